@@ -1,0 +1,58 @@
+#pragma once
+// Keyboard and mouse as the game reads them: a 256-entry key state indexed by the game's
+// key codes (the DirectInput numbering: 0x01 Escape, 0x1C Return, 0x39 Space, 0xC8 Up...),
+// mouse movement and buttons since the last read, and the cursor position. The state is
+// kept from the window system's events, which the message pump (window.h) takes in, so
+// it is as fresh as the last peekMessage.
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace plat {
+
+// Some key codes the game names.
+enum : int {
+    kKeyEscape = 0x01,
+    kKeyReturn = 0x1C,
+    kKeyLeftControl = 0x1D,
+    kKeyA = 0x1E,
+    kKeyLeftShift = 0x2A,
+    kKeyRightShift = 0x36,
+    kKeyLeftAlt = 0x38,
+    kKeySpace = 0x39,
+    kKeyF1 = 0x3B,
+    kKeyRightControl = 0x9D,
+    kKeyUp = 0xC8,
+    kKeyLeft = 0xCB,
+    kKeyRight = 0xCD,
+    kKeyDown = 0xD0,
+};
+
+// state[code] has bit 7 set while the key is down. False before the window system runs.
+bool readKeyboard(uint8_t state[256]);
+
+struct MouseState {
+    int32_t dx, dy, dz;  // movement and wheel (kWheelDelta per notch) since the last read
+    uint8_t buttons[8];  // bit 7 set while down: 0 left, 1 right, 2 middle, 3 and 4 extra
+};
+// Takes the movement gathered since the last call. False before the window system runs.
+bool readMouse(MouseState& out);
+
+// Where the cursor is, in the client coordinates of the window (it may lie outside the
+// client area while a button is held). False when the window is gone.
+bool cursorPosition(WindowId window, int& x, int& y);
+
+enum class Cursor { Arrow, Hand, IBeam, Wait, Crosshair, No };
+void setCursor(Cursor cursor);
+void showCursor(bool show);
+
+// Tests: events pushed into the window system's queue, so they take the same road as a
+// real keyboard and mouse (the next peekMessage delivers them).
+void injectKey(int keyCode, bool down);
+void injectMouseMove(WindowId window, int x, int y);
+void injectMouseButton(WindowId window, int button, bool down);  // 0 left, 1 right, 2 middle
+void injectWheel(WindowId window, int notches);
+// Tests: all keys and buttons up, no movement.
+void resetInput();
+
+}  // namespace plat
