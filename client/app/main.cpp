@@ -1,6 +1,7 @@
 // Dusk Vale client entry point.
+#include "client/app/startup.h"
+
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    return 0;
+    clientStartup(argc, argv);
+    return clientShutdown();
 }

@@ -1,0 +1,50 @@
+#pragma once
+// Path and folder helpers: existence and size tests, the parts of a path, folder creation
+// along a path, recursive deletion and sorted file listings. Game paths use backslashes
+// (only the backslash splits a path here); the helpers that walk folders change the
+// current folder while they run and put back the one that was current.
+#include <cstdint>
+#include <cstdio>
+
+class cSTRLIST;
+
+constexpr int kFolderTextSize = 512;
+
+extern uint16_t s_listSortMode;           // mode of the running listFiles (0, 1, 2)
+extern char s_folderText[kFolderTextSize];  // folder current when listFiles began
+
+int fileExists(const char* path);    // an existing file, not a folder
+int folderExists(const char* path);  // an existing folder; "." and ".." are not
+long getFileSize(const char* path);  // 0 when it cannot be opened
+long getOpenFileSize(FILE* file);
+int countFiles(const char* pattern, int includeFolders);
+long long sumFileSizes(const char* pattern);
+
+// Copies in s_scratchText, except getExtension which points into the given text.
+const char* getParentFolder(const char* path);  // null without a backslash
+const char* getFileName(const char* path);
+const char* getFileStem(const char* path);  // name up to its first dot
+const char* getExtension(const char* text);  // after the last dot; null when none
+
+int createDirectories(const char* path, int stay);
+int deleteFolderTree(const char* path);
+int enterFolderPath(const char* path);
+
+// Names matching pattern (in folder when given), as a new list (limit 0xffff) the caller
+// deletes, or null when nothing matched or the folder cannot be entered.
+// Mode 0: folders first, names without a dot next, then by extension, then by name;
+// mode 1: by name; mode 2: as the file system lists them. Case is ignored in names.
+cSTRLIST* listFiles(const char* pattern, const char* folder, int includeFolders, int mode);
+cSTRLIST* listAllFiles(int mode);
+
+int countFilesIn(const char* pattern, const char* folder, int includeFolders, int wholeTree);
+long long sumFileSizesIn(const char* pattern, const char* folder, int wholeTree);
+int countSubfolders(const char* folder);
+// Full paths of folder and every folder below it, deepest first; null when none.
+cSTRLIST* buildFolderTree(const char* folder);
+
+uint64_t getTotalMemory();
+uint64_t getAvailMemory();
+
+// Tests.
+void resetFolders();

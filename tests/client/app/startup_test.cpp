@@ -1,0 +1,53 @@
+#include "client/app/startup.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "testkit/temp_dir.h"
+
+namespace {
+
+// The start-up installs process-wide hooks and fixes the start folder, so each run gets a
+// process of its own.
+int runClientIn(const std::string& folder) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(100);
+        char arg0[] = "DuskVale";
+        char arg1[] = "--from-launcher";
+        char* argv[] = {arg0, arg1, nullptr};
+        clientStartup(2, argv);
+        _exit(clientShutdown());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ClientStartup, ACleanRunLeavesAnEmptyResultFileAndTheLogBanners) {
+    testkit::TempDir dir;
+    dir.write("result.txt", "stale line from the last run\n");
+    ASSERT_EQ(runClientIn(dir.path()), 0);
+
+    EXPECT_EQ(dir.read("result.txt"), "");
+    const std::string log = dir.read("log.txt");
+    const std::string separator = "//" + std::string(104, '=') + "\r\n";
+    EXPECT_EQ(log.rfind(separator, 0), 0u);
+    ASSERT_GT(log.size(), 2 * separator.size());
+    EXPECT_EQ(log.substr(log.size() - separator.size()), separator);
+    for (const char* line : {"Application Begin Time ", "Current Time ", "[version 0.0540] [date:",
+                             "************* Application Started at [", "Total Memory : ", "Avail Memory : ",
+                             "************* Application Closed  at ["})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST(ClientStartup, AStartFolderNamedReleaseIsLeftForItsParent) {
+    testkit::TempDir dir;
+    dir.write("Release/keep", "");
+    ASSERT_EQ(runClientIn(dir.file("Release")), 0);
+    EXPECT_NE(dir.read("log.txt"), "");
+    EXPECT_EQ(dir.read("Release/log.txt"), "");
+}
+
+}  // namespace
