@@ -1,0 +1,541 @@
+#include "engine/core/tokenizer.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/error_box.h"
+#include "engine/core/file.h"
+#include "engine/core/mcu.h"
+#include "engine/core/text_log.h"
+#include "platform/text_encoding.h"
+
+const char kSentinelOpen[] = "__isOpenCode";
+const char kSentinelClose[] = "__isCloseCode";
+const char kSentinelFinish[] = "__isFinishCode";
+const char kSentinelEnd[] = "__isEndCode";
+const char kSentinelValid[] = "__isValidCode";
+const char kStreamNotFound[] = "stream not Found!!";
+
+namespace {
+
+enum : uint8_t { kIdentifier = 1, kToken = 2 };
+
+constexpr std::array<uint8_t, 256> makeClasses() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const bool ident = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '_' || c >= 0x80;
+        if (ident) t[c] = kIdentifier | kToken;
+        if (c == '{' || c == '}' || c == ';') t[c] = kToken;
+    }
+    return t;
+}
+
+// Fixed at compile time, so no thread can see it half built.
+constexpr std::array<uint8_t, 256> kClasses = makeClasses();
+
+inline bool isIdentifier(unsigned char c) { return kClasses[c] & kIdentifier; }
+inline bool isTokenChar(unsigned char c) { return kClasses[c] & kToken; }
+inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool isNumberChar(unsigned char c) { return isDigit(c) || c == '-'; }
+
+constexpr int kWordChars = CDecoder::kWordSize - 1;
+constexpr int kStreamChars = CDecoder::kStreamSize - 1;
+
+// Decimal text to int the way the C library reads it: an optional leading '-', then digits
+// up to the first other character. Values beyond 32 bits are clamped.
+int64_t decimalValue(const char* s, int n) {
+    int i = 0;
+    bool negative = false;
+    if (i < n && s[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    int64_t v = 0;
+    for (; i < n && isDigit(static_cast<unsigned char>(s[i])); ++i) {
+        v = v * 10 + (s[i] - '0');
+        if (v > (int64_t{1} << 40)) v = int64_t{1} << 40;  // far beyond any int32; stops growth
+    }
+    return negative ? -v : v;
+}
+
+int32_t clampToInt32(int64_t v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// Collects characters into a fixed buffer. Once a character does not fit, that one and
+// everything after it are dropped, so the kept text always ends on a whole character.
+struct CutBuffer {
+    char* out;
+    int capacity;
+    int used = 0;
+    bool full = false;
+
+    void put(const char* bytes, int len) {
+        if (full || used + len > capacity) {
+            full = true;
+            return;
+        }
+        std::memcpy(out + used, bytes, static_cast<size_t>(len));
+        used += len;
+    }
+    char* finish() {
+        out[used] = '\0';
+        return out;
+    }
+};
+
+}  // namespace
+
+CDecoder::CDecoder()
+    : m_word{}, m_stream{}, m_position(0), m_length(0), m_keywords(nullptr), m_text(nullptr), m_endFlag(0) {}
+
+CDecoder::~CDecoder() { Clear(); }
+
+void CDecoder::Clear() {
+    // The guarded release: a text that somehow lives in an arena is reported, not freed.
+    freeEngineBlock(m_text);
+    m_position = 0;
+    m_keywords = nullptr;
+    m_endFlag = 0;
+}
+
+int CDecoder::Upload(const char* path, const KeywordEntry* keywords) {
+    cFILE file;
+    if (!path || !file.Open(path, "rb")) {
+        writeLog("Error in CDecoder::Upload - can not find '%s' file", path ? path : "");
+        return 0;
+    }
+    const long size = file.size();
+    if (size < 0 || size >= INT32_MAX) {
+        writeLog("Error in CDecoder::Upload - can not read '%s' file", path);
+        return 0;
+    }
+    char* text = static_cast<char*>(std::calloc(static_cast<size_t>(size) + 1, 1));
+    if (!text) {
+        writeLog("Error in CDecoder::Upload - no memory for '%s' file", path);
+        return 0;
+    }
+    // A short read leaves zeros where the missing bytes would be.
+    if (size > 0) file.Read(text, static_cast<size_t>(size), 1);
+    file.Close();
+    Clear();
+    m_keywords = keywords;
+    m_text = text;
+    m_length = static_cast<int32_t>(size);
+    return 1;
+}
+
+int CDecoder::UploadText(const char* text, const KeywordEntry* keywords) {
+    Clear();
+    m_keywords = keywords;
+    const size_t n = text ? std::strlen(text) : 0;
+    if (n + 1 >= static_cast<size_t>(INT32_MAX)) {
+        m_length = 0;
+        return 1;
+    }
+    m_text = static_cast<char*>(std::malloc(n + 1));
+    if (!m_text) {
+        m_length = 0;
+        return 1;
+    }
+    if (n) std::memcpy(m_text, text, n);
+    m_text[n] = '\0';
+    m_length = static_cast<int32_t>(n + 1);
+    return 1;
+}
+
+int CDecoder::charLength(int i) const {
+    return (plat::isLeadByte(at(i)) && i + 1 < m_length) ? 2 : 1;
+}
+
+int CDecoder::peekToken(int skipQuoted) {
+    if (!m_text) return 0;
+    while (m_position < m_length) {
+        const unsigned char c = at(m_position++);
+        if (skipQuoted && c == '"') {
+            while (m_position < m_length && at(m_position) != '"') ++m_position;
+            if (m_position >= m_length) return 0;
+            ++m_position;
+            continue;
+        }
+        if (c == '/') {
+            while (m_position < m_length && at(m_position) != '\n') ++m_position;
+            if (m_position >= m_length) return 0;
+            ++m_position;
+            continue;
+        }
+        if (isTokenChar(c)) {
+            --m_position;
+            return c;
+        }
+    }
+    return 0;
+}
+
+const char* CDecoder::GetWord(int skipQuoted, unsigned char delimiter) {
+    const int c = peekToken(skipQuoted);
+    if (c == 0) return kSentinelEnd;
+    if (c == '{' || c == '}' || c == ';') {
+        ++m_position;
+        return c == '{' ? kSentinelOpen : c == '}' ? kSentinelClose : kSentinelFinish;
+    }
+    CutBuffer word{m_word, kWordChars};
+    while (m_position < m_length) {
+        const unsigned char ch = at(m_position);
+        int len = 1;
+        if (plat::isLeadByte(ch)) {
+            len = charLength(m_position);
+        } else {
+            bool stop;
+            if (skipQuoted && ch == '"') stop = true;
+            else if (delimiter == kNoDelimiter) stop = !isIdentifier(ch);
+            else stop = ch == delimiter || ch == 0;
+            if (stop) break;
+        }
+        // A word longer than the buffer is read to its end; the tail is dropped.
+        word.put(m_text + m_position, len);
+        m_position += len;
+    }
+    if (word.used == 0 && !word.full) return kSentinelValid;
+    return word.finish();
+}
+
+int32_t CDecoder::GetNumber(int* status, int stopAtSemicolon) {
+    int localStatus = 0;
+    int& st = status ? *status : localStatus;
+    st = kNumberOk;
+    if (peekToken(0) == 0) {
+        st = kNumberNone;
+        return kNoNumber;
+    }
+    for (;;) {
+        if (m_position >= m_length) {
+            st = kNumberNone;
+            return kNoNumber;
+        }
+        const unsigned char ch = at(m_position++);
+        if (ch == ';' && stopAtSemicolon) {
+            // The character after the semicolon goes with it.
+            if (m_position < m_length) ++m_position;
+            st = kNumberSemicolon;
+            return kNoNumber;
+        }
+        if (isNumberChar(ch)) {
+            --m_position;
+            break;
+        }
+        if (isIdentifier(ch)) {
+            st = kNumberNone;
+            return kNoNumber;
+        }
+    }
+    const int sign = (m_position > 0 && at(m_position - 1) == '-') ? -1 : 1;
+    const int start = m_position;
+    int count = 0;
+    while (m_position < m_length && isNumberChar(at(m_position))) {
+        ++m_position;
+        if (++count == 16) {
+            st = kNumberNone;
+            return kNoNumber;
+        }
+    }
+    return clampToInt32(decimalValue(m_text + start, count) * sign);
+}
+
+int CDecoder::skipPast(int c) {
+    while (!atEnd()) {
+        const unsigned char ch = at(m_position++);
+        if (ch == static_cast<unsigned char>(c)) return 1;
+        if (ch == '/') {
+            while (m_position < m_length && at(m_position) != '\n') ++m_position;
+            if (m_position >= m_length) return 0;
+            ++m_position;
+        }
+    }
+    return 0;
+}
+
+const char* CDecoder::GetStream() { return GetStreamUntil('"'); }
+
+const char* CDecoder::GetStreamUntil(unsigned char delimiter) {
+    if (!skipPast(delimiter)) {
+        m_endFlag = 1;
+        return kStreamNotFound;
+    }
+    int n = 0;
+    for (;;) {
+        if (atEnd()) {
+            m_endFlag = 1;
+            break;
+        }
+        if (n >= kStreamChars) break;
+        const unsigned char ch = at(m_position);
+        if (plat::isLeadByte(ch)) {
+            const int len = charLength(m_position);
+            if (n + len > kStreamChars) break;
+            std::memcpy(m_stream + n, m_text + m_position, static_cast<size_t>(len));
+            n += len;
+            m_position += len;
+            continue;
+        }
+        if (ch == '\\') {
+            if (m_position + 1 < m_length && at(m_position + 1) == 'n') {
+                m_position += 2;
+                if (delimiter == '\n') break;
+                m_stream[n++] = '\n';
+                continue;
+            }
+            // Any other escape drops the backslash and what follows up to the next token
+            // character: a backslash at a line end continues the text on the next line.
+            ++m_position;
+            if (peekToken(0) == 0) {
+                m_endFlag = 1;
+                return kSentinelClose;
+            }
+            continue;
+        }
+        if (ch == delimiter) {
+            ++m_position;
+            break;
+        }
+        if (ch == '\t') {
+            if (n + 4 > kStreamChars) break;
+            std::memcpy(m_stream + n, "    ", 4);
+            n += 4;
+            ++m_position;
+            continue;
+        }
+        m_stream[n++] = static_cast<char>(ch);
+        ++m_position;
+    }
+    if (n == 0) return kSentinelValid;
+    m_stream[n] = '\0';
+    return m_stream;
+}
+
+char* CDecoder::readUntil(unsigned char delimiter) {
+    int n = 0;
+    for (;;) {
+        if (atEnd()) {
+            m_endFlag = 1;
+            break;
+        }
+        if (n >= kStreamChars) break;
+        const unsigned char ch = at(m_position);
+        if (plat::isLeadByte(ch)) {
+            const int len = charLength(m_position);
+            if (n + len > kStreamChars) break;
+            std::memcpy(m_stream + n, m_text + m_position, static_cast<size_t>(len));
+            n += len;
+            m_position += len;
+            continue;
+        }
+        ++m_position;
+        if (ch == delimiter) break;
+        m_stream[n++] = static_cast<char>(ch);
+    }
+    if (n == 0) return nullptr;
+    m_stream[n] = '\0';
+    return m_stream;
+}
+
+const char* CDecoder::GetTextUntil(unsigned char delimiter) {
+    if (atEnd()) return kSentinelEnd;
+    CutBuffer text{m_stream, kStreamChars};
+    while (!atEnd()) {
+        const unsigned char ch = at(m_position);
+        int len = 1;
+        if (plat::isLeadByte(ch)) {
+            len = charLength(m_position);
+        } else if (ch == delimiter) {
+            if (text.used == 0 && !text.full) return kSentinelValid;
+            return text.finish();
+        }
+        text.put(m_text + m_position, len);
+        m_position += len;
+    }
+    if (text.used == 0 && !text.full) return kSentinelEnd;
+    return text.finish();
+}
+
+char* CDecoder::getField(int* endFlag) {
+    enum class State { Plain, Open, Closed };
+    State state = State::Plain;
+    if (!atEnd() && at(m_position) == '"') {
+        state = State::Open;
+        ++m_position;
+    }
+    CutBuffer field{m_stream, kStreamChars};
+    while (!atEnd()) {
+        const unsigned char ch = at(m_position);
+        if (plat::isLeadByte(ch)) {
+            const int len = charLength(m_position);
+            if (state != State::Closed) field.put(m_text + m_position, len);
+            m_position += len;
+            continue;
+        }
+        const bool separator = ch == ',' || ch == '\r' || ch == '\n';
+        if (state == State::Open) {
+            if (ch == '"') state = State::Closed;
+            else field.put(reinterpret_cast<const char*>(&ch), 1);
+            ++m_position;
+            continue;
+        }
+        if (separator) {
+            ++m_position;
+            if (m_position < m_length && at(m_position) == '\n') ++m_position;
+            break;
+        }
+        if (state == State::Plain) {
+            field.put(reinterpret_cast<const char*>(&ch), 1);
+        } else if (ch == '"') {
+            state = State::Open;
+            field.put("\"", 1);
+        }
+        ++m_position;
+    }
+    if (field.used == 0 && !field.full) {
+        if (endFlag) *endFlag = 1;
+        return nullptr;
+    }
+    return field.finish();
+}
+
+char* CDecoder::GetFieldText(int* endFlag) { return getField(endFlag); }
+
+int32_t CDecoder::GetFieldNumber(int* endFlag) {
+    const char* f = getField(endFlag);
+    if (!f) return 0;
+    return clampToInt32(decimalValue(f, static_cast<int>(std::strlen(f))));
+}
+
+int CDecoder::GetFieldNumbers(int32_t* out, int capacity, int* endFlag) {
+    const char* f = getField(endFlag);
+    if (!f || (endFlag && *endFlag)) return 0;
+    int count = 0;
+    for (int i = 0; f[i];) {
+        if (!isNumberChar(static_cast<unsigned char>(f[i]))) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (f[i] && isNumberChar(static_cast<unsigned char>(f[i]))) ++i;
+        // One number per run; only its first nine characters count.
+        const int runLength = i - start < 9 ? i - start : 9;
+        if (out && count < capacity) out[count++] = clampToInt32(decimalValue(f + start, runLength));
+    }
+    return count;
+}
+
+int CDecoder::peekChar() const { return at(m_position); }
+
+int CDecoder::skip(int count) {
+    int64_t p = int64_t{m_position} + count;
+    if (p < 0) p = 0;
+    if (p > m_length) p = m_length;
+    m_position = static_cast<int32_t>(p);
+    return 1;
+}
+
+int32_t CDecoder::lookupKeyword(const char* word) const { return ::lookupKeyword(m_keywords, word); }
+
+int CDecoder::findWord(const char* word) {
+    do {
+        const char* w = GetWord(0, kNoDelimiter);
+        if (word && std::strcmp(w, word) == 0) return 1;
+    } while (!atEnd());
+    m_position = m_length;
+    char text[kMessageTextSize];
+    std::snprintf(text, sizeof text, "Error in findWord(char *cmpWord) - can not find '%s' word", word ? word : "");
+    showErrorMessage(text, nullptr);
+    return 0;
+}
+
+int CDecoder::seekChar(int c) {
+    while (!atEnd()) {
+        const unsigned char ch = at(m_position);
+        if (ch == static_cast<unsigned char>(c) || ch == 0) return ch;
+        ++m_position;
+    }
+    return 0;
+}
+
+int CDecoder::skipTokenChar() {
+    if (peekToken(0) == 0) return 0;
+    ++m_position;
+    return 1;
+}
+
+namespace {
+// Shared by the three skips past a brace or semicolon.
+int skipPastChar(CDecoder& d, int c) {
+    while (d.position() < d.length() && d.text()) {
+        const int ch = static_cast<unsigned char>(d.text()[d.position()]);
+        d.skip(1);
+        if (ch == c) return 1;
+    }
+    return 0;
+}
+}  // namespace
+
+int CDecoder::skipPastOpenBrace() { return skipPastChar(*this, '{'); }
+int CDecoder::skipPastCloseBrace() { return skipPastChar(*this, '}'); }
+int CDecoder::skipPastSemicolon() { return skipPastChar(*this, ';'); }
+
+int CDecoder::skipToNumber() {
+    while (!atEnd()) {
+        if (isNumberChar(at(m_position))) return 1;
+        ++m_position;
+    }
+    return 0;
+}
+
+int CDecoder::peekNonBlank() {
+    while (!atEnd()) {
+        const unsigned char ch = at(m_position);
+        if (ch == ' ' || ch == 0x08) {
+            ++m_position;
+        } else if (ch == '/') {
+            while (m_position < m_length && at(m_position) != '\n') ++m_position;
+            if (m_position < m_length) ++m_position;
+        } else {
+            return ch;
+        }
+    }
+    return 0;
+}
+
+int32_t lookupKeyword(const KeywordEntry* table, const char* word) {
+    if (!word) return kCodeUnknown;
+    if (table) {
+        for (const KeywordEntry* e = table;; ++e) {
+            if (std::strncmp(e->name, word, sizeof e->name) == 0 && std::strlen(word) < sizeof e->name)
+                return e->code;
+            if (e->code == kCodeEnd) break;
+        }
+    }
+    struct Sentinel {
+        const char* word;
+        int32_t code;
+    };
+    static const Sentinel kSentinels[] = {{kSentinelFinish, kCodeFinish},
+                                          {kSentinelOpen, kCodeOpen},
+                                          {kSentinelClose, kCodeClose},
+                                          {kSentinelEnd, kCodeEnd},
+                                          {kSentinelValid, kCodeValid}};
+    for (const auto& s : kSentinels)
+        if (std::strcmp(s.word, word) == 0) return s.code;
+    return kCodeUnknown;
+}
+
+int isDigitText(const char* text) {
+    if (!text || !*text) return 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        if (!isDigit(*p)) return 0;
+    return 1;
+}
