@@ -1,0 +1,554 @@
+#pragma once
+// The blitter members as one template over group (frame layout), geometry, effect class and
+// pixel format. Only blit_tables.cpp instantiates it. Each run is clipped once and then handed
+// to a span loop that has no test but its counter, so the compiler can vectorise it; the effect
+// is a small functor whose per-draw constants (colour part, table rows) the loop hoists.
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+#include "engine/render/blend_tables.h"
+#include "engine/render/pixel_blend.h"
+#include "engine/render/render_target.h"
+#include "engine/render/rle_frame.h"
+#include "engine/render/sprite_blit.h"
+
+static_assert(std::endian::native == std::endian::little, "16-bit frame pixels are read in place");
+
+namespace blit {
+
+enum class Group { Rle16, Rle8, Mask };
+enum class Geometry { Plain, Mirrored, Scaled, ScaledMirrored };
+enum class Effect { Lut, Opaque, Half, Fill, Alpha };
+
+// Positions and scaled sizes beyond these can never reach a target and would only risk
+// overflow in the edge arithmetic, so such draws are dropped.
+constexpr int64_t PLACE_LIMIT = int64_t(1) << 29;
+constexpr int64_t SCALED_SIZE_LIMIT = int64_t(1) << 20;
+
+inline bool placeable(int64_t v) { return v > -PLACE_LIMIT && v < PLACE_LIMIT; }
+
+// ---- sources: what pixel i of a run's data is ----
+struct Src16 {
+    using Layout = rle::Layout16;
+    static constexpr int bytes = 2;
+    uint16_t at(const uint8_t* p, int i) const {
+        uint16_t v;
+        std::memcpy(&v, p + 2 * i, 2);
+        return v;
+    }
+};
+struct Src8 {
+    using Layout = rle::Layout8;
+    static constexpr int bytes = 1;
+    const uint16_t* pal;
+    uint16_t at(const uint8_t* p, int i) const { return pal[p[i]]; }
+};
+struct SrcMask {
+    using Layout = rle::LayoutMask;
+    static constexpr int bytes = 0;
+    uint16_t color;
+    uint16_t at(const uint8_t*, int) const { return color; }
+};
+
+// ---- vectors ----
+// Eight (or four) pixels in one register through the compiler's generic vector types, so the
+// same source builds on any target; loads and stores go through memcpy of a fixed size and
+// become single unaligned moves.
+using V8 = uint16_t __attribute__((vector_size(16)));
+using V4 = uint16_t __attribute__((vector_size(8)));
+
+template <class V>
+inline V loadV(const void* p) {
+    V v;
+    std::memcpy(&v, p, sizeof(V));
+    return v;
+}
+template <class V>
+inline void storeV(void* p, V v) {
+    std::memcpy(p, &v, sizeof(V));
+}
+
+// ---- effects: destination pixel from source s and destination d ----
+// Effects with a `vec` form compute whole vectors lane by lane with exactly the scalar result.
+struct OpOpaque {
+    static constexpr bool vector = true;
+    uint16_t operator()(uint32_t s, uint32_t) const { return static_cast<uint16_t>(s); }
+    template <class V>
+    V vec(V s, V) const {
+        return s;
+    }
+};
+struct OpFill {
+    static constexpr bool vector = true;
+    uint16_t value;
+    uint16_t operator()(uint32_t, uint32_t) const { return value; }
+    template <class V>
+    V vec(V, V) const {
+        return V{} + value;
+    }
+};
+template <bool F555>
+struct OpHalf {
+    static constexpr bool vector = true;
+    static constexpr uint32_t M = F555 ? HALF_MASK_555 : HALF_MASK_565;
+    uint16_t operator()(uint32_t s, uint32_t d) const { return static_cast<uint16_t>(((s >> 1) & M) + ((d >> 1) & M)); }
+    template <class V>
+    V vec(V s, V d) const {
+        return ((s >> 1) & static_cast<uint16_t>(M)) + ((d >> 1) & static_cast<uint16_t>(M));
+    }
+};
+template <bool F555>
+struct OpAlpha {
+    static constexpr bool vector = true;
+    uint32_t level, inverse;
+    uint16_t operator()(uint32_t s, uint32_t d) const {
+        if constexpr (F555) return static_cast<uint16_t>(alphaPart555(s, level) + alphaPart555(d, inverse));
+        else return static_cast<uint16_t>(alphaPart565(s, level) + alphaPart565(d, inverse));
+    }
+    // Per channel in 16-bit lanes: a channel (at most 63) times a weight (at most 32) fits, and
+    // (channel * w) >> 5 placed back at the channel's bits equals the packed-field product of
+    // alphaPart555/565, whose fields never carry into each other.
+    template <class V>
+    static V part(V c, uint16_t w) {
+        constexpr int topShift = F555 ? 10 : 11;
+        constexpr uint16_t greenMax = F555 ? 31 : 63;
+        const V top = (((c >> topShift) & uint16_t{31}) * w) >> 5;
+        const V green = (((c >> 5) & greenMax) * w) >> 5;
+        const V bottom = ((c & uint16_t{31}) * w) >> 5;
+        return (top << topShift) | (green << 5) | bottom;
+    }
+    template <class V>
+    V vec(V s, V d) const {
+        return part(s, static_cast<uint16_t>(level)) + part(d, static_cast<uint16_t>(inverse));
+    }
+};
+template <bool F555>
+struct OpLut {
+    static constexpr bool vector = false;
+    const uint16_t* top;
+    const uint16_t* green;
+    const uint16_t* bottom;
+    uint16_t operator()(uint32_t s, uint32_t d) const {
+        if constexpr (F555) {
+            return static_cast<uint16_t>(top[((s >> 10) & 31) * 32 + ((d >> 10) & 31)] +
+                                         green[((s >> 5) & 31) * 64 + ((d >> 5) & 31)] +
+                                         bottom[(s & 31) * 32 + (d & 31)]);
+        } else {
+            return static_cast<uint16_t>(top[((s >> 11) & 31) * 32 + ((d >> 11) & 31)] +
+                                         green[((s >> 5) & 63) * 64 + ((d >> 5) & 63)] +
+                                         bottom[(s & 31) * 32 + (d & 31)]);
+        }
+    }
+};
+
+// Effects from elsewhere (the shadow routines) need not say whether they have a vector form.
+template <class Op>
+constexpr bool vectorOp = requires { requires Op::vector; };
+
+// Whether a source can hand over whole vectors of pixels (the 8-bit palette cannot).
+template <class S>
+constexpr bool vectorSource = !std::is_same_v<S, Src8>;
+
+template <class V, class S>
+inline V sourceV(const S& src, const uint8_t* data, int i) {
+    if constexpr (std::is_same_v<S, Src16>) return loadV<V>(data + 2 * i);
+    else if constexpr (std::is_same_v<S, SrcMask>) return V{} + src.color;
+    else return V{};  // only reached by effects that ignore the source
+}
+
+// ---- span loops ----
+// Copies n (at least 1) pixels with moves of fixed size; the last move of each size class
+// overlaps the one before instead of falling back to a pixel loop.
+inline void copyPixels(uint16_t* __restrict dst, const uint8_t* __restrict src, int n) {
+    uint8_t* d = reinterpret_cast<uint8_t*>(dst);
+    const size_t bytes = static_cast<size_t>(n) * 2;
+    if (bytes >= 16) {
+        // Two moves per step (a one-move loop is turned back into a library call); what is
+        // left, 1 to 32 bytes, takes one or two moves, the last ending at the span's end.
+        size_t i = 0;
+        for (; i + 32 < bytes; i += 32) {
+            storeV(d + i, loadV<V8>(src + i));
+            storeV(d + i + 16, loadV<V8>(src + i + 16));
+        }
+        if (bytes - i > 16) storeV(d + i, loadV<V8>(src + i));
+        storeV(d + bytes - 16, loadV<V8>(src + bytes - 16));
+    } else if (bytes >= 8) {
+        storeV(d, loadV<V4>(src));
+        storeV(d + bytes - 8, loadV<V4>(src + bytes - 8));
+    } else if (bytes >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, src, 4);
+        std::memcpy(&b, src + bytes - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + bytes - 4, &b, 4);
+    } else {
+        std::memcpy(d, src, 2);
+    }
+}
+
+// Vector form of a span: whole vectors from the left, and a last vector that ends at the span's
+// end and may overlap the one before. The overlapping pixels get the same value twice because
+// the last vector is computed from the destination before anything is stored.
+template <class V, class S, class Op>
+inline void spanVectors(uint16_t* __restrict dst, const uint8_t* __restrict data, int n, const S& src,
+                        const Op& op) {
+    constexpr int L = sizeof(V) / 2;
+    const V last = op.vec(sourceV<V>(src, data, n - L), loadV<V>(dst + n - L));
+    for (int i = 0; i + L < n; i += L) storeV(dst + i, op.vec(sourceV<V>(src, data, i), loadV<V>(dst + i)));
+    storeV(dst + n - L, last);
+}
+
+template <class S, class Op>
+inline void spanForward(uint16_t* __restrict dst, const uint8_t* __restrict data, int n, const S& src,
+                        const Op& op) {
+    if constexpr (std::is_same_v<S, Src16> && std::is_same_v<Op, OpOpaque>) {
+        copyPixels(dst, data, n);
+    } else if constexpr (vectorOp<Op> && (vectorSource<S> || std::is_same_v<Op, OpFill>)) {
+        if (n >= 8) spanVectors<V8>(dst, data, n, src, op);
+        else if (n >= 4) spanVectors<V4>(dst, data, n, src, op);
+        else
+            for (int i = 0; i < n; ++i) dst[i] = op(src.at(data, i), dst[i]);
+    } else {
+        for (int i = 0; i < n; ++i) dst[i] = op(src.at(data, i), dst[i]);
+    }
+}
+// dst points at the destination of data pixel 0; later pixels go leftwards.
+template <class S, class Op>
+inline void spanBackward(uint16_t* __restrict dst, const uint8_t* __restrict data, int n, const S& src,
+                         const Op& op) {
+    uint16_t* d = dst - (n - 1);
+    for (int i = 0; i < n; ++i) d[n - 1 - i] = op(src.at(data, i), d[n - 1 - i]);
+}
+
+struct Target {
+    uint16_t* pixels;
+    ptrdiff_t pitch;
+    uint16_t* row(int y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
+};
+inline Target currentTarget() { return {s_renderTarget.pixels, s_renderTarget.width}; }
+
+// ---- geometries ----
+// Calls f(target row pointer, first column, run data, first data pixel, count) for every part
+// of a run that falls inside `c`, rows from `firstRow` (at target row Y) down.
+template <class L, class F>
+void forEachRun(const uint8_t* p, int height, int X, int Y, const ClipRect& c, F&& f) {
+    const Target t = currentTarget();
+    int row = 0;
+    for (const int first = std::max(0, c.top - Y); row < first && row < height; ++row) p = rle::skipRow<L>(p);
+    const int last = std::min(height, c.bottom - Y);
+    for (; row < last; ++row) {
+        uint16_t* base = t.row(Y + row);
+        int n = L::count(p);
+        p += L::countBytes;
+        int col = X;
+        while (n-- > 0) {
+            col += L::skip(p);
+            const int len = L::length(p);
+            const uint8_t* data = p + L::runBytes;
+            p = data + len * L::pixelBytes;
+            const int a = std::max(col, c.left), b = std::min(col + len, c.right);
+            if (a < b) f(base, a, data, a - col, b - a);
+            col += len;
+        }
+    }
+}
+
+// Calls f(destination of the first drawn pixel, run data, first data pixel, count) for every
+// part of a run that falls inside `c`. A frame that lies inside the clip rectangle horizontally
+// (the common case) has its runs drawn whole, without a clipping test per run; the choice is
+// made once per frame. Runs never pass the frame's width (frames are validated on loading).
+template <class L, class F>
+void forEachSpan(const uint8_t* p, int width, int height, int X, int Y, const ClipRect& c, F&& f) {
+    const Target t = currentTarget();
+    int row = 0;
+    for (const int first = std::max(0, c.top - Y); row < first && row < height; ++row) p = rle::skipRow<L>(p);
+    const int last = std::min(height, c.bottom - Y);
+    // Row starts are kept as offsets so that stepping past the last row forms no pointer.
+    ptrdiff_t at = static_cast<ptrdiff_t>(Y + row) * t.pitch;
+    if (X >= c.left && X + width <= c.right) {
+        for (at += X; row < last; ++row, at += t.pitch) {
+            int n = L::count(p);
+            p += L::countBytes;
+            uint16_t* d = t.pixels + at;
+            while (n-- > 0) {
+                d += L::skip(p);
+                const int len = L::length(p);
+                const uint8_t* data = p + L::runBytes;
+                p = data + len * L::pixelBytes;
+                if (len > 0) f(d, data, 0, len);
+                d += len;
+            }
+        }
+        return;
+    }
+    for (; row < last; ++row, at += t.pitch) {
+        uint16_t* base = t.pixels + at;
+        int n = L::count(p);
+        p += L::countBytes;
+        int col = X;
+        while (n-- > 0) {
+            col += L::skip(p);
+            const int len = L::length(p);
+            const uint8_t* data = p + L::runBytes;
+            p = data + len * L::pixelBytes;
+            const int a = std::max(col, c.left), b = std::min(col + len, c.right);
+            if (a < b) f(base + a, data, a - col, b - a);
+            col += len;
+        }
+    }
+}
+
+// Places a frame's top-left at (x - originX, y - originY); false when it cannot be placed or
+// lies wholly outside `c`. X and Y receive the edges.
+inline bool placePlain(const RleFrameHeader& h, int x, int y, const ClipRect& c, int& X, int& Y) {
+    const int64_t X64 = int64_t(x) - h.originX, Y64 = int64_t(y) - h.originY;
+    if (!placeable(X64) || !placeable(Y64)) return false;
+    X = static_cast<int>(X64);
+    Y = static_cast<int>(Y64);
+    return !(c.empty() || X >= c.right || X + h.width <= c.left || Y >= c.bottom || Y + h.height <= c.top);
+}
+
+template <class S, class Op>
+void drawPlain(const uint8_t* frame, int& x, int& y, const ClipRect& c, const S& src, const Op& op) {
+    using L = typename S::Layout;
+    const RleFrameHeader h = readRleFrameHeader(frame);
+    int X = 0, Y = 0;
+    const bool visible = placePlain(h, x, y, c, X, Y);
+    x = X;
+    y = Y;
+    if (!visible) return;
+    forEachSpan<L>(rle::firstRow<L>(frame), h.width, h.height, X, Y, c,
+                  [&](uint16_t* dst, const uint8_t* data, int skipPixels, int n) {
+                      spanForward(dst, data + skipPixels * S::bytes, n, src, op);
+                  });
+}
+
+// Reflected about the anchor column: source column c lands on x + originX - c.
+template <class S, class Op>
+void drawMirrored(const uint8_t* frame, int& x, int& y, const ClipRect& c, const S& src, const Op& op) {
+    using L = typename S::Layout;
+    const RleFrameHeader h = readRleFrameHeader(frame);
+    const int64_t A64 = int64_t(x) + h.originX, Y64 = int64_t(y) - h.originY;
+    if (!placeable(A64) || !placeable(Y64)) return;
+    const int A = static_cast<int>(A64), Y = static_cast<int>(Y64);
+    x = A - h.width;
+    y = Y;
+    if (c.empty() || A < c.left || A - h.width + 1 >= c.right || Y >= c.bottom || Y + h.height <= c.top) return;
+    const Target t = currentTarget();
+    const uint8_t* p = rle::firstRow<L>(frame);
+    int row = 0;
+    for (const int first = std::max(0, c.top - Y); row < first; ++row) p = rle::skipRow<L>(p);
+    const int last = std::min(h.height, c.bottom - Y);
+    for (; row < last; ++row) {
+        uint16_t* base = t.row(Y + row);
+        int n = L::count(p);
+        p += L::countBytes;
+        int col = 0;
+        while (n-- > 0) {
+            col += L::skip(p);
+            const int len = L::length(p);
+            const uint8_t* data = p + L::runBytes;
+            p = data + len * L::pixelBytes;
+            const int right = A - col;  // destination of the run's first pixel
+            const int i0 = std::max(0, right - (c.right - 1));
+            const int i1 = std::min(len, right - c.left + 1);
+            if (i0 < i1) spanBackward(base + (right - i0), data + i0 * S::bytes, i1 - i0, src, op);
+            col += len;
+        }
+    }
+}
+
+struct ScaleParams {
+    int scaleX, scaleY;
+    int boxWidth, boxHeight;  // 0 = no box
+};
+
+// The box (when given) fixes the anchor at its centre so that all frames of a set scale about
+// the same point.
+template <class S, class Op, bool Boxed, bool Smooth>
+void drawScaled(const uint8_t* frame, int& x, int& y, const ScaleParams& st, const S& src, const Op& op) {
+    using L = typename S::Layout;
+    const RleFrameHeader h = readRleFrameHeader(frame);
+    int srcW = h.width, srcH = h.height, ax = h.originX, ay = h.originY;
+    int padLeft = 0, padTop = 0, padBottom = 0;
+    if constexpr (Boxed) {
+        if (st.boxWidth != 0) {
+            srcW = st.boxWidth;
+            srcH = st.boxHeight;
+            ax = st.boxWidth / 2;
+            ay = st.boxHeight / 2;
+            padTop = st.boxHeight / 2 - h.originY;
+            padLeft = st.boxWidth / 2 - h.originX;
+            padBottom = std::max(0, st.boxHeight - h.height - padTop);
+        }
+    }
+    if (srcW <= 0 || srcH <= 0 || srcW > SCALE_TABLE_SIZE || srcH > SCALE_TABLE_SIZE) return;
+    const int64_t W = int64_t(srcW) * st.scaleX / 100, H = int64_t(srcH) * st.scaleY / 100;
+    if (W <= 0 || H <= 0 || W > SCALED_SIZE_LIMIT || H > SCALED_SIZE_LIMIT) return;
+    const int64_t X64 = x - int64_t(ax) * st.scaleX / 100, Y64 = y - int64_t(ay) * st.scaleY / 100;
+    if (!placeable(X64) || !placeable(Y64)) return;
+    const int X = static_cast<int>(X64), Y = static_cast<int>(Y64);
+    x = X;
+    y = Y;
+    const ClipRect c = activeClipRect();
+    if (c.empty() || X >= c.right || X + W <= c.left || Y >= c.bottom || Y + H <= c.top) return;
+    if (!buildScaleTables(X, Y, srcW, srcH, static_cast<int>(W), static_cast<int>(H))) return;
+
+    // A frame that strays outside its box keeps only the part inside it.
+    const int colLo = std::max(0, -padLeft), colHi = std::min(h.width, srcW - padLeft);
+    const int rowEnd = srcH - padBottom;
+    const uint32_t hm = halfMask();
+    const Target t = currentTarget();
+    const uint8_t* p = rle::firstRow<L>(frame);
+    for (int r = 0; r < h.height; ++r) {
+        const uint8_t* rowData = p;
+        p = rle::skipRow<L>(p);
+        const int br = r + padTop;
+        if (br < 0) continue;
+        if (br >= rowEnd) break;
+        const ScaleEntry re = s_scaleRows[br];
+        for (int k = 0; k < re.count; ++k) {
+            uint16_t* base = t.row(Y + re.offset + k);
+            const uint8_t* q = rowData;
+            int n = L::count(q);
+            q += L::countBytes;
+            int col = 0;
+            while (n-- > 0) {
+                col += L::skip(q);
+                const int len = L::length(q);
+                const uint8_t* data = q + L::runBytes;
+                q = data + len * L::pixelBytes;
+                const int a = std::max(col, colLo), b = std::min(col + len, colHi);
+                [[maybe_unused]] bool remembered = false;
+                [[maybe_unused]] uint16_t dropped = 0;
+                for (int cc = a; cc < b; ++cc) {
+                    const ScaleEntry e = s_scaleColumns[padLeft + cc];
+                    uint16_t s = src.at(data, cc - col);
+                    if constexpr (Smooth) {
+                        if (e.count <= 0) {
+                            dropped = s;
+                            remembered = true;
+                            continue;
+                        }
+                        if (remembered) {
+                            s = halfBlend(s, dropped, hm);
+                            remembered = false;
+                        }
+                    }
+                    if (e.count > 0) {
+                        uint16_t* d = base + (X + e.offset);
+                        for (int j = 0; j < e.count; ++j) d[j] = op(s, d[j]);
+                    }
+                }
+                col += len;
+            }
+        }
+    }
+}
+
+template <class S, class Op>
+void drawScaledMirrored(const uint8_t* frame, int& x, int& y, const ScaleParams& st, const S& src, const Op& op) {
+    using L = typename S::Layout;
+    const RleFrameHeader h = readRleFrameHeader(frame);
+    if (h.width <= 0 || h.height <= 0 || h.width > SCALE_TABLE_SIZE || h.height > SCALE_TABLE_SIZE) return;
+    const int64_t W = int64_t(h.width) * st.scaleX / 100, H = int64_t(h.height) * st.scaleY / 100;
+    if (W <= 0 || H <= 0 || W > SCALED_SIZE_LIMIT || H > SCALED_SIZE_LIMIT) return;
+    const int64_t X64 = x - int64_t(h.width - h.originX) * st.scaleX / 100;
+    const int64_t Y64 = y - int64_t(h.originY) * st.scaleY / 100;
+    if (!placeable(X64) || !placeable(Y64)) return;
+    const int X = static_cast<int>(X64), Y = static_cast<int>(Y64);
+    x = X;
+    y = Y;
+    const ClipRect c = wholeTargetRect();
+    // The mirrored scaled image covers X - 1 .. X + W - 2.
+    if (c.empty() || X + W - 2 < c.left || X - 1 >= c.right || Y >= c.bottom || Y + H <= c.top) return;
+    if (!buildMirrorScaleTables(X, Y, h.width, h.height, static_cast<int>(W), static_cast<int>(H))) return;
+    const Target t = currentTarget();
+    const uint8_t* p = rle::firstRow<L>(frame);
+    for (int r = 0; r < h.height; ++r) {
+        const uint8_t* rowData = p;
+        p = rle::skipRow<L>(p);
+        const ScaleEntry re = s_scaleRows[r];
+        for (int k = 0; k < re.count; ++k) {
+            uint16_t* base = t.row(Y + re.offset + k);
+            const uint8_t* q = rowData;
+            int n = L::count(q);
+            q += L::countBytes;
+            int col = 0;
+            while (n-- > 0) {
+                col += L::skip(q);
+                const int len = L::length(q);
+                const uint8_t* data = q + L::runBytes;
+                q = data + len * L::pixelBytes;
+                for (int i = 0; i < len; ++i) {
+                    const ScaleEntry e = s_scaleColumns[col + i];
+                    if (e.count <= 0) continue;
+                    const uint16_t s = src.at(data, i);
+                    uint16_t* d = base + (X + e.offset - e.count);
+                    for (int j = 0; j < e.count; ++j) d[j] = op(s, d[j]);
+                }
+                col += len;
+            }
+        }
+    }
+}
+
+// ---- one member ----
+template <Group G, Geometry Geo, Effect E, bool F555>
+void member() {
+    BlitState& st = s_blitState;
+    if constexpr (E == Effect::Alpha) {
+        if (st.level <= 0) return;
+        if (st.level >= 32) {
+            member<G, Geo, Effect::Opaque, false>();
+            return;
+        }
+    }
+    const uint8_t* frame = nullptr;
+    if constexpr (G == Group::Rle16) frame = reinterpret_cast<const uint8_t*>(st.frame16);
+    else if constexpr (G == Group::Rle8) frame = reinterpret_cast<const uint8_t*>(st.frame8);
+    else frame = reinterpret_cast<const uint8_t*>(st.maskFrame);
+    if (!frame || !s_renderTarget.pixels) return;
+
+    auto withOp = [&](const auto& src) {
+        auto go = [&](const auto& op) {
+            if constexpr (Geo == Geometry::Plain) {
+                const bool clipped = G == Group::Rle16 || (G == Group::Rle8 && E == Effect::Opaque);
+                drawPlain(frame, st.x, st.y, clipped ? activeClipRect() : wholeTargetRect(), src, op);
+            } else if constexpr (Geo == Geometry::Mirrored) {
+                drawMirrored(frame, st.x, st.y, wholeTargetRect(), src, op);
+            } else if constexpr (Geo == Geometry::Scaled) {
+                const ScaleParams sp{st.scaleX, st.scaleY, st.boxWidth, st.boxHeight};
+                constexpr bool boxed = G == Group::Rle8;
+                constexpr bool smooth = G == Group::Rle8 && (E == Effect::Lut || E == Effect::Opaque ||
+                                                             (F555 && (E == Effect::Half || E == Effect::Alpha)));
+                drawScaled<std::decay_t<decltype(src)>, std::decay_t<decltype(op)>, boxed, smooth>(frame, st.x, st.y, sp,
+                                                                                              src, op);
+            } else {
+                drawScaledMirrored(frame, st.x, st.y, ScaleParams{st.scaleX, st.scaleY, 0, 0}, src, op);
+            }
+        };
+        if constexpr (E == Effect::Opaque) go(OpOpaque{});
+        else if constexpr (E == Effect::Fill)
+            go(OpFill{static_cast<uint16_t>(G == Group::Rle8 ? st.color : static_cast<uint32_t>(st.level))});
+        else if constexpr (E == Effect::Half) go(OpHalf<F555>{});
+        else if constexpr (E == Effect::Alpha)
+            go(OpAlpha<F555>{static_cast<uint32_t>(st.level), static_cast<uint32_t>(32 - st.level)});
+        else {
+            const int m = static_cast<unsigned>(st.effect) < BLEND_MODE_COUNT ? st.effect : 0;
+            go(OpLut<F555>{s_blendTables.top[m], s_blendTables.green[m], s_blendTables.bottom[m]});
+        }
+    };
+    if constexpr (G == Group::Rle16) withOp(Src16{});
+    else if constexpr (G == Group::Rle8) {
+        if (!st.palette) return;
+        withOp(Src8{st.palette});
+    } else {
+        withOp(SrcMask{static_cast<uint16_t>(st.color)});
+    }
+}
+
+}  // namespace blit
