@@ -1,0 +1,84 @@
+// The cost of putting one 800x600 RGB555 frame on the screen, headless (SDL's dummy
+// driver unless SDL_VIDEODRIVER says otherwise): the 16-to-32-bit conversion alone, the
+// conversion plus the layer update (copy, composition, texture upload, render), and the
+// whole Lock + Present of the canvas with pacing waits taken off the clock.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/display/canvas.h"
+#include "engine/render/render_target.h"
+#include "platform/clock.h"
+#include "platform/presenter.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+
+std::vector<uint16_t> testFrame() {
+    std::vector<uint16_t> f(static_cast<size_t>(kWidth) * kHeight);
+    for (size_t i = 0; i < f.size(); ++i) f[i] = static_cast<uint16_t>((i * 2654435761u) >> 17) & 0x7FFF;
+    return f;
+}
+
+plat::WindowId openWindow() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    plat::WindowDesc d;
+    d.title = "bench";
+    d.style = plat::kWindowVisible;
+    d.clientWidth = kWidth;
+    d.clientHeight = kHeight;
+    d.proc = plat::defaultWindowProc;
+    return plat::createWindow(d);
+}
+
+void BM_Convert555(benchmark::State& state) {
+    const std::vector<uint16_t> frame = testFrame();
+    std::vector<uint32_t> out(frame.size());
+    for (auto _ : state) {
+        plat::convertRgb555ToXrgb(frame.data(), kWidth, out.data(), kWidth, kWidth, kHeight);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frame.size() * 2));
+}
+BENCHMARK(BM_Convert555);
+
+void BM_ConvertAndUpload(benchmark::State& state) {
+    const plat::WindowId window = openWindow();
+    const plat::LayerId layer = plat::createLayer(window, kWidth, kHeight);
+    plat::showLayer(layer, true);
+    const std::vector<uint16_t> frame = testFrame();
+    std::vector<uint32_t> bits(frame.size());
+    for (auto _ : state) {
+        plat::convertRgb555ToXrgb(frame.data(), kWidth, bits.data(), kWidth, kWidth, kHeight);
+        if (!plat::updateLayer(layer, 0, 0, bits.data())) state.SkipWithError("layer update failed");
+    }
+    plat::resetPresenter();
+    plat::resetWindows();
+}
+BENCHMARK(BM_ConvertAndUpload)->Unit(benchmark::kMicrosecond);
+
+void BM_CanvasLockPresent(benchmark::State& state) {
+    plat::useManualClock(1'000'000);  // the refresh waits advance this clock instead of sleeping
+    const plat::WindowId window = openWindow();
+    if (!s_canvas.Init(window, kWidth, kHeight, 16, 0, kPresenterLayer)) {
+        state.SkipWithError("canvas init failed");
+        return;
+    }
+    const std::vector<uint16_t> frame = testFrame();
+    for (auto _ : state) {
+        s_canvas.m_layer.beginFrame();
+        s_canvas.Lock();
+        std::copy(frame.begin(), frame.end(), s_renderTarget.pixels);
+        s_canvas.Present();
+    }
+    resetCanvas();
+    plat::resetPresenter();
+    plat::resetWindows();
+    plat::useSystemClock();
+}
+BENCHMARK(BM_CanvasLockPresent)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
