@@ -1,0 +1,92 @@
+#include "engine/sprite/picture_load.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "engine/core/byte_order.h"
+#include "engine/core/file.h"
+#include "engine/render/render_target.h"
+#include "engine/sprite/file_signatures.h"
+
+namespace {
+bool s_pictureDamaged = false;
+}
+
+void beginPictureLoad() { s_pictureDamaged = false; }
+void noteDamagedPicture() { s_pictureDamaged = true; }
+void clearDamagedPicture() { s_pictureDamaged = false; }
+bool pictureDamaged() { return s_pictureDamaged; }
+
+int matchPictureSignature(const void* header, const char* signature) {
+    const char* field = static_cast<const char*>(header) + PICTURE_SIGNATURE_OFFSET;
+    const size_t len = std::strlen(signature);
+    if (len >= static_cast<size_t>(PICTURE_SIGNATURE_FIELD)) return 0;
+    return std::memcmp(field, signature, len) == 0 && field[len] == '\0' ? 1 : 0;
+}
+
+int skipLayerBlock(cFILE* file, int count) {
+    if (count < 0) return 0;
+    uint8_t last[4];
+    if (sprite_io::remaining(file) < 4L * (count + 1) || !file->Skip(4L * count) || !file->Read(last, 4, 1)) {
+        noteDamagedPicture();
+        return 0;
+    }
+    const uint32_t bytes = readU32LE(last);
+    if (bytes > static_cast<uint32_t>(sprite_io::remaining(file))) {
+        noteDamagedPicture();
+        return 0;
+    }
+    return file->Skip(static_cast<long>(bytes));
+}
+
+FrameRect frameRectAt(const uint8_t* f, int scalePercent, bool wide) {
+    const long long w = readU16LE(f), h = readU16LE(f + 2);
+    const long long ox = readI16LE(f + 4), oy = readI16LE(f + 6);
+    const long long scale = scalePercent;
+    FrameRect r;
+    if (wide) {
+        r.left = static_cast<int16_t>(-(scale * ox / 100));
+        r.top = static_cast<int16_t>(-(scale * oy / 100));
+        r.right = r.left + static_cast<uint16_t>(scale * w / 100);
+        r.bottom = r.top + static_cast<uint16_t>(scale * h / 100);
+    } else {
+        auto held = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+        r.left = held(-(scale * ox / 100));
+        r.top = held(-(scale * oy / 100));
+        r.right = held(r.left + scale * w / 100);
+        r.bottom = held(r.top + scale * h / 100);
+    }
+    return r;
+}
+
+void boundsOfFrames(const int32_t* offsets, const uint8_t* data, size_t bytes, int count, int unit, bool signedWords,
+                    int32_t* width, int32_t* height) {
+    if (!offsets || !data) return;
+    long long a = 0, b = 0;
+    long long minX = 65535, maxX = -65535, minY = 65535, maxY = -65535;
+    for (int i = 0; i < count; ++i) {
+        const size_t from = static_cast<size_t>(offsets[i]) * unit, to = static_cast<size_t>(offsets[i + 1]) * unit;
+        if (to > bytes || to - from < 8) continue;
+        const uint8_t* f = data + from;
+        const long long w = signedWords ? readI16LE(f) : readU16LE(f);
+        const long long h = signedWords ? readI16LE(f + 2) : readU16LE(f + 2);
+        const long long ox = signedWords ? readI16LE(f + 4) : readU16LE(f + 4);
+        const long long oy = signedWords ? readI16LE(f + 6) : readU16LE(f + 6);
+        a = std::max({a, 2 * (w - ox), 2 * ox});
+        b = std::max({b, 2 * (h - oy), 2 * oy});
+        minX = std::min(minX, -ox);
+        maxX = std::max(maxX, ox + w);
+        minY = std::min(minY, -oy);
+        maxY = std::max(maxY, oy + h);
+    }
+    *width = static_cast<int32_t>(std::max(a, std::max(minX, maxX) - std::min(minX, maxX) + 1));
+    *height = static_cast<int32_t>(std::max(b, std::max(minY, maxY) - std::min(minY, maxY) + 1));
+}
+
+void setClipToTarget() {
+    s_renderTarget.clipLeft = 0;
+    s_renderTarget.clipTop = 0;
+    s_renderTarget.clipRight = s_renderTarget.width;
+    s_renderTarget.clipBottom = s_renderTarget.height;
+}

@@ -1,0 +1,334 @@
+#include "engine/sprite/sprite.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/byte_order.h"
+#include "engine/core/file.h"
+#include "engine/core/mcu.h"
+#include "engine/core/nux.h"
+#include "engine/render/sprite_blit.h"
+#include "testkit/nux_writer.h"
+#include "testkit/temp_dir.h"
+#include "tests/engine/sprite/picture_fixtures.h"
+
+using namespace picturetest;
+using testkit::Bytes;
+
+namespace {
+
+const std::vector<FramePic> kPics16 = {framePic16(6, 5, 2, 4, 1), framePic16(9, 3, 0, 0, 2),
+                                       framePic16(4, 7, -3, 10, 3)};
+const std::vector<FramePic> kPics8 = {framePic8(6, 5, 2, 4, 1), framePic8(5, 4, 1, 1, 2)};
+
+enum class Source { Plain, Archive };
+
+class SpriteTest : public PictureTest {};
+class SpriteLoad : public PictureTest, public ::testing::WithParamInterface<std::tuple<int, bool, Source>> {};
+
+// Loads the file of the body from a plain file or an archive entry into the set.
+template <class Set>
+int loadFrom(Set& set, const testkit::TempDir& dir, const Bytes& file, Source source, cNUX& archive,
+             cMCU* arena = nullptr) {
+    if (source == Source::Plain) {
+        testkit::writeFile(dir.file("pic.sd"), file);
+        return set.Load(dir.file("pic.sd").c_str(), 1, nullptr, arena);
+    }
+    const testkit::NuxFixture nux = testkit::buildNuxArchive(
+        {{"before.bin", std::string(37, 'x')}, {"Pic.sd", std::string(file.begin(), file.end())}, {"z.bin", "zz"}});
+    dir.write("pics.nux", nux.bytes);
+    if (!archive.OpenArchive(dir.file("pics.nux").c_str())) return 0;
+    return set.Load("pic.sd", 1, &archive, arena);
+}
+
+TEST_P(SpriteLoad, WholeAndFrameByFrameDrawTheStoredPixels) {
+    const auto [version, wide, source] = GetParam();
+    const auto& pics = wide ? kPics16 : kPics8;
+    const Bytes file = testkit::buildSpriteFile(bodyOf(pics, wide, true, true, version));
+    const std::vector<uint16_t> pal = palette555();
+    testkit::TempDir dir;
+    const BoxWatch boxes;
+
+    cNUX archive;
+    cSPRITE whole;
+    ASSERT_EQ(loadFrom(whole, dir, file, source, archive), 1);
+    EXPECT_EQ(whole.m_iCount, static_cast<int>(pics.size()));
+    EXPECT_EQ(whole.m_iKind, wide ? 0 : 44);
+    if (version == 2) {
+        EXPECT_EQ(whole.m_iBoxWidth, 40);
+        EXPECT_EQ(whole.m_iBoxHeight, 30);
+    } else {
+        EXPECT_GT(whole.m_iBoxWidth, 0);  // computed from the frames
+    }
+    cNUX archiveQ;
+    cSPRITEQ queued;
+    ASSERT_EQ(loadFrom(queued, dir, file, source, archiveQ), 1);
+
+    for (size_t i = 0; i < pics.size(); ++i) {
+        const FramePic& p = pics[i];
+        {
+            rendertest::Canvas c(40, 32, PIXFMT_RGB555);
+            whole.Put(20, 16, static_cast<int>(i));
+            expectDrawn(c, p, 20, 16, false, wide ? nullptr : &pal);
+        }
+        {
+            rendertest::Canvas c(40, 32, PIXFMT_RGB555);
+            queued.Put(20, 16, static_cast<int>(i));
+            expectDrawn(c, p, 20, 16, false, wide ? nullptr : &pal);
+        }
+        EXPECT_EQ(whole.getFrameWidth(static_cast<int>(i)), p.w);
+        EXPECT_EQ(queued.getFrameHeight(static_cast<int>(i)), p.h);
+    }
+    EXPECT_EQ(boxes.added(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(VersionsDepthsSources, SpriteLoad,
+                         ::testing::Combine(::testing::Values(1, 2), ::testing::Bool(),
+                                            ::testing::Values(Source::Plain, Source::Archive)));
+
+TEST_F(SpriteTest, MirroredPutUsesTheMirroredMemberAndFlipsAroundTheAnchor) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("m.sd"), testkit::buildSpriteFile(bodyOf(kPics16, true)));
+    cSPRITE s;
+    ASSERT_EQ(s.Load(dir.file("m.sd").c_str(), 1), 1);
+    rendertest::Canvas c(40, 32, PIXFMT_RGB555);
+    s.Put(20, 16, 0, -100, 100, FX_OPAQUE, 32, 0);
+    EXPECT_EQ(s_blitState.scaledOffset, 0);
+    EXPECT_EQ(s_blitState.mirrorOffset, BLIT_MIRRORED);
+    expectDrawn(c, kPics16[0], 20, 16, true);
+}
+
+TEST_F(SpriteTest, EightBitSetWithoutItsPaletteDrawsThroughTheCallersPalette) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("p.sd"), testkit::buildSpriteFile(bodyOf(kPics8, false)));
+    cSPRITE s;
+    ASSERT_EQ(s.Load(dir.file("p.sd").c_str(), 0), 1);
+    EXPECT_EQ(s.m_pOwnPalette, nullptr);
+    std::vector<uint16_t> mine(256);
+    for (int i = 0; i < 256; ++i) mine[i] = static_cast<uint16_t>(0x7FFF - i);
+    {
+        rendertest::Canvas c(40, 32, PIXFMT_RGB555);
+        s.Put(20, 16, 1);
+        EXPECT_EQ(countNonZero(c), 0);  // no palette yet: nothing to draw with
+    }
+    s.SetPalette(mine.data());
+    rendertest::Canvas c(40, 32, PIXFMT_RGB555);
+    s.Put(20, 16, 1);
+    expectDrawn(c, kPics8[1], 20, 16, false, &mine);
+}
+
+TEST_F(SpriteTest, AlphaBlockPastTheStoredSizeIsSkippedAndLaterBlocksStillLoad) {
+    testkit::SpriteBody b = bodyOf(kPics16, true, true, false);
+    testkit::AlphaPicture ap{2, 2, 0, 0, {{10, 0x7C00}, {0, 0}, {31, 0x001F}, {5, 0x03E0}}};
+    b.alphaFrames = {testkit::encodeAlphaFrame(ap), testkit::encodeAlphaFrame(ap), testkit::encodeAlphaFrame(ap)};
+    const Bytes good = testkit::buildSpriteFile(b);
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("a.sd"), good);
+    cSPRITE s;
+    ASSERT_EQ(s.Load(dir.file("a.sd").c_str(), 1), 1);
+    EXPECT_EQ(s.m_bAlphaLoaded, 1);
+
+    // The flag stays set but no alpha block is written and the stored size is small:
+    // the reader must go back and find the shadow block where the alpha block would be.
+    testkit::SpriteBody noAlpha = bodyOf(kPics16, true, true, false);
+    Bytes file = testkit::buildSpriteFile(noAlpha);
+    file[52] = 1;
+    writeU32LE(file.data(), 100);
+    testkit::writeFile(dir.file("b.sd"), file);
+    cSPRITE t;
+    ASSERT_EQ(t.Load(dir.file("b.sd").c_str(), 1), 1);
+    EXPECT_EQ(t.m_bAlphaLoaded, 0);
+    ASSERT_NE(t.shadowFrame(2), nullptr);
+    EXPECT_EQ(Bytes(t.shadowFrame(2), t.shadowFrame(2) + noAlpha.shadowFrames[2].size()), noAlpha.shadowFrames[2]);
+}
+
+TEST_F(SpriteTest, AlphaLayerBlendsOverTheFrameAtEffectSeven) {
+    testkit::SpriteBody b = bodyOf({framePic16(2, 1, 0, 0, 9)}, true);
+    testkit::AlphaPicture ap{2, 1, 0, 0, {{31, 0x7C00}, {16, 0x001F}}};
+    b.alphaFrames = {testkit::encodeAlphaFrame(ap)};
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("a.sd"), testkit::buildSpriteFile(b));
+    cSPRITE s;
+    ASSERT_EQ(s.Load(dir.file("a.sd").c_str(), 1), 1);
+    rendertest::Canvas c(8, 4, PIXFMT_RGB555);
+    s.Put(1, 1, 0);
+    // a = 31: round((100*31*31/32) + (100*d*1/32)) / 100 per channel.
+    const uint16_t d0 = framePic16(2, 1, 0, 0, 9).pixels[0];
+    const int r = ((100 * 31 * 31 / 32) + (100 * ((d0 >> 10) & 31) * 1 / 32) + 50) / 100;
+    EXPECT_EQ((c.at(1, 1) >> 10) & 31, r);
+    EXPECT_EQ(c.at(1, 1) & 31, ((100 * (d0 & 31) * 1 / 32) + 50) / 100);
+}
+
+TEST_F(SpriteTest, LayerFlagOffStillConsumesTheLayerBlock) {
+    testkit::SpriteBody b = bodyOf(kPics16, true, true, false);
+    b.layerFrames = {maskOf(kPics16[0]), maskOf(kPics16[1]), maskOf(kPics16[2])};  // written, flag clear
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("l.sd"), testkit::buildSpriteFile(b));
+    cSPRITE s;
+    ASSERT_EQ(s.Load(dir.file("l.sd").c_str(), 1), 1);
+    EXPECT_EQ(s.m_pLayerData, nullptr);
+    EXPECT_NE(s.shadowFrame(0), nullptr);
+}
+
+TEST_F(SpriteTest, FrameQueriesOutsideTheSet) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("q.sd"), testkit::buildSpriteFile(bodyOf(kPics16, true)));
+    cSPRITE s;
+    ASSERT_EQ(s.Load(dir.file("q.sd").c_str(), 1), 1);
+    FrameRect r{};
+    EXPECT_EQ(s.GetFrameRect(3, &r, 100), 0);
+    EXPECT_EQ(r.left, -100000);
+    EXPECT_EQ(r.bottom, -90000);
+    EXPECT_EQ(s.GetFrameRect(0, &r, 200), 1);
+    EXPECT_EQ(r.left, -4);
+    EXPECT_EQ(r.top, -8);
+    EXPECT_EQ(r.right, 8);
+    EXPECT_EQ(r.bottom, 2);
+    EXPECT_EQ(s.getFrameWidth(-1), 0);
+    EXPECT_EQ(s.getFrameWidth(3), 0);
+    rendertest::Canvas c(16, 16, PIXFMT_RGB555);
+    s.Put(8, 8, 3);
+    s.Put(8, 8, -1);
+    EXPECT_EQ(countNonZero(c), 0);
+    EXPECT_TRUE(c.guardIntact());
+}
+
+TEST(FrameTemp, GrowsToAtLeastFortyKilobytes) {
+    releaseFrameTemp();
+    ASSERT_EQ(growFrameTemp(100), 1);
+    EXPECT_EQ(s_frameTempSize, 40960u);
+    ASSERT_EQ(growFrameTemp(50000), 1);
+    EXPECT_EQ(s_frameTempSize, 50000u);
+    ASSERT_EQ(growFrameTemp(1000), 1);
+    EXPECT_EQ(s_frameTempSize, 50000u);
+    releaseFrameTemp();
+}
+
+TEST_F(SpriteTest, ArenaBlocksAreNotFreedByTheSet) {
+    cMCU arena;
+    ASSERT_EQ(arena.init(1 << 20, "sprite test"), 1);
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("a.sd"), testkit::buildSpriteFile(bodyOf(kPics16, true, true, true)));
+    const BoxWatch boxes;
+    {
+        cSPRITE s;
+        ASSERT_EQ(s.Load(dir.file("a.sd").c_str(), 1, nullptr, &arena), 1);
+        EXPECT_TRUE(arena.ownsPiece(s.m_pData16));
+        EXPECT_TRUE(arena.ownsPiece(s.m_pShadowData));
+        rendertest::Canvas c(40, 32, PIXFMT_RGB555);
+        s.Put(20, 16, 1);
+        expectDrawn(c, kPics16[1], 20, 16);
+    }
+    EXPECT_EQ(boxes.added(), 0);  // the destructor skipped the arena blocks
+    EXPECT_GT(arena.getUsedSize(), 0u);
+}
+
+TEST_F(SpriteTest, MissingFileAndWrongSignatureShowTheirBoxes) {
+    testkit::TempDir dir;
+    const BoxWatch boxes;
+    cSPRITE s;
+    EXPECT_EQ(s.Load(dir.file("none.sd").c_str(), 1), 0);
+    EXPECT_EQ(boxes.added(), 1);
+    EXPECT_NE(boxes.lastText().find("Error in cSPRITE::Load - '"), std::string::npos) << boxes.lastText();
+    EXPECT_NE(boxes.lastText().find("' file not found"), std::string::npos);
+
+    Bytes file = testkit::buildSpriteFile(bodyOf(kPics16, true));
+    file[5] ^= 1;
+    testkit::writeFile(dir.file("sig.sd"), file);
+    EXPECT_EQ(s.Load(dir.file("sig.sd").c_str(), 1), 0);
+    EXPECT_EQ(boxes.added(), 2);
+    EXPECT_NE(boxes.lastText().find("Error in cSPRITE::Load - header not match"), std::string::npos);
+    cSPRITEQ q;
+    EXPECT_EQ(q.Load(dir.file("sig.sd").c_str(), 1), 0);
+    EXPECT_NE(boxes.lastText().find("file header not match"), std::string::npos) << boxes.lastText();
+}
+
+// Every cut of a good file, and files whose counts and offsets point past their data, are
+// refused with the damaged-header box and leave nothing drawable.
+TEST_F(SpriteTest, TruncatedAndHostileFilesAreRefused) {
+    testkit::TempDir dir;
+    const Bytes good = testkit::buildSpriteFile(bodyOf(kPics16, true, true, true));
+    const Bytes good8 = testkit::buildSpriteFile(bodyOf(kPics8, false, true, false));
+    std::vector<std::pair<std::string, Bytes>> bad;
+    for (size_t cut = 64; cut < good.size(); cut += 7) bad.push_back({"cut16 " + std::to_string(cut), Bytes(good.begin(), good.begin() + cut)});
+    for (size_t cut = 64; cut < good8.size(); cut += 13) bad.push_back({"cut8 " + std::to_string(cut), Bytes(good8.begin(), good8.begin() + cut)});
+    {
+        Bytes f = good;
+        writeU16LE(f.data() + 56, 60000);  // frame count far beyond the file
+        bad.push_back({"count", f});
+    }
+    {
+        Bytes f = good;
+        writeU32LE(f.data() + 64 + 4 * 3, 0x7FFFFFF0);  // pixel block size past the file
+        bad.push_back({"block size", f});
+    }
+    {
+        Bytes f = good;
+        writeU32LE(f.data() + 64 + 4 * 1, 3);  // frame 0 shorter than its rows
+        bad.push_back({"short frame", f});
+    }
+    {
+        Bytes f = good;
+        writeU32LE(f.data() + 64 + 4 * 1, 0xFFFF);  // offsets that run backwards
+        bad.push_back({"backwards", f});
+    }
+    {
+        Bytes f = good;
+        const size_t frame0 = 64 + 4 * 4;
+        writeU16LE(f.data() + frame0, 1);  // runs now leave the frame's width
+        bad.push_back({"run past width", f});
+    }
+    for (const auto& [name, bytes] : bad) {
+        SCOPED_TRACE(name);
+        testkit::writeFile(dir.file("bad.sd"), bytes);
+        const BoxWatch boxes;
+        cSPRITE s;
+        EXPECT_EQ(s.Load(dir.file("bad.sd").c_str(), 1), 0);
+        EXPECT_EQ(boxes.added(), 1);
+        EXPECT_NE(boxes.lastText().find("Error in cSPRITE::Load - header not match"), std::string::npos);
+        cSPRITEQ q;
+        const int queued = q.Load(dir.file("bad.sd").c_str(), 1);
+        rendertest::Canvas c(40, 32, PIXFMT_RGB555);
+        for (int i = -1; i < 5; ++i) {
+            s.Put(20, 16, i);
+            if (queued) q.Put(20, 16, i);  // the index may be whole when only pixels are cut
+        }
+        EXPECT_TRUE(c.guardIntact());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpriteTest, TrailHitTestAndFormatAtLoad) {
+    const FramePic dot{1, 1, 0, 0, {0x7FFF}, {}};
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("d.sd"), testkit::buildSpriteFile(bodyOf({dot, kPics16[0]}, true)));
+    cSPRITE s;
+    ASSERT_EQ(s.Load(dir.file("d.sd").c_str(), 1), 1);
+    {
+        rendertest::Canvas c(64, 4, PIXFMT_RGB555);
+        s.PutTrail(5, 1, 0, 0, 100, 10, 0);
+        EXPECT_EQ(countNonZero(c), 0);
+        s.PutTrail(5, 1, 0, 0, 100, 10, 3);  // three copies ten pixels apart to the right
+        EXPECT_EQ(c.row(1), ".....#.........#.........#......................................");
+        s.PutTrail(5, 2, 0, 0, 15, 10, 9);   // the second step passes the distance
+        EXPECT_EQ(c.row(2), ".....#.........#................................................");
+    }
+    // (x + y) % 3 == 2 are holes in the fixture pattern.
+    EXPECT_EQ(s.HitTest(1, 10 - 2 + 0, 10 - 4 + 0, 10, 10), 1);
+    EXPECT_EQ(s.HitTest(1, 10 - 2 + 40, 10, 10, 10), 0);
+    EXPECT_EQ(s.HitTest(2, 10, 10, 10, 10), 0);
+
+    // Loaded while the target is RGB565: the frames were converted once, at load.
+    resetRenderer();
+    selectPixelFormat(PIXFMT_RGB565);
+    initRenderer();
+    cSPRITE wide;
+    ASSERT_EQ(wide.Load(dir.file("d.sd").c_str(), 1), 1);
+    rendertest::Canvas c(4, 4, PIXFMT_RGB565);
+    wide.Put(1, 1, 0);
+    EXPECT_EQ(c.at(1, 1), 0xFFDF);  // white: green keeps its five bits in the upper part
+}
+
+}  // namespace
