@@ -106,7 +106,9 @@ TEST(OutsideNames, StayInsideTheirFolder) {
     for (const Case& c : cases) {
         std::string joined;
         EXPECT_EQ(plat::joinInside("game", c.name, joined), c.ok) << c.name;
-        if (c.ok) EXPECT_EQ(joined, std::string("game\\") + c.name);
+        if (c.ok) {
+            EXPECT_EQ(joined, std::string("game\\") + c.name);
+        }
     }
 }
 
