@@ -1,10 +1,13 @@
 // The cost of putting one 800x600 RGB555 frame on the screen, headless (SDL's dummy
 // driver unless SDL_VIDEODRIVER says otherwise): the 16-to-32-bit conversion alone, the
 // conversion plus the layer update (copy, composition, texture upload, render), and the
-// whole Lock + Present of the canvas with pacing waits taken off the clock.
+// whole Lock + Present of the canvas with pacing waits taken off the clock, and how much
+// of one core a paced idle frame loop uses. Under a real X server run it as
+//   xvfb-run -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 bench_present
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "engine/display/canvas.h"
@@ -80,5 +83,38 @@ void BM_CanvasLockPresent(benchmark::State& state) {
     plat::useSystemClock();
 }
 BENCHMARK(BM_CanvasLockPresent)->Unit(benchmark::kMicrosecond);
+
+double secondsOf(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// An idle client: every frame presents the same picture and the presenter's pacing waits
+// for the next refresh on the real clock. "core_fraction" is the process's CPU time over
+// the wall time; a gate that spun would show close to 1.
+void BM_PacedIdleFrames(benchmark::State& state) {
+    const plat::WindowId window = openWindow();
+    if (!s_canvas.Init(window, kWidth, kHeight, 16, 0, kPresenterLayer)) {
+        state.SkipWithError("canvas init failed");
+        return;
+    }
+    const std::vector<uint16_t> frame = testFrame();
+    const double cpuStart = secondsOf(CLOCK_PROCESS_CPUTIME_ID);
+    const double wallStart = secondsOf(CLOCK_MONOTONIC);
+    for (auto _ : state) {
+        if (s_canvas.m_layer.beginFrame() == 0) {
+            s_canvas.Lock();
+            std::copy(frame.begin(), frame.end(), s_renderTarget.pixels);
+            s_canvas.Present();
+        }
+    }
+    const double wall = secondsOf(CLOCK_MONOTONIC) - wallStart;
+    state.counters["core_fraction"] = wall > 0 ? (secondsOf(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) / wall : 0;
+    resetCanvas();
+    plat::resetPresenter();
+    plat::resetWindows();
+}
+BENCHMARK(BM_PacedIdleFrames)->Iterations(120)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
