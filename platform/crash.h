@@ -79,6 +79,13 @@ bool installCrashHandler(CrashHandler handler);
 void uninstallCrashHandler();
 bool crashHandlerInstalled();
 
+// A thread's own crash stack, so that a fault on it (its stack overflowing above all) is
+// reported like one on the installing thread. The thread start-up calls attach first
+// thing on the new thread (it does nothing while no handler is installed) and detach
+// last thing, which gives the thread back the alternate stack it had.
+void attachThreadCrashStack();
+void detachThreadCrashStack();
+
 // Signal-safe: the system's short text for a code made from a signal (kCrashSignalBase
 // + n), or null for any other code.
 const char* crashCodeText(uint32_t code);

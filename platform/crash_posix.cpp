@@ -34,7 +34,7 @@ constexpr int kCrashSignalCount = sizeof kCrashSignals / sizeof kCrashSignals[0]
 #endif
 
 std::atomic<CrashHandler> g_handler{nullptr};
-bool g_installed = false;
+std::atomic<bool> g_installed{false};
 struct sigaction g_previous[kCrashSignalCount];
 
 // Owner of the report: 0 while no crash is being reported, else the thread id that is
@@ -43,11 +43,18 @@ std::atomic<long> g_reporter{0};
 std::atomic<bool> g_reportDone{false};
 CrashRecord g_record;  // static: the crash stack stays small, and only the owner writes it
 
-// The crash stack of the installing thread.
-void* g_stackMapping = nullptr;
-size_t g_stackMappingSize = 0;
-stack_t g_previousStack{};
+// A thread's crash stack: the mapping and the alternate stack it replaced.
+struct CrashStack {
+    void* mapping;
+    size_t size;
+    stack_t previous;
+};
+
+// The installing thread's, and that of each thread started through the platform while the
+// handler is installed.
+CrashStack g_installerStack{};
 long g_stackThread = 0;
+thread_local CrashStack t_threadStack{};
 
 long g_utcOffsetSeconds = 0;
 char g_exePath[PATH_MAX];
@@ -276,7 +283,7 @@ int noteMainProgram(dl_phdr_info* info, size_t, void* arg) {
     return 1;
 }
 
-bool setCrashStack() {
+bool mapCrashStack(CrashStack& stack) {
     const long pageSize = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
     long wanted = 256 * 1024;
 #ifdef _SC_SIGSTKSZ
@@ -293,26 +300,28 @@ bool setCrashStack() {
     ss.ss_sp = static_cast<char*>(mapping) + pageSize;
     ss.ss_size = static_cast<size_t>(wanted);
     ss.ss_flags = 0;
-    if (sigaltstack(&ss, &g_previousStack) != 0) {
+    if (sigaltstack(&ss, &stack.previous) != 0) {
         munmap(mapping, size);
         return false;
     }
-    g_stackMapping = mapping;
-    g_stackMappingSize = size;
-    g_stackThread = currentTid();
+    stack.mapping = mapping;
+    stack.size = size;
     return true;
 }
 
-void releaseCrashStack() {
-    if (g_stackMapping == nullptr) return;
-    // The stack belongs to the installing thread; another thread cannot take it back,
-    // so then the mapping stays (a few hundred KB) rather than vanish under its owner.
-    if (g_stackThread != currentTid()) return;
+// On the thread that mapped the stack: gives the thread back the alternate stack it had.
+void unmapCrashStack(CrashStack& stack) {
+    if (stack.mapping == nullptr) return;
     stack_t current{};
     sigaltstack(nullptr, &current);
     if (current.ss_flags & SS_ONSTACK) return;
-    if (g_previousStack.ss_sp != nullptr && !(g_previousStack.ss_flags & SS_DISABLE)) {
-        stack_t restore = g_previousStack;
+    // Someone set another stack after ours and may give ours back later: leave the
+    // mapping (a few hundred KB) rather than pull it away from under them.
+    const char* ours = static_cast<const char*>(stack.mapping);
+    const char* at = static_cast<const char*>(current.ss_sp);
+    if ((current.ss_flags & SS_DISABLE) || at < ours || at >= ours + stack.size) return;
+    if (stack.previous.ss_sp != nullptr && !(stack.previous.ss_flags & SS_DISABLE)) {
+        stack_t restore = stack.previous;
         restore.ss_flags = 0;
         sigaltstack(&restore, nullptr);
     } else {
@@ -320,15 +329,27 @@ void releaseCrashStack() {
         off.ss_flags = SS_DISABLE;
         sigaltstack(&off, nullptr);
     }
-    munmap(g_stackMapping, g_stackMappingSize);
-    g_stackMapping = nullptr;
-    g_stackMappingSize = 0;
+    munmap(stack.mapping, stack.size);
+    stack = CrashStack{};
+}
+
+bool setCrashStack() {
+    if (!mapCrashStack(g_installerStack)) return false;
+    g_stackThread = currentTid();
+    return true;
+}
+
+void releaseCrashStack() {
+    // The stack belongs to the installing thread; another thread cannot take it back,
+    // so then the mapping stays rather than vanish under its owner.
+    if (g_stackThread != currentTid()) return;
+    unmapCrashStack(g_installerStack);
 }
 
 }  // namespace
 
 bool installCrashHandler(CrashHandler handler) {
-    if (g_installed || handler == nullptr) return false;
+    if (g_installed.load() || handler == nullptr) return false;
 
     // Warm the unwinder and the loader lookup now: their first use loads and caches
     // things, which must not happen inside the handler.
@@ -365,19 +386,26 @@ bool installCrashHandler(CrashHandler handler) {
             return false;
         }
     }
-    g_installed = true;
+    g_installed.store(true);
     return true;
 }
 
 void uninstallCrashHandler() {
-    if (!g_installed) return;
+    if (!g_installed.load()) return;
     for (int i = 0; i < kCrashSignalCount; ++i) sigaction(kCrashSignals[i], &g_previous[i], nullptr);
     releaseCrashStack();
     g_handler.store(nullptr);
-    g_installed = false;
+    g_installed.store(false);
 }
 
-bool crashHandlerInstalled() { return g_installed; }
+bool crashHandlerInstalled() { return g_installed.load(); }
+
+void attachThreadCrashStack() {
+    if (!g_installed.load() || t_threadStack.mapping != nullptr) return;
+    mapCrashStack(t_threadStack);
+}
+
+void detachThreadCrashStack() { unmapCrashStack(t_threadStack); }
 
 const char* crashCodeText(uint32_t code) {
     if (code <= kCrashSignalBase || code - kCrashSignalBase >= 65) return nullptr;

@@ -42,6 +42,35 @@ bool readMouse(MouseState& out);
 // client area while a button is held). False when the window is gone.
 bool cursorPosition(WindowId window, int& x, int& y);
 
+// Virtual-key codes: the numbering of the older programs' keyboard state (the launcher
+// and the uninstaller ask for these).
+enum : int {
+    kVkLeftButton = 0x01,
+    kVkRightButton = 0x02,
+    kVkMiddleButton = 0x04,
+    kVkBack = 0x08,
+    kVkTab = 0x09,
+    kVkReturn = 0x0D,
+    kVkShift = 0x10,    // either Shift key
+    kVkControl = 0x11,  // either Control key
+    kVkMenu = 0x12,     // either Alt key
+    kVkEscape = 0x1B,
+    kVkSpace = 0x20,
+    kVkLeft = 0x25,
+    kVkUp = 0x26,
+    kVkRight = 0x27,
+    kVkDown = 0x28,
+    kVkF1 = 0x70,
+    kVkLeftShift = 0xA0,
+    kVkRightShift = 0xA1,
+};
+
+// The whole keyboard and the mouse buttons by virtual-key code: state[vk] has bit 7 set
+// while the key or button is down. Letters and digits are their upper-case characters;
+// the generic Shift, Control and Alt entries are down while either side is. Takes no
+// movement from readMouse. False before the window system runs.
+bool readVirtualKeys(uint8_t state[256]);
+
 enum class Cursor { Arrow, Hand, IBeam, Wait, Crosshair, No };
 void setCursor(Cursor cursor);
 void showCursor(bool show);

@@ -5,6 +5,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/crash.h"
+
 namespace plat {
 
 // Shared by the caller's handle and the running thread; the last one to let go frees it,
@@ -24,7 +26,9 @@ void release(ThreadHandle* h) {
 
 void* trampoline(void* arg) {
     ThreadHandle* h = static_cast<ThreadHandle*>(arg);
+    attachThreadCrashStack();
     h->result = h->proc(h->param);
+    detachThreadCrashStack();
     release(h);
     return nullptr;
 }

@@ -18,6 +18,12 @@ const char kSentinelEnd[] = "__isEndCode";
 const char kSentinelValid[] = "__isValidCode";
 const char kStreamNotFound[] = "stream not Found!!";
 
+const char kLegacyBegin[] = "isBeginCode";
+const char kLegacyClose[] = "isCloseCode";
+const char kLegacyFinish[] = "isFinishCode";
+const char kLegacyEnd[] = "isEndCode";
+const char kLegacyValid[] = "isValidCode";
+
 namespace {
 
 enum : uint8_t { kIdentifier = 1, kToken = 2 };
@@ -41,7 +47,6 @@ inline bool isTokenChar(unsigned char c) { return kClasses[c] & kToken; }
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool isNumberChar(unsigned char c) { return isDigit(c) || c == '-'; }
 
-constexpr int kWordChars = CDecoder::kWordSize - 1;
 constexpr int kStreamChars = CDecoder::kStreamSize - 1;
 
 // Decimal text to int the way the C library reads it: an optional leading '-', then digits
@@ -91,69 +96,66 @@ struct CutBuffer {
 
 }  // namespace
 
-CDecoder::CDecoder()
-    : m_word{}, m_stream{}, m_position(0), m_length(0), m_keywords(nullptr), m_text(nullptr), m_endFlag(0) {}
+constexpr SentinelWords kClientWords{kSentinelOpen, kSentinelClose, kSentinelFinish, kSentinelEnd, kSentinelValid};
+constexpr SentinelWords kLegacyWords{kLegacyBegin, kLegacyClose, kLegacyFinish, kLegacyEnd, kLegacyValid};
 
-CDecoder::~CDecoder() { Clear(); }
+// ---- the shared scanning ----
 
-void CDecoder::Clear() {
+void DecoderText::clearText() {
     // The guarded release: a text that somehow lives in an arena is reported, not freed.
     freeEngineBlock(m_text);
+    m_text = nullptr;
     m_position = 0;
     m_keywords = nullptr;
     m_endFlag = 0;
 }
 
-int CDecoder::Upload(const char* path, const KeywordEntry* keywords) {
+DecoderText::LoadResult DecoderText::loadFile(const char* path, const KeywordEntry* keywords) {
     cFILE file;
-    if (!path || !file.Open(path, "rb")) {
-        writeLog("Error in CDecoder::Upload - can not find '%s' file", path ? path : "");
-        return 0;
-    }
+    if (!path || !file.Open(path, "rb")) return LoadResult::NotFound;
     const long size = file.size();
-    if (size < 0 || size >= INT32_MAX) {
-        writeLog("Error in CDecoder::Upload - can not read '%s' file", path);
-        return 0;
-    }
+    if (size < 0 || size >= INT32_MAX) return LoadResult::TooLarge;
     char* text = static_cast<char*>(std::calloc(static_cast<size_t>(size) + 1, 1));
-    if (!text) {
-        writeLog("Error in CDecoder::Upload - no memory for '%s' file", path);
-        return 0;
-    }
+    if (!text) return LoadResult::NoMemory;
     // A short read leaves zeros where the missing bytes would be.
     if (size > 0) file.Read(text, static_cast<size_t>(size), 1);
     file.Close();
-    Clear();
+    clearText();
     m_keywords = keywords;
     m_text = text;
     m_length = static_cast<int32_t>(size);
-    return 1;
+    return LoadResult::Loaded;
 }
 
-int CDecoder::UploadText(const char* text, const KeywordEntry* keywords) {
-    Clear();
+void DecoderText::loadText(const char* text, const KeywordEntry* keywords) {
+    clearText();
     m_keywords = keywords;
     const size_t n = text ? std::strlen(text) : 0;
     if (n + 1 >= static_cast<size_t>(INT32_MAX)) {
         m_length = 0;
-        return 1;
+        return;
     }
     m_text = static_cast<char*>(std::malloc(n + 1));
     if (!m_text) {
         m_length = 0;
-        return 1;
+        return;
     }
     if (n) std::memcpy(m_text, text, n);
     m_text[n] = '\0';
     m_length = static_cast<int32_t>(n + 1);
-    return 1;
 }
 
-int CDecoder::charLength(int i) const {
-    return (plat::isLeadByte(at(i)) && i + 1 < m_length) ? 2 : 1;
+namespace {
+inline bool startsPair(unsigned char c, bool anyHigh) { return anyHigh ? c >= 0x80 : plat::isLeadByte(c); }
+}  // namespace
+
+int DecoderText::charLength(int i, LeadBytes lead) const {
+    return (startsPair(at(i), lead == LeadBytes::AnyHigh) && i + 1 < m_length) ? 2 : 1;
 }
 
-int CDecoder::peekToken(int skipQuoted) {
+int DecoderText::peekChar() const { return at(m_position); }
+
+int DecoderText::peekToken(int skipQuoted) {
     if (!m_text) return 0;
     while (m_position < m_length) {
         const unsigned char c = at(m_position++);
@@ -177,23 +179,38 @@ int CDecoder::peekToken(int skipQuoted) {
     return 0;
 }
 
-const char* CDecoder::GetWord(int skipQuoted, unsigned char delimiter) {
+int DecoderText::skipPast(int c) {
+    while (!atEnd()) {
+        const unsigned char ch = at(m_position++);
+        if (ch == static_cast<unsigned char>(c)) return 1;
+        if (ch == '/') {
+            while (m_position < m_length && at(m_position) != '\n') ++m_position;
+            if (m_position >= m_length) return 0;
+            ++m_position;
+        }
+    }
+    return 0;
+}
+
+const char* DecoderText::readWord(const SentinelWords& words, char* out, int capacity, int skipQuoted,
+                                  unsigned char delimiter, LeadBytes lead) {
     const int c = peekToken(skipQuoted);
-    if (c == 0) return kSentinelEnd;
+    if (c == 0) return words.end;
     if (c == '{' || c == '}' || c == ';') {
         ++m_position;
-        return c == '{' ? kSentinelOpen : c == '}' ? kSentinelClose : kSentinelFinish;
+        return c == '{' ? words.open : c == '}' ? words.close : words.finish;
     }
-    CutBuffer word{m_word, kWordChars};
+    const bool anyHigh = lead == LeadBytes::AnyHigh;
+    CutBuffer word{out, capacity - 1};
     while (m_position < m_length) {
         const unsigned char ch = at(m_position);
         int len = 1;
-        if (plat::isLeadByte(ch)) {
-            len = charLength(m_position);
+        if (startsPair(ch, anyHigh)) {
+            len = charLength(m_position, lead);
         } else {
             bool stop;
             if (skipQuoted && ch == '"') stop = true;
-            else if (delimiter == kNoDelimiter) stop = !isIdentifier(ch);
+            else if (delimiter == CDecoder::kNoDelimiter) stop = !isIdentifier(ch);
             else stop = ch == delimiter || ch == 0;
             if (stop) break;
         }
@@ -201,8 +218,84 @@ const char* CDecoder::GetWord(int skipQuoted, unsigned char delimiter) {
         word.put(m_text + m_position, len);
         m_position += len;
     }
-    if (word.used == 0 && !word.full) return kSentinelValid;
+    if (word.used == 0 && !word.full) return words.valid;
     return word.finish();
+}
+
+DecoderText::StreamStop DecoderText::copyStream(const StreamRules& rules, char* out, int capacity, int& count) {
+    int n = 0;
+    auto stop = [&](StreamStop why) {
+        count = n;
+        return why;
+    };
+    for (;;) {
+        if (atEnd()) return stop(StreamStop::TextEnd);
+        if (n >= capacity) return stop(StreamStop::Full);
+        const unsigned char ch = at(m_position);
+        if (rules.doubleByte && plat::isLeadByte(ch)) {
+            const int len = charLength(m_position);
+            if (n + len > capacity) return stop(StreamStop::Full);
+            std::memcpy(out + n, m_text + m_position, static_cast<size_t>(len));
+            n += len;
+            m_position += len;
+            continue;
+        }
+        if (ch == '\\') {
+            if (rules.newlineEscape && m_position + 1 < m_length && at(m_position + 1) == 'n') {
+                m_position += 2;
+                if (rules.delimiter == '\n') return stop(StreamStop::Closed);
+                out[n++] = '\n';
+                continue;
+            }
+            // Any other escape drops the backslash and what follows up to the next token
+            // character: a backslash at a line end continues the text on the next line.
+            ++m_position;
+            if (peekToken(0) == 0) return stop(StreamStop::EscapeAtEnd);
+            continue;
+        }
+        if (ch == rules.delimiter) {
+            ++m_position;
+            return stop(StreamStop::Closed);
+        }
+        if (ch == '\t') {
+            if (n + 4 > capacity) return stop(StreamStop::Full);
+            std::memcpy(out + n, "    ", 4);
+            n += 4;
+            ++m_position;
+            continue;
+        }
+        out[n++] = static_cast<char>(ch);
+        ++m_position;
+    }
+}
+
+// ---- the client's tokenizer ----
+
+CDecoder::CDecoder() : m_word{}, m_stream{} {}
+
+CDecoder::~CDecoder() { Clear(); }
+
+void CDecoder::Clear() { clearText(); }
+
+int CDecoder::Upload(const char* path, const KeywordEntry* keywords) {
+    switch (loadFile(path, keywords)) {
+        case LoadResult::Loaded: return 1;
+        case LoadResult::NotFound:
+            writeLog("Error in CDecoder::Upload - can not find '%s' file", path ? path : "");
+            return 0;
+        case LoadResult::TooLarge: writeLog("Error in CDecoder::Upload - can not read '%s' file", path); return 0;
+        case LoadResult::NoMemory: writeLog("Error in CDecoder::Upload - no memory for '%s' file", path); return 0;
+    }
+    return 0;
+}
+
+int CDecoder::UploadText(const char* text, const KeywordEntry* keywords) {
+    loadText(text, keywords);
+    return 1;
+}
+
+const char* CDecoder::GetWord(int skipQuoted, unsigned char delimiter) {
+    return readWord(kClientWords, m_word, kWordSize, skipQuoted, delimiter, LeadBytes::ShiftJis);
 }
 
 int32_t CDecoder::GetNumber(int* status, int stopAtSemicolon) {
@@ -247,19 +340,6 @@ int32_t CDecoder::GetNumber(int* status, int stopAtSemicolon) {
     return clampToInt32(decimalValue(m_text + start, count) * sign);
 }
 
-int CDecoder::skipPast(int c) {
-    while (!atEnd()) {
-        const unsigned char ch = at(m_position++);
-        if (ch == static_cast<unsigned char>(c)) return 1;
-        if (ch == '/') {
-            while (m_position < m_length && at(m_position) != '\n') ++m_position;
-            if (m_position >= m_length) return 0;
-            ++m_position;
-        }
-    }
-    return 0;
-}
-
 const char* CDecoder::GetStream() { return GetStreamUntil('"'); }
 
 const char* CDecoder::GetStreamUntil(unsigned char delimiter) {
@@ -268,50 +348,11 @@ const char* CDecoder::GetStreamUntil(unsigned char delimiter) {
         return kStreamNotFound;
     }
     int n = 0;
-    for (;;) {
-        if (atEnd()) {
-            m_endFlag = 1;
-            break;
-        }
-        if (n >= kStreamChars) break;
-        const unsigned char ch = at(m_position);
-        if (plat::isLeadByte(ch)) {
-            const int len = charLength(m_position);
-            if (n + len > kStreamChars) break;
-            std::memcpy(m_stream + n, m_text + m_position, static_cast<size_t>(len));
-            n += len;
-            m_position += len;
-            continue;
-        }
-        if (ch == '\\') {
-            if (m_position + 1 < m_length && at(m_position + 1) == 'n') {
-                m_position += 2;
-                if (delimiter == '\n') break;
-                m_stream[n++] = '\n';
-                continue;
-            }
-            // Any other escape drops the backslash and what follows up to the next token
-            // character: a backslash at a line end continues the text on the next line.
-            ++m_position;
-            if (peekToken(0) == 0) {
-                m_endFlag = 1;
-                return kSentinelClose;
-            }
-            continue;
-        }
-        if (ch == delimiter) {
-            ++m_position;
-            break;
-        }
-        if (ch == '\t') {
-            if (n + 4 > kStreamChars) break;
-            std::memcpy(m_stream + n, "    ", 4);
-            n += 4;
-            ++m_position;
-            continue;
-        }
-        m_stream[n++] = static_cast<char>(ch);
-        ++m_position;
+    switch (copyStream({delimiter, true, true}, m_stream, kStreamSize - 1, n)) {
+        case StreamStop::EscapeAtEnd: m_endFlag = 1; return kSentinelClose;
+        case StreamStop::TextEnd: m_endFlag = 1; break;
+        case StreamStop::Closed:
+        case StreamStop::Full: break;
     }
     if (n == 0) return kSentinelValid;
     m_stream[n] = '\0';
@@ -432,8 +473,6 @@ int CDecoder::GetFieldNumbers(int32_t* out, int capacity, int* endFlag) {
     return count;
 }
 
-int CDecoder::peekChar() const { return at(m_position); }
-
 int CDecoder::skip(int count) {
     int64_t p = int64_t{m_position} + count;
     if (p < 0) p = 0;
@@ -442,7 +481,7 @@ int CDecoder::skip(int count) {
     return 1;
 }
 
-int32_t CDecoder::lookupKeyword(const char* word) const { return ::lookupKeyword(m_keywords, word); }
+int32_t CDecoder::lookupKeyword(const char* word) const { return lookupIn(kClientWords, word); }
 
 int CDecoder::findWord(const char* word) {
     do {
@@ -510,7 +549,9 @@ int CDecoder::peekNonBlank() {
     return 0;
 }
 
-int32_t lookupKeyword(const KeywordEntry* table, const char* word) {
+namespace {
+// The table's entries up to and including the end entry, then the build's sentinel words.
+int32_t lookupWith(const KeywordEntry* table, const SentinelWords& words, const char* word) {
     if (!word) return kCodeUnknown;
     if (table) {
         for (const KeywordEntry* e = table;; ++e) {
@@ -519,19 +560,25 @@ int32_t lookupKeyword(const KeywordEntry* table, const char* word) {
             if (e->code == kCodeEnd) break;
         }
     }
-    struct Sentinel {
+    const struct {
         const char* word;
         int32_t code;
-    };
-    static const Sentinel kSentinels[] = {{kSentinelFinish, kCodeFinish},
-                                          {kSentinelOpen, kCodeOpen},
-                                          {kSentinelClose, kCodeClose},
-                                          {kSentinelEnd, kCodeEnd},
-                                          {kSentinelValid, kCodeValid}};
-    for (const auto& s : kSentinels)
+    } sentinels[] = {{words.finish, kCodeFinish},
+                     {words.open, kCodeOpen},
+                     {words.close, kCodeClose},
+                     {words.end, kCodeEnd},
+                     {words.valid, kCodeValid}};
+    for (const auto& s : sentinels)
         if (std::strcmp(s.word, word) == 0) return s.code;
     return kCodeUnknown;
 }
+}  // namespace
+
+int32_t DecoderText::lookupIn(const SentinelWords& words, const char* word) const {
+    return lookupWith(m_keywords, words, word);
+}
+
+int32_t lookupKeyword(const KeywordEntry* table, const char* word) { return lookupWith(table, kClientWords, word); }
 
 int isDigitText(const char* text) {
     if (!text || !*text) return 0;
@@ -539,3 +586,49 @@ int isDigitText(const char* text) {
         if (!isDigit(*p)) return 0;
     return 1;
 }
+
+// ---- the launcher's older tokenizer ----
+
+cDECODER::cDECODER() : m_word{}, m_stream{} {}
+
+cDECODER::~cDECODER() { Clear(); }
+
+void cDECODER::Clear() { clearText(); }
+
+int cDECODER::Upload(const char* path, const KeywordEntry* keywords) {
+    return loadFile(path, keywords) == LoadResult::Loaded ? 1 : 0;
+}
+
+int cDECODER::UploadText(const char* text, const KeywordEntry* keywords) {
+    loadText(text, keywords);
+    return 1;
+}
+
+const char* cDECODER::GetWord() {
+    return readWord(kLegacyWords, m_word, kWordSize, 0, CDecoder::kNoDelimiter, LeadBytes::AnyHigh);
+}
+
+const char* cDECODER::GetStream() {
+    // The opening quote is looked for from here on, comments included.
+    while (!atEnd() && at(m_position) != '"') ++m_position;
+    if (atEnd()) {
+        m_endFlag = 1;
+        return kStreamNotFound;
+    }
+    ++m_position;
+    int n = 0;
+    switch (copyStream({'"', false, false}, m_stream, kStreamSize - 1, n)) {
+        case StreamStop::EscapeAtEnd: m_endFlag = 1; return kLegacyClose;
+        case StreamStop::TextEnd:
+            m_endFlag = 1;
+            showErrorMessage("Error in cDECODER::GetStream()- overfolw", nullptr);
+            break;
+        case StreamStop::Closed:
+        case StreamStop::Full: break;
+    }
+    if (n == 0) return kLegacyValid;
+    m_stream[n] = '\0';
+    return m_stream;
+}
+
+int32_t cDECODER::lookupKeyword(const char* word) const { return lookupIn(kLegacyWords, word); }

@@ -23,6 +23,7 @@
 #include "engine/core/text_log.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "platform/thread.h"
 #include "testkit/temp_dir.h"
 
 // The faults the children die of. Each is built without the sanitizers' checks so that
@@ -118,9 +119,10 @@ protected:
     // Runs body in a child process that installs the reporter, writes a report beside
     // report, and is expected to die of the fault. Returns the wait status.
     template <typename Body>
-    int runCrashingChild(const std::string& report, Body body) {
+    int runCrashingChild(const std::string& report, Body body, pid_t* childPid = nullptr) {
         fflush(nullptr);
         const pid_t pid = fork();
+        if (childPid) *childPid = pid;
         if (pid == 0) {
             alarm(60);  // a reporter that loops forever ends with SIGALRM, not a hung test
             setReportPath(report.c_str());
@@ -444,6 +446,57 @@ TEST_F(CrashReportTest, AFaultInsideTheReporterEndsTheProcess) {
         EXPECT_EQ(WTERMSIG(status), c.signal);
         EXPECT_EQ(count(readFile(path), "Exception code:"), 1);
     }
+}
+
+// A loader thread has a crash stack of its own while the reporter is installed, so that
+// the overflow of its stack is reported like one on the main thread.
+TEST_F(CrashReportTest, ThreadsGetTheirOwnCrashStack) {
+    static stack_t s_seen;
+    auto look = [](void*) -> unsigned long {
+        sigaltstack(nullptr, &s_seen);
+        return 0;
+    };
+    {
+        cExceptionHandler handler;
+        s_seen = stack_t{};
+        plat::joinThread(plat::startThread(look, nullptr));
+        EXPECT_FALSE(s_seen.ss_flags & SS_DISABLE);
+        EXPECT_GE(s_seen.ss_size, size_t{256 * 1024});
+    }
+    // Threads come and go while installed; each gives its stack back.
+    cExceptionHandler handler;
+    for (int i = 0; i < 50; ++i) plat::joinThread(plat::startThread(look, nullptr));
+    EXPECT_GE(s_seen.ss_size, size_t{256 * 1024});
+}
+
+TEST_F(CrashReportTest, StackOverflowOnAStartedThreadIsReported) {
+    const std::string path = dir.file("thread.RPT");
+    pid_t child = 0;
+    const int status = runCrashingChild(
+        path,
+        [] {
+            plat::ThreadHandle* loader = plat::startThread(
+                [](void*) -> unsigned long { return static_cast<unsigned long>(crashTestRecurse(0)); }, nullptr);
+            plat::joinThread(loader);
+        },
+        &child);
+    ASSERT_TRUE(endedByFault(status)) << status;
+    const std::string report = readFile(path);
+    SCOPED_TRACE(report);
+    EXPECT_NE(report.find("Exception code: C00000FD STACK_OVERFLOW\n"), std::string::npos);
+    EXPECT_EQ(count(report, "Exception code:"), 1);
+    EXPECT_NE(report.find("===== normal log\nnormal record 1\n"), std::string::npos);
+    // The faulting thread is the loader, not the process's main thread.
+    const size_t at = report.find("Thread:");
+    ASSERT_NE(at, std::string::npos);
+    const long thread = strtol(report.c_str() + at + 7, nullptr, 10);
+    EXPECT_GT(thread, 0);
+    EXPECT_NE(thread, static_cast<long>(child));
+    // The stack starts in the recursion.
+    const uintptr_t first = firstStackAddress(report);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(&crashTestRecurse);
+    EXPECT_GE(first, start);
+    EXPECT_LT(first, start + 256);
 }
 
 // The program itself, copied under the game's name, crashes without a report path of its

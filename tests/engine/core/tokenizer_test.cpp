@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_flavour.h"
 #include "engine/core/error_box.h"
 #include "engine/core/text_log.h"
 #include "platform/msgbox.h"
@@ -377,3 +378,133 @@ TEST(TokenizerHelpers, SkipsAndPeeks) {
 }
 
 }  // namespace
+
+// The launcher's older tokenizer: the same scanning, its own sentinels and rules.
+class LegacyDecoderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setEngineFlavour(EngineFlavour::Legacy);
+        plat::setHeadless(true);
+        plat::clearRecordedMessageBoxes();
+        resetErrorBox();
+        resetTextLogs();
+    }
+    void TearDown() override {
+        plat::clearRecordedMessageBoxes();
+        resetErrorBox();
+        resetTextLogs();
+        resetEngineFlavour();
+    }
+    static std::vector<std::string> words(cDECODER& d) {
+        std::vector<std::string> out;
+        for (int guard = 0; guard < 100; ++guard) {
+            out.push_back(d.GetWord());
+            if (out.back() == kLegacyEnd) break;
+        }
+        return out;
+    }
+};
+
+TEST_F(LegacyDecoderTest, WordsUseTheOlderSentinelsAndPairEveryHighByte) {
+    cDECODER d;
+    d.UploadText("a_1 {b;} / note\n", nullptr);
+    EXPECT_EQ(words(d), (std::vector<std::string>{"a_1", kLegacyBegin, "b", kLegacyFinish, kLegacyClose, kLegacyEnd}));
+    EXPECT_STREQ(d.GetWord(), kLegacyEnd);  // and again at the end
+
+    // 0xB1 is a single half-width character to the client; here it takes the blank after
+    // it into the word, which then runs on.
+    d.UploadText("\xB1 x.y", nullptr);
+    EXPECT_EQ(words(d), (std::vector<std::string>{"\xB1 x", "y", kLegacyEnd}));
+    CDecoder client;
+    client.UploadText("\xB1 x.y", nullptr);
+    EXPECT_STREQ(client.GetWord(), "\xB1");
+
+    // A high byte as the last byte of a file keeps inside the text; long words are cut on
+    // whole pairs.
+    testkit::TempDir dir;
+    dir.write("tail.txt", std::string("q\xF0", 2));
+    ASSERT_EQ(d.Upload(dir.file("tail.txt").c_str(), nullptr), 1);
+    EXPECT_STREQ(d.GetWord(), "q\xF0");
+    EXPECT_STREQ(d.GetWord(), kLegacyEnd);
+    d.UploadText((std::string(30, 'w') + "\xC0\xC1" + " next").c_str(), nullptr);
+    EXPECT_EQ(std::string(d.GetWord()), std::string(30, 'w'));
+    EXPECT_STREQ(d.GetWord(), "next");
+
+    const KeywordEntry table[] = {{"RUN", 3}, {"END", kCodeEnd}};
+    d.UploadText("RUN", table);
+    EXPECT_EQ(d.lookupKeyword(d.GetWord()), 3);
+    EXPECT_EQ(d.lookupKeyword(kLegacyBegin), kCodeOpen);
+    EXPECT_EQ(d.lookupKeyword(kLegacyValid), kCodeValid);
+    EXPECT_EQ(d.lookupKeyword(kSentinelOpen), kCodeUnknown);
+}
+
+TEST_F(LegacyDecoderTest, StreamsKnowNoEscapesNoPairsAndNoComments) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"  \"a\tb\\nc\"", "a    bnc"},          // backslash-n is no line feed
+        {"\"ab\\\n  cd\"", "abcd"},              // a backslash still continues at the next word
+        {"\"\x83\x5C\x41\"", "\x83\x41"},        // 0x5C after a lead byte is a backslash here
+        {"\"\x81\"\"", "\x81"},                  // and 0x22 a closing quote
+        {"/ \"in a comment\"\n\"after\"", "in a comment"},
+        {"\"\"", kLegacyValid},
+        {"no quote here", kStreamNotFound},
+        {"\"ab\\", kLegacyClose},
+    };
+    for (const auto& c : cases) {
+        cDECODER d;
+        d.UploadText(c.text, nullptr);
+        EXPECT_STREQ(d.GetStream(), c.expected) << c.text;
+    }
+    EXPECT_TRUE(plat::recordedMessageBoxes().empty());
+
+    // The launcher steps over the quoted program path at the start of its command line.
+    cDECODER d;
+    d.UploadText("\"C:\\Games\\Dusk Vale\\Startgate.exe\" -portal acct", nullptr);
+    EXPECT_STRNE(d.GetStream(), kStreamNotFound);
+    EXPECT_STREQ(d.GetWord(), "portal");
+    EXPECT_STREQ(d.GetWord(), "acct");
+}
+
+TEST_F(LegacyDecoderTest, StreamCutAtItsBufferAndOverflowAtTheEnd) {
+    const int limit = cDECODER::kStreamSize - 1;
+    cDECODER d;
+    d.UploadText(("\"" + std::string(limit, 'x') + "\"").c_str(), nullptr);
+    EXPECT_EQ(std::string(d.GetStream()), std::string(limit, 'x'));
+    d.UploadText(("\"" + std::string(limit + 100, 'y') + "\" tail").c_str(), nullptr);
+    EXPECT_EQ(std::string(d.GetStream()).size(), size_t(limit));
+    d.UploadText(("\"" + std::string(limit - 2, 'z') + "\t\"").c_str(), nullptr);  // the tab does not fit
+    EXPECT_EQ(std::string(d.GetStream()).size(), size_t(limit - 2));
+    EXPECT_TRUE(plat::recordedMessageBoxes().empty());
+
+    // A file that ends inside the string: the box, and what was read.
+    testkit::TempDir dir;
+    dir.write("open.txt", "title \"open to the end");
+    ASSERT_EQ(d.Upload(dir.file("open.txt").c_str(), nullptr), 1);
+    EXPECT_STREQ(d.GetStream(), "open to the end");
+    EXPECT_EQ(d.endFlag(), 1);
+    ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].text, "Error in cDECODER::GetStream()- overfolw");
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, "Error Message!!");
+    EXPECT_EQ(s_errorCount, 1);
+}
+
+TEST_F(LegacyDecoderTest, MissingFileOnlyReturnsZero) {
+    testkit::TempDir dir;
+    dir.write("a.txt", "alpha beta");
+    cDECODER d;
+    ASSERT_EQ(d.Upload(dir.file("a.txt").c_str(), nullptr), 1);
+    EXPECT_EQ(d.length(), 10);
+    EXPECT_STREQ(d.GetWord(), "alpha");
+    EXPECT_EQ(d.Upload(dir.file("missing.txt").c_str(), nullptr), 0);
+    EXPECT_EQ(d.Upload(nullptr, nullptr), 0);
+    EXPECT_STREQ(d.GetWord(), "beta");  // the loaded text is untouched
+    EXPECT_EQ(logRecordCount(), 0);
+    EXPECT_TRUE(plat::recordedMessageBoxes().empty());
+
+    d.Clear();
+    EXPECT_STREQ(d.GetWord(), kLegacyEnd);
+    EXPECT_STREQ(d.GetStream(), kStreamNotFound);
+}
