@@ -37,6 +37,7 @@ bool headless();
 void setHeadless(bool on);
 // The answer the next headless boxes give; 0 = the first button of the style.
 void presetMessageBoxAnswer(int answer);
+// The boxes shown since the last clear, oldest first; only the latest few thousand are kept.
 const std::vector<RecordedBox>& recordedMessageBoxes();
 void clearRecordedMessageBoxes();
 

@@ -100,6 +100,10 @@ int messageBox(const char* text, const char* caption, unsigned style, int codePa
     if (headless()) {
         std::lock_guard<std::mutex> lock(g_mutex);
         int answer = g_presetAnswer ? g_presetAnswer : firstButton(style);
+        // A long headless run that keeps failing must not grow without bound: the older
+        // half of the record goes once it is full.
+        constexpr size_t kMaxRecords = 4096;
+        if (g_records.size() >= kMaxRecords) g_records.erase(g_records.begin(), g_records.begin() + kMaxRecords / 2);
         g_records.push_back(RecordedBox{t, c, style, answer});
         return answer;
     }

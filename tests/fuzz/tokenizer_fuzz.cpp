@@ -1,4 +1,4 @@
-// Drives CDecoder with hostile text: the first bytes choose a sequence of readers and their
+// Drives CDecoder (and the launcher's cDECODER) with hostile text: the first bytes choose a sequence of readers and their
 // arguments, the rest is the text. Every returned string must fit its buffer and the
 // position must stay inside the text.
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/tokenizer.h"
+#include "platform/msgbox.h"
 
 namespace {
 
@@ -38,6 +39,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t bodyLength = size - controlLength;
 
     static const KeywordEntry kTable[] = {{"IF", 1}, {"ELSE", 2}, {"END", kCodeEnd}};
+    if (data[0] & 0x40) {
+        // The launcher's older tokenizer: words, streams and keywords only.
+        const std::string text(reinterpret_cast<const char*>(body), bodyLength);
+        cDECODER legacy;
+        legacy.UploadText(text.c_str(), kTable);
+        for (int round = 0; round < 256; ++round) {
+            const uint8_t op = ops ? control[round % ops] : static_cast<uint8_t>(round);
+            switch (op % 3) {
+                case 0: checkText(legacy.GetWord(), cDECODER::kWordSize); break;
+                case 1: checkText(legacy.GetStream(), cDECODER::kStreamSize); break;
+                case 2: legacy.lookupKeyword(legacy.GetWord()); break;
+            }
+            if (legacy.position() < 0 || legacy.position() > legacy.length()) std::abort();
+        }
+        plat::clearRecordedMessageBoxes();
+        return 0;
+    }
     CDecoder d;
     if (data[0] & 0x80) {
         // Through a real file: zero bytes stay inside the text and nothing terminates it.
