@@ -1,28 +1,13 @@
 // Animation files: both loaders, then every action, direction and step drawn every way.
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <vector>
 
-#include "engine/render/render_target.h"
 #include "engine/sprite/animation.h"
 #include "platform/msgbox.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
-std::vector<uint16_t> s_target(96 * 64);
-const std::string& inputPath() {
-    static const std::string path = "/tmp/dv_fuzz_anim_" + std::to_string(getpid()) + ".sad";
-    return path;
-}
-bool writeInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(inputPath().c_str(), "wb");
-    if (!f) return false;
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    return true;
-}
 
 void play(cANM_BASE& anm) {
     for (int a = -1; a <= anm.m_iActionCount && a < 8; ++a)
@@ -42,19 +27,13 @@ void play(cANM_BASE& anm) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        plat::setHeadless(true);
-        selectPixelFormat(PIXFMT_RGB555);
-        initRenderer();
-        return true;
-    }();
-    (void)ready;
-    if (!writeInput(data, size)) return 0;
-    setRenderTarget(s_target.data(), 96, 64);
+    fuzzinput::prepareDrawing();
+    const std::string& path = fuzzinput::writeScratchFile("anim", ".sad", data, size);
+    if (path.empty()) return 0;
     cANM anm;
-    if (anm.Load(inputPath().c_str(), 1)) play(anm);
+    if (anm.Load(path.c_str(), 1)) play(anm);
     cANMQ anmQ;
-    if (anmQ.Load(inputPath().c_str(), 1)) play(anmQ);
+    if (anmQ.Load(path.c_str(), 1)) play(anmQ);
     plat::clearRecordedMessageBoxes();
     return 0;
 }

@@ -10,18 +10,12 @@
 
 #include "engine/core/byte_order.h"
 #include "engine/core/cipher_container.h"
-#include "engine/render/render_target.h"
 #include "engine/sprite/animation.h"
 #include "platform/msgbox.h"
+#include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        plat::setHeadless(true);
-        selectPixelFormat(PIXFMT_RGB555);
-        initRenderer();
-        return true;
-    }();
-    (void)ready;
+    fuzzinput::prepareDrawing();
     static const std::string path = "/tmp/dv_fuzz_container_" + std::to_string(getpid()) + ".sad";
     // The first word is always the magic, so that the fuzzer spends its time behind it.
     uint8_t* input = static_cast<uint8_t*>(std::malloc(size + 4));
