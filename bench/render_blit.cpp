@@ -1,70 +1,38 @@
 // Sprite blitters over a realistic frame set: a full 800x600 RGB555 screen covered by 64x64
 // sprites (round shapes, transparent corners, some rows split in two runs), drawn in every
-// effect, mirrored and scaled, next to a plain memcpy of the same number of pixels measured
-// in the same run as the reference.
+// effect, mirrored and scaled, next to two references measured in the same run: a plain
+// memcpy of the same number of pixels in one block, and memcpy of exactly the pixels the
+// sprites cover, run by run from a list decoded beforehand (the data movement the blitter
+// cannot avoid, without its header walk and clipping).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "engine/render/sprite_blit.h"
-#include "engine/core/byte_order.h"
+#include "testkit/rle_builder.h"
 
 namespace {
-
-using FrameBytes = std::vector<uint8_t>;
-
-// Benchmarks link the game libraries only (not the test kit), so the scene encodes its own
-// frames: per row, runs of pixels that differ from the key 0. Sizes here stay far below the
-// layouts' field limits.
-template <class T>
-FrameBytes encodeFrame(int w, int h, int ox, int oy, const std::vector<T>& px) {
-    constexpr bool wide = sizeof(T) == 2;
-    FrameBytes out(8);
-    writeU16LE(out.data(), static_cast<uint16_t>(w));
-    writeU16LE(out.data() + 2, static_cast<uint16_t>(h));
-    writeI16LE(out.data() + 4, static_cast<int16_t>(ox));
-    writeI16LE(out.data() + 6, static_cast<int16_t>(oy));
-    auto put = [&out](uint32_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        if (wide) out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    for (int y = 0; y < h; ++y) {
-        const T* row = px.data() + static_cast<size_t>(y) * w;
-        std::vector<std::pair<int, int>> runs;  // start, length
-        for (int x = 0; x < w;) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
-            int e = x;
-            while (e < w && row[e]) ++e;
-            runs.push_back({x, e - x});
-            x = e;
-        }
-        put(static_cast<uint32_t>(runs.size()));
-        int end = 0;
-        for (auto [start, len] : runs) {
-            put(static_cast<uint32_t>(start - end));
-            put(static_cast<uint32_t>(len));
-            for (int i = 0; i < len; ++i) put(row[start + i]);
-            end = start + len;
-        }
-    }
-    return out;
-}
 
 constexpr int kScreenW = 800, kScreenH = 600, kSprite = 64;
 
 struct Scene {
     std::vector<uint16_t> screen = std::vector<uint16_t>(kScreenW * kScreenH, 0);
-    std::vector<FrameBytes> frames16, frames8;
+    std::vector<testkit::FrameBytes> frames16, frames8;
     std::vector<uint16_t> palette = std::vector<uint16_t>(256);
     std::vector<uint16_t> source;  // the memcpy reference's source
     long coveredPixels = 0;        // pixels one full-screen pass draws
+    struct Span {
+        int dst;  // index into the screen
+        int src;  // index into source
+        int count;
+    };
+    std::vector<Span> spans;  // the covered runs of one unscaled pass, clipped to the screen
+    std::vector<std::vector<uint8_t>> coverage;  // per sprite variant, row-major
 
     Scene() {
         selectPixelFormat(PIXFMT_RGB555);
@@ -83,13 +51,45 @@ struct Scene {
                     px[y * kSprite + x] = covered ? static_cast<uint16_t>(0x0001 + ((x * 31 / 64) << 10) + (y % 32)) : 0;
                     idx[y * kSprite + x] = covered ? static_cast<uint8_t>(1 + (x + y + v) % 255) : 0;
                 }
-            frames16.push_back(encodeFrame(kSprite, kSprite, 32, 32, px));
-            frames8.push_back(encodeFrame(kSprite, kSprite, 32, 32, idx));
+            std::vector<uint8_t> cov(px.size());
+            for (size_t i = 0; i < px.size(); ++i) cov[i] = px[i] != 0;
+            coverage.push_back(std::move(cov));
+            frames16.push_back(testkit::buildRleFrame16(kSprite, kSprite, 32, 32, px, uint16_t{0}));
+            frames8.push_back(testkit::buildRleFrame8(kSprite, kSprite, 32, 32, idx, uint8_t{0}));
         }
         // Count what one pass covers.
         drawAll(FX_FILL, 1, false, 100, false);
         for (uint16_t p : screen) coveredPixels += p == 1;
         source.assign(static_cast<size_t>(coveredPixels), 0x1234);
+        buildSpans();
+    }
+
+    // The same placements as drawAll at 100 %: sprite n at (x, y) has its origin (32, 32).
+    void buildSpans() {
+        int n = 0, src = 0;
+        for (int y = 32; y < kScreenH + kSprite; y += kSprite)
+            for (int x = 32; x < kScreenW + kSprite; x += kSprite, ++n) {
+                const std::vector<uint8_t>& cov = coverage[n % 8];
+                for (int row = 0; row < kSprite; ++row) {
+                    const int sy = y - 32 + row;
+                    if (sy < 0 || sy >= kScreenH) continue;
+                    for (int col = 0; col < kSprite;) {
+                        if (!cov[row * kSprite + col]) {
+                            ++col;
+                            continue;
+                        }
+                        int end = col;
+                        while (end < kSprite && cov[row * kSprite + end]) ++end;
+                        const int x0 = std::max(x - 32 + col, 0), x1 = std::min(x - 32 + end, kScreenW);
+                        if (x1 > x0) {
+                            spans.push_back({sy * kScreenW + x0, src, x1 - x0});
+                            src += x1 - x0;
+                        }
+                        col = end;
+                    }
+                }
+            }
+        if (static_cast<size_t>(src) > source.size()) source.resize(static_cast<size_t>(src), 0x1234);
     }
 
     void drawAll(int effect, int alpha, bool mirror, int scale, bool eightBit) {
@@ -107,8 +107,8 @@ struct Scene {
             for (int x = 32 * scale / 100; x < kScreenW + step; x += step, ++n) {
                 a.x = x;
                 a.y = y;
-                a.frame16 = eightBit ? nullptr : reinterpret_cast<const RleFrame16*>(frames16[n % 8].data());
-                a.frame8 = eightBit ? reinterpret_cast<const RleFrame8*>(frames8[n % 8].data()) : nullptr;
+                a.frame16 = eightBit ? nullptr : testkit::asFrame16(frames16[n % 8]);
+                a.frame8 = eightBit ? testkit::asFrame8(frames8[n % 8]) : nullptr;
                 blitSpriteFrame(a);
             }
     }
@@ -130,6 +130,20 @@ void BM_MemcpyReference(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * s.coveredPixels);
+}
+
+void BM_MemcpySpansReference(benchmark::State& state) {
+    Scene& s = scene();
+    uint16_t* screen = s.screen.data();
+    const uint16_t* source = s.source.data();
+    long pixels = 0;
+    for (const Scene::Span& sp : s.spans) pixels += sp.count;
+    for (auto _ : state) {
+        for (const Scene::Span& sp : s.spans) std::memcpy(screen + sp.dst, source + sp.src, sp.count * 2u);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * pixels);
+    state.counters["spans"] = static_cast<double>(s.spans.size());
 }
 
 void BM_Blit16(benchmark::State& state) {
@@ -208,6 +222,7 @@ void BM_MemcpyFullScreen(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MemcpyReference);
+BENCHMARK(BM_MemcpySpansReference);
 BENCHMARK(BM_Blit16)->DenseRange(0, 10);
 BENCHMARK(BM_Blit8)->Arg(FX_OPAQUE)->Arg(FX_HALF)->Arg(FX_ALPHA)->Arg(FX_SCREEN);
 BENCHMARK(BM_Blit16Mirrored)->Arg(FX_OPAQUE)->Arg(FX_HALF)->Arg(FX_ALPHA);
@@ -215,23 +230,3 @@ BENCHMARK(BM_Blit16Scaled50)->Arg(FX_OPAQUE)->Arg(FX_HALF)->Arg(FX_ALPHA);
 BENCHMARK(BM_MemcpyFullScreen);
 BENCHMARK(BM_ClearScreen);
 BENCHMARK(BM_FillRectFullScreen);
-// EXPERIMENT
-namespace {
-void BM_Blit16HotSpot(benchmark::State& state) {
-    Scene& s = scene();
-    const int effect = static_cast<int>(state.range(0));
-    SpriteBlitArgs a;
-    a.effect = effect;
-    a.alpha = 0x7C00;
-    for (auto _ : state) {
-        for (int n = 0; n < 120; ++n) {
-            a.x = 100 + (n % 4) * 2;
-            a.y = 100;
-            a.frame16 = reinterpret_cast<const RleFrame16*>(s.frames16[n % 8].data());
-            blitSpriteFrame(a);
-        }
-        benchmark::ClobberMemory();
-    }
-}
-}
-BENCHMARK(BM_Blit16HotSpot)->Arg(7)->Arg(8);

@@ -1,8 +1,11 @@
 #pragma once
 // The blitter members as one template over group (frame layout), geometry, effect class and
-// pixel format. Only blit_tables.cpp instantiates it. Each run is clipped once and then handed
-// to a span loop that has no test but its counter, so the compiler can vectorise it; the effect
-// is a small functor whose per-draw constants (colour part, table rows) the loop hoists.
+// pixel format. Only blit_tables.cpp instantiates it. Each run is clipped once (or not at all
+// when the frame lies inside the clip rectangle) and then handed to a span routine; the effect
+// is a small functor whose per-draw constants (colour part, table rows) the loop hoists. Effects
+// that can work on whole vectors of pixels do so, a fixed sequence of moves per run instead of a
+// pixel loop: a screen of sprites is thousands of short runs, and what each run costs outside
+// its pixels is what decides the speed.
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -54,11 +57,12 @@ struct SrcMask {
 };
 
 // ---- vectors ----
-// Eight (or four) pixels in one register through the compiler's generic vector types, so the
-// same source builds on any target; loads and stores go through memcpy of a fixed size and
+// Eight, four or two pixels in one register through the compiler's generic vector types, so
+// the same source builds on any target; loads and stores go through memcpy of a fixed size and
 // become single unaligned moves.
 using V8 = uint16_t __attribute__((vector_size(16)));
 using V4 = uint16_t __attribute__((vector_size(8)));
+using V2 = uint16_t __attribute__((vector_size(4)));
 
 template <class V>
 inline V loadV(const void* p) {
@@ -160,57 +164,39 @@ inline V sourceV(const S& src, const uint8_t* data, int i) {
 }
 
 // ---- span loops ----
-// Copies n (at least 1) pixels with moves of fixed size; the last move of each size class
-// overlaps the one before instead of falling back to a pixel loop.
-inline void copyPixels(uint16_t* __restrict dst, const uint8_t* __restrict src, int n) {
-    uint8_t* d = reinterpret_cast<uint8_t*>(dst);
-    const size_t bytes = static_cast<size_t>(n) * 2;
-    if (bytes >= 16) {
-        // Two moves per step (a one-move loop is turned back into a library call); what is
-        // left, 1 to 32 bytes, takes one or two moves, the last ending at the span's end.
-        size_t i = 0;
-        for (; i + 32 < bytes; i += 32) {
-            storeV(d + i, loadV<V8>(src + i));
-            storeV(d + i + 16, loadV<V8>(src + i + 16));
-        }
-        if (bytes - i > 16) storeV(d + i, loadV<V8>(src + i));
-        storeV(d + bytes - 16, loadV<V8>(src + bytes - 16));
-    } else if (bytes >= 8) {
-        storeV(d, loadV<V4>(src));
-        storeV(d + bytes - 8, loadV<V4>(src + bytes - 8));
-    } else if (bytes >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, src, 4);
-        std::memcpy(&b, src + bytes - 4, 4);
-        std::memcpy(d, &a, 4);
-        std::memcpy(d + bytes - 4, &b, 4);
-    } else {
-        std::memcpy(d, src, 2);
-    }
-}
-
-// Vector form of a span: whole vectors from the left, and a last vector that ends at the span's
-// end and may overlap the one before. The overlapping pixels get the same value twice because
-// the last vector is computed from the destination before anything is stored.
+// Whole vectors from the left, two per step, and what is left (1 to 2 vectors' worth) as one
+// or two vectors, the last ending at the span's end and possibly overlapping the one before.
+// That last vector is computed from the destination before anything is stored, so pixels
+// covered twice get the same value twice.
 template <class V, class S, class Op>
 inline void spanVectors(uint16_t* __restrict dst, const uint8_t* __restrict data, int n, const S& src,
                         const Op& op) {
     constexpr int L = sizeof(V) / 2;
     const V last = op.vec(sourceV<V>(src, data, n - L), loadV<V>(dst + n - L));
-    for (int i = 0; i + L < n; i += L) storeV(dst + i, op.vec(sourceV<V>(src, data, i), loadV<V>(dst + i)));
+    int i = 0;
+    for (; i + 2 * L < n; i += 2 * L) {
+        const V a = op.vec(sourceV<V>(src, data, i), loadV<V>(dst + i));
+        const V b = op.vec(sourceV<V>(src, data, i + L), loadV<V>(dst + i + L));
+        storeV(dst + i, a);
+        storeV(dst + i + L, b);
+    }
+    if (n - i > L) storeV(dst + i, op.vec(sourceV<V>(src, data, i), loadV<V>(dst + i)));
     storeV(dst + n - L, last);
 }
 
+// n is at least 1.
 template <class S, class Op>
 inline void spanForward(uint16_t* __restrict dst, const uint8_t* __restrict data, int n, const S& src,
                         const Op& op) {
     if constexpr (std::is_same_v<S, Src16> && std::is_same_v<Op, OpOpaque>) {
-        copyPixels(dst, data, n);
+        // The library copy is as fast as the vectors below on sprite-sized runs and uses the
+        // widest moves the machine has on long ones.
+        std::memcpy(dst, data, static_cast<size_t>(n) * 2);
     } else if constexpr (vectorOp<Op> && (vectorSource<S> || std::is_same_v<Op, OpFill>)) {
         if (n >= 8) spanVectors<V8>(dst, data, n, src, op);
         else if (n >= 4) spanVectors<V4>(dst, data, n, src, op);
-        else
-            for (int i = 0; i < n; ++i) dst[i] = op(src.at(data, i), dst[i]);
+        else if (n >= 2) spanVectors<V2>(dst, data, n, src, op);
+        else dst[0] = op(src.at(data, 0), dst[0]);
     } else {
         for (int i = 0; i < n; ++i) dst[i] = op(src.at(data, i), dst[i]);
     }
