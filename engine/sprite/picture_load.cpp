@@ -90,3 +90,15 @@ void setClipToTarget() {
     s_renderTarget.clipRight = s_renderTarget.width;
     s_renderTarget.clipBottom = s_renderTarget.height;
 }
+
+int readPaletteSection(cFILE* file, int ownsPalette, cMCU* arena, uint16_t*& ownPalette, uint16_t*& palette) {
+    if (!ownsPalette) {
+        if (sprite_io::remaining(file) < 512 || !file->Skip(512)) return noteDamagedPicture(), 0;
+        return 1;
+    }
+    ownPalette = static_cast<uint16_t*>(sprite_io::allocBlock(512, arena));
+    if (!ownPalette) return 0;
+    if (!cSPRITE::ReadPlt(ownPalette, file)) return noteDamagedPicture(), 0;
+    palette = ownPalette;
+    return 1;
+}

@@ -28,5 +28,10 @@ FrameRect frameRectAt(const uint8_t* frame, int scale, bool wide);
 void boundsOfFrames(const int32_t* offsets, const uint8_t* data, size_t bytes, int count, int unit, bool signedWords,
                     int32_t* width, int32_t* height);
 
+// 8-bit sets carry a 512-byte palette before their offset table: read into a block of
+// their own (ownPalette and palette then point at it) or stepped over. 0 when it does not
+// fit the file (marked damaged) or cannot be allocated.
+int readPaletteSection(cFILE* file, int ownsPalette, cMCU* arena, uint16_t*& ownPalette, uint16_t*& palette);
+
 // The clip rectangle back to the whole target.
 void setClipToTarget();

@@ -237,16 +237,7 @@ int cSPRITE::readBody(cFILE* file, int ownsPalette, cMCU* arena) {
     const bool wide = m_iKind == 0;
     const int unit = wide ? 2 : 1;
 
-    if (!wide) {
-        if (ownsPalette) {
-            m_pOwnPalette = static_cast<uint16_t*>(allocBlock(512, arena));
-            if (!m_pOwnPalette) return 0;
-            if (!ReadPlt(m_pOwnPalette, file)) return noteDamagedPicture(), 0;
-            m_pPalette = m_pOwnPalette;
-        } else if (remaining(file) < 512 || !file->Skip(512)) {
-            return noteDamagedPicture(), 0;
-        }
-    }
+    if (!wide && !readPaletteSection(file, ownsPalette, arena, m_pOwnPalette, m_pPalette)) return 0;
 
     size_t bytes = 0;
     m_pOffset = readOffsetTable(file, n, unit, arena, &bytes);
@@ -630,16 +621,7 @@ int cSPRITEQ::readIndex(cFILE* file, int ownsPalette, cMCU* arena) {
     if (n < 0 || !file) return 0;
     const bool wide = m_iKind == 0;
     const int unit = wide ? 2 : 1;
-    if (!wide) {
-        if (ownsPalette) {
-            m_pOwnPalette = static_cast<uint16_t*>(allocBlock(512, arena));
-            if (!m_pOwnPalette) return 0;
-            if (!ReadPlt(m_pOwnPalette, file)) return noteDamagedPicture(), 0;
-            m_pPalette = m_pOwnPalette;
-        } else if (remaining(file) < 512 || !file->Skip(512)) {
-            return noteDamagedPicture(), 0;
-        }
-    }
+    if (!wide && !readPaletteSection(file, ownsPalette, arena, m_pOwnPalette, m_pPalette)) return 0;
     m_pOffset = readOffsetTable(file, n, unit, arena, &m_dataBytes);
     if (!m_pOffset) return 0;
     m_dataPos = file->Tell();
