@@ -191,6 +191,41 @@ void BM_Blit16Scaled50(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * s.coveredPixels);
 }
 
+// Scaled passes of other kinds: 8-bit (with the downscale smoothing), mirrored, and
+// upscaled 150 % (each source column drawn once or twice).
+void BM_Blit8Scaled50(benchmark::State& state) {
+    Scene& s = scene();
+    const int effect = static_cast<int>(state.range(0));
+    state.SetLabel(kEffectNames[effect]);
+    for (auto _ : state) {
+        s.drawAll(effect, effect == FX_ALPHA ? 12 : 0x7C00, false, 50, true);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * s.coveredPixels);
+}
+
+void BM_Blit16ScaledMirrored50(benchmark::State& state) {
+    Scene& s = scene();
+    const int effect = static_cast<int>(state.range(0));
+    state.SetLabel(kEffectNames[effect]);
+    for (auto _ : state) {
+        s.drawAll(effect, effect == FX_ALPHA ? 12 : 0x7C00, true, 50, false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * s.coveredPixels);
+}
+
+void BM_Blit16Scaled150(benchmark::State& state) {
+    Scene& s = scene();
+    const int effect = static_cast<int>(state.range(0));
+    state.SetLabel(kEffectNames[effect]);
+    for (auto _ : state) {
+        s.drawAll(effect, effect == FX_ALPHA ? 12 : 0x7C00, false, 150, false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * s.coveredPixels);
+}
+
 void BM_ClearScreen(benchmark::State& state) {
     scene();
     for (auto _ : state) {
@@ -225,8 +260,11 @@ BENCHMARK(BM_MemcpyReference);
 BENCHMARK(BM_MemcpySpansReference);
 BENCHMARK(BM_Blit16)->DenseRange(0, 10);
 BENCHMARK(BM_Blit8)->Arg(FX_OPAQUE)->Arg(FX_HALF)->Arg(FX_ALPHA)->Arg(FX_SCREEN);
-BENCHMARK(BM_Blit16Mirrored)->Arg(FX_OPAQUE)->Arg(FX_HALF)->Arg(FX_ALPHA);
-BENCHMARK(BM_Blit16Scaled50)->Arg(FX_OPAQUE)->Arg(FX_HALF)->Arg(FX_ALPHA);
+BENCHMARK(BM_Blit16Mirrored)->Arg(FX_OPAQUE)->Arg(FX_HALF)->Arg(FX_ALPHA)->Arg(FX_SCREEN);
+BENCHMARK(BM_Blit16Scaled50)->Arg(FX_OPAQUE)->Arg(FX_HALF)->Arg(FX_ALPHA)->Arg(FX_SCREEN);
+BENCHMARK(BM_Blit8Scaled50)->Arg(FX_OPAQUE)->Arg(FX_HALF)->Arg(FX_SCREEN);
+BENCHMARK(BM_Blit16ScaledMirrored50)->Arg(FX_OPAQUE)->Arg(FX_SCREEN);
+BENCHMARK(BM_Blit16Scaled150)->Arg(FX_OPAQUE)->Arg(FX_ALPHA)->Arg(FX_SCREEN);
 BENCHMARK(BM_MemcpyFullScreen);
 BENCHMARK(BM_ClearScreen);
 BENCHMARK(BM_FillRectFullScreen);

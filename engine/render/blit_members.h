@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "engine/render/blend_tables.h"
 #include "engine/render/pixel_blend.h"
@@ -129,24 +130,39 @@ struct OpAlpha {
         return part(s, static_cast<uint16_t>(level)) + part(d, static_cast<uint16_t>(inverse));
     }
 };
+// The three table indices are (source channel << row bits) | destination channel, formed
+// straight from the packed pixels without isolating each channel first. `index` forms them for
+// whole vectors; only the three reads per pixel stay scalar.
 template <bool F555>
 struct OpLut {
     static constexpr bool vector = false;
     const uint16_t* top;
     const uint16_t* green;
     const uint16_t* bottom;
-    uint16_t operator()(uint32_t s, uint32_t d) const {
+    template <class T>
+    static void index(T s, T d, T& t, T& g, T& b) {
         if constexpr (F555) {
-            return static_cast<uint16_t>(top[((s >> 10) & 31) * 32 + ((d >> 10) & 31)] +
-                                         green[((s >> 5) & 31) * 64 + ((d >> 5) & 31)] +
-                                         bottom[(s & 31) * 32 + (d & 31)]);
+            t = ((s >> 5) & 0x3E0) | ((d >> 10) & 31);
+            g = ((s << 1) & 0x7C0) | ((d >> 5) & 31);
         } else {
-            return static_cast<uint16_t>(top[((s >> 11) & 31) * 32 + ((d >> 11) & 31)] +
-                                         green[((s >> 5) & 63) * 64 + ((d >> 5) & 63)] +
-                                         bottom[(s & 31) * 32 + (d & 31)]);
+            t = ((s >> 6) & 0x3E0) | ((d >> 11) & 31);
+            g = ((s << 1) & 0xFC0) | ((d >> 5) & 63);
         }
+        b = ((s << 5) & 0x3E0) | (d & 31);
+    }
+    uint16_t look(uint32_t t, uint32_t g, uint32_t b) const {
+        return static_cast<uint16_t>(top[t] + green[g] + bottom[b]);
+    }
+    uint16_t operator()(uint32_t s, uint32_t d) const {
+        uint32_t t, g, b;
+        index(s & 0xFFFF, d & 0xFFFF, t, g, b);
+        return look(t, g, b);
     }
 };
+template <class Op>
+constexpr bool lutOp = false;
+template <bool F555>
+constexpr bool lutOp<OpLut<F555>> = true;
 
 // Effects from elsewhere (the shadow routines) need not say whether they have a vector form.
 template <class Op>
@@ -184,6 +200,46 @@ inline void spanVectors(uint16_t* __restrict dst, const uint8_t* __restrict data
     storeV(dst + n - L, last);
 }
 
+// Look-up blends in two passes over chunks of a span: the indices of eight pixels at a time
+// with vector operations into small arrays, then the three reads per pixel. (Taking the indices
+// out of the vector lane by lane instead lets the compiler turn the whole thing back into scalar
+// code.) Every chunk holds at least eight pixels; its last vector ends at the chunk's end and
+// may overlap the one before, which is harmless because no pixel of the chunk is written before
+// all its indices are formed.
+template <class S, bool F555>
+inline void spanLut(uint16_t* __restrict dst, const uint8_t* __restrict data, int n, const S& src,
+                    const OpLut<F555>& op) {
+    if (n < 8) {
+        for (int i = 0; i < n; ++i) dst[i] = op(src.at(data, i), dst[i]);
+        return;
+    }
+    constexpr int C = 64;
+    uint16_t ti[C], gi[C], bi[C];
+    [[maybe_unused]] uint16_t gathered[C];
+    for (int at = 0; at < n;) {
+        int m = n - at;
+        if (m > C) m = m - C >= 8 ? C : m - 8;
+        // Palette sources are looked up for the whole chunk first: vectors built lane by lane
+        // cost more than one pass of scalar stores read back as vectors.
+        if constexpr (!vectorSource<S>)
+            for (int k = 0; k < m; ++k) gathered[k] = src.at(data, at + k);
+        auto indices = [&](int k) {
+            V8 t, g, b;
+            if constexpr (vectorSource<S>) op.index(sourceV<V8>(src, data, at + k), loadV<V8>(dst + at + k), t, g, b);
+            else op.index(loadV<V8>(gathered + k), loadV<V8>(dst + at + k), t, g, b);
+            storeV(ti + k, t);
+            storeV(gi + k, g);
+            storeV(bi + k, b);
+        };
+        int k = 0;
+        for (; k + 8 <= m; k += 8) indices(k);
+        if (k < m) indices(m - 8);
+        uint16_t* d = dst + at;
+        for (k = 0; k < m; ++k) d[k] = op.look(ti[k], gi[k], bi[k]);
+        at += m;
+    }
+}
+
 // n is at least 1.
 template <class S, class Op>
 inline void spanForward(uint16_t* __restrict dst, const uint8_t* __restrict data, int n, const S& src,
@@ -192,6 +248,8 @@ inline void spanForward(uint16_t* __restrict dst, const uint8_t* __restrict data
         // The library copy is as fast as the vectors below on sprite-sized runs and uses the
         // widest moves the machine has on long ones.
         std::memcpy(dst, data, static_cast<size_t>(n) * 2);
+    } else if constexpr (lutOp<Op>) {
+        spanLut(dst, data, n, src, op);
     } else if constexpr (vectorOp<Op> && (vectorSource<S> || std::is_same_v<Op, OpFill>)) {
         if (n >= 8) spanVectors<V8>(dst, data, n, src, op);
         else if (n >= 4) spanVectors<V4>(dst, data, n, src, op);
@@ -201,12 +259,29 @@ inline void spanForward(uint16_t* __restrict dst, const uint8_t* __restrict data
         for (int i = 0; i < n; ++i) dst[i] = op(src.at(data, i), dst[i]);
     }
 }
-// dst points at the destination of data pixel 0; later pixels go leftwards.
+// dst points at the destination of data pixel 0; later pixels go leftwards. The compiler
+// vectorises the reversed loop itself for the copy and the 50 % blend; for the other effects
+// the source is reversed into a small buffer so that the effect runs left to right as on a
+// plain run, and a source that is one colour needs no reversing.
 template <class S, class Op>
 inline void spanBackward(uint16_t* __restrict dst, const uint8_t* __restrict data, int n, const S& src,
                          const Op& op) {
     uint16_t* d = dst - (n - 1);
-    for (int i = 0; i < n; ++i) d[n - 1 - i] = op(src.at(data, i), d[n - 1 - i]);
+    constexpr bool simple = std::is_same_v<Op, OpOpaque> || std::is_same_v<Op, OpHalf<true>> ||
+                            std::is_same_v<Op, OpHalf<false>> || !(vectorOp<Op> || lutOp<Op>);
+    if constexpr (std::is_same_v<S, SrcMask> || std::is_same_v<Op, OpFill>) {
+        spanForward(d, data, n, SrcMask{static_cast<uint16_t>(src.at(data, 0))}, op);
+    } else if constexpr (simple) {
+        for (int i = 0; i < n; ++i) d[n - 1 - i] = op(src.at(data, i), d[n - 1 - i]);
+    } else {
+        constexpr int C = 128;
+        uint16_t buf[C];
+        for (int at = 0; at < n; at += C) {
+            const int m = std::min(C, n - at);
+            for (int k = 0; k < m; ++k) buf[k] = src.at(data, n - 1 - (at + k));
+            spanForward(d + at, reinterpret_cast<const uint8_t*>(buf), m, Src16{}, op);
+        }
+    }
 }
 
 struct Target {
@@ -352,6 +427,82 @@ struct ScaleParams {
     int boxWidth, boxHeight;  // 0 = no box
 };
 
+// The column table of a scaled draw in the form the row loops want, made once per draw:
+// the destination columns (relative to X, inside the clipping) of source column i are
+// edge[i] .. edge[i + 1] - 1, or edge[i + 1] .. edge[i] - 1 when mirrored, so a run of source
+// columns covers one contiguous stretch; sourceOf[j - first] is the source column drawn at
+// destination column j. A column the table gives no pixels has the edge of the column after it.
+struct ColumnMap {
+    int32_t edge[SCALE_TABLE_SIZE + 1];
+    std::vector<int32_t> sourceOf;
+    int first = 0;
+};
+inline ColumnMap& columnMap() {
+    static ColumnMap m;
+    return m;
+}
+
+// From s_scaleColumns as built for a draw at X of `columns` source columns, W wide, clipped to
+// [lo, hi).
+template <bool Mirrored>
+ColumnMap& buildColumnMap(int X, int columns, int W, int lo, int hi) {
+    ColumnMap& m = columnMap();
+    const int64_t end = Mirrored ? -1 : W;
+    m.edge[columns] = static_cast<int32_t>(std::clamp<int64_t>(end, int64_t(lo) - X, int64_t(hi) - X));
+    for (int i = columns - 1; i >= 0; --i) {
+        const ScaleEntry e = s_scaleColumns[i];
+        m.edge[i] = e.count > 0 ? e.offset : m.edge[i + 1];
+    }
+    const int first = Mirrored ? m.edge[columns] : m.edge[0];
+    const int last = Mirrored ? m.edge[0] : m.edge[columns];
+    m.first = first;
+    if (m.sourceOf.size() < static_cast<size_t>(last - first)) m.sourceOf.resize(static_cast<size_t>(last - first));
+    for (int i = 0; i < columns; ++i) {
+        const int a = Mirrored ? m.edge[i + 1] : m.edge[i], b = Mirrored ? m.edge[i] : m.edge[i + 1];
+        for (int j = a; j < b; ++j) m.sourceOf[static_cast<size_t>(j - first)] = i;
+    }
+    return m;
+}
+
+// Draws n destination pixels from dst on, destination pixel k taking source column
+// cols[k]; data pixel 0 is source column `origin`. The source pixels are gathered into a small
+// buffer first so that the effect runs over it exactly as over an unscaled run (an opaque copy
+// gathers straight into the destination). Smoothing: a drawn column whose left neighbour in the
+// run (from column runStart on) has no pixels takes the average of both.
+template <class S, class Op, bool Smooth>
+void scaledSpan(uint16_t* dst, const uint8_t* data, const int32_t* cols, int n, int origin, int runStart,
+                const int32_t* edge, const S& src, const Op& op) {
+    static_assert(!Smooth || std::is_same_v<S, Src8>, "only palette frames are smoothed");
+    [[maybe_unused]] const uint32_t hm = halfMask();
+    auto gather = [&](uint16_t* out, const int32_t* from, int m) {
+        for (int k = 0; k < m; ++k) {
+            const int i = from[k];
+            uint16_t v = src.at(data, i - origin);
+            if constexpr (Smooth) {
+                // Without a branch: for the run's first column the neighbour read is the byte
+                // before the run's data (its length field, inside the frame), and is not used.
+                const bool afterDropped = i > runStart && edge[i - 1] == edge[i];
+                const uint16_t mixed = halfBlend(v, src.at(data, i - 1 - origin), hm);
+                v = afterDropped ? mixed : v;
+            }
+            out[k] = v;
+        }
+    };
+    if constexpr (std::is_same_v<S, SrcMask> || std::is_same_v<Op, OpFill>) {
+        spanForward(dst, data, n, SrcMask{static_cast<uint16_t>(src.at(data, 0))}, op);
+    } else if constexpr (std::is_same_v<Op, OpOpaque>) {
+        gather(dst, cols, n);
+    } else {
+        constexpr int C = 128;
+        uint16_t buf[C];
+        for (int at = 0; at < n; at += C) {
+            const int m = std::min(C, n - at);
+            gather(buf, cols + at, m);
+            spanForward(dst + at, reinterpret_cast<const uint8_t*>(buf), m, Src16{}, op);
+        }
+    }
+}
+
 // The box (when given) fixes the anchor at its centre so that all frames of a set scale about
 // the same point.
 template <class S, class Op, bool Boxed, bool Smooth>
@@ -382,11 +533,11 @@ void drawScaled(const uint8_t* frame, int& x, int& y, const ScaleParams& st, con
     const ClipRect c = activeClipRect();
     if (c.empty() || X >= c.right || X + W <= c.left || Y >= c.bottom || Y + H <= c.top) return;
     if (!buildScaleTables(X, Y, srcW, srcH, static_cast<int>(W), static_cast<int>(H))) return;
+    const ColumnMap& cm = buildColumnMap<false>(X, srcW, static_cast<int>(W), c.left, c.right);
 
     // A frame that strays outside its box keeps only the part inside it.
     const int colLo = std::max(0, -padLeft), colHi = std::min(h.width, srcW - padLeft);
     const int rowEnd = srcH - padBottom;
-    const uint32_t hm = halfMask();
     const Target t = currentTarget();
     const uint8_t* p = rle::firstRow<L>(frame);
     for (int r = 0; r < h.height; ++r) {
@@ -408,26 +559,11 @@ void drawScaled(const uint8_t* frame, int& x, int& y, const ScaleParams& st, con
                 const uint8_t* data = q + L::runBytes;
                 q = data + len * L::pixelBytes;
                 const int a = std::max(col, colLo), b = std::min(col + len, colHi);
-                [[maybe_unused]] bool remembered = false;
-                [[maybe_unused]] uint16_t dropped = 0;
-                for (int cc = a; cc < b; ++cc) {
-                    const ScaleEntry e = s_scaleColumns[padLeft + cc];
-                    uint16_t s = src.at(data, cc - col);
-                    if constexpr (Smooth) {
-                        if (e.count <= 0) {
-                            dropped = s;
-                            remembered = true;
-                            continue;
-                        }
-                        if (remembered) {
-                            s = halfBlend(s, dropped, hm);
-                            remembered = false;
-                        }
-                    }
-                    if (e.count > 0) {
-                        uint16_t* d = base + (X + e.offset);
-                        for (int j = 0; j < e.count; ++j) d[j] = op(s, d[j]);
-                    }
+                if (a < b) {
+                    const int j0 = cm.edge[padLeft + a], j1 = cm.edge[padLeft + b];
+                    if (j0 < j1)
+                        scaledSpan<S, Op, Smooth>(base + (X + j0), data, cm.sourceOf.data() + (j0 - cm.first),
+                                                  j1 - j0, padLeft + col, padLeft + a, cm.edge, src, op);
                 }
                 col += len;
             }
@@ -452,6 +588,7 @@ void drawScaledMirrored(const uint8_t* frame, int& x, int& y, const ScaleParams&
     // The mirrored scaled image covers X - 1 .. X + W - 2.
     if (c.empty() || X + W - 2 < c.left || X - 1 >= c.right || Y >= c.bottom || Y + H <= c.top) return;
     if (!buildMirrorScaleTables(X, Y, h.width, h.height, static_cast<int>(W), static_cast<int>(H))) return;
+    const ColumnMap& cm = buildColumnMap<true>(X, h.width, static_cast<int>(W), c.left, c.right);
     const Target t = currentTarget();
     const uint8_t* p = rle::firstRow<L>(frame);
     for (int r = 0; r < h.height; ++r) {
@@ -469,13 +606,10 @@ void drawScaledMirrored(const uint8_t* frame, int& x, int& y, const ScaleParams&
                 const int len = L::length(q);
                 const uint8_t* data = q + L::runBytes;
                 q = data + len * L::pixelBytes;
-                for (int i = 0; i < len; ++i) {
-                    const ScaleEntry e = s_scaleColumns[col + i];
-                    if (e.count <= 0) continue;
-                    const uint16_t s = src.at(data, i);
-                    uint16_t* d = base + (X + e.offset - e.count);
-                    for (int j = 0; j < e.count; ++j) d[j] = op(s, d[j]);
-                }
+                const int j0 = cm.edge[col + len], j1 = cm.edge[col];
+                if (j0 < j1)
+                    scaledSpan<S, Op, false>(base + (X + j0), data, cm.sourceOf.data() + (j0 - cm.first), j1 - j0,
+                                             col, col, cm.edge, src, op);
                 col += len;
             }
         }

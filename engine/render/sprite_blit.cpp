@@ -15,11 +15,27 @@ namespace {
 
 // Spreads dst pixels over src entries (upscaling repeats, downscaling drops) and clips each
 // entry to [lo, hi) relative to the edge at `edge`.
+// The counts are (dst + a) / src with the remainder a carried on; since a < src that is
+// dst / src plus one whenever the carried remainders pass src, which needs no division per entry
+// (one per entry would cost more than drawing a small sprite).
 void spread(ScaleEntry* out, int64_t edge, int src, int64_t dst, int64_t lo, int64_t hi) {
+    const int64_t q = dst / src, r = dst % src;
     int64_t a = 0, sum = 0;
+    if (edge >= lo && edge + dst <= hi) {
+        // Nothing to clip (the usual case): the entries are the running sums.
+        for (int i = 0; i < src; ++i) {
+            a += r;
+            const int64_t count = q + (a >= src);
+            if (a >= src) a -= src;
+            out[i] = {static_cast<int32_t>(sum), static_cast<int32_t>(count)};
+            sum += count;
+        }
+        return;
+    }
     for (int i = 0; i < src; ++i) {
-        const int64_t count = (dst + a) / src;
-        a = (dst + a) % src;
+        a += r;
+        const int64_t count = q + (a >= src);
+        if (a >= src) a -= src;
         const int64_t start = std::max(edge + sum, lo), end = std::min(edge + sum + count, hi);
         if (end > start) {
             out[i] = {static_cast<int32_t>(start - edge), static_cast<int32_t>(end - start)};
@@ -32,10 +48,12 @@ void spread(ScaleEntry* out, int64_t edge, int src, int64_t dst, int64_t lo, int
 
 // Mirrored columns: entry i covers (edge + W' - 1 - sum) - count .. (edge + W' - 1 - sum) - 1.
 void spreadMirrored(ScaleEntry* out, int64_t edge, int src, int64_t dst, int64_t lo, int64_t hi) {
+    const int64_t q = dst / src, r = dst % src;
     int64_t a = 0, sum = 0;
     for (int i = 0; i < src; ++i) {
-        const int64_t count = (dst + a) / src;
-        a = (dst + a) % src;
+        a += r;
+        const int64_t count = q + (a >= src);
+        if (a >= src) a -= src;
         const int64_t offset = dst - 1 - sum;
         const int64_t start = std::max(edge + offset - count, lo), end = std::min(edge + offset, hi);
         if (end > start) {

@@ -1,7 +1,8 @@
 // Unscaled, unmirrored frames that lie inside the clipping rectangle horizontally have their runs
 // drawn whole, in vectors of pixels, without a clipping test per run; frames that cross an edge
-// take the clipped path. Both must give every pixel exactly as the per-pixel effect formulas
-// do, for run lengths of every size class of the span routines.
+// take the clipped path; mirrored frames reverse their runs into the same span routines. All
+// must give every pixel exactly as the per-pixel effect formulas do, for run lengths of every
+// size class of the span routines.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -36,6 +37,19 @@ Shape runLengths() {
     s.cover.assign(static_cast<size_t>(s.w) * s.h, 0);
     for (int r = 0; r < s.h; ++r) {
         const int len = lengths[r], start = (r * 7) % (s.w - len + 1);
+        for (int c = start; c < start + len; ++c) s.cover[static_cast<size_t>(r) * s.w + c] = 1;
+    }
+    return s;
+}
+
+// Runs longer than the look-up blends' chunk of indices, ending just before, at and after
+// the chunk and vector boundaries.
+Shape longRuns() {
+    const int lengths[] = {71, 72, 73, 127, 128, 129, 135, 136, 137, 200, 255};
+    Shape s{"long runs", 260, static_cast<int>(std::size(lengths)), 7, 4, {}};
+    s.cover.assign(static_cast<size_t>(s.w) * s.h, 0);
+    for (int r = 0; r < s.h; ++r) {
+        const int len = lengths[r], start = (r * 3) % (s.w - len + 1);
         for (int c = start; c < start + len; ++c) s.cover[static_cast<size_t>(r) * s.w + c] = 1;
     }
     return s;
@@ -97,11 +111,13 @@ struct Draw {
     Kind kind;
     int effect, level;
     uint16_t color;  // mask colour
+    bool mirror = false;
 };
 
 void draw(const Frames& f, const std::vector<uint16_t>& palette, const Draw& d, int x, int y) {
     if (d.kind == Kind::Mask) {
-        blitMaskFrame(x, y, d.color, 0, testkit::asMaskFrame(f.mask), 100, 100, d.effect, d.level);
+        blitMaskFrame(x, y, d.color, d.mirror ? BLIT_MIRRORED : 0, testkit::asMaskFrame(f.mask), 100, 100, d.effect,
+                      d.level);
         return;
     }
     SpriteBlitArgs a;
@@ -114,6 +130,7 @@ void draw(const Frames& f, const std::vector<uint16_t>& palette, const Draw& d, 
     }
     a.effect = d.effect;
     a.alpha = d.level;
+    a.mirror = d.mirror;
     blitSpriteFrame(a);
 }
 
@@ -136,14 +153,15 @@ std::vector<uint16_t> expected(const std::vector<uint16_t>& background, const Fr
                                const std::vector<uint16_t>& palette, const Draw& d, int x, int y,
                                const ClipRect& clip) {
     const bool opaqueMember = d.effect == FX_OPAQUE || (d.effect == FX_ALPHA && d.level >= 32);
-    const bool honoursClip = d.kind == Kind::Rle16 || (d.kind == Kind::Rle8 && opaqueMember);
+    const bool honoursClip = !d.mirror && (d.kind == Kind::Rle16 || (d.kind == Kind::Rle8 && opaqueMember));
     const ClipRect c = honoursClip ? clip : ClipRect{0, 0, kW, kH};
     std::vector<uint16_t> out = background;
     const Shape& s = f.shape;
     for (int r = 0; r < s.h; ++r)
         for (int col = 0; col < s.w; ++col) {
             const size_t i = static_cast<size_t>(r) * s.w + col;
-            const int tx = x - s.ox + col, ty = y - s.oy + r;
+            // Mirrored frames are reflected about the anchor column.
+            const int tx = d.mirror ? x + s.ox - col : x - s.ox + col, ty = y - s.oy + r;
             if (!s.cover[i] || tx < c.left || tx >= c.right || ty < c.top || ty >= c.bottom) continue;
             const uint16_t src = d.kind == Kind::Rle16 ? f.px[i] : d.kind == Kind::Rle8 ? palette[f.idx[i]] : d.color;
             uint16_t& dst = out[static_cast<size_t>(ty) * kW + tx];
@@ -174,7 +192,8 @@ struct Scene {
         std::mt19937 rng(1357);
         for (auto& p : palette) p = static_cast<uint16_t>(rng());
         for (auto& p : background) p = static_cast<uint16_t>(rng());
-        for (const Shape& s : {runLengths(), speckled(), longGap()}) frames.push_back(makeFrames(pad ? padded(s) : s, rng));
+        for (const Shape& s : {runLengths(), speckled(), longGap(), longRuns()})
+            frames.push_back(makeFrames(pad ? padded(s) : s, rng));
     }
 };
 
@@ -212,21 +231,25 @@ TEST(BlitFastPath, InsideAndCrossingFramesMatchThePerPixelFormulas) {
                 {"across the target's right edge", kW - w / 3, 8, whole},
             };
             for (Kind kind : {Kind::Rle16, Kind::Rle8, Kind::Mask})
-                for (const Draw& d : drawsOf(kind))
-                    for (const Placement& p : placements) {
-                        prepare(canvas, scene, p.clip);
-                        const ClipRect clip = activeClipRect();
-                        const int x = p.x + f.shape.ox, y = p.y + f.shape.oy;
-                        draw(f, scene.palette, d, x, y);
-                        ASSERT_TRUE(canvas.guardIntact());
-                        const std::vector<uint16_t> want = expected(scene.background, f, scene.palette, d, x, y, clip);
-                        const std::vector<uint16_t> got = canvas.snapshot();
-                        for (size_t i = 0; i < got.size(); ++i)
-                            ASSERT_EQ(got[i], want[i])
-                                << "at " << i % kW << "," << i / kW << ": " << f.shape.name << ", " << p.what
-                                << ", kind " << static_cast<int>(kind) << ", effect " << d.effect << ", level "
-                                << d.level << ", format " << format;
-                    }
+                for (Draw d : drawsOf(kind))
+                    for (bool mirror : {false, true})
+                        for (const Placement& p : placements) {
+                            d.mirror = mirror;
+                            prepare(canvas, scene, p.clip);
+                            const ClipRect clip = activeClipRect();
+                            const int x = p.x + f.shape.ox, y = p.y + f.shape.oy;
+                            draw(f, scene.palette, d, x, y);
+                            ASSERT_TRUE(canvas.guardIntact());
+                            const std::vector<uint16_t> want =
+                                expected(scene.background, f, scene.palette, d, x, y, clip);
+                            const std::vector<uint16_t> got = canvas.snapshot();
+                            if (got == want) continue;
+                            for (size_t i = 0; i < got.size(); ++i)
+                                ASSERT_EQ(got[i], want[i])
+                                    << "at " << i % kW << "," << i / kW << ": " << f.shape.name << ", " << p.what
+                                    << ", kind " << static_cast<int>(kind) << ", effect " << d.effect << ", level "
+                                    << d.level << (mirror ? ", mirrored" : "") << ", format " << format;
+                        }
         }
     }
 }
