@@ -134,19 +134,6 @@ void draw(const Frames& f, const std::vector<uint16_t>& palette, const Draw& d, 
     blitSpriteFrame(a);
 }
 
-uint16_t model(int effect, int level, uint16_t s, uint16_t d) {
-    if (effect < FX_OPAQUE) return formatIs555() ? lutBlend555(s, d, effect) : lutBlend565(s, d, effect);
-    switch (effect) {
-    case FX_OPAQUE: return s;
-    case FX_HALF: return halfBlend(s, d, halfMask());
-    case FX_FILL: return static_cast<uint16_t>(level);
-    default:
-        if (level <= 0) return d;
-        if (level >= 32) return s;
-        return alphaBlendPixel(s, d, static_cast<uint32_t>(level), static_cast<uint32_t>(32 - level));
-    }
-}
-
 // What the draw must leave: the background with every covered pixel inside the member's
 // clipping rectangle replaced by the effect's result.
 std::vector<uint16_t> expected(const std::vector<uint16_t>& background, const Frames& f,
@@ -165,7 +152,7 @@ std::vector<uint16_t> expected(const std::vector<uint16_t>& background, const Fr
             if (!s.cover[i] || tx < c.left || tx >= c.right || ty < c.top || ty >= c.bottom) continue;
             const uint16_t src = d.kind == Kind::Rle16 ? f.px[i] : d.kind == Kind::Rle8 ? palette[f.idx[i]] : d.color;
             uint16_t& dst = out[static_cast<size_t>(ty) * kW + tx];
-            dst = model(d.effect, d.level, src, dst);
+            dst = rendertest::effectModel(d.effect, d.level, src, dst);
         }
     return out;
 }

@@ -63,19 +63,6 @@ struct Draw {
 
 constexpr uint16_t kMaskColor = 0x5EB3;
 
-uint16_t model(int effect, int level, uint16_t s, uint16_t d) {
-    if (effect < FX_OPAQUE) return formatIs555() ? lutBlend555(s, d, effect) : lutBlend565(s, d, effect);
-    switch (effect) {
-    case FX_OPAQUE: return s;
-    case FX_HALF: return halfBlend(s, d, halfMask());
-    case FX_FILL: return static_cast<uint16_t>(level);
-    default:
-        if (level <= 0) return d;
-        if (level >= 32) return s;
-        return alphaBlendPixel(s, d, static_cast<uint32_t>(level), static_cast<uint32_t>(32 - level));
-    }
-}
-
 // Where each of n source columns (rows) lands when stretched to m: [start, start + count).
 struct Span {
     int start, count;
@@ -158,7 +145,7 @@ std::vector<uint16_t> expected(const std::vector<uint16_t>& background, const Sh
                     }
                     for (int tx = lo; tx < hi; ++tx) {
                         uint16_t& px = out[static_cast<size_t>(ty) * kW + tx];
-                        px = model(d.effect, d.level, src, px);
+                        px = rendertest::effectModel(d.effect, d.level, src, px);
                     }
                 }
                 c = end;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/blend_tables.h"
+#include "engine/render/pixel_blend.h"
 #include "engine/render/render_target.h"
 #include "engine/render/sprite_blit.h"
 #include "testkit/png_writer.h"
@@ -53,5 +55,20 @@ private:
     int width_, height_, guard_;
     std::vector<uint16_t> buffer_;
 };
+
+// What one effect makes of a source pixel s over a destination pixel d, written from the
+// blend formulas pixel by pixel (the reference the blitters are checked against).
+inline uint16_t effectModel(int effect, int level, uint16_t s, uint16_t d) {
+    if (effect < FX_OPAQUE) return formatIs555() ? lutBlend555(s, d, effect) : lutBlend565(s, d, effect);
+    switch (effect) {
+    case FX_OPAQUE: return s;
+    case FX_HALF: return halfBlend(s, d, halfMask());
+    case FX_FILL: return static_cast<uint16_t>(level);
+    default:
+        if (level <= 0) return d;
+        if (level >= 32) return s;
+        return alphaBlendPixel(s, d, static_cast<uint32_t>(level), static_cast<uint32_t>(32 - level));
+    }
+}
 
 }  // namespace rendertest
