@@ -80,17 +80,7 @@ const char* cSTRING::appendf(const char* format, ...) {
     va_start(args, format);
     formatToBuffer(s_scratchText, sizeof s_scratchText, format, args);
     va_end(args);
-    const size_t addLength = strlen(s_scratchText);
-    if (addLength == 0) return m_pText;
-    const size_t oldLength = static_cast<size_t>(m_iLength);
-    char* joined = static_cast<char*>(malloc(oldLength + addLength + 1));
-    if (joined == nullptr) return m_pText;
-    if (oldLength) memcpy(joined, m_pText, oldLength);
-    memcpy(joined + oldLength, s_scratchText, addLength + 1);
-    freeEngineBlock(m_pText);
-    m_pText = joined;
-    m_iLength = static_cast<int>(oldLength + addLength);
-    return m_pText;
+    return joinScratch(false);
 }
 
 const char* cSTRING::prependf(const char* format, ...) {
@@ -99,13 +89,19 @@ const char* cSTRING::prependf(const char* format, ...) {
     va_start(args, format);
     formatToBuffer(s_scratchText, sizeof s_scratchText, format, args);
     va_end(args);
+    return joinScratch(true);
+}
+
+const char* cSTRING::joinScratch(bool scratchFirst) {
     const size_t addLength = strlen(s_scratchText);
     if (addLength == 0) return m_pText;
     const size_t oldLength = static_cast<size_t>(m_iLength);
     char* joined = static_cast<char*>(malloc(oldLength + addLength + 1));
     if (joined == nullptr) return m_pText;
-    memcpy(joined, s_scratchText, addLength);
-    if (oldLength) memcpy(joined + addLength, m_pText, oldLength);
+    char* oldPart = scratchFirst ? joined + addLength : joined;
+    char* addPart = scratchFirst ? joined : joined + oldLength;
+    if (oldLength) memcpy(oldPart, m_pText, oldLength);
+    memcpy(addPart, s_scratchText, addLength);
     joined[oldLength + addLength] = '\0';
     freeEngineBlock(m_pText);
     m_pText = joined;

@@ -44,6 +44,10 @@ public:
     int m_iIndex = 0;  // position number kept by the lists of the older programs
     cSTRING* m_pPrev = nullptr;
     cSTRING* m_pNext = nullptr;
+
+private:
+    // Joins the formatted text waiting in s_scratchText before or after the current text.
+    const char* joinScratch(bool scratchFirst);
 };
 
 // Copies at most limit bytes of source and a terminator, never splitting a double-byte
