@@ -1,7 +1,12 @@
 # Folder-driven targets: adding a file to a folder needs no edit here.
 
-function(dv_folder_library name dir)
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+# DIRS is one folder or a ;-list of folders that make one library together.
+function(dv_folder_library name dirs)
+  set(_src)
+  foreach(dir ${dirs})
+    file(GLOB _s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND _src ${_s})
+  endforeach()
   list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
   if(_src)
     add_library(${name} STATIC ${_src})
@@ -46,6 +51,15 @@ function(dv_fuzzers dir)
     target_link_libraries(fuzz_${_n} PRIVATE client_app)
     set_target_properties(fuzz_${_n} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endforeach()
+  # Seed corpora are made by the fixture writers when the tests run, never committed:
+  # tests/fuzz/seeds/*.cpp register a maker per target (see seeds.h).
+  file(GLOB _seeds CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/seeds/*.cpp)
+  if(_seeds AND TARGET testkit)
+    add_executable(make_fuzz_seeds ${_seeds})
+    target_compile_options(make_fuzz_seeds PRIVATE ${DV_WARNINGS})
+    target_link_libraries(make_fuzz_seeds PRIVATE testkit)
+    set_target_properties(make_fuzz_seeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  endif()
 endfunction()
 
 # Each bench/NAME.cpp is one Google Benchmark program bench_NAME.
