@@ -311,9 +311,26 @@ void cMUSIC::onTimer() {
     if (m_loop.kind != 2 && m_written < m_loop.endFrame) return;
     if (m_loopMode == 0) {
         m_state = kMusicDraining;
+        silenceAfterEnd();
         return;
     }
     restartLoop();
+}
+
+void cMUSIC::silenceAfterEnd() {
+    // The ring beyond the last frame still holds sound of an earlier round; the tick that
+    // stops the track comes up to 100 ms after the end, so that part is made silent.
+    const int64_t ahead = std::llabs(int64_t(m_played) + m_offset - int64_t(m_written));
+    if (ahead >= int64_t(m_bufferFrames)) return;
+    const uint32_t blockAlign = m_info.format.blockAlign;
+    plat::VoiceLock lock;
+    if (plat::lockVoice(m_buffer, m_writeCursor * blockAlign, uint32_t(m_bufferFrames - ahead) * blockAlign, 0, lock) !=
+        plat::AudioResult::ok)
+        return;
+    const uint8_t silence = m_info.format.bitsPerSample == 8 ? 0x80 : 0x00;
+    std::memset(lock.first, silence, lock.firstBytes);
+    if (lock.second) std::memset(lock.second, silence, lock.secondBytes);
+    plat::unlockVoice(m_buffer, lock);
 }
 
 void resetMusic() {

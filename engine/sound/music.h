@@ -121,6 +121,7 @@ private:
     void releaseTrack();
     void refill();
     void restartLoop();
+    void silenceAfterEnd();
 };
 
 extern cMUSIC s_music;

@@ -95,20 +95,39 @@ TEST_F(MusicTest, ATrackShorterThanTheRingLoopsFromItsStart) {
 }
 
 TEST_F(MusicTest, LoopModeZeroPlaysOnceAndStops) {
-    const auto tone = testkit::sineSamples(kRate / 2, 1, kRate, 441, 10000);
-    const std::string path = put("data/bgm/once.wav", testkit::pcm16Wav(tone, 1, kRate));
-    ASSERT_EQ(s_music.Play(path.c_str(), 0), 1);
-    auto out = tick();
-    EXPECT_EQ(s_music.m_state, kMusicDraining);  // the whole track is in the ring
-    const auto rest = ticks(7);
-    out.insert(out.end(), rest.begin(), rest.end());
-    EXPECT_EQ(s_music.m_state, kMusicStopped);
-    const auto stereo = asStereo(tone, 1);
-    EXPECT_TRUE(std::equal(stereo.begin(), stereo.end(), out.begin()));
-    EXPECT_TRUE(std::all_of(out.begin() + stereo.size(), out.end(), [](int16_t s) { return s == 0; }));
+    // Shorter and longer than the ring: after the last frame only silence, never an
+    // earlier round of the ring.
+    for (int frames : {kRate / 2, kRate * 3 / 2 + 77}) {
+        SCOPED_TRACE(frames);
+        const auto tone = testkit::sineSamples(frames, 1, kRate, 441, 10000);
+        const std::string path = put("data/bgm/once" + std::to_string(frames) + ".wav", testkit::pcm16Wav(tone, 1, kRate));
+        ASSERT_EQ(s_music.Play(path.c_str(), 0), 1);
+        const int ticksToEnd = (frames + kTickFrames - 1) / kTickFrames;
+        auto out = ticks(ticksToEnd - 1);
+        EXPECT_EQ(s_music.m_state, kMusicDraining);  // the whole track is in the ring
+        const auto rest = ticks(4);
+        out.insert(out.end(), rest.begin(), rest.end());
+        EXPECT_EQ(s_music.m_state, kMusicStopped);
+        const auto stereo = asStereo(tone, 1);
+        EXPECT_TRUE(std::equal(stereo.begin(), stereo.end(), out.begin()));
+        EXPECT_TRUE(std::all_of(out.begin() + stereo.size(), out.end(), [](int16_t s) { return s == 0; }));
+    }
     // A stopped player starts the next track at once.
-    EXPECT_EQ(s_music.Play(path.c_str(), 1), 1);
+    EXPECT_EQ(s_music.Play("data/bgm/once22050.wav", 1), 1);
     EXPECT_EQ(s_music.m_state, kMusicPlaying);
+}
+
+TEST_F(MusicTest, AnOggTrackCutShortPlaysWhatIsLeftAndLoops) {
+    auto bytes = testkit::encodeOggVorbis(testkit::sineSamples(10 * kRate, 2, kRate, 330, 9000), 2, kRate);
+    bytes.resize(bytes.size() * 6 / 10);
+    const std::string path = put("data/bgm/cut.ogg", bytes);
+    const auto decoded = testkit::decodeOggVorbisFile(dir_.file(path));
+    ASSERT_GT(decoded.size(), size_t(kRate));
+    ASSERT_EQ(s_music.Play(path.c_str(), 1), 1);
+    const auto out = ticks(int(decoded.size() / 2 / kTickFrames) * 2 + 5);
+    size_t wrong = 0;
+    for (size_t i = 0; i < out.size(); ++i) wrong += out[i] != decoded[i % decoded.size()];
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST_F(MusicTest, ANewTrackCrossFadesAndEndsOnTheRememberedVolume) {
