@@ -68,15 +68,17 @@ void cMUSIC::Release() {
 }
 
 intptr_t cMUSIC::windowProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    plat::WindowProc previous = nullptr;
-    for (cMUSIC* player : subclassingPlayers()) {
+    // Newest first; a player that took the window over from another player hands on to it.
+    const auto& players = subclassingPlayers();
+    for (auto it = players.rbegin(); it != players.rend(); ++it) {
+        cMUSIC* player = *it;
         if (player->m_window != window) continue;
-        previous = player->m_previousProc;
         if (message == plat::kMsgTimer && wParam == player->m_timerId) player->onTimer();
+        if (player->m_previousProc == &cMUSIC::windowProc) continue;
+        if (player->m_previousProc) return player->m_previousProc(window, message, wParam, lParam);
         break;
     }
-    return previous ? previous(window, message, wParam, lParam)
-                    : plat::defaultWindowProc(window, message, wParam, lParam);
+    return plat::defaultWindowProc(window, message, wParam, lParam);
 }
 
 void cMUSIC::releaseTrack() {

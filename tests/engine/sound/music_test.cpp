@@ -251,7 +251,19 @@ TEST_F(MusicTest, InitChecksItsArgumentsAndReleaseGivesTheWindowBack) {
     EXPECT_EQ(player.Init(window_, nullptr, kRate, 1, 1, 2), kMusicNoSound);
     EXPECT_EQ(player.Init(window_, &s_sound, kRate, 1, 1, 0), kMusicNoTimer);
 
-    // The window's own procedure still answers while the player listens in.
+    // Two players on one window each get their own tick, and the window's own procedure
+    // still answers.
+    const std::string pa = put("data/bgm/a.wav", testkit::pcm16Wav(testkit::sineSamples(3 * kRate, 1, kRate, 441, 9000), 1, kRate));
+    ASSERT_EQ(player.Init(window_, &s_sound, kRate, kRate / 2, 8800, 2), 0);
+    ASSERT_EQ(s_music.Play(pa.c_str(), 1), 1);
+    ASSERT_EQ(player.Play(pa.c_str(), 1), 1);
+    tick();
+    EXPECT_EQ(s_music.m_played, uint32_t(kTickFrames));
+    EXPECT_EQ(player.m_played, uint32_t(kTickFrames));
+    EXPECT_EQ(plat::sendMessage(window_, plat::kMsgUser + 7, 0, 0), 77);
+    player.Release();
+    tick();
+    EXPECT_EQ(s_music.m_played, uint32_t(2 * kTickFrames));
     EXPECT_EQ(plat::sendMessage(window_, plat::kMsgUser + 7, 0, 0), 77);
     s_music.Release();
     EXPECT_EQ(plat::windowProc(window_), &mainProc);
