@@ -195,7 +195,10 @@ int cSOUND::LoadIntoSlot(FILE* file, int slot) {
     return slot;
 }
 
-int cSOUND::Seek(SoundFileInfo& info, uint32_t frame) { return seekSound(info, frame); }
+int cSOUND::Seek(SoundFileInfo& info, uint32_t frame) {
+    if (!m_device) return kSoundNoDevice;
+    return seekSound(info, frame);
+}
 
 int cSOUND::CloseInfo(SoundFileInfo& info) {
     if (!m_device) return kSoundNoDevice;
@@ -204,6 +207,7 @@ int cSOUND::CloseInfo(SoundFileInfo& info) {
 }
 
 int cSOUND::ReleaseBuffer(plat::SoundVoice buffer) {
+    if (!m_device) return kSoundNoDevice;
     if (!buffer) return kSoundNoBuffer;
     plat::releaseVoice(buffer);
     return 0;

@@ -230,6 +230,24 @@ TEST_F(MusicTest, VolumeStopAndPauseFollowTheState) {
     EXPECT_EQ(s_sound.m_stopRequest, 0);
 }
 
+TEST_F(MusicTest, AnOpenedTrackWaitsForStart) {
+    const auto tone = testkit::sineSamples(2 * kRate, 2, kRate, 441, 9000);
+    const std::string pa = put("data/bgm/a.wav", testkit::pcm16Wav(tone, 2, kRate));
+    EXPECT_EQ(s_music.Start(1, -1), kMusicNotReady);
+    ASSERT_EQ(s_music.Open(plat::openFile(pa.c_str(), "rb"), nullptr), 0);
+    EXPECT_EQ(s_music.m_state, kMusicFilled);
+    EXPECT_EQ(s_music.Open(plat::openFile(pa.c_str(), "rb"), nullptr), kMusicNotIdle);
+    const auto silent = mix(100);
+    EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](int16_t s) { return s == 0; }));
+    s_music.m_volume = 9400;
+    ASSERT_EQ(s_music.Start(1, -1), 0);
+    EXPECT_EQ(s_music.m_state, kMusicPlaying);
+    EXPECT_EQ(attenuation(), -600);
+    const auto out = ticks(30);
+    EXPECT_NEAR(gainOf(out, 0, tone, 2), 0.5, 0.01);
+    EXPECT_NEAR(gainOf(out, 1, tone, 2), 0.5, 0.01);
+}
+
 TEST_F(MusicTest, BrokenTracksAreRefusedAndTheNextPlayStartsOver) {
     const std::string text = put("data/bgm/notes.ogg", testkit::Bytes{'n', 'o', 't', ' ', 'm', 'u', 's', 'i', 'c'});
     const std::string good = put("data/bgm/a.wav", testkit::pcm16Wav(testkit::sineSamples(kRate, 1, kRate, 441, 9000), 1, kRate));
