@@ -29,14 +29,13 @@ function(dv_tests dir)
   string(REPLACE "tests/" "" _rel ${dir})
   string(REPLACE "/" "_" _rel ${_rel})
   set(_t test_${_rel})
-  add_executable(${_t} ${_src})
+  add_executable(${_t} ${_src} ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
   target_compile_options(${_t} PRIVATE ${DV_WARNINGS})
-  target_link_libraries(${_t} PRIVATE testkit GTest::gtest GTest::gtest_main)
+  target_link_libraries(${_t} PRIVATE testkit GTest::gtest)
   set_target_properties(${_t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   include(GoogleTest)
   gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;DV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
 
 # Each tests/fuzz/NAME_fuzz.cpp is one libFuzzer program fuzz_NAME.
