@@ -11,6 +11,7 @@
 
 namespace plat {
 
+// Ids that are never reused (like window ids), so a stale event names no live socket.
 using SocketHandle = intptr_t;
 constexpr SocketHandle kNoSocket = -1;
 

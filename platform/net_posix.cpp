@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace plat {
@@ -61,6 +62,34 @@ int fail(int code) {
 
 int failErrno() { return fail(mapErrno(errno)); }
 
+// Handles are ids that are never reused, like window ids: an event still queued for a
+// closed socket can never be taken for a later socket that got the same descriptor.
+std::mutex g_handleMutex;
+std::unordered_map<SocketHandle, int> g_fds;
+SocketHandle g_nextHandle = 1;
+
+SocketHandle adopt(int fd) {
+    std::lock_guard<std::mutex> lock(g_handleMutex);
+    const SocketHandle h = g_nextHandle++;
+    g_fds[h] = fd;
+    return h;
+}
+
+int fdOf(SocketHandle h) {
+    std::lock_guard<std::mutex> lock(g_handleMutex);
+    const auto it = g_fds.find(h);
+    return it == g_fds.end() ? -1 : it->second;
+}
+
+int releaseHandle(SocketHandle h) {
+    std::lock_guard<std::mutex> lock(g_handleMutex);
+    const auto it = g_fds.find(h);
+    if (it == g_fds.end()) return -1;
+    const int fd = it->second;
+    g_fds.erase(it);
+    return fd;
+}
+
 bool makeNonBlocking(int fd) {
     const int flags = fcntl(fd, F_GETFL, 0);
     return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
@@ -70,6 +99,7 @@ bool makeNonBlocking(int fd) {
 // reads, so a slow reader gets one notice per batch, not one per pump.
 struct Watch {
     SocketHandle socket;
+    int fd;
     WindowId window;
     uint32_t message;
     uint32_t mask;
@@ -104,7 +134,7 @@ void pollWatches(void*) {
     if (snapshot.empty()) return;
     std::vector<pollfd> fds(snapshot.size());
     for (size_t i = 0; i < snapshot.size(); ++i) {
-        fds[i].fd = static_cast<int>(snapshot[i].socket);
+        fds[i].fd = snapshot[i].fd;
         fds[i].events = POLLIN | POLLRDHUP;
         if (snapshot[i].connecting || snapshot[i].writeWanted) fds[i].events |= POLLOUT;
     }
@@ -117,14 +147,14 @@ void pollWatches(void*) {
         if (w->connecting && (re & (POLLOUT | POLLERR | POLLHUP))) {
             int err = 0;
             socklen_t len = sizeof(err);
-            getsockopt(static_cast<int>(w->socket), SOL_SOCKET, SO_ERROR, &err, &len);
+            getsockopt(w->fd, SOL_SOCKET, SO_ERROR, &err, &len);
             w->connecting = false;
             if (w->mask & kSocketConnect) post(*w, kSocketConnect, mapErrno(err));
             if (err) continue;
         }
         if (w->connecting) continue;
         int pending = 0;
-        if (re & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) ioctl(static_cast<int>(w->socket), FIONREAD, &pending);
+        if (re & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) ioctl(w->fd, FIONREAD, &pending);
         if (pending > 0 && !w->readPosted && (w->mask & kSocketRead)) {
             w->readPosted = true;
             post(*w, kSocketRead, 0);
@@ -134,7 +164,7 @@ void pollWatches(void*) {
             (w->mask & kSocketClose)) {
             int err = 0;
             socklen_t len = sizeof(err);
-            getsockopt(static_cast<int>(w->socket), SOL_SOCKET, SO_ERROR, &err, &len);
+            getsockopt(w->fd, SOL_SOCKET, SO_ERROR, &err, &len);
             w->closePosted = true;
             post(*w, kSocketClose, mapErrno(err));
         }
@@ -165,7 +195,7 @@ SocketHandle openTcpSocket() {
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     t_lastError = 0;
-    return fd;
+    return adopt(fd);
 }
 
 bool isDottedIPv4(const char* host, uint32_t* address) {
@@ -205,7 +235,9 @@ bool connectSocket(SocketHandle s, uint32_t address, uint16_t port) {
     sa.sin_family = AF_INET;
     sa.sin_port = htons(port);
     sa.sin_addr.s_addr = address;
-    if (::connect(static_cast<int>(s), reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0) {
+    const int fd = fdOf(s);
+    if (fd < 0) return fail(kNetBadHandle), false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) == 0) {
         t_lastError = 0;
     } else if (errno == EINPROGRESS) {
         t_lastError = kNetWouldBlock;
@@ -219,7 +251,8 @@ bool connectSocket(SocketHandle s, uint32_t address, uint16_t port) {
 }
 
 bool watchSocket(SocketHandle s, WindowId window, uint32_t message, uint32_t mask) {
-    if (s == kNoSocket) return fail(kNetBadHandle), false;
+    const int fd = fdOf(s);
+    if (fd < 0) return fail(kNetBadHandle), false;
     std::lock_guard<std::mutex> lock(g_watchMutex);
     Watch* w = findWatch(s);
     if (mask == 0) {
@@ -227,7 +260,7 @@ bool watchSocket(SocketHandle s, WindowId window, uint32_t message, uint32_t mas
         return true;
     }
     if (!w) {
-        g_watches.push_back({s, window, message, mask, false, false, false, false});
+        g_watches.push_back({s, fd, window, message, mask, false, false, false, false});
         w = &g_watches.back();
         if (std::erase(g_connecting, s)) w->connecting = true;
     }
@@ -248,27 +281,36 @@ void wantSocketWrite(SocketHandle s) {
 
 long socketBytesAvailable(SocketHandle s) {
     int n = 0;
-    if (ioctl(static_cast<int>(s), FIONREAD, &n) != 0) return failErrno();
+    const int fd = fdOf(s);
+    if (fd < 0) return fail(kNetBadHandle);
+    if (ioctl(fd, FIONREAD, &n) != 0) return failErrno();
     t_lastError = 0;
     return n;
 }
 
 long receiveSocket(SocketHandle s, void* buffer, size_t size) {
     rearmRead(s);
-    const ssize_t n = ::recv(static_cast<int>(s), buffer, size, 0);
+    const int fd = fdOf(s);
+    if (fd < 0) return fail(kNetBadHandle);
+    const ssize_t n = ::recv(fd, buffer, size, 0);
     if (n < 0) return failErrno();
     t_lastError = 0;
     return static_cast<long>(n);
 }
 
 long sendSocket(SocketHandle s, const void* data, size_t size) {
-    const ssize_t n = ::send(static_cast<int>(s), data, size, MSG_NOSIGNAL);
+    const int fd = fdOf(s);
+    if (fd < 0) return fail(kNetBadHandle);
+    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
     if (n < 0) return failErrno();
     t_lastError = 0;
     return static_cast<long>(n);
 }
 
-void shutdownSocketSend(SocketHandle s) { ::shutdown(static_cast<int>(s), SHUT_WR); }
+void shutdownSocketSend(SocketHandle s) {
+    const int fd = fdOf(s);
+    if (fd >= 0) ::shutdown(fd, SHUT_WR);
+}
 
 bool closeSocket(SocketHandle s) {
     if (s == kNoSocket) return false;
@@ -277,7 +319,8 @@ bool closeSocket(SocketHandle s) {
         std::erase_if(g_watches, [&](const Watch& x) { return x.socket == s; });
         std::erase(g_connecting, s);
     }
-    return ::close(static_cast<int>(s)) == 0;
+    const int fd = releaseHandle(s);
+    return fd >= 0 && ::close(fd) == 0;
 }
 
 SocketHandle listenTcp(uint32_t address, uint16_t port, uint16_t* boundPort) {
@@ -299,22 +342,24 @@ SocketHandle listenTcp(uint32_t address, uint16_t port, uint16_t* boundPort) {
     getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
     if (boundPort) *boundPort = ntohs(sa.sin_port);
     t_lastError = 0;
-    return fd;
+    return adopt(fd);
 }
 
 SocketHandle acceptSocket(SocketHandle listener) {
-    const int fd = ::accept4(static_cast<int>(listener), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int lfd = fdOf(listener);
+    if (lfd < 0) return fail(kNetBadHandle), kNoSocket;
+    const int fd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return failErrno(), kNoSocket;
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     t_lastError = 0;
-    return fd;
+    return adopt(fd);
 }
 
 int waitReadable(const SocketHandle* sockets, int count, bool* readable, int timeoutMs) {
     std::vector<pollfd> fds(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        fds[i].fd = static_cast<int>(sockets[i]);
+        fds[i].fd = fdOf(sockets[i]);  // -1 for a closed one: poll skips it
         fds[i].events = POLLIN;
         readable[i] = false;
     }

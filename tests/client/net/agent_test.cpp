@@ -146,3 +146,20 @@ TEST_F(AgentTest, SocketErrorTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AgentTest, EventsOfAnEarlierSocketDoNotTouchTheNewConnection) {
+    testkit::TestServer server;
+    ASSERT_TRUE(connectTo(server));
+    const plat::SocketHandle old = s_agent.m_socket.m_socket;
+    s_agent.reset();
+    ASSERT_TRUE(connectTo(server));
+    EXPECT_NE(s_agent.m_socket.m_socket, old);
+    s_agent.onSocketEvent(old, FD_READ);
+    s_agent.onSocketEvent(old, FD_CLOSE);
+    EXPECT_EQ(s_agent.isDisconnected(), 0);
+    EXPECT_EQ(s_agent.m_socket.m_connected, 1);
+}
+
+}  // namespace
