@@ -100,6 +100,48 @@ public:
     int sendClientReport(const char* text);
     int sendRawPacket(const uint8_t* frame);
 
+    // ---- World actions (the hero's state comes from s_netServices.hero*) ----
+    // destX/destY of -1 (0xFFFF) mean the hero actor's own target point.
+    int sendMove(uint16_t destX, uint16_t destY);
+    int sendStandPosition(int checkRate);
+    int sendAttackTarget(uint16_t targetId, uint8_t mode, uint8_t leftAbility, uint8_t rightAbility);
+    int sendUseSkillAtPoint(uint16_t x, uint16_t y, uint16_t skillSlot);
+    int sendMoveMode();
+    int sendReleaseControlledUnit();
+    int sendUseSkillOnSelf(uint16_t skillSlot);
+    int sendPositionA();
+    int sendStop();
+    int sendPositionB();
+    int sendSkillSelect(uint16_t skillSlot, uint16_t flag);
+    // ---- Commands and answers ----
+    int sendMenuOptions(int first, int second);
+    int sendMenuCommand();
+    int sendToggleA(uint16_t value);
+    int sendToggleB(uint16_t value);
+    int sendMarkerChoice(uint16_t markerId);
+    int sendPopupAnswer();
+    int sendTextCommand(uint16_t first, uint16_t second, const char* text);
+    int sendPackedChoice(uint16_t value, uint16_t choice);
+    int sendChatCommandValue(uint16_t value);
+    int sendEnterText(const char* text);
+    int sendEnterValue(uint32_t value);
+    int sendNameCommand(const char* name);
+    int sendGuildMemberCommand(uint16_t code, const uint16_t values[6], const char* memberName);
+    int sendPanelChoice(uint16_t value);
+    // ---- Friends and invitations ----
+    int sendFriendListRequest(const char* name);
+    int sendNameInvite(const char* name, int flag, uint8_t byteValue, uint16_t value);
+    int sendFriendInviteAnswer(uint16_t answer, const char* name);
+    int sendFriendAddedAnswer(const char* name, uint16_t value);
+    // ---- Points and respawn ----
+    int sendStatPointUse(uint16_t stat, uint16_t amount);
+    int sendSkillPointUse(uint16_t skill, uint16_t amount);
+    int sendRespawnChoice(uint16_t choice);
+    // ---- Builders the client offers without using them ----
+    int sendPair102a(uint16_t first, uint16_t second);
+    int sendText10ab(uint16_t value, const char* text);
+    int sendBytes10b3(uint8_t first, uint8_t second, uint16_t value);
+
     // ---- State the handlers and modes read ----
     int m_itemRequestPending = 0;
     uint32_t m_itemRequestTime = 0;
@@ -152,6 +194,8 @@ private:
     bool handleRelayMessage(const uint8_t* frame);
     int sendFrame(cSOCKET& socket, const uint8_t* frame, uint32_t length);
     void makeRunDigits();
+    bool heroCellBlocked() const;
+    int sendHeroPosition(uint16_t opcode);
     void fillSeedAndCheck(uint8_t* seedAt, uint8_t* checkAt);
 };
 

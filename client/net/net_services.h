@@ -31,6 +31,20 @@ struct NetServices {
     // Guild members online: marks each member whose name key is listed.
     void (*guildMembersOnline)(const uint32_t* keys, uint16_t count) = nullptr;
 
+    // The hero actor and the map it stands on, for the world actions.
+    void (*heroPosition)(uint16_t* x, uint16_t* y) = nullptr;
+    void (*heroTargetPoint)(uint16_t* x, uint16_t* y) = nullptr;
+    uint16_t (*heroDirection)() = nullptr;
+    uint8_t (*heroWalkRun)() = nullptr;         // 0 walk, 1 run
+    uint32_t (*heroAbilityFlags)() = nullptr;   // bit 1: the right ability may be used
+    bool (*heroTransformed)() = nullptr;
+    uint32_t (*heroPendingBits)() = nullptr;
+    void (*setHeroPendingBits)(uint32_t bits) = nullptr;
+    // The map's block byte of a cell (64 x 32 pixels); 0 = free.
+    uint8_t (*mapBlockAt)(int cellX, int cellY) = nullptr;
+    // The frame counter of the game modes (+1 per updated frame).
+    uint32_t (*frameCounter)() = nullptr;
+
     // The join result: whether the map it names may be entered, and its application to
     // the hero and the world once accepted.
     bool (*joinMapAccepted)(uint16_t mapNumber) = nullptr;

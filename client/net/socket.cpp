@@ -108,6 +108,12 @@ int cSOCKET::send(const void* data, uint32_t length) {
     if (m_sendSuppress) return 1;
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (!m_unsent.empty()) {
+        // A peer that takes nothing for this long is gone; stop holding its bytes.
+        if (m_unsent.size() + length > kSocketUnsentLimit) {
+            m_disconnected = 1;
+            m_unsent.clear();
+            return writeLog("error in cSOCKET::send - %u bytes wait to be sent", length);
+        }
         // Keep the order: new bytes go behind what is still waiting.
         m_unsent.insert(m_unsent.end(), bytes, bytes + length);
         return 1;

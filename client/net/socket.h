@@ -3,6 +3,7 @@
 // as kMsgSocket (wParam = socket, low word of lParam = event, high word = error), and a
 // growable receive buffer that carries an unfinished frame over to the next read.
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 constexpr uint32_t kSocketStartCapacity = 0xFFFF;
 constexpr int kSocketHostSize = 256;
+// Bytes a send may leave waiting for the peer before the connection counts as lost.
+constexpr size_t kSocketUnsentLimit = 32u << 20;
 
 // Socket events as the window procedure sees them.
 enum : uint16_t { FD_READ = 1, FD_WRITE = 2, FD_CONNECT = 16, FD_CLOSE = 32 };
