@@ -64,8 +64,10 @@ int failErrno() { return fail(mapErrno(errno)); }
 
 // Handles are ids that are never reused, like window ids: an event still queued for a
 // closed socket can never be taken for a later socket that got the same descriptor.
-std::mutex g_handleMutex;
-std::unordered_map<SocketHandle, int> g_fds;
+// The tables outlive every static object (they are never destroyed), so a global
+// socket owner may still close its socket while the program exits.
+std::mutex& g_handleMutex = *new std::mutex;
+std::unordered_map<SocketHandle, int>& g_fds = *new std::unordered_map<SocketHandle, int>;
 SocketHandle g_nextHandle = 1;
 
 SocketHandle adopt(int fd) {
@@ -109,10 +111,9 @@ struct Watch {
     bool writeWanted;
 };
 
-std::mutex g_watchMutex;
-std::vector<Watch> g_watches;
-std::vector<SocketHandle> g_connecting;  // connects started before the socket was watched
-bool g_pollerAdded = false;
+std::mutex& g_watchMutex = *new std::mutex;
+std::vector<Watch>& g_watches = *new std::vector<Watch>;
+std::vector<SocketHandle>& g_connecting = *new std::vector<SocketHandle>;  // connected before being watched
 
 Watch* findWatch(SocketHandle s) {
     for (Watch& w : g_watches)
@@ -270,7 +271,6 @@ bool watchSocket(SocketHandle s, WindowId window, uint32_t message, uint32_t mas
     // The pollers go with the windows when a test resets them; adding again is harmless.
     removeMessagePoller(pollWatches, nullptr);
     addMessagePoller(pollWatches, nullptr);
-    g_pollerAdded = true;
     return true;
 }
 
@@ -383,7 +383,6 @@ void resetSocketWatches() {
     g_watches.clear();
     g_connecting.clear();
     removeMessagePoller(pollWatches, nullptr);
-    g_pollerAdded = false;
 }
 
 }  // namespace plat
