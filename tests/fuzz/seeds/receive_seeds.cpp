@@ -1,5 +1,5 @@
 // Server streams of the login road as the game connection receives them, behind one byte
-// that chooses the read size (0x80 and up: one read).
+// that chooses the read size (bits 0-5), the encrypted mode (bit 6) and one read (bit 7).
 #include "testkit/net_frames.h"
 #include "tests/fuzz/seeds/seeds.h"
 
@@ -27,4 +27,11 @@ DV_FUZZ_SEEDS(receive) {
     out.push_back({"bundle", stream(0x81, {makeBundle({makeFrame(0x1122, 10), makeFrame(0x1273, 6),
                                                        makeBundle({makeFrame(0x1123, 8)})}),
                                            makeFrame(0x7008, 12), makeFrame(0x7010, 16)})});
+    // Encrypted mode: a data record of the right shape (its seal cannot match the keys
+    // the target makes, so this reaches the refusal path).
+    std::vector<uint8_t> record = {0x47, 0x17, 0x01, 0, 0, 0, 0, 24, 0, 0, 0};
+    const Frame inner = makeFrame(0x1122, 8);
+    record.insert(record.end(), inner.begin(), inner.end());
+    record.resize(record.size() + 16, 0xA5);
+    out.push_back({"record", record});
 }
