@@ -86,3 +86,17 @@ inline constexpr int kContainerSearchPhasedTail = 8;
 int containerKeyOffset(uint32_t keyWordA, uint32_t keyWordB);
 // The keystream byte for key offset o (any value >= 0) and phase p (0..325).
 uint8_t containerKeyByte(int keyOffset, int phase);
+
+// ---- Scramblers the client keeps without calling them ----
+// The seeded add with its own parameters: range = (seed mod modulus) + offset.
+inline constexpr uint32_t kSeededAddModulus = 89;
+inline constexpr uint32_t kSeededAddOffset = 144;
+// The 71-byte XOR keystream: byte i = text[i mod 68] + correction[i mod 13] (mod 256).
+inline constexpr int kXorKeyTextLength = 68;
+inline constexpr int kXorKeyCorrectionLength = 13;
+inline constexpr int kXorKeyStreamLength = 71;
+extern const uint8_t kXorKeyText[kXorKeyTextLength];
+extern const uint8_t kXorKeyCorrection[kXorKeyCorrectionLength];
+// The six account names of the listed-account test (compared without regard to case).
+inline constexpr int kListedAccountCount = 6;
+extern const char* const kListedAccounts[kListedAccountCount];

@@ -1,0 +1,218 @@
+#pragma once
+// The client's network agent: the game connection (login server, then game server), the
+// relay connection, the receive queue and the dispatch table, and what the send path
+// needs per connection (scrambler state, time-outs, keep-alive, the action throttle).
+// One global object, s_agent; main thread only.
+#include <cstdint>
+#include <string>
+
+#include "client/net/packet.h"
+#include "client/net/packet_queue.h"
+#include "client/net/socket.h"
+#include "engine/core/key_material.h"
+
+namespace plat {
+struct SecureChannel;
+}
+
+constexpr uint16_t kLoginServerPort = 55661;
+constexpr uint16_t kGameServerPort = 54631;
+constexpr uint16_t kRelayServerPort = 56621;
+constexpr uint16_t kDefaultPortMarker = 0xFFFF;
+constexpr uint16_t kDefaultPort = 7045;
+constexpr uint32_t kConnectTimeoutSeconds = 20;
+constexpr int kDisconnectReasonSize = 128;
+constexpr uint32_t kSecureScratchSize = 65535;
+constexpr uint32_t kRelayUserDataSize = 3616;
+
+// Texts of the main message table used by the agent.
+constexpr int kTextConnectionLost = 12;
+constexpr int kTextRelayConnected = 1398;
+constexpr int kTextRelayLost = 1399;
+
+// Results of pollConnect.
+enum : int { kConnectWaiting = 0, kConnectDone = 1, kConnectFailed = 2, kConnectTimedOut = 3 };
+
+// Ten reply codes, cleared at every dispatch pass; the login and join messages write them.
+extern uint32_t s_replyCodes[10];
+// Fast-action flag of the join result: the action throttle allows 6 instead of 4.
+extern int s_fastAction;
+
+class CAgent {
+public:
+    CAgent();
+    ~CAgent();
+    CAgent(const CAgent&) = delete;
+    CAgent& operator=(const CAgent&) = delete;
+
+    // ---- Connections ----
+    int init(plat::WindowId window, uint32_t keepAlivePeriod);
+    int connect(const char* host, uint16_t port, uint32_t timeoutSeconds, uint32_t encryption);
+    int pollConnect();
+    uint32_t connectSecondsLeft() const;
+    void reset();
+    void disconnect();
+    void closeRelay();
+    void closeAll();
+    int isDisconnected();
+    intptr_t onSocketEvent(plat::SocketHandle socket, uint32_t event);
+    int connectRelay(const char* host, uint16_t port, uint16_t relayId);
+    void setRelayNames(const char* accountId, const char* characterName);
+    int sendRelay(const uint8_t* packet);
+    int sendKeepAlive();
+    void tickKeepAlive();
+    int checkActionRate();
+    void setItemRequestPending(int value);
+    int isItemRequestPending();
+    const char* getMacText();
+
+    // ---- Frames ----
+    int sendPacket(uint8_t* frame, uint32_t length);
+    int receive(plat::SocketHandle socket);
+    // Queues one frame or the members of a bundle: 1 queued, 0 no room (kept for later),
+    // -1 malformed.
+    int stackPacket(const uint8_t* frame);
+    int dispatchPackets();
+    // The receive path without a socket: the bytes are taken as if read from the game
+    // connection (tests, fuzzing, benchmarks).
+    int takeReceived(const uint8_t* data, uint32_t count);
+
+    // ---- Requests (login, character, join, general) ----
+    int requestServerList();
+    int sendLogin(const char* accountId, const char* password, const char* serverName, int callerFlag);
+    int sendCreateCharacter(uint16_t jobButton, const char* name);
+    int sendDeleteCharacter(const char* name);
+    int sendSelectCharacter(const char* name);
+    int sendCharacterEntry(const uint8_t* entry);
+    int sendCharacterEntry(const uint8_t* entry, uint16_t value);
+    int sendEnterGame(uint16_t serverSwitch, const char* accountId, const char* characterName);
+    int sendJoinReady();
+    int requestActorState(uint16_t actorIndex);
+    int sendCommand(uint16_t code, uint16_t a0 = 0, uint16_t a1 = 0, uint16_t a2 = 0, uint16_t a3 = 0,
+                    uint16_t a4 = 0, uint16_t a5 = 0);
+    int sendCommandList(uint16_t code, const uint16_t* values, int count);
+    int sendCommandWords(uint16_t code, const uint32_t* values, int count);
+    int requestNewCharacterInfo(const uint16_t* ids, int count);
+    int requestActorRecords(const uint16_t* ids, int count);
+    int requestActorInfo(const uint16_t* ids, int count);
+    int requestActorStatusDetails(const uint16_t* idKindPairs, int count);
+    int sendLeaveGame(uint16_t kind);
+    int sendClientReport(const char* text);
+    int sendRawPacket(const uint8_t* frame);
+
+    // ---- World actions (the hero's state comes from s_netServices.hero*) ----
+    // destX/destY of -1 (0xFFFF) mean the hero actor's own target point.
+    int sendMove(uint16_t destX, uint16_t destY);
+    int sendStandPosition(int checkRate);
+    int sendAttackTarget(uint16_t targetId, uint8_t mode, uint8_t leftAbility, uint8_t rightAbility);
+    int sendUseSkillAtPoint(uint16_t x, uint16_t y, uint16_t skillSlot);
+    int sendMoveMode();
+    int sendReleaseControlledUnit();
+    int sendUseSkillOnSelf(uint16_t skillSlot);
+    int sendPositionA();
+    int sendStop();
+    int sendPositionB();
+    int sendSkillSelect(uint16_t skillSlot, uint16_t flag);
+    // ---- Commands and answers ----
+    int sendMenuOptions(int first, int second);
+    int sendMenuCommand();
+    int sendToggleA(uint16_t value);
+    int sendToggleB(uint16_t value);
+    int sendMarkerChoice(uint16_t markerId);
+    int sendPopupAnswer();
+    int sendTextCommand(uint16_t first, uint16_t second, const char* text);
+    int sendPackedChoice(uint16_t value, uint16_t choice);
+    int sendChatCommandValue(uint16_t value);
+    int sendEnterText(const char* text);
+    int sendEnterValue(uint32_t value);
+    int sendNameCommand(const char* name);
+    int sendGuildMemberCommand(uint16_t code, const uint16_t values[6], const char* memberName);
+    int sendPanelChoice(uint16_t value);
+    // ---- Friends and invitations ----
+    int sendFriendListRequest(const char* name);
+    int sendNameInvite(const char* name, int flag, uint8_t byteValue, uint16_t value);
+    int sendFriendInviteAnswer(uint16_t answer, const char* name);
+    int sendFriendAddedAnswer(const char* name, uint16_t value);
+    // ---- Points and respawn ----
+    int sendStatPointUse(uint16_t stat, uint16_t amount);
+    int sendSkillPointUse(uint16_t skill, uint16_t amount);
+    int sendRespawnChoice(uint16_t choice);
+    // ---- Builders the client offers without using them ----
+    int sendPair102a(uint16_t first, uint16_t second);
+    int sendText10ab(uint16_t value, const char* text);
+    int sendBytes10b3(uint8_t first, uint8_t second, uint16_t value);
+
+    // ---- State the handlers and modes read ----
+    int m_itemRequestPending = 0;
+    uint32_t m_itemRequestTime = 0;
+    int m_npcRequestPending = 0;
+    int m_lastSkillSelectFrame = 0;
+    uint32_t m_keepAlivePeriod = 30;
+    uint32_t m_lastKeepAlive = 0;
+    cSOCKET m_socket;
+    cSOCKET m_relaySocket;
+    CPacketQueue m_queue;
+    uint8_t m_receivedThisPass[kHandlerCount] = {};
+    int m_connectionOpen = 0;
+    int m_keepAliveRunning = 0;
+    int m_relayUp = 0;
+    uint16_t m_encryption = 0;
+    int m_handshakePending = 0;
+    int m_awaitingSecureAnswer = 0;
+    uint32_t m_lastSendTime = 0;
+    uint32_t m_throttleStart = 0;
+    uint16_t m_throttleCount = 0;
+    uint16_t m_awaitingAnswer = 0;
+    uint16_t m_relayId = 0;
+    char m_accountId[20] = {};
+    char m_characterName[18] = {};
+    uint32_t m_connectTimeout = 0;
+    uint32_t m_connectStart = 0;
+    int m_isEventDisconnect = 0;
+    char m_disconnectReason[kDisconnectReasonSize] = {};
+    // Scrambler state: set by the welcome and key messages, used by the send path.
+    uint16_t m_checkSeed = 0;
+    uint32_t m_sendSequence = 0;
+    uint8_t m_keyRow[kPacketKeyRowSize] = {};
+    uint32_t m_keyNumber = 0;
+    std::string m_macText;
+    char m_runDigits[12] = {};
+    plat::SecureChannel* m_secure = nullptr;
+    uint8_t* m_outputScratch = nullptr;  // kSecureScratchSize bytes each, encrypted mode only
+    uint8_t* m_inputScratch = nullptr;
+    // Frames waiting for room in the queue (kept in the socket's buffer meanwhile).
+    int m_gameBacklog = 0;
+    int m_relayBacklog = 0;
+
+private:
+    int frameReceived(cSOCKET& socket, bool relay);
+    int frameRecords();
+    int receiveHandshake();
+    void protocolError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void loseConnection(const char* logText);
+    int stackSecureAnswer(const uint8_t* frame);
+    bool handleRelayMessage(const uint8_t* frame);
+    int sendFrame(cSOCKET& socket, const uint8_t* frame, uint32_t length);
+    void makeRunDigits();
+    bool heroCellBlocked() const;
+    int sendHeroPosition(uint16_t opcode);
+    void fillSeedAndCheck(uint8_t* seedAt, uint8_t* checkAt);
+};
+
+extern CAgent s_agent;
+
+// Tests: the agent back to its start state (connections closed, queue and scrambler
+// state cleared, encryption off), the reply codes and the fast-action flag cleared.
+void resetAgent();
+
+// The dispatch table.
+void registerPacketHandlers();
+void setPacketHandler(uint16_t opcode, PacketHandler handler);
+PacketHandler packetHandler(uint16_t opcode);
+// Whether a server message number is one of the client's (with or without its handler
+// registered yet).
+bool isKnownServerOpcode(uint16_t opcode);
+// Frames of known numbers that arrived while their handler was not yet registered.
+uint32_t unhandledFrameCount(uint16_t opcode);
+// Frames of numbers the client does not know, logged and skipped.
+uint32_t unknownFrameCount();

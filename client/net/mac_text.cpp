@@ -1,0 +1,34 @@
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "client/net/agent.h"
+#include "client/net/mac_text.h"
+#include "platform/adapter.h"
+
+// The first adapter with an IPv4 address, whose address bytes 1 and 2 are not both 0,
+// and that carries the host's own address when that is known.
+std::string adapterAddressText(const std::vector<plat::AdapterInfo>& adapters, const char* host) {
+    if (!host) host = "";
+    for (const plat::AdapterInfo& a : adapters) {
+        if (a.hardwareLength <= 0 || std::strcmp(a.ipv4, "0.0.0.0") == 0) continue;
+        if (a.hardwareLength >= 3 && a.hardware[1] == 0 && a.hardware[2] == 0) continue;
+        if (host[0] && std::strcmp(a.ipv4, host) != 0) continue;
+        std::string text;
+        char part[4];
+        for (int i = 0; i < a.hardwareLength; ++i) {
+            std::snprintf(part, sizeof(part), i + 1 < a.hardwareLength ? "%.2X-" : "%.2X", a.hardware[i]);
+            text += part;
+        }
+        return text;
+    }
+    return {};
+}
+
+const char* CAgent::getMacText() {
+    char host[16] = {};
+    plat::hostAddressText(host, sizeof(host));
+    std::vector<plat::AdapterInfo> adapters;
+    m_macText = plat::listAdapters(adapters) ? adapterAddressText(adapters, host) : std::string();
+    return m_macText.c_str();
+}

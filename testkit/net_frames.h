@@ -1,0 +1,68 @@
+#pragma once
+// Server messages of the login road built from their layouts, for the test server and
+// the tests. Each returns the whole frame.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+using Frame = std::vector<uint8_t>;
+
+// A frame of the given length and opcode, body zero.
+Frame makeFrame(uint16_t opcode, uint16_t length);
+// A bundle (0x1128) of whole frames.
+Frame makeBundle(const std::vector<Frame>& members);
+
+struct DemoServerRow {
+    std::string name;
+    uint16_t status = 1;
+    uint16_t orderKey = 0;
+    uint16_t textIndex = 0;
+};
+struct DemoCharacter {
+    uint16_t slot = 0;
+    std::string name;
+    uint16_t shownValue = 1;
+    std::string serverAddress = "127.0.0.1";
+};
+
+Frame makeLoginResult(uint32_t result, uint32_t loginKey, uint16_t loginSeed, const std::string& notice = "");
+Frame makeServerList(uint16_t loginSeed, const std::vector<DemoServerRow>& rows);
+Frame makeCharacterList(uint16_t loginSeed, const std::vector<DemoCharacter>& characters);
+Frame makeCharacterChosen(uint16_t loginSeed, uint16_t result);
+// The 48-byte character entry as the list carries it.
+std::vector<uint8_t> makeCharacterEntry(const DemoCharacter& c);
+
+struct Welcome {
+    uint16_t result = 0;
+    uint32_t packedClock = 0;
+    uint16_t mapIndex = 1;
+    uint16_t checkSeed = 0;
+    uint16_t sequenceStart = 0;
+    uint32_t worldValue = 0;
+    std::string mapText = "Vale";
+    std::vector<uint8_t> keyRow;  // 93 bytes
+    std::string guildHallName;
+};
+Frame makeWelcome(const Welcome& w);
+Frame makeKeyRefresh(uint16_t keyNumber, const std::vector<uint8_t>& keyRow);
+
+struct Join {
+    uint16_t result = 0;
+    uint16_t actorIndex = 1;
+    uint32_t flags = 0;
+    uint16_t levelWord = 0;
+    uint16_t mapNumber = 1;
+    uint16_t mapCondition = 0;
+    uint32_t partyId = 0;
+    bool skillBlock = true;  // 200 bytes with the ten skill-group values, else 180
+};
+Frame makeJoinResult(const Join& j);
+Frame makeLeaveOrder(const std::string& reason, uint16_t opcode = 0x1107);
+Frame makeRelayServer(uint16_t relayId, const std::string& address);
+
+// A seeded random 93-byte key row.
+std::vector<uint8_t> makeKeyRow(uint32_t seed);
+
+}  // namespace testkit

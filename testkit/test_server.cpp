@@ -1,0 +1,300 @@
+#include "testkit/test_server.h"
+
+#include <cstring>
+#include <memory>
+
+#include "engine/core/byte_order.h"
+#include "engine/core/byte_scramble.h"
+#include "engine/core/key_material.h"
+#include "engine/core/packet_scramble.h"
+#include "platform/clock.h"
+#include "platform/secure_channel.h"
+
+namespace testkit {
+
+TestServer::TestServer(uint16_t port, bool encrypted) : m_encrypted(encrypted) {
+    m_listener = plat::listenTcp(plat::loopbackAddress(), port, &m_port);
+}
+
+TestServer::~TestServer() {
+    for (Connection& c : m_connections) {
+        if (c.socket != plat::kNoSocket) plat::closeSocket(c.socket);
+        plat::destroySecureChannel(c.secure);
+    }
+    if (m_listener != plat::kNoSocket) plat::closeSocket(m_listener);
+}
+
+void TestServer::accept() {
+    for (;;) {
+        const plat::SocketHandle s = plat::acceptSocket(m_listener);
+        if (s == plat::kNoSocket) return;
+        Connection c;
+        c.socket = s;
+        std::memcpy(c.keyRow, kDefaultPacketKeyRow, sizeof(c.keyRow));
+        m_connections.push_back(std::move(c));
+        if (m_encrypted) {
+            Connection& n = m_connections.back();
+            n.secure = plat::createSecureChannel(true);
+            uint8_t hello[plat::kSecureHandshakeSize];
+            const long len = plat::gen_handshake(n.secure, hello, sizeof(hello));
+            sendBytes(lastConnection(), hello, static_cast<size_t>(len));
+        }
+    }
+}
+
+int TestServer::poll(int timeoutMs) {
+    if (!listening()) return 0;
+    std::vector<plat::SocketHandle> sockets{m_listener};
+    std::vector<int> owners{-1};
+    for (size_t i = 0; i < m_connections.size(); ++i) {
+        if (m_connections[i].socket == plat::kNoSocket) continue;
+        sockets.push_back(m_connections[i].socket);
+        owners.push_back(static_cast<int>(i));
+    }
+    std::unique_ptr<bool[]> ready(new bool[sockets.size()]);
+    bool* readable = ready.get();
+    plat::waitReadable(sockets.data(), static_cast<int>(sockets.size()), readable, timeoutMs);
+    int frames = 0;
+    if (readable[0]) accept();
+    for (size_t i = 1; i < sockets.size(); ++i)
+        if (readable[i]) frames += readFrom(owners[i]);
+    for (size_t i = 0; i < m_connections.size(); ++i) flush(static_cast<int>(i));
+    return frames;
+}
+
+int TestServer::readFrom(int index) {
+    Connection& c = m_connections[static_cast<size_t>(index)];
+    uint8_t chunk[65536];
+    for (;;) {
+        const long n = plat::receiveSocket(c.socket, chunk, sizeof(chunk));
+        if (n > 0) {
+            c.inbox.insert(c.inbox.end(), chunk, chunk + n);
+            continue;
+        }
+        if (n == 0 || plat::lastNetError() != plat::kNetWouldBlock) {
+            plat::closeSocket(c.socket);
+            c.socket = plat::kNoSocket;
+        }
+        break;
+    }
+    int frames = 0;
+    size_t p = 0;
+    for (;;) {
+        Connection& cc = m_connections[static_cast<size_t>(index)];
+        const size_t left = cc.inbox.size() - p;
+        if (cc.secure && !cc.handshakeDone) {
+            if (left < plat::kSecureHandshakeSize) break;
+            cc.handshakeDone = plat::process_handshake(cc.secure, cc.inbox.data() + p, plat::kSecureHandshakeSize) == 1;
+            p += plat::kSecureHandshakeSize;
+            if (cc.handshakeDone && autoSecureAnswer) sendSecureAnswer(index, 1);
+            continue;
+        }
+        if (cc.secure) {
+            if (left < plat::kSecureRecordHeader) break;
+            const size_t record = readU32LE(cc.inbox.data() + p + 6) + plat::kSecureRecordHeader;
+            if (left < record) break;
+            Frame plain(record);
+            const long n = plat::decrypt_msg(cc.secure, plain.data(), cc.inbox.data() + p, plain.size(), record, 0);
+            p += record;
+            if (n < 6) {
+                ++m_refusedRecords;
+                continue;
+            }
+            plain.resize(static_cast<size_t>(n));
+            deliver(index, plain);
+            ++frames;
+            continue;
+        }
+        if (left < 2) break;
+        const uint16_t length = readU16LE(cc.inbox.data() + p);
+        if (length < 6) {  // garbage: the connection cannot be framed any more
+            drop(index);
+            return frames;
+        }
+        if (left < length) break;
+        deliver(index, Frame(cc.inbox.begin() + static_cast<long>(p), cc.inbox.begin() + static_cast<long>(p + length)));
+        ++frames;
+        p += length;
+    }
+    Connection& cc = m_connections[static_cast<size_t>(index)];
+    cc.inbox.erase(cc.inbox.begin(), cc.inbox.begin() + static_cast<long>(p));
+    return frames;
+}
+
+void TestServer::deliver(int index, const Frame& wire) {
+    Connection& c = m_connections[static_cast<size_t>(index)];
+    ReceivedFrame r{index, readU16LE(wire.data() + 2), wire, wire, true};
+    uint8_t* body = r.plain.data() + 6;
+    const size_t bodyLength = r.plain.size() - 6;
+    const uint16_t op = r.opcode;
+    if (op == 0x1000 || op == 0x1007 || op == 0x1021 || op >= 0x7000) {
+        // sent as built
+    } else if (op < 0x1021) {
+        unscramblePacketBody(body, bodyLength, op);
+    } else {
+        const uint32_t expected = nextPacketSequence(c.sequence);
+        r.checkOk = readU16LE(wire.data() + 4) == static_cast<uint16_t>(makePacketCheck(expected, c.keyNumber, c.checkSeed));
+        if (r.checkOk) c.sequence = expected;
+        subtractPacketKey(body, bodyLength, c.keyRow);
+    }
+    m_received.push_back(r);
+    const auto h = m_handlers.find(op);
+    if (h != m_handlers.end()) h->second(*this, m_received.back());
+}
+
+void TestServer::flush(int index) {
+    Connection& c = m_connections[static_cast<size_t>(index)];
+    if (c.socket == plat::kNoSocket) return;
+    const uint32_t now = plat::tickCount();
+    while (!c.outbox.empty() && static_cast<int32_t>(now - c.outbox.front().due) >= 0) {
+        Frame& bytes = c.outbox.front().bytes;
+        const long n = plat::sendSocket(c.socket, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (plat::lastNetError() == plat::kNetWouldBlock) return;
+            drop(index);
+            return;
+        }
+        bytes.erase(bytes.begin(), bytes.begin() + n);
+        if (!bytes.empty()) return;
+        c.outbox.erase(c.outbox.begin());
+    }
+}
+
+void TestServer::send(int connection, const Frame& frame) {
+    Connection& c = m_connections[static_cast<size_t>(connection)];
+    if (c.secure) {
+        const Frame record = sealRecord(connection, frame);
+        sendBytes(connection, record.data(), record.size());
+        return;
+    }
+    sendBytes(connection, frame.data(), frame.size());
+}
+
+Frame TestServer::sealRecord(int connection, const Frame& frame) {
+    Connection& c = m_connections[static_cast<size_t>(connection)];
+    Frame record(frame.size() + plat::kSecureRecordHeader + plat::kSecureTagSize);
+    const long n = plat::encrypt_msg(c.secure, record.data(), frame.data(), record.size(), frame.size(), 0xfffb);
+    record.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return record;
+}
+
+void TestServer::sendBytes(int connection, const uint8_t* data, size_t size, uint32_t delayMs) {
+    Connection& c = m_connections[static_cast<size_t>(connection)];
+    c.outbox.push_back({plat::tickCount() + delayMs, Frame(data, data + size)});
+    flush(connection);
+}
+
+void TestServer::drop(int connection) {
+    Connection& c = m_connections[static_cast<size_t>(connection)];
+    if (c.socket != plat::kNoSocket) plat::closeSocket(c.socket);
+    c.socket = plat::kNoSocket;
+    c.outbox.clear();
+}
+
+int TestServer::connectionCount() const { return static_cast<int>(m_connections.size()); }
+
+bool TestServer::isOpen(int connection) const {
+    return connection >= 0 && connection < connectionCount() &&
+           m_connections[static_cast<size_t>(connection)].socket != plat::kNoSocket;
+}
+
+int TestServer::countOf(uint16_t opcode) const {
+    int n = 0;
+    for (const ReceivedFrame& r : m_received) n += r.opcode == opcode;
+    return n;
+}
+
+const ReceivedFrame* TestServer::lastOf(uint16_t opcode) const {
+    for (auto it = m_received.rbegin(); it != m_received.rend(); ++it)
+        if (it->opcode == opcode) return &*it;
+    return nullptr;
+}
+
+void TestServer::setLoginSeed(int connection, uint16_t seed) { m_connections[static_cast<size_t>(connection)].loginSeed = seed; }
+uint16_t TestServer::loginSeed(int connection) const { return m_connections[static_cast<size_t>(connection)].loginSeed; }
+
+void TestServer::sendWelcome(int connection, const Welcome& w) {
+    Connection& c = m_connections[static_cast<size_t>(connection)];
+    send(connection, makeWelcome(w));
+    if (w.result == 1) return;
+    c.checkSeed = w.checkSeed;
+    c.sequence = w.sequenceStart;
+    c.keyNumber = 0;
+    if (w.keyRow.size() == 93) std::memcpy(c.keyRow, w.keyRow.data(), 93);
+}
+
+void TestServer::sendKeyRefresh(int connection, uint16_t keyNumber, const std::vector<uint8_t>& keyRow) {
+    Connection& c = m_connections[static_cast<size_t>(connection)];
+    send(connection, makeKeyRefresh(keyNumber, keyRow));
+    c.keyNumber = keyNumber;
+    if (keyRow.size() == 93) std::memcpy(c.keyRow, keyRow.data(), 93);
+}
+
+void TestServer::sendSecureAnswer(int connection, uint16_t result) {
+    Frame f = makeFrame(0x1ffe, 8);
+    writeU16LE(f.data() + 6, result);
+    send(connection, f);
+}
+
+bool TestServer::handshakeDone(int connection) const { return m_connections[static_cast<size_t>(connection)].handshakeDone; }
+
+LoginFields readLoginFields(const Frame& plain) {
+    LoginFields l{};
+    if (plain.size() < 212) return l;
+    Frame f = plain;
+    const uint16_t loginSeed = readU16LE(f.data() + 144);
+    const uint16_t passwordSeed = readU16LE(f.data() + 146);
+    descrambleBytes(loginSeed, f.data() + 8, 20);
+    descrambleBytes(passwordSeed, f.data() + 28, 20);
+    auto text = [&](size_t at, size_t size) {
+        size_t n = 0;
+        while (n < size && f[at + n]) ++n;
+        return std::string(reinterpret_cast<const char*>(f.data() + at), n);
+    };
+    l.clientVersion = readU16LE(f.data() + 6);
+    l.account = text(8, 20);
+    l.password = text(28, 20);
+    l.serverName = text(48, 18);
+    l.address = text(66, 64);
+    l.runDigits = text(130, 12);
+    l.flags = readU16LE(f.data() + 142);
+    l.loginSeed = loginSeed;
+    l.passwordSeed = passwordSeed;
+    l.longPassword = text(148, 64);
+    return l;
+}
+
+void serveDemoWorld(TestServer& server, const DemoWorld& world) {
+    server.on(0x1007, [world](TestServer& s, const ReceivedFrame& r) {
+        s.setLoginSeed(r.connection, world.loginSeed);
+        s.send(r.connection, makeServerList(world.loginSeed, world.servers));
+    });
+    server.on(0x1001, [world](TestServer& s, const ReceivedFrame& r) {
+        const LoginFields l = readLoginFields(r.plain);
+        const std::string& password = l.longPassword.empty() ? l.password : l.longPassword;
+        if (l.account != world.account || password != world.password || l.passwordSeed != kPasswordSeed) {
+            s.send(r.connection, makeLoginResult(2, 0, world.loginSeed));
+            return;
+        }
+        s.send(r.connection, makeLoginResult(0, world.loginKey, world.loginSeed));
+        s.send(r.connection, makeCharacterList(world.loginSeed, world.characters));
+    });
+    server.on(0x1006, [world](TestServer& s, const ReceivedFrame& r) {
+        // Body: login seed, scrambled check value, name.
+        Frame f = r.plain;
+        descrambleBytes(readU16LE(f.data() + 6), f.data() + 8, 4);
+        const bool checkOk = std::memcmp(f.data() + 8, kLoginCheckValue, 4) == 0;
+        s.send(r.connection, makeCharacterChosen(world.loginSeed, checkOk ? 0 : 1));
+    });
+    server.on(0x1021, [world](TestServer& s, const ReceivedFrame& r) {
+        const bool keyOk = readU32LE(r.plain.data() + 28) == world.loginKey;
+        Welcome w = world.welcome;
+        if (w.keyRow.size() != 93) w.keyRow = makeKeyRow(world.loginKey);
+        s.sendWelcome(r.connection, w);
+        Join j = world.join;
+        if (!keyOk) j.result = 1;
+        s.send(r.connection, makeJoinResult(j));
+    });
+}
+
+}  // namespace testkit

@@ -1,0 +1,135 @@
+#pragma once
+// A server on loopback that speaks the client's protocol from the other side, scripted
+// from C++: it accepts connections, unscrambles and checks each request with the same
+// key material as the client, records what it received, and answers with whole frames,
+// frames cut at any byte, bundles, delayed bytes or a dropped connection. Optionally it
+// runs the encrypted mode (handshake first, then records, then the 0x1ffe answer).
+// Single-threaded: poll() does one round of work.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/net.h"
+#include "testkit/net_frames.h"
+
+namespace plat {
+struct SecureChannel;
+}
+
+namespace testkit {
+
+struct ReceivedFrame {
+    int connection;
+    uint16_t opcode;
+    Frame wire;     // as it arrived
+    Frame plain;    // body unscrambled (key row or seeded scrambler removed)
+    bool checkOk;   // keyed requests: the check word matched the expected sequence
+};
+
+class TestServer {
+public:
+    using Handler = std::function<void(TestServer&, const ReceivedFrame&)>;
+
+    // Listens on 127.0.0.1 (port 0 = any free port).
+    explicit TestServer(uint16_t port = 0, bool encrypted = false);
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    uint16_t port() const { return m_port; }
+    bool listening() const { return m_listener != plat::kNoSocket; }
+
+    // One round: accept, read and answer, send what is due. Waits up to timeoutMs for
+    // something to read. Returns the number of frames taken in this round.
+    int poll(int timeoutMs = 0);
+
+    void on(uint16_t opcode, Handler handler) { m_handlers[opcode] = std::move(handler); }
+
+    // Answers to a connection (encrypted when the mode is on).
+    void send(int connection, const Frame& frame);
+    // Raw bytes, sent as they are once tickCount has passed delayMs from now.
+    void sendBytes(int connection, const uint8_t* data, size_t size, uint32_t delayMs = 0);
+    void drop(int connection);
+    int connectionCount() const;  // connections accepted so far
+    bool isOpen(int connection) const;
+    int lastConnection() const { return static_cast<int>(m_connections.size()) - 1; }
+
+    const std::vector<ReceivedFrame>& received() const { return m_received; }
+    void clearReceived() { m_received.clear(); }
+    int countOf(uint16_t opcode) const;
+    const ReceivedFrame* lastOf(uint16_t opcode) const;
+
+    // Scrambler state the server shares with a connection's client. sendWelcome and
+    // sendKeyRefresh send the message and adopt its state.
+    void setLoginSeed(int connection, uint16_t seed);
+    uint16_t loginSeed(int connection) const;
+    void sendWelcome(int connection, const Welcome& w);
+    void sendKeyRefresh(int connection, uint16_t keyNumber, const std::vector<uint8_t>& keyRow);
+    // The encrypted mode's answer 0x1ffe (result 1 accepts).
+    void sendSecureAnswer(int connection, uint16_t result);
+    bool handshakeDone(int connection) const;
+    // Records refused by the encrypted mode (altered, replayed, malformed).
+    int refusedRecords() const { return m_refusedRecords; }
+    // Bytes of an encrypted data record for a frame without sending it (tests alter it).
+    Frame sealRecord(int connection, const Frame& frame);
+    // Encrypted mode: answer 0x1ffe with 1 as soon as the handshake is done.
+    bool autoSecureAnswer = true;
+
+private:
+    struct Pending {
+        uint32_t due;
+        Frame bytes;
+    };
+    struct Connection {
+        plat::SocketHandle socket = plat::kNoSocket;
+        Frame inbox;
+        std::vector<Pending> outbox;
+        uint16_t loginSeed = 0;
+        uint16_t checkSeed = 0;
+        uint32_t sequence = 0;
+        uint32_t keyNumber = 0;
+        uint8_t keyRow[93] = {};
+        plat::SecureChannel* secure = nullptr;
+        bool handshakeDone = false;
+    };
+    void accept();
+    int readFrom(int index);
+    void deliver(int index, const Frame& wire);
+    void flush(int index);
+
+    uint16_t m_port = 0;
+    bool m_encrypted = false;
+    plat::SocketHandle m_listener = plat::kNoSocket;
+    std::vector<Connection> m_connections;
+    std::vector<ReceivedFrame> m_received;
+    std::map<uint16_t, Handler> m_handlers;
+    int m_refusedRecords = 0;
+};
+
+// The demo account and world the program and the end-to-end tests serve: a server list,
+// login with the account below, a character list, character choice and the join.
+struct DemoWorld {
+    std::string account = "demo";
+    std::string password = "demo";
+    std::vector<DemoServerRow> servers = {{"Dusk Vale", 1, 0, 0}, {"Ember Gate", 1, 1, 0}};
+    std::vector<DemoCharacter> characters = {{0, "Wanderer", 12, "127.0.0.1"}, {2, "Lantern", 7, "127.0.0.1"}};
+    uint16_t loginSeed = 0x3A51;
+    uint32_t loginKey = 0x5EED1234;
+    Welcome welcome;
+    Join join;
+};
+// Login server side: 0x1007, 0x1001, 0x1006. Game server side: 0x1021. A wrong account
+// or password gets login result 2.
+void serveDemoWorld(TestServer& server, const DemoWorld& world);
+
+// The login fields of a received 0x1001, unscrambled.
+struct LoginFields {
+    uint16_t clientVersion;
+    std::string account, password, serverName, address, runDigits, longPassword;
+    uint16_t flags, loginSeed, passwordSeed;
+};
+LoginFields readLoginFields(const Frame& plain);
+
+}  // namespace testkit
