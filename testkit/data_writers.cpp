@@ -74,7 +74,8 @@ Bytes writeNewItemFile(const NewItemFile& c) {
     Bytes f(72, 0);
     std::memcpy(f.data(), "dv item data", 12);
     writeU32LE(f.data() + 64, c.seed);
-    put32(f, c.gap);
+    // F counts from offset 76, so it covers the count and size words too.
+    put32(f, 8 + c.gap);
     put32(f, static_cast<uint32_t>(c.records.size()));
     put32(f, c.recordSize);
     f.resize(f.size() + c.gap, 0);

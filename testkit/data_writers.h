@@ -14,7 +14,7 @@ using Bytes = std::vector<uint8_t>;
 // ---- Item file ----
 struct NewItemFile {
     uint32_t seed = 0x5EED1234;
-    uint32_t gap = 0;             // F: bytes between the header and the first record
+    uint32_t gap = 0;             // bytes between the 84-byte header and the first record
     uint32_t recordSize = 534;    // R
     std::vector<Bytes> records;   // stored template records (resized to R)
     std::vector<std::string> descriptions;  // one per record (may be shorter)
