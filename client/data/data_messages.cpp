@@ -3,9 +3,13 @@
 #include <cstdio>
 
 static DataMessageSource s_source = nullptr;
+static DataTableTextSource s_tableSource = nullptr;
 
 void setDataMessageSource(DataMessageSource source) { s_source = source; }
-void resetDataMessageSource() { s_source = nullptr; }
+void resetDataMessageSource() {
+    s_source = nullptr;
+    s_tableSource = nullptr;
+}
 
 const char* dataMessageText(int number) {
     if (s_source) {
@@ -17,4 +21,12 @@ const char* dataMessageText(int number) {
     turn ^= 1;
     std::snprintf(fallback[turn], sizeof fallback[turn], "message %d", number);
     return fallback[turn];
+}
+
+
+void setDataTableTextSource(DataTableTextSource source) { s_tableSource = source; }
+
+const char* dataTableText(int slot, int entry) {
+    const char* text = s_tableSource ? s_tableSource(slot, entry) : nullptr;
+    return text ? text : "";
 }
