@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -151,6 +152,19 @@ bool loadNewForm(cFILE& file) {
         allocateItemPieceRecords(static_cast<int>(dir.d2Count));
         int n = 0;
         readItemPieceSection(file, dir.f8cEnd, g_itemPieceRecords.data(), static_cast<int>(dir.d2Count), &n);
+    }
+    return true;
+}
+
+bool openInMemory(const char* path, cFILE& file) {
+    cFILE disk;
+    if (!disk.Open(path, "rb")) return false;
+    const long size = disk.size();
+    void* bytes = std::malloc(size > 0 ? static_cast<size_t>(size) : 1);
+    if (!bytes) return false;
+    if ((size > 0 && !disk.Read(bytes, static_cast<size_t>(size), 1)) || !file.OpenMemory(bytes, size)) {
+        std::free(bytes);
+        return false;
     }
     return true;
 }
@@ -491,8 +505,9 @@ int loadItemDatabase(const char* scenario) {
         return 0;
     }
     plat::removeFile(folder + "\\itemData.dat");
+    // The readers seek record by record: they work on the file's bytes in memory.
     cFILE file;
-    if (!file.Open((folder + "\\item.dat").c_str(), "rb")) {
+    if (!openInMemory((folder + "\\item.dat").c_str(), file)) {
         showErrorMessage(dataMessageText(13), "%s", dataMessageText(14));
         return 0;
     }
