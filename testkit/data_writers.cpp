@@ -348,6 +348,40 @@ Bytes writeProjectFile(const ProjectFile& c) {
     return f;
 }
 
+Bytes writeLanguageFile(const std::vector<std::vector<LanguageGroupContent>>& lists, bool framed,
+                        uint32_t groupHeaderSize) {
+    Bytes f;
+    put32(f, framed ? 0xABC123EF : 0);
+    put32(f, 0);
+    put32(f, 8);  // the extended header holds the list count and the group header size
+    put32(f, 0);  // phase 0: stored plain
+    put32(f, static_cast<uint32_t>(lists.size()));
+    put32(f, groupHeaderSize);
+    for (const auto& groups : lists) {
+        put32(f, static_cast<uint32_t>(groups.size()));
+        for (const LanguageGroupContent& g : groups) {
+            Bytes header(groupHeaderSize, 0);
+            writeU32LE(header.data(), g.category);
+            writeU32LE(header.data() + 4, static_cast<uint32_t>(g.entries.size()));
+            writeU32LE(header.data() + 8, g.keyed ? 1 : 0);
+            f.insert(f.end(), header.begin(), header.end());
+            for (const LanguageEntryContent& e : g.entries) {
+                if (g.keyed) {
+                    put32(f, static_cast<uint32_t>(e.key.size()));
+                    f.insert(f.end(), e.key.begin(), e.key.end());
+                } else {
+                    put32(f, e.index);
+                    put32(f, 0);
+                    put32(f, 0);
+                }
+                put32(f, static_cast<uint32_t>(e.text.size()));
+                f.insert(f.end(), e.text.begin(), e.text.end());
+            }
+        }
+    }
+    return f;
+}
+
 void writeDataFile(const std::string& root, const std::string& relative, const Bytes& bytes) {
     std::string rel = relative;
     for (char& ch : rel)

@@ -110,6 +110,22 @@ Bytes writeProjectFile(const ProjectFile& content);
 // A quest block with name, six scripts and the 388-byte tail.
 Bytes makeQuestBlock(const std::string& name, const std::array<std::string, 6>& scripts, const Bytes& tail388);
 
+// ---- Language file ----
+struct LanguageEntryContent {
+    uint32_t index = 0;
+    std::string text;
+    std::string key;  // keyed groups only
+};
+struct LanguageGroupContent {
+    uint32_t category = 0;
+    bool keyed = false;
+    std::vector<LanguageEntryContent> entries;
+};
+// A language file of one group list per element of `lists`, in the frame's first form with
+// phase 0 (stored plain), or unframed when `framed` is false.
+Bytes writeLanguageFile(const std::vector<std::vector<LanguageGroupContent>>& lists, bool framed = true,
+                        uint32_t groupHeaderSize = 16);
+
 // Writes `bytes` to root/relative (game path), making the folders.
 void writeDataFile(const std::string& root, const std::string& relative, const Bytes& bytes);
 

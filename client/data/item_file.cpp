@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/data/data_messages.h"
+#include "client/data/language_overlay.h"
 #include "client/data/table_key.h"
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
@@ -134,6 +135,7 @@ bool loadNewForm(cFILE& file) {
     int prefixes = 0;
     if (!readItemPrefixTable(file, end, itemOptionTable(), kItemOptionCapacity, &prefixes)) prefixes = 0;
     g_itemOptionCount = prefixes;
+    if (prefixes > 0) applyItemPrefixNames(prefixes);
     ItemTailDirectory dir;
     if (!readItemTail(file, end, static_cast<uint64_t>(file.size()), dir, nullptr, 0)) return true;
     if (dir.setCount >= 1) {
@@ -147,6 +149,7 @@ bool loadNewForm(cFILE& file) {
                                     kItemListingEntrySize, static_cast<int>(dir.t1Count), &n))
             n = 0;
         g_itemListing.count = n;
+        if (n > 0) applyItemListingNames();
     }
     if (dir.d2Count >= 1) {
         allocateItemPieceRecords(static_cast<int>(dir.d2Count));
@@ -520,5 +523,6 @@ int loadItemDatabase(const char* scenario) {
         return 0;
     }
     finishLoad();
+    if (g_itemTemplateCount > 0) applyItemNames();
     return 1;
 }

@@ -8,6 +8,7 @@
 
 #include "client/data/data_messages.h"
 #include "client/data/job2_file.h"
+#include "client/data/language_overlay.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
@@ -126,6 +127,11 @@ int loadJobTableFromFile() {
             takeRecord(record, static_cast<int>(count));
         }
     }
+    // The language file lies below the start folder, not the scenario's.
+    const std::string here = plat::currentFolder();
+    plat::setCurrentFolder(s_startDir);
+    applyJob2LanguageNames();
+    plat::setCurrentFolder(here);
     writePlayerJobNames();
     return 1;
 }

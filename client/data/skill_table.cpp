@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/data/language_overlay.h"
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
 #include "engine/core/table_scramble.h"
@@ -121,6 +122,7 @@ bool loadPacked(cFILE& file) {
     g_skillTable.recordCount = loaded;
     g_skillTable.extraCount = 0;
     bindBuffStates(true);
+    applySkillTexts();
     return true;
 }
 
