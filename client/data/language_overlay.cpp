@@ -1,0 +1,256 @@
+#include "client/data/language_overlay.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "client/data/item_model.h"
+#include "client/data/job_table.h"
+#include "client/data/skill_table.h"
+#include "engine/core/byte_order.h"
+#include "engine/core/file.h"
+
+namespace {
+
+TextFrameDescrambler s_descrambler = nullptr;
+
+constexpr const char* kLanguagePaths[2] = {"data/language/japanese.llt", "language/japanese.llt"};
+
+// Both places, the first that reads and whose header is valid.
+bool loadLanguage(std::vector<uint8_t>& file) {
+    for (const char* path : kLanguagePaths)
+        if (readLanguageFile(path, true, file) && walkLanguageFile(file, nullptr, nullptr)) return true;
+    return false;
+}
+
+// Copies at most `limit` bytes, never half of a two-byte character (lead bytes given).
+size_t cutWhole(const char* text, size_t length, size_t limit, bool (*lead)(uint8_t)) {
+    size_t n = 0;
+    while (n < length) {
+        const size_t w = lead(static_cast<uint8_t>(text[n])) ? 2 : 1;
+        if (n + w > limit || n + w > length) break;
+        n += w;
+    }
+    return n;
+}
+bool noLead(uint8_t) { return false; }
+bool prefixLead(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
+
+void copyText(char* field, size_t fieldSize, const char* text, size_t length, size_t limit, bool (*lead)(uint8_t)) {
+    if (limit > fieldSize - 1) limit = fieldSize - 1;
+    const size_t n = cutWhole(text, length, limit, lead);
+    std::memcpy(field, text, n);
+    field[n] = 0;
+}
+
+}  // namespace
+
+void setTextFrameDescrambler(TextFrameDescrambler pass) { s_descrambler = pass; }
+
+int descrambleTextFrame(uint8_t* buffer, size_t length, size_t start, uint32_t phase) {
+    if (!s_descrambler) return 0;
+    s_descrambler(buffer, length, start, phase);
+    return 1;
+}
+
+bool readLanguageFile(const char* path, bool requireFramed, std::vector<uint8_t>& out) {
+    cFILE file;
+    if (!path || !file.Open(path, "rb") || file.size() < kLanguageHeaderMin) return false;
+    out.resize(static_cast<size_t>(file.size()));
+    if (!file.Read(out.data(), out.size(), 1)) return false;
+    if (readU32LE(out.data()) == kTextFrameMagic) {
+        const uint32_t phase = readU32LE(out.data() + 12);
+        if (phase != 0 && !descrambleTextFrame(out.data(), out.size(), 16, phase)) return false;
+        return true;
+    }
+    return !requireFramed;
+}
+
+bool walkLanguageFile(const std::vector<uint8_t>& f, void (*visit)(const LanguageEntry&, void*), void* context) {
+    if (f.size() < kLanguageHeaderMin) return false;
+    const uint64_t size = f.size();
+    auto word = [&](uint64_t at, uint32_t& v) {
+        if (at + 4 > size) return false;
+        v = readU32LE(f.data() + at);
+        return true;
+    };
+    const uint32_t h = readU32LE(f.data() + 8), lists = readU32LE(f.data() + 16), g = readU32LE(f.data() + 20);
+    if (h > 65536 || lists > 1048576 || g < 12 || g > 256) return false;
+    if (!visit) return true;
+    uint64_t at = 16 + uint64_t{h};
+    for (uint32_t l = 0; l < lists; ++l) {
+        uint32_t groups;
+        if (!word(at, groups) || groups > 1048576) return true;
+        at += 4;
+        for (uint32_t k = 0; k < groups; ++k) {
+            LanguageEntry e{};
+            uint32_t count;
+            if (at + g > size || !word(at, e.category) || !word(at + 4, count) || !word(at + 8, e.form)) return true;
+            at += g;
+            for (uint32_t i = 0; i < count; ++i) {
+                uint32_t t;
+                if (e.form == 0) {
+                    if (!word(at, e.index) || !word(at + 4, e.second) || !word(at + 8, e.third) || !word(at + 12, t))
+                        return true;
+                    at += 16;
+                    e.key = nullptr;
+                    e.keyLength = 0;
+                } else {
+                    uint32_t keyLength;
+                    if (!word(at, keyLength) || at + 4 + keyLength > size) return true;
+                    e.key = reinterpret_cast<const char*>(f.data() + at + 4);
+                    e.keyLength = keyLength;
+                    at += 4 + uint64_t{keyLength};
+                    if (!word(at, t)) return true;
+                    at += 4;
+                }
+                if (at + t > size) return true;
+                e.text = reinterpret_cast<const char*>(f.data() + at);
+                e.textLength = t;
+                at += t;
+                visit(e, context);
+            }
+        }
+    }
+    return true;
+}
+
+int readTextFrameOverlay(const char* path, int category, uint8_t* entries, int capacity, int entrySize,
+                         int* replaced, int* added, int* dropped) {
+    if (!path || !entries || capacity < 2 || entrySize < 5) return -1;
+    struct Overlay {
+        uint8_t* entries;
+        int capacity, entrySize, category, n, replaced, added, dropped;
+    } o{entries, capacity, entrySize, category, 0, 0, 0, 0};
+    while (o.n < capacity - 1 && readU32LE(entries + static_cast<size_t>(o.n) * entrySize) != 0xffff) ++o.n;
+    std::vector<uint8_t> file;
+    if (!readLanguageFile(path, false, file)) return -1;
+    walkLanguageFile(
+        file,
+        [](const LanguageEntry& e, void* context) {
+            Overlay& o = *static_cast<Overlay*>(context);
+            if (e.form != 0 || e.category != static_cast<uint32_t>(o.category)) return;
+            uint8_t* target = nullptr;
+            for (int i = 0; i < o.n && !target; ++i) {
+                uint8_t* entry = o.entries + static_cast<size_t>(i) * o.entrySize;
+                if (readU32LE(entry) == e.index) target = entry;
+            }
+            if (target) {
+                ++o.replaced;
+            } else if (o.n < o.capacity - 1) {
+                target = o.entries + static_cast<size_t>(o.n++) * o.entrySize;
+                writeU32LE(target, e.index);
+                ++o.added;
+            } else {
+                ++o.dropped;
+                return;
+            }
+            copyText(reinterpret_cast<char*>(target + 4), static_cast<size_t>(o.entrySize - 4), e.text, e.textLength,
+                     static_cast<size_t>(o.entrySize - 5), noLead);
+        },
+        &o);
+    uint8_t* end = entries + static_cast<size_t>(o.n) * entrySize;
+    writeU32LE(end, 0xffff);
+    end[4] = 0;
+    if (replaced) *replaced = o.replaced;
+    if (added) *added = o.added;
+    if (dropped) *dropped = o.dropped;
+    return o.n;
+}
+
+int applyItemNames() {
+    std::vector<uint8_t> file;
+    if (!loadLanguage(file)) return 0;
+    std::unordered_map<uint32_t, int> rowOfId;
+    ItemTemplate* rows = itemTemplateTable();
+    for (int i = 0; i < g_itemTemplateCount && i < kItemTemplateCapacity; ++i) {
+        const uint32_t id = static_cast<uint32_t>(rows[i].id());
+        if (id <= 65535) rowOfId.emplace(id, i);
+    }
+    walkLanguageFile(
+        file,
+        [](const LanguageEntry& e, void* context) {
+            auto& map = *static_cast<std::unordered_map<uint32_t, int>*>(context);
+            if (e.form != 0 || e.category != 67) return;
+            const auto it = map.find(e.index);
+            if (it == map.end()) return;
+            char* name = reinterpret_cast<char*>(itemTemplateTable()[it->second].b + kTplName);
+            copyText(name, 72, e.text, e.textLength, 49, noLead);
+        },
+        &rowOfId);
+    return 1;
+}
+
+int applyItemPrefixNames(int prefixCount) {
+    std::vector<uint8_t> file;
+    if (!loadLanguage(file)) return 0;
+    walkLanguageFile(
+        file,
+        [](const LanguageEntry& e, void* context) {
+            const int count = *static_cast<int*>(context);
+            if (e.form != 0 || (e.category != 74 && e.category != 75) || e.index >= static_cast<uint32_t>(count) ||
+                e.index >= kItemOptionCapacity)
+                return;
+            char* field = reinterpret_cast<char*>(itemOptionTable()[e.index].b + (e.category == 74 ? 16 : 36));
+            copyText(field, 20, e.text, e.textLength, 19, prefixLead);
+        },
+        &prefixCount);
+    return 1;
+}
+
+int applyItemListingNames() {
+    std::vector<uint8_t> file;
+    if (!loadLanguage(file)) return 0;
+    walkLanguageFile(
+        file,
+        [](const LanguageEntry& e, void*) {
+            if (e.form != 0 || e.category != 69 || e.index >= static_cast<uint32_t>(g_itemListing.count) ||
+                e.index >= g_itemListing.rows.size())
+                return;
+            copyText(reinterpret_cast<char*>(g_itemListing.rows[e.index].b + 22), 30, e.text, e.textLength, 29, noLead);
+        },
+        nullptr);
+    return 1;
+}
+
+void applySkillTexts() {
+    struct Field {
+        int category, offset, size;
+    };
+    static const Field kFields[] = {{76, 22, 32}, {77, 1772, 256}, {78, 2028, 64}};
+    for (const Field& field : kFields) {
+        const int entrySize = 4 + field.size;
+        std::vector<uint8_t> entries(static_cast<size_t>(kSkillCapacity + 1) * entrySize, 0);
+        writeU32LE(entries.data(), 0xffff);
+        int n = readTextFrameOverlay(kLanguagePaths[0], field.category, entries.data(), kSkillCapacity + 1, entrySize,
+                                     nullptr, nullptr, nullptr);
+        if (n <= 0)
+            n = readTextFrameOverlay(kLanguagePaths[1], field.category, entries.data(), kSkillCapacity + 1, entrySize,
+                                     nullptr, nullptr, nullptr);
+        for (int i = 0; i < n; ++i) {
+            const uint8_t* entry = entries.data() + static_cast<size_t>(i) * entrySize;
+            const uint32_t index = readU32LE(entry);
+            const char* text = reinterpret_cast<const char*>(entry + 4);
+            if (index >= kSkillCapacity || !text[0]) continue;
+            char* target = reinterpret_cast<char*>(skillRecords()[index].b + field.offset);
+            std::memset(target, 0, static_cast<size_t>(field.size));
+            copyText(target, static_cast<size_t>(field.size), text, std::strlen(text),
+                     static_cast<size_t>(field.size - 1), noLead);
+        }
+    }
+}
+
+int applyJob2LanguageNames() {
+    std::vector<uint8_t> file;
+    if (!loadLanguage(file)) return 0;
+    int counter = 0;
+    walkLanguageFile(
+        file,
+        [](const LanguageEntry& e, void* context) {
+            if (e.form != 0) return;
+            applyJob2Names(static_cast<int>(e.category), static_cast<int>(e.index), e.text,
+                           static_cast<int>(e.textLength), static_cast<int*>(context));
+        },
+        &counter);
+    return counter;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Localized names over the data tables: the walk over a language file's group lists,
+// groups and entries, the overlay reader that takes one category of numbered texts into a
+// list of (id, text) records, and the name overlays of items, prefixes, listings, skills
+// and unit kinds. Language files are read from "data/language/japanese.llt", else from
+// "language/japanese.llt".
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr uint32_t kTextFrameMagic = 0xABC123EF;
+constexpr int kLanguageHeaderMin = 24;
+
+// The text frame's XOR pass belongs to the text tables, which install it at start-up
+// (buffer, length, body start, phase word). Without it a scrambled frame cannot be read.
+using TextFrameDescrambler = void (*)(uint8_t* buffer, size_t length, size_t start, uint32_t phase);
+void setTextFrameDescrambler(TextFrameDescrambler pass);
+// 0 when no pass is installed (the buffer is left as it is).
+int descrambleTextFrame(uint8_t* buffer, size_t length, size_t start, uint32_t phase);
+
+// One entry of a language file as the walk meets it; keyed entries have form != 0 and a key.
+struct LanguageEntry {
+    uint32_t category;
+    uint32_t form;
+    uint32_t index, second, third;
+    const char* key;
+    size_t keyLength;
+    const char* text;
+    size_t textLength;
+};
+// Walks a descrambled language file; the visitor sees every entry that lies wholly inside
+// the file. False when the header is not valid.
+bool walkLanguageFile(const std::vector<uint8_t>& file, void (*visit)(const LanguageEntry&, void*), void* context);
+// Reads a language file whole and removes its frame's scrambling; false when it cannot be
+// read, is shorter than 24 bytes, or (requireFramed) does not start with the frame word.
+bool readLanguageFile(const char* path, bool requireFramed, std::vector<uint8_t>& out);
+
+int readTextFrameOverlay(const char* path, int category, uint8_t* entries, int capacity, int entrySize,
+                         int* replaced, int* added, int* dropped);
+
+int applyItemNames();
+int applyItemPrefixNames(int prefixCount);
+int applyItemListingNames();
+// Categories 76, 77 and 78 into the skill records' name, description and second text.
+void applySkillTexts();
+// Category 129 into the unit-kind names.
+int applyJob2LanguageNames();

@@ -1,0 +1,527 @@
+#include "client/data/skill_table.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "client/data/language_overlay.h"
+#include "engine/core/error_box.h"
+#include "engine/core/file.h"
+#include "engine/core/table_scramble.h"
+
+SkillTableState g_skillTable;
+int g_skillAreaPermission = 1;
+int g_isDevPC = 0;
+int g_loadedEffectSpriteCount = 0;
+FighterData g_fighterData;
+
+BuffEffectBinding g_buffEffectBindings[kBuffBindingCount + 1] = {
+    {0x4, 0xffff, "\xc6\xc4\xbf\xee\xc6\xbe \xb9\xe8\xb8\xae\xbe\xee"},                 // 파운틴 배리어
+    {0x2, 0xffff, "\xbd\xc3\xb8\xd3\xb8\xb5 \xbd\xc7\xb5\xe5"},                         // 시머링 실드
+    {0x8, 0xffff, "\xb9\xcc\xbd\xba\xc6\xbd \xc6\xf7\xb1\xd7"},                         // 미스틱 포그
+    {0x10, 0xffff, "\xc5\xe4\xb3\xd7\xc0\xcc\xb5\xb5 \xbd\xc7\xb5\xe5"},                // 토네이도 실드
+    {0x20, 0xffff, "\xb6\xf4 \xb9\xd9\xbf\xee\xb5\xf9"},                                // 락 바운딩
+    {0x40, 0xffff, "\xb7\xb9\xba\xf1\xc5\xd7\xc0\xcc\xc6\xae"},                         // 레비테이트
+    {0x200, 0xffff, "\xc7\xd6 \xc0\xce\xc3\xa6\xc6\xc3"},                               // 핫 인챈팅
+    {0x400000, 0xffff, "\xc7\xc1\xb7\xce\xc5\xd8\xc6\xc3 \xc0\xcc\xba\xed"},            // 프로텍팅 이블
+    {0x800, 0xffff, "\xb9\xf6\xbc\xad\xc4\xbf\xc8\xbf\xb0\xfa"},                        // 버서커효과
+    {0x8000000, 0xffff, "\xbb\xfd\xc3\xf2\xbe\xee\xb8\xae"},                            // 생츄어리
+    {0x10000000, 0xffff, "\xc8\xa6\xb5\xe5\xc6\xdb\xbd\xbc"},                           // 홀드퍼슨
+    {0x20000000, 0xffff, "\xc8\xa6\xb5\xe5\xb8\xf3\xbd\xba\xc5\xcd"},                   // 홀드몬스터
+    {0x40000000, 0xffff, "\xbf\xa1\xb9\xdd\xb0\xd6\xb8\xae\xc1\xf2"},                   // 에반겔리즘
+    {0x80000, 0xffff, "\xc3\xe0\xba\xb9 \xc0\xce\xc3\xa6\xc6\xc3"},                     // 축복 인챈팅
+    {0x100000, 0xffff, "\xc7\xf2\xc0\xfa \xc7\xf2\xc2\xa1"},                            // 헷저 헷징
+    {0xffffffff, 0xffff, ""},
+};
+
+namespace {
+
+constexpr uint32_t kRawFileSize = static_cast<uint32_t>(kSkillCapacity) * kSkillRecordSize;
+constexpr int kFirstLevelCost[8] = {0, 0, 1, 5, 20, 45, 0, 0};
+constexpr int kUseThreshold[7] = {0, 0, 1500, 3000, 6000, 12000, 2147483647};
+
+std::unique_ptr<SkillRecord[]> s_records;
+
+void setAllDefaults() {
+    for (int i = 0; i < kSkillCapacity; ++i) SkillRecord::setDefaults(s_records[i]);
+}
+
+int roundDiv100(int v, int mode) {
+    const int r = v % 100;
+    if (mode == 1 && r >= 50) v += 50;
+    else if (mode == 2 && r != 0) v += 100;
+    return v / 100;
+}
+
+void rebuildType88List() {
+    g_skillTable.type88Count = 0;
+    const SkillRecord* rows = skillRecords();
+    for (int i = 0; i < kSkillCapacity && g_skillTable.type88Count < kSkillType88Capacity; ++i)
+        if (rows[i].id() != -1 && rows[i].effectType() == 88)
+            g_skillTable.type88[g_skillTable.type88Count++] = static_cast<uint16_t>(i);
+}
+
+void bindBuffStates(bool limitToLoadedSprites) {
+    const int limit = g_loadedEffectSpriteCount > 0 ? g_loadedEffectSpriteCount : kDefaultEffectSpriteLimit;
+    const SkillRecord* rows = skillRecords();
+    for (BuffEffectBinding* row = g_buffEffectBindings; row->mask != 0xffffffff; ++row) {
+        for (int i = 0; i < kSkillCapacity; ++i) {
+            if (rows[i].id() == -1 || !(rows[i].u32(1644) & row->mask)) continue;
+            const uint16_t sprite = rows[i].u16(1648);
+            row->effectSprite = limitToLoadedSprites && sprite >= limit ? 0xffff : sprite;
+            break;
+        }
+    }
+}
+
+bool loadRaw(cFILE& file) {
+    uint8_t head[8];
+    if (!file.Read(head, 8, 1)) return false;
+    const uint32_t mode = readU32LE(head);
+    uint8_t countBytes[4];
+    std::memcpy(countBytes, head + 4, 4);
+    if (mode >= 1 && !file.Skip(4)) return false;
+    setTableCode(mode < 1 ? -1 : 1);
+    // Read everything before anything is replaced: a short file changes nothing.
+    std::vector<uint8_t> images(kRawFileSize);
+    uint8_t extraCount[4];
+    if (!file.Read(images.data(), images.size(), 1) || !file.Read(extraCount, 4, 1)) return false;
+    const uint32_t extras = readU32LE(extraCount);
+    if (extras > kSkillExtraCapacity) return false;
+    std::vector<uint8_t> extraBytes(static_cast<size_t>(extras) * kSkillExtraSize);
+    if (extras && !file.Read(extraBytes.data(), extraBytes.size(), 1)) return false;
+    descrambleTableData(countBytes, 4);
+    for (int i = 0; i < kSkillCapacity; ++i)
+        descrambleTableData(images.data() + static_cast<size_t>(i) * kSkillRecordSize, kSkillRecordSize);
+    std::memcpy(skillRecords(), images.data(), images.size());
+    g_skillTable.recordCount = static_cast<int>(readU32LE(countBytes));
+    g_skillTable.extraCount = static_cast<int>(extras);
+    if (extras) std::memcpy(g_skillTable.extras, extraBytes.data(), extraBytes.size());
+    rebuildType88List();
+    bindBuffStates(false);
+    return true;
+}
+
+bool loadPacked(cFILE& file) {
+    const long size = file.size();
+    if (size <= 0) return false;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!file.Seek(0, 0) || !file.Read(bytes.data(), bytes.size(), 1)) return false;
+    std::vector<uint8_t> images(kRawFileSize);
+    int loaded = 0, highest = -1;
+    uint32_t mode = 0;
+    char message[128];
+    if (!loadPackedSkillTable(bytes.data(), bytes.size(), images.data(), images.size(), kSkillRecordSize,
+                              kSkillCapacity, &loaded, &highest, &mode, message, sizeof message))
+        return false;
+    std::memcpy(skillRecords(), images.data(), images.size());
+    g_skillTable.recordCount = loaded;
+    g_skillTable.extraCount = 0;
+    bindBuffStates(true);
+    applySkillTexts();
+    return true;
+}
+
+const SkillRecord* recordOf(const SkillRef& ref) { return ref.getRecord(); }
+
+}  // namespace
+
+uint16_t SkillRecord::setDefaults(SkillRecord& r) {
+    std::memset(r.b, 0, sizeof r.b);
+    writeI16LE(r.b, -1);
+    writeU16LE(r.b + 16, 0xffff);
+    std::strcpy(reinterpret_cast<char*>(r.b + 22), "valid");
+    std::strcpy(reinterpret_cast<char*>(r.b + 1772), "no comment");
+    writeU16LE(r.b + 54, 1);
+    writeU16LE(r.b + 192, 100);
+    writeI16LE(r.b + 308, 10000);
+    writeI16LE(r.b + 1298, 10000);
+    writeU16LE(r.b + 1088, 100);
+    writeI16LE(r.b + 1224, 1000);
+    for (int k = 0; k < 6; ++k) writeI16LE(r.b + 266 + 2 * k, 0x7fff);
+    for (int k = 0; k < kSkillStatusEntries; ++k) {
+        uint8_t* e = r.b + kSkillStatusOffset + kSkillStatusEntrySize * k;
+        writeI16LE(e, -1);
+        writeI16LE(e + 52, 10000);
+    }
+    return 0xffff;
+}
+
+int SkillRecord::matchesWeapon(const SkillRecord& r, int w) {
+    if ((w >= 51 && w <= 62) || (w >= 65 && w <= 76)) w = 201;
+    const uint16_t need = r.u16(16);
+    if (need == 0xffff || need == 34) return 1;
+    if (need == 32) return w == 201;
+    return need == w;
+}
+
+int SkillRecord::hasElementPercent() const {
+    for (int g = 0; g < 6; ++g)
+        if (i16(322 + 14 * g + 8) || i16(322 + 14 * g + 10)) return 1;
+    return u16(60) & 1;
+}
+
+int SkillRecord::hasOnlyFixedElements() const {
+    for (int g = 0; g < 6; ++g)
+        if (i16(322 + 14 * g + 8) || i16(322 + 14 * g + 10)) return 0;
+    return !(u16(60) & 1) && (u16(60) & 0x7e) ? 1 : 0;
+}
+
+SkillRecord* skillRecords() {
+    if (!s_records) {
+        s_records.reset(new SkillRecord[kSkillCapacity]);
+        setAllDefaults();
+    }
+    return s_records.get();
+}
+
+void resetSkillTable() {
+    skillRecords();
+    setAllDefaults();
+    std::memset(&g_skillTable, 0, sizeof g_skillTable);
+    for (BuffEffectBinding* row = g_buffEffectBindings; row->mask != 0xffffffff; ++row) row->effectSprite = 0xffff;
+    g_skillAreaPermission = 1;
+    g_isDevPC = 0;
+    g_loadedEffectSpriteCount = 0;
+}
+
+int chooseSkillFile(const char*, int flag) {
+    if (flag && !g_isDevPC) return 1;
+    g_skillTable.chooserFlag = flag;
+    return loadSkillTable("data/skill2.dat");
+}
+
+int loadSkillTable(const char* path) {
+    if (!path) return 0;
+    if (strcasecmp(path, g_skillTable.loadedName) == 0) return 1;
+    cFILE file;
+    if (!file.Open(path, "rb")) return 0;
+    uint8_t magic[4];
+    if (!file.Read(magic, 4, 1)) return 0;
+    const bool ok = readU32LE(magic) == kRawSkillMagic ? loadRaw(file) : loadPacked(file);
+    if (!ok) return 0;
+    // Only a table that loaded counts as loaded: a failed load is tried again.
+    std::snprintf(g_skillTable.loadedName, sizeof g_skillTable.loadedName, "%s", path);
+    return 1;
+}
+
+uint16_t findSkillByName(const char* name, uint16_t key, int flag) {
+    if (!name) return 0xffff;
+    const SkillRecord* rows = skillRecords();
+    for (int i = 0; i < kSkillCapacity; ++i) {
+        const SkillRecord& r = rows[i];
+        if (r.id() == -1) continue;
+        if (flag && r.i32(88) >= 0) continue;
+        if (key != 0xffff && r.u16(16) != key && r.u16(16) != 0xffff) continue;
+        char n[33];
+        std::memcpy(n, r.name(), 32);
+        n[32] = 0;
+        if (strcasecmp(n, name) == 0) return static_cast<uint16_t>(i);
+    }
+    return 0xffff;
+}
+
+// ---- SkillRef ----
+
+const SkillRecord* SkillRef::getRecord() const {
+    if (id >= kSkillCapacity) return nullptr;
+    const SkillRecord& r = skillRecords()[id];
+    return r.id() == -1 ? nullptr : &r;
+}
+
+int SkillRef::allowsWeaponKind(int kind) const {
+    const SkillRecord* r = getRecord();
+    return r ? SkillRecord::matchesWeapon(*r, kind) : 0;
+}
+
+int SkillRef::getMpCost() const {
+    const SkillRecord* r = recordOf(*this);
+    return r ? r->u16(72) + level * r->u16(74) : 0;
+}
+
+int SkillRef::getBaseValue() const {
+    const SkillRecord* r = recordOf(*this);
+    return r ? r->u16(76) + level * r->u16(78) : 0;
+}
+
+int SkillRef::getWeaponScaledValue(const int* weaponValue) const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r) return 0;
+    const int base = r->u16(1084), step = r->u16(1086);
+    if (base || step) return base == 0xffff ? step : (base + step * level) / 100;
+    return weaponValue ? *weaponValue * r->u16(1088) / 100 : 0;
+}
+
+int SkillRef::getEffectValue(const int* weaponValue, int a) const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r) return 0;
+    if (r->effectType() == 11) return getWeaponScaledValue(weaponValue);
+    const int factor = r->u16(192), base = r->u16(1074), step = r->u16(1076);
+    if (base || step) return factor * (a + base + step * level) / 100;
+    if (!weaponValue) return factor * a / 100;
+    return factor * (a + ((r->u16(1078) + r->u16(1080) * level) / 100) * *weaponValue / 100) / 100;
+}
+
+int SkillRef::getRangeParam() const {
+    const SkillRecord* r = recordOf(*this);
+    return r ? r->u16(1072) : 0;
+}
+
+int SkillRef::getLevelUpCost() const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r) return 0;
+    const int base = r->u16(54);
+    if (level == 0) return base + (base < 8 ? kFirstLevelCost[base] : 0);
+    return base * (level + 1);
+}
+
+int SkillRef::getTotalLevelCost() const {
+    int sum = 0;
+    for (uint16_t l = 0; l < level; ++l) sum += SkillRef{id, l}.getLevelUpCost();
+    return sum;
+}
+
+int SkillRef::getRoundedValue() const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r) return 0;
+    if (r->effectType() == 26) return (r->i16(1634) + r->i16(1636) * level) / 500;
+    return roundDiv100(r->i16(1218) + r->i16(1220) * level, r->i16(1222));
+}
+
+int SkillRef::getCappedValue(int flag) const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r) return 0;
+    const int cap = r->i16(1224);
+    int v = r->i16(1226) + r->i16(1228) * level;
+    if (flag && cap == 1000 && v > 1199) v = 1200;
+    const int result = roundDiv100(v, r->i16(1232));
+    return result < cap ? result : cap;
+}
+
+int SkillRef::getCappedValueB() const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r) return 0;
+    const int result = roundDiv100(r->i16(1210) + r->i16(1212) * level, r->i16(1216));
+    return result < r->i16(1214) ? result : r->i16(1214);
+}
+
+int SkillRef::getMinimumScaled() const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r) return 0;
+    const int v = r->i16(1062) + r->i16(1064) * level;
+    return (v > r->i16(1066) ? v : r->i16(1066)) / 100;
+}
+
+int SkillRef::getPercentPlus100() const {
+    const SkillRecord* r = recordOf(*this);
+    return r ? (r->i16(1068) + r->i16(1070) * level) / 100 + 100 : 0;
+}
+
+uint32_t SkillRef::getScaledValue() const {
+    const SkillRecord* r = recordOf(*this);
+    return r ? (uint32_t{r->u16(1240)} + uint32_t{r->u16(1242)} * level) / 100 : 0;
+}
+
+int SkillRef::getScaledValueD() const {
+    const SkillRecord* r = recordOf(*this);
+    return r ? (r->i16(260) + r->i16(262) * level) / 100 : -1;
+}
+
+int SkillRef::getRawValueC() const {
+    const SkillRecord* r = recordOf(*this);
+    return r ? r->i16(1092) + r->i16(1094) * level : 0;
+}
+
+int SkillRef::getValue1096() const {
+    const SkillRecord* r = recordOf(*this);
+    return r ? r->i16(1096) : 0;
+}
+
+int SkillRef::getHudValue(int hudSwitchOn) const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r || ((r->u32(1708) & (1u << 29)) && !hudSwitchOn)) return 0;
+    const int v = r->i16(230) + r->i16(232) * level;
+    return (v > r->i16(234) ? v : r->i16(234)) / 100;
+}
+
+int SkillRef::getTypedValue(int type, int miniPetLevel) const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r) return 0;
+    const int base = r->i16(1298), step = r->i16(1300);
+    int first = r->u16(1716), second = r->u16(1718);
+    if (r->u32(1708) & (1u << 28)) first = second = 0;
+    if (r->effectType() == 81 && (type == 1 || type == 2)) {
+        first = first * miniPetLevel * 2;
+        second = 0;
+    }
+    if (type == 1) return first + level * (second + step) + base;
+    if (type == 2) return 2 * first + level * (2 * second + step) + base;
+    return base + level * step;
+}
+
+int SkillRef::getAttackBonus(int flag) const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r) return 0;
+    const int d = r->i16(300) + r->i16(302) * level, spread = r->i16(306);
+    if (spread == 0) return d;
+    return flag ? d - spread * level : d + spread * level;
+}
+
+int SkillRef::getAttackPercent() const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r) return 0;
+    const int base = r->i16(308), second = r->i16(310), step = r->i16(312);
+    if (second == -step && r->u16(290) != 0xffff) return (base + r->u16(292) * level + r->u16(290)) / 100;
+    return (base + step * level + second) / 100;
+}
+
+int SkillRef::getTargetLevelLimit(int a, int category) const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r) return -1;
+    int offset;
+    switch (category) {
+        case 0xffff: offset = 266; break;
+        case 1: offset = 268; break;
+        case 3: offset = 270; break;
+        case 4: offset = 272; break;
+        case 2: offset = 274; break;
+        case 0: offset = 276; break;
+        default: return -1;
+    }
+    const int limit = r->i16(offset);
+    return limit == 0x7fff ? -1 : a + level + limit;
+}
+
+int SkillRef::getValueWithBonus(int flag, int bonus) const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r || (r->u16(282) == 0 && r->u16(284) == 0)) return 0;
+    int v = r->u16(282) + r->u16(284) * level;
+    if (flag) v += (bonus / 10) * 100 + 200;
+    return v;
+}
+
+int SkillRef::getChancePercent() const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r || !(r->b[258] & 0x10)) return 0;
+    const int v = r->i16(1526) + r->i16(1524) * level;
+    return v < 0 ? 0 : v > 100 ? 100 : v;
+}
+
+int SkillRef::getStatusEntry(int index, SkillStatusValue& out) const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r || index < 0 || index >= kSkillStatusEntries) return 0;
+    const uint8_t* e = r->statusEntry(index);
+    if (readI16LE(e) == -1) return 0;
+    out.key = readI16LE(e);
+    int v = readI16LE(e + 2) + readI16LE(e + 4) * level;
+    if (v > readI16LE(e + 52)) v = readI16LE(e + 52);
+    out.value = v / 100;
+    out.secondValue = readI16LE(e + 6) + readI16LE(e + 8) * level;
+    std::memcpy(out.blockA, e + 12, 16);
+    std::memcpy(out.blockB, e + 28, 16);
+    std::memcpy(out.further, e + 44, 8);
+    return 1;
+}
+
+int SkillRef::getStatusValue2(int index) const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r || index < 0 || index >= kSkillStatusEntries) return 0;
+    const uint8_t* e = r->statusEntry(index);
+    int v = readI16LE(e + 6) + readI16LE(e + 8) * level;
+    if (e[56] & 1) v *= 64;
+    return v / 100;
+}
+
+int SkillRef::getStatus128Value() const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r) return 0;
+    for (int k = 0; k < kSkillStatusEntries; ++k) {
+        const uint8_t* e = r->statusEntry(k);
+        const int16_t key = readI16LE(e);
+        if (key == -1) return 0;
+        if (key != 128) continue;
+        if (readI32LE(e + 28) != 0) return 0;
+        return readI32LE(e + 12) + readI32LE(e + 16) * level;
+    }
+    return 0;
+}
+
+const uint8_t* SkillRef::findSummonEntry(int n) const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r || n < 0) return nullptr;
+    for (int k = 0; k < kSkillStatusEntries; ++k) {
+        const int16_t key = readI16LE(r->statusEntry(k));
+        if (key == 76 || (key >= 80 && key <= 85)) return k + n < kSkillStatusEntries ? r->statusEntry(k + n) : nullptr;
+    }
+    return nullptr;
+}
+
+int SkillRef::hasSummonEntry() const { return findSummonEntry(0) != nullptr; }
+
+static int targetFlag(const SkillRef& ref, int bit) {
+    const SkillRecord* r = ref.getRecord();
+    return r && (r->u32(64) >> bit) & 1;
+}
+int SkillRef::testFlagBit0() const { return targetFlag(*this, 0); }
+int SkillRef::testFlagBit1() const { return targetFlag(*this, 1); }
+int SkillRef::testFlagBit3() const { return targetFlag(*this, 3); }
+int SkillRef::testFlagBit4() const { return targetFlag(*this, 4); }
+
+int SkillRef::isSpecialUseKind() const {
+    const SkillRecord* r = recordOf(*this);
+    return r && (r->u16(58) == 1 || r->u16(58) == 2 || r->effectType() == 76);
+}
+
+int SkillRef::isType0Or21() const {
+    const SkillRecord* r = recordOf(*this);
+    return r && (r->effectType() == 0 || r->effectType() == 21);
+}
+
+int SkillRef::isBasicAttackType() const {
+    const SkillRecord* r = recordOf(*this);
+    return r && (r->effectType() <= 6 || r->effectType() == 62);
+}
+
+int SkillRef::checkUsable(int v, int f1, int f2, int f3, int b, int c, int d) const {
+    const SkillRecord* r = recordOf(*this);
+    if (level == 0 || !r) return 1;
+    if ((r->u16(226) & (1u << 10)) && !g_skillAreaPermission) return 6;
+    const uint8_t use = r->b[1306];
+    if (((use & 0x1) && !f1) || ((use & 0x8) && !f2)) return 2;
+    if ((use & 0x2) && !f3) return 3;
+    if (use & 0x4) {
+        const int need = getCappedValue(1);
+        if (b < (need > 1 ? need : 1)) return 4;
+    }
+    if ((use & 0x10) && !c) return 8;
+    if (((use & 0x20) && !d) || ((use & 0x40) && d == -c)) return 9;
+    const int base = r->u16(54);
+    const int threshold = base < 7 ? kUseThreshold[base] : kUseThreshold[6];
+    if (getMpCost() == 0 || (r->u32(208) & (1u << 30)) || v >= threshold) return 0;
+    return 5;
+}
+
+// ---- Fighter data ----
+
+void resetFighterData() { std::memset(&g_fighterData, 0, sizeof g_fighterData); }
+
+int loadFighterData() {
+    cFILE file;
+    if (!file.Open("data/fighterData.dat", "rb")) {
+        showErrorMessage("error!!", "can not find 'data/fighterData.dat' file");
+        return 0;
+    }
+    uint8_t bytes[kFighterDataFileSize];
+    if (!file.Read(bytes, sizeof bytes, 1)) return 1;  // read as much as the file holds: nothing is checked
+    g_fighterData.count = readU32LE(bytes);
+    for (int i = 0; i < 100; ++i) {
+        const uint8_t* p = bytes + 4 + 12 * i;
+        g_fighterData.records[i] = {readU16LE(p), readU16LE(p + 2), readU16LE(p + 4),
+                                    readU16LE(p + 6), readU16LE(p + 8), readU16LE(p + 10)};
+    }
+    return 1;
+}

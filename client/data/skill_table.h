@@ -1,0 +1,142 @@
+#pragma once
+// The skill table: 4096 skill records of 2092 bytes read from "data/skill2.dat" (raw or
+// packed form), the accessors that compute a skill's values at a level, and the binding of
+// buff states to their effect sprites.
+#include <cstdint>
+
+#include "client/data/packed_skill.h"
+#include "engine/core/byte_order.h"
+
+constexpr int kSkillExtraCapacity = 160;
+constexpr int kSkillExtraSize = 44;
+constexpr int kSkillType88Capacity = 32;
+constexpr int kSkillStatusEntries = 10;
+constexpr int kSkillStatusEntrySize = 64;
+constexpr int kSkillStatusOffset = 412;
+constexpr int kBuffBindingCount = 15;
+constexpr int kDefaultEffectSpriteLimit = 1433;
+
+struct SkillRecord {
+    uint8_t b[kSkillRecordSize];
+
+    uint16_t u16(int offset) const { return readU16LE(b + offset); }
+    int16_t i16(int offset) const { return readI16LE(b + offset); }
+    uint32_t u32(int offset) const { return readU32LE(b + offset); }
+    int32_t i32(int offset) const { return readI32LE(b + offset); }
+    int16_t id() const { return i16(0); }
+    uint16_t effectType() const { return u16(4); }
+    const char* name() const { return reinterpret_cast<const char*>(b + 22); }
+    const uint8_t* statusEntry(int k) const { return b + kSkillStatusOffset + kSkillStatusEntrySize * k; }
+
+    // All bytes 0, then the defaults of an undefined record. Returns 0xffff.
+    static uint16_t setDefaults(SkillRecord& record);
+    // 0xffff or 34: any kind; 32: the creature weapon kinds; otherwise that kind. Kinds
+    // 51..62 and 65..76 count as kind 201 first.
+    static int matchesWeapon(const SkillRecord& record, int weaponKind);
+    int hasElementPercent() const;
+    int hasOnlyFixedElements() const;
+};
+static_assert(sizeof(SkillRecord) == kSkillRecordSize);
+
+// One status entry at a level.
+struct SkillStatusValue {
+    int16_t key;
+    int32_t value;
+    int32_t secondValue;
+    uint8_t blockA[16];
+    uint8_t blockB[16];
+    uint8_t further[8];
+};
+
+struct SkillRef {
+    uint16_t id;
+    uint16_t level;
+
+    const SkillRecord* getRecord() const;
+    int allowsWeaponKind(int weaponKind) const;
+    int getMpCost() const;
+    int getBaseValue() const;
+    // The weapon's value is given by the caller (null: no weapon).
+    int getEffectValue(const int* weaponValue, int amount) const;
+    int getWeaponScaledValue(const int* weaponValue) const;
+    int getRangeParam() const;
+    int getLevelUpCost() const;
+    int getTotalLevelCost() const;
+    int getRoundedValue() const;
+    int getCappedValue(int flag) const;
+    int getCappedValueB() const;
+    int getMinimumScaled() const;
+    int getPercentPlus100() const;
+    uint32_t getScaledValue() const;
+    int getScaledValueD() const;
+    int getRawValueC() const;
+    int getValue1096() const;
+    int getHudValue(int hudSwitchOn) const;
+    // Effect type 81 scales the first adder by the current mini-pet's level.
+    int getTypedValue(int type, int miniPetLevel) const;
+    int getAttackBonus(int flag) const;
+    int getAttackPercent() const;
+    int getTargetLevelLimit(int value, int category) const;
+    int getValueWithBonus(int flag, int bonus) const;
+    int getChancePercent() const;
+    int getStatusEntry(int index, SkillStatusValue& out) const;
+    int getStatusValue2(int index) const;
+    int getStatus128Value() const;
+    const uint8_t* findSummonEntry(int n) const;
+    int hasSummonEntry() const;
+    int testFlagBit0() const;
+    int testFlagBit1() const;
+    int testFlagBit3() const;
+    int testFlagBit4() const;
+    int isSpecialUseKind() const;
+    int isType0Or21() const;
+    int isBasicAttackType() const;
+    // Result code: 0 usable, 1 no skill, 2/3 permission, 4 requirement, 5 threshold,
+    // 6 not allowed here, 8/9 state.
+    int checkUsable(int v, int f1, int f2, int f3, int b, int c, int d) const;
+};
+static_assert(sizeof(SkillRef) == 4);
+
+struct BuffEffectBinding {
+    uint32_t mask;
+    uint16_t effectSprite;
+    const char* name;
+};
+extern BuffEffectBinding g_buffEffectBindings[kBuffBindingCount + 1];
+
+// What the skill table loader fills of the skill manager.
+struct SkillTableState {
+    int recordCount;
+    int extraCount;
+    uint8_t extras[kSkillExtraCapacity][kSkillExtraSize];
+    int chooserFlag;
+    int type88Count;
+    uint16_t type88[kSkillType88Capacity];
+    char loadedName[256];
+};
+extern SkillTableState g_skillTable;
+SkillRecord* skillRecords();  // the 4096 records (defaults until a load)
+void resetSkillTable();
+
+// Whether skills flagged "only where allowed" may be used where the player stands.
+extern int g_skillAreaPermission;
+// The developer switch of the skill-file chooser.
+extern int g_isDevPC;
+// Number of loaded effect sprites (the sprite registry sets it); 0 = not known.
+extern int g_loadedEffectSpriteCount;
+
+int chooseSkillFile(const char* name, int flag);
+int loadSkillTable(const char* path);
+uint16_t findSkillByName(const char* name, uint16_t key, int flag);
+
+struct FighterRecord {
+    uint16_t lowestLevel, highestLevel, valueA, valueB, valueC, valueD;
+};
+struct FighterData {
+    uint32_t count;
+    FighterRecord records[100];
+};
+constexpr int kFighterDataFileSize = 1204;
+extern FighterData g_fighterData;
+int loadFighterData();
+void resetFighterData();

@@ -1,0 +1,175 @@
+// Language overlays over the data tables, from language files the testkit writes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/data/item_file.h"
+#include "client/data/item_model.h"
+#include "client/data/job_table.h"
+#include "client/data/language_overlay.h"
+#include "client/data/skill_table.h"
+#include "engine/core/byte_order.h"
+#include "engine/core/error_box.h"
+#include "platform/fs.h"
+#include "platform/msgbox.h"
+#include "testkit/data_writers.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+using testkit::Bytes;
+using testkit::LanguageGroupContent;
+
+std::vector<uint8_t> entryList(int capacity, int entrySize) {
+    std::vector<uint8_t> list(static_cast<size_t>(capacity) * entrySize, 0);
+    writeU32LE(list.data(), 0xffff);
+    return list;
+}
+
+class LanguageOverlay : public ::testing::Test {
+protected:
+    void TearDown() override { setTextFrameDescrambler(nullptr); }
+    std::string put(const Bytes& bytes, const std::string& name = "japanese.llt") {
+        testkit::writeDataFile(dir.path(), name, bytes);
+        return dir.file(name);
+    }
+    testkit::TempDir dir;
+};
+
+TEST_F(LanguageOverlay, CategoryEntriesAreReplacedAddedOrDropped) {
+    LanguageGroupContent names{76, false, {{5, "Fire"}, {6, "Ice"}, {7, "Wind"}}};
+    LanguageGroupContent other{77, false, {{5, "not this"}}};
+    LanguageGroupContent keyed{76, true, {{0, "keyed", "k"}}};
+    const std::string path = put(testkit::writeLanguageFile({{names, other}, {keyed}}));
+    int replaced = -1, added = -1, dropped = -1;
+    std::vector<uint8_t> list = entryList(3, 12);
+    EXPECT_EQ(readTextFrameOverlay(path.c_str(), 76, list.data(), 3, 12, &replaced, &added, &dropped), 2);
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(readU32LE(list.data() + 12), 6u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(list.data() + 16), "Ice");
+    EXPECT_EQ(readU32LE(list.data() + 24), 0xffffu);
+    // Present ids are replaced, texts cut to the entry.
+    std::vector<uint8_t> two = entryList(8, 7);
+    writeU32LE(two.data(), 7);
+    std::strcpy(reinterpret_cast<char*>(two.data() + 4), "x");
+    writeU32LE(two.data() + 7, 0xffff);
+    EXPECT_EQ(readTextFrameOverlay(path.c_str(), 76, two.data(), 8, 7, &replaced, &added, &dropped), 3);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(two.data() + 4), "Wi");
+    EXPECT_EQ(readTextFrameOverlay(nullptr, 76, two.data(), 8, 7, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(readTextFrameOverlay(path.c_str(), 76, two.data(), 1, 7, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(readTextFrameOverlay(put(Bytes(23, 0), "short.llt").c_str(), 76, two.data(), 8, 7, nullptr, nullptr,
+                                   nullptr),
+              -1);
+}
+
+TEST_F(LanguageOverlay, ScrambledFramesNeedTheTextTablesPass) {
+    Bytes file = testkit::writeLanguageFile({{LanguageGroupContent{76, false, {{1, "Bolt"}}}}});
+    writeU32LE(file.data() + 12, 9);  // phase 9
+    for (size_t i = 16; i < file.size(); ++i) file[i] ^= 0x5A;
+    const std::string path = put(file);
+    std::vector<uint8_t> list = entryList(4, 12);
+    EXPECT_EQ(readTextFrameOverlay(path.c_str(), 76, list.data(), 4, 12, nullptr, nullptr, nullptr), -1);
+    setTextFrameDescrambler([](uint8_t* b, size_t n, size_t start, uint32_t phase) {
+        for (size_t i = start; i < n; ++i) b[i] ^= static_cast<uint8_t>(phase == 9 ? 0x5A : 0);
+    });
+    EXPECT_EQ(readTextFrameOverlay(path.c_str(), 76, list.data(), 4, 12, nullptr, nullptr, nullptr), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(list.data() + 4), "Bolt");
+}
+
+TEST_F(LanguageOverlay, WalkStopsAtTheEndOfTheFile) {
+    Bytes file = testkit::writeLanguageFile({{LanguageGroupContent{76, false, {{1, "One"}, {2, "Two"}}}}});
+    file.resize(file.size() - 1);  // the last text runs past the end
+    std::vector<uint8_t> list = entryList(4, 12);
+    EXPECT_EQ(readTextFrameOverlay(put(file).c_str(), 76, list.data(), 4, 12, nullptr, nullptr, nullptr), 1);
+    Bytes bad = testkit::writeLanguageFile({}, true, 11);  // group header below 12
+    std::vector<uint8_t> copy(bad.begin(), bad.end());
+    EXPECT_FALSE(walkLanguageFile(copy, nullptr, nullptr));
+}
+
+class TableNames : public LanguageOverlay {
+protected:
+    void SetUp() override {
+        resetItemTables();
+        resetSkillTable();
+        resetJob2Table();
+        resetErrorBox();
+        plat::setHeadless(true);
+    }
+    void TearDown() override {
+        LanguageOverlay::TearDown();
+        resetItemTables();
+        resetSkillTable();
+        resetJob2Table();
+    }
+};
+
+TEST_F(TableNames, ItemPrefixAndListingNames) {
+    testkit::NewItemFile items;
+    Bytes r(534, 0);
+    writeU32LE(r.data(), 900);
+    std::strcpy(reinterpret_cast<char*>(r.data() + 4), "Stored");
+    items.records = {r};
+    Bytes p(128, 0);
+    writeU16LE(p.data(), 0);
+    items.prefixes = {p};
+    Bytes l(68, 0);
+    writeU16LE(l.data() + 4, 0);
+    items.listing = {l};
+    items.pieces = {Bytes(210, 0)};
+    testkit::writeDataFile(dir.path(), "data/scenario/S/item.dat", testkit::writeNewItemFile(items));
+    std::string sjis;
+    for (int i = 0; i < 9; ++i) sjis += "\x82\xa0";  // あ x 9 = 18 bytes
+    sjis += "\x82\xa2";                               // い: would end at byte 20
+    testkit::writeDataFile(
+        dir.path(), "language/japanese.llt",
+        testkit::writeLanguageFile({{LanguageGroupContent{67, false, {{900, std::string(60, 'N')}, {901, "None"}}},
+                                     LanguageGroupContent{74, false, {{0, sjis}, {1, "out of range"}}},
+                                     LanguageGroupContent{75, false, {{0, "Second"}}},
+                                     LanguageGroupContent{69, false, {{0, "Pack of the dawn"}}}}}));
+    testkit::ScopedCurrentDir here(dir.path());
+    ASSERT_EQ(loadItemDatabase("S"), 1);
+    EXPECT_EQ(std::string(itemTemplateTable()[0].name()), std::string(49, 'N'));
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(itemOptionTable()[0].b + 16)), 18u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(itemOptionTable()[0].b + 36), "Second");
+    EXPECT_STREQ(reinterpret_cast<const char*>(g_itemListing.rows[0].b + 22), "Pack of the dawn");
+}
+
+TEST_F(TableNames, SkillTextsOnThePackedTable) {
+    testkit::PackedSkillFile f;
+    Bytes image(kSkillRecordSize, 0);
+    writeU16LE(image.data(), 3);
+    std::strcpy(reinterpret_cast<char*>(image.data() + 22), "Stored");
+    for (int k = 0; k < 10; ++k) writeU16LE(image.data() + 412 + 64 * k, 0xffff);
+    writeU32LE(image.data() + 1708, 0x18000);
+    f.records = {testkit::packSkillRecord(image, f.recordSize)};
+    testkit::writeDataFile(dir.path(), "data/skill2.dat", testkit::writePackedSkillFile(f));
+    testkit::writeDataFile(dir.path(), "data/language/japanese.llt",
+                           testkit::writeLanguageFile({{LanguageGroupContent{76, false, {{3, "Spark"}, {4000, "x"}}},
+                                                        LanguageGroupContent{77, false, {{3, "Sparks fly."}}},
+                                                        LanguageGroupContent{78, false, {{3, ""}}}}}));
+    testkit::ScopedCurrentDir here(dir.path());
+    ASSERT_EQ(loadSkillTable("data/skill2.dat"), 1);
+    EXPECT_STREQ(skillRecords()[3].name(), "Spark");
+    EXPECT_STREQ(reinterpret_cast<const char*>(skillRecords()[3].b + 1772), "Sparks fly.");
+    EXPECT_STREQ(skillRecords()[4000].name(), "x");
+}
+
+TEST_F(TableNames, UnitKindNames) {
+    Bytes r(344, 0);
+    writeU32LE(r.data(), 2);
+    std::strcpy(reinterpret_cast<char*>(r.data() + 4), "Stored");
+    testkit::writeDataFile(dir.path(), "data/scenario/S/job2.dat", testkit::writeOldJob2File({r}, false));
+    testkit::writeDataFile(dir.path(), "data/language/japanese.llt",
+                           testkit::writeLanguageFile({{LanguageGroupContent{129, false, {{2, std::string("Cave Bat") + '\0'}}}}}));
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", plat::toGamePath(dir.path()).c_str());
+    testkit::ScopedCurrentDir here(dir.path() + "/data/scenario/S");
+    ASSERT_EQ(loadJobTableFromFile(), 1);
+    EXPECT_STREQ(g_job2Table.entries[102].name, "Cave Bat");
+}
+
+}  // namespace
