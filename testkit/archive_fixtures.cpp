@@ -45,6 +45,7 @@ void makeWriterArchive(char layout, const std::string& sourceFolder, const std::
     while (!base.empty() && base.back() == '/') base.pop_back();
     const size_t cut = base.find_last_of('/');
     if (cut == std::string::npos) throw std::runtime_error("makeWriterArchive needs a full source path");
+    plat::makeFolder(base);
     for (const ArchiveFile& f : files) {
         std::string full = base;
         size_t pos = 0;
@@ -53,14 +54,12 @@ void makeWriterArchive(char layout, const std::string& sourceFolder, const std::
             plat::makeFolder(base + "/" + rel.substr(0, pos));
             ++pos;
         }
-        plat::makeFolder(base);
         full += "/" + rel;
         FILE* out = std::fopen(full.c_str(), "wb");
         if (!out) throw std::runtime_error("cannot write " + full);
         std::fwrite(f.data.data(), 1, f.data.size(), out);
         std::fclose(out);
     }
-    if (files.empty()) plat::makeFolder(base);
     bool ok = false;
     switch (layout) {
         case 'S':
