@@ -232,13 +232,14 @@ int cNUX::MergeFile(const char* pathText) {
         return 0;
     }
     const std::string path = gameForm(pathText);
+    const char* shown = pathText != nullptr ? pathText : "";  // messages name the path as given
     if (plat::folderExists(path)) {
-        showErrorMessage(kMergeFileTitle, "'%s' file not file", path.c_str());
+        showErrorMessage(kMergeFileTitle, "'%s' file not file", shown);
         return 0;
     }
     FILE* in = plat::openFile(path.c_str(), "rb");
     if (in == nullptr) {
-        showErrorMessage(kMergeFileTitle, "'%s' File not found!!", path.c_str());
+        showErrorMessage(kMergeFileTitle, "'%s' File not found!!", shown);
         return 0;
     }
     struct Closer {
@@ -251,7 +252,7 @@ int cNUX::MergeFile(const char* pathText) {
     }
     const std::string name = lastComponent(path);
     if (name.size() > kNuxNameSize - 1) {
-        showErrorMessage(kMergeFileTitle, "'%s' file name is too long", path.c_str());
+        showErrorMessage(kMergeFileTitle, "'%s' file name is too long", shown);
         return 0;
     }
     NUX_ENTRY e = {};
@@ -272,7 +273,7 @@ int cNUX::MergeFile(const char* pathText) {
         const size_t n = std::min<uint64_t>(kMergeBlock, e.size - copied);
         if (std::fread(block.data(), 1, n, in) != n || !writeAll(block.data(), n)) {
             s_nuxModule.totalBytes -= e.size;
-            showErrorMessage(kMergeFileTitle, "'%s' File Read/Write Error", path.c_str());
+            showErrorMessage(kMergeFileTitle, "'%s' File Read/Write Error", shown);
             return 0;
         }
         copied += n;
@@ -415,9 +416,10 @@ int cNUX::PressFile(const char* pathText) {
         return 0;
     }
     const std::string path = gameForm(pathText);
+    const char* shown = pathText != nullptr ? pathText : "";  // messages name the path as given
     const std::string name = lastComponent(path);
     if (name.size() > static_cast<size_t>(kNuxV1MaxName)) {
-        showErrorMessage(kPressFileTitle, "V1 NUX path is too long (max 230): %s", path.c_str());
+        showErrorMessage(kPressFileTitle, "V1 NUX path is too long (max 230): %s", shown);
         return 0;
     }
     if (plat::folderExists(path)) return PressFolder(path.c_str(), 1, 1);
@@ -430,12 +432,12 @@ int cNUX::PressFile(const char* pathText) {
         }
     } closer{in};
     if (std::fseek(in, 0, SEEK_END) != 0) {
-        showErrorMessage(kPressFileTitle, "'%s' File Seek Error!!", path.c_str());
+        showErrorMessage(kPressFileTitle, "'%s' File Seek Error!!", shown);
         return 0;
     }
     const long length = std::ftell(in);
     if (length < 0 || static_cast<uint64_t>(length) >= k4GB) {
-        showErrorMessage(kPressFileTitle, "V1 NUX does not support files >= 4GB: %s", path.c_str());
+        showErrorMessage(kPressFileTitle, "V1 NUX does not support files >= 4GB: %s", shown);
         return 0;
     }
     std::rewind(in);
@@ -443,7 +445,7 @@ int cNUX::PressFile(const char* pathText) {
     const uint64_t recordStart = outputPos();
     // The archive's offsets are 32-bit: refuse a record that could end beyond 4 GB.
     if (recordStart + 2 + 255 + size + 16 >= k4GB) {
-        showErrorMessage(kPressFileTitle, "'%s' V1 archive is too large (>= 4GB)", path.c_str());
+        showErrorMessage(kPressFileTitle, "'%s' V1 archive is too large (>= 4GB)", shown);
         return 0;
     }
 
@@ -487,7 +489,7 @@ int cNUX::PressFile(const char* pathText) {
         while (copied < size) {
             const size_t k = std::min<uint64_t>(kPressBlock, size - copied);
             if (std::fread(block.data(), 1, k, in) != k || !writeAll(block.data(), k)) {
-                showErrorMessage(kPressFileTitle, "'%s' File Read/Write Error", path.c_str());
+                showErrorMessage(kPressFileTitle, "'%s' File Read/Write Error", shown);
                 return 0;
             }
             crc = updateCrc16(crc, block.data(), k);
