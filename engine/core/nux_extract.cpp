@@ -707,8 +707,12 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
     FILE* f = plat::openFile(archivePath, "rb");
     if (f == nullptr) return v2Fail(run, "'%s' File not Open", archivePath);
     s_nuxModule.archive = f;
-    std::vector<char> fileBuffer(kV2Buffer);
-    std::setvbuf(f, fileBuffer.data(), _IOFBF, fileBuffer.size());
+    // The 1 MB buffers live as long as the module: one extraction runs at a time.
+    static std::vector<char> s_archiveBuffer(kV2Buffer), s_tempBuffer(kV2Buffer);
+    static std::vector<uint8_t> s_in(kV2Buffer), s_out(kV2Buffer);
+    std::vector<uint8_t>& in = s_in;
+    std::vector<uint8_t>& out = s_out;
+    std::setvbuf(f, s_archiveBuffer.data(), _IOFBF, s_archiveBuffer.size());
     const int64_t lengthSigned = lengthOf(f);
     if (lengthSigned < 0) return v2Fail(run, "Archive seek failed");
     const uint64_t length = static_cast<uint64_t>(lengthSigned);
@@ -741,7 +745,6 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
     s_nuxModule.entryCount = fileCount;
     run.log.open(logPath, 0);
 
-    std::vector<uint8_t> in(kV2Buffer), out(kV2Buffer);
     std::string folderRel;  // current folder, relative to the destination
     uint64_t filesDone = 0, bytesDone = 0, records = 0, lastFileSize = 0;
     uint64_t pos = headerPos + kNuxV2HeaderSize;
@@ -833,7 +836,7 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
 
         if (!createTemp(targetFolder, s_wideTempCounter, run.temp))
             return v2Fail(run, "Cannot create temp file in '%s'", targetFolder.c_str());
-        std::setvbuf(run.temp.file, nullptr, _IOFBF, kV2Buffer);
+        std::setvbuf(run.temp.file, s_tempBuffer.data(), _IOFBF, s_tempBuffer.size());
         if (std::fseek(f, static_cast<long>(dataStart), SEEK_SET) != 0) return v2Fail(run, "V2 archive seek failed");
         uint32_t crc = static_cast<uint32_t>(::crc32(0L, Z_NULL, 0));
         if (method == 8) {
