@@ -1,10 +1,13 @@
 // Extraction throughput of a 100 MB V2 archive and a 100 MB compressed (V1) archive of the
 // same data, against zlib's raw inflate and the codec's raw decode of the same streams in
 // the same run, and the codec's compression speed and ratio on that data.
+// Writing the same bytes to a file is measured too: it is the floor under any extraction.
 // DV_BENCH_ARCHIVE_MB sets the size (default 100).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -50,12 +53,13 @@ std::string makeData(size_t size) {
     return s;
 }
 
+// The data and its V2 archive; the codec's streams are made only when a benchmark that
+// needs them runs, so a filtered run starts quickly.
 struct Fixture {
     testkit::TempDir dir;
     std::string data;
     std::string zlibStream;
-    std::string lh5Body;
-    std::string v2Path, v1Path, out;
+    std::string v2Path, out;
 
     Fixture() {
         plat::setHeadless(true);
@@ -70,12 +74,7 @@ struct Fixture {
         testkit::V2Record rec{testkit::V2Record::kFile, "big.dat", data};
         rec.rawPayload = zlibStream;
         dir.write("v2.nux", testkit::buildV2Archive({rec}));
-        size_t packed = 0;
-        std::unique_ptr<uint8_t[]> p(packBuffer(data.data(), data.size(), &packed));
-        lh5Body.assign(reinterpret_cast<char*>(p.get()) + kPackHeaderSize, packed - kPackHeaderSize);
-        dir.write("v1.nux", testkit::buildV1Archive({{.name = "big.dat", .data = data}}));
         v2Path = dir.file("v2.nux");
-        v1Path = dir.file("v1.nux");
         out = dir.path() + "/out";
     }
 };
@@ -83,6 +82,27 @@ struct Fixture {
 Fixture& fixture() {
     static Fixture f;
     return f;
+}
+
+struct CodecFixture {
+    std::string lh5Body;
+    std::string v1Path;
+    CodecFixture() {
+        Fixture& f = fixture();
+        size_t packed = 0;
+        std::unique_ptr<uint8_t[]> p(packBuffer(f.data.data(), f.data.size(), &packed));
+        lh5Body.assign(reinterpret_cast<char*>(p.get()) + kPackHeaderSize, packed - kPackHeaderSize);
+        // The V1 record is the same stream behind its header.
+        testkit::V1Record r{.name = "big.dat", .data = f.data};
+        r.precompressed = lh5Body;
+        f.dir.write("v1.nux", testkit::buildV1Archive({r}));
+        v1Path = f.dir.file("v1.nux");
+    }
+};
+
+CodecFixture& codecFixture() {
+    static CodecFixture c;
+    return c;
 }
 
 void BM_ExtractV2(benchmark::State& state) {
@@ -112,19 +132,37 @@ void BM_InflateRaw(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.data.size()));
 }
 
+// The floor under any extraction: the same bytes written to a new file that replaces the
+// old one, in 1 MB pieces.
+void BM_WriteRaw(benchmark::State& state) {
+    Fixture& f = fixture();
+    plat::makeFolder(f.out);
+    const std::string temp = f.out + "/raw.tmp", target = f.out + "/raw.dat";
+    for (auto _ : state) {
+        FILE* out = plat::openFile(temp.c_str(), "wb");
+        for (size_t at = 0; at < f.data.size(); at += 1 << 20)
+            std::fwrite(f.data.data() + at, 1, std::min<size_t>(1 << 20, f.data.size() - at), out);
+        std::fclose(out);
+        plat::renameFile(temp, target);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.data.size()));
+}
+
 void BM_ExtractV1(benchmark::State& state) {
     Fixture& f = fixture();
+    codecFixture();
     for (auto _ : state)
-        if (cNUX::PressExtract(f.v1Path.c_str(), f.out.c_str(), nullptr, nullptr) != 1) state.SkipWithError("V1 failed");
+        if (cNUX::PressExtract(codecFixture().v1Path.c_str(), f.out.c_str(), nullptr, nullptr) != 1) state.SkipWithError("V1 failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.data.size()));
 }
 
 void BM_Lh5DecodeRaw(benchmark::State& state) {
     Fixture& f = fixture();
+    const std::string& body = codecFixture().lh5Body;
     auto dec = std::make_unique<cLH5DECODER>();
     for (auto _ : state) {
-        Mem m{reinterpret_cast<const uint8_t*>(f.lh5Body.data()), f.lh5Body.size(), 0};
-        dec->decodeStart(readMem, &m, f.lh5Body.size());
+        Mem m{reinterpret_cast<const uint8_t*>(body.data()), body.size(), 0};
+        dec->decodeStart(readMem, &m, body.size());
         for (size_t done = 0; done < f.data.size();) {
             const size_t n = std::min<size_t>(kLh5Window, f.data.size() - done);
             dec->decodeBytes(n);
@@ -151,6 +189,7 @@ void BM_Lh5Encode(benchmark::State& state) {
 
 BENCHMARK(BM_ExtractV2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InflateRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExtractV1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Lh5DecodeRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Lh5Encode)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -97,7 +97,10 @@ std::string buildV1Archive(const std::vector<V1Record>& records, size_t prefixBy
         }
         std::string body = r.data;
         char digit = '0';
-        if (r.method != '0' && !r.forceStored) {
+        if (!r.precompressed.empty()) {
+            body = r.precompressed;
+            digit = r.method;
+        } else if (r.method != '0' && !r.forceStored) {
             size_t packedLength = 0;
             uint8_t* packed = packBuffer(r.data.data(), r.data.size(), &packedLength);
             if (packed != nullptr && packed[5] != '0') {

@@ -33,6 +33,7 @@ struct V1Record {
     int crcDelta = 0;       // added to the correct CRC-16
     int headerSumDelta = 0; // added to the correct header sum
     uint16_t extensionSize = 0;  // an extension header of this size before the data
+    std::string precompressed;   // the codec's stream of data, when the caller has it already
 };
 std::string buildV1Archive(const std::vector<V1Record>& records, size_t prefixBytes = 0, bool endMark = true);
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-uint16_t s_crc16Table[256];
+// Eight tables: the usual byte table and seven more that fold eight bytes per step.
+uint16_t s_crc16Table[8][256];
 bool s_crc16Ready = false;
 
 }  // namespace
@@ -22,15 +23,28 @@ void makeCrc16Table() {
     for (unsigned i = 0; i < 256; ++i) {
         unsigned r = i;
         for (int k = 0; k < 8; ++k) r = (r & 1) ? (r >> 1) ^ 0xA001u : r >> 1;
-        s_crc16Table[i] = static_cast<uint16_t>(r);
+        s_crc16Table[0][i] = static_cast<uint16_t>(r);
     }
+    for (unsigned i = 0; i < 256; ++i)
+        for (int t = 1; t < 8; ++t) {
+            const uint16_t prev = s_crc16Table[t - 1][i];
+            s_crc16Table[t][i] = static_cast<uint16_t>((prev >> 8) ^ s_crc16Table[0][prev & 0xFF]);
+        }
     s_crc16Ready = true;
 }
 
 uint16_t updateCrc16(uint16_t crc, const void* data, size_t length) {
     if (!s_crc16Ready) makeCrc16Table();
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < length; ++i) crc = static_cast<uint16_t>(s_crc16Table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8));
+    const auto& T = s_crc16Table;
+    while (length >= 8) {
+        const unsigned a = (p[0] | (p[1] << 8)) ^ crc;
+        crc = static_cast<uint16_t>(T[7][a & 0xFF] ^ T[6][a >> 8] ^ T[5][p[2]] ^ T[4][p[3]] ^ T[3][p[4]] ^
+                                    T[2][p[5]] ^ T[1][p[6]] ^ T[0][p[7]]);
+        p += 8;
+        length -= 8;
+    }
+    while (length--) crc = static_cast<uint16_t>(T[0][(crc ^ *p++) & 0xFF] ^ (crc >> 8));
     return crc;
 }
 
@@ -307,7 +321,8 @@ constexpr int kReadAhead = kLh5Window + kLh5MaxMatch;     // 8448
 constexpr int kHashBits = 15;
 constexpr int kHashSize = 1 << kHashBits;
 constexpr int kNil = -1;
-constexpr int kMaxChain = 96;
+constexpr int kMaxChain = 48;
+constexpr int kNiceMatch = 128;  // long enough: stop looking further
 constexpr size_t kItemBufferSize = 16384;
 
 }  // namespace
@@ -624,14 +639,29 @@ void cLH5ENCODER::sendBlock() {
     std::memset(t.pFreq, 0, sizeof t.pFreq);
 }
 
+namespace {
+
+inline unsigned hashAt(const uint8_t* text, int pos) {
+    return ((static_cast<unsigned>(text[pos]) << 10) ^ (static_cast<unsigned>(text[pos + 1]) << 5) ^ text[pos + 2]) &
+           (kHashSize - 1);
+}
+
+}  // namespace
+
+void cLH5ENCODER::insertOnly(int pos) {
+    Tables& t = *m_t;
+    const unsigned h = hashAt(t.text, pos);
+    t.prev[pos] = t.head[h];
+    t.head[h] = pos;
+    m_matchLen = 0;
+}
+
 // Inserts pos into the hash chains and finds the longest earlier match of at most limit
 // bytes within the window.
 void cLH5ENCODER::insertAndMatch(int pos, int limit) {
     Tables& t = *m_t;
     const uint8_t* text = t.text;
-    const unsigned h = ((static_cast<unsigned>(text[pos]) << 10) ^ (static_cast<unsigned>(text[pos + 1]) << 5) ^
-                        text[pos + 2]) &
-                       (kHashSize - 1);
+    const unsigned h = hashAt(text, pos);
     int cand = t.head[h];
     t.prev[pos] = cand;
     t.head[h] = pos;
@@ -647,7 +677,7 @@ void cLH5ENCODER::insertAndMatch(int pos, int limit) {
             if (len > m_matchLen) {
                 m_matchLen = len;
                 m_matchPos = cand;
-                if (len >= limit) break;
+                if (len >= limit || len >= kNiceMatch) break;
             }
         }
         cand = t.prev[cand];
@@ -701,7 +731,9 @@ int cLH5ENCODER::encode(NuxByteSource source, void* sourceContext, NuxByteSink s
     m_matchLen = 0;
     insertAndMatch(pos, remainder);
 
-    auto nextMatch = [&]() -> bool {
+    // search false: the position only joins the hash chains (inside a match being emitted,
+    // whose own matches would be thrown away).
+    auto nextMatch = [&](bool search = true) -> bool {
         --remainder;
         if (++pos == 2 * kLh5Window) {
             std::memmove(t.text, t.text + kLh5Window, kReadAhead);
@@ -716,7 +748,10 @@ int cLH5ENCODER::encode(NuxByteSource source, void* sourceContext, NuxByteSink s
             }
             if (progress != nullptr && !progress(progressContext, m_origSize)) return false;
         }
-        insertAndMatch(pos, remainder);
+        if (search)
+            insertAndMatch(pos, remainder);
+        else
+            insertOnly(pos);
         return true;
     };
 
@@ -731,7 +766,7 @@ int cLH5ENCODER::encode(NuxByteSource source, void* sourceContext, NuxByteSink s
             output(static_cast<unsigned>(lastLen + (256 - kLh5Threshold)),
                    static_cast<unsigned>(pos - lastPos - 2) & (kLh5Window - 1));
             for (int k = lastLen - 1; k > 0; --k)
-                if (!nextMatch()) return 0;
+                if (!nextMatch(k == 1)) return 0;
             if (m_matchLen > remainder) m_matchLen = remainder;
         }
     }

@@ -61,7 +61,7 @@ private:
     void* m_context = nullptr;
     uint64_t m_remaining = 0;  // compressed bytes not yet taken; then 0 bytes are read
     uint64_t m_taken = 0;
-    uint8_t m_in[4096];
+    uint8_t m_in[32768];
     size_t m_inPos = 0, m_inLen = 0;
     uint32_t m_bitBuf = 0;     // the next 16 bits
     uint32_t m_subBitBuf = 0;  // the byte being taken apart
@@ -114,6 +114,7 @@ private:
     void writeCLen();
     int makeTree(int n, uint32_t* freq, uint8_t* len, uint16_t* code);
     void insertAndMatch(int pos, int limit);
+    void insertOnly(int pos);
 
     Tables* m_t = nullptr;
     NuxByteSource m_source = nullptr;

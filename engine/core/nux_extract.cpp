@@ -36,6 +36,11 @@ constexpr uint64_t kV2MaxFiles = 5000000;
 constexpr uint64_t kV2MaxRecords = 20000000;
 constexpr uint32_t kV2ReportMs = 50;
 
+// Stdio buffers of the archive and of the temporary file: one extraction runs at a time,
+// and large buffers keep the system calls few.
+char s_archiveBuffer[1 << 20];
+char s_tempBuffer[1 << 20];
+
 NUX_PROGRESS s_progress;
 NuxProgressCallback s_callback = nullptr;
 std::mutex s_nameLock;  // the progress record's two names
@@ -127,21 +132,21 @@ std::string fullPathOf(const char* destination) {
     return d;
 }
 
-// No component of relative below base may be a symbolic link: a link planted in the
-// destination (or in the archive's own folders) would carry the write out of it.
+// No folder of relative below base may be a symbolic link: a link planted in the
+// destination (or made by the archive's own folders) would carry the write out of it. A
+// link in the last place is only replaced, never followed, so it may stay.
 bool passesNoLink(const std::string& base, const std::string& relative) {
     std::string walked = base;
     size_t start = 0;
-    while (start <= relative.size()) {
-        size_t end = relative.find_first_of("\\/", start);
-        if (end == std::string::npos) end = relative.size();
+    for (;;) {
+        const size_t end = relative.find_first_of("\\/", start);
+        if (end == std::string::npos) return true;
         if (end > start) {
             walked += "\\" + relative.substr(start, end - start);
             if (plat::isSymbolicLink(walked)) return false;
         }
         start = end + 1;
     }
-    return true;
 }
 
 // Creates the folders of relative below base, one by one. created tells whether the last
@@ -221,6 +226,7 @@ bool createTemp(const std::string& folder, uint32_t& counter, TempFile& t) {
         if (!plat::joinInside(folder, name, path)) return false;
         FILE* f = plat::openFile(path.c_str(), "wbx");
         if (f != nullptr) {
+            std::setvbuf(f, s_tempBuffer, _IOFBF, sizeof s_tempBuffer);
             t.file = f;
             t.path = path;
             return true;
@@ -231,7 +237,8 @@ bool createTemp(const std::string& folder, uint32_t& counter, TempFile& t) {
 }
 
 bool replaceTarget(TempFile& t, const std::string& target) {
-    const bool wasReadOnly = plat::fileExists(target) && plat::isReadOnly(target);
+    // A link in the target's place is replaced itself; what it points at keeps its mode.
+    const bool wasReadOnly = !plat::isSymbolicLink(target) && plat::fileExists(target) && plat::isReadOnly(target);
     if (wasReadOnly) plat::setReadOnly(target, false);
     if (!plat::renameFile(t.path, target)) {
         if (wasReadOnly) plat::setReadOnly(target, true);
@@ -708,11 +715,10 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
     if (f == nullptr) return v2Fail(run, "'%s' File not Open", archivePath);
     s_nuxModule.archive = f;
     // The 1 MB buffers live as long as the module: one extraction runs at a time.
-    static std::vector<char> s_archiveBuffer(kV2Buffer), s_tempBuffer(kV2Buffer);
     static std::vector<uint8_t> s_in(kV2Buffer), s_out(kV2Buffer);
     std::vector<uint8_t>& in = s_in;
     std::vector<uint8_t>& out = s_out;
-    std::setvbuf(f, s_archiveBuffer.data(), _IOFBF, s_archiveBuffer.size());
+    std::setvbuf(f, s_archiveBuffer, _IOFBF, sizeof s_archiveBuffer);
     const int64_t lengthSigned = lengthOf(f);
     if (lengthSigned < 0) return v2Fail(run, "Archive seek failed");
     const uint64_t length = static_cast<uint64_t>(lengthSigned);
@@ -836,7 +842,6 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
 
         if (!createTemp(targetFolder, s_wideTempCounter, run.temp))
             return v2Fail(run, "Cannot create temp file in '%s'", targetFolder.c_str());
-        std::setvbuf(run.temp.file, s_tempBuffer.data(), _IOFBF, s_tempBuffer.size());
         if (std::fseek(f, static_cast<long>(dataStart), SEEK_SET) != 0) return v2Fail(run, "V2 archive seek failed");
         uint32_t crc = static_cast<uint32_t>(::crc32(0L, Z_NULL, 0));
         if (method == 8) {
@@ -883,6 +888,7 @@ int cNUX::Extract(const char* archivePath, const char* destination, const char* 
     clearTotals();
     FILE* f = plat::openFile(archivePath, "rb");
     if (f == nullptr) return 0;
+    std::setvbuf(f, s_archiveBuffer, _IOFBF, sizeof s_archiveBuffer);
     s_nuxModule.archive = f;
     bool ok = false;
     const uint32_t magic = readLastU32(f, lengthOf(f), ok);
@@ -916,6 +922,7 @@ int cNUX::PressExtract(const char* archivePath, const char* destination, const c
         showErrorMessage(kV1Title, "'%s' File not Open", path);
         return 0;
     }
+    std::setvbuf(f, s_archiveBuffer, _IOFBF, sizeof s_archiveBuffer);
     s_nuxModule.archive = f;
     bool ok = false;
     const uint32_t magic = readLastU32(f, lengthOf(f), ok);

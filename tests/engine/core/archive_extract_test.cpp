@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
+#include "platform/path_guard.h"
 #include "testkit/archive_fixtures.h"
 #include "testkit/temp_dir.h"
 
@@ -299,6 +300,16 @@ TEST_F(Archives, HostileNamesNeverWriteOutsideTheDestination) {
         }
     }
     EXPECT_EQ(tree(dir.path()), before);
+
+    // A link planted where a file goes is replaced as a link; what it points at is untouched.
+    ASSERT_EQ(symlink((dir.path() + "/outside/victim.txt").c_str(), (dest + "/planted.txt").c_str()), 0);
+    ASSERT_TRUE(plat::setReadOnly(dir.path() + "/outside/victim.txt", true));
+    const std::string archive = writeArchive(testkit::buildV2Archive({{V2Record::kFile, "planted.txt", "new"}}));
+    EXPECT_EQ(cNUX::Extract(archive.c_str(), dest.c_str(), nullptr, nullptr), 1) << lastBox();
+    EXPECT_EQ(dir.read("outside/victim.txt"), "precious");
+    EXPECT_TRUE(plat::isReadOnly(dir.path() + "/outside/victim.txt"));
+    EXPECT_FALSE(plat::isSymbolicLink(dest + "/planted.txt"));
+    EXPECT_EQ(dir.read("install/planted.txt"), "new");
 }
 
 TEST_F(Archives, NameRules) {

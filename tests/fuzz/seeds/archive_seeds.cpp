@@ -4,6 +4,7 @@
 #include "engine/core/nux_codec.h"
 #include "testkit/archive_fixtures.h"
 #include "testkit/nux_writer.h"
+#include "testkit/temp_dir.h"
 #include "tests/fuzz/seeds/seeds.h"
 
 namespace {
@@ -21,6 +22,15 @@ DV_FUZZ_SEEDS(nux_v1) {
                                             {.name = "e", .data = ""}}))});
     out.push_back({"extension_header", bytesOf(testkit::buildV1Archive({{.name = "x", .data = "abcabcabc", .extensionSize = 7}}, 5))});
     out.push_back({"stored_layout", bytesOf(testkit::buildNuxArchive({{"a.txt", "hello"}, {"b.dat", "xyz"}}).bytes)});
+    // Archives made by the program's own writers.
+    const std::vector<testkit::ArchiveFile> files = {{"a.txt", testkit::makeTextData(4000)}, {"sub/b.bin", "bytes"}};
+    for (char layout : {'P', 'M'}) {
+        testkit::TempDir dir;
+        const std::string archive = dir.file("w.nux");
+        testkit::makeWriterArchive(layout, dir.path() + "/src", files, archive);
+        const std::string bytes = dir.read("w.nux");
+        out.push_back({std::string("writer_") + layout, bytesOf(bytes)});
+    }
 }
 
 DV_FUZZ_SEEDS(nux_v2) {
