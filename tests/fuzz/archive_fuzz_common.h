@@ -16,14 +16,22 @@
 
 namespace archivefuzz {
 
-inline const std::string& root() {
+inline std::string& rootPath() {
     static std::string r;
+    return r;
+}
+
+inline void removeRoot() { plat::removeTree(rootPath()); }
+
+inline const std::string& root() {
+    std::string& r = rootPath();
     if (r.empty()) {
         const char* dir = std::getenv("TMPDIR");
         r = std::string(dir && *dir ? dir : "/tmp") + "/dv_fuzz_archive_" + std::to_string(getpid());
         plat::removeTree(r);
         plat::makeFolder(r);
         plat::setHeadless(true);
+        std::atexit(removeRoot);
     }
     return r;
 }

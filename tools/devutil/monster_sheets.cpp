@@ -54,7 +54,7 @@ int renderMonsterSheets(const std::vector<MonsterSheetEntry>& monsters, const st
                     break;
                 ++written;
             }
-            // Part 0 is the file itself; parts 1.. are loaded until one is missing.
+            // The first pictures show the file alone; numbered part files follow until one is missing.
         }
     }
     return written;
