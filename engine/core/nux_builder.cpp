@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -187,9 +189,17 @@ void finishTemp(const char* title) {
     s_writer.tempPath.clear();
 }
 
+// Gives up the archive being written: a new one's temporary file is deleted, and an
+// appended one is cut off again so that the file ends as it did (and an archive it held
+// before stays visible).
 void discardTemp() {
+    const bool hadOutput = s_nuxModule.output != nullptr;
     closeOutput();
     if (!s_writer.append && !s_writer.tempPath.empty()) plat::removeFile(s_writer.tempPath);
+    if (s_writer.append && hadOutput) {
+        std::error_code ec;
+        std::filesystem::resize_file(plat::nativePath(s_writer.archivePath), s_writer.headerPos, ec);
+    }
     s_writer.tempPath.clear();
 }
 

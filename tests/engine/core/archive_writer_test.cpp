@@ -103,6 +103,23 @@ TEST_F(ArchiveWriter, PressFileOnAFolderPressesTheTreeWithItsName) {
     EXPECT_EQ(dir.read("out/tree/x.txt"), "x");
 }
 
+TEST_F(ArchiveWriter, AbortedAppendLeavesTheFileAsItWas) {
+    dir.write("a.txt", "first");
+    dir.write("big.txt", testkit::makeTextData(100000));
+    dir.write("base.bin", "program bytes");
+    ASSERT_EQ(cNUX::MergeAppend(dir.file("base.bin").c_str()), 1);
+    cNUX::MergeFile(dir.file("a.txt").c_str());
+    ASSERT_EQ(cNUX::MergeClose(), 1);
+    const std::string before = dir.read("base.bin");
+    ASSERT_EQ(cNUX::PressAppend(dir.file("base.bin").c_str(), 0), 1);
+    cNUX::PressFile(dir.file("big.txt").c_str());
+    cNUX::Abort();
+    cNUX::PressClose();
+    EXPECT_TRUE(dir.read("base.bin") == before);
+    EXPECT_EQ(cNUX::Extract(dir.file("base.bin").c_str(), dir.file("out").c_str(), nullptr, nullptr), 1);
+    EXPECT_EQ(dir.read("out/a.txt"), "first");
+}
+
 TEST_F(ArchiveWriter, AbortGivesUpTheNewArchive) {
     dir.write("big.txt", testkit::makeTextData(200000));
     dir.write("old.nux", "previous archive");
