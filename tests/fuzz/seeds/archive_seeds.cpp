@@ -57,3 +57,11 @@ DV_FUZZ_SEEDS(lh5_decode) {
         out.push_back({"stream_" + std::to_string(data.size()), bytesOf(s)});
     }
 }
+
+DV_FUZZ_SEEDS(nux_directory) {
+    out.push_back({"sorted", bytesOf(testkit::buildNuxArchive({{"b.dat", "xyz"}, {"A.txt", "hello"}, {"c", ""}}).bytes)});
+    out.push_back({"prefixed", bytesOf(testkit::buildNuxArchive({{"a", "1"}}, {.leadingBytes = 9}).bytes)});
+    testkit::TempDir dir;
+    testkit::makeWriterArchive('S', dir.path() + "/src", {{"x.txt", "from the merger"}, {"y.bin", "yy"}}, dir.file("s.nux"));
+    out.push_back({"writer_S", bytesOf(dir.read("s.nux"))});
+}
