@@ -58,7 +58,10 @@ const char kTableCaption[] = "Table Making Error!!";
 // Canonical decode table for the given lengths, index width tableBits; longer codes hang
 // off the table as branch nodes numbered from n. False when the lengths are no complete
 // code or need more nodes than there is room for.
+thread_local bool s_lastTableIncomplete = false;  // the last failed makeTable found no complete code
+
 bool makeTable(int n, const uint8_t* bitLen, int tableBits, uint16_t* table, uint16_t* left, uint16_t* right) {
+    s_lastTableIncomplete = false;
     uint32_t count[17] = {}, weight[17] = {}, start[18] = {};
     for (int i = 0; i < n; ++i) {
         if (bitLen[i] > 16) return false;
@@ -68,6 +71,7 @@ bool makeTable(int n, const uint8_t* bitLen, int tableBits, uint16_t* table, uin
     for (int i = 1; i <= 16; ++i) start[i + 1] = start[i] + (count[i] << (16 - i));
     if (start[17] != (1u << 16)) {
         showErrorMessage(kTableCaption, "Bad table");
+        s_lastTableIncomplete = true;
         return false;
     }
     const int jutBits = 16 - tableBits;
@@ -285,10 +289,8 @@ cLH5DECODER::Result cLH5DECODER::decodeBytes(size_t n) {
     }
     for (;;) {
         if (m_blockLeft == 0) {
-            if (!startBlock()) {
-                // A table that is no complete code was already reported by makeTable.
-                return fail(kCorrupt);
-            }
+            s_lastTableIncomplete = false;
+            if (!startBlock()) return fail(s_lastTableIncomplete ? kBadTable : kCorrupt);
         }
         --m_blockLeft;
         const int c = decodeC();

@@ -36,6 +36,8 @@ using NuxByteSink = bool (*)(void* context, const uint8_t* buf, size_t n);
 // sources are taken modulo the window.
 class cLH5DECODER {
 public:
+    // kBadTable: code lengths that form no complete code ("Bad table" was shown);
+    // kCorrupt: any other damage.
     enum Result { kOk = 0, kBadTable = 1, kCorrupt = 2 };
 
     // Starts a stream of compressedSize bytes read through the source: clears the bit

@@ -573,7 +573,9 @@ int extractV1(const char* archivePath, const char* destination, const char* logP
                 if (std::fread(raw.data(), 1, n, f) != n) return failBox(kV1RecordTitle, "%s", "File read Error!!");
                 out = raw.data();
             } else {
-                if (decoder->decodeBytes(n) != cLH5DECODER::kOk) return pressFail(temp, log);
+                const cLH5DECODER::Result r = decoder->decodeBytes(n);
+                if (r == cLH5DECODER::kBadTable) return pressFail(temp, log);
+                if (r != cLH5DECODER::kOk) return failBox(kV1RecordTitle, "'%s' Corrupt compressed data", name);
                 out = decoder->window();
             }
             if (std::fwrite(out, 1, n, temp.file) != n) showErrorMessage("Decode Error!!", "Unable to write");

@@ -48,14 +48,16 @@ Encoded encode(const std::string& in) {
 }
 
 // Decodes in pieces of the given size (a whole window except the last).
-bool decode(const std::string& body, size_t size, std::string& out) {
+bool decode(const std::string& body, size_t size, std::string& out, cLH5DECODER::Result* result = nullptr) {
     auto dec = std::make_unique<cLH5DECODER>();
     Mem m{reinterpret_cast<const uint8_t*>(body.data()), body.size(), 0};
     dec->decodeStart(readMem, &m, body.size());
     out.clear();
     while (out.size() < size) {
         const size_t n = std::min<size_t>(kLh5Window, size - out.size());
-        if (dec->decodeBytes(n) != cLH5DECODER::kOk) return false;
+        const cLH5DECODER::Result r = dec->decodeBytes(n);
+        if (result) *result = r;
+        if (r != cLH5DECODER::kOk) return false;
         out.append(reinterpret_cast<const char*>(dec->window()), n);
     }
     return true;
@@ -159,7 +161,9 @@ TEST_F(Codec, IncompleteCodeIsABadTable) {
     std::string body;
     for (size_t i = 0; i < bits.size(); i += 8) body.push_back(static_cast<char>(std::stoi(bits.substr(i, 8), nullptr, 2)));
     std::string back;
-    EXPECT_FALSE(decode(body, 10, back));
+    cLH5DECODER::Result r = cLH5DECODER::kOk;
+    EXPECT_FALSE(decode(body, 10, back, &r));
+    EXPECT_EQ(r, cLH5DECODER::kBadTable);
     ASSERT_FALSE(plat::recordedMessageBoxes().empty());
     EXPECT_EQ(plat::recordedMessageBoxes().back().caption, "Table Making Error!!");
     EXPECT_EQ(plat::recordedMessageBoxes().back().text, "Bad table");
