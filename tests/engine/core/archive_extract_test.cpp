@@ -272,11 +272,8 @@ TEST_F(Archives, HostileNamesNeverWriteOutsideTheDestination) {
         archives.push_back(testkit::buildV2Archive({{V2Record::kFolder, name}, {V2Record::kFile, "f", "evil"}}));
         archives.push_back(testkit::buildV1Archive({{.folder = true, .name = name}, {.name = "f", .data = "evil"}}));
         if (name.size() < 40) {
-            std::string stored = testkit::buildV2Archive({});  // placeholder replaced below
-            stored.clear();
-            // Stored archive with the name in its directory, by hand.
-            std::string data = "evil";
-            stored = data;
+            // A stored archive with the name in its directory, by hand.
+            std::string stored = "evil";
             char rec[48] = {};
             std::memcpy(rec, name.data(), name.size());
             std::string header(12, '\0');
@@ -294,9 +291,9 @@ TEST_F(Archives, HostileNamesNeverWriteOutsideTheDestination) {
             archives.push_back(stored);
         }
         for (const std::string& bytes : archives) {
-            const std::string archive = writeArchive(bytes, "../hostile.nux");
-            EXPECT_EQ(cNUX::Extract(archive.c_str(), dest.c_str(), nullptr, nullptr), 0);
-            plat::removeFile(archive);
+            testkit::TempDir elsewhere;  // the archive lives outside the watched tree
+            elsewhere.write("hostile.nux", bytes);
+            EXPECT_EQ(cNUX::Extract(elsewhere.file("hostile.nux").c_str(), dest.c_str(), nullptr, nullptr), 0);
         }
     }
     EXPECT_EQ(tree(dir.path()), before);
