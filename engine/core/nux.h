@@ -8,12 +8,28 @@
 // directory offset; the directory is count records of 48 bytes (name[40], data offset,
 // data size), in the order of compareTextNoCase. The directory is checked whole when the archive is opened, so that no later
 // lookup or window reaches outside the file.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
+#include <string>
+
 #include "engine/core/file.h"
 
+class cSTRLIST;
+
 constexpr uint32_t kNuxMagic = 0xEFEFEFEF;
+constexpr uint32_t kNuxMergedMagic = 0xFEFE1111;  // stored, directory in insertion order
+constexpr uint32_t kNuxV1Magic = 0xFEFEFEFE;      // compressed records
+constexpr uint32_t kNuxV2Magic = 0x3258554E;      // "NUX2"
+constexpr uint32_t kNuxMaxEntries = 2046;
+constexpr uint32_t kNuxFolderDataMax = 102399;    // folder entry: path and its NUL
+constexpr size_t kNuxV1HeaderSize = 12;           // file count, archive end, total bytes
+constexpr size_t kNuxV2HeaderSize = 32;
+constexpr size_t kNuxV2FooterSize = 12;
+constexpr size_t kNuxV2FileRecordSize = 25;       // before the path
+constexpr size_t kNuxV2FolderRecordSize = 4;      // before the path
+constexpr int kNuxV1MaxName = 230;
 constexpr size_t kNuxNameSize = 40;
 constexpr size_t kNuxEntrySize = 48;    // stored directory record
 constexpr size_t kNuxHeaderSize = 12;   // count, total data bytes, directory offset
@@ -26,8 +42,66 @@ struct NUX_ENTRY {
     uint32_t size;            // bytes
 };
 
+// The extraction progress record: written by the extracting thread, read by any. Every
+// number is one atomic value; the two names are copied out with cNUX::CopyProgressNames.
+struct NUX_PROGRESS {
+    std::atomic<int32_t> pause{0};
+    std::atomic<int32_t> cancel{0};
+    std::atomic<uint64_t> totalBytes{0};
+    std::atomic<uint64_t> doneBytes{0};
+    std::atomic<uint64_t> sampleBytes{0};
+    std::atomic<uint32_t> startTime{0};
+    std::atomic<uint32_t> elapsed{0};      // seconds
+    std::atomic<uint32_t> speed{0};        // bytes per second; 0xFFFFFFFF too large
+    std::atomic<uint32_t> sampleTime{0};   // 0: no sample running
+    std::atomic<uint32_t> lastUpdate{0};
+    std::atomic<int32_t> remaining{-1};    // seconds; -1 unknown, -2 too large
+    std::atomic<uint64_t> fileSize{0};
+    std::atomic<uint64_t> fileDone{0};
+    std::atomic<uint32_t> overallPerMille{0};
+    std::atomic<uint32_t> filePerMille{0};
+    std::atomic<uint32_t> entryCount{0};
+    std::atomic<uint32_t> entriesDone{0};
+    char currentName[1024] = {};
+    char targetFolder[1024] = {};
+};
+using NuxProgressCallback = void (*)(NUX_PROGRESS* progress);
+
 class cNUX {
 public:
+    // --- Extraction of every layout into a destination folder. Files are written to a
+    // temporary name beside their target, verified, and only then moved over it; names
+    // that would leave the destination, name devices or pass through a symbolic link are
+    // refused. The process's current folder is never changed.
+    static int Extract(const char* archivePath, const char* destination, const char* logPath, cSTRLIST* list);
+    static int PressExtract(const char* archivePath, const char* destination, const char* logPath, cSTRLIST* list);
+    static int PressExtractV2(const char* archivePath, const char* destination, const char* logPath,
+                              cSTRLIST* list);
+    static void SetCallback(NuxProgressCallback callback);
+    static void Pause();
+    static void Resume();
+    static void Cancel();
+    static int IsPaused();
+    static int IsCancelled();
+    static NUX_PROGRESS* Progress();
+    static void CopyProgressNames(char* currentName, char* targetFolder, size_t size);
+    static void updateProgressStats(NUX_PROGRESS* progress);
+
+    // --- Writers: stored archives (Merge) and compressed archives (Press). One archive is
+    // written at a time; a new one is built in a temporary file beside its path.
+    static int MergeCreate(const char* archivePath);
+    static int MergeAppend(const char* path);
+    static int MergeFile(const char* path);
+    static int MergeFolder(const char* path, int withName, int recursive);
+    static int mergeFolder(const char* relativePath);
+    static int MergeClose();
+    static int PressCreate(const char* archivePath, int storeOnly);
+    static int PressAppend(const char* path, int storeOnly);
+    static int PressFile(const char* path);
+    static int PressFolder(const char* path, int withName, int recursive);
+    static uint64_t PressClose();
+    static void Abort();
+
     cNUX() = default;
     ~cNUX() { Close(); }
     cNUX(const cNUX&) = delete;
@@ -59,3 +133,16 @@ private:
     uint32_t m_directoryPos = 0;  // header position from the trailer
     uint32_t m_count = 0;
 };
+
+// Name rules of archives. 8-bit names (stored and compressed layouts): no leading
+// separator, no ':', no empty trailing component, no "." or ".." component, no control
+// byte or one of "*<>?|, no component ending in '.' or ' ', no device name.
+bool isValidNuxName(const char* name);
+// V2 paths after conversion (utf8 flag: the bytes are UTF-8, else 8-bit game text): the
+// same with a stricter form (no doubled separator, components of at most 255 characters,
+// shorter than 30000 characters). On success gamePath holds the path in game text with
+// backslashes.
+bool convertNuxPathV2(const char* bytes, size_t length, bool utf8, bool allowEmpty, std::string& gamePath);
+
+// Tests: the extractor's and writer's module state back to the start (callback cleared).
+void resetNuxArchives();

@@ -1,0 +1,137 @@
+// The merger and the presser: limits, directory order, append mode and abort.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/byte_order.h"
+#include "engine/core/error_box.h"
+#include "engine/core/nux.h"
+#include "platform/fs.h"
+#include "platform/msgbox.h"
+#include "testkit/archive_fixtures.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+class ArchiveWriter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::setHeadless(true);
+        plat::clearRecordedMessageBoxes();
+        resetErrorBox();
+        resetNuxArchives();
+    }
+    void TearDown() override { resetNuxArchives(); }
+    std::string lastBox() const {
+        const auto& boxes = plat::recordedMessageBoxes();
+        return boxes.empty() ? std::string() : boxes.back().caption + " | " + boxes.back().text;
+    }
+    uint32_t magicOf(const std::string& name) const {
+        const std::string b = dir.read(name);
+        return b.size() >= 4 ? readU32LE(b.data() + b.size() - 4) : 0;
+    }
+    testkit::TempDir dir;
+};
+
+TEST_F(ArchiveWriter, NameLengthAndEntryLimits) {
+    dir.write(std::string(39, 'n'), "ok");
+    dir.write(std::string(40, 'n'), "too long");
+    dir.write("f.dat", "x");
+    ASSERT_EQ(cNUX::MergeCreate(dir.file("a.nux").c_str()), 1);
+    EXPECT_EQ(cNUX::MergeFile(dir.file(std::string(39, 'n')).c_str()), 1);
+    EXPECT_EQ(cNUX::MergeFile(dir.file(std::string(40, 'n')).c_str()), 0);
+    EXPECT_EQ(lastBox(), "Error!! in cNUX::MergeFile | '" + dir.file(std::string(40, 'n')) + "' file name is too long");
+    EXPECT_EQ(cNUX::MergeFile(dir.file("missing").c_str()), 0);
+    for (int i = 1; i < 2046; ++i) ASSERT_EQ(cNUX::MergeFile(dir.file("f.dat").c_str()), 1);
+    EXPECT_EQ(cNUX::MergeFile(dir.file("f.dat").c_str()), 0);
+    EXPECT_EQ(lastBox(), "Error!! in cNUX::MergeFile | Too many entries (max 2046)");
+    EXPECT_EQ(cNUX::MergeCreate(dir.file("b.nux").c_str()), 0);
+    EXPECT_EQ(lastBox(), "Error!! in cNUX::MergeCreate | Achive File Already Opened!!");
+    EXPECT_EQ(cNUX::MergeClose(), 1);
+    cNUX reader;
+    ASSERT_EQ(reader.OpenArchive(dir.file("a.nux").c_str()), 1);
+    EXPECT_EQ(reader.count(), 2046u);
+}
+
+TEST_F(ArchiveWriter, DirectoryIsSortedUnlessFoldersWereMerged) {
+    dir.write("src/b.txt", "b");
+    dir.write("src/A.txt", "a");
+    dir.write("src/sub/c.txt", "c");
+    ASSERT_EQ(cNUX::MergeCreate(dir.file("s.nux").c_str()), 1);
+    cNUX::MergeFile(dir.file("src/b.txt").c_str());
+    cNUX::MergeFile(dir.file("src/A.txt").c_str());
+    ASSERT_EQ(cNUX::MergeClose(), 1);
+    EXPECT_EQ(magicOf("s.nux"), kNuxMagic);
+    cNUX reader;
+    ASSERT_EQ(reader.OpenArchive(dir.file("s.nux").c_str()), 1);
+    EXPECT_STREQ(reader.entry(0)->name, "A.txt");
+
+    ASSERT_EQ(cNUX::MergeCreate(dir.file("m.nux").c_str()), 1);
+    ASSERT_EQ(cNUX::MergeFolder(dir.file("src").c_str(), 1, 1), 1);
+    ASSERT_EQ(cNUX::MergeClose(), 1);
+    EXPECT_EQ(magicOf("m.nux"), kNuxMergedMagic);
+    ASSERT_EQ(cNUX::Extract(dir.file("m.nux").c_str(), dir.file("out").c_str(), nullptr, nullptr), 1);
+    EXPECT_EQ(dir.read("out/src/sub/c.txt"), "c");
+    EXPECT_EQ(dir.read("out/src/A.txt"), "a");
+}
+
+TEST_F(ArchiveWriter, AppendedArchiveIsTheOneReadersSee) {
+    dir.write("a.txt", "first");
+    dir.write("b.txt", "second");
+    dir.write("base.bin", "some program bytes before the archive");
+    ASSERT_EQ(cNUX::MergeAppend(dir.file("base.bin").c_str()), 1);
+    cNUX::MergeFile(dir.file("a.txt").c_str());
+    ASSERT_EQ(cNUX::MergeClose(), 1);
+    ASSERT_EQ(cNUX::PressAppend(dir.file("base.bin").c_str(), 0), 1);
+    cNUX::PressFile(dir.file("b.txt").c_str());
+    EXPECT_EQ(cNUX::PressClose(), 6u);
+    EXPECT_EQ(dir.read("base.bin").substr(0, 10), "some progr");
+    ASSERT_EQ(cNUX::Extract(dir.file("base.bin").c_str(), dir.file("out").c_str(), nullptr, nullptr), 1);
+    EXPECT_EQ(dir.read("out/b.txt"), "second");
+    EXPECT_FALSE(plat::fileExists(dir.file("out/a.txt")));
+}
+
+TEST_F(ArchiveWriter, PressFileOnAFolderPressesTheTreeWithItsName) {
+    dir.write("tree/x.txt", "x");
+    dir.write("tree/deep/y.txt", "y");
+    ASSERT_EQ(cNUX::PressCreate(dir.file("p.nux").c_str(), 0), 1);
+    EXPECT_EQ(cNUX::PressFile(dir.file("tree").c_str()), 1);
+    EXPECT_EQ(cNUX::PressClose(), 2u);
+    EXPECT_EQ(magicOf("p.nux"), kNuxV1Magic);
+    ASSERT_EQ(cNUX::PressExtract(dir.file("p.nux").c_str(), dir.file("out").c_str(), nullptr, nullptr), 1) << lastBox();
+    EXPECT_EQ(dir.read("out/tree/deep/y.txt"), "y");
+    EXPECT_EQ(dir.read("out/tree/x.txt"), "x");
+}
+
+TEST_F(ArchiveWriter, AbortedAppendLeavesTheFileAsItWas) {
+    dir.write("a.txt", "first");
+    dir.write("big.txt", testkit::makeTextData(100000));
+    dir.write("base.bin", "program bytes");
+    ASSERT_EQ(cNUX::MergeAppend(dir.file("base.bin").c_str()), 1);
+    cNUX::MergeFile(dir.file("a.txt").c_str());
+    ASSERT_EQ(cNUX::MergeClose(), 1);
+    const std::string before = dir.read("base.bin");
+    ASSERT_EQ(cNUX::PressAppend(dir.file("base.bin").c_str(), 0), 1);
+    cNUX::PressFile(dir.file("big.txt").c_str());
+    cNUX::Abort();
+    cNUX::PressClose();
+    EXPECT_TRUE(dir.read("base.bin") == before);
+    EXPECT_EQ(cNUX::Extract(dir.file("base.bin").c_str(), dir.file("out").c_str(), nullptr, nullptr), 1);
+    EXPECT_EQ(dir.read("out/a.txt"), "first");
+}
+
+TEST_F(ArchiveWriter, AbortGivesUpTheNewArchive) {
+    dir.write("big.txt", testkit::makeTextData(200000));
+    dir.write("old.nux", "previous archive");
+    ASSERT_EQ(cNUX::PressCreate(dir.file("old.nux").c_str(), 0), 1);
+    cNUX::Abort();
+    EXPECT_EQ(cNUX::PressFile(dir.file("big.txt").c_str()), 0);
+    EXPECT_EQ(cNUX::PressClose(), 0u);
+    EXPECT_EQ(dir.read("old.nux"), "previous archive");
+    std::vector<plat::DirEntry> left;
+    plat::listFolder(dir.path() + "/nux*", left);
+    EXPECT_TRUE(left.empty());
+    EXPECT_TRUE(plat::recordedMessageBoxes().empty()) << lastBox();
+}
+
+}  // namespace
