@@ -543,12 +543,10 @@ void cBUTTONGROUP::Draw() {
 
 void cBUTTONGROUP::DrawSpriteEntry(ButtonEntry& e) {
     int imageX = e.m_iX + e.m_iOffsetX, imageY = e.m_iY + e.m_iOffsetY;
-    const unsigned rowHeight = (static_cast<unsigned>(std::abs(e.m_iBottom - e.m_iTop)) + 1) *
-                               static_cast<unsigned>(m_iScaleY) / 100u;
+    const int rowHeight = (std::abs(e.m_iBottom - e.m_iTop) + 1) * m_iScaleY / 100;
     int captionX = e.m_iLeft + e.m_iOffsetX + ((std::abs(e.m_iRight - e.m_iLeft) + 1) >> 1);
-    int captionY = e.m_iTop + e.m_iOffsetY +
-                   static_cast<int>((rowHeight - static_cast<unsigned>(s_buttonText.m_iFontHeight)) >> 1) -
-                   e.m_iCaptionShadow;
+    // Signed halving: a caption taller than its button is centred over it, not sent off screen.
+    int captionY = e.m_iTop + e.m_iOffsetY + ((rowHeight - s_buttonText.m_iFontHeight) >> 1) - e.m_iCaptionShadow;
     const bool placed = e.m_iCaptionX != -1 || e.m_iCaptionY != -1 || e.m_iCaptionAltX != -1 || e.m_iCaptionAltY != -1;
     if (e.m_iCaptionX != -1 || e.m_iCaptionY != -1) {
         captionX = e.m_iX + e.m_iOffsetX + e.m_iCaptionX;
