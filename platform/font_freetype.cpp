@@ -40,6 +40,8 @@ constexpr FaceAlias kFaceAliases[] = {
     {"Gulim", "IPAGothic"},
     {"\xea\xb5\xb4\xeb\xa6\xbc", "IPAGothic"},  // 굴림
     {"Dotum", "IPAGothic"},
+    {"DotumChe", "IPAGothic"},
+    {"\xeb\x8f\x8b\xec\x9b\x80\xec\xb2\xb4", "IPAGothic"},  // 돋움체
     {"\xeb\x8f\x8b\xec\x9b\x80", "IPAGothic"},  // 돋움
     {"Batang", "IPAGothic"},
     {"Tahoma", "DejaVu Sans"},
@@ -330,7 +332,10 @@ FontId createFont(const FontSpec& spec) {
         f->metrics = {h, h - h / 5, h / 5, std::max(1, h / 2), h, spec.weight};
     } else {
         if (!startFreeType()) return 0;
-        const std::string family = familyFor(toUtf8(f->faceName, kCodePageJapanese));
+        // Japanese names come in code page 932, the engine's own (Korean) ones in 949.
+        std::string family = familyFor(toUtf8(f->faceName, kCodePageJapanese));
+        const std::string korean = familyFor(toUtf8(f->faceName, kCodePageKorean));
+        if (korean != toUtf8(f->faceName, kCodePageKorean)) family = korean;
         if (!openFace(f->primary, family, spec) && !openFace(f->primary, kFallbackFamily, spec)) return 0;
         if (family != kFallbackFamily) openFace(f->fallback, kFallbackFamily, spec);
         FT_Face face = f->primary.face;

@@ -18,8 +18,8 @@ cPOPUPMENU s_popupMenu;
 
 namespace {
 
-int screenWidth() { return s_canvas.m_iWidth > 0 ? s_canvas.m_iWidth : s_renderTarget.width; }
-int screenHeight() { return s_canvas.m_iHeight > 0 ? s_canvas.m_iHeight : s_renderTarget.height; }
+int screenWidth() { return s_canvas.m_bDisplayInit ? s_canvas.m_iWidth : s_renderTarget.width; }
+int screenHeight() { return s_canvas.m_bDisplayInit ? s_canvas.m_iHeight : s_renderTarget.height; }
 
 void fillByAlpha(uint16_t colour, int alpha, int x1, int y1, int x2, int y2) {
     if (alpha == 32) fillRect(colour, x1, y1, x2, y2);
