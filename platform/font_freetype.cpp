@@ -80,7 +80,8 @@ struct Font {
 };
 
 FT_Library g_library = nullptr;
-std::map<FontId, std::unique_ptr<Font>> g_fonts;
+// Never destroyed: text objects that live in globals give their fonts back at exit, in any order.
+std::map<FontId, std::unique_ptr<Font>>& g_fonts = *new std::map<FontId, std::unique_ptr<Font>>;
 FontId g_nextFont = 1;
 
 bool startFreeType() {
