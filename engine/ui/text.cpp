@@ -625,8 +625,9 @@ void cTEXT::PrintBoxBalanced(int x, int y, int width, int height, int firstLine,
                              const char* text) {
     if (!text) return;
     const int length = static_cast<int>(std::strlen(text));
+    // The text is printed as it stands: through "%s", whatever the printf flag says.
     const int savedPrintf = m_bPrintf;
-    m_bPrintf = 0;
+    m_bPrintf = 1;
     const int fit = plat::fitBytes(GetFontHandle(), text, length, width, m_iCharSpacing);
     const int overflow = length - fit;
     int split = -1;

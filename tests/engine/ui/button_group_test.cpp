@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/sprite/sprite.h"
 #include "engine/ui/button_group.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 
 namespace {
@@ -154,6 +157,33 @@ TEST_F(ButtonGroupTest, PlainButtonsDrawBoxAndCaptionByState) {
     EXPECT_EQ(surface.at(0, 0), testkit::uiPixel(0xFFFFFF));
     EXPECT_EQ(surface.at(30, 0), testkit::uiPixel(0xC8C8C8));
     EXPECT_GT(surface.count(1, 1, 19, 19, testkit::uiPixel(0xFFFFFF)), 40);
+}
+
+TEST_F(ButtonGroupTest, SpriteButtonsDrawTheFrameOfTheirStateAndTheirCaption) {
+    testkit::TempDir dir;
+    cSPRITE sprite;
+    // Frames: normal, hover, pressed (20 x 16 each), checked overlay (4 x 4).
+    ASSERT_TRUE(testkit::loadSolidSprite(sprite, dir.file("b.sd"),
+                                         {{20, 16, 0x0010}, {20, 16, 0x0200}, {20, 16, 0x4000}, {4, 4, 0x7FFF}}));
+    cBUTTONGROUP g;
+    g.Init(&sprite, 1, 2, 0, 0);
+    ASSERT_EQ(g.AddButton("Go", 5, 40, 10, 0, 1, 2, 3, 0xFFFF, nullptr), 1);
+    g.SetButtonPressOffset(5, 1, 1);
+    s_buttonText.m_bShadow = 0;
+    g.Draw();
+    EXPECT_EQ(surface.at(41, 11), 0x0010);
+    EXPECT_GT(surface.count(40, 10, 60, 26, testkit::uiPixel(0xFFFFFF)), 40) << "the caption, centred";
+    g.Process(45, 15, nullptr, 1, 1, 1);
+    surface.clear();
+    g.Draw();
+    EXPECT_EQ(surface.at(40, 10), 0) << "the pressed image moves by its press offset";
+    EXPECT_EQ(surface.at(41, 11), 0x4000);
+    g.Process(45, 15, nullptr, 0, 0, 1);
+    surface.clear();
+    g.Draw();
+    EXPECT_EQ(surface.at(59, 25), 0x0200) << "hovered";
+    EXPECT_EQ(surface.at(41, 11), 0x7FFF) << "checked by the click: the overlay";
+    g.Release();
 }
 
 }  // namespace

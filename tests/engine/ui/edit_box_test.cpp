@@ -9,6 +9,7 @@
 #include "engine/core/error_box.h"
 #include "engine/display/canvas.h"
 #include "engine/display/layer_presenter.h"
+#include "engine/display/main_window.h"
 #include "engine/ui/edit_box.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -157,6 +158,29 @@ TEST_F(EditBoxTest, EditColoursAndLongTextsFromOutside) {
     session->group.Hide(1);
     EXPECT_FALSE(plat::isWindowVisible(session->group.Box(0)->m_hWnd));
     EXPECT_EQ(session->text(0), "");
+}
+
+TEST_F(EditBoxTest, WindowFontIsMadeOnceAndHandedToTheWindow) {
+    static plat::FontId received = 0;
+    received = 0;
+    cWND w;
+    ASSERT_EQ(w.Init(0, "box", "", plat::kWindowChild, 0, 0, 50, 20, session->main(), nullptr, nullptr, nullptr,
+                     kShowNormal,
+                     [](plat::WindowId id, uint32_t m, uintptr_t wp, intptr_t lp) -> intptr_t {
+                         if (m == plat::kMsgSetFont) received = static_cast<plat::FontId>(wp);
+                         return plat::defaultWindowProc(id, m, wp, lp);
+                     }),
+              1);
+    w.SetDefaultFont();
+    ASSERT_NE(received, 0u);
+    plat::FontMetrics m{};
+    ASSERT_TRUE(plat::fontMetrics(received, m));
+    EXPECT_EQ(m.height, 12);
+    const plat::FontId first = received;
+    w.SetFont(8, 20, 700, "Tahoma");
+    EXPECT_EQ(received, first) << "made once";
+    w.Destroy();
+    EXPECT_FALSE(plat::isFont(first));
 }
 
 }  // namespace

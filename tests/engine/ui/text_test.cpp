@@ -183,6 +183,14 @@ TEST_F(TextTest, BoldTagSwitchesSlotsAndDrawingStateIsRestored) {
     EXPECT_EQ(text.m_iLineSpacing, 2);
 }
 
+TEST_F(TextTest, BalancedBoxSplitsAShortOverflowAtASpace) {
+    // 10 characters in a 54-pixel box: 1 overflows; the first part is "abcde" (at least half).
+    text.PrintBoxBalanced(0, 0, 54, 40, 0, kWhite, 0, "abcde fghi");
+    EXPECT_EQ(surface.count(0, 0, 30, 12, testkit::uiPixel(kWhite)), 5 * 72);
+    EXPECT_EQ(surface.count(30, 0, 60, 12, testkit::uiPixel(kWhite)), 0);
+    EXPECT_EQ(surface.count(0, 14, 24, 26, testkit::uiPixel(kWhite)), 4 * 72);
+}
+
 TEST_F(TextTest, BlinkingTextHidesForTheOffTime) {
     plat::useManualClock(0);
     text.m_bBlink = 1;
