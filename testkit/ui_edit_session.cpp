@@ -52,13 +52,14 @@ EditSession::~EditSession() {
 }
 
 void EditSession::pump() {
-    // Present a frame too, so that the boxes are painted where the frame leaves room.
+    // One frame as the client runs it: messages, the screen's update (which paints the
+    // boxes), then the presented frame, drawn around them.
     for (int i = 0; i < 2; ++i) {
         plat::Message m;
         while (plat::peekMessage(m)) plat::dispatchMessage(m);
     }
-    if (s_canvas.Lock()) s_canvas.Present();
     group.Update(0, 0, 0, 0, 0);
+    if (s_canvas.Lock()) s_canvas.Present();
 }
 
 void EditSession::type(const char* utf8) {

@@ -399,9 +399,8 @@ void cEDITBOX::Paint() {
         }
     }
     for (size_t i = 0; i < m_pixels.size(); ++i) m_xrgb[i] = xrgbOf(m_pixels[i]);
-    const plat::WindowId top = plat::topLevelWindow(m_hWnd);
-    plat::blitToWindow(top, r.left, r.top, w, h, m_xrgb.data(), w, w, h);
-    plat::flushWindow(top);
+    // The next presented frame puts it on the screen (frames go around the box meanwhile).
+    plat::blitToWindow(plat::topLevelWindow(m_hWnd), r.left, r.top, w, h, m_xrgb.data(), w, w, h);
 }
 
 // The filter in front of the control: what may be typed, no context menu, and whether an
