@@ -54,13 +54,41 @@ constexpr FaceAlias kFaceAliases[] = {
 // Serves every character the chosen face lacks, and every name nothing else serves.
 constexpr const char* kFallbackFamily = "IPAGothic";
 
+// A stretch of one row of a glyph: full coverage (alpha 32) over len pixels, or one
+// partly covered pixel (len 1).
+struct GlyphRun {
+    int16_t x, y, len;
+    uint8_t alpha;
+};
+
 struct Glyph {
     int16_t left = 0, top = 0;  // bitmap origin relative to the pen and the cell top
     int16_t width = 0, height = 0;
     int16_t advance = 0;
     bool solid = false;              // every covered pixel is full (cell face)
     std::vector<uint8_t> coverage;   // width x height, 0..32
+    std::vector<GlyphRun> runs;      // the covered pixels, for glyphs drawn whole
 };
+
+void buildRuns(Glyph& g) {
+    for (int y = 0; y < g.height; ++y) {
+        const uint8_t* row = g.coverage.data() + static_cast<size_t>(y) * g.width;
+        for (int x = 0; x < g.width;) {
+            const uint8_t a = row[x];
+            if (a == 0) {
+                ++x;
+                continue;
+            }
+            int n = 1;
+            if (a >= 32) {
+                while (x + n < g.width && row[x + n] >= 32) ++n;
+            }
+            g.runs.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(n),
+                              static_cast<uint8_t>(a >= 32 ? 32 : a)});
+            x += n;
+        }
+    }
+}
 
 struct Face {
     FT_Face face = nullptr;
@@ -278,6 +306,7 @@ const Glyph& glyphOf(Font& f, int code) {
         slot = std::make_unique<Glyph>();
         if (f.cells) cellGlyph(f, code, *slot);
         else rasterise(f, code, *slot);
+        buildRuns(*slot);
     }
     return *slot;
 }
@@ -303,6 +332,21 @@ void putGlyph(const GlyphTarget& t, const Glyph& g, int penX, int cellY, uint16_
         return;
     }
     const uint32_t c = (colour | static_cast<uint32_t>(colour) << 16) & mask;
+    if (x0 == gx && y0 == gy && x1 == gx + g.width && y1 == gy + g.height) {
+        // Wholly inside the clip: only the covered pixels are visited.
+        uint16_t* origin = t.pixels + static_cast<ptrdiff_t>(gy) * t.pitch + gx;
+        for (const GlyphRun& r : g.runs) {
+            uint16_t* dst = origin + static_cast<ptrdiff_t>(r.y) * t.pitch + r.x;
+            if (r.alpha >= 32) {
+                std::fill_n(dst, r.len, colour);
+                continue;
+            }
+            const uint32_t d = (*dst | static_cast<uint32_t>(*dst) << 16) & mask;
+            const uint32_t v = ((c * r.alpha + d * (32 - r.alpha)) >> 5) & mask;
+            *dst = static_cast<uint16_t>(v | v >> 16);
+        }
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         const uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - gy) * g.width + (x0 - gx);
         uint16_t* dst = t.pixels + static_cast<ptrdiff_t>(y) * t.pitch + x0;
