@@ -327,6 +327,25 @@ intptr_t cEDITBOX::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam
     }
 }
 
+void cEDITBOX::ClickAt(int x) {
+    plat::FontId font = plat::isFont(m_hFont) ? m_hFont : s_fontSlots[0].m_hFont;
+    const std::string shown = DisplayText();
+    int pen = 2 - m_iScroll, pos = 0, index = 0;
+    const int len = static_cast<int>(m_content.size());
+    while (pos < len) {
+        const int next = NextChar(pos);
+        // Password boxes show one mask byte per character.
+        const int w = m_bPassword ? plat::textExtent(font, shown.data() + index, 1)
+                                  : plat::textExtent(font, m_content.data() + pos, next - pos);
+        if (x < pen + w / 2) break;
+        pen += w;
+        pos = next;
+        ++index;
+    }
+    MoveCaret(pos, false);
+    Paint();
+}
+
 std::string cEDITBOX::DisplayText() const {
     if (!m_bPassword) return m_content;
     std::string masked;
@@ -569,6 +588,7 @@ void cEDITBOX_GROUP::Update(int mouseX, int mouseY, int clicked, int tabPressed,
             const plat::Rect r = rectInTopLevel(b.m_hWnd);
             if (mouseX >= r.left && mouseX < r.right && mouseY >= r.top && mouseY < r.bottom) {
                 if (!b.HasFocus()) b.Focus(0);
+                b.ClickAt(mouseX - r.left);
                 break;
             }
         }

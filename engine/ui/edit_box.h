@@ -50,6 +50,8 @@ public:
 
     // What the control does with its messages (editBoxProc passes them here).
     intptr_t OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // A click at x (the box's own coordinates): the caret goes to the nearest character edge.
+    void ClickAt(int x);
     // Draws the box into its window's part of the picture.
     void Paint();
     // What the box shows: the text, or one mask character per character in a password box.

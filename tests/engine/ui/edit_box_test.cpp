@@ -101,9 +101,11 @@ TEST_F(EditBoxTest, TabMovesToTheNextBoxThatTakesFocus) {
     session->key(0x0F);
     session->key(0x1C);
     EXPECT_EQ(session->text(0), "");
-    // A click on a box gives it the focus.
-    session->group.Update(20, 105, 1, 0, 0);
+    // A click on a box gives it the focus and puts the caret at the clicked character.
+    session->group.SetText(3, "abcdef");
+    session->group.Update(10 + 2 + session->font.GetWidth("ab") + 1, 105, 1, 0, 0);
     EXPECT_EQ(session->group.m_iCurrent, 3);
+    EXPECT_EQ(session->group.Box(3)->Caret(), 2);
 }
 
 TEST_F(EditBoxTest, PasteLongerThanTheLimitIsCutOnACharacterBoundary) {
