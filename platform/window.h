@@ -25,9 +25,15 @@ enum : uint32_t {
     kMsgClose = 0x0010,      // the user asked to close; the default procedure destroys
     kMsgQuit = 0x0012,       // never dispatched: getMessage returns false on it
     kMsgShowWindow = 0x0018, // wParam: 1 shown, 0 hidden
+    kMsgSetFont = 0x0030,    // wParam: the font (font.h) the window draws its text with
     kMsgKeyDown = 0x0100,    // wParam: key code (see input.h)
     kMsgKeyUp = 0x0101,
+    kMsgChar = 0x0102,       // wParam: one character of game text (code page 932): a byte, or lead << 8 | trail
+    kMsgImeStartComposition = 0x010D,  // an input-method composition began (text_input.h)
+    kMsgImeEndComposition = 0x010E,
+    kMsgImeComposition = 0x010F,       // the composition text changed
     kMsgTimer = 0x0113,      // wParam: timer id
+    kMsgCtlColorEdit = 0x0133,  // an edit box asks its parent for colours: wParam points at EditColours
     kMsgMouseWheel = 0x020A, // high word of wParam: signed delta, kWheelDelta per notch
     kMsgUser = 0x0400,
     kMsgSocket = kMsgUser + 1,  // wParam: socket, low word of lParam: event
@@ -58,6 +64,12 @@ struct WindowDesc {
     WindowId parent = 0;  // a top-level window with a parent is owned by it (kept above it)
     WindowProc proc = nullptr;
     void* userData = nullptr;
+};
+
+// What an edit box paints with; its parent may change them when asked (kMsgCtlColorEdit).
+struct EditColours {
+    uint32_t text;        // 0x00BBGGRR
+    uint32_t background;
 };
 
 struct Message {
@@ -131,6 +143,11 @@ bool killTimer(WindowId window, uintptr_t id);
 using MessagePoller = void (*)(void* context);
 void addMessagePoller(MessagePoller poller, void* context);
 void removeMessagePoller(MessagePoller poller, void* context);
+
+// Keyboard focus inside a top-level window: key, character and composition messages go
+// to the focused child window while it lives, otherwise to the top-level window. 0 clears.
+bool setFocusWindow(WindowId window);
+WindowId focusWindow();
 
 // Tests: destroys every window, empties the queue, the timers, the pollers and the quit state.
 void resetWindows();

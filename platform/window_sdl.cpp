@@ -13,6 +13,12 @@
 #include "platform/text_encoding.h"
 
 namespace plat {
+namespace sdl {
+using QueueFn = void (*)(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// text_input_sdl.cpp: turns text and composition events into messages for the target.
+void textInputOnEvent(const SDL_Event& e, WindowId target, QueueFn queue);
+}  // namespace sdl
+
 namespace {
 
 struct Window {
@@ -51,6 +57,7 @@ std::mutex g_queueMutex;
 std::deque<Message> g_queue;
 std::set<WindowId> g_liveIds;  // what other threads may ask about
 bool g_quitPosted = false;
+WindowId g_focus = 0;
 int g_quitCode = 0;
 
 Window* find(WindowId id) {
@@ -90,6 +97,12 @@ void noteMinimised(Window& w, bool minimised) {
           minimised ? 0 : packPoint(w.rect.width(), w.rect.height()));
 }
 
+// The window that keyboard messages of the top-level window go to.
+WindowId keyTarget(WindowId topLevel) {
+    if (g_focus && g_windows.count(g_focus) && topLevelWindow(g_focus) == topLevel) return g_focus;
+    return topLevel;
+}
+
 void translate(const SDL_Event& e) {
     switch (e.type) {
     case SDL_WINDOWEVENT: {
@@ -118,6 +131,7 @@ void translate(const SDL_Event& e) {
         sdl::inputOnEvent(e);
         const int code = sdl::keyCodeFromScancode(e.key.keysym.scancode);
         WindowId target = sdl::windowFromOsId(e.key.windowID);
+        if (target) target = keyTarget(target);
         if (code && target) queue(target, e.type == SDL_KEYDOWN ? kMsgKeyDown : kMsgKeyUp, code, 0);
         break;
     }
@@ -135,6 +149,13 @@ void translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
         sdl::inputOnEvent(e);
         break;
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING: {
+        WindowId target = sdl::windowFromOsId(e.type == SDL_TEXTINPUT ? e.text.windowID : e.edit.windowID);
+        if (!target) target = sdl::windowFromOsId(sdl::mainOsWindowId());
+        if (target) sdl::textInputOnEvent(e, keyTarget(target), queue);
+        break;
+    }
     case SDL_QUIT: {
         // A signal or the session ending: the main (first) window is asked to close.
         for (auto& [id, w] : g_windows) {
@@ -516,7 +537,16 @@ void removeMessagePoller(MessagePoller poller, void* context) {
     std::erase_if(g_pollers, [&](const Poller& p) { return p.fn == poller && p.context == context; });
 }
 
+bool setFocusWindow(WindowId window) {
+    if (window && !find(window)) return false;
+    g_focus = window;
+    return true;
+}
+
+WindowId focusWindow() { return g_focus && find(g_focus) ? g_focus : 0; }
+
 void resetWindows() {
+    g_focus = 0;
     while (!g_windows.empty()) destroyWindow(g_windows.begin()->first);
     g_timers.clear();
     g_pollers.clear();

@@ -43,7 +43,23 @@ int cWND::Init(uint32_t exStyle, const char* className, const char* title, uint3
 void cWND::Destroy() {
     if (m_hWnd) plat::destroyWindow(m_hWnd);
     m_hWnd = 0;
+    if (m_hFont) plat::destroyFont(m_hFont);
+    m_hFont = 0;
 }
+
+void cWND::SetFont(int width, int height, int weight, const char* face) {
+    if (!m_hFont) {
+        plat::FontSpec spec;
+        spec.face = face ? face : "";
+        spec.width = width;
+        spec.height = height;
+        spec.weight = weight;
+        m_hFont = plat::createFont(spec);
+    }
+    if (m_hFont) plat::sendMessage(m_hWnd, plat::kMsgSetFont, m_hFont, 1);
+}
+
+void cWND::SetDefaultFont() { SetFont(6, 12, 400, "\xb5\xb8\xbf\xf2\xc3\xbc" /* 돋움체 */); }
 
 void cWND::Enable(bool enable) { plat::enableWindow(m_hWnd, enable); }
 

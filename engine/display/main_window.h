@@ -3,6 +3,7 @@
 // windows other parts make. Styles are the platform's window style bits.
 #include <cstdint>
 
+#include "platform/font.h"
 #include "platform/window.h"
 
 enum : int { kShowHide = 0, kShowNormal = 1 };
@@ -23,10 +24,16 @@ public:
     void SetProc(plat::WindowProc proc);
     void SetStyle(uint32_t style);
     void SetParent(plat::WindowId parent);
+    // Makes the window's font once (Korean character set, the face) and hands it to the
+    // window; later calls hand the same font again.
+    void SetFont(int width, int height, int weight, const char* face);
+    // 12 pixels high, 6 wide, weight 400, the engine's own face.
+    void SetDefaultFont();
 
     plat::WindowId m_hWnd = 0;
     char m_szClassName[64] = {};
     void* m_hInstance = nullptr;
     uint32_t m_dwStyle = 0;
     plat::WindowId m_hParent = 0;
+    plat::FontId m_hFont = 0;
 };
