@@ -1,7 +1,14 @@
 #include "client/app/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "client/app/client_config.h"
+#include "client/app/command_line.h"
+#include "client/app/game_mode.h"
+#include "client/data/text_table.h"
+#include "client/net/agent.h"
+#include "client/net/net_services.h"
 #include "engine/core/crash_report.h"
 #include "engine/core/engine_flavour.h"
 #include "engine/core/error_box.h"
@@ -9,19 +16,70 @@
 #include "engine/core/random_table.h"
 #include "engine/core/strings.h"
 #include "engine/core/text_log.h"
+#include "engine/display/canvas.h"
+#include "engine/display/display_messages.h"
+#include "engine/display/input_device.h"
+#include "engine/sound/music.h"
+#include "engine/sound/sound.h"
+#include "engine/sound/sound_fx.h"
+#include "engine/ui/font_slots.h"
+#include "platform/fs.h"
+#include "platform/window.h"
 
 int s_clientVersion = 540;
 char s_buildStamp[64];
+cWND s_mainWindow;
 
 namespace {
 constexpr int kRevision = 1216;
+constexpr uint32_t kKeepAliveSeconds = 30;
+
+bool s_systemsUp = false;
+// "config.cfg" is only written back once it has been read, so that a start that stops
+// early never replaces the player's file with start values.
+bool s_configRead = false;
 
 void ignoreCrash(int) {}
+
+uint32_t frameCounterForNet() { return static_cast<uint32_t>(s_frameCounter); }
+
+// The window, the display, fonts, input, network and sound, in that order.
+int initSystems() {
+    const bool windowed = s_clientConfig.flags & kConfigWindowed;
+    if (!s_mainWindow.Init(0, "DuskVale", "Dusk Vale", windowed ? 0u : plat::kWindowBorderless, 0, 0, s_screenWidth,
+                           s_screenHeight, 0, nullptr, nullptr, nullptr, kShowNormal, mainWindowProc))
+        return showErrorMessage("Error", "can not create the main window");
+    const plat::WindowId window = s_mainWindow.m_hWnd;
+    s_frameWindow = window;
+    s_systemsUp = true;
+    if (!s_canvas.Init(window, s_screenWidth, s_screenHeight, 16, windowed ? 0 : 1, kPresenterLayer)) return 0;
+    initFontSlots(window, g_fontFaceNames[0][0] ? g_fontFaceNames[0] : nullptr);
+    cINPDEV::Init(window, nullptr, nullptr);
+    s_netServices.frameCounter = frameCounterForNet;
+    s_agent.init(window, kKeepAliveSeconds);
+    s_sound.Init(window, 2, 44100, 16);
+    s_sound.SetVolume(s_clientConfig.effectVolume * 10);
+    s_music.Init(window, &s_sound, 44100, 22050, 8800, 1);
+    s_music.SetVolume(s_clientConfig.musicVolume * 10, 1);
+    s_music.m_crossFade = 1;
+    s_music.m_fadeStep = 200;
+    s_music.m_loopMode = 1;
+    return 1;
+}
+
+void freeSystems() {
+    s_agent.closeAll();
+    s_music.Release();
+    s_canvas.release();
+    freeFontSlots();
+    cINPDEV::ReleaseDevices();
+    releaseClientArenas();
+    if (s_configRead) saveConfig();
+}
+
 }  // namespace
 
 int clientStartup(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
     setEngineFlavour(EngineFlavour::Client);
     initCore();
     // The random table seeds the generator with its own fixed value after the core's clock
@@ -39,15 +97,84 @@ int clientStartup(int argc, char** argv) {
     setLogHeader(header);
     writeLog("%s", header);
 
+    // The sound-effect lists are read from the start folder.
+    s_soundFx.Init();
+
+    static char line[kCommandLineSize], upperTail[kCommandLineSize];
+    joinCommandLine(argc, argv, line, upperTail);
+    parseLaunchCommandLine(line, upperTail);
+
+    installTextSources();
+    if (!s_loadTextData.load()) {
+        writeLog("can not load the text tables");
+        return 0;
+    }
+    loadConfig();
+    s_configRead = true;
+
     if (!initClientArenas(kStaticArenaSize, kDataArenaSize)) return 0;
+    if (!initSystems()) return 0;
+    readLauncherIni();
     return checkErrorCount();
 }
 
+void runMessageLoop(int closeAfterFrames) {
+    plat::Message msg;
+    bool closeSent = false;
+    for (;;) {
+        if (plat::peekMessage(msg)) {
+            if (msg.message == plat::kMsgQuit) break;
+            plat::dispatchMessage(msg);
+            continue;
+        }
+        if (!idleFrame()) break;
+        if (closeAfterFrames > 0 && !closeSent && s_frameCounter >= closeAfterFrames) {
+            plat::postMessage(s_mainWindow.m_hWnd, plat::kMsgClose, 0, 0);
+            closeSent = true;
+        }
+    }
+    shutdownClient(0);
+}
+
+void shutdownClient(int deferred) {
+    (void)deferred;
+    if (!s_running) return;
+    s_running = 0;
+    if (s_systemsUp) {
+        freeSystems();
+        s_systemsUp = false;
+    } else {
+        releaseClientArenas();
+        if (s_configRead) saveConfig();
+    }
+    if (s_mainWindow.m_hWnd) s_mainWindow.Destroy();
+    s_frameWindow = 0;
+}
+
 int clientShutdown() {
-    releaseClientArenas();
     writeClosingBanner();
     writeLogFile(formatText("%s\\log.txt", s_startDir));
     const int exitCode = hasErrors() ? 1 : 0;
+    s_loadTextData.release();
+    s_configRead = false;
     shutdownCore();
     return exitCode;
+}
+
+intptr_t mainWindowProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (handleDisplayMessage(message, wParam, lParam)) return 0;
+    switch (message) {
+        case plat::kMsgSocket:
+            return s_agent.onSocketEvent(static_cast<plat::SocketHandle>(wParam), static_cast<uint32_t>(lParam));
+        case plat::kMsgClose:
+            // Closing the window ends the client; the in-game quit question comes with the
+            // in-game scene.
+            shutdownClient(0);
+            return 0;
+        case plat::kMsgDestroy:
+            plat::postQuitMessage(0);
+            return 0;
+        default:
+            return plat::defaultWindowProc(window, message, wParam, lParam);
+    }
 }

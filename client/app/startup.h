@@ -1,14 +1,26 @@
 #pragma once
 // The client's start-up and shutdown: the one place that fixes the order in which the
-// engine's global services come up and go down.
+// engine's global services come up and go down, and the message loop between them.
+#include "engine/display/main_window.h"
 
 // The client data version; "version.ini" may raise it.
 extern int s_clientVersion;
 // The build's date and time, as the log's version line shows it.
 extern char s_buildStamp[64];
+extern cWND s_mainWindow;
 
 // Brings the engine up in order. 1 when the client may run, 0 when it must stop (an
-// error box has been shown and counted).
+// error box has been shown and counted, or the text tables did not load).
 int clientStartup(int argc, char** argv);
-// Takes everything down in reverse order and writes "log.txt". Returns the exit code.
+// Dispatches window messages and runs a frame whenever none waits, until the frame loop
+// or the quit message ends it. closeAfterFrames > 0 asks the window to close after that
+// many frames (unattended runs).
+void runMessageLoop(int closeAfterFrames);
+// Ends the systems the frame loop runs on, saves "config.cfg" and destroys the main
+// window; later calls do nothing. deferred: the quit was requested from inside a frame.
+void shutdownClient(int deferred);
+// Takes the engine core down and writes "log.txt". Returns the exit code.
 int clientShutdown();
+
+// The main window's procedure.
+intptr_t mainWindowProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam);

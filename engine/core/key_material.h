@@ -100,3 +100,9 @@ extern const uint8_t kXorKeyCorrection[kXorKeyCorrectionLength];
 // The six account names of the listed-account test (compared without regard to case).
 inline constexpr int kListedAccountCount = 6;
 extern const char* const kListedAccounts[kListedAccountCount];
+
+// ---- Text-file frame of the text and language files ----
+// Key byte at counter c (0..325, wrapping) under phase p: containerKeyByte(p mod 326, c),
+// so the frame needs no tables of its own. Form B has no phase word; the u32 at offset 0
+// picks one of these two by its lowest bit.
+inline constexpr uint32_t kTextFrameFixedPhases[2] = {0x0000009D, 0x000000E3};

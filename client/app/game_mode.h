@@ -1,0 +1,86 @@
+#pragma once
+// The game-mode machine: twelve modes of five phases each (0 enter, 1 fade in, 2 run,
+// 3 fade out, 4 leave), changed only at the start of a frame, and the frame that drives
+// it from the message loop.
+#include <cstdint>
+
+struct GameModeState {
+    int32_t currentMode = 0;
+    int32_t previousMode = 0;
+    int32_t nextMode = 0;
+    int32_t phase = 0;
+    int32_t nextPhase = 0;
+};
+
+enum : int {
+    kModeLoading = 0,
+    kModeTitle = 3,
+    kModeWorldEntry = 4,
+    kModeCharacterSelect = 6,
+    kModeCharacterCreate = 7,
+    kModeInGame = 8,
+    kModeExit = 11,
+    kGameModeCount = 12,
+};
+enum : int { kPhaseEnter = 0, kPhaseFadeIn = 1, kPhaseRun = 2, kPhaseFadeOut = 3, kPhaseLeave = 4 };
+enum : int { kFadeNone = 0, kFadeIn = 1, kFadeOut = 2 };
+constexpr int kKeepPhase = 0xffff;
+
+extern GameModeState s_gameModeState;
+
+extern int s_running;
+extern int s_windowActive;
+extern int s_quitPending;
+extern int s_frameCounter;
+extern int s_fourthFrame;
+extern int s_secondTick;
+extern int s_framesInSecond;
+extern int s_serverCountdowns[2];
+extern int s_boxWasActive;
+extern int s_screenshotRequested;
+extern int s_fadeStep;
+
+void requestGameMode(int mode, int nextPhase, int fade);
+void setSubState(int phase, int fade);
+
+// One mode's update (0 ends the program) and draw.
+struct GameModeEntry {
+    int (*update)();
+    void (*draw)();
+};
+// The modes' entries, filled by the modes as they are built.
+extern GameModeEntry s_gameModes[kGameModeCount];
+// Puts every mode's own entries back in the table.
+void resetModeTable();
+
+// The neighbours one frame calls, in the frame's order. They are the real services;
+// tests may put recorders in their place.
+struct FrameSteps {
+    void (*resetInstantLog)();
+    void (*pollInput)();
+    void (*tickKeepAlive)();
+    void (*countFrameRate)();
+    void (*stepFade)();
+    int (*receiveQueueHolds)(int opcode);
+    void (*checkTooltip)(int mouseX, int mouseY);
+    // Nonzero skips this frame's draw.
+    int (*pace)();
+    int (*lock)();
+    void (*drawOverlays)();
+    void (*present)();
+};
+extern FrameSteps s_frameSteps;
+
+// The main window, for the minimised test (0 = none: counted as shown).
+extern uint32_t s_frameWindow;
+
+// Called by the message loop whenever no message waits; 0 ends the loop.
+int idleFrame();
+int updateFrame();
+int renderFrame();
+
+// The folder screenshots go into (message-table text 575) and the last name tried.
+int writeScreenshot(const char* folder, char* lastName, int lastNameSize);
+
+// Tests: the machine, the frame globals, the mode table and the frame steps to their start.
+void resetGameModes();

@@ -1,0 +1,54 @@
+// The mode table: the pass-through modes and the exit mode, and the modes whose screens
+// are not built yet, which only clear the screen and stay where they are.
+#include "client/app/game_mode.h"
+#include "client/app/startup.h"
+#include "engine/core/error_box.h"
+#include "engine/render/primitives.h"
+
+GameModeEntry s_gameModes[kGameModeCount];
+
+namespace {
+
+// Modes 1, 2, 5, 9 and 10 show nothing and lead on to the next one.
+template <int Next>
+int passThroughUpdate() {
+    switch (s_gameModeState.phase) {
+        case kPhaseEnter: setSubState(kPhaseFadeIn, kFadeNone); break;
+        case kPhaseFadeIn: setSubState(kPhaseRun, kFadeNone); break;
+        case kPhaseRun:
+        case kPhaseFadeOut: setSubState(kPhaseLeave, kFadeNone); break;
+        case kPhaseLeave: requestGameMode(Next, kKeepPhase, kFadeNone); break;
+    }
+    return checkErrorCount();
+}
+
+int exitUpdate() {
+    switch (s_gameModeState.phase) {
+        case kPhaseEnter: setSubState(kPhaseFadeIn, kFadeNone); break;
+        case kPhaseFadeIn: setSubState(kPhaseRun, kFadeNone); break;
+        case kPhaseRun:
+        case kPhaseFadeOut: setSubState(kPhaseLeave, kFadeNone); break;
+        case kPhaseLeave: shutdownClient(0); break;
+    }
+    return checkErrorCount();
+}
+
+int emptyUpdate() { return checkErrorCount(); }
+
+void clearDraw() { clearScreen(); }
+
+}  // namespace
+
+void resetModeTable() {
+    for (GameModeEntry& e : s_gameModes) e = {emptyUpdate, clearDraw};
+    s_gameModes[1] = {passThroughUpdate<2>, clearDraw};
+    s_gameModes[2] = {passThroughUpdate<3>, clearDraw};
+    s_gameModes[5] = {passThroughUpdate<3>, clearDraw};
+    s_gameModes[9] = {passThroughUpdate<3>, clearDraw};
+    s_gameModes[10] = {passThroughUpdate<3>, clearDraw};
+    s_gameModes[kModeExit] = {exitUpdate, clearDraw};
+}
+
+namespace {
+[[maybe_unused]] const bool s_modeTableFilled = (resetModeTable(), true);
+}
