@@ -1,0 +1,203 @@
+#include "client/app/game_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/app/message_box.h"
+#include "engine/display/canvas.h"
+#include "engine/display/input_device.h"
+#include "platform/clock.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+int g_queuedOpcode = -1;
+
+void rec(const char* name) { g_calls.push_back(name); }
+
+const FrameSteps kRecorders = {
+    [] { rec("resetInstantLog"); },
+    [] { rec("pollInput"); },
+    [] { rec("tickKeepAlive"); },
+    [] { rec("countFrameRate"); },
+    [] { rec("stepFade"); },
+    [](int opcode) { return opcode == g_queuedOpcode ? 1 : 0; },
+    [](int, int) { rec("checkTooltip"); },
+    [] { rec("pace"); return 0; },
+    [] { rec("lock"); return 1; },
+    [] { rec("drawOverlays"); },
+    [] { rec("present"); },
+};
+
+// A mode that runs the usual handlers of a front-end mode and records what it sees.
+std::vector<std::pair<int, int>> g_seen;
+int recordingUpdate() {
+    rec("update");
+    g_seen.emplace_back(s_gameModeState.currentMode, s_gameModeState.phase);
+    if (s_gameModeState.phase == kPhaseFadeOut) setSubState(kPhaseLeave, kFadeNone);
+    return 1;
+}
+void recordingDraw() { rec("draw"); }
+
+class GameModes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::useManualClock();
+        resetGameModes();
+        resetMessageBox();
+        resetInputDevice();
+        resetCanvas();
+        s_frameSteps = kRecorders;
+        for (auto& e : s_gameModes) e = {recordingUpdate, recordingDraw};
+        g_calls.clear();
+        g_seen.clear();
+        g_queuedOpcode = -1;
+    }
+    void TearDown() override { resetGameModes(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_EQ(updateFrame(), 1);
+    }
+    void at(int mode, int phase) {
+        s_gameModeState.currentMode = mode;
+        s_gameModeState.phase = s_gameModeState.nextPhase = phase;
+    }
+};
+
+TEST_F(GameModes, AModeChangeFadesOutLeavesAndStartsTheNextModeInPhaseZero) {
+    at(3, kPhaseRun);
+    requestGameMode(6, 3, kFadeOut);
+    EXPECT_EQ(s_gameModeState.previousMode, 3);
+    EXPECT_EQ(s_canvas.m_layer.m_fade.mode, kFadeOut);
+    frames(3);
+    const std::vector<std::pair<int, int>> expected = {{3, 3}, {3, 4}, {6, 0}};
+    EXPECT_EQ(g_seen, expected);
+}
+
+TEST_F(GameModes, AKeptPhaseDuringLeaveChangesOnlyTheMode) {
+    at(0, kPhaseLeave);
+    s_gameModeState.nextPhase = 4;
+    requestGameMode(2, kKeepPhase, kFadeNone);
+    EXPECT_EQ(s_gameModeState.nextPhase, 4);
+    frames(1);
+    EXPECT_EQ(g_seen.back(), std::make_pair(2, 0));
+}
+
+TEST_F(GameModes, AHeldMessageBoxFreezesCommitsUntilItCloses) {
+    at(3, kPhaseRun);
+    s_messageBox.open("title", "text");
+    setSubState(kPhaseLeave, kFadeNone);
+    requestGameMode(6, kKeepPhase, kFadeNone);
+    frames(3);
+    EXPECT_EQ(g_seen.back(), std::make_pair(3, 2));
+    EXPECT_EQ(s_boxWasActive, 1);
+    s_messageBox.close();
+    frames(2);
+    const std::vector<std::pair<int, int>> tail = {{3, 4}, {6, 0}};
+    EXPECT_EQ(std::vector(g_seen.end() - 2, g_seen.end()), tail);
+    EXPECT_EQ(s_boxWasActive, 0);
+}
+
+TEST_F(GameModes, ABoxWaitingForAMessageClosesWithResultFourWhenItIsQueued) {
+    at(4, kPhaseRun);
+    s_messageBox.open("wait", "connecting");
+    s_messageBox.awaitedMessage = 0x1120;
+    frames(1);
+    EXPECT_EQ(s_messageBox.m_bActive, 1);
+    g_queuedOpcode = 0x1120;
+    frames(1);
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+    EXPECT_EQ(s_messageBox.m_iResult, 4);
+}
+
+TEST_F(GameModes, AFadeOutUnderAnActiveBoxTurnsIntoAFadeIn) {
+    at(3, kPhaseRun);
+    s_canvas.fadeOut(0, 2);
+    s_messageBox.open("t", "x");
+    frames(1);
+    EXPECT_EQ(s_canvas.m_layer.m_fade.mode, kFadeIn);
+    EXPECT_EQ(s_canvas.m_layer.m_fade.step, 4);
+}
+
+TEST_F(GameModes, TheFrameRunsItsStepsInOrder) {
+    at(3, kPhaseRun);
+    frames(1);
+    const std::vector<std::string> expected = {"resetInstantLog", "pollInput", "tickKeepAlive", "countFrameRate",
+                                               "stepFade",        "checkTooltip", "update",     "pace",
+                                               "lock",            "draw",         "drawOverlays", "present"};
+    EXPECT_EQ(g_calls, expected);
+    EXPECT_EQ(s_frameCounter, 1);
+}
+
+TEST_F(GameModes, AltTabSkipsTheWholeFrameAndAMinimisedWindowIsNotDrawn) {
+    at(3, kPhaseRun);
+    s_frameSteps.pollInput = [] {
+        s_keyDown[0x38] = 1;
+        s_keyPressed[0x0F] = 1;
+    };
+    frames(1);
+    EXPECT_TRUE(g_calls.empty() || g_calls.back() == "resetInstantLog");
+    EXPECT_EQ(s_frameCounter, 0);
+
+    s_frameSteps = kRecorders;
+    resetInputDevice();
+    g_calls.clear();
+    s_windowActive = 0;
+    frames(1);
+    EXPECT_EQ(g_calls.back(), "pace");
+}
+
+TEST_F(GameModes, AnUpdateThatAnswersZeroEndsTheLoopWithoutDrawing) {
+    at(3, kPhaseRun);
+    s_gameModes[3].update = [] { return 0; };
+    EXPECT_EQ(updateFrame(), 0);
+    EXPECT_EQ(g_calls.back(), "checkTooltip");
+}
+
+TEST_F(GameModes, SecondsCountDownTheServerCountersAndMarkTheFirstFrame) {
+    at(3, kPhaseRun);
+    s_serverCountdowns[0] = 2;
+    frames(1);
+    EXPECT_EQ(s_secondTick, 1);
+    frames(1);
+    EXPECT_EQ(s_secondTick, 0);
+    EXPECT_EQ(s_framesInSecond, 1);
+    plat::advanceManualClock(1000000);
+    frames(1);
+    EXPECT_EQ(s_secondTick, 1);
+    EXPECT_EQ(s_serverCountdowns[0], 0);
+    EXPECT_EQ(s_fourthFrame, 0);
+    frames(1);
+    EXPECT_EQ(s_fourthFrame, 1);
+}
+
+TEST_F(GameModes, F12AsksForAScreenshotOnlyInPlay) {
+    for (auto [mode, phase, expected] : {std::tuple{3, 2, 0}, {8, 2, 1}, {8, 1, 0}}) {
+        at(mode, phase);
+        s_screenshotRequested = 1 - expected;
+        s_frameSteps.pollInput = [] { s_keyPressed[0x58] = 1; };
+        s_frameSteps.lock = [] { return 0; };  // keeps the request for the check
+        frames(1);
+        EXPECT_EQ(s_screenshotRequested, expected) << mode << " " << phase;
+    }
+}
+
+TEST_F(GameModes, PassThroughModesLeadOnAndTheExitModeEndsTheClient) {
+    resetModeTable();
+    at(1, kPhaseEnter);
+    int frameCount = 0;
+    while (s_gameModeState.currentMode != 3 && frameCount < 20) {
+        frames(1);
+        ++frameCount;
+    }
+    EXPECT_EQ(s_gameModeState.currentMode, 3);
+    EXPECT_EQ(frameCount, 9);  // two modes of phases 0, 1, 2, 4, then the commit
+
+    at(kModeExit, kPhaseEnter);
+    frames(4);
+    EXPECT_EQ(s_running, 0);
+    EXPECT_EQ(idleFrame(), 0);
+}
+
+}  // namespace
