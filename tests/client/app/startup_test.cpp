@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "testkit/app_writers.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -18,6 +19,7 @@ int runClientIn(const std::string& folder) {
         char arg1[] = "--from-launcher";
         char* argv[] = {arg0, arg1, nullptr};
         clientStartup(2, argv);
+        shutdownClient(0);
         _exit(clientShutdown());
     }
     int status = 0;
@@ -27,6 +29,7 @@ int runClientIn(const std::string& folder) {
 
 TEST(ClientStartup, ACleanRunLeavesAnEmptyResultFileAndTheLogBanners) {
     testkit::TempDir dir;
+    testkit::writeTextDataFolder(dir.path(), {});
     dir.write("result.txt", "stale line from the last run\n");
     ASSERT_EQ(runClientIn(dir.path()), 0);
 
@@ -45,9 +48,21 @@ TEST(ClientStartup, ACleanRunLeavesAnEmptyResultFileAndTheLogBanners) {
 TEST(ClientStartup, AStartFolderNamedReleaseIsLeftForItsParent) {
     testkit::TempDir dir;
     dir.write("Release/keep", "");
+    testkit::writeTextDataFolder(dir.path(), {});
     ASSERT_EQ(runClientIn(dir.file("Release")), 0);
     EXPECT_NE(dir.read("log.txt"), "");
     EXPECT_EQ(dir.read("Release/log.txt"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClientStartup, WithoutTextTablesTheClientStopsAndLeavesTheSettingsAlone) {
+    testkit::TempDir dir;
+    dir.write("config.cfg", "player's own settings");
+    EXPECT_NE(runClientIn(dir.path()), -1);
+    EXPECT_EQ(dir.read("config.cfg"), "player's own settings");
 }
 
 }  // namespace
