@@ -105,6 +105,7 @@ int clientStartup(int argc, char** argv) {
     parseLaunchCommandLine(line, upperTail);
 
     installTextSources();
+    s_netServices.messageText = messageText;
     if (!s_loadTextData.load()) {
         writeLog("can not load the text tables");
         return 0;

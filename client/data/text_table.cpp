@@ -10,7 +10,6 @@
 #include "client/data/data_messages.h"
 #include "client/data/language_overlay.h"
 #include "client/data/text_file.h"
-#include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
@@ -153,7 +152,6 @@ void emptyOptionTables() {
 // The option tables start empty: each ends at its first entry.
 [[maybe_unused]] const bool s_optionTablesStarted = (emptyOptionTables(), true);
 
-const char* netMessageText(int number) { return messageText(number); }
 const char* dataSourceText(int number) { return messageText(number); }
 
 }  // namespace
@@ -324,7 +322,6 @@ int formatMessage(char* out, size_t size, int number, const char* conversions, .
 }
 
 void installTextSources() {
-    s_netServices.messageText = netMessageText;
     setDataMessageSource(dataSourceText);
     setDataTableTextSource(tableText);
     setTextFrameDescrambler(descrambleTextBody);

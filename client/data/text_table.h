@@ -87,8 +87,8 @@ bool formatAccepts(const char* format, const char* conversions);
 // text is copied as it stands (or "#n" when there is none). Always terminated.
 int formatMessage(char* out, size_t size, int number, const char* conversions, ...);
 
-// Installs the message texts and the text frame's descrambler where the data loaders and
-// the network code take them from.
+// Installs the message texts and the text frame's descrambler where the data loaders take
+// them from.
 void installTextSources();
 
 class TextDictionary {
