@@ -32,6 +32,7 @@ TextDictionary s_textDictionary;
 
 namespace {
 
+constexpr const char* kLanguageFile = "language/japanese.llt";
 constexpr int kOptionTemplateMax = kOptionTemplateCapacity - 1;
 constexpr int kLongOptionMax = kLongOptionCapacity - 1;
 constexpr size_t kOptionRecordSize = 260;
@@ -242,9 +243,12 @@ int CLoadTextData::loadTables() {
 int CLoadTextData::load() {
     const int result = loadTables();
     if (result) {
+        // The dictionary is only wanted with a language file to translate it.
         StartFolderGuard back;
-        if (enterDataFolder() && s_textDictionary.load("textData2.dat"))
-            s_textDictionary.applyLanguage("language/japanese.llt");
+        std::vector<uint8_t> language;
+        if (enterDataFolder() && readLanguageFile(kLanguageFile, true, language) &&
+            walkLanguageFile(language, nullptr, nullptr) && s_textDictionary.load("textData2.dat"))
+            s_textDictionary.applyLanguage(kLanguageFile);
     }
     setLabelPointers();
     plat::setCurrentFolder(s_startDir);

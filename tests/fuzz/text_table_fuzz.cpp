@@ -29,12 +29,14 @@ const std::string& scratchFolder() {
 
 void touchAll() {
     size_t total = 0;
-    for (int slot = 0; slot < kTextCountSlots; ++slot)
+    for (int slot = 0; slot < kTextCountSlots; ++slot) {
+        if (!g_textTables[slot]) continue;  // the count-only slots
         for (int i = 0; i < s_loadTextData.m_counts[slot]; ++i) {
             const char* t = tableText(slot, i);
             if (!t) std::abort();
             total += std::strlen(t);
         }
+    }
     for (const char* t : {g_helpText, g_oxQuizHelpText, g_wordQuizHelpText})
         if (t) total += std::strlen(t);
     for (const auto& face : g_fontFaceNames) total += std::strlen(face);
