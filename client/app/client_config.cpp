@@ -161,7 +161,7 @@ int loadConfig() {
     uint8_t record[kConfigRecordSize];
     encodeClientConfig(s_clientConfig, record);
     const size_t n = file.size() < sizeof record ? file.size() : sizeof record;
-    std::memcpy(record, file.data(), n);
+    if (n) std::memcpy(record, file.data(), n);
     decodeClientConfig(record, s_clientConfig);
     s_configTail.assign(file.begin() + static_cast<ptrdiff_t>(n), file.end());
     repairClientConfig(s_clientConfig);

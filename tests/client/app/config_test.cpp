@@ -158,6 +158,12 @@ TEST_F(Settings, BytesBeyondTheRecordAreKeptAndAShortFileKeepsItsStartValues) {
     loadConfig();
     EXPECT_EQ(s_clientConfig.effectVolume, 1000);
     EXPECT_EQ(s_clientConfig.musicOn, 1);
+
+    resetClientConfig();
+    dir.write("config.cfg", "");
+    loadConfig();
+    EXPECT_EQ(s_clientConfig.flags & kConfigWindowed, 0);  // an empty record is version 0
+    EXPECT_EQ(s_clientConfig.loadingTotal, 100000);
 }
 
 TEST_F(Settings, ProfileValuesAreFoundWithoutRegardToCase) {
