@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "client/app/message_box.h"
+#include "engine/core/error_box.h"
+#include "engine/render/render_target.h"
+#include "platform/fs.h"
+#include "testkit/temp_dir.h"
 #include "engine/display/canvas.h"
 #include "engine/display/input_device.h"
 #include "platform/clock.h"
@@ -198,6 +202,25 @@ TEST_F(GameModes, PassThroughModesLeadOnAndTheExitModeEndsTheClient) {
     frames(4);
     EXPECT_EQ(s_running, 0);
     EXPECT_EQ(idleFrame(), 0);
+}
+
+TEST_F(GameModes, ScreenshotsTakeTheNextFreeIndexOfTheDayInsideTheInstallFolder) {
+    testkit::TempDir dir;
+    const std::string previous = plat::currentFolder();
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+    std::vector<uint16_t> pixels(8 * 4, 0x1234);
+    setRenderTarget(pixels.data(), 8, 4);
+    plat::setManualCalendar({2026, 3, 9, 10, 0, 0, 1, 0});
+    char name[64];
+    ASSERT_EQ(writeScreenshot("Shots", name, sizeof name), 1);
+    EXPECT_STREQ(name, "DuskVale 26.03.09[00].bmp");
+    ASSERT_EQ(writeScreenshot("Shots", name, sizeof name), 1);
+    EXPECT_STREQ(name, "DuskVale 26.03.09[01].bmp");
+    EXPECT_TRUE(plat::fileExists(dir.file("Shots/DuskVale 26.03.09[01].bmp")));
+    EXPECT_EQ(writeScreenshot("../outside", name, sizeof name), 0);
+    EXPECT_EQ(plat::nativePath(plat::currentFolder()), dir.path());
+    setRenderTarget(nullptr, 0, 0);
+    plat::setCurrentFolder(previous);
 }
 
 }  // namespace
