@@ -20,7 +20,8 @@ function(dv_folder_library name dirs)
   endif()
 endfunction()
 
-# tests/a/b/*.cpp becomes one executable test_a_b that links everything below the client.
+# tests/a/b/*.cpp becomes one executable test_a_b that links everything below the client,
+# and the libraries named after the folder.
 function(dv_tests dir)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT _src)
@@ -31,7 +32,7 @@ function(dv_tests dir)
   set(_t test_${_rel})
   add_executable(${_t} ${_src} ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
   target_compile_options(${_t} PRIVATE ${DV_WARNINGS})
-  target_link_libraries(${_t} PRIVATE testkit GTest::gtest)
+  target_link_libraries(${_t} PRIVATE testkit GTest::gtest ${ARGN})
   set_target_properties(${_t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   include(GoogleTest)
   gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST
