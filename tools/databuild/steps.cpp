@@ -1,0 +1,16 @@
+// The one list of the demo data set's steps. A new kind of data file adds its step here.
+#include "tools/databuild/steps.h"
+
+namespace databuild {
+
+// Declarations of the steps (each defined in a file of its own in this folder).
+
+const StepEntry* buildSteps(int* count) {
+    static const StepEntry steps[] = {
+        {nullptr, nullptr},
+    };
+    *count = int(sizeof steps / sizeof steps[0]) - 1;
+    return steps;
+}
+
+}  // namespace databuild
