@@ -28,7 +28,9 @@ int matchPictureSignature(const void* header, const char* signature) {
 int skipLayerBlock(cFILE* file, int count) {
     if (count < 0) return 0;
     uint8_t last[4];
-    if (sprite_io::remaining(file) < 4L * (count + 1) || !file->Skip(4L * count) || !file->Read(last, 4, 1)) {
+    const uint64_t table = (static_cast<uint64_t>(count) + 1) * 4;
+    if (static_cast<uint64_t>(sprite_io::remaining(file)) < table || !file->Skip(static_cast<long>(table - 4)) ||
+        !file->Read(last, 4, 1)) {
         noteDamagedPicture();
         return 0;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/byte_order.h"
 #include "engine/core/nux.h"
 #include "engine/render/sprite_blit.h"
@@ -303,6 +305,53 @@ TEST_F(AnimationTest, FramesAndRowsOutsideTheSetDrawNothing) {
     EXPECT_EQ(anm.getFrameWidth(1, 0, 0), 0);
     EXPECT_EQ(countNonZero(c), 0);
     EXPECT_TRUE(c.guardIntact());
+}
+
+// Drawing a frame by number subtracts the file's anchor from the position: anchors at the
+// ends of int must neither overflow nor draw, from a plain file or a container.
+TEST_F(AnimationTest, FrameByNumberWithAnchorsAtTheEndsOfInt) {
+    testkit::TempDir dir;
+    for (const bool container : {false, true})
+        for (const int32_t anchor : {INT32_MIN, INT32_MAX}) {
+            SCOPED_TRACE(std::to_string(anchor) + (container ? " container" : " plain"));
+            testkit::AnimationSpec desc = animationSpec(true, 2);
+            desc.block.anchorX = anchor;
+            desc.block.anchorY = anchor;
+            testkit::writeFile(dir.file("a.sad"),
+                               container ? testkit::buildContainerFile(desc) : testkit::buildAnimationFile(desc));
+            cANMQ q;
+            ASSERT_EQ(q.Load(dir.file("a.sad").c_str(), 1), 1);
+            rendertest::Canvas c(32, 32, PIXFMT_RGB555);
+            for (const int at : {-5, 0, 16}) q.PutFrame(at, at, 0, 100, 100, FX_OPAQUE, 32);
+            EXPECT_EQ(countNonZero(c), 0);
+            EXPECT_TRUE(c.guardIntact());
+        }
+}
+
+// Step and direction counts whose size sum wraps 64 bits to a few bytes: the action is
+// refused as damaged before anything is allocated for it.
+TEST_F(AnimationTest, ActionCountsWhoseSizeWrapsAreRefused) {
+    testkit::AnimationSpec desc;
+    desc.body.bitsPerPixel = 16;
+    testkit::ActionSpec a;
+    a.steps = 1287831049;
+    a.directions = 2046269310;
+    a.perDirection = {0};
+    a.offsets = {0};
+    a.headOnly = true;
+    desc.actions = {a};
+    Bytes file = testkit::buildAnimationFile(desc);
+    file.insert(file.end(), 3, 0);  // the 3 bytes the wrapped sum asks for
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("wrap.sad"), file);
+    const BoxWatch boxes;
+    cANM anm;
+    EXPECT_EQ(anm.Load(dir.file("wrap.sad").c_str(), 1), 0);
+    EXPECT_EQ(boxes.added(), 1);
+    EXPECT_NE(boxes.lastText().find("Error in cANM::Load - header not match!!"), std::string::npos);
+    cANMQ q;
+    EXPECT_EQ(q.Load(dir.file("wrap.sad").c_str(), 1), 0);
+    EXPECT_EQ(boxes.added(), 2);
 }
 
 TEST_F(AnimationTest, MissingFileIsLoggedAndWrongSignatureBoxed) {
