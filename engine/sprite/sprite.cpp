@@ -200,7 +200,8 @@ int cSPRITE::Load(const char* path, int ownsPalette, cNUX* archive, cMCU* arena)
     }
     const bool v2 = matchPictureSignature(h, kSpriteSignatureV2);
     setHeader(readU16LE(h + 56), (h[54] == 16 || h[54] == 1) ? 0 : 44, h[60] != 0, h[59] != 0, h[52] & 1);
-    m_bOwnPalette = ownsPalette ? 1 : 0;
+    // Palette ownership is taken by the body reader once the old contents are released: the
+    // old palette is freed under the old ownership.
     m_storedFileSize = readU32LE(h);
     beginPictureLoad();
     const int ok = Load(f, ownsPalette, arena);
@@ -261,7 +262,7 @@ int cSPRITE::readBody(cFILE* file, int ownsPalette, cMCU* arena) {
                               ? static_cast<long>(m_storedFileSize - static_cast<uint32_t>(tablePos))
                               : 0;
         bool present = false;
-        if (remaining(file) >= static_cast<long>(4 * (n + 1))) {
+        if (static_cast<size_t>(remaining(file)) >= 4 * (static_cast<size_t>(n) + 1)) {
             std::vector<uint8_t> raw(4 * (static_cast<size_t>(n) + 1));
             if (file->Read(raw.data(), raw.size(), 1)) {
                 const uint64_t last = readU32LE(raw.data() + 4 * n) * uint64_t(unit);
@@ -283,10 +284,12 @@ int cSPRITE::readBody(cFILE* file, int ownsPalette, cMCU* arena) {
     }
 
     if (m_bShadow) {
-        if (remaining(file) < static_cast<long>(4 * (n + 1))) return noteDamagedPicture(), 0;
+        if (static_cast<size_t>(remaining(file)) < 4 * (static_cast<size_t>(n) + 1)) return noteDamagedPicture(), 0;
         const long tablePos = file->Tell();
         uint8_t lastRaw[4];
-        if (!file->Seek(tablePos + 4L * n, 0) || !file->Read(lastRaw, 4, 1) || !file->Seek(tablePos, 0)) return 0;
+        if (!file->Seek(tablePos + 4 * static_cast<long>(n), 0) || !file->Read(lastRaw, 4, 1) ||
+            !file->Seek(tablePos, 0))
+            return 0;
         const int32_t last = readI32LE(lastRaw);
         if (last <= 0) {
             if (last < 0) writeLog("cSPRITE::Load - m_pShadowOffset[m_iCount]<0");
@@ -296,7 +299,7 @@ int cSPRITE::readBody(cFILE* file, int ownsPalette, cMCU* arena) {
             std::memset(m_pShadowOffset, 0, 4 * (static_cast<size_t>(n) + 1));
             std::memset(m_pShadowData, 0, 10);
             m_shadowBytes = 10;
-            if (!file->Skip(4L * (n + 1))) return 0;
+            if (!file->Skip(4 * (static_cast<long>(n) + 1))) return 0;
         } else {
             size_t shadowBytes = 0;
             m_pShadowOffset = readOffsetTable(file, n, 1, arena, &shadowBytes);

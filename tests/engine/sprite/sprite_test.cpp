@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
+
 #include "engine/core/byte_order.h"
 #include "engine/core/file.h"
 #include "engine/core/mcu.h"
@@ -220,6 +226,26 @@ TEST_F(SpriteTest, ArenaBlocksAreNotFreedByTheSet) {
     }
     EXPECT_EQ(boxes.added(), 0);  // the destructor skipped the arena blocks
     EXPECT_GT(arena.getUsedSize(), 0u);
+}
+
+// Reloading an 8-bit set that owned its palette, now without owning one, frees the old
+// palette under the old ownership (a leak otherwise, which the leak checker reports).
+TEST_F(SpriteTest, ReloadWithoutPaletteOwnershipFreesTheOwnedPalette) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("p.sd"), testkit::buildSpriteFile(bodyOf(kPics8, false)));
+    {
+        cSPRITE set;
+        ASSERT_EQ(set.Load(dir.file("p.sd").c_str(), 1), 1);
+        ASSERT_NE(set.m_pOwnPalette, nullptr);
+        ASSERT_EQ(set.Load(dir.file("p.sd").c_str(), 0), 1);
+        EXPECT_EQ(set.m_pOwnPalette, nullptr);
+        EXPECT_EQ(set.m_bOwnPalette, 0);
+    }
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+#endif
 }
 
 TEST_F(SpriteTest, MissingFileAndWrongSignatureShowTheirBoxes) {
