@@ -327,30 +327,51 @@ Bytes buildContainerFile(const AnimationSpec& desc, const ContainerOptions& o) {
     return c;
 }
 
-Bytes buildTga16(int width, int height, const std::vector<uint16_t>& pixels) {
+namespace {
+
+// The 18-byte header, the image ID and the colour map (B, G, R triplets written at the
+// entry size: 15 and 16 bits as A RRRRR GGGGG BBBBB, 24 bits B, G, R, 32 bits B, G, R, A).
+Bytes tgaHead(int width, int height, int bitsPerPixel, const TgaOptions& o, const std::vector<uint8_t>& map) {
     Bytes out(18, 0);
-    out[2] = 2;
+    const size_t entries = map.size() / 3;
+    out[0] = static_cast<uint8_t>(o.id.size());
+    out[1] = entries ? 1 : 0;
+    out[2] = bitsPerPixel == 8 ? 1 : 2;
+    writeU16LE(out.data() + 3, static_cast<uint16_t>(entries ? o.firstEntry : 0));
+    writeU16LE(out.data() + 5, static_cast<uint16_t>(entries));
+    out[7] = entries ? static_cast<uint8_t>(o.entryBits) : 0;
     writeU16LE(out.data() + 12, static_cast<uint16_t>(width));
     writeU16LE(out.data() + 14, static_cast<uint16_t>(height));
-    out[16] = 16;
-    out[17] = 1;
+    out[16] = static_cast<uint8_t>(bitsPerPixel);
+    out[17] = bitsPerPixel == 16 ? 1 : 0;
+    out.insert(out.end(), o.id.begin(), o.id.end());
+    for (size_t k = 0; k < entries; ++k) {
+        const uint8_t b = map[3 * k], g = map[3 * k + 1], r = map[3 * k + 2];
+        if (o.entryBits <= 16) {
+            putU16(out, static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3)));
+        } else {
+            out.push_back(b);
+            out.push_back(g);
+            out.push_back(r);
+            if (o.entryBits == 32) out.push_back(0xFF);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Bytes buildTga16(int width, int height, const std::vector<uint16_t>& pixels, const TgaOptions& options,
+                 const std::vector<uint8_t>& unusedMap) {
+    Bytes out = tgaHead(width, height, 16, options, unusedMap);
     for (int y = height - 1; y >= 0; --y)
         for (int x = 0; x < width; ++x) putU16(out, pixels[static_cast<size_t>(y) * width + x]);
     return out;
 }
 
 Bytes buildTga8(int width, int height, const std::vector<uint8_t>& indices, const std::vector<uint8_t>& colourMap,
-                int firstEntry) {
-    Bytes out(18, 0);
-    out[1] = 1;
-    out[2] = 1;
-    writeU16LE(out.data() + 3, static_cast<uint16_t>(firstEntry));
-    writeU16LE(out.data() + 5, static_cast<uint16_t>(firstEntry + colourMap.size() / 3));
-    out[7] = 24;
-    writeU16LE(out.data() + 12, static_cast<uint16_t>(width));
-    writeU16LE(out.data() + 14, static_cast<uint16_t>(height));
-    out[16] = 8;
-    putBytes(out, colourMap);
+                const TgaOptions& options) {
+    Bytes out = tgaHead(width, height, 8, options, colourMap);
     for (int y = height - 1; y >= 0; --y)
         for (int x = 0; x < width; ++x) out.push_back(indices[static_cast<size_t>(y) * width + x]);
     return out;

@@ -123,11 +123,20 @@ struct ContainerOptions {
 };
 Bytes buildContainerFile(const AnimationSpec& desc, const ContainerOptions& options = {});
 
-// 16-bit bottom-up TGA (RGB555 pixels of a top-row-first array).
-Bytes buildTga16(int width, int height, const std::vector<uint16_t>& pixels);
+// What a TGA file may carry besides its pixels: an image ID, and a colour map whose entries
+// are 15, 16, 24 or 32 bits and stand for the indices from firstEntry on.
+struct TgaOptions {
+    std::string id;
+    int entryBits = 24;
+    int firstEntry = 0;
+};
+// 16-bit bottom-up TGA (RGB555 pixels of a top-row-first array); unusedMap (B, G, R
+// triplets) is stored as a colour map that true-colour pixels do not use.
+Bytes buildTga16(int width, int height, const std::vector<uint16_t>& pixels, const TgaOptions& options = {},
+                 const std::vector<uint8_t>& unusedMap = {});
 // 8-bit colour-mapped TGA; colourMap holds B, G, R triplets.
 Bytes buildTga8(int width, int height, const std::vector<uint8_t>& indices, const std::vector<uint8_t>& colourMap,
-                int firstEntry = 0);
+                const TgaOptions& options = {});
 
 // Little helpers for tests that build files by hand.
 void putU16(Bytes& out, uint16_t v);
