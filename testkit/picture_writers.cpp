@@ -8,6 +8,7 @@
 #include "engine/core/cipher_container.h"
 #include "engine/core/key_material.h"
 #include "engine/sprite/file_signatures.h"
+#include "testkit/rle_builder.h"
 
 namespace testkit {
 
@@ -130,6 +131,47 @@ Bytes buildSpriteFile(const SpriteBody& b) {
     return file;
 }
 
+SpriteBody sampleSpriteBody(int bitsPerPixel, int frames, bool shadow, bool layer, bool alpha, int version) {
+    SpriteBody b;
+    b.bitsPerPixel = bitsPerPixel;
+    b.version = version;
+    b.shadow = shadow;
+    b.layer = layer;
+    b.boxWidth = 24;
+    b.boxHeight = 20;
+    b.shadowBoxWidth = 24;
+    b.shadowBoxHeight = 12;
+    if (bitsPerPixel != 16)
+        for (int i = 0; i < 256; ++i)
+            b.palette.push_back(static_cast<uint16_t>((i * 5 & 31) << 10 | (i * 3 & 31) << 5 | (i & 31)));
+    for (int f = 0; f < frames; ++f) {
+        const int w = 3 + f % 5, h = 2 + f % 4, ox = f % 3, oy = 1 + f % 2;
+        std::vector<uint16_t> px(static_cast<size_t>(w) * h);
+        std::vector<uint8_t> idx(px.size()), covered(px.size());
+        AlphaPicture a{w, h, ox, oy, std::vector<AlphaPixel>(px.size())};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                const bool hole = (x + y + f) % 3 == 2;
+                px[i] = hole ? 0
+                             : static_cast<uint16_t>(((f * 7 + x * 3) & 31) << 10 | (y & 31) << 5 | ((x + 1) & 31));
+                idx[i] = hole ? 0 : static_cast<uint8_t>(1 + (f * 31 + x * 7 + y) % 250);
+                covered[i] = hole ? 0 : 1;
+                a.pixels[i] = {static_cast<uint16_t>(hole ? 0 : 8 + (x * 9) % 56), px[i]};
+            }
+        b.frames.push_back(bitsPerPixel == 16 ? buildRleFrame16(w, h, ox, oy, px, uint16_t{0})
+                                              : buildRleFrame8(w, h, ox, oy, idx, uint8_t{0}));
+        if (shadow) {  // a flattened shape under the frame
+            const int sh = h / 2 + 1;
+            b.shadowFrames.push_back(
+                buildMaskFrame(w, sh, ox, 0, std::vector<uint8_t>(covered.begin(), covered.begin() + w * sh)));
+        }
+        if (layer) b.layerFrames.push_back(buildMaskFrame(w, h, ox, oy, covered));
+        if (alpha) b.alphaFrames.push_back(encodeAlphaFrame(a));
+    }
+    return b;
+}
+
 Bytes encodeActionRecord(const ActionSpec& a) {
     Bytes out;
     putU32(out, static_cast<uint32_t>(a.steps));
@@ -181,6 +223,53 @@ Bytes buildAnimationFile(const AnimationSpec& desc) {
     for (const ActionSpec& a : desc.actions) putBytes(file, encodeActionRecord(a));
     finishSize(file, b.storedFileSize);
     return file;
+}
+
+
+static ActionSpec sampleAction(uint32_t kind, uint32_t directions, int steps, int frames, bool offsets,
+                               bool perDirection, uint32_t linked = 0xFFFF) {
+    ActionSpec a;
+    a.kind = kind;
+    a.directions = directions;
+    a.steps = steps;
+    a.linked = linked;
+    a.effect = kind % 3 == 0 ? 7 : kind % 7;
+    for (int t = 0; t < steps; ++t)
+        a.stepFlags.push_back(static_cast<uint8_t>(t == 0 ? 4 : t == steps - 1 ? 8 : 0));
+    for (uint32_t r = 0; r < directions; ++r)
+        for (int t = 0; t < steps; ++t) {
+            a.frames.push_back(static_cast<uint16_t>((r * steps + t) % frames));
+            a.stepValues.push_back(static_cast<uint8_t>(r + t));
+            if (offsets) a.offsets.insert(a.offsets.end(), {int16_t(t * 2 - 3), int16_t(1 - t)});
+        }
+    if (perDirection)
+        for (uint32_t r = 0; r < directions; ++r) a.perDirection.push_back(static_cast<int32_t>(r * 10));
+    return a;
+}
+
+AnimationSpec sampleAnimation(int bits, int version, int layout, bool layers) {
+    AnimationSpec d;
+    const int frames = 6;
+    d.body = sampleSpriteBody(bits, frames, layers, layers, layers && bits == 16, version);
+    d.mirrorLayout = layout;
+    d.block.anchorX = 3;
+    d.block.anchorY = 5;
+    d.block.rect[0] = 4;
+    d.block.rect[2] = -4;
+    ActionSpec none;
+    none.steps = 0;
+    // Action 0 has eight directions and links to action 1, of a one-direction kind.
+    d.actions = {sampleAction(4, 8, 2, frames, true, true, 1),
+                 sampleAction(0, 1, 3, frames, true, false),
+                 none,
+                 sampleAction(5, 16, 1, frames, false, true, 4),
+                 sampleAction(8, 1, 2, frames, false, false),
+                 sampleAction(3, 4, 2, frames, true, false, 1),
+                 sampleAction(1, 2, 2, frames, false, false),
+                 sampleAction(2, 2, 1, frames, false, false, 0),
+                 sampleAction(9, 1, 1, frames, false, false),
+                 sampleAction(6, 3, 1, frames, false, false, 7)};  // fewer rows than the kind's range
+    return d;
 }
 
 Bytes buildObjectFile(const ObjectSpec& desc) {

@@ -40,6 +40,12 @@ struct SpriteBody {
 
 Bytes buildSpriteFile(const SpriteBody& body);
 
+// A small body with every layer the flags ask for: frames of a few sizes and origins, each
+// with runs and gaps, their shadow, one-colour and alpha frames of the same shapes, and a
+// palette for 8-bit sets. For seed corpora and demo files.
+SpriteBody sampleSpriteBody(int bitsPerPixel, int frames, bool shadow, bool layer, bool alpha, int version = 2);
+
+
 struct ActionSpec {
     int32_t steps = 0;                   // <= 0: a 4-byte record
     uint32_t kind = 0, directions = 1, effect = 7, speed = 64, reserved = 0;
@@ -73,6 +79,9 @@ struct AnimationSpec {
 };
 
 Bytes buildAnimationFile(const AnimationSpec& desc);
+// A small animation over sampleSpriteBody: actions of every direction kind, with step
+// offsets, per-direction values, an empty record and links (some to one-direction kinds).
+AnimationSpec sampleAnimation(int bitsPerPixel, int version, int mirrorLayout, bool layers);
 // The record exactly as the animation file and the container carry it (no extra head).
 Bytes encodeActionRecord(const ActionSpec& action);
 
