@@ -184,8 +184,11 @@ const cANM_ACTION* cANM_BASE::action(int index) const {
 }
 
 int cANM_BASE::frameFor(int actionIndex, int direction, int step, int layout, int* mirror) const {
+    // A direction reaches a row only through the table of the action's kind: a one-direction
+    // kind draws row 0 for every direction, and directions beyond a kind's range use row 0.
+    // Whether that row is stored is the only bound.
     const cANM_ACTION* a = action(actionIndex);
-    if (!a || direction < 0 || direction >= a->m_iDirections || step < 0 || step >= a->m_iSteps) return -1;
+    if (!a || direction < 0 || step < 0 || step >= a->m_iSteps) return -1;
     const DirectionFrame df = lookupDirection(layout, a->m_iKind, direction);
     if (mirror) *mirror = df.mirror;
     return a->frameAt(df.row, step);
