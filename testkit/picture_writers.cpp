@@ -12,6 +12,8 @@
 
 namespace testkit {
 
+size_t frameCount(const SpriteBody& b) { return b.frameIndex.empty() ? b.frames.size() : b.frameIndex.size(); }
+
 void putU16(Bytes& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
@@ -74,15 +76,27 @@ Bytes encodeAlphaFrame(const AlphaPicture& p) {
 
 namespace {
 
-// An offset table and its data block; offsets count `unit`-byte units.
-void putFrameBlock(Bytes& out, const std::vector<Bytes>& frames, size_t count, int unit) {
+// An offset table and its data block; offsets count `unit`-byte units. The stored frames go
+// into the block in the body's storage order and frame i points at its stored frame; a frame
+// number without a stored frame points at the end of the block.
+void putFrameBlock(Bytes& out, const std::vector<Bytes>& stored, const SpriteBody& b, int unit) {
+    std::vector<size_t> order = b.storageOrder;
+    if (order.empty())
+        for (size_t k = 0; k < stored.size(); ++k) order.push_back(k);
+    std::vector<uint32_t> at(stored.size(), 0);
     uint32_t pos = 0;
-    for (size_t i = 0; i < count; ++i) {
-        putU32(out, pos);
-        if (i < frames.size()) pos += static_cast<uint32_t>(frames[i].size() / unit);
+    for (size_t k : order)
+        if (k < stored.size()) {
+            at[k] = pos;
+            pos += static_cast<uint32_t>(stored[k].size() / unit);
+        }
+    for (size_t i = 0; i < frameCount(b); ++i) {
+        const size_t k = b.frameIndex.empty() ? i : b.frameIndex[i];
+        putU32(out, k < stored.size() ? at[k] : pos);
     }
     putU32(out, pos);
-    for (size_t i = 0; i < count && i < frames.size(); ++i) putBytes(out, frames[i]);
+    for (size_t k : order)
+        if (k < stored.size()) putBytes(out, stored[k]);
 }
 
 void putSignature(Bytes& head, const char* text) {
@@ -99,15 +113,14 @@ void putBoxes(Bytes& head, const SpriteBody& b) {
 
 Bytes spriteBodyBytes(const SpriteBody& b) {
     Bytes out;
-    const size_t n = b.frames.size();
     const int unit = b.bitsPerPixel == 16 ? 2 : 1;
     if (b.bitsPerPixel != 16) {
         for (int i = 0; i < 256; ++i) putU16(out, i < static_cast<int>(b.palette.size()) ? b.palette[i] : 0);
     }
-    putFrameBlock(out, b.frames, n, unit);
-    if (!b.alphaFrames.empty()) putFrameBlock(out, b.alphaFrames, n, unit);
-    if (b.shadow) putFrameBlock(out, b.shadowFrames, n, 1);
-    putFrameBlock(out, b.layerFrames, n, 1);
+    putFrameBlock(out, b.frames, b, unit);
+    if (!b.alphaFrames.empty()) putFrameBlock(out, b.alphaFrames, b, unit);
+    if (b.shadow) putFrameBlock(out, b.shadowFrames, b, 1);
+    putFrameBlock(out, b.layerFrames, b, 1);
     return out;
 }
 
@@ -123,7 +136,7 @@ Bytes buildSpriteFile(const SpriteBody& b) {
     if (b.version == 2) putBoxes(file, b);
     file[52] = b.alphaFrames.empty() ? 0 : 1;
     file[54] = static_cast<uint8_t>(b.bitsPerPixel);
-    writeU16LE(file.data() + 56, static_cast<uint16_t>(b.frames.size()));
+    writeU16LE(file.data() + 56, static_cast<uint16_t>(frameCount(b)));
     file[59] = b.layer ? 1 : 0;
     file[60] = b.shadow ? 1 : 0;
     putBytes(file, spriteBodyBytes(b));
@@ -213,7 +226,7 @@ Bytes buildAnimationFile(const AnimationSpec& desc) {
     if (b.version == 2) putBoxes(file, b);
     file[52] = b.alphaFrames.empty() ? 0 : 1;
     file[54] = static_cast<uint8_t>(desc.headerActionCount >= 0 ? desc.headerActionCount : desc.actions.size());
-    writeU16LE(file.data() + 56, static_cast<uint16_t>(b.frames.size()));
+    writeU16LE(file.data() + 56, static_cast<uint16_t>(frameCount(b)));
     file[60] = b.layer ? 1 : 0;
     file[61] = b.shadow ? 1 : 0;
     file[62] = static_cast<uint8_t>(desc.mirrorLayout);
@@ -282,7 +295,7 @@ Bytes buildObjectFile(const ObjectSpec& desc) {
     file[52] = b.alphaFrames.empty() ? 0 : 1;
     file[54] = static_cast<uint8_t>(desc.layers.size());
     file[55] = static_cast<uint8_t>(desc.effect + 1);
-    writeU16LE(file.data() + 56, static_cast<uint16_t>(b.frames.size()));
+    writeU16LE(file.data() + 56, static_cast<uint16_t>(frameCount(b)));
     file[61] = b.shadow ? 1 : 0;
     file[63] = static_cast<uint8_t>(desc.headerBitsPerPixel >= 0 ? desc.headerBitsPerPixel : 8);
     SpriteBody body8 = b;

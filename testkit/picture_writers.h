@@ -36,7 +36,15 @@ struct SpriteBody {
     int version = 2;
     uint16_t boxWidth = 0, boxHeight = 0, shadowBoxWidth = 0, shadowBoxHeight = 0;
     int64_t storedFileSize = -1;         // header word 0; -1 = the real size
+    // Frame numbers over stored frames (every layer alike): frame i is stored frame
+    // frameIndex[i] (empty: frame i is frames[i]), so numbers may share a stored frame; the
+    // stored frames go into each block in storageOrder (empty: as listed). Containers keep
+    // their frames one to one and in order.
+    std::vector<size_t> frameIndex;
+    std::vector<size_t> storageOrder;
 };
+// Frame numbers of the body (the header's frame count).
+size_t frameCount(const SpriteBody& body);
 
 Bytes buildSpriteFile(const SpriteBody& body);
 
