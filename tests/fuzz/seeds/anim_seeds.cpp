@@ -14,6 +14,13 @@ DV_FUZZ_SEEDS(anim) {
                                        std::to_string(layout) + (layers ? "_layers" : ""),
                                    testkit::buildAnimationFile(
                                        testkit::sampleAnimation(bits, version, layout, layers))});
+    // Frame numbers sharing stored frames, stored in reverse order.
+    for (const int bits : {16, 8}) {
+        testkit::AnimationSpec shared = testkit::sampleAnimation(bits, 2, 1, true);
+        shared.body.frameIndex = {5, 4, 3, 2, 1, 0, 0, 5};
+        shared.body.storageOrder = {5, 4, 3, 2, 1, 0};
+        out.push_back({"shared_frames_" + std::to_string(bits) + "bit", testkit::buildAnimationFile(shared)});
+    }
     testkit::AnimationSpec one = testkit::sampleAnimation(8, 2, 0, false);
     one.headerBitsPerPixel = 1;
     out.push_back({"bits_per_pixel_1", testkit::buildAnimationFile(one)});

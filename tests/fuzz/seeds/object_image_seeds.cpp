@@ -26,6 +26,11 @@ DV_FUZZ_SEEDS(object_image) {
                                    "_mode" + std::to_string(mode),
                                testkit::buildObjectFile(o)});
             }
+    testkit::ObjectSpec shared;
+    shared.body = testkit::sampleSpriteBody(8, 3, true, false, false);
+    shared.body.frameIndex = {2, 0, 1, 0};
+    shared.body.storageOrder = {2, 1, 0};
+    out.push_back({"object_shared_frames", testkit::buildObjectFile(shared)});
     testkit::SmiSpec wide;
     wide.bitsPerPixel = 16;
     wide.images.push_back({3, 2, {1, 2, 3, 0x7C00, 0x03E0, 0x001F}, {}});

@@ -1,5 +1,6 @@
 // Run-length frames of each layout behind the target's eight choice bytes (layout, pixel
-// format, position, effect, scale, mirror, level): plain, mirrored, scaled, every effect group.
+// format, position, effect, scale, mirror, level): plain, mirrored, scaled, every effect group,
+// and a mask mirror argument other than 0 or 11.
 #include <string>
 
 #include "testkit/rle_builder.h"
@@ -37,6 +38,7 @@ DV_FUZZ_SEEDS(rle_frame) {
         {"opaque", 0, 0, 7, 0, 0, 32},         {"mirrored_half", 250, 3, 8, 0, 1, 16},
         {"scaled_up_alpha", 5, 2, 10, 177, 0, 20}, {"scaled_down_mirrored", 0, 0, 3, 140, 1, 3},
         {"edge_clipped", 22, 236, 7, 0, 0, 32},  {"lookup", 1, 1, 2, 0, 0, 2},
+        {"mask_mirror_argument_6", 0, 0, 7, 0, 6, 32},
     };
     for (int layout = 0; layout < 3; ++layout)
         for (int format = 0; format < 3; ++format)

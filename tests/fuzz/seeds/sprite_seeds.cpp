@@ -16,6 +16,14 @@ DV_FUZZ_SEEDS(sprite) {
                                    (shadow ? "_shadow" : "") + (layer ? "_layer" : "") + (alpha ? "_alpha" : ""),
                                testkit::buildSpriteFile(body)});
             }
+    // Frame numbers sharing stored frames (the last one at offset[0]), stored in reverse.
+    for (const int bits : {16, 8}) {
+        testkit::SpriteBody shared = testkit::sampleSpriteBody(bits, 2, true, true, bits == 16);
+        shared.frameIndex = {0, 1, 0};
+        out.push_back({"shared_" + std::to_string(bits) + "bit", testkit::buildSpriteFile(shared)});
+        shared.storageOrder = {1, 0};
+        out.push_back({"shared_reversed_" + std::to_string(bits) + "bit", testkit::buildSpriteFile(shared)});
+    }
     // An alpha block the stored file size says is not there; bits per pixel 1; no frames.
     testkit::SpriteBody past = testkit::sampleSpriteBody(16, 2, true, false, true);
     past.storedFileSize = 80;
