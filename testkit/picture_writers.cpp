@@ -8,8 +8,11 @@
 #include "engine/core/cipher_container.h"
 #include "engine/core/key_material.h"
 #include "engine/sprite/file_signatures.h"
+#include "testkit/rle_builder.h"
 
 namespace testkit {
+
+size_t frameCount(const SpriteBody& b) { return b.frameIndex.empty() ? b.frames.size() : b.frameIndex.size(); }
 
 void putU16(Bytes& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
@@ -73,15 +76,27 @@ Bytes encodeAlphaFrame(const AlphaPicture& p) {
 
 namespace {
 
-// An offset table and its data block; offsets count `unit`-byte units.
-void putFrameBlock(Bytes& out, const std::vector<Bytes>& frames, size_t count, int unit) {
+// An offset table and its data block; offsets count `unit`-byte units. The stored frames go
+// into the block in the body's storage order and frame i points at its stored frame; a frame
+// number without a stored frame points at the end of the block.
+void putFrameBlock(Bytes& out, const std::vector<Bytes>& stored, const SpriteBody& b, int unit) {
+    std::vector<size_t> order = b.storageOrder;
+    if (order.empty())
+        for (size_t k = 0; k < stored.size(); ++k) order.push_back(k);
+    std::vector<uint32_t> at(stored.size(), 0);
     uint32_t pos = 0;
-    for (size_t i = 0; i < count; ++i) {
-        putU32(out, pos);
-        if (i < frames.size()) pos += static_cast<uint32_t>(frames[i].size() / unit);
+    for (size_t k : order)
+        if (k < stored.size()) {
+            at[k] = pos;
+            pos += static_cast<uint32_t>(stored[k].size() / unit);
+        }
+    for (size_t i = 0; i < frameCount(b); ++i) {
+        const size_t k = b.frameIndex.empty() ? i : b.frameIndex[i];
+        putU32(out, k < stored.size() ? at[k] : pos);
     }
     putU32(out, pos);
-    for (size_t i = 0; i < count && i < frames.size(); ++i) putBytes(out, frames[i]);
+    for (size_t k : order)
+        if (k < stored.size()) putBytes(out, stored[k]);
 }
 
 void putSignature(Bytes& head, const char* text) {
@@ -98,15 +113,14 @@ void putBoxes(Bytes& head, const SpriteBody& b) {
 
 Bytes spriteBodyBytes(const SpriteBody& b) {
     Bytes out;
-    const size_t n = b.frames.size();
     const int unit = b.bitsPerPixel == 16 ? 2 : 1;
     if (b.bitsPerPixel != 16) {
         for (int i = 0; i < 256; ++i) putU16(out, i < static_cast<int>(b.palette.size()) ? b.palette[i] : 0);
     }
-    putFrameBlock(out, b.frames, n, unit);
-    if (!b.alphaFrames.empty()) putFrameBlock(out, b.alphaFrames, n, unit);
-    if (b.shadow) putFrameBlock(out, b.shadowFrames, n, 1);
-    putFrameBlock(out, b.layerFrames, n, 1);
+    putFrameBlock(out, b.frames, b, unit);
+    if (!b.alphaFrames.empty()) putFrameBlock(out, b.alphaFrames, b, unit);
+    if (b.shadow) putFrameBlock(out, b.shadowFrames, b, 1);
+    putFrameBlock(out, b.layerFrames, b, 1);
     return out;
 }
 
@@ -122,12 +136,53 @@ Bytes buildSpriteFile(const SpriteBody& b) {
     if (b.version == 2) putBoxes(file, b);
     file[52] = b.alphaFrames.empty() ? 0 : 1;
     file[54] = static_cast<uint8_t>(b.bitsPerPixel);
-    writeU16LE(file.data() + 56, static_cast<uint16_t>(b.frames.size()));
+    writeU16LE(file.data() + 56, static_cast<uint16_t>(frameCount(b)));
     file[59] = b.layer ? 1 : 0;
     file[60] = b.shadow ? 1 : 0;
     putBytes(file, spriteBodyBytes(b));
     finishSize(file, b.storedFileSize);
     return file;
+}
+
+SpriteBody sampleSpriteBody(int bitsPerPixel, int frames, bool shadow, bool layer, bool alpha, int version) {
+    SpriteBody b;
+    b.bitsPerPixel = bitsPerPixel;
+    b.version = version;
+    b.shadow = shadow;
+    b.layer = layer;
+    b.boxWidth = 24;
+    b.boxHeight = 20;
+    b.shadowBoxWidth = 24;
+    b.shadowBoxHeight = 12;
+    if (bitsPerPixel != 16)
+        for (int i = 0; i < 256; ++i)
+            b.palette.push_back(static_cast<uint16_t>((i * 5 & 31) << 10 | (i * 3 & 31) << 5 | (i & 31)));
+    for (int f = 0; f < frames; ++f) {
+        const int w = 3 + f % 5, h = 2 + f % 4, ox = f % 3, oy = 1 + f % 2;
+        std::vector<uint16_t> px(static_cast<size_t>(w) * h);
+        std::vector<uint8_t> idx(px.size()), covered(px.size());
+        AlphaPicture a{w, h, ox, oy, std::vector<AlphaPixel>(px.size())};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                const bool hole = (x + y + f) % 3 == 2;
+                px[i] = hole ? 0
+                             : static_cast<uint16_t>(((f * 7 + x * 3) & 31) << 10 | (y & 31) << 5 | ((x + 1) & 31));
+                idx[i] = hole ? 0 : static_cast<uint8_t>(1 + (f * 31 + x * 7 + y) % 250);
+                covered[i] = hole ? 0 : 1;
+                a.pixels[i] = {static_cast<uint16_t>(hole ? 0 : 8 + (x * 9) % 56), px[i]};
+            }
+        b.frames.push_back(bitsPerPixel == 16 ? buildRleFrame16(w, h, ox, oy, px, uint16_t{0})
+                                              : buildRleFrame8(w, h, ox, oy, idx, uint8_t{0}));
+        if (shadow) {  // a flattened shape under the frame
+            const int sh = h / 2 + 1;
+            b.shadowFrames.push_back(
+                buildMaskFrame(w, sh, ox, 0, std::vector<uint8_t>(covered.begin(), covered.begin() + w * sh)));
+        }
+        if (layer) b.layerFrames.push_back(buildMaskFrame(w, h, ox, oy, covered));
+        if (alpha) b.alphaFrames.push_back(encodeAlphaFrame(a));
+    }
+    return b;
 }
 
 Bytes encodeActionRecord(const ActionSpec& a) {
@@ -171,7 +226,7 @@ Bytes buildAnimationFile(const AnimationSpec& desc) {
     if (b.version == 2) putBoxes(file, b);
     file[52] = b.alphaFrames.empty() ? 0 : 1;
     file[54] = static_cast<uint8_t>(desc.headerActionCount >= 0 ? desc.headerActionCount : desc.actions.size());
-    writeU16LE(file.data() + 56, static_cast<uint16_t>(b.frames.size()));
+    writeU16LE(file.data() + 56, static_cast<uint16_t>(frameCount(b)));
     file[60] = b.layer ? 1 : 0;
     file[61] = b.shadow ? 1 : 0;
     file[62] = static_cast<uint8_t>(desc.mirrorLayout);
@@ -181,6 +236,53 @@ Bytes buildAnimationFile(const AnimationSpec& desc) {
     for (const ActionSpec& a : desc.actions) putBytes(file, encodeActionRecord(a));
     finishSize(file, b.storedFileSize);
     return file;
+}
+
+
+static ActionSpec sampleAction(uint32_t kind, uint32_t directions, int steps, int frames, bool offsets,
+                               bool perDirection, uint32_t linked = 0xFFFF) {
+    ActionSpec a;
+    a.kind = kind;
+    a.directions = directions;
+    a.steps = steps;
+    a.linked = linked;
+    a.effect = kind % 3 == 0 ? 7 : kind % 7;
+    for (int t = 0; t < steps; ++t)
+        a.stepFlags.push_back(static_cast<uint8_t>(t == 0 ? 4 : t == steps - 1 ? 8 : 0));
+    for (uint32_t r = 0; r < directions; ++r)
+        for (int t = 0; t < steps; ++t) {
+            a.frames.push_back(static_cast<uint16_t>((r * steps + t) % frames));
+            a.stepValues.push_back(static_cast<uint8_t>(r + t));
+            if (offsets) a.offsets.insert(a.offsets.end(), {int16_t(t * 2 - 3), int16_t(1 - t)});
+        }
+    if (perDirection)
+        for (uint32_t r = 0; r < directions; ++r) a.perDirection.push_back(static_cast<int32_t>(r * 10));
+    return a;
+}
+
+AnimationSpec sampleAnimation(int bits, int version, int layout, bool layers) {
+    AnimationSpec d;
+    const int frames = 6;
+    d.body = sampleSpriteBody(bits, frames, layers, layers, layers && bits == 16, version);
+    d.mirrorLayout = layout;
+    d.block.anchorX = 3;
+    d.block.anchorY = 5;
+    d.block.rect[0] = 4;
+    d.block.rect[2] = -4;
+    ActionSpec none;
+    none.steps = 0;
+    // Action 0 has eight directions and links to action 1, of a one-direction kind.
+    d.actions = {sampleAction(4, 8, 2, frames, true, true, 1),
+                 sampleAction(0, 1, 3, frames, true, false),
+                 none,
+                 sampleAction(5, 16, 1, frames, false, true, 4),
+                 sampleAction(8, 1, 2, frames, false, false),
+                 sampleAction(3, 4, 2, frames, true, false, 1),
+                 sampleAction(1, 2, 2, frames, false, false),
+                 sampleAction(2, 2, 1, frames, false, false, 0),
+                 sampleAction(9, 1, 1, frames, false, false),
+                 sampleAction(6, 3, 1, frames, false, false, 7)};  // fewer rows than the kind's range
+    return d;
 }
 
 Bytes buildObjectFile(const ObjectSpec& desc) {
@@ -193,7 +295,7 @@ Bytes buildObjectFile(const ObjectSpec& desc) {
     file[52] = b.alphaFrames.empty() ? 0 : 1;
     file[54] = static_cast<uint8_t>(desc.layers.size());
     file[55] = static_cast<uint8_t>(desc.effect + 1);
-    writeU16LE(file.data() + 56, static_cast<uint16_t>(b.frames.size()));
+    writeU16LE(file.data() + 56, static_cast<uint16_t>(frameCount(b)));
     file[61] = b.shadow ? 1 : 0;
     file[63] = static_cast<uint8_t>(desc.headerBitsPerPixel >= 0 ? desc.headerBitsPerPixel : 8);
     SpriteBody body8 = b;
@@ -327,30 +429,51 @@ Bytes buildContainerFile(const AnimationSpec& desc, const ContainerOptions& o) {
     return c;
 }
 
-Bytes buildTga16(int width, int height, const std::vector<uint16_t>& pixels) {
+namespace {
+
+// The 18-byte header, the image ID and the colour map (B, G, R triplets written at the
+// entry size: 15 and 16 bits as A RRRRR GGGGG BBBBB, 24 bits B, G, R, 32 bits B, G, R, A).
+Bytes tgaHead(int width, int height, int bitsPerPixel, const TgaOptions& o, const std::vector<uint8_t>& map) {
     Bytes out(18, 0);
-    out[2] = 2;
+    const size_t entries = map.size() / 3;
+    out[0] = static_cast<uint8_t>(o.id.size());
+    out[1] = entries ? 1 : 0;
+    out[2] = bitsPerPixel == 8 ? 1 : 2;
+    writeU16LE(out.data() + 3, static_cast<uint16_t>(entries ? o.firstEntry : 0));
+    writeU16LE(out.data() + 5, static_cast<uint16_t>(entries));
+    out[7] = entries ? static_cast<uint8_t>(o.entryBits) : 0;
     writeU16LE(out.data() + 12, static_cast<uint16_t>(width));
     writeU16LE(out.data() + 14, static_cast<uint16_t>(height));
-    out[16] = 16;
-    out[17] = 1;
+    out[16] = static_cast<uint8_t>(bitsPerPixel);
+    out[17] = bitsPerPixel == 16 ? 1 : 0;
+    out.insert(out.end(), o.id.begin(), o.id.end());
+    for (size_t k = 0; k < entries; ++k) {
+        const uint8_t b = map[3 * k], g = map[3 * k + 1], r = map[3 * k + 2];
+        if (o.entryBits <= 16) {
+            putU16(out, static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3)));
+        } else {
+            out.push_back(b);
+            out.push_back(g);
+            out.push_back(r);
+            if (o.entryBits == 32) out.push_back(0xFF);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Bytes buildTga16(int width, int height, const std::vector<uint16_t>& pixels, const TgaOptions& options,
+                 const std::vector<uint8_t>& unusedMap) {
+    Bytes out = tgaHead(width, height, 16, options, unusedMap);
     for (int y = height - 1; y >= 0; --y)
         for (int x = 0; x < width; ++x) putU16(out, pixels[static_cast<size_t>(y) * width + x]);
     return out;
 }
 
 Bytes buildTga8(int width, int height, const std::vector<uint8_t>& indices, const std::vector<uint8_t>& colourMap,
-                int firstEntry) {
-    Bytes out(18, 0);
-    out[1] = 1;
-    out[2] = 1;
-    writeU16LE(out.data() + 3, static_cast<uint16_t>(firstEntry));
-    writeU16LE(out.data() + 5, static_cast<uint16_t>(firstEntry + colourMap.size() / 3));
-    out[7] = 24;
-    writeU16LE(out.data() + 12, static_cast<uint16_t>(width));
-    writeU16LE(out.data() + 14, static_cast<uint16_t>(height));
-    out[16] = 8;
-    putBytes(out, colourMap);
+                const TgaOptions& options) {
+    Bytes out = tgaHead(width, height, 8, options, colourMap);
     for (int y = height - 1; y >= 0; --y)
         for (int x = 0; x < width; ++x) out.push_back(indices[static_cast<size_t>(y) * width + x]);
     return out;

@@ -36,9 +36,23 @@ struct SpriteBody {
     int version = 2;
     uint16_t boxWidth = 0, boxHeight = 0, shadowBoxWidth = 0, shadowBoxHeight = 0;
     int64_t storedFileSize = -1;         // header word 0; -1 = the real size
+    // Frame numbers over stored frames (every layer alike): frame i is stored frame
+    // frameIndex[i] (empty: frame i is frames[i]), so numbers may share a stored frame; the
+    // stored frames go into each block in storageOrder (empty: as listed). Containers keep
+    // their frames one to one and in order.
+    std::vector<size_t> frameIndex;
+    std::vector<size_t> storageOrder;
 };
+// Frame numbers of the body (the header's frame count).
+size_t frameCount(const SpriteBody& body);
 
 Bytes buildSpriteFile(const SpriteBody& body);
+
+// A small body with every layer the flags ask for: frames of a few sizes and origins, each
+// with runs and gaps, their shadow, one-colour and alpha frames of the same shapes, and a
+// palette for 8-bit sets. For seed corpora and demo files.
+SpriteBody sampleSpriteBody(int bitsPerPixel, int frames, bool shadow, bool layer, bool alpha, int version = 2);
+
 
 struct ActionSpec {
     int32_t steps = 0;                   // <= 0: a 4-byte record
@@ -73,6 +87,9 @@ struct AnimationSpec {
 };
 
 Bytes buildAnimationFile(const AnimationSpec& desc);
+// A small animation over sampleSpriteBody: actions of every direction kind, with step
+// offsets, per-direction values, an empty record and links (some to one-direction kinds).
+AnimationSpec sampleAnimation(int bitsPerPixel, int version, int mirrorLayout, bool layers);
 // The record exactly as the animation file and the container carry it (no extra head).
 Bytes encodeActionRecord(const ActionSpec& action);
 
@@ -123,11 +140,20 @@ struct ContainerOptions {
 };
 Bytes buildContainerFile(const AnimationSpec& desc, const ContainerOptions& options = {});
 
-// 16-bit bottom-up TGA (RGB555 pixels of a top-row-first array).
-Bytes buildTga16(int width, int height, const std::vector<uint16_t>& pixels);
+// What a TGA file may carry besides its pixels: an image ID, and a colour map whose entries
+// are 15, 16, 24 or 32 bits and stand for the indices from firstEntry on.
+struct TgaOptions {
+    std::string id;
+    int entryBits = 24;
+    int firstEntry = 0;
+};
+// 16-bit bottom-up TGA (RGB555 pixels of a top-row-first array); unusedMap (B, G, R
+// triplets) is stored as a colour map that true-colour pixels do not use.
+Bytes buildTga16(int width, int height, const std::vector<uint16_t>& pixels, const TgaOptions& options = {},
+                 const std::vector<uint8_t>& unusedMap = {});
 // 8-bit colour-mapped TGA; colourMap holds B, G, R triplets.
 Bytes buildTga8(int width, int height, const std::vector<uint8_t>& indices, const std::vector<uint8_t>& colourMap,
-                int firstEntry = 0);
+                const TgaOptions& options = {});
 
 // Little helpers for tests that build files by hand.
 void putU16(Bytes& out, uint16_t v);

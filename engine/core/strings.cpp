@@ -9,6 +9,7 @@
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
 #include "platform/fs.h"
+#include "platform/text_encoding.h"
 
 char s_scratchText[kScratchTextSize];
 
@@ -188,19 +189,25 @@ int setFileExtension(char* path, size_t capacity, const char* extension) {
     if (extension == nullptr) extension = "";
     const size_t length = strnlen(path, capacity);
     if (length >= capacity) return -1;  // not a terminated text of this buffer
-    // Only a dot of the file name counts: "data.v2\\file" has no extension.
-    size_t nameStart = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (path[i] == '\\' || path[i] == '/') nameStart = i + 1;
-    }
+    // Only a dot of the file name counts: "data.v2\\file" has no extension. The path is walked
+    // character by character, so the second byte of a double-byte character (0x5C in many
+    // of them) is never taken for a separator.
     size_t keep = length;  // bytes kept before the extension, the dot included
     bool hasDot = false;
-    for (size_t i = length; i > nameStart; --i) {
-        if (path[i - 1] == '.') {
-            keep = i;
-            hasDot = true;
-            break;
+    for (size_t i = 0; i < length;) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (plat::isLeadByte(c) && i + 1 < length) {
+            i += 2;
+            continue;
         }
+        if (c == '\\' || c == '/') {
+            hasDot = false;
+            keep = length;
+        } else if (c == '.') {
+            hasDot = true;
+            keep = i + 1;
+        }
+        ++i;
     }
     const size_t extLength = strlen(extension);
     const size_t newLength = keep + (hasDot ? 0 : 1) + extLength;

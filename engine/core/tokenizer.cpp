@@ -66,6 +66,22 @@ int64_t decimalValue(const char* s, int n) {
     return negative ? -v : v;
 }
 
+// A table cell as the C library's atoi reads it: leading blanks, tabs and line breaks
+// skipped, one '+' or '-', then digits up to the first other character. Values beyond
+// 32 bits are clamped.
+int64_t cellValue(const char* s) {
+    int i = 0;
+    while (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == '\v' || s[i] == '\f') ++i;
+    bool negative = false;
+    if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+    int64_t v = 0;
+    for (; isDigit(static_cast<unsigned char>(s[i])); ++i) {
+        v = v * 10 + (s[i] - '0');
+        if (v > (int64_t{1} << 40)) v = int64_t{1} << 40;  // far beyond any int32; stops growth
+    }
+    return negative ? -v : v;
+}
+
 int32_t clampToInt32(int64_t v) {
     if (v > INT32_MAX) return INT32_MAX;
     if (v < INT32_MIN) return INT32_MIN;
@@ -452,7 +468,7 @@ char* CDecoder::GetFieldText(int* endFlag) { return getField(endFlag); }
 int32_t CDecoder::GetFieldNumber(int* endFlag) {
     const char* f = getField(endFlag);
     if (!f) return 0;
-    return clampToInt32(decimalValue(f, static_cast<int>(std::strlen(f))));
+    return clampToInt32(cellValue(f));
 }
 
 int CDecoder::GetFieldNumbers(int32_t* out, int capacity, int* endFlag) {

@@ -46,6 +46,11 @@ inline RleFrameHeader readRleFrameHeader(const void* frame) {
 size_t validateRleFrame16(const void* data, size_t size);
 size_t validateRleFrame8(const void* data, size_t size);
 size_t validateMaskFrame(const void* data, size_t size);
+// The same, and *truncated tells whether a 0 came only from running out of bytes (so that
+// more of the same data may hold the frame).
+size_t validateRleFrame16(const void* data, size_t size, bool* truncated);
+size_t validateRleFrame8(const void* data, size_t size, bool* truncated);
+size_t validateMaskFrame(const void* data, size_t size, bool* truncated);
 
 // Row stepping shared by every routine that reads frames.
 namespace rle {

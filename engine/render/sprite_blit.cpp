@@ -119,7 +119,10 @@ void blitSpriteFrame(const SpriteBlitArgs& a) {
 
 void blitMaskFrame(int x, int y, uint32_t color, int mirror, const MaskFrame* frame, int scaleX, int scaleY,
                    int effect, int level) {
+    // The mirror argument indexes the table: anything but 0 and BLIT_MIRRORED draws nothing,
+    // as for the other frame kinds.
     if (!validEffect(effect) || effect == FX_FILL || !frame || scaleX == INT_MIN) return;
+    if (mirror != 0 && mirror != BLIT_MIRRORED) return;
     BlitState& st = s_blitState;
     st.x = x;
     st.y = y;
@@ -128,7 +131,7 @@ void blitMaskFrame(int x, int y, uint32_t color, int mirror, const MaskFrame* fr
     st.level = level;
     st.inverseLevel = 32 - level;
     st.color = color & 0xFFFF;
-    st.mirrorOffset = mirror ? BLIT_MIRRORED : 0;
+    st.mirrorOffset = mirror;
     st.scaleX = scaleX;
     st.scaleY = scaleY;
     if (st.scaleX < 0) {

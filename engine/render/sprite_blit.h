@@ -77,8 +77,8 @@ struct SpriteBlitArgs {
 // An effect outside 0..10 draws nothing.
 void blitSpriteFrame(const SpriteBlitArgs& args);
 
-// One-colour mask frames (mirror is 0 or BLIT_MIRRORED). FX_FILL has no mask member and, like
-// any effect outside 0..10, draws nothing.
+// One-colour mask frames (mirror is 0 or BLIT_MIRRORED; any other value draws nothing). FX_FILL
+// has no mask member and, like any effect outside 0..10, draws nothing.
 void blitMaskFrame(int x, int y, uint32_t color, int mirror, const MaskFrame* frame, int scaleX, int scaleY,
                    int effect, int level);
 

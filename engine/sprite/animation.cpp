@@ -113,12 +113,21 @@ int cANM_ACTION::Read(cFILE* file, cMCU* arena) {
     m_bOffsets = readI32LE(head + 24);
     m_linked = readU32LE(head + 28);
     // A grid that cannot fit in what is left of the file is refused before anything is
-    // allocated for it.
+    // allocated for it. Each count is held against the bytes still unclaimed before it is
+    // multiplied, so no product can wrap.
     if (m_iDirections < 0) return noteDamagedPicture(), 0;
     const uint64_t s = static_cast<uint64_t>(steps), d = static_cast<uint64_t>(m_iDirections);
-    const uint64_t need = s + 3 * s * d + (m_bPerDirection ? 4 * d : 0) + (m_bOffsets ? 4 * s * d : 0);
-    if (need > static_cast<uint64_t>(remaining(file))) return noteDamagedPicture(), 0;
-    const size_t cells = static_cast<size_t>(s * d);
+    uint64_t left = static_cast<uint64_t>(remaining(file));
+    auto claim = [&left](uint64_t count, uint64_t unitBytes) {
+        if (count > left / unitBytes) return false;
+        left -= count * unitBytes;
+        return true;
+    };
+    const uint64_t cellCount = s * d;  // both below 2^31: no wrap here
+    if (!claim(s, 1) || !claim(cellCount, 3) || (m_bPerDirection && !claim(d, 4)) ||
+        (m_bOffsets && !claim(cellCount, 4)))
+        return noteDamagedPicture(), 0;
+    const size_t cells = static_cast<size_t>(cellCount);
 
     m_pStepFlags = static_cast<uint8_t*>(actionBlock(s, arena));
     m_pFrames = static_cast<uint16_t*>(actionBlock(cells * 2, arena));
@@ -175,8 +184,11 @@ const cANM_ACTION* cANM_BASE::action(int index) const {
 }
 
 int cANM_BASE::frameFor(int actionIndex, int direction, int step, int layout, int* mirror) const {
+    // A direction reaches a row only through the table of the action's kind: a one-direction
+    // kind draws row 0 for every direction, and directions beyond a kind's range use row 0.
+    // Whether that row is stored is the only bound.
     const cANM_ACTION* a = action(actionIndex);
-    if (!a || direction < 0 || direction >= a->m_iDirections || step < 0 || step >= a->m_iSteps) return -1;
+    if (!a || direction < 0 || step < 0 || step >= a->m_iSteps) return -1;
     const DirectionFrame df = lookupDirection(layout, a->m_iKind, direction);
     if (mirror) *mirror = df.mirror;
     return a->frameAt(df.row, step);
@@ -601,7 +613,9 @@ void cANMQ::PutTrail(int x, int y, int action, int direction, int step, int move
 }
 
 void cANMQ::PutFrame(int x, int y, int frame, int scaleX, int scaleY, int effect, int alpha) {
-    m_sprite.Put(x - m_iAnchorX, y - m_iAnchorY, frame, scaleX, scaleY, effect, alpha, 0);
+    // Anchors come from the file: the difference is worked out wide and held to int.
+    m_sprite.Put(clampToInt(static_cast<long long>(x) - m_iAnchorX), clampToInt(static_cast<long long>(y) - m_iAnchorY),
+                 frame, scaleX, scaleY, effect, alpha, 0);
 }
 
 const uint8_t* cANMQ::queryFrame(int action, int direction, int step) {

@@ -91,7 +91,8 @@ public:
     // The action at index, or null outside the table.
     const cANM_ACTION* action(int index) const;
     // Frame number shown for (action, direction, step) with the given layout, and the mirror
-    // flag; -1 when any of them is outside the animation.
+    // flag; -1 for an action or step outside the animation, a negative direction, or a row
+    // the direction table gives that the action does not store.
     int frameFor(int action, int direction, int step, int layout, int* mirror) const;
 
     int32_t m_iActionCount = 0;

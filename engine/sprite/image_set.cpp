@@ -17,12 +17,12 @@ using namespace sprite_io;
 
 namespace {
 
-// Every image record fits between its offset and the next one.
+// Every image record fits between its offset and the next one (image sets store them in order).
 bool checkImages(const int32_t* offsets, int count, int unit, const uint8_t* data, size_t bytes) {
     const size_t pixel = unit;
     for (int i = 0; i < count; ++i) {
         const size_t from = static_cast<size_t>(offsets[i]) * unit, to = static_cast<size_t>(offsets[i + 1]) * unit;
-        if (to > bytes || to - from < 4) return false;
+        if (to > bytes || from > to || to - from < 4) return false;
         const size_t w = readU16LE(data + from), h = readU16LE(data + from + 2);
         if (w * h * pixel > to - from - 4) return false;
     }
@@ -130,7 +130,7 @@ const uint8_t* cSMI::readImage(int n) {
     if (!m_pFile || !m_pOffset || n < 0 || n >= m_iCount) return nullptr;
     const int unit = m_iBpp == 8 ? 1 : 2;
     const size_t from = static_cast<size_t>(m_pOffset[n]) * unit, to = static_cast<size_t>(m_pOffset[n + 1]) * unit;
-    if (to > m_dataBytes || to - from < 4 || !growFrameTemp(to - from)) return nullptr;
+    if (to > m_dataBytes || from > to || to - from < 4 || !growFrameTemp(to - from)) return nullptr;
     if (!m_pFile->Seek(m_dataPos + static_cast<long>(from), 0) || !m_pFile->Read(s_frameTemp, to - from, 1))
         return nullptr;
     const size_t w = readU16LE(s_frameTemp), h = readU16LE(s_frameTemp + 2);

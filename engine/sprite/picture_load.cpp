@@ -28,7 +28,9 @@ int matchPictureSignature(const void* header, const char* signature) {
 int skipLayerBlock(cFILE* file, int count) {
     if (count < 0) return 0;
     uint8_t last[4];
-    if (sprite_io::remaining(file) < 4L * (count + 1) || !file->Skip(4L * count) || !file->Read(last, 4, 1)) {
+    const uint64_t table = (static_cast<uint64_t>(count) + 1) * 4;
+    if (static_cast<uint64_t>(sprite_io::remaining(file)) < table || !file->Skip(static_cast<long>(table - 4)) ||
+        !file->Read(last, 4, 1)) {
         noteDamagedPicture();
         return 0;
     }
@@ -66,9 +68,8 @@ void boundsOfFrames(const int32_t* offsets, const uint8_t* data, size_t bytes, i
     long long a = 0, b = 0;
     long long minX = 65535, maxX = -65535, minY = 65535, maxY = -65535;
     for (int i = 0; i < count; ++i) {
-        const size_t from = static_cast<size_t>(offsets[i]) * unit, to = static_cast<size_t>(offsets[i + 1]) * unit;
-        if (to > bytes || to - from < 8) continue;
-        const uint8_t* f = data + from;
+        const uint8_t* f = frameAtOffset(data, bytes, static_cast<size_t>(offsets[i]) * unit);
+        if (!f) continue;
         const long long w = signedWords ? readI16LE(f) : readU16LE(f);
         const long long h = signedWords ? readI16LE(f + 2) : readU16LE(f + 2);
         const long long ox = signedWords ? readI16LE(f + 4) : readU16LE(f + 4);

@@ -75,19 +75,30 @@ size_t checkAlphaFrame(const uint8_t* p, size_t size) {
 
 }  // namespace
 
-size_t checkFrame(FrameLayout layout, const uint8_t* p, size_t size) {
+size_t checkFrame(FrameLayout layout, const uint8_t* p, size_t size, bool* truncated) {
+    if (truncated) *truncated = false;
+    if (isEmptyFrame(p, size)) return EMPTY_FRAME;
     if (size < RLE_FRAME_HEADER_SIZE) {
-        if (size == 0) return EMPTY_FRAME;
-        if (size >= 4 && (readU16LE(p) == 0 || readU16LE(p + 2) == 0)) return EMPTY_FRAME;
+        if (truncated) *truncated = true;
         return 0;
     }
     switch (layout) {
-    case FrameLayout::Rle16: return validateRleFrame16(p, size);
-    case FrameLayout::Rle8: return validateRleFrame8(p, size);
-    case FrameLayout::Mask: return validateMaskFrame(p, size);
+    case FrameLayout::Rle16: return validateRleFrame16(p, size, truncated);
+    case FrameLayout::Rle8: return validateRleFrame8(p, size, truncated);
+    case FrameLayout::Mask: return validateMaskFrame(p, size, truncated);
     case FrameLayout::Alpha: return checkAlphaFrame(p, size);
     }
     return 0;
+}
+
+bool isEmptyFrame(const uint8_t* p, size_t size) {
+    return size == 0 || (size >= 4 && (readU16LE(p) == 0 || readU16LE(p + 2) == 0));
+}
+
+const uint8_t* frameAtOffset(const uint8_t* data, size_t bytes, size_t from) {
+    if (!data || from > bytes || bytes - from < RLE_FRAME_HEADER_SIZE || isEmptyFrame(data + from, bytes - from))
+        return nullptr;
+    return data + from;
 }
 
 namespace sprite_io {
@@ -118,14 +129,12 @@ int32_t* readOffsetTable(cFILE* file, int count, int unit, cMCU* arena, size_t* 
         noteDamagedPicture();
         return nullptr;
     }
-    uint32_t prev = 0;
+    // Entries need not increase: each is where its frame starts, and frames are measured by
+    // their own runs (checkFrames), so several numbers may share one stored frame.
     bool ok = true;
-    for (size_t i = 0; i < entries && ok; ++i) {
-        const uint32_t v = readU32LE(raw + 4 * i);
-        if (v > 0x7FFFFFFFu / static_cast<uint32_t>(unit) || (i > 0 && v < prev)) ok = false;
-        prev = v;
-    }
-    const uint64_t bytes = uint64_t{prev} * static_cast<uint64_t>(unit);
+    for (size_t i = 0; i < entries && ok; ++i)
+        if (readU32LE(raw + 4 * i) > 0x7FFFFFFFu / static_cast<uint32_t>(unit)) ok = false;
+    const uint64_t bytes = uint64_t{readU32LE(raw + 4 * (entries - 1))} * static_cast<uint64_t>(unit);
     if (!ok || bytes > static_cast<uint64_t>(remaining(file))) {
         std::free(raw);
         noteDamagedPicture();
@@ -142,8 +151,8 @@ int32_t* readOffsetTable(cFILE* file, int count, int unit, cMCU* arena, size_t* 
 bool checkFrames(const int32_t* offsets, int count, int unit, const uint8_t* data, size_t bytes,
                  FrameLayout layout) {
     for (int i = 0; i < count; ++i) {
-        const size_t from = static_cast<size_t>(offsets[i]) * unit, to = static_cast<size_t>(offsets[i + 1]) * unit;
-        if (to > bytes || from > to || checkFrame(layout, data + from, to - from) == 0) {
+        const size_t from = static_cast<size_t>(offsets[i]) * unit;
+        if (from > bytes || checkFrame(layout, data + from, bytes - from) == 0) {
             noteDamagedPicture();
             return false;
         }
@@ -200,7 +209,8 @@ int cSPRITE::Load(const char* path, int ownsPalette, cNUX* archive, cMCU* arena)
     }
     const bool v2 = matchPictureSignature(h, kSpriteSignatureV2);
     setHeader(readU16LE(h + 56), (h[54] == 16 || h[54] == 1) ? 0 : 44, h[60] != 0, h[59] != 0, h[52] & 1);
-    m_bOwnPalette = ownsPalette ? 1 : 0;
+    // Palette ownership is taken by the body reader once the old contents are released: the
+    // old palette is freed under the old ownership.
     m_storedFileSize = readU32LE(h);
     beginPictureLoad();
     const int ok = Load(f, ownsPalette, arena);
@@ -251,9 +261,15 @@ int cSPRITE::readBody(cFILE* file, int ownsPalette, cMCU* arena) {
     m_dataBytes = bytes;
     if (bytes && !file->Read(data, bytes, 1)) return noteDamagedPicture(), 0;
     if (!checkFrames(m_pOffset, n, unit, data, bytes, wide ? FrameLayout::Rle16 : FrameLayout::Rle8)) return 0;
-    if (wide && s_pixelFormat != PIXFMT_RGB555)
-        for (int i = 0; i < n; ++i)
-            if (const uint8_t* fr = frameData(i)) CONVERTSPRITE(const_cast<uint8_t*>(fr));
+    if (wide && s_pixelFormat != PIXFMT_RGB555) {
+        // A stored frame that several numbers share is converted once.
+        std::vector<int32_t> starts(m_pOffset, m_pOffset + n);
+        std::sort(starts.begin(), starts.end());
+        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+        for (const int32_t start : starts)
+            if (const uint8_t* fr = frameAtOffset(data, bytes, static_cast<size_t>(start) * unit))
+                CONVERTSPRITE(const_cast<uint8_t*>(fr));
+    }
 
     if (m_bAlphaFlag) {
         const long tablePos = file->Tell();
@@ -261,7 +277,7 @@ int cSPRITE::readBody(cFILE* file, int ownsPalette, cMCU* arena) {
                               ? static_cast<long>(m_storedFileSize - static_cast<uint32_t>(tablePos))
                               : 0;
         bool present = false;
-        if (remaining(file) >= static_cast<long>(4 * (n + 1))) {
+        if (static_cast<size_t>(remaining(file)) >= 4 * (static_cast<size_t>(n) + 1)) {
             std::vector<uint8_t> raw(4 * (static_cast<size_t>(n) + 1));
             if (file->Read(raw.data(), raw.size(), 1)) {
                 const uint64_t last = readU32LE(raw.data() + 4 * n) * uint64_t(unit);
@@ -283,10 +299,12 @@ int cSPRITE::readBody(cFILE* file, int ownsPalette, cMCU* arena) {
     }
 
     if (m_bShadow) {
-        if (remaining(file) < static_cast<long>(4 * (n + 1))) return noteDamagedPicture(), 0;
+        if (static_cast<size_t>(remaining(file)) < 4 * (static_cast<size_t>(n) + 1)) return noteDamagedPicture(), 0;
         const long tablePos = file->Tell();
         uint8_t lastRaw[4];
-        if (!file->Seek(tablePos + 4L * n, 0) || !file->Read(lastRaw, 4, 1) || !file->Seek(tablePos, 0)) return 0;
+        if (!file->Seek(tablePos + 4 * static_cast<long>(n), 0) || !file->Read(lastRaw, 4, 1) ||
+            !file->Seek(tablePos, 0))
+            return 0;
         const int32_t last = readI32LE(lastRaw);
         if (last <= 0) {
             if (last < 0) writeLog("cSPRITE::Load - m_pShadowOffset[m_iCount]<0");
@@ -296,7 +314,7 @@ int cSPRITE::readBody(cFILE* file, int ownsPalette, cMCU* arena) {
             std::memset(m_pShadowOffset, 0, 4 * (static_cast<size_t>(n) + 1));
             std::memset(m_pShadowData, 0, 10);
             m_shadowBytes = 10;
-            if (!file->Skip(4L * (n + 1))) return 0;
+            if (!file->Skip(4 * (static_cast<long>(n) + 1))) return 0;
         } else {
             size_t shadowBytes = 0;
             m_pShadowOffset = readOffsetTable(file, n, 1, arena, &shadowBytes);
@@ -365,11 +383,8 @@ void cSPRITE::Clear() {
 
 namespace {
 const uint8_t* frameIn(const int32_t* offsets, const uint8_t* data, size_t bytes, int count, int frame, int unit) {
-    if (!offsets || !data || frame < 0 || frame >= count) return nullptr;
-    const size_t from = static_cast<size_t>(offsets[frame]) * unit;
-    const size_t to = static_cast<size_t>(offsets[frame + 1]) * unit;
-    if (to > bytes || to - from < RLE_FRAME_HEADER_SIZE) return nullptr;
-    return data + from;
+    if (!offsets || frame < 0 || frame >= count) return nullptr;
+    return frameAtOffset(data, bytes, static_cast<size_t>(offsets[frame]) * unit);
 }
 }  // namespace
 
@@ -614,6 +629,8 @@ int cSPRITEQ::Load(cFILE* file, int ownsPalette, cMCU* arena) {
 
 int cSPRITEQ::readIndex(cFILE* file, int ownsPalette, cMCU* arena) {
     Release();
+    m_frameSizes.clear();
+    m_shadowSizes.clear();
     m_pFile = file;
     m_bArena = arena ? 1 : 0;
     m_bOwnPalette = ownsPalette ? 1 : 0;
@@ -665,22 +682,35 @@ int cSPRITEQ::readIndex(cFILE* file, int ownsPalette, cMCU* arena) {
 }
 
 const uint8_t* cSPRITEQ::readFrame(long blockPos, const int32_t* offsets, int frame, int unit, size_t blockBytes,
-                                   FrameLayout layout) {
+                                   FrameLayout layout, std::vector<uint32_t>& sizes) {
     if (!m_pFile || !offsets || frame < 0 || frame >= m_iCount) return nullptr;
     const size_t from = static_cast<size_t>(offsets[frame]) * unit;
-    const size_t to = static_cast<size_t>(offsets[frame + 1]) * unit;
-    if (to > blockBytes || to - from < RLE_FRAME_HEADER_SIZE) return nullptr;
-    if (!growFrameTemp(to - from)) return nullptr;
-    if (!m_pFile->Seek(blockPos + static_cast<long>(from), 0) || !m_pFile->Read(s_frameTemp, to - from, 1))
-        return nullptr;
-    const size_t used = checkFrame(layout, s_frameTemp, to - from);
-    if (used == 0 || used == EMPTY_FRAME) return nullptr;
-    return s_frameTemp;
+    if (from >= blockBytes) return nullptr;  // nothing stored there (or outside the block)
+    const size_t left = blockBytes - from;
+    // A frame's size is found by reading its runs, with reads that grow until they hold it;
+    // it is kept so that the next draw reads exactly the frame.
+    if (sizes.size() != static_cast<size_t>(m_iCount)) sizes.assign(static_cast<size_t>(m_iCount), 0);
+    size_t want = sizes[frame] ? sizes[frame] : std::min<size_t>(left, 4096);
+    for (;;) {
+        if (!growFrameTemp(want)) return nullptr;
+        if (!m_pFile->Seek(blockPos + static_cast<long>(from), 0) || !m_pFile->Read(s_frameTemp, want, 1))
+            return nullptr;
+        bool truncated = false;
+        const size_t used = checkFrame(layout, s_frameTemp, want, &truncated);
+        if (used == EMPTY_FRAME) return nullptr;
+        if (used != 0) {
+            sizes[frame] = static_cast<uint32_t>(used);
+            return s_frameTemp;
+        }
+        if (!truncated || want >= left) return nullptr;
+        want = left / 2 < want ? left : want * 2;
+    }
 }
 
 const RleFrame16* cSPRITEQ::ReadFrame16(int frame) {
     if (m_iKind != 0) return nullptr;
-    uint8_t* f = const_cast<uint8_t*>(readFrame(m_dataPos, m_pOffset, frame, 2, m_dataBytes, FrameLayout::Rle16));
+    uint8_t* f = const_cast<uint8_t*>(
+        readFrame(m_dataPos, m_pOffset, frame, 2, m_dataBytes, FrameLayout::Rle16, m_frameSizes));
     if (f && s_pixelFormat != PIXFMT_RGB555) CONVERTSPRITE(f);
     return reinterpret_cast<const RleFrame16*>(f);
 }
@@ -688,12 +718,15 @@ const RleFrame16* cSPRITEQ::ReadFrame16(int frame) {
 const RleFrame8* cSPRITEQ::ReadFrame8(int frame) {
     if (m_iKind != 44) return nullptr;
     return reinterpret_cast<const RleFrame8*>(
-        readFrame(m_dataPos, m_pOffset, frame, 1, m_dataBytes, FrameLayout::Rle8));
+        readFrame(m_dataPos, m_pOffset, frame, 1, m_dataBytes, FrameLayout::Rle8, m_frameSizes));
 }
 
 const MaskFrame* cSPRITEQ::ReadShadowFrame(int frame) {
+    // A shadow frame whose offset equals the next one is empty here.
+    if (m_pShadowOffset && frame >= 0 && frame < m_iCount && m_pShadowOffset[frame] == m_pShadowOffset[frame + 1])
+        return nullptr;
     return reinterpret_cast<const MaskFrame*>(
-        readFrame(m_shadowPos, m_pShadowOffset, frame, 1, m_shadowBytes, FrameLayout::Mask));
+        readFrame(m_shadowPos, m_pShadowOffset, frame, 1, m_shadowBytes, FrameLayout::Mask, m_shadowSizes));
 }
 
 int cSPRITEQ::Put(int x, int y, int frame, int scaleX, int scaleY, int effect, int alpha, int flip) {

@@ -9,6 +9,7 @@
 // offsets or sizes do not fit its data is refused as a damaged header.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/rle_frame.h"
 
@@ -30,11 +31,15 @@ struct FrameRect {
 // Where the blocks of one frame layer are, for checking frames before they are used.
 enum class FrameLayout { Rle16, Rle8, Mask, Alpha };
 
-// Bytes frame data at p (at most size bytes) needs, or 0 when it is damaged. A frame whose
-// stated size is below its 8-byte header counts as empty when it is 0 bytes, or 4 bytes of
-// zero width or height (the form the container tools write); those return SIZE_MAX.
-size_t checkFrame(FrameLayout layout, const uint8_t* p, size_t size);
+// Bytes the frame at p needs when its block has size bytes from p on, or 0 when it does not
+// fit them. An empty frame returns EMPTY_FRAME: one that starts at the end of its block, or
+// whose width or height is 0 (then only those 4 bytes are stored, the form the container
+// tools write). With truncated given, a 0 says whether more bytes might hold the frame.
+size_t checkFrame(FrameLayout layout, const uint8_t* p, size_t size, bool* truncated = nullptr);
 constexpr size_t EMPTY_FRAME = static_cast<size_t>(-1);
+bool isEmptyFrame(const uint8_t* p, size_t size);
+// The frame starting from bytes into a checked block, or null when it is empty or outside.
+const uint8_t* frameAtOffset(const uint8_t* data, size_t bytes, size_t from);
 
 class cSPRITE {
 public:
@@ -148,22 +153,24 @@ public:
 
 private:
     int readIndex(cFILE* file, int ownsPalette, cMCU* arena);
-    // Reads frame bytes [offset, next) of a block into s_frameTemp and checks them.
+    // Reads the frame that starts at its offset in a block into s_frameTemp and checks it;
+    // sizes keeps each frame's measured size.
     const uint8_t* readFrame(long blockPos, const int32_t* offsets, int frame, int unit, size_t blockBytes,
-                             FrameLayout layout);
+                             FrameLayout layout, std::vector<uint32_t>& sizes);
+    std::vector<uint32_t> m_frameSizes, m_shadowSizes;  // 0 = not measured yet
 };
 
 // Shared loader steps of the sprite, animation and object files.
 namespace sprite_io {
 // Bytes from the read position to the end of the data.
 long remaining(cFILE* file);
-// Reads an offset table of n + 1 entries and checks it: non-decreasing, starting at 0,
-// and its block (last entry times unit bytes) no larger than the bytes left after it.
+// Reads an offset table of n + 1 entries and checks that its block (last entry times unit
+// bytes) is no larger than the bytes left after it. Entries are frame starts in any order.
 // The table comes from the arena when given, else the heap; null on failure.
 int32_t* readOffsetTable(cFILE* file, int count, int unit, cMCU* arena, size_t* blockBytes);
 // Allocation from the arena (front) or the heap; freed with freeEngineBlock.
 void* allocBlock(size_t size, cMCU* arena);
-// Every frame of a block fits the block.
+// Every frame of a block, parsed from its start, fits inside the block.
 bool checkFrames(const int32_t* offsets, int count, int unit, const uint8_t* data, size_t bytes, FrameLayout layout);
 // Opens a loose file or an archive entry; null when missing.
 cFILE* openPicture(const char* path, cNUX* archive);

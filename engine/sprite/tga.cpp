@@ -16,6 +16,26 @@
 
 TgaHeader s_tgaHeader;
 
+namespace {
+
+// One colour map entry as R, G, B: 15 and 16 bits are A RRRRR GGGGG BBBBB, 24 and 32 bits
+// B, G, R (and alpha).
+void decodeMapEntry(const uint8_t* e, size_t bytes, uint8_t* rgb) {
+    if (bytes == 2) {
+        const uint16_t v = readU16LE(e);
+        const auto widen = [](int c) { return static_cast<uint8_t>(c << 3 | c >> 2); };
+        rgb[0] = widen((v >> 10) & 31);
+        rgb[1] = widen((v >> 5) & 31);
+        rgb[2] = widen(v & 31);
+    } else {
+        rgb[0] = e[2];
+        rgb[1] = e[1];
+        rgb[2] = e[0];
+    }
+}
+
+}  // namespace
+
 cIMAGE::~cIMAGE() { releaseImages(); }
 
 void cIMAGE::releaseImages() {
@@ -74,15 +94,48 @@ int cTGA::Read(FILE* file) {
     m_iWidth = t.width;
     m_iHeight = t.height;
     const size_t w = t.width, ht = t.height;
-    // Nothing is allocated for rows the file does not hold.
-    const long here = std::ftell(file);
+    if (t.bitsPerPixel != 16 && t.bitsPerPixel != 8)
+        return writeLog("Error!! this .TGA File '%d' Bits Format", t.bitsPerPixel);
+
+    // Nothing is read or allocated for what the file does not hold.
+    const long start = std::ftell(file);
     long total = -1;
-    if (here >= 0 && std::fseek(file, 0, SEEK_END) == 0) total = std::ftell(file);
-    if (total < 0 || std::fseek(file, here, SEEK_SET) != 0) return writeLog("Error!! this .TGA File is short"), 0;
-    const size_t left = static_cast<size_t>(total - here);
-    const size_t pixelBytes = t.bitsPerPixel == 16 ? 2 : 1;
-    if ((t.bitsPerPixel == 16 || t.bitsPerPixel == 8) && w * ht * pixelBytes > left)
+    if (start >= 0 && std::fseek(file, 0, SEEK_END) == 0) total = std::ftell(file);
+    if (total < 0 || std::fseek(file, start, SEEK_SET) != 0) return writeLog("Error!! this .TGA File is short"), 0;
+    size_t left = static_cast<size_t>(total - start);
+    auto take = [&](size_t bytes) {
+        if (bytes > left) return false;
+        left -= bytes;
+        return true;
+    };
+
+    // The image ID comes first; nothing here needs it.
+    if (!take(t.idLength) || std::fseek(file, t.idLength, SEEK_CUR) != 0)
         return writeLog("Error!! this .TGA File is short"), 0;
+    // Then the colour map, whenever the map type says there is one, whatever the image's
+    // depth: colourMapLength entries, for the indices from firstEntry on.
+    uint8_t table[3 * TGA_COLOUR_TABLE_ENTRIES] = {};  // R, G, B
+    if (t.colourMapType == 1 && t.colourMapLength > 0) {
+        const size_t entryBytes = (t.colourMapEntrySize + 7u) / 8u;
+        const size_t mapBytes = static_cast<size_t>(t.colourMapLength) * entryBytes;
+        if (t.bitsPerPixel == 8) {
+            const int last = t.firstEntry + t.colourMapLength;
+            if (last > TGA_COLOUR_TABLE_ENTRIES)
+                return writeLog("Error!! this .TGA File has %d colour map entries", last), 0;
+            const uint8_t bits = t.colourMapEntrySize;
+            if (bits != 15 && bits != 16 && bits != 24 && bits != 32)
+                return writeLog("Error!! this .TGA File has %d-bit colour map entries", bits), 0;
+        }
+        if (!take(mapBytes)) return writeLog("Error!! this .TGA File is short"), 0;
+        std::vector<uint8_t> map(mapBytes);
+        if (mapBytes && std::fread(map.data(), 1, mapBytes, file) != mapBytes)
+            return writeLog("Error!! this .TGA File is short"), 0;
+        if (t.bitsPerPixel == 8)
+            for (size_t k = 0; k < t.colourMapLength; ++k) decodeMapEntry(map.data() + k * entryBytes, entryBytes,
+                                                                           table + 3 * (t.firstEntry + k));
+    }
+    const size_t pixelBytes = t.bitsPerPixel == 16 ? 2 : 1;
+    if (w * ht * pixelBytes > left) return writeLog("Error!! this .TGA File is short"), 0;
     auto readRows = [&](uint8_t* pixels, size_t pixelBytes) {
         // Rows are stored bottom-up: the first row read is the bottom row of the record.
         for (size_t row = 0; row < ht; ++row) {
@@ -104,33 +157,20 @@ int cTGA::Read(FILE* file) {
         for (size_t i = 0; i < w * ht; ++i) m_pImage16[2 + i] = readU16LE(raw.data() + 2 * i);
         return 1;
     }
-    if (t.bitsPerPixel == 8) {
-        // The colour table holds 256 B, G, R entries; a longer map would not fit it.
-        const int entries = static_cast<int>(t.colourMapLength) - static_cast<int>(t.firstEntry);
-        if (entries > TGA_COLOUR_TABLE_ENTRIES) {
-            return writeLog("Error!! this .TGA File has %d colour map entries", entries), 0;
-        }
-        uint8_t table[3 * TGA_COLOUR_TABLE_ENTRIES] = {};
-        const size_t mapBytes = entries > 0 ? static_cast<size_t>(entries) * 3 : 0;
-        if (mapBytes && std::fread(table, 1, mapBytes, file) != mapBytes)
-            return writeLog("Error!! this .TGA File is short"), 0;
-        for (int i = 0; i < TGA_COLOUR_TABLE_ENTRIES; ++i) std::swap(table[3 * i], table[3 * i + 2]);
-        m_pPalette = static_cast<uint16_t*>(std::malloc(2 * TGA_COLOUR_TABLE_ENTRIES));
-        m_pImage8 = static_cast<uint8_t*>(std::malloc(4 + w * ht));
-        if (!m_pPalette || !m_pImage8) {
-            releaseImages();
-            return 0;
-        }
-        rgbPaletteTo16(table, m_pPalette);
-        writeU16LE(m_pImage8, t.width);
-        writeU16LE(m_pImage8 + 2, t.height);
-        if (!readRows(m_pImage8 + 4, 1)) {
-            releaseImages();
-            return writeLog("Error!! this .TGA File is short"), 0;
-        }
-        return 1;
+    m_pPalette = static_cast<uint16_t*>(std::malloc(2 * TGA_COLOUR_TABLE_ENTRIES));
+    m_pImage8 = static_cast<uint8_t*>(std::malloc(4 + w * ht));
+    if (!m_pPalette || !m_pImage8) {
+        releaseImages();
+        return 0;
     }
-    return writeLog("Error!! this .TGA File '%d' Bits Format", t.bitsPerPixel);
+    rgbPaletteTo16(table, m_pPalette);
+    writeU16LE(m_pImage8, t.width);
+    writeU16LE(m_pImage8 + 2, t.height);
+    if (!readRows(m_pImage8 + 4, 1)) {
+        releaseImages();
+        return writeLog("Error!! this .TGA File is short"), 0;
+    }
+    return 1;
 }
 
 int cTGA::Save(const char* path, const uint16_t* image, int overwrite) {

@@ -1,5 +1,6 @@
 // Hostile run-length frames: runs past the row, rows past the height, counts that overflow.
 // Whatever the validators accept must draw, shadow and hit-test inside the target.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -87,8 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         if (!validateMaskFrame(frame.data(), frame.size())) return 0;
         const auto* m = reinterpret_cast<const MaskFrame*>(frame.data());
-        blitMaskFrame(x, y, 0x7C00, mirror ? BLIT_MIRRORED : 0, m, scale, scale, effect == FX_FILL ? FX_HALF : effect,
-                      level);
+        // Bit 1 of the mirror byte passes the byte itself as the mask's mirror argument: any
+        // value but 0 and 11 must leave the target as it was.
+        const int maskMirror = (data[6] & 2) ? static_cast<int8_t>(data[6]) : (mirror ? BLIT_MIRRORED : 0);
+        const std::vector<uint16_t> before(target.pixels(), target.pixels() + kW * kH);
+        blitMaskFrame(x, y, 0x7C00, maskMirror, m, scale, scale, effect == FX_FILL ? FX_HALF : effect, level);
+        if (maskMirror != 0 && maskMirror != BLIT_MIRRORED &&
+            !std::equal(before.begin(), before.end(), target.pixels()))
+            std::abort();
         blitShadowLevelScaled(x, y, m, scale, scale, level, data[5] % 64, data[6] % 64);
     }
     target.check();

@@ -113,6 +113,12 @@ TEST(SetFileExtension, ReplacesOrAppendsWithinTheBuffer) {
         {"data.v2\\file", "dat", "data.v2\\file.dat", 16},
         {"trail.", "x", "trail.x", 7},
         {"", "txt", "", 0},
+        // A double-byte character whose second byte is 0x5C is no separator, before the dot
+        // or after it; a 0x2E second byte is no dot either.
+        {"x.\x95\x5C", "txt", "x.txt", 5},
+        {"dir\\\x95\x5C.bin", "sd", "dir\\\x95\x5C.sd", 9},
+        {"\x95\x5C\x82\x2E", "sd", "\x95\x5C\x82\x2E.sd", 7},
+        {"\x95\x5C" "dir\\a.b", "c", "\x95\x5C" "dir\\a.c", 9},
     };
     for (const Case& c : cases) {
         char buf[64];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -240,6 +241,38 @@ TEST(TokenizerFields, NumbersAndNumberLists) {
     EXPECT_EQ(three[2], 3);
     EXPECT_EQ(d.GetFieldNumbers(three, &end), 0);
     EXPECT_EQ(end, 1);
+}
+
+// A cell converts as the C library's atoi converts it: blanks, tabs and the like skipped, one
+// sign taken. The cell is read exactly as GetFieldText reads it: same position, same end flag.
+TEST(TokenizerFields, CellNumbersReadAsAtoi) {
+    const std::vector<std::string> cells = {" 7",  "+7",    "\t7", " -12", "\v\f 9", "  +0012x", "-", "+",
+                                            "+-3", "- 3",   "12abc", "\"  5\"", "x7", "\t\t-0", " \x83\x65"};
+    std::string text;
+    for (const std::string& c : cells) text += c + ",";
+    CDecoder numbers, texts;
+    numbers.UploadText(text.c_str(), nullptr);
+    texts.UploadText(text.c_str(), nullptr);
+    for (const std::string& c : cells) {
+        SCOPED_TRACE("cell [" + c + "]");
+        int endNumber = 0, endText = 0;
+        const int32_t v = numbers.GetFieldNumber(&endNumber);
+        const char* field = texts.GetFieldText(&endText);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(v, std::atoi(field));
+        EXPECT_EQ(numbers.position(), texts.position());
+        EXPECT_EQ(endNumber, 0);
+    }
+    const std::pair<const char*, int32_t> table[] = {{" 7", 7}, {"+7", 7}, {"\t7", 7}, {" -12", -12}};
+    for (const auto& [cell, want] : table) {
+        CDecoder d;
+        d.UploadText(cell, nullptr);
+        int end = 0;
+        EXPECT_EQ(d.GetFieldNumber(&end), want) << cell;
+        EXPECT_EQ(end, 0);
+        EXPECT_EQ(d.GetFieldNumber(&end), 0);
+        EXPECT_EQ(end, 1);
+    }
 }
 
 TEST(TokenizerKeywords, TableThenSentinelsThenUnknown) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "engine/render/blit_tables.h"
@@ -197,6 +198,30 @@ TEST(SpriteGeometry, ScaleAndMirrorPickTheMember) {
         EXPECT_EQ(s_blitState.mirrorOffset, c.mirrorOffset) << c.sx << "x" << c.sy;
         EXPECT_GT(s_blitState.scaleX, 0);
     }
+}
+
+// A mask frame's mirror argument is 0 or 11; any other value draws nothing, scaled or not,
+// also with a negative scale.
+TEST(SpriteGeometry, MaskMirrorArgumentOtherThanZeroOrElevenDrawsNothing) {
+    const FrameBytes mask = testkit::buildMaskFrame(3, 2, 1, 0, {1, 1, 0, 1, 0, 0});
+    const std::string plain[2] = {"...##...", "...#...."};     // column c at x - 1 + c
+    const std::string mirrored[2] = {"....##..", ".....#.."};  // column c at x + 1 - c
+    for (const int mirror : {0, BLIT_MIRRORED, 5, 1, -11, 22})
+        for (const int scaleX : {100, -100, 150}) {
+            SCOPED_TRACE("mirror " + std::to_string(mirror) + " scale " + std::to_string(scaleX));
+            Canvas canvas(8, 2, PIXFMT_RGB555);
+            blitMaskFrame(4, 0, 0x7FFF, mirror, testkit::asMaskFrame(mask), scaleX, 100, FX_OPAQUE, 32);
+            if (mirror != 0 && mirror != BLIT_MIRRORED) {
+                EXPECT_EQ(canvas.row(0) + canvas.row(1), "................");
+            } else if (scaleX == 100 || scaleX == -100) {
+                const bool flipped = (mirror == BLIT_MIRRORED) != (scaleX < 0);
+                EXPECT_EQ(canvas.row(0), flipped ? mirrored[0] : plain[0]);
+                EXPECT_EQ(canvas.row(1), flipped ? mirrored[1] : plain[1]);
+            } else {
+                EXPECT_NE(canvas.row(0), "........");
+            }
+            EXPECT_TRUE(canvas.guardIntact());
+        }
 }
 
 TEST(SpriteGeometry, HalfScaleDropsEveryOtherColumnAndSmoothsEightBitRuns) {

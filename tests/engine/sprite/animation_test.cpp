@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/byte_order.h"
 #include "engine/core/nux.h"
 #include "engine/render/sprite_blit.h"
@@ -201,6 +203,89 @@ TEST_F(AnimationTest, PutActionDrawsTheLinkedActionAtItsOwnStep) {
     EXPECT_EQ(anm.GetFrameRect(2, 0, 0, &r, 100), 0);  // no steps
 }
 
+// Action 0 (kind 4, eight rows) links to action 1 (kind 0: one row for every direction);
+// action 2 (kind 3, four rows) and action 3 (kind 5, only three of its sixteen rows stored).
+testkit::AnimationSpec linkedSpec(bool wide, int layout) {
+    testkit::AnimationSpec desc;
+    desc.body = bodyOf(animationPics(wide), wide, true, false, 2);
+    desc.mirrorLayout = layout;
+    desc.block.anchorX = 2;
+    desc.block.anchorY = 3;
+    testkit::ActionSpec a0 = grid(4, 8, 1, 0);
+    a0.linked = 1;
+    desc.actions = {a0, grid(0, 1, 2, 9), grid(3, 4, 1, 4), grid(5, 3, 1, 8)};
+    return desc;
+}
+
+class LinkedActions : public PictureTest, public ::testing::WithParamInterface<std::tuple<bool, int>> {};
+
+TEST_P(LinkedActions, OneDirectionKindsDrawForEveryDirection) {
+    const auto [wide, layout] = GetParam();
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("a.sad"), testkit::buildAnimationFile(linkedSpec(wide, layout)));
+    cANM anm;
+    ASSERT_EQ(anm.Load(dir.file("a.sad").c_str(), 1), 1);
+    cANMQ q;
+    ASSERT_EQ(q.Load(dir.file("a.sad").c_str(), 1), 1);
+    const auto pics = animationPics(wide);
+    const std::vector<uint16_t> pal = palette555();
+    const std::vector<uint16_t>* palette = wide ? nullptr : &pal;
+    for (int direction = 0; direction < 8; ++direction)
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE("direction " + std::to_string(direction) + " step " + std::to_string(step));
+            const bool mirrored = layout == 1 && direction >= 5;
+            const int row = mirrored ? 8 - direction : direction;
+            const int linkedFrame = 9 + step % 2;
+            // The main frame, then the linked one over it at the same point.
+            rendertest::Canvas want(48, 40, PIXFMT_RGB555);
+            if (step == 0) {
+                anm.m_sprite.Put(22, 17, row, 100, 100, FX_OPAQUE, 32, mirrored ? BLIT_MIRRORED : 0);
+                anm.m_sprite.Put(22, 17, linkedFrame, 100, 100, FX_OPAQUE, 32, 0);
+            }
+            const std::vector<uint16_t> expected = want.snapshot();
+            rendertest::Canvas c(48, 40, PIXFMT_RGB555);
+            anm.PutAction(24, 20, 0, direction, step, 100, 100);
+            EXPECT_EQ(c.snapshot(), expected);
+            rendertest::Canvas cq(48, 40, PIXFMT_RGB555);
+            q.PutAction(24, 20, 0, direction, step, 100, 100);
+            if (step == 0) {
+                rendertest::Canvas wq(48, 40, PIXFMT_RGB555);
+                anm.m_sprite.Put(22, 17, row, 100, 100, FX_OPAQUE, 32, 0);  // no mirror frame by frame
+                anm.m_sprite.Put(22, 17, linkedFrame, 100, 100, FX_OPAQUE, 32, 0);
+                EXPECT_EQ(cq.snapshot(), wq.snapshot());
+            } else {
+                EXPECT_EQ(countNonZero(cq), 0);  // step past action 0's one step
+            }
+            // The one-direction action on its own, at any direction.
+            if (step < 2) {
+                rendertest::Canvas k(48, 40, PIXFMT_RGB555);
+                anm.Put(24, 20, 1, direction, step, 100, 100, FX_OPAQUE, 32);
+                expectDrawn(k, pics[9 + step], 22, 17, false, palette);
+                EXPECT_EQ(anm.getFrameWidth(1, direction, step), pics[9 + step].w);
+                EXPECT_EQ(q.getFrameHeight(1, direction, step), pics[9 + step].h);
+            }
+        }
+    // Kind 3 covers directions 0..3; beyond them the table gives row 0.
+    for (const int direction : {4, 6, 63, 200}) {
+        rendertest::Canvas c(48, 40, PIXFMT_RGB555);
+        anm.Put(24, 20, 2, direction, 0, 100, 100, FX_OPAQUE, 32);
+        expectDrawn(c, pics[4], 22, 17, false, palette);
+    }
+    // Kind 5 asks for rows its three stored rows do not hold: nothing is drawn.
+    rendertest::Canvas none(48, 40, PIXFMT_RGB555);
+    for (const int direction : {3, 6, 8, 10}) {
+        anm.Put(24, 20, 3, direction, 0, 100, 100, FX_OPAQUE, 32);
+        anm.PutAction(24, 20, 3, direction, 0, 100, 100);
+        anm.PutShadow(24, 20, 3, direction, 0, 100, 100, 8);
+        q.Put(24, 20, 3, direction, 0, 100, 100, FX_OPAQUE, 32);
+        EXPECT_EQ(anm.getFrameWidth(3, direction, 0), 0);
+    }
+    anm.Put(24, 20, 1, -1, 0, 100, 100, FX_OPAQUE, 32);  // negative directions stay refused
+    EXPECT_EQ(countNonZero(none), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DepthsAndLayouts, LinkedActions, ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)));
+
 TEST_F(AnimationTest, DisplayMeasureWithoutALinkIsTheSpriteValuePlusAnchorY) {
     testkit::TempDir dir;
     const testkit::AnimationSpec desc = animationSpec(true, 2);
@@ -303,6 +388,53 @@ TEST_F(AnimationTest, FramesAndRowsOutsideTheSetDrawNothing) {
     EXPECT_EQ(anm.getFrameWidth(1, 0, 0), 0);
     EXPECT_EQ(countNonZero(c), 0);
     EXPECT_TRUE(c.guardIntact());
+}
+
+// Drawing a frame by number subtracts the file's anchor from the position: anchors at the
+// ends of int must neither overflow nor draw, from a plain file or a container.
+TEST_F(AnimationTest, FrameByNumberWithAnchorsAtTheEndsOfInt) {
+    testkit::TempDir dir;
+    for (const bool container : {false, true})
+        for (const int32_t anchor : {INT32_MIN, INT32_MAX}) {
+            SCOPED_TRACE(std::to_string(anchor) + (container ? " container" : " plain"));
+            testkit::AnimationSpec desc = animationSpec(true, 2);
+            desc.block.anchorX = anchor;
+            desc.block.anchorY = anchor;
+            testkit::writeFile(dir.file("a.sad"),
+                               container ? testkit::buildContainerFile(desc) : testkit::buildAnimationFile(desc));
+            cANMQ q;
+            ASSERT_EQ(q.Load(dir.file("a.sad").c_str(), 1), 1);
+            rendertest::Canvas c(32, 32, PIXFMT_RGB555);
+            for (const int at : {-5, 0, 16}) q.PutFrame(at, at, 0, 100, 100, FX_OPAQUE, 32);
+            EXPECT_EQ(countNonZero(c), 0);
+            EXPECT_TRUE(c.guardIntact());
+        }
+}
+
+// Step and direction counts whose size sum wraps 64 bits to a few bytes: the action is
+// refused as damaged before anything is allocated for it.
+TEST_F(AnimationTest, ActionCountsWhoseSizeWrapsAreRefused) {
+    testkit::AnimationSpec desc;
+    desc.body.bitsPerPixel = 16;
+    testkit::ActionSpec a;
+    a.steps = 1287831049;
+    a.directions = 2046269310;
+    a.perDirection = {0};
+    a.offsets = {0};
+    a.headOnly = true;
+    desc.actions = {a};
+    Bytes file = testkit::buildAnimationFile(desc);
+    file.insert(file.end(), 3, 0);  // the 3 bytes the wrapped sum asks for
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("wrap.sad"), file);
+    const BoxWatch boxes;
+    cANM anm;
+    EXPECT_EQ(anm.Load(dir.file("wrap.sad").c_str(), 1), 0);
+    EXPECT_EQ(boxes.added(), 1);
+    EXPECT_NE(boxes.lastText().find("Error in cANM::Load - header not match!!"), std::string::npos);
+    cANMQ q;
+    EXPECT_EQ(q.Load(dir.file("wrap.sad").c_str(), 1), 0);
+    EXPECT_EQ(boxes.added(), 2);
 }
 
 TEST_F(AnimationTest, MissingFileIsLoggedAndWrongSignatureBoxed) {

@@ -132,6 +132,51 @@ TEST_F(BmpTgaTest, TgaReadsBottomUpRowsAndColourMaps) {
     EXPECT_EQ(to16.m_pImage16[2 + 1], s_packPixel(0x80, 55, 200));
 }
 
+// An image ID and colour maps of every entry size, read where the format puts them: the ID
+// and the map come before the pixels (a map is there even in a true-colour file), and map
+// entry k stands for index firstEntry + k.
+TEST_F(BmpTgaTest, TgaSkipsTheImageIdAndReadsEveryColourMapEntrySize) {
+    testkit::TempDir dir;
+    const std::vector<uint16_t> px = {0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x4210, 0x0421};
+    std::vector<uint8_t> map;  // B, G, R; multiples of 8 survive every entry size
+    for (int k = 0; k < 12; ++k) {
+        map.push_back(static_cast<uint8_t>(8 * k));
+        map.push_back(static_cast<uint8_t>(248 - 8 * k));
+        map.push_back(static_cast<uint8_t>(8 * (k % 5)));
+    }
+    struct Case {
+        std::string name;
+        testkit::TgaOptions options;
+        bool wide;
+    };
+    const Case cases[] = {
+        {"16-bit, ID", {"minimap of the field", 24, 0}, true},
+        {"16-bit, unused 16-bit map", {"", 16, 0}, true},
+        {"16-bit, ID and unused 32-bit map", {"x", 32, 3}, true},
+        {"8-bit, 15-bit map", {"", 15, 0}, false},
+        {"8-bit, 16-bit map and ID", {"id", 16, 0}, false},
+        {"8-bit, 24-bit map from entry 10", {"", 24, 10}, false},
+        {"8-bit, 32-bit map and ID", {std::string(255, 'i'), 32, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> indices = {0, 3, 5, 11, 7, 1};
+        std::vector<uint8_t> shifted = indices;
+        for (uint8_t& i : shifted) i = static_cast<uint8_t>(i + c.options.firstEntry);
+        testkit::writeFile(dir.file("t.tga"), c.wide ? testkit::buildTga16(3, 2, px, c.options, map)
+                                                    : testkit::buildTga8(3, 2, shifted, map, c.options));
+        cTGA tga;
+        ASSERT_EQ(tga.Load(dir.file("t.tga").c_str(), 1), 1);
+        ASSERT_NE(tga.m_pImage16, nullptr);
+        EXPECT_EQ(tga.m_pImage16[0], 3);
+        EXPECT_EQ(tga.m_pImage16[1], 2);
+        for (int i = 0; i < 6; ++i) {
+            const uint8_t* e = map.data() + 3 * indices[i];
+            EXPECT_EQ(tga.m_pImage16[2 + i], c.wide ? px[i] : s_packPixel(e[2], e[1], e[0])) << i;
+        }
+    }
+}
+
 TEST_F(BmpTgaTest, TgaRefusesWhatItCannotRead) {
     testkit::TempDir dir;
     struct Case {
@@ -201,7 +246,18 @@ TEST_F(BmpTgaTest, TgaSaveAndImageMagickAgree) {
     testkit::writeFile(dir.file("src.ppm"), ppm);
     run(convert + " '" + dir.file("src.ppm") + "' -compress none -depth 5 '" + dir.file("im16.tga") + "'");
     run(convert + " '" + dir.file("src.ppm") + "' -compress none -type Palette '" + dir.file("im8.tga") + "'");
-    for (const char* name : {"im16.tga", "im8.tga"}) {
+    // With a comment ImageMagick writes an image ID; at depth 5 its colour map has 16-bit entries.
+    run(convert + " '" + dir.file("src.ppm") + "' -compress none -depth 5 -set comment 'field map' '" +
+        dir.file("im16id.tga") + "'");
+    run(convert + " '" + dir.file("src.ppm") + "' -compress none -type Palette -set comment 'field map' '" +
+        dir.file("im8id.tga") + "'");
+    run(convert + " '" + dir.file("src.ppm") + "' -compress none -type Palette -depth 5 '" + dir.file("im8d5.tga") +
+        "'");
+    const Bytes withId = testkit::readFile(dir.file("im8id.tga"));
+    ASSERT_GT(withId.size(), 18u);
+    EXPECT_GT(withId[0], 0);  // the ID is there
+    EXPECT_EQ(testkit::readFile(dir.file("im8d5.tga")).at(7), 16);  // 16-bit map entries
+    for (const char* name : {"im16.tga", "im8.tga", "im16id.tga", "im8id.tga", "im8d5.tga"}) {
         SCOPED_TRACE(name);
         cTGA im;
         ASSERT_EQ(im.Load(dir.file(name).c_str(), 1), 1);

@@ -89,6 +89,11 @@ TEST_F(ImageSetTest, HostileSetsAreRefused) {
         writeU16LE(f.data() + 64 + 4 + 12, 200);  // image 0 wider than its record
         bad.push_back({"width", f});
     }
+    {
+        Bytes f = good;
+        writeU32LE(f.data() + 68, 10);  // image 0 would end before it starts: records are stored in order
+        bad.push_back({"backwards", f});
+    }
     testkit::TempDir dir;
     for (const auto& [name, bytes] : bad) {
         SCOPED_TRACE(name);

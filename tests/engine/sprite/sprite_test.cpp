@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
+
 #include "engine/core/byte_order.h"
 #include "engine/core/file.h"
 #include "engine/core/mcu.h"
 #include "engine/core/nux.h"
 #include "engine/render/sprite_blit.h"
+#include "engine/sprite/animation.h"
 #include "testkit/nux_writer.h"
 #include "testkit/temp_dir.h"
 #include "tests/engine/sprite/picture_fixtures.h"
@@ -222,6 +229,26 @@ TEST_F(SpriteTest, ArenaBlocksAreNotFreedByTheSet) {
     EXPECT_GT(arena.getUsedSize(), 0u);
 }
 
+// Reloading an 8-bit set that owned its palette, now without owning one, frees the old
+// palette under the old ownership (a leak otherwise, which the leak checker reports).
+TEST_F(SpriteTest, ReloadWithoutPaletteOwnershipFreesTheOwnedPalette) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("p.sd"), testkit::buildSpriteFile(bodyOf(kPics8, false)));
+    {
+        cSPRITE set;
+        ASSERT_EQ(set.Load(dir.file("p.sd").c_str(), 1), 1);
+        ASSERT_NE(set.m_pOwnPalette, nullptr);
+        ASSERT_EQ(set.Load(dir.file("p.sd").c_str(), 0), 1);
+        EXPECT_EQ(set.m_pOwnPalette, nullptr);
+        EXPECT_EQ(set.m_bOwnPalette, 0);
+    }
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+#endif
+}
+
 TEST_F(SpriteTest, MissingFileAndWrongSignatureShowTheirBoxes) {
     testkit::TempDir dir;
     const BoxWatch boxes;
@@ -241,6 +268,131 @@ TEST_F(SpriteTest, MissingFileAndWrongSignatureShowTheirBoxes) {
     EXPECT_EQ(q.Load(dir.file("sig.sd").c_str(), 1), 0);
     EXPECT_NE(boxes.lastText().find("file header not match"), std::string::npos) << boxes.lastText();
 }
+
+// Frame i starts at offset[i] and is measured by its own runs: three numbers over two stored
+// frames (frame 2 at offset[0]), stored in either order, in every layer, whole and frame by
+// frame, and inside animations.
+class SharedFrames : public PictureTest, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+TEST_P(SharedFrames, NumbersShareStoredFramesInAnyOrder) {
+    const auto [wide, reversed] = GetParam();
+    const std::vector<FramePic> stored = wide ? std::vector<FramePic>{kPics16[0], kPics16[1]}
+                                              : std::vector<FramePic>{kPics8[0], kPics8[1]};
+    testkit::SpriteBody body = bodyOf(stored, wide, true, true);
+    body.frameIndex = {0, 1, 0};
+    if (reversed) body.storageOrder = {1, 0};
+    const Bytes file = testkit::buildSpriteFile(body);
+    const size_t table = wide ? 64 : 64 + 512;
+    EXPECT_EQ(readU32LE(file.data() + table + 8), readU32LE(file.data() + table));  // frame 2 at offset[0]
+    const std::vector<uint16_t> pal = palette555();
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("shared.sd"), file);
+    const BoxWatch boxes;
+    cSPRITE whole;
+    ASSERT_EQ(whole.Load(dir.file("shared.sd").c_str(), 1), 1);
+    cSPRITEQ queued;
+    ASSERT_EQ(queued.Load(dir.file("shared.sd").c_str(), 1), 1);
+    EXPECT_EQ(whole.m_iCount, 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const FramePic& p = stored[body.frameIndex[i]];
+        for (int kept = 0; kept < 2; ++kept) {
+            rendertest::Canvas c(40, 32, PIXFMT_RGB555);
+            if (kept)
+                queued.Put(20, 16, i);
+            else
+                whole.Put(20, 16, i);
+            expectDrawn(c, p, 20, 16, false, wide ? nullptr : &pal);
+        }
+        EXPECT_EQ(whole.getFrameWidth(i), p.w);
+        EXPECT_EQ(queued.getFrameHeight(i), p.h);
+        // The shadow and one-colour layers follow the same offsets.
+        std::vector<uint16_t> shadowPixels;
+        {
+            rendertest::Canvas shadow(40, 32, PIXFMT_RGB555, 0x7FFF);  // shadows darken what is there
+            whole.PutShadow(20, 16, i, 100, 100, 16);
+            shadowPixels = shadow.snapshot();
+        }
+        rendertest::Canvas again(40, 32, PIXFMT_RGB555, 0x7FFF);
+        queued.PutShadow(20, 16, i, 100, 100, 16);
+        EXPECT_EQ(again.snapshot(), shadowPixels);
+        EXPECT_NE(shadowPixels, std::vector<uint16_t>(shadowPixels.size(), 0x7FFF));
+        rendertest::Canvas layer(40, 32, PIXFMT_RGB555);
+        whole.PutLayer(20, 16, i, 0x7C00, 100, 100, FX_OPAQUE, 32, 0);
+        EXPECT_GT(countNonZero(layer), 0);
+    }
+    // Loaded for a 565 screen, a stored frame that two numbers share is converted once.
+    if (wide) {
+        selectPixelFormat(PIXFMT_RGB565);
+        initRenderer();
+        testkit::writeFile(dir.file("plain.sd"), testkit::buildSpriteFile(bodyOf(stored, wide, true, true)));
+        cSPRITE shared565, plain565;
+        ASSERT_EQ(shared565.Load(dir.file("shared.sd").c_str(), 1), 1);
+        ASSERT_EQ(plain565.Load(dir.file("plain.sd").c_str(), 1), 1);
+        for (int i = 0; i < 3; ++i) {
+            std::vector<uint16_t> want;
+            {
+                rendertest::Canvas c(40, 32, PIXFMT_RGB565);
+                plain565.Put(20, 16, static_cast<int>(body.frameIndex[i]));
+                want = c.snapshot();
+            }
+            rendertest::Canvas c(40, 32, PIXFMT_RGB565);
+            shared565.Put(20, 16, i);
+            EXPECT_EQ(c.snapshot(), want) << "frame " << i;
+        }
+        selectPixelFormat(PIXFMT_RGB555);
+        initRenderer();
+    }
+    // An animation's sprite body reads the same way.
+    testkit::AnimationSpec anim;
+    anim.body = body;
+    testkit::ActionSpec a;
+    a.steps = 3;
+    a.stepFlags = {0, 0, 0};
+    a.frames = {0, 1, 2};
+    a.stepValues = {0, 0, 0};
+    anim.actions = {a};
+    testkit::writeFile(dir.file("shared.sad"), testkit::buildAnimationFile(anim));
+    cANM anm;
+    ASSERT_EQ(anm.Load(dir.file("shared.sad").c_str(), 1), 1);
+    cANMQ anmQ;
+    ASSERT_EQ(anmQ.Load(dir.file("shared.sad").c_str(), 1), 1);
+    for (int step = 0; step < 3; ++step) {
+        {
+            rendertest::Canvas c(40, 32, PIXFMT_RGB555);
+            anm.Put(20, 16, 0, 0, step, 100, 100, FX_OPAQUE, 32);
+            expectDrawn(c, stored[body.frameIndex[step]], 20, 16, false, wide ? nullptr : &pal);
+        }
+        rendertest::Canvas cq(40, 32, PIXFMT_RGB555);
+        anmQ.Put(20, 16, 0, 0, step, 100, 100, FX_OPAQUE, 32);
+        expectDrawn(cq, stored[body.frameIndex[step]], 20, 16, false, wide ? nullptr : &pal);
+    }
+    EXPECT_EQ(boxes.added(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DepthsAndOrders, SharedFrames, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+
+// The frame-by-frame set finds a frame's size from its runs, also for frames larger than its
+// first read, and keeps reading the right bytes on later draws.
+TEST_F(SpriteTest, FrameByFrameMeasuresLargeSharedFrames) {
+    std::vector<uint16_t> px(120 * 50);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint16_t>(1 + i % 0x7FFE);
+    const FramePic big{120, 50, 60, 25, px, {}};
+    testkit::SpriteBody body = bodyOf({kPics16[0], big}, true, true, false);
+    body.frameIndex = {1, 0, 1};
+    body.storageOrder = {1, 0};
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("big.sd"), testkit::buildSpriteFile(body));
+    cSPRITEQ q;
+    ASSERT_EQ(q.Load(dir.file("big.sd").c_str(), 1), 1);
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 3; ++i) {
+            rendertest::Canvas c(160, 80, PIXFMT_RGB555);
+            q.Put(80, 40, i);
+            expectDrawn(c, i == 1 ? kPics16[0] : big, 80, 40);
+        }
+}
+
 
 // Every cut of a good file, and files whose counts and offsets point past their data, are
 // refused with the damaged-header box and leave nothing drawable.
@@ -263,13 +415,14 @@ TEST_F(SpriteTest, TruncatedAndHostileFilesAreRefused) {
     }
     {
         Bytes f = good;
-        writeU32LE(f.data() + 64 + 4 * 1, 3);  // frame 0 shorter than its rows
-        bad.push_back({"short frame", f});
+        const uint32_t block = readU32LE(f.data() + 64 + 4 * 3);
+        writeU32LE(f.data() + 64 + 4 * 2, block - 3);  // frame 2's runs would cross the block's end
+        bad.push_back({"frame past the block end", f});
     }
     {
         Bytes f = good;
-        writeU32LE(f.data() + 64 + 4 * 1, 0xFFFF);  // offsets that run backwards
-        bad.push_back({"backwards", f});
+        writeU32LE(f.data() + 64 + 4 * 1, 0xFFFF);  // frame 1 starts past the block
+        bad.push_back({"start past the block", f});
     }
     {
         Bytes f = good;
