@@ -1,0 +1,131 @@
+#include "launcher/framework/wnd.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "engine/core/error_box.h"
+#include "platform/push_button.h"
+
+namespace fw {
+
+namespace {
+
+std::set<std::string>& classes() {
+    static std::set<std::string> names;
+    return names;
+}
+
+bool registerClass(const char* name) { return name && name[0] && classes().insert(name).second; }
+void unregisterClass(const std::string& name) { classes().erase(name); }
+
+constexpr const char* kInitCaption = "Error in cWND::Init";
+constexpr const char* kClassFailed = "class \xb5\xee\xb7\xcf \xbd\xc7\xc6\xd0";     // class 등록 실패
+constexpr const char* kWindowFailed = "window \xbb\xfd\xbc\xba \xbd\xc7\xc6\xd0";  // window 생성 실패
+
+char s_windowText[1024];
+
+}  // namespace
+
+void storeClientRect(plat::WindowId window, RECT* out) {
+    const plat::Rect r = plat::clientRect(window);
+    if (out) *out = {r.left, r.top, r.right, r.bottom};
+}
+
+void storeWindowRect(plat::WindowId window, RECT* out) {
+    const plat::Rect r = plat::clientRectOnScreen(window);
+    if (out) *out = {r.left, r.top, r.right, r.bottom};
+}
+
+cWND::~cWND() { Destroy(); }
+
+void cWND::RefreshRects() {
+    storeClientRect(m_hWnd, &m_rcClient);
+    storeWindowRect(m_hWnd, &m_rcWindow);
+}
+
+int cWND::Init(uint32_t, const char* className, const char* title, uint32_t style, int x, int y, int width, int height,
+               plat::WindowId parent, void*, void* instance, void* param, int showCommand, plat::WindowProc proc) {
+    Destroy();
+    m_hParent = parent;
+    m_dwStyle = style;
+    m_hInstance = instance;
+    if (!registerClass(className)) return showErrorMessage(kInitCaption, "%s", kClassFailed);
+    m_className = className;
+    m_pClassName = m_className.c_str();
+    plat::WindowDesc d;
+    d.title = title ? title : "";
+    d.style = showCommand != 0 ? plat::kWindowVisible : 0;
+    d.x = x;
+    d.y = y;
+    d.clientWidth = width;
+    d.clientHeight = height;
+    d.parent = parent;
+    d.proc = proc;
+    d.userData = param;
+    m_hWnd = plat::createWindow(d);
+    // The class stays registered when the window cannot be made.
+    if (!m_hWnd) return showErrorMessage(kInitCaption, "%s", kWindowFailed);
+    RefreshRects();
+    return 1;
+}
+
+int cWND::CreateButton(const char* text, plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y,
+                       int width, int height) {
+    Destroy();
+    m_hParent = parent;
+    m_hInstance = instance;
+    m_dwStyle = style;
+    m_hWnd = plat::createPushButton(parent, id, text, x, y, width, height);
+    if (!m_hWnd) return 0;
+    RefreshRects();
+    return 1;
+}
+
+void cWND::Destroy() {
+    if (m_hWnd && plat::isWindow(m_hWnd)) plat::destroyWindow(m_hWnd);
+    if (m_pClassName) unregisterClass(m_className);
+    m_hWnd = 0;
+    m_pClassName = nullptr;
+    m_className.clear();
+}
+
+int cWND::Subclass(plat::WindowProc proc) { return plat::setWindowProc(m_hWnd, proc) ? 1 : 0; }
+
+void cWND::Enable() {
+    if (plat::isWindow(m_hWnd)) plat::enableWindow(m_hWnd, true);
+}
+
+void cWND::Disable() {
+    if (plat::isWindow(m_hWnd)) plat::enableWindow(m_hWnd, false);
+}
+
+int cWND::SetFont(uint32_t font) {
+    if (!plat::isWindow(m_hWnd)) return 0;
+    plat::sendMessage(m_hWnd, plat::kMsgSetFont, font, 1);
+    return 1;
+}
+
+int cWND::Move(int x, int y, int width, int height, int) {
+    if (!plat::isWindow(m_hWnd)) return 0;
+    const bool ok = plat::moveWindow(m_hWnd, x, y) && plat::resizeClient(m_hWnd, width, height);
+    RefreshRects();
+    return ok ? 1 : 0;
+}
+
+int cWND::Move(const RECT& r, int repaint) { return Move(r.left, r.top, r.right - r.left, r.bottom - r.top, repaint); }
+
+const char* cWND::GetText() {
+    if (!plat::isWindow(m_hWnd)) return nullptr;
+    std::snprintf(s_windowText, sizeof s_windowText, "%s", plat::isPushButton(m_hWnd) ? plat::pushButtonCaption(m_hWnd) : "");
+    return s_windowText;
+}
+
+int cWND::GetTextNumber() {
+    const char* text = GetText();
+    return text ? std::atoi(text) : 0;
+}
+
+void resetWindowClasses() { classes().clear(); }
+
+}  // namespace fw
