@@ -1,13 +1,28 @@
 #include "launcher/framework/sprite_set.h"
 
+#include "engine/core/file.h"
 #include "engine/render/rle_frame.h"
 #include "engine/render/sprite_blit.h"
+#include "engine/sprite/file_signatures.h"
+#include "engine/sprite/picture_load.h"
 #include "launcher/framework/draw.h"
 #include "launcher/framework/sprite_blitters.h"
 
 namespace fw {
 
-int cSPRITE::Load(const char* path, int /*whole*/, cNUX* archive) { return ::cSPRITE::Load(path, 1, archive); }
+// The client's loader reports a missing file and a foreign header with a box; these
+// programs fail quietly, so both are looked at first. (A loose file only: an archive's
+// entries are checked by the loader itself.)
+int cSPRITE::Load(const char* path, int /*whole*/, cNUX* archive) {
+    if (!archive) {
+        cFILE file;
+        uint8_t header[PICTURE_HEADER_SIZE];
+        if (!path || !file.Open(path, "rb") || !file.Read(header, sizeof header, 1) ||
+            (!matchPictureSignature(header, kSpriteSignatureV1) && !matchPictureSignature(header, kSpriteSignatureV2)))
+            return 0;
+    }
+    return ::cSPRITE::Load(path, 1, archive);
+}
 
 int cSPRITE::Put(int x, int y, int frame, int scaleX, int scaleY, int effect, int alpha, int flip) {
     if (effect < 0 || effect >= SPRITE_EFFECT_COUNT) return 0;
