@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "launcher/framework/controls.h"
 #include "launcher/framework/draw.h"
 #include "launcher/framework/text_output.h"
 #include "platform/presenter.h"
@@ -81,6 +82,7 @@ int cDIBCANVAS::BeginDraw() { return plat::isWindow(m_wnd.m_hWnd) && Lock(1) ? 1
 int cDIBCANVAS::present(int x, int y, int width, int height) {
     if (!plat::isWindow(m_hWnd) || !m_bLocked) return 0;
     // The window's own controls lie over the page.
+    paintControls(m_hWnd, m_surface);
     plat::paintPushButtons(m_hWnd, m_surface);
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = static_cast<int>(std::min<int64_t>(int64_t(x) + width, m_iWidth));

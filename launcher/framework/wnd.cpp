@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "engine/core/error_box.h"
@@ -82,6 +83,66 @@ int cWND::CreateButton(const char* text, plat::WindowId parent, void* instance, 
     return 1;
 }
 
+namespace {
+template <class Make>
+int adopt(cWND& w, plat::WindowId parent, void* instance, uint32_t style, Make make) {
+    w.Destroy();
+    w.m_hParent = parent;
+    w.m_hInstance = instance;
+    w.m_dwStyle = style;
+    w.m_hWnd = make();
+    if (!w.m_hWnd) return 0;
+    w.RefreshRects();
+    return 1;
+}
+}  // namespace
+
+int cWND::CreateStatic(const char* text, plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y,
+                       int width, int height) {
+    return adopt(*this, parent, instance, style,
+                 [&] { return createControl(ControlKind::Static, parent, text, style, id, x, y, width, height); });
+}
+
+int cWND::CreateStaticSized(const char* text, plat::WindowId parent, void* instance, uint32_t style, int id, int x,
+                            int y, int height) {
+    const int width = 6 * static_cast<int>(text ? std::strlen(text) : 0);
+    return CreateStatic(text, parent, instance, style, id, x, y, width, height) ? width : 0;
+}
+
+int cWND::CreateComboBox(plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y, int width,
+                         int height) {
+    return adopt(*this, parent, instance, style,
+                 [&] { return createControl(ControlKind::ComboBox, parent, "", style, id, x, y, width, height); });
+}
+
+int cWND::CreateListBox(uint32_t, plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y,
+                        int width, int height) {
+    return adopt(*this, parent, instance, style,
+                 [&] { return createControl(ControlKind::ListBox, parent, "", style, id, x, y, width, height); });
+}
+
+int cWND::CreateTrackbar(plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y, int width,
+                         int height) {
+    return adopt(*this, parent, instance, style,
+                 [&] { return createControl(ControlKind::Trackbar, parent, "", style, id, x, y, width, height); });
+}
+
+int cWND::CreateStatusBar(plat::WindowId parent, void* instance, int id) {
+    // Along the parent's bottom edge, one part.
+    const plat::Rect r = plat::clientRect(parent);
+    constexpr int kHeight = 20;
+    return adopt(*this, parent, instance, 0x50000003, [&] {
+        return createControl(ControlKind::StatusBar, parent, "", 0x50000003, id, 0, r.height() - kHeight, r.width(),
+                             kHeight);
+    });
+}
+
+int cWND::CreateUpDown(plat::WindowId parent, int id, void* instance, plat::WindowId buddy, int upper, int lower,
+                       int position) {
+    return adopt(*this, parent, instance, 0x50800004,
+                 [&] { return ctl::createUpDown(parent, id, instance, buddy, upper, lower, position); });
+}
+
 void cWND::Destroy() {
     if (m_hWnd && plat::isWindow(m_hWnd)) plat::destroyWindow(m_hWnd);
     if (m_pClassName) unregisterClass(m_className);
@@ -117,7 +178,8 @@ int cWND::Move(const RECT& r, int repaint) { return Move(r.left, r.top, r.right 
 
 const char* cWND::GetText() {
     if (!plat::isWindow(m_hWnd)) return nullptr;
-    std::snprintf(s_windowText, sizeof s_windowText, "%s", plat::isPushButton(m_hWnd) ? plat::pushButtonCaption(m_hWnd) : "");
+    std::snprintf(s_windowText, sizeof s_windowText, "%s",
+                  plat::isPushButton(m_hWnd) ? plat::pushButtonCaption(m_hWnd) : controlText(m_hWnd));
     return s_windowText;
 }
 

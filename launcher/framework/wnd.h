@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "launcher/framework/controls.h"
 #include "platform/window.h"
 
 namespace fw {
@@ -31,6 +32,45 @@ public:
              plat::WindowProc proc);
     int CreateButton(const char* text, plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y,
                      int width, int height);
+    // Our drawn controls (controls.h); each destroys what the wrapper held first.
+    int CreateStatic(const char* text, plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y,
+                     int width, int height);
+    // Sized 6 pixels a character of its text; returns that width (0 when not created).
+    int CreateStaticSized(const char* text, plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y,
+                          int height);
+    int CreateComboBox(plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y, int width, int height);
+    int CreateListBox(uint32_t exStyle, plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y,
+                      int width, int height);
+    int CreateTrackbar(plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y, int width, int height);
+    int CreateStatusBar(plat::WindowId parent, void* instance, int id);
+    int CreateUpDown(plat::WindowId parent, int id, void* instance, plat::WindowId buddy, int upper, int lower,
+                     int position);
+
+    // Item operations of combo and list boxes (ctl:: in controls.h).
+    int AddString(const char* text) { return ctl::addString(m_hWnd, text); }
+    int AddString(const char* text, intptr_t data) { return ctl::addStringData(m_hWnd, text, data); }
+    int InsertString(int index, const char* text) { return ctl::insertString(m_hWnd, index, text); }
+    int InsertString(int index, const char* text, intptr_t data) { return ctl::insertStringData(m_hWnd, index, text, data); }
+    int DeleteString(int index) { return ctl::deleteString(m_hWnd, index); }
+    void ResetContent() { ctl::resetContent(m_hWnd); }
+    int GetCount() { return ctl::count(m_hWnd); }
+    intptr_t GetItemData(int index) { return ctl::itemData(m_hWnd, index); }
+    intptr_t GetCurSelData() { return ctl::currentItemData(m_hWnd); }
+    int FindItemData(intptr_t data) { return ctl::findItemData(m_hWnd, data); }
+    int DeleteByData(intptr_t data) { return ctl::deleteByData(m_hWnd, data); }
+    int SelectByData(intptr_t data) { return ctl::selectByData(m_hWnd, data); }
+    int GetCurSel() { return ctl::currentSelection(m_hWnd); }
+    int SetCurSel(int index) { return ctl::setCurrentSelection(m_hWnd, index); }
+    int SelectString(const char* text) { return ctl::selectByText(m_hWnd, text); }
+    int SelectStringExact(const char* text) { return ctl::selectByTextExact(m_hWnd, text); }
+    int SelectIndex(int index, int clearOthers) { return ctl::selectIndex(m_hWnd, index, clearOthers); }
+    int GetSel(int index) { return ctl::selectionState(m_hWnd, index); }
+    int SetSel(int index, int on) { return ctl::setSelectionState(m_hWnd, index, on); }
+    int GetSelItems(int* out, int max) { return ctl::selectedIndexes(m_hWnd, out, max); }
+    int GetSelItemData(intptr_t* out) { return ctl::selectedItemData(m_hWnd, out); }
+    const char* GetItemText(int index) { return ctl::itemText(m_hWnd, index); }
+    const char* GetCurSelText() { return ctl::currentText(m_hWnd); }
+
     void Destroy();
     void SetHandle(plat::WindowId window) { m_hWnd = window; }
     int Subclass(plat::WindowProc proc);
