@@ -151,6 +151,34 @@ void cWND::Destroy() {
     m_className.clear();
 }
 
+int cWND::Adopt(plat::WindowId control) {
+    if (!plat::isWindow(control)) return 0;
+    m_hWnd = control;
+    plat::sendMessage(control, plat::kMsgSetFont, 0, 1);
+    plat::showWindow(control, true);
+    RefreshRects();
+    return 1;
+}
+
+int cWND::SetParent(plat::WindowId parent) {
+    if (!plat::setParentWindow(m_hWnd, parent)) return 0;
+    m_hParent = parent;
+    RefreshRects();
+    return 1;
+}
+
+int cWND::Resize(int width, int height) { return Move(0, 0, width, height, 1); }
+
+int cWND::DockBottom(uint32_t packedSize) {
+    const int width = static_cast<int>(packedSize & 0xFFFF), height = static_cast<int>(packedSize >> 16);
+    const plat::Rect parent = plat::clientRect(plat::parentWindow(m_hWnd));
+    return Move(0, parent.height() - height, width, height, 1);
+}
+
+void cWND::FrameMetrics(int out[4]) const {
+    for (int i = 0; i < 4; ++i) out[i] = 0;
+}
+
 int cWND::Subclass(plat::WindowProc proc) { return plat::setWindowProc(m_hWnd, proc) ? 1 : 0; }
 
 void cWND::Enable() {

@@ -71,6 +71,19 @@ public:
     const char* GetItemText(int index) { return ctl::itemText(m_hWnd, index); }
     const char* GetCurSelText() { return ctl::currentText(m_hWnd); }
 
+    // Stores an existing control, gives it the default font and shows it.
+    int Adopt(plat::WindowId control);
+    // Makes the window a child of another and records it as the parent.
+    int SetParent(plat::WindowId parent);
+    // At (0, 0) of the parent with the given size.
+    int Resize(int width, int height);
+    // Sized from low 16 bits width, high 16 bits height; left edge, bottom on the parent's
+    // client bottom (a status bar on a size change).
+    int DockBottom(uint32_t packedSize);
+    // Left, top, right border and the right border negated. Our windows are drawn without
+    // a frame, so all four are 0.
+    void FrameMetrics(int out[4]) const;
+
     void Destroy();
     void SetHandle(plat::WindowId window) { m_hWnd = window; }
     int Subclass(plat::WindowProc proc);

@@ -108,6 +108,10 @@ TEST_F(ControlsTest, StatusBarPartsUpDownBuddyAndTrackbar) {
     ctl::setTrackbarPosition(track.m_hWnd, 40);
     EXPECT_EQ(ctl::trackbarPosition(track.m_hWnd), 15);
     EXPECT_EQ(status.CreateStaticSized("abcd", parent, nullptr, 0, 9, 0, 0, 12), 24);
+    ASSERT_EQ(status.CreateStatusBar(parent, nullptr, 3), 1);
+    ASSERT_EQ(status.DockBottom(150u | 30u << 16), 1);
+    EXPECT_EQ(plat::clientRectOnScreen(status.m_hWnd).bottom, plat::clientRectOnScreen(parent).bottom);
+    EXPECT_EQ(status.m_rcClient.right, 150);
 }
 
 TEST_F(ControlsTest, ScrollBarWithAPageNotBelowItsTotalIsDisabledAtZero) {
