@@ -34,6 +34,7 @@ constexpr FaceAlias kFaceAliases[] = {
     {"\xef\xbc\xad\xef\xbc\xb3 \xef\xbc\xb0\xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf", "IPAPGothic"},  // ＭＳ Ｐゴシック
     {"MS UI Gothic", "IPAPGothic"},
     {"Meiryo", "IPAPGothic"},
+    {"Meiryo UI", "IPAPGothic"},
     {"\xe3\x83\xa1\xe3\x82\xa4\xe3\x83\xaa\xe3\x82\xaa", "IPAPGothic"},  // メイリオ
     {"MS Mincho", "IPAGothic"},
     {"MS PMincho", "IPAPGothic"},

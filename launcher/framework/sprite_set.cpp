@@ -1,0 +1,66 @@
+#include "launcher/framework/sprite_set.h"
+
+#include "engine/core/file.h"
+#include "engine/render/rle_frame.h"
+#include "engine/render/sprite_blit.h"
+#include "engine/sprite/file_signatures.h"
+#include "engine/sprite/picture_load.h"
+#include "launcher/framework/draw.h"
+#include "launcher/framework/sprite_blitters.h"
+
+namespace fw {
+
+// The client's loader reports a missing file and a foreign header with a box; these
+// programs fail quietly, so both are looked at first. (A loose file only: an archive's
+// entries are checked by the loader itself.)
+int cSPRITE::Load(const char* path, int /*whole*/, cNUX* archive) {
+    if (!archive) {
+        cFILE file;
+        uint8_t header[PICTURE_HEADER_SIZE];
+        if (!path || !file.Open(path, "rb") || !file.Read(header, sizeof header, 1) ||
+            (!matchPictureSignature(header, kSpriteSignatureV1) && !matchPictureSignature(header, kSpriteSignatureV2)))
+            return 0;
+    }
+    return ::cSPRITE::Load(path, 1, archive);
+}
+
+int cSPRITE::Put(int x, int y, int frame, int scaleX, int scaleY, int effect, int alpha, int flip) {
+    if (effect < 0 || effect >= SPRITE_EFFECT_COUNT) return 0;
+    const uint8_t* data = frameData(frame);
+    if (data == nullptr) return 0;
+    const bool eight = m_iKind == kBlitKind8;
+    const int index = (eight ? kBlitKind8 : 0) + kBlitScaled + (flip ? kBlitMirrored : 0) + effect;
+    const int level = effect < FX_OPAQUE ? effect : alpha;
+    return s_spriteBlitters[index](x, y, data, eight ? m_pPalette : nullptr, scaleX, scaleY, level);
+}
+
+int cSPRITE::PutShadow(int x, int y, int frame, int scaleX, int scaleY, int flip) {
+    const auto* mask = reinterpret_cast<const MaskFrame*>(shadowFrame(frame));
+    if (mask == nullptr) return 0;
+    if (flip) return cDRAW::PutShadowMirrorScaled(x, y, mask, scaleX, scaleY);
+    if (scaleX == 100 && scaleY == 100) {
+        cDRAW::PutShadow(x, y, mask);
+        return 1;
+    }
+    return cDRAW::PutShadowScaled(x, y, mask, scaleX, scaleY);
+}
+
+int cSPRITE::PutLayer(int x, int y, int frame, int scaleX, int scaleY, int flip) {
+    const auto* mask = reinterpret_cast<const MaskFrame*>(layerFrame(frame));
+    if (mask == nullptr) return 0;
+    const uint32_t green = s_drawNamedColors[kLayerColorIndex];
+    if (scaleX == 100 && scaleY == 100)
+        return flip ? cDRAW::PutLayerMirror(x, y, green, mask) : cDRAW::PutLayer(x, y, green, mask);
+    return flip ? cDRAW::PutLayerMirrorScaled(x, y, green, mask, scaleX, scaleY)
+                : cDRAW::PutLayerScaled(x, y, green, mask, scaleX, scaleY);
+}
+
+int cSPRITE::GetFrameSize(int frame, uint16_t* width, uint16_t* height) const {
+    const uint8_t* data = frameData(frame);
+    const RleFrameHeader h = data ? readRleFrameHeader(data) : RleFrameHeader{0, 0, 0, 0};
+    if (width) *width = static_cast<uint16_t>(h.width);
+    if (height) *height = static_cast<uint16_t>(h.height);
+    return data != nullptr;
+}
+
+}  // namespace fw

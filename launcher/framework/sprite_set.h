@@ -1,0 +1,27 @@
+#pragma once
+// The framework's sprite sets: the client's sprite-file loader (engine/sprite), drawn
+// through the framework's blitter table and renderer. Every draw enters the table through
+// the scaled blocks, which hand 100 % by 100 % to the unscaled blitters. Failures return 0
+// without a message; the launcher draws RGB555, so pixels are never converted.
+#include <cstdint>
+
+#include "engine/sprite/sprite.h"
+
+class cNUX;
+
+namespace fw {
+
+class cSPRITE : public ::cSPRITE {
+public:
+    // The whole file is always kept in memory.
+    int Load(const char* path, int whole = 1, cNUX* archive = nullptr);
+    // Effects 0..6 pass the effect itself as the look-up mode, the others the alpha. 0 for a
+    // frame outside the set, an empty frame or an effect outside 0..10.
+    int Put(int x, int y, int frame, int scaleX = 100, int scaleY = 100, int effect = 7, int alpha = 32, int flip = 0);
+    int PutShadow(int x, int y, int frame, int scaleX = 100, int scaleY = 100, int flip = 0);
+    // The layer frame in full green.
+    int PutLayer(int x, int y, int frame, int scaleX = 100, int scaleY = 100, int flip = 0);
+    int GetFrameSize(int frame, uint16_t* width, uint16_t* height) const;
+};
+
+}  // namespace fw
