@@ -337,7 +337,7 @@ int PutLayer(int x, int y, uint32_t colour, const MaskFrame* frame) {
 }
 int PutLayerMirror(int x, int y, uint32_t colour, const MaskFrame* frame) {
     if (!frame) return showErrorMessage("Error!! code cDRAW_0005", nullptr);
-    return maskDraw(x, y, colour, frame, 1, 100, 100, FX_OPAQUE, false);
+    return maskDraw(x, y, colour, frame, BLIT_MIRRORED, 100, 100, FX_OPAQUE, false);
 }
 int PutLayerScaled(int x, int y, uint32_t colour, const MaskFrame* frame, int sx, int sy) {
     if (!frame) return showErrorMessage("Error!! code cDRAW_0009", nullptr);
@@ -345,7 +345,7 @@ int PutLayerScaled(int x, int y, uint32_t colour, const MaskFrame* frame, int sx
 }
 int PutLayerMirrorScaled(int x, int y, uint32_t colour, const MaskFrame* frame, int sx, int sy) {
     if (!frame) return showErrorMessage("Error!! code cDRAW_0013", nullptr);
-    return maskDraw(x, y, colour, frame, 1, sx, sy, FX_OPAQUE, false);
+    return maskDraw(x, y, colour, frame, BLIT_MIRRORED, sx, sy, FX_OPAQUE, false);
 }
 void PutShadow(int x, int y, const MaskFrame* frame) {
     if (frame) maskDraw(x, y, 0, frame, 0, 100, 100, FX_HALF, false);
@@ -356,7 +356,7 @@ int PutShadowScaled(int x, int y, const MaskFrame* frame, int sx, int sy) {
 }
 int PutShadowMirrorScaled(int x, int y, const MaskFrame* frame, int sx, int sy) {
     if (!frame) return showErrorMessage("Error!! code cDRAW_0013", nullptr);
-    return maskDraw(x, y, 0, frame, 1, sx, sy, FX_HALF, true);
+    return maskDraw(x, y, 0, frame, BLIT_MIRRORED, sx, sy, FX_HALF, true);
 }
 
 int Init() {
