@@ -15,9 +15,8 @@ int32_t byteRange(uint32_t seed) {
 
 }  // namespace
 
-uint32_t scrambleBytes(uint32_t seed, uint8_t* buffer, size_t length) {
+uint32_t addSeededDraws(uint32_t seed, int32_t range, uint8_t* buffer, size_t length) {
     plat::crtSrand(seed);
-    const int32_t range = byteRange(seed);
     uint32_t sum = 0;
     for (size_t i = 0; i < length; ++i) {
         sum += buffer[i];
@@ -27,13 +26,20 @@ uint32_t scrambleBytes(uint32_t seed, uint8_t* buffer, size_t length) {
     return sum;
 }
 
-uint32_t descrambleBytes(uint32_t seed, uint8_t* buffer, size_t length) {
+uint32_t subtractSeededDraws(uint32_t seed, int32_t range, uint8_t* buffer, size_t length) {
     plat::crtSrand(seed);
-    const int32_t range = byteRange(seed);
     uint32_t sum = 0;
     for (size_t i = 0; i < length; ++i) {
         buffer[i] = static_cast<uint8_t>(buffer[i] - randomSigned(range));
         sum += buffer[i];
     }
     return sum;
+}
+
+uint32_t scrambleBytes(uint32_t seed, uint8_t* buffer, size_t length) {
+    return addSeededDraws(seed, byteRange(seed), buffer, length);
+}
+
+uint32_t descrambleBytes(uint32_t seed, uint8_t* buffer, size_t length) {
+    return subtractSeededDraws(seed, byteRange(seed), buffer, length);
 }

@@ -11,3 +11,8 @@ uint32_t scrambleBytes(uint32_t seed, uint8_t* buffer, size_t length);
 // Subtracts the same draws. Returns the sum of the resulting bytes; the generator is left
 // where the draws ended.
 uint32_t descrambleBytes(uint32_t seed, uint8_t* buffer, size_t length);
+
+// The same walk for a caller's own range of draws (-range..range): what the two routines
+// above do with the packet scrambler's range.
+uint32_t addSeededDraws(uint32_t seed, int32_t range, uint8_t* buffer, size_t length);
+uint32_t subtractSeededDraws(uint32_t seed, int32_t range, uint8_t* buffer, size_t length);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/byte_order.h"
+#include "engine/core/byte_scramble.h"
 #include "engine/core/packet_scramble.h"
 #include "engine/core/strings.h"
 #include "platform/clock.h"
@@ -52,26 +53,11 @@ int32_t seededRange(uint32_t seed) { return static_cast<int32_t>(seed % kSeededA
 }  // namespace
 
 uint32_t seededAddWithSum(uint32_t seed, uint8_t* buffer, size_t length) {
-    plat::crtSrand(seed);
-    const int32_t range = seededRange(seed);
-    uint32_t sum = 0;
-    for (size_t i = 0; i < length; ++i) {
-        sum += buffer[i];
-        buffer[i] = static_cast<uint8_t>(buffer[i] + randomSigned(range));
-    }
-    plat::crtSrand(static_cast<unsigned>(plat::calendarTime()));
-    return sum;
+    return addSeededDraws(seed, seededRange(seed), buffer, length);
 }
 
 uint32_t seededSubtractWithSum(uint32_t seed, uint8_t* buffer, size_t length) {
-    plat::crtSrand(seed);
-    const int32_t range = seededRange(seed);
-    uint32_t sum = 0;
-    for (size_t i = 0; i < length; ++i) {
-        buffer[i] = static_cast<uint8_t>(buffer[i] - randomSigned(range));
-        sum += buffer[i];
-    }
-    return sum;
+    return subtractSeededDraws(seed, seededRange(seed), buffer, length);
 }
 
 namespace {

@@ -35,30 +35,6 @@ uint16_t spritePixel(int x, int y) {
     return quadrant[(x >= kSpriteW / 2) + 2 * (y >= kSpriteH / 2)];
 }
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFF;
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
-    }
-};
-
-bool screenshot(const std::string& display, const std::string& path, Shot& out) {
-    const std::string cmd = "import -display " + display + " -window root -depth 8 ppm:" + path + " 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) return false;
-    std::ifstream f(path, std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    f >> magic >> out.width >> out.height >> maxval;
-    f.get();
-    if (magic != "P6" || maxval != 255 || out.width <= 0 || out.height <= 0) return false;
-    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-    f.read(reinterpret_cast<char*>(out.rgb.data()), static_cast<std::streamsize>(out.rgb.size()));
-    return static_cast<size_t>(f.gcount()) == out.rgb.size();
-}
-
 struct ShowcasePage : fw::cCommonFrame {
     int Init(plat::WindowId) override {
         m_state = fw::kPageActive;
@@ -117,8 +93,8 @@ intptr_t windowProc(plat::WindowId w, uint32_t msg, uintptr_t wp, intptr_t lp) {
         plat::sleepMs(120);  // past the 100 ms between redraws
     }
 
-    Shot shot;
-    if (!screenshot(display, folder + "/shot.ppm", shot)) {
+    x11test::Screenshot shot;
+    if (!x11test::takeScreenshot(display, folder + "/shot.ppm", shot)) {
         std::fprintf(stderr, "no screenshot\n");
         _exit(3);
     }

@@ -24,91 +24,9 @@
 #include "platform/presenter.h"
 #include "platform/window.h"
 #include "testkit/temp_dir.h"
+#include "tests/display_x11/xvfb_server.h"
 
 namespace {
-
-bool onPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
-// An Xvfb on a display number it picks itself (-displayfd), stopped with the object.
-class Xvfb {
-public:
-    Xvfb(int width, int height) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int devnull = open("/dev/null", O_WRONLY);
-            if (devnull >= 0) {
-                dup2(devnull, 1);
-                dup2(devnull, 2);
-            }
-            const std::string fd = std::to_string(fds[1]);
-            const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid_ < 0) {
-            close(fds[0]);
-            return;
-        }
-        // The server writes its display number once it accepts connections.
-        char buf[32] = {};
-        size_t got = 0;
-        while (got < sizeof buf - 1) {
-            const ssize_t n = read(fds[0], buf + got, sizeof buf - 1 - got);
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-            if (std::memchr(buf, '\n', got)) break;
-        }
-        close(fds[0]);
-        if (got > 0) display_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
-struct Screenshot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return (uint32_t(rgb[i]) << 16) | (uint32_t(rgb[i + 1]) << 8) | rgb[i + 2];
-    }
-};
-
-bool takeScreenshot(const std::string& display, const std::string& path, Screenshot& out) {
-    const std::string cmd = "import -display " + display + " -window root -depth 8 ppm:" + path + " 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) return false;
-    std::ifstream f(path, std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    f >> magic >> out.width >> out.height >> maxval;
-    f.get();
-    if (magic != "P6" || maxval != 255 || out.width <= 0 || out.height <= 0) return false;
-    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-    f.read(reinterpret_cast<char*>(out.rgb.data()), static_cast<std::streamsize>(out.rgb.size()));
-    return static_cast<size_t>(f.gcount()) == out.rgb.size();
-}
 
 intptr_t mainProc(plat::WindowId w, uint32_t msg, uintptr_t wp, intptr_t lp) {
     if (handleDisplayMessage(msg, wp, lp)) return 0;
@@ -157,8 +75,8 @@ struct Case {
         s_canvas.Present();
         plat::sleepMs(50);
     }
-    Screenshot shot;
-    if (!takeScreenshot(display, shotPath, shot)) {
+    x11test::Screenshot shot;
+    if (!x11test::takeScreenshot(display, shotPath, shot)) {
         std::fprintf(stderr, "no screenshot\n");
         _exit(3);
     }
@@ -196,9 +114,9 @@ struct Case {
 class X11Present : public ::testing::TestWithParam<std::tuple<Case, int, int>> {};
 
 TEST_P(X11Present, ScreenShowsThePresentedBackBuffer) {
-    if (!onPath("Xvfb") || !onPath("import")) GTEST_SKIP() << "Xvfb or ImageMagick import is not installed";
+    if (!x11test::onPath("Xvfb") || !x11test::onPath("import")) GTEST_SKIP() << "Xvfb or ImageMagick import is not installed";
     const auto& [c, screenWidth, screenHeight] = GetParam();
-    Xvfb server(screenWidth, screenHeight);
+    x11test::XvfbServer server(screenWidth, screenHeight);
     if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
     testkit::TempDir dir;
     const std::string shot = dir.file("screen.ppm");

@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace x11test {
 
@@ -72,5 +75,33 @@ private:
     pid_t pid_ = -1;
     std::string display_;
 };
+
+// The X root window as 8-bit RGB, read through ImageMagick's import.
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    // 0xRRGGBB; 0xFFFFFFFF outside the picture.
+    uint32_t at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFF;
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
+    }
+};
+
+// Takes the screenshot through the PPM file at path; false when import failed or the
+// file is not a whole 8-bit PPM.
+inline bool takeScreenshot(const std::string& display, const std::string& path, Screenshot& out) {
+    const std::string cmd = "import -display " + display + " -window root -depth 8 ppm:" + path + " 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) return false;
+    std::ifstream f(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    f >> magic >> out.width >> out.height >> maxval;
+    f.get();
+    if (magic != "P6" || maxval != 255 || out.width <= 0 || out.height <= 0) return false;
+    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+    f.read(reinterpret_cast<char*>(out.rgb.data()), static_cast<std::streamsize>(out.rgb.size()));
+    return static_cast<size_t>(f.gcount()) == out.rgb.size();
+}
 
 }  // namespace x11test
