@@ -24,17 +24,6 @@
 
 namespace {
 
-struct Mem {
-    const uint8_t* data;
-    size_t size, pos;
-};
-size_t readMem(void* c, uint8_t* b, size_t n) {
-    Mem* m = static_cast<Mem*>(c);
-    const size_t k = n < m->size - m->pos ? n : m->size - m->pos;
-    std::memcpy(b, m->data + m->pos, k);
-    m->pos += k;
-    return k;
-}
 bool countOut(void* c, const uint8_t*, size_t n) {
     *static_cast<size_t*>(c) += n;
     return true;
@@ -161,8 +150,8 @@ void BM_Lh5DecodeRaw(benchmark::State& state) {
     const std::string& body = codecFixture().lh5Body;
     auto dec = std::make_unique<cLH5DECODER>();
     for (auto _ : state) {
-        Mem m{reinterpret_cast<const uint8_t*>(body.data()), body.size(), 0};
-        dec->decodeStart(readMem, &m, body.size());
+        NuxMemorySource m{reinterpret_cast<const uint8_t*>(body.data()), body.size(), 0};
+        dec->decodeStart(readNuxMemory, &m, body.size());
         for (size_t done = 0; done < f.data.size();) {
             const size_t n = std::min<size_t>(kLh5Window, f.data.size() - done);
             dec->decodeBytes(n);
@@ -179,8 +168,8 @@ void BM_Lh5Encode(benchmark::State& state) {
     size_t written = 0;
     for (auto _ : state) {
         written = 0;
-        Mem m{reinterpret_cast<const uint8_t*>(f.data.data()), f.data.size(), 0};
-        enc.encode(readMem, &m, countOut, &written);
+        NuxMemorySource m{reinterpret_cast<const uint8_t*>(f.data.data()), f.data.size(), 0};
+        enc.encode(readNuxMemory, &m, countOut, &written);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.data.size()));
     state.counters["ratio_pct"] = 100.0 * double(written) / double(f.data.size());

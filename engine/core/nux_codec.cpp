@@ -807,20 +807,15 @@ void NuxRecordHeader::putHeaderValue(int offset, int byteCount, uint32_t value) 
 // ---------------------------------------------------------------------------------------
 // Memory entry points
 
-namespace {
-
-struct MemSource {
-    const uint8_t* data;
-    size_t size, pos;
-};
-
-size_t readMem(void* ctx, uint8_t* buf, size_t n) {
-    MemSource* s = static_cast<MemSource*>(ctx);
+size_t readNuxMemory(void* source, uint8_t* buf, size_t n) {
+    NuxMemorySource* s = static_cast<NuxMemorySource*>(source);
     const size_t k = n < s->size - s->pos ? n : s->size - s->pos;
     if (k) std::memcpy(buf, s->data + s->pos, k);
     s->pos += k;
     return k;
 }
+
+namespace {
 
 struct MemSink {
     uint8_t* data;
@@ -847,9 +842,9 @@ uint8_t* packBuffer(const void* data, size_t size, size_t* packedLength) {
     uint8_t* out = new (std::nothrow) uint8_t[kPackHeaderSize + size];
     if (out == nullptr) return nullptr;
     cLH5ENCODER encoder;
-    MemSource src{static_cast<const uint8_t*>(data), size, 0};
+    NuxMemorySource src{static_cast<const uint8_t*>(data), size, 0};
     MemSink sink{out + kPackHeaderSize, size, 0};
-    if (!encoder.encode(readMem, &src, writeMem, &sink)) {
+    if (!encoder.encode(readNuxMemory, &src, writeMem, &sink)) {
         delete[] out;
         return nullptr;
     }
@@ -894,8 +889,8 @@ uint8_t* unpackBuffer(const void* stream, size_t length, size_t* unpackedLength)
             delete[] out;
             return nullptr;
         }
-        MemSource src{in + kPackHeaderSize, body, 0};
-        dec->decodeStart(readMem, &src, body);
+        NuxMemorySource src{in + kPackHeaderSize, body, 0};
+        dec->decodeStart(readNuxMemory, &src, body);
         size_t done = 0;
         while (done < size) {
             const size_t n = size - done < static_cast<size_t>(kLh5Window) ? size - done : kLh5Window;

@@ -31,6 +31,13 @@ using NuxByteSource = size_t (*)(void* context, uint8_t* buf, size_t n);
 // Where bytes go: writes n bytes, returns false on a write error.
 using NuxByteSink = bool (*)(void* context, const uint8_t* buf, size_t n);
 
+// A byte source over a buffer in memory: pass readNuxMemory with a NuxMemorySource.
+struct NuxMemorySource {
+    const uint8_t* data;
+    size_t size, pos;
+};
+size_t readNuxMemory(void* source, uint8_t* buf, size_t n);
+
 // Decoder of one compressed record. decodeBytes produces the next n bytes at the start of
 // the window; every call but the last asks for a whole window (8192 bytes), because match
 // sources are taken modulo the window.

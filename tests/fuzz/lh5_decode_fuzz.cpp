@@ -9,17 +9,6 @@
 
 namespace {
 
-struct Mem {
-    const uint8_t* data;
-    size_t size, pos;
-};
-size_t readMem(void* c, uint8_t* b, size_t n) {
-    Mem* m = static_cast<Mem*>(c);
-    const size_t k = n < m->size - m->pos ? n : m->size - m->pos;
-    std::memcpy(b, m->data + m->pos, k);
-    m->pos += k;
-    return k;
-}
 
 }  // namespace
 
@@ -32,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const size_t want = (static_cast<size_t>(data[0]) << 8 | data[1]) * 4;
     auto dec = std::make_unique<cLH5DECODER>();
-    Mem m{data + 2, size - 2, 0};
-    dec->decodeStart(readMem, &m, size - 2);
+    NuxMemorySource m{data + 2, size - 2, 0};
+    dec->decodeStart(readNuxMemory, &m, size - 2);
     for (size_t done = 0; done < want;) {
         const size_t n = want - done < 8192 ? want - done : 8192;
         if (dec->decodeBytes(n) != cLH5DECODER::kOk) break;

@@ -14,17 +14,6 @@
 
 namespace {
 
-struct Mem {
-    const uint8_t* data;
-    size_t size, pos;
-};
-size_t readMem(void* c, uint8_t* b, size_t n) {
-    Mem* m = static_cast<Mem*>(c);
-    const size_t k = std::min(n, m->size - m->pos);
-    std::memcpy(b, m->data + m->pos, k);
-    m->pos += k;
-    return k;
-}
 bool appendOut(void* c, const uint8_t* b, size_t n) {
     static_cast<std::string*>(c)->append(reinterpret_cast<const char*>(b), n);
     return true;
@@ -38,9 +27,9 @@ struct Encoded {
 
 Encoded encode(const std::string& in) {
     cLH5ENCODER enc;
-    Mem m{reinterpret_cast<const uint8_t*>(in.data()), in.size(), 0};
+    NuxMemorySource m{reinterpret_cast<const uint8_t*>(in.data()), in.size(), 0};
     Encoded e;
-    EXPECT_EQ(enc.encode(readMem, &m, appendOut, &e.body), 1);
+    EXPECT_EQ(enc.encode(readNuxMemory, &m, appendOut, &e.body), 1);
     e.unpackable = enc.unpackable();
     e.crc = enc.crc();
     EXPECT_EQ(enc.compressedSize(), e.body.size());
@@ -50,8 +39,8 @@ Encoded encode(const std::string& in) {
 // Decodes in pieces of the given size (a whole window except the last).
 bool decode(const std::string& body, size_t size, std::string& out, cLH5DECODER::Result* result = nullptr) {
     auto dec = std::make_unique<cLH5DECODER>();
-    Mem m{reinterpret_cast<const uint8_t*>(body.data()), body.size(), 0};
-    dec->decodeStart(readMem, &m, body.size());
+    NuxMemorySource m{reinterpret_cast<const uint8_t*>(body.data()), body.size(), 0};
+    dec->decodeStart(readNuxMemory, &m, body.size());
     out.clear();
     while (out.size() < size) {
         const size_t n = std::min<size_t>(kLh5Window, size - out.size());
