@@ -41,7 +41,11 @@ int launcherBox(const char* caption, const char* text, unsigned style) {
     return plat::messageBox(text, caption, style | plat::kBoxTopmost, 932);
 }
 
-int errorBox(const char* text) { return launcherBox(launcherText(0), text, plat::kBoxIconStop); }
+// 0, so that a failing step can return the box.
+int errorBox(const char* text) {
+    launcherBox(launcherText(0), text, plat::kBoxIconStop);
+    return 0;
+}
 
 void formatMegabytes(char* out, size_t size, const char* format, const char* label, int step, int count, int64_t bytes) {
     if (bytes < 0) bytes = 0;
@@ -352,7 +356,7 @@ void cLauncher::Draw() {
 
 void resetLauncherPage() {
     s_launcherPage.m_agent.Reset();
-    s_launcherPage.m_buttons.Reset();
+    s_launcherPage.m_buttons.Init(nullptr, 20, 0);
     s_launcherPage.m_state = 0;
     s_launcherPage.m_firstDrawDone = 0;
     s_launcherPage.m_uiSprite = s_launcherPage.m_scrollSprite = nullptr;

@@ -18,6 +18,7 @@
 #include "launcher/page.h"
 #include "launcher/patch_link.h"
 #include "platform/clock.h"
+#include "platform/font.h"
 #include "platform/keystore.h"
 #include "platform/msgbox.h"
 #include "platform/net.h"
@@ -57,6 +58,7 @@ protected:
         fw::resetPageHost();
         fw::resetWindowClasses();
         fw::resetTextOutput();
+        plat::resetFonts();
         fw::resetDraw();
         resetInputSnapshot();
         plat::useSystemClock();
