@@ -138,6 +138,8 @@ int LauncherMain(int argc, char** argv) {
 }
 
 void resetLauncherApp() {
+    s_launcherCanvas.Destroy();
+    s_launcherCanvas.m_hWnd = 0;
     s_launcherCanvas.m_pPage = nullptr;
     s_launcherCanvas.m_pBackgroundSprite = s_launcherCanvas.m_pInterfaceSprite = nullptr;
 }
