@@ -1,0 +1,145 @@
+#include "launcher/launcher_app.h"
+
+#include <cstdio>
+
+#include "engine/core/input_snapshot.h"
+#include "launcher/framework/dib_canvas.h"
+#include "launcher/framework/draw.h"
+#include "launcher/framework/sprite_set.h"
+#include "launcher/framework/text_output.h"
+#include "launcher/launcher_globals.h"
+#include "launcher/page.h"
+#include "platform/clock.h"
+#include "platform/crt_random.h"
+#include "platform/fs.h"
+#include "platform/msgbox.h"
+#include "platform/single_instance.h"
+#include "platform/system_info.h"
+
+fw::cDIBCANVAS s_launcherCanvas;
+fw::cSPRITE s_launcherUiSprite;
+fw::cSPRITE s_launcherBgSprite;
+fw::cSPRITE s_launcherScrollSprite;
+
+namespace {
+constexpr uint32_t kLauncherStyle = 0x80880000;
+constexpr uint32_t kMsgPaint = 0x000F;
+constexpr uintptr_t kKeepAliveTimer = 1000;
+constexpr uint32_t kKeepAliveMs = 100;
+constexpr int kStartControlId = 1;
+
+void raiseOnRequest(void* context) {
+    auto* instance = static_cast<plat::SingleInstance*>(context);
+    if (!instance->takeRaiseRequest() || !s_launcherCanvas.m_hWnd) return;
+    plat::restoreWindow(s_launcherCanvas.m_hWnd);
+    plat::showWindow(s_launcherCanvas.m_hWnd, true);
+}
+
+bool loadSpriteSet(fw::cSPRITE& sprite, const std::string& folder, const char* name) {
+    const std::string path = folder + name;
+    if (sprite.Load(path.c_str())) return true;
+    char text[1200];
+    std::snprintf(text, sizeof text, "%s not found.\n%s", name, path.c_str());
+    plat::messageBox(text, launcherText(0), plat::kBoxIconStop | plat::kBoxTopmost, 932);
+    return false;
+}
+}  // namespace
+
+std::string joinLauncherCommandLine(int argc, char** argv) {
+    std::string line = "\"" + std::string(argc > 0 && argv[0] ? argv[0] : "") + "\"";
+    for (int i = 1; i < argc; ++i) line += std::string(" ") + argv[i];
+    return line;
+}
+
+int launcherAppInit(const char* commandLine, const std::string& programFolder) {
+    if (!readLauncherCommandLine(commandLine)) return 0;
+    chooseProductKey();
+    fw::cDRAW::Init();
+    fw::createUIFonts();
+
+    const std::string spriteFolder = programFolder + "Launcher\\";
+    if (!loadSpriteSet(s_launcherUiSprite, spriteFolder, "launcher_ui.sd") ||
+        !loadSpriteSet(s_launcherBgSprite, spriteFolder, "launcher_bg.sd") ||
+        !loadSpriteSet(s_launcherScrollSprite, spriteFolder, "launcher_scrollbar.sd"))
+        return 0;
+    for (const char* old : {"launcher_ui.sd", "launcher_bg.sd", "launcher_scrollbar.sd"})
+        plat::removeFile(programFolder + old);
+
+    plat::crtSrand(plat::tickCount());
+    s_backgroundFrame = pickBackgroundFrame();
+
+    uint16_t width = 0, height = 0;
+    s_launcherUiSprite.GetFrameSize(0, &width, &height);
+    if (!s_launcherCanvas.Create(0, "APFDV", launcherText(12), kLauncherStyle, 100, 100, width, height, 0, nullptr,
+                                 nullptr, nullptr, 1, launcherWndProc))
+        return 0;
+    s_launcherCanvas.m_pBackgroundSprite = &s_launcherBgSprite;
+    s_launcherCanvas.m_backgroundFrame = s_backgroundFrame;
+    s_launcherCanvas.m_pInterfaceSprite = &s_launcherUiSprite;
+    s_launcherCanvas.m_startButton.CreateButton("Start", s_launcherCanvas.m_hWnd, nullptr, 0, kStartControlId, -10000,
+                                                0, 60, 30);
+    s_launcherCanvas.m_startButton.Disable();
+
+    cLauncher& page = s_launcherPage;
+    page.m_uiSprite = &s_launcherUiSprite;
+    page.m_scrollSprite = &s_launcherScrollSprite;
+    page.m_startControl = &s_launcherCanvas.m_startButton;
+    page.m_programFolder = programFolder;
+    s_launcherCanvas.m_pPage = &page;
+    s_launcherCanvas.m_hEnterWnd = s_launcherCanvas.m_hWnd;
+    page.m_buttons.Init(&s_launcherUiSprite, 20, 0);
+    if (!page.Init(s_launcherCanvas.m_hWnd)) return 0;
+
+    initInput(s_launcherCanvas.m_hWnd);
+    s_launcherCanvas.Redraw();
+    plat::setTimer(s_launcherCanvas.m_hWnd, kKeepAliveTimer, kKeepAliveMs);
+    return 1;
+}
+
+intptr_t launcherWndProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+    case plat::kMsgActivate:
+        if ((wParam & 0xFFFF) != 0) s_launcherCanvas.Redraw();
+        return 0;
+    case kMsgPaint: s_launcherCanvas.Redraw(); return 0;
+    case plat::kMsgCreate:
+    case plat::kMsgTimer: return 0;
+    case plat::kMsgClose: plat::postQuitMessage(0); return 0;
+    case plat::kMsgSocket: s_launcherCanvas.SocketEvent(wParam, lParam); return 0;
+    default: return plat::defaultWindowProc(window, message, wParam, lParam);
+    }
+}
+
+int runLauncherLoop() {
+    plat::Message message{};
+    for (;;) {
+        plat::sleepMs(1);
+        if (plat::peekMessage(message)) {
+            if (message.message == plat::kMsgQuit) break;
+            plat::dispatchMessage(message);
+        }
+        if (!s_launcherCanvas.Idle()) break;
+    }
+    return static_cast<int>(message.wParam);
+}
+
+int LauncherMain(int argc, char** argv) {
+    plat::SingleInstance instance;
+    if (instance.claim(plat::defaultInstanceFolder(), kLauncherInstanceName) == plat::SingleInstance::kAlreadyRunning)
+        return 0;
+    plat::addMessagePoller(raiseOnRequest, &instance);
+    std::string folder = plat::executablePath();
+    folder = folder.substr(0, folder.find_last_of('\\') + 1);
+    const std::string commandLine = joinLauncherCommandLine(argc, argv);
+    int code = 0;
+    if (launcherAppInit(commandLine.c_str(), folder)) code = runLauncherLoop();
+    plat::removeMessagePoller(raiseOnRequest, &instance);
+    return code;
+}
+
+void resetLauncherApp() {
+    s_launcherCanvas.Destroy();
+    s_launcherCanvas.m_hWnd = 0;
+    s_launcherCanvas.m_pPage = nullptr;
+    s_launcherCanvas.m_pBackgroundSprite = s_launcherCanvas.m_pInterfaceSprite = nullptr;
+}

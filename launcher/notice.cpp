@@ -1,0 +1,65 @@
+// Loading the notice: the server's "update.txt" when it can be fetched (and then kept as
+// the local copy), else the local copy in the install folder.
+#include "launcher/notice.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "launcher/framework/text_output.h"
+#include "launcher/launcher_globals.h"
+#include "launcher/page.h"
+#include "launcher/patch_link.h"
+#include "platform/font.h"
+#include "platform/fs.h"
+
+bool looksLikeWebPage(const char* text, size_t size) {
+    const std::string_view view(text, size);
+    for (const char* mark : {"<html", "<HTML", "<!DOCTYPE", "<!doctype"})
+        if (view.find(mark) != std::string_view::npos) return true;
+    return false;
+}
+
+namespace {
+bool readNoticeFile(const std::string& path, std::string& out, bool cutLonger) {
+    std::vector<uint8_t> bytes;
+    if (!plat::readWholeFile(path, bytes) || bytes.empty()) return false;
+    if (bytes.size() > static_cast<size_t>(kMaxNoticeBytes)) {
+        if (!cutLonger) return false;
+        bytes.resize(kMaxNoticeBytes);
+    }
+    out.assign(bytes.begin(), bytes.end());
+    // The text ends at its first NUL, as a C string would.
+    out.resize(std::strlen(out.c_str()));
+    return true;
+}
+}  // namespace
+
+void cLauncher::loadNotice() {
+    m_noticeText.clear();
+    m_hasNotice = false;
+    const std::string folder = s_installFolder;
+    const size_t urlLength = std::strlen(m_baseUrl);
+    if (urlLength && urlLength + 11 < 576 && s_patchLink.downloadFile) {
+        std::string file, error;
+        if (s_patchLink.downloadFile(std::string(m_baseUrl) + "update.txt", file, error)) {
+            std::string text;
+            if (readNoticeFile(file, text, false) && !looksLikeWebPage(text.data(), text.size())) {
+                m_noticeText = text;
+                m_hasNotice = true;
+                // Kept whole or not at all: the player's copy is never left half written.
+                plat::writeFileAtomically(folder + "\\update.txt", text.data(), text.size());
+            }
+            plat::setReadOnly(file, false);
+            plat::removeFile(file);
+        }
+    }
+    if (!m_hasNotice) m_hasNotice = readNoticeFile(folder + "\\update.txt", m_noticeText, true);
+    m_noticeLines = m_hasNotice && !m_noticeText.empty() ? fw::countTextLines(kNoticeWidth, m_noticeText.c_str()) : 1;
+    if (m_noticeLines < 1) m_noticeLines = 1;
+    m_noticeVisible = kNoticeHeight / (fw::s_text.lineHeight + 2);
+    if (m_noticeVisible < 1) m_noticeVisible = 1;
+    m_noticeScroll = 0;
+}

@@ -1,0 +1,368 @@
+#include "launcher/page.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/input_snapshot.h"
+#include "launcher/framework/draw.h"
+#include "launcher/framework/sprite_set.h"
+#include "launcher/framework/text_output.h"
+#include "launcher/framework/wnd.h"
+#include "engine/core/tokenizer.h"
+#include "launcher/game_start.h"
+#include "launcher/launcher_globals.h"
+#include "launcher/patch_link.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "platform/keystore.h"
+#include "platform/msgbox.h"
+#include "platform/process.h"
+#include "platform/profile_reader.h"
+
+cLauncher s_launcherPage;
+PatchLink s_patchLink;
+
+void resetPatchLink() { s_patchLink = PatchLink{}; }
+
+namespace {
+constexpr uint32_t kTextColour = 0x8AD0EE;
+constexpr uint16_t kBoxColour = 0x0820;
+constexpr uint16_t kFrameColour = 0x6268;
+constexpr uint16_t kRuleColour = 0x4165;
+constexpr int kPatchServerTimeoutSeconds = 20;
+constexpr int kMaxConnectAttempts = 3;
+constexpr const char* kBadVersionText = "version.ini is missing or invalid.\nPlease reinstall Dusk Vale.";
+
+// The launcher's boxes carry its Shift-JIS texts.
+int launcherBox(const char* caption, const char* text, unsigned style) {
+    return plat::messageBox(text, caption, style | plat::kBoxTopmost, 932);
+}
+
+// 0, so that a failing step can return the box.
+int errorBox(const char* text) {
+    launcherBox(launcherText(0), text, plat::kBoxIconStop);
+    return 0;
+}
+
+void formatMegabytes(char* out, size_t size, const char* format, const char* label, int step, int count, int64_t bytes) {
+    if (bytes < 0) bytes = 0;
+    const int64_t hundredths = bytes * 100 / 1048576;
+    std::snprintf(out, size, format, label, step, count, static_cast<long long>(hundredths / 100),
+                  static_cast<long long>(hundredths % 100));
+}
+
+int clampPercent(int value) { return value < 0 ? 0 : value > 100 ? 100 : value; }
+
+void drawBlendedBox(int x1, int y1, int x2, int y2) {
+    fw::cDRAW::FillRectAM(kBoxColour, x1, y1, x2, y2, 18);
+    fw::cDRAW::FillRectAM(kFrameColour, x1, y1, x2, y1, 24);
+    fw::cDRAW::FillRectAM(kFrameColour, x1, y2, x2, y2, 24);
+    fw::cDRAW::FillRectAM(kFrameColour, x1, y1 + 1, x1, y2 - 1, 24);
+    fw::cDRAW::FillRectAM(kFrameColour, x2, y1 + 1, x2, y2 - 1, 24);
+}
+
+void receiveReply(void* page, const uint8_t* message) { static_cast<cLauncher*>(page)->OnPacket(message); }
+}  // namespace
+
+void cLauncher::clearFields() {
+    std::lock_guard<std::mutex> hold(m_textLock);
+    m_launcherState = kLauncherAsking;
+    m_statusLine[0] = m_elapsedLine[0] = m_filesLine[0] = m_currentFileLine[0] = m_speedLine[0] = 0;
+    m_replyTime = 0;
+    m_bytesDone = 0;
+    m_noticeText.clear();
+    m_hasNotice = false;
+    m_noticeLines = m_noticeVisible = 1;
+    m_noticeScroll = 0;
+    m_noticePending = 0;
+    m_serverMessage[0] = 0;
+    m_baseUrl[0] = 0;
+    m_currentVersion = m_latestVersion = m_noPatch = 0;
+    m_patchCount = m_patchesDone = m_patchStep = 0;
+    m_resumeVersion = 0;
+    m_errorText[0] = 0;
+    m_errorPending = m_quitAfterError = m_applyUpdatePending = m_selfUpdateDeferred = 0;
+    m_filePerMille = m_extracting = 0;
+    m_extractPerMille = -1;
+    m_updateSucceeded = 0;
+    m_connectAttempts = 0;
+}
+
+void cLauncher::Enter(plat::WindowId window) {
+    m_firstDrawDone = 0;
+    Init(window);
+}
+
+void cLauncher::Leave() { m_state = fw::kPageLeaving; }
+
+void cLauncher::removeProgressFile() {
+    const std::string folder = s_installFolder;
+    plat::setReadOnly(folder + "\\patch_progress.ini", false);
+    plat::removeFile(folder + "\\patch_progress.ini");
+    plat::removeFile(folder + "\\patch_progress.tmp");
+    m_resumeVersion = 0;
+    m_patchesDone = 0;
+}
+
+int cLauncher::Init(plat::WindowId window) {
+    clearFields();
+    if (!plat::keyExists(s_registryRoot, s_productKey)) return errorBox(launcherText(14));
+    std::string path;
+    if (!plat::readString(s_registryRoot, s_productKey, "Path", path) || path.empty())
+        return errorBox(launcherText(14));
+    std::snprintf(s_installFolder, sizeof s_installFolder, "%s", path.c_str());
+    if (!plat::setCurrentFolder(s_installFolder)) return errorBox(launcherText(15));
+
+    const std::string folder = s_installFolder;
+    char value[32] = {};
+    plat::readProfileString(folder + "\\version.ini", "Version", "Value", "0", value, sizeof value);
+    m_currentVersion = std::atoi(value);
+    if (m_currentVersion == 0) return errorBox(kBadVersionText);
+
+    const std::string progress = folder + "\\patch_progress.ini";
+    plat::readProfileString(progress, "Patch", "BaseVersion", "0", value, sizeof value);
+    const int base = std::atoi(value);
+    plat::readProfileString(progress, "Patch", "NextVersion", "0", value, sizeof value);
+    const int next = std::atoi(value);
+    if (base == m_currentVersion && next >= m_currentVersion + 2)
+        m_resumeVersion = next;
+    else if (plat::fileExists(progress))
+        removeProgressFile();
+
+    if (s_patchLink.cleanUpSelfUpdate) s_patchLink.cleanUpSelfUpdate(*this);
+
+    m_buttons.Reset();
+    m_buttons.AddButton(kButtonHomepage, 190, 348, 6, 7, 7, startgate::kNoButtonFrame, 8);
+    m_buttons.AddButton(kButtonExit, 662, 348, 15, 16, 16, startgate::kNoButtonFrame, 17);
+    m_buttons.AddButton(kButtonStart, 516, 348, 3, 4, 4, startgate::kNoButtonFrame, 5);
+    m_buttons.AddButton(kButtonFolder, 453, 348, 12, 13, 13, startgate::kNoButtonFrame, 14);
+    m_buttons.AddButton(kButtonSettings, 453, 371, 18, 19, 19, startgate::kNoButtonFrame, 20);
+    if (s_portalMode == kPortalModeTessera) m_buttons.DisableButton(kButtonHomepage);
+    m_buttons.DisableButton(kButtonStart);
+    if (m_startControl) m_startControl->Disable();
+
+    m_noticePending = 1;
+    m_window = window;
+    if (!m_applyUpdatePending && !m_quitAfterError) {
+        if (!queryPatchServer() && !fetchFallbackHost()) return 0;
+    }
+    m_state = fw::kPageActive;
+    return 1;
+}
+
+int cLauncher::queryPatchServer() {
+    ++m_connectAttempts;
+    m_agent.Init(m_window);
+    m_agent.setReplySink(receiveReply, this);
+    const std::string ini = m_programFolder.empty() ? std::string() : m_programFolder + "launcher.ini";
+    const PatchServerAddress address = readPatchServerAddress(ini);
+    if (m_connectAttempts < kMaxConnectAttempts &&
+        m_agent.Connect(address.host.c_str(), address.port, kPatchServerTimeoutSeconds))
+        return 1;
+    m_agent.Disconnect();
+    return 0;
+}
+
+int cLauncher::fetchFallbackHost() {
+    std::string file, error;
+    const bool fetched = s_patchLink.downloadFile && s_patchLink.downloadFile(m_fallbackUrl, file, error);
+    if (fetched) {
+        cDECODER decoder;
+        if (decoder.Upload(file.c_str(), nullptr)) m_fallbackHost = decoder.GetStream();
+        plat::setReadOnly(file, false);
+        plat::removeFile(file);
+        if (queryPatchServer()) return 1;
+    }
+    launcherBox(launcherText(10), launcherText(29), plat::kBoxIconInformation);
+    return 0;
+}
+
+void cLauncher::SocketEvent(uintptr_t wParam, intptr_t lParam) {
+    const int event = static_cast<int>(lParam & 0xFFFF);
+    m_agent.OnSocketEvent(m_window, event, static_cast<plat::SocketHandle>(wParam));
+    if (event == FD_CONNECT && m_agent.m_connectRequested && m_agent.m_socket.m_connected) {
+        uint8_t query[kPatchQuerySize];
+        buildPatchQuery(query);
+        m_agent.Send(query, sizeof query);
+    }
+}
+
+void cLauncher::OnPacket(const void* message) {
+    PatchReply reply;
+    const auto* bytes = static_cast<const uint8_t*>(message);
+    if (!readPatchReply(bytes, readU16LE(bytes), reply)) return;
+    m_latestVersion = reply.latestVersion;
+    m_noPatch = reply.noPatch;
+    std::snprintf(m_baseUrl, sizeof m_baseUrl, "%s", reply.baseUrl);
+    std::snprintf(m_serverMessage, sizeof m_serverMessage, "%s", reply.message);
+    const size_t urlLength = std::strlen(m_baseUrl);
+    if (urlLength && m_baseUrl[urlLength - 1] != '/' && urlLength + 1 < sizeof m_baseUrl) std::strcat(m_baseUrl, "/");
+
+    m_noticePending = 1;
+    m_patchesDone = 0;
+    int count = m_latestVersion - m_currentVersion;
+    if (count < 0) count = 0;
+    if (m_noPatch) {
+        count = 0;
+    } else if (count == 0) {
+        removeProgressFile();
+    } else if (m_resumeVersion > 0) {
+        const int done = m_resumeVersion - m_currentVersion - 1;
+        if (m_resumeVersion > m_currentVersion + 1 && m_resumeVersion <= m_latestVersion + 1 && done <= count)
+            m_patchesDone = done;
+        else
+            removeProgressFile();
+    }
+    m_patchCount = count;
+    m_launcherState = count > 0 ? kLauncherPatching : kLauncherIdle;
+    if ((m_noPatch || count > 0) && m_startControl) m_startControl->Disable();
+    m_replyTime = plat::tickCount();
+    m_agent.Disconnect();
+    if (s_patchLink.startWorker) s_patchLink.startWorker(*this);
+}
+
+void cLauncher::reportError(const char* format, ...) {
+    {
+        std::lock_guard<std::mutex> hold(m_textLock);
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(m_errorText, sizeof m_errorText, format, args);
+        va_end(args);
+    }
+    m_errorPending = 1;
+}
+
+
+int cLauncher::Update() {
+    if (m_errorPending.exchange(0)) {
+        char text[sizeof m_errorText];
+        {
+            std::lock_guard<std::mutex> hold(m_textLock);
+            std::memcpy(text, m_errorText, sizeof text);
+        }
+        errorBox(text);
+        if (m_quitAfterError.exchange(0)) return 0;
+    }
+    if (m_applyUpdatePending.exchange(0) && s_patchLink.applySelfUpdate && s_patchLink.applySelfUpdate(*this)) return 0;
+    if (m_launcherState == kLauncherAsking && m_agent.PollConnect() == 3 && !fetchFallbackHost()) return 0;
+    if (m_launcherState == kLauncherIdle && !m_noPatch && m_updateSucceeded) {
+        m_buttons.EnableButton(kButtonStart);
+        if (m_startControl) m_startControl->Enable();
+    }
+    const int clicked = m_buttons.Process(s_input.mouseX, s_input.mouseY, s_input.leftPressed, s_input.leftDown);
+    if (m_noticePending && m_firstDrawDone) {
+        loadNotice();
+        m_noticePending = 0;
+    }
+    switch (clicked) {
+    case kButtonHomepage:
+        if (!m_homepageUrl.empty()) plat::startProgram("/usr/bin/xdg-open", {m_homepageUrl}, "");
+        break;
+    case kButtonExit:
+        if (m_launcherState != kLauncherPatching) return 0;
+        return launcherBox(launcherText(2), launcherText(3), plat::kBoxYesNo | plat::kBoxIconQuestion) ==
+                       plat::kAnswerYes
+                   ? 0
+                   : 1;
+    case kButtonStart:
+        if (StartGameClient(*this)) plat::sleepMs(500);
+        break;
+    case kButtonFolder: plat::startProgram("/usr/bin/xdg-open", {plat::nativePath(s_installFolder)}, ""); break;
+    case kButtonSettings:
+        plat::startProgram(std::string(s_installFolder) + "\\Tunebench.exe", {}, s_installFolder);
+        break;
+    default: break;
+    }
+    return 1;
+}
+
+void cLauncher::updateProgressTexts(const DownloadProgress& progress) {
+    std::lock_guard<std::mutex> hold(m_textLock);
+    if (m_patchCount == 0) {
+        std::snprintf(m_statusLine, sizeof m_statusLine, "%s", launcherText(24));
+    } else {
+        std::snprintf(m_statusLine, sizeof m_statusLine, "%s", launcherText(19));
+        const size_t slash = progress.url.rfind('/');
+        const std::string name = slash == std::string::npos ? progress.url : progress.url.substr(slash + 1);
+        const int64_t got = progress.received * 100 / 1048576, total = progress.total * 100 / 1048576;
+        std::snprintf(m_currentFileLine, sizeof m_currentFileLine, "%s(%lld.%02lldMB/%lld.%02lldMB)", name.c_str(),
+                      static_cast<long long>(got / 100), static_cast<long long>(got % 100),
+                      static_cast<long long>(total / 100), static_cast<long long>(total % 100));
+        m_filePerMille = progress.perMille;
+        m_bytesDone = progress.finishedBytes + progress.received;
+        formatMegabytes(m_filesLine, sizeof m_filesLine, "%s... %d/%d files(%lld.%02lldMB Received)", launcherText(4),
+                        m_patchStep, m_patchCount, m_bytesDone);
+    }
+    if (progress.bytesPerMs == 0 && progress.speedFraction == 0)
+        std::snprintf(m_speedLine, sizeof m_speedLine, "%s : 0 KB/Sec", launcherText(6));
+    else
+        std::snprintf(m_speedLine, sizeof m_speedLine, "%s : %lld.%03lld KB/Sec", launcherText(6),
+                      static_cast<long long>(progress.bytesPerMs), static_cast<long long>(progress.speedFraction));
+}
+
+void cLauncher::drawProgress() {
+    std::lock_guard<std::mutex> hold(m_textLock);
+    const uint32_t seconds = (plat::tickCount() - m_replyTime) / 1000;
+    std::snprintf(m_elapsedLine, sizeof m_elapsedLine, "%s : %.2u:%.2u:%.2u", launcherText(5), seconds / 3600,
+                  seconds / 60 % 60, seconds % 60);
+    const int count = m_patchCount, step = m_patchStep;
+    int filePercent = clampPercent(m_filePerMille / 10);
+    if (m_extracting && m_extractPerMille >= 0) {
+        filePercent = clampPercent(m_extractPerMille / 10);
+        formatMegabytes(m_filesLine, sizeof m_filesLine, "%s... %d/%d files(%lld.%02lldMB Received)",
+                        launcherText(30), step, count, m_bytesDone);
+    }
+    const int overall = count == 0 ? filePercent : clampPercent((step * 100 - 100 + filePercent) / count);
+    if (m_uiSprite) {
+        m_uiSprite->Put(203, 306, 1, overall, 100, 7, 32);
+        m_uiSprite->Put(203, 316, 2, filePercent, 100, 7, 32);
+    }
+    fw::putText(203, 274, 0xFFFFFF, m_statusLine);
+    fw::putText(203, 289, 0xFFFFFF, m_filesLine);
+    fw::putText(523, 289, 0xFFFFFF, m_elapsedLine);
+    fw::putText(203, 326, 0xFFFFFF, m_currentFileLine);
+    fw::putText(563, 326, 0xFFFFFF, m_speedLine);
+}
+
+void cLauncher::Draw() {
+    if (m_state != fw::kPageActive) return;
+    m_firstDrawDone = 1;
+    fw::setTextShadow(0, 0);
+    drawBlendedBox(184, 2, 717, 265);
+    char header[128];
+    std::snprintf(header, sizeof header, launcherText(31), m_latestVersion > 0 ? m_latestVersion : m_currentVersion);
+    fw::selectBoldFont();
+    fw::putText(202, 5, kTextColour, header);
+    fw::cDRAW::HLine(kRuleColour, 190, 711, 22, 1);
+    fw::putText(202, 26, kTextColour, launcherText(32));
+    fw::selectNormalFont();
+    if (m_serverMessage[0]) fw::drawTextLines(202, 46, kNoticeWidth, 17, 0xF8F8F8, m_serverMessage, 0);
+    fw::cDRAW::HLine(kRuleColour, 190, 711, 64, 1);
+    if (m_hasNotice)
+        fw::drawTextLines(kNoticeX, kNoticeY, kNoticeWidth, kNoticeHeight, 0xECECEC, m_noticeText.c_str(),
+                          m_noticeScroll);
+    m_buttons.Draw();
+    switch (m_launcherState) {
+    case kLauncherAsking: fw::putText(203, 276, 0xFFFFFF, launcherText(18)); break;
+    case kLauncherIdle: fw::putText(203, 276, 0xFFFFFF, launcherText(m_patchCount == 0 ? 24 : 23)); break;
+    case kLauncherPatching: drawProgress(); break;
+    default: break;
+    }
+    fw::restoreTextShadow();
+}
+
+void resetLauncherPage() {
+    s_launcherPage.m_agent.Reset();
+    s_launcherPage.m_buttons.Init(nullptr, 20, 0);
+    s_launcherPage.m_state = 0;
+    s_launcherPage.m_firstDrawDone = 0;
+    s_launcherPage.m_uiSprite = s_launcherPage.m_scrollSprite = nullptr;
+    s_launcherPage.m_startControl = nullptr;
+    s_launcherPage.m_programFolder.clear();
+    s_launcherPage.m_fallbackUrl.clear();
+    s_launcherPage.m_homepageUrl.clear();
+    s_launcherPage.m_window = 0;
+}

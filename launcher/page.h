@@ -1,0 +1,118 @@
+#pragma once
+// cLauncher: the one page of the launcher window. It reads the installation's folder and
+// version, asks the patch server for the newest version, hands the work to the patch
+// worker, and shows the newest version, the notice, the buttons and the progress.
+//
+// Threads: Init, Update, Draw, OnPacket and SocketEvent run on the window thread; the
+// patch worker writes the state, counters and flags (atomics) and the text lines (under
+// m_textLock) through setLauncherState, updateProgressTexts and reportError.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "launcher/framework/page_frame.h"
+#include "launcher/page_buttons.h"
+#include "launcher/patch_query.h"
+
+namespace fw {
+class cSPRITE;
+class cWNDBUTTON;
+}  // namespace fw
+
+enum LauncherState : int { kLauncherIdle = 5, kLauncherPatching = 6, kLauncherAsking = 7 };
+enum LauncherButtonId : int { kButtonHomepage = 0, kButtonExit = 1, kButtonStart = 2, kButtonFolder = 3, kButtonSettings = 4 };
+
+constexpr int kMaxNoticeBytes = 30720;
+constexpr int kNoticeX = 202, kNoticeY = 68, kNoticeWidth = 486, kNoticeHeight = 196;
+
+// A download's progress as the worker reports it to the page.
+struct DownloadProgress {
+    std::string url;
+    int64_t received = 0;
+    int64_t total = 0;
+    int perMille = 0;
+    int64_t finishedBytes = 0;  // the sum of the downloads finished before this one
+    int64_t bytesPerMs = 0;     // average speed
+    int64_t speedFraction = 0;  // three digits after the point
+};
+
+class cLauncher : public fw::cCommonFrame {
+public:
+    void Enter(plat::WindowId window) override;
+    void Leave() override;
+    int Init(plat::WindowId window) override;
+    int Update() override;
+    void SocketEvent(uintptr_t wParam, intptr_t lParam) override;
+    void Draw() override;
+    void OnPacket(const void* message) override;
+
+    int queryPatchServer();
+    int fetchFallbackHost();
+    void loadNotice();
+    void reportError(const char* format, ...);
+    void updateProgressTexts(const DownloadProgress& progress);
+    void setLauncherState(int state) { m_launcherState = state; }
+    void drawProgress();
+
+    // Where the page's pictures and its off-screen start control come from (start-up).
+    fw::cSPRITE* m_uiSprite = nullptr;
+    fw::cSPRITE* m_scrollSprite = nullptr;
+    fw::cWNDBUTTON* m_startControl = nullptr;
+    // The folder of the running program, with a trailing separator ("launcher.ini").
+    std::string m_programFolder;
+    // The address of the small text naming a fallback patch-server host; empty as shipped.
+    std::string m_fallbackUrl;
+    std::string m_homepageUrl;
+
+    std::atomic<int> m_launcherState{kLauncherAsking};
+    std::mutex m_textLock;
+    char m_statusLine[256] = {};
+    char m_elapsedLine[128] = {};
+    char m_filesLine[256] = {};
+    char m_currentFileLine[256] = {};
+    char m_speedLine[128] = {};
+    uint32_t m_replyTime = 0;
+    std::atomic<int64_t> m_bytesDone{0};
+
+    std::string m_noticeText;  // empty: no notice
+    bool m_hasNotice = false;
+    int m_noticeLines = 1;
+    int m_noticeVisible = 1;
+    int m_noticeScroll = 0;
+    std::atomic<int> m_noticePending{0};
+    std::atomic<int> m_firstDrawDone{0};
+    char m_serverMessage[kPatchSlotSize] = {};
+
+    char m_baseUrl[512] = {};
+    int m_currentVersion = 0;
+    int m_latestVersion = 0;
+    int m_noPatch = 0;
+    std::atomic<int> m_patchCount{0};
+    std::atomic<int> m_patchesDone{0};
+    std::atomic<int> m_patchStep{0};
+    int m_resumeVersion = 0;
+
+    char m_errorText[512] = {};
+    std::atomic<int> m_errorPending{0};
+    std::atomic<int> m_quitAfterError{0};
+    std::atomic<int> m_applyUpdatePending{0};
+    std::atomic<int> m_selfUpdateDeferred{0};
+    std::atomic<int> m_filePerMille{0};
+    std::atomic<int> m_extracting{0};
+    std::atomic<int> m_extractPerMille{-1};  // the archive being unpacked; -1 unknown
+    std::atomic<int> m_updateSucceeded{0};
+    int m_connectAttempts = 0;
+
+    plat::WindowId m_window = 0;
+    cAGENT m_agent;
+    startgate::cBUTTONGROUP m_buttons;
+
+private:
+    void clearFields();
+    void removeProgressFile();
+    std::string m_fallbackHost;
+};
+
+extern cLauncher s_launcherPage;
+void resetLauncherPage();
