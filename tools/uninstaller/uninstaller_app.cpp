@@ -8,6 +8,7 @@
 #include "platform/private_folder.h"
 #include "platform/process.h"
 #include "platform/process_wait.h"
+#include "platform/tree_removal.h"
 #include "tools/uninstaller/product_registry.h"
 #include "tools/uninstaller/removal.h"
 #include "tools/uninstaller/uninstall_window.h"
@@ -113,10 +114,14 @@ int UninstallerMain(const std::vector<std::string>& args) {
 
     if (!o.selfCopy && !o.noSelfCopy) {
         std::string copy, folder;
-        if (makeSelfCopy(copy, folder) &&
-            plat::startProgram(copy, buildSelfCopyArguments(o, s_uninstallerPlace.firstFolder, plat::processId()),
-                               folder))
-            return 0;
+        if (makeSelfCopy(copy, folder)) {
+            if (plat::startProgram(copy, buildSelfCopyArguments(o, s_uninstallerPlace.firstFolder, plat::processId()),
+                                   folder))
+                return 0;
+            int error = 0;
+            plat::removeFileRetry(copy, error);
+            plat::removeFolder(folder);
+        }
     }
     if (o.silent) {
         std::string message;
