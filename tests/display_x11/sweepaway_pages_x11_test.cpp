@@ -1,0 +1,107 @@
+// Sweepaway's window on a real X display: the welcome page is shown (its screenshot written
+// as a PNG for a person to look at), "next" is clicked, and the generated installation,
+// its keys and its desktop entries are gone when the result box has been answered.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine_flavour.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/keystore.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "testkit/png_writer.h"
+#include "testkit/uninstall_install.h"
+#include "tools/uninstaller/product_registry.h"
+#include "tools/uninstaller/uninstall_pages.h"
+#include "tools/uninstaller/uninstall_window.h"
+#include "tools/uninstaller/uninstaller_app.h"
+#include "xvfb_server.h"
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        uninstallerWindowStep();
+        plat::sleepMs(20);
+    }
+}
+
+bool saveWindowShot(const std::string& display, plat::WindowId window, const std::string& folder,
+                    const std::string& png) {
+    const std::string ppm = folder + "/shot.ppm";
+    if (std::system(("import -display " + display + " -window root -depth 8 ppm:" + ppm + " 2>/dev/null").c_str()) != 0)
+        return false;
+    std::ifstream f(ppm, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maxval = 0;
+    f >> magic >> width >> height >> maxval;
+    f.get();
+    if (magic != "P6" || maxval != 255 || width <= 0 || height <= 0) return false;
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    f.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    const plat::Rect r = plat::clientRectOnScreen(window);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return false;
+    std::vector<uint16_t> view(static_cast<size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int sx = r.left + x, sy = r.top + y;
+            if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
+            const uint8_t* p = &rgb[(static_cast<size_t>(sy) * width + sx) * 3];
+            view[static_cast<size_t>(y) * w + x] = static_cast<uint16_t>((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3);
+        }
+    return testkit::writePng16(png, view.data(), w, h, w, 1);
+}
+
+[[noreturn]] void runPages(const std::string& display, const testkit::UninstallSandbox& box, const std::string& game,
+                           const std::string& png) {
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    setEngineFlavour(EngineFlavour::Legacy);
+    s_uninstallerPlace.firstFolder = s_uninstallerPlace.programFolder = "/nowhere";
+    s_uninstallerPlace.startFolder = box.root();
+    if (!openUninstallerWindow()) _exit(2);
+    settle();
+    if (saveWindowShot(display, uninstallerWindow(), box.root(), png)) std::fprintf(stderr, "screenshot: %s\n", png.c_str());
+    plat::injectMouseMove(uninstallerWindow(), 530 + 30, 495 + 10);
+    settle();
+    plat::injectMouseButton(uninstallerWindow(), 0, true);
+    settle();
+    plat::injectMouseButton(uninstallerWindow(), 0, false);
+    settle();
+    s_uninstallDataPage.WaitForRemoval();
+    // The result box on a real display waits for its answer; headless boxes are recorded.
+    plat::setHeadless(true);
+    int steps = 0;
+    while (uninstallerWindowStep() && steps < 100) ++steps;
+    closeUninstallerWindow();
+    int wrong = 0;
+    if (access(game.c_str(), F_OK) == 0) ++wrong, std::fprintf(stderr, "the installation is still there\n");
+    if (plat::keyExists(plat::kRootCurrentUser, testkit::kSandboxProductKey)) ++wrong, std::fprintf(stderr, "key kept\n");
+    if (testkit::listTree(box.desktop()).size() != 1) ++wrong, std::fprintf(stderr, "desktop entry kept\n");
+    std::fprintf(stderr, "%d checks failed\n", wrong);
+    _exit(wrong == 0 ? 0 : 1);
+}
+
+TEST(X11SweepawayPages, WelcomeThenNextRemovesTheInstallation) {
+    if (!x11test::onPath("Xvfb") || !x11test::onPath("import")) GTEST_SKIP() << "Xvfb or ImageMagick import is not installed";
+    x11test::XvfbServer server(800, 600);
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    // Named before the sandbox moves the temporary folder into itself.
+    const std::string png = testkit::failurePngPath("sweepaway");
+    testkit::UninstallSandbox box;
+    const std::string game = box.path("games/Dusk Vale");
+    box.makeInstallFolder(game);
+    box.registerInstallation(game);
+    EXPECT_EXIT(runPages(server.display(), box, game, png), ::testing::ExitedWithCode(0), "0 checks failed");
+    std::printf("screenshot of the Sweepaway welcome page: %s\n", png.c_str());
+}
+
+}  // namespace

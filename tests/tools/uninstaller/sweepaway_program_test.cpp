@@ -1,0 +1,91 @@
+// The Sweepaway program itself, run as a process on a generated installation: the silent
+// removal with its status file, in place and through its copy in the temporary folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/keystore.h"
+#include "testkit/uninstall_install.h"
+
+namespace {
+
+using testkit::listTree;
+
+std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
+
+// The program lies beside the tests' folder.
+int runSweepaway(const std::string& args) {
+    const int status = std::system(("../Sweepaway " + args + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readFile(const std::string& path) {
+    std::string out;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+class SweepawayProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access("../Sweepaway", X_OK) != 0) GTEST_SKIP() << "the Sweepaway program is not built";
+    }
+    testkit::UninstallSandbox box;
+    std::string game = box.path("games/Dusk Vale");
+    std::string status = box.path("status.txt");
+};
+
+TEST_F(SweepawayProgram, SilentRemovalInPlaceWritesOk) {
+    box.makeInstallFolder(game);
+    box.registerInstallation(game);
+    EXPECT_EQ(runSweepaway("--silent --no-selfcopy --status " + shellQuoted(status)), 0);
+    EXPECT_EQ(readFile(status), "OK\r\n\r\n");
+    EXPECT_EQ(access(game.c_str(), F_OK), -1);
+    EXPECT_FALSE(plat::keyExists(plat::kRootCurrentUser, testkit::kSandboxProductKey));
+    EXPECT_EQ(listTree(box.desktop()), (std::vector<std::string>{". dir"}));
+}
+
+TEST_F(SweepawayProgram, SilentRemovalOfAHomeFolderWritesFailAndDeletesNothing) {
+    box.makeInstallFolder(game);
+    box.registerInstallation(game);
+    box.write("home/version.ini", "[Version]\n");
+    const auto before = listTree(box.root());
+    EXPECT_EQ(runSweepaway("--silent --no-selfcopy --target " + shellQuoted(box.home()) + " --status " + shellQuoted(status)),
+              1);
+    EXPECT_EQ(readFile(status), "FAIL\r\nrefusing to delete unsafe path: " + box.home() + "\r\n");
+    const auto after = listTree(box.root());
+    // Only the status file is new.
+    auto expected = before;
+    expected.push_back("status.txt file " + std::to_string(readFile(status).size()));
+    std::sort(expected.begin() + 1, expected.end());
+    EXPECT_EQ(after, expected);
+}
+
+TEST_F(SweepawayProgram, TheCopyInThePrivateTemporaryFolderDoesTheRemovalAndRemovesItself) {
+    box.makeInstallFolder(game);
+    box.registerInstallation(game);
+    EXPECT_EQ(runSweepaway("--silent --status " + shellQuoted(status)), 0);
+    // The copy waits for this first process, then works on; its status file says when it is done.
+    for (int i = 0; i < 600 && readFile(status).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(readFile(status), "OK\r\n\r\n");
+    EXPECT_EQ(access(game.c_str(), F_OK), -1);
+    // The copy's file goes at its end; give it the moment after the status file.
+    for (int i = 0; i < 100 && listTree(box.path("tmp")).size() > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(listTree(box.path("tmp")), (std::vector<std::string>{". dir"}));
+}
+
+}  // namespace

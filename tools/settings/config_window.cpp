@@ -1,0 +1,173 @@
+#include "tools/settings/config_window.h"
+
+#include <memory>
+
+#include "engine/core/input_snapshot.h"
+#include "launcher/framework/dib_canvas.h"
+#include "launcher/framework/draw.h"
+#include "launcher/framework/text_output.h"
+#include "platform/clock.h"
+#include "platform/push_button.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr uint16_t kFace = 0x6318;    // the dialog's grey
+constexpr uint16_t kShade = 0x4210;   // group-box lines
+constexpr uint16_t kWhite = 0x7FFF;
+constexpr uint16_t kInk = 0x0000;
+constexpr uint32_t kTextColour = 0x000000;
+constexpr int kBoxSize = 11;  // the square of a radio button or check box
+
+std::unique_ptr<fw::cDIBCANVAS> s_canvas;
+ConfigDialogWindow* s_openDialog = nullptr;
+
+intptr_t dialogProc(plat::WindowId w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    if (msg == plat::kMsgCommand) {
+        if (s_openDialog) s_openDialog->command(static_cast<int>(wp & 0xFFFF));
+        return 0;
+    }
+    if (msg == plat::kMsgClose) {
+        plat::postMessage(w, plat::kMsgCommand, kIdCancel, 0);
+        return 0;
+    }
+    return plat::defaultWindowProc(w, msg, wp, lp);
+}
+
+const DialogControl* findControl(int id) {
+    for (int i = 0; i < kConfigDialogControlCount; ++i)
+        if (kConfigDialogControls[i].id == id) return &kConfigDialogControls[i];
+    return nullptr;
+}
+
+}  // namespace
+
+bool ConfigDialogWindow::controlRect(int id, int& x, int& y, int& width, int& height) {
+    const DialogControl* c = findControl(id);
+    if (!c) return false;
+    x = dialogUnitsX(c->x);
+    y = dialogUnitsY(c->y);
+    width = dialogUnitsX(c->width);
+    height = dialogUnitsY(c->height);
+    return true;
+}
+
+plat::WindowId ConfigDialogWindow::window() const { return s_canvas ? s_canvas->m_hWnd : 0; }
+
+bool ConfigDialogWindow::open(const std::string& folder) {
+    folder_ = folder;
+    loadSettingsFile(folder_ + "/" + kSettingsFileName, file_);
+    loadConfigIntoDialog(file_.record, state_);
+    result_ = 0;
+
+    fw::cDRAW::Init();
+    // A fixed 6 x 12 cell, so that texts break where the dialog's boxes end.
+    fw::createTextFont(6, 12, "MS Gothic", 400);
+    s_canvas = std::make_unique<fw::cDIBCANVAS>();
+    const int width = dialogUnitsX(kConfigDialogWidth), height = dialogUnitsY(kConfigDialogHeight);
+    if (!s_canvas->Create(0, "TunebenchConfig", kConfigDialogCaption, 0x80C80000, 40, 40, width, height, 0, nullptr,
+                          nullptr, nullptr, 5, dialogProc)) {
+        s_canvas.reset();
+        return false;
+    }
+    for (int id : {kIdOk, kIdCancel}) {
+        int x, y, w, h;
+        controlRect(id, x, y, w, h);
+        plat::createPushButton(s_canvas->m_hWnd, id, findControl(id)->text, x, y, w, h);
+    }
+    initInput(s_canvas->m_hWnd);
+    s_openDialog = this;
+    draw();
+    return true;
+}
+
+void ConfigDialogWindow::command(int id) {
+    if (id == kIdOk) {
+        storeDialogIntoConfig(state_, file_.record);
+        // A file that cannot be written leaves the old one as it was.
+        storeSettingsFile(folder_ + "/" + kSettingsFileName, file_);
+        result_ = kConfigSaved;
+    } else if (id == kIdCancel) {
+        result_ = kConfigCancelled;
+    }
+}
+
+bool ConfigDialogWindow::step() {
+    if (!s_canvas || result_) return false;
+    plat::Message m;
+    while (plat::peekMessage(m)) {
+        plat::dispatchMessage(m);
+        if (result_) return false;
+    }
+    takeInputSnapshot();
+    plat::feedPushButtonMouse(s_canvas->m_hWnd, s_input.mouseX, s_input.mouseY, s_input.leftDown != 0);
+    // A radio button or check box takes the click when the button comes up over it.
+    const bool down = s_input.leftDown != 0;
+    if (wasDown_ && !down) {
+        for (int i = 0; i < kConfigDialogControlCount; ++i) {
+            const DialogControl& c = kConfigDialogControls[i];
+            if (c.kind != ControlKind::Radio && c.kind != ControlKind::CheckBox) continue;
+            int x, y, w, h;
+            controlRect(c.id, x, y, w, h);
+            if (s_input.mouseX >= x && s_input.mouseX < x + w && s_input.mouseY >= y && s_input.mouseY < y + h)
+                clickDialogControl(state_, c.id);
+        }
+    }
+    wasDown_ = down;
+    draw();
+    return result_ == 0;
+}
+
+void ConfigDialogWindow::draw() {
+    if (!s_canvas || !s_canvas->BeginDraw()) return;
+    fw::cDRAW::FillRect(kFace, 0, 0, s_canvas->m_iWidth - 1, s_canvas->m_iHeight - 1);
+    fw::setTextShadow(0, 0);
+    for (int i = 0; i < kConfigDialogControlCount; ++i) {
+        const DialogControl& c = kConfigDialogControls[i];
+        const int x = dialogUnitsX(c.x), y = dialogUnitsY(c.y), w = dialogUnitsX(c.width), h = dialogUnitsY(c.height);
+        switch (c.kind) {
+        case ControlKind::GroupBox:
+            fw::cDRAW::Box(kShade, x, y + 6, x + w - 1, y + h - 1, 1);
+            fw::cDRAW::FillRect(kFace, x + 6, y, x + 10 + fw::getTextWidth(c.text), y + 12);
+            fw::putText(x + 8, y, kTextColour, c.text);
+            break;
+        case ControlKind::Radio:
+        case ControlKind::CheckBox: {
+            const int by = y + (h - kBoxSize) / 2;
+            fw::cDRAW::FillRect(kWhite, x, by, x + kBoxSize - 1, by + kBoxSize - 1);
+            fw::cDRAW::Box(kInk, x, by, x + kBoxSize - 1, by + kBoxSize - 1, 1);
+            if (state_.isChecked(c.id)) {
+                if (c.kind == ControlKind::Radio) {
+                    fw::cDRAW::FillRect(kInk, x + 3, by + 3, x + kBoxSize - 4, by + kBoxSize - 4);
+                } else {
+                    fw::cDRAW::Line(kInk, x + 2, by + 2, x + kBoxSize - 3, by + kBoxSize - 3);
+                    fw::cDRAW::Line(kInk, x + 2, by + kBoxSize - 3, x + kBoxSize - 3, by + 2);
+                }
+            }
+            fw::putText(x + kBoxSize + 4, y, kTextColour, c.text);
+            break;
+        }
+        case ControlKind::Static: fw::drawTextLines(x, y, w, h, kTextColour, c.text, 0); break;
+        case ControlKind::PushButton:
+        case ControlKind::DefaultPushButton: break;  // the push buttons paint themselves
+        }
+    }
+    fw::restoreTextShadow();
+    s_canvas->Present();
+}
+
+void ConfigDialogWindow::close() {
+    s_openDialog = nullptr;
+    if (s_canvas) s_canvas->Destroy();
+    s_canvas.reset();
+    fw::deleteUIFont();
+}
+
+int RunConfigDialog(const std::string& folder) {
+    ConfigDialogWindow dialog;
+    if (!dialog.open(folder)) return kConfigCancelled;
+    while (dialog.step()) plat::sleepMs(10);
+    const int result = dialog.result() ? dialog.result() : kConfigCancelled;
+    dialog.close();
+    return result;
+}

@@ -1,0 +1,12 @@
+// Sweepaway: removes the installed game.
+#include <string>
+#include <vector>
+
+#include "engine/core/engine_flavour.h"
+#include "tools/uninstaller/uninstaller_app.h"
+
+int main(int argc, char** argv) {
+    setEngineFlavour(EngineFlavour::Legacy);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return UninstallerMain(args);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The uninstaller's two pages: cWelcome says what will be removed and offers next and
+// cancel; cUninstallData runs the removal on a thread of its own, shows the install folder
+// and a progress bar, and reports the outcome.
+#include <atomic>
+#include <string>
+
+#include "launcher/framework/page_frame.h"
+#include "platform/thread.h"
+#include "platform/window.h"
+
+// What the removal thread hands to the window thread. The message and the counters are
+// complete before the finished flag is set (release), and read after it was seen (acquire).
+struct RemovalState {
+    std::atomic<int> finished{0};
+    std::atomic<int> failed{0};
+    std::atomic<int> progressTotal{0};
+    std::atomic<int> progressDone{0};
+    std::string message;      // written by the thread before finished
+    std::string currentItem;  // written before the thread starts
+};
+extern RemovalState s_removal;
+void resetRemovalState();
+
+// The id of the page button clicked since the last look, -1 when none (set by the window
+// procedure from the buttons' command messages).
+extern int s_pageCommand;
+
+// The button ids of the pages.
+enum : int { kPageNext = 0, kPageCancel = 1 };
+
+class cWelcome : public fw::uninstaller::cCommonFrame {
+public:
+    void Enter() override { Init(); }
+    void Leave() override;
+    int Init() override;
+    int Update() override;
+    void Draw() override;
+};
+
+class cUninstallData : public fw::uninstaller::cCommonFrame {
+public:
+    ~cUninstallData() override;
+    void Enter() override { Init(); }
+    void Leave() override;
+    int Init() override;
+    int Update() override;
+    void Draw() override;
+    // Tests: waits for the removal thread to end.
+    void WaitForRemoval();
+
+private:
+    plat::ThreadHandle* m_thread = nullptr;
+};
+
+namespace fw {
+class cUNINSTALLCANVAS;
+}
+// The canvas that hosts the pages (their buttons live on its window); null forgets it.
+void setPageCanvas(fw::cUNINSTALLCANVAS* canvas);
+// The page the program shows first and the one "next" leads to.
+extern cWelcome s_welcomePage;
+extern cUninstallData s_uninstallDataPage;
+
+// Shown boxes use the uninstaller's code page.
+void showUninstallBox(const std::string& caption, const std::string& text);
