@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-// The fuzz programs link the client and the launcher framework; the parser comes with its
-// source.
-#include "tools/uninstaller/uninstall_args.cpp"
+#include "tools/uninstaller/uninstall_args.h"
 
 namespace {
 
