@@ -110,7 +110,8 @@ int interfaceStep() {
         {&s_interfaceJapanSprite, "data/interface/game/interface_japan.sd", nullptr, true},
     };
     for (const Required& f : kFiles) {
-        const int ok = loadPicture(*f.sprite, f.path, &s_mcuStatic);
+        // The optional sets are probed first: a missing one is only logged, no box.
+        const int ok = (f.fatal || gameFileExists(f.path)) && loadPicture(*f.sprite, f.path, &s_mcuStatic);
         publishLoadProgress();
         if (ok) continue;
         if (f.missing) writeLog("%s", f.missing);

@@ -71,6 +71,7 @@ int loadAnim(const AnimFile& f, cNUX* archive, cMCU* arena) {
 }
 
 int loadSprite(const SpriteFile& f, cNUX* archive, cMCU* arena) {
+    if (f.onFail == OnFail::Skip && !gameFileExists(f.path)) return 1;
     const std::string path = installFile(f.path);
     const int ok = f.stream ? static_cast<cSPRITEQ*>(f.target)->Load(path.c_str(), f.ownsPalette, archive, arena)
                             : f.target->Load(path.c_str(), f.ownsPalette, archive, arena);
@@ -171,9 +172,7 @@ int loadSecondGroup(cNUX* archive, cMCU* arena) {
     for (int i = 0; i < 10; ++i) {
         char path[128];
         std::snprintf(path, sizeof path, "data/interface/game/guild_icon_shape%.2d.sd", i);
-        cFILE probe;
-        if (!probe.Open(installFile(path).c_str(), "rb")) break;
-        probe.Close();
+        if (!gameFileExists(path)) break;
         if (!loadSprite({&s_guildIconShapeSprites[i], path, 1, OnFail::Stop, false}, archive, arena)) return 0;
         s_guildIconShapeCount = i + 1;
     }

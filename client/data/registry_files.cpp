@@ -7,6 +7,7 @@
 #include "engine/core/mcu.h"
 #include "engine/render/pixel_blend.h"
 #include "engine/sprite/pixel_convert.h"
+#include "platform/fs.h"
 
 namespace {
 std::atomic<uint32_t> s_loadProgressBytes{0};
@@ -19,6 +20,8 @@ bool readExactFile(const char* relative, void* out, size_t size) {
     if (!f.Open(installFile(relative).c_str(), "rb")) return false;
     return f.Read(out, size, 1) != 0;
 }
+
+bool gameFileExists(const char* relative) { return plat::fileExists(plat::nativePath(installFile(relative))); }
 
 void convertPalette565(uint16_t* palette, int count) {
     if (!formatIs555()) return;

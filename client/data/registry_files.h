@@ -9,6 +9,9 @@
 // Reads exactly size bytes of a file below the install folder; false when it is missing
 // or shorter.
 bool readExactFile(const char* relative, void* out, size_t size);
+// Whether a file below the install folder exists; optional pictures are probed first so
+// that their absence shows no box.
+bool gameFileExists(const char* relative);
 // Stored palettes are RGB565; the RGB555 pixel format takes them converted.
 void convertPalette565(uint16_t* palette, int count);
 
