@@ -112,6 +112,7 @@ void releasePerMapBodies() {
 }  // namespace
 
 void constructSpriteRegistry() {
+    if (s_ownedBodySprites[kOperatorSlots[0]]) return;  // already constructed
     std::memset(s_bodySprites, 0, sizeof s_bodySprites);
     std::memset(s_bodyVariationSprites, 0, sizeof s_bodyVariationSprites);
     std::memset(s_bodyFallbackSprites, 0, sizeof s_bodyFallbackSprites);
@@ -122,6 +123,13 @@ void constructSpriteRegistry() {
     for (int b = kFirstNpcBody; b < kFirstNpcBody + kNpcBodyCount; ++b) own(b, new cANMQ);
     for (int i = 0; i < 3; ++i) s_bodySprites[kTransformSlots[i]] = &s_transformSprites[i];
 }
+
+namespace {
+// The start objects exist from before main, as every other global of the registry does;
+// static construction calls the same function again in its fixed place, which then finds
+// them made.
+[[maybe_unused]] const bool s_registryConstructed = (constructSpriteRegistry(), true);
+}  // namespace
 
 void createHeroBodyObjects() {
     for (int slot = 0; slot <= 97; ++slot)
