@@ -8,6 +8,7 @@
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
 #include "client/app/startup.h"
+#include "client/data/emblem.h"
 #include "client/data/registry_files.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
@@ -29,7 +30,6 @@ cSPRITE s_loadingPictures;
 cSPRITE s_spinnerPictures;
 cSPRITE s_spinnerPictures2;
 int s_useSecondSpinner;
-cSPRITE s_interfaceSprite, s_interface2Sprite, s_dropCleanSprite, s_itemLockSprite, s_interfaceJapanSprite;
 LoaderStep s_loaderSteps[kLoaderStepCount];
 
 int canvasFadeKind();
@@ -196,6 +196,7 @@ int updateLoadingMode() {
             const bool low = (s_clientConfig.flags & kConfigLowMemory) != 0;
             if (low) s_effectSpriteTable.m_lowMemory = 1;
             setCrashCallback(ignoreBeforeReport);
+            s_emblemClock = &s_frameCounter;
             if (!initClientArenas(low ? kStaticArenaSizeLowMemory : kStaticArenaSize,
                                   low ? kDataArenaSizeLowMemory : kDataArenaSize))
                 return 0;

@@ -21,8 +21,6 @@ extern cSPRITE s_spinnerPictures;   // "data/interface/loading.sd"
 extern cSPRITE s_spinnerPictures2;  // "data/interface/loading2.sd"
 // The in-game map loading screen asks for the second spinner.
 extern int s_useSecondSpinner;
-// The interface sprite sets the loader thread fills.
-extern cSPRITE s_interfaceSprite, s_interface2Sprite, s_dropCleanSprite, s_itemLockSprite, s_interfaceJapanSprite;
 
 int updateLoadingMode();
 void drawLoadingMode();

@@ -28,6 +28,7 @@ cSPRITE s_guildHallLevelSprite, s_guildIconOutlineSprite, s_guildIconBaseShapeSp
 cSPRITE s_personalShopSprites[6];
 cSPRITE s_monsterDiscernerSprite, s_worldMapSprite, s_arcaSprite, s_bannerSprite, s_miniPetIconSprite;
 cSPRITEQ s_loadingSprite, s_mainQuestEndingSprite;
+cSPRITE s_interfaceSprite, s_interface2Sprite, s_dropCleanSprite, s_itemLockSprite, s_interfaceJapanSprite;
 
 namespace {
 

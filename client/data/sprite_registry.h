@@ -61,6 +61,14 @@ public:
     int convertSpriteFiles();
     int loadEffects(cNUX* archive, cMCU* arena);
     int loadMonsterAndNpcBodies(cNUX* archive, cMCU* arena);
+    // Drawing by effect index; nothing for an index outside the table or a null entry.
+    void draw(int effect, int x, int y, int action, int direction, int frame, int scaleX, int scaleY);
+    void drawAnimated(int effect, int x, int y, int counter, int action, int direction, int scaleX, int scaleY);
+    void drawShadow(int effect, int x, int y, int action, int direction, int frame, int scaleX, int scaleY);
+    // With palette bankPalette of the effect palette bank (the sprite's own outside the bank);
+    // blend 0xffff draws the plain action, another value with that blend at full alpha.
+    void drawWithPalette(int effect, int x, int y, int bankPalette, int action, int direction, int frame, int scaleX,
+                         int scaleY, int blend);
     // The effect object of index effect, or null outside the table.
     cANM_BASE* getSprite(int effect) const;
     int effectCount() const;
@@ -118,6 +126,9 @@ extern cSPRITE s_guildHallLevelSprite, s_guildIconOutlineSprite, s_guildIconBase
 extern cSPRITE s_personalShopSprites[6];
 extern cSPRITE s_monsterDiscernerSprite, s_worldMapSprite, s_arcaSprite, s_bannerSprite, s_miniPetIconSprite;
 extern cSPRITEQ s_loadingSprite, s_mainQuestEndingSprite;
+// The interface sets the loading mode's thread fills (frames 293-302 of the first are the
+// level digits 0-9).
+extern cSPRITE s_interfaceSprite, s_interface2Sprite, s_dropCleanSprite, s_itemLockSprite, s_interfaceJapanSprite;
 
 // Hero, summoned, transformation and operator bodies and the job icons.
 int loadHeroBodies(cNUX* archive, cMCU* arena);
