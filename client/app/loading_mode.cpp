@@ -88,7 +88,10 @@ int loadPicture(cSPRITE& sprite, const char* relative, cMCU* arena) {
 int convertStep() {
     if (plat::fileExists(plat::nativePath(installFile(kConversionMarker)))) return 1;
     s_convertingData.store(1);
-    if (!s_effectSpriteTable.convertSpriteFiles()) return 0;
+    if (!s_effectSpriteTable.convertSpriteFiles()) {
+        s_convertingData.store(0);
+        return 0;
+    }
     uint8_t marker[4] = {1, 0, 0, 0};
     plat::writeFileAtomically(plat::nativePath(installFile(kConversionMarker)), marker, sizeof marker);
     s_convertingData.store(0);
