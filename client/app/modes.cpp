@@ -1,6 +1,7 @@
 // The mode table: the pass-through modes and the exit mode, and the modes whose screens
 // are not built yet, which only clear the screen and stay where they are.
 #include "client/app/game_mode.h"
+#include "client/app/loading_mode.h"
 #include "client/app/startup.h"
 #include "engine/core/error_box.h"
 #include "engine/render/primitives.h"
@@ -41,6 +42,7 @@ void clearDraw() { clearScreen(); }
 
 void resetModeTable() {
     for (GameModeEntry& e : s_gameModes) e = {emptyUpdate, clearDraw};
+    s_gameModes[kModeLoading] = {updateLoadingMode, drawLoadingMode};
     s_gameModes[1] = {passThroughUpdate<2>, clearDraw};
     s_gameModes[2] = {passThroughUpdate<3>, clearDraw};
     s_gameModes[5] = {passThroughUpdate<3>, clearDraw};

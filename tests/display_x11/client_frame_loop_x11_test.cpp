@@ -13,6 +13,7 @@
 #include "client/app/startup.h"
 #include "engine/core/byte_order.h"
 #include "testkit/app_writers.h"
+#include "testkit/sprite_tree.h"
 #include "testkit/temp_dir.h"
 #include "tests/display_x11/xvfb_server.h"
 
@@ -51,6 +52,7 @@ TEST(X11ClientFrameLoop, TheClientRunsFramesAndExitsOnCloseWithItsSettingsSaved)
     if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
     testkit::TempDir dir;
     testkit::writeTextDataFolder(dir.path(), {});
+    testkit::writeSpriteTree(dir.path());
     const pid_t pid = fork();
     if (pid == 0) runClient(server.display(), dir.path());
     int status = 0;

@@ -4,9 +4,11 @@
 namespace databuild {
 
 // Declarations of the steps (each defined in a file of its own in this folder).
+bool buildSprites(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
+        {"sprites", buildSprites},
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

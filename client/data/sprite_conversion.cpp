@@ -1,0 +1,81 @@
+// The first-run conversion of the picture files: older animation headers are rewritten in
+// place; enciphered containers are only decoded and tried, never rewritten.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "client/data/equipment_sprites.h"
+#include "client/data/registry_files.h"
+#include "client/data/sprite_registry.h"
+#include "engine/core/byte_order.h"
+#include "engine/core/cipher_container.h"
+#include "engine/core/file.h"
+#include "platform/fs.h"
+
+namespace {
+
+bool isContainer(const std::string& path) {
+    uint8_t magic[4];
+    FILE* f = std::fopen(plat::nativePath(path).c_str(), "rb");
+    if (!f) return false;
+    const bool whole = std::fread(magic, 1, 4, f) == 4;
+    std::fclose(f);
+    return whole && readU32LE(magic) == CONTAINER_MAGIC;
+}
+
+bool convertOne(const std::string& path) {
+    if (isContainer(path)) {
+        cANM probe;
+        return probe.Load(path.c_str(), 1, nullptr, nullptr) != 0;
+    }
+    return cANM::UpgradeFile(path.c_str());
+}
+
+bool convertOrBox(const char* folder, const char* name) {
+    if (convertOne(installFile(folder) + "\\" + name)) return true;
+    showEffectDataBox(name);
+    return false;
+}
+
+}  // namespace
+
+int EffectSpriteTable::convertSpriteFiles() {
+    for (int i = 0; i < 6; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "magic_carpet%.2d.sad", i);
+        if (convertOne(installFile("data/interface/game") + "\\" + name)) break;
+    }
+    if (!convertOrBox("data/interface/game", "gateAnm.sad") ||
+        !convertOrBox("data/interface/game", "effect_game_manager.sad"))
+        return 0;
+
+    static EffectDataFile file;
+    if (!readEffectDataFile(file)) return 0;
+    std::memcpy(m_header, file.header, kEffectHeaderSize);
+    const std::string effects = installFile("data/Effects");
+    for (int i = 0; i < file.count; ++i) {
+        std::string path;
+        if (!plat::joinInside(effects, file.entries[i].fileName, path) || !convertOne(path)) {
+            appendEffectError(file.entries[i].fileName);
+            s_effectUnloadable[i] = 1;
+        }
+    }
+
+    const std::string equipment = installFile("data/equipment");
+    for (int row = 0; row < kEquipmentRows; ++row)
+        for (const char* const* names : {kWeaponFileNames[row], kOffHandFileNames[row]})
+            for (int col = 0; col < kEquipmentColumns && std::strcmp(names[col], "end") != 0; ++col)
+                if (!isSharedWeaponName(names[col])) convertOne(equipment + "\\" + names[col]);
+
+    for (int n = kHeroNameBase; n < kHeroNameBase + kHeroBodyCount; ++n) {
+        const char* name = bodyFileName(n);
+        if (std::strcmp(name, "null") == 0) continue;
+        if (!convertOrBox("data/heros", (std::string(name) + ".sad").c_str())) return 0;
+    }
+    for (int b = kFirstMonsterBody; b < kFirstMonsterBody + kMonsterBodyCount; ++b)
+        if (!convertOrBox("data/Monsters", bodyFileName(b))) return 0;
+    for (int b = kFirstNpcBody; b < kFirstNpcBody + kNpcBodyCount; ++b)
+        if (!convertOrBox("data/NPC", bodyFileName(b + kNpcNameBase))) return 0;
+    return 1;
+}

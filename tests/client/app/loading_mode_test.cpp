@@ -1,0 +1,227 @@
+#include "client/app/loading_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "client/app/client_config.h"
+#include "client/app/game_mode.h"
+#include "client/data/sprite_registry.h"
+#include "engine/core/error_box.h"
+#include "engine/core/mcu.h"
+#include "engine/core/text_log.h"
+#include "engine/display/canvas.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "platform/msgbox.h"
+#include "testkit/data_writers.h"
+#include "testkit/sprite_tree.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+class LoadingMode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::setHeadless(true);
+        plat::useManualClock();
+        plat::clearRecordedMessageBoxes();
+        resetErrorBox();
+        resetTextLogs();
+        resetClientConfig();
+        resetGameModes();
+        resetLoadingMode();
+        resetSpriteRegistry();
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+    }
+    void TearDown() override {
+        resetLoadingMode();
+        resetSpriteRegistry();
+        releaseClientArenas();
+        resetErrorBox();
+    }
+
+    // Runs the mode the way the frame does: an update, then the phase it asked for. The
+    // run phase is polled until the thread has reported. Returns the last update's result.
+    int runUntilLeaving() {
+        GameModeState& s = s_gameModeState;
+        for (int frame = 0; frame < 1000000; ++frame) {
+            const int r = updateLoadingMode();
+            if (!r) return 0;
+            if (s.nextMode != kModeLoading) return r;
+            // No window presents the fade here, so it is ended as a finished one would be.
+            if (s.phase == kPhaseFadeOut) s_canvas.stopFade();
+            s.phase = s.nextPhase;
+            if (s.phase == kPhaseRun) std::this_thread::yield();
+        }
+        return -1;
+    }
+
+    bool logHas(const std::string& text) const {
+        for (int i = 0; i < logRecordCount(); ++i)
+            if (std::string(getLogRecord(i)).find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::string readGameFile(const std::string& relative) const {
+        std::vector<uint8_t> bytes;
+        if (!plat::readWholeFile(plat::nativePath(dir.path() + "/" + relative), bytes)) return "<missing>";
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    testkit::TempDir dir;
+};
+
+TEST_F(LoadingMode, TheLoaderThreadFillsTheRegistryAndTheModeLeadsOnToModeTwo) {
+    testkit::writeSpriteTree(dir.path());
+    s_clientConfig.loadingTotal = 100000;
+    ASSERT_EQ(runUntilLeaving(), 1);
+    EXPECT_EQ(s_loadingStatus.load(), kLoadingDone);
+    EXPECT_EQ(s_gameModeState.nextMode, 2);
+    EXPECT_EQ(s_errorCount, 0);
+    EXPECT_TRUE(logHas("[version 0.0540] [date:"));
+
+    // The measured total replaces the old one for the next start's bar.
+    EXPECT_EQ(s_clientConfig.loadingTotal, static_cast<int32_t>(s_mcuStatic.getUsedSize() / 1000 + 1));
+    EXPECT_GT(s_mcuStatic.getUsedSize(), 0u);
+    EXPECT_NE(s_interfaceJapanSprite.m_iCount, 0);
+    EXPECT_NE(s_effectSpriteTable.getSprite(0), nullptr);
+    EXPECT_NE(s_bodySprites[0]->m_pActions, nullptr);
+    EXPECT_EQ(readGameFile("data/convertImageData.dat"), std::string("\x01\x00\x00\x00", 4));
+    EXPECT_EQ(s_convertingData.load(), 0);
+}
+
+TEST_F(LoadingMode, TheConversionRunsOnlyWhileItsMarkerIsMissing) {
+    testkit::writeSpriteTree(dir.path());
+    // A marker already there: the conversion does not run, so an unreadable effect file is
+    // not marked and the marker stays as it was.
+    testkit::writeDataFile(dir.path(), "data/convertImageData.dat", {7, 0, 0, 0});
+    testkit::writeDataFile(dir.path(), "data/effects/effect_001.sad", testkit::Bytes(30, 9));
+    ASSERT_EQ(runUntilLeaving(), 1);
+    EXPECT_EQ(readGameFile("data/convertImageData.dat"), std::string("\x07\x00\x00\x00", 4));
+    EXPECT_EQ(s_effectUnloadable[1], 0);
+}
+
+TEST_F(LoadingMode, LowMemorySettingsGiveTheSmallArenas) {
+    testkit::writeSpriteTree(dir.path());
+    s_clientConfig.flags |= kConfigLowMemory;
+    ASSERT_EQ(runUntilLeaving(), 1);
+    EXPECT_EQ(s_effectSpriteTable.m_lowMemory, 1);
+    EXPECT_EQ(s_mcuStatic.totalSize(), 0xC800000u);
+    EXPECT_EQ(s_mcuData.totalSize(), 0x2800000u);
+}
+
+struct InterfaceCase {
+    const char* omitted;
+    int result;
+    const char* log;
+};
+
+class LoadingInterface : public LoadingMode, public ::testing::WithParamInterface<InterfaceCase> {};
+
+TEST_P(LoadingInterface, AMissingInterfaceSetLogsItsLineAndEndsTheClientWhenRequired) {
+    const InterfaceCase& c = GetParam();
+    testkit::SpriteTreeOptions options;
+    options.omit = {c.omitted};
+    testkit::writeSpriteTree(dir.path(), options);
+    EXPECT_EQ(runUntilLeaving(), c.result);
+    EXPECT_EQ(s_loadingStatus.load(), c.result ? kLoadingDone : kLoadingFailed);
+    EXPECT_TRUE(logHas(c.log)) << c.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadingInterface,
+    ::testing::Values(
+        InterfaceCase{"data/interface/game/interface.sd", 0, "can not find 'interface.sd' file"},
+        InterfaceCase{"data/interface/game/interface2.sd", 0, "can not find 'interface2.sd' file"},
+        InterfaceCase{"data/interface/dropclean.sd", 1, "can not find 'dropclean.sd' file"},
+        InterfaceCase{"data/interface/game/Itemlock.sd", 1, "can not find 'Itemlock.sd' file"},
+        InterfaceCase{"data/interface/game/interface_japan.sd", 0,
+                      "can not find data/interface/game/interface_japan.sd file"}));
+
+TEST_F(LoadingMode, AMissingLoadingPictureEndsTheModeBeforeAnyThreadStarts) {
+    testkit::SpriteTreeOptions options;
+    options.omit = {"data/interface/loading2.sd"};
+    testkit::writeSpriteTree(dir.path(), options);
+    EXPECT_EQ(updateLoadingMode(), 0);
+    EXPECT_EQ(s_loadingThread.m_hThread, nullptr);
+}
+
+// Recorders for the loader's steps: each notes its number; step kFailAt fails.
+std::vector<int> g_steps;
+int g_failAt = -1;
+template <int N>
+int recordStep() {
+    g_steps.push_back(N);
+    return N == g_failAt ? 0 : 1;
+}
+template <size_t... I>
+void installRecorders(std::index_sequence<I...>) {
+    ((s_loaderSteps[I].run = recordStep<static_cast<int>(I)>), ...);
+}
+
+TEST_F(LoadingMode, TheLoaderRunsItsStepsInOrderAndStopsAtAFailureWithItsLogLine) {
+    installRecorders(std::make_index_sequence<kLoaderStepCount>{});
+    g_steps.clear();
+    g_failAt = -1;
+    EXPECT_EQ(loadingThreadMain(nullptr), s_mcuStatic.getUsedSize());
+    std::vector<int> all(kLoaderStepCount);
+    for (int i = 0; i < kLoaderStepCount; ++i) all[i] = i;
+    EXPECT_EQ(g_steps, all);
+    EXPECT_EQ(s_loadingStatus.load(), kLoadingDone);
+
+    g_steps.clear();
+    g_failAt = 11;  // the skill file
+    s_loadingStatus.store(kLoadingRunning);
+    loadingThreadMain(nullptr);
+    EXPECT_EQ(g_steps.back(), 11);
+    EXPECT_EQ(g_steps.size(), 12u);
+    EXPECT_EQ(s_loadingStatus.load(), kLoadingFailed);
+    EXPECT_TRUE(logHas("failed to load skill data"));
+    EXPECT_STREQ(s_loaderSteps[2].failLog, "LoadCheckObjectInfo failed");
+    EXPECT_STREQ(s_loaderSteps[18].failLog, "failed to read fire cracker sound info");
+}
+
+TEST(LoadingBar, ProgressIsThousandthsOfTheLastTotalAndTheBarEightHundredPixels) {
+    struct Case {
+        uint32_t used;
+        int total;
+        int progress, length;
+    } cases[] = {
+        {0, 100000, 0, 0},
+        {999, 1, 0, 0},                       // whole kilobytes only
+        {50000000, 100000, 500, 400},
+        {50000999, 100000, 500, 400},
+        {123456789, 100000, 1000, 800},       // capped
+        {1500, 2, 500, 400},
+        {3000, 0, 1000, 800},                 // a damaged total does not divide by zero
+        {0xFFFFFFFFu, 1, 1000, 800},
+    };
+    for (const Case& c : cases) {
+        const LoadingBar bar = loadingBarFor(c.used, c.total);
+        EXPECT_EQ(bar.progress, c.progress) << c.used << " / " << c.total;
+        EXPECT_EQ(bar.length, c.length) << c.used << " / " << c.total;
+    }
+}
+
+TEST(LoadingBar, TheMarkerOutlineKeepsItsFixedPairs) {
+    const std::pair<int, MarkerPair> fixed[] = {
+        {0, {286, 311}}, {1, {273, 317}}, {2, {267, 323}}, {326, {294, 326}}, {327, {301, 318}}};
+    for (const auto& [n, pair] : fixed) {
+        EXPECT_EQ(markerPair(n).upper, pair.upper) << n;
+        EXPECT_EQ(markerPair(n).lower, pair.lower) << n;
+    }
+    int highest = 1000;
+    for (int n = 0; n < kMarkerPairCount; ++n) {
+        EXPECT_LT(markerPair(n).upper, markerPair(n).lower) << n;
+        highest = std::min<int>(highest, markerPair(n).upper);
+    }
+    EXPECT_EQ(highest, 73);
+    EXPECT_EQ(markerPair(328).upper, 0);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// The pictures and palettes of the loading mode and the sprite registry: the loading
+// screen, interface sets, the effect table with its effect files, palettes, every body,
+// the job icons and the equipment, drawn by code.
+#include <exception>
+#include <cstdio>
+
+#include "testkit/sprite_tree.h"
+#include "tools/databuild/steps.h"
+
+namespace databuild {
+
+bool buildSprites(const BuildContext& ctx) {
+    try {
+        testkit::SpriteTreeOptions options;
+        options.effectCount = 24;
+        testkit::writeSpriteTree(ctx.gameFolder, options);
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sprites: %s\n", e.what());
+        return false;
+    }
+}
+
+}  // namespace databuild
