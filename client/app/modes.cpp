@@ -2,6 +2,7 @@
 // are not built yet, which only clear the screen and stay where they are.
 #include "client/app/game_mode.h"
 #include "client/app/startup.h"
+#include "client/app/title_mode.h"
 #include "engine/core/error_box.h"
 #include "engine/render/primitives.h"
 
@@ -43,6 +44,7 @@ void resetModeTable() {
     for (GameModeEntry& e : s_gameModes) e = {emptyUpdate, clearDraw};
     s_gameModes[1] = {passThroughUpdate<2>, clearDraw};
     s_gameModes[2] = {passThroughUpdate<3>, clearDraw};
+    s_gameModes[kModeTitle] = {updateTitleMode, drawTitleMode};
     s_gameModes[5] = {passThroughUpdate<3>, clearDraw};
     s_gameModes[9] = {passThroughUpdate<3>, clearDraw};
     s_gameModes[10] = {passThroughUpdate<3>, clearDraw};
