@@ -20,6 +20,7 @@
 #include "engine/core/wander_path.h"
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
+#include "engine/render/render_target.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/button_group.h"
 #include "engine/ui/edit_box.h"
@@ -84,6 +85,13 @@ const char* text(int number) {
 }
 
 // Connected: the connection was opened and its socket is up and has not dropped.
+// Colours written as 0xRRGGBB, as text objects take them (R + G x 256 + B x 65536).
+constexpr uint32_t textColour(uint32_t rgb) {
+    return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
+}
+constexpr uint32_t kLabelColour = textColour(0x4A6BB5);
+constexpr uint32_t kChosenColour = textColour(0xFF0000);
+
 bool agentConnected() {
     return s_agent.m_connectionOpen && s_agent.m_socket.m_connected && !s_agent.m_socket.isDisconnected();
 }
@@ -291,11 +299,14 @@ void drawServerRows() {
         if (row.status & kServerHiddenBit) return;
         const int kind = serverKindOf(row);
         const bool chosen = row.orderKey == s_chosenServerId;
-        const uint32_t fill = kind == 5 ? 0x606060 : (index == s_hoveredServerRow || chosen) ? 0xE0D0A0 : 0xC0B090;
+        const uint32_t fill = kind == 5                                  ? s_packPixel(0x60, 0x60, 0x60)
+                              : (index == s_hoveredServerRow || chosen) ? s_packPixel(0xE0, 0xD0, 0xA0)
+                                                                        : s_packPixel(0xC0, 0xB0, 0x90);
         fillRect(fill, x, y, x + l.width, y + kRowPitch - 3);
-        s_titleText.Print(x + 1, y + 5, 0x303030, "%02d", k % 100);
-        if (kind == 4) s_titleText.Print(x + 18, y + 5, chosen ? 0xFF0000 : 0, "%s[G.V.G]", row.name);
-        else s_titleText.Print(x + 18, y + 5, chosen ? 0xFF0000 : 0, "%s", row.name);
+        s_titleText.PrintPlain(x + 1, y + 5, 0x303030, "%02d", k % 100);
+        const uint32_t ink = chosen ? kChosenColour : 0;
+        if (kind == 4) s_titleText.PrintPlain(x + 18, y + 5, ink, "%s[G.V.G]", row.name);
+        else s_titleText.PrintPlain(x + 18, y + 5, ink, "%s", row.name);
     });
 }
 
@@ -488,7 +499,8 @@ void drawTitleMode() {
     const int ox = s_layoutOffsetX, oy = s_layoutOffsetY;
     clearScreen();
     s_titleAnimation.Put(0, 0, 0);
-    s_titleAnimation.Put(s_titleLight.x, s_titleLight.y, 1);
+    // The light is laid over the sky faintly, so the picture shows through it.
+    s_titleAnimation.Put(s_titleLight.x, s_titleLight.y, 1, 100, 100, 7, 10);
     if (s_gameModeState.phase == kPhaseRun && s_loginBoxesUp && !s_loginBoxes.m_bVisible) s_loginBoxes.Show(0);
     s_titleSprite.Put(ox + 529, 14, 0);
     s_titleButtons.Draw();
@@ -502,8 +514,8 @@ void drawTitleMode() {
     drawServerRows();
     if (!s_portalLogin) {
         blendFillRect(0x000000, ox + 533, oy + 313, ox + 799, oy + 379, 32);
-        s_titleText.PrintRight(ox + 604, oy + 328, 0x4A6BB5, "%s", text(kTextAccountLabel));
-        s_titleText.PrintRight(ox + 604, oy + 356, 0x4A6BB5, "%s", text(kTextPasswordLabel));
+        s_titleText.PrintRight(ox + 604, oy + 328, kLabelColour, "%s", text(kTextAccountLabel));
+        s_titleText.PrintRight(ox + 604, oy + 356, kLabelColour, "%s", text(kTextPasswordLabel));
     }
     const int c = s_frameCounter;
     const int v = c % 100 < 50 ? 155 + 2 * (c % 50) : 255 - 2 * (c % 50);

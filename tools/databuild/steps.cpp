@@ -4,9 +4,15 @@
 namespace databuild {
 
 // Declarations of the steps (each defined in a file of its own in this folder).
+bool buildTextData(const BuildContext& ctx);
+bool buildInstallFiles(const BuildContext& ctx);
+bool buildTitlePictures(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
+        {"text data", buildTextData},
+        {"install files", buildInstallFiles},
+        {"title pictures", buildTitlePictures},
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
