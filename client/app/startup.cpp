@@ -8,6 +8,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/install_folder.h"
 #include "client/app/launcher_handoff.h"
+#include "client/data/language_table.h"
 #include "client/data/text_table.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
@@ -120,6 +121,11 @@ int clientStartup(int argc, char** argv) {
     if (!s_loadTextData.load()) {
         writeLog("can not load the text tables");
         return 0;
+    }
+    // The localized texts lie over the tables; without a language file the tables stand.
+    if (plat::setCurrentFolder("data")) {
+        if (s_languageTable.load("language/japanese.llt")) s_languageTable.applyToTextTables();
+        plat::setCurrentFolder(s_startDir);
     }
     loadConfig();
     s_configRead = true;
