@@ -8,6 +8,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/install_folder.h"
 #include "client/app/launcher_handoff.h"
+#include "client/data/guide_table.h"
 #include "client/data/language_table.h"
 #include "client/data/text_table.h"
 #include "client/net/agent.h"
@@ -124,7 +125,14 @@ int clientStartup(int argc, char** argv) {
     }
     // The localized texts lie over the tables; without a language file the tables stand.
     if (plat::setCurrentFolder("data")) {
-        if (s_languageTable.load("language/japanese.llt")) s_languageTable.applyToTextTables();
+        if (s_languageTable.load("language/japanese.llt")) {
+            s_languageTable.applyToTextTables();
+            // The guide is shown only in a localized client; its field names need the guide.
+            if (s_guideTable.load("guideSystemLevelQuest.dat")) {
+                s_guideTable.loadFieldInfo("fieldInfo.dat");
+                s_guideTable.applyLanguage(s_languageTable);
+            }
+        }
         plat::setCurrentFolder(s_startDir);
     }
     loadConfig();

@@ -7,12 +7,14 @@ namespace databuild {
 bool buildTextData(const BuildContext& ctx);
 bool buildInstallFiles(const BuildContext& ctx);
 bool buildTitlePictures(const BuildContext& ctx);
+bool buildGuideData(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
         {"text data", buildTextData},
         {"install files", buildInstallFiles},
         {"title pictures", buildTitlePictures},
+        {"guide data", buildGuideData},
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
