@@ -26,8 +26,10 @@
 #include "engine/sound/music.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_fx.h"
+#include "engine/ui/edit_box.h"
 #include "engine/ui/font_slots.h"
 #include "platform/fs.h"
+#include "platform/text_input.h"
 #include "platform/window.h"
 
 int s_clientVersion = 540;
@@ -190,6 +192,14 @@ int clientShutdown() {
 intptr_t mainWindowProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (handleDisplayMessage(message, wParam, lParam)) return 0;
     switch (message) {
+        case plat::kMsgImeStartComposition:
+        case plat::kMsgImeComposition:
+            // Text is typed only into the edit boxes; a composition in the main window
+            // itself is cancelled at once.
+            plat::stopTextInput();
+            return 0;
+        case plat::kMsgCtlColorEdit:
+            return answerEditColours(message, wParam) ? 1 : 0;
         case plat::kMsgSocket:
             return s_agent.onSocketEvent(static_cast<plat::SocketHandle>(wParam), static_cast<uint32_t>(lParam));
         case plat::kMsgClose:
