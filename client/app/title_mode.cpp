@@ -39,6 +39,7 @@ int s_serverKind3;
 int s_listPolling;
 uint32_t s_lastPollTime;
 uint32_t s_loginRetryDeadline;
+uint16_t s_loginServerPort = kLoginServerPort;
 
 const char* const kHomePageAddress = "https://www.duskvale.example/";
 const char* const kMemberSiteAddress = "https://member.duskvale.example";
@@ -359,7 +360,7 @@ void pollServerList() {
     if (agentConnected()) {
         s_agent.requestServerList();
         s_listPolling = 1;
-    } else if (s_agent.connect(s_serverHost, kLoginServerPort, kLoginConnectSeconds, 0)) {
+    } else if (s_agent.connect(s_serverHost, s_loginServerPort, kLoginConnectSeconds, 0)) {
         s_listPolling = 1;
     } else {
         s_agent.disconnect();
@@ -537,6 +538,7 @@ void resetTitleMode() {
     s_listPolling = 0;
     s_lastPollTime = 0;
     s_loginRetryDeadline = 0;
+    s_loginServerPort = kLoginServerPort;
     releaseLoginBoxes();
     s_titleButtons.Release();
     s_titleToggles.Release();

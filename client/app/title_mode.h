@@ -35,6 +35,8 @@ extern int s_serverKind3;
 extern int s_listPolling;
 extern uint32_t s_lastPollTime;
 extern uint32_t s_loginRetryDeadline;
+// The login server's port: kLoginServerPort; tests point it at their own server.
+extern uint16_t s_loginServerPort;
 
 // The addresses the title opens; the paths are the member site's own.
 extern const char* const kHomePageAddress;

@@ -57,7 +57,7 @@ void checkingPresent() {
     g_realPresent();
 }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder) {
+[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     if (chdir(folder.c_str()) != 0) _exit(100);
@@ -67,6 +67,7 @@ void checkingPresent() {
     char arg1[] = "--from-launcher";
     char* argv[] = {arg0, arg1, nullptr};
     if (!clientStartup(2, argv)) _exit(101);
+    s_loginServerPort = port;
     // Straight to the title: the loading mode has its own tests.
     s_gameModeState.currentMode = kModeTitle;
     s_gameModeState.phase = kPhaseEnter;
@@ -94,12 +95,12 @@ TEST(X11TitleScreen, TheTitleShowsTheServerListAndTheLoginPanel) {
     testkit::TempDir dir;
     ASSERT_EQ(std::system((builder + " " + dir.path() + " > /dev/null").c_str()), 0);
 
-    testkit::TestServer server(kLoginServerPort);
+    testkit::TestServer server;
     ASSERT_TRUE(server.listening());
     testkit::serveDemoWorld(server, testkit::DemoWorld{});
     g_pngPath = testkit::failurePngPath("title-login");
     const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb.display(), dir.path());
+    if (pid == 0) runClient(xvfb.display(), dir.path(), server.port());
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) server.poll(5);
     ASSERT_TRUE(WIFEXITED(status));

@@ -160,7 +160,7 @@ TEST_F(InstallFolder, TheFallbackKeyUnderTheMachineIsTheLastPlaceLookedAt) {
     setPath(kFallbackKey, install.path(), plat::kRootLocalMachine);
     plat::writeNumber(plat::kRootLocalMachine, kFallbackKey, "isDevPC", 1);
     const StartResult r = startIn(dir);
-    EXPECT_EQ(r.started, 1);
+    EXPECT_EQ(r.started, 1) << dir.read("result.txt") << install.read("log.txt");
     EXPECT_EQ(r.devPc, 1);
     EXPECT_EQ(r.version, 612);
     // The log goes into the install folder; the result file stays in the start folder.
@@ -172,7 +172,7 @@ TEST_F(InstallFolder, ATextIsDevPcIsIgnored) {
     setPath(kPrimaryKey, dir.path());
     plat::writeString(plat::kRootCurrentUser, kPrimaryKey, "isDevPC", "1");
     const StartResult r = startIn(dir);
-    EXPECT_EQ(r.started, 1);
+    EXPECT_EQ(r.started, 1) << dir.read("result.txt") << dir.read("log.txt");
     EXPECT_EQ(r.devPc, 0);
     EXPECT_EQ(r.version, 540);
 }

@@ -72,7 +72,8 @@ protected:
 };
 
 TEST_F(TitleLogin, AListOfQuietServersIsNotPolledAgain) {
-    TestServer server(kLoginServerPort);
+    TestServer server;
+    s_loginServerPort = server.port();
     ASSERT_TRUE(server.listening());
     fillList(server, {{"Dusk Vale", 1, 0, 0}, {"Ember Gate", 0, 1, 0}});
     EXPECT_EQ(s_serverCount, 2);
@@ -89,7 +90,8 @@ TEST_F(TitleLogin, AListOfQuietServersIsNotPolledAgain) {
 }
 
 TEST_F(TitleLogin, ABusyServerKeepsTheTenSecondRefresh) {
-    TestServer server(kLoginServerPort);
+    TestServer server;
+    s_loginServerPort = server.port();
     fillList(server, {{"Dusk Vale", 1, 0, 0}, {"War Field", 3, 1, 0}});
     auto settle = [&] {
         for (int r = 0; r < 30; ++r) {
@@ -110,6 +112,10 @@ TEST_F(TitleLogin, ABusyServerKeepsTheTenSecondRefresh) {
 TEST_F(TitleLogin, AnUnreachableServerIsTriedAgainFiveSecondsAfterEachTry) {
     // Nothing listens: a try ends with the connect's 20-second time-out, the next one
     // starts 5 seconds later, the list stays empty and the login stays off.
+    {
+        TestServer closed;
+        s_loginServerPort = closed.port();
+    }
     std::vector<int> starts;
     for (int second = 0; second < 80; ++second) {
         const int before = s_listPolling;
@@ -126,7 +132,8 @@ TEST_F(TitleLogin, AnUnreachableServerIsTriedAgainFiveSecondsAfterEachTry) {
 }
 
 TEST_F(TitleLogin, TheLoginButtonWantsAGoodAccountAPasswordAndAList) {
-    TestServer server(kLoginServerPort);
+    TestServer server;
+    s_loginServerPort = server.port();
     EXPECT_EQ(loginAllowed("demo", "demo"), 0);
     fillList(server, world.servers);
     EXPECT_EQ(loginAllowed("dem", "demo"), 0);
@@ -136,7 +143,8 @@ TEST_F(TitleLogin, TheLoginButtonWantsAGoodAccountAPasswordAndAList) {
 }
 
 TEST_F(TitleLogin, TheRememberedServerIsPreselectedAndLoggedInto) {
-    TestServer server(kLoginServerPort);
+    TestServer server;
+    s_loginServerPort = server.port();
     std::snprintf(s_lastServerName, sizeof s_lastServerName, "ember gate");
     fillList(server, world.servers);
     EXPECT_EQ(s_chosenServerId, 1);
@@ -170,7 +178,8 @@ TEST_F(TitleLogin, EachLoginReplyGetsItsAnswer) {
     };
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.result);
-        TestServer server(kLoginServerPort);
+        TestServer server;
+        s_loginServerPort = server.port();
         testkit::serveDemoWorld(server, world);
         server.on(0x1001, [&](TestServer& s, const testkit::ReceivedFrame& r) {
             s.send(r.connection, testkit::makeLoginResult(c.result, 1, world.loginSeed, "maintenance"));
@@ -178,6 +187,7 @@ TEST_F(TitleLogin, EachLoginReplyGetsItsAnswer) {
         resetTitleMode();
         resetGameModes();
         resetMessageBox();
+        s_loginServerPort = server.port();
         ASSERT_TRUE(pumpTitle(server, [] { return s_serverCount > 0; }));
         s_chosenServerId = 0;
         std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "Dusk Vale");
@@ -204,7 +214,8 @@ TEST_F(TitleLogin, EachLoginReplyGetsItsAnswer) {
 }
 
 TEST_F(TitleLogin, LoggingInAnywaySendsTheForceFlagAndCountsDown) {
-    TestServer server(kLoginServerPort);
+    TestServer server;
+    s_loginServerPort = server.port();
     fillList(server, world.servers);
     s_chosenServerId = 0;
     std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "Dusk Vale");
