@@ -1,53 +1,69 @@
 #!/usr/bin/env bash
-# Sets everything up, builds the programs and runs the main job: the client in a game
-# folder under build/run, headless when no display is reachable.
+# Sets everything up, builds the programs and the demo data set, starts the local test
+# server with the demo account (account "demo", password "demo") and runs the client
+# against it in a game folder under build/run. Without a display it runs under Xvfb when
+# that is installed, else with SDL's dummy drivers; an unattended run closes itself.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 
 build=${DV_BUILD_DIR:-$root/build/release}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDV_TESTS=OFF -DDV_BENCH=OFF \
+# The builder and the test server come with the test kit.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDV_TESTS=ON -DDV_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-cmake --build "$build" -j "$(nproc)" --target duskvale
+cmake --build "$build" -j "$(nproc)" --target duskvale dv_build_data dv_test_server
 
-# Little-endian words and stored texts (u16 length with the zero, the text, the zero).
-le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
-le32() { le16 $(($1 & 65535)); le16 $((($1 >> 16) & 65535)); }
-stored_text() { le16 $((${#1} + 1)); printf '%s\0' "$1"; }
-embedded_text() { le32 ${#1}; printf '%s' "$1"; }
-
-# The demo text tables, stored plain: a message table and empty tables for the other slots,
-# the three help pages, four empty face names, empty record blocks and the end marker.
-write_text_data() {
-  local data=$1
-  mkdir -p "$data"
-  {
-    le32 2; stored_text "Dusk Vale"; stored_text "Screenshots"
-    for _ in $(seq 18); do le32 0; done
-    embedded_text "Help pages of the demo world."
-    embedded_text "OX quiz help."
-    embedded_text "Word quiz help."
-    head -c 256 /dev/zero
-    le32 0; le32 0; le32 0; le32 0; le32 0
-    le32 0x12345678
-  } > "$data/textData.dat"
-  { le32 1; stored_text "gamemaster"; head -c 16 /dev/zero; } > "$data/nameFilter.dat"
-}
-
-game="$root/build/run/game"
+run="$root/build/run"
+game="$run/game"
 mkdir -p "$game"
 cp "$build/DuskVale" "$game/DuskVale"
-write_text_data "$game/data"
+"$build/dv_build_data" "$game" "$root/tools/databuild/sources"
+
+# The client finds its install folder through its key store; this run keeps its own.
+export XDG_CONFIG_HOME="$run/config"
+mkdir -p "$XDG_CONFIG_HOME/duskvale"
+printf '[HKCU\\\\software\\\\Fenwick Softworks\\\\Dusk Vale for Umber]\nPath=s:%s\n' "$game" \
+  > "$XDG_CONFIG_HOME/duskvale/registry.txt"
+
+server_pid=""
+xvfb_pid=""
+stop_helpers() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap stop_helpers EXIT
+
+"$build/dv_test_server" --account demo --password demo --quiet > "$run/test_server.log" 2>&1 &
+server_pid=$!
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-  echo "run: no display, running headless"
+  if command -v Xvfb > /dev/null; then
+    for n in $(seq 90 120); do
+      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp > "$run/xvfb.log" 2>&1 &
+      xvfb_pid=$!
+      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      export DISPLAY=":$n"
+      echo "run: no display, running under Xvfb on $DISPLAY"
+      break
+    done
+  fi
+  if [ -z "${DISPLAY:-}" ]; then
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    echo "run: no display, running headless"
+  fi
+  # Nobody listens to sound in an unattended run.
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 fi
+
 cd "$game"
 status=0
-# An unattended run closes the window by itself after this many frames (about five seconds).
-DV_CLOSE_AFTER_FRAMES=${DV_CLOSE_AFTER_FRAMES:-300} ./DuskVale --from-launcher || status=$?
+# An unattended run closes the window by itself after this many frames (about ten seconds).
+DV_CLOSE_AFTER_FRAMES=${DV_CLOSE_AFTER_FRAMES:-600} ./DuskVale --from-launcher || status=$?
 echo "run: DuskVale exited with $status"
 for f in result.txt log.txt; do
   if [ -f "$f" ]; then echo "---- $game/$f"; cat "$f"; fi
 done
+echo "---- $run/test_server.log"
+tail -n 20 "$run/test_server.log" || true
 exit $status

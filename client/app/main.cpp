@@ -1,9 +1,17 @@
 // Dusk Vale client entry point.
 #include <cstdlib>
 
+#include "client/app/command_line.h"
+#include "client/app/launcher_handoff.h"
 #include "client/app/startup.h"
+#include "platform/system_info.h"
 
 int main(int argc, char** argv) {
+    {
+        static char line[kCommandLineSize], upperTail[kCommandLineSize];
+        joinCommandLine(argc, argv, line, upperTail);
+        if (!startedByLauncher(line)) return startLauncherInstead(plat::executablePath().c_str());
+    }
     // Unattended runs (the run script) close the window after this many frames.
     const char* frames = std::getenv("DV_CLOSE_AFTER_FRAMES");
     const int closeAfter = frames ? std::atoi(frames) : 0;
@@ -11,5 +19,5 @@ int main(int argc, char** argv) {
     if (started) runMessageLoop(closeAfter);
     else shutdownClient(0);
     const int exitCode = clientShutdown();
-    return started ? exitCode : 1;
+    return started || s_launcherHandedOver ? exitCode : 1;
 }

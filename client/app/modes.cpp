@@ -3,6 +3,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/loading_mode.h"
 #include "client/app/startup.h"
+#include "client/app/title_mode.h"
 #include "engine/core/error_box.h"
 #include "engine/render/primitives.h"
 
@@ -45,6 +46,7 @@ void resetModeTable() {
     s_gameModes[kModeLoading] = {updateLoadingMode, drawLoadingMode};
     s_gameModes[1] = {passThroughUpdate<2>, clearDraw};
     s_gameModes[2] = {passThroughUpdate<3>, clearDraw};
+    s_gameModes[kModeTitle] = {updateTitleMode, drawTitleMode};
     s_gameModes[5] = {passThroughUpdate<3>, clearDraw};
     s_gameModes[9] = {passThroughUpdate<3>, clearDraw};
     s_gameModes[10] = {passThroughUpdate<3>, clearDraw};

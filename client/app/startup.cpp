@@ -6,6 +6,10 @@
 #include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
+#include "client/app/install_folder.h"
+#include "client/app/launcher_handoff.h"
+#include "client/data/guide_table.h"
+#include "client/data/language_table.h"
 #include "client/data/text_table.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
@@ -22,13 +26,16 @@
 #include "engine/sound/music.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_fx.h"
+#include "engine/ui/edit_box.h"
 #include "engine/ui/font_slots.h"
 #include "platform/fs.h"
+#include "platform/text_input.h"
 #include "platform/window.h"
 
 int s_clientVersion = 540;
 char s_buildStamp[64];
 cWND s_mainWindow;
+int s_launcherHandedOver;
 
 namespace {
 constexpr int kRevision = 1216;
@@ -45,8 +52,10 @@ uint32_t frameCounterForNet() { return static_cast<uint32_t>(s_frameCounter); }
 
 // The window, the display, fonts, input, network and sound, in that order.
 int initSystems() {
+    // The sound-effect lists are read from the install folder.
+    s_soundFx.Init();
     const bool windowed = s_clientConfig.flags & kConfigWindowed;
-    if (!s_mainWindow.Init(0, "DuskVale", "Dusk Vale", windowed ? 0u : plat::kWindowBorderless, 0, 0, s_screenWidth,
+    if (!s_mainWindow.Init(0, "DUSKVALE", "Dusk Vale - The Gloaming Saga", windowed ? 0u : plat::kWindowBorderless, 0, 0, s_screenWidth,
                            s_screenHeight, 0, nullptr, nullptr, nullptr, kShowNormal, mainWindowProc))
         return showErrorMessage("Error", "can not create the main window");
     const plat::WindowId window = s_mainWindow.m_hWnd;
@@ -89,19 +98,25 @@ int clientStartup(int argc, char** argv) {
     static cExceptionHandler s_exceptionHandler;
     setCrashCallback(ignoreCrash);
 
-    openResultFile();
     std::snprintf(s_buildStamp, sizeof s_buildStamp, "%s %s", __DATE__, __TIME__);
+    chooseRegistryKeys();
+    openResultFile();
     char header[512];
     std::snprintf(header, sizeof header, "[version %d.%.4d] [date:%s] [rev:%d]", s_clientVersion / 10000,
                   s_clientVersion % 10000, s_buildStamp, kRevision);
     setLogHeader(header);
     writeLog("%s", header);
 
-    // The sound-effect lists are read from the start folder.
-    s_soundFx.Init();
-
     static char line[kCommandLineSize], upperTail[kCommandLineSize];
     joinCommandLine(argc, argv, line, upperTail);
+    // Left-overs of test builds never stay in a player's folder.
+    for (const char* name : {"Launcher(forTest).exe_", "Launcher(forTest).exe", "Dusk Vale(forTest).exe"})
+        plat::removeFile(name);
+    if (!readInstallFolder()) return 0;
+    if (applyLauncherReplacement(line)) {
+        s_launcherHandedOver = 1;
+        return 0;
+    }
     parseLaunchCommandLine(line, upperTail);
 
     installTextSources();
@@ -109,6 +124,18 @@ int clientStartup(int argc, char** argv) {
     if (!s_loadTextData.load()) {
         writeLog("can not load the text tables");
         return 0;
+    }
+    // The localized texts lie over the tables; without a language file the tables stand.
+    if (plat::setCurrentFolder("data")) {
+        if (s_languageTable.load("language/japanese.llt")) {
+            s_languageTable.applyToTextTables();
+            // The guide is shown only in a localized client; its field names need the guide.
+            if (s_guideTable.load("guideSystemLevelQuest.dat")) {
+                s_guideTable.loadFieldInfo("fieldInfo.dat");
+                s_guideTable.applyLanguage(s_languageTable);
+            }
+        }
+        plat::setCurrentFolder(s_startDir);
     }
     loadConfig();
     s_configRead = true;
@@ -165,6 +192,14 @@ int clientShutdown() {
 intptr_t mainWindowProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (handleDisplayMessage(message, wParam, lParam)) return 0;
     switch (message) {
+        case plat::kMsgImeStartComposition:
+        case plat::kMsgImeComposition:
+            // Text is typed only into the edit boxes; a composition in the main window
+            // itself is cancelled at once.
+            plat::stopTextInput();
+            return 0;
+        case plat::kMsgCtlColorEdit:
+            return answerEditColours(message, wParam) ? 1 : 0;
         case plat::kMsgSocket:
             return s_agent.onSocketEvent(static_cast<plat::SocketHandle>(wParam), static_cast<uint32_t>(lParam));
         case plat::kMsgClose:

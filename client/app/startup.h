@@ -8,6 +8,9 @@ extern int s_clientVersion;
 // The build's date and time, as the log's version line shows it.
 extern char s_buildStamp[64];
 extern cWND s_mainWindow;
+// Start-up stopped because a launcher replacement was put in place and started: the
+// client ends without an error.
+extern int s_launcherHandedOver;
 
 // Brings the engine up in order. 1 when the client may run, 0 when it must stop (an
 // error box has been shown and counted, or the text tables did not load).

@@ -12,6 +12,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/startup.h"
 #include "engine/core/byte_order.h"
+#include "platform/keystore.h"
 #include "testkit/app_writers.h"
 #include "testkit/sprite_tree.h"
 #include "testkit/temp_dir.h"
@@ -32,6 +33,8 @@ constexpr int kFrames = 180;  // about three seconds at the display's refresh
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     if (chdir(folder.c_str()) != 0) _exit(100);
+    plat::setKeyStorePath(folder + "/registry.txt");
+    plat::writeString(plat::kRootCurrentUser, "software\\Fenwick Softworks\\Dusk Vale for Umber", "Path", folder);
     char arg0[] = "DuskVale";
     char arg1[] = "--from-launcher";
     char* argv[] = {arg0, arg1, nullptr};

@@ -189,6 +189,8 @@ TEST_F(GameModes, F12AsksForAScreenshotOnlyInPlay) {
 
 TEST_F(GameModes, PassThroughModesLeadOnAndTheExitModeEndsTheClient) {
     resetModeTable();
+    // The title screen has tests of its own; here it only has to be reached.
+    s_gameModes[kModeTitle] = {recordingUpdate, recordingDraw};
     at(1, kPhaseEnter);
     int frameCount = 0;
     while (s_gameModeState.currentMode != 3 && frameCount < 20) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/keystore.h"
 #include "testkit/app_writers.h"
 #include "testkit/temp_dir.h"
 
@@ -11,10 +12,15 @@ namespace {
 
 // The start-up installs process-wide hooks and fixes the start folder, so each run gets a
 // process of its own.
-int runClientIn(const std::string& folder) {
+int runClientIn(const std::string& folder, std::string installFolder = "") {
+    if (installFolder.empty()) installFolder = folder;
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(100);
+        // The install folder comes from the key store.
+        plat::setKeyStorePath(folder + "/registry.txt");
+        plat::writeString(plat::kRootCurrentUser, "software\\Fenwick Softworks\\Dusk Vale for Umber", "Path",
+                          installFolder);
         char arg0[] = "DuskVale";
         char arg1[] = "--from-launcher";
         char* argv[] = {arg0, arg1, nullptr};
@@ -49,7 +55,7 @@ TEST(ClientStartup, AStartFolderNamedReleaseIsLeftForItsParent) {
     testkit::TempDir dir;
     dir.write("Release/keep", "");
     testkit::writeTextDataFolder(dir.path(), {});
-    ASSERT_EQ(runClientIn(dir.file("Release")), 0);
+    ASSERT_EQ(runClientIn(dir.file("Release"), dir.path()), 0);
     EXPECT_NE(dir.read("log.txt"), "");
     EXPECT_EQ(dir.read("Release/log.txt"), "");
 }

@@ -1,0 +1,14 @@
+#pragma once
+// The client runs only when the launcher started it. Without the launcher's token it
+// starts the launcher instead; and a launcher replacement that the launcher downloaded
+// is put in place and started before the client goes any further.
+
+// Whether the command line carries the launcher's token.
+int startedByLauncher(const char* commandLine);
+// Starts "Startgate" beside the executable (game-form path) in that folder, or shows
+// "Startgate.exe not found. Please reinstall.". Always 0: the client then ends.
+int startLauncherInstead(const char* executablePath);
+// In the working folder: when "Launcher.exe_" exists, it replaces "Launcher.exe", which
+// is then started with the command line from the account token on. 1 when that was done
+// (the client ends), 0 when there was nothing to apply.
+int applyLauncherReplacement(const char* commandLine);

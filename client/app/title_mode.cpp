@@ -1,0 +1,547 @@
+#include "client/app/title_mode.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "client/app/client_config.h"
+#include "client/app/command_line.h"
+#include "client/app/game_mode.h"
+#include "client/app/message_box.h"
+#include "client/app/name_checks.h"
+#include "client/app/startup.h"
+#include "client/data/text_table.h"
+#include "client/net/agent.h"
+#include "client/net/messages/login_messages.h"
+#include "client/net/packet.h"
+#include "engine/core/error_box.h"
+#include "engine/core/mcu.h"
+#include "engine/core/wander_path.h"
+#include "engine/display/input_device.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_target.h"
+#include "engine/sprite/sprite.h"
+#include "engine/ui/button_group.h"
+#include "engine/ui/edit_box.h"
+#include "engine/ui/text.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/opener.h"
+
+char s_chosenServerName[18];
+int s_chosenServerId = -1;
+int s_hoveredServerRow = -1;
+char s_loginAccount[20];
+int s_serverKind;
+int s_serverKind12;
+int s_serverKind3;
+int s_listPolling;
+uint32_t s_lastPollTime;
+uint32_t s_loginRetryDeadline;
+uint16_t s_loginServerPort = kLoginServerPort;
+
+const char* const kHomePageAddress = "https://www.duskvale.example/";
+const char* const kMemberSiteAddress = "https://member.duskvale.example";
+
+namespace {
+
+constexpr int kAccountBox = 0, kPasswordBox = 1, kSecondPasswordBox = 2;
+constexpr int kLoginBoxChars = 18;
+constexpr uint32_t kLoginReplyOpcode = 0x1101, kServerListOpcode = 0x1102, kLoginStepOpcode = 0x1112;
+// Text numbers of the message table.
+enum : int {
+    kTextCannotLogin = 997,
+    kTextWrongPassword = 63,
+    kTextAccountInUse = 30,
+    kTextLoginRefused = 135,
+    kTextMemberNotice = 2127,
+    kTextSecurityNotice = 2190,
+    kTextReplyCode = 312,
+    kTextWaitingForLogin = 31,
+    kTextForcedWait = 567,
+    kTextRememberAccount = 953,
+    kTextAccountLabel = 290,
+    kTextPasswordLabel = 291,
+    kTextStatusTitle = 292,
+    kTextServerReady = 293,
+    kTextNoServer = 294,
+};
+// Row layout of the list panel.
+constexpr int kListTop = 86, kListBottom = 289, kListPanelWidth = 266;
+constexpr int kRowPitch = 22;
+
+cSPRITE s_titleSprite;
+cSPRITE s_titleAnimation;
+WanderPath s_titleLight;
+cBUTTONGROUP s_titleButtons;
+cBUTTONGROUP s_titleToggles;
+cEDITBOX_GROUP s_loginBoxes;
+cTEXT s_titleText;
+bool s_loginBoxesUp = false;
+
+const char* text(int number) {
+    const char* t = messageText(number);
+    return t ? t : "";
+}
+
+// Connected: the connection was opened and its socket is up and has not dropped.
+// Colours written as 0xRRGGBB, as text objects take them (R + G x 256 + B x 65536).
+constexpr uint32_t textColour(uint32_t rgb) {
+    return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
+}
+constexpr uint32_t kLabelColour = textColour(0x4A6BB5);
+constexpr uint32_t kChosenColour = textColour(0xFF0000);
+
+bool agentConnected() {
+    return s_agent.m_connectionOpen && s_agent.m_socket.m_connected && !s_agent.m_socket.isDisconnected();
+}
+
+bool arrived(uint32_t opcode) {
+    const uint32_t index = opcode - kFirstHandledOpcode;
+    return index < kHandlerCount && s_agent.m_receivedThisPass[index];
+}
+
+int serverKindOf(const ServerListEntry& row) { return row.status & kServerKindMask; }
+
+// A box with one message and the given button ids (-1 none).
+void showBox(const char* message, int first = -1, int second = -1) {
+    s_messageBox.open("", message);
+    s_messageBox.setButtonIds(first, second, -1);
+}
+
+void releaseLoginBoxes() {
+    if (!s_loginBoxesUp) return;
+    s_loginBoxes.Release();
+    s_loginBoxesUp = false;
+}
+
+void loginAccepted() {
+    std::snprintf(s_accountName, sizeof s_accountName, "%s", s_loginAccount);
+    std::snprintf(s_lastServerName, sizeof s_lastServerName, "%s", s_chosenServerName);
+    requestGameMode(kModeCharacterSelect, 3, kFadeOut);
+    releaseLoginBoxes();
+    cINPDEV::Init(s_mainWindow.m_hWnd, nullptr, nullptr);
+}
+
+void clearPasswordBox() {
+    if (s_loginBoxesUp) s_loginBoxes.ClearText(kPasswordBox);
+}
+
+struct RowLayout {
+    int columns, x0, pitch, width;
+};
+
+RowLayout rowLayout() {
+    const int usable = kListPanelWidth - 11;
+    const int slide = 0;
+    if ((kListBottom - kListTop + 2) / kRowPitch < s_serverCount)
+        return {2, s_layoutOffsetX + 544 + slide, usable / 2, usable / 2 - 10};
+    return {1, s_layoutOffsetX + 545 + slide, usable - 8, usable - 12};
+}
+
+// Walks the rows in display order: each row with an order value, not of kind 2 and with a
+// name takes the next place. The hidden bit is left to the caller.
+template <typename Visit>
+void walkRows(Visit visit) {
+    const RowLayout l = rowLayout();
+    int k = 0;
+    for (int order = 0; order < 100; ++order)
+        for (int i = 0; i < s_serverCount && i < kServerListRows; ++i) {
+            const ServerListEntry& row = s_serverList[i];
+            if (row.orderKey != order || serverKindOf(row) == 2 || !row.name[0]) continue;
+            const int x = l.x0 + l.pitch * (k % l.columns);
+            const int y = kListTop + kRowPitch * (k / l.columns);
+            visit(i, k, x, y, l);
+            ++k;
+        }
+}
+
+int enterTitleMode() {
+    cINPDEV::ReleaseDevices();
+    s_titleLight.init(0, 0, s_screenWidth - 200, s_screenHeight - 1, 0.01f);
+    s_titleLight.step();
+    s_agent.reset();
+
+    s_mcuData.clear();
+    s_titleSprite.Release();
+    s_titleAnimation.Release();
+    if (!s_titleSprite.Load("data/interface/title.sd", 1, nullptr, &s_mcuData)) return 0;
+    if (!s_titleAnimation.Load("data/interface/titleAnm.sd", 1, nullptr, &s_mcuData)) return 0;
+    s_chosenServerName[0] = '\0';
+
+    const int ox = s_layoutOffsetX, oy = s_layoutOffsetY;
+    s_titleButtons.Release();
+    s_titleButtons.Init(&s_titleSprite, 10, 0, 0, 0);
+    if (!s_portalLogin) {
+        s_titleButtons.AddButton("", kTitleLogin, ox + 534, oy + 398, 1, 3, 4, 1, 2, nullptr);
+        s_titleButtons.AddButton("", kTitleHomePage, ox + 534, oy + 461, 5, 6, 7, 5, 5, nullptr);
+    } else {
+        s_titleButtons.AddButton("", kTitleLogin, ox + 534, oy + 461, 1, 3, 4, 1, 2, nullptr);
+    }
+    s_titleButtons.AddButton("", kTitleExit, ox + 534, oy + 524, 8, 9, 10, 8, 8, nullptr);
+    s_titleButtons.SetHotKey(kTitleLogin, plat::kVkReturn);
+    s_titleButtons.DisableButton(kTitleLogin);
+
+    s_titleToggles.Release();
+    s_titleToggles.InitPlain(20, 1, 0);
+    s_titleText.SetFont(0, 1);
+    if (!s_portalLogin) {
+        const char* caption = text(kTextRememberAccount);
+        const int captionWidth = static_cast<int>(std::strlen(caption)) * 6 + 16;
+        s_titleToggles.AddTextItem(caption, kTitleRememberAccount, s_screenWidth - captionWidth - 40, oy + 294,
+                                   captionWidth, 16, nullptr);
+        s_titleToggles.SetCheck(kTitleRememberAccount, (s_clientConfig.flags & kConfigRememberAccount) ? 1 : 0);
+        releaseLoginBoxes();
+        if (s_loginBoxes.Create(nullptr, s_mainWindow.m_hWnd, &s_titleText, 3)) {
+            s_loginBoxesUp = true;
+            s_loginBoxes.Init(ox, oy, kAccountBox, 612, 326, 180, 13, kLoginBoxChars, s_accountName, 0);
+            s_loginBoxes.Init(ox, oy, kPasswordBox, 612, 352, 180, 12, kLoginBoxChars, "", kEditPassword);
+            s_loginBoxes.Init(-2000, -2000, kSecondPasswordBox, 0, 0, 120, 12, 12, "", kEditPassword);
+            setEditColors(0xFFFFFF, 0x000000);
+            s_loginBoxes.SetFocus(kAccountBox, 0);
+            // The boxes show once the fade-in has ended.
+            s_loginBoxes.Hide(0);
+        }
+    }
+    setSubState(kPhaseFadeIn, kFadeIn);
+    return 1;
+}
+
+void runTitleMode() {
+    s_titleLight.step();
+    const uint32_t now = plat::tickCount();
+
+    // The wait after a forced login counts down in its box.
+    if (s_loginRetryDeadline) {
+        if (now < s_loginRetryDeadline && s_loginRetryDeadline - now <= kForcedLoginWaitMs) {
+            char line[256];
+            formatMessage(line, sizeof line, kTextForcedWait, "d", static_cast<int>((s_loginRetryDeadline - now) / 1000));
+            if (std::strcmp(line, s_messageBox.m_text) != 0) std::snprintf(s_messageBox.m_text, sizeof s_messageBox.m_text, "%s", line);
+        } else {
+            s_loginRetryDeadline = 0;
+            s_messageBox.close();
+        }
+    }
+
+    handleLoginReplies();
+    pollServerList();
+    if (handleTitleBoxAnswers()) return;
+
+    preselectLastServer();
+    s_hoveredServerRow = hitTestServerRow(s_mousePos.x, s_mousePos.y);
+    if (s_serverCount == 0) s_chosenServerName[0] = '\0';
+
+    // The login button.
+    if (s_portalLogin) {
+        if (agentConnected() && s_serverCount > 0 && s_chosenServerName[0]) s_titleButtons.EnableButton(kTitleLogin);
+        else s_titleButtons.DisableButton(kTitleLogin);
+    } else if (s_loginBoxesUp) {
+        s_loginBoxes.Update(s_mousePos.x, s_mousePos.y, s_leftPressed, s_keyPressed[0x0F], 0);
+        char password[kLoginBoxChars + 2] = {};
+        s_loginBoxes.GetText(kAccountBox, s_loginAccount, sizeof s_loginAccount);
+        s_loginBoxes.GetText(kPasswordBox, password, sizeof password);
+        if (loginAllowed(s_loginAccount, password)) s_titleButtons.EnableButton(kTitleLogin);
+        else s_titleButtons.DisableButton(kTitleLogin);
+        std::memset(password, 0, sizeof password);
+    }
+
+    int fired = s_titleButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 0);
+    if (fired < 0) fired = s_titleToggles.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 1);
+
+    if (s_leftClick) {
+        const int row = hitTestServerRow(s_mousePos.x, s_mousePos.y);
+        if (row >= 0) {
+            s_chosenServerId = s_serverList[row].orderKey;
+            std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "%.*s", 17, s_serverList[row].name);
+        }
+    }
+
+    switch (fired) {
+        case kTitleLogin: {
+            if (s_serverCount <= 0) break;
+            const ServerListEntry* chosen = nullptr;
+            for (int i = 0; i < s_serverCount && i < kServerListRows; ++i)
+                if (s_serverList[i].orderKey == s_chosenServerId) {
+                    chosen = &s_serverList[i];
+                    break;
+                }
+            const int kind = chosen ? serverKindOf(*chosen) : -1;
+            if (!chosen || kind == 5 || kind == 2) {
+                showBox(text(kTextCannotLogin));
+                break;
+            }
+            showBox(text(kTextWaitingForLogin), kAnswerCancelLogin);
+            s_messageBox.awaitedMessage = static_cast<int>(kLoginReplyOpcode);
+            s_serverKind = kind;
+            s_serverKind12 = kind == 1 || kind == 2;
+            s_serverKind3 = kind == 3;
+            sendTitleLogin(0);
+            break;
+        }
+        case kTitleHomePage:
+            plat::openWebPage(kHomePageAddress);
+            break;
+        case kTitleExit:
+            requestGameMode(kModeExit, 3, kFadeOut);
+            releaseLoginBoxes();
+            break;
+        case kTitleRememberAccount:
+            s_clientConfig.flags ^= kConfigRememberAccount;
+            break;
+        default:
+            break;
+    }
+}
+
+void drawServerRows() {
+    walkRows([](int index, int k, int x, int y, const RowLayout& l) {
+        const ServerListEntry& row = s_serverList[index];
+        if (row.status & kServerHiddenBit) return;
+        const int kind = serverKindOf(row);
+        const bool chosen = row.orderKey == s_chosenServerId;
+        const uint32_t fill = kind == 5                                  ? s_packPixel(0x60, 0x60, 0x60)
+                              : (index == s_hoveredServerRow || chosen) ? s_packPixel(0xE0, 0xD0, 0xA0)
+                                                                        : s_packPixel(0xC0, 0xB0, 0x90);
+        fillRect(fill, x, y, x + l.width, y + kRowPitch - 3);
+        s_titleText.PrintPlain(x + 1, y + 5, 0x303030, "%02d", k % 100);
+        const uint32_t ink = chosen ? kChosenColour : 0;
+        if (kind == 4) s_titleText.PrintPlain(x + 18, y + 5, ink, "%s[G.V.G]", row.name);
+        else s_titleText.PrintPlain(x + 18, y + 5, ink, "%s", row.name);
+    });
+}
+
+}  // namespace
+
+int loginAllowed(const char* account, const char* password) {
+    return checkAccountName(account) && std::strlen(password) > 3 && agentConnected() && s_serverCount > 0;
+}
+
+void sendTitleLogin(int force) {
+    char password[80] = {};
+    if (s_portalLogin) {
+        char secret[kPortalSecretSize];
+        revealPortalSecret(secret);
+        std::snprintf(password, sizeof password, "%.*s", kPortalSecretSize - 1, secret);
+        std::memset(secret, 0, sizeof secret);
+    } else if (s_loginBoxesUp) {
+        s_loginBoxes.GetText(kPasswordBox, password, sizeof password);
+    }
+    s_portalLaunch = s_portalLogin;
+    s_agent.sendLogin(s_loginAccount, password, s_chosenServerName, force);
+    std::memset(password, 0, sizeof password);
+}
+
+void pollServerList() {
+    const uint32_t now = plat::tickCount();
+    if (s_listPolling) {
+        const int state = s_agent.pollConnect();
+        if (state == kConnectDone) {
+            s_agent.requestServerList();
+            s_listPolling = 0;
+        } else if (state == kConnectFailed || state == kConnectTimedOut) {
+            s_listPolling = 0;
+            s_lastPollTime = now;
+            s_agent.disconnect();
+        }
+    }
+    uint32_t interval = kPollWhileEmptyMs;
+    if (agentConnected() && s_serverCount > 0) {
+        bool busy = false;
+        for (int i = 0; i < s_serverCount && i < kServerListRows; ++i)
+            if (serverKindOf(s_serverList[i]) > 1) busy = true;
+        if (!busy) return;
+        interval = kPollBusyListMs;
+    } else {
+        s_serverCount = 0;
+    }
+    if (s_listPolling || now - s_lastPollTime < interval) return;
+    s_lastPollTime = now;
+    if (agentConnected()) {
+        s_agent.requestServerList();
+        s_listPolling = 1;
+    } else if (s_agent.connect(s_serverHost, s_loginServerPort, kLoginConnectSeconds, 0)) {
+        s_listPolling = 1;
+    } else {
+        s_agent.disconnect();
+        s_lastPollTime = 0;
+    }
+}
+
+int handleLoginReplies() {
+    if (!s_agent.dispatchPackets()) return 0;
+    if (arrived(kLoginStepOpcode)) {
+        const uint32_t r2 = s_replyCodes[1];
+        if (r2 == 0) loginAccepted();
+        else if (r2 <= 3) showBox(text(kTextWrongPassword));
+    }
+    if (arrived(kLoginReplyOpcode)) {
+        const uint32_t r = s_replyCodes[0];
+        switch (r) {
+            case 0:
+            case 7: loginAccepted(); break;
+            case 1:
+                clearPasswordBox();
+                showBox(text(kTextWrongPassword));
+                break;
+            case 2: showBox(text(kTextAccountInUse), kAnswerLoginAnyway); break;
+            case 3: break;
+            case 4: showBox(text(kTextLoginRefused)); break;
+            case 5:
+                // The second-password entry comes with the count popup, which is not part of
+                // this client yet: the login is refused as a wrong password would be.
+                showBox(text(kTextWrongPassword));
+                break;
+            case 6: showBox(text(kTextMemberNotice), kAnswerMemberSite, kAnswerAcceptNotice); break;
+            case 8: showBox(text(kTextSecurityNotice), kAnswerSecurityPage, kAnswerQuit); break;
+            default: {
+                char line[1024];
+                formatMessage(line, sizeof line, kTextReplyCode, "dddds", static_cast<int>(r / 1000000),
+                              static_cast<int>(r % 1000000 / 10000), static_cast<int>(r % 10000 / 100),
+                              static_cast<int>(r % 100), s_loginNotice);
+                showBox(line);
+                break;
+            }
+        }
+    }
+    if (arrived(kServerListOpcode)) preselectLastServer();
+    return 1;
+}
+
+int handleTitleBoxAnswers() {
+    if (!s_boxWasActive) return 0;
+    switch (s_messageBox.m_iResult) {
+        case 0: return 1;
+        case kAnswerLoginAnyway: {
+            char line[256];
+            formatMessage(line, sizeof line, kTextForcedWait, "d", 15);
+            showBox(line);
+            s_loginRetryDeadline = plat::tickCount() + kForcedLoginWaitMs;
+            sendTitleLogin(1);
+            break;
+        }
+        case kAnswerCancelLogin: s_agent.reset(); break;
+        case kAnswerMemberSite:
+            s_agent.disconnect();
+            clearPasswordBox();
+            if (s_loginBoxesUp) s_loginBoxes.SetFocus(kAccountBox, 0);
+            plat::openWebPage(std::string(kMemberSiteAddress) + "/member/index.asp");
+            break;
+        case kAnswerAcceptNotice: loginAccepted(); break;
+        case kAnswerSecurityPage:
+            s_agent.disconnect();
+            plat::openWebPage(std::string(kMemberSiteAddress) + "/security");
+            break;
+        case kAnswerQuit:
+            s_agent.disconnect();
+            requestGameMode(kModeExit, 3, kFadeOut);
+            break;
+        default: break;
+    }
+    return 0;
+}
+
+void preselectLastServer() {
+    if (!agentConnected()) {
+        s_serverCount = 0;
+        s_chosenServerId = -1;
+        return;
+    }
+    if (!s_chosenServerName[0]) std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "%s", s_lastServerName);
+    for (int i = 0; i < s_serverCount && i < kServerListRows; ++i)
+        if (strncasecmp(s_serverList[i].name, s_chosenServerName, sizeof s_chosenServerName) == 0) {
+            if (s_chosenServerId < 0) s_chosenServerId = s_serverList[i].orderKey;
+            return;
+        }
+    s_chosenServerId = -1;
+}
+
+int hitTestServerRow(int mouseX, int mouseY) {
+    int found = -1;
+    walkRows([&](int index, int, int x, int y, const RowLayout& l) {
+        if (found >= 0 || serverKindOf(s_serverList[index]) == 5) return;
+        if (mouseX >= x && mouseX <= x + l.pitch && mouseY >= y && mouseY <= y + kRowPitch) found = index;
+    });
+    return found;
+}
+
+int updateTitleMode() {
+    switch (s_gameModeState.phase) {
+        case kPhaseEnter:
+            if (!enterTitleMode()) return 0;
+            break;
+        case kPhaseFadeIn:
+            setSubState(kPhaseRun, kFadeNone);
+            break;
+        case kPhaseRun:
+            runTitleMode();
+            break;
+        case kPhaseFadeOut:
+            setSubState(kPhaseLeave, kFadeNone);
+            break;
+        case kPhaseLeave:
+            releaseLoginBoxes();
+            s_titleButtons.Release();
+            s_titleToggles.Release();
+            s_titleSprite.Release();
+            s_titleAnimation.Release();
+            break;
+        default:
+            return 0;
+    }
+    return checkErrorCount();
+}
+
+void drawTitleMode() {
+    if (s_gameModeState.phase == kPhaseLeave) {
+        clearScreen();
+        return;
+    }
+    const int ox = s_layoutOffsetX, oy = s_layoutOffsetY;
+    clearScreen();
+    s_titleAnimation.Put(0, 0, 0);
+    // The light is laid over the sky faintly, so the picture shows through it.
+    s_titleAnimation.Put(s_titleLight.x, s_titleLight.y, 1, 100, 100, 7, 10);
+    if (s_gameModeState.phase == kPhaseRun && s_loginBoxesUp && !s_loginBoxes.m_bVisible) s_loginBoxes.Show(0);
+    s_titleSprite.Put(ox + 529, 14, 0);
+    s_titleButtons.Draw();
+    s_titleToggles.Draw();
+
+    halfFillRect(0, ox + 700, oy + 578, ox + 790, oy + 594);
+    s_titleText.Print(ox + 706, oy + 580, 0xFFFFFF, "Version <c:LTYELLOW>%d.%.4d<n>", s_clientVersion / 1000,
+                      s_clientVersion % 1000);
+
+    blendFillRect(0x000000, ox + 533, 81, ox + 799, 289, 16);
+    drawServerRows();
+    if (!s_portalLogin) {
+        blendFillRect(0x000000, ox + 533, oy + 313, ox + 799, oy + 379, 32);
+        s_titleText.PrintRight(ox + 604, oy + 328, kLabelColour, "%s", text(kTextAccountLabel));
+        s_titleText.PrintRight(ox + 604, oy + 356, kLabelColour, "%s", text(kTextPasswordLabel));
+    }
+    const int c = s_frameCounter;
+    const int v = c % 100 < 50 ? 155 + 2 * (c % 50) : 255 - 2 * (c % 50);
+    if (agentConnected() && s_serverCount > 0)
+        s_titleText.PrintRight(s_screenWidth - 10, 60, 0xFFFFFF, "%s <c:%d,%d,0>%s<n>", text(kTextStatusTitle), v, v,
+                               text(kTextServerReady));
+    else
+        s_titleText.PrintRight(s_screenWidth - 10, 60, 0xFFFFFF, "%s <c:%d,%d,%d>%s<n>", text(kTextStatusTitle), v, v,
+                               v, text(kTextNoServer));
+    s_titleSprite.Put(10, oy + 555, 15);
+}
+
+void resetTitleMode() {
+    s_chosenServerName[0] = '\0';
+    s_chosenServerId = -1;
+    s_hoveredServerRow = -1;
+    s_loginAccount[0] = '\0';
+    s_serverKind = s_serverKind12 = s_serverKind3 = 0;
+    s_listPolling = 0;
+    s_lastPollTime = 0;
+    s_loginRetryDeadline = 0;
+    s_loginServerPort = kLoginServerPort;
+    releaseLoginBoxes();
+    s_titleButtons.Release();
+    s_titleToggles.Release();
+    s_titleSprite.Release();
+    s_titleAnimation.Release();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Game mode 3: the title screen, the polled list of game servers and the login.
+#include <cstdint>
+
+constexpr uint32_t kLoginConnectSeconds = 20;
+constexpr uint32_t kPollWhileEmptyMs = 5000;
+constexpr uint32_t kPollBusyListMs = 10000;
+constexpr uint32_t kForcedLoginWaitMs = 15000;
+
+// The title's button and answer ids.
+enum : int {
+    kTitleLogin = 1000,
+    kTitleHomePage = 1001,
+    kTitleExit = 1004,
+    kTitleRememberAccount = 1005,
+    // Box answers.
+    kAnswerLoginAnyway = 1000,
+    kAnswerCancelLogin = 1001,
+    kAnswerMemberSite = 1004,
+    kAnswerAcceptNotice = 1005,
+    kAnswerSecurityPage = 1006,
+    kAnswerQuit = 1007,
+};
+
+// Server kinds (status bits 0-9).
+enum : int { kServerKindMask = 0x3ff, kServerHiddenBit = 0x400 };
+
+extern char s_chosenServerName[18];
+extern int s_chosenServerId;
+extern int s_hoveredServerRow;
+extern char s_loginAccount[20];
+extern int s_serverKind;
+extern int s_serverKind12;
+extern int s_serverKind3;
+extern int s_listPolling;
+extern uint32_t s_lastPollTime;
+extern uint32_t s_loginRetryDeadline;
+// The login server's port: kLoginServerPort; tests point it at their own server.
+extern uint16_t s_loginServerPort;
+
+// The addresses the title opens; the paths are the member site's own.
+extern const char* const kHomePageAddress;
+extern const char* const kMemberSiteAddress;
+
+int updateTitleMode();
+void drawTitleMode();
+
+// Parts of the mode's frame, open for tests.
+void pollServerList();
+int handleLoginReplies();
+int handleTitleBoxAnswers();
+void preselectLastServer();
+int hitTestServerRow(int mouseX, int mouseY);
+// Whether the login button may be pressed for this account and password.
+int loginAllowed(const char* account, const char* password);
+// Sends the login for the chosen server (force: log in although the account is in use).
+void sendTitleLogin(int force);
+
+void resetTitleMode();

@@ -1,0 +1,298 @@
+#include "client/data/language_table.h"
+
+#include <cstring>
+
+#include "client/data/format_guard_list.h"
+#include "client/data/language_overlay.h"
+#include "client/data/text_table.h"
+#include "engine/core/byte_order.h"
+
+LanguageTable s_languageTable;
+
+namespace {
+
+constexpr size_t kGuardTextMax = 4095;
+constexpr size_t kGuardSpecMax = 15;
+
+constexpr uint32_t kCategoryMapNames = 10, kCategoryMapSlotNames = 12, kCategoryPerMapNames = 17;
+constexpr uint32_t kCategoryMessages = 25, kCategoryFontFaces = 133;
+// The other text-table categories and the slot each fills.
+constexpr struct {
+    uint32_t category;
+    int slot;
+} kSlotCategories[] = {{136, 1}, {145, 2}, {137, 3}, {140, 4}, {30, 5},  {141, 6},  {27, 7},  {146, 8},
+                       {148, 11}, {142, 12}, {143, 13}, {29, 14}, {139, 23}, {33, 25}, {26, 17}, {28, 16}};
+// Messages that keep their own text, and the one that takes only a longer text, cut of its
+// ".%d" parts.
+constexpr int kKeptMessages[] = {543, 950, 1418, 1434, 2083};
+constexpr int kTrimmedMessage = 1362;
+// Messages the guard leaves alone.
+constexpr int kUnguardedMessages[] = {543, 1362, 1418, 1434, 1737, 2083};
+
+// A copy of at most limit bytes of a text that carries no zero of its own.
+void copyBounded(char* field, size_t fieldSize, const char* text, size_t length) {
+    const size_t n = length < fieldSize - 1 ? length : fieldSize - 1;
+    std::memcpy(field, text, n);
+    field[n] = '\0';
+}
+
+void replaceTableText(int slot, int index, const std::string& text) {
+    char* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    delete[] g_textTables[slot][index];
+    g_textTables[slot][index] = copy;
+}
+
+int slotOfCategory(uint32_t category) {
+    if (category == kCategoryMessages) return 0;
+    for (const auto& c : kSlotCategories)
+        if (c.category == category) return c.slot;
+    return -1;
+}
+
+bool contains(const int* list, size_t n, int value) {
+    for (size_t i = 0; i < n; ++i)
+        if (list[i] == value) return true;
+    return false;
+}
+
+void applyEntry(uint32_t category, int64_t index, const char* text, size_t length, const char*, size_t, void* user) {
+    int& applied = *static_cast<int*>(user);
+    if (!text || length < 1) return;
+    if (category == kCategoryFontFaces) {
+        if (index >= 1 && index <= 4) {
+            copyBounded(g_fontFaceNames[index - 1], sizeof g_fontFaceNames[0], text, length);
+            ++applied;
+        }
+        return;
+    }
+    const int slot = slotOfCategory(category);
+    if (slot < 0 || index < 0 || index >= s_loadTextData.m_counts[slot] || !g_textTables[slot]) return;
+    std::string copy(text, length);
+    // A text of the file holds no zero of its own; a copy ends at the first one it carries.
+    copy.resize(std::strlen(copy.c_str()));
+    if (slot == 0) {
+        if (contains(kKeptMessages, std::size(kKeptMessages), static_cast<int>(index))) return;
+        if (index == kTrimmedMessage) {
+            if (length <= 4) return;
+            for (size_t at; (at = copy.find(".%d")) != std::string::npos;) copy.erase(at, 3);
+        }
+    }
+    replaceTableText(slot, static_cast<int>(index), copy);
+    ++applied;
+}
+
+struct MapWalk {
+    LanguageTable* table;
+};
+
+void readMapEntries(const LanguageEntry& e, void* user) {
+    LanguageTable& t = *static_cast<MapWalk*>(user)->table;
+    if (e.form != 0) return;
+    if (e.category == kCategoryMapNames && e.index < kLanguageMapCount) {
+        copyBounded(t.m_mapNames[e.index], kLanguageMapNameSize, e.text, e.textLength);
+    } else if (e.category == kCategoryPerMapNames && e.index < kLanguageMapCount && e.second >= 1 &&
+               e.second <= 65535 && e.third == 0 && t.m_perMapNames.size() < kPerMapNameCapacity) {
+        LanguageTable::PerMapName n{};
+        n.key = e.index << 16 | e.second;
+        copyBounded(n.text, sizeof n.text, e.text, e.textLength);
+        t.m_perMapNames.push_back(n);
+    }
+}
+
+struct VisitorCall {
+    LanguageVisitor visit;
+    void* user;
+    int count;
+};
+
+void callVisitor(const LanguageEntry& e, void* user) {
+    VisitorCall& c = *static_cast<VisitorCall*>(user);
+    ++c.count;
+    if (c.visit)
+        c.visit(e.category, e.form == 0 ? static_cast<int64_t>(e.index) : -1, e.text, e.textLength, e.key,
+                e.keyLength, c.user);
+}
+
+struct SlotFill {
+    LanguageTable* table;
+    uint32_t mapKey;
+    const int* slots;
+    int count;
+    int seen;
+    int placed;
+};
+
+void fillSlot(const LanguageEntry& e, void* user) {
+    SlotFill& f = *static_cast<SlotFill*>(user);
+    if (e.form != 0 || e.category != kCategoryMapSlotNames || e.index != f.mapKey) return;
+    const int i = f.seen++;
+    if (i >= f.count || i >= kLanguageMapCount) return;
+    const int slot = f.slots[i];
+    if (slot < 0 || slot >= kLanguageMapCount) return;
+    copyBounded(f.table->m_slotNames[slot], kLanguageMapNameSize, e.text, e.textLength);
+    ++f.placed;
+}
+
+// A printf specification starting at text[0] == '%'; its length, or 0 when there is none.
+size_t specLength(const char* s) {
+    size_t n = 1;
+    while (s[n] && std::strchr("-+ #0", s[n])) ++n;
+    if (s[n] == '*') ++n;
+    else
+        while (s[n] >= '0' && s[n] <= '9') ++n;
+    if (s[n] == '.') {
+        ++n;
+        if (s[n] == '*') ++n;
+        else
+            while (s[n] >= '0' && s[n] <= '9') ++n;
+    }
+    for (const char* m : {"I64", "I32", "hh", "ll", "h", "l", "L", "w", "I", "z", "t", "j"}) {
+        const size_t ml = std::strlen(m);
+        if (std::strncmp(s + n, m, ml) == 0) {
+            n += ml;
+            break;
+        }
+    }
+    if (!s[n] || !std::strchr("diouxXeEfgGaAcspn", s[n])) return 0;
+    return n + 1;
+}
+
+struct SpecClass {
+    char kind;
+    bool wide;
+    bool operator==(const SpecClass&) const = default;
+};
+
+SpecClass classify(const std::string& spec) {
+    const char c = spec.back();
+    SpecClass k{std::strchr("eEfgGaA", c) ? 'f' : std::strchr("spn", c) ? 'p' : 'i', false};
+    k.wide = k.kind != 'i';
+    for (const char* w : {"I64", "ll", "j", "L", "z", "t"})
+        if (spec.find(w) != std::string::npos) k.wide = true;
+    return k;
+}
+
+}  // namespace
+
+bool formatGuard(const char* text, const char* expected, std::string& out) {
+    if (!text || !expected) return false;
+    out.clear();
+    const char* next = expected;
+    bool listUsedUp = !*expected;
+    for (const char* p = text; *p;) {
+        size_t n = *p == '%' ? specLength(p) : 0;
+        if (n == 0) {
+            if (out.size() + 1 > kGuardTextMax) return false;
+            out.push_back(*p++);
+            continue;
+        }
+        const std::string translated(p, n);
+        p += n;
+        if (listUsedUp) continue;
+        const char* bar = std::strchr(next, '|');
+        const size_t expectedLength = bar ? static_cast<size_t>(bar - next) : std::strlen(next);
+        if (expectedLength > kGuardSpecMax) return false;
+        const std::string want(next, expectedLength);
+        if (bar) next = bar + 1;
+        else listUsedUp = true;
+        const std::string& written = !want.empty() && classify(translated) == classify(want) ? translated : want;
+        if (out.size() + written.size() > kGuardTextMax) return false;
+        out += written;
+    }
+    return true;
+}
+
+int LanguageTable::forEachEntryInBuffer(const std::vector<uint8_t>& buffer, LanguageVisitor visit, void* user) {
+    VisitorCall call{visit, user, 0};
+    walkLanguageFile(buffer, callVisitor, &call);
+    return call.count;
+}
+
+int LanguageTable::forEachEntry(LanguageVisitor visit, void* user) const {
+    return forEachEntryInBuffer(m_main, visit, user) + forEachEntryInBuffer(m_custom, visit, user);
+}
+
+int LanguageTable::load(const char* path) {
+    std::vector<uint8_t> main, custom;
+    if (!readLanguageFile(path, true, main) || main.empty()) {
+        release();
+        return 0;
+    }
+    if (!readLanguageFile("language/japanese_custom.llt", true, custom))
+        if (!readLanguageFile("data/language/japanese_custom.llt", true, custom)) custom.clear();
+    return loadBuffers(std::move(main), std::move(custom));
+}
+
+int LanguageTable::loadBuffers(std::vector<uint8_t> main, std::vector<uint8_t> custom) {
+    release();
+    if (main.empty()) return 0;
+    m_main = std::move(main);
+    m_custom = std::move(custom);
+    MapWalk walk{this};
+    walkLanguageFile(m_main, readMapEntries, &walk);
+    walkLanguageFile(m_custom, readMapEntries, &walk);
+    return 1;
+}
+
+void LanguageTable::release() {
+    m_main.clear();
+    m_main.shrink_to_fit();
+    m_custom.clear();
+    m_custom.shrink_to_fit();
+    m_applied = 0;
+    std::memset(m_mapNames, 0, sizeof m_mapNames);
+    std::memset(m_slotNames, 0, sizeof m_slotNames);
+    m_perMapNames.clear();
+}
+
+int LanguageTable::applyToTextTables() {
+    int applied = 0;
+    forEachEntry(applyEntry, &applied);
+    for (int g = 0; g < g_formatGuardGroupCount; ++g) {
+        const FormatGuardGroup& group = g_formatGuardGroups[g];
+        // The status window's texts come with the status window.
+        if (group.table != 0) continue;
+        for (int i = 0; i < group.count; ++i) {
+            const int number = group.numbers[i];
+            if (contains(kUnguardedMessages, std::size(kUnguardedMessages), number)) continue;
+            if (number >= s_loadTextData.m_counts[0] || !g_textTables[0]) continue;
+            const char* old = g_textTables[0][number];
+            if (!old || !std::strchr(old, '%')) continue;
+            std::string guarded;
+            if (formatGuard(old, group.conversions, guarded)) replaceTableText(0, number, guarded);
+        }
+    }
+    m_applied = applied;
+    return applied;
+}
+
+const char* LanguageTable::getMapName(int map) const {
+    if (m_main.empty() || map < 0 || map >= kLanguageMapCount || !m_mapNames[map][0]) return nullptr;
+    return m_mapNames[map];
+}
+
+void LanguageTable::clearMapSlotNames() { std::memset(m_slotNames, 0, sizeof m_slotNames); }
+
+int LanguageTable::fillMapSlotNames(uint32_t mapKey, const int* slots, int count) {
+    clearMapSlotNames();
+    SlotFill fill{this, mapKey, slots, count, 0, 0};
+    walkLanguageFile(m_main, fillSlot, &fill);
+    walkLanguageFile(m_custom, fillSlot, &fill);
+    return fill.placed;
+}
+
+const char* LanguageTable::getMapSlotName(int slot) const {
+    if (slot < 0 || slot >= kLanguageMapCount || !m_slotNames[slot][0]) return nullptr;
+    return m_slotNames[slot];
+}
+
+const char* LanguageTable::findMapName(int map, int id) const {
+    if (map < 0 || map > kLanguageMapCount - 1 || id < 0 || id > 65534) return nullptr;
+    const uint32_t key = static_cast<uint32_t>(map) << 16 | static_cast<uint32_t>(id + 1);
+    for (auto it = m_perMapNames.rbegin(); it != m_perMapNames.rend(); ++it)
+        if (it->key == key && it->text[0]) return it->text;
+    return nullptr;
+}
+
+void resetLanguageTable() { s_languageTable.release(); }

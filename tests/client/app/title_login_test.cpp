@@ -1,0 +1,248 @@
+// The title's server-list polling and login against the test server on loopback.
+#include "client/app/title_mode.h"
+
+#include <cstdio>
+
+#include "client/app/client_config.h"
+#include "client/app/command_line.h"
+#include "client/app/game_mode.h"
+#include "client/app/message_box.h"
+#include "client/data/text_table.h"
+#include "engine/core/error_box.h"
+#include "platform/opener.h"
+#include "testkit/app_writers.h"
+#include "testkit/temp_dir.h"
+#include "tests/client/net/net_fixture.h"
+
+namespace {
+
+using testkit::TestServer;
+
+class TitleLogin : public nettest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        resetTitleMode();
+        resetGameModes();
+        resetMessageBox();
+        resetClientConfig();
+        resetTextTables();
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+        testkit::TextDataContent content;
+        content.tables[0] = testkit::messageTable(2200, {{63, "wrong password"},
+                                                         {30, "in use"},
+                                                         {135, "refused"},
+                                                         {312, "code %d-%d-%d-%d %s"},
+                                                         {567, "wait %d"},
+                                                         {997, "cannot log in"},
+                                                         {2127, "member notice"},
+                                                         {2190, "security notice"}});
+        testkit::writeTextDataFolder(dir.path(), content);
+        ASSERT_EQ(s_loadTextData.load(), 1);
+        std::snprintf(s_serverHost, sizeof s_serverHost, "127.0.0.1");
+        plat::clearRecordedWebPages();
+    }
+    void TearDown() override {
+        resetTitleMode();
+        resetTextTables();
+        NetTest::TearDown();
+    }
+    // Runs the title's network steps (replies, then polling) as its frame does.
+    void titleFrame() {
+        handleLoginReplies();
+        pollServerList();
+        preselectLastServer();
+    }
+    bool pumpTitle(TestServer& server, const std::function<bool()>& done) {
+        return pumpUntil(server, [&] {
+            titleFrame();
+            return done();
+        });
+    }
+    void advance(uint32_t ms) { plat::advanceManualClock(ms * 1000ull); }
+    // A list and a connection, with the demo rows or the given ones.
+    void fillList(TestServer& server, const std::vector<testkit::DemoServerRow>& rows) {
+        world.servers = rows;
+        testkit::serveDemoWorld(server, world);
+        ASSERT_TRUE(pumpTitle(server, [] { return s_serverCount > 0; }));
+    }
+
+    testkit::TempDir dir;
+    testkit::DemoWorld world;
+};
+
+TEST_F(TitleLogin, AListOfQuietServersIsNotPolledAgain) {
+    TestServer server;
+    s_loginServerPort = server.port();
+    ASSERT_TRUE(server.listening());
+    fillList(server, {{"Dusk Vale", 1, 0, 0}, {"Ember Gate", 0, 1, 0}});
+    EXPECT_EQ(s_serverCount, 2);
+    EXPECT_STREQ(s_serverList[0].name, "Dusk Vale");
+    for (int i = 0; i < 5; ++i) {
+        advance(10000);
+        for (int r = 0; r < 20; ++r) {
+            server.poll(1);
+            nettest::pumpClient();
+            titleFrame();
+        }
+    }
+    EXPECT_EQ(server.countOf(0x1007), 1);
+}
+
+TEST_F(TitleLogin, ABusyServerKeepsTheTenSecondRefresh) {
+    TestServer server;
+    s_loginServerPort = server.port();
+    fillList(server, {{"Dusk Vale", 1, 0, 0}, {"War Field", 3, 1, 0}});
+    auto settle = [&] {
+        for (int r = 0; r < 30; ++r) {
+            server.poll(1);
+            nettest::pumpClient();
+            titleFrame();
+        }
+    };
+    advance(9999);
+    settle();
+    EXPECT_EQ(server.countOf(0x1007), 1);
+    advance(1);
+    ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1007) == 2; }));
+    advance(10000);
+    ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1007) == 3; }));
+}
+
+TEST_F(TitleLogin, AnUnreachableServerIsTriedAgainFiveSecondsAfterEachTry) {
+    // Nothing listens: a try ends with the connect's 20-second time-out, the next one
+    // starts 5 seconds later, the list stays empty and the login stays off.
+    {
+        TestServer closed;
+        s_loginServerPort = closed.port();
+    }
+    std::vector<int> starts;
+    for (int second = 0; second < 80; ++second) {
+        const int before = s_listPolling;
+        for (int r = 0; r < 5; ++r) {
+            nettest::pumpClient();
+            titleFrame();
+        }
+        if (!before && s_listPolling) starts.push_back(second);
+        advance(1000);
+    }
+    EXPECT_EQ(starts, (std::vector<int>{0, 26, 52, 78}));
+    EXPECT_EQ(s_serverCount, 0);
+    EXPECT_EQ(loginAllowed("demo", "demo"), 0);
+}
+
+TEST_F(TitleLogin, TheLoginButtonWantsAGoodAccountAPasswordAndAList) {
+    TestServer server;
+    s_loginServerPort = server.port();
+    EXPECT_EQ(loginAllowed("demo", "demo"), 0);
+    fillList(server, world.servers);
+    EXPECT_EQ(loginAllowed("dem", "demo"), 0);
+    EXPECT_EQ(loginAllowed("demo", "dem"), 0);
+    EXPECT_EQ(loginAllowed("de mo", "demo"), 0);
+    EXPECT_EQ(loginAllowed("d.e@m_o", "demo"), 1);
+}
+
+TEST_F(TitleLogin, TheRememberedServerIsPreselectedAndLoggedInto) {
+    TestServer server;
+    s_loginServerPort = server.port();
+    std::snprintf(s_lastServerName, sizeof s_lastServerName, "ember gate");
+    fillList(server, world.servers);
+    EXPECT_EQ(s_chosenServerId, 1);
+    std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
+    sendTitleLogin(0);
+    ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1001) == 1; }));
+    const testkit::LoginFields sent = testkit::readLoginFields(server.lastOf(0x1001)->plain);
+    EXPECT_EQ(sent.account, "demo");
+    EXPECT_EQ(sent.serverName, "ember gate");
+    EXPECT_EQ(sent.flags & 2, 0);
+}
+
+struct ReplyCase {
+    uint32_t result;
+    const char* text;
+    int first, second;
+    int entersSelect;
+};
+
+TEST_F(TitleLogin, EachLoginReplyGetsItsAnswer) {
+    const ReplyCase cases[] = {
+        {0, nullptr, -1, -1, 1},
+        {7, nullptr, -1, -1, 1},
+        {1, "wrong password", -1, -1, 0},
+        {2, "in use", kAnswerLoginAnyway, -1, 0},
+        {3, nullptr, -1, -1, 0},
+        {4, "refused", -1, -1, 0},
+        {6, "member notice", kAnswerMemberSite, kAnswerAcceptNotice, 0},
+        {8, "security notice", kAnswerSecurityPage, kAnswerQuit, 0},
+        {12345678, "code 12-34-56-78 maintenance", -1, -1, 0},
+    };
+    for (const ReplyCase& c : cases) {
+        SCOPED_TRACE(c.result);
+        TestServer server;
+        s_loginServerPort = server.port();
+        testkit::serveDemoWorld(server, world);
+        server.on(0x1001, [&](TestServer& s, const testkit::ReceivedFrame& r) {
+            s.send(r.connection, testkit::makeLoginResult(c.result, 1, world.loginSeed, "maintenance"));
+        });
+        resetTitleMode();
+        resetGameModes();
+        resetMessageBox();
+        s_loginServerPort = server.port();
+        ASSERT_TRUE(pumpTitle(server, [] { return s_serverCount > 0; }));
+        s_chosenServerId = 0;
+        std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "Dusk Vale");
+        std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
+        sendTitleLogin(0);
+        ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1001) == 1; }));
+        ASSERT_TRUE(pumpTitle(server, [&] {
+            return s_messageBox.m_bActive || s_gameModeState.nextMode == kModeCharacterSelect || c.result == 3;
+        }));
+        if (c.text) {
+            EXPECT_TRUE(s_messageBox.m_bActive);
+            EXPECT_STREQ(s_messageBox.m_text, c.text);
+            EXPECT_EQ(s_messageBox.m_buttonIds[0], c.first);
+            EXPECT_EQ(s_messageBox.m_buttonIds[1], c.second);
+        }
+        EXPECT_EQ(s_gameModeState.nextMode == kModeCharacterSelect, c.entersSelect == 1);
+        if (c.entersSelect) {
+            EXPECT_STREQ(s_lastServerName, "Dusk Vale");
+            EXPECT_STREQ(s_accountName, "demo");
+        }
+        s_agent.disconnect();
+        s_agent.reset();
+    }
+}
+
+TEST_F(TitleLogin, LoggingInAnywaySendsTheForceFlagAndCountsDown) {
+    TestServer server;
+    s_loginServerPort = server.port();
+    fillList(server, world.servers);
+    s_chosenServerId = 0;
+    std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "Dusk Vale");
+    std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
+    s_boxWasActive = 1;
+    s_messageBox.m_iResult = kAnswerLoginAnyway;
+    EXPECT_EQ(handleTitleBoxAnswers(), 0);
+    EXPECT_STREQ(s_messageBox.m_text, "wait 15");
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1001) == 1; }));
+    EXPECT_EQ(testkit::readLoginFields(server.lastOf(0x1001)->plain).flags & 2, 2);
+    EXPECT_EQ(s_loginRetryDeadline, plat::tickCount() + kForcedLoginWaitMs);
+}
+
+TEST_F(TitleLogin, BoxAnswersOpenTheMemberSiteOrQuit) {
+    s_boxWasActive = 1;
+    s_messageBox.m_iResult = 0;
+    EXPECT_EQ(handleTitleBoxAnswers(), 1);
+    s_messageBox.m_iResult = kAnswerMemberSite;
+    EXPECT_EQ(handleTitleBoxAnswers(), 0);
+    s_messageBox.m_iResult = kAnswerSecurityPage;
+    handleTitleBoxAnswers();
+    ASSERT_EQ(plat::recordedWebPages().size(), 2u);
+    EXPECT_EQ(plat::recordedWebPages()[0], std::string(kMemberSiteAddress) + "/member/index.asp");
+    EXPECT_EQ(plat::recordedWebPages()[1], std::string(kMemberSiteAddress) + "/security");
+    s_messageBox.m_iResult = kAnswerQuit;
+    handleTitleBoxAnswers();
+    EXPECT_EQ(s_gameModeState.nextMode, kModeExit);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "client/data/language_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "client/data/language_overlay.h"
+#include "client/data/text_table.h"
+#include "engine/core/error_box.h"
+#include "platform/fs.h"
+#include "testkit/app_writers.h"
+#include "testkit/data_writers.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+using testkit::LanguageGroupContent;
+
+class LanguageTables : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetTextTables();
+        resetLanguageTable();
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+        testkit::TextDataContent content;
+        content.tables[0] = testkit::messageTable(2300, {{312, "code %d-%d-%d-%d %s"}});
+        content.tables[5] = {"job zero", "job one"};  // stored slot 5 (job names)
+        testkit::writeTextDataFolder(dir.path(), content);
+        ASSERT_EQ(s_loadTextData.load(), 1);
+    }
+    void TearDown() override {
+        resetLanguageTable();
+        resetTextTables();
+    }
+    static std::vector<uint8_t> file(const std::vector<LanguageGroupContent>& groups) {
+        return testkit::writeLanguageFile({groups}, false);
+    }
+    testkit::TempDir dir;
+};
+
+TEST_F(LanguageTables, TheCustomFileWinsOverTheMainOne) {
+    const auto main = file({{25, false, {{100, "main hundred"}, {101, "main only"}}}, {30, false, {{1, "main job"}}}});
+    const auto custom = file({{25, false, {{100, "custom hundred"}}}, {133, false, {{2, "Custom Face"}}}});
+    ASSERT_EQ(s_languageTable.loadBuffers(main, custom), 1);
+    EXPECT_EQ(s_languageTable.applyToTextTables(), 5);
+    EXPECT_STREQ(messageText(100), "custom hundred");
+    EXPECT_STREQ(messageText(101), "main only");
+    EXPECT_STREQ(tableText(5, 1), "main job");
+    EXPECT_STREQ(g_fontFaceNames[1], "Custom Face");
+    EXPECT_EQ(s_languageTable.forEachEntry(nullptr, nullptr), 5);
+}
+
+TEST_F(LanguageTables, MessageExceptionsAndOutOfRangeIndexes) {
+    const auto main = file({{25,
+                             false,
+                             {{543, "never"},
+                              {1362, "cut"},
+                              {2299, "last"},
+                              {2300, "beyond the table"},
+                              {7, ""}}}});
+    s_languageTable.loadBuffers(main, {});
+    const std::string before543 = messageText(543);
+    s_languageTable.applyToTextTables();
+    EXPECT_EQ(messageText(543), before543);
+    EXPECT_STREQ(messageText(1362), "message 1362");
+    EXPECT_STREQ(messageText(2299), "last");
+    EXPECT_STREQ(messageText(7), "message 7");
+
+    resetLanguageTable();
+    s_languageTable.loadBuffers(file({{25, false, {{1362, "Lv.%d up to %d.%d"}}}}), {});
+    s_languageTable.applyToTextTables();
+    EXPECT_STREQ(messageText(1362), "Lv up to %d");
+}
+
+TEST_F(LanguageTables, TheGuardMendsTranslatedFormats) {
+    // Message 312 expects four integers and a text; message 567 one integer.
+    s_languageTable.loadBuffers(file({{25, false, {{312, "%s %d %d %d %d"}, {567, "%d and %d left"}}}}), {});
+    s_languageTable.applyToTextTables();
+    EXPECT_STREQ(messageText(312), "%d %d %d %d %s");
+    EXPECT_STREQ(messageText(567), "%d and  left");
+}
+
+TEST(FormatGuard, TableOfCases) {
+    struct Case {
+        const char* text;
+        const char* expected;
+        const char* out;  // null: left unchanged
+    } cases[] = {
+        {"%s then %d", "%d|%s", "%d then %s"},
+        {"%s then %d", "%d", "%d then "},
+        {"%d then %s", "%d|%s", "%d then %s"},
+        {"%5d and %-3s", "%d|%s", "%5d and %-3s"},
+        {"%lld", "%d", "%d"},
+        {"%.2f", "%d", "%d"},
+        {"100%, then %d", "%d", "100%, then %d"},
+        {"no conversions", "%d", "no conversions"},
+        {"%d", "", ""},
+        {"%d", "%0123456789012345d", nullptr},
+        {"%I64d", "%lld", "%I64d"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        const bool changed = formatGuard(c.text, c.expected, out);
+        EXPECT_EQ(changed, c.out != nullptr) << c.text << " / " << c.expected;
+        if (c.out && changed) EXPECT_EQ(out, c.out) << c.text << " / " << c.expected;
+    }
+    std::string out;
+    EXPECT_FALSE(formatGuard(std::string(5000, 'a').c_str(), "%d", out));
+}
+
+TEST_F(LanguageTables, MapNamesAndPerMapNames) {
+    const auto main = file({{10, false, {{5, "Ember Road"}, {2048, "too far"}}},
+                            {12, false, {{77, "first"}, {78, "other map"}, {77, "second"}}}});
+    ASSERT_EQ(s_languageTable.loadBuffers(main, {}), 1);
+    EXPECT_STREQ(s_languageTable.getMapName(5), "Ember Road");
+    EXPECT_EQ(s_languageTable.getMapName(6), nullptr);
+    EXPECT_EQ(s_languageTable.getMapName(2048), nullptr);
+    const int slots[] = {3, 4000};
+    EXPECT_EQ(s_languageTable.fillMapSlotNames(77, slots, 2), 1);
+    EXPECT_STREQ(s_languageTable.getMapSlotName(3), "first");
+    EXPECT_EQ(s_languageTable.findMapName(5, 65535), nullptr);
+}
+
+TEST_F(LanguageTables, AFileCutShortGivesTheEntriesBeforeTheCut) {
+    auto main = file({{25, false, {{10, "ten"}, {11, "eleven"}}}});
+    main.resize(main.size() - 3);
+    s_languageTable.loadBuffers(main, {});
+    EXPECT_EQ(s_languageTable.forEachEntry(nullptr, nullptr), 1);
+    s_languageTable.applyToTextTables();
+    EXPECT_STREQ(messageText(10), "ten");
+    EXPECT_STREQ(messageText(11), "message 11");
+}
+
+TEST_F(LanguageTables, TheLanguageFileIsReadFromTheDataFolder) {
+    testkit::writeDataFile(dir.path(), "data/language/japanese.llt",
+                           testkit::writeLanguageFile({{{25, false, {{20, "from the file"}}}}}));
+    testkit::writeDataFile(dir.path(), "data/language/japanese_custom.llt",
+                           testkit::writeLanguageFile({{{25, false, {{21, "custom file"}}}}}));
+    plat::setCurrentFolder(dir.file("data"));
+    ASSERT_EQ(s_languageTable.load("language/japanese.llt"), 1);
+    s_languageTable.applyToTextTables();
+    EXPECT_STREQ(messageText(20), "from the file");
+    EXPECT_STREQ(messageText(21), "custom file");
+    EXPECT_EQ(s_languageTable.load("language/missing.llt"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The title and login screens on a real X display, from the demo data set, against the
+// test server: the server list fills, and the picture is written to a PNG for a person to
+// look at. Skips itself when Xvfb or the demo data builder is missing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "client/app/client_config.h"
+#include "client/app/game_mode.h"
+#include "client/app/startup.h"
+#include "client/app/title_mode.h"
+#include "client/net/agent.h"
+#include "client/net/messages/login_messages.h"
+#include "engine/render/render_target.h"
+#include "platform/fs.h"
+#include "platform/keystore.h"
+#include "platform/system_info.h"
+#include "testkit/png_writer.h"
+#include "testkit/temp_dir.h"
+#include "testkit/test_server.h"
+#include "tests/display_x11/xvfb_server.h"
+
+namespace {
+
+constexpr int kMaxFrames = 1200;
+int g_shownFrames = 0;
+int g_checked = 0;  // 1 picture written and checked, 2 picture wrong
+std::string g_pngPath;
+void (*g_realPresent)() = nullptr;
+
+bool pixelIs(int x, int y, int r, int g, int b) {
+    const RenderTarget& t = s_renderTarget;
+    if (x < 0 || y < 0 || x >= t.width || y >= t.height) return false;
+    return t.pixels[y * t.width + x] == static_cast<uint16_t>(s_packPixel(r, g, b));
+}
+
+// Once the list has been shown for a while, the frame is written before it is presented.
+void checkingPresent() {
+    if (!g_checked && s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun &&
+        s_serverCount > 0 && ++g_shownFrames == 30) {
+        testkit::writeRenderTargetPng(g_pngPath);
+        // The first row (the remembered server, chosen) and the second one, at the list's
+        // place; the name plate above the list.
+        const int x = s_layoutOffsetX + 545 + 5;
+        const bool rows = pixelIs(x, 86 + 2, 0xE0, 0xD0, 0xA0) && pixelIs(x, 86 + 22 + 2, 0xC0, 0xB0, 0x90);
+        // The login panel's darkened band lies between the two field labels, outside rows.
+        const RenderTarget& t = s_renderTarget;
+        const uint16_t panel = t.pixels[(s_layoutOffsetY + 340) * t.width + s_layoutOffsetX + 560];
+        const uint16_t outside = t.pixels[(s_layoutOffsetY + 340) * t.width + s_layoutOffsetX + 520];
+        g_checked = rows && panel != outside ? 1 : 2;
+        if (!rows) std::fprintf(stderr, "server rows not where the layout puts them\n");
+        if (panel == outside) std::fprintf(stderr, "login panel not drawn\n");
+    }
+    g_realPresent();
+}
+
+[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    if (chdir(folder.c_str()) != 0) _exit(100);
+    plat::setKeyStorePath(folder + "/registry.txt");
+    plat::writeString(plat::kRootCurrentUser, "software\\Fenwick Softworks\\Dusk Vale for Umber", "Path", folder);
+    char arg0[] = "DuskVale";
+    char arg1[] = "--from-launcher";
+    char* argv[] = {arg0, arg1, nullptr};
+    if (!clientStartup(2, argv)) _exit(101);
+    s_loginServerPort = port;
+    // Straight to the title: the loading mode has its own tests.
+    s_gameModeState.currentMode = kModeTitle;
+    s_gameModeState.phase = kPhaseEnter;
+    s_gameModeState.nextPhase = kPhaseEnter;
+    g_realPresent = s_frameSteps.present;
+    s_frameSteps.present = checkingPresent;
+    // The window closes once the picture has been checked, or after kMaxFrames.
+    while (!g_checked && s_frameCounter < kMaxFrames) {
+        plat::Message msg;
+        while (plat::peekMessage(msg)) plat::dispatchMessage(msg);
+        if (!idleFrame()) break;
+    }
+    shutdownClient(0);
+    const int code = clientShutdown();
+    _exit(g_checked == 1 ? code : 102);
+}
+
+TEST(X11TitleScreen, TheTitleShowsTheServerListAndTheLoginPanel) {
+    if (!x11test::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    std::string exe = plat::nativePath(plat::executablePath());
+    const std::string builder = exe.substr(0, exe.find_last_of('/')) + "/../dv_build_data";
+    if (access(builder.c_str(), X_OK) != 0) GTEST_SKIP() << "dv_build_data is not built";
+    x11test::XvfbServer xvfb(1024, 768);
+    if (xvfb.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    testkit::TempDir dir;
+    ASSERT_EQ(std::system((builder + " " + dir.path() + " > /dev/null").c_str()), 0);
+
+    testkit::TestServer server;
+    ASSERT_TRUE(server.listening());
+    testkit::serveDemoWorld(server, testkit::DemoWorld{});
+    g_pngPath = testkit::failurePngPath("title-login");
+    const pid_t pid = fork();
+    if (pid == 0) runClient(xvfb.display(), dir.path(), server.port());
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) server.poll(5);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_GE(server.countOf(0x1007), 1);
+    std::printf("title screen picture: %s\n", g_pngPath.c_str());
+    EXPECT_TRUE(plat::fileExists(g_pngPath));
+}
+
+}  // namespace
