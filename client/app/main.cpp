@@ -4,9 +4,13 @@
 #include "client/app/command_line.h"
 #include "client/app/launcher_handoff.h"
 #include "client/app/startup.h"
+#include "client/app/static_construction.h"
+#include "engine/core/engine_flavour.h"
 #include "platform/system_info.h"
 
 int main(int argc, char** argv) {
+    setEngineFlavour(EngineFlavour::Client);
+    constructClientGlobals();
     {
         static char line[kCommandLineSize], upperTail[kCommandLineSize];
         joinCommandLine(argc, argv, line, upperTail);
@@ -19,5 +23,6 @@ int main(int argc, char** argv) {
     if (started) runMessageLoop(closeAfter);
     else shutdownClient(0);
     const int exitCode = clientShutdown();
+    destroyClientGlobals();
     return started || s_launcherHandedOver ? exitCode : 1;
 }

@@ -1,4 +1,6 @@
 #include "client/app/startup.h"
+#include "client/app/static_construction.h"
+#include "client/data/sprite_registry.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +84,8 @@ void freeSystems() {
     s_canvas.release();
     freeFontSlots();
     cINPDEV::ReleaseDevices();
+    // The effect sprites live in the arenas: let go of them first.
+    s_effectSpriteTable.release();
     releaseClientArenas();
     if (s_configRead) saveConfig();
 }
@@ -90,12 +94,9 @@ void freeSystems() {
 
 int clientStartup(int argc, char** argv) {
     setEngineFlavour(EngineFlavour::Client);
-    initCore();
-    // The random table seeds the generator with its own fixed value after the core's clock
-    // seed, as every later draw expects.
-    initRandomTable();
-    // The crash reporter lives until the process ends, past every other global.
-    static cExceptionHandler s_exceptionHandler;
+    // The globals that need more than their constructors come first, once per process
+    // (main has normally done it already).
+    constructClientGlobals();
     setCrashCallback(ignoreCrash);
 
     std::snprintf(s_buildStamp, sizeof s_buildStamp, "%s %s", __DATE__, __TIME__);
@@ -104,8 +105,8 @@ int clientStartup(int argc, char** argv) {
     char header[512];
     std::snprintf(header, sizeof header, "[version %d.%.4d] [date:%s] [rev:%d]", s_clientVersion / 10000,
                   s_clientVersion % 10000, s_buildStamp, kRevision);
+    // The loading mode writes the version line into the log; the header repeats it in reports.
     setLogHeader(header);
-    writeLog("%s", header);
 
     static char line[kCommandLineSize], upperTail[kCommandLineSize];
     joinCommandLine(argc, argv, line, upperTail);
@@ -172,6 +173,7 @@ void shutdownClient(int deferred) {
         freeSystems();
         s_systemsUp = false;
     } else {
+        s_effectSpriteTable.release();
         releaseClientArenas();
         if (s_configRead) saveConfig();
     }

@@ -1,4 +1,4 @@
-// The client's frame loop on a real X display: start-up with generated text tables, a few
+// The client's frame loop on a real X display: start-up on the demo data set, a few
 // seconds of frames presented, then the window's close ends the client with "config.cfg"
 // written. Skips itself when Xvfb is missing.
 #include <gtest/gtest.h>
@@ -13,9 +13,8 @@
 #include "client/app/startup.h"
 #include "engine/core/byte_order.h"
 #include "platform/keystore.h"
-#include "testkit/app_writers.h"
-#include "testkit/sprite_tree.h"
 #include "testkit/temp_dir.h"
+#include "tests/display_x11/demo_folder.h"
 #include "tests/display_x11/xvfb_server.h"
 
 namespace {
@@ -33,8 +32,7 @@ constexpr int kFrames = 180;  // about three seconds at the display's refresh
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     if (chdir(folder.c_str()) != 0) _exit(100);
-    plat::setKeyStorePath(folder + "/registry.txt");
-    plat::writeString(plat::kRootCurrentUser, "software\\Fenwick Softworks\\Dusk Vale for Umber", "Path", folder);
+    x11test::registerInstallFolder(folder);
     char arg0[] = "DuskVale";
     char arg1[] = "--from-launcher";
     char* argv[] = {arg0, arg1, nullptr};
@@ -54,8 +52,7 @@ TEST(X11ClientFrameLoop, TheClientRunsFramesAndExitsOnCloseWithItsSettingsSaved)
     x11test::XvfbServer server(1024, 768);
     if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
     testkit::TempDir dir;
-    testkit::writeTextDataFolder(dir.path(), {});
-    testkit::writeSpriteTree(dir.path());
+    if (!x11test::buildDemoFolder(dir.path())) GTEST_SKIP() << "dv_build_data is not built";
     const pid_t pid = fork();
     if (pid == 0) runClient(server.display(), dir.path());
     int status = 0;

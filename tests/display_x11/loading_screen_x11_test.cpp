@@ -18,10 +18,9 @@
 #include "client/app/loading_mode.h"
 #include "client/app/startup.h"
 #include "client/data/registry_files.h"
-#include "testkit/app_writers.h"
 #include "testkit/png_writer.h"
-#include "testkit/sprite_tree.h"
 #include "testkit/temp_dir.h"
+#include "tests/display_x11/demo_folder.h"
 #include "tests/display_x11/xvfb_server.h"
 #include "platform/window.h"
 
@@ -66,6 +65,7 @@ void watchingPresent() {
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     if (chdir(folder.c_str()) != 0) _exit(100);
+    x11test::registerInstallFolder(folder);
     char arg0[] = "DuskVale";
     char arg1[] = "--from-launcher";
     char* argv[] = {arg0, arg1, nullptr};
@@ -95,8 +95,7 @@ TEST(X11LoadingScreen, TheLoaderFillsTheRegistryBehindAMovingBarAndTheClientGoes
     x11test::XvfbServer server(1024, 768);
     if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
     testkit::TempDir dir;
-    testkit::writeTextDataFolder(dir.path(), {});
-    testkit::writeSpriteTree(dir.path());
+    if (!x11test::buildDemoFolder(dir.path())) GTEST_SKIP() << "dv_build_data is not built";
 
     ASSERT_EQ(runOnce(server.display(), dir.path(), false), 0) << dir.read("result.txt");
     EXPECT_EQ(dir.read("data/convertImageData.dat"), std::string("\x01\x00\x00\x00", 4));

@@ -21,6 +21,7 @@
 #include "testkit/png_writer.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_server.h"
+#include "tests/display_x11/demo_folder.h"
 #include "tests/display_x11/xvfb_server.h"
 
 namespace {
@@ -61,8 +62,7 @@ void checkingPresent() {
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     if (chdir(folder.c_str()) != 0) _exit(100);
-    plat::setKeyStorePath(folder + "/registry.txt");
-    plat::writeString(plat::kRootCurrentUser, "software\\Fenwick Softworks\\Dusk Vale for Umber", "Path", folder);
+    x11test::registerInstallFolder(folder);
     char arg0[] = "DuskVale";
     char arg1[] = "--from-launcher";
     char* argv[] = {arg0, arg1, nullptr};
@@ -87,13 +87,10 @@ void checkingPresent() {
 
 TEST(X11TitleScreen, TheTitleShowsTheServerListAndTheLoginPanel) {
     if (!x11test::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    std::string exe = plat::nativePath(plat::executablePath());
-    const std::string builder = exe.substr(0, exe.find_last_of('/')) + "/../dv_build_data";
-    if (access(builder.c_str(), X_OK) != 0) GTEST_SKIP() << "dv_build_data is not built";
     x11test::XvfbServer xvfb(1024, 768);
     if (xvfb.display().empty()) GTEST_SKIP() << "Xvfb did not start";
     testkit::TempDir dir;
-    ASSERT_EQ(std::system((builder + " " + dir.path() + " > /dev/null").c_str()), 0);
+    if (!x11test::buildDemoFolder(dir.path())) GTEST_SKIP() << "dv_build_data is not built";
 
     testkit::TestServer server;
     ASSERT_TRUE(server.listening());
