@@ -1,0 +1,63 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/fs.h"
+
+namespace plat {
+
+bool startProgram(const std::string& path, const std::vector<std::string>& args, const std::string& workFolder) {
+    const std::string program = nativePath(path);
+    const std::string folder = workFolder.empty() ? std::string() : nativePath(workFolder);
+    std::vector<std::string> owned;
+    owned.reserve(args.size() + 1);
+    owned.push_back(program);
+    owned.insert(owned.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : owned) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    // The exec result comes back through a pipe that closes on a successful exec.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return false;
+    // Two forks: the program is handed to init at once, so no zombie is left behind and
+    // the caller never waits.
+    const pid_t middle = fork();
+    if (middle < 0) {
+        close(report[0]);
+        close(report[1]);
+        return false;
+    }
+    if (middle == 0) {
+        close(report[0]);
+        const pid_t program_pid = fork();
+        if (program_pid != 0) _exit(program_pid < 0 ? 1 : 0);
+        int error = 0;
+        if (!folder.empty() && chdir(folder.c_str()) != 0) error = errno ? errno : 1;
+        if (!error) {
+            execv(argv[0], argv.data());
+            error = errno ? errno : 1;
+        }
+        ssize_t ignored = write(report[1], &error, sizeof error);
+        (void)ignored;
+        _exit(127);
+    }
+    close(report[1]);
+    int status = 0;
+    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t n;
+    do {
+        n = read(report[0], &error, sizeof error);
+    } while (n < 0 && errno == EINTR);
+    close(report[0]);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    return n == 0;
+}
+
+}  // namespace plat
