@@ -1,0 +1,56 @@
+#include "testkit/patch_publisher.h"
+
+#include <cstdio>
+
+#include "platform/fs.h"
+#include "platform/sha256.h"
+#include "testkit/nux_writer.h"
+
+namespace testkit {
+
+std::string makePatchArchive(int version, size_t paddingBytes) {
+    std::vector<NuxFixtureEntry> entries = {
+        {"patch" + std::to_string(version) + ".txt", "version " + std::to_string(version) + "\n"},
+        {"data\\v.txt", std::to_string(version)},
+    };
+    if (paddingBytes > 0) {
+        std::string padding(paddingBytes, '\0');
+        uint32_t x = static_cast<uint32_t>(version) * 2654435761u;
+        for (char& c : padding) {
+            x = x * 1664525u + 1013904223u;
+            c = static_cast<char>(x >> 24);
+        }
+        entries.push_back({"pad" + std::to_string(version) + ".bin", padding});
+    }
+    return buildNuxArchive(entries).bytes;
+}
+
+std::vector<PublishedPatch> publishPatches(const std::string& folder, const std::vector<int>& versions,
+                                           size_t paddingBytes) {
+    std::vector<PublishedPatch> out;
+    for (int v : versions) {
+        PublishedPatch p;
+        p.version = v;
+        p.archive = makePatchArchive(v, paddingBytes);
+        p.sha256 = plat::sha256Hex(p.archive.data(), p.archive.size());
+        char name[32];
+        std::snprintf(name, sizeof name, "%.4d.nux", v);
+        p.fileName = name;
+        plat::writeFileAtomically(folder + "/" + name, p.archive.data(), p.archive.size());
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+std::string manifestLine(const PublishedPatch& patch) {
+    return std::to_string(patch.version) + " " + std::to_string(patch.archive.size()) + " " + patch.sha256;
+}
+
+void writeManifest(const std::string& folder, const std::vector<PublishedPatch>& patches,
+                   const std::string& extraLines) {
+    std::string text = "# Dusk Vale patches\r\n" + extraLines;
+    for (const PublishedPatch& p : patches) text += manifestLine(p) + "\r\n";
+    plat::writeFileAtomically(folder + "/manifest.txt", text.data(), text.size());
+}
+
+}  // namespace testkit
