@@ -4,14 +4,15 @@
 
 #include "platform/fs.h"
 #include "platform/sha256.h"
-#include "testkit/nux_writer.h"
+#include "testkit/archive_fixtures.h"
+#include "testkit/temp_dir.h"
 
 namespace testkit {
 
-std::string makePatchArchive(int version, size_t paddingBytes) {
-    std::vector<NuxFixtureEntry> entries = {
+std::string makePatchArchive(int version, size_t paddingBytes, char layout) {
+    std::vector<ArchiveFile> files = {
         {"patch" + std::to_string(version) + ".txt", "version " + std::to_string(version) + "\n"},
-        {"data\\v.txt", std::to_string(version)},
+        {"data/v.txt", std::to_string(version)},
     };
     if (paddingBytes > 0) {
         std::string padding(paddingBytes, '\0');
@@ -20,18 +21,22 @@ std::string makePatchArchive(int version, size_t paddingBytes) {
             x = x * 1664525u + 1013904223u;
             c = static_cast<char>(x >> 24);
         }
-        entries.push_back({"pad" + std::to_string(version) + ".bin", padding});
+        files.push_back({"pad" + std::to_string(version) + ".bin", padding});
     }
-    return buildNuxArchive(entries).bytes;
+    TempDir work;
+    makeWriterArchive(layout, work.file("src"), files, work.file("patch.nux"));
+    std::vector<uint8_t> bytes;
+    plat::readWholeFile(work.file("patch.nux"), bytes);
+    return {bytes.begin(), bytes.end()};
 }
 
 std::vector<PublishedPatch> publishPatches(const std::string& folder, const std::vector<int>& versions,
-                                           size_t paddingBytes) {
+                                           size_t paddingBytes, char layout) {
     std::vector<PublishedPatch> out;
     for (int v : versions) {
         PublishedPatch p;
         p.version = v;
-        p.archive = makePatchArchive(v, paddingBytes);
+        p.archive = makePatchArchive(v, paddingBytes, layout);
         p.sha256 = plat::sha256Hex(p.archive.data(), p.archive.size());
         char name[32];
         std::snprintf(name, sizeof name, "%.4d.nux", v);

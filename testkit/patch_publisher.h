@@ -15,12 +15,13 @@ struct PublishedPatch {
     std::string fileName; // "0101.nux"
 };
 
-// An archive for a version: "patch<version>.txt" holding "version <n>\n", "data/v.txt"
-// holding the version, and padding bytes so the archive is at least paddingBytes long.
-std::string makePatchArchive(int version, size_t paddingBytes = 0);
+// An archive for a version, made by the archive writer (layout as in archive_fixtures.h:
+// 'P' compressed, 'Q' stored records): "patch<version>.txt" holding "version <n>\n",
+// "data/v.txt" holding the version, and paddingBytes of noise in "pad<version>.bin".
+std::string makePatchArchive(int version, size_t paddingBytes = 0, char layout = 'P');
 // Writes the archive for each version into folder; returns what was written.
 std::vector<PublishedPatch> publishPatches(const std::string& folder, const std::vector<int>& versions,
-                                           size_t paddingBytes = 0);
+                                           size_t paddingBytes = 0, char layout = 'P');
 // The manifest line of a patch: "<version> <size> <sha256>".
 std::string manifestLine(const PublishedPatch& patch);
 void writeManifest(const std::string& folder, const std::vector<PublishedPatch>& patches,
