@@ -75,11 +75,12 @@ void PatchSession::resetSession() {
     installFolder.clear();
     baseUrl.clear();
     noPatch = false;
+    launcherPath.clear();
     currentVersion = latestVersion = patchCount = patchesDone = patchStep = resumeVersion = 0;
     launcherState = 6;
     filePerMille = extracting = 0;
     bytesDone = 0;
-    updateSucceeded = startEnabled = noticePending = selfUpdateDeferred = applyUpdatePending = 0;
+    updateSucceeded = startEnabled = noticePending = selfUpdateDeferred = applyUpdatePending = quitAfterError = 0;
     statusTextId = -1;
     extractProgress = nullptr;
     {

@@ -27,6 +27,7 @@ struct PatchSession {
     std::string installFolder;
     std::string baseUrl;  // ends in '/'
     bool noPatch = false;
+    std::string launcherPath;  // the running launcher; empty: this program's own path
 
     // --- Counters, written by the worker, read by the drawing.
     std::atomic<int> currentVersion{0};
@@ -44,6 +45,7 @@ struct PatchSession {
     std::atomic<int> noticePending{0};      // the notice should be loaded again
     std::atomic<int> selfUpdateDeferred{0};
     std::atomic<int> applyUpdatePending{0}; // a new launcher is staged
+    std::atomic<int> quitAfterError{0};     // end the launcher once the error was shown
     std::atomic<int> statusTextId{-1};      // launcher text index of the status line, -1: statusLine
     std::atomic<NUX_PROGRESS*> extractProgress{nullptr};
 

@@ -58,4 +58,21 @@ void writeManifest(const std::string& folder, const std::vector<PublishedPatch>&
     plat::writeFileAtomically(folder + "/manifest.txt", text.data(), text.size());
 }
 
+void publishLauncher(const std::string& folder, const std::string& program, int minDataVersion,
+                     const std::string& exeSha256, int64_t exeSize) {
+    TempDir work;
+    makeWriterArchive('P', work.file("src"), {{"Startgate.new.exe", program}}, work.file("launcher.nux"));
+    std::vector<uint8_t> nux;
+    plat::readWholeFile(work.file("launcher.nux"), nux);
+    plat::writeFileAtomically(folder + "/launcher.nux", nux.data(), nux.size());
+    const std::string text = "[Launcher]\r\nExeSize=" +
+                             std::to_string(exeSize >= 0 ? exeSize : static_cast<int64_t>(program.size())) +
+                             "\r\nExeSha256=" +
+                             (exeSha256.empty() ? plat::sha256Hex(program.data(), program.size()) : exeSha256) +
+                             "\r\nNuxSize=" + std::to_string(nux.size()) +
+                             "\r\nNuxSha256=" + plat::sha256Hex(nux.data(), nux.size()) +
+                             "\r\nMinDataVersion=" + std::to_string(minDataVersion) + "\r\n";
+    plat::writeFileAtomically(folder + "/launcher.txt", text.data(), text.size());
+}
+
 }  // namespace testkit

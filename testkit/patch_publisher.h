@@ -27,4 +27,9 @@ std::string manifestLine(const PublishedPatch& patch);
 void writeManifest(const std::string& folder, const std::vector<PublishedPatch>& patches,
                    const std::string& extraLines = "");
 
+// Publishes a launcher: "launcher.nux" holding "Startgate.new.exe" with the program's
+// bytes, and "launcher.txt" describing both. exeSha256 empty: the program's own hash.
+void publishLauncher(const std::string& folder, const std::string& program, int minDataVersion = 0,
+                     const std::string& exeSha256 = "", int64_t exeSize = -1);
+
 }  // namespace testkit
