@@ -44,6 +44,16 @@ void deleteDownloaded(cDOWNLOADER& client) {
     client.ClearLocalFile();
 }
 
+// Unregisters the extractor's callback whichever way the run ends, so that it never
+// reaches a session that is gone.
+struct ExtractRegistration {
+    explicit ExtractRegistration(PatchSession& session) {
+        s_extractSession = &session;
+        cNUX::SetCallback(onExtractProgress);
+    }
+    ~ExtractRegistration() { resetPatchWorker(); }
+};
+
 void failRun(PatchSession& session) {
     session.updateSucceeded = 0;
     setLauncherState(session, 5);
@@ -95,6 +105,10 @@ void PatchSession::resetSession() {
     selfUpdateClient.ResetStats();
     onDownloadProgress = nullptr;
     checkSelfUpdate = nullptr;
+}
+
+void resetPatchWorker() {
+    if (s_extractSession.exchange(nullptr)) cNUX::SetCallback(nullptr);
 }
 
 void computePatchSteps(PatchSession& session) {
@@ -209,8 +223,7 @@ void PatchWorker(PatchSession& session) {
             failRun(session);
             return;
         }
-        s_extractSession = &session;
-        cNUX::SetCallback(onExtractProgress);
+        ExtractRegistration registration(session);
         session.patchStep = done;
         const std::string destination = nativeFolder(session.installFolder);
         for (int i = done + 1; i <= count; ++i) {

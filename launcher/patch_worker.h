@@ -83,5 +83,8 @@ void setLauncherState(PatchSession& session, int state);
 // The whole run, on the worker thread.
 void PatchWorker(PatchSession& session);
 
+// Unregisters the worker from the extractor (done by every run's end; for tests).
+void resetPatchWorker();
+
 // Launcher text shown while an archive is unpacked.
 constexpr int kInstallingTextId = 27;
