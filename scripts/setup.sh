@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev zlib1g-dev libogg-dev libvorbis-dev
   libcurl4-openssl-dev libssl-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   imagemagick xvfb ccache
+  nginx-light python3-pyftpdlib openssl
 )
 
 missing=()

@@ -1,0 +1,24 @@
+#pragma once
+// The patch list "manifest.txt" published beside the numbered archives: one line per
+// archive, "<version> <size> <sha256>"; blank lines and lines starting with '#' are
+// skipped, malformed lines are ignored, at most 256 entries are kept.
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kMaxManifestEntries = 256;
+
+struct ManifestEntry {
+    int version;
+    int64_t size;
+    char sha256[65];  // lower-case hex
+};
+
+struct PatchManifest {
+    int count = 0;
+    ManifestEntry entries[kMaxManifestEntries];
+    // First entry of the version, or null.
+    const ManifestEntry* find(int version) const;
+};
+
+// Replaces the table with the text's entries; returns their count.
+int parseManifest(const char* text, size_t size, PatchManifest& out);

@@ -1,0 +1,64 @@
+#include <dirent.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/fs.h"
+#include "platform/process_query.h"
+
+namespace plat {
+namespace {
+
+std::string withoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    return path;
+}
+
+std::string canonical(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved)) return resolved;
+    return path;
+}
+
+}  // namespace
+
+ProcessQuery isProgramRunningFrom(const std::string& imageName, const std::string& folder) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return ProcessQuery::Unknown;
+    const std::string expected = canonical(withoutTrailingSeparators(nativePath(folder))) + "/" + imageName;
+    ProcessQuery result = ProcessQuery::NotRunning;
+    while (dirent* entry = readdir(proc)) {
+        if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
+        const std::string base = std::string("/proc/") + entry->d_name;
+        char image[PATH_MAX];
+        const ssize_t n = readlink((base + "/exe").c_str(), image, sizeof image - 1);
+        if (n > 0) {
+            image[n] = 0;
+            std::string path = image;
+            const std::string deleted = " (deleted)";
+            if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+                path.resize(path.size() - deleted.size());
+            const size_t slash = path.rfind('/');
+            const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+            if (strcasecmp(name.c_str(), imageName.c_str()) != 0) continue;
+            if (strcasecmp(path.c_str(), expected.c_str()) == 0) result = ProcessQuery::Running;
+            continue;
+        }
+        // The image path of another user's program cannot be read; its command name
+        // (cut to 15 characters by the kernel) still says whether it could be the game.
+        std::vector<uint8_t> comm;
+        if (!readWholeFile(base + "/comm", comm)) continue;
+        std::string name(comm.begin(), comm.end());
+        while (!name.empty() && name.back() == '\n') name.pop_back();
+        if (!name.empty() && strncasecmp(name.c_str(), imageName.c_str(), name.size()) == 0 &&
+            (name.size() == imageName.size() || name.size() == 15))
+            result = ProcessQuery::Running;
+    }
+    closedir(proc);
+    return result;
+}
+
+}  // namespace plat

@@ -1,0 +1,237 @@
+#include "testkit/http_servers.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace testkit {
+namespace {
+
+pid_t spawn(const std::vector<std::string>& argv, bool quiet) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+int loopbackSocket() { return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+
+sockaddr_in loopback(int port) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return addr;
+}
+
+const char* const kNginx = "/usr/sbin/nginx";
+const char* const kOpenssl = "/usr/bin/openssl";
+const char* const kPython = "/usr/bin/python3";
+
+}  // namespace
+
+bool ChildProcess::start(const std::vector<std::string>& argv) {
+    stop();
+    m_pid = spawn(argv, true);
+    return m_pid > 0;
+}
+
+void ChildProcess::stop() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    int status = 0;
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = -1;
+}
+
+bool runToEnd(const std::vector<std::string>& argv) {
+    const pid_t pid = spawn(argv, true);
+    if (pid <= 0) return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int freeLoopbackPort() {
+    const int s = loopbackSocket();
+    if (s < 0) return 0;
+    sockaddr_in addr = loopback(0);
+    socklen_t size = sizeof addr;
+    int port = 0;
+    if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&addr), &size) == 0)
+        port = ntohs(addr.sin_port);
+    close(s);
+    return port;
+}
+
+bool waitForListener(int port) {
+    // Servers need a moment to bind; each failed connect is answered at once on loopback,
+    // so this waits for the server's event, bounded at ten seconds.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const int s = loopbackSocket();
+        sockaddr_in addr = loopback(port);
+        const bool ok = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        close(s);
+        if (ok) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+WebServer::WebServer(const std::string& root) {
+    if (!executable(kNginx) || !executable(kOpenssl)) {
+        m_missing = "nginx or openssl is not installed (scripts/setup.sh installs them)";
+        return;
+    }
+    const std::string d = m_dir.path();
+    m_dir.write("san.cnf", "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n");
+    m_caFile = d + "/ca.pem";
+    const bool certs =
+        runToEnd({kOpenssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                  "-keyout", d + "/ca.key", "-out", m_caFile, "-days", "2", "-subj", "/CN=Dusk Vale test authority",
+                  "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
+        runToEnd({kOpenssl, "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                  d + "/server.key", "-out", d + "/server.csr", "-subj", "/CN=127.0.0.1"}) &&
+        runToEnd({kOpenssl, "x509", "-req", "-in", d + "/server.csr", "-CA", m_caFile, "-CAkey", d + "/ca.key",
+                  "-CAcreateserial", "-out", d + "/server.pem", "-days", "2", "-extfile", d + "/san.cnf"});
+    if (!certs) {
+        m_missing = "the test certificates could not be made with openssl";
+        return;
+    }
+    m_httpPort = freeLoopbackPort();
+    m_httpsPort = freeLoopbackPort();
+    std::ostringstream conf;
+    conf << "daemon off;\nmaster_process off;\nworker_processes 1;\npid " << d << "/nginx.pid;\n"
+         << "error_log " << d << "/error.log;\nevents { worker_connections 64; }\nhttp {\n"
+         << "  log_format served '$request_method $uri $status';\n"
+         << "  access_log " << d << "/access.log served;\n"
+         << "  client_body_temp_path " << d << "/body;\n  proxy_temp_path " << d << "/proxy;\n"
+         << "  fastcgi_temp_path " << d << "/fastcgi;\n  uwsgi_temp_path " << d << "/uwsgi;\n"
+         << "  scgi_temp_path " << d << "/scgi;\n"
+         << "  types { text/plain txt; }\n  default_type application/octet-stream;\n"
+         << "  server {\n    listen 127.0.0.1:" << m_httpPort << ";\n    listen 127.0.0.1:" << m_httpsPort
+         << " ssl;\n    ssl_certificate " << d << "/server.pem;\n    ssl_certificate_key " << d
+         << "/server.key;\n    root " << root << ";\n  }\n}\n";
+    m_dir.write("nginx.conf", conf.str());
+    if (!m_process.start({kNginx, "-p", d, "-e", d + "/error.log", "-c", d + "/nginx.conf"}) ||
+        !waitForListener(m_httpPort) || !waitForListener(m_httpsPort)) {
+        m_missing = "nginx did not start: " + m_dir.read("error.log");
+        m_process.stop();
+        return;
+    }
+    m_ready = true;
+}
+
+std::string WebServer::httpUrl() const { return "http://127.0.0.1:" + std::to_string(m_httpPort) + "/"; }
+std::string WebServer::httpsUrl() const { return "https://127.0.0.1:" + std::to_string(m_httpsPort) + "/"; }
+
+std::vector<std::string> WebServer::requests() const {
+    std::vector<std::string> lines;
+    std::ifstream log(m_dir.file("access.log"));
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    return lines;
+}
+
+FtpServer::FtpServer(const std::string& root, const std::string& user, const std::string& password) {
+    if (!executable(kPython) || !runToEnd({kPython, "-c", "import pyftpdlib"})) {
+        m_missing = "python3-pyftpdlib is not installed (scripts/setup.sh installs it)";
+        return;
+    }
+    m_port = freeLoopbackPort();
+    std::vector<std::string> argv = {kPython, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(m_port),
+                                     "-d", root};
+    if (!user.empty()) {
+        argv.insert(argv.end(), {"-u", user, "-P", password});
+    }
+    if (!m_process.start(argv) || !waitForListener(m_port)) {
+        m_missing = "the FTP server did not start";
+        m_process.stop();
+        return;
+    }
+    m_ready = true;
+}
+
+std::string FtpServer::url() const { return "ftp://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+struct CutConnectionServer::Thread {
+    std::thread thread;
+};
+
+CutConnectionServer::CutConnectionServer(std::string body, size_t cutAfter)
+    : m_body(std::move(body)), m_cutAfter(cutAfter) {
+    const int s = loopbackSocket();
+    sockaddr_in addr = loopback(0);
+    socklen_t size = sizeof addr;
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(s, 4) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
+        if (s >= 0) close(s);
+        return;
+    }
+    m_listener = s;
+    m_port = ntohs(addr.sin_port);
+    m_thread = new Thread{std::thread([this] { serve(); })};
+}
+
+CutConnectionServer::~CutConnectionServer() {
+    if (m_listener >= 0) shutdown(m_listener, SHUT_RDWR);
+    if (m_thread) {
+        m_thread->thread.join();
+        delete m_thread;
+    }
+    if (m_listener >= 0) close(m_listener);
+}
+
+std::string CutConnectionServer::url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+void CutConnectionServer::serve() {
+    const int c = accept(m_listener, nullptr, nullptr);
+    if (c < 0) return;
+    std::string request;
+    char buf[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        request.append(buf, static_cast<size_t>(n));
+    }
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(m_body.size()) +
+                             "\r\nContent-Type: application/octet-stream\r\n\r\n";
+    std::string out = head + m_body.substr(0, m_cutAfter);
+    size_t sent = 0;
+    while (sent < out.size()) {
+        const ssize_t n = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+    }
+    close(c);
+}
+
+}  // namespace testkit

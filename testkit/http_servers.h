@@ -1,0 +1,98 @@
+#pragma once
+// Real file servers on loopback for download tests: nginx for HTTP and HTTPS (with Range
+// support) and pyftpdlib for FTP, each started on free ports with a configuration in its
+// own temporary folder that needs no root rights, and stopped when the object goes.
+// The HTTPS side uses a certificate issued by a test authority made for this run
+// (caFile()); clients add it to their trusted authorities, never switch checks off.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "testkit/temp_dir.h"
+
+namespace testkit {
+
+// A child process started from an argument vector, ended (SIGTERM, then waited for) when
+// the object goes.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess() { stop(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    bool start(const std::vector<std::string>& argv);
+    void stop();
+    bool running() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Runs a program to its end; true when it exited with 0.
+bool runToEnd(const std::vector<std::string>& argv);
+// A port on 127.0.0.1 that was free a moment ago.
+int freeLoopbackPort();
+// Waits until something accepts connections on the port (bounded); false when nothing did.
+bool waitForListener(int port);
+
+class WebServer {
+public:
+    // Serves root over HTTP and HTTPS. Check ready() (missing() says why not).
+    explicit WebServer(const std::string& root);
+    bool ready() const { return m_ready; }
+    const std::string& missing() const { return m_missing; }
+    std::string httpUrl() const;   // "http://127.0.0.1:PORT/"
+    std::string httpsUrl() const;  // "https://127.0.0.1:PORT/"
+    const std::string& caFile() const { return m_caFile; }
+    // Request paths with their status ("GET /0101.nux 206") in the order served.
+    std::vector<std::string> requests() const;
+    void stop() { m_process.stop(); }
+
+private:
+    TempDir m_dir;
+    ChildProcess m_process;
+    int m_httpPort = 0;
+    int m_httpsPort = 0;
+    std::string m_caFile;
+    bool m_ready = false;
+    std::string m_missing;
+};
+
+class FtpServer {
+public:
+    // Anonymous read access to root; with a user name, only that user with the password.
+    explicit FtpServer(const std::string& root, const std::string& user = "", const std::string& password = "");
+    bool ready() const { return m_ready; }
+    const std::string& missing() const { return m_missing; }
+    int port() const { return m_port; }
+    std::string url() const;  // "ftp://127.0.0.1:PORT/"
+
+private:
+    ChildProcess m_process;
+    int m_port = 0;
+    bool m_ready = false;
+    std::string m_missing;
+};
+
+// One HTTP answer on loopback that announces the whole body but closes the connection
+// after cutAfter bytes of it: a connection cut mid-file. Serves one request on a thread.
+class CutConnectionServer {
+public:
+    CutConnectionServer(std::string body, size_t cutAfter);
+    ~CutConnectionServer();
+    CutConnectionServer(const CutConnectionServer&) = delete;
+    CutConnectionServer& operator=(const CutConnectionServer&) = delete;
+    std::string url() const;  // "http://127.0.0.1:PORT/"
+    bool ready() const { return m_listener >= 0; }
+
+private:
+    void serve();
+    std::string m_body;
+    size_t m_cutAfter;
+    int m_listener = -1;
+    int m_port = 0;
+    struct Thread;
+    Thread* m_thread = nullptr;
+};
+
+}  // namespace testkit

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "launcher/downloader.h"
+#include "platform/fs.h"
+#include "tests/launcher/download_fixture.h"
+
+namespace {
+
+int fetch(cDOWNLOADER& client, const std::string& url, int64_t size, const char* sha) {
+    return client.Download(url.c_str(), nullptr, 0, static_cast<uint32_t>(size), static_cast<int32_t>(size >> 32), sha);
+}
+
+std::string readFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    plat::readWholeFile(path, bytes);
+    return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace
+
+TEST_F(DownloadTest, PatchArrivesOverHttpHttpsAndFtpCheckedAndRenamed) {
+    const auto patches = testkit::publishPatches(published.path(), {101}, 40000);
+    START_WEB_OR_SKIP();
+    testkit::FtpServer ftp(published.path());
+    struct Case { const char* name; std::string base; };
+    std::vector<Case> cases = {{"http", web->httpUrl()}, {"https", web->httpsUrl()}};
+    if (ftp.ready()) cases.push_back({"ftp", ftp.url()});
+    else ADD_FAILURE() << "FTP part not run: " << ftp.missing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir folder;
+        cDOWNLOADER client;
+        client.SetInstallFolder(folder.path());
+        ASSERT_EQ(fetch(client, c.base + "0101.nux", static_cast<int64_t>(patches[0].archive.size()),
+                        patches[0].sha256.c_str()), 1) << client.ErrorText();
+        EXPECT_EQ(readFile(folder.file("0101.nux")), patches[0].archive);
+        EXPECT_FALSE(plat::fileExists(folder.file("0101.nux.part")));
+        EXPECT_EQ(plat::nativePath(client.LocalFile()), folder.file("0101.nux"));
+        EXPECT_EQ(client.Received(), static_cast<int64_t>(patches[0].archive.size()));
+        EXPECT_EQ(client.FinishedBytes(), static_cast<int64_t>(patches[0].archive.size()));
+        EXPECT_EQ(client.PerMille(), 1000);
+    }
+}
+
+TEST_F(DownloadTest, OtherFilesGoToATemporaryFileTheCallerDeletes) {
+    published.write("manifest.txt", "101 5 abc\r\n");
+    START_WEB_OR_SKIP();
+    cDOWNLOADER client;
+    client.SetInstallFolder(install.path());
+    ASSERT_EQ(fetch(client, web->httpUrl() + "manifest.txt", 0, nullptr), 1) << client.ErrorText();
+    const std::string local = plat::nativePath(client.LocalFile());
+    EXPECT_NE(local.find("~dvl"), std::string::npos);
+    EXPECT_EQ(readFile(local), "101 5 abc\r\n");
+    // A second download never reuses the first one's name.
+    ASSERT_EQ(fetch(client, web->httpUrl() + "manifest.txt", 0, nullptr), 1);
+    EXPECT_NE(plat::nativePath(client.LocalFile()), local);
+
+    // A failed one leaves nothing behind.
+    std::vector<plat::DirEntry> before, after;
+    plat::listFolder(install.path() + "/*", before);
+    EXPECT_EQ(fetch(client, web->httpUrl() + "missing.txt", 0, nullptr), 0);
+    EXPECT_STREQ(client.ErrorText(), "The patch server returned HTTP 404.");
+    EXPECT_STREQ(client.LocalFile(), "");
+    plat::listFolder(install.path() + "/*", after);
+    EXPECT_EQ(after.size(), before.size());
+}
+
+TEST_F(DownloadTest, HttpsRefusesAServerItCannotVerify) {
+    testkit::publishPatches(published.path(), {101});
+    START_WEB_OR_SKIP();
+    plat::resetTrustedCertificates();
+    cDOWNLOADER client;
+    client.SetInstallFolder(install.path());
+    EXPECT_EQ(fetch(client, web->httpsUrl() + "0101.nux", 0, nullptr), 0);
+    EXPECT_STREQ(client.ErrorText(), "Cannot connect to the patch server.");
+    EXPECT_FALSE(plat::fileExists(install.file("0101.nux")));
+}
+
+TEST_F(DownloadTest, ConnectionCutMidFileResumesFromThePartialFile) {
+    const auto patches = testkit::publishPatches(published.path(), {102}, 300000);
+    const std::string& bytes = patches[0].archive;
+    const int64_t size = static_cast<int64_t>(bytes.size());
+    START_WEB_OR_SKIP();
+    cDOWNLOADER client;
+    client.SetInstallFolder(install.path());
+    {
+        testkit::CutConnectionServer cut(bytes, 120000);
+        ASSERT_TRUE(cut.ready());
+        EXPECT_EQ(fetch(client, cut.url() + "0102.nux", size, patches[0].sha256.c_str()), 0);
+    }
+    EXPECT_STREQ(client.ErrorText(), "The download was interrupted.");
+    EXPECT_EQ(plat::fileSize(install.file("0102.nux.part")), 120000);
+    EXPECT_FALSE(plat::fileExists(install.file("0102.nux")));
+
+    ASSERT_EQ(fetch(client, web->httpUrl() + "0102.nux", size, patches[0].sha256.c_str()), 1) << client.ErrorText();
+    EXPECT_EQ(readFile(install.file("0102.nux")), bytes);
+    const auto served = web->requests();
+    ASSERT_EQ(served.size(), 1u);
+    EXPECT_EQ(served[0], "GET /0102.nux 206");  // only the rest was asked for
+}
+
+TEST_F(DownloadTest, PartialFilesThatCannotBeContinued) {
+    const auto patches = testkit::publishPatches(published.path(), {103}, 5000);
+    const std::string& bytes = patches[0].archive;
+    const int64_t size = static_cast<int64_t>(bytes.size());
+    const char* sha = patches[0].sha256.c_str();
+    START_WEB_OR_SKIP();
+    cDOWNLOADER client;
+    client.SetInstallFolder(install.path());
+    const std::string part = install.file("0103.nux.part");
+
+    // Complete and right: renamed without asking the server.
+    install.write("0103.nux.part", bytes);
+    ASSERT_EQ(fetch(client, "http://127.0.0.1:1/0103.nux", size, sha), 1) << client.ErrorText();
+    EXPECT_EQ(readFile(install.file("0103.nux")), bytes);
+    EXPECT_TRUE(web->requests().empty());
+
+    // Larger than the patch: thrown away, fetched whole.
+    install.write("0103.nux.part", bytes + "junk");
+    ASSERT_EQ(fetch(client, web->httpUrl() + "0103.nux", size, sha), 1) << client.ErrorText();
+    EXPECT_EQ(readFile(install.file("0103.nux")), bytes);
+
+    // Complete but damaged: thrown away, fetched whole.
+    std::string damaged = bytes;
+    damaged[10] ^= 1;
+    install.write("0103.nux.part", damaged);
+    ASSERT_EQ(fetch(client, web->httpUrl() + "0103.nux", size, sha), 1) << client.ErrorText();
+    EXPECT_EQ(readFile(install.file("0103.nux")), bytes);
+
+    // Size unknown and the part already whole: the server refuses the range (416).
+    install.write("0103.nux.part", bytes);
+    EXPECT_EQ(fetch(client, web->httpUrl() + "0103.nux", 0, nullptr), 0);
+    EXPECT_STREQ(client.ErrorText(), "The resume range is not valid (HTTP 416).");
+    EXPECT_FALSE(plat::fileExists(part));
+    EXPECT_EQ(fetch(client, web->httpUrl() + "0103.nux", 0, nullptr), 1) << client.ErrorText();
+}
+
+TEST_F(DownloadTest, BadPatchesAreDeletedAndReported) {
+    const auto patches = testkit::publishPatches(published.path(), {104}, 2000);
+    const int64_t size = static_cast<int64_t>(patches[0].archive.size());
+    START_WEB_OR_SKIP();
+    install.write("0104.nux", "the good old file");
+    cDOWNLOADER client;
+    client.SetInstallFolder(install.path());
+    const std::string wrong(64, 'a');
+    EXPECT_EQ(fetch(client, web->httpUrl() + "0104.nux", size, wrong.c_str()), 0);
+    EXPECT_STREQ(client.ErrorText(), "The patch SHA-256 does not match. Please try again.");
+    EXPECT_FALSE(plat::fileExists(install.file("0104.nux.part")));
+    EXPECT_EQ(readFile(install.file("0104.nux")), "the good old file");
+
+    EXPECT_EQ(fetch(client, web->httpUrl() + "0104.nux", size + 1, nullptr), 0);
+    EXPECT_EQ(std::string(client.ErrorText()),
+              "The downloaded size is wrong (expected " + std::to_string(size + 1) + ", got " +
+                  std::to_string(size) + ").");
+    EXPECT_FALSE(plat::fileExists(install.file("0104.nux.part")));
+
+    // Upper-case hex in the expected hash is the same hash.
+    std::string upper = patches[0].sha256;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(fetch(client, web->httpUrl() + "0104.nux", size, upper.c_str()), 1) << client.ErrorText();
+}
+
+TEST_F(DownloadTest, TooLittleDiskSpaceStopsBeforeAnyTransfer) {
+    testkit::publishPatches(published.path(), {105});
+    START_WEB_OR_SKIP();
+    plat::overrideFreeDiskSpace(2 * 268435456LL - 1);
+    cDOWNLOADER client;
+    client.SetInstallFolder(install.path());
+    EXPECT_EQ(fetch(client, web->httpUrl() + "0105.nux", 100, nullptr), 0);
+    EXPECT_STREQ(client.ErrorText(), "Not enough free disk space for the patch.");
+    EXPECT_TRUE(web->requests().empty());
+}
+
+TEST(DownloadUrls, RefusedBeforeAnyConnection) {
+    struct Case { const char* url; const char* error; };
+    const Case cases[] = {
+        {"gopher://127.0.0.1/a.nux", "Invalid download URL."},
+        {"", "Invalid download URL."},
+        {"https://127.0.0.1:0/a.txt", "Invalid HTTP URL."},
+        {"http:///a.txt", "Invalid HTTP URL."},
+        {"http://127.0.0.1:70000/a.txt", "Invalid HTTP URL."},
+        {"ftp://127.0.0.1", "Invalid FTP URL."},
+        {"http://127.0.0.1/a.nux/..", "Invalid download URL."},
+    };
+    testkit::TempDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        cDOWNLOADER client;
+        client.SetInstallFolder(folder.path());
+        EXPECT_EQ(client.Download(c.url, nullptr, 0, 0, 0, nullptr), 0);
+        EXPECT_STREQ(client.ErrorText(), c.error);
+    }
+    EXPECT_TRUE(isDownloadUrl("HTTPS://x/"));
+    EXPECT_FALSE(isDownloadUrl("file:///etc/passwd"));
+}
+
+TEST(DownloadUrls, FtpUrlsSplitIntoTheirParts) {
+    struct Case { const char* url; int ok; const char* host; int port; const char* user; const char* password; const char* path; };
+    const Case cases[] = {
+        {"ftp://files.example/patch/0101.nux", 1, "files.example", 21, "anonymous", "", "patch/0101.nux"},
+        {"ftp://ann:secret@127.0.0.1:2121/a.nux", 1, "127.0.0.1", 2121, "ann", "secret", "a.nux"},
+        {"ftp://bob@host/a", 1, "host", 21, "bob", "", "a"},
+        {"ftp://host", 0, "", 0, "", "", ""},
+        {"ftp:///a", 0, "", 0, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        char host[256] = {}, user[128] = {}, password[128] = {}, path[1024] = {};
+        int port = 0;
+        ASSERT_EQ(parseFtpUrl(c.url, host, sizeof host, &port, user, sizeof user, password, sizeof password, path,
+                              sizeof path), c.ok);
+        if (!c.ok) continue;
+        EXPECT_STREQ(host, c.host);
+        EXPECT_EQ(port, c.port);
+        EXPECT_STREQ(user, c.user);
+        EXPECT_STREQ(password, c.password);
+        EXPECT_STREQ(path, c.path);
+    }
+}
+
+TEST_F(DownloadTest, FtpUserAndPasswordReachTheServer) {
+    const auto patches = testkit::publishPatches(published.path(), {106});
+    testkit::FtpServer ftp(published.path(), "ann", "s3cret");
+    if (!ftp.ready()) GTEST_SKIP() << "no local FTP server: " << ftp.missing();
+    const std::string port = std::to_string(ftp.port());
+    cDOWNLOADER client;
+    client.SetInstallFolder(install.path());
+    EXPECT_EQ(client.Download(("ftp://ann:wrong@127.0.0.1:" + port + "/0106.nux").c_str(), nullptr, 0, 0, 0, nullptr), 0);
+    EXPECT_STREQ(client.ErrorText(), "Cannot open the FTP file.");
+    ASSERT_EQ(client.Download(("ftp://ann:s3cret@127.0.0.1:" + port + "/0106.nux").c_str(), nullptr, 0, 0, 0, nullptr), 1)
+        << client.ErrorText();
+    EXPECT_EQ(readFile(install.file("0106.nux")), patches[0].archive);
+}

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "launcher/patch_worker.h"
+#include "launcher/self_update.h"
+#include "platform/fs.h"
+#include "platform/sha256.h"
+#include "tests/launcher/download_fixture.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    plat::readWholeFile(path, bytes);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A program that records that it ran: it makes the file its argument names.
+std::string touchProgram() { return readFile("/usr/bin/touch"); }
+
+// Waits for another process to make a file; bounded, returns at once when it is there.
+bool waitForFile(const std::string& path) {
+    for (int i = 0; i < 1000 && !plat::fileExists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return plat::fileExists(path);
+}
+
+class SelfUpdateTest : public DownloadTest {
+protected:
+    void SetUp() override {
+        DownloadTest::SetUp();
+        oldLauncher = readFile("/bin/true");
+        install.write("Startgate.exe", oldLauncher);
+    }
+    std::unique_ptr<PatchSession> session() {
+        auto s = std::make_unique<PatchSession>();
+        s->installFolder = install.path();
+        s->baseUrl = web ? web->httpUrl() : "";
+        s->launcherPath = install.file("Startgate.exe");
+        s->currentVersion = 100;
+        s->latestVersion = 100;
+        for (cDOWNLOADER* c : {&s->patchClient, &s->manifestClient, &s->selfUpdateClient})
+            c->SetInstallFolder(install.path());
+        return s;
+    }
+    static std::string takeError(PatchSession& s) {
+        std::string text;
+        s.takePendingError(text);
+        return text;
+    }
+    std::string oldLauncher;
+};
+
+}  // namespace
+
+TEST_F(SelfUpdateTest, APublishedLauncherIsStagedSwappedAndStarted) {
+    const std::string program = touchProgram();
+    testkit::publishLauncher(published.path(), program);
+    START_WEB_OR_SKIP();
+    auto s = session();
+    s->checkSelfUpdate = checkSelfUpdate;
+    PatchWorker(*s);
+    EXPECT_EQ(takeError(*s), "");
+    EXPECT_EQ(s->applyUpdatePending, 1);
+    EXPECT_EQ(s->launcherState, 6);  // the worker stopped without a state change
+    EXPECT_EQ(readFile(install.file("Startgate.new.exe")), program);
+    EXPECT_EQ(readFile(install.file("Startgate.new.sha256")), plat::sha256Hex(program.data(), program.size()) + "\r\n");
+    EXPECT_FALSE(plat::fileExists(install.file("launcher.nux")));
+
+    // The next start finds it staged and valid.
+    auto next = session();
+    cleanUpSelfUpdate(*next);
+    EXPECT_EQ(next->applyUpdatePending, 1);
+
+    const std::string flag = install.file("started by the new launcher");
+    ASSERT_EQ(applySelfUpdate(*next, {flag}), 1) << takeError(*next);
+    EXPECT_EQ(readFile(install.file("Startgate.exe")), program);
+    EXPECT_TRUE(waitForFile(flag));
+    for (const char* gone : {"Startgate.new.exe", "Startgate.new.sha256", "Startgate.old.exe", "~dv_upd.lock"})
+        EXPECT_FALSE(plat::fileExists(install.file(gone))) << gone;
+}
+
+TEST_F(SelfUpdateTest, AFailingLauncherIsRolledBackAndItsErrorShownOnce) {
+    // An image header that passes the checks but nothing the system can start.
+    std::string broken = "\x7f" "ELF" + std::string(60, '\0') + "not a program";
+    testkit::publishLauncher(published.path(), broken);
+    START_WEB_OR_SKIP();
+    auto s = session();
+    EXPECT_EQ(checkSelfUpdate(*s), 0);
+    ASSERT_EQ(s->applyUpdatePending, 1) << takeError(*s);
+    EXPECT_EQ(applySelfUpdate(*s, {}), 0);
+    EXPECT_EQ(readFile(install.file("Startgate.exe")), oldLauncher);
+    EXPECT_EQ(readFile(install.file("Startgate.failed.exe")), broken);
+    EXPECT_EQ(takeError(*s), "Launcher update failed. The previous launcher was restored.");
+    EXPECT_EQ(takeError(*s), "");
+    EXPECT_EQ(s->quitAfterError, 1);
+    for (const char* gone : {"Startgate.new.exe", "Startgate.new.sha256", "Startgate.old.exe", "~dv_upd.lock"})
+        EXPECT_FALSE(plat::fileExists(install.file(gone))) << gone;
+    // Nothing is staged any more: the next start does not try again.
+    auto next = session();
+    cleanUpSelfUpdate(*next);
+    EXPECT_EQ(next->applyUpdatePending, 0);
+    EXPECT_FALSE(plat::fileExists(install.file("Startgate.failed.exe")));
+}
+
+TEST_F(SelfUpdateTest, ChecksThatStopOrSkipTheUpdate) {
+    const std::string program = touchProgram();
+    struct Case {
+        const char* name;
+        std::string exeSha;
+        int64_t exeSize;
+        int minDataVersion;
+        int result;
+        std::string error;
+        bool deferred;
+    };
+    const Case cases[] = {
+        {"wrong hash", std::string(64, 'd'), -1, 0, 0, "The downloaded launcher has a wrong SHA-256.", false},
+        {"wrong size", "", 5, 0, 0, "The downloaded launcher has a wrong size.", false},
+        {"current already", plat::sha256Hex(oldLauncher.data(), oldLauncher.size()), -1, 0, 1, "", false},
+        {"data too old", "", -1, 101, 1, "", true},
+    };
+    testkit::publishLauncher(published.path(), program);
+    START_WEB_OR_SKIP();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::publishLauncher(published.path(), program, c.minDataVersion, c.exeSha, c.exeSize);
+        auto s = session();
+        EXPECT_EQ(checkSelfUpdate(*s), c.result);
+        EXPECT_EQ(takeError(*s), c.error);
+        EXPECT_EQ(s->selfUpdateDeferred, c.deferred ? 1 : 0);
+        EXPECT_EQ(s->applyUpdatePending, 0);
+        EXPECT_FALSE(plat::fileExists(install.file("Startgate.new.exe")));
+        EXPECT_EQ(readFile(install.file("Startgate.exe")), oldLauncher);
+    }
+}
+
+TEST_F(SelfUpdateTest, OnlyTheInstalledLauncherUpdatesItself) {
+    testkit::publishLauncher(published.path(), touchProgram());
+    START_WEB_OR_SKIP();
+    testkit::TempDir elsewhere;
+    elsewhere.write("Startgate.exe", oldLauncher);
+    install.write("Startgate.failed.exe", "kept");
+    auto s = session();
+    s->launcherPath = elsewhere.file("Startgate.exe");
+    EXPECT_EQ(checkSelfUpdate(*s), 1);
+    cleanUpSelfUpdate(*s);
+    EXPECT_TRUE(web->requests().empty());
+    EXPECT_TRUE(plat::fileExists(install.file("Startgate.failed.exe")));
+    EXPECT_EQ(applySelfUpdate(*s, {}), 0);
+    EXPECT_EQ(takeError(*s), "Launcher update is only allowed from the installed launcher.");
+}
+
+TEST_F(SelfUpdateTest, StartUpRemovesLeftoversAndShowsASwapFailureOnce) {
+    install.write("Startgate.new.exe", touchProgram());
+    install.write("Startgate.new.sha256", std::string(64, 'e') + "\r\n");
+    install.write("~dv_upd_77.cmd", "old helper");
+    install.write("launcher_update_error.txt", "Launcher update failed. The previous launcher was restored.\r\n");
+    auto s = session();
+    cleanUpSelfUpdate(*s);
+    EXPECT_EQ(s->applyUpdatePending, 0);
+    for (const char* gone : {"Startgate.new.exe", "Startgate.new.sha256", "~dv_upd_77.cmd", "launcher_update_error.txt"})
+        EXPECT_FALSE(plat::fileExists(install.file(gone))) << gone;
+    EXPECT_EQ(takeError(*s), "Launcher update failed. The previous launcher was restored.\r\n");
+    EXPECT_EQ(s->quitAfterError, 1);
+}
+
+TEST_F(SelfUpdateTest, ASecondApplyWhileAHelperRunsDoesNothing) {
+    const std::string program = touchProgram();
+    install.write("Startgate.new.exe", program);
+    install.write("Startgate.new.sha256", plat::sha256Hex(program.data(), program.size()) + "\r\n");
+    install.write("~dv_upd.lock", "");
+    plat::useSystemClock();
+    auto s = session();
+    EXPECT_EQ(applySelfUpdate(*s, {}), 0);
+    EXPECT_EQ(takeError(*s), "");
+    EXPECT_EQ(readFile(install.file("Startgate.exe")), oldLauncher);
+    EXPECT_TRUE(plat::fileExists(install.file("Startgate.new.exe")));
+}
