@@ -48,7 +48,7 @@ function(dv_fuzzers dir)
     add_executable(fuzz_${_n} ${_f})
     target_compile_options(fuzz_${_n} PRIVATE ${DV_WARNINGS} -fsanitize=fuzzer)
     target_link_options(fuzz_${_n} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(fuzz_${_n} PRIVATE client_app launcher_framework tools_uninstaller)
+    target_link_libraries(fuzz_${_n} PRIVATE client_app launcher_framework launcher_app tools_uninstaller)
     set_target_properties(fuzz_${_n} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endforeach()
   # Seed corpora are made by the fixture writers when the tests run, never committed:

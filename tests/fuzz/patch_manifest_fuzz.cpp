@@ -10,9 +10,7 @@
 #include "platform/profile_reader.h"
 #include "tests/fuzz/fuzz_input.h"
 
-// The fuzz targets link the engine and the framework but not the launcher's own library;
-// the manifest reader is one self-contained source file.
-#include "launcher/patch_worker_manifest.cpp"
+#include "launcher/patch_worker_manifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static PatchManifest manifest;
