@@ -29,14 +29,7 @@ void countingPresent() {
 constexpr int kFrames = 180;  // about three seconds at the display's refresh
 
 [[noreturn]] void runClient(const std::string& display, const std::string& folder) {
-    setenv("DISPLAY", display.c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
-    if (chdir(folder.c_str()) != 0) _exit(100);
-    x11test::registerInstallFolder(folder);
-    char arg0[] = "DuskVale";
-    char arg1[] = "--from-launcher";
-    char* argv[] = {arg0, arg1, nullptr};
-    if (!clientStartup(2, argv)) _exit(101);
+    x11test::startClientOn(display, folder);
     g_realPresent = s_frameSteps.present;
     s_frameSteps.present = countingPresent;
     runMessageLoop(kFrames);

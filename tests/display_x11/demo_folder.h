@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "client/app/startup.h"
 #include "platform/fs.h"
 #include "platform/keystore.h"
 #include "platform/system_info.h"
@@ -27,6 +28,20 @@ inline bool buildDemoFolder(const std::string& folder) {
 inline void registerInstallFolder(const std::string& folder) {
     plat::setKeyStorePath(folder + "/registry.txt");
     testkit::registerInstallFolder("software\\Fenwick Softworks\\Dusk Vale for Umber", folder);
+}
+
+// In the client's child process: on the display, in the folder, started as the launcher
+// starts it. Ends the process with 100 when the folder cannot be entered and 101 when the
+// start-up fails.
+inline void startClientOn(const std::string& display, const std::string& folder) {
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    if (chdir(folder.c_str()) != 0) _exit(100);
+    registerInstallFolder(folder);
+    char arg0[] = "DuskVale";
+    char arg1[] = "--from-launcher";
+    char* argv[] = {arg0, arg1, nullptr};
+    if (!clientStartup(2, argv)) _exit(101);
 }
 
 }  // namespace x11test

@@ -31,30 +31,6 @@ constexpr const char* kNotice =
     "\x82\xa8\x92\x6d\x82\xe7\x82\xb9\x3a\x20\x96\x7b\x93\xfa\x83\x81\x83\x93\x83\x65\x83\x69\x83\x93\x83\x58\x82\xf0"
     "\x8d\x73\x82\xa2\x82\xdc\x82\xb7\x81\x42\r\nVersion 100 notes: the bridge at Ember Gate is open again.\r\n";
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFF;
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
-    }
-};
-
-bool screenshot(const std::string& display, const std::string& path, Shot& out) {
-    const std::string cmd = "import -display " + display + " -window root -depth 8 ppm:" + path + " 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) return false;
-    std::ifstream f(path, std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    f >> magic >> out.width >> out.height >> maxval;
-    f.get();
-    if (magic != "P6" || maxval != 255 || out.width <= 0 || out.height <= 0) return false;
-    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-    f.read(reinterpret_cast<char*>(out.rgb.data()), static_cast<std::streamsize>(out.rgb.size()));
-    return static_cast<size_t>(f.gcount()) == out.rgb.size();
-}
-
 [[noreturn]] void runLauncher(const std::string& display, const std::string& folder, const std::string& pngPath) {
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
@@ -92,8 +68,8 @@ bool screenshot(const std::string& display, const std::string& path, Shot& out) 
         _exit(2);
     }
 
-    Shot shot;
-    if (!screenshot(display, folder + "/shot.ppm", shot)) {
+    x11test::Screenshot shot;
+    if (!x11test::takeScreenshot(display, folder + "/shot.ppm", shot)) {
         std::fprintf(stderr, "no screenshot\n");
         _exit(3);
     }

@@ -62,14 +62,7 @@ void watchingPresent() {
 }
 
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, bool shots) {
-    setenv("DISPLAY", display.c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
-    if (chdir(folder.c_str()) != 0) _exit(100);
-    x11test::registerInstallFolder(folder);
-    char arg0[] = "DuskVale";
-    char arg1[] = "--from-launcher";
-    char* argv[] = {arg0, arg1, nullptr};
-    if (!clientStartup(2, argv)) _exit(101);
+    x11test::startClientOn(display, folder);
     g_shots = shots;
     s_loaderSteps[0].run = waitForFirstFrame;
     g_realPresent = s_frameSteps.present;

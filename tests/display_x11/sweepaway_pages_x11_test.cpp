@@ -33,32 +33,6 @@ void settle() {
     }
 }
 
-bool saveWindowShot(const std::string& display, plat::WindowId window, const std::string& folder,
-                    const std::string& png) {
-    const std::string ppm = folder + "/shot.ppm";
-    if (std::system(("import -display " + display + " -window root -depth 8 ppm:" + ppm + " 2>/dev/null").c_str()) != 0)
-        return false;
-    std::ifstream f(ppm, std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, maxval = 0;
-    f >> magic >> width >> height >> maxval;
-    f.get();
-    if (magic != "P6" || maxval != 255 || width <= 0 || height <= 0) return false;
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    f.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    const plat::Rect r = plat::clientRectOnScreen(window);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w <= 0 || h <= 0) return false;
-    std::vector<uint16_t> view(static_cast<size_t>(w) * h, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int sx = r.left + x, sy = r.top + y;
-            if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
-            const uint8_t* p = &rgb[(static_cast<size_t>(sy) * width + sx) * 3];
-            view[static_cast<size_t>(y) * w + x] = static_cast<uint16_t>((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3);
-        }
-    return testkit::writePng16(png, view.data(), w, h, w, 1);
-}
 
 [[noreturn]] void runPages(const std::string& display, const testkit::UninstallSandbox& box, const std::string& game,
                            const std::string& png) {
@@ -69,7 +43,7 @@ bool saveWindowShot(const std::string& display, plat::WindowId window, const std
     s_uninstallerPlace.startFolder = box.root();
     if (!openUninstallerWindow()) _exit(2);
     settle();
-    if (saveWindowShot(display, uninstallerWindow(), box.root(), png)) std::fprintf(stderr, "screenshot: %s\n", png.c_str());
+    if (x11test::saveWindowShot(display, uninstallerWindow(), box.root(), png)) std::fprintf(stderr, "screenshot: %s\n", png.c_str());
     plat::injectMouseMove(uninstallerWindow(), 530 + 30, 495 + 10);
     settle();
     plat::injectMouseButton(uninstallerWindow(), 0, true);

@@ -59,14 +59,7 @@ void checkingPresent() {
 }
 
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    setenv("DISPLAY", display.c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
-    if (chdir(folder.c_str()) != 0) _exit(100);
-    x11test::registerInstallFolder(folder);
-    char arg0[] = "DuskVale";
-    char arg1[] = "--from-launcher";
-    char* argv[] = {arg0, arg1, nullptr};
-    if (!clientStartup(2, argv)) _exit(101);
+    x11test::startClientOn(display, folder);
     s_loginServerPort = port;
     // Straight to the title: the loading mode has its own tests.
     s_gameModeState.currentMode = kModeTitle;

@@ -43,33 +43,6 @@ void clickControl(ConfigDialogWindow& dialog, int id) {
     settle(dialog);
 }
 
-// The window's part of the screen as a PNG; false when no screenshot could be taken.
-bool saveWindowShot(const std::string& display, plat::WindowId window, const std::string& folder,
-                    const std::string& png) {
-    const std::string ppm = folder + "/shot.ppm";
-    if (std::system(("import -display " + display + " -window root -depth 8 ppm:" + ppm + " 2>/dev/null").c_str()) != 0)
-        return false;
-    std::ifstream f(ppm, std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, maxval = 0;
-    f >> magic >> width >> height >> maxval;
-    f.get();
-    if (magic != "P6" || maxval != 255 || width <= 0 || height <= 0) return false;
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    f.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    const plat::Rect r = plat::clientRectOnScreen(window);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w <= 0 || h <= 0) return false;
-    std::vector<uint16_t> view(static_cast<size_t>(w) * h, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int sx = r.left + x, sy = r.top + y;
-            if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
-            const uint8_t* p = &rgb[(static_cast<size_t>(sy) * width + sx) * 3];
-            view[static_cast<size_t>(y) * w + x] = static_cast<uint16_t>((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3);
-        }
-    return testkit::writePng16(png, view.data(), w, h, w, 1);
-}
 
 [[noreturn]] void runDialog(const std::string& display, const std::string& folder, const std::string& png) {
     setenv("DISPLAY", display.c_str(), 1);
@@ -103,7 +76,7 @@ bool saveWindowShot(const std::string& display, plat::WindowId window, const std
     clickControl(dialog, kIdLargeLayout);
     clickControl(dialog, kIdSoundEffects);
     clickControl(dialog, kIdExclusive);
-    if (saveWindowShot(display, dialog.window(), folder, png)) std::fprintf(stderr, "screenshot: %s\n", png.c_str());
+    if (x11test::saveWindowShot(display, dialog.window(), folder, png)) std::fprintf(stderr, "screenshot: %s\n", png.c_str());
     clickControl(dialog, kIdOk);
     check(dialog.result() == kConfigSaved, "OK ends the dialog");
     dialog.close();

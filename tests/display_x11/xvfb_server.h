@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/window.h"
+#include "testkit/png_writer.h"
+
 namespace x11test {
 
 inline bool onPath(const char* program) {
@@ -102,6 +105,26 @@ inline bool takeScreenshot(const std::string& display, const std::string& path, 
     out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
     f.read(reinterpret_cast<char*>(out.rgb.data()), static_cast<std::streamsize>(out.rgb.size()));
     return static_cast<size_t>(f.gcount()) == out.rgb.size();
+}
+
+// The window's part of the screen as a 16-bit PNG for a person to look at; false when no
+// screenshot could be taken.
+inline bool saveWindowShot(const std::string& display, plat::WindowId window, const std::string& folder,
+                           const std::string& png) {
+    Screenshot shot;
+    if (!takeScreenshot(display, folder + "/shot.ppm", shot)) return false;
+    const plat::Rect r = plat::clientRectOnScreen(window);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return false;
+    std::vector<uint16_t> view(static_cast<size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = shot.at(r.left + x, r.top + y);
+            if (c == 0xFFFFFFFF) continue;
+            view[static_cast<size_t>(y) * w + x] =
+                static_cast<uint16_t>(((c >> 19) & 31) << 10 | ((c >> 11) & 31) << 5 | ((c >> 3) & 31));
+        }
+    return testkit::writePng16(png, view.data(), w, h, w, 1);
 }
 
 }  // namespace x11test
