@@ -1,6 +1,8 @@
 #include "launcher/launcher_app.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/core/input_snapshot.h"
 #include "launcher/framework/dib_canvas.h"
@@ -9,6 +11,8 @@
 #include "launcher/framework/text_output.h"
 #include "launcher/launcher_globals.h"
 #include "launcher/page.h"
+#include "launcher/patch_link.h"
+#include "launcher/self_update.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "platform/fs.h"
@@ -33,6 +37,58 @@ void raiseOnRequest(void* context) {
     if (!instance->takeRaiseRequest() || !s_launcherCanvas.m_hWnd) return;
     plat::restoreWindow(s_launcherCanvas.m_hWnd);
     plat::showWindow(s_launcherCanvas.m_hWnd, true);
+}
+
+// The arguments a swapped-in launcher is started with: this launcher's own.
+std::vector<std::string> s_launcherArgs;
+
+void bindPatchLink() {
+    s_patchLink.startWorker = [](cLauncher& page) {
+        page.joinPatchWorker();
+        PatchSession& session = page.m_patch;
+        for (cDOWNLOADER* client : {&session.patchClient, &session.manifestClient, &session.selfUpdateClient})
+            client->SetInstallFolder(session.installFolder);
+        // The page already shows idle when there is nothing to patch; the worker starts
+        // from what the page shows so that the first tick does not flicker to patching.
+        session.launcherState = page.m_launcherState.load();
+        session.checkSelfUpdate = checkSelfUpdate;
+        session.onDownloadProgress = [&page](PatchSession& s) {
+            const cDOWNLOADER& client = s.patchClient;
+            DownloadProgress progress;
+            progress.url = client.Url();
+            progress.received = client.Received();
+            progress.total = client.Total();
+            progress.perMille = client.PerMille();
+            progress.finishedBytes = client.FinishedBytes();
+            progress.bytesPerMs = client.Speed();
+            page.m_patchStep = s.patchStep.load();
+            page.updateProgressTexts(progress);
+        };
+        page.m_patchThread = std::thread([&session] { PatchWorker(session); });
+    };
+    s_patchLink.downloadFile = [](const std::string& url, std::string& file, std::string& error) {
+        cDOWNLOADER client;
+        client.SetInstallFolder(s_installFolder);
+        if (!client.Download(url.c_str(), nullptr, 0, 0, 0, nullptr)) {
+            error = client.ErrorText();
+            return false;
+        }
+        file = client.LocalFile();
+        return true;
+    };
+    s_patchLink.cleanUpSelfUpdate = [](cLauncher& page) {
+        page.m_patch.installFolder = s_installFolder;
+        cleanUpSelfUpdate(page.m_patch);
+        page.takePatchMessages();
+    };
+    s_patchLink.applySelfUpdate = [](cLauncher& page) {
+        // The worker staged the launcher as its last act; the swap must not overlap it.
+        page.joinPatchWorker();
+        page.m_patch.installFolder = s_installFolder;
+        const bool started = applySelfUpdate(page.m_patch, s_launcherArgs) == 1;
+        page.takePatchMessages();
+        return started;
+    };
 }
 
 bool loadSpriteSet(fw::cSPRITE& sprite, const std::string& folder, const char* name) {
@@ -88,6 +144,7 @@ int launcherAppInit(const char* commandLine, const std::string& programFolder) {
     s_launcherCanvas.m_pPage = &page;
     s_launcherCanvas.m_hEnterWnd = s_launcherCanvas.m_hWnd;
     page.m_buttons.Init(&s_launcherUiSprite, 20, 0);
+    bindPatchLink();
     if (!page.Init(s_launcherCanvas.m_hWnd)) return 0;
 
     initInput(s_launcherCanvas.m_hWnd);
@@ -131,8 +188,11 @@ int LauncherMain(int argc, char** argv) {
     std::string folder = plat::executablePath();
     folder = folder.substr(0, folder.find_last_of('\\') + 1);
     const std::string commandLine = joinLauncherCommandLine(argc, argv);
+    s_launcherArgs.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
     int code = 0;
     if (launcherAppInit(commandLine.c_str(), folder)) code = runLauncherLoop();
+    // The worker writes the install folder; it finishes its step before the process ends.
+    s_launcherPage.joinPatchWorker();
     plat::removeMessagePoller(raiseOnRequest, &instance);
     return code;
 }
@@ -142,4 +202,5 @@ void resetLauncherApp() {
     s_launcherCanvas.m_hWnd = 0;
     s_launcherCanvas.m_pPage = nullptr;
     s_launcherCanvas.m_pBackgroundSprite = s_launcherCanvas.m_pInterfaceSprite = nullptr;
+    s_launcherArgs.clear();
 }

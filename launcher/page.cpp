@@ -15,6 +15,7 @@
 #include "launcher/game_start.h"
 #include "launcher/launcher_globals.h"
 #include "launcher/patch_link.h"
+#include "launcher/version_files.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/keystore.h"
@@ -68,6 +69,8 @@ void receiveReply(void* page, const uint8_t* message) { static_cast<cLauncher*>(
 }  // namespace
 
 void cLauncher::clearFields() {
+    joinPatchWorker();
+    m_patch.resetSession();
     std::lock_guard<std::mutex> hold(m_textLock);
     m_launcherState = kLauncherAsking;
     m_statusLine[0] = m_elapsedLine[0] = m_filesLine[0] = m_currentFileLine[0] = m_speedLine[0] = 0;
@@ -98,13 +101,44 @@ void cLauncher::Enter(plat::WindowId window) {
 
 void cLauncher::Leave() { m_state = fw::kPageLeaving; }
 
-void cLauncher::removeProgressFile() {
-    const std::string folder = s_installFolder;
-    plat::setReadOnly(folder + "\\patch_progress.ini", false);
-    plat::removeFile(folder + "\\patch_progress.ini");
-    plat::removeFile(folder + "\\patch_progress.tmp");
-    m_resumeVersion = 0;
-    m_patchesDone = 0;
+void cLauncher::joinPatchWorker() {
+    if (m_patchThread.joinable()) m_patchThread.join();
+}
+
+void cLauncher::takePatchMessages() {
+    if (m_patch.noticePending.exchange(0)) m_noticePending = 1;
+    if (m_patch.applyUpdatePending.exchange(0)) m_applyUpdatePending = 1;
+    if (m_patch.quitAfterError.exchange(0)) m_quitAfterError = 1;
+    std::string error;
+    if (m_patch.takePendingError(error)) reportError("%s", error.c_str());
+}
+
+void cLauncher::takeWorkerState() {
+    const PatchSession& s = m_patch;
+    m_currentVersion = s.currentVersion.load();
+    m_patchCount = s.patchCount.load();
+    m_patchesDone = s.patchesDone.load();
+    m_patchStep = s.patchStep.load();
+    m_resumeVersion = s.resumeVersion.load();
+    m_filePerMille = s.filePerMille.load();
+    m_extracting = s.extracting.load();
+    m_bytesDone = s.bytesDone.load();
+    takePatchMessages();
+    {
+        // The worker's status (unpacking, or the launcher update's own lines) stands only
+        // while it applies; otherwise the download line of the progress hook stays.
+        std::lock_guard<std::mutex> lock(m_patch.textLock);
+        const int id = m_patch.statusTextId;
+        if ((s.extracting && id >= 0) || (id < 0 && !m_patch.statusLine.empty())) {
+            std::lock_guard<std::mutex> hold(m_textLock);
+            std::snprintf(m_statusLine, sizeof m_statusLine, "%s",
+                          id >= 0 ? launcherText(id) : m_patch.statusLine.c_str());
+        }
+    }
+    // The worker enables the start only after "version.ini" was written and read back;
+    // its own success flag is set before that and may still be taken back.
+    m_updateSucceeded = s.startEnabled.load();
+    m_launcherState = s.launcherState.load();
 }
 
 int cLauncher::Init(plat::WindowId window) {
@@ -130,7 +164,7 @@ int cLauncher::Init(plat::WindowId window) {
     if (base == m_currentVersion && next >= m_currentVersion + 2)
         m_resumeVersion = next;
     else if (plat::fileExists(progress))
-        removeProgressFile();
+        deleteProgressFile(folder);
 
     if (s_patchLink.cleanUpSelfUpdate) s_patchLink.cleanUpSelfUpdate(*this);
 
@@ -191,6 +225,8 @@ void cLauncher::SocketEvent(uintptr_t wParam, intptr_t lParam) {
 }
 
 void cLauncher::OnPacket(const void* message) {
+    // A worker already runs on the session; a late second reply must not change its inputs.
+    if (m_patchThread.joinable()) return;
     PatchReply reply;
     const auto* bytes = static_cast<const uint8_t*>(message);
     if (!readPatchReply(bytes, readU16LE(bytes), reply)) return;
@@ -202,21 +238,17 @@ void cLauncher::OnPacket(const void* message) {
     if (urlLength && m_baseUrl[urlLength - 1] != '/' && urlLength + 1 < sizeof m_baseUrl) std::strcat(m_baseUrl, "/");
 
     m_noticePending = 1;
-    m_patchesDone = 0;
-    int count = m_latestVersion - m_currentVersion;
-    if (count < 0) count = 0;
-    if (m_noPatch) {
-        count = 0;
-    } else if (count == 0) {
-        removeProgressFile();
-    } else if (m_resumeVersion > 0) {
-        const int done = m_resumeVersion - m_currentVersion - 1;
-        if (m_resumeVersion > m_currentVersion + 1 && m_resumeVersion <= m_latestVersion + 1 && done <= count)
-            m_patchesDone = done;
-        else
-            removeProgressFile();
-    }
+    m_patch.installFolder = s_installFolder;
+    m_patch.baseUrl = m_baseUrl;
+    m_patch.noPatch = m_noPatch != 0;
+    m_patch.currentVersion = m_currentVersion;
+    m_patch.latestVersion = m_latestVersion;
+    m_patch.resumeVersion = m_resumeVersion;
+    computePatchSteps(m_patch);
+    const int count = m_patch.patchCount;
     m_patchCount = count;
+    m_patchesDone = m_patch.patchesDone.load();
+    m_resumeVersion = m_patch.resumeVersion;
     m_launcherState = count > 0 ? kLauncherPatching : kLauncherIdle;
     if ((m_noPatch || count > 0) && m_startControl) m_startControl->Disable();
     m_replyTime = plat::tickCount();
@@ -237,6 +269,7 @@ void cLauncher::reportError(const char* format, ...) {
 
 
 int cLauncher::Update() {
+    if (m_patchThread.joinable()) takeWorkerState();
     if (m_errorPending.exchange(0)) {
         char text[sizeof m_errorText];
         {
@@ -355,6 +388,8 @@ void cLauncher::Draw() {
 }
 
 void resetLauncherPage() {
+    s_launcherPage.joinPatchWorker();
+    s_launcherPage.m_patch.resetSession();
     s_launcherPage.m_agent.Reset();
     s_launcherPage.m_buttons.Init(nullptr, 20, 0);
     s_launcherPage.m_state = 0;

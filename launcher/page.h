@@ -3,17 +3,20 @@
 // version, asks the patch server for the newest version, hands the work to the patch
 // worker, and shows the newest version, the notice, the buttons and the progress.
 //
-// Threads: Init, Update, Draw, OnPacket and SocketEvent run on the window thread; the
-// patch worker writes the state, counters and flags (atomics) and the text lines (under
-// m_textLock) through setLauncherState, updateProgressTexts and reportError.
+// Threads: Init, Update, Draw, OnPacket and SocketEvent run on the window thread. The patch
+// worker writes only m_patch (and the download line texts under m_textLock through
+// updateProgressTexts); Update copies the worker's state into the page's fields on every
+// tick while a worker was started, so drawing and the buttons see one consistent picture.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "launcher/framework/page_frame.h"
 #include "launcher/page_buttons.h"
 #include "launcher/patch_query.h"
+#include "launcher/patch_worker.h"
 
 namespace fw {
 class cSPRITE;
@@ -39,6 +42,7 @@ struct DownloadProgress {
 
 class cLauncher : public fw::cCommonFrame {
 public:
+    ~cLauncher() override { joinPatchWorker(); }
     void Enter(plat::WindowId window) override;
     void Leave() override;
     int Init(plat::WindowId window) override;
@@ -54,6 +58,12 @@ public:
     void updateProgressTexts(const DownloadProgress& progress);
     void setLauncherState(int state) { m_launcherState = state; }
     void drawProgress();
+    // Waits for the worker thread started through the patch link, if any (at exit).
+    void joinPatchWorker();
+    // Takes the patching half's one-off messages from m_patch on the window thread: the
+    // pending error (shown once on the next tick), the notice reload, the staged launcher
+    // and the quit after an error.
+    void takePatchMessages();
 
     // Where the page's pictures and its off-screen start control come from (start-up).
     fw::cSPRITE* m_uiSprite = nullptr;
@@ -108,9 +118,13 @@ public:
     cAGENT m_agent;
     startgate::cBUTTONGROUP m_buttons;
 
+    // The patch run's shared state and its thread (started by s_patchLink.startWorker).
+    PatchSession m_patch;
+    std::thread m_patchThread;
+
 private:
     void clearFields();
-    void removeProgressFile();
+    void takeWorkerState();
     std::string m_fallbackHost;
 };
 

@@ -9,11 +9,11 @@
 class cLauncher;
 
 struct PatchLink {
-    // Starts the worker thread that brings the install folder from m_currentVersion to
-    // m_latestVersion (and checks for a new launcher). It writes the page's progress fields
-    // through cLauncher::setLauncherState, updateProgressTexts and reportError, and sets
-    // m_updateSucceeded when every step succeeded. Unset: no worker runs; the page stays
-    // in its state and the start button stays disabled.
+    // Starts the worker thread (cLauncher::m_patchThread) that brings the install folder
+    // from m_currentVersion to m_latestVersion (and checks for a new launcher) on the
+    // page's m_patch, whose inputs OnPacket has filled. The page copies the worker's state
+    // on its ticks. Unset: no worker runs; the page stays in its state and the start button
+    // stays disabled.
     std::function<void(cLauncher& page)> startWorker;
     // Downloads url whole (no expected size, no checksum) into a temporary file whose path
     // goes to `file`; true on success, else false with the reason in `error`. Used for

@@ -1,0 +1,52 @@
+// The whole launcher against the local servers: the patch server's reply starts the patch
+// worker through the patch link, the page follows it on its ticks, and the start button
+// opens once the install folder holds the newest version.
+#include <memory>
+
+#include "launcher/version_files.h"
+#include "launcher_fixture.h"
+#include "platform/fs.h"
+#include "testkit/http_servers.h"
+#include "testkit/patch_publisher.h"
+#include "testkit/patch_server.h"
+
+namespace {
+
+class LauncherPatchingTest : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        testkit::writeLauncherSprites(program);
+        testkit::registerInstallFolder(kTestProductKey, install);
+    }
+    testkit::TempDir published;
+};
+
+TEST_F(LauncherPatchingTest, PatchesFrom100To103AndEnablesTheStartButton) {
+    testkit::writeManifest(published.path(), testkit::publishPatches(published.path(), {101, 102, 103}, 3000));
+    testkit::WebServer web(published.path());
+    if (!web.ready()) GTEST_SKIP() << "no local web server: " << web.missing();
+    testkit::TestServer server;
+    testkit::writeLauncherIni(program, "127.0.0.1", server.port());
+    testkit::servePatchQuery(server, testkit::buildPatchReply(103, 0, web.httpUrl(), ""));
+
+    ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", program + "/"), 1);
+    // Bounded by turns, ended by the page's own state: the worker runs at its own pace.
+    ASSERT_TRUE(pumpUntil(&server, [] {
+        s_launcherCanvas.Idle();
+        return s_launcherPage.m_buttons.IsEnabled(kButtonStart);
+    }, 120000)) << "state " << s_launcherPage.m_launcherState;
+
+    EXPECT_TRUE(plat::recordedMessageBoxes().empty());
+    EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherIdle);
+    EXPECT_EQ(readInstalledVersion(install, 0), 103);
+    EXPECT_EQ(dir.read("game/data/v.txt"), "103");
+    EXPECT_FALSE(plat::fileExists(install + "/patch_progress.ini"));
+    std::vector<std::string> archives;
+    for (const std::string& r : web.requests())
+        if (r.find(".nux") != std::string::npos) archives.push_back(r);
+    EXPECT_EQ(archives, (std::vector<std::string>{"GET /0101.nux 200", "GET /0102.nux 200", "GET /0103.nux 200"}));
+    plat::destroyWindow(s_launcherCanvas.m_hWnd);
+}
+
+}  // namespace
