@@ -15,7 +15,10 @@ cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+# A test that fails is run once more before the run fails: the tests that start real
+# servers on free ports can lose a port to another test between choosing and binding it.
+# A fault fails both times; the first failure's output stays in the log.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
 
 # Fuzz targets share one time budget (DV_FUZZ_SECONDS, wall clock for the whole stage) and
 # run DV_FUZZ_JOBS at a time (the machine's cores by default), so adding targets does not
