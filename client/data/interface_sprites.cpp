@@ -136,6 +136,8 @@ int loadFirstGroup(cNUX* archive, cMCU* arena) {
     for (int i = 0; i < 6; ++i) {
         char path[128];
         std::snprintf(path, sizeof path, "data/interface/game/magic_carpet%.2d.sad", i);
+        // The end of the list is normal, not a load failure worth a log line.
+        if (!gameFileExists(path)) break;
         if (!s_magicCarpetAnims[i].Load(installFile(path).c_str(), 1, archive, arena)) break;
         s_magicCarpetCount = i + 1;
     }
