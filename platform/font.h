@@ -14,14 +14,14 @@ namespace plat {
 
 using FontId = uint32_t;  // 0 = none; ids are not reused
 
-struct FontSpec {
+struct FontRequest {
     const char* face = "";  // face name as the game writes it (code page 932 bytes)
     int height = 12;        // cell height in pixels (ascent + descent); negative: character height
     int width = 0;          // average character width asked for; 0 = the face's own
     int weight = 400;       // 100..900; 600 and above is bold
     bool italic = false;
     bool underline = false;
-    int escapement = 0;     // tenths of a degree; only 0 is drawn as such (see fontSpecNote)
+    int escapement = 0;     // tenths of a degree; only 0 is drawn as such
 };
 
 // Face names that select the built-in cell face: every single-byte character is a solid
@@ -30,7 +30,7 @@ struct FontSpec {
 constexpr const char* kFixedCellFace = "DV Fixed Cells";
 
 // 0 when no installed face can serve the name (not even the fallback).
-FontId createFont(const FontSpec& spec);
+FontId createFont(const FontRequest& request);
 void destroyFont(FontId font);
 bool isFont(FontId font);
 

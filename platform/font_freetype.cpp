@@ -99,7 +99,7 @@ struct Face {
 };
 
 struct Font {
-    FontSpec spec;
+    FontRequest request;
     std::string faceName;
     bool cells = false;
     Face primary, fallback;
@@ -161,10 +161,10 @@ std::string familyFor(const std::string& faceUtf8) {
 }
 
 // Sizes the face so that its ascent + descent make the cell height GDI would give.
-bool openFace(Face& out, const std::string& family, const FontSpec& spec) {
+bool openFace(Face& out, const std::string& family, const FontRequest& request) {
     std::string file;
     int index = 0;
-    if (!matchFamily(family, spec.weight, spec.italic, file, index)) return false;
+    if (!matchFamily(family, request.weight, request.italic, file, index)) return false;
     FT_Face face = nullptr;
     if (FT_New_Face(g_library, file.c_str(), index, &face) != 0) return false;
     if (!FT_IS_SCALABLE(face)) {
@@ -185,26 +185,26 @@ bool openFace(Face& out, const std::string& family, const FontSpec& spec) {
     const int units = up + down;
     double ppem;
     int cell;
-    if (spec.height >= 0) {
-        cell = std::max(1, spec.height == 0 ? 12 : spec.height);
+    if (request.height >= 0) {
+        cell = std::max(1, request.height == 0 ? 12 : request.height);
         ppem = static_cast<double>(cell) * face->units_per_EM / units;
     } else {
-        ppem = -spec.height;
+        ppem = -request.height;
         cell = std::max(1, static_cast<int>(std::lround(ppem * units / face->units_per_EM)));
     }
     FT_F26Dot6 size = static_cast<FT_F26Dot6>(std::lround(ppem * 64.0));
     FT_F26Dot6 sizeX = size;
-    if (spec.width > 0) {
+    if (request.width > 0) {
         auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         const int avg = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : face->units_per_EM / 2;
         const double naturalAvg = ppem * avg / face->units_per_EM;
-        if (naturalAvg > 0) sizeX = static_cast<FT_F26Dot6>(std::lround(size * (spec.width / naturalAvg)));
+        if (naturalAvg > 0) sizeX = static_cast<FT_F26Dot6>(std::lround(size * (request.width / naturalAvg)));
     }
     if (FT_Set_Char_Size(face, sizeX, size, 72, 72) != 0) {
         FT_Done_Face(face);
         return false;
     }
-    if (spec.italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC)) {
+    if (request.italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC)) {
         FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
         FT_Set_Transform(face, &shear, nullptr);
     }
@@ -367,33 +367,33 @@ void putGlyph(const GlyphTarget& t, const Glyph& g, int penX, int cellY, uint16_
 
 }  // namespace
 
-FontId createFont(const FontSpec& spec) {
+FontId createFont(const FontRequest& request) {
     auto f = std::make_unique<Font>();
-    f->spec = spec;
-    f->faceName = spec.face ? spec.face : "";
-    f->spec.face = nullptr;
+    f->request = request;
+    f->faceName = request.face ? request.face : "";
+    f->request.face = nullptr;
     if (f->faceName == kFixedCellFace) {
         f->cells = true;
-        const int h = spec.height < 0 ? -spec.height : std::max(1, spec.height == 0 ? 12 : spec.height);
-        f->metrics = {h, h - h / 5, h / 5, std::max(1, h / 2), h, spec.weight};
+        const int h = request.height < 0 ? -request.height : std::max(1, request.height == 0 ? 12 : request.height);
+        f->metrics = {h, h - h / 5, h / 5, std::max(1, h / 2), h, request.weight};
     } else {
         if (!startFreeType()) return 0;
         // Japanese names come in code page 932, the engine's own (Korean) ones in 949.
         std::string family = familyFor(toUtf8(f->faceName, kCodePageJapanese));
         const std::string korean = familyFor(toUtf8(f->faceName, kCodePageKorean));
         if (korean != toUtf8(f->faceName, kCodePageKorean)) family = korean;
-        if (!openFace(f->primary, family, spec) && !openFace(f->primary, kFallbackFamily, spec)) return 0;
-        if (family != kFallbackFamily) openFace(f->fallback, kFallbackFamily, spec);
+        if (!openFace(f->primary, family, request) && !openFace(f->primary, kFallbackFamily, request)) return 0;
+        if (family != kFallbackFamily) openFace(f->fallback, kFallbackFamily, request);
         FT_Face face = f->primary.face;
-        f->embolden = spec.weight >= 600 && !(face->style_flags & FT_STYLE_FLAG_BOLD);
+        f->embolden = request.weight >= 600 && !(face->style_flags & FT_STYLE_FLAG_BOLD);
         int avg = 0;
         if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
             avg = static_cast<int>(std::lround(static_cast<double>(os2->xAvgCharWidth) * face->size->metrics.x_ppem /
                                                face->units_per_EM));
         const int h = f->primary.height;
         const int maxW = static_cast<int>((face->size->metrics.max_advance + 32) >> 6);
-        f->metrics = {h, f->primary.ascent, h - f->primary.ascent, spec.width > 0 ? spec.width : std::max(1, avg),
-                      std::max(maxW, h), spec.weight};
+        f->metrics = {h, f->primary.ascent, h - f->primary.ascent, request.width > 0 ? request.width : std::max(1, avg),
+                      std::max(maxW, h), request.weight};
     }
     const FontId id = g_nextFont++;
     g_fonts[id] = std::move(f);
@@ -477,7 +477,7 @@ int drawText(FontId font, const GlyphTarget& target, int x, int y, const char* t
         x += g.advance + extra;
         i += n;
     }
-    if (visible && f->spec.underline && x > startX) {
+    if (visible && f->request.underline && x > startX) {
         const int thick = std::max(1, f->metrics.height / 12);
         const int uy = y + f->metrics.ascent + 1;
         fillCell(t, startX, uy, x, uy + thick, colour);

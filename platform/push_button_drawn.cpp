@@ -31,10 +31,10 @@ PushButton* find(WindowId w) {
 FontId defaultFont() {
     static FontId font = 0;
     if (!isFont(font)) {
-        FontSpec spec;
-        spec.face = "MS UI Gothic";
-        spec.height = 12;
-        font = createFont(spec);
+        FontRequest request;
+        request.face = "MS UI Gothic";
+        request.height = 12;
+        font = createFont(request);
     }
     return font;
 }

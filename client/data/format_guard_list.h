@@ -4,7 +4,7 @@
 
 struct FormatGuardGroup {
     int table;
-    const char* conversions;  // printf specifications separated by '|'; "" = none
+    const char* conversions;  // printf conversions separated by '|'; "" = none
     const int* numbers;       // text numbers, ascending
     int count;
 };

@@ -12,7 +12,7 @@ LanguageTable s_languageTable;
 namespace {
 
 constexpr size_t kGuardTextMax = 4095;
-constexpr size_t kGuardSpecMax = 15;
+constexpr size_t kGuardConversionMax = 15;
 
 constexpr uint32_t kCategoryMapNames = 10, kCategoryMapSlotNames = 12, kCategoryPerMapNames = 17;
 constexpr uint32_t kCategoryMessages = 25, kCategoryFontFaces = 133;
@@ -134,8 +134,8 @@ void fillSlot(const LanguageEntry& e, void* user) {
     ++f.placed;
 }
 
-// A printf specification starting at text[0] == '%'; its length, or 0 when there is none.
-size_t specLength(const char* s) {
+// A printf conversion starting at text[0] == '%'; its length, or 0 when there is none.
+size_t conversionLength(const char* s) {
     size_t n = 1;
     while (s[n] && std::strchr("-+ #0", s[n])) ++n;
     if (s[n] == '*') ++n;
@@ -158,18 +158,18 @@ size_t specLength(const char* s) {
     return n + 1;
 }
 
-struct SpecClass {
+struct ConversionClass {
     char kind;
     bool wide;
-    bool operator==(const SpecClass&) const = default;
+    bool operator==(const ConversionClass&) const = default;
 };
 
-SpecClass classify(const std::string& spec) {
-    const char c = spec.back();
-    SpecClass k{std::strchr("eEfgGaA", c) ? 'f' : std::strchr("spn", c) ? 'p' : 'i', false};
+ConversionClass classify(const std::string& conv) {
+    const char c = conv.back();
+    ConversionClass k{std::strchr("eEfgGaA", c) ? 'f' : std::strchr("spn", c) ? 'p' : 'i', false};
     k.wide = k.kind != 'i';
     for (const char* w : {"I64", "ll", "j", "L", "z", "t"})
-        if (spec.find(w) != std::string::npos) k.wide = true;
+        if (conv.find(w) != std::string::npos) k.wide = true;
     return k;
 }
 
@@ -181,7 +181,7 @@ bool formatGuard(const char* text, const char* expected, std::string& out) {
     const char* next = expected;
     bool listUsedUp = !*expected;
     for (const char* p = text; *p;) {
-        size_t n = *p == '%' ? specLength(p) : 0;
+        size_t n = *p == '%' ? conversionLength(p) : 0;
         if (n == 0) {
             if (out.size() + 1 > kGuardTextMax) return false;
             out.push_back(*p++);
@@ -192,7 +192,7 @@ bool formatGuard(const char* text, const char* expected, std::string& out) {
         if (listUsedUp) continue;
         const char* bar = std::strchr(next, '|');
         const size_t expectedLength = bar ? static_cast<size_t>(bar - next) : std::strlen(next);
-        if (expectedLength > kGuardSpecMax) return false;
+        if (expectedLength > kGuardConversionMax) return false;
         const std::string want(next, expectedLength);
         if (bar) next = bar + 1;
         else listUsedUp = true;

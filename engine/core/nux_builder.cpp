@@ -189,6 +189,11 @@ void finishTemp(const char* title) {
     s_writer.tempPath.clear();
 }
 
+// Ends an archive whose body went out (`ok`): the header at its place, the file closed,
+// and a new archive moved over its path. On any failure the archive is given up with the
+// read/write box under `title`.
+bool closeWithHeader(bool ok, const uint8_t* header, size_t size, const char* title);
+
 // Gives up the archive being written: a new one's temporary file is deleted, and an
 // appended one is cut off again so that the file ends as it did (and an archive it held
 // before stays visible).
@@ -201,6 +206,21 @@ void discardTemp() {
         std::filesystem::resize_file(plat::nativePath(s_writer.archivePath), s_writer.headerPos, ec);
     }
     s_writer.tempPath.clear();
+}
+
+bool closeWithHeader(bool ok, const uint8_t* header, size_t size, const char* title) {
+    ok = ok && std::fseek(s_nuxModule.output, static_cast<long>(s_writer.headerPos), SEEK_SET) == 0 &&
+         writeAll(header, size);
+    ok = (std::fflush(s_nuxModule.output) == 0) && ok;
+    ok = (std::fclose(s_nuxModule.output) == 0) && ok;
+    s_nuxModule.output = nullptr;
+    if (!ok) {
+        discardTemp();
+        showErrorMessage(title, "'%s' File Read/Write Error", s_writer.archivePath.c_str());
+        return false;
+    }
+    finishTemp(title);
+    return true;
 }
 
 // ---- presser I/O
@@ -396,17 +416,7 @@ int cNUX::MergeClose() {
     writeU32LE(header + 4, static_cast<uint32_t>(s_nuxModule.totalBytes));
     writeU32LE(header + 8, static_cast<uint32_t>(dirOffset));
     bool ok = writeAll(out.data(), out.size());
-    ok = ok && std::fseek(s_nuxModule.output, static_cast<long>(s_writer.headerPos), SEEK_SET) == 0 &&
-         writeAll(header, sizeof header);
-    ok = (std::fflush(s_nuxModule.output) == 0) && ok;
-    ok = (std::fclose(s_nuxModule.output) == 0) && ok;
-    s_nuxModule.output = nullptr;
-    if (!ok) {
-        discardTemp();
-        showErrorMessage(kMergeError, "'%s' File Read/Write Error", s_writer.archivePath.c_str());
-        return 0;
-    }
-    finishTemp(kMergeError);
+    if (!closeWithHeader(ok, header, sizeof header, kMergeError)) return 0;
     s_writer.directory.clear();
     return 1;
 }
@@ -565,17 +575,7 @@ uint64_t cNUX::PressClose() {
     writeU32LE(header, static_cast<uint32_t>(s_nuxModule.entryCount));
     writeU32LE(header + 4, static_cast<uint32_t>(end));
     writeU32LE(header + 8, static_cast<uint32_t>(total));
-    ok = ok && std::fseek(s_nuxModule.output, static_cast<long>(s_writer.headerPos), SEEK_SET) == 0 &&
-         writeAll(header, sizeof header);
-    ok = (std::fflush(s_nuxModule.output) == 0) && ok;
-    ok = (std::fclose(s_nuxModule.output) == 0) && ok;
-    s_nuxModule.output = nullptr;
-    if (!ok) {
-        discardTemp();
-        showErrorMessage(kCompressError, "'%s' File Read/Write Error", s_writer.archivePath.c_str());
-        return 0;
-    }
-    finishTemp(kCompressError);
+    if (!closeWithHeader(ok, header, sizeof header, kCompressError)) return 0;
     return total;
 }
 

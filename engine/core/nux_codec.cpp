@@ -241,30 +241,27 @@ bool cLH5DECODER::startBlock() {
     return readPtLen(kLh5NT, kLh5TBit, 3) && readCLen() && readPtLen(kLh5NP, kLh5PBit, -1);
 }
 
-int cLH5DECODER::decodeC() {
-    int j = m_cTable[m_bitBuf >> 4];
-    if (j >= kLh5NC) {
-        unsigned mask = 1u << 3;
-        do {
-            if (mask == 0) return -1;
-            j = (m_bitBuf & mask) ? m_right[j] : m_left[j];
-            mask >>= 1;
-        } while (j >= kLh5NC);
+// Codes longer than the look-up table go on down the tree, one bit of the buffer below
+// the table's bits at a time; -1 when the tree runs out of bits (a damaged table).
+int cLH5DECODER::walkTree(int j, int symbols, unsigned mask) const {
+    while (j >= symbols) {
+        if (mask == 0) return -1;
+        j = (m_bitBuf & mask) ? m_right[j] : m_left[j];
+        mask >>= 1;
     }
+    return j;
+}
+
+int cLH5DECODER::decodeC() {
+    const int j = walkTree(m_cTable[m_bitBuf >> 4], kLh5NC, 1u << 3);
+    if (j < 0) return -1;
     fillBits(m_cLen[j]);
     return j;
 }
 
 int cLH5DECODER::decodeP() {
-    int j = m_ptTable[m_bitBuf >> 8];
-    if (j >= kLh5NP) {
-        unsigned mask = 1u << 7;
-        do {
-            if (mask == 0) return -1;
-            j = (m_bitBuf & mask) ? m_right[j] : m_left[j];
-            mask >>= 1;
-        } while (j >= kLh5NP);
-    }
+    int j = walkTree(m_ptTable[m_bitBuf >> 8], kLh5NP, 1u << 7);
+    if (j < 0) return -1;
     fillBits(m_ptLen[j]);
     if (j > 1) j = static_cast<int>((1u << (j - 1)) + getBits(j - 1));
     return j;

@@ -63,6 +63,7 @@ private:
     bool readCLen();
     bool startBlock();
     int decodeC();
+    int walkTree(int j, int symbols, unsigned mask) const;
     int decodeP();
     Result fail(Result r);
 

@@ -49,12 +49,12 @@ void cWND::Destroy() {
 
 void cWND::SetFont(int width, int height, int weight, const char* face) {
     if (!m_hFont) {
-        plat::FontSpec spec;
-        spec.face = face ? face : "";
-        spec.width = width;
-        spec.height = height;
-        spec.weight = weight;
-        m_hFont = plat::createFont(spec);
+        plat::FontRequest request;
+        request.face = face ? face : "";
+        request.width = width;
+        request.height = height;
+        request.weight = weight;
+        m_hFont = plat::createFont(request);
     }
     if (m_hFont) plat::sendMessage(m_hWnd, plat::kMsgSetFont, m_hFont, 1);
 }

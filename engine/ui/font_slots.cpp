@@ -26,12 +26,12 @@ int CTextMT::Create(int width, int height, const char* face, int weight) {
     Clear();
     m_iWidth = width;
     m_iHeight = height;
-    plat::FontSpec spec;
-    spec.face = face ? face : "";
-    spec.height = height;
-    spec.width = width;
-    spec.weight = weight;
-    m_hFont = plat::createFont(spec);
+    plat::FontRequest request;
+    request.face = face ? face : "";
+    request.height = height;
+    request.width = width;
+    request.weight = weight;
+    m_hFont = plat::createFont(request);
     std::memset(&m_desc, 0, sizeof m_desc);
     copyTextDbcs(m_desc.face, face ? face : "", sizeof m_desc.face);
     m_desc.weight = weight;

@@ -130,14 +130,14 @@ int cTEXT::CreateFont(int height, const char* face, int weight, int italic, int 
                       int charset) {
     m_iSlot = kOwnFontSlot;
     if (m_hOwnFont) plat::destroyFont(m_hOwnFont);
-    plat::FontSpec spec;
-    spec.face = face ? face : "";
-    spec.height = height;
-    spec.weight = weight;
-    spec.italic = italic != 0;
-    spec.underline = underline != 0;
-    spec.escapement = escapement;
-    m_hOwnFont = plat::createFont(spec);
+    plat::FontRequest request;
+    request.face = face ? face : "";
+    request.height = height;
+    request.weight = weight;
+    request.italic = italic != 0;
+    request.underline = underline != 0;
+    request.escapement = escapement;
+    m_hOwnFont = plat::createFont(request);
     UpdateMetrics();
     if (m_iEmptyLineHeight == 0) m_iEmptyLineHeight = Pitch();
     if (m_iNominalWidth == 0) m_iNominalWidth = m_iAveWidth;

@@ -93,10 +93,10 @@ plat::FontId uiFont(const Control& c) {
     static plat::FontId fallback = 0;
     if (plat::isFont(c.font)) return c.font;
     if (!plat::isFont(fallback)) {
-        plat::FontSpec spec;
-        spec.face = "MS UI Gothic";
-        spec.height = 12;
-        fallback = plat::createFont(spec);
+        plat::FontRequest request;
+        request.face = "MS UI Gothic";
+        request.height = 12;
+        fallback = plat::createFont(request);
     }
     return fallback;
 }

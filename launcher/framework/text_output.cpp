@@ -26,12 +26,12 @@ TextState initialTextState() {
 }
 
 plat::FontId makeFont(int width, int height, int weight) {
-    plat::FontSpec spec;
-    spec.face = s_text.faceName;
-    spec.height = height;
-    spec.width = width;
-    spec.weight = weight;
-    return plat::createFont(spec);
+    plat::FontRequest request;
+    request.face = s_text.faceName;
+    request.height = height;
+    request.width = width;
+    request.weight = weight;
+    return plat::createFont(request);
 }
 
 void selectFont(plat::FontId font) {
