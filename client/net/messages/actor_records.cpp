@@ -11,6 +11,9 @@ namespace {
 
 constexpr uint32_t kListStart = 8;    // u16 count at 6, entries from 8
 constexpr uint32_t kSingleStart = 6;  // one record right after the header
+// The fixed forms are the packed heads with the 18-byte name field after them.
+static_assert(kCharacterEntryHead + kActorNameField == kCharacterActorRecordSize);
+static_assert(kCreatureEntryHead + kActorNameField == kCreatureActorRecordSize);
 
 // `count` (below 32) bits of the word from bit `first`.
 constexpr uint32_t bits(uint32_t word, int first, int count) { return (word >> first) & ((1u << count) - 1u); }
