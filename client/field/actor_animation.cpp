@@ -64,10 +64,6 @@ bool transformForbidsActing(uint16_t skill) {
     return false;
 }
 
-// Set while a broken stand action is being replaced, so that the stop it runs does not
-// start the same broken action again.
-bool s_replacingEmptyAction = false;
-
 }  // namespace
 
 // ---- Animation set ----
@@ -201,11 +197,7 @@ void cACTOR::setAction(int action) {
         m_iDirections = getActionDirections(set, kActionStand);
         m_iFrames = getActionFrames(set, kActionStand);
         m_iFrame = 0;
-        if (!s_replacingEmptyAction) {
-            s_replacingEmptyAction = true;
-            stopAction(0);
-            s_replacingEmptyAction = false;
-        }
+        stopAction(0);
         return;
     }
 

@@ -123,8 +123,8 @@ void cCameraSpring::setAngle(int degrees) {
     const float targetDegrees = m_targetAngle * 57.295776f;
     const float currentDegrees = m_angle * 57.295776f;
     if (std::fabs(targetDegrees - currentDegrees) >= 180.0f) {
-        // The short way round: lower the smaller one by a full turn.
-        if (m_targetAngle < m_angle)
+        // The short way round: the larger one comes down by a full turn.
+        if (m_targetAngle > m_angle)
             m_targetAngle -= 2.0f * kPi;
         else
             m_angle -= 2.0f * kPi;
