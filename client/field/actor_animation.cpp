@@ -235,7 +235,7 @@ void cACTOR::startAction(int x, int y, int action, int angle) {
     const uint8_t flags = getFrameFlags(set, m_iAction, m_iFrame);
     m_bHitFrame = (flags & kFrameHit) ? 1 : 0;
     m_bCueFrame = (flags & kFrameCue) ? 1 : 0;
-    if (m_wKind != 0 && m_wMotion >= 201 && m_wMotion <= 250 && action >= kActionFirstAttack) {
+    if (m_wKind == 2 && m_wMotion >= 201 && m_wMotion <= 250 && action >= kActionFirstAttack) {
         // not built yet: inside the world view rectangle (s_worldViewRect) the monster's attack
         // voice plays: s_soundFx.PlayMonsterVoice (m_wMotion - 201).
     }
