@@ -313,6 +313,43 @@ TEST_F(ActorAnimation, AnActionWithoutDirectionsBecomesTheStandAction) {
     s_emptyActionReported = 0;
 }
 
+TEST_F(ActorAnimation, StoppingEndsTheLinkTheWalkAndTheAction) {
+    InstalledBody body(dir, kBody, testkit::uniformBodySet(10, 4));
+    cACTOR& leader = actor(2);
+    cACTOR& a = actor();
+    leader.m_wPassenger = 1;
+    a.m_wLeader = 2;
+    a.startAction(a.m_iX, a.m_iY, 8, 0xffff);
+    a.m_bMoving = 1;
+    a.m_iDestX = 900;
+    a.m_wForcedDir = 0;
+    a.m_wPendingHit = 7;
+    a.stopAction(1);
+    EXPECT_EQ(leader.m_wPassenger, 0xffff);
+    EXPECT_EQ(a.m_wLeader, 0xffff);
+    EXPECT_EQ(a.m_bMoving, 0);
+    EXPECT_EQ(a.m_iDestX, a.m_iX);
+    EXPECT_EQ(a.m_iAngle, 90);  // the forced direction, then cleared
+    EXPECT_EQ(a.m_wForcedDir, 0xffff);
+    EXPECT_EQ(a.m_wPendingHit, 0xffff);
+    EXPECT_EQ(a.m_iAction, 2);
+
+    // A leader slot that is no longer live is asked for, never followed.
+    a.m_wLeader = 1999;
+    a.stopAction(0);
+    EXPECT_EQ(s_actorManager.m_infoQueue.ids[0], 1999);
+    a.m_wLeader = 0x9000;
+    a.stopAction(0);
+    EXPECT_EQ(a.m_wLeader, 0xffff);
+    EXPECT_EQ(s_actorManager.m_infoQueue.count, 1);
+
+    // The body centre is the middle of the body box above the feet.
+    IntPoint centre{};
+    a.getBodyCentre(&centre);
+    EXPECT_EQ(centre.x, a.m_iX);
+    EXPECT_EQ(centre.y, a.m_iY - 20);
+}
+
 TEST_F(ActorAnimation, HitReactionFacesTheAttackerAndHolds) {
     InstalledBody body(dir, kBody, testkit::uniformBodySet(20, 4));
     cACTOR& a = actor();
