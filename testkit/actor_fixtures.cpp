@@ -9,30 +9,30 @@
 
 namespace testkit {
 
-BodySetSpec uniformBodySet(int count, int frames, int directions, int delay) {
-    BodySetSpec spec;
-    BodyActionSpec a;
+BodySetLayout uniformBodySet(int count, int frames, int directions, int delay) {
+    BodySetLayout layout;
+    BodyActionLayout a;
     a.frames = frames;
     a.directions = directions;
     a.delay = delay;
-    spec.actions.assign(static_cast<size_t>(count), a);
-    return spec;
+    layout.actions.assign(static_cast<size_t>(count), a);
+    return layout;
 }
 
-Bytes bodyAnimationFile(const BodySetSpec& spec) {
+Bytes bodyAnimationFile(const BodySetLayout& layout) {
     AnimationSpec desc;
     desc.body.frames = {buildRleFrame16(4, 4, 2, 4, std::vector<uint16_t>(16, 0x7C1F))};
-    desc.block.valueA = spec.idlePause;
+    desc.block.valueA = layout.idlePause;
     for (int i = 0; i < 4; ++i) {
-        writeI32LE(desc.block.bytesB + 4 * i, spec.bodyBox[i]);
-        desc.block.rect[i] = spec.hitBox[i];
+        writeI32LE(desc.block.bytesB + 4 * i, layout.bodyBox[i]);
+        desc.block.rect[i] = layout.hitBox[i];
     }
-    desc.block.valueC = spec.radius;
-    desc.block.valueD = spec.defaultActions[0];
-    desc.block.valueE = spec.defaultActions[1];
-    desc.block.valueF = spec.height;
-    desc.block.valueG = spec.width;
-    for (const BodyActionSpec& b : spec.actions) {
+    desc.block.valueC = layout.radius;
+    desc.block.valueD = layout.defaultActions[0];
+    desc.block.valueE = layout.defaultActions[1];
+    desc.block.valueF = layout.height;
+    desc.block.valueG = layout.width;
+    for (const BodyActionLayout& b : layout.actions) {
         ActionSpec a;
         a.steps = b.frames;
         a.directions = static_cast<uint32_t>(b.directions);
@@ -48,9 +48,9 @@ Bytes bodyAnimationFile(const BodySetSpec& spec) {
     return buildAnimationFile(desc);
 }
 
-InstalledBody::InstalledBody(const TempDir& dir, int slot, const BodySetSpec& spec) : slot_(slot) {
+InstalledBody::InstalledBody(const TempDir& dir, int slot, const BodySetLayout& layout) : slot_(slot) {
     const std::string name = "body_" + std::to_string(slot) + ".sad";
-    writeFile(dir.file(name), bodyAnimationFile(spec));
+    writeFile(dir.file(name), bodyAnimationFile(layout));
     loaded_ = anim_.Load(dir.file(name).c_str(), 0, nullptr, nullptr) != 0;
     if (slot_ >= 0 && slot_ < kBodySlotCount) {
         previous_ = s_bodySprites[slot_];

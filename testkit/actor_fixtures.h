@@ -13,7 +13,7 @@ namespace testkit {
 
 class TempDir;
 
-struct BodyActionSpec {
+struct BodyActionLayout {
     int frames = 1;
     int directions = 8;
     int delay = 64;      // 1/64 frames per tick
@@ -21,8 +21,8 @@ struct BodyActionSpec {
     std::vector<uint8_t> flags;  // per frame: 0x1 hit, 0x2 cue (missing entries 0)
 };
 
-struct BodySetSpec {
-    std::vector<BodyActionSpec> actions;
+struct BodySetLayout {
+    std::vector<BodyActionLayout> actions;
     uint32_t idlePause = 0;
     int32_t hitBox[4] = {-10, -40, 10, 0};   // left, top, right, bottom, relative to the feet
     int32_t bodyBox[4] = {-10, -40, 10, 0};
@@ -32,14 +32,14 @@ struct BodySetSpec {
 };
 
 // count actions of the same shape.
-BodySetSpec uniformBodySet(int count, int frames, int directions = 8, int delay = 64);
-Bytes bodyAnimationFile(const BodySetSpec& spec);
+BodySetLayout uniformBodySet(int count, int frames, int directions = 8, int delay = 64);
+Bytes bodyAnimationFile(const BodySetLayout& layout);
 
 // The set written below the folder, loaded, and standing in the registry's body slot until
 // the object goes (the slot then holds what it held before).
 class InstalledBody {
 public:
-    InstalledBody(const TempDir& dir, int slot, const BodySetSpec& spec);
+    InstalledBody(const TempDir& dir, int slot, const BodySetLayout& layout);
     ~InstalledBody();
     InstalledBody(const InstalledBody&) = delete;
     InstalledBody& operator=(const InstalledBody&) = delete;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using testkit::BodySetSpec;
+using testkit::BodySetLayout;
 using testkit::InstalledBody;
 
 constexpr int kBody = 150;
@@ -52,11 +52,11 @@ protected:
 };
 
 TEST_F(ActorAnimation, AChangeOfActionCarriesTheFrameOverProportionally) {
-    BodySetSpec spec = testkit::uniformBodySet(3, 6);
-    spec.actions[0].frames = 10;
-    spec.actions[1].frames = 4;
-    spec.actions[1].delay = 48;
-    InstalledBody body(dir, kBody, spec);
+    BodySetLayout layout = testkit::uniformBodySet(3, 6);
+    layout.actions[0].frames = 10;
+    layout.actions[1].frames = 4;
+    layout.actions[1].delay = 48;
+    InstalledBody body(dir, kBody, layout);
     ASSERT_TRUE(body.loaded());
     cACTOR& a = actor();
     a.setAction(0);
@@ -77,8 +77,8 @@ TEST_F(ActorAnimation, AChangeOfActionCarriesTheFrameOverProportionally) {
 }
 
 TEST_F(ActorAnimation, TheSameActionKeepsItsFrameAndFollowsTheAngle) {
-    BodySetSpec spec = testkit::uniformBodySet(3, 6);
-    InstalledBody body(dir, kBody, spec);
+    BodySetLayout layout = testkit::uniformBodySet(3, 6);
+    InstalledBody body(dir, kBody, layout);
     cACTOR& a = actor();
     a.setAction(1);
     a.m_iFrame = 4;
@@ -133,9 +133,9 @@ TEST_F(ActorAnimation, DisabledActorsKeepTheirAction) {
 }
 
 TEST_F(ActorAnimation, AStandingActorPausesOnItsFirstFrame) {
-    BodySetSpec spec = testkit::uniformBodySet(3, 4);
-    spec.idlePause = 1;
-    InstalledBody body(dir, kBody, spec);
+    BodySetLayout layout = testkit::uniformBodySet(3, 4);
+    layout.idlePause = 1;
+    InstalledBody body(dir, kBody, layout);
     cACTOR& a = actor();
     a.setAction(2);
     a.m_iFrame = 0;
@@ -151,7 +151,7 @@ TEST_F(ActorAnimation, AStandingActorPausesOnItsFirstFrame) {
     EXPECT_EQ(a.m_iSubFrame, 64);
 
     // A set without the pause word moves on at once.
-    BodySetSpec plain = testkit::uniformBodySet(3, 4);
+    BodySetLayout plain = testkit::uniformBodySet(3, 4);
     InstalledBody other(dir, kBody + 1, plain);
     cACTOR& b = actor(2);
     b.m_wMotion = kBody + 1;
@@ -161,9 +161,9 @@ TEST_F(ActorAnimation, AStandingActorPausesOnItsFirstFrame) {
 }
 
 TEST_F(ActorAnimation, AHeldActionEndsOnItsLastFrameAndStandsAgain) {
-    BodySetSpec spec = testkit::uniformBodySet(10, 3);
-    spec.actions[8].flags = {0, 1, 0};
-    InstalledBody body(dir, kBody, spec);
+    BodySetLayout layout = testkit::uniformBodySet(10, 3);
+    layout.actions[8].flags = {0, 1, 0};
+    InstalledBody body(dir, kBody, layout);
     cACTOR& a = actor();
     a.startAction(a.m_iX, a.m_iY, 8, 0xffff);
     a.m_bActionHeld = 1;
@@ -231,9 +231,9 @@ TEST_F(ActorAnimation, MotionFromJobAndWeapon) {
 }
 
 TEST_F(ActorAnimation, ContinuousHitScanEndsForAnyInterval) {
-    BodySetSpec spec = testkit::uniformBodySet(10, 8);
-    spec.actions[8].flags = {0, 0, 1, 0, 0, 0, 0, 0};
-    InstalledBody body(dir, kBody, spec);
+    BodySetLayout layout = testkit::uniformBodySet(10, 8);
+    layout.actions[8].flags = {0, 0, 1, 0, 0, 0, 0, 0};
+    InstalledBody body(dir, kBody, layout);
     constexpr uint16_t kSkill = 30;
     SkillRecord& r = skillRecords()[kSkill];
     SkillRecord::setDefaults(r);
@@ -274,12 +274,12 @@ TEST_F(ActorAnimation, DirectionsFromTheTableAndFromPoints) {
 }
 
 TEST_F(ActorAnimation, PointsOnTheBodyFollowTheScaledHitBox) {
-    BodySetSpec spec = testkit::uniformBodySet(3, 4);
-    spec.hitBox[0] = -10;
-    spec.hitBox[1] = -40;
-    spec.hitBox[2] = 10;
-    spec.hitBox[3] = 0;
-    InstalledBody body(dir, kBody, spec);
+    BodySetLayout layout = testkit::uniformBodySet(3, 4);
+    layout.hitBox[0] = -10;
+    layout.hitBox[1] = -40;
+    layout.hitBox[2] = 10;
+    layout.hitBox[3] = 0;
+    InstalledBody body(dir, kBody, layout);
     cACTOR& a = actor();
     EXPECT_EQ(a.isPointOnBody(640 + 10, 320 - 40), 1);
     EXPECT_EQ(a.isPointOnBody(640 + 11, 320), 0);
@@ -290,9 +290,9 @@ TEST_F(ActorAnimation, PointsOnTheBodyFollowTheScaledHitBox) {
 }
 
 TEST_F(ActorAnimation, AnActionWithoutDirectionsBecomesTheStandAction) {
-    BodySetSpec spec = testkit::uniformBodySet(10, 4);
-    spec.actions[8].frames = 0;
-    InstalledBody body(dir, kBody, spec);
+    BodySetLayout layout = testkit::uniformBodySet(10, 4);
+    layout.actions[8].frames = 0;
+    InstalledBody body(dir, kBody, layout);
     cACTOR& a = actor();
     s_emptyActionReported = 0;
     a.setAction(8);
@@ -301,7 +301,7 @@ TEST_F(ActorAnimation, AnActionWithoutDirectionsBecomesTheStandAction) {
     EXPECT_EQ(s_emptyActionReported, 1);
 
     // A set whose stand action is the broken one ends there without starting it again.
-    BodySetSpec broken = testkit::uniformBodySet(10, 4);
+    BodySetLayout broken = testkit::uniformBodySet(10, 4);
     broken.actions[2].frames = 0;
     InstalledBody other(dir, kBody + 1, broken);
     cACTOR& b = actor(2);

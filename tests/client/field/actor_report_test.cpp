@@ -33,9 +33,9 @@ protected:
 };
 
 TEST_F(ActorReport, AnActionWithoutDirectionsIsReportedOnce) {
-    testkit::BodySetSpec spec = testkit::uniformBodySet(10, 4);
-    spec.actions[9].frames = 0;
-    testkit::InstalledBody body(dir, 140, spec);
+    testkit::BodySetLayout layout = testkit::uniformBodySet(10, 4);
+    layout.actions[9].frames = 0;
+    testkit::InstalledBody body(dir, 140, layout);
     std::strcpy(s_field.fileName, "data/map/m012.rmd");
     cACTOR& a = s_actors[8];
     a.m_wId = 8;
