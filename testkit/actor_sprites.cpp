@@ -6,6 +6,7 @@
 
 #include "client/data/body_names.h"
 #include "client/data/equipment_sprites.h"
+#include "client/data/item_model.h"
 #include "client/data/registry_files.h"
 #include "client/data/sprite_registry.h"
 #include "engine/core/byte_order.h"
@@ -102,6 +103,14 @@ Bytes actorCompanionFile(const ActorSpriteSizes& s, uint16_t colour) {
     return buildAnimationFile(
         oneShapeAnimation(rectangle8(s.companionSize, s.companionSize, -s.companionSize / 2, -s.companionSize), colour, 1,
                           false));
+}
+
+void makeWearableTemplate(uint16_t item, uint16_t itemClass, uint16_t look) {
+    ItemTemplate& t = itemTemplateTable()[item];
+    t.setU16(kTplClass, itemClass);
+    t.setU16(kTplGenderRule, 0x30);  // either form of job
+    t.setU32(kTplJobMask, 0xffffffffu);
+    t.setU16(kTplLookCode, look);
 }
 
 void writeActorSprites(const std::string& root, const ActorSpriteSizes& sizes) {

@@ -50,6 +50,10 @@ Bytes actorEquipmentFile(const ActorSpriteSizes& sizes, bool rightSide, uint16_t
 Bytes actorCarpetFile(const ActorSpriteSizes& sizes);
 Bytes actorCompanionFile(const ActorSpriteSizes& sizes, uint16_t colour);
 
+// Item template `item` made wearable by any job in the slot of itemClass (18 a weapon class,
+// 12 an off-hand class), showing equipment column `look`.
+void makeWearableTemplate(uint16_t item, uint16_t itemClass, uint16_t look);
+
 // Writes the files below root with the game's own names.
 void writeActorSprites(const std::string& root, const ActorSpriteSizes& sizes = {});
 // Loads them into the registry's tables as its loaders do: body slot 0 and the equipment from

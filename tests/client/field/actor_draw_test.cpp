@@ -29,16 +29,7 @@ constexpr uint16_t kBackground = 0x7FFF;
 constexpr uint16_t kShadowedBackground = 0x3DEF;  // each channel of white halved
 constexpr int kFeetX = 80, kFeetY = 80;
 constexpr uint16_t kWeaponItem = 10, kOffHandItem = 11, kFarLookItem = 12;
-constexpr uint16_t kWeaponClass = 18, kOffHandClass = 12;  // slot kinds 0 and 1
-
-// A template any job may wear in the class's slot, showing the look code.
-void wearable(uint16_t item, uint16_t itemClass, uint16_t look) {
-    ItemTemplate& t = itemTemplateTable()[item];
-    t.setU16(kTplClass, itemClass);
-    t.setU16(kTplGenderRule, 0x30);
-    t.setU32(kTplJobMask, 0xffffffffu);
-    t.setU16(kTplLookCode, look);
-}
+constexpr uint16_t kWeaponClass = 18, kOffHandClass = 12;
 
 class ActorDraw : public ::testing::Test {
 protected:
@@ -57,9 +48,9 @@ protected:
         initRenderer();
         writeActorSprites(dir.path());
         ASSERT_EQ(loadActorSprites(), 1);
-        wearable(kWeaponItem, kWeaponClass, 0);
-        wearable(kOffHandItem, kOffHandClass, 0);
-        wearable(kFarLookItem, kWeaponClass, 18);
+        makeWearableTemplate(kWeaponItem, kWeaponClass, 0);
+        makeWearableTemplate(kOffHandItem, kOffHandClass, 0);
+        makeWearableTemplate(kFarLookItem, kWeaponClass, 18);
 
         setRenderTarget(screen.data(), kWidth, kHeight);
         clearScreen();
