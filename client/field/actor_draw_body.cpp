@@ -133,6 +133,7 @@ void cACTOR::drawBody(int x, int y) {
     const bool hero = isHeroBody(*this);
     const bool shield = m_wMotion == 258 && m_wSpinKind;
     const int shieldY = y - 80 * s_imageScale / 100;
+    // not built yet: applyWeaponPalette (the weapon glow) before the body is drawn.
 
     if (shield) {
         s_magicalShieldAnim.PutAction(x, shieldY, 1, 0, animatedFrame(s_magicalShieldAnim, s_frameCounter, 1),

@@ -264,6 +264,26 @@ TEST_F(ActorDraw, ADyingActorFadesWithoutItsEquipmentAndStopsThere) {
     EXPECT_EQ(count(kActorAuraColour), 0);
 }
 
+TEST_F(ActorDraw, AKnockedDownActorLiesAtItsKnockDownPoint) {
+    actor.m_wKnockedDown = 1;
+    actor.m_knockDownPoint = {kFeetX - 40, kFeetY};
+    actor.m_iAction = 1;
+    actor.m_iFrame = 0;
+    actor.draw();
+    EXPECT_EQ(at(kFeetX - 40, kFeetY - 1), kActorBodyColour);
+    EXPECT_EQ(at(kFeetX, kFeetY - 1), kBackground);
+    EXPECT_EQ(actor.m_iAction, 1);  // the lying pose lasts only for the draw
+    EXPECT_EQ(actor.m_iFrame, 0);
+
+    // The status bit lays the actor down where it stands now.
+    clearScreen();
+    actor.m_wKnockedDown = 0;
+    actor.m_dwStatus[3] |= 0x200;
+    actor.draw();
+    EXPECT_EQ(at(kFeetX, kFeetY - 1), kActorBodyColour);
+    EXPECT_EQ(actor.m_knockDownPoint.x, kFeetX);
+}
+
 TEST(ActorOrbiterKey, FoldsTheUpperCasedNameIntoOneWord) {
     EXPECT_EQ(cACTOR::orbiterNameKey(""), 0u);
     EXPECT_EQ(cACTOR::orbiterNameKey("ab"), 0x03004142u);
