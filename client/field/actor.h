@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "client/data/skill_table.h"
+#include "client/field/actor_requests.h"
 #include "client/field/camera_spring.h"
 #include "engine/core/fixed_math.h"
 #include "engine/sprite/animation.h"
@@ -13,6 +14,7 @@
 struct CharacterEntry;
 
 constexpr int kActorCount = 2048;
+static_assert(kActorCount == kActorRequestIdLimit);
 constexpr int kPreviewActorCount = 6;
 constexpr uint16_t kNoActor = 0xffff;
 constexpr int kActorNameSize = 18;  // 17 bytes of text and a terminator
