@@ -60,13 +60,13 @@ protected:
         actor.m_wJob = 0;
         actor.m_wMotion = 0;
         actor.m_wRecordValid = 1;
-        actor.m_iAction = 2;
+        actor.m_iAction = kActionStand;
         actor.m_iX = kFeetX;
         actor.m_iY = kFeetY;
     }
     void TearDown() override {
         if (HasFailure()) ADD_FAILURE() << dumpRenderTargetForFailure();
-        setRenderTarget(nullptr, 0, 0);
+        resetRenderer();
         resetSpriteRegistry();
         resetItemTables();
         resetViewGlobals();
@@ -196,7 +196,7 @@ TEST_F(ActorDraw, MountSevenIsTheFifthCarpetInTheRedDrakePalette) {
     EXPECT_GT(count(kActorRedDrakeColour), 0);
     EXPECT_EQ(count(kActorCarpetColour), 0);
     EXPECT_GT(count(kActorBodyColour), 0);  // the rider on top
-    EXPECT_EQ(actor.m_iAction, 2);          // the riding pose lasts only for the draw
+    EXPECT_EQ(actor.m_iAction, kActionStand);  // the riding pose lasts only for the draw
 
     // The fifth carpet as mount 5 is in its own colours again.
     clearScreen();
