@@ -284,6 +284,16 @@ TEST_F(ActorDraw, AKnockedDownActorLiesAtItsKnockDownPoint) {
     EXPECT_EQ(actor.m_knockDownPoint.x, kFeetX);
 }
 
+TEST_F(ActorDraw, OneMirrorImageStandsBehindTheActorRaisedByItsHover) {
+    actor.m_iAngle = 0;           // facing right: behind is 0.6 x 100 % = 60 pixels to the left
+    actor.m_wMirrorImages = 1;
+    actor.m_wFloatOffset = 5;
+    actor.draw();
+    EXPECT_EQ(at(kFeetX - 60, kFeetY - 6), kActorBodyColour);
+    EXPECT_EQ(at(kFeetX - 60, kFeetY - 5), kBackground);
+    EXPECT_EQ(at(kFeetX, kFeetY - 1), kActorBodyColour);  // the actor itself, unraised
+}
+
 TEST(ActorOrbiterKey, FoldsTheUpperCasedNameIntoOneWord) {
     EXPECT_EQ(cACTOR::orbiterNameKey(""), 0u);
     EXPECT_EQ(cACTOR::orbiterNameKey("ab"), 0x03004142u);
