@@ -211,6 +211,9 @@ public:
     int drawEffectOnBody(cANM_BASE* effect);
     uint16_t setAfterimage(uint16_t mode, uint16_t count, uint16_t spacing, uint16_t step, uint16_t kind);
     void drawShadow(int x, int y);
+    // The key of an orbiter that belongs to the player: the name's bytes, upper-cased, folded
+    // into a 24-bit remainder with their XOR in the top byte.
+    static uint32_t orbiterNameKey(const char* name);
     void applyBodyPalette();
     void applyWeaponPalette();
 
