@@ -75,7 +75,6 @@ enum : int {
     kTextNoPreview = 1292,
     kTextEventServerMap = 1942,
 };
-constexpr int kJobNameSlot = 5;
 
 // Colours as text objects take them (R + G x 256 + B x 65536).
 constexpr uint32_t kWhite = 0xFFFFFF;
