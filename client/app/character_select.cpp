@@ -349,7 +349,7 @@ void handleButtons() {
             break;
         case kSelectBack: backToTitle(); break;
         case kSelectStart:
-            if (slot >= 0 && s_selectButtons.IsEnabled(kSelectStart)) startSelected(slot);
+            if (slot >= 0) startSelected(slot);
             break;
         default: break;
     }
@@ -385,6 +385,10 @@ void slotLocation(int slot) {
 }  // namespace
 
 int slotIsUsed(int slot) { return slot >= 0 && slot < kCharacterSlots && jobOf(slot) != kEmptyJob; }
+
+const char* characterSlotLocation(int slot) {
+    return slot >= 0 && slot < kCharacterSlots ? s_slots[slot].location : "";
+}
 
 int characterListX() { return s_layoutOffsetX * 9 / 10; }
 

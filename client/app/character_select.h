@@ -33,6 +33,8 @@ int characterListX();
 // Top y of a slot's row with the current selection.
 int characterRowY(int slot);
 int slotIsUsed(int slot);
+// The location shown for a used slot ("" until the list has been refreshed).
+const char* characterSlotLocation(int slot);
 
 int updateCharacterSelect();
 void drawCharacterSelect();

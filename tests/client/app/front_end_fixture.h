@@ -18,6 +18,7 @@
 #include "client/data/text_table.h"
 #include "client/field/map_list.h"
 #include "engine/core/error_box.h"
+#include "engine/core/mcu.h"
 #include "engine/display/canvas.h"
 #include "engine/display/input_device.h"
 #include "platform/fs.h"
@@ -57,6 +58,7 @@ protected:
         resetMapList();
         resetCanvas();
         resetInputDevice();
+        ASSERT_EQ(initClientArenas(1 << 20, 4 << 20), 1);
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
         testkit::TextDataContent content;
@@ -74,6 +76,7 @@ protected:
         resetGameModes();
         resetTextTables();
         resetErrorBox();
+        releaseClientArenas();
         NetTest::TearDown();
     }
     virtual std::vector<std::pair<int, std::string>> messages() const {
