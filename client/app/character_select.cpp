@@ -16,6 +16,7 @@
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/field/actor.h"
 #include "client/field/map_list.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
@@ -23,6 +24,7 @@
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
 #include "engine/core/random.h"
+#include "engine/core/text_log.h"
 #include "engine/core/timer.h"
 #include "engine/core/wander_path.h"
 #include "engine/display/canvas.h"
@@ -91,7 +93,7 @@ struct Light {
 struct SlotView {
     char location[kLocationSize] = {};
     bool locationDone = false;
-    bool busy = false;
+    int preview = 0;  // kPreviewNone, kPreviewBuilt or kPreviewFailed
 };
 
 cSPRITE s_selectSprites;
@@ -138,18 +140,41 @@ int selectedSlot() {
 }
 
 // ---- The preview actors ----
-// not built yet: the preview actors (cACTOR built from the list entry, their actions,
-// animation and drawing); until then no slot has a preview.
-bool previewBuilt(int) { return false; }
-void buildPreview(int) {}
-void freePreview(int slot) { s_slots[slot].busy = false; }
-void previewStand(int) {}
-void previewPlay(int, int) {}
-void previewAdvance(int) {}
-int previewActionCount(int) { return 0; }
-int previewJob(int slot) { return jobOf(slot); }
-bool previewIdle(int) { return true; }
-void drawPreview(int, int, int) {}
+
+enum : int { kPreviewNone = 0, kPreviewBuilt = 1, kPreviewFailed = -1 };
+
+bool previewBuilt(int slot) { return s_slots[slot].preview == kPreviewBuilt; }
+
+void buildPreview(int slot) {
+    cACTOR& a = s_previewActors[slot];
+    a.resetActor();
+    if (a.fillFromPreviewRecord(entry(slot))) {
+        s_slots[slot].preview = kPreviewBuilt;
+    } else {
+        writeLog("character select: slot %d has no preview (job %u)", slot, jobOf(slot));
+        a.m_wJob = kEmptyJob;
+        s_slots[slot].preview = kPreviewFailed;
+    }
+}
+
+void freePreview(int slot) {
+    if (s_slots[slot].preview != kPreviewNone) s_previewActors[slot].resetActor();
+    s_slots[slot].preview = kPreviewNone;
+}
+
+void previewStand(int slot) { s_previewActors[slot].setAction(kActionStand); }
+
+int previewActionCount(int slot) {
+    const cANM_BASE* set = s_previewActors[slot].getAnimationSet();
+    return set ? set->m_iActionCount : 0;
+}
+
+void drawPreview(int slot, int x, int y) {
+    // not built yet: the preview's drawing (cACTOR::drawPreview).
+    (void)slot;
+    (void)x;
+    (void)y;
+}
 
 void freePreviews() {
     for (int i = 0; i < kCharacterSlots; ++i) freePreview(i);
@@ -284,20 +309,21 @@ void animatePreviews() {
     const int selected = selectedSlot();
     for (int i = 0; i < kCharacterSlots; ++i) {
         if (!previewBuilt(i)) continue;
-        if (i != selected) previewPlay(i, 7);
-        previewAdvance(i);
-        if (s_slots[i].busy && previewIdle(i)) s_slots[i].busy = false;
+        if (i != selected) s_previewActors[i].setAction(kActionFrozen);
+        s_previewActors[i].advanceAnimation();
     }
-    if (s_previewFrames % 128 != 0 || selected < 0 || !previewBuilt(selected) || s_slots[selected].busy) return;
+    if (s_previewFrames % 128 != 0 || selected < 0 || !previewBuilt(selected)) return;
+    // A long action holds the actor until it has played to its end.
+    cACTOR& actor = s_previewActors[selected];
+    if (actor.m_bActionHeld) return;
     static const int kIdleActions[] = {0, 2, 1, 8, 9, 10, 11};
     int action = kIdleActions[randomInt(7)];
-    const int job = previewJob(selected);
-    if (job == 6) action = 8 + randomInt(5);
-    else if (job == 7) action = 13 + randomInt(11);
+    if (actor.m_wJob == 6) action = 8 + randomInt(5);
+    else if (actor.m_wJob == 7) action = 13 + randomInt(11);
     const int last = previewActionCount(selected) - 1;
     if (action > last) action = last < 0 ? 0 : last;
-    previewPlay(selected, action);
-    if (action >= 8) s_slots[selected].busy = true;
+    actor.setAction(action);
+    if (action >= kActionFirstAttack) actor.m_bActionHeld = 1;
 }
 
 // 1 while the box waits for its answer.

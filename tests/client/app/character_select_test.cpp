@@ -7,6 +7,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/byte_scramble.h"
 #include "engine/core/key_material.h"
+#include "client/field/actor.h"
 #include "platform/input.h"
 #include "testkit/map_list_writer.h"
 #include "testkit/sprite_tree.h"
@@ -85,6 +86,27 @@ TEST_F(CharacterSelect, TheServerListFillsTheSlotsWithPreviewsAndTheFirstIsChose
     EXPECT_STREQ(characterSlotLocation(4), "Deep Halls");
     EXPECT_EQ(s_lastCharacterSlot, 0);
     EXPECT_EQ(characterRowY(2), kListTopY + kSelectedRowHeight + kRowHeight);
+    // Each used slot has its preview actor, dressed from the entry.
+    struct Look {
+        int slot;
+        uint16_t job, weapon, offHand;
+    } looks[] = {{0, 0, 100, 110}, {2, 2, 101, 0xffff}, {3, 4, 102, 110}, {4, 6, 103, 0xffff}};
+    for (const Look& l : looks) {
+        SCOPED_TRACE(l.slot);
+        EXPECT_EQ(s_previewActors[l.slot].m_wJob, l.job);
+        EXPECT_EQ(s_previewActors[l.slot].m_wLookItem0, l.weapon);
+        EXPECT_EQ(s_previewActors[l.slot].m_wLookItem1, l.offHand);
+        EXPECT_EQ(s_previewActors[l.slot].m_wLookItem2, 0xffff);
+    }
+}
+
+TEST_F(CharacterSelect, ASlotWithoutAPreviewIsNotChosenFirst) {
+    world.characters[0].looks[0] = 20000;  // no such item template
+    testkit::serveDemoWorld(server, world);
+    enterSelect();
+    EXPECT_TRUE(slotIsUsed(0));
+    EXPECT_EQ(s_previewActors[0].m_wJob, 0xffff);
+    EXPECT_EQ(s_lastCharacterSlot, 2);
 }
 
 TEST_F(CharacterSelect, UpAndDownStepOverEmptySlotsAndStopAtTheEnds) {

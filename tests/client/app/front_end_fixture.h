@@ -114,7 +114,8 @@ protected:
         s_messageBox.m_iResult = id;
         s_messageBox.m_bModeHold = 0;
         frame();
-        s_messageBox.close();
+        // A box the mode opened in answer is a new one (its result starts at 0).
+        if (s_messageBox.m_iResult == id) s_messageBox.close();
     }
     std::string boxText() const { return s_messageBox.m_bActive ? s_messageBox.m_text : "<no box>"; }
 
