@@ -169,12 +169,7 @@ int previewActionCount(int slot) {
     return set ? set->m_iActionCount : 0;
 }
 
-void drawPreview(int slot, int x, int y) {
-    // not built yet: the preview's drawing (cACTOR::drawPreview).
-    (void)slot;
-    (void)x;
-    (void)y;
-}
+void drawPreview(int slot, int x, int y) { s_previewActors[slot].drawPreview(x, y, 1); }
 
 void freePreviews() {
     for (int i = 0; i < kCharacterSlots; ++i) freePreview(i);
