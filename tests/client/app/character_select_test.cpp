@@ -240,4 +240,23 @@ TEST_F(CharacterSelect, SixCharactersLeaveNoRoomToCreate) {
     EXPECT_EQ(s_gameModeState.nextMode, kModeCharacterSelect);
 }
 
+TEST_F(CharacterSelect, AnswersForNoChosenSlotTouchNoSlot) {
+    world.characters.clear();
+    testkit::serveDemoWorld(server, world);
+    enterSelect();
+    EXPECT_EQ(s_lastCharacterSlot, kNoSlot);
+    auto listBytes = [] {
+        std::vector<uint8_t> all;
+        for (const CharacterEntry& e : s_characterList) all.insert(all.end(), e.bytes, e.bytes + sizeof e.bytes);
+        return all;
+    };
+    const std::vector<uint8_t> before = listBytes();
+    server.send(server.lastConnection(), testkit::makeCharacterDeleted(world.loginSeed, 0));
+    server.send(server.lastConnection(), testkit::makeCharacterChosen(world.loginSeed, 0));
+    settle(server, 20);
+    EXPECT_EQ(listBytes(), before);
+    EXPECT_EQ(s_gameModeState.nextMode, kModeCharacterSelect);
+    EXPECT_EQ(s_gameServerHost[0], '\0');
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "client/data/language_table.h"
 #include "client/data/text_table.h"
 #include "engine/core/error_box.h"
 #include "platform/fs.h"
@@ -43,7 +44,7 @@ protected:
     testkit::TempDir dir;
 };
 
-TEST_F(MapList, NamesComeFromTheListElseMessage1165) {
+TEST_F(MapList, NamesComeFromTheLanguageTableOrTheListElseMessage1165) {
     std::string full(128, 'x');
     full[127] = '\x8a';  // a lead byte whose trail byte would lie beyond the field
     testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}, {2, "Grassland", 0x100}, {7, full}});
@@ -53,6 +54,15 @@ TEST_F(MapList, NamesComeFromTheListElseMessage1165) {
     EXPECT_EQ(std::string(getMapName(7)), std::string(127, 'x'));
     EXPECT_EQ(s_mapLocationInfo[20 * 5], 5);
     for (int map : {0, 3, 2047, 2048, -1}) EXPECT_STREQ(getMapName(map), "somewhere") << map;
+
+    // A localized name wins, but only for a map the list knows.
+    s_languageTable.m_main = {0};
+    std::snprintf(s_languageTable.m_mapNames[1], kLanguageMapNameSize, "Old Harbour");
+    std::snprintf(s_languageTable.m_mapNames[3], kLanguageMapNameSize, "Nowhere");
+    EXPECT_STREQ(getMapName(1), "Old Harbour");
+    EXPECT_STREQ(getMapName(2), "Grassland");
+    EXPECT_STREQ(getMapName(3), "somewhere");
+    resetLanguageTable();
 }
 
 TEST_F(MapList, AMissingOrShortFileIsReportedAndKeepsTheLoadedList) {
