@@ -4,6 +4,7 @@
 
 #include "client/app/game_mode.h"
 #include "client/app/message_box.h"
+#include "client/app/scene_utils.h"
 #include "client/app/startup.h"
 #include "client/data/text_table.h"
 #include "client/net/agent.h"
@@ -52,11 +53,12 @@ int pace() { return s_canvas.m_iType == kPresenterLayer ? s_canvas.m_layer.begin
 int lockCanvas() { return s_canvas.Lock(); }
 void presentCanvas() { s_canvas.Present(); }
 void stepFade() { s_canvas.fadeStep(); }
-// The tooltip and the message box are drawn over every mode; the chat input frame and the
-// banner join them with the in-game scene.
+// The tooltip, the message box and the second banner are drawn over every mode; the chat
+// input frame joins them with the in-game scene.
 void drawOverlays() {
     s_frameBox.Draw();
     s_messageBox.draw();
+    drawBanner(s_secondBanner);
 }
 
 constexpr FrameSteps kRealSteps = {
