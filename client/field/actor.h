@@ -12,6 +12,14 @@
 #include "engine/sprite/animation.h"
 
 struct CharacterEntry;
+struct CharacterActorRecord;
+struct CreatureActorRecord;
+struct ShortActorRecord;
+struct CompactCharacterRecord;
+struct CompactCreatureRecord;
+struct CompactShortRecord;
+struct PlaceholderEntry;
+class CHero;
 
 constexpr int kActorCount = 2048;
 static_assert(kActorCount == kActorRequestIdLimit);
@@ -199,6 +207,23 @@ public:
     // ---- Look ----
     int fillFromPreviewRecord(const CharacterEntry& entry);
     int validateAppearance();
+
+    // ---- Filled from server records ----
+    void fillFromCharacterRecord(const CharacterActorRecord& record);
+    void fillFromCreatureRecord(const CreatureActorRecord& record);
+    void fillFromShortRecord(const ShortActorRecord& record);
+    void fillFromCharacterUpdate(const CompactCharacterRecord& record, int smooth);
+    void fillFromCreatureUpdate(const CompactCreatureRecord& record, int smooth);
+    void fillFromShortUpdate(const CompactShortRecord& record, int smooth);
+    void fillFromPlaceholder(const PlaceholderEntry& record);
+    void fillFromHero(const CHero& hero);
+    void setMiniPets(uint16_t left, uint16_t right);
+    // msg: the whole frame of the look-change message.
+    void applyLookChange(const uint8_t* msg);
+    void applyPendingLook();
+    // msg: the whole frame of the hero speed message.
+    void applyHeroSpeed(const uint8_t* msg);
+    void startTransformAnimation(int action);
 
     // ---- Drawing ----
     void draw();
