@@ -1,5 +1,6 @@
 // dv_test_server: the login and game servers of the demo world on loopback, for manual
-// runs of the client and the run script.
+// runs of the client and the run script. A character deleted on the login server stays
+// deleted until the program ends.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,8 @@ void usage() {
     std::printf(
         "Usage: dv_test_server [options]\n"
         "Serves the demo world on 127.0.0.1: a server list, login with the demo account, a\n"
-        "character list, character choice (login server) and the join (game server).\n"
+        "list of four characters, character choice and deletion (login server) and the join\n"
+        "(game server).\n"
         "\n"
         "  --login-port N   port of the login server (default %u; 0 picks a free port)\n"
         "  --game-port N    port of the game server (default %u; 0 picks a free port)\n"

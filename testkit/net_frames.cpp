@@ -63,6 +63,9 @@ std::vector<uint8_t> makeCharacterEntry(const DemoCharacter& c) {
     writeU16LE(e.data(), c.slot);
     putText(e, 2, 18, c.name);
     writeU16LE(e.data() + 20, c.shownValue);
+    writeU16LE(e.data() + 22, c.level);
+    for (int i = 0; i < 3; ++i) writeU16LE(e.data() + 24 + 2 * i, c.looks[i]);
+    writeU16LE(e.data() + 30, c.lastMap);
     putText(e, 32, 16, c.serverAddress);
     return e;
 }
@@ -87,6 +90,13 @@ Frame makeCharacterChosen(uint16_t loginSeed, uint16_t result) {
     Frame f = makeFrame(0x1109, 12);
     writeU16LE(f.data() + 8, loginSeed);
     writeU16LE(f.data() + 10, result);
+    return f;
+}
+
+Frame makeCharacterDeleted(uint16_t loginSeed, uint16_t result) {
+    Frame f = makeFrame(0x1105, 10);
+    writeU16LE(f.data() + 6, result);
+    writeU16LE(f.data() + 8, loginSeed);
     return f;
 }
 

@@ -23,14 +23,19 @@ struct DemoServerRow {
 struct DemoCharacter {
     uint16_t slot = 0;
     std::string name;
-    uint16_t shownValue = 1;
+    uint16_t shownValue = 1;  // the job
     std::string serverAddress = "127.0.0.1";
+    uint16_t level = 1;
+    // Item templates shown on the character: weapon, off-hand, third slot (0xffff none).
+    uint16_t looks[3] = {0xffff, 0xffff, 0xffff};
+    uint16_t lastMap = 1;
 };
 
 Frame makeLoginResult(uint32_t result, uint32_t loginKey, uint16_t loginSeed, const std::string& notice = "");
 Frame makeServerList(uint16_t loginSeed, const std::vector<DemoServerRow>& rows);
 Frame makeCharacterList(uint16_t loginSeed, const std::vector<DemoCharacter>& characters);
 Frame makeCharacterChosen(uint16_t loginSeed, uint16_t result);
+Frame makeCharacterDeleted(uint16_t loginSeed, uint16_t result);
 // The 48-byte character entry as the list carries it.
 std::vector<uint8_t> makeCharacterEntry(const DemoCharacter& c);
 

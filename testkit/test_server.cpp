@@ -264,12 +264,30 @@ LoginFields readLoginFields(const Frame& plain) {
     return l;
 }
 
+namespace {
+
+// The login seed, check value and name of a 0x1005 or 0x1006 body; false when the check
+// value does not unscramble to the program's own.
+bool readCharacterRequest(const ReceivedFrame& r, std::string& name) {
+    if (r.plain.size() < 30) return false;
+    Frame f = r.plain;
+    descrambleBytes(readU16LE(f.data() + 6), f.data() + 8, 4);
+    size_t n = 0;
+    while (n < 18 && f[12 + n]) ++n;
+    name.assign(reinterpret_cast<const char*>(f.data() + 12), n);
+    return std::memcmp(f.data() + 8, kLoginCheckValue, 4) == 0;
+}
+
+}  // namespace
+
 void serveDemoWorld(TestServer& server, const DemoWorld& world) {
+    // The character list changes with deletions; every handler sees the same one.
+    auto characters = std::make_shared<std::vector<DemoCharacter>>(world.characters);
     server.on(0x1007, [world](TestServer& s, const ReceivedFrame& r) {
         s.setLoginSeed(r.connection, world.loginSeed);
         s.send(r.connection, makeServerList(world.loginSeed, world.servers));
     });
-    server.on(0x1001, [world](TestServer& s, const ReceivedFrame& r) {
+    server.on(0x1001, [world, characters](TestServer& s, const ReceivedFrame& r) {
         const LoginFields l = readLoginFields(r.plain);
         const std::string& password = l.longPassword.empty() ? l.password : l.longPassword;
         if (l.account != world.account || password != world.password || l.passwordSeed != kPasswordSeed) {
@@ -277,20 +295,34 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
             return;
         }
         s.send(r.connection, makeLoginResult(0, world.loginKey, world.loginSeed));
-        s.send(r.connection, makeCharacterList(world.loginSeed, world.characters));
+        s.send(r.connection, makeCharacterList(world.loginSeed, *characters));
     });
-    server.on(0x1006, [world](TestServer& s, const ReceivedFrame& r) {
-        // Body: login seed, scrambled check value, name.
-        Frame f = r.plain;
-        descrambleBytes(readU16LE(f.data() + 6), f.data() + 8, 4);
-        const bool checkOk = std::memcmp(f.data() + 8, kLoginCheckValue, 4) == 0;
-        s.send(r.connection, makeCharacterChosen(world.loginSeed, checkOk ? 0 : 1));
+    server.on(0x1005, [world, characters](TestServer& s, const ReceivedFrame& r) {
+        std::string name;
+        const bool checkOk = readCharacterRequest(r, name);
+        for (auto it = characters->begin(); checkOk && it != characters->end(); ++it)
+            if (it->name == name) {
+                characters->erase(it);
+                s.send(r.connection, makeCharacterDeleted(world.loginSeed, 0));
+                return;
+            }
+        s.send(r.connection, makeCharacterDeleted(world.loginSeed, 1));
+    });
+    server.on(0x1006, [world, characters](TestServer& s, const ReceivedFrame& r) {
+        std::string name;
+        bool known = readCharacterRequest(r, name) && !name.empty();
+        if (known) {
+            known = false;
+            for (const DemoCharacter& c : *characters) known = known || c.name == name;
+        }
+        s.send(r.connection, makeCharacterChosen(world.loginSeed, known ? 0 : 1));
     });
     server.on(0x1021, [world](TestServer& s, const ReceivedFrame& r) {
         const bool keyOk = readU32LE(r.plain.data() + 28) == world.loginKey;
         Welcome w = world.welcome;
         if (w.keyRow.size() != 93) w.keyRow = makeKeyRow(world.loginKey);
         s.sendWelcome(r.connection, w);
+        if (w.result != 0) return;
         Join j = world.join;
         if (!keyOk) j.result = 1;
         s.send(r.connection, makeJoinResult(j));

@@ -109,19 +109,28 @@ private:
 };
 
 // The demo account and world the program and the end-to-end tests serve: a server list,
-// login with the account below, a character list, character choice and the join.
+// login with the account below, a character list of four armed characters, character
+// choice and deletion, and the join.
 struct DemoWorld {
     std::string account = "demo";
     std::string password = "demo";
     std::vector<DemoServerRow> servers = {{"Dusk Vale", 1, 0, 0}, {"Ember Gate", 1, 1, 0}};
-    std::vector<DemoCharacter> characters = {{0, "Wanderer", 12, "127.0.0.1"}, {2, "Lantern", 7, "127.0.0.1"}};
+    // Looks are item templates: 100-103 weapons, 110 an off-hand.
+    std::vector<DemoCharacter> characters = {
+        {0, "Wanderer", 0, "127.0.0.1", 12, {100, 110, 0xffff}, 1},
+        {2, "Lantern", 2, "127.0.0.1", 7, {101, 0xffff, 0xffff}, 2},
+        {3, "Bramble", 4, "127.0.0.1", 21, {102, 110, 0xffff}, 1},
+        {4, "Quill", 6, "127.0.0.1", 3, {103, 0xffff, 0xffff}, 3},
+    };
     uint16_t loginSeed = 0x3A51;
     uint32_t loginKey = 0x5EED1234;
-    Welcome welcome;
+    Welcome welcome;  // its result answers the join request (0 accepted)
     Join join;
 };
-// Login server side: 0x1007, 0x1001, 0x1006. Game server side: 0x1021. A wrong account
-// or password gets login result 2.
+// Login server side: 0x1007, 0x1001, 0x1005 (the character is gone from the lists sent
+// after it), 0x1006 (result 0 for a listed name, 1 otherwise). Game server side: 0x1021,
+// answered with the welcome and, when the welcome accepts, the join result. A wrong
+// account or password gets login result 2.
 void serveDemoWorld(TestServer& server, const DemoWorld& world);
 
 // The login fields of a received 0x1001, unscrambled.

@@ -12,6 +12,7 @@
 #include "client/data/registry_files.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/field/map_list.h"
 #include "engine/core/crash_report.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
@@ -128,10 +129,10 @@ int registryStep() { return s_effectSpriteTable.loadSprites(nullptr, &s_mcuStati
 
 // Steps whose subsystems are not part of this build stay empty and are skipped.
 constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
-    {"map list", nullptr, nullptr},
+    {"map list", loadMapList, nullptr},
     {"first-run conversion", convertStep, nullptr},
     {"object counts", nullptr, "LoadCheckObjectInfo failed"},
-    {"map list again", nullptr, nullptr},
+    {"map list again", loadMapList, nullptr},
     {"interface sprites", interfaceStep, nullptr},
     {"message box", nullptr, nullptr},
     {"scenario project", nullptr, nullptr},

@@ -1,9 +1,11 @@
 // The mode table: the pass-through modes and the exit mode, and the modes whose screens
 // are not built yet, which only clear the screen and stay where they are.
+#include "client/app/character_select.h"
 #include "client/app/game_mode.h"
 #include "client/app/loading_mode.h"
 #include "client/app/startup.h"
 #include "client/app/title_mode.h"
+#include "client/app/world_entry.h"
 #include "engine/core/error_box.h"
 #include "engine/render/primitives.h"
 
@@ -47,7 +49,9 @@ void resetModeTable() {
     s_gameModes[1] = {passThroughUpdate<2>, clearDraw};
     s_gameModes[2] = {passThroughUpdate<3>, clearDraw};
     s_gameModes[kModeTitle] = {updateTitleMode, drawTitleMode};
+    s_gameModes[kModeWorldEntry] = {updateWorldEntry, drawWorldEntry};
     s_gameModes[5] = {passThroughUpdate<3>, clearDraw};
+    s_gameModes[kModeCharacterSelect] = {updateCharacterSelect, drawCharacterSelect};
     s_gameModes[9] = {passThroughUpdate<3>, clearDraw};
     s_gameModes[10] = {passThroughUpdate<3>, clearDraw};
     s_gameModes[kModeExit] = {exitUpdate, clearDraw};

@@ -24,7 +24,7 @@ constexpr int kItemDescriptionSize = 2048;
 
 // Offsets inside the template image.
 enum ItemTemplateOffset : int {
-    kTplId = 0, kTplName = 4, kTplClass = 76, kTplBaseValue = 104, kTplValueRule = 108,
+    kTplId = 0, kTplName = 4, kTplClass = 76, kTplMotionOffset = 94, kTplBaseValue = 104, kTplValueRule = 108,
     kTplRangeMin = 116, kTplRangeMax = 118, kTplQualityBase = 120, kTplRequiredLevel = 128,
     kTplLookCode = 150, kTplQuestRef = 152, kTplMaxStack = 154, kTplBasePrice = 156, kTplValueRange = 158,
     kTplOptions = 166, kTplFixedOptions = 206, kTplEquipValuePercent = 314, kTplFlags = 316, kTplEndDate = 320,
@@ -54,6 +54,8 @@ struct ItemTemplate {
     uint16_t optionSlotB(int i) const { return u16(kTplOptions + kItemOptionEntrySize * i + 4); }
     uint16_t fixedOptionCode(int i) const { return u16(kTplFixedOptions + kItemFixedOptionSize * i); }
     uint16_t maxStack() const { return u16(kTplMaxStack); }
+    // Added to the body number of a character holding the item as its weapon.
+    int16_t motionOffset() const { return static_cast<int16_t>(u16(kTplMotionOffset)); }
     uint32_t flags() const { return u32(kTplFlags); }
     uint32_t flags2() const { return u32(kTplFlags2); }
     uint32_t noExtendedData() const { return u32(kTplNoExtendedData); }

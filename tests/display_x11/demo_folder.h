@@ -12,6 +12,7 @@
 #include "platform/keystore.h"
 #include "platform/system_info.h"
 #include "testkit/launcher_app_fixture.h"
+#include "testkit/map_list_writer.h"
 
 namespace x11test {
 
@@ -20,7 +21,12 @@ inline bool buildDemoFolder(const std::string& folder) {
     const std::string exe = plat::nativePath(plat::executablePath());
     const std::string builder = exe.substr(0, exe.find_last_of('/')) + "/../dv_build_data";
     if (access(builder.c_str(), X_OK) != 0) return false;
-    return std::system((builder + " " + folder + " > /dev/null").c_str()) == 0;
+    if (std::system((builder + " " + folder + " > /dev/null").c_str()) != 0) return false;
+    // The loader thread needs the map list; a data set made before the builder wrote it
+    // gets the demo maps' list here.
+    if (!plat::fileExists(folder + "/data/mapList.dat"))
+        testkit::writeMapListFiles(folder, {{1, "Oldharbor"}, {2, "Grassland"}, {3, "Deep Halls"}});
+    return true;
 }
 
 // In the client's process, before its start-up: the key store lives in the folder and
@@ -33,15 +39,17 @@ inline void registerInstallFolder(const std::string& folder) {
 // In the client's child process: on the display, in the folder, started as the launcher
 // starts it. Ends the process with 100 when the folder cannot be entered and 101 when the
 // start-up fails.
-inline void startClientOn(const std::string& display, const std::string& folder) {
+// extraArgs: more of the launcher's command line ("portal_duskvaleID demo demo").
+inline void startClientOn(const std::string& display, const std::string& folder, const std::string& extraArgs = "") {
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     if (chdir(folder.c_str()) != 0) _exit(100);
     registerInstallFolder(folder);
     char arg0[] = "DuskVale";
     char arg1[] = "--from-launcher";
-    char* argv[] = {arg0, arg1, nullptr};
-    if (!clientStartup(2, argv)) _exit(101);
+    std::string extra = extraArgs;
+    char* argv[] = {arg0, arg1, extra.empty() ? nullptr : extra.data(), nullptr};
+    if (!clientStartup(extra.empty() ? 2 : 3, argv)) _exit(101);
 }
 
 }  // namespace x11test

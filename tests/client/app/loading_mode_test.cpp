@@ -20,6 +20,7 @@
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "testkit/data_writers.h"
+#include "testkit/map_list_writer.h"
 #include "testkit/sprite_tree.h"
 #include "testkit/temp_dir.h"
 
@@ -38,6 +39,7 @@ protected:
         resetLoadingMode();
         resetSpriteRegistry();
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+        testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}});
     }
     void TearDown() override {
         resetLoadingMode();

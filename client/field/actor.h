@@ -1,0 +1,400 @@
+#pragma once
+// The actor record: one per unit the player can see in the field, in one table indexed by
+// the server's unit id. Units refer to each other by 16-bit index, never by pointer, so a
+// slot can be refilled without leaving dangling references; every stored index is checked
+// against the table size and the slot's liveness before it is followed.
+#include <cstdint>
+
+#include "client/data/skill_table.h"
+#include "client/field/camera_spring.h"
+#include "engine/core/fixed_math.h"
+#include "engine/sprite/animation.h"
+
+struct CharacterEntry;
+
+constexpr int kActorCount = 2048;
+constexpr int kPreviewActorCount = 6;
+constexpr uint16_t kNoActor = 0xffff;
+constexpr int kActorNameSize = 18;  // 17 bytes of text and a terminator
+constexpr int kSpeechSize = 128;
+constexpr int kHitTargets = 12;
+constexpr int kOrbiterCount = 10;
+constexpr int kAfterimageCount = 12;
+constexpr int kActorEffectCount = 20;
+constexpr int kStatusWords = 5;
+constexpr int kWalkSteps = 64;
+constexpr int kTrailGroups = 12;
+constexpr int kDelayedHitCount = 20;
+constexpr int kMiniPetNone = 24;
+constexpr int kWaitTicks = 64;
+
+// Waiting and placeholder states of m_wState.
+enum : uint16_t {
+    kActorActive = 0,
+    kActorWaitNewInfo = 1,
+    kActorWaitRecord = 2,
+    kActorWaitInfo = 3,
+    kActorPlaceholder4 = 4,
+    kActorPlaceholder = 5,
+    kActorParked = 6,
+};
+
+// Actions with a fixed meaning.
+enum : int {
+    kActionWalk = 0,
+    kActionRun = 1,
+    kActionStand = 2,
+    kActionGuard = 3,
+    kActionChangeOut = 4,
+    kActionChangeIn = 5,
+    kActionDeath = 6,
+    kActionFrozen = 7,
+    kActionFirstAttack = 8,
+    kActionHoverStand = 10,
+    kActionCreatureHit = 16,
+    kActionRest = 18,
+    kActionFirstDefault = 100,
+    kActionSecondDefault = 101,
+};
+
+// Pending-hit kinds of m_wPendingHit (below 256 it is a skill-effect slot).
+enum : uint16_t { kContinuousHits = 0xfffc, kNoPendingHit = 0xffff };
+
+// Hit flags of a target entry.
+enum : uint32_t {
+    kHitLanded = 0x1,
+    kHitCritical = 0x2,
+    kHitHeavy = 0x100,
+    kHitTriple = 0x400000,
+    kHitMarkedMultiHit = 0x80000,
+    kHitNoResult = 0xFFFFFFFF,
+};
+
+// One target's result. The extra word travels with message 0x129d.
+struct HitEntry {
+    int64_t damage;
+    int64_t second;
+    uint32_t flags;
+    uint32_t extra;
+};
+static_assert(sizeof(HitEntry) == 24);
+
+struct HitInfo {
+    SkillRef skill;
+    uint16_t target;
+    HitEntry entries[kHitTargets];
+};
+
+// Sets the target to none and every entry to zero with the flag word "no result".
+void clearHitInfo(HitInfo& info);
+
+struct Orbiter {
+    uint16_t kind;  // 0xffff = free
+    uint32_t key;
+    IntPoint position;
+    uint16_t angleOffset;  // 0..359
+};
+
+struct AfterimageEntry {
+    IntPoint point;
+    uint8_t action;
+    uint8_t direction;
+    uint8_t frame;
+    uint8_t life;  // 32 at start
+};
+
+// A small animation played on the actor's behalf (trails, skill images); all -1 when empty.
+struct ActorAnimState {
+    uint16_t subFrame;    // 1/64
+    uint16_t frameCount;
+    uint16_t delay;       // sub-frame step per tick
+    uint16_t action;
+    uint16_t frame;
+    uint16_t flags;       // bit 0 hit frame, bit 1 cue frame, bits 2 and up the motion number
+    int32_t value;
+};
+static_assert(sizeof(ActorAnimState) == 16);
+
+struct JumpArc {
+    int32_t active;
+    uint16_t step;  // degrees per tick
+    uint16_t peak;  // px
+    int32_t lift;   // px
+    uint16_t angle; // 0..179
+};
+
+struct ContinuousDamage {
+    uint16_t remaining;
+    int32_t amount;
+    uint16_t duration;
+    float clock;
+    uint16_t action;
+    int32_t shown;
+};
+
+// Hits that arrive later; a slot is free while its count is 0.
+struct DelayedHit {
+    uint16_t count;
+    uint16_t done;
+    uint16_t interval;
+    uint16_t skill;
+    uint16_t attacker;
+    uint32_t lastFrame;
+    HitEntry entries[kHitTargets];
+};
+
+class cACTOR {
+public:
+    cACTOR();
+
+    // ---- Record and table (construction, reset, requests) ----
+    void clearRecord();
+    void resetActor();
+    void releaseSlot();
+    void clearOrbiters();
+    // Each enters its waiting state (1, 2, 3) and returns the old state; 0 when the request
+    // list refused the id; the current state when the actor already waits.
+    int requestNewInfo();
+    int requestRecord();
+    int requestInfo();
+    int isSummonedKind() const;
+    void setPendingDirection(int direction);
+    void setRepeat(int count);
+    void jumpToLastFrame();
+    // 0 when the vanish countdown reached 0 this tick (the actor goes), else 1.
+    int checkVanishTimer();
+    int isDead() const { return m_wDeadTimer != 0; }
+
+    // ---- Animation set and actions ----
+    cANM_BASE* getAnimationSet();
+    int computeMotion();
+    void setAction(int action);
+    void startAction(int x, int y, int action, int angle);
+    void setDirection(int index, int force);
+    int directionTo(int x, int y, int store);
+    int directionFromAngle(int angle, int store);
+    int directionBetween(int x0, int y0, int x1, int y1, int store);
+    int getDirections(int action);
+    void getBodyCentre(IntPoint* out);
+    void advanceFrame();
+    void advanceAnimation();
+    void playHitReaction(int attacker, int holdTicks);
+    void playGuard();
+    void warpTo(int x, int y, int frozen);
+    void die(int flag, int style);
+    int isPointOnBody(int px, int py);
+    int isHitFrame(int action, int frame);
+    int isCueFrame(int action, int frame);
+    void setFrameSpeedFor(int ticks, int speed);
+    void turnRandomly();
+    // light 1 leaves out status bit 0x800000.
+    int isDisabled(int light);
+
+    // ---- Movement ----
+    void stopAction(int clearCast);
+    void setPosition(int x, int y);
+
+    // ---- Look ----
+    int fillFromPreviewRecord(const CharacterEntry& entry);
+    int validateAppearance();
+
+    // ---- Drawing ----
+    void draw();
+    void drawPreview(int x, int y, int inColour);
+    void drawBody(int x, int y);
+    void drawBodyFrame(int x, int y, int frame, int direction, int blend, int action, int keepPalette);
+    void drawBodyHalfTone(int x, int y, int frame, int direction);
+    cANM* getWeaponSprite();
+    int hasOffHand();
+    int drawEffectOnBody(cANM_BASE* effect);
+    uint16_t setAfterimage(uint16_t mode, uint16_t count, uint16_t spacing, uint16_t step, uint16_t kind);
+    void drawShadow(int x, int y);
+    void applyBodyPalette();
+    void applyWeaponPalette();
+
+    // ---- The record, in declared order ----
+    uint16_t m_wId;
+    char m_szName[kActorNameSize];
+    uint16_t m_wSide;
+    uint16_t m_wKind;
+    uint16_t m_wJob;
+    uint16_t m_wLevel;
+    uint16_t m_wLookItem0;
+    uint16_t m_wLookEffect;
+    uint16_t m_wLookItem1;
+    uint16_t m_wLookSpare;
+    uint16_t m_wLookItem2;
+    uint16_t m_wLookGrade;
+    char m_szSpeech[kSpeechSize];
+    uint16_t m_wSpeechTimer;
+    uint16_t m_wSpeechFlags;
+    int32_t m_bTransformed;
+    uint16_t m_wRecordValid;
+    uint16_t m_wPinned;
+    uint16_t m_wWidthPct;
+    uint16_t m_wHeightPct;
+    uint16_t m_wPrevState;
+    uint16_t m_wState;
+    uint16_t m_wStateTimer;
+    int32_t m_iShield;
+    int32_t m_iHP;
+    int32_t m_iMaxHP;
+    uint8_t m_bRunMode;
+    uint8_t m_bHeld;
+    uint16_t m_wMotion;
+    uint16_t m_wMotionVariant;
+    uint16_t m_wCostume;
+    uint8_t m_bCostumeArg;
+    uint16_t m_wJobEntry;
+    uint16_t m_wDisplayMark;
+    uint16_t m_wDeadTimer;
+    uint16_t m_wBlink;
+    uint16_t m_wMapNpcSlot;
+    uint16_t m_wAuraKind;
+    uint16_t m_wMiniPetLeft;
+    uint16_t m_wMiniPetRight;
+    uint16_t m_wSummonLike;
+    uint16_t m_wRidden;
+    uint16_t m_wDeathStyle;
+    uint16_t m_wBodyVariant;
+    uint16_t m_wRidePose;
+    char m_szOwnerName[kActorNameSize];
+    IntPoint m_miniPetPos[2];
+    uint16_t m_pendingLook[7];  // the six look words, then the new job
+    uint16_t m_wCastFlags;
+    uint16_t m_wMount;
+    uint16_t m_wDuelBuff;
+    uint16_t m_wGuildBuff;
+    uint16_t m_wFieldObject;
+    uint16_t m_wAuraEffect;
+    uint16_t m_wAuraTimer;
+    uint16_t m_wBurstFrame;
+    uint32_t m_dwFlags;
+    Orbiter m_orbiters[kOrbiterCount];
+    int32_t m_iOrbiterCount;
+    int32_t m_bActionHeld;
+    uint16_t m_wHoldTicks;
+    uint16_t m_wSkillTargetCount;
+    uint16_t m_wImageAngleStep;
+    AfterimageEntry m_afterimages[kAfterimageCount];
+    uint16_t m_wAfterimageInterval;
+    uint16_t m_wAfterimageCounter;
+    uint8_t m_bAfterimageMode;
+    uint8_t m_bAfterimageCount;
+    uint8_t m_bAfterimageLife;
+    uint8_t m_bAfterimageFade;
+    uint16_t m_wEffectIds[kActorEffectCount];
+    uint16_t m_wExtraEffectId;
+    uint32_t m_dwStatus[kStatusWords];
+    uint16_t m_wMirrorImages;
+    uint16_t m_wCombatTimer;
+    uint16_t m_wTrailImageCount;
+    uint16_t m_wOverlayAnim;
+    uint16_t m_wOverlaySubFrame;
+    uint8_t m_bOverlayAction;  // 0 start, 1 loop, 2 end
+    uint8_t m_bOverlayFrame;
+    uint8_t m_bCueFrame;
+    uint8_t m_bHitFrame;
+    int32_t m_iFrameSpeed;
+    int32_t m_iDirections;
+    int32_t m_iFrames;
+    uint16_t m_wRepeat;
+    int32_t m_iAction;
+    int32_t m_iDirection;
+    int32_t m_iAngle;
+    int32_t m_iFrame;
+    int32_t m_iSubFrame;
+    int32_t m_miniPetAnim[2][5];  // per side: frame speed, action, frame, frames, sub-frame
+    uint16_t m_wPendingDir;
+    int32_t m_iLinkWord;  // two cast overlay actions, low half first; -1 when free
+    int32_t m_iMoveAngleFlat;
+    uint16_t m_wForcedDir;
+    uint8_t m_bActionDone;
+    uint16_t m_wSpeedPct;
+    // The trail block.
+    uint16_t m_wTrailId;
+    ActorAnimState m_trailAnim;
+    uint16_t m_wTrailGroupId[kTrailGroups];
+    ActorAnimState m_trailGroupAnims[kTrailGroups];
+    int32_t m_iX, m_iY;
+    int32_t m_iCellX, m_iCellY;
+    int32_t m_iDestX, m_iDestY;
+    int32_t m_iDestCellX, m_iDestCellY;
+    int32_t m_iImageCentreX, m_iImageCentreY;
+    IntPoint m_steps[kWalkSteps];
+    int32_t m_iStepIndex;
+    int32_t m_iWalkSpeed;
+    uint16_t m_wSpeedPct2;
+    int32_t m_bMoving;
+    int32_t m_bStopAtDest;
+    int32_t m_bDetour;
+    HitInfo m_hitInfo;
+    SkillRef m_castSkill;
+    uint16_t m_castTarget[2];  // target actor of the cast, a second word
+    uint16_t m_wPendingHit;
+    uint8_t m_bCastShown;
+    uint16_t m_wHoldOnCue;
+    uint16_t m_wTarget;
+    uint8_t m_bMpReturned;
+    uint8_t m_bHitsDone;
+    uint8_t m_bHitCursor;
+    uint16_t m_wOffHandAway;
+    uint16_t m_wSpinAngle;
+    uint16_t m_wSpinKind;
+    uint16_t m_wSpinKind2;
+    uint16_t m_wSpinDelay;
+    uint16_t m_wStunTicks;
+    uint16_t m_wAttachSprite;
+    uint16_t m_wAttachDir;  // 0xffff = the actor's facing
+    uint16_t m_wAttachFrame;
+    uint16_t m_wFloatOffset;
+    uint16_t m_wMoveKind;
+    uint16_t m_wSkillMoveState;
+    // The skill move's further words.
+    uint16_t m_wLeapState;
+    uint16_t m_wSkillMoveSkill;
+    uint16_t m_wSkillMoveDistance;
+    uint16_t m_wSkillMoveHeight;
+    uint16_t m_wSkillMoveTicks;
+    int32_t m_iSkillMoveLift;
+    uint16_t m_wSkillMoveScale;
+    JumpArc m_jump;
+    uint16_t m_wSkillSlot;
+    uint16_t m_wCarried;
+    uint16_t m_wLeader;
+    uint16_t m_wPassenger;
+    uint16_t m_wVanishTimer;
+    uint16_t m_wDisplayGrade;
+    uint16_t m_wDisguised;
+    uint16_t m_wScriptedPose;
+    uint16_t m_wTransformSkill;
+    uint16_t m_transformAnim[5];  // timer, direction, sub-frame, frame, flags
+    ContinuousDamage m_continuousDamage;
+    cCameraSpring m_followCamera;
+    DelayedHit m_delayedHits[kDelayedHitCount];
+    HitInfo m_receivedHit;
+    uint16_t m_wTitleIcon;
+
+    // ---- Read by the actor drawing; not in the record's table ----
+    uint16_t m_wKnockedDown;     // nonzero: drawn lying at the knock-down point
+    IntPoint m_knockDownPoint;
+    uint16_t m_wOffHandHidden;   // set while a skill effect hides the off-hand (m_wOffHandAway
+                                 // is the other hiding word, set by the server)
+};
+
+extern cACTOR s_actors[kActorCount];
+extern cACTOR s_previewActors[kPreviewActorCount];
+extern cACTOR* s_pPlayerActor;
+extern cACTOR* s_pCarrierActor;
+// Set once an action without directions has been reported to the server (once per run).
+extern int s_emptyActionReported;
+
+// 1 when the name equals "EMPTY" or "dummy!!" without regard to case, or holds the
+// double-byte space 0xA1 0xA1.
+int isInvalidCharacterName(const cACTOR& actor);
+// The actor of a stored id when the id is below the table size and its slot is live (used,
+// not a placeholder); null otherwise.
+cACTOR* getLiveActor(int id);
+
+// Tests: every slot reset, no player or carrier actor.
+void resetActorTable();

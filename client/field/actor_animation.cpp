@@ -1,0 +1,591 @@
+// The actor's animation set, its actions, facing and frame advance, the one-shot reactions
+// and the hit test against its body.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "client/data/item_model.h"
+#include "client/data/job_table.h"
+#include "client/data/skill_table.h"
+#include "client/data/sprite_registry.h"
+#include "client/field/actor.h"
+#include "client/field/actor_requests.h"
+#include "client/field/actor_set.h"
+#include "client/field/field_map.h"
+#include "client/field/iso_geometry.h"
+#include "client/net/agent.h"
+#include "engine/core/random.h"
+#include "engine/core/text_log.h"
+#include "engine/sound/sound_fx.h"
+
+int s_emptyActionReported = 0;
+
+namespace {
+
+constexpr int kStatusTransformKey = 192;
+constexpr int kSkillCastFlags = 410;
+constexpr int kSkillHitInterval = 1230;
+
+// Angles of direction indexes 0..7 of an eight-direction action.
+constexpr int kDirectionAngles[8] = {90, 45, 0, 315, 270, 225, 180, 135};
+
+// Hit reaction of the character classes 0..25.
+int classHitAction(int job) {
+    static const int kByClass[9] = {13, 17, 3, 3, 12, 3, 23, 23, 14};
+    if (job >= 0 && job < 9) return kByClass[job];
+    if (job >= 9 && job <= 15) return 3;
+    return 0;
+}
+
+// The set number chosen by the transformation and costume-like status bits, else the motion.
+int chooseSetNumber(const cACTOR& a) {
+    const uint32_t s3 = a.m_dwStatus[3], s4 = a.m_dwStatus[4];
+    if (s3 & 0x20000000) return 204;
+    if (s3 & 0x400) return 162;
+    if (s3 & 0x800) return 160;
+    if (s3 & 0x1000) return 161;
+    if (s4 & 0x40000) return 211;
+    if (s4 & 0x80000) return 212;
+    if (s4 & 0x100000) return 214;
+    if (s4 & 0x200000) return 222;
+    return a.m_wMotion;
+}
+
+// A transformation skill that keeps its bearer from acting: a status entry keyed 192 with a
+// nonzero value.
+bool transformForbidsActing(uint16_t skill) {
+    const SkillRef ref{skill, 0};
+    const SkillRecord* r = ref.getRecord();
+    if (!r) return false;
+    for (int k = 0; k < kSkillStatusEntries; ++k) {
+        const uint8_t* e = r->statusEntry(k);
+        if (readI16LE(e) == kStatusTransformKey && readI16LE(e + 2) != 0) return true;
+    }
+    return false;
+}
+
+// Set while a broken stand action is being replaced, so that the stop it runs does not
+// start the same broken action again.
+bool s_replacingEmptyAction = false;
+
+}  // namespace
+
+// ---- Animation set ----
+
+cANM_BASE* cACTOR::getAnimationSet() {
+    m_bTransformed = m_bTransformed ? 1 : 0;
+    if (m_wCostume != 0 && !m_bTransformed) {
+        // not built yet: the costume body (CCostumeManager::getBodyAnimation (m_wCostume - 1,
+        // variant, m_bCostumeArg), variant = motion - job x 3 for class jobs whose motion lies
+        // in job x 3 .. job x 3 + 2); a result with an action table is returned here.
+    }
+    cANM_BASE* set = getMonsterSprite(chooseSetNumber(*this));
+    if (hasActions(set)) return set;
+    loadMonsterBody(m_wMotion, 0);
+    return getMonsterSprite(chooseSetNumber(*this));
+}
+
+int cACTOR::computeMotion() {
+    m_wMotionVariant = 0;
+    const int job = m_wJob;
+    int motion;
+    if (job <= 25)
+        motion = job * 3;
+    else if (job >= 51 && job <= 62)
+        motion = 86 + 3 * ((job - 51) / 3) + (job - 51) % 3;
+    else if (job == 63 || job == 64)
+        motion = job + 35;
+    else if (job >= 65 && job <= 67)
+        motion = 78 + (job - 65);
+    else if (job >= 68 && job <= 70)
+        motion = 81 + (job - 68);
+    else if (job >= 71 && job <= 73)
+        motion = 84 + (job - 71);
+    else if (job >= 74 && job <= 76)
+        motion = 100;
+    else {
+        motion = job;
+        if (job >= 261 && m_wJobEntry < kJob2TableSize)
+            m_wMotionVariant = static_cast<uint16_t>(g_job2Table.entries[m_wJobEntry].bodyVariation);
+    }
+    if (motion < 78) {
+        if (m_wLookItem2 != 0xffff && m_wLookItem2 < kItemTemplateCapacity)
+            motion += itemTemplateTable()[m_wLookItem2].motionOffset();
+        switch (motion) {
+            case 21: motion = 18; break;
+            case 22: motion = 19; break;
+            case 23: motion = 20; break;
+            case 31: case 33: case 34: motion = 30; break;
+            case 35: motion = 32; break;
+            default: break;
+        }
+    }
+    m_wMotion = static_cast<uint16_t>(motion);
+    return m_wMotion;
+}
+
+int cACTOR::isDisabled(int light) {
+    uint32_t mask = 0x80 | 0x8000 | 0x40000 | 0x1000000;
+    if (!light) mask |= 0x800000;
+    if (m_dwStatus[0] & mask) return 1;
+    return m_wTransformSkill != 0xffff && transformForbidsActing(m_wTransformSkill);
+}
+
+// ---- Actions ----
+
+void cACTOR::setAction(int action) {
+    cANM_BASE* set = getAnimationSet();
+    if (!hasActions(set) || action < 0 || action >= set->m_iActionCount) return;
+
+    const bool resting = (m_dwStatus[3] & 0x2000) != 0;
+    const bool hover = m_wMotion == 258 && (m_dwStatus[0] & 0x40);
+    int a = resting ? kActionRest : action;
+    if (hover && a >= 0 && a <= 2) a = kActionHoverStand;
+    if (m_bTransformed && a != 0 && a != 1) a = kActionStand;
+
+    bool keepDirection = false;
+    if (m_wRidePose != 0xffff) {
+        const int p = m_wRidePose;
+        if (a == 0 || a == 1) {
+            a = 3 * p + 12;
+            keepDirection = true;
+        } else if (a == 2) {
+            a = 3 * p + 13;
+        } else if (a >= kActionFirstAttack) {
+            a = 3 * p + 14;
+        } else {
+            return;  // guard, change and death poses have no riding form
+        }
+    }
+    if (isDisabled(0)) return;
+
+    m_iFrameSpeed = getActionDelay(set, a);
+    if (m_dwStatus[4] & 0x2000) m_iFrameSpeed *= 2;
+    m_castSkill = {0xffff, 0};
+
+    if (hover && a == kActionHoverStand) keepDirection = true;
+    if ((a == 0 || a == 1) && (m_iAction == 0 || m_iAction == 1)) keepDirection = true;
+    if (m_wJob == 12 && resting && a == kActionRest) keepDirection = true;
+
+    if (a == m_iAction) {
+        if (keepDirection) {
+            m_iDirections = getActionDirections(set, a);
+            m_iDirection = angleToDirection(m_iAngle, m_iDirections);
+        }
+        m_iFrames = getActionFrames(set, a);
+        return;
+    }
+
+    const int newFrames = getActionFrames(set, a);
+    if ((keepDirection && m_iFrames >= 2) || (m_dwStatus[3] & 0x2800)) {
+        const int oldFrames = std::max(1, m_iFrames);
+        if (oldFrames != newFrames)
+            m_iFrame = std::max(0, std::min((m_iFrame * 100 / oldFrames) * newFrames / 100, newFrames - 1));
+    } else {
+        m_iFrame = 0;
+    }
+
+    m_iAction = a;
+    m_iDirections = getActionDirections(set, a);
+    m_iFrames = newFrames;
+    if (m_iDirections == 0) {
+        if (!s_emptyActionReported) {
+            s_emptyActionReported = 1;
+            char text[256];
+            std::snprintf(text, sizeof text, "%s/%s - %d,%d,%d,%d", s_field.fileName, m_szName, m_wJob, a,
+                          m_iDirections, m_iFrames);
+            s_agent.sendClientReport(text);
+        }
+        writeLog("actor %d: action %d of set %d has no directions", m_wId, a, m_wMotion);
+        m_iAction = kActionStand;
+        m_iDirections = getActionDirections(set, kActionStand);
+        m_iFrames = getActionFrames(set, kActionStand);
+        m_iFrame = 0;
+        if (!s_replacingEmptyAction) {
+            s_replacingEmptyAction = true;
+            stopAction(0);
+            s_replacingEmptyAction = false;
+        }
+        return;
+    }
+
+    m_iDirection = angleToDirection(m_iAngle, m_iDirections);
+    const uint8_t flags = getFrameFlags(set, m_iAction, m_iFrame);
+    if (flags & kFrameCue) m_bCueFrame = 1;
+    if (flags & kFrameHit) m_bHitFrame = 1;
+    if (m_wPendingDir != 0) {
+        setDirection(m_wPendingDir - 1, 0);
+        m_wPendingDir = 0;
+    }
+}
+
+void cACTOR::startAction(int x, int y, int action, int angle) {
+    if (isDisabled(0)) return;
+    if (m_iAction == kActionChangeOut && action != kActionChangeIn) return;
+    if (action == 0xffff) return;
+    cANM_BASE* set = getAnimationSet();
+    if (action >= kActionFirstAttack) {
+        // not built yet: when the local player's party takes the action (this actor carries
+        // the player's index and has flag 0x40, or is a companion or summon of the hero), the
+        // hero's last-combat time becomes the current time.
+    }
+    if (action == kActionFirstDefault || action == kActionSecondDefault)
+        action = getDefaultAction(set, action - kActionFirstDefault);
+    setAction(action);
+    const bool fighting = (m_wJob == 10 || m_wJob == 11) ? ((action >= 8 && action <= 11) || action == 14)
+                                                          : action >= kActionFirstAttack;
+    if (fighting) m_wCombatTimer = 960;
+    if (x != m_iX || y != m_iY) {
+        m_iAngle = calcDirection360(m_iX, m_iY, x, y, 2);
+        m_iDirection = angleToDirection(m_iAngle, m_iDirections);
+    }
+    if (angle != 0xffff) m_iAngle = angle;
+    const uint8_t flags = getFrameFlags(set, m_iAction, m_iFrame);
+    m_bHitFrame = (flags & kFrameHit) ? 1 : 0;
+    m_bCueFrame = (flags & kFrameCue) ? 1 : 0;
+    if (m_wKind != 0 && m_wMotion >= 201 && m_wMotion <= 250 && action >= kActionFirstAttack) {
+        // not built yet: inside the world view rectangle (s_worldViewRect) the monster's attack
+        // voice plays: s_soundFx.PlayMonsterVoice (m_wMotion - 201).
+    }
+}
+
+// ---- Facing ----
+
+void cACTOR::setDirection(int index, int force) {
+    if (!force && isDisabled(0)) return;
+    cANM_BASE* set = getAnimationSet();
+    const int n = getActionDirections(set, m_iAction);
+    if (n < 1 || index < 0 || index >= n) return;
+    m_iDirection = index;
+    // Beyond the eight named directions the sectors of angleToDirection are walked backwards.
+    m_iAngle = index < 8 ? kDirectionAngles[index] : ((90 - index * 360 / n) % 360 + 360) % 360;
+}
+
+int cACTOR::directionTo(int x, int y, int store) {
+    if (x == m_iX && y == m_iY) return std::min(m_iDirection, m_iDirections);
+    const int angle = calcDirection360(m_iX, m_iY, x, y, 2);
+    if (store) m_iAngle = angle;
+    return angleToDirection(angle, m_iDirections);
+}
+
+int cACTOR::directionFromAngle(int angle, int store) {
+    if (store) m_iAngle = angle;
+    return angleToDirection(angle, m_iDirections);
+}
+
+int cACTOR::directionBetween(int x0, int y0, int x1, int y1, int store) {
+    if (x0 == x1 && y0 == y1) return m_iDirection;
+    const int angle = calcDirection360(x0, y0, x1, y1, 2);
+    if (store) m_iAngle = angle;
+    return angleToDirection(angle, m_iDirections);
+}
+
+int cACTOR::getDirections(int action) { return getActionDirections(getAnimationSet(), action); }
+
+void cACTOR::getBodyCentre(IntPoint* out) {
+    cANM_BASE* set = getAnimationSet();
+    if (!hasActions(set)) {
+        *out = {0, 0};
+        return;
+    }
+    const IntRect box = getBodyBox(set);
+    const int width = std::abs(box.right - box.left), height = std::abs(box.bottom - box.top);
+    *out = {box.left + (width + 1) / 2 + m_iX, box.top + (height + 1) / 2 + m_iY};
+}
+
+// ---- Frame advance ----
+
+void cACTOR::advanceFrame() {
+    cANM_BASE* set = getAnimationSet();
+    if (!hasActions(set)) return;
+    // not built yet: the mini-pets' animation step (stepMiniPets) and the ends of the trail
+    // records (m_wTrailId, m_wTrailGroupId) come with the actor's small animations.
+
+    if (m_iSubFrame >= 64) {
+        m_iSubFrame -= 64;
+        ++m_iFrame;
+        if (m_wHoldOnCue && m_iFrame < m_iFrames && (getFrameFlags(set, m_iAction, m_iFrame - 1) & kFrameCue))
+            --m_iFrame;
+    }
+
+    if (m_wPendingHit == kContinuousHits) {
+        ++m_bHitCursor;
+        if (m_iFrame >= m_iFrames) m_iFrame = std::max(0, m_iFrames - 1);
+        const SkillRecord* skill = m_hitInfo.skill.getRecord();
+        if (skill && m_hitInfo.skill.getCappedValue(0) >= 1) {
+            // A hit interval of 0 or less would never leave the cursor; then only the cursor
+            // itself is looked at.
+            const int interval = skill->i16(kSkillHitInterval);
+            for (int pos = m_bHitCursor; pos >= 0; pos -= interval) {
+                if (pos >= m_iFrames) {
+                    m_bHitFrame = 0;
+                } else if (getFrameFlags(set, m_iAction, pos) & kFrameHit) {
+                    m_bHitFrame = 1;
+                    break;
+                }
+                if (interval <= 0) break;
+            }
+        }
+    } else {
+        if (m_iFrame >= m_iFrames) {
+            // not built yet: a skill effect of type 55 owned by the actor may keep the action
+            // running (its own test in the skill effects).
+            if (m_wSkillSlot >= 256) m_wScriptedPose = 0;
+            if (m_bActionHeld && isDead()) {
+                if ((m_dwFlags & 0x20) || (m_wKind != 0 && m_wSummonLike == 0)) m_wDeadTimer = 320;
+                if (isSummonedKind()) m_wDeadTimer = m_wDeathStyle ? 128 : 1792;
+                m_iFrame = std::max(0, m_iFrames - 1);
+                return;
+            }
+            if (m_bActionHeld) {
+                const int ended = m_iAction;
+                m_bActionHeld = 0;
+                m_bActionDone = 1;
+                m_bHitsDone = 0;
+                m_wCastFlags = 0;
+                if (ended == kActionChangeOut) {
+                    // not built yet: the pending look is applied (applyPendingLook).
+                } else {
+                    // not built yet: a live skill effect of type 56, 2, 22, 33 or 34 keeps the
+                    // actor from stopping.
+                    stopAction(0);
+                }
+            }
+            m_iFrame = 0;
+            if (m_wRepeat != 0 && --m_wRepeat == 0) stopAction(0);
+        }
+        const uint8_t flags = getFrameFlags(set, m_iAction, m_iFrame);
+        m_bHitFrame = (flags & kFrameHit) ? 1 : 0;
+        m_bCueFrame = (flags & kFrameCue) ? 1 : 0;
+        if (m_bCueFrame) {
+            const uint32_t s3 = m_dwStatus[3];
+            if (s3 & 0x400) s_soundFx.Play("Rabbit Run.wav");
+            if (s3 & 0x800) s_soundFx.Play("pumb.wav");
+            if ((s3 & 0x1000) && randomInt(100) < 15) s_soundFx.Play("Kiss of Princess_hit.wav");
+        }
+    }
+
+    if (m_iAction == kActionStand && m_iFrame == 0 && m_iSubFrame == 0 && hasIdlePause(set)) {
+        if (randomInt(1000) == 0) m_iSubFrame += m_iFrameSpeed;
+    } else {
+        m_iSubFrame += m_iFrameSpeed;
+    }
+}
+
+void cACTOR::advanceAnimation() {
+    if (m_iSubFrame >= 64) {
+        m_iSubFrame -= 64;
+        ++m_iFrame;
+    }
+    if (m_iFrame >= m_iFrames) {
+        if (m_bActionHeld) {
+            m_bActionHeld = 0;
+            stopAction(0);
+        }
+        m_iFrame = 0;
+    }
+    m_iSubFrame += m_iFrameSpeed;
+}
+
+// ---- One-shot reactions ----
+
+void cACTOR::playHitReaction(int attacker, int holdTicks) {
+    if (isDead() || m_iAction == kActionChangeOut) return;
+    stopAction(0);
+    int x = m_iX, y = m_iY;
+    if (attacker != kNoActor) {
+        if (const cACTOR* a = getLiveActor(attacker)) {
+            x = a->m_iX;
+            y = a->m_iY;
+        } else {
+            s_actorManager.queueActorRequest(attacker);
+        }
+    }
+    const int hit = m_wKind == 0 ? classHitAction(m_wJob) : kActionCreatureHit;
+    startAction(x, y, hit, 0xffff);
+    m_bActionHeld = 1;
+    m_wHoldTicks = static_cast<uint16_t>(holdTicks);
+    m_wStunTicks = std::max<uint16_t>(m_wStunTicks, static_cast<uint16_t>(holdTicks));
+}
+
+void cACTOR::playGuard() {
+    if (isDead() || m_iAction == kActionChangeOut) return;
+    if (const SkillRecord* r = m_castSkill.getRecord(); r && (r->b[kSkillCastFlags] & 0x4)) return;
+    stopAction(0);
+    startAction(m_iX, m_iY, kActionGuard, 0xffff);
+    m_bActionHeld = 1;
+}
+
+void cACTOR::warpTo(int x, int y, int frozen) {
+    setPosition(x, y);
+    stopAction(0);
+    startAction(m_iX, m_iY, frozen ? kActionFrozen : kActionStand, 0xffff);
+    // not built yet: for the local player, a release (not frozen) stores s_frameCounter as
+    // the hero's release frame.
+}
+
+void cACTOR::die(int flag, int style) {
+    // not built yet: a companion or summon slot of the hero that holds this actor forgets its
+    // remembered target.
+    clearHitInfo(m_hitInfo);
+    if (isDead()) return;
+    if (m_wVanishTimer != 0xffff) {
+        m_wVanishTimer = 64;
+        return;
+    }
+    // not built yet: the mount this rider sits on is released (its m_wRidden).
+    m_wRidePose = 0xffff;
+    for (uint32_t& word : m_dwStatus) word = 0;
+    m_iHP = 0;
+    m_wMount = 0;
+    m_wAttachSprite = 0xffff;
+    // not built yet: the live skill effect of m_wSkillSlot is ended in the skill manager.
+    m_wSkillSlot = 0xffff;
+    m_wTarget = 0xffff;
+    // not built yet: for the local player the hero's dependent state is cleared.
+    stopAction(1);
+    if (m_wKind != 0 && m_wKind != 2) {
+        m_wDeadTimer = 128;
+        return;
+    }
+    setAction(kActionDeath);
+    m_bActionHeld = 1;
+    if (flag) {
+        jumpToLastFrame();
+    } else if (m_wKind == 2 && m_wMotion >= 201 && m_wMotion <= 250) {
+        // not built yet: inside the world view rectangle (s_worldViewRect) the monster's death
+        // sound plays: s_soundFx.PlayMonsterDeath (m_wMotion - 201).
+    }
+    m_wDeadTimer = 0xffff;
+    m_wDeathStyle = static_cast<uint16_t>(style);
+    m_wSpinKind = m_wSpinKind2 = 0xffff;
+}
+
+// ---- Queries ----
+
+int cACTOR::isPointOnBody(int px, int py) {
+    if (m_wMotion >= 281 && m_wMotion <= 284) return 0;
+    // not built yet: motions 254 and 256 cannot be picked while the world controller's
+    // m_specialMotionFrames is nonzero.
+    if (m_dwFlags & 0x4) return 0;
+    if (m_dwStatus[3] & 0x4000) return 0;
+    if (m_wKind != 0 && m_wKind != 2 && !(m_dwFlags & 0x10)) return 0;
+    cANM_BASE* set = getAnimationSet();
+    if (!hasActions(set)) return 0;
+    // not built yet: the scale doubles while the half-size view (s_halfScaleView) is on and
+    // again while the double-size targeting switch is on.
+    const int64_t sx = m_wWidthPct, sy = m_wHeightPct;
+    const IntRect box = getHitBox(set);
+    const int64_t dx = static_cast<int64_t>(px) - m_iX, dy = static_cast<int64_t>(py) - m_iY;
+    if (dx >= box.left * sx / 100 && dx <= box.right * sx / 100 && dy >= box.top * sy / 100 &&
+        dy <= box.bottom * sy / 100)
+        return 1;
+    // not built yet: an actor with a lift (getLiftHeight) is tested again with the unscaled
+    // hit box and the point lowered by the lift.
+    return 0;
+}
+
+int cACTOR::isHitFrame(int action, int frame) {
+    return (getFrameFlags(getAnimationSet(), action, frame) & kFrameHit) ? 1 : 0;
+}
+
+int cACTOR::isCueFrame(int action, int frame) {
+    return (getFrameFlags(getAnimationSet(), action, frame) & kFrameCue) ? 1 : 0;
+}
+
+void cACTOR::setFrameSpeedFor(int ticks, int speed) {
+    if (ticks <= 0) {
+        writeLog("actor %d: frame speed over %d ticks refused", m_wId, ticks);
+        return;
+    }
+    m_iFrameSpeed = speed * (m_iFrames * 100 / ticks) / 100;
+}
+
+void cACTOR::turnRandomly() { m_iAngle = (m_iAngle + (randomInt(2) ? 45 : 315)) % 360; }
+
+// ---- Movement that ends an action ----
+
+void cACTOR::stopAction(int clearCast) {
+    if (m_iAction == kActionChangeOut) return;
+    if (m_wLeader != 0xffff) {
+        if (cACTOR* leader = getLiveActor(m_wLeader))
+            leader->m_wPassenger = 0xffff;
+        else
+            s_actorManager.queueActorRequest(m_wLeader);
+        m_wLeader = 0xffff;
+    }
+    m_bCastShown = 0;
+    if (!isDisabled(0)) m_bActionHeld = 0;
+    if (m_wForcedDir != 0xffff) setDirection(m_wForcedDir, 0);
+
+    m_wMoveKind = 0;
+    m_wSkillMoveState = 0;
+    m_wLeapState = 0;
+    m_wSkillMoveSkill = m_wSkillMoveDistance = m_wSkillMoveHeight = m_wSkillMoveTicks = m_wSkillMoveScale = 0;
+    m_iSkillMoveLift = 0;
+    m_bMoving = 0;
+    m_bDetour = 0;
+    m_iStepIndex = 0;
+    m_wCastFlags = 0;
+    m_bHeld = 0;
+    m_wHoldTicks = 0;
+    m_wHoldOnCue = 0;
+    m_iLinkWord = -1;
+    // not built yet: for the local player the hero's moving bit (0x8 of its state word) is
+    // cleared.
+    if (m_wOverlayAnim != 0xffff) {
+        m_bOverlayAction = 2;
+        m_bOverlayFrame = 0;
+        m_wOverlaySubFrame = 0;
+    }
+    m_iDestX = m_iX;
+    m_iDestY = m_iY;
+    m_iDestCellX = m_iCellX;
+    m_iDestCellY = m_iCellY;
+
+    if (m_bAfterimageMode) m_bAfterimageMode = 1;
+    if (m_wSkillTargetCount) {
+        // not built yet: the afterimage settings return to setAfterimage (1, 12, 20, 1, 0)
+        // (actor drawing).
+        if (m_wTrailId == 0xffff) m_wSkillTargetCount = 0;
+    }
+    if (m_wTrailImageCount) {
+        // not built yet: setAfterimage (1, 12, 20, 1, 0), as above.
+        if (m_wTrailGroupId[0] == 0xffff) m_wTrailImageCount = 0;
+    }
+
+    if (clearCast) {
+        if (m_wPendingHit != kNoPendingHit) {
+            // not built yet: a skill-effect slot below 256 is stopped (cSkillManager::stopEffect).
+            m_wPendingHit = kNoPendingHit;
+        }
+        m_castSkill = {0xffff, 0};
+    }
+
+    if (isDead())
+        m_bActionHeld = 1;
+    else
+        setAction(kActionStand);
+    m_wForcedDir = 0xffff;
+}
+
+void cACTOR::setPosition(int x, int y) {
+    const int64_t dx = static_cast<int64_t>(x) - m_iX, dy = static_cast<int64_t>(y) - m_iY;
+    m_iX = x;
+    m_iY = y;
+    m_iCellX = x >> 6;
+    m_iCellY = y >> 5;
+    m_iDestX = x;
+    m_iDestY = y;
+    m_iDestCellX = m_iCellX;
+    m_iDestCellY = m_iCellY;
+    if (m_wPassenger == 0xffff || m_wPassenger >= kActorCount) return;
+    cACTOR* passenger = getLiveActor(m_wPassenger);
+    if (!passenger) {
+        s_actorManager.queueActorRequest(m_wPassenger);
+        return;
+    }
+    if (passenger == this) return;
+    passenger->m_iX = static_cast<int32_t>(passenger->m_iX + dx);
+    passenger->m_iY = static_cast<int32_t>(passenger->m_iY + dy);
+}

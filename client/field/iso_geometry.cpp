@@ -1,0 +1,25 @@
+#include "client/field/iso_geometry.h"
+
+#include "client/field/field_map.h"
+
+int32_t getIsoDistanceSq(int x0, int y0, int x1, int y1) {
+    const int64_t dx = static_cast<int64_t>(x0) - x1;
+    const int64_t dy = 2 * (static_cast<int64_t>(y0) - y1);
+    if (dx < -32766 || dx > 32766 || dy < -32766 || dy > 32766) return kIsoDistanceFar;
+    return static_cast<int32_t>(dx * dx + dy * dy);
+}
+
+// not built yet: the half-size view (s_halfScaleView, with the origin viewHalfX / viewHalfY:
+// (x - 2 x viewHalfX) / 2) comes with the view globals of the world draw.
+int worldToScreenX(int x) { return x - s_field.viewX; }
+int worldToScreenY(int y) { return y - s_field.viewY; }
+
+int angleToDirection(int angle, int n) {
+    if (n <= 0) return 0;
+    angle = ((angle % 360) + 360) % 360;
+    int a = angle + (360 / n) / 2;
+    if (a >= 360) a -= 360;
+    const int s = n * a / 360;
+    const int q = n / 4;
+    return s > q ? q - s + n : q - s;
+}

@@ -1,0 +1,208 @@
+// Character select (mode 6) against the demo world's login server: the list with its
+// previews, choosing a slot, starting a character and deleting one.
+#include "client/app/character_select.h"
+
+#include <cstring>
+
+#include "engine/core/byte_order.h"
+#include "engine/core/byte_scramble.h"
+#include "engine/core/key_material.h"
+#include "client/field/actor.h"
+#include "platform/input.h"
+#include "testkit/map_list_writer.h"
+#include "testkit/sprite_tree.h"
+#include "tests/client/app/front_end_fixture.h"
+
+namespace {
+
+using testkit::TestServer;
+
+class CharacterSelect : public frontend::FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        put("data/interface/select_avatar.sd", testkit::tinySpriteFile(11, 0x07E0));
+        put("data/interface/light.sad", testkit::tinyAnimationFile(0xFFE0));
+        testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}, {2, "Grassland"}, {3, "Deep Halls"}});
+        ASSERT_EQ(loadMapList(), 1);
+        testkit::serveDemoWorld(server, world);
+    }
+    void put(const std::string& relative, const testkit::Bytes& bytes) {
+        dir.write(relative, std::string(bytes.begin(), bytes.end()));
+    }
+    // Logged in from the title: the list is stale until the server's list arrives in
+    // character select.
+    void enterSelect() {
+        ASSERT_TRUE(connectTo(server));
+        s_agent.requestServerList();
+        ASSERT_EQ(s_agent.sendLogin("demo", "demo", "Dusk Vale", 0), 1);
+        s_awaitCharacterList = 1;
+        s_gameModeState.previousMode = kModeTitle;
+        at(kModeCharacterSelect, kPhaseEnter);
+        ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseRun && !s_awaitCharacterList; }));
+        settle(server, 5);
+    }
+    void releaseKey(int key) {
+        s_keyReleased[key] = 1;
+        frame();
+        s_keyReleased[key] = 0;
+    }
+    void click(int x, int y) {
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftDown = 1;
+        frame();
+        s_leftPressed = s_leftDown = 0;
+        frame();
+    }
+    // The 30-byte character request as the client must build it for a name.
+    std::vector<uint8_t> characterRequest(uint16_t opcode, const char* name) const {
+        std::vector<uint8_t> f(30, 0);
+        writeU16LE(f.data(), 30);
+        writeU16LE(f.data() + 2, opcode);
+        writeU16LE(f.data() + 6, world.loginSeed);
+        std::memcpy(f.data() + 8, kLoginCheckValue, 4);
+        scrambleBytes(world.loginSeed, f.data() + 8, 4);
+        std::memcpy(f.data() + 12, name, std::strlen(name));
+        return f;
+    }
+    std::vector<uint8_t> received(uint16_t opcode) const {
+        const testkit::ReceivedFrame* r = server.lastOf(opcode);
+        if (!r) return {};
+        std::vector<uint8_t> plain = r->plain;
+        writeU16LE(plain.data() + 4, 0);  // the check word is the send path's
+        return plain;
+    }
+
+    TestServer server;
+};
+
+TEST_F(CharacterSelect, TheServerListFillsTheSlotsWithPreviewsAndTheFirstIsChosen) {
+    enterSelect();
+    const int used[] = {1, 0, 1, 1, 1, 0};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(slotIsUsed(i), used[i]) << i;
+    EXPECT_STREQ(s_characterList[3].name(), "Bramble");
+    EXPECT_STREQ(characterSlotLocation(0), "Oldharbor");
+    EXPECT_STREQ(characterSlotLocation(2), "Grassland");
+    EXPECT_STREQ(characterSlotLocation(4), "Deep Halls");
+    EXPECT_EQ(s_lastCharacterSlot, 0);
+    EXPECT_EQ(characterRowY(2), kListTopY + kSelectedRowHeight + kRowHeight);
+    // Each used slot has its preview actor, dressed from the entry.
+    struct Look {
+        int slot;
+        uint16_t job, weapon, offHand;
+    } looks[] = {{0, 0, 100, 110}, {2, 2, 101, 0xffff}, {3, 4, 102, 110}, {4, 6, 103, 0xffff}};
+    for (const Look& l : looks) {
+        SCOPED_TRACE(l.slot);
+        EXPECT_EQ(s_previewActors[l.slot].m_wJob, l.job);
+        EXPECT_EQ(s_previewActors[l.slot].m_wLookItem0, l.weapon);
+        EXPECT_EQ(s_previewActors[l.slot].m_wLookItem1, l.offHand);
+        EXPECT_EQ(s_previewActors[l.slot].m_wLookItem2, 0xffff);
+    }
+}
+
+TEST_F(CharacterSelect, ASlotWithoutAPreviewIsNotChosenFirst) {
+    world.characters[0].looks[0] = 20000;  // no such item template
+    testkit::serveDemoWorld(server, world);
+    enterSelect();
+    EXPECT_TRUE(slotIsUsed(0));
+    EXPECT_EQ(s_previewActors[0].m_wJob, 0xffff);
+    EXPECT_EQ(s_lastCharacterSlot, 2);
+}
+
+TEST_F(CharacterSelect, UpAndDownStepOverEmptySlotsAndStopAtTheEnds) {
+    enterSelect();
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        releaseKey(plat::kKeyDown);
+        seen.push_back(s_lastCharacterSlot);
+    }
+    for (int i = 0; i < 4; ++i) {
+        releaseKey(plat::kKeyUp);
+        seen.push_back(s_lastCharacterSlot);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 4, 3, 2, 0, 0}));
+    // The mouse chooses the row under it, right of the list's edge.
+    click(characterListX() + 560, characterRowY(3) + 5);
+    EXPECT_EQ(s_lastCharacterSlot, 3);
+    click(characterListX() + 500, characterRowY(4) + 5);
+    EXPECT_EQ(s_lastCharacterSlot, 3);
+}
+
+TEST_F(CharacterSelect, EnterStartsTheChosenCharacterAndTheAnswerLeadsToWorldEntry) {
+    enterSelect();
+    releaseKey(plat::kKeyDown);
+    ASSERT_EQ(s_lastCharacterSlot, 2);
+    releaseKey(plat::kKeyReturn);
+    EXPECT_EQ(boxText(), "starting");
+    ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.nextMode == kModeWorldEntry; }));
+    EXPECT_EQ(received(0x1006), characterRequest(0x1006, "Lantern"));
+    EXPECT_STREQ(s_characterName, "Lantern");
+    EXPECT_STREQ(s_lastPlayedName, "Lantern");
+    EXPECT_STREQ(s_agent.m_characterName, "Lantern");
+    EXPECT_STREQ(s_gameServerHost, "127.0.0.1");
+    EXPECT_EQ(s_serverMoveFlag, 0);
+    EXPECT_FALSE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_agent.m_connectionOpen, 0);
+}
+
+TEST_F(CharacterSelect, ARefusedStartShowsWhyAndLeadsBackToTheTitle) {
+    const std::pair<uint16_t, const char*> cases[] = {{2, "in use"}, {1, "cannot start"}, {5, "cannot start"}};
+    for (const auto& c : cases) {
+        const uint16_t result = c.first;
+        const std::string box = c.second;
+        SCOPED_TRACE(result);
+        server.on(0x1006, [result = result, this](TestServer& s, const testkit::ReceivedFrame& r) {
+            s.send(r.connection, testkit::makeCharacterChosen(world.loginSeed, result));
+        });
+        enterSelect();
+        releaseKey(plat::kKeyReturn);
+        ASSERT_TRUE(framesUntil(server, [&] { return boxText() == box; }));
+        EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerSelectToTitle);
+        answerBox(kAnswerSelectToTitle);
+        EXPECT_EQ(s_gameModeState.nextMode, kModeTitle);
+        s_agent.reset();
+        resetMessageBox();
+        resetGameModes();
+        s_frameSteps = frontend::testSteps();
+    }
+}
+
+TEST_F(CharacterSelect, DeletingAsksFirstAndTheAnswerRebuildsTheSlots) {
+    enterSelect();
+    releaseKey(plat::kKeyDown);
+    ASSERT_EQ(s_lastCharacterSlot, 2);
+    click(22, s_layoutOffsetY + 528);
+    EXPECT_EQ(boxText(), "delete Lantern?");
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerDeleteConfirmed);
+    answerBox(kAnswerDeleteConfirmed);
+    EXPECT_EQ(boxText(), "deleting");
+    ASSERT_TRUE(framesUntil(server, [] { return !slotIsUsed(2); }));
+    EXPECT_EQ(received(0x1005), characterRequest(0x1005, "Lantern"));
+    EXPECT_EQ(s_lastCharacterSlot, 0);
+    EXPECT_FALSE(s_messageBox.m_bActive);
+    // The server forgot the character: a second deletion of the name is refused.
+    EXPECT_EQ(s_agent.sendDeleteCharacter("Lantern"), 1);
+    ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive; }));
+    EXPECT_EQ(boxText(), "cannot delete");
+}
+
+TEST_F(CharacterSelect, LoginAnswersInTheListShowTheirBoxes) {
+    const std::pair<uint32_t, const char*> cases[] = {
+        {1, "wrong password"}, {8, "wrong password"}, {12345678, "code 12-34-56-78 maintenance"}};
+    for (const auto& c : cases) {
+        const uint32_t result = c.first;
+        const std::string box = c.second;
+        SCOPED_TRACE(result);
+        enterSelect();
+        server.send(server.lastConnection(), testkit::makeLoginResult(result, 1, world.loginSeed, "maintenance"));
+        ASSERT_TRUE(framesUntil(server, [&] { return s_messageBox.m_bActive; }));
+        EXPECT_EQ(boxText(), box);
+        EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerSelectToTitle);
+        s_agent.reset();
+        resetMessageBox();
+        resetGameModes();
+        s_frameSteps = frontend::testSteps();
+    }
+}
+
+}  // namespace
