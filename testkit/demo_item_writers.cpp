@@ -105,14 +105,4 @@ NewItemFile demoItemFile() {
     return f;
 }
 
-const std::vector<DemoCharacter>& demoCharacters() {
-    static const std::vector<DemoCharacter> characters = {
-        {"Wanderer", 0, 100, 110, 1},
-        {"Lantern", 2, 101, kNoItem, 2},
-        {"Bramble", 4, 102, 110, 1},
-        {"Quill", 6, 103, kNoItem, 3},
-    };
-    return characters;
-}
-
 }  // namespace testkit

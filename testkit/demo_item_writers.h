@@ -1,9 +1,7 @@
 #pragma once
-// The items the demo characters wear, as item templates and as the stored records of the
-// item file, and the four demo characters' looks. Shared by the demo data set and the tests
-// that check a character's look against the loaded tables.
+// The items the demo characters wear (testkit/test_server.h's demo world), as item templates
+// and as the stored records of the item file.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "client/data/item_model.h"
@@ -34,14 +32,5 @@ const std::vector<LookItem>& demoLookItems();
 
 // The demo item file: gold at 0, the look items at their indexes, unused rows between.
 NewItemFile demoItemFile();
-
-struct DemoCharacter {
-    const char* name;
-    uint16_t job;
-    uint16_t weapon;   // template index
-    uint16_t offHand;  // template index, kNoItem for none
-    uint16_t lastMap;
-};
-const std::vector<DemoCharacter>& demoCharacters();
 
 }  // namespace testkit

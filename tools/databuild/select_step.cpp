@@ -2,14 +2,14 @@
 // animation both screens scatter over their background.
 //
 // "data/interface/select_avatar.sd": 0 the title plate; the plate of the captioned buttons
-// (create and delete) 1 normal, 2 disabled, 3 hover, 4 pressed; START 5-8 and BACK 9-12 in
-// the same four looks.
-// "data/interface/create_avatar.sd": CREATE 0-3 and BACK 4-7 in those four looks; 8 the job
-// panel, 17 the name panel, 18 a divider, 19 the name field; job buttons of the small screen
-// 9-12 (one to a row) and 13-16 (two to a row): normal, hover, checked, disabled; 20 and 21
-// the panels of the large screen, 22 a statistic box, 23 the job badge, 24 the weapon box;
-// job buttons of the large screen 25-27 (one to a row) and 28-30 (two to a row): normal,
-// hover, checked.
+// (create and delete) 1 normal, 2 hover, 3 pressed; START 4 normal, 5 hover, 6 pressed,
+// 7 disabled; BACK 8 normal, 9 hover, 10 pressed.
+// "data/interface/create_avatar.sd": CREATE 0-3 and BACK 4-7 (normal, hover, pressed,
+// disabled); 8 the job panel, 17 the name panel, 18 a divider, 19 the name field; job
+// buttons of the small screen 9-12 (one to a row) and 13-16 (two to a row): normal, hover,
+// checked, disabled; 20 and 21 the panels of the large screen, 22 a statistic box, 23 the
+// job badge, 24 the weapon box; job buttons of the large screen 25-27 (one to a row) and
+// 28-30 (two to a row): normal, hover, checked.
 // "data/interface/light.sad": four frame sets of a light that swells and fades.
 #include <cmath>
 #include <filesystem>
@@ -29,20 +29,21 @@ constexpr int kLightSets = 4, kLightSteps = 8;
 
 const uint16_t kInk = rgb(250, 235, 200), kDimInk = rgb(90, 90, 90);
 
-// The four looks of a button in the order normal, disabled, hover, pressed.
-void addButtonLooks(std::vector<Picture>& set, int w, int h, const char* caption, int r, int g, int b) {
+// The looks of a button in the order normal, hover, pressed and, when asked, disabled.
+void addButtonLooks(std::vector<Picture>& set, int w, int h, const char* caption, int r, int g, int b,
+                    bool disabled) {
     set.push_back(plate(w, h, r, g, b, caption, 3, kInk));
-    set.push_back(plate(w, h, 60, 60, 60, caption, 3, kDimInk));
     set.push_back(plate(w, h, r + 50, g + 40, b + 20, caption, 3, kInk));
     set.push_back(plate(w, h, r - 30, g - 20, b - 10, caption, 3, kInk));
+    if (disabled) set.push_back(plate(w, h, 60, 60, 60, caption, 3, kDimInk));
 }
 
 std::vector<Picture> selectPictures() {
     std::vector<Picture> set;
     set.push_back(plate(240, 56, 70, 40, 90, "DUSK VALE", 4, kInk));
-    addButtonLooks(set, 240, 50, "", 90, 70, 50);
-    addButtonLooks(set, 240, 50, "START", 120, 70, 40);
-    addButtonLooks(set, 240, 50, "BACK", 70, 50, 80);
+    addButtonLooks(set, 240, 50, "", 90, 70, 50, false);
+    addButtonLooks(set, 240, 50, "START", 120, 70, 40, true);
+    addButtonLooks(set, 240, 50, "BACK", 70, 50, 80, false);
     return set;
 }
 
@@ -57,8 +58,8 @@ void addJobButtonLooks(std::vector<Picture>& set, int w, int h, bool disabled) {
 
 std::vector<Picture> createPictures() {
     std::vector<Picture> set;
-    addButtonLooks(set, 240, 50, "CREATE", 120, 70, 40);  // 0-3
-    addButtonLooks(set, 240, 50, "BACK", 70, 50, 80);     // 4-7
+    addButtonLooks(set, 240, 50, "CREATE", 120, 70, 40, true);  // 0-3
+    addButtonLooks(set, 240, 50, "BACK", 70, 50, 80, true);     // 4-7
     set.push_back(frameBox(305, 313, 4, 80, 65, 95));    // 8
     addJobButtonLooks(set, 280, 20, true);                // 9-12
     addJobButtonLooks(set, 138, 20, true);                // 13-16

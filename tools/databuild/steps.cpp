@@ -13,6 +13,7 @@ bool buildSelectPictures(const BuildContext& ctx);
 bool buildScenario(const BuildContext& ctx);
 bool buildSkillTable(const BuildContext& ctx);
 bool buildTitleMusic(const BuildContext& ctx);
+bool buildMapList(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -25,6 +26,7 @@ const StepEntry* buildSteps(int* count) {
         {"scenario", buildScenario},
         {"skill table", buildSkillTable},
         {"title music", buildTitleMusic},
+        {"map list", buildMapList},
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

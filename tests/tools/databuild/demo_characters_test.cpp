@@ -14,27 +14,43 @@
 #include "client/data/scenario_project.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
+#include "client/field/map_list.h"
 #include "engine/core/error_box.h"
 #include "engine/sound/sound_file.h"
 #include "engine/sprite/animation.h"
 #include "engine/sprite/sprite.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
+#include "platform/system_info.h"
 #include "testkit/demo_item_writers.h"
 #include "testkit/hero_figures.h"
 #include "testkit/temp_dir.h"
+#include "testkit/test_server.h"
 #include "tools/databuild/steps.h"
 
 namespace {
 
-// The steps that make what character select reads; none of them needs the text sources.
-constexpr const char* kSteps[] = {"sprites", "select pictures", "scenario", "skill table", "title music"};
+// The steps that make what character select reads.
+constexpr const char* kSteps[] = {"sprites", "select pictures", "scenario", "skill table", "title music", "map list"};
+
+// The repository's sources of the demo data, found from this file's own name (which the
+// compiler may give relative to the build folder, one above the test programs).
+std::string sourceFolder() {
+    const std::string file = __FILE__;
+    const std::string tail = "tests/tools/databuild/demo_characters_test.cpp";
+    std::string root = file.substr(0, file.size() - tail.size());
+    if (root.empty() || root[0] != '/') {
+        const std::string exe = plat::nativePath(plat::executablePath());
+        root = exe.substr(0, exe.find_last_of('/')) + "/../" + root;
+    }
+    return root + "tools/databuild/sources";
+}
 
 class DemoCharacters : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new testkit::TempDir;
-        databuild::BuildContext ctx{dir_->path(), ""};
+        databuild::BuildContext ctx{dir_->path(), sourceFolder()};
         int count = 0;
         const databuild::StepEntry* steps = databuild::buildSteps(&count);
         for (const char* name : kSteps)
@@ -84,49 +100,58 @@ TEST_F(DemoCharacters, EachCharacterWearsItemsOfItsJobThatTheRegistryCanDraw) {
     ASSERT_EQ(s_effectSpriteTable.loadSprites(nullptr, nullptr), 1);
     EXPECT_EQ(s_errorCount, 0);
 
-    for (const testkit::DemoCharacter& c : testkit::demoCharacters()) {
+    for (const testkit::DemoCharacter& c : testkit::DemoWorld{}.characters) {
         SCOPED_TRACE(c.name);
-        const cANM_BASE* body = s_bodySprites[c.job * 3];
+        const uint16_t job = c.shownValue, weaponItem = c.looks[0], offHandItem = c.looks[1];
+        const cANM_BASE* body = s_bodySprites[job * 3];
         ASSERT_NE(body, nullptr);
         ASSERT_EQ(body->m_iActionCount, testkit::kFigureActions);
         EXPECT_EQ(body->action(2)->m_iDirections, testkit::kFigureDirections);
 
         ItemInstance weapon;
         weapon.clear();
-        makeItemInstance(weapon, c.weapon, 1, 0);
+        makeItemInstance(weapon, weaponItem, 1, 0);
         const ItemTemplate* w = getItemTemplate(weapon, 1);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->id(), c.weapon);
+        EXPECT_EQ(w->id(), weaponItem);
         EXPECT_TRUE(isEquipmentItem(weapon));
-        EXPECT_TRUE(canJobWearTemplate(*w, c.job));
-        EXPECT_FALSE(canJobWearTemplate(*w, c.job + 1));
+        EXPECT_TRUE(canJobWearTemplate(*w, job));
+        EXPECT_FALSE(canJobWearTemplate(*w, job + 1));
         EXPECT_EQ(getSlotKindForClass(w->itemClass()), 0);
         EXPECT_EQ(w->kind(), 0);
         const uint16_t column = w->u16(kTplLookCode);
         ASSERT_LT(column, kEquipmentColumns);
-        const cANM* sprite = s_weaponSprites[c.job][column];
+        const cANM* sprite = s_weaponSprites[job][column];
         ASSERT_NE(sprite, nullptr);
         // The weapon plays every action of the body, frame for frame.
         ASSERT_EQ(sprite->m_iActionCount, body->m_iActionCount);
         for (int a = 0; a < body->m_iActionCount; ++a)
             EXPECT_EQ(sprite->action(a)->m_iSteps, body->action(a)->m_iSteps) << "action " << a;
 
-        if (c.offHand == kNoItem) continue;
+        if (offHandItem == kNoItem) continue;
         ItemInstance offHand;
         offHand.clear();
-        makeItemInstance(offHand, c.offHand, 1, 0);
+        makeItemInstance(offHand, offHandItem, 1, 0);
         const ItemTemplate* o = getItemTemplate(offHand, 1);
         ASSERT_NE(o, nullptr);
         EXPECT_TRUE(isEquipmentItem(offHand));
-        EXPECT_TRUE(canJobWearTemplate(*o, c.job));
+        EXPECT_TRUE(canJobWearTemplate(*o, job));
         EXPECT_EQ(getSlotKindForClass(o->itemClass()), 1);
         EXPECT_EQ(o->kind(), 1);
         ASSERT_LT(o->u16(kTplLookCode), kEquipmentColumns);
-        EXPECT_EQ(s_offHandSprites[c.job][o->u16(kTplLookCode)].m_iActionCount, body->m_iActionCount);
+        EXPECT_EQ(s_offHandSprites[job][o->u16(kTplLookCode)].m_iActionCount, body->m_iActionCount);
     }
+    // Character select names each character's last map.
+    resetMapList();
+    ASSERT_TRUE(plat::setCurrentFolder(dir_->path()));
+    ASSERT_EQ(loadMapList(), 1);
+    const char* names[] = {"Oldharbor", "Grassland", "Lantern Mine"};
+    for (const testkit::DemoCharacter& c : testkit::DemoWorld{}.characters)
+        EXPECT_STREQ(getMapName(c.lastMap), names[c.lastMap - 1]) << c.name;
+    resetMapList();
     // The icon of every demo job animates.
-    for (const testkit::DemoCharacter& c : testkit::demoCharacters())
-        EXPECT_GE(s_jobIconSprites[c.job].action(0)->m_iSteps, 4) << c.job;
+    for (const testkit::DemoCharacter& c : testkit::DemoWorld{}.characters)
+        EXPECT_GE(s_jobIconSprites[c.shownValue].action(0)->m_iSteps, 4) << c.shownValue;
     resetSpriteRegistry();
     resetScenarioProject();
     resetItemTables();
@@ -134,12 +159,13 @@ TEST_F(DemoCharacters, EachCharacterWearsItemsOfItsJobThatTheRegistryCanDraw) {
 }
 
 TEST_F(DemoCharacters, CarriedItemsLieBehindTheBodyInSomeFramesAndInFrontInOthers) {
-    for (const testkit::DemoCharacter& c : testkit::demoCharacters()) {
+    for (const testkit::DemoCharacter& c : testkit::DemoWorld{}.characters) {
         SCOPED_TRACE(c.name);
+        const uint16_t job = c.shownValue, weaponItem = c.looks[0];
         uint16_t look = 0;
         for (const testkit::LookItem& item : testkit::demoLookItems())
-            if (item.index == c.weapon) look = item.look;
-        const std::string weaponName = kWeaponFileNames[c.job][look];
+            if (item.index == weaponItem) look = item.look;
+        const std::string weaponName = kWeaponFileNames[job][look];
         cANM weapon;
         ASSERT_EQ(weapon.Load(file("data/equipment/" + weaponName).c_str(), 1), 1);
         std::set<int> all;
@@ -164,7 +190,7 @@ TEST_F(DemoCharacters, CarriedItemsLieBehindTheBodyInSomeFramesAndInFrontInOther
 TEST_F(DemoCharacters, TheSelectScreenFindsItsPicturesSkillsAndMusic) {
     cSPRITE select, create;
     ASSERT_EQ(select.Load(file("data/interface/select_avatar.sd").c_str(), 1), 1);
-    EXPECT_EQ(select.m_iCount, 13);
+    EXPECT_EQ(select.m_iCount, 11);
     EXPECT_GT(select.getFrameWidth(0), 200);  // the title plate
     ASSERT_EQ(create.Load(file("data/interface/create_avatar.sd").c_str(), 1), 1);
     EXPECT_EQ(create.m_iCount, 31);
