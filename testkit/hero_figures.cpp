@@ -401,6 +401,27 @@ Bytes heroFigureFile(const HeroLook& look) {
     return buildAnimationFile(desc);
 }
 
+Bytes heroPaletteFile(const HeroLook& look, int count) {
+    // Colouring k turns the clothes' red, green and blue k places round, from the third on
+    // a shade darker each time.
+    auto turn = [](uint16_t c, int k) {
+        const int r = c >> 10 & 31, g = c >> 5 & 31, b = c & 31;
+        const int v[3] = {r, g, b};
+        const int dark = k >= 3 ? k - 2 : 0;
+        auto at = [&](int i) { return std::max(0, v[(i + k) % 3] - 3 * dark); };
+        return static_cast<uint16_t>(at(0) << 10 | at(1) << 5 | at(2));
+    };
+    Bytes out;
+    putU16(out, static_cast<uint16_t>(count));
+    for (int k = 0; k < count; ++k) {
+        HeroLook variant = look;
+        variant.body = turn(look.body, k);
+        variant.bodyDark = turn(look.bodyDark, k);
+        for (uint16_t c : palette(variant, variant.trim)) putU16(out, c);
+    }
+    return out;
+}
+
 CarriedKind weaponKindOfJob(int job) {
     switch (job) {
         case 2: return CarriedKind::Staff;

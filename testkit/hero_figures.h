@@ -27,6 +27,9 @@ struct HeroLook {
 // The look of a class job's first body (jobs 0..25; each job its own colours).
 HeroLook heroLookOfJob(int job);
 Bytes heroFigureFile(const HeroLook& look);
+// The body's ".plt" beside it, counted form: `count` colourings of the figure, the first its
+// own colours, the others with the clothes in other colours.
+Bytes heroPaletteFile(const HeroLook& look, int count);
 
 enum class CarriedKind { Sword, Staff, Mace, Dagger, Shield };
 // What a job's row of weapons is drawn as (the off-hand rows carry shields).

@@ -22,6 +22,7 @@ constexpr int kHeaderSize = 2956;
 constexpr int kEntrySize = 98;
 constexpr int kFigureJobs[] = {0, 2, 4, 6};
 constexpr int kJobIconFrames = 6;
+constexpr int kHeroPalettes = 5;
 
 bool isFigureJob(int job) {
     return std::find(std::begin(kFigureJobs), std::end(kFigureJobs), job) != std::end(kFigureJobs);
@@ -214,6 +215,7 @@ std::vector<std::string> writeSpriteTree(const std::string& root, const SpriteTr
         const int slot = n - kHeroNameBase;
         const bool figure = options.heroFigures && slot % 3 == 0 && isFigureJob(slot / 3);
         w.put(std::string("data/Heros/") + bodyFileName(n) + ".sad", figure ? heroFigureFile(heroLookOfJob(slot / 3)) : anim);
+        if (figure) w.put(std::string("data/Heros/") + bodyFileName(n) + ".plt", heroPaletteFile(heroLookOfJob(slot / 3), kHeroPalettes));
     }
     for (const char* f : {"summon_beast_01_01.sad", "summon_beast_01_02.sad", "summon_beast_01_03.sad",
                           "summon_beast_02_01.sad", "summon_beast_02_02.sad", "summon_beast_02_03.sad",
