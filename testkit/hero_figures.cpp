@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
+#include "engine/core/byte_order.h"
 #include "testkit/picture_writers.h"
 #include "testkit/rle_builder.h"
 
@@ -68,12 +70,13 @@ Pose poseAt(int index) {
 struct ActionPlan {
     std::vector<int> poses;
     uint32_t speed;
+    uint32_t walkSpeed = 0;  // pixels per 64 ticks, for the walk and the run
 };
 
 std::vector<ActionPlan> actionPlans() {
     const std::vector<int> stand = {0, 1, 2, 3}, walk = {4, 5, 6, 7, 8, 9}, attack = {10, 11, 12, 13, 14, 15};
     return {
-        {walk, 16},         {walk, 28},          {stand, 6},         {{10, 11}, 16},     {stand, 16},
+        {walk, 16, 80},     {walk, 28, 150},     {stand, 6},         {{10, 11}, 16},     {stand, 16},
         {{3, 2, 1, 0}, 16}, {{16, 17, 18, 19}, 12}, {{0}, 8},        {attack, 16},       {attack, 20},
         {attack, 24},       {attack, 18},        {attack, 22},
     };
@@ -338,6 +341,7 @@ std::vector<ActionSpec> figureActions(const std::vector<uint8_t>& values) {
         a.directions = kFigureDirections;
         a.steps = static_cast<int32_t>(plan.poses.size());
         a.speed = plan.speed;
+        a.reserved = plan.walkSpeed;
         const bool attack = actions.size() >= 8;
         for (size_t t = 0; t < plan.poses.size(); ++t)
             a.stepFlags.push_back(static_cast<uint8_t>(attack && t == 1 ? 0x2 : attack && t == 4 ? 0x1 : 0));
@@ -398,6 +402,17 @@ Bytes heroFigureFile(const HeroLook& look) {
             desc.body.shadowFrames.push_back(shadow);
         }
     desc.actions = figureActions(std::vector<uint8_t>(desc.body.frames.size(), 0));
+    // What the actor code reads of a body: the body box (four i32), the hit box, the radius,
+    // the default actions (stand, first attack), the height and the width.
+    const int32_t bodyBox[4] = {-10, -66, 10, 0};
+    for (int i = 0; i < 4; ++i) writeI32LE(desc.block.bytesB + 4 * i, bodyBox[i]);
+    const int32_t hitBox[4] = {-12, -70, 12, 2};
+    std::copy(std::begin(hitBox), std::end(hitBox), desc.block.rect);
+    desc.block.valueC = 12;
+    desc.block.valueD = 2;
+    desc.block.valueE = 8;
+    desc.block.valueF = 70;
+    desc.block.valueG = 24;
     return buildAnimationFile(desc);
 }
 

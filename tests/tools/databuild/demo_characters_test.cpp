@@ -14,6 +14,7 @@
 #include "client/data/scenario_project.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
+#include "client/field/actor_set.h"
 #include "client/field/map_list.h"
 #include "engine/core/error_box.h"
 #include "engine/sound/sound_file.h"
@@ -107,6 +108,10 @@ TEST_F(DemoCharacters, EachCharacterWearsItemsOfItsJobThatTheRegistryCanDraw) {
         ASSERT_NE(body, nullptr);
         ASSERT_EQ(body->m_iActionCount, testkit::kFigureActions);
         EXPECT_EQ(body->action(2)->m_iDirections, testkit::kFigureDirections);
+        // Clicks find the figure: its hit box reaches from above the head to the feet.
+        EXPECT_LT(getHitBox(body).top, -60);
+        EXPECT_GE(getHitBox(body).bottom, 0);
+        EXPECT_GT(getBodyRadius(body), 0);
 
         ItemInstance weapon;
         weapon.clear();
