@@ -117,17 +117,18 @@ public:
     void outline() {
         if (right_ < 0) return;
         const std::vector<uint8_t> before = pixels_;
-        for (int y = std::max(0, top_ - 1); y <= std::min(kCanvasHeight - 1, bottom_ + 1); ++y)
-            for (int x = std::max(0, left_ - 1); x <= std::min(kCanvasWidth - 1, right_ + 1); ++x) {
-                if (before[y * kCanvasWidth + x] != kClear) continue;
-                const int n[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-                for (const auto& p : n)
-                    if (p[0] >= 0 && p[1] >= 0 && p[0] < kCanvasWidth && p[1] < kCanvasHeight &&
-                        before[p[1] * kCanvasWidth + p[0]] != kClear && before[p[1] * kCanvasWidth + p[0]] != kOutline) {
-                        set(x, y, kOutline);
-                        break;
-                    }
-            }
+        auto drawn = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= kCanvasWidth || y >= kCanvasHeight) return false;
+            const uint8_t p = before[y * kCanvasWidth + x];
+            return p != kClear && p != kOutline;
+        };
+        const int top = std::max(0, top_ - 1), bottom = std::min(kCanvasHeight - 1, bottom_ + 1);
+        const int left = std::max(0, left_ - 1), right = std::min(kCanvasWidth - 1, right_ + 1);
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                if (before[y * kCanvasWidth + x] == kClear &&
+                    (drawn(x - 1, y) || drawn(x + 1, y) || drawn(x, y - 1) || drawn(x, y + 1)))
+                    set(x, y, kOutline);
     }
     // The covered part as an 8-bit frame whose origin is the feet.
     Bytes frame() const {

@@ -28,6 +28,11 @@ bool isFigureJob(int job) {
     return std::find(std::begin(kFigureJobs), std::end(kFigureJobs), job) != std::end(kFigureJobs);
 }
 
+// Each column of an equipment row a tint of its own, so that the looks can be told apart.
+uint16_t columnTint(int column) {
+    return static_cast<uint16_t>(0x4210 + ((column * 7) % 16 << 10) + ((column * 3) % 16 << 5) + (column * 11) % 16);
+}
+
 Bytes solidFrame(int w, int h, int ox, int oy, uint16_t colour) {
     return buildRleFrame16(w, h, ox, oy, std::vector<uint16_t>(static_cast<size_t>(w) * h, colour));
 }
@@ -212,10 +217,14 @@ std::vector<std::string> writeSpriteTree(const std::string& root, const SpriteTr
 
     for (int n = kHeroNameBase; n < kHeroNameBase + kHeroBodyCount; ++n) {
         if (std::strcmp(bodyFileName(n), "null") == 0) continue;
-        const int slot = n - kHeroNameBase;
-        const bool figure = options.heroFigures && slot % 3 == 0 && isFigureJob(slot / 3);
-        w.put(std::string("data/Heros/") + bodyFileName(n) + ".sad", figure ? heroFigureFile(heroLookOfJob(slot / 3)) : anim);
-        if (figure) w.put(std::string("data/Heros/") + bodyFileName(n) + ".plt", heroPaletteFile(heroLookOfJob(slot / 3), kHeroPalettes));
+        const std::string stem = std::string("data/Heros/") + bodyFileName(n);
+        const int slot = n - kHeroNameBase, job = slot / 3;
+        if (!options.heroFigures || slot % 3 != 0 || !isFigureJob(job)) {
+            w.put(stem + ".sad", anim);
+            continue;
+        }
+        w.put(stem + ".sad", heroFigureFile(heroLookOfJob(job)));
+        w.put(stem + ".plt", heroPaletteFile(heroLookOfJob(job), kHeroPalettes));
     }
     for (const char* f : {"summon_beast_01_01.sad", "summon_beast_01_02.sad", "summon_beast_01_03.sad",
                           "summon_beast_02_01.sad", "summon_beast_02_02.sad", "summon_beast_02_03.sad",
@@ -256,10 +265,7 @@ std::vector<std::string> writeSpriteTree(const std::string& root, const SpriteTr
                         w.put(path, anim);
                         continue;
                     }
-                    // Each column of a row a tint of its own, so the looks can be told apart.
-                    const uint16_t tint = static_cast<uint16_t>(0x4210 + ((col * 7) % 16 << 10) + ((col * 3) % 16 << 5) +
-                                                                (col * 11) % 16);
-                    w.put(path, carriedFile(offHand ? CarriedKind::Shield : weaponKindOfJob(row), tint));
+                    w.put(path, carriedFile(offHand ? CarriedKind::Shield : weaponKindOfJob(row), columnTint(col)));
                 }
             }
         for (const char* f : kWingFileNames) w.put(std::string("data/equipment/") + f, anim);

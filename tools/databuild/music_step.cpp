@@ -30,7 +30,8 @@ std::vector<int16_t> tune() {
         const int note = i / beat;
         const double inNote = static_cast<double>(i % beat) / kRate;
         const double hertz = 220.0 * std::pow(2.0, kMelody[note] / 12.0);
-        const double pluck = std::exp(-inNote * 6) * (std::sin(2 * kPi * hertz * t) + 0.3 * std::sin(4 * kPi * hertz * t));
+        const double pluck =
+            std::exp(-inNote * 6) * (std::sin(2 * kPi * hertz * t) + 0.3 * std::sin(4 * kPi * hertz * t));
         const double drone = 0.25 * std::sin(2 * kPi * 110.0 * t) * (0.6 + 0.4 * std::sin(2 * kPi * 0.25 * t));
         // Fade the last beat out so the loop point is quiet.
         const double fade = std::min(1.0, static_cast<double>(length - i) / beat);

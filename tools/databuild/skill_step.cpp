@@ -28,7 +28,8 @@ testkit::Bytes skillImage(int16_t id, const char* name) {
 bool buildSkillTable(const BuildContext& ctx) {
     testkit::PackedSkillFile file;
     int16_t id = 0;
-    for (const char* name : kSkillNames) file.records.push_back(testkit::packSkillRecord(skillImage(id++, name), file.recordSize));
+    for (const char* name : kSkillNames)
+        file.records.push_back(testkit::packSkillRecord(skillImage(id++, name), file.recordSize));
     try {
         testkit::writeDataFile(ctx.gameFolder, "data/skill2.dat", testkit::writePackedSkillFile(file));
     } catch (const std::exception& e) {
