@@ -130,15 +130,22 @@ public:
                     (drawn(x - 1, y) || drawn(x + 1, y) || drawn(x, y - 1) || drawn(x, y + 1)))
                     set(x, y, kOutline);
     }
-    // The covered part as an 8-bit frame whose origin is the feet.
-    Bytes frame() const {
+    // Everything drawn on `top` covers this canvas.
+    void over(const Canvas& top) {
+        for (int y = top.top_; y <= top.bottom_; ++y)
+            for (int x = top.left_; x <= top.right_; ++x)
+                if (top.pixels_[y * kCanvasWidth + x] != kClear) set(x, y, top.pixels_[y * kCanvasWidth + x]);
+    }
+    // The covered part as an 8-bit frame whose origin is the feet, each pixel `scale` times
+    // as wide and high.
+    Bytes frame(int scale = 1) const {
         int left = left_, top = top_, right = right_, bottom = bottom_;
         if (right < 0) left = right = kFeetX, top = bottom = kFeetY;
-        const int w = right - left + 1, h = bottom - top + 1;
+        const int w = (right - left + 1) * scale, h = (bottom - top + 1) * scale;
         std::vector<uint8_t> cut(static_cast<size_t>(w) * h);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) cut[y * w + x] = pixels_[(top + y) * kCanvasWidth + left + x];
-        return buildRleFrame8(w, h, kFeetX - left, kFeetY - top, cut, kClear);
+            for (int x = 0; x < w; ++x) cut[y * w + x] = pixels_[(top + y / scale) * kCanvasWidth + left + x / scale];
+        return buildRleFrame8(w, h, (kFeetX - left) * scale, (kFeetY - top) * scale, cut, kClear);
     }
 
 private:
@@ -218,7 +225,7 @@ void drawHead(Canvas& c, const View& v, const HeroLook& look) {
     }
 }
 
-Bytes heroFrame(int poseIndex, int direction, const HeroLook& look) {
+Canvas heroCanvas(int poseIndex, int direction, const HeroLook& look) {
     const View v(poseIndex, direction);
     const Pose& p = v.pose;
     std::vector<Part> parts;
@@ -253,16 +260,16 @@ Bytes heroFrame(int poseIndex, int direction, const HeroLook& look) {
     Canvas canvas;
     drawParts(canvas, parts);
     canvas.outline();
-    return canvas.frame();
+    return canvas;
 }
 
 // The held item of a pose: drawn, and whether it lies behind the body.
 struct Carried {
-    Bytes frame;
+    Canvas canvas;
     uint8_t behind;
 };
 
-Carried carriedFrame(CarriedKind kind, int poseIndex, int direction) {
+Carried carriedCanvas(CarriedKind kind, int poseIndex, int direction) {
     const View v(poseIndex, direction);
     Canvas c;
     double depth;
@@ -310,7 +317,7 @@ Carried carriedFrame(CarriedKind kind, int poseIndex, int direction) {
         depth = hand.y + v.f.y * std::sin(t) * length * 0.5;
     }
     c.outline();
-    return {c.frame(), static_cast<uint8_t>(depth < 0 ? 1 : 0)};
+    return {c, static_cast<uint8_t>(depth < 0 ? 1 : 0)};
 }
 
 std::vector<uint16_t> palette(const HeroLook& look, uint16_t tint) {
@@ -399,7 +406,7 @@ Bytes heroFigureFile(const HeroLook& look) {
     const Bytes shadow = shadowMask();
     for (int pose = 0; pose < kPoseCount; ++pose)
         for (int d = 0; d < kFigureDirections; ++d) {
-            desc.body.frames.push_back(heroFrame(pose, d, look));
+            desc.body.frames.push_back(heroCanvas(pose, d, look).frame());
             desc.body.shadowFrames.push_back(shadow);
         }
     desc.actions = figureActions(std::vector<uint8_t>(desc.body.frames.size(), 0));
@@ -451,8 +458,8 @@ CarriedFrames drawCarriedItem(CarriedKind kind) {
     CarriedFrames out;
     for (int pose = 0; pose < kPoseCount; ++pose)
         for (int d = 0; d < kFigureDirections; ++d) {
-            Carried c = carriedFrame(kind, pose, d);
-            out.frames.push_back(std::move(c.frame));
+            const Carried c = carriedCanvas(kind, pose, d);
+            out.frames.push_back(c.canvas.frame());
             out.behind.push_back(c.behind);
         }
     return out;
@@ -464,6 +471,35 @@ Bytes carriedItemFile(const CarriedFrames& frames, uint16_t tint) {
     desc.body.palette = palette(heroLookOfJob(0), tint);
     desc.body.frames = frames.frames;
     desc.actions = figureActions(frames.behind);
+    return buildAnimationFile(desc);
+}
+
+Bytes jobPreviewFile(int job, bool shield) {
+    constexpr int kScale = 3;
+    const HeroLook look = heroLookOfJob(job);
+    AnimationSpec desc;
+    desc.body.bitsPerPixel = 8;
+    desc.body.palette = palette(look, look.trim);
+    ActionSpec a;
+    a.steps = kFigureDirections;
+    a.speed = 2;
+    for (int d = 0; d < kFigureDirections; ++d) {
+        // The figure standing, turned one direction further each step, with what it carries
+        // drawn behind or over it as the actor draw does.
+        Canvas picture;
+        std::vector<Carried> carried = {carriedCanvas(weaponKindOfJob(job), 0, d)};
+        if (shield) carried.push_back(carriedCanvas(CarriedKind::Shield, 0, d));
+        for (const Carried& c : carried)
+            if (c.behind) picture.over(c.canvas);
+        picture.over(heroCanvas(0, d, look));
+        for (const Carried& c : carried)
+            if (!c.behind) picture.over(c.canvas);
+        desc.body.frames.push_back(picture.frame(kScale));
+        a.frames.push_back(static_cast<uint16_t>(d));
+        a.stepFlags.push_back(0);
+        a.stepValues.push_back(0);
+    }
+    desc.actions = {a};
     return buildAnimationFile(desc);
 }
 

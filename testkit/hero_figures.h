@@ -14,6 +14,8 @@ namespace testkit {
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kFigureActions = 13;
+// The jobs of the demo characters, whose first body and equipment the demo draws as figures.
+constexpr int kFigureJobs[] = {0, 2, 4, 6};
 constexpr int kFigureDirections = 8;
 
 enum class Headgear { Helmet, PointedHat, Hood, Bandana };
@@ -43,6 +45,11 @@ struct CarriedFrames {
 CarriedFrames drawCarriedItem(CarriedKind kind);
 // `tint` colours the blade, head or shield face.
 Bytes carriedItemFile(const CarriedFrames& frames, uint16_t tint);
+
+// The large picture of a job on the character screens: the job's figure standing with its
+// weapon (and a shield), three times the size, turning round once over eight steps (one
+// action, one direction).
+Bytes jobPreviewFile(int job, bool shield);
 
 // A small round badge in the job's colour that pulses over `frames` steps (one action, one
 // direction).

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kHeaderSize = 2956;
 constexpr int kEntrySize = 98;
-constexpr int kFigureJobs[] = {0, 2, 4, 6};
 constexpr int kJobIconFrames = 6;
 constexpr int kHeroPalettes = 5;
 

@@ -11,12 +11,16 @@
 // job badge, 24 the weapon box; job buttons of the large screen 25-27 (one to a row) and
 // 28-30 (two to a row): normal, hover, checked.
 // "data/interface/light.sad": four frame sets of a light that swells and fades.
+// "data/interface/heros/<job>.sad": the large turning picture of each demo job.
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "client/app/job_preview.h"
+#include "client/data/equipment_sprites.h"
 #include "platform/fs.h"
+#include "testkit/hero_figures.h"
 #include "testkit/rle_builder.h"
 #include "tools/databuild/drawn_pictures.h"
 #include "tools/databuild/steps.h"
@@ -106,7 +110,15 @@ bool buildSelectPictures(const BuildContext& ctx) {
     if (!writeSpriteSet(folder + "/select_avatar.sd", selectPictures())) return false;
     if (!writeSpriteSet(folder + "/create_avatar.sd", createPictures())) return false;
     const testkit::Bytes light = lightAnimation();
-    return plat::writeFileAtomically(folder + "/light.sad", light.data(), light.size());
+    if (!plat::writeFileAtomically(folder + "/light.sad", light.data(), light.size())) return false;
+    std::filesystem::create_directories(folder + "/heros", error);
+    for (int job : testkit::kFigureJobs) {
+        const bool shield = std::string(kOffHandFileNames[job][0]) != "end";
+        const testkit::Bytes picture = testkit::jobPreviewFile(job, shield);
+        if (!plat::writeFileAtomically(folder + "/heros/" + kJobPreviewFiles[job], picture.data(), picture.size()))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace databuild

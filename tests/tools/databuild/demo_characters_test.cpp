@@ -1,6 +1,6 @@
 // The demo characters as character select shows them: the demo set's bodies, weapons,
-// off-hand items, job icons, select pictures, items, skills and title music, read back
-// through the client's own loaders.
+// off-hand items, job icons and pictures, select pictures, items, map names, skills and title
+// music, read back through the client's own loaders.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "client/app/job_preview.h"
 #include "client/data/equipment_sprites.h"
 #include "client/data/item_model.h"
 #include "client/data/job_table.h"
@@ -203,6 +204,12 @@ TEST_F(DemoCharacters, TheSelectScreenFindsItsPicturesSkillsAndMusic) {
     ASSERT_EQ(light.Load(file("data/interface/light.sad").c_str(), 1), 1);
     ASSERT_GE(light.m_iActionCount, 2);
     for (int a = 0; a < light.m_iActionCount; ++a) EXPECT_GE(light.action(a)->m_iSteps, 4) << a;
+    // The large picture of each demo job turns round.
+    for (const testkit::DemoCharacter& c : testkit::DemoWorld{}.characters) {
+        cANM preview;
+        ASSERT_EQ(preview.Load(file(std::string("data/interface/heros/") + kJobPreviewFiles[c.shownValue]).c_str(), 1), 1);
+        EXPECT_EQ(preview.action(0)->m_iSteps, testkit::kFigureDirections) << c.name;
+    }
 
     resetSkillTable();
     ASSERT_TRUE(plat::setCurrentFolder(dir_->path()));
