@@ -76,9 +76,15 @@ struct ActionPlan {
 std::vector<ActionPlan> actionPlans() {
     const std::vector<int> stand = {0, 1, 2, 3}, walk = {4, 5, 6, 7, 8, 9}, attack = {10, 11, 12, 13, 14, 15};
     return {
-        {walk, 16, 80},     {walk, 28, 150},     {stand, 6},         {{10, 11}, 16},     {stand, 16},
-        {{3, 2, 1, 0}, 16}, {{16, 17, 18, 19}, 12}, {{0}, 8},        {attack, 16},       {attack, 20},
-        {attack, 24},       {attack, 18},        {attack, 22},
+        {walk, 16, 80},           // 0 walk
+        {walk, 28, 150},          // 1 run
+        {stand, 6},               // 2 stand
+        {{10, 11}, 16},           // 3 guard: the weapon drawn back
+        {stand, 16},              // 4 change-out
+        {{3, 2, 1, 0}, 16},       // 5 change-in
+        {{16, 17, 18, 19}, 12},   // 6 death
+        {{0}, 8},                 // 7 frozen
+        {attack, 16}, {attack, 20}, {attack, 24}, {attack, 18}, {attack, 22},  // 8-12 attacks
     };
 }
 
