@@ -169,12 +169,7 @@ int previewActionCount(int slot) {
     return set ? set->m_iActionCount : 0;
 }
 
-void drawPreview(int slot, int x, int y) {
-    // not built yet: the preview's drawing (cACTOR::drawPreview).
-    (void)slot;
-    (void)x;
-    (void)y;
-}
+void drawPreview(int slot, int x, int y) { s_previewActors[slot].drawPreview(x, y, 1); }
 
 void freePreviews() {
     for (int i = 0; i < kCharacterSlots; ++i) freePreview(i);
@@ -217,6 +212,7 @@ int enterCharacterSelect() {
     // played; without it there is none ("0").
     std::snprintf(s_lastPlayedName, sizeof s_lastPlayedName, "0");
     std::snprintf(s_characterName, sizeof s_characterName, "%s", s_lastPlayedName);
+    // not built yet: the field's view origin (the camera), which goes back to (0, 0) here.
     if (s_awaitCharacterList && s_gameModeState.previousMode != kModeCharacterCreate)
         for (CharacterEntry& e : s_characterList) std::memset(e.bytes, 0xFF, sizeof e.bytes);
     s_usableSlots = 0;
@@ -437,7 +433,7 @@ void refreshCharacterList(int preselect) {
     }
     if (s_usableSlots == 0) s_lastCharacterSlot = kNoSlot;
 
-    if (preselect && selectedSlot() < 0)
+    if (preselect)
         for (int i = 0; i < kCharacterSlots; ++i)
             if (slotIsUsed(i) && previewBuilt(i) && strncasecmp(entry(i).name(), s_characterName, kCharacterNameSize) == 0) {
                 selectSlot(i);
@@ -511,7 +507,7 @@ void drawCharacterList(int offset) {
         if (i == selected) {
             if (built) {
                 const int job = jobOf(i);
-                drawPreview(i, x + 565, y + 70 + (job == 0 || job == 1 ? 10 : 0));
+                drawPreview(i, x + 565, y + 70 - (job == 0 || job == 1 ? 10 : 0));
                 s_selectText.Print(textX, y + 20, kWhite, "%s <c:LTYELLOW>%s<n>", text(kTextNameLabel), entry(i).name());
                 s_selectText.Print(textX, y + 36, kWhite, "%s <c:LTYELLOW>%s(Level %d)<n>", text(kTextJobLabel),
                                    jobName(job), levelOf(i));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "client/data/skill_table.h"
+#include "client/field/actor_requests.h"
 #include "client/field/camera_spring.h"
 #include "engine/core/fixed_math.h"
 #include "engine/sprite/animation.h"
@@ -13,6 +14,7 @@
 struct CharacterEntry;
 
 constexpr int kActorCount = 2048;
+static_assert(kActorCount == kActorRequestIdLimit);
 constexpr int kPreviewActorCount = 6;
 constexpr uint16_t kNoActor = 0xffff;
 constexpr int kActorNameSize = 18;  // 17 bytes of text and a terminator
@@ -209,6 +211,9 @@ public:
     int drawEffectOnBody(cANM_BASE* effect);
     uint16_t setAfterimage(uint16_t mode, uint16_t count, uint16_t spacing, uint16_t step, uint16_t kind);
     void drawShadow(int x, int y);
+    // The key of an orbiter that belongs to the player: the name's bytes, upper-cased, folded
+    // into a 24-bit remainder with their XOR in the top byte.
+    static uint32_t orbiterNameKey(const char* name);
     void applyBodyPalette();
     void applyWeaponPalette();
 

@@ -64,10 +64,6 @@ bool transformForbidsActing(uint16_t skill) {
     return false;
 }
 
-// Set while a broken stand action is being replaced, so that the stop it runs does not
-// start the same broken action again.
-bool s_replacingEmptyAction = false;
-
 }  // namespace
 
 // ---- Animation set ----
@@ -201,11 +197,7 @@ void cACTOR::setAction(int action) {
         m_iDirections = getActionDirections(set, kActionStand);
         m_iFrames = getActionFrames(set, kActionStand);
         m_iFrame = 0;
-        if (!s_replacingEmptyAction) {
-            s_replacingEmptyAction = true;
-            stopAction(0);
-            s_replacingEmptyAction = false;
-        }
+        stopAction(0);
         return;
     }
 
@@ -243,7 +235,7 @@ void cACTOR::startAction(int x, int y, int action, int angle) {
     const uint8_t flags = getFrameFlags(set, m_iAction, m_iFrame);
     m_bHitFrame = (flags & kFrameHit) ? 1 : 0;
     m_bCueFrame = (flags & kFrameCue) ? 1 : 0;
-    if (m_wKind != 0 && m_wMotion >= 201 && m_wMotion <= 250 && action >= kActionFirstAttack) {
+    if (m_wKind == 2 && m_wMotion >= 201 && m_wMotion <= 250 && action >= kActionFirstAttack) {
         // not built yet: inside the world view rectangle (s_worldViewRect) the monster's attack
         // voice plays: s_soundFx.PlayMonsterVoice (m_wMotion - 201).
     }

@@ -8,6 +8,7 @@
 #include "client/field/actor_set.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/byte_order.h"
+#include "engine/ui/text_bytes.h"
 
 namespace {
 
@@ -42,6 +43,12 @@ int cACTOR::fillFromPreviewRecord(const CharacterEntry& entry) {
     m_wLookItem2 = look2;
     m_wId = 0;
     m_wJob = job;
+    // The screens find the last played character by this name; it is cut on a character
+    // boundary, so a lone lead byte at its end is dropped.
+    const char* name = reinterpret_cast<const char*>(e + kEntryName);
+    const int length = charBoundary(name, static_cast<int>(strnlen(name, kActorNameSize - 1)));
+    std::memset(m_szName, 0, sizeof m_szName);
+    std::memcpy(m_szName, name, static_cast<size_t>(length));
     if (computeMotion() >= 78) return 0;
     setAction(kActionStand);
     setDirection(4, 1);

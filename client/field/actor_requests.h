@@ -6,6 +6,7 @@
 constexpr int kInfoBatchSize = 50;
 constexpr int kNewCharacterBatchSize = 50;
 constexpr int kRecordBatchSize = 100;
+constexpr int kActorRequestIdLimit = 2048;  // the size of the actor table
 
 template <int N>
 struct ActorRequestBatch {
@@ -15,9 +16,20 @@ struct ActorRequestBatch {
 
     // 1 when the id was added; 0 while waiting, when full, for an id outside the actor
     // table or one already queued.
-    int add(int id);
-    int contains(int id) const;
-    void clear();
+    int add(int id) {
+        if (wait != 0 || count >= N || id < 0 || id >= kActorRequestIdLimit || contains(id)) return 0;
+        ids[count++] = static_cast<uint16_t>(id);
+        return 1;
+    }
+    int contains(int id) const {
+        for (int i = 0; i < count; ++i)
+            if (ids[i] == id) return 1;
+        return 0;
+    }
+    void clear() {
+        count = 0;
+        wait = 0;
+    }
 };
 
 class cActorManager {

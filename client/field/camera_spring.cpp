@@ -86,18 +86,9 @@ void cCameraSpring::step() {
 }
 
 void cCameraSpring::updateBody() {
-    float* const axes[][7] = {
-        {&m_acceleration.x, &m_bodyTarget.x, &m_position.x, &m_velocity.x, &m_drift.x, &m_impulse.x, &m_step.x},
-        {&m_acceleration.y, &m_bodyTarget.y, &m_position.y, &m_velocity.y, &m_drift.y, &m_impulse.y, &m_step.y},
-    };
-    for (auto& a : axes) {
-        float& acceleration = *a[0];
-        float& position = *a[2];
-        float& velocity = *a[3];
-        float& drift = *a[4];
-        float& impulse = *a[5];
-        float& stepValue = *a[6];
-        acceleration = (*a[1] - position) * m_stiffness;
+    auto axis = [this](float target, float& position, float& acceleration, float& velocity, float& drift,
+                       float& impulse, float& stepValue) {
+        acceleration = (target - position) * m_stiffness;
         if (m_mass != 0) acceleration /= static_cast<float>(m_mass);
         acceleration = settle(acceleration);
         velocity = settle((velocity + acceleration) * m_damping);
@@ -105,7 +96,9 @@ void cCameraSpring::updateBody() {
         impulse = settle(impulse * m_decay);
         stepValue = settle(drift + velocity);
         position = settle(position + stepValue);
-    }
+    };
+    axis(m_bodyTarget.x, m_position.x, m_acceleration.x, m_velocity.x, m_drift.x, m_impulse.x, m_step.x);
+    axis(m_bodyTarget.y, m_position.y, m_acceleration.y, m_velocity.y, m_drift.y, m_impulse.y, m_step.y);
 }
 
 void cCameraSpring::getPosition(float* out) const {
@@ -123,8 +116,8 @@ void cCameraSpring::setAngle(int degrees) {
     const float targetDegrees = m_targetAngle * 57.295776f;
     const float currentDegrees = m_angle * 57.295776f;
     if (std::fabs(targetDegrees - currentDegrees) >= 180.0f) {
-        // The short way round: lower the smaller one by a full turn.
-        if (m_targetAngle < m_angle)
+        // The short way round: the larger one comes down by a full turn.
+        if (m_targetAngle > m_angle)
             m_targetAngle -= 2.0f * kPi;
         else
             m_angle -= 2.0f * kPi;

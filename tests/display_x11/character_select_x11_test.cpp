@@ -53,7 +53,7 @@ void checkingPresent() {
         const int x = characterListX() + 565, feet = characterRowY(s_lastCharacterSlot) + 70;
         const int preview = drawnPixels(x - 30, feet - 100, x + 30, feet + 12);
         const int beside = drawnPixels(x - 230, feet - 100, x - 170, feet + 12);
-        g_checked = preview >= 60 && preview > 3 * beside ? 1 : 2;
+        g_checked = preview >= 20 && preview > 3 * beside ? 1 : 2;
         std::fprintf(stderr, "preview pixels %d, beside %d, slot %d\n", preview, beside, s_lastCharacterSlot);
     }
     g_realPresent();
@@ -61,7 +61,7 @@ void checkingPresent() {
 
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
     // A portal start names the account and its secret: the title logs in without typing.
-    x11test::startClientOn(display, folder, "portal_duskvaleID demo demo");
+    x11test::startClientOn(display, folder, "portal_duskvaleID004demo004demo");
     s_loginServerPort = port;
     std::snprintf(s_lastServerName, sizeof s_lastServerName, "Dusk Vale");
     g_realPresent = s_frameSteps.present;

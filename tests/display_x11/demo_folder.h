@@ -39,7 +39,7 @@ inline void registerInstallFolder(const std::string& folder) {
 // In the client's child process: on the display, in the folder, started as the launcher
 // starts it. Ends the process with 100 when the folder cannot be entered and 101 when the
 // start-up fails.
-// extraArgs: more of the launcher's command line ("portal_duskvaleID demo demo").
+// extraArgs: more of the launcher's command line ("portal_duskvaleID004demo004demo").
 inline void startClientOn(const std::string& display, const std::string& folder, const std::string& extraArgs = "") {
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");

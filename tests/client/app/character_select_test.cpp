@@ -205,4 +205,58 @@ TEST_F(CharacterSelect, LoginAnswersInTheListShowTheirBoxes) {
     }
 }
 
+TEST_F(CharacterSelect, LeavingForCreateKeepsTheListAndLeavingForTheTitleMarksItStale) {
+    struct Case {
+        int x, y;  // the button
+        int mode;
+        int stale;
+    } cases[] = {
+        {characterListX() + 551, kRowHeight * 4 + 181, kModeCharacterCreate, 0},
+        {characterListX() + 535, s_layoutOffsetY + 526, kModeTitle, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        enterSelect();
+        s_gameModes[kModeTitle] = {[] { return 1; }, [] {}};
+        click(c.x, c.y);
+        EXPECT_EQ(s_gameModeState.nextMode, c.mode);
+        for (int i = 0; i < 40 && s_gameModeState.currentMode == kModeCharacterSelect; ++i) frame();
+        EXPECT_EQ(s_gameModeState.currentMode, c.mode);
+        EXPECT_EQ(s_awaitCharacterList, c.stale);
+        EXPECT_EQ(s_agent.m_connectionOpen == 1, c.mode == kModeCharacterCreate);
+        s_agent.reset();
+        resetGameModes();
+        s_frameSteps = frontend::testSteps();
+    }
+}
+
+TEST_F(CharacterSelect, SixCharactersLeaveNoRoomToCreate) {
+    world.characters.push_back({1, "Thistle", 1, "127.0.0.1", 9, {100, 0xffff, 0xffff}, 2});
+    world.characters.push_back({5, "Ember", 3, "127.0.0.1", 4, {101, 0xffff, 0xffff}, 3});
+    testkit::serveDemoWorld(server, world);
+    enterSelect();
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(slotIsUsed(i)) << i;
+    click(characterListX() + 551, kRowHeight * 6 + 181);
+    EXPECT_EQ(s_gameModeState.nextMode, kModeCharacterSelect);
+}
+
+TEST_F(CharacterSelect, AnswersForNoChosenSlotTouchNoSlot) {
+    world.characters.clear();
+    testkit::serveDemoWorld(server, world);
+    enterSelect();
+    EXPECT_EQ(s_lastCharacterSlot, kNoSlot);
+    auto listBytes = [] {
+        std::vector<uint8_t> all;
+        for (const CharacterEntry& e : s_characterList) all.insert(all.end(), e.bytes, e.bytes + sizeof e.bytes);
+        return all;
+    };
+    const std::vector<uint8_t> before = listBytes();
+    server.send(server.lastConnection(), testkit::makeCharacterDeleted(world.loginSeed, 0));
+    server.send(server.lastConnection(), testkit::makeCharacterChosen(world.loginSeed, 0));
+    settle(server, 20);
+    EXPECT_EQ(listBytes(), before);
+    EXPECT_EQ(s_gameModeState.nextMode, kModeCharacterSelect);
+    EXPECT_EQ(s_gameServerHost[0], '\0');
+}
+
 }  // namespace

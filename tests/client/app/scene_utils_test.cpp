@@ -1,14 +1,10 @@
-// Amounts in unit words, the music by name, the banners, the request lists and the map
-// names.
+// Amounts in unit words, the music by name, the banners, the request lists and the cursor.
 #include "client/app/scene_utils.h"
 
-#include "client/field/map_list.h"
 #include "engine/core/byte_order.h"
 #include "engine/sound/music.h"
 #include "engine/sound/sound.h"
 #include "platform/audio.h"
-#include "testkit/map_list_writer.h"
-#include "testkit/picture_writers.h"
 #include "testkit/sound_writers.h"
 #include "tests/client/app/front_end_fixture.h"
 
@@ -150,55 +146,6 @@ TEST_F(SceneUtils, TheCursorIsSetOnlyWhenItChanges) {
     EXPECT_EQ(setCursorOnce(plat::Cursor::Hand), plat::Cursor::Arrow);
     EXPECT_EQ(setCursorOnce(plat::Cursor::Hand), std::nullopt);
     EXPECT_EQ(s_currentCursor, plat::Cursor::Hand);
-}
-
-class MapList : public SceneUtils {};
-
-TEST_F(MapList, NamesComeFromTheListElseMessage1165) {
-    std::string full(128, 'x');
-    full[127] = '\x8a';  // a lead byte whose trail byte would lie beyond the field
-    testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}, {2, "Grassland", 0x100}, {7, full}});
-    ASSERT_EQ(loadMapList(), 1);
-    EXPECT_STREQ(getMapName(1), "Oldharbor");
-    EXPECT_EQ(s_mapList[2].flags, 0x100);
-    EXPECT_EQ(std::string(getMapName(7)), std::string(127, 'x'));
-    EXPECT_EQ(s_mapLocationInfo[20 * 5], 5);
-    for (int map : {0, 3, 2047, 2048, -1}) EXPECT_STREQ(getMapName(map), "somewhere") << map;
-}
-
-TEST_F(MapList, AMissingOrShortFileIsReportedAndKeepsTheLoadedList) {
-    testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}});
-    ASSERT_EQ(loadMapList(), 1);
-    plat::clearRecordedMessageBoxes();
-    const testkit::Bytes shortList = testkit::writeMapList({{1, "Elsewhere"}});
-    put("data/mapList.dat", testkit::Bytes(shortList.begin(), shortList.end() - 1));
-    EXPECT_EQ(loadMapList(), 0);
-    plat::removeFile(dir.file("data/mapLocationInfo.dat"));
-    put("data/mapList.dat", testkit::writeMapList({{1, "Elsewhere"}}));
-    EXPECT_EQ(loadMapList(), 0);
-    EXPECT_STREQ(getMapName(1), "Oldharbor");
-    const auto& boxes = plat::recordedMessageBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].caption, "error!!");
-    EXPECT_EQ(boxes[1].text, "can not find 'data/mapLocationInfo.dat'");
-    EXPECT_EQ(s_errorCount, 2);
-}
-
-TEST_F(MapList, OldGuildMapsTakeTheirNewNames) {
-    const std::string map = "data/scenario/dusk vale/map/";
-    const std::string folder = dir.path() + "/" + map;
-    put(map + "[990]Guild_square_0.rmd", {1});
-    put(map + "[991]Guild_Desert_0.rmd", {2});
-    put(map + "[991]Guild_vs_01.rmd", {3});
-    put(map + "[503]weapon_test.rmd", {4});
-    plat::setReadOnly(folder + "[503]weapon_test.rmd", true);
-    testkit::writeMapListFiles(dir.path(), {});
-    ASSERT_EQ(loadMapList(), 1);
-    EXPECT_TRUE(plat::fileExists(folder + "[990]Guild_vs_00.rmd"));
-    EXPECT_FALSE(plat::fileExists(folder + "[990]Guild_square_0.rmd"));
-    EXPECT_FALSE(plat::fileExists(folder + "[991]Guild_Desert_0.rmd"));
-    EXPECT_EQ(testkit::readFile(folder + "[991]Guild_vs_01.rmd"), testkit::Bytes{3});
-    EXPECT_FALSE(plat::fileExists(folder + "[503]weapon_test.rmd"));
 }
 
 }  // namespace

@@ -1,0 +1,282 @@
+// The full draw of one field actor, in its fixed order: what stands behind the body first,
+// then the body with its layers, then what floats around or in front of it.
+#include <cstdint>
+
+#include "client/app/game_mode.h"
+#include "client/data/emblem.h"
+#include "client/data/sprite_registry.h"
+#include "client/field/actor.h"
+#include "client/field/actor_set.h"
+#include "client/field/iso_geometry.h"
+#include "client/field/view_globals.h"
+#include "engine/core/fixed_math.h"
+#include "engine/render/sprite_blit.h"
+
+namespace {
+
+constexpr uint16_t kNone = 0xffff;
+constexpr int kFullLevel = 32;
+constexpr int kShadowLevel = 16;
+
+// Header slots of the effect table.
+constexpr int kOrbFormSlot = 158;
+constexpr int kRevivalAuraSlot = 188;
+constexpr int kPlayerOrbiterSlot = 248;
+constexpr int kOrbiterSlot = 246;
+
+constexpr int kRedDrakeMount = 7;
+constexpr int kRedDrakeCarpet = 4;
+constexpr int kStandingMount = 6;
+constexpr int kOrbFormState = 6;
+constexpr int kAuraKinds = 4;
+constexpr int kFirstRideBody = 86;
+constexpr int kMiniPetAction = 1, kMiniPetFrame = 2;
+
+int headerEffect(int slot) { return effectIndexSlot(s_effectSpriteTable.m_header, slot); }
+
+// Cosine and sine of a whole degree in 1/256.
+int cosine256(int degrees) { return stepVector360(degrees).x; }
+int sine256(int degrees) { return -stepVector360(degrees).y; }
+
+// The slow wave of floating things: five degrees a frame, each actor at its own phase.
+int wavePhase(const cACTOR& a) {
+    const int64_t p = (static_cast<int64_t>(a.m_wId) + s_frameCounter) * 5 % 360;
+    return static_cast<int>(p < 0 ? p + 360 : p);
+}
+
+void drawAttachedEffects(const cACTOR& a, int x, int y) {
+    // not built yet: the effect manager's draw of each m_wEffectIds entry at (x, y).
+    (void)a;
+    (void)x;
+    (void)y;
+}
+
+void drawClones(const cACTOR& a, cANM_BASE& body, int x, int y) {
+    const int n = a.m_wMirrorImages;
+    const int base = a.m_iAngle + (n % 2 ? 180 : 195);
+    for (int i = 0; i < n; ++i) {
+        IntPoint p{x, y};
+        moveByDirectionIso(&p, base + (i + 1) / 2 * 30 * (i % 2 ? -1 : 1), a.m_wWidthPct * 6 / 10);
+        body.Put(p.x, p.y - a.m_wFloatOffset, a.m_iAction, a.m_iDirection, a.m_iFrame, a.m_wWidthPct, a.m_wHeightPct,
+                 FX_OPAQUE, kFullLevel);
+    }
+}
+
+// The carpet under a mounted actor; it lifts the draw point for everything after it and
+// puts the rider in its riding pose. Kinds beyond the carpets have no picture and leave the
+// actor standing as it is.
+void drawMount(cACTOR& a, int x, int* y) {
+    const int kind = a.m_wMount;
+    if (kind < 1 || kind > kRedDrakeMount) return;
+    cANM& carpet = s_magicCarpetAnims[kind == kRedDrakeMount ? kRedDrakeCarpet : kind - 1];
+    const int action = a.m_bMoving ? 0 : 1;
+    int frame = 0;
+    if (const cANM_ACTION* act = carpet.action(action); act && act->m_iSteps > 0) {
+        const int64_t f = (static_cast<int64_t>(a.m_wId) + s_frameCounter) * act->m_iSpeed / 64 % act->m_iSteps;
+        frame = static_cast<int>(f < 0 ? f + act->m_iSteps : f);
+    }
+    carpet.PutShadow(x, *y, action, a.m_iDirection, frame, a.m_wWidthPct, a.m_wHeightPct, kShadowLevel);
+    *y += a.m_wHeightPct * (cosine256(wavePhase(a)) * 3 / 256) / 100 - a.m_wHeightPct * 8 / 100;
+    if (kind == kRedDrakeMount) carpet.m_sprite.SetPalette(s_redDrakePalette);
+    carpet.PutAction(x, *y, action, a.m_iDirection, frame, a.m_wWidthPct, a.m_wHeightPct);
+    carpet.m_sprite.RestorePalette();
+
+    if (kind != kStandingMount) {
+        a.m_iAction = kActionFrozen;  // the riding pose
+        a.m_iFrame = 0;
+    } else if (a.m_iAction == kActionWalk || a.m_iAction == kActionRun) {
+        a.m_iAction = kActionStand;
+        if (cANM_BASE* set = a.getAnimationSet()) a.m_iFrame = animatedFrame(*set, s_frameCounter, kActionStand);
+    }
+}
+
+// The body a rider in a riding pose sits on, in the pose's stand or run action.
+void drawRideMount(const cACTOR& a, int x, int y) {
+    const int pose = a.m_wRidePose;
+    cANM_BASE* mount = getMonsterSprite(kFirstRideBody + pose);
+    if (!mount) return;
+    int action = a.m_iAction - 3 * pose;
+    if (action == 12)
+        action = kActionRun;
+    else if (action == 13 || action == 14)
+        action = kActionStand;
+    mount->PutShadow(x, y, action, a.m_iDirection, a.m_iFrame, a.m_wWidthPct, a.m_wHeightPct, kShadowLevel);
+    mount->PutAction(x, y, action, a.m_iDirection, a.m_iFrame, a.m_wWidthPct, a.m_wHeightPct);
+}
+
+void drawOrbiters(const cACTOR& a) {
+    const bool mine = &a == s_pPlayerActor;
+    const uint32_t myKey = mine ? cACTOR::orbiterNameKey(a.m_szName) : 0;
+    for (const Orbiter& o : a.m_orbiters) {
+        if (o.kind == kNone) continue;
+        const int effect = headerEffect(mine && o.key == myKey ? kPlayerOrbiterSlot : kOrbiterSlot);
+        // not built yet: getLiftHeight; the orbiters are drawn at lift 0.
+        s_effectSpriteTable.drawAnimated(effect, worldToScreenX(o.position.x), worldToScreenY(o.position.y),
+                                         s_frameCounter, 0, 0, s_imageScale, s_imageScale);
+    }
+}
+
+// Aura companion and mini-pets; kinds beyond their tables have no picture.
+void drawCompanions(const cACTOR& a, cANM_BASE& body, int x, int y) {
+    const int setHeight = getBodyHeight(&body);
+    if (a.m_wAuraKind >= 1 && a.m_wAuraKind <= kAuraKinds) {
+        cANM& aura = s_npcExtraAnims[a.m_wAuraKind - 1];
+        aura.PutAction(x + (a.m_wMiniPetRight == kMiniPetNone ? 40 : 20), y - a.m_wHeightPct * setHeight / 100 + 10, 0,
+                       0, animatedFrame(aura, s_frameCounter, 0), 100, 100);
+    }
+    // not built yet: isCloaked; the mini-pets of a cloaked actor of another side stay hidden.
+    const int phase = wavePhase(a);
+    const uint16_t kinds[2] = {a.m_wMiniPetLeft, a.m_wMiniPetRight};
+    for (int side = 0; side < 2; ++side) {
+        if (kinds[side] >= kMiniPetNone) continue;
+        const int wave = side == 0 ? cosine256(phase) : sine256(phase);
+        const int32_t* pet = a.m_miniPetAnim[side];
+        s_miniPetAnims[kinds[side]].PutAction(
+            worldToScreenX(a.m_miniPetPos[side].x) - a.m_wWidthPct * 4 / 10 + 30,
+            worldToScreenY(a.m_miniPetPos[side].y) + wave * 8 / 256 - setHeight * a.m_wHeightPct / 100 + 25,
+            pet[kMiniPetAction], a.m_iDirection, pet[kMiniPetFrame], a.m_wWidthPct, a.m_wHeightPct);
+    }
+}
+
+// The revival aura sprite at the body's scale; blend kNoBlend draws the action's own way.
+void drawRevivalAura(const cACTOR& a, int x, int y, int action, int frame, int shadowLevel, int blend, int alpha) {
+    cANM_BASE* aura = s_effectSpriteTable.getSprite(headerEffect(kRevivalAuraSlot));
+    if (!aura) return;
+    if (shadowLevel > 0) aura->PutShadow(x, y, action, 0, frame, a.m_wWidthPct, a.m_wHeightPct, shadowLevel);
+    if (blend == kNoBlend)
+        aura->PutAction(x, y, action, 0, frame, a.m_wWidthPct, a.m_wHeightPct);
+    else if (alpha > 0)
+        aura->Put(x, y, action, 0, frame, a.m_wWidthPct, a.m_wHeightPct, blend, alpha);
+}
+
+// A dying actor fades out alone; true when that was the whole draw.
+bool drawDying(const cACTOR& a, cANM_BASE& body, int x, int y) {
+    const int t = a.m_wDeadTimer;
+    if (t == 0) return false;
+    if (t == kNone) {  // lying dead: drawn as the living are
+        drawAttachedEffects(a, x, y);
+        return false;
+    }
+    body.PutShadow(x, y, a.m_iAction, a.m_iDirection, a.m_iFrame, a.m_wWidthPct, a.m_wHeightPct,
+                   t < 132 ? t / 8 : kShadowLevel);
+    const cANM_ACTION* act = body.action(a.m_iAction);
+    if (act && act->m_iEffect == FX_OPAQUE)
+        body.Put(x, y, a.m_iAction, a.m_iDirection, a.m_iFrame, a.m_wWidthPct, a.m_wHeightPct, FX_ALPHA, t / 4);
+    else
+        body.PutAction(x, y, a.m_iAction, a.m_iDirection, a.m_iFrame, a.m_wWidthPct, a.m_wHeightPct);
+    drawAttachedEffects(a, x, y);
+    return true;
+}
+
+// Marked actors show only to a marked player (the player's own actor always).
+bool isMarkHidden(const cACTOR& a) {
+    if (!(a.m_dwFlags & 0x1) || &a == s_pPlayerActor) return false;
+    if (s_pPlayerActor && (s_pPlayerActor->m_dwFlags & 0x1)) return false;
+    // not built yet: the player's privilege (3 and above sees marked actors).
+    return true;
+}
+
+// Lying knocked down: the last frame of the death action, facing the first direction, at
+// the point where the actor fell.
+void drawKnockedDown(cACTOR& a) {
+    if (a.m_dwStatus[3] & 0x200) a.m_knockDownPoint = {a.m_iX, a.m_iY};
+    const int savedAction = a.m_iAction, savedDirection = a.m_iDirection, savedFrame = a.m_iFrame;
+    a.m_iAction = kActionDeath;
+    a.m_iDirection = 0;
+    a.m_iFrame = getActionFrames(a.getAnimationSet(), kActionDeath) - 1;
+    if (a.m_iFrame >= 0) {
+        const int x = worldToScreenX(a.m_knockDownPoint.x), y = worldToScreenY(a.m_knockDownPoint.y);
+        a.drawShadow(x, y);
+        a.drawBody(x, y);
+    }
+    a.m_iAction = savedAction;
+    a.m_iDirection = savedDirection;
+    a.m_iFrame = savedFrame;
+}
+
+}  // namespace
+
+uint32_t cACTOR::orbiterNameKey(const char* name) {
+    uint32_t e = 0, f = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
+        uint32_t c = *p;
+        if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+        e ^= c;
+        f = (c | f << 8) % 0xFFFFFDu;
+    }
+    return f | e << 24;
+}
+
+void cACTOR::draw() {
+    // not built yet: the world controller's hiding of motions 254 and 256.
+    cANM_BASE* body = getAnimationSet();
+    if (!hasActions(body) || m_iAction < 0 || m_iAction >= body->m_iActionCount) return;
+    if ((m_dwFlags & 0x4) || (m_dwStatus[3] & 0x4000)) return;
+    if (m_wRidden) {
+        // not built yet: applyBodyPalette, the only thing a ridden actor gets.
+        return;
+    }
+    if (isMarkHidden(*this)) return;
+    if (!m_wRecordValid || !validateAppearance()) return;
+    // not built yet: drawVanishing.
+    if (this == s_pPlayerActor && s_pCarrierActor && s_pCarrierActor != this) return;
+    if (m_wKnockedDown || (m_dwStatus[3] & 0x200)) {
+        drawKnockedDown(*this);
+        return;
+    }
+
+    int x = worldToScreenX(m_iX);
+    int y = worldToScreenY(m_iY);
+    if (m_wSkillMoveState == kOrbFormState) {
+        const int effect = headerEffect(kOrbFormSlot);
+        if (cANM_BASE* orb = s_effectSpriteTable.getSprite(effect))
+            s_effectSpriteTable.drawAnimated(effect, x, y, s_frameCounter, 0,
+                                             angleToDirection(m_iAngle, getActionDirections(orb, 0)), 100, 100);
+        drawAttachedEffects(*this, x, y);
+        return;
+    }
+
+    if (m_wAuraTimer == kNone && m_wBurstFrame != kNone) {
+        if (cANM_BASE* aura = s_effectSpriteTable.getSprite(headerEffect(kRevivalAuraSlot)))
+            drawRevivalAura(*this, x, y, 2, animatedFrame(*aura, m_wBurstFrame, 2), 0, kNoBlend, kFullLevel);
+    }
+    if (m_wAuraTimer == kNone && m_wBurstFrame == kNone && m_wAuraEffect == kNone && (m_dwStatus[3] & 0x100)) {
+        drawRevivalAura(*this, x, y, 3, 0, kShadowLevel, FX_OPAQUE, kFullLevel);
+        return;
+    }
+
+    drawClones(*this, *body, x, y);
+    // not built yet: the live skill effect's own draw (m_wSkillSlot).
+
+    const int savedAction = m_iAction, savedFrame = m_iFrame;
+    drawMount(*this, x, &y);
+    if (m_wStunTicks && (static_cast<int64_t>(m_wId) + s_frameCounter) % 4 < 2) {
+        IntPoint p{x, y};
+        moveByDirection(&p, m_iAngle + 180, 2);
+        x = p.x;
+        y = p.y;
+    }
+    // not built yet: the extra attached effect (effect manager) and applyBodyPalette.
+
+    if (!drawDying(*this, *body, x, y)) {
+        // not built yet: the rebirth aura's part behind the body.
+        // not built yet: getLiftHeight; the actor is drawn at lift 0.
+        const int lift = 0;
+        const bool hovering = m_wMotion == 258 && (m_dwStatus[0] & 0x40);
+        drawShadow(x - lift / 2, hovering ? y - m_wFloatOffset : y + lift);
+        y -= lift;
+        if (m_wRidePose != kNone) drawRideMount(*this, x, y);
+        // not built yet: the range arc of the player's ability and drawOverlays (x, y, 0).
+        drawBody(x, y);
+        drawOrbiters(*this);
+        // not built yet: the rebirth aura's front part.
+        drawCompanions(*this, *body, x, y);
+        // not built yet: drawSkillGhosts and drawOverlays (x, y, 1).
+        if (m_wAuraTimer != kNone) {
+            const int t = m_wAuraTimer;
+            drawRevivalAura(*this, x, y, 3, 0, t < 66 ? t / 4 : kShadowLevel, FX_ALPHA, t / 2);
+        }
+    }
+    m_iAction = savedAction;
+    m_iFrame = savedFrame;
+}

@@ -1,0 +1,270 @@
+// The body of an actor with the layers that are drawn frame by frame with it: the weapon and
+// off-hand on whichever side of the body each frame asks for, wings, buffs and cast overlays;
+// and the draws that reuse them (ghost images, character-screen previews, shadows).
+#include <cstdint>
+
+#include "client/app/game_mode.h"
+#include "client/data/emblem.h"
+#include "client/data/equipment_sprites.h"
+#include "client/data/item_model.h"
+#include "client/data/sprite_registry.h"
+#include "client/field/actor.h"
+#include "client/field/actor_set.h"
+#include "client/field/iso_geometry.h"
+#include "client/field/view_globals.h"
+#include "engine/render/sprite_blit.h"
+#include "engine/sprite/pixel_convert.h"
+
+namespace {
+
+constexpr uint16_t kNone = 0xffff;
+constexpr int kFullLevel = 32;
+constexpr int kShadowLevel = 16;
+constexpr int kHoverShadowSlot = 52;
+constexpr int kJobRows = 26;
+constexpr int kWingJob = 25;
+constexpr int kFirstWingMotion = 75;
+constexpr int kWingPairs = 3;
+constexpr uint16_t kStatusMaskColour = 0xFE90;
+
+// Jobs whose heroes carry a weapon animation (not 3, 7 and 14) and an off-hand (0 and 4).
+constexpr bool kCarriesWeapon[kJobRows] = {1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+constexpr bool kCarriesOffHand[kJobRows] = {1, 0, 0, 0, 1};
+
+cSPRITE& spriteOf(cANM_BASE& anm) {
+    if (auto* whole = dynamic_cast<cANM*>(&anm)) return whole->m_sprite;
+    return static_cast<cANMQ&>(anm).m_sprite;
+}
+
+// The equipment column an item's look code names, or -1 for none or one beyond the table.
+int equipmentColumn(uint16_t item) {
+    if (item >= kItemTemplateCapacity) return -1;
+    const uint16_t look = itemTemplateTable()[item].u16(kTplLookCode);
+    return look < kEquipmentColumns ? look : -1;
+}
+
+cANM* offHandSprite(cACTOR& a) {
+    if (!a.hasOffHand()) return nullptr;
+    const int column = equipmentColumn(a.m_wLookItem1);
+    return column < 0 ? nullptr : &s_offHandSprites[a.m_wJob][column];
+}
+
+// The body's variation 1-3, loaded on demand; null for none, another value or a failed load.
+cANM_BASE* bodyVariation(const cACTOR& a) {
+    const int v = a.m_wMotionVariant;
+    if (v < 1 || v > 3) return nullptr;
+    cANM_BASE* s = getMonsterVariationSprite(a.m_wMotion, v);
+    if (!hasActions(s)) {
+        loadMonsterBody(a.m_wMotion, v);
+        s = getMonsterVariationSprite(a.m_wMotion, v);
+    }
+    return hasActions(s) ? s : nullptr;
+}
+
+// Each equipment frame says, per direction row, whether it lies behind the body (1) or in
+// front of it (any other value), so every frame is drawn in exactly one of the two passes.
+bool isBehindBody(const cANM_BASE& anm, int action, int direction, int step) {
+    const cANM_ACTION* act = anm.action(action);
+    if (!act || !act->m_pStepValues || direction < 0 || step < 0 || step >= act->m_iSteps) return false;
+    const DirectionFrame df = lookupDirection(anm.m_iMirrorLayout, act->m_iKind, direction);
+    if (df.row >= act->m_iDirections) return false;
+    return act->m_pStepValues[static_cast<size_t>(df.row) * act->m_iSteps + step] == 1;
+}
+
+// One layer in the actor's direction and frame at the body's scale; blend kNoBlend draws the
+// action its own way (with its linked action), another blend at full alpha.
+void putLayer(const cACTOR& a, cANM_BASE* anm, int x, int y, int action, int blend) {
+    if (!anm || action < 0 || action >= anm->m_iActionCount) return;
+    if (blend == kNoBlend)
+        anm->PutAction(x, y, action, a.m_iDirection, a.m_iFrame, a.m_wWidthPct, a.m_wHeightPct);
+    else
+        anm->Put(x, y, action, a.m_iDirection, a.m_iFrame, a.m_wWidthPct, a.m_wHeightPct, blend, kFullLevel);
+}
+
+// The two cast overlay actions a skill effect leaves in the link word, low half first.
+void putCastOverlays(const cACTOR& a, cANM_BASE* anm, int x, int y, int blend) {
+    const uint32_t link = static_cast<uint32_t>(a.m_iLinkWord);
+    for (const uint32_t action : {link & 0xffff, link >> 16})
+        if (action != kNone) putLayer(a, anm, x, y, static_cast<int>(action), blend);
+}
+
+// The off-hand, weapon and wings of a hero for one side of the body.
+void drawEquipment(cACTOR& a, int x, int y, bool behind, int blend) {
+    if (a.m_wMotion >= 100 || a.m_bTransformed || (a.m_dwStatus[4] & 0x3C0000)) return;
+    cANM* const layers[2] = {offHandSprite(a), a.getWeaponSprite()};
+    for (cANM* anm : layers) {
+        if (!anm || isBehindBody(*anm, a.m_iAction, a.m_iDirection, a.m_iFrame) != behind) continue;
+        putLayer(a, anm, x, y, a.m_iAction, blend);
+        putCastOverlays(a, anm, x, y, blend == kNoBlend ? FX_OPAQUE : blend);
+    }
+    const int pair = a.m_wMotion - kFirstWingMotion;
+    if (a.m_wJob != kWingJob || pair < 0 || pair >= kWingPairs) return;
+    for (int side = 0; side < 2; ++side) {
+        cANM& wing = s_wingSprites[2 * pair + side];
+        if (isBehindBody(wing, a.m_iAction, a.m_iDirection, a.m_iFrame) == behind)
+            putLayer(a, &wing, x, y, a.m_iAction, blend);
+    }
+}
+
+bool isHeroBody(const cACTOR& a) { return a.m_wMotion < 100 && !a.m_bTransformed; }
+
+void putAnimated(cANM& anm, int x, int y, int action, int scale) {
+    anm.PutAction(x, y, action, 0, animatedFrame(anm, s_frameCounter, action), scale, scale);
+}
+
+}  // namespace
+
+cANM* cACTOR::getWeaponSprite() {
+    if (m_wJob >= kJobRows || !kCarriesWeapon[m_wJob]) return nullptr;
+    if (m_wLookItem0 == kNone) return m_wJob == 5 ? s_weaponSprites[5][0] : nullptr;
+    const int column = equipmentColumn(m_wLookItem0);
+    return column < 0 ? nullptr : s_weaponSprites[m_wJob][column];
+}
+
+int cACTOR::hasOffHand() {
+    return m_wJob < kJobRows && kCarriesOffHand[m_wJob] && m_wLookItem1 != kNone && !m_wOffHandHidden &&
+           !m_wOffHandAway;
+}
+
+void cACTOR::drawBody(int x, int y) {
+    cANM_BASE* body = getAnimationSet();
+    if (!hasActions(body)) return;
+    cANM_BASE* variation = bodyVariation(*this);
+    const bool hero = isHeroBody(*this);
+    const bool shield = m_wMotion == 258 && m_wSpinKind;
+    const int shieldY = y - 80 * s_imageScale / 100;
+    // not built yet: applyWeaponPalette (the weapon glow) before the body is drawn.
+
+    if (shield) {
+        s_magicalShieldAnim.PutAction(x, shieldY, 1, 0, animatedFrame(s_magicalShieldAnim, s_frameCounter, 1),
+                                      2 * s_imageScale, 2 * s_imageScale);
+    }
+    if (hero) drawEquipment(*this, x, y, true, kNoBlend);
+
+    if (m_dwStatus[3] & 0x8000000) {
+        body->Put(x, y, m_iAction, m_iDirection, m_iFrame, m_wWidthPct, m_wHeightPct, FX_SCREEN, kFullLevel);
+    } else {
+        // not built yet: isCloaked, isTranslucent and isHiddenFromPlayer (the guild buff, then the
+        // body at their opacity level; no body at all for an actor hidden from the player).
+        putLayer(*this, body, x, y, m_iAction, kNoBlend);
+        putLayer(*this, variation, x, y, m_iAction, kNoBlend);
+        if (m_wMotion == 253 && m_wDeadTimer == 0) {
+            putLayer(*this, body, x, y, (m_dwStatus[0] & 0x1) ? 10 : 11, kNoBlend);
+            if (m_dwStatus[3] & 0x2000000)
+                body->PutAction(x, y, 12, m_iDirection, animatedFrame(*body, s_frameCounter, 12), m_wWidthPct,
+                                m_wHeightPct);
+        }
+    }
+
+    if (m_wDuelBuff >= 1 && m_wDuelBuff <= 4) putAnimated(s_duelBuffAnims[m_wDuelBuff - 1], x, y, 0, 100);
+    putCastOverlays(*this, body, x, y, FX_OPAQUE);
+    putCastOverlays(*this, variation, x, y, FX_OPAQUE);
+
+    if (shield) {
+        s_magicalShieldAnim.PutAction(x, shieldY, 0, 0, animatedFrame(s_magicalShieldAnim, s_frameCounter, 0),
+                                      2 * s_imageScale, 2 * s_imageScale);
+    }
+    if (m_wMotion == 285) {
+        s_guildFlagAnim.Put(x, y, 0, 0, animatedFrame(s_guildFlagAnim, s_frameCounter, 0), 100, 100, FX_OPAQUE,
+                            kFullLevel);
+    }
+    if (hero) {
+        drawEquipment(*this, x, y, false, kNoBlend);
+        // not built yet: drawCastSkillEffect.
+    }
+
+    if (m_wGuildBuff >= 1 && m_wGuildBuff <= 4) putAnimated(s_guildSkillBuffAnims[m_wGuildBuff - 1], x, y, 0, 100);
+    if ((m_dwStatus[4] & 0x4000) && spriteOf(*body).m_bLayer) {
+        body->PutLayer(x, y, m_iAction, m_iDirection, m_iFrame, kStatusMaskColour, m_wWidthPct, m_wHeightPct,
+                       FX_OPAQUE, kFullLevel);
+    }
+}
+
+void cACTOR::drawBodyFrame(int x, int y, int frame, int direction, int blend, int action, int keepPalette) {
+    cANM_BASE* body = getAnimationSet();
+    if (!hasActions(body)) return;
+    const int savedAction = m_iAction, savedDirection = m_iDirection, savedFrame = m_iFrame;
+    m_iFrame = frame;
+    m_iDirection = direction;
+    if (action != kNone) m_iAction = action;
+    // not built yet: applyBodyPalette. With keepPalette 0 and status words [0] or [1] set, the
+    // palette is to be applied without them for this draw and with them again afterwards.
+    (void)keepPalette;
+    cANM_BASE* variation = bodyVariation(*this);
+    const bool hero = isHeroBody(*this);
+    if (hero) drawEquipment(*this, x, y, true, blend);
+    putLayer(*this, body, x, y, m_iAction, blend);
+    putLayer(*this, variation, x, y, m_iAction, blend);
+    putCastOverlays(*this, body, x, y, blend);
+    putCastOverlays(*this, variation, x, y, blend);
+    if (hero) drawEquipment(*this, x, y, false, blend);
+    m_iAction = savedAction;
+    m_iDirection = savedDirection;
+    m_iFrame = savedFrame;
+}
+
+void cACTOR::drawBodyHalfTone(int x, int y, int frame, int direction) {
+    drawBodyFrame(x, y, frame, direction, FX_HALF, kNone, 1);
+}
+
+void cACTOR::drawShadow(int x, int y) {
+    cANM_BASE* body = getAnimationSet();
+    if (!hasActions(body) || m_iAction < 0 || m_iAction >= body->m_iActionCount) return;
+    // not built yet: the skill effect slots; no live effect of m_wSkillSlot hides the shadow.
+    if (m_wRidePose != kNone) return;
+    // not built yet: isCloaked and isTranslucent (levels 12 on the player's side, else 4 for a
+    // cloaked and 8 for a translucent actor).
+    const int level = kShadowLevel;
+    if ((m_dwStatus[0] & 0x40) && m_wDeadTimer == 0 && m_wMotion != 258) {
+        const int effect = effectIndexSlot(s_effectSpriteTable.m_header, kHoverShadowSlot);
+        if (cANM_BASE* hover = s_effectSpriteTable.getSprite(effect)) {
+            const int frame = animatedFrame(*hover, s_frameCounter, 0);
+            if (level == kShadowLevel)
+                hover->PutAction(x, y, 0, 0, frame, 100, 100);
+            else
+                hover->Put(x, y, 0, 0, frame, 100, 100, FX_ALPHA, level);
+        }
+        return;
+    }
+    // not built yet: the shadow of the wobbling object (m_wSpinAngle up to 360), whose sprite
+    // the wobble code chooses.
+    body->PutShadow(x, y, m_iAction, m_iDirection, m_iFrame, m_wWidthPct, m_wHeightPct, level);
+}
+
+void cACTOR::drawPreview(int x, int y, int inColour) {
+    cANM_BASE* body = getAnimationSet();
+    if (!hasActions(body)) return;
+    // The copy or gray version lives for this draw only: the shared body goes back to its own
+    // palette afterwards, so no other draw picks up a preview's palette.
+    static uint16_t palette[kPaletteEntries];
+    cSPRITE& sprite = spriteOf(*body);
+    const bool recolour = sprite.m_pOwnPalette != nullptr;
+    if (recolour) {
+        s_paletteEffects[inColour ? PALFX_COPY : PALFX_GREY](sprite.m_pOwnPalette, palette, 100, 0);
+        sprite.SetPalette(palette);
+    }
+    m_wRecordValid = 1;
+    // not built yet: getLiftHeight; the preview stands at lift 0.
+    const int lift = 0;
+    drawShadow(x - lift / 2, y + lift);
+    drawBody(x, y);
+    if (recolour) sprite.RestorePalette();
+}
+
+int cACTOR::drawEffectOnBody(cANM_BASE* effect) {
+    if (!hasActions(effect)) return 0;
+    // not built yet: getLiftHeight; the effect sits at lift 0.
+    const int lift = 0;
+    effect->PutAction(worldToScreenX(m_iX), worldToScreenY(m_iY) - lift, 0, m_iDirection, m_iFrame, m_wWidthPct,
+                      m_wHeightPct);
+    return 1;
+}
+
+uint16_t cACTOR::setAfterimage(uint16_t mode, uint16_t count, uint16_t spacing, uint16_t step, uint16_t kind) {
+    // The record keeps no kind: it only goes back to the caller.
+    m_bAfterimageMode = static_cast<uint8_t>(mode == kNone ? 2 : mode);
+    m_bAfterimageCount = static_cast<uint8_t>(count > 12 ? 12 : count);
+    m_bAfterimageLife = static_cast<uint8_t>(spacing < 10 ? 10 : spacing > 32 ? 32 : spacing);
+    m_bAfterimageFade = static_cast<uint8_t>(step < 1 ? 1 : step > 10 ? 10 : step);
+    return kind;
+}

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/app/game_mode.h"
+#include "client/data/item_model.h"
+#include "client/data/sprite_registry.h"
+#include "client/field/actor.h"
+#include "client/field/field_map.h"
+#include "client/field/view_globals.h"
+#include "engine/core/error_box.h"
+#include "engine/render/render_target.h"
+#include "engine/render/sprite_blit.h"
+#include "platform/msgbox.h"
+#include "testkit/actor_sprites.h"
+#include "testkit/png_writer.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+using namespace testkit;
+
+constexpr int kWidth = 160, kHeight = 120;
+constexpr uint16_t kBackground = 0x7FFF;
+constexpr uint16_t kShadowedBackground = 0x3DEF;  // each channel of white halved
+constexpr int kFeetX = 80, kFeetY = 80;
+constexpr uint16_t kWeaponItem = 10, kOffHandItem = 11, kFarLookItem = 12;
+constexpr uint16_t kWeaponClass = 18, kOffHandClass = 12;
+
+class ActorDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::setHeadless(true);
+        resetErrorBox();
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+        resetSpriteRegistry();
+        resetItemTables();
+        resetViewGlobals();
+        resetField();
+        resetActorTable();
+        s_frameCounter = 0;
+        // Palettes are converted to the pixel format when they load.
+        selectPixelFormat(PIXFMT_RGB555);
+        initRenderer();
+        writeActorSprites(dir.path());
+        ASSERT_EQ(loadActorSprites(), 1);
+        makeWearableTemplate(kWeaponItem, kWeaponClass, 0);
+        makeWearableTemplate(kOffHandItem, kOffHandClass, 0);
+        makeWearableTemplate(kFarLookItem, kWeaponClass, 18);
+
+        setRenderTarget(screen.data(), kWidth, kHeight);
+        clearScreen();
+
+        actor.resetActor();
+        actor.m_wId = 0;
+        actor.m_wJob = 0;
+        actor.m_wMotion = 0;
+        actor.m_wRecordValid = 1;
+        actor.m_iAction = kActionStand;
+        actor.m_iX = kFeetX;
+        actor.m_iY = kFeetY;
+    }
+    void TearDown() override {
+        if (HasFailure()) ADD_FAILURE() << dumpRenderTargetForFailure();
+        resetRenderer();
+        resetSpriteRegistry();
+        resetItemTables();
+        resetViewGlobals();
+        resetActorTable();
+        s_frameCounter = 0;
+    }
+
+    void clearScreen() { screen.assign(screen.size(), kBackground); }
+    uint16_t at(int x, int y) const { return screen[static_cast<size_t>(y) * kWidth + x]; }
+    int count(uint16_t colour) const {
+        int n = 0;
+        for (uint16_t p : screen) n += p == colour;
+        return n;
+    }
+    void equip() {
+        actor.m_wLookItem0 = kWeaponItem;
+        actor.m_wLookItem1 = kOffHandItem;
+    }
+
+    TempDir dir;
+    std::vector<uint16_t> screen = std::vector<uint16_t>(kWidth * kHeight, kBackground);
+    cACTOR actor;
+};
+
+// Where the fixture's shapes meet, relative to the feet (sizes of ActorSpriteSizes{}).
+constexpr int kEquipmentRow = -12;
+constexpr int kWeaponOverlapX = 5, kWeaponOnlyX = 12;
+constexpr int kOffHandOverlapX = -6, kOffHandOnlyX = -12;
+
+TEST_F(ActorDraw, EachEquipmentFrameLiesBehindOrInFrontOfTheBodyAsItsDirectionRowSays) {
+    equip();
+    struct DrawPath {
+        const char* name;
+        std::function<void(cACTOR&, int direction, int frame)> draw;
+    };
+    const DrawPath paths[] = {
+        {"draw", [](cACTOR& a, int direction, int frame) {
+             a.m_iDirection = direction;
+             a.m_iFrame = frame;
+             a.draw();
+         }},
+        {"drawBodyFrame", [](cACTOR& a, int direction, int frame) {
+             a.drawBodyFrame(kFeetX, kFeetY, frame, direction, FX_OPAQUE, 0xffff, 1);
+         }},
+    };
+    for (const DrawPath& path : paths)
+        for (int direction = 0; direction < kActorDirections; ++direction)
+            for (int frame = 0; frame < kActorSteps; ++frame) {
+                SCOPED_TRACE(std::string(path.name) + " direction " + std::to_string(direction) + " frame " +
+                             std::to_string(frame));
+                clearScreen();
+                path.draw(actor, direction, frame);
+                const bool behind = kEquipmentBehind[direction][frame] == 1;
+                const int y = kFeetY + kEquipmentRow;
+                EXPECT_EQ(at(kFeetX + kWeaponOnlyX, y), kActorWeaponColour);
+                EXPECT_EQ(at(kFeetX + kOffHandOnlyX, y), kActorOffHandColour);
+                EXPECT_EQ(at(kFeetX + kWeaponOverlapX, y), behind ? kActorBodyColour : kActorWeaponColour);
+                EXPECT_EQ(at(kFeetX + kOffHandOverlapX, y), behind ? kActorBodyColour : kActorOffHandColour);
+            }
+    // The ghost draw lends the frame and direction only for the call.
+    actor.m_iDirection = 1;
+    actor.m_iFrame = 0;
+    actor.drawBodyFrame(kFeetX, kFeetY, 1, 2, FX_OPAQUE, 0xffff, 1);
+    EXPECT_EQ(actor.m_iDirection, 1);
+    EXPECT_EQ(actor.m_iFrame, 0);
+}
+
+TEST_F(ActorDraw, PreviewStandsOnTheGivenPointInColourOrGrayWithItsShadowAtTheFeet) {
+    actor.m_iX = 5000;  // the preview ignores the actor's field position
+    actor.m_wRecordValid = 0;
+    actor.drawPreview(kFeetX, kFeetY, 1);
+    EXPECT_EQ(actor.m_wRecordValid, 1);
+    EXPECT_EQ(at(kFeetX, kFeetY - 1), kActorBodyColour);
+    EXPECT_EQ(at(kFeetX - 8, kFeetY - 24), kActorBodyColour);  // top-left of the body
+    EXPECT_EQ(at(kFeetX + 7, kFeetY - 1), kActorBodyColour);   // bottom-right
+    EXPECT_EQ(at(kFeetX, kFeetY - 25), kBackground);
+    EXPECT_EQ(at(kFeetX + 8, kFeetY - 1), kBackground);
+    EXPECT_EQ(at(kFeetX, kFeetY), kShadowedBackground);
+    EXPECT_EQ(at(kFeetX, kFeetY + 1), kShadowedBackground);
+    EXPECT_EQ(at(kFeetX, kFeetY + 2), kBackground);
+
+    clearScreen();
+    actor.drawPreview(kFeetX, kFeetY, 0);
+    const uint16_t gray = at(kFeetX, kFeetY - 1);
+    EXPECT_NE(gray, kActorBodyColour);
+    EXPECT_EQ(gray >> 10 & 31, gray & 31);
+    EXPECT_EQ(gray >> 5 & 31, gray & 31);
+    EXPECT_NE(gray & 31, 0);
+
+    // The gray palette was the preview's own: the field draw is in colour again.
+    clearScreen();
+    actor.m_iX = kFeetX;
+    actor.draw();
+    EXPECT_EQ(at(kFeetX, kFeetY - 1), kActorBodyColour);
+}
+
+TEST_F(ActorDraw, SkippedActorsDrawNothingNotEvenTheirShadowOrMount) {
+    equip();
+    actor.m_wMount = 1;
+    actor.m_wAuraKind = 1;
+    struct Case {
+        const char* name;
+        std::function<void(cACTOR&)> change;
+    };
+    const Case cases[] = {
+        {"name hidden (flag 0x4)", [](cACTOR& a) { a.m_dwFlags |= 0x4; }},
+        {"status 0x4000 of word 3", [](cACTOR& a) { a.m_dwStatus[3] |= 0x4000; }},
+        {"record not valid", [](cACTOR& a) { a.m_wRecordValid = 0; }},
+        {"action beyond the set", [](cACTOR& a) { a.m_iAction = kActorActionCount; }},
+        {"marked by another player", [](cACTOR& a) { a.m_dwFlags |= 0x1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cACTOR copy = actor;
+        c.change(copy);
+        clearScreen();
+        copy.draw();
+        EXPECT_EQ(count(kBackground), kWidth * kHeight);
+    }
+    actor.draw();  // the unchanged actor does draw
+    EXPECT_GT(count(kActorBodyColour), 0);
+}
+
+TEST_F(ActorDraw, MountSevenIsTheFifthCarpetInTheRedDrakePalette) {
+    actor.m_wMount = 7;
+    actor.draw();
+    EXPECT_GT(count(kActorRedDrakeColour), 0);
+    EXPECT_EQ(count(kActorCarpetColour), 0);
+    EXPECT_GT(count(kActorBodyColour), 0);  // the rider on top
+    EXPECT_EQ(actor.m_iAction, kActionStand);  // the riding pose lasts only for the draw
+
+    // The fifth carpet as mount 5 is in its own colours again.
+    clearScreen();
+    actor.m_wMount = 5;
+    actor.draw();
+    EXPECT_GT(count(kActorCarpetColour), 0);
+    EXPECT_EQ(count(kActorRedDrakeColour), 0);
+}
+
+TEST_F(ActorDraw, KindsBeyondTheirTablesAddNothingToTheDraw) {
+    actor.draw();
+    const std::vector<uint16_t> plain = screen;
+
+    struct Case {
+        const char* name;
+        std::function<void(cACTOR&)> change;
+    };
+    const Case cases[] = {
+        {"mount 8", [](cACTOR& a) { a.m_wMount = 8; }},
+        {"mount 31", [](cACTOR& a) { a.m_wMount = 31; }},
+        {"aura companion 5", [](cACTOR& a) { a.m_wAuraKind = 5; }},
+        {"aura companion 7", [](cACTOR& a) { a.m_wAuraKind = 7; }},
+        {"left mini-pet 25", [](cACTOR& a) { a.m_wMiniPetLeft = 25; }},
+        {"right mini-pet 0xffff", [](cACTOR& a) { a.m_wMiniPetRight = 0xffff; }},
+        {"duel buff 5", [](cACTOR& a) { a.m_wDuelBuff = 5; }},
+        {"guild buff 5", [](cACTOR& a) { a.m_wGuildBuff = 5; }},
+        {"body variation 4", [](cACTOR& a) { a.m_wMotionVariant = 4; }},
+        {"a weapon look code beyond the equipment columns", [](cACTOR& a) { a.m_wLookItem0 = kFarLookItem; }},
+        {"job beyond the equipment rows",
+         [](cACTOR& a) {
+             a.m_wJob = 26;
+             a.m_wLookItem0 = kWeaponItem;
+             a.m_wLookItem1 = kOffHandItem;
+         }},
+        {"cast overlays beyond the actions", [](cACTOR& a) { a.m_iLinkWord = 0x7fff << 16 | kActorActionCount; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cACTOR copy = actor;
+        c.change(copy);
+        clearScreen();
+        copy.draw();
+        EXPECT_TRUE(screen == plain);
+    }
+
+    // The first entries of the same tables do draw.
+    clearScreen();
+    actor.m_wAuraKind = 1;
+    actor.m_wMiniPetLeft = 0;
+    actor.m_miniPetPos[0] = {kFeetX - 30, kFeetY};
+    actor.draw();
+    EXPECT_GT(count(kActorAuraColour), 0);
+    EXPECT_GT(count(kActorMiniPetColour), 0);
+}
+
+TEST_F(ActorDraw, ADyingActorFadesWithoutItsEquipmentAndStopsThere) {
+    equip();
+    actor.m_wDeadTimer = 64;  // the body at alpha 64 / 4 = 16 of 32
+    actor.m_wAuraKind = 1;
+    actor.draw();
+    const uint16_t faded = at(kFeetX, kFeetY - 12);
+    EXPECT_NE(faded, kActorBodyColour);
+    EXPECT_NE(faded, kBackground);
+    EXPECT_EQ(at(kFeetX + kWeaponOnlyX, kFeetY + kEquipmentRow), kBackground);
+    EXPECT_EQ(count(kActorAuraColour), 0);
+}
+
+TEST_F(ActorDraw, AKnockedDownActorLiesAtItsKnockDownPoint) {
+    actor.m_wKnockedDown = 1;
+    actor.m_knockDownPoint = {kFeetX - 40, kFeetY};
+    actor.m_iAction = 1;
+    actor.m_iFrame = 0;
+    actor.draw();
+    EXPECT_EQ(at(kFeetX - 40, kFeetY - 1), kActorBodyColour);
+    EXPECT_EQ(at(kFeetX, kFeetY - 1), kBackground);
+    EXPECT_EQ(actor.m_iAction, 1);  // the lying pose lasts only for the draw
+    EXPECT_EQ(actor.m_iFrame, 0);
+
+    // The status bit lays the actor down where it stands now.
+    clearScreen();
+    actor.m_wKnockedDown = 0;
+    actor.m_dwStatus[3] |= 0x200;
+    actor.draw();
+    EXPECT_EQ(at(kFeetX, kFeetY - 1), kActorBodyColour);
+    EXPECT_EQ(actor.m_knockDownPoint.x, kFeetX);
+}
+
+TEST_F(ActorDraw, OneMirrorImageStandsBehindTheActorRaisedByItsHover) {
+    actor.m_iAngle = 0;           // facing right: behind is 0.6 x 100 % = 60 pixels to the left
+    actor.m_wMirrorImages = 1;
+    actor.m_wFloatOffset = 5;
+    actor.draw();
+    EXPECT_EQ(at(kFeetX - 60, kFeetY - 6), kActorBodyColour);
+    EXPECT_EQ(at(kFeetX - 60, kFeetY - 5), kBackground);
+    EXPECT_EQ(at(kFeetX, kFeetY - 1), kActorBodyColour);  // the actor itself, unraised
+}
+
+TEST(ActorOrbiterKey, FoldsTheUpperCasedNameIntoOneWord) {
+    EXPECT_EQ(cACTOR::orbiterNameKey(""), 0u);
+    EXPECT_EQ(cACTOR::orbiterNameKey("ab"), 0x03004142u);
+    EXPECT_EQ(cACTOR::orbiterNameKey("AB"), 0x03004142u);
+    // Four letters pass 24 bits: (0x41424344 mod 0xFFFFFD) with 'A'^'B'^'C'^'D' = 4 on top.
+    EXPECT_EQ(cACTOR::orbiterNameKey("abcd"), (0x41424344u % 0xFFFFFDu) | 4u << 24);
+}
+
+}  // namespace
