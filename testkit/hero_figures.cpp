@@ -88,11 +88,13 @@ std::vector<ActionPlan> actionPlans() {
     };
 }
 
-// Direction row i faces 90, 45, 0, 315, 270, 225, 180, 135 degrees (y grows southwards).
+// Direction row i faces 90, 45, 0, 315, 270, 225, 180, 135 degrees, counted from east
+// towards north (up the screen): row 0 looks away from the viewer, row 4 at the viewer. The
+// facing comes out in ground offsets, whose y grows southwards.
 Vec facing(int direction) {
     const double degrees[kFigureDirections] = {90, 45, 0, 315, 270, 225, 180, 135};
     const double a = degrees[direction] * kPi / 180;
-    return {std::cos(a), std::sin(a)};
+    return {std::cos(a), -std::sin(a)};
 }
 
 // ---- drawing ----
@@ -489,9 +491,10 @@ Bytes jobPreviewFile(int job, bool shield) {
     ActionSpec a;
     a.steps = kFigureDirections;
     a.speed = 2;
-    for (int d = 0; d < kFigureDirections; ++d) {
-        // The figure standing, turned one direction further each step, with what it carries
-        // drawn behind or over it as the actor draw does.
+    for (int step = 0; step < kFigureDirections; ++step) {
+        // The figure standing, first looking at the viewer (row 4) and turned one direction
+        // further each step, with what it carries drawn behind or over it as actors are.
+        const int d = (4 + step) % kFigureDirections;
         Canvas picture;
         std::vector<Carried> carried = {carriedCanvas(weaponKindOfJob(job), 0, d)};
         if (shield) carried.push_back(carriedCanvas(CarriedKind::Shield, 0, d));
@@ -501,7 +504,7 @@ Bytes jobPreviewFile(int job, bool shield) {
         for (const Carried& c : carried)
             if (!c.behind) picture.over(c.canvas);
         desc.body.frames.push_back(picture.frame(kScale));
-        a.frames.push_back(static_cast<uint16_t>(d));
+        a.frames.push_back(static_cast<uint16_t>(step));
         a.stepFlags.push_back(0);
         a.stepValues.push_back(0);
     }

@@ -47,8 +47,8 @@ CarriedFrames drawCarriedItem(CarriedKind kind);
 Bytes carriedItemFile(const CarriedFrames& frames, uint16_t tint);
 
 // The large picture of a job on the character screens: the job's figure standing with its
-// weapon (and a shield), three times the size, turning round once over eight steps (one
-// action, one direction).
+// weapon (and a shield), three times the size, looking at the viewer and then turning round
+// once over eight steps (one action, one direction).
 Bytes jobPreviewFile(int job, bool shield);
 
 // A small round badge in the job's colour that pulses over `frames` steps (one action, one

@@ -81,6 +81,10 @@ protected:
 testkit::TempDir* DemoCharacters::dir_ = nullptr;
 int DemoCharacters::built_ = 0;
 
+// Direction rows of an eight-direction action: row 0 faces 90 degrees (up the screen), row 4
+// faces 270 (down the screen, at the viewer).
+constexpr int kFacingAway = 0, kFacingViewer = 4;
+
 // Every value the carried item's frames give for (action, direction row).
 std::set<int> frameValues(const cANM_BASE& anm, int action, int row) {
     std::set<int> values;
@@ -183,14 +187,14 @@ TEST_F(DemoCharacters, CarriedItemsLieBehindTheBodyInSomeFramesAndInFrontInOther
         EXPECT_EQ(all, (std::set<int>{0, 1}));
         // Facing the viewer, an attack draws the weapon back behind the body and swings it
         // out in front.
-        EXPECT_EQ(frameValues(weapon, 8, 0), (std::set<int>{0, 1}));
+        EXPECT_EQ(frameValues(weapon, 8, kFacingViewer), (std::set<int>{0, 1}));
         // Facing away the weapon is hidden by the body while the figure stands.
-        EXPECT_EQ(frameValues(weapon, 2, 4), std::set<int>{1});
+        EXPECT_EQ(frameValues(weapon, 2, kFacingAway), std::set<int>{1});
     }
     cANM shield;
     ASSERT_EQ(shield.Load(file("data/equipment/knight - Buckler.sad").c_str(), 1), 1);
-    EXPECT_EQ(frameValues(shield, 2, 0), std::set<int>{0});  // facing the viewer: in front
-    EXPECT_EQ(frameValues(shield, 2, 4), std::set<int>{1});  // facing away: behind
+    EXPECT_EQ(frameValues(shield, 2, kFacingViewer), std::set<int>{0});
+    EXPECT_EQ(frameValues(shield, 2, kFacingAway), std::set<int>{1});
 }
 
 TEST_F(DemoCharacters, TheSelectScreenFindsItsPicturesSkillsAndMusic) {
