@@ -10,6 +10,7 @@
 #include "client/data/equipment_sprites.h"
 #include "engine/core/byte_order.h"
 #include "testkit/data_writers.h"
+#include "testkit/hero_figures.h"
 #include "testkit/picture_writers.h"
 #include "testkit/rle_builder.h"
 
@@ -19,6 +20,17 @@ namespace {
 
 constexpr int kHeaderSize = 2956;
 constexpr int kEntrySize = 98;
+constexpr int kJobIconFrames = 6;
+constexpr int kHeroPalettes = 5;
+
+bool isFigureJob(int job) {
+    return std::find(std::begin(kFigureJobs), std::end(kFigureJobs), job) != std::end(kFigureJobs);
+}
+
+// Each column of an equipment row a tint of its own, so that the looks can be told apart.
+uint16_t columnTint(int column) {
+    return static_cast<uint16_t>(0x4210 + ((column * 7) % 16 << 10) + ((column * 3) % 16 << 5) + (column * 11) % 16);
+}
 
 Bytes solidFrame(int w, int h, int ox, int oy, uint16_t colour) {
     return buildRleFrame16(w, h, ox, oy, std::vector<uint16_t>(static_cast<size_t>(w) * h, colour));
@@ -202,8 +214,17 @@ std::vector<std::string> writeSpriteTree(const std::string& root, const SpriteTr
     }
     w.put("data/effect_data.dat", effectDataFile(effects));
 
-    for (int n = kHeroNameBase; n < kHeroNameBase + kHeroBodyCount; ++n)
-        if (std::strcmp(bodyFileName(n), "null") != 0) w.put(std::string("data/Heros/") + bodyFileName(n) + ".sad", anim);
+    for (int n = kHeroNameBase; n < kHeroNameBase + kHeroBodyCount; ++n) {
+        if (std::strcmp(bodyFileName(n), "null") == 0) continue;
+        const std::string stem = std::string("data/Heros/") + bodyFileName(n);
+        const int slot = n - kHeroNameBase, job = slot / 3;
+        if (!options.heroFigures || slot % 3 != 0 || !isFigureJob(job)) {
+            w.put(stem + ".sad", anim);
+            continue;
+        }
+        w.put(stem + ".sad", heroFigureFile(heroLookOfJob(job)));
+        w.put(stem + ".plt", heroPaletteFile(heroLookOfJob(job), kHeroPalettes));
+    }
     for (const char* f : {"summon_beast_01_01.sad", "summon_beast_01_02.sad", "summon_beast_01_03.sad",
                           "summon_beast_02_01.sad", "summon_beast_02_02.sad", "summon_beast_02_03.sad",
                           "summon_beast_03_01.sad", "summon_beast_03_02.sad", "summon_beast_03_03.sad",
@@ -213,7 +234,9 @@ std::vector<std::string> writeSpriteTree(const std::string& root, const SpriteTr
         w.put(std::string("data/Heros/") + f, anim);
     for (const char* f : {"fat_girl.sad", "frog.sad", "rabbit.sad", "operator_man.sad", "operator_woman.sad"})
         w.put(std::string("data/NPC/") + f, anim);
-    for (const char* f : kJobIconNames) w.put(std::string("data/interface/game/") + f, anim);
+    for (int job = 0; job < kJobIconCount; ++job)
+        w.put(std::string("data/interface/game/") + kJobIconNames[job],
+              options.heroFigures ? jobIconFile(job, kJobIconFrames) : anim);
     for (int b = kFirstNpcBody; b < kFirstNpcBody + kNpcBodyCount; ++b)
         w.put(std::string("data/NPC/") + bodyFileName(b + kNpcNameBase), anim);
     for (int b = kFirstMonsterBody; b < kFirstMonsterBody + kMonsterBodyCount; ++b) {
@@ -225,10 +248,25 @@ std::vector<std::string> writeSpriteTree(const std::string& root, const SpriteTr
     w.put("data/Monsters/sage_stone.sad", anim);
 
     if (options.equipment) {
+        std::map<CarriedKind, CarriedFrames> carried;
+        auto carriedFile = [&](CarriedKind kind, uint16_t tint) {
+            auto it = carried.find(kind);
+            if (it == carried.end()) it = carried.emplace(kind, drawCarriedItem(kind)).first;
+            return carriedItemFile(it->second, tint);
+        };
         for (int row = 0; row < kEquipmentRows; ++row)
-            for (const char* const* names : {kWeaponFileNames[row], kOffHandFileNames[row]})
-                for (int col = 0; col < kEquipmentColumns && std::strcmp(names[col], "end") != 0; ++col)
-                    if (!isSharedWeaponName(names[col])) w.put(std::string("data/equipment/") + names[col], anim);
+            for (const char* const* names : {kWeaponFileNames[row], kOffHandFileNames[row]}) {
+                const bool offHand = names == kOffHandFileNames[row];
+                for (int col = 0; col < kEquipmentColumns && std::strcmp(names[col], "end") != 0; ++col) {
+                    if (isSharedWeaponName(names[col])) continue;
+                    const std::string path = std::string("data/equipment/") + names[col];
+                    if (!options.heroFigures || !isFigureJob(row)) {
+                        w.put(path, anim);
+                        continue;
+                    }
+                    w.put(path, carriedFile(offHand ? CarriedKind::Shield : weaponKindOfJob(row), columnTint(col)));
+                }
+            }
         for (const char* f : kWingFileNames) w.put(std::string("data/equipment/") + f, anim);
     }
     return w.written();

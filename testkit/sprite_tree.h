@@ -19,6 +19,10 @@ struct SpriteTreeOptions {
     // Writes the per-map monster bodies (load mode 0) and a first variation of each.
     bool perMapMonsters = true;
     bool equipment = true;
+    // The first bodies of jobs 0, 2, 4 and 6, every weapon and off-hand of those jobs and all
+    // job icons drawn as figures that animate (testkit/hero_figures.h) instead of as tiny
+    // placeholders.
+    bool heroFigures = false;
 };
 
 // A sprite set of `frames` solid frames, and a one-action animation of two steps.

@@ -9,6 +9,11 @@ bool buildInstallFiles(const BuildContext& ctx);
 bool buildTitlePictures(const BuildContext& ctx);
 bool buildGuideData(const BuildContext& ctx);
 bool buildSprites(const BuildContext& ctx);
+bool buildSelectPictures(const BuildContext& ctx);
+bool buildScenario(const BuildContext& ctx);
+bool buildSkillTable(const BuildContext& ctx);
+bool buildTitleMusic(const BuildContext& ctx);
+bool buildMapList(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -17,6 +22,11 @@ const StepEntry* buildSteps(int* count) {
         {"title pictures", buildTitlePictures},
         {"guide data", buildGuideData},
         {"sprites", buildSprites},
+        {"select pictures", buildSelectPictures},
+        {"scenario", buildScenario},
+        {"skill table", buildSkillTable},
+        {"title music", buildTitleMusic},
+        {"map list", buildMapList},
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

@@ -1,0 +1,108 @@
+#include "testkit/demo_item_writers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/byte_order.h"
+
+namespace testkit {
+
+namespace {
+
+constexpr uint16_t kGoldClass = 43;    // not worn
+constexpr uint16_t kWeaponClass = 20;  // slot kind 0
+constexpr uint16_t kOffHandClass = 12; // slot kind 1
+constexpr uint16_t kNoQuest = 9999 * 4;
+constexpr uint16_t kAttackOption = 1;
+constexpr uint16_t kDefenceOption = 2;
+constexpr int kDemoTemplateCount = 111;
+
+uint32_t jobBit(int job) { return 1u << job; }
+
+ItemTemplate blankTemplate(int32_t id, const char* name) {
+    ItemTemplate t;
+    std::memset(t.b, 0, sizeof t.b);
+    t.setU32(kTplId, static_cast<uint32_t>(id));
+    std::strncpy(reinterpret_cast<char*>(t.b + kTplName), name, 47);
+    t.setU16(kTplQuestRef, kNoQuest);
+    t.setU16(kTplNoteText, 0xffff);
+    for (int k = 0; k < 4; ++k) t.setU16(kTplOptions + kItemOptionEntrySize * k, 0xffff);
+    for (int k = 0; k < 6; ++k) t.setU16(kTplFixedOptions + kItemFixedOptionSize * k, 0xffff);
+    return t;
+}
+
+}  // namespace
+
+Bytes storedItemRecord(const ItemTemplate& t, uint32_t size) {
+    Bytes r(std::max<uint32_t>(size, 534), 0);
+    auto copy = [&](int from, int to, int templateOffset) {
+        std::memcpy(r.data() + from, t.b + templateOffset, static_cast<size_t>(to - from));
+    };
+    copy(0, 4, 0);
+    std::strncpy(reinterpret_cast<char*>(r.data() + 4), t.name(), 48);
+    copy(76, 96, 76);
+    copy(96, 304, 104);
+    copy(304, 306, 312);
+    copy(306, 414, kTplFixedOptions2);
+    copy(414, 534, 314);
+    r.resize(size);
+    return r;
+}
+
+ItemTemplate lookItemTemplate(const LookItem& item) {
+    ItemTemplate t = blankTemplate(item.index, item.name);
+    t.setU16(kTplClass, item.offHand ? kOffHandClass : kWeaponClass);
+    t.setU16(kTplRequiredLevel, 1);
+    t.setU16(124, 0xffff);  // no stat requirement
+    t.setU16(126, 0xffff);
+    t.setU16(kTplLookCode, item.look);
+    t.setU16(kTplMaxStack, 1);
+    t.setU16(kTplBasePrice, 3);
+    t.setU16(kTplValueRange, 4);
+    t.setU16(kTplValueRange + 2, 9);
+    // The first option entry is the item's kind: 0 for weapons, 1 for off-hand items.
+    t.setU16(kTplOptions, item.offHand ? 1 : 0);
+    t.setU16(kTplOptions + 2, 0);
+    t.setU16(kTplOptions + 4, 1);
+    t.setU16(kTplFixedOptions, item.offHand ? kDefenceOption : kAttackOption);
+    t.setU16(kTplFixedOptions + 2, item.offHand ? 6 : 10);
+    t.setU16(kTplEquipValuePercent, 100);
+    t.setU16(kTplGenderRule, 0x30);  // both forms
+    t.setU32(kTplJobMask, item.jobMask);
+    return t;
+}
+
+const std::vector<LookItem>& demoLookItems() {
+    static const std::vector<LookItem> items = {
+        {100, "Short Sword", false, 0, jobBit(0), "A plain blade for a young knight."},
+        {101, "Ash Staff", false, 0, jobBit(2), "A staff of ash wood with a lantern stone."},
+        {102, "Oak Club", false, 0, jobBit(4), "A club that has mended more than it has broken."},
+        {103, "Quill Dagger", false, 1, jobBit(6), "A dagger as light as a pen."},
+        {110, "Buckler", true, 0, jobBit(0) | jobBit(4), "A small round shield."},
+    };
+    return items;
+}
+
+NewItemFile demoItemFile() {
+    NewItemFile f;
+    std::vector<ItemTemplate> rows;
+    for (int i = 0; i < kDemoTemplateCount; ++i) rows.push_back(blankTemplate(-1, ""));
+    rows[0] = blankTemplate(0, "Gold");
+    rows[0].setU16(kTplClass, kGoldClass);
+    f.descriptions.assign(rows.size(), "");
+    for (const LookItem& item : demoLookItems()) {
+        rows[item.index] = lookItemTemplate(item);
+        f.descriptions[item.index] = item.description;
+    }
+    for (const ItemTemplate& t : rows) f.records.push_back(storedItemRecord(t, f.recordSize));
+    // Each table the file carries holds one empty row.
+    Bytes prefix(f.prefixSize, 0), listing(68, 0);
+    writeU16LE(prefix.data(), 0xffff);
+    writeU16LE(listing.data() + 4, 0xffff);
+    f.prefixes = {prefix};
+    f.listing = {listing};
+    f.pieces = {Bytes(210, 0)};
+    return f;
+}
+
+}  // namespace testkit

@@ -1,0 +1,37 @@
+#pragma once
+// Pictures the demo steps draw in code: 16-bit pixel boxes, a small capital-letter face,
+// bevelled plates with captions, and sprite sets written from them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "testkit/picture_writers.h"
+
+namespace databuild {
+
+constexpr uint16_t kTransparent = 0x7C1F;
+
+uint16_t rgb(int r, int g, int b);
+
+struct Picture {
+    int width, height;
+    std::vector<uint16_t> pixels;
+    Picture(int w, int h, uint16_t fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+    void set(int x, int y, uint16_t p) {
+        if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<size_t>(y) * width + x] = p;
+    }
+};
+
+// Capitals and blanks in a 5 x 7 face at `scale`, centred.
+void drawText(Picture& p, const char* text, int scale, uint16_t colour);
+// A bevelled plate of the colour (r, g, b) with a caption (may be empty).
+Picture plate(int w, int h, int r, int g, int b, const char* caption, int scale, uint16_t textColour);
+// A bevelled border of `edge` pixels around a transparent middle.
+Picture frameBox(int w, int h, int edge, int r, int g, int b);
+// A warm round light, brightest in the middle, on a transparent ground.
+Picture glow(int size);
+testkit::Bytes frameOf(const Picture& p);
+// Writes the pictures as the frames of one sprite set; false when it cannot be written.
+bool writeSpriteSet(const std::string& path, const std::vector<Picture>& pictures);
+
+}  // namespace databuild

@@ -1,0 +1,59 @@
+// The scenario: "data/scenario/dusk vale.rpd" names it "Dusk Vale", and its folder holds the
+// item file with the demo characters' weapons and off-hand items and the unit-kind table.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "engine/core/byte_order.h"
+#include "testkit/data_writers.h"
+#include "testkit/demo_item_writers.h"
+#include "tools/databuild/steps.h"
+
+namespace databuild {
+
+namespace {
+
+constexpr char kScenarioTitle[] = "Dusk Vale";
+
+struct UnitKind {
+    uint32_t id;
+    const char* name;
+    uint16_t body;
+};
+constexpr UnitKind kUnitKinds[] = {{0, "Ember Slime", 201}, {1, "Mist Wolf", 202}, {2, "Harbor Keeper", 101}};
+
+testkit::Bytes unitKindRecord(const UnitKind& kind) {
+    testkit::Bytes r(344, 0);
+    writeU32LE(r.data(), kind.id);
+    std::strncpy(reinterpret_cast<char*>(r.data() + 4), kind.name, 31);
+    writeU16LE(r.data() + 36, kind.body);
+    writeU16LE(r.data() + 40, 0xffff);  // the body's own palette
+    writeU16LE(r.data() + 50, 3);
+    return r;
+}
+
+}  // namespace
+
+bool buildScenario(const BuildContext& ctx) {
+    testkit::ProjectFile project;
+    project.title = kScenarioTitle;
+    testkit::Bytes dungeon(142, 0);
+    writeI16LE(dungeon.data(), -1);
+    project.secretDungeons = {dungeon};
+    std::vector<testkit::Bytes> kinds;
+    for (const UnitKind& k : kUnitKinds) kinds.push_back(unitKindRecord(k));
+    const std::string folder = std::string("data/scenario/") + kScenarioTitle;
+    try {
+        testkit::writeDataFile(ctx.gameFolder, "data/scenario/dusk vale.rpd", testkit::writeProjectFile(project));
+        testkit::writeDataFile(ctx.gameFolder, folder + "/item.dat", testkit::writeNewItemFile(testkit::demoItemFile()));
+        testkit::writeDataFile(ctx.gameFolder, folder + "/job2.dat", testkit::writeOldJob2File(kinds, true));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "scenario: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace databuild

@@ -1,0 +1,42 @@
+// "data/skill2.dat": the few skills of the demo jobs, in the packed form.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "client/data/skill_table.h"
+#include "engine/core/byte_order.h"
+#include "testkit/data_writers.h"
+#include "tools/databuild/steps.h"
+
+namespace databuild {
+
+namespace {
+
+constexpr const char* kSkillNames[] = {"Slash", "Spark", "Mend", "Quick Stab"};
+
+testkit::Bytes skillImage(int16_t id, const char* name) {
+    SkillRecord r;
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, id);
+    std::memset(r.b + 22, 0, 32);
+    std::strncpy(reinterpret_cast<char*>(r.b + 22), name, 31);
+    return testkit::Bytes(r.b, r.b + sizeof r.b);
+}
+
+}  // namespace
+
+bool buildSkillTable(const BuildContext& ctx) {
+    testkit::PackedSkillFile file;
+    int16_t id = 0;
+    for (const char* name : kSkillNames)
+        file.records.push_back(testkit::packSkillRecord(skillImage(id++, name), file.recordSize));
+    try {
+        testkit::writeDataFile(ctx.gameFolder, "data/skill2.dat", testkit::writePackedSkillFile(file));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "skills: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace databuild
