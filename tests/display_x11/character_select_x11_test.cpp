@@ -90,10 +90,6 @@ TEST(X11CharacterSelect, TheListShowsTheChosenCharactersPreviewBesideItsRow) {
     if (xvfb.display().empty()) GTEST_SKIP() << "Xvfb did not start";
     testkit::TempDir dir;
     if (!x11test::buildDemoFolder(dir.path())) GTEST_SKIP() << "dv_build_data is not built";
-    // Pictures of the select screen for a data set made before the builder wrote them.
-    for (const auto& [file, bytes] : {std::pair{"data/interface/select_avatar.sd", testkit::tinySpriteFile(11, 0x7BEF)},
-                                      std::pair{"data/interface/light.sad", testkit::tinyAnimationFile(0xFFE0)}})
-        if (!plat::fileExists(dir.file(file))) dir.write(file, std::string(bytes.begin(), bytes.end()));
 
     testkit::TestServer server;
     ASSERT_TRUE(server.listening());
@@ -101,10 +97,7 @@ TEST(X11CharacterSelect, TheListShowsTheChosenCharactersPreviewBesideItsRow) {
     g_pngPath = testkit::failurePngPath("character-select");
     const pid_t pid = fork();
     if (pid == 0) runClient(xvfb.display(), dir.path(), server.port());
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) server.poll(5);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(x11test::serveUntilExit(server, pid), 0);
     EXPECT_EQ(server.countOf(0x1001), 1);
     std::printf("character select picture: %s\n", g_pngPath.c_str());
     EXPECT_TRUE(plat::fileExists(g_pngPath));

@@ -2,6 +2,7 @@
 // A game folder for the client tests on a real display: the demo data set, made by the
 // dv_build_data program built beside the test programs, and the key store entry that names
 // the folder as the installation.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,7 +13,7 @@
 #include "platform/keystore.h"
 #include "platform/system_info.h"
 #include "testkit/launcher_app_fixture.h"
-#include "testkit/map_list_writer.h"
+#include "testkit/test_server.h"
 
 namespace x11test {
 
@@ -21,12 +22,7 @@ inline bool buildDemoFolder(const std::string& folder) {
     const std::string exe = plat::nativePath(plat::executablePath());
     const std::string builder = exe.substr(0, exe.find_last_of('/')) + "/../dv_build_data";
     if (access(builder.c_str(), X_OK) != 0) return false;
-    if (std::system((builder + " " + folder + " > /dev/null").c_str()) != 0) return false;
-    // The loader thread needs the map list; a data set made before the builder wrote it
-    // gets the demo maps' list here.
-    if (!plat::fileExists(folder + "/data/mapList.dat"))
-        testkit::writeMapListFiles(folder, {{1, "Oldharbor"}, {2, "Grassland"}, {3, "Deep Halls"}});
-    return true;
+    return std::system((builder + " " + folder + " > /dev/null").c_str()) == 0;
 }
 
 // In the client's process, before its start-up: the key store lives in the folder and
@@ -50,6 +46,14 @@ inline void startClientOn(const std::string& display, const std::string& folder,
     std::string extra = extraArgs;
     char* argv[] = {arg0, arg1, extra.empty() ? nullptr : extra.data(), nullptr};
     if (!clientStartup(extra.empty() ? 2 : 3, argv)) _exit(101);
+}
+
+// Serves the test server until the forked client ends; gives its exit code, or -1 when it
+// did not exit normally.
+inline int serveUntilExit(testkit::TestServer& server, pid_t client) {
+    int status = 0;
+    while (waitpid(client, &status, WNOHANG) == 0) server.poll(5);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace x11test

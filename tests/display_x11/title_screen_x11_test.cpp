@@ -91,10 +91,7 @@ TEST(X11TitleScreen, TheTitleShowsTheServerListAndTheLoginPanel) {
     g_pngPath = testkit::failurePngPath("title-login");
     const pid_t pid = fork();
     if (pid == 0) runClient(xvfb.display(), dir.path(), server.port());
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) server.poll(5);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(x11test::serveUntilExit(server, pid), 0);
     EXPECT_GE(server.countOf(0x1007), 1);
     std::printf("title screen picture: %s\n", g_pngPath.c_str());
     EXPECT_TRUE(plat::fileExists(g_pngPath));
