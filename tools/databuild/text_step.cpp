@@ -2,12 +2,12 @@
 // other slots, and the name filter.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "testkit/app_writers.h"
+#include "tools/databuild/source_lines.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -17,17 +17,16 @@ namespace {
 constexpr int kMessageCount = 2400;
 
 bool readMessages(const std::string& path, std::vector<std::pair<int, std::string>>& out) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        const size_t tab = line.find('\t');
-        if (tab == std::string::npos) return false;
-        const int number = std::atoi(line.substr(0, tab).c_str());
+    std::vector<std::vector<std::string>> records;
+    if (!readSourceRecords(path, records)) return false;
+    for (const auto& fields : records) {
+        if (fields.size() < 2) return false;
+        const int number = std::atoi(fields[0].c_str());
         if (number < 0 || number >= kMessageCount) return false;
-        out.emplace_back(number, line.substr(tab + 1));
+        // A message may hold tabs of its own: everything after the number is its text.
+        std::string text = fields[1];
+        for (size_t i = 2; i < fields.size(); ++i) text += "\t" + fields[i];
+        out.emplace_back(number, text);
     }
     return true;
 }

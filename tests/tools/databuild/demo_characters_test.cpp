@@ -28,6 +28,7 @@
 #include "testkit/hero_figures.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_server.h"
+#include "tests/tools/databuild/source_folder.h"
 #include "tools/databuild/steps.h"
 
 namespace {
@@ -35,24 +36,11 @@ namespace {
 // The steps that make what character select reads.
 constexpr const char* kSteps[] = {"sprites", "select pictures", "scenario", "skill table", "title music", "map list"};
 
-// The repository's sources of the demo data, found from this file's own name (which the
-// compiler may give relative to the build folder, one above the test programs).
-std::string sourceFolder() {
-    const std::string file = __FILE__;
-    const std::string tail = "tests/tools/databuild/demo_characters_test.cpp";
-    std::string root = file.substr(0, file.size() - tail.size());
-    if (root.empty() || root[0] != '/') {
-        const std::string exe = plat::nativePath(plat::executablePath());
-        root = exe.substr(0, exe.find_last_of('/')) + "/../" + root;
-    }
-    return root + "tools/databuild/sources";
-}
-
 class DemoCharacters : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new testkit::TempDir;
-        databuild::BuildContext ctx{dir_->path(), sourceFolder()};
+        databuild::BuildContext ctx{dir_->path(), demoSourceFolder()};
         int count = 0;
         const databuild::StepEntry* steps = databuild::buildSteps(&count);
         for (const char* name : kSteps)

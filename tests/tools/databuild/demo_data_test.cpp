@@ -15,26 +15,14 @@
 #include "platform/profile_reader.h"
 #include "platform/system_info.h"
 #include "testkit/temp_dir.h"
+#include "tests/tools/databuild/source_folder.h"
 #include "tools/databuild/steps.h"
 
 namespace {
 
-// The repository's sources of the demo data, found from this file's own name (which the
-// compiler may give relative to the build folder, one above the test programs).
-std::string sourceFolder() {
-    const std::string file = __FILE__;
-    const std::string tail = "tests/tools/databuild/demo_data_test.cpp";
-    std::string root = file.substr(0, file.size() - tail.size());
-    if (root.empty() || root[0] != '/') {
-        const std::string exe = plat::nativePath(plat::executablePath());
-        root = exe.substr(0, exe.find_last_of('/')) + "/../" + root;
-    }
-    return root + "tools/databuild/sources";
-}
-
 TEST(DemoData, EveryStepRunsAndTheClientReadsWhatItWrote) {
     testkit::TempDir dir;
-    databuild::BuildContext ctx{dir.path(), sourceFolder()};
+    databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
     int count = 0;
     const databuild::StepEntry* steps = databuild::buildSteps(&count);
     ASSERT_GT(count, 0);
@@ -77,7 +65,7 @@ TEST(DemoData, EveryStepRunsAndTheClientReadsWhatItWrote) {
 TEST(DemoData, APlayersSettingsAreNeverReplaced) {
     testkit::TempDir dir;
     dir.write("config.cfg", "player's own settings");
-    databuild::BuildContext ctx{dir.path(), sourceFolder()};
+    databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
     int count = 0;
     const databuild::StepEntry* steps = databuild::buildSteps(&count);
     for (int i = 0; i < count; ++i) ASSERT_TRUE(steps[i].run(ctx)) << steps[i].name;
