@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class cFILE;
 class cNUX;
 class cMCU;
 
@@ -107,6 +108,9 @@ struct cFIELD {
     // the field at fault). A refused file leaves an empty map (no cells, doors, areas or
     // objects), never a half-read one. Map-loading thread only.
     int loadMap(const char* mapFileName, cNUX* archive = nullptr);
+    // The file's content after opening, for the name already in fileName (loadMap's body;
+    // fuzzing feeds it memory files). Same result and refusal as loadMap.
+    int readMapData(cFILE& file);
     // The second step of a map change: minimap, tile and object images. 1 when loaded.
     int loadFieldImageData(cNUX* archive = nullptr, cMCU* arena = nullptr);
     // Frees the images and marks no map set loaded.
