@@ -10,6 +10,7 @@
 #include "client/app/title_mode.h"
 #include "client/data/item_model.h"
 #include "client/data/job_table.h"
+#include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/actor_requests.h"
 #include "client/field/view_globals.h"
@@ -17,6 +18,7 @@
 #include "testkit/actor_fixtures.h"
 #include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
+#include "testkit/picture_writers.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -488,6 +490,26 @@ TEST_F(ActorFill, APlaceholderResetsAUsedSlotFirst) {
     EXPECT_EQ(a.m_iCellY, 3);
     EXPECT_EQ(a.m_wState, kActorPlaceholder);
     EXPECT_EQ(getLiveActor(90), nullptr);
+}
+
+TEST_F(ActorFill, MiniPetsStartOverOnTheirFirstAction) {
+    const std::string file = dir.file("pet.sad");
+    testkit::writeFile(file, testkit::bodyAnimationFile(testkit::uniformBodySet(3, 6, 8, 32)));
+    ASSERT_NE(s_miniPetAnims[5].Load(file.c_str(), 0, nullptr, nullptr), 0);
+    CharacterActorRecord r = characterRecord(95);
+    r.badgeLeft = 5;
+    r.badgeRight = 30;  // 24 and above: none
+    cACTOR& a = s_actors[95];
+    a.m_miniPetAnim[0][1] = 2;  // a pet part way through another action
+    a.m_miniPetAnim[0][2] = 4;
+    a.m_miniPetAnim[1][3] = 9;
+    a.fillFromCharacterRecord(viaBytes(r));
+    s_miniPetAnims[5].Release();
+    EXPECT_EQ(a.m_wMiniPetLeft, 5);
+    EXPECT_EQ(a.m_wMiniPetRight, 30);
+    // speed, action, frame, frames, sub-frame
+    EXPECT_EQ(std::vector<int32_t>(a.m_miniPetAnim[0], a.m_miniPetAnim[0] + 5), (std::vector<int32_t>{32, 0, 0, 6, 0}));
+    EXPECT_EQ(a.m_miniPetAnim[1][3], 9);  // no pet on the right: left alone
 }
 
 // ---- The second family ----
