@@ -143,10 +143,11 @@ struct DemoWorld {
         uint16_t number;
         std::string file;
     };
-    std::vector<Map> maps = {{1, "oldharbor.rmd"}, {2, "grassland.rmd"}};
-    // The hero stands here on every map; the others around it, on free cells.
-    uint16_t heroX = 2080;
-    uint16_t heroY = 1040;
+    std::vector<Map> maps = {{1, "[1]Oldharbor.rmd"}, {2, "[2]Grassland.rmd"}};
+    // The hero stands at the centre of cell (20, 20), the middle of both 40 x 40 demo maps;
+    // the others two cells or so around it, on cells that are free on both maps.
+    uint16_t heroX = 20 * 64 + 32;
+    uint16_t heroY = 20 * 32 + 16;
     struct Other {
         uint16_t index;
         bool creature;
