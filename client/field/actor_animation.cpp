@@ -336,7 +336,7 @@ void cACTOR::advanceFrame() {
                 m_bHitsDone = 0;
                 m_wCastFlags = 0;
                 if (ended == kActionChangeOut) {
-                    // not built yet: the pending look is applied (applyPendingLook).
+                    applyPendingLook();
                 } else {
                     // not built yet: a live skill effect of type 56, 2, 22, 33 or 34 keeps the
                     // actor from stopping.
