@@ -12,7 +12,7 @@
 #include "client/data/job_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
-#include "client/field/actor_requests.h"
+#include "client/field/actor_manager.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/actor_records.h"
 #include "testkit/actor_fixtures.h"
