@@ -29,6 +29,13 @@ cActorManager::cActorManager() {
 void cActorManager::init() { reset(); }
 
 void cActorManager::reset() {
+    resetOwnState();
+    s_pPlayerActor = nullptr;
+    // not built yet: the player-actor word kept beside s_pPlayerActor is set to 0 here.
+    for (cACTOR& a : s_actors) a.releaseSlot();
+}
+
+void cActorManager::resetOwnState() {
     m_cameraGlide.stop();
     m_minimapTarget[0] = m_minimapTarget[1] = -1;
     m_cameraEaseFrames = 0;
@@ -43,10 +50,6 @@ void cActorManager::reset() {
     m_activeCount = 0;
     m_lastHoverReport = 0;
     m_followedActor = 0xffff;
-    s_pPlayerActor = nullptr;
-    // not built yet: the player-actor word kept beside s_pPlayerActor (the hero's actor
-    // index) is set to 0 here.
-    for (cACTOR& a : s_actors) a.releaseSlot();
     std::memset(m_newCharQueue.ids, 0xff, sizeof m_newCharQueue.ids);
     std::memset(m_infoQueue.ids, 0xff, sizeof m_infoQueue.ids);
     s_cameraSpring.setMode(0);
@@ -146,5 +149,5 @@ void resetActorManager() {
     m.m_pan = CameraPan{};
     m.m_markedTally[0] = m.m_markedTally[1] = 0;
     s_cameraSpring = cCameraSpring();
-    m.reset();
+    m.resetOwnState();
 }
