@@ -322,6 +322,40 @@ TEST_F(ActorManager, QueuesRefuseDuplicatesAndRecordFlushesMoveMissingIdsToInfo)
     EXPECT_EQ(s_actors[20].m_wId, 0xffff);
 }
 
+TEST_F(ActorManager, AnUpdateCountsOperatorMarksAndRunsDownItsCounters) {
+    add(character(5, "Rin"));
+    add(character(6, "Kai"));
+    add(character(7, "Ann"));
+    s_actors[5].m_dwFlags |= 1;   // marked
+    s_actors[6].m_dwFlags |= 2;   // mark bit 1: not counted
+    s_actors[7].m_wDisplayGrade = 4;  // staff: not counted
+    s_actorManager.m_pingCount = 3;
+    s_actorManager.m_pingFrames = 2;
+    s_actorManager.m_specialMotionFrames = 2;
+
+    s_hero.m_privilege = 2;
+    s_actorManager.update();
+    EXPECT_EQ(s_actorManager.m_markedTally[0], 0);
+    EXPECT_EQ(s_actorManager.m_markedTally[1], 0);
+    EXPECT_EQ(s_actorManager.m_pingCount, 3);
+    EXPECT_EQ(s_actorManager.m_specialMotionFrames, 1);
+    EXPECT_EQ(s_actorManager.m_inputBox[2], s_screenWidth);
+    EXPECT_EQ(s_actorManager.m_inputBox[3], s_screenHeight);
+
+    s_hero.m_privilege = 3;
+    s_actorManager.update();
+    EXPECT_EQ(s_actorManager.m_markedTally[0], 1);  // actor 5
+    EXPECT_EQ(s_actorManager.m_markedTally[1], 1);  // the player's own actor
+    EXPECT_EQ(s_actorManager.m_pingCount, 0);       // the points' time ran out
+    EXPECT_EQ(s_actorManager.m_specialMotionFrames, 0);
+
+    // Without a player actor an update does nothing at all.
+    s_pPlayerActor = nullptr;
+    s_actorManager.m_specialMotionFrames = 2;
+    s_actorManager.update();
+    EXPECT_EQ(s_actorManager.m_specialMotionFrames, 2);
+}
+
 // ---- The batches on the wire ----
 
 class ActorRequestsOnTheWire : public nettest::NetTest {
