@@ -3,6 +3,7 @@
 // units keep walking; the look change and the local player's speed message.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -625,6 +626,16 @@ TEST_F(ActorFill, ALookChangePlaysTheChangeOutThenApplies) {
     EXPECT_EQ(a.m_iAction, kActionChangeIn);
     EXPECT_EQ(a.m_bActionHeld, 1);
 
+    // A disabled unit cannot play the change-out: the look changes at once.
+    cACTOR& held = walker(121);
+    held.m_dwStatus[0] = 0x80;
+    m.actorId = 121;
+    held.applyLookChange(testkit::makeLookChangeMessage(m).data());
+    EXPECT_EQ(held.m_wJob, 0);
+    EXPECT_EQ(held.m_wLookItem2, 42);
+    EXPECT_EQ(held.m_iFrameSpeed, 64);  // the message's speed belongs to a change-out alone
+    m.actorId = 120;
+
     // The skip bit applies at once; a short message changes nothing.
     m.job = 1;
     m.skipChangeOut = true;
@@ -656,6 +667,12 @@ TEST_F(ActorFill, TheSpeedMessageSetsHitPointsIn64Bits) {
     EXPECT_EQ(a.m_iHP, 900000000);
     EXPECT_EQ(s_hero.m_hp, 900000000);
     EXPECT_EQ(s_hero.m_mp, -700);
+
+    // A share above the whole stops at the edge of the range instead of wrapping.
+    a.m_iMaxHP = 2000000000;
+    m.hitPointShare = 16383;
+    a.applyHeroSpeed(testkit::makeHeroSpeedMessage(m).data());
+    EXPECT_EQ(a.m_iHP, INT32_MAX);
 
     // The maximum is at least one hit point.
     a.m_iMaxHP = 40;
