@@ -171,6 +171,8 @@ public:
     CameraPan m_pan;
 
 private:
+    // The update's pan step: drift, focus and spring, the view on the pan position.
+    void stepScriptedPan();
     void placeView(int centreX, int centreY, int* onceX, int* onceY);
 };
 
