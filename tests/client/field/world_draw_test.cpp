@@ -187,4 +187,20 @@ TEST_F(DepthPassOnScreen, ItemsBelowTheLastRowOfTheMapAreNotDrawn) {
     EXPECT_EQ(at(120, 70), kBackground);
 }
 
+TEST_F(DepthPassOnScreen, FinishedCorpsesAreLeftToTheGroundPass) {
+    standing(20, 80, 80);
+    cACTOR& corpse = s_actors[20];
+    corpse.m_iAction = kActionDeath;
+    corpse.m_wDeadTimer = 0xffff;
+    corpse.m_iFrames = testkit::kActorSteps;
+    corpse.m_iFrame = testkit::kActorSteps - 1;
+    s_actorManager.rebuildActiveList();
+    drawDepthPass();
+    EXPECT_EQ(at(80, 70), kBackground);
+    s_actorManager.drawFinishedCorpses({0, 0, 79, 80});  // the corpse lies outside
+    EXPECT_EQ(at(80, 70), kBackground);
+    s_actorManager.drawFinishedCorpses({80, 80, 80, 80});
+    EXPECT_EQ(at(80, 70), testkit::kActorBodyColour);
+}
+
 }  // namespace
