@@ -6,7 +6,7 @@
 #include "client/app/title_mode.h"
 #include "client/data/item_model.h"
 #include "client/field/actor_fill.h"
-#include "client/field/actor_requests.h"
+#include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"

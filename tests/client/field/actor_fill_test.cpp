@@ -12,7 +12,7 @@
 #include "client/data/item_model.h"
 #include "client/data/job_table.h"
 #include "client/field/actor.h"
-#include "client/field/actor_requests.h"
+#include "client/field/actor_manager.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/net/messages/actor_records.h"

@@ -1,0 +1,129 @@
+#include "client/field/actor_manager.h"
+
+#include <cstring>
+
+#include "client/app/client_config.h"
+#include "client/field/actor.h"
+#include "client/field/view_globals.h"
+#include "client/hero/hero.h"
+
+// The spring first: the controller's constructor sets it up.
+cCameraSpring s_cameraSpring;
+cActorManager s_actorManager;
+
+int StatusDetailBatch::add(int id, int kind) {
+    if (wait != 0 || count >= kStatusBatchSize || id < 0 || id >= kActorRequestIdLimit) return 0;
+    for (int i = 0; i < count; ++i)
+        if (pairs[i][0] == id) return 0;
+    pairs[count][0] = static_cast<uint16_t>(id);
+    pairs[count][1] = static_cast<uint16_t>(kind);
+    ++count;
+    return 1;
+}
+
+cActorManager::cActorManager() {
+    clearMarkedNames();
+    // The rest of reset: the actor table lives in another file, whose construction order
+    // against this one is not fixed; its slots and the player actor start reset anyway.
+    resetOwnState();
+}
+
+void cActorManager::init() { reset(); }
+
+void cActorManager::reset() {
+    resetOwnState();
+    s_pPlayerActor = nullptr;
+    // not built yet: the player-actor word kept beside s_pPlayerActor is set to 0 here.
+    for (cACTOR& a : s_actors) a.releaseSlot();
+}
+
+void cActorManager::resetOwnState() {
+    m_cameraGlide.stop();
+    m_minimapTarget[0] = m_minimapTarget[1] = -1;
+    m_cameraEaseFrames = 0;
+    m_specialMotionFrames = 0;
+    m_characterCursor = 0;
+    m_newCharQueue.clear();
+    m_recordQueue.clear();
+    m_infoQueue.clear();
+    for (uint16_t& c : m_eventCounters) c = 0;
+    m_pingCount = 0;
+    m_pingFrames = 0;
+    m_activeCount = 0;
+    m_lastHoverReport = 0;
+    m_followedActor = 0xffff;
+    std::memset(m_newCharQueue.ids, 0xff, sizeof m_newCharQueue.ids);
+    std::memset(m_infoQueue.ids, 0xff, sizeof m_infoQueue.ids);
+    s_cameraSpring.setMode(0);
+    s_cameraSpring.setMass(10);
+    s_cameraSpring.setDamping(0.1f);
+    s_cameraSpring.setStiffness(7.5f);
+    s_cameraSpring.setAngleDivisor(5.0f);
+    s_cameraSpring.setAngleDamping(0.3f);
+    s_cameraSpring.setAngleStiffness(1.5f);
+    s_cameraSpring.setTarget(-1, -1);
+    // The status-detail batch keeps its count and wait: ids asked for before the map
+    // change are still answered.
+}
+
+void cActorManager::update() {
+    if (!s_pPlayerActor) return;
+
+    // not built yet: the mini-pet idle voice (CHero::m_petVoiceCounter, 960 quiet updates,
+    // CHero::playMiniPetSound for one of the active pets).
+    // not built yet: the carried position (CHero::m_carrierActor: the player's actor placed
+    // on the carrier and bit 0x4000 of its m_dwStatus[3] set).
+
+    // not built yet: the open panel's width (s_panelRect) is taken off the input box.
+    m_inputBox[0] = 0;
+    m_inputBox[1] = 0;
+    m_inputBox[2] = s_screenWidth;
+    m_inputBox[3] = s_screenHeight;
+    m_cameraGlide.update();
+    // not built yet: over the minimap (hitTestMinimap) the input box becomes the empty box
+    // (-100000, -100000, -100001, -100001).
+
+    // not built yet: the hero's per-frame bookkeeping (CHero::updateEachFrame). The pan's
+    // count is the part of it the camera needs, so it runs here until the hero does it.
+    countDownPan();
+
+    if (m_pingFrames != 0 && --m_pingFrames == 0) m_pingCount = 0;
+    // not built yet: CHero::m_drawRequestWait is counted down here.
+
+    if (s_panActive) stepScriptedPan();
+
+    // not built yet: hover and clicks (the interface-part checks, pickHoveredActor,
+    // pickHoveredCorpse, handleWorldClicks and the ground-walk test).
+
+    m_markedTally[0] = m_markedTally[1] = 0;
+    if (m_specialMotionFrames != 0) --m_specialMotionFrames;
+
+    for (int i = 0; i < m_activeCount;) {
+        const int id = m_activeList[i];
+        const cACTOR& a = s_actors[id];
+        if (s_hero.m_privilege >= 3 && a.m_wDisplayGrade < 4 && !(a.m_dwFlags & 2))
+            ++m_markedTally[(a.m_dwFlags & 1) ? 0 : 1];
+        // not built yet: tickActor (s_actors[id]). A tick that removes its actor rebuilds the
+        // list, so the same position then holds the next actor and is processed again.
+        if (i < m_activeCount && m_activeList[i] == id) ++i;
+    }
+
+    flushNewCharacterInfo();
+    flushRecordRequests();
+    flushActorInfo();
+    flushStatusDetails();
+
+    if (!s_panActive) updateFollowCamera();
+}
+
+void resetActorManager() {
+    cActorManager& m = s_actorManager;
+    m.clearMarkedNames();
+    m.m_statusQueue = StatusDetailBatch{};
+    m.m_inputBox[0] = m.m_inputBox[1] = m.m_inputBox[2] = m.m_inputBox[3] = 0;
+    m.m_lastFocus[0] = m.m_lastFocus[1] = 0;
+    m.m_pan = CameraPan{};
+    m.m_markedTally[0] = m.m_markedTally[1] = 0;
+    s_cameraSpring = cCameraSpring();
+    m.resetOwnState();
+}
