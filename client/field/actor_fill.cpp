@@ -1,8 +1,7 @@
 // Actors filled from the server's single records (characters, creatures, units that do not
 // fight) and from placeholders, with the rules every fill shares.
 // The fills that start sprites (mini-pets, the transformation sprite) live in
-// actor_fill_sprites.cpp: the sprite registry's header and the hero's both define
-// kMiniPetCount.
+// actor_fill_sprites.cpp.
 #include "client/field/actor_fill.h"
 
 #include <cstring>

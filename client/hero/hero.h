@@ -20,7 +20,7 @@ constexpr int kExtraBagSlots = 16;
 constexpr int kHeroSkillSlots = 52;
 constexpr int kHeroTitles = 50;
 constexpr int kBaseStatCount = 7;
-constexpr int kMiniPetCount = 16;
+constexpr int kHeroMiniPetRecords = 16;
 constexpr uint32_t kMiniPetRecordSize = 52;
 constexpr uint16_t kNoMiniPet = 16;
 
@@ -122,7 +122,7 @@ public:
     uint16_t m_activePet;               // kNoMiniPet = none
     uint16_t m_activePet2;
     uint16_t m_petTermDate[5];          // year - 2000, month, day, hour, minute
-    uint8_t m_miniPets[kMiniPetCount][kMiniPetRecordSize];
+    uint8_t m_miniPets[kHeroMiniPetRecords][kMiniPetRecordSize];
     // The character data after the record as it arrived: its fields whose owners are not
     // built yet (quest and hero blocks, timers, upgrade counters) are read from here.
     uint8_t m_characterData[kCharacterDataTailSize];
