@@ -15,7 +15,7 @@
 #include "client/hero/hero.h"
 #include "engine/core/random.h"
 #include "engine/core/text_log.h"
-#include "engine/ui/text_bytes.h"
+#include "engine/core/text_bytes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "client/field/actor_set.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/byte_order.h"
-#include "engine/ui/text_bytes.h"
+#include "engine/core/text_bytes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "engine/sprite/sprite.h"
-#include "engine/ui/text_bytes.h"
+#include "engine/core/text_bytes.h"
 
 cTEXT s_buttonText;
 int32_t s_buttonCapture = 0;

@@ -7,7 +7,7 @@
 #include "engine/display/layer_presenter.h"
 #include "engine/render/render_target.h"
 #include "engine/ui/font_slots.h"
-#include "engine/ui/text_bytes.h"
+#include "engine/core/text_bytes.h"
 #include "platform/clipboard.h"
 #include "platform/input.h"
 #include "platform/presenter.h"

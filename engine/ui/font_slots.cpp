@@ -7,7 +7,7 @@
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
 #include "engine/core/mcu.h"
-#include "engine/ui/text_bytes.h"
+#include "engine/core/text_bytes.h"
 #include "platform/text_encoding.h"
 
 CTextMT s_fontSlots[kFontSlotCount];

@@ -9,7 +9,7 @@
 
 #include "engine/display/canvas.h"
 #include "engine/render/render_target.h"
-#include "engine/ui/text_bytes.h"
+#include "engine/core/text_bytes.h"
 #include "platform/clock.h"
 #include "platform/text_encoding.h"
 

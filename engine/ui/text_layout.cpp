@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/ui/text.h"
-#include "engine/ui/text_bytes.h"
+#include "engine/core/text_bytes.h"
 #include "platform/text_encoding.h"
 
 namespace {

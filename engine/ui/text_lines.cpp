@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/ui/text_bytes.h"
+#include "engine/core/text_bytes.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "engine/sprite/sprite.h"
-#include "engine/ui/text_bytes.h"
+#include "engine/core/text_bytes.h"
 #include "platform/clock.h"
 
 CTooltip s_frameBox;

@@ -11,7 +11,7 @@
 #include "engine/ui/button_group.h"
 #include "engine/ui/font_slots.h"
 #include "engine/ui/text.h"
-#include "engine/ui/text_bytes.h"
+#include "engine/core/text_bytes.h"
 #include "engine/ui/text_lines.h"
 #include "platform/font.h"
 #include "platform/text_encoding.h"

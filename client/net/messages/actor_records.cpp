@@ -4,8 +4,8 @@
 
 #include "client/net/packet.h"
 #include "engine/core/byte_order.h"
+#include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
-#include "platform/text_encoding.h"
 
 namespace {
 
@@ -26,14 +26,10 @@ void readStatusWords(const uint8_t* p, uint32_t* out, int n) {
 // Keeps at most 17 bytes of a name, never half of a double-byte character; a lead byte
 // whose trail byte is missing goes too, so that no later walk pairs it with the terminator.
 void keepName(char (&out)[kActorNameMax + 1], const uint8_t* text, uint32_t length) {
-    uint32_t kept = 0;
-    while (kept < length && kept < kActorNameMax) {
-        const uint32_t step = plat::isLeadByte(text[kept]) ? 2 : 1;
-        if (kept + step > length || kept + step > kActorNameMax) break;
-        kept += step;
-    }
-    std::memcpy(out, text, kept);
-    std::memset(out + kept, 0, sizeof(out) - kept);
+    const char* chars = reinterpret_cast<const char*>(text);
+    const int kept = charBoundary(chars, static_cast<int>(length < kActorNameMax ? length : kActorNameMax));
+    std::memcpy(out, chars, static_cast<size_t>(kept));
+    std::memset(out + kept, 0, sizeof(out) - static_cast<size_t>(kept));
 }
 
 // The name of a record: in its fixed field (terminated or not), or packed at its own

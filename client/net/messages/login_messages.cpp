@@ -6,6 +6,7 @@
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
+#include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
 #include "platform/clock.h"
 
@@ -36,12 +37,15 @@ constexpr int kTextOk = 19;
 constexpr int kServerBoxAnswer = 1011;
 
 // Copies a fixed text field, always terminated, at most size - 1 characters.
+// Server text, cut to fit on a character boundary.
 void copyField(char* out, size_t size, const uint8_t* field, size_t fieldSize) {
     const size_t n = fieldSize < size - 1 ? fieldSize : size - 1;
     size_t len = 0;
     while (len < n && field[len]) ++len;
-    std::memcpy(out, field, len);
-    out[len] = 0;
+    const char* text = reinterpret_cast<const char*>(field);
+    const int kept = charBoundary(text, static_cast<int>(len));
+    std::memcpy(out, text, static_cast<size_t>(kept));
+    out[kept] = 0;
 }
 
 bool longEnough(const uint8_t* frame, uint32_t need, const char* name) {

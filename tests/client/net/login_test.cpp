@@ -221,4 +221,18 @@ TEST_F(LoginTest, ShortFramesAreIgnoredNotReadPastTheirEnd) {
     EXPECT_EQ(s_awaitCharacterList, 0);
 }
 
+// A server name that fills its field with a double-byte character across the cut keeps
+// whole characters only; the address is cut likewise.
+TEST(CharacterEntryText, LongTextIsCutOnACharacterBoundary) {
+    CharacterEntry entry{};
+    std::memset(entry.bytes + 2, 'a', 16);
+    entry.bytes[2 + 16] = 0x82;  // lead byte whose trail byte lies beyond the 17 kept bytes
+    entry.bytes[2 + 17] = 0xA0;
+    EXPECT_EQ(std::string(entry.name()), std::string(16, 'a'));
+    std::memset(entry.bytes + 32, '1', 14);
+    entry.bytes[32 + 14] = 0x93;
+    entry.bytes[32 + 15] = 0x8C;
+    EXPECT_EQ(std::string(entry.serverAddress()), std::string(14, '1'));
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/ui/text_bytes.h"
+#include "engine/core/text_bytes.h"
 
 #include <cstring>
 
