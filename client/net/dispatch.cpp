@@ -83,6 +83,7 @@ void registerPacketHandlers() {
     for (uint16_t op : kKnownServerOpcodes) s_knownOpcodes[op - kFirstHandledOpcode] = true;
     for (uint16_t op : kIgnoredOpcodes) setPacketHandler(op, ignorePacket);
     registerLoginMessageHandlers();
+    if (s_netServices.registerClientHandlers) s_netServices.registerClientHandlers();
 }
 
 // Relay messages 0x7008..0x7010, handled here. True when the pass goes on.

@@ -49,6 +49,10 @@ struct NetServices {
     // the hero and the world once accepted.
     bool (*joinMapAccepted)(uint16_t mapNumber) = nullptr;
     void (*applyJoinResult)(const JoinResult& join) = nullptr;
+
+    // The client's own message handlers (the in-game scene, the field), put into the
+    // dispatch table after the network's own whenever the table is built.
+    void (*registerClientHandlers)() = nullptr;
 };
 
 extern NetServices s_netServices;
