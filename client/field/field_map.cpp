@@ -1,8 +1,13 @@
 #include "client/field/field_map.h"
 
 #include <cstring>
+#include <memory>
+
+#include "client/app/client_config.h"
+#include "engine/core/fixed_math.h"
 
 cFIELD s_field;
+char s_scenarioTitle[kScenarioTitleSize];
 
 int cFIELD::isCellBlocked(int cx, int cy) const {
     if (cx < 0 || cy < 0 || cx >= width || cy >= height) return 1;
@@ -11,12 +16,71 @@ int cFIELD::isCellBlocked(int cx, int cy) const {
     return blockLayer[cell] != 0;
 }
 
+void cFIELD::setViewOrigin(int x, int y) {
+    clampInt(&x, 0, pixelWidth - s_screenWidth - 1);
+    clampInt(&y, 0, pixelHeight - s_screenHeight - 1);
+    viewX = x;
+    viewY = y;
+}
+
+int cFIELD::resistanceGrade(int i) const {
+    if (i < 0 || i >= 6) return 0;
+    static constexpr int kGradeTops[10] = {10, 20, 30, 40, 50, 60, 70, 90, 120, 150};
+    const int v = resistanceShift[i];
+    if (v < 1) return 0;
+    for (int g = 0; g < 10; ++g)
+        if (v <= kGradeTops[g]) return g + 1;
+    return 0;
+}
+
+int cFIELD::loadFieldImageData(cNUX* archive, cMCU* arena) {
+    (void)archive;
+    (void)arena;
+    // not built yet: the half-size switch from mapFlags bit 16, the minimap "%s.tga", the
+    // tile set of the map set (cTILE::Load) and the object images (cOBJECT::loadObjectData).
+    loadedMapSet = mapSetIndex;
+    return 1;
+}
+
+void cFIELD::release() {
+    // not built yet: cOBJECT::release and cTILE::release (the images they hold).
+    loadedMapSet = -1;
+}
+
+void cFIELD::clearLoadedMap() {
+    width = height = 0;
+    std::memset(name, 0, sizeof name);
+    mapSetIndex = 0;
+    mapFlags = 0;
+    mapNumber = 0xffff;
+    musicNumber = 0;
+    std::memset(headerBytesA, 0, sizeof headerBytesA);
+    weatherBits = 0;
+    std::memset(resistanceShift, 0, sizeof resistanceShift);
+    std::memset(headerBytesB, 0, sizeof headerBytesB);
+    std::memset(headerWords, 0, sizeof headerWords);
+    textBase = 0;
+    bigSetFlag = 0;
+    std::memset(fileName, 0, sizeof fileName);
+    formatIndex = kUnknownMapFormat;
+    areaCount = 0;
+    for (MapObjectFileRecord& r : mapObjectRecords) r = MapObjectFileRecord{};
+    mapObjectCount = 0;
+    hoverObject = hoverLock = 0xffff;
+    objectStateMode = jpObjectIdMode = 0;
+    doorCount = 0;
+    for (DoorRecord& d : doors) d = DoorRecord{};
+    pixelWidth = pixelHeight = 0;
+    std::memset(blockLayer, 0, sizeof blockLayer);
+    std::memset(objectLayer, 0, sizeof objectLayer);
+    std::memset(groundLayer, 0, sizeof groundLayer);
+    for (AreaRecord& a : areas) a = AreaRecord{};
+    std::memset(areaIds, 0, sizeof areaIds);
+}
+
 void resetField() {
-    s_field.width = s_field.height = 0;
-    std::memset(s_field.fileName, 0, sizeof s_field.fileName);
-    s_field.viewX = s_field.viewY = s_field.viewHalfX = s_field.viewHalfY = 0;
-    s_field.pixelWidth = s_field.pixelHeight = 0;
-    std::memset(s_field.blockLayer, 0, sizeof s_field.blockLayer);
+    const auto fresh = std::make_unique<cFIELD>();
+    s_field = *fresh;
 }
 
 void setFieldSize(int width, int height) {

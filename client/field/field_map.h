@@ -1,30 +1,149 @@
 #pragma once
-// The map the player stands on: the members the actor code and the line tests read. The
-// rest of the map container (header, tiles, objects, doors, areas, weather) arrives with
-// the map file; the members kept here already sit in their final order.
+// The map the player stands on: the one live container `s_field`, filled from the map file
+// on the map-loading thread and read by every field part on the main thread once the load
+// has reported. Members keep their order; the first block is the map file's 200-byte
+// header record, read field by field with the little-endian helpers.
 #include <cstdint>
+#include <string>
+
+class cFILE;
+class cNUX;
+class cMCU;
 
 constexpr int kMapCellCapacity = 262144;
 constexpr int kCellWidth = 64;
 constexpr int kCellHeight = 32;
 
+constexpr int kMapHeaderSize = 200;     // format index 30 and later
+constexpr int kOldMapHeaderSize = 160;  // before 30; the rest of the 200 stays zero
+constexpr int kMapDoorCapacity = 128;
+constexpr int kMapAreaCapacity = 2048;  // area ids 0..2047
+constexpr int kAreaRecordSize = 176;
+constexpr int kMapObjectCapacity = 512;  // map-object slots 0..511
+constexpr int kMapObjectRecordSize = 160;      // the MapObject part of a file record
+constexpr int kMapObjectFileRecordSize = 162;  // + the u16 lowest server content level
+constexpr int kMapMonsterCapacity = 256;
+constexpr int kUnknownMapFormat = -1;
+constexpr uint16_t kNoMapSlot = 0xffff;
+
+struct DoorRecord {
+    uint16_t x = 0, y = 0;  // cell
+    uint16_t instance = 0;  // building instance of the object images
+    uint16_t image = 0;     // door image (an object image number)
+    int32_t cell = 0;       // x + y x width, computed on load
+    uint16_t state = 0;     // low 7 bits cleared on load
+};
+
+struct AreaRecord {
+    int32_t id = -1;  // -1: unused slot
+    uint8_t data[140] = {};
+    char name[32] = {};  // shown for an actor the map places on this area's id
+};
+
+// A map-object record of the file as it was placed by the load (slot = its u16 at 0),
+// with its text. Kept raw until the map-object table exists to take it.
+struct MapObjectFileRecord {
+    uint16_t slot = kNoMapSlot;  // kNoMapSlot: free
+    uint8_t record[kMapObjectFileRecordSize] = {};
+    bool hasText = false;
+    std::string text;
+};
+
 struct cFIELD {
+    // ---- MapHeader (200 bytes of the file) ----
     int32_t width = 0;   // cells
     int32_t height = 0;  // cells
+    char name[64] = {};  // replaced on load by the localized name
+    int32_t mapSetIndex = 0;
+    uint32_t mapFlags = 0;  // bit 6 kind-7 objects drawn, bit 16 half size, bit 21 object state mode
+    int32_t mapNumber = 0xffff;
+    uint16_t musicNumber = 0;
+    uint8_t headerBytesA[60] = {};
+    uint16_t weatherBits = 0;  // bit 1 snow, bit 2 rain
+    int16_t resistanceShift[6] = {};
+    uint8_t headerBytesB[40] = {};
+    // ---- the rest of the container ----
+    uint32_t headerWords[2] = {};
+    int32_t textBase = 0;  // base position of the map-object texts in the file
+    int32_t loadedMapSet = -1;
+    // not built yet: tileSet (cTILE, the ground tile images)
+    int32_t bigSetFlag = 0;
     char fileName[64] = {};
-    int32_t viewX = 0, viewY = 0;          // view origin in map pixels (top-left of the screen)
+    int32_t formatIndex = kUnknownMapFormat;
+    int32_t areaCount = 0;
+    // not built yet: the map-object table (MapObject slots and their lists). Until it
+    // exists the records the load placed wait here by slot, texts included.
+    MapObjectFileRecord mapObjectRecords[kMapObjectCapacity];
+    int32_t mapObjectCount = 0;
+    uint32_t hoverObject = 0xffff;
+    uint32_t hoverLock = 0xffff;
+    // not built yet: objects (cOBJECT, the object images and placements). The two values
+    // the map load hands it are kept here until it exists.
+    int32_t objectStateMode = 0;
+    int32_t jpObjectIdMode = 0;
+    // not built yet: minimap (cTGA)
+    int32_t doorCount = 0;
+    DoorRecord doors[kMapDoorCapacity];
+    // not built yet: snow (cSnow[50]) and rain (cRain[200])
+    int32_t viewX = 0, viewY = 0;  // view origin in map pixels (top-left of the screen)
+    int32_t viewCellX = 0, viewCellY = 0;
     int32_t viewHalfX = 0, viewHalfY = 0;  // the same on the half-size view
+    int32_t viewHalfCellX = 0, viewHalfCellY = 0;
+    int32_t cellOffsetX = 0, cellOffsetY = 0;
+    int32_t minimapViewX = 0, minimapViewY = 0;
     int32_t pixelWidth = 0, pixelHeight = 0;
-    uint8_t blockLayer[kMapCellCapacity] = {};  // nonzero = blocked
+    int32_t visibleRows = 0, visibleCols = 0;
+    uint8_t blockLayer[kMapCellCapacity] = {};    // nonzero = blocked
+    uint16_t objectLayer[kMapCellCapacity] = {};  // building instances and placements
+    uint16_t groundLayer[kMapCellCapacity] = {};  // bit 15 no tile, bit 14 see-through, tile index
+    int32_t fieldHidden = 0;
+    int32_t fieldReady = 0;
+    AreaRecord areas[kMapAreaCapacity];  // by id
+    int32_t areaIds[kMapAreaCapacity] = {};  // ids in file order
+    uint16_t serverWeather = 0;
+    // not built yet: minimapState
+
+    // Reads the map file from the scenario's map folder (or the archive's entry of that
+    // name). 1 when loaded; 0 when the file cannot be opened or is refused (logged with
+    // the field at fault). A refused file leaves an empty map (no cells, doors, areas or
+    // objects), never a half-read one. Map-loading thread only.
+    int loadMap(const char* mapFileName, cNUX* archive = nullptr);
+    // The file's content after opening, for the name already in fileName (loadMap's body;
+    // fuzzing feeds it memory files). Same result and refusal as loadMap.
+    int readMapData(cFILE& file);
+    // The second step of a map change: minimap, tile and object images. 1 when loaded.
+    int loadFieldImageData(cNUX* archive = nullptr, cMCU* arena = nullptr);
+    // Frees the images and marks no map set loaded.
+    void release();
+
+    // viewX = x clamped to 0 .. pixelWidth - screen width - 1, likewise y (engine clamp:
+    // on a map smaller than the screen the origin rests at 0).
+    void setViewOrigin(int x, int y);
+
+    // Grade 1..10 of resistanceShift[i] by its range (1-10, 11-20, .., 71-90, 91-120,
+    // 121-150), else 0.
+    int resistanceGrade(int i) const;
 
     // 1 when the line between two map points meets a blocked cell (both ways are traced).
     int isLineBlocked(int x1, int y1, int x2, int y2);
     // The blocking byte of a cell inside the map; cells outside read as blocked.
     int isCellBlocked(int cx, int cy) const;
+
+    // Everything the map file fills, back to the empty map.
+    void clearLoadedMap();
 };
 
 extern cFIELD s_field;
 
-// Tests: an empty map of width x height cells (at most kMapCellCapacity cells).
+// The scenario's title (the project file's, "Dusk Vale" for the demo): its map folder is
+// "data/scenario/<title>/map" below the install folder. Empty: no scenario loaded, and
+// no map can be found.
+constexpr int kScenarioTitleSize = 128;
+extern char s_scenarioTitle[kScenarioTitleSize];
+
+// Tests: the start state, and an empty map of width x height cells (at most
+// kMapCellCapacity cells).
 void resetField();
 void setFieldSize(int width, int height);
+// Forgets the id-mode list so that the next load reads it again.
+void resetMapIdModeList();

@@ -14,6 +14,7 @@ bool buildScenario(const BuildContext& ctx);
 bool buildSkillTable(const BuildContext& ctx);
 bool buildTitleMusic(const BuildContext& ctx);
 bool buildMapList(const BuildContext& ctx);
+bool buildMaps(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -27,6 +28,7 @@ const StepEntry* buildSteps(int* count) {
         {"skill table", buildSkillTable},
         {"title music", buildTitleMusic},
         {"map list", buildMapList},
+        {"maps", buildMaps},
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
