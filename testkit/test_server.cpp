@@ -1,5 +1,6 @@
 #include "testkit/test_server.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "engine/core/packet_scramble.h"
 #include "platform/clock.h"
 #include "platform/secure_channel.h"
+#include "testkit/actor_record_writers.h"
 
 namespace testkit {
 
@@ -278,6 +280,30 @@ bool readCharacterRequest(const ReceivedFrame& r, std::string& name) {
     return std::memcmp(f.data() + 8, kLoginCheckValue, 4) == 0;
 }
 
+std::string frameText(const Frame& f, size_t at, size_t size) {
+    size_t n = 0;
+    while (at + n < f.size() && n < size && f[at + n]) ++n;
+    return at < f.size() ? std::string(reinterpret_cast<const char*>(f.data() + at), n) : std::string();
+}
+
+const DemoCharacter* findCharacter(const DemoWorld& world, const std::string& name) {
+    for (const DemoCharacter& c : world.characters)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+const DemoWorld::Map* findMap(const DemoWorld& world, uint16_t number) {
+    for (const DemoWorld::Map& m : world.maps)
+        if (m.number == number) return &m;
+    return nullptr;
+}
+
+// The map a character enters: its own when the world has it, else the first.
+uint16_t mapOf(const DemoWorld& world, uint16_t lastMap) {
+    if (findMap(world, lastMap)) return lastMap;
+    return world.maps.empty() ? 0 : world.maps.front().number;
+}
+
 }  // namespace
 
 void serveDemoWorld(TestServer& server, const DemoWorld& world) {
@@ -319,14 +345,103 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     });
     server.on(0x1021, [world](TestServer& s, const ReceivedFrame& r) {
         const bool keyOk = readU32LE(r.plain.data() + 28) == world.loginKey;
+        DemoSession& session = s.demoSessions[r.connection];
+        session.character = frameText(r.plain, 32, 18);
+        const DemoCharacter* c = findCharacter(world, session.character);
+        session.mapNumber = mapOf(world, c ? c->lastMap : 0);
         Welcome w = world.welcome;
         if (w.keyRow.size() != 93) w.keyRow = makeKeyRow(world.loginKey);
+        if (w.mapText == Welcome{}.mapText && findMap(world, session.mapNumber))
+            w.mapText = findMap(world, session.mapNumber)->file;
         s.sendWelcome(r.connection, w);
         if (w.result != 0) return;
         Join j = world.join;
         if (!keyOk) j.result = 1;
+        if (findMap(world, session.mapNumber)) j.mapNumber = session.mapNumber;
         s.send(r.connection, makeJoinResult(j));
     });
+    server.on(0x1022, [world](TestServer& s, const ReceivedFrame& r) {
+        auto it = s.demoSessions.find(r.connection);
+        const DemoCharacter* c = it == s.demoSessions.end() ? nullptr : findCharacter(world, it->second.character);
+        if (!c) return;
+        const uint16_t map = it->second.mapNumber;
+        Join j = world.join;
+        j.result = 0;
+        if (findMap(world, map)) j.mapNumber = map;
+        s.send(r.connection, makeJoinResult(j));
+        s.send(r.connection, makeCharacterData(demoHeroData(world, *c, j.mapNumber)));
+        std::vector<PositionEntry> positions;
+        for (const DemoWorld::Other& o : world.others) {
+            const uint16_t x = static_cast<uint16_t>(world.heroX + o.dx);
+            const uint16_t y = static_cast<uint16_t>(world.heroY + o.dy);
+            if (o.creature) {
+                CreatureActorRecord a{};
+                a.id = o.index;
+                a.level = o.level;
+                a.scale = 100;
+                a.side = 1;
+                a.hpRatio = 255;
+                a.maxHp = 40u * o.level;
+                a.jobAsSent = o.job;
+                a.x = x;
+                a.y = y;
+                std::snprintf(a.name, sizeof(a.name), "%s", o.name.c_str());
+                s.send(r.connection, makeCreatureRecordMessage(a));
+            } else {
+                CharacterActorRecord a{};
+                a.id = o.index;
+                a.level = o.level;
+                a.job = o.job;
+                a.scale = 10;
+                a.hpRatio = 255;
+                a.maxHp = static_cast<uint16_t>(100 + 20 * o.level);
+                a.weaponLook = 15;
+                a.wornValue = 255;
+                a.secondLook = 15;
+                a.thirdLook = 3;
+                a.guildId = 0xffff;
+                a.badgeLeft = 24;
+                a.badgeRight = 24;
+                a.x = x;
+                a.y = y;
+                std::snprintf(a.name, sizeof(a.name), "%s", o.name.c_str());
+                s.send(r.connection, makeCharacterRecordMessage(a));
+            }
+            positions.push_back({o.index, x, y});
+        }
+        if (!positions.empty()) s.send(r.connection, makePositionBatch(positions));
+        s.send(r.connection, makeJoinComplete());
+    });
+    // The stand request needs no answer; registering it keeps it among the expected requests.
+    server.on(0x1024, [](TestServer&, const ReceivedFrame&) {});
+}
+
+bool sendDemoMapChange(TestServer& server, int connection, const DemoWorld& world, uint16_t mapNumber) {
+    auto it = server.demoSessions.find(connection);
+    const DemoWorld::Map* map = findMap(world, mapNumber);
+    if (it == server.demoSessions.end() || !map) return false;
+    it->second.mapNumber = mapNumber;
+    MapChange m;
+    m.mapText = map->file;
+    m.mapNumber = mapNumber;
+    m.mapIndex = mapNumber;
+    server.send(connection, makeMapChange(m));
+    server.send(connection, makeEnterWorldTarget());
+    return true;
+}
+
+HeroData demoHeroData(const DemoWorld& world, const DemoCharacter& c, uint16_t mapNumber) {
+    HeroData h;
+    h.level = c.level;
+    h.job = c.shownValue;
+    h.name = c.name;
+    h.account = world.account;
+    h.mapNumber = mapNumber;
+    h.hp = static_cast<int32_t>(100 + 20 * c.level) * 100;
+    h.mp = static_cast<int32_t>(50 + 10 * c.level) * 100;
+    h.gold = 1000u * c.level;
+    h.weapon = c.looks[0];
+    return h;
 }
 
 }  // namespace testkit

@@ -13,6 +13,7 @@
 
 #include "platform/net.h"
 #include "testkit/net_frames.h"
+#include "testkit/world_writers.h"
 
 namespace plat {
 struct SecureChannel;
@@ -26,6 +27,12 @@ struct ReceivedFrame {
     Frame wire;     // as it arrived
     Frame plain;    // body unscrambled (key row or seeded scrambler removed)
     bool checkOk;   // keyed requests: the check word matched the expected sequence
+};
+
+// Where a connection of the demo world stands: the character it entered with and its map.
+struct DemoSession {
+    std::string character;
+    uint16_t mapNumber = 0;
 };
 
 class TestServer {
@@ -76,6 +83,8 @@ public:
     Frame sealRecord(int connection, const Frame& frame);
     // Encrypted mode: answer 0x1ffe with 1 as soon as the handshake is done.
     bool autoSecureAnswer = true;
+    // The demo world's sessions by connection.
+    std::map<int, DemoSession> demoSessions;
 
 private:
     struct Pending {
@@ -126,12 +135,47 @@ struct DemoWorld {
     uint32_t loginKey = 0x5EED1234;
     Welcome welcome;  // its result answers the join request (0 accepted)
     Join join;
+
+    // The world side. A character enters the map of its last map number when the world
+    // has it, else the first map; the welcome then names that map's file (unless a test
+    // gave the welcome a map text of its own).
+    struct Map {
+        uint16_t number;
+        std::string file;
+    };
+    std::vector<Map> maps = {{1, "[1]Oldharbor.rmd"}, {2, "[2]Grassland.rmd"}};
+    // The hero stands at the centre of cell (20, 20), the middle of both 40 x 40 demo maps;
+    // the others two cells or so around it, on cells that are free on both maps.
+    uint16_t heroX = 20 * 64 + 32;
+    uint16_t heroY = 20 * 32 + 16;
+    struct Other {
+        uint16_t index;
+        bool creature;
+        std::string name;
+        uint16_t job;    // a creature's kind
+        uint16_t level;
+        int16_t dx, dy;  // from the hero
+    };
+    std::vector<Other> others = {
+        {40, false, "Tessel", 2, 9, 128, 0},
+        {41, false, "Corvin", 4, 15, -128, 64},
+        {300, true, "Marsh Rat", 1, 3, 192, -64},
+    };
 };
 // Login server side: 0x1007, 0x1001, 0x1005 (the character is gone from the lists sent
 // after it), 0x1006 (result 0 for a listed name, 1 otherwise). Game server side: 0x1021,
 // answered with the welcome and, when the welcome accepts, the join result. A wrong
-// account or password gets login result 2.
+// account or password gets login result 2. World side (game server): 0x1022 (enter game)
+// answered with the hero entry 0x1121, the character data 0x123d of the character named
+// in 0x1021, the others (0x1122, 0x112e) and their positions (0x1177), then the join
+// completion 0x123e; 0x1024 (stand) is accepted and answers nothing.
 void serveDemoWorld(TestServer& server, const DemoWorld& world);
+// Moves a connection that entered the world to another demo map: 0x1155 naming the map's
+// file with an empty host (same server), then 0x11e4. False when the map is not one of the
+// world's or the connection has not entered.
+bool sendDemoMapChange(TestServer& server, int connection, const DemoWorld& world, uint16_t mapNumber);
+// The character data the world sends for a character of its list.
+HeroData demoHeroData(const DemoWorld& world, const DemoCharacter& c, uint16_t mapNumber);
 
 // The login fields of a received 0x1001, unscrambled.
 struct LoginFields {

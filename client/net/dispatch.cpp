@@ -2,6 +2,7 @@
 
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
+#include "client/net/messages/world_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/text_log.h"
 
@@ -83,6 +84,7 @@ void registerPacketHandlers() {
     for (uint16_t op : kKnownServerOpcodes) s_knownOpcodes[op - kFirstHandledOpcode] = true;
     for (uint16_t op : kIgnoredOpcodes) setPacketHandler(op, ignorePacket);
     registerLoginMessageHandlers();
+    registerWorldMessageHandlers();
     if (s_netServices.registerClientHandlers) s_netServices.registerClientHandlers();
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 struct JoinResult;
+struct CharacterActorRecord;
+struct CreatureActorRecord;
 
 struct NetServices {
     // Text #n of the main message table; null when it has none.
@@ -53,6 +55,47 @@ struct NetServices {
     // The client's own message handlers (the in-game scene, the field), put into the
     // dispatch table after the network's own whenever the table is built.
     void (*registerClientHandlers)() = nullptr;
+
+    // The world controller's actor table. An actor is live when its slot is used and not
+    // a placeholder; the index is below 2048 whenever these are called.
+    bool (*actorLive)(uint16_t index) = nullptr;
+    void (*queueActorRequest)(uint16_t index) = nullptr;
+    void (*addCharacterActor)(const CharacterActorRecord& record) = nullptr;
+    void (*addCreatureActor)(const CreatureActorRecord& record) = nullptr;
+    void (*removeActor)(uint16_t index, int keepPlayer) = nullptr;
+    void (*killActor)(uint16_t index, int effectFlag, uint16_t value, int secondEffectFlag) = nullptr;
+    void (*reviveActor)(uint16_t index) = nullptr;
+    void (*setActorPosition)(uint16_t index, uint16_t x, uint16_t y) = nullptr;
+    void (*warpActor)(uint16_t index, uint16_t x, uint16_t y, int frozen) = nullptr;
+    // The actor's level; its HP go to their maximum.
+    void (*setActorLevel)(uint16_t index, uint16_t level) = nullptr;
+    int32_t (*actorMaxHp)(uint16_t index) = nullptr;
+    void (*setActorHp)(uint16_t index, int32_t hp, int32_t maxHp) = nullptr;
+    // Batches and records read from the whole frame by the world controller (the frame's
+    // length is its bound).
+    void (*addPlaceholders)(const uint8_t* frame) = nullptr;         // 0x112a
+    void (*updatePositions)(const uint8_t* frame) = nullptr;         // 0x1177
+    void (*updateRecords)(const uint8_t* frame) = nullptr;           // 0x1179
+    void (*updatePositionsAndState)(const uint8_t* frame) = nullptr; // 0x117b
+    void (*updateRecordB)(const uint8_t* frame) = nullptr;           // 0x114e
+    void (*updateRecordsB)(const uint8_t* frame) = nullptr;          // 0x1215
+    void (*updateRecord)(const uint8_t* frame) = nullptr;            // 0x123a
+    void (*setNamesAndGrades)(const uint8_t* frame) = nullptr;       // 0x11fb
+    // The hero's actor slot becomes the player actor, filled from the hero.
+    void (*setPlayerActor)() = nullptr;
+
+    // The hero record: character data 0x123d (0 when refused), world entry, HP and MP in
+    // hundredths, base stats in record order.
+    int (*applyCharacterData)(const uint8_t* frame) = nullptr;
+    int (*heroEnterWorld)() = nullptr;
+    int32_t (*heroPendingHeal)() = nullptr;
+    void (*setHeroHp)(int32_t hp) = nullptr;
+    void (*setHeroMp)(int32_t mp) = nullptr;
+    void (*setHeroBaseStat)(int index, int16_t value) = nullptr;
+    void (*setHeroFreeStatPoints)(uint16_t points) = nullptr;
+
+    // The map to load next and the game server to reach it on (empty: this one).
+    void (*storeMapChange)(const char* mapName, const char* serverHost) = nullptr;
 };
 
 extern NetServices s_netServices;

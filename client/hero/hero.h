@@ -1,0 +1,185 @@
+#pragma once
+// The player character: one plain global record, s_hero. Its first part is the character
+// record the game server sends whole (character data 0x123d); the rest is the client's own
+// state of the hero: what the join result and the character data bring with them and the
+// per-connection state that every new map resets.
+//
+// Only what the field, the join and the world messages use is here so far; the parts of
+// the hero that belong to later work are marked "not built yet" where they would be used.
+#include <cstdint>
+
+#include "client/data/item_model.h"
+#include "client/data/skill_table.h"
+
+struct JoinResult;
+
+constexpr uint32_t kCharacterRecordSize = 2288;
+constexpr int kEquipSlots = 23;
+constexpr int kBagSlots = 42;
+constexpr int kExtraBagSlots = 16;
+constexpr int kHeroSkillSlots = 52;
+constexpr int kHeroTitles = 50;
+constexpr int kBaseStatCount = 7;
+constexpr int kMiniPetCount = 16;
+constexpr uint32_t kMiniPetRecordSize = 52;
+constexpr uint16_t kNoMiniPet = 16;
+
+// Base stats in record order (m_baseStats and the one-stat message 0x1149).
+enum : int { kStatStrength, kStatAgility, kStatHealth, kStatWisdom, kStatKnowledge, kStatCharisma, kStatLuck };
+
+struct TitleEntry {
+    uint8_t id;  // 255 = empty
+    uint8_t level;
+};
+
+// The server's character record, field by field; read and written as its 2288 wire bytes.
+struct CharacterRecord {
+    uint32_t m_level;
+    uint32_t m_exp;
+    uint32_t m_skillPoints;
+    int32_t m_hp;            // hundredths
+    int32_t m_baseHpBonus;
+    int32_t m_mp;            // hundredths
+    int32_t m_baseMpBonus;
+    uint16_t m_hpPerHealth;
+    uint16_t m_hpPerLevel;
+    int16_t m_baseStats[kBaseStatCount];
+    int16_t m_carriedWord;
+    uint16_t m_baseAttackLow;
+    uint16_t m_baseAttackHigh;
+    uint16_t m_baseDefense;
+    int16_t m_alignment;
+    int16_t m_baseResists[6];
+    int16_t m_extraBaseValues[12];
+    ItemInstance m_equip[kEquipSlots];  // inventory slots 100..122
+    ItemInstance m_bag[kBagSlots];      // inventory slots 0..41
+    char m_accountName[20];             // always terminated here
+    char m_name[18];                    // always terminated here
+    uint8_t m_unused1885;
+    uint16_t m_job;
+    uint32_t m_gold;
+    uint16_t m_freeStatPoints;
+    uint16_t m_mapNumber;
+    uint32_t m_joinValues[3];
+    uint16_t m_guildId;                 // 0xffff = no guild
+    uint16_t m_guildRank;               // 6 = guild master
+    uint16_t m_bonusSkillPoints;
+    uint16_t m_optionBits;
+    SkillRef m_skills[kHeroSkillSlots]; // id 0xffff = empty
+    TitleEntry m_titles[kHeroTitles];
+    uint16_t m_unused2222;
+    uint32_t m_quests[6];
+    uint32_t m_questCounters[10];       // three counts each: bits 0-11, 12-21, 22-31
+
+    // The empty record: every item slot cleared, every skill slot empty, the rest 0.
+    void clearRecord();
+    // From and to the 2288 wire bytes. Names are cut to what their fields hold with a
+    // terminator, never inside a double-byte character.
+    void readRecord(const uint8_t* p);
+    void writeRecord(uint8_t* p) const;
+};
+
+// The bytes of character data 0x123d after the record (frame offsets 2296..3778).
+constexpr uint32_t kCharacterDataFirst = 8 + kCharacterRecordSize;  // 2296
+constexpr uint32_t kCharacterDataEnd = 3779;                          // frame length it needs
+constexpr uint32_t kCharacterDataTailSize = kCharacterDataEnd - kCharacterDataFirst;
+
+class CHero : public CharacterRecord {
+public:
+    CHero();
+
+    // The hero's per-connection state back to its start values; `full` also the modifier
+    // block, the companions and the user block.
+    void resetSession(int full);
+    // Completes a world entry: while the character data is awaited only asks for it
+    // (0x10a1); otherwise reports the record sum (0x10a2) and starts the session.
+    int enterWorld();
+    // Character data 0x123d, a whole frame of at least kCharacterDataEnd bytes: fills the
+    // record and what travels with it and clears m_awaitCharacterData. 0 when the frame is
+    // too short (nothing is changed).
+    int applyCharacterData(const uint8_t* frame);
+    // The accepted join result 0x1121: the hero's fields of it.
+    void applyJoinResult(const JoinResult& join);
+    // The 32-bit sum of the record's fields that world entry reports.
+    uint32_t computeRecordSum() const;
+    int isGuildMaster() const { return m_guildId != 0xffff && m_guildRank == 6; }
+    // Usable rows of the extra bag (bits 10-15 of m_packedFlags).
+    int extraBagRows() const { return static_cast<int>((m_packedFlags >> 10) & 0x3f); }
+
+    // ---- Brought by the join result and the character data ----
+    uint8_t m_joinBlock[100];           // first u32 the party id
+    uint32_t m_packedFlags;             // bits 10-15 extra-bag rows, 16 from the join, 17-19 from the data
+    uint16_t m_joinWord;
+    uint8_t m_questDone[50];            // main quest table: 0..159 from the data, then 160..399
+    uint8_t m_questDone2[50];
+    uint8_t m_questDone3[50];
+    ItemInstance m_extraBag[kExtraBagSlots];  // inventory slots 42..57
+    uint16_t m_joinWords[2];
+    uint16_t m_carriedValue;
+    uint16_t m_chapterProgress[2];
+    uint16_t m_groupCooldowns[10];
+    uint32_t m_groupCooldownExtra;
+    uint16_t m_activePet;               // kNoMiniPet = none
+    uint16_t m_activePet2;
+    uint16_t m_petTermDate[5];          // year - 2000, month, day, hour, minute
+    uint8_t m_miniPets[kMiniPetCount][kMiniPetRecordSize];
+    // The character data after the record as it arrived: its fields whose owners are not
+    // built yet (quest and hero blocks, timers, upgrade counters) are read from here.
+    uint8_t m_characterData[kCharacterDataTailSize];
+
+    // ---- The hero in the world ----
+    uint16_t m_actorIndex;              // the hero's slot in s_actors
+    uint32_t m_awaitCharacterData;      // set by every map reset, cleared by 0x123d
+    uint16_t m_side;                    // join flags bits 7-9
+    uint16_t m_privilege;               // join flags bits 10-12
+    uint16_t m_bonusTime;               // join flags bits 13-24
+    uint16_t m_statPenalty;
+    uint32_t m_serverFlags;
+    int32_t m_pendingHeal;
+
+    // ---- Per-connection state (resetSession) ----
+    uint32_t m_companionTick;
+    uint32_t m_summonStatSource;
+    uint16_t m_leashActorId;            // 0xffff = none
+    uint16_t m_stateBits;
+    uint32_t m_stateBits2;
+    uint32_t m_pendingFlags;
+    uint16_t m_leaveState;
+    uint16_t m_hitCounter;
+    uint16_t m_hudValue;
+    int32_t m_compareMode;
+    uint32_t m_enterValues[2];
+    uint16_t m_moveFlag;
+    uint16_t m_controlledUnit;          // 0xffff = none
+    uint16_t m_dashTarget;
+    uint32_t m_moveAwaitingAnswer;
+    uint32_t m_otherValue;
+    uint16_t m_actionLock;
+    uint16_t m_potionPercent;
+    uint16_t m_regenPercent;
+    uint32_t m_itemTarget;
+    uint32_t m_itemTarget2;
+    uint32_t m_resetCounters[2];
+    uint32_t m_resetValue;
+    int32_t m_trapValues;
+    uint16_t m_hpMpPercent;
+    uint16_t m_hpMpPercentTime;
+    uint32_t m_resetTimes[3];
+    uint32_t m_otherMark;
+    int32_t m_recentSlots[4];
+    uint16_t m_pendingValue;
+    uint16_t m_pendingSkillSlot;
+    uint16_t m_pendingTargetActor;
+    uint32_t m_lastActionTick;
+    uint32_t m_moveRequestTick;
+    uint32_t m_moveRequestMs;
+    uint32_t m_formSwitchTick;
+    uint16_t m_abilities[4];            // left, sub, right, support; 0xffff none
+    uint32_t nextQuickSlotTime;
+    uint32_t m_resetMarks[3];
+};
+
+extern CHero s_hero;
+
+// Tests: the hero as constructed.
+void resetHero();

@@ -1,0 +1,380 @@
+#include "client/net/messages/world_messages.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+#include "client/net/agent.h"
+#include "client/net/messages/actor_records.h"
+#include "client/net/messages/login_messages.h"
+#include "client/net/net_services.h"
+#include "engine/core/byte_order.h"
+#include "engine/core/strings.h"
+#include "engine/core/text_log.h"
+
+float s_serverValueTable[kServerValueCount] = {};
+uint16_t s_mapChangeWorldValue = 0;
+
+namespace {
+
+constexpr uint16_t kActorLimit = 2048;
+constexpr int kTextOk = 19;
+constexpr uint32_t kNoticeColour = 0xf7dfef;
+constexpr uint32_t kWhite = 0xffffff;
+constexpr int32_t kHpRatioScale = 60000;
+
+uint32_t s_deferredCounts[kHandlerCount] = {};
+
+const NetServices& sv() { return s_netServices; }
+
+bool longEnough(const uint8_t* frame, uint32_t need, const char* name) {
+    if (packetLength(frame) >= need) return true;
+    writeLog("%s: frame of %u bytes is shorter than %u", name, packetLength(frame), need);
+    return false;
+}
+
+// The rule for an actor index a message names: 2048 or more is ignored; a free slot or a
+// placeholder is queued for an info request and the message is dropped.
+bool liveIndex(uint16_t index) {
+    if (index >= kActorLimit) return false;
+    if (sv().actorLive && sv().actorLive(index)) return true;
+    if (sv().queueActorRequest) sv().queueActorRequest(index);
+    return false;
+}
+
+bool isHeroActor(uint16_t index) { return sv().heroActorIndex && sv().heroActorIndex() == index; }
+
+// A fixed text field of a frame into a terminated buffer, cut on a character boundary.
+void readText(char* out, int outSize, const uint8_t* field, uint32_t fieldSize) {
+    char raw[256];
+    const uint32_t n = fieldSize < sizeof(raw) - 1 ? fieldSize : static_cast<uint32_t>(sizeof(raw) - 1);
+    std::memcpy(raw, field, n);
+    raw[n] = 0;
+    copyTextDbcs(out, raw, outSize - 1);
+}
+
+void countDeferred(const uint8_t* frame) {
+    const uint16_t opcode = packetOpcode(frame);
+    // not built yet: the hero's stats, skills, companions and event counters, panels, HUD
+    // notices and banners, map objects, markers, the arca list, effects and the actor's own
+    // skill moves (apply1123, apply1124, apply1152) that these messages feed.
+    ++s_deferredCounts[opcode - kFirstHandledOpcode];
+}
+
+// Message numbers registered as counted, not applied.
+const uint16_t kDeferredOpcodes[] = {
+    0x1129, 0x112d, 0x1146, 0x1148, 0x114b, 0x1157, 0x115b, 0x1187, 0x118a,
+    0x119f, 0x11ab, 0x11b7, 0x11cf, 0x1211, 0x121f, 0x1220, 0x1221, 0x1223, 0x1225, 0x1226,
+    0x1227, 0x1228, 0x1229, 0x122a, 0x122b, 0x122d, 0x122f, 0x1230, 0x1231, 0x1232, 0x1233,
+    0x1239, 0x1247, 0x1249, 0x124a, 0x124c, 0x124f, 0x1250, 0x1253, 0x125b, 0x1287, 0x128e,
+    0x1291, 0x1294, 0x1295, 0x1296, 0x1297, 0x1298,
+};
+
+// The same for messages that name an actor at 6: the actor must be live (0x1124 may name
+// none with bit 11).
+const uint16_t kDeferredActorOpcodes[] = {0x1123, 0x1124, 0x1152, 0x122c, 0x125a};
+
+void countDeferredOnActor(const uint8_t* frame) {
+    if (!longEnough(frame, 8, "actor message")) return;
+    const uint16_t word = readU16LE(frame + 6);
+    const bool noActor = packetOpcode(frame) == 0x1124 && (word & 0x800);
+    const uint16_t index = packetOpcode(frame) == 0x1124 ? (word & 0x7ff) : word;
+    if (noActor || liveIndex(index)) countDeferred(frame);
+}
+
+// Messages whose whole frame goes to one operation of the world controller.
+struct FrameOperation {
+    uint16_t opcode;
+    uint32_t minimum;  // the count word must be there
+    void (*NetServices::*entry)(const uint8_t*);
+};
+const FrameOperation kFrameOperations[] = {
+    {0x112a, 8, &NetServices::addPlaceholders},
+    {0x1177, 8, &NetServices::updatePositions},
+    {0x1179, 8, &NetServices::updateRecords},
+    {0x117b, 8, &NetServices::updatePositionsAndState},
+    {0x114e, 10, &NetServices::updateRecordB},
+    {0x1215, 8, &NetServices::updateRecordsB},
+    {0x123a, 10, &NetServices::updateRecord},
+    {0x11fb, 8, &NetServices::setNamesAndGrades},
+};
+
+void onFrameOperation(const uint8_t* frame) {
+    const uint16_t opcode = packetOpcode(frame);
+    for (const FrameOperation& op : kFrameOperations) {
+        if (op.opcode != opcode) continue;
+        char name[24];
+        std::snprintf(name, sizeof(name), "message 0x%04x", opcode);
+        if (!longEnough(frame, op.minimum, name)) return;
+        if (auto entry = sv().*op.entry) entry(frame);
+        return;
+    }
+}
+
+}  // namespace
+
+uint32_t deferredWorldMessageCount(uint16_t opcode) {
+    if (opcode < kFirstHandledOpcode || opcode > kLastHandledOpcode) return 0;
+    return s_deferredCounts[opcode - kFirstHandledOpcode];
+}
+
+void resetWorldMessageState() {
+    std::memset(s_deferredCounts, 0, sizeof(s_deferredCounts));
+    std::memset(s_serverValueTable, 0, sizeof(s_serverValueTable));
+    s_mapChangeWorldValue = 0;
+}
+
+void onAddCharacterActor(const uint8_t* frame) {
+    const uint32_t length = packetLength(frame);
+    CharacterActorRecord record{};
+    if (length < 8 || !decodeCharacterActorRecord(frame + 8, length - 8, ActorNameForm::Fixed, record)) {
+        writeLog("character actor: frame of %u bytes holds no whole record", length);
+        return;
+    }
+    if (sv().addCharacterActor) sv().addCharacterActor(record);
+}
+
+void onAddCreatureActor(const uint8_t* frame) {
+    const uint32_t length = packetLength(frame);
+    CreatureActorRecord record{};
+    if (length < 8 || !decodeCreatureActorRecord(frame + 8, length - 8, ActorNameForm::Fixed, record)) {
+        writeLog("creature actor: frame of %u bytes holds no whole record", length);
+        return;
+    }
+    if (sv().addCreatureActor) sv().addCreatureActor(record);
+}
+
+void onRemoveActor(const uint8_t* frame) {
+    if (!longEnough(frame, 8, "remove actor")) return;
+    const uint16_t index = readU16LE(frame + 6);
+    if (liveIndex(index) && sv().removeActor) sv().removeActor(index, 0);
+}
+
+void onRemoveActorKeep(const uint8_t* frame) {
+    if (!longEnough(frame, 8, "remove actor")) return;
+    const uint16_t word = readU16LE(frame + 6);
+    const uint16_t index = word & 0x7fff;
+    if (index < kActorLimit && sv().removeActor) sv().removeActor(index, word >> 15);
+}
+
+void onKillActor(const uint8_t* frame) {
+    if (!longEnough(frame, 10, "kill actor")) return;
+    const uint16_t index = readU16LE(frame + 6);
+    const uint16_t w = readU16LE(frame + 8);
+    // The world controller queues a missing actor itself.
+    if (index < kActorLimit && sv().killActor) sv().killActor(index, (w >> 12) & 1, w & 0xfff, (w >> 13) & 1);
+}
+
+void onReviveActor(const uint8_t* frame) {
+    if (!longEnough(frame, 8, "revive actor")) return;
+    const uint16_t index = readU16LE(frame + 6);
+    if (liveIndex(index) && sv().reviveActor) sv().reviveActor(index);
+}
+
+void onActorPosition(const uint8_t* frame) {
+    if (!longEnough(frame, 12, "actor position")) return;
+    const uint16_t index = readU16LE(frame + 6) & 0x7fff;
+    if (!liveIndex(index)) return;
+    if (sv().setActorPosition) sv().setActorPosition(index, readU16LE(frame + 8), readU16LE(frame + 10));
+    // not built yet: the hero's recent-slot word cleared for the hero's actor, and the
+    // teleport effect spawned on the actor with bit 15.
+}
+
+void onActorWarp(const uint8_t* frame) {
+    if (!longEnough(frame, 12, "actor warp")) return;
+    const uint16_t value = readU16LE(frame + 6);
+    if (value > 4095) return;
+    const uint16_t index = value / 2;
+    if (liveIndex(index) && sv().warpActor) sv().warpActor(index, readU16LE(frame + 8), readU16LE(frame + 10), value & 1);
+}
+
+void onActorPositions(const uint8_t* frame) {
+    if (!longEnough(frame, 8, "actor positions")) return;
+    uint32_t count = readU16LE(frame + 6);
+    const uint32_t fits = (packetLength(frame) - 8u) / 8u;
+    if (count > fits) {
+        writeLog("actor positions: %u entries announced, %u in the frame", count, fits);
+        count = fits;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* e = frame + 8 + 8 * i;
+        const uint16_t index = readU32LE(e) & 0x7ff;
+        // A free slot is skipped; the others still move.
+        if (!sv().actorLive || !sv().actorLive(index)) continue;
+        if (sv().setActorPosition) sv().setActorPosition(index, readU16LE(e + 4), readU16LE(e + 6));
+        // not built yet: the actor's moved mark and the 7-bit value (bits 11-17).
+    }
+}
+
+void onActorLevel(const uint8_t* frame) {
+    if (!longEnough(frame, 10, "actor level")) return;
+    const uint16_t index = readU16LE(frame + 6);
+    if (!liveIndex(index)) return;
+    if (sv().setActorLevel) sv().setActorLevel(index, readU16LE(frame + 8));
+    // not built yet: the level-up effect (cACTOR::playLevelUpEffect, "level_up.wav").
+}
+
+void onActorMaxHp(const uint8_t* frame) {
+    if (!longEnough(frame, 18, "actor maximum HP")) return;
+    const uint32_t newMax = readU32LE(frame + 8);
+    const uint16_t ratio = readU16LE(frame + 12);
+    const uint16_t index = readU16LE(frame + 14);
+    const uint16_t flags = readU16LE(frame + 16);
+    if (!liveIndex(index)) return;
+    const int64_t previousMax = sv().actorMaxHp ? sv().actorMaxHp(index) : 0;
+    int64_t hp = previousMax * ratio / kHpRatioScale;
+    int64_t max = newMax;
+    if (flags & 2) {
+        max = 50000;
+        hp = 50000 * int64_t{ratio} / kHpRatioScale;
+    }
+    if (sv().setActorHp) sv().setActorHp(index, static_cast<int32_t>(hp), static_cast<int32_t>(max));
+    if (isHeroActor(index) && sv().setHeroHp) sv().setHeroHp(static_cast<int32_t>(hp));
+}
+
+void onActorHpMp(const uint8_t* frame) {
+    if (!longEnough(frame, 12, "actor HP")) return;
+    uint16_t ratio = readU16LE(frame + 6);
+    if (ratio > kHpRatioScale) ratio = kHpRatioScale;
+    const uint16_t mp = readU16LE(frame + 8);
+    const uint16_t index = readU16LE(frame + 10);
+    if (!liveIndex(index)) return;
+    const int64_t max = sv().actorMaxHp ? sv().actorMaxHp(index) : 0;
+    const int32_t hp = static_cast<int32_t>(max * ratio / kHpRatioScale);
+    if (sv().setActorHp) sv().setActorHp(index, hp, static_cast<int32_t>(max));
+    if (!isHeroActor(index)) return;
+    const bool healPending = sv().heroPendingHeal && sv().heroPendingHeal() != 0;
+    if (!healPending && sv().setHeroHp) sv().setHeroHp(hp);
+    if (sv().setHeroMp) sv().setHeroMp(int32_t{mp} * 100);
+}
+
+void onCharacterData(const uint8_t* frame) {
+    if (!sv().applyCharacterData || !sv().applyCharacterData(frame)) return;
+    if (sv().setPlayerActor) sv().setPlayerActor();
+    // not built yet: the hero actor's weapon look updated.
+    if (sv().heroEnterWorld) sv().heroEnterWorld();
+}
+
+void onBaseStat(const uint8_t* frame) {
+    if (!longEnough(frame, 12, "base stat")) return;
+    const uint16_t index = readU16LE(frame + 6);
+    if (index <= 6 && sv().setHeroBaseStat) sv().setHeroBaseStat(index, readI16LE(frame + 8));
+    if (sv().setHeroFreeStatPoints) sv().setHeroFreeStatPoints(readU16LE(frame + 10));
+    // not built yet: CHero::recomputeStats (1, 0, 1).
+}
+
+void onMapChange(const uint8_t* frame) {
+    if (!longEnough(frame, 8, "map change")) return;
+    const uint16_t result = readU16LE(frame + 6);
+    if (result == 1 || result == 9) {
+        if (!longEnough(frame, 128, "map change")) return;
+        char mapName[64];
+        if (result == 1) {
+            char host[20];
+            readText(host, sizeof(host), frame + 8, 16);
+            readText(mapName, sizeof(mapName), frame + 24, 64);
+            if (sv().storeMapChange) sv().storeMapChange(mapName, host);
+            readText(s_mapText, sizeof(s_mapText), frame + 24, 64);
+            s_mapIndex = readU16LE(frame + 90);
+            const uint16_t hall = readU16LE(frame + 92);
+            s_guildHallFlag = (hall & 0xf) != 0;
+            if (s_guildHallFlag) readText(s_guildHallName, sizeof(s_guildHallName), frame + 94, 34);
+            else s_guildHallName[0] = 0;
+            s_mapChangeWorldValue = hall >> 4;
+            // not built yet: the hero actor's weapon look updated and the field's 50 snow
+            // particles cleared.
+        } else {
+            char text[64];
+            readText(text, sizeof(text), frame + 24, 64);
+            char path[128];
+            std::snprintf(path, sizeof(path), "expansion/[%s]%.3d.rmd", text, readU16LE(frame + 88));
+            copyTextDbcs(mapName, path, sizeof(mapName) - 1);
+            if (sv().storeMapChange) sv().storeMapChange(mapName, "");
+            s_guildHallFlag = s_mapText[0] == 'G' && s_mapText[1] == 'H';
+        }
+        return;
+    }
+    int text = 0;
+    switch (result) {
+    case 2: text = 131; break;
+    case 3: text = 132; break;
+    case 4: text = 133; break;
+    case 6: text = 530; break;
+    case 7: text = 570; break;
+    case 8: text = 701; break;
+    case 10: text = 1119; break;
+    case 17: text = 134; break;
+    default: break;
+    }
+    if (text && sv().messageBox) sv().messageBox(netText(text), netText(kTextOk), 0);
+    // not built yet: the hero's waiting word cleared.
+}
+
+void onServerNotice(const uint8_t* frame) {
+    if (!longEnough(frame, 9, "server notice")) return;
+    const uint16_t kind = readU16LE(frame + 6);
+    char text[256];
+    readText(text, sizeof(text), frame + 8, packetLength(frame) - 8u);
+    if (kind <= 1) {
+        if (sv().printSystemMessage) sv().printSystemMessage(text, kNoticeColour);
+    } else if (kind == 2) {
+        // not built yet: the timed notice banner (30 s).
+        ++s_deferredCounts[packetOpcode(frame) - kFirstHandledOpcode];
+    }
+}
+
+void onPlayerCounts(const uint8_t* frame) {
+    if (!longEnough(frame, 48, "player counts")) return;
+    uint32_t total = 0;
+    char line[128];
+    for (int i = 0; i < 10; ++i) {
+        const uint32_t count = readU32LE(frame + 8 + 4 * i);
+        if (!count) continue;
+        total += count;
+        std::snprintf(line, sizeof(line), "server <c:LTYELLOW>#%d<n> : exist <c:LTGREEN>%d<n> numbers Player", i + 1,
+                      static_cast<int>(count));
+        if (sv().printSystemMessage) sv().printSystemMessage(line, kWhite);
+    }
+    std::snprintf(line, sizeof(line), "Total <c:LTGREEN>%d<n> numbers Player Connected", static_cast<int>(total));
+    if (sv().printSystemMessage) sv().printSystemMessage(line, kWhite);
+}
+
+void onServerValues(const uint8_t* frame) {
+    if (!longEnough(frame, 8, "server values")) return;
+    const int16_t count = readI16LE(frame + 6);
+    if (count < 0 || count > kServerValueListMax) {
+        writeLog("server values: %d entries", count);
+        return;
+    }
+    const uint32_t valuesAt = 8 + 2 * kServerValueListMax;
+    if (!longEnough(frame, valuesAt + 4u * static_cast<uint32_t>(count), "server values")) return;
+    std::memset(s_serverValueTable, 0, sizeof(s_serverValueTable));
+    for (int i = 0; i < count; ++i) {
+        const uint16_t index = readU16LE(frame + 8 + 2 * i);
+        if (index < kServerValueCount) s_serverValueTable[index] = std::bit_cast<float>(readU32LE(frame + valuesAt + 4 * i));
+    }
+}
+
+void registerWorldMessageHandlers() {
+    setPacketHandler(0x1122, onAddCharacterActor);
+    setPacketHandler(0x112e, onAddCreatureActor);
+    setPacketHandler(0x112b, onRemoveActor);
+    setPacketHandler(0x114f, onRemoveActorKeep);
+    setPacketHandler(0x1132, onKillActor);
+    setPacketHandler(0x122e, onReviveActor);
+    setPacketHandler(0x1127, onActorPosition);
+    setPacketHandler(0x1156, onActorWarp);
+    setPacketHandler(0x1178, onActorPositions);
+    setPacketHandler(0x1159, onActorLevel);
+    setPacketHandler(0x11a5, onActorMaxHp);
+    setPacketHandler(0x1147, onActorHpMp);
+    setPacketHandler(0x123d, onCharacterData);
+    setPacketHandler(0x1149, onBaseStat);
+    setPacketHandler(0x1155, onMapChange);
+    setPacketHandler(0x11a4, onServerNotice);
+    setPacketHandler(0x1243, onPlayerCounts);
+    setPacketHandler(0x146e, onServerValues);
+    for (const FrameOperation& op : kFrameOperations) setPacketHandler(op.opcode, onFrameOperation);
+    for (uint16_t op : kDeferredOpcodes) setPacketHandler(op, countDeferred);
+    for (uint16_t op : kDeferredActorOpcodes) setPacketHandler(op, countDeferredOnActor);
+}

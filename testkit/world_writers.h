@@ -1,0 +1,59 @@
+#pragma once
+// Server messages of the world side built from their layouts, for the test server and the
+// tests: the hero's character data, the map change and the bare world-entry messages.
+// They write every field at its offset on their own, not through the client's record code,
+// so a test that reads them back compares two independent readings of the layout.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testkit/net_frames.h"
+
+namespace testkit {
+
+constexpr uint16_t kCharacterDataLength = 3779;
+
+// What the character data 0x123d carries of the hero (the rest of the frame is zero, every
+// item slot empty and every skill slot free).
+struct HeroData {
+    uint32_t level = 1;
+    uint32_t exp = 0;
+    uint32_t skillPoints = 0;
+    int32_t hp = 10000;   // hundredths
+    int32_t mp = 5000;
+    int16_t stats[7] = {10, 10, 10, 10, 10, 10, 10};  // Strength, Agility, Health, Wisdom, Knowledge, Charisma, Luck
+    std::string account;
+    std::string name;     // up to 18 bytes are written, a terminator only when it fits
+    uint16_t job = 0;
+    uint32_t gold = 0;
+    uint16_t freeStatPoints = 0;
+    uint16_t mapNumber = 1;
+    uint16_t guildId = 0xffff;
+    uint16_t guildRank = 0;
+    uint16_t weapon = 0xffff;  // item template worn in equipment slot 2
+    std::vector<std::pair<int, uint16_t>> skills;  // slot, skill id (level 1)
+    uint16_t extraBagRows = 0;
+    uint16_t extraBagFirstTemplate = 0xffff;  // the first extra-bag item
+    uint16_t activePets[2] = {16, 16};
+    uint16_t petTerm[5] = {};  // year - 2000, month, day, hour, minute
+    uint16_t packedKind = 0;   // bits 8-10 of the word at 3766
+    uint8_t firstQuestBits = 0;
+};
+Frame makeCharacterData(const HeroData& h);  // 0x123d
+
+struct MapChange {
+    uint16_t result = 1;
+    std::string serverHost;   // 16 bytes
+    std::string mapText;      // 64 bytes
+    uint16_t mapNumber = 0;
+    uint16_t mapIndex = 0;
+    uint16_t hallWord = 0;    // bits 0-3 guild hall, 4-15 world value
+    std::string hallName;     // 34 bytes
+};
+Frame makeMapChange(const MapChange& m);  // 0x1155
+
+Frame makeEnterWorldTarget();  // 0x11e4
+Frame makeJoinComplete();      // 0x123e
+
+}  // namespace testkit

@@ -1,0 +1,171 @@
+// The hero record: the session reset, the character data fill and world entry's choice
+// between asking for the character data and reporting the record sum, on loopback.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "client/hero/hero.h"
+#include "client/net/messages/login_messages.h"
+#include "testkit/world_writers.h"
+#include "tests/client/net/net_fixture.h"
+
+namespace {
+
+using testkit::Frame;
+
+class HeroTest : public nettest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        resetHero();
+    }
+    void TearDown() override {
+        resetHero();
+        NetTest::TearDown();
+    }
+};
+
+TEST_F(HeroTest, SessionResetKeepsTheLastingPendingBitsAndClearsTheRest) {
+    s_hero.m_pendingFlags = 0xffffffffu;
+    s_hero.m_stateBits = 0x06e0;  // bits 5-7 and 9-10 set
+    s_hero.m_controlledUnit = 7;
+    s_hero.m_statPenalty = 30;
+    s_hero.m_potionPercent = 3;
+    s_hero.resetSession(0);
+    // Bits 8, 16-18 and 22-31 stay, bit 0 is set, the others are cleared.
+    EXPECT_EQ(s_hero.m_pendingFlags, 0xffc70101u);
+    EXPECT_EQ(s_hero.m_stateBits, 0x0608);
+    EXPECT_EQ(s_hero.m_controlledUnit, 0xffff);
+    EXPECT_EQ(s_hero.m_potionPercent, 100);
+    EXPECT_EQ(readU16LE(s_hero.m_joinBlock + 12), 100);  // the stat percentage
+    EXPECT_EQ(s_hero.m_statPenalty, 30);                   // only a full reset clears it
+    EXPECT_EQ(s_hero.m_pendingSkillSlot, 0xffff);
+
+    s_hero.m_pendingFlags = 0x0u;
+    s_hero.resetSession(1);
+    EXPECT_EQ(s_hero.m_pendingFlags, 0x101u);
+    EXPECT_EQ(s_hero.m_stateBits, 0x0008);
+    EXPECT_EQ(s_hero.m_statPenalty, 0);
+}
+
+TEST_F(HeroTest, CharacterDataFillsTheRecordAndWhatTravelsWithIt) {
+    testkit::HeroData h;
+    h.level = 12;
+    h.exp = 345;
+    h.hp = 54321;
+    h.stats[kStatAgility] = 17;
+    h.stats[kStatLuck] = -3;
+    h.account = "demo";
+    h.name = "Lantern";
+    h.job = 2;
+    h.gold = 99000;
+    h.mapNumber = 2;
+    h.weapon = 101;
+    h.skills = {{0, 500}, {51, 77}};
+    h.extraBagRows = 4;
+    h.extraBagFirstTemplate = 205;
+    h.activePets[0] = 3;
+    h.petTerm[0] = 26;
+    h.petTerm[1] = 11;
+    h.petTerm[4] = 59;
+    h.packedKind = 5;
+    h.firstQuestBits = 0x81;
+    s_hero.m_awaitCharacterData = 1;
+    ASSERT_EQ(s_hero.applyCharacterData(testkit::makeCharacterData(h).data()), 1);
+
+    EXPECT_EQ(s_hero.m_awaitCharacterData, 0u);
+    EXPECT_EQ(s_hero.m_level, 12u);
+    EXPECT_EQ(s_hero.m_exp, 345u);
+    EXPECT_EQ(s_hero.m_hp, 54321);
+    EXPECT_EQ(s_hero.m_baseStats[kStatAgility], 17);
+    EXPECT_EQ(s_hero.m_baseStats[kStatLuck], -3);
+    EXPECT_STREQ(s_hero.m_accountName, "demo");
+    EXPECT_STREQ(s_hero.m_name, "Lantern");
+    EXPECT_EQ(s_hero.m_job, 2);
+    EXPECT_EQ(s_hero.m_gold, 99000u);
+    EXPECT_EQ(s_hero.m_mapNumber, 2);
+    EXPECT_EQ(s_hero.m_guildId, 0xffff);
+    EXPECT_EQ(s_hero.m_equip[2].templateIndex(), 101);
+    EXPECT_EQ(s_hero.m_equip[3].templateIndex(), 0xffff);
+    EXPECT_EQ(s_hero.m_bag[41].templateIndex(), 0xffff);
+    EXPECT_EQ(s_hero.m_skills[0].id, 500);
+    EXPECT_EQ(s_hero.m_skills[51].id, 77);
+    EXPECT_EQ(s_hero.m_skills[1].id, 0xffff);
+    EXPECT_EQ(s_hero.m_titles[49].id, 255);
+    EXPECT_EQ(s_hero.extraBagRows(), 4);
+    EXPECT_EQ(s_hero.m_extraBag[0].templateIndex(), 205);
+    EXPECT_EQ(s_hero.m_activePet, 3);
+    EXPECT_EQ(s_hero.m_activePet2, kNoMiniPet);
+    EXPECT_EQ(s_hero.m_petTermDate[0], 26);
+    EXPECT_EQ(s_hero.m_petTermDate[1], 11);
+    EXPECT_EQ(s_hero.m_petTermDate[4], 59);
+    EXPECT_EQ((s_hero.m_packedFlags >> 17) & 7u, 5u);
+    EXPECT_EQ(s_hero.m_questDone[0], 0x81);
+}
+
+TEST_F(HeroTest, CharacterDataNamesAreCutWithinTheirFieldsOnACharacterBoundary) {
+    testkit::HeroData h;
+    // 18 bytes and no terminator: the 17th and 18th bytes are one double-byte character.
+    h.name = std::string("ABCDEFGHIJKLMNOP") + "\x82\xa0";
+    h.account = std::string(20, 'a');
+    ASSERT_EQ(s_hero.applyCharacterData(testkit::makeCharacterData(h).data()), 1);
+    EXPECT_STREQ(s_hero.m_name, "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(std::strlen(s_hero.m_accountName), 19u);
+}
+
+TEST_F(HeroTest, ShortCharacterDataIsRefusedAndChangesNothing) {
+    testkit::HeroData h;
+    h.level = 40;
+    Frame f = testkit::makeCharacterData(h);
+    f.resize(f.size() - 1);
+    writeU16LE(f.data(), static_cast<uint16_t>(f.size()));
+    s_hero.m_awaitCharacterData = 1;
+    EXPECT_EQ(s_hero.applyCharacterData(f.data()), 0);
+    EXPECT_EQ(s_hero.m_level, 0u);
+    EXPECT_EQ(s_hero.m_awaitCharacterData, 1u);
+    EXPECT_TRUE(logContains("character data: frame of 3778 bytes"));
+}
+
+TEST_F(HeroTest, RecordSumAddsTheCountedFields) {
+    s_hero.m_level = 5;
+    s_hero.m_exp = 100;
+    s_hero.m_hpPerHealth = 3;
+    s_hero.m_baseStats[0] = -2;
+    std::strcpy(s_hero.m_name, "AB");      // 65 + 66
+    s_hero.m_job = 4;
+    s_hero.m_guildId = 0xffff;
+    s_hero.m_skills[0] = {10, 2};
+    s_hero.m_quests[0] = 1u | (2u << 1) | (5u << 7) | (1u << 28);
+    s_hero.m_questCounters[0] = 7u | (3u << 12) | (2u << 22);
+    s_hero.m_packedFlags = 3u << 10;       // three extra-bag rows
+    // Every other skill slot of a fresh hero counts 0xffff.
+    const uint32_t emptySkills = 51u * 0xffff;
+    const uint32_t expected = 5 + 100 + 3 - 2 + 65 + 66 + 4 + 0xffff + 3 + emptySkills + 12 + (1 + 2 + 5 + 1) + (7 + 3 + 2);
+    EXPECT_EQ(s_hero.computeRecordSum(), expected);
+}
+
+TEST_F(HeroTest, WorldEntryAsksForTheCharacterDataWhileItIsAwaited) {
+    testkit::TestServer server;
+    ASSERT_TRUE(connectTo(server));
+    s_hero.m_awaitCharacterData = 1;
+    s_hero.m_controlledUnit = 9;
+    s_hero.enterWorld();
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x10a1) == 1; }));
+    const testkit::ReceivedFrame* asked = server.lastOf(0x10a1);
+    ASSERT_EQ(asked->plain.size(), 24u);
+    EXPECT_EQ(asked->plain[6], 0);  // the name field is empty
+    EXPECT_EQ(server.countOf(0x10a2), 0);
+    EXPECT_EQ(s_hero.m_controlledUnit, 9);  // nothing else happened
+
+    s_hero.m_awaitCharacterData = 0;
+    s_hero.m_level = 3;
+    s_hero.enterWorld();
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x10a2) == 1; }));
+    const testkit::ReceivedFrame* sum = server.lastOf(0x10a2);
+    ASSERT_EQ(sum->plain.size(), 12u);
+    EXPECT_EQ(readU32LE(sum->plain.data() + 8), s_hero.computeRecordSum());
+    EXPECT_EQ(server.countOf(0x10a1), 1);
+    EXPECT_EQ(s_hero.m_controlledUnit, 0xffff);  // the session was reset
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// The first group of world messages, sent by the test server and taken through the real
+// receive path, dispatch and handlers into the actor table and the hero: the rule for the
+// actor an index names, the messages counted while their parts are not built, and frames
+// too short for what they announce.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/field/actor.h"
+#include "client/hero/hero.h"
+#include "client/hero/net_links.h"
+#include "client/net/messages/world_messages.h"
+#include "net_fixture.h"
+#include "testkit/actor_record_writers.h"
+#include "testkit/world_writers.h"
+
+namespace {
+
+using testkit::Frame;
+
+std::vector<std::string> g_boxes;
+
+Frame frameOf(uint16_t opcode, std::vector<uint16_t> words) {
+    Frame f = testkit::makeFrame(opcode, static_cast<uint16_t>(6 + 2 * words.size()));
+    for (size_t i = 0; i < words.size(); ++i) writeU16LE(f.data() + 6 + 2 * i, words[i]);
+    return f;
+}
+
+Frame cut(Frame f, uint16_t length) {
+    f.resize(length);
+    writeU16LE(f.data(), length);
+    return f;
+}
+
+class WorldMessagesTest : public nettest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        resetActorTable();
+        resetActorManager();
+        resetHero();
+        resetWorldMessageState();
+        installWorldNetServices();
+        g_boxes.clear();
+        s_netServices.messageBox = [](const char* text, const char*, int) { g_boxes.push_back(text); };
+        ASSERT_TRUE(connectTo(server));
+    }
+    void TearDown() override {
+        resetActorTable();
+        resetActorManager();
+        resetHero();
+        resetWorldMessageState();
+        NetTest::TearDown();
+    }
+    // Sends the frames and dispatches until a marker behind them has been handled.
+    void deliver(const std::vector<Frame>& frames) {
+        for (const Frame& f : frames) server.send(server.lastConnection(), f);
+        server.send(server.lastConnection(), testkit::makeFrame(0x1273, 6));
+        ASSERT_TRUE(pumpUntil(server, [] {
+            s_agent.dispatchPackets();
+            return s_agent.m_receivedThisPass[0x1273 - kFirstHandledOpcode] == 1;
+        }));
+    }
+    // An actor standing in its slot, as the world controller leaves it after an entry.
+    cACTOR& place(uint16_t index, int x, int y) {
+        cACTOR& a = s_actors[index];
+        a.m_wId = index;
+        a.m_wState = kActorActive;
+        a.m_iMaxHP = 6000;
+        a.m_iHP = 6000;
+        a.setPosition(x, y);
+        return a;
+    }
+    testkit::TestServer server;
+};
+
+TEST_F(WorldMessagesTest, MessagesOnLiveActorsApply) {
+    cACTOR& walker = place(5, 100, 100);
+    cACTOR& warped = place(6, 100, 100);
+    cACTOR& levelled = place(7, 100, 100);
+    cACTOR& hero = place(8, 100, 100);
+    s_hero.m_actorIndex = 8;
+    levelled.m_iHP = 10;
+    deliver({
+        frameOf(0x1127, {5 | 0x8000, 640, 320}),
+        frameOf(0x1156, {6 * 2 + 1, 1280, 96}),
+        frameOf(0x1159, {7, 33}),
+        frameOf(0x1147, {30000, 45, 8}),
+    });
+    EXPECT_EQ(walker.m_iX, 640);
+    EXPECT_EQ(walker.m_iY, 320);
+    EXPECT_EQ(warped.m_iX, 1280);
+    EXPECT_EQ(warped.m_iCellY, 3);
+    EXPECT_EQ(levelled.m_wLevel, 33);
+    EXPECT_EQ(levelled.m_iHP, 6000);
+    EXPECT_EQ(hero.m_iHP, 3000);
+    EXPECT_EQ(s_hero.m_hp, 3000);
+    EXPECT_EQ(s_hero.m_mp, 4500);
+
+    // Maximum HP: the HP follow the ratio of the previous maximum; flag bit 1 fixes 50000.
+    Frame maxHp = testkit::makeFrame(0x11a5, 18);
+    writeU32LE(maxHp.data() + 8, 9000);
+    writeU16LE(maxHp.data() + 12, 20000);
+    writeU16LE(maxHp.data() + 14, 7);
+    Frame fixed = maxHp;
+    writeU16LE(fixed.data() + 14, 8);
+    writeU16LE(fixed.data() + 16, 2);
+    deliver({maxHp, fixed});
+    EXPECT_EQ(levelled.m_iMaxHP, 9000);
+    EXPECT_EQ(levelled.m_iHP, 2000);  // 6000 x 20000 / 60000
+    EXPECT_EQ(hero.m_iMaxHP, 50000);
+    EXPECT_EQ(hero.m_iHP, 16666);
+    EXPECT_EQ(s_hero.m_hp, 16666);
+}
+
+TEST_F(WorldMessagesTest, AnIndexNamingNoActorQueuesAnInfoRequestAndChangesNothing) {
+    place(3, 100, 100);
+    s_actors[4].m_wId = 4;
+    s_actors[4].m_wState = kActorPlaceholder;
+    struct Case {
+        const char* name;
+        Frame frame;
+        int queued;  // the index queued, or -1 for none
+    };
+    const Case cases[] = {
+        {"position, free slot", frameOf(0x1127, {9, 640, 320}), 9},
+        {"position, placeholder", frameOf(0x1127, {4, 640, 320}), 4},
+        {"warp", frameOf(0x1156, {10 * 2, 640, 320}), 10},
+        {"level", frameOf(0x1159, {11, 40}), 11},
+        {"HP and MP", frameOf(0x1147, {100, 5, 12}), 12},
+        {"maximum HP", frameOf(0x11a5, {0, 0, 0, 100, 13, 0}), 13},
+        {"skill move", frameOf(0x1123, {14}), 14},
+        {"index 2048", frameOf(0x1127, {2048, 640, 320}), -1},
+        {"warp value above 4095", frameOf(0x1156, {4096 + 2 * 15, 640, 320}), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetActorManager();
+        deliver({c.frame});
+        const auto& queue = s_actorManager.m_infoQueue;
+        if (c.queued < 0) {
+            EXPECT_EQ(queue.count, 0);
+        } else {
+            ASSERT_EQ(queue.count, 1);
+            EXPECT_EQ(queue.ids[0], c.queued);
+            EXPECT_EQ(s_actors[c.queued].m_iX == 640, false);
+        }
+        EXPECT_EQ(s_actors[3].m_iX, 100);
+        EXPECT_EQ(deferredWorldMessageCount(0x1123), 0u);
+    }
+}
+
+TEST_F(WorldMessagesTest, PositionBatchSkipsFreeSlotsAndMovesTheOthers) {
+    cACTOR& first = place(20, 0, 0);
+    cACTOR& last = place(22, 0, 0);
+    Frame batch = testkit::makeFrame(0x1178, 8 + 3 * 8);
+    writeU16LE(batch.data() + 6, 3);
+    const uint16_t entries[3][3] = {{20, 64, 32}, {21, 128, 64}, {22, 192, 96}};
+    for (int i = 0; i < 3; ++i) {
+        writeU32LE(batch.data() + 8 + 8 * i, entries[i][0] | (0x55u << 11));
+        writeU16LE(batch.data() + 12 + 8 * i, entries[i][1]);
+        writeU16LE(batch.data() + 14 + 8 * i, entries[i][2]);
+    }
+    // A count beyond the frame stops at the last whole entry.
+    writeU16LE(batch.data() + 6, 9);
+    deliver({batch});
+    EXPECT_EQ(first.m_iX, 64);
+    EXPECT_EQ(last.m_iX, 192);
+    EXPECT_EQ(last.m_iY, 96);
+    EXPECT_EQ(s_actors[21].m_wId, 0xffff);
+    EXPECT_TRUE(logContains("actor positions: 9 entries announced, 3 in the frame"));
+}
+
+TEST_F(WorldMessagesTest, MessagesOfPartsNotBuiltAreCountedNotApplied) {
+    place(30, 100, 100);
+    s_hero.m_level = 4;
+    deliver({
+        frameOf(0x1148, {9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+        frameOf(0x1226, {1, 0}),
+        frameOf(0x11cf, {55, 0}),
+        frameOf(0x1123, {30}),
+        frameOf(0x1123, {30}),
+        frameOf(0x11a4, {2, 0x4141}),
+    });
+    EXPECT_EQ(deferredWorldMessageCount(0x1148), 1u);
+    EXPECT_EQ(deferredWorldMessageCount(0x1226), 1u);
+    EXPECT_EQ(deferredWorldMessageCount(0x11cf), 1u);
+    EXPECT_EQ(deferredWorldMessageCount(0x1123), 2u);
+    EXPECT_EQ(deferredWorldMessageCount(0x11a4), 1u);
+    EXPECT_EQ(s_hero.m_level, 4u);
+    EXPECT_EQ(unknownFrameCount(), 0u);
+}
+
+TEST_F(WorldMessagesTest, FramesShorterThanTheirFieldsAreRefusedAndTheRestStillRuns) {
+    cACTOR& a = place(40, 100, 100);
+    s_hero.m_actorIndex = 40;
+    Frame values = testkit::makeFrame(0x146e, 8 + 600 + 8);
+    writeU16LE(values.data() + 6, 3);  // three values need 620 bytes
+    testkit::MapChange change;
+    change.mapText = "grassland.rmd";
+    const Frame shortFrames[] = {
+        cut(frameOf(0x1127, {40, 640, 320}), 10),
+        cut(frameOf(0x11a5, {0, 9000, 0, 30000, 40, 0}), 16),
+        cut(frameOf(0x1147, {60000, 10, 40}), 11),
+        cut(frameOf(0x1149, {1, 77, 5}), 11),
+        cut(testkit::makeMapChange(change), 120),
+        values,
+        cut(testkit::makeCharacterRecordMessage(CharacterActorRecord{}), 40),
+        cut(testkit::makeCharacterData({}), 3000),
+    };
+    for (const Frame& f : shortFrames) deliver({f});
+    EXPECT_EQ(a.m_iX, 100);
+    EXPECT_EQ(a.m_iHP, 6000);
+    EXPECT_EQ(s_hero.m_baseStats[kStatAgility], 0);
+    EXPECT_EQ(s_hero.m_level, 0u);
+    EXPECT_EQ(s_mapText[0], 0);
+    EXPECT_TRUE(logContains("actor position: frame of 10 bytes is shorter than 12"));
+    EXPECT_TRUE(logContains("server values: frame of 616 bytes is shorter than 620"));
+    EXPECT_TRUE(logContains("character actor: frame of 40 bytes holds no whole record"));
+    EXPECT_TRUE(logContains("map change: frame of 120 bytes is shorter than 128"));
+    // A whole frame behind them is still applied.
+    deliver({frameOf(0x1149, {1, 77, 5})});
+    EXPECT_EQ(s_hero.m_baseStats[kStatAgility], 77);
+    EXPECT_EQ(s_hero.m_freeStatPoints, 5);
+}
+
+TEST_F(WorldMessagesTest, ServerValuesReplaceTheTableOrAreIgnoredWhole) {
+    auto valueList = [](int16_t n, std::vector<std::pair<uint16_t, float>> entries) {
+        Frame f = testkit::makeFrame(0x146e, static_cast<uint16_t>(608 + 4 * (n > 0 ? n : 0)));
+        writeU16LE(f.data() + 6, static_cast<uint16_t>(n));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            writeU16LE(f.data() + 8 + 2 * i, entries[i].first);
+            uint32_t bits;
+            std::memcpy(&bits, &entries[i].second, 4);
+            writeU32LE(f.data() + 608 + 4 * i, bits);
+        }
+        return f;
+    };
+    deliver({valueList(3, {{0, 1.5f}, {1199, -2.0f}, {1200, 9.0f}})});
+    EXPECT_EQ(s_serverValueTable[0], 1.5f);
+    EXPECT_EQ(s_serverValueTable[1199], -2.0f);
+    deliver({valueList(301, {})});
+    EXPECT_EQ(s_serverValueTable[0], 1.5f);  // ignored whole
+    deliver({valueList(0, {})});
+    EXPECT_EQ(s_serverValueTable[0], 0.0f);
+    EXPECT_EQ(s_serverValueTable[1199], 0.0f);
+}
+
+TEST_F(WorldMessagesTest, MapChangeStoresTheNextMapOrShowsItsRefusal) {
+    testkit::MapChange change;
+    change.mapText = "GHgrassland.rmd";
+    change.mapIndex = 2;
+    change.hallWord = 1 | (0x123 << 4);
+    change.hallName = "Oak";
+    deliver({testkit::makeMapChange(change)});
+    EXPECT_STREQ(s_mapText, "GHgrassland.rmd");
+    EXPECT_EQ(s_mapIndex, 2);
+    EXPECT_EQ(s_guildHallFlag, 1);
+    EXPECT_STREQ(s_guildHallName, "Oak");
+    EXPECT_EQ(s_mapChangeWorldValue, 0x123);
+
+    testkit::MapChange refused;
+    refused.result = 4;
+    testkit::MapChange quiet;
+    quiet.result = 5;
+    deliver({testkit::makeMapChange(refused), testkit::makeMapChange(quiet)});
+    EXPECT_EQ(g_boxes, std::vector<std::string>{"#133"});
+    EXPECT_STREQ(s_mapText, "GHgrassland.rmd");
+}
+
+TEST_F(WorldMessagesTest, CharacterDataFillsTheHeroAndReportsItsSum) {
+    testkit::HeroData h;
+    h.name = "Lantern";
+    h.level = 7;
+    s_hero.m_awaitCharacterData = 1;
+    deliver({testkit::makeCharacterData(h)});
+    EXPECT_STREQ(s_hero.m_name, "Lantern");
+    EXPECT_EQ(s_hero.m_awaitCharacterData, 0u);
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x10a2) == 1; }));
+    EXPECT_EQ(readU32LE(server.lastOf(0x10a2)->plain.data() + 8), s_hero.computeRecordSum());
+    EXPECT_EQ(server.countOf(0x10a1), 0);
+}
+
+}  // namespace
