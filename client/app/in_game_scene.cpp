@@ -13,7 +13,9 @@
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
 #include "client/data/text_table.h"
+#include "client/field/field_map.h"
 #include "client/field/map_list.h"
+#include "client/hero/hero.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
@@ -122,7 +124,8 @@ void leaveScene() {
     if (s_gameModeState.nextMode != kModeTitle) return;
     // not built yet: releasing the HUD, shared panel and panel list button groups.
     s_agent.reset();
-    // not built yet: cFIELD::release and cActorManager::reset.
+    s_field.release();
+    // not built yet: cActorManager::reset.
     // not built yet: the party state.
     s_agent.closeRelay();
 }
@@ -139,8 +142,8 @@ void startJoin() {
     s_mapLoadStatus.store(kMapLoadRunning, std::memory_order_release);
     s_worldChangePending = 0;
     resetLoadingScreenChoice();
-    // not built yet: the current map number := -1, the three event timers, the guild member
-    // filter.
+    s_field.mapNumber = -1;
+    // not built yet: the three event timers, the guild member filter.
     s_useSecondSpinner = 1;
     s_canvas.fadeIn(0, kJoinFadeInStep);
     if (!s_mapLoadThread.start(mapLoadingThreadMain, reinterpret_cast<void*>(uintptr_t{s_frameWindow}))) {
@@ -156,13 +159,11 @@ void uppercaseInPlace(char* name) {
 void mapLoaded() {
     joinMapLoadThread();
     writeInstantLog("gp:ui dDATA_LOADING_STATUS_COMPLETE 1");
-    // not built yet: the map's own name (cFIELD) is upper-cased; the name the scene keeps
-    // is the pending file name.
-    char upper[kPendingMapNameSize];
-    std::snprintf(upper, sizeof upper, "%s", s_pendingMapName);
-    uppercaseInPlace(upper);
-    const bool byOwnNumber = std::strstr(upper, "EXPANSION") || std::strstr(upper, "DUEL");
-    playMapBgm(s_mapIndex, byOwnNumber ? 0 : 1);
+    uppercaseInPlace(s_field.name);
+    // Upper-cased, so these never match and every map takes its music by its number in the
+    // map list; kept as the scene has always chosen.
+    const bool byOwnNumber = std::strstr(s_field.name, "expansion") || std::strstr(s_field.name, "duel");
+    playMapBgm(s_field.mapNumber, byOwnNumber ? 0 : 1);
     s_joinStep = kJoinAwaitingWorld;
     if (!s_agent.m_connectionOpen) {
         // The connection was lost while the map loaded: its box stays, and nothing is asked
@@ -269,9 +270,12 @@ int runJoinSteps() {
 
 unsigned long mapLoadingThreadMain(void*) {
     if (s_mapLoadThreadHook) s_mapLoadThreadHook();
-    // not built yet: cFIELD::loadMap (s_pendingMapName, no archive), cFIELD::loadFieldImageData
-    // into the field-image arena, preloadMapMonsterSprites into the body-image arena; any of
-    // them failing reports kMapLoadFailed.
+    // not built yet: preloadMapMonsterSprites (the map's monster bodies into the body-image
+    // arena), the third step whose failure fails the load.
+    if (!s_field.loadMap(s_pendingMapName, nullptr) || !s_field.loadFieldImageData(nullptr, &s_mcuFieldImage)) {
+        s_mapLoadStatus.store(kMapLoadFailed, std::memory_order_release);
+        return 0;
+    }
     // not built yet: the index book's reset.
     s_mapLoadStatus.store(kMapLoaded, std::memory_order_release);
     return 1;
@@ -316,8 +320,8 @@ void resetMapScene() {
         s_mcuBodyImage.clear();
         s_mcuData.clear();
     }
-    // not built yet: the hero's await-character-data flag and CHero::resetSession, on every
-    // reset.
+    s_hero.m_awaitCharacterData = 1;
+    s_hero.resetSession(1);
     // not built yet: a timer and the countdown end, the chat captures, the effect manager
     // and the sprite-effect pools, the warehouse, exchange, personal-shop, party and trade
     // data, the agent's counters, the ground items.

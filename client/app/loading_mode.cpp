@@ -13,6 +13,7 @@
 #include "client/data/scenario_project.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/field/field_map.h"
 #include "client/field/map_list.h"
 #include "engine/core/crash_report.h"
 #include "engine/core/error_box.h"
@@ -32,7 +33,6 @@ cSPRITE s_loadingPictures;
 cSPRITE s_spinnerPictures;
 cSPRITE s_spinnerPictures2;
 int s_useSecondSpinner;
-char s_scenarioTitle[kScenarioTitleSize];
 LoaderStep s_loaderSteps[kLoaderStepCount];
 
 int canvasFadeKind();

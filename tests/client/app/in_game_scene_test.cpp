@@ -7,7 +7,10 @@
 #include <mutex>
 
 #include "client/app/play_frame.h"
+#include "client/field/field_map.h"
+#include "client/hero/hero.h"
 #include "engine/core/byte_order.h"
+#include "testkit/map_writer.h"
 #include "tests/client/app/front_end_fixture.h"
 
 namespace {
@@ -51,6 +54,11 @@ protected:
         std::snprintf(s_gameServerHost, sizeof s_gameServerHost, "127.0.0.1");
         std::snprintf(s_characterName, sizeof s_characterName, "Lantern");
         std::snprintf(s_pendingMapName, sizeof s_pendingMapName, "[1]Oldharbor.rmd");
+        std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
+        testkit::MapFile map;
+        map.width = map.height = 40;
+        map.name = "Oldharbor";
+        testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[1]Oldharbor.rmd", map);
         s_loginKey = world.loginKey;
         g_gate = &gate;
         s_mapLoadThreadHook = [] { g_gate->hold(); };
@@ -58,6 +66,8 @@ protected:
     void TearDown() override {
         gate.release();
         resetInGameScene();
+        resetField();
+        resetHero();
         g_gate = nullptr;
         FrontEndTest::TearDown();
     }
@@ -112,6 +122,9 @@ TEST_F(InGameScene, TheJoinLoadsTheMapThenAsksToEnterAndPlaysOnceTheWorldSaysSo)
     letTheMapThreadFinish();
     frame();
     EXPECT_EQ(s_joinStep, kJoinAwaitingWorld);
+    EXPECT_EQ(s_field.mapNumber, 1);
+    EXPECT_STREQ(s_field.name, "OLDHARBOR");
+    EXPECT_EQ(s_hero.m_awaitCharacterData, 1u);
     EXPECT_EQ(boxText(), "starting");
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerBackToTitle);
     EXPECT_EQ(s_messageBox.awaitedMessage, 0x123e);
@@ -157,6 +170,7 @@ TEST_F(InGameScene, ALostConnectionDuringTheLoadKeepsItsBoxAndTheThreadStillFini
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(s_mapLoadStatus.load(), kMapLoadRunning);
     EXPECT_EQ(s_joinStep, kJoinLoadingMap);
+    EXPECT_EQ(s_field.mapNumber, -1);
 
     letTheMapThreadFinish();
     frame();
@@ -168,6 +182,35 @@ TEST_F(InGameScene, ALostConnectionDuringTheLoadKeepsItsBoxAndTheThreadStillFini
     answerBox(kAnswerBackToTitle);
     EXPECT_EQ(s_gameModeState.nextMode, kModeTitle);
     EXPECT_EQ(s_sceneAbandoned, 1);
+}
+
+TEST_F(InGameScene, AMapThatDoesNotLoadGivesTheSceneUpAndLeadsBackToTheTitle) {
+    // A missing file, and a name from the server that would leave the map folder.
+    for (const char* name : {"[9]Nowhere.rmd", "..\\..\\[1]Oldharbor.rmd"}) {
+        SCOPED_TRACE(name);
+        resetMessageBox();
+        resetGameModes();
+        resetInGameScene();
+        s_frameSteps = frontend::testSteps();
+        std::snprintf(s_pendingMapName, sizeof s_pendingMapName, "%s", name);
+        gate.release();
+        TestServer server;
+        serve(server, joinComplete);
+        at(kModeWorldEntry, kPhaseEnter);
+        ASSERT_TRUE(framesUntil(server, [] { return s_mapLoadStatus.load() == kMapLoadFailed; }));
+        settle(server, 3);
+        EXPECT_EQ(boxText(), "cannot start");
+        EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerBackToTitle);
+        EXPECT_EQ(s_sceneAbandoned, 1);
+        EXPECT_EQ(s_gameModeState.nextMode, kModeTitle);
+        EXPECT_EQ(server.countOf(0x1022), 0);
+        // The box stays up over the way back; answered, the title comes.
+        answerBox(kAnswerBackToTitle);
+        s_gameModes[kModeTitle] = {[] { return 1; }, [] {}};
+        for (int i = 0; i < 20 && s_gameModeState.currentMode != kModeTitle; ++i) frame();
+        EXPECT_EQ(s_gameModeState.currentMode, kModeTitle);
+        EXPECT_EQ(s_agent.m_connectionOpen, 0);
+    }
 }
 
 TEST_F(InGameScene, HeroEntryRefusalsShowTheirBoxAndTheJoinWaits) {
@@ -189,6 +232,7 @@ TEST_F(InGameScene, HeroEntryRefusalsShowTheirBoxAndTheJoinWaits) {
         resetGameModes();
         resetInGameScene();
         s_frameSteps = frontend::testSteps();
+        std::snprintf(s_pendingMapName, sizeof s_pendingMapName, "[1]Oldharbor.rmd");
         gate.release();
         TestServer server;
         serve(server, [&c](TestServer& s, int connection) {

@@ -13,6 +13,7 @@
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
 #include "client/data/scenario_project.h"
+#include "client/field/field_map.h"
 #include "client/data/sprite_registry.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
