@@ -318,6 +318,9 @@ bool readDoors(cFIELD& f, MapReader& r) {
         door.y = readU16LE(d + 2);
         door.instance = readU16LE(d + 4);
         door.image = readU16LE(d + 6);
+        // Later code indexes the layers by this cell.
+        if (door.x >= f.width || door.y >= f.height)
+            return r.refuse("door %u: cell (%u, %u) outside the map", i, door.x, door.y);
         door.cell = door.x + door.y * f.width;
         door.state &= static_cast<uint16_t>(~0x7fu);
     }
@@ -442,7 +445,8 @@ bool readMapSections(cFIELD& f, MapReader& r, int n, const VerboseLog& verbose) 
     } else {
         setTableCode(-1);
     }
-    if (f.width < 0 || f.height < 0 || static_cast<long long>(f.width) * f.height > kMapCellCapacity)
+    if (f.width < 0 || f.height < 0 || f.width > kMapCellCapacity || f.height > kMapCellCapacity ||
+        static_cast<long long>(f.width) * f.height > kMapCellCapacity)
         return r.refuse("map size %d x %d beyond %d cells", f.width, f.height, kMapCellCapacity);
     const size_t cells = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
 

@@ -268,8 +268,11 @@ TEST_F(MapFile, FilesBeyondTheTablesAreRefusedAndLeaveAnEmptyMap) {
     };
     const Case cases[] = {
         {"cells", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.width = 513, m.height = 512; }, "map size"},
+        {"zero width, tall", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.width = 0, m.height = 70000000; },
+         "map size"},
         {"negative width", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.width = -6; }, "map size"},
         {"doors", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.doorCount = 129; }, "door count"},
+        {"door outside", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.doors[1].x = 6; }, "door 1: cell (6, 4)"},
         {"monsters", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.monsterCount = 257; }, "monster count"},
         {"areas", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.areaCount = 2049; }, "area count"},
         {"area id", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.areas[1].id = 2048; }, "id 2048"},
