@@ -16,14 +16,17 @@ void usage() {
     std::printf(
         "Usage: dv_test_server [options]\n"
         "Serves the demo world on 127.0.0.1: a server list, login with the demo account, a\n"
-        "list of four characters, character choice and deletion (login server) and the join\n"
-        "(game server).\n"
+        "list of four characters, character choice and deletion (login server), the join and\n"
+        "the world entry with the hero, a few others around it and their positions (game\n"
+        "server).\n"
         "\n"
         "  --login-port N   port of the login server (default %u; 0 picks a free port)\n"
         "  --game-port N    port of the game server (default %u; 0 picks a free port)\n"
         "  --account NAME   account id accepted at login (default \"demo\")\n"
         "  --password TEXT  password accepted at login (default \"demo\")\n"
         "  --seconds N      stop after N seconds (default 0: run until interrupted)\n"
+        "  --map-change N   every N seconds, move each player in the world to the other\n"
+        "                   demo map (default 0: never)\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n",
         kLoginServerPort, kGameServerPort);
@@ -40,7 +43,7 @@ bool number(const char* text, long low, long high, long* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    long loginPort = kLoginServerPort, gamePort = kGameServerPort, seconds = 0;
+    long loginPort = kLoginServerPort, gamePort = kGameServerPort, seconds = 0, mapChange = 0;
     bool quiet = false;
     testkit::DemoWorld world;
     for (int i = 1; i < argc; ++i) {
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
         } else if (a == "--game-port" && hasValue && number(argv[i + 1], 0, 65535, &gamePort)) {
             ++i;
         } else if (a == "--seconds" && hasValue && number(argv[i + 1], 0, 86400 * 365, &seconds)) {
+            ++i;
+        } else if (a == "--map-change" && hasValue && number(argv[i + 1], 0, 86400, &mapChange)) {
             ++i;
         } else if (a == "--account" && hasValue && std::strlen(argv[i + 1]) < 20) {
             world.account = argv[++i];
@@ -90,9 +95,19 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     };
+    uint32_t lastChange = start;
     while (seconds == 0 || plat::tickCount() - start < static_cast<uint32_t>(seconds) * 1000u) {
         login.poll(20);
         game.poll(20);
+        if (mapChange > 0 && plat::tickCount() - lastChange >= static_cast<uint32_t>(mapChange) * 1000u) {
+            lastChange = plat::tickCount();
+            for (const auto& [connection, session] : game.demoSessions) {
+                if (!game.isOpen(connection) || world.maps.size() < 2) continue;
+                const uint16_t next = session.mapNumber == world.maps[0].number ? world.maps[1].number : world.maps[0].number;
+                if (testkit::sendDemoMapChange(game, connection, world, next) && !quiet)
+                    std::printf("game: connection %d moved to map %u\n", connection, next);
+            }
+        }
         show("login", login, shownLogin);
         show("game", game, shownGame);
     }

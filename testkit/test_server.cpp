@@ -365,6 +365,7 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         const DemoCharacter* c = it == s.demoSessions.end() ? nullptr : findCharacter(world, it->second.character);
         if (!c) return;
         const uint16_t map = it->second.mapNumber;
+        it->second.entered = true;
         Join j = world.join;
         j.result = 0;
         if (findMap(world, map)) j.mapNumber = map;
@@ -419,7 +420,7 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
 bool sendDemoMapChange(TestServer& server, int connection, const DemoWorld& world, uint16_t mapNumber) {
     auto it = server.demoSessions.find(connection);
     const DemoWorld::Map* map = findMap(world, mapNumber);
-    if (it == server.demoSessions.end() || !map) return false;
+    if (it == server.demoSessions.end() || !it->second.entered || !map) return false;
     it->second.mapNumber = mapNumber;
     MapChange m;
     m.mapText = map->file;

@@ -33,6 +33,7 @@ struct ReceivedFrame {
 struct DemoSession {
     std::string character;
     uint16_t mapNumber = 0;
+    bool entered = false;  // enter game (0x1022) answered
 };
 
 class TestServer {

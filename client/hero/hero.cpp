@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "client/field/actor.h"
+
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/byte_order.h"
@@ -280,7 +282,9 @@ int CHero::applyCharacterData(const uint8_t* frame) {
 }
 
 void CHero::applyJoinResult(const JoinResult& join) {
-    m_actorIndex = join.actorIndex;
+    // The index is followed into the actor table by everyone who reads it.
+    if (join.actorIndex >= kActorCount) writeLog("join result: hero actor index %u is outside the actor table", join.actorIndex);
+    m_actorIndex = join.actorIndex < kActorCount ? join.actorIndex : kNoActor;
     m_side = static_cast<uint16_t>((join.flags >> 7) & 7);
     m_privilege = static_cast<uint16_t>((join.flags >> 10) & 7);
     m_bonusTime = static_cast<uint16_t>((join.flags >> 13) & 0xfff);

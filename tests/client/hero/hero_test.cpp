@@ -126,6 +126,36 @@ TEST_F(HeroTest, ShortCharacterDataIsRefusedAndChangesNothing) {
     EXPECT_TRUE(logContains("character data: frame of 3778 bytes"));
 }
 
+TEST_F(HeroTest, JoinResultSetsTheHerosJoinFields) {
+    JoinResult j{};
+    j.actorIndex = 77;
+    j.flags = (5u << 7) | (3u << 10) | (600u << 13) | (1u << 26) | (1u << 30);
+    j.levelWord = 25u << 4;
+    j.mapNumber = 2;
+    j.joinBlock[0] = 0x42;
+    for (int i = 0; i < 10; ++i) j.skillGroups[i] = static_cast<uint16_t>(i + 1);
+    s_hero.m_pendingHeal = 5;
+    s_hero.applyJoinResult(j);
+    EXPECT_EQ(s_hero.m_actorIndex, 77);
+    EXPECT_EQ(s_hero.m_side, 5);
+    EXPECT_EQ(s_hero.m_privilege, 3);
+    EXPECT_EQ(s_hero.m_bonusTime, 600);
+    EXPECT_EQ(s_hero.m_statPenalty, 25);
+    EXPECT_EQ(s_hero.m_mapNumber, 2);
+    EXPECT_EQ(s_hero.m_packedFlags, 1u << 16);
+    EXPECT_EQ(s_hero.m_serverFlags, 1u);
+    EXPECT_EQ(s_hero.m_joinBlock[0], 0x42);
+    EXPECT_EQ(s_hero.m_groupCooldowns[7], 8);
+    EXPECT_EQ(s_hero.m_groupCooldownExtra, 9u | (10u << 16));
+    EXPECT_EQ(s_hero.m_pendingHeal, 0);
+
+    // An index outside the actor table is never kept for others to follow.
+    j.actorIndex = 2048;
+    s_hero.applyJoinResult(j);
+    EXPECT_EQ(s_hero.m_actorIndex, 0xffff);
+    EXPECT_TRUE(logContains("hero actor index 2048 is outside the actor table"));
+}
+
 TEST_F(HeroTest, RecordSumAddsTheCountedFields) {
     s_hero.m_level = 5;
     s_hero.m_exp = 100;

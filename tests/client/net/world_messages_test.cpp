@@ -282,3 +282,54 @@ TEST_F(WorldMessagesTest, CharacterDataFillsTheHeroAndReportsItsSum) {
 }
 
 }  // namespace
+
+namespace {
+
+class DemoWorldEntryTest : public WorldMessagesTest {
+protected:
+    bool arrives(uint16_t opcode) {
+        return pumpUntil(server, [&] {
+            s_agent.dispatchPackets();
+            return s_agent.m_receivedThisPass[opcode - kFirstHandledOpcode] == 1;
+        });
+    }
+    testkit::DemoWorld world;
+};
+
+TEST_F(DemoWorldEntryTest, EnterGameBringsTheHeroTheOthersAndJoinCompletionThenAMapChange) {
+    testkit::serveDemoWorld(server, world);
+    s_loginKey = world.loginKey;
+    s_hero.m_awaitCharacterData = 1;
+    ASSERT_EQ(s_agent.sendEnterGame(0, "demo", "Lantern"), 1);
+    ASSERT_TRUE(arrives(0x1121));
+    EXPECT_STREQ(s_mapText, "[2]Grassland.rmd");  // Lantern's last map
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x10a1) == 1; }));
+
+    ASSERT_EQ(s_agent.sendJoinReady(), 1);
+    ASSERT_TRUE(arrives(0x123e));
+    EXPECT_STREQ(s_hero.m_name, "Lantern");
+    EXPECT_EQ(s_hero.m_level, 7u);
+    EXPECT_EQ(s_hero.m_mapNumber, 2);
+    EXPECT_EQ(s_hero.m_actorIndex, world.join.actorIndex);
+    EXPECT_EQ(s_hero.m_equip[2].templateIndex(), 101);
+    EXPECT_EQ(s_hero.m_awaitCharacterData, 0u);
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x10a2) == 1; }));
+    // The second hero entry came while the data was still awaited.
+    EXPECT_EQ(server.countOf(0x10a1), 2);
+
+    ASSERT_EQ(s_agent.sendStandPosition(0), 1);
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1024) == 1; }));
+
+    ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
+    EXPECT_FALSE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 3));
+    ASSERT_TRUE(arrives(0x11e4));
+    EXPECT_STREQ(s_mapText, "[1]Oldharbor.rmd");
+    EXPECT_EQ(s_mapIndex, 1);
+    EXPECT_EQ(s_guildHallFlag, 0);
+    // The next entry on the same connection is on the new map.
+    ASSERT_EQ(s_agent.sendJoinReady(), 1);
+    ASSERT_TRUE(arrives(0x123e));
+    EXPECT_EQ(s_hero.m_mapNumber, 1);
+}
+
+}  // namespace
