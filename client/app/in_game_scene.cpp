@@ -21,6 +21,7 @@
 #include "client/net/net_services.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
+#include "engine/core/strings.h"
 #include "engine/core/text_log.h"
 #include "engine/display/canvas.h"
 #include "platform/clock.h"
@@ -45,6 +46,9 @@ constexpr uint16_t kHeroEntryAnswer = 0x1121;
 constexpr uint16_t kEnterWorldTarget = 0x11e4;
 constexpr uint16_t kStandRequest = 0x1024;
 constexpr int kJoinFadeInStep = 4;
+
+// A join has completed since the scene began: the hero has played on this map.
+int s_worldJoined;
 
 enum : int {
     kTextOk = 19,
@@ -118,7 +122,13 @@ void enterMap() {
 void leaveScene() {
     // Nothing below may release or clear what a map thread still writes.
     joinMapLoadThread();
-    // not built yet: saving the hero's per-character file (unless s_sceneAbandoned).
+    // A scene given up after its join completed still saves: the hero played there, and
+    // only a join that never completed has nothing of its own to keep.
+    const bool save = !s_sceneAbandoned || s_worldJoined;
+    s_worldJoined = 0;
+    if (save) {
+        // not built yet: saving the hero's per-character file.
+    }
     // not built yet: closing the current panel; the mouse owner := none.
     s_joinStep = kJoinStart;
     if (s_gameModeState.nextMode != kModeTitle) return;
@@ -192,6 +202,7 @@ void joinCompleted() {
     // not built yet: the map-rule notices (the six grades of the map header, text table
     // slot 6), printed unless the observer flag is set.
     s_joinStep = kJoinDone;
+    s_worldJoined = 1;
     setSubState(kPhaseFadeIn, kFadeIn);
     // not built yet: one camera step (cActorManager::updateFollowCamera).
     s_gameModeState.phase = kPhaseFadeIn;
@@ -358,9 +369,17 @@ void popupServerText(const char* message) {
     s_sceneAbandoned = 1;
 }
 
+// The map-change message's map and host, kept for the next join (the name becomes a path
+// only inside the scenario's map folder, when the map thread opens it).
+static void storeMapChange(const char* mapName, const char* serverHost) {
+    copyTextDbcs(s_pendingMapName, mapName ? mapName : "", kPendingMapNameSize - 1);
+    copyTextDbcs(s_pendingServerHost, serverHost ? serverHost : "", kPendingServerHostSize - 1);
+}
+
 void registerInGameSceneHandlers() {
     setPacketHandler(kEnterWorldTarget, onEnterWorldTarget);
     s_netServices.messageBox = netMessageBox;
+    s_netServices.storeMapChange = storeMapChange;
 }
 
 void resetInGameScene() {
@@ -373,6 +392,7 @@ void resetInGameScene() {
     s_pendingMapName[0] = '\0';
     s_pendingServerHost[0] = '\0';
     s_firstJoinAfterSelect = 0;
+    s_worldJoined = 0;
     s_gameClock = GameClock{};
     resetPlayFrame();
 }
