@@ -3,7 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "client/field/actor_requests.h"
+#include "client/field/actor_manager.h"
 
 cACTOR s_actors[kActorCount];
 cACTOR s_previewActors[kPreviewActorCount];

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "client/data/skill_table.h"
-#include "client/field/actor_requests.h"
+#include "client/field/actor_manager.h"
 #include "client/field/camera_spring.h"
 #include "engine/core/fixed_math.h"
 #include "engine/sprite/animation.h"

@@ -9,7 +9,7 @@
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
-#include "client/field/actor_requests.h"
+#include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
 #include "client/field/iso_geometry.h"
@@ -336,7 +336,7 @@ void cACTOR::advanceFrame() {
                 m_bHitsDone = 0;
                 m_wCastFlags = 0;
                 if (ended == kActionChangeOut) {
-                    // not built yet: the pending look is applied (applyPendingLook).
+                    applyPendingLook();
                 } else {
                     // not built yet: a live skill effect of type 56, 2, 22, 33 or 34 keeps the
                     // actor from stopping.

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "client/data/item_model.h"
+#include "client/data/job_table.h"
 #include "client/field/actor.h"
-#include "client/field/actor_requests.h"
+#include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/byte_order.h"
@@ -56,12 +57,16 @@ int cACTOR::fillFromPreviewRecord(const CharacterEntry& entry) {
 }
 
 int cACTOR::validateAppearance() {
-    cANM_BASE* set = getAnimationSet();
-    if (!hasActions(set)) return 0;
-    if (m_iAction >= set->m_iActionCount) setAction(kActionStand);
-    if (m_wJob >= 26) return 1;
-    if (lookFits(m_wLookItem2, m_wJob, 2) && lookFits(m_wLookItem0, m_wJob, 0) && lookFits(m_wLookItem1, m_wJob, 1))
-        return 1;
+    // A job the job table does not hold has no body to show; the unit is asked for again.
+    if (m_wJobEntry < kJob2TableSize) {
+        cANM_BASE* set = getAnimationSet();
+        if (!hasActions(set)) return 0;
+        if (m_iAction >= set->m_iActionCount) setAction(kActionStand);
+        if (m_wJob >= 26) return 1;
+        if (lookFits(m_wLookItem2, m_wJob, 2) && lookFits(m_wLookItem0, m_wJob, 0) &&
+            lookFits(m_wLookItem1, m_wJob, 1))
+            return 1;
+    }
     m_wRecordValid = 0;
     s_actorManager.queueActorRequest(m_wId);
     stopAction(0);

@@ -7,7 +7,7 @@
 #include "client/data/job_table.h"
 #include "client/data/skill_table.h"
 #include "client/field/actor.h"
-#include "client/field/actor_requests.h"
+#include "client/field/actor_manager.h"
 #include "engine/core/byte_order.h"
 #include "platform/crt_random.h"
 #include "testkit/actor_fixtures.h"

@@ -5,7 +5,7 @@
 
 #include "client/data/item_model.h"
 #include "client/field/actor.h"
-#include "client/field/actor_requests.h"
+#include "client/field/actor_manager.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/byte_order.h"
 #include "testkit/actor_fixtures.h"

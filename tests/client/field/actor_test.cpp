@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "client/field/actor.h"
-#include "client/field/actor_requests.h"
+#include "client/field/actor_manager.h"
 
 namespace {
 

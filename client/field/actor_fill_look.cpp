@@ -1,0 +1,134 @@
+// A unit's change of look (job and worn items, shown through the change-out and change-in
+// actions), the local player's speed message, the transformation sprite's restart and the
+// player's own actor filled from the hero record.
+#include <algorithm>
+
+#include "client/app/title_mode.h"
+#include "client/data/item_model.h"
+#include "client/data/skill_table.h"
+#include "client/data/sprite_registry.h"
+#include "client/field/actor_fill.h"
+#include "client/field/actor_requests.h"
+#include "client/field/actor_set.h"
+#include "client/net/packet.h"
+#include "engine/core/byte_order.h"
+#include "engine/core/text_log.h"
+
+namespace {
+
+// 0x1152: u16 job word at 8, u16 at 10, x and y at 12 and 14, three look codes and the
+// look effect at 16..19, u16 frame speed at 20.
+constexpr uint32_t kLookChangeSize = 22;
+constexpr uint16_t kLookChangeSkipsChangeOut = 0x1000;
+// 0x1129: u16 run bit and speed at 6, u16 hit point share and state bits at 8, i16 MP at 10.
+constexpr uint32_t kHeroSpeedSize = 12;
+constexpr uint32_t kHeroHitPointScale = 10000;
+constexpr int kSkillTransformSprite = 1614;
+constexpr uint8_t kLookByteNone = 0xFF;
+
+enum PendingLook { kPendingItem0, kPendingEffect, kPendingItem1, kPendingSpare, kPendingItem2, kPendingGrade, kPendingJob };
+
+uint16_t lookByCode(uint8_t code, int job, uint16_t slot) {
+    return code == kLookByteNone ? 0xffff : findItemTemplateByLook(code, job, slot);
+}
+
+bool isWholeMessage(const uint8_t* msg, uint32_t size, const char* what, int id) {
+    if (packetLength(msg) >= size) return true;
+    writeLog("%s for actor %d: %u bytes, %u expected", what, id, packetLength(msg), size);
+    return false;
+}
+
+}  // namespace
+
+void cACTOR::applyLookChange(const uint8_t* msg) {
+    if (!isWholeMessage(msg, kLookChangeSize, "look change", m_wId)) return;
+    const uint16_t jobWord = readU16LE(msg + 8);
+    const uint16_t job = jobWord & 0xff;
+    const int x = readU16LE(msg + 12), y = readU16LE(msg + 14);
+    const int frameSpeed = readU16LE(msg + 20) & 0x3f;
+
+    m_pendingLook[kPendingItem0] = lookByCode(msg[16], job, 0);
+    m_pendingLook[kPendingEffect] = msg[19] == kLookByteNone ? 0xffff : msg[19];
+    m_pendingLook[kPendingItem1] = lookByCode(msg[17], job, 1);
+    m_pendingLook[kPendingSpare] = m_wLookSpare;
+    m_pendingLook[kPendingItem2] = lookByCode(msg[18], job, 2);
+    m_pendingLook[kPendingGrade] = m_wLookGrade;
+    m_pendingLook[kPendingJob] = job;
+    if (isLocalPlayer(*this)) {
+        // not built yet: the hero record (CHero) takes the new job and the word at 10.
+    }
+    setPosition(x, y);
+    stopAction(0);
+
+    if (isDisabled(0) || (jobWord & kLookChangeSkipsChangeOut) ||
+        getActionFrames(getAnimationSet(), kActionChangeOut) == 0) {
+        applyPendingLook();
+        return;
+    }
+    if (isDead() && s_serverKind3) {
+        applyPendingLook();
+    } else {
+        startAction(x, y, kActionChangeOut, 0xffff);
+        m_bActionHeld = 1;
+    }
+    if (frameSpeed != 0) m_iFrameSpeed = frameSpeed;
+}
+
+void cACTOR::applyPendingLook() {
+    m_wJob = m_wJobEntry = m_pendingLook[kPendingJob];
+    m_wLookItem0 = m_pendingLook[kPendingItem0];
+    m_wLookEffect = m_pendingLook[kPendingEffect];
+    m_wLookItem1 = m_pendingLook[kPendingItem1];
+    m_wLookSpare = m_pendingLook[kPendingSpare];
+    m_wLookItem2 = m_pendingLook[kPendingItem2];
+    m_wLookGrade = m_pendingLook[kPendingGrade];
+    computeMotion();
+    if (isLocalPlayer(*this)) m_wRecordValid = 1;
+    validateAppearance();
+    if (isLocalPlayer(*this)) {
+        // not built yet: the hero refreshes its job-dependent state (CHero).
+    }
+    // A dead unit is asked for again instead (as cActorManager::checkActorAlive does).
+    if (isDead()) {
+        s_actorManager.queueActorRequest(m_wId);
+        return;
+    }
+    if (getActionFrames(getAnimationSet(), kActionChangeIn) > 0) {
+        startAction(m_iX, m_iY, kActionChangeIn, 0xffff);
+        m_bActionHeld = 1;
+    } else {
+        stopAction(0);
+    }
+}
+
+void cACTOR::applyHeroSpeed(const uint8_t* msg) {
+    if (!isWholeMessage(msg, kHeroSpeedSize, "speed message", m_wId)) return;
+    if (isDead()) return;
+    const uint16_t speedWord = readU16LE(msg + 6);
+    m_bRunMode = speedWord & 1;
+    m_iWalkSpeed = speedWord >> 1;
+    // not built yet: while walking, a run mode or speed that differs from the hero's stored
+    // ones (CHero) is stored there and the walk restarts to the current destination (walkTo).
+    m_iMaxHP = std::max(m_iMaxHP, 100);
+    const uint16_t stateWord = readU16LE(msg + 8);
+    // not built yet: the hero stores bits 14 and 15 of the word at 8 and clears its move word.
+    m_iHP = shareOf(m_iMaxHP, stateWord & 0x3fff, kHeroHitPointScale);
+    // not built yet: the hero's copy of the hit points takes m_iHP and its MP the i16 at 10
+    // x 100.
+}
+
+void cACTOR::startTransformAnimation(int action) {
+    if (m_wTransformSkill == 0xffff) return;
+    const SkillRecord* skill = SkillRef{m_wTransformSkill, 0}.getRecord();
+    if (!skill) return;
+    const cANM_BASE* sprite = s_effectSpriteTable.getSprite(skill->u16(kSkillTransformSprite));
+    if (!sprite) return;
+    m_transformAnim[1] = static_cast<uint16_t>(std::min(action, static_cast<int>(sprite->m_iActionCount)));
+    m_transformAnim[2] = 0;
+}
+
+void cACTOR::fillFromHero(const CHero& hero) {
+    // not built yet: the hero record (client/hero: CHero, its equipment, side word, hit
+    // points, position, transformation body and costume) that this fill reads.
+    (void)hero;
+}

@@ -1,0 +1,76 @@
+// Actors refreshed from the compact records of the batch messages. They carry no name and
+// no hit points of their own; the handler says whether a unit is moved smoothly (the place
+// rule) or put on its position.
+#include "client/field/actor_fill.h"
+
+void cACTOR::fillFromCharacterUpdate(const CompactCharacterRecord& r, int smooth) {
+    if (isLocalPlayer(*this) && r.job != m_wJob) {
+        // not built yet: the hero's job-change guard (CHero) keeps the pending look back.
+        applyPendingLook();
+    }
+    takeCharacterFields(*this, r);
+    if (m_iMaxHP < 1) m_iMaxHP = kUnknownHitPoints;
+    if (r.dead) {
+        m_iHP = 0;
+    } else {
+        if (isDead()) {
+            m_wDeadTimer = 0;
+            setAction(kActionStand);
+        }
+        if (m_iHP == 0) m_iHP = kUnknownHitPoints;
+    }
+    enterActiveState(*this);
+    if (m_iHP < 1) {
+        die(1, 0);
+        setPosition(r.x, r.y);
+    } else {
+        placeFromUpdate(*this, r.x, r.y, r.restDirection, smooth, false);
+        applyFrozenState(*this, r.x, r.y, r.restDirection);
+    }
+    validateAppearance();
+    takeRidePose(*this, r.pose);
+    m_wMapNpcSlot = 0xffff;
+}
+
+void cACTOR::fillFromCreatureUpdate(const CompactCreatureRecord& r, int smooth) {
+    if (m_wId == kNoActor && r.dead) return;
+    m_wId = r.id;
+    m_wKind = 2;
+    m_wAuraKind = 0;
+    m_wDisplayGrade = 0;
+    m_wSide = r.side;
+    m_wSummonLike = r.isSummon;
+    m_wRidden = r.ridden;
+    takeRecordJob(*this, r.jobAsSent);
+    takeSize(*this, r.scale);
+    takeRecordFlags(*this, r.flags, kCreatureRecordFlagMask);
+    std::copy(std::begin(r.statusWords), std::end(r.statusWords), m_dwStatus);
+    if (m_iMaxHP == 0) m_iMaxHP = kUnknownHitPoints;
+    if (r.dead)
+        m_iHP = 0;
+    else if (m_iHP == 0)
+        m_iHP = kUnknownHitPoints;
+    enterActiveState(*this);
+    if (m_iHP > 0)
+        placeFromUpdate(*this, r.x, r.y, r.direction, smooth, false);
+    else if (isDead())
+        setPosition(r.x, r.y);
+    validateAppearance();
+    m_wMapNpcSlot = r.mapNpcSlot;
+}
+
+void cACTOR::fillFromShortUpdate(const CompactShortRecord& r, int smooth) {
+    m_wId = r.id;
+    m_wKind = r.kind;
+    m_wSide = r.side;
+    takeSize(*this, r.scale);
+    takeRecordJob(*this, r.jobAsSent);
+    takeRecordFlags(*this, r.flags, kShortRecordClearedFlags);
+    m_iHP = m_iMaxHP = 100;
+    for (uint32_t& word : m_dwStatus) word = 0;
+    m_wAuraKind = 0;
+    m_wDisplayGrade = 0;
+    enterActiveState(*this);
+    placeFromUpdate(*this, r.x, r.y, r.restDirection, smooth, true);
+    validateAppearance();
+}

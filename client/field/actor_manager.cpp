@@ -1,0 +1,156 @@
+#include "client/field/actor_manager.h"
+
+#include <cstring>
+
+#include "client/app/client_config.h"
+#include "client/field/actor.h"
+#include "client/field/field_map.h"
+#include "client/field/view_globals.h"
+
+cActorManager s_actorManager;
+cCameraSpring s_cameraSpring;
+
+int clampToRange(int value, int lo, int hi) {
+    if (hi < lo) hi = lo;
+    if (value < lo) return lo;
+    if (value > hi) return hi;
+    return value;
+}
+
+int StatusDetailBatch::add(int id, int kind) {
+    if (wait != 0 || count >= kStatusBatchSize || id < 0 || id >= kActorRequestIdLimit) return 0;
+    for (int i = 0; i < count; ++i)
+        if (pairs[i][0] == id) return 0;
+    pairs[count][0] = static_cast<uint16_t>(id);
+    pairs[count][1] = static_cast<uint16_t>(kind);
+    ++count;
+    return 1;
+}
+
+cActorManager::cActorManager() {
+    clearMarkedNames();
+    reset();
+}
+
+void cActorManager::init() { reset(); }
+
+void cActorManager::reset() {
+    m_cameraGlide.stop();
+    m_minimapTarget[0] = m_minimapTarget[1] = -1;
+    m_cameraEaseFrames = 0;
+    m_specialMotionFrames = 0;
+    m_characterCursor = 0;
+    m_newCharQueue.clear();
+    m_recordQueue.clear();
+    m_infoQueue.clear();
+    for (uint16_t& c : m_eventCounters) c = 0;
+    m_pingCount = 0;
+    m_pingFrames = 0;
+    m_activeCount = 0;
+    m_lastHoverReport = 0;
+    m_followedActor = 0xffff;
+    s_pPlayerActor = nullptr;
+    // not built yet: the player-actor word kept beside s_pPlayerActor (the hero's actor
+    // index) is set to 0 here.
+    for (cACTOR& a : s_actors) a.releaseSlot();
+    std::memset(m_newCharQueue.ids, 0xff, sizeof m_newCharQueue.ids);
+    std::memset(m_infoQueue.ids, 0xff, sizeof m_infoQueue.ids);
+    s_cameraSpring.setMode(0);
+    s_cameraSpring.setMass(10);
+    s_cameraSpring.setDamping(0.1f);
+    s_cameraSpring.setStiffness(7.5f);
+    s_cameraSpring.setAngleDivisor(5.0f);
+    s_cameraSpring.setAngleDamping(0.3f);
+    s_cameraSpring.setAngleStiffness(1.5f);
+    s_cameraSpring.setTarget(-1, -1);
+    // The status-detail batch keeps its count and wait: ids asked for before the map
+    // change are still answered.
+}
+
+void cActorManager::update() {
+    if (!s_pPlayerActor) return;
+
+    // not built yet: the mini-pet idle voice (CHero::m_petVoiceCounter, 960 quiet updates,
+    // CHero::playMiniPetSound for one of the active pets).
+    // not built yet: the carried position (CHero::m_carrierActor: the player's actor placed
+    // on the carrier and bit 0x4000 of its m_dwStatus[3] set).
+
+    // not built yet: the open panel's width (s_panelRect) is taken off the input box.
+    m_inputBox[0] = 0;
+    m_inputBox[1] = 0;
+    m_inputBox[2] = s_screenWidth;
+    m_inputBox[3] = s_screenHeight;
+    m_cameraGlide.update();
+    // not built yet: over the minimap (hitTestMinimap) the input box becomes the empty box
+    // (-100000, -100000, -100001, -100001).
+
+    // not built yet: the hero's per-frame bookkeeping (CHero::updateEachFrame). The pan's
+    // count is the part of it the camera needs, so it runs here until the hero does it.
+    countDownPan();
+
+    if (m_pingFrames != 0 && --m_pingFrames == 0) m_pingCount = 0;
+    // not built yet: CHero::m_drawRequestWait is counted down here.
+
+    if (s_panActive) {
+        if (m_pan.frames != 0) {
+            const float sx = m_pan.fracX + m_pan.stepX;
+            const float sy = m_pan.fracY + m_pan.stepY;
+            const int wholeX = static_cast<int>(sx);
+            const int wholeY = static_cast<int>(sy);
+            m_pan.x += wholeX;
+            m_pan.y += wholeY;
+            m_pan.fracX = sx - static_cast<float>(wholeX);
+            m_pan.fracY = sy - static_cast<float>(wholeY);
+        } else if (m_pan.hold == 0) {
+            s_panActive = 0;  // the view is still placed in this update
+        }
+        int32_t fx = 0, fy = 0;
+        if (getFocusPoint(&fx, &fy)) {
+            m_lastFocus[0] = fx;
+            m_lastFocus[1] = fy;
+            float target[2];
+            s_cameraSpring.getTarget(target);
+            s_cameraSpring.setTarget(fx, fy);
+            if (target[0] == -1.0f) s_cameraSpring.snapToTarget();
+        }
+        int onceX = 0, onceY = 0;
+        placeView(m_pan.x, m_pan.y, &onceX, &onceY);
+        s_field.viewHalfX = onceX;
+        s_field.viewHalfY = onceY;
+        s_cameraSpring.step();
+    }
+
+    // not built yet: hover and clicks (the interface-part checks, pickHoveredActor,
+    // pickHoveredCorpse, handleWorldClicks and the ground-walk test).
+
+    m_markedTally[0] = m_markedTally[1] = 0;
+    if (m_specialMotionFrames != 0) --m_specialMotionFrames;
+
+    for (int i = 0; i < m_activeCount;) {
+        const int id = m_activeList[i];
+        // not built yet: for operators (CHero::m_privilege 3 and up) an actor of display grade
+        // below 4 without mark bit 1 is counted in m_markedTally by its mark bit 0.
+        // not built yet: tickActor (s_actors[id]). A tick that removes its actor rebuilds the
+        // list, so the same position then holds the next actor and is processed again.
+        if (i < m_activeCount && m_activeList[i] == id) ++i;
+    }
+
+    flushNewCharacterInfo();
+    flushRecordRequests();
+    flushActorInfo();
+    flushStatusDetails();
+
+    if (!s_panActive) updateFollowCamera();
+}
+
+void resetActorManager() {
+    cActorManager& m = s_actorManager;
+    m.clearMarkedNames();
+    m.m_statusQueue = StatusDetailBatch{};
+    m.m_inputBox[0] = m.m_inputBox[1] = m.m_inputBox[2] = m.m_inputBox[3] = 0;
+    m.m_lastFocus[0] = m.m_lastFocus[1] = 0;
+    m.m_pan = CameraPan{};
+    m.m_markedTally[0] = m.m_markedTally[1] = 0;
+    s_cameraSpring = cCameraSpring();
+    m.reset();
+}

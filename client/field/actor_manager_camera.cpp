@@ -1,0 +1,170 @@
+// The world camera: where it looks (glide, followed actor, player), the normal follow step
+// with its spring, the scripted pan, and the view origin they give the map.
+#include "client/app/client_config.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/field_map.h"
+#include "client/field/view_globals.h"
+#include "engine/core/text_log.h"
+#include "engine/render/render_target.h"
+
+namespace {
+
+// The height the view is centred in: the whole screen or the play area above the HUD bar.
+int viewHeight() { return s_fullViewHeight ? s_screenHeight : s_playfieldHeight; }
+
+// not built yet: the open panel's width (s_panelRect x1 - x0) narrows the view's centre.
+int panelWidth() { return 0; }
+
+// Targets the spring; a spring never placed since the reset jumps there instead of easing.
+void aimSpring(int x, int y) {
+    float target[2];
+    s_cameraSpring.getTarget(target);
+    s_cameraSpring.setTarget(x, y);
+    if (target[0] == -1.0f) s_cameraSpring.snapToTarget();
+}
+
+// cFIELD::setViewOrigin's rule, until the map container has it.
+void setViewOrigin(int x, int y) {
+    s_field.viewX = clampToRange(x, 0, s_field.pixelWidth - s_screenWidth - 1);
+    s_field.viewY = clampToRange(y, 0, s_field.pixelHeight - s_screenHeight - 1);
+}
+
+}  // namespace
+
+int cActorManager::getFocusPoint(int32_t* x, int32_t* y) {
+    int32_t point[2];
+    if (m_cameraGlide.getPoint(point)) {
+        *x = point[0];
+        *y = point[1];
+        return 1;
+    }
+    if (m_followedActor < kActorCount) {
+        const cACTOR& a = s_actors[m_followedActor];
+        if (a.m_wId == 0xffff || a.m_wState == kActorPlaceholder) {
+            queueActorRequest(m_followedActor);
+        } else {
+            *x = a.m_iX;
+            *y = a.m_iY;
+            return 1;
+        }
+    }
+    if (!s_pPlayerActor) return 0;
+    *x = s_pPlayerActor->m_iX;
+    *y = s_pPlayerActor->m_iY;
+    return 1;
+}
+
+void cActorManager::followActor(int id) {
+    m_followedActor = static_cast<uint16_t>(id);
+    if (id >= 0 && id < kActorCount) {
+        const cACTOR& a = s_actors[id];
+        if (a.m_wId == 0xffff || a.m_wState == kActorPlaceholder) queueActorRequest(id);
+    }
+}
+
+void cActorManager::clearCameraFocus() {
+    m_followedActor = 0xffff;
+    m_cameraGlide.stop();
+}
+
+void cActorManager::startCameraGlide(int x, int y, int tenths) {
+    if (x == 0) {
+        m_followedActor = 0xffff;
+        m_cameraGlide.stop();
+        return;
+    }
+    m_cameraGlide.start(m_lastFocus[0], m_lastFocus[1], x, y, tenths);
+}
+
+void cActorManager::startCameraPan(int on, int cellX, int cellY, int frames, int hold) {
+    if (!s_pPlayerActor) {
+        writeLog("camera pan to cell %d,%d without a player actor: ignored", cellX, cellY);
+        return;
+    }
+    const int W = s_renderTarget.width, H = s_renderTarget.height;
+    int x = s_pPlayerActor->m_iX;
+    int y = s_pPlayerActor->m_iY;
+    if (x < W / 2) {
+        x = W / 2;
+    } else if (x > s_field.pixelWidth - W / 2 - 64) {
+        x = s_field.pixelWidth - W / 2 - 64;
+    } else {
+        y = clampToRange(y, H / 2, s_field.pixelHeight - H / 2 - 32);
+    }
+    m_pan.x = x;
+    m_pan.y = y + 32;
+    const int tx = cellX * 64 - 64 + s_screenWidth / 2;
+    const int ty = cellY * 32 + s_screenHeight / 2;
+    if (on) {
+        m_pan.frames = frames;
+        m_pan.hold = hold;
+        // A pan of no frames never drifts; its steps stay 0 rather than infinite.
+        m_pan.stepX = frames != 0 ? static_cast<float>(tx - m_pan.x) / static_cast<float>(frames) / 64.0f : 0.0f;
+        m_pan.stepY = frames != 0 ? static_cast<float>(ty - m_pan.y) / static_cast<float>(frames) / 64.0f : 0.0f;
+    }
+}
+
+void cActorManager::countDownPan() {
+    if (m_pan.hold != 0) {
+        if (m_pan.frames != 0)
+            --m_pan.frames;
+        else
+            --m_pan.hold;
+    } else if (m_pan.frames != 0) {
+        --m_pan.frames;
+    }
+}
+
+void cActorManager::placeView(int centreX, int centreY, int* onceX, int* onceY) {
+    const int h = viewHeight();
+    int vx = centreX - (s_screenWidth - panelWidth()) / 2;
+    int vy = centreY - h * 7 / 13;
+    vx = clampToRange(vx, 64, s_field.pixelWidth - s_screenWidth - 65);
+    vy = clampToRange(vy, 32, s_field.pixelHeight - h - 33);
+    setViewOrigin(vx, vy);
+    *onceX = vx;
+    *onceY = vy;
+}
+
+void cActorManager::updateFollowCamera() {
+    // not built yet: the whole step, spring step included, is skipped while bit 3 of the
+    // hero's pending flags (CHero::m_pendingFlags) is set.
+    if (m_cameraEaseFrames != 0) --m_cameraEaseFrames;
+
+    int32_t fx = 0, fy = 0;
+    if (getFocusPoint(&fx, &fy)) {
+        m_lastFocus[0] = fx;
+        m_lastFocus[1] = fy;
+        aimSpring(fx, fy);
+        float p[2];
+        s_cameraSpring.getPosition(p);
+
+        // not built yet: while panel 30 is open with its full-width flag the centre is taken
+        // against the whole screen width.
+        const int cx = m_cameraEaseFrames != 0 ? static_cast<int>(p[0]) : fx;
+        const int cy = m_cameraEaseFrames != 0 ? static_cast<int>(p[1]) : fy;
+        int onceX = 0, onceY = 0;
+        placeView(cx, cy, &onceX, &onceY);
+        s_field.viewHalfX = onceX;
+        s_field.viewHalfY = onceY;
+
+        if (s_halfScaleView) {
+            const int hx = fx / 2, hy = fy / 2;
+            s_cameraSpring.setTarget(hx, hy);
+            const int h = viewHeight();
+            const int ccx = m_cameraEaseFrames != 0 ? static_cast<int>(p[0]) : hx;
+            const int ccy = m_cameraEaseFrames != 0 ? static_cast<int>(p[1]) : hy;
+            int vx = ccx - (s_screenWidth - panelWidth()) / 2;
+            int vy = ccy - h * 7 / 13;
+            s_field.viewHalfX = clampToRange(vx, 64, s_field.pixelWidth / 2 - s_screenWidth - 65);
+            s_field.viewHalfY = clampToRange(vy, 32, s_field.pixelHeight / 2 - h - 33);
+        }
+    }
+    s_cameraSpring.step();
+}
+
+void cActorManager::setWideViewRect() {
+    s_worldViewRect = {m_pan.x - 2000, m_pan.y - 2000, m_pan.x + s_renderTarget.width + 2000,
+                       m_pan.y + s_renderTarget.height + 2000};
+}

@@ -1,0 +1,160 @@
+// Table operations that fill actor slots from server records: added units, placeholders,
+// single and batched record updates, and the player's own actor.
+#include <variant>
+
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/view_globals.h"
+#include "client/net/messages/actor_records.h"
+#include "engine/core/text_log.h"
+
+namespace {
+
+constexpr uint32_t kNameHiddenFlag = 0x4;
+constexpr int kUpdateSmoothly = 1;
+
+int playerId() { return s_pPlayerActor ? s_pPlayerActor->m_wId : -1; }
+
+// The player's own record only says whether the name is hidden.
+void takeNameHidden(uint32_t recordFlags) {
+    s_pPlayerActor->m_dwFlags = (s_pPlayerActor->m_dwFlags & ~kNameHiddenFlag) | (recordFlags & kNameHiddenFlag);
+}
+
+// An added unit flashes on arrival; one that appears stays until the server removes it.
+void markArrival(cACTOR& a, int appear, int flash) {
+    if (appear || flash) a.m_wBlink = 1;
+    a.m_wVanishTimer = (appear && a.m_wVanishTimer == 0xffff) ? 0xfffe : 0xffff;
+}
+
+void fillShortKeepingHp(cACTOR& a, const ShortActorRecord& r) {
+    const int32_t hp = a.m_iHP, maxHp = a.m_iMaxHP;
+    a.fillFromShortRecord(r);
+    a.m_iHP = hp;
+    a.m_iMaxHP = maxHp;
+}
+
+}  // namespace
+
+int cActorManager::addCharacterActor(const CharacterActorRecord& record, int appear, int flash) {
+    const int id = record.id;
+    if (id >= kActorCount) return 0;
+    if (id == playerId()) return 1;
+    if (s_actors[id].m_wId != 0xffff) releaseActorSlot(id);
+    cACTOR& a = s_actors[id];
+    a.fillFromCharacterRecord(record);
+    markArrival(a, appear, flash);
+    rebuildActiveList();
+    // not built yet: the party member of this name (without regard to case) takes this id.
+    return 1;
+}
+
+int cActorManager::addCreatureActor(const CreatureActorRecord& record, int appear, int flash) {
+    if (!s_pPlayerActor) return 0;
+    const int id = record.id;
+    if (id >= kActorCount) return 0;
+    if (id == playerId()) return 1;
+    if (s_actors[id].m_wId != 0xffff) releaseActorSlot(id);
+    cACTOR& a = s_actors[id];
+    a.fillFromCreatureRecord(record);
+    a.setDirection(record.direction, 1);
+    rebuildActiveList();
+    if (record.appearFlag) {
+        if (a.m_wSummonLike || a.isSummonedKind()) a.m_wBlink = 1;
+        // not built yet: the arrival effect at the feet (effect manager): the kept-corpse one,
+        // the summon one, or for a creature of kind 2 the monster one in variant 0, 1 above a
+        // scaled radius of 29, 2 above 49.
+    }
+    markArrival(a, appear, flash);
+    return 1;
+}
+
+void cActorManager::addPlaceholders(const uint8_t* body) {
+    const DecodedList<PlaceholderEntry> list = decodePlaceholderBatch(body);
+    for (const PlaceholderEntry& e : list.entries) {
+        if (e.id == playerId()) continue;
+        if (s_actors[e.id].m_wId != 0xffff) releaseActorSlot(e.id);
+        s_actors[e.id].fillFromPlaceholder(e);
+        // not built yet: with the hero's privilege above 3 (CHero::m_privilege) and
+        // s_operatorView on, the id is asked for at once (queueNewCharacterInfo).
+    }
+    rebuildActiveList();
+}
+
+void cActorManager::updateRecord(const uint8_t* body) {
+    const std::optional<ActorEntry> entry = decodeActorEntryMessage(body);
+    if (!entry) return;
+    if (const auto* c = std::get_if<CharacterActorRecord>(&*entry)) {
+        if (c->id == playerId()) {
+            takeNameHidden(c->flags);
+            if (!c->updateFlag) return;
+        }
+        s_actors[c->id].fillFromCharacterRecord(*c);
+    } else if (const auto* m = std::get_if<CreatureActorRecord>(&*entry)) {
+        s_actors[m->id].fillFromCreatureRecord(*m);
+    } else if (const auto* s = std::get_if<ShortActorRecord>(&*entry)) {
+        fillShortKeepingHp(s_actors[s->id], *s);
+    }
+}
+
+void cActorManager::updateRecords(const uint8_t* body) {
+    const DecodedList<ActorEntry> list = decodeActorEntryList(body);
+    for (const ActorEntry& entry : list.entries) {
+        if (const auto* c = std::get_if<CharacterActorRecord>(&entry)) {
+            if (c->id == playerId())
+                takeNameHidden(c->flags);
+            else
+                s_actors[c->id].fillFromCharacterRecord(*c);
+        } else if (const auto* m = std::get_if<CreatureActorRecord>(&entry)) {
+            s_actors[m->id].fillFromCreatureRecord(*m);
+        } else if (const auto* s = std::get_if<ShortActorRecord>(&entry)) {
+            s_actors[s->id].fillFromShortRecord(*s);
+        }
+    }
+    rebuildActiveList();
+    m_newCharQueue.wait = 0;
+}
+
+void cActorManager::updateRecordB(const uint8_t* body) {
+    const std::optional<CompactActorRecord> record = decodeCompactRecordMessage(body);
+    if (!record) return;
+    if (const auto* c = std::get_if<CompactCharacterRecord>(&*record)) {
+        if (c->id == playerId()) {
+            takeNameHidden(c->flags);
+            s_pPlayerActor->m_wAuraKind = c->auraKind;
+        }
+        s_actors[c->id].fillFromCharacterUpdate(*c, kUpdateSmoothly);
+    } else if (const auto* m = std::get_if<CompactCreatureRecord>(&*record)) {
+        s_actors[m->id].fillFromCreatureUpdate(*m, kUpdateSmoothly);
+    } else if (const auto* s = std::get_if<CompactShortRecord>(&*record)) {
+        s_actors[s->id].fillFromShortUpdate(*s, kUpdateSmoothly);
+    }
+}
+
+void cActorManager::updateRecordsB(const uint8_t* body) {
+    const DecodedList<CompactActorRecord> list = decodeCompactRecordList(body);
+    for (const CompactActorRecord& record : list.entries) {
+        if (const auto* c = std::get_if<CompactCharacterRecord>(&record)) {
+            if (c->id == playerId())
+                takeNameHidden(c->flags);
+            else
+                s_actors[c->id].fillFromCharacterUpdate(*c, kUpdateSmoothly);
+        } else if (const auto* m = std::get_if<CompactCreatureRecord>(&record)) {
+            s_actors[m->id].fillFromCreatureUpdate(*m, kUpdateSmoothly);
+        } else if (const auto* s = std::get_if<CompactShortRecord>(&record)) {
+            s_actors[s->id].fillFromShortUpdate(*s, kUpdateSmoothly);
+        }
+    }
+    rebuildActiveList();
+    m_infoQueue.wait = 0;
+}
+
+void cActorManager::setPlayerActor(const CHero& hero, int actorIndex) {
+    if (actorIndex < 0 || actorIndex >= kActorCount) {
+        writeLog("player actor index %d lies outside the actor table; the player has no actor", actorIndex);
+        return;
+    }
+    cACTOR& a = s_actors[actorIndex];
+    a.fillFromHero(hero);
+    s_pPlayerActor = &a;
+    rebuildActiveList();
+}

@@ -1,0 +1,223 @@
+// Table operations on the actor slots that need no record fill: the active list, liveness,
+// positions, names and grades, looks, kills, removals and event marks.
+#include <cstring>
+
+#include "client/app/message_box.h"
+#include "client/data/item_model.h"
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/net/messages/actor_records.h"
+#include "client/net/packet.h"
+#include "engine/core/byte_order.h"
+#include "engine/core/strings.h"
+#include "engine/core/text_log.h"
+
+namespace {
+
+constexpr uint32_t kNameEntrySize = 22;  // 0x11fb: u16 id, u16 grade, 18-byte name
+constexpr uint32_t kLookBodySize = 16;   // 0x113f: through the u16 at 14
+
+int isMissing(int id) {
+    const cACTOR& a = s_actors[id];
+    return a.m_wId == 0xffff || a.m_wState == kActorPlaceholder;
+}
+
+int playerId() { return s_pPlayerActor ? s_pPlayerActor->m_wId : -1; }
+
+int isPlaceholderState(uint16_t state) { return state == kActorPlaceholder4 || state == kActorPlaceholder; }
+
+// What cACTOR::dropPendingHit does: the attack's result is forgotten and continuous hits end.
+void dropPendingHit(cACTOR& a) {
+    clearHitInfo(a.m_hitInfo);
+    if (a.m_wPendingHit == kContinuousHits) a.m_wPendingHit = kNoPendingHit;
+}
+
+// Unlinks a rider or mount pair from the actor's side and from the partner's.
+void detachPartner(cActorManager& manager, uint16_t& link, uint16_t cACTOR::*back) {
+    const int partner = link;
+    link = 0xffff;
+    if (partner == 0xffff) return;
+    if (partner >= kActorCount || isMissing(partner)) {
+        manager.queueActorRequest(partner);
+        return;
+    }
+    s_actors[partner].*back = 0xffff;
+}
+
+}  // namespace
+
+int cActorManager::checkActorAlive(cACTOR* actor) {
+    if (!actor) return 0;
+    if (actor->m_wDeadTimer == 0) return 1;
+    queueActorRequest(actor->m_wId);
+    return 0;
+}
+
+void cActorManager::rebuildActiveList() {
+    m_activeCount = 0;
+    for (int i = 0; i < kActorCount; ++i)
+        if (s_actors[i].m_wId != 0xffff) m_activeList[m_activeCount++] = i;
+}
+
+void cActorManager::updatePositions(const uint8_t* body) {
+    const DecodedList<PositionEntry> list = decodePositionBatch(body);
+    for (const PositionEntry& e : list.entries) {
+        if (isMissing(e.id)) {
+            queueActorRequest(e.id);
+            continue;
+        }
+        if (e.id == playerId()) continue;
+        cACTOR& a = s_actors[e.id];
+        if (isPlaceholderState(a.m_wState))
+            a.requestInfo();
+        else
+            a.setPosition(e.x, e.y);
+    }
+}
+
+void cActorManager::updatePositionsAndState(const uint8_t* body) {
+    const DecodedList<PositionStateEntry> list = decodePositionStateBatch(body);
+    for (const PositionStateEntry& e : list.entries) {
+        if (e.id >= kActorCount) continue;
+        if (isMissing(e.id)) {
+            queueActorRequest(e.id);
+            continue;
+        }
+        if (e.id == playerId()) continue;
+        cACTOR& a = s_actors[e.id];
+        if (isPlaceholderState(a.m_wState)) {
+            a.requestInfo();
+            continue;
+        }
+        a.m_wPrevState = a.m_wState;
+        a.m_wState = kActorActive;
+        a.setPosition(e.x, e.y);
+        a.m_dwStatus[0] = e.statusWords[0];
+        a.m_dwStatus[1] = e.statusWords[1];
+    }
+    rebuildActiveList();
+    m_recordQueue.wait = 0;
+}
+
+void cActorManager::setNamesAndGrades(const uint8_t* body) {
+    const uint32_t length = packetLength(body);
+    if (length < 8) {
+        writeLog("names and grades: message of %u bytes has no entry count", length);
+        return;
+    }
+    const uint32_t count = readU16LE(body + 6);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t at = 8 + i * kNameEntrySize;
+        if (at + kNameEntrySize > length) {
+            writeLog("names and grades: entry %u of %u crosses the end of the message (%u bytes)", i + 1, count,
+                     length);
+            return;
+        }
+        const int id = readU16LE(body + at);
+        if (id >= kActorCount) return;
+        cACTOR& a = s_actors[id];
+        a.m_wDisplayGrade = readU16LE(body + at + 2);
+        char name[kActorNameSize + 1] = {};
+        std::memcpy(name, body + at + 4, kActorNameSize);
+        copyTextDbcs(a.m_szName, name, kActorNameSize - 1);
+    }
+}
+
+void cActorManager::updateLook(int id, const uint8_t* body) {
+    if (id < 0 || id >= kActorCount) return;
+    if (isMissing(id)) {
+        queueActorRequest(id);
+        return;
+    }
+    if (packetLength(body) < kLookBodySize) {
+        writeLog("look change of actor %d: message of %u bytes is too short", id, packetLength(body));
+        return;
+    }
+    cACTOR& a = s_actors[id];
+    a.m_wCostume = readU16LE(body + 8);
+    a.m_bCostumeArg = static_cast<uint8_t>(readU16LE(body + 10));
+    const uint32_t look = readU32LE(body + 12);
+    const uint16_t look0 = look & 0xf;
+    const uint16_t look1 = (look >> 12) & 0xf;
+    const uint16_t look2 = body[14] & 0xf;
+    a.m_wLookItem0 = look0 == 15 ? 0xffff : findItemTemplateByLook(look0, a.m_wJob, 0);
+    a.m_wLookItem1 = look1 == 15 ? 0xffff : findItemTemplateByLook(look1, a.m_wJob, 1);
+    a.m_wLookItem2 = look2 == 15 ? 0xffff : findItemTemplateByLook(look2, a.m_wJob, 2);
+    const uint16_t effect = (look >> 4) & 0xff;
+    a.m_wLookEffect = effect == 255 ? 0xffff : effect;
+    a.m_wLookGrade = (look >> 20) & 0x7;
+    a.validateAppearance();
+    a.computeMotion();
+}
+
+void cActorManager::killActor(int id, int effect, int value, int secondEffect) {
+    if (id < 0 || id >= kActorCount) return;
+    if (isMissing(id)) {
+        queueActorRequest(id);
+        return;
+    }
+    cACTOR& a = s_actors[id];
+    detachPartner(*this, a.m_wPassenger, &cACTOR::m_wLeader);
+    detachPartner(*this, a.m_wLeader, &cACTOR::m_wPassenger);
+    if (&a == s_pPlayerActor) {
+        // not built yet: the value goes to the hero record and the hero's weapon look is
+        // refreshed.
+        (void)value;
+    }
+    if (a.isDead()) return;
+    // The attackers aiming at the dying actor keep their pending results (the attack's
+    // cancel does nothing), so their hits still show on it.
+    // not built yet: the hero's controlled unit is cleared when it is this actor.
+    a.die(0, secondEffect);
+    // not built yet: with the effect flag the removal effect one body height above the feet,
+    // with the second-effect flag the second removal effect at the feet (effect manager);
+    // the skill effects keyed on the actor end (skill effects).
+    (void)effect;
+}
+
+void cActorManager::removeActor(int id, int keepPlayer) {
+    if (id < 0 || id >= kActorCount) return;
+    // not built yet: the party entry holding this actor id gets 0xffff; a summon slot of the
+    // hero holding it loses the low 14 bits of its flags.
+    if (keepPlayer && id == playerId()) return;
+    releaseActorSlot(id);
+    rebuildActiveList();
+}
+
+void cActorManager::releaseActorSlot(int id) {
+    if (id < 0 || id >= kActorCount) return;
+    // not built yet: the skill effects in which the actor takes part end.
+    for (int i = 0; i < m_activeCount; ++i) {
+        cACTOR& other = s_actors[m_activeList[i]];
+        if (other.m_wId == 0xffff || other.m_wState == kActorPlaceholder) continue;
+        if (other.m_hitInfo.target == id) dropPendingHit(other);
+    }
+    // not built yet: the hero's controlled unit is cleared when it is this actor.
+    s_actors[id].releaseSlot();
+}
+
+void cActorManager::markActors(const uint16_t* ids, int count) {
+    for (int i = 0; i < count; ++i)
+        if (ids[i] < kActorCount) s_actors[ids[i]].m_dwFlags |= 3;
+    if (!s_pPlayerActor || s_pPlayerActor->m_wDisplayGrade >= 4) return;
+    // not built yet: the button captions (19; 26 and 27) of the HUD's message box.
+    if (!(s_pPlayerActor->m_dwFlags & 2)) {
+        s_messageBox.open(messageText(762), messageText(768));
+        s_messageBox.setButtonIds(-1, -1, -1);
+    } else {
+        s_messageBox.open(messageText(762), messageText(763));
+        s_messageBox.setButtonIds(1057, -1, -1);
+    }
+}
+
+void clearTargetMarks() {
+    for (int i = 0; i < s_actorManager.m_activeCount; ++i) s_actors[s_actorManager.m_activeList[i]].m_dwFlags &= ~3u;
+}
+
+void cActorManager::clearFirstMarks() {
+    for (int i = 0; i < m_activeCount; ++i) {
+        cACTOR& a = s_actors[m_activeList[i]];
+        if (!(a.m_dwFlags & 2)) a.m_dwFlags &= ~1u;
+    }
+}

@@ -1,0 +1,29 @@
+#include "testkit/actor_message_writers.h"
+
+#include "engine/core/byte_order.h"
+
+namespace testkit {
+
+Frame makeLookChangeMessage(const LookChangeMessage& m) {
+    Frame f = makeFrame(0x1152, 22);
+    writeU16LE(f.data() + 6, m.actorId);
+    writeU16LE(f.data() + 8, static_cast<uint16_t>((m.job & 0xff) | (m.skipChangeOut ? 0x1000 : 0)));
+    writeU16LE(f.data() + 10, m.heroWord);
+    writeU16LE(f.data() + 12, m.x);
+    writeU16LE(f.data() + 14, m.y);
+    for (int slot = 0; slot < 3; ++slot) f[16 + slot] = m.lookCodes[slot];
+    f[19] = m.lookEffect;
+    writeU16LE(f.data() + 20, static_cast<uint16_t>(m.frameSpeed & 0x3f));
+    return f;
+}
+
+Frame makeHeroSpeedMessage(const HeroSpeedMessage& m) {
+    Frame f = makeFrame(0x1129, 12);
+    writeU16LE(f.data() + 6, static_cast<uint16_t>((m.run ? 1 : 0) | ((m.walkSpeed & 0x7fff) << 1)));
+    writeU16LE(f.data() + 8, static_cast<uint16_t>((m.hitPointShare & 0x3fff) | (m.stateBit14 ? 0x4000 : 0) |
+                                                   (m.stateBit15 ? 0x8000 : 0)));
+    writeI16LE(f.data() + 10, m.mp);
+    return f;
+}
+
+}  // namespace testkit

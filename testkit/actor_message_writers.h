@@ -1,0 +1,32 @@
+#pragma once
+// Writers of the single-actor messages the field applies whole: the look change (0x1152)
+// and the local player's speed and hit points (0x1129). Each field is written at its own
+// offset here, so a test reads them back through the client's code independently.
+#include <cstdint>
+
+#include "testkit/net_frames.h"
+
+namespace testkit {
+
+struct LookChangeMessage {
+    uint16_t actorId = 0;
+    uint16_t job = 0;             // 8 bits
+    bool skipChangeOut = false;
+    uint16_t heroWord = 0;        // stored for the local player only
+    uint16_t x = 0, y = 0;
+    uint8_t lookCodes[3] = {0xFF, 0xFF, 0xFF};  // slots 0, 1, 2; 0xFF none
+    uint8_t lookEffect = 0xFF;
+    uint16_t frameSpeed = 0;      // 6 bits, 0 keeps the action's own
+};
+Frame makeLookChangeMessage(const LookChangeMessage& m);  // 0x1152, 22 bytes
+
+struct HeroSpeedMessage {
+    bool run = false;
+    uint16_t walkSpeed = 0;       // 15 bits
+    uint16_t hitPointShare = 0;   // 14 bits, ten-thousandths of the maximum
+    bool stateBit14 = false, stateBit15 = false;
+    int16_t mp = 0;               // MP / 100
+};
+Frame makeHeroSpeedMessage(const HeroSpeedMessage& m);  // 0x1129, 12 bytes
+
+}  // namespace testkit
