@@ -13,6 +13,7 @@
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
 #include "client/data/text_table.h"
+#include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/map_list.h"
 #include "client/hero/hero.h"
@@ -135,7 +136,7 @@ void leaveScene() {
     // not built yet: releasing the HUD, shared panel and panel list button groups.
     s_agent.reset();
     s_field.release();
-    // not built yet: cActorManager::reset.
+    s_actorManager.reset();
     // not built yet: the party state.
     s_agent.closeRelay();
 }
@@ -204,7 +205,7 @@ void joinCompleted() {
     s_joinStep = kJoinDone;
     s_worldJoined = 1;
     setSubState(kPhaseFadeIn, kFadeIn);
-    // not built yet: one camera step (cActorManager::updateFollowCamera).
+    s_actorManager.updateFollowCamera();
     s_gameModeState.phase = kPhaseFadeIn;
     writeInstantLog("gp:ui dSG_SUCCESS_TO_JOIN_GAME 2");
 }
@@ -325,8 +326,8 @@ void resetMapScene() {
     // guild war flag and team names; the damage numbers and the boss event player.
     if (s_firstJoinAfterSelect) {
         // not built yet: the panels' one-time reset and their widgets and button groups,
-        // the sound-effects switch, the guild record, the world controller's lists, the
-        // welcome notice.
+        // the sound-effects switch, the guild record, the welcome notice. (The world
+        // controller's lists are cleared by its reset below.)
         s_mcuFieldImage.clear();
         s_mcuBodyImage.clear();
         s_mcuData.clear();
@@ -336,7 +337,7 @@ void resetMapScene() {
     // not built yet: a timer and the countdown end, the chat captures, the effect manager
     // and the sprite-effect pools, the warehouse, exchange, personal-shop, party and trade
     // data, the agent's counters, the ground items.
-    // not built yet: cActorManager::reset.
+    s_actorManager.reset();
     // not built yet: the skill manager, the popup menu, the guardian posts, the current
     // panel, the held item and skill, the NPC dialogue, the system log, the chat input box,
     // the frame box style.

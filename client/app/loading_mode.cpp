@@ -13,6 +13,7 @@
 #include "client/data/scenario_project.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/map_list.h"
 #include "engine/core/crash_report.h"
@@ -134,6 +135,11 @@ int scenarioStep() {
     return 1;
 }
 
+int actorManagerStep() {
+    s_actorManager.init();
+    return 1;
+}
+
 int registryStep() { return s_effectSpriteTable.loadSprites(nullptr, &s_mcuStatic); }
 
 // Steps whose subsystems are not part of this build stay empty and are skipped.
@@ -145,7 +151,7 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"interface sprites", interfaceStep, nullptr},
     {"message box", nullptr, nullptr},
     {"scenario project", scenarioStep, nullptr},
-    {"actor manager", nullptr, nullptr},
+    {"actor manager", actorManagerStep, nullptr},
     {"sprite registry", registryStep, nullptr},
     {"costume data", nullptr, nullptr},
     {"fighter data", nullptr, "failed to load fighter skill data"},

@@ -13,6 +13,8 @@
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/world_draw.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/net/agent.h"
@@ -122,6 +124,33 @@ void drawLoadingView() {
     drawLoadingPicture(map);
     if (canvasFadeKind() != kFadeNone) drawLoadingPicture(map);
     drawLoadingSpinner();
+}
+
+// The ground pass's view: the cells that cover the screen and the map box inside which
+// things are collected. not built yet: the ground pass itself (tiles, ground placements,
+// flat traps, corpses, ground items), which also sets this up; until then the ground is
+// black.
+void drawGroundView() {
+    clearScreen();
+    cFIELD& f = s_field;
+    const int w = s_renderTarget.width, h = s_renderTarget.height;
+    f.viewCellX = f.viewX >> 6;
+    f.viewCellY = f.viewY >> 5;
+    if (s_halfScaleView) {
+        f.visibleCols = w / 32 + 1;
+        f.visibleRows = h / 16 + 1;
+        f.cellOffsetX = f.viewHalfX % 32;
+        f.cellOffsetY = f.viewHalfY % 16;
+        if (!s_panActive)
+            s_worldViewRect = {f.viewHalfX * 2 - 800, f.viewHalfY * 2 - 800, (f.viewHalfX + w) * 2 + 800,
+                               (f.viewHalfY + h) * 2 + 800};
+    } else {
+        f.visibleCols = w / 64 + 1;
+        f.visibleRows = h / 32 + 1;
+        f.cellOffsetX = f.viewX % 64;
+        f.cellOffsetY = f.viewY % 32;
+        if (!s_panActive) s_worldViewRect = {f.viewX - 400, f.viewY - 400, f.viewX + w + 400, f.viewY + h + 400};
+    }
 }
 
 void drawPlayView() {
@@ -281,8 +310,10 @@ int updatePlayFrame() {
     record("banners");
     updateBanner(s_mapTitleBanner);
     updateBanner(s_secondBanner);
-    // not built yet: cActorManager::update, the ground-item labels, the trap instances, the
-    // skill effects, the guardian posts, the sprite-effect pools, the damage numbers.
+    record("world");
+    s_actorManager.update();
+    // not built yet: the ground-item labels, the trap instances, the skill effects, the
+    // guardian posts, the sprite-effect pools, the damage numbers.
     record("clear received");
     std::memset(s_agent.m_receivedThisPass, 0, sizeof s_agent.m_receivedThisPass);
     std::memset(s_replyCodes, 0, sizeof s_replyCodes);
@@ -303,9 +334,14 @@ int updatePlayFrame() {
 void drawWorldAndHud() {
     // not built yet: the limited-sight view (the world into an off-screen buffer around the
     // player, copied back through the sight mask).
-    // not built yet: the world passes (ground, special areas, the skill effects' ground
-    // layer, sprite-effect pool 0, the depth pass, pool 2, the skill effects' top layer,
-    // the weather), skipped while world drawing is suppressed.
+    // not built yet: the flag of the skill effects that suppresses the world passes.
+    record("draw ground");
+    drawGroundView();
+    // not built yet: the special areas (the hero's trap level), the skill effects' ground
+    // layer, sprite-effect pool 0.
+    record("draw depth pass");
+    drawDepthPass();
+    // not built yet: sprite-effect pool 2, the skill effects' top layer, the weather.
     // not built yet: the event-field strip, the HUD's overlay layers, the boss event, the
     // HUD bar, the minimap, the chat pane, the open panel, the system log, the NPC dialogue,
     // the party and trade windows, the panel frame, the popup menu, the held item, the
