@@ -136,7 +136,7 @@ int cACTOR::checkVanishTimer() {
     if (m_wVanishTimer == 0 || m_wVanishTimer == 0xfffe) return 1;
     const uint16_t before = m_wVanishTimer--;
     if (before == 1) {
-        // not built yet: cActorManager::removeActor (m_wId) frees the slot here.
+        s_actorManager.removeActor(m_wId, 0);
         return 0;
     }
     return 1;

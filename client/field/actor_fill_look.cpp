@@ -8,7 +8,7 @@
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor_fill.h"
-#include "client/field/actor_requests.h"
+#include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/net/packet.h"
 #include "engine/core/byte_order.h"

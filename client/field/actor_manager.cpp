@@ -6,16 +6,10 @@
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
+#include "client/hero/hero.h"
 
 cActorManager s_actorManager;
 cCameraSpring s_cameraSpring;
-
-int clampToRange(int value, int lo, int hi) {
-    if (hi < lo) hi = lo;
-    if (value < lo) return lo;
-    if (value > hi) return hi;
-    return value;
-}
 
 int StatusDetailBatch::add(int id, int kind) {
     if (wait != 0 || count >= kStatusBatchSize || id < 0 || id >= kActorRequestIdLimit) return 0;
@@ -128,8 +122,8 @@ void cActorManager::update() {
 
     for (int i = 0; i < m_activeCount;) {
         const int id = m_activeList[i];
-        // not built yet: for operators (CHero::m_privilege 3 and up) an actor of display grade
-        // below 4 without mark bit 1 is counted in m_markedTally by its mark bit 0.
+        const cACTOR& a = s_actors[id];
+        if (s_hero.m_privilege >= 3 && a.m_wDisplayGrade < 4 && !(a.m_dwFlags & 2)) ++m_markedTally[(a.m_dwFlags & 1) ? 0 : 1];
         // not built yet: tickActor (s_actors[id]). A tick that removes its actor rebuilds the
         // list, so the same position then holds the next actor and is processed again.
         if (i < m_activeCount && m_activeList[i] == id) ++i;

@@ -121,9 +121,9 @@ public:
     void killActor(int id, int effect, int value, int secondEffect);
     void removeActor(int id, int keepPlayer);
     void releaseActorSlot(int id);
-    // Fills the hero's actor slot from the hero record and makes it the player's actor.
-    // actorIndex: the hero's own actor index (CHero::m_actorIndex).
-    void setPlayerActor(const CHero& hero, int actorIndex);
+    // Fills the hero's actor slot (CHero::m_actorIndex) from the hero record and makes it
+    // the player's actor.
+    void setPlayerActor(const CHero& hero);
     void markActors(const uint16_t* ids, int count);
     void clearFirstMarks();
     void rebuildActiveList();
@@ -174,10 +174,6 @@ private:
 extern cActorManager s_actorManager;
 // The world camera's spring follower.
 extern cCameraSpring s_cameraSpring;
-
-// The engine's clamp: the upper bound is raised to the lower one when it lies below it, so
-// on a map smaller than the screen the value rests at the lower bound.
-int clampToRange(int value, int lo, int hi);
 
 // mark bits 0 and 1 of every listed actor cleared.
 void clearTargetMarks();

@@ -5,6 +5,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
+#include "client/hero/hero.h"
 #include "engine/core/text_log.h"
 #include "engine/render/render_target.h"
 
@@ -22,12 +23,6 @@ void aimSpring(int x, int y) {
     s_cameraSpring.getTarget(target);
     s_cameraSpring.setTarget(x, y);
     if (target[0] == -1.0f) s_cameraSpring.snapToTarget();
-}
-
-// cFIELD::setViewOrigin's rule, until the map container has it.
-void setViewOrigin(int x, int y) {
-    s_field.viewX = clampToRange(x, 0, s_field.pixelWidth - s_screenWidth - 1);
-    s_field.viewY = clampToRange(y, 0, s_field.pixelHeight - s_screenHeight - 1);
 }
 
 }  // namespace
@@ -90,7 +85,7 @@ void cActorManager::startCameraPan(int on, int cellX, int cellY, int frames, int
     } else if (x > s_field.pixelWidth - W / 2 - 64) {
         x = s_field.pixelWidth - W / 2 - 64;
     } else {
-        y = clampToRange(y, H / 2, s_field.pixelHeight - H / 2 - 32);
+        clampInt(&y, H / 2, s_field.pixelHeight - H / 2 - 32);
     }
     m_pan.x = x;
     m_pan.y = y + 32;
@@ -120,16 +115,16 @@ void cActorManager::placeView(int centreX, int centreY, int* onceX, int* onceY) 
     const int h = viewHeight();
     int vx = centreX - (s_screenWidth - panelWidth()) / 2;
     int vy = centreY - h * 7 / 13;
-    vx = clampToRange(vx, 64, s_field.pixelWidth - s_screenWidth - 65);
-    vy = clampToRange(vy, 32, s_field.pixelHeight - h - 33);
-    setViewOrigin(vx, vy);
+    clampInt(&vx, 64, s_field.pixelWidth - s_screenWidth - 65);
+    clampInt(&vy, 32, s_field.pixelHeight - h - 33);
+    s_field.setViewOrigin(vx, vy);
     *onceX = vx;
     *onceY = vy;
 }
 
 void cActorManager::updateFollowCamera() {
-    // not built yet: the whole step, spring step included, is skipped while bit 3 of the
-    // hero's pending flags (CHero::m_pendingFlags) is set.
+    // The hero's pending bit 3 holds the camera where it is, spring included.
+    if (s_hero.m_pendingFlags & 8) return;
     if (m_cameraEaseFrames != 0) --m_cameraEaseFrames;
 
     int32_t fx = 0, fy = 0;
@@ -157,8 +152,10 @@ void cActorManager::updateFollowCamera() {
             const int ccy = m_cameraEaseFrames != 0 ? static_cast<int>(p[1]) : hy;
             int vx = ccx - (s_screenWidth - panelWidth()) / 2;
             int vy = ccy - h * 7 / 13;
-            s_field.viewHalfX = clampToRange(vx, 64, s_field.pixelWidth / 2 - s_screenWidth - 65);
-            s_field.viewHalfY = clampToRange(vy, 32, s_field.pixelHeight / 2 - h - 33);
+            clampInt(&vx, 64, s_field.pixelWidth / 2 - s_screenWidth - 65);
+            clampInt(&vy, 32, s_field.pixelHeight / 2 - h - 33);
+            s_field.viewHalfX = vx;
+            s_field.viewHalfY = vy;
         }
     }
     s_cameraSpring.step();

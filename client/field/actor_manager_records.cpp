@@ -5,6 +5,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/view_globals.h"
+#include "client/hero/hero.h"
 #include "client/net/messages/actor_records.h"
 #include "engine/core/text_log.h"
 
@@ -74,8 +75,8 @@ void cActorManager::addPlaceholders(const uint8_t* body) {
         if (e.id == playerId()) continue;
         if (s_actors[e.id].m_wId != 0xffff) releaseActorSlot(e.id);
         s_actors[e.id].fillFromPlaceholder(e);
-        // not built yet: with the hero's privilege above 3 (CHero::m_privilege) and
-        // s_operatorView on, the id is asked for at once (queueNewCharacterInfo).
+        // An operator watching an event sees every newcomer's name at once.
+        if (s_hero.m_privilege > 3 && s_operatorView) queueNewCharacterInfo(e.id);
     }
     rebuildActiveList();
 }
@@ -148,7 +149,8 @@ void cActorManager::updateRecordsB(const uint8_t* body) {
     m_infoQueue.wait = 0;
 }
 
-void cActorManager::setPlayerActor(const CHero& hero, int actorIndex) {
+void cActorManager::setPlayerActor(const CHero& hero) {
+    const int actorIndex = hero.m_actorIndex;
     if (actorIndex < 0 || actorIndex >= kActorCount) {
         writeLog("player actor index %d lies outside the actor table; the player has no actor", actorIndex);
         return;

@@ -7,6 +7,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/hero/hero.h"
 #include "client/net/messages/actor_records.h"
 #include "client/net/packet.h"
 #include "engine/core/byte_order.h"
@@ -168,7 +169,7 @@ void cActorManager::killActor(int id, int effect, int value, int secondEffect) {
     if (a.isDead()) return;
     // The attackers aiming at the dying actor keep their pending results (the attack's
     // cancel does nothing), so their hits still show on it.
-    // not built yet: the hero's controlled unit is cleared when it is this actor.
+    if (s_hero.m_controlledUnit == id) s_hero.m_controlledUnit = 0xffff;
     a.die(0, secondEffect);
     // not built yet: with the effect flag the removal effect one body height above the feet,
     // with the second-effect flag the second removal effect at the feet (effect manager);
@@ -193,7 +194,7 @@ void cActorManager::releaseActorSlot(int id) {
         if (other.m_wId == 0xffff || other.m_wState == kActorPlaceholder) continue;
         if (other.m_hitInfo.target == id) dropPendingHit(other);
     }
-    // not built yet: the hero's controlled unit is cleared when it is this actor.
+    if (s_hero.m_controlledUnit == id) s_hero.m_controlledUnit = 0xffff;
     s_actors[id].releaseSlot();
 }
 
