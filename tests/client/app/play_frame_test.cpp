@@ -60,8 +60,8 @@ protected:
 TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     s_pPlayerActor = &liveActor(1, 1, 0);
     EXPECT_EQ(updatePlayFrame(), 1);
-    const std::vector<std::string> update = {"box answer", "dispatch",      "banners",      "clear received",
-                                             "cursor",     "request lists", "field markers"};
+    const std::vector<std::string> update = {"box answer", "dispatch",      "banners",      "world",
+                                             "clear received", "cursor", "request lists", "field markers"};
     EXPECT_EQ(g_steps, update);
 
     // Blocked input is dropped first.
@@ -74,7 +74,8 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     // The draw: the play view in phases 1-2, nothing of it while the scene is given up.
     g_steps.clear();
     EXPECT_EQ(drawInGameScene(), 1);
-    EXPECT_EQ(g_steps, std::vector<std::string>{"draw title banner"});
+    const std::vector<std::string> draw = {"draw ground", "draw depth pass", "draw title banner"};
+    EXPECT_EQ(g_steps, draw);
     g_steps.clear();
     s_sceneAbandoned = 1;
     drawInGameScene();
