@@ -146,6 +146,9 @@ void leaveScene() {
 void startJoin() {
     // A thread of an earlier join that was given up may still be writing the map.
     joinMapLoadThread();
+    // Coming from world entry, the map is the one the game server's welcome names; a join
+    // again on the same connection loads what the map-change message stored.
+    if (s_gameModeState.previousMode == kModeWorldEntry) copyTextDbcs(s_pendingMapName, s_mapText, kPendingMapNameSize - 1);
     s_sceneAbandoned = 0;
     resetMapScene();
     // not built yet: the duel state's name text := " ".

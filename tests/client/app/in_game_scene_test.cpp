@@ -53,12 +53,13 @@ protected:
         s_netServices.messageText = messageText;
         std::snprintf(s_gameServerHost, sizeof s_gameServerHost, "127.0.0.1");
         std::snprintf(s_characterName, sizeof s_characterName, "Lantern");
-        std::snprintf(s_pendingMapName, sizeof s_pendingMapName, "[1]Oldharbor.rmd");
         std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
         testkit::MapFile map;
         map.width = map.height = 40;
         map.name = "Oldharbor";
         testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[1]Oldharbor.rmd", map);
+        map.name = "Grassland";
+        testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[2]Grassland.rmd", map);
         s_loginKey = world.loginKey;
         g_gate = &gate;
         s_mapLoadThreadHook = [] { g_gate->hold(); };
@@ -122,8 +123,9 @@ TEST_F(InGameScene, TheJoinLoadsTheMapThenAsksToEnterAndPlaysOnceTheWorldSaysSo)
     letTheMapThreadFinish();
     frame();
     EXPECT_EQ(s_joinStep, kJoinAwaitingWorld);
-    EXPECT_EQ(s_field.mapNumber, 1);
-    EXPECT_STREQ(s_field.name, "OLDHARBOR");
+    // The map the welcome named (the character's last map).
+    EXPECT_EQ(s_field.mapNumber, 2);
+    EXPECT_STREQ(s_field.name, "GRASSLAND");
     EXPECT_EQ(s_hero.m_awaitCharacterData, 1u);
     EXPECT_EQ(boxText(), "starting");
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerBackToTitle);
@@ -192,7 +194,7 @@ TEST_F(InGameScene, AMapThatDoesNotLoadGivesTheSceneUpAndLeadsBackToTheTitle) {
         resetGameModes();
         resetInGameScene();
         s_frameSteps = frontend::testSteps();
-        std::snprintf(s_pendingMapName, sizeof s_pendingMapName, "%s", name);
+        world.welcome.mapText = name;
         gate.release();
         TestServer server;
         serve(server, joinComplete);
@@ -232,7 +234,6 @@ TEST_F(InGameScene, HeroEntryRefusalsShowTheirBoxAndTheJoinWaits) {
         resetGameModes();
         resetInGameScene();
         s_frameSteps = frontend::testSteps();
-        std::snprintf(s_pendingMapName, sizeof s_pendingMapName, "[1]Oldharbor.rmd");
         gate.release();
         TestServer server;
         serve(server, [&c](TestServer& s, int connection) {
@@ -261,7 +262,10 @@ TEST_F(InGameScene, TheNextWorldOnTheSameServerJoinsAgainOnTheSameConnection) {
     serve(server, joinComplete);
     joinToPlay(server);
     const int connections = server.connectionCount();
+    EXPECT_EQ(s_field.mapNumber, 2);
 
+    // As the map-change message stores it: the next map, no other server.
+    std::snprintf(s_pendingMapName, sizeof s_pendingMapName, "[1]Oldharbor.rmd");
     server.send(server.lastConnection(), testkit::makeFrame(0x11e4, 6));
     ASSERT_TRUE(framesUntil(server, [] { return s_worldChangePending == 1; }));
     EXPECT_NE(isAnyWindowOpen(), 0);
@@ -278,6 +282,7 @@ TEST_F(InGameScene, TheNextWorldOnTheSameServerJoinsAgainOnTheSameConnection) {
     EXPECT_EQ(server.connectionCount(), connections);
     EXPECT_EQ(s_agent.m_connectionOpen, 1);
     EXPECT_EQ(s_serverMoveFlag, 0);
+    EXPECT_EQ(s_field.mapNumber, 1);
 }
 
 TEST_F(InGameScene, TheNextWorldOnAnotherServerGoesThroughWorldEntryAsAMove) {
