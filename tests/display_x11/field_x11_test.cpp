@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "client/app/character_select.h"
+#include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
@@ -20,6 +21,7 @@
 #include "client/app/world_entry.h"
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
+#include "client/net/messages/login_messages.h"
 #include "engine/display/input_device.h"
 #include "engine/render/render_target.h"
 #include "platform/fs.h"
