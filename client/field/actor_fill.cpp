@@ -1,5 +1,8 @@
 // Actors filled from the server's single records (characters, creatures, units that do not
 // fight) and from placeholders, with the rules every fill shares.
+//
+// The sprite registry's names and the hero's clash (kMiniPetCount), so the fills that
+// touch sprites live in actor_fill_sprites.cpp.
 #include "client/field/actor_fill.h"
 
 #include <cstring>
@@ -8,10 +11,9 @@
 #include "client/app/title_mode.h"
 #include "client/data/item_model.h"
 #include "client/data/job_table.h"
-#include "client/data/sprite_registry.h"
-#include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
+#include "client/hero/hero.h"
 #include "engine/core/random.h"
 #include "engine/core/text_log.h"
 #include "engine/ui/text_bytes.h"
@@ -26,23 +28,9 @@ constexpr uint16_t kDisplayMarkLimit = 4000;
 constexpr uint16_t kLookCodeNone = 15;      // slots 0 and 1
 constexpr uint16_t kWeaponLookNone = 3;     // slot 2
 constexpr uint16_t kLookEffectNone = 0xFF;
-constexpr int kMiniPetSpeed = 0, kMiniPetAction = 1, kMiniPetFrame = 2, kMiniPetFrames = 3, kMiniPetSubFrame = 4;
 
 uint16_t lookItem(uint16_t code, uint16_t none, int job, uint16_t slot) {
     return code == none ? 0xffff : findItemTemplateByLook(code, job, slot);
-}
-
-// Starts one side's mini-pet over on its first action, when its animation has one.
-void restartMiniPet(cACTOR& a, int side, uint16_t kind) {
-    if (kind >= kMiniPetNone) return;
-    const cANM_BASE* anim = &s_miniPetAnims[kind];
-    if (!hasActions(anim)) return;
-    int32_t* pet = a.m_miniPetAnim[side];
-    pet[kMiniPetSpeed] = getActionDelay(anim, 0);
-    pet[kMiniPetAction] = 0;
-    pet[kMiniPetFrame] = 0;
-    pet[kMiniPetFrames] = getActionFrames(anim, 0);
-    pet[kMiniPetSubFrame] = 0;
 }
 
 }  // namespace
@@ -155,9 +143,7 @@ void takeWobble(cACTOR& a, uint16_t kind) {
 // operator.
 void keepNameFlagRule(cACTOR& a) {
     if (!isLocalPlayer(a) || !(a.m_dwFlags & kFlagNameHidden)) return;
-    if (s_serverKind3) return;
-    // not built yet: the hero's privilege level (CHero::m_privilege) of 2 or more also keeps
-    // the flag.
+    if (s_serverKind3 || s_hero.m_privilege >= 2) return;
     a.m_dwFlags &= ~kFlagNameHidden;
 }
 
@@ -181,7 +167,7 @@ void cACTOR::fillFromCharacterRecord(const CharacterActorRecord& r) {
     }
     takeName(*this, r.name);
     validateAppearance();
-    // not built yet: for the local player the hero's current hit points take m_iHP.
+    if (isLocalPlayer(*this)) s_hero.m_hp = m_iHP;
     m_wMapNpcSlot = 0xffff;
 }
 
@@ -256,19 +242,4 @@ void cACTOR::fillFromPlaceholder(const PlaceholderEntry& r) {
     m_iCellY = m_iY >> 5;
     m_wPrevState = m_wState;
     m_wState = kActorPlaceholder;
-}
-
-// ---- Mini-pets ----
-
-void cACTOR::setMiniPets(uint16_t left, uint16_t right) {
-    if (right < kMiniPetNone && right != m_wMiniPetLeft && right != m_wMiniPetRight) {
-        // not built yet: the mini-pet arrival effect on the actor at (40, -50).
-    }
-    m_wMiniPetRight = right;
-    if (left < kMiniPetNone && left != m_wMiniPetLeft) {
-        // not built yet: the mini-pet arrival effect on the actor at (-40, -50).
-    }
-    m_wMiniPetLeft = left;
-    restartMiniPet(*this, 0, left);
-    restartMiniPet(*this, 1, right);
 }

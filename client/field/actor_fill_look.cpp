@@ -1,15 +1,15 @@
 // A unit's change of look (job and worn items, shown through the change-out and change-in
-// actions), the local player's speed message, the transformation sprite's restart and the
-// player's own actor filled from the hero record.
+// actions), the local player's speed message and the player's own actor filled from the
+// hero record.
 #include <algorithm>
 
 #include "client/app/title_mode.h"
 #include "client/data/item_model.h"
-#include "client/data/skill_table.h"
-#include "client/data/sprite_registry.h"
 #include "client/field/actor_fill.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
+#include "client/field/view_globals.h"
+#include "client/hero/hero.h"
 #include "client/net/packet.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
@@ -23,13 +23,21 @@ constexpr uint16_t kLookChangeSkipsChangeOut = 0x1000;
 // 0x1129: u16 run bit and speed at 6, u16 hit point share and state bits at 8, i16 MP at 10.
 constexpr uint32_t kHeroSpeedSize = 12;
 constexpr uint32_t kHeroHitPointScale = 10000;
-constexpr int kSkillTransformSprite = 1614;
 constexpr uint8_t kLookByteNone = 0xFF;
+// The hero's equipment slots that show on its actor.
+constexpr int kEquipBody = 0, kEquipWeapon = 2, kEquipAltBody = 17;
 
 enum PendingLook { kPendingItem0, kPendingEffect, kPendingItem1, kPendingSpare, kPendingItem2, kPendingGrade, kPendingJob };
 
 uint16_t lookByCode(uint8_t code, int job, uint16_t slot) {
     return code == kLookByteNone ? 0xffff : findItemTemplateByLook(code, job, slot);
+}
+
+// The template an equipped item shows: 0xffff for an empty slot; with followLink a linked
+// item shows the template it links to.
+uint16_t shownTemplate(const ItemInstance& item, int followLink) {
+    const ItemTemplate* t = getItemTemplate(item, followLink);
+    return t ? static_cast<uint16_t>(t - itemTemplateTable()) : 0xffff;
 }
 
 bool isWholeMessage(const uint8_t* msg, uint32_t size, const char* what, int id) {
@@ -55,7 +63,8 @@ void cACTOR::applyLookChange(const uint8_t* msg) {
     m_pendingLook[kPendingGrade] = m_wLookGrade;
     m_pendingLook[kPendingJob] = job;
     if (isLocalPlayer(*this)) {
-        // not built yet: the hero record (CHero) takes the new job and the word at 10.
+        s_hero.m_job = job;
+        // not built yet: the hero's field for the word at 10.
     }
     setPosition(x, y);
     stopAction(0);
@@ -113,22 +122,43 @@ void cACTOR::applyHeroSpeed(const uint8_t* msg) {
     const uint16_t stateWord = readU16LE(msg + 8);
     // not built yet: the hero stores bits 14 and 15 of the word at 8 and clears its move word.
     m_iHP = shareOf(m_iMaxHP, stateWord & 0x3fff, kHeroHitPointScale);
-    // not built yet: the hero's copy of the hit points takes m_iHP and its MP the i16 at 10
-    // x 100.
-}
-
-void cACTOR::startTransformAnimation(int action) {
-    if (m_wTransformSkill == 0xffff) return;
-    const SkillRecord* skill = SkillRef{m_wTransformSkill, 0}.getRecord();
-    if (!skill) return;
-    const cANM_BASE* sprite = s_effectSpriteTable.getSprite(skill->u16(kSkillTransformSprite));
-    if (!sprite) return;
-    m_transformAnim[1] = static_cast<uint16_t>(std::min(action, static_cast<int>(sprite->m_iActionCount)));
-    m_transformAnim[2] = 0;
+    s_hero.m_hp = m_iHP;
+    s_hero.m_mp = readI16LE(msg + 10) * 100;
 }
 
 void cACTOR::fillFromHero(const CHero& hero) {
-    // not built yet: the hero record (client/hero: CHero, its equipment, side word, hit
-    // points, position, transformation body and costume) that this fill reads.
-    (void)hero;
+    m_wId = hero.m_actorIndex;
+    m_wJob = m_wJobEntry = hero.m_job;
+    // Odd jobs but 11 show the alternative body look.
+    const bool altBody = (hero.m_job & 1) && hero.m_job != 11;
+    // not built yet: the hero's hide bits of the body look and of the alternative look skip
+    // look slot 0.
+    m_wLookItem0 = shownTemplate(hero.m_equip[altBody ? kEquipAltBody : kEquipBody], 1);
+    // not built yet: the look effect of the body item, and look slot 1 from the second
+    // equipment slot (when the job is marked in the class table and the item is of kind 19).
+    m_wLookEffect = 0xffff;
+    m_wLookItem1 = 0xffff;
+    m_wLookItem2 = shownTemplate(hero.m_equip[kEquipWeapon], 0);
+    m_wLookSpare = m_wLookGrade = 0xffff;
+    takeName(*this, hero.m_name);
+    m_wSide = hero.m_side;
+    m_wKind = 0;
+    m_iHP = hero.m_hp;
+    // not built yet: the hero's maximum hit points (CHero::getMaxHP) and its position.
+    m_iMaxHP = std::max(m_iMaxHP, 100);
+    m_iCellX = m_iX >> 6;
+    m_iCellY = m_iY >> 5;
+    // not built yet: the hero's 10-bit transformation body replaces job and motion; the
+    // costume index and costume byte come from the hero.
+    computeMotion();
+    m_wWidthPct = m_wHeightPct = s_halfScaleView ? 50 : 100;
+    m_wPrevState = m_wState;
+    m_wState = kActorActive;
+    m_wRecordValid = 1;
+    setAction(kActionStand);
+    if (getDirections(kActionStand) > 4) {
+        m_iDirection = 4;
+        m_iAngle = 270;
+    }
+    validateAppearance();
 }

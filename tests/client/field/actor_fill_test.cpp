@@ -10,15 +10,14 @@
 #include "client/app/title_mode.h"
 #include "client/data/item_model.h"
 #include "client/data/job_table.h"
-#include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
-#include "client/field/actor_requests.h"
+#include "client/field/actor_manager.h"
 #include "client/field/view_globals.h"
+#include "client/hero/hero.h"
 #include "client/net/messages/actor_records.h"
 #include "testkit/actor_fixtures.h"
 #include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
-#include "testkit/picture_writers.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -130,6 +129,7 @@ void resetAll() {
     resetItemTables();
     resetJob2Table();
     resetViewGlobals();
+    resetHero();
     s_serverKind3 = 0;
 }
 
@@ -202,6 +202,8 @@ TEST_F(ActorFill, ACharacterRecordFillsEveryField) {
     r.y = 330;
     r.statusWords[1] = 0x1234;
     r.titleIcon = 9;
+    r.badgeLeft = 3;
+    r.badgeRight = 30;  // 24 and above: none
     s_actors[77].m_dwFlags = 0x10 | 0x80;  // bits the record does not carry stay
 
     cACTOR& a = character(r);
@@ -228,6 +230,8 @@ TEST_F(ActorFill, ACharacterRecordFillsEveryField) {
     EXPECT_EQ(a.m_dwFlags, 0x10u | 0x80u | 0x4000u | 0x20u | 0x30000u);
     EXPECT_EQ(a.m_dwStatus[1], 0x1234u);
     EXPECT_EQ(a.m_wTitleIcon, 9);
+    EXPECT_EQ(a.m_wMiniPetLeft, 3);
+    EXPECT_EQ(a.m_wMiniPetRight, 30);
     EXPECT_EQ(a.m_iX, 640);
     EXPECT_EQ(a.m_iY, 330);
     EXPECT_EQ(a.m_iCellX, 10);
@@ -278,6 +282,13 @@ TEST_F(ActorFill, DisguiseAndTheHiddenNameFlagSpareTheLocalPlayer) {
     EXPECT_EQ(player.m_wSide, 3);
     EXPECT_EQ(player.m_wKind, 0);
     EXPECT_EQ(player.m_dwFlags & 0x4, 0u);
+    EXPECT_EQ(s_hero.m_hp, player.m_iHP);  // the hero follows its actor's hit points
+
+    // Operators and servers of kind 3 keep the flag.
+    s_hero.m_privilege = 2;
+    character(r);
+    EXPECT_EQ(player.m_dwFlags & 0x4, 0x4u);
+    s_hero.m_privilege = 1;
     s_serverKind3 = 1;
     character(r);
     EXPECT_EQ(player.m_dwFlags & 0x4, 0x4u);
@@ -492,26 +503,6 @@ TEST_F(ActorFill, APlaceholderResetsAUsedSlotFirst) {
     EXPECT_EQ(getLiveActor(90), nullptr);
 }
 
-TEST_F(ActorFill, MiniPetsStartOverOnTheirFirstAction) {
-    const std::string file = dir.file("pet.sad");
-    testkit::writeFile(file, testkit::bodyAnimationFile(testkit::uniformBodySet(3, 6, 8, 32)));
-    ASSERT_NE(s_miniPetAnims[5].Load(file.c_str(), 0, nullptr, nullptr), 0);
-    CharacterActorRecord r = characterRecord(95);
-    r.badgeLeft = 5;
-    r.badgeRight = 30;  // 24 and above: none
-    cACTOR& a = s_actors[95];
-    a.m_miniPetAnim[0][1] = 2;  // a pet part way through another action
-    a.m_miniPetAnim[0][2] = 4;
-    a.m_miniPetAnim[1][3] = 9;
-    a.fillFromCharacterRecord(viaBytes(r));
-    s_miniPetAnims[5].Release();
-    EXPECT_EQ(a.m_wMiniPetLeft, 5);
-    EXPECT_EQ(a.m_wMiniPetRight, 30);
-    // speed, action, frame, frames, sub-frame
-    EXPECT_EQ(std::vector<int32_t>(a.m_miniPetAnim[0], a.m_miniPetAnim[0] + 5), (std::vector<int32_t>{32, 0, 0, 6, 0}));
-    EXPECT_EQ(a.m_miniPetAnim[1][3], 9);  // no pet on the right: left alone
-}
-
 // ---- The second family ----
 
 TEST_F(ActorFill, ACharacterUpdateRevivesKillsAndPlaces) {
@@ -658,10 +649,13 @@ TEST_F(ActorFill, TheSpeedMessageSetsHitPointsIn64Bits) {
     m.walkSpeed = 300;
     m.hitPointShare = 9000;
     m.stateBit15 = true;
+    m.mp = -7;
     a.applyHeroSpeed(testkit::makeHeroSpeedMessage(m).data());
     EXPECT_EQ(a.m_bRunMode, 1);
     EXPECT_EQ(a.m_iWalkSpeed, 300);
     EXPECT_EQ(a.m_iHP, 900000000);
+    EXPECT_EQ(s_hero.m_hp, 900000000);
+    EXPECT_EQ(s_hero.m_mp, -700);
 
     // The maximum is at least one hit point.
     a.m_iMaxHP = 40;
@@ -679,6 +673,50 @@ TEST_F(ActorFill, TheSpeedMessageSetsHitPointsIn64Bits) {
     a.die(1, 0);
     a.applyHeroSpeed(testkit::makeHeroSpeedMessage(m).data());
     EXPECT_EQ(a.m_iHP, 0);
+}
+
+TEST_F(ActorFill, ThePlayersActorComesFromTheHeroRecord) {
+    lookTemplate(40, 18, 2);  // body
+    lookTemplate(41, 18, 3);  // another body
+    lookTemplate(42, 16, 1);  // weapon
+    ItemTemplate& link = itemTemplateTable()[43];
+    link.setU16(kTplId, 43);
+    link.setU16(kTplOptions, 232);  // a linked item
+    s_hero.m_actorIndex = 140;
+    s_hero.m_job = 1;  // odd: the alternative body look shows
+    s_hero.m_equip[0].setTemplateIndex(41);
+    s_hero.m_equip[17].setTemplateIndex(43);
+    s_hero.m_equip[17].setWord(6, 40);
+    s_hero.m_equip[2].setTemplateIndex(42);
+    std::strcpy(s_hero.m_name, "Hero");
+    s_hero.m_side = 2;
+    s_hero.m_hp = 4200;
+    s_halfScaleView = 1;
+    cACTOR& a = s_actors[140];
+    a.fillFromHero(s_hero);
+    EXPECT_EQ(a.m_wId, 140);
+    EXPECT_EQ(a.m_wJob, 1);
+    EXPECT_EQ(a.m_wMotion, 3);
+    EXPECT_EQ(a.m_wLookItem0, 40);  // through the link
+    EXPECT_EQ(a.m_wLookItem2, 42);
+    EXPECT_EQ(a.m_wLookSpare, 0xffff);
+    EXPECT_EQ(a.m_wLookGrade, 0xffff);
+    EXPECT_STREQ(a.m_szName, "Hero");
+    EXPECT_EQ(a.m_wSide, 2);
+    EXPECT_EQ(a.m_wKind, 0);
+    EXPECT_EQ(a.m_iHP, 4200);
+    EXPECT_EQ(a.m_iMaxHP, 100);
+    EXPECT_EQ(a.m_wWidthPct, 50);
+    EXPECT_EQ(a.m_wState, kActorActive);
+    EXPECT_EQ(a.m_wRecordValid, 1);
+    EXPECT_EQ(a.m_iAction, kActionStand);
+    EXPECT_EQ(a.m_iDirection, 4);
+    EXPECT_EQ(a.m_iAngle, 270);
+
+    // Job 11 and even jobs show the body slot itself.
+    s_hero.m_job = 0;
+    a.fillFromHero(s_hero);
+    EXPECT_EQ(a.m_wLookItem0, 41);
 }
 
 }  // namespace

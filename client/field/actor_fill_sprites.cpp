@@ -1,0 +1,51 @@
+// What the fills start on the sprites around an actor: the mini-pets floating beside it and
+// the transformation sprite over it.
+#include <algorithm>
+
+#include "client/data/skill_table.h"
+#include "client/data/sprite_registry.h"
+#include "client/field/actor.h"
+#include "client/field/actor_set.h"
+
+namespace {
+
+constexpr int kMiniPetSpeed = 0, kMiniPetAction = 1, kMiniPetFrame = 2, kMiniPetFrames = 3, kMiniPetSubFrame = 4;
+constexpr int kSkillTransformSprite = 1614;
+
+// Starts one side's mini-pet over on its first action, when its animation has one.
+void restartMiniPet(cACTOR& a, int side, uint16_t kind) {
+    if (kind >= kMiniPetNone) return;
+    const cANM_BASE* anim = &s_miniPetAnims[kind];
+    if (!hasActions(anim)) return;
+    int32_t* pet = a.m_miniPetAnim[side];
+    pet[kMiniPetSpeed] = getActionDelay(anim, 0);
+    pet[kMiniPetAction] = 0;
+    pet[kMiniPetFrame] = 0;
+    pet[kMiniPetFrames] = getActionFrames(anim, 0);
+    pet[kMiniPetSubFrame] = 0;
+}
+
+}  // namespace
+
+void cACTOR::setMiniPets(uint16_t left, uint16_t right) {
+    if (right < kMiniPetNone && right != m_wMiniPetLeft && right != m_wMiniPetRight) {
+        // not built yet: the mini-pet arrival effect on the actor at (40, -50).
+    }
+    m_wMiniPetRight = right;
+    if (left < kMiniPetNone && left != m_wMiniPetLeft) {
+        // not built yet: the mini-pet arrival effect on the actor at (-40, -50).
+    }
+    m_wMiniPetLeft = left;
+    restartMiniPet(*this, 0, left);
+    restartMiniPet(*this, 1, right);
+}
+
+void cACTOR::startTransformAnimation(int action) {
+    if (m_wTransformSkill == 0xffff) return;
+    const SkillRecord* skill = SkillRef{m_wTransformSkill, 0}.getRecord();
+    if (!skill) return;
+    const cANM_BASE* sprite = s_effectSpriteTable.getSprite(skill->u16(kSkillTransformSprite));
+    if (!sprite) return;
+    m_transformAnim[1] = static_cast<uint16_t>(std::min(action, static_cast<int>(sprite->m_iActionCount)));
+    m_transformAnim[2] = 0;
+}

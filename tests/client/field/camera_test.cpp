@@ -1,0 +1,205 @@
+// The world camera: the view origin with its margins on maps smaller and larger than the
+// screen, the spring's first placement and easing, a followed actor whose slot empties, the
+// timed glide, and the scripted pan with and without a hold.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "client/app/client_config.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/field_map.h"
+#include "client/field/view_globals.h"
+#include "client/hero/hero.h"
+#include "engine/render/render_target.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr uint16_t kPlayer = 3;
+
+class Camera : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::useManualClock(1'000'000);
+        resetAll();
+        setFieldSize(100, 200);  // 6400 x 6400 pixels
+        target.assign(800 * 600, 0);
+        setRenderTarget(target.data(), 800, 600);
+        s_hero.m_actorIndex = kPlayer;
+        s_actorManager.setPlayerActor(s_hero);
+        player().setPosition(3000, 3000);
+    }
+    void TearDown() override {
+        resetAll();
+        setRenderTarget(nullptr, 0, 0);
+        plat::useSystemClock();
+    }
+    static void resetAll() {
+        resetActorTable();
+        resetActorManager();
+        resetViewGlobals();
+        resetHero();
+        resetClientConfig();
+        resetField();
+    }
+    static cACTOR& player() { return *s_pPlayerActor; }
+    static float springX() {
+        float p[2];
+        s_cameraSpring.getPosition(p);
+        return p[0];
+    }
+
+    std::vector<uint16_t> target;
+};
+
+TEST_F(Camera, TheViewCentresTheFocusInsideTheMapsMargins) {
+    ASSERT_EQ(s_screenWidth, 800);
+    ASSERT_EQ(s_playfieldHeight, 516);
+    s_actorManager.updateFollowCamera();
+    EXPECT_EQ(s_field.viewX, 3000 - 400);
+    EXPECT_EQ(s_field.viewY, 3000 - 516 * 7 / 13);
+    EXPECT_EQ(s_field.viewHalfX, s_field.viewX);
+
+    s_fullViewHeight = 1;
+    s_actorManager.updateFollowCamera();
+    EXPECT_EQ(s_field.viewY, 3000 - 600 * 7 / 13);
+
+    // Near the corner the margins hold the view 64 and 32 pixels in.
+    player().setPosition(10, 10);
+    s_actorManager.updateFollowCamera();
+    EXPECT_EQ(s_field.viewX, 64);
+    EXPECT_EQ(s_field.viewY, 32);
+    player().setPosition(6399, 6399);
+    s_actorManager.updateFollowCamera();
+    EXPECT_EQ(s_field.viewX, 6400 - 800 - 65);
+    EXPECT_EQ(s_field.viewY, 6400 - 600 - 33);
+}
+
+TEST_F(Camera, AMapNarrowerThanTheScreenRestsAtItsLowerBounds) {
+    setFieldSize(10, 200);  // 640 pixels wide
+    player().setPosition(300, 3000);
+    s_actorManager.updateFollowCamera();
+    EXPECT_EQ(s_field.viewX, 0);
+    EXPECT_EQ(s_field.viewHalfX, 64);
+
+    // The half-size view takes its margins against half the map.
+    setFieldSize(100, 200);
+    player().setPosition(3000, 3000);
+    s_halfScaleView = 1;
+    s_actorManager.updateFollowCamera();
+    EXPECT_EQ(s_field.viewX, 3000 - 400);  // the full-size origin stays
+    EXPECT_EQ(s_field.viewHalfX, 1500 - 400);
+    EXPECT_EQ(s_field.viewHalfY, 1500 - 516 * 7 / 13);
+}
+
+TEST_F(Camera, TheSpringSnapsOnItsFirstPlacementAndEasesAfterwards) {
+    float t[2];
+    s_cameraSpring.getTarget(t);
+    ASSERT_EQ(t[0], -1.0f);
+    s_actorManager.updateFollowCamera();
+    EXPECT_FLOAT_EQ(springX(), 3000.0f);
+
+    // Moved 100 pixels: the view follows the focus at once, the spring eases behind it.
+    player().setPosition(3100, 3000);
+    s_actorManager.m_cameraEaseFrames = 4;
+    s_actorManager.updateFollowCamera();  // eases: the centre is the spring's output
+    EXPECT_EQ(s_field.viewX, 3000 - 400);
+    s_actorManager.updateFollowCamera();  // the output follows the position one step late
+    EXPECT_EQ(s_field.viewX, 3000 - 400);
+    s_actorManager.updateFollowCamera();
+    EXPECT_EQ(s_field.viewX, 3007 - 400);  // 7.5 pixels after the first step, truncated
+    s_actorManager.updateFollowCamera();  // the ease ran out: the focus again
+    EXPECT_EQ(s_actorManager.m_cameraEaseFrames, 0);
+    EXPECT_EQ(s_field.viewX, 3100 - 400);
+}
+
+TEST_F(Camera, AFollowedActorWhoseSlotEmptiesFallsBackToThePlayer) {
+    cACTOR& other = s_actors[30];
+    other.m_wId = 30;
+    other.setPosition(4000, 4000);
+    s_actorManager.followActor(30);
+    s_actorManager.update();
+    EXPECT_EQ(s_field.viewX, 4000 - 400);
+
+    s_actorManager.removeActor(30, 0);
+    s_actorManager.update();
+    EXPECT_EQ(s_field.viewX, 3000 - 400);  // in the same update
+    EXPECT_EQ(s_actorManager.m_infoQueue.count, 1);
+    s_actorManager.update();  // sent by this update's flush, then refused while it waits
+    EXPECT_EQ(s_actorManager.m_infoQueue.count, 0);
+    EXPECT_EQ(s_actorManager.m_infoQueue.wait, kBatchWait);
+    EXPECT_EQ(s_actorManager.m_followedActor, 30);
+
+    s_actorManager.clearCameraFocus();
+    EXPECT_EQ(s_actorManager.m_followedActor, 0xffff);
+}
+
+TEST_F(Camera, AGlideMovesFromTheLastFocusOverItsTime) {
+    s_actorManager.updateFollowCamera();
+    s_actorManager.startCameraGlide(4000, 3000, 10);  // 100 ms
+    plat::advanceManualClock(50'000);
+    s_actorManager.update();
+    EXPECT_EQ(s_field.viewX, 3500 - 400);
+    plat::advanceManualClock(500'000);
+    s_actorManager.update();
+    EXPECT_EQ(s_field.viewX, 4000 - 400);
+    s_actorManager.startCameraGlide(0, 0, 0);
+    s_actorManager.update();
+    EXPECT_EQ(s_field.viewX, 3000 - 400);
+}
+
+// A pan toward cell (60, 90) from the player at (3000, 3000): one update per row.
+struct PanCase {
+    int frames;
+    int hold;
+    int updatesActive;  // updates after which s_panActive is still set
+};
+
+class CameraPan : public Camera, public ::testing::WithParamInterface<PanCase> {};
+
+TEST_P(CameraPan, RunsItsFramesThenItsHoldThenHandsBackTheView) {
+    const PanCase c = GetParam();
+    s_actorManager.updateFollowCamera();
+    s_panActive = 1;
+    s_actorManager.startCameraPan(1, 60, 90, c.frames, c.hold);
+    EXPECT_EQ(s_actorManager.m_pan.x, 3000);
+    EXPECT_EQ(s_actorManager.m_pan.y, 3032);
+    const float stepX = (60.0f * 64 - 64 + 400 - 3000) / c.frames / 64.0f;
+    EXPECT_FLOAT_EQ(s_actorManager.m_pan.stepX, stepX);
+
+    int lastPanX = 0;
+    for (int u = 1; u <= c.updatesActive; ++u) {
+        s_actorManager.update();
+        ASSERT_EQ(s_panActive, 1) << "update " << u;
+        EXPECT_EQ(s_field.viewX, s_actorManager.m_pan.x - 400) << "update " << u;
+        lastPanX = s_actorManager.m_pan.x;
+    }
+    // The pan ends, and the normal camera places the view in the same update.
+    s_actorManager.update();
+    EXPECT_EQ(s_panActive, 0);
+    EXPECT_EQ(s_actorManager.m_pan.x, lastPanX);
+    EXPECT_EQ(s_field.viewX, 3000 - 400);
+}
+
+// frames counts down before the drift: the last frame drifts nothing; each hold update keeps
+// the view where the drift left it.
+INSTANTIATE_TEST_SUITE_P(Holds, CameraPan,
+                         ::testing::Values(PanCase{4, 0, 3}, PanCase{4, 5, 8}, PanCase{1, 2, 2}));
+
+TEST_F(Camera, APanStartNearTheMapsEdgeKeepsItsStartInside) {
+    player().setPosition(100, 50);
+    s_actorManager.startCameraPan(0, 0, 0, 0, 0);
+    EXPECT_EQ(s_actorManager.m_pan.x, 400);  // half the drawing surface
+    EXPECT_EQ(s_actorManager.m_pan.y, 50 + 32);  // y is left alone once x was moved
+    player().setPosition(3000, 50);
+    s_actorManager.startCameraPan(0, 0, 0, 0, 0);
+    EXPECT_EQ(s_actorManager.m_pan.y, 300 + 32);
+    EXPECT_EQ(s_actorManager.m_pan.frames, 0);  // off: nothing stored
+
+    s_actorManager.setWideViewRect();
+    EXPECT_EQ(s_worldViewRect.left, 3000 - 2000);
+    EXPECT_EQ(s_worldViewRect.bottom, 332 + 600 + 2000);
+}
+
+}  // namespace
