@@ -1,8 +1,8 @@
 // Actors filled from the server's single records (characters, creatures, units that do not
 // fight) and from placeholders, with the rules every fill shares.
-//
-// The sprite registry's names and the hero's clash (kMiniPetCount), so the fills that
-// touch sprites live in actor_fill_sprites.cpp.
+// The fills that start sprites (mini-pets, the transformation sprite) live in
+// actor_fill_sprites.cpp: the sprite registry's header and the hero's both define
+// kMiniPetCount.
 #include "client/field/actor_fill.h"
 
 #include <cstring>

@@ -3,6 +3,7 @@
 // units keep walking; the look change and the local player's speed message.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -656,6 +657,12 @@ TEST_F(ActorFill, TheSpeedMessageSetsHitPointsIn64Bits) {
     EXPECT_EQ(a.m_iHP, 900000000);
     EXPECT_EQ(s_hero.m_hp, 900000000);
     EXPECT_EQ(s_hero.m_mp, -700);
+
+    // A share above the whole stops at the edge of the range instead of wrapping.
+    a.m_iMaxHP = 2000000000;
+    m.hitPointShare = 16383;
+    a.applyHeroSpeed(testkit::makeHeroSpeedMessage(m).data());
+    EXPECT_EQ(a.m_iHP, INT32_MAX);
 
     // The maximum is at least one hit point.
     a.m_iMaxHP = 40;
