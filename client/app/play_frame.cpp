@@ -113,6 +113,13 @@ void drawLoadingPicture(int map) {
     }
 }
 
+// A fade-out that has not reached its end yet (its done flag is left for the mode to take).
+bool fadeOutRunning() {
+    if (canvasFadeKind() != kFadeOut) return false;
+    const FadeControl& f = s_canvas.m_iType == kPresenterLayer ? s_canvas.m_layer.m_fade : s_canvas.m_ddraw.m_fade;
+    return !f.fadeOutDone;
+}
+
 void drawLoadingView() {
     clearScreen();
     // The map's number is known once the map thread has reported.
@@ -120,7 +127,8 @@ void drawLoadingView() {
         drawLoadingSpinner();
         return;
     }
-    const int map = s_mapIndex;
+    const int map = s_field.mapNumber;
+    if (map < 0) return;
     drawLoadingPicture(map);
     if (canvasFadeKind() != kFadeNone) drawLoadingPicture(map);
     drawLoadingSpinner();
@@ -363,7 +371,7 @@ int drawInGameScene() {
         case kPhaseFadeIn:
         case kPhaseRun: drawPlayView(); break;
         case kPhaseFadeOut:
-            if (canvasFadeKind() == kFadeOut && !s_canvas.m_layer.m_fade.fadeOutDone) drawPlayView();
+            if (fadeOutRunning()) drawPlayView();
             else clearScreen();
             break;
         default: clearScreen(); break;
