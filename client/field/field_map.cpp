@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "client/app/client_config.h"
+#include "client/field/view_globals.h"
 #include "engine/core/fixed_math.h"
 
 cFIELD s_field;
@@ -36,9 +37,16 @@ int cFIELD::resistanceGrade(int i) const {
 int cFIELD::loadFieldImageData(cNUX* archive, cMCU* arena) {
     (void)archive;
     (void)arena;
-    // not built yet: the half-size switch from mapFlags bit 16, the minimap "%s.tga", the
-    // tile set of the map set (cTILE::Load) and the object images (cOBJECT::loadObjectData).
+    const bool halfSize = (mapFlags & kMapFlagHalfSize) != 0;
+    s_imageScale = 100;
+    s_halfScaleView = halfSize ? 1 : 0;
+    // not built yet: the operator's double view (privilege above 3 with the toggle on),
+    // which forces the half-size view with images at 50 %.
+    if (halfSize) s_imageScale = 50;
+    // not built yet: the minimap "%s.tga" of the map file's name.
     loadedMapSet = mapSetIndex;
+    // not built yet: resetting the data arena, the tile set of the map set (cTILE::Load)
+    // and the object images (cOBJECT::loadObjectData with s_imageScale and bigSetFlag).
     return 1;
 }
 

@@ -25,6 +25,10 @@ constexpr int kMapObjectFileRecordSize = 162;  // + the u16 lowest server conten
 constexpr int kMapMonsterCapacity = 256;
 constexpr int kUnknownMapFormat = -1;
 constexpr uint16_t kNoMapSlot = 0xffff;
+// mapFlags bits.
+constexpr uint32_t kMapFlagDrawPortals = 1u << 6;
+constexpr uint32_t kMapFlagHalfSize = 1u << 16;
+constexpr uint32_t kMapFlagObjectStateMode = 1u << 21;
 
 struct DoorRecord {
     uint16_t x = 0, y = 0;  // cell

@@ -412,7 +412,7 @@ bool readMapObjects(cFIELD& f, MapReader& r, int mapNumber) {
         }
         const uint16_t level = readU16LE(rec + kMapObjectRecordSize);
         if (s_worldValue < level) continue;
-        // not built yet: insertMapObject (slot, record, mapFlags bit 6, text) into the
+        // not built yet: insertMapObject (slot, record, kMapFlagDrawPortals of mapFlags, text) into the
         // map-object table; until then the record waits in its slot here.
         MapObjectFileRecord& placed = f.mapObjectRecords[slot];
         placed.slot = slot;
@@ -481,7 +481,7 @@ bool readMapSections(cFIELD& f, MapReader& r, int n, const VerboseLog& verbose) 
 
     verbose.step("build area info");
     // not built yet: buildAreaInfo of the map-object table.
-    f.objectStateMode = (f.mapFlags >> 21) & 1;
+    f.objectStateMode = (f.mapFlags & kMapFlagObjectStateMode) ? 1 : 0;
     verbose.step("complete load map");
     return true;
 }

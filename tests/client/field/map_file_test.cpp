@@ -13,12 +13,15 @@
 #include "client/data/job_table.h"
 #include "client/data/language_table.h"
 #include "client/field/field_map.h"
+#include "client/field/view_globals.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
+#include "engine/core/nux.h"
 #include "engine/core/table_scramble.h"
 #include "engine/core/text_log.h"
 #include "testkit/map_writer.h"
+#include "testkit/nux_writer.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -325,6 +328,45 @@ TEST_F(MapFile, NamesThatLeaveTheMapFolderAreRefused) {
     resetTextLogs();
     EXPECT_EQ(s_field.loadMap("[1]missing.rmd"), 0);
     EXPECT_TRUE(logHas("failed to load map. '[1]missing.rmd' file not found"));
+}
+
+TEST_F(MapFile, ArchiveEntriesAreReadInsideTheirWindow) {
+    testkit::MapFileLayout layout;
+    const testkit::Bytes good = testkit::writeMapFile(sampleMap(51), &layout);
+    testkit::MapFile pastEntry = sampleMap(51);
+    pastEntry.objectsSeek = static_cast<uint32_t>(layout.size + 10);  // inside the entry after it
+    const testkit::Bytes bad = testkit::writeMapFile(pastEntry);
+    const testkit::NuxFixture archive = testkit::buildNuxArchive(
+        {{"[12]good.rmd", std::string(good.begin(), good.end())},
+         {"[13]bad.rmd", std::string(bad.begin(), bad.end())},
+         {"[1]after.dat", std::string(400, 'x')}},
+        {true, kNuxMagic, 64});
+    dir.write("maps.nux", archive.bytes);
+    cNUX nux;
+    ASSERT_EQ(nux.OpenArchive(dir.file("maps.nux").c_str()), 1);
+    ASSERT_EQ(s_field.loadMap("[12]good.rmd", &nux), 1);
+    EXPECT_EQ(s_field.areaCount, 2);
+    EXPECT_EQ(s_field.mapObjectRecords[511].text, "hello text");
+    EXPECT_EQ(s_field.loadMap("[13]bad.rmd", &nux), 0);
+    EXPECT_TRUE(logHas("objects section position"));
+    EXPECT_EQ(s_field.loadMap("[14]absent.rmd", &nux), 0);
+    expectEmptyMap();
+}
+
+TEST_F(MapFile, ImageStepFollowsTheHalfSizeFlagAndReleaseForgetsTheSet) {
+    testkit::MapFile m = sampleMap(51);
+    for (const uint32_t flags : {kMapFlagHalfSize, 0u}) {
+        m.mapFlags = flags;
+        m.mapSet = 10;
+        ASSERT_EQ(load("[12]images.rmd", m), 1);
+        ASSERT_EQ(s_field.loadFieldImageData(), 1);
+        EXPECT_EQ(s_halfScaleView, flags ? 1 : 0);
+        EXPECT_EQ(s_imageScale, flags ? 50 : 100);
+        EXPECT_EQ(s_field.loadedMapSet, 10);
+        s_field.release();
+        EXPECT_EQ(s_field.loadedMapSet, -1);
+    }
+    resetViewGlobals();
 }
 
 TEST_F(MapFile, ViewOriginIsClampedToTheMapLessTheScreen) {
