@@ -626,6 +626,16 @@ TEST_F(ActorFill, ALookChangePlaysTheChangeOutThenApplies) {
     EXPECT_EQ(a.m_iAction, kActionChangeIn);
     EXPECT_EQ(a.m_bActionHeld, 1);
 
+    // A disabled unit cannot play the change-out: the look changes at once.
+    cACTOR& held = walker(121);
+    held.m_dwStatus[0] = 0x80;
+    m.actorId = 121;
+    held.applyLookChange(testkit::makeLookChangeMessage(m).data());
+    EXPECT_EQ(held.m_wJob, 0);
+    EXPECT_EQ(held.m_wLookItem2, 42);
+    EXPECT_EQ(held.m_iFrameSpeed, 64);  // the message's speed belongs to a change-out alone
+    m.actorId = 120;
+
     // The skip bit applies at once; a short message changes nothing.
     m.job = 1;
     m.skipChangeOut = true;
