@@ -1,6 +1,5 @@
 #include "client/app/in_game_scene.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +25,7 @@
 #include "engine/core/text_log.h"
 #include "engine/display/canvas.h"
 #include "platform/clock.h"
+#include "platform/text_encoding.h"
 
 int s_joinStep;
 std::atomic<int> s_mapLoadStatus{kMapLoadRunning};
@@ -104,7 +104,7 @@ void sendStandRequest() {
 
 void startMapBanner() {
     char banner[kBannerTextSize];
-    const int map = s_mapIndex;
+    const int map = s_field.mapNumber;
     if (s_guildHallFlag) std::snprintf(banner, sizeof banner, "Guild Hall : %s", s_guildHallName);
     else if (map >= 0 && map < kMapListCount && (s_mapList[map].flags & kMapFlagMarkedName))
         std::snprintf(banner, sizeof banner, "%s[P]", getMapName(map));
@@ -166,8 +166,18 @@ void startJoin() {
     }
 }
 
+// Upper-cases the single-byte letters; the second byte of a double-byte character may lie
+// in the range of the letters and stays as it is.
 void uppercaseInPlace(char* name) {
-    for (; *name; ++name) *name = static_cast<char>(std::toupper(static_cast<unsigned char>(*name)));
+    for (; *name; ++name) {
+        const unsigned char c = static_cast<unsigned char>(*name);
+        if (plat::isLeadByte(c)) {
+            if (!name[1]) break;
+            ++name;
+        } else if (c >= 'a' && c <= 'z') {
+            *name = static_cast<char>(c - 'a' + 'A');
+        }
+    }
 }
 
 void mapLoaded() {

@@ -58,7 +58,8 @@ protected:
         map.width = map.height = 40;
         map.name = "Oldharbor";
         testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[1]Oldharbor.rmd", map);
-        map.name = "Grassland";
+        // A double-byte character whose second byte reads as a small letter.
+        map.name = "Grass\x83\x61land";
         testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[2]Grassland.rmd", map);
         s_loginKey = world.loginKey;
         g_gate = &gate;
@@ -125,7 +126,7 @@ TEST_F(InGameScene, TheJoinLoadsTheMapThenAsksToEnterAndPlaysOnceTheWorldSaysSo)
     EXPECT_EQ(s_joinStep, kJoinAwaitingWorld);
     // The map the welcome named (the character's last map).
     EXPECT_EQ(s_field.mapNumber, 2);
-    EXPECT_STREQ(s_field.name, "GRASSLAND");
+    EXPECT_STREQ(s_field.name, "GRASS\x83\x61LAND");
     EXPECT_EQ(s_hero.m_awaitCharacterData, 1u);
     EXPECT_EQ(boxText(), "starting");
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerBackToTitle);
