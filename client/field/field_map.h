@@ -43,6 +43,8 @@ struct AreaRecord {
     uint8_t data[140] = {};
     char name[32] = {};  // shown for an actor the map places on this area's id
 };
+static_assert(sizeof(DoorRecord) == 16);
+static_assert(sizeof(AreaRecord) == kAreaRecordSize);
 
 // A map-object record of the file as it was placed by the load (slot = its u16 at 0),
 // with its text. Kept raw until the map-object table exists to take it.

@@ -2,7 +2,6 @@
 // map-object records and the seek to the objects section. Every count, id, length and
 // position is checked against the container's tables and the file's size before it is
 // used; a file beyond them is refused with the field at fault in the log.
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +16,6 @@
 #include "client/field/field_map.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/byte_order.h"
-#include "engine/core/error_box.h"
 #include "engine/core/file.h"
 #include "engine/core/nux.h"
 #include "engine/core/strings.h"
@@ -280,7 +278,12 @@ int cFIELD::loadMap(const char* mapFileName, cNUX* archive) {
     } else {
         // The name comes from the server: it becomes a path only inside the map folder.
         std::string scenario, path;
-        if (!s_scenarioTitle[0] || !plat::joinInside(installFile("data\\scenario"), s_scenarioTitle, scenario) ||
+        if (!s_scenarioTitle[0]) {
+            writeLog("failed to load map. '%s': no scenario loaded", fileName);
+            abandonLoad(*this);
+            return 0;
+        }
+        if (!plat::joinInside(installFile("data\\scenario"), s_scenarioTitle, scenario) ||
             !plat::joinInside(scenario + "\\map", fileName, path)) {
             writeLog("failed to load map. '%s' is no name inside the scenario's map folder", fileName);
             abandonLoad(*this);

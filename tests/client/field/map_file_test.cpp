@@ -324,6 +324,10 @@ TEST_F(MapFile, NamesThatLeaveTheMapFolderAreRefused) {
     // A title that leaves "data/scenario" finds nothing either.
     std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "..");
     EXPECT_EQ(s_field.loadMap("[1]root.rmd"), 0);
+    // No scenario loaded: no map folder at all.
+    s_scenarioTitle[0] = 0;
+    EXPECT_EQ(s_field.loadMap("[1]root.rmd"), 0);
+    EXPECT_TRUE(logHas("no scenario loaded"));
     std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "%s", kTitle);
     resetTextLogs();
     EXPECT_EQ(s_field.loadMap("[1]missing.rmd"), 0);
