@@ -4,12 +4,12 @@
 
 #include "client/app/client_config.h"
 #include "client/field/actor.h"
-#include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 
-cActorManager s_actorManager;
+// The spring first: the controller's constructor sets it up.
 cCameraSpring s_cameraSpring;
+cActorManager s_actorManager;
 
 int StatusDetailBatch::add(int id, int kind) {
     if (wait != 0 || count >= kStatusBatchSize || id < 0 || id >= kActorRequestIdLimit) return 0;
@@ -23,12 +23,21 @@ int StatusDetailBatch::add(int id, int kind) {
 
 cActorManager::cActorManager() {
     clearMarkedNames();
-    reset();
+    // The rest of reset: the actor table lives in another file, whose construction order
+    // against this one is not fixed; its slots and the player actor start reset anyway.
+    resetOwnState();
 }
 
 void cActorManager::init() { reset(); }
 
 void cActorManager::reset() {
+    resetOwnState();
+    s_pPlayerActor = nullptr;
+    // not built yet: the player-actor word kept beside s_pPlayerActor is set to 0 here.
+    for (cACTOR& a : s_actors) a.releaseSlot();
+}
+
+void cActorManager::resetOwnState() {
     m_cameraGlide.stop();
     m_minimapTarget[0] = m_minimapTarget[1] = -1;
     m_cameraEaseFrames = 0;
@@ -43,10 +52,6 @@ void cActorManager::reset() {
     m_activeCount = 0;
     m_lastHoverReport = 0;
     m_followedActor = 0xffff;
-    s_pPlayerActor = nullptr;
-    // not built yet: the player-actor word kept beside s_pPlayerActor (the hero's actor
-    // index) is set to 0 here.
-    for (cACTOR& a : s_actors) a.releaseSlot();
     std::memset(m_newCharQueue.ids, 0xff, sizeof m_newCharQueue.ids);
     std::memset(m_infoQueue.ids, 0xff, sizeof m_infoQueue.ids);
     s_cameraSpring.setMode(0);
@@ -85,34 +90,7 @@ void cActorManager::update() {
     if (m_pingFrames != 0 && --m_pingFrames == 0) m_pingCount = 0;
     // not built yet: CHero::m_drawRequestWait is counted down here.
 
-    if (s_panActive) {
-        if (m_pan.frames != 0) {
-            const float sx = m_pan.fracX + m_pan.stepX;
-            const float sy = m_pan.fracY + m_pan.stepY;
-            const int wholeX = static_cast<int>(sx);
-            const int wholeY = static_cast<int>(sy);
-            m_pan.x += wholeX;
-            m_pan.y += wholeY;
-            m_pan.fracX = sx - static_cast<float>(wholeX);
-            m_pan.fracY = sy - static_cast<float>(wholeY);
-        } else if (m_pan.hold == 0) {
-            s_panActive = 0;  // the view is still placed in this update
-        }
-        int32_t fx = 0, fy = 0;
-        if (getFocusPoint(&fx, &fy)) {
-            m_lastFocus[0] = fx;
-            m_lastFocus[1] = fy;
-            float target[2];
-            s_cameraSpring.getTarget(target);
-            s_cameraSpring.setTarget(fx, fy);
-            if (target[0] == -1.0f) s_cameraSpring.snapToTarget();
-        }
-        int onceX = 0, onceY = 0;
-        placeView(m_pan.x, m_pan.y, &onceX, &onceY);
-        s_field.viewHalfX = onceX;
-        s_field.viewHalfY = onceY;
-        s_cameraSpring.step();
-    }
+    if (s_panActive) stepScriptedPan();
 
     // not built yet: hover and clicks (the interface-part checks, pickHoveredActor,
     // pickHoveredCorpse, handleWorldClicks and the ground-walk test).
@@ -123,7 +101,8 @@ void cActorManager::update() {
     for (int i = 0; i < m_activeCount;) {
         const int id = m_activeList[i];
         const cACTOR& a = s_actors[id];
-        if (s_hero.m_privilege >= 3 && a.m_wDisplayGrade < 4 && !(a.m_dwFlags & 2)) ++m_markedTally[(a.m_dwFlags & 1) ? 0 : 1];
+        if (s_hero.m_privilege >= 3 && a.m_wDisplayGrade < 4 && !(a.m_dwFlags & 2))
+            ++m_markedTally[(a.m_dwFlags & 1) ? 0 : 1];
         // not built yet: tickActor (s_actors[id]). A tick that removes its actor rebuilds the
         // list, so the same position then holds the next actor and is processed again.
         if (i < m_activeCount && m_activeList[i] == id) ++i;
@@ -146,5 +125,5 @@ void resetActorManager() {
     m.m_pan = CameraPan{};
     m.m_markedTally[0] = m.m_markedTally[1] = 0;
     s_cameraSpring = cCameraSpring();
-    m.reset();
+    m.resetOwnState();
 }

@@ -78,7 +78,10 @@ class cActorManager {
 public:
     cActorManager();
     void init();
+    // Everything below, the player actor and every actor slot.
     void reset();
+    // The reset of the controller's own members only (camera, batches, counters, list).
+    void resetOwnState();
     // One world update; nothing while there is no player actor.
     void update();
 
@@ -168,6 +171,8 @@ public:
     CameraPan m_pan;
 
 private:
+    // The update's pan step: drift, focus and spring, the view on the pan position.
+    void stepScriptedPan();
     void placeView(int centreX, int centreY, int* onceX, int* onceY);
 };
 
@@ -178,6 +183,6 @@ extern cCameraSpring s_cameraSpring;
 // mark bits 0 and 1 of every listed actor cleared.
 void clearTargetMarks();
 
-// Tests: the controller as constructed (batches empty and not waiting, no marked names,
-// every actor slot free, no player actor).
+// Tests: the controller's own state as constructed (batches empty and not waiting, no
+// marked names, an empty active list); the actor table is resetActorTable's.
 void resetActorManager();

@@ -122,6 +122,32 @@ void cActorManager::placeView(int centreX, int centreY, int* onceX, int* onceY) 
     *onceY = vy;
 }
 
+void cActorManager::stepScriptedPan() {
+    if (m_pan.frames != 0) {
+        const float sx = m_pan.fracX + m_pan.stepX;
+        const float sy = m_pan.fracY + m_pan.stepY;
+        const int wholeX = static_cast<int>(sx);
+        const int wholeY = static_cast<int>(sy);
+        m_pan.x += wholeX;
+        m_pan.y += wholeY;
+        m_pan.fracX = sx - static_cast<float>(wholeX);
+        m_pan.fracY = sy - static_cast<float>(wholeY);
+    } else if (m_pan.hold == 0) {
+        s_panActive = 0;  // the view is still placed in this update
+    }
+    int32_t fx = 0, fy = 0;
+    if (getFocusPoint(&fx, &fy)) {
+        m_lastFocus[0] = fx;
+        m_lastFocus[1] = fy;
+        aimSpring(fx, fy);
+    }
+    int onceX = 0, onceY = 0;
+    placeView(m_pan.x, m_pan.y, &onceX, &onceY);
+    s_field.viewHalfX = onceX;
+    s_field.viewHalfY = onceY;
+    s_cameraSpring.step();
+}
+
 void cActorManager::updateFollowCamera() {
     // The hero's pending bit 3 holds the camera where it is, spring included.
     if (s_hero.m_pendingFlags & 8) return;

@@ -1,6 +1,7 @@
 #include "client/hero/net_links.h"
 
 #include "client/field/actor.h"
+#include "client/field/actor_manager.h"
 #include "client/hero/hero.h"
 #include "client/net/net_services.h"
 
@@ -17,8 +18,9 @@ void installWorldNetServices() {
     sv.heroActorIndex = [] { return s_hero.m_actorIndex; };
     sv.applyJoinResult = [](const JoinResult& join) {
         s_hero.applyJoinResult(join);
-        // not built yet: cActorManager::setPlayerActor (the world controller), and the
-        // hero's status effects cleared on maps of a kind whose flag bit 21 is clear.
+        s_actorManager.setPlayerActor(s_hero);
+        // not built yet: the hero's status effects cleared on maps of a kind whose flag
+        // bit 21 is clear.
         s_hero.enterWorld();
     };
     sv.applyCharacterData = [](const uint8_t* frame) { return s_hero.applyCharacterData(frame); };
@@ -47,8 +49,22 @@ void installWorldNetServices() {
         a.m_iHP = hp;
         a.m_iMaxHP = maxHp;
     };
-    // not built yet: the world controller's table operations (add, remove, kill, revive,
-    // placeholders, position and record batches, names, the player actor).
+    sv.addCharacterActor = [](const CharacterActorRecord& r) { s_actorManager.addCharacterActor(r, 0, 0); };
+    sv.addCreatureActor = [](const CreatureActorRecord& r) { s_actorManager.addCreatureActor(r, 0, 0); };
+    sv.removeActor = [](uint16_t index, int keepPlayer) { s_actorManager.removeActor(index, keepPlayer); };
+    sv.killActor = [](uint16_t index, int effect, uint16_t value, int second) {
+        s_actorManager.killActor(index, effect, value, second);
+    };
+    // not built yet: cACTOR::revive (reviveActor stays empty; its message is counted).
+    sv.addPlaceholders = [](const uint8_t* frame) { s_actorManager.addPlaceholders(frame); };
+    sv.updatePositions = [](const uint8_t* frame) { s_actorManager.updatePositions(frame); };
+    sv.updateRecords = [](const uint8_t* frame) { s_actorManager.updateRecords(frame); };
+    sv.updatePositionsAndState = [](const uint8_t* frame) { s_actorManager.updatePositionsAndState(frame); };
+    sv.updateRecordB = [](const uint8_t* frame) { s_actorManager.updateRecordB(frame); };
+    sv.updateRecordsB = [](const uint8_t* frame) { s_actorManager.updateRecordsB(frame); };
+    sv.updateRecord = [](const uint8_t* frame) { s_actorManager.updateRecord(frame); };
+    sv.setNamesAndGrades = [](const uint8_t* frame) { s_actorManager.setNamesAndGrades(frame); };
+    sv.setPlayerActor = [] { s_actorManager.setPlayerActor(s_hero); };
 
     // not built yet: the scene's store of the next map (s_pendingMapName,
     // s_pendingServerHost).

@@ -168,7 +168,9 @@ void onKillActor(const uint8_t* frame) {
 void onReviveActor(const uint8_t* frame) {
     if (!longEnough(frame, 8, "revive actor")) return;
     const uint16_t index = readU16LE(frame + 6);
-    if (liveIndex(index) && sv().reviveActor) sv().reviveActor(index);
+    if (!liveIndex(index)) return;
+    if (sv().reviveActor) sv().reviveActor(index);
+    else countDeferred(frame);  // the actor's revival is not there yet
 }
 
 void onActorPosition(const uint8_t* frame) {

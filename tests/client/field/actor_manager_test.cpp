@@ -322,6 +322,86 @@ TEST_F(ActorManager, QueuesRefuseDuplicatesAndRecordFlushesMoveMissingIdsToInfo)
     EXPECT_EQ(s_actors[20].m_wId, 0xffff);
 }
 
+TEST_F(ActorManager, AnUpdateCountsOperatorMarksAndRunsDownItsCounters) {
+    add(character(5, "Rin"));
+    add(character(6, "Kai"));
+    add(character(7, "Ann"));
+    s_actors[5].m_dwFlags |= 1;   // marked
+    s_actors[6].m_dwFlags |= 2;   // mark bit 1: not counted
+    s_actors[7].m_wDisplayGrade = 4;  // staff: not counted
+    s_actorManager.m_pingCount = 3;
+    s_actorManager.m_pingFrames = 2;
+    s_actorManager.m_specialMotionFrames = 2;
+
+    s_hero.m_privilege = 2;
+    s_actorManager.update();
+    EXPECT_EQ(s_actorManager.m_markedTally[0], 0);
+    EXPECT_EQ(s_actorManager.m_markedTally[1], 0);
+    EXPECT_EQ(s_actorManager.m_pingCount, 3);
+    EXPECT_EQ(s_actorManager.m_specialMotionFrames, 1);
+    EXPECT_EQ(s_actorManager.m_inputBox[2], s_screenWidth);
+    EXPECT_EQ(s_actorManager.m_inputBox[3], s_screenHeight);
+
+    s_hero.m_privilege = 3;
+    s_actorManager.update();
+    EXPECT_EQ(s_actorManager.m_markedTally[0], 1);  // actor 5
+    EXPECT_EQ(s_actorManager.m_markedTally[1], 1);  // the player's own actor
+    EXPECT_EQ(s_actorManager.m_pingCount, 0);       // the points' time ran out
+    EXPECT_EQ(s_actorManager.m_specialMotionFrames, 0);
+
+    // Without a player actor an update does nothing at all.
+    s_pPlayerActor = nullptr;
+    s_actorManager.m_specialMotionFrames = 2;
+    s_actorManager.update();
+    EXPECT_EQ(s_actorManager.m_specialMotionFrames, 2);
+}
+
+TEST_F(ActorManager, ALookChangeSetsCostumeAndLookWords) {
+    add(character(5, "Rin"));
+    // 0x113f: u16 id at 6, costume at 8, its argument at 10, look word at 12, slot 2 at 14.
+    testkit::Frame f(16, 0);
+    writeU16LE(f.data(), 16);
+    writeU16LE(f.data() + 2, 0x113f);
+    writeU16LE(f.data() + 6, 5);
+    writeU16LE(f.data() + 8, 3);
+    writeU16LE(f.data() + 10, 9);
+    // Items 0 and 1 and slot 2 (bits 16-19, the u16 at 14) none, effect 0xf5, grade 5.
+    writeU32LE(f.data() + 12, 0xFu | (0xF5u << 4) | (0xFu << 12) | (0xFu << 16) | (5u << 20));
+    s_actorManager.updateLook(5, f.data());
+    const cACTOR& a = s_actors[5];
+    EXPECT_EQ(a.m_wCostume, 3);
+    EXPECT_EQ(a.m_bCostumeArg, 9);
+    EXPECT_EQ(a.m_wLookItem0, 0xffff);  // 15: none
+    EXPECT_EQ(a.m_wLookItem1, 0xffff);
+    EXPECT_EQ(a.m_wLookItem2, 0xffff);
+    EXPECT_EQ(a.m_wLookEffect, 0xf5);
+    EXPECT_EQ(a.m_wLookGrade, 5);
+
+    // A message too short for its look word changes nothing; an unknown id is asked for.
+    f.resize(12);
+    writeU16LE(f.data(), 12);
+    writeU16LE(f.data() + 8, 7);
+    s_actorManager.updateLook(5, f.data());
+    EXPECT_EQ(a.m_wCostume, 3);
+    s_actorManager.updateLook(400, f.data());
+    EXPECT_EQ(queued(s_actorManager.m_infoQueue), (std::vector<int>{400}));
+}
+
+TEST_F(ActorManager, ActorsInViewLeaveOutThePlayerAndStopAtTheirCount) {
+    add(character(5, "Rin", 100, 100));
+    add(character(6, "Kai", 200, 200));
+    add(character(7, "Ann", 201, 200));
+    add(character(8, "Zoe", 150, 150));
+    s_pPlayerActor->setPosition(120, 120);
+    s_worldViewRect = {100, 100, 200, 200};  // edges included
+    cACTOR* out[4] = {};
+    EXPECT_EQ(s_actorManager.collectActorsInView(out, 4), 3);
+    EXPECT_EQ(out[0], &s_actors[5]);
+    EXPECT_EQ(out[1], &s_actors[6]);
+    EXPECT_EQ(out[2], &s_actors[8]);
+    EXPECT_EQ(s_actorManager.collectActorsInView(out, 1), 1);
+}
+
 // ---- The batches on the wire ----
 
 class ActorRequestsOnTheWire : public nettest::NetTest {

@@ -12,7 +12,15 @@
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
+#include "client/data/item_model.h"
+#include "client/data/sprite_registry.h"
+#include "engine/core/error_box.h"
 #include "engine/core/text_log.h"
+#include "engine/render/render_target.h"
+#include "platform/msgbox.h"
+#include "testkit/actor_sprites.h"
+#include "testkit/png_writer.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 
@@ -97,6 +105,102 @@ TEST_F(WorldDraw, TheListDropsWhatExceedsItsRoomAndLogsOnce) {
     EXPECT_EQ(s_sortList[0].id, 10000 + kActorCount - 2);  // the last actor had no room
     EXPECT_EQ(buildSortList(), kSortCapacity);
     EXPECT_EQ(overflowLines(), 1);
+}
+
+// The pass on a real screen: two actors drawn from the fixture's sprites, the front one's
+// body over the other's weapon, whichever slot comes first.
+class DepthPassOnScreen : public WorldDraw {
+protected:
+    static constexpr int kWidth = 160, kHeight = 120;
+    static constexpr uint16_t kWeaponItem = 10, kWeaponClass = 18;
+    static constexpr uint16_t kBackground = 0x7FFF;
+
+    void SetUp() override {
+        WorldDraw::SetUp();
+        plat::setHeadless(true);
+        resetErrorBox();
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+        resetSpriteRegistry();
+        resetItemTables();
+        selectPixelFormat(PIXFMT_RGB555);
+        initRenderer();
+        testkit::writeActorSprites(dir.path());
+        ASSERT_EQ(testkit::loadActorSprites(), 1);
+        testkit::makeWearableTemplate(kWeaponItem, kWeaponClass, 0);
+        setRenderTarget(screen.data(), kWidth, kHeight);
+        s_worldViewRect = {0, 0, 6400, 6400};
+    }
+    void TearDown() override {
+        if (HasFailure()) ADD_FAILURE() << testkit::dumpRenderTargetForFailure();
+        resetRenderer();
+        resetSpriteRegistry();
+        resetItemTables();
+        WorldDraw::TearDown();
+    }
+    static void standing(int id, int x, int y) {
+        cACTOR& a = place(id, x, y);
+        a.m_wJob = 0;
+        a.m_wMotion = 0;
+        a.m_wRecordValid = 1;
+        a.m_iAction = kActionStand;
+    }
+    uint16_t at(int x, int y) const { return screen[static_cast<size_t>(y) * kWidth + x]; }
+
+    testkit::TempDir dir;
+    std::vector<uint16_t> screen = std::vector<uint16_t>(kWidth * kHeight, kBackground);
+};
+
+TEST_F(DepthPassOnScreen, TheActorWithTheLowerFootIsDrawnLater) {
+    // Actor 20 stands at (80, 80) holding a weapon that reaches (92, 68); the other's body
+    // covers that pixel from (100, y).
+    struct Case {
+        int otherId;
+        int otherY;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {30, 90, testkit::kActorBodyColour},    // in front: drawn later
+        {30, 75, testkit::kActorWeaponColour},  // behind
+        {5, 90, testkit::kActorBodyColour},     // the slot order does not matter
+        {5, 75, testkit::kActorWeaponColour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.otherId << " at y " << c.otherY);
+        resetActorTable();
+        screen.assign(screen.size(), kBackground);
+        standing(20, 80, 80);
+        s_actors[20].m_wLookItem0 = kWeaponItem;
+        standing(c.otherId, 100, c.otherY);
+        s_actorManager.rebuildActiveList();
+        drawDepthPass();
+        EXPECT_EQ(at(92, 68), c.expected);
+    }
+}
+
+TEST_F(DepthPassOnScreen, ItemsBelowTheLastRowOfTheMapAreNotDrawn) {
+    setFieldSize(100, 4);  // rows 0-2 are drawn, centres up to y 80
+    standing(20, 80, 80);
+    standing(30, 120, 81);
+    s_actorManager.rebuildActiveList();
+    drawDepthPass();
+    EXPECT_EQ(at(80, 70), testkit::kActorBodyColour);
+    EXPECT_EQ(at(120, 70), kBackground);
+}
+
+TEST_F(DepthPassOnScreen, FinishedCorpsesAreLeftToTheGroundPass) {
+    standing(20, 80, 80);
+    cACTOR& corpse = s_actors[20];
+    corpse.m_iAction = kActionDeath;
+    corpse.m_wDeadTimer = 0xffff;
+    corpse.m_iFrames = testkit::kActorSteps;
+    corpse.m_iFrame = testkit::kActorSteps - 1;
+    s_actorManager.rebuildActiveList();
+    drawDepthPass();
+    EXPECT_EQ(at(80, 70), kBackground);
+    s_actorManager.drawFinishedCorpses({0, 0, 79, 80});  // the corpse lies outside
+    EXPECT_EQ(at(80, 70), kBackground);
+    s_actorManager.drawFinishedCorpses({80, 80, 80, 80});
+    EXPECT_EQ(at(80, 70), testkit::kActorBodyColour);
 }
 
 }  // namespace

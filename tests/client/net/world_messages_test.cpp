@@ -135,7 +135,7 @@ TEST_F(WorldMessagesTest, AnIndexNamingNoActorQueuesAnInfoRequestAndChangesNothi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        resetActorManager();
+        s_actorManager.m_infoQueue.clear();
         deliver({c.frame});
         const auto& queue = s_actorManager.m_infoQueue;
         if (c.queued < 0) {
@@ -148,6 +148,43 @@ TEST_F(WorldMessagesTest, AnIndexNamingNoActorQueuesAnInfoRequestAndChangesNothi
         EXPECT_EQ(s_actors[3].m_iX, 100);
         EXPECT_EQ(deferredWorldMessageCount(0x1123), 0u);
     }
+}
+
+TEST_F(WorldMessagesTest, ActorsEnterAndLeaveTheTable) {
+    // The player's actor first: creatures enter only beside it.
+    s_hero.m_actorIndex = 1;
+    s_actorManager.setPlayerActor(s_hero);
+    CharacterActorRecord c{};
+    c.id = 50;
+    c.x = 640;
+    c.y = 320;
+    std::strcpy(c.name, "Tessel");
+    CreatureActorRecord m{};
+    m.id = 51;
+    m.level = 3;
+    m.side = 1;
+    m.hpRatio = 255;
+    m.maxHp = 120;
+    m.jobAsSent = 1;
+    m.scale = 100;
+    m.x = 700;
+    m.y = 320;
+    std::strcpy(m.name, "Marsh Rat");
+    deliver({testkit::makeCharacterRecordMessage(c), testkit::makeCreatureRecordMessage(m)});
+    ASSERT_NE(getLiveActor(50), nullptr);
+    ASSERT_NE(getLiveActor(51), nullptr);
+    EXPECT_STREQ(s_actors[50].m_szName, "Tessel");
+    EXPECT_EQ(s_actors[51].m_iX, 700);
+
+    // Removal: 0x112b for a live actor; 0x114f keeps the player's own actor with bit 15.
+    deliver({frameOf(0x112b, {50}), frameOf(0x114f, {1 | 0x8000}), frameOf(0x114f, {51})});
+    EXPECT_EQ(getLiveActor(50), nullptr);
+    EXPECT_EQ(getLiveActor(51), nullptr);
+    EXPECT_NE(getLiveActor(1), nullptr);
+    EXPECT_EQ(s_actorManager.m_infoQueue.count, 0);
+    // Revival is counted until the actor can revive.
+    deliver({frameOf(0x122e, {1})});
+    EXPECT_EQ(deferredWorldMessageCount(0x122e), 1u);
 }
 
 TEST_F(WorldMessagesTest, PositionBatchSkipsFreeSlotsAndMovesTheOthers) {
@@ -313,6 +350,16 @@ TEST_F(DemoWorldEntryTest, EnterGameBringsTheHeroTheOthersAndJoinCompletionThenA
     EXPECT_EQ(s_hero.m_actorIndex, world.join.actorIndex);
     EXPECT_EQ(s_hero.m_equip[2].templateIndex(), 101);
     EXPECT_EQ(s_hero.m_awaitCharacterData, 0u);
+    // The hero's actor is the player's; the others stand where the server put them.
+    EXPECT_EQ(s_pPlayerActor, &s_actors[world.join.actorIndex]);
+    for (const testkit::DemoWorld::Other& o : world.others) {
+        SCOPED_TRACE(o.name);
+        const cACTOR* a = getLiveActor(o.index);
+        ASSERT_NE(a, nullptr);
+        EXPECT_STREQ(a->m_szName, o.name.c_str());
+        EXPECT_EQ(a->m_iX, world.heroX + o.dx);
+        EXPECT_EQ(a->m_iY, world.heroY + o.dy);
+    }
     ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x10a2) == 1; }));
     // The second hero entry came while the data was still awaited.
     EXPECT_EQ(server.countOf(0x10a1), 2);
