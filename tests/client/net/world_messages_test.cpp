@@ -176,6 +176,18 @@ TEST_F(WorldMessagesTest, ActorsEnterAndLeaveTheTable) {
     EXPECT_STREQ(s_actors[50].m_szName, "Tessel");
     EXPECT_EQ(s_actors[51].m_iX, 700);
 
+    // Batches go to the table whole: positions, then names and grades.
+    Frame names = testkit::makeFrame(0x11fb, 8 + 22);
+    writeU16LE(names.data() + 6, 1);
+    writeU16LE(names.data() + 8, 50);
+    writeU16LE(names.data() + 10, 3);
+    std::memcpy(names.data() + 12, "Tessa", 5);
+    deliver({testkit::makePositionBatch({{50, 960, 480}}), names});
+    EXPECT_EQ(s_actors[50].m_iX, 960);
+    EXPECT_EQ(s_actors[50].m_iY, 480);
+    EXPECT_STREQ(s_actors[50].m_szName, "Tessa");
+    EXPECT_EQ(s_actors[50].m_wDisplayGrade, 3);
+
     // Removal: 0x112b for a live actor; 0x114f keeps the player's own actor with bit 15.
     deliver({frameOf(0x112b, {50}), frameOf(0x114f, {1 | 0x8000}), frameOf(0x114f, {51})});
     EXPECT_EQ(getLiveActor(50), nullptr);
@@ -259,6 +271,25 @@ TEST_F(WorldMessagesTest, FramesShorterThanTheirFieldsAreRefusedAndTheRestStillR
     deliver({frameOf(0x1149, {1, 77, 5})});
     EXPECT_EQ(s_hero.m_baseStats[kStatAgility], 77);
     EXPECT_EQ(s_hero.m_freeStatPoints, 5);
+}
+
+TEST_F(WorldMessagesTest, NoticesAndPlayerCountsBecomeSystemLines) {
+    static std::vector<std::pair<std::string, uint32_t>> lines;
+    lines.clear();
+    s_netServices.printSystemMessage = [](const char* text, uint32_t colour) { lines.emplace_back(text, colour); };
+    Frame notice = testkit::makeFrame(0x11a4, 8 + 6);
+    std::memcpy(notice.data() + 8, "%s%n!", 6);  // a server text is never a format
+    Frame counts = testkit::makeFrame(0x1243, 48);
+    writeU32LE(counts.data() + 8, 3);
+    writeU32LE(counts.data() + 8 + 4 * 9, 4);
+    deliver({notice, counts});
+    const std::vector<std::pair<std::string, uint32_t>> expected = {
+        {"%s%n!", 0xf7dfef},
+        {"server <c:LTYELLOW>#1<n> : exist <c:LTGREEN>3<n> numbers Player", 0xffffff},
+        {"server <c:LTYELLOW>#10<n> : exist <c:LTGREEN>4<n> numbers Player", 0xffffff},
+        {"Total <c:LTGREEN>7<n> numbers Player Connected", 0xffffff},
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(WorldMessagesTest, ServerValuesReplaceTheTableOrAreIgnoredWhole) {
