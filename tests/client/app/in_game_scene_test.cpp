@@ -79,10 +79,12 @@ protected:
         return m;
     }
 
-    // The demo world, with the world's answer to the enter request scripted here.
+    // The demo world, with the world's answer to the enter request scripted here (none:
+    // the demo world's own).
     void serve(TestServer& server, std::function<void(TestServer&, int)> answer) {
         testkit::serveDemoWorld(server, world);
-        server.on(0x1022, [answer](TestServer& s, const testkit::ReceivedFrame& r) { answer(s, r.connection); });
+        if (answer)
+            server.on(0x1022, [answer](TestServer& s, const testkit::ReceivedFrame& r) { answer(s, r.connection); });
         s_gameServerPort = server.port();
     }
     static void joinComplete(TestServer& s, int connection) {
@@ -260,14 +262,13 @@ TEST_F(InGameScene, HeroEntryRefusalsShowTheirBoxAndTheJoinWaits) {
 
 TEST_F(InGameScene, TheNextWorldOnTheSameServerJoinsAgainOnTheSameConnection) {
     TestServer server;
-    serve(server, joinComplete);
+    serve(server, nullptr);
     joinToPlay(server);
     const int connections = server.connectionCount();
     EXPECT_EQ(s_field.mapNumber, 2);
 
-    // As the map-change message stores it: the next map, no other server.
-    std::snprintf(s_pendingMapName, sizeof s_pendingMapName, "[1]Oldharbor.rmd");
-    server.send(server.lastConnection(), testkit::makeFrame(0x11e4, 6));
+    // The map change names the next map and no other server; 0x11e4 sends the player on.
+    ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
     ASSERT_TRUE(framesUntil(server, [] { return s_worldChangePending == 1; }));
     EXPECT_NE(isAnyWindowOpen(), 0);
     EXPECT_EQ(s_gameModeState.nextMode, kModeInGame);
