@@ -69,7 +69,7 @@ struct Scene {
             return;
         }
 
-        // A crowd around the player's actor in the middle of the map, feet 40 pixels apart
+        // A crowd in the middle of the map, feet 40 pixels apart
         // across and 50 down, facing the eight ways in turn and walking on the spot.
         const int cx = kMapCells * 64 / 2, cy = kMapCells * 32 / 2;
         for (int i = 0; i < kActors; ++i) {
@@ -87,7 +87,8 @@ struct Scene {
             a.setAction(0);
             a.m_iFrame = i % testkit::kActorSteps;
         }
-        s_pPlayerActor = &s_actors[0];
+        // The player stands in the middle of the crowd, so the camera has all of it in view.
+        s_pPlayerActor = &s_actors[kActors / 2 + 10];
         s_actorManager.rebuildActiveList();
         s_gameModeState.currentMode = s_gameModeState.nextMode = kModeInGame;
         s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
