@@ -188,6 +188,11 @@ TEST_F(WorldMessagesTest, ActorsEnterAndLeaveTheTable) {
     EXPECT_STREQ(s_actors[50].m_szName, "Tessa");
     EXPECT_EQ(s_actors[50].m_wDisplayGrade, 3);
 
+    // A kill leaves the actor in its slot, dead.
+    deliver({frameOf(0x1132, {51, 0})});
+    EXPECT_TRUE(s_actors[51].isDead());
+    EXPECT_FALSE(s_actors[50].isDead());
+
     // Removal: 0x112b for a live actor; 0x114f keeps the player's own actor with bit 15.
     deliver({frameOf(0x112b, {50}), frameOf(0x114f, {1 | 0x8000}), frameOf(0x114f, {51})});
     EXPECT_EQ(getLiveActor(50), nullptr);
