@@ -47,6 +47,10 @@ constexpr uint16_t kHeroEntryAnswer = 0x1121;
 constexpr uint16_t kEnterWorldTarget = 0x11e4;
 constexpr uint16_t kStandRequest = 0x1024;
 constexpr int kJoinFadeInStep = 4;
+constexpr int kMapRuleCount = 6;
+constexpr int kMapRuleGrades = 11;
+constexpr int kMapRuleTextSlot = 6;
+constexpr uint32_t kMapRuleColour = 0xFFB4B4;  // 0xBBGGRR: red 180, green 180, blue 255
 
 // A join has completed since the scene began: the hero has played on this map.
 int s_worldJoined;
@@ -210,11 +214,23 @@ void mapLoadFailed() {
     writeInstantLog("gp:ui dDATA_LOADING_STATUS_FAILED 2");
 }
 
+// The map's six rules: a rule at grade L >= 1 prints text (L - 1) + 11 x (rule - 1) of
+// text table slot 6, in light blue.
+void printMapRuleNotices() {
+    if (!s_netServices.printSystemMessage) return;
+    for (int rule = 0; rule < kMapRuleCount; ++rule) {
+        const int grade = s_field.resistanceGrade(rule);
+        if (grade < 1) continue;
+        if (const char* t = tableText(kMapRuleTextSlot, grade - 1 + kMapRuleGrades * rule))
+            s_netServices.printSystemMessage(t, kMapRuleColour);
+    }
+}
+
 void joinCompleted() {
     writeInstantLog("gp:ui dSG_SUCCESS_TO_JOIN_GAME 1");
     s_messageBox.awaitedMessage = -1;
-    // not built yet: the map-rule notices (the six grades of the map header, text table
-    // slot 6), printed unless the observer flag is set.
+    // not built yet: the observer flag, which keeps these notices back.
+    printMapRuleNotices();
     s_joinStep = kJoinDone;
     s_worldJoined = 1;
     setSubState(kPhaseFadeIn, kFadeIn);

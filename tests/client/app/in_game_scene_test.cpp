@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "client/app/play_frame.h"
 #include "client/field/field_map.h"
@@ -43,6 +45,7 @@ struct ThreadGate {
     }
 };
 ThreadGate* g_gate;
+std::vector<std::string> g_notices;
 
 class InGameScene : public frontend::FrontEndTest {
 protected:
@@ -51,11 +54,28 @@ protected:
         resetInGameScene();
         registerInGameSceneHandlers();
         s_netServices.messageText = messageText;
+        g_notices.clear();
+        s_netServices.printSystemMessage = [](const char* text, uint32_t colour) {
+            EXPECT_EQ(colour, 0xFFB4B4u);
+            g_notices.emplace_back(text);
+        };
+        // Text table slot 6: eleven grades of each of the six map rules.
+        testkit::TextDataContent content;
+        content.tables[0] = testkit::messageTable(2200, messages());
+        for (int rule = 1; rule <= 6; ++rule)
+            for (int grade = 1; grade <= 11; ++grade)
+                content.tables[6].push_back("rule " + std::to_string(rule) + " grade " + std::to_string(grade));
+        testkit::writeTextDataFolder(dir.path(), content);
+        resetTextTables();
+        ASSERT_EQ(s_loadTextData.load(), 1);
         std::snprintf(s_gameServerHost, sizeof s_gameServerHost, "127.0.0.1");
         std::snprintf(s_characterName, sizeof s_characterName, "Lantern");
         std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
         testkit::MapFile map;
         map.width = map.height = 40;
+        // Rules 2 and 6 of the map at grades 1 and 10.
+        map.resistance[1] = 5;
+        map.resistance[5] = 150;
         map.name = "Oldharbor";
         testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[1]Oldharbor.rmd", map);
         // A double-byte character whose second byte reads as a small letter.
@@ -147,6 +167,8 @@ TEST_F(InGameScene, TheJoinLoadsTheMapThenAsksToEnterAndPlaysOnceTheWorldSaysSo)
     EXPECT_EQ(road, expected);
     EXPECT_FALSE(s_messageBox.m_bActive);
     EXPECT_EQ(server.countOf(0x1022), 1);
+    const std::vector<std::string> notices = {"rule 2 grade 1", "rule 6 grade 10"};
+    EXPECT_EQ(g_notices, notices);
     settle(server, 5);
     const testkit::ReceivedFrame* stand = server.lastOf(0x1024);
     ASSERT_NE(stand, nullptr);
