@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,27 @@ TEST_F(PlayFrame, ALostConnectionOpensItsBoxInsteadOfTheDispatch) {
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerBackToTitle);
     for (const std::string& s : g_steps) EXPECT_NE(s, "dispatch");
     EXPECT_EQ(s_agent.m_isEventDisconnect, 0);
+}
+
+TEST_F(PlayFrame, ACharacterWithAFailingNameIsSentBackAndTheFrameStops) {
+    cACTOR& hero = liveActor(1, 1, 0);
+    s_pPlayerActor = &hero;
+    std::snprintf(hero.m_szName, sizeof hero.m_szName, "dummy!!");
+    s_agent.m_connectionOpen = 1;
+    updatePlayFrame();
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerBackToTitle);
+    EXPECT_EQ(s_agent.m_connectionOpen, 0);
+    EXPECT_EQ(g_steps.back(), "clear received");
+    // Not again while the box is up, nor once the scene is on its way out.
+    g_steps.clear();
+    updatePlayFrame();
+    EXPECT_EQ(g_steps.back(), "field markers");
+    s_messageBox.close();
+    s_gameModeState.nextPhase = kPhaseFadeOut;
+    g_steps.clear();
+    updatePlayFrame();
+    EXPECT_EQ(g_steps.back(), "field markers");
 }
 
 TEST_F(PlayFrame, TheCursorFollowsWhatLiesUnderTheMouse) {
