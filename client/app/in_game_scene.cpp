@@ -188,8 +188,8 @@ void mapLoaded() {
     joinMapLoadThread();
     writeInstantLog("gp:ui dDATA_LOADING_STATUS_COMPLETE 1");
     uppercaseInPlace(s_field.name);
-    // Upper-cased, so these never match and every map takes its music by its number in the
-    // map list; kept as the scene has always chosen.
+    // The name is upper-cased first, so these lower-case words never match and every map
+    // takes its music through the music list; the comparison is kept as it stands.
     const bool byOwnNumber = std::strstr(s_field.name, "expansion") || std::strstr(s_field.name, "duel");
     playMapBgm(s_field.mapNumber, byOwnNumber ? 0 : 1);
     s_joinStep = kJoinAwaitingWorld;
