@@ -8,6 +8,7 @@
 #include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
 #include "client/app/job_preview.h"
 #include "client/app/message_box.h"
 #include "client/app/scene_utils.h"
@@ -271,7 +272,7 @@ void handleServerMessages() {
             s_agent.reset();
             std::snprintf(s_gameServerHost, sizeof s_gameServerHost, "%s", entry(slot).serverAddress());
             s_serverMoveFlag = 0;
-            // not built yet: the in-game scene's first-join flag.
+            s_firstJoinAfterSelect = 1;
             requestGameMode(kModeWorldEntry, kPhaseFadeOut, kFadeOut);
         } else if (r == 2) {
             showBox(text(kTextCharacterBusy), kAnswerSelectToTitle);

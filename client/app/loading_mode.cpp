@@ -10,8 +10,11 @@
 #include "client/app/startup.h"
 #include "client/data/emblem.h"
 #include "client/data/registry_files.h"
+#include "client/data/scenario_project.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/field/actor_manager.h"
+#include "client/field/field_map.h"
 #include "client/field/map_list.h"
 #include "engine/core/crash_report.h"
 #include "engine/core/error_box.h"
@@ -125,6 +128,18 @@ int interfaceStep() {
     return 1;
 }
 
+// A project that does not load has shown its own error box; the loader goes on, and the
+// counted error ends the client at the next mode's check.
+int scenarioStep() {
+    loadScenarioProject(s_scenarioTitle, kScenarioProjectFile);
+    return 1;
+}
+
+int actorManagerStep() {
+    s_actorManager.init();
+    return 1;
+}
+
 int registryStep() { return s_effectSpriteTable.loadSprites(nullptr, &s_mcuStatic); }
 
 // Steps whose subsystems are not part of this build stay empty and are skipped.
@@ -135,8 +150,8 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"map list again", loadMapList, nullptr},
     {"interface sprites", interfaceStep, nullptr},
     {"message box", nullptr, nullptr},
-    {"scenario project", nullptr, nullptr},
-    {"actor manager", nullptr, nullptr},
+    {"scenario project", scenarioStep, nullptr},
+    {"actor manager", actorManagerStep, nullptr},
     {"sprite registry", registryStep, nullptr},
     {"costume data", nullptr, nullptr},
     {"fighter data", nullptr, "failed to load fighter skill data"},
@@ -338,6 +353,7 @@ void resetLoadingMode() {
     s_loadingStatus.store(kLoadingRunning);
     s_convertingData.store(0);
     s_useSecondSpinner = 0;
+    s_scenarioTitle[0] = '\0';
     for (cSPRITE* s : {&s_loadingPictures, &s_spinnerPictures, &s_spinnerPictures2, &s_interfaceSprite,
                        &s_interface2Sprite, &s_dropCleanSprite, &s_itemLockSprite, &s_interfaceJapanSprite})
         s->Release();

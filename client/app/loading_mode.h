@@ -21,6 +21,9 @@ extern cSPRITE s_spinnerPictures;   // "data/interface/loading.sd"
 extern cSPRITE s_spinnerPictures2;  // "data/interface/loading2.sd"
 // The in-game map loading screen asks for the second spinner.
 extern int s_useSecondSpinner;
+// The scenario's project file; the title it names goes to s_scenarioTitle (field_map.h),
+// where the map loader finds the scenario's map folder.
+constexpr const char* kScenarioProjectFile = "dusk vale.rpd";
 
 int updateLoadingMode();
 void drawLoadingMode();

@@ -2,10 +2,13 @@
 // are not built yet, which only clear the screen and stay where they are.
 #include "client/app/character_select.h"
 #include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
 #include "client/app/loading_mode.h"
+#include "client/app/play_frame.h"
 #include "client/app/startup.h"
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
+#include "client/net/net_services.h"
 #include "engine/core/error_box.h"
 #include "engine/render/primitives.h"
 
@@ -32,10 +35,19 @@ int exitUpdate() {
         case kPhaseFadeIn: setSubState(kPhaseRun, kFadeNone); break;
         case kPhaseRun:
         case kPhaseFadeOut: setSubState(kPhaseLeave, kFadeNone); break;
-        case kPhaseLeave: shutdownClient(0); break;
+        case kPhaseLeave:
+            // The map thread writes into the arenas the shutdown frees.
+            joinMapLoadThread();
+            shutdownClient(0);
+            break;
     }
     return checkErrorCount();
 }
+
+void drawInGame() { drawInGameScene(); }
+
+// The client's own message handlers, put into the agent's table whenever it is built.
+void registerClientHandlers() { registerInGameSceneHandlers(); }
 
 int emptyUpdate() { return checkErrorCount(); }
 
@@ -52,6 +64,7 @@ void resetModeTable() {
     s_gameModes[kModeWorldEntry] = {updateWorldEntry, drawWorldEntry};
     s_gameModes[5] = {passThroughUpdate<3>, clearDraw};
     s_gameModes[kModeCharacterSelect] = {updateCharacterSelect, drawCharacterSelect};
+    s_gameModes[kModeInGame] = {updateInGameScene, drawInGame};
     s_gameModes[9] = {passThroughUpdate<3>, clearDraw};
     s_gameModes[10] = {passThroughUpdate<3>, clearDraw};
     s_gameModes[kModeExit] = {exitUpdate, clearDraw};
@@ -59,4 +72,5 @@ void resetModeTable() {
 
 namespace {
 [[maybe_unused]] const bool s_modeTableFilled = (resetModeTable(), true);
+[[maybe_unused]] const bool s_clientHandlersHooked = (s_netServices.registerClientHandlers = registerClientHandlers, true);
 }

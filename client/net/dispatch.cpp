@@ -85,6 +85,7 @@ void registerPacketHandlers() {
     for (uint16_t op : kIgnoredOpcodes) setPacketHandler(op, ignorePacket);
     registerLoginMessageHandlers();
     registerWorldMessageHandlers();
+    if (s_netServices.registerClientHandlers) s_netServices.registerClientHandlers();
 }
 
 // Relay messages 0x7008..0x7010, handled here. True when the pass goes on.

@@ -52,6 +52,10 @@ struct NetServices {
     bool (*joinMapAccepted)(uint16_t mapNumber) = nullptr;
     void (*applyJoinResult)(const JoinResult& join) = nullptr;
 
+    // The client's own message handlers (the in-game scene, the field), put into the
+    // dispatch table after the network's own whenever the table is built.
+    void (*registerClientHandlers)() = nullptr;
+
     // The world controller's actor table. An actor is live when its slot is used and not
     // a placeholder; the index is below 2048 whenever these are called.
     bool (*actorLive)(uint16_t index) = nullptr;

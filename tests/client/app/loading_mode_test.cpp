@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -11,6 +12,8 @@
 
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
+#include "client/data/scenario_project.h"
+#include "client/field/field_map.h"
 #include "client/data/sprite_registry.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
@@ -20,11 +23,28 @@
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "testkit/data_writers.h"
+#include "testkit/demo_item_writers.h"
 #include "testkit/map_list_writer.h"
 #include "testkit/sprite_tree.h"
 #include "testkit/temp_dir.h"
 
 namespace {
+
+// The scenario the demo data builder writes, made by the same writers: its project file,
+// its item file and its unit-kind table.
+void writeScenario(const std::string& folder, const std::string& title) {
+    testkit::ProjectFile project;
+    project.title = title;
+    testkit::Bytes dungeon(142, 0);
+    dungeon[0] = dungeon[1] = 0xff;  // an undefined secret dungeon
+    project.secretDungeons = {dungeon};
+    testkit::Bytes kind(344, 0);
+    std::memcpy(kind.data() + 4, "Ember Slime", 11);
+    testkit::writeDataFile(folder, "data/scenario/dusk vale.rpd", testkit::writeProjectFile(project));
+    testkit::writeDataFile(folder, "data/scenario/" + title + "/item.dat",
+                           testkit::writeNewItemFile(testkit::demoItemFile()));
+    testkit::writeDataFile(folder, "data/scenario/" + title + "/job2.dat", testkit::writeOldJob2File({kind}, true));
+}
 
 class LoadingMode : public ::testing::Test {
 protected:
@@ -38,12 +58,15 @@ protected:
         resetGameModes();
         resetLoadingMode();
         resetSpriteRegistry();
+        resetScenarioProject();
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}});
+        writeScenario(dir.path(), "Dusk Vale");
     }
     void TearDown() override {
         resetLoadingMode();
         resetSpriteRegistry();
+        resetScenarioProject();
         releaseClientArenas();
         resetErrorBox();
     }
@@ -85,6 +108,7 @@ TEST_F(LoadingMode, TheLoaderThreadFillsTheRegistryAndTheModeLeadsOnToModeTwo) {
     EXPECT_EQ(s_loadingStatus.load(), kLoadingDone);
     EXPECT_EQ(s_gameModeState.nextMode, 2);
     EXPECT_EQ(s_errorCount, 0);
+    for (const plat::RecordedBox& box : plat::recordedMessageBoxes()) ADD_FAILURE() << box.caption << ": " << box.text;
     EXPECT_TRUE(logHas("[version 0.0540] [date:"));
 
     // The measured total replaces the old one for the next start's bar.
@@ -95,6 +119,17 @@ TEST_F(LoadingMode, TheLoaderThreadFillsTheRegistryAndTheModeLeadsOnToModeTwo) {
     EXPECT_NE(s_bodySprites[0]->m_pActions, nullptr);
     EXPECT_EQ(readGameFile("data/convertImageData.dat"), std::string("\x01\x00\x00\x00", 4));
     EXPECT_EQ(s_convertingData.load(), 0);
+    // The scenario's title stays where the map loader finds the scenario's map folder.
+    EXPECT_STREQ(s_scenarioTitle, "Dusk Vale");
+}
+
+TEST_F(LoadingMode, AMissingScenarioShowsItsBoxAndTheLoaderGoesOn) {
+    testkit::writeSpriteTree(dir.path());
+    ASSERT_TRUE(plat::removeFile(plat::nativePath(dir.path() + "/data/scenario/dusk vale.rpd")));
+    ASSERT_EQ(runUntilLeaving(), 1);
+    EXPECT_EQ(s_loadingStatus.load(), kLoadingDone);
+    EXPECT_EQ(s_errorCount, 1);
+    EXPECT_EQ(s_scenarioTitle[0], '\0');
 }
 
 TEST_F(LoadingMode, TheConversionRunsOnlyWhileItsMarkerIsMissing) {

@@ -17,6 +17,8 @@ protected:
         std::snprintf(s_gameServerHost, sizeof s_gameServerHost, "127.0.0.1");
         std::snprintf(s_characterName, sizeof s_characterName, "Lantern");
         s_loginKey = world.loginKey;
+        // The in-game scene that follows an accepted entry is not what these tests look at.
+        s_gameModes[kModeInGame] = {[] { return 1; }, [] {}};
     }
     // Serves the world, enters mode 4 and runs it until the join answer has been handled
     // (or the entry is left).
@@ -68,6 +70,7 @@ TEST_F(WorldEntry, EachJoinAnswerLeadsOnOrShowsItsBox) {
         resetMessageBox();
         resetGameModes();
         s_frameSteps = frontend::testSteps();
+        s_gameModes[kModeInGame] = {[] { return 1; }, [] {}};
         world.welcome.result = c.result;
         TestServer server;
         enter(server);

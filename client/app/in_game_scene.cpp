@@ -1,0 +1,428 @@
+#include "client/app/in_game_scene.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "client/app/client_config.h"
+#include "client/app/game_mode.h"
+#include "client/app/loading_mode.h"
+#include "client/app/message_box.h"
+#include "client/app/play_frame.h"
+#include "client/app/scene_utils.h"
+#include "client/app/title_mode.h"
+#include "client/app/world_entry.h"
+#include "client/data/text_table.h"
+#include "client/field/actor_manager.h"
+#include "client/field/field_map.h"
+#include "client/field/map_list.h"
+#include "client/hero/hero.h"
+#include "client/net/agent.h"
+#include "client/net/messages/login_messages.h"
+#include "client/net/net_services.h"
+#include "engine/core/error_box.h"
+#include "engine/core/mcu.h"
+#include "engine/core/strings.h"
+#include "engine/core/text_log.h"
+#include "engine/display/canvas.h"
+#include "platform/clock.h"
+#include "platform/text_encoding.h"
+
+int s_joinStep;
+std::atomic<int> s_mapLoadStatus{kMapLoadRunning};
+cTHREAD s_mapLoadThread;
+int s_sceneAbandoned;
+int s_worldChangePending;
+char s_pendingMapName[kPendingMapNameSize];
+char s_pendingServerHost[kPendingServerHostSize];
+int s_firstJoinAfterSelect;
+GameClock s_gameClock;
+void (*s_mapLoadThreadHook)();
+
+int canvasFadeKind();
+
+namespace {
+
+constexpr uint16_t kJoinComplete = 0x123e;
+constexpr uint16_t kHeroEntryAnswer = 0x1121;
+constexpr uint16_t kEnterWorldTarget = 0x11e4;
+constexpr uint16_t kStandRequest = 0x1024;
+constexpr int kJoinFadeInStep = 4;
+constexpr int kMapRuleCount = 6;
+constexpr int kMapRuleGrades = 11;
+constexpr int kMapRuleTextSlot = 6;
+constexpr uint32_t kMapRuleColour = 0xFFB4B4;  // 0xBBGGRR: red 180, green 180, blue 255
+
+// A join has completed since the scene began: the hero has played on this map.
+int s_worldJoined;
+
+enum : int {
+    kTextOk = 19,
+    kTextCancel = 42,
+    kTextEntryRefused = 55,
+    kTextCannotStart = 64,
+    kTextStarting = 304,
+    kTextEntryBarred = 467,
+    kTextQuitQuestion = 569,
+};
+enum : int { kAnswerBackToTitleAtOnce = 1010, kAnswerServerTextOther = 1060 };
+
+const char* text(int number) {
+    const char* t = messageText(number);
+    return t ? t : "";
+}
+
+void showBox(const char* message, int answer) {
+    s_messageBox.open("", message);
+    s_messageBox.setButtonIds(answer, -1, -1);
+}
+
+bool arrived(uint16_t opcode) {
+    const uint32_t index = opcode - kFirstHandledOpcode;
+    return index < kHandlerCount && s_agent.m_receivedThisPass[index];
+}
+
+// The net code's one-button boxes: a server text that gives the scene up, or a plain box.
+void netMessageBox(const char* message, const char*, int answerId) {
+    if (answerId == kAnswerServerText) popupServerText(message);
+    else showBox(message, answerId);
+}
+
+// The current clock: the server's clock at the join answer plus the whole seconds since.
+void updateGameClock() {
+    const ServerClock& d = s_serverDate;
+    s_gameClock.base = cDATETIME(d.year, d.month, d.day, d.hour, d.minute, d.second);
+    s_gameClock.baseTick = d.tick;
+    // The difference wraps as an unsigned value when the tick has not passed the base.
+    const uint32_t elapsed = (plat::tickCount() - s_gameClock.baseTick) / 1000;
+    s_gameClock.now = s_gameClock.base;
+    s_gameClock.now.addSeconds(static_cast<int>(elapsed & 0x7fffffff));
+    // not built yet: the hero's running seconds counter, zeroed on the first mode-8 frame
+    // after the title mode began.
+}
+
+void sendStandRequest() {
+    uint8_t f[12] = {};
+    writePacketHead(f, sizeof f, kStandRequest);
+    s_agent.sendPacket(f, sizeof f);
+}
+
+void startMapBanner() {
+    char banner[kBannerTextSize];
+    const int map = s_field.mapNumber;
+    if (s_guildHallFlag) std::snprintf(banner, sizeof banner, "Guild Hall : %s", s_guildHallName);
+    else if (map >= 0 && map < kMapListCount && (s_mapList[map].flags & kMapFlagMarkedName))
+        std::snprintf(banner, sizeof banner, "%s[P]", getMapName(map));
+    else std::snprintf(banner, sizeof banner, "%s", getMapName(map));
+    startTitleBanner(s_mapTitleBanner, banner, 5);
+}
+
+void enterMap() {
+    s_joinStep = kJoinStart;
+    setSubState(kPhaseRun, kFadeNone);
+    sendStandRequest();
+    startMapBanner();
+    s_frameCounter = 0;
+}
+
+void leaveScene() {
+    // Nothing below may release or clear what a map thread still writes.
+    joinMapLoadThread();
+    // A scene given up after its join completed still saves: the hero played there, and
+    // only a join that never completed has nothing of its own to keep.
+    const bool save = !s_sceneAbandoned || s_worldJoined;
+    s_worldJoined = 0;
+    if (save) {
+        // not built yet: saving the hero's per-character file.
+    }
+    // not built yet: closing the current panel; the mouse owner := none.
+    s_joinStep = kJoinStart;
+    if (s_gameModeState.nextMode != kModeTitle) return;
+    // not built yet: releasing the HUD, shared panel and panel list button groups.
+    s_agent.reset();
+    s_field.release();
+    s_actorManager.reset();
+    // not built yet: the party state.
+    s_agent.closeRelay();
+}
+
+// ---- join steps ----
+
+void startJoin() {
+    // A thread of an earlier join that was given up may still be writing the map.
+    joinMapLoadThread();
+    // Coming from world entry, the map is the one the game server's welcome names; a join
+    // again on the same connection loads what the map-change message stored.
+    if (s_gameModeState.previousMode == kModeWorldEntry) copyTextDbcs(s_pendingMapName, s_mapText, kPendingMapNameSize - 1);
+    s_sceneAbandoned = 0;
+    resetMapScene();
+    // not built yet: the duel state's name text := " ".
+    s_joinStep = kJoinLoadingMap;
+    s_mapLoadStatus.store(kMapLoadRunning, std::memory_order_release);
+    s_worldChangePending = 0;
+    resetLoadingScreenChoice();
+    s_field.mapNumber = -1;
+    // not built yet: the three event timers, the guild member filter.
+    s_useSecondSpinner = 1;
+    s_canvas.fadeIn(0, kJoinFadeInStep);
+    if (!s_mapLoadThread.start(mapLoadingThreadMain, reinterpret_cast<void*>(uintptr_t{s_frameWindow}))) {
+        writeLog("can not start the map loading thread");
+        s_mapLoadStatus.store(kMapLoadFailed, std::memory_order_release);
+    }
+}
+
+// Upper-cases the single-byte letters; the second byte of a double-byte character may lie
+// in the range of the letters and stays as it is.
+void uppercaseInPlace(char* name) {
+    for (; *name; ++name) {
+        const unsigned char c = static_cast<unsigned char>(*name);
+        if (plat::isLeadByte(c)) {
+            if (!name[1]) break;
+            ++name;
+        } else if (c >= 'a' && c <= 'z') {
+            *name = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+}
+
+void mapLoaded() {
+    joinMapLoadThread();
+    writeInstantLog("gp:ui dDATA_LOADING_STATUS_COMPLETE 1");
+    uppercaseInPlace(s_field.name);
+    // The name is upper-cased first, so these lower-case words never match and every map
+    // takes its music through the music list; the comparison is kept as it stands.
+    const bool byOwnNumber = std::strstr(s_field.name, "expansion") || std::strstr(s_field.name, "duel");
+    playMapBgm(s_field.mapNumber, byOwnNumber ? 0 : 1);
+    s_joinStep = kJoinAwaitingWorld;
+    if (!s_agent.m_connectionOpen) {
+        // The connection was lost while the map loaded: its box stays, and nothing is asked
+        // of a server that is gone.
+        return;
+    }
+    s_agent.sendJoinReady();
+    showBox(text(kTextStarting), kAnswerBackToTitle);
+    s_messageBox.awaitedMessage = kJoinComplete;
+    writeInstantLog("gp:ui dDATA_LOADING_STATUS_COMPLETE 2");
+}
+
+void mapLoadFailed() {
+    joinMapLoadThread();
+    writeInstantLog("gp:ui dDATA_LOADING_STATUS_FAILED 1");
+    showBox(text(kTextCannotStart), kAnswerBackToTitle);
+    s_sceneAbandoned = 1;
+    s_joinStep = kJoinAwaitingWorld;
+    requestGameMode(kModeTitle, kPhaseFadeOut, kFadeOut);
+    writeInstantLog("gp:ui dDATA_LOADING_STATUS_FAILED 2");
+}
+
+// The map's six rules: a rule at grade L >= 1 prints text (L - 1) + 11 x (rule - 1) of
+// text table slot 6, in light blue.
+void printMapRuleNotices() {
+    if (!s_netServices.printSystemMessage) return;
+    for (int rule = 0; rule < kMapRuleCount; ++rule) {
+        const int grade = s_field.resistanceGrade(rule);
+        if (grade < 1) continue;
+        if (const char* t = tableText(kMapRuleTextSlot, grade - 1 + kMapRuleGrades * rule))
+            s_netServices.printSystemMessage(t, kMapRuleColour);
+    }
+}
+
+void joinCompleted() {
+    writeInstantLog("gp:ui dSG_SUCCESS_TO_JOIN_GAME 1");
+    s_messageBox.awaitedMessage = -1;
+    // not built yet: the observer flag, which keeps these notices back.
+    printMapRuleNotices();
+    s_joinStep = kJoinDone;
+    s_worldJoined = 1;
+    setSubState(kPhaseFadeIn, kFadeIn);
+    s_actorManager.updateFollowCamera();
+    s_gameModeState.phase = kPhaseFadeIn;
+    writeInstantLog("gp:ui dSG_SUCCESS_TO_JOIN_GAME 2");
+}
+
+void heroEntryAnswered() {
+    writeInstantLog("gp:ui dSG_RESULT_JOIN 1");
+    switch (s_replyCodes[0]) {
+        case 1: showBox(text(kTextEntryRefused), kAnswerBackToTitle); break;
+        case 2:
+        case 3: showBox(text(kTextCannotStart), kAnswerBackToTitle); break;
+        case 4: showBox(text(kTextEntryBarred), kAnswerBackToTitle); break;
+        default: break;
+    }
+    writeInstantLog("gp:ui dSG_RESULT_JOIN 2");
+}
+
+}  // namespace
+
+void handleMessageBoxAnswer() {
+    if (!s_boxWasActive) return;
+    const int answer = s_messageBox.m_iResult;
+    if (answer == 0) return;
+    s_messageBox.close();
+    s_messageBox.m_iResult = 0;
+    switch (answer) {
+        case kAnswerBackToTitleAtOnce:
+            s_agent.reset();
+            requestGameMode(kModeTitle, kPhaseFadeOut, kFadeOut);
+            break;
+        case kAnswerServerText:
+        case kAnswerServerTextOther:
+            s_agent.reset();
+            requestGameMode(kModeTitle, kPhaseLeave, kFadeOut);
+            break;
+        case kAnswerBackToTitle:
+            s_agent.reset();
+            requestGameMode(kModeTitle, kPhaseFadeOut, kFadeOut);
+            s_sceneAbandoned = 1;
+            break;
+        // not built yet: the other rows of the scene's answer table (1030 and 1094 leave
+        // through requestLeaveGame, the panels' and party's answers).
+        default: break;
+    }
+}
+
+int runJoinSteps() {
+    pushInstantLogMark();
+    writeInstantLog("gp:ui %d", s_joinStep);
+    handleMessageBoxAnswer();
+    if (s_agent.isDisconnected()) {
+        showBox(s_agent.m_disconnectReason, kAnswerBackToTitle);
+        s_agent.reset();
+        popInstantLogMark();
+        return 1;
+    }
+    s_agent.dispatchPackets();
+    switch (s_joinStep) {
+        case kJoinStart: startJoin(); break;
+        case kJoinLoadingMap: {
+            const int status = s_mapLoadStatus.load(std::memory_order_acquire);
+            if (status == kMapLoaded) mapLoaded();
+            else if (status == kMapLoadFailed) mapLoadFailed();
+            break;
+        }
+        case kJoinAwaitingWorld:
+            if (arrived(kJoinComplete)) joinCompleted();
+            else if (arrived(kHeroEntryAnswer)) heroEntryAnswered();
+            break;
+        default: break;
+    }
+    popInstantLogMark();
+    return checkErrorCount();
+}
+
+unsigned long mapLoadingThreadMain(void*) {
+    if (s_mapLoadThreadHook) s_mapLoadThreadHook();
+    // not built yet: preloadMapMonsterSprites (the map's monster bodies into the body-image
+    // arena), the third step whose failure fails the load.
+    if (!s_field.loadMap(s_pendingMapName, nullptr) || !s_field.loadFieldImageData(nullptr, &s_mcuFieldImage)) {
+        s_mapLoadStatus.store(kMapLoadFailed, std::memory_order_release);
+        return 0;
+    }
+    // not built yet: the index book's reset.
+    s_mapLoadStatus.store(kMapLoaded, std::memory_order_release);
+    return 1;
+}
+
+void joinMapLoadThread() { s_mapLoadThread.join(); }
+
+int updateInGameScene() {
+    updateGameClock();
+    switch (s_gameModeState.phase) {
+        case kPhaseEnter: return runJoinSteps();
+        case kPhaseFadeIn: enterMap(); break;
+        case kPhaseRun: return updatePlayFrame();
+        case kPhaseFadeOut:
+            if (s_sceneAbandoned) setSubState(kPhaseLeave, kFadeNone);
+            else leaveAfterFadeOut();
+            break;
+        case kPhaseLeave: leaveScene(); break;
+        default: break;
+    }
+    return checkErrorCount();
+}
+
+void resetMapScene() {
+    // Everything below clears what the map thread may write; the thread is done by now.
+    joinMapLoadThread();
+    // not built yet: the four shared scroll bars, the open panel's rectangle, the notice
+    // banner, the mouse owner, the quick item lists.
+    s_frameCounter = 0;
+    s_pendingTargetAction = 0;
+    s_inputBlocked = 0;
+    s_mapTitleBanner.state = kBannerIdle;
+    s_secondBanner.state = kBannerIdle;
+    // not built yet: the effect manager's lists and the countdown bars; the labelled field
+    // objects, map markers and trap instances; the arca list and the field labels; the
+    // guild war flag and team names; the damage numbers and the boss event player.
+    if (s_firstJoinAfterSelect) {
+        // not built yet: the panels' one-time reset and their widgets and button groups,
+        // the sound-effects switch, the guild record, the welcome notice. (The world
+        // controller's lists are cleared by its reset below.)
+        s_mcuFieldImage.clear();
+        s_mcuBodyImage.clear();
+        s_mcuData.clear();
+    }
+    s_hero.m_awaitCharacterData = 1;
+    s_hero.resetSession(1);
+    // not built yet: a timer and the countdown end, the chat captures, the effect manager
+    // and the sprite-effect pools, the warehouse, exchange, personal-shop, party and trade
+    // data, the agent's counters, the ground items.
+    s_actorManager.reset();
+    // not built yet: the skill manager, the popup menu, the guardian posts, the current
+    // panel, the held item and skill, the NPC dialogue, the system log, the chat input box,
+    // the frame box style.
+    s_firstJoinAfterSelect = 0;
+    clearFieldMarkers();
+}
+
+void onEnterWorldTarget(const uint8_t*) {
+    s_worldChangePending = 1;
+    s_messageBox.close();
+    s_hideChatInputPending = 1;
+    // not built yet: the hero value this message clears.
+    if (s_pendingServerHost[0] != '\0') {
+        std::snprintf(s_gameServerHost, sizeof s_gameServerHost, "%s", s_pendingServerHost);
+        s_serverMoveFlag = 1;
+        requestGameMode(kModeWorldEntry, kPhaseFadeOut, kFadeOut);
+    } else {
+        requestGameMode(kModeInGame, kPhaseFadeOut, kFadeOut);
+    }
+}
+
+void openQuitConfirmation() {
+    s_messageBox.open("", text(kTextQuitQuestion));
+    // Two buttons (messages 26 and 27): the first leaves the game, the second only closes.
+    s_messageBox.setButtonIds(kAnswerQuitGame, -1, -1);
+}
+
+void popupServerText(const char* message) {
+    showBox(message, kAnswerServerText);
+    s_sceneAbandoned = 1;
+}
+
+// The map-change message's map and host, kept for the next join (the name becomes a path
+// only inside the scenario's map folder, when the map thread opens it).
+static void storeMapChange(const char* mapName, const char* serverHost) {
+    copyTextDbcs(s_pendingMapName, mapName ? mapName : "", kPendingMapNameSize - 1);
+    copyTextDbcs(s_pendingServerHost, serverHost ? serverHost : "", kPendingServerHostSize - 1);
+}
+
+void registerInGameSceneHandlers() {
+    setPacketHandler(kEnterWorldTarget, onEnterWorldTarget);
+    s_netServices.messageBox = netMessageBox;
+    s_netServices.storeMapChange = storeMapChange;
+}
+
+void resetInGameScene() {
+    joinMapLoadThread();
+    s_mapLoadThreadHook = nullptr;
+    s_joinStep = kJoinStart;
+    s_mapLoadStatus.store(kMapLoadRunning);
+    s_sceneAbandoned = 0;
+    s_worldChangePending = 0;
+    s_pendingMapName[0] = '\0';
+    s_pendingServerHost[0] = '\0';
+    s_firstJoinAfterSelect = 0;
+    s_worldJoined = 0;
+    s_gameClock = GameClock{};
+    resetPlayFrame();
+}

@@ -1,0 +1,393 @@
+#include "client/app/play_frame.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "client/app/client_config.h"
+#include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
+#include "client/app/loading_mode.h"
+#include "client/app/message_box.h"
+#include "client/app/scene_utils.h"
+#include "client/app/world_entry.h"
+#include "client/data/sprite_registry.h"
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/world_draw.h"
+#include "client/field/field_map.h"
+#include "client/field/view_globals.h"
+#include "client/net/agent.h"
+#include "client/net/messages/login_messages.h"
+#include "engine/display/canvas.h"
+#include "engine/display/input_device.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_target.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+
+int s_inputBlocked;
+int s_pendingTargetAction;
+int s_hideChatInputPending;
+int s_worldMouseX, s_worldMouseY;
+int s_worldMouseCellX, s_worldMouseCellY;
+const char* s_cursorName;
+cKarmaDrawImage s_fieldMarkers[kFieldMarkerCount];
+void (*s_playStepRecorder)(const char* step);
+
+int canvasFadeKind();
+
+namespace {
+
+constexpr int kTextBadName = 296;
+constexpr int kFullAlpha = 32, kModeNormal = 7;
+
+// The loading screen's picture for this join: -1 none chosen yet.
+int s_loadingPicture = -1;
+
+void record(const char* step) {
+    if (s_playStepRecorder) s_playStepRecorder(step);
+}
+
+struct SineTable {
+    int values[360];
+    SineTable() {
+        // Truncated toward zero with a slightly long radius, so that the peaks reach 256.
+        for (int d = 0; d < 360; ++d) values[d] = static_cast<int>(256.2 * std::sin(d * 3.14159265358979323846 / 180));
+    }
+};
+const SineTable& sineTable() {
+    static const SineTable table;
+    return table;
+}
+
+void computeWorldMouse() {
+    if (s_halfScaleView) {
+        s_worldMouseX = 2 * (s_field.viewHalfX + s_mousePos.x);
+        s_worldMouseY = 2 * (s_field.viewHalfY + s_mousePos.y);
+    } else {
+        s_worldMouseX = s_field.viewX + s_mousePos.x;
+        s_worldMouseY = s_field.viewY + s_mousePos.y;
+    }
+    s_worldMouseCellX = s_worldMouseX >> 6;
+    s_worldMouseCellY = s_worldMouseY >> 5;
+}
+
+void dispatchOrDisconnect() {
+    if (s_agent.isDisconnected()) {
+        s_messageBox.open("", s_agent.m_disconnectReason);
+        s_messageBox.setButtonIds(kAnswerBackToTitle, -1, -1);
+        s_agent.reset();
+        return;
+    }
+    record("dispatch");
+    s_agent.dispatchPackets();
+}
+
+// The player's character is sent back when its name fails the name check.
+bool playerNameRefused() {
+    const GameModeState& s = s_gameModeState;
+    if (s_messageBox.m_bActive || s.phase != kPhaseRun || s.nextPhase == kPhaseFadeOut || !s_pPlayerActor) return false;
+    if (!isInvalidCharacterName(*s_pPlayerActor)) return false;
+    const char* t = messageText(kTextBadName);
+    s_messageBox.open("", t ? t : "");
+    s_messageBox.setButtonIds(kAnswerBackToTitle, -1, -1);
+    s_agent.reset();
+    return true;
+}
+
+// ---- drawing ----
+
+void drawLoadingPicture(int map) {
+    const int w = s_screenWidth, h = s_screenHeight;
+    const int sx = w == 800 ? 100 : w * 100 / 800;
+    const int sy = w == 800 ? 100 : h * 100 / 600;
+    const bool spriteMap = map == 8 || map == 9 || (map >= 16 && map <= 20);
+    if (spriteMap) {
+        if (s_loadingPicture < 0 && s_loadingSprite.m_iCount > 0)
+            s_loadingPicture = static_cast<int>(plat::tickCount() % static_cast<uint32_t>(s_loadingSprite.m_iCount));
+        if (s_loadingPicture >= 0) s_loadingSprite.Put(w / 2, h / 2, s_loadingPicture, sx, sy, kModeNormal, kFullAlpha);
+    } else if (map < s_loadingImages.m_iCount) {
+        // No choice is kept for these maps: the map's own picture every frame.
+        s_loadingImages.PutScaled(map, 0, 0, sx);
+    }
+}
+
+// A fade-out that has not reached its end yet (its done flag is left for the mode to take).
+bool fadeOutRunning() {
+    if (canvasFadeKind() != kFadeOut) return false;
+    const FadeControl& f = s_canvas.m_iType == kPresenterLayer ? s_canvas.m_layer.m_fade : s_canvas.m_ddraw.m_fade;
+    return !f.fadeOutDone;
+}
+
+void drawLoadingView() {
+    clearScreen();
+    // The map's number is known once the map thread has reported.
+    if (s_mapLoadStatus.load(std::memory_order_acquire) != kMapLoaded) {
+        drawLoadingSpinner();
+        return;
+    }
+    const int map = s_field.mapNumber;
+    if (map < 0) return;
+    drawLoadingPicture(map);
+    if (canvasFadeKind() != kFadeNone) drawLoadingPicture(map);
+    drawLoadingSpinner();
+}
+
+// The ground pass's view: the cells that cover the screen and the map box inside which
+// things are collected. not built yet: the ground pass itself (tiles, ground placements,
+// flat traps, corpses, ground items), which also sets this up; until then the ground is
+// black.
+void drawGroundView() {
+    clearScreen();
+    cFIELD& f = s_field;
+    const int w = s_renderTarget.width, h = s_renderTarget.height;
+    f.viewCellX = f.viewX >> 6;
+    f.viewCellY = f.viewY >> 5;
+    if (s_halfScaleView) {
+        f.visibleCols = w / 32 + 1;
+        f.visibleRows = h / 16 + 1;
+        f.cellOffsetX = f.viewHalfX % 32;
+        f.cellOffsetY = f.viewHalfY % 16;
+        if (!s_panActive)
+            s_worldViewRect = {f.viewHalfX * 2 - 800, f.viewHalfY * 2 - 800, (f.viewHalfX + w) * 2 + 800,
+                               (f.viewHalfY + h) * 2 + 800};
+    } else {
+        f.visibleCols = w / 64 + 1;
+        f.visibleRows = h / 32 + 1;
+        f.cellOffsetX = f.viewX % 64;
+        f.cellOffsetY = f.viewY % 32;
+        if (!s_panActive) s_worldViewRect = {f.viewX - 400, f.viewY - 400, f.viewX + w + 400, f.viewY + h + 400};
+    }
+}
+
+void drawPlayView() {
+    if (!s_pPlayerActor) return;
+    // not built yet: the full-screen panels (27 world map, 28 guide, 37 chapter scene,
+    // 38 book reader, 39 index book), drawn alone when one is open.
+    drawWorldAndHud();
+    if (s_hideChatInputPending) {
+        s_hideChatInputPending = 0;
+        // not built yet: hiding the chat input box.
+    }
+    // not built yet: the boost timers, the notice banner, the centre notice and the status
+    // box (war scoreboard or event counter); the chapter scene's darkened view.
+}
+
+}  // namespace
+
+// ---- field markers ----
+
+void cKarmaDrawImage::free() {
+    m_wFrame = 0xFFFF;
+    m_sLife = static_cast<int16_t>(0xFFFF);
+    m_iBaseX = m_iBaseY = m_iX = m_iY = 0;
+    m_wMotion = m_wAmplitude = m_wPhase = 0;
+}
+
+int sceneSine(int degrees) { return sineTable().values[((degrees % 360) + 360) % 360]; }
+
+int addFieldMarker(int frame, int x, int y, int lifetime, int motion, int amplitude) {
+    for (cKarmaDrawImage& m : s_fieldMarkers) {
+        if (m.used()) continue;
+        m.m_wFrame = static_cast<uint16_t>(frame);
+        m.m_iBaseX = m.m_iX = x;
+        m.m_iBaseY = m.m_iY = y;
+        m.m_wPhase = 0;
+        // A lifetime of 0 counts down from -1 through the negative values.
+        m.m_sLife = static_cast<int16_t>(lifetime == 0 ? -1 : lifetime);
+        m.m_wMotion = static_cast<uint16_t>(motion);
+        m.m_wAmplitude = static_cast<uint16_t>(amplitude);
+        return 1;
+    }
+    return 0;
+}
+
+int removeFieldMarker(int frame, int x, int y) {
+    for (cKarmaDrawImage& m : s_fieldMarkers) {
+        if (m.used() && m.m_wFrame == static_cast<uint16_t>(frame) && m.m_iBaseX == x && m.m_iBaseY == y) {
+            m.free();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void updateFieldMarkers() {
+    for (cKarmaDrawImage& m : s_fieldMarkers) {
+        if (!m.used()) continue;
+        const int phase = m.m_wPhase >= 0xFFFE ? 0 : m.m_wPhase;
+        if (s_secondTick && m.m_sLife != 0) m.m_sLife = static_cast<int16_t>(static_cast<uint16_t>(m.m_sLife) - 1u);
+        if (m.m_sLife == 0) {
+            m.free();
+            continue;
+        }
+        const int half = m.m_wAmplitude / 2;
+        const int offset = half + half * sceneSine(5 * phase % 360) / 256;
+        m.m_iX = m.m_iBaseX;
+        m.m_iY = m.m_iBaseY;
+        if (m.m_wMotion == kMarkerMotionVertical) m.m_iY += offset;
+        else if (m.m_wMotion == kMarkerMotionHorizontal) m.m_iX += offset;
+        m.m_wPhase = static_cast<uint16_t>(phase + 1);
+    }
+}
+
+void clearFieldMarkers() {
+    for (cKarmaDrawImage& m : s_fieldMarkers) m.free();
+}
+
+// ---- the cursor ----
+
+namespace {
+
+// The system cursor that stands in for each of the client's own.
+plat::Cursor systemCursorFor(const char* name) {
+    struct Stand {
+        const char* name;
+        plat::Cursor cursor;
+    };
+    static const Stand kStands[] = {
+        {"NORMAL_CURSOR", plat::Cursor::Arrow}, {"EVENT", plat::Cursor::Wait},      {"ATTACK", plat::Cursor::Crosshair},
+        {"DISARM", plat::Cursor::Crosshair},    {"MOVE_FIELD", plat::Cursor::Hand},
+    };
+    for (const Stand& s : kStands)
+        if (std::strcmp(s.name, name) == 0) return s.cursor;
+    return plat::Cursor::Hand;
+}
+
+// The cursor for the actor under the mouse, or null when the actor gives none.
+const char* actorCursor(const cACTOR& a) {
+    if ((a.m_wKind == 1 || a.m_wKind > 2) && (a.m_dwFlags & 0x10)) return "DIALOG";
+    if (&a == s_pPlayerActor) {
+        if (a.m_wTransformSkill != 0xFFFF || (a.m_wDisplayMark & 1)) return "ATTACK";
+        return nullptr;
+    }
+    if (s_pPlayerActor && a.m_wSide != s_pPlayerActor->m_wSide && (a.m_wKind == 0 || a.m_wKind == 2)) return "ATTACK";
+    return nullptr;
+}
+
+const char* chooseCursor() {
+    // not built yet: the popup menu, the book reader and the index book, which also keep
+    // the normal cursor.
+    if (s_messageBox.m_bActive) return "NORMAL_CURSOR";
+    if (s_inputBlocked) return "EVENT";
+    // not built yet: the chapter scene and the boss event (no cursor while they play).
+    if (const cACTOR* a = getLiveActor(s_hoveredActor))
+        if (const char* name = actorCursor(*a)) return name;
+    // not built yet: the ground items ("PICK"), NPC dialogue targets and labelled field
+    // objects ("POINT_DIALOG"), traps ("DISARM"), the map objects and chests.
+    return "NORMAL_CURSOR";
+}
+
+}  // namespace
+
+void updateCursorShape() {
+    const char* name = chooseCursor();
+    if (name == s_cursorName) return;
+    s_cursorName = name;
+    setCursorOnce(systemCursorFor(name));
+}
+
+// ---- the play frame ----
+
+int isAnyWindowOpen() {
+    // not built yet: the NPC dialogue and shop, panel 11, the trade window, the boss event,
+    // the costume shop and the open tests of the panels; the count popup.
+    return (s_messageBox.m_bActive ? 1 : 0) + (s_worldChangePending ? 1 : 0);
+}
+
+int updatePlayFrame() {
+    if (s_inputBlocked) {
+        record("clear input");
+        cINPDEV::Clear();
+    }
+    computeWorldMouse();
+    if (s_messageBox.m_bActive) {
+        s_pendingTargetAction = 0;
+        // not built yet: closing the popup menu.
+    }
+    // not built yet: the hero's notice bits, the pending target action, the chat input and
+    // chat log, the popup-menu choice.
+    record("box answer");
+    handleMessageBoxAnswer();
+    dispatchOrDisconnect();
+    // not built yet: the game keys, the system log's scrolling, the duel state, the chat
+    // captures, the labelled field objects and map markers, the arca list and field labels,
+    // the boss event player, the NPC dialogue, updatePanels (HUD input and every panel), the
+    // minimap and the companion list.
+    record("banners");
+    updateBanner(s_mapTitleBanner);
+    updateBanner(s_secondBanner);
+    record("world");
+    s_actorManager.update();
+    // not built yet: the ground-item labels, the trap instances, the skill effects, the
+    // guardian posts, the sprite-effect pools, the damage numbers.
+    record("clear received");
+    std::memset(s_agent.m_receivedThisPass, 0, sizeof s_agent.m_receivedThisPass);
+    std::memset(s_replyCodes, 0, sizeof s_replyCodes);
+    // not built yet: the effect manager on even frames, the party update request.
+    if (playerNameRefused()) return 1;
+    // not built yet: the countdown bars, the event notices, clearing the tooltip box while
+    // something is held.
+    record("cursor");
+    updateCursorShape();
+    record("request lists");
+    sendListARequest();
+    sendListBRequest();
+    record("field markers");
+    updateFieldMarkers();
+    return 1;
+}
+
+void drawWorldAndHud() {
+    // not built yet: the limited-sight view (the world into an off-screen buffer around the
+    // player, copied back through the sight mask).
+    // not built yet: the flag of the skill effects that suppresses the world passes.
+    record("draw ground");
+    drawGroundView();
+    // not built yet: the special areas (the hero's trap level), the skill effects' ground
+    // layer, sprite-effect pool 0.
+    record("draw depth pass");
+    drawDepthPass();
+    // not built yet: sprite-effect pool 2, the skill effects' top layer, the weather.
+    // not built yet: the event-field strip, the HUD's overlay layers, the boss event, the
+    // HUD bar, the minimap, the chat pane, the open panel, the system log, the NPC dialogue,
+    // the party and trade windows, the panel frame, the popup menu, the held item, the
+    // count popup.
+    record("draw title banner");
+    drawBanner(s_mapTitleBanner);
+    // not built yet: the target hint box, the server badge, the countdown bars, the guild
+    // war and arena overlays, the damage numbers and timed effects, the field markers'
+    // sprites.
+}
+
+int drawInGameScene() {
+    if (s_sceneAbandoned) {
+        clearScreen();
+        return 1;
+    }
+    switch (s_gameModeState.phase) {
+        case kPhaseEnter: drawLoadingView(); break;
+        case kPhaseFadeIn:
+        case kPhaseRun: drawPlayView(); break;
+        case kPhaseFadeOut:
+            if (fadeOutRunning()) drawPlayView();
+            else clearScreen();
+            break;
+        default: clearScreen(); break;
+    }
+    return 1;
+}
+
+void resetLoadingScreenChoice() { s_loadingPicture = -1; }
+
+void resetPlayFrame() {
+    s_inputBlocked = 0;
+    s_pendingTargetAction = 0;
+    s_hideChatInputPending = 0;
+    s_worldMouseX = s_worldMouseY = s_worldMouseCellX = s_worldMouseCellY = 0;
+    s_cursorName = nullptr;
+    clearFieldMarkers();
+    s_loadingPicture = -1;
+    s_playStepRecorder = nullptr;
+}

@@ -1,0 +1,340 @@
+// The in-game scene (mode 8) through the real frame, from world entry against the test
+// server on loopback, with the real map-loading thread held where the test says.
+#include "client/app/in_game_scene.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "client/app/play_frame.h"
+#include "client/field/field_map.h"
+#include "client/hero/hero.h"
+#include "engine/core/byte_order.h"
+#include "testkit/map_writer.h"
+#include "tests/client/app/front_end_fixture.h"
+
+namespace {
+
+using testkit::TestServer;
+
+// Holds the map-loading thread at its first step until the test opens it.
+struct ThreadGate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool reached = false;
+    bool open = false;
+
+    void hold() {
+        std::unique_lock<std::mutex> lock(m);
+        reached = true;
+        cv.notify_all();
+        cv.wait(lock, [this] { return open; });
+    }
+    bool hasReached() {
+        std::lock_guard<std::mutex> lock(m);
+        return reached;
+    }
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            open = true;
+        }
+        cv.notify_all();
+    }
+};
+ThreadGate* g_gate;
+std::vector<std::string> g_notices;
+
+class InGameScene : public frontend::FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        resetInGameScene();
+        registerInGameSceneHandlers();
+        s_netServices.messageText = messageText;
+        g_notices.clear();
+        s_netServices.printSystemMessage = [](const char* text, uint32_t colour) {
+            EXPECT_EQ(colour, 0xFFB4B4u);
+            g_notices.emplace_back(text);
+        };
+        // Text table slot 6: eleven grades of each of the six map rules.
+        testkit::TextDataContent content;
+        content.tables[0] = testkit::messageTable(2200, messages());
+        for (int rule = 1; rule <= 6; ++rule)
+            for (int grade = 1; grade <= 11; ++grade)
+                content.tables[6].push_back("rule " + std::to_string(rule) + " grade " + std::to_string(grade));
+        testkit::writeTextDataFolder(dir.path(), content);
+        resetTextTables();
+        ASSERT_EQ(s_loadTextData.load(), 1);
+        std::snprintf(s_gameServerHost, sizeof s_gameServerHost, "127.0.0.1");
+        std::snprintf(s_characterName, sizeof s_characterName, "Lantern");
+        std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
+        testkit::MapFile map;
+        map.width = map.height = 40;
+        // Rules 2 and 6 of the map at grades 1 and 10.
+        map.resistance[1] = 5;
+        map.resistance[5] = 150;
+        map.name = "Oldharbor";
+        testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[1]Oldharbor.rmd", map);
+        // A double-byte character whose second byte reads as a small letter.
+        map.name = "Grass\x83\x61land";
+        testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[2]Grassland.rmd", map);
+        s_loginKey = world.loginKey;
+        g_gate = &gate;
+        s_mapLoadThreadHook = [] { g_gate->hold(); };
+    }
+    void TearDown() override {
+        gate.release();
+        resetInGameScene();
+        resetField();
+        resetHero();
+        g_gate = nullptr;
+        FrontEndTest::TearDown();
+    }
+    std::vector<std::pair<int, std::string>> messages() const override {
+        auto m = FrontEndTest::messages();
+        m.insert(m.end(), {{55, "entry refused"}, {467, "entry barred"}, {569, "quit?"}, {1166, "server says no"}});
+        return m;
+    }
+
+    // The demo world, with the world's answer to the enter request scripted here (none:
+    // the demo world's own).
+    void serve(TestServer& server, std::function<void(TestServer&, int)> answer) {
+        testkit::serveDemoWorld(server, world);
+        if (answer)
+            server.on(0x1022, [answer](TestServer& s, const testkit::ReceivedFrame& r) { answer(s, r.connection); });
+        s_gameServerPort = server.port();
+    }
+    static void joinComplete(TestServer& s, int connection) {
+        s.send(connection, testkit::makeJoinResult(testkit::Join{}));
+        s.send(connection, testkit::makeFrame(0x123e, 6));
+    }
+    // From world entry into the scene, until the held map thread has started.
+    void enterUntilTheMapThreadWaits(TestServer& server) {
+        at(kModeWorldEntry, kPhaseEnter);
+        ASSERT_TRUE(framesUntil(server, [&] { return gate.hasReached(); }));
+        ASSERT_EQ(s_gameModeState.currentMode, kModeInGame);
+        ASSERT_EQ(s_gameModeState.phase, kPhaseEnter);
+    }
+    void letTheMapThreadFinish() {
+        gate.release();
+        joinMapLoadThread();
+    }
+    void joinToPlay(TestServer& server) {
+        enterUntilTheMapThreadWaits(server);
+        letTheMapThreadFinish();
+        ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseRun; }));
+    }
+
+    ThreadGate gate;
+};
+
+TEST_F(InGameScene, TheJoinLoadsTheMapThenAsksToEnterAndPlaysOnceTheWorldSaysSo) {
+    TestServer server;
+    serve(server, joinComplete);
+    enterUntilTheMapThreadWaits(server);
+    EXPECT_EQ(s_joinStep, kJoinLoadingMap);
+
+    // While the thread loads, nothing is asked of the world.
+    settle(server, 30);
+    EXPECT_EQ(s_joinStep, kJoinLoadingMap);
+    EXPECT_EQ(s_mapLoadStatus.load(), kMapLoadRunning);
+    EXPECT_EQ(server.countOf(0x1022), 0);
+
+    letTheMapThreadFinish();
+    frame();
+    EXPECT_EQ(s_joinStep, kJoinAwaitingWorld);
+    // The map the welcome named (the character's last map).
+    EXPECT_EQ(s_field.mapNumber, 2);
+    EXPECT_STREQ(s_field.name, "GRASS\x83\x61LAND");
+    EXPECT_EQ(s_hero.m_awaitCharacterData, 1u);
+    EXPECT_EQ(boxText(), "starting");
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerBackToTitle);
+    EXPECT_EQ(s_messageBox.awaitedMessage, 0x123e);
+
+    // The world answers; the wait box closes by itself and the scene enters the map.
+    std::vector<std::pair<int, int>> road;  // (phase, join step) as they change
+    ASSERT_TRUE(framesUntil(server, [&] {
+        const std::pair<int, int> now{s_gameModeState.phase, s_joinStep};
+        if (road.empty() || road.back() != now) road.push_back(now);
+        return s_gameModeState.phase == kPhaseRun;
+    }));
+    // Joined, then at once the entry phase, whose step sends the stand request.
+    const std::vector<std::pair<int, int>> expected = {
+        {kPhaseFadeIn, kJoinDone}, {kPhaseFadeIn, kJoinStart}, {kPhaseRun, kJoinStart}};
+    EXPECT_EQ(road, expected);
+    EXPECT_FALSE(s_messageBox.m_bActive);
+    EXPECT_EQ(server.countOf(0x1022), 1);
+    const std::vector<std::string> notices = {"rule 2 grade 1", "rule 6 grade 10"};
+    EXPECT_EQ(g_notices, notices);
+    settle(server, 5);
+    const testkit::ReceivedFrame* stand = server.lastOf(0x1024);
+    ASSERT_NE(stand, nullptr);
+    ASSERT_EQ(stand->plain.size(), 12u);
+    EXPECT_EQ(std::vector<uint8_t>(stand->plain.begin() + 6, stand->plain.end()), std::vector<uint8_t>(6, 0));
+    EXPECT_EQ(s_sceneAbandoned, 0);
+
+    // The play frames run on.
+    const int before = s_frameCounter;
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(s_frameCounter, before + 3);
+    EXPECT_EQ(s_gameModeState.phase, kPhaseRun);
+    EXPECT_EQ(s_errorCount, 0);
+}
+
+TEST_F(InGameScene, ALostConnectionDuringTheLoadKeepsItsBoxAndTheThreadStillFinishes) {
+    TestServer server;
+    serve(server, joinComplete);
+    enterUntilTheMapThreadWaits(server);
+    server.drop(server.lastConnection());
+    ASSERT_TRUE(framesUntil(server, [] { return s_agent.m_connectionOpen == 0; }));
+    const std::string lost = boxText();
+    EXPECT_NE(lost, "<no box>");
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerBackToTitle);
+    // The thread is still held: the scene waits and touches nothing of the map.
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(s_mapLoadStatus.load(), kMapLoadRunning);
+    EXPECT_EQ(s_joinStep, kJoinLoadingMap);
+    EXPECT_EQ(s_field.mapNumber, -1);
+
+    letTheMapThreadFinish();
+    frame();
+    EXPECT_EQ(s_mapLoadStatus.load(), kMapLoaded);
+    // Nothing is asked of the server that is gone, and the reason stays on the screen.
+    EXPECT_EQ(boxText(), lost);
+    EXPECT_EQ(server.countOf(0x1022), 0);
+
+    answerBox(kAnswerBackToTitle);
+    EXPECT_EQ(s_gameModeState.nextMode, kModeTitle);
+    EXPECT_EQ(s_sceneAbandoned, 1);
+}
+
+TEST_F(InGameScene, AMapThatDoesNotLoadGivesTheSceneUpAndLeadsBackToTheTitle) {
+    // A missing file, and a name from the server that would leave the map folder.
+    for (const char* name : {"[9]Nowhere.rmd", "..\\..\\[1]Oldharbor.rmd"}) {
+        SCOPED_TRACE(name);
+        resetMessageBox();
+        resetGameModes();
+        resetInGameScene();
+        s_frameSteps = frontend::testSteps();
+        world.welcome.mapText = name;
+        gate.release();
+        TestServer server;
+        serve(server, joinComplete);
+        at(kModeWorldEntry, kPhaseEnter);
+        ASSERT_TRUE(framesUntil(server, [] { return s_mapLoadStatus.load() == kMapLoadFailed; }));
+        settle(server, 3);
+        EXPECT_EQ(boxText(), "cannot start");
+        EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerBackToTitle);
+        EXPECT_EQ(s_sceneAbandoned, 1);
+        EXPECT_EQ(s_gameModeState.nextMode, kModeTitle);
+        EXPECT_EQ(server.countOf(0x1022), 0);
+        // The box stays up over the way back; answered, the title comes.
+        answerBox(kAnswerBackToTitle);
+        s_gameModes[kModeTitle] = {[] { return 1; }, [] {}};
+        for (int i = 0; i < 20 && s_gameModeState.currentMode != kModeTitle; ++i) frame();
+        EXPECT_EQ(s_gameModeState.currentMode, kModeTitle);
+        EXPECT_EQ(s_agent.m_connectionOpen, 0);
+    }
+}
+
+TEST_F(InGameScene, HeroEntryRefusalsShowTheirBoxAndTheJoinWaits) {
+    struct Case {
+        uint16_t result;
+        const char* box;
+        int answer;
+    } cases[] = {
+        {1, "entry refused", kAnswerBackToTitle},
+        {2, "cannot start", kAnswerBackToTitle},
+        {3, "cannot start", kAnswerBackToTitle},
+        {4, "entry barred", kAnswerBackToTitle},
+        // The answer's own server-text box stays: the join opens none of its own.
+        {5, "server says no", kAnswerServerText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        resetMessageBox();
+        resetGameModes();
+        resetInGameScene();
+        s_frameSteps = frontend::testSteps();
+        gate.release();
+        TestServer server;
+        serve(server, [&c](TestServer& s, int connection) {
+            testkit::Join refusal;
+            refusal.result = c.result;
+            s.send(connection, testkit::makeJoinResult(refusal));
+        });
+        at(kModeWorldEntry, kPhaseEnter);
+        ASSERT_TRUE(framesUntil(server, [&] { return server.countOf(0x1022) == 1; }));
+        settle(server, 20);
+        EXPECT_EQ(boxText(), c.box);
+        EXPECT_EQ(s_messageBox.m_buttonIds[0], c.answer);
+        EXPECT_EQ(s_joinStep, kJoinAwaitingWorld);
+        EXPECT_EQ(s_gameModeState.phase, kPhaseEnter);
+        EXPECT_EQ(s_sceneAbandoned, 1);
+        // Answered, the box leads back to the title.
+        answerBox(c.answer);
+        EXPECT_EQ(s_gameModeState.nextMode, kModeTitle);
+        EXPECT_EQ(s_agent.m_connectionOpen, 0);
+        joinMapLoadThread();
+    }
+}
+
+TEST_F(InGameScene, TheNextWorldOnTheSameServerJoinsAgainOnTheSameConnection) {
+    TestServer server;
+    serve(server, nullptr);
+    joinToPlay(server);
+    const int connections = server.connectionCount();
+    EXPECT_EQ(s_field.mapNumber, 2);
+
+    // The map change names the next map and no other server; 0x11e4 sends the player on.
+    ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
+    ASSERT_TRUE(framesUntil(server, [] { return s_worldChangePending == 1; }));
+    EXPECT_NE(isAnyWindowOpen(), 0);
+    EXPECT_EQ(s_gameModeState.nextMode, kModeInGame);
+    // Leave (the connection stays), then a new join: the map is loaded again.
+    gate.reached = false;
+    gate.open = false;
+    ASSERT_TRUE(framesUntil(server, [&] { return gate.hasReached(); }));
+    EXPECT_EQ(s_gameModeState.phase, kPhaseEnter);
+    EXPECT_EQ(s_worldChangePending, 0);
+    letTheMapThreadFinish();
+    ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseRun; }));
+    EXPECT_EQ(server.countOf(0x1022), 2);
+    EXPECT_EQ(server.connectionCount(), connections);
+    EXPECT_EQ(s_agent.m_connectionOpen, 1);
+    EXPECT_EQ(s_serverMoveFlag, 0);
+    EXPECT_EQ(s_field.mapNumber, 1);
+}
+
+TEST_F(InGameScene, TheNextWorldOnAnotherServerGoesThroughWorldEntryAsAMove) {
+    TestServer server;
+    serve(server, joinComplete);
+    joinToPlay(server);
+    std::snprintf(s_pendingServerHost, sizeof s_pendingServerHost, "127.0.0.1");
+    s_gameServerHost[0] = '\0';
+
+    server.send(server.lastConnection(), testkit::makeFrame(0x11e4, 6));
+    ASSERT_TRUE(framesUntil(server, [] { return s_worldChangePending == 1; }));
+    EXPECT_EQ(s_gameModeState.nextMode, kModeWorldEntry);
+    EXPECT_EQ(s_serverMoveFlag, 1);
+    EXPECT_STREQ(s_gameServerHost, "127.0.0.1");
+    // World entry connects anew and says that this is a move.
+    ASSERT_TRUE(framesUntil(server, [&] { return server.countOf(0x1021) == 2; }));
+    EXPECT_EQ(readU16LE(server.lastOf(0x1021)->wire.data() + 6), 1);
+}
+
+TEST_F(InGameScene, TheQuitQuestionAndAServerTextGiveTheirDialogIds) {
+    openQuitConfirmation();
+    EXPECT_EQ(boxText(), "quit?");
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerQuitGame);
+    resetMessageBox();
+    popupServerText("closing for the night");
+    EXPECT_EQ(boxText(), "closing for the night");
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerServerText);
+    EXPECT_EQ(s_sceneAbandoned, 1);
+}
+
+}  // namespace

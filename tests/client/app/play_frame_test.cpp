@@ -1,0 +1,220 @@
+// The play frame's order, the cursor chosen for what lies under the mouse, and the field
+// markers' motion and lifetime.
+#include "client/app/play_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
+#include "client/app/message_box.h"
+#include "client/app/world_entry.h"
+#include "client/field/actor.h"
+#include "client/field/view_globals.h"
+#include "client/net/agent.h"
+#include "engine/display/canvas.h"
+#include "platform/clock.h"
+
+namespace {
+
+std::vector<std::string> g_steps;
+
+class PlayFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::useManualClock();
+        resetGameModes();
+        resetMessageBox();
+        resetInGameScene();
+        resetActorTable();
+        resetViewGlobals();
+        resetAgent();
+        resetCanvas();
+        g_steps.clear();
+        s_playStepRecorder = [](const char* step) { g_steps.emplace_back(step); };
+        s_gameModeState.currentMode = s_gameModeState.nextMode = kModeInGame;
+        s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
+    }
+    void TearDown() override {
+        resetInGameScene();
+        resetActorTable();
+        resetViewGlobals();
+        plat::useSystemClock();
+    }
+    cACTOR& liveActor(uint16_t id, uint16_t side, uint16_t kind, uint32_t flags = 0) {
+        cACTOR& a = s_actors[id];
+        a.m_wId = id;
+        a.m_wState = kActorActive;
+        a.m_wSide = side;
+        a.m_wKind = kind;
+        a.m_dwFlags = flags;
+        a.m_wTransformSkill = 0xFFFF;
+        a.m_wDisplayMark = 0;
+        std::snprintf(a.m_szName, sizeof a.m_szName, "Lantern");
+        return a;
+    }
+};
+
+TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
+    s_pPlayerActor = &liveActor(1, 1, 0);
+    EXPECT_EQ(updatePlayFrame(), 1);
+    const std::vector<std::string> update = {"box answer", "dispatch",      "banners",      "world",
+                                             "clear received", "cursor", "request lists", "field markers"};
+    EXPECT_EQ(g_steps, update);
+
+    // Blocked input is dropped first.
+    g_steps.clear();
+    s_inputBlocked = 1;
+    updatePlayFrame();
+    ASSERT_FALSE(g_steps.empty());
+    EXPECT_EQ(g_steps.front(), "clear input");
+
+    // The draw: the play view in phases 1-2, nothing of it while the scene is given up.
+    g_steps.clear();
+    EXPECT_EQ(drawInGameScene(), 1);
+    const std::vector<std::string> draw = {"draw ground", "draw depth pass", "draw title banner"};
+    EXPECT_EQ(g_steps, draw);
+    g_steps.clear();
+    s_sceneAbandoned = 1;
+    drawInGameScene();
+    EXPECT_TRUE(g_steps.empty());
+}
+
+TEST_F(PlayFrame, ALostConnectionOpensItsBoxInsteadOfTheDispatch) {
+    s_agent.m_isEventDisconnect = 1;
+    updatePlayFrame();
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerBackToTitle);
+    for (const std::string& s : g_steps) EXPECT_NE(s, "dispatch");
+    EXPECT_EQ(s_agent.m_isEventDisconnect, 0);
+}
+
+TEST_F(PlayFrame, ACharacterWithAFailingNameIsSentBackAndTheFrameStops) {
+    cACTOR& hero = liveActor(1, 1, 0);
+    s_pPlayerActor = &hero;
+    std::snprintf(hero.m_szName, sizeof hero.m_szName, "dummy!!");
+    s_agent.m_connectionOpen = 1;
+    updatePlayFrame();
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerBackToTitle);
+    EXPECT_EQ(s_agent.m_connectionOpen, 0);
+    EXPECT_EQ(g_steps.back(), "clear received");
+    // Not again while the box is up, nor once the scene is on its way out.
+    g_steps.clear();
+    updatePlayFrame();
+    EXPECT_EQ(g_steps.back(), "field markers");
+    s_messageBox.close();
+    s_gameModeState.nextPhase = kPhaseFadeOut;
+    g_steps.clear();
+    updatePlayFrame();
+    EXPECT_EQ(g_steps.back(), "field markers");
+}
+
+TEST_F(PlayFrame, TheCursorFollowsWhatLiesUnderTheMouse) {
+    cACTOR& hero = liveActor(1, 1, 0);
+    s_pPlayerActor = &hero;
+    liveActor(10, 1, 1, 0x10);  // a speaking NPC
+    liveActor(11, 2, 0);        // a character of the other side
+    liveActor(12, 1, 0);        // one of ours
+    liveActor(13, 2, 2, 0x10);  // a monster of the other side, even with the talk flag
+    liveActor(14, 3, 3, 0x10);  // a kind above 2 that talks
+    liveActor(15, 1, 1);        // an NPC that does not talk
+    struct Case {
+        const char* what;
+        uint16_t hovered;
+        int box, blocked, transformed;
+        const char* cursor;
+    } cases[] = {
+        {"nothing", kNoActor, 0, 0, 0, "NORMAL_CURSOR"},
+        {"talking NPC", 10, 0, 0, 0, "DIALOG"},
+        {"enemy character", 11, 0, 0, 0, "ATTACK"},
+        {"own side", 12, 0, 0, 0, "NORMAL_CURSOR"},
+        {"enemy monster", 13, 0, 0, 0, "ATTACK"},
+        {"kind 3 talking", 14, 0, 0, 0, "DIALOG"},
+        {"silent NPC", 15, 0, 0, 0, "NORMAL_CURSOR"},
+        {"free slot", 99, 0, 0, 0, "NORMAL_CURSOR"},
+        {"own actor", 1, 0, 0, 0, "NORMAL_CURSOR"},
+        {"own actor transformed", 1, 0, 0, 1, "ATTACK"},
+        {"box over an enemy", 11, 1, 0, 0, "NORMAL_CURSOR"},
+        {"blocked input over an enemy", 11, 0, 1, 0, "EVENT"},
+        {"box and blocked input", 11, 1, 1, 0, "NORMAL_CURSOR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_hoveredActor = c.hovered;
+        s_messageBox.m_bActive = c.box;
+        s_inputBlocked = c.blocked;
+        hero.m_wTransformSkill = c.transformed ? 7 : 0xFFFF;
+        updateCursorShape();
+        ASSERT_NE(s_cursorName, nullptr);
+        EXPECT_STREQ(s_cursorName, c.cursor);
+    }
+    // The mark bit of the player's own actor counts as a transformation.
+    s_messageBox.m_bActive = 0;
+    s_inputBlocked = 0;
+    s_hoveredActor = 1;
+    hero.m_wTransformSkill = 0xFFFF;
+    hero.m_wDisplayMark = 1;
+    updateCursorShape();
+    EXPECT_STREQ(s_cursorName, "ATTACK");
+}
+
+// One frame's marker motion: the play frame's own run, and on the first frame of a second
+// the hero's per-second step runs it once more.
+void markerFrame(bool newSecond) {
+    s_secondTick = newSecond ? 1 : 0;
+    updateFieldMarkers();
+    if (newSecond) updateFieldMarkers();
+}
+
+TEST_F(PlayFrame, AMarkerOfThreeSecondsGoesOnTheSecondTickAndOneOfNoneStays) {
+    ASSERT_EQ(addFieldMarker(4, 100, 200, 3, kMarkerMotionVertical, 20), 1);
+    ASSERT_EQ(addFieldMarker(5, 300, 400, 0, kMarkerMotionHorizontal, 20), 1);
+    markerFrame(false);
+    EXPECT_TRUE(s_fieldMarkers[0].used());
+    markerFrame(true);
+    for (int i = 0; i < 30; ++i) markerFrame(false);
+    EXPECT_TRUE(s_fieldMarkers[0].used());
+    markerFrame(true);
+    EXPECT_FALSE(s_fieldMarkers[0].used());
+    // Lifetime 0 lasts far past any map event.
+    for (int second = 0; second < 5000; ++second) markerFrame(true);
+    EXPECT_TRUE(s_fieldMarkers[1].used());
+    EXPECT_EQ(removeFieldMarker(5, 300, 400), 1);
+    EXPECT_EQ(removeFieldMarker(5, 300, 400), 0);
+}
+
+TEST_F(PlayFrame, MarkersSwingOnTheSineAndAFullTableDropsTheNewOne) {
+    addFieldMarker(4, 100, 200, 10, kMarkerMotionVertical, 20);
+    addFieldMarker(4, 100, 200, 10, kMarkerMotionHorizontal, 20);
+    addFieldMarker(4, 100, 200, 10, 0, 20);
+    markerFrame(false);  // phase 0: half the amplitude
+    EXPECT_EQ(s_fieldMarkers[0].m_iY, 210);
+    EXPECT_EQ(s_fieldMarkers[1].m_iX, 110);
+    EXPECT_EQ(s_fieldMarkers[2].m_iX, 100);
+    EXPECT_EQ(s_fieldMarkers[2].m_iY, 200);
+    for (int i = 0; i < 18; ++i) markerFrame(false);  // phase 18: 90 degrees
+    EXPECT_EQ(s_fieldMarkers[0].m_iY, 220);
+    EXPECT_EQ(s_fieldMarkers[0].m_iX, 100);
+
+    for (int i = 3; i < kFieldMarkerCount; ++i) EXPECT_EQ(addFieldMarker(6, i, i, 5, 0, 0), 1);
+    EXPECT_EQ(addFieldMarker(7, 1, 1, 5, 0, 0), 0);
+
+    // The scene's sine table.
+    const int start[] = {0, 4, 8, 13, 17, 22};
+    for (int d = 0; d < 6; ++d) EXPECT_EQ(sceneSine(d), start[d]) << d;
+    for (int d = 88; d <= 92; ++d) EXPECT_EQ(sceneSine(d), 256) << d;
+    for (int d = 268; d <= 272; ++d) EXPECT_EQ(sceneSine(d), -256) << d;
+}
+
+TEST_F(PlayFrame, OnlyTheBoxAndAWorldChangeCountAsOpenWindowsSoFar) {
+    EXPECT_EQ(isAnyWindowOpen(), 0);
+    s_messageBox.m_bActive = 1;
+    s_worldChangePending = 1;
+    EXPECT_EQ(isAnyWindowOpen(), 2);
+}
+
+}  // namespace

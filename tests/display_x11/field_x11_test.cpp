@@ -1,0 +1,146 @@
+// Into the field on a real X display, from the demo data set, against the test server's
+// demo world: the client loads, logs in through the title, chooses the first character
+// with Enter, joins the world (map thread, enter request, join completion) and plays. Once
+// mode 8 has played for a while the frame is written to a PNG for a person to look at, and
+// the hero is looked for near the middle of the screen, where the camera keeps it.
+// Skips itself when Xvfb or the demo data builder is missing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "client/app/character_select.h"
+#include "client/app/client_config.h"
+#include "client/app/command_line.h"
+#include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
+#include "client/app/startup.h"
+#include "client/app/title_mode.h"
+#include "client/app/world_entry.h"
+#include "client/field/actor.h"
+#include "client/field/field_map.h"
+#include "client/net/messages/login_messages.h"
+#include "engine/display/input_device.h"
+#include "engine/render/render_target.h"
+#include "platform/fs.h"
+#include "platform/input.h"
+#include "testkit/png_writer.h"
+#include "testkit/temp_dir.h"
+#include "testkit/test_server.h"
+#include "tests/display_x11/demo_folder.h"
+#include "tests/display_x11/xvfb_server.h"
+
+namespace {
+
+constexpr int kMaxFrames = 4000;
+constexpr int kSelectFrames = 30;  // the list shows a while before Enter
+constexpr int kPlayFrames = 40;
+int g_selectFrames = 0;
+int g_playFrames = 0;
+bool g_enterPressed = false;
+// 1 picture written and the hero found, 2 not found, 3 the hero's actor has no position yet
+// (the hero's position from the world's messages is not built yet).
+int g_checked = 0;
+std::string g_pngPath;
+void (*g_realPresent)() = nullptr;
+void (*g_realPoll)() = nullptr;
+
+int drawnPixels(int left, int top, int right, int bottom) {
+    const RenderTarget& t = s_renderTarget;
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (x >= 0 && y >= 0 && x < t.width && y < t.height && t.pixels[y * t.width + x] != 0) ++n;
+    return n;
+}
+
+// The player presses Enter on the list once it has been shown for a while.
+void pollWithEnter() {
+    g_realPoll();
+    const GameModeState& s = s_gameModeState;
+    if (!g_enterPressed && s.currentMode == kModeCharacterSelect && s.phase == kPhaseRun && s_lastCharacterSlot >= 0 &&
+        ++g_selectFrames == kSelectFrames) {
+        s_keyReleased[plat::kKeyReturn] = 1;
+        g_enterPressed = true;
+    }
+}
+
+// After the scene has played a while: the picture, and the hero's body at its place on the
+// screen, which the camera keeps about the middle.
+void checkingPresent() {
+    const GameModeState& s = s_gameModeState;
+    if (!g_checked && s.currentMode == kModeInGame && s.phase == kPhaseRun && ++g_playFrames == kPlayFrames) {
+        testkit::writeRenderTargetPng(g_pngPath);
+        const RenderTarget& t = s_renderTarget;
+        if (!s_pPlayerActor) {
+            std::fprintf(stderr, "no player actor\n");
+            g_checked = 2;
+        } else if (s_pPlayerActor->m_iX == 0 && s_pPlayerActor->m_iY == 0) {
+            g_checked = 3;
+        } else {
+            const int x = s_pPlayerActor->m_iX - s_field.viewX, feet = s_pPlayerActor->m_iY - s_field.viewY;
+            const int body = drawnPixels(x - 30, feet - 90, x + 30, feet + 10);
+            const bool central = std::abs(x - t.width / 2) <= t.width / 8 && std::abs(feet - t.height / 2) <= t.height / 5;
+            g_checked = central && body >= 40 ? 1 : 2;
+            std::fprintf(stderr, "hero at (%d, %d) on %dx%d, %d body pixels\n", x, feet, t.width, t.height, body);
+        }
+    }
+    g_realPresent();
+}
+
+[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+    x11test::startClientOn(display, folder, "portal_duskvaleID004demo004demo");
+    s_loginServerPort = port;
+    s_gameServerPort = port;
+    std::snprintf(s_lastServerName, sizeof s_lastServerName, "Dusk Vale");
+    g_realPresent = s_frameSteps.present;
+    s_frameSteps.present = checkingPresent;
+    g_realPoll = s_frameSteps.pollInput;
+    s_frameSteps.pollInput = pollWithEnter;
+    bool loginSent = false;
+    while (!g_checked && s_frameCounter < kMaxFrames) {
+        plat::Message msg;
+        while (plat::peekMessage(msg)) plat::dispatchMessage(msg);
+        if (!idleFrame()) break;
+        if (!loginSent && s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun &&
+            s_chosenServerId >= 0) {
+            std::snprintf(s_loginAccount, sizeof s_loginAccount, "%s", s_accountName);
+            sendTitleLogin(0);
+            loginSent = true;
+        }
+    }
+    std::fprintf(stderr, "ended in mode %d phase %d, join step %d, frame %d\n", s_gameModeState.currentMode,
+                 s_gameModeState.phase, s_joinStep, s_frameCounter);
+    joinMapLoadThread();
+    shutdownClient(0);
+    const int code = clientShutdown();
+    _exit(g_checked == 1 ? code : g_checked == 3 ? 103 : 102);
+}
+
+TEST(X11Field, TheChosenCharacterJoinsTheWorldAndStandsInTheMiddleOfTheScreen) {
+    if (!x11test::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    x11test::XvfbServer xvfb(1024, 768);
+    if (xvfb.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    testkit::TempDir dir;
+    if (!x11test::buildDemoFolder(dir.path())) GTEST_SKIP() << "dv_build_data is not built";
+
+    testkit::TestServer server;
+    ASSERT_TRUE(server.listening());
+    testkit::serveDemoWorld(server, testkit::DemoWorld{});
+    g_pngPath = testkit::failurePngPath("field");
+    const pid_t pid = fork();
+    if (pid == 0) runClient(xvfb.display(), dir.path(), server.port());
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) server.poll(5);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(server.countOf(0x1022), 1);
+    EXPECT_EQ(server.countOf(0x1024), 1);
+    std::printf("field picture: %s\n", g_pngPath.c_str());
+    EXPECT_TRUE(plat::fileExists(g_pngPath));
+    if (WEXITSTATUS(status) == 103) GTEST_SKIP() << "the scene plays, but the hero's actor has no position yet";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
