@@ -371,6 +371,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         if (findMap(world, map)) j.mapNumber = map;
         s.send(r.connection, makeJoinResult(j));
         s.send(r.connection, makeCharacterData(demoHeroData(world, *c, j.mapNumber)));
+        // The character data carries no position: the hero's actor is put on its cell.
+        s.send(r.connection, makeActorWarp(j.actorIndex, static_cast<uint16_t>(world.heroX), static_cast<uint16_t>(world.heroY), false));
         std::vector<PositionEntry> positions;
         for (const DemoWorld::Other& o : world.others) {
             const uint16_t x = static_cast<uint16_t>(world.heroX + o.dx);

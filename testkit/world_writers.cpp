@@ -40,7 +40,7 @@ Frame makeCharacterData(const HeroData& h) {
     writeU32LE(r + 20, static_cast<uint32_t>(h.mp));
     for (int i = 0; i < 7; ++i) writeU16LE(r + 32 + 2 * i, static_cast<uint16_t>(h.stats[i]));
     for (int i = 0; i < 23; ++i) putEmptyItem(r + 92 + 27 * i);
-    if (h.weapon != 0xffff) putItem(r + 92 + 27 * 2, h.weapon);
+    if (h.weapon != 0xffff) putItem(r + 92, h.weapon);
     for (int i = 0; i < 42; ++i) putEmptyItem(r + 713 + 27 * i);
     putField(f, 8 + 1847, 20, h.account);
     putField(f, 8 + 1867, 18, h.name);
@@ -83,5 +83,13 @@ Frame makeMapChange(const MapChange& m) {
 
 Frame makeEnterWorldTarget() { return makeFrame(0x11e4, 6); }
 Frame makeJoinComplete() { return makeFrame(0x123e, 6); }
+
+Frame makeActorWarp(uint16_t actorIndex, uint16_t x, uint16_t y, bool frozen) {
+    Frame f = makeFrame(0x1156, 12);
+    writeU16LE(f.data() + 6, static_cast<uint16_t>(actorIndex * 2 + (frozen ? 1 : 0)));
+    writeU16LE(f.data() + 8, x);
+    writeU16LE(f.data() + 10, y);
+    return f;
+}
 
 }  // namespace testkit

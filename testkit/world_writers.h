@@ -31,7 +31,7 @@ struct HeroData {
     uint16_t mapNumber = 1;
     uint16_t guildId = 0xffff;
     uint16_t guildRank = 0;
-    uint16_t weapon = 0xffff;  // item template worn in equipment slot 2
+    uint16_t weapon = 0xffff;  // item template in the weapon position (equipment slot 100)
     std::vector<std::pair<int, uint16_t>> skills;  // slot, skill id (level 1)
     uint16_t extraBagRows = 0;
     uint16_t extraBagFirstTemplate = 0xffff;  // the first extra-bag item
@@ -52,6 +52,9 @@ struct MapChange {
     std::string hallName;     // 34 bytes
 };
 Frame makeMapChange(const MapChange& m);  // 0x1155
+
+// Places an actor (the hero's own too) on a point; frozen holds it in its frozen pose.
+Frame makeActorWarp(uint16_t actorIndex, uint16_t x, uint16_t y, bool frozen);  // 0x1156
 
 Frame makeEnterWorldTarget();  // 0x11e4
 Frame makeJoinComplete();      // 0x123e

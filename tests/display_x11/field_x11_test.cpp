@@ -40,8 +40,7 @@ constexpr int kPlayFrames = 40;
 int g_selectFrames = 0;
 int g_playFrames = 0;
 bool g_enterPressed = false;
-// 1 picture written and the hero found, 2 not found, 3 the hero's actor has no position yet
-// (the hero's position from the world's messages is not built yet).
+// 1 picture written and the hero found, 2 not found.
 int g_checked = 0;
 std::string g_pngPath;
 void (*g_realPresent)() = nullptr;
@@ -77,8 +76,6 @@ void checkingPresent() {
         if (!s_pPlayerActor) {
             std::fprintf(stderr, "no player actor\n");
             g_checked = 2;
-        } else if (s_pPlayerActor->m_iX == 0 && s_pPlayerActor->m_iY == 0) {
-            g_checked = 3;
         } else {
             const int x = s_pPlayerActor->m_iX - s_field.viewX, feet = s_pPlayerActor->m_iY - s_field.viewY;
             const int body = drawnPixels(x - 30, feet - 90, x + 30, feet + 10);
@@ -116,7 +113,7 @@ void checkingPresent() {
     joinMapLoadThread();
     shutdownClient(0);
     const int code = clientShutdown();
-    _exit(g_checked == 1 ? code : g_checked == 3 ? 103 : 102);
+    _exit(g_checked == 1 ? code : 102);
 }
 
 TEST(X11Field, TheChosenCharacterJoinsTheWorldAndStandsInTheMiddleOfTheScreen) {
@@ -132,15 +129,12 @@ TEST(X11Field, TheChosenCharacterJoinsTheWorldAndStandsInTheMiddleOfTheScreen) {
     g_pngPath = testkit::failurePngPath("field");
     const pid_t pid = fork();
     if (pid == 0) runClient(xvfb.display(), dir.path(), server.port());
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) server.poll(5);
-    ASSERT_TRUE(WIFEXITED(status));
+    const int exitCode = x11test::serveUntilExit(server, pid);
     EXPECT_EQ(server.countOf(0x1022), 1);
     EXPECT_EQ(server.countOf(0x1024), 1);
     std::printf("field picture: %s\n", g_pngPath.c_str());
     EXPECT_TRUE(plat::fileExists(g_pngPath));
-    if (WEXITSTATUS(status) == 103) GTEST_SKIP() << "the scene plays, but the hero's actor has no position yet";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(exitCode, 0);
 }
 
 }  // namespace

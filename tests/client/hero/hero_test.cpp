@@ -85,8 +85,8 @@ TEST_F(HeroTest, CharacterDataFillsTheRecordAndWhatTravelsWithIt) {
     EXPECT_EQ(s_hero.m_gold, 99000u);
     EXPECT_EQ(s_hero.m_mapNumber, 2);
     EXPECT_EQ(s_hero.m_guildId, 0xffff);
-    EXPECT_EQ(s_hero.m_equip[2].templateIndex(), 101);
-    EXPECT_EQ(s_hero.m_equip[3].templateIndex(), 0xffff);
+    EXPECT_EQ(s_hero.m_equip[0].templateIndex(), 101);
+    EXPECT_EQ(s_hero.m_equip[2].templateIndex(), 0xffff);
     EXPECT_EQ(s_hero.m_bag[41].templateIndex(), 0xffff);
     EXPECT_EQ(s_hero.m_skills[0].id, 500);
     EXPECT_EQ(s_hero.m_skills[51].id, 77);
