@@ -384,10 +384,13 @@ TEST_F(DemoWorldEntryTest, EnterGameBringsTheHeroTheOthersAndJoinCompletionThenA
     EXPECT_EQ(s_hero.m_level, 7u);
     EXPECT_EQ(s_hero.m_mapNumber, 2);
     EXPECT_EQ(s_hero.m_actorIndex, world.join.actorIndex);
-    EXPECT_EQ(s_hero.m_equip[2].templateIndex(), 101);
+    EXPECT_EQ(s_hero.m_equip[0].templateIndex(), 101);
     EXPECT_EQ(s_hero.m_awaitCharacterData, 0u);
     // The hero's actor is the player's; the others stand where the server put them.
     EXPECT_EQ(s_pPlayerActor, &s_actors[world.join.actorIndex]);
+    EXPECT_EQ(s_pPlayerActor->m_iX, world.heroX);
+    EXPECT_EQ(s_pPlayerActor->m_iY, world.heroY);
+    EXPECT_EQ(s_pPlayerActor->m_wRecordValid, 1);
     for (const testkit::DemoWorld::Other& o : world.others) {
         SCOPED_TRACE(o.name);
         const cACTOR* a = getLiveActor(o.index);
