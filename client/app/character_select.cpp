@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/app/mode_helpers.h"
 #include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
@@ -43,6 +44,11 @@ char s_characterName[kCharacterNameSize];
 char s_lastPlayedName[kCharacterNameSize];
 
 namespace {
+
+using modes::text;
+using modes::arrived;
+using modes::showBox;
+using modes::agentConnected;
 
 constexpr uint16_t kLoginAnswer = 0x1101, kCharacterListMessage = 0x1103, kDeleteAnswer = 0x1105,
                    kSelectAnswer = 0x1109;
@@ -107,28 +113,9 @@ cBUTTONGROUP s_selectButtons;
 cTEXT s_selectText;
 cTEXT s_largeText;
 
-const char* text(int number) {
-    const char* t = messageText(number);
-    return t ? t : "";
-}
-
 const char* jobName(int job) {
     const char* t = tableText(kJobNameSlot, job);
     return t ? t : "";
-}
-
-bool arrived(uint16_t opcode) {
-    const uint32_t index = opcode - kFirstHandledOpcode;
-    return index < kHandlerCount && s_agent.m_receivedThisPass[index];
-}
-
-bool connectionUp() {
-    return s_agent.m_connectionOpen && s_agent.m_socket.m_connected && !s_agent.m_socket.isDisconnected();
-}
-
-void showBox(const char* message, int answer) {
-    s_messageBox.open("", message);
-    s_messageBox.setButtonIds(answer, -1, -1);
 }
 
 const CharacterEntry& entry(int slot) { return s_characterList[slot]; }
@@ -489,7 +476,7 @@ void refreshCharacterList(int preselect) {
         }
     }
 
-    if (s_usableSlots >= kCharacterSlots || !connectionUp() || s_awaitCharacterList || s_serverKind == 4) {
+    if (s_usableSlots >= kCharacterSlots || !agentConnected() || s_awaitCharacterList || s_serverKind == 4) {
         s_selectButtons.HideButton(kSelectCreate);
     } else {
         const int y = kRowHeight * s_usableSlots + 180 - (selectedSlot() < 0 ? 70 : 0);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/app/mode_helpers.h"
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
 #include "client/app/loading_mode.h"
@@ -42,6 +43,10 @@ int canvasFadeKind();
 
 namespace {
 
+using modes::text;
+using modes::arrived;
+using modes::showBox;
+
 constexpr uint16_t kJoinComplete = 0x123e;
 constexpr uint16_t kHeroEntryAnswer = 0x1121;
 constexpr uint16_t kEnterWorldTarget = 0x11e4;
@@ -65,21 +70,6 @@ enum : int {
     kTextQuitQuestion = 569,
 };
 enum : int { kAnswerBackToTitleAtOnce = 1010, kAnswerServerTextOther = 1060 };
-
-const char* text(int number) {
-    const char* t = messageText(number);
-    return t ? t : "";
-}
-
-void showBox(const char* message, int answer) {
-    s_messageBox.open("", message);
-    s_messageBox.setButtonIds(answer, -1, -1);
-}
-
-bool arrived(uint16_t opcode) {
-    const uint32_t index = opcode - kFirstHandledOpcode;
-    return index < kHandlerCount && s_agent.m_receivedThisPass[index];
-}
 
 // The net code's one-button boxes: a server text that gives the scene up, or a plain box.
 void netMessageBox(const char* message, const char*, int answerId) {

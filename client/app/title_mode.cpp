@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/app/mode_helpers.h"
 #include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
@@ -46,6 +47,11 @@ const char* const kMemberSiteAddress = "https://member.duskvale.example";
 
 namespace {
 
+using modes::text;
+using modes::arrived;
+using modes::showBox;
+using modes::agentConnected;
+
 constexpr int kAccountBox = 0, kPasswordBox = 1, kSecondPasswordBox = 2;
 constexpr int kLoginBoxChars = 18;
 constexpr uint32_t kLoginReplyOpcode = 0x1101, kServerListOpcode = 0x1102, kLoginStepOpcode = 0x1112;
@@ -80,12 +86,6 @@ cEDITBOX_GROUP s_loginBoxes;
 cTEXT s_titleText;
 bool s_loginBoxesUp = false;
 
-const char* text(int number) {
-    const char* t = messageText(number);
-    return t ? t : "";
-}
-
-// Connected: the connection was opened and its socket is up and has not dropped.
 // Colours written as 0xRRGGBB, as text objects take them (R + G x 256 + B x 65536).
 constexpr uint32_t textColour(uint32_t rgb) {
     return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
@@ -93,22 +93,7 @@ constexpr uint32_t textColour(uint32_t rgb) {
 constexpr uint32_t kLabelColour = textColour(0x4A6BB5);
 constexpr uint32_t kChosenColour = textColour(0xFF0000);
 
-bool agentConnected() {
-    return s_agent.m_connectionOpen && s_agent.m_socket.m_connected && !s_agent.m_socket.isDisconnected();
-}
-
-bool arrived(uint32_t opcode) {
-    const uint32_t index = opcode - kFirstHandledOpcode;
-    return index < kHandlerCount && s_agent.m_receivedThisPass[index];
-}
-
 int serverKindOf(const ServerListEntry& row) { return row.status & kServerKindMask; }
-
-// A box with one message and the given button ids (-1 none).
-void showBox(const char* message, int first = -1, int second = -1) {
-    s_messageBox.open("", message);
-    s_messageBox.setButtonIds(first, second, -1);
-}
 
 void releaseLoginBoxes() {
     if (!s_loginBoxesUp) return;

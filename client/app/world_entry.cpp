@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client/app/mode_helpers.h"
 #include "client/app/client_config.h"
 #include "client/app/character_select.h"
 #include "client/app/command_line.h"
@@ -23,6 +24,10 @@ uint16_t s_gameServerPort = kGameServerPort;
 
 namespace {
 
+using modes::text;
+using modes::arrived;
+using modes::showBox;
+
 constexpr uint16_t kJoinAnswer = 0x1120;
 enum : int {
     kTextConnecting = 41,
@@ -34,21 +39,6 @@ enum : int {
 // The connect was refused before it started; the box that says so leads back to the
 // title instead of ending the client.
 int s_connectRefused;
-
-const char* text(int number) {
-    const char* t = messageText(number);
-    return t ? t : "";
-}
-
-void showBox(const char* message, int answer) {
-    s_messageBox.open("", message);
-    s_messageBox.setButtonIds(answer, -1, -1);
-}
-
-bool arrived(uint16_t opcode) {
-    const uint32_t index = opcode - kFirstHandledOpcode;
-    return index < kHandlerCount && s_agent.m_receivedThisPass[index];
-}
 
 // 1 while the box waits for its answer; a failure box's answer leads back to the title.
 int answerFailureBox() {

@@ -1,0 +1,36 @@
+#pragma once
+// Small pieces every front-end mode and the in-game scene use: message texts that are never
+// null, what arrived in this frame's dispatch, whether the connection is up, and a box with
+// its answer ids.
+#include <cstdint>
+
+#include "client/app/message_box.h"
+#include "client/data/text_table.h"
+#include "client/net/agent.h"
+
+namespace modes {
+
+// Message N of the message table, or an empty text when the table lacks it.
+inline const char* text(int number) {
+    const char* t = messageText(number);
+    return t ? t : "";
+}
+
+// The message arrived in this frame's dispatch.
+inline bool arrived(uint32_t opcode) {
+    const uint32_t index = opcode - kFirstHandledOpcode;
+    return index < kHandlerCount && s_agent.m_receivedThisPass[index];
+}
+
+// The connection was opened and its socket is up and has not dropped.
+inline bool agentConnected() {
+    return s_agent.m_connectionOpen && s_agent.m_socket.m_connected && !s_agent.m_socket.isDisconnected();
+}
+
+// A box with one message and the given button ids (-1 none).
+inline void showBox(const char* message, int first = -1, int second = -1) {
+    s_messageBox.open("", message);
+    s_messageBox.setButtonIds(first, second, -1);
+}
+
+}  // namespace modes
