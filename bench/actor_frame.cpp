@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/frame_copy.h"
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
 #include "client/data/sprite_registry.h"
@@ -104,12 +105,7 @@ BENCHMARK(BM_ActorFrame)->Unit(benchmark::kMillisecond);
 // The reference: one copy of the whole back buffer.
 void BM_BackBufferMemcpy(benchmark::State& state) {
     Scene& s = scene();
-    for (auto _ : state) {
-        std::memcpy(s.copy.data(), s.screen.data(), s.screen.size() * sizeof(uint16_t));
-        benchmark::DoNotOptimize(s.copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s.screen.size() * sizeof(uint16_t)));
+    runBackBufferCopy(state, s.screen, s.copy);
 }
 BENCHMARK(BM_BackBufferMemcpy)->Unit(benchmark::kMillisecond);
 
