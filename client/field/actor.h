@@ -37,6 +37,8 @@ constexpr int kTrailGroups = 12;
 constexpr int kDelayedHitCount = 20;
 constexpr int kMiniPetNone = 24;
 constexpr int kWaitTicks = 64;
+constexpr int kMoveRecordSize = 18;
+constexpr int kStopRecordSize = 12;
 
 // Waiting and placeholder states of m_wState.
 enum : uint16_t {
@@ -203,6 +205,30 @@ public:
     // ---- Movement ----
     void stopAction(int clearCast);
     void setPosition(int x, int y);
+    // 1 when a walk toward (x, y) started. tryDetour allows the one-tile side step when the
+    // straight first step is blocked; stopAtDest puts the actor on the destination when a
+    // later step is blocked; keepAction leaves the current action playing.
+    int walkTo(int x, int y, int tryDetour, int stopAtDest, int keepAction);
+    // Aims the walk at (x, y) and builds its step table; 1 when the first step is free.
+    int setDestination(int x, int y);
+    // The one-tile side step toward (x, y); 1 when it was started.
+    int tryDetour(int x, int y);
+    // The point of the next step; cell receives its cell.
+    IntPoint nextStep(IntPoint* cell);
+    // 0 free, 1 free only if the straight line is (isPathBlocked), 2 blocked.
+    int checkCell(int cx, int cy);
+    // 1 when the straight line between two map points meets a blocked cell.
+    int isPathBlocked(int x0, int y0, int x1, int y1);
+    // 1 when the step from cell (x0, y0) to cell (x1, y1) is blocked, corners included.
+    int checkDiagonalPair(int x0, int y0, int x1, int y1);
+    // One tick of a walk: 1 while walking, 0 when stopped.
+    int moveStep();
+    // Stops an actor that has a pending hit or a leader.
+    void stopIfBusy();
+    // msg: the whole frame of a move record (0x1123, kMoveRecordSize bytes) or a stop
+    // record (0x1124, kStopRecordSize bytes).
+    void applyMoveRecord(const uint8_t* msg);
+    void applyStopRecord(const uint8_t* msg);
 
     // ---- Look ----
     int fillFromPreviewRecord(const CharacterEntry& entry);
@@ -428,3 +454,5 @@ cACTOR* getLiveActor(int id);
 
 // Tests: every slot reset, no player or carrier actor.
 void resetActorTable();
+// Tests: no failed detour remembered.
+void resetDetourMemory();
