@@ -177,6 +177,22 @@ public:
     uint16_t m_abilities[4];            // left, sub, right, support; 0xffff none
     uint32_t nextQuickSlotTime;
     uint32_t m_resetMarks[3];
+
+    // ---- Movement requests ----
+    // Walks the hero's actor toward (x, y) and tells the server at most once per move
+    // interval; 1 when a walk started or a request was sent.
+    int moveTo(int x, int y);
+    // Ends the walk and sends the stand position (value: its rate check).
+    void stopMove(int value);
+    // Per frame: a walk that ended by itself is reported as a stop.
+    void finishMove();
+    // Per frame, from the world input. blocked: the picking took the click (nonzero: no
+    // click walk); clicked: the world's click flag of this frame.
+    int updateMouseMove(int blocked, int clicked);
+    int32_t m_moveSentX, m_moveSentY;   // the actor's position when the last walk request was sent
+    int32_t m_moveDirection;
+    int32_t m_moveMouseX, m_moveMouseY;
+    int32_t m_moveStepValue;
 };
 
 extern CHero s_hero;
