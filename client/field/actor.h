@@ -251,6 +251,14 @@ public:
     void applyHeroSpeed(const uint8_t* msg);
     void startTransformAnimation(int action);
 
+    // ---- Tick ----
+    // The per-frame bookkeeping that ends a ridden actor's or a dead actor's tick: arrival
+    // flash, wobble angle, frozen pose and hover height.
+    void updateTimedEffects();
+    // Parks or wakes the actor by the relevance box around the view, and counts the waiting
+    // states down. 0 go on with the tick, 1 skip the rest of it, 2 the actor was removed.
+    int updateRelevance();
+
     // ---- Drawing ----
     void draw();
     void drawPreview(int x, int y, int inColour);
@@ -451,6 +459,12 @@ int isInvalidCharacterName(const cACTOR& actor);
 // The actor of a stored id when the id is below the table size and its slot is live (used,
 // not a placeholder); null otherwise.
 cACTOR* getLiveActor(int id);
+
+// One frame of an actor on the world controller's active list: 0 when the tick removed the
+// actor (the caller's list was rebuilt), else 1.
+int tickActor(cACTOR& actor);
+// The map box outside which actors are parked: the view plus 400 pixels on every side.
+IntRect getRelevanceBox();
 
 // Tests: every slot reset, no player or carrier actor.
 void resetActorTable();

@@ -100,12 +100,12 @@ void cActorManager::update() {
 
     for (int i = 0; i < m_activeCount;) {
         const int id = m_activeList[i];
-        const cACTOR& a = s_actors[id];
+        cACTOR& a = s_actors[id];
         if (s_hero.m_privilege >= 3 && a.m_wDisplayGrade < 4 && !(a.m_dwFlags & 2))
             ++m_markedTally[(a.m_dwFlags & 1) ? 0 : 1];
-        // not built yet: tickActor (s_actors[id]). A tick that removes its actor rebuilds the
-        // list, so the same position then holds the next actor and is processed again.
-        if (i < m_activeCount && m_activeList[i] == id) ++i;
+        // A tick that removes its actor rebuilds the list, so the same position then holds
+        // the next actor and is processed again.
+        if (tickActor(a) && i < m_activeCount && m_activeList[i] == id) ++i;
     }
 
     flushNewCharacterInfo();

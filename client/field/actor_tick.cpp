@@ -1,0 +1,351 @@
+// The per-frame actor tick: derived flags, linked-data requests, the relevance box, the death
+// and removal countdowns, the action's frames and one walking step.
+#include <cmath>
+
+#include "client/app/game_mode.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/actor_set.h"
+#include "client/field/field_map.h"
+#include "client/field/view_globals.h"
+#include "engine/core/random.h"
+#include "engine/render/render_target.h"
+
+namespace {
+
+// Sine and cosine of the whole degrees times 256, truncated toward zero: the hover bob and
+// the jump lift are built on them, and they stay positive for positive angles (unlike the
+// step vectors, whose y is turned for the screen).
+struct DegreeTables {
+    int sin[360];
+    int cos[360];
+    DegreeTables() {
+        for (int d = 0; d < 360; ++d) {
+            const double r = d * 3.14159265358979323846 / 180.0;
+            sin[d] = static_cast<int>(std::trunc(std::sin(r) * 256.0));
+            cos[d] = static_cast<int>(std::trunc(std::cos(r) * 256.0));
+        }
+    }
+};
+const DegreeTables s_degreeTables;
+const int (&s_sinTable256)[360] = s_degreeTables.sin;
+const int (&s_cosTable256)[360] = s_degreeTables.cos;
+
+constexpr int kRelevanceMargin = 400;
+
+// m_dwStatus[0]
+constexpr uint32_t kStatusWobble = 0x2;
+constexpr uint32_t kStatusHover = 0x40;
+constexpr uint32_t kStatusFrozen = 0x200000;
+constexpr uint32_t kStatusWobble2 = 0x2000000;
+// m_dwStatus[2]
+constexpr uint32_t kStatusMirrorImages = 0x20000000;
+constexpr uint32_t kStatusPassenger = 0x40000000;
+// m_dwStatus[3]
+constexpr uint32_t kStatusTransformSkill = 0x8;
+constexpr uint32_t kStatusSpinning = 0x80;
+constexpr uint32_t kStatusNoHover = 0x200;
+constexpr uint32_t kStatusJob12Stop = 0x800;
+constexpr uint32_t kStatusRest = 0x2000;
+constexpr uint32_t kStatusTransformed = 0x20001C00;
+// m_dwStatus[4]
+constexpr uint32_t kStatusAfterimages = 0x400000;
+
+constexpr uint32_t kFlagPendingFlash = 0x800;
+// Bit 27 of the map's flag word keeps every actor of the map in play.
+constexpr uint32_t kMapFlagKeepActors = 1u << 27;
+
+constexpr uint16_t kMotionHover = 258;
+
+int playerIndex() { return s_pPlayerActor ? s_pPlayerActor->m_wId : -1; }
+
+void countDown(uint16_t& value) {
+    if (value != 0) --value;
+}
+
+bool isHoverAction(const cACTOR& a) {
+    return a.m_wMotion == kMotionHover && (a.m_iAction == 12 || a.m_iAction == 13);
+}
+
+// Steps 10: the pose that the motion or the job's status bits impose.
+void applyStatusPose(cACTOR& a) {
+    if (a.m_wMotion == kMotionHover && !(a.m_dwStatus[0] & kStatusHover) && a.m_iAction == kActionHoverStand)
+        a.setAction(kActionStand);
+    if (a.m_wJob == 12) {
+        if (a.m_dwStatus[3] & kStatusRest) {
+            if (a.m_iAction != kActionRest) a.setAction(kActionRest);
+        } else if (a.m_iAction == kActionRest) {
+            a.setAction(kActionStand);
+        }
+        if ((a.m_dwStatus[3] & kStatusJob12Stop) && a.m_iAction != kActionStand) a.setAction(kActionStand);
+    }
+}
+
+// Step 4: the details that come with a status bit are asked for once the bit is seen without them.
+void requestLinkedData(cACTOR& a) {
+    if (!(a.m_dwStatus[2] & kStatusPassenger))
+        a.m_wPassenger = 0xffff;
+    else if (a.m_wPassenger == 0xffff)
+        s_actorManager.queueStatusDetail(a.m_wId, 1);
+    if (!(a.m_dwStatus[2] & kStatusMirrorImages))
+        a.m_wMirrorImages = 0;
+    else if (a.m_wMirrorImages == 0)
+        s_actorManager.queueStatusDetail(a.m_wId, 2);
+    if (!(a.m_dwStatus[3] & kStatusTransformSkill))
+        a.m_wTransformSkill = 0xffff;
+    else if (a.m_wTransformSkill == 0xffff)
+        s_actorManager.queueStatusDetail(a.m_wId, 0);
+}
+
+void recordAfterimage(cACTOR& a) {
+    if (!(a.m_dwStatus[4] & kStatusAfterimages) || s_frameCounter % 10 != 0) return;
+    for (AfterimageEntry& e : a.m_afterimages) {
+        if (e.life != 0) continue;
+        e.action = static_cast<uint8_t>(a.m_iAction);
+        e.direction = static_cast<uint8_t>(a.m_iDirection);
+        e.frame = static_cast<uint8_t>(a.m_iFrame);
+        e.point = {a.m_iX, a.m_iY};
+        e.life = 32;
+        return;
+    }
+}
+
+void stepJumpArc(JumpArc& jump) {
+    if (!jump.active) return;
+    // The table's angle stays inside it: the arc ends from 180 on, before it is read again.
+    jump.lift = static_cast<int32_t>(s_sinTable256[jump.angle % 360] / 256.0 * jump.peak);
+    jump.angle = static_cast<uint16_t>(jump.angle + jump.step);
+    if (jump.angle >= 180) jump = {0, 0, jump.peak, 0, 0};
+}
+
+// Step 23: the frame count of the current action; an action without frames falls back to
+// standing. Without a set nothing can be read, and the actor keeps what it has.
+void refreshFrameCount(cACTOR& a) {
+    cANM_BASE* set = a.getAnimationSet();
+    if (!hasActions(set)) return;
+    a.m_iFrames = getActionFrames(set, a.m_iAction);
+    if (a.m_iFrames == 0) a.setAction(kActionStand);
+}
+
+// Step 29: the hit frame's results, then the pending flash on the target.
+void applyHitFrame(cACTOR& a) {
+    // not built yet: the pending hit by m_wPendingHit (0xfffa/0xfffb object hits, 0xfffe own
+    // hit, 0xfffc and 0xfffd continuous hits with the MP return) with the skill's hit sound
+    // (actor effects and hit display).
+    cACTOR* target = getLiveActor(a.m_hitInfo.target);
+    if (!target || !(target->m_dwFlags & kFlagPendingFlash)) return;
+    target->m_dwFlags &= ~kFlagPendingFlash;
+    // not built yet: by bits 8..10 of the target's flags an effect is spawned on it
+    // (spawnEffectAt: 1 -> 544, 2 -> 37, 3 -> 206, 4 -> 271).
+}
+
+bool isBoxKeptMap() {
+    // not built yet: the word at offset 22 of the last map-change message (0x1121) above 2047
+    // keeps every actor as well.
+    return (s_field.mapFlags & kMapFlagKeepActors) != 0;
+}
+
+void parkActor(cACTOR& a) {
+    // not built yet: the 20 attached effects are released (effect manager).
+    a.stopAction(0);
+    a.m_iLinkWord = -1;
+    a.m_hitInfo.target = 0xffff;
+    a.m_wForcedDir = 0xffff;
+    a.m_wOverlayAnim = 0xffff;
+    a.m_wExtraEffectId = 0xffff;
+    a.m_wAttachSprite = a.m_wAttachDir = 0xffff;
+    a.m_wTarget = 0xffff;
+    a.m_wOffHandAway = 0;
+    a.m_wSpinAngle = 0xffff;
+    a.m_wSpeedPct = a.m_wSpeedPct2 = 100;
+    // not built yet: the live skill effect ends (cSkillManager::removeEffect).
+    a.m_wSkillSlot = 0xffff;
+    a.m_castSkill = {0xffff, 0};
+    a.m_wPrevState = a.m_wState;
+    a.m_wState = kActorParked;
+}
+
+}  // namespace
+
+IntRect getRelevanceBox() {
+    int x = s_field.viewX, y = s_field.viewY;
+    if (s_panActive) {
+        x = s_actorManager.m_pan.x;
+        y = s_actorManager.m_pan.y;
+    }
+    return {x - kRelevanceMargin, y - kRelevanceMargin, x + s_renderTarget.width + kRelevanceMargin,
+            y + s_renderTarget.height + kRelevanceMargin};
+}
+
+int cACTOR::updateRelevance() {
+    switch (m_wState) {
+    case kActorWaitNewInfo:
+    case kActorWaitRecord:
+    case kActorWaitInfo:
+        if (m_wStateTimer != 0 && --m_wStateTimer == 0) {
+            const uint16_t state = m_wState;
+            m_wState = m_wPrevState;
+            m_wPrevState = state;
+        }
+        return 1;
+    case kActorPlaceholder4:
+    case kActorPlaceholder:
+        if (isPointInRect(getRelevanceBox(), m_iX, m_iY)) requestInfo();
+        return 1;
+    default:
+        break;
+    }
+    if (isBoxKeptMap() || m_wPinned) return 0;
+    // not built yet: party members, companions and summons of the hero always stay.
+    if (isPointInRect(getRelevanceBox(), m_iX, m_iY)) {
+        if (m_wState != kActorParked) return 0;
+        requestInfo();
+        return 1;
+    }
+    if (m_wState == kActorParked) return 1;
+    if (isDead()) {
+        m_wDeadTimer = 0;
+        if (m_wKind != 0) {
+            s_actorManager.removeActor(m_wId, 0);
+            return 2;
+        }
+    }
+    parkActor(*this);
+    return 1;
+}
+
+void cACTOR::updateTimedEffects() {
+    if (m_wBlink != 0) {
+        m_wBlink = static_cast<uint16_t>(m_wBlink + 2);
+        if (m_wBlink >= 200) m_wBlink = 0;
+    }
+    if (m_wSpinAngle < 360) {
+        if (m_wSpinDelay != 0) {
+            --m_wSpinDelay;
+        } else {
+            m_wSpinAngle = static_cast<uint16_t>(m_wSpinAngle + 2);
+            if (m_wSpinAngle >= 360) m_wSpinAngle = 0;
+        }
+    }
+    // not built yet: attached effect ids that the effect manager no longer has are released
+    // and cleared (m_wExtraEffectId, m_wEffectIds, with m_wAuraEffect).
+
+    const bool frozen = (m_dwStatus[0] & kStatusFrozen) != 0;
+    if (frozen != (m_iAction == kActionFrozen)) {
+        setPosition(m_iX, m_iY);
+        stopAction(0);
+        setAction(frozen ? kActionFrozen : kActionStand);
+        // not built yet: for the local player, released, the hero's release frame becomes
+        // s_frameCounter.
+    }
+
+    if ((m_dwStatus[0] & kStatusWobble) && m_wSpinAngle == 0xffff) {
+        m_wSpinKind = 0;
+        m_wSpinAngle = static_cast<uint16_t>(randomInt(360));
+        m_wSpinDelay = 0;
+    }
+    if ((m_dwStatus[0] & kStatusWobble2) && m_wMotion != 252 && m_wSpinAngle == 0xffff) {
+        m_wSpinKind2 = 0;
+        m_wSpinAngle = static_cast<uint16_t>(randomInt(360));
+        m_wSpinDelay = 0;
+    }
+
+    m_wFloatOffset = 0;
+    if (((m_dwStatus[0] & kStatusHover) || isHoverAction(*this)) && !isDead() && !(m_dwStatus[3] & kStatusNoHover)) {
+        if (m_wMotion == kMotionHover)
+            m_wFloatOffset = m_iAction == 9 ? 0 : 80;
+        else
+            m_wFloatOffset = static_cast<uint16_t>(s_cosTable256[3 * (s_frameCounter % 120)] * 5 / 256 + 20);
+    }
+}
+
+int tickActor(cACTOR& a) {
+    a.m_bTransformed = (a.m_dwStatus[3] & kStatusTransformed) ? 1 : 0;
+    if (a.m_wMotion == 255 && a.m_iAction == 8) s_actorManager.m_specialMotionFrames = 2;
+    if (s_frameCounter % 2 == 0) a.m_followCamera.step();
+    requestLinkedData(a);
+    // not built yet: the delayed hits whose time has come (applyDueDelayedHits), the
+    // orbiters (updateOrbiters) and the mini-pets' float (followWithMiniPet).
+
+    if (a.m_wRidden) {
+        a.updateTimedEffects();
+        return 1;
+    }
+    countDown(a.m_wCombatTimer);
+    applyStatusPose(a);
+
+    if (a.m_wAuraTimer != 0xffff) {
+        if (a.m_wAuraTimer == 1)
+            a.m_wAuraTimer = a.m_wBurstFrame = 0xffff;
+        else
+            countDown(a.m_wAuraTimer);
+    }
+    // not built yet: the burst sprite's frame count and the refill at its end (the revival
+    // aura sprite of the effect registry, cACTOR::refill).
+
+    if ((a.m_wKind == 0 || a.m_wKind == 2) && a.m_wDeadTimer != 0 && a.m_iAction != kActionDeath) {
+        a.setAction(kActionDeath);
+        a.m_bActionHeld = 1;
+    }
+    // not built yet: the local player's mount (the hero's first active summon of kind 0) is
+    // placed on the actor and stopped while it has a ride pose.
+    // not built yet: a drawing word of the actor drawing is cleared here.
+    recordAfterimage(a);
+    if ((a.m_dwStatus[3] & kStatusSpinning) && s_frameCounter % 4 == 0 && a.m_iDirections > 0)
+        a.m_iDirection = (a.m_iDirection + 1) % a.m_iDirections;
+    stepJumpArc(a.m_jump);
+    // not built yet: a companion or summon slot of the hero forgets or remembers its target.
+
+    if (a.m_wVanishTimer != 0xffff && a.m_wVanishTimer != 0 && a.m_wVanishTimer != 0xfffe) {
+        if (--a.m_wVanishTimer == 0) {
+            s_actorManager.removeActor(a.m_wId, 0);
+            return 0;
+        }
+    }
+    if (s_pPlayerActor && a.m_wCarried == s_pPlayerActor->m_wId && &a != s_pPlayerActor)
+        s_pPlayerActor->setPosition(a.m_iX, a.m_iY);
+
+    if (a.m_wId != playerIndex()) {
+        const int relevance = a.updateRelevance();
+        if (relevance == 2) return 0;
+        if (relevance == 1) return 1;
+    }
+    if (a.m_bHeld) return 1;
+    countDown(a.m_wSpeechTimer);
+    countDown(a.m_wStunTicks);
+    refreshFrameCount(a);
+    // not built yet: the overlay animation (m_wOverlayAnim) steps through its effect sprite.
+
+    if (a.m_wMoveKind >= 1 && a.m_wMoveKind <= 5) {
+        // not built yet: the skill move of that kind runs instead of the rest of the tick.
+        return 1;
+    }
+    if (a.m_wDeadTimer != 0 && a.m_wDeadTimer != 0xffff) {
+        const uint16_t id = a.m_wId;
+        if (--a.m_wDeadTimer == 0) s_actorManager.removeActor(id, 0);
+        if (s_actors[id].m_wId == 0xffff) return 0;
+        a.updateTimedEffects();
+        return 1;
+    }
+    if (a.m_wHoldTicks != 0) {
+        if (s_fourthFrame) --a.m_wHoldTicks;
+        return 1;
+    }
+
+    a.m_bActionDone = 0;
+    a.m_bCueFrame = a.m_bHitFrame = 0;
+    if (!a.isDisabled(1) && a.m_wLeader == 0xffff) a.advanceFrame();
+    // not built yet: the continuous damage display (updateContinuousDamage) and the
+    // transformation sprite advance here.
+    if (a.m_bHitFrame) applyHitFrame(a);
+    // not built yet: updateAfterimages (the actor's small animations).
+    a.updateTimedEffects();
+
+    if (s_pCarrierActor && s_pPlayerActor && a.m_wId == playerIndex())
+        s_pPlayerActor->setPosition(s_pCarrierActor->m_iX, s_pCarrierActor->m_iY);
+    if (a.m_bMoving) {
+        // not built yet: an incapacitated actor (isIncapacitated) stops; otherwise moveStep
+        // takes one step.
+    }
+    return 1;
+}
