@@ -73,8 +73,7 @@ void cFIELD::clearLoadedMap() {
     formatIndex = kUnknownMapFormat;
     areaCount = 0;
     for (MapObjectFileRecord& r : mapObjectRecords) r = MapObjectFileRecord{};
-    mapObjectCount = 0;
-    hoverObject = hoverLock = 0xffff;
+    clearMapObjects();
     objectStateMode = jpObjectIdMode = 0;
     doorCount = 0;
     for (DoorRecord& d : doors) d = DoorRecord{};

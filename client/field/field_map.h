@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "client/field/map_objects.h"
+
 class cFILE;
 class cNUX;
 class cMCU;
@@ -77,12 +79,22 @@ struct cFIELD {
     char fileName[64] = {};
     int32_t formatIndex = kUnknownMapFormat;
     int32_t areaCount = 0;
-    // not built yet: the map-object table (MapObject slots and their lists). Until it
-    // exists the records the load placed wait here by slot, texts included.
+    // The records the load placed, raw by slot with their texts, as the file gave them.
     MapObjectFileRecord mapObjectRecords[kMapObjectCapacity];
+    // ---- the map-object table (map_objects.cpp) ----
+    MapObject mapObjects[kMapObjectCapacity];
+    uint16_t activeCount = 0;
+    uint16_t drawCount = 0;
+    uint16_t activeList[kMapObjectCapacity] = {};  // slots in insertion order
+    uint16_t drawList[kMapObjectCapacity] = {};    // markers drawn on the ground
+    uint16_t spotCount = 0;
+    uint16_t spotList[kMapObjectSpotCapacity] = {};
+    uint16_t specialCount = 0;
+    uint16_t specialList[kMapObjectCapacity] = {};
+    uint16_t selectedObject = kNoMapObject;  // a door object the server keeps open for the player
     int32_t mapObjectCount = 0;
-    uint32_t hoverObject = 0xffff;
-    uint32_t hoverLock = 0xffff;
+    uint32_t hoverObject = 0xffff;  // the slot under the mouse
+    uint32_t hoverLock = 0xffff;    // a slot that keeps the hover
     // not built yet: objects (cOBJECT, the object images and placements). The two values
     // the map load hands it are kept here until it exists.
     int32_t objectStateMode = 0;
@@ -137,6 +149,31 @@ struct cFIELD {
 
     // Everything the map file fills, back to the empty map.
     void clearLoadedMap();
+
+    // ---- the map-object table (map_objects.cpp) ----
+    // Every slot free, every list empty, no selected, hovered or locked object.
+    void clearMapObjects();
+    // Stores a record of the map file in its slot (a used slot is emptied first) and
+    // lists it by kind; kind 7 is drawn only with drawPortals. 0 for a slot above 511 or
+    // a full list (nothing stored).
+    int insertMapObject(int slot, const uint8_t* record, bool drawPortals, const std::string* text);
+    // Stores a record in the first free slot; the slot, or -1 when the table is full.
+    int addMapObject(const uint8_t* record);
+    // Frees the slot and its text and takes it out of every list.
+    void removeMapObject(int slot);
+    // The last active object whose box holds (x, y), skipping hidden ones and, with
+    // skipChestsAndSpecials, kinds 100 and 11; stored in hoverObject. With the hover lock
+    // set, the stored hoverObject is returned unchanged.
+    uint32_t findMapObjectAt(int x, int y, bool search, bool skipChestsAndSpecials);
+    void setTriggered(int slot);
+    void clearTriggered(int slot);
+    // Applies a state to a door object and its linked doors.
+    void setMapObjectFlags(int slot, int closed, int locked, int unlockA, int unlockB, int blocking, int keyMark);
+    // Closes the keyed doors the player may not pass and opens the others.
+    void refreshDoorObjects();
+    // After a load: door objects link the doors inside their boxes; event areas check
+    // their instance links.
+    void buildAreaInfo();
 };
 
 extern cFIELD s_field;
@@ -146,6 +183,10 @@ extern cFIELD s_field;
 // no map can be found.
 constexpr int kScenarioTitleSize = 128;
 extern char s_scenarioTitle[kScenarioTitleSize];
+
+// Box test, edges included; with useShape a special area (kind 11) accepts points whose
+// squared distance to its box (vertical counted twice) is at most 4900.
+bool mapObjectContains(const MapObject& object, int x, int y, bool useShape);
 
 // Tests: the start state, and an empty map of width x height cells (at most
 // kMapCellCapacity cells).

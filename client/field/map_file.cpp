@@ -415,8 +415,7 @@ bool readMapObjects(cFIELD& f, MapReader& r, int mapNumber) {
         }
         const uint16_t level = readU16LE(rec + kMapObjectRecordSize);
         if (s_worldValue < level) continue;
-        // not built yet: insertMapObject (slot, record, kMapFlagDrawPortals of mapFlags, text) into the
-        // map-object table; until then the record waits in its slot here.
+        f.insertMapObject(slot, rec, (f.mapFlags & kMapFlagDrawPortals) != 0, hasText ? &text : nullptr);
         MapObjectFileRecord& placed = f.mapObjectRecords[slot];
         placed.slot = slot;
         std::memcpy(placed.record, rec, sizeof placed.record);
@@ -476,6 +475,7 @@ bool readMapSections(cFIELD& f, MapReader& r, int n, const VerboseLog& verbose) 
 
     verbose.step("read object");
     for (MapObjectFileRecord& rec : f.mapObjectRecords) rec = MapObjectFileRecord{};
+    f.clearMapObjects();
     if (!readMapObjects(f, r, n)) return false;
     uint32_t objectsAt = 0;
     if (!r.readU32(objectsAt, "objects section position") || !r.seekTo(objectsAt, "objects section position"))
@@ -483,7 +483,7 @@ bool readMapSections(cFIELD& f, MapReader& r, int n, const VerboseLog& verbose) 
     // not built yet: cOBJECT::readObjects (the objects section) with bigSetFlag.
 
     verbose.step("build area info");
-    // not built yet: buildAreaInfo of the map-object table.
+    f.buildAreaInfo();
     f.objectStateMode = (f.mapFlags & kMapFlagObjectStateMode) ? 1 : 0;
     verbose.step("complete load map");
     return true;
