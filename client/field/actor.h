@@ -201,6 +201,8 @@ public:
     void turnRandomly();
     // light 1 leaves out status bit 0x800000.
     int isDisabled(int light);
+    // Held by a status (stun, sleep, freeze, ...) or a transformation that forbids acting.
+    int isIncapacitated();
 
     // ---- Movement ----
     void stopAction(int clearCast);

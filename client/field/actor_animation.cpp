@@ -51,17 +51,23 @@ int chooseSetNumber(const cACTOR& a) {
     return a.m_wMotion;
 }
 
-// A transformation skill that keeps its bearer from acting: a status entry keyed 192 with a
-// nonzero value.
-bool transformForbidsActing(uint16_t skill) {
+// The status entry keyed 192 of a transformation skill: whether its bearer may act. Null
+// when the skill or the entry is missing.
+const uint8_t* transformActingEntry(uint16_t skill) {
     const SkillRef ref{skill, 0};
     const SkillRecord* r = ref.getRecord();
-    if (!r) return false;
+    if (!r) return nullptr;
     for (int k = 0; k < kSkillStatusEntries; ++k) {
         const uint8_t* e = r->statusEntry(k);
-        if (readI16LE(e) == kStatusTransformKey && readI16LE(e + 2) != 0) return true;
+        if (readI16LE(e) == kStatusTransformKey) return e;
     }
-    return false;
+    return nullptr;
+}
+
+// A nonzero value of that entry keeps the bearer from acting.
+bool transformForbidsActing(uint16_t skill) {
+    const uint8_t* e = transformActingEntry(skill);
+    return e && readI16LE(e + 2) != 0;
 }
 
 }  // namespace
@@ -125,6 +131,17 @@ int cACTOR::isDisabled(int light) {
     if (!light) mask |= 0x800000;
     if (m_dwStatus[0] & mask) return 1;
     return m_wTransformSkill != 0xffff && transformForbidsActing(m_wTransformSkill);
+}
+
+int cACTOR::isIncapacitated() {
+    if (m_dwStatus[3] & ((1u << 2) | (1u << 8))) return 1;
+    const uint32_t held = (1u << 5) | (1u << 7) | (1u << 12) | (1u << 15) | (1u << 18) | (1u << 23) | (1u << 24);
+    if (m_dwStatus[0] & held) return 1;
+    if (!(m_dwStatus[3] & (1u << 3))) return 0;
+    // Transformed: only a transformation whose entry allows acting lets the body move.
+    if (m_wTransformSkill == 0xffff) return 1;
+    const uint8_t* e = transformActingEntry(m_wTransformSkill);
+    return !e || readI16LE(e + 2) != 0 ? 1 : 0;
 }
 
 // ---- Actions ----

@@ -344,8 +344,8 @@ int tickActor(cACTOR& a) {
     if (s_pCarrierActor && s_pPlayerActor && a.m_wId == playerIndex())
         s_pPlayerActor->setPosition(s_pCarrierActor->m_iX, s_pCarrierActor->m_iY);
     if (a.m_bMoving) {
-        // not built yet: an incapacitated actor (isIncapacitated) stops; otherwise moveStep
-        // takes one step.
+        if (a.isIncapacitated()) a.stopAction(1);
+        else a.moveStep();
     }
     return 1;
 }
