@@ -337,3 +337,31 @@ TEST_F(ActorTick, ADyingActorPlaysItsDeathHeldAndAnEmptyActionFallsBackToStandin
 }
 
 }  // namespace
+
+TEST_F(ActorTick, AWalkerStepsEachTickUnlessAStatusHoldsIt) {
+    struct Case {
+        const char* what;
+        uint32_t status0, status3;
+        bool walks;
+    } cases[] = {
+        {"free", 0, 0, true},
+        {"stunned", 1u << 5, 0, false},
+        {"held", 0, 1u << 8, false},
+        {"transformed without a transformation skill", 0, 1u << 3, false},
+        {"a status the walk ignores", 1u << 6, 0, true},
+    };
+    for (const Case& c : cases) {
+        cACTOR& a = actor(5, 600, 500);
+        a.m_iWalkSpeed = 64;
+        ASSERT_EQ(a.walkTo(900, 500, 0, 0, 0), 1) << c.what;
+        a.m_dwStatus[0] = c.status0;
+        a.m_dwStatus[3] = c.status3;
+        a.m_wTransformSkill = 0xffff;
+        tickActor(a);
+        EXPECT_EQ(a.m_bMoving != 0, c.walks) << c.what;
+        EXPECT_EQ(a.m_iX > 600, c.walks) << c.what;
+        a.m_dwStatus[0] = a.m_dwStatus[3] = 0;
+        a.stopAction(1);
+        a.setPosition(600, 500);
+    }
+}
