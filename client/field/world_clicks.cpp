@@ -116,6 +116,7 @@ void cActorManager::handleWorldClicks() {
 
 int cActorManager::clickActor() {
     cACTOR* player = s_pPlayerActor;
+    if (!player) return 0;
     if (player->isDead()) {
         releaseHoverOwner(kHoverActorAction);
         return 0;
@@ -238,6 +239,7 @@ int cActorManager::clickMapObject() {
     if (!s_leftDown && f.hoverLock != kNoMapObject) {
         stopHeroWalk();
         f.hoverObject = f.hoverLock = kNoMapObject;
+        s_hoveredMapObject = 0xffff;
         f.findMapObjectAt(s_worldMouseX, s_worldMouseY, isMouseInBox(m_inputBox) != 0, false);
     }
     releaseHoverOwner(kHoverMapObject);
