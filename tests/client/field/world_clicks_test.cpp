@@ -4,6 +4,8 @@
 // while the button is held; traps and trap areas.
 #include "tests/client/field/world_input_fixture.h"
 
+#include "client/field/map_object_hover.h"
+
 namespace {
 
 using worldinput::kHeroSide;
@@ -247,6 +249,36 @@ TEST_F(WorldClicks, APressOnAPlacedTrapAsksToUseItAndCtrlCancels) {
     EXPECT_EQ(s_hoveredTrap, 0xffff);
     for (int i = 0; i < 50; ++i) server.poll(2), nettest::pumpClient();
     EXPECT_EQ(server.countOf(0x10bf), 1);
+}
+
+TEST_F(WorldClicks, APressOnAClosedDoorWalksTheHeroUpToIt) {
+    // The door's box lies to the right of the hero: the walk ends 60 pixels short of its
+    // centre, on the hero's side.
+    const int door = mapObject(kMapObjectDoor, 900, 260, 1000, 340);
+    s_hoveredMapObject = static_cast<uint16_t>(door);
+    buttons(true, true);
+    s_field.mapObjects[door].state = kObjectStatePassable;
+    updateDoorHover();
+    EXPECT_EQ(s_hero.m_moveFlag, 0);  // an open passage needs no walk
+    s_field.mapObjects[door].state = 0;
+    updateDoorHover();
+    EXPECT_EQ(s_hero.m_moveFlag, 1);
+    EXPECT_EQ(s_pPlayerActor->m_iDestX, 950 - 60);
+    EXPECT_EQ(s_pPlayerActor->m_iDestY, 300);
+}
+
+TEST_F(WorldClicks, TheWorldUpdateRunsThePickingAndTheClicks) {
+    mouseAt(600, 280);
+    buttons(true, true);
+    s_actorManager.update();
+    EXPECT_EQ(s_hoveredActor, kEnemy);
+    EXPECT_EQ(s_hero.m_pendingTargetActor, kEnemy);
+    EXPECT_EQ(s_hoverOwner, kHoverActorAction);
+    // A scripted pan keeps the world input out.
+    s_hoveredActor = 0xffff;
+    s_panActive = 1;
+    s_actorManager.update();
+    EXPECT_EQ(s_hoveredActor, 0xffff);
 }
 
 }  // namespace
