@@ -15,6 +15,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/hover_state.h"
 #include "client/field/map_list.h"
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
@@ -334,7 +335,8 @@ void resetMapScene() {
     // Everything below clears what the map thread may write; the thread is done by now.
     joinMapLoadThread();
     // not built yet: the four shared scroll bars, the open panel's rectangle, the notice
-    // banner, the mouse owner, the quick item lists.
+    // banner, the quick item lists.
+    resetHoverState();
     s_frameCounter = 0;
     s_pendingTargetAction = 0;
     s_inputBlocked = 0;

@@ -92,8 +92,7 @@ void cActorManager::update() {
 
     if (s_panActive) stepScriptedPan();
 
-    // not built yet: hover and clicks (the interface-part checks, pickHoveredActor,
-    // pickHoveredCorpse, handleWorldClicks and the ground-walk test).
+    updateHoverAndClicks();
 
     m_markedTally[0] = m_markedTally[1] = 0;
     if (m_specialMotionFrames != 0) --m_specialMotionFrames;

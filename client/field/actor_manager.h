@@ -140,6 +140,21 @@ public:
     int collectDrawEntries(DrawEntry* out, int capacity, const IntRect& rect);
     void drawFinishedCorpses(const IntRect& rect);
 
+    // ---- Hover and clicks ----
+    // Once per update: what holds the mouse before the world, then the pickers, the clicks
+    // and the ground-walk test.
+    void updateHoverAndClicks();
+    // s_hoveredActor from the live actors' bodies under the mouse.
+    void pickHoveredActor();
+    // s_hoveredActor from the dead actors' frames when nothing else is hovered.
+    void pickHoveredCorpse();
+    // Actor clicks, ground items, map objects and placed traps, in this order.
+    void handleWorldClicks();
+    // 1 when the actor part acted on this frame's buttons.
+    int clickActor();
+    // Map-object hover and clicks; 1 while the hero acts on the pressed object.
+    int clickMapObject();
+
     // ---- Marked names ----
     int toggleMarkedName(const char* name);
     int isMarkedName(const char* name) const;

@@ -7,6 +7,8 @@ int s_panActive = 0;
 int s_fullViewHeight = 0;
 int s_observerView = 0;
 int s_operatorView = 0;
+int s_spectatorView = 0;
+int s_battleView = 0;
 IntRect s_worldViewRect = {0, 0, 0, 0};
 
 void resetViewGlobals() {
@@ -17,5 +19,7 @@ void resetViewGlobals() {
     s_fullViewHeight = 0;
     s_observerView = 0;
     s_operatorView = 0;
+    s_spectatorView = 0;
+    s_battleView = 0;
     s_worldViewRect = {0, 0, 0, 0};
 }

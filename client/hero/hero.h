@@ -12,6 +12,7 @@
 #include "client/data/skill_table.h"
 
 struct JoinResult;
+struct MapObject;
 
 constexpr uint32_t kCharacterRecordSize = 2288;
 constexpr int kEquipSlots = 23;
@@ -187,13 +188,46 @@ public:
     // Per frame: a walk that ended by itself is reported as a stop.
     void finishMove();
     // Per frame, from the world input. blocked: the picking took the click (nonzero: no
-    // click walk); clicked: the world's click flag of this frame.
+    // click walk); clicked: the world's click flag of this frame. A click walk holds the
+    // mouse (s_hoverOwner 3) until the click ends; 1 when a click walk was asked for.
     int updateMouseMove(int blocked, int clicked);
     int32_t m_moveSentX, m_moveSentY;   // the actor's position when the last walk request was sent
     int32_t m_moveDirection;
     int32_t m_moveMouseX, m_moveMouseY;
     int32_t m_moveStepValue;
+
+    // ---- Actions on actors, map objects and traps ----
+    // The click's choice of target and ability slot; a held unit other than the target is
+    // released first.
+    void setPendingTarget(int actor, int slot, int value);
+    // Every frame while a button stays down on the pending target; holdCount counts them.
+    int actOnTarget(int holdCount);
+    // The ability of the slot used at a map point; 0 when refused.
+    int useSkillAtPoint(int x, int y, int slot);
+    // Walks to the pressed map object (the hover lock of s_field) and uses it once inside;
+    // 1 while it acts.
+    int approachMapObject();
+    // The hovered ground item picked up or walked to; 1 while it acts.
+    int pickUpGroundItem();
+    // Walks into the reach of the selected trap (s_trapInstances' hovered one) and asks to
+    // use it; 1 when it walked or sent the request.
+    int useFieldMarker();
+    // The lock and trap questions on a door object (kind 2) and on a trap object (kind 11).
+    int canUnlockDoor(const MapObject& object) const;
+    int canOpenTrappedDoor(const MapObject& object) const;
+    int canDisarmTrap(const MapObject& object) const;
+    uint16_t m_holdCount;   // frames the button has stayed down on the pending target
+    uint16_t m_lockLevel;   // lock skill level (also the trap detection level)
+    uint16_t m_trapLevel;   // trap skill level
 };
+
+// Bits of the hero's state word m_stateBits.
+constexpr uint16_t kHeroApproachArmed = 0x10;
+
+// While an item or skill waits for its target: bit 3 no filtering of the hovered actor,
+// bit 4 the player's own actor may be picked, bit 9 living actors of the player's side are
+// not picked.
+extern uint32_t s_itemTargetMode;
 
 extern CHero s_hero;
 

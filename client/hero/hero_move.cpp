@@ -3,6 +3,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/play_frame.h"
 #include "client/field/actor.h"
+#include "client/field/hover_state.h"
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
@@ -84,20 +85,25 @@ void CHero::finishMove() {
 int CHero::updateMouseMove(int blocked, int clicked) {
     cACTOR* actor = s_pPlayerActor;
     if (!actor || actor->isDead()) return 0;
-    // not built yet: the skill block and a busy input method refuse; the drag owner
-    // (s_hoverOwner), the block-time follow and the entry-time pause of the HUD.
-    if (!blocked && clicked) {
-        // not built yet: a held controlled unit with no target selected is released.
-        const int dx = s_worldMouseX - actor->m_iX, dy = 2 * (s_worldMouseY - actor->m_iY);
-        const bool inReach = dx >= -32766 && dx <= 32766 && dy >= -32766 && dy <= 32766 &&
-                             dx * dx + dy * dy <= kClickReachSq;
-        if (inReach) return 0;
-        m_pendingSkillSlot = 0xffff;
-        m_pendingTargetActor = 0xffff;
-        m_enterValues[0] = static_cast<uint32_t>(s_worldMouseX);
-        m_enterValues[1] = static_cast<uint32_t>(s_worldMouseY);
-        moveTo(s_worldMouseX, s_worldMouseY);
-        return 1;
+    // not built yet: the skill block and a busy input method refuse; the block-time follow
+    // and the entry-time pause of the HUD.
+    if (hoverOwnerAllows(kHoverGroundWalk)) {
+        if (!blocked && clicked) {
+            // not built yet: a held controlled unit with no target selected is released.
+            const int dx = s_worldMouseX - actor->m_iX, dy = 2 * (s_worldMouseY - actor->m_iY);
+            const bool inReach = dx >= -32766 && dx <= 32766 && dy >= -32766 && dy <= 32766 &&
+                                 dx * dx + dy * dy <= kClickReachSq;
+            if (inReach) return 0;
+            m_pendingSkillSlot = 0xffff;
+            m_pendingTargetActor = 0xffff;
+            m_enterValues[0] = static_cast<uint32_t>(s_worldMouseX);
+            m_enterValues[1] = static_cast<uint32_t>(s_worldMouseY);
+            moveTo(s_worldMouseX, s_worldMouseY);
+            s_hoverOwner = kHoverGroundWalk;
+            return 1;
+        }
+        // The drag walk ends with the click (or when the picking took the mouse).
+        releaseHoverOwner(kHoverGroundWalk);
     }
     if (!m_moveFlag || ticksSince(m_moveRequestTick) < moveInterval()) return 0;
     m_moveRequestTick = static_cast<uint32_t>(s_frameCounter);

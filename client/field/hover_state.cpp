@@ -1,0 +1,35 @@
+#include "client/field/hover_state.h"
+
+#include "client/field/view_globals.h"
+#include "engine/display/input_device.h"
+#include "platform/input.h"
+
+int s_hoverOwner = kHoverNone;
+uint16_t s_hoveredMapObject = 0xffff;
+uint16_t s_hoveredInventorySlot = 0xffff;
+uint16_t s_hoveredListEntry = 0xffff;
+uint16_t s_hoveredGroundItem = 0xffff;
+uint16_t s_hoveredTrap = 0xffff;
+
+int isAnythingHovered() {
+    return s_hoveredActor != 0xffff || s_hoveredMapObject != 0xffff || s_hoveredInventorySlot != 0xffff ||
+                   s_hoveredListEntry != 0xffff || s_hoveredGroundItem != 0xffff || s_hoveredTrap != 0xffff
+               ? 1
+               : 0;
+}
+
+int isCtrlHeld() { return s_keyDown[plat::kKeyLeftControl] || s_keyDown[plat::kKeyRightControl] ? 1 : 0; }
+
+int isLeftShiftHeld() { return s_keyDown[plat::kKeyLeftShift] ? 1 : 0; }
+
+int isMouseInBox(const int32_t box[4]) {
+    return s_mousePos.x >= box[0] && s_mousePos.x <= box[2] && s_mousePos.y >= box[1] && s_mousePos.y <= box[3] ? 1
+                                                                                                              : 0;
+}
+
+void resetHoverState() {
+    s_hoverOwner = kHoverNone;
+    s_hoveredActor = 0xffff;
+    s_hoveredMapObject = s_hoveredInventorySlot = s_hoveredListEntry = 0xffff;
+    s_hoveredGroundItem = s_hoveredTrap = 0xffff;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What lies under the mouse this frame and which part of the world holds the mouse for the
+// current press. The actor under the cursor is s_hoveredActor (view_globals.h); the mouse in
+// map pixels is s_worldMouseX / s_worldMouseY (play_frame.h).
+#include <cstdint>
+
+// The part that holds the mouse: each handler acts only while the word is kHoverNone or its
+// own value, takes it when it starts acting and gives it back when it stops.
+enum : int {
+    kHoverNone = -1,
+    kHoverMapObject = 1,
+    kHoverActorAction = 2,
+    kHoverGroundWalk = 3,
+    kHoverGroundItem = 5,
+    kHoverPopupMenu = 7,
+    kHoverPanelPick = 24,  // a panel mode in which actor picking still runs
+    kHoverTrap = 36,
+};
+extern int s_hoverOwner;
+
+// 0xffff = nothing.
+extern uint16_t s_hoveredMapObject;
+extern uint16_t s_hoveredInventorySlot;  // set by the panels
+extern uint16_t s_hoveredListEntry;      // set by the panels
+extern uint16_t s_hoveredGroundItem;
+extern uint16_t s_hoveredTrap;
+
+// 1 when any of the six hover slots (the actor's included) is set.
+int isAnythingHovered();
+// 1 while the owner word is free or holds `owner`.
+inline int hoverOwnerAllows(int owner) { return s_hoverOwner == kHoverNone || s_hoverOwner == owner; }
+// Gives the word back when `owner` holds it.
+inline void releaseHoverOwner(int owner) {
+    if (s_hoverOwner == owner) s_hoverOwner = kHoverNone;
+}
+
+// The modifier keys as the world reads them this frame.
+int isCtrlHeld();
+int isLeftShiftHeld();
+// 1 while the cursor (screen pixels) lies inside the box {left, top, right, bottom}.
+int isMouseInBox(const int32_t box[4]);
+
+// Nothing hovered, nobody holds the mouse (the map reset and tests).
+void resetHoverState();

@@ -1,0 +1,61 @@
+#include "client/field/map_object_hover.h"
+
+#include "client/app/play_frame.h"
+#include "client/field/actor.h"
+#include "client/field/field_map.h"
+#include "client/field/hover_state.h"
+#include "client/hero/hero.h"
+#include "engine/core/fixed_math.h"
+#include "engine/display/input_device.h"
+
+namespace {
+
+constexpr int kDoorApproachShort = 60;  // pixels short of the door's centre
+
+const MapObject* hoveredObject() {
+    const uint16_t slot = s_hoveredMapObject;
+    if (slot >= kMapObjectCapacity || s_field.mapObjects[slot].slot == kNoMapObject) return nullptr;
+    return &s_field.mapObjects[slot];
+}
+
+}  // namespace
+
+void updateDoorHover() {
+    // not built yet: building instances: every door's instance counts down by one and loses
+    // its highlight, and the doors of a hovered door object are highlighted.
+    const MapObject* door = hoveredObject();
+    if (!door || door->kind != kMapObjectDoor || (door->state & kObjectStatePassable) || !s_leftPressed) return;
+    const cACTOR* actor = s_pPlayerActor;
+    if (!actor) return;
+    if (!mapObjectContains(*door, actor->m_iX, actor->m_iY, false)) {
+        if (!s_leftDown) return;
+        IntPoint p{door->left + (door->right - door->left) / 2, door->top + (door->bottom - door->top) / 2};
+        moveTowardPoint(&p, actor->m_iX, actor->m_iY, kDoorApproachShort);
+        s_hero.moveTo(p.x, p.y);
+        return;
+    }
+    // not built yet: the shared popup menu at the mouse with the single entry 35 (message
+    // 1110), the door remembered for the choice and the mouse owner 7; a second press
+    // closes the open menu.
+}
+
+void updateEventAreaHover() {
+    // not built yet: building instances: the instances of every event area lose their
+    // highlight, and the instance of a hovered event area (kind 12 or 14) is highlighted.
+}
+
+bool hitEventAreaImage(const MapObject& area, int screenX, int screenY) {
+    (void)area;
+    (void)screenX;
+    (void)screenY;
+    // not built yet: object images (cOBJECT)
+    return false;
+}
+
+bool hitDoorImages(const MapObject& door, int screenX, int screenY) {
+    (void)door;
+    (void)screenX;
+    (void)screenY;
+    // not built yet: object images (cOBJECT)
+    return false;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The traps that skills placed on the map, as the server announces them: one slot per server
+// trap id and a compact list of the live ids in announcement order. The world input reads
+// the trap under the mouse and keeps the one the hero was sent to.
+#include <cstdint>
+
+constexpr int kTrapCapacity = 10000;
+
+struct TrapInstance {
+    uint16_t id = 0xffff;  // the server's trap id (its slot); 0xffff = free
+    uint16_t skillId = 0;
+    int32_t x = 0, y = 0;  // map pixels
+    uint16_t radius = 0;   // pick radius
+    uint16_t bits = 0;     // bits 0-2 the side, bits 3-10 the level
+
+    int side() const { return bits & 7; }
+    int level() const { return (bits >> 3) & 0xff; }
+};
+
+struct TrapInstanceList {
+    TrapInstance slots[kTrapCapacity];
+    uint16_t ids[kTrapCapacity] = {};
+    int capacity = kTrapCapacity;
+    int count = 0;
+    int hovered = 0xffff;  // the trap under the mouse
+    int clicked = 0xffff;  // the trap the hero was sent to (the marker in use)
+
+    // 1 when stored; 0 when the id is out of range or its slot is already live.
+    int addIndexedRecord(const TrapInstance& record);
+    // The trap i when i is below the count and its slot is live, else null.
+    const TrapInstance* getEntry(int i) const;
+    // The first visible trap in list order whose radius reaches (x, y), the vertical
+    // distance counted double; 0xffff when none, or while the hero has no trap skill.
+    int pickTrap(int x, int y) const;
+    // Whether the player sees the trap: its side is the hero's, or the hero's detection
+    // reaches its level.
+    int isVisible(const TrapInstance& trap) const;
+    // Every slot free, no hovered or clicked trap.
+    void clear();
+};
+
+extern TrapInstanceList s_trapInstances;
+
+void resetTrapInstances();

@@ -1,0 +1,247 @@
+// What a press of a mouse button does in the world: act on an actor, pick up a ground item,
+// open or use a map object, use a placed trap. Each part acts only while the mouse owner
+// word is free or its own, takes it while it acts and gives it back when the button goes up.
+#include <cstdint>
+
+#include "client/app/game_mode.h"
+#include "client/app/play_frame.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/field_map.h"
+#include "client/field/hover_state.h"
+#include "client/field/map_object_hover.h"
+#include "client/field/trap_list.h"
+#include "client/field/view_globals.h"
+#include "client/hero/hero.h"
+#include "client/data/skill_table.h"
+#include "engine/display/input_device.h"
+
+namespace {
+
+constexpr int kAbilityLeft = 0, kAbilityRight = 2, kAbilitySupport = 3;
+constexpr int kPrivilegeAttackOwnSide = 3;
+constexpr uint8_t kSkillGroundFlag = 0x10;
+constexpr int kSkillTargetFlagsAt = 64;
+constexpr uint16_t kDoorHidden = 0x80;
+constexpr uint16_t kDoorNeedsKey = 0x100;
+
+const MapObject* liveMapObject(uint32_t slot) {
+    if (slot >= static_cast<uint32_t>(kMapObjectCapacity) || s_field.mapObjects[slot].slot == kNoMapObject)
+        return nullptr;
+    return &s_field.mapObjects[slot];
+}
+
+void stopHeroWalk() {
+    if (s_hero.m_moveFlag) s_hero.stopMove(1);
+}
+
+// A right-click ability used on the ground rather than on an actor.
+bool isGroundAbility(int slot) {
+    if (slot >= kHeroSkillSlots) return true;
+    const SkillRecord* r = s_hero.m_skills[slot].getRecord();
+    return r && (r->b[kSkillTargetFlagsAt] & kSkillGroundFlag);
+}
+
+// A press on one's own side (or oneself) attacks only with a transformation of the player's
+// actor or a target that asks for it.
+bool mayTargetOwnSide(const cACTOR& player, const cACTOR& target) {
+    return player.m_wTransformSkill != 0xffff || (target.m_transformAnim[4] & 1);
+}
+
+// Whether the object the picking found stays hovered.
+bool keepsHover(const MapObject& o, int screenX, int screenY) {
+    if (o.kind == kMapObjectDoor) {
+        if (!hitDoorImages(o, screenX, screenY) || (o.state & kDoorHidden)) return false;
+        return !((o.state & kObjectStateUnlockB) && !(o.state & kDoorNeedsKey) && !o.hasKeyItem());
+    }
+    if (o.kind == kMapObjectEventArea) return hitEventAreaImage(o, screenX, screenY);
+    return true;
+}
+
+}  // namespace
+
+void cActorManager::handleWorldClicks() {
+    if (s_boxWasActive || !s_pPlayerActor) return;
+    clickActor();
+
+    if (hoverOwnerAllows(kHoverGroundItem)) {
+        const uint16_t keptObject = s_hoveredMapObject;
+        s_hoveredMapObject = 0xffff;
+        // not built yet: pickGroundItem at the mouse (the ground-item list), told whether the
+        // mouse is inside m_inputBox.
+        if (s_hoveredGroundItem == 0xffff) s_hoveredMapObject = keptObject;
+        if (s_leftDown) {
+            if (s_hero.pickUpGroundItem()) s_hoverOwner = kHoverGroundItem;
+        } else {
+            // not built yet: the pressed ground item is released (with the hero's walk).
+            releaseHoverOwner(kHoverGroundItem);
+        }
+    }
+
+    clickMapObject();
+
+    TrapInstanceList& traps = s_trapInstances;
+    s_hoveredTrap = 0xffff;
+    traps.hovered = 0xffff;
+    if (hoverOwnerAllows(kHoverTrap) && !s_spectatorView) {
+        if (isCtrlHeld()) {
+            traps.clicked = 0xffff;
+            s_hoveredActor = s_hoveredGroundItem = s_hoveredMapObject = 0xffff;
+            return;
+        }
+        if (traps.clicked != 0xffff && traps.getEntry(traps.clicked) && s_leftDown) {
+            traps.hovered = traps.clicked;
+        } else if (isMouseInBox(m_inputBox)) {
+            const int id = traps.pickTrap(s_worldMouseX, s_worldMouseY);
+            const TrapInstance* t = id == 0xffff ? nullptr : &traps.slots[id];
+            if (t && t->side() != (s_hero.m_side & 7)) traps.hovered = id;
+        }
+        s_hoveredTrap = static_cast<uint16_t>(traps.hovered);
+        if (s_leftDown) {
+            if (s_hero.useFieldMarker()) s_hoverOwner = kHoverTrap;
+        } else {
+            if (traps.clicked != 0xffff) {
+                traps.clicked = 0xffff;
+                stopHeroWalk();
+            }
+            releaseHoverOwner(kHoverTrap);
+        }
+    }
+
+    if (isCtrlHeld()) {
+        // not built yet: the ground-item list's pressed word is cleared too.
+        s_hoveredActor = s_hoveredGroundItem = s_hoveredMapObject = 0xffff;
+    }
+}
+
+int cActorManager::clickActor() {
+    cACTOR* player = s_pPlayerActor;
+    if (!player) return 0;
+    if (player->isDead()) {
+        releaseHoverOwner(kHoverActorAction);
+        return 0;
+    }
+    // not built yet: the player's actor's input lock stops the actor clicks too.
+    if (!hoverOwnerAllows(kHoverActorAction) || isLeftShiftHeld()) return 0;
+
+    if (const MapObject* o = liveMapObject(s_hoveredMapObject)) {
+        if (o->kind == kMapObjectDoor && (s_hero.canOpenTrappedDoor(*o) || s_hero.canUnlockDoor(*o))) return 0;
+        // not built yet: a chest (kind 100) with an entry in the chest list (cArcaList::find
+        // by its chest number) that is not opened ends the actor clicks with 1.
+    }
+
+    CHero& hero = s_hero;
+    if (!s_leftDown && !s_rightDown) {
+        hero.m_holdCount = 0;
+        if (hero.m_pendingTargetActor != 0xffff) {
+            stopHeroWalk();
+            hero.m_pendingSkillSlot = hero.m_pendingTargetActor = 0xffff;
+        }
+        releaseHoverOwner(kHoverActorAction);
+        return 0;
+    }
+    if (hero.m_pendingTargetActor != 0xffff) {
+        hero.actOnTarget(hero.m_holdCount);
+        ++hero.m_holdCount;
+        s_hoverOwner = kHoverActorAction;
+        return 1;
+    }
+
+    if (s_leftPressed) {
+        const cACTOR* target = s_hoveredActor == 0xffff ? nullptr : getLiveActor(s_hoveredActor);
+        if (target) {
+            const bool allowed = mayTargetOwnSide(*player, *target);
+            const bool refused = (target == player && !allowed) ||
+                                 (hero.m_privilege < kPrivilegeAttackOwnSide && target->m_wSide == hero.m_side && !allowed);
+            if (!refused) {
+                hero.setPendingTarget(target->m_wId, hero.m_abilities[kAbilityLeft], 0);
+                // not built yet: the attack-started flag of the HUD.
+                s_hoverOwner = kHoverActorAction;
+                return 1;
+            }
+        }
+    } else if (s_rightPressed) {
+        // not built yet: nothing while the mouse is inside the open panel's rectangle
+        // (s_panelRect), and the party window's selected member (getSelectedMemberActorId)
+        // as the target when no actor is hovered.
+        const cACTOR* target = s_hoveredActor == 0xffff ? nullptr : getLiveActor(s_hoveredActor);
+        const int right = hero.m_abilities[kAbilityRight];
+        if (!target) {
+            hero.useSkillAtPoint(s_worldMouseX, s_worldMouseY, right);
+        } else if (target->m_wSide == hero.m_side) {
+            const int support = hero.m_abilities[kAbilitySupport];
+            if (support != 0xffff) {
+                hero.setPendingTarget(target->m_wId, support, 0);
+                s_hoverOwner = kHoverActorAction;
+                return 1;
+            }
+        } else if (isGroundAbility(right)) {
+            hero.useSkillAtPoint(s_worldMouseX, s_worldMouseY, right);
+        } else if (right != 0xffff) {
+            hero.setPendingTarget(s_hoveredActor, right, 0);
+            s_hoverOwner = kHoverActorAction;
+            return 1;
+        }
+    }
+    releaseHoverOwner(kHoverActorAction);
+    return 0;
+}
+
+int cActorManager::clickMapObject() {
+    cFIELD& f = s_field;
+    f.refreshDoorObjects();
+    if (!hoverOwnerAllows(kHoverMapObject)) return 0;
+
+    s_hoveredMapObject = static_cast<uint16_t>(f.hoverLock);
+    const cACTOR* hovered = s_hoveredActor == 0xffff ? nullptr : getLiveActor(s_hoveredActor);
+    // not built yet: the hero's no-object state keeps Ctrl and own-side actors from
+    // letting the map objects be picked.
+    const bool pick = !isAnythingHovered() || isCtrlHeld() || (hovered && hovered->m_wSide == s_hero.m_side);
+    if (pick) {
+        const bool inBox = isMouseInBox(m_inputBox) != 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            const uint32_t slot = f.findMapObjectAt(s_worldMouseX, s_worldMouseY, inBox, pass == 1);
+            const MapObject* o = liveMapObject(slot);
+            if (!o) break;
+            // not built yet: the chest list (cArcaList); without it no chest has an entry,
+            // so every chest is refused.
+            const bool refused = (o->kind == kMapObjectSpecialArea && !s_hero.canDisarmTrap(*o)) ||
+                                 o->kind == kMapObjectChest;
+            if (refused) {
+                f.hoverObject = f.hoverLock = kNoMapObject;
+                s_hoveredMapObject = 0xffff;
+                continue;
+            }
+            if (keepsHover(*o, s_mousePos.x, s_mousePos.y)) {
+                s_hoveredMapObject = static_cast<uint16_t>(slot);
+            } else {
+                f.hoverObject = f.hoverLock = kNoMapObject;
+                s_hoveredMapObject = 0xffff;
+            }
+            break;
+        }
+    }
+
+    updateDoorHover();
+    updateEventAreaHover();
+
+    if (s_hoveredMapObject != 0xffff) {
+        if (s_leftPressed && f.hoverLock == kNoMapObject) {
+            f.hoverLock = s_hoveredMapObject;
+            s_hero.m_stateBits = static_cast<uint16_t>(s_hero.m_stateBits | kHeroApproachArmed);
+            s_hoverOwner = kHoverMapObject;
+        }
+        if (s_leftDown && f.hoverLock != kNoMapObject && s_hero.approachMapObject()) {
+            s_hoverOwner = kHoverMapObject;
+            return 1;
+        }
+    }
+    if (!s_leftDown && f.hoverLock != kNoMapObject) {
+        stopHeroWalk();
+        f.hoverObject = f.hoverLock = kNoMapObject;
+        s_hoveredMapObject = 0xffff;
+        f.findMapObjectAt(s_worldMouseX, s_worldMouseY, isMouseInBox(m_inputBox) != 0, false);
+    }
+    releaseHoverOwner(kHoverMapObject);
+    return 0;
+}

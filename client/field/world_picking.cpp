@@ -1,0 +1,131 @@
+// What lies under the mouse: who holds the mouse before the world, the actor under the
+// cursor (and a corpse when no living actor is), and the hover report that tells the server
+// which actor the player looks at.
+#include <cstdint>
+
+#include "client/app/game_mode.h"
+#include "client/app/play_frame.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/field_map.h"
+#include "client/field/hover_state.h"
+#include "client/field/view_globals.h"
+#include "client/hero/hero.h"
+#include "client/net/agent.h"
+#include "engine/display/input_device.h"
+#include "engine/sprite/animation.h"
+
+namespace {
+
+constexpr uint32_t kHoverReportFrames = 128;
+constexpr uint32_t kPickBlockStatus3 = 0x1e00;
+constexpr uint32_t kPickBlockStatus4 = 0x2000;
+constexpr uint32_t kFlagNotPickedDead = 0x20;
+constexpr uint32_t kTargetNoFilter = 0x8, kTargetSelf = 0x10, kTargetNotOwnSide = 0x200;
+
+bool keepsCorpse(const cACTOR& a) { return (a.m_wKind == 2 && a.m_wSummonLike) || a.isSummonedKind(); }
+
+// A dead creature without a kept corpse, or one flagged so, is not picked as a corpse.
+bool isUnpickableDead(const cACTOR& a) {
+    return (a.m_wKind == 2 && !a.m_wSummonLike && !a.isSummonedKind()) || (a.m_dwFlags & kFlagNotPickedDead);
+}
+
+// The actor's current frame as a map rectangle; false when its set has no such frame.
+bool currentFrameRect(cACTOR& a, FrameRect* out) {
+    cANM_BASE* set = a.getAnimationSet();
+    int ok = 0;
+    if (auto* anm = dynamic_cast<cANM*>(set))
+        ok = anm->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, out, a.m_wHeightPct);
+    else if (auto* anmq = dynamic_cast<cANMQ*>(set))
+        ok = anmq->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, out, a.m_wHeightPct);
+    // not built yet: the lookup of the flipped variant of the frame when the first fails.
+    if (!ok) return false;
+    out->left += a.m_iX;
+    out->right += a.m_iX;
+    out->top += a.m_iY;
+    out->bottom += a.m_iY;
+    return true;
+}
+
+}  // namespace
+
+void cActorManager::updateHoverAndClicks() {
+    // not built yet: the interface parts that take the mouse first and block the world for
+    // this frame: the tracked-quest window, the HUD bar, the drop-clean window and panel 30.
+    // not built yet: the player's actor's input lock.
+    if (s_panActive) return;
+    if (!isAnyWindowOpen() && !s_observerView) {
+        pickHoveredActor();
+        pickHoveredCorpse();
+        handleWorldClicks();
+    }
+    if (s_field.hoverLock == kNoMapObject) {
+        int blocked = isAnyWindowOpen();
+        s_hero.finishMove();
+        // not built yet: a hovered labelled field object or map marker, and the mouse inside
+        // the open panel's rectangle (s_panelRect), block the walk too; otherwise the party
+        // window's own hit test (panel 5) is added.
+        if (s_hoveredActor != 0xffff) blocked = 1;
+        s_hero.updateMouseMove(blocked, s_leftDown);
+    }
+    if (s_hoveredMapObject == kNoMapObject && s_field.hoverObject != kNoMapObject)
+        s_field.hoverObject = s_field.hoverLock = kNoMapObject;
+}
+
+void cActorManager::pickHoveredActor() {
+    if (!hoverOwnerAllows(kHoverPanelPick)) return;
+    s_hoveredActor = 0xffff;
+    cACTOR* player = s_pPlayerActor;
+    if (isAnythingHovered() || s_spectatorView || isCtrlHeld() || !player) return;
+    if ((player->m_dwStatus[3] & kPickBlockStatus3) || (player->m_dwStatus[4] & kPickBlockStatus4)) return;
+    // not built yet: the chat pane's strips, the minimap's rectangles and the open panel's
+    // rectangle (s_panelRect) keep the mouse from the actors.
+
+    int taken = 0xffff;
+    for (int i = 0; i < m_activeCount; ++i) {
+        cACTOR& a = s_actors[m_activeList[i]];
+        if (a.m_wId == 0xffff || a.m_wState == kActorPlaceholder) continue;
+        if (a.m_wSide == s_hero.m_side && a.m_wVanishTimer != 0xffff) continue;
+        if (!a.isPointOnBody(s_worldMouseX, s_worldMouseY)) continue;
+        if (a.isDead() && (isUnpickableDead(a) || (s_battleView && taken != 0xffff))) continue;
+        taken = a.m_wId;
+        if (&a == player) {
+            if (a.m_wTransformSkill != 0xffff) break;
+            continue;
+        }
+        // Creatures and NPCs stand in front of characters, summons and the player: the
+        // first of them ends the walk.
+        if (s_battleView && a.m_wSide != s_hero.m_side) break;
+        if (keepsCorpse(a)) continue;
+        if (a.m_wKind != 0 && !(a.m_wMotion >= 280 && a.m_wMotion <= 285)) break;
+    }
+    s_hoveredActor = static_cast<uint16_t>(taken);
+
+    if (s_itemTargetMode && !(s_itemTargetMode & kTargetNoFilter) && s_hoveredActor != 0xffff) {
+        const cACTOR* a = getLiveActor(s_hoveredActor);
+        if (!a || (a == player && !(s_itemTargetMode & kTargetSelf)) || a->m_wKind != 0 ||
+            ((s_itemTargetMode & kTargetNotOwnSide) && !a->isDead() && a->m_wSide == s_hero.m_side))
+            s_hoveredActor = 0xffff;
+    }
+
+    if (s_hoveredActor != 0xffff && s_hoveredActor != player->m_wId &&
+        static_cast<uint64_t>(static_cast<uint32_t>(s_frameCounter)) >=
+            static_cast<uint64_t>(m_lastHoverReport) + kHoverReportFrames) {
+        m_lastHoverReport = static_cast<uint32_t>(s_frameCounter);
+        s_agent.requestActorState(s_hoveredActor);
+    }
+}
+
+void cActorManager::pickHoveredCorpse() {
+    if (!hoverOwnerAllows(kHoverPanelPick) || isAnythingHovered() || !isMouseInBox(m_inputBox)) return;
+    for (int i = 0; i < m_activeCount; ++i) {
+        cACTOR& a = s_actors[m_activeList[i]];
+        if (a.m_wId == 0xffff || !a.isDead() || isUnpickableDead(a)) continue;
+        FrameRect r;
+        if (!currentFrameRect(a, &r)) continue;
+        if (s_worldMouseX < r.left || s_worldMouseX > r.right || s_worldMouseY < r.top || s_worldMouseY > r.bottom)
+            continue;
+        s_hoveredActor = a.m_wId;
+        if (&a != s_pPlayerActor) break;
+    }
+}

@@ -1,0 +1,115 @@
+// The hero's part of the world clicks: the pending target chosen by a press on an actor,
+// the approach to a pressed map object, the use of a placed trap, and the lock and trap
+// questions the clicks and the door states ask.
+#include "client/app/game_mode.h"
+#include "client/field/actor.h"
+#include "client/field/actor_set.h"
+#include "client/field/field_map.h"
+#include "client/field/trap_list.h"
+#include "client/hero/hero.h"
+#include "client/net/agent.h"
+#include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
+
+uint32_t s_itemTargetMode = 0;
+
+namespace {
+
+constexpr int kTrapUseCommand = 11;
+constexpr uint32_t kTrapUsePause = 64;  // frames between two requests to use a trap
+constexpr int64_t kFarAway = 0x7ffffff;
+constexpr int kDoorLockLevelAt = 76;
+constexpr int kDoorTrapLevelAt = 86;
+constexpr int kTrapObjectLevelAt = 64;
+
+}  // namespace
+
+void CHero::setPendingTarget(int actor, int slot, int value) {
+    if (m_controlledUnit != 0xffff && m_controlledUnit != actor) {
+        m_controlledUnit = 0xffff;
+        s_agent.sendReleaseControlledUnit();
+    }
+    m_pendingTargetActor = static_cast<uint16_t>(actor);
+    m_pendingSkillSlot = static_cast<uint16_t>(slot);
+    m_pendingValue = static_cast<uint16_t>(value);
+}
+
+int CHero::actOnTarget(int holdCount) {
+    (void)holdCount;
+    // not built yet: talking to a non-combatant target (0x103f) and the attack or skill use
+    // on a combat target (the target test, line and range tests, the action throttle,
+    // 0x1025 / 0x1038 and the approach walk); until then the held button does nothing.
+    return 0;
+}
+
+int CHero::useSkillAtPoint(int x, int y, int slot) {
+    (void)x;
+    (void)y;
+    (void)slot;
+    // not built yet: the ground and self use of the slot's skill (0x1026 / 0x1038 with the
+    // usability, line and reach tests); until then it is refused.
+    return 0;
+}
+
+int CHero::approachMapObject() {
+    // not built yet: the locked mode refuses with centre notice text 2230.
+    if (m_actionLock != 0 || !(m_stateBits & kHeroApproachArmed)) return 1;
+    const uint32_t slot = s_field.hoverLock;
+    cACTOR* actor = s_pPlayerActor;
+    if (slot >= static_cast<uint32_t>(kMapObjectCapacity) || s_field.mapObjects[slot].slot == kNoMapObject || !actor ||
+        actor->isDead())
+        return 0;
+    const MapObject& object = s_field.mapObjects[slot];
+    if (mapObjectContains(object, actor->m_iX, actor->m_iY, true)) {
+        m_stateBits = static_cast<uint16_t>(m_stateBits & ~kHeroApproachArmed);
+        // not built yet: the use of the object by its kind (useDoor, useObjectKind12,
+        // useChest, useTrap) and the gate (kind 3) with its combat refusal and box.
+        return 1;
+    }
+    moveTo(object.left + (object.right - object.left) / 2, object.top + (object.bottom - object.top) / 2);
+    return 1;
+}
+
+int CHero::pickUpGroundItem() {
+    // not built yet: the ground-item list (its hovered item, the pick-up request 0x102c and
+    // the walk into reach); without it there is never an item to pick up.
+    return 0;
+}
+
+int CHero::useFieldMarker() {
+    TrapInstanceList& list = s_trapInstances;
+    const int n = list.hovered;
+    if (n == 0xffff || !s_leftDown) return 0;
+    const TrapInstance* trap = list.getEntry(n);
+    cACTOR* actor = s_pPlayerActor;
+    if (!trap || !actor) return 0;
+    list.clicked = n;
+    const int64_t r = getBodyRadius(actor->getAnimationSet());
+    const int64_t dx = static_cast<int64_t>(trap->x) - actor->m_iX, dy = 2 * (static_cast<int64_t>(trap->y) - actor->m_iY);
+    const int64_t d = dx < -32766 || dx > 32766 || dy < -32766 || dy > 32766 ? kFarAway : dx * dx + dy * dy;
+    const int64_t reach = trap->radius + r + 100;
+    if (d > reach * reach) {
+        moveTo(trap->x, trap->y);
+        return 1;
+    }
+    if (static_cast<uint32_t>(s_frameCounter) - m_lastActionTick < kTrapUsePause) return 0;
+    stopMove(1);
+    s_agent.sendCommand(kTrapUseCommand, static_cast<uint16_t>(n));
+    m_lastActionTick = static_cast<uint32_t>(s_frameCounter);
+    return 1;
+}
+
+int CHero::canUnlockDoor(const MapObject& object) const {
+    return (object.state & kObjectStateOpen) && object.record[kDoorLockLevelAt] <= m_lockLevel ? 1 : 0;
+}
+
+int CHero::canOpenTrappedDoor(const MapObject& object) const {
+    return (object.state & kObjectStateOpen) && !(object.state & kObjectStateUnlockB) &&
+                   object.record[kDoorLockLevelAt] <= m_lockLevel && object.record[kDoorTrapLevelAt] <= m_trapLevel
+               ? 1
+               : 0;
+}
+
+int CHero::canDisarmTrap(const MapObject& object) const {
+    return object.triggered != 0 && readU16LE(object.record + kTrapObjectLevelAt) <= m_trapLevel ? 1 : 0;
+}

@@ -1,0 +1,284 @@
+// What the buttons do in the world: presses on actors set the pending target, a held button
+// repeats it and the release forgets it; a door under the cursor comes first; a ground click
+// walks the hero on loopback unless the picking took it; a pressed map object keeps the hover
+// while the button is held; traps and trap areas.
+#include "tests/client/field/world_input_fixture.h"
+
+#include "client/field/map_object_hover.h"
+
+namespace {
+
+using worldinput::kHeroSide;
+using worldinput::kOtherSide;
+using worldinput::kPlayer;
+
+constexpr uint16_t kEnemy = 5, kFriend = 8;
+constexpr uint16_t kLeft = 4, kRight = 6, kSupport = 9;
+constexpr uint16_t kGroundSkill = 100;
+
+class WorldClicks : public worldinput::WorldInput {
+protected:
+    void SetUp() override {
+        WorldInput::SetUp();
+        actor(kEnemy, 600, 300, 0, kOtherSide);
+        actor(kFriend, 800, 300, 0, kHeroSide);
+        s_hero.m_abilities[0] = kLeft;
+        s_hero.m_abilities[2] = kRight;
+    }
+    static void pendingNone() {
+        s_hero.m_pendingTargetActor = s_hero.m_pendingSkillSlot = 0xffff;
+        s_hoverOwner = kHoverNone;
+    }
+    // A one-pass frame of the world input.
+    static void frame() { s_actorManager.updateHoverAndClicks(); }
+};
+
+TEST_F(WorldClicks, PressesOnActorsChooseThePendingTarget) {
+    struct Case {
+        const char* name;
+        uint16_t hovered;
+        bool left, right;
+        bool shift = false;
+        uint16_t privilege = 0;
+        uint16_t support = 0xffff;
+        bool groundSkill = false;
+        int result;
+        uint16_t target, slot;
+    };
+    SkillRecord& ground = skillRecords()[kGroundSkill];
+    writeU16LE(ground.b, kGroundSkill);
+    ground.b[64] = 0x10;
+    const Case cases[] = {
+        {"left on an enemy", kEnemy, true, false, false, 0, 0xffff, false, 1, kEnemy, kLeft},
+        {"left with left Shift held", kEnemy, true, false, true, 0, 0xffff, false, 0, 0xffff, 0xffff},
+        {"left on nothing", 0xffff, true, false, false, 0, 0xffff, false, 0, 0xffff, 0xffff},
+        {"left on oneself", kPlayer, true, false, false, 0, 0xffff, false, 0, 0xffff, 0xffff},
+        {"left on the own side", kFriend, true, false, false, 0, 0xffff, false, 0, 0xffff, 0xffff},
+        {"left on the own side as an operator", kFriend, true, false, false, 3, 0xffff, false, 1, kFriend, kLeft},
+        {"right on the ground", 0xffff, false, true, false, 0, kSupport, false, 0, 0xffff, 0xffff},
+        {"right on the own side", kFriend, false, true, false, 0, kSupport, false, 1, kFriend, kSupport},
+        {"right on the own side without support", kFriend, false, true, false, 0, 0xffff, false, 0, 0xffff, 0xffff},
+        {"right on an enemy", kEnemy, false, true, false, 0, kSupport, false, 1, kEnemy, kRight},
+        {"right on an enemy with a ground skill", kEnemy, false, true, false, 0, kSupport, true, 0, 0xffff, 0xffff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pendingNone();
+        s_hoveredActor = c.hovered;
+        s_hero.m_privilege = c.privilege;
+        s_hero.m_abilities[3] = c.support;
+        s_hero.m_skills[kRight] = c.groundSkill ? SkillRef{kGroundSkill, 1} : SkillRef{0xffff, 0};
+        keys(c.shift ? std::initializer_list<int>{plat::kKeyLeftShift} : std::initializer_list<int>{});
+        buttons(false, c.left, false, c.right);
+        EXPECT_EQ(s_actorManager.clickActor(), c.result);
+        EXPECT_EQ(s_hero.m_pendingTargetActor, c.target);
+        EXPECT_EQ(s_hero.m_pendingSkillSlot, c.slot);
+        EXPECT_EQ(s_hoverOwner, c.result ? kHoverActorAction : kHoverNone);
+    }
+}
+
+TEST_F(WorldClicks, AHeldButtonRepeatsTheActionAndTheReleaseForgetsIt) {
+    s_hoveredActor = kEnemy;
+    buttons(true, true);
+    ASSERT_EQ(s_actorManager.clickActor(), 1);
+    buttons(true);
+    EXPECT_EQ(s_actorManager.clickActor(), 1);
+    EXPECT_EQ(s_actorManager.clickActor(), 1);
+    EXPECT_EQ(s_hero.m_holdCount, 2);
+    EXPECT_EQ(s_hoverOwner, kHoverActorAction);
+    // Another owner of the mouse keeps the actor part out.
+    s_hoverOwner = kHoverMapObject;
+    EXPECT_EQ(s_actorManager.clickActor(), 0);
+    s_hoverOwner = kHoverActorAction;
+    buttons(false);
+    EXPECT_EQ(s_actorManager.clickActor(), 0);
+    EXPECT_EQ(s_hero.m_pendingTargetActor, 0xffff);
+    EXPECT_EQ(s_hero.m_holdCount, 0);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    // A dead player gives the mouse back at once.
+    s_hoverOwner = kHoverActorAction;
+    s_pPlayerActor->m_wDeadTimer = 0xffff;
+    buttons(true, true);
+    EXPECT_EQ(s_actorManager.clickActor(), 0);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+}
+
+TEST_F(WorldClicks, ADoorTheHeroCanOpenComesBeforeTheActorOnIt) {
+    const int door = mapObject(kMapObjectDoor, 560, 260, 640, 320);
+    ASSERT_GE(door, 0);
+    s_hoveredMapObject = static_cast<uint16_t>(door);
+    s_hoveredActor = kEnemy;
+    buttons(true, true);
+    s_field.mapObjects[door].state = kObjectStateOpen;
+    s_field.mapObjects[door].record[76] = 2;  // lock level above the hero's
+    EXPECT_EQ(s_actorManager.clickActor(), 1);
+    pendingNone();
+    s_hero.m_lockLevel = 2;
+    EXPECT_EQ(s_actorManager.clickActor(), 0);
+    EXPECT_EQ(s_hero.m_pendingTargetActor, 0xffff);
+}
+
+TEST_F(WorldClicks, AGroundClickWalksTheHeroUnlessThePickingTookIt) {
+    testkit::TestServer server;
+    ASSERT_TRUE(connectTo(server));
+    mouseAt(1000, 500);
+    buttons(true, true);
+    frame();
+    EXPECT_EQ(s_hero.m_moveFlag, 1);
+    EXPECT_EQ(s_hoverOwner, kHoverGroundWalk);
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1023) == 1; }));
+    buttons(false);
+    frame();
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+
+    // Held over an actor: the picking blocks the walk.
+    s_hero.stopMove(0);
+    s_hero.m_moveAwaitingAnswer = 0;
+    s_frameCounter += 200;
+    mouseAt(600, 280);
+    buttons(true);
+    frame();
+    EXPECT_EQ(s_hoveredActor, kEnemy);
+    EXPECT_EQ(s_hero.m_moveFlag, 0);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+}
+
+TEST_F(WorldClicks, APressedMapObjectKeepsTheMouseUntilTheRelease) {
+    testkit::TestServer server;
+    ASSERT_TRUE(connectTo(server));
+    const int slot = mapObject(kMapObjectChest2, 600, 460, 700, 540);
+    ASSERT_GE(slot, 0);
+    mouseAt(650, 500);
+    buttons(true, true);
+    frame();
+    EXPECT_EQ(s_field.hoverLock, static_cast<uint32_t>(slot));
+    EXPECT_EQ(s_hoverOwner, kHoverMapObject);
+    EXPECT_EQ(s_hero.m_moveFlag, 1);  // walking up to it
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1023) == 1; }));
+
+    // Held elsewhere: the object keeps the hover, the ground walk stays out.
+    mouseAt(100, 100);
+    buttons(true);
+    frame();
+    EXPECT_EQ(s_hoveredMapObject, slot);
+    EXPECT_EQ(s_hoverOwner, kHoverMapObject);
+    EXPECT_NE(s_hero.m_enterValues[0], 100u);
+    // Arrived inside: the approach is used up.
+    s_pPlayerActor->setPosition(650, 500);
+    frame();
+    EXPECT_EQ(s_hero.m_stateBits & kHeroApproachArmed, 0);
+
+    buttons(false);
+    frame();
+    EXPECT_EQ(s_field.hoverLock, kNoMapObject);
+    EXPECT_EQ(s_hoveredMapObject, 0xffff);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    EXPECT_EQ(s_hero.m_moveFlag, 0);
+}
+
+TEST_F(WorldClicks, ATrapAreaIsHoveredOnlyWhenTheHeroCanDisarmIt) {
+    struct Case {
+        const char* name;
+        uint16_t armed;
+        uint16_t level;
+        bool trapWins;
+    };
+    const int below = mapObject(kMapObjectChest2, 600, 460, 700, 540);
+    const int trap = mapObject(kMapObjectSpecialArea, 600, 460, 700, 540);
+    ASSERT_GE(trap, 0);
+    s_hero.m_trapLevel = 3;
+    const Case cases[] = {
+        {"not armed", 0, 0, false},
+        {"armed within the hero's level", 1, 3, true},
+        {"armed above the hero's level", 1, 4, false},
+    };
+    mouseAt(650, 500);
+    buttons(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapObject& o = s_field.mapObjects[trap];
+        o.triggered = c.armed;
+        writeU16LE(o.record + 64, c.level);
+        s_hoveredMapObject = 0xffff;
+        s_actorManager.clickMapObject();
+        EXPECT_EQ(s_hoveredMapObject, c.trapWins ? trap : below);
+    }
+}
+
+TEST_F(WorldClicks, APressOnAPlacedTrapAsksToUseItAndCtrlCancels) {
+    testkit::TestServer server;
+    ASSERT_TRUE(connectTo(server));
+    SkillRecord& r = skillRecords()[200];
+    writeU16LE(r.b, 200);
+    writeU16LE(r.b + 16, 0xffff);
+    writeU16LE(r.b + 196, 1);
+    s_hero.m_skills[0] = SkillRef{200, 1};
+    TrapInstance t;
+    t.id = 0;
+    t.x = 450;
+    t.y = 300;
+    t.radius = 30;
+    t.bits = kOtherSide;
+    ASSERT_EQ(s_trapInstances.addIndexedRecord(t), 1);
+
+    mouseAt(450, 300);
+    buttons(true, true);
+    s_actorManager.handleWorldClicks();
+    EXPECT_EQ(s_hoveredTrap, 0);
+    EXPECT_EQ(s_hoverOwner, kHoverTrap);
+    EXPECT_EQ(s_trapInstances.clicked, 0);
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x10bf) == 1; }));
+    // Within 64 frames the held button asks nothing more.
+    s_frameCounter += 10;
+    buttons(true);
+    s_actorManager.handleWorldClicks();
+    EXPECT_EQ(s_hoverOwner, kHoverTrap);
+
+    keys({plat::kKeyLeftControl});
+    s_actorManager.handleWorldClicks();
+    EXPECT_EQ(s_trapInstances.clicked, 0xffff);
+    EXPECT_EQ(s_hoveredTrap, 0xffff);
+    keys({});
+    buttons(false);
+    s_actorManager.handleWorldClicks();
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+
+    // A trap of the hero's own side is never hovered.
+    s_trapInstances.slots[0].bits = kHeroSide;
+    s_actorManager.handleWorldClicks();
+    EXPECT_EQ(s_hoveredTrap, 0xffff);
+    for (int i = 0; i < 50; ++i) server.poll(2), nettest::pumpClient();
+    EXPECT_EQ(server.countOf(0x10bf), 1);
+}
+
+TEST_F(WorldClicks, APressOnAClosedDoorWalksTheHeroUpToIt) {
+    // The door's box lies to the right of the hero: the walk ends 60 pixels short of its
+    // centre, on the hero's side.
+    const int door = mapObject(kMapObjectDoor, 900, 260, 1000, 340);
+    s_hoveredMapObject = static_cast<uint16_t>(door);
+    buttons(true, true);
+    s_field.mapObjects[door].state = kObjectStatePassable;
+    updateDoorHover();
+    EXPECT_EQ(s_hero.m_moveFlag, 0);  // an open passage needs no walk
+    s_field.mapObjects[door].state = 0;
+    updateDoorHover();
+    EXPECT_EQ(s_hero.m_moveFlag, 1);
+    EXPECT_EQ(s_pPlayerActor->m_iDestX, 950 - 60);
+    EXPECT_EQ(s_pPlayerActor->m_iDestY, 300);
+}
+
+TEST_F(WorldClicks, TheWorldUpdateRunsThePickingAndTheClicks) {
+    mouseAt(600, 280);
+    buttons(true, true);
+    s_actorManager.update();
+    EXPECT_EQ(s_hoveredActor, kEnemy);
+    EXPECT_EQ(s_hero.m_pendingTargetActor, kEnemy);
+    EXPECT_EQ(s_hoverOwner, kHoverActorAction);
+    // A scripted pan keeps the world input out.
+    s_hoveredActor = 0xffff;
+    s_panActive = 1;
+    s_actorManager.update();
+    EXPECT_EQ(s_hoveredActor, 0xffff);
+}
+
+}  // namespace

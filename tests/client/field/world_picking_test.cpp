@@ -1,0 +1,150 @@
+// The actor under the cursor: creatures and NPCs in front of characters, the later of two
+// characters, the states and keys that pick nothing, the targeting filters, and the hover
+// report on loopback at most once per 128 frames.
+#include "tests/client/field/world_input_fixture.h"
+
+#include <vector>
+
+namespace {
+
+using worldinput::kHeroSide;
+using worldinput::kOtherSide;
+using worldinput::kPlayer;
+
+struct Standing {
+    int id;
+    uint16_t kind;
+    uint16_t side;
+    bool dead = false;
+    uint16_t vanish = 0xffff;
+};
+
+struct OrderCase {
+    const char* name;
+    std::vector<Standing> actors;
+    int expected;
+};
+
+class WorldPicking : public worldinput::WorldInput {};
+
+TEST_F(WorldPicking, TheActorInFrontWins) {
+    const OrderCase cases[] = {
+        {"an NPC behind a character", {{3, 0, kOtherSide}, {7, 1, kOtherSide}}, 7},
+        {"an NPC before a character", {{3, 1, kOtherSide}, {7, 0, kOtherSide}}, 3},
+        {"a creature before an NPC", {{3, 2, kOtherSide}, {7, 1, kOtherSide}}, 3},
+        {"two characters: the later slot", {{3, 0, kOtherSide}, {7, 0, kOtherSide}}, 7},
+        {"a dead creature leaves no corpse", {{3, 0, kOtherSide}, {7, 2, kOtherSide, true}}, 3},
+        {"a dead character is still picked", {{7, 0, kOtherSide, true}}, 7},
+        {"an own-side actor on its way out", {{3, 0, kOtherSide}, {7, 0, kHeroSide, false, 64}}, 3},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Standing& s : c.actors) {
+            cACTOR& a = actor(s.id, 600, 300, s.kind, s.side);
+            if (s.dead) a.m_wDeadTimer = 0xffff;
+            a.m_wVanishTimer = s.vanish;
+        }
+        mouseAt(600, 280);
+        s_actorManager.pickHoveredActor();
+        EXPECT_EQ(s_hoveredActor, c.expected);
+        for (const Standing& s : c.actors) s_actors[s.id].resetActor();
+        s_actorManager.rebuildActiveList();
+    }
+}
+
+TEST_F(WorldPicking, StatesKeysAndTargetingThatPickNothing) {
+    struct Case {
+        const char* name;
+        int id;                 // the actor under the mouse
+        uint32_t targetMode;
+        bool ctrl;
+        uint32_t playerStatus3;
+        int expected;
+    };
+    actor(5, 600, 300, 0, kOtherSide);
+    actor(6, 800, 300, 1, kOtherSide);
+    actor(8, 1000, 300, 0, kHeroSide);
+    const Case cases[] = {
+        {"plain", 5, 0, false, 0, 5},
+        {"Ctrl held", 5, 0, true, 0, 0xffff},
+        {"the player's actor bound", 5, 0, false, 0x200, 0xffff},
+        {"own actor in targeting without self", kPlayer, 0x1, false, 0, 0xffff},
+        {"own actor in targeting with self", kPlayer, 0x10, false, 0, kPlayer},
+        {"own actor when targeting does not filter", kPlayer, 0x8, false, 0, kPlayer},
+        {"an NPC while targeting", 6, 0x1, false, 0, 0xffff},
+        {"a living own-side actor with bit 9", 8, 0x200, false, 0, 0xffff},
+        {"a living own-side actor without it", 8, 0x1, false, 0, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cACTOR& target = s_actors[c.id];
+        mouseAt(target.m_iX, target.m_iY - 20);
+        s_itemTargetMode = c.targetMode;
+        keys(c.ctrl ? std::initializer_list<int>{plat::kKeyRightControl} : std::initializer_list<int>{});
+        s_pPlayerActor->m_dwStatus[3] = c.playerStatus3;
+        s_actorManager.pickHoveredActor();
+        EXPECT_EQ(s_hoveredActor, c.expected);
+    }
+}
+
+TEST_F(WorldPicking, SomethingElseHoveredOrAnotherOwnerKeepsTheActorsOut) {
+    actor(5, 600, 300, 0, kOtherSide);
+    mouseAt(600, 280);
+    s_hoveredTrap = 4;
+    s_actorManager.pickHoveredActor();
+    EXPECT_EQ(s_hoveredActor, 0xffff);
+    s_hoveredTrap = 0xffff;
+    s_hoverOwner = kHoverMapObject;
+    s_hoveredActor = 9;
+    s_actorManager.pickHoveredActor();
+    EXPECT_EQ(s_hoveredActor, 9);  // not this picker's turn: left as it was
+    s_hoverOwner = kHoverPanelPick;
+    s_actorManager.pickHoveredActor();
+    EXPECT_EQ(s_hoveredActor, 5);
+}
+
+TEST_F(WorldPicking, TheHoverReportGoesOutOncePer128Frames) {
+    testkit::TestServer server;
+    ASSERT_TRUE(connectTo(server));
+    actor(5, 600, 300, 0, kOtherSide);
+    mouseAt(400, 280);  // the player's own actor is never reported
+    for (int f = 1000; f < 1010; ++f) {
+        s_frameCounter = f;
+        s_actorManager.pickHoveredActor();
+    }
+    ASSERT_EQ(s_hoveredActor, kPlayer);
+    mouseAt(600, 280);
+    for (int f = 1010; f <= 1300; ++f) {
+        s_frameCounter = f;
+        s_actorManager.pickHoveredActor();
+    }
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1039) == 3; }));
+    for (int i = 0; i < 50; ++i) server.poll(2), nettest::pumpClient();
+    EXPECT_EQ(server.countOf(0x1039), 3);  // frames 1010, 1138 and 1266
+    for (const testkit::ReceivedFrame& f : server.received())
+        if (f.opcode == 0x1039) EXPECT_EQ(readU16LE(f.plain.data() + 6), 5);
+    EXPECT_EQ(s_actorManager.m_lastHoverReport, 1266u);
+}
+
+TEST_F(WorldPicking, ACorpseIsPickedByItsFrameWhenNoBodyIs) {
+    // The body box misses the point (the actor is unpickable by its body), the frame of its
+    // current pose does not.
+    cACTOR& a = actor(5, 600, 300, 0, kOtherSide);
+    a.m_wDeadTimer = 0xffff;
+    a.m_dwFlags |= 0x4;
+    FrameRect r{};
+    auto* anm = dynamic_cast<cANM*>(a.getAnimationSet());
+    ASSERT_NE(anm, nullptr);
+    ASSERT_TRUE(anm->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, &r, 100));
+    mouseAt(600 + r.left, 300 + r.top);
+    s_actorManager.pickHoveredActor();
+    ASSERT_EQ(s_hoveredActor, 0xffff);
+    s_actorManager.pickHoveredCorpse();
+    EXPECT_EQ(s_hoveredActor, 5);
+    mouseAt(600 + r.left - 1, 300 + r.top);
+    s_hoveredActor = 0xffff;
+    s_actorManager.pickHoveredCorpse();
+    EXPECT_EQ(s_hoveredActor, 0xffff);
+}
+
+}  // namespace
