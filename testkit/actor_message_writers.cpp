@@ -4,6 +4,26 @@
 
 namespace testkit {
 
+Frame makeUnitMoveMessage(const UnitMoveMessage& m, uint16_t opcode) {
+    Frame f = makeFrame(opcode, 18);
+    writeU16LE(f.data() + 6, m.actorId);
+    writeU16LE(f.data() + 8, m.fromX);
+    writeU16LE(f.data() + 10, m.fromY);
+    writeU16LE(f.data() + 12, m.toX);
+    writeU16LE(f.data() + 14, m.toY);
+    writeU16LE(f.data() + 16, static_cast<uint16_t>((m.run ? 1 : 0) | (m.keepFacing ? 2 : 0) | ((m.speed & 0x3fff) << 2)));
+    return f;
+}
+
+Frame makeUnitStopMessage(const UnitStopMessage& m) {
+    Frame f = makeFrame(0x1124, 12);
+    writeU16LE(f.data() + 6, static_cast<uint16_t>((m.actorId & 0x7ff) | (m.noActor ? 0x800 : 0) |
+                                                   ((m.direction & 7) << 12) | (m.snap ? 0x8000 : 0)));
+    writeU16LE(f.data() + 8, m.x);
+    writeU16LE(f.data() + 10, m.y);
+    return f;
+}
+
 Frame makeLookChangeMessage(const LookChangeMessage& m) {
     Frame f = makeFrame(0x1152, 22);
     writeU16LE(f.data() + 6, m.actorId);

@@ -1,12 +1,32 @@
 #pragma once
-// Writers of the single-actor messages the field applies whole: the look change (0x1152)
-// and the local player's speed and hit points (0x1129). Each field is written at its own
-// offset here, so a test reads them back through the client's code independently.
+// Writers of the single-actor messages the field applies whole: a unit's move (0x1123,
+// also sent as 0x125a) and stop (0x1124), the look change (0x1152) and the local player's
+// speed and hit points (0x1129). Each field is written at its own offset here, so a test
+// reads them back through the client's code independently.
 #include <cstdint>
 
 #include "testkit/net_frames.h"
 
 namespace testkit {
+
+struct UnitMoveMessage {
+    uint16_t actorId = 0;
+    uint16_t fromX = 0, fromY = 0;  // where the server has the walk begin
+    uint16_t toX = 0, toY = 0;
+    bool run = false;
+    bool keepFacing = false;  // small turns keep the facing
+    uint16_t speed = 0;       // 14 bits: pixels per 64 steps; 0 takes the body's own
+};
+Frame makeUnitMoveMessage(const UnitMoveMessage& m, uint16_t opcode = 0x1123);  // 18 bytes
+
+struct UnitStopMessage {
+    uint16_t actorId = 0;     // 11 bits
+    bool noActor = false;     // bit 11: the stop names no unit
+    uint8_t direction = 0;    // 0..7
+    bool snap = false;
+    uint16_t x = 0, y = 0;
+};
+Frame makeUnitStopMessage(const UnitStopMessage& m);  // 0x1124, 12 bytes
 
 struct LookChangeMessage {
     uint16_t actorId = 0;

@@ -1,9 +1,11 @@
 // dv_test_server: the login and game servers of the demo world on loopback, for manual
 // runs of the client and the run script. A character deleted on the login server stays
-// deleted until the program ends.
+// deleted until the program ends. The Marsh Rat lives on its own: it walks out of the
+// player's view and comes back, again and again.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "client/net/agent.h"
@@ -12,13 +14,71 @@
 
 namespace {
 
+// The Marsh Rat's round, in milliseconds after the player entered the world (then again
+// every kRoundMs). It walks far to the east, out of the view; then the server sends it back
+// from a point inside the view, so that the client wakes the parked rat, asks for it and
+// gets its record; then it walks home and stops there.
+constexpr uint16_t kMarshRat = 300;
+constexpr uint32_t kRoundMs = 24000;
+struct RatStep {
+    uint32_t atMs;
+    int fromDx, toDx;  // from the rat's home, along its row
+    uint16_t speed;    // 0: a stop on the destination
+};
+constexpr RatStep kRatRound[] = {
+    {4000, 0, 900, 256},   // out of the view (about four seconds)
+    {12000, 300, 240, 256},  // seen again inside the view
+    {15000, 240, 0, 128},  // home
+    {19000, 0, 0, 0},      // and stands there
+};
+
+// Sends the steps of the round whose time has come since the last call.
+struct RatLife {
+    uint32_t enteredAt = 0;
+    size_t next = 0;
+    uint32_t round = 0;
+};
+
+void stepRatLife(testkit::TestServer& game, const testkit::DemoWorld& world, std::map<int, RatLife>& lives,
+                 bool quiet) {
+    const testkit::DemoWorld::Other* rat = nullptr;
+    for (const testkit::DemoWorld::Other& o : world.others)
+        if (o.index == kMarshRat) rat = &o;
+    if (!rat) return;
+    const testkit::MapPoint home = testkit::demoHome(world, *rat);
+    const uint32_t now = plat::tickCount();
+    for (const auto& [connection, session] : game.demoSessions) {
+        if (!session.entered || !game.isOpen(connection)) continue;
+        RatLife& life = lives[connection];
+        if (life.enteredAt != session.enteredAt) life = {session.enteredAt, 0, 0};
+        const uint32_t elapsed = now - life.enteredAt;
+        while (elapsed >= life.round * kRoundMs + kRatRound[life.next].atMs) {
+            const RatStep& step = kRatRound[life.next];
+            const testkit::MapPoint from{static_cast<uint16_t>(home.x + step.fromDx), home.y};
+            const testkit::MapPoint to{static_cast<uint16_t>(home.x + step.toDx), home.y};
+            if (step.speed)
+                testkit::sendUnitMove(game, connection, kMarshRat, from, to, step.speed);
+            else
+                testkit::sendUnitStop(game, connection, kMarshRat, to, 2);
+            if (!quiet)
+                std::printf("game: connection %d: %s %s to (%u, %u)\n", connection, rat->name.c_str(),
+                            step.speed ? "walks" : "stops", unsigned{to.x}, unsigned{to.y});
+            if (++life.next == std::size(kRatRound)) {
+                life.next = 0;
+                ++life.round;
+            }
+        }
+    }
+}
+
 void usage() {
     std::printf(
         "Usage: dv_test_server [options]\n"
         "Serves the demo world on 127.0.0.1: a server list, login with the demo account, a\n"
         "list of four characters, character choice and deletion (login server), the join and\n"
-        "the world entry with the hero, a few others around it and their positions (game\n"
-        "server).\n"
+        "the world entry with the hero, a few others around it and their positions, the\n"
+        "hero's walks, and the Marsh Rat walking out of the view and back every %u seconds\n"
+        "(game server).\n"
         "\n"
         "  --login-port N   port of the login server (default %u; 0 picks a free port)\n"
         "  --game-port N    port of the game server (default %u; 0 picks a free port)\n"
@@ -29,7 +89,7 @@ void usage() {
         "                   demo map (default 0: never)\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n",
-        kLoginServerPort, kGameServerPort);
+        kRoundMs / 1000, kLoginServerPort, kGameServerPort);
 }
 
 bool number(const char* text, long low, long high, long* out) {
@@ -96,6 +156,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     uint32_t lastChange = start;
+    std::map<int, RatLife> ratLives;
     while (seconds == 0 || plat::tickCount() - start < static_cast<uint32_t>(seconds) * 1000u) {
         login.poll(20);
         game.poll(20);
@@ -108,6 +169,7 @@ int main(int argc, char** argv) {
                     std::printf("game: connection %d moved to map %u\n", connection, next);
             }
         }
+        stepRatLife(game, world, ratLives, quiet);
         show("login", login, shownLogin);
         show("game", game, shownGame);
     }

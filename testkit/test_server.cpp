@@ -1,5 +1,6 @@
 #include "testkit/test_server.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/core/packet_scramble.h"
 #include "platform/clock.h"
 #include "platform/secure_channel.h"
+#include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
 
 namespace testkit {
@@ -298,6 +300,55 @@ const DemoWorld::Map* findMap(const DemoWorld& world, uint16_t number) {
     return nullptr;
 }
 
+DemoSession* enteredSession(TestServer& server, int connection) {
+    auto it = server.demoSessions.find(connection);
+    return it != server.demoSessions.end() && it->second.entered ? &it->second : nullptr;
+}
+
+MapPoint* enteredUnit(TestServer& server, int connection, uint16_t index) {
+    DemoSession* session = enteredSession(server, connection);
+    if (!session) return nullptr;
+    auto it = session->units.find(index);
+    return it == session->units.end() ? nullptr : &it->second;
+}
+
+// The record of one of the world's others standing on a point.
+void sendOther(TestServer& s, int connection, const DemoWorld::Other& o, MapPoint at) {
+    if (o.creature) {
+        CreatureActorRecord a{};
+        a.id = o.index;
+        a.level = o.level;
+        a.scale = 100;
+        a.side = 1;
+        a.hpRatio = 255;
+        a.maxHp = 40u * o.level;
+        a.jobAsSent = o.job;
+        a.x = at.x;
+        a.y = at.y;
+        std::snprintf(a.name, sizeof(a.name), "%s", o.name.c_str());
+        s.send(connection, makeCreatureRecordMessage(a));
+        return;
+    }
+    CharacterActorRecord a{};
+    a.id = o.index;
+    a.level = o.level;
+    a.job = o.job;
+    a.scale = 10;
+    a.hpRatio = 255;
+    a.maxHp = static_cast<uint16_t>(100 + 20 * o.level);
+    a.weaponLook = 15;
+    a.wornValue = 255;
+    a.secondLook = 15;
+    a.thirdLook = 3;
+    a.guildId = 0xffff;
+    a.badgeLeft = 24;
+    a.badgeRight = 24;
+    a.x = at.x;
+    a.y = at.y;
+    std::snprintf(a.name, sizeof(a.name), "%s", o.name.c_str());
+    s.send(connection, makeCharacterRecordMessage(a));
+}
+
 // The map a character enters: its own when the world has it, else the first.
 uint16_t mapOf(const DemoWorld& world, uint16_t lastMap) {
     if (findMap(world, lastMap)) return lastMap;
@@ -364,8 +415,10 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         auto it = s.demoSessions.find(r.connection);
         const DemoCharacter* c = it == s.demoSessions.end() ? nullptr : findCharacter(world, it->second.character);
         if (!c) return;
-        const uint16_t map = it->second.mapNumber;
-        it->second.entered = true;
+        DemoSession& session = it->second;
+        const uint16_t map = session.mapNumber;
+        session.entered = true;
+        session.enteredAt = plat::tickCount();
         Join j = world.join;
         j.result = 0;
         if (findMap(world, map)) j.mapNumber = map;
@@ -374,49 +427,93 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         // The character data carries no position: the hero's actor is put on its cell.
         s.send(r.connection, makeActorWarp(j.actorIndex, static_cast<uint16_t>(world.heroX), static_cast<uint16_t>(world.heroY), false));
         std::vector<PositionEntry> positions;
+        session.units.clear();
         for (const DemoWorld::Other& o : world.others) {
-            const uint16_t x = static_cast<uint16_t>(world.heroX + o.dx);
-            const uint16_t y = static_cast<uint16_t>(world.heroY + o.dy);
-            if (o.creature) {
-                CreatureActorRecord a{};
-                a.id = o.index;
-                a.level = o.level;
-                a.scale = 100;
-                a.side = 1;
-                a.hpRatio = 255;
-                a.maxHp = 40u * o.level;
-                a.jobAsSent = o.job;
-                a.x = x;
-                a.y = y;
-                std::snprintf(a.name, sizeof(a.name), "%s", o.name.c_str());
-                s.send(r.connection, makeCreatureRecordMessage(a));
-            } else {
-                CharacterActorRecord a{};
-                a.id = o.index;
-                a.level = o.level;
-                a.job = o.job;
-                a.scale = 10;
-                a.hpRatio = 255;
-                a.maxHp = static_cast<uint16_t>(100 + 20 * o.level);
-                a.weaponLook = 15;
-                a.wornValue = 255;
-                a.secondLook = 15;
-                a.thirdLook = 3;
-                a.guildId = 0xffff;
-                a.badgeLeft = 24;
-                a.badgeRight = 24;
-                a.x = x;
-                a.y = y;
-                std::snprintf(a.name, sizeof(a.name), "%s", o.name.c_str());
-                s.send(r.connection, makeCharacterRecordMessage(a));
-            }
-            positions.push_back({o.index, x, y});
+            const MapPoint home = demoHome(world, o);
+            session.units[o.index] = home;
+            sendOther(s, r.connection, o, home);
+            positions.push_back({o.index, home.x, home.y});
         }
         if (!positions.empty()) s.send(r.connection, makePositionBatch(positions));
         s.send(r.connection, makeJoinComplete());
     });
-    // The stand request needs no answer; registering it keeps it among the expected requests.
-    server.on(0x1024, [](TestServer&, const ReceivedFrame&) {});
+    // The hero walks: the server confirms the walk with the hero's speed, HP and MP (the
+    // client takes any answer as leave to send its next request).
+    server.on(0x1023, [world](TestServer& s, const ReceivedFrame& r) {
+        DemoSession* session = enteredSession(s, r.connection);
+        const DemoCharacter* c = session ? findCharacter(world, session->character) : nullptr;
+        if (!c || r.plain.size() < 14) return;
+        const uint8_t* b = r.plain.data();
+        session->walks.push_back({0x1023, {readU16LE(b + 6), readU16LE(b + 8)}, {readU16LE(b + 10), readU16LE(b + 12)}, 0});
+        HeroSpeedMessage answer;
+        answer.walkSpeed = world.heroWalkSpeed;
+        answer.hitPointShare = 10000;
+        answer.mp = static_cast<int16_t>(demoHeroData(world, *c, session->mapNumber).mp / 100);
+        s.send(r.connection, makeHeroSpeedMessage(answer));
+    });
+    // The hero stands: acknowledged by a stop that names no unit.
+    server.on(0x1024, [](TestServer& s, const ReceivedFrame& r) {
+        DemoSession* session = enteredSession(s, r.connection);
+        if (!session || r.plain.size() < 12) return;
+        const uint8_t* b = r.plain.data();
+        const MapPoint at{readU16LE(b + 8), readU16LE(b + 10)};
+        session->walks.push_back({0x1024, at, at, readU16LE(b + 6)});
+        UnitStopMessage ack;
+        ack.noActor = true;
+        s.send(r.connection, makeUnitStopMessage(ack));
+    });
+    // Actor info: the record of each listed other where the server last put it.
+    server.on(0x1099, [world](TestServer& s, const ReceivedFrame& r) {
+        DemoSession* session = enteredSession(s, r.connection);
+        if (!session || r.plain.size() < 8) return;
+        const size_t count = std::min<size_t>(readU16LE(r.plain.data() + 6), (r.plain.size() - 8) / 2);
+        for (size_t i = 0; i < count; ++i) {
+            const uint16_t id = readU16LE(r.plain.data() + 8 + 2 * i);
+            const auto unit = session->units.find(id);
+            if (unit == session->units.end()) continue;
+            for (const DemoWorld::Other& o : world.others)
+                if (o.index == id) sendOther(s, r.connection, o, unit->second);
+        }
+    });
+}
+
+bool sendUnitMove(TestServer& server, int connection, uint16_t index, MapPoint from, MapPoint to, uint16_t speed) {
+    MapPoint* unit = enteredUnit(server, connection, index);
+    if (!unit) return false;
+    UnitMoveMessage m;
+    m.actorId = index;
+    m.fromX = from.x;
+    m.fromY = from.y;
+    m.toX = to.x;
+    m.toY = to.y;
+    m.speed = speed;
+    server.send(connection, makeUnitMoveMessage(m));
+    *unit = to;
+    return true;
+}
+
+bool sendUnitStop(TestServer& server, int connection, uint16_t index, MapPoint at, uint8_t direction, bool snap) {
+    MapPoint* unit = enteredUnit(server, connection, index);
+    if (!unit) return false;
+    UnitStopMessage m;
+    m.actorId = index;
+    m.direction = direction;
+    m.snap = snap;
+    m.x = at.x;
+    m.y = at.y;
+    server.send(connection, makeUnitStopMessage(m));
+    *unit = at;
+    return true;
+}
+
+bool sendKeptDoor(TestServer& server, int connection, uint16_t objectSlot) {
+    if (!enteredSession(server, connection)) return false;
+    server.send(connection, makeKeptDoor(objectSlot));
+    return true;
+}
+
+MapPoint demoHome(const DemoWorld& world, const DemoWorld::Other& other) {
+    return {static_cast<uint16_t>(world.heroX + other.dx), static_cast<uint16_t>(world.heroY + other.dy)};
 }
 
 bool sendDemoMapChange(TestServer& server, int connection, const DemoWorld& world, uint16_t mapNumber) {

@@ -29,11 +29,29 @@ struct ReceivedFrame {
     bool checkOk;   // keyed requests: the check word matched the expected sequence
 };
 
-// Where a connection of the demo world stands: the character it entered with and its map.
+struct MapPoint {
+    uint16_t x = 0, y = 0;
+    bool operator==(const MapPoint&) const = default;
+};
+
+// A walk (0x1023) or stand (0x1024) request of the hero as the server read it.
+struct HeroWalkRequest {
+    uint16_t opcode = 0;
+    MapPoint at;            // where the hero stood
+    MapPoint to;            // a walk's destination; a stand's is where it stands
+    uint16_t direction = 0; // the facing a stand reports
+};
+
+// Where a connection of the demo world stands: the character it entered with and its map,
+// the hero's walk and stand requests in order, and the world's other units where the
+// server last put them (a walk counts as done once it is sent).
 struct DemoSession {
     std::string character;
     uint16_t mapNumber = 0;
     bool entered = false;  // enter game (0x1022) answered
+    uint32_t enteredAt = 0;  // tickCount of the last entry
+    std::vector<HeroWalkRequest> walks;
+    std::map<uint16_t, MapPoint> units;
 };
 
 class TestServer {
@@ -120,7 +138,7 @@ private:
 
 // The demo account and world the program and the end-to-end tests serve: a server list,
 // login with the account below, a character list of four armed characters, character
-// choice and deletion, and the join.
+// choice and deletion, the join and the world around the hero.
 struct DemoWorld {
     std::string account = "demo";
     std::string password = "demo";
@@ -162,6 +180,8 @@ struct DemoWorld {
         {41, false, "Corvin", 4, 15, -128, 64},
         {300, true, "Marsh Rat", 1, 3, 192, -64},
     };
+    // The hero's walk speed the server confirms with every walk (0: its body's own).
+    uint16_t heroWalkSpeed = 0;
 };
 // Login server side: 0x1007, 0x1001, 0x1005 (the character is gone from the lists sent
 // after it), 0x1006 (result 0 for a listed name, 1 otherwise). Game server side: 0x1021,
@@ -169,8 +189,20 @@ struct DemoWorld {
 // account or password gets login result 2. World side (game server): 0x1022 (enter game)
 // answered with the hero entry 0x1121, the character data 0x123d of the character named
 // in 0x1021, the others (0x1122, 0x112e) and their positions (0x1177), then the join
-// completion 0x123e; 0x1024 (stand) is accepted and answers nothing.
+// completion 0x123e. The hero's walk 0x1023 is answered with its speed, HP and MP (0x1129),
+// its stand 0x1024 with a stop that names no unit (0x1124 with bit 11); both are kept in
+// the session. An actor-info request 0x1099 is answered with the record of each listed
+// other at the point the server last put it.
 void serveDemoWorld(TestServer& server, const DemoWorld& world);
+// The lives of the world's other units on a connection that entered: a walk 0x1123 from one
+// point to another, a stop 0x1124 on a point facing a direction (0..7), and the door object
+// kept open for the player 0x125b. Each keeps the unit's new point in the session. False
+// when the connection has not entered or the index is not one of the world's others.
+bool sendUnitMove(TestServer& server, int connection, uint16_t index, MapPoint from, MapPoint to, uint16_t speed);
+bool sendUnitStop(TestServer& server, int connection, uint16_t index, MapPoint at, uint8_t direction, bool snap = false);
+bool sendKeptDoor(TestServer& server, int connection, uint16_t objectSlot);
+// Where the world's other unit stands when the hero enters.
+MapPoint demoHome(const DemoWorld& world, const DemoWorld::Other& other);
 // Moves a connection that entered the world to another demo map: 0x1155 naming the map's
 // file with an empty host (same server), then 0x11e4. False when the map is not one of the
 // world's or the connection has not entered.

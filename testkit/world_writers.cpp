@@ -28,6 +28,12 @@ void putItem(uint8_t* p, uint16_t templateIndex) {
     p[6] = 1;
 }
 
+uint16_t doorWord(const DoorState& d) {
+    return static_cast<uint16_t>((d.slot & 0x3ff) | (d.closed ? 1u << 10 : 0) | (d.locked ? 1u << 11 : 0) |
+                                 (d.unlockA ? 1u << 12 : 0) | (d.unlockB ? 1u << 13 : 0) |
+                                 (d.blocking ? 1u << 14 : 0) | (d.keyMark ? 1u << 15 : 0));
+}
+
 }  // namespace
 
 Frame makeCharacterData(const HeroData& h) {
@@ -78,6 +84,26 @@ Frame makeMapChange(const MapChange& m) {
     writeU16LE(f.data() + 90, m.mapIndex);
     writeU16LE(f.data() + 92, m.hallWord);
     putField(f, 94, 34, m.hallName);
+    return f;
+}
+
+Frame makeDoorState(const DoorState& d) {
+    Frame f = makeFrame(0x1247, 8);
+    writeU16LE(f.data() + 6, doorWord(d));
+    return f;
+}
+
+Frame makeDoorStates(const std::vector<DoorState>& doors) {
+    Frame f = makeFrame(0x1249, static_cast<uint16_t>(8 + 2 * doors.size()));
+    writeU16LE(f.data() + 6, static_cast<uint16_t>(doors.size()));
+    for (size_t i = 0; i < doors.size(); ++i) writeU16LE(f.data() + 8 + 2 * i, doorWord(doors[i]));
+    return f;
+}
+
+Frame makeKeptDoor(uint16_t objectSlot, uint16_t instanceMap) {
+    Frame f = makeFrame(0x125b, 10);
+    writeU16LE(f.data() + 6, objectSlot);
+    writeU16LE(f.data() + 8, instanceMap);
     return f;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Server messages of the world side built from their layouts, for the test server and the
-// tests: the hero's character data, the map change and the bare world-entry messages.
+// tests: the hero's character data, the map change, door states, the door kept open for the
+// player and the bare world-entry messages.
 // They write every field at its offset on their own, not through the client's record code,
 // so a test that reads them back compares two independent readings of the layout.
 #include <cstdint>
@@ -55,6 +56,18 @@ Frame makeMapChange(const MapChange& m);  // 0x1155
 
 // Places an actor (the hero's own too) on a point; frozen holds it in its frozen pose.
 Frame makeActorWarp(uint16_t actorIndex, uint16_t x, uint16_t y, bool frozen);  // 0x1156
+
+// A door object's state: the six state bits of the map-object table.
+struct DoorState {
+    uint16_t slot = 0;  // 10 bits
+    bool closed = false, locked = false, unlockA = false, unlockB = false, blocking = false, keyMark = false;
+};
+Frame makeDoorState(const DoorState& d);                    // 0x1247
+Frame makeDoorStates(const std::vector<DoorState>& doors);  // 0x1249
+
+// The door object the server keeps open for the player; the second word belongs to the
+// party (its instance map).
+Frame makeKeptDoor(uint16_t objectSlot, uint16_t instanceMap = 0);  // 0x125b
 
 Frame makeEnterWorldTarget();  // 0x11e4
 Frame makeJoinComplete();      // 0x123e

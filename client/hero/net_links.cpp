@@ -2,12 +2,21 @@
 
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/field_map.h"
 #include "client/hero/hero.h"
 #include "client/net/net_services.h"
+#include "engine/core/text_log.h"
 
 namespace {
 
 cACTOR& actorAt(uint16_t index) { return s_actors[index]; }
+
+// The move and stop records act on living actors only; a dead one is asked for again.
+cACTOR* livingActor(uint16_t index) {
+    if (index >= kActorCount) return nullptr;
+    cACTOR& a = s_actors[index];
+    return s_actorManager.checkActorAlive(&a) ? &a : nullptr;
+}
 
 }  // namespace
 
@@ -32,6 +41,31 @@ void installWorldNetServices() {
         if (index >= 0 && index < kBaseStatCount) s_hero.m_baseStats[index] = value;
     };
     sv.setHeroFreeStatPoints = [](uint16_t points) { s_hero.m_freeStatPoints = points; };
+    sv.heroPendingBits = [] { return s_hero.m_pendingFlags; };
+    sv.setHeroPendingBits = [](uint32_t bits) { s_hero.m_pendingFlags = bits; };
+
+    // The hero's actor as its walk and stand requests report it.
+    sv.heroPosition = [](uint16_t* x, uint16_t* y) {
+        if (!s_pPlayerActor) return;
+        *x = static_cast<uint16_t>(s_pPlayerActor->m_iX);
+        *y = static_cast<uint16_t>(s_pPlayerActor->m_iY);
+    };
+    sv.heroTargetPoint = [](uint16_t* x, uint16_t* y) {
+        if (!s_pPlayerActor) return;
+        *x = static_cast<uint16_t>(s_pPlayerActor->m_iDestX);
+        *y = static_cast<uint16_t>(s_pPlayerActor->m_iDestY);
+    };
+    sv.heroDirection = [] { return static_cast<uint16_t>(s_pPlayerActor ? s_pPlayerActor->m_iDirection : 0); };
+    sv.heroWalkRun = [] { return static_cast<uint8_t>(s_pPlayerActor ? s_pPlayerActor->m_bRunMode : 0); };
+    sv.mapBlockAt = [](int cellX, int cellY) { return static_cast<uint8_t>(s_field.isCellBlocked(cellX, cellY)); };
+    sv.applyHeroSpeed = [](const uint8_t* frame) {
+        cACTOR* a = s_pPlayerActor;
+        if (!a) return;
+        a->applyHeroSpeed(frame);
+        // The server has answered the last move request. This is the hero's move word that
+        // the speed message clears; it stays here until applyHeroSpeed clears it itself.
+        if (!a->isDead()) s_hero.m_moveAwaitingAnswer = 0;
+    };
 
     // The actor table.
     sv.actorLive = [](uint16_t index) { return getLiveActor(index) != nullptr; };
@@ -65,6 +99,25 @@ void installWorldNetServices() {
     sv.updateRecord = [](const uint8_t* frame) { s_actorManager.updateRecord(frame); };
     sv.setNamesAndGrades = [](const uint8_t* frame) { s_actorManager.setNamesAndGrades(frame); };
     sv.setPlayerActor = [] { s_actorManager.setPlayerActor(s_hero); };
+    sv.moveActor = [](uint16_t index, const uint8_t* frame) {
+        if (cACTOR* a = livingActor(index)) a->applyMoveRecord(frame);
+    };
+    sv.stopActor = [](uint16_t index, const uint8_t* frame) {
+        // A stop that names no unit (0xffff) reaches no actor and changes nothing.
+        if (cACTOR* a = livingActor(index)) a->applyStopRecord(frame);
+    };
+    sv.changeActorLook = [](uint16_t index, const uint8_t* frame) { actorAt(index).applyLookChange(frame); };
+
+    // The map-object table.
+    sv.setMapObjectFlags = [](uint16_t slot, int closed, int locked, int unlockA, int unlockB, int blocking,
+                              int keyMark) {
+        if (slot >= kMapObjectCapacity) {
+            writeLog("door state: map object %u is outside the table", slot);
+            return;
+        }
+        s_field.setMapObjectFlags(slot, closed, locked, unlockA, unlockB, blocking, keyMark);
+    };
+    sv.setSelectedObject = [](uint16_t slot) { s_field.selectedObject = slot; };
 
     // not built yet: the scene's store of the next map (s_pendingMapName,
     // s_pendingServerHost).

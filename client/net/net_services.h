@@ -83,6 +83,20 @@ struct NetServices {
     void (*setNamesAndGrades)(const uint8_t* frame) = nullptr;       // 0x11fb
     // The hero's actor slot becomes the player actor, filled from the hero.
     void (*setPlayerActor)() = nullptr;
+    // Single-unit records the actor reads from the whole frame (its length checked against
+    // the record): the move 0x1123/0x125a and the stop 0x1124 act only on a living actor,
+    // and the stop may name none (0xffff); the look change 0x1152.
+    void (*moveActor)(uint16_t index, const uint8_t* frame) = nullptr;
+    void (*stopActor)(uint16_t index, const uint8_t* frame) = nullptr;
+    void (*changeActorLook)(uint16_t index, const uint8_t* frame) = nullptr;
+    // The hero's actor: speed, run mode, HP and MP of 0x1129, the answer to a move request.
+    void (*applyHeroSpeed)(const uint8_t* frame) = nullptr;
+
+    // The map-object table: a door object's state (slot 0..1023 as sent) and the door
+    // object the server keeps open for the player.
+    void (*setMapObjectFlags)(uint16_t slot, int closed, int locked, int unlockA, int unlockB, int blocking,
+                              int keyMark) = nullptr;
+    void (*setSelectedObject)(uint16_t slot) = nullptr;
 
     // The hero record: character data 0x123d (0 when refused), world entry, HP and MP in
     // hundredths, base stats in record order.

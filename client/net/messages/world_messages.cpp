@@ -22,6 +22,16 @@ constexpr int kTextOk = 19;
 constexpr uint32_t kNoticeColour = 0xf7dfef;
 constexpr uint32_t kWhite = 0xffffff;
 constexpr int32_t kHpRatioScale = 60000;
+// Whole records the actor and the hero read from the frame.
+constexpr uint32_t kMoveRecordSize = 18;   // 0x1123, 0x125a
+constexpr uint32_t kStopRecordSize = 12;   // 0x1124
+constexpr uint32_t kHeroSpeedSize = 12;    // 0x1129
+constexpr uint32_t kLookChangeSize = 22;   // 0x1152
+constexpr uint16_t kStopNamesNoActor = 0x800;
+constexpr uint16_t kStopActorMask = 0x7ff;
+constexpr uint16_t kNoActor = 0xffff;
+// The door request the hero sent is answered (bit 5 of its pending bits).
+constexpr uint32_t kDoorRequestPending = 0x20;
 
 uint32_t s_deferredCounts[kHandlerCount] = {};
 
@@ -56,30 +66,26 @@ void readText(char* out, int outSize, const uint8_t* field, uint32_t fieldSize) 
 void countDeferred(const uint8_t* frame) {
     const uint16_t opcode = packetOpcode(frame);
     // not built yet: the hero's stats, skills, companions and event counters, panels, HUD
-    // notices and banners, map objects, markers, the arca list, effects and the actor's own
-    // skill moves (apply1123, apply1124, apply1152) that these messages feed.
+    // notices and banners, markers, the arca list, effects and the actor's state word
+    // (0x122c) that these messages feed.
     ++s_deferredCounts[opcode - kFirstHandledOpcode];
 }
 
 // Message numbers registered as counted, not applied.
 const uint16_t kDeferredOpcodes[] = {
-    0x1129, 0x112d, 0x1146, 0x1148, 0x114b, 0x1157, 0x115b, 0x1187, 0x118a,
-    0x119f, 0x11ab, 0x11b7, 0x11cf, 0x1211, 0x121f, 0x1220, 0x1221, 0x1223, 0x1225, 0x1226,
-    0x1227, 0x1228, 0x1229, 0x122a, 0x122b, 0x122d, 0x122f, 0x1230, 0x1231, 0x1232, 0x1233,
-    0x1239, 0x1247, 0x1249, 0x124a, 0x124c, 0x124f, 0x1250, 0x1253, 0x125b, 0x1287, 0x128e,
-    0x1291, 0x1294, 0x1295, 0x1296, 0x1297, 0x1298,
+    0x112d, 0x1146, 0x1148, 0x114b, 0x1157, 0x115b, 0x1187, 0x118a, 0x119f, 0x11ab,
+    0x11b7, 0x11cf, 0x1211, 0x121f, 0x1220, 0x1221, 0x1223, 0x1225, 0x1226, 0x1227, 0x1228,
+    0x1229, 0x122a, 0x122b, 0x122d, 0x122f, 0x1230, 0x1231, 0x1232, 0x1233, 0x1239, 0x124a,
+    0x124c, 0x124f, 0x1250, 0x1253, 0x1287, 0x128e, 0x1291, 0x1294, 0x1295, 0x1296, 0x1297,
+    0x1298,
 };
 
-// The same for messages that name an actor at 6: the actor must be live (0x1124 may name
-// none with bit 11).
-const uint16_t kDeferredActorOpcodes[] = {0x1123, 0x1124, 0x1152, 0x122c, 0x125a};
+// The same for messages that name an actor at 6: the actor must be live.
+const uint16_t kDeferredActorOpcodes[] = {0x122c};
 
 void countDeferredOnActor(const uint8_t* frame) {
     if (!longEnough(frame, 8, "actor message")) return;
-    const uint16_t word = readU16LE(frame + 6);
-    const bool noActor = packetOpcode(frame) == 0x1124 && (word & 0x800);
-    const uint16_t index = packetOpcode(frame) == 0x1124 ? (word & 0x7ff) : word;
-    if (noActor || liveIndex(index)) countDeferred(frame);
+    if (liveIndex(readU16LE(frame + 6))) countDeferred(frame);
 }
 
 // Messages whose whole frame goes to one operation of the world controller.
@@ -109,6 +115,13 @@ void onFrameOperation(const uint8_t* frame) {
         if (auto entry = sv().*op.entry) entry(frame);
         return;
     }
+}
+
+// Bits 0-9 the map object, bits 10-15 its state in the order the table takes it.
+void applyDoorWord(uint16_t word) {
+    if (!sv().setMapObjectFlags) return;
+    auto bit = [word](int n) { return (word >> n) & 1; };
+    sv().setMapObjectFlags(word & 0x3ff, bit(10), bit(11), bit(12), bit(13), bit(14), bit(15));
 }
 
 }  // namespace
@@ -206,6 +219,61 @@ void onActorPositions(const uint8_t* frame) {
         if (sv().setActorPosition) sv().setActorPosition(index, readU16LE(e + 4), readU16LE(e + 6));
         // not built yet: the actor's moved mark and the 7-bit value (bits 11-17).
     }
+}
+
+void onUnitMove(const uint8_t* frame) {
+    if (!longEnough(frame, kMoveRecordSize, "unit move")) return;
+    const uint16_t index = readU16LE(frame + 6);
+    if (liveIndex(index) && sv().moveActor) sv().moveActor(index, frame);
+}
+
+void onUnitStop(const uint8_t* frame) {
+    if (!longEnough(frame, kStopRecordSize, "unit stop")) return;
+    const uint16_t word = readU16LE(frame + 6);
+    // Bit 11 names no unit: the stop reaches no actor and changes nothing.
+    const uint16_t index = (word & kStopNamesNoActor) ? kNoActor : (word & kStopActorMask);
+    if (index != kNoActor && !liveIndex(index)) return;
+    if (sv().stopActor) sv().stopActor(index, frame);
+}
+
+void onHeroSpeed(const uint8_t* frame) {
+    if (!longEnough(frame, kHeroSpeedSize, "hero speed")) return;
+    // not built yet: CAgent::measurePing (the time since the last move request).
+    if (sv().applyHeroSpeed) sv().applyHeroSpeed(frame);
+}
+
+void onLookChange(const uint8_t* frame) {
+    if (!longEnough(frame, kLookChangeSize, "look change")) return;
+    const uint16_t index = readU16LE(frame + 6);
+    if (!liveIndex(index)) return;
+    if (sv().changeActorLook) sv().changeActorLook(index, frame);
+    // not built yet: with bits 8-11 of the word at 8 equal to 1 the hero's own actor shows
+    // text #192 (the actor's notice).
+}
+
+void onDoorState(const uint8_t* frame) {
+    if (!longEnough(frame, 8, "door state")) return;
+    if (sv().heroPendingBits && sv().setHeroPendingBits)
+        sv().setHeroPendingBits(sv().heroPendingBits() & ~kDoorRequestPending);
+    applyDoorWord(readU16LE(frame + 6));
+}
+
+void onDoorStates(const uint8_t* frame) {
+    if (!longEnough(frame, 8, "door states")) return;
+    uint32_t count = readU16LE(frame + 6);
+    const uint32_t fits = (packetLength(frame) - 8u) / 2u;
+    if (count > fits) {
+        writeLog("door states: %u entries announced, %u in the frame", count, fits);
+        count = fits;
+    }
+    for (uint32_t i = 0; i < count; ++i) applyDoorWord(readU16LE(frame + 8 + 2 * i));
+}
+
+void onKeptDoor(const uint8_t* frame) {
+    if (!longEnough(frame, 10, "kept door")) return;
+    if (sv().setSelectedObject) sv().setSelectedObject(readU16LE(frame + 6));
+    // not built yet: the party window's s_partyInstanceId and bits 0-9 of its rules take the
+    // same word, its instance map the u16 at 8.
 }
 
 void onActorLevel(const uint8_t* frame) {
@@ -367,6 +435,14 @@ void registerWorldMessageHandlers() {
     setPacketHandler(0x1127, onActorPosition);
     setPacketHandler(0x1156, onActorWarp);
     setPacketHandler(0x1178, onActorPositions);
+    setPacketHandler(0x1123, onUnitMove);
+    setPacketHandler(0x125a, onUnitMove);
+    setPacketHandler(0x1124, onUnitStop);
+    setPacketHandler(0x1129, onHeroSpeed);
+    setPacketHandler(0x1152, onLookChange);
+    setPacketHandler(0x1247, onDoorState);
+    setPacketHandler(0x1249, onDoorStates);
+    setPacketHandler(0x125b, onKeptDoor);
     setPacketHandler(0x1159, onActorLevel);
     setPacketHandler(0x11a5, onActorMaxHp);
     setPacketHandler(0x1147, onActorHpMp);

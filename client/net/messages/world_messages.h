@@ -5,9 +5,9 @@
 // or the scene through s_netServices.
 //
 // Messages whose effect belongs to parts of the client not built yet (the hero's stats,
-// skills and companions, panels, HUD notices, map objects, markers, the arca list, effects,
-// and the actor's own skill moves) are registered and counted, not applied, so that the
-// dispatch accepts them and a test can see that they arrived.
+// skills and companions, panels, HUD notices, markers, the arca list, effects and the
+// actor's state word) are registered and counted, not applied, so that the dispatch
+// accepts them and a test can see that they arrived.
 #include <cstdint>
 
 constexpr int kServerValueCount = 1200;
@@ -34,6 +34,13 @@ void onReviveActor(const uint8_t* frame);         // 0x122e
 void onActorPosition(const uint8_t* frame);       // 0x1127
 void onActorWarp(const uint8_t* frame);           // 0x1156
 void onActorPositions(const uint8_t* frame);      // 0x1178
+void onUnitMove(const uint8_t* frame);            // 0x1123, 0x125a
+void onUnitStop(const uint8_t* frame);            // 0x1124
+void onHeroSpeed(const uint8_t* frame);           // 0x1129
+void onLookChange(const uint8_t* frame);          // 0x1152
+void onDoorState(const uint8_t* frame);           // 0x1247
+void onDoorStates(const uint8_t* frame);          // 0x1249
+void onKeptDoor(const uint8_t* frame);            // 0x125b
 void onActorLevel(const uint8_t* frame);          // 0x1159
 void onActorMaxHp(const uint8_t* frame);          // 0x11a5
 void onActorHpMp(const uint8_t* frame);           // 0x1147

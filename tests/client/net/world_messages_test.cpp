@@ -1,16 +1,19 @@
 // The first group of world messages, sent by the test server and taken through the real
-// receive path, dispatch and handlers into the actor table and the hero: the rule for the
-// actor an index names, the messages counted while their parts are not built, and frames
-// too short for what they announce.
+// receive path, dispatch and handlers into the actor table, the hero and the map-object
+// table: the rule for the actor an index names, units that move, stop and change, door
+// states, the messages counted while their parts are not built, and frames too short for
+// what they announce.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "client/field/actor.h"
+#include "client/field/field_map.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/net/messages/world_messages.h"
 #include "net_fixture.h"
+#include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
 #include "testkit/world_writers.h"
 
@@ -26,6 +29,36 @@ Frame frameOf(uint16_t opcode, std::vector<uint16_t> words) {
     return f;
 }
 
+Frame moveOf(uint16_t index, uint16_t fromX, uint16_t toX, uint16_t speed, uint16_t opcode = 0x1123) {
+    testkit::UnitMoveMessage m;
+    m.actorId = index;
+    m.fromX = fromX;
+    m.toX = toX;
+    m.fromY = m.toY = 100;
+    m.speed = speed;
+    return testkit::makeUnitMoveMessage(m, opcode);
+}
+
+Frame stopOf(uint16_t index, uint16_t x, uint16_t y, bool noActor = false) {
+    testkit::UnitStopMessage m;
+    m.actorId = index;
+    m.noActor = noActor;
+    m.direction = 3;
+    m.snap = true;
+    m.x = x;
+    m.y = y;
+    return testkit::makeUnitStopMessage(m);
+}
+
+Frame lookOf(uint16_t index, uint16_t job, uint16_t x, uint16_t y) {
+    testkit::LookChangeMessage m;
+    m.actorId = index;
+    m.job = job;
+    m.x = x;
+    m.y = y;
+    return testkit::makeLookChangeMessage(m);
+}
+
 Frame cut(Frame f, uint16_t length) {
     f.resize(length);
     writeU16LE(f.data(), length);
@@ -39,6 +72,7 @@ protected:
         resetActorTable();
         resetActorManager();
         resetHero();
+        resetField();
         resetWorldMessageState();
         installWorldNetServices();
         g_boxes.clear();
@@ -49,6 +83,7 @@ protected:
         resetActorTable();
         resetActorManager();
         resetHero();
+        resetField();
         resetWorldMessageState();
         NetTest::TearDown();
     }
@@ -129,7 +164,10 @@ TEST_F(WorldMessagesTest, AnIndexNamingNoActorQueuesAnInfoRequestAndChangesNothi
         {"level", frameOf(0x1159, {11, 40}), 11},
         {"HP and MP", frameOf(0x1147, {100, 5, 12}), 12},
         {"maximum HP", frameOf(0x11a5, {0, 0, 0, 100, 13, 0}), 13},
-        {"skill move", frameOf(0x1123, {14}), 14},
+        {"unit move", moveOf(14, 100, 400, 256), 14},
+        {"unit move as 0x125a", moveOf(15, 100, 400, 256, 0x125a), 15},
+        {"unit stop", stopOf(16, 640, 320), 16},
+        {"look change", lookOf(17, 3, 640, 320), 17},
         {"index 2048", frameOf(0x1127, {2048, 640, 320}), -1},
         {"warp value above 4095", frameOf(0x1156, {4096 + 2 * 15, 640, 320}), -1},
     };
@@ -146,7 +184,6 @@ TEST_F(WorldMessagesTest, AnIndexNamingNoActorQueuesAnInfoRequestAndChangesNothi
             EXPECT_EQ(s_actors[c.queued].m_iX == 640, false);
         }
         EXPECT_EQ(s_actors[3].m_iX, 100);
-        EXPECT_EQ(deferredWorldMessageCount(0x1123), 0u);
     }
 }
 
@@ -204,6 +241,145 @@ TEST_F(WorldMessagesTest, ActorsEnterAndLeaveTheTable) {
     EXPECT_EQ(deferredWorldMessageCount(0x122e), 1u);
 }
 
+TEST_F(WorldMessagesTest, UnitsWalkStopAndChangeThroughTheirRecords) {
+    setFieldSize(40, 40);
+    cACTOR& walker = place(5, 100, 100);
+    cACTOR& other = place(6, 100, 100);
+    cACTOR& stopped = place(7, 1000, 400);
+    cACTOR& changed = place(8, 100, 100);
+    cACTOR& hero = place(9, 100, 100);
+    s_hero.m_actorIndex = 9;
+    s_pPlayerActor = &hero;
+    s_hero.m_moveAwaitingAnswer = 1;
+    deliver({
+        moveOf(5, 100, 400, 256),
+        moveOf(6, 100, 300, 128, 0x125a),
+        stopOf(7, 640, 320),
+        lookOf(8, 3, 640, 320),
+        testkit::makeHeroSpeedMessage({true, 300, 5000, false, false, 45}),
+    });
+    EXPECT_EQ(walker.m_bMoving, 1);
+    EXPECT_EQ(walker.m_iDestX, 400);
+    EXPECT_EQ(walker.m_iWalkSpeed, 256);
+    EXPECT_EQ(other.m_bMoving, 1);
+    EXPECT_EQ(other.m_iDestX, 300);
+    // 200 pixels or more away, a stop puts the unit on its point.
+    EXPECT_EQ(stopped.m_iX, 640);
+    EXPECT_EQ(stopped.m_iY, 320);
+    EXPECT_EQ(stopped.m_bMoving, 0);
+    EXPECT_EQ(changed.m_iX, 640);
+    EXPECT_EQ(changed.m_wJob, 3);
+    // The hero's speed message answers its walk request.
+    EXPECT_EQ(hero.m_iWalkSpeed, 300);
+    EXPECT_EQ(hero.m_bRunMode, 1);
+    EXPECT_EQ(hero.m_iHP, 3000);
+    EXPECT_EQ(s_hero.m_hp, 3000);
+    EXPECT_EQ(s_hero.m_mp, 4500);
+    EXPECT_EQ(s_hero.m_moveAwaitingAnswer, 0u);
+    EXPECT_EQ(s_actorManager.m_infoQueue.count, 0);
+    EXPECT_EQ(unknownFrameCount(), 0u);
+}
+
+TEST_F(WorldMessagesTest, DeadUnitsAreAskedForAgainAndAStopNamingNoUnitChangesNothing) {
+    setFieldSize(40, 40);
+    struct Case {
+        const char* name;
+        Frame frame;
+        int queued;  // the index queued, or -1 for none
+    };
+    const Case cases[] = {
+        {"move, dead unit", moveOf(5, 100, 400, 256), 5},
+        {"stop, dead unit", stopOf(5, 640, 320), 5},
+        {"hero speed, dead hero", testkit::makeHeroSpeedMessage({true, 300, 5000, false, false, 45}), -1},
+        // Bit 11 set: the low bits (6) name no unit, not actor 6.
+        {"stop naming no unit", stopOf(6, 640, 320, true), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetActorTable();
+        s_actorManager.m_infoQueue.clear();
+        cACTOR& dead = place(5, 100, 100);
+        dead.m_wDeadTimer = 30;
+        cACTOR& live = place(6, 100, 100);
+        s_hero.m_actorIndex = 5;
+        s_pPlayerActor = &dead;
+        s_hero.m_moveAwaitingAnswer = 1;
+        s_hero.m_moveFlag = 1;
+        deliver({c.frame});
+        const auto& queue = s_actorManager.m_infoQueue;
+        ASSERT_EQ(queue.count, c.queued < 0 ? 0 : 1);
+        if (c.queued >= 0) EXPECT_EQ(queue.ids[0], c.queued);
+        for (const cACTOR* a : {&dead, &live}) {
+            EXPECT_EQ(a->m_iX, 100);
+            EXPECT_EQ(a->m_bMoving, 0);
+            EXPECT_EQ(a->m_iHP, 6000);
+        }
+        EXPECT_EQ(s_hero.m_moveAwaitingAnswer, 1u);
+        EXPECT_EQ(s_hero.m_moveFlag, 1);
+    }
+}
+
+TEST_F(WorldMessagesTest, DoorStatesReachTheDoorObjectAndItsDoors) {
+    setFieldSize(20, 20);
+    auto doorObject = [](uint16_t slot, bool linked) {
+        uint8_t r[160] = {};
+        writeU16LE(r, slot);
+        writeI32LE(r + 2, 0);
+        writeI32LE(r + 10, 191);
+        writeI32LE(r + 14, 95);
+        writeU16LE(r + 18, kMapObjectDoor);
+        writeI16LE(r + 24, -1);
+        writeU16LE(r + 96, 0xffff);
+        for (int i = 0; i < 4; ++i) writeU16LE(r + 104 + 2 * i, (linked && i == 0) ? 0 : 0xffff);
+        ASSERT_EQ(s_field.insertMapObject(slot, r, false, nullptr), 1);
+    };
+    doorObject(3, true);
+    doorObject(4, false);
+    s_field.doorCount = 1;
+    const MapObject& three = s_field.mapObjects[3];
+    const MapObject& four = s_field.mapObjects[4];
+    // The six bits in the order closed, locked, unlock mark A, unlock mark B, blocking, key
+    // mark; the state word keeps "open", "passable", "not unlock B", "not unlock A", locked,
+    // two marks of the hero and the key mark.
+    struct Case {
+        testkit::DoorState door;
+        uint16_t state;
+    };
+    const Case cases[] = {
+        {{3, true, true, false, false, true, false}, 0x1c},
+        {{3, false, false, true, false, false, true}, 0x87},
+        {{3, false, false, false, true, false, false}, 0x0b},
+        {{3}, 0x0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        s_hero.m_pendingFlags = 0x20 | 0x40;
+        deliver({testkit::makeDoorState(c.door)});
+        EXPECT_EQ(three.state & 0xff, c.state);
+        EXPECT_EQ(s_field.doors[0].state & 0x7f, c.state & 0x7f);
+        // The door request is answered; the chest request still waits.
+        EXPECT_EQ(s_hero.m_pendingFlags, 0x40u);
+    }
+
+    // A list applies each whole entry; a count beyond the frame stops at the last.
+    Frame list = testkit::makeDoorStates({{4, true}, {3, false, false, false, false, true}});
+    writeU16LE(list.data() + 6, 3);
+    s_hero.m_pendingFlags = 0x20;
+    deliver({list});
+    EXPECT_EQ(four.state & 0xff, 0x0e);
+    EXPECT_EQ(three.state & 0xff, 0x0d);
+    EXPECT_EQ(s_hero.m_pendingFlags, 0x20u);
+    EXPECT_TRUE(logContains("door states: 3 entries announced, 2 in the frame"));
+
+    // Objects 512..1023 fit the message but not the table.
+    deliver({testkit::makeDoorState({600, true})});
+    EXPECT_TRUE(logContains("door state: map object 600 is outside the table"));
+
+    EXPECT_EQ(s_field.selectedObject, kNoMapObject);
+    deliver({testkit::makeKeptDoor(4, 77)});
+    EXPECT_EQ(s_field.selectedObject, 4);
+}
+
 TEST_F(WorldMessagesTest, PositionBatchSkipsFreeSlotsAndMovesTheOthers) {
     cACTOR& first = place(20, 0, 0);
     cACTOR& last = place(22, 0, 0);
@@ -232,14 +408,14 @@ TEST_F(WorldMessagesTest, MessagesOfPartsNotBuiltAreCountedNotApplied) {
         frameOf(0x1148, {9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
         frameOf(0x1226, {1, 0}),
         frameOf(0x11cf, {55, 0}),
-        frameOf(0x1123, {30}),
-        frameOf(0x1123, {30}),
+        frameOf(0x122c, {30, 0, 0}),
+        frameOf(0x122c, {30, 0, 0}),
         frameOf(0x11a4, {2, 0x4141}),
     });
     EXPECT_EQ(deferredWorldMessageCount(0x1148), 1u);
     EXPECT_EQ(deferredWorldMessageCount(0x1226), 1u);
     EXPECT_EQ(deferredWorldMessageCount(0x11cf), 1u);
-    EXPECT_EQ(deferredWorldMessageCount(0x1123), 2u);
+    EXPECT_EQ(deferredWorldMessageCount(0x122c), 2u);
     EXPECT_EQ(deferredWorldMessageCount(0x11a4), 1u);
     EXPECT_EQ(s_hero.m_level, 4u);
     EXPECT_EQ(unknownFrameCount(), 0u);
@@ -248,6 +424,8 @@ TEST_F(WorldMessagesTest, MessagesOfPartsNotBuiltAreCountedNotApplied) {
 TEST_F(WorldMessagesTest, FramesShorterThanTheirFieldsAreRefusedAndTheRestStillRuns) {
     cACTOR& a = place(40, 100, 100);
     s_hero.m_actorIndex = 40;
+    s_pPlayerActor = &a;
+    a.m_iWalkSpeed = 77;
     Frame values = testkit::makeFrame(0x146e, 8 + 600 + 8);
     writeU16LE(values.data() + 6, 3);  // three values need 620 bytes
     testkit::MapChange change;
@@ -261,9 +439,21 @@ TEST_F(WorldMessagesTest, FramesShorterThanTheirFieldsAreRefusedAndTheRestStillR
         values,
         cut(testkit::makeCharacterRecordMessage(CharacterActorRecord{}), 40),
         cut(testkit::makeCharacterData({}), 3000),
+        cut(moveOf(40, 100, 400, 256), 17),
+        cut(moveOf(40, 100, 400, 256, 0x125a), 17),
+        cut(stopOf(40, 640, 320), 11),
+        cut(lookOf(40, 3, 640, 320), 21),
+        cut(testkit::makeHeroSpeedMessage({true, 300, 5000, false, false, 9}), 11),
+        cut(testkit::makeDoorState({}), 7),
+        cut(testkit::makeKeptDoor(0), 9),
     };
     for (const Frame& f : shortFrames) deliver({f});
     EXPECT_EQ(a.m_iX, 100);
+    EXPECT_EQ(a.m_bMoving, 0);
+    EXPECT_EQ(a.m_iWalkSpeed, 77);
+    EXPECT_EQ(a.m_wJob, 0);
+    EXPECT_EQ(s_field.selectedObject, kNoMapObject);
+    EXPECT_EQ(s_actorManager.m_infoQueue.count, 0);
     EXPECT_EQ(a.m_iHP, 6000);
     EXPECT_EQ(s_hero.m_baseStats[kStatAgility], 0);
     EXPECT_EQ(s_hero.m_level, 0u);
@@ -272,6 +462,10 @@ TEST_F(WorldMessagesTest, FramesShorterThanTheirFieldsAreRefusedAndTheRestStillR
     EXPECT_TRUE(logContains("server values: frame of 616 bytes is shorter than 620"));
     EXPECT_TRUE(logContains("character actor: frame of 40 bytes holds no whole record"));
     EXPECT_TRUE(logContains("map change: frame of 120 bytes is shorter than 128"));
+    for (const char* line : {"unit move: frame of 17 bytes is shorter than 18", "unit stop: frame of 11 bytes is shorter than 12",
+                             "look change: frame of 21 bytes is shorter than 22", "hero speed: frame of 11 bytes is shorter than 12",
+                             "door state: frame of 7 bytes is shorter than 8", "kept door: frame of 9 bytes is shorter than 10"})
+        EXPECT_TRUE(logContains(line)) << line;
     // A whole frame behind them is still applied.
     deliver({frameOf(0x1149, {1, 77, 5})});
     EXPECT_EQ(s_hero.m_baseStats[kStatAgility], 77);
@@ -373,6 +567,7 @@ TEST_F(DemoWorldEntryTest, EnterGameBringsTheHeroTheOthersAndJoinCompletionThenA
     testkit::serveDemoWorld(server, world);
     s_loginKey = world.loginKey;
     s_hero.m_awaitCharacterData = 1;
+    setFieldSize(40, 40);  // the hero's requests need a free cell under it
     ASSERT_EQ(s_agent.sendEnterGame(0, "demo", "Lantern"), 1);
     ASSERT_TRUE(arrives(0x1121));
     EXPECT_STREQ(s_mapText, "[2]Grassland.rmd");  // Lantern's last map
@@ -405,6 +600,10 @@ TEST_F(DemoWorldEntryTest, EnterGameBringsTheHeroTheOthersAndJoinCompletionThenA
 
     ASSERT_EQ(s_agent.sendStandPosition(0), 1);
     ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1024) == 1; }));
+    const std::vector<testkit::HeroWalkRequest>& walks = server.demoSessions[server.lastConnection()].walks;
+    ASSERT_EQ(walks.size(), 1u);
+    EXPECT_EQ(walks[0].opcode, 0x1024);
+    EXPECT_EQ(walks[0].at, (testkit::MapPoint{world.heroX, world.heroY}));
 
     ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
     EXPECT_FALSE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 3));
