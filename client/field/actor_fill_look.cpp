@@ -120,7 +120,9 @@ void cACTOR::applyHeroSpeed(const uint8_t* msg) {
     // ones (CHero) is stored there and the walk restarts to the current destination (walkTo).
     m_iMaxHP = std::max(m_iMaxHP, 100);
     const uint16_t stateWord = readU16LE(msg + 8);
-    // not built yet: the hero stores bits 14 and 15 of the word at 8 and clears its move word.
+    // The server has answered the hero's last move request.
+    s_hero.m_moveAwaitingAnswer = 0;
+    // not built yet: the hero stores bits 14 and 15 of the word at 8.
     m_iHP = shareOf(m_iMaxHP, stateWord & 0x3fff, kHeroHitPointScale);
     s_hero.m_hp = m_iHP;
     s_hero.m_mp = readI16LE(msg + 10) * 100;

@@ -62,9 +62,6 @@ void installWorldNetServices() {
         cACTOR* a = s_pPlayerActor;
         if (!a) return;
         a->applyHeroSpeed(frame);
-        // The server has answered the last move request. This is the hero's move word that
-        // the speed message clears; it stays here until applyHeroSpeed clears it itself.
-        if (!a->isDead()) s_hero.m_moveAwaitingAnswer = 0;
     };
 
     // The actor table.
