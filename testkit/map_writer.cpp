@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/byte_order.h"
 #include "engine/core/table_scramble.h"
@@ -131,6 +132,74 @@ Bytes layerBytes16(const std::vector<uint16_t>& layer, size_t cells) {
 
 }  // namespace
 
+Bytes writeObjectsSection(const MapObjectsSection& s) {
+    MapOut out(0);
+    auto attachment = [&out](const MapAttachment& a) {
+        out.u16(a.image);
+        out.u16(static_cast<uint16_t>(a.dx));
+        out.u16(static_cast<uint16_t>(a.dy));
+    };
+    auto attachments = [&](const std::vector<MapAttachment>& list, size_t slots) {
+        for (size_t i = 0; i < slots; ++i) attachment(i < list.size() ? list[i] : MapAttachment{});
+    };
+    out.u32(s.placementCount.value_or(static_cast<uint32_t>(s.placements.size())));
+    for (const std::vector<MapBand>* bands : {&s.groundBands, &s.sortedBands, &s.upperBands})
+        for (size_t i = 0; i < 100; ++i) {
+            const MapBand b = i < bands->size() ? (*bands)[i] : MapBand{};
+            out.u32(static_cast<uint32_t>(b.y));
+            out.u32(static_cast<uint32_t>(b.first));
+        }
+    for (const MapPlacement& p : s.placements) {
+        out.u32(static_cast<uint32_t>(p.x));
+        out.u32(static_cast<uint32_t>(p.y));
+        out.u16(p.image);
+        out.u16(p.spare);
+    }
+    out.u32(s.instanceCount.value_or(static_cast<uint32_t>(s.instances.size())));
+    for (const MapInstance& b : s.instances) {
+        out.u16(b.slot);
+        out.raw(kGap, 2);
+        out.u16(b.x);
+        out.raw(kGap, 2);
+        out.u16(b.y);
+        out.raw(kGap, 2);
+        out.u16(b.image);
+        attachments(b.attachments, 8);
+        out.u16(b.shadow);
+    }
+    out.u32(s.buildingCount.value_or(static_cast<uint32_t>(s.buildings.size())));
+    for (const MapBuildingPlacement& b : s.buildings) {
+        out.u16(b.id);
+        out.raw(kGap, 6);
+        out.zeros(4);
+        out.u16(b.image);
+        out.u16(b.shadow);
+        out.u16(b.frameCount.value_or(static_cast<uint16_t>(b.frames.size())));
+        out.u16(b.attachmentCount.value_or(static_cast<uint16_t>(b.attachments.size())));
+        for (size_t i = 0; i < 20; ++i) out.u16(i < b.frames.size() ? b.frames[i] : 0);
+        attachments(b.attachments, 4);
+    }
+    if (s.cutAt && *s.cutAt < out.bytes.size()) out.bytes.resize(*s.cutAt);
+    return std::move(out.bytes);
+}
+
+Bytes writeObjectCounts(const std::vector<ObjectSetFileCounts>& sets) {
+    Bytes out(1200, 0);
+    for (const ObjectSetFileCounts& c : sets) {
+        if (c.set < 0 || c.set >= 100) continue;
+        uint8_t* p = out.data() + c.set * 12;
+        writeI32LE(p, c.objects);
+        writeI32LE(p + 4, c.fieldObjects);
+        writeI32LE(p + 8, c.buildings);
+    }
+    return out;
+}
+
+void makeMapSetFolders(const std::string& root, const std::string& setName) {
+    for (const char* kind : {"Objects", "Buildings"})
+        std::filesystem::create_directories(std::filesystem::path(root) / "data" / "mapset" / setName / kind);
+}
+
 std::string mapHeaderText(int formatIndex) {
     char text[64];
     std::snprintf(text, sizeof text, "Dusk Vale Scenario File %d.%d beta", formatIndex / 10 + 1, formatIndex % 10);
@@ -245,7 +314,7 @@ Bytes writeMapFile(const MapFile& map, MapFileLayout* layout) {
     out.raw(kGap, sizeof kGap);
     where.objectsSection = out.pos();
     out.patchU32(seekAt, map.objectsSeek.value_or(static_cast<uint32_t>(where.objectsSection)));
-    out.raw(map.objectsSection);
+    out.raw(map.objectsSection.empty() ? writeObjectsSection(map.objectSection) : map.objectsSection);
 
     restoreTableCode(savedCode);
     if (map.cutAt && *map.cutAt < out.bytes.size()) out.bytes.resize(*map.cutAt);

@@ -2,8 +2,8 @@
 // Writer of map files (".rmd") in any format index: the header text of the version, the
 // fields each index carries, the blocks that index scrambles scrambled with the table
 // key, doors, areas with their events, map-object records with texts, the monster list
-// and the objects section as raw bytes. Fault options write a count past its limit, a
-// seek past the end or a file cut short, for the loader's refusals.
+// and the objects section (structured, or raw bytes). Fault options write a count past its
+// limit, a seek past the end or a file cut short, for the loader's refusals.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,6 +62,65 @@ struct MapDoor {
     uint16_t x = 0, y = 0, instance = 0, image = 0;
 };
 
+// ---- the objects section ----
+struct MapAttachment {
+    uint16_t image = 0xffff;  // a field-object image, 0xffff none
+    int16_t dx = 0, dy = 0;
+};
+
+struct MapPlacement {
+    int32_t x = 0, y = 0;
+    uint16_t image = 0;
+    uint16_t spare = 0;
+};
+
+struct MapBand {
+    int32_t y = 0;
+    int32_t first = 0;  // index of the band's first placement
+};
+
+struct MapInstance {
+    uint16_t slot = 0;  // below 10000 in valid files
+    uint16_t x = 0, y = 0;  // map pixels
+    uint16_t image = 0xffff;  // object image
+    std::vector<MapAttachment> attachments;  // up to 8; the rest are none
+    uint16_t shadow = 0;
+};
+
+struct MapBuildingPlacement {
+    uint16_t id = 0;  // below 255 in valid files
+    uint16_t image = 0xffff;  // building image
+    uint16_t shadow = 0;
+    std::vector<uint16_t> frames;  // up to 20
+    std::vector<MapAttachment> attachments;  // up to 4
+    // Written in place of the true counts (for files beyond the limits).
+    std::optional<uint16_t> frameCount, attachmentCount;
+};
+
+struct MapObjectsSection {
+    std::vector<MapPlacement> placements;
+    std::vector<MapBand> groundBands, sortedBands, upperBands;  // up to 100 each; the rest zero
+    std::vector<MapInstance> instances;
+    std::vector<MapBuildingPlacement> buildings;
+    // Faults: a count in place of the true one; the section cut after this many bytes.
+    std::optional<uint32_t> placementCount, instanceCount, buildingCount;
+    std::optional<size_t> cutAt;
+};
+
+Bytes writeObjectsSection(const MapObjectsSection& section);
+
+// "data/checkObjectData.dat": per map set 0..99 the numbers of ".rso", ".rfo" and ".rbd"
+// files; sets not listed count none.
+struct ObjectSetFileCounts {
+    int set = 0;
+    int32_t objects = 0, fieldObjects = 0, buildings = 0;
+};
+Bytes writeObjectCounts(const std::vector<ObjectSetFileCounts>& sets);
+
+// "data/mapset/<set>/Objects" and "data/mapset/<set>/Buildings" below root, empty: the
+// folders a map of the set needs before its images load.
+void makeMapSetFolders(const std::string& root, const std::string& setName);
+
 struct MapFile {
     int formatIndex = 51;
     std::optional<std::string> headerText;  // in place of the index's own text
@@ -83,6 +142,7 @@ struct MapFile {
     std::vector<uint16_t> monsters;
     std::vector<MapArea> areas;
     std::vector<MapObjectEntry> mapObjects;
+    MapObjectsSection objectSection;  // written unless objectsSection holds raw bytes
     Bytes objectsSection;
 
     // Faults: the count written in place of the true one (the records written stay the

@@ -328,6 +328,29 @@ Bytes buildObjectFile(const ObjectSpec& desc) {
     return file;
 }
 
+Bytes buildBlockingMask(const std::vector<BlockingRun>& runs) {
+    std::vector<std::vector<const BlockingRun*>> rows(256);
+    for (const BlockingRun& r : runs)
+        if (r.dy >= -128 && r.dy < 128) rows[static_cast<size_t>(r.dy + 128)].push_back(&r);
+    Bytes mask;
+    for (const std::vector<const BlockingRun*>& row : rows) {
+        mask.push_back(static_cast<uint8_t>(row.size()));
+        for (const BlockingRun* r : row) {
+            mask.push_back(static_cast<uint8_t>(r->dx + 128));
+            mask.push_back(static_cast<uint8_t>(r->length));
+        }
+    }
+    return mask;
+}
+
+ObjectSpec maskedObject(const SpriteBody& body, const std::vector<BlockingRun>& runs) {
+    ObjectSpec spec;
+    spec.body = body;
+    spec.info = buildBlockingMask(runs);
+    spec.mode = 2;
+    return spec;
+}
+
 Bytes buildImageSetFile(const SmiSpec& desc) {
     Bytes file(60, 0);
     putU32(file, desc.bitsPerPixel);

@@ -114,6 +114,17 @@ struct ObjectSpec {
 
 Bytes buildObjectFile(const ObjectSpec& desc);
 
+// A door image's blocking mask, carried as the information block of its object file
+// (mode 2): 256 rows of a run count and (skip, length) runs, row r and skip s naming the
+// cell (x - 128 + s, y - 128 + r) around the door cell (x, y).
+struct BlockingRun {
+    int dx = 0, dy = 0;  // first cell of the run, relative to the door cell (-128..127)
+    int length = 1;
+};
+Bytes buildBlockingMask(const std::vector<BlockingRun>& runs);
+// An object file whose information block is that mask (mode 2).
+ObjectSpec maskedObject(const SpriteBody& body, const std::vector<BlockingRun>& runs);
+
 struct SmiImage {
     int width = 0, height = 0;
     std::vector<uint16_t> pixels16;      // RGB555, or

@@ -15,6 +15,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/field_objects.h"
 #include "client/field/map_list.h"
 #include "engine/core/crash_report.h"
 #include "engine/core/error_box.h"
@@ -146,7 +147,7 @@ int registryStep() { return s_effectSpriteTable.loadSprites(nullptr, &s_mcuStati
 constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"map list", loadMapList, nullptr},
     {"first-run conversion", convertStep, nullptr},
-    {"object counts", nullptr, "LoadCheckObjectInfo failed"},
+    {"object counts", loadObjectCounts, "LoadCheckObjectInfo failed"},
     {"map list again", loadMapList, nullptr},
     {"interface sprites", interfaceStep, nullptr},
     {"message box", nullptr, nullptr},

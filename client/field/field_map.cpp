@@ -2,10 +2,13 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "client/app/client_config.h"
 #include "client/field/view_globals.h"
 #include "engine/core/fixed_math.h"
+#include "engine/core/mcu.h"
+#include "engine/core/text_log.h"
 
 cFIELD s_field;
 char s_scenarioTitle[kScenarioTitleSize];
@@ -35,8 +38,9 @@ int cFIELD::resistanceGrade(int i) const {
 }
 
 int cFIELD::loadFieldImageData(cNUX* archive, cMCU* arena) {
+    // not built yet: the minimap and the tile set read from the archive when one is given;
+    // the object images are always read from their folders.
     (void)archive;
-    (void)arena;
     const bool halfSize = (mapFlags & kMapFlagHalfSize) != 0;
     s_imageScale = 100;
     s_halfScaleView = halfSize ? 1 : 0;
@@ -45,13 +49,20 @@ int cFIELD::loadFieldImageData(cNUX* archive, cMCU* arena) {
     if (halfSize) s_imageScale = 50;
     // not built yet: the minimap "%s.tga" of the map file's name.
     loadedMapSet = mapSetIndex;
-    // not built yet: resetting the data arena, the tile set of the map set (cTILE::Load)
-    // and the object images (cOBJECT::loadObjectData with s_imageScale and bigSetFlag).
+    // The images of the previous map go before the arena they live in is emptied.
+    objects.release();
+    if (arena) arena->clear();
+    // not built yet: the tile set of the map set (cTILE::Load).
+    if (!objects.loadObjectData(mapSetIndex, s_imageScale, arena)) {
+        writeLog("object image failed!!");
+        return 0;
+    }
     return 1;
 }
 
 void cFIELD::release() {
-    // not built yet: cOBJECT::release and cTILE::release (the images they hold).
+    objects.release();
+    // not built yet: cTILE::release (the tile images).
     loadedMapSet = -1;
 }
 
@@ -74,7 +85,8 @@ void cFIELD::clearLoadedMap() {
     areaCount = 0;
     for (MapObjectFileRecord& r : mapObjectRecords) r = MapObjectFileRecord{};
     clearMapObjects();
-    objectStateMode = jpObjectIdMode = 0;
+    objects.clearSection();
+    objects.objectStateMode = objects.jpObjectIdMode = 0;
     doorCount = 0;
     for (DoorRecord& d : doors) d = DoorRecord{};
     pixelWidth = pixelHeight = 0;
@@ -87,7 +99,7 @@ void cFIELD::clearLoadedMap() {
 
 void resetField() {
     const auto fresh = std::make_unique<cFIELD>();
-    s_field = *fresh;
+    s_field = std::move(*fresh);
 }
 
 void setFieldSize(int width, int height) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/field/field_objects.h"
 #include "client/field/map_objects.h"
 
 class cFILE;
@@ -95,10 +96,7 @@ struct cFIELD {
     int32_t mapObjectCount = 0;
     uint32_t hoverObject = 0xffff;  // the slot under the mouse
     uint32_t hoverLock = 0xffff;    // a slot that keeps the hover
-    // not built yet: objects (cOBJECT, the object images and placements). The two values
-    // the map load hands it are kept here until it exists.
-    int32_t objectStateMode = 0;
-    int32_t jpObjectIdMode = 0;
+    cOBJECT objects;  // object images, placements, building instances (field_objects.cpp)
     // not built yet: minimap (cTGA)
     int32_t doorCount = 0;
     DoorRecord doors[kMapDoorCapacity];

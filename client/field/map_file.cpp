@@ -14,6 +14,7 @@
 #include "client/data/language_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/field_map.h"
+#include "client/field/map_reader.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/file.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr int kFormatCount = 100;
+constexpr int kFormatCount = kMapFormatCount;
 constexpr int kHeaderTextSize = 60;
 constexpr int kVerboseMapNumber = 900;
 constexpr int kEventRecordSize = 32;
@@ -100,66 +101,6 @@ int mapNumberOfName(const char* name) {
     if (n < -0x7fffffffL) return -0x7fffffff;
     return static_cast<int>(n);
 }
-
-// Reads the open map file with every read, skip and seek held inside the file; the first
-// refusal is kept with the field it concerns.
-class MapReader {
-public:
-    explicit MapReader(cFILE& file) : m_file(file), m_size(file.size()) {}
-    void setFormat(int format) { m_format = format; }
-
-    bool refuse(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        if (m_reason.empty()) {
-            char text[256];
-            va_list args;
-            va_start(args, format);
-            std::vsnprintf(text, sizeof text, format, args);
-            va_end(args);
-            m_reason = text;
-        }
-        return false;
-    }
-    const std::string& reason() const { return m_reason; }
-
-    long remaining() { return m_size - m_file.Tell(); }
-
-    bool read(void* out, size_t n, const char* field) {
-        if (n == 0) return true;
-        if (static_cast<unsigned long long>(n) > static_cast<unsigned long long>(remaining()) ||
-            !m_file.Read(out, n, 1))
-            return refuse("%s: %zu bytes past the end of the file", field, n);
-        return true;
-    }
-    // A block descrambled in place from format `from` on.
-    bool readBlock(uint8_t* out, size_t n, int from, const char* field) {
-        if (!read(out, n, field)) return false;
-        if (m_format >= from) descrambleTableData(out, n);
-        return true;
-    }
-    bool readU32(uint32_t& v, const char* field, int scrambledFrom = kFormatCount) {
-        uint8_t b[4];
-        if (!readBlock(b, 4, scrambledFrom, field)) return false;
-        v = readU32LE(b);
-        return true;
-    }
-    bool skip(unsigned long long n, const char* field) {
-        if (n > static_cast<unsigned long long>(remaining())) return refuse("%s: %llu bytes past the end of the file", field, n);
-        return n == 0 || m_file.Skip(static_cast<long>(n));
-    }
-    bool seekTo(unsigned long long position, const char* field) {
-        if (position > static_cast<unsigned long long>(m_size))
-            return refuse("%s: position %llu beyond the file's %ld bytes", field, position, m_size);
-        return m_file.Seek(static_cast<long>(position), 0) || refuse("%s: seek to %llu failed", field, position);
-    }
-    long tell() { return m_file.Tell(); }
-    int format() const { return m_format; }
-
-private:
-    cFILE& m_file;
-    long m_size;
-    int m_format = kUnknownMapFormat;
-    std::string m_reason;
-};
 
 bool readLayer16(MapReader& r, uint16_t* layer, size_t cells, const char* field) {
     std::vector<uint8_t> bytes(cells * 2);
@@ -263,8 +204,8 @@ void resetMapIdModeList() {
 int cFIELD::loadMap(const char* mapFileName, cNUX* archive) {
     if (!mapFileName) return 0;
     copyTextDbcs(fileName, mapFileName, sizeof fileName - 1);
-    jpObjectIdMode = isIdModeMap(fileName) ? 1 : 0;
-    if (jpObjectIdMode) writeLog("jpobj idmode %s", fileName);
+    objects.jpObjectIdMode = isIdModeMap(fileName) ? 1 : 0;
+    if (objects.jpObjectIdMode) writeLog("jpobj idmode %s", fileName);
     const int n = mapNumberOfName(fileName);
     const VerboseLog verbose(n >= kVerboseMapNumber);
     verbose.step("load map");
@@ -480,11 +421,11 @@ bool readMapSections(cFIELD& f, MapReader& r, int n, const VerboseLog& verbose) 
     uint32_t objectsAt = 0;
     if (!r.readU32(objectsAt, "objects section position") || !r.seekTo(objectsAt, "objects section position"))
         return false;
-    // not built yet: cOBJECT::readObjects (the objects section) with bigSetFlag.
+    if (!f.objects.readObjects(r)) return false;
 
     verbose.step("build area info");
     f.buildAreaInfo();
-    f.objectStateMode = (f.mapFlags & kMapFlagObjectStateMode) ? 1 : 0;
+    f.objects.objectStateMode = (f.mapFlags & kMapFlagObjectStateMode) ? 1 : 0;
     verbose.step("complete load map");
     return true;
 }
@@ -498,10 +439,10 @@ int cFIELD::readMapData(cFILE& file) {
     // survives into this one, and a refusal leaves the empty map.
     char name[sizeof fileName];
     std::memcpy(name, fileName, sizeof name);
-    const int idMode = jpObjectIdMode;
+    const int idMode = objects.jpObjectIdMode;
     clearLoadedMap();
     std::memcpy(fileName, name, sizeof name);
-    jpObjectIdMode = idMode;
+    objects.jpObjectIdMode = idMode;
     clearMonsterList();
 
     MapReader reader(file);

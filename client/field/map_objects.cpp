@@ -206,10 +206,15 @@ void cFIELD::setMapObjectFlags(int slot, int closed, int locked, int unlockA, in
         if (d >= doorCount) continue;
         DoorRecord& door = doors[d];
         door.state = static_cast<uint16_t>((door.state & ~0x7fu) | low);
-        // not built yet: setInstanceState of the door's building instance (object
-        // images), and applyInstanceBlocking: the blocking mask of the door's image
-        // written by applyBlockingMask at the door cell, blocked when blocking.
+        objects.setInstanceState(door.instance, closed != 0, locked != 0, unlockA != 0, unlockB != 0, blocking != 0,
+                                 markA, markB, o.hasKeyItem());
+        objects.applyInstanceBlocking(*this, d, blocking != 0);
     }
+}
+
+const cOBJ_ANM* doorImage(const cFIELD& field, int door) {
+    if (door < 0 || door >= field.doorCount) return nullptr;
+    return field.objects.objectImage(field.doors[door].image);
 }
 
 void cFIELD::refreshDoorObjects() {

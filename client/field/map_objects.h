@@ -2,6 +2,7 @@
 // The map's interactive places: door objects that drive the doors, event areas, special
 // (trap) areas, marked places, portals and the server's chests. The table and its lists
 // are members of cFIELD (field_map.h); this header holds the record and its constants.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -67,3 +68,8 @@ MapObject decodeMapObject(const uint8_t* record);
 // left alone. block: 1 blocked, 0 free.
 struct cFIELD;
 void applyBlockingMask(cFIELD& field, const uint8_t* mask, size_t size, int x, int y, bool block);
+
+// The loaded object image of a door (its door image number), or null; drawn centred on
+// the door cell. Picking asks isImageOpaqueAt (field_objects.h) whether a point hits it.
+class cOBJ_ANM;
+const cOBJ_ANM* doorImage(const cFIELD& field, int door);

@@ -103,6 +103,106 @@ Picture glow(int size) {
     return p;
 }
 
+namespace {
+
+void fillBox(Picture& p, int x0, int y0, int x1, int y1, uint16_t c) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) p.set(x, y, c);
+}
+
+void outlineBox(Picture& p, int x0, int y0, int x1, int y1, uint16_t c) {
+    for (int x = x0; x <= x1; ++x) {
+        p.set(x, y0, c);
+        p.set(x, y1, c);
+    }
+    for (int y = y0; y <= y1; ++y) {
+        p.set(x0, y, c);
+        p.set(x1, y, c);
+    }
+}
+
+void window(Picture& p, int x, int y, int size) {
+    fillBox(p, x, y, x + size, y + size, rgb(120, 170, 220));
+    outlineBox(p, x, y, x + size, y + size, rgb(70, 50, 30));
+    fillBox(p, x + size / 2, y, x + size / 2, y + size, rgb(70, 50, 30));
+    fillBox(p, x, y + size / 2, x + size, y + size / 2, rgb(70, 50, 30));
+}
+
+}  // namespace
+
+Picture house() {
+    Picture p(96, 96, kTransparent);
+    fillBox(p, 66, 14, 75, 36, rgb(150, 80, 60));  // chimney behind the roof
+    outlineBox(p, 66, 14, 75, 36, rgb(80, 40, 30));
+    fillBox(p, 14, 46, 82, 92, rgb(225, 205, 160));  // walls
+    outlineBox(p, 14, 46, 82, 92, rgb(110, 90, 60));
+    for (int y = 6; y <= 48; ++y) {  // roof: a triangle with shingle rows
+        const int half = (y - 6) * 46 / 42;
+        for (int x = 48 - half; x <= 48 + half; ++x) {
+            const bool edge = x == 48 - half || x == 48 + half || y == 48;
+            const bool shingle = (y % 6) == 0;
+            p.set(x, y, edge ? rgb(90, 25, 20) : shingle ? rgb(150, 40, 30) : rgb(190, 60, 45));
+        }
+    }
+    fillBox(p, 40, 64, 56, 92, rgb(120, 70, 35));  // door
+    outlineBox(p, 40, 64, 56, 92, rgb(60, 35, 15));
+    fillBox(p, 52, 78, 53, 79, rgb(230, 200, 60));
+    window(p, 20, 56, 12);
+    window(p, 64, 56, 12);
+    return p;
+}
+
+Picture gate() {
+    Picture p(96, 80, kTransparent);
+    const double kPi = 3.14159265358979;
+    for (int x = 18; x <= 77; ++x) {  // two wooden leaves under an arch
+        const int top = 24 - static_cast<int>(10 * std::sin(kPi * (x - 18) / 59.0));
+        for (int y = top; y <= 78; ++y) {
+            uint16_t c = ((x - 18) % 8 == 0) ? rgb(90, 55, 25) : rgb(150, 95, 45);
+            if (y == top) c = rgb(80, 45, 20);
+            if ((y >= 32 && y <= 35) || (y >= 64 && y <= 67)) c = rgb(70, 70, 75);  // iron bands
+            if (x == 47 || x == 48) c = rgb(50, 30, 10);                          // the seam
+            p.set(x, y, c);
+        }
+    }
+    for (const int cx : {43, 52}) {  // ring handles
+        for (int a = 0; a < 24; ++a) {
+            p.set(cx + static_cast<int>(std::lround(3 * std::cos(a * kPi / 12))),
+                  50 + static_cast<int>(std::lround(3 * std::sin(a * kPi / 12))), rgb(200, 190, 120));
+        }
+    }
+    for (const int x0 : {4, 78}) {  // stone posts with their joints
+        fillBox(p, x0, 6, x0 + 13, 79, rgb(165, 165, 160));
+        outlineBox(p, x0, 6, x0 + 13, 79, rgb(90, 90, 90));
+        for (int y = 14; y < 79; y += 9) fillBox(p, x0, y, x0 + 13, y, rgb(110, 110, 105));
+        fillBox(p, x0 - 1, 2, x0 + 14, 6, rgb(130, 130, 125));
+    }
+    return p;
+}
+
+testkit::SpriteBody eightBitBody(const Picture& p, int originX, int originY) {
+    testkit::SpriteBody body;
+    body.bitsPerPixel = 8;
+    body.version = 1;  // boxes measured from the frame when loaded
+    body.palette.assign(256, 0);
+    std::vector<uint16_t> colours;
+    std::vector<uint8_t> indices(p.pixels.size(), 0);
+    for (size_t i = 0; i < p.pixels.size(); ++i) {
+        const uint16_t c = p.pixels[i];
+        if (c == kTransparent) continue;
+        auto at = std::find(colours.begin(), colours.end(), c);
+        if (at == colours.end()) {
+            if (colours.size() == 255) continue;  // the drawings stay far below this
+            colours.push_back(c);
+            at = colours.end() - 1;
+        }
+        indices[i] = static_cast<uint8_t>(1 + (at - colours.begin()));
+    }
+    for (size_t n = 0; n < colours.size(); ++n) body.palette[n + 1] = colours[n];
+    body.frames.push_back(testkit::buildRleFrame8(p.width, p.height, originX, originY, indices, uint8_t{0}));
+    return body;
+}
+
 testkit::Bytes frameOf(const Picture& p) {
     return testkit::buildRleFrame16(p.width, p.height, 0, 0, p.pixels, kTransparent);
 }

@@ -30,7 +30,14 @@ Picture plate(int w, int h, int r, int g, int b, const char* caption, int scale,
 Picture frameBox(int w, int h, int edge, int r, int g, int b);
 // A warm round light, brightest in the middle, on a transparent ground.
 Picture glow(int size);
+// A house with a red roof, a door, two windows and a chimney, standing on its bottom row.
+Picture house();
+// A wooden double gate with iron bands between two stone posts, standing on its bottom row.
+Picture gate();
 testkit::Bytes frameOf(const Picture& p);
+// One 8-bit frame of the picture with a palette of its colours (index 0 transparent), as
+// object images store them; (originX, originY) is the point drawn at the image's position.
+testkit::SpriteBody eightBitBody(const Picture& p, int originX, int originY);
 // Writes the pictures as the frames of one sprite set; false when it cannot be written.
 bool writeSpriteSet(const std::string& path, const std::vector<Picture>& pictures);
 

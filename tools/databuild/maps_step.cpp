@@ -2,7 +2,9 @@
 // sends when it moves a player there: "[1]Oldharbor.rmd" in an old form (3.9: doors, short
 // header and map-object records, nothing scrambled) and "[2]Grassland.rmd" in the newest
 // (6.1: scrambled with its table code). Each has ground and object cells, blocked cells, a
-// door, areas with an event, a door object and an event area, and its monster kinds.
+// door, areas with an event, a door object and an event area, its building instances (a
+// house and a gate, whose images the object step draws) and its monster kinds. The
+// warehouse gate of Oldharbor is keyed.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -28,25 +30,14 @@ struct Building {
     uint16_t slot, cellX, cellY, image;
 };
 
-// The objects section the object images will read: no placements, empty band tables, the
-// building instances at their cells' centres, no building placements.
-testkit::Bytes objectsSection(const std::vector<Building>& instances) {
-    testkit::Bytes out(4 + 3 * 100 * 8, 0);
-    uint8_t word[4];
-    writeU32LE(word, static_cast<uint32_t>(instances.size()));
-    out.insert(out.end(), word, word + 4);
-    for (const Building& b : instances) {
-        testkit::Bytes rec(64, 0);
-        writeU16LE(rec.data(), b.slot);
-        writeU16LE(rec.data() + 4, static_cast<uint16_t>(b.cellX * 64 + 32));
-        writeU16LE(rec.data() + 8, static_cast<uint16_t>(b.cellY * 32 + 16));
-        writeU16LE(rec.data() + 12, b.image);
-        for (int a = 0; a < 8; ++a) writeU16LE(rec.data() + 14 + a * 6, 0xffff);
-        out.insert(out.end(), rec.begin(), rec.end());
-    }
-    writeU32LE(word, 0);
-    out.insert(out.end(), word, word + 4);
-    return out;
+// The objects section: no placements, empty band tables, the building instances standing
+// at their cells' centres, no building placements.
+testkit::MapObjectsSection objectsSection(const std::vector<Building>& instances) {
+    testkit::MapObjectsSection section;
+    for (const Building& b : instances)
+        section.instances.push_back({b.slot, static_cast<uint16_t>(b.cellX * 64 + 32),
+                                     static_cast<uint16_t>(b.cellY * 32 + 16), b.image, {}, 0});
+    return section;
 }
 
 testkit::MapEvent smallEvent() {
@@ -64,7 +55,7 @@ void cellBox(testkit::MapObjectEntry& o, int cx, int cy, int margin) {
     o.bottom = (cy + margin + 1) * 32 - 1;
 }
 
-testkit::MapObjectEntry doorObject(uint16_t slot, int cx, int cy, const char* name) {
+testkit::MapObjectEntry doorObject(uint16_t slot, int cx, int cy, const char* name, uint16_t keyItem = 0xffff) {
     testkit::MapObjectEntry o;
     o.slot = slot;
     o.kind = 2;
@@ -72,7 +63,7 @@ testkit::MapObjectEntry doorObject(uint16_t slot, int cx, int cy, const char* na
     cellBox(o, cx, cy, 1);
     o.record.assign(160, 0);
     writeI16LE(o.record.data() + 24, -1);  // no link
-    writeU16LE(o.record.data() + 96, 0xffff);  // no key item
+    writeU16LE(o.record.data() + 96, keyItem);  // 0xffff: none
     writeU16LE(o.record.data() + 100, 0x0002);  // passable
     return o;
 }
@@ -124,12 +115,13 @@ testkit::MapFile oldharbor() {
     m.objects[10 * kSide + 20] = kInstanceCell + 0;     // the harbour master's house
     m.objects[20 * kSide + 10] = kDoorInstanceCell + 1;  // the warehouse gate
     block(m, 20, 10);
-    m.doors = {{10, 20, 1, 3}};
+    m.doors = {{10, 20, 1, kDemoGateImage}};
     m.monsters = {0};
     m.areas = {{0, "Harbor Square", {}, {smallEvent()}}, {1, "Pier", {}, {}}};
-    m.mapObjects = {doorObject(0, 10, 20, "Warehouse Gate"),
+    // The gate stays shut to those without its key (the server may hold it open).
+    m.mapObjects = {doorObject(0, 10, 20, "Warehouse Gate", kWarehouseKeyItem),
                     eventArea(1, 20, 11, 0, "Harbor Master", "The harbor master keeps the ledgers.")};
-    m.objectsSection = objectsSection({{0, 20, 10, 1}, {1, 10, 20, 2}});
+    m.objectSection = objectsSection({{0, 20, 10, kDemoHouseImage}, {1, 10, 20, kDemoGateImage}});
     return m;
 }
 
@@ -141,12 +133,12 @@ testkit::MapFile grassland() {
     m.objects[12 * kSide + 30] = kDoorInstanceCell + 0;  // the field gate
     m.objects[30 * kSide + 12] = kInstanceCell + 1;      // the old well
     block(m, 12, 30);
-    m.doors = {{30, 12, 0, 4}};
+    m.doors = {{30, 12, 0, kDemoGateImage}};
     m.monsters = {0, 1};
     m.areas = {{3, "Meadow", {}, {}}, {4, "Old Well", {}, {smallEvent(), smallEvent()}}};
     m.mapObjects = {doorObject(0, 30, 12, "Field Gate"),
                     eventArea(1, 12, 31, 1, "Old Well", "Cool water rests deep in the old well.")};
-    m.objectsSection = objectsSection({{0, 30, 12, 5}, {1, 12, 30, 6}});
+    m.objectSection = objectsSection({{0, 30, 12, kDemoGateImage}, {1, 12, 30, kDemoHouseImage}});
     return m;
 }
 

@@ -15,6 +15,7 @@ bool buildSkillTable(const BuildContext& ctx);
 bool buildTitleMusic(const BuildContext& ctx);
 bool buildMapList(const BuildContext& ctx);
 bool buildMaps(const BuildContext& ctx);
+bool buildObjectImages(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -29,6 +30,7 @@ const StepEntry* buildSteps(int* count) {
         {"title music", buildTitleMusic},
         {"map list", buildMapList},
         {"maps", buildMaps},
+        {"object images", buildObjectImages},
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

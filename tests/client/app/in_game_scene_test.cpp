@@ -81,6 +81,7 @@ protected:
         // A double-byte character whose second byte reads as a small letter.
         map.name = "Grass\x83\x61land";
         testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[2]Grassland.rmd", map);
+        testkit::makeMapSetFolders(dir.path(), "Grassland");  // the maps' set (0) has no images
         s_loginKey = world.loginKey;
         g_gate = &gate;
         s_mapLoadThreadHook = [] { g_gate->hold(); };

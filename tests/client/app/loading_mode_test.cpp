@@ -14,6 +14,7 @@
 #include "client/app/game_mode.h"
 #include "client/data/scenario_project.h"
 #include "client/field/field_map.h"
+#include "client/field/field_objects.h"
 #include "client/data/sprite_registry.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
@@ -25,6 +26,7 @@
 #include "testkit/data_writers.h"
 #include "testkit/demo_item_writers.h"
 #include "testkit/map_list_writer.h"
+#include "testkit/map_writer.h"
 #include "testkit/sprite_tree.h"
 #include "testkit/temp_dir.h"
 
@@ -59,8 +61,10 @@ protected:
         resetLoadingMode();
         resetSpriteRegistry();
         resetScenarioProject();
+        resetObjectCounts();
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}});
+        testkit::writeDataFile(dir.path(), "data/checkObjectData.dat", testkit::writeObjectCounts({{10, 2, 0, 0}}));
         writeScenario(dir.path(), "Dusk Vale");
     }
     void TearDown() override {
@@ -121,6 +125,7 @@ TEST_F(LoadingMode, TheLoaderThreadFillsTheRegistryAndTheModeLeadsOnToModeTwo) {
     EXPECT_EQ(s_convertingData.load(), 0);
     // The scenario's title stays where the map loader finds the scenario's map folder.
     EXPECT_STREQ(s_scenarioTitle, "Dusk Vale");
+    EXPECT_EQ(s_objectCounts[10].objects, 2);
 }
 
 TEST_F(LoadingMode, AMissingScenarioShowsItsBoxAndTheLoaderGoesOn) {

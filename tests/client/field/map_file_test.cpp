@@ -97,7 +97,6 @@ testkit::MapFile sampleMap(int format) {
     area.name = "Event";
     area.text = "hello text";
     m.mapObjects = {door, area};
-    m.objectsSection = testkit::Bytes(20, 0x99);
     return m;
 }
 
@@ -172,7 +171,7 @@ TEST_F(MapFile, EachFormatIndexReadsItsFieldsAndGates) {
         EXPECT_EQ(s_field.resistanceShift[5], 200);
         EXPECT_EQ(s_field.headerBytesB[0], c.longHeader ? 0x7c : 0);
         EXPECT_EQ(s_field.bigSetFlag, 1);
-        EXPECT_EQ(s_field.objectStateMode, 1);
+        EXPECT_EQ(s_field.objects.objectStateMode, 1);
         EXPECT_EQ(s_field.pixelWidth, 6 * 64);
         EXPECT_EQ(s_field.pixelHeight, 5 * 32);
         EXPECT_EQ(s_field.groundLayer[29], 129);
@@ -255,10 +254,10 @@ TEST_F(MapFile, MapsFrom900OnLogEveryStep) {
 TEST_F(MapFile, IdModeListNamesMapsIgnoringCase) {
     dir.write("data/jp_object_id_maps.txt", "# maps in id mode\r\n\r\n[5]IDMAP.rmd \t\r\n[6]other.rmd\n");
     ASSERT_EQ(load("[5]idmap.rmd", sampleMap(51)), 1);
-    EXPECT_EQ(s_field.jpObjectIdMode, 1);
+    EXPECT_EQ(s_field.objects.jpObjectIdMode, 1);
     EXPECT_TRUE(logHas("jpobj idmode [5]idmap.rmd"));
     ASSERT_EQ(load("[7]plain.rmd", sampleMap(51)), 1);
-    EXPECT_EQ(s_field.jpObjectIdMode, 0);
+    EXPECT_EQ(s_field.objects.jpObjectIdMode, 0);
 }
 
 TEST_F(MapFile, FilesBeyondTheTablesAreRefusedAndLeaveAnEmptyMap) {
@@ -359,6 +358,7 @@ TEST_F(MapFile, ArchiveEntriesAreReadInsideTheirWindow) {
 
 TEST_F(MapFile, ImageStepFollowsTheHalfSizeFlagAndReleaseForgetsTheSet) {
     testkit::MapFile m = sampleMap(51);
+    testkit::makeMapSetFolders(dir.path(), "Oldharbor");
     for (const uint32_t flags : {kMapFlagHalfSize, 0u}) {
         m.mapFlags = flags;
         m.mapSet = 10;

@@ -10,11 +10,15 @@
 #include "client/app/client_config.h"
 #include "client/app/title_mode.h"
 #include "client/field/field_map.h"
+#include "client/field/field_objects.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "platform/msgbox.h"
+#include "testkit/data_writers.h"
 #include "testkit/map_writer.h"
+#include "testkit/picture_writers.h"
+#include "testkit/rle_builder.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -277,6 +281,105 @@ TEST_F(MapObjects, RefusedSlotsListsAndLinks) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE((boxes[0].caption + boxes[0].text).find("valid link object"), std::string::npos);
     EXPECT_NE((boxes[0].caption + boxes[0].text).find("error!! in event area"), std::string::npos);
+}
+
+// Set 10 with two object images: 0 a gate whose mask blocks its cell, the cells left and
+// right of it and the one above; 1 without a mask. The gate's frame is 4 x 2 pixels with
+// its origin at (1, 1): the top row covers its first pixel, the bottom row all four.
+void writeGateSet(const std::string& root) {
+    testkit::writeDataFile(root, "data/checkObjectData.dat", testkit::writeObjectCounts({{10, 2, 0, 0}}));
+    testkit::SpriteBody body;
+    body.bitsPerPixel = 8;
+    body.palette.assign(256, 0x7fff);
+    body.frames = {testkit::buildRleFrame8(4, 2, 1, 1, {1, 0, 0, 0, 1, 1, 1, 1}, uint8_t{0})};
+    const testkit::ObjectSpec gate = testkit::maskedObject(body, {{-1, 0, 3}, {0, -1, 1}});
+    testkit::ObjectSpec plain;
+    plain.body = body;
+    testkit::writeDataFile(root, "data/mapset/Oldharbor/Objects/sn__object_0000.rso", testkit::buildObjectFile(gate));
+    testkit::writeDataFile(root, "data/mapset/Oldharbor/Objects/sn__object_0001.rso", testkit::buildObjectFile(plain));
+    testkit::makeMapSetFolders(root, "Oldharbor");
+}
+
+// A keyed door object over the gate at the map's left edge (cell 0, 5; instance 2) and an
+// unkeyed one over a door whose image has no mask (cell 5, 5; instance 3).
+testkit::MapFile gateMap() {
+    testkit::MapFile m = fieldMap();
+    m.mapSet = 10;
+    m.doors = {{0, 5, 2, 0}, {5, 5, 3, 1}};
+    m.mapObjects = {object(4, 2, 0, 160, 63, 191), object(6, 2, 320, 160, 383, 191)};
+    writeU16LE(m.mapObjects[0].record.data() + 96, 77);  // key item
+    m.objectSection.instances = {{2, 32, 176, 0, {}, 0}, {3, 352, 176, 1, {}, 0}};
+    return m;
+}
+
+TEST_F(MapObjects, KeyedGatesWriteTheirMaskAsTheyCloseAndOpen) {
+    writeGateSet(dir.path());
+    ASSERT_EQ(loadObjectCounts(), 1);
+    ASSERT_EQ(load(gateMap()), 1);
+    ASSERT_EQ(s_field.loadFieldImageData(), 1);
+    cFIELD& f = s_field;
+    // The gate's cell, right of it, above it; left of it lies off the map and must not
+    // wrap onto the row above; below it is not in the mask.
+    auto cells = [] {
+        const uint8_t* b = s_field.blockLayer;
+        return std::vector<uint8_t>{b[50], b[51], b[40], b[49], b[60]};
+    };
+    const std::vector<uint8_t> shut{1, 1, 1, 0, 0}, open(5, 0);
+    const uint16_t kept = kInstanceStateApplied | kInstanceStateNotUnlockA | kInstanceStateNotUnlockB | kInstanceStateKeyItem;
+
+    f.refreshDoorObjects();  // nobody holds it open: closed, locked, blocking
+    EXPECT_EQ(cells(), shut);
+    EXPECT_EQ(f.objects.instances[2].state, kept | kInstanceStateLocked);
+    EXPECT_EQ(f.doors[0].state & kObjectStatePassable, 0);
+    f.selectedObject = 4;  // the server keeps it open for the player
+    f.refreshDoorObjects();
+    EXPECT_EQ(cells(), open);
+    EXPECT_EQ(f.objects.instances[2].state, kept | kInstanceStateNotClosed | kInstanceStateNotBlocking);
+    EXPECT_EQ(f.doors[0].state & kObjectStatePassable, kObjectStatePassable);
+    f.selectedObject = kNoMapObject;
+    f.refreshDoorObjects();
+    EXPECT_EQ(cells(), shut);
+
+    f.setMapObjectFlags(4, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(cells(), open);
+    EXPECT_EQ(f.mapObjects[4].state & kObjectStatePassable, kObjectStatePassable);
+    f.setMapObjectFlags(4, 1, 0, 0, 0, 1, 0);
+    EXPECT_EQ(cells(), shut);
+    EXPECT_EQ(plat::recordedMessageBoxes().size(), 0u);
+
+    // The door without a mask says so once, however often it is applied, and blocks nothing.
+    f.setMapObjectFlags(6, 1, 0, 0, 0, 1, 0);
+    f.setMapObjectFlags(6, 1, 0, 0, 0, 1, 0);
+    EXPECT_EQ(f.blockLayer[55], 0);
+    EXPECT_EQ(f.objects.instances[3].state & kInstanceStateApplied, kInstanceStateApplied);
+    const auto& boxes = plat::recordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE((boxes[0].caption + boxes[0].text).find("valid object 1"), std::string::npos);
+}
+
+TEST_F(MapObjects, DoorImagesAnswerWhetherAPointIsOpaque) {
+    writeGateSet(dir.path());
+    ASSERT_EQ(loadObjectCounts(), 1);
+    ASSERT_EQ(load(gateMap()), 1);
+    ASSERT_EQ(s_field.loadFieldImageData(), 1);
+    const cOBJ_ANM* gate = doorImage(s_field, 0);
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate, s_field.objects.instanceImage(2));
+    EXPECT_EQ(doorImage(s_field, 2), nullptr);  // no such door
+    const struct {
+        int px, py, scale;
+        bool hit;
+    } cases[] = {
+        {99, 99, 100, true},    // the top row's one pixel
+        {102, 99, 100, false},  // past the top row's run
+        {102, 100, 100, true},  // the bottom row is whole
+        {103, 100, 100, false},  // past the frame
+        {101, 100, 50, true},   // at half size one screen pixel is two frame pixels
+        {101, 99, 50, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isImageOpaqueAt(gate, c.px, c.py, 100, 100, c.scale), c.hit) << c.px << "," << c.py << " " << c.scale;
+    EXPECT_FALSE(isImageOpaqueAt(nullptr, 100, 100, 100, 100, 100));
 }
 
 }  // namespace

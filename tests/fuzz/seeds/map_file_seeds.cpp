@@ -42,7 +42,6 @@ testkit::MapFile seedMap(int format) {
     area.level = 3;
     area.text = "a note";
     m.mapObjects = {door, area};
-    m.objectsSection = std::vector<uint8_t>(16, 0);
     return m;
 }
 
