@@ -344,11 +344,11 @@ Bytes buildBlockingMask(const std::vector<BlockingRun>& runs) {
 }
 
 ObjectSpec maskedObject(const SpriteBody& body, const std::vector<BlockingRun>& runs) {
-    ObjectSpec spec;
-    spec.body = body;
-    spec.info = buildBlockingMask(runs);
-    spec.mode = 2;
-    return spec;
+    ObjectSpec object;
+    object.body = body;
+    object.info = buildBlockingMask(runs);
+    object.mode = 2;
+    return object;
 }
 
 Bytes buildImageSetFile(const SmiSpec& desc) {

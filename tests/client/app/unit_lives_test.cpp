@@ -93,6 +93,7 @@ protected:
         std::snprintf(s_characterName, sizeof s_characterName, "Wanderer");
         std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
         testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[1]Oldharbor.rmd", oldharbor());
+        testkit::makeMapSetFolders(dir.path(), "Grassland");  // the map's set (0) has no images
         s_loginKey = world.loginKey;
         g_gate = &gate;
         s_mapLoadThreadHook = [] { g_gate->hold(); };

@@ -39,10 +39,10 @@ bool logHas(const std::string& part) {
 
 // An object file told apart from others by its object value.
 testkit::Bytes objectFile(uint32_t tag) {
-    testkit::ObjectSpec spec;
-    spec.body = testkit::sampleSpriteBody(8, 1, false, false, false);
-    spec.objectValue = tag;
-    return testkit::buildObjectFile(spec);
+    testkit::ObjectSpec object;
+    object.body = testkit::sampleSpriteBody(8, 1, false, false, false);
+    object.objectValue = tag;
+    return testkit::buildObjectFile(object);
 }
 
 uint32_t tagOf(const cOBJ_ANM* image) { return image ? image->m_objectValue : 0; }
