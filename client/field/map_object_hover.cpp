@@ -3,6 +3,8 @@
 #include "client/app/play_frame.h"
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
+#include "client/field/field_objects.h"
+#include "client/field/view_globals.h"
 #include "client/field/hover_state.h"
 #include "client/hero/hero.h"
 #include "engine/core/fixed_math.h"
@@ -44,18 +46,38 @@ void updateEventAreaHover() {
     // highlight, and the instance of a hovered event area (kind 12 or 14) is highlighted.
 }
 
+namespace {
+
+// A map point on the screen, at the view's scale.
+void mapToScreen(int mapX, int mapY, int* x, int* y) {
+    if (s_halfScaleView) {
+        *x = mapX / 2 - s_field.viewHalfX;
+        *y = mapY / 2 - s_field.viewHalfY;
+    } else {
+        *x = mapX - s_field.viewX;
+        *y = mapY - s_field.viewY;
+    }
+}
+
+}  // namespace
+
 bool hitEventAreaImage(const MapObject& area, int screenX, int screenY) {
-    (void)area;
-    (void)screenX;
-    (void)screenY;
-    // not built yet: object images (cOBJECT)
-    return false;
+    if (area.instance >= kObjectInstanceCapacity) return false;
+    const BuildingInstance& instance = s_field.objects.instances[area.instance];
+    if (instance.objectImage >= s_field.objects.objectImageCount) return false;
+    int x = 0, y = 0;
+    mapToScreen(instance.x + 32, instance.y + 16, &x, &y);
+    return isImageOpaqueAt(s_field.objects.objectImage(instance.objectImage), screenX, screenY, x, y, s_imageScale);
 }
 
 bool hitDoorImages(const MapObject& door, int screenX, int screenY) {
-    (void)door;
-    (void)screenX;
-    (void)screenY;
-    // not built yet: object images (cOBJECT)
+    for (uint16_t d : door.doors) {
+        if (d == kNoMapObject) break;
+        if (d >= s_field.doorCount) continue;
+        const DoorRecord& record = s_field.doors[d];
+        int x = 0, y = 0;
+        mapToScreen(record.x * 64 + 32, record.y * 32 + 16, &x, &y);
+        if (isImageOpaqueAt(doorImage(s_field, d), screenX, screenY, x, y, s_imageScale)) return true;
+    }
     return false;
 }

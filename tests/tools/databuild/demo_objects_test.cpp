@@ -10,6 +10,8 @@
 #include "client/data/job_table.h"
 #include "client/field/field_map.h"
 #include "client/field/field_objects.h"
+#include "client/field/map_object_hover.h"
+#include "client/field/view_globals.h"
 #include "engine/core/error_box.h"
 #include "platform/msgbox.h"
 #include "testkit/temp_dir.h"
@@ -67,6 +69,34 @@ TEST_F(DemoObjects, EachMapFindsItsImagesAndTheWarehouseGateBlocksUntilHeldOpen)
     f.refreshDoorObjects();
     EXPECT_EQ(gateRow(), (std::vector<uint8_t>{0, 0, 0, 0, 0}));
     EXPECT_EQ(plat::recordedMessageBoxes().size(), 0u);
+}
+
+// The mouse finds the gate and the harbour master's house by their pictures: a point on the
+// picture hits, the same screen point with the view moved away does not.
+TEST_F(DemoObjects, TheGateAndTheHouseAreHitWhereTheirPicturesAre) {
+    ASSERT_EQ(s_field.loadMap("[1]Oldharbor.rmd"), 1);
+    ASSERT_EQ(s_field.loadFieldImageData(), 1);
+    s_field.viewX = s_field.viewY = 0;
+    const MapObject& gate = s_field.mapObjects[0];
+    const MapObject& house = s_field.mapObjects[1];
+    ASSERT_EQ(house.kind, kMapObjectEventArea);
+    // Scan up from a cell centre for the first point the picture covers.
+    auto firstHitAbove = [](int cx, int cy, auto hit) {
+        for (int dy = 0; dy < 200; ++dy)
+            if (hit(cx * 64 + 32, cy * 32 + 16 - dy)) return dy;
+        return -1;
+    };
+    const int gateDy = firstHitAbove(10, 20, [&](int x, int y) { return hitDoorImages(gate, x, y); });
+    ASSERT_GE(gateDy, 0) << "the gate's picture is not hit above its cell";
+    const BuildingInstance& inst = s_field.objects.instances[house.instance];
+    const int houseDy = firstHitAbove(inst.x >> 6, inst.y >> 5, [&](int x, int y) { return hitEventAreaImage(house, x, y); });
+    ASSERT_GE(houseDy, 0) << "the house's picture is not hit above its cell";
+    EXPECT_FALSE(hitDoorImages(gate, 5, 5));
+    EXPECT_FALSE(hitEventAreaImage(house, 5, 5));
+
+    s_field.viewX = 1000;
+    EXPECT_FALSE(hitDoorImages(gate, 10 * 64 + 32, 20 * 32 + 16 - gateDy));
+    EXPECT_FALSE(hitEventAreaImage(house, (inst.x & ~63) + 32, (inst.y & ~31) + 16 - houseDy));
 }
 
 }  // namespace
