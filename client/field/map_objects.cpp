@@ -4,6 +4,7 @@
 
 #include "client/app/title_mode.h"
 #include "client/field/field_map.h"
+#include "client/hero/hero.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/core/fixed_math.h"
@@ -189,9 +190,9 @@ void cFIELD::clearTriggered(int slot) {
 void cFIELD::setMapObjectFlags(int slot, int closed, int locked, int unlockA, int unlockB, int blocking, int keyMark) {
     if (!isValidSlot(slot)) return;
     MapObject& o = mapObjects[slot];
-    // not built yet: the player character's two marks (CHero::canOpenChest for the lock
-    // level, CHero::canOpenTrappedChest); until then both read as not reached.
-    const bool markA = false, markB = false;
+    // The player character's two marks: its lock level reaches the object's, and it may
+    // open it as trapped.
+    const bool markA = s_hero.canUnlockDoor(o) != 0, markB = s_hero.canOpenTrappedDoor(o) != 0;
     uint16_t low = 0;
     if (!closed) low |= kObjectStateOpen;
     if (!blocking) low |= kObjectStatePassable;

@@ -11,6 +11,7 @@
 #include "client/app/title_mode.h"
 #include "client/field/field_map.h"
 #include "client/field/field_objects.h"
+#include "client/hero/hero.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
@@ -59,6 +60,7 @@ protected:
         resetErrorBox();
         plat::clearRecordedMessageBoxes();
         resetField();
+        resetHero();
         s_serverKind12 = 0;
         s_worldValue = 0;
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
@@ -66,6 +68,7 @@ protected:
     }
     void TearDown() override {
         resetField();
+        resetHero();
         s_scenarioTitle[0] = 0;
         s_serverKind12 = 0;
     }
@@ -168,11 +171,15 @@ TEST_F(MapObjects, SpecialAreaShapeReachesAroundItsBox) {
     EXPECT_FALSE(mapObjectContains(special, 201, 150, true));
 }
 
+constexpr int kLockLevelAt = 76, kTrapLevelAt = 86;  // bytes of a door object's record
+
 // A door object over five doors (cells in its box), and a second door object without doors.
 testkit::MapFile doorMap() {
     testkit::MapFile m = fieldMap();
     m.doors = {{1, 1, 10, 500}, {9, 9, 11, 501}, {2, 1, 12, 502}, {1, 2, 13, 503}, {2, 2, 14, 504}, {3, 3, 15, 505}};
     m.mapObjects = {object(4, 2, 64, 32, 255, 127), object(6, 2, 500, 200, 600, 300)};
+    m.mapObjects[0].record[kLockLevelAt] = 1;  // above a fresh hero's lock level
+    m.mapObjects[0].record[kTrapLevelAt] = 1;
     return m;
 }
 
@@ -197,6 +204,33 @@ TEST_F(MapObjects, DoorStatesReachTheirDoors) {
     f.setMapObjectFlags(4, 1, 1, 1, 1, 1, 0);  // closed, locked, blocking
     EXPECT_EQ(f.mapObjects[4].state, 0xab00 | kObjectStateLocked);
     EXPECT_EQ(f.doors[4].state, kObjectStateLocked);
+}
+
+TEST_F(MapObjects, TheHerosLockAndTrapLevelsMarkAnOpenDoor) {
+    ASSERT_EQ(load(doorMap()), 1);
+    cFIELD& f = s_field;
+    constexpr uint16_t kMarks = kObjectStateMarkA | kObjectStateMarkB;
+    struct Case {
+        const char* what;
+        uint8_t lockLevel, trapLevel;
+        uint16_t marks;
+    } cases[] = {
+        {"levels below the door's", 0, 0, 0},
+        {"lock level reached", 1, 0, kObjectStateMarkA},
+        {"both levels reached", 1, 1, kMarks},
+    };
+    for (const Case& c : cases) {
+        s_hero.m_lockLevel = c.lockLevel;
+        s_hero.m_trapLevel = c.trapLevel;
+        f.setMapObjectFlags(4, 0, 0, 1, 1, 0, 0);  // open, both unlock marks
+        f.setMapObjectFlags(4, 0, 0, 1, 1, 0, 0);  // the marks read the open state
+        EXPECT_EQ(f.mapObjects[4].state & kMarks, c.marks) << c.what;
+        EXPECT_EQ(f.doors[0].state & kMarks, c.marks) << c.what;
+    }
+    // A closed door is never marked.
+    f.setMapObjectFlags(4, 1, 0, 1, 1, 0, 0);
+    f.setMapObjectFlags(4, 1, 0, 1, 1, 0, 0);
+    EXPECT_EQ(f.mapObjects[4].state & kMarks, 0);
 }
 
 TEST_F(MapObjects, KeyedDoorsOpenOnlyForTheSelectedObject) {
@@ -308,6 +342,7 @@ testkit::MapFile gateMap() {
     m.doors = {{0, 5, 2, 0}, {5, 5, 3, 1}};
     m.mapObjects = {object(4, 2, 0, 160, 63, 191), object(6, 2, 320, 160, 383, 191)};
     writeU16LE(m.mapObjects[0].record.data() + 96, 77);  // key item
+    m.mapObjects[0].record[kLockLevelAt] = 1;            // beyond a fresh hero's lock level
     m.objectSection.instances = {{2, 32, 176, 0, {}, 0}, {3, 352, 176, 1, {}, 0}};
     return m;
 }
