@@ -1,0 +1,243 @@
+// The living field on a real X display, from the demo data set, against the test server's
+// demo world: the hero joins Oldharbor, a click on the ground walks it there (the server
+// sees the walk and the stand), the Marsh Rat walks up while the server keeps the warehouse
+// gate open for the player, and a second click walks the hero through the gate. A picture
+// is written at each stage for a person to look at. Frames are the clock; the server acts
+// on the client's own requests. Skips itself when Xvfb or the demo data builder is missing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "client/app/character_select.h"
+#include "client/app/client_config.h"
+#include "client/app/command_line.h"
+#include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
+#include "client/app/startup.h"
+#include "client/app/title_mode.h"
+#include "client/app/world_entry.h"
+#include "client/field/actor.h"
+#include "client/field/field_map.h"
+#include "client/hero/hero.h"
+#include "client/net/messages/login_messages.h"
+#include "engine/display/input_device.h"
+#include "engine/render/render_target.h"
+#include "platform/fs.h"
+#include "platform/input.h"
+#include "testkit/png_writer.h"
+#include "testkit/temp_dir.h"
+#include "testkit/test_server.h"
+#include "tests/display_x11/demo_folder.h"
+#include "tests/display_x11/xvfb_server.h"
+
+namespace {
+
+constexpr int kMaxFrames = 6000;
+constexpr int kSelectFrames = 30;
+constexpr int kSettleFrames = 40;
+constexpr int kClickFrames = 8;
+constexpr int kGateCellX = 10, kGateCellY = 20;  // the warehouse gate on Oldharbor
+constexpr uint16_t kCreature = 300;              // the Marsh Rat
+
+// The client's stages, each ended by what the client itself sees.
+enum Stage { kJoining, kFirstWalk, kWaitForGate, kThroughGate, kStanding, kDone, kFailed };
+Stage g_stage = kJoining;
+int g_stageFrames = 0;
+int g_selectFrames = 0;
+bool g_enterPressed = false;
+bool g_click = false;  // a left press on the next poll
+int g_clickX = 0, g_clickY = 0;
+int g_creatureStartX = 0;
+std::string g_pictures[4];
+void (*g_realPresent)() = nullptr;
+void (*g_realPoll)() = nullptr;
+
+void fail(const char* why) {
+    std::fprintf(stderr, "living field: %s (stage %d)\n", why, g_stage);
+    g_stage = kFailed;
+}
+
+// A left press at a map point, on the next poll.
+void clickAtMapPoint(int x, int y) {
+    g_click = true;
+    g_clickX = x - s_field.viewX;
+    g_clickY = y - s_field.viewY;
+}
+
+void scriptedPoll() {
+    g_realPoll();
+    const GameModeState& s = s_gameModeState;
+    if (!g_enterPressed && s.currentMode == kModeCharacterSelect && s.phase == kPhaseRun && s_lastCharacterSlot >= 0 &&
+        ++g_selectFrames == kSelectFrames) {
+        s_keyReleased[plat::kKeyReturn] = 1;
+        g_enterPressed = true;
+    }
+    // The mouse rests where it was last put. A click holds the button for a few frames, as
+    // a hand does: the walk starts on a fourth frame.
+    static int mouseX = 0, mouseY = 0, heldFrames = 0;
+    s_leftPressed = 0;
+    if (g_click) {
+        mouseX = g_clickX;
+        mouseY = g_clickY;
+        s_leftPressed = 1;
+        heldFrames = kClickFrames;
+        g_click = false;
+    }
+    s_leftDown = heldFrames > 0 ? 1 : 0;
+    if (heldFrames > 0) --heldFrames;
+    s_mousePos = {mouseX, mouseY};
+}
+
+const char* const kPictureNames[4] = {"joined", "walked", "gate-open", "through-gate"};
+void takePicture(int n) { testkit::writeRenderTargetPng(g_pictures[n]); }
+
+bool gateShut() { return s_field.blockLayer[kGateCellY * s_field.width + kGateCellX] != 0; }
+
+void stepStage() {
+    const cACTOR* hero = s_pPlayerActor;
+    const cACTOR& rat = s_actors[kCreature];
+    ++g_stageFrames;
+    switch (g_stage) {
+    case kJoining:
+        if (g_stageFrames < kSettleFrames) return;
+        if (!hero) return fail("no player actor");
+        if (!gateShut()) return fail("the gate is open to a player without its key");
+        takePicture(0);
+        g_creatureStartX = rat.m_iX;
+        // Six cells toward the gate, on free ground near the screen's left edge.
+        clickAtMapPoint(hero->m_iX - 6 * 64, hero->m_iY);
+        g_stage = kFirstWalk;
+        g_stageFrames = 0;
+        return;
+    case kFirstWalk:
+        if (g_stageFrames < kClickFrames + 2 || hero->m_bMoving) return;
+        takePicture(1);
+        g_stage = kWaitForGate;
+        g_stageFrames = 0;
+        return;
+    case kWaitForGate:
+        // The server answers the stand: the rat walks and the gate is kept open.
+        if (s_field.selectedObject != 0 || rat.m_bMoving) return;
+        if (rat.m_iX == g_creatureStartX) return fail("the creature did not walk");
+        takePicture(2);
+        // Just past the gate, on the screen: the straight way leads through its cells.
+        clickAtMapPoint((kGateCellX - 2) * 64 + 32, kGateCellY * 32 + 16);
+        g_stage = kThroughGate;
+        g_stageFrames = 0;
+        return;
+    case kThroughGate:
+        if (g_stageFrames < kClickFrames + 2 || hero->m_bMoving) return;
+        takePicture(3);
+        std::fprintf(stderr, "hero stands on cell (%d, %d)\n", hero->m_iX >> 6, hero->m_iY >> 5);
+        if ((hero->m_iX >> 6) >= kGateCellX) return fail("the hero did not pass the gate");
+        g_stage = kStanding;
+        g_stageFrames = 0;
+        return;
+    case kStanding:
+        // The stand goes out once the walk has settled; a few frames carry it to the server.
+        if (!s_hero.m_moveFlag && g_stageFrames > kSettleFrames / 4) g_stage = kDone;
+        return;
+    default:
+        return;
+    }
+}
+
+void scriptedPresent() {
+    const GameModeState& s = s_gameModeState;
+    if (s.currentMode == kModeInGame && s.phase == kPhaseRun) stepStage();
+    g_realPresent();
+}
+
+[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+    x11test::startClientOn(display, folder, "portal_duskvaleID004demo004demo");
+    s_loginServerPort = port;
+    s_gameServerPort = port;
+    std::snprintf(s_lastServerName, sizeof s_lastServerName, "Dusk Vale");
+    g_realPresent = s_frameSteps.present;
+    s_frameSteps.present = scriptedPresent;
+    g_realPoll = s_frameSteps.pollInput;
+    s_frameSteps.pollInput = scriptedPoll;
+    bool loginSent = false;
+    while (g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames) {
+        plat::Message msg;
+        while (plat::peekMessage(msg)) plat::dispatchMessage(msg);
+        if (!idleFrame()) break;
+        if (!loginSent && s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun &&
+            s_chosenServerId >= 0) {
+            std::snprintf(s_loginAccount, sizeof s_loginAccount, "%s", s_accountName);
+            sendTitleLogin(0);
+            loginSent = true;
+        }
+    }
+    std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", g_stage, s_gameModeState.currentMode, s_frameCounter);
+    joinMapLoadThread();
+    shutdownClient(0);
+    const int code = clientShutdown();
+    _exit(g_stage == kDone ? code : 102);
+}
+
+// The server's side of the story: once the hero has walked and stood again, the Marsh Rat
+// walks up to it and the warehouse gate is held open for the player.
+struct Script {
+    testkit::DemoWorld world;
+    bool acted = false;
+
+    void step(testkit::TestServer& server) {
+        if (acted) return;
+        for (auto& [connection, session] : server.demoSessions) {
+            bool walked = false, stoodAfter = false;
+            for (const testkit::HeroWalkRequest& r : session.walks) {
+                if (r.opcode == 0x1023) walked = true;
+                else if (walked && r.opcode == 0x1024) stoodAfter = true;
+            }
+            if (!stoodAfter) continue;
+            const testkit::HeroWalkRequest& stand = session.walks.back();
+            const testkit::MapPoint home = testkit::demoHome(world, world.others[2]);
+            const testkit::MapPoint near{static_cast<uint16_t>(stand.at.x + 128), static_cast<uint16_t>(stand.at.y + 32)};
+            testkit::sendUnitMove(server, connection, kCreature, home, near, 96);
+            testkit::sendKeptDoor(server, connection, 0);
+            acted = true;
+        }
+    }
+};
+
+TEST(X11LivingField, TheHeroWalksByClicksTheRatWalksUpAndTheHeldGateLetsTheHeroThrough) {
+    if (!x11test::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    x11test::XvfbServer xvfb(1024, 768);
+    if (xvfb.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    testkit::TempDir dir;
+    if (!x11test::buildDemoFolder(dir.path())) GTEST_SKIP() << "dv_build_data is not built";
+
+    testkit::TestServer server;
+    ASSERT_TRUE(server.listening());
+    Script script;
+    ASSERT_EQ(script.world.others[2].index, kCreature);
+    testkit::serveDemoWorld(server, script.world);
+    for (int i = 0; i < 4; ++i) g_pictures[i] = testkit::failurePngPath(kPictureNames[i]);
+    const pid_t pid = fork();
+    if (pid == 0) runClient(xvfb.display(), dir.path(), server.port());
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        server.poll(5);
+        script.step(server);
+    }
+    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+
+    EXPECT_TRUE(script.acted) << "the hero never walked and stood";
+    const testkit::DemoSession& session = server.demoSessions.begin()->second;
+    int walks = 0, stands = 0;
+    for (const testkit::HeroWalkRequest& r : session.walks) (r.opcode == 0x1023 ? walks : stands)++;
+    EXPECT_GE(walks, 2);
+    EXPECT_GE(stands, 3);  // on entry and after each walk
+    for (const std::string& p : g_pictures) {
+        std::printf("living field picture: %s\n", p.c_str());
+        EXPECT_TRUE(plat::fileExists(p)) << p;
+    }
+    EXPECT_EQ(exitCode, 0);
+}
+
+}  // namespace
