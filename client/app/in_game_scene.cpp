@@ -16,6 +16,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
+#include "client/field/trap_list.h"
 #include "client/field/map_list.h"
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
@@ -155,6 +156,7 @@ void startJoin() {
     // not built yet: the three event timers, the guild member filter.
     s_useSecondSpinner = 1;
     s_canvas.fadeIn(0, kJoinFadeInStep);
+    s_gameClock.loadDate = s_gameClock.now;
     if (!s_mapLoadThread.start(mapLoadingThreadMain, reinterpret_cast<void*>(uintptr_t{s_frameWindow}))) {
         writeLog("can not start the map loading thread");
         s_mapLoadStatus.store(kMapLoadFailed, std::memory_order_release);
@@ -337,6 +339,7 @@ void resetMapScene() {
     // not built yet: the four shared scroll bars, the open panel's rectangle, the notice
     // banner, the quick item lists.
     resetHoverState();
+    s_trapInstances.clear();
     s_frameCounter = 0;
     s_pendingTargetAction = 0;
     s_inputBlocked = 0;

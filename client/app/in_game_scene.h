@@ -48,6 +48,9 @@ struct GameClock {
     cDATETIME base{2000, 1, 1, 0, 0, 0};
     uint32_t baseTick = 0;
     cDATETIME now{2000, 1, 1, 0, 0, 0};
+    // The date the map-loading thread reads, taken before it starts: the main thread keeps
+    // rewriting `now` while the thread runs.
+    cDATETIME loadDate{2000, 1, 1, 0, 0, 0};
 };
 extern GameClock s_gameClock;
 

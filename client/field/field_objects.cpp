@@ -248,7 +248,7 @@ int cOBJECT::readObjects(cFILE& file) {
 }
 
 int cOBJECT::loadObjectData(int set, int imageScale, cMCU* arena) {
-    const int edition = seasonalEdition(s_gameClock.now);
+    const int edition = seasonalEdition(s_gameClock.loadDate);
     release();
     mapSet = set;
     missingImage = 0;

@@ -234,8 +234,8 @@ TEST_F(FieldObjects, SeasonalEditionRunsFromDecemberFifteenthAtTwoUntilChristmas
     put("data/mapset/Oldharbor/Buildings/sn__building_0000.rbd", objectFile(6));
     cOBJECT& o = s_field.objects;
     for (const int minute : {59, 60}) {
-        s_gameClock.now = cDATETIME(2026, 12, 15, 13, 0, 0);
-        s_gameClock.now.addSeconds(minute * 60);
+        s_gameClock.loadDate = cDATETIME(2026, 12, 15, 13, 0, 0);
+        s_gameClock.loadDate.addSeconds(minute * 60);
         ASSERT_EQ(o.loadObjectData(10, 50), 1);
         const bool edition = minute == 60;
         EXPECT_EQ(tagOf(o.objectImage(0)), edition ? 2u : 1u) << minute;
