@@ -1,10 +1,13 @@
 // The demo world's entry as the game connection receives it: hero entry, character data,
 // the hero placed, two characters, a creature, their positions, join completion, then a
-// map change; and a stream of the same frames cut short.
+// map change; a stream of the same frames cut short; and the living field after entry:
+// units walking and stopping, a look change, the hero's speed, door states and a door held
+// open.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
 #include "testkit/net_frames.h"
 #include "testkit/world_writers.h"
@@ -64,4 +67,36 @@ DV_FUZZ_SEEDS(world_dispatch) {
     std::vector<uint8_t> cut = stream(entry);
     cut.resize(cut.size() / 2);
     out.push_back({"world_entry_cut", cut});
+
+    UnitMoveMessage walk;
+    walk.actorId = 300;
+    walk.fromX = 1400;
+    walk.fromY = 700;
+    walk.toX = 1200;
+    walk.toY = 650;
+    walk.speed = 96;
+    UnitStopMessage stop;
+    stop.actorId = 300;
+    stop.direction = 6;
+    stop.x = 1200;
+    stop.y = 650;
+    UnitStopMessage noOne = stop;
+    noOne.noActor = true;
+    LookChangeMessage look;
+    look.actorId = 5;
+    look.job = 2;
+    look.x = 1300;
+    look.y = 660;
+    HeroSpeedMessage speed;
+    speed.walkSpeed = 96;
+    speed.hitPointShare = 10000;
+    speed.mp = 10;
+    std::vector<Frame> living = entry;
+    living.resize(7);  // up to the join completion
+    for (const Frame& f : {makeUnitMoveMessage(walk), makeUnitMoveMessage(walk, 0x125a), makeUnitStopMessage(stop),
+                           makeUnitStopMessage(noOne), makeLookChangeMessage(look), makeHeroSpeedMessage(speed),
+                           makeDoorState({0, true, true, false, false, true, false}),
+                           makeDoorStates({{0, false, false, true, true, false, true}, {600, true, false, false, false, false, false}}), makeKeptDoor(0)})
+        living.push_back(f);
+    out.push_back({"living_field", stream(living)});
 }
