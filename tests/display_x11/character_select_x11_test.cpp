@@ -23,6 +23,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/test_server.h"
 #include "tests/display_x11/demo_folder.h"
+#include "tests/display_x11/demo_login.h"
 #include "tests/display_x11/xvfb_server.h"
 
 namespace {
@@ -66,37 +67,19 @@ void checkingPresent() {
     std::snprintf(s_lastServerName, sizeof s_lastServerName, "Dusk Vale");
     g_realPresent = s_frameSteps.present;
     s_frameSteps.present = checkingPresent;
-    bool loginSent = false;
-    while (!g_checked && s_frameCounter < kMaxFrames) {
-        plat::Message msg;
-        while (plat::peekMessage(msg)) plat::dispatchMessage(msg);
-        if (!idleFrame()) break;
-        // What the login button sends, once the remembered server is in the list.
-        if (!loginSent && s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun &&
-            s_chosenServerId >= 0) {
-            std::snprintf(s_loginAccount, sizeof s_loginAccount, "%s", s_accountName);
-            sendTitleLogin(0);
-            loginSent = true;
-        }
-    }
+    x11test::playWithDemoLogin([] { return !g_checked && s_frameCounter < kMaxFrames; });
     shutdownClient(0);
     const int code = clientShutdown();
     _exit(g_checked == 1 ? code : 102);
 }
 
-TEST(X11CharacterSelect, TheListShowsTheChosenCharactersPreviewBesideItsRow) {
-    if (!x11test::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    x11test::XvfbServer xvfb(1024, 768);
-    if (xvfb.display().empty()) GTEST_SKIP() << "Xvfb did not start";
-    testkit::TempDir dir;
-    if (!x11test::buildDemoFolder(dir.path())) GTEST_SKIP() << "dv_build_data is not built";
+using X11CharacterSelect = x11test::DemoWorldOnDisplay;
 
-    testkit::TestServer server;
-    ASSERT_TRUE(server.listening());
+TEST_F(X11CharacterSelect, TheListShowsTheChosenCharactersPreviewBesideItsRow) {
     testkit::serveDemoWorld(server, testkit::DemoWorld{});
     g_pngPath = testkit::failurePngPath("character-select");
     const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb.display(), dir.path(), server.port());
+    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
     EXPECT_EQ(x11test::serveUntilExit(server, pid), 0);
     EXPECT_EQ(server.countOf(0x1001), 1);
     std::printf("character select picture: %s\n", g_pngPath.c_str());

@@ -30,6 +30,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/test_server.h"
 #include "tests/display_x11/demo_folder.h"
+#include "tests/display_x11/demo_login.h"
 #include "tests/display_x11/xvfb_server.h"
 
 namespace {
@@ -37,9 +38,7 @@ namespace {
 constexpr int kMaxFrames = 4000;
 constexpr int kSelectFrames = 30;  // the list shows a while before Enter
 constexpr int kPlayFrames = 40;
-int g_selectFrames = 0;
 int g_playFrames = 0;
-bool g_enterPressed = false;
 // 1 picture written and the hero found, 2 not found.
 int g_checked = 0;
 std::string g_pngPath;
@@ -56,14 +55,10 @@ int drawnPixels(int left, int top, int right, int bottom) {
 }
 
 // The player presses Enter on the list once it has been shown for a while.
+x11test::EnterOnCharacterList g_enter{kSelectFrames};
 void pollWithEnter() {
     g_realPoll();
-    const GameModeState& s = s_gameModeState;
-    if (!g_enterPressed && s.currentMode == kModeCharacterSelect && s.phase == kPhaseRun && s_lastCharacterSlot >= 0 &&
-        ++g_selectFrames == kSelectFrames) {
-        s_keyReleased[plat::kKeyReturn] = 1;
-        g_enterPressed = true;
-    }
+    g_enter.poll();
 }
 
 // After the scene has played a while: the picture, and the hero's body at its place on the
@@ -96,18 +91,7 @@ void checkingPresent() {
     s_frameSteps.present = checkingPresent;
     g_realPoll = s_frameSteps.pollInput;
     s_frameSteps.pollInput = pollWithEnter;
-    bool loginSent = false;
-    while (!g_checked && s_frameCounter < kMaxFrames) {
-        plat::Message msg;
-        while (plat::peekMessage(msg)) plat::dispatchMessage(msg);
-        if (!idleFrame()) break;
-        if (!loginSent && s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun &&
-            s_chosenServerId >= 0) {
-            std::snprintf(s_loginAccount, sizeof s_loginAccount, "%s", s_accountName);
-            sendTitleLogin(0);
-            loginSent = true;
-        }
-    }
+    x11test::playWithDemoLogin([] { return !g_checked && s_frameCounter < kMaxFrames; });
     std::fprintf(stderr, "ended in mode %d phase %d, join step %d, frame %d\n", s_gameModeState.currentMode,
                  s_gameModeState.phase, s_joinStep, s_frameCounter);
     joinMapLoadThread();
@@ -116,19 +100,13 @@ void checkingPresent() {
     _exit(g_checked == 1 ? code : 102);
 }
 
-TEST(X11Field, TheChosenCharacterJoinsTheWorldAndStandsInTheMiddleOfTheScreen) {
-    if (!x11test::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    x11test::XvfbServer xvfb(1024, 768);
-    if (xvfb.display().empty()) GTEST_SKIP() << "Xvfb did not start";
-    testkit::TempDir dir;
-    if (!x11test::buildDemoFolder(dir.path())) GTEST_SKIP() << "dv_build_data is not built";
+using X11Field = x11test::DemoWorldOnDisplay;
 
-    testkit::TestServer server;
-    ASSERT_TRUE(server.listening());
+TEST_F(X11Field, TheChosenCharacterJoinsTheWorldAndStandsInTheMiddleOfTheScreen) {
     testkit::serveDemoWorld(server, testkit::DemoWorld{});
     g_pngPath = testkit::failurePngPath("field");
     const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb.display(), dir.path(), server.port());
+    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
     const int exitCode = x11test::serveUntilExit(server, pid);
     EXPECT_EQ(server.countOf(0x1022), 1);
     EXPECT_EQ(server.countOf(0x1024), 1);

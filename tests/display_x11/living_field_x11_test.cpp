@@ -32,6 +32,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/test_server.h"
 #include "tests/display_x11/demo_folder.h"
+#include "tests/display_x11/demo_login.h"
 #include "tests/display_x11/xvfb_server.h"
 
 namespace {
@@ -47,8 +48,7 @@ constexpr uint16_t kCreature = 300;              // the Marsh Rat
 enum Stage { kJoining, kFirstWalk, kWaitForGate, kThroughGate, kStanding, kDone, kFailed };
 Stage g_stage = kJoining;
 int g_stageFrames = 0;
-int g_selectFrames = 0;
-bool g_enterPressed = false;
+x11test::EnterOnCharacterList g_enter{kSelectFrames};
 bool g_click = false;  // a left press on the next poll
 int g_clickX = 0, g_clickY = 0;
 int g_creatureStartX = 0;
@@ -70,12 +70,7 @@ void clickAtMapPoint(int x, int y) {
 
 void scriptedPoll() {
     g_realPoll();
-    const GameModeState& s = s_gameModeState;
-    if (!g_enterPressed && s.currentMode == kModeCharacterSelect && s.phase == kPhaseRun && s_lastCharacterSlot >= 0 &&
-        ++g_selectFrames == kSelectFrames) {
-        s_keyReleased[plat::kKeyReturn] = 1;
-        g_enterPressed = true;
-    }
+    g_enter.poll();
     // The mouse rests where it was last put. A click holds the button for a few frames, as
     // a hand does: the walk starts on a fourth frame.
     static int mouseX = 0, mouseY = 0, heldFrames = 0;
@@ -161,18 +156,7 @@ void scriptedPresent() {
     s_frameSteps.present = scriptedPresent;
     g_realPoll = s_frameSteps.pollInput;
     s_frameSteps.pollInput = scriptedPoll;
-    bool loginSent = false;
-    while (g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames) {
-        plat::Message msg;
-        while (plat::peekMessage(msg)) plat::dispatchMessage(msg);
-        if (!idleFrame()) break;
-        if (!loginSent && s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun &&
-            s_chosenServerId >= 0) {
-            std::snprintf(s_loginAccount, sizeof s_loginAccount, "%s", s_accountName);
-            sendTitleLogin(0);
-            loginSent = true;
-        }
-    }
+    x11test::playWithDemoLogin([] { return g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames; });
     std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", g_stage, s_gameModeState.currentMode, s_frameCounter);
     joinMapLoadThread();
     shutdownClient(0);
@@ -205,21 +189,15 @@ struct Script {
     }
 };
 
-TEST(X11LivingField, TheHeroWalksByClicksTheRatWalksUpAndTheHeldGateLetsTheHeroThrough) {
-    if (!x11test::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    x11test::XvfbServer xvfb(1024, 768);
-    if (xvfb.display().empty()) GTEST_SKIP() << "Xvfb did not start";
-    testkit::TempDir dir;
-    if (!x11test::buildDemoFolder(dir.path())) GTEST_SKIP() << "dv_build_data is not built";
+using X11LivingField = x11test::DemoWorldOnDisplay;
 
-    testkit::TestServer server;
-    ASSERT_TRUE(server.listening());
+TEST_F(X11LivingField, TheHeroWalksByClicksTheRatWalksUpAndTheHeldGateLetsTheHeroThrough) {
     Script script;
     ASSERT_EQ(script.world.others[2].index, kCreature);
     testkit::serveDemoWorld(server, script.world);
     for (int i = 0; i < 4; ++i) g_pictures[i] = testkit::failurePngPath(kPictureNames[i]);
     const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb.display(), dir.path(), server.port());
+    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         server.poll(5);

@@ -22,6 +22,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/test_server.h"
 #include "tests/display_x11/demo_folder.h"
+#include "tests/display_x11/demo_login.h"
 #include "tests/display_x11/xvfb_server.h"
 
 namespace {
@@ -78,19 +79,13 @@ void checkingPresent() {
     _exit(g_checked == 1 ? code : 102);
 }
 
-TEST(X11TitleScreen, TheTitleShowsTheServerListAndTheLoginPanel) {
-    if (!x11test::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    x11test::XvfbServer xvfb(1024, 768);
-    if (xvfb.display().empty()) GTEST_SKIP() << "Xvfb did not start";
-    testkit::TempDir dir;
-    if (!x11test::buildDemoFolder(dir.path())) GTEST_SKIP() << "dv_build_data is not built";
+using X11TitleScreen = x11test::DemoWorldOnDisplay;
 
-    testkit::TestServer server;
-    ASSERT_TRUE(server.listening());
+TEST_F(X11TitleScreen, TheTitleShowsTheServerListAndTheLoginPanel) {
     testkit::serveDemoWorld(server, testkit::DemoWorld{});
     g_pngPath = testkit::failurePngPath("title-login");
     const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb.display(), dir.path(), server.port());
+    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
     EXPECT_EQ(x11test::serveUntilExit(server, pid), 0);
     EXPECT_GE(server.countOf(0x1007), 1);
     std::printf("title screen picture: %s\n", g_pngPath.c_str());
