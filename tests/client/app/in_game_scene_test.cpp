@@ -14,36 +14,13 @@
 #include "engine/core/byte_order.h"
 #include "testkit/map_writer.h"
 #include "tests/client/app/front_end_fixture.h"
+#include "tests/client/app/thread_gate.h"
 
 namespace {
 
 using testkit::TestServer;
 
 // Holds the map-loading thread at its first step until the test opens it.
-struct ThreadGate {
-    std::mutex m;
-    std::condition_variable cv;
-    bool reached = false;
-    bool open = false;
-
-    void hold() {
-        std::unique_lock<std::mutex> lock(m);
-        reached = true;
-        cv.notify_all();
-        cv.wait(lock, [this] { return open; });
-    }
-    bool hasReached() {
-        std::lock_guard<std::mutex> lock(m);
-        return reached;
-    }
-    void release() {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            open = true;
-        }
-        cv.notify_all();
-    }
-};
 ThreadGate* g_gate;
 std::vector<std::string> g_notices;
 
