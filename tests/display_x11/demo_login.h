@@ -7,12 +7,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "client/app/character_select.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
 #include "client/app/startup.h"
 #include "client/app/title_mode.h"
+#include "client/app/world_entry.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/display/input_device.h"
 #include "platform/input.h"
@@ -23,6 +25,21 @@
 #include "tests/display_x11/xvfb_server.h"
 
 namespace x11test {
+
+// In the client's child process: starts the client on the display as the portal start of
+// the demo account against the test server (login and game on one port), and puts the
+// test's present and input steps in front of the real ones, which it hands back.
+inline void startDemoClient(const std::string& display, const std::string& folder, uint16_t port, void (*present)(),
+                            void (**realPresent)(), void (*poll)(), void (**realPoll)()) {
+    startClientOn(display, folder, "portal_duskvaleID004demo004demo");
+    s_loginServerPort = port;
+    s_gameServerPort = port;
+    std::snprintf(s_lastServerName, sizeof s_lastServerName, "Dusk Vale");
+    *realPresent = s_frameSteps.present;
+    s_frameSteps.present = present;
+    *realPoll = s_frameSteps.pollInput;
+    s_frameSteps.pollInput = poll;
+}
 
 // Plays the client's frames while going() holds and the client runs: window messages, one
 // idle frame, and what the login button sends once the remembered server is in the list.

@@ -83,14 +83,7 @@ void checkingPresent() {
 }
 
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::startClientOn(display, folder, "portal_duskvaleID004demo004demo");
-    s_loginServerPort = port;
-    s_gameServerPort = port;
-    std::snprintf(s_lastServerName, sizeof s_lastServerName, "Dusk Vale");
-    g_realPresent = s_frameSteps.present;
-    s_frameSteps.present = checkingPresent;
-    g_realPoll = s_frameSteps.pollInput;
-    s_frameSteps.pollInput = pollWithEnter;
+    x11test::startDemoClient(display, folder, port, checkingPresent, &g_realPresent, pollWithEnter, &g_realPoll);
     x11test::playWithDemoLogin([] { return !g_checked && s_frameCounter < kMaxFrames; });
     std::fprintf(stderr, "ended in mode %d phase %d, join step %d, frame %d\n", s_gameModeState.currentMode,
                  s_gameModeState.phase, s_joinStep, s_frameCounter);

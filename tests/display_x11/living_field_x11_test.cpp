@@ -148,14 +148,7 @@ void scriptedPresent() {
 }
 
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::startClientOn(display, folder, "portal_duskvaleID004demo004demo");
-    s_loginServerPort = port;
-    s_gameServerPort = port;
-    std::snprintf(s_lastServerName, sizeof s_lastServerName, "Dusk Vale");
-    g_realPresent = s_frameSteps.present;
-    s_frameSteps.present = scriptedPresent;
-    g_realPoll = s_frameSteps.pollInput;
-    s_frameSteps.pollInput = scriptedPoll;
+    x11test::startDemoClient(display, folder, port, scriptedPresent, &g_realPresent, scriptedPoll, &g_realPoll);
     x11test::playWithDemoLogin([] { return g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames; });
     std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", g_stage, s_gameModeState.currentMode, s_frameCounter);
     joinMapLoadThread();
