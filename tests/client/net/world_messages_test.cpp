@@ -330,6 +330,7 @@ TEST_F(WorldMessagesTest, DoorStatesReachTheDoorObjectAndItsDoors) {
         writeU16LE(r + 18, kMapObjectDoor);
         writeI16LE(r + 24, -1);
         writeU16LE(r + 96, 0xffff);
+        r[76] = r[86] = 1;  // lock and trap levels above a fresh hero's: no hero marks
         for (int i = 0; i < 4; ++i) writeU16LE(r + 104 + 2 * i, (linked && i == 0) ? 0 : 0xffff);
         ASSERT_EQ(s_field.insertMapObject(slot, r, false, nullptr), 1);
     };
