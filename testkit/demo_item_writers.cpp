@@ -9,13 +9,14 @@ namespace testkit {
 
 namespace {
 
-constexpr uint16_t kGoldClass = 43;    // not worn
+constexpr uint16_t kNotWornClass = 43; // gold and carried items
 constexpr uint16_t kWeaponClass = 20;  // slot kind 0
 constexpr uint16_t kOffHandClass = 12; // slot kind 1
+constexpr uint16_t kLinkedItemKind = 212;
 constexpr uint16_t kNoQuest = 9999 * 4;
 constexpr uint16_t kAttackOption = 1;
 constexpr uint16_t kDefenceOption = 2;
-constexpr int kDemoTemplateCount = 111;
+constexpr int kDemoTemplateCount = kDemoWarehouseKey + 1;
 
 uint32_t jobBit(int job) { return 1u << job; }
 
@@ -72,6 +73,14 @@ ItemTemplate lookItemTemplate(const LookItem& item) {
     return t;
 }
 
+ItemTemplate linkedItemTemplate(uint16_t index, const char* name) {
+    ItemTemplate t = blankTemplate(index, name);
+    t.setU16(kTplClass, kNotWornClass);
+    t.setU16(kTplMaxStack, 1);
+    t.setU16(kTplOptions, kLinkedItemKind);  // the first option entry is the item's kind
+    return t;
+}
+
 const std::vector<LookItem>& demoLookItems() {
     static const std::vector<LookItem> items = {
         {100, "Short Sword", false, 0, jobBit(0), "A plain blade for a young knight."},
@@ -88,12 +97,14 @@ NewItemFile demoItemFile() {
     std::vector<ItemTemplate> rows;
     for (int i = 0; i < kDemoTemplateCount; ++i) rows.push_back(blankTemplate(-1, ""));
     rows[0] = blankTemplate(0, "Gold");
-    rows[0].setU16(kTplClass, kGoldClass);
+    rows[0].setU16(kTplClass, kNotWornClass);
     f.descriptions.assign(rows.size(), "");
     for (const LookItem& item : demoLookItems()) {
         rows[item.index] = lookItemTemplate(item);
         f.descriptions[item.index] = item.description;
     }
+    rows[kDemoWarehouseKey] = linkedItemTemplate(kDemoWarehouseKey, "Warehouse Key");
+    f.descriptions[kDemoWarehouseKey] = "An iron key with a rope tag: the harbour warehouse.";
     for (const ItemTemplate& t : rows) f.records.push_back(storedItemRecord(t, f.recordSize));
     // Each table the file carries holds one empty row.
     Bytes prefix(f.prefixSize, 0), listing(68, 0);
