@@ -32,6 +32,15 @@ ItemTemplate blankTemplate(int32_t id, const char* name) {
     return t;
 }
 
+// A linked item (kind 212): carried, never worn, one to a stack.
+ItemTemplate linkedItemTemplate(uint16_t index, const char* name) {
+    ItemTemplate t = blankTemplate(index, name);
+    t.setU16(kTplClass, kNotWornClass);
+    t.setU16(kTplMaxStack, 1);
+    t.setU16(kTplOptions, kLinkedItemKind);  // the first option entry is the item's kind
+    return t;
+}
+
 }  // namespace
 
 Bytes storedItemRecord(const ItemTemplate& t, uint32_t size) {
@@ -70,14 +79,6 @@ ItemTemplate lookItemTemplate(const LookItem& item) {
     t.setU16(kTplEquipValuePercent, 100);
     t.setU16(kTplGenderRule, 0x30);  // both forms
     t.setU32(kTplJobMask, item.jobMask);
-    return t;
-}
-
-ItemTemplate linkedItemTemplate(uint16_t index, const char* name) {
-    ItemTemplate t = blankTemplate(index, name);
-    t.setU16(kTplClass, kNotWornClass);
-    t.setU16(kTplMaxStack, 1);
-    t.setU16(kTplOptions, kLinkedItemKind);  // the first option entry is the item's kind
     return t;
 }
 

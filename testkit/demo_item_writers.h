@@ -34,8 +34,6 @@ const std::vector<LookItem>& demoLookItems();
 // (kind 212). A carried key answers to the number in its instance's first option entry; the
 // demo gives it the gate's key number, which is this template's index.
 constexpr uint16_t kDemoWarehouseKey = 120;
-// A linked item (kind 212): carried, never worn, one to a stack.
-ItemTemplate linkedItemTemplate(uint16_t index, const char* name);
 
 // The demo item file: gold at 0, the look items and the warehouse key at their indexes,
 // unused rows between.
