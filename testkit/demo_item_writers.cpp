@@ -9,13 +9,14 @@ namespace testkit {
 
 namespace {
 
-constexpr uint16_t kGoldClass = 43;    // not worn
+constexpr uint16_t kNotWornClass = 43; // gold and carried items
 constexpr uint16_t kWeaponClass = 20;  // slot kind 0
 constexpr uint16_t kOffHandClass = 12; // slot kind 1
+constexpr uint16_t kLinkedItemKind = 212;
 constexpr uint16_t kNoQuest = 9999 * 4;
 constexpr uint16_t kAttackOption = 1;
 constexpr uint16_t kDefenceOption = 2;
-constexpr int kDemoTemplateCount = 111;
+constexpr int kDemoTemplateCount = kDemoWarehouseKey + 1;
 
 uint32_t jobBit(int job) { return 1u << job; }
 
@@ -28,6 +29,15 @@ ItemTemplate blankTemplate(int32_t id, const char* name) {
     t.setU16(kTplNoteText, 0xffff);
     for (int k = 0; k < 4; ++k) t.setU16(kTplOptions + kItemOptionEntrySize * k, 0xffff);
     for (int k = 0; k < 6; ++k) t.setU16(kTplFixedOptions + kItemFixedOptionSize * k, 0xffff);
+    return t;
+}
+
+// A linked item (kind 212): carried, never worn, one to a stack.
+ItemTemplate linkedItemTemplate(uint16_t index, const char* name) {
+    ItemTemplate t = blankTemplate(index, name);
+    t.setU16(kTplClass, kNotWornClass);
+    t.setU16(kTplMaxStack, 1);
+    t.setU16(kTplOptions, kLinkedItemKind);  // the first option entry is the item's kind
     return t;
 }
 
@@ -88,12 +98,14 @@ NewItemFile demoItemFile() {
     std::vector<ItemTemplate> rows;
     for (int i = 0; i < kDemoTemplateCount; ++i) rows.push_back(blankTemplate(-1, ""));
     rows[0] = blankTemplate(0, "Gold");
-    rows[0].setU16(kTplClass, kGoldClass);
+    rows[0].setU16(kTplClass, kNotWornClass);
     f.descriptions.assign(rows.size(), "");
     for (const LookItem& item : demoLookItems()) {
         rows[item.index] = lookItemTemplate(item);
         f.descriptions[item.index] = item.description;
     }
+    rows[kDemoWarehouseKey] = linkedItemTemplate(kDemoWarehouseKey, "Warehouse Key");
+    f.descriptions[kDemoWarehouseKey] = "An iron key with a rope tag: the harbour warehouse.";
     for (const ItemTemplate& t : rows) f.records.push_back(storedItemRecord(t, f.recordSize));
     // Each table the file carries holds one empty row.
     Bytes prefix(f.prefixSize, 0), listing(68, 0);

@@ -30,7 +30,13 @@ ItemTemplate lookItemTemplate(const LookItem& item);
 // jobs 0 and 4.
 const std::vector<LookItem>& demoLookItems();
 
-// The demo item file: gold at 0, the look items at their indexes, unused rows between.
+// Template 120, "Warehouse Key": the key of the warehouse gate on Oldharbor, a linked item
+// (kind 212). A carried key answers to the number in its instance's first option entry; the
+// demo gives it the gate's key number, which is this template's index.
+constexpr uint16_t kDemoWarehouseKey = 120;
+
+// The demo item file: gold at 0, the look items and the warehouse key at their indexes,
+// unused rows between.
 NewItemFile demoItemFile();
 
 }  // namespace testkit

@@ -541,6 +541,8 @@ HeroData demoHeroData(const DemoWorld& world, const DemoCharacter& c, uint16_t m
     h.mp = static_cast<int32_t>(50 + 10 * c.level) * 100;
     h.gold = 1000u * c.level;
     h.weapon = c.looks[0];
+    for (const auto& [name, item] : world.bags)
+        if (name == c.name) h.bag.push_back(item);
     return h;
 }
 

@@ -9,9 +9,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/net.h"
+#include "testkit/demo_item_writers.h"
 #include "testkit/net_frames.h"
 #include "testkit/world_writers.h"
 
@@ -150,6 +152,9 @@ struct DemoWorld {
         {3, "Bramble", 4, "127.0.0.1", 21, {102, 110, 0xffff}, 1},
         {4, "Quill", 6, "127.0.0.1", 3, {103, 0xffff, 0xffff}, 3},
     };
+    // What the characters carry in their bags, by name: Lantern holds the key of the
+    // warehouse gate on Oldharbor, so the gate opens for Lantern and stays shut for the rest.
+    std::vector<std::pair<std::string, BagItem>> bags = {{"Lantern", {0, kDemoWarehouseKey, kDemoWarehouseKey}}};
     uint16_t loginSeed = 0x3A51;
     uint32_t loginKey = 0x5EED1234;
     Welcome welcome;  // its result answers the join request (0 accepted)

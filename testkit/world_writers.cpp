@@ -48,6 +48,12 @@ Frame makeCharacterData(const HeroData& h) {
     for (int i = 0; i < 23; ++i) putEmptyItem(r + 92 + 27 * i);
     if (h.weapon != 0xffff) putItem(r + 92, h.weapon);
     for (int i = 0; i < 42; ++i) putEmptyItem(r + 713 + 27 * i);
+    for (const BagItem& item : h.bag) {
+        if (item.slot < 0 || item.slot >= 42) continue;
+        uint8_t* p = r + 713 + 27 * item.slot;
+        putItem(p, item.templateIndex);
+        writeU32LE(p + 10, item.firstOption);
+    }
     putField(f, 8 + 1847, 20, h.account);
     putField(f, 8 + 1867, 18, h.name);
     writeU16LE(r + 1886, h.job);

@@ -15,6 +15,13 @@ namespace testkit {
 
 constexpr uint16_t kCharacterDataLength = 3779;
 
+// An item in a bag slot (0..41): one of its template, the first option entry written whole.
+struct BagItem {
+    int slot;
+    uint16_t templateIndex;
+    uint32_t firstOption = 0xffffffffu;
+};
+
 // What the character data 0x123d carries of the hero (the rest of the frame is zero, every
 // item slot empty and every skill slot free).
 struct HeroData {
@@ -33,6 +40,7 @@ struct HeroData {
     uint16_t guildId = 0xffff;
     uint16_t guildRank = 0;
     uint16_t weapon = 0xffff;  // item template in the weapon position (equipment slot 100)
+    std::vector<BagItem> bag;
     std::vector<std::pair<int, uint16_t>> skills;  // slot, skill id (level 1)
     uint16_t extraBagRows = 0;
     uint16_t extraBagFirstTemplate = 0xffff;  // the first extra-bag item

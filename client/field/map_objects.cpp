@@ -225,8 +225,7 @@ void cFIELD::refreshDoorObjects() {
         if (o.kind != kMapObjectDoor) continue;
         const bool keyMark = (o.state & kObjectStateKeyMark) != 0;
         if (o.hasKeyItem()) {
-            // not built yet: whether the player character carries the key item.
-            const bool carriesKey = false;
+            const bool carriesKey = s_hero.findLinkedItem(o.keyItem) != nullptr;
             if (s == selectedObject || carriesKey) {
                 o.state |= kObjectStateOpen;
                 setMapObjectFlags(s, 0, 0, 0, 0, 0, keyMark);

@@ -106,6 +106,9 @@ public:
     int isGuildMaster() const { return m_guildId != 0xffff && m_guildRank == 6; }
     // Usable rows of the extra bag (bits 10-15 of m_packedFlags).
     int extraBagRows() const { return static_cast<int>((m_packedFlags >> 10) & 0x3f); }
+    // The first bag or extra-bag item of kind 212 (a linked item) whose first option entry,
+    // read as one u32, is key; null when the hero carries none. Keyed doors ask it.
+    ItemInstance* findLinkedItem(uint32_t key);
 
     // ---- Brought by the join result and the character data ----
     uint8_t m_joinBlock[100];           // first u32 the party id

@@ -1,5 +1,6 @@
 // The scenario: "data/scenario/dusk vale.rpd" names it "Dusk Vale", and its folder holds the
-// item file with the demo characters' weapons and off-hand items and the unit-kind table.
+// item file with the demo characters' weapons, off-hand items and the warehouse key, and the
+// unit-kind table.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -16,6 +17,8 @@ namespace databuild {
 namespace {
 
 constexpr char kScenarioTitle[] = "Dusk Vale";
+// The warehouse gate's key item is a real item of the file, and the key Lantern carries.
+static_assert(kWarehouseKeyItem == testkit::kDemoWarehouseKey);
 
 struct UnitKind {
     uint32_t id;

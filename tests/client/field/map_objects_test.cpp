@@ -9,6 +9,7 @@
 
 #include "client/app/client_config.h"
 #include "client/app/title_mode.h"
+#include "client/data/item_model.h"
 #include "client/field/field_map.h"
 #include "client/field/field_objects.h"
 #include "client/hero/hero.h"
@@ -61,6 +62,7 @@ protected:
         plat::clearRecordedMessageBoxes();
         resetField();
         resetHero();
+        resetItemTables();
         s_serverKind12 = 0;
         s_worldValue = 0;
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
@@ -69,6 +71,7 @@ protected:
     void TearDown() override {
         resetField();
         resetHero();
+        resetItemTables();
         s_scenarioTitle[0] = 0;
         s_serverKind12 = 0;
     }
@@ -390,6 +393,45 @@ TEST_F(MapObjects, KeyedGatesWriteTheirMaskAsTheyCloseAndOpen) {
     const auto& boxes = plat::recordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE((boxes[0].caption + boxes[0].text).find("valid object 1"), std::string::npos);
+}
+
+TEST_F(MapObjects, KeyedGatesOpenForAHeroCarryingTheirKeyAndShutWhenItIsGone) {
+    writeGateSet(dir.path());
+    ASSERT_EQ(loadObjectCounts(), 1);
+    ASSERT_EQ(load(gateMap()), 1);
+    ASSERT_EQ(s_field.loadFieldImageData(), 1);
+    cFIELD& f = s_field;
+    constexpr uint16_t kKeyTemplate = 30;
+    itemTemplateTable()[kKeyTemplate].setU16(kTplOptions, 212);  // a linked item
+    constexpr uint16_t kOpenPassableLocked = kObjectStateOpen | kObjectStatePassable | kObjectStateLocked;
+    struct Step {
+        const char* what;
+        int slot;  // the key's inventory slot, -1 none
+        uint32_t key;
+        bool open;
+    } steps[] = {
+        {"the key in the bag", 3, 77, true},
+        {"the key gone", -1, 0, false},
+        {"the key in a usable extra-bag slot", kBagSlots, 77, true},
+        {"a key to another door", 3, 78, false},
+    };
+    s_hero.m_packedFlags = 1u << 10;  // one extra-bag slot
+    for (const Step& s : steps) {
+        s_hero.m_bag[3].clear();
+        s_hero.m_extraBag[0].clear();
+        if (s.slot >= 0) {
+            ItemInstance& key = s.slot < kBagSlots ? s_hero.m_bag[s.slot] : s_hero.m_extraBag[s.slot - kBagSlots];
+            key.setTemplateIndex(kKeyTemplate);
+            key.setCount(1);
+            writeU32LE(key.b + 10, s.key);
+        }
+        f.refreshDoorObjects();
+        EXPECT_EQ(f.mapObjects[4].state & kOpenPassableLocked,
+                  s.open ? kObjectStateOpen | kObjectStatePassable : kObjectStateLocked)
+            << s.what;
+        EXPECT_EQ(f.blockLayer[50], s.open ? 0 : 1) << s.what << ": the gate's cell";
+        EXPECT_EQ(f.doors[0].state & kObjectStatePassable, s.open ? kObjectStatePassable : 0) << s.what;
+    }
 }
 
 TEST_F(MapObjects, DoorImagesAnswerWhetherAPointIsOpaque) {
