@@ -236,7 +236,7 @@ TEST_F(MapObjects, TheHerosLockAndTrapLevelsMarkAnOpenDoor) {
     EXPECT_EQ(f.mapObjects[4].state & kMarks, 0);
 }
 
-TEST_F(MapObjects, KeyedDoorsOpenOnlyForTheSelectedObject) {
+TEST_F(MapObjects, AKeyedDoorOpensForTheSelectedObjectAndShutsForOthers) {
     testkit::MapFile m = doorMap();
     writeU16LE(m.mapObjects[0].record.data() + 96, 77);  // key item
     ASSERT_EQ(load(m), 1);
