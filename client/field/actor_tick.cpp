@@ -1,7 +1,5 @@
 // The per-frame actor tick: derived flags, linked-data requests, the relevance box, the death
 // and removal countdowns, the action's frames and one walking step.
-#include <cmath>
-
 #include "client/app/game_mode.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
@@ -12,24 +10,6 @@
 #include "engine/render/render_target.h"
 
 namespace {
-
-// Sine and cosine of the whole degrees times 256, truncated toward zero: the hover bob and
-// the jump lift are built on them, and they stay positive for positive angles (unlike the
-// step vectors, whose y is turned for the screen).
-struct DegreeTables {
-    int sin[360];
-    int cos[360];
-    DegreeTables() {
-        for (int d = 0; d < 360; ++d) {
-            const double r = d * 3.14159265358979323846 / 180.0;
-            sin[d] = static_cast<int>(std::trunc(std::sin(r) * 256.0));
-            cos[d] = static_cast<int>(std::trunc(std::cos(r) * 256.0));
-        }
-    }
-};
-const DegreeTables s_degreeTables;
-const int (&s_sinTable256)[360] = s_degreeTables.sin;
-const int (&s_cosTable256)[360] = s_degreeTables.cos;
 
 constexpr int kRelevanceMargin = 400;
 
