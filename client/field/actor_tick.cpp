@@ -1,11 +1,12 @@
-// The per-frame actor tick: derived flags, linked-data requests, the relevance box, the death
-// and removal countdowns, the action's frames and one walking step.
+// The per-frame actor tick: derived flags, linked-data requests, the small animations, the
+// relevance box, the death and removal countdowns, the action's frames and one walking step.
 #include "client/app/game_mode.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
+#include "client/net/messages/login_messages.h"
 #include "engine/core/random.h"
 #include "engine/render/render_target.h"
 
@@ -34,6 +35,8 @@ constexpr uint32_t kStatusAfterimages = 0x400000;
 constexpr uint32_t kFlagPendingFlash = 0x800;
 // Bit 27 of the map's flag word keeps every actor of the map in play.
 constexpr uint32_t kMapFlagKeepActors = 1u << 27;
+// Map numbers above this one are special maps, which keep their actors too.
+constexpr uint16_t kLastPlainMap = 2047;
 
 constexpr uint16_t kMotionHover = 258;
 
@@ -120,9 +123,7 @@ void applyHitFrame(cACTOR& a) {
 }
 
 bool isBoxKeptMap() {
-    // not built yet: the word at offset 22 of the last map-change message (0x1121) above 2047
-    // keeps every actor as well.
-    return (s_field.mapFlags & kMapFlagKeepActors) != 0;
+    return (s_field.mapFlags & kMapFlagKeepActors) != 0 || s_joinResult.mapNumber > kLastPlainMap;
 }
 
 void parkActor(cACTOR& a) {
@@ -244,8 +245,10 @@ int tickActor(cACTOR& a) {
     if (a.m_wMotion == 255 && a.m_iAction == 8) s_actorManager.m_specialMotionFrames = 2;
     if (s_frameCounter % 2 == 0) a.m_followCamera.step();
     requestLinkedData(a);
-    // not built yet: the delayed hits whose time has come (applyDueDelayedHits), the
-    // orbiters (updateOrbiters) and the mini-pets' float (followWithMiniPet).
+    // not built yet: the delayed hits whose time has come (applyDueDelayedHits).
+    a.updateOrbiters();
+    if (a.m_wMiniPetLeft < kMiniPetNone) a.followWithMiniPet(&a.m_miniPetPos[0], (a.m_iAngle + 90) % 360);
+    if (a.m_wMiniPetRight < kMiniPetNone) a.followWithMiniPet(&a.m_miniPetPos[1], (a.m_iAngle + 270) % 360);
 
     if (a.m_wRidden) {
         a.updateTimedEffects();
@@ -318,7 +321,7 @@ int tickActor(cACTOR& a) {
     // not built yet: the continuous damage display (updateContinuousDamage) and the
     // transformation sprite advance here.
     if (a.m_bHitFrame) applyHitFrame(a);
-    // not built yet: updateAfterimages (the actor's small animations).
+    a.updateAfterimages();
     a.updateTimedEffects();
 
     if (s_pCarrierActor && s_pPlayerActor && a.m_wId == playerIndex())
