@@ -260,6 +260,9 @@ public:
     // Parks or wakes the actor by the relevance box around the view, and counts the waiting
     // states down. 0 go on with the tick, 1 skip the rest of it, 2 the actor was removed.
     int updateRelevance();
+    // The number shown once per pass through the display action while continuous damage
+    // lasts; each pass takes the damage's duration.
+    void updateContinuousDamage();
 
     // ---- Small animations: orbiters, mini-pets, afterimages ----
     // The animation set's body height and width; scaled: times the height or width percentage.

@@ -35,7 +35,7 @@ constexpr uint32_t kStatusAfterimages = 0x400000;
 constexpr uint32_t kFlagPendingFlash = 0x800;
 // Bit 27 of the map's flag word keeps every actor of the map in play.
 constexpr uint32_t kMapFlagKeepActors = 1u << 27;
-// Map numbers above this one are special maps, which keep their actors too.
+// A last join onto a map number above this one (a special map) keeps every actor too.
 constexpr uint16_t kLastPlainMap = 2047;
 
 constexpr uint16_t kMotionHover = 258;
@@ -240,6 +240,41 @@ void cACTOR::updateTimedEffects() {
     }
 }
 
+void cACTOR::updateContinuousDamage() {
+    ContinuousDamage& c = m_continuousDamage;
+    if (c.remaining == 0) return;
+    if (isDead()) {
+        c.clock = 0;
+        c.shown = 0;
+        return;
+    }
+    cANM_BASE* set = getAnimationSet();
+    const int frames = getActionFrames(set, c.action);
+    if (frames <= 0) {
+        c = {0, c.amount, c.duration, 0, c.action, 0};
+        return;
+    }
+    // A duration of 0 ends a pass every tick.
+    c.clock = c.duration ? c.clock + frames * (1.0f / 64) * 1000 / c.duration : static_cast<float>(frames);
+    int hitPoint = static_cast<int>(frames * 0.6);
+    for (int f = 0; f < frames; ++f) {
+        if (getFrameFlags(set, c.action, f) & kFrameHit) {
+            hitPoint = f;
+            break;
+        }
+    }
+    if (c.clock >= hitPoint && !c.shown) {
+        // not built yet: the number is shown through applyHit as a hit of skill 500 level 1
+        // with the stored amount as damage and hit flag 0x1 (actor effects and hit display).
+        c.shown = 1;
+    }
+    if (c.clock >= frames) {
+        c.clock = 0;
+        --c.remaining;
+        c.shown = 0;
+    }
+}
+
 int tickActor(cACTOR& a) {
     a.m_bTransformed = (a.m_dwStatus[3] & kStatusTransformed) ? 1 : 0;
     if (a.m_wMotion == 255 && a.m_iAction == 8) s_actorManager.m_specialMotionFrames = 2;
@@ -318,8 +353,9 @@ int tickActor(cACTOR& a) {
     a.m_bActionDone = 0;
     a.m_bCueFrame = a.m_bHitFrame = 0;
     if (!a.isDisabled(1) && a.m_wLeader == 0xffff) a.advanceFrame();
-    // not built yet: the continuous damage display (updateContinuousDamage) and the
-    // transformation sprite advance here.
+    a.updateContinuousDamage();
+    // not built yet: the transformation sprite (the skill's sprite of the effect registry)
+    // advances here.
     if (a.m_bHitFrame) applyHitFrame(a);
     a.updateAfterimages();
     a.updateTimedEffects();

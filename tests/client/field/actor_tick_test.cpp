@@ -524,6 +524,47 @@ TEST_F(ActorTick, FadingAfterimagesLoseTwoAndATrailMovesOnEachInterval) {
     EXPECT_EQ(a.m_afterimages[3].life, 0) << "beyond the count";
 }
 
+TEST_F(ActorTick, ContinuousDamageShowsOneNumberPerPassOfItsAction) {
+    testkit::BodySetLayout layout = testkit::uniformBodySet(9, 4);
+    layout.actions[8].flags = {0, 0, kFrameHit, 0};
+    layout.actions[7].frames = 10;  // no hit frame: the number comes at 0.6 of the frames
+    testkit::InstalledBody body(dir, kBody, layout);
+    ASSERT_TRUE(body.loaded());
+    struct Case {
+        uint16_t action;
+        int hitTick;   // a pass of 64 ticks at 1000 per duration of 1000
+        int passTicks;
+    } cases[] = {{8, 32, 64}, {7, 39, 64}};
+    for (const Case& c : cases) {
+        cACTOR& a = actor(5, 600, 500);
+        a.m_continuousDamage = {3, 25, 1000, 0, c.action, 0};
+        std::vector<int> shownAt;
+        for (int tick = 1; tick <= 4 * c.passTicks; ++tick) {
+            const int32_t before = a.m_continuousDamage.shown;
+            tickActor(a);
+            if (!before && a.m_continuousDamage.shown) shownAt.push_back(tick);
+        }
+        EXPECT_EQ(shownAt, (std::vector<int>{c.hitTick, c.passTicks + c.hitTick, 2 * c.passTicks + c.hitTick}))
+            << c.action;
+        EXPECT_EQ(a.m_continuousDamage.remaining, 0);
+        EXPECT_EQ(a.m_continuousDamage.clock, 0.0f);
+        a.resetActor();
+    }
+
+    // The dead show nothing and keep their count; an action without frames ends the damage.
+    cACTOR& a = actor(5, 600, 500);
+    a.m_continuousDamage = {3, 25, 1000, 10.0f, 8, 1};
+    a.m_wDeadTimer = 0xffff;
+    a.updateContinuousDamage();
+    EXPECT_EQ(a.m_continuousDamage.remaining, 3);
+    EXPECT_EQ(a.m_continuousDamage.clock, 0.0f);
+    EXPECT_EQ(a.m_continuousDamage.shown, 0);
+    a.m_wDeadTimer = 0;
+    a.m_continuousDamage.action = 20;
+    a.updateContinuousDamage();
+    EXPECT_EQ(a.m_continuousDamage.remaining, 0);
+}
+
 TEST_F(ActorTick, SkillImagesStandAroundTheCentre) {
     constexpr uint16_t kSkill = 40;
     SkillRecord& r = skillRecords()[kSkill];
