@@ -181,8 +181,9 @@ void cACTOR::followWithMiniPet(IntPoint* point, int angle) {
     const int step = static_cast<int>(std::floor(speed / 80.0 + d / 50.0 - 1.0 + 0.5));
     IntPoint moved = *point;
     moveTowardPointIso(&moved, anchor.x, anchor.y, step);
-    if (getIsoDistanceSq(moved.x, moved.y, anchor.x, anchor.y) < getIsoDistanceSq(point->x, point->y, anchor.x, anchor.y))
-        *point = moved;
+    // A step that overshoots and lands farther away is not taken.
+    const int32_t before = getIsoDistanceSq(point->x, point->y, anchor.x, anchor.y);
+    if (getIsoDistanceSq(moved.x, moved.y, anchor.x, anchor.y) < before) *point = moved;
 }
 
 void cACTOR::updateAfterimages() {

@@ -425,7 +425,7 @@ TEST_F(ActorTick, AnOrbiterJumpsWhenFarStepsTowardItsPlaceAndRestsWhenClose) {
     } cases[] = {
         {"farther than the screen height", 0, {610, 460 + far + 1}, {610, 460}},
         {"a step of (100 - 10) / 10 + 2", 0, {710, 460}, {699, 460}},
-        {"exactly the screen height away steps", 0, {610 + 2 * far, 460}, {610 + 2 * far - (2 * far - 10) / 10 - 2, 460}},
+        {"exactly the screen height away steps", 0, {610 + 2 * far, 460}, {608 + 2 * far - (2 * far - 10) / 10, 460}},
         {"within half the body width", 0, {615, 460}, {615, 460}},
         {"the place turns with the actor", 180, {610, 460}, {607, 460}},
     };
