@@ -260,6 +260,26 @@ public:
     // Parks or wakes the actor by the relevance box around the view, and counts the waiting
     // states down. 0 go on with the tick, 1 skip the rest of it, 2 the actor was removed.
     int updateRelevance();
+    // The number shown once per pass through the display action while continuous damage
+    // lasts; each pass takes the damage's duration.
+    void updateContinuousDamage();
+
+    // ---- Small animations: orbiters, mini-pets, afterimages ----
+    // The animation set's body height and width; scaled: times the height or width percentage.
+    int getHeight(int scaled);
+    int getBodyWidth(int scaled);
+    // The body's lift above the ground in height-scaled pixels; withFloat adds the hover height.
+    int getLiftHeight(int withFloat);
+    // A sprite circling the upper body at a random angle; refused once kOrbiterCount circle.
+    void addOrbiter(uint16_t kind, uint32_t key);
+    // Removes at most n orbiters of that kind and key; the last one moves into each freed place.
+    void removeOrbiters(uint16_t kind, uint32_t key, int n);
+    // Keeps each orbiter near its point beside the upper body as the actor moves and turns.
+    void updateOrbiters();
+    // Floats a mini-pet's point toward the point 40 pixels from the lifted body at angle.
+    void followWithMiniPet(IntPoint* point, int angle);
+    // The afterimage entries: trail images, images at skill targets, fading and trail modes.
+    void updateAfterimages();
 
     // ---- Drawing ----
     void draw();

@@ -1,35 +1,16 @@
-// The per-frame actor tick: derived flags, linked-data requests, the relevance box, the death
-// and removal countdowns, the action's frames and one walking step.
-#include <cmath>
-
+// The per-frame actor tick: derived flags, linked-data requests, the small animations, the
+// relevance box, the death and removal countdowns, the action's frames and one walking step.
 #include "client/app/game_mode.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
+#include "client/net/messages/login_messages.h"
 #include "engine/core/random.h"
 #include "engine/render/render_target.h"
 
 namespace {
-
-// Sine and cosine of the whole degrees times 256, truncated toward zero: the hover bob and
-// the jump lift are built on them, and they stay positive for positive angles (unlike the
-// step vectors, whose y is turned for the screen).
-struct DegreeTables {
-    int sin[360];
-    int cos[360];
-    DegreeTables() {
-        for (int d = 0; d < 360; ++d) {
-            const double r = d * 3.14159265358979323846 / 180.0;
-            sin[d] = static_cast<int>(std::trunc(std::sin(r) * 256.0));
-            cos[d] = static_cast<int>(std::trunc(std::cos(r) * 256.0));
-        }
-    }
-};
-const DegreeTables s_degreeTables;
-const int (&s_sinTable256)[360] = s_degreeTables.sin;
-const int (&s_cosTable256)[360] = s_degreeTables.cos;
 
 constexpr int kRelevanceMargin = 400;
 
@@ -54,6 +35,8 @@ constexpr uint32_t kStatusAfterimages = 0x400000;
 constexpr uint32_t kFlagPendingFlash = 0x800;
 // Bit 27 of the map's flag word keeps every actor of the map in play.
 constexpr uint32_t kMapFlagKeepActors = 1u << 27;
+// A last join onto a map number above this one (a special map) keeps every actor too.
+constexpr uint16_t kLastPlainMap = 2047;
 
 constexpr uint16_t kMotionHover = 258;
 
@@ -140,9 +123,7 @@ void applyHitFrame(cACTOR& a) {
 }
 
 bool isBoxKeptMap() {
-    // not built yet: the word at offset 22 of the last map-change message (0x1121) above 2047
-    // keeps every actor as well.
-    return (s_field.mapFlags & kMapFlagKeepActors) != 0;
+    return (s_field.mapFlags & kMapFlagKeepActors) != 0 || s_joinResult.mapNumber > kLastPlainMap;
 }
 
 void parkActor(cACTOR& a) {
@@ -259,13 +240,50 @@ void cACTOR::updateTimedEffects() {
     }
 }
 
+void cACTOR::updateContinuousDamage() {
+    ContinuousDamage& c = m_continuousDamage;
+    if (c.remaining == 0) return;
+    if (isDead()) {
+        c.clock = 0;
+        c.shown = 0;
+        return;
+    }
+    cANM_BASE* set = getAnimationSet();
+    const int frames = getActionFrames(set, c.action);
+    if (frames <= 0) {
+        c = {0, c.amount, c.duration, 0, c.action, 0};
+        return;
+    }
+    // A duration of 0 ends a pass every tick.
+    c.clock = c.duration ? c.clock + frames * (1.0f / 64) * 1000 / c.duration : static_cast<float>(frames);
+    int hitPoint = static_cast<int>(frames * 0.6);
+    for (int f = 0; f < frames; ++f) {
+        if (getFrameFlags(set, c.action, f) & kFrameHit) {
+            hitPoint = f;
+            break;
+        }
+    }
+    if (c.clock >= hitPoint && !c.shown) {
+        // not built yet: the number is shown through applyHit as a hit of skill 500 level 1
+        // with the stored amount as damage and hit flag 0x1 (actor effects and hit display).
+        c.shown = 1;
+    }
+    if (c.clock >= frames) {
+        c.clock = 0;
+        --c.remaining;
+        c.shown = 0;
+    }
+}
+
 int tickActor(cACTOR& a) {
     a.m_bTransformed = (a.m_dwStatus[3] & kStatusTransformed) ? 1 : 0;
     if (a.m_wMotion == 255 && a.m_iAction == 8) s_actorManager.m_specialMotionFrames = 2;
     if (s_frameCounter % 2 == 0) a.m_followCamera.step();
     requestLinkedData(a);
-    // not built yet: the delayed hits whose time has come (applyDueDelayedHits), the
-    // orbiters (updateOrbiters) and the mini-pets' float (followWithMiniPet).
+    // not built yet: the delayed hits whose time has come (applyDueDelayedHits).
+    a.updateOrbiters();
+    if (a.m_wMiniPetLeft < kMiniPetNone) a.followWithMiniPet(&a.m_miniPetPos[0], (a.m_iAngle + 90) % 360);
+    if (a.m_wMiniPetRight < kMiniPetNone) a.followWithMiniPet(&a.m_miniPetPos[1], (a.m_iAngle + 270) % 360);
 
     if (a.m_wRidden) {
         a.updateTimedEffects();
@@ -335,10 +353,11 @@ int tickActor(cACTOR& a) {
     a.m_bActionDone = 0;
     a.m_bCueFrame = a.m_bHitFrame = 0;
     if (!a.isDisabled(1) && a.m_wLeader == 0xffff) a.advanceFrame();
-    // not built yet: the continuous damage display (updateContinuousDamage) and the
-    // transformation sprite advance here.
+    a.updateContinuousDamage();
+    // not built yet: the transformation sprite (the skill's sprite of the effect registry)
+    // advances here.
     if (a.m_bHitFrame) applyHitFrame(a);
-    // not built yet: updateAfterimages (the actor's small animations).
+    a.updateAfterimages();
     a.updateTimedEffects();
 
     if (s_pCarrierActor && s_pPlayerActor && a.m_wId == playerIndex())

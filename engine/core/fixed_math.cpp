@@ -52,7 +52,40 @@ int wrapDegrees(int d) {
 
 int shiftDown(int64_t v, int bits) { return static_cast<int>(v >> bits); }
 
+// sin x for x in 0..pi/2 by its series; the last term is far below a double's precision.
+constexpr double sineOfQuarter(double x) {
+    double term = x, sum = x;
+    for (int n = 1; n < 15; ++n) {
+        term *= -x * x / ((2.0 * n) * (2.0 * n + 1.0));
+        sum += term;
+    }
+    return sum;
+}
+
+// Every entry comes from the first quadrant through the symmetries, so the halves and quarter
+// turns mirror each other exactly.
+constexpr double sineOfDegrees(int d) {
+    const int half = d % 180;
+    const double s = sineOfQuarter((half <= 90 ? half : 180 - half) * (3.14159265358979323846 / 180.0));
+    return d < 180 ? s : -s;
+}
+
+// The exact values (0.5 at 30 degrees, 1 at 90) come out a hair short in floating point,
+// which truncation would turn into the unit below. Every other entry lies more than 0.003
+// from a whole number, so the nudge changes nothing else.
+constexpr std::array<int, 360> degreeTable256(int phase) {
+    std::array<int, 360> t{};
+    for (int d = 0; d < 360; ++d) {
+        const double v = sineOfDegrees((d + phase) % 360) * 256.0;
+        t[d] = static_cast<int>(v + (v < 0 ? -1e-9 : 1e-9));
+    }
+    return t;
+}
+
 }  // namespace
+
+constinit const std::array<int, 360> s_sinTable256 = degreeTable256(0);
+constinit const std::array<int, 360> s_cosTable256 = degreeTable256(90);
 
 // ---- directions ----
 

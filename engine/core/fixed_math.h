@@ -3,6 +3,7 @@
 // steps or 360 degrees per turn, counter-clockwise on screen: 0 right, a quarter turn up,
 // half a turn left, three quarters down. Sine and cosine are 16.16 table values, movement
 // is 8.8 fixed point; nothing here uses floating point at run time.
+#include <array>
 #include <cstdint>
 
 struct IntPoint {
@@ -32,7 +33,13 @@ int calcDirection1024(int x0, int y0, int x1, int y1, int verticalWeight);
 int calcDirection360(int x0, int y0, int x1, int y1, int verticalWeight);
 // Table entries, for the code that builds on them.
 int arctan1024(int index);  // index -1024..1024
-IntPoint stepVector360(int degrees);  // (cos, -sin) x 256
+IntPoint stepVector360(int degrees);  // (cos, -sin) x 256, rounded
+
+// Sine and cosine of the whole degrees 0..359 times 256, truncated toward zero (not rounded,
+// unlike stepVector360); the sine is positive from 1 to 179. Filled at compile time, so they
+// can be read from any static initialiser.
+extern const std::array<int, 360> s_sinTable256;
+extern const std::array<int, 360> s_cosTable256;
 
 // Movement (8.8, truncated by arithmetic shift).
 void moveByDirection(IntPoint* point, int degrees, int distance);

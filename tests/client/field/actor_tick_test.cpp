@@ -5,8 +5,11 @@
 // counter and the fourth-frame flag itself.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "client/app/client_config.h"
 #include "client/app/game_mode.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
@@ -14,6 +17,8 @@
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
+#include "client/net/messages/login_messages.h"
+#include "engine/core/byte_order.h"
 #include "engine/render/render_target.h"
 #include "platform/clock.h"
 #include "testkit/actor_fixtures.h"
@@ -49,6 +54,7 @@ protected:
         resetViewGlobals();
         resetHero();
         resetField();
+        resetLoginState();
         s_frameCounter = 1;
         s_fourthFrame = 0;
     }
@@ -151,10 +157,26 @@ TEST_F(ActorTick, SomeActorsAreNeverParked) {
     EXPECT_EQ(pinned.m_wState, kActorActive);
     EXPECT_EQ(player.m_wState, kActorActive);
 
-    s_field.mapFlags |= 1u << 27;  // a map that keeps all its actors
-    cACTOR& other = actor(6, 3000, 3000);
-    s_actorManager.update();
-    EXPECT_EQ(other.m_wState, kActorActive);
+    // A map whose flag keeps all its actors, or a special map number from the last join.
+    struct Case {
+        uint32_t mapFlags;
+        uint16_t joinedMap;
+        uint16_t state;
+    } cases[] = {
+        {1u << 27, 10, kActorActive},
+        {0, 2048, kActorActive},
+        {0, 0xffff, kActorActive},
+        {0, 2047, kActorParked},
+        {1u << 26, 10, kActorParked},
+    };
+    for (const Case& c : cases) {
+        s_field.mapFlags = c.mapFlags;
+        s_joinResult.mapNumber = c.joinedMap;
+        cACTOR& other = actor(6, 3000, 3000);
+        s_actorManager.update();
+        EXPECT_EQ(other.m_wState, c.state) << c.mapFlags << " " << c.joinedMap;
+        other.resetActor();
+    }
 }
 
 TEST_F(ActorTick, AWaitingActorGivesUpAfter64TicksAndCanBeAskedForAgain) {
@@ -334,6 +356,256 @@ TEST_F(ActorTick, ADyingActorPlaysItsDeathHeldAndAnEmptyActionFallsBackToStandin
     tickActor(a);
     EXPECT_EQ(a.m_iAction, kActionDeath);
     EXPECT_EQ(a.m_bActionHeld, 1);
+}
+
+// A body 40 high and 20 wide: orbiters circle 10 pixels from the point 40 above the feet.
+std::vector<std::pair<uint16_t, uint32_t>> orbiterList(const cACTOR& a) {
+    std::vector<std::pair<uint16_t, uint32_t>> list;
+    for (int i = 0; i < a.m_iOrbiterCount; ++i) list.emplace_back(a.m_orbiters[i].kind, a.m_orbiters[i].key);
+    return list;
+}
+
+TEST_F(ActorTick, OrbitersAreAddedUpToTenAndRemovedByKindAndKey) {
+    testkit::InstalledBody body(dir, kBody, testkit::uniformBodySet(9, 2));
+    ASSERT_TRUE(body.loaded());
+    cACTOR& a = actor(5, 600, 500);
+    for (uint16_t k = 0; k < 11; ++k) a.addOrbiter(k, 100 + k);
+    ASSERT_EQ(a.m_iOrbiterCount, kOrbiterCount);
+    EXPECT_EQ(a.m_orbiters[kOrbiterCount - 1].kind, kOrbiterCount - 1) << "the eleventh is refused";
+    for (const Orbiter& o : a.m_orbiters) {
+        EXPECT_LT(o.angleOffset, 360);
+        EXPECT_LE(std::abs(o.position.x - 600), 11) << "beside the upper body";
+        EXPECT_LE(std::abs(o.position.y - 460), 6) << "beside the upper body";
+    }
+
+    using List = std::vector<std::pair<uint16_t, uint32_t>>;
+    const List start = {{1, 7}, {2, 7}, {1, 7}, {3, 7}, {1, 8}};
+    struct Case {
+        const char* what;
+        uint16_t kind;
+        uint32_t key;
+        int n;
+        List left;
+    } cases[] = {
+        {"the last moves into the freed place", 1, 7, 1, {{1, 8}, {2, 7}, {1, 7}, {3, 7}}},
+        {"the moved entry is examined again", 1, 7, 10, {{1, 8}, {2, 7}, {3, 7}}},
+        {"the key must match too", 1, 9, 10, start},
+        {"n limits the removals", 1, 7, 0, start},
+        {"the last entry itself", 1, 8, 10, {{1, 7}, {2, 7}, {1, 7}, {3, 7}}},
+    };
+    for (const Case& c : cases) {
+        a.clearOrbiters();
+        for (const auto& [kind, key] : start) a.addOrbiter(kind, key);
+        const Orbiter moved = a.m_orbiters[4];
+        a.removeOrbiters(c.kind, c.key, c.n);
+        EXPECT_EQ(orbiterList(a), c.left) << c.what;
+        if (c.left.size() < start.size()) {
+            const Orbiter& freed = a.m_orbiters[c.left.size()];
+            EXPECT_EQ(freed.kind, 0xffff) << c.what;
+            EXPECT_EQ(freed.key, 0xFFFFFFFFu) << c.what;
+            EXPECT_EQ(freed.angleOffset, 0) << c.what;
+        }
+        if (c.n == 1) {
+            EXPECT_EQ(a.m_orbiters[0].angleOffset, moved.angleOffset);
+            EXPECT_EQ(a.m_orbiters[0].position.x, moved.position.x);
+            EXPECT_EQ(a.m_orbiters[0].position.y, moved.position.y);
+        }
+    }
+}
+
+TEST_F(ActorTick, AnOrbiterJumpsWhenFarStepsTowardItsPlaceAndRestsWhenClose) {
+    testkit::InstalledBody body(dir, kBody, testkit::uniformBodySet(9, 2));
+    ASSERT_TRUE(body.loaded());
+    // Facing right, offset 0: the orbiter's place is (610, 460).
+    const int far = s_screenHeight / 2;  // vertical pixels count twice
+    struct Case {
+        const char* what;
+        int angle;
+        IntPoint from, to;
+    } cases[] = {
+        {"farther than the screen height", 0, {610, 460 + far + 1}, {610, 460}},
+        {"a step of (100 - 10) / 10 + 2", 0, {710, 460}, {699, 460}},
+        {"exactly the screen height away steps", 0, {610 + 2 * far, 460}, {608 + 2 * far - (2 * far - 10) / 10, 460}},
+        {"within half the body width", 0, {615, 460}, {615, 460}},
+        {"the place turns with the actor", 180, {610, 460}, {607, 460}},
+    };
+    for (const Case& c : cases) {
+        cACTOR& a = actor(5, 600, 500);
+        a.m_iAngle = c.angle;
+        a.m_orbiters[0] = {4, 1, c.from, 0};
+        a.m_iOrbiterCount = 1;
+        tickActor(a);
+        EXPECT_EQ(a.m_orbiters[0].position.x, c.to.x) << c.what;
+        EXPECT_EQ(a.m_orbiters[0].position.y, c.to.y) << c.what;
+        a.resetActor();
+    }
+}
+
+TEST_F(ActorTick, MiniPetsFloatBesideTheLiftedBody) {
+    testkit::InstalledBody body(dir, kBody, testkit::uniformBodySet(9, 2));
+    ASSERT_TRUE(body.loaded());
+    // Facing right at (600, 500): the left pet's place is 40 pixels up the screen (20 on the
+    // map's halved vertical), the right one's 40 down.
+    struct Case {
+        const char* what;
+        IntPoint from, to;
+        int lift = 0;
+        int action = kActionStand;
+    } cases[] = {
+        {"a new pet appears in its place", {0xffff, 0}, {600, 480}},
+        {"the place rises with the body", {0xffff, 0}, {600, 450}, 30},
+        {"farther than the screen height", {600, 480 + s_screenHeight / 2 + 1}, {600, 480}},
+        {"41 pixels away it moves", {641, 480}, {640, 480}},
+        {"40 pixels away it stays", {640, 480}, {640, 480}},
+        {"far pets close in faster", {740, 480}, {737, 480}},
+        {"an action outside the set moves nothing", {0xffff, 0}, {0xffff, 0}, 0, 50},
+    };
+    for (const Case& c : cases) {
+        cACTOR& a = actor(5, 600, 500);
+        a.m_iWalkSpeed = 64;
+        a.m_iSkillMoveLift = c.lift;
+        a.m_iAction = c.action;
+        a.setMiniPets(3, 5);
+        a.m_miniPetPos[0] = c.from;
+        a.m_miniPetPos[1] = {0xffff, 0};
+        tickActor(a);
+        EXPECT_EQ(a.m_miniPetPos[0].x, c.to.x) << c.what;
+        EXPECT_EQ(a.m_miniPetPos[0].y, c.to.y) << c.what;
+        if (c.action == kActionStand) {
+            EXPECT_EQ(a.m_miniPetPos[1].x, 600) << c.what;
+            EXPECT_EQ(a.m_miniPetPos[1].y, 520 - c.lift) << c.what;
+        }
+        a.resetActor();
+    }
+    // Without a pet the point is left alone.
+    cACTOR& a = actor(5, 600, 500);
+    a.m_miniPetPos[1] = {1, 2};
+    tickActor(a);
+    EXPECT_EQ(a.m_miniPetPos[1].x, 1);
+}
+
+TEST_F(ActorTick, FadingAfterimagesLoseTwoAndATrailMovesOnEachInterval) {
+    cACTOR& a = actor(5, 600, 500);
+    a.m_bAfterimageMode = 1;
+    a.m_bAfterimageCount = 12;
+    a.m_afterimages[0].life = 2;
+    a.m_afterimages[0].action = 4;
+    a.m_afterimages[1].life = 5;
+    tickActor(a);
+    EXPECT_EQ(a.m_afterimages[0].life, 0);
+    EXPECT_EQ(a.m_afterimages[0].action, 0xff) << "gone while fading: not drawn";
+    EXPECT_EQ(a.m_afterimages[1].life, 3);
+    tickActor(a);
+    EXPECT_EQ(a.m_bAfterimageMode, 1);
+    tickActor(a);
+    EXPECT_EQ(a.m_afterimages[1].life, 0);
+    EXPECT_EQ(a.m_bAfterimageMode, 0);
+
+    // Trail: three entries, a new one every second tick, 5 life lost per move.
+    a.m_bAfterimageMode = 2;
+    a.m_bAfterimageCount = 3;
+    a.m_bAfterimageLife = 20;
+    a.m_bAfterimageFade = 5;
+    a.m_wAfterimageInterval = 2;
+    a.m_iDirection = 3;
+    const IntPoint stands[] = {{600, 500}, {620, 500}, {640, 500}, {660, 500}, {680, 500}};
+    for (const IntPoint& p : stands) {
+        a.setPosition(p.x, p.y);
+        tickActor(a);
+    }
+    struct Entry {
+        int x, life;
+    } expected[] = {{680, 20}, {640, 13}, {600, 6}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(a.m_afterimages[i].point.x, expected[i].x) << i;
+        EXPECT_EQ(a.m_afterimages[i].life, expected[i].life) << i;
+        EXPECT_EQ(a.m_afterimages[i].direction, 3) << i;
+    }
+    EXPECT_EQ(a.m_afterimages[3].life, 0) << "beyond the count";
+}
+
+TEST_F(ActorTick, ContinuousDamageShowsOneNumberPerPassOfItsAction) {
+    testkit::BodySetLayout layout = testkit::uniformBodySet(9, 4);
+    layout.actions[8].flags = {0, 0, kFrameHit, 0};
+    layout.actions[7].frames = 10;  // no hit frame: the number comes at 0.6 of the frames
+    testkit::InstalledBody body(dir, kBody, layout);
+    ASSERT_TRUE(body.loaded());
+    struct Case {
+        uint16_t action;
+        int hitTick;   // a pass of 64 ticks at 1000 per duration of 1000
+        int passTicks;
+    } cases[] = {{8, 32, 64}, {7, 39, 64}};
+    for (const Case& c : cases) {
+        cACTOR& a = actor(5, 600, 500);
+        a.m_continuousDamage = {3, 25, 1000, 0, c.action, 0};
+        std::vector<int> shownAt;
+        for (int tick = 1; tick <= 4 * c.passTicks; ++tick) {
+            const int32_t before = a.m_continuousDamage.shown;
+            tickActor(a);
+            if (!before && a.m_continuousDamage.shown) shownAt.push_back(tick);
+        }
+        EXPECT_EQ(shownAt, (std::vector<int>{c.hitTick, c.passTicks + c.hitTick, 2 * c.passTicks + c.hitTick}))
+            << c.action;
+        EXPECT_EQ(a.m_continuousDamage.remaining, 0);
+        EXPECT_EQ(a.m_continuousDamage.clock, 0.0f);
+        a.resetActor();
+    }
+
+    // The dead show nothing and keep their count; an action without frames ends the damage.
+    cACTOR& a = actor(5, 600, 500);
+    a.m_continuousDamage = {3, 25, 1000, 10.0f, 8, 1};
+    a.m_wDeadTimer = 0xffff;
+    a.updateContinuousDamage();
+    EXPECT_EQ(a.m_continuousDamage.remaining, 3);
+    EXPECT_EQ(a.m_continuousDamage.clock, 0.0f);
+    EXPECT_EQ(a.m_continuousDamage.shown, 0);
+    a.m_wDeadTimer = 0;
+    a.m_continuousDamage.action = 20;
+    a.updateContinuousDamage();
+    EXPECT_EQ(a.m_continuousDamage.remaining, 0);
+}
+
+TEST_F(ActorTick, SkillImagesStandAroundTheCentre) {
+    constexpr uint16_t kSkill = 40;
+    SkillRecord& r = skillRecords()[kSkill];
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, kSkill);
+    struct Case {
+        const char* what;
+        uint32_t word;
+        int count;
+        std::vector<IntPoint> points;
+    } cases[] = {
+        // The actor faces right, 100 pixels right of the centre, images 90 degrees apart.
+        {"a fan from behind the facing", 0x80 | (9u << 8), 2, {{700, 550}, {800, 500}}},
+        {"pairs alternate behind the facing", 9u << 8, 4, {{700, 450}, {700, 550}, {800, 500}}},
+    };
+    for (const Case& c : cases) {
+        writeU32LE(r.b + 1680, c.word);
+        cACTOR& a = actor(5, 800, 500);
+        a.m_castSkill = {kSkill, 1};
+        a.m_wSkillTargetCount = static_cast<uint16_t>(c.count);
+        a.m_wImageAngleStep = 90;
+        a.m_iImageCentreX = 700;
+        a.m_iImageCentreY = 500;
+        a.updateAfterimages();
+        for (size_t i = 0; i < c.points.size(); ++i) {
+            EXPECT_EQ(a.m_afterimages[i].point.x, c.points[i].x) << c.what << " " << i;
+            EXPECT_EQ(a.m_afterimages[i].point.y, c.points[i].y) << c.what << " " << i;
+            EXPECT_EQ(a.m_afterimages[i].life, 8) << c.what << " " << i;  // 9, less one this tick
+        }
+        EXPECT_EQ(a.m_afterimages[c.points.size()].life, 0) << c.what;
+        a.resetActor();
+    }
+    // A cast skill without a record places nothing and ends the pass.
+    cACTOR& a = actor(5, 800, 500);
+    SkillRecord::setDefaults(skillRecords()[kSkill + 1]);
+    a.m_castSkill = {kSkill + 1, 1};
+    a.m_wSkillTargetCount = 2;
+    a.m_afterimages[0].life = 4;
+    a.updateAfterimages();
+    EXPECT_EQ(a.m_afterimages[0].life, 4);
+    SkillRecord::setDefaults(r);
 }
 
 }  // namespace

@@ -67,6 +67,23 @@ TEST(Directions, TablesMeetTheirReferenceEntries) {
     }
 }
 
+TEST(Directions, DegreeTablesAreTruncatedTowardZero) {
+    // The exact values stay whole (floating point lands 30 degrees a hair below 128), and
+    // 1 degree shows truncation where rounding would give 256.
+    const int rows[][3] = {{0, 0, 256},        {1, 4, 255},       {30, 128, 221},   {45, 181, 181},
+                           {60, 221, 128},     {90, 256, 0},      {120, 221, -128}, {150, 128, -221},
+                           {180, 0, -256},     {210, -128, -221}, {270, -256, 0},   {359, -4, 255}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(s_sinTable256[r[0]], r[1]) << r[0];
+        EXPECT_EQ(s_cosTable256[r[0]], r[2]) << r[0];
+    }
+    for (int d = 1; d < 180; ++d) {
+        EXPECT_GT(s_sinTable256[d], 0) << d;
+        EXPECT_EQ(s_sinTable256[360 - d], -s_sinTable256[d]) << d;
+        EXPECT_EQ(s_cosTable256[d], s_sinTable256[(d + 90) % 360]) << d;
+    }
+}
+
 TEST(Directions, TurnsAndWraps) {
     EXPECT_EQ(turnSign(100, 700), -1);
     EXPECT_EQ(turnSign(100, 500), 1);
