@@ -24,10 +24,6 @@ constexpr int32_t kSnapDistanceSq = 40000;  // 200 px
 constexpr int32_t kCatchUpDistanceSq = 2500;  // 50 px
 constexpr int32_t kKeepFacingDistanceSq = 100;  // 10 px
 
-int isoDistance(int x0, int y0, int x1, int y1) {
-    return static_cast<int>(std::sqrt(static_cast<double>(getIsoDistanceSq(x0, y0, x1, y1))));
-}
-
 // A step of a walk moves the actor but keeps its destination.
 void stepTo(cACTOR& a, int x, int y) {
     const int destX = a.m_iDestX, destY = a.m_iDestY;
@@ -243,7 +239,7 @@ void cACTOR::applyMoveRecord(const uint8_t* msg) {
         setPosition(startX, startY);
         stopAction(1);
     } else if (fromStart >= kCatchUpDistanceSq) {
-        m_iWalkSpeed = isoDistance(m_iX, m_iY, catchUp.x, catchUp.y) / 2 * divisor;
+        m_iWalkSpeed = getIsoDistance(m_iX, m_iY, catchUp.x, catchUp.y) / 2 * divisor;
     }
     const int oldDirection = m_iDirection, oldAngle = m_iAngle;
     walkTo(destX, destY, 0, 0, 0);
@@ -286,7 +282,7 @@ void cACTOR::applyStopRecord(const uint8_t* msg) {
         return;
     }
     const int oldDirection = m_iDirection, oldAngle = m_iAngle;
-    m_iWalkSpeed = isoDistance(m_iX, m_iY, x, y) * 8;
+    m_iWalkSpeed = getIsoDistance(m_iX, m_iY, x, y) * 8;
     m_wForcedDir = static_cast<uint16_t>(direction);
     if (walkTo(x, y, 0, 1, 0)) {
         if (distanceSq < kKeepFacingDistanceSq) {

@@ -20,9 +20,7 @@ static_assert(kTrailGroups >= kAfterimageCount);
 
 int wrap360(int degrees) { return (degrees % 360 + 360) % 360; }
 
-int isoDistance(const IntPoint& a, const IntPoint& b) {
-    return static_cast<int>(std::sqrt(static_cast<double>(getIsoDistanceSq(a.x, a.y, b.x, b.y))));
-}
+int isoDistance(const IntPoint& a, const IntPoint& b) { return getIsoDistance(a.x, a.y, b.x, b.y); }
 
 // The point beside the upper body that an orbiter circles around.
 IntPoint orbiterAnchor(const cACTOR& a, int angleOffset, int height, int halfWidth) {

@@ -1,5 +1,7 @@
 #include "client/field/iso_geometry.h"
 
+#include <cmath>
+
 #include "client/field/field_map.h"
 
 int32_t getIsoDistanceSq(int x0, int y0, int x1, int y1) {
@@ -7,6 +9,10 @@ int32_t getIsoDistanceSq(int x0, int y0, int x1, int y1) {
     const int64_t dy = 2 * (static_cast<int64_t>(y0) - y1);
     if (dx < -32766 || dx > 32766 || dy < -32766 || dy > 32766) return kIsoDistanceFar;
     return static_cast<int32_t>(dx * dx + dy * dy);
+}
+
+int getIsoDistance(int x0, int y0, int x1, int y1) {
+    return static_cast<int>(std::sqrt(static_cast<double>(getIsoDistanceSq(x0, y0, x1, y1))));
 }
 
 // not built yet: the half-size view (s_halfScaleView, with the origin viewHalfX / viewHalfY:

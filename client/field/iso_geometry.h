@@ -7,6 +7,8 @@
 constexpr int32_t kIsoDistanceFar = 0x7FFFFFF;
 
 int32_t getIsoDistanceSq(int x0, int y0, int x1, int y1);
+// Its square root, truncated.
+int getIsoDistance(int x0, int y0, int x1, int y1);
 int worldToScreenX(int x);
 int worldToScreenY(int y);
 // Index 0 is the sector centred on 90 degrees; indexes grow as the angle falls. 0 for n 0.
