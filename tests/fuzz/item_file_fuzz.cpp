@@ -12,6 +12,7 @@
 
 #include "client/data/item_file.h"
 #include "engine/core/file.h"
+#include "tests/fuzz/fuzz_input.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 
@@ -50,13 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         loadItemDatabase("F");
         return 0;
     }
-    void* copy = std::malloc(length ? length : 1);
-    if (length) std::memcpy(copy, body, length);
     cFILE file;
-    if (!file.OpenMemory(copy, static_cast<long>(length))) {
-        std::free(copy);
-        return 0;
-    }
+    if (!fuzzinput::openMemoryCopy(file, body, length)) return 0;
     static std::vector<ItemTemplate> templates(32);
     static std::vector<ItemOptionRecord> options(16);
     static std::vector<ItemListingEntry> listing(8);

@@ -10,17 +10,13 @@
 #include "client/field/field_map.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/file.h"
+#include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const uint8_t choice = data[0];
-    void* copy = std::malloc(size - 1 ? size - 1 : 1);
-    if (size > 1) std::memcpy(copy, data + 1, size - 1);
     cFILE file;
-    if (!file.OpenMemory(copy, static_cast<long>(size - 1))) {
-        std::free(copy);
-        return 0;
-    }
+    if (!fuzzinput::openMemoryCopy(file, data + 1, size - 1)) return 0;
     s_worldValue = choice & 0x7f;
     std::strcpy(s_field.fileName, (choice & 0x80) ? "[990]fuzz.rmd" : "[12]fuzz.rmd");
     const int loaded = s_field.readMapData(file);

@@ -8,17 +8,13 @@
 
 #include "client/field/field_map.h"
 #include "engine/core/file.h"
+#include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const uint8_t choice = data[0];
-    void* copy = std::malloc(size - 1 ? size - 1 : 1);
-    if (size > 1) std::memcpy(copy, data + 1, size - 1);
     cFILE file;
-    if (!file.OpenMemory(copy, static_cast<long>(size - 1))) {
-        std::free(copy);
-        return 0;
-    }
+    if (!fuzzinput::openMemoryCopy(file, data + 1, size - 1)) return 0;
     cOBJECT& o = s_field.objects;
     o.jpObjectIdMode = choice & 1;
     const int read = o.readObjects(file);

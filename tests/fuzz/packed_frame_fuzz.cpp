@@ -19,6 +19,7 @@
 #include "client/data/scenario_project.h"
 #include "platform/msgbox.h"
 #include "engine/core/file.h"
+#include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
@@ -28,13 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char message[48];
     switch (choice % 6) {
         case 0: {
-            void* copy = std::malloc(length ? length : 1);
-            if (length) std::memcpy(copy, body, length);
             cFILE file;
-            if (!file.OpenMemory(copy, static_cast<long>(length))) {
-                std::free(copy);
-                return 0;
-            }
+            if (!fuzzinput::openMemoryCopy(file, body, length)) return 0;
             PackedProjectData project;
             if (project.load(&file)) {
                 if (project.size() != length - kPackedProjectHeaderSize) __builtin_trap();
@@ -56,13 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3: {
             plat::setHeadless(true);
             plat::clearRecordedMessageBoxes();
-            void* copy = std::malloc(length ? length : 1);
-            if (length) std::memcpy(copy, body, length);
             cFILE file;
-            if (!file.OpenMemory(copy, static_cast<long>(length))) {
-                std::free(copy);
-                return 0;
-            }
+            if (!fuzzinput::openMemoryCopy(file, body, length)) return 0;
             if (readSecretDungeonsAndBooks(file) && g_bookTable.count > kBookCapacity) __builtin_trap();
             break;
         }
