@@ -1,9 +1,11 @@
 // The living field on a real X display, from the demo data set, against the test server's
 // demo world: the hero joins Oldharbor, a click on the ground walks it there (the server
 // sees the walk and the stand), the Marsh Rat walks up while the server keeps the warehouse
-// gate open for the player, and a second click walks the hero through the gate. A picture
-// is written at each stage for a person to look at. Frames are the clock; the server acts
-// on the client's own requests. Skips itself when Xvfb or the demo data builder is missing.
+// gate open for the player, and a second click walks the hero through the gate; then the
+// rat is stopped and walks out of the view, where it is parked, and walks back in, where it
+// is asked for and wakes. A picture is written at each stage for a person to look at.
+// Frames are the clock; the server acts on the client's own requests. Skips itself when
+// Xvfb or the demo data builder is missing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,14 +47,15 @@ constexpr int kGateCellX = 10, kGateCellY = 20;  // the warehouse gate on Oldhar
 constexpr uint16_t kCreature = 300;              // the Marsh Rat
 
 // The client's stages, each ended by what the client itself sees.
-enum Stage { kJoining, kFirstWalk, kWaitForGate, kThroughGate, kStanding, kDone, kFailed };
+enum Stage { kJoining, kFirstWalk, kWaitForGate, kThroughGate, kStanding, kRatLeaves, kRatReturns, kDone, kFailed };
 Stage g_stage = kJoining;
 int g_stageFrames = 0;
 x11test::EnterOnCharacterList g_enter{kSelectFrames};
 bool g_click = false;  // a left press on the next poll
 int g_clickX = 0, g_clickY = 0;
 int g_creatureStartX = 0;
-std::string g_pictures[4];
+constexpr int kPictures = 6;
+std::string g_pictures[kPictures];
 void (*g_realPresent)() = nullptr;
 void (*g_realPoll)() = nullptr;
 
@@ -87,7 +90,7 @@ void scriptedPoll() {
     s_mousePos = {mouseX, mouseY};
 }
 
-const char* const kPictureNames[4] = {"joined", "walked", "gate-open", "through-gate"};
+const char* const kPictureNames[kPictures] = {"joined", "walked", "gate-open", "through-gate", "rat-parked", "rat-back"};
 void takePicture(int n) { testkit::writeRenderTargetPng(g_pictures[n]); }
 
 bool gateShut() { return s_field.blockLayer[kGateCellY * s_field.width + kGateCellX] != 0; }
@@ -133,8 +136,27 @@ void stepStage() {
         g_stageFrames = 0;
         return;
     case kStanding:
-        // The stand goes out once the walk has settled; a few frames carry it to the server.
-        if (!s_hero.m_moveFlag && g_stageFrames > kSettleFrames / 4) g_stage = kDone;
+        // The stand goes out once the walk has settled; the server then stops the rat and
+        // walks it out of the view, where it is parked.
+        if (s_hero.m_moveFlag || g_stageFrames <= kSettleFrames / 4) return;
+        g_stage = kRatLeaves;
+        g_stageFrames = 0;
+        return;
+    case kRatLeaves:
+        if (rat.m_wState != kActorParked) return;
+        if (rat.m_bMoving) return fail("the parked rat still walks");
+        takePicture(4);
+        // Two cells west: the walk and the stand tell the server to bring the rat back.
+        clickAtMapPoint(hero->m_iX - 2 * 64, hero->m_iY);
+        g_stage = kRatReturns;
+        g_stageFrames = 0;
+        return;
+    case kRatReturns:
+        // Back inside the box the rat is asked for, and the server's answer wakes it.
+        if (rat.m_wState != kActorActive || rat.m_bMoving || s_hero.m_moveFlag || g_stageFrames < kClickFrames + 2)
+            return;
+        takePicture(5);
+        g_stage = kDone;
         return;
     default:
         return;
@@ -157,38 +179,58 @@ void scriptedPresent() {
     _exit(g_stage == kDone ? code : 102);
 }
 
-// The server's side of the story: once the hero has walked and stood again, the Marsh Rat
-// walks up to it and the warehouse gate is held open for the player.
+// The server's side of the story, told by the hero's walks: after the first walk the Marsh
+// Rat walks up to the hero and the warehouse gate is held open for the player; after the
+// second (through the gate) the rat is stopped and walks east out of the view; after the
+// third it walks back in.
 struct Script {
     testkit::DemoWorld world;
-    bool acted = false;
+    int acted = 0;  // walks answered
+
+    // The stands that end a walk, so far.
+    static int walksEnded(const testkit::DemoSession& session) {
+        int ended = 0;
+        bool walking = false;
+        for (const testkit::HeroWalkRequest& r : session.walks) {
+            if (r.opcode == 0x1023) walking = true;
+            else if (walking) {
+                ++ended;
+                walking = false;
+            }
+        }
+        return ended;
+    }
 
     void step(testkit::TestServer& server) {
-        if (acted) return;
         for (auto& [connection, session] : server.demoSessions) {
-            bool walked = false, stoodAfter = false;
-            for (const testkit::HeroWalkRequest& r : session.walks) {
-                if (r.opcode == 0x1023) walked = true;
-                else if (walked && r.opcode == 0x1024) stoodAfter = true;
+            if (walksEnded(session) <= acted) continue;
+            const testkit::MapPoint stand = session.walks.back().at;
+            const testkit::MapPoint rat = session.units[kCreature];
+            if (acted == 0) {
+                const testkit::MapPoint near{static_cast<uint16_t>(stand.x + 128), static_cast<uint16_t>(stand.y + 32)};
+                testkit::sendUnitMove(server, connection, kCreature, rat, near, 96);
+                testkit::sendKeptDoor(server, connection, 0);
+            } else if (acted == 1) {
+                // Far east: past the relevance box of a view around the hero by the gate.
+                testkit::sendUnitStop(server, connection, kCreature, rat, 2);
+                testkit::sendUnitMove(server, connection, kCreature, rat, {2200, rat.y}, 1024);
+            } else if (acted == 2) {
+                const testkit::MapPoint inside{static_cast<uint16_t>(stand.x + 300), stand.y};
+                const testkit::MapPoint near{static_cast<uint16_t>(stand.x + 128), stand.y};
+                testkit::sendUnitMove(server, connection, kCreature, inside, near, 256);
             }
-            if (!stoodAfter) continue;
-            const testkit::HeroWalkRequest& stand = session.walks.back();
-            const testkit::MapPoint home = testkit::demoHome(world, world.others[2]);
-            const testkit::MapPoint near{static_cast<uint16_t>(stand.at.x + 128), static_cast<uint16_t>(stand.at.y + 32)};
-            testkit::sendUnitMove(server, connection, kCreature, home, near, 96);
-            testkit::sendKeptDoor(server, connection, 0);
-            acted = true;
+            ++acted;
         }
     }
 };
 
 using X11LivingField = x11test::DemoWorldOnDisplay;
 
-TEST_F(X11LivingField, TheHeroWalksByClicksTheRatWalksUpAndTheHeldGateLetsTheHeroThrough) {
+TEST_F(X11LivingField, ClicksWalkTheHeroThroughTheHeldGateWhileTheRatComesLeavesAndReturns) {
     Script script;
     ASSERT_EQ(script.world.others[2].index, kCreature);
     testkit::serveDemoWorld(server, script.world);
-    for (int i = 0; i < 4; ++i) g_pictures[i] = testkit::failurePngPath(kPictureNames[i]);
+    for (int i = 0; i < kPictures; ++i) g_pictures[i] = testkit::failurePngPath(kPictureNames[i]);
     const pid_t pid = fork();
     if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
     int status = 0;
@@ -198,12 +240,17 @@ TEST_F(X11LivingField, TheHeroWalksByClicksTheRatWalksUpAndTheHeldGateLetsTheHer
     }
     const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 
-    EXPECT_TRUE(script.acted) << "the hero never walked and stood";
+    EXPECT_EQ(script.acted, 3) << "the hero's walks that the server answered";
     const testkit::DemoSession& session = server.demoSessions.begin()->second;
     int walks = 0, stands = 0;
     for (const testkit::HeroWalkRequest& r : session.walks) (r.opcode == 0x1023 ? walks : stands)++;
-    EXPECT_GE(walks, 2);
-    EXPECT_GE(stands, 3);  // on entry and after each walk
+    EXPECT_GE(walks, 3);
+    EXPECT_GE(stands, 4);  // on entry and after each walk
+    bool ratAskedFor = false;
+    for (const testkit::ReceivedFrame& f : server.received())
+        if (f.opcode == 0x1099 && f.plain.size() >= 10 && f.plain[8] == (kCreature & 0xff) && f.plain[9] == (kCreature >> 8))
+            ratAskedFor = true;
+    EXPECT_TRUE(ratAskedFor) << "the rat back in view was not asked for";
     for (const std::string& p : g_pictures) {
         std::printf("living field picture: %s\n", p.c_str());
         EXPECT_TRUE(plat::fileExists(p)) << p;
