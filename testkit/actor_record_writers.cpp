@@ -1,5 +1,6 @@
 #include "testkit/actor_record_writers.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/byte_order.h"
@@ -417,6 +418,38 @@ Frame makeCharacterRecordMessage(const CharacterActorRecord& r, const RecordWrit
 }
 Frame makeCreatureRecordMessage(const CreatureActorRecord& r, const RecordWriteOptions& o) {
     return makeRecordMessage(0x112e, writeCreatureActorRecord(r, ActorNameForm::Fixed, o), 8);
+}
+
+CharacterActorRecord sampleCharacterRecord(uint16_t id, const char* name, uint16_t x, uint16_t y) {
+    CharacterActorRecord r;
+    r.id = id;
+    r.hpRatio = 255;
+    r.maxHp = 1000;
+    r.weaponLook = 15;
+    r.wornValue = 255;
+    r.secondLook = 15;
+    r.thirdLook = 3;
+    r.badgeLeft = r.badgeRight = 24;
+    r.scale = 10;
+    r.job = 1;
+    r.x = x;
+    r.y = y;
+    std::snprintf(r.name, sizeof r.name, "%s", name);
+    return r;
+}
+
+CreatureActorRecord sampleCreatureRecord(uint16_t id, const char* name) {
+    CreatureActorRecord r;
+    r.id = id;
+    r.hpRatio = 255;
+    r.maxHp = 500;
+    r.scale = 100;
+    r.jobAsSent = 210;
+    r.x = 2000;
+    r.y = 600;
+    r.mapNpcSlot = 0xffff;
+    std::snprintf(r.name, sizeof r.name, "%s", name);
+    return r;
 }
 
 }  // namespace testkit

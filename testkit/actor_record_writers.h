@@ -53,6 +53,10 @@ Bytes writeShortActorRecord(const ShortActorRecord& r, const RecordWriteOptions&
 Bytes writeCompactCharacterRecord(const CompactCharacterRecord& r, const RecordWriteOptions& o = {});
 Bytes writeCompactCreatureRecord(const CompactCreatureRecord& r, const RecordWriteOptions& o = {});
 Bytes writeCompactShortRecord(const CompactShortRecord& r, const RecordWriteOptions& o = {});
+// A live, unhurt character (job 1, nothing worn shown, size 10) and creature (kind 210,
+// size 100, no map NPC) for tests that need one standing at a point.
+CharacterActorRecord sampleCharacterRecord(uint16_t id, const char* name, uint16_t x = 1000, uint16_t y = 1000);
+CreatureActorRecord sampleCreatureRecord(uint16_t id, const char* name);
 // An entry of the entry lists (names packed) and a compact record, by their kind.
 Bytes writeActorEntry(const ActorEntry& e, const RecordWriteOptions& o = {});
 Bytes writeCompactActorRecord(const CompactActorRecord& r, const RecordWriteOptions& o = {});

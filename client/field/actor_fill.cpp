@@ -173,19 +173,9 @@ void cACTOR::fillFromCharacterRecord(const CharacterActorRecord& r) {
 void cACTOR::fillFromCreatureRecord(const CreatureActorRecord& r) {
     // A dead unit the client never saw is not worth a slot.
     if (m_wId == kNoActor && r.hpRatio == 0) return;
-    m_wId = r.id;
-    m_wKind = 2;
-    m_wAuraKind = 0;
-    m_wDisplayGrade = 0;
     m_wLevel = r.level;
-    m_wSide = r.side;
-    m_wSummonLike = r.isSummon;
-    m_wRidden = r.ridden;
     m_wBodyVariant = r.ownerId;
-    takeRecordJob(*this, r.jobAsSent);
-    takeSize(*this, r.scale);
-    takeRecordFlags(*this, r.flags, kCreatureRecordFlagMask);
-    std::copy(std::begin(r.statusWords), std::end(r.statusWords), m_dwStatus);
+    takeCreatureFields(*this, r);
     m_iMaxHP = static_cast<int32_t>(r.maxHp * 100);  // 24 bits x 100 stays inside i32
     m_iHP = shareOf(m_iMaxHP, r.hpRatio, 255);
     m_iShield = shareOf(m_iMaxHP, r.absorbShare, 1000);

@@ -55,6 +55,10 @@ void takeRidePose(cACTOR& a, uint16_t poseValue);
 template <class Record>
 void takeCharacterFields(cACTOR& a, const Record& r);
 
+// The fields the two creature records share, position, level and hit points apart.
+template <class Record>
+void takeCreatureFields(cACTOR& a, const Record& r);
+
 // Both character records name the same fields; the compact one leaves out hit points,
 // level, guild and name.
 void takeCharacterLook(cACTOR& a, uint16_t code0, uint16_t effect, uint16_t code1, uint16_t code2, uint16_t grade);
@@ -83,4 +87,19 @@ void takeCharacterFields(cACTOR& a, const Record& r) {
     keepNameFlagRule(a);
     takeWobble(a, r.wobbleKind);
     a.setMiniPets(r.badgeLeft, r.badgeRight);
+}
+
+template <class Record>
+void takeCreatureFields(cACTOR& a, const Record& r) {
+    a.m_wId = r.id;
+    a.m_wKind = 2;
+    a.m_wAuraKind = 0;
+    a.m_wDisplayGrade = 0;
+    a.m_wSide = r.side;
+    a.m_wSummonLike = r.isSummon;
+    a.m_wRidden = r.ridden;
+    takeRecordJob(a, r.jobAsSent);
+    takeSize(a, r.scale);
+    takeRecordFlags(a, r.flags, kCreatureRecordFlagMask);
+    std::copy(std::begin(r.statusWords), std::end(r.statusWords), a.m_dwStatus);
 }

@@ -34,17 +34,7 @@ void cACTOR::fillFromCharacterUpdate(const CompactCharacterRecord& r, int smooth
 
 void cACTOR::fillFromCreatureUpdate(const CompactCreatureRecord& r, int smooth) {
     if (m_wId == kNoActor && r.dead) return;
-    m_wId = r.id;
-    m_wKind = 2;
-    m_wAuraKind = 0;
-    m_wDisplayGrade = 0;
-    m_wSide = r.side;
-    m_wSummonLike = r.isSummon;
-    m_wRidden = r.ridden;
-    takeRecordJob(*this, r.jobAsSent);
-    takeSize(*this, r.scale);
-    takeRecordFlags(*this, r.flags, kCreatureRecordFlagMask);
-    std::copy(std::begin(r.statusWords), std::end(r.statusWords), m_dwStatus);
+    takeCreatureFields(*this, r);
     if (m_iMaxHP == 0) m_iMaxHP = kUnknownHitPoints;
     if (r.dead)
         m_iHP = 0;

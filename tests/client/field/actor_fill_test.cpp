@@ -39,23 +39,7 @@ void lookTemplate(uint16_t index, uint16_t itemClass, uint16_t lookCode) {
     t.setU32(kTplJobMask, 0xFFFFFFFF);
 }
 
-CharacterActorRecord characterRecord(uint16_t id) {
-    CharacterActorRecord r;
-    r.id = id;
-    r.hpRatio = 255;
-    r.maxHp = 1000;
-    r.weaponLook = 15;
-    r.wornValue = 255;
-    r.secondLook = 15;
-    r.thirdLook = 3;
-    r.badgeLeft = r.badgeRight = 24;
-    r.scale = 10;
-    r.job = 1;
-    r.x = 1000;
-    r.y = 1000;
-    std::strcpy(r.name, "Rin");
-    return r;
-}
+CharacterActorRecord characterRecord(uint16_t id) { return testkit::sampleCharacterRecord(id, "Rin"); }
 
 CompactCharacterRecord compactCharacter(uint16_t id) {
     CompactCharacterRecord r;
@@ -72,19 +56,7 @@ CompactCharacterRecord compactCharacter(uint16_t id) {
     return r;
 }
 
-CreatureActorRecord creatureRecord(uint16_t id) {
-    CreatureActorRecord r;
-    r.id = id;
-    r.hpRatio = 255;
-    r.maxHp = 500;
-    r.scale = 100;
-    r.jobAsSent = 210;
-    r.x = 2000;
-    r.y = 600;
-    r.mapNpcSlot = 0xffff;
-    std::strcpy(r.name, "Wolf");
-    return r;
-}
+CreatureActorRecord creatureRecord(uint16_t id) { return testkit::sampleCreatureRecord(id, "Wolf"); }
 
 // Each record goes through its writer and the client's decoder before the actor sees it.
 CharacterActorRecord viaBytes(const CharacterActorRecord& r) {

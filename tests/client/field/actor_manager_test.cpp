@@ -24,36 +24,10 @@ namespace {
 constexpr uint16_t kPlayer = 1;
 
 CharacterActorRecord character(uint16_t id, const char* name, uint16_t x = 1000, uint16_t y = 1000) {
-    CharacterActorRecord r;
-    r.id = id;
-    r.hpRatio = 255;
-    r.maxHp = 1000;
-    r.weaponLook = 15;
-    r.wornValue = 255;
-    r.secondLook = 15;
-    r.thirdLook = 3;
-    r.badgeLeft = r.badgeRight = 24;
-    r.scale = 10;
-    r.job = 1;
-    r.x = x;
-    r.y = y;
-    std::strcpy(r.name, name);
-    return r;
+    return testkit::sampleCharacterRecord(id, name, x, y);
 }
 
-CreatureActorRecord creature(uint16_t id, const char* name) {
-    CreatureActorRecord r;
-    r.id = id;
-    r.hpRatio = 255;
-    r.maxHp = 500;
-    r.scale = 100;
-    r.jobAsSent = 210;
-    r.x = 2000;
-    r.y = 600;
-    r.mapNpcSlot = 0xffff;
-    std::strcpy(r.name, name);
-    return r;
-}
+CreatureActorRecord creature(uint16_t id, const char* name) { return testkit::sampleCreatureRecord(id, name); }
 
 // The add messages carry their record at offset 8; the handler decodes it from there.
 CharacterActorRecord fromAddMessage(const CharacterActorRecord& r) {
