@@ -14,21 +14,11 @@
 #include "client/hero/hero.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
+#include "tests/fuzz/actor_table_check.h"
 
 namespace {
 
 constexpr uint16_t kPlayer = 1;
-
-void checkTable() {
-    int last = -1;
-    for (int i = 0; i < s_actorManager.m_activeCount; ++i) {
-        const int id = s_actorManager.m_activeList[i];
-        if (id <= last || id >= kActorCount || s_actors[id].m_wId != id) std::abort();
-        last = id;
-    }
-    for (const cACTOR& a : s_actors)
-        if (std::memchr(a.m_szName, 0, sizeof a.m_szName) == nullptr) std::abort();
-}
 
 }  // namespace
 
@@ -58,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.updateRecordB(frame.get());
     m.updateRecordsB(frame.get());
     if (length >= 8) m.updateLook(readU16LE(frame.get() + 6), frame.get());
-    checkTable();
+    checkActorTable();
     return 0;
 }

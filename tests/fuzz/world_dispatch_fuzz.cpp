@@ -15,20 +15,14 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/text_log.h"
+#include "tests/fuzz/actor_table_check.h"
 
 namespace {
 
 constexpr uint16_t kPlayer = 1;
 
 void checkTable() {
-    int last = -1;
-    for (int i = 0; i < s_actorManager.m_activeCount; ++i) {
-        const int id = s_actorManager.m_activeList[i];
-        if (id <= last || id >= kActorCount || s_actors[id].m_wId != id) std::abort();
-        last = id;
-    }
-    for (const cACTOR& a : s_actors)
-        if (std::memchr(a.m_szName, 0, sizeof a.m_szName) == nullptr) std::abort();
+    checkActorTable();
     if (std::memchr(s_hero.m_name, 0, sizeof s_hero.m_name) == nullptr) std::abort();
 }
 
