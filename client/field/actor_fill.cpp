@@ -203,17 +203,7 @@ void cACTOR::fillFromCreatureRecord(const CreatureActorRecord& r) {
 }
 
 void cACTOR::fillFromShortRecord(const ShortActorRecord& r) {
-    m_wId = r.id;
-    m_wKind = r.kind;
-    m_wSide = r.side;
-    takeSize(*this, r.scale);
-    takeRecordJob(*this, r.jobAsSent);
-    takeRecordFlags(*this, r.flags, kShortRecordClearedFlags);
-    m_iHP = m_iMaxHP = 100;
-    for (uint32_t& word : m_dwStatus) word = 0;
-    m_wAuraKind = 0;
-    m_wDisplayGrade = 0;
-    enterActiveState(*this);
+    takeShortFields(*this, r);
     placeFromRecordFacing(*this, r.x, r.y, r.restDirection);
     takeName(*this, r.name);
     validateAppearance();

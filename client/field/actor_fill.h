@@ -59,6 +59,11 @@ void takeCharacterFields(cACTOR& a, const Record& r);
 template <class Record>
 void takeCreatureFields(cACTOR& a, const Record& r);
 
+// The fields the two short records share, position and name apart: a unit that does not
+// fight stands at full health with no status.
+template <class Record>
+void takeShortFields(cACTOR& a, const Record& r);
+
 // Both character records name the same fields; the compact one leaves out hit points,
 // level, guild and name.
 void takeCharacterLook(cACTOR& a, uint16_t code0, uint16_t effect, uint16_t code1, uint16_t code2, uint16_t grade);
@@ -102,4 +107,19 @@ void takeCreatureFields(cACTOR& a, const Record& r) {
     takeSize(a, r.scale);
     takeRecordFlags(a, r.flags, kCreatureRecordFlagMask);
     std::copy(std::begin(r.statusWords), std::end(r.statusWords), a.m_dwStatus);
+}
+
+template <class Record>
+void takeShortFields(cACTOR& a, const Record& r) {
+    a.m_wId = r.id;
+    a.m_wKind = r.kind;
+    a.m_wSide = r.side;
+    takeSize(a, r.scale);
+    takeRecordJob(a, r.jobAsSent);
+    takeRecordFlags(a, r.flags, kShortRecordClearedFlags);
+    a.m_iHP = a.m_iMaxHP = 100;
+    for (uint32_t& word : a.m_dwStatus) word = 0;
+    a.m_wAuraKind = 0;
+    a.m_wDisplayGrade = 0;
+    enterActiveState(a);
 }
