@@ -3,11 +3,11 @@
 #include <string>
 
 #include "client/app/game_mode.h"
-#include "client/app/message_box.h"
 #include "client/app/scene_utils.h"
 #include "client/app/startup.h"
 #include "client/data/text_table.h"
 #include "client/net/agent.h"
+#include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/frame_rate.h"
 #include "engine/core/text_log.h"
@@ -22,16 +22,6 @@
 #include "platform/fs.h"
 #include "platform/window.h"
 
-int s_running = 1;
-int s_windowActive = 1;
-int s_quitPending;
-int s_frameCounter;
-int s_fourthFrame;
-int s_secondTick;
-int s_framesInSecond;
-int s_serverCountdowns[2];
-int s_boxWasActive;
-int s_screenshotRequested;
 uint32_t s_frameWindow;
 
 int canvasFadeKind();
@@ -184,14 +174,7 @@ int renderFrame() {
 }
 
 void resetGameModes() {
-    s_gameModeState = GameModeState{};
-    s_running = 1;
-    s_windowActive = 1;
-    s_quitPending = 0;
-    s_frameCounter = s_fourthFrame = s_secondTick = s_framesInSecond = 0;
-    s_serverCountdowns[0] = s_serverCountdowns[1] = 0;
-    s_boxWasActive = s_screenshotRequested = 0;
-    s_fadeStep = 2;
+    resetGameModeState();
     s_lastSecond = 0xffffffffu;
     s_frameWindow = 0;
     s_frameSteps = kRealSteps;

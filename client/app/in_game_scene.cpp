@@ -7,7 +7,6 @@
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
 #include "client/app/loading_mode.h"
-#include "client/app/message_box.h"
 #include "client/app/play_frame.h"
 #include "client/app/scene_utils.h"
 #include "client/app/title_mode.h"
@@ -22,6 +21,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
+#include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
 #include "engine/core/strings.h"
@@ -31,14 +31,11 @@
 #include "platform/text_encoding.h"
 
 int s_joinStep;
-std::atomic<int> s_mapLoadStatus{kMapLoadRunning};
 cTHREAD s_mapLoadThread;
 int s_sceneAbandoned;
-int s_worldChangePending;
 char s_pendingMapName[kPendingMapNameSize];
 char s_pendingServerHost[kPendingServerHostSize];
 int s_firstJoinAfterSelect;
-GameClock s_gameClock;
 void (*s_mapLoadThreadHook)();
 
 int canvasFadeKind();
@@ -411,13 +408,13 @@ void resetInGameScene() {
     joinMapLoadThread();
     s_mapLoadThreadHook = nullptr;
     s_joinStep = kJoinStart;
-    s_mapLoadStatus.store(kMapLoadRunning);
+    resetMapLoadStatus();
     s_sceneAbandoned = 0;
     s_worldChangePending = 0;
     s_pendingMapName[0] = '\0';
     s_pendingServerHost[0] = '\0';
     s_firstJoinAfterSelect = 0;
     s_worldJoined = 0;
-    s_gameClock = GameClock{};
+    resetGameClock();
     resetPlayFrame();
 }

@@ -13,6 +13,7 @@
 #include "client/data/guide_table.h"
 #include "client/data/language_table.h"
 #include "client/data/text_table.h"
+#include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
@@ -69,6 +70,7 @@ int initSystems() {
     cINPDEV::Init(window, nullptr, nullptr);
     s_netServices.frameCounter = frameCounterForNet;
     installWorldNetServices();
+    installHeroHooks();
     s_agent.init(window, kKeepAliveSeconds);
     s_sound.Init(window, 2, 44100, 16);
     s_sound.SetVolume(s_clientConfig.effectVolume * 10);

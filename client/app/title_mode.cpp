@@ -9,13 +9,13 @@
 #include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
-#include "client/app/message_box.h"
 #include "client/app/name_checks.h"
 #include "client/app/startup.h"
 #include "client/data/text_table.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/packet.h"
+#include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
 #include "engine/core/wander_path.h"
@@ -30,17 +30,10 @@
 #include "platform/input.h"
 #include "platform/opener.h"
 
-char s_chosenServerName[18];
-int s_chosenServerId = -1;
 int s_hoveredServerRow = -1;
-char s_loginAccount[20];
-int s_serverKind;
-int s_serverKind12;
-int s_serverKind3;
 int s_listPolling;
 uint32_t s_lastPollTime;
 uint32_t s_loginRetryDeadline;
-uint16_t s_loginServerPort = kLoginServerPort;
 
 const char* const kHomePageAddress = "https://www.duskvale.example/";
 const char* const kMemberSiteAddress = "https://member.duskvale.example";
@@ -515,15 +508,11 @@ void drawTitleMode() {
 }
 
 void resetTitleMode() {
-    s_chosenServerName[0] = '\0';
-    s_chosenServerId = -1;
+    resetLoginSession();
     s_hoveredServerRow = -1;
-    s_loginAccount[0] = '\0';
-    s_serverKind = s_serverKind12 = s_serverKind3 = 0;
     s_listPolling = 0;
     s_lastPollTime = 0;
     s_loginRetryDeadline = 0;
-    s_loginServerPort = kLoginServerPort;
     releaseLoginBoxes();
     s_titleButtons.Release();
     s_titleToggles.Release();

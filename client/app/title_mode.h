@@ -2,6 +2,8 @@
 // Game mode 3: the title screen, the polled list of game servers and the login.
 #include <cstdint>
 
+#include "client/state/login_session.h"
+
 constexpr uint32_t kLoginConnectSeconds = 20;
 constexpr uint32_t kPollWhileEmptyMs = 5000;
 constexpr uint32_t kPollBusyListMs = 10000;
@@ -22,21 +24,10 @@ enum : int {
     kAnswerQuit = 1007,
 };
 
-// Server kinds (status bits 0-9).
-enum : int { kServerKindMask = 0x3ff, kServerHiddenBit = 0x400 };
-
-extern char s_chosenServerName[18];
-extern int s_chosenServerId;
 extern int s_hoveredServerRow;
-extern char s_loginAccount[20];
-extern int s_serverKind;
-extern int s_serverKind12;
-extern int s_serverKind3;
 extern int s_listPolling;
 extern uint32_t s_lastPollTime;
 extern uint32_t s_loginRetryDeadline;
-// The login server's port: kLoginServerPort; tests point it at their own server.
-extern uint16_t s_loginServerPort;
 
 // The addresses the title opens; the paths are the member site's own.
 extern const char* const kHomePageAddress;

@@ -2,13 +2,13 @@
 // then the body with its layers, then what floats around or in front of it.
 #include <cstdint>
 
-#include "client/app/game_mode.h"
 #include "client/data/emblem.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
+#include "client/state/game_mode_state.h"
 #include "engine/core/fixed_math.h"
 #include "engine/render/sprite_blit.h"
 

@@ -1,12 +1,12 @@
 // The per-frame actor tick: derived flags, linked-data requests, the small animations, the
 // relevance box, the death and removal countdowns, the action's frames and one walking step.
-#include "client/app/game_mode.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/login_messages.h"
+#include "client/state/game_mode_state.h"
 #include "engine/core/random.h"
 #include "engine/render/render_target.h"
 

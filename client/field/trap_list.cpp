@@ -1,7 +1,7 @@
 #include "client/field/trap_list.h"
 
 #include "client/data/skill_table.h"
-#include "client/hero/hero.h"
+#include "client/state/hero.h"
 #include "engine/core/text_log.h"
 
 TrapInstanceList s_trapInstances;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "client/app/message_box.h"
+#include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/render/render_target.h"
 #include "platform/fs.h"
