@@ -211,6 +211,9 @@ TEST_F(EffectTest, BrokenFilesAreRefused) {
         {"float tag", wav([](testkit::WavParts& p) { p.formatTag = 3; }), kSoundBadFormat, kSoundBadFormat},
         {"zero block align", wav([](testkit::WavParts& p) { p.blockAlign = 0, p.channels = 0; }), kSoundBadFormat,
          kSoundBadFormat},
+        {"zero channels", wav([](testkit::WavParts& p) { p.blockAlign = 2, p.channels = 0; }), kSoundBadFormat,
+         kSoundBadFormat},
+        {"zero rate", wav([](testkit::WavParts& p) { p.rate = 0; }), kSoundBadFormat, kSoundBadFormat},
         {"empty data", wav([](testkit::WavParts& p) { p.data.clear(); }), 0, kSoundBufferFailed},
         {"24-bit", wav([](testkit::WavParts& p) { p.bits = 24; }), 0, kSoundBufferFailed},
         // ADPCM is parsed but the device plays only PCM.
