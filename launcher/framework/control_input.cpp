@@ -26,19 +26,8 @@ int rowAt(plat::WindowId w, const Control& c, int first, int x, int y) {
 
 // Scroll messages of a list's bar move its first row.
 void scrollRows(plat::WindowId barWindow, Control& owner, int rows, uintptr_t wParam) {
-    const int count = static_cast<int>(owner.items.size()), last = std::max(0, count - rows);
-    const int code = static_cast<int>(wParam & 0xFFFF), thumb = static_cast<int>((wParam >> 16) & 0xFFFF);
-    int top = owner.top;
-    switch (code) {
-    case kScrollLineBack: --top; break;
-    case kScrollLineForward: ++top; break;
-    case kScrollPageBack: top -= rows; break;
-    case kScrollPageForward: top += rows; break;
-    case kScrollThumbTrack:
-    case kScrollThumbPosition: top = thumb; break;
-    default: return;
-    }
-    owner.top = std::clamp(top, 0, last);
+    const int last = std::max(0, static_cast<int>(owner.items.size()) - rows);
+    owner.top = std::clamp(scrolledPosition(owner.top, wParam, rows), 0, last);
     windowScrollBar(barWindow, kScrollVertical).position = owner.top;
 }
 

@@ -106,6 +106,8 @@ void edge(const plat::GlyphTarget& t, const plat::Rect& r, uint32_t topLeft, uin
 plat::Rect inset(const plat::Rect& r, int n) { return {r.left + n, r.top + n, r.right - n, r.bottom - n}; }
 }  // namespace
 
+void outline(const plat::GlyphTarget& t, const plat::Rect& r, uint32_t rgb) { edge(t, r, rgb, rgb); }
+
 void raisedEdge(const plat::GlyphTarget& t, const plat::Rect& r) {
     edge(t, r, kHighlight, kDarkShadow);
     edge(t, inset(r, 1), kFace, kShadow);
@@ -116,8 +118,13 @@ void sunkenEdge(const plat::GlyphTarget& t, const plat::Rect& r) {
     edge(t, inset(r, 1), kDarkShadow, kFace);
 }
 
+void borderedEdge(const plat::GlyphTarget& t, const plat::Rect& r) {
+    outline(t, r, kWindowText);
+    sunkenEdge(t, inset(r, 1));
+}
+
 void pressedEdge(const plat::GlyphTarget& t, const plat::Rect& r) {
-    edge(t, r, kShadow, kShadow);
+    outline(t, r, kShadow);
     edge(t, inset(r, 1), kFace, kFace);
 }
 

@@ -53,6 +53,9 @@ void fillChecker(const plat::GlyphTarget& t, const plat::Rect& r);
 void raisedEdge(const plat::GlyphTarget& t, const plat::Rect& r);
 void sunkenEdge(const plat::GlyphTarget& t, const plat::Rect& r);
 void pressedEdge(const plat::GlyphTarget& t, const plat::Rect& r);
+// A control's one-pixel border with the sunken client edge inside it (3 pixels in all).
+constexpr int kBorderedEdge = 3;
+void borderedEdge(const plat::GlyphTarget& t, const plat::Rect& r);
 // One-pixel edges (status bar parts, toolbar buttons, header items).
 void thinRaisedEdge(const plat::GlyphTarget& t, const plat::Rect& r);
 void thinSunkenEdge(const plat::GlyphTarget& t, const plat::Rect& r);
@@ -64,6 +67,8 @@ enum class Arrow { Up, Down, Left, Right };
 void arrow(const plat::GlyphTarget& t, const plat::Rect& r, Arrow direction, bool enabled, int shift = 0);
 // Dotted, every other pixel inverted, so painting it twice gives the picture back.
 void focusRect(const plat::GlyphTarget& t, const plat::Rect& r);
+// A one-pixel frame just inside r.
+void outline(const plat::GlyphTarget& t, const plat::Rect& r, uint32_t rgb);
 void hLine(const plat::GlyphTarget& t, int x1, int x2, int y, uint32_t rgb);
 void vLine(const plat::GlyphTarget& t, int x, int y1, int y2, uint32_t rgb);
 // A dotted line, every other pixel from the first.

@@ -13,13 +13,6 @@ namespace {
 
 plat::Rect moved(const plat::Rect& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
-void blackFrame(const plat::GlyphTarget& t, const plat::Rect& r) {
-    look::hLine(t, r.left, r.right - 1, r.top, look::kWindowText);
-    look::hLine(t, r.left, r.right - 1, r.bottom - 1, look::kWindowText);
-    look::vLine(t, r.left, r.top, r.bottom - 1, look::kWindowText);
-    look::vLine(t, r.right - 1, r.top, r.bottom - 1, look::kWindowText);
-}
-
 // Rows of items from `first` in the area; `lit` says which rows show as selected.
 template <class Lit>
 void paintRows(const plat::GlyphTarget& t, const plat::Rect& area, const Control& c, int first, Lit lit) {
@@ -37,7 +30,7 @@ void paintRows(const plat::GlyphTarget& t, const plat::Rect& area, const Control
 
 void paintListBox(plat::WindowId w, const Control& c, const plat::GlyphTarget& t, const plat::Rect& r) {
     if (c.exStyle & kExClientEdge) look::sunkenEdge(t, r);
-    else if (c.style & kStyleBorder) blackFrame(t, r);
+    else if (c.style & kStyleBorder) look::outline(t, r, look::kWindowText);
     const plat::Rect area = moved(scrollBarFreeArea(w), r.left, r.top);
     const bool multi = isMultipleSelection(c);
     paintRows(t, area, c, c.top, [&](int i) { return multi ? c.items[static_cast<size_t>(i)].selected : i == c.current; });
@@ -51,7 +44,7 @@ void paintListBox(plat::WindowId w, const Control& c, const plat::GlyphTarget& t
 void paintDropList(plat::WindowId w, const Control& list, const plat::GlyphTarget& t, const plat::Rect& r) {
     const Control* combo = controlOfKind(list.combo, ControlKind::ComboBox);
     if (!combo) return;
-    blackFrame(t, r);
+    look::outline(t, r, look::kWindowText);
     const plat::Rect area = moved(scrollBarFreeArea(w), r.left, r.top);
     paintRows(t, area, *combo, combo->top, [&](int i) { return i == combo->hot; });
 }

@@ -14,7 +14,7 @@ namespace fw {
 namespace {
 
 constexpr uint32_t kListViewStyle = 0x5080020D;
-constexpr int kBorder = 3;  // the one-pixel border and the sunken client edge
+constexpr int kBorder = look::kBorderedEdge;
 constexpr int kSmallIcon = 16, kLargeIcon = 32;
 constexpr const char* kInitCaption = "\xb8\xae\xbd\xba\xc6\xae\xba\xe4 \xc3\xca\xb1\xe2\xc8\xad \xbf\xa1\xb7\xaf!!";  // 리스트뷰 초기화 에러!!
 constexpr const char* kInitFailed =
@@ -75,11 +75,7 @@ void updateBar(plat::WindowId w, ListView& v) {
 void paint(plat::WindowId w, const ListView& v, const ControlPaint& p) {
     const plat::GlyphTarget t = look::clipTo(*p.picture, p.rect);
     const plat::Rect& r = p.rect;
-    look::hLine(t, r.left, r.right - 1, r.top, look::kWindowText);
-    look::hLine(t, r.left, r.right - 1, r.bottom - 1, look::kWindowText);
-    look::vLine(t, r.left, r.top, r.bottom - 1, look::kWindowText);
-    look::vLine(t, r.right - 1, r.top, r.bottom - 1, look::kWindowText);
-    look::sunkenEdge(t, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
+    look::borderedEdge(t, r);
     const plat::Rect free = scrollBarFreeArea(w);
     const plat::Rect inner{r.left + free.left, r.top + free.top, r.left + free.right, r.top + free.bottom};
     const plat::GlyphTarget in = look::clipTo(t, inner);
@@ -163,15 +159,7 @@ intptr_t listViewProc(plat::WindowId w, uint32_t message, uintptr_t wParam, intp
         return 0;
     case kMsgVScroll:
         if (v) {
-            const int page = windowScrollBar(w, kScrollVertical).page;
-            const int code = static_cast<int>(wParam & 0xFFFF), thumb = static_cast<int>((wParam >> 16) & 0xFFFF);
-            int top = v->top;
-            if (code == kScrollLineBack) --top;
-            else if (code == kScrollLineForward) ++top;
-            else if (code == kScrollPageBack) top -= page;
-            else if (code == kScrollPageForward) top += page;
-            else if (code == kScrollThumbTrack || code == kScrollThumbPosition) top = thumb;
-            v->top = top;
+            v->top = scrolledPosition(v->top, wParam, windowScrollBar(w, kScrollVertical).page);
             updateBar(w, *v);
         }
         return 0;

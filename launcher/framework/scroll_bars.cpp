@@ -215,6 +215,18 @@ void releaseScrollBar(plat::WindowId window, int, int) {
     send(window, d.bar, kScrollEnd);
 }
 
+int scrolledPosition(int position, uintptr_t wParam, int page) {
+    switch (static_cast<int>(wParam & 0xFFFF)) {
+    case kScrollLineBack: return position - 1;
+    case kScrollLineForward: return position + 1;
+    case kScrollPageBack: return position - page;
+    case kScrollPageForward: return position + page;
+    case kScrollThumbTrack:
+    case kScrollThumbPosition: return static_cast<int>((wParam >> 16) & 0xFFFF);
+    default: return position;
+    }
+}
+
 // ---- cWNDSCROLL ----
 
 void cWNDSCROLL::SetRange(int bar, int newTotal, int newPage) {

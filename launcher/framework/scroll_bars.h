@@ -35,6 +35,10 @@ void setScrollBarInset(plat::WindowId window, int inset);
 // The window's client area less its shown bars and inset, in its client coordinates.
 plat::Rect scrollBarFreeArea(plat::WindowId window);
 
+// The first line a window shows after one of its bar's scroll messages (wParam: the code,
+// the thumb's position in the high word), `page` lines a page; not yet clamped.
+int scrolledPosition(int position, uintptr_t wParam, int page);
+
 // Painting a window's bars: rect is its client rectangle in the picture.
 void paintScrollBars(plat::WindowId window, const plat::GlyphTarget& picture, const plat::Rect& rect);
 // The mouse on bars, in the window's client coordinates. Press answers whether the point

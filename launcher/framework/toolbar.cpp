@@ -69,10 +69,7 @@ void paint(const Toolbar& t, const ControlPaint& p) {
     const plat::GlyphTarget out = look::clipTo(*p.picture, p.rect);
     const plat::Rect& r = p.rect;
     look::fill(out, r, look::kFace);
-    look::hLine(out, r.left, r.right - 1, r.top, look::kWindowText);
-    look::hLine(out, r.left, r.right - 1, r.bottom - 1, look::kWindowText);
-    look::vLine(out, r.left, r.top, r.bottom - 1, look::kWindowText);
-    look::vLine(out, r.right - 1, r.top, r.bottom - 1, look::kWindowText);
+    look::outline(out, r, look::kWindowText);
     for (int i = 0; i < static_cast<int>(t.buttons.size()); ++i) {
         const TBBUTTON& b = t.buttons[static_cast<size_t>(i)];
         if ((b.fsState & kToolHidden) || (b.fsStyle & kToolSeparator)) continue;

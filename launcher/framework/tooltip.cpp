@@ -52,10 +52,7 @@ void paintTip(const Tip& tip, const ControlPaint& p) {
     const plat::GlyphTarget& t = *p.picture;
     look::fill(t, p.rect, look::kInfoBackground);
     const plat::Rect r = p.rect;
-    look::hLine(t, r.left, r.right - 1, r.top, look::kInfoText);
-    look::hLine(t, r.left, r.right - 1, r.bottom - 1, look::kInfoText);
-    look::vLine(t, r.left, r.top, r.bottom - 1, look::kInfoText);
-    look::vLine(t, r.right - 1, r.top, r.bottom - 1, look::kInfoText);
+    look::outline(t, r, look::kInfoText);
     look::text(t, r, r.left + kPadX, r.top + kPadY, look::guiFont(), tip.text.c_str(), look::kInfoText);
 }
 

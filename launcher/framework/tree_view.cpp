@@ -23,7 +23,7 @@ enum : uint32_t {
     kTrackSelect = 0x0200,
     kSingleExpand = 0x0400,
 };
-constexpr int kBorder = 3, kIndent = 19;
+constexpr int kBorder = look::kBorderedEdge, kIndent = 19;
 
 struct Node {
     TreeItemId parent = 0;
@@ -166,11 +166,7 @@ void typeCharacter(Tree& t, uintptr_t character) {
 void paint(plat::WindowId w, Tree& t, const ControlPaint& p) {
     const plat::GlyphTarget out = look::clipTo(*p.picture, p.rect);
     const plat::Rect& r = p.rect;
-    look::hLine(out, r.left, r.right - 1, r.top, look::kWindowText);
-    look::hLine(out, r.left, r.right - 1, r.bottom - 1, look::kWindowText);
-    look::vLine(out, r.left, r.top, r.bottom - 1, look::kWindowText);
-    look::vLine(out, r.right - 1, r.top, r.bottom - 1, look::kWindowText);
-    look::sunkenEdge(out, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
+    look::borderedEdge(out, r);
     const plat::Rect inner{r.left + kBorder, r.top + kBorder, r.right - kBorder, r.bottom - kBorder};
     const plat::GlyphTarget in = look::clipTo(out, inner);
     look::fill(in, inner, look::kWindow);

@@ -276,6 +276,25 @@ void cWNDBUTTON::Destroy() {
     cWND::Destroy();
 }
 
+// ---- cWNDSTATUS ----
+
+int cWNDSTATUS::Create(plat::WindowId parent, void* instance, int id) {
+    const int made = CreateStatusBar(parent, instance, id);
+    m_nParts = made ? 1 : 0;
+    return made;
+}
+
+void cWNDSTATUS::SetParts(int count, const int* rightEdges) {
+    if (count < 1 || count > 0xFFFF || !rightEdges || !plat::isWindow(m_hWnd)) return;
+    ctl::setStatusParts(m_hWnd, count, rightEdges);
+    m_nParts = static_cast<uint16_t>(count);
+}
+
+void cWNDSTATUS::SetText(int part, const char* text) {
+    if (part < 0 || part >= m_nParts) return;
+    ctl::setStatusText(m_hWnd, part, text);
+}
+
 void resetWindowClasses() { classes().clear(); }
 
 }  // namespace fw

@@ -152,6 +152,17 @@ private:
                          int width, int height);
 };
 
+// A status bar that keeps its number of parts: 1 at creation, then what SetParts gave.
+class cWNDSTATUS : public cWND {
+public:
+    int Create(plat::WindowId parent, void* instance, int id);
+    void SetParts(int count, const int* rightEdges);
+    // Ignored for a part not below the kept count.
+    void SetText(int part, const char* text);
+
+    uint16_t m_nParts = 0;
+};
+
 // Tests: forgets the registered class names.
 void resetWindowClasses();
 

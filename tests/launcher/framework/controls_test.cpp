@@ -175,12 +175,14 @@ TEST_F(ControlsTest, TrackbarThumbIsDraggedAndTheChannelPages) {
 }
 
 TEST_F(ControlsTest, StatusBarPartsUpDownBuddyAndTrackbar) {
-    cWND status;
-    ASSERT_EQ(status.CreateStatusBar(parent, nullptr, 3), 1);
+    cWNDSTATUS status;
+    ASSERT_EQ(status.Create(parent, nullptr, 3), 1);
+    EXPECT_EQ(status.m_nParts, 1);
     const int edges[] = {40, 80, -1};
-    ctl::setStatusParts(status.m_hWnd, 3, edges);
-    ctl::setStatusText(status.m_hWnd, 2, "last");
-    ctl::setStatusText(status.m_hWnd, 3, "beyond");  // not below the count: ignored
+    status.SetParts(3, edges);
+    EXPECT_EQ(status.m_nParts, 3);
+    status.SetText(2, "last");
+    status.SetText(3, "beyond");  // not below the count: ignored
     EXPECT_STREQ(ctl::statusText(status.m_hWnd, 2), "last");
     EXPECT_STREQ(ctl::statusText(status.m_hWnd, 3), "");
     present();
