@@ -223,8 +223,13 @@ void relayTooltipMouse(plat::WindowId topLevel, int x, int y, bool leftDown) {
     std::vector<plat::WindowId> ids;
     for (auto& [w, tip] : tips())
         if (plat::isWindow(w) && plat::topLevelWindow(w) == topLevel) ids.push_back(w);
-    for (plat::WindowId w : ids)
-        if (Tip* tip = findTip(w)) follow(w, *tip, topLevel, x, y, leftDown);
+    for (plat::WindowId w : ids) {
+        Tip* tip = findTip(w);
+        if (!tip) continue;
+        // An owned window goes with its owner.
+        if (!plat::isWindow(tip->owner)) plat::destroyWindow(w);
+        else follow(w, *tip, topLevel, x, y, leftDown);
+    }
 }
 
 plat::WindowId makeOwnerTooltip(plat::WindowId owner, const char* text, TOOLINFO& record) {

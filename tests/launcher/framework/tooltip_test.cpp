@@ -117,6 +117,10 @@ TEST_F(TooltipTest, UpdateMakesOneToolOverTheOwnerThenOnlyChangesItsText) {
     wait(10);
     mouse(45, 55, false);
     EXPECT_STREQ(shownTooltipText(window), "again");
+    // The tip window goes with its owner.
+    owner.Destroy();
+    mouse(45, 55, false);
+    EXPECT_FALSE(plat::isWindow(window));
 }
 
 TEST_F(TooltipTest, ButtonTooltipCoversTheButtonAndGoesWithIt) {
