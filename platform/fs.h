@@ -76,11 +76,12 @@ std::string unicodePath(const std::string& gamePath);
 // Joins a name that came from outside (a server message, a data file, an archive) to a
 // folder, refusing anything that would leave the folder: absolute names, drive letters,
 // ".." components, empty names. Either separator is accepted. The name is text of the
-// folder's kind: UTF-8 when the folder is a Unicode path, else game text. When steps is
-// given it receives the path down to each component in turn, the joined place last
-// ("f\\a", "f\\a\\b" for "a\\b"), so a caller can look at every folder on the way.
+// folder's kind: UTF-8 when the folder is a Unicode path, else game text. componentEnds,
+// when given, receives where each component of the name ends in joined, so that
+// joined.substr(0, end) is the path down to it and a caller can look at every folder on
+// the way ("f\\a", then "f\\a\\b" for "a\\b").
 bool joinInside(const std::string& folder, const std::string& outsideName, std::string& joined,
-                std::vector<std::string>* steps = nullptr);
+                std::vector<size_t>* componentEnds = nullptr);
 
 // Writes a whole file through a temporary file and a rename, so that a reader never sees
 // it half written.

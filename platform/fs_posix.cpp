@@ -91,17 +91,26 @@ void forEachChar(const std::string& text, size_t from, bool unicode, Visit visit
 
 bool isSeparatorChar(const std::string& text, size_t i, size_t n) { return n == 1 && isSeparator(text[i]); }
 
-void splitComponents(const std::string& text, size_t from, bool unicode, std::vector<std::string>& out) {
-    std::string cur;
+// Where each component of the text from `from` on starts, and its length.
+std::vector<std::pair<size_t, size_t>> componentRanges(const std::string& text, size_t from, bool unicode) {
+    std::vector<std::pair<size_t, size_t>> ranges;
+    size_t start = std::string::npos;
     forEachChar(text, from, unicode, [&](size_t i, size_t n) {
         if (isSeparatorChar(text, i, n)) {
-            if (!cur.empty()) out.push_back(cur);
-            cur.clear();
-        } else {
-            cur.append(text, i, n);
+            if (start != std::string::npos) ranges.emplace_back(start, i - start);
+            start = std::string::npos;
+        } else if (start == std::string::npos) {
+            start = i;
         }
     });
-    if (!cur.empty()) out.push_back(cur);
+    if (start != std::string::npos) ranges.emplace_back(start, text.size() - start);
+    return ranges;
+}
+
+std::vector<std::string> splitComponents(const std::string& text, size_t from, bool unicode) {
+    std::vector<std::string> parts;
+    for (const auto& [start, length] : componentRanges(text, from, unicode)) parts.push_back(text.substr(start, length));
+    return parts;
 }
 
 bool endsWithSeparator(const std::string& path) {
@@ -111,11 +120,11 @@ bool endsWithSeparator(const std::string& path) {
     return last;
 }
 
-// The path one component further down. A path without text of its own (empty, or a bare
+// The path one name further down. A path without text of its own (empty, or a bare
 // prefix) takes no separator: that would make the name absolute.
-std::string appendComponent(const std::string& path, const std::string& component) {
-    if (path.size() <= textOf(path).start || endsWithSeparator(path)) return path + component;
-    return path + "\\" + component;
+std::string appendName(const std::string& path, const std::string& name) {
+    if (path.size() <= textOf(path).start || endsWithSeparator(path)) return path + name;
+    return path + "\\" + name;
 }
 
 char toLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -172,8 +181,7 @@ bool removeTreeNative(const std::string& path) {
 
 std::string nativePath(const std::string& gamePath) {
     const PathText text = textOf(gamePath);
-    std::vector<std::string> parts;
-    splitComponents(gamePath, text.start, text.unicode, parts);
+    const std::vector<std::string> parts = splitComponents(gamePath, text.start, text.unicode);
     bool absolute = gamePath.size() > text.start && isSeparator(gamePath[text.start]);
     std::string out = absolute ? "/" : "";
     bool missing = false;  // once a component is missing, nothing below it can exist
@@ -306,9 +314,7 @@ size_t pathCharLength(const char* text, size_t length, size_t i) {
 
 std::vector<std::string> pathComponents(const std::string& path) {
     const PathText text = textOf(path);
-    std::vector<std::string> parts;
-    splitComponents(path, text.start, text.unicode, parts);
-    return parts;
+    return splitComponents(path, text.start, text.unicode);
 }
 
 size_t lastSeparator(const std::string& path) {
@@ -331,6 +337,7 @@ std::string withoutTrailingSeparators(const std::string& path) {
 }
 
 const char kUnicodePathPrefix[] = "\\\\?\\";
+static_assert(sizeof kUnicodePathPrefix - 1 == kUnicodePrefixLength, "the prefix is four characters");
 
 bool isUnicodePath(const std::string& path) { return path.compare(0, kUnicodePrefixLength, kUnicodePathPrefix) == 0; }
 
@@ -343,25 +350,21 @@ std::string unicodePath(const std::string& gamePath) {
 }
 
 bool joinInside(const std::string& folder, const std::string& outsideName, std::string& joined,
-                std::vector<std::string>* steps) {
+                std::vector<size_t>* componentEnds) {
     if (outsideName.empty()) return false;
     if (isSeparator(outsideName[0])) return false;
     if (outsideName.size() >= 2 && outsideName[1] == ':') return false;
     if (outsideName.find('\0') != std::string::npos) return false;
-    std::vector<std::string> parts;
-    splitComponents(outsideName, 0, isUnicodePath(folder), parts);
-    if (parts.empty()) return false;
-    for (const std::string& p : parts)
-        if (p == "..") return false;
-    if (steps) {
-        steps->clear();
-        std::string at = folder;
-        for (const std::string& p : parts) {
-            at = appendComponent(at, p);
-            steps->push_back(at);
-        }
+    const std::vector<std::pair<size_t, size_t>> ranges = componentRanges(outsideName, 0, isUnicodePath(folder));
+    if (ranges.empty()) return false;
+    for (const auto& [start, length] : ranges)
+        if (outsideName.compare(start, length, "..") == 0) return false;
+    joined = appendName(folder, outsideName);
+    if (componentEnds) {
+        const size_t offset = joined.size() - outsideName.size();
+        componentEnds->clear();
+        for (const auto& [start, length] : ranges) componentEnds->push_back(offset + start + length);
     }
-    joined = appendComponent(folder, outsideName);
     return true;
 }
 

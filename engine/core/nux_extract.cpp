@@ -139,13 +139,15 @@ std::string gameTextOf(const std::string& unicode) {
     return plat::fromUtf8(unicode.substr(skip), plat::kCodePageJapanese);
 }
 
-// Creates the first count places of steps (plat::joinInside) in turn. None may be a
-// symbolic link: a link planted in the destination (or made by the archive's own folders)
-// would carry the write out of it. created tells whether the last one was made here.
-bool makeStepFolders(const std::vector<std::string>& steps, size_t count, bool* created) {
+// Creates the folders of joined that end at the first count of ends (plat::joinInside) in
+// turn. None may be a symbolic link: a link planted in the destination (or made by the
+// archive's own folders) would carry the write out of it. created tells whether the last
+// one was made here. The walk stops at the first failure, so a path too long for the
+// system costs no more than the folders it could hold.
+bool makeFoldersOf(const std::string& joined, const std::vector<size_t>& ends, size_t count, bool* created) {
     if (created) *created = false;
     for (size_t i = 0; i < count; ++i) {
-        const std::string& folder = steps[i];
+        const std::string folder = joined.substr(0, ends[i]);
         if (plat::isSymbolicLink(folder)) return false;
         const bool exists = plat::folderExists(folder);
         if (!exists && (plat::fileExists(folder) || !plat::makeFolder(folder))) return false;
@@ -158,10 +160,10 @@ bool makeStepFolders(const std::vector<std::string>& steps, size_t count, bool* 
 // only replaced, never followed, so it may stay.
 bool passesNoLink(const std::string& base, const std::string& relative) {
     std::string joined;
-    std::vector<std::string> steps;
-    if (!plat::joinInside(base, relative, joined, &steps)) return false;
-    for (size_t i = 0; i + 1 < steps.size(); ++i)
-        if (plat::isSymbolicLink(steps[i])) return false;
+    std::vector<size_t> ends;
+    if (!plat::joinInside(base, relative, joined, &ends)) return false;
+    for (size_t i = 0; i + 1 < ends.size(); ++i)
+        if (plat::isSymbolicLink(joined.substr(0, ends[i]))) return false;
     return true;
 }
 
@@ -171,10 +173,10 @@ bool makeFoldersInside(const std::string& base, const std::string& relative, std
     full = base;
     if (relative.empty()) return plat::folderExists(base) || plat::makeFolder(base);
     std::string joined;
-    std::vector<std::string> steps;
-    if (!plat::joinInside(base, relative, joined, &steps) || !makeStepFolders(steps, steps.size(), created))
+    std::vector<size_t> ends;
+    if (!plat::joinInside(base, relative, joined, &ends) || !makeFoldersOf(joined, ends, ends.size(), created))
         return false;
-    full = steps.back();
+    full = joined.substr(0, ends.back());
     return true;
 }
 
@@ -824,10 +826,10 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
         const std::string rel = folderRel.empty() ? name : folderRel + "\\" + name;
         const std::string shownRel = gameTextOf(rel);
         std::string target;
-        std::vector<std::string> steps;
-        if (!plat::joinInside(root, rel, target, &steps)) return v2Fail(run, "Invalid V2 file path");
-        const std::string targetFolder = steps.size() > 1 ? steps[steps.size() - 2] : root;
-        if (!makeStepFolders(steps, steps.size() - 1, nullptr)) return v2Fail(run, "Cannot create target folder");
+        std::vector<size_t> ends;
+        if (!plat::joinInside(root, rel, target, &ends)) return v2Fail(run, "Invalid V2 file path");
+        const std::string targetFolder = ends.size() > 1 ? target.substr(0, ends[ends.size() - 2]) : root;
+        if (!makeFoldersOf(target, ends, ends.size() - 1, nullptr)) return v2Fail(run, "Cannot create target folder");
         setCurrentName(shownRel);
         p.fileSize = size;
         p.fileDone = 0;

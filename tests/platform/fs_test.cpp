@@ -104,11 +104,12 @@ TEST(UnicodePaths, NamesReachTheDiskAsTheyStand) {
     EXPECT_TRUE(plat::isUnicodePath(root));
     const std::string u = testkit::kUtf8Unicode;
     std::string joined;
-    std::vector<std::string> steps;
-    ASSERT_TRUE(plat::joinInside(root, "data/" + u + "\\" + u + ".txt", joined, &steps));
-    ASSERT_EQ(steps.size(), 3u);
-    EXPECT_EQ(steps.back(), root + "\\data\\" + u + "\\" + u + ".txt");
-    ASSERT_TRUE(plat::makeFolder(steps[1]));
+    std::vector<size_t> ends;
+    ASSERT_TRUE(plat::joinInside(root, "data/" + u + "\\" + u + ".txt", joined, &ends));
+    EXPECT_EQ(joined, root + "\\data/" + u + "\\" + u + ".txt");
+    ASSERT_EQ(ends, (std::vector<size_t>{root.size() + 5, root.size() + 6 + u.size(), joined.size()}));
+    const std::string folder = joined.substr(0, ends[1]);
+    ASSERT_TRUE(plat::makeFolder(folder));
     FILE* f = plat::openFile(joined.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     fputc('u', f);
@@ -117,7 +118,7 @@ TEST(UnicodePaths, NamesReachTheDiskAsTheyStand) {
     EXPECT_EQ(dir.read("Data/" + u + "/" + u + ".txt"), "u");
     EXPECT_EQ(plat::fileSize(joined), 1);
     std::vector<plat::DirEntry> entries;
-    ASSERT_TRUE(plat::listFolder(steps[1] + "\\*.txt", entries));
+    ASSERT_TRUE(plat::listFolder(folder + "\\*.txt", entries));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, u + ".txt");
 
