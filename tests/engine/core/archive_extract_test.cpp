@@ -386,14 +386,14 @@ TEST_F(Archives, NameRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(isValidNuxName(c.name), c.valid8);
-        std::string game;
-        EXPECT_EQ(convertNuxPathV2(c.name, std::strlen(c.name), true, false, game), c.validV2);
+        std::string path;
+        EXPECT_EQ(convertNuxPathV2(c.name, std::strlen(c.name), true, false, path), c.validV2);
     }
-    std::string game;
-    EXPECT_TRUE(convertNuxPathV2("", 0, true, true, game));
-    EXPECT_FALSE(convertNuxPathV2("\xC0\xAF", 2, true, false, game));  // overlong '/'
-    EXPECT_TRUE(convertNuxPathV2(std::string(255, 'n').c_str(), 255, true, false, game));
-    EXPECT_FALSE(convertNuxPathV2(std::string(256, 'n').c_str(), 256, true, false, game));
+    std::string path;
+    EXPECT_TRUE(convertNuxPathV2("", 0, true, true, path));
+    EXPECT_FALSE(convertNuxPathV2("\xC0\xAF", 2, true, false, path));  // overlong '/'
+    EXPECT_TRUE(convertNuxPathV2(std::string(255, 'n').c_str(), 255, true, false, path));
+    EXPECT_FALSE(convertNuxPathV2(std::string(256, 'n').c_str(), 256, true, false, path));
     EXPECT_TRUE(isValidNuxName(std::string(39, 'n').c_str()));
     // 8-bit names are walked by characters: a 0x5C or 0x7C second byte is neither a
     // separator nor a '|', in the 8-bit rules and in V2 paths with the ANSI flag.
@@ -401,14 +401,14 @@ TEST_F(Archives, NameRules) {
                                    std::string(testkit::kSjisPotion) + ".txt"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(isValidNuxName(name.c_str()));
-        EXPECT_TRUE(convertNuxPathV2(name.data(), name.size(), false, false, game));
+        EXPECT_TRUE(convertNuxPathV2(name.data(), name.size(), false, false, path));
     }
     EXPECT_FALSE(isValidNuxName("a\x83/"));  // a lead byte before '/' stands alone: the name ends with a separator
     // V2 paths come back in UTF-8, measured in UTF-16 units.
     size_t units = 0;
     const std::string u = std::string(testkit::kUtf8Unicode) + "/\xf0\x9f\x98\x80";  // .../😀
-    ASSERT_TRUE(convertNuxPathV2(u.data(), u.size(), true, false, game, &units));
-    EXPECT_EQ(game, std::string(testkit::kUtf8Unicode) + "\\\xf0\x9f\x98\x80");
+    ASSERT_TRUE(convertNuxPathV2(u.data(), u.size(), true, false, path, &units));
+    EXPECT_EQ(path, std::string(testkit::kUtf8Unicode) + "\\\xf0\x9f\x98\x80");
     EXPECT_EQ(units, 15u);
 }
 
