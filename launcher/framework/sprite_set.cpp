@@ -1,5 +1,9 @@
 #include "launcher/framework/sprite_set.h"
 
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/core/file.h"
 #include "engine/render/rle_frame.h"
 #include "engine/render/sprite_blit.h"
@@ -22,6 +26,26 @@ int cSPRITE::Load(const char* path, int /*whole*/, cNUX* archive) {
             return 0;
     }
     return ::cSPRITE::Load(path, 1, archive);
+}
+
+int cSPRITE::LoadFromMemory(int frameCount, const void* data, size_t size) {
+    if (!data || size < static_cast<size_t>(PICTURE_HEADER_SIZE) || size > static_cast<size_t>(LONG_MAX) ||
+        (!matchPictureSignature(data, kSpriteSignatureV1) && !matchPictureSignature(data, kSpriteSignatureV2)))
+        return 0;
+    void* copy = std::malloc(size);
+    if (!copy) return 0;
+    std::memcpy(copy, data, size);
+    cFILE file;
+    if (!file.OpenMemory(copy, static_cast<long>(size))) {
+        std::free(copy);
+        return 0;
+    }
+    if (!LoadWhole(&file, 1)) return 0;
+    if (m_iCount != frameCount) {
+        Release();
+        return 0;
+    }
+    return 1;
 }
 
 int cSPRITE::Put(int x, int y, int frame, int scaleX, int scaleY, int effect, int alpha, int flip) {
