@@ -261,6 +261,7 @@ void PatchWorker(PatchSession& session) {
                 if (!ok && attempt < kDownloadAttempts && !session.cancelled) plat::sleepMs(kRetryWaitMs);
             }
             if (session.cancelled) {
+                // Also a quit that came while the last bytes arrived: nothing is unpacked.
                 if (ok) deleteDownloaded(client);
                 return;
             }
