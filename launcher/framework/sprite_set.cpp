@@ -40,12 +40,10 @@ int cSPRITE::LoadFromMemory(int frameCount, const void* data, size_t size) {
         std::free(copy);
         return 0;
     }
-    if (!LoadWhole(&file, 1)) return 0;
-    if (m_iCount != frameCount) {
-        Release();
-        return 0;
-    }
-    return 1;
+    if (LoadWhole(&file, 1) && m_iCount == frameCount) return 1;
+    Release();
+    Clear();
+    return 0;
 }
 
 int cSPRITE::Put(int x, int y, int frame, int scaleX, int scaleY, int effect, int alpha, int flip) {

@@ -47,6 +47,8 @@ bool copyErrorToClipboard(const char*, const char* text) {
 
 plat::WindowId uninstallerWindow() { return s_canvas ? s_canvas->m_hWnd : 0; }
 
+fw::cUNINSTALLCANVAS* uninstallerCanvas() { return s_canvas.get(); }
+
 void useUninstallerErrorBox() { setErrorBoxHook(copyErrorToClipboard); }
 
 bool openUninstallerWindow() {

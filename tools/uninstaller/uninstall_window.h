@@ -13,5 +13,10 @@ bool openUninstallerWindow();
 bool uninstallerWindowStep();
 void closeUninstallerWindow();
 plat::WindowId uninstallerWindow();
+namespace fw {
+class cUNINSTALLCANVAS;
+}
+// The window's canvas while it is open (its back buffer holds the last frame), else null.
+fw::cUNINSTALLCANVAS* uninstallerCanvas();
 // The three above until a page ends the program; the exit code.
 int runUninstallerWindow();
