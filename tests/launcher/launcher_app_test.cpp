@@ -134,8 +134,10 @@ TEST_F(LauncherAppTest, TheNoticeScrollsWithItsBarsArrowsTrackAndThumb) {
     s_launcherCanvas.Redraw();
     const int length = bar.ThumbLength();
     ASSERT_GT(length, testkit::kScrollThumbBody);
-    const int bodyEnd = trackStart + bar.m_iTrackLength - 1 + testkit::kScrollThumbCap;  // last row of the body
-    const uint16_t body = pixel(x, bodyEnd), tail = pixel(x, bodyEnd + 1);
+    // The last row of the body; the stretch is by a whole percentage, so that row itself
+    // may stay uncovered.
+    const int bodyEnd = trackStart + bar.m_iTrackLength - 1 + testkit::kScrollThumbCap;
+    const uint16_t body = pixel(x, bodyEnd - 1), tail = pixel(x, bodyEnd + 1);
     EXPECT_EQ(body, pixel(x, bodyEnd - length + 1));
     EXPECT_NE(body, tail);
     EXPECT_EQ(tail, pixel(x, bodyEnd + testkit::kScrollThumbCap));
