@@ -65,7 +65,7 @@ void settle() {
     // The banner of the background picture, and "next" at its place.
     uint16_t next = 0;
     s_uninstallSprite.GetFrameSize(1, &next, nullptr);
-    wrong += next != 76 || canvas->m_hDIB[5 * canvas->m_iWidth + 5] == canvas->m_hDIB[5 * canvas->m_iWidth + 400];
+    wrong += next != 78 || canvas->m_hDIB[5 * canvas->m_iWidth + 5] == canvas->m_hDIB[5 * canvas->m_iWidth + 400];
     plat::injectMouseMove(uninstallerWindow(), 530 + 30, 495 + 10);
     settle();
     plat::injectMouseButton(uninstallerWindow(), 0, true);

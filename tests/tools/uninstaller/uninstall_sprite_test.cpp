@@ -46,7 +46,7 @@ TEST(UninstallSprite, TheNinePiecesHoldTheEighteenPicturesOfThePages) {
     ASSERT_TRUE(loadUninstallSprite());
     EXPECT_EQ(s_uninstallSprite.m_iCount, kUninstallSpriteFrames);
     EXPECT_EQ(frameSize(s_uninstallSprite, 0), (Size{700, 530})) << "the window's size";
-    for (int button = 1; button <= 6; ++button) EXPECT_EQ(frameSize(s_uninstallSprite, button), (Size{76, 26}));
+    for (int button = 1; button <= 6; ++button) EXPECT_EQ(frameSize(s_uninstallSprite, button), (Size{78, 26}));
     EXPECT_EQ(frameSize(s_uninstallSprite, kFrameField), (Size{460, 16}));
     EXPECT_EQ(frameSize(s_uninstallSprite, kFrameBarFill), frameSize(s_uninstallSprite, kFrameBarBack));
     for (int unused : {7, 8, 9, 10, 11, 12, 13, 15}) EXPECT_EQ(frameSize(s_uninstallSprite, unused), (Size{0, 0}));

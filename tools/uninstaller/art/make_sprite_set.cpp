@@ -19,7 +19,7 @@ using databuild::kTransparent;
 using databuild::rgb;
 
 constexpr int kWidth = 700, kHeight = 530, kBanner = 170;
-constexpr int kButtonW = 76, kButtonH = 26;
+constexpr int kButtonW = 78, kButtonH = 26;
 constexpr int kFieldW = 460, kFieldH = 16, kBarW = 448, kBarH = 12;
 
 void paste(Picture& to, const Picture& from, int x, int y) {
