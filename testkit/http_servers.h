@@ -37,8 +37,9 @@ bool waitForListener(int port);
 
 class WebServer {
 public:
-    // Serves root over HTTP and HTTPS. Check ready() (missing() says why not).
-    explicit WebServer(const std::string& root);
+    // Serves root over HTTP and HTTPS. Check ready() (missing() says why not). With
+    // bytesPerSecond above 0 every answer is sent no faster than that (a slow server).
+    explicit WebServer(const std::string& root, int bytesPerSecond = 0);
     bool ready() const { return m_ready; }
     const std::string& missing() const { return m_missing; }
     std::string httpUrl() const;   // "http://127.0.0.1:PORT/"

@@ -1,5 +1,9 @@
 #include "launcher/framework/sprite_set.h"
 
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/core/file.h"
 #include "engine/render/rle_frame.h"
 #include "engine/render/sprite_blit.h"
@@ -39,6 +43,24 @@ int putFrame(const uint8_t* data, int kind, const uint16_t* palette, int x, int 
 int cSPRITE::Load(const char* path, int /*whole*/, cNUX* archive) {
     if (!quietlyReadable(path, archive)) return 0;
     return ::cSPRITE::Load(path, 1, archive);
+}
+
+int cSPRITE::LoadFromMemory(int frameCount, const void* data, size_t size) {
+    if (!data || size < static_cast<size_t>(PICTURE_HEADER_SIZE) || size > static_cast<size_t>(LONG_MAX) ||
+        (!matchPictureSignature(data, kSpriteSignatureV1) && !matchPictureSignature(data, kSpriteSignatureV2)))
+        return 0;
+    void* copy = std::malloc(size);
+    if (!copy) return 0;
+    std::memcpy(copy, data, size);
+    cFILE file;
+    if (!file.OpenMemory(copy, static_cast<long>(size))) {
+        std::free(copy);
+        return 0;
+    }
+    if (LoadWhole(&file, 1) && m_iCount == frameCount) return 1;
+    Release();
+    Clear();
+    return 0;
 }
 
 int cSPRITE::Put(int x, int y, int frame, int scaleX, int scaleY, int effect, int alpha, int flip) {

@@ -6,6 +6,7 @@
 //
 // cSPRITEQ keeps only the index of its file and the path it came from; each draw opens the
 // file again by that path, reads the one frame into the shared frame buffer and closes it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,10 @@ class cSPRITE : public ::cSPRITE {
 public:
     // The whole file is always kept in memory.
     int Load(const char* path, int whole = 1, cNUX* archive = nullptr);
+    // The uninstaller's build: the set from a whole sprite file held in memory (the set
+    // keeps its own copy; the frame offset table is the file's own). 0 when the bytes are
+    // no sprite file or do not hold frameCount frames.
+    int LoadFromMemory(int frameCount, const void* data, size_t size);
     // Effects 0..6 pass the effect itself as the look-up mode, the others the alpha. 0 for a
     // frame outside the set, an empty frame or an effect outside 0..10.
     int Put(int x, int y, int frame, int scaleX = 100, int scaleY = 100, int effect = 7, int alpha = 32, int flip = 0);
