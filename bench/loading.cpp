@@ -22,6 +22,7 @@
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "testkit/data_writers.h"
+#include "testkit/scenario_writer.h"
 #include "testkit/sprite_tree.h"
 #include "testkit/temp_dir.h"
 
@@ -40,6 +41,7 @@ DemoTree& demoTree() {
         for (const std::string& f : testkit::writeSpriteTree(t->dir.path(), options))
             t->files.push_back(t->dir.path() + "/" + f);
         testkit::writeDataFile(t->dir.path(), "data/convertImageData.dat", {1, 0, 0, 0});
+        testkit::writeStartFiles(t->dir.path(), "Dusk Vale");
         plat::setHeadless(true);
         std::snprintf(s_startDir, sizeof s_startDir, "%s", t->dir.path().c_str());
         return t;

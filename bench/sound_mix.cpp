@@ -1,7 +1,9 @@
 // The cost of one second of sound output: every effect slot playing plus the music stream
 // (its Ogg Vorbis decoding on the 100 ms tick included), against the effects alone and a
-// plain copy of the same output bytes. "output_s_per_s" is seconds of sound made per second
-// of processor time; its inverse is the share of one core the sound takes.
+// plain copy of the same output bytes. The effects sound at their own volume and pan, and
+// move on every tick as the sounds of a moving world do, so the gain law is in the figure.
+// "output_s_per_s" is seconds of sound made per second of processor time; its inverse is
+// the share of one core the sound takes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,6 +23,11 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kBlock = 1024;  // frames the device asks for at a time
 
+// A slot's pan (-10000 .. 10000) and attenuation (hundredths of a decibel) on a tick:
+// every slot somewhere else, and each tick moving them on.
+int slotPan(int slot, int tick) { return ((slot * 7 + tick) % 21 - 10) * 900; }
+int slotAttenuation(int slot, int tick) { return -100 - (slot * 3 + tick) % 16 * 200; }
+
 struct Scene {
     testkit::TempDir dir;
     plat::WindowId window = 0;
@@ -33,8 +40,9 @@ struct Scene {
         const std::string effect = dir.file("effect.wav");
         testkit::writeBytes(effect, testkit::pcm16Wav(testkit::sineSamples(2 * kRate, 2, kRate, 441, 3000), 2, kRate));
         for (int i = 0; i < kSoundSlotCount; ++i) {
-            s_sound.PlayFile(effect.c_str(), 9000, (i % 5 - 2) * 1000);
-            s_sound.PlaySlot(i, 0, plat::kPlayLooping, -1, -1);  // keep every slot sounding
+            s_sound.PlayFile(effect.c_str(), 9000, 0);
+            // Looping keeps every slot sounding.
+            s_sound.PlaySlot(i, 0, plat::kPlayLooping, slotPan(i, 0), slotAttenuation(i, 0));
         }
         const std::string music = dir.file("music.ogg");
         testkit::writeBytes(music, testkit::encodeOggVorbis(testkit::sineSamples(20 * kRate, 2, kRate, 220, 8000), 2, kRate));
@@ -53,24 +61,41 @@ struct Scene {
     }
 };
 
-void mixOneSecond(std::vector<int16_t>& out, bool withMusicTicks) {
+// False when a slot refused its pan or volume.
+bool moveEffects(int tick) {
+    bool moved = true;
+    for (int i = 0; i < kSoundSlotCount; ++i) {
+        moved = s_sound.SetSlotPan(i, 0, slotPan(i, tick)) == 0 && moved;
+        moved = s_sound.SetSlotVolume(i, 0, slotAttenuation(i, tick)) == 0 && moved;
+    }
+    return moved;
+}
+
+bool mixOneSecond(std::vector<int16_t>& out, bool withMusicTicks) {
     int frames = 0;
     int nextTick = kRate / 10;
+    int tick = 0;
+    bool moved = true;
     while (frames < kRate) {
         plat::mixAudio(out.data(), kBlock);
         frames += kBlock;
-        if (withMusicTicks && frames >= nextTick) {
-            s_music.onTimer();
+        if (frames >= nextTick) {
+            moved = moveEffects(++tick) && moved;
+            if (withMusicTicks) s_music.onTimer();
             nextTick += kRate / 10;
         }
     }
+    return moved;
 }
 
 void BM_EffectsAndMusic(benchmark::State& state) {
     Scene scene;
     std::vector<int16_t> out(kBlock * 2);
     for (auto _ : state) {
-        mixOneSecond(out, true);
+        if (!mixOneSecond(out, true)) {
+            state.SkipWithError("an effect slot refused its pan or volume");
+            break;
+        }
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["output_s_per_s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
@@ -81,7 +106,10 @@ void BM_EffectsOnly(benchmark::State& state) {
     s_music.Stop();
     std::vector<int16_t> out(kBlock * 2);
     for (auto _ : state) {
-        mixOneSecond(out, false);
+        if (!mixOneSecond(out, false)) {
+            state.SkipWithError("an effect slot refused its pan or volume");
+            break;
+        }
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["output_s_per_s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);

@@ -13,6 +13,7 @@
 #include "engine/render/render_target.h"
 #include "engine/ui/font_slots.h"
 #include "engine/ui/text.h"
+#include "platform/font.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ struct Chat {
     }
     ~Chat() {
         freeFontSlots();
+        plat::resetFonts();  // hands fontconfig's caches back before the leak check at exit
         setRenderTarget(nullptr, 0, 0);
     }
 };

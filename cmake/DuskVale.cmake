@@ -35,7 +35,9 @@ function(dv_tests dir)
   target_link_libraries(${_t} PRIVATE testkit GTest::gtest ${ARGN})
   set_target_properties(${_t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   include(GoogleTest)
-  gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST
+  # Listing a sanitizer build's tests on a busy machine can take longer than the 5 s the
+  # module allows, and a listing that times out stops the whole run.
+  gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
 

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/fs.h"
 #include "platform/process_query.h"
@@ -16,6 +18,20 @@ std::string canonical(const std::string& path) {
     char resolved[PATH_MAX];
     if (realpath(path.c_str(), resolved)) return resolved;
     return path;
+}
+
+// A process that has ended but waits to be collected (a zombie, or one being torn down)
+// keeps its entry and command name but has no image: it runs no program. Where nothing
+// collects orphans, such entries stay for good.
+bool hasEnded(const std::string& base) {
+    std::vector<uint8_t> stat;
+    if (!readWholeFile(base + "/stat", stat)) return true;  // gone meanwhile
+    // "pid (comm) S ...": the state follows the last ')', since comm may hold one.
+    const std::string text(stat.begin(), stat.end());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 2 >= text.size()) return false;
+    const char state = text[close + 2];
+    return state == 'Z' || state == 'X' || state == 'x';
 }
 
 }  // namespace
@@ -44,6 +60,7 @@ ProcessQuery isProgramRunningFrom(const std::string& imageName, const std::strin
         }
         // The image path of another user's program cannot be read; its command name
         // (cut to 15 characters by the kernel) still says whether it could be the game.
+        if (hasEnded(base)) continue;
         std::vector<uint8_t> comm;
         if (!readWholeFile(base + "/comm", comm)) continue;
         std::string name(comm.begin(), comm.end());

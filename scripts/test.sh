@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds with AddressSanitizer + UndefinedBehaviorSanitizer (clang),
-# runs every test, then every fuzz target within one shared time budget.
+# runs every test, every benchmark once, then every fuzz target within one shared time
+# budget.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -16,10 +17,60 @@ cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# A test that fails is run once more before the run fails: the tests that start real
-# servers on free ports can lose a port to another test between choosing and binding it.
-# A fault fails both times; the first failure's output stays in the log.
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
+# Every test runs once. A test that failed is run once more, by itself, and named with
+# "retry:" so that a pass on the second try never goes unseen: processes outside this run
+# can still take a loopback port a test counted on. A fault fails both times, and the run.
+if ! ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600; then
+  failed_list="$build/Testing/Temporary/LastTestsFailed.log"
+  [ -s "$failed_list" ] || exit 1
+  while IFS=: read -r _ name; do echo "retry: $name"; done <"$failed_list"
+  ctest --test-dir "$build" --output-on-failure --timeout 600 --rerun-failed
+fi
+
+# Every benchmark program runs once with the shortest setting (and the smallest archives
+# and patches), DV_JOBS at a time, so that one that no longer runs (an error, a skip with
+# an error, a crash) fails the run; the figures mean nothing in this build.
+export DV_BENCH_ARCHIVE_MB=${DV_BENCH_ARCHIVE_MB:-1} DV_BENCH_PATCH_MB=${DV_BENCH_PATCH_MB:-1}
+bench_logs="$build/bench-logs"
+rm -rf "$bench_logs"
+mkdir -p "$bench_logs"
+run_bench() {
+  local b=$1 name rc=0
+  name=$(basename "$b")
+  "$b" --benchmark_min_time=0.001 --benchmark_out="$bench_logs/$name.json" --benchmark_out_format=json \
+    >"$bench_logs/$name.log" 2>&1 || rc=$?
+  if [ "$rc" = 0 ] && { [ ! -s "$bench_logs/$name.json" ] || grep -q '"error_occurred": true' "$bench_logs/$name.json"; }; then
+    rc=error
+  fi
+  echo "$rc" >"$bench_logs/$name.rc"
+}
+benches=()
+for b in "$build"/bench/bench_*; do
+  [ -x "$b" ] && benches+=("$b")
+done
+bench_started=$SECONDS
+running=0
+for b in "${benches[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_bench "$b" &
+  running=$((running + 1))
+done
+wait || true
+bench_failed=0
+for b in "${benches[@]}"; do
+  name=$(basename "$b")
+  rc=$(cat "$bench_logs/$name.rc" 2>/dev/null || echo missing)
+  if [ "$rc" != 0 ]; then
+    cat "$bench_logs/$name.log"
+    echo "bench: $name failed ($rc)"
+    bench_failed=1
+  fi
+done
+echo "bench: ${#benches[@]} programs ran once in $((SECONDS - bench_started)) s"
+[ "$bench_failed" = 0 ] || exit 1
 
 # Fuzz targets share one time budget (DV_FUZZ_SECONDS, wall clock for the whole stage) and
 # run DV_FUZZ_JOBS at a time (the machine's cores by default), so adding targets does not

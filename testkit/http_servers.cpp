@@ -11,6 +11,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -53,6 +54,27 @@ sockaddr_in loopback(int port) {
 const char* const kNginx = "/usr/sbin/nginx";
 const char* const kOpenssl = "/usr/bin/openssl";
 const char* const kPython = "/usr/bin/python3";
+constexpr int kStartAttempts = 5;
+
+// An FTP server on a port of the system's choosing: the port is written to a file (whole,
+// by a rename) once the server holds it. Arguments: root, port file, [user, password].
+const char* const kFtpScript = R"(import os, sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+root, port_file = sys.argv[1], sys.argv[2]
+authorizer = DummyAuthorizer()
+if len(sys.argv) > 4:
+    authorizer.add_user(sys.argv[3], sys.argv[4], root)
+else:
+    authorizer.add_anonymous(root)
+FTPHandler.authorizer = authorizer
+server = FTPServer(("127.0.0.1", 0), FTPHandler)
+with open(port_file + ".tmp", "w") as f:
+    f.write(str(server.address[1]))
+os.rename(port_file + ".tmp", port_file)
+server.serve_forever()
+)";
 
 }  // namespace
 
@@ -60,6 +82,14 @@ bool ChildProcess::start(const std::vector<std::string>& argv) {
     stop();
     m_pid = spawn(argv, true);
     return m_pid > 0;
+}
+
+bool ChildProcess::ended() {
+    if (m_pid <= 0) return true;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) != m_pid) return false;
+    m_pid = -1;
+    return true;
 }
 
 void ChildProcess::stop() {
@@ -127,8 +157,15 @@ WebServer::WebServer(const std::string& root, int bytesPerSecond) {
         m_missing = "the test certificates could not be made with openssl";
         return;
     }
+    for (int attempt = 0; attempt < kStartAttempts && !m_ready; ++attempt) m_ready = startOnFreshPorts(root);
+    if (!m_ready) m_missing = "nginx did not start: " + m_dir.read("error.log");
+}
+
+bool WebServer::startOnFreshPorts(const std::string& root) {
+    const std::string d = m_dir.path();
     m_httpPort = freeLoopbackPort();
     m_httpsPort = freeLoopbackPort();
+    if (!m_httpPort || !m_httpsPort || m_httpPort == m_httpsPort) return false;
     std::ostringstream conf;
     conf << "daemon off;\nmaster_process off;\nworker_processes 1;\npid " << d << "/nginx.pid;\n"
          << "error_log " << d << "/error.log;\nevents { worker_connections 64; }\nhttp {\n"
@@ -142,13 +179,22 @@ WebServer::WebServer(const std::string& root, int bytesPerSecond) {
          << " ssl;\n    limit_rate " << (bytesPerSecond > 0 ? bytesPerSecond : 0) << ";\n    ssl_certificate " << d << "/server.pem;\n    ssl_certificate_key " << d
          << "/server.key;\n    root " << root << ";\n  }\n}\n";
     m_dir.write("nginx.conf", conf.str());
-    if (!m_process.start({kNginx, "-p", d, "-e", d + "/error.log", "-c", d + "/nginx.conf"}) ||
-        !waitForListener(m_httpPort) || !waitForListener(m_httpsPort)) {
-        m_missing = "nginx did not start: " + m_dir.read("error.log");
-        m_process.stop();
-        return;
+    const std::string pidFile = d + "/nginx.pid";
+    unlink(pidFile.c_str());
+    if (!m_process.start({kNginx, "-p", d, "-e", d + "/error.log", "-c", d + "/nginx.conf"})) return false;
+    // Something else may already listen on a port: only nginx's pid file, written once it
+    // holds both, says that the listener is ours. A taken port ends nginx (after its own
+    // retries, a few seconds). Bounded at a minute.
+    for (int i = 0; i < 6000; ++i) {
+        if (m_process.ended()) return false;
+        if (access(pidFile.c_str(), F_OK) == 0) {
+            if (waitForListener(m_httpPort) && waitForListener(m_httpsPort)) return true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    m_ready = true;
+    m_process.stop();
+    return false;
 }
 
 std::string WebServer::httpUrl() const { return "http://127.0.0.1:" + std::to_string(m_httpPort) + "/"; }
@@ -166,13 +212,21 @@ FtpServer::FtpServer(const std::string& root, const std::string& user, const std
         m_missing = "python3-pyftpdlib is not installed (scripts/setup.sh installs it)";
         return;
     }
-    m_port = freeLoopbackPort();
-    std::vector<std::string> argv = {kPython, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", std::to_string(m_port),
-                                     "-d", root};
-    if (!user.empty()) {
-        argv.insert(argv.end(), {"-u", user, "-P", password});
+    const std::string portFile = m_dir.file("port");
+    std::vector<std::string> argv = {kPython, "-c", kFtpScript, root, portFile};
+    if (!user.empty()) argv.insert(argv.end(), {user, password});
+    if (m_process.start(argv)) {
+        // Bounded at a minute: the interpreter's start is slow on a busy machine.
+        for (int i = 0; i < 6000 && !m_process.ended(); ++i) {
+            const std::string port = m_dir.read("port");
+            if (!port.empty()) {
+                m_port = std::atoi(port.c_str());
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
-    if (!m_process.start(argv) || !waitForListener(m_port)) {
+    if (m_port <= 0 || !waitForListener(m_port)) {
         m_missing = "the FTP server did not start";
         m_process.stop();
         return;

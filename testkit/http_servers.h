@@ -23,6 +23,8 @@ public:
     bool start(const std::vector<std::string>& argv);
     void stop();
     bool running() const { return m_pid > 0; }
+    // True once the process has ended by itself (it is then collected).
+    bool ended();
 
 private:
     pid_t m_pid = -1;
@@ -30,7 +32,8 @@ private:
 
 // Runs a program to its end; true when it exited with 0.
 bool runToEnd(const std::vector<std::string>& argv);
-// A port on 127.0.0.1 that was free a moment ago.
+// A port on 127.0.0.1 that was free a moment ago: another process may take it before the
+// caller binds it, so a server started on it must show that it holds it itself.
 int freeLoopbackPort();
 // Waits until something accepts connections on the port (bounded); false when nothing did.
 bool waitForListener(int port);
@@ -50,6 +53,10 @@ public:
     void stop() { m_process.stop(); }
 
 private:
+    // Starts nginx on two fresh ports; true once it holds both (it writes its pid file only
+    // after binding them), false when it ended (a port was taken meanwhile) or never bound.
+    bool startOnFreshPorts(const std::string& root);
+
     TempDir m_dir;
     ChildProcess m_process;
     int m_httpPort = 0;
@@ -62,6 +69,8 @@ private:
 class FtpServer {
 public:
     // Anonymous read access to root; with a user name, only that user with the password.
+    // The server binds a port of the system's choosing and reports it, so no other process
+    // can take it in between.
     explicit FtpServer(const std::string& root, const std::string& user = "", const std::string& password = "");
     bool ready() const { return m_ready; }
     const std::string& missing() const { return m_missing; }
@@ -69,6 +78,7 @@ public:
     std::string url() const;  // "ftp://127.0.0.1:PORT/"
 
 private:
+    TempDir m_dir;
     ChildProcess m_process;
     int m_port = 0;
     bool m_ready = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "client/field/field_objects.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/table_scramble.h"
 #include "testkit/data_writers.h"
@@ -327,6 +328,7 @@ std::string writeMapFileAt(const std::string& root, const std::string& title, co
                            const MapFile& map) {
     const std::string relative = "data/scenario/" + title + "/map/" + fileName;
     writeDataFile(root, relative, writeMapFile(map));
+    if (const char* set = mapSetName(map.mapSet); set && map.setFolders) makeMapSetFolders(root, set);
     return root + "/" + relative;
 }
 

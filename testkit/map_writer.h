@@ -151,6 +151,9 @@ struct MapFile {
     std::optional<uint32_t> doorCount, monsterCount, areaCount, mapObjectCount;
     std::optional<uint32_t> monsterSeek, areaSeek, objectsSeek, textPosition;
     std::optional<size_t> cutAt;
+    // writeMapFileAt also makes the map set's empty object and building folders, which the
+    // image step needs (a set outside the table of set names has none).
+    bool setFolders = true;
 };
 
 // Where the sections of a written file start (for tests that aim at one).
@@ -161,8 +164,8 @@ struct MapFileLayout {
 // The whole file. The table scrambler's code is restored before returning.
 Bytes writeMapFile(const MapFile& map, MapFileLayout* layout = nullptr);
 
-// Writes the file as "<root>/data/scenario/<title>/map/<fileName>" (folders made) and
-// returns its path.
+// Writes the file as "<root>/data/scenario/<title>/map/<fileName>" (folders made), with
+// its set's folders unless the map says otherwise, and returns its path.
 std::string writeMapFileAt(const std::string& root, const std::string& title, const std::string& fileName,
                            const MapFile& map);
 

@@ -2,7 +2,8 @@
 // The map the player stands on: the one live container `s_field`, filled from the map file
 // on the map-loading thread and read by every field part on the main thread once the load
 // has reported. Members keep their order; the first block is the map file's 200-byte
-// header record, read field by field with the little-endian helpers.
+// header record, read field by field with the little-endian helpers and kept as the file
+// gives it (the name with all its 64 bytes, and a terminator of our own after them).
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,8 @@ constexpr int kOldMapHeaderSize = 160;  // before 30; the rest of the 200 stays 
 constexpr int kMapDoorCapacity = 128;
 constexpr int kMapAreaCapacity = 2048;  // area ids 0..2047
 constexpr int kAreaRecordSize = 176;
+constexpr int kAreaNameBytes = 32;
+constexpr int kMapNameBytes = 64;
 constexpr int kMapObjectCapacity = 512;  // map-object slots 0..511
 constexpr int kMapObjectRecordSize = 160;      // the MapObject part of a file record
 constexpr int kMapObjectFileRecordSize = 162;  // + the u16 lowest server content level
@@ -41,13 +44,15 @@ struct DoorRecord {
     uint16_t state = 0;     // low 7 bits cleared on load
 };
 
+// The file's record as it stands. The name may fill its 32 bytes; the byte after them is
+// always 0, so the name reads as text without losing its last character.
 struct AreaRecord {
     int32_t id = -1;  // -1: unused slot
     uint8_t data[140] = {};
-    char name[32] = {};  // shown for an actor the map places on this area's id
+    char name[kAreaNameBytes + 1] = {};  // shown for an actor the map places on this area's id
 };
 static_assert(sizeof(DoorRecord) == 16);
-static_assert(sizeof(AreaRecord) == kAreaRecordSize);
+static_assert(sizeof(AreaRecord::id) + sizeof(AreaRecord::data) + kAreaNameBytes == kAreaRecordSize);
 
 // A map-object record of the file as it was placed by the load (slot = its u16 at 0),
 // with its text. Kept raw until the map-object table exists to take it.
@@ -62,7 +67,7 @@ struct cFIELD {
     // ---- MapHeader (200 bytes of the file) ----
     int32_t width = 0;   // cells
     int32_t height = 0;  // cells
-    char name[64] = {};  // replaced on load by the localized name
+    char name[kMapNameBytes + 1] = {};  // replaced on load by the localized name; name[64] stays 0
     int32_t mapSetIndex = 0;
     uint32_t mapFlags = 0;  // bit 6 kind-7 objects drawn, bit 16 half size, bit 21 object state mode
     int32_t mapNumber = 0xffff;
@@ -79,7 +84,7 @@ struct cFIELD {
     int32_t bigSetFlag = 0;
     char fileName[64] = {};
     int32_t formatIndex = kUnknownMapFormat;
-    int32_t areaCount = 0;
+    int32_t areaCount = 0;  // area records in the file; may exceed kMapAreaCapacity
     // The records the load placed, raw by slot with their texts, as the file gave them.
     MapObjectFileRecord mapObjectRecords[kMapObjectCapacity];
     // ---- the map-object table (map_objects.cpp) ----
@@ -115,7 +120,7 @@ struct cFIELD {
     int32_t fieldHidden = 0;
     int32_t fieldReady = 0;
     AreaRecord areas[kMapAreaCapacity];  // by id
-    int32_t areaIds[kMapAreaCapacity] = {};  // ids in file order
+    int32_t areaIds[kMapAreaCapacity] = {};  // ids of the first kMapAreaCapacity records, in file order
     uint16_t serverWeather = 0;
     // not built yet: minimapState
 

@@ -84,14 +84,14 @@ void decodeBuilding(BuildingPlacement& b, const uint8_t* p) {
     for (int a = 0; a < kBuildingAttachmentCapacity; ++a) b.attachments[a] = readAttachment(p + 48 + 6 * a);
 }
 
-bool readBands(MapReader& r, PlacementBand* bands, int placementCount, const char* field) {
+// Kept as the file gives them: a band whose first placement lies past the placements is
+// valid map data, and the drawing passes' walk never goes beyond placementCount.
+bool readBands(MapReader& r, PlacementBand* bands, const char* field) {
     uint8_t raw[kObjectBandCount * 8];
     if (!r.read(raw, sizeof raw, field)) return false;
     for (int i = 0; i < kObjectBandCount; ++i) {
         bands[i].y = readI32LE(raw + 8 * i);
         bands[i].first = readI32LE(raw + 8 * i + 4);
-        if (bands[i].first < 0 || bands[i].first > placementCount)
-            return r.refuse("%s %d: first placement %d outside 0..%d", field, i, bands[i].first, placementCount);
     }
     return true;
 }
@@ -182,8 +182,8 @@ bool cOBJECT::readObjects(MapReader& r) {
         if (count > static_cast<uint32_t>(kObjectPlacementCapacity))
             return r.refuse("placement count %u above %d", count, kObjectPlacementCapacity);
         const int placed = static_cast<int>(count);
-        if (!readBands(r, groundBands, placed, "ground band") || !readBands(r, sortedBands, placed, "sorted band") ||
-            !readBands(r, upperBands, placed, "upper band") || !r.fits(count, kPlacementFileRecordSize, "placements"))
+        if (!readBands(r, groundBands, "ground band") || !readBands(r, sortedBands, "sorted band") ||
+            !readBands(r, upperBands, "upper band") || !r.fits(count, kPlacementFileRecordSize, "placements"))
             return false;
         for (int i = 0; i < placed; ++i) {
             uint8_t rec[kPlacementFileRecordSize];

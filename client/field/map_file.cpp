@@ -2,6 +2,7 @@
 // map-object records and the seek to the objects section. Every count, id, length and
 // position is checked against the container's tables and the file's size before it is
 // used; a file beyond them is refused with the field at fault in the log.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@ constexpr int kHeaderTextSize = 60;
 constexpr int kVerboseMapNumber = 900;
 constexpr int kEventRecordSize = 32;
 constexpr int kEventHeadSize = 12;
+constexpr size_t kMapObjectNameBytes = 32;  // the name field at 26 of a map-object record
 
 // Format indexes at which the file gains a field or a block becomes scrambled.
 constexpr int kFormatLongItemHeads = 20;
@@ -151,8 +153,7 @@ bool skipEvent(MapReader& r) {
 void parseHeader(cFIELD& f, const uint8_t* h) {
     f.width = readI32LE(h + 0);
     f.height = readI32LE(h + 4);
-    std::memcpy(f.name, h + 8, sizeof f.name);
-    f.name[sizeof f.name - 1] = 0;
+    std::memcpy(f.name, h + 8, kMapNameBytes);
     f.mapSetIndex = readI32LE(h + 72);
     f.mapFlags = readU32LE(h + 76);
     f.mapNumber = readI32LE(h + 80);
@@ -289,7 +290,9 @@ bool readAreas(cFIELD& f, MapReader& r) {
     uint32_t position = 0, unused = 0, count = 0;
     if (!r.readU32(position, "area position") || !r.seekTo(position, "area position")) return false;
     if (!r.readU32(unused, "area header") || !r.readU32(count, "area count", kFormatScrambledRecords)) return false;
-    if (count > static_cast<uint32_t>(kMapAreaCapacity)) return r.refuse("area count %u above %d", count, kMapAreaCapacity);
+    // The limit is on the ids, not on the count: any number of records may name them
+    // (a later record takes the slot of an earlier one with its id). The file bounds it.
+    if (!r.fits(count, kAreaRecordSize + 2, "area records")) return false;
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t rec[kAreaRecordSize];
         if (!r.readBlock(rec, sizeof rec, kFormatScrambledRecords, "area record")) return false;
@@ -299,9 +302,8 @@ bool readAreas(cFIELD& f, MapReader& r) {
         AreaRecord& area = f.areas[id];
         area.id = id;
         std::memcpy(area.data, rec + 4, sizeof area.data);
-        std::memcpy(area.name, rec + 144, sizeof area.name);
-        area.name[sizeof area.name - 1] = 0;  // shown as a name: always terminated
-        f.areaIds[i] = id;
+        std::memcpy(area.name, rec + 4 + sizeof area.data, kAreaNameBytes);
+        if (i < static_cast<uint32_t>(kMapAreaCapacity)) f.areaIds[i] = id;
         uint8_t events[2];
         if (!r.read(events, sizeof events, "area event count")) return false;
         const int eventCount = readU16LE(events);
@@ -336,7 +338,7 @@ bool readMapObjects(cFIELD& f, MapReader& r, int mapNumber) {
         const uint16_t kind = readU16LE(rec + 18);
         if (kind == 6 || kind == 12 || kind == 17 || kind == 24) {
             if (const char* name = s_languageTable.findMapName(mapNumber, slot))
-                copyName(reinterpret_cast<char*>(rec + 26), 32, name);
+                copyName(reinterpret_cast<char*>(rec + 26), kMapObjectNameBytes, name);
         }
         std::string text;
         const bool hasText = textPosition != 0xffffffffu;
@@ -394,7 +396,7 @@ bool readMapSections(cFIELD& f, MapReader& r, int n, const VerboseLog& verbose) 
     const size_t cells = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
 
     f.mapNumber = n;
-    if (const char* localized = s_languageTable.getMapName(n)) copyName(f.name, sizeof f.name, localized);
+    if (const char* localized = s_languageTable.getMapName(n)) copyName(f.name, kMapNameBytes, localized);
     f.bigSetFlag = (f.mapSetIndex == 19 || f.mapSetIndex == 20) ? 1 : 0;
     f.pixelWidth = f.width * kCellWidth;
     f.pixelHeight = f.height * kCellHeight;
@@ -412,7 +414,7 @@ bool readMapSections(cFIELD& f, MapReader& r, int n, const VerboseLog& verbose) 
     if (isOneOf(f.fileName, kMapsWithoutSlotNames, sizeof kMapsWithoutSlotNames / sizeof kMapsWithoutSlotNames[0]))
         s_languageTable.clearMapSlotNames();
     else
-        s_languageTable.fillMapSlotNames(static_cast<uint32_t>(n), f.areaIds, f.areaCount);
+        s_languageTable.fillMapSlotNames(static_cast<uint32_t>(n), f.areaIds, std::min(f.areaCount, kMapAreaCapacity));
 
     verbose.step("read object");
     for (MapObjectFileRecord& rec : f.mapObjectRecords) rec = MapObjectFileRecord{};

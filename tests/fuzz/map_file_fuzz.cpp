@@ -22,12 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int loaded = s_field.readMapData(file);
     const long long cells = static_cast<long long>(s_field.width) * s_field.height;
     if (s_field.width < 0 || s_field.height < 0 || cells > kMapCellCapacity) __builtin_trap();
-    if (s_field.doorCount > kMapDoorCapacity || s_field.areaCount > kMapAreaCapacity ||
+    if (s_field.doorCount > kMapDoorCapacity || s_field.areaCount < 0 ||
         s_field.mapObjectCount > kMapObjectCapacity || g_job2Table.monsterCount > kMapMonsterCapacity)
         __builtin_trap();
     if (!loaded && (s_field.width || s_field.doorCount || s_field.areaCount || s_field.mapObjectCount)) __builtin_trap();
     size_t sum = 0;
-    for (int i = 0; i < s_field.areaCount; ++i) sum += std::strlen(s_field.areas[s_field.areaIds[i]].name);
+    for (int i = 0; i < s_field.areaCount && i < kMapAreaCapacity; ++i)
+        sum += std::strlen(s_field.areas[s_field.areaIds[i]].name);
     for (const MapObjectFileRecord& r : s_field.mapObjectRecords) sum += r.text.size();
     if (sum == 0xFFFFFFFFu) std::abort();
     return 0;

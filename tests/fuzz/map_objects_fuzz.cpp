@@ -1,7 +1,8 @@
 // Drives the objects section reader with a hostile section over a memory file: every read
 // must stay inside the file (AddressSanitizer watches them), and whatever is read must stay
-// inside the container's tables, so that the band walks of the drawing passes stay inside
-// the placements. The first byte's low bit picks the id mode (image 0 is then no mark).
+// inside the container's tables; the band walks of the drawing passes stay inside the
+// placements whatever the band tables say. The first byte's low bit picks the id mode
+// (image 0 is then no mark).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     if (!read && (o.placementCount || o.instanceCount || o.buildingCount || o.loadedIdCount)) __builtin_trap();
     for (const PlacementBand* bands : {o.groundBands, o.sortedBands, o.upperBands}) {
-        for (int i = 0; i < kObjectBandCount; ++i)
-            if (bands[i].first < 0 || bands[i].first > o.placementCount) __builtin_trap();
         const PlacementRange r = o.placementsInView(bands, IntRect{0, choice * 16, 4096, choice * 64});
         if (r.first < 0 || r.end < r.first || r.end > o.placementCount) __builtin_trap();
     }

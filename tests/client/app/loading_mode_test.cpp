@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -24,29 +23,11 @@
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "testkit/data_writers.h"
-#include "testkit/demo_item_writers.h"
-#include "testkit/map_list_writer.h"
-#include "testkit/map_writer.h"
+#include "testkit/scenario_writer.h"
 #include "testkit/sprite_tree.h"
 #include "testkit/temp_dir.h"
 
 namespace {
-
-// The scenario the demo data builder writes, made by the same writers: its project file,
-// its item file and its unit-kind table.
-void writeScenario(const std::string& folder, const std::string& title) {
-    testkit::ProjectFile project;
-    project.title = title;
-    testkit::Bytes dungeon(142, 0);
-    dungeon[0] = dungeon[1] = 0xff;  // an undefined secret dungeon
-    project.secretDungeons = {dungeon};
-    testkit::Bytes kind(344, 0);
-    std::memcpy(kind.data() + 4, "Ember Slime", 11);
-    testkit::writeDataFile(folder, "data/scenario/dusk vale.rpd", testkit::writeProjectFile(project));
-    testkit::writeDataFile(folder, "data/scenario/" + title + "/item.dat",
-                           testkit::writeNewItemFile(testkit::demoItemFile()));
-    testkit::writeDataFile(folder, "data/scenario/" + title + "/job2.dat", testkit::writeOldJob2File({kind}, true));
-}
 
 class LoadingMode : public ::testing::Test {
 protected:
@@ -63,9 +44,7 @@ protected:
         resetScenarioProject();
         resetObjectCounts();
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
-        testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}});
-        testkit::writeDataFile(dir.path(), "data/checkObjectData.dat", testkit::writeObjectCounts({{10, 2, 0, 0}}));
-        writeScenario(dir.path(), "Dusk Vale");
+        testkit::writeStartFiles(dir.path(), "Dusk Vale");
     }
     void TearDown() override {
         resetLoadingMode();

@@ -167,8 +167,6 @@ TEST_F(FieldObjects, RefusedSectionsLogTheirReasonAndLeaveTheEmptyMap) {
         {"id", [](auto& s) { s.buildings[2].id = 255; }, "building placement 2: id 255 outside 0..254"},
         {"attachments", [](auto& s) { s.buildings[0].attachmentCount = 5; }, "building placement 3: 5 attachments above 4"},
         {"frames", [](auto& s) { s.buildings[1].frameCount = 21; }, "building placement 254: 21 frames above 20"},
-        {"band", [](auto& s) { s.upperBands[1].first = 4; }, "upper band 1: first placement 4 outside 0..3"},
-        {"negative band", [](auto& s) { s.groundBands[0].first = -1; }, "ground band 0: first placement -1 outside"},
         {"cut", [](auto& s) { s.cutAt = 4 + 2400 + 36 + 4 + 64 + 10; }, "instances: 2 records of 64 bytes past the end"},
         {"cut building", [](auto& s) { s.cutAt = 4 + 2400 + 36 + 4 + 128 + 4 + 84 * 3 - 1; }, "building placements: 3 records"},
     };
@@ -300,6 +298,7 @@ TEST_F(FieldObjects, IdModeLoadsOnlyMarkedImagesOfTheirSetsAndFallsBackToTheFirs
                                                      '.', 'r', 'm', 'd', '\r', '\n'});
     testkit::MapFile m;
     m.mapSet = 1;  // no folders: id mode does not look at the map's own set
+    m.setFolders = false;
     m.objectSection.instances = {{0, 0, 0, 3005, {{3006, 0, 0}}, 0}, {1, 0, 0, 3007, {}, 0}, {2, 0, 0, 0, {}, 0}};
     m.objectSection.buildings = {{0, 10002, 0, {}, {}}, {1, 3009, 0, {}, {}}};
     ASSERT_EQ(load("[3]id.rmd", m), 1);
@@ -367,6 +366,41 @@ TEST_F(FieldObjects, InstanceStateCounterAndHighlight) {
     o.setInstanceCounter(4, 5, 7, true);  // at 0 again: set
     EXPECT_EQ(o.instances[4].counterValue, 5);
     EXPECT_EQ(o.instances[4].countdown, 7);
+}
+
+TEST_F(FieldObjects, BandsPastThePlacementsLoadAsWrittenAndTheWalkStopsAtTheLastPlacement) {
+    // Unused bands lie below every box.
+    const auto table = [](std::vector<testkit::MapBand> bands) {
+        bands.resize(kObjectBandCount, {100000, bands.back().first});
+        return bands;
+    };
+    testkit::MapFile m;
+    m.objectSection = richSection();  // three placements
+    m.objectSection.groundBands = table({{0, 0}, {256, 2}, {512, 40}});
+    m.objectSection.sortedBands = table({{0, 7}});
+    m.objectSection.upperBands = table({{0, -2}, {300, 3}});
+    ASSERT_EQ(load("[3]bands.rmd", m), 1);
+    const cOBJECT& o = s_field.objects;
+    ASSERT_EQ(o.placementCount, 3);
+    EXPECT_EQ(o.groundBands[2].first, 40);
+    EXPECT_EQ(o.sortedBands[0].first, 7);
+    EXPECT_EQ(o.upperBands[0].first, -2);
+    EXPECT_EQ(o.instanceCount, 2);  // what follows the bands is read where it lies
+    EXPECT_EQ(o.buildingCount, 3);
+    const struct {
+        const PlacementBand* bands;
+        int top, bottom, first, end;
+    } cases[] = {
+        {o.groundBands, 300, 600, 2, 3},  // the last band's first placement 40 is cut to the count
+        {o.groundBands, 600, 900, 3, 3},  // a walk that starts past the placements walks none
+        {o.sortedBands, 0, 100, 3, 3},
+        {o.upperBands, 0, 400, 0, 3},  // a first placement before 0 starts at 0
+    };
+    for (const auto& c : cases) {
+        const PlacementRange r = o.placementsInView(c.bands, IntRect{0, c.top, 1000, c.bottom});
+        EXPECT_EQ(r.first, c.first) << c.top << ".." << c.bottom;
+        EXPECT_EQ(r.end, c.end) << c.top << ".." << c.bottom;
+    }
 }
 
 TEST_F(FieldObjects, BandWalkTakesTheBandAboveTheTopUpToTheLastBandStartingAboveTheBottom) {

@@ -242,6 +242,45 @@ TEST_F(MapFile, LocalizedNamesReplaceTheMapNameAndNamedKinds) {
     EXPECT_STREQ(reinterpret_cast<const char*>(s_field.mapObjectRecords[3].record + 26), "Gate");
 }
 
+TEST_F(MapFile, MoreThan2048AreaRecordsFillTheSlotsTheirIdsName) {
+    testkit::MapFile m = sampleMap(51);
+    m.areas.clear();
+    // Ids 2047 down to 0, then 2047 once more: the last record takes its slot again.
+    for (int i = 0; i < 2049; ++i) m.areas.push_back({2047 - i % 2048, "Area " + std::to_string(i), {}, {}});
+    m.areas[5].events = {richEvent()};
+    ASSERT_EQ(load("[12]many.rmd", m), 1);
+    EXPECT_EQ(s_field.areaCount, 2049);
+    EXPECT_EQ(s_field.areaIds[0], 2047);
+    EXPECT_EQ(s_field.areaIds[2047], 0);
+    EXPECT_STREQ(s_field.areas[2047].name, "Area 2048");
+    EXPECT_STREQ(s_field.areas[0].name, "Area 2047");
+    EXPECT_STREQ(s_field.areas[2042].name, "Area 5");
+    EXPECT_EQ(s_field.mapObjectRecords[511].text, "hello text");  // read on after the areas
+}
+
+TEST_F(MapFile, NamesKeepEveryByteOfTheirFields) {
+    const std::string mapName(64, 'M'), areaName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+    testkit::MapFile m = sampleMap(51);
+    m.name = mapName;
+    m.areas[0].name = areaName;
+    m.areas[0].data = testkit::Bytes(140, 0x66);
+    ASSERT_EQ(load("[12]full.rmd", m), 1);
+    EXPECT_EQ(s_field.name, mapName);
+    EXPECT_EQ(s_field.areas[7].name, areaName);
+    EXPECT_EQ(s_field.areas[7].data[139], 0x66);
+    EXPECT_EQ(s_field.mapSetIndex, 19);  // the field after the name
+
+    // Localized names take the longest text each field holds with its terminator.
+    s_languageTable.m_main = {0};
+    std::snprintf(s_languageTable.m_mapNames[12], kLanguageMapNameSize, "%s", std::string(63, 'L').c_str());
+    LanguageTable::PerMapName named{(12u << 16) | (511u + 1), {}};
+    std::snprintf(named.text, sizeof named.text, "%s", std::string(39, 'N').c_str());
+    s_languageTable.m_perMapNames = {named};
+    ASSERT_EQ(load("[12]full.rmd", m), 1);
+    EXPECT_EQ(s_field.name, std::string(63, 'L'));
+    EXPECT_EQ(reinterpret_cast<const char*>(s_field.mapObjectRecords[511].record + 26), std::string(31, 'N'));
+}
+
 TEST_F(MapFile, MapsFrom900OnLogEveryStep) {
     ASSERT_EQ(load("[990]loud.rmd", sampleMap(51)), 1);
     EXPECT_TRUE(logHas("read door list"));
@@ -276,7 +315,8 @@ TEST_F(MapFile, FilesBeyondTheTablesAreRefusedAndLeaveAnEmptyMap) {
         {"doors", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.doorCount = 129; }, "door count"},
         {"door outside", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.doors[1].x = 6; }, "door 1: cell (6, 4)"},
         {"monsters", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.monsterCount = 257; }, "monster count"},
-        {"areas", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.areaCount = 2049; }, "area count"},
+        {"areas past the file", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.areaCount = 2049; },
+         "area records: 2049 records"},
         {"area id", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.areas[1].id = 2048; }, "id 2048"},
         {"negative area id", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.areas[0].id = -1; }, "id -1"},
         {"objects", [](testkit::MapFile& m, const testkit::MapFileLayout&) { m.mapObjectCount = 513; }, "map-object count"},
@@ -289,7 +329,7 @@ TEST_F(MapFile, FilesBeyondTheTablesAreRefusedAndLeaveAnEmptyMap) {
          "map-object text"},
         {"monster count past the file",
          [](testkit::MapFile& m, const testkit::MapFileLayout& l) { m.cutAt = l.monsters + 6; }, "monster kinds"},
-        {"cut in the events", [](testkit::MapFile& m, const testkit::MapFileLayout& l) { m.cutAt = l.areas + 200; },
+        {"cut in the events", [](testkit::MapFile& m, const testkit::MapFileLayout& l) { m.cutAt = l.areas + 400; },
          "event"},
         {"cut in the objects", [](testkit::MapFile& m, const testkit::MapFileLayout& l) { m.cutAt = l.mapObjects + 30; },
          "map-object record"},

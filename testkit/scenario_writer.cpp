@@ -1,0 +1,27 @@
+#include "testkit/scenario_writer.h"
+
+#include <cstring>
+
+#include "testkit/data_writers.h"
+#include "testkit/demo_item_writers.h"
+#include "testkit/map_list_writer.h"
+#include "testkit/map_writer.h"
+
+namespace testkit {
+
+void writeStartFiles(const std::string& folder, const std::string& title) {
+    ProjectFile project;
+    project.title = title;
+    Bytes dungeon(142, 0);
+    dungeon[0] = dungeon[1] = 0xff;  // an undefined secret dungeon
+    project.secretDungeons = {dungeon};
+    Bytes kind(344, 0);
+    std::memcpy(kind.data() + 4, "Ember Slime", 11);
+    writeDataFile(folder, "data/scenario/dusk vale.rpd", writeProjectFile(project));
+    writeDataFile(folder, "data/scenario/" + title + "/item.dat", writeNewItemFile(demoItemFile()));
+    writeDataFile(folder, "data/scenario/" + title + "/job2.dat", writeOldJob2File({kind}, true));
+    writeMapListFiles(folder, {{1, "Oldharbor"}});
+    writeDataFile(folder, "data/checkObjectData.dat", writeObjectCounts({{10, 2, 0, 0}}));
+}
+
+}  // namespace testkit
