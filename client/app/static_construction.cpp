@@ -6,6 +6,7 @@
 #include "engine/core/crash_report.h"
 #include "engine/core/error_box.h"
 #include "engine/core/random_table.h"
+#include "engine/core/tokenizer.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ constexpr ConstructionStep kRealSteps[kConstructionStepCount] = {
     {"sprite registry", constructRegistry},
     {"data tables", constructDataTables},
     {"working folder", fixWorkingFolder},
+    {"word characters", buildWordCharacterTable},
     {"crash reporter", constructCrashReporter},
     {"random table", constructRandomTable},
 };
@@ -41,7 +43,7 @@ constexpr ConstructionStep kRealSteps[kConstructionStepCount] = {
 }  // namespace
 
 ConstructionStep s_constructionSteps[kConstructionStepCount] = {
-    kRealSteps[0], kRealSteps[1], kRealSteps[2], kRealSteps[3], kRealSteps[4],
+    kRealSteps[0], kRealSteps[1], kRealSteps[2], kRealSteps[3], kRealSteps[4], kRealSteps[5],
 };
 
 void constructClientGlobals() {

@@ -158,27 +158,69 @@ int readTextFrameOverlay(const char* path, int category, uint8_t* entries, int c
     return o.n;
 }
 
-int applyItemNames() {
+namespace {
+
+// Where the text of an id goes: the field, its size and the most characters it keeps.
+struct IdTarget {
+    char* field;
+    size_t size;
+    size_t limit;
+};
+struct IdOverlay {
+    int category;
+    std::unordered_map<uint32_t, IdTarget> targets;
+};
+
+// Copies the numbered entries of the category whose index has a target; the others are
+// passed over. 0 when no language file could be read.
+int overlayById(IdOverlay& overlay) {
     std::vector<uint8_t> file;
     if (!loadLanguage(file)) return 0;
-    std::unordered_map<uint32_t, int> rowOfId;
-    ItemTemplate* rows = itemTemplateTable();
-    for (int i = 0; i < g_itemTemplateCount && i < kItemTemplateCapacity; ++i) {
-        const uint32_t id = static_cast<uint32_t>(rows[i].id());
-        if (id <= 65535) rowOfId.emplace(id, i);
-    }
     walkLanguageFile(
         file,
         [](const LanguageEntry& e, void* context) {
-            auto& map = *static_cast<std::unordered_map<uint32_t, int>*>(context);
-            if (e.form != 0 || e.category != 67) return;
-            const auto it = map.find(e.index);
-            if (it == map.end()) return;
-            char* name = reinterpret_cast<char*>(itemTemplateTable()[it->second].b + kTplName);
-            copyText(name, 72, e.text, e.textLength, 49, noLead);
+            auto& o = *static_cast<IdOverlay*>(context);
+            if (e.form != 0 || e.category != static_cast<uint32_t>(o.category)) return;
+            const auto it = o.targets.find(e.index);
+            if (it == o.targets.end()) return;
+            copyText(it->second.field, it->second.size, e.text, e.textLength, it->second.limit, noLead);
         },
-        &rowOfId);
+        &overlay);
     return 1;
+}
+
+// The first template of each id (ids up to 65535), with the given field.
+IdOverlay templateOverlay(int category, int offset, size_t size, size_t limit) {
+    IdOverlay o{category, {}};
+    ItemTemplate* rows = itemTemplateTable();
+    for (int i = 0; i < g_itemTemplateCount && i < kItemTemplateCapacity; ++i) {
+        const uint32_t id = static_cast<uint32_t>(rows[i].id());
+        if (id <= 65535) o.targets.emplace(id, IdTarget{reinterpret_cast<char*>(rows[i].b + offset), size, limit});
+    }
+    return o;
+}
+
+}  // namespace
+
+int applyItemNames() {
+    IdOverlay o = templateOverlay(67, kTplName, 72, 49);
+    return overlayById(o);
+}
+
+int applyItemDescriptionsById() {
+    IdOverlay o = templateOverlay(68, kTplDescription, kItemDescriptionSize, kItemDescriptionSize - 1);
+    return overlayById(o);
+}
+
+int applyItemNamesToRecords(uint8_t* records, int count, int recordSize) {
+    if (!records || count < 0 || recordSize < 5) return 0;
+    IdOverlay o{67, {}};
+    for (int i = 0; i < count; ++i) {
+        uint8_t* record = records + static_cast<size_t>(i) * recordSize;
+        o.targets.emplace(readU32LE(record), IdTarget{reinterpret_cast<char*>(record + 4),
+                                                      static_cast<size_t>(recordSize - 4), 49});
+    }
+    return overlayById(o);
 }
 
 int applyItemPrefixNames(int prefixCount) {

@@ -31,7 +31,14 @@ bool readLanguageFile(const char* path, std::vector<uint8_t>& out);
 int readTextFrameOverlay(const char* path, int category, uint8_t* entries, int capacity, int entrySize,
                          int* replaced, int* added, int* dropped);
 
+// Category 67 into the names of the item templates whose id is the entry's index.
 int applyItemNames();
+// Category 68 into the descriptions of the templates whose id is the entry's index (at most
+// 2047 characters).
+int applyItemDescriptionsById();
+// Category 67 into any table of `count` records of `recordSize` bytes with a u32 id at
+// offset 0 and a name at offset 4 (at most 49 characters, never past the record).
+int applyItemNamesToRecords(uint8_t* records, int count, int recordSize);
 int applyItemPrefixNames(int prefixCount);
 int applyItemListingNames();
 // Categories 76, 77 and 78 into the skill records' name, description and second text.

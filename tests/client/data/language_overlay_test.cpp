@@ -168,6 +168,34 @@ TEST_F(TableNames, ItemPrefixAndListingNames) {
     EXPECT_STREQ(reinterpret_cast<const char*>(g_itemListing.rows[0].b + 22), "Pack of the dawn");
 }
 
+TEST_F(TableNames, DescriptionsByIdAndNamesIntoAnyIdRecords) {
+    // Two templates by hand: ids 900 and 77 in rows 0 and 1.
+    writeU32LE(itemTemplateTable()[0].b + kTplId, 900);
+    writeU32LE(itemTemplateTable()[1].b + kTplId, 77);
+    g_itemTemplateCount = 2;
+    testkit::writeDataFile(
+        dir.path(), "data/language/japanese.llt",
+        testkit::writeLanguageFile({{LanguageGroupContent{68, false, {{77, "Long ago"}, {900, std::string(3000, 'd')}, {5, "none"}}},
+                                     LanguageGroupContent{67, false, {{12, "Twelve"}, {13, std::string(60, 'n')}}}}}));
+    testkit::ScopedCurrentDir here(dir.path());
+    EXPECT_EQ(applyItemDescriptionsById(), 1);
+    EXPECT_STREQ(itemTemplateTable()[1].getDescription(), "Long ago");
+    EXPECT_EQ(std::string(itemTemplateTable()[0].getDescription()), std::string(2047, 'd'));
+
+    // Records of 24 bytes (id, 20-byte name): the name never runs past its record.
+    std::vector<uint8_t> records(3 * 24, 0xAA);
+    for (int i = 0; i < 3; ++i) writeU32LE(records.data() + 24 * i, 11 + i);
+    EXPECT_EQ(applyItemNamesToRecords(records.data(), 3, 24), 1);
+    EXPECT_EQ(records[4], 0xAA);  // id 11 has no entry
+    EXPECT_STREQ(reinterpret_cast<const char*>(records.data() + 24 + 4), "Twelve");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(records.data() + 48 + 4)), std::string(19, 'n'));
+
+    // Without a language file nothing changes and the answer is 0.
+    plat::removeFile(dir.file("data/language/japanese.llt"));
+    EXPECT_EQ(applyItemNamesToRecords(records.data(), 3, 24), 0);
+    EXPECT_EQ(applyItemDescriptionsById(), 0);
+}
+
 TEST_F(TableNames, SkillTextsOnThePackedTable) {
     testkit::PackedSkillFile f;
     Bytes image(kSkillRecordSize, 0);
