@@ -1,5 +1,6 @@
 #include "client/app/startup.h"
 #include "client/app/static_construction.h"
+#include "client/app/text_objects.h"
 #include "client/data/sprite_registry.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/install_folder.h"
 #include "client/app/launcher_handoff.h"
+#include "client/app/scene_utils.h"
 #include "client/data/guide_table.h"
 #include "client/data/language_table.h"
 #include "client/data/text_table.h"
@@ -67,6 +69,7 @@ int initSystems() {
     s_systemsUp = true;
     if (!s_canvas.Init(window, s_screenWidth, s_screenHeight, 16, windowed ? 0 : 1, kPresenterLayer)) return 0;
     initFontSlots(window, g_fontFaceNames[0][0] ? g_fontFaceNames[0] : nullptr);
+    setUpTextObjects(g_fontFaceNames);
     cINPDEV::Init(window, nullptr, nullptr);
     s_netServices.frameCounter = frameCounterForNet;
     installWorldNetServices();
@@ -79,6 +82,7 @@ int initSystems() {
     s_music.m_crossFade = 1;
     s_music.m_fadeStep = 200;
     s_music.m_loopMode = 1;
+    playBgm(kMusicNames[0]);
     return 1;
 }
 
@@ -87,6 +91,7 @@ void freeSystems() {
     s_music.Release();
     s_canvas.release();
     freeFontSlots();
+    resetTextObjects();
     cINPDEV::ReleaseDevices();
     // The effect sprites live in the arenas: let go of them first.
     s_effectSpriteTable.release();
