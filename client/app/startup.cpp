@@ -9,6 +9,7 @@
 #include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
 #include "client/app/install_folder.h"
 #include "client/app/launcher_handoff.h"
 #include "client/app/scene_utils.h"
@@ -167,15 +168,31 @@ void runMessageLoop(int closeAfterFrames) {
         }
         if (!idleFrame()) break;
         if (closeAfterFrames > 0 && !closeSent && s_frameCounter >= closeAfterFrames) {
-            plat::postMessage(s_mainWindow.m_hWnd, plat::kMsgClose, 0, 0);
+            // A deferred quit: it ends the client in any mode, also during play, where a
+            // close would only ask.
+            shutdownClient(1);
             closeSent = true;
         }
     }
-    shutdownClient(0);
+    // The loop is over: nothing could answer a quit question any more, so the client shuts
+    // down in every mode and saves what it saves.
+    endClient();
 }
 
 void shutdownClient(int deferred) {
-    (void)deferred;
+    if (deferred == 1 && !s_quitPending) {
+        s_quitPending = 1;
+        return;
+    }
+    if (!s_running) return;
+    if (deferred == 0 && s_gameModeState.currentMode == kModeInGame) {
+        openQuitConfirmation();
+        return;
+    }
+    endClient();
+}
+
+void endClient() {
     if (!s_running) return;
     s_running = 0;
     if (s_systemsUp) {
@@ -214,8 +231,8 @@ intptr_t mainWindowProc(plat::WindowId window, uint32_t message, uintptr_t wPara
         case plat::kMsgSocket:
             return s_agent.onSocketEvent(static_cast<plat::SocketHandle>(wParam), static_cast<uint32_t>(lParam));
         case plat::kMsgClose:
-            // Closing the window ends the client; the in-game quit question comes with the
-            // in-game scene.
+            // During play this only asks whether to leave; in every other mode the client
+            // ends at once.
             shutdownClient(0);
             return 0;
         case plat::kMsgDestroy:
