@@ -31,10 +31,11 @@ TEST(StaticConstruction, RunsItsStepsOnceInTheFixedOrder) {
     s_constructionSteps[2].run = recordStep<2>;
     s_constructionSteps[3].run = recordStep<3>;
     s_constructionSteps[4].run = recordStep<4>;
+    s_constructionSteps[5].run = recordStep<5>;
     constructClientGlobals();
     constructClientGlobals();
-    EXPECT_EQ(g_order, (std::vector<std::string>{"sprite registry", "data tables", "working folder", "crash reporter",
-                                                 "random table"}));
+    EXPECT_EQ(g_order, (std::vector<std::string>{"sprite registry", "text objects", "data tables", "working folder",
+                                                 "crash reporter", "random table"}));
     resetStaticConstruction();
 }
 
