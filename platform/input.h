@@ -61,6 +61,7 @@ enum : int {
     kVkRight = 0x27,
     kVkDown = 0x28,
     kVkF1 = 0x70,
+    kVkF2 = 0x71,
     kVkLeftShift = 0xA0,
     kVkRightShift = 0xA1,
 };

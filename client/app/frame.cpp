@@ -98,6 +98,10 @@ int writeScreenshot(const char* folder, char* lastName, int lastNameSize) {
     return written ? 1 : 0;
 }
 
+void bringDesktopForward() {
+    if (s_frameWindow) plat::minimiseWindow(s_frameWindow);
+}
+
 int idleFrame() {
     if (!s_running) return 0;
     s_windowActive = !(s_frameWindow && plat::isMinimised(s_frameWindow));
@@ -113,7 +117,10 @@ int updateFrame() {
     GameModeState& s = s_gameModeState;
     step.resetInstantLog();
     step.pollInput();
-    if (s_keyDown[kKeyLeftAlt] && s_keyPressed[kKeyTab]) return 1;
+    if (s_keyDown[kKeyLeftAlt] && s_keyPressed[kKeyTab]) {
+        bringDesktopForward();
+        return 1;
+    }
     if (s_keyPressed[kKeyF12] || s_keyPressed[kKeySysRq])
         s_screenshotRequested = s.currentMode >= kModeInGame && s.phase == kPhaseRun ? 1 : 0;
 

@@ -45,6 +45,10 @@ int idleFrame();
 int updateFrame();
 int renderFrame();
 
+// The desktop comes forward: the main window steps back (minimised) and the frames stop
+// drawing until the player brings it back.
+void bringDesktopForward();
+
 // The folder screenshots go into (message-table text 575) and the last name tried.
 int writeScreenshot(const char* folder, char* lastName, int lastNameSize);
 

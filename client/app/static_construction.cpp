@@ -1,5 +1,7 @@
 #include "client/app/static_construction.h"
 
+#include "client/app/text_objects.h"
+
 #include "client/data/item_model.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
@@ -13,6 +15,10 @@ namespace {
 bool s_constructed = false;
 
 void constructRegistry() { constructSpriteRegistry(); }
+
+// The main, second and third text objects and the nineteen font-owning ones, without
+// fonts until the window exists.
+void constructTextObjects() { resetTextObjects(); }
 
 // Item templates marked empty and the 4096 skill records with their defaults.
 void constructDataTables() {
@@ -33,6 +39,7 @@ void constructRandomTable() { initRandomTable(); }
 
 constexpr ConstructionStep kRealSteps[kConstructionStepCount] = {
     {"sprite registry", constructRegistry},
+    {"text objects", constructTextObjects},
     {"data tables", constructDataTables},
     {"working folder", fixWorkingFolder},
     {"word characters", buildWordCharacterTable},
@@ -43,7 +50,7 @@ constexpr ConstructionStep kRealSteps[kConstructionStepCount] = {
 }  // namespace
 
 ConstructionStep s_constructionSteps[kConstructionStepCount] = {
-    kRealSteps[0], kRealSteps[1], kRealSteps[2], kRealSteps[3], kRealSteps[4], kRealSteps[5],
+    kRealSteps[0], kRealSteps[1], kRealSteps[2], kRealSteps[3], kRealSteps[4], kRealSteps[5], kRealSteps[6],
 };
 
 void constructClientGlobals() {

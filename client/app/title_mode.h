@@ -47,4 +47,12 @@ int loginAllowed(const char* account, const char* password);
 // Sends the login for the chosen server (force: log in although the account is in use).
 void sendTitleLogin(int force);
 
+// The presenter's fade level (0 black .. 32 whole picture) and the title's slide offset
+// for a panel whose left edge lies `base` pixels in: the whole way out at level 0, none at 32.
+int titleFadeLevel();
+int titleSlideOffset(int base);
+// The exit button with Shift, Ctrl and F2 held writes "v.txt" (the number 1324) into the
+// working folder first. 1 when it was written.
+int writeVersionFileOnSecretKeys();
+
 void resetTitleMode();

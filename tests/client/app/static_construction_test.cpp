@@ -33,9 +33,11 @@ TEST(StaticConstruction, RunsItsStepsOnceInTheFixedOrder) {
     s_constructionSteps[3].run = recordStep<3>;
     s_constructionSteps[4].run = recordStep<4>;
     s_constructionSteps[5].run = recordStep<5>;
+    s_constructionSteps[6].run = recordStep<6>;
     constructClientGlobals();
     constructClientGlobals();
-    EXPECT_EQ(g_order, (std::vector<std::string>{"sprite registry", "data tables", "working folder", "word characters",
+    EXPECT_EQ(g_order, (std::vector<std::string>{"sprite registry", "text objects", "data tables", "working folder",
+                                                 "word characters",
                                                  "crash reporter", "random table"}));
     resetStaticConstruction();
 }
