@@ -12,6 +12,7 @@
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
 #include "client/data/text_table.h"
+#include "client/field/effect_manager.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
@@ -342,7 +343,8 @@ void resetMapScene() {
     s_inputBlocked = 0;
     s_mapTitleBanner.state = kBannerIdle;
     s_secondBanner.state = kBannerIdle;
-    // not built yet: the effect manager's lists and the countdown bars; the labelled field
+    s_effectManager.reset();
+    // not built yet: the countdown bars; the labelled field
     // objects, map markers and trap instances; the arca list and the field labels; the
     // guild war flag and team names; the damage numbers and the boss event player.
     if (s_firstJoinAfterSelect) {
