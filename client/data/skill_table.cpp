@@ -529,3 +529,14 @@ int loadFighterData() {
     }
     return 1;
 }
+
+const FighterRecord* findLevelRecord(const FighterData& table, int level) {
+    // The count is the file's own word: the records beyond the table's 100 are not there.
+    const int count = static_cast<int>(table.count > 100 ? 100 : table.count);
+    if (count == 0) return nullptr;
+    for (int i = 0; i < count; ++i) {
+        const FighterRecord& r = table.records[i];
+        if (level >= r.lowestLevel && level <= r.highestLevel) return &r;
+    }
+    return &table.records[count - 1];
+}

@@ -40,7 +40,7 @@ const TrapInstance* TrapInstanceList::getEntry(int i) const {
 }
 
 int TrapInstanceList::isVisible(const TrapInstance& trap) const {
-    return trap.side() == s_hero.m_side || static_cast<int16_t>(s_hero.m_lockLevel) >= trap.level() ? 1 : 0;
+    return trap.side() == s_hero.m_side || s_hero.m_lockLevel.value >= trap.level() ? 1 : 0;
 }
 
 int TrapInstanceList::pickTrap(int x, int y) const {

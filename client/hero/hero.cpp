@@ -22,10 +22,14 @@ int CHero::enterWorld() {
     s_agent.sendEnterValue(computeRecordSum());
     resetSession(0);
     // not built yet: the user block from the ".ud8" file (CHero::loadUserData), the pinned
-    // skills and the movement mode sent for the player's actor, the quick-slot check, the
-    // level modifier, the left skill's range, CHero::recomputeStats (whose result this is)
-    // and the pinned skills cleared on maps that forbid them.
-    return 1;
+    // skills and the movement mode sent for the player's actor, and the quick-slot check
+    // come with the user data and the quick slots.
+    m_modLevel.permanent = static_cast<int16_t>(m_level & 0xffff);
+    // not built yet: the left skill's range comes with the skill slots.
+    const int result = recomputeStats(1, 0, 1);
+    // not built yet: the pinned skills cleared on maps whose flags forbid them (bit 30)
+    // come with the pinned skills' map rule.
+    return result;
 }
 
 int CHero::applyCharacterData(const uint8_t* frame) {
@@ -36,9 +40,16 @@ int CHero::applyCharacterData(const uint8_t* frame) {
     }
     readRecord(frame + 8);
     const uint8_t* d = frame;
-    std::memcpy(m_characterData, frame + kCharacterDataFirst, kCharacterDataTailSize);
     m_packedFlags = (m_packedFlags & ~(0x3fu << 10)) | ((readU16LE(d + 2296) & 0x3fu) << 10);
-    std::memcpy(m_questDone, d + 2298, 20);
+    // The main quest table's 400 bits come as 20 bytes and then the other 30.
+    std::memcpy(m_questDone, d + 2298, sizeof(m_questDone));
+    std::memcpy(m_questDone2, d + 2348, sizeof(m_questDone2));
+    std::memcpy(m_questDone3, d + 2398, sizeof(m_questDone3));
+    for (int i = 0; i < 10; ++i) m_useCooldowns[i] = readU16LE(d + 3280 + 2 * i);
+    m_carriedValue = readU16LE(d + 3736);
+    for (int i = 0; i < kHeroTimers; ++i) m_timers[i] = readU16LE(d + 3738 + 2 * i);
+    m_chapterProgress[0] = readU16LE(d + 3750);
+    m_chapterProgress[1] = readU16LE(d + 3752);
     std::memcpy(m_miniPets, d + 2448, sizeof(m_miniPets));
     for (int i = 0; i < kExtraBagSlots; ++i) std::memcpy(m_extraBag[i].b, d + 3304 + i * kItemInstanceSize, kItemInstanceSize);
     const uint32_t pets = readU32LE(d + 3756);
@@ -49,9 +60,15 @@ int CHero::applyCharacterData(const uint8_t* frame) {
     m_petTermDate[2] = static_cast<uint16_t>((pets >> 19) & 0x1f);
     m_petTermDate[3] = static_cast<uint16_t>((pets >> 24) & 0x1f);
     m_petTermDate[4] = static_cast<uint16_t>(readU16LE(d + 3760) & 0x3f);
-    m_packedFlags = (m_packedFlags & ~(7u << 17)) | (((readU16LE(d + 3766) >> 8) & 7u) << 17);
-    // not built yet: the hero blocks, timers, upgrade counters and stat upgrades of the
-    // data are kept in m_characterData until their owners read them.
+    // Bought HP and MP upgrades: the data carries the first three counters of the levels
+    // (stat points, skill points, HP); the MP counter stays as it was.
+    m_upgradeLevels = static_cast<uint16_t>((m_upgradeLevels & 0xf000u) | (readU16LE(d + 3764) & 0x0fffu));
+    const uint16_t spent = readU16LE(d + 3766);
+    m_upgradesSpent = (m_upgradesSpent & ~0xffu) | (spent & 0xffu);
+    m_packedFlags = (m_packedFlags & ~(7u << 17)) | (((spent >> 8) & 7u) << 17);
+    m_statUpgrades = (m_statUpgrades & 0xf0000000u) | (readU32LE(d + 3768) & 0x0fffffffu);
+    for (int i = 0; i < 3; ++i) m_carriedValues[i] = readU16LE(d + 3772 + 2 * i);
+    m_carriedByte = d[3778];
     m_awaitCharacterData = 0;
     return 1;
 }
@@ -65,13 +82,19 @@ void CHero::applyJoinResult(const JoinResult& join) {
     m_bonusTime = static_cast<uint16_t>((join.flags >> 13) & 0xfff);
     m_statPenalty = static_cast<uint16_t>((join.levelWord >> 4) & 0x7f);
     m_mapNumber = join.mapNumber;
+    m_joinValues[0] = join.hero28;
+    m_joinValues[1] = join.hero32;
+    m_joinValues[2] = join.hero36;
+    m_joinWord = join.hero26;
+    m_joinWords[0] = join.hero42;
+    m_joinWords[1] = join.hero44;
+    m_boost200Seconds = join.hero46;
+    m_boost400Seconds = join.hero164;
+    m_statSwap = join.statSwap;
     m_packedFlags = (m_packedFlags & ~(1u << 16)) | (((join.flags >> 26) & 1u) << 16);
     m_serverFlags = (m_serverFlags & ~1u) | ((join.flags >> 30) & 1u);
+    if (join.levelWord & (1u << 11)) clearStatusEffects();
     std::memcpy(m_joinBlock, join.joinBlock, sizeof(m_joinBlock));
-    for (int i = 0; i < 8; ++i) m_groupCooldowns[i] = join.skillGroups[i];
-    m_groupCooldownExtra = uint32_t{join.skillGroups[8]} | (uint32_t{join.skillGroups[9]} << 16);
-    // not built yet: the status effects cleared with bit 11 of the level word, and the
-    // join's hero values whose fields belong to later parts of the hero (they stay in
-    // s_joinResult).
+    for (int i = 0; i < kGroupCooldowns; ++i) m_groupCooldowns[i] = join.skillGroups[i];
     m_pendingHeal = 0;
 }

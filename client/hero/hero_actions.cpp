@@ -98,16 +98,16 @@ int CHero::useFieldMarker() {
 }
 
 int CHero::canUnlockDoor(const MapObject& object) const {
-    return (object.state & kObjectStateOpen) && object.record[kDoorLockLevelAt] <= m_lockLevel ? 1 : 0;
+    return (object.state & kObjectStateOpen) && object.record[kDoorLockLevelAt] <= m_lockLevel.value ? 1 : 0;
 }
 
 int CHero::canOpenTrappedDoor(const MapObject& object) const {
     return (object.state & kObjectStateOpen) && !(object.state & kObjectStateUnlockB) &&
-                   object.record[kDoorLockLevelAt] <= m_lockLevel && object.record[kDoorTrapLevelAt] <= m_trapLevel
+                   object.record[kDoorLockLevelAt] <= m_lockLevel.value && object.record[kDoorTrapLevelAt] <= m_trapLevel.value
                ? 1
                : 0;
 }
 
 int CHero::canDisarmTrap(const MapObject& object) const {
-    return object.triggered != 0 && readU16LE(object.record + kTrapObjectLevelAt) <= m_trapLevel ? 1 : 0;
+    return object.triggered != 0 && readU16LE(object.record + kTrapObjectLevelAt) <= m_trapLevel.value ? 1 : 0;
 }

@@ -38,10 +38,6 @@ void writeName(uint8_t* field, const char (&text)[N]) {
     std::memcpy(field, text, std::strlen(text));
 }
 
-// The join block's own fields that the session reset sets.
-constexpr uint32_t kJoinFlagsAt = 2;
-constexpr uint32_t kStatPercentAt = 12;
-
 uint32_t sumBytesToNul(const char* text, size_t size) {
     uint32_t sum = 0;
     for (size_t i = 0; i < size && text[i]; ++i) sum += static_cast<uint8_t>(text[i]);
@@ -154,8 +150,38 @@ CHero::CHero() {
     m_activePet = kNoMiniPet;
     m_activePet2 = kNoMiniPet;
     m_dashTarget = 0xffff;
-    // not built yet: the user block of the ".ud8" file (friend names, ability pairs 0xffff,
-    // quick slots 0xff, pinned skills 0xffff) comes with the user data.
+    for (FriendEntry& f : m_userData.m_friends) f.m_szName[0] = 0;
+    setUpUserBlock();
+}
+
+void CHero::setUpUserBlock() {
+    // The first 3616 bytes are zeroed (the friend list with them), then the selections
+    // and slots are emptied.
+    UserDataRecord& u = m_userData;
+    const uint16_t page = u.m_wQuickSlotPage, options = u.m_wOptionFlags;
+    uint8_t open[kFriendGroups], reserved[sizeof(u.m_reserved)];
+    std::memcpy(open, u.m_bGroupOpen, sizeof(open));
+    std::memcpy(reserved, u.m_reserved, sizeof(reserved));
+    u = UserDataRecord{};
+    u.m_wQuickSlotPage = page;
+    u.m_wOptionFlags = options;
+    std::memcpy(u.m_bGroupOpen, open, sizeof(open));
+    std::memcpy(u.m_reserved, reserved, sizeof(reserved));
+    for (int f = 0; f < 2; ++f) {
+        u.m_wAbilityLeft[f] = u.m_wAbilitySub[f] = u.m_wAbilityRight[f] = u.m_wAbilitySupport[f] = 0xffff;
+        for (uint16_t& pin : u.m_wPinnedSkills[f]) pin = 0xffff;
+    }
+    std::memset(u.m_wQuickSlots, 0xff, sizeof(u.m_wQuickSlots));
+}
+
+uint16_t CHero::joinU16(uint32_t at) const { return readU16LE(m_joinBlock + at); }
+void CHero::setJoinU16(uint32_t at, uint16_t value) { writeU16LE(m_joinBlock + at, value); }
+
+void CHero::endTransformation() {
+    setJoinU16(kTransformTimeAt, 0);
+    setJoinU16(kTransformLevelAt, 0);
+    setJoinU16(kTransformValueAt, 0xffff);
+    setJoinU16(kTransformSkillIdAt, 0xffff);
 }
 
 void CHero::resetSession(int full) {
@@ -163,7 +189,8 @@ void CHero::resetSession(int full) {
     m_actionLock = 0;
     m_companionTick = now;
     m_itemTarget = 0xffff;
-    // not built yet: the timed words of the modifier block's two timed bonuses.
+    m_modTimedBonusA.clearTimed();
+    m_modTimedBonusB.clearTimed();
     m_hpMpPercent = 0;
     m_hpMpPercentTime = 0;
     m_resetCounters[0] = m_resetCounters[1] = 0;
@@ -200,7 +227,10 @@ void CHero::resetSession(int full) {
     // not built yet: the summon slots (low 14 bits of the flags, low 22 bits of the second
     // word, actor id 0xffff) come with the companions and summons.
     if (full) {
-        // not built yet: zeroing the modifier block, the companion slots and the user block.
+        static_cast<ModifierBlock&>(*this) = ModifierBlock{};
+        // not built yet: the companion slots (first 24 bytes and the word at 46) come with
+        // the companions.
+        setUpUserBlock();
         m_pendingFlags |= 0x100u;
         m_statPenalty = 0;
         m_stateBits = static_cast<uint16_t>(m_stateBits & ~0x600u);

@@ -16,6 +16,8 @@
 
 #include "client/data/item_model.h"
 #include "client/data/skill_table.h"
+#include "client/state/hero_modifiers.h"
+#include "client/state/user_data_record.h"
 
 struct JoinResult;
 struct MapObject;
@@ -86,18 +88,36 @@ struct CharacterRecord {
     void writeRecord(uint8_t* p) const;
 };
 
-// The bytes of character data 0x123d after the record (frame offsets 2296..3778).
-constexpr uint32_t kCharacterDataFirst = 8 + kCharacterRecordSize;  // 2296
-constexpr uint32_t kCharacterDataEnd = 3779;                          // frame length it needs
-constexpr uint32_t kCharacterDataTailSize = kCharacterDataEnd - kCharacterDataFirst;
+// The frame length character data 0x123d needs: the record from 8, then the hero's fields
+// that travel with it up to 3778.
+constexpr uint32_t kCharacterDataEnd = 3779;
 
-class CHero : public CharacterRecord {
+// Offsets inside the join block of the fields the hero reads there.
+constexpr uint32_t kJoinFlagsAt = 2;         // bit 0: the quick-slot MP rule counts the kind-82 skill
+constexpr uint32_t kStatPercentAt = 12;      // percent applied to every derived base stat
+constexpr uint32_t kJoinCountdownAt = 18;    // counted down by the per-second tick
+constexpr uint32_t kItemEffectTimeAt = 84;   // an item effect's seconds; a recompute runs at 0
+constexpr uint32_t kTransformTimeAt = 90;    // seconds left of a forced transformation
+constexpr uint32_t kTransformLevelAt = 92;
+constexpr uint32_t kTransformValueAt = 94;
+constexpr uint32_t kTransformSkillIdAt = 96;
+
+constexpr int kHeroTimers = 6;
+constexpr int kGroupCooldowns = 10;
+constexpr int kUseCooldowns = 12;
+constexpr int kJobCount = 26;
+constexpr int kMaxLevel = 9999;
+
+class CHero : public CharacterRecord, public ModifierBlock {
 public:
     CHero();
 
     // The hero's per-connection state back to its start values; `full` also the modifier
     // block, the companions and the user block.
     void resetSession(int full);
+    // The user block's selections, quick slots and pinned skills emptied, the rest of its
+    // first 3616 bytes zeroed (construction and a full session reset).
+    void setUpUserBlock();
     // ---- Behaviour (client/hero/hero.cpp) ----
     // Completes a world entry: while the character data is awaited only asks for it
     // (0x10a1); otherwise reports the record sum (0x10a2) and starts the session.
@@ -119,25 +139,31 @@ public:
     ItemInstance* findLinkedItem(uint32_t key);
 
     // ---- Brought by the join result and the character data ----
-    uint8_t m_joinBlock[100];           // first u32 the party id
+    uint8_t m_joinBlock[100];           // read at the kJoin... offsets above
     uint32_t m_packedFlags;             // bits 10-15 extra-bag rows, 16 from the join, 17-19 from the data
     uint16_t m_joinWord;
-    uint8_t m_questDone[50];            // main quest table: 0..159 from the data, then 160..399
+    uint8_t m_questDone[50];            // main quest table, quests 0..399
     uint8_t m_questDone2[50];
     uint8_t m_questDone3[50];
     ItemInstance m_extraBag[kExtraBagSlots];  // inventory slots 42..57
     uint16_t m_joinWords[2];
+    uint16_t m_boost200Seconds;
+    uint16_t m_boost400Seconds;
     uint16_t m_carriedValue;
+    uint16_t m_timers[kHeroTimers];     // seconds, 0xffff = off
     uint16_t m_chapterProgress[2];
-    uint16_t m_groupCooldowns[10];
-    uint32_t m_groupCooldownExtra;
+    uint16_t m_groupCooldowns[kGroupCooldowns];
     uint16_t m_activePet;               // kNoMiniPet = none
     uint16_t m_activePet2;
     uint16_t m_petTermDate[5];          // year - 2000, month, day, hour, minute
     uint8_t m_miniPets[kHeroMiniPetRecords][kMiniPetRecordSize];
-    // The character data after the record as it arrived: its fields whose owners are not
-    // built yet (quest and hero blocks, timers, upgrade counters) are read from here.
-    uint8_t m_characterData[kCharacterDataTailSize];
+    uint16_t m_upgradeLevels;           // nibbles: stat points, skill points, HP, MP bought
+    uint32_t m_upgradesSpent;           // nibble 0 against HP, nibble 1 against MP
+    uint16_t m_useCooldowns[kUseCooldowns];
+    uint32_t m_statUpgrades;            // nibbles 0-5 +10 to a stat, nibble 6 the rebirth count
+    uint16_t m_carriedValues[3];
+    uint8_t m_carriedByte;
+    UserDataRecord m_userData;
 
     // ---- The hero in the world ----
     uint16_t m_actorIndex;              // the hero's slot in s_actors
@@ -147,7 +173,16 @@ public:
     uint16_t m_bonusTime;               // join flags bits 13-24
     uint16_t m_statPenalty;
     uint32_t m_serverFlags;
-    int32_t m_pendingHeal;
+    uint16_t m_bagSize;                 // usable bag slots, set by the recompute
+    uint16_t m_levelAllowance;
+    uint16_t m_mpDrainDelay;            // frames before the run drain resumes
+    uint16_t m_otherFormJob;
+    uint16_t m_switchMpCost;
+    uint16_t m_healCutActive;
+    uint16_t m_healCutPercent;
+    uint16_t m_resistPenaltyCut;
+    int32_t m_nearbyBox[4];
+    uint16_t m_fighterValues[2];
 
     // ---- Per-connection state (resetSession) ----
     uint32_t m_companionTick;
@@ -228,9 +263,123 @@ public:
     int canOpenTrappedDoor(const MapObject& object) const;
     int canDisarmTrap(const MapObject& object) const;
     uint16_t m_holdCount;   // frames the button has stayed down on the pending target
-    uint16_t m_lockLevel;   // lock skill level (also the trap detection level)
-    uint16_t m_trapLevel;   // trap skill level
+
+    // ---- Derived stats (client/state/hero_stats.cpp) ----
+    // Effective base stats: raw reads the stored value, noSwap ignores the stat swap.
+    int getStrength(int raw, int noSwap);
+    int getAgility(int raw, int noSwap);
+    int getHealth(int raw, int noSwap);
+    int getWisdom(int raw, int noSwap);
+    int getKnowledge(int raw, int noSwap);
+    int getCharisma(int raw, int noSwap);
+    int getLuck(int raw, int noSwap);
+    // One stat by record order (kStatStrength..kStatLuck).
+    int getStat(int stat, int raw, int noSwap);
+    int hasStatOverride(int stat) const;
+    // The effective level 1..9999 (raw: m_level); refreshes the level entry's permanent word.
+    int getLevel(int raw);
+    uint32_t getExp() const { return m_exp; }
+    uint32_t getNextLevelExp() const;
+    int64_t getExpToNextLevel() const;
+    int getRebirthLevelEquivalent() const;
+    int getMaxHP();
+    int getMaxMP();
+    int getFactionFactor() const;
+    int getFactionAdjust(int type) const;
+    int getFactionValueA() const;
+    int getFactionValueB() const;
+    int getFactionValueC() const;
+    int getFactionValueD() const;
+    int getAttackDamage(const SkillRef* skill, int lower);
+    int getAttackValue(int lower) const;
+    int getDefense(int permanentOnly);
+    int hasDefenseBuff();
+    int hasDefenseDebuff() const;
+    int getBoost228(int addend, int level) const { return boost(228, addend, level); }
+    int getBoost229(int addend, int level) const { return boost(229, addend, level); }
+    int getBoost230(int addend, int level) const { return boost(230, addend, level); }
+    int getBoost231(int addend, int level) const { return boost(231, addend, level); }
+    int getBoost232(int addend, int level) const { return boost(232, addend, level); }
+    int getBoost233(int addend, int level) const { return boost(233, addend, level); }
+    float getKnowledgeRate(const SkillRecord* record);
+    int getSkillLevelBonus(const SkillRef& skill) const;
+    int getPassiveSkillValue(int key, int type) const;
+    ItemInstance* getCurrentWeapon();
+    ItemInstance* getOtherFormWeapon();
+    ItemInstance* getOffhandWeapon();
+    int getMiniPetMode(int pet) const;
+    int isActionReady() const;
+    int isActionReadySlow() const;
+    // The pinned-skill defence: value (hundredths) and percent.
+    void pinnedSkillDefense(int* value, int* percent);
+    int computeSkillPointTotal() const;
+    int rebirthCount() const { return static_cast<int>((m_statUpgrades >> 24) & 0xf); }
+    int form() const { return m_job & 1; }
+    int otherFormJob() const { return (m_job & 1) ? m_job - 1 : m_job + 1; }
+    uint16_t joinU16(uint32_t at) const;
+    void setJoinU16(uint32_t at, uint16_t value);
+    uint16_t transformTime() const { return joinU16(kTransformTimeAt); }
+    // Ends a forced transformation.
+    void endTransformation();
+
+    // ---- Recompute, timed effects and recovery (client/hero) ----
+    int recomputeStats(int a, int b, int collectPassives);
+    void resetModifiers();
+    void copyBaseValues();
+    void setLevel(uint32_t level);
+    void clearStatusEffects();
+    void update();
+    void tickSecond();
+    void tickModifiers();
+    void recover();
+    void addMP(int amount);
+    void spendMP(int cost);
+    int queueHeal(int amount);
+    int applyHeal(uint16_t skillId, int amount);
+    void cleansePercent(int percent);
+    void clearNegativeStats();
+    void clearNegativeStates();
+    void cleanseAll();
+    // casterIndex: the casting actor's slot; duration in hundredths of a second (0: the entry's).
+    void applySkillStatusEffects(uint16_t casterIndex, const SkillRef& skill, int duration);
+    int applyStatusEffect(const SkillRef& skill, int index, int duration);
+    void setHealCut(int active, int percent);
+    void setRecomputeTimer(int value, int seconds);
+    void setRecomputeTimer2(int seconds);
+    void setStatSwap(int seconds);
+    void setHpToOneIfDead();
+    int splitPerHit(int value, const SkillRecord& record) const;
+    void addOptionSum(int index, int n);
+    void addOptionPair(int index, int n, int m);
+    void addOptionRangePair(int index, int n, int m);
+    void addOptionPairBytes(int n, int m, int k);
+    void addOptionChance(int index, int n, int m);
+    int getResist(int i);
+    int getResist0() { return getResist(0); }
+    int getResist1() { return getResist(1); }
+    int getResist2() { return getResist(2); }
+    int getResist3() { return getResist(3); }
+    int getResist4() { return getResist(4); }
+    int getResist5() { return getResist(5); }
+    int isSameSide(uint16_t actorIndex) const;
+
+    // ---- Resets, rebirth and the form switch (client/hero/hero_resets.cpp) ----
+    void resetSkills();
+    void resetStats();
+    void rebirth(int keepLevel);
+    void onSkillLevelSet(int itemSlot, int skillSlot, int level, uint32_t skillPoints);
+    void onBaseStatSet(int itemSlot, int statIndex, int value, uint16_t freePoints);
+    void completeFormSwitch();
+    int getStatExcess(int statIndex, int* current);
+    int getSkillRefund(int skillSlot, int* minimumLevel);
+
+private:
+    int boost(int type, int addend, int level) const;
 };
+
+// The stat-event order (onBaseStatSet, getStatExcess) into record order.
+constexpr int kStatEventToRecord[7] = {kStatStrength, kStatAgility, kStatHealth, kStatCharisma,
+                                       kStatKnowledge, kStatWisdom, kStatLuck};
 
 // Bits of the hero's state word m_stateBits.
 constexpr uint16_t kHeroApproachArmed = 0x10;

@@ -330,7 +330,7 @@ void onBaseStat(const uint8_t* frame) {
     const uint16_t index = readU16LE(frame + 6);
     if (index <= 6 && sv().setHeroBaseStat) sv().setHeroBaseStat(index, readI16LE(frame + 8));
     if (sv().setHeroFreeStatPoints) sv().setHeroFreeStatPoints(readU16LE(frame + 10));
-    // not built yet: CHero::recomputeStats (1, 0, 1).
+    if (sv().recomputeHeroStats) sv().recomputeHeroStats();
 }
 
 void onMapChange(const uint8_t* frame) {
