@@ -61,6 +61,7 @@ private:
     ChildProcess m_process;
     int m_httpPort = 0;
     int m_httpsPort = 0;
+    int m_bytesPerSecond = 0;
     std::string m_caFile;
     bool m_ready = false;
     std::string m_missing;
