@@ -107,7 +107,7 @@ bool waitForListener(int port) {
     return false;
 }
 
-WebServer::WebServer(const std::string& root) {
+WebServer::WebServer(const std::string& root, int bytesPerSecond) {
     if (!executable(kNginx) || !executable(kOpenssl)) {
         m_missing = "nginx or openssl is not installed (scripts/setup.sh installs them)";
         return;
@@ -137,8 +137,9 @@ WebServer::WebServer(const std::string& root) {
          << "  client_body_temp_path " << d << "/body;\n  proxy_temp_path " << d << "/proxy;\n"
          << "  fastcgi_temp_path " << d << "/fastcgi;\n  uwsgi_temp_path " << d << "/uwsgi;\n"
          << "  scgi_temp_path " << d << "/scgi;\n"
-         << "  types { text/plain txt; }\n  default_type application/octet-stream;\n"
-         << "  server {\n    listen 127.0.0.1:" << m_httpPort << ";\n    listen 127.0.0.1:" << m_httpsPort
+         << "  types { text/plain txt; }\n  default_type application/octet-stream;\n";
+    if (bytesPerSecond > 0) conf << "  limit_rate " << bytesPerSecond << ";\n";
+    conf << "  server {\n    listen 127.0.0.1:" << m_httpPort << ";\n    listen 127.0.0.1:" << m_httpsPort
          << " ssl;\n    ssl_certificate " << d << "/server.pem;\n    ssl_certificate_key " << d
          << "/server.key;\n    root " << root << ";\n  }\n}\n";
     m_dir.write("nginx.conf", conf.str());

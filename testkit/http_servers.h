@@ -38,7 +38,8 @@ bool waitForListener(int port);
 class WebServer {
 public:
     // Serves root over HTTP and HTTPS. Check ready() (missing() says why not).
-    explicit WebServer(const std::string& root);
+    // bytesPerSecond above 0 slows every answer to that rate, as a slow line would.
+    explicit WebServer(const std::string& root, int bytesPerSecond = 0);
     bool ready() const { return m_ready; }
     const std::string& missing() const { return m_missing; }
     std::string httpUrl() const;   // "http://127.0.0.1:PORT/"
