@@ -194,6 +194,9 @@ int LauncherMain(int argc, char** argv) {
     // The worker writes the install folder; it finishes its step before the process ends.
     s_launcherPage.joinPatchWorker();
     plat::removeMessagePoller(raiseOnRequest, &instance);
+    // The window goes while the window system it lives in is still there: the platform's
+    // globals may be destroyed before the canvas's at exit.
+    s_launcherCanvas.Destroy();
     return code;
 }
 

@@ -69,18 +69,22 @@ export XDG_CONFIG_HOME="$run/config" XDG_RUNTIME_DIR="$run/runtime"
 
 # ---- The servers, and in an unattended run the X display.
 pids=()
+# Asked to stop first, forced when one has not stopped after five seconds.
 stop_started() {
-  local i
+  local i p
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[$i]}" 2> /dev/null || true
-    wait "${pids[$i]}" 2> /dev/null || true
+    p=${pids[$i]}
+    kill "$p" 2> /dev/null || continue
+    for _ in $(seq 50); do kill -0 "$p" 2> /dev/null || break; sleep 0.1; done
+    kill -KILL "$p" 2> /dev/null || true
+    wait "$p" 2> /dev/null || true
   done
 }
 trap stop_started EXIT
 
 servers_log="$run/servers.log"
 # Slowed to a line a person can watch: the patches take a few seconds to arrive.
-"$build/dv_test_server" --quiet --patches "$patches" --patch-rate "${DV_PATCH_RATE:-400000}" \
+"$build/dv_test_server" --quiet --patches "$patches" --patch-rate "${DV_PATCH_RATE:-2500}" \
   --patch-message "Welcome to the demo world of Dusk Vale." > "$servers_log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do

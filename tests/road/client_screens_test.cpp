@@ -214,8 +214,14 @@ TEST(RoadClientScreens, TitleSelectAndFieldShowEveryTextInPlaceAndTheHeroWalks) 
     EXPECT_TRUE(happened("login of account \"demo\" accepted, 4 characters sent"));
     EXPECT_TRUE(happened("character \"Wanderer\" chosen"));
     EXPECT_TRUE(happened("\"Wanderer\" entered [1]Oldharbor.rmd"));
-    EXPECT_TRUE(happened("\"Wanderer\" walks from"));
-    EXPECT_TRUE(happened("\"Wanderer\" stands at"));
+    // The hero arrived: its last request stands it where its last walk went.
+    std::string lastWalk, lastMove;
+    for (const std::string& e : events) {
+        if (e.find("\"Wanderer\" walks from") == 0) lastWalk = lastMove = e;
+        if (e.find("\"Wanderer\" stands at") == 0) lastMove = e;
+    }
+    ASSERT_NE(lastWalk, "");
+    EXPECT_EQ(lastMove.substr(lastMove.find('(')), lastWalk.substr(lastWalk.rfind('(')));
     std::ifstream log(game + "/log.txt");
     for (std::string line; std::getline(log, line);)
         EXPECT_TRUE(line.find("can not") == std::string::npos && line.find("not found") == std::string::npos &&
