@@ -198,6 +198,9 @@ int LauncherMain(int argc, char** argv) {
     s_launcherPage.stopPatchRun();
     writeLauncherClosingBanner();
     plat::removeMessagePoller(raiseOnRequest, &instance);
+    // The window goes while the window system it lives in is still there: the platform's
+    // globals may be destroyed before the canvas's at exit.
+    s_launcherCanvas.Destroy();
     return code;
 }
 

@@ -1,5 +1,6 @@
 #include "launcher/page.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,7 @@ constexpr uint16_t kFrameColour = 0x6268;
 constexpr uint16_t kRuleColour = 0x4165;
 constexpr int kPatchServerTimeoutSeconds = 20;
 constexpr int kMaxConnectAttempts = 3;
+constexpr int kPageRight = 711;  // the inner right edge of the page's boxes
 constexpr const char* kBadVersionText = "version.ini is missing or invalid.\nPlease reinstall Dusk Vale.";
 
 // The launcher's boxes carry its Shift-JIS texts.
@@ -370,7 +372,8 @@ void cLauncher::drawProgress() {
     fw::putText(203, 289, 0xFFFFFF, m_filesLine);
     fw::putText(523, 289, 0xFFFFFF, m_elapsedLine);
     fw::putText(203, 326, 0xFFFFFF, m_currentFileLine);
-    fw::putText(563, 326, 0xFFFFFF, m_speedLine);
+    // At its place unless a fast line's figures would carry it past the page's right edge.
+    fw::putText(std::min(563, kPageRight - fw::getTextWidth(m_speedLine)), 326, 0xFFFFFF, m_speedLine);
 }
 
 void cLauncher::drawNoticeArea() {

@@ -67,6 +67,21 @@ struct GlyphTarget {
 int drawText(FontId font, const GlyphTarget& target, int x, int y, const char* text, int length, uint16_t colour,
              int extra = 0, const uint16_t* background = nullptr);
 
+// One text as drawText drew it, for tests that check what a screen shows: its bytes, the
+// cells it covers (right: the pen after it; bottom: top + the font's height) and the
+// picture's size and clip, so that a test sees a text that runs off the picture or is cut.
+struct DrawnText {
+    const char* text;
+    int length;
+    int left, top, right, bottom;
+    const uint16_t* target;  // the picture's pixels: texts of one picture share it
+    int targetWidth, targetHeight;
+    int clipLeft, clipTop, clipRight, clipBottom;  // cut to the picture
+};
+using DrawnTextObserver = void (*)(const DrawnText& drawn);
+// Tests: the observer is told of every drawText after it has drawn (null: none).
+void observeDrawnText(DrawnTextObserver observer);
+
 // Tests: every font destroyed, the glyph caches emptied.
 void resetFonts();
 

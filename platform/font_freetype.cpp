@@ -55,6 +55,8 @@ constexpr FaceAlias kFaceAliases[] = {
 // Serves every character the chosen face lacks, and every name nothing else serves.
 constexpr const char* kFallbackFamily = "IPAGothic";
 
+DrawnTextObserver s_drawnTextObserver = nullptr;
+
 // A stretch of one row of a glyph: full coverage (alpha 32) over len pixels, or one
 // partly covered pixel (len 1).
 struct GlyphRun {
@@ -482,8 +484,13 @@ int drawText(FontId font, const GlyphTarget& target, int x, int y, const char* t
         const int uy = y + f->metrics.ascent + 1;
         fillCell(t, startX, uy, x, uy + thick, colour);
     }
+    if (s_drawnTextObserver)
+        s_drawnTextObserver({text, length, startX, y, x, y + f->metrics.height, t.pixels, t.width, t.height, t.clipLeft,
+                             t.clipTop, t.clipRight, t.clipBottom});
     return x;
 }
+
+void observeDrawnText(DrawnTextObserver observer) { s_drawnTextObserver = observer; }
 
 void resetFonts() {
     for (auto& [id, f] : g_fonts) {

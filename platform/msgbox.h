@@ -1,6 +1,7 @@
 #pragma once
-// Modal message boxes. With a display they are shown through SDL; headless runs record
-// them and answer at once, so that no box ever blocks a test or a CI run.
+// Modal message boxes. With a display they are shown through SDL (and their caption and
+// text written to standard error); headless runs record them and answer at once, so that
+// no box ever blocks a test or a CI run.
 #include <string>
 #include <vector>
 

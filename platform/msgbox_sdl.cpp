@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -107,7 +108,12 @@ int messageBox(const char* text, const char* caption, unsigned style, int codePa
         g_records.push_back(RecordedBox{t, c, style, answer});
         return answer;
     }
-    return showWithSdl(toUtf8(t, codePage), toUtf8(c, codePage), style);
+    const std::string text8 = toUtf8(t, codePage), caption8 = toUtf8(c, codePage);
+    // A box on a screen also leaves its words on standard error, where a terminal or the
+    // log of an unattended run keeps them after the box is gone.
+    std::fprintf(stderr, "[%s] %s\n", caption8.c_str(), text8.c_str());
+    std::fflush(stderr);
+    return showWithSdl(text8, caption8, style);
 }
 
 }  // namespace plat

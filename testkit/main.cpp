@@ -1,15 +1,26 @@
 // dv_test_server: the login and game servers of the demo world on loopback, for manual
-// runs of the client and the run script. A character deleted on the login server stays
-// deleted until the program ends. The Marsh Rat lives on its own: it walks out of the
-// player's view and comes back, again and again.
+// runs of the client and the run script, and with --patches the patch server that the
+// launcher asks (its version query) and the web server (nginx) that hands out the patches.
+// A character deleted on the login server stays deleted until the program ends. The Marsh
+// Rat lives on its own: it walks out of the player's view and comes back, again and again.
+//
+// Besides the raw requests (unless --quiet) it prints one line for each thing the servers
+// decide on the road into the world ("login: ...", "game: ..."), each version query it
+// answers ("patch: ...") and each file the web server hands out ("web: GET /0101.nux 200"):
+// the record the run script reads.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "client/net/agent.h"
 #include "platform/clock.h"
+#include "testkit/http_servers.h"
+#include "testkit/patch_server.h"
 #include "testkit/test_server.h"
 
 namespace {
@@ -87,9 +98,16 @@ void usage() {
         "  --seconds N      stop after N seconds (default 0: run until interrupted)\n"
         "  --map-change N   every N seconds, move each player in the world to the other\n"
         "                   demo map (default 0: never)\n"
+        "  --patches FOLDER serve the patches published in FOLDER (\"manifest.txt\" and the\n"
+        "                   archives it names) with nginx on 127.0.0.1, and answer the\n"
+        "                   launcher's version query with the newest version of the\n"
+        "                   manifest and nginx's address\n"
+        "  --patch-port N   port of the version query (default %u; 0 picks a free port)\n"
+        "  --patch-rate N   send the patches at N bytes a second (default 0: at once)\n"
+        "  --patch-message TEXT  the server's message the launcher shows (default none)\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n",
-        kRoundMs / 1000, kLoginServerPort, kGameServerPort);
+        kRoundMs / 1000, kLoginServerPort, kGameServerPort, testkit::kDemoPatchPort);
 }
 
 bool number(const char* text, long low, long high, long* out) {
@@ -100,10 +118,69 @@ bool number(const char* text, long low, long high, long* out) {
     return true;
 }
 
+// The newest version a manifest names ("<version> <size> <sha256>" lines); 0 when none.
+int newestPublishedVersion(const std::string& folder) {
+    std::ifstream manifest(folder + "/manifest.txt");
+    int newest = 0;
+    for (std::string line; std::getline(manifest, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        int version = 0;
+        if (fields >> version && version > newest) newest = version;
+    }
+    return newest;
+}
+
+// The patch half: nginx over the published folder and the version query's server.
+struct PatchSide {
+    std::unique_ptr<testkit::WebServer> web;
+    std::unique_ptr<testkit::TestServer> query;
+    size_t shownQueries = 0, shownRequests = 0;
+    uint32_t lastLogRead = 0;
+
+    // Prints the queries answered and the files served since the last call.
+    void report() {
+        for (; shownQueries < query->received().size(); ++shownQueries) {
+            const testkit::ReceivedFrame& r = query->received()[shownQueries];
+            if (r.opcode == 0x1007) std::printf("patch: version query of connection %d answered\n", r.connection);
+        }
+        const uint32_t now = plat::tickCount();
+        if (now - lastLogRead < 200) return;
+        lastLogRead = now;
+        const std::vector<std::string> served = web->requests();
+        for (; shownRequests < served.size(); ++shownRequests) std::printf("web: %s\n", served[shownRequests].c_str());
+    }
+};
+
+bool startPatchSide(PatchSide& side, const std::string& folder, long port, long rate, const std::string& message) {
+    const int newest = newestPublishedVersion(folder);
+    if (newest <= 0) {
+        std::fprintf(stderr, "dv_test_server: no patch named in %s/manifest.txt\n", folder.c_str());
+        return false;
+    }
+    side.web = std::make_unique<testkit::WebServer>(folder, static_cast<int>(rate));
+    if (!side.web->ready()) {
+        std::fprintf(stderr, "dv_test_server: %s\n", side.web->missing().c_str());
+        return false;
+    }
+    side.query = std::make_unique<testkit::TestServer>(static_cast<uint16_t>(port));
+    if (!side.query->listening()) {
+        std::fprintf(stderr, "dv_test_server: cannot listen on 127.0.0.1 port %ld\n", port);
+        return false;
+    }
+    testkit::servePatchQuery(*side.query,
+                             testkit::buildPatchReply(static_cast<uint16_t>(newest), 0, side.web->httpUrl(), message));
+    std::printf("dv_test_server: patch server on 127.0.0.1:%u answers version %d, patches on %s\n", side.query->port(),
+                newest, side.web->httpUrl().c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     long loginPort = kLoginServerPort, gamePort = kGameServerPort, seconds = 0, mapChange = 0;
+    long patchPort = testkit::kDemoPatchPort, patchRate = 0;
+    std::string patches, patchMessage;
     bool quiet = false;
     testkit::DemoWorld world;
     for (int i = 1; i < argc; ++i) {
@@ -122,6 +199,14 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--map-change" && hasValue && number(argv[i + 1], 0, 86400, &mapChange)) {
             ++i;
+        } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
+            ++i;
+        } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
+            ++i;
+        } else if (a == "--patches" && hasValue) {
+            patches = argv[++i];
+        } else if (a == "--patch-message" && hasValue && std::strlen(argv[i + 1]) < 1000) {
+            patchMessage = argv[++i];
         } else if (a == "--account" && hasValue && std::strlen(argv[i + 1]) < 20) {
             world.account = argv[++i];
         } else if (a == "--password" && hasValue && std::strlen(argv[i + 1]) < 64) {
@@ -137,8 +222,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dv_test_server: cannot listen on 127.0.0.1 ports %ld and %ld\n", loginPort, gamePort);
         return 1;
     }
-    testkit::serveDemoWorld(login, world);
-    testkit::serveDemoWorld(game, world);
+    testkit::DemoWorld loginWorld = world, gameWorld = world;
+    loginWorld.onEvent = [](const std::string& line) { std::printf("login: %s\n", line.c_str()); };
+    gameWorld.onEvent = [](const std::string& line) { std::printf("game: %s\n", line.c_str()); };
+    testkit::serveDemoWorld(login, loginWorld);
+    testkit::serveDemoWorld(game, gameWorld);
+    PatchSide patchSide;
+    if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",
                 login.port(), game.port(), world.account.c_str());
     std::fflush(stdout);
@@ -158,8 +248,12 @@ int main(int argc, char** argv) {
     uint32_t lastChange = start;
     std::map<int, RatLife> ratLives;
     while (seconds == 0 || plat::tickCount() - start < static_cast<uint32_t>(seconds) * 1000u) {
-        login.poll(20);
-        game.poll(20);
+        login.poll(patchSide.query ? 10 : 20);
+        game.poll(patchSide.query ? 10 : 20);
+        if (patchSide.query) {
+            patchSide.query->poll(0);
+            patchSide.report();
+        }
         if (mapChange > 0 && plat::tickCount() - lastChange >= static_cast<uint32_t>(mapChange) * 1000u) {
             lastChange = plat::tickCount();
             for (const auto& [connection, session] : game.demoSessions) {

@@ -9,6 +9,10 @@
 
 namespace testkit {
 
+// The port of the demo's patch server (the launcher's "launcher.ini" names it; the login
+// server keeps the launcher's default port).
+constexpr uint16_t kDemoPatchPort = 55662;
+
 // The reply as the wire carries it: header, version, no-patch flag, the URL in its
 // 256-byte field and the message with its NUL.
 Frame buildPatchReply(uint16_t latestVersion, uint16_t noPatch, const std::string& baseUrl, const std::string& message);

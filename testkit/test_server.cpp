@@ -1,6 +1,7 @@
 #include "testkit/test_server.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -355,6 +356,22 @@ uint16_t mapOf(const DemoWorld& world, uint16_t lastMap) {
     return world.maps.empty() ? 0 : world.maps.front().number;
 }
 
+void tell(const DemoWorld& world, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void tell(const DemoWorld& world, const char* format, ...) {
+    if (!world.onEvent) return;
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    world.onEvent(line);
+}
+
+const char* mapFileOf(const DemoWorld& world, uint16_t number) {
+    const DemoWorld::Map* map = findMap(world, number);
+    return map ? map->file.c_str() : "?";
+}
+
 }  // namespace
 
 void serveDemoWorld(TestServer& server, const DemoWorld& world) {
@@ -363,16 +380,19 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     server.on(0x1007, [world](TestServer& s, const ReceivedFrame& r) {
         s.setLoginSeed(r.connection, world.loginSeed);
         s.send(r.connection, makeServerList(world.loginSeed, world.servers));
+        tell(world, "server list of %zu servers sent to connection %d", world.servers.size(), r.connection);
     });
     server.on(0x1001, [world, characters](TestServer& s, const ReceivedFrame& r) {
         const LoginFields l = readLoginFields(r.plain);
         const std::string& password = l.longPassword.empty() ? l.password : l.longPassword;
         if (l.account != world.account || password != world.password || l.passwordSeed != kPasswordSeed) {
             s.send(r.connection, makeLoginResult(2, 0, world.loginSeed));
+            tell(world, "login of account \"%s\" refused", l.account.c_str());
             return;
         }
         s.send(r.connection, makeLoginResult(0, world.loginKey, world.loginSeed));
         s.send(r.connection, makeCharacterList(world.loginSeed, *characters));
+        tell(world, "login of account \"%s\" accepted, %zu characters sent", l.account.c_str(), characters->size());
     });
     server.on(0x1005, [world, characters](TestServer& s, const ReceivedFrame& r) {
         std::string name;
@@ -393,6 +413,7 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
             for (const DemoCharacter& c : *characters) known = known || c.name == name;
         }
         s.send(r.connection, makeCharacterChosen(world.loginSeed, known ? 0 : 1));
+        tell(world, "character \"%s\" %s", name.c_str(), known ? "chosen" : "refused");
     });
     server.on(0x1021, [world](TestServer& s, const ReceivedFrame& r) {
         const bool keyOk = readU32LE(r.plain.data() + 28) == world.loginKey;
@@ -405,11 +426,15 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         if (w.mapText == Welcome{}.mapText && findMap(world, session.mapNumber))
             w.mapText = findMap(world, session.mapNumber)->file;
         s.sendWelcome(r.connection, w);
-        if (w.result != 0) return;
+        if (w.result != 0) {
+            tell(world, "join of \"%s\" refused by the welcome", session.character.c_str());
+            return;
+        }
         Join j = world.join;
         if (!keyOk) j.result = 1;
         if (findMap(world, session.mapNumber)) j.mapNumber = session.mapNumber;
         s.send(r.connection, makeJoinResult(j));
+        tell(world, "join of \"%s\" %s", session.character.c_str(), j.result == 0 ? "accepted" : "refused");
     });
     server.on(0x1022, [world](TestServer& s, const ReceivedFrame& r) {
         auto it = s.demoSessions.find(r.connection);
@@ -419,6 +444,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         const uint16_t map = session.mapNumber;
         session.entered = true;
         session.enteredAt = plat::tickCount();
+        tell(world, "\"%s\" entered %s at (%u, %u)", c->name.c_str(), mapFileOf(world, map), unsigned{world.heroX},
+             unsigned{world.heroY});
         Join j = world.join;
         j.result = 0;
         if (findMap(world, map)) j.mapNumber = map;
@@ -445,6 +472,9 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         if (!c || r.plain.size() < 14) return;
         const uint8_t* b = r.plain.data();
         session->walks.push_back({0x1023, {readU16LE(b + 6), readU16LE(b + 8)}, {readU16LE(b + 10), readU16LE(b + 12)}, 0});
+        const HeroWalkRequest& w = session->walks.back();
+        tell(world, "\"%s\" walks from (%u, %u) to (%u, %u)", c->name.c_str(), unsigned{w.at.x}, unsigned{w.at.y},
+             unsigned{w.to.x}, unsigned{w.to.y});
         HeroSpeedMessage answer;
         answer.walkSpeed = world.heroWalkSpeed;
         answer.hitPointShare = 10000;
@@ -452,12 +482,13 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         s.send(r.connection, makeHeroSpeedMessage(answer));
     });
     // The hero stands: acknowledged by a stop that names no unit.
-    server.on(0x1024, [](TestServer& s, const ReceivedFrame& r) {
+    server.on(0x1024, [world](TestServer& s, const ReceivedFrame& r) {
         DemoSession* session = enteredSession(s, r.connection);
         if (!session || r.plain.size() < 12) return;
         const uint8_t* b = r.plain.data();
         const MapPoint at{readU16LE(b + 8), readU16LE(b + 10)};
         session->walks.push_back({0x1024, at, at, readU16LE(b + 6)});
+        tell(world, "\"%s\" stands at (%u, %u)", session->character.c_str(), unsigned{at.x}, unsigned{at.y});
         UnitStopMessage ack;
         ack.noActor = true;
         s.send(r.connection, makeUnitStopMessage(ack));

@@ -187,6 +187,10 @@ struct DemoWorld {
     };
     // The hero's walk speed the server confirms with every walk (0: its body's own).
     uint16_t heroWalkSpeed = 0;
+    // Told one line for each decision the server makes on the road into the world (the
+    // server list sent, a login accepted or refused, a character chosen, the join, the entry
+    // to a map, each walk and stand of the hero), for programs that keep a record.
+    std::function<void(const std::string& line)> onEvent;
 };
 // Login server side: 0x1007, 0x1001, 0x1005 (the character is gone from the lists sent
 // after it), 0x1006 (result 0 for a listed name, 1 otherwise). Game server side: 0x1021,

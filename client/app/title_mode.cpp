@@ -230,7 +230,8 @@ void runTitleMode() {
         if (agentConnected() && s_serverCount > 0 && s_chosenServerName[0]) s_titleButtons.EnableButton(kTitleLogin);
         else s_titleButtons.DisableButton(kTitleLogin);
     } else if (s_loginBoxesUp) {
-        s_loginBoxes.Update(s_mousePos.x, s_mousePos.y, s_leftPressed, s_keyPressed[0x0F], 0);
+        // The title runs with the input devices released: its keys are virtual-key codes.
+        s_loginBoxes.Update(s_mousePos.x, s_mousePos.y, s_leftPressed, s_keyPressed[plat::kVkTab], 0);
         char password[kLoginBoxChars + 2] = {};
         s_loginBoxes.GetText(kAccountBox, s_loginAccount, sizeof s_loginAccount);
         s_loginBoxes.GetText(kPasswordBox, password, sizeof password);

@@ -98,7 +98,10 @@ void cINPDEV::Update() {
 
     const bool devices = devicesReady();
     uint8_t keys[256];
-    if (!plat::readKeyboard(keys)) {
+    // Without the devices (released while the title's login boxes have the keyboard) the
+    // keys are the system's keyboard state, indexed by virtual-key code: the title's Enter
+    // is the virtual key 13.
+    if (!(devices ? plat::readKeyboard(keys) : plat::readVirtualKeys(keys))) {
         if (devices) return;  // the frame's input is dropped
         std::memset(keys, 0, sizeof keys);
     }

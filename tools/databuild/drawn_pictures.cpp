@@ -113,8 +113,6 @@ Picture glow(int size) {
     return p;
 }
 
-namespace {
-
 void fillBox(Picture& p, int x0, int y0, int x1, int y1, uint16_t c) {
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) p.set(x, y, c);
@@ -130,6 +128,8 @@ void outlineBox(Picture& p, int x0, int y0, int x1, int y1, uint16_t c) {
         p.set(x1, y, c);
     }
 }
+
+namespace {
 
 void window(Picture& p, int x, int y, int size) {
     fillBox(p, x, y, x + size, y + size, rgb(120, 170, 220));

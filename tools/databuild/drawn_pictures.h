@@ -26,6 +26,9 @@ struct Picture {
 void drawText(Picture& p, const char* text, int scale, uint16_t colour);
 // A bevelled plate of the colour (r, g, b) with a caption (may be empty).
 Picture plate(int w, int h, int r, int g, int b, const char* caption, int scale, uint16_t textColour);
+// A box filled with the colour, and its one-pixel outline; corners inclusive.
+void fillBox(Picture& p, int x0, int y0, int x1, int y1, uint16_t c);
+void outlineBox(Picture& p, int x0, int y0, int x1, int y1, uint16_t c);
 // A bevelled border of `edge` pixels around a transparent middle.
 Picture frameBox(int w, int h, int edge, int r, int g, int b);
 // A warm round light, brightest in the middle, on a transparent ground.

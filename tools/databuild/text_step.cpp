@@ -1,5 +1,5 @@
-// The text data files: the message table from sources/messages.txt, empty tables for the
-// other slots, and the name filter.
+// The text data files: the message table from sources/messages.txt, the job names from
+// sources/jobs.txt, empty tables for the other slots, and the name filter.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,14 +15,17 @@ namespace databuild {
 namespace {
 
 constexpr int kMessageCount = 2400;
+constexpr int kJobNameTable = 5;
+constexpr int kJobCount = 26;
 
-bool readMessages(const std::string& path, std::vector<std::pair<int, std::string>>& out) {
+// NUMBER<TAB>TEXT records with numbers below `count`.
+bool readNumberedTexts(const std::string& path, int count, std::vector<std::pair<int, std::string>>& out) {
     std::vector<std::vector<std::string>> records;
     if (!readSourceRecords(path, records)) return false;
     for (const auto& fields : records) {
         if (fields.size() < 2) return false;
         const int number = std::atoi(fields[0].c_str());
-        if (number < 0 || number >= kMessageCount) return false;
+        if (number < 0 || number >= count) return false;
         // A message may hold tabs of its own: everything after the number is its text.
         std::string text = fields[1];
         for (size_t i = 2; i < fields.size(); ++i) text += "\t" + fields[i];
@@ -34,10 +37,13 @@ bool readMessages(const std::string& path, std::vector<std::pair<int, std::strin
 }  // namespace
 
 bool buildTextData(const BuildContext& ctx) {
-    std::vector<std::pair<int, std::string>> messages;
-    if (!readMessages(ctx.sourceFolder + "/messages.txt", messages)) return false;
+    std::vector<std::pair<int, std::string>> messages, jobs;
+    if (!readNumberedTexts(ctx.sourceFolder + "/messages.txt", kMessageCount, messages)) return false;
+    if (!readNumberedTexts(ctx.sourceFolder + "/jobs.txt", kJobCount, jobs)) return false;
     testkit::TextDataContent content;
     content.tables[0] = testkit::messageTable(kMessageCount, messages);
+    content.tables[kJobNameTable].assign(kJobCount, "");
+    for (const auto& [number, name] : jobs) content.tables[kJobNameTable][static_cast<size_t>(number)] = name;
     for (std::string& face : content.fontFaces) face = "MS Gothic";
     content.help = "Help pages of the demo world.";
     std::error_code error;

@@ -1,7 +1,7 @@
 // The title pictures, drawn in code: "data/interface/title.sd" (the name plate, the login,
 // home-page and exit buttons in their normal, disabled, hover and pressed looks, and the
-// footer mark) and "data/interface/titleAnm.sd" (the dusk background and the wandering
-// light).
+// footer mark) and "data/interface/titleAnm.sd" (the background and the wandering light;
+// the installation's sky is dusk, a published patch brings the night sky).
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -14,15 +14,28 @@ namespace databuild {
 
 namespace {
 
-Picture background(int w, int h) {
+Picture background(int w, int h, TitleSky sky) {
     Picture p(w, h, 0);
     for (int y = 0; y < h; ++y) {
         const double t = static_cast<double>(y) / h;
-        // Night blue above, a band of ember light low in the sky.
-        const int r = static_cast<int>(30 + 200 * std::pow(t, 2.2));
-        const int g = static_cast<int>(20 + 90 * std::pow(t, 2.5));
-        const int b = static_cast<int>(70 + 40 * t);
+        // Dusk: night blue above, a band of ember light low in the sky. Night: deep blue
+        // with a pale glow on the horizon.
+        const bool dusk = sky == TitleSky::Dusk;
+        const int r = static_cast<int>((dusk ? 30 : 10) + (dusk ? 200 : 60) * std::pow(t, 2.2));
+        const int g = static_cast<int>((dusk ? 20 : 14) + (dusk ? 90 : 80) * std::pow(t, 2.5));
+        const int b = static_cast<int>((dusk ? 70 : 50) + (dusk ? 40 : 110) * t);
         for (int x = 0; x < w; ++x) p.set(x, y, rgb(r, g, b));
+    }
+    if (sky == TitleSky::Night) {
+        // Stars scattered by a fixed sequence, so every build draws the same sky.
+        uint32_t seed = 12345;
+        for (int i = 0; i < 160; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const int x = static_cast<int>(seed >> 8) % w;
+            seed = seed * 1103515245u + 12345u;
+            const int y = static_cast<int>(seed >> 8) % (h / 2);
+            p.set(x, y, rgb(230, 230, 255));
+        }
     }
     // Two rows of hills.
     for (int x = 0; x < w; ++x) {
@@ -35,6 +48,10 @@ Picture background(int w, int h) {
 }
 
 }  // namespace
+
+bool writeTitleAnimation(const std::string& path, TitleSky sky) {
+    return writeSpriteSet(path, {background(800, 600, sky), glow(200)});
+}
 
 bool buildTitlePictures(const BuildContext& ctx) {
     const std::string folder = ctx.gameFolder + "/data/interface";
@@ -59,7 +76,7 @@ bool buildTitlePictures(const BuildContext& ctx) {
     for (int i = 11; i < 15; ++i) title.push_back(Picture(1, 1, kTransparent));
     title.push_back(plate(120, 28, 50, 40, 70, "DUSK VALE", 2, ink));  // 15 footer mark
     if (!writeSpriteSet(folder + "/title.sd", title)) return false;
-    return writeSpriteSet(folder + "/titleAnm.sd", {background(800, 600), glow(200)});
+    return writeTitleAnimation(folder + "/titleAnm.sd", TitleSky::Dusk);
 }
 
 }  // namespace databuild

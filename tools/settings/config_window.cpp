@@ -61,8 +61,10 @@ bool ConfigDialogWindow::open(const std::string& folder) {
     result_ = 0;
 
     fw::cDRAW::Init();
-    // A fixed 6 x 12 cell, so that texts break where the dialog's boxes end.
-    fw::createTextFont(6, 12, "MS Gothic", 400);
+    // A fixed cell, so that texts break where the dialog's boxes end; 5 pixels wide, so that
+    // the longest labels (the Direct Draw choices) end inside their controls instead of
+    // running into the explanations beside them.
+    fw::createTextFont(5, 12, "MS Gothic", 400);
     s_canvas = std::make_unique<fw::cDIBCANVAS>();
     const int width = dialogUnitsX(kConfigDialogWidth), height = dialogUnitsY(kConfigDialogHeight);
     if (!s_canvas->Create(0, "TunebenchConfig", kConfigDialogCaption, 0x80C80000, 40, 40, width, height, 0, nullptr,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "client/app/client_config.h"
@@ -14,6 +15,7 @@
 #include "platform/fs.h"
 #include "platform/profile_reader.h"
 #include "platform/system_info.h"
+#include "testkit/patch_server.h"
 #include "testkit/temp_dir.h"
 #include "tests/tools/databuild/source_folder.h"
 #include "tools/databuild/steps.h"
@@ -43,8 +45,11 @@ TEST(DemoData, EveryStepRunsAndTheClientReadsWhatItWrote) {
     char value[64];
     plat::readProfileString(dir.file("launcher.ini"), "Server", "Host", "", value, sizeof value);
     EXPECT_STREQ(value, "127.0.0.1");
+    plat::readProfileString(dir.file("launcher.ini"), "Server", "Port", "", value, sizeof value);
+    EXPECT_EQ(std::atoi(value), testkit::kDemoPatchPort);
     plat::readProfileString(dir.file("version.ini"), "Version", "Value", "", value, sizeof value);
-    EXPECT_STREQ(value, "540");
+    EXPECT_EQ(std::atoi(value), databuild::kDemoFirstVersion);
+    EXPECT_STREQ(tableText(kJobNameSlot, 2), "Archer");
 
     ASSERT_TRUE(plat::setCurrentFolder(dir.file("data")));
     ASSERT_EQ(s_languageTable.load("language/japanese.llt"), 1);
