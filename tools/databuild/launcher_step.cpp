@@ -7,9 +7,9 @@
 // 12-14 FOLDER, 15-17 EXIT, 18-20 SETTINGS.
 // "launcher_bg.sd": ten backgrounds of the window, one dusk scene under different skies
 // with the game's name and the launcher's on the left.
-// "launcher_scrollbar.sd": the notice scroll bar: 0-3 the upper arrow (normal, hover,
-// pressed, unused), 4-7 the lower arrow, 8-10 the thumb's head, body and tail, 11-13 the
-// same while hovered.
+// "launcher_scrollbar.sd": the notice scroll bar: 0-2 the upper arrow (normal, hover,
+// pressed), 3-5 the lower arrow, 6-8 the thumb's head, body and tail, 9-11 the same while
+// hovered.
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -132,7 +132,6 @@ std::vector<Picture> scrollBarPictures() {
         set.push_back(arrow(up, 90, 80, 100));
         set.push_back(arrow(up, 140, 120, 150));
         set.push_back(arrow(up, 60, 50, 70));
-        set.push_back(Picture(1, 1, kTransparent));
     }
     for (const int lift : {0, 50}) {
         set.push_back(plate(12, 4, 120 + lift, 110 + lift, 90 + lift, "", 1, kInk));
