@@ -88,7 +88,7 @@ TEST_F(RoadLauncher, PatchesTheDemoInstallationTo103WithEveryPictureAndTextInPla
     EXPECT_EQ(window[0], 720);
     EXPECT_EQ(window[1], 400);
     std::vector<int> frames = {0, 1, 2};
-    for (const startgate::LauncherButton& b : s_launcherPage.m_buttons.buttons())
+    for (const fw::PageButton& b : s_launcherPage.m_buttons.buttons())
         frames.insert(frames.end(), {b.normal, b.hover, b.pressed, b.disabled});
     for (int frame : frames) {
         uint16_t w = 0, h = 0;
