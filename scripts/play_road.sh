@@ -235,13 +235,15 @@ loading_picture
 # The login boxes show once the title has faded in.
 sleep 2
 picture 04-title "$client"
-# The account is remembered; the password is typed into its box, then Enter.
+# The account is remembered; the password is typed into its box, then LOGIN is clicked (its
+# button at (534, 398), 240 x 50: it fires when the button comes up, so nothing of the
+# press reaches character select).
 click "$client" $((612 + 20)) $((352 + 6))
 sleep 0.3
 type_text "$client" demo
 sleep 0.3
 picture 05-title-password "$client"
-key "$client" Return
+click "$client" $((534 + 120)) $((398 + 25))
 wait_for 20 recorded 'login of account "demo" accepted'
 result "login accepted" $?
 recorded "accepted, 4 characters sent"

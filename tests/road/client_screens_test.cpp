@@ -68,10 +68,11 @@ struct Hand {
         pressAt = seen + 2;
         releaseAt = seen + 6;
     }
+    // Let go a picture later: a key still held when the next screen comes up would act there.
     void press(int keyCode) {
         plat::injectKey(keyCode, true);
         key = keyCode;
-        keyUpAt = seen + 4;
+        keyUpAt = seen + 1;
     }
     void tick() {
         ++seen;
