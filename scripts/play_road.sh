@@ -69,17 +69,43 @@ window_now() { # PID
 }
 # A picture of the program's window, cut from the whole screen (no window manager moves or
 # covers anything on this display).
-picture() { # NAME PID
-  local w geometry
-  w=$(window_now "$2") || return 0
-  geometry=$(xwininfo -id "$w" 2> /dev/null |
+window_geometry() { # PID -> WxH+X+Y of its window on the screen
+  local w
+  w=$(window_now "$1") || return 0
+  xwininfo -id "$w" 2> /dev/null |
     awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF}
-         END {if (w) printf "%dx%d+%d+%d", w, h, x, y}')
+         END {if (w) printf "%dx%d+%d+%d", w, h, x, y}'
+}
+picture() { # NAME PID
+  local geometry
+  # In front, as a person looks at it.
+  xdotool windowraise "$(window_now "$2")" 2> /dev/null
+  geometry=$(window_geometry "$2")
   [ -n "$geometry" ] || return 0
   if timeout 20 import -window root -crop "$geometry" +repage "$pictures/$1.png" 2> /dev/null; then
     echo "  picture: $pictures/$1.png"
   fi
 }
+# A window shows what lay beneath it until it draws its first picture: the first dump of
+# the client's window that differs from the first one and shows more than black is the
+# loading screen (the bar's marker moves from one picture to the next).
+loading_picture() {
+  local i f sum firstsum=""
+  for i in $(seq 60); do
+    f="$run/loading-$i.xwd"
+    [ -s "$f" ] || continue
+    convert "xwd:$f" "$run/loading.png" 2> /dev/null || continue
+    sum=$(convert "$run/loading.png" rgb:- | md5sum)
+    [ -n "$firstsum" ] || { firstsum=$sum; continue; }
+    [ "$sum" != "$firstsum" ] || continue
+    if [ "$(convert "$run/loading.png" -format '%[fx:mean > 0.02]' info: 2> /dev/null)" = 1 ]; then
+      mv "$run/loading.png" "$pictures/03-loading.png" && echo "  picture: $pictures/03-loading.png"
+      break
+    fi
+  done
+  rm -f "$run"/loading-*.xwd "$run/loading.png"
+}
+
 # A click as a hand makes it: the pointer moves there, the button stays down a moment (long
 # enough for a program that draws slowly to see it down in one of its frames).
 click() { # PID X Y
@@ -117,6 +143,7 @@ end_process() {
 }
 finish() {
   local c
+  [ -n "${dumping:-}" ] && kill "$dumping" 2> /dev/null
   if c=$(client_pid); then end_process "$c"; fi
   [ -n "${launcher:-}" ] && end_process "$launcher"
   echo "run: the servers' record: $servers_log; Startgate's output: $launcher_log"
@@ -160,7 +187,8 @@ fi
 
 wait_for 90 is_version 103
 got=$?
-for n in 0101 0102 0103; do recorded "web: GET /$n.nux 200" || got=1; done
+# The web server's record follows its log a moment later.
+for n in 0101 0102 0103; do wait_for 5 recorded "web: GET /$n.nux 200" || got=1; done
 result "patched 100 -> 103" $got
 [ "$got" = 0 ] || { cat "$launcher_log"; finish; }
 # The page enables START on its next ticks.
@@ -169,6 +197,26 @@ picture 02-launcher-done "$launcher"
 
 # ---- START: Startgate starts the client with its command line.
 click "$launcher" $((516 + 68)) $((348 + 22))
+# The loading screen shows for a moment only: the client's window is dumped (xwd is quick)
+# over and over until the title asks for the server list.
+# SDL replaces the client's first window when its first picture is drawn: the second window
+# is dumped, as fast as xwd goes, until the title asks for the server list.
+(
+  first=""
+  for _ in $(seq 300); do
+    recorded "login: server list" && exit 0
+    # The client's window shown, by its class (the program's file name).
+    w=$(xdotool search --onlyvisible --class 'Dusk Vale.exe' 2> /dev/null | tail -n 1)
+    [ -n "$w" ] || continue
+    [ -n "$first" ] || first=$w
+    [ "$w" != "$first" ] && break
+  done
+  for i in $(seq 60); do
+    recorded "login: server list" && break
+    xwd -id "$w" -silent > "$run/loading-$i.xwd" 2> /dev/null || break
+  done
+) &
+dumping=$!
 if ! wait_for 15 has_client; then
   click "$launcher" $((516 + 68)) $((348 + 22))
   wait_for 15 has_client
@@ -178,22 +226,24 @@ got=1
 if [ -n "$client" ] && tr '\0' ' ' < "/proc/$client/cmdline" | grep -q -- "--from-launcher"; then got=0; fi
 result "Startgate started the client" $got
 [ "$got" = 0 ] || finish
-wait_for 20 has_window "$client"
-picture 03-loading "$client"
 
 # ---- The title: the client asks for the server list once it has loaded.
 wait_for 60 recorded "login: server list"
 result "client loaded, title with the server list" $?
+wait "$dumping"
+loading_picture
 # The login boxes show once the title has faded in.
 sleep 2
 picture 04-title "$client"
-# The account is remembered; the password is typed into its box, then Enter.
+# The account is remembered; the password is typed into its box, then LOGIN is clicked (its
+# button at (534, 398), 240 x 50: it fires when the button comes up, so nothing of the
+# press reaches character select).
 click "$client" $((612 + 20)) $((352 + 6))
 sleep 0.3
 type_text "$client" demo
 sleep 0.3
 picture 05-title-password "$client"
-key "$client" Return
+click "$client" $((534 + 120)) $((398 + 25))
 wait_for 20 recorded 'login of account "demo" accepted'
 result "login accepted" $?
 recorded "accepted, 4 characters sent"

@@ -10,7 +10,7 @@
 #
 # Without a display (or with --unattended) the road is played as a person would, on an Xvfb
 # display through xdotool: Startgate patches to 103, START is clicked, the client loads, the
-# password is typed at the title, Enter logs in, Enter chooses the first character, the hero
+# password is typed at the title, LOGIN is clicked, Enter chooses the first character, the hero
 # joins Oldharbor and a click on the field walks it; then the client and Startgate are
 # closed as a player closes them. One line per step says whether it happened, decided from
 # what the programs and servers recorded; pictures of each step go to build/run/pictures.

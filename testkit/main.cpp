@@ -8,6 +8,7 @@
 // decide on the road into the world ("login: ...", "game: ..."), each version query it
 // answers ("patch: ...") and each file the web server hands out ("web: GET /0101.nux 200"):
 // the record the run script reads.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,10 @@
 #include "testkit/test_server.h"
 
 namespace {
+
+// Set by SIGTERM and SIGINT: the loop ends and the servers close, nginx with them.
+volatile std::sig_atomic_t g_stop = 0;
+void requestStop(int) { g_stop = 1; }
 
 // The Marsh Rat's round, in milliseconds after the player entered the world (then again
 // every kRoundMs). It walks far to the east, out of the view; then the server sends it back
@@ -106,7 +111,8 @@ void usage() {
         "  --patch-rate N   send the patches at N bytes a second (default 0: at once)\n"
         "  --patch-message TEXT  the server's message the launcher shows (default none)\n"
         "  --quiet          do not print the requests received\n"
-        "  --help           this text\n",
+        "  --help           this text\n"
+        "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
         kRoundMs / 1000, kLoginServerPort, kGameServerPort, testkit::kDemoPatchPort);
 }
 
@@ -246,8 +252,10 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     uint32_t lastChange = start;
+    std::signal(SIGTERM, requestStop);
+    std::signal(SIGINT, requestStop);
     std::map<int, RatLife> ratLives;
-    while (seconds == 0 || plat::tickCount() - start < static_cast<uint32_t>(seconds) * 1000u) {
+    while (!g_stop && (seconds == 0 || plat::tickCount() - start < static_cast<uint32_t>(seconds) * 1000u)) {
         login.poll(patchSide.query ? 10 : 20);
         game.poll(patchSide.query ? 10 : 20);
         if (patchSide.query) {

@@ -48,6 +48,7 @@ Step g_step = kAtTitle;
 int g_frames = 0;  // frames shown of the current step's screen
 int g_walkToX = 0, g_walkToY = 0;
 void (*g_realPresent)() = nullptr;
+int (*g_realLock)() = nullptr;
 std::vector<std::string> g_notes;
 
 bool running(int mode) {
@@ -67,10 +68,11 @@ struct Hand {
         pressAt = seen + 2;
         releaseAt = seen + 6;
     }
+    // Let go a picture later: a key still held when the next screen comes up would act there.
     void press(int keyCode) {
         plat::injectKey(keyCode, true);
         key = keyCode;
-        keyUpAt = seen + 4;
+        keyUpAt = seen + 1;
     }
     void tick() {
         ++seen;
@@ -86,9 +88,8 @@ void fail(const char* why) {
     g_step = kFailed;
 }
 
-// Each frame, before it is presented: the screen the texts belong to, and the hand.
-void playingPresent() {
-    g_hand.tick();
+// Each frame, before it is drawn: the screen its texts belong to.
+int labellingLock() {
     roadtest::currentFrame() = s_frameCounter;
     roadtest::currentScreen().clear();
     if (running(kModeTitle) && s_serverCount > 0) roadtest::currentScreen() = "title";
@@ -97,6 +98,12 @@ void playingPresent() {
     const auto resting = [](const SlideBanner& b) { return b.state == kBannerHolding || b.state == kBannerIdle; };
     if (running(kModeInGame) && s_pPlayerActor && resting(s_mapTitleBanner) && resting(s_secondBanner))
         roadtest::currentScreen() = "field";
+    return g_realLock();
+}
+
+// Each frame, before it is presented: the hand.
+void playingPresent() {
+    g_hand.tick();
     ++g_frames;
     switch (g_step) {
     case kAtTitle:
@@ -158,6 +165,8 @@ void playingPresent() {
     s_gameServerPort = port;
     g_realPresent = s_frameSteps.present;
     s_frameSteps.present = playingPresent;
+    g_realLock = s_frameSteps.lock;
+    s_frameSteps.lock = labellingLock;
     for (;;) {
         plat::Message msg;
         bool quit = false;

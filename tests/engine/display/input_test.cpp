@@ -187,7 +187,9 @@ TEST_F(InputTest, ReleasedDevicesFallBackToThePlainState) {
     EXPECT_FALSE(cINPDEV::devicesReady());
     plat::injectKey(plat::kKeyReturn, true);
     moveTo(30, 40);
-    EXPECT_EQ(s_keyDown[plat::kKeyReturn], 1);
+    // The system's keyboard state, by virtual-key code.
+    EXPECT_EQ(s_keyDown[plat::kVkReturn], 1);
+    EXPECT_EQ(s_keyDown[plat::kKeyReturn], 0);
     EXPECT_EQ(s_mousePos, (InputPoint{30, 40}));
     EXPECT_EQ(s_mouseMoved, 0) << "no device, no movement";
 }
