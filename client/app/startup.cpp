@@ -9,7 +9,6 @@
 #include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
-#include "client/app/in_game_scene.h"
 #include "client/app/install_folder.h"
 #include "client/app/launcher_handoff.h"
 #include "client/app/scene_utils.h"
@@ -168,8 +167,7 @@ void runMessageLoop(int closeAfterFrames) {
         }
         if (!idleFrame()) break;
         if (closeAfterFrames > 0 && !closeSent && s_frameCounter >= closeAfterFrames) {
-            // A deferred quit: it ends the client in any mode, also during play, where a
-            // close would only ask.
+            // A deferred quit, as a close from the window manager would be.
             shutdownClient(1);
             closeSent = true;
         }
@@ -185,10 +183,9 @@ void shutdownClient(int deferred) {
         return;
     }
     if (!s_running) return;
-    if (deferred == 0 && s_gameModeState.currentMode == kModeInGame) {
-        openQuitConfirmation();
-        return;
-    }
+    // not built yet: during play a close opens the quit question (openQuitConfirmation)
+    // once the message box is drawn and answered with the HUD; until then a question nobody
+    // can see would leave a window that never closes, so the client ends in every mode.
     endClient();
 }
 
@@ -231,8 +228,6 @@ intptr_t mainWindowProc(plat::WindowId window, uint32_t message, uintptr_t wPara
         case plat::kMsgSocket:
             return s_agent.onSocketEvent(static_cast<plat::SocketHandle>(wParam), static_cast<uint32_t>(lParam));
         case plat::kMsgClose:
-            // During play this only asks whether to leave; in every other mode the client
-            // ends at once.
             shutdownClient(0);
             return 0;
         case plat::kMsgDestroy:

@@ -19,9 +19,8 @@ int clientStartup(int argc, char** argv);
 // or the quit message ends it. closeAfterFrames > 0 asks the window to close after that
 // many frames (unattended runs).
 void runMessageLoop(int closeAfterFrames);
-// deferred 1: asks for a quit that the next idle frame completes (in any mode, without a
-// question). deferred 0: during play (mode 8) opens the quit question and changes nothing
-// else; otherwise ends the client at once (endClient). Later calls do nothing.
+// deferred 1: asks for a quit that the next idle frame completes. deferred 0: ends the
+// client at once (endClient). Later calls do nothing.
 void shutdownClient(int deferred);
 // Ends the systems the frame loop runs on, saves "config.cfg" and destroys the main
 // window; later calls do nothing.

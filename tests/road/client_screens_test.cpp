@@ -55,6 +55,11 @@ bool running(int mode) {
     return s_gameModeState.currentMode == mode && s_gameModeState.phase == kPhaseRun;
 }
 
+// The title once its panels have slid in with the fade and the server list is there.
+bool titleResting() {
+    return running(kModeTitle) && s_serverCount > 0 && titleSlideOffset(0) == 0;
+}
+
 plat::WindowId mainWindow() { return s_mainWindow.m_hWnd; }
 
 // A hand on the mouse and the keys, counting the pictures it sees: moves the mouse there
@@ -92,7 +97,7 @@ void fail(const char* why) {
 int labellingLock() {
     roadtest::currentFrame() = s_frameCounter;
     roadtest::currentScreen().clear();
-    if (running(kModeTitle) && s_serverCount > 0) roadtest::currentScreen() = "title";
+    if (titleResting()) roadtest::currentScreen() = "title";
     if (running(kModeCharacterSelect) && s_lastCharacterSlot >= 0) roadtest::currentScreen() = "character select";
     // The field once its banners rest: a sliding banner passes the screen's edge.
     const auto resting = [](const SlideBanner& b) { return b.state == kBannerHolding || b.state == kBannerIdle; };
@@ -107,7 +112,8 @@ void playingPresent() {
     ++g_frames;
     switch (g_step) {
     case kAtTitle:
-        if (!running(kModeTitle) || s_serverCount == 0 || s_chosenServerId < 0 || g_frames < kLookFrames) break;
+        if (!titleResting() || s_chosenServerId < 0) g_frames = 0;
+        if (g_frames < kLookFrames) break;
         // The account is remembered; the password goes into its box, then Enter.
         g_hand.click(s_layoutOffsetX + 612 + 20, s_layoutOffsetY + 352 + 6);
         g_step = kTyped;

@@ -28,28 +28,27 @@ TEST(MainWindowProc, ACompositionInTheMainWindowIsCancelled) {
     plat::resetTextInput();
 }
 
-TEST(MainWindowProc, ClosingDuringPlayAsksAndClosingElsewhereEndsTheClient) {
+TEST(MainWindowProc, ClosingEndsTheClientInEveryModeWithoutAnUnanswerableQuestion) {
+    for (int mode : {kModeInGame, kModeTitle}) {
+        resetGameModes();
+        resetMessageBox();
+        s_running = 1;
+        s_gameModeState.currentMode = mode;
+        EXPECT_EQ(mainWindowProc(0, plat::kMsgClose, 0, 0), 0);
+        EXPECT_EQ(s_running, 0) << "mode " << mode;
+        EXPECT_EQ(s_messageBox.m_bActive, 0) << "mode " << mode;
+    }
+
+    // A deferred quit is only noted; the next idle frame completes it.
     resetGameModes();
     resetMessageBox();
-    s_gameModeState.currentMode = kModeInGame;
-    EXPECT_EQ(mainWindowProc(0, plat::kMsgClose, 0, 0), 0);
-    EXPECT_EQ(s_running, 1);
-    EXPECT_EQ(s_messageBox.m_bActive, 1);
-
-    // A deferred quit is only noted; the next idle frame completes it without a question.
-    resetMessageBox();
+    s_running = 1;
+    s_quitPending = 0;
     shutdownClient(1);
     EXPECT_EQ(s_quitPending, 1);
     EXPECT_EQ(s_running, 1);
     EXPECT_EQ(idleFrame(), 0);
     EXPECT_EQ(s_running, 0);
-    EXPECT_EQ(s_messageBox.m_bActive, 0);
-
-    resetGameModes();
-    s_gameModeState.currentMode = kModeTitle;
-    EXPECT_EQ(mainWindowProc(0, plat::kMsgClose, 0, 0), 0);
-    EXPECT_EQ(s_running, 0);
-    EXPECT_EQ(s_messageBox.m_bActive, 0);
     resetGameModes();
     resetMessageBox();
 }
