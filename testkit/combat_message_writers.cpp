@@ -278,7 +278,7 @@ Frame makeDuelRanking(const DuelRankingRecord& r) {
 
 Frame makeTeamDuelResult(const TeamDuelResultRecord& r) {
     const std::string event = r.eventName;
-    Frame f = makeFrame(0x128a, static_cast<uint16_t>(399 + event.size()));
+    Frame f = makeFrame(0x128a, static_cast<uint16_t>(std::max<size_t>(400, 399 + event.size())));
     for (int k = 0; k < kTeamDuelRows; ++k) {
         uint8_t* row = f.data() + 8 + 36 * k;
         std::memcpy(row, r.rows[k].name, std::min<size_t>(std::strlen(r.rows[k].name), 20));
