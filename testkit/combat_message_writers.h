@@ -44,4 +44,8 @@ Frame makeKeyedEffects(const std::vector<KeyedEffectEntry>& entries);           
 Frame makeMapObjectsMarked(const std::vector<uint16_t>& indexes, int announced = -1);  // 0x1257
 Frame makeSoundByName(const std::string& name);                                 // 0x125e
 
+// One frame of every message above with values near their edges, the actors named being
+// 1 (the hero), 5 and 6 and skill 300: the seeds of the fuzz targets.
+std::vector<Frame> sampleCombatMessages();
+
 }  // namespace testkit
