@@ -1,4 +1,5 @@
 #include "testkit/test_server.h"
+#include "testkit/test_server_fights.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -506,6 +507,7 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
                 if (o.index == id) sendOther(s, r.connection, o, unit->second);
         }
     });
+    serveDemoFights(server, world);
 }
 
 bool sendUnitMove(TestServer& server, int connection, uint16_t index, MapPoint from, MapPoint to, uint16_t speed) {

@@ -201,7 +201,8 @@ struct DemoWorld {
 // completion 0x123e. The hero's walk 0x1023 is answered with its speed, HP and MP (0x1129),
 // its stand 0x1024 with a stop that names no unit (0x1124 with bit 11); both are kept in
 // the session. An actor-info request 0x1099 is answered with the record of each listed
-// other at the point the server last put it.
+// other at the point the server last put it. The hero's attack 0x1025 is answered with a
+// scripted fight, trap and duel (test_server_fights.h).
 void serveDemoWorld(TestServer& server, const DemoWorld& world);
 // The lives of the world's other units on a connection that entered: a walk 0x1123 from one
 // point to another, a stop 0x1124 on a point facing a direction (0..7), and the door object

@@ -15,6 +15,7 @@
 #include "client/data/guide_table.h"
 #include "client/data/language_table.h"
 #include "client/data/text_table.h"
+#include "client/field/combat_services_install.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/net/agent.h"
@@ -73,6 +74,7 @@ int initSystems() {
     cINPDEV::Init(window, nullptr, nullptr);
     s_netServices.frameCounter = frameCounterForNet;
     installWorldNetServices();
+    installCombatServices();
     installHeroHooks();
     s_agent.init(window, kKeepAliveSeconds);
     s_sound.Init(window, 2, 44100, 16);

@@ -20,6 +20,7 @@ struct CompactCreatureRecord;
 struct CompactShortRecord;
 struct Job2Entry;
 struct PlaceholderEntry;
+struct HitResultsRecord;
 class CHero;
 
 constexpr int kActorCount = 2048;
@@ -349,6 +350,29 @@ public:
     void takeDamage(int32_t amount, int ownerRule, const SkillRef* skill);
     int isInRange(cACTOR& other, int reach, int minimum);
     int isPointInReach(int x, int y, int reach);
+
+    // ---- Casts and attack results ----
+    // Each cast stops the caster, records m_castSkill and keeps the skill effect's slot in
+    // m_wPendingHit; for the player the skill's items go, another caster whose effect did
+    // not start is asked for again. Returns the slot (0xffff none).
+    uint16_t startSkillCast(uint16_t target, const SkillRef& skill, uint16_t extra);
+    uint16_t startAreaCast(int x, int y, const SkillRef& skill, uint16_t extra);
+    uint16_t startEndCast(const SkillRef& skill);
+    // args: the list cast's cast parameter, the n target ids, then p0, p2, p1, p3, p4.
+    uint16_t startSpecialCast(uint16_t target, const SkillRef& skill, uint16_t extra, const uint16_t* ids, int n,
+                              const uint16_t* params);
+    // targetKind 0 a map object (0..511), 1 a chest. 0 when refused.
+    int startObjectUse(uint16_t index, int targetKind, const SkillRef& skill);
+    // The hit results of a skill (0x1150), by the skill's effect type.
+    void decodeAttackResult(const HitResultsRecord& msg);
+    void decodeMultiTargetResult(const HitResultsRecord& msg);
+    void decodeChainResult(const HitResultsRecord& msg);
+    void decodeEffectTargets(const HitResultsRecord& msg);
+    void decodeSplashResult(const HitResultsRecord& msg);
+    int decodeContinuousResult(const HitResultsRecord& msg);
+    int decodeContinuousResult2(const HitResultsRecord& msg);
+    void dropPendingHit();
+    void cancelAttackOn(uint16_t target);
 
     // ---- Queries ----
     // The anchor point of the current frame of an action and direction (-1: the current).

@@ -323,8 +323,13 @@ int64_t cACTOR::applyHit(cACTOR* attacker, const SkillRef& skill, const HitEntry
         if (!blocked) {
             if (flags & 0x4) {
                 const int64_t bonus = s_joinResult.mapNumber >= kHighMapNumber ? m_iHP / 24 : m_iHP / 3;
-                a += bonus;
-                total += bonus;
+                // Held at the 64-bit limit: a server amount near it must not wrap.
+                auto add = [](int64_t x, int64_t y) {
+                    int64_t sum;
+                    return __builtin_add_overflow(x, y, &sum) ? (y > 0 ? INT64_MAX : INT64_MIN) : sum;
+                };
+                a = add(a, bonus);
+                total = add(total, bonus);
             }
             const cACTOR* slotOwner = this;
             if (m_wSkillSlot < 256 && skill.isBasicAttackType()) {

@@ -48,6 +48,7 @@ struct MapObject {
     uint16_t keyItem = 0;    // 0 or 0xffff: none
     uint16_t state = 0;
     uint16_t durability = 0;
+    uint16_t markFlag = 0;   // set by the server's object marks
     uint16_t doors[kMapObjectDoorLinks] = {kNoMapObject, kNoMapObject, kNoMapObject, kNoMapObject};
     // not built yet: the running effects (EffectIdList at 112) of the effect manager.
     uint8_t record[160] = {};

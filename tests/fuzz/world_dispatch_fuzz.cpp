@@ -10,6 +10,7 @@
 
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/combat_services_install.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/net/agent.h"
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The relay address comes from the server; no connection may leave this process.
         setPacketHandler(0x1270, nullptr);
         installWorldNetServices();
+        installCombatServices();
         return true;
     }();
     (void)ready;

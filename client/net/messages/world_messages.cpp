@@ -6,6 +6,8 @@
 
 #include "client/net/agent.h"
 #include "client/net/messages/actor_records.h"
+#include "client/net/messages/combat_messages.h"
+#include "client/net/messages/duel_trap_messages.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
@@ -66,27 +68,17 @@ void readText(char* out, int outSize, const uint8_t* field, uint32_t fieldSize) 
 void countDeferred(const uint8_t* frame) {
     const uint16_t opcode = packetOpcode(frame);
     // not built yet: the hero's stats, skills, companions and event counters, panels, HUD
-    // notices and banners, markers, the arca list, effects and the actor's state word
-    // (0x122c) that these messages feed.
+    // notices and banners, markers, the arca list and effects that these messages feed.
     ++s_deferredCounts[opcode - kFirstHandledOpcode];
 }
 
 // Message numbers registered as counted, not applied.
 const uint16_t kDeferredOpcodes[] = {
-    0x112d, 0x1146, 0x1148, 0x114b, 0x1157, 0x115b, 0x1187, 0x118a, 0x119f, 0x11ab,
+    0x112d, 0x1146, 0x1148, 0x114b, 0x1157, 0x115b, 0x1187, 0x118a, 0x11ab,
     0x11b7, 0x11cf, 0x1211, 0x121f, 0x1220, 0x1221, 0x1223, 0x1225, 0x1226, 0x1227, 0x1228,
     0x1229, 0x122a, 0x122b, 0x122d, 0x122f, 0x1230, 0x1231, 0x1232, 0x1233, 0x1239, 0x124a,
-    0x124c, 0x124f, 0x1250, 0x1253, 0x1287, 0x1291, 0x1294, 0x1295, 0x1296, 0x1297,
-    0x1298,
+    0x124c, 0x124f, 0x1250, 0x1253, 0x1287, 0x1291, 0x1294, 0x1295, 0x1296, 0x1298,
 };
-
-// The same for messages that name an actor at 6: the actor must be live.
-const uint16_t kDeferredActorOpcodes[] = {0x122c};
-
-void countDeferredOnActor(const uint8_t* frame) {
-    if (!longEnough(frame, 8, "actor message")) return;
-    if (liveIndex(readU16LE(frame + 6))) countDeferred(frame);
-}
 
 // Messages whose whole frame goes to one operation of the world controller.
 struct FrameOperation {
@@ -454,5 +446,6 @@ void registerWorldMessageHandlers() {
     setPacketHandler(0x146e, onServerValues);
     for (const FrameOperation& op : kFrameOperations) setPacketHandler(op.opcode, onFrameOperation);
     for (uint16_t op : kDeferredOpcodes) setPacketHandler(op, countDeferred);
-    for (uint16_t op : kDeferredActorOpcodes) setPacketHandler(op, countDeferredOnActor);
+    registerCombatMessageHandlers();
+    registerDuelTrapMessageHandlers();
 }

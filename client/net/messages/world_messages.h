@@ -5,8 +5,8 @@
 // or the scene through s_netServices.
 //
 // Messages whose effect belongs to parts of the client not built yet (the hero's stats,
-// skills and companions, panels, HUD notices, markers, the arca list, effects and the
-// actor's state word) are registered and counted, not applied, so that the dispatch
+// skills and companions, panels, HUD notices, markers, the arca list and effects) are
+// registered and counted, not applied, so that the dispatch
 // accepts them and a test can see that they arrived.
 #include <cstdint>
 

@@ -9,6 +9,7 @@
 
 #include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
+#include "testkit/combat_message_writers.h"
 #include "testkit/net_frames.h"
 #include "testkit/world_writers.h"
 #include "tests/fuzz/seeds/seeds.h"
@@ -99,4 +100,10 @@ DV_FUZZ_SEEDS(world_dispatch) {
                            makeDoorStates({{0, false, false, true, true, false, true}, {600, true, false, false, false, false, false}}), makeKeptDoor(0)})
         living.push_back(f);
     out.push_back({"living_field", stream(living)});
+
+    // A fight after entry: casts, hit results, duel notices and traps on the living field.
+    std::vector<Frame> fight = entry;
+    fight.resize(7);
+    for (const Frame& f : sampleCombatMessages()) fight.push_back(f);
+    out.push_back({"fight_duel_traps", stream(fight)});
 }

@@ -1,0 +1,231 @@
+// The actor's side of a skill cast and of a skill's hit results: the caster readied, the
+// results kept until the skill's effect or the caster's hit frame delivers them.
+#include <algorithm>
+
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/combat_amounts.h"
+#include "client/field/combat_effects.h"
+#include "client/field/field_map.h"
+#include "client/field/iso_geometry.h"
+#include "client/net/messages/combat_messages.h"
+#include "engine/core/fixed_math.h"
+#include "engine/core/random.h"
+#include "engine/core/text_log.h"
+#include "engine/sound/sound_fx.h"
+
+namespace {
+
+constexpr int kSkillActionAt = 6;     // the action the caster plays
+constexpr int kSkillCastFlagsAt = 410;
+constexpr uint16_t kNoGuardReaction = 0x4;
+constexpr uint16_t kObjectHit = 0xfffb;
+constexpr uint16_t kChestHit = 0xfffa;
+constexpr uint16_t kOwnHitFrame = 0xfffe;
+
+uint16_t skillAction(const SkillRef& skill) {
+    const SkillRecord* r = skill.getRecord();
+    return r ? r->u16(kSkillActionAt) : 0xffff;
+}
+
+}  // namespace
+
+// The ending every cast shares: the slot kept, the player's items, or the info request for
+// another caster whose effect did not start.
+static uint16_t finishCast(cACTOR& a, uint16_t slot) {
+    a.m_wPendingHit = slot;
+    if (&a == s_pPlayerActor) {
+        // not built yet: CHero::consumeSkillItems (player character).
+    } else if (slot == kNoPendingHit) {
+        s_actorManager.queueActorRequest(a.m_wId);
+    }
+    return slot;
+}
+
+uint16_t cACTOR::startSkillCast(uint16_t target, const SkillRef& skill, uint16_t extra) {
+    (void)extra;
+    stopAction(1);
+    m_castSkill = skill;
+    m_castTarget[0] = target;
+    // not built yet: cSkillManager starts the targeted effect (target, skill, extra) and its
+    // slot is kept. Until it is there the caster plays the skill's action toward the target
+    // and its own hit frame delivers the stored hit (kind 0xfffe); a skill without record
+    // starts nothing.
+    if (!skill.getRecord()) return finishCast(*this, kNoPendingHit);
+    const cACTOR* t = getLiveActor(target);
+    m_hitInfo.skill = skill;
+    startAction(t ? t->m_iX : m_iX, t ? t->m_iY : m_iY, skillAction(skill), 0xffff);
+    return finishCast(*this, kOwnHitFrame);
+}
+
+uint16_t cACTOR::startAreaCast(int x, int y, const SkillRef& skill, uint16_t extra) {
+    (void)extra;
+    stopAction(1);
+    m_castSkill = skill;
+    // not built yet: cSkillManager starts the effect at the point; the caster plays the
+    // skill's action toward it meanwhile, with nothing to deliver.
+    if (!skill.getRecord()) return finishCast(*this, kNoPendingHit);
+    startAction(x, y, skillAction(skill), 0xffff);
+    m_wPendingHit = kNoPendingHit;
+    return kNoPendingHit;
+}
+
+uint16_t cACTOR::startEndCast(const SkillRef& skill) {
+    stopAction(1);
+    m_castSkill = skill;
+    // not built yet: cSkillManager starts the skill's end effect on the caster; the caster
+    // plays the skill's action in place meanwhile.
+    if (!skill.getRecord()) return finishCast(*this, kNoPendingHit);
+    startAction(m_iX, m_iY, skillAction(skill), 0xffff);
+    m_wPendingHit = kNoPendingHit;
+    return kNoPendingHit;
+}
+
+uint16_t cACTOR::startSpecialCast(uint16_t target, const SkillRef& skill, uint16_t extra, const uint16_t* ids, int n,
+                                  const uint16_t* params) {
+    (void)extra, (void)ids, (void)n, (void)params;
+    stopAction(1);
+    m_castSkill = skill;
+    m_castTarget[0] = target;
+    // not built yet: cSkillManager starts one family of effects for skill type 91 and
+    // another for the rest, with the target list and the five parameters; the caster plays
+    // the skill's action toward the first target meanwhile.
+    const SkillRecord* r = skill.getRecord();
+    if (!r) return finishCast(*this, kNoPendingHit);
+    const cACTOR* t = getLiveActor(target);
+    startAction(t ? t->m_iX : m_iX, t ? t->m_iY : m_iY, skillAction(skill), 0xffff);
+    m_wPendingHit = kNoPendingHit;
+    return kNoPendingHit;
+}
+
+int cACTOR::startObjectUse(uint16_t index, int targetKind, const SkillRef& skill) {
+    stopAction(1);
+    m_castSkill = skill;
+    int x = m_iX, y = m_iY;
+    if (targetKind == 0) {
+        if (index >= kMapObjectCapacity) {
+            writeLog("object skill: map object %u is outside the table", index);
+            return 0;
+        }
+        const MapObject& o = s_field.mapObjects[index];
+        x = (o.left + o.right) / 2;
+        y = (o.top + o.bottom) / 2;
+        m_wPendingHit = kObjectHit;
+    } else {
+        // not built yet: the chest list (cArcaList::find); a chest it does not know goes to
+        // request list A (addListAId) and the use is refused. Until it is there no chest is
+        // known.
+        (void)kChestHit;
+        return 0;
+    }
+    const SkillRecord* r = skill.getRecord();
+    if (!r) return 0;
+    startAction(x, y, skillAction(skill), 0xffff);
+    m_bActionHeld = 1;
+    s_soundFx.PlayKind0(r->b + kSkillSoundBlock);
+    m_wCastFlags = r->b[kSkillCastFlagsAt] & kNoGuardReaction;
+    return 1;
+}
+
+// not built yet: startMultiHitCast, startMultiHitCast2 and startMultiHitCast3 take the
+// multi-hit skill-use block of 0x11ad, 0x1188 and 0x11ae (decoded with the field messages)
+// and fill m_hitInfo through setContinuousAttackDamage.
+
+// ---- Hit results ----
+
+void cACTOR::decodeAttackResult(const HitResultsRecord& msg) {
+    const SkillRef skill{msg.skillId, msg.level};
+    for (int k = 0; k < msg.count; ++k) {
+        const CastHitEntry& e = msg.entries[k];
+        cACTOR* target = getLiveActor(e.target);
+        if (!target) {
+            if (e.target < kActorCount) s_actorManager.queueActorRequest(e.target);
+            continue;
+        }
+        target->applyHit(this, skill, scaledEntry(e), 0, k < 2 ? 1 : 0, 0);
+    }
+}
+
+void cACTOR::decodeMultiTargetResult(const HitResultsRecord& msg) {
+    // Stand points beside each usable target, facing it: the skill-target images.
+    const int n = std::min<int>(msg.count, kAfterimageCount);
+    m_wSkillTargetCount = static_cast<uint16_t>(n);
+    for (int k = 0; k < n; ++k) {
+        AfterimageEntry& image = m_afterimages[k];
+        const cACTOR* target = getLiveActor(msg.entries[k].target);
+        if (!target) continue;
+        IntPoint p{target->m_iX, target->m_iY};
+        const int angle = 180 + randomInt(180);
+        cACTOR& t = const_cast<cACTOR&>(*target);
+        moveByDirectionIso(&p, angle, t.getRadius(1) + getRadius(1) + 40);
+        image.point = p;
+        const int facing = calcDirection360(p.x, p.y, target->m_iX, target->m_iY, 2);
+        image.direction = static_cast<uint8_t>(angleToDirection(facing, std::max(1, m_iDirections)));
+    }
+    m_hitInfo.skill = m_castSkill = SkillRef{msg.skillId, msg.level};
+    // not built yet: cSkillManager starts the type-17 effect with the n target entries, and
+    // the player's items are consumed (CHero::consumeSkillItems).
+}
+
+void cACTOR::decodeChainResult(const HitResultsRecord& msg) {
+    m_hitInfo.skill = m_castSkill = SkillRef{msg.skillId, msg.level};
+    // not built yet: cSkillManager starts the type-19 effect with the n target entries, and
+    // the player's items are consumed (CHero::consumeSkillItems).
+}
+
+void cACTOR::decodeEffectTargets(const HitResultsRecord& msg) {
+    m_hitInfo.skill = m_castSkill = SkillRef{msg.skillId, msg.level};
+    // not built yet: the live skill effect of m_wPendingHit (cSkillManager) receives the n
+    // target entries, and the caster turns toward the effect's target and plays the skill's
+    // action. Without the manager no effect is live, so nothing more happens.
+}
+
+void cACTOR::decodeSplashResult(const HitResultsRecord& msg) {
+    const SkillRef skill{msg.skillId, msg.level};
+    if (msg.count == 0) return;
+    if (cACTOR* centre = getLiveActor(msg.entries[0].target)) centre->spawnSkillEffect(skill.id);
+    else if (msg.entries[0].target < kActorCount) s_actorManager.queueActorRequest(msg.entries[0].target);
+    for (int k = 1; k < msg.count; ++k) {
+        const CastHitEntry& e = msg.entries[k];
+        cACTOR* target = getLiveActor(e.target);
+        if (!target) {
+            if (e.target < kActorCount) s_actorManager.queueActorRequest(e.target);
+            continue;
+        }
+        target->applyHit(this, skill, scaledEntry(e), 0, k == 1 ? 1 : 0, 0);
+    }
+    // not built yet: the caster's running effect of this skill (cSkillManager::findEffect)
+    // receives the list of target ids.
+}
+
+int cACTOR::decodeContinuousResult(const HitResultsRecord& msg) {
+    // The hit record holds 12 entries; a longer list keeps its first 12.
+    const int n = std::min<int>(msg.count, kHitTargets);
+    clearHitInfo(m_hitInfo);
+    for (int k = 0; k < n; ++k) m_hitInfo.entries[k] = scaledEntry(msg.entries[k]);
+    if (n == 0) return 0;
+    const uint16_t first = msg.entries[0].target;
+    if (!getLiveActor(first)) {
+        if (first < kActorCount) s_actorManager.queueActorRequest(first);
+        return 0;
+    }
+    m_hitInfo.target = first;
+    m_hitInfo.skill = m_castSkill = SkillRef{msg.skillId, msg.level};
+    // not built yet: cSkillManager starts the continuous effect toward the first target
+    // with the id list; its slot is kept, and the player's items are consumed, as for any
+    // cast.
+    m_iFrameSpeed = msg.frameDelay;
+    return 1;
+}
+
+int cACTOR::decodeContinuousResult2(const HitResultsRecord& msg) {
+    // The same steps; only the skill manager's family of effects differs.
+    return decodeContinuousResult(msg);
+}
+
+void cACTOR::dropPendingHit() {
+    clearHitInfo(m_hitInfo);
+    if (m_wPendingHit == kContinuousHits) m_wPendingHit = kNoPendingHit;
+}
+
+void cACTOR::cancelAttackOn(uint16_t) {}

@@ -1,0 +1,408 @@
+// What the field does with the server's skill casts and hit results: the casters and
+// targets looked up (an unknown one is asked for again), the weapon check, the caster's
+// position and MP, the pending hit filled, the cast started; some results land at once.
+#include <algorithm>
+
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/combat_amounts.h"
+#include "client/field/combat_services_install.h"
+#include "client/field/field_map.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_messages.h"
+#include "client/net/messages/combat_services.h"
+#include "client/state/hero.h"
+#include "engine/core/text_log.h"
+
+namespace {
+
+constexpr uint32_t kTransformBits = 0x3C0000;  // the fifth status word
+constexpr int kServerPaidAt = 84;
+constexpr int kCastSpriteAt = 1614;
+constexpr int kCastAnchorAt = 1616;
+constexpr int kSkillFlagsAt = 208;
+constexpr uint32_t kLateTypeHits = 0x40000;
+constexpr int kSkillActionAt = 6;
+constexpr uint16_t kMpUnchanged = 0x7fff;
+
+// An id a message names: below 2048 and live, else queued for an info request (when it
+// can be) and treated as absent.
+cACTOR* usable(uint16_t id) {
+    if (id >= kActorCount) return nullptr;
+    if (cACTOR* a = getLiveActor(id)) return a;
+    s_actorManager.queueActorRequest(id);
+    return nullptr;
+}
+
+cACTOR* alive(uint16_t id) {
+    cACTOR* a = usable(id);
+    return a && s_actorManager.checkActorAlive(a) ? a : nullptr;
+}
+
+bool isHero(const cACTOR& a) { return a.m_wId == s_hero.m_actorIndex; }
+
+// The skill must be defined and fit the caster's kind; a transformed caster skips the fit
+// unless the check is strict. A refusal asks for the caster again.
+bool weaponCheck(cACTOR& a, const SkillRef& skill, bool strict) {
+    const SkillRecord* r = skill.getRecord();
+    const bool transformed = (a.m_dwStatus[4] & kTransformBits) != 0;
+    if (r && ((transformed && !strict) || SkillRecord::matchesWeapon(*r, a.m_wJob))) return true;
+    a.requestInfo();
+    return false;
+}
+
+void payMp(const SkillRef& skill) {
+    const SkillRecord* r = skill.getRecord();
+    if (r && r->u16(kServerPaidAt) == 0) {
+        // not built yet: CHero::spendMP with skill.getMpCost() (player character).
+    }
+}
+
+// The hero pays; another caster stands where the server has it.
+void casterStep(cACTOR& a, const SkillRef& skill, uint16_t x, uint16_t y) {
+    if (isHero(a)) {
+        payMp(skill);
+        return;
+    }
+    a.setPosition(x, y);
+    a.stopAction(1);
+}
+
+void setHeroMp(int16_t mp) { s_hero.m_mp = int32_t{mp} * 100; }
+
+// The hero's continuous attack is dropped when the line to the target is blocked.
+void lineCheck(const cACTOR& hero, int x, int y) {
+    if (!s_field.isLineBlocked(hero.m_iX, hero.m_iY, x, y)) return;
+    if (s_hero.m_controlledUnit == 0xffff) return;
+    s_hero.m_controlledUnit = 0xffff;
+    s_agent.sendReleaseControlledUnit();
+}
+
+void setFollowUp(const cACTOR& a, int v, int b) {
+    if (!isHero(a)) return;
+    (void)v, (void)b;
+    // not built yet: CHero::m_followUpV and m_followUpB, which the HUD's follow-up keys show
+    // (player character, HUD).
+}
+
+void fillPending(cACTOR& a, uint16_t target, const HitEntry& entry) {
+    clearHitInfo(a.m_hitInfo);
+    a.m_hitInfo.target = target;
+    a.m_hitInfo.entries[0] = entry;
+}
+
+// The skill record's cast sprite at its anchor, when it has one.
+void showCastSprite(cACTOR& a, const SkillRecord& r) {
+    const uint16_t sprite = r.u16(kCastSpriteAt);
+    if (sprite == 0xffff) return;
+    IntPoint p;
+    a.getEffectAnchor(r.u16(kCastAnchorAt), &p);
+    a.spawnEffectAt(p.x, p.y, sprite, a.m_iDirection, 0xffff, 0, 0);
+}
+
+void onSkillOnTarget(const SkillOnTargetRecord& m) {
+    cACTOR* caster = usable(m.caster);
+    cACTOR* target = usable(m.target);
+    if (!caster || !target || !s_actorManager.checkActorAlive(caster)) return;
+    const SkillRef skill{m.skillId, m.level};
+    const bool second = m.opcode == 0x1130;
+    if (second) caster->m_hitInfo.skill = skill;
+    if (!weaponCheck(*caster, skill, false)) return;
+    if (second) {
+        fillPending(*caster, m.target, filledEntry(m.entry));
+        casterStep(*caster, skill, m.casterX, m.casterY);
+        caster->startSkillCast(m.target, caster->m_hitInfo.skill, 0xffff);
+    } else {
+        casterStep(*caster, skill, m.casterX, m.casterY);
+        fillPending(*caster, m.target, filledEntry(m.entry));
+        caster->startSkillCast(m.target, skill, m.castParam);
+    }
+    caster->m_iFrameSpeed = m.frameDelay;
+    if (!isHero(*caster)) return;
+    lineCheck(*caster, target->m_iX, target->m_iY);
+    if (m.hasFollowUp) setFollowUp(*caster, m.followUpV, m.followUpB);
+}
+
+void onSkillAtPoint(const SkillAtPointRecord& m) {
+    cACTOR* caster = alive(m.caster);
+    if (!caster) return;
+    const SkillRef skill{m.skillId, m.level};
+    if (!weaponCheck(*caster, skill, false)) return;
+    casterStep(*caster, skill, m.casterX, m.casterY);
+    clearHitInfo(caster->m_hitInfo);
+    caster->startAreaCast(m.pointX, m.pointY, skill, m.castParam);
+    caster->m_iFrameSpeed = m.frameDelay;
+    if (!isHero(*caster)) return;
+    lineCheck(*caster, m.pointX, m.pointY);
+    setFollowUp(*caster, m.followUpV, m.followUpB);
+}
+
+void onSelfSkill(const SelfSkillRecord& m) {
+    cACTOR* a = alive(m.actor);
+    if (!a) return;
+    const SkillRef skill{m.skillId, m.level};
+    if (!weaponCheck(*a, skill, false)) return;
+    if (isHero(*a)) {
+        payMp(skill);
+        setFollowUp(*a, m.followUpV, m.followUpB);
+    }
+    a->setDirection(m.direction, 0);
+    a->setPosition(m.x, m.y);
+    a->stopAction(1);
+    a->startEndCast(skill);
+    a->m_iFrameSpeed = m.frameDelay;
+}
+
+void onTargetListCast(const TargetListCastRecord& m) {
+    if (m.count == 0) return;
+    cACTOR* caster = usable(m.caster);
+    cACTOR* first = usable(m.entries[0].target);
+    if (!caster || !first || !s_actorManager.checkActorAlive(caster)) return;
+    const SkillRef skill{m.skillId, m.level};
+    if (!weaponCheck(*caster, skill, false)) return;
+    const bool wide = m.opcode == 0x129d;
+    casterStep(*caster, skill, m.casterX, m.casterY);
+    clearHitInfo(caster->m_hitInfo);
+    caster->m_hitInfo.target = m.entries[0].target;
+    uint16_t ids[kCastListMax];
+    for (int k = 0; k < m.count; ++k) {
+        const CastHitEntry& e = m.entries[k];
+        if (!wide && !getLiveActor(e.target) && e.target < kActorCount) s_actorManager.queueActorRequest(e.target);
+        ids[k] = e.target;
+        // The hit record holds 12 entries; the ids of a longer list still go to the effect.
+        if (k < kHitTargets) caster->m_hitInfo.entries[k] = filledEntry(e);
+    }
+    if (wide) {
+        caster->stopAction(1);
+        // not built yet: cSkillManager::startTargetListEffect (caster, first target, skill,
+        // cast parameter, ids, n) and its slot in m_wPendingHit; the player's items go
+        // (CHero::consumeSkillItems), another caster without a slot is asked for again.
+        caster->m_wPendingHit = kNoPendingHit;
+        caster->m_castSkill = skill;
+    } else {
+        const uint16_t params[5] = {m.params[0], m.params[2], m.params[1], m.params[3], m.params[4]};
+        caster->startSpecialCast(m.entries[0].target, skill, m.castParam, ids, m.count, params);
+    }
+    caster->m_iFrameSpeed = m.frameDelay;
+    if (!isHero(*caster)) return;
+    lineCheck(*caster, first->m_iX, first->m_iY);
+    if (!wide) setFollowUp(*caster, m.followUpV, m.followUpB);
+}
+
+void onHitResults(const HitResultsRecord& m) {
+    if (m.noCaster) return;
+    cACTOR* caster = usable(m.caster);
+    if (!caster) return;
+    const SkillRecord* r = SkillRef{m.skillId, m.level}.getRecord();
+    const int type = (m.plain || !r) ? -1 : r->effectType();
+    const bool hero = isHero(*caster);
+    switch (type) {
+    case 17:
+        caster->decodeMultiTargetResult(m);
+        if (hero) setHeroMp(m.heroMp);
+        return;
+    case 19:
+        caster->decodeChainResult(m);
+        if (hero) setHeroMp(m.heroMp);
+        return;
+    case 49: caster->decodeEffectTargets(m); return;
+    case 53: caster->decodeSplashResult(m); return;
+    case 94:
+    case 96:
+        if ((type == 94 ? caster->decodeContinuousResult(m) : caster->decodeContinuousResult2(m)) && hero)
+            setHeroMp(m.heroMp);
+        return;
+    default: break;
+    }
+    caster->decodeAttackResult(m);
+    if (!m.plain && hero && m.heroMp != kMpUnchanged) setHeroMp(m.heroMp);
+}
+
+void onImmediateHit(const ImmediateHitRecord& m) {
+    cACTOR* caster = alive(m.caster);
+    if (!caster) return;
+    cACTOR* target = nullptr;
+    if (m.entry.target != 0xffff && !(target = usable(m.entry.target))) return;
+    const SkillRef skill{m.skillId, m.level};
+    if (!weaponCheck(*caster, skill, true)) return;
+    if (isHero(*caster)) setHeroMp(m.heroMp);
+    else caster->setPosition(m.casterX, m.casterY);
+    caster->stopAction(1);
+    const cACTOR& at = target ? *target : *caster;
+    caster->startAction(at.m_iX, at.m_iY, skill.getRecord()->u16(kSkillActionAt), 0xffff);
+    if (target) target->applyHit(caster, skill, scaledEntry(m.entry), 0, 1, 0);
+    caster->m_bActionHeld = 1;
+}
+
+void onTargetCast64(const TargetCast64Record& m) {
+    cACTOR* caster = alive(m.caster);
+    cACTOR* target = caster ? usable(m.entry.target) : nullptr;
+    if (!caster || !target) return;
+    const SkillRef skill{m.skillId, m.skillId};
+    if (!weaponCheck(*caster, skill, false)) return;
+    if (isHero(*caster)) setHeroMp(m.heroMp);
+    else caster->setPosition(m.casterX, m.casterY);
+    caster->stopAction(1);
+    HitEntry entry = scaledEntry(m.entry);
+    entry.extra = 0;
+    fillPending(*caster, m.entry.target, entry);
+    caster->startSkillCast(m.entry.target, skill, 0);
+    caster->m_bActionHeld = 1;
+    if (isHero(*caster)) lineCheck(*caster, target->m_iX, target->m_iY);
+}
+
+void onParamCast(const ParamCastRecord& m) {
+    cACTOR* a = alive(m.actor);
+    if (!a) return;
+    const SkillRef skill{m.skillId, m.level};
+    if (!weaponCheck(*a, skill, true)) return;
+    casterStep(*a, skill, m.actorX, m.actorY);
+    a->stopAction(1);
+    a->m_hitInfo.skill = skill;
+    // not built yet: cSkillManager::startPointEffectWithParams (0x11b4) or
+    // startSelfEffectWithParams (0x11b6) with the two byte parameters, its slot kept in
+    // m_wPendingHit; the player's items go, another caster without a slot is asked for again.
+    a->m_wPendingHit = kNoPendingHit;
+    a->m_castSkill = skill;
+    if (m.opcode == 0x11b4 && isHero(*a)) lineCheck(*a, m.pointX, m.pointY);
+}
+
+void onSkillMove(const SkillMoveRecord& m) {
+    cACTOR* a = usable(m.actor);
+    if (!a || !weaponCheck(*a, SkillRef{m.skillId, m.level}, true)) return;
+    // not built yet: cACTOR::startSkillMove (x, y, skill, movement value, frame value), the
+    // dash or leap at the skill's speed (actor skill moves).
+}
+
+void onObjectSkill(const ObjectSkillRecord& m) {
+    cACTOR* a = alive(m.actor);
+    if (!a) return;
+    const SkillRef skill{m.skillId, 1};
+    if (!weaponCheck(*a, skill, false)) return;
+    clearHitInfo(a->m_hitInfo);
+    a->m_hitInfo.skill = skill;
+    a->m_hitInfo.target = m.objectId;
+    a->m_hitInfo.entries[0] = unscaledEntry(m.entry);
+    if (isHero(*a)) {
+        s_hero.m_stateBits &= static_cast<uint16_t>(~0x40u);
+        payMp(skill);
+    } else {
+        a->setPosition(m.actorX, m.actorY);
+        a->stopAction(1);
+    }
+    a->startObjectUse(m.objectId, m.objectKind, skill);
+    a->m_iFrameSpeed = m.frameDelay;
+}
+
+void onSkillSprite(const SkillSpriteRecord& m) {
+    if (m.mustBeZero != 0) return;
+    cACTOR* a = usable(m.actor);
+    if (!a) return;
+    a->setPosition(m.x, m.y);
+    a->stopAction(1);
+    a->spawnSkillEffect(m.skillId);
+    if (isHero(*a)) {
+        // not built yet: CHero::stopMove (1) (player character).
+    }
+}
+
+void onCasterEffectHit(const CasterEffectHitRecord& m) {
+    cACTOR* caster = usable(m.caster);
+    if (!caster) return;
+    cACTOR* target = m.entry.target == 0xffff ? nullptr : usable(m.entry.target);
+    const SkillRef skill{m.skillId, 10};
+    const SkillRecord* r = skill.getRecord();
+    if (!r) return;  // a hit needs its skill's record
+    showCastSprite(*caster, *r);
+    const uint16_t type = r->effectType();
+    if (type >= 58 && type != 91 && !(r->u32(kSkillFlagsAt) & kLateTypeHits)) return;
+    HitEntry entry = scaledEntry(m.entry);
+    entry.flags = (m.entry.first + m.entry.second) != 0 ? 1 : 0;
+    if (target) target->applyHit(caster, skill, entry, 0, 1, 0);
+    if (isHero(*caster)) setHeroMp(m.heroMp);
+}
+
+void onRatioHit(const RatioHitRecord& m) {
+    cACTOR* target = usable(m.entry.target);
+    if (!target) return;
+    cACTOR* attacker = m.attacker < kActorCount ? getLiveActor(m.attacker) : nullptr;
+    target->applyHit(attacker, SkillRef{m.skillId, 1}, unscaledEntry(m.entry), 0, 1, 0);
+    const int64_t hp = int64_t{target->m_iMaxHP} * m.ratio / 10000;
+    target->m_iHP = static_cast<int32_t>(std::max<int64_t>(1, hp));
+}
+
+void onDrain(const DrainRecord& m) {
+    cACTOR* drained = usable(m.drained);
+    cACTOR* receiver = usable(m.receiver);
+    if (!drained || !receiver) return;
+    const SkillRef skill{m.skillId, 10};
+    if (const SkillRecord* r = skill.getRecord()) showCastSprite(*receiver, *r);
+    const HitEntry entry{0, toHundredths(m.second), m.second != 0 ? 1u : 0u, 0};
+    drained->applyHit(drained, skill, entry, 0, 1, 1);
+    if (isHero(*drained)) setHeroMp(m.heroMp);
+    receiver->showDamageNumber(0xffff, std::max(1, m.shownAmount / 100), 1);
+}
+
+// ---- World actor messages ----
+
+void onActorMark(const ActorMarkRecord& m) {
+    cACTOR* a = usable(m.actorA);
+    cACTOR* b = usable(m.actorB);
+    if (!a || !b) return;
+    auto mark = [b](uint16_t value, uint32_t bit) {
+        b->m_dwFlags = (b->m_dwFlags & ~0x700u) | ((uint32_t{value} & 7) << 8) | bit;
+    };
+    if (m.flags & 1) mark(m.valueA, 0x800);
+    if (m.flags & 2) mark(m.valueA, 0x1000);
+    if (m.flags & 4) mark(m.valueB, 0x2000);
+    // The effect is kept in one of A's 20 slots (keepEffect), at the body's height.
+    if (m.effect) a->spawnEffect(2, m.effect, 0xffff, 100, 100);
+}
+
+void onHeroLink(uint16_t actorA, uint16_t actorB) {
+    if (actorA == 0xffff) {
+        s_hero.m_leashActorId = 0xffff;
+        s_pCarrierActor = nullptr;
+        return;
+    }
+    cACTOR* b = usable(actorB);
+    if (!b || actorA != s_hero.m_actorIndex) return;
+    s_hero.m_leashActorId = actorB;
+    s_pCarrierActor = b;
+    if (s_pPlayerActor) s_pPlayerActor->setPosition(b->m_iX, b->m_iY);
+    // not built yet: the link effect B shows (skill effects).
+}
+
+void onActorStateWord(uint16_t id, uint32_t value) {
+    cACTOR* a = usable(id);
+    if (!a) return;
+    // The word is the waiting state the table reads (0..6); others are refused.
+    if (value > kActorParked) {
+        writeLog("actor state word: %u for actor %u is not a state", value, id);
+        return;
+    }
+    a->m_wState = static_cast<uint16_t>(value);
+}
+
+}  // namespace
+
+void installCastServices() {
+    CombatServices& s = s_combatServices;
+    s.skillOnTarget = onSkillOnTarget;
+    s.skillAtPoint = onSkillAtPoint;
+    s.selfSkill = onSelfSkill;
+    s.targetListCast = onTargetListCast;
+    s.hitResults = onHitResults;
+    s.immediateHit = onImmediateHit;
+    s.targetCast64 = onTargetCast64;
+    s.paramCast = onParamCast;
+    s.skillMove = onSkillMove;
+    s.objectSkill = onObjectSkill;
+    s.skillSprite = onSkillSprite;
+    s.casterEffectHit = onCasterEffectHit;
+    s.ratioHit = onRatioHit;
+    s.drain = onDrain;
+    s.actorMark = onActorMark;
+    s.heroLink = onHeroLink;
+    s.actorStateWord = onActorStateWord;
+}

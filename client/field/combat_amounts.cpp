@@ -1,0 +1,24 @@
+#include "client/field/combat_amounts.h"
+
+#include <limits>
+
+#include "client/net/messages/combat_messages.h"
+
+int64_t toHundredths(int64_t amount) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max() / 100;
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min() / 100;
+    if (amount > kMax) return std::numeric_limits<int64_t>::max();
+    if (amount < kMin) return std::numeric_limits<int64_t>::min();
+    return amount * 100;
+}
+
+HitEntry scaledEntry(const CastHitEntry& sent) {
+    return {toHundredths(sent.first), toHundredths(sent.second), sent.flags, sent.extra};
+}
+
+HitEntry unscaledEntry(const CastHitEntry& sent) { return {sent.first, sent.second, sent.flags, sent.extra}; }
+
+HitEntry filledEntry(const CastHitEntry& sent) {
+    const bool asSent = (sent.flags & 0x8000) && !(sent.flags & 0x20000);
+    return asSent ? unscaledEntry(sent) : scaledEntry(sent);
+}

@@ -1,0 +1,6 @@
+#include "client/field/combat_services_install.h"
+
+void installCombatServices() {
+    installCastServices();
+    installDuelTrapServices();
+}

@@ -1,0 +1,173 @@
+// What the field does with the server's duel and trap messages: notices and the result
+// box, the ranking lists kept, traps placed, trap hits shown, map objects marked.
+#include <cstdio>
+
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/combat_amounts.h"
+#include "client/field/combat_effects.h"
+#include "client/field/combat_services_install.h"
+#include "client/field/duel_ranking.h"
+#include "client/field/field_map.h"
+#include "client/field/trap_list.h"
+#include "client/net/messages/combat_messages.h"
+#include "client/net/messages/combat_services.h"
+#include "client/net/messages/duel_trap_messages.h"
+#include "client/net/net_services.h"
+#include "client/state/hero.h"
+#include "client/state/message_box.h"
+#include "engine/core/text_bytes.h"
+#include "engine/core/text_log.h"
+#include "engine/sound/sound_fx.h"
+
+namespace {
+
+constexpr uint32_t kNoticeColour = 0xf7dfef;
+constexpr uint32_t kWhite = 0xffffff;
+constexpr int kTrapSpriteAt = 1574;
+constexpr int kTrapSkillCount = 100;
+
+void systemLine(const char* text, uint32_t colour) {
+    if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(text, colour);
+}
+
+void onDuelNotice(const DuelNoticeRecord& m) {
+    char text[256] = {};
+    switch (m.kind) {
+    case 0: formatMessage(text, sizeof text, 1959, "s", m.name); break;
+    case 1: formatMessage(text, sizeof text, 1958, ""); break;
+    case 2: formatMessage(text, sizeof text, 1963, "s", m.name); break;
+    default: break;
+    }
+    switch (m.mode) {
+    case 0:
+    case 1: systemLine(text, kNoticeColour); break;
+    case 2:
+        // not built yet: the notice banner for 30 seconds (showNoticeBanner (text, 30, 1, -1,
+        // -1), HUD).
+        break;
+    case 3:
+        s_messageBox.open("", text);
+        // not built yet: the box's button caption #19 (HUD).
+        break;
+    case 4:
+        // not built yet: the centre notice (showCenterNotice, field messages).
+        break;
+    default: break;
+    }
+}
+
+void onDuelAnnounce(const DuelAnnounceRecord& m) {
+    // not built yet: the duel timer keeps the name (DuelTimer, field lists).
+    if (m.value != 0xffff) {
+        // not built yet: closeCurrentPanel (panels) and the duel timer's start with the mode
+        // and value (setDuelScore, field lists).
+        return;
+    }
+    char label[64];
+    if (m.mode <= 4) std::snprintf(label, sizeof label, "%d vs %d", m.mode + 1, m.mode + 1);
+    else copyTextDbcs(label, m.name, 32);
+    char text[256];
+    formatMessage(text, sizeof text, 1953, "s", label);
+    systemLine(text, kWhite);
+}
+
+void onDuelRanking(const DuelRankingRecord& m) {
+    // not built yet: the duel timer keeps the name (DuelTimer, field lists).
+    storeDuelRanking(m.list, m.count, &m.entries[0][0]);
+}
+
+void onTeamDuelResult(const TeamDuelResultRecord& m) {
+    int title = 693;
+    const int side = s_pPlayerActor ? s_pPlayerActor->m_wSide : -1;
+    if (s_hero.m_privilege >= 4) title = 1961;
+    else if (m.winner == side) title = 692;
+    else if (m.winner == 2) title = 694;
+    s_messageBox.open(netText(title), "");
+    s_messageBox.setButtonIds(1056, -1, -1);
+    // not built yet: the box's button caption #19, its positioned header and row texts and
+    // its growth by the rows (CMessageBox::addTextItem, CMessageBox::resize, HUD).
+}
+
+void onTrapPlaced(const TrapPlacement& t) {
+    TrapInstance trap;
+    trap.id = t.trapId;
+    trap.skillId = t.skillId;
+    trap.x = t.x;
+    trap.y = t.y;
+    trap.radius = t.value;
+    trap.bits = t.sideWord & 0x7ff;
+    s_trapInstances.addIndexedRecord(trap);  // a used slot is left as it is
+}
+
+void onTrapRemoved(uint16_t trapId) {
+    (void)trapId;
+    // not built yet: removeTrapInstance (trap id) (field lists).
+}
+
+void onTrapSkillHits(const TrapSkillHitsRecord& m) {
+    const SkillRef skill{m.skillId, m.level};
+    const SkillRecord* r = skill.getRecord();
+    if (!r) return;
+    if (m.showEffect) {
+        s_soundFx.PlayKind4(r->b + kSkillSoundBlock);
+        if (r->u16(kTrapSpriteAt) != 0xffff) {
+            // not built yet: cSkillManager::startTrapEffect (player actor, x, y, skill) (skill
+            // effects).
+        }
+    }
+    for (int k = 0; k < m.count; ++k) {
+        const TrapHitEntry& e = m.entries[k];
+        cACTOR* target = e.target < kActorCount ? getLiveActor(e.target) : nullptr;
+        if (!target) {
+            if (e.target < kActorCount) s_actorManager.queueActorRequest(e.target);
+            continue;
+        }
+        const HitEntry entry{toHundredths(e.first), toHundredths(e.second), e.flags, 0};
+        target->applyHit(nullptr, skill, entry, 0, k < 2 ? 1 : 0, 0);
+    }
+}
+
+void onTrapNumbers(const TrapNumbersRecord& m) {
+    if (m.trapSkill >= kTrapSkillCount) {
+        writeLog("trap numbers: trap skill %u is outside the table", m.trapSkill);
+        return;
+    }
+    // not built yet: the trap skill table (cTrapSkillManager::find, field lists). Without it
+    // no trap skill exists, and a message naming an unknown one does nothing.
+}
+
+void onKeyedEffects(const KeyedEffectsRecord& m) {
+    (void)m;
+    // not built yet: cSkillManager::setKeyedEffect (owner, key 1..4) for each entry, the
+    // last first (skill effects).
+}
+
+void onMarkMapObject(uint16_t index) {
+    if (index >= kMapObjectCapacity) {
+        writeLog("map objects marked: object %u is outside the table", index);
+        return;
+    }
+    s_field.mapObjects[index].markFlag = 1;
+}
+
+// The name stays inside the sound folder (cSOUNDFX::Play joins it with plat::joinInside).
+void onPlaySound(const char* name) { s_soundFx.Play(name); }
+
+}  // namespace
+
+void installDuelTrapServices() {
+    CombatServices& s = s_combatServices;
+    s.duelNotice = onDuelNotice;
+    s.duelAnnounce = onDuelAnnounce;
+    s.duelRanking = onDuelRanking;
+    s.teamDuelResult = onTeamDuelResult;
+    s.trapPlaced = onTrapPlaced;
+    s.trapRemoved = onTrapRemoved;
+    s.trapSkillHits = onTrapSkillHits;
+    s.trapNumbers = onTrapNumbers;
+    s.keyedEffects = onKeyedEffects;
+    s.markMapObject = onMarkMapObject;
+    s.playSound = onPlaySound;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Where the decoded cast, hit, duel and trap messages go: one entry per message, set by the
+// field at start-up (`installCombatServices`, client/field/combat_services_install.h) and by
+// tests. An entry left empty means the part of the client that applies the message is not
+// there; the message is still read and refused input still logged.
+#include <cstdint>
+
+struct SkillOnTargetRecord;
+struct SkillAtPointRecord;
+struct SelfSkillRecord;
+struct TargetListCastRecord;
+struct HitResultsRecord;
+struct ImmediateHitRecord;
+struct TargetCast64Record;
+struct ParamCastRecord;
+struct SkillMoveRecord;
+struct ObjectSkillRecord;
+struct SkillSpriteRecord;
+struct CasterEffectHitRecord;
+struct RatioHitRecord;
+struct DrainRecord;
+struct ActorMarkRecord;
+struct DuelNoticeRecord;
+struct DuelAnnounceRecord;
+struct DuelRankingRecord;
+struct TeamDuelResultRecord;
+struct TrapPlacement;
+struct TrapSkillHitsRecord;
+struct TrapNumbersRecord;
+struct KeyedEffectsRecord;
+
+struct CombatServices {
+    // Casts and hits.
+    void (*skillOnTarget)(const SkillOnTargetRecord&) = nullptr;      // 0x1125, 0x1130
+    void (*skillAtPoint)(const SkillAtPointRecord&) = nullptr;        // 0x1126
+    void (*selfSkill)(const SelfSkillRecord&) = nullptr;              // 0x1151
+    void (*targetListCast)(const TargetListCastRecord&) = nullptr;    // 0x1259, 0x129d
+    void (*hitResults)(const HitResultsRecord&) = nullptr;            // 0x1150
+    void (*immediateHit)(const ImmediateHitRecord&) = nullptr;        // 0x1170
+    void (*targetCast64)(const TargetCast64Record&) = nullptr;        // 0x1172
+    void (*paramCast)(const ParamCastRecord&) = nullptr;              // 0x11b4, 0x11b6
+    void (*skillMove)(const SkillMoveRecord&) = nullptr;              // 0x11a9
+    void (*objectSkill)(const ObjectSkillRecord&) = nullptr;          // 0x1251
+    void (*skillSprite)(const SkillSpriteRecord&) = nullptr;          // 0x11b1
+    void (*casterEffectHit)(const CasterEffectHitRecord&) = nullptr;  // 0x11b3
+    void (*ratioHit)(const RatioHitRecord&) = nullptr;                // 0x1213
+    void (*drain)(const DrainRecord&) = nullptr;                      // 0x1222
+    // World actor messages.
+    void (*actorMark)(const ActorMarkRecord&) = nullptr;              // 0x1297
+    void (*heroLink)(uint16_t actorA, uint16_t actorB) = nullptr;     // 0x119f
+    void (*actorStateWord)(uint16_t actor, uint32_t value) = nullptr; // 0x122c
+    // Duels.
+    void (*duelNotice)(const DuelNoticeRecord&) = nullptr;            // 0x128d
+    void (*duelAnnounce)(const DuelAnnounceRecord&) = nullptr;        // 0x128c
+    void (*duelRanking)(const DuelRankingRecord&) = nullptr;          // 0x128b
+    void (*teamDuelResult)(const TeamDuelResultRecord&) = nullptr;    // 0x128a
+    // Traps and the field.
+    void (*trapPlaced)(const TrapPlacement&) = nullptr;               // 0x1234, each of 0x1237
+    void (*trapRemoved)(uint16_t trapId) = nullptr;                   // 0x1235
+    void (*trapSkillHits)(const TrapSkillHitsRecord&) = nullptr;      // 0x1236
+    void (*trapNumbers)(const TrapNumbersRecord&) = nullptr;          // 0x1254
+    void (*keyedEffects)(const KeyedEffectsRecord&) = nullptr;        // 0x1276
+    void (*markMapObject)(uint16_t index) = nullptr;                  // each of 0x1257
+    void (*playSound)(const char* name) = nullptr;                    // 0x125e
+};
+
+extern CombatServices s_combatServices;
+void resetCombatServices();
+
+// The handler shape of these messages: decode the frame, then hand the record to the entry
+// when it is there. One record per message kind, reused (handlers run on the main thread).
+template <typename Record, bool (*Decode)(const uint8_t*, Record&), void (*CombatServices::*Entry)(const Record&)>
+void decodeAndHandOn(const uint8_t* frame) {
+    static Record record;
+    if (!Decode(frame, record)) return;
+    if (auto entry = s_combatServices.*Entry) entry(record);
+}

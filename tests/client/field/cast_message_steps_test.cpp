@@ -1,0 +1,343 @@
+// The cast, hit, duel and trap messages applied to the field through the real handlers:
+// the pending hit and its filling rule, unknown actors asked for again, the weapon check,
+// results that land at once (miss, parry, block words and bars), lists longer than the hit
+// record, the hero's MP, marks and links, traps, marked map objects, duel texts and boxes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/data/skill_table.h"
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/combat_services_install.h"
+#include "client/field/duel_ranking.h"
+#include "client/field/effect_manager.h"
+#include "client/field/field_map.h"
+#include "client/field/trap_list.h"
+#include "client/field/view_globals.h"
+#include "client/hero/hero.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_services.h"
+#include "client/net/net_services.h"
+#include "client/state/game_mode_state.h"
+#include "client/state/message_box.h"
+#include "engine/core/byte_order.h"
+#include "platform/clock.h"
+#include "testkit/combat_message_writers.h"
+
+namespace {
+
+using testkit::Frame;
+
+constexpr uint16_t kSkill = 300;
+constexpr uint16_t kWrongKindSkill = 302;
+constexpr uint16_t kContinuousSkill = 303;
+constexpr uint16_t kHero = 1;
+constexpr uint16_t kCaster = 6;
+constexpr uint16_t kTarget = 5;
+
+void defineSkill(uint16_t id, uint16_t type, uint16_t kind) {
+    SkillRecord& r = skillRecords()[id];
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, static_cast<int16_t>(id));
+    writeU16LE(r.b + 4, type);
+    writeU16LE(r.b + 6, kActionFirstAttack);
+    writeU16LE(r.b + 16, kind);
+    writeU16LE(r.b + 60, 1);
+    writeU16LE(r.b + 1584, 5);
+    writeU16LE(r.b + 1586, 1);
+    writeU16LE(r.b + 1608, 0xffff);
+    writeU16LE(r.b + 1614, 0xffff);
+    writeU32LE(r.b + 208, 0x200);  // hurts units that are not the player's own
+}
+
+std::vector<std::string> s_lines;
+char* s_texts[2000];
+
+class CastMessageSteps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::useManualClock(1'000'000);
+        resetAll();
+        registerPacketHandlers();
+        installCombatServices();
+        setFieldSize(100, 200);
+        defineSkill(kSkill, 0, 0xffff);
+        defineSkill(kWrongKindSkill, 0, 7);
+        defineSkill(kContinuousSkill, 94, 0xffff);
+        for (uint16_t id : {kHero, kTarget, kCaster}) {
+            cACTOR& a = s_actors[id];
+            a.m_wId = id;
+            a.m_wKind = 2;
+            a.m_wJob = 1;
+            a.m_wWidthPct = a.m_wHeightPct = 100;
+            a.m_iHP = a.m_iMaxHP = 100000;
+            a.m_wSide = 1;
+            a.setPosition(1000 + 40 * id, 1000);
+        }
+        s_hero.m_actorIndex = kHero;
+        s_hero.m_side = 0;
+        s_hero.m_mp = 700;
+        s_pPlayerActor = &s_actors[kHero];
+        s_lines.clear();
+        s_netServices.printSystemMessage = [](const char* text, uint32_t) { s_lines.push_back(text); };
+        s_netServices.messageText = messageText;
+        std::memset(s_texts, 0, sizeof s_texts);
+        g_textTables[kMessageSlot] = s_texts;
+        s_loadTextData.m_counts[kMessageSlot] = 2000;
+    }
+    void TearDown() override {
+        g_textTables[kMessageSlot] = nullptr;
+        s_loadTextData.m_counts[kMessageSlot] = 0;
+        resetAll();
+        plat::useSystemClock();
+    }
+    static void resetAll() {
+        resetActorTable();
+        resetActorManager();
+        resetSkillTable();
+        resetField();
+        resetViewGlobals();
+        resetHero();
+        resetCombatServices();
+        resetTrapInstances();
+        resetDuelRanking();
+        resetMessageBox();
+        resetNetServices();
+        s_effectManager.reset();
+        s_frameCounter = 0;
+    }
+    static void deliver(const Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
+    static cACTOR& actor(uint16_t id) { return s_actors[id]; }
+    static bool queued(uint16_t id) { return s_actorManager.m_infoQueue.contains(id) != 0; }
+    static std::vector<int> wordsOn(uint16_t id) {
+        std::vector<int> out;
+        for (uint16_t e : actor(id).m_wEffectIds)
+            if (const EffectPoolEntry* p = s_effectManager.entry(e); p && p->numberKind != kNoEffect)
+                out.push_back(p->numberKind);
+        return out;
+    }
+};
+
+SkillOnTargetRecord castOn(uint16_t target, uint32_t flags, int32_t first) {
+    SkillOnTargetRecord r;
+    r.opcode = 0x1125;
+    r.caster = kCaster, r.target = target, r.skillId = kSkill, r.level = 2, r.frameDelay = 5, r.castParam = 3;
+    r.casterX = 1200, r.casterY = 1100;
+    r.entry = {target, first, 0, flags, 0};
+    return r;
+}
+
+TEST_F(CastMessageSteps, ASingleTargetCastKeepsItsHitByTheFillingRule) {
+    struct Case {
+        uint32_t flags;
+        int64_t stored;
+    };
+    for (const Case c : {Case{0x1, 15000}, Case{0x8000, 150}, Case{0x28000, 15000}}) {
+        deliver(testkit::makeSkillOnTarget(castOn(kTarget, c.flags, 150)));
+        const cACTOR& a = actor(kCaster);
+        EXPECT_EQ(a.m_hitInfo.target, kTarget);
+        EXPECT_EQ(a.m_hitInfo.entries[0].damage, c.stored) << std::hex << c.flags;
+        EXPECT_EQ(a.m_hitInfo.entries[0].flags, c.flags);
+        EXPECT_EQ(a.m_hitInfo.entries[1].flags, kHitNoResult);
+        EXPECT_EQ(a.m_castSkill.id, kSkill);
+        EXPECT_EQ(a.m_castSkill.level, 2);
+        EXPECT_EQ(a.m_iFrameSpeed, 5);
+        EXPECT_EQ(a.m_iX, 1200);  // another caster stands where the server has it
+        EXPECT_EQ(a.m_iY, 1100);
+        // not built yet: the skill manager; the caster's own hit frame delivers the hit.
+        EXPECT_EQ(a.m_wPendingHit, 0xfffe);
+    }
+}
+
+TEST_F(CastMessageSteps, UnknownCastersAndTargetsAreAskedForAndNothingElseHappens) {
+    SkillOnTargetRecord r = castOn(kTarget, 1, 10);
+    r.caster = 40;  // a free slot
+    deliver(testkit::makeSkillOnTarget(r));
+    EXPECT_TRUE(queued(40));
+    EXPECT_EQ(actor(kCaster).m_hitInfo.target, kNoActor);
+
+    deliver(testkit::makeSkillOnTarget(castOn(41, 1, 10)));
+    EXPECT_TRUE(queued(41));
+    EXPECT_EQ(actor(kCaster).m_hitInfo.target, kNoActor);
+
+    // A skill that does not fit the caster's kind asks for the caster again.
+    r = castOn(kTarget, 1, 10);
+    r.skillId = kWrongKindSkill;
+    deliver(testkit::makeSkillOnTarget(r));
+    EXPECT_EQ(actor(kCaster).m_wState, kActorWaitInfo);
+    EXPECT_EQ(actor(kCaster).m_hitInfo.target, kNoActor);
+    // A transformed caster skips the fit; a strict check (0x1170) does not.
+    actor(kCaster).m_wState = kActorActive;
+    actor(kCaster).m_dwStatus[4] = 0x40000;
+    deliver(testkit::makeSkillOnTarget(r));
+    EXPECT_EQ(actor(kCaster).m_hitInfo.target, kTarget);
+    s_actorManager.m_infoQueue.clear();
+    ImmediateHitRecord strict;
+    strict.skillId = kWrongKindSkill, strict.level = 1, strict.caster = kCaster, strict.entry.target = kTarget;
+    strict.entry.first = 50, strict.entry.flags = 1;
+    deliver(testkit::makeImmediateHit(strict));
+    EXPECT_EQ(actor(kCaster).m_wState, kActorWaitInfo);
+    EXPECT_EQ(actor(kTarget).m_iHP, 100000);
+}
+
+TEST_F(CastMessageSteps, HitResultsShowMissParryAndBlockAndTheHeroMp) {
+    HitResultsRecord r;
+    r.caster = kHero, r.skillId = kSkill, r.level = 1, r.heroMp = 0x7fff, r.count = 4;
+    r.entries[0] = {kTarget, 0, 0, 0x0, 0};       // miss
+    r.entries[1] = {kTarget, 20, 0, 0x4001, 0};   // parry
+    r.entries[2] = {kTarget, 30, 0, 0x9, 0};      // block
+    r.entries[3] = {kTarget, 40, 0, 0x1, 0};      // lands: 40 x 100
+    deliver(testkit::makeHitResults(r));
+    const std::vector<int> words = wordsOn(kTarget);
+    EXPECT_NE(std::find(words.begin(), words.end(), kWordMiss), words.end());
+    EXPECT_EQ(std::count(words.begin(), words.end(), kWordBlock), 2);
+    EXPECT_EQ(actor(kTarget).m_iHP, 100000 - 2000 - 3000 - 4000);
+    EXPECT_EQ(s_hero.m_mp, 700);  // 0x7fff leaves it
+
+    r.heroMp = 12;
+    r.count = 1;
+    deliver(testkit::makeHitResults(r));
+    EXPECT_EQ(s_hero.m_mp, 1200);
+    r.plain = 1, r.heroMp = 3;
+    deliver(testkit::makeHitResults(r));
+    EXPECT_EQ(s_hero.m_mp, 1200);  // bit 6: no MP update
+    const int32_t hp = actor(kTarget).m_iHP;
+    r.noCaster = 1;
+    r.entries[0] = {kTarget, 40, 0, 0x1, 0};
+    deliver(testkit::makeHitResults(r));
+    EXPECT_EQ(actor(kTarget).m_iHP, hp);  // bit 11: ignored whole
+}
+
+TEST_F(CastMessageSteps, ListsLongerThanTheHitRecordKeepTwelveEntries) {
+    HitResultsRecord r;
+    r.caster = kCaster, r.skillId = kContinuousSkill, r.level = 1, r.frameDelay = 99, r.count = 15;
+    for (int k = 0; k < 15; ++k) r.entries[k] = {kTarget, k + 1, 0, 0x1, 0};
+    deliver(testkit::makeHitResults(r));
+    const cACTOR& a = actor(kCaster);
+    EXPECT_EQ(a.m_hitInfo.target, kTarget);
+    EXPECT_EQ(a.m_hitInfo.entries[11].damage, 1200);
+    EXPECT_EQ(a.m_iFrameSpeed, 99);
+
+    TargetListCastRecord list;
+    list.opcode = 0x1259, list.caster = kCaster, list.skillId = kSkill, list.level = 1, list.count = 15;
+    for (int k = 0; k < 15; ++k) list.entries[k] = {kTarget, 7, 0, 0x1, 0};
+    deliver(testkit::makeTargetListCast(list));
+    EXPECT_EQ(actor(kCaster).m_hitInfo.entries[11].damage, 700);
+    EXPECT_EQ(actor(kCaster).m_castSkill.id, kSkill);
+}
+
+TEST_F(CastMessageSteps, ImmediateHitsRatiosAndDrains) {
+    ImmediateHitRecord hit;
+    hit.skillId = kSkill, hit.level = 1, hit.caster = kCaster, hit.entry = {0xffff, 50, 0, 1, 0};
+    deliver(testkit::makeImmediateHit(hit));
+    EXPECT_EQ(actor(kCaster).m_bActionHeld, 1);
+    EXPECT_EQ(actor(kTarget).m_iHP, 100000);  // no target: no hit
+
+    RatioHitRecord ratio;
+    ratio.attacker = 300, ratio.entry = {kTarget, 0, 0, 1, 0}, ratio.ratio = 0, ratio.skillId = kSkill;
+    deliver(testkit::makeRatioHit(ratio));
+    EXPECT_EQ(actor(kTarget).m_iHP, 1);
+    ratio.ratio = 2500;
+    deliver(testkit::makeRatioHit(ratio));
+    EXPECT_EQ(actor(kTarget).m_iHP, 25000);
+
+    TargetCast64Record same;
+    same.caster = kCaster, same.entry = {kTarget, 2, 3, 1, 0}, same.skillId = kSkill;
+    same.casterX = 900, same.casterY = 950;
+    deliver(testkit::makeTargetCast64(same));
+    EXPECT_EQ(actor(kCaster).m_castSkill.level, kSkill);  // the id is the level too
+    EXPECT_EQ(actor(kCaster).m_hitInfo.entries[0].second, 300);
+    EXPECT_EQ(actor(kCaster).m_iX, 900);
+}
+
+TEST_F(CastMessageSteps, MarksLinksAndTheStateWord) {
+    ActorMarkRecord m{1 | 4, kCaster, 3, kTarget, 5, 12};
+    deliver(testkit::makeActorMark(m));
+    EXPECT_EQ(actor(kTarget).m_dwFlags & 0x3f00u, 0x2000u | 0x800u | (5u << 8));
+    int kept = 0;
+    for (uint16_t e : actor(kCaster).m_wEffectIds) kept += e != kNoEffect;
+    EXPECT_EQ(kept, 1);
+    ActorMarkRecord gone{1, kCaster, 3, 2047, 5, 0};
+    deliver(testkit::makeActorMark(gone));
+    EXPECT_TRUE(queued(2047));
+
+    deliver(testkit::makeHeroLink(kHero, kTarget));
+    EXPECT_EQ(s_hero.m_leashActorId, kTarget);
+    EXPECT_EQ(s_pCarrierActor, &actor(kTarget));
+    EXPECT_EQ(actor(kHero).m_iX, actor(kTarget).m_iX);
+    deliver(testkit::makeHeroLink(0xffff, 0));
+    EXPECT_EQ(s_hero.m_leashActorId, 0xffff);
+    EXPECT_EQ(s_pCarrierActor, nullptr);
+
+    deliver(testkit::makeActorStateWord(kTarget, kActorWaitRecord));
+    EXPECT_EQ(actor(kTarget).m_wState, kActorWaitRecord);
+    deliver(testkit::makeActorStateWord(kCaster, 70000));
+    EXPECT_EQ(actor(kCaster).m_wState, kActorActive);
+}
+
+TEST_F(CastMessageSteps, TrapsAndMarkedMapObjects) {
+    deliver(testkit::makeTrapPlaced({12, kSkill, 500, 600, 40, 0x7ff}));
+    deliver(testkit::makeTrapPlaced({12, 99, 1, 1, 1, 0}));  // a used slot is left as it is
+    deliver(testkit::makeTrapsPlaced({{13, 1, 2, 3, 4, 5}, {10000, 1, 2, 3, 4, 5}, {14, 6, 7, 8, 9, 10}}));
+    EXPECT_EQ(s_trapInstances.count, 3);
+    EXPECT_EQ(s_trapInstances.slots[12].skillId, kSkill);
+    EXPECT_EQ(s_trapInstances.slots[12].x, 500);
+    EXPECT_EQ(s_trapInstances.slots[12].radius, 40);
+    EXPECT_EQ(s_trapInstances.slots[12].level(), 0xff);
+    EXPECT_EQ(s_trapInstances.slots[14].skillId, 6);
+
+    deliver(testkit::makeMapObjectsMarked({0, 511, 600}));
+    EXPECT_EQ(s_field.mapObjects[0].markFlag, 1);
+    EXPECT_EQ(s_field.mapObjects[511].markFlag, 1);
+
+    TrapSkillHitsRecord hits;
+    hits.skillId = kSkill, hits.level = 1, hits.count = 2;
+    hits.entries[0] = {kTarget, 10, 0, 0x1};
+    hits.entries[1] = {40, 10, 0, 0x1};
+    deliver(testkit::makeTrapSkillHits(hits));
+    EXPECT_EQ(actor(kTarget).m_iHP, 100000 - 1000);
+    EXPECT_TRUE(queued(40));
+}
+
+TEST_F(CastMessageSteps, DuelTextsAndBoxes) {
+    char label[] = "Duel %s begins";
+    char named[] = "%s challenges you";
+    char plain[] = "The duel is over";
+    char won[] = "Victory";
+    s_texts[1953] = label;
+    s_texts[1959] = named;
+    s_texts[1958] = plain;
+    s_texts[692] = won;
+    deliver(testkit::makeDuelAnnounce(0xffff, 4, "Ignored"));
+    deliver(testkit::makeDuelAnnounce(0xffff, 5, "Marsh Cup %d"));
+    deliver(testkit::makeDuelNotice(0, 1, "%n%s"));
+    deliver(testkit::makeDuelNotice(7, 0, "Bram"));
+    const std::vector<std::string> want = {"Duel 5 vs 5 begins", "Duel Marsh Cup %d begins", "%n%s challenges you",
+                                           ""};
+    EXPECT_EQ(s_lines, want);
+
+    deliver(testkit::makeDuelNotice(1, 3, ""));
+    EXPECT_EQ(s_messageBox.m_bActive, 1);
+    EXPECT_STREQ(s_messageBox.m_text, "The duel is over");
+
+    DuelRankingRecord ranking;
+    ranking.list = 2, ranking.count = 2;
+    ranking.entries[1][31] = 0x5a;
+    deliver(testkit::makeDuelRanking(ranking));
+    ranking.list = 3;
+    deliver(testkit::makeDuelRanking(ranking));
+    EXPECT_EQ(s_duelRanking.counts[2], 2);
+    EXPECT_EQ(s_duelRanking.entries[2][1][31], 0x5a);
+
+    TeamDuelResultRecord result;
+    result.winner = 1;
+    deliver(testkit::makeTeamDuelResult(result));
+    EXPECT_STREQ(s_messageBox.m_title, "Victory");
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1056);
+}
+
+}  // namespace
