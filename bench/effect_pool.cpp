@@ -123,6 +123,9 @@ void BM_EffectPoolStepAndDraw(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     if (live != kEffectPoolSize) state.SkipWithError("the pool was not full");
+    long drawn = 0;
+    for (uint16_t px : p.screen) drawn += px != 0;
+    if (drawn == 0) state.SkipWithError("the effects drew nothing");
     state.SetLabel("256 effects (128 numbers) on 200 actors, update + draw");
 }
 BENCHMARK(BM_EffectPoolStepAndDraw)->Unit(benchmark::kMillisecond);
