@@ -6,6 +6,7 @@
 #include "client/field/field_map.h"
 #include "client/field/iso_geometry.h"
 #include "engine/core/random.h"
+#include "engine/core/text_log.h"
 #include "engine/sound/sound_fx.h"
 
 namespace {
@@ -17,7 +18,12 @@ IntPoint boxCentre(const MapObject& o) { return {(o.left + o.right) / 2, (o.top 
 }  // namespace
 
 uint16_t showMapObjectHit(int slot, const SkillRef& skill, const HitEntry& entry, int durability) {
-    if (slot < 0 || slot >= kMapObjectCapacity || s_field.mapObjects[slot].slot == kNoMapObject) return kNoEffect;
+    if (slot < 0 || slot >= kMapObjectCapacity) {
+        writeLog("map object hit: object %d is outside the table", slot);
+        return kNoEffect;
+    }
+    // An object the server removed before the swing landed shows nothing.
+    if (s_field.mapObjects[slot].slot == kNoMapObject) return kNoEffect;
     MapObject& o = s_field.mapObjects[slot];
     // A hit before the object had a list (only door objects get one with the map) gives it one.
     if (o.effects.count == 0) o.effects.init(kMapObjectEffectCount);

@@ -10,6 +10,8 @@
 
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/effect_manager.h"
+#include "client/field/field_net_links.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/net/agent.h"
@@ -34,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The relay address comes from the server; no connection may leave this process.
         setPacketHandler(0x1270, nullptr);
         installWorldNetServices();
+        installFieldNetServices();
         return true;
     }();
     (void)ready;
@@ -43,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     resetTextLogs();
     resetHero();
     resetActorTable();
+    s_effectManager.reset();
     resetActorManager();
     s_hero.m_actorIndex = kPlayer;
     s_actors[kPlayer].m_wId = kPlayer;
