@@ -15,6 +15,7 @@
 #include "client/field/effect_manager.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/map_object_effects.h"
 #include "client/field/hover_state.h"
 #include "client/field/trap_list.h"
 #include "client/field/map_list.h"
@@ -343,6 +344,8 @@ void resetMapScene() {
     s_inputBlocked = 0;
     s_mapTitleBanner.state = kBannerIdle;
     s_secondBanner.state = kBannerIdle;
+    // The owners' lists first, while their ids still name the pool's entries.
+    clearMapObjectEffects();
     s_effectManager.reset();
     // not built yet: the countdown bars; the labelled field
     // objects, map markers and trap instances; the arca list and the field labels; the

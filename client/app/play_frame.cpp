@@ -15,6 +15,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/world_draw.h"
 #include "client/field/field_map.h"
+#include "client/field/map_object_effects.h"
 #include "client/field/view_globals.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
@@ -316,7 +317,11 @@ int updatePlayFrame() {
     record("clear received");
     std::memset(s_agent.m_receivedThisPass, 0, sizeof s_agent.m_receivedThisPass);
     std::memset(s_replyCodes, 0, sizeof s_replyCodes);
-    // not built yet: the effect manager on even frames, the party update request.
+    if ((s_frameCounter & 1) == 0) {
+        record("effects");
+        updateMapObjectEffects();
+    }
+    // not built yet: the party update request.
     if (playerNameRefused()) return 1;
     // not built yet: the countdown bars, the event notices, clearing the tooltip box while
     // something is held.

@@ -16,6 +16,7 @@
 #include "client/data/language_table.h"
 #include "client/data/text_table.h"
 #include "client/field/combat_services_install.h"
+#include "client/field/field_net_links.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/net/agent.h"
@@ -75,6 +76,7 @@ int initSystems() {
     s_netServices.frameCounter = frameCounterForNet;
     installWorldNetServices();
     installCombatServices();
+    installFieldNetServices();
     installHeroHooks();
     s_agent.init(window, kKeepAliveSeconds);
     s_sound.Init(window, 2, 44100, 16);

@@ -21,6 +21,10 @@ struct CompactShortRecord;
 struct Job2Entry;
 struct PlaceholderEntry;
 struct HitResultsRecord;
+struct AreaRecord;
+
+// Area ids below this name the actors a map places (m_wMapNpcSlot).
+constexpr uint16_t kMapNpcSlots = 512;
 class CHero;
 
 constexpr int kActorCount = 2048;
@@ -327,6 +331,14 @@ public:
     uint16_t spawnTimedSkillEffect(uint16_t skillId);
     uint16_t showStatusWord(int variant, int yOffset);
     void showLevelUp();
+    // The arrival sprites: a summoned kind's own, a mini-pet's beside the owner (x offset),
+    // and a creature's at the feet as the table's add shows it.
+    void showSummonArrival();
+    void showMiniPetArrival(int x);
+    void showCreatureArrival();
+    // An actor taken away: the removal sprite one body height above the feet, the second
+    // one at the feet.
+    void showRemoval(int effect, int secondEffect);
     void showSkillLevelUp();
     void showNotice(const char* text);
     // The one-shot flash requests 0x2000, 0x1000 and 0x800 of m_dwFlags.
@@ -379,6 +391,10 @@ public:
     void getFramePoint(IntPoint* out, int action, int direction);
     int getRadius(int scaled);
     const Job2Entry* getJobEntry() const;
+    // The map's area record that names an actor the map places (m_wMapNpcSlot below 512),
+    // or null.
+    const AreaRecord* getMapNpcRecord() const;
+    // The name, or for a nameless actor the map's name of its area (localized first).
     const char* getDisplayName() const;
     int isTranslucent() const;
     int isCloaked() const;

@@ -15,6 +15,7 @@
 #include "client/field/field_geometry.h"
 #include "client/field/field_map.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/map_object_effects.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
@@ -50,13 +51,12 @@ bool nearPlayer(const cACTOR& a) {
     return dx * dx + dy * dy <= static_cast<int64_t>(s_screenWidth) * s_screenWidth;
 }
 
-// An amount as the number shows it: hundredths dropped, a small or negative one shows 1.
-int64_t shownAmount(int64_t amount) {
+}  // namespace
+
+int64_t shownHitAmount(int64_t amount) {
     if (amount != 0 && amount < 200) return 1;
     return amount / 100;
 }
-
-}  // namespace
 
 // ---- Effect slots and spawners ----
 
@@ -344,7 +344,7 @@ int64_t cACTOR::applyHit(cACTOR* attacker, const SkillRef& skill, const HitEntry
                 if (record->u16(60) != 0 || showNumber) {
                     IntPoint p;
                     getEffectAnchor(anchor, &p);
-                    const int64_t sa = hideNumbers ? 0 : shownAmount(a), sb = hideNumbers ? 0 : shownAmount(b);
+                    const int64_t sa = hideNumbers ? 0 : shownHitAmount(a), sb = hideNumbers ? 0 : shownHitAmount(b);
                     keepEffect(s_effectManager.spawnNumber(p.x, p.y, hitSprite, kind, sa, sb, direction, own, 0xffff));
                 } else {
                     spawnSkillEffect(skill.id);
@@ -480,7 +480,11 @@ void cACTOR::applyObjectHitInfo() {
     const HitEntry& e = m_hitInfo.entries[0];
     if (m_wPendingHit == 0xfffa) {
         // not built yet: the hit on the chest with that id (chest list).
-    } else if (m_wPendingHit == 0xfffb && this == s_pPlayerActor && s_netServices.printSystemMessage) {
+    } else if (m_wPendingHit == 0xfffb) {
+        // The entry's extra word is the durability the server reports for the object.
+        showMapObjectHit(m_hitInfo.target, m_hitInfo.skill, e, static_cast<int>(e.extra & 0xffff));
+    }
+    if (m_wPendingHit == 0xfffb && this == s_pPlayerActor && s_netServices.printSystemMessage) {
         char line[256];
         formatMessage(line, sizeof line, kObjectHitText, "dd", static_cast<int>((e.damage + e.second) / 100),
                       static_cast<int>(e.flags));

@@ -192,8 +192,7 @@ void cACTOR::fillFromCreatureRecord(const CreatureActorRecord& r) {
         takeName(*this, m_wJobEntry < kJob2TableSize ? g_job2Table.entries[m_wJobEntry].name : "");
         if (r.appearFlag) {
             m_wBlink = 1;
-            // not built yet: the arrival effect on the actor (cACTOR::spawnEffectAt with the
-            // summoned kinds' first arrival sprite, the second one when (job - 51) mod 3 is 2).
+            showSummonArrival();
         }
     } else {
         takeName(*this, r.name);

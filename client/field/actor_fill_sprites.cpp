@@ -28,13 +28,9 @@ void restartMiniPet(cACTOR& a, int side, uint16_t kind) {
 }  // namespace
 
 void cACTOR::setMiniPets(uint16_t left, uint16_t right) {
-    if (right < kMiniPetNone && right != m_wMiniPetLeft && right != m_wMiniPetRight) {
-        // not built yet: the mini-pet arrival effect on the actor at (40, -50).
-    }
+    if (right < kMiniPetNone && right != m_wMiniPetLeft && right != m_wMiniPetRight) showMiniPetArrival(40);
     m_wMiniPetRight = right;
-    if (left < kMiniPetNone && left != m_wMiniPetLeft) {
-        // not built yet: the mini-pet arrival effect on the actor at (-40, -50).
-    }
+    if (left < kMiniPetNone && left != m_wMiniPetLeft) showMiniPetArrival(-40);
     m_wMiniPetLeft = left;
     restartMiniPet(*this, 0, left);
     restartMiniPet(*this, 1, right);

@@ -59,12 +59,7 @@ int cActorManager::addCreatureActor(const CreatureActorRecord& record, int appea
     a.fillFromCreatureRecord(record);
     a.setDirection(record.direction, 1);
     rebuildActiveList();
-    if (record.appearFlag) {
-        if (a.m_wSummonLike || a.isSummonedKind()) a.m_wBlink = 1;
-        // not built yet: the arrival effect at the feet (effect manager): the kept-corpse one,
-        // the summon one, or for a creature of kind 2 the monster one in variant 0, 1 above a
-        // scaled radius of 29, 2 above 49.
-    }
+    if (record.appearFlag) a.showCreatureArrival();
     markArrival(a, appear, flash);
     return 1;
 }

@@ -171,10 +171,8 @@ void cActorManager::killActor(int id, int effect, int value, int secondEffect) {
     // cancel does nothing), so their hits still show on it.
     if (s_hero.m_controlledUnit == id) s_hero.m_controlledUnit = 0xffff;
     a.die(0, secondEffect);
-    // not built yet: with the effect flag the removal effect one body height above the feet,
-    // with the second-effect flag the second removal effect at the feet (effect manager);
-    // the skill effects keyed on the actor end (skill effects).
-    (void)effect;
+    a.showRemoval(effect, secondEffect);
+    // not built yet: the skill effects keyed on the actor end (skill effects).
 }
 
 void cActorManager::removeActor(int id, int keepPlayer) {

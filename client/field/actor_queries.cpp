@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "client/data/job_table.h"
+#include "client/data/language_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
@@ -79,8 +80,16 @@ const Job2Entry* cACTOR::getJobEntry() const {
     return m_wJobEntry < kJob2TableSize ? &g_job2Table.entries[m_wJobEntry] : nullptr;
 }
 
+const AreaRecord* cACTOR::getMapNpcRecord() const {
+    if (m_wMapNpcSlot >= kMapNpcSlots) return nullptr;
+    const AreaRecord& r = s_field.areas[m_wMapNpcSlot];
+    return r.id < 0 ? nullptr : &r;
+}
+
 const char* cACTOR::getDisplayName() const {
-    // not built yet: the map NPC record of m_wMapNpcSlot names an actor without a name.
+    if (m_szName[0] || m_wMapNpcSlot >= kMapNpcSlots) return m_szName;
+    if (const char* localized = s_languageTable.getMapSlotName(m_wMapNpcSlot)) return localized;
+    if (const AreaRecord* r = getMapNpcRecord()) return r->name;
     return m_szName;
 }
 

@@ -1,15 +1,16 @@
 #pragma once
 // The effect header slots (even offsets of the effect table's header) of the sprites that
 // the hit display shows for the client itself, not for one skill. The data file's header
-// names them; the demo data builder fills the same slots.
+// names them; the demo data builder fills the same slots. Slots +66 and +68 belong to the
+// name plates' marks, so the shield block and the parry sit at +56 and +58.
 #include <cstdint>
 
 enum : int {
+    kShieldBlockSlot = 56,     // also the sprite of the bonus numbers
+    kParrySlot = 58,           // the parry of the second kind
     kStatusWordSlot = 60,      // the status words over the head; the action is the word
     kLevelUpSlot = 62,
     kSkillLevelUpSlot = 64,
-    kShieldBlockSlot = 66,     // also the sprite of the bonus numbers
-    kParrySlot = 68,           // the parry of the second kind
     kTripleHitSlot = 70,
     kReactionSlot = 72,        // the extra reaction of hit flag 0x800000
     kBoostSlot = 74,           // the attacker's boost
@@ -17,8 +18,11 @@ enum : int {
     kMiniPetArrivalSlot = 78,
     kRemovalSlot = 80,         // an actor taken away with the effect flag
     kSecondRemovalSlot = 82,
-    kSummonArrivalSlot = 84,   // the summoned kinds' first arrival sprite; +86 the second
-    kSummonArrival2Slot = 86,
+    // The summoned kinds' arrival: two consecutive effects, the second for the third grade
+    // of each kind.
+    kSummonArrivalSlot = 84,
+    kCorpseArrivalSlot = 86,   // a creature that keeps its corpse
+    kMonsterArrivalSlot = 88,  // other creatures; the action grows with the radius
 };
 
 // The skill record's sound block (six names of kinds 0..5).
@@ -26,3 +30,6 @@ constexpr int kSkillSoundBlock = 1328;
 
 // The effect index of a header slot.
 int combatHeaderEffect(int slot);
+// A hit amount (hundredths of a point) as a number shows it: whole points, and 1 for a
+// nonzero amount below 200 or a negative one.
+int64_t shownHitAmount(int64_t amount);

@@ -84,7 +84,9 @@ private:
 extern cEffectManager s_effectManager;
 
 // A fixed list of effect ids an owner keeps (chests, map objects). A list made with a count
-// of 0 has no slot and takes no ids.
+// of 0 has no slot and takes no ids. Moving a list hands its ids over; only clear() removes
+// effects from the manager, so a list emptied off the main thread (the map load's table
+// clear) never touches the pool.
 struct EffectIdList {
     uint16_t count = 0;
     uint16_t* ids = nullptr;
@@ -92,6 +94,20 @@ struct EffectIdList {
     EffectIdList() = default;
     EffectIdList(const EffectIdList&) = delete;
     EffectIdList& operator=(const EffectIdList&) = delete;
+    EffectIdList(EffectIdList&& other) noexcept : count(other.count), ids(other.ids) {
+        other.count = 0;
+        other.ids = nullptr;
+    }
+    EffectIdList& operator=(EffectIdList&& other) noexcept {
+        if (this != &other) {
+            free();
+            count = other.count;
+            ids = other.ids;
+            other.count = 0;
+            other.ids = nullptr;
+        }
+        return *this;
+    }
     ~EffectIdList() { free(); }
 
     void init(int n);

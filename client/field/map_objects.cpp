@@ -161,6 +161,7 @@ void cFIELD::removeMapObject(int slot) {
     removeFromList(drawList, drawCount, s);
     removeFromList(spotList, spotCount, s);
     removeFromList(specialList, specialCount, s);
+    mapObjects[slot].effects.clear();
     mapObjects[slot] = MapObject{};
 }
 
@@ -255,7 +256,7 @@ void cFIELD::buildAreaInfo() {
                 const int cy = doors[d].y * kCellHeight + kCellHeight / 2;
                 if (isPointInRect(box, cx, cy)) o.doors[linked++] = static_cast<uint16_t>(d);
             }
-            // not built yet: resetting the object's effect handle (effect manager).
+            o.effects.init(kMapObjectEffectCount);
             o.durability = 100;
         } else if (o.kind == kMapObjectEventArea) {
             // Instances are 0..9999: a link of 10000 would name a slot past the table, so

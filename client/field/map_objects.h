@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "client/field/effect_manager.h"
+
 constexpr int kMapObjectSpotCapacity = 100;
 constexpr int kMapObjectDoorLinks = 4;
 constexpr uint16_t kMapObjectMaxInstanceLink = 10000;
 constexpr uint16_t kNoMapObject = 0xffff;
+constexpr int kMapObjectEffectCount = 8;  // running effects of one object
 
 // Kinds the client tells apart.
 constexpr uint16_t kMapObjectDoor = 2;
@@ -50,7 +53,7 @@ struct MapObject {
     uint16_t durability = 0;
     uint16_t markFlag = 0;   // set by the server's object marks
     uint16_t doors[kMapObjectDoorLinks] = {kNoMapObject, kNoMapObject, kNoMapObject, kNoMapObject};
-    // not built yet: the running effects (EffectIdList at 112) of the effect manager.
+    EffectIdList effects;  // the running effects (hit numbers); no slots until the first
     uint8_t record[160] = {};
     bool hasText = false;
     std::string text;

@@ -4,6 +4,7 @@
 
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
+#include "client/field/map_object_effects.h"
 #include "client/field/view_globals.h"
 #include "client/state/config_record.h"
 #include "engine/core/text_log.h"
@@ -100,6 +101,8 @@ void drawDepthPass() {
         // not built yet: the row's upright building instances (shadows, then images) and
         // building placements; in id mode (jpObjectIdMode) those come before all rows.
     }
+    // The numbers of hits on map objects stand over everything the rows drew.
+    drawMapObjectEffects();
     // not built yet: the upper band of placements, the companions' and summons' see-through
     // redraws, the second-style map-object markers, every sorted actor's see-through redraw
     // and target marker, the building captions and the ground-item labels.
@@ -119,6 +122,7 @@ void drawDepthPassHalf() {
         });
         // not built yet: the row's upright building instances and building placements.
     }
+    drawMapObjectEffects();
     // not built yet: the upper band, the companions' and summons' see-through redraws, every
     // sorted actor's see-through redraw and target marker, the ground-item labels.
 }

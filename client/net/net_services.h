@@ -89,6 +89,10 @@ struct NetServices {
     void (*moveActor)(uint16_t index, const uint8_t* frame) = nullptr;
     void (*stopActor)(uint16_t index, const uint8_t* frame) = nullptr;
     void (*changeActorLook)(uint16_t index, const uint8_t* frame) = nullptr;
+    // The actor's level-up sprite and sound; a message-table text as the actor's notice.
+    // Filled by the field (installFieldNetServices).
+    void (*showActorLevelUp)(uint16_t index) = nullptr;
+    void (*showActorNotice)(uint16_t index, int textNumber) = nullptr;
     // The hero's actor: speed, run mode, HP and MP of 0x1129, the answer to a move request.
     void (*applyHeroSpeed)(const uint8_t* frame) = nullptr;
 

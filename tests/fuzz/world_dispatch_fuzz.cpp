@@ -11,6 +11,8 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/combat_services_install.h"
+#include "client/field/effect_manager.h"
+#include "client/field/field_net_links.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/net/agent.h"
@@ -36,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         setPacketHandler(0x1270, nullptr);
         installWorldNetServices();
         installCombatServices();
+        installFieldNetServices();
         return true;
     }();
     (void)ready;
@@ -45,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     resetTextLogs();
     resetHero();
     resetActorTable();
+    s_effectManager.reset();
     resetActorManager();
     s_hero.m_actorIndex = kPlayer;
     s_actors[kPlayer].m_wId = kPlayer;

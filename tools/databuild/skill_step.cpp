@@ -25,12 +25,17 @@ testkit::Bytes skillImage(int16_t id, const char* name) {
 
 }  // namespace
 
+// The fighting skills of the combat data (combat_skills.cpp).
+std::vector<testkit::Bytes> combatSkillImages(const BuildContext& ctx);
+
 bool buildSkillTable(const BuildContext& ctx) {
     testkit::PackedSkillFile file;
     int16_t id = 0;
     for (const char* name : kSkillNames)
         file.records.push_back(testkit::packSkillRecord(skillImage(id++, name), file.recordSize));
     try {
+        for (const testkit::Bytes& image : combatSkillImages(ctx))
+            file.records.push_back(testkit::packSkillRecord(image, file.recordSize));
         testkit::writeDataFile(ctx.gameFolder, "data/skill2.dat", testkit::writePackedSkillFile(file));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skills: %s\n", e.what());

@@ -13,6 +13,7 @@ bool buildInterfacePictures(const BuildContext& ctx);
 bool buildSelectPictures(const BuildContext& ctx);
 bool buildScenario(const BuildContext& ctx);
 bool buildSkillTable(const BuildContext& ctx);
+bool buildCombatData(const BuildContext& ctx);
 bool buildTitleMusic(const BuildContext& ctx);
 bool buildMapList(const BuildContext& ctx);
 bool buildMaps(const BuildContext& ctx);
@@ -26,6 +27,7 @@ const StepEntry* buildSteps(int* count) {
         {"title pictures", buildTitlePictures},
         {"guide data", buildGuideData},
         {"sprites", buildSprites},
+        {"combat data", buildCombatData},
         {"interface pictures", buildInterfacePictures},
         {"select pictures", buildSelectPictures},
         {"scenario", buildScenario},

@@ -29,6 +29,7 @@ constexpr uint32_t kMoveRecordSize = 18;   // 0x1123, 0x125a
 constexpr uint32_t kStopRecordSize = 12;   // 0x1124
 constexpr uint32_t kHeroSpeedSize = 12;    // 0x1129
 constexpr uint32_t kLookChangeSize = 22;   // 0x1152
+constexpr int kLookChangeNoticeText = 192;  // the hero's notice when bits 8-11 of 0x1152's word are 1
 constexpr uint16_t kStopNamesNoActor = 0x800;
 constexpr uint16_t kStopActorMask = 0x7ff;
 constexpr uint16_t kNoActor = 0xffff;
@@ -239,8 +240,8 @@ void onLookChange(const uint8_t* frame) {
     const uint16_t index = readU16LE(frame + 6);
     if (!liveIndex(index)) return;
     if (sv().changeActorLook) sv().changeActorLook(index, frame);
-    // not built yet: with bits 8-11 of the word at 8 equal to 1 the hero's own actor shows
-    // text #192 (the actor's notice).
+    if (isHeroActor(index) && ((readU16LE(frame + 8) >> 8) & 0xf) == 1 && sv().showActorNotice)
+        sv().showActorNotice(index, kLookChangeNoticeText);
 }
 
 void onDoorState(const uint8_t* frame) {
@@ -273,7 +274,7 @@ void onActorLevel(const uint8_t* frame) {
     const uint16_t index = readU16LE(frame + 6);
     if (!liveIndex(index)) return;
     if (sv().setActorLevel) sv().setActorLevel(index, readU16LE(frame + 8));
-    // not built yet: the level-up effect (cACTOR::playLevelUpEffect, "level_up.wav").
+    if (sv().showActorLevelUp) sv().showActorLevelUp(index);
 }
 
 void onActorMaxHp(const uint8_t* frame) {

@@ -12,6 +12,8 @@
 #include "client/app/in_game_scene.h"
 #include "client/app/world_entry.h"
 #include "client/field/actor.h"
+#include "client/field/effect_manager.h"
+#include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/net/agent.h"
 #include "client/state/message_box.h"
@@ -61,8 +63,9 @@ protected:
 TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     s_pPlayerActor = &liveActor(1, 1, 0);
     EXPECT_EQ(updatePlayFrame(), 1);
-    const std::vector<std::string> update = {"box answer", "dispatch",      "banners",      "world",
-                                             "clear received", "cursor", "request lists", "field markers"};
+    // Frame 0 is even: the effects take their step.
+    const std::vector<std::string> update = {"box answer", "dispatch", "banners",       "world",        "clear received",
+                                             "effects",    "cursor",   "request lists", "field markers"};
     EXPECT_EQ(g_steps, update);
 
     // Blocked input is dropped first.
@@ -101,7 +104,7 @@ TEST_F(PlayFrame, ACharacterWithAFailingNameIsSentBackAndTheFrameStops) {
     EXPECT_TRUE(s_messageBox.m_bActive);
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerBackToTitle);
     EXPECT_EQ(s_agent.m_connectionOpen, 0);
-    EXPECT_EQ(g_steps.back(), "clear received");
+    EXPECT_EQ(g_steps.back(), "effects");
     // Not again while the box is up, nor once the scene is on its way out.
     g_steps.clear();
     updatePlayFrame();
@@ -160,6 +163,28 @@ TEST_F(PlayFrame, TheCursorFollowsWhatLiesUnderTheMouse) {
     hero.m_wDisplayMark = 1;
     updateCursorShape();
     EXPECT_STREQ(s_cursorName, "ATTACK");
+}
+
+TEST_F(PlayFrame, TheMapObjectsEffectsStepOnEvenFramesOnly) {
+    s_pPlayerActor = &liveActor(1, 1, 0);
+    resetField();
+    uint8_t record[kMapObjectRecordSize] = {};
+    ASSERT_EQ(s_field.insertMapObject(3, record, false, nullptr), 1);
+    s_field.mapObjects[3].effects.init(kMapObjectEffectCount);
+    const uint16_t id = s_effectManager.spawnPopup(0, 0, kWordMiss, 0, 0, 0);
+    ASSERT_EQ(s_field.mapObjects[3].effects.add(id), id);
+    for (uint32_t frame : {1u, 2u, 3u, 4u, 5u}) {
+        s_frameCounter = frame;
+        updatePlayFrame();
+    }
+    // Frames 2 and 4 of the five.
+    ASSERT_NE(s_effectManager.entry(id), nullptr);
+    EXPECT_EQ(s_effectManager.entry(id)->life, kNumberLife - 2);
+    // The map scene's reset empties the object's list before the pool.
+    resetMapScene();
+    EXPECT_EQ(s_field.mapObjects[3].effects.ids[0], kNoEffect);
+    EXPECT_EQ(s_effectManager.liveCount(), 0);
+    resetField();
 }
 
 // One frame's marker motion: the play frame's own run, and on the first frame of a second

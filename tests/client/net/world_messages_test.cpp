@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "client/field/actor.h"
+#include "client/data/sprite_registry.h"
+#include "client/field/combat_effects.h"
+#include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/field_net_links.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/net/messages/world_messages.h"
@@ -643,4 +647,31 @@ TEST_F(DemoWorldEntryTest, EnterGameBringsTheHeroTheOthersAndJoinCompletionThenA
     EXPECT_EQ(s_hero.m_mapNumber, 1);
 }
 
+
+TEST_F(WorldMessagesTest, ALevelShowsItsSpriteAndTheLookChangeItsNoticeOnTheHeroOnly) {
+    installFieldNetServices();
+    writeU16LE(s_effectSpriteTable.m_header + kLevelUpSlot, 12);
+    cACTOR& other = place(7, 100, 100);
+    place(8, 100, 100);
+    s_hero.m_actorIndex = 8;
+    std::vector<std::pair<uint16_t, int>> notices;
+    static std::vector<std::pair<uint16_t, int>>* seen;
+    seen = &notices;
+    s_netServices.showActorNotice = [](uint16_t index, int text) { seen->emplace_back(index, text); };
+    // Bits 8-11 of the word at 8 equal to 1 ask for the notice.
+    auto look = [](uint16_t index, uint16_t bits) {
+        Frame f = lookOf(index, 0, 100, 100);
+        writeU16LE(f.data() + 8, static_cast<uint16_t>(readU16LE(f.data() + 8) | bits << 8));
+        return f;
+    };
+    deliver({frameOf(0x1159, {7, 12}), look(8, 1), look(8, 2), look(8, 3), look(7, 1)});
+    int levelUps = 0;
+    for (uint16_t id : other.m_wEffectIds)
+        if (const EffectPoolEntry* e = s_effectManager.entry(id)) levelUps += e->effect == 12;
+    EXPECT_EQ(levelUps, 1);
+    EXPECT_EQ(other.m_wLevel, 12);
+    EXPECT_EQ(notices, (std::vector<std::pair<uint16_t, int>>{{8, 192}}));
+    s_effectManager.reset();
+    resetSpriteRegistry();
+}
 }  // namespace

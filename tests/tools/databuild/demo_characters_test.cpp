@@ -34,7 +34,9 @@
 namespace {
 
 // The steps that make what character select reads.
-constexpr const char* kSteps[] = {"sprites", "select pictures", "scenario", "skill table", "title music", "map list"};
+// The skill table names the hit sprites the combat data adds to the effect table.
+constexpr const char* kSteps[] = {"sprites",     "combat data", "select pictures", "scenario",
+                                  "skill table", "title music", "map list"};
 
 class DemoCharacters : public ::testing::Test {
 protected:

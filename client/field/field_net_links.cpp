@@ -1,0 +1,16 @@
+#include "client/field/field_net_links.h"
+
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/net/net_services.h"
+
+void installFieldNetServices() {
+    NetServices& sv = s_netServices;
+    // The messages name live actors only (below 2048, checked before these are called).
+    sv.showActorLevelUp = [](uint16_t index) {
+        if (cACTOR* a = getLiveActor(index)) a->showLevelUp();
+    };
+    sv.showActorNotice = [](uint16_t index, int textNumber) {
+        if (cACTOR* a = getLiveActor(index)) a->showNotice(messageText(textNumber));
+    };
+}

@@ -1,0 +1,59 @@
+#include "client/field/map_object_effects.h"
+
+#include "client/data/skill_table.h"
+#include "client/field/combat_effects.h"
+#include "client/field/effect_manager.h"
+#include "client/field/field_map.h"
+#include "client/field/iso_geometry.h"
+#include "engine/core/random.h"
+#include "engine/core/text_log.h"
+#include "engine/sound/sound_fx.h"
+
+namespace {
+
+constexpr int kHitSpriteOffset = 1584;  // the skill record's hit sprite
+
+IntPoint boxCentre(const MapObject& o) { return {(o.left + o.right) / 2, (o.top + o.bottom) / 2}; }
+
+}  // namespace
+
+uint16_t showMapObjectHit(int slot, const SkillRef& skill, const HitEntry& entry, int durability) {
+    if (slot < 0 || slot >= kMapObjectCapacity) {
+        writeLog("map object hit: object %d is outside the table", slot);
+        return kNoEffect;
+    }
+    // An object the server removed before the swing landed shows nothing.
+    if (s_field.mapObjects[slot].slot == kNoMapObject) return kNoEffect;
+    MapObject& o = s_field.mapObjects[slot];
+    // A hit before the object had a list (only door objects get one with the map) gives it one.
+    if (o.effects.count == 0) o.effects.init(kMapObjectEffectCount);
+    const SkillRecord* r = skill.getRecord();
+    const uint16_t sprite = r ? r->u16(kHitSpriteOffset) : kNoEffect;
+    const int x = randomInt(10) - 5, y = randomInt(10) - 21;
+    uint16_t id = s_effectManager.spawnNumber(x, y, sprite, kNumberDamage, shownHitAmount(entry.damage),
+                                              shownHitAmount(entry.second), 0, 0, 0xffff);
+    if (id != kNoEffect && o.effects.add(id) == kNoEffect) {
+        s_effectManager.remove(id);
+        id = kNoEffect;
+    }
+    if (r) s_soundFx.PlayKind2(r->b + kSkillSoundBlock);
+    o.durability = static_cast<uint16_t>(durability);
+    return id;
+}
+
+void updateMapObjectEffects() {
+    for (MapObject& o : s_field.mapObjects)
+        if (o.effects.count) o.effects.update();
+}
+
+void drawMapObjectEffects() {
+    for (const MapObject& o : s_field.mapObjects) {
+        if (!o.effects.count) continue;
+        const IntPoint c = boxCentre(o);
+        o.effects.draw(worldToScreenX(c.x), worldToScreenY(c.y));
+    }
+}
+
+void clearMapObjectEffects() {
+    for (MapObject& o : s_field.mapObjects) o.effects.clear();
+}
