@@ -4,6 +4,7 @@
 // works out for its own copy of the character.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "client/field/actor.h"
@@ -13,6 +14,7 @@
 #include "client/hero/net_links.h"
 #include "client/net/messages/world_messages.h"
 #include "client/state/hero_tables.h"
+#include "client/state/message_box.h"
 #include "testkit/hero_writers.h"
 #include "testkit/temp_dir.h"
 #include "tests/client/net/net_fixture.h"
@@ -67,6 +69,12 @@ protected:
         ASSERT_EQ(hero().sumsMatched, 2);
     }
     int conn() { return server.lastConnection(); }
+    // Sends the frames and dispatches until a marker behind them has been handled.
+    void deliver(const std::vector<testkit::Frame>& frames) {
+        for (const testkit::Frame& f : frames) server.send(conn(), f);
+        server.send(conn(), testkit::makeFrame(0x1273, 6));
+        ASSERT_TRUE(run([] { return s_agent.m_receivedThisPass[0x1273 - kFirstHandledOpcode] == 1; }));
+    }
     // Marks the hero so that a recompute shows: it sets the usable bag slots to 30.
     void markForRecompute() { s_hero.m_bagSize = 0; }
     bool recomputed() const { return s_hero.m_bagSize == 30; }
@@ -159,6 +167,97 @@ TEST_F(HeroRowsLoopback, ASkillResetOfASecondFormJobReturnsToTheFirstForm) {
     ASSERT_TRUE(testkit::sendHeroRejoin(server, conn(), world));
     ASSERT_TRUE(run([&] { return hero().sumsMatched == matched + 1; }));
     EXPECT_TRUE(hero().sumsWrong.empty());
+}
+
+TEST_F(HeroRowsLoopback, TheOtherRowsReachTheHero) {
+    enter("Lantern");
+    resetMessageBox();
+    g_lines.clear();
+    s_hero.m_exp = 100;
+    s_hero.m_skillPoints = 10;
+    s_hero.m_gold = 500;
+    deliver({
+        testkit::makeExperience(160, 12, 7, false),   // +60 and two skill points
+        testkit::makeMpNotice(2, 40),
+        testkit::makeTimedBonus(25, 125, true, true),
+        testkit::makeWeaponBlock(0, 0),
+        testkit::makeWeaponBlock(17, 0),
+        testkit::makePackedParts(0x1fff),
+        testkit::makeEventCounters(0x1298, 4, 5, 6),
+        testkit::makeEventKind(3),
+    });
+    EXPECT_EQ(s_hero.m_exp, 160u);
+    EXPECT_EQ(s_hero.m_skillPoints, 12u);
+    EXPECT_EQ(s_hero.m_mp, 4000);
+    EXPECT_EQ(s_hero.m_bonusTime, 125);
+    EXPECT_EQ(s_hero.m_bonusValue, 25);
+    EXPECT_EQ(s_hero.m_pendingFlags & 6u, 6u);  // both weapon slots blocked
+    EXPECT_EQ(s_hero.m_packedParts[0], 7u << 10);
+    EXPECT_EQ(s_hero.m_packedParts[1], 0x1fu << 10);
+    EXPECT_EQ(s_hero.m_packedParts[2], 0x1fu << 10);
+    EXPECT_EQ(s_hero.m_eventCounters[2], 6);
+    EXPECT_EQ(s_hero.eventKind(), 3);
+    // Gains and notices with the texts' numbers (the demo has no message table here).
+    EXPECT_EQ(g_lines, (std::vector<std::string>{"#126", "#167", "#854", "#887"}));
+
+    // Offers: too dear, then affordable with the buy answer; with no bonus running only a line.
+    deliver({testkit::makeBonusOffer(90, 900)});
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], -1);
+    EXPECT_STREQ(s_messageBox.m_text, "#890");
+    deliver({testkit::makeBonusOffer(90, 400)});
+    EXPECT_STREQ(s_messageBox.m_text, "#888");
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1050);
+
+    g_lines.clear();
+    deliver({
+        testkit::makeWeaponBlock(0, 1),
+        testkit::makeEventEnd(),
+        testkit::makeTimedBonus(25, 0, true, false),
+        testkit::makeBonusOffer(90, 400),
+        testkit::makeSkillMp(-20, 0xffff),
+        testkit::makeRevival(0, 255 / 5, 30, 0),
+    });
+    EXPECT_EQ(s_hero.m_pendingFlags & 6u, 4u);
+    EXPECT_EQ(s_hero.eventKind(), 0);
+    EXPECT_EQ(s_hero.m_eventCounters[0], 0);
+    EXPECT_EQ(s_hero.m_bonusValue, 0);  // no time, no value
+    EXPECT_EQ(s_hero.m_hp, s_hero.getMaxHP() / 5);
+    EXPECT_EQ(s_hero.m_mp, 3000);
+    EXPECT_EQ(s_pPlayerActor->m_iHP, s_pPlayerActor->m_iMaxHP / 5);
+    EXPECT_EQ(g_lines, (std::vector<std::string>{"#373", "#889"}));
+
+    // Counters cleared with a recompute.
+    markForRecompute();
+    deliver({testkit::makeEventCounters(0x1291, 1, 2, 3), testkit::makeEventCountersCleared()});
+    EXPECT_EQ(s_hero.m_eventCounters[0], 0);
+    EXPECT_TRUE(recomputed());
+}
+
+TEST_F(HeroRowsLoopback, ShortHeroFramesChangeNothing) {
+    enter("Lantern");
+    testkit::LevelUpMessage up;
+    up.level = 30;
+    up.exp = 5;
+    const std::vector<testkit::Frame> rows = {
+        testkit::makeLevelUp(up),           testkit::makeExperience(9, 9, 9, true), testkit::makeRevival(0, 10, 10, 0),
+        testkit::makeMpNotice(1, 1),        testkit::makeSkillMp(1, 1),            testkit::makeTimedBonus(1, 1, true, true),
+        testkit::makeResetResult(1),        testkit::makeBonusOffer(1, 1),         testkit::makePackedParts(0xffff),
+        testkit::makeEventCounters(0x1291, 1, 1, 1), testkit::makeEventCounters(0x1298, 1, 1, 1),
+        testkit::makeEventKind(5),          testkit::makeWeaponBlock(0, 0),
+    };
+    std::vector<testkit::Frame> cut;
+    for (testkit::Frame f : rows) {
+        f.pop_back();
+        writeU16LE(f.data(), static_cast<uint16_t>(f.size()));
+        cut.push_back(f);
+    }
+    std::vector<uint8_t> before(sizeof(CHero));
+    std::memcpy(before.data(), static_cast<const void*>(&s_hero), sizeof(CHero));
+    deliver(cut);
+    EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(&s_hero), sizeof(CHero)), 0);
+    EXPECT_TRUE(logContains("hero message 0x1148: frame of 31 bytes is shorter than 32"));
+    EXPECT_TRUE(logContains("hero message 0x1298: frame of 17 bytes is shorter than 18"));
 }
 
 }  // namespace
