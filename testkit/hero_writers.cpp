@@ -112,6 +112,19 @@ std::string defaultJobFile(const std::vector<DefaultJobRow>& rows) {
     return file;
 }
 
+void writeStatusEntry(uint8_t* entry, const StatusEntry& e) {
+    std::memset(entry, 0, 64);
+    writeI16LE(entry + 0, e.code);
+    writeI16LE(entry + 2, e.base);
+    writeI16LE(entry + 4, e.perLevel);
+    writeI16LE(entry + 6, e.base2);
+    writeI16LE(entry + 8, e.perLevel2);
+    writeI32LE(entry + 44, e.duration);
+    writeU16LE(entry + 48, e.kind);
+    writeI16LE(entry + 52, e.cap);
+    writeU16LE(entry + 56, e.condition);
+}
+
 Frame makeLevelUp(const LevelUpMessage& m) {
     // Record order (Str, Agi, Hea, Wis, Kno, Cha, Luc) into the message's (Str, Hea, Agi,
     // Kno, Wis, Cha, Luc).

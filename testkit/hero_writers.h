@@ -38,6 +38,20 @@ std::vector<DefaultJobRow> demoDefaultJobRows();
 // The file's bytes, one row per entry (job = index); rows beyond the list are absent.
 std::string defaultJobFile(const std::vector<DefaultJobRow>& rows);
 
+// One of a skill record's ten status entries (64 bytes from record offset 412): the status
+// code, its base and per-level values (hundredths), the second pair, the cap, the duration
+// in hundredths of a second (0: the skill's default), the kind and the condition word (bit
+// 6: the entry reaches the player's hero; bits 1-4: whom it reaches).
+struct StatusEntry {
+    int16_t code = -1;  // -1 ends the list
+    int16_t base = 0, perLevel = 0, base2 = 0, perLevel2 = 0;
+    int16_t cap = 0;
+    int32_t duration = 0;
+    uint16_t kind = 0;
+    uint16_t condition = 0x40;
+};
+void writeStatusEntry(uint8_t* entry, const StatusEntry& e);
+
 // 0x1148. stats in record order (Strength, Agility, Health, Wisdom, Knowledge, Charisma,
 // Luck); the frame carries them as Strength, Health, Agility, Knowledge, Wisdom, Charisma,
 // Luck.
