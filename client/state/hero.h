@@ -142,6 +142,11 @@ public:
     int isGuildMaster() const { return m_guildId != 0xffff && m_guildRank == 6; }
     // Usable rows of the extra bag (bits 10-15 of m_packedFlags).
     int extraBagRows() const { return static_cast<int>((m_packedFlags >> 10) & 0x3f); }
+    // The rows and slots that may be used: the server's count (up to 63 rows, any bag size)
+    // held to the 16 extra-bag slots and the 42 bag slots that exist. The record sum keeps
+    // the count as sent.
+    int usableExtraBagRowCount() const { return extraBagRows() < kExtraBagSlots ? extraBagRows() : kExtraBagSlots; }
+    int usableBagSlotCount() const { return m_bagSize < kBagSlots ? m_bagSize : kBagSlots; }
     // The first bag or extra-bag item of kind 212 (a linked item) whose first option entry,
     // read as one u32, is key; null when the hero carries none. Keyed doors ask it.
     ItemInstance* findLinkedItem(uint32_t key);

@@ -6,6 +6,7 @@
 
 #include "client/hero/hero.h"
 #include "client/net/messages/login_messages.h"
+#include "testkit/hero_writers.h"
 #include "testkit/world_writers.h"
 #include "tests/client/net/net_fixture.h"
 
@@ -250,6 +251,45 @@ TEST_F(HeroTest, JoinResultHeroFieldsAtBothLengths) {
         EXPECT_EQ(s_hero.m_groupCooldowns[0], length == 200 ? 100 : 0);
         EXPECT_EQ(s_hero.m_groupCooldowns[9], length == 200 ? 109 : 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The server's extra-bag count may say up to 63 rows and a title may raise the bag size
+// past the slots: what is used is held to the 16 and 42 slots that exist, while the record
+// sum counts the rows as sent, so it stays the sum the server works out from the same frame.
+TEST_F(HeroTest, BagCountsAreHeldToTheSlotsAndTheSumKeepsTheCountAsSent) {
+    testkit::HeroData h;
+    h.level = 9;
+    h.exp = 77;
+    h.skillPoints = 31;
+    h.hpPerHealth = 12;
+    h.stats[kStatLuck] = -4;
+    h.account = "demo";
+    h.name = "Bramble";
+    h.job = 4;
+    h.gold = 1234;
+    h.freeStatPoints = 6;
+    h.guildId = 12;
+    h.guildRank = 6;
+    h.skills = {{0, 500}, {51, 77}};
+    h.extraBagRows = 63;
+    h.firstQuestBits = 0x81;
+    const Frame f = testkit::makeCharacterData(h);
+    ASSERT_EQ(s_hero.applyCharacterData(f.data()), 1);
+    EXPECT_EQ(s_hero.extraBagRows(), 63);
+    EXPECT_EQ(s_hero.usableExtraBagRowCount(), kExtraBagSlots);
+    EXPECT_EQ(s_hero.computeRecordSum(), testkit::characterDataRecordSum(f));
+    s_hero.m_bagSize = 200;
+    EXPECT_EQ(s_hero.usableBagSlotCount(), kBagSlots);
+    s_hero.m_bagSize = 30;
+    EXPECT_EQ(s_hero.usableBagSlotCount(), 30);
+    // A rebirth renews the kind-202 items of the usable rows only, never past the 16 slots.
+    s_hero.rebirth(0);
+    EXPECT_EQ(s_hero.rebirthCount(), 1);
+    EXPECT_EQ(s_hero.m_level, 1u);
 }
 
 }  // namespace
