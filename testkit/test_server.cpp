@@ -451,7 +451,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         j.result = 0;
         if (findMap(world, map)) j.mapNumber = map;
         s.send(r.connection, makeJoinResult(j));
-        s.send(r.connection, makeCharacterData(demoHeroData(world, *c, j.mapNumber)));
+        session.hero.data = demoHeroData(world, *c, j.mapNumber);
+        s.send(r.connection, makeCharacterData(session.hero.data));
         // The character data carries no position: the hero's actor is put on its cell.
         s.send(r.connection, makeActorWarp(j.actorIndex, static_cast<uint16_t>(world.heroX), static_cast<uint16_t>(world.heroY), false));
         std::vector<PositionEntry> positions;
@@ -508,6 +509,7 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         }
     });
     serveDemoFights(server, world);
+    serveDemoHero(server);
 }
 
 bool sendUnitMove(TestServer& server, int connection, uint16_t index, MapPoint from, MapPoint to, uint16_t speed) {
@@ -572,6 +574,8 @@ HeroData demoHeroData(const DemoWorld& world, const DemoCharacter& c, uint16_t m
     h.mapNumber = mapNumber;
     h.hp = static_cast<int32_t>(100 + 20 * c.level) * 100;
     h.mp = static_cast<int32_t>(50 + 10 * c.level) * 100;
+    h.hpPerHealth = 12;
+    h.hpPerLevel = 30;
     h.gold = 1000u * c.level;
     h.weapon = c.looks[0];
     for (const auto& [name, item] : world.bags)

@@ -15,6 +15,7 @@
 #include "platform/net.h"
 #include "testkit/demo_item_writers.h"
 #include "testkit/net_frames.h"
+#include "testkit/test_server_hero.h"
 #include "testkit/world_writers.h"
 
 namespace plat {
@@ -54,6 +55,7 @@ struct DemoSession {
     uint32_t enteredAt = 0;  // tickCount of the last entry
     std::vector<HeroWalkRequest> walks;
     std::map<uint16_t, MapPoint> units;
+    DemoHeroSession hero;
 };
 
 class TestServer {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/byte_order.h"
+#include "testkit/hero_writers.h"
 
 namespace testkit {
 
@@ -11,21 +12,6 @@ namespace {
 void putField(Frame& f, size_t at, size_t size, const std::string& text) {
     std::memset(f.data() + at, 0, size);
     std::memcpy(f.data() + at, text.data(), text.size() < size ? text.size() : size);
-}
-
-// An empty item slot as the server sends it.
-void putEmptyItem(uint8_t* p) {
-    std::memset(p, 0, 27);
-    writeU16LE(p + 4, 0xffff);
-    for (int i = 0; i < 3; ++i) writeU32LE(p + 10 + 4 * i, 0xffffffffu);
-    writeU32LE(p + 22, 60);
-}
-
-void putItem(uint8_t* p, uint16_t templateIndex) {
-    putEmptyItem(p);
-    writeU32LE(p, 0x1000u + templateIndex);
-    writeU16LE(p + 4, templateIndex);
-    p[6] = 1;
 }
 
 uint16_t doorWord(const DoorState& d) {
@@ -38,41 +24,12 @@ uint16_t doorWord(const DoorState& d) {
 
 Frame makeCharacterData(const HeroData& h) {
     Frame f = makeFrame(0x123d, kCharacterDataLength);
-    uint8_t* r = f.data() + 8;  // the character record
-    writeU32LE(r + 0, h.level);
-    writeU32LE(r + 4, h.exp);
-    writeU32LE(r + 8, h.skillPoints);
-    writeU32LE(r + 12, static_cast<uint32_t>(h.hp));
-    writeU32LE(r + 20, static_cast<uint32_t>(h.mp));
-    for (int i = 0; i < 7; ++i) writeU16LE(r + 32 + 2 * i, static_cast<uint16_t>(h.stats[i]));
-    for (int i = 0; i < 23; ++i) putEmptyItem(r + 92 + 27 * i);
-    if (h.weapon != 0xffff) putItem(r + 92, h.weapon);
-    for (int i = 0; i < 42; ++i) putEmptyItem(r + 713 + 27 * i);
-    for (const BagItem& item : h.bag) {
-        if (item.slot < 0 || item.slot >= 42) continue;
-        uint8_t* p = r + 713 + 27 * item.slot;
-        putItem(p, item.templateIndex);
-        writeU32LE(p + 10, item.firstOption);
-    }
-    putField(f, 8 + 1847, 20, h.account);
-    putField(f, 8 + 1867, 18, h.name);
-    writeU16LE(r + 1886, h.job);
-    writeU32LE(r + 1888, h.gold);
-    writeU16LE(r + 1892, h.freeStatPoints);
-    writeU16LE(r + 1894, h.mapNumber);
-    writeU16LE(r + 1906, h.guildId);
-    writeU16LE(r + 1908, h.guildRank);
-    for (int i = 0; i < 52; ++i) writeU16LE(r + 1914 + 4 * i, 0xffff);
-    for (const auto& [slot, id] : h.skills) {
-        writeU16LE(r + 1914 + 4 * slot, id);
-        writeU16LE(r + 1914 + 4 * slot + 2, 1);
-    }
-    for (int i = 0; i < 50; ++i) r[2122 + 2 * i] = 255;
+    writeCharacterRecord(f.data() + 8, h);
     uint8_t* d = f.data();
     writeU16LE(d + 2296, h.extraBagRows);
     d[2298] = h.firstQuestBits;
-    for (int i = 0; i < 16; ++i) putEmptyItem(d + 3304 + 27 * i);
-    if (h.extraBagFirstTemplate != 0xffff) putItem(d + 3304, h.extraBagFirstTemplate);
+    for (int i = 0; i < 16; ++i) writeEmptyItem(d + 3304 + 27 * i);
+    if (h.extraBagFirstTemplate != 0xffff) writeItem(d + 3304, h.extraBagFirstTemplate);
     const uint32_t pets = (h.activePets[0] & 0x1fu) | ((h.activePets[1] & 0x1fu) << 5) | ((h.petTerm[0] & 0x1fu) << 10) |
                           ((h.petTerm[1] & 0xfu) << 15) | ((h.petTerm[2] & 0x1fu) << 19) | ((h.petTerm[3] & 0x1fu) << 24);
     writeU32LE(d + 3756, pets);

@@ -30,6 +30,8 @@ struct HeroData {
     uint32_t skillPoints = 0;
     int32_t hp = 10000;   // hundredths
     int32_t mp = 5000;
+    uint16_t hpPerHealth = 0;
+    uint16_t hpPerLevel = 0;
     int16_t stats[7] = {10, 10, 10, 10, 10, 10, 10};  // Strength, Agility, Health, Wisdom, Knowledge, Charisma, Luck
     std::string account;
     std::string name;     // up to 18 bytes are written, a terminator only when it fits

@@ -96,7 +96,7 @@ void CHero::rebirth(int keepLevel) {
             writeU16LE(item.b + 20, static_cast<uint16_t>((readU16LE(item.b + 20) & ~0x3feu) | 1u));
         };
         for (ItemInstance& item : m_bag) renew(item);
-        for (int i = 0; i < std::min(extraBagRows(), kExtraBagSlots); ++i) renew(m_extraBag[i]);
+        for (int i = 0; i < usableExtraBagRowCount(); ++i) renew(m_extraBag[i]);
     }
     // not built yet: "rebirth.wav" and the rebirth effect on the hero's actor come with the
     // skill effects.

@@ -6,6 +6,8 @@
 // skipped (the message itself is still read and its own state kept).
 #include <cstdint>
 
+#include "client/net/messages/hero_messages.h"
+
 struct JoinResult;
 struct CharacterActorRecord;
 struct CreatureActorRecord;
@@ -112,6 +114,8 @@ struct NetServices {
     void (*setHeroBaseStat)(int index, int16_t value) = nullptr;
     void (*setHeroFreeStatPoints)(uint16_t points) = nullptr;
     void (*recomputeHeroStats)() = nullptr;
+    // The hero's own rows of the world messages (level-up, resets, bonus, counters, ...).
+    HeroMessageLinks hero;
 
     // The map to load next and the game server to reach it on (empty: this one).
     void (*storeMapChange)(const char* mapName, const char* serverHost) = nullptr;

@@ -21,6 +21,14 @@
 
 struct JoinResult;
 struct MapObject;
+struct HeroLevelUp;
+struct HeroExperience;
+struct HeroRevival;
+struct HeroMpNotice;
+struct HeroSkillMp;
+struct HeroTimedBonus;
+struct HeroBonusOffer;
+struct HeroWeaponBlock;
 
 constexpr uint32_t kCharacterRecordSize = 2288;
 constexpr int kEquipSlots = 23;
@@ -134,6 +142,11 @@ public:
     int isGuildMaster() const { return m_guildId != 0xffff && m_guildRank == 6; }
     // Usable rows of the extra bag (bits 10-15 of m_packedFlags).
     int extraBagRows() const { return static_cast<int>((m_packedFlags >> 10) & 0x3f); }
+    // The rows and slots that may be used: the server's count (up to 63 rows, any bag size)
+    // held to the 16 extra-bag slots and the 42 bag slots that exist. The record sum keeps
+    // the count as sent.
+    int usableExtraBagRowCount() const { return extraBagRows() < kExtraBagSlots ? extraBagRows() : kExtraBagSlots; }
+    int usableBagSlotCount() const { return m_bagSize < kBagSlots ? m_bagSize : kBagSlots; }
     // The first bag or extra-bag item of kind 212 (a linked item) whose first option entry,
     // read as one u32, is key; null when the hero carries none. Keyed doors ask it.
     ItemInstance* findLinkedItem(uint32_t key);
@@ -183,6 +196,10 @@ public:
     uint16_t m_resistPenaltyCut;
     int32_t m_nearbyBox[4];
     uint16_t m_fighterValues[2];
+    uint16_t m_bonusValue;              // the value of the timed server bonus (m_bonusTime)
+    uint16_t m_eventCounters[3];        // the server's three event counters
+    uint16_t m_eventWord;               // cleared with them when an event ends
+    uint16_t m_packedParts[3];          // bits 10-12, 10-14 and 10-14 kept from 0x122f
 
     // ---- Per-connection state (resetSession) ----
     uint32_t m_companionTick;
@@ -363,6 +380,25 @@ public:
     int getResist5() { return getResist(5); }
     int isSameSide(uint16_t actorIndex) const;
 
+    // ---- The server's hero rows (client/hero/hero_rows.cpp) ----
+    void applyLevelUp(const HeroLevelUp& m);
+    void applyExperience(const HeroExperience& m);
+    void applyRevival(const HeroRevival& m);
+    void applyMpNotice(const HeroMpNotice& m);
+    void applySkillMp(const HeroSkillMp& m);
+    void applyTimedBonus(const HeroTimedBonus& m);
+    // The reset result: 0 skills, 1 stats, 2 and 3 the same with the bought HP and MP
+    // levels counted as spent; other sub-codes do nothing.
+    void applyResetResult(int subCode);
+    void offerBonus(const HeroBonusOffer& m);
+    void applyPackedParts(uint16_t value);
+    void setEventCounters(const uint16_t counters[3]);
+    void clearEventCounters();
+    void setEventKind(int kind);
+    void endEvent();
+    void applyWeaponBlock(const HeroWeaponBlock& m);
+    int eventKind() const { return static_cast<int>((m_packedFlags >> 17) & 7); }
+
     // ---- Resets, rebirth and the form switch (client/hero/hero_resets.cpp) ----
     void resetSkills();
     void resetStats();
@@ -380,6 +416,10 @@ private:
 // The stat-event order (onBaseStatSet, getStatExcess) into record order.
 constexpr int kStatEventToRecord[7] = {kStatStrength, kStatAgility, kStatHealth, kStatCharisma,
                                        kStatKnowledge, kStatWisdom, kStatLuck};
+
+// Record order (m_baseStats) into growth order (the stat entries of the modifier block).
+constexpr int kStatRecordToGrowth[7] = {kGrowStrength, kGrowAgility, kGrowHealth, kGrowWisdom,
+                                        kGrowKnowledge, kGrowCharisma, kGrowLuck};
 
 // Bits of the hero's state word m_stateBits.
 constexpr uint16_t kHeroApproachArmed = 0x10;

@@ -6,6 +6,7 @@
 
 #include "client/hero/hero.h"
 #include "client/net/messages/login_messages.h"
+#include "testkit/hero_writers.h"
 #include "testkit/world_writers.h"
 #include "tests/client/net/net_fixture.h"
 
@@ -196,6 +197,99 @@ TEST_F(HeroTest, WorldEntryAsksForTheCharacterDataWhileItIsAwaited) {
     EXPECT_EQ(readU32LE(sum->plain.data() + 8), s_hero.computeRecordSum());
     EXPECT_EQ(server.countOf(0x10a1), 1);
     EXPECT_EQ(s_hero.m_controlledUnit, 0xffff);  // the session was reset
+}
+
+}  // namespace
+
+namespace {
+
+// The join result's hero fields at their offsets, at both lengths: a 200-byte frame fills
+// all ten skill-group cooldowns from 180, a 180-byte one leaves them 0.
+TEST_F(HeroTest, JoinResultHeroFieldsAtBothLengths) {
+    for (uint16_t length : {uint16_t{200}, uint16_t{180}}) {
+        SCOPED_TRACE(length);
+        resetHero();
+        Frame f = testkit::makeFrame(0x1121, length);
+        uint8_t* d = f.data();
+        writeU16LE(d + 8, 300);                                         // actor index
+        writeU32LE(d + 16, (6u << 7) | (2u << 10) | (77u << 13) | (1u << 26) | (1u << 30));
+        writeU16LE(d + 20, 33u << 4);                                   // stat penalty, bit 11 clear
+        writeU16LE(d + 22, 2);                                          // map number
+        writeU16LE(d + 26, 0x2626);                                     // join word
+        writeU32LE(d + 28, 0x28282828);
+        writeU32LE(d + 32, 0x32323232);
+        writeU16LE(d + 36, 0x3636);
+        writeU16LE(d + 42, 0x4242);
+        writeU16LE(d + 44, 0x4444);
+        writeU16LE(d + 46, 0x4646);                                     // 200 % boost seconds
+        writeU16LE(d + 48, 9);                                          // stat swap
+        for (int i = 0; i < 100; ++i) d[64 + i] = static_cast<uint8_t>(i + 1);
+        writeU16LE(d + 164, 0x6464);                                    // 400 % boost seconds
+        if (length == 200)
+            for (int i = 0; i < 10; ++i) writeU16LE(d + 180 + 2 * i, static_cast<uint16_t>(100 + i));
+        onJoinResult(d);
+        s_hero.applyJoinResult(s_joinResult);
+        EXPECT_EQ(s_hero.m_actorIndex, 300);
+        EXPECT_EQ(s_hero.m_side, 6);
+        EXPECT_EQ(s_hero.m_privilege, 2);
+        EXPECT_EQ(s_hero.m_bonusTime, 77);
+        EXPECT_EQ(s_hero.m_statPenalty, 33);
+        EXPECT_EQ(s_hero.m_mapNumber, 2);
+        EXPECT_EQ(s_hero.m_joinWord, 0x2626);
+        EXPECT_EQ(s_hero.m_joinValues[0], 0x28282828u);
+        EXPECT_EQ(s_hero.m_joinValues[1], 0x32323232u);
+        EXPECT_EQ(s_hero.m_joinValues[2], 0x3636u);
+        EXPECT_EQ(s_hero.m_joinWords[0], 0x4242);
+        EXPECT_EQ(s_hero.m_joinWords[1], 0x4444);
+        EXPECT_EQ(s_hero.m_boost200Seconds, 0x4646);
+        EXPECT_EQ(s_hero.m_boost400Seconds, 0x6464);
+        EXPECT_EQ(s_hero.m_statSwap, 9);
+        EXPECT_EQ(s_hero.m_packedFlags & (1u << 16), 1u << 16);
+        EXPECT_EQ(s_hero.m_serverFlags & 1u, 1u);
+        EXPECT_EQ(s_hero.m_joinBlock[0], 1);
+        EXPECT_EQ(s_hero.m_joinBlock[99], 100);
+        EXPECT_EQ(s_hero.m_groupCooldowns[0], length == 200 ? 100 : 0);
+        EXPECT_EQ(s_hero.m_groupCooldowns[9], length == 200 ? 109 : 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The server's extra-bag count may say up to 63 rows and a title may raise the bag size
+// past the slots: what is used is held to the 16 and 42 slots that exist, while the record
+// sum counts the rows as sent, so it stays the sum the server works out from the same frame.
+TEST_F(HeroTest, BagCountsAreHeldToTheSlotsAndTheSumKeepsTheCountAsSent) {
+    testkit::HeroData h;
+    h.level = 9;
+    h.exp = 77;
+    h.skillPoints = 31;
+    h.hpPerHealth = 12;
+    h.stats[kStatLuck] = -4;
+    h.account = "demo";
+    h.name = "Bramble";
+    h.job = 4;
+    h.gold = 1234;
+    h.freeStatPoints = 6;
+    h.guildId = 12;
+    h.guildRank = 6;
+    h.skills = {{0, 500}, {51, 77}};
+    h.extraBagRows = 63;
+    h.firstQuestBits = 0x81;
+    const Frame f = testkit::makeCharacterData(h);
+    ASSERT_EQ(s_hero.applyCharacterData(f.data()), 1);
+    EXPECT_EQ(s_hero.extraBagRows(), 63);
+    EXPECT_EQ(s_hero.usableExtraBagRowCount(), kExtraBagSlots);
+    EXPECT_EQ(s_hero.computeRecordSum(), testkit::characterDataRecordSum(f));
+    s_hero.m_bagSize = 200;
+    EXPECT_EQ(s_hero.usableBagSlotCount(), kBagSlots);
+    s_hero.m_bagSize = 30;
+    EXPECT_EQ(s_hero.usableBagSlotCount(), 30);
+    // A rebirth renews the kind-202 items of the usable rows only, never past the 16 slots.
+    s_hero.rebirth(0);
+    EXPECT_EQ(s_hero.rebirthCount(), 1);
+    EXPECT_EQ(s_hero.m_level, 1u);
 }
 
 }  // namespace
