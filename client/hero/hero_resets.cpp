@@ -175,3 +175,12 @@ void CHero::completeFormSwitch() {
     // come with the quick slots and the skill slots.
     recomputeStats(1, 0, 1);
 }
+
+void CHero::refreshJobState(uint16_t job) {
+    // The look change has already named the job the actor shows; it is the one the switch
+    // completes to, whatever an older request left in m_otherFormJob. A pending switch's MP
+    // cost is charged once.
+    m_otherFormJob = job;
+    completeFormSwitch();
+    m_switchMpCost = 0;
+}

@@ -134,6 +134,8 @@ public:
     int isGuildMaster() const { return m_guildId != 0xffff && m_guildRank == 6; }
     // Usable rows of the extra bag (bits 10-15 of m_packedFlags).
     int extraBagRows() const { return static_cast<int>((m_packedFlags >> 10) & 0x3f); }
+    // Usable bag slots: m_bagSize, never more than the bag has.
+    int usableBagSlots() const { return m_bagSize < kBagSlots ? m_bagSize : kBagSlots; }
     // The first bag or extra-bag item of kind 212 (a linked item) whose first option entry,
     // read as one u32, is key; null when the hero carries none. Keyed doors ask it.
     ItemInstance* findLinkedItem(uint32_t key);
@@ -183,6 +185,17 @@ public:
     uint16_t m_resistPenaltyCut;
     int32_t m_nearbyBox[4];
     uint16_t m_fighterValues[2];
+
+    // ---- What the field keeps of the hero's actor ----
+    uint16_t m_drawRequestWait;         // frames before another guild entry may be asked for
+    uint32_t m_releaseFrame;            // s_frameCounter when the hero's actor was last released
+    uint32_t m_lastCombatMs;            // millisecond clock when the hero's party last attacked
+    uint16_t m_jobChangeGuard;          // nonzero: a record's other job keeps the pending look back
+    uint16_t m_lookHideBits;            // bit 0 hides the body look, bit 1 the alternative look
+    uint16_t m_lookChangeWord;          // the word at 10 of the last look change
+    uint16_t m_speedStateBits;          // bits 14 and 15 of the speed message's word at 8, as bits 0-1
+    uint16_t m_storedRunMode;           // run mode and walk speed of the hero's last walk
+    int32_t m_storedWalkSpeed;
 
     // ---- Per-connection state (resetSession) ----
     uint32_t m_companionTick;
@@ -364,6 +377,11 @@ public:
     int isSameSide(uint16_t actorIndex) const;
 
     // ---- Resets, rebirth and the form switch (client/hero/hero_resets.cpp) ----
+    // After a look change of the hero's actor: the job it shows becomes the hero's, with
+    // what a form switch brings (client/hero/hero_resets.cpp).
+    void refreshJobState(uint16_t job);
+    // The hero's actor died: its status effects end.
+    void clearDependentState();
     void resetSkills();
     void resetStats();
     void rebirth(int keepLevel);
@@ -380,6 +398,10 @@ private:
 // The stat-event order (onBaseStatSet, getStatExcess) into record order.
 constexpr int kStatEventToRecord[7] = {kStatStrength, kStatAgility, kStatHealth, kStatCharisma,
                                        kStatKnowledge, kStatWisdom, kStatLuck};
+
+// Bits of m_lookHideBits: the look slot 0 item the hero's actor does not show.
+constexpr uint16_t kHeroHideBodyLook = 0x1;
+constexpr uint16_t kHeroHideAltLook = 0x2;
 
 // Bits of the hero's state word m_stateBits.
 constexpr uint16_t kHeroApproachArmed = 0x10;

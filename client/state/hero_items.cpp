@@ -6,10 +6,8 @@
 
 namespace {
 
-// Searches run over the usable bag slots, then the usable extra-bag slots, in slot order.
-// not built yet: m_bagSize (the usable bag slots the stat recompute and the titles set);
-// until it exists every bag slot counts as usable.
-int usableBagSlots() { return kBagSlots; }
+// Searches run over the usable bag slots (m_bagSize, set by the recompute), then the usable
+// extra-bag slots, in slot order.
 
 // The extra-bag count field holds up to 63, but only 16 slots exist.
 int usableExtraBagSlots(const CHero& hero) { return std::min(hero.extraBagRows(), kExtraBagSlots); }
