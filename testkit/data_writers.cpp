@@ -6,7 +6,9 @@
 #include <stdexcept>
 
 #include "client/data/packed_skill.h"
+#include "client/data/skill_table.h"
 #include "client/data/table_key.h"
+#include "client/state/hero.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/table_scramble.h"
 
@@ -391,6 +393,26 @@ void writeDataFile(const std::string& root, const std::string& relative, const B
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// ---- Hero data ----
+
+Bytes writeDefaultJobFile(const std::vector<CharacterRecord>& rows) {
+    constexpr size_t kRowSize = 4084;
+    Bytes out(rows.size() * kRowSize, 0);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].writeRecord(out.data() + i * kRowSize);
+    return out;
+}
+
+Bytes writeFighterDataFile(const std::vector<FighterRecord>& records, int64_t countOverride) {
+    Bytes out(kFighterDataFileSize, 0);
+    writeU32LE(out.data(), static_cast<uint32_t>(countOverride >= 0 ? countOverride : static_cast<int64_t>(records.size())));
+    for (size_t i = 0; i < records.size() && i < 100; ++i) {
+        const FighterRecord& r = records[i];
+        const uint16_t words[6] = {r.lowestLevel, r.highestLevel, r.valueA, r.valueB, r.valueC, r.valueD};
+        for (int w = 0; w < 6; ++w) writeU16LE(out.data() + 4 + 12 * i + 2 * w, words[w]);
+    }
+    return out;
 }
 
 }  // namespace testkit

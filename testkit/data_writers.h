@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+struct CharacterRecord;
+struct FighterRecord;
+
 namespace testkit {
 
 using Bytes = std::vector<uint8_t>;
@@ -128,5 +131,11 @@ Bytes writeLanguageFile(const std::vector<std::vector<LanguageGroupContent>>& li
 
 // Writes `bytes` to root/relative (game path), making the folders.
 void writeDataFile(const std::string& root, const std::string& relative, const Bytes& bytes);
+
+// ---- Hero data ----
+// "data/defaultJob.dat": row n (job n) at n x 4084, its first 2288 bytes the record.
+Bytes writeDefaultJobFile(const std::vector<CharacterRecord>& rows);
+// "data/fighterData.dat": the count (countOverride when >= 0), then 100 slots of 12 bytes.
+Bytes writeFighterDataFile(const std::vector<FighterRecord>& records, int64_t countOverride = -1);
 
 }  // namespace testkit

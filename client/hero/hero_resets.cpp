@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/hero/hero.h"
 #include "client/net/net_services.h"
@@ -24,7 +25,7 @@ int readDefaultJobRow(int job, CharacterRecord& row) {
         return 0;
     }
     cFILE file;
-    if (!file.Open("data/defaultJob.dat", "rb")) {
+    if (!file.Open(installFile("data/defaultJob.dat").c_str(), "rb")) {
         writeLog("default job: \"data/defaultJob.dat\" cannot be opened");
         return 0;
     }

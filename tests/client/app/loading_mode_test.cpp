@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -65,7 +66,9 @@ protected:
             // No window presents the fade here, so it is ended as a finished one would be.
             if (s.phase == kPhaseFadeOut) s_canvas.stopFade();
             s.phase = s.nextPhase;
-            if (s.phase == kPhaseRun) std::this_thread::yield();
+            // The run phase waits for the thread however long the machine takes.
+            while (s.phase == kPhaseRun && s_loadingStatus.load() == kLoadingRunning)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return -1;
     }
