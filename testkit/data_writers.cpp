@@ -1,5 +1,6 @@
 #include "testkit/data_writers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -413,6 +414,42 @@ Bytes writeFighterDataFile(const std::vector<FighterRecord>& records, int64_t co
         for (int w = 0; w < 6; ++w) writeU16LE(out.data() + 4 + 12 * i + 2 * w, words[w]);
     }
     return out;
+}
+
+// ---- Skill records with status entries ----
+
+Bytes writeStatusSkillImage(const StatusSkillSpec& spec) {
+    SkillRecord r;
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, spec.id);
+    std::memset(r.b + 22, 0, 32);
+    std::memcpy(r.b + 22, spec.name.data(), std::min<size_t>(spec.name.size(), 31));
+    writeU16LE(r.b + 54, spec.costBase);
+    writeU16LE(r.b + 58, spec.useKind);
+    writeU32LE(r.b + 64, spec.targetFlags);
+    writeU16LE(r.b + 72, spec.mpBase);
+    writeU16LE(r.b + 258, spec.healFlags);
+    writeU16LE(r.b + kSkillDefaultDurationAt, spec.defaultSeconds);
+    for (int k = 0; k < kSkillStatusEntries; ++k) {
+        uint8_t* p = r.b + kSkillStatusOffset + kSkillStatusEntrySize * k;
+        if (k >= static_cast<int>(spec.entries.size())) {
+            writeI16LE(p, -1);
+            break;
+        }
+        const SkillStatusEntrySpec& e = spec.entries[static_cast<size_t>(k)];
+        writeI16LE(p, e.code);
+        writeI16LE(p + 2, e.base);
+        writeI16LE(p + 4, e.step);
+        writeI16LE(p + 6, e.base2);
+        writeI16LE(p + 8, e.step2);
+        writeI32LE(p + 12, e.blockABase);
+        writeI32LE(p + 16, e.blockAStep);
+        writeI32LE(p + kStatusEntryDurationAt, e.duration);
+        writeU16LE(p + kStatusEntryKindAt, e.kind);
+        writeI16LE(p + kStatusEntryCapAt, e.cap);
+        writeU16LE(p + kStatusEntryConditionAt, e.condition);
+    }
+    return Bytes(r.b, r.b + sizeof r.b);
 }
 
 }  // namespace testkit
