@@ -1,12 +1,15 @@
 #include "testkit/data_writers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "client/data/packed_skill.h"
+#include "client/data/skill_table.h"
 #include "client/data/table_key.h"
+#include "client/state/hero.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/table_scramble.h"
 
@@ -391,6 +394,62 @@ void writeDataFile(const std::string& root, const std::string& relative, const B
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// ---- Hero data ----
+
+Bytes writeDefaultJobFile(const std::vector<CharacterRecord>& rows) {
+    constexpr size_t kRowSize = 4084;
+    Bytes out(rows.size() * kRowSize, 0);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].writeRecord(out.data() + i * kRowSize);
+    return out;
+}
+
+Bytes writeFighterDataFile(const std::vector<FighterRecord>& records, int64_t countOverride) {
+    Bytes out(kFighterDataFileSize, 0);
+    writeU32LE(out.data(), static_cast<uint32_t>(countOverride >= 0 ? countOverride : static_cast<int64_t>(records.size())));
+    for (size_t i = 0; i < records.size() && i < 100; ++i) {
+        const FighterRecord& r = records[i];
+        const uint16_t words[6] = {r.lowestLevel, r.highestLevel, r.valueA, r.valueB, r.valueC, r.valueD};
+        for (int w = 0; w < 6; ++w) writeU16LE(out.data() + 4 + 12 * i + 2 * w, words[w]);
+    }
+    return out;
+}
+
+// ---- Skill records with status entries ----
+
+Bytes writeStatusSkillImage(const StatusSkillSpec& spec) {
+    SkillRecord r;
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, spec.id);
+    std::memset(r.b + 22, 0, 32);
+    std::memcpy(r.b + 22, spec.name.data(), std::min<size_t>(spec.name.size(), 31));
+    writeU16LE(r.b + 54, spec.costBase);
+    writeU16LE(r.b + 58, spec.useKind);
+    writeU32LE(r.b + 64, spec.targetFlags);
+    writeU16LE(r.b + 72, spec.mpBase);
+    writeU16LE(r.b + 258, spec.healFlags);
+    writeU16LE(r.b + kSkillDefaultDurationAt, spec.defaultSeconds);
+    for (int k = 0; k < kSkillStatusEntries; ++k) {
+        uint8_t* p = r.b + kSkillStatusOffset + kSkillStatusEntrySize * k;
+        if (k >= static_cast<int>(spec.entries.size())) {
+            writeI16LE(p, -1);
+            break;
+        }
+        const SkillStatusEntrySpec& e = spec.entries[static_cast<size_t>(k)];
+        writeI16LE(p, e.code);
+        writeI16LE(p + 2, e.base);
+        writeI16LE(p + 4, e.step);
+        writeI16LE(p + 6, e.base2);
+        writeI16LE(p + 8, e.step2);
+        writeI32LE(p + 12, e.blockABase);
+        writeI32LE(p + 16, e.blockAStep);
+        writeI32LE(p + kStatusEntryDurationAt, e.duration);
+        writeU16LE(p + kStatusEntryKindAt, e.kind);
+        writeI16LE(p + kStatusEntryCapAt, e.cap);
+        writeU16LE(p + kStatusEntryConditionAt, e.condition);
+    }
+    return Bytes(r.b, r.b + sizeof r.b);
 }
 
 }  // namespace testkit

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+struct CharacterRecord;
+struct FighterRecord;
+
 namespace testkit {
 
 using Bytes = std::vector<uint8_t>;
@@ -57,6 +60,29 @@ struct RawSkillFile {
     std::vector<Bytes> extras;    // 44 bytes each
 };
 Bytes writeRawSkillFile(const RawSkillFile& content);
+// A skill record image (loaded form) whose status entries act on the hero.
+struct SkillStatusEntrySpec {
+    int16_t code = -1;
+    int16_t base = 0, step = 0;              // the value at a level (hundredths for the divided codes)
+    int16_t base2 = 0, step2 = 0;            // the second value
+    int32_t blockABase = 0, blockAStep = 0;  // code 128's pair
+    int32_t duration = 0;                    // hundredths of a second; 0 the skill's default
+    uint16_t kind = 0;
+    int16_t cap = 30000;
+    uint16_t condition = 0x40;               // bits 1-4 whom it reaches, bit 6 it acts on the hero
+};
+struct StatusSkillSpec {
+    int16_t id = 0;
+    std::string name;
+    uint16_t costBase = 1;     // skill points a level
+    uint16_t useKind = 0;      // 0 right ability, 3 support
+    uint32_t targetFlags = 0;  // bit 0 the other side, bit 1 the own side
+    uint16_t mpBase = 0;       // hundredths
+    uint16_t healFlags = 0;    // the word at 258: bit 0 a heal cleanses every status countdown
+    uint16_t defaultSeconds = 0;
+    std::vector<SkillStatusEntrySpec> entries;  // at most 10; the next one ends the list
+};
+Bytes writeStatusSkillImage(const StatusSkillSpec& spec);
 
 // ---- Job file ----
 // A 344-byte record spread over a packed record of `size` bytes.
@@ -128,5 +154,11 @@ Bytes writeLanguageFile(const std::vector<std::vector<LanguageGroupContent>>& li
 
 // Writes `bytes` to root/relative (game path), making the folders.
 void writeDataFile(const std::string& root, const std::string& relative, const Bytes& bytes);
+
+// ---- Hero data ----
+// "data/defaultJob.dat": row n (job n) at n x 4084, its first 2288 bytes the record.
+Bytes writeDefaultJobFile(const std::vector<CharacterRecord>& rows);
+// "data/fighterData.dat": the count (countOverride when >= 0), then 100 slots of 12 bytes.
+Bytes writeFighterDataFile(const std::vector<FighterRecord>& records, int64_t countOverride = -1);
 
 }  // namespace testkit

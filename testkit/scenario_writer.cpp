@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "client/data/skill_table.h"
 #include "testkit/data_writers.h"
 #include "testkit/demo_item_writers.h"
 #include "testkit/map_list_writer.h"
@@ -22,6 +23,7 @@ void writeStartFiles(const std::string& folder, const std::string& title) {
     writeDataFile(folder, "data/scenario/" + title + "/job2.dat", writeOldJob2File({kind}, true));
     writeMapListFiles(folder, {{1, "Oldharbor"}});
     writeDataFile(folder, "data/checkObjectData.dat", writeObjectCounts({{10, 2, 0, 0}}));
+    writeDataFile(folder, "data/fighterData.dat", writeFighterDataFile({{1, 9999, 100, 200, 1000, 5}}));
 }
 
 }  // namespace testkit

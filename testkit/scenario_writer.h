@@ -1,7 +1,8 @@
 #pragma once
 // The files a client start reads before any map: the scenario (its project file naming the
 // title, the item file with the demo items, a unit-kind table of one kind), the map list and
-// the object counts of the map sets. Written as the demo data builder writes them.
+// the object counts of the map sets and the fighter data. Written as the demo data builder
+// writes them.
 #include <string>
 
 namespace testkit {

@@ -11,12 +11,15 @@
 #include "client/data/emblem.h"
 #include "client/data/registry_files.h"
 #include "client/data/scenario_project.h"
+#include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/field_objects.h"
 #include "client/field/map_list.h"
+#include "client/hero/hero.h"
+#include "client/state/guild_name_table.h"
 #include "engine/core/crash_report.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
@@ -143,6 +146,16 @@ int actorManagerStep() {
 
 int registryStep() { return s_effectSpriteTable.loadSprites(nullptr, &s_mcuStatic); }
 
+int heroLookupStep() {
+    s_guildNameTable.clear();
+    return 1;
+}
+
+int heroSessionStep() {
+    s_hero.resetSession(1);
+    return 1;
+}
+
 // Steps whose subsystems are not part of this build stay empty and are skipped.
 constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"map list", loadMapList, nullptr},
@@ -155,7 +168,7 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"actor manager", actorManagerStep, nullptr},
     {"sprite registry", registryStep, nullptr},
     {"costume data", nullptr, nullptr},
-    {"fighter data", nullptr, "failed to load fighter skill data"},
+    {"fighter data", loadFighterData, "failed to load fighter skill data"},
     {"skill file", nullptr, "failed to load skill data"},
     {"trap skills", nullptr, "failed to load trap skill data"},
     {"title data", nullptr, "failed to init title data"},
@@ -164,14 +177,14 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"default equipment", nullptr, "failed to read default equipment"},
     {"pigeon post shop", nullptr, "failed to read pigeon post shop info"},
     {"fireworks", nullptr, "failed to read fire cracker sound info"},
-    {"hero lookup", nullptr, nullptr},
+    {"hero lookup", heroLookupStep, nullptr},
     // The install folder stays the working folder throughout: no loader here changes it.
     {"working folder", nullptr, nullptr},
     {"tooltips", nullptr, nullptr},
     {"popup menu", nullptr, nullptr},
     {"count popup", nullptr, nullptr},
     {"trap instances", nullptr, nullptr},
-    {"hero session", nullptr, nullptr},
+    {"hero session", heroSessionStep, nullptr},
 };
 
 // ---- drawing ----

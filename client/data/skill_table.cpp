@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/data/language_overlay.h"
+#include "client/data/sprite_registry.h"
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
 #include "engine/core/table_scramble.h"
@@ -515,7 +516,7 @@ void resetFighterData() { std::memset(&g_fighterData, 0, sizeof g_fighterData); 
 
 int loadFighterData() {
     cFILE file;
-    if (!file.Open("data/fighterData.dat", "rb")) {
+    if (!file.Open(installFile("data/fighterData.dat").c_str(), "rb")) {
         showErrorMessage("error!!", "can not find 'data/fighterData.dat' file");
         return 0;
     }

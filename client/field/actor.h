@@ -258,7 +258,7 @@ public:
     void fillFromCreatureUpdate(const CompactCreatureRecord& record, int smooth);
     void fillFromShortUpdate(const CompactShortRecord& record, int smooth);
     void fillFromPlaceholder(const PlaceholderEntry& record);
-    void fillFromHero(const CHero& hero);
+    void fillFromHero(CHero& hero);
     void setMiniPets(uint16_t left, uint16_t right);
     // msg: the whole frame of the look-change message.
     void applyLookChange(const uint8_t* msg);
@@ -611,6 +611,9 @@ int isInvalidCharacterName(const cACTOR& actor);
 // not a placeholder); null otherwise.
 cACTOR* getLiveActor(int id);
 
+// Whether the actor carries the local player and fights with it (flag 0x40 of m_dwFlags):
+// its attacks and walks count as the hero's combat.
+int carriesPlayerIntoCombat(const cACTOR& actor);
 // Whether the actor id is one of the hero's party; index receives the member index.
 int isPartyMember(uint16_t id, int* index);
 int isPartyLeader(uint16_t id);

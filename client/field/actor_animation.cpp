@@ -12,11 +12,15 @@
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/iso_geometry.h"
 #include "client/net/agent.h"
+#include "client/state/game_mode_state.h"
+#include "client/state/hero.h"
 #include "engine/core/random.h"
 #include "engine/core/text_log.h"
 #include "engine/sound/sound_fx.h"
+#include "platform/clock.h"
 
 int s_emptyActionReported = 0;
 
@@ -234,9 +238,9 @@ void cACTOR::startAction(int x, int y, int action, int angle) {
     if (action == 0xffff) return;
     cANM_BASE* set = getAnimationSet();
     if (action >= kActionFirstAttack) {
-        // not built yet: when the local player's party takes the action (this actor carries
-        // the player's index and has flag 0x40, or is a companion or summon of the hero), the
-        // hero's last-combat time becomes the current time.
+        // The local player's party takes the action: a carrier of the player that fights
+        // with it (flag 0x40). not built yet: the hero's companions and summons.
+        if (carriesPlayerIntoCombat(*this)) s_hero.m_lastCombatMs = plat::tickCount();
     }
     if (action == kActionFirstDefault || action == kActionSecondDefault)
         action = getDefaultAction(set, action - kActionFirstDefault);
@@ -430,8 +434,7 @@ void cACTOR::warpTo(int x, int y, int frozen) {
     setPosition(x, y);
     stopAction(0);
     startAction(m_iX, m_iY, frozen ? kActionFrozen : kActionStand, 0xffff);
-    // not built yet: for the local player, a release (not frozen) stores s_frameCounter as
-    // the hero's release frame.
+    if (!frozen && this == s_pPlayerActor) s_hero.m_releaseFrame = static_cast<uint32_t>(s_frameCounter);
 }
 
 void cACTOR::die(int flag, int style) {
@@ -452,7 +455,7 @@ void cACTOR::die(int flag, int style) {
     // not built yet: the live skill effect of m_wSkillSlot is ended in the skill manager.
     m_wSkillSlot = 0xffff;
     m_wTarget = 0xffff;
-    // not built yet: for the local player the hero's dependent state is cleared.
+    if (this == s_pPlayerActor) s_heroHooks.clearDependentState();
     stopAction(1);
     if (m_wKind != 0 && m_wKind != 2) {
         m_wDeadTimer = 128;

@@ -7,6 +7,7 @@
 #include "client/field/actor_fill.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/net/packet.h"
 #include "client/state/hero.h"
@@ -64,7 +65,7 @@ void cACTOR::applyLookChange(const uint8_t* msg) {
     m_pendingLook[kPendingJob] = job;
     if (isLocalPlayer(*this)) {
         s_hero.m_job = job;
-        // not built yet: the hero's field for the word at 10.
+        s_hero.m_lookChangeWord = readU16LE(msg + 10);
     }
     setPosition(x, y);
     stopAction(0);
@@ -94,9 +95,7 @@ void cACTOR::applyPendingLook() {
     computeMotion();
     if (isLocalPlayer(*this)) m_wRecordValid = 1;
     validateAppearance();
-    if (isLocalPlayer(*this)) {
-        // not built yet: the hero refreshes its job-dependent state (CHero).
-    }
+    if (isLocalPlayer(*this)) s_heroHooks.refreshJobState(m_wJob);
     // A dead unit is asked for again instead (as cActorManager::checkActorAlive does).
     if (isDead()) {
         s_actorManager.queueActorRequest(m_wId);
@@ -116,26 +115,29 @@ void cACTOR::applyHeroSpeed(const uint8_t* msg) {
     const uint16_t speedWord = readU16LE(msg + 6);
     m_bRunMode = speedWord & 1;
     m_iWalkSpeed = speedWord >> 1;
-    // not built yet: while walking, a run mode or speed that differs from the hero's stored
-    // ones (CHero) is stored there and the walk restarts to the current destination (walkTo).
+    if (m_bMoving && (m_bRunMode != s_hero.m_storedRunMode || m_iWalkSpeed != s_hero.m_storedWalkSpeed)) {
+        s_hero.m_storedRunMode = m_bRunMode;
+        s_hero.m_storedWalkSpeed = m_iWalkSpeed;
+        walkTo(m_iDestX, m_iDestY, 0, 0, 0);
+    }
     m_iMaxHP = std::max(m_iMaxHP, 100);
     const uint16_t stateWord = readU16LE(msg + 8);
     // The server has answered the hero's last move request.
     s_hero.m_moveAwaitingAnswer = 0;
-    // not built yet: the hero stores bits 14 and 15 of the word at 8.
+    s_hero.m_speedStateBits = static_cast<uint16_t>(stateWord >> 14);
     m_iHP = shareOf(m_iMaxHP, stateWord & 0x3fff, kHeroHitPointScale);
     s_hero.m_hp = m_iHP;
     s_hero.m_mp = readI16LE(msg + 10) * 100;
 }
 
-void cACTOR::fillFromHero(const CHero& hero) {
+void cACTOR::fillFromHero(CHero& hero) {
     m_wId = hero.m_actorIndex;
     m_wJob = m_wJobEntry = hero.m_job;
     // Odd jobs but 11 show the alternative body look.
     const bool altBody = (hero.m_job & 1) && hero.m_job != 11;
-    // not built yet: the hero's hide bits of the body look and of the alternative look skip
-    // look slot 0.
-    m_wLookItem0 = shownTemplate(hero.m_equip[altBody ? kEquipAltBody : kEquipBody], 1);
+    const uint16_t hideBit = altBody ? kHeroHideAltLook : kHeroHideBodyLook;
+    m_wLookItem0 = (hero.m_lookHideBits & hideBit) ? 0xffff
+                                                    : shownTemplate(hero.m_equip[altBody ? kEquipAltBody : kEquipBody], 1);
     // not built yet: the look effect of the body item, and look slot 1 from the second
     // equipment slot (when the job is marked in the class table and the item is of kind 19).
     m_wLookEffect = 0xffff;
@@ -146,8 +148,8 @@ void cACTOR::fillFromHero(const CHero& hero) {
     m_wSide = hero.m_side;
     m_wKind = 0;
     m_iHP = hero.m_hp;
-    // not built yet: the hero's maximum hit points (CHero::getMaxHP) and its position.
-    m_iMaxHP = std::max(m_iMaxHP, 100);
+    m_iMaxHP = std::max(hero.getMaxHP(), 100);
+    // not built yet: the hero's own position (the actor keeps the one it has).
     m_iCellX = m_iX >> 6;
     m_iCellY = m_iY >> 5;
     // not built yet: the hero's 10-bit transformation body replaces job and motion; the

@@ -2,12 +2,10 @@
 // no hit points of their own; the handler says whether a unit is moved smoothly (the place
 // rule) or put on its position.
 #include "client/field/actor_fill.h"
+#include "client/state/hero.h"
 
 void cACTOR::fillFromCharacterUpdate(const CompactCharacterRecord& r, int smooth) {
-    if (isLocalPlayer(*this) && r.job != m_wJob) {
-        // not built yet: the hero's job-change guard (CHero) keeps the pending look back.
-        applyPendingLook();
-    }
+    if (isLocalPlayer(*this) && r.job != m_wJob && !s_hero.m_jobChangeGuard) applyPendingLook();
     takeCharacterFields(*this, r);
     if (m_iMaxHP < 1) m_iMaxHP = kUnknownHitPoints;
     if (r.dead) {

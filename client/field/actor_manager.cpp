@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/field/actor.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -71,8 +72,11 @@ void cActorManager::update() {
 
     // not built yet: the mini-pet idle voice (CHero::m_petVoiceCounter, 960 quiet updates,
     // CHero::playMiniPetSound for one of the active pets).
-    // not built yet: the carried position (CHero::m_carrierActor: the player's actor placed
-    // on the carrier and bit 0x4000 of its m_dwStatus[3] set).
+    // The hero carried by another actor (its leash) stands where the carrier stands.
+    if (const cACTOR* carrier = s_hero.m_leashActorId != 0xffff ? getLiveActor(s_hero.m_leashActorId) : nullptr) {
+        s_pPlayerActor->setPosition(carrier->m_iX, carrier->m_iY);
+        s_pPlayerActor->m_dwStatus[3] |= 0x4000;
+    }
 
     // not built yet: the open panel's width (s_panelRect) is taken off the input box.
     m_inputBox[0] = 0;
@@ -83,12 +87,12 @@ void cActorManager::update() {
     // not built yet: over the minimap (hitTestMinimap) the input box becomes the empty box
     // (-100000, -100000, -100001, -100001).
 
-    // not built yet: the hero's per-frame bookkeeping (CHero::updateEachFrame). The pan's
-    // count is the part of it the camera needs, so it runs here until the hero does it.
+    // The hero's per-frame bookkeeping; the scripted pan's count belongs to the camera.
+    s_heroHooks.updateEachFrame();
     countDownPan();
 
     if (m_pingFrames != 0 && --m_pingFrames == 0) m_pingCount = 0;
-    // not built yet: CHero::m_drawRequestWait is counted down here.
+    if (s_hero.m_drawRequestWait) --s_hero.m_drawRequestWait;
 
     if (s_panActive) stepScriptedPan();
 

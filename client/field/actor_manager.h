@@ -126,7 +126,7 @@ public:
     void releaseActorSlot(int id);
     // Fills the hero's actor slot (CHero::m_actorIndex) from the hero record and makes it
     // the player's actor.
-    void setPlayerActor(const CHero& hero);
+    void setPlayerActor(CHero& hero);
     void markActors(const uint16_t* ids, int count);
     void clearFirstMarks();
     void rebuildActiveList();

@@ -144,7 +144,7 @@ void cActorManager::updateRecordsB(const uint8_t* body) {
     m_infoQueue.wait = 0;
 }
 
-void cActorManager::setPlayerActor(const CHero& hero) {
+void cActorManager::setPlayerActor(CHero& hero) {
     const int actorIndex = hero.m_actorIndex;
     if (actorIndex < 0 || actorIndex >= kActorCount) {
         writeLog("player actor index %d lies outside the actor table; the player has no actor", actorIndex);

@@ -11,6 +11,7 @@
 #include "client/field/iso_geometry.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
+#include "platform/clock.h"
 #include "engine/core/byte_order.h"
 
 namespace {
@@ -251,8 +252,7 @@ void cACTOR::applyMoveRecord(const uint8_t* msg) {
             m_iAngle = oldAngle;
         }
     }
-    // not built yet: when this actor carries the local player and has flag 0x40, the hero's
-    // last-combat time is refreshed.
+    if (carriesPlayerIntoCombat(*this)) s_hero.m_lastCombatMs = plat::tickCount();
 }
 
 void cACTOR::applyStopRecord(const uint8_t* msg) {

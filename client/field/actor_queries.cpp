@@ -210,3 +210,7 @@ int cACTOR::isNameShown() {
 }
 
 void cACTOR::setScriptedPose(uint16_t value) { m_wScriptedPose = value; }
+
+int carriesPlayerIntoCombat(const cACTOR& actor) {
+    return s_pPlayerActor && actor.m_wCarried == s_pPlayerActor->m_wId && (actor.m_dwFlags & 0x40);
+}

@@ -10,6 +10,7 @@
 #include "client/field/view_globals.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/game_mode_state.h"
+#include "client/state/hero.h"
 #include "engine/core/random.h"
 #include "engine/sound/sound_fx.h"
 #include "engine/render/render_target.h"
@@ -253,8 +254,7 @@ void cACTOR::updateTimedEffects() {
         setPosition(m_iX, m_iY);
         stopAction(0);
         setAction(frozen ? kActionFrozen : kActionStand);
-        // not built yet: for the local player, released, the hero's release frame becomes
-        // s_frameCounter.
+        if (!frozen && this == s_pPlayerActor) s_hero.m_releaseFrame = static_cast<uint32_t>(s_frameCounter);
     }
 
     if ((m_dwStatus[0] & kStatusWobble) && m_wSpinAngle == 0xffff) {

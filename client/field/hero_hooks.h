@@ -24,6 +24,11 @@ struct HeroHooks {
     int (*canUnlockDoor)(const MapObject& object) = [](const MapObject&) { return 0; };
     int (*canOpenTrappedDoor)(const MapObject& object) = [](const MapObject&) { return 0; };
     int (*canDisarmTrap)(const MapObject& object) = [](const MapObject&) { return 0; };
+    // The hero's state kept in step with its actor: CHero::update once per world update,
+    // CHero::refreshJobState after a look change, CHero::clearDependentState at its death.
+    void (*updateEachFrame)() = [] {};
+    void (*refreshJobState)(int job) = [](int) {};
+    void (*clearDependentState)() = [] {};
 };
 
 extern HeroHooks s_heroHooks;

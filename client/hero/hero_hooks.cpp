@@ -16,4 +16,7 @@ void installHeroHooks() {
     h.canUnlockDoor = [](const MapObject& o) { return s_hero.canUnlockDoor(o); };
     h.canOpenTrappedDoor = [](const MapObject& o) { return s_hero.canOpenTrappedDoor(o); };
     h.canDisarmTrap = [](const MapObject& o) { return s_hero.canDisarmTrap(o); };
+    h.updateEachFrame = [] { s_hero.update(); };
+    h.refreshJobState = [](int job) { s_hero.refreshJobState(static_cast<uint16_t>(job)); };
+    h.clearDependentState = [] { s_hero.clearDependentState(); };
 }

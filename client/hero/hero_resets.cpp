@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/hero/hero.h"
 #include "client/net/net_services.h"
@@ -24,7 +25,7 @@ int readDefaultJobRow(int job, CharacterRecord& row) {
         return 0;
     }
     cFILE file;
-    if (!file.Open("data/defaultJob.dat", "rb")) {
+    if (!file.Open(installFile("data/defaultJob.dat").c_str(), "rb")) {
         writeLog("default job: \"data/defaultJob.dat\" cannot be opened");
         return 0;
     }
@@ -174,4 +175,13 @@ void CHero::completeFormSwitch() {
     // not built yet: the quick-slot check, the left-skill range and the pinned skills sent
     // come with the quick slots and the skill slots.
     recomputeStats(1, 0, 1);
+}
+
+void CHero::refreshJobState(uint16_t job) {
+    // The look change has already named the job the actor shows; it is the one the switch
+    // completes to, whatever an older request left in m_otherFormJob. A pending switch's MP
+    // cost is charged once.
+    m_otherFormJob = job;
+    completeFormSwitch();
+    m_switchMpCost = 0;
 }

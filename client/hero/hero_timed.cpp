@@ -166,6 +166,11 @@ void CHero::tickSecond() {
     // not built yet: the in-game seconds counter and the screen-shake step of the scene.
 }
 
+void CHero::clearDependentState() {
+    // The status effects end with the actor; no other counter of the hero is known to.
+    clearStatusEffects();
+}
+
 void CHero::update() {
     // not built yet: ageing the inventory's recent-slot table comes with the inventory.
     if (m_actionLock) --m_actionLock;

@@ -29,8 +29,8 @@ void installWorldNetServices() {
     sv.applyJoinResult = [](const JoinResult& join) {
         s_hero.applyJoinResult(join);
         s_actorManager.setPlayerActor(s_hero);
-        // not built yet: the hero's status effects cleared on maps of a kind whose flag
-        // bit 21 is clear.
+        // Maps whose flag bit 21 is clear do not carry status effects over the join.
+        if (!(s_field.mapFlags & kMapFlagObjectStateMode)) s_hero.clearStatusEffects();
         s_hero.enterWorld();
     };
     sv.applyCharacterData = [](const uint8_t* frame) { return s_hero.applyCharacterData(frame); };

@@ -201,6 +201,17 @@ public:
     uint16_t m_eventWord;               // cleared with them when an event ends
     uint16_t m_packedParts[3];          // bits 10-12, 10-14 and 10-14 kept from 0x122f
 
+    // ---- What the field keeps of the hero's actor ----
+    uint16_t m_drawRequestWait;         // frames before another guild entry may be asked for
+    uint32_t m_releaseFrame;            // s_frameCounter when the hero's actor was last released
+    uint32_t m_lastCombatMs;            // millisecond clock when the hero's party last attacked
+    uint16_t m_jobChangeGuard;          // nonzero: a record's other job keeps the pending look back
+    uint16_t m_lookHideBits;            // bit 0 hides the body look, bit 1 the alternative look
+    uint16_t m_lookChangeWord;          // the word at 10 of the last look change
+    uint16_t m_speedStateBits;          // bits 14 and 15 of the speed message's word at 8, as bits 0-1
+    uint16_t m_storedRunMode;           // run mode and walk speed of the hero's last walk
+    int32_t m_storedWalkSpeed;
+
     // ---- Per-connection state (resetSession) ----
     uint32_t m_companionTick;
     uint32_t m_summonStatSource;
@@ -400,6 +411,11 @@ public:
     int eventKind() const { return static_cast<int>((m_packedFlags >> 17) & 7); }
 
     // ---- Resets, rebirth and the form switch (client/hero/hero_resets.cpp) ----
+    // After a look change of the hero's actor: the job it shows becomes the hero's, with
+    // what a form switch brings (client/hero/hero_resets.cpp).
+    void refreshJobState(uint16_t job);
+    // The hero's actor died: its status effects end.
+    void clearDependentState();
     void resetSkills();
     void resetStats();
     void rebirth(int keepLevel);
@@ -420,6 +436,10 @@ constexpr int kStatEventToRecord[7] = {kStatStrength, kStatAgility, kStatHealth,
 // Record order (m_baseStats) into growth order (the stat entries of the modifier block).
 constexpr int kStatRecordToGrowth[7] = {kGrowStrength, kGrowAgility, kGrowHealth, kGrowWisdom,
                                         kGrowKnowledge, kGrowCharisma, kGrowLuck};
+
+// Bits of m_lookHideBits: the look slot 0 item the hero's actor does not show.
+constexpr uint16_t kHeroHideBodyLook = 0x1;
+constexpr uint16_t kHeroHideAltLook = 0x2;
 
 // Bits of the hero's state word m_stateBits.
 constexpr uint16_t kHeroApproachArmed = 0x10;

@@ -6,6 +6,7 @@
 #include "client/data/skill_table.h"
 #include "engine/core/byte_order.h"
 #include "testkit/data_writers.h"
+#include "tools/databuild/hero_skills.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -33,6 +34,7 @@ bool buildSkillTable(const BuildContext& ctx) {
     int16_t id = 0;
     for (const char* name : kSkillNames)
         file.records.push_back(testkit::packSkillRecord(skillImage(id++, name), file.recordSize));
+    appendHeroStatusSkills(file);
     try {
         for (const testkit::Bytes& image : combatSkillImages(ctx))
             file.records.push_back(testkit::packSkillRecord(image, file.recordSize));

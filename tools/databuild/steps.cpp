@@ -19,6 +19,7 @@ bool buildMapList(const BuildContext& ctx);
 bool buildMaps(const BuildContext& ctx);
 bool buildObjectImages(const BuildContext& ctx);
 bool buildLauncherPictures(const BuildContext& ctx);
+bool buildHeroData(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -37,6 +38,7 @@ const StepEntry* buildSteps(int* count) {
         {"maps", buildMaps},
         {"object images", buildObjectImages},
         {"launcher pictures", buildLauncherPictures},
+        {"hero data", buildHeroData},
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -12,8 +13,11 @@
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
 #include "client/data/scenario_project.h"
+#include "client/data/skill_table.h"
 #include "client/field/field_map.h"
 #include "client/field/field_objects.h"
+#include "client/hero/hero.h"
+#include "client/state/guild_name_table.h"
 #include "client/data/sprite_registry.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
@@ -65,7 +69,9 @@ protected:
             // No window presents the fade here, so it is ended as a finished one would be.
             if (s.phase == kPhaseFadeOut) s_canvas.stopFade();
             s.phase = s.nextPhase;
-            if (s.phase == kPhaseRun) std::this_thread::yield();
+            // The run phase waits for the thread however long the machine takes.
+            while (s.phase == kPhaseRun && s_loadingStatus.load() == kLoadingRunning)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return -1;
     }
@@ -205,6 +211,49 @@ TEST_F(LoadingMode, TheLoaderRunsItsStepsInOrderAndStopsAtAFailureWithItsLogLine
     EXPECT_TRUE(logHas("failed to load skill data"));
     EXPECT_STREQ(s_loaderSteps[2].failLog, "LoadCheckObjectInfo failed");
     EXPECT_STREQ(s_loaderSteps[18].failLog, "failed to read fire cracker sound info");
+}
+
+const LoaderStep& loaderStep(const char* name) {
+    for (const LoaderStep& step : s_loaderSteps)
+        if (std::string(step.name) == name) return step;
+    static const LoaderStep none{"", nullptr, nullptr};
+    ADD_FAILURE() << "no loader step " << name;
+    return none;
+}
+
+TEST_F(LoadingMode, TheHerosStepsLoadTheFighterDataFreeTheGuildEmblemsAndResetTheSession) {
+    // The fighter data: the start files' one record; without the file the loader stops with
+    // its line.
+    resetFighterData();
+    const LoaderStep& fighters = loaderStep("fighter data");
+    ASSERT_NE(fighters.run, nullptr);
+    EXPECT_EQ(fighters.run(), 1);
+    EXPECT_EQ(g_fighterData.count, 1u);
+    EXPECT_EQ(g_fighterData.records[0].highestLevel, 9999);
+    ASSERT_TRUE(plat::removeFile(plat::nativePath(dir.path() + "/data/fighterData.dat")));
+    EXPECT_EQ(fighters.run(), 0);
+    EXPECT_STREQ(fighters.failLog, "failed to load fighter skill data");
+    EXPECT_EQ(s_errorCount, 1);  // the loader's own box, counted
+
+    // Every guild emblem entry is free again.
+    s_guildNameTable.set(7, std::vector<uint8_t>(16, 1).data(), 0, 3, 2);
+    s_guildNameTable.set(kGuildNameEntries - 1, std::vector<uint8_t>(16, 1).data(), 0, 3, 2);
+    ASSERT_NE(s_guildNameTable.get(7), nullptr);
+    EXPECT_EQ(loaderStep("hero lookup").run(), 1);
+    EXPECT_EQ(s_guildNameTable.get(7), nullptr);
+    EXPECT_EQ(s_guildNameTable.get(kGuildNameEntries - 1), nullptr);
+    for (const GuildNameEntry& e : s_guildNameTable.entries) ASSERT_EQ(e.id, kGuildEntryFree);
+
+    // The hero's session starts whole: the modifier block emptied, the lasting pending bit set.
+    resetHero();
+    s_hero.m_modStats[kGrowStrength].timed = 9;
+    s_hero.m_statPenalty = 40;
+    EXPECT_EQ(loaderStep("hero session").run(), 1);
+    EXPECT_EQ(s_hero.m_modStats[kGrowStrength].timed, 0);
+    EXPECT_EQ(s_hero.m_statPenalty, 0);
+    EXPECT_EQ(s_hero.joinU16(kStatPercentAt), 100);
+    EXPECT_NE(s_hero.m_pendingFlags & 0x100u, 0u);
+    resetHero();
 }
 
 TEST(LoadingBar, ProgressIsThousandthsOfTheLastTotalAndTheBarEightHundredPixels) {

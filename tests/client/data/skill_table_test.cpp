@@ -1,6 +1,7 @@
 // The skill table from raw and packed files, and the accessors' level arithmetic.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -266,7 +267,8 @@ TEST_F(SkillTable, CheckUsableResultCodes) {
 
 TEST_F(SkillTable, FighterData) {
     resetFighterData();
-    testkit::ScopedCurrentDir here(dir.path());
+    const std::string savedStartDir = s_startDir;
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
     EXPECT_EQ(loadFighterData(), 0);
     EXPECT_EQ(s_errorCount, 1);
     EXPECT_EQ(plat::recordedMessageBoxes().back().text, "can not find 'data/fighterData.dat' file");
@@ -277,6 +279,7 @@ TEST_F(SkillTable, FighterData) {
     EXPECT_EQ(loadFighterData(), 1);
     EXPECT_EQ(g_fighterData.count, 2u);
     EXPECT_EQ(g_fighterData.records[1].highestLevel, 99);
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", savedStartDir.c_str());
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/net/messages/actor_records.h"
+#include "client/state/game_mode_state.h"
+#include "platform/clock.h"
 #include "testkit/actor_fixtures.h"
 #include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
@@ -706,6 +708,113 @@ TEST_F(ActorFill, ThePlayersActorComesFromTheHeroRecord) {
     s_hero.m_job = 0;
     a.fillFromHero(s_hero);
     EXPECT_EQ(a.m_wLookItem0, 41);
+
+    // The hero's hide bits take look slot 0 away, each for its own look; the maximum is the
+    // hero's own.
+    struct Case {
+        uint16_t job, hideBits, lookItem0;
+    } cases[] = {{0, kHeroHideBodyLook, 0xffff}, {0, kHeroHideAltLook, 41}, {1, kHeroHideAltLook, 0xffff},
+                 {1, kHeroHideBodyLook, 40}};
+    s_hero.m_hpPerLevel = 7000;
+    s_hero.m_level = 2;
+    s_hero.recomputeStats(1, 0, 1);
+    for (const Case& c : cases) {
+        s_hero.m_job = c.job;
+        s_hero.m_lookHideBits = c.hideBits;
+        a.fillFromHero(s_hero);
+        EXPECT_EQ(a.m_wLookItem0, c.lookItem0) << c.job << " hides " << c.hideBits;
+        EXPECT_EQ(a.m_iMaxHP, s_hero.getMaxHP());
+        EXPECT_EQ(a.m_iMaxHP, 14000);
+    }
+}
+
+// ---- What the hero keeps of its actor ----
+
+TEST_F(ActorFill, TheHerosActorTellsTheHeroItsLookSpeedAndJob) {
+    s_hero.m_actorIndex = 140;
+    s_hero.m_job = 0;
+    s_hero.m_baseMpBonus = 100000;
+    s_hero.recomputeStats(1, 0, 1);
+    s_actorManager.setPlayerActor(s_hero);
+    cACTOR& a = *s_pPlayerActor;
+    // A look change: the word at 10 is the hero's; the new job completes a pending switch.
+    s_hero.m_mp = 900;
+    s_hero.m_switchMpCost = 300;
+    s_hero.m_otherFormJob = 5;  // left by an older request
+    testkit::LookChangeMessage m;
+    m.actorId = 140;
+    m.job = 1;
+    m.heroWord = 0x1234;
+    m.skipChangeOut = true;
+    a.applyLookChange(testkit::makeLookChangeMessage(m).data());
+    EXPECT_EQ(s_hero.m_lookChangeWord, 0x1234);
+    EXPECT_EQ(a.m_wJob, 1);
+    EXPECT_EQ(s_hero.m_job, 1);
+    EXPECT_EQ(s_hero.m_mp, 600);
+    EXPECT_EQ(s_hero.m_switchMpCost, 0);  // charged once
+    EXPECT_EQ(s_hero.m_formSwitchTick, static_cast<uint32_t>(s_frameCounter));
+
+    // The job-change guard keeps the pending look, and with it the hero's switch, back when
+    // a record names another job.
+    CompactCharacterRecord r = compactCharacter(140);
+    r.job = 0;
+    s_hero.m_switchMpCost = 100;
+    s_hero.m_jobChangeGuard = 1;
+    a.fillFromCharacterUpdate(viaBytes(r), 0);
+    EXPECT_EQ(s_hero.m_mp, 600);
+    s_hero.m_jobChangeGuard = 0;
+    a.m_wJob = 1;
+    a.fillFromCharacterUpdate(viaBytes(r), 0);
+    EXPECT_EQ(s_hero.m_mp, 500);
+
+    // The speed message's two state bits; a walk at another speed restarts with the new one.
+    testkit::HeroSpeedMessage speed;
+    speed.stateBit15 = true;
+    speed.hitPointShare = 5000;
+    a.applyHeroSpeed(testkit::makeHeroSpeedMessage(speed).data());
+    EXPECT_EQ(s_hero.m_speedStateBits, 2);
+    a.m_bMoving = 1;  // walking
+    speed.run = true;
+    speed.walkSpeed = 12;
+    speed.stateBit14 = true;
+    a.applyHeroSpeed(testkit::makeHeroSpeedMessage(speed).data());
+    EXPECT_EQ(s_hero.m_speedStateBits, 3);
+    EXPECT_EQ(s_hero.m_storedRunMode, 1);
+    EXPECT_EQ(s_hero.m_storedWalkSpeed, 12);
+}
+
+TEST_F(ActorFill, TheHerosActorMarksReleaseCombatAndDeathOnTheHero) {
+    plat::useManualClock();
+    s_hero.m_actorIndex = 140;
+    s_actorManager.setPlayerActor(s_hero);
+    cACTOR& a = *s_pPlayerActor;
+    // A release from a freeze stores the frame; a freeze does not.
+    s_frameCounter = 77;
+    a.warpTo(1000, 1000, 1);
+    EXPECT_EQ(s_hero.m_releaseFrame, 0u);
+    a.warpTo(1000, 1000, 0);
+    EXPECT_EQ(s_hero.m_releaseFrame, 77u);
+
+    // A carrier that fights with the player (flag 0x40) makes its attacks and walks the hero's.
+    cACTOR& carrier = character(characterRecord(150));
+    carrier.m_wCarried = 140;
+    plat::advanceManualClock(5000000);
+    carrier.startAction(carrier.m_iX + 40, carrier.m_iY, kActionFirstAttack, 0xffff);
+    EXPECT_EQ(s_hero.m_lastCombatMs, 0u);  // without the flag
+    carrier.m_dwFlags |= 0x40;
+    carrier.startAction(carrier.m_iX + 40, carrier.m_iY, kActionStand, 0xffff);
+    EXPECT_EQ(s_hero.m_lastCombatMs, 0u);  // not an attack
+    carrier.startAction(carrier.m_iX + 40, carrier.m_iY, kActionFirstAttack, 0xffff);
+    EXPECT_EQ(s_hero.m_lastCombatMs, plat::tickCount());
+
+    // The death of the hero's actor ends the hero's status effects.
+    s_hero.m_modStats[kGrowStrength].timed = 5;
+    s_hero.m_modStats[kGrowStrength].timeLeft = 9;
+    s_hero.setJoinU16(kTransformTimeAt, 30);
+    a.m_wVanishTimer = 0xffff;  // not vanishing
+    a.die(0, 0);
+    EXPECT_EQ(s_hero.m_modStats[kGrowStrength].timed, 0);
+    EXPECT_EQ(s_hero.transformTime(), 0);
 }
 
 }  // namespace

@@ -330,6 +330,34 @@ TEST_F(ActorManager, AnUpdateCountsOperatorMarksAndRunsDownItsCounters) {
     EXPECT_EQ(s_actorManager.m_specialMotionFrames, 2);
 }
 
+TEST_F(ActorManager, AnUpdateStepsTheHeroAndCarriesItsActor) {
+    add(character(5, "Rin"));
+    s_actors[5].setPosition(900, 700);
+    s_hero.m_actionLock = 3;
+    s_hero.m_drawRequestWait = 2;
+    s_hero.m_level = 4;
+    s_hero.recomputeStats(1, 0, 1);
+    s_actorManager.update();
+    EXPECT_EQ(s_hero.m_actionLock, 2);  // the hero's own per-frame step ran
+    EXPECT_EQ(s_pPlayerActor->m_wLevel, 4);
+    EXPECT_EQ(s_hero.m_drawRequestWait, 1);
+    s_actorManager.update();
+    s_actorManager.update();
+    EXPECT_EQ(s_hero.m_drawRequestWait, 0);  // stays at 0
+
+    // Leashed to a live actor the player's actor stands where it stands; a stale id moves
+    // nothing.
+    s_hero.m_leashActorId = 5;
+    s_actorManager.update();
+    EXPECT_EQ(s_pPlayerActor->m_iX, 900);
+    EXPECT_EQ(s_pPlayerActor->m_iY, 700);
+    EXPECT_NE(s_pPlayerActor->m_dwStatus[3] & 0x4000, 0u);
+    s_hero.m_leashActorId = 6;
+    s_actors[5].setPosition(1000, 800);
+    s_actorManager.update();
+    EXPECT_EQ(s_pPlayerActor->m_iX, 900);
+}
+
 TEST_F(ActorManager, ALookChangeSetsCostumeAndLookWords) {
     add(character(5, "Rin"));
     // 0x113f: u16 id at 6, costume at 8, its argument at 10, look word at 12, slot 2 at 14.

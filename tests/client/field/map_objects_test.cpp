@@ -416,6 +416,7 @@ TEST_F(MapObjects, KeyedGatesOpenForAHeroCarryingTheirKeyAndShutWhenItIsGone) {
         {"a key to another door", 3, 78, false},
     };
     s_hero.m_packedFlags = 1u << 10;  // one extra-bag slot
+    s_hero.m_bagSize = 30;
     for (const Step& s : steps) {
         s_hero.m_bag[3].clear();
         s_hero.m_extraBag[0].clear();

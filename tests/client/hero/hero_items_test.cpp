@@ -62,11 +62,14 @@ TEST_F(HeroItems, FindLinkedItemSearchesTheUsableBagThenExtraBagInSlotOrder) {
         {"the option's value bytes belong to the number", 0, {{5, kKeyTemplate, kKey | 0x10000u}}, kKey, -1},
         {"empty slots answer to no key", 16, {}, 0xffffffffu, -1},
         {"the first of two in the bag", 0, {{9, kKeyTemplate, kKey}, {3, kKeyTemplate, kKey}}, kKey, 3},
-        {"the bag before the extra bag", 4, {{42, kKeyTemplate, kKey}, {30, kKeyTemplate, kKey}}, kKey, 30},
+        {"the bag before the extra bag", 4, {{42, kKeyTemplate, kKey}, {29, kKeyTemplate, kKey}}, kKey, 29},
+        {"a key past the usable bag slots", 0, {{30, kKeyTemplate, kKey}}, kKey, -1},
+        {"past the usable bag the extra bag follows", 1, {{35, kKeyTemplate, kKey}, {42, kKeyTemplate, kKey}}, kKey, 42},
         {"a non-key before the key is passed over", 0, {{1, kOtherTemplate, kKey}, {2, kKeyTemplate, kKey}}, kKey, 2},
     };
     for (const Case& c : cases) {
         resetHero();
+        s_hero.recomputeStats(1, 0, 1);  // 30 usable bag slots
         s_hero.m_packedFlags = static_cast<uint32_t>(c.extraBagCount) << 10;
         for (const Placed& p : c.items) {
             ItemInstance& item = slotItem(p.slot);

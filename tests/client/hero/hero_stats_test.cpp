@@ -10,6 +10,7 @@
 #include "client/state/game_mode_state.h"
 #include "client/state/hero_tables.h"
 #include "engine/core/byte_order.h"
+#include "testkit/data_writers.h"
 #include "testkit/world_writers.h"
 
 namespace {
@@ -184,20 +185,20 @@ TEST_F(HeroStats, FactionsAttackDefenceAndBoosts) {
     EXPECT_EQ(s_hero.getBoost230(5, 3), 7 + 3 * 2 + 5);
 }
 
-// A skill whose entries set status codes at level 1 (value base 1000 = 10 after /100).
+// A skill whose entries set status codes at level 1 (value base 1000 = 10 after /100),
+// made by the fixture writer.
 uint16_t putStatusSkill(uint16_t id, std::initializer_list<int16_t> codes, int16_t base = 1000, int32_t duration = 3000) {
-    SkillRecord& r = skillRecords()[id];
-    writeU16LE(r.b, id);
-    int k = 0;
+    testkit::StatusSkillSpec spec;
+    spec.id = static_cast<int16_t>(id);
     for (int16_t code : codes) {
-        uint8_t* e = r.b + kSkillStatusOffset + kSkillStatusEntrySize * k++;
-        writeI16LE(e, code);
-        writeI16LE(e + 2, base);
-        writeI16LE(e + kStatusEntryCapAt, 30000);
-        writeI32LE(e + kStatusEntryDurationAt, duration);
-        writeU16LE(e + kStatusEntryConditionAt, 0x40);
+        testkit::SkillStatusEntrySpec e;
+        e.code = code;
+        e.base = base;
+        e.duration = duration;
+        spec.entries.push_back(e);
     }
-    if (k < kSkillStatusEntries) writeI16LE(r.b + kSkillStatusOffset + kSkillStatusEntrySize * k, -1);
+    const testkit::Bytes image = testkit::writeStatusSkillImage(spec);
+    std::memcpy(skillRecords()[id].b, image.data(), image.size());
     return id;
 }
 
