@@ -9,6 +9,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/startup.h"
 #include "client/data/emblem.h"
+#include "client/data/job_table.h"
 #include "client/data/registry_files.h"
 #include "client/data/scenario_project.h"
 #include "client/data/sprite_registry.h"
@@ -162,7 +163,7 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"guild skills", nullptr, "failed to init guild skill"},
     {"guild mark pack", nullptr, "failed to init guild mark pack"},
     {"default equipment", nullptr, "failed to read default equipment"},
-    {"pigeon post shop", nullptr, "failed to read pigeon post shop info"},
+    {"pigeon post shop", loadPigeonPostShop, "failed to read pigeon post shop info"},
     {"fireworks", nullptr, "failed to read fire cracker sound info"},
     {"hero lookup", nullptr, nullptr},
     // The install folder stays the working folder throughout: no loader here changes it.

@@ -17,6 +17,7 @@ bool buildTitleMusic(const BuildContext& ctx);
 bool buildMapList(const BuildContext& ctx);
 bool buildMaps(const BuildContext& ctx);
 bool buildObjectImages(const BuildContext& ctx);
+bool buildPigeonPostShop(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -33,6 +34,7 @@ const StepEntry* buildSteps(int* count) {
         {"map list", buildMapList},
         {"maps", buildMaps},
         {"object images", buildObjectImages},
+        {"pigeon post shop", buildPigeonPostShop},
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
