@@ -1,6 +1,7 @@
 #include "client/app/startup.h"
 #include "client/app/static_construction.h"
 #include "client/app/text_objects.h"
+#include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 
 #include <cstdio>
@@ -132,6 +133,7 @@ int clientStartup(int argc, char** argv) {
 
     installTextSources();
     s_netServices.messageText = messageText;
+    s_netServices.storeItemSubjectName = setItemVariantName;
     if (!s_loadTextData.load()) {
         writeLog("can not load the text tables");
         return 0;

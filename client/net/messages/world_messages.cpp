@@ -6,6 +6,7 @@
 
 #include "client/net/agent.h"
 #include "client/net/messages/actor_records.h"
+#include "client/net/messages/item_name_messages.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
@@ -455,4 +456,5 @@ void registerWorldMessageHandlers() {
     for (const FrameOperation& op : kFrameOperations) setPacketHandler(op.opcode, onFrameOperation);
     for (uint16_t op : kDeferredOpcodes) setPacketHandler(op, countDeferred);
     for (uint16_t op : kDeferredActorOpcodes) setPacketHandler(op, countDeferredOnActor);
+    registerItemNameHandlers();
 }
