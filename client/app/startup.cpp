@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "client/app/client_config.h"
+#include "client/app/client_cursors.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
@@ -69,6 +70,10 @@ int initSystems() {
     const plat::WindowId window = s_mainWindow.m_hWnd;
     s_frameWindow = window;
     s_systemsUp = true;
+    loadClientCursors();
+    s_currentCursor = clientCursor("NORMAL_CURSOR");
+    // No cursor until the mouse moves over the window, which then shows the current one.
+    plat::setCursorPicture(0);
     if (!s_canvas.Init(window, s_screenWidth, s_screenHeight, 16, windowed ? 0 : 1, kPresenterLayer)) return 0;
     initFontSlots(window, g_fontFaceNames[0][0] ? g_fontFaceNames[0] : nullptr);
     setUpTextObjects(g_fontFaceNames);
@@ -95,6 +100,7 @@ void freeSystems() {
     freeFontSlots();
     resetTextObjects();
     cINPDEV::ReleaseDevices();
+    releaseClientCursors();
     // The effect sprites live in the arenas: let go of them first.
     s_effectSpriteTable.release();
     releaseClientArenas();
@@ -230,6 +236,9 @@ intptr_t mainWindowProc(plat::WindowId window, uint32_t message, uintptr_t wPara
             return 0;
         case plat::kMsgCtlColorEdit:
             return answerEditColours(message, wParam) ? 1 : 0;
+        case plat::kMsgSetCursor:
+            if (plat::isForegroundWindow(window)) showClientCursor(s_currentCursor);
+            return 0;
         case plat::kMsgSocket:
             return s_agent.onSocketEvent(static_cast<plat::SocketHandle>(wParam), static_cast<uint32_t>(lParam));
         case plat::kMsgClose:

@@ -18,6 +18,7 @@ bool buildMapList(const BuildContext& ctx);
 bool buildMaps(const BuildContext& ctx);
 bool buildObjectImages(const BuildContext& ctx);
 bool buildPigeonPostShop(const BuildContext& ctx);
+bool buildCursors(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -35,6 +36,7 @@ const StepEntry* buildSteps(int* count) {
         {"maps", buildMaps},
         {"object images", buildObjectImages},
         {"pigeon post shop", buildPigeonPostShop},
+        {"cursors", buildCursors},
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
