@@ -7,6 +7,7 @@
 
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
+#include "client/app/shared_tooltips.h"
 #include "client/app/startup.h"
 #include "client/data/emblem.h"
 #include "client/data/job_table.h"
@@ -168,7 +169,7 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"hero lookup", nullptr, nullptr},
     // The install folder stays the working folder throughout: no loader here changes it.
     {"working folder", nullptr, nullptr},
-    {"tooltips", nullptr, nullptr},
+    {"tooltips", setUpSharedTooltips, nullptr},
     {"popup menu", nullptr, nullptr},
     {"count popup", nullptr, nullptr},
     {"trap instances", nullptr, nullptr},

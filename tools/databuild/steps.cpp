@@ -19,6 +19,7 @@ bool buildMaps(const BuildContext& ctx);
 bool buildObjectImages(const BuildContext& ctx);
 bool buildPigeonPostShop(const BuildContext& ctx);
 bool buildCursors(const BuildContext& ctx);
+bool buildTooltipFrames(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -28,6 +29,7 @@ const StepEntry* buildSteps(int* count) {
         {"guide data", buildGuideData},
         {"sprites", buildSprites},
         {"interface pictures", buildInterfacePictures},
+        {"tooltip frames", buildTooltipFrames},
         {"select pictures", buildSelectPictures},
         {"scenario", buildScenario},
         {"skill table", buildSkillTable},

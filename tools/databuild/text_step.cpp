@@ -1,5 +1,5 @@
-// The text data files: the message table from sources/messages.txt, empty tables for the
-// other slots, and the name filter.
+// The text data files: the message table from sources/messages.txt, the servers' texts,
+// empty tables for the other slots, and the name filter.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -38,6 +38,8 @@ bool buildTextData(const BuildContext& ctx) {
     if (!readMessages(ctx.sourceFolder + "/messages.txt", messages)) return false;
     testkit::TextDataContent content;
     content.tables[0] = testkit::messageTable(kMessageCount, messages);
+    // The server texts the title's rows show in their tooltip (by the row's text number).
+    content.tables[1] = {"The old road: every adventurer starts here", "A quiet gate for new adventurers"};
     for (std::string& face : content.fontFaces) face = "MS Gothic";
     content.help = "Help pages of the demo world.";
     std::error_code error;
