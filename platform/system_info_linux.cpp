@@ -39,3 +39,7 @@ std::string executablePath() {
 }
 
 }  // namespace plat
+
+namespace plat {
+bool hasTerminal() { return isatty(STDERR_FILENO) == 1; }
+}  // namespace plat

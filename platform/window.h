@@ -25,6 +25,7 @@ enum : uint32_t {
     kMsgClose = 0x0010,      // the user asked to close; the default procedure destroys
     kMsgQuit = 0x0012,       // never dispatched: getMessage returns false on it
     kMsgShowWindow = 0x0018, // wParam: 1 shown, 0 hidden
+    kMsgSetCursor = 0x0020,  // the mouse moved over the window: set its cursor now (wParam: the window)
     kMsgSetFont = 0x0030,    // wParam: the font (font.h) the window draws its text with
     kMsgKeyDown = 0x0100,    // wParam: key code (see input.h)
     kMsgKeyUp = 0x0101,
@@ -96,6 +97,8 @@ bool showWindow(WindowId window, bool show);
 // Brings a top-level window above the others and gives it the keyboard focus (as far as
 // the desktop allows a program to take it).
 bool raiseWindow(WindowId window);
+// Whether the top-level window holds the keyboard focus (the desktop's foreground window).
+bool isForegroundWindow(WindowId window);
 // Shown, and every parent shown too.
 bool isWindowVisible(WindowId window);
 bool minimiseWindow(WindowId window);

@@ -144,7 +144,12 @@ void translate(const SDL_Event& e) {
         if (target) queue(target, kMsgMouseWheel, static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16, 0);
         break;
     }
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
+        sdl::inputOnEvent(e);
+        const WindowId target = sdl::windowFromOsId(e.motion.windowID);
+        if (target) queue(target, kMsgSetCursor, target, 1);
+        break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         sdl::inputOnEvent(e);
@@ -325,6 +330,11 @@ bool raiseWindow(WindowId window) {
     if (!w || !w->os) return false;
     SDL_RaiseWindow(w->os);
     return true;
+}
+
+bool isForegroundWindow(WindowId window) {
+    Window* w = find(window);
+    return w && w->os && sdl::videoStarted() && SDL_GetKeyboardFocus() == w->os;
 }
 
 bool isWindowVisible(WindowId window) {

@@ -11,6 +11,7 @@
 #include "client/app/scene_utils.h"
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
+#include "client/data/map_monster_preload.h"
 #include "client/data/text_table.h"
 #include "client/field/effect_manager.h"
 #include "client/field/actor_manager.h"
@@ -303,9 +304,8 @@ int runJoinSteps() {
 
 unsigned long mapLoadingThreadMain(void*) {
     if (s_mapLoadThreadHook) s_mapLoadThreadHook();
-    // not built yet: preloadMapMonsterSprites (the map's monster bodies into the body-image
-    // arena), the third step whose failure fails the load.
-    if (!s_field.loadMap(s_pendingMapName, nullptr) || !s_field.loadFieldImageData(nullptr, &s_mcuFieldImage)) {
+    if (!s_field.loadMap(s_pendingMapName, nullptr) || !s_field.loadFieldImageData(nullptr, &s_mcuFieldImage) ||
+        !preloadMapMonsterSprites(1, &s_mcuBodyImage)) {
         s_mapLoadStatus.store(kMapLoadFailed, std::memory_order_release);
         return 0;
     }

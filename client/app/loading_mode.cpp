@@ -7,8 +7,10 @@
 
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
+#include "client/app/shared_tooltips.h"
 #include "client/app/startup.h"
 #include "client/data/emblem.h"
+#include "client/data/job_table.h"
 #include "client/data/registry_files.h"
 #include "client/data/scenario_project.h"
 #include "client/data/skill_table.h"
@@ -175,12 +177,12 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"guild skills", nullptr, "failed to init guild skill"},
     {"guild mark pack", nullptr, "failed to init guild mark pack"},
     {"default equipment", nullptr, "failed to read default equipment"},
-    {"pigeon post shop", nullptr, "failed to read pigeon post shop info"},
+    {"pigeon post shop", loadPigeonPostShop, "failed to read pigeon post shop info"},
     {"fireworks", nullptr, "failed to read fire cracker sound info"},
     {"hero lookup", heroLookupStep, nullptr},
     // The install folder stays the working folder throughout: no loader here changes it.
     {"working folder", nullptr, nullptr},
-    {"tooltips", nullptr, nullptr},
+    {"tooltips", setUpSharedTooltips, nullptr},
     {"popup menu", nullptr, nullptr},
     {"count popup", nullptr, nullptr},
     {"trap instances", nullptr, nullptr},

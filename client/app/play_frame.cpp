@@ -21,6 +21,7 @@
 #include "client/net/messages/login_messages.h"
 #include "client/state/message_box.h"
 #include "engine/display/canvas.h"
+#include "client/app/client_cursors.h"
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
@@ -238,21 +239,6 @@ void clearFieldMarkers() {
 
 namespace {
 
-// The system cursor that stands in for each of the client's own.
-plat::Cursor systemCursorFor(const char* name) {
-    struct Stand {
-        const char* name;
-        plat::Cursor cursor;
-    };
-    static const Stand kStands[] = {
-        {"NORMAL_CURSOR", plat::Cursor::Arrow}, {"EVENT", plat::Cursor::Wait},      {"ATTACK", plat::Cursor::Crosshair},
-        {"DISARM", plat::Cursor::Crosshair},    {"MOVE_FIELD", plat::Cursor::Hand},
-    };
-    for (const Stand& s : kStands)
-        if (std::strcmp(s.name, name) == 0) return s.cursor;
-    return plat::Cursor::Hand;
-}
-
 // The cursor for the actor under the mouse, or null when the actor gives none.
 const char* actorCursor(const cACTOR& a) {
     if ((a.m_wKind == 1 || a.m_wKind > 2) && (a.m_dwFlags & 0x10)) return "DIALOG";
@@ -283,7 +269,7 @@ void updateCursorShape() {
     const char* name = chooseCursor();
     if (name == s_cursorName) return;
     s_cursorName = name;
-    setCursorOnce(systemCursorFor(name));
+    setCursorOnce(clientCursor(name));
 }
 
 // ---- the play frame ----

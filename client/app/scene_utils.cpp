@@ -18,6 +18,7 @@
 #include "engine/sound/music.h"
 #include "engine/sound/sound_fx.h"
 #include "engine/ui/text.h"
+#include "client/app/client_cursors.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 
@@ -45,7 +46,7 @@ SlideBanner s_mapTitleBanner;
 SlideBanner s_secondBanner;
 RequestList s_requestListA;
 RequestList s_requestListB;
-plat::Cursor s_currentCursor = plat::Cursor::Arrow;
+plat::CursorPicture s_currentCursor = 0;
 
 int canvasFadeKind();
 
@@ -195,10 +196,10 @@ int addUniqueKey(uint16_t id) { return addToList(s_requestListB, id); }
 void sendListARequest() { sendList(s_requestListA, kListARequest); }
 void sendListBRequest() { sendList(s_requestListB, kListBRequest); }
 
-std::optional<plat::Cursor> setCursorOnce(plat::Cursor cursor) {
+std::optional<plat::CursorPicture> setCursorOnce(plat::CursorPicture cursor) {
     if (cursor == s_currentCursor) return std::nullopt;
-    const plat::Cursor previous = s_currentCursor;
-    plat::setCursor(cursor);
+    const plat::CursorPicture previous = s_currentCursor;
+    showClientCursor(cursor);
     s_currentCursor = cursor;
     return previous;
 }
@@ -220,5 +221,5 @@ void resetSceneUtils() {
     s_secondBanner = SlideBanner{};
     s_requestListA = RequestList{};
     s_requestListB = RequestList{};
-    s_currentCursor = plat::Cursor::Arrow;
+    s_currentCursor = 0;
 }

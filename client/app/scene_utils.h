@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/core/fixed_math.h"
-#include "platform/input.h"
+#include "platform/cursor_picture.h"
 
 // ---- Amounts ----
 constexpr int kAmountTextSize = 40;
@@ -71,10 +71,11 @@ void sendListARequest();
 void sendListBRequest();
 
 // ---- Cursor ----
-extern plat::Cursor s_currentCursor;
+// One of the client's cursors (client_cursors.h); the window shows it when the mouse moves.
+extern plat::CursorPicture s_currentCursor;
 // Sets the cursor unless it is the current one; the previous cursor, or none when the
 // call changed nothing.
-std::optional<plat::Cursor> setCursorOnce(plat::Cursor cursor);
+std::optional<plat::CursorPicture> setCursorOnce(plat::CursorPicture cursor);
 
 // ---- Mode phases ----
 // Phase 3 of a front-end mode: on to phase 4 once the fade-out has ended, at once when no

@@ -1,12 +1,14 @@
 #include "client/app/startup.h"
 #include "client/app/static_construction.h"
 #include "client/app/text_objects.h"
+#include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "client/app/client_config.h"
+#include "client/app/client_cursors.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
 #include "client/app/install_folder.h"
@@ -69,6 +71,10 @@ int initSystems() {
     const plat::WindowId window = s_mainWindow.m_hWnd;
     s_frameWindow = window;
     s_systemsUp = true;
+    loadClientCursors();
+    s_currentCursor = clientCursor("NORMAL_CURSOR");
+    // No cursor until the mouse moves over the window, which then shows the current one.
+    plat::setCursorPicture(0);
     if (!s_canvas.Init(window, s_screenWidth, s_screenHeight, 16, windowed ? 0 : 1, kPresenterLayer)) return 0;
     initFontSlots(window, g_fontFaceNames[0][0] ? g_fontFaceNames[0] : nullptr);
     setUpTextObjects(g_fontFaceNames);
@@ -97,6 +103,7 @@ void freeSystems() {
     freeFontSlots();
     resetTextObjects();
     cINPDEV::ReleaseDevices();
+    releaseClientCursors();
     // The effect sprites live in the arenas: let go of them first.
     s_effectSpriteTable.release();
     releaseClientArenas();
@@ -135,6 +142,7 @@ int clientStartup(int argc, char** argv) {
 
     installTextSources();
     s_netServices.messageText = messageText;
+    s_netServices.storeItemSubjectName = setItemVariantName;
     if (!s_loadTextData.load()) {
         writeLog("can not load the text tables");
         return 0;
@@ -229,6 +237,9 @@ intptr_t mainWindowProc(plat::WindowId window, uint32_t message, uintptr_t wPara
             return 0;
         case plat::kMsgCtlColorEdit:
             return answerEditColours(message, wParam) ? 1 : 0;
+        case plat::kMsgSetCursor:
+            if (plat::isForegroundWindow(window)) showClientCursor(s_currentCursor);
+            return 0;
         case plat::kMsgSocket:
             return s_agent.onSocketEvent(static_cast<plat::SocketHandle>(wParam), static_cast<uint32_t>(lParam));
         case plat::kMsgClose:

@@ -7,6 +7,7 @@
 
 #include "client/app/mode_helpers.h"
 #include "client/app/client_config.h"
+#include "client/app/client_cursors.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
 #include "client/app/name_checks.h"
@@ -156,6 +157,9 @@ int enterTitleMode() {
     s_titleLight.init(0, 0, s_screenWidth - 200, s_screenHeight - 1, 0.01f);
     s_titleLight.step();
     s_agent.reset();
+    // not built yet: the party and group state is cleared here (resetParty, the party's own
+    // subsystem).
+    setCursorOnce(clientCursor("NORMAL_CURSOR"));
 
     s_mcuData.clear();
     s_titleSprite.Release();

@@ -8,6 +8,7 @@
 #include "client/data/book_table.h"
 #include "engine/core/datetime.h"
 #include "engine/core/random.h"
+#include "engine/core/text_bytes.h"
 
 int g_itemTemplateCount = 0;
 uint16_t g_wrapperTemplateIndex = 0xffff;
@@ -164,6 +165,11 @@ void indexSpecialItemTemplates() {
 }
 
 void clearItemVariantNames() { std::memset(g_itemVariantNames, 0, sizeof g_itemVariantNames); }
+
+void setItemVariantName(int index, const char* name) {
+    if (index < 0 || index >= kItemVariantNameCount || !name) return;
+    copyTextDbcs(g_itemVariantNames[index], name, kItemVariantNameSize);
+}
 
 const ItemOptionRecord* getItemOptionRecord(uint16_t index) {
     if (index >= kItemOptionCapacity) return nullptr;

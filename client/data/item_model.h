@@ -151,6 +151,8 @@ void resetItemTables();
 void resetScratchGoldItem();
 void indexSpecialItemTemplates();
 void clearItemVariantNames();
+// Name `index` (below 256) of the variant names: at most 31 bytes, cut on a character boundary.
+void setItemVariantName(int index, const char* name);
 const ItemOptionRecord* getItemOptionRecord(uint16_t index);
 // Slot kind of an item class (0..9 equipment, 65534/65535 not equipment).
 uint16_t getSlotKindForClass(uint16_t itemClass);

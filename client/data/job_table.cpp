@@ -9,6 +9,7 @@
 #include "client/data/data_messages.h"
 #include "client/data/job2_file.h"
 #include "client/data/language_overlay.h"
+#include "client/data/sprite_registry.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
@@ -202,7 +203,7 @@ void resetSmallDataFiles() {
 
 int loadPigeonPostShop() {
     cFILE file;
-    if (!file.Open("data/pigeionPostShop.dat", "rb")) return 0;
+    if (!file.Open(installFile("data/pigeionPostShop.dat").c_str(), "rb")) return 0;
     uint8_t bytes[1204];
     if (file.Read(bytes, sizeof bytes, 1)) {
         g_pigeonPostShop.count = readU32LE(bytes);

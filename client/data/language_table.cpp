@@ -4,6 +4,7 @@
 
 #include "client/data/format_guard_list.h"
 #include "client/data/language_overlay.h"
+#include "client/data/status_texts.h"
 #include "client/data/text_table.h"
 #include "engine/core/byte_order.h"
 
@@ -26,6 +27,8 @@ constexpr struct {
 // ".%d" parts.
 constexpr int kKeptMessages[] = {543, 950, 1418, 1434, 2083};
 constexpr int kTrimmedMessage = 1362;
+// The guard list's table of the status window's information texts (the other is the messages).
+constexpr int kGuardStatusInfoTable = 17;
 // Messages the guard leaves alone.
 constexpr int kUnguardedMessages[] = {543, 1362, 1418, 1434, 1737, 2083};
 
@@ -64,6 +67,10 @@ void applyEntry(uint32_t category, int64_t index, const char* text, size_t lengt
             copyBounded(g_fontFaceNames[index - 1], sizeof g_fontFaceNames[0], text, length);
             ++applied;
         }
+        return;
+    }
+    if (category == kCategoryStatusTabs || category == kCategoryStatusLines || category == kCategoryStatusDetails) {
+        if (applyStatusText(category, index, text, length)) ++applied;
         return;
     }
     const int slot = slotOfCategory(category);
@@ -248,18 +255,24 @@ void LanguageTable::release() {
 
 int LanguageTable::applyToTextTables() {
     int applied = 0;
+    restartStatusTextLists();
     forEachEntry(applyEntry, &applied);
     for (int g = 0; g < g_formatGuardGroupCount; ++g) {
         const FormatGuardGroup& group = g_formatGuardGroups[g];
-        // The status window's texts come with the status window.
-        if (group.table != 0) continue;
         for (int i = 0; i < group.count; ++i) {
             const int number = group.numbers[i];
+            std::string guarded;
+            if (group.table == kGuardStatusInfoTable) {
+                if (number >= kStatusInfoTextCount) continue;
+                std::string& old = g_statusInfoTexts[number];
+                if (old.find('%') != std::string::npos && formatGuard(old.c_str(), group.conversions, guarded))
+                    old = guarded;
+                continue;
+            }
             if (contains(kUnguardedMessages, std::size(kUnguardedMessages), number)) continue;
             if (number >= s_loadTextData.m_counts[0] || !g_textTables[0]) continue;
             const char* old = g_textTables[0][number];
             if (!old || !std::strchr(old, '%')) continue;
-            std::string guarded;
             if (formatGuard(old, group.conversions, guarded)) replaceTableText(0, number, guarded);
         }
     }
@@ -295,4 +308,7 @@ const char* LanguageTable::findMapName(int map, int id) const {
     return nullptr;
 }
 
-void resetLanguageTable() { s_languageTable.release(); }
+void resetLanguageTable() {
+    s_languageTable.release();
+    resetStatusTexts();
+}

@@ -119,6 +119,9 @@ struct NetServices {
 
     // The map to load next and the game server to reach it on (empty: this one).
     void (*storeMapChange)(const char* mapName, const char* serverHost) = nullptr;
+
+    // The item tables: name `index` (below 256) of the names items show by their value slot.
+    void (*storeItemSubjectName)(int index, const char* name) = nullptr;
 };
 
 extern NetServices s_netServices;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/system_info.h"
+
 cCONSOLE s_console;
 
 namespace {
@@ -16,8 +18,14 @@ void cCONSOLE::SetStreams(FILE* console, FILE* debugOutput) {
 }
 
 int cCONSOLE::Open(const char* title, int removeCloseItem) {
-    if (m_hOutput) return 0;
-    m_hOutput = m_pConsoleStream ? m_pConsoleStream : stderr;
+    if (IsOpen()) return 0;
+    if (m_pConsoleStream || plat::hasTerminal()) {
+        m_hOutput = m_pConsoleStream ? m_pConsoleStream : stderr;
+    } else {
+        auto window = std::make_unique<cCONSOLEWINDOW>();
+        if (!window->Open(title)) return 0;
+        m_pWindow = std::move(window);
+    }
     m_bDebugOutput = 0;
     if (removeCloseItem) RemoveCloseItem();
     if (title) SetTitle(title);
@@ -27,13 +35,23 @@ int cCONSOLE::Open(const char* title, int removeCloseItem) {
 void cCONSOLE::Close() {
     if (m_hOutput) std::fflush(m_hOutput);
     m_hOutput = nullptr;
+    m_pWindow.reset();
 }
 
 int cCONSOLE::SetTitle(const char* title) {
-    if (m_bDebugOutput || !m_hOutput || !title) return 0;
+    if (m_bDebugOutput || !IsOpen() || !title) return 0;
     m_title.assign(title, strnlen(title, 255));
+    if (m_pWindow) return m_pWindow->SetTitle(m_title.c_str()) ? 1 : 0;
     std::fprintf(m_hOutput, "\033]0;%s\007", m_title.c_str());
     return 1;
+}
+
+void cCONSOLE::RemoveCloseItem() {
+    if (m_pWindow) m_pWindow->RemoveCloseItem();
+}
+
+void cCONSOLE::Show(int showCommand) {
+    if (m_pWindow && m_pWindow->IsOpen()) plat::showWindow(m_pWindow->Window(), showCommand != 0);
 }
 
 void cCONSOLE::ApplyAttribute(int attribute) {
@@ -58,6 +76,12 @@ void cCONSOLE::Emit(int attribute, const char* text) {
         FILE* out = m_pDebugStream ? m_pDebugStream : stderr;
         if (text) std::fputs(text, out);
         std::fputs("\n", out);
+        return;
+    }
+    if (m_pWindow) {
+        if (text) m_pWindow->Write(text, attribute ? attribute : kConsoleDefaultAttribute);
+        for (int i = 0; i < m_iLineFeedLength; ++i) m_pWindow->Write("\n", m_iAttribute);
+        m_pWindow->Paint();
         return;
     }
     if (text) {
@@ -103,7 +127,12 @@ void cCONSOLE::WriteLine(int attribute, const char* text) { Emit(attribute, text
 void cCONSOLE::NewLine() { Emit(m_iAttribute, nullptr); }
 
 void cCONSOLE::Clear() {
-    if (!m_hOutput || m_bDebugOutput) return;
+    if (!IsOpen() || m_bDebugOutput) return;
+    if (m_pWindow) {
+        m_pWindow->Clear(m_iAttribute);
+        m_pWindow->Paint();
+        return;
+    }
     ApplyAttribute(m_iAttribute);
     std::fputs("\033[2J\033[H", m_hOutput);
     std::fflush(m_hOutput);
@@ -113,5 +142,8 @@ void traceDebug(const char* format, ...) {}
 
 void resetConsole() {
     s_console.Close();
-    s_console = cCONSOLE{};
+    s_console.SetStreams(nullptr, nullptr);
+    s_console.m_iAttribute = kConsoleDefaultAttribute;
+    s_console.m_bDebugOutput = 1;
+    s_console.m_iLineFeedLength = 1;
 }

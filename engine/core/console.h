@@ -1,11 +1,15 @@
 #pragma once
 // A developer's text console: coloured, formatted lines on the terminal (standard error,
-// ANSI colours for the attributes), or the same lines as plain text to the debug output
-// while no console is open. The client keeps one instance and never opens it.
+// ANSI colours for the attributes), in a window of its own when the process has no
+// terminal, or the same lines as plain text to the debug output while no console is open.
+// The client keeps one instance and never opens it.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include "engine/core/console_window.h"
 
 // Attributes as the console numbers them: bits 0-2 blue, green, red of the text, bit 3
 // bright; bits 4-7 the same for the background. 7 is light grey on black.
@@ -14,8 +18,10 @@ constexpr int kConsoleDefaultAttribute = 7;
 class cCONSOLE {
 public:
     cCONSOLE() = default;
+    cCONSOLE(const cCONSOLE&) = delete;
+    cCONSOLE& operator=(const cCONSOLE&) = delete;
 
-    // 0 when a console is already open.
+    // 0 when a console is already open or its window cannot be made.
     int Open(const char* title, int removeCloseItem);
     void Close();
     void Print(int attribute, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -26,11 +32,15 @@ public:
     void Clear();
     void SetColour(int attribute, int temporary);
     void RestoreColour();
-    void RemoveCloseItem() {}
-    void Show(int showCommand) {}
+    // The console window refuses to be closed (a terminal has no such item).
+    void RemoveCloseItem();
+    // 0 hides the console window, anything else shows it.
+    void Show(int showCommand);
     const char* GetTitle() const { return m_title.c_str(); }
     int SetTitle(const char* title);
     FILE* GetHandle() const { return m_hOutput; }
+    // The console's own window while it is open there.
+    cCONSOLEWINDOW* GetWindow() const { return m_pWindow.get(); }
 
     // Where the lines go instead of standard error and the debug output (tests).
     void SetStreams(FILE* console, FILE* debugOutput);
@@ -44,11 +54,13 @@ private:
     void PrintV(int attribute, const char* format, va_list args);
     void Emit(int attribute, const char* text);
     void ApplyAttribute(int attribute);
-    bool Silent() const { return !m_hOutput && !m_bDebugOutput; }
+    bool IsOpen() const { return m_hOutput || m_pWindow; }
+    bool Silent() const { return !IsOpen() && !m_bDebugOutput; }
 
     std::string m_title;
     FILE* m_pConsoleStream = nullptr;
     FILE* m_pDebugStream = nullptr;
+    std::unique_ptr<cCONSOLEWINDOW> m_pWindow;
 };
 
 extern cCONSOLE s_console;

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 
 CTooltip s_frameBox;
+CTooltip s_frameBox2, s_frameBox3;
 cPOPUPMENU s_popupMenu;
 
 namespace {
@@ -379,9 +380,11 @@ int cPOPUPMENU::ProcessKey(int keyCode) {
 }
 
 void resetFrameBox() {
-    s_frameBox.Release();
-    s_frameBox.Clear();
-    s_frameBox.m_desc = TooltipDesc{};
+    for (CTooltip* box : {&s_frameBox, &s_frameBox2, &s_frameBox3}) {
+        box->Release();
+        box->Clear();
+        box->m_desc = TooltipDesc{};
+    }
     s_popupMenu.Release();
     s_popupMenu.m_desc = PopupDesc{};
 }

@@ -69,6 +69,8 @@ private:
 };
 
 extern CTooltip s_frameBox;
+// The two other shared frame boxes, each with a look of its own.
+extern CTooltip s_frameBox2, s_frameBox3;
 
 struct PopupDesc {
     uint32_t normalColour = 0xFFFFFF;

@@ -20,6 +20,9 @@ bool buildMaps(const BuildContext& ctx);
 bool buildObjectImages(const BuildContext& ctx);
 bool buildLauncherPictures(const BuildContext& ctx);
 bool buildHeroData(const BuildContext& ctx);
+bool buildPigeonPostShop(const BuildContext& ctx);
+bool buildCursors(const BuildContext& ctx);
+bool buildTooltipFrames(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -30,6 +33,7 @@ const StepEntry* buildSteps(int* count) {
         {"sprites", buildSprites},
         {"combat data", buildCombatData},
         {"interface pictures", buildInterfacePictures},
+        {"tooltip frames", buildTooltipFrames},
         {"select pictures", buildSelectPictures},
         {"scenario", buildScenario},
         {"skill table", buildSkillTable},
@@ -39,6 +43,8 @@ const StepEntry* buildSteps(int* count) {
         {"object images", buildObjectImages},
         {"launcher pictures", buildLauncherPictures},
         {"hero data", buildHeroData},
+        {"pigeon post shop", buildPigeonPostShop},
+        {"cursors", buildCursors},
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

@@ -1,5 +1,5 @@
 // The text data files: the message table from sources/messages.txt, the job names from
-// sources/jobs.txt, empty tables for the other slots, and the name filter.
+// sources/jobs.txt, the servers' texts, empty tables for the other slots, and the name filter.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -44,6 +44,8 @@ bool buildTextData(const BuildContext& ctx) {
     content.tables[0] = testkit::messageTable(kMessageCount, messages);
     content.tables[kJobNameTable].assign(kJobCount, "");
     for (const auto& [number, name] : jobs) content.tables[kJobNameTable][static_cast<size_t>(number)] = name;
+    // The server texts the title's rows show in their tooltip (by the row's text number).
+    content.tables[1] = {"The old road: every adventurer starts here", "A quiet gate for new adventurers"};
     for (std::string& face : content.fontFaces) face = "MS Gothic";
     content.help = "Help pages of the demo world.";
     std::error_code error;

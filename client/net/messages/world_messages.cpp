@@ -9,6 +9,7 @@
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/duel_trap_messages.h"
 #include "client/net/messages/hero_messages.h"
+#include "client/net/messages/item_name_messages.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
@@ -450,4 +451,5 @@ void registerWorldMessageHandlers() {
     registerCombatMessageHandlers();
     registerDuelTrapMessageHandlers();
     registerHeroMessageHandlers();
+    registerItemNameHandlers();
 }

@@ -168,10 +168,10 @@ TEST_F(SceneUtils, AMapTheMusicListDoesNotNameTakesItsOwnMusicNumber) {
 }
 
 TEST_F(SceneUtils, TheCursorIsSetOnlyWhenItChanges) {
-    EXPECT_EQ(setCursorOnce(plat::Cursor::Arrow), std::nullopt);
-    EXPECT_EQ(setCursorOnce(plat::Cursor::Hand), plat::Cursor::Arrow);
-    EXPECT_EQ(setCursorOnce(plat::Cursor::Hand), std::nullopt);
-    EXPECT_EQ(s_currentCursor, plat::Cursor::Hand);
+    EXPECT_EQ(setCursorOnce(0), std::nullopt);
+    EXPECT_EQ(setCursorOnce(7), 0u);
+    EXPECT_EQ(setCursorOnce(7), std::nullopt);
+    EXPECT_EQ(s_currentCursor, 7u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "client/data/language_overlay.h"
+#include "client/data/status_texts.h"
 #include "client/data/text_table.h"
 #include "engine/core/error_box.h"
 #include "engine/core/text_log.h"
@@ -189,6 +190,48 @@ TEST_F(LanguageTables, FilesThatNoFormAcceptsAreRefusedWithALogLine) {
     EXPECT_EQ(lastLog(), "language file language/japanese_custom.llt refused: shorter than 24 bytes");
     s_languageTable.applyToTextTables();
     EXPECT_STREQ(messageText(20), "main twenty");
+}
+
+}  // namespace
+
+namespace {
+
+// The status window's categories: 132 appends to three lists (the first title is kept
+// apart), 71 takes only caption entries, 164 is indexed; "\n" becomes a line break and the
+// guard's table 17 mends the information texts.
+TEST_F(LanguageTables, StatusTextsAreAppendedIndexedAndGuarded) {
+    std::vector<testkit::LanguageEntryContent> lines;
+    for (int i = 0; i < 11; ++i) lines.push_back({72, "info " + std::to_string(i)});
+    lines.push_back({72, "%s of %d"});  // information text 11 expects two integers
+    lines.push_back({74, "Novice"});
+    lines.push_back({74, "Veteran\\nof the vale"});
+    lines.push_back({73, "STR"});
+    lines.push_back({75, "no such list"});
+    const auto main = file({{132, false, lines},
+                            {71, false, {{0x3002, "Third tab"}, {0x3001, "not a caption"}, {0x8002, "slot 8"},
+                                         {0x0002, "slot 0"}}},
+                            {164, false, {{1079, "last\\nline"}, {1080, "beyond"}}}});
+    ASSERT_EQ(s_languageTable.loadBuffers(main, {}), 1);
+    EXPECT_EQ(s_languageTable.applyToTextTables(), 17);
+    EXPECT_EQ(g_statusInfoTexts[0], "info 0");
+    EXPECT_EQ(g_statusInfoTexts[11], "%d of %d");
+    EXPECT_EQ(g_statusInfoTexts[12], "");
+    EXPECT_EQ(g_statusStatTexts[0], "STR");
+    EXPECT_EQ(g_statusTitleTexts[1], "Veteran\nof the vale");
+    EXPECT_EQ(g_statusTitleFirst, "Novice");
+    EXPECT_EQ(g_statusTabTexts[3], "Third tab");
+    EXPECT_EQ(g_statusTabTexts[1], "");
+    EXPECT_EQ(g_statusTabTexts[0], "");
+    EXPECT_EQ(g_statusDetailTexts[1079], "last\nline");
+
+    // A second overlay appends from the start again; a full list drops what is beyond it.
+    std::vector<testkit::LanguageEntryContent> many;
+    for (int i = 0; i < kStatusInfoTextCount + 1; ++i) many.push_back({72, "line " + std::to_string(i)});
+    ASSERT_EQ(s_languageTable.loadBuffers(file({{132, false, many}}), {}), 1);
+    EXPECT_EQ(s_languageTable.applyToTextTables(), kStatusInfoTextCount);
+    EXPECT_EQ(g_statusInfoTexts[0], "line 0");
+    EXPECT_EQ(g_statusInfoTexts[kStatusInfoTextCount - 1], "line 63");
+    EXPECT_EQ(g_statusTitleFirst, "");
 }
 
 }  // namespace

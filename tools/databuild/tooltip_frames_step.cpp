@@ -1,0 +1,42 @@
+// The first interface set, "data/interface/game/interface.sd", drawn in code over the
+// placeholder the sprite tree writes: the border frames of the three shared frame boxes
+// (gold, silver and bronze edges with dark corners). Frames nothing draws yet are single
+// transparent pixels.
+#include <string>
+#include <vector>
+
+#include "client/app/shared_tooltips.h"
+#include "tools/databuild/drawn_pictures.h"
+#include "tools/databuild/steps.h"
+
+namespace databuild {
+
+namespace {
+
+constexpr int kFrameCount = kTooltipBorderFrames[kSharedTooltipCount - 1][7] + 1;
+constexpr int kCorner = 5, kBand = 2, kLength = 1024;
+
+void addBorders(std::vector<Picture>& frames, const int* f, uint16_t edge, uint16_t dark) {
+    for (int c = 0; c < 4; ++c) {
+        Picture corner(kCorner, kCorner, edge);
+        for (int i = 0; i < kCorner; ++i) {
+            corner.set(i, i, dark);
+            corner.set(kCorner - 1 - i, i, dark);
+        }
+        frames[f[c]] = corner;
+    }
+    frames[f[4]] = frames[f[5]] = Picture(kLength, kBand, edge);
+    frames[f[6]] = frames[f[7]] = Picture(kBand, kLength, edge);
+}
+
+}  // namespace
+
+bool buildTooltipFrames(const BuildContext& ctx) {
+    std::vector<Picture> frames(kFrameCount, Picture(1, 1, kTransparent));
+    addBorders(frames, kTooltipBorderFrames[0], rgb(230, 190, 80), rgb(90, 60, 20));
+    addBorders(frames, kTooltipBorderFrames[1], rgb(200, 200, 210), rgb(60, 60, 70));
+    addBorders(frames, kTooltipBorderFrames[2], rgb(190, 120, 60), rgb(70, 40, 20));
+    return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface.sd", frames);
+}
+
+}  // namespace databuild
