@@ -418,25 +418,25 @@ Bytes writeFighterDataFile(const std::vector<FighterRecord>& records, int64_t co
 
 // ---- Skill records with status entries ----
 
-Bytes writeStatusSkillImage(const StatusSkillSpec& spec) {
+Bytes writeStatusSkillImage(const StatusSkillFields& fields) {
     SkillRecord r;
     SkillRecord::setDefaults(r);
-    writeI16LE(r.b, spec.id);
+    writeI16LE(r.b, fields.id);
     std::memset(r.b + 22, 0, 32);
-    std::memcpy(r.b + 22, spec.name.data(), std::min<size_t>(spec.name.size(), 31));
-    writeU16LE(r.b + 54, spec.costBase);
-    writeU16LE(r.b + 58, spec.useKind);
-    writeU32LE(r.b + 64, spec.targetFlags);
-    writeU16LE(r.b + 72, spec.mpBase);
-    writeU16LE(r.b + 258, spec.healFlags);
-    writeU16LE(r.b + kSkillDefaultDurationAt, spec.defaultSeconds);
+    std::memcpy(r.b + 22, fields.name.data(), std::min<size_t>(fields.name.size(), 31));
+    writeU16LE(r.b + 54, fields.costBase);
+    writeU16LE(r.b + 58, fields.useKind);
+    writeU32LE(r.b + 64, fields.targetFlags);
+    writeU16LE(r.b + 72, fields.mpBase);
+    writeU16LE(r.b + 258, fields.healFlags);
+    writeU16LE(r.b + kSkillDefaultDurationAt, fields.defaultSeconds);
     for (int k = 0; k < kSkillStatusEntries; ++k) {
         uint8_t* p = r.b + kSkillStatusOffset + kSkillStatusEntrySize * k;
-        if (k >= static_cast<int>(spec.entries.size())) {
+        if (k >= static_cast<int>(fields.entries.size())) {
             writeI16LE(p, -1);
             break;
         }
-        const SkillStatusEntrySpec& e = spec.entries[static_cast<size_t>(k)];
+        const StatusEntryFields& e = fields.entries[static_cast<size_t>(k)];
         writeI16LE(p, e.code);
         writeI16LE(p + 2, e.base);
         writeI16LE(p + 4, e.step);

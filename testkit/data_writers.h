@@ -61,7 +61,7 @@ struct RawSkillFile {
 };
 Bytes writeRawSkillFile(const RawSkillFile& content);
 // A skill record image (loaded form) whose status entries act on the hero.
-struct SkillStatusEntrySpec {
+struct StatusEntryFields {
     int16_t code = -1;
     int16_t base = 0, step = 0;              // the value at a level (hundredths for the divided codes)
     int16_t base2 = 0, step2 = 0;            // the second value
@@ -71,7 +71,7 @@ struct SkillStatusEntrySpec {
     int16_t cap = 30000;
     uint16_t condition = 0x40;               // bits 1-4 whom it reaches, bit 6 it acts on the hero
 };
-struct StatusSkillSpec {
+struct StatusSkillFields {
     int16_t id = 0;
     std::string name;
     uint16_t costBase = 1;     // skill points a level
@@ -80,9 +80,9 @@ struct StatusSkillSpec {
     uint16_t mpBase = 0;       // hundredths
     uint16_t healFlags = 0;    // the word at 258: bit 0 a heal cleanses every status countdown
     uint16_t defaultSeconds = 0;
-    std::vector<SkillStatusEntrySpec> entries;  // at most 10; the next one ends the list
+    std::vector<StatusEntryFields> entries;  // at most 10; the next one ends the list
 };
-Bytes writeStatusSkillImage(const StatusSkillSpec& spec);
+Bytes writeStatusSkillImage(const StatusSkillFields& fields);
 
 // ---- Job file ----
 // A 344-byte record spread over a packed record of `size` bytes.

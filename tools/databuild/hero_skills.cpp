@@ -12,8 +12,8 @@ namespace {
 constexpr uint16_t kReachesAnyone = 0x40;
 constexpr uint16_t kReachesOtherSide = 0x42;
 
-testkit::SkillStatusEntrySpec entry(int16_t code, int16_t base, int16_t step, int32_t duration, uint16_t condition) {
-    testkit::SkillStatusEntrySpec e;
+testkit::StatusEntryFields entry(int16_t code, int16_t base, int16_t step, int32_t duration, uint16_t condition) {
+    testkit::StatusEntryFields e;
     e.code = code;
     e.base = base;
     e.step = step;
@@ -22,9 +22,9 @@ testkit::SkillStatusEntrySpec entry(int16_t code, int16_t base, int16_t step, in
     return e;
 }
 
-testkit::StatusSkillSpec skill(const char* name, uint16_t useKind, uint32_t targetFlags, uint16_t mpBase,
-                               uint16_t healFlags, std::vector<testkit::SkillStatusEntrySpec> entries) {
-    testkit::StatusSkillSpec s;
+testkit::StatusSkillFields skill(const char* name, uint16_t useKind, uint32_t targetFlags, uint16_t mpBase,
+                               uint16_t healFlags, std::vector<testkit::StatusEntryFields> entries) {
+    testkit::StatusSkillFields s;
     s.name = name;
     s.useKind = useKind;
     s.targetFlags = targetFlags;
@@ -38,7 +38,7 @@ testkit::StatusSkillSpec skill(const char* name, uint16_t useKind, uint32_t targ
 // Sapping Curse, cast by the other side: Strength -6, the first resistance -10 and HP -20 %
 // for 20 s.
 // Renewal: 8 HP (+2 a level) more maximum HP and a steady recovery for 30 s; it cleanses.
-std::vector<testkit::StatusSkillSpec> heroStatusSkills() {
+std::vector<testkit::StatusSkillFields> heroStatusSkills() {
     return {
         skill(kDemoBuffSkill, 3, 0x2, 800, 0,
               {entry(59, 1000, 200, 6000, kReachesAnyone), entry(33, 1500, 0, 6000, kReachesAnyone),
@@ -54,7 +54,7 @@ std::vector<testkit::StatusSkillSpec> heroStatusSkills() {
 }  // namespace
 
 void appendHeroStatusSkills(testkit::PackedSkillFile& file) {
-    for (testkit::StatusSkillSpec& s : heroStatusSkills()) {
+    for (testkit::StatusSkillFields& s : heroStatusSkills()) {
         s.id = static_cast<int16_t>(file.records.size());
         file.records.push_back(testkit::packSkillRecord(testkit::writeStatusSkillImage(s), file.recordSize));
     }

@@ -188,16 +188,16 @@ TEST_F(HeroStats, FactionsAttackDefenceAndBoosts) {
 // A skill whose entries set status codes at level 1 (value base 1000 = 10 after /100),
 // made by the fixture writer.
 uint16_t putStatusSkill(uint16_t id, std::initializer_list<int16_t> codes, int16_t base = 1000, int32_t duration = 3000) {
-    testkit::StatusSkillSpec spec;
-    spec.id = static_cast<int16_t>(id);
+    testkit::StatusSkillFields fields;
+    fields.id = static_cast<int16_t>(id);
     for (int16_t code : codes) {
-        testkit::SkillStatusEntrySpec e;
+        testkit::StatusEntryFields e;
         e.code = code;
         e.base = base;
         e.duration = duration;
-        spec.entries.push_back(e);
+        fields.entries.push_back(e);
     }
-    const testkit::Bytes image = testkit::writeStatusSkillImage(spec);
+    const testkit::Bytes image = testkit::writeStatusSkillImage(fields);
     std::memcpy(skillRecords()[id].b, image.data(), image.size());
     return id;
 }

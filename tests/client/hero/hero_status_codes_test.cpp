@@ -19,7 +19,7 @@ struct CodeCase {
     int16_t code;
     std::function<int()> read;  // the field the code writes
     int expected;
-    std::function<void(testkit::SkillStatusEntrySpec&)> tweak = nullptr;
+    std::function<void(testkit::StatusEntryFields&)> tweak = nullptr;
     std::function<void()> before = nullptr;
 };
 
@@ -36,12 +36,12 @@ protected:
         resetSkillTable();
     }
     // Puts the writer's record of one entry into the table and applies it.
-    static void apply(const testkit::SkillStatusEntrySpec& e) {
-        testkit::StatusSkillSpec spec;
-        spec.id = kSkillId;
-        spec.name = "Code";
-        spec.entries = {e};
-        const testkit::Bytes image = testkit::writeStatusSkillImage(spec);
+    static void apply(const testkit::StatusEntryFields& e) {
+        testkit::StatusSkillFields fields;
+        fields.id = kSkillId;
+        fields.name = "Code";
+        fields.entries = {e};
+        const testkit::Bytes image = testkit::writeStatusSkillImage(fields);
         std::memcpy(skillRecords()[kSkillId].b, image.data(), image.size());
         s_hero.applySkillStatusEffects(s_hero.m_actorIndex, SkillRef{kSkillId, kLevel}, 0);
     }
@@ -49,8 +49,8 @@ protected:
 
 TEST_F(HeroStatusCodes, EachCodeWritesItsFieldWithItsScaleAndTime) {
     CHero& h = s_hero;
-    auto cap = [](int16_t c) { return [c](testkit::SkillStatusEntrySpec& e) { e.cap = c; }; };
-    auto second = [](int16_t b2) { return [b2](testkit::SkillStatusEntrySpec& e) { e.base2 = b2; }; };
+    auto cap = [](int16_t c) { return [c](testkit::StatusEntryFields& e) { e.cap = c; }; };
+    auto second = [](int16_t b2) { return [b2](testkit::StatusEntryFields& e) { e.base2 = b2; }; };
     const CodeCase cases[] = {
         {23, [&] { return h.m_modBonus[3].timed; }, 12},
         {24, [&] { return h.m_modBonus[1].timeLeft; }, 3000 * 64 / 100},  // the time is not / 100
@@ -82,9 +82,9 @@ TEST_F(HeroStatusCodes, EachCodeWritesItsFieldWithItsScaleAndTime) {
         {68, [&] { return h.m_hpGroup.percentTimed; }, 12},
         {69, [&] { return h.m_modRecovery.timed; }, 1200},
         {128, [&] { return h.m_timedValue; }, 5 + 2 * 1,
-         [](testkit::SkillStatusEntrySpec& e) { e.blockABase = 5, e.blockAStep = 1; }},
+         [](testkit::StatusEntryFields& e) { e.blockABase = 5, e.blockAStep = 1; }},
         {128, [&] { return h.m_timedValueTime; }, 180,
-         [](testkit::SkillStatusEntrySpec& e) { e.blockABase = 5, e.blockAStep = 1; }},
+         [](testkit::StatusEntryFields& e) { e.blockABase = 5, e.blockAStep = 1; }},
         {133, [&] { return h.m_modBoost[0].timed; }, 12},
         {133, [&] { return h.m_modBoost[0].timed; }, 5, second(500)},  // capped at the second value
         {138, [&] { return h.m_modBoost[5].timed; }, 12},
@@ -104,9 +104,9 @@ TEST_F(HeroStatusCodes, EachCodeWritesItsFieldWithItsScaleAndTime) {
         {275, [&] { return h.m_hpGroup.percentTimed; }, 0, nullptr, [&] { h.m_hpGroup.percentTimed = 7; }},
         {279, [&] { return h.m_tierBlockOn; }, 30},
         {279, [&] { return h.m_tierBlockFrom; }, 1000},
-        {280, [&] { return h.m_mpBonusValue; }, 1200, [](testkit::SkillStatusEntrySpec& e) { e.kind = 3; }},
-        {280, [&] { return h.m_mpBonusValue; }, 12, [](testkit::SkillStatusEntrySpec& e) { e.kind = 2; }},
-        {280, [&] { return h.m_mpBonusValue; }, 120, [](testkit::SkillStatusEntrySpec& e) { e.kind = 4; }},
+        {280, [&] { return h.m_mpBonusValue; }, 1200, [](testkit::StatusEntryFields& e) { e.kind = 3; }},
+        {280, [&] { return h.m_mpBonusValue; }, 12, [](testkit::StatusEntryFields& e) { e.kind = 2; }},
+        {280, [&] { return h.m_mpBonusValue; }, 120, [](testkit::StatusEntryFields& e) { e.kind = 4; }},
         {281, [&] { return h.m_blockTime; }, 30},
         {281, [&] { return h.m_moveFlag; }, 1},
         {282, [&] { return h.m_statusTimes6[0]; }, 30},
@@ -132,7 +132,7 @@ TEST_F(HeroStatusCodes, EachCodeWritesItsFieldWithItsScaleAndTime) {
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.code);
         SetUp();
-        testkit::SkillStatusEntrySpec e;
+        testkit::StatusEntryFields e;
         e.code = c.code;
         e.base = 1000;
         e.step = 100;
@@ -145,14 +145,14 @@ TEST_F(HeroStatusCodes, EachCodeWritesItsFieldWithItsScaleAndTime) {
 }
 
 TEST_F(HeroStatusCodes, TheDurationComesFromTheMessageTheEntryOrTheSkill) {
-    testkit::SkillStatusEntrySpec e;
+    testkit::StatusEntryFields e;
     e.code = 59;
     e.base = 1000;
-    testkit::StatusSkillSpec spec;
-    spec.id = kSkillId;
-    spec.defaultSeconds = 45;
-    spec.entries = {e};
-    const testkit::Bytes image = testkit::writeStatusSkillImage(spec);
+    testkit::StatusSkillFields fields;
+    fields.id = kSkillId;
+    fields.defaultSeconds = 45;
+    fields.entries = {e};
+    const testkit::Bytes image = testkit::writeStatusSkillImage(fields);
     std::memcpy(skillRecords()[kSkillId].b, image.data(), image.size());
     const SkillRef skill{kSkillId, 1};
     s_hero.applySkillStatusEffects(s_hero.m_actorIndex, skill, 0);
