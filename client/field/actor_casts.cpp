@@ -213,7 +213,7 @@ int cACTOR::decodeContinuousResult(const HitResultsRecord& msg) {
     // not built yet: cSkillManager starts the continuous effect toward the first target
     // with the id list; its slot is kept, and the player's items are consumed, as for any
     // cast.
-    m_iFrameSpeed = msg.frameDelay;
+    if (msg.frameDelay) m_iFrameSpeed = msg.frameDelay;  // 0 keeps the action's own speed
     return 1;
 }
 
