@@ -152,12 +152,11 @@ void cACTOR::decodeMultiTargetResult(const HitResultsRecord& msg) {
     m_wSkillTargetCount = static_cast<uint16_t>(n);
     for (int k = 0; k < n; ++k) {
         AfterimageEntry& image = m_afterimages[k];
-        const cACTOR* target = getLiveActor(msg.entries[k].target);
+        cACTOR* target = getLiveActor(msg.entries[k].target);
         if (!target) continue;
         IntPoint p{target->m_iX, target->m_iY};
         const int angle = 180 + randomInt(180);
-        cACTOR& t = const_cast<cACTOR&>(*target);
-        moveByDirectionIso(&p, angle, t.getRadius(1) + getRadius(1) + 40);
+        moveByDirectionIso(&p, angle, target->getRadius(1) + getRadius(1) + 40);
         image.point = p;
         const int facing = calcDirection360(p.x, p.y, target->m_iX, target->m_iY, 2);
         image.direction = static_cast<uint8_t>(angleToDirection(facing, std::max(1, m_iDirections)));
@@ -214,7 +213,7 @@ int cACTOR::decodeContinuousResult(const HitResultsRecord& msg) {
     // not built yet: cSkillManager starts the continuous effect toward the first target
     // with the id list; its slot is kept, and the player's items are consumed, as for any
     // cast.
-    m_iFrameSpeed = msg.frameDelay;
+    if (msg.frameDelay) m_iFrameSpeed = msg.frameDelay;  // 0 keeps the action's own speed
     return 1;
 }
 

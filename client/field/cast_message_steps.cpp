@@ -85,6 +85,12 @@ void setFollowUp(const cACTOR& a, int v, int b) {
     // (player character, HUD).
 }
 
+// The message's frame delay becomes the action's speed; 0 keeps the action's own, since a
+// speed of 0 would hold the caster on its first frame for good.
+void setFrameDelay(cACTOR& a, uint16_t delay) {
+    if (delay) a.m_iFrameSpeed = delay;
+}
+
 void fillPending(cACTOR& a, uint16_t target, const HitEntry& entry) {
     clearHitInfo(a.m_hitInfo);
     a.m_hitInfo.target = target;
@@ -117,7 +123,7 @@ void onSkillOnTarget(const SkillOnTargetRecord& m) {
         fillPending(*caster, m.target, filledEntry(m.entry));
         caster->startSkillCast(m.target, skill, m.castParam);
     }
-    caster->m_iFrameSpeed = m.frameDelay;
+    setFrameDelay(*caster, m.frameDelay);
     if (!isHero(*caster)) return;
     lineCheck(*caster, target->m_iX, target->m_iY);
     if (m.hasFollowUp) setFollowUp(*caster, m.followUpV, m.followUpB);
@@ -131,7 +137,7 @@ void onSkillAtPoint(const SkillAtPointRecord& m) {
     casterStep(*caster, skill, m.casterX, m.casterY);
     clearHitInfo(caster->m_hitInfo);
     caster->startAreaCast(m.pointX, m.pointY, skill, m.castParam);
-    caster->m_iFrameSpeed = m.frameDelay;
+    setFrameDelay(*caster, m.frameDelay);
     if (!isHero(*caster)) return;
     lineCheck(*caster, m.pointX, m.pointY);
     setFollowUp(*caster, m.followUpV, m.followUpB);
@@ -150,7 +156,7 @@ void onSelfSkill(const SelfSkillRecord& m) {
     a->setPosition(m.x, m.y);
     a->stopAction(1);
     a->startEndCast(skill);
-    a->m_iFrameSpeed = m.frameDelay;
+    setFrameDelay(*a, m.frameDelay);
 }
 
 void onTargetListCast(const TargetListCastRecord& m) {
@@ -183,7 +189,7 @@ void onTargetListCast(const TargetListCastRecord& m) {
         const uint16_t params[5] = {m.params[0], m.params[2], m.params[1], m.params[3], m.params[4]};
         caster->startSpecialCast(m.entries[0].target, skill, m.castParam, ids, m.count, params);
     }
-    caster->m_iFrameSpeed = m.frameDelay;
+    setFrameDelay(*caster, m.frameDelay);
     if (!isHero(*caster)) return;
     lineCheck(*caster, first->m_iX, first->m_iY);
     if (!wide) setFollowUp(*caster, m.followUpV, m.followUpB);
@@ -291,7 +297,7 @@ void onObjectSkill(const ObjectSkillRecord& m) {
         a->stopAction(1);
     }
     a->startObjectUse(m.objectId, m.objectKind, skill);
-    a->m_iFrameSpeed = m.frameDelay;
+    setFrameDelay(*a, m.frameDelay);
 }
 
 void onSkillSprite(const SkillSpriteRecord& m) {
