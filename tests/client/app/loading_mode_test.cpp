@@ -58,7 +58,9 @@ protected:
     // run phase is polled until the thread has reported. Returns the last update's result.
     int runUntilLeaving() {
         GameModeState& s = s_gameModeState;
-        for (int frame = 0; frame < 1000000; ++frame) {
+        // Frames count only once the loader thread has reported, so a slow machine cannot
+        // run out of them while the thread still works.
+        for (int frame = 0; frame < 1000000;) {
             const int r = updateLoadingMode();
             if (!r) return 0;
             if (s.nextMode != kModeLoading) return r;
@@ -66,6 +68,7 @@ protected:
             if (s.phase == kPhaseFadeOut) s_canvas.stopFade();
             s.phase = s.nextPhase;
             if (s.phase == kPhaseRun) std::this_thread::yield();
+            if (s_loadingStatus.load() != kLoadingRunning) ++frame;
         }
         return -1;
     }
