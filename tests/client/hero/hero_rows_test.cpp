@@ -4,6 +4,7 @@
 // works out for its own copy of the character.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "client/net/messages/world_messages.h"
 #include "client/state/hero_tables.h"
 #include "client/state/message_box.h"
+#include "engine/core/error_box.h"
 #include "testkit/hero_writers.h"
 #include "testkit/temp_dir.h"
 #include "tests/client/net/net_fixture.h"
@@ -37,6 +39,9 @@ protected:
         s_netServices.printSystemMessage = [](const char* line, uint32_t) { g_lines.push_back(line); };
         g_lines.clear();
         dir.write("data/defaultJob.dat", testkit::defaultJobFile(rows));
+        // The resets read the default rows from the install folder.
+        std::snprintf(savedStartDir, sizeof savedStartDir, "%s", s_startDir);
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         s_loginKey = world.loginKey;
         ASSERT_TRUE(connectTo(server));
     }
@@ -46,6 +51,7 @@ protected:
         resetHero();
         resetField();
         resetWorldMessageState();
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", savedStartDir);
         NetTest::TearDown();
     }
     // Runs server and client (dispatching what arrived) until done() holds.
@@ -81,7 +87,7 @@ protected:
 
     static std::vector<std::string> g_lines;
     testkit::TempDir dir;
-    testkit::ScopedCurrentDir current{dir.path()};
+    char savedStartDir[kStartDirSize] = {};
     std::vector<testkit::DefaultJobRow> rows = testkit::demoDefaultJobRows();
     testkit::DemoWorld world;
     TestServer server;

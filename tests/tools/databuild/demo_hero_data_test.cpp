@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr const char* kSteps[] = {"skill table", "hero data"};
+// The skill table takes the combat skills (drawn into the sprite tree's effect table) first.
+constexpr const char* kSteps[] = {"sprites", "combat data", "skill table", "hero data"};
 
 class DemoHeroData : public ::testing::Test {
 protected:
