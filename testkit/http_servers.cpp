@@ -55,6 +55,8 @@ const char* const kNginx = "/usr/sbin/nginx";
 const char* const kOpenssl = "/usr/bin/openssl";
 const char* const kPython = "/usr/bin/python3";
 constexpr int kStartAttempts = 5;
+// The request requests() asks to bring the access log up to date; it is left out of it.
+const char* const kLogSyncPath = "/.requests-sync";
 
 // An FTP server on a port of the system's choosing: the port is written to a file (whole,
 // by a rename) once the server holds it. Arguments: root, port file, [user, password].
@@ -201,9 +203,27 @@ std::string WebServer::httpUrl() const { return "http://127.0.0.1:" + std::to_st
 std::string WebServer::httpsUrl() const { return "https://127.0.0.1:" + std::to_string(m_httpsPort) + "/"; }
 
 std::vector<std::string> WebServer::requests() const {
+    // nginx writes a request's line after its last bytes have gone out, so a client can be
+    // done before the line is there. nginx serves one event at a time: once it has answered
+    // a request asked now, every earlier request has been written to the log.
+    const int s = loopbackSocket();
+    sockaddr_in addr = loopback(m_httpPort);
+    const timeval bound{10, 0};  // a server that stopped answering ends the wait
+    if (s >= 0 && setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound) == 0 &&
+        connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        const std::string ask = std::string("GET ") + kLogSyncPath + " HTTP/1.0\r\n\r\n";
+        if (send(s, ask.data(), ask.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(ask.size())) {
+            char buf[1024];
+            while (recv(s, buf, sizeof buf, 0) > 0) {
+            }
+        }
+    }
+    if (s >= 0) close(s);
     std::vector<std::string> lines;
     std::ifstream log(m_dir.file("access.log"));
-    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    const std::string own = std::string(" ") + kLogSyncPath + " ";
+    for (std::string line; std::getline(log, line);)
+        if (line.find(own) == std::string::npos) lines.push_back(line);
     return lines;
 }
 

@@ -47,7 +47,8 @@ public:
     std::string httpUrl() const;   // "http://127.0.0.1:PORT/"
     std::string httpsUrl() const;  // "https://127.0.0.1:PORT/"
     const std::string& caFile() const { return m_caFile; }
-    // Request paths with their status ("GET /0101.nux 206") in the order served.
+    // Request paths with their status ("GET /0101.nux 206") in the order served, every
+    // request answered so far included.
     std::vector<std::string> requests() const;
     void stop() { m_process.stop(); }
 
