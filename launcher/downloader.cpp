@@ -17,6 +17,7 @@ namespace {
 
 constexpr int64_t kSpareBytes = 268435456;  // 256 MB
 constexpr uint32_t kProgressIntervalMs = 100;
+constexpr const char* kInterrupted = "The download was interrupted.";
 
 void copyBounded(char* out, size_t size, const char* text) {
     std::snprintf(out, size, "%s", text);
@@ -171,7 +172,7 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
                                           expectedSizeLow);
     m_received = 0;
     m_total = 0;
-    m_cancel = 0;
+    // The cancel flag stays: a quit that came between two downloads stops the next one too.
     m_errorText[0] = 0;
     if (!lowerHex64(expectedSha256, m_expectedSha256)) m_expectedSha256[0] = 0;
     RestartClock();
@@ -179,6 +180,10 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
 
     if (!isDownloadUrl(url)) {
         fail("Invalid download URL.");
+        return 0;
+    }
+    if (m_cancel) {
+        fail(kInterrupted);
         return 0;
     }
     copyBounded(m_url, sizeof m_url, url);
@@ -272,6 +277,7 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
     plat::TransferRequest request;
     request.url = url;
     request.rangeFrom = offset;
+    request.cancelled = [this] { return m_cancel != 0; };
     request.onStart = [&](const plat::TransferStart& start) {
         if (!ftp) {
             if (start.status == 416) {
@@ -313,6 +319,13 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
     bool closeFailed = false;
     if (out) closeFailed = std::fclose(out) != 0;
 
+    if (m_cancel) {
+        // A quit leaves nothing half written behind, not even a patch's resumable part.
+        plat::removeFile(workFile);
+        m_localFile[0] = 0;
+        fail(kInterrupted);
+        return 0;
+    }
     if (rangeRefused) {
         plat::removeFile(workFile);
         fail("The resume range is not valid (HTTP 416).");
@@ -343,7 +356,7 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
             plat::removeFile(workFile);
             m_localFile[0] = 0;
         }
-        fail("The download was interrupted.");
+        fail(kInterrupted);
         return 0;
     }
     if (m_expectedSize > 0 && size != m_expectedSize) {

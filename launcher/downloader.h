@@ -46,7 +46,10 @@ public:
     int64_t Elapsed() const { return m_elapsed; }    // ms
     int64_t FinishedBytes() const { return m_finishedBytes; }
     int PerMille() const { return m_perMille; }
+    // Stops the running download at once and every later one until ResetStats; what it
+    // was writing is deleted (a patch's ".part" too). Any thread.
     void Cancel() { m_cancel = 1; }
+    bool Cancelled() const { return m_cancel != 0; }
 
     // Anything the owner wants the progress callback to reach (the page).
     void* owner = nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/input_snapshot.h"
+#include "engine/core/text_log.h"
 #include "launcher/framework/dib_canvas.h"
 #include "launcher/framework/draw.h"
 #include "launcher/framework/sprite_set.h"
@@ -37,6 +38,7 @@ void raiseOnRequest(void* context) {
     if (!instance->takeRaiseRequest() || !s_launcherCanvas.m_hWnd) return;
     plat::restoreWindow(s_launcherCanvas.m_hWnd);
     plat::showWindow(s_launcherCanvas.m_hWnd, true);
+    plat::raiseWindow(s_launcherCanvas.m_hWnd);
 }
 
 // The arguments a swapped-in launcher is started with: this launcher's own.
@@ -126,8 +128,10 @@ int launcherAppInit(const char* commandLine, const std::string& programFolder) {
 
     uint16_t width = 0, height = 0;
     s_launcherUiSprite.GetFrameSize(0, &width, &height);
-    if (!s_launcherCanvas.Create(0, "APFDV", launcherText(12), kLauncherStyle, 100, 100, width, height, 0, nullptr,
-                                 nullptr, nullptr, 1, launcherWndProc))
+    const plat::Rect screen = plat::primaryScreenRect();
+    if (!s_launcherCanvas.Create(0, "APFDV", launcherText(12), kLauncherStyle, screen.left + (screen.width() - width) / 2,
+                                 screen.top + (screen.height() - height) / 2, width, height, 0, nullptr, nullptr,
+                                 nullptr, 1, launcherWndProc))
         return 0;
     s_launcherCanvas.m_pBackgroundSprite = &s_launcherBgSprite;
     s_launcherCanvas.m_backgroundFrame = s_backgroundFrame;
@@ -191,10 +195,17 @@ int LauncherMain(int argc, char** argv) {
     s_launcherArgs.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
     int code = 0;
     if (launcherAppInit(commandLine.c_str(), folder)) code = runLauncherLoop();
-    // The worker writes the install folder; it finishes its step before the process ends.
-    s_launcherPage.joinPatchWorker();
+    s_launcherPage.stopPatchRun();
+    writeLauncherClosingBanner();
     plat::removeMessagePoller(raiseOnRequest, &instance);
     return code;
+}
+
+void writeLauncherClosingBanner() {
+    const plat::LocalTime t = plat::localTime();
+    char now[16];
+    std::snprintf(now, sizeof now, "%.2d:%.2d:%.2d", t.hour, t.minute, t.second);
+    writeLog("\n************* Application Closed  at [%s] ************* \n", now);
 }
 
 void resetLauncherApp() {

@@ -29,5 +29,8 @@ intptr_t launcherWndProc(plat::WindowId window, uint32_t message, uintptr_t wPar
 // The message loop until the page or the player ends it; the quit code.
 int runLauncherLoop();
 int LauncherMain(int argc, char** argv);
+// The banner of the launcher's end, handed to the engine's log (kept in memory only: the
+// launcher writes no log file).
+void writeLauncherClosingBanner();
 
 void resetLauncherApp();

@@ -57,9 +57,10 @@ void cLauncher::loadNotice() {
         }
     }
     if (!m_hasNotice) m_hasNotice = readNoticeFile(folder + "\\update.txt", m_noticeText, true);
-    m_noticeLines = m_hasNotice && !m_noticeText.empty() ? fw::countTextLines(kNoticeWidth, m_noticeText.c_str()) : 1;
-    if (m_noticeLines < 1) m_noticeLines = 1;
-    m_noticeVisible = kNoticeHeight / (fw::s_text.lineHeight + 2);
-    if (m_noticeVisible < 1) m_noticeVisible = 1;
-    m_noticeScroll = 0;
+    int lines = m_hasNotice && !m_noticeText.empty() ? fw::countTextLines(kNoticeWidth, m_noticeText.c_str()) : 1;
+    if (lines < 1) lines = 1;
+    int visible = kNoticeHeight / (fw::s_text.lineHeight + 2);
+    if (visible < 1) visible = 1;
+    m_scrollBar.SetRange(lines, visible);
+    m_scrollBar.SetScroll(0);
 }

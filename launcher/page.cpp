@@ -24,6 +24,7 @@
 #include "platform/profile_reader.h"
 
 cLauncher s_launcherPage;
+const int kNoticeScrollFrames[14] = {0, 1, 2, 0xFFFF, 3, 4, 5, 0xFFFF, 6, 7, 8, 9, 10, 11};
 PatchLink s_patchLink;
 
 void resetPatchLink() { s_patchLink = PatchLink{}; }
@@ -78,8 +79,8 @@ void cLauncher::clearFields() {
     m_bytesDone = 0;
     m_noticeText.clear();
     m_hasNotice = false;
-    m_noticeLines = m_noticeVisible = 1;
-    m_noticeScroll = 0;
+    m_scrollBar.SetRange(1, 10);
+    m_scrollBar.SetScroll(0);
     m_noticePending = 0;
     m_serverMessage[0] = 0;
     m_baseUrl[0] = 0;
@@ -105,6 +106,11 @@ void cLauncher::joinPatchWorker() {
     if (m_patchThread.joinable()) m_patchThread.join();
 }
 
+void cLauncher::stopPatchRun() {
+    m_patch.cancel();
+    joinPatchWorker();
+}
+
 void cLauncher::takePatchMessages() {
     if (m_patch.noticePending.exchange(0)) m_noticePending = 1;
     if (m_patch.applyUpdatePending.exchange(0)) m_applyUpdatePending = 1;
@@ -122,6 +128,7 @@ void cLauncher::takeWorkerState() {
     m_resumeVersion = s.resumeVersion.load();
     m_filePerMille = s.filePerMille.load();
     m_extracting = s.extracting.load();
+    m_extractPerMille = s.extractPerMille.load();
     m_bytesDone = s.bytesDone.load();
     takePatchMessages();
     {
@@ -169,14 +176,19 @@ int cLauncher::Init(plat::WindowId window) {
     if (s_patchLink.cleanUpSelfUpdate) s_patchLink.cleanUpSelfUpdate(*this);
 
     m_buttons.Reset();
-    m_buttons.AddButton(kButtonHomepage, 190, 348, 6, 7, 7, startgate::kNoButtonFrame, 8);
-    m_buttons.AddButton(kButtonExit, 662, 348, 15, 16, 16, startgate::kNoButtonFrame, 17);
-    m_buttons.AddButton(kButtonStart, 516, 348, 3, 4, 4, startgate::kNoButtonFrame, 5);
-    m_buttons.AddButton(kButtonFolder, 453, 348, 12, 13, 13, startgate::kNoButtonFrame, 14);
-    m_buttons.AddButton(kButtonSettings, 453, 371, 18, 19, 19, startgate::kNoButtonFrame, 20);
+    m_buttons.AddButton(kButtonHomepage, 190, 348, 6, 7, 7, fw::kNoButtonFrame, 8);
+    m_buttons.AddButton(kButtonExit, 662, 348, 15, 16, 16, fw::kNoButtonFrame, 17);
+    m_buttons.AddButton(kButtonStart, 516, 348, 3, 4, 4, fw::kNoButtonFrame, 5);
+    m_buttons.AddButton(kButtonFolder, 453, 348, 12, 13, 13, fw::kNoButtonFrame, 14);
+    m_buttons.AddButton(kButtonSettings, 453, 371, 18, 19, 19, fw::kNoButtonFrame, 20);
     if (s_portalMode == kPortalModeTessera) m_buttons.DisableButton(kButtonHomepage);
     m_buttons.DisableButton(kButtonStart);
     if (m_startControl) m_startControl->Disable();
+
+    m_scrollBar.Init(m_scrollSprite, 0, kNoticeScrollFrames);
+    m_scrollBar.m_bStretchBody = 1;
+    m_scrollBar.SetPosition(kNoticeScrollX, kNoticeScrollY, kNoticeScrollLength);
+    m_scrollBar.SetRange(1, 10);
 
     m_noticePending = 1;
     m_window = window;
@@ -286,6 +298,7 @@ int cLauncher::Update() {
         if (m_startControl) m_startControl->Enable();
     }
     const int clicked = m_buttons.Process(s_input.mouseX, s_input.mouseY, s_input.leftPressed, s_input.leftDown);
+    m_scrollBar.Process(s_input.mouseX, s_input.mouseY, s_input.keyPressed, s_input.leftPressed, s_input.leftDown);
     if (m_noticePending && m_firstDrawDone) {
         loadNotice();
         m_noticePending = 0;
@@ -360,10 +373,7 @@ void cLauncher::drawProgress() {
     fw::putText(563, 326, 0xFFFFFF, m_speedLine);
 }
 
-void cLauncher::Draw() {
-    if (m_state != fw::kPageActive) return;
-    m_firstDrawDone = 1;
-    fw::setTextShadow(0, 0);
+void cLauncher::drawNoticeArea() {
     drawBlendedBox(184, 2, 717, 265);
     char header[128];
     std::snprintf(header, sizeof header, launcherText(31), m_latestVersion > 0 ? m_latestVersion : m_currentVersion);
@@ -376,11 +386,23 @@ void cLauncher::Draw() {
     fw::cDRAW::HLine(kRuleColour, 190, 711, 64, 1);
     if (m_hasNotice)
         fw::drawTextLines(kNoticeX, kNoticeY, kNoticeWidth, kNoticeHeight, 0xECECEC, m_noticeText.c_str(),
-                          m_noticeScroll);
+                          m_scrollBar.m_iPosition);
+}
+
+void cLauncher::drawIdleStateLine() { fw::putText(203, 276, 0xFFFFFF, launcherText(m_patchCount == 0 ? 24 : 23)); }
+
+void cLauncher::drawAskingStateLine() { fw::putText(203, 276, 0xFFFFFF, launcherText(18)); }
+
+void cLauncher::Draw() {
+    if (m_state != fw::kPageActive) return;
+    m_firstDrawDone = 1;
+    fw::setTextShadow(0, 0);
+    drawNoticeArea();
+    m_scrollBar.Draw();
     m_buttons.Draw();
     switch (m_launcherState) {
-    case kLauncherAsking: fw::putText(203, 276, 0xFFFFFF, launcherText(18)); break;
-    case kLauncherIdle: fw::putText(203, 276, 0xFFFFFF, launcherText(m_patchCount == 0 ? 24 : 23)); break;
+    case kLauncherAsking: drawAskingStateLine(); break;
+    case kLauncherIdle: drawIdleStateLine(); break;
     case kLauncherPatching: drawProgress(); break;
     default: break;
     }

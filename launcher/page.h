@@ -13,8 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "engine/ui/scroll_bar.h"
 #include "launcher/framework/page_frame.h"
-#include "launcher/page_buttons.h"
+#include "launcher/framework/page_buttons.h"
 #include "launcher/patch_query.h"
 #include "launcher/patch_worker.h"
 
@@ -28,6 +29,11 @@ enum LauncherButtonId : int { kButtonHomepage = 0, kButtonExit = 1, kButtonStart
 
 constexpr int kMaxNoticeBytes = 30720;
 constexpr int kNoticeX = 202, kNoticeY = 68, kNoticeWidth = 486, kNoticeHeight = 196;
+constexpr int kNoticeScrollX = 696, kNoticeScrollY = 68, kNoticeScrollLength = 196;
+// The frames of "launcher_scrollbar.sd" the notice's scroll bar is made of: up arrow
+// normal, hover, pressed (0..2), down arrow (3..5), thumb head, body, tail (6..8) and the
+// same while the mouse is on the thumb (9..11). The body is stretched to the thumb length.
+extern const int kNoticeScrollFrames[14];
 
 // A download's progress as the worker reports it to the page.
 struct DownloadProgress {
@@ -42,7 +48,7 @@ struct DownloadProgress {
 
 class cLauncher : public fw::cCommonFrame {
 public:
-    ~cLauncher() override { joinPatchWorker(); }
+    ~cLauncher() override { stopPatchRun(); }
     void Enter(plat::WindowId window) override;
     void Leave() override;
     int Init(plat::WindowId window) override;
@@ -58,8 +64,16 @@ public:
     void updateProgressTexts(const DownloadProgress& progress);
     void setLauncherState(int state) { m_launcherState = state; }
     void drawProgress();
-    // Waits for the worker thread started through the patch link, if any (at exit).
+    // The parts of Draw: the box with the newest version, the server's message and the
+    // notice; and the state line of the idle (5) and the asking (7) state.
+    void drawNoticeArea();
+    void drawIdleStateLine();
+    void drawAskingStateLine();
+    // Waits for the worker thread started through the patch link, if any.
     void joinPatchWorker();
+    // The player quits: the patch run stops at once (the download and the unpacking in
+    // progress end and delete what they were writing) and its thread is joined.
+    void stopPatchRun();
     // Takes the patching half's one-off messages from m_patch on the window thread: the
     // pending error (shown once on the next tick), the notice reload, the staged launcher
     // and the quit after an error.
@@ -87,9 +101,8 @@ public:
 
     std::string m_noticeText;  // empty: no notice
     bool m_hasNotice = false;
-    int m_noticeLines = 1;
-    int m_noticeVisible = 1;
-    int m_noticeScroll = 0;
+    // Its range counts the notice's wrapped lines; its position is the first line shown.
+    cSCROLLBAR m_scrollBar;
     std::atomic<int> m_noticePending{0};
     std::atomic<int> m_firstDrawDone{0};
     char m_serverMessage[kPatchSlotSize] = {};
@@ -116,7 +129,7 @@ public:
 
     plat::WindowId m_window = 0;
     cAGENT m_agent;
-    startgate::cBUTTONGROUP m_buttons;
+    fw::cBUTTONGROUP m_buttons;
 
     // The patch run's shared state and its thread (started by s_patchLink.startWorker).
     PatchSession m_patch;

@@ -21,7 +21,14 @@ constexpr size_t kMaxBaseUrl = 576;
 std::atomic<PatchSession*> s_extractSession{nullptr};
 
 void onExtractProgress(NUX_PROGRESS* progress) {
-    if (PatchSession* session = s_extractSession.load()) session->extractProgress = progress;
+    PatchSession* session = s_extractSession.load();
+    if (!session) return;
+    session->extractProgress = progress;
+    session->extractPerMille = static_cast<int>(progress->overallPerMille.load());
+    // The extractor clears its cancel flag when it starts; a quit that came just before
+    // is passed on here, at its first report.
+    if (session->cancelled) cNUX::Cancel();
+    if (session->onExtractProgress) session->onExtractProgress(*session);
 }
 
 void onDownloadProgress(cDOWNLOADER* client) {
@@ -61,7 +68,15 @@ void failRun(PatchSession& session) {
 
 }  // namespace
 
+void PatchSession::cancel() {
+    cancelled = 1;
+    for (cDOWNLOADER* client : {&patchClient, &manifestClient, &selfUpdateClient}) client->Cancel();
+    if (extracting) cNUX::Cancel();
+}
+
 void PatchSession::reportError(const std::string& text) {
+    // After a quit nobody is left to read it, and a stopped step is no failure to show.
+    if (cancelled) return;
     std::lock_guard<std::mutex> lock(textLock);
     errorText = text.substr(0, 511);
     errorPending = true;
@@ -93,6 +108,8 @@ void PatchSession::resetSession() {
     updateSucceeded = startEnabled = noticePending = selfUpdateDeferred = applyUpdatePending = quitAfterError = 0;
     statusTextId = -1;
     extractProgress = nullptr;
+    extractPerMille = -1;
+    cancelled = 0;
     {
         std::lock_guard<std::mutex> lock(textLock);
         statusLine.clear();
@@ -105,6 +122,7 @@ void PatchSession::resetSession() {
     selfUpdateClient.ResetStats();
     onDownloadProgress = nullptr;
     checkSelfUpdate = nullptr;
+    onExtractProgress = nullptr;
 }
 
 void resetPatchWorker() {
@@ -186,6 +204,7 @@ void PatchWorker(PatchSession& session) {
         session.errorText.clear();
     }
     if (session.checkSelfUpdate && !session.checkSelfUpdate(session)) return;
+    if (session.cancelled) return;
 
     const int count = session.patchCount;
     const int done = session.patchesDone;
@@ -197,7 +216,7 @@ void PatchWorker(PatchSession& session) {
             return;
         }
         if (!readManifest(session)) {
-            failRun(session);
+            if (!session.cancelled) failRun(session);
             return;
         }
         const int current = session.currentVersion;
@@ -226,7 +245,7 @@ void PatchWorker(PatchSession& session) {
         ExtractRegistration registration(session);
         session.patchStep = done;
         const std::string destination = nativeFolder(session.installFolder);
-        for (int i = done + 1; i <= count; ++i) {
+        for (int i = done + 1; i <= count && !session.cancelled; ++i) {
             session.patchStep = session.patchStep + 1;
             const int version = current + i;
             const ManifestEntry* entry = session.manifest.find(version);
@@ -236,10 +255,15 @@ void PatchWorker(PatchSession& session) {
             cDOWNLOADER& client = session.patchClient;
             session.filePerMille = 0;
             int ok = 0;
-            for (int attempt = 1; attempt <= kDownloadAttempts && !ok; ++attempt) {
+            for (int attempt = 1; attempt <= kDownloadAttempts && !ok && !session.cancelled; ++attempt) {
                 ok = client.Download(url.c_str(), onDownloadProgress, 0, static_cast<uint32_t>(entry->size),
                                      static_cast<int32_t>(entry->size >> 32), entry->sha256);
-                if (!ok && attempt < kDownloadAttempts) plat::sleepMs(kRetryWaitMs);
+                if (!ok && attempt < kDownloadAttempts && !session.cancelled) plat::sleepMs(kRetryWaitMs);
+            }
+            if (session.cancelled) {
+                // Also a quit that came while the last bytes arrived: nothing is unpacked.
+                if (ok) deleteDownloaded(client);
+                return;
             }
             if (!ok) {
                 char text[640];
@@ -249,12 +273,16 @@ void PatchWorker(PatchSession& session) {
                 return;
             }
             session.filePerMille = 1000;
+            session.extractPerMille = -1;
             session.extracting = 1;
             session.setStatus(kInstallingTextId);
             const std::string archive = client.LocalFile();
             const int extracted = cNUX::Extract(plat::nativePath(archive).c_str(), destination.c_str(), nullptr, nullptr);
             deleteDownloaded(client);
             session.extracting = 0;
+            // A stopped unpacking has removed the file it was writing; the files before it
+            // are whole, and "patch_progress.ini" still points at this archive.
+            if (session.cancelled) return;
             if (!extracted) {
                 session.reportError("Could not extract the patch file.\n" + archive);
                 failRun(session);
@@ -262,6 +290,7 @@ void PatchWorker(PatchSession& session) {
             }
             if (writeProgressFile(session.installFolder, current, version + 1)) session.resumeVersion = version + 1;
         }
+        if (session.cancelled) return;
     }
     session.updateSucceeded = 1;
     setLauncherState(session, 5);

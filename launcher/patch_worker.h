@@ -48,6 +48,8 @@ struct PatchSession {
     std::atomic<int> quitAfterError{0};     // end the launcher once the error was shown
     std::atomic<int> statusTextId{-1};      // launcher text index of the status line, -1: statusLine
     std::atomic<NUX_PROGRESS*> extractProgress{nullptr};
+    std::atomic<int> extractPerMille{-1};   // the archive being unpacked, overall; -1 not known yet
+    std::atomic<int> cancelled{0};          // the player quit: stop at once
 
     // --- Texts, under textLock.
     std::mutex textLock;
@@ -64,6 +66,13 @@ struct PatchSession {
     std::function<void(PatchSession&)> onDownloadProgress;  // after the patch client's progress
     // The self-update check; 1 lets patching go on. Empty: no self-update.
     std::function<int(PatchSession&)> checkSelfUpdate;
+    // After each report of the unpacking (extractPerMille is current), on the worker thread.
+    std::function<void(PatchSession&)> onExtractProgress;
+
+    // The player quits (any thread): the download and the unpacking in progress stop at
+    // once and delete what they were writing, and the worker ends without touching
+    // "version.ini" or reporting anything. Archives already applied stay applied.
+    void cancel();
 
     // The worker's report: keeps the text for the window thread to show once.
     void reportError(const std::string& text);

@@ -23,6 +23,9 @@ struct TransferRequest {
     std::function<bool(const TransferStart&)> onStart;
     // Each received block; false ends the transfer (a failed write, a cancel).
     std::function<bool(const uint8_t*, size_t)> onData;
+    // Asked at least every 50 ms (wall time) while the transfer connects, waits or
+    // receives; true ends it at once (outcome Cancelled), even when no byte arrives.
+    std::function<bool()> cancelled;
 };
 
 enum class TransferOutcome {
@@ -33,6 +36,7 @@ enum class TransferOutcome {
     Connect,      // no connection, name lookup or certificate failure
     FtpFile,      // the FTP server refused login or the file
     Interrupted,  // the connection broke or timed out during the body
+    Cancelled,    // the request's cancelled() said so
 };
 
 struct TransferResult {

@@ -97,6 +97,41 @@ TransferOutcome classify(CURLcode code, const Transfer& t) {
     }
 }
 
+// The transfer driven in steps of at most kCancelPollMs, so that a cancel is seen even
+// while the connection waits for the server.
+constexpr int kCancelPollMs = 50;
+
+CURLcode performUntilDone(CURL* curl, const TransferRequest& request, bool& cancelled) {
+    if (!request.cancelled) return curl_easy_perform(curl);
+    CURLM* multi = curl_multi_init();
+    if (!multi) return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_OK;
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        curl_multi_cleanup(multi);
+        return CURLE_FAILED_INIT;
+    }
+    for (int running = 1; running;) {
+        if (request.cancelled()) {
+            cancelled = true;
+            break;
+        }
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running && curl_multi_poll(multi, nullptr, 0, kCancelPollMs, nullptr) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) code = message->data.result;
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return code;
+}
+
 void initOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -138,9 +173,10 @@ TransferResult runTransfer(const TransferRequest& request) {
         std::snprintf(range, sizeof range, "%lld-", static_cast<long long>(request.rangeFrom));
         curl_easy_setopt(curl, CURLOPT_RANGE, range);
     }
-    const CURLcode code = curl_easy_perform(curl);
-    if (code == CURLE_OK) startOnce(t);  // an empty body still has a status
-    result.outcome = classify(code, t);
+    bool cancelled = false;
+    const CURLcode code = performUntilDone(curl, request, cancelled);
+    if (code == CURLE_OK && !cancelled) startOnce(t);  // an empty body still has a status
+    result.outcome = cancelled ? TransferOutcome::Cancelled : classify(code, t);
     if (result.outcome == TransferOutcome::Done && t.refused) result.outcome = TransferOutcome::Refused;
     result.detail = errorText[0] ? errorText : curl_easy_strerror(code);
     curl_slist_free_all(headers);

@@ -48,10 +48,40 @@ bool listFolder(const std::string& pattern, std::vector<DirEntry>& out);
 // matches names without a dot too; letters compare without regard to ASCII case.
 bool wildcardMatch(const char* pattern, const char* name);
 
+// Path text is split by characters, not bytes. In game text a lead byte takes the next
+// byte with it when that byte can be the second of a double-byte character (0x40 to 0xFC
+// but 0x7F), so the 0x5C second byte of "表" or "ソ" is never taken for a backslash,
+// while a '/', a '.' or a NUL always stands alone. The bytes of the game-text character
+// that starts at text[i] (i < length):
+size_t pathCharLength(const char* text, size_t length, size_t i);
+// The components of a path, split at either separator (runs count as one).
+std::vector<std::string> pathComponents(const std::string& path);
+// The position of the path's last separator, or npos.
+size_t lastSeparator(const std::string& path);
+// The path without the separators at its end ("\\" stays the root).
+std::string withoutTrailingSeparators(const std::string& path);
+
+// Unicode paths. Some names are Unicode already (the paths of V2 archives) and may hold
+// characters that code page 932 has not (Hangul, the euro sign), so they cannot become
+// game text. A Unicode path is a path in game form behind the long-path prefix "\\?\",
+// whose text is UTF-8: every call here takes one, its names reach the file system as they
+// stand (UTF-8 on disk, as game text names do), and names that do not exist as written are
+// still matched without regard to ASCII case. UTF-8 holds no separator byte inside a
+// character, so Unicode path text is split at its separator bytes.
+extern const char kUnicodePathPrefix[];
+bool isUnicodePath(const std::string& path);
+// The same place as a Unicode path (a Unicode path stays as it is).
+std::string unicodePath(const std::string& gamePath);
+
 // Joins a name that came from outside (a server message, a data file, an archive) to a
 // folder, refusing anything that would leave the folder: absolute names, drive letters,
-// ".." components, empty names. Either separator is accepted.
-bool joinInside(const std::string& folder, const std::string& outsideName, std::string& joined);
+// ".." components, empty names. Either separator is accepted. The name is text of the
+// folder's kind: UTF-8 when the folder is a Unicode path, else game text. componentEnds,
+// when given, receives where each component of the name ends in joined, so that
+// joined.substr(0, end) is the path down to it and a caller can look at every folder on
+// the way ("f\\a", then "f\\a\\b" for "a\\b").
+bool joinInside(const std::string& folder, const std::string& outsideName, std::string& joined,
+                std::vector<size_t>* componentEnds = nullptr);
 
 // Writes a whole file through a temporary file and a rename, so that a reader never sees
 // it half written.

@@ -1,5 +1,6 @@
 #include "platform/fs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -65,17 +66,65 @@ bool findCaseless(const std::string& dir, const std::string& name, std::string& 
     return ok;
 }
 
-void splitComponents(const std::string& path, std::vector<std::string>& out) {
-    std::string cur;
-    for (char c : path) {
-        if (c == '/' || c == '\\') {
-            if (!cur.empty()) out.push_back(cur);
-            cur.clear();
-        } else {
-            cur.push_back(c);
-        }
+constexpr size_t kUnicodePrefixLength = 4;
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Where a path's own text starts (after the prefix of a Unicode path), and its kind.
+struct PathText {
+    size_t start;
+    bool unicode;
+};
+PathText textOf(const std::string& path) {
+    return isUnicodePath(path) ? PathText{kUnicodePrefixLength, true} : PathText{0, false};
+}
+
+// Calls visit(position, length) for each character of the text from `from` on.
+template <typename Visit>
+void forEachChar(const std::string& text, size_t from, bool unicode, Visit visit) {
+    for (size_t i = from; i < text.size();) {
+        const size_t n = unicode ? 1 : pathCharLength(text.data(), text.size(), i);
+        visit(i, n);
+        i += n;
     }
-    if (!cur.empty()) out.push_back(cur);
+}
+
+bool isSeparatorChar(const std::string& text, size_t i, size_t n) { return n == 1 && isSeparator(text[i]); }
+
+// Where each component of the text from `from` on starts, and its length.
+std::vector<std::pair<size_t, size_t>> componentRanges(const std::string& text, size_t from, bool unicode) {
+    std::vector<std::pair<size_t, size_t>> ranges;
+    size_t start = std::string::npos;
+    forEachChar(text, from, unicode, [&](size_t i, size_t n) {
+        if (isSeparatorChar(text, i, n)) {
+            if (start != std::string::npos) ranges.emplace_back(start, i - start);
+            start = std::string::npos;
+        } else if (start == std::string::npos) {
+            start = i;
+        }
+    });
+    if (start != std::string::npos) ranges.emplace_back(start, text.size() - start);
+    return ranges;
+}
+
+std::vector<std::string> splitComponents(const std::string& text, size_t from, bool unicode) {
+    std::vector<std::string> parts;
+    for (const auto& [start, length] : componentRanges(text, from, unicode)) parts.push_back(text.substr(start, length));
+    return parts;
+}
+
+bool endsWithSeparator(const std::string& path) {
+    const PathText t = textOf(path);
+    bool last = false;
+    forEachChar(path, t.start, t.unicode, [&](size_t i, size_t n) { last = isSeparatorChar(path, i, n); });
+    return last;
+}
+
+// The path one name further down. A path without text of its own (empty, or a bare
+// prefix) takes no separator: that would make the name absolute.
+std::string appendName(const std::string& path, const std::string& name) {
+    if (path.size() <= textOf(path).start || endsWithSeparator(path)) return path + name;
+    return path + "\\" + name;
 }
 
 char toLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -131,13 +180,13 @@ bool removeTreeNative(const std::string& path) {
 }  // namespace
 
 std::string nativePath(const std::string& gamePath) {
-    std::vector<std::string> parts;
-    splitComponents(gamePath, parts);
-    bool absolute = !gamePath.empty() && (gamePath[0] == '/' || gamePath[0] == '\\');
+    const PathText text = textOf(gamePath);
+    const std::vector<std::string> parts = splitComponents(gamePath, text.start, text.unicode);
+    bool absolute = gamePath.size() > text.start && isSeparator(gamePath[text.start]);
     std::string out = absolute ? "/" : "";
     bool missing = false;  // once a component is missing, nothing below it can exist
     for (const std::string& raw : parts) {
-        std::string name = nameToNative(raw);
+        std::string name = text.unicode ? raw : nameToNative(raw);
         std::string candidate = out.empty() || out == "/" ? out + name : out + "/" + name;
         if (!missing && raw != "." && raw != ".." && !existsNoFollow(candidate)) {
             std::string found;
@@ -233,16 +282,19 @@ bool wildcardMatch(const char* pattern, const char* name) {
 
 bool listFolder(const std::string& pattern, std::vector<DirEntry>& out) {
     out.clear();
-    size_t cut = pattern.find_last_of("/\\");
-    std::string folder = cut == std::string::npos ? std::string(".") : pattern.substr(0, cut + 1);
-    std::string mask = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
+    const PathText text = textOf(pattern);
+    const size_t cut = lastSeparator(pattern);
+    const std::string here = text.unicode ? std::string(kUnicodePathPrefix) + "." : std::string(".");
+    std::string folder = cut == std::string::npos ? here : pattern.substr(0, cut + 1);
+    std::string mask = pattern.substr(cut == std::string::npos ? text.start : cut + 1);
     if (mask.empty()) mask = "*";
     std::string dir = nativePath(folder);
     DIR* d = opendir(dir.c_str());
     if (!d) return false;
     while (dirent* e = readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        std::string name = nameFromNative(e->d_name);
+        // A Unicode folder lists its names as they stand, so they can be joined back.
+        std::string name = text.unicode ? std::string(e->d_name) : nameFromNative(e->d_name);
         if (!wildcardMatch(mask.c_str(), name.c_str())) continue;
         struct stat st;
         std::string full = dir + "/" + e->d_name;
@@ -253,19 +305,66 @@ bool listFolder(const std::string& pattern, std::vector<DirEntry>& out) {
     return true;
 }
 
-bool joinInside(const std::string& folder, const std::string& outsideName, std::string& joined) {
+size_t pathCharLength(const char* text, size_t length, size_t i) {
+    return isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < length &&
+                   isTrailByte(static_cast<unsigned char>(text[i + 1]))
+               ? 2
+               : 1;
+}
+
+std::vector<std::string> pathComponents(const std::string& path) {
+    const PathText text = textOf(path);
+    return splitComponents(path, text.start, text.unicode);
+}
+
+size_t lastSeparator(const std::string& path) {
+    const PathText text = textOf(path);
+    size_t last = std::string::npos;
+    forEachChar(path, text.start, text.unicode, [&](size_t i, size_t n) {
+        if (isSeparatorChar(path, i, n)) last = i;
+    });
+    return last;
+}
+
+std::string withoutTrailingSeparators(const std::string& path) {
+    const PathText text = textOf(path);
+    size_t keep = text.start;
+    forEachChar(path, text.start, text.unicode, [&](size_t i, size_t n) {
+        if (!isSeparatorChar(path, i, n)) keep = i + n;
+    });
+    if (keep == text.start) return path.substr(0, std::min(path.size(), text.start + 1));  // the root, or empty
+    return path.substr(0, keep);
+}
+
+const char kUnicodePathPrefix[] = "\\\\?\\";
+static_assert(sizeof kUnicodePathPrefix - 1 == kUnicodePrefixLength, "the prefix is four characters");
+
+bool isUnicodePath(const std::string& path) { return path.compare(0, kUnicodePrefixLength, kUnicodePathPrefix) == 0; }
+
+std::string unicodePath(const std::string& gamePath) {
+    if (isUnicodePath(gamePath)) return gamePath;
+    if (gamePath.empty()) return std::string(kUnicodePathPrefix) + ".";
+    // Whole-text conversion splits as the game text does: a separator is never part of a
+    // double-byte character, converted or not.
+    return kUnicodePathPrefix + (hasHighBytes(gamePath) ? toUtf8(gamePath, kCodePageJapanese) : gamePath);
+}
+
+bool joinInside(const std::string& folder, const std::string& outsideName, std::string& joined,
+                std::vector<size_t>* componentEnds) {
     if (outsideName.empty()) return false;
-    if (outsideName[0] == '/' || outsideName[0] == '\\') return false;
+    if (isSeparator(outsideName[0])) return false;
     if (outsideName.size() >= 2 && outsideName[1] == ':') return false;
     if (outsideName.find('\0') != std::string::npos) return false;
-    std::vector<std::string> parts;
-    splitComponents(outsideName, parts);
-    if (parts.empty()) return false;
-    for (const std::string& p : parts)
-        if (p == "..") return false;
-    joined = folder;
-    if (!joined.empty() && joined.back() != '\\' && joined.back() != '/') joined.push_back('\\');
-    joined += outsideName;
+    const std::vector<std::pair<size_t, size_t>> ranges = componentRanges(outsideName, 0, isUnicodePath(folder));
+    if (ranges.empty()) return false;
+    for (const auto& [start, length] : ranges)
+        if (outsideName.compare(start, length, "..") == 0) return false;
+    joined = appendName(folder, outsideName);
+    if (componentEnds) {
+        const size_t offset = joined.size() - outsideName.size();
+        componentEnds->clear();
+        for (const auto& [start, length] : ranges) componentEnds->push_back(offset + start + length);
+    }
     return true;
 }
 

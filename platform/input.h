@@ -61,6 +61,7 @@ enum : int {
     kVkRight = 0x27,
     kVkDown = 0x28,
     kVkF1 = 0x70,
+    kVkF2 = 0x71,
     kVkLeftShift = 0xA0,
     kVkRightShift = 0xA1,
 };
@@ -71,7 +72,8 @@ enum : int {
 // movement from readMouse. False before the window system runs.
 bool readVirtualKeys(uint8_t state[256]);
 
-enum class Cursor { Arrow, Hand, IBeam, Wait, Crosshair, No };
+// SizeNS and SizeWE: the double arrows of a bar dragged up and down, or left and right.
+enum class Cursor { Arrow, Hand, IBeam, Wait, Crosshair, No, SizeNS, SizeWE };
 void setCursor(Cursor cursor);
 void showCursor(bool show);
 

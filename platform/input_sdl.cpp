@@ -178,6 +178,8 @@ void setCursor(Cursor cursor) {
         case Cursor::Wait: id = SDL_SYSTEM_CURSOR_WAIT; break;
         case Cursor::Crosshair: id = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
         case Cursor::No: id = SDL_SYSTEM_CURSOR_NO; break;
+        case Cursor::SizeNS: id = SDL_SYSTEM_CURSOR_SIZENS; break;
+        case Cursor::SizeWE: id = SDL_SYSTEM_CURSOR_SIZEWE; break;
         }
         c = SDL_CreateSystemCursor(id);
     }

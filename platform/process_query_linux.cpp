@@ -14,11 +14,6 @@
 namespace plat {
 namespace {
 
-std::string withoutTrailingSeparators(std::string path) {
-    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
-    return path;
-}
-
 std::string canonical(const std::string& path) {
     char resolved[PATH_MAX];
     if (realpath(path.c_str(), resolved)) return resolved;
@@ -44,7 +39,7 @@ bool hasEnded(const std::string& base) {
 ProcessQuery isProgramRunningFrom(const std::string& imageName, const std::string& folder) {
     DIR* proc = opendir("/proc");
     if (!proc) return ProcessQuery::Unknown;
-    const std::string expected = canonical(withoutTrailingSeparators(nativePath(folder))) + "/" + imageName;
+    const std::string expected = canonical(nativePath(folder)) + "/" + imageName;
     ProcessQuery result = ProcessQuery::NotRunning;
     while (dirent* entry = readdir(proc)) {
         if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;

@@ -22,6 +22,13 @@ bool setPushButtonCaption(WindowId button, const char* caption);
 const char* pushButtonCaption(WindowId button);  // "" for no button
 // Pressed: the left button went down inside and is still held.
 bool isPushButtonPressed(WindowId button);
+// A picture shown in place of the caption (RGB555, width x height, top row first), copied;
+// null or an empty size shows the caption again. Disabled, it is drawn etched.
+bool setPushButtonImage(WindowId button, const uint16_t* rgb555, int width, int height);
+bool hasPushButtonImage(WindowId button);
+// The check state: 0 clear, 1 checked, 2 indeterminate. A checked button is drawn pushed in.
+bool setPushButtonCheck(WindowId button, int state);
+int pushButtonCheck(WindowId button);
 
 // Draws every shown button below the top-level window into the picture (client coordinates).
 void paintPushButtons(WindowId topLevel, const GlyphTarget& picture);

@@ -15,6 +15,9 @@ struct PushButton {
     FontId font = 0;
     bool pressed = false;  // captured: went down inside, not yet released
     bool lastDown = false; // the left button at the previous feed
+    int check = 0;
+    int imageWidth = 0, imageHeight = 0;
+    std::vector<uint16_t> image;  // RGB555
 };
 
 std::vector<PushButton*>& buttons() {
@@ -81,10 +84,34 @@ uint16_t rgb(int r, int g, int b, int format) {
     return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
 }
 
+// The image's pixel in the picture's format.
+uint16_t fromRgb555(uint16_t v, int format) {
+    const int r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+    return rgb(r << 3 | r >> 2, g << 3 | g >> 2, b << 3 | b >> 2, format);
+}
+
+void paintImage(const PushButton& b, const GlyphTarget& p, const Rect& r, int shift, bool enabled) {
+    const int x0 = r.left + (r.width() - b.imageWidth) / 2 + shift, y0 = r.top + (r.height() - b.imageHeight) / 2 + shift;
+    const int f = p.pixelFormat;
+    const uint16_t face555 = 0x6B59;  // the face colour, left out of an etched picture
+    const int cl = std::max({p.clipLeft, 0, r.left + 1}), ct = std::max({p.clipTop, 0, r.top + 1});
+    const int cr = std::min({p.clipRight, p.width, r.right - 1}), cb = std::min({p.clipBottom, p.height, r.bottom - 1});
+    auto put = [&](int x, int y, uint16_t v) {
+        if (x >= cl && x < cr && y >= ct && y < cb) p.pixels[static_cast<int64_t>(y) * p.pitch + x] = v;
+    };
+    for (int pass = enabled ? 1 : 0; pass < 2; ++pass)
+        for (int y = 0; y < b.imageHeight; ++y)
+            for (int x = 0; x < b.imageWidth; ++x) {
+                const uint16_t v = b.image[static_cast<size_t>(y) * b.imageWidth + x];
+                if (enabled) put(x0 + x, y0 + y, fromRgb555(v, f));
+                else if (v != face555) put(x0 + x + (pass == 0), y0 + y + (pass == 0), pass == 0 ? rgb(255, 255, 255, f) : rgb(128, 128, 128, f));
+            }
+}
+
 void paint(const PushButton& b, const GlyphTarget& p) {
     const Rect r = rectInTop(b.window);
     const bool enabled = isWindowEnabled(b.window);
-    const bool down = b.pressed && enabled;
+    const bool down = (b.pressed && enabled) || b.check == 1;
     const int f = p.pixelFormat;
     const uint16_t face = rgb(212, 208, 200, f), light = rgb(255, 255, 255, f), dark = rgb(128, 128, 128, f),
                    black = rgb(0, 0, 0, f);
@@ -94,6 +121,10 @@ void paint(const PushButton& b, const GlyphTarget& p) {
     fill(p, r.left, r.top, r.left + 1, r.bottom, down ? dark : light);
     fill(p, r.left, r.bottom - 1, r.right, r.bottom, down ? light : black);
     fill(p, r.right - 1, r.top, r.right, r.bottom, down ? light : black);
+    if (!b.image.empty()) {
+        paintImage(b, p, r, down ? 1 : 0, enabled);
+        return;
+    }
     const FontId font = isFont(b.font) ? b.font : defaultFont();
     FontMetrics m{};
     if (!font || !fontMetrics(font, m)) return;
@@ -145,6 +176,37 @@ const char* pushButtonCaption(WindowId button) {
 bool isPushButtonPressed(WindowId button) {
     const PushButton* b = find(button);
     return b && b->pressed;
+}
+
+bool setPushButtonImage(WindowId button, const uint16_t* rgb555, int width, int height) {
+    PushButton* b = find(button);
+    if (!b) return false;
+    if (!rgb555 || width <= 0 || height <= 0) {
+        b->image.clear();
+        b->imageWidth = b->imageHeight = 0;
+        return true;
+    }
+    b->image.assign(rgb555, rgb555 + static_cast<size_t>(width) * height);
+    b->imageWidth = width;
+    b->imageHeight = height;
+    return true;
+}
+
+bool hasPushButtonImage(WindowId button) {
+    const PushButton* b = find(button);
+    return b && !b->image.empty();
+}
+
+bool setPushButtonCheck(WindowId button, int state) {
+    PushButton* b = find(button);
+    if (!b || state < 0 || state > 2) return false;
+    b->check = state;
+    return true;
+}
+
+int pushButtonCheck(WindowId button) {
+    const PushButton* b = find(button);
+    return b ? b->check : 0;
 }
 
 void paintPushButtons(WindowId topLevel, const GlyphTarget& picture) {

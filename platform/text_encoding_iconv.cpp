@@ -1,13 +1,27 @@
 #include "platform/text_encoding.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 namespace plat {
 namespace {
 const char* iconvName(int codePage) { return codePage == kCodePageKorean ? "CP949" : "CP932"; }
 
+// Bytes of the character that cannot be converted at p: a whole UTF-8 sequence, or a
+// double-byte character of the 8-bit text, so that it becomes one '?' and its second byte
+// (which may be 0x5C) never stands alone as another character.
+size_t badCharLength(const char* p, size_t left, bool fromUtf8) {
+    size_t n = 1;
+    if (fromUtf8) {
+        while (n < left && n < 4 && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80) ++n;
+        return n;
+    }
+    return left > 1 && isLeadByte(static_cast<unsigned char>(p[0])) && isTrailByte(static_cast<unsigned char>(p[1])) ? 2 : 1;
+}
+
 std::string convert(const std::string& in, const char* from, const char* to) {
+    const bool fromUtf8 = std::strcmp(from, "UTF-8") == 0;
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return in;
     std::string out;
@@ -26,7 +40,7 @@ std::string convert(const std::string& in, const char* from, const char* to) {
             dstLeft = out.size() - used;
             continue;
         }
-        // Invalid or cut-off sequence: one '?' for the byte, then go on.
+        // Invalid, unmappable or cut-off character: one '?' for it, then go on.
         if (dstLeft == 0) {
             size_t used = out.size();
             out.resize(out.size() * 2);
@@ -35,8 +49,9 @@ std::string convert(const std::string& in, const char* from, const char* to) {
         }
         *dst++ = '?';
         --dstLeft;
-        ++src;
-        --srcLeft;
+        const size_t n = badCharLength(src, srcLeft, fromUtf8);
+        src += n;
+        srcLeft -= n;
     }
     out.resize(out.size() - dstLeft);
     iconv_close(cd);

@@ -93,6 +93,9 @@ WindowId parentWindow(WindowId window);
 WindowId topLevelWindow(WindowId window);
 
 bool showWindow(WindowId window, bool show);
+// Brings a top-level window above the others and gives it the keyboard focus (as far as
+// the desktop allows a program to take it).
+bool raiseWindow(WindowId window);
 // Shown, and every parent shown too.
 bool isWindowVisible(WindowId window);
 bool minimiseWindow(WindowId window);
@@ -105,6 +108,9 @@ bool isWindowEnabled(WindowId window);
 Rect clientRect(WindowId window);
 // The client area in screen coordinates (a child's is inside its parent's).
 Rect clientRectOnScreen(WindowId window);
+// The primary screen in screen coordinates (the desktop's own size); empty when no display
+// can be reached.
+Rect primaryScreenRect();
 // Moves the client origin (screen for top level, parent client for a child).
 bool moveWindow(WindowId window, int x, int y);
 bool resizeClient(WindowId window, int width, int height);

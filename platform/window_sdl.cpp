@@ -320,6 +320,13 @@ bool showWindow(WindowId window, bool show) {
     return true;
 }
 
+bool raiseWindow(WindowId window) {
+    Window* w = find(window);
+    if (!w || !w->os) return false;
+    SDL_RaiseWindow(w->os);
+    return true;
+}
+
 bool isWindowVisible(WindowId window) {
     for (Window* w = find(window); w; w = (w->style & kWindowChild) ? find(w->parent) : nullptr) {
         if (!w->visible) return false;
@@ -377,6 +384,12 @@ Rect clientRectOnScreen(WindowId window) {
         r = {r.left + p.left, r.top + p.top, r.right + p.left, r.bottom + p.top};
     }
     return r;
+}
+
+Rect primaryScreenRect() {
+    SDL_Rect bounds;
+    if (!sdl::ensureVideo() || SDL_GetDisplayBounds(0, &bounds) != 0) return {0, 0, 0, 0};
+    return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
 }
 
 bool moveWindow(WindowId window, int x, int y) {

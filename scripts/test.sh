@@ -5,6 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+"$root/scripts/check_floors.sh"
 
 build=${DV_BUILD_DIR:-$root/build/sanitize}
 jobs=${DV_JOBS:-$(nproc)}

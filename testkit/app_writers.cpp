@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "client/data/language_overlay.h"
 #include "client/data/text_file.h"
 #include "client/data/text_table.h"
 #include "engine/core/byte_order.h"
@@ -48,6 +47,16 @@ Bytes frameTextFile(const Bytes& body, TextFrameForm form, uint32_t phaseWord, u
     uint32_t phase = 0;
     if (textFrameBodyStart(out.data(), &phase) != start) return {};  // the body looks like another form
     if (start && phase) descrambleTextBody(out.data(), out.size(), start, phase);
+    return out;
+}
+
+Bytes languageFileInForm(const Bytes& file, TextFrameForm form, uint32_t phaseWord, uint32_t formBChoice) {
+    if (file.size() < kTextFileMinSize) return {};
+    const size_t start = form == TextFrameForm::A ? 16 : form == TextFrameForm::B ? 8 : 0;
+    Bytes body(file.begin() + static_cast<long>(start), file.end());
+    if (form == TextFrameForm::C) writeU32LE(body.data(), 0);  // no frame word
+    Bytes out = frameTextFile(body, form, phaseWord, formBChoice);
+    if (form == TextFrameForm::A && !out.empty()) std::memcpy(out.data() + 8, file.data() + 8, 4);
     return out;
 }
 

@@ -17,6 +17,11 @@ enum class TextFrameForm { A, B, C };
 // picks its fixed phase by the lowest bit of formBChoice.
 Bytes frameTextFile(const Bytes& body, TextFrameForm form, uint32_t phaseWord = 0x2A7, uint32_t formBChoice = 0);
 
+// A language file as writeLanguageFile gives it (form A, stored plain) in the given form:
+// its header words at 8, 16 and 20 keep their offsets, the frame's words around them and
+// the scrambling change.
+Bytes languageFileInForm(const Bytes& file, TextFrameForm form, uint32_t phaseWord = 0x2A7, uint32_t formBChoice = 0);
+
 // One stored string table: count, then each text with its terminating zero.
 void appendStringTable(Bytes& out, const std::vector<std::string>& texts);
 

@@ -51,7 +51,7 @@ void makeWriterArchive(char layout, const std::string& sourceFolder, const std::
         size_t pos = 0;
         std::string rel = f.path;
         while ((pos = rel.find('/', pos)) != std::string::npos) {
-            plat::makeFolder(base + "/" + rel.substr(0, pos));
+            plat::makeFolder(plat::toGamePath(base + "/" + rel.substr(0, pos)));
             ++pos;
         }
         full += "/" + rel;
@@ -60,20 +60,23 @@ void makeWriterArchive(char layout, const std::string& sourceFolder, const std::
         std::fwrite(f.data.data(), 1, f.data.size(), out);
         std::fclose(out);
     }
+    // The writers take game paths: names on disk come back as game text.
+    const std::string gameBase = plat::toGamePath(base);
     bool ok = false;
     switch (layout) {
         case 'S':
             ok = cNUX::MergeCreate(archivePath.c_str()) == 1;
-            for (const ArchiveFile& f : files) ok = ok && cNUX::MergeFile((base + "/" + f.path).c_str()) == 1;
+            for (const ArchiveFile& f : files)
+                ok = ok && cNUX::MergeFile(plat::toGamePath(base + "/" + f.path).c_str()) == 1;
             ok = (cNUX::MergeClose() == 1) && ok;
             break;
         case 'M':
-            ok = cNUX::MergeCreate(archivePath.c_str()) == 1 && cNUX::MergeFolder(base.c_str(), 0, 1) == 1;
+            ok = cNUX::MergeCreate(archivePath.c_str()) == 1 && cNUX::MergeFolder(gameBase.c_str(), 0, 1) == 1;
             ok = (cNUX::MergeClose() == 1) && ok;
             break;
         case 'P':
         case 'Q':
-            ok = cNUX::PressCreate(archivePath.c_str(), layout == 'Q') == 1 && cNUX::PressFolder(base.c_str(), 0, 1) == 1;
+            ok = cNUX::PressCreate(archivePath.c_str(), layout == 'Q') == 1 && cNUX::PressFolder(gameBase.c_str(), 0, 1) == 1;
             cNUX::PressClose();
             break;
         default:

@@ -11,7 +11,7 @@
 namespace testkit {
 
 struct ArchiveFile {
-    std::string path;  // relative, '/' separators; folders are made as needed
+    std::string path;  // relative, native: '/' separators, UTF-8 names; folders are made as needed
     std::string data;
 };
 

@@ -139,7 +139,7 @@ bool waitForListener(int port) {
     return false;
 }
 
-WebServer::WebServer(const std::string& root) {
+WebServer::WebServer(const std::string& root, int bytesPerSecond) : m_bytesPerSecond(bytesPerSecond) {
     if (!executable(kNginx) || !executable(kOpenssl)) {
         m_missing = "nginx or openssl is not installed (scripts/setup.sh installs them)";
         return;
@@ -178,7 +178,8 @@ bool WebServer::startOnFreshPorts(const std::string& root) {
          << "  scgi_temp_path " << d << "/scgi;\n"
          << "  types { text/plain txt; }\n  default_type application/octet-stream;\n"
          << "  server {\n    listen 127.0.0.1:" << m_httpPort << ";\n    listen 127.0.0.1:" << m_httpsPort
-         << " ssl;\n    ssl_certificate " << d << "/server.pem;\n    ssl_certificate_key " << d
+         << " ssl;\n    limit_rate " << (m_bytesPerSecond > 0 ? m_bytesPerSecond : 0)
+         << ";\n    ssl_certificate " << d << "/server.pem;\n    ssl_certificate_key " << d
          << "/server.key;\n    root " << root << ";\n  }\n}\n";
     m_dir.write("nginx.conf", conf.str());
     const std::string pidFile = d + "/nginx.pid";

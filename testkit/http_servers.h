@@ -40,8 +40,9 @@ bool waitForListener(int port);
 
 class WebServer {
 public:
-    // Serves root over HTTP and HTTPS. Check ready() (missing() says why not).
-    explicit WebServer(const std::string& root);
+    // Serves root over HTTP and HTTPS. Check ready() (missing() says why not). With
+    // bytesPerSecond above 0 every answer is sent no faster than that (a slow server).
+    explicit WebServer(const std::string& root, int bytesPerSecond = 0);
     bool ready() const { return m_ready; }
     const std::string& missing() const { return m_missing; }
     std::string httpUrl() const;   // "http://127.0.0.1:PORT/"
@@ -61,6 +62,7 @@ private:
     ChildProcess m_process;
     int m_httpPort = 0;
     int m_httpsPort = 0;
+    int m_bytesPerSecond = 0;
     std::string m_caFile;
     bool m_ready = false;
     std::string m_missing;

@@ -24,6 +24,26 @@ void writeSet(const std::string& path, const std::vector<Bytes>& frames) {
 }
 }  // namespace
 
+std::vector<Bytes> launcherScrollBarFrames() {
+    const uint16_t arrow[3] = {0x2D6B, 0x3DEF, 0x1CE7}, thumb[2] = {0x5294, 0x6B5A};
+    std::vector<Bytes> frames;
+    for (int direction = 0; direction < 2; ++direction)
+        for (uint16_t colour : arrow) {
+            std::vector<uint16_t> pixels(kScrollBarWidth * kScrollBarWidth, colour);
+            // A white triangle pointing up (frames 0..2) or down (3..5).
+            for (int y = 4; y < 10; ++y)
+                for (int x = 7 - (y - 4); x <= 6 + (y - 4); ++x)
+                    pixels[static_cast<size_t>(direction ? 13 - y : y) * kScrollBarWidth + x] = 0x7FFF;
+            frames.push_back(buildRleFrame16(kScrollBarWidth, kScrollBarWidth, 0, 0, pixels));
+        }
+    for (uint16_t colour : thumb) {
+        frames.push_back(solidFrame(kScrollBarWidth, kScrollThumbCap, colour | 0x0400));
+        frames.push_back(solidFrame(kScrollBarWidth, kScrollThumbBody, colour));
+        frames.push_back(solidFrame(kScrollBarWidth, kScrollThumbCap, colour | 0x0400));
+    }
+    return frames;
+}
+
 void writeLauncherSprites(const std::string& programFolder) {
     const std::string folder = programFolder + "/Launcher";
     std::filesystem::create_directories(folder);
@@ -37,7 +57,7 @@ void writeLauncherSprites(const std::string& programFolder) {
     std::vector<Bytes> bg;
     for (int i = 0; i < 10; ++i) bg.push_back(solidFrame(kLauncherWidth, kLauncherHeight, static_cast<uint16_t>(0x0841 * (i + 1))));
     writeSet(folder + "/launcher_bg.sd", bg);
-    writeSet(folder + "/launcher_scrollbar.sd", {solidFrame(12, 12, 0x3DEF), solidFrame(12, 12, 0x2D6B)});
+    writeSet(folder + "/launcher_scrollbar.sd", launcherScrollBarFrames());
 }
 
 void writeInstallFolder(const std::string& installFolder, int version) {

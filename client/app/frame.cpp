@@ -3,11 +3,11 @@
 #include <string>
 
 #include "client/app/game_mode.h"
-#include "client/app/message_box.h"
 #include "client/app/scene_utils.h"
 #include "client/app/startup.h"
 #include "client/data/text_table.h"
 #include "client/net/agent.h"
+#include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/frame_rate.h"
 #include "engine/core/text_log.h"
@@ -22,16 +22,6 @@
 #include "platform/fs.h"
 #include "platform/window.h"
 
-int s_running = 1;
-int s_windowActive = 1;
-int s_quitPending;
-int s_frameCounter;
-int s_fourthFrame;
-int s_secondTick;
-int s_framesInSecond;
-int s_serverCountdowns[2];
-int s_boxWasActive;
-int s_screenshotRequested;
 uint32_t s_frameWindow;
 
 int canvasFadeKind();
@@ -108,6 +98,10 @@ int writeScreenshot(const char* folder, char* lastName, int lastNameSize) {
     return written ? 1 : 0;
 }
 
+void bringDesktopForward() {
+    if (s_frameWindow) plat::minimiseWindow(s_frameWindow);
+}
+
 int idleFrame() {
     if (!s_running) return 0;
     s_windowActive = !(s_frameWindow && plat::isMinimised(s_frameWindow));
@@ -123,7 +117,10 @@ int updateFrame() {
     GameModeState& s = s_gameModeState;
     step.resetInstantLog();
     step.pollInput();
-    if (s_keyDown[kKeyLeftAlt] && s_keyPressed[kKeyTab]) return 1;
+    if (s_keyDown[kKeyLeftAlt] && s_keyPressed[kKeyTab]) {
+        bringDesktopForward();
+        return 1;
+    }
     if (s_keyPressed[kKeyF12] || s_keyPressed[kKeySysRq])
         s_screenshotRequested = s.currentMode >= kModeInGame && s.phase == kPhaseRun ? 1 : 0;
 
@@ -184,14 +181,7 @@ int renderFrame() {
 }
 
 void resetGameModes() {
-    s_gameModeState = GameModeState{};
-    s_running = 1;
-    s_windowActive = 1;
-    s_quitPending = 0;
-    s_frameCounter = s_fourthFrame = s_secondTick = s_framesInSecond = 0;
-    s_serverCountdowns[0] = s_serverCountdowns[1] = 0;
-    s_boxWasActive = s_screenshotRequested = 0;
-    s_fadeStep = 2;
+    resetGameModeState();
     s_lastSecond = 0xffffffffu;
     s_frameWindow = 0;
     s_frameSteps = kRealSteps;

@@ -2,9 +2,6 @@
 
 #include "engine/display/canvas.h"
 
-GameModeState s_gameModeState;
-int s_fadeStep = 2;
-
 namespace {
 
 int currentFadeKind() {

@@ -4,41 +4,7 @@
 // it from the message loop.
 #include <cstdint>
 
-struct GameModeState {
-    int32_t currentMode = 0;
-    int32_t previousMode = 0;
-    int32_t nextMode = 0;
-    int32_t phase = 0;
-    int32_t nextPhase = 0;
-};
-
-enum : int {
-    kModeLoading = 0,
-    kModeTitle = 3,
-    kModeWorldEntry = 4,
-    kModeCharacterSelect = 6,
-    kModeCharacterCreate = 7,
-    kModeInGame = 8,
-    kModeExit = 11,
-    kGameModeCount = 12,
-};
-enum : int { kPhaseEnter = 0, kPhaseFadeIn = 1, kPhaseRun = 2, kPhaseFadeOut = 3, kPhaseLeave = 4 };
-enum : int { kFadeNone = 0, kFadeIn = 1, kFadeOut = 2 };
-constexpr int kKeepPhase = 0xffff;
-
-extern GameModeState s_gameModeState;
-
-extern int s_running;
-extern int s_windowActive;
-extern int s_quitPending;
-extern int s_frameCounter;
-extern int s_fourthFrame;
-extern int s_secondTick;
-extern int s_framesInSecond;
-extern int s_serverCountdowns[2];
-extern int s_boxWasActive;
-extern int s_screenshotRequested;
-extern int s_fadeStep;
+#include "client/state/game_mode_state.h"
 
 void requestGameMode(int mode, int nextPhase, int fade);
 void setSubState(int phase, int fade);
@@ -78,6 +44,10 @@ extern uint32_t s_frameWindow;
 int idleFrame();
 int updateFrame();
 int renderFrame();
+
+// The desktop comes forward: the main window steps back (minimised) and the frames stop
+// drawing until the player brings it back.
+void bringDesktopForward();
 
 // The folder screenshots go into (message-table text 575) and the last name tried.
 int writeScreenshot(const char* folder, char* lastName, int lastNameSize);

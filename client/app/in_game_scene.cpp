@@ -7,12 +7,12 @@
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
 #include "client/app/loading_mode.h"
-#include "client/app/message_box.h"
 #include "client/app/play_frame.h"
 #include "client/app/scene_utils.h"
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
 #include "client/data/text_table.h"
+#include "client/field/effect_manager.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
@@ -22,6 +22,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
+#include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
 #include "engine/core/strings.h"
@@ -31,14 +32,11 @@
 #include "platform/text_encoding.h"
 
 int s_joinStep;
-std::atomic<int> s_mapLoadStatus{kMapLoadRunning};
 cTHREAD s_mapLoadThread;
 int s_sceneAbandoned;
-int s_worldChangePending;
 char s_pendingMapName[kPendingMapNameSize];
 char s_pendingServerHost[kPendingServerHostSize];
 int s_firstJoinAfterSelect;
-GameClock s_gameClock;
 void (*s_mapLoadThreadHook)();
 
 int canvasFadeKind();
@@ -345,7 +343,8 @@ void resetMapScene() {
     s_inputBlocked = 0;
     s_mapTitleBanner.state = kBannerIdle;
     s_secondBanner.state = kBannerIdle;
-    // not built yet: the effect manager's lists and the countdown bars; the labelled field
+    s_effectManager.reset();
+    // not built yet: the countdown bars; the labelled field
     // objects, map markers and trap instances; the arca list and the field labels; the
     // guild war flag and team names; the damage numbers and the boss event player.
     if (s_firstJoinAfterSelect) {
@@ -411,13 +410,13 @@ void resetInGameScene() {
     joinMapLoadThread();
     s_mapLoadThreadHook = nullptr;
     s_joinStep = kJoinStart;
-    s_mapLoadStatus.store(kMapLoadRunning);
+    resetMapLoadStatus();
     s_sceneAbandoned = 0;
     s_worldChangePending = 0;
     s_pendingMapName[0] = '\0';
     s_pendingServerHost[0] = '\0';
     s_firstJoinAfterSelect = 0;
     s_worldJoined = 0;
-    s_gameClock = GameClock{};
+    resetGameClock();
     resetPlayFrame();
 }

@@ -12,13 +12,13 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/core/datetime.h"
+#include "client/state/game_clock.h"
+#include "client/state/map_load_status.h"
+#include "client/state/world_input.h"
 #include "engine/core/thread.h"
 
 // Join steps of phase 0.
 enum : int { kJoinStart = 0, kJoinLoadingMap = 1, kJoinAwaitingWorld = 2, kJoinDone = 5 };
-// The map-loading thread's status word.
-enum : int { kMapLoadRunning = 0, kMapLoaded = 1, kMapLoadFailed = 2 };
 
 constexpr int kPendingMapNameSize = 64;
 constexpr int kPendingServerHostSize = 20;
@@ -27,13 +27,10 @@ constexpr int kPendingServerHostSize = 20;
 enum : int { kAnswerServerText = 1011, kAnswerQuitGame = 1030 };
 
 extern int s_joinStep;
-extern std::atomic<int> s_mapLoadStatus;
 extern cTHREAD s_mapLoadThread;
 // The scene is being given up (load failure, disconnect answer, server text box): nothing
 // is drawn, the leave step skips saving and the fade wait ends at once.
 extern int s_sceneAbandoned;
-// The server ordered a move to another world; world input stands back until the next join.
-extern int s_worldChangePending;
 // Stored by the map-change message: the map file to load next and the game server of the
 // next world (empty = stay on this server).
 extern char s_pendingMapName[kPendingMapNameSize];
@@ -41,18 +38,6 @@ extern char s_pendingServerHost[kPendingServerHostSize];
 // Set by character select when it starts world entry: the next map reset is the first one
 // after the character was chosen and also clears what lives for the whole session.
 extern int s_firstJoinAfterSelect;
-
-// The game clock: the server's clock at the join answer, the tick it arrived at, and the
-// current clock derived from them every frame.
-struct GameClock {
-    cDATETIME base{2000, 1, 1, 0, 0, 0};
-    uint32_t baseTick = 0;
-    cDATETIME now{2000, 1, 1, 0, 0, 0};
-    // The date the map-loading thread reads, taken before it starts: the main thread keeps
-    // rewriting `now` while the thread runs.
-    cDATETIME loadDate{2000, 1, 1, 0, 0, 0};
-};
-extern GameClock s_gameClock;
 
 // Mode 8's update (draw: drawInGameScene, play_frame.h). The error check's result.
 int updateInGameScene();

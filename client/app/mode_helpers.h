@@ -4,9 +4,9 @@
 // its answer ids.
 #include <cstdint>
 
-#include "client/app/message_box.h"
 #include "client/data/text_table.h"
 #include "client/net/agent.h"
+#include "client/state/message_box.h"
 
 namespace modes {
 

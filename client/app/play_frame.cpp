@@ -7,7 +7,6 @@
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
 #include "client/app/loading_mode.h"
-#include "client/app/message_box.h"
 #include "client/app/scene_utils.h"
 #include "client/app/world_entry.h"
 #include "client/data/sprite_registry.h"
@@ -19,6 +18,7 @@
 #include "client/field/view_globals.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
+#include "client/state/message_box.h"
 #include "engine/display/canvas.h"
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
@@ -26,11 +26,8 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 
-int s_inputBlocked;
 int s_pendingTargetAction;
 int s_hideChatInputPending;
-int s_worldMouseX, s_worldMouseY;
-int s_worldMouseCellX, s_worldMouseCellY;
 const char* s_cursorName;
 cKarmaDrawImage s_fieldMarkers[kFieldMarkerCount];
 void (*s_playStepRecorder)(const char* step);
@@ -290,12 +287,6 @@ void updateCursorShape() {
 
 // ---- the play frame ----
 
-int isAnyWindowOpen() {
-    // not built yet: the NPC dialogue and shop, panel 11, the trade window, the boss event,
-    // the costume shop and the open tests of the panels; the count popup.
-    return (s_messageBox.m_bActive ? 1 : 0) + (s_worldChangePending ? 1 : 0);
-}
-
 int updatePlayFrame() {
     if (s_inputBlocked) {
         record("clear input");
@@ -382,10 +373,9 @@ int drawInGameScene() {
 void resetLoadingScreenChoice() { s_loadingPicture = -1; }
 
 void resetPlayFrame() {
-    s_inputBlocked = 0;
+    resetWorldInput();
     s_pendingTargetAction = 0;
     s_hideChatInputPending = 0;
-    s_worldMouseX = s_worldMouseY = s_worldMouseCellX = s_worldMouseCellY = 0;
     s_cursorName = nullptr;
     clearFieldMarkers();
     s_loadingPicture = -1;

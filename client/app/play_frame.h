@@ -5,25 +5,19 @@
 // items (field markers, the target hint, the held item) are drawn over each other.
 #include <cstdint>
 
+#include "client/state/world_input.h"
+
 // ---- Play state ----
-// Set and cleared by the unit events, cleared by the map reset: input edges are dropped at
-// the start of every play frame while it is set.
-extern int s_inputBlocked;
 // The pending target action's bits (0 none).
 extern int s_pendingTargetAction;
 // A hide request for the chat input box, honoured by the next draw.
 extern int s_hideChatInputPending;
-// The mouse in the world, rewritten every play frame, and its cell.
-extern int s_worldMouseX, s_worldMouseY;
-extern int s_worldMouseCellX, s_worldMouseCellY;
 
 // Mode 8 phase 2. Always 1.
 int updatePlayFrame();
 // Mode 8's draw, every phase. Always 1.
 int drawInGameScene();
 void drawWorldAndHud();
-// Nonzero while a window that takes the player's input is open (a count).
-int isAnyWindowOpen();
 // The scene's message-box answers (dialog ids of the scene).
 void handleMessageBoxAnswer();
 

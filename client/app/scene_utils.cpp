@@ -8,6 +8,7 @@
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
 #include "client/data/text_table.h"
+#include "client/field/field_map.h"
 #include "client/net/agent.h"
 #include "client/net/packet.h"
 #include "engine/core/byte_order.h"
@@ -133,9 +134,9 @@ int playMapBgm(int mapNumber, int byMap) {
     int track = -1;
     if (byMap && mapNumber >= 0 && mapNumber < kMusicTableSize) track = s_soundFx.m_musicTable[mapNumber] - 1;
     if (track < 0 || track >= tracks) {
-        // not built yet: the current map's own music number (the map container);
-        // trackForMapMusicNumber turns it into a track once the map carries it.
-        return 0;
+        // The music list does not name this map: the map's own number chooses.
+        track = trackForMapMusicNumber(s_field.musicNumber);
+        if (track < 0 || track >= tracks) return 0;
     }
     return playBgm(kMusicNames[track]);
 }

@@ -1,5 +1,6 @@
 #include "client/app/startup.h"
 #include "client/app/static_construction.h"
+#include "client/app/text_objects.h"
 #include "client/data/sprite_registry.h"
 
 #include <cstdio>
@@ -8,11 +9,14 @@
 #include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
 #include "client/app/install_folder.h"
 #include "client/app/launcher_handoff.h"
+#include "client/app/scene_utils.h"
 #include "client/data/guide_table.h"
 #include "client/data/language_table.h"
 #include "client/data/text_table.h"
+#include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
@@ -66,9 +70,11 @@ int initSystems() {
     s_systemsUp = true;
     if (!s_canvas.Init(window, s_screenWidth, s_screenHeight, 16, windowed ? 0 : 1, kPresenterLayer)) return 0;
     initFontSlots(window, g_fontFaceNames[0][0] ? g_fontFaceNames[0] : nullptr);
+    setUpTextObjects(g_fontFaceNames);
     cINPDEV::Init(window, nullptr, nullptr);
     s_netServices.frameCounter = frameCounterForNet;
     installWorldNetServices();
+    installHeroHooks();
     s_agent.init(window, kKeepAliveSeconds);
     s_sound.Init(window, 2, 44100, 16);
     s_sound.SetVolume(s_clientConfig.effectVolume * 10);
@@ -77,6 +83,7 @@ int initSystems() {
     s_music.m_crossFade = 1;
     s_music.m_fadeStep = 200;
     s_music.m_loopMode = 1;
+    playBgm(kMusicNames[0]);
     return 1;
 }
 
@@ -85,6 +92,7 @@ void freeSystems() {
     s_music.Release();
     s_canvas.release();
     freeFontSlots();
+    resetTextObjects();
     cINPDEV::ReleaseDevices();
     // The effect sprites live in the arenas: let go of them first.
     s_effectSpriteTable.release();
@@ -160,15 +168,31 @@ void runMessageLoop(int closeAfterFrames) {
         }
         if (!idleFrame()) break;
         if (closeAfterFrames > 0 && !closeSent && s_frameCounter >= closeAfterFrames) {
-            plat::postMessage(s_mainWindow.m_hWnd, plat::kMsgClose, 0, 0);
+            // A deferred quit: it ends the client in any mode, also during play, where a
+            // close would only ask.
+            shutdownClient(1);
             closeSent = true;
         }
     }
-    shutdownClient(0);
+    // The loop is over: nothing could answer a quit question any more, so the client shuts
+    // down in every mode and saves what it saves.
+    endClient();
 }
 
 void shutdownClient(int deferred) {
-    (void)deferred;
+    if (deferred == 1 && !s_quitPending) {
+        s_quitPending = 1;
+        return;
+    }
+    if (!s_running) return;
+    if (deferred == 0 && s_gameModeState.currentMode == kModeInGame) {
+        openQuitConfirmation();
+        return;
+    }
+    endClient();
+}
+
+void endClient() {
     if (!s_running) return;
     s_running = 0;
     if (s_systemsUp) {
@@ -207,8 +231,8 @@ intptr_t mainWindowProc(plat::WindowId window, uint32_t message, uintptr_t wPara
         case plat::kMsgSocket:
             return s_agent.onSocketEvent(static_cast<plat::SocketHandle>(wParam), static_cast<uint32_t>(lParam));
         case plat::kMsgClose:
-            // Closing the window ends the client; the in-game quit question comes with the
-            // in-game scene.
+            // During play this only asks whether to leave; in every other mode the client
+            // ends at once.
             shutdownClient(0);
             return 0;
         case plat::kMsgDestroy:

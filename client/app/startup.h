@@ -19,9 +19,13 @@ int clientStartup(int argc, char** argv);
 // or the quit message ends it. closeAfterFrames > 0 asks the window to close after that
 // many frames (unattended runs).
 void runMessageLoop(int closeAfterFrames);
-// Ends the systems the frame loop runs on, saves "config.cfg" and destroys the main
-// window; later calls do nothing. deferred: the quit was requested from inside a frame.
+// deferred 1: asks for a quit that the next idle frame completes (in any mode, without a
+// question). deferred 0: during play (mode 8) opens the quit question and changes nothing
+// else; otherwise ends the client at once (endClient). Later calls do nothing.
 void shutdownClient(int deferred);
+// Ends the systems the frame loop runs on, saves "config.cfg" and destroys the main
+// window; later calls do nothing.
+void endClient();
 // Takes the engine core down and writes "log.txt". Returns the exit code.
 int clientShutdown();
 

@@ -1,17 +1,24 @@
 #include "client/app/static_construction.h"
 
+#include "client/app/text_objects.h"
+
 #include "client/data/item_model.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "engine/core/crash_report.h"
 #include "engine/core/error_box.h"
 #include "engine/core/random_table.h"
+#include "engine/core/tokenizer.h"
 
 namespace {
 
 bool s_constructed = false;
 
 void constructRegistry() { constructSpriteRegistry(); }
+
+// The main, second and third text objects and the nineteen font-owning ones, without
+// fonts until the window exists.
+void constructTextObjects() { resetTextObjects(); }
 
 // Item templates marked empty and the 4096 skill records with their defaults.
 void constructDataTables() {
@@ -32,8 +39,10 @@ void constructRandomTable() { initRandomTable(); }
 
 constexpr ConstructionStep kRealSteps[kConstructionStepCount] = {
     {"sprite registry", constructRegistry},
+    {"text objects", constructTextObjects},
     {"data tables", constructDataTables},
     {"working folder", fixWorkingFolder},
+    {"word characters", buildWordCharacterTable},
     {"crash reporter", constructCrashReporter},
     {"random table", constructRandomTable},
 };
@@ -41,7 +50,7 @@ constexpr ConstructionStep kRealSteps[kConstructionStepCount] = {
 }  // namespace
 
 ConstructionStep s_constructionSteps[kConstructionStepCount] = {
-    kRealSteps[0], kRealSteps[1], kRealSteps[2], kRealSteps[3], kRealSteps[4],
+    kRealSteps[0], kRealSteps[1], kRealSteps[2], kRealSteps[3], kRealSteps[4], kRealSteps[5], kRealSteps[6],
 };
 
 void constructClientGlobals() {

@@ -1,15 +1,16 @@
 #pragma once
 // The client's global objects that need more than their constructors: the sprite
-// registry's start objects, the data tables' start values, the working-folder fix, the
-// crash reporter and the wander paths' random table, in one fixed order. The objects that
-// must exist once (working-folder fix, crash reporter, canvas, text-data loader) complain
-// in a box when they are constructed a second time and keep the first.
+// registry's start objects, the text objects, the data tables' start values, the
+// working-folder fix, the tokenizer's word-character table, the crash reporter and the
+// wander paths' random table, in one fixed order. The objects that must exist once
+// (working-folder fix, crash reporter, canvas, text-data loader) complain in a box when
+// they are constructed a second time and keep the first.
 
 struct ConstructionStep {
     const char* name;
     void (*run)();
 };
-constexpr int kConstructionStepCount = 5;
+constexpr int kConstructionStepCount = 7;
 // The steps in the order they run; tests may put recorders in their place.
 extern ConstructionStep s_constructionSteps[kConstructionStepCount];
 

@@ -9,16 +9,20 @@
 #include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
-#include "client/app/message_box.h"
 #include "client/app/name_checks.h"
+#include "client/app/scene_utils.h"
 #include "client/app/startup.h"
+#include "client/app/text_objects.h"
+#include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/packet.h"
+#include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
 #include "engine/core/wander_path.h"
+#include "engine/display/canvas.h"
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
@@ -26,21 +30,16 @@
 #include "engine/ui/button_group.h"
 #include "engine/ui/edit_box.h"
 #include "engine/ui/text.h"
+#include "engine/ui/tooltip.h"
 #include "platform/clock.h"
+#include "platform/fs.h"
 #include "platform/input.h"
 #include "platform/opener.h"
 
-char s_chosenServerName[18];
-int s_chosenServerId = -1;
 int s_hoveredServerRow = -1;
-char s_loginAccount[20];
-int s_serverKind;
-int s_serverKind12;
-int s_serverKind3;
 int s_listPolling;
 uint32_t s_lastPollTime;
 uint32_t s_loginRetryDeadline;
-uint16_t s_loginServerPort = kLoginServerPort;
 
 const char* const kHomePageAddress = "https://www.duskvale.example/";
 const char* const kMemberSiteAddress = "https://member.duskvale.example";
@@ -75,7 +74,14 @@ enum : int {
 };
 // Row layout of the list panel.
 constexpr int kListTop = 86, kListBottom = 289, kListPanelWidth = 266;
-constexpr int kRowPitch = 22;
+// Frames of the second interface set: the row bar (three parts) plain, lit and grey, the
+// digits 0-9 of the running number and the icons of kinds 1 and 3.
+constexpr int kRowBar = 93, kRowBarLit = 96, kRowBarGrey = 102, kRowDigits = 105, kKind1Icon = 115, kKind3Icon = 166;
+constexpr int kServerTextSlot = 1;
+constexpr int kRowTipMinLength = 6;
+constexpr const char* kTitleMusic = "01 Title-Legend of Dusk Vale.ogg";
+// The secret number Shift+Ctrl+exit writes into "v.txt".
+constexpr int kVersionFileNumber = 1324;
 
 cSPRITE s_titleSprite;
 cSPRITE s_titleAnimation;
@@ -83,8 +89,9 @@ WanderPath s_titleLight;
 cBUTTONGROUP s_titleButtons;
 cBUTTONGROUP s_titleToggles;
 cEDITBOX_GROUP s_loginBoxes;
-cTEXT s_titleText;
 bool s_loginBoxesUp = false;
+// The hovered row's name and rectangle, for its tooltip.
+TextRect s_hoveredRowRect{0, 0, 0, 0};
 
 // Colours written as 0xRRGGBB, as text objects take them (R + G x 256 + B x 65536).
 constexpr uint32_t textColour(uint32_t rgb) {
@@ -117,10 +124,12 @@ struct RowLayout {
     int columns, x0, pitch, width;
 };
 
+int rowPitch() { return s_interface2Sprite.getFrameHeight(kRowBar) + 2; }
+
 RowLayout rowLayout() {
     const int usable = kListPanelWidth - 11;
-    const int slide = 0;
-    if ((kListBottom - kListTop + 2) / kRowPitch < s_serverCount)
+    const int slide = titleSlideOffset(517);
+    if ((kListBottom - kListTop + 2) / rowPitch() < s_serverCount)
         return {2, s_layoutOffsetX + 544 + slide, usable / 2, usable / 2 - 10};
     return {1, s_layoutOffsetX + 545 + slide, usable - 8, usable - 12};
 }
@@ -136,7 +145,7 @@ void walkRows(Visit visit) {
             const ServerListEntry& row = s_serverList[i];
             if (row.orderKey != order || serverKindOf(row) == 2 || !row.name[0]) continue;
             const int x = l.x0 + l.pitch * (k % l.columns);
-            const int y = kListTop + kRowPitch * (k / l.columns);
+            const int y = kListTop + rowPitch() * (k / l.columns);
             visit(i, k, x, y, l);
             ++k;
         }
@@ -170,7 +179,6 @@ int enterTitleMode() {
 
     s_titleToggles.Release();
     s_titleToggles.InitPlain(20, 1, 0);
-    s_titleText.SetFont(0, 1);
     if (!s_portalLogin) {
         const char* caption = text(kTextRememberAccount);
         const int captionWidth = static_cast<int>(std::strlen(caption)) * 6 + 16;
@@ -178,7 +186,7 @@ int enterTitleMode() {
                                    captionWidth, 16, nullptr);
         s_titleToggles.SetCheck(kTitleRememberAccount, (s_clientConfig.flags & kConfigRememberAccount) ? 1 : 0);
         releaseLoginBoxes();
-        if (s_loginBoxes.Create(nullptr, s_mainWindow.m_hWnd, &s_titleText, 3)) {
+        if (s_loginBoxes.Create(nullptr, s_mainWindow.m_hWnd, &s_mainText, 3)) {
             s_loginBoxesUp = true;
             s_loginBoxes.Init(ox, oy, kAccountBox, 612, 326, 180, 13, kLoginBoxChars, s_accountName, 0);
             s_loginBoxes.Init(ox, oy, kPasswordBox, 612, 352, 180, 12, kLoginBoxChars, "", kEditPassword);
@@ -240,6 +248,10 @@ void runTitleMode() {
             s_chosenServerId = s_serverList[row].orderKey;
             std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "%.*s", 17, s_serverList[row].name);
         }
+    } else if (s_hoveredServerRow >= 0) {
+        const char* tip = tableText(kServerTextSlot, s_serverList[s_hoveredServerRow].textIndex);
+        if (tip && std::strlen(tip) >= kRowTipMinLength)
+            s_frameBox.popupTip(&s_hoveredRowRect, -1, -1, &s_mainText, 0xFFFFFF, tip, 0, -1);
     }
 
     switch (fired) {
@@ -265,9 +277,11 @@ void runTitleMode() {
             break;
         }
         case kTitleHomePage:
+            bringDesktopForward();
             plat::openWebPage(kHomePageAddress);
             break;
         case kTitleExit:
+            writeVersionFileOnSecretKeys();
             requestGameMode(kModeExit, 3, kFadeOut);
             releaseLoginBoxes();
             break;
@@ -285,14 +299,17 @@ void drawServerRows() {
         if (row.status & kServerHiddenBit) return;
         const int kind = serverKindOf(row);
         const bool chosen = row.orderKey == s_chosenServerId;
-        const uint32_t fill = kind == 5                                  ? s_packPixel(0x60, 0x60, 0x60)
-                              : (index == s_hoveredServerRow || chosen) ? s_packPixel(0xE0, 0xD0, 0xA0)
-                                                                        : s_packPixel(0xC0, 0xB0, 0x90);
-        fillRect(fill, x, y, x + l.width, y + kRowPitch - 3);
-        s_titleText.PrintPlain(x + 1, y + 5, 0x303030, "%02d", k % 100);
+        const int bar = kind == 5 ? kRowBarGrey : (index == s_hoveredServerRow || chosen) ? kRowBarLit : kRowBar;
+        s_interface2Sprite.PutBar3(x, y, bar, l.width, 100, 100, 7, 32);
+        s_interface2Sprite.Put(x + 1, y + 10, kRowDigits + k / 10 % 10);
+        s_interface2Sprite.Put(x + 7, y + 10, kRowDigits + k % 10);
+        if (kind == 1) s_interface2Sprite.Put(x + l.width - 36, y + 5, kKind1Icon);
+        else if (kind == 3) s_interface2Sprite.Put(x + l.width - 36, y + 4, kKind3Icon);
         const uint32_t ink = chosen ? kChosenColour : 0;
-        if (kind == 4) s_titleText.PrintPlain(x + 18, y + 5, ink, "%s[G.V.G]", row.name);
-        else s_titleText.PrintPlain(x + 18, y + 5, ink, "%s", row.name);
+        s_mainText.SuspendShadow(0);
+        if (kind == 4) s_mainText.PrintPlain(x + 18, y + 5, ink, "%s[G.V.G]", row.name);
+        else s_mainText.PrintPlain(x + 18, y + 5, ink, "%s", row.name);
+        s_mainText.ResumeShadow();
     });
 }
 
@@ -373,8 +390,9 @@ int handleLoginReplies() {
             case 3: break;
             case 4: showBox(text(kTextLoginRefused)); break;
             case 5:
-                // The second-password entry comes with the count popup, which is not part of
-                // this client yet: the login is refused as a wrong password would be.
+                // not built yet: the second-password entry in the count popup (CCountPopup, kind
+                // 14, with box 2, and its answer 0x1012); until it exists the login is refused
+                // as a wrong password would be.
                 showBox(text(kTextWrongPassword));
                 break;
             case 6: showBox(text(kTextMemberNotice), kAnswerMemberSite, kAnswerAcceptNotice); break;
@@ -410,6 +428,7 @@ int handleTitleBoxAnswers() {
             s_agent.disconnect();
             clearPasswordBox();
             if (s_loginBoxesUp) s_loginBoxes.SetFocus(kAccountBox, 0);
+            bringDesktopForward();
             plat::openWebPage(std::string(kMemberSiteAddress) + "/member/index.asp");
             break;
         case kAnswerAcceptNotice: loginAccepted(); break;
@@ -445,7 +464,10 @@ int hitTestServerRow(int mouseX, int mouseY) {
     int found = -1;
     walkRows([&](int index, int, int x, int y, const RowLayout& l) {
         if (found >= 0 || serverKindOf(s_serverList[index]) == 5) return;
-        if (mouseX >= x && mouseX <= x + l.pitch && mouseY >= y && mouseY <= y + kRowPitch) found = index;
+        if (mouseX >= x && mouseX <= x + l.pitch && mouseY >= y && mouseY <= y + rowPitch()) {
+            found = index;
+            s_hoveredRowRect = {x, y, x + l.pitch, y + rowPitch()};
+        }
     });
     return found;
 }
@@ -456,13 +478,15 @@ int updateTitleMode() {
             if (!enterTitleMode()) return 0;
             break;
         case kPhaseFadeIn:
+            if (!enterTitleMode()) return 0;
+            playBgm(kTitleMusic);
             setSubState(kPhaseRun, kFadeNone);
             break;
         case kPhaseRun:
             runTitleMode();
             break;
         case kPhaseFadeOut:
-            setSubState(kPhaseLeave, kFadeNone);
+            leaveAfterFadeOut();
             break;
         case kPhaseLeave:
             releaseLoginBoxes();
@@ -483,47 +507,66 @@ void drawTitleMode() {
         return;
     }
     const int ox = s_layoutOffsetX, oy = s_layoutOffsetY;
+    // The list panel and the buttons slide in with the fade.
+    const int d = titleSlideOffset(517), e = titleSlideOffset(534);
     clearScreen();
     s_titleAnimation.Put(0, 0, 0);
     // The light is laid over the sky faintly, so the picture shows through it.
     s_titleAnimation.Put(s_titleLight.x, s_titleLight.y, 1, 100, 100, 7, 10);
-    if (s_gameModeState.phase == kPhaseRun && s_loginBoxesUp && !s_loginBoxes.m_bVisible) s_loginBoxes.Show(0);
-    s_titleSprite.Put(ox + 529, 14, 0);
+    if (s_gameModeState.phase == kPhaseRun && s_loginBoxesUp && !s_loginBoxes.m_bVisible && titleFadeLevel() >= 32)
+        s_loginBoxes.Show(0);
+    s_titleSprite.Put(ox + d + 529, 14, 0);
+    s_titleButtons.SetGroupOffset(e, 0);
+    s_titleToggles.SetGroupOffset(e, 0);
     s_titleButtons.Draw();
     s_titleToggles.Draw();
 
     halfFillRect(0, ox + 700, oy + 578, ox + 790, oy + 594);
-    s_titleText.Print(ox + 706, oy + 580, 0xFFFFFF, "Version <c:LTYELLOW>%d.%.4d<n>", s_clientVersion / 1000,
-                      s_clientVersion % 1000);
+    s_mainText.Print(ox + 706, oy + 580, 0xFFFFFF, "Version <c:LTYELLOW>%d.%.4d<n>", s_clientVersion / 1000,
+                     s_clientVersion % 1000);
 
-    blendFillRect(0x000000, ox + 533, 81, ox + 799, 289, 16);
+    blendFillRect(0x000000, ox + d + 533, 81, ox + d + 799, 289, 16);
     drawServerRows();
     if (!s_portalLogin) {
-        blendFillRect(0x000000, ox + 533, oy + 313, ox + 799, oy + 379, 32);
-        s_titleText.PrintRight(ox + 604, oy + 328, kLabelColour, "%s", text(kTextAccountLabel));
-        s_titleText.PrintRight(ox + 604, oy + 356, kLabelColour, "%s", text(kTextPasswordLabel));
+        blendFillRect(0x000000, ox + d + 533, oy + 313, ox + d + 799, oy + 379, 32);
+        s_mainText.PrintRight(ox + d + 604, oy + 328, kLabelColour, "%s", text(kTextAccountLabel));
+        s_mainText.PrintRight(ox + d + 604, oy + 356, kLabelColour, "%s", text(kTextPasswordLabel));
     }
     const int c = s_frameCounter;
     const int v = c % 100 < 50 ? 155 + 2 * (c % 50) : 255 - 2 * (c % 50);
     if (agentConnected() && s_serverCount > 0)
-        s_titleText.PrintRight(s_screenWidth - 10, 60, 0xFFFFFF, "%s <c:%d,%d,0>%s<n>", text(kTextStatusTitle), v, v,
-                               text(kTextServerReady));
+        s_mainText.PrintRight(s_screenWidth - 10 + d, 60, 0xFFFFFF, "%s <c:%d,%d,0>%s<n>", text(kTextStatusTitle), v, v,
+                              text(kTextServerReady));
     else
-        s_titleText.PrintRight(s_screenWidth - 10, 60, 0xFFFFFF, "%s <c:%d,%d,%d>%s<n>", text(kTextStatusTitle), v, v,
-                               v, text(kTextNoServer));
+        s_mainText.PrintRight(s_screenWidth - 10 + d, 60, 0xFFFFFF, "%s <c:%d,%d,%d>%s<n>", text(kTextStatusTitle), v,
+                              v, v, text(kTextNoServer));
+    // not built yet: the second-password count popup (CCountPopup::draw).
     s_titleSprite.Put(10, oy + 555, 15);
 }
 
+int titleFadeLevel() {
+    return s_canvas.m_iType == kPresenterLayer ? s_canvas.m_layer.m_fade.level : s_canvas.m_ddraw.m_fade.level;
+}
+
+int titleSlideOffset(int base) {
+    return (kFadeLevels - titleFadeLevel()) * (s_layoutOffsetX + s_screenWidth - base) / kFadeLevels;
+}
+
+int writeVersionFileOnSecretKeys() {
+    uint8_t keys[256] = {};
+    if (!plat::readVirtualKeys(keys)) return 0;
+    if (!(keys[plat::kVkShift] & 0x80) || !(keys[plat::kVkControl] & 0x80) || !(keys[plat::kVkF2] & 0x80)) return 0;
+    char number[16];
+    const int n = std::snprintf(number, sizeof number, "%d", kVersionFileNumber);
+    return plat::writeFileAtomically(plat::nativePath("v.txt"), number, static_cast<size_t>(n)) ? 1 : 0;
+}
+
 void resetTitleMode() {
-    s_chosenServerName[0] = '\0';
-    s_chosenServerId = -1;
+    resetLoginSession();
     s_hoveredServerRow = -1;
-    s_loginAccount[0] = '\0';
-    s_serverKind = s_serverKind12 = s_serverKind3 = 0;
     s_listPolling = 0;
     s_lastPollTime = 0;
     s_loginRetryDeadline = 0;
-    s_loginServerPort = kLoginServerPort;
     releaseLoginBoxes();
     s_titleButtons.Release();
     s_titleToggles.Release();

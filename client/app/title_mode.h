@@ -2,6 +2,8 @@
 // Game mode 3: the title screen, the polled list of game servers and the login.
 #include <cstdint>
 
+#include "client/state/login_session.h"
+
 constexpr uint32_t kLoginConnectSeconds = 20;
 constexpr uint32_t kPollWhileEmptyMs = 5000;
 constexpr uint32_t kPollBusyListMs = 10000;
@@ -22,21 +24,10 @@ enum : int {
     kAnswerQuit = 1007,
 };
 
-// Server kinds (status bits 0-9).
-enum : int { kServerKindMask = 0x3ff, kServerHiddenBit = 0x400 };
-
-extern char s_chosenServerName[18];
-extern int s_chosenServerId;
 extern int s_hoveredServerRow;
-extern char s_loginAccount[20];
-extern int s_serverKind;
-extern int s_serverKind12;
-extern int s_serverKind3;
 extern int s_listPolling;
 extern uint32_t s_lastPollTime;
 extern uint32_t s_loginRetryDeadline;
-// The login server's port: kLoginServerPort; tests point it at their own server.
-extern uint16_t s_loginServerPort;
 
 // The addresses the title opens; the paths are the member site's own.
 extern const char* const kHomePageAddress;
@@ -55,5 +46,13 @@ int hitTestServerRow(int mouseX, int mouseY);
 int loginAllowed(const char* account, const char* password);
 // Sends the login for the chosen server (force: log in although the account is in use).
 void sendTitleLogin(int force);
+
+// The presenter's fade level (0 black .. 32 whole picture) and the title's slide offset
+// for a panel whose left edge lies `base` pixels in: the whole way out at level 0, none at 32.
+int titleFadeLevel();
+int titleSlideOffset(int base);
+// The exit button with Shift, Ctrl and F2 held writes "v.txt" (the number 1324) into the
+// working folder first. 1 when it was written.
+int writeVersionFileOnSecretKeys();
 
 void resetTitleMode();

@@ -8,6 +8,7 @@
 #include "client/data/language_table.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/file.h"
+#include "engine/core/text_log.h"
 
 GuideTable s_guideTable;
 
@@ -29,37 +30,112 @@ bool readWhole(const char* path, std::vector<uint8_t>& out) {
     return out.empty() || file.Read(out.data(), out.size(), 1);
 }
 
-// Bounded reads inside one file entry: a field beyond the entry's stored size reads 0.
-struct Entry {
-    const uint8_t* at;
-    uint32_t size;
-    uint16_t u16(uint32_t offset) const { return offset + 2 <= size ? readU16LE(at + offset) : 0; }
-    void text(uint32_t offset, char* out, size_t outSize) const {
-        size_t n = 0;
-        while (offset + n < size && n + 1 < outSize && at[offset + n]) {
-            out[n] = static_cast<char>(at[offset + n]);
-            ++n;
-        }
-        out[n] = '\0';
-    }
-};
+// The bytes a kept entry reads of each list's file entry: the u16s up to offset 10 of lists
+// 1 and 3 (the list-3 header), up to 18 of list 2, and list 4's 96-byte text at 80. A file
+// whose entries are smaller is not one this reader understands; an entry size of 0 would
+// also let any count pass the room check.
+constexpr uint32_t kList1Fields = 10, kList2Fields = 18, kList3HeaderFields = 10, kList4Fields = 176;
 
+// A text field of a file entry, up to its zero byte and never past its own size.
+void copyField(const uint8_t* field, size_t fieldSize, char* out) {
+    size_t n = 0;
+    while (n + 1 < fieldSize && field[n]) {
+        out[n] = static_cast<char>(field[n]);
+        ++n;
+    }
+    out[n] = '\0';
+}
+
+// A cursor over the guide file that holds every count against the bytes that remain.
 struct Reader {
     const std::vector<uint8_t>& file;
+    const char* path;
     uint64_t at;
-    bool take(uint64_t bytes) {
-        if (at + bytes > file.size()) return false;
-        at += bytes;
-        return true;
-    }
+    int record;
+    uint64_t left() const { return at < file.size() ? file.size() - at : 0; }
+    const uint8_t* here() const { return file.data() + at; }
     bool u32(uint32_t& v) {
-        if (at + 4 > file.size()) return false;
-        v = readU32LE(file.data() + at);
+        if (left() < 4) return false;
+        v = readU32LE(here());
         at += 4;
         return true;
     }
-    Entry entry(uint32_t size) const { return {file.data() + at, size}; }
+    // The count of a list whose entries take at least `least` bytes each (never 0); false,
+    // with a log line, when the file ends first.
+    bool count(uint32_t& n, uint64_t least, int list) {
+        if (!u32(n)) return cut("the count of list", list);
+        if (n > left() / least) return cut("the entries of list", list);
+        return true;
+    }
+    bool cut(const char* what, int list) const {
+        writeLog("%s: record %d is cut short in %s %d; the records before it stay", path, record + 1, what, list);
+        return false;
+    }
 };
+
+// A list of entries of one stored size: keeps the first `capacity` and steps over the rest.
+template <class Take>
+bool readFixedList(Reader& r, int list, uint32_t entrySize, uint32_t capacity, uint32_t& kept, int& truncated,
+                   Take take) {
+    uint32_t n;
+    if (!r.count(n, entrySize, list)) return false;
+    kept = n < capacity ? n : capacity;
+    for (uint32_t i = 0; i < kept; ++i) take(i, r.here() + uint64_t{i} * entrySize);
+    r.at += uint64_t{n} * entrySize;
+    if (n > capacity) ++truncated;
+    return true;
+}
+
+// List 3: each entry a header of the stored size, a u32 value count and the u16 values.
+bool readQuestList(Reader& r, uint32_t headerSize, GuideRecord& rec, int& truncated) {
+    uint32_t n;
+    if (!r.count(n, uint64_t{headerSize} + 4, 3)) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* header = r.here();
+        r.at += headerSize;
+        uint32_t values;
+        if (!r.u32(values) || values > r.left() / 2) return r.cut("the values of an entry of list", 3);
+        if (i < kList3Capacity) {
+            GuideQuestEntry& q = rec.list3[i];
+            q = {readU16LE(header), readU16LE(header + 4), readU16LE(header + 6), readU16LE(header + 8), 0, {}};
+            q.valueCount = static_cast<uint16_t>(values < kQuestValueCapacity ? values : kQuestValueCapacity);
+            for (int v = 0; v < q.valueCount; ++v) q.maps[v] = readU16LE(r.here() + 2 * v);
+            if (values > kQuestValueCapacity) ++truncated;
+        } else {
+            ++truncated;
+        }
+        r.at += 2 * uint64_t{values};
+        // The count was held against the smallest entry: the next header is there.
+        if (i + 1 < n && r.left() < uint64_t{headerSize} + 4) return r.cut("the entries of list", 3);
+    }
+    rec.count3 = n < kList3Capacity ? n : kList3Capacity;
+    return true;
+}
+
+bool readRecord(Reader& r, const uint32_t sizes[4], GuideRecord& rec, int& truncated) {
+    rec = GuideRecord{};
+    if (r.left() < 2) return r.cut("the id before list", 1);
+    rec.id = readU16LE(r.here());
+    r.at += 2;
+    return readFixedList(r, 1, sizes[0], kList1Capacity, rec.count1, truncated,
+                         [&](uint32_t i, const uint8_t* e) {
+                             rec.list1[i] = {readU16LE(e), readU16LE(e + 4), readU16LE(e + 6), readU16LE(e + 8)};
+                         }) &&
+           readFixedList(r, 2, sizes[1], kList2Capacity, rec.count2, truncated,
+                         [&](uint32_t i, const uint8_t* e) {
+                             rec.list2[i] = {readU16LE(e), readU16LE(e + 4), readU16LE(e + 6), readU16LE(e + 8),
+                                             readU16LE(e + 16)};
+                         }) &&
+           readQuestList(r, sizes[2], rec, truncated) &&
+           readFixedList(r, 4, sizes[3], kList4Capacity, rec.count4, truncated, [&](uint32_t i, const uint8_t* e) {
+               GuideNamedEntry& n = rec.list4[i];
+               n.first = readU16LE(e);
+               n.level = readU16LE(e + 6);
+               n.map = readU16LE(e + 8);
+               copyField(e + 16, sizeof n.name, n.name);
+               copyField(e + 80, sizeof n.text, n.text);
+           });
+}
 
 void copyName(char* field, const char* text, size_t length) {
     const size_t n = length < kGuideNameSize - 1 ? length : kGuideNameSize - 1;
@@ -133,77 +209,28 @@ int GuideTable::load(const char* path) {
     if (readU32LE(f.data()) != kGuideMagic || (version != kGuideVersions[0] && version != kGuideVersions[1]) ||
         readU32LE(f.data() + 8) != kGuideHeaderLength)
         return 0;
-    const uint32_t size1 = readU16LE(f.data() + 20), size2 = readU16LE(f.data() + 22);
-    const uint32_t size3 = readU16LE(f.data() + 24), size4 = readU16LE(f.data() + 26);
-    if (size1 != 16 && size1 != 12) return 0;
+    const uint32_t sizes[4] = {readU16LE(f.data() + 20), readU16LE(f.data() + 22), readU16LE(f.data() + 24),
+                               readU16LE(f.data() + 26)};
+    if (sizes[0] != 16 && sizes[0] != 12) return 0;
+    // List 1 takes one of the two sizes the format knows; the others hold what is read.
+    const uint32_t least[4] = {kList1Fields, kList2Fields, kList3HeaderFields, kList4Fields};
+    for (int list = 1; list < 4; ++list)
+        if (sizes[list] < least[list]) {
+            writeLog("%s refused: list-%d entries of %u bytes, at least %u needed", path, list + 1, sizes[list],
+                     least[list]);
+            return 0;
+        }
     m_version = static_cast<uint16_t>(version);
     const uint64_t countAt = 29 + 2 * uint64_t{f[28]};
     if (countAt >= f.size()) return 0;
     const int records = f[countAt];
-    Reader r{f, countAt + 1};
-
-    for (int k = 0; k < records && m_recordCount < kGuideRecordCapacity; ++k) {
-        GuideRecord& rec = m_records[m_recordCount];
-        rec = GuideRecord{};
-        if (r.at + 2 > f.size()) break;
-        rec.id = readU16LE(f.data() + r.at);
-        r.at += 2;
-        uint32_t count;
-        // List 1.
-        if (!r.u32(count) || r.at + uint64_t{count} * size1 > f.size()) break;
-        for (uint32_t i = 0; i < count; ++i, r.at += size1)
-            if (i < kList1Capacity) {
-                const Entry e = r.entry(size1);
-                rec.list1[i] = {e.u16(0), e.u16(4), e.u16(6), e.u16(8)};
-            }
-        rec.count1 = count < kList1Capacity ? count : kList1Capacity;
-        if (count > kList1Capacity) ++m_truncated;
-        // List 2.
-        if (!r.u32(count) || r.at + uint64_t{count} * size2 > f.size()) break;
-        for (uint32_t i = 0; i < count; ++i, r.at += size2)
-            if (i < kList2Capacity) {
-                const Entry e = r.entry(size2);
-                rec.list2[i] = {e.u16(0), e.u16(4), e.u16(6), e.u16(8), e.u16(16)};
-            }
-        rec.count2 = count < kList2Capacity ? count : kList2Capacity;
-        if (count > kList2Capacity) ++m_truncated;
-        // List 3: a header, a value count and the values.
-        if (!r.u32(count)) break;
-        bool fits = true;
-        for (uint32_t i = 0; i < count && fits; ++i) {
-            const Entry header = r.entry(size3);
-            uint32_t values;
-            if (!r.take(size3) || !r.u32(values) || r.at + 2 * uint64_t{values} > f.size()) {
-                fits = false;
-                break;
-            }
-            if (i < kList3Capacity) {
-                GuideQuestEntry& q = rec.list3[i];
-                q = {header.u16(0), header.u16(4), header.u16(6), header.u16(8), 0, {}};
-                q.valueCount = static_cast<uint16_t>(values < kQuestValueCapacity ? values : kQuestValueCapacity);
-                for (int v = 0; v < q.valueCount; ++v) q.maps[v] = readU16LE(f.data() + r.at + 2 * v);
-                if (values > kQuestValueCapacity) ++m_truncated;
-            } else {
-                ++m_truncated;
-            }
-            r.at += 2 * uint64_t{values};
+    Reader r{f, path, countAt + 1, 0};
+    // A list that does not fit ends the reading; the records before it stay.
+    for (; r.record < records && m_recordCount < kGuideRecordCapacity; ++r.record) {
+        if (!readRecord(r, sizes, m_records[m_recordCount], m_truncated)) {
+            m_records[m_recordCount] = GuideRecord{};
+            break;
         }
-        if (!fits) break;
-        rec.count3 = count < kList3Capacity ? count : kList3Capacity;
-        // List 4.
-        if (!r.u32(count) || r.at + uint64_t{count} * size4 > f.size()) break;
-        for (uint32_t i = 0; i < count; ++i, r.at += size4)
-            if (i < kList4Capacity) {
-                const Entry e = r.entry(size4);
-                GuideNamedEntry& n = rec.list4[i];
-                n.first = e.u16(0);
-                n.level = e.u16(6);
-                n.map = e.u16(8);
-                e.text(16, n.name, sizeof n.name);
-                e.text(80, n.text, sizeof n.text);
-            }
-        rec.count4 = count < kList4Capacity ? count : kList4Capacity;
-        if (count > kList4Capacity) ++m_truncated;
         ++m_recordCount;
     }
     m_loaded = 1;

@@ -202,6 +202,12 @@ void expandItemRecord(const uint8_t* r, uint32_t size, ItemTemplate& t) {
 }
 
 int readItemRecords(cFILE& file, ItemTemplate* table, int capacity, int* count, uint64_t* endPosition) {
+    return readItemRecordsSized(file, reinterpret_cast<uint8_t*>(table), sizeof(ItemTemplate), capacity, count,
+                                endPosition);
+}
+
+int readItemRecordsSized(cFILE& file, uint8_t* table, int stride, int capacity, int* count, uint64_t* endPosition) {
+    if (stride < static_cast<int>(sizeof(ItemTemplate))) return 0;
     uint8_t header[kItemFileHeaderSize];
     if (!readAt(file, 0, header, sizeof header) || std::memcmp(header, kItemFileMagic, 12) != 0) return 0;
     TableKey key;
@@ -225,7 +231,7 @@ int readItemRecords(cFILE& file, ItemTemplate* table, int capacity, int* count, 
             if (endPosition) *endPosition = position;
             return 0;
         }
-        ItemTemplate& t = table[i];
+        ItemTemplate& t = *reinterpret_cast<ItemTemplate*>(table + static_cast<size_t>(i) * stride);
         expandItemRecord(record.data(), r, t);
         if (textLength > 0) {
             const size_t keep = textLength < kItemDescriptionSize ? textLength : kItemDescriptionSize - 1;

@@ -31,6 +31,9 @@ void expandItemRecord(const uint8_t* record, uint32_t recordSize, ItemTemplate& 
 void expandItemPrefixRecord(const uint8_t* record, uint32_t recordSize, ItemOptionRecord& row);
 void expandItemListingRecord(const uint8_t* record, ItemListingEntry& entry);
 int readItemRecords(cFILE& file, ItemTemplate* table, int capacity, int* count, uint64_t* endPosition);
+// The same into templates `stride` bytes apart (a template embedded in larger rows); 0 for
+// a stride smaller than a template.
+int readItemRecordsSized(cFILE& file, uint8_t* table, int stride, int capacity, int* count, uint64_t* endPosition);
 int readItemPrefixTable(cFILE& file, uint64_t position, ItemOptionRecord* table, int capacity, int* count);
 int readItemTail(cFILE& file, uint64_t tailStart, uint64_t fileSize, ItemTailDirectory& directory, char* message,
                  size_t messageCapacity);

@@ -786,3 +786,19 @@ int isQuestItemBitSet(const ItemInstance& item, int n) {
 }
 
 int isBagItemListed(const ItemInstance&) { return 0; }
+
+int ItemInstance::reduceCount(int n, int keepEmpty) {
+    const ItemTemplate* t = getItemTemplate(*this, 1);
+    if (isSpecialItem(*this, 0) || isTemplateFlag27Item(*this) || (t && t->u16(352) != 0)) {
+        clear();
+        return 1;
+    }
+    const int c = count();
+    if (n >= c) {
+        b[6] = 0;
+        if (!keepEmpty) clear();
+        return n == c ? 1 : 0;
+    }
+    b[6] = static_cast<uint8_t>(c - n);
+    return 1;
+}

@@ -94,6 +94,10 @@ struct ItemInstance {
 
     // Empty: serial 0, template 0xffff, counts and values 0, prefixes all ones, flags 60.
     void clear();
+    // Takes n from the stack: special, flag-27 and word-352 items are emptied at once (1);
+    // otherwise the count falls by n, at 0 the slot is emptied unless keepEmpty. 1 when
+    // something was taken or the slot emptied, 0 when n was more than the stack.
+    int reduceCount(int n, int keepEmpty);
     // 0/1: merges up to `limit` (0xffff = the target's maxStack) of source into this stack.
     int mergeStack(ItemInstance& source, int limit);
     // Makes this item the wrapper, copying 16 content bytes from offset 10 when given.

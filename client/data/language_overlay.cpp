@@ -7,19 +7,19 @@
 #include "client/data/item_model.h"
 #include "client/data/job_table.h"
 #include "client/data/skill_table.h"
+#include "client/data/text_file.h"
 #include "engine/core/byte_order.h"
-#include "engine/core/file.h"
+#include "engine/core/folders.h"
+#include "engine/core/text_log.h"
 
 namespace {
-
-TextFrameDescrambler s_descrambler = nullptr;
 
 constexpr const char* kLanguagePaths[2] = {"data/language/japanese.llt", "language/japanese.llt"};
 
 // Both places, the first that reads and whose header is valid.
 bool loadLanguage(std::vector<uint8_t>& file) {
     for (const char* path : kLanguagePaths)
-        if (readLanguageFile(path, true, file) && walkLanguageFile(file, nullptr, nullptr)) return true;
+        if (readLanguageFile(path, file)) return true;
     return false;
 }
 
@@ -45,25 +45,25 @@ void copyText(char* field, size_t fieldSize, const char* text, size_t length, si
 
 }  // namespace
 
-void setTextFrameDescrambler(TextFrameDescrambler pass) { s_descrambler = pass; }
-
-int descrambleTextFrame(uint8_t* buffer, size_t length, size_t start, uint32_t phase) {
-    if (!s_descrambler) return 0;
-    s_descrambler(buffer, length, start, phase);
-    return 1;
-}
-
-bool readLanguageFile(const char* path, bool requireFramed, std::vector<uint8_t>& out) {
-    cFILE file;
-    if (!path || !file.Open(path, "rb") || file.size() < kLanguageHeaderMin) return false;
-    out.resize(static_cast<size_t>(file.size()));
-    if (!file.Read(out.data(), out.size(), 1)) return false;
-    if (readU32LE(out.data()) == kTextFrameMagic) {
-        const uint32_t phase = readU32LE(out.data() + 12);
-        if (phase != 0 && !descrambleTextFrame(out.data(), out.size(), 16, phase)) return false;
-        return true;
+bool readLanguageFile(const char* path, std::vector<uint8_t>& out) {
+    out.clear();
+    if (!path) return false;
+    uint8_t* data = nullptr;
+    size_t size = 0, bodyStart = 0;
+    if (!loadTextFile(path, &data, &size, &bodyStart)) {
+        if (fileExists(path)) writeLog("language file %s refused: shorter than %d bytes", path, kLanguageHeaderMin);
+        return false;
     }
-    return !requireFramed;
+    out.assign(data, data + size);
+    delete[] data;
+    if (!walkLanguageFile(out, nullptr, nullptr)) {
+        writeLog("language file %s refused: no frame form gives a language header (extended header %u, lists %u, "
+                 "group header %u)",
+                 path, readU32LE(out.data() + 8), readU32LE(out.data() + 16), readU32LE(out.data() + 20));
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 bool walkLanguageFile(const std::vector<uint8_t>& f, void (*visit)(const LanguageEntry&, void*), void* context) {
@@ -124,7 +124,7 @@ int readTextFrameOverlay(const char* path, int category, uint8_t* entries, int c
     } o{entries, capacity, entrySize, category, 0, 0, 0, 0};
     while (o.n < capacity - 1 && readU32LE(entries + static_cast<size_t>(o.n) * entrySize) != 0xffff) ++o.n;
     std::vector<uint8_t> file;
-    if (!readLanguageFile(path, false, file)) return -1;
+    if (!readLanguageFile(path, file)) return -1;
     walkLanguageFile(
         file,
         [](const LanguageEntry& e, void* context) {
@@ -158,27 +158,69 @@ int readTextFrameOverlay(const char* path, int category, uint8_t* entries, int c
     return o.n;
 }
 
-int applyItemNames() {
+namespace {
+
+// Where the text of an id goes: the field, its size and the most characters it keeps.
+struct IdTarget {
+    char* field;
+    size_t size;
+    size_t limit;
+};
+struct IdOverlay {
+    int category;
+    std::unordered_map<uint32_t, IdTarget> targets;
+};
+
+// Copies the numbered entries of the category whose index has a target; the others are
+// passed over. 0 when no language file could be read.
+int overlayById(IdOverlay& overlay) {
     std::vector<uint8_t> file;
     if (!loadLanguage(file)) return 0;
-    std::unordered_map<uint32_t, int> rowOfId;
-    ItemTemplate* rows = itemTemplateTable();
-    for (int i = 0; i < g_itemTemplateCount && i < kItemTemplateCapacity; ++i) {
-        const uint32_t id = static_cast<uint32_t>(rows[i].id());
-        if (id <= 65535) rowOfId.emplace(id, i);
-    }
     walkLanguageFile(
         file,
         [](const LanguageEntry& e, void* context) {
-            auto& map = *static_cast<std::unordered_map<uint32_t, int>*>(context);
-            if (e.form != 0 || e.category != 67) return;
-            const auto it = map.find(e.index);
-            if (it == map.end()) return;
-            char* name = reinterpret_cast<char*>(itemTemplateTable()[it->second].b + kTplName);
-            copyText(name, 72, e.text, e.textLength, 49, noLead);
+            auto& o = *static_cast<IdOverlay*>(context);
+            if (e.form != 0 || e.category != static_cast<uint32_t>(o.category)) return;
+            const auto it = o.targets.find(e.index);
+            if (it == o.targets.end()) return;
+            copyText(it->second.field, it->second.size, e.text, e.textLength, it->second.limit, noLead);
         },
-        &rowOfId);
+        &overlay);
     return 1;
+}
+
+// The first template of each id (ids up to 65535), with the given field.
+IdOverlay templateOverlay(int category, int offset, size_t size, size_t limit) {
+    IdOverlay o{category, {}};
+    ItemTemplate* rows = itemTemplateTable();
+    for (int i = 0; i < g_itemTemplateCount && i < kItemTemplateCapacity; ++i) {
+        const uint32_t id = static_cast<uint32_t>(rows[i].id());
+        if (id <= 65535) o.targets.emplace(id, IdTarget{reinterpret_cast<char*>(rows[i].b + offset), size, limit});
+    }
+    return o;
+}
+
+}  // namespace
+
+int applyItemNames() {
+    IdOverlay o = templateOverlay(67, kTplName, 72, 49);
+    return overlayById(o);
+}
+
+int applyItemDescriptionsById() {
+    IdOverlay o = templateOverlay(68, kTplDescription, kItemDescriptionSize, kItemDescriptionSize - 1);
+    return overlayById(o);
+}
+
+int applyItemNamesToRecords(uint8_t* records, int count, int recordSize) {
+    if (!records || count < 0 || recordSize < 5) return 0;
+    IdOverlay o{67, {}};
+    for (int i = 0; i < count; ++i) {
+        uint8_t* record = records + static_cast<size_t>(i) * recordSize;
+        o.targets.emplace(readU32LE(record), IdTarget{reinterpret_cast<char*>(record + 4),
+                                                      static_cast<size_t>(recordSize - 4), 49});
+    }
+    return overlayById(o);
 }
 
 int applyItemPrefixNames(int prefixCount) {

@@ -8,15 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-constexpr uint32_t kTextFrameMagic = 0xABC123EF;
 constexpr int kLanguageHeaderMin = 24;
-
-// The text frame's XOR pass belongs to the text tables, which install it at start-up
-// (buffer, length, body start, phase word). Without it a scrambled frame cannot be read.
-using TextFrameDescrambler = void (*)(uint8_t* buffer, size_t length, size_t start, uint32_t phase);
-void setTextFrameDescrambler(TextFrameDescrambler pass);
-// 0 when no pass is installed (the buffer is left as it is).
-int descrambleTextFrame(uint8_t* buffer, size_t length, size_t start, uint32_t phase);
 
 // One entry of a language file as the walk meets it; keyed entries have form != 0 and a key.
 struct LanguageEntry {
@@ -31,14 +23,22 @@ struct LanguageEntry {
 // Walks a descrambled language file; the visitor sees every entry that lies wholly inside
 // the file. False when the header is not valid.
 bool walkLanguageFile(const std::vector<uint8_t>& file, void (*visit)(const LanguageEntry&, void*), void* context);
-// Reads a language file whole and removes its frame's scrambling; false when it cannot be
-// read, is shorter than 24 bytes, or (requireFramed) does not start with the frame word.
-bool readLanguageFile(const char* path, bool requireFramed, std::vector<uint8_t>& out);
+// Reads a language file whole in any form of the text frame (`loadTextFile`) and checks its
+// header. False when it cannot be read; a file that is there but that no form makes a
+// language file of is refused with a log line naming it.
+bool readLanguageFile(const char* path, std::vector<uint8_t>& out);
 
 int readTextFrameOverlay(const char* path, int category, uint8_t* entries, int capacity, int entrySize,
                          int* replaced, int* added, int* dropped);
 
+// Category 67 into the names of the item templates whose id is the entry's index.
 int applyItemNames();
+// Category 68 into the descriptions of the templates whose id is the entry's index (at most
+// 2047 characters).
+int applyItemDescriptionsById();
+// Category 67 into any table of `count` records of `recordSize` bytes with a u32 id at
+// offset 0 and a name at offset 4 (at most 49 characters, never past the record).
+int applyItemNamesToRecords(uint8_t* records, int count, int recordSize);
 int applyItemPrefixNames(int prefixCount);
 int applyItemListingNames();
 // Categories 76, 77 and 78 into the skill records' name, description and second text.

@@ -215,12 +215,12 @@ int LanguageTable::forEachEntry(LanguageVisitor visit, void* user) const {
 
 int LanguageTable::load(const char* path) {
     std::vector<uint8_t> main, custom;
-    if (!readLanguageFile(path, true, main) || main.empty()) {
+    if (!readLanguageFile(path, main)) {
         release();
         return 0;
     }
-    if (!readLanguageFile("language/japanese_custom.llt", true, custom))
-        if (!readLanguageFile("data/language/japanese_custom.llt", true, custom)) custom.clear();
+    if (!readLanguageFile("language/japanese_custom.llt", custom))
+        readLanguageFile("data/language/japanese_custom.llt", custom);
     return loadBuffers(std::move(main), std::move(custom));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "client/data/book_table.h"
@@ -14,6 +15,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
+#include "engine/core/nux.h"
 #include "engine/core/table_scramble.h"
 #include "platform/fs.h"
 
@@ -201,16 +203,50 @@ void resetScenarioProject() {
     resetBookTable();
 }
 
-int loadScenarioProject(char* title, const char* name) {
-    if (!title || !name) return 0;
-    enterStartFolder();
-    cFILE file;
-    if (!plat::setCurrentFolder("data\\scenario") || !file.Open(name, "rb")) {
-        enterStartFolder();
-        showErrorMessage(dataMessageText(2), "%s\n\n%s", dataMessageText(4), name);
+int readProjectContainer(char* title, cFILE& file) {
+    if (!title) return 0;
+    PackedProjectData project;
+    if (!file.Seek(0, 0) || !project.load(&file)) return 0;
+    std::memcpy(title, project.title(), kProjectTitleSize);
+    title[kProjectTitleSize - 1] = 0;
+    if (!loadItemDatabase(title)) return 0;
+    cFILE body;
+    const size_t size = project.size();
+    uint8_t* bytes = project.detach();
+    if (!body.OpenMemory(bytes, static_cast<long>(size))) {
+        std::free(bytes);
         return 0;
     }
+    return readSecretDungeonsAndBooks(body);
+}
+
+namespace {
+
+// The project file: the entry of that name in the archive, or the file in "data/scenario".
+// Null after the error box; the start folder is current again either way.
+std::unique_ptr<cFILE> openProjectFile(const char* name, cNUX* archive) {
+    if (archive) {
+        std::unique_ptr<cFILE> entry(archive->Open(name));
+        if (!entry) showErrorMessage(dataMessageText(2), "%s\n\n%s", dataMessageText(3), name);
+        else enterStartFolder();
+        return entry;
+    }
     enterStartFolder();
+    auto file = std::make_unique<cFILE>();
+    const bool opened = plat::setCurrentFolder("data\\scenario") && file->Open(name, "rb");
+    enterStartFolder();
+    if (opened) return file;
+    showErrorMessage(dataMessageText(2), "%s\n\n%s", dataMessageText(4), name);
+    return nullptr;
+}
+
+}  // namespace
+
+int loadScenarioProject(char* title, const char* name, cNUX* archive) {
+    if (!title || !name) return 0;
+    std::unique_ptr<cFILE> opened = openProjectFile(name, archive);
+    if (!opened) return 0;
+    cFILE& file = *opened;
     uint8_t header[kProjectFileHeaderSize];
     if (!file.Read(header, sizeof header, 1)) return 0;
     char versionText[61];
@@ -223,23 +259,14 @@ int loadScenarioProject(char* title, const char* name) {
     setTableCode(1);
 
     if (version >= kFirstPackedProjectVersion) {
-        PackedProjectData project;
-        if (!file.Seek(0, 0) || !project.load(&file)) return 0;
-        std::memcpy(title, project.title(), kProjectTitleSize);
-        if (!loadItemDatabase(title)) return 0;
-        cFILE body;
-        const size_t size = project.size();
-        uint8_t* bytes = project.detach();
-        if (!body.OpenMemory(bytes, static_cast<long>(size))) {
-            std::free(bytes);
-            return 0;
-        }
-        if (!readSecretDungeonsAndBooks(body)) return 0;
+        if (!readProjectContainer(title, file)) return 0;
     } else {
         if (!loadItemDatabase(title)) return 0;
         if (!readPlainLayout(file)) return 0;
     }
-    file.Close();
+    // The archive's entry is closed and deleted here, before the archive can be. The unit
+    // kinds come from the scenario's folder whichever way the project came.
+    opened.reset();
     if (!enterScenarioFolder(title)) {
         enterStartFolder();
         showErrorMessage(dataMessageText(13), "%s", dataMessageText(16));

@@ -6,6 +6,7 @@
 #include <vector>
 
 class cFILE;
+class cNUX;
 
 constexpr int kSecretDungeonRecordSize = 142;
 constexpr long kPlainSkippedA = 819204;
@@ -28,7 +29,12 @@ struct SecretDungeonTable {
 extern SecretDungeonTable g_secretDungeons;
 
 // 1 when loaded; 0 on failure (also after every error box). The title buffer holds 128 bytes.
-int loadScenarioProject(char* title, const char* name);
+// With an archive the project is its entry of that name; without, the file of that name in
+// "data/scenario".
+int loadScenarioProject(char* title, const char* name, cNUX* archive = nullptr);
+// The packed layout on its own, from the start of an open project file: the container, the
+// item database of its scenario, the secret dungeons, chapters and books. 1 or 0.
+int readProjectContainer(char* title, cFILE& file);
 // The secret dungeons, chapters and books of a packed project's body.
 int readSecretDungeonsAndBooks(cFILE& file);
 // Start folder, then "data/scenario/<title>"; the title may not leave that folder.

@@ -86,7 +86,10 @@ bool loadRaw(cFILE& file) {
     std::memcpy(countBytes, head + 4, 4);
     if (mode >= 1 && !file.Skip(4)) return false;
     setTableCode(mode < 1 ? -1 : 1);
-    // Read everything before anything is replaced: a short file changes nothing.
+    // Read everything before anything is replaced: a short file changes nothing, and one
+    // that cannot hold the whole table costs no staging copy of it.
+    const long left = file.size() - file.Tell();
+    if (file.Tell() < 0 || left < 0 || static_cast<uint64_t>(left) < uint64_t{kRawFileSize} + 4) return false;
     std::vector<uint8_t> images(kRawFileSize);
     uint8_t extraCount[4];
     if (!file.Read(images.data(), images.size(), 1) || !file.Read(extraCount, 4, 1)) return false;
@@ -111,14 +114,15 @@ bool loadPacked(cFILE& file) {
     if (size <= 0) return false;
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (!file.Seek(0, 0) || !file.Read(bytes.data(), bytes.size(), 1)) return false;
-    std::vector<uint8_t> images(kRawFileSize);
+    // The packed reader fills every byte of its output itself.
+    const auto images = std::make_unique_for_overwrite<uint8_t[]>(kRawFileSize);
     int loaded = 0, highest = -1;
     uint32_t mode = 0;
     char message[128];
-    if (!loadPackedSkillTable(bytes.data(), bytes.size(), images.data(), images.size(), kSkillRecordSize,
-                              kSkillCapacity, &loaded, &highest, &mode, message, sizeof message))
+    if (!loadPackedSkillTable(bytes.data(), bytes.size(), images.get(), kRawFileSize, kSkillRecordSize, kSkillCapacity,
+                              &loaded, &highest, &mode, message, sizeof message))
         return false;
-    std::memcpy(skillRecords(), images.data(), images.size());
+    std::memcpy(skillRecords(), images.get(), kRawFileSize);
     g_skillTable.recordCount = loaded;
     g_skillTable.extraCount = 0;
     bindBuffStates(true);
@@ -524,4 +528,15 @@ int loadFighterData() {
                                     readU16LE(p + 6), readU16LE(p + 8), readU16LE(p + 10)};
     }
     return 1;
+}
+
+const FighterRecord* findLevelRecord(const FighterData& table, int level) {
+    // The count is the file's own word: the records beyond the table's 100 are not there.
+    const int count = static_cast<int>(table.count > 100 ? 100 : table.count);
+    if (count == 0) return nullptr;
+    for (int i = 0; i < count; ++i) {
+        const FighterRecord& r = table.records[i];
+        if (level >= r.lowestLevel && level <= r.highestLevel) return &r;
+    }
+    return &table.records[count - 1];
 }

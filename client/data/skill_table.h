@@ -13,6 +13,15 @@ constexpr int kSkillType88Capacity = 32;
 constexpr int kSkillStatusEntries = 10;
 constexpr int kSkillStatusEntrySize = 64;
 constexpr int kSkillStatusOffset = 412;
+// Status entry words beyond the level values: the condition word (bit 0 second value in
+// 64ths, bits 1-4 who the entry reaches, bit 6 the entry applies to the player's hero), the
+// duration in hundredths of a second (0: the skill's default) and the kind word.
+constexpr int kStatusEntryDurationAt = 44;  // i32, inside the further data
+constexpr int kStatusEntryKindAt = 48;      // u16, inside the further data
+constexpr int kStatusEntryCapAt = 52;
+constexpr int kStatusEntryConditionAt = 56;
+// The skill's default duration of its status entries, in seconds.
+constexpr int kSkillDefaultDurationAt = 1720;
 constexpr int kBuffBindingCount = 15;
 constexpr int kDefaultEffectSpriteLimit = 1433;
 
@@ -139,4 +148,6 @@ struct FighterData {
 constexpr int kFighterDataFileSize = 1204;
 extern FighterData g_fighterData;
 int loadFighterData();
+// The first record whose level range holds the level, else the last; null for an empty table.
+const FighterRecord* findLevelRecord(const FighterData& table, int level);
 void resetFighterData();

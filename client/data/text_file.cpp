@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "client/data/language_overlay.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/file.h"
 #include "engine/core/key_material.h"

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+constexpr uint32_t kTextFrameMagic = 0xABC123EF;
 constexpr uint32_t kTextFrameFormB = 0x10000;
 // Shorter files are not text data files.
 constexpr size_t kTextFileMinSize = 24;

@@ -246,8 +246,7 @@ int CLoadTextData::load() {
         // The dictionary is only wanted with a language file to translate it.
         StartFolderGuard back;
         std::vector<uint8_t> language;
-        if (enterDataFolder() && readLanguageFile(kLanguageFile, true, language) &&
-            walkLanguageFile(language, nullptr, nullptr) && s_textDictionary.load("textData2.dat"))
+        if (enterDataFolder() && readLanguageFile(kLanguageFile, language) && s_textDictionary.load("textData2.dat"))
             s_textDictionary.applyLanguage(kLanguageFile);
     }
     setLabelPointers();
@@ -328,7 +327,6 @@ int formatMessage(char* out, size_t size, int number, const char* conversions, .
 void installTextSources() {
     setDataMessageSource(dataSourceText);
     setDataTableTextSource(tableText);
-    setTextFrameDescrambler(descrambleTextBody);
 }
 
 int TextDictionary::load(const char* path) {
@@ -384,7 +382,7 @@ const char* TextDictionary::find(const char* key) const {
 
 int TextDictionary::applyLanguage(const char* languagePath) {
     std::vector<uint8_t> file;
-    if (m_count == 0 || !readLanguageFile(languagePath, true, file)) return 0;
+    if (m_count == 0 || !readLanguageFile(languagePath, file)) return 0;
     m_replaced = 0;
     walkLanguageFile(
         file,

@@ -82,8 +82,7 @@ void cACTOR::resetActor() {
 }
 
 void cACTOR::releaseSlot() {
-    // not built yet: every attached effect id that is not 0xffff is removed from the effect
-    // manager (cEffectManager) before the reset.
+    releaseEffects();
     resetActor();
 }
 

@@ -18,6 +18,7 @@ struct ShortActorRecord;
 struct CompactCharacterRecord;
 struct CompactCreatureRecord;
 struct CompactShortRecord;
+struct Job2Entry;
 struct PlaceholderEntry;
 class CHero;
 
@@ -126,6 +127,14 @@ struct ActorAnimState {
     int32_t value;
 };
 static_assert(sizeof(ActorAnimState) == 16);
+
+// A caption a skill effect shows over an actor.
+constexpr int kCaptionTextSize = 128;
+struct ActorCaption {
+    uint32_t flags;
+    char text[kCaptionTextSize];
+    int32_t value;
+};
 
 struct JumpArc {
     int32_t active;
@@ -280,6 +289,86 @@ public:
     void followWithMiniPet(IntPoint* point, int angle);
     // The afterimage entries: trail images, images at skill targets, fading and trail modes.
     void updateAfterimages();
+    // Each tick: the mini-pets follow the owner's walk or stand and play their frames.
+    void stepMiniPets();
+    // 1 when the record played its last frame (it is cleared then).
+    int advanceAnimState(ActorAnimState& record);
+    void clearAnimState(ActorAnimState& record);
+    // The overlay sprite m_wOverlayAnim: its state (m_bOverlayAction) is the action it plays.
+    void startOverlay(uint16_t sprite);
+    void endOverlay();
+    // At the end of each overlay cycle: the next state; after the end action the overlay ends.
+    void stepOverlayState();
+    void stopOverlay();
+    // The tick's step of the overlay sprite.
+    void stepOverlayAnimation();
+
+    // ---- Effects and hit display ----
+    // An anchor's offset from the feet: 0 a random body point, 1 the feet, 2 four fifths of
+    // the height, 3 the height.
+    void getEffectAnchor(int anchor, IntPoint* out);
+    // The slot of m_wEffectIds a new effect takes; -1 when every slot holds a long-lived one.
+    int allocEffectSlot();
+    // Keeps the id in a slot (the manager's effect is removed when no slot qualifies).
+    uint16_t keepEffect(uint16_t id);
+    void releaseEffects();
+    // Each tick: the attached effects advanced, the ended ones removed.
+    void updateEffects();
+    void drawEffects(int x, int y) const;
+    uint16_t spawnEffect(int anchor, uint16_t effect, int variant, int scaleX, int scaleY);
+    uint16_t spawnEffectAt(int x, int y, uint16_t effect, int direction, int variant, int halfSpeed, int jitter);
+    uint16_t showDamageNumber(uint16_t effect, int64_t amount, int anchor);
+    uint16_t showNumberPopup(uint16_t effect, int64_t amountA, int64_t amountB, int anchor, int action);
+    uint16_t showBonusNumber(int mode, int64_t amount);
+    uint16_t showPopupSprite(int kind, int anchor);
+    uint16_t spawnSkillEffect(uint16_t skillId);
+    uint16_t spawnStatusEffectByType(uint16_t skillId, int type);
+    uint16_t spawnTimedSkillEffect(uint16_t skillId);
+    uint16_t showStatusWord(int variant, int yOffset);
+    void showLevelUp();
+    void showSkillLevelUp();
+    void showNotice(const char* text);
+    // The one-shot flash requests 0x2000, 0x1000 and 0x800 of m_dwFlags.
+    void showHitReactions();
+    // Shows what one hit did and lowers the bars; returns the amount applied.
+    int64_t applyHit(cACTOR* attacker, const SkillRef& skill, const HitEntry& entry, int direction, int sound,
+                     int showNumber);
+    void applyPlainHit(cACTOR& target, const SkillRef& skill, int64_t amount);
+    void applySplitHit(const HitEntry& entry, int count, uint16_t skillId, int skip);
+    void showDrain(cACTOR& drainer, int64_t amount, int scale, int big);
+    // The sidestep of a dodge away from the attacker.
+    void dodgeStep(cACTOR* attacker, uint16_t skillId);
+    void addDelayedHits(uint16_t skill, int count, uint16_t attacker, int interval, const HitEntry* entries);
+    void applyDueDelayedHit(DelayedHit& slot);
+    void applyDueDelayedHits();
+    void clearDelayedHits();
+    void applyOwnHitInfo();
+    void applyObjectHitInfo();
+    // The bars: the shield first, then the hit points, never below 1 (death is the
+    // server's). ownerRule: only the player's own side of things, or a skill with bit 9.
+    void takeDamage(int32_t amount, int ownerRule, const SkillRef* skill);
+    int isInRange(cACTOR& other, int reach, int minimum);
+    int isPointInReach(int x, int y, int reach);
+
+    // ---- Queries ----
+    // The anchor point of the current frame of an action and direction (-1: the current).
+    void getFramePoint(IntPoint* out, int action, int direction);
+    int getRadius(int scaled);
+    const Job2Entry* getJobEntry() const;
+    const char* getDisplayName() const;
+    int isTranslucent() const;
+    int isCloaked() const;
+    int isWithinReach(int x, int y, int reach);
+    // Whether the hero's skill may be used on this actor; quiet leaves out the level text.
+    int canBeSkillTarget(const SkillRef* skill, int quiet);
+    int isPartyLeaderWithFlag() const;
+    int isOwnUnit() const;
+    int isHeroRelated() const;
+    int isHovered() const;
+    int isHeroWithTarget() const;
+    int isHiddenFromPlayer();
+    int isNameShown();
+    void setScriptedPose(uint16_t value);
 
     // ---- Drawing ----
     void draw();
@@ -481,6 +570,21 @@ int isInvalidCharacterName(const cACTOR& actor);
 // The actor of a stored id when the id is below the table size and its slot is live (used,
 // not a placeholder); null otherwise.
 cACTOR* getLiveActor(int id);
+
+// Whether the actor id is one of the hero's party; index receives the member index.
+int isPartyMember(uint16_t id, int* index);
+int isPartyLeader(uint16_t id);
+// applyHit on the target, the MP return of a landed hit for the hero, the hit flashes.
+void applyPendingHit(cACTOR* attacker, cACTOR& target, const SkillRef& skill, const HitEntry& entry, int direction,
+                     int mpFlag, int sound);
+// Splits a multi-hit skill's totals into per-hit results (entries, or the actor's m_hitInfo
+// when null). 0 when refused (nothing written).
+int setContinuousAttackDamage(cACTOR& actor, int64_t totalDamage, int64_t totalSecond, int hits, int misses,
+                              int criticals, int heavies, int mark, int minDamage, int minSecond, int kind6, int kind7,
+                              int kind8, HitEntry* entries, int triples);
+void setCaption(ActorCaption& record, const char* text, int32_t value);
+// Binds the record to the actor's animation set at the start of an action.
+void bindActorAnimation(ActorAnimState& record, cACTOR& actor, int action, int32_t value);
 
 // One frame of an actor on the world controller's active list: 0 when the tick removed the
 // actor (the caller's list was rebuilt), else 1.

@@ -307,8 +307,9 @@ void cACTOR::getBodyCentre(IntPoint* out) {
 void cACTOR::advanceFrame() {
     cANM_BASE* set = getAnimationSet();
     if (!hasActions(set)) return;
-    // not built yet: the mini-pets' animation step (stepMiniPets) and the ends of the trail
-    // records (m_wTrailId, m_wTrailGroupId) come with the actor's small animations.
+    stepMiniPets();
+    // not built yet: the ends of the trail records (m_wTrailId, m_wTrailGroupId) come with
+    // the skill effects.
 
     if (m_iSubFrame >= 64) {
         m_iSubFrame -= 64;

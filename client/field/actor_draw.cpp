@@ -2,13 +2,14 @@
 // then the body with its layers, then what floats around or in front of it.
 #include <cstdint>
 
-#include "client/app/game_mode.h"
 #include "client/data/emblem.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
+#include "client/field/effect_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
+#include "client/state/game_mode_state.h"
 #include "engine/core/fixed_math.h"
 #include "engine/render/sprite_blit.h"
 
@@ -44,12 +45,7 @@ int wavePhase(const cACTOR& a) {
     return static_cast<int>(p < 0 ? p + 360 : p);
 }
 
-void drawAttachedEffects(const cACTOR& a, int x, int y) {
-    // not built yet: the effect manager's draw of each m_wEffectIds entry at (x, y).
-    (void)a;
-    (void)x;
-    (void)y;
-}
+void drawAttachedEffects(const cACTOR& a, int x, int y) { a.drawEffects(x, y); }
 
 void drawClones(const cACTOR& a, cANM_BASE& body, int x, int y) {
     const int n = a.m_wMirrorImages;
@@ -256,7 +252,8 @@ void cACTOR::draw() {
         x = p.x;
         y = p.y;
     }
-    // not built yet: the extra attached effect (effect manager) and applyBodyPalette.
+    if (m_wExtraEffectId != kNone) s_effectManager.draw(m_wExtraEffectId, x, y);
+    // not built yet: applyBodyPalette.
 
     if (!drawDying(*this, *body, x, y)) {
         // not built yet: the rebirth aura's part behind the body.

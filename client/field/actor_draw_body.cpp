@@ -3,7 +3,6 @@
 // and the draws that reuse them (ghost images, character-screen previews, shadows).
 #include <cstdint>
 
-#include "client/app/game_mode.h"
 #include "client/data/emblem.h"
 #include "client/data/equipment_sprites.h"
 #include "client/data/item_model.h"
@@ -12,6 +11,7 @@
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
+#include "client/state/game_mode_state.h"
 #include "engine/render/sprite_blit.h"
 #include "engine/sprite/pixel_convert.h"
 

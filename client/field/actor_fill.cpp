@@ -7,12 +7,12 @@
 #include <cstring>
 #include <limits>
 
-#include "client/app/title_mode.h"
 #include "client/data/item_model.h"
 #include "client/data/job_table.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
-#include "client/hero/hero.h"
+#include "client/state/hero.h"
+#include "client/state/login_session.h"
 #include "engine/core/random.h"
 #include "engine/core/text_log.h"
 #include "engine/core/text_bytes.h"

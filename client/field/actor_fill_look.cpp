@@ -3,14 +3,14 @@
 // hero record.
 #include <algorithm>
 
-#include "client/app/title_mode.h"
 #include "client/data/item_model.h"
 #include "client/field/actor_fill.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/view_globals.h"
-#include "client/hero/hero.h"
 #include "client/net/packet.h"
+#include "client/state/hero.h"
+#include "client/state/login_session.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "client/app/client_config.h"
 #include "client/field/actor.h"
 #include "client/field/view_globals.h"
-#include "client/hero/hero.h"
+#include "client/state/config_record.h"
+#include "client/state/hero.h"
 
 // The spring first: the controller's constructor sets it up.
 cCameraSpring s_cameraSpring;

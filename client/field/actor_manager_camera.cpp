@@ -1,11 +1,11 @@
 // The world camera: where it looks (glide, followed actor, player), the normal follow step
 // with its spring, the scripted pan, and the view origin they give the map.
-#include "client/app/client_config.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
-#include "client/hero/hero.h"
+#include "client/state/config_record.h"
+#include "client/state/hero.h"
 #include "engine/core/text_log.h"
 #include "engine/render/render_target.h"
 

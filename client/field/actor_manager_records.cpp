@@ -5,8 +5,8 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/view_globals.h"
-#include "client/hero/hero.h"
 #include "client/net/messages/actor_records.h"
+#include "client/state/hero.h"
 #include "engine/core/text_log.h"
 
 namespace {

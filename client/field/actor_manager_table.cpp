@@ -2,14 +2,14 @@
 // positions, names and grades, looks, kills, removals and event marks.
 #include <cstring>
 
-#include "client/app/message_box.h"
 #include "client/data/item_model.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
-#include "client/hero/hero.h"
 #include "client/net/messages/actor_records.h"
 #include "client/net/packet.h"
+#include "client/state/hero.h"
+#include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/strings.h"
 #include "engine/core/text_log.h"

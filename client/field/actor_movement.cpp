@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "client/app/title_mode.h"
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
 #include "client/field/iso_geometry.h"
-#include "client/hero/hero.h"
+#include "client/state/hero.h"
+#include "client/state/login_session.h"
 #include "engine/core/byte_order.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/app/client_config.h"
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
+#include "client/state/config_record.h"
 #include "engine/core/random.h"
 
 namespace {

@@ -1,18 +1,23 @@
 // The per-frame actor tick: derived flags, linked-data requests, the small animations, the
 // relevance box, the death and removal countdowns, the action's frames and one walking step.
-#include "client/app/game_mode.h"
+#include <algorithm>
+
 #include "client/field/actor.h"
+#include "client/field/combat_effects.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/login_messages.h"
+#include "client/state/game_mode_state.h"
 #include "engine/core/random.h"
+#include "engine/sound/sound_fx.h"
 #include "engine/render/render_target.h"
 
 namespace {
 
 constexpr int kRelevanceMargin = 400;
+constexpr uint16_t kContinuousDamageSkill = 500;
 
 // m_dwStatus[0]
 constexpr uint32_t kStatusWobble = 0x2;
@@ -112,14 +117,47 @@ void refreshFrameCount(cACTOR& a) {
 
 // Step 29: the hit frame's results, then the pending flash on the target.
 void applyHitFrame(cACTOR& a) {
-    // not built yet: the pending hit by m_wPendingHit (0xfffa/0xfffb object hits, 0xfffe own
-    // hit, 0xfffc and 0xfffd continuous hits with the MP return) with the skill's hit sound
-    // (actor effects and hit display).
+    const SkillRef skill = a.m_hitInfo.skill;
+    const SkillRecord* record = skill.getRecord();
+    auto hitSound = [&] {
+        if (record) s_soundFx.PlayKind1(record->b + kSkillSoundBlock);
+    };
     cACTOR* target = getLiveActor(a.m_hitInfo.target);
+    switch (a.m_wPendingHit) {
+    case 0xfffa:
+    case 0xfffb:
+        hitSound();
+        a.applyObjectHitInfo();
+        break;
+    case 0xfffe:
+        hitSound();
+        a.applyOwnHitInfo();
+        break;
+    case kContinuousHits:
+    case 0xfffd: {
+        hitSound();
+        const int done = std::min<int>(a.m_bHitsDone, kHitTargets - 1);
+        if (target) {
+            const HitEntry& e = a.m_hitInfo.entries[done];
+            applyPendingHit(&a, *target, skill, e, a.m_iDirection, 0, 1);
+            if (&a == s_pPlayerActor && !a.m_bMpReturned && e.flags != kHitNoResult && (e.flags & kHitLanded)) {
+                // not built yet: CHero::addMP with the skill's base value (player character).
+                a.m_bMpReturned = 1;
+            }
+        }
+        ++a.m_bHitsDone;
+        if (a.m_wPendingHit == kContinuousHits && a.m_bHitsDone >= skill.getCappedValue(1))
+            a.m_wPendingHit = kNoPendingHit;
+        break;
+    }
+    default: break;
+    }
+    target = getLiveActor(a.m_hitInfo.target);
     if (!target || !(target->m_dwFlags & kFlagPendingFlash)) return;
     target->m_dwFlags &= ~kFlagPendingFlash;
-    // not built yet: by bits 8..10 of the target's flags an effect is spawned on it
-    // (spawnEffectAt: 1 -> 544, 2 -> 37, 3 -> 206, 4 -> 271).
+    static const uint16_t kFlashEffects[5] = {0, 544, 37, 206, 271};
+    const int grade = (target->m_dwFlags >> 8) & 7;
+    if (grade >= 1 && grade <= 4) target->spawnEffectAt(0, 0, kFlashEffects[grade], target->m_iDirection, 0xffff, 0, 0);
 }
 
 bool isBoxKeptMap() {
@@ -127,7 +165,7 @@ bool isBoxKeptMap() {
 }
 
 void parkActor(cACTOR& a) {
-    // not built yet: the 20 attached effects are released (effect manager).
+    a.releaseEffects();
     a.stopAction(0);
     a.m_iLinkWord = -1;
     a.m_hitInfo.target = 0xffff;
@@ -208,8 +246,7 @@ void cACTOR::updateTimedEffects() {
             if (m_wSpinAngle >= 360) m_wSpinAngle = 0;
         }
     }
-    // not built yet: attached effect ids that the effect manager no longer has are released
-    // and cleared (m_wExtraEffectId, m_wEffectIds, with m_wAuraEffect).
+    updateEffects();
 
     const bool frozen = (m_dwStatus[0] & kStatusFrozen) != 0;
     if (frozen != (m_iAction == kActionFrozen)) {
@@ -264,8 +301,8 @@ void cACTOR::updateContinuousDamage() {
         }
     }
     if (c.clock >= hitPoint && !c.shown) {
-        // not built yet: the number is shown through applyHit as a hit of skill 500 level 1
-        // with the stored amount as damage and hit flag 0x1 (actor effects and hit display).
+        applyHit(nullptr, SkillRef{kContinuousDamageSkill, 1}, HitEntry{c.amount, 0, kHitLanded, 0}, m_iDirection, 1,
+                 0);
         c.shown = 1;
     }
     if (c.clock >= frames) {
@@ -280,7 +317,7 @@ int tickActor(cACTOR& a) {
     if (a.m_wMotion == 255 && a.m_iAction == 8) s_actorManager.m_specialMotionFrames = 2;
     if (s_frameCounter % 2 == 0) a.m_followCamera.step();
     requestLinkedData(a);
-    // not built yet: the delayed hits whose time has come (applyDueDelayedHits).
+    a.applyDueDelayedHits();
     a.updateOrbiters();
     if (a.m_wMiniPetLeft < kMiniPetNone) a.followWithMiniPet(&a.m_miniPetPos[0], (a.m_iAngle + 90) % 360);
     if (a.m_wMiniPetRight < kMiniPetNone) a.followWithMiniPet(&a.m_miniPetPos[1], (a.m_iAngle + 270) % 360);
@@ -332,7 +369,7 @@ int tickActor(cACTOR& a) {
     countDown(a.m_wSpeechTimer);
     countDown(a.m_wStunTicks);
     refreshFrameCount(a);
-    // not built yet: the overlay animation (m_wOverlayAnim) steps through its effect sprite.
+    a.stepOverlayAnimation();
 
     if (a.m_wMoveKind >= 1 && a.m_wMoveKind <= 5) {
         // not built yet: the skill move of that kind runs instead of the rest of the tick.

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "client/app/title_mode.h"
 #include "client/data/skill_table.h"
 #include "client/field/field_map.h"
+#include "client/state/login_session.h"
 #include "engine/core/text_log.h"
 #include "engine/sound/sound_fx.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "client/app/client_config.h"
 #include "client/field/view_globals.h"
+#include "client/state/config_record.h"
 #include "engine/core/fixed_math.h"
 #include "engine/core/mcu.h"
 #include "engine/core/text_log.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "client/app/in_game_scene.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/field_map.h"
 #include "client/field/map_reader.h"
+#include "client/state/game_clock.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/datetime.h"
 #include "engine/core/error_box.h"

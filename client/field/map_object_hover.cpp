@@ -1,12 +1,13 @@
 #include "client/field/map_object_hover.h"
 
-#include "client/app/play_frame.h"
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/field/field_objects.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/field/hover_state.h"
-#include "client/hero/hero.h"
+#include "client/state/hero.h"
+#include "client/state/world_input.h"
 #include "engine/core/fixed_math.h"
 #include "engine/display/input_device.h"
 
@@ -33,7 +34,7 @@ void updateDoorHover() {
         if (!s_leftDown) return;
         IntPoint p{door->left + (door->right - door->left) / 2, door->top + (door->bottom - door->top) / 2};
         moveTowardPoint(&p, actor->m_iX, actor->m_iY, kDoorApproachShort);
-        s_hero.moveTo(p.x, p.y);
+        s_heroHooks.moveTo(p.x, p.y);
         return;
     }
     // not built yet: the shared popup menu at the mouse with the single entry 35 (message

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "client/app/title_mode.h"
 #include "client/field/field_map.h"
-#include "client/hero/hero.h"
+#include "client/field/hero_hooks.h"
+#include "client/state/hero.h"
+#include "client/state/login_session.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/core/fixed_math.h"
@@ -192,7 +193,7 @@ void cFIELD::setMapObjectFlags(int slot, int closed, int locked, int unlockA, in
     MapObject& o = mapObjects[slot];
     // The player character's two marks: its lock level reaches the object's, and it may
     // open it as trapped.
-    const bool markA = s_hero.canUnlockDoor(o) != 0, markB = s_hero.canOpenTrappedDoor(o) != 0;
+    const bool markA = s_heroHooks.canUnlockDoor(o) != 0, markB = s_heroHooks.canOpenTrappedDoor(o) != 0;
     uint16_t low = 0;
     if (!closed) low |= kObjectStateOpen;
     if (!blocking) low |= kObjectStatePassable;

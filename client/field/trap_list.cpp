@@ -1,7 +1,7 @@
 #include "client/field/trap_list.h"
 
 #include "client/data/skill_table.h"
-#include "client/hero/hero.h"
+#include "client/state/hero.h"
 #include "engine/core/text_log.h"
 
 TrapInstanceList s_trapInstances;
@@ -40,7 +40,7 @@ const TrapInstance* TrapInstanceList::getEntry(int i) const {
 }
 
 int TrapInstanceList::isVisible(const TrapInstance& trap) const {
-    return trap.side() == s_hero.m_side || static_cast<int16_t>(s_hero.m_lockLevel) >= trap.level() ? 1 : 0;
+    return trap.side() == s_hero.m_side || s_hero.m_lockLevel.value >= trap.level() ? 1 : 0;
 }
 
 int TrapInstanceList::pickTrap(int x, int y) const {

@@ -3,17 +3,18 @@
 // word is free or its own, takes it while it acts and gives it back when the button goes up.
 #include <cstdint>
 
-#include "client/app/game_mode.h"
-#include "client/app/play_frame.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/hover_state.h"
 #include "client/field/map_object_hover.h"
 #include "client/field/trap_list.h"
 #include "client/field/view_globals.h"
-#include "client/hero/hero.h"
 #include "client/data/skill_table.h"
+#include "client/state/game_mode_state.h"
+#include "client/state/hero.h"
+#include "client/state/world_input.h"
 #include "engine/display/input_device.h"
 
 namespace {
@@ -32,7 +33,7 @@ const MapObject* liveMapObject(uint32_t slot) {
 }
 
 void stopHeroWalk() {
-    if (s_hero.m_moveFlag) s_hero.stopMove(1);
+    if (s_hero.m_moveFlag) s_heroHooks.stopMove(1);
 }
 
 // A right-click ability used on the ground rather than on an actor.
@@ -71,7 +72,7 @@ void cActorManager::handleWorldClicks() {
         // mouse is inside m_inputBox.
         if (s_hoveredGroundItem == 0xffff) s_hoveredMapObject = keptObject;
         if (s_leftDown) {
-            if (s_hero.pickUpGroundItem()) s_hoverOwner = kHoverGroundItem;
+            if (s_heroHooks.pickUpGroundItem()) s_hoverOwner = kHoverGroundItem;
         } else {
             // not built yet: the pressed ground item is released (with the hero's walk).
             releaseHoverOwner(kHoverGroundItem);
@@ -98,7 +99,7 @@ void cActorManager::handleWorldClicks() {
         }
         s_hoveredTrap = static_cast<uint16_t>(traps.hovered);
         if (s_leftDown) {
-            if (s_hero.useFieldMarker()) s_hoverOwner = kHoverTrap;
+            if (s_heroHooks.useFieldMarker()) s_hoverOwner = kHoverTrap;
         } else {
             if (traps.clicked != 0xffff) {
                 traps.clicked = 0xffff;
@@ -125,7 +126,7 @@ int cActorManager::clickActor() {
     if (!hoverOwnerAllows(kHoverActorAction) || isLeftShiftHeld()) return 0;
 
     if (const MapObject* o = liveMapObject(s_hoveredMapObject)) {
-        if (o->kind == kMapObjectDoor && (s_hero.canOpenTrappedDoor(*o) || s_hero.canUnlockDoor(*o))) return 0;
+        if (o->kind == kMapObjectDoor && (s_heroHooks.canOpenTrappedDoor(*o) || s_heroHooks.canUnlockDoor(*o))) return 0;
         // not built yet: a chest (kind 100) with an entry in the chest list (cArcaList::find
         // by its chest number) that is not opened ends the actor clicks with 1.
     }
@@ -141,7 +142,7 @@ int cActorManager::clickActor() {
         return 0;
     }
     if (hero.m_pendingTargetActor != 0xffff) {
-        hero.actOnTarget(hero.m_holdCount);
+        s_heroHooks.actOnTarget(hero.m_holdCount);
         ++hero.m_holdCount;
         s_hoverOwner = kHoverActorAction;
         return 1;
@@ -154,7 +155,7 @@ int cActorManager::clickActor() {
             const bool refused = (target == player && !allowed) ||
                                  (hero.m_privilege < kPrivilegeAttackOwnSide && target->m_wSide == hero.m_side && !allowed);
             if (!refused) {
-                hero.setPendingTarget(target->m_wId, hero.m_abilities[kAbilityLeft], 0);
+                s_heroHooks.setPendingTarget(target->m_wId, hero.m_abilities[kAbilityLeft], 0);
                 // not built yet: the attack-started flag of the HUD.
                 s_hoverOwner = kHoverActorAction;
                 return 1;
@@ -167,18 +168,18 @@ int cActorManager::clickActor() {
         const cACTOR* target = s_hoveredActor == 0xffff ? nullptr : getLiveActor(s_hoveredActor);
         const int right = hero.m_abilities[kAbilityRight];
         if (!target) {
-            hero.useSkillAtPoint(s_worldMouseX, s_worldMouseY, right);
+            s_heroHooks.useSkillAtPoint(s_worldMouseX, s_worldMouseY, right);
         } else if (target->m_wSide == hero.m_side) {
             const int support = hero.m_abilities[kAbilitySupport];
             if (support != 0xffff) {
-                hero.setPendingTarget(target->m_wId, support, 0);
+                s_heroHooks.setPendingTarget(target->m_wId, support, 0);
                 s_hoverOwner = kHoverActorAction;
                 return 1;
             }
         } else if (isGroundAbility(right)) {
-            hero.useSkillAtPoint(s_worldMouseX, s_worldMouseY, right);
+            s_heroHooks.useSkillAtPoint(s_worldMouseX, s_worldMouseY, right);
         } else if (right != 0xffff) {
-            hero.setPendingTarget(s_hoveredActor, right, 0);
+            s_heroHooks.setPendingTarget(s_hoveredActor, right, 0);
             s_hoverOwner = kHoverActorAction;
             return 1;
         }
@@ -205,7 +206,7 @@ int cActorManager::clickMapObject() {
             if (!o) break;
             // not built yet: the chest list (cArcaList); without it no chest has an entry,
             // so every chest is refused.
-            const bool refused = (o->kind == kMapObjectSpecialArea && !s_hero.canDisarmTrap(*o)) ||
+            const bool refused = (o->kind == kMapObjectSpecialArea && !s_heroHooks.canDisarmTrap(*o)) ||
                                  o->kind == kMapObjectChest;
             if (refused) {
                 f.hoverObject = f.hoverLock = kNoMapObject;
@@ -231,7 +232,7 @@ int cActorManager::clickMapObject() {
             s_hero.m_stateBits = static_cast<uint16_t>(s_hero.m_stateBits | kHeroApproachArmed);
             s_hoverOwner = kHoverMapObject;
         }
-        if (s_leftDown && f.hoverLock != kNoMapObject && s_hero.approachMapObject()) {
+        if (s_leftDown && f.hoverLock != kNoMapObject && s_heroHooks.approachMapObject()) {
             s_hoverOwner = kHoverMapObject;
             return 1;
         }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "client/app/client_config.h"
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
+#include "client/state/config_record.h"
 #include "engine/core/text_log.h"
 
 DrawEntry s_sortList[kSortListSize] = {{kSortSentinel, 0}};

@@ -3,15 +3,16 @@
 // which actor the player looks at.
 #include <cstdint>
 
-#include "client/app/game_mode.h"
-#include "client/app/play_frame.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/hover_state.h"
 #include "client/field/view_globals.h"
-#include "client/hero/hero.h"
 #include "client/net/agent.h"
+#include "client/state/game_mode_state.h"
+#include "client/state/hero.h"
+#include "client/state/world_input.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/animation.h"
 
@@ -61,12 +62,12 @@ void cActorManager::updateHoverAndClicks() {
     }
     if (s_field.hoverLock == kNoMapObject) {
         int blocked = isAnyWindowOpen();
-        s_hero.finishMove();
+        s_heroHooks.finishMove();
         // not built yet: a hovered labelled field object or map marker, and the mouse inside
         // the open panel's rectangle (s_panelRect), block the walk too; otherwise the party
         // window's own hit test (panel 5) is added.
         if (s_hoveredActor != 0xffff) blocked = 1;
-        s_hero.updateMouseMove(blocked, s_leftDown);
+        s_heroHooks.updateMouseMove(blocked, s_leftDown);
     }
     if (s_hoveredMapObject == kNoMapObject && s_field.hoverObject != kNoMapObject)
         s_field.hoverObject = s_field.hoverLock = kNoMapObject;

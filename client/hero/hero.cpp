@@ -3,239 +3,14 @@
 #include <cstring>
 
 #include "client/field/actor.h"
-
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/byte_order.h"
-#include "engine/core/strings.h"
 #include "engine/core/text_log.h"
-#include "platform/clock.h"
 
-CHero s_hero;
-
-namespace {
-
-// Record offsets of the fields after the fixed stat block.
-constexpr uint32_t kEquipAt = 92;
-constexpr uint32_t kBagAt = 713;
-constexpr uint32_t kAccountAt = 1847;
-constexpr uint32_t kNameAt = 1867;
-constexpr uint32_t kSkillsAt = 1914;
-constexpr uint32_t kTitlesAt = 2122;
-constexpr uint32_t kQuestsAt = 2224;
-constexpr uint32_t kQuestCountersAt = 2248;
-static_assert(kQuestCountersAt + 10 * 4 == kCharacterRecordSize);
-static_assert(kTitlesAt + kHeroTitles * 2 + 2 == kQuestsAt);
-
-// A fixed text field into a terminated buffer of the same size, cut on a character boundary.
-template <size_t N>
-void readName(char (&out)[N], const uint8_t* field) {
-    char raw[N + 1];
-    std::memcpy(raw, field, N);
-    raw[N] = 0;
-    copyTextDbcs(out, raw, static_cast<int>(N - 1));
-}
-
-template <size_t N>
-void writeName(uint8_t* field, const char (&text)[N]) {
-    std::memset(field, 0, N);
-    std::memcpy(field, text, std::strlen(text));
-}
-
-// The join block's own fields that the session reset sets.
-constexpr uint32_t kJoinFlagsAt = 2;
-constexpr uint32_t kStatPercentAt = 12;
-
-uint32_t sumBytesToNul(const char* text, size_t size) {
-    uint32_t sum = 0;
-    for (size_t i = 0; i < size && text[i]; ++i) sum += static_cast<uint8_t>(text[i]);
-    return sum;
-}
-
-}  // namespace
-
-void CharacterRecord::clearRecord() {
-    std::memset(static_cast<void*>(this), 0, sizeof(CharacterRecord));
-    for (ItemInstance& item : m_equip) item.clear();
-    for (ItemInstance& item : m_bag) item.clear();
-    for (SkillRef& skill : m_skills) skill = {0xffff, 0};
-}
-
-void CharacterRecord::readRecord(const uint8_t* p) {
-    m_level = readU32LE(p + 0);
-    m_exp = readU32LE(p + 4);
-    m_skillPoints = readU32LE(p + 8);
-    m_hp = readI32LE(p + 12);
-    m_baseHpBonus = readI32LE(p + 16);
-    m_mp = readI32LE(p + 20);
-    m_baseMpBonus = readI32LE(p + 24);
-    m_hpPerHealth = readU16LE(p + 28);
-    m_hpPerLevel = readU16LE(p + 30);
-    for (int i = 0; i < kBaseStatCount; ++i) m_baseStats[i] = readI16LE(p + 32 + 2 * i);
-    m_carriedWord = readI16LE(p + 46);
-    m_baseAttackLow = readU16LE(p + 48);
-    m_baseAttackHigh = readU16LE(p + 50);
-    m_baseDefense = readU16LE(p + 52);
-    m_alignment = readI16LE(p + 54);
-    for (int i = 0; i < 6; ++i) m_baseResists[i] = readI16LE(p + 56 + 2 * i);
-    for (int i = 0; i < 12; ++i) m_extraBaseValues[i] = readI16LE(p + 68 + 2 * i);
-    for (int i = 0; i < kEquipSlots; ++i) std::memcpy(m_equip[i].b, p + kEquipAt + i * kItemInstanceSize, kItemInstanceSize);
-    for (int i = 0; i < kBagSlots; ++i) std::memcpy(m_bag[i].b, p + kBagAt + i * kItemInstanceSize, kItemInstanceSize);
-    readName(m_accountName, p + kAccountAt);
-    readName(m_name, p + kNameAt);
-    m_unused1885 = p[1885];
-    m_job = readU16LE(p + 1886);
-    m_gold = readU32LE(p + 1888);
-    m_freeStatPoints = readU16LE(p + 1892);
-    m_mapNumber = readU16LE(p + 1894);
-    // The guild id follows at 1906, so the third join value has two bytes of its own.
-    m_joinValues[0] = readU32LE(p + 1896);
-    m_joinValues[1] = readU32LE(p + 1900);
-    m_joinValues[2] = readU16LE(p + 1904);
-    m_guildId = readU16LE(p + 1906);
-    m_guildRank = readU16LE(p + 1908);
-    m_bonusSkillPoints = readU16LE(p + 1910);
-    m_optionBits = readU16LE(p + 1912);
-    for (int i = 0; i < kHeroSkillSlots; ++i)
-        m_skills[i] = {readU16LE(p + kSkillsAt + 4 * i), readU16LE(p + kSkillsAt + 4 * i + 2)};
-    for (int i = 0; i < kHeroTitles; ++i) m_titles[i] = {p[kTitlesAt + 2 * i], p[kTitlesAt + 2 * i + 1]};
-    m_unused2222 = readU16LE(p + 2222);
-    for (int i = 0; i < 6; ++i) m_quests[i] = readU32LE(p + kQuestsAt + 4 * i);
-    for (int i = 0; i < 10; ++i) m_questCounters[i] = readU32LE(p + kQuestCountersAt + 4 * i);
-}
-
-void CharacterRecord::writeRecord(uint8_t* p) const {
-    writeU32LE(p + 0, m_level);
-    writeU32LE(p + 4, m_exp);
-    writeU32LE(p + 8, m_skillPoints);
-    writeI32LE(p + 12, m_hp);
-    writeI32LE(p + 16, m_baseHpBonus);
-    writeI32LE(p + 20, m_mp);
-    writeI32LE(p + 24, m_baseMpBonus);
-    writeU16LE(p + 28, m_hpPerHealth);
-    writeU16LE(p + 30, m_hpPerLevel);
-    for (int i = 0; i < kBaseStatCount; ++i) writeI16LE(p + 32 + 2 * i, m_baseStats[i]);
-    writeI16LE(p + 46, m_carriedWord);
-    writeU16LE(p + 48, m_baseAttackLow);
-    writeU16LE(p + 50, m_baseAttackHigh);
-    writeU16LE(p + 52, m_baseDefense);
-    writeI16LE(p + 54, m_alignment);
-    for (int i = 0; i < 6; ++i) writeI16LE(p + 56 + 2 * i, m_baseResists[i]);
-    for (int i = 0; i < 12; ++i) writeI16LE(p + 68 + 2 * i, m_extraBaseValues[i]);
-    for (int i = 0; i < kEquipSlots; ++i) std::memcpy(p + kEquipAt + i * kItemInstanceSize, m_equip[i].b, kItemInstanceSize);
-    for (int i = 0; i < kBagSlots; ++i) std::memcpy(p + kBagAt + i * kItemInstanceSize, m_bag[i].b, kItemInstanceSize);
-    writeName(p + kAccountAt, m_accountName);
-    writeName(p + kNameAt, m_name);
-    p[1885] = m_unused1885;
-    writeU16LE(p + 1886, m_job);
-    writeU32LE(p + 1888, m_gold);
-    writeU16LE(p + 1892, m_freeStatPoints);
-    writeU16LE(p + 1894, m_mapNumber);
-    writeU32LE(p + 1896, m_joinValues[0]);
-    writeU32LE(p + 1900, m_joinValues[1]);
-    writeU16LE(p + 1904, static_cast<uint16_t>(m_joinValues[2]));
-    writeU16LE(p + 1906, m_guildId);
-    writeU16LE(p + 1908, m_guildRank);
-    writeU16LE(p + 1910, m_bonusSkillPoints);
-    writeU16LE(p + 1912, m_optionBits);
-    for (int i = 0; i < kHeroSkillSlots; ++i) {
-        writeU16LE(p + kSkillsAt + 4 * i, m_skills[i].id);
-        writeU16LE(p + kSkillsAt + 4 * i + 2, m_skills[i].level);
-    }
-    for (int i = 0; i < kHeroTitles; ++i) {
-        p[kTitlesAt + 2 * i] = m_titles[i].id;
-        p[kTitlesAt + 2 * i + 1] = m_titles[i].level;
-    }
-    writeU16LE(p + 2222, m_unused2222);
-    for (int i = 0; i < 6; ++i) writeU32LE(p + kQuestsAt + 4 * i, m_quests[i]);
-    for (int i = 0; i < 10; ++i) writeU32LE(p + kQuestCountersAt + 4 * i, m_questCounters[i]);
-}
-
-CHero::CHero() {
-    std::memset(static_cast<void*>(this), 0, sizeof(CHero));
-    clearRecord();
-    for (ItemInstance& item : m_extraBag) item.clear();
-    m_activePet = kNoMiniPet;
-    m_activePet2 = kNoMiniPet;
-    m_dashTarget = 0xffff;
-    // not built yet: the user block of the ".ud8" file (friend names, ability pairs 0xffff,
-    // quick slots 0xff, pinned skills 0xffff) comes with the user data.
-}
-
-void resetHero() { s_hero = CHero(); }
-
-void CHero::resetSession(int full) {
-    const uint32_t now = plat::tickCount();
-    m_actionLock = 0;
-    m_companionTick = now;
-    m_itemTarget = 0xffff;
-    // not built yet: the timed words of the modifier block's two timed bonuses.
-    m_hpMpPercent = 0;
-    m_hpMpPercentTime = 0;
-    m_resetCounters[0] = m_resetCounters[1] = 0;
-    m_resetValue = 0;
-    m_hitCounter = 0;
-    m_hudValue = 0;
-    m_lastActionTick = 0;
-    m_moveAwaitingAnswer = 0;
-    m_moveRequestTick = 0;
-    m_moveRequestMs = 0;
-    writeU16LE(m_joinBlock + kJoinFlagsAt, 0);
-    m_formSwitchTick = 0;
-    m_potionPercent = 100;
-    m_regenPercent = 100;
-    writeU16LE(m_joinBlock + kStatPercentAt, 100);
-    m_itemTarget2 = 0xffff;
-    m_stateBits2 = 0x3ffff;
-    m_moveFlag = 0;
-    m_controlledUnit = 0xffff;
-    m_trapValues = -1;
-    m_dashTarget = 0xffff;
-    for (int32_t& slot : m_recentSlots) slot = -1;
-    m_compareMode = 0;
-    m_otherValue = 0;
-    m_stateBits = static_cast<uint16_t>((m_stateBits & ~0xe0u) | 0x8u);
-    m_summonStatSource = 0xffff;
-    // Bits 8, 16-18 and 22-31 are kept; bit 0 is set and the rest cleared.
-    m_pendingFlags = (m_pendingFlags & 0xffc70100u) | 1u;
-    for (uint16_t& a : m_abilities) a = 0xffff;
-    m_leashActorId = 0xffff;
-    m_leaveState = 0xffff;
-    for (uint32_t& m : m_resetMarks) m = 0xffff;
-    nextQuickSlotTime = now;
-    // not built yet: the summon slots (low 14 bits of the flags, low 22 bits of the second
-    // word, actor id 0xffff) come with the companions and summons.
-    if (full) {
-        // not built yet: zeroing the modifier block, the companion slots and the user block.
-        m_pendingFlags |= 0x100u;
-        m_statPenalty = 0;
-        m_stateBits = static_cast<uint16_t>(m_stateBits & ~0x600u);
-    }
-    m_otherMark = 0xffff;
-    for (uint32_t& t : m_resetTimes) t = 0xffffffffu;
-    m_pendingSkillSlot = 0xffff;
-    m_pendingTargetActor = 0xffff;
-}
-
-uint32_t CHero::computeRecordSum() const {
-    uint32_t sum = m_level + m_exp + m_skillPoints;
-    uint8_t record[kCharacterRecordSize];
-    writeRecord(record);
-    for (uint32_t at = 28; at <= 90; at += 2) sum += static_cast<uint32_t>(static_cast<int32_t>(readI16LE(record + at)));
-    sum += sumBytesToNul(m_accountName, sizeof(m_accountName));
-    sum += sumBytesToNul(m_name, sizeof(m_name));
-    sum += m_bonusSkillPoints + static_cast<uint32_t>(extraBagRows()) + m_guildRank + m_guildId + m_freeStatPoints +
-           m_job + m_gold;
-    for (int i = 0; i < 20; ++i) sum += m_questDone[i];
-    for (uint8_t b : m_questDone2) sum += b;
-    for (uint8_t b : m_questDone3) sum += b;
-    sum += m_carriedValue + m_chapterProgress[0] + m_chapterProgress[1];
-    for (const SkillRef& s : m_skills) sum += s.id + s.level;
-    for (const TitleEntry& t : m_titles) sum += t.id + t.level;
-    for (uint32_t q : m_quests)
-        sum += (q & 1) + ((q >> 1) & 3) + ((q >> 3) & 0xf) + ((q >> 7) & 0x3ff) + ((q >> 17) & 0x7ff) + ((q >> 28) & 1);
-    for (uint32_t c : m_questCounters) sum += (c & 0xfff) + ((c >> 12) & 0x3ff) + (c >> 22);
-    return sum;
+void resetHero() {
+    s_hero = CHero();
+    installHeroHooks();
 }
 
 int CHero::enterWorld() {
@@ -247,10 +22,14 @@ int CHero::enterWorld() {
     s_agent.sendEnterValue(computeRecordSum());
     resetSession(0);
     // not built yet: the user block from the ".ud8" file (CHero::loadUserData), the pinned
-    // skills and the movement mode sent for the player's actor, the quick-slot check, the
-    // level modifier, the left skill's range, CHero::recomputeStats (whose result this is)
-    // and the pinned skills cleared on maps that forbid them.
-    return 1;
+    // skills and the movement mode sent for the player's actor, and the quick-slot check
+    // come with the user data and the quick slots.
+    m_modLevel.permanent = static_cast<int16_t>(m_level & 0xffff);
+    // not built yet: the left skill's range comes with the skill slots.
+    const int result = recomputeStats(1, 0, 1);
+    // not built yet: the pinned skills cleared on maps whose flags forbid them (bit 30)
+    // come with the pinned skills' map rule.
+    return result;
 }
 
 int CHero::applyCharacterData(const uint8_t* frame) {
@@ -261,9 +40,16 @@ int CHero::applyCharacterData(const uint8_t* frame) {
     }
     readRecord(frame + 8);
     const uint8_t* d = frame;
-    std::memcpy(m_characterData, frame + kCharacterDataFirst, kCharacterDataTailSize);
     m_packedFlags = (m_packedFlags & ~(0x3fu << 10)) | ((readU16LE(d + 2296) & 0x3fu) << 10);
-    std::memcpy(m_questDone, d + 2298, 20);
+    // The main quest table's 400 bits come as 20 bytes and then the other 30.
+    std::memcpy(m_questDone, d + 2298, sizeof(m_questDone));
+    std::memcpy(m_questDone2, d + 2348, sizeof(m_questDone2));
+    std::memcpy(m_questDone3, d + 2398, sizeof(m_questDone3));
+    for (int i = 0; i < 10; ++i) m_useCooldowns[i] = readU16LE(d + 3280 + 2 * i);
+    m_carriedValue = readU16LE(d + 3736);
+    for (int i = 0; i < kHeroTimers; ++i) m_timers[i] = readU16LE(d + 3738 + 2 * i);
+    m_chapterProgress[0] = readU16LE(d + 3750);
+    m_chapterProgress[1] = readU16LE(d + 3752);
     std::memcpy(m_miniPets, d + 2448, sizeof(m_miniPets));
     for (int i = 0; i < kExtraBagSlots; ++i) std::memcpy(m_extraBag[i].b, d + 3304 + i * kItemInstanceSize, kItemInstanceSize);
     const uint32_t pets = readU32LE(d + 3756);
@@ -274,9 +60,15 @@ int CHero::applyCharacterData(const uint8_t* frame) {
     m_petTermDate[2] = static_cast<uint16_t>((pets >> 19) & 0x1f);
     m_petTermDate[3] = static_cast<uint16_t>((pets >> 24) & 0x1f);
     m_petTermDate[4] = static_cast<uint16_t>(readU16LE(d + 3760) & 0x3f);
-    m_packedFlags = (m_packedFlags & ~(7u << 17)) | (((readU16LE(d + 3766) >> 8) & 7u) << 17);
-    // not built yet: the hero blocks, timers, upgrade counters and stat upgrades of the
-    // data are kept in m_characterData until their owners read them.
+    // Bought HP and MP upgrades: the data carries the first three counters of the levels
+    // (stat points, skill points, HP); the MP counter stays as it was.
+    m_upgradeLevels = static_cast<uint16_t>((m_upgradeLevels & 0xf000u) | (readU16LE(d + 3764) & 0x0fffu));
+    const uint16_t spent = readU16LE(d + 3766);
+    m_upgradesSpent = (m_upgradesSpent & ~0xffu) | (spent & 0xffu);
+    m_packedFlags = (m_packedFlags & ~(7u << 17)) | (((spent >> 8) & 7u) << 17);
+    m_statUpgrades = (m_statUpgrades & 0xf0000000u) | (readU32LE(d + 3768) & 0x0fffffffu);
+    for (int i = 0; i < 3; ++i) m_carriedValues[i] = readU16LE(d + 3772 + 2 * i);
+    m_carriedByte = d[3778];
     m_awaitCharacterData = 0;
     return 1;
 }
@@ -290,13 +82,19 @@ void CHero::applyJoinResult(const JoinResult& join) {
     m_bonusTime = static_cast<uint16_t>((join.flags >> 13) & 0xfff);
     m_statPenalty = static_cast<uint16_t>((join.levelWord >> 4) & 0x7f);
     m_mapNumber = join.mapNumber;
+    m_joinValues[0] = join.hero28;
+    m_joinValues[1] = join.hero32;
+    m_joinValues[2] = join.hero36;
+    m_joinWord = join.hero26;
+    m_joinWords[0] = join.hero42;
+    m_joinWords[1] = join.hero44;
+    m_boost200Seconds = join.hero46;
+    m_boost400Seconds = join.hero164;
+    m_statSwap = join.statSwap;
     m_packedFlags = (m_packedFlags & ~(1u << 16)) | (((join.flags >> 26) & 1u) << 16);
     m_serverFlags = (m_serverFlags & ~1u) | ((join.flags >> 30) & 1u);
+    if (join.levelWord & (1u << 11)) clearStatusEffects();
     std::memcpy(m_joinBlock, join.joinBlock, sizeof(m_joinBlock));
-    for (int i = 0; i < 8; ++i) m_groupCooldowns[i] = join.skillGroups[i];
-    m_groupCooldownExtra = uint32_t{join.skillGroups[8]} | (uint32_t{join.skillGroups[9]} << 16);
-    // not built yet: the status effects cleared with bit 11 of the level word, and the
-    // join's hero values whose fields belong to later parts of the hero (they stay in
-    // s_joinResult).
+    for (int i = 0; i < kGroupCooldowns; ++i) m_groupCooldowns[i] = join.skillGroups[i];
     m_pendingHeal = 0;
 }

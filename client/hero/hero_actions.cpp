@@ -1,17 +1,15 @@
 // The hero's part of the world clicks: the pending target chosen by a press on an actor,
 // the approach to a pressed map object, the use of a placed trap, and the lock and trap
 // questions the clicks and the door states ask.
-#include "client/app/game_mode.h"
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
 #include "client/field/trap_list.h"
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
+#include "client/state/game_mode_state.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
-
-uint32_t s_itemTargetMode = 0;
 
 namespace {
 
@@ -100,16 +98,16 @@ int CHero::useFieldMarker() {
 }
 
 int CHero::canUnlockDoor(const MapObject& object) const {
-    return (object.state & kObjectStateOpen) && object.record[kDoorLockLevelAt] <= m_lockLevel ? 1 : 0;
+    return (object.state & kObjectStateOpen) && object.record[kDoorLockLevelAt] <= m_lockLevel.value ? 1 : 0;
 }
 
 int CHero::canOpenTrappedDoor(const MapObject& object) const {
     return (object.state & kObjectStateOpen) && !(object.state & kObjectStateUnlockB) &&
-                   object.record[kDoorLockLevelAt] <= m_lockLevel && object.record[kDoorTrapLevelAt] <= m_trapLevel
+                   object.record[kDoorLockLevelAt] <= m_lockLevel.value && object.record[kDoorTrapLevelAt] <= m_trapLevel.value
                ? 1
                : 0;
 }
 
 int CHero::canDisarmTrap(const MapObject& object) const {
-    return object.triggered != 0 && readU16LE(object.record + kTrapObjectLevelAt) <= m_trapLevel ? 1 : 0;
+    return object.triggered != 0 && readU16LE(object.record + kTrapObjectLevelAt) <= m_trapLevel.value ? 1 : 0;
 }

@@ -1,12 +1,12 @@
 // The hero's walks: the client walks the hero's actor itself and tells the server where it
 // goes at most once per move interval; the server confirms or corrects.
-#include "client/app/game_mode.h"
-#include "client/app/play_frame.h"
 #include "client/field/actor.h"
 #include "client/field/hover_state.h"
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
+#include "client/state/game_mode_state.h"
+#include "client/state/world_input.h"
 #include "platform/clock.h"
 
 namespace {

@@ -41,6 +41,7 @@ void installWorldNetServices() {
         if (index >= 0 && index < kBaseStatCount) s_hero.m_baseStats[index] = value;
     };
     sv.setHeroFreeStatPoints = [](uint16_t points) { s_hero.m_freeStatPoints = points; };
+    sv.recomputeHeroStats = [] { s_hero.recomputeStats(1, 0, 1); };
     sv.heroPendingBits = [] { return s_hero.m_pendingFlags; };
     sv.setHeroPendingBits = [](uint32_t bits) { s_hero.m_pendingFlags = bits; };
 

@@ -77,6 +77,11 @@ void CAgent::reset() {
     m_connectionOpen = 0;
     m_disconnectReason[0] = 0;
     m_gameBacklog = 0;
+    m_pingWaiting = 0;
+    m_pingSentAt = 0;
+    m_pingSamples = 0;
+    m_lastPing = 0;
+    m_pingAverage = 0;
     std::memset(m_receivedThisPass, 0, sizeof(m_receivedThisPass));
     m_queue.clear();
     m_socket.close();
@@ -243,6 +248,16 @@ int CAgent::checkActionRate() {
     ++m_throttleCount;
     m_awaitingAnswer = 1;
     return 0;
+}
+
+int CAgent::measurePing() {
+    if (!m_pingWaiting) return -1;
+    m_pingWaiting = 0;
+    const uint32_t took = plat::tickCount() - m_pingSentAt;
+    m_pingAverage = m_pingSamples == 0 ? took : (m_pingAverage * 3 + took) / 4;
+    if (m_pingSamples < 0x7fffffff) ++m_pingSamples;
+    m_lastPing = took;
+    return static_cast<int>(took);
 }
 
 void CAgent::setItemRequestPending(int value) {

@@ -64,6 +64,10 @@ public:
     int checkActionRate();
     void setItemRequestPending(int value);
     int isItemRequestPending();
+    // The answer to the walk/run request (0x1129) came: the time it took, in milliseconds,
+    // joins the ping average. -1 when no request was waiting for it (a speed change the
+    // server made on its own).
+    int measurePing();
     const char* getMacText();
 
     // ---- Frames ----
@@ -183,6 +187,13 @@ public:
     // Frames waiting for room in the queue (kept in the socket's buffer meanwhile).
     int m_gameBacklog = 0;
     int m_relayBacklog = 0;
+    // The round trip of the walk/run request: whether one waits for its answer, when it was
+    // sent, the times measured, the last one and the average (each new time weighs a quarter).
+    int m_pingWaiting = 0;
+    uint32_t m_pingSentAt = 0;
+    int m_pingSamples = 0;
+    uint32_t m_lastPing = 0;
+    uint32_t m_pingAverage = 0;
 
 private:
     int frameReceived(cSOCKET& socket, bool relay);

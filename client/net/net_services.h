@@ -107,6 +107,7 @@ struct NetServices {
     void (*setHeroMp)(int32_t mp) = nullptr;
     void (*setHeroBaseStat)(int index, int16_t value) = nullptr;
     void (*setHeroFreeStatPoints)(uint16_t points) = nullptr;
+    void (*recomputeHeroStats)() = nullptr;
 
     // The map to load next and the game server to reach it on (empty: this one).
     void (*storeMapChange)(const char* mapName, const char* serverHost) = nullptr;

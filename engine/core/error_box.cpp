@@ -24,6 +24,7 @@ char s_resultPath[kStartDirSize + 16];
 bool s_coreStarted = false;
 int s_lastCheckPoint = 0;
 void (*s_coreShutdownRelease)() = nullptr;
+ErrorBoxHook s_errorBoxHook = nullptr;
 // No outside debug window exists on this platform; the debug prints go to the file.
 void* s_debugWindow = nullptr;
 
@@ -106,6 +107,8 @@ void shutdownCore() {
 bool coreStarted() { return s_coreStarted; }
 void setCoreShutdownRelease(void (*release)()) { s_coreShutdownRelease = release; }
 
+void setErrorBoxHook(ErrorBoxHook hook) { s_errorBoxHook = hook; }
+
 int showErrorMessage(const char* caption, const char* format, ...) {
     const char* safeCaption = caption ? caption : "";
     if (format != nullptr) {
@@ -113,10 +116,12 @@ int showErrorMessage(const char* caption, const char* format, ...) {
         va_start(args, format);
         formatInto(s_messageText, sizeof s_messageText, format, args);
         va_end(args);
+        if (s_errorBoxHook && !s_errorBoxHook(safeCaption, s_messageText)) return 0;
         plat::messageBox(s_messageText, safeCaption, kErrorBoxStyle);
         appendResultLine(safeCaption, s_messageText);
     } else {
         const char* title = isLegacyEngine() ? "Error Message!!" : "Error Message";
+        if (s_errorBoxHook && !s_errorBoxHook(title, safeCaption)) return 0;
         plat::messageBox(safeCaption, title, kErrorBoxStyle);
         appendResultLine("Error Message", safeCaption);
     }
@@ -242,4 +247,5 @@ void resetErrorBox() {
     s_coreStarted = false;
     s_lastCheckPoint = 0;
     s_debugWindow = nullptr;
+    s_errorBoxHook = nullptr;
 }

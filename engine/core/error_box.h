@@ -36,6 +36,11 @@ void setCoreShutdownRelease(void (*release)());
 // A null format shows the caption alone under "Error Message".
 int showErrorMessage(const char* caption, const char* format, ...) __attribute__((format(printf, 2, 3)));
 bool hasErrors();
+// A program whose error box does more than show it (the uninstaller's also hands the text
+// to the clipboard): called with the caption and the text before the box; false shows and
+// counts nothing. Null: none.
+using ErrorBoxHook = bool (*)(const char* caption, const char* text);
+void setErrorBoxHook(ErrorBoxHook hook);
 // 1 while no error box was shown; otherwise the summary box (which counts too) and 0.
 int checkErrorCount();
 // The older programs' form, naming the file the player should look at.

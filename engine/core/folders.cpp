@@ -10,7 +10,11 @@
 #include "engine/core/strlist.h"
 #include "engine/core/text_log.h"
 #include "platform/fs.h"
+#include "platform/native_paths.h"
+#include "platform/shell_folders.h"
+#include "platform/shortcut.h"
 #include "platform/system_info.h"
+#include "platform/text_encoding.h"
 
 uint16_t s_listSortMode = 0;
 char s_folderText[kFolderTextSize];
@@ -316,4 +320,20 @@ uint64_t getAvailMemory() { return plat::availablePhysicalMemory(); }
 void resetFolders() {
     s_listSortMode = 0;
     s_folderText[0] = '\0';
+}
+
+int createShortcut(const char* target, const char* folder, const char* name) {
+    if (!target || !folder || !name || !*target) return kShortcutRefused;
+    const std::string shown = plat::toUtf8(name, plat::kCodePageJapanese);
+    if (shown.empty() || shown == "." || shown == ".." || shown.find_first_of("/\\") != std::string::npos)
+        return kShortcutRefused;
+    for (const char* text : {target, name})
+        for (const char* c = text; *c; ++c)
+            if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) return kShortcutRefused;
+    const std::string program = plat::absoluteNativePath(plat::nativePath(target));
+    const size_t slash = program.rfind('/');
+    const std::string programFolder = program.substr(0, slash == 0 ? 1 : slash);
+    // The file's name is game text like every other file the game writes.
+    const std::string file = std::string(folder) + "\\" + name + plat::kShortcutExtension;
+    return plat::writeShortcut(file, shown, program, programFolder) ? 1 : kShortcutNotSaved;
 }

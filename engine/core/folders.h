@@ -43,6 +43,14 @@ int countSubfolders(const char* folder);
 // Full paths of folder and every folder below it, deepest first; null when none.
 cSTRLIST* buildFolderTree(const char* folder);
 
+// A shortcut named `name` (game text) in `folder` that starts the program at `target` in
+// the program's own folder: a desktop entry "<folder>/<name>.desktop". 1, or a failure code:
+// kShortcutRefused for a name that cannot be a file name or a path with a line break,
+// kShortcutNotSaved when the file cannot be written.
+constexpr int kShortcutRefused = -1;
+constexpr int kShortcutNotSaved = -2;
+int createShortcut(const char* target, const char* folder, const char* name);
+
 uint64_t getTotalMemory();
 uint64_t getAvailMemory();
 

@@ -37,6 +37,15 @@ void showArchiveBox(const char* format, const char* path) {
 
 }  // namespace
 
+NUX_ENTRY readNuxEntry(const uint8_t* record) {
+    NUX_ENTRY e;
+    std::memcpy(e.name, record, kNuxNameSize);
+    e.name[kNuxNameSize - 1] = '\0';
+    e.offset = readU32LE(record + kNuxNameSize);
+    e.size = readU32LE(record + kNuxNameSize + 4);
+    return e;
+}
+
 int cNUX::refuse(const char* path) {
     Close();
     showArchiveBox(kUnknownFormatText, path);
@@ -78,12 +87,8 @@ int cNUX::OpenArchive(const char* path) {
         m_directory = static_cast<NUX_ENTRY*>(std::malloc(static_cast<size_t>(count) * sizeof(NUX_ENTRY)));
         if (m_directory == nullptr) return refuse(path);
         for (uint32_t i = 0; i < count; ++i) {
-            const uint8_t* record = raw.data() + static_cast<size_t>(i) * kNuxEntrySize;
             NUX_ENTRY& e = m_directory[i];
-            std::memcpy(e.name, record, kNuxNameSize);
-            e.offset = readU32LE(record + kNuxNameSize);
-            e.size = readU32LE(record + kNuxNameSize + 4);
-            if (std::memchr(e.name, 0, kNuxNameSize) == nullptr) return refuse(path);
+            e = readNuxEntry(raw.data() + static_cast<size_t>(i) * kNuxEntrySize);
             if (static_cast<uint64_t>(e.offset) + e.size > fileSize) return refuse(path);
             // The lookup is a binary search: an unsorted directory would hide entries.
             if (i > 0 && compareTextNoCase(m_directory[i - 1].name, e.name) > 0) return refuse(path);

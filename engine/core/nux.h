@@ -37,7 +37,7 @@ constexpr size_t kNuxTrailerSize = 8;   // header position, magic
 static_assert(kNuxNameSize + 4 + 4 == kNuxEntrySize, "stored directory record is 48 bytes");
 
 struct NUX_ENTRY {
-    char name[kNuxNameSize];  // zero-terminated
+    char name[kNuxNameSize];  // zero-terminated, at the latest by byte 39
     uint32_t offset;          // absolute file offset of the first byte
     uint32_t size;            // bytes
 };
@@ -72,7 +72,9 @@ public:
     // --- Extraction of every layout into a destination folder. Files are written to a
     // temporary name beside their target, verified, and only then moved over it; names
     // that would leave the destination, name devices or pass through a symbolic link are
-    // refused. The process's current folder is never changed.
+    // refused. The process's current folder is never changed. 8-bit names are game text;
+    // V2 paths stay Unicode down to the file system, and the list of a V2 extraction holds
+    // Unicode paths (platform/fs.h), its log and progress names game text.
     static int Extract(const char* archivePath, const char* destination, const char* logPath, cSTRLIST* list);
     static int PressExtract(const char* archivePath, const char* destination, const char* logPath, cSTRLIST* list);
     static int PressExtractV2(const char* archivePath, const char* destination, const char* logPath,
@@ -134,15 +136,22 @@ private:
     uint32_t m_count = 0;
 };
 
-// Name rules of archives. 8-bit names (stored and compressed layouts): no leading
-// separator, no ':', no empty trailing component, no "." or ".." component, no control
-// byte or one of "*<>?|, no component ending in '.' or ' ', no device name.
+// One 48-byte directory record. Byte 39 of the name field ends the name whatever it holds,
+// so a name has at most 39 bytes; the reader and the extractor take names only from here.
+NUX_ENTRY readNuxEntry(const uint8_t* record);
+
+// Name rules of archives. 8-bit names (stored and compressed layouts), walked by
+// characters: no leading separator, no ':', no empty trailing component, no "." or ".."
+// component, no control byte or one of "*<>?|, no component ending in '.' or ' ', no
+// device name.
 bool isValidNuxName(const char* name);
 // V2 paths after conversion (utf8 flag: the bytes are UTF-8, else 8-bit game text): the
 // same with a stricter form (no doubled separator, components of at most 255 characters,
-// shorter than 30000 characters). On success gamePath holds the path in game text with
-// backslashes.
-bool convertNuxPathV2(const char* bytes, size_t length, bool utf8, bool allowEmpty, std::string& gamePath);
+// shorter than 30000 characters). On success path holds the path in UTF-8 with
+// backslashes, to be joined to a Unicode path (platform/fs.h), and utf16Length its length
+// in UTF-16 units, the measure of the path limits.
+bool convertNuxPathV2(const char* bytes, size_t length, bool utf8, bool allowEmpty, std::string& path,
+                      size_t* utf16Length = nullptr);
 
 // Tests: the extractor's and writer's module state back to the start (callback cleared).
 void resetNuxArchives();

@@ -49,21 +49,22 @@ const char kMergeError[] = "Merge Error!!";
 const char kCompressError[] = "Compress Error!!";
 const char kAppendTitle[] = "Error in cNUX::MergeAppend!!";
 
+// Paths are walked by characters (platform/fs.h), so the 0x5C second byte of "表" is no
+// separator.
 std::string gameForm(const char* path) {
     std::string p = path != nullptr ? path : "";
     for (char& c : p)
-        if (c == '/') c = '\\';
-    while (p.size() > 1 && p.back() == '\\') p.pop_back();
-    return p;
+        if (c == '/') c = '\\';  // a '/' is never part of a double-byte character
+    return plat::withoutTrailingSeparators(p);
 }
 
 std::string lastComponent(const std::string& p) {
-    const size_t cut = p.find_last_of('\\');
+    const size_t cut = plat::lastSeparator(p);
     return cut == std::string::npos ? p : p.substr(cut + 1);
 }
 
 std::string folderOf(const std::string& p) {
-    const size_t cut = p.find_last_of('\\');
+    const size_t cut = plat::lastSeparator(p);
     if (cut == std::string::npos) return plat::currentFolder();
     return cut == 0 ? std::string("\\") : p.substr(0, cut);
 }

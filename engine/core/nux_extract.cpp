@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/path_guard.h"
+#include "platform/text_encoding.h"
 
 NuxModuleState s_nuxModule;
 
@@ -127,52 +128,55 @@ std::string fullPathOf(const char* destination) {
     std::string d = destination;
     if (!isAbsolute(d)) d = cur + "\\" + d;
     for (char& c : d)
-        if (c == '/') c = '\\';
-    while (d.size() > 1 && d.back() == '\\') d.pop_back();
-    return d;
+        if (c == '/') c = '\\';  // a '/' is never part of a double-byte character
+    return plat::withoutTrailingSeparators(d);
 }
 
-// No folder of relative below base may be a symbolic link: a link planted in the
-// destination (or made by the archive's own folders) would carry the write out of it. A
-// link in the last place is only replaced, never followed, so it may stay.
-bool passesNoLink(const std::string& base, const std::string& relative) {
-    std::string walked = base;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = relative.find_first_of("\\/", start);
-        if (end == std::string::npos) return true;
-        if (end > start) {
-            walked += "\\" + relative.substr(start, end - start);
-            if (plat::isSymbolicLink(walked)) return false;
-        }
-        start = end + 1;
+// Unicode text (a V2 path, relative or a Unicode path) as game text, for the texts, the
+// log and the progress record: what code page 932 has not becomes '?'.
+std::string gameTextOf(const std::string& unicode) {
+    const size_t skip = plat::isUnicodePath(unicode) ? std::strlen(plat::kUnicodePathPrefix) : 0;
+    return plat::fromUtf8(unicode.substr(skip), plat::kCodePageJapanese);
+}
+
+// Creates the folders of joined that end at the first count of ends (plat::joinInside) in
+// turn. None may be a symbolic link: a link planted in the destination (or made by the
+// archive's own folders) would carry the write out of it. created tells whether the last
+// one was made here. The walk stops at the first failure, so a path too long for the
+// system costs no more than the folders it could hold.
+bool makeFoldersOf(const std::string& joined, const std::vector<size_t>& ends, size_t count, bool* created) {
+    if (created) *created = false;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string folder = joined.substr(0, ends[i]);
+        if (plat::isSymbolicLink(folder)) return false;
+        const bool exists = plat::folderExists(folder);
+        if (!exists && (plat::fileExists(folder) || !plat::makeFolder(folder))) return false;
+        if (created) *created = !exists;
     }
+    return true;
 }
 
-// Creates the folders of relative below base, one by one. created tells whether the last
-// one was made here.
+// No folder of relative below base may be a symbolic link. A link in the last place is
+// only replaced, never followed, so it may stay.
+bool passesNoLink(const std::string& base, const std::string& relative) {
+    std::string joined;
+    std::vector<size_t> ends;
+    if (!plat::joinInside(base, relative, joined, &ends)) return false;
+    for (size_t i = 0; i + 1 < ends.size(); ++i)
+        if (plat::isSymbolicLink(joined.substr(0, ends[i]))) return false;
+    return true;
+}
+
+// Creates the folders of relative below base, one by one; full becomes the last.
 bool makeFoldersInside(const std::string& base, const std::string& relative, std::string& full, bool* created) {
     if (created) *created = false;
     full = base;
     if (relative.empty()) return plat::folderExists(base) || plat::makeFolder(base);
     std::string joined;
-    if (!plat::joinInside(base, relative, joined)) return false;
-    size_t start = 0;
-    while (start <= relative.size()) {
-        size_t end = relative.find_first_of("\\/", start);
-        if (end == std::string::npos) end = relative.size();
-        if (end > start) {
-            full += "\\" + relative.substr(start, end - start);
-            if (plat::isSymbolicLink(full)) return false;
-            if (!plat::folderExists(full)) {
-                if (plat::fileExists(full) || !plat::makeFolder(full)) return false;
-                if (created) *created = true;
-            } else if (created) {
-                *created = false;
-            }
-        }
-        start = end + 1;
-    }
+    std::vector<size_t> ends;
+    if (!plat::joinInside(base, relative, joined, &ends) || !makeFoldersOf(joined, ends, ends.size(), created))
+        return false;
+    full = joined.substr(0, ends.back());
     return true;
 }
 
@@ -180,15 +184,9 @@ bool makeFoldersInside(const std::string& base, const std::string& relative, std
 bool makeDestination(const std::string& full) {
     if (plat::folderExists(full)) return true;
     std::string walked;
-    size_t start = 0;
-    while (start <= full.size()) {
-        size_t end = full.find('\\', start);
-        if (end == std::string::npos) end = full.size();
-        if (end > start) {
-            walked += "\\" + full.substr(start, end - start);
-            if (!plat::folderExists(walked) && !plat::makeFolder(walked)) return false;
-        }
-        start = end + 1;
+    for (const std::string& component : plat::pathComponents(full)) {
+        walked += "\\" + component;
+        if (!plat::folderExists(walked) && !plat::makeFolder(walked)) return false;
     }
     return plat::folderExists(full);
 }
@@ -356,12 +354,10 @@ int extractStored(const char* destination, const char* logPath, cSTRLIST* list) 
     std::string folderRel;      // the same, relative to base
     std::vector<uint8_t> block(kStoredBlock);
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* rec = dir.data() + static_cast<size_t>(i) * kNuxEntrySize;
-        char name[kNuxNameSize];
-        std::memcpy(name, rec, kNuxNameSize);
-        name[kNuxNameSize - 1] = '\0';
-        const uint64_t offset = readU32LE(rec + kNuxNameSize);
-        const uint64_t size = readU32LE(rec + kNuxNameSize + 4);
+        const NUX_ENTRY entry = readNuxEntry(dir.data() + static_cast<size_t>(i) * kNuxEntrySize);
+        const char* name = entry.name;
+        const uint64_t offset = entry.offset;
+        const uint64_t size = entry.size;
         if (offset + size > static_cast<uint64_t>(length) || std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0)
             return fail();
 
@@ -712,6 +708,8 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
     if (base.size() > 32767) return v2Fail(run, "Invalid destination folder");
     if (!makeDestination(base)) return v2Fail(run, "Cannot create destination folder");
     setTargetFolder(destination != nullptr && destination[0] ? std::string(destination) : base);
+    // V2 paths are Unicode: every place below the destination is a Unicode path.
+    const std::string root = plat::unicodePath(base);
 
     FILE* f = plat::openFile(archivePath, "rb");
     if (f == nullptr) return v2Fail(run, "'%s' File not Open", archivePath);
@@ -753,7 +751,8 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
     s_nuxModule.entryCount = fileCount;
     run.log.open(logPath, 0);
 
-    std::string folderRel;  // current folder, relative to the destination
+    std::string folderRel;  // current folder, relative to the destination (UTF-8)
+    size_t folderUnits = 0;  // its length in UTF-16 units
     uint64_t filesDone = 0, bytesDone = 0, records = 0, lastFileSize = 0;
     uint64_t pos = headerPos + kNuxV2HeaderSize;
     for (;;) {
@@ -791,13 +790,14 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
             if (len > 0 && std::fread(raw.data(), 1, len, f) != len) return v2Fail(run, "Cannot read V2 folder path");
             pos += len;
             std::string rel;
-            if (!convertNuxPathV2(raw.data(), raw.size(), (fflags & 1) != 0, true, rel))
+            if (!convertNuxPathV2(raw.data(), raw.size(), (fflags & 1) != 0, true, rel, &folderUnits))
                 return v2Fail(run, "Invalid V2 folder path");
             folderRel = rel;
             std::string full;
-            if (!makeFoldersInside(base, rel, full, nullptr)) return v2Fail(run, "Cannot create folder '%s'", rel.c_str());
+            if (!makeFoldersInside(root, rel, full, nullptr))
+                return v2Fail(run, "Cannot create folder '%s'", gameTextOf(rel).c_str());
             listAdd(list, full);
-            run.log.record(1, rel);
+            run.log.record(1, gameTextOf(rel));
             continue;
         }
 
@@ -819,18 +819,18 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
         if (len > 0 && std::fread(raw.data(), 1, len, f) != len) return v2Fail(run, "Cannot read V2 file path");
         pos += len;
         std::string name;
-        if (!convertNuxPathV2(raw.data(), raw.size(), (fflags & 1) != 0, false, name))
+        size_t nameUnits = 0;
+        if (!convertNuxPathV2(raw.data(), raw.size(), (fflags & 1) != 0, false, name, &nameUnits))
             return v2Fail(run, "Invalid V2 file path");
-        if (folderRel.size() + 1 + name.size() >= 30000) return v2Fail(run, "V2 path is too long");
+        if (folderUnits + 1 + nameUnits >= 30000) return v2Fail(run, "V2 path is too long");
         const std::string rel = folderRel.empty() ? name : folderRel + "\\" + name;
+        const std::string shownRel = gameTextOf(rel);
         std::string target;
-        if (!plat::joinInside(base, rel, target)) return v2Fail(run, "Invalid V2 file path");
-        const size_t cut = rel.find_last_of('\\');
-        std::string targetFolder;
-        if (!makeFoldersInside(base, cut == std::string::npos ? std::string() : rel.substr(0, cut), targetFolder, nullptr) ||
-            !passesNoLink(base, rel))
-            return v2Fail(run, "Cannot create target folder");
-        setCurrentName(rel);
+        std::vector<size_t> ends;
+        if (!plat::joinInside(root, rel, target, &ends)) return v2Fail(run, "Invalid V2 file path");
+        const std::string targetFolder = ends.size() > 1 ? target.substr(0, ends[ends.size() - 2]) : root;
+        if (!makeFoldersOf(target, ends, ends.size() - 1, nullptr)) return v2Fail(run, "Cannot create target folder");
+        setCurrentName(shownRel);
         p.fileSize = size;
         p.fileDone = 0;
         v2Report(true, 0, size);
@@ -843,7 +843,7 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
         if (method == 0 && compSize != size) return v2Fail(run, "V2 stored size mismatch");
 
         if (!createTemp(targetFolder, s_wideTempCounter, run.temp))
-            return v2Fail(run, "Cannot create temp file in '%s'", targetFolder.c_str());
+            return v2Fail(run, "Cannot create temp file in '%s'", gameTextOf(targetFolder).c_str());
         if (std::fseek(f, static_cast<long>(dataStart), SEEK_SET) != 0) return v2Fail(run, "V2 archive seek failed");
         uint32_t crc = static_cast<uint32_t>(::crc32(0L, Z_NULL, 0));
         if (method == 8) {
@@ -865,8 +865,8 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
         const TempFile::Check check = run.temp.closeAndCheck(size);
         if (check == TempFile::kWriteError) return v2Fail(run, "File write error");
         if (check == TempFile::kSizeMismatch) return v2Fail(run, "V2 file size mismatch");
-        if (crc != storedCrc) return v2Fail(run, "V2 CRC32 mismatch for '%s'", rel.c_str());
-        if (!replaceTarget(run.temp, target)) return v2Fail(run, "Cannot replace '%s'", rel.c_str());
+        if (crc != storedCrc) return v2Fail(run, "V2 CRC32 mismatch for '%s'", shownRel.c_str());
+        if (!replaceTarget(run.temp, target)) return v2Fail(run, "Cannot replace '%s'", shownRel.c_str());
         ++filesDone;
         bytesDone += size;
         lastFileSize = size;
@@ -875,7 +875,7 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
         s_nuxModule.completedBytes = bytesDone;
         p.entriesDone = static_cast<uint32_t>(filesDone);
         listAdd(list, target);
-        run.log.record(0, rel);
+        run.log.record(0, shownRel);
         pos = dataStart + compSize;
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/nux.h"
+#include "platform/fs.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -93,24 +94,31 @@ bool isValidNuxName(const char* name) {
     if (name == nullptr || name[0] == '\0' || name[0] == '\\' || name[0] == '/') return false;
     const size_t len = std::strlen(name);
     if (std::memchr(name, ':', len) != nullptr) return false;
-    if (name[len - 1] == '\\' || name[len - 1] == '/') return false;
+    // Walked by characters: the second byte of a double-byte character (0x5C in "表",
+    // 0x7C in "ポ") is part of its character, never a separator or a forbidden byte.
     std::vector<uint32_t> comp;
-    for (size_t i = 0; i <= len; ++i) {
+    bool endsWithSeparator = false;
+    for (size_t i = 0; i < len;) {
+        const size_t n = plat::pathCharLength(name, len, i);
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c == '\\' || c == '/' || c == 0) {
+        endsWithSeparator = n == 1 && (c == '\\' || c == '/');
+        if (endsWithSeparator) {
             // Runs of separators count as one.
-            if (comp.empty()) continue;
-            if (!componentOk(comp, false)) return false;
+            if (!comp.empty() && !componentOk(comp, false)) return false;
             comp.clear();
         } else {
-            comp.push_back(c);
+            comp.push_back(n == 2 ? (uint32_t{c} << 8 | static_cast<unsigned char>(name[i + 1])) : c);
         }
+        i += n;
     }
-    return true;
+    if (endsWithSeparator) return false;
+    return componentOk(comp, false);
 }
 
-bool convertNuxPathV2(const char* bytes, size_t length, bool utf8, bool allowEmpty, std::string& gamePath) {
-    gamePath.clear();
+bool convertNuxPathV2(const char* bytes, size_t length, bool utf8, bool allowEmpty, std::string& path,
+                      size_t* utf16Length) {
+    path.clear();
+    if (utf16Length) *utf16Length = 0;
     const std::string raw(bytes, length);
     if (raw.find('\0') != std::string::npos) return false;
     if (raw.empty()) return allowEmpty;
@@ -135,12 +143,11 @@ bool convertNuxPathV2(const char* bytes, size_t length, bool utf8, bool allowEmp
             compUnits += cps[i] >= 0x10000 ? 2 : 1;
         }
     }
-    // Game text is 8-bit: a name the game's code page cannot hold is refused rather than
-    // written under a changed name.
+    // The path stays Unicode all the way to the file system: code page 932 cannot hold
+    // every name (Hangul, the euro sign).
     for (char& c : asUtf8)
         if (c == '/') c = '\\';
-    std::string game = plat::fromUtf8(asUtf8, plat::kCodePageJapanese);
-    if (plat::toUtf8(game, plat::kCodePageJapanese) != asUtf8) return false;
-    gamePath = game;
+    path = asUtf8;
+    if (utf16Length) *utf16Length = units;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/byte_scramble.h"
 #include "engine/core/packet_scramble.h"
 #include "engine/core/strings.h"
+#include "engine/core/table_scramble.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "platform/fs.h"
@@ -110,6 +111,16 @@ bool isListedAccount(const char* name) {
     for (const char* listed : kListedAccounts)
         if (compareTextNoCase(name, listed) == 0) return true;
     return false;
+}
+
+int descrambleTableDataCopy(uint8_t* block, size_t length) { return descrambleTableData(block, length); }
+
+void copyPacketScrambleParameters(PacketScrambleParameters* out) {
+    *out = {kPacketScrambleModulus, kPacketScrambleOffset, kPacketScrambleAddend};
+}
+
+void copyCheckParameters(CheckParameters* out) {
+    *out = {kPacketCheckKey, kPacketCheckSessionMask, kPacketCheckSessionPower, kSequenceMultiplier, kSequenceDivisor};
 }
 
 void resetRecord512(Record512* record) {

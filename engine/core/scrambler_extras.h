@@ -2,7 +2,8 @@
 // Scramblers of the same key families as the request and table scramblers that the
 // client keeps but does not call: key-row tables, a random bit mask, a seeded add with
 // its own parameters, a 71-byte XOR keystream, the listed-account test, and two
-// mechanical helpers. Their values are in key_material.h.
+// mechanical helpers, the second table descrambler and the two parameter copies. Their
+// values are in key_material.h.
 #include <cstddef>
 #include <cstdint>
 
@@ -44,6 +45,27 @@ void xorKeyStreamCopy(const uint8_t* from, uint8_t* to, size_t length);
 long xorDecodeDecimal(const uint8_t* encoded, size_t length);
 // Decodes an XOR-ed little-endian 4-byte value.
 uint32_t xorDecodeValue(const uint8_t encoded[4]);
+
+// The second entry of the table descrambler: the same keyed XOR with the table code in force.
+int descrambleTableDataCopy(uint8_t* block, size_t length);
+
+// The two parameter copies: the seeded packet scrambler's modulus, offset and addend
+// (M, N, A), and the check parameters (K, the session mask and power, P, Q) in their
+// working values.
+struct PacketScrambleParameters {
+    uint32_t modulus;
+    uint32_t offset;
+    uint8_t addend;
+};
+struct CheckParameters {
+    uint32_t key;
+    uint32_t sessionMask;
+    uint32_t sessionPower;
+    uint32_t sequenceMultiplier;
+    uint32_t sequenceDivisor;
+};
+void copyPacketScrambleParameters(PacketScrambleParameters* out);
+void copyCheckParameters(CheckParameters* out);
 
 // Whether the name is one of the listed accounts, without regard to case.
 bool isListedAccount(const char* name);

@@ -648,3 +648,15 @@ const char* cDECODER::GetStream() {
 }
 
 int32_t cDECODER::lookupKeyword(const char* word) const { return lookupIn(kLegacyWords, word); }
+
+uint8_t s_wordCharacters[256] = {kWordTableUnbuilt};
+
+void buildWordCharacterTable() {
+    if (s_wordCharacters[0] != kWordTableUnbuilt) return;
+    for (int c = 0; c < 256; ++c) s_wordCharacters[c] = isIdentifier(static_cast<unsigned char>(c)) ? 1 : 0;
+}
+
+void resetWordCharacterTable() {
+    std::memset(s_wordCharacters, 0, sizeof s_wordCharacters);
+    s_wordCharacters[0] = kWordTableUnbuilt;
+}

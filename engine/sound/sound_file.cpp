@@ -102,9 +102,12 @@ int parseWav(FILE* file, SoundFileInfo& info) {
     if (findSoundChunk(file, chunk, "data") != 0) return kSoundBadFormat;
     info.dataBytes = readU32LE(chunk + 4);
     info.dataStart = std::ftell(file);
-    // A data chunk that runs past the end of the file is a truncated file.
     const long length = fileLength(file);
-    if (info.dataStart < 0 || length < 0 || uint64_t(length - info.dataStart) < info.dataBytes) return kSoundBadFormat;
+    if (info.dataStart < 0 || length < info.dataStart) return kSoundBadFormat;
+    // A file cut short, or one whose writer left a place-holder size, plays what it holds:
+    // the whole frames that are there.
+    const uint64_t held = uint64_t(length - info.dataStart);
+    if (held < info.dataBytes) info.dataBytes = uint32_t(held - held % info.format.blockAlign);
     return 0;
 }
 

@@ -185,13 +185,19 @@ const cANM_ACTION* cANM_BASE::action(int index) const {
 
 int cANM_BASE::frameFor(int actionIndex, int direction, int step, int layout, int* mirror) const {
     // A direction reaches a row only through the table of the action's kind: a one-direction
-    // kind draws row 0 for every direction, and directions beyond a kind's range use row 0.
-    // Whether that row is stored is the only bound.
+    // kind gives row 0 for every direction, and directions beyond a kind's range use row 0.
+    // Here whether that row is stored is the only bound (drawnFrameFor adds the draws' own).
     const cANM_ACTION* a = action(actionIndex);
     if (!a || direction < 0 || step < 0 || step >= a->m_iSteps) return -1;
     const DirectionFrame df = lookupDirection(layout, a->m_iKind, direction);
     if (mirror) *mirror = df.mirror;
     return a->frameAt(df.row, step);
+}
+
+int cANM_BASE::drawnFrameFor(int actionIndex, int direction, int step, int layout, int* mirror) const {
+    const cANM_ACTION* a = action(actionIndex);
+    if (!a || direction >= a->m_iDirections) return -1;
+    return frameFor(actionIndex, direction, step, layout, mirror);
 }
 
 int cANM_BASE::readAnimationBlock(cFILE* file, cMCU* arena) {
@@ -330,7 +336,7 @@ int cANM::Load(cFILE* file, int ownsPalette, cMCU* arena) {
 
 void cANM::Put(int x, int y, int action, int direction, int step, int scaleX, int scaleY, int effect, int alpha) {
     int mirror = 0;
-    const int frame = frameFor(action, direction, step, m_iMirrorLayout, &mirror);
+    const int frame = drawnFrameFor(action, direction, step, m_iMirrorLayout, &mirror);
     if (frame < 0) return;
     placeStep(m_pActions[action], direction, step, scaleX, scaleY, true, &x, &y);
     m_sprite.drawFrame(x, y, frame, scaleX, scaleY, effect, effect < FX_OPAQUE ? effect : alpha, mirror);
@@ -338,7 +344,7 @@ void cANM::Put(int x, int y, int action, int direction, int step, int scaleX, in
 
 void cANM::PutAlpha(int x, int y, int action, int direction, int step, int scaleX, int scaleY, int alpha) {
     int mirror = 0;
-    const int frame = frameFor(action, direction, step, m_iMirrorLayout, &mirror);
+    const int frame = drawnFrameFor(action, direction, step, m_iMirrorLayout, &mirror);
     if (frame < 0) return;
     placeStep(m_pActions[action], direction, step, scaleX, scaleY, true, &x, &y);
     m_sprite.drawFrame(x, y, frame, scaleX, scaleY, FX_ALPHA, alpha, mirror);
@@ -346,7 +352,7 @@ void cANM::PutAlpha(int x, int y, int action, int direction, int step, int scale
 
 void cANM::PutShadow(int x, int y, int action, int direction, int step, int scaleX, int scaleY, int level) {
     if (!m_sprite.m_bShadow) return;
-    const int frame = frameFor(action, direction, step, 0, nullptr);
+    const int frame = drawnFrameFor(action, direction, step, 0, nullptr);
     if (frame < 0) return;
     placeStep(m_pActions[action], direction, step, scaleX, scaleY, true, &x, &y);
     m_sprite.PutShadow(x, y, frame, scaleX, scaleY, level);
@@ -355,7 +361,7 @@ void cANM::PutShadow(int x, int y, int action, int direction, int step, int scal
 void cANM::PutLayer(int x, int y, int action, int direction, int step, uint16_t colour, int scaleX, int scaleY,
                     int effect, int alpha) {
     int mirror = 0;
-    const int frame = frameFor(action, direction, step, m_iMirrorLayout, &mirror);
+    const int frame = drawnFrameFor(action, direction, step, m_iMirrorLayout, &mirror);
     if (frame < 0) return;
     placeStep(m_pActions[action], direction, step, scaleX, scaleY, true, &x, &y);
     m_sprite.PutLayer(x, y, frame, colour, scaleX, scaleY, effect, alpha, mirror);
@@ -363,7 +369,7 @@ void cANM::PutLayer(int x, int y, int action, int direction, int step, uint16_t 
 
 void cANM::PutAction(int x, int y, int action, int direction, int step, int scaleX, int scaleY) {
     int mirror = 0;
-    const int frame = frameFor(action, direction, step, m_iMirrorLayout, &mirror);
+    const int frame = drawnFrameFor(action, direction, step, m_iMirrorLayout, &mirror);
     if (frame < 0) return;
     const cANM_ACTION& a = m_pActions[action];
     int px = x, py = y;
@@ -560,7 +566,7 @@ int cANMQ::Load(cFILE* file, int ownsPalette, cMCU* arena) {
 }
 
 void cANMQ::Put(int x, int y, int action, int direction, int step, int scaleX, int scaleY, int effect, int alpha) {
-    const int frame = frameFor(action, direction, step, m_iMirrorLayout, nullptr);
+    const int frame = drawnFrameFor(action, direction, step, m_iMirrorLayout, nullptr);
     if (frame < 0) return;
     placeStep(m_pActions[action], direction, step, scaleX, scaleY, true, &x, &y);
     m_sprite.Put(x, y, frame, scaleX, scaleY, effect, alpha, 0);
@@ -575,14 +581,14 @@ void cANMQ::PutAlpha(int x, int y, int action, int direction, int step, int scal
 
 void cANMQ::PutShadow(int x, int y, int action, int direction, int step, int scaleX, int scaleY, int level) {
     if (!m_sprite.m_bShadow) return;
-    const int frame = frameFor(action, direction, step, 0, nullptr);
+    const int frame = drawnFrameFor(action, direction, step, 0, nullptr);
     if (frame < 0) return;
     placeStep(m_pActions[action], direction, step, scaleX, scaleY, true, &x, &y);
     m_sprite.PutShadow(x, y, frame, scaleX, scaleY, level);
 }
 
 void cANMQ::PutAction(int x, int y, int action, int direction, int step, int scaleX, int scaleY) {
-    const int frame = frameFor(action, direction, step, m_iMirrorLayout, nullptr);
+    const int frame = drawnFrameFor(action, direction, step, m_iMirrorLayout, nullptr);
     if (frame < 0) return;
     const cANM_ACTION& a = m_pActions[action];
     int px = x, py = y;

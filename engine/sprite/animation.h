@@ -94,6 +94,10 @@ public:
     // flag; -1 for an action or step outside the animation, a negative direction, or a row
     // the direction table gives that the action does not store.
     int frameFor(int action, int direction, int step, int layout, int* mirror) const;
+    // As frameFor, and -1 also for a direction not below the action's own direction count:
+    // the main draws keep that bound; the linked action's draw, cANMQ::PutAlpha, the frame
+    // queries and GetFrameRect reach a row only through the table.
+    int drawnFrameFor(int action, int direction, int step, int layout, int* mirror) const;
 
     int32_t m_iActionCount = 0;
     cANM_ACTION* m_pActions = nullptr;  // always heap

@@ -200,10 +200,15 @@ int cSPRITE::Load(const char* path, int ownsPalette, cNUX* archive, cMCU* arena)
         showErrorMessage("Error", "Error in cSPRITE::Load - '%s' file not found", path ? path : "");
         return 0;
     }
+    const int ok = LoadWhole(f, ownsPalette, arena);
+    closePicture(f);
+    return ok;
+}
+
+int cSPRITE::LoadWhole(cFILE* f, int ownsPalette, cMCU* arena) {
     uint8_t* h = s_spriteHeader;
     if (!f->Read(h, PICTURE_HEADER_SIZE, 1) || (!matchPictureSignature(h, kSpriteSignatureV1) &&
                                                 !matchPictureSignature(h, kSpriteSignatureV2))) {
-        closePicture(f);
         showErrorMessage("Error in cSPRITE::Load - header not match", nullptr);
         return 0;
     }
@@ -213,9 +218,7 @@ int cSPRITE::Load(const char* path, int ownsPalette, cNUX* archive, cMCU* arena)
     // old palette is freed under the old ownership.
     m_storedFileSize = readU32LE(h);
     beginPictureLoad();
-    const int ok = Load(f, ownsPalette, arena);
-    closePicture(f);
-    if (!ok) {
+    if (!Load(f, ownsPalette, arena)) {
         if (pictureDamaged()) showErrorMessage("Error in cSPRITE::Load - header not match", nullptr);
         return 0;
     }

@@ -50,6 +50,8 @@ public:
 
     int Load(const char* path, int ownsPalette, cNUX* archive = nullptr, cMCU* arena = nullptr);
     int Load(cFILE* file, int ownsPalette, cMCU* arena = nullptr);
+    // A whole sprite file (header and body) from the file's current position.
+    int LoadWhole(cFILE* file, int ownsPalette, cMCU* arena = nullptr);
     void Release();
     void Clear();
 

@@ -96,7 +96,12 @@ void cSCROLLBAR::Draw() {
         put(thumb, m_thumbHead);
         put(thumb + m_iCapSize + length, m_thumbTail);
     }
-    if (m_thumbBody != 0xFFFF && length > 0) {
+    if (m_thumbBody != 0xFFFF && length > 0 && m_bStretchBody) {
+        const int image = m_bHorizontal ? m_pSprite->getFrameWidth(m_thumbBody) : m_pSprite->getFrameHeight(m_thumbBody);
+        const int scale = image > 0 ? std::max(1, length * 100 / image) : 100;
+        if (m_bHorizontal) m_pSprite->Put(thumb + m_iCapSize, across, m_thumbBody, scale, 100, 7, 32, 0);
+        else m_pSprite->Put(across, thumb + m_iCapSize, m_thumbBody, 100, scale, 7, 32, 0);
+    } else if (m_thumbBody != 0xFFFF && length > 0) {
         if (m_bHorizontal)
             m_pSprite->PutClipRect(thumb + m_iCapSize, across, m_thumbBody, length, m_pSprite->getFrameHeight(m_thumbBody));
         else

@@ -42,6 +42,9 @@ public:
     int32_t m_iVisible = 0, m_iTotal = 0, m_iPosition = 0;
     int32_t m_iDragStartOffset = 0;
     int32_t m_bHorizontal = 0;
+    // The launcher's older form: the thumb body image is stretched to the thumb length
+    // instead of cut to it.
+    int32_t m_bStretchBody = 0;
 
 private:
     void Clamp();

@@ -293,9 +293,11 @@ int cTEXT::FindBreak(const char* text, int n) const {
             const char m = k ? text[i + 2] : 0;
             if (k == 'n' && m == '>') return i;
             if (k == 'c' && m == ':') {
-                int j = i + 3, count = 0;
-                while (text[j] && (isDigit(text[j]) || isUpper(text[j]) || text[j] == ',') && count < 40) ++j, ++count;
-                if (count > 0 && text[j] == '>') return i;
+                // Only a colour the tag grammar accepts, closed by '>', ends a piece: "<c:RE>"
+                // or "<c:,0,0>" is text. A colour tag is far shorter than the look-ahead.
+                Tag tag;
+                const int end = i + static_cast<int>(strnlen(text + i, 64));
+                if (parseTag(*this, text, end, i, tag) == 1 && text[tag.end - 1] == '>') return i;
             }
             if (!m_bColourOnly) {
                 if ((k == 'b' || k == 'r' || k == 'n' || k == 'l' || k == 's') && m == '>') return i;

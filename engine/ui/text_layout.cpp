@@ -88,35 +88,41 @@ int cTEXT::NextLine(int width, const char* text, int length, int pos, char* line
     const bool paragraphStart = pos == 0 || text[pos - 1] == '\r' || text[pos - 1] == '\n' ||
                                 (m_bBarBreaks && text[pos - 1] == '|' && !isTrailByteAt(text, pos - 1));
     int penX = 0;
-    int lineStart = pos;
+    int lineStart = pos;  // where the word back-off looks from
+    // A continuation line never starts with a space, also when tags stand before the spaces:
+    // the bytes before each run of dropped spaces are kept here, the line goes on from body.
+    char kept[kMaxLineBytes];
+    int keptLength = 0;
+    int body = pos;
     bool brokeLine = false;
     int breakPenX = 0;
-    bool unappliedStop = false;
     while (pos < length) {
-        if (penX == 0 && pos == lineStart && !paragraphStart && text[pos] == ' ') {
+        if (penX == 0 && !paragraphStart && text[pos] == ' ' && keptLength + (pos - body) < kMaxLineBytes) {
+            std::memcpy(kept + keptLength, text + body, static_cast<size_t>(pos - body));
+            keptLength += pos - body;
             while (pos < length && text[pos] == ' ') ++pos;
-            lineStart = pos;
+            body = pos;
+            if (keptLength == 0) lineStart = pos;
             continue;
         }
-        if (tags && !unappliedStop) {
+        if (tags) {
             int p = pos;
             const int r = ApplyTagForLayout(text, length, p);
             if (r == 2) {  // a break ends the line after it
-                int end = p;
-                int spacesEnd = pos;
-                int spacesStart = spacesEnd;
-                while (spacesStart > lineStart && text[spacesStart - 1] == ' ') --spacesStart;
-                penX -= PieceExtent(text + spacesStart, spacesEnd - spacesStart);
+                int spacesStart = pos;
+                while (spacesStart > body && text[spacesStart - 1] == ' ') --spacesStart;
+                penX -= PieceExtent(text + spacesStart, pos - spacesStart);
                 // The line is its bytes without those spaces, ended by one break byte.
-                int n = std::min(spacesStart - lineStart, kMaxLineBytes - 1);
-                n = charBoundary(text + lineStart, n);
-                std::memcpy(line, text + lineStart, static_cast<size_t>(n));
-                line[n++] = text[pos] == '\r' && end - pos == 2 ? '\n' : text[pos];
+                std::memcpy(line, kept, static_cast<size_t>(keptLength));
+                int n = charBoundary(text + body, std::min(spacesStart - body, kMaxLineBytes - 1 - keptLength));
+                std::memcpy(line + keptLength, text + body, static_cast<size_t>(n));
+                n += keptLength;
+                line[n++] = text[pos] == '\r' && p - pos == 2 ? '\n' : text[pos];
                 line[n] = 0;
-                m_iLayoutStopEnd = end;
+                m_iLayoutStopEnd = p;
                 breakPenX = std::max(0, penX);
                 brokeLine = true;
-                pos = end;
+                pos = p;
                 break;
             }
             if (r == 1) {
@@ -125,7 +131,6 @@ int cTEXT::NextLine(int width, const char* text, int length, int pos, char* line
                 continue;
             }
         }
-        unappliedStop = false;
         int fit = measureFit(text + pos, length - pos, width - penX);
         if (fit < 1) break;
         if (pos + fit < length) {
@@ -144,10 +149,11 @@ int cTEXT::NextLine(int width, const char* text, int length, int pos, char* line
                 pos += idx;
                 continue;
             }
+            // A tag right after a full line still belongs to it: the whole fit is taken and
+            // the tag applied here, so the line is measured and spaced in the tag's font.
             if (pos + fit < length && text[pos + fit] == '<') {
                 penX += PieceExtent(text + pos, fit);
                 pos += fit;
-                unappliedStop = FindBreak(text + pos, 1) == 0;
                 continue;
             }
         }
@@ -159,13 +165,15 @@ int cTEXT::NextLine(int width, const char* text, int length, int pos, char* line
         *lineWidth = breakPenX;
         return pos;
     }
-    int n = pos - lineStart;
-    if (n > kMaxLineBytes) {
-        n = charBoundary(text + lineStart, kMaxLineBytes);
-        pos = lineStart + n;
+    int n = pos - body;
+    if (keptLength + n > kMaxLineBytes) {
+        n = charBoundary(text + body, kMaxLineBytes - keptLength);
+        pos = body + n;
     }
-    while (n > 0 && text[lineStart + n - 1] == ' ') --n;
-    std::memcpy(line, text + lineStart, static_cast<size_t>(n));
+    while (n > 0 && text[body + n - 1] == ' ') --n;
+    std::memcpy(line, kept, static_cast<size_t>(keptLength));
+    std::memcpy(line + keptLength, text + body, static_cast<size_t>(n));
+    n += keptLength;
     line[n] = 0;
     *lineWidth = DrawRun(0, 0, line, n, tags, 0);
     saved.restore(*this);

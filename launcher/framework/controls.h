@@ -1,8 +1,12 @@
 #pragma once
 // The framework's own small controls behind the rest of cWND's interface: static texts,
-// combo boxes, list boxes, trackbars, status bars and up-down controls. Each is a child
-// window whose state lives here and which the canvas paints over the page before it
-// presents (simply: a frame, its texts, a highlighted selection, a thumb). The item
+// combo boxes, list boxes, trackbars, status bars and up-down controls. Each is a control
+// window (control_host.h) whose state lives here, painted in the classic look and worked
+// with the mouse as the system's own: a combo box drops its list below it (a window of
+// its own over the other controls), a list box scrolls, a trackbar's thumb is dragged, an
+// up-down control's arrows repeat with its acceleration. Selections made with the mouse
+// are sent to the parent as kMsgCommand (id | code << 16), trackbar and up-down moves as
+// kMsgHScroll or kMsgVScroll (code | position << 16, lParam the control). The item
 // operations exist as free functions on the control's window and as cWND members.
 // Window thread only.
 #include <cstdint>
@@ -12,22 +16,32 @@
 
 namespace fw {
 
-enum class ControlKind { Static, ComboBox, ListBox, Trackbar, StatusBar, UpDown };
+enum class ControlKind { Static, ComboBox, ListBox, Trackbar, StatusBar, UpDown, DropList };
 
 constexpr int kItemTextSize = 312;
 constexpr int kMaxSelectedData = 100;
 
+// A combo box's height is its field's and the rows of its list below it; a list box with
+// the client edge (exStyle 0x200) has a sunken border.
 plat::WindowId createControl(ControlKind kind, plat::WindowId parent, const char* text, uint32_t style, int id, int x,
-                             int y, int width, int height);
+                             int y, int width, int height, uint32_t exStyle = 0);
 bool isControl(plat::WindowId window, ControlKind kind);
-// A control's text (static texts, up-down buddies); "" for none.
+// A control's text (static texts, up-down buddies, push buttons, edit boxes); "" for none.
 const char* controlText(plat::WindowId window);
 bool setControlText(plat::WindowId window, const char* text);
-// Paints every shown control below the top-level window into the picture.
-void paintControls(plat::WindowId topLevel, const plat::GlyphTarget& picture);
-
-// List box styles that matter here.
+// Styles that matter here.
+constexpr uint32_t kListBoxNotify = 0x0001;
 constexpr uint32_t kListBoxMultipleSelection = 0x0008;
+constexpr uint32_t kStyleVScroll = 0x00200000;
+constexpr uint32_t kStyleBorder = 0x00800000;
+constexpr uint32_t kExClientEdge = 0x0200;
+constexpr uint32_t kTrackbarVertical = 0x0002;
+constexpr uint32_t kTrackbarSelectionRange = 0x0020;
+constexpr uint32_t kUpDownSetBuddyInt = 0x0002;
+constexpr uint32_t kUpDownAlignRight = 0x0004;
+constexpr uint32_t kUpDownHorizontal = 0x0040;
+// Whether a combo box's list is open.
+bool isDroppedDown(plat::WindowId combo);
 
 namespace ctl {
 // Combo and list boxes (index results are -1 when nothing matches).

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "launcher/framework/controls.h"
+#include "launcher/framework/control_host.h"
+#include "launcher/framework/edit_boxes.h"
 #include "launcher/framework/draw.h"
 #include "launcher/framework/text_output.h"
 #include "platform/presenter.h"
@@ -81,15 +82,17 @@ int cDIBCANVAS::BeginDraw() { return plat::isWindow(m_wnd.m_hWnd) && Lock(1) ? 1
 
 int cDIBCANVAS::present(int x, int y, int width, int height) {
     if (!plat::isWindow(m_hWnd) || !m_bLocked) return 0;
-    // The window's own controls lie over the page.
+    // The window's own controls lie over the page, and what opens over them over those.
     paintControls(m_hWnd, m_surface);
     plat::paintPushButtons(m_hWnd, m_surface);
+    paintControlOverlays(m_hWnd, m_surface);
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = static_cast<int>(std::min<int64_t>(int64_t(x) + width, m_iWidth));
     const int y1 = static_cast<int>(std::min<int64_t>(int64_t(y) + height, m_iHeight));
     if (x1 > x0 && y1 > y0) {
         plat::blitToWindow555(m_hWnd, x0, y0, x1 - x0, y1 - y0, m_pPixels + static_cast<size_t>(y0) * m_iWidth + x0,
                               m_iWidth, x1 - x0, y1 - y0);
+        paintEditBoxes(m_hWnd);  // they paint into the window themselves
         plat::flushWindow(m_hWnd);
     }
     Lock(0);

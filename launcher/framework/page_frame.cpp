@@ -2,6 +2,7 @@
 #include "launcher/framework/page_frame.h"
 
 #include "engine/core/input_snapshot.h"
+#include "launcher/framework/control_host.h"
 #include "launcher/framework/dib_canvas.h"
 #include "launcher/framework/sprite_set.h"
 #include "platform/clock.h"
@@ -13,7 +14,6 @@ uint32_t s_lastRedrawTime = 0;
 
 namespace {
 constexpr uint32_t kRedrawIntervalMs = 100;
-constexpr uint32_t kMsgPaint = 0x000F;
 
 void drawDecoration(cSPRITE* sprite, int frame) {
     if (sprite) sprite->Put(0, 0, frame, 100, 100, 7, 32, 0);
@@ -23,6 +23,7 @@ void drawDecoration(cSPRITE* sprite, int frame) {
 void takeTickInput(plat::WindowId window) {
     takeInputSnapshot();
     plat::feedPushButtonMouse(window, s_input.mouseX, s_input.mouseY, s_input.leftDown != 0);
+    feedControlMouse(window, s_input.mouseX, s_input.mouseY, s_input.leftDown != 0);
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/error_box.h"
+#include "launcher/framework/edit_boxes.h"
 #include "platform/push_button.h"
 
 namespace fw {
@@ -25,6 +26,7 @@ constexpr const char* kClassFailed = "class \xb5\xee\xb7\xcf \xbd\xc7\xc6\xd0"; 
 constexpr const char* kWindowFailed = "window \xbb\xfd\xbc\xba \xbd\xc7\xc6\xd0";  // window 생성 실패
 
 char s_windowText[1024];
+constexpr uint32_t kStyleChild = 0x40000000;
 
 }  // namespace
 
@@ -54,17 +56,22 @@ int cWND::Init(uint32_t, const char* className, const char* title, uint32_t styl
     if (!registerClass(className)) return showErrorMessage(kInitCaption, "%s", kClassFailed);
     m_className = className;
     m_pClassName = m_className.c_str();
-    plat::WindowDesc d;
-    d.title = title ? title : "";
-    d.style = showCommand != 0 ? plat::kWindowVisible : 0;
-    d.x = x;
-    d.y = y;
-    d.clientWidth = width;
-    d.clientHeight = height;
-    d.parent = parent;
-    d.proc = proc;
-    d.userData = param;
-    m_hWnd = plat::createWindow(d);
+    if (style & kStyleChild) {
+        m_hWnd = createControlWindow(parent, x, y, width, height, proc, param, showCommand != 0);
+        if (m_hWnd) plat::setWindowTitle(m_hWnd, title ? title : "");
+    } else {
+        plat::WindowDesc d;
+        d.title = title ? title : "";
+        d.style = showCommand != 0 ? plat::kWindowVisible : 0;
+        d.x = x;
+        d.y = y;
+        d.clientWidth = width;
+        d.clientHeight = height;
+        d.parent = parent;
+        d.proc = proc;
+        d.userData = param;
+        m_hWnd = plat::createWindow(d);
+    }
     // The class stays registered when the window cannot be made.
     if (!m_hWnd) return showErrorMessage(kInitCaption, "%s", kWindowFailed);
     RefreshRects();
@@ -115,10 +122,10 @@ int cWND::CreateComboBox(plat::WindowId parent, void* instance, uint32_t style, 
                  [&] { return createControl(ControlKind::ComboBox, parent, "", style, id, x, y, width, height); });
 }
 
-int cWND::CreateListBox(uint32_t, plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y,
+int cWND::CreateListBox(uint32_t exStyle, plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y,
                         int width, int height) {
     return adopt(*this, parent, instance, style,
-                 [&] { return createControl(ControlKind::ListBox, parent, "", style, id, x, y, width, height); });
+                 [&] { return createControl(ControlKind::ListBox, parent, "", style, id, x, y, width, height, exStyle); });
 }
 
 int cWND::CreateTrackbar(plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y, int width,
@@ -142,6 +149,13 @@ int cWND::CreateUpDown(plat::WindowId parent, int id, void* instance, plat::Wind
     return adopt(*this, parent, instance, 0x50800004,
                  [&] { return ctl::createUpDown(parent, id, instance, buddy, upper, lower, position); });
 }
+
+int cWND::CreateEdit(const char* text, plat::WindowId parent, void* instance, uint32_t style, int, int x, int y,
+                     int width, int height) {
+    return adopt(*this, parent, instance, style, [&] { return createEditBox(parent, text, style, x, y, width, height); });
+}
+
+void cWND::FocusEdit(int selectAll) { focusEditBox(m_hWnd, selectAll); }
 
 void cWND::Destroy() {
     if (m_hWnd && plat::isWindow(m_hWnd)) plat::destroyWindow(m_hWnd);
@@ -206,14 +220,79 @@ int cWND::Move(const RECT& r, int repaint) { return Move(r.left, r.top, r.right 
 
 const char* cWND::GetText() {
     if (!plat::isWindow(m_hWnd)) return nullptr;
-    std::snprintf(s_windowText, sizeof s_windowText, "%s",
-                  plat::isPushButton(m_hWnd) ? plat::pushButtonCaption(m_hWnd) : controlText(m_hWnd));
+    std::snprintf(s_windowText, sizeof s_windowText, "%s", controlText(m_hWnd));
     return s_windowText;
 }
 
 int cWND::GetTextNumber() {
     const char* text = GetText();
     return text ? std::atoi(text) : 0;
+}
+
+// ---- cWNDBUTTON ----
+
+int cWNDBUTTON::createWithBitmap(BitmapId bitmap, plat::WindowId parent, void* instance, uint32_t style, int id, int x,
+                                 int y, int width, int height) {
+    constexpr uint32_t kButtonBitmap = 0x80;
+    if (!CreateButton("", parent, instance, style | kButtonBitmap, id, x, y, width, height)) {
+        deleteBitmap(bitmap);
+        return 0;
+    }
+    SetImage(bitmap);
+    return 1;
+}
+
+int cWNDBUTTON::CreateBitmapButton(const char* bitmapName, plat::WindowId parent, void* instance, uint32_t style,
+                                   int id, int x, int y, int width, int height) {
+    return createWithBitmap(loadBitmap(instance, bitmapName), parent, instance, style, id, x, y, width, height);
+}
+
+int cWNDBUTTON::CreateBitmapButton(int mappedBitmap, plat::WindowId parent, void* instance, uint32_t style, int id,
+                                   int x, int y, int width, int height) {
+    return createWithBitmap(loadMappedBitmap(instance, mappedBitmap), parent, instance, style, id, x, y, width, height);
+}
+
+int cWNDBUTTON::SetImage(BitmapId bitmap) {
+    if (!plat::isPushButton(m_hWnd)) return 0;
+    if (m_hBitmap != bitmap) deleteBitmap(m_hBitmap);
+    m_hBitmap = bitmap;
+    const Picture* p = bitmapPicture(bitmap);
+    plat::setPushButtonImage(m_hWnd, p ? p->pixels.data() : nullptr, p ? p->width : 0, p ? p->height : 0);
+    return 1;
+}
+
+int cWNDBUTTON::SetTooltip(const char* text) {
+    if (plat::isWindow(m_hTooltip)) plat::destroyWindow(m_hTooltip);
+    m_hTooltip = makeOwnerTooltip(m_hWnd, text, m_ti);
+    m_hTooltipOwner = m_hTooltip ? m_hWnd : 0;
+    return m_hTooltip ? 1 : 0;
+}
+
+void cWNDBUTTON::Destroy() {
+    if (plat::isWindow(m_hTooltip)) plat::destroyWindow(m_hTooltip);
+    m_hTooltip = m_hTooltipOwner = 0;
+    deleteBitmap(m_hBitmap);
+    m_hBitmap = 0;
+    cWND::Destroy();
+}
+
+// ---- cWNDSTATUS ----
+
+int cWNDSTATUS::Create(plat::WindowId parent, void* instance, int id) {
+    const int made = CreateStatusBar(parent, instance, id);
+    m_nParts = made ? 1 : 0;
+    return made;
+}
+
+void cWNDSTATUS::SetParts(int count, const int* rightEdges) {
+    if (count < 1 || count > 0xFFFF || !rightEdges || !plat::isWindow(m_hWnd)) return;
+    ctl::setStatusParts(m_hWnd, count, rightEdges);
+    m_nParts = static_cast<uint16_t>(count);
+}
+
+void cWNDSTATUS::SetText(int part, const char* text) {
+    if (part < 0 || part >= m_nParts) return;
+    ctl::setStatusText(m_hWnd, part, text);
 }
 
 void resetWindowClasses() { classes().clear(); }

@@ -1,19 +1,22 @@
 #pragma once
-// cWND: the framework's wrapper of one window: a top-level window with a registered class
-// name (Init), or a push button inside it (CreateButton), its handle, parent, instance and
+// cWND: the framework's wrapper of one window: a window with a registered class name
+// (Init; a child window when its style says so), a push button (CreateButton), an edit
+// box or one of the framework's drawn controls, its handle, parent, instance and
 // rectangles, and the operations the programs use on it. Window classes are names this
 // module registers; a name can be registered once until the window that holds it goes.
+// The wrappers with state of their own derive from it (cWNDBUTTON here; list view, tree
+// view, toolbar and splitter in their own files).
 #include <cstdint>
 #include <string>
 
+#include "launcher/framework/control_host.h"
 #include "launcher/framework/controls.h"
+#include "launcher/framework/resources.h"
+#include "launcher/framework/tooltip.h"
+#include "platform/push_button.h"
 #include "platform/window.h"
 
 namespace fw {
-
-struct RECT {
-    int32_t left, top, right, bottom;
-};
 
 // The window's client rectangle (0, 0, width, height), or its client area on the screen.
 void storeClientRect(plat::WindowId window, RECT* out);
@@ -26,7 +29,9 @@ public:
     cWND(const cWND&) = delete;
     cWND& operator=(const cWND&) = delete;
 
-    // Width and height are the client size; the show command 0 creates it hidden.
+    // Width and height are the client size; the show command 0 creates it hidden. A style
+    // with the child bit (0x40000000) makes a child window of the parent that paints and
+    // takes the mouse through its procedure (control_host.h).
     int Init(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y, int width,
              int height, plat::WindowId parent, void* menu, void* instance, void* param, int showCommand,
              plat::WindowProc proc);
@@ -45,6 +50,15 @@ public:
     int CreateStatusBar(plat::WindowId parent, void* instance, int id);
     int CreateUpDown(plat::WindowId parent, int id, void* instance, plat::WindowId buddy, int upper, int lower,
                      int position);
+    // The engine's edit box (edit_boxes.h) in the default GUI font; 0 when not created.
+    int CreateEdit(const char* text, plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y,
+                   int width, int height);
+    // Gives the edit box the keyboard focus and, with the flag, selects its whole text.
+    void FocusEdit(int selectAll);
+
+    // Buttons: 1 only when the check state is exactly checked; set or clear it.
+    int IsChecked() const { return plat::pushButtonCheck(m_hWnd) == 1 ? 1 : 0; }
+    void SetCheck(int on) { plat::setPushButtonCheck(m_hWnd, on ? 1 : 0); }
 
     // Item operations of combo and list boxes (ctl:: in controls.h).
     int AddString(const char* text) { return ctl::addString(m_hWnd, text); }
@@ -84,7 +98,7 @@ public:
     // a frame, so all four are 0.
     void FrameMetrics(int out[4]) const;
 
-    void Destroy();
+    virtual void Destroy();
     void SetHandle(plat::WindowId window) { m_hWnd = window; }
     int Subclass(plat::WindowProc proc);
     void Enable();
@@ -109,8 +123,45 @@ private:
     std::string m_className;
 };
 
-// The launcher's "Start" button is one.
-class cWNDBUTTON : public cWND {};
+// A push button with a picture and a tooltip of its own; the launcher's "Start" button is one.
+class cWNDBUTTON : public cWND {
+public:
+    cWNDBUTTON() = default;
+    ~cWNDBUTTON() override { Destroy(); }
+
+    // As CreateButton, showing the picture of the bitmap resource named by the text, or of
+    // the mapped bitmap resource of that number; the old bitmap is deleted.
+    int CreateBitmapButton(const char* bitmapName, plat::WindowId parent, void* instance, uint32_t style, int id,
+                           int x, int y, int width, int height);
+    int CreateBitmapButton(int mappedBitmap, plat::WindowId parent, void* instance, uint32_t style, int id, int x,
+                           int y, int width, int height);
+    // Shows the bitmap (owned from now on) in place of the old one, which is deleted.
+    int SetImage(BitmapId bitmap);
+    // A new tooltip window owned by the button, whose one tool covers the button.
+    int SetTooltip(const char* text);
+    // Also deletes the bitmap and the tooltip window.
+    void Destroy() override;
+
+    plat::WindowId m_hTooltip = 0;
+    plat::WindowId m_hTooltipOwner = 0;
+    TOOLINFO m_ti;
+    BitmapId m_hBitmap = 0;
+
+private:
+    int createWithBitmap(BitmapId bitmap, plat::WindowId parent, void* instance, uint32_t style, int id, int x, int y,
+                         int width, int height);
+};
+
+// A status bar that keeps its number of parts: 1 at creation, then what SetParts gave.
+class cWNDSTATUS : public cWND {
+public:
+    int Create(plat::WindowId parent, void* instance, int id);
+    void SetParts(int count, const int* rightEdges);
+    // Ignored for a part not below the kept count.
+    void SetText(int part, const char* text);
+
+    uint16_t m_nParts = 0;
+};
 
 // Tests: forgets the registered class names.
 void resetWindowClasses();

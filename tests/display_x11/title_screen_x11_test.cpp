@@ -12,6 +12,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/startup.h"
 #include "client/app/title_mode.h"
+#include "client/data/sprite_registry.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/render/render_target.h"
@@ -44,10 +45,13 @@ void checkingPresent() {
     if (!g_checked && s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun &&
         s_serverCount > 0 && ++g_shownFrames == 30) {
         testkit::writeRenderTargetPng(g_pngPath);
-        // The first row (the remembered server, chosen) and the second one, at the list's
-        // place; the name plate above the list.
-        const int x = s_layoutOffsetX + 545 + 5;
-        const bool rows = pixelIs(x, 86 + 2, 0xE0, 0xD0, 0xA0) && pixelIs(x, 86 + 22 + 2, 0xC0, 0xB0, 0x90);
+        // The first row (the remembered server, chosen: the lit bar of the second interface
+        // set) and the second one (the plain bar) with its running number 01 in the digit
+        // frames, at the list's place once the panel has
+        // slid in.
+        const int x = s_layoutOffsetX + 545;
+        const bool rows = pixelIs(x + 30, 86 + 2, 0xE0, 0xD0, 0xA0) && pixelIs(x + 30, 86 + 22 + 2, 0xC0, 0xB0, 0x90) &&
+                          pixelIs(x + 1 + 1, 86 + 22 + 10, 40, 30, 20) && pixelIs(x + 7 + 2, 86 + 22 + 10, 40, 30, 20);
         // The login panel's darkened band lies between the two field labels, outside rows.
         const RenderTarget& t = s_renderTarget;
         const uint16_t panel = t.pixels[(s_layoutOffsetY + 340) * t.width + s_layoutOffsetX + 560];
@@ -62,7 +66,9 @@ void checkingPresent() {
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
     x11test::startClientOn(display, folder);
     s_loginServerPort = port;
-    // Straight to the title: the loading mode has its own tests.
+    // Straight to the title: the loading mode has its own tests; the rows' set is the one
+    // it would have loaded.
+    if (!s_interface2Sprite.Load("data/interface/game/interface2.sd", 1)) _exit(103);
     s_gameModeState.currentMode = kModeTitle;
     s_gameModeState.phase = kPhaseEnter;
     s_gameModeState.nextPhase = kPhaseEnter;

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "launcher/downloader.h"
 #include "platform/fs.h"
@@ -10,6 +16,13 @@ namespace {
 
 int fetch(cDOWNLOADER& client, const std::string& url, int64_t size, const char* sha) {
     return client.Download(url.c_str(), nullptr, 0, static_cast<uint32_t>(size), static_cast<int32_t>(size >> 32), sha);
+}
+
+// Waits (real time, bounded) until the client has received something; false when nothing
+// came.
+bool waitForBytes(const cDOWNLOADER& client) {
+    for (int i = 0; i < 4000 && client.Received() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return client.Received() > 0;
 }
 
 std::string readFile(const std::string& path) {
@@ -232,4 +245,58 @@ TEST_F(DownloadTest, FtpUserAndPasswordReachTheServer) {
     ASSERT_EQ(client.Download(("ftp://ann:s3cret@127.0.0.1:" + port + "/0106.nux").c_str(), nullptr, 0, 0, 0, nullptr), 1)
         << client.ErrorText();
     EXPECT_EQ(readFile(install.file("0106.nux")), patches[0].archive);
+}
+
+TEST_F(DownloadTest, ACancelEndsTheDownloadAtOnceAndLeavesNothingHalfWritten) {
+    // Four megabytes at 64 KB a second: a minute unless cancelled.
+    const size_t size = 4 << 20;
+    testkit::publishPatches(published.path(), {101}, size, 'Q');
+    published.write("notice.txt", std::string(size, 'n'));
+    START_SLOW_WEB_OR_SKIP(65536);
+    for (const char* name : {"0101.nux", "notice.txt"}) {
+        SCOPED_TRACE(name);
+        cDOWNLOADER client;
+        client.SetInstallFolder(install.path());
+        int result = -1;
+        std::thread download([&] { result = fetch(client, web->httpUrl() + name, 0, nullptr); });
+        const bool arriving = waitForBytes(client);
+        client.Cancel();
+        download.join();
+        ASSERT_TRUE(arriving);
+        EXPECT_EQ(result, 0);
+        EXPECT_STREQ(client.ErrorText(), "The download was interrupted.");
+        EXPECT_LT(client.Received(), static_cast<int64_t>(size));
+        EXPECT_EQ(leftoverFiles(install.path()), std::vector<std::string>{}) << "not even a resumable part";
+        // The flag holds for the client's next download until its statistics are reset.
+        EXPECT_EQ(fetch(client, web->httpUrl() + name, 0, nullptr), 0);
+        EXPECT_STREQ(client.ErrorText(), "The download was interrupted.");
+        EXPECT_EQ(leftoverFiles(install.path()), std::vector<std::string>{});
+    }
+}
+
+TEST_F(DownloadTest, ACancelEndsAConnectionWhoseServerNeverAnswers) {
+    // A listener that takes connections into its backlog and never says a word: without
+    // the cancel the client would give up only after its 20-second wait, as a connect
+    // failure.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/0101.nux";
+    cDOWNLOADER client;
+    client.SetInstallFolder(install.path());
+    int result = -1;
+    std::thread download([&] { result = fetch(client, url, 0, nullptr); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    client.Cancel();
+    download.join();
+    close(listener);
+    EXPECT_EQ(result, 0);
+    EXPECT_STREQ(client.ErrorText(), "The download was interrupted.");
+    EXPECT_EQ(leftoverFiles(install.path()), std::vector<std::string>{});
 }

@@ -4,7 +4,10 @@
 // their start afterwards.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/disk_space.h"
@@ -25,9 +28,10 @@ protected:
         plat::resetDiskSpaceOverride();
         plat::useSystemClock();
     }
-    // Starts nginx over the published folder; false (the caller skips) when it is missing.
-    bool startWeb() {
-        web = std::make_unique<testkit::WebServer>(published.path());
+    // Starts nginx over the published folder (no faster than bytesPerSecond when given);
+    // false (the caller skips) when it is missing.
+    bool startWeb(int bytesPerSecond = 0) {
+        web = std::make_unique<testkit::WebServer>(published.path(), bytesPerSecond);
         if (!web->ready()) return false;
         plat::addTrustedCertificateFile(web->caFile());
         return true;
@@ -38,7 +42,24 @@ protected:
     std::unique_ptr<testkit::WebServer> web;
 };
 
-#define START_WEB_OR_SKIP()                                              \
-    do {                                                                 \
-        if (!startWeb()) GTEST_SKIP() << "no local web server: " << web->missing(); \
+#define START_WEB_OR_SKIP() START_SLOW_WEB_OR_SKIP(0)
+#define START_SLOW_WEB_OR_SKIP(bytesPerSecond)                                                   \
+    do {                                                                                         \
+        if (!startWeb(bytesPerSecond)) GTEST_SKIP() << "no local web server: " << web->missing(); \
     } while (0)
+
+// The names in a folder (not below it) that a run may never leave behind: partial
+// downloads, the download client's and the extractor's temporary files, archives.
+inline std::vector<std::string> leftoverFiles(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const auto endsWith = [&](const char* tail) {
+            const std::string t = tail;
+            return name.size() >= t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
+        };
+        if (endsWith(".part") || endsWith(".tmp") || endsWith(".nux")) found.push_back(name);
+    }
+    return found;
+}

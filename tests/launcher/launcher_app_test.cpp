@@ -1,10 +1,13 @@
 // Start-up of the whole launcher, headless: command line, key choice, sprite sets, window,
 // page, and the loop until the patch server has answered.
+#include <fstream>
 #include <set>
 
+#include "engine/core/text_log.h"
 #include "launcher/framework/sprite_set.h"
 #include "launcher_fixture.h"
 #include "platform/fs.h"
+#include "platform/input.h"
 #include "testkit/patch_server.h"
 
 namespace {
@@ -17,6 +20,45 @@ protected:
         testkit::registerInstallFolder(kTestProductKey, install);
     }
     std::string folder() const { return program + "/"; }
+    // Starts the launcher against a server that has nothing to patch, with `notice` as the
+    // local notice, and runs it until the page is idle with its notice loaded.
+    void startIdle(const std::string& notice) {
+        std::ofstream(install + "/update.txt", std::ios::binary) << notice;
+        testkit::writeLauncherIni(program, "127.0.0.1", server.port());
+        testkit::servePatchQuery(server, testkit::buildPatchReply(100, 0, "", ""));
+        ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", folder()), 1);
+        ASSERT_TRUE(pumpUntil(&server, [] {
+            s_launcherCanvas.Idle();
+            return s_launcherPage.m_launcherState == kLauncherIdle && s_launcherPage.m_hasNotice;
+        }));
+    }
+    // The waiting messages, then one idle tick.
+    static void tick() {
+        plat::Message m;
+        while (plat::peekMessage(m)) plat::dispatchMessage(m);
+        s_launcherCanvas.Idle();
+    }
+    // The mouse goes to (x, y), the left button goes down and up; a tick after each.
+    static void click(int x, int y) {
+        const plat::WindowId w = s_launcherCanvas.m_hWnd;
+        plat::injectMouseMove(w, x, y);
+        tick();
+        plat::injectMouseButton(w, 0, true);
+        tick();
+        plat::injectMouseButton(w, 0, false);
+        tick();
+    }
+    uint16_t pixel(int x, int y) const {
+        return s_launcherCanvas.m_hDIB[static_cast<size_t>(y) * s_launcherCanvas.m_iWidth + x];
+    }
+    // The notice box's pixels, to see which lines it shows.
+    std::vector<uint16_t> noticePixels() const {
+        std::vector<uint16_t> out;
+        for (int y = kNoticeY; y < kNoticeY + kNoticeHeight; ++y)
+            for (int x = kNoticeX; x < kNoticeX + kNoticeWidth; ++x) out.push_back(pixel(x, y));
+        return out;
+    }
+    testkit::TestServer server;
 };
 
 TEST_F(LauncherAppTest, StartsWithTheWindowOfTheInterfaceSizeAndAsksTheServer) {
@@ -36,6 +78,94 @@ TEST_F(LauncherAppTest, StartsWithTheWindowOfTheInterfaceSizeAndAsksTheServer) {
         return s_launcherPage.m_launcherState == kLauncherIdle;
     }));
     EXPECT_STREQ(s_launcherPage.m_serverMessage, "hello");
+    // Centred on the primary screen.
+    const plat::Rect screen = plat::primaryScreenRect(), window = plat::clientRectOnScreen(s_launcherCanvas.m_hWnd);
+    ASSERT_GT(screen.width(), testkit::kLauncherWidth);
+    EXPECT_EQ(window.left - screen.left, screen.right - window.right + (screen.width() - testkit::kLauncherWidth) % 2);
+    EXPECT_EQ(window.top - screen.top, screen.bottom - window.bottom + (screen.height() - testkit::kLauncherHeight) % 2);
+    plat::destroyWindow(s_launcherCanvas.m_hWnd);
+
+    // At its end the launcher hands its closing banner to the log, which stays in memory.
+    writeLauncherClosingBanner();
+    const std::string last = getLogRecord(logRecordCount() - 1);
+    EXPECT_EQ(last.rfind("\n************* Application Closed  at [", 0), 0u) << last;
+    const std::string tail = "] ************* \n";
+    ASSERT_GT(last.size(), tail.size());
+    EXPECT_EQ(last.substr(last.size() - tail.size()), tail);
+}
+
+TEST_F(LauncherAppTest, TheNoticeScrollsWithItsBarsArrowsTrackAndThumb) {
+    std::string notice;
+    for (int i = 1; i <= 40; ++i) notice += "Notice line " + std::to_string(i) + "\r\n";
+    startIdle(notice);
+    cSCROLLBAR& bar = s_launcherPage.m_scrollBar;
+    const int visible = kNoticeHeight / (fw::s_text.lineHeight + 2);
+    EXPECT_GE(bar.m_iTotal, 40);
+    EXPECT_EQ(bar.m_iVisible, visible);
+    EXPECT_EQ(bar.m_iPosition, 0);
+    s_launcherCanvas.Redraw();
+    const std::vector<uint16_t> top = noticePixels();
+
+    const int x = kNoticeScrollX + testkit::kScrollBarWidth / 2;
+    const int trackStart = kNoticeScrollY + testkit::kScrollBarWidth;
+    click(x, kNoticeScrollY + 5);  // the up arrow at the top: nothing above
+    EXPECT_EQ(bar.m_iPosition, 0);
+    click(x, trackStart + bar.m_iTrackLength + 2 * testkit::kScrollThumbCap + 5);  // the down arrow
+    EXPECT_EQ(bar.m_iPosition, 1);
+    click(x, trackStart + bar.m_iTrackLength - 2);  // the track below the thumb: a page
+    EXPECT_EQ(bar.m_iPosition, visible);
+    s_launcherCanvas.Redraw();
+    EXPECT_NE(noticePixels(), top) << "the notice shows later lines";
+
+    // The thumb dragged far below the bar's end: the last lines.
+    const plat::WindowId w = s_launcherCanvas.m_hWnd;
+    const int thumbY = trackStart + bar.ThumbOffset() + testkit::kScrollThumbCap + 2;
+    plat::injectMouseMove(w, x, thumbY);
+    tick();
+    plat::injectMouseButton(w, 0, true);
+    tick();
+    plat::injectMouseMove(w, x, thumbY + 300);
+    tick();
+    plat::injectMouseButton(w, 0, false);
+    tick();
+    EXPECT_EQ(bar.m_iPosition, bar.m_iTotal - visible);
+
+    // Drawn at the end of the track, its body stretched over the whole thumb length.
+    s_launcherCanvas.Redraw();
+    const int length = bar.ThumbLength();
+    ASSERT_GT(length, testkit::kScrollThumbBody);
+    // The last row of the body; the stretch is by a whole percentage, so that row itself
+    // may stay uncovered.
+    const int bodyEnd = trackStart + bar.m_iTrackLength - 1 + testkit::kScrollThumbCap;
+    const uint16_t body = pixel(x, bodyEnd - 1), tail = pixel(x, bodyEnd + 1);
+    EXPECT_EQ(body, pixel(x, bodyEnd - length + 1));
+    EXPECT_NE(body, tail);
+    EXPECT_EQ(tail, pixel(x, bodyEnd + testkit::kScrollThumbCap));
+    plat::destroyWindow(s_launcherCanvas.m_hWnd);
+}
+
+TEST_F(LauncherAppTest, TheUnpackingProgressOfTheWorkerIsShownOnThePage) {
+    startIdle("notice");
+    // What the worker publishes while it unpacks the first of two archives, half done.
+    PatchSession& work = s_launcherPage.m_patch;
+    ASSERT_TRUE(s_launcherPage.m_patchThread.joinable());
+    work.launcherState = kLauncherPatching;
+    work.patchCount = 2;
+    work.patchStep = 1;
+    work.bytesDone = 3 * 1048576 + 524288;
+    work.extracting = 1;
+    work.extractPerMille = 500;
+    work.setStatus(kInstallingTextId);
+    EXPECT_EQ(s_launcherPage.Update(), 1);
+    s_launcherCanvas.Redraw();
+    EXPECT_STREQ(s_launcherPage.m_statusLine, launcherText(27));
+    EXPECT_EQ(std::string(s_launcherPage.m_filesLine), std::string(launcherText(30)) + "... 1/2 files(3.50MB Received)");
+    // The file bar (frame 2) is half of its 400 pixels, the overall bar (frame 1) a quarter.
+    const uint16_t fileBar = pixel(203, 317), overallBar = pixel(203, 307);
+    EXPECT_EQ(pixel(203 + 199, 317), fileBar);
+    EXPECT_NE(pixel(203 + 201, 317), fileBar);
+    EXPECT_EQ(pixel(203 + 99, 307), overallBar);
+    EXPECT_NE(pixel(203 + 101, 307), overallBar);
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
 }
 

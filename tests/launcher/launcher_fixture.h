@@ -9,6 +9,7 @@
 #include "engine/core/engine_flavour.h"
 #include "engine/core/error_box.h"
 #include "engine/core/input_snapshot.h"
+#include "engine/ui/button_group.h"
 #include "launcher/framework/dib_canvas.h"
 #include "launcher/framework/draw.h"
 #include "launcher/framework/text_output.h"
@@ -61,6 +62,7 @@ protected:
         plat::resetFonts();
         fw::resetDraw();
         resetInputSnapshot();
+        resetButtonCapture();
         plat::useSystemClock();
         plat::presetMessageBoxAnswer(0);
         resetEngineFlavour();

@@ -183,7 +183,7 @@ TEST_F(LauncherPageTest, NoticeComesFromTheServerCopyUnlessItIsAWebPage) {
     s_launcherPage.loadNotice();
     EXPECT_EQ(s_launcherPage.m_noticeText, served);
     EXPECT_EQ(dir.read("game/update.txt"), served);
-    EXPECT_GE(s_launcherPage.m_noticeLines, 2);
+    EXPECT_GE(s_launcherPage.m_scrollBar.m_iTotal, 2);
 
     served = std::string(kMaxNoticeBytes + 1, 'a');  // too long to be a notice
     s_launcherPage.loadNotice();
@@ -194,7 +194,7 @@ TEST_F(LauncherPageTest, ALongLocalNoticeIsCutAndAMissingOneLeavesOneScrollLine)
     fw::createUIFonts();
     s_launcherPage.loadNotice();
     EXPECT_FALSE(s_launcherPage.m_hasNotice);
-    EXPECT_EQ(s_launcherPage.m_noticeLines, 1);
+    EXPECT_EQ(s_launcherPage.m_scrollBar.m_iTotal, 1);
     std::ofstream(install + "/update.txt") << std::string(kMaxNoticeBytes + 50, 'b');
     s_launcherPage.loadNotice();
     EXPECT_EQ(s_launcherPage.m_noticeText.size(), static_cast<size_t>(kMaxNoticeBytes));

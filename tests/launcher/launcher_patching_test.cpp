@@ -1,9 +1,12 @@
 // The whole launcher against the local servers: the patch server's reply starts the patch
 // worker through the patch link, the page follows it on its ticks, and the start button
 // opens once the install folder holds the newest version.
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "launcher/version_files.h"
+#include "tests/launcher/download_fixture.h"
 #include "launcher_fixture.h"
 #include "platform/fs.h"
 #include "testkit/http_servers.h"
@@ -46,6 +49,40 @@ TEST_F(LauncherPatchingTest, PatchesFrom100To103AndEnablesTheStartButton) {
     for (const std::string& r : web.requests())
         if (r.find(".nux") != std::string::npos) archives.push_back(r);
     EXPECT_EQ(archives, (std::vector<std::string>{"GET /0101.nux 200", "GET /0102.nux 200", "GET /0103.nux 200"}));
+    plat::destroyWindow(s_launcherCanvas.m_hWnd);
+}
+
+TEST_F(LauncherPatchingTest, QuittingWhileAnArchiveDownloadsEndsAtOnceAndKeepsTheOldVersion) {
+    // Four megabytes at 64 KB a second: a minute unless the quit stops it.
+    testkit::writeManifest(published.path(), testkit::publishPatches(published.path(), {101, 102}, 4 << 20, 'Q'));
+    testkit::WebServer web(published.path(), 65536);
+    if (!web.ready()) GTEST_SKIP() << "no local web server: " << web.missing();
+    testkit::TestServer server;
+    testkit::writeLauncherIni(program, "127.0.0.1", server.port());
+    testkit::servePatchQuery(server, testkit::buildPatchReply(102, 0, web.httpUrl(), ""));
+
+    ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", program + "/"), 1);
+    ASSERT_TRUE(pumpUntil(&server, [] {
+        s_launcherCanvas.Idle();
+        return s_launcherPage.m_patch.patchClient.Received() > 0;
+    }, 20000)) << "state " << s_launcherPage.m_launcherState;
+    EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherPatching);
+    EXPECT_TRUE(plat::fileExists(install + "/0101.nux.part"));
+
+    // The player closes the window; the loop ends, and so does the run, with no wait on
+    // the launcher's clock.
+    const uint32_t quitAt = plat::tickCount();
+    plat::postMessage(s_launcherCanvas.m_hWnd, plat::kMsgClose, 0, 0);
+    EXPECT_EQ(runLauncherLoop(), 0);
+    s_launcherPage.stopPatchRun();
+    EXPECT_LT(plat::tickCount() - quitAt, 1000u);
+    EXPECT_FALSE(s_launcherPage.m_patchThread.joinable());
+
+    EXPECT_LT(s_launcherPage.m_patch.patchClient.Received(), 4 << 20);
+    EXPECT_EQ(readInstalledVersion(install, 0), 100);
+    EXPECT_FALSE(plat::fileExists(install + "/patch_progress.ini"));
+    EXPECT_EQ(leftoverFiles(install), std::vector<std::string>{});
+    EXPECT_TRUE(plat::recordedMessageBoxes().empty());
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
 }
 

@@ -289,3 +289,53 @@ TEST(PatchManifestText, KeepsOnlyWellFormedEntries) {
     ASSERT_EQ(parseManifest(many.data(), many.size(), m), 256);
     EXPECT_EQ(m.entries[255].version, 256);
 }
+
+TEST_F(PatchWorkerTest, AQuitStopsTheRunWhereItIsAndTheOldVersionStays) {
+    // Stored archives with 300 KB of padding: the extractor reports after every 100 KB.
+    testkit::writeManifest(published.path(), testkit::publishPatches(published.path(), {101, 102, 103}, 300000, 'Q'));
+    START_WEB_OR_SKIP();
+    struct Case {
+        const char* name;
+        bool whileUnpacking;  // else when the second archive has just arrived
+    } cases[] = {{"archive arrived", false}, {"unpacking", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir folder;
+        folder.write("version.ini", "[Version]\r\nValue=100\r\n");
+        auto s = session(100, 103);
+        s->installFolder = folder.path();
+        for (cDOWNLOADER* d : {&s->patchClient, &s->manifestClient, &s->selfUpdateClient}) d->SetInstallFolder(folder.path());
+        int perMilleAtQuit = -1;
+        if (c.whileUnpacking) {
+            s->onExtractProgress = [&](PatchSession& p) {
+                const NUX_PROGRESS* x = p.extractProgress;
+                if (p.patchStep == 2 && !p.cancelled && x->fileDone > 0 && x->fileDone < x->fileSize) {
+                    perMilleAtQuit = p.extractPerMille;
+                    p.cancel();
+                }
+            };
+        } else {
+            s->onDownloadProgress = [](PatchSession& p) {
+                if (p.patchStep == 2 && p.patchClient.PerMille() == 1000) p.cancel();
+            };
+        }
+        PatchWorker(*s);
+        EXPECT_EQ(pendingError(*s), "") << "a quit is no failure to show";
+        EXPECT_EQ(s->launcherState, 6) << "the run ends without its closing state change";
+        EXPECT_EQ(s->startEnabled, 0);
+        EXPECT_EQ(readInstalledVersion(folder.path(), 0), 100);
+        char next[16];
+        plat::readProfileString(folder.file("patch_progress.ini"), "Patch", "NextVersion", "0", next, sizeof next);
+        EXPECT_EQ(std::atoi(next), 102) << "the first archive stays applied, the second is to do";
+        EXPECT_EQ(folder.read("pad101.bin").size(), 300000u);
+        EXPECT_FALSE(plat::fileExists(folder.file("pad102.bin")));
+        EXPECT_EQ(leftoverFiles(folder.path()), std::vector<std::string>{});
+        if (c.whileUnpacking) {
+            EXPECT_GT(perMilleAtQuit, 0);
+            EXPECT_LT(perMilleAtQuit, 1000);
+        } else {
+            EXPECT_FALSE(plat::fileExists(folder.file("patch102.txt"))) << "nothing of it is unpacked";
+        }
+    }
+    for (const std::string& r : archiveRequests()) EXPECT_EQ(r.find("0103"), std::string::npos) << r;
+}

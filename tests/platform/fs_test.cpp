@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/text_encoding.h"
+#include "testkit/name_samples.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -49,6 +51,85 @@ TEST(GamePaths, JapaneseNamesGoToDiskAsUtf8AndComeBackAsGameText) {
     ASSERT_TRUE(plat::listFolder("*.txt", entries));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, name);
+}
+
+TEST(GamePaths, NamesWhoseSecondByteIs5CStayWhole) {
+    testkit::TempDir dir;
+    testkit::ScopedCurrentDir cd(dir.path());
+    const std::string folder = testkit::kSjisSofuto;
+    const std::string file = folder + "\\" + testkit::kSjisHyoji + ".txt";
+    ASSERT_TRUE(plat::makeFolder(folder));
+    FILE* f = plat::openFile(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    struct stat st;
+    EXPECT_EQ(stat((dir.path() + "/" + testkit::kUtf8Sofuto + "/" + testkit::kUtf8Hyoji + ".txt").c_str(), &st), 0);
+    EXPECT_TRUE(plat::fileExists(file));
+    std::vector<plat::DirEntry> entries;
+    ASSERT_TRUE(plat::listFolder(folder + "\\*.txt", entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, std::string(testkit::kSjisHyoji) + ".txt");
+}
+
+TEST(PathText, IsSplitByCharacters) {
+    const std::string so = testkit::kSjisSofuto, hyo = testkit::kSjisHyoji;
+    struct Case {
+        std::string path;
+        std::vector<std::string> parts;
+        size_t lastSeparator;
+        std::string trimmed;
+    };
+    const std::vector<Case> cases = {
+        {so + "\\readme.txt", {so, "readme.txt"}, 6, so + "\\readme.txt"},
+        {"a\\" + hyo, {"a", hyo}, 1, "a\\" + hyo},  // ends with a 0x5C byte, not with a separator
+        {hyo + "\\/", {hyo}, 5, hyo},
+        {"\x95/x", {"\x95", "x"}, 1, "\x95/x"},  // a '/' is never a second byte
+        {"\\\\", {}, 1, "\\"},
+        {std::string(plat::kUnicodePathPrefix) + "x", {"x"}, std::string::npos, std::string(plat::kUnicodePathPrefix) + "x"},
+        {std::string(plat::kUnicodePathPrefix) + "\xc4\x80\\x\\", {"\xc4\x80", "x"}, 8,  // Ā: UTF-8 by bytes
+         std::string(plat::kUnicodePathPrefix) + "\xc4\x80\\x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(plat::pathComponents(c.path), c.parts);
+        EXPECT_EQ(plat::lastSeparator(c.path), c.lastSeparator);
+        EXPECT_EQ(plat::withoutTrailingSeparators(c.path), c.trimmed);
+    }
+}
+
+TEST(UnicodePaths, NamesReachTheDiskAsTheyStand) {
+    testkit::TempDir dir;
+    dir.write("Data/keep", "");
+    const std::string root = plat::unicodePath(dir.path());
+    EXPECT_TRUE(plat::isUnicodePath(root));
+    const std::string u = testkit::kUtf8Unicode;
+    std::string joined;
+    std::vector<size_t> ends;
+    ASSERT_TRUE(plat::joinInside(root, "data/" + u + "\\" + u + ".txt", joined, &ends));
+    EXPECT_EQ(joined, root + "\\data/" + u + "\\" + u + ".txt");
+    ASSERT_EQ(ends, (std::vector<size_t>{root.size() + 5, root.size() + 6 + u.size(), joined.size()}));
+    const std::string folder = joined.substr(0, ends[1]);
+    ASSERT_TRUE(plat::makeFolder(folder));
+    FILE* f = plat::openFile(joined.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputc('u', f);
+    fclose(f);
+    // "data" is the existing "Data"; the Unicode names are on disk byte for byte.
+    EXPECT_EQ(dir.read("Data/" + u + "/" + u + ".txt"), "u");
+    EXPECT_EQ(plat::fileSize(joined), 1);
+    std::vector<plat::DirEntry> entries;
+    ASSERT_TRUE(plat::listFolder(folder + "\\*.txt", entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, u + ".txt");
+
+    // Game text becomes UTF-8 once; UTF-8 is split at its separator bytes, so the 0x80 of
+    // "Ā" (C4 80) before a backslash hides no "..".
+    EXPECT_EQ(plat::unicodePath(std::string("x\\") + testkit::kSjisHyoji),
+              std::string(plat::kUnicodePathPrefix) + "x\\" + testkit::kUtf8Hyoji);
+    for (const char* hostile : {"\xc4\x80\\..\\x", "..", "/etc/x", "\\x", "C:x"}) EXPECT_FALSE(plat::joinInside(root, hostile, joined)) << hostile;
+    // A bare prefix is the current folder, never the root.
+    ASSERT_TRUE(plat::joinInside(plat::kUnicodePathPrefix, "x", joined));
+    EXPECT_EQ(plat::nativePath(joined), "x");
 }
 
 TEST(GamePaths, CurrentFolderComesBackInGameForm) {
@@ -102,6 +183,8 @@ TEST(OutsideNames, StayInsideTheirFolder) {
         {"data\\map\\a.rmd", true}, {"a/b/c.txt", true},   {"..\\evil.exe", false},
         {"data/../../x", false},    {"/etc/passwd", false}, {"\\windows\\x", false},
         {"C:\\x.dll", false},       {"", false},            {"a\\..", false},
+        {"\x95\x5c\x8e\xa6.txt", true},  // 表示.txt
+        {"\x83\x5c\x83\x74\x83\x67\\..\\..\\x", false},  // ソフト\..\..\x
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -110,6 +193,46 @@ TEST(OutsideNames, StayInsideTheirFolder) {
             EXPECT_EQ(joined, std::string("game\\") + c.name);
         }
     }
+}
+
+// A lead byte takes a 0x5C after it as its second byte: that backslash separates nothing,
+// but it can never hide a ".." component or carry a name out of its folder.
+TEST(OutsideNames, ASecondByte5CNeverLeavesTheFolder) {
+    testkit::TempDir dir;
+    dir.write("game/keep", "");
+    const std::string game = dir.path() + "/game";
+    int accepted = 0;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        if (!plat::isLeadByte(static_cast<unsigned char>(lead))) continue;
+        const std::string l(1, static_cast<char>(lead));
+        const std::pair<std::string, bool> names[] = {
+            {l + "\\..", true},              // one character, then ".." ends the same name
+            {l + "\\x", true},
+            {l + "\\..\\..\\x", false},      // ".." components after the character
+            {"a\\" + l + "\\\\..\\x", false},  // the character, a real separator, ".."
+            {l + "/..", false},               // a '/' is never a second byte
+            {l + "\\/../x", false},
+        };
+        for (const auto& [name, ok] : names) {
+            SCOPED_TRACE(testing::PrintToString(name));
+            std::string joined;
+            ASSERT_EQ(plat::joinInside(game, name, joined), ok);
+            if (!ok) continue;
+            ++accepted;
+            const std::string native = plat::nativePath(joined);
+            ASSERT_EQ(native.compare(0, game.size() + 1, game + "/"), 0) << native;
+            const std::string below = native.substr(game.size() + 1);
+            EXPECT_EQ(below.find('/'), std::string::npos) << below;  // one name, no ".." or "."
+            EXPECT_NE(below, "..");
+            FILE* f = plat::openFile(joined.c_str(), "wb");
+            if (f) fclose(f);
+        }
+    }
+    EXPECT_GT(accepted, 0);
+    std::vector<plat::DirEntry> entries;
+    ASSERT_TRUE(plat::listFolder(dir.path() + "/*", entries));
+    ASSERT_EQ(entries.size(), 1u);  // nothing beside the folder
+    EXPECT_EQ(entries[0].name, "game");
 }
 
 TEST(RemoveTree, DeletesEverythingButNeverFollowsALink) {

@@ -9,6 +9,7 @@
 #include "platform/system_info.h"
 #include "platform/text_encoding.h"
 #include "platform/thread.h"
+#include "testkit/name_samples.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -102,6 +103,10 @@ TEST(TextEncoding, ConvertsBothGameCodePages) {
     EXPECT_EQ(plat::toUtf8("\xb3\xe2", plat::kCodePageKorean), "\xeb\x85\x84");  // 년
     EXPECT_EQ(plat::fromUtf8("\xeb\x85\x84", plat::kCodePageKorean), "\xb3\xe2");
     EXPECT_EQ(plat::toUtf8("a\x83", plat::kCodePageJapanese), "a?");  // cut-off double-byte character
+    // One '?' for each character that does not convert: an unassigned double-byte
+    // character never leaves its 0x5C second byte standing alone as a backslash.
+    EXPECT_EQ(plat::toUtf8("\x85\x5c" "a", plat::kCodePageJapanese), "?a");
+    EXPECT_EQ(plat::fromUtf8(testkit::kUtf8Unicode, plat::kCodePageJapanese), "?n?c?d?_?_??");
 }
 
 TEST(SystemInfo, ReportsMemoryAndTheProgramPath) {

@@ -11,9 +11,19 @@ namespace databuild {
 
 namespace {
 
-// A 5 x 7 face for the capitals the pictures spell.
+// A 5 x 7 face for the digits and capitals the pictures spell.
 const char* glyphRows(char c) {
     switch (c) {
+        case '0': return "01110100011001110101110011000101110";
+        case '1': return "00100011000010000100001000010001110";
+        case '2': return "01110100010000100010001000100011111";
+        case '3': return "11111000100010000010000011000101110";
+        case '4': return "00010001100101010010111110001000010";
+        case '5': return "11111100001111000001000011000101110";
+        case '6': return "00110010001000011110100011000101110";
+        case '7': return "11111000010001000100010000100001000";
+        case '8': return "01110100011000101110100011000101110";
+        case '9': return "01110100011000101111000010001001100";
         case 'A': return "01110100011000111111100011000110001";
         case 'B': return "11110100011000111110100011000111110";
         case 'C': return "01110100011000010000100001000101110";

@@ -22,7 +22,7 @@ struct Picture {
     }
 };
 
-// Capitals and blanks in a 5 x 7 face at `scale`, centred.
+// Digits, capitals and blanks in a 5 x 7 face at `scale`, centred.
 void drawText(Picture& p, const char* text, int scale, uint16_t colour);
 // A bevelled plate of the colour (r, g, b) with a caption (may be empty).
 Picture plate(int w, int h, int r, int g, int b, const char* caption, int scale, uint16_t textColour);

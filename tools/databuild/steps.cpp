@@ -9,6 +9,7 @@ bool buildInstallFiles(const BuildContext& ctx);
 bool buildTitlePictures(const BuildContext& ctx);
 bool buildGuideData(const BuildContext& ctx);
 bool buildSprites(const BuildContext& ctx);
+bool buildInterfacePictures(const BuildContext& ctx);
 bool buildSelectPictures(const BuildContext& ctx);
 bool buildScenario(const BuildContext& ctx);
 bool buildSkillTable(const BuildContext& ctx);
@@ -24,6 +25,7 @@ const StepEntry* buildSteps(int* count) {
         {"title pictures", buildTitlePictures},
         {"guide data", buildGuideData},
         {"sprites", buildSprites},
+        {"interface pictures", buildInterfacePictures},
         {"select pictures", buildSelectPictures},
         {"scenario", buildScenario},
         {"skill table", buildSkillTable},

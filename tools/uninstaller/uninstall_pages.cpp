@@ -1,22 +1,25 @@
 #include "tools/uninstaller/uninstall_pages.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "engine/core/input_snapshot.h"
 #include "launcher/framework/dib_canvas.h"
 #include "launcher/framework/draw.h"
 #include "launcher/framework/text_output.h"
 #include "platform/msgbox.h"
 #include "platform/native_paths.h"
 #include "platform/fs.h"
-#include "platform/push_button.h"
 #include "tools/uninstaller/product_registry.h"
 #include "tools/uninstaller/removal.h"
 #include "tools/uninstaller/uninstall_args.h"
+#include "tools/uninstaller/uninstall_sprite_data.h"
 #include "tools/uninstaller/uninstall_text.h"
 #include "tools/uninstaller/uninstaller_app.h"
 
 RemovalState s_removal;
-int s_pageCommand = -1;
+fw::cBUTTONGROUP s_pageButtons;
+fw::cSPRITE s_uninstallSprite;
 cWelcome s_welcomePage;
 cUninstallData s_uninstallDataPage;
 
@@ -24,40 +27,20 @@ namespace {
 
 constexpr int kCodePage = 932;
 constexpr unsigned kBoxInfo = 0x40, kBoxYesNo = 0x24;
-constexpr int kButtonY = 495, kNextX = 530, kCancelX = 610, kButtonW = 72, kButtonH = 24;
-constexpr uint16_t kFieldFill = 0x7FFF, kFieldLine = 0x4210, kBarBack = 0x6318, kBarFill = 0x0210;
-constexpr int kFieldW = 450, kFieldH = 18, kBarW = 448, kBarH = 12;
+constexpr int kButtonY = 495, kNextX = 530, kCancelX = 610;
+constexpr int kNoFrame = fw::kNoButtonFrame;
 
 fw::cUNINSTALLCANVAS* s_pageCanvas = nullptr;
-plat::WindowId s_pageWindow = 0;
-plat::WindowId s_nextButton = 0, s_cancelButton = 0;
 
-void removeButtons() {
-    for (plat::WindowId* b : {&s_nextButton, &s_cancelButton}) {
-        if (*b) plat::destroyWindow(*b);
-        *b = 0;
-    }
+// The id of the button released over itself in this tick, -1 when none.
+int clickedButton() {
+    return s_pageButtons.Process(s_input.mouseX, s_input.mouseY, s_input.leftPressed, s_input.leftDown);
 }
 
-// What the window shows under a page: its face and a banner down the left side.
-void drawPageBackground() {
-    constexpr uint16_t kFace = 0x6B5A, kBanner = 0x2D7F;
-    fw::cDRAW::FillRect(kFace, 0, 0, 2000, 2000);
-    fw::cDRAW::FillRect(kBanner, 0, 0, 170, 2000);
-}
+void addCancelButton() { s_pageButtons.AddButton(kPageCancel, kCancelX, kButtonY, 4, 5, 6, kNoFrame, kNoFrame); }
 
-int takeCommand() {
-    const int id = s_pageCommand;
-    s_pageCommand = -1;
-    return id;
-}
-
-// A field box behind a line of text (the frames that the pages draw under the folder and
-// the current item).
-void drawField(int x, int y) {
-    fw::cDRAW::FillRect(kFieldFill, x, y, x + kFieldW - 1, y + kFieldH - 1);
-    fw::cDRAW::Box(kFieldLine, x, y, x + kFieldW - 1, y + kFieldH - 1, 1);
-}
+// A frame of the set at 100 % (or the given width in per cent), effect 7, alpha 32.
+void putFrame(int x, int y, int frame, int scaleX = 100) { s_uninstallSprite.Put(x, y, frame, scaleX, 100, 7, 32); }
 
 unsigned long removalThread(void*) {
     RemovalState& r = s_removal;
@@ -82,36 +65,40 @@ void resetRemovalState() {
     s_removal.progressDone = 0;
     s_removal.message.clear();
     s_removal.currentItem.clear();
-    s_pageCommand = -1;
 }
 
-void setPageCanvas(fw::cUNINSTALLCANVAS* canvas) {
-    s_pageCanvas = canvas;
-    s_pageWindow = canvas ? canvas->m_hWnd : 0;
-    if (!canvas) removeButtons();
+void setPageCanvas(fw::cUNINSTALLCANVAS* canvas) { s_pageCanvas = canvas; }
+
+bool loadUninstallSprite() {
+    // The pieces joined into one block, which goes once the set holds its own copy.
+    std::vector<uint8_t> block;
+    block.reserve(kUninstallSpriteFileBytes + 1);
+    for (const UninstallSpritePiece& piece : kUninstallSpritePieces)
+        for (size_t i = 0; i < piece.count; ++i) {
+            block.push_back(static_cast<uint8_t>(piece.units[i]));
+            block.push_back(static_cast<uint8_t>(piece.units[i] >> 8));
+        }
+    return block.size() >= kUninstallSpriteFileBytes &&
+           s_uninstallSprite.LoadFromMemory(kUninstallSpriteFrames, block.data(), kUninstallSpriteFileBytes);
 }
 
 void showUninstallBox(const std::string& caption, const std::string& text) {
     plat::messageBox(text.c_str(), caption.c_str(), kBoxInfo, kCodePage);
 }
 
-void cWelcome::Leave() {
-    removeButtons();
-    m_state = fw::kPageLeaving;
-}
+void cWelcome::Leave() { m_state = fw::kPageLeaving; }
 
 int cWelcome::Init() {
-    removeButtons();
-    s_nextButton = plat::createPushButton(s_pageWindow, kPageNext, kUninstallNextCaption, kNextX, kButtonY, kButtonW, kButtonH);
-    s_cancelButton =
-        plat::createPushButton(s_pageWindow, kPageCancel, kUninstallCancelCaption, kCancelX, kButtonY, kButtonW, kButtonH);
-    s_pageCommand = -1;
+    s_pageButtons.Reset();
+    s_pageButtons.AddButton(kPageNext, kNextX, kButtonY, 1, 2, 3, kNoFrame, kNoFrame);
+    addCancelButton();
+    s_pageButtons.SetPressOffset(1, 1);
     m_state = fw::kPageActive;
     return 1;
 }
 
 int cWelcome::Update() {
-    switch (takeCommand()) {
+    switch (clickedButton()) {
     case kPageNext:
         if (s_pageCanvas) s_pageCanvas->SetNextPage(&s_uninstallDataPage);
         return 1;
@@ -121,8 +108,8 @@ int cWelcome::Update() {
 }
 
 void cWelcome::Draw() {
-    drawPageBackground();
     if (m_state != fw::kPageActive) return;
+    s_pageButtons.Draw();
     fw::setTextShadow(0, 0);
     fw::drawTextLines(190, 200, 450, 400, 0x000000, uninstallTextWithName(16).c_str(), 0);
     fw::drawTextLines(190, 260, 450, 400, 0x000000, uninstallText(17), 0);
@@ -131,10 +118,7 @@ void cWelcome::Draw() {
 
 cUninstallData::~cUninstallData() { WaitForRemoval(); }
 
-void cUninstallData::Leave() {
-    removeButtons();
-    m_state = fw::kPageLeaving;
-}
+void cUninstallData::Leave() { m_state = fw::kPageLeaving; }
 
 int cUninstallData::Init() {
     m_state = fw::kPageActive;
@@ -142,9 +126,9 @@ int cUninstallData::Init() {
     resetRemovalState();
     s_removal.progressTotal = 1;
     s_removal.currentItem = s_product.installFolder.substr(0, 255);
-    removeButtons();
-    s_cancelButton =
-        plat::createPushButton(s_pageWindow, kPageCancel, kUninstallCancelCaption, kCancelX, kButtonY, kButtonW, kButtonH);
+    s_pageButtons.Reset();
+    addCancelButton();
+    s_pageButtons.SetPressOffset(1, 1);
     m_thread = plat::startThread(removalThread, nullptr);
     if (!m_thread) {
         s_removal.message = "cannot start the removal";
@@ -167,7 +151,7 @@ int cUninstallData::Update() {
         else showUninstallBox(uninstallText(3), uninstallText(14));
         return 0;
     }
-    if (takeCommand() == kPageCancel) {
+    if (clickedButton() == kPageCancel) {
         if (plat::messageBox(uninstallText(8), uninstallText(7), kBoxYesNo, kCodePage) == plat::kAnswerYes) {
             showUninstallBox(uninstallTextWithName(0), uninstallText(14));
             return 0;
@@ -177,16 +161,15 @@ int cUninstallData::Update() {
 }
 
 void cUninstallData::Draw() {
-    drawPageBackground();
     if (m_state != fw::kPageActive) return;
+    s_pageButtons.Draw();
     fw::setTextShadow(0, 0);
-    drawField(190, 412);
-    fw::putText(204, 414, 0x000000, s_product.installFolder.c_str());
-    drawField(190, 465);
-    fw::putText(204, 467, 0x000000, s_removal.currentItem.c_str());
+    putFrame(190, 412, kFrameField);
+    fw::putText(204, 410, 0x000000, s_product.installFolder.c_str());
+    putFrame(190, 465, kFrameField);
+    fw::putText(204, 463, 0x000000, s_removal.currentItem.c_str());
     const int total = s_removal.progressTotal.load(), done = s_removal.progressDone.load();
-    const int width = total > 0 ? std::min(kBarW, kBarW * done / total) : 0;
-    fw::cDRAW::FillRect(kBarBack, 191, 439, 191 + kBarW - 1, 439 + kBarH - 1);
-    if (width > 0) fw::cDRAW::FillRect(kBarFill, 191, 439, 191 + width - 1, 439 + kBarH - 1);
+    putFrame(191, 439, kFrameBarBack);
+    putFrame(191, 439, kFrameBarFill, total > 0 ? done * 100 / total : 0);
     fw::restoreTextShadow();
 }

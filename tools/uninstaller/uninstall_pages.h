@@ -5,7 +5,9 @@
 #include <atomic>
 #include <string>
 
+#include "launcher/framework/page_buttons.h"
 #include "launcher/framework/page_frame.h"
+#include "launcher/framework/sprite_set.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 
@@ -22,12 +24,15 @@ struct RemovalState {
 extern RemovalState s_removal;
 void resetRemovalState();
 
-// The id of the page button clicked since the last look, -1 when none (set by the window
-// procedure from the buttons' command messages).
-extern int s_pageCommand;
+// The pages' buttons (one group, refilled by each page) and the pictures the pages and
+// the window are drawn with (the compiled-in set, uninstall_sprite_data.h).
+extern fw::cBUTTONGROUP s_pageButtons;
+extern fw::cSPRITE s_uninstallSprite;
 
 // The button ids of the pages.
 enum : int { kPageNext = 0, kPageCancel = 1 };
+// Frames of the pages in the sprite set.
+enum : int { kFrameField = 14, kFrameBarFill = 16, kFrameBarBack = 17 };
 
 class cWelcome : public fw::uninstaller::cCommonFrame {
 public:
@@ -56,8 +61,11 @@ private:
 namespace fw {
 class cUNINSTALLCANVAS;
 }
-// The canvas that hosts the pages (their buttons live on its window); null forgets it.
+// The canvas that hosts the pages; null forgets it.
 void setPageCanvas(fw::cUNINSTALLCANVAS* canvas);
+// Joins the compiled-in pieces and builds s_uninstallSprite from them; false when the set
+// cannot be built.
+bool loadUninstallSprite();
 // The page the program shows first and the one "next" leads to.
 extern cWelcome s_welcomePage;
 extern cUninstallData s_uninstallDataPage;

@@ -1,8 +1,5 @@
 #include "tools/uninstaller/uninstall_text.h"
 
-const char* const kUninstallNextCaption = "\x8e\x9f\x82\xd6";  // 次へ
-const char* const kUninstallCancelCaption = "\x83L\x83\x83\x83\x93\x83Z\x83\x8b";  // キャンセル
-
 const char* uninstallText(int index) {
     switch (index) {
     case 0: return "%s \x8d\xed\x8f\x9c";  // %s 削除

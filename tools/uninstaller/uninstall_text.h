@@ -5,7 +5,3 @@
 const char* uninstallText(int index);  // "" for a number without a text
 // The text with its "%s" replaced by the product name (text 21).
 std::string uninstallTextWithName(int index);
-
-// The captions of the two page buttons.
-extern const char* const kUninstallNextCaption;
-extern const char* const kUninstallCancelCaption;

@@ -58,6 +58,17 @@ void popupServerText(int textNumber) {
     if (s_netServices.messageBox) s_netServices.messageBox(netText(textNumber), netText(kTextOk), kServerBoxAnswer);
 }
 
+// What the join result and the join retry result share: the reply code, the join steps
+// cleared, and the box of refusals 1-8. True when the result was such a refusal.
+bool showJoinRefusal(uint16_t result) {
+    static constexpr int kRefusalTexts[9] = {0, 204, 64, 64, 467, 1166, 1167, 1168, 1169};
+    s_replyCodes[0] = result;
+    std::memset(s_joinStepWords, 0, sizeof(s_joinStepWords));
+    if (result < 1 || result > 8) return false;
+    popupServerText(kRefusalTexts[result]);
+    return true;
+}
+
 }  // namespace
 
 ServerListEntry ServerListEntry::read(const uint8_t* p) {
@@ -256,13 +267,7 @@ void onRelayServer(const uint8_t* frame) {
 void onJoinResult(const uint8_t* frame) {
     if (!longEnough(frame, 180, "join result")) return;
     const uint16_t result = readU16LE(frame + 6);
-    s_replyCodes[0] = result;
-    std::memset(s_joinStepWords, 0, sizeof(s_joinStepWords));
-    static const int kRefusalTexts[9] = {0, 204, 64, 64, 467, 1166, 1167, 1168, 1169};
-    if (result >= 1 && result <= 8) {
-        popupServerText(kRefusalTexts[result]);
-        return;
-    }
+    if (showJoinRefusal(result)) return;
     const uint16_t levelWord = readU16LE(frame + 20);
     const uint16_t mapNumber = readU16LE(frame + 22);
     const uint16_t mapCondition = readU16LE(frame + 24);
@@ -306,6 +311,17 @@ void onJoinResult(const uint8_t* frame) {
     if (s_netServices.applyJoinResult) s_netServices.applyJoinResult(j);
 }
 
+// The join answered again: the refusals of the join result, or the server's own text (9).
+void onJoinRetryResult(const uint8_t* frame) {
+    if (!longEnough(frame, 8, "join retry result")) return;
+    const uint16_t result = readU16LE(frame + 6);
+    if (!showJoinRefusal(result) && result == 9 && s_netServices.messageBox) {
+        char text[256];
+        copyField(text, sizeof text, frame + 8, packetLength(frame) - 8u);
+        s_netServices.messageBox(text, netText(kTextOk), kServerBoxAnswer);
+    }
+}
+
 void registerLoginMessageHandlers() {
     setPacketHandler(0x1101, onLoginResult);
     setPacketHandler(0x1102, onServerList);
@@ -320,5 +336,6 @@ void registerLoginMessageHandlers() {
     setPacketHandler(0x1121, onJoinResult);
     setPacketHandler(0x1140, onLeaveOrder);
     setPacketHandler(0x1270, onRelayServer);
+    setPacketHandler(0x128e, onJoinRetryResult);
     setPacketHandler(0x129b, onKeyRefresh);
 }

@@ -97,3 +97,4 @@ void onKeyRefresh(const uint8_t* frame);         // 0x129b
 void onJoinResult(const uint8_t* frame);         // 0x1121
 void onLeaveOrder(const uint8_t* frame);         // 0x1107, 0x1140
 void onRelayServer(const uint8_t* frame);        // 0x1270
+void onJoinRetryResult(const uint8_t* frame);    // 0x128e

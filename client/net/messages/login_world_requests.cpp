@@ -313,7 +313,13 @@ int CAgent::sendUseSkillAtPoint(uint16_t x, uint16_t y, uint16_t skillSlot) {
 
 int CAgent::sendMoveMode() {
     const uint8_t walkRun = s_netServices.heroWalkRun ? s_netServices.heroWalkRun() : 0;
-    return sendValue(*this, 0x1027, static_cast<uint16_t>(1 - walkRun));
+    const int sent = sendValue(*this, 0x1027, static_cast<uint16_t>(1 - walkRun));
+    // Its answer, 0x1129, times the round trip.
+    if (sent) {
+        m_pingWaiting = 1;
+        m_pingSentAt = plat::tickCount();
+    }
+    return sent;
 }
 
 int CAgent::sendReleaseControlledUnit() { return sendEmpty(*this, 0x102b); }

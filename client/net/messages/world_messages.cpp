@@ -76,7 +76,7 @@ const uint16_t kDeferredOpcodes[] = {
     0x112d, 0x1146, 0x1148, 0x114b, 0x1157, 0x115b, 0x1187, 0x118a, 0x119f, 0x11ab,
     0x11b7, 0x11cf, 0x1211, 0x121f, 0x1220, 0x1221, 0x1223, 0x1225, 0x1226, 0x1227, 0x1228,
     0x1229, 0x122a, 0x122b, 0x122d, 0x122f, 0x1230, 0x1231, 0x1232, 0x1233, 0x1239, 0x124a,
-    0x124c, 0x124f, 0x1250, 0x1253, 0x1287, 0x128e, 0x1291, 0x1294, 0x1295, 0x1296, 0x1297,
+    0x124c, 0x124f, 0x1250, 0x1253, 0x1287, 0x1291, 0x1294, 0x1295, 0x1296, 0x1297,
     0x1298,
 };
 
@@ -238,7 +238,7 @@ void onUnitStop(const uint8_t* frame) {
 
 void onHeroSpeed(const uint8_t* frame) {
     if (!longEnough(frame, kHeroSpeedSize, "hero speed")) return;
-    // not built yet: CAgent::measurePing (the time since the last move request).
+    s_agent.measurePing();
     if (sv().applyHeroSpeed) sv().applyHeroSpeed(frame);
 }
 
@@ -330,7 +330,7 @@ void onBaseStat(const uint8_t* frame) {
     const uint16_t index = readU16LE(frame + 6);
     if (index <= 6 && sv().setHeroBaseStat) sv().setHeroBaseStat(index, readI16LE(frame + 8));
     if (sv().setHeroFreeStatPoints) sv().setHeroFreeStatPoints(readU16LE(frame + 10));
-    // not built yet: CHero::recomputeStats (1, 0, 1).
+    if (sv().recomputeHeroStats) sv().recomputeHeroStats();
 }
 
 void onMapChange(const uint8_t* frame) {

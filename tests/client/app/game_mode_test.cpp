@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "client/app/message_box.h"
+#include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/render/render_target.h"
 #include "platform/fs.h"
+#include "platform/window.h"
 #include "testkit/temp_dir.h"
 #include "engine/display/canvas.h"
 #include "engine/display/input_device.h"
@@ -134,8 +135,16 @@ TEST_F(GameModes, TheFrameRunsItsStepsInOrder) {
     EXPECT_EQ(s_frameCounter, 1);
 }
 
-TEST_F(GameModes, AltTabSkipsTheWholeFrameAndAMinimisedWindowIsNotDrawn) {
+TEST_F(GameModes, AltTabSkipsTheWholeFrameAndBringsTheDesktopForward) {
     at(3, kPhaseRun);
+    plat::WindowDesc desc;
+    desc.title = "alt tab";
+    desc.clientWidth = 64;
+    desc.clientHeight = 48;
+    desc.proc = plat::defaultWindowProc;
+    const plat::WindowId window = plat::createWindow(desc);
+    ASSERT_NE(window, 0u);
+    s_frameWindow = window;
     s_frameSteps.pollInput = [] {
         s_keyDown[0x38] = 1;
         s_keyPressed[0x0F] = 1;
@@ -143,6 +152,9 @@ TEST_F(GameModes, AltTabSkipsTheWholeFrameAndAMinimisedWindowIsNotDrawn) {
     frames(1);
     EXPECT_TRUE(g_calls.empty() || g_calls.back() == "resetInstantLog");
     EXPECT_EQ(s_frameCounter, 0);
+    EXPECT_TRUE(plat::isMinimised(window));
+    s_frameWindow = 0;
+    plat::destroyWindow(window);
 
     s_frameSteps = kRecorders;
     resetInputDevice();

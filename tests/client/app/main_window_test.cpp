@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "client/app/game_mode.h"
 #include "client/app/startup.h"
+#include "client/state/message_box.h"
 #include "engine/ui/edit_box.h"
 #include "platform/text_input.h"
 #include "platform/window.h"
@@ -24,6 +26,32 @@ TEST(MainWindowProc, ACompositionInTheMainWindowIsCancelled) {
         EXPECT_FALSE(plat::textInputActive()) << message;
     }
     plat::resetTextInput();
+}
+
+TEST(MainWindowProc, ClosingDuringPlayAsksAndClosingElsewhereEndsTheClient) {
+    resetGameModes();
+    resetMessageBox();
+    s_gameModeState.currentMode = kModeInGame;
+    EXPECT_EQ(mainWindowProc(0, plat::kMsgClose, 0, 0), 0);
+    EXPECT_EQ(s_running, 1);
+    EXPECT_EQ(s_messageBox.m_bActive, 1);
+
+    // A deferred quit is only noted; the next idle frame completes it without a question.
+    resetMessageBox();
+    shutdownClient(1);
+    EXPECT_EQ(s_quitPending, 1);
+    EXPECT_EQ(s_running, 1);
+    EXPECT_EQ(idleFrame(), 0);
+    EXPECT_EQ(s_running, 0);
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+
+    resetGameModes();
+    s_gameModeState.currentMode = kModeTitle;
+    EXPECT_EQ(mainWindowProc(0, plat::kMsgClose, 0, 0), 0);
+    EXPECT_EQ(s_running, 0);
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+    resetGameModes();
+    resetMessageBox();
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
-#include "client/app/message_box.h"
 #include "client/app/world_entry.h"
 #include "client/field/actor.h"
 #include "client/field/view_globals.h"
 #include "client/net/agent.h"
+#include "client/state/message_box.h"
 #include "engine/display/canvas.h"
 #include "platform/clock.h"
 

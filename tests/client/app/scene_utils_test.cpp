@@ -1,9 +1,13 @@
 // Amounts in unit words, the music by name, the banners, the request lists and the cursor.
 #include "client/app/scene_utils.h"
 
+#include <cstring>
+
+#include "client/field/field_map.h"
 #include "engine/core/byte_order.h"
 #include "engine/sound/music.h"
 #include "engine/sound/sound.h"
+#include "engine/sound/sound_fx.h"
 #include "platform/audio.h"
 #include "testkit/sound_writers.h"
 #include "tests/client/app/front_end_fixture.h"
@@ -139,6 +143,28 @@ TEST_F(SceneUtils, AMapOwnMusicNumberTakesTheOldNumbering) {
     const int expected[] = {2, 6, 0, 4, 3, 5, 7, 1, 8, 9, 15, -1};
     const int numbers[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16};
     for (int i = 0; i < 12; ++i) EXPECT_EQ(trackForMapMusicNumber(numbers[i]), expected[i]) << numbers[i];
+}
+
+TEST_F(SceneUtils, AMapTheMusicListDoesNotNameTakesItsOwnMusicNumber) {
+    s_clientConfig.musicOn = 0;  // the choice is what is checked, not the sound
+    put(std::string("data/bgm/") + kMusicNames[2], {1});
+    put(std::string("data/bgm/") + kMusicNames[9], {1});
+    std::memset(s_soundFx.m_musicTable, 0, sizeof s_soundFx.m_musicTable);
+    s_soundFx.m_musicTable[4] = 10;  // the list names map 4: track 9
+
+    s_field.musicNumber = 0;  // the old numbering: track 2
+    EXPECT_EQ(playMapBgm(4, 1), 1);
+    EXPECT_EQ(std::string(s_musicPath), std::string("data/bgm/") + kMusicNames[9]);
+    EXPECT_EQ(playMapBgm(5, 1), 1);  // not in the list
+    EXPECT_EQ(std::string(s_musicPath), std::string("data/bgm/") + kMusicNames[2]);
+    s_field.musicNumber = 9;
+    EXPECT_EQ(playMapBgm(4, 0), 1);  // not by map: the list is not asked
+    EXPECT_EQ(std::string(s_musicPath), std::string("data/bgm/") + kMusicNames[9]);
+    // A number past the table changes nothing.
+    s_field.musicNumber = 16;
+    EXPECT_EQ(playMapBgm(5, 1), 0);
+    EXPECT_EQ(std::string(s_musicPath), std::string("data/bgm/") + kMusicNames[9]);
+    resetField();
 }
 
 TEST_F(SceneUtils, TheCursorIsSetOnlyWhenItChanges) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "client/data/language_table.h"
+#include "engine/core/byte_order.h"
+#include "engine/core/text_log.h"
 #include "testkit/data_writers.h"
 #include "testkit/picture_writers.h"
 #include "testkit/temp_dir.h"
@@ -17,6 +19,7 @@ protected:
     void SetUp() override {
         resetGuideTable();
         resetLanguageTable();
+        resetTextLogs();
     }
     void TearDown() override {
         resetGuideTable();
@@ -26,8 +29,62 @@ protected:
         testkit::writeFile(dir.file("guide.dat"), bytes);
         return s_guideTable.load(dir.file("guide.dat").c_str());
     }
+    static std::string lastLog() { return logRecordCount() ? getLogRecord(logRecordCount() - 1) : ""; }
     testkit::TempDir dir;
 };
+
+// Records without entries, as the writer lays them out: the n byte and its two bytes, the
+// record count, then per record the id and the four counts.
+constexpr size_t kFirstRecord = 32, kEmptyRecordSize = 18;
+size_t countAt(int record, int list) { return kFirstRecord + kEmptyRecordSize * record + 2 + 4 * (list - 1); }
+
+// An entry size of 0 lets any count pass a room check of count x size; the file is
+// refused from its header before a single count is read.
+TEST_F(Guide, EntrySizesBelowTheFieldsReadAreRefusedAtOnce) {
+    struct Case {
+        const char* name;
+        int list;  // whose entry size is set
+        uint16_t size;
+        int records;  // each with the largest count in that list
+    } const cases[] = {
+        {"list 2 of size 0, one record", 2, 0, 1},
+        {"list 2 of size 0, 48 records", 2, 0, 48},
+        {"list 4 of size 0, 48 records", 4, 0, 48},
+        {"list-3 header of size 0", 3, 0, 48},
+        {"list 2 shorter than its u16 at 16", 2, 17, 1},
+        {"list-3 header shorter than its u16 at 8", 3, 9, 1},
+        {"list 4 shorter than its text at 80", 4, 175, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetTextLogs();
+        guidefile::Bytes f = guidefile::guideFile(std::vector<Record>(c.records, Record{1, 0, 0, {}, {}}));
+        writeU16LE(f.data() + 20 + 2 * (c.list - 1), c.size);
+        for (int r = 0; r < c.records; ++r) writeU32LE(f.data() + countAt(r, c.list), 0xFFFFFFFFu);
+        EXPECT_EQ(load(f), 0);
+        EXPECT_EQ(s_guideTable.m_recordCount, 0);
+        EXPECT_EQ(s_guideTable.m_loaded, 0);
+        EXPECT_NE(lastLog().find(dir.file("guide.dat") + " refused: list-" + std::to_string(c.list)),
+                  std::string::npos)
+            << lastLog();
+    }
+}
+
+// Every count is held against the bytes that remain: a count the file cannot hold ends the
+// reading at that record, with a line naming the file, and the records before it stay.
+TEST_F(Guide, ACountBeyondTheRestOfTheFileEndsTheReadingThere) {
+    for (int list = 1; list <= 4; ++list) {
+        SCOPED_TRACE(list);
+        resetTextLogs();
+        guidefile::Bytes f = guidefile::guideFile({{1, 0, 0, {}, {}}, {10, 0, 0, {}, {}}, {20, 0, 0, {}, {}}});
+        writeU32LE(f.data() + countAt(1, list), 0xFFFFFFFFu);
+        ASSERT_EQ(load(f), 1);
+        EXPECT_EQ(s_guideTable.m_recordCount, 1);
+        EXPECT_EQ(s_guideTable.m_records[1].id, 0);
+        EXPECT_EQ(lastLog(), dir.file("guide.dat") + ": record 2 is cut short in the entries of list " +
+                                 std::to_string(list) + "; the records before it stay");
+    }
+}
 
 TEST_F(Guide, ListsAreKeptToTheirCapacityAndReadPastWhatIsDropped) {
     Record first{1, 3, 25, {{5, 15, {100, 101}}}, {{8, 300, "Lantern Hill"}}};

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/data/item_file.h"
 #include "client/data/item_model.h"
@@ -193,6 +194,30 @@ TEST_F(ItemFile, TailThatDoesNotEndExactlyLeavesOutTheLaterSections) {
                                         std::to_string(file.size() - 255) + ")");
     EXPECT_EQ(readItemTail(file, end + 8, static_cast<uint64_t>(file.size()), d, message, sizeof message), 0);
     EXPECT_EQ(std::string(message).rfind("item.dat tail mismatch at offset 0 (prefix", 0), 0u) << message;
+}
+
+TEST_F(ItemFile, RecordsReadIntoWiderRowsMatchTheTemplateTable) {
+    cFILE file;
+    testkit::writeDataFile(dir.path(), "x.dat", testkit::writeNewItemFile(newFile()));
+    ASSERT_TRUE(file.Open(dir.file("x.dat").c_str(), "rb"));
+    int count = 0, sizedCount = 0;
+    uint64_t end = 0, sizedEnd = 0;
+    ASSERT_EQ(readItemRecords(file, itemTemplateTable(), kItemTemplateCapacity, &count, &end), 1);
+    // Rows with 100 bytes of their own behind each template, which the reader leaves alone.
+    const int stride = kItemTemplateSize + 100;
+    std::vector<uint8_t> rows(static_cast<size_t>(stride) * 2, 0x5A);
+    ASSERT_EQ(readItemRecordsSized(file, rows.data(), stride, 2, &sizedCount, &sizedEnd), 1);
+    EXPECT_EQ(sizedCount, count);
+    EXPECT_EQ(sizedEnd, end);
+    for (int i = 0; i < 2; ++i) {
+        const uint8_t* row = rows.data() + static_cast<size_t>(i) * stride;
+        EXPECT_EQ(std::memcmp(row, itemTemplateTable()[i].b, kItemTemplateSize), 0) << i;
+        EXPECT_EQ(row[kItemTemplateSize], 0x5A);
+        EXPECT_EQ(row[stride - 1], 0x5A);
+    }
+    // Rows narrower than a template would overlap: refused; so is a capacity below the count.
+    EXPECT_EQ(readItemRecordsSized(file, rows.data(), kItemTemplateSize - 1, 2, &sizedCount, &sizedEnd), 0);
+    EXPECT_EQ(readItemRecordsSized(file, rows.data(), stride, 1, &sizedCount, &sizedEnd), 0);
 }
 
 TEST_F(ItemFile, DamagedOrMissingFileIsRefusedWithItsBox) {

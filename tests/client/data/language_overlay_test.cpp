@@ -12,8 +12,10 @@
 #include "client/data/skill_table.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
+#include "engine/core/text_log.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
+#include "testkit/app_writers.h"
 #include "testkit/data_writers.h"
 #include "testkit/temp_dir.h"
 
@@ -30,7 +32,6 @@ std::vector<uint8_t> entryList(int capacity, int entrySize) {
 
 class LanguageOverlay : public ::testing::Test {
 protected:
-    void TearDown() override { setTextFrameDescrambler(nullptr); }
     std::string put(const Bytes& bytes, const std::string& name = "japanese.llt") {
         testkit::writeDataFile(dir.path(), name, bytes);
         return dir.file(name);
@@ -67,18 +68,46 @@ TEST_F(LanguageOverlay, CategoryEntriesAreReplacedAddedOrDropped) {
               -1);
 }
 
-TEST_F(LanguageOverlay, ScrambledFramesNeedTheTextTablesPass) {
-    Bytes file = testkit::writeLanguageFile({{LanguageGroupContent{76, false, {{1, "Bolt"}}}}});
-    writeU32LE(file.data() + 12, 9);  // phase 9
-    for (size_t i = 16; i < file.size(); ++i) file[i] ^= 0x5A;
-    const std::string path = put(file);
-    std::vector<uint8_t> list = entryList(4, 12);
-    EXPECT_EQ(readTextFrameOverlay(path.c_str(), 76, list.data(), 4, 12, nullptr, nullptr, nullptr), -1);
-    setTextFrameDescrambler([](uint8_t* b, size_t n, size_t start, uint32_t phase) {
-        for (size_t i = start; i < n; ++i) b[i] ^= static_cast<uint8_t>(phase == 9 ? 0x5A : 0);
-    });
-    EXPECT_EQ(readTextFrameOverlay(path.c_str(), 76, list.data(), 4, 12, nullptr, nullptr, nullptr), 1);
-    EXPECT_STREQ(reinterpret_cast<const char*>(list.data() + 4), "Bolt");
+// The overlays read the language file in every form of the text frame, and refuse with a
+// line naming it a file that no form makes a language file of.
+TEST_F(LanguageOverlay, EveryFrameFormIsReadAndOtherFilesAreRefused) {
+    using testkit::TextFrameForm;
+    const Bytes plain = testkit::writeLanguageFile({{LanguageGroupContent{76, false, {{1, "Bolt"}}}}});
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* text;  // null: refused
+    } const cases[] = {
+        {"form A plain", plain, "Bolt"},
+        {"form A scrambled", testkit::languageFileInForm(plain, TextFrameForm::A, 0x2A7), "Bolt"},
+        {"form B, first phase", testkit::languageFileInForm(plain, TextFrameForm::B, 0, 0), "Bolt"},
+        {"form B, second phase", testkit::languageFileInForm(plain, TextFrameForm::B, 0, 1), "Bolt"},
+        {"form C", testkit::languageFileInForm(plain, TextFrameForm::C), "Bolt"},
+        {"23 bytes", Bytes(23, 1), nullptr},
+        {"group header below 12", testkit::writeLanguageFile({}, false, 11), nullptr},
+        {"scrambled as form B, read as plain", [&] {
+             Bytes b = testkit::languageFileInForm(plain, TextFrameForm::B, 0, 0);
+             writeU32LE(b.data() + 4, 0);
+             return b;
+         }(), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetTextLogs();
+        const std::string path = put(c.file);
+        std::vector<uint8_t> list = entryList(4, 12);
+        const int n = readTextFrameOverlay(path.c_str(), 76, list.data(), 4, 12, nullptr, nullptr, nullptr);
+        if (c.text) {
+            EXPECT_EQ(n, 1);
+            EXPECT_STREQ(reinterpret_cast<const char*>(list.data() + 4), c.text);
+            EXPECT_EQ(logRecordCount(), 0);
+        } else {
+            EXPECT_EQ(n, -1);
+            ASSERT_EQ(logRecordCount(), 1);
+            EXPECT_EQ(std::string(getLogRecord(0)).rfind("language file " + path + " refused: ", 0), 0u)
+                << getLogRecord(0);
+        }
+    }
 }
 
 TEST_F(LanguageOverlay, WalkStopsAtTheEndOfTheFile) {
@@ -137,6 +166,34 @@ TEST_F(TableNames, ItemPrefixAndListingNames) {
     EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(itemOptionTable()[0].b + 16)), 18u);
     EXPECT_STREQ(reinterpret_cast<const char*>(itemOptionTable()[0].b + 36), "Second");
     EXPECT_STREQ(reinterpret_cast<const char*>(g_itemListing.rows[0].b + 22), "Pack of the dawn");
+}
+
+TEST_F(TableNames, DescriptionsByIdAndNamesIntoAnyIdRecords) {
+    // Two templates by hand: ids 900 and 77 in rows 0 and 1.
+    writeU32LE(itemTemplateTable()[0].b + kTplId, 900);
+    writeU32LE(itemTemplateTable()[1].b + kTplId, 77);
+    g_itemTemplateCount = 2;
+    testkit::writeDataFile(
+        dir.path(), "data/language/japanese.llt",
+        testkit::writeLanguageFile({{LanguageGroupContent{68, false, {{77, "Long ago"}, {900, std::string(3000, 'd')}, {5, "none"}}},
+                                     LanguageGroupContent{67, false, {{12, "Twelve"}, {13, std::string(60, 'n')}}}}}));
+    testkit::ScopedCurrentDir here(dir.path());
+    EXPECT_EQ(applyItemDescriptionsById(), 1);
+    EXPECT_STREQ(itemTemplateTable()[1].getDescription(), "Long ago");
+    EXPECT_EQ(std::string(itemTemplateTable()[0].getDescription()), std::string(2047, 'd'));
+
+    // Records of 24 bytes (id, 20-byte name): the name never runs past its record.
+    std::vector<uint8_t> records(3 * 24, 0xAA);
+    for (int i = 0; i < 3; ++i) writeU32LE(records.data() + 24 * i, 11 + i);
+    EXPECT_EQ(applyItemNamesToRecords(records.data(), 3, 24), 1);
+    EXPECT_EQ(records[4], 0xAA);  // id 11 has no entry
+    EXPECT_STREQ(reinterpret_cast<const char*>(records.data() + 24 + 4), "Twelve");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(records.data() + 48 + 4)), std::string(19, 'n'));
+
+    // Without a language file nothing changes and the answer is 0.
+    plat::removeFile(dir.file("data/language/japanese.llt"));
+    EXPECT_EQ(applyItemNamesToRecords(records.data(), 3, 24), 0);
+    EXPECT_EQ(applyItemDescriptionsById(), 0);
 }
 
 TEST_F(TableNames, SkillTextsOnThePackedTable) {

@@ -7,6 +7,7 @@
 #include "client/data/language_overlay.h"
 #include "client/data/text_table.h"
 #include "engine/core/error_box.h"
+#include "engine/core/text_log.h"
 #include "platform/fs.h"
 #include "testkit/app_writers.h"
 #include "testkit/data_writers.h"
@@ -142,6 +143,52 @@ TEST_F(LanguageTables, TheLanguageFileIsReadFromTheDataFolder) {
     EXPECT_STREQ(messageText(20), "from the file");
     EXPECT_STREQ(messageText(21), "custom file");
     EXPECT_EQ(s_languageTable.load("language/missing.llt"), 0);
+}
+
+// The main and the custom file load in every form of the text frame, each with any form of
+// the other; the custom file's entries win.
+TEST_F(LanguageTables, MainAndCustomFilesLoadInEveryFrameForm) {
+    using testkit::TextFrameForm;
+    const auto main = testkit::writeLanguageFile({{{25, false, {{20, "main twenty"}, {21, "main only"}}}}});
+    const auto custom = testkit::writeLanguageFile({{{25, false, {{20, "custom twenty"}}}}});
+    // Form A scrambled, and form B with each of its two phases.
+    auto inForm = [](const testkit::Bytes& file, TextFrameForm form, uint32_t choice) {
+        return testkit::languageFileInForm(file, form, 0x1F3 + choice, choice);
+    };
+    for (TextFrameForm mainForm : {TextFrameForm::A, TextFrameForm::B, TextFrameForm::C})
+        for (TextFrameForm customForm : {TextFrameForm::A, TextFrameForm::B, TextFrameForm::C}) {
+            SCOPED_TRACE(testing::Message() << "main " << int(mainForm) << ", custom " << int(customForm));
+            testkit::writeDataFile(dir.path(), "data/language/japanese.llt", inForm(main, mainForm, 0));
+            testkit::writeDataFile(dir.path(), "data/language/japanese_custom.llt", inForm(custom, customForm, 1));
+            plat::setCurrentFolder(dir.file("data"));
+            ASSERT_EQ(s_languageTable.load("language/japanese.llt"), 1);
+            EXPECT_EQ(s_languageTable.applyToTextTables(), 3);
+            EXPECT_STREQ(messageText(20), "custom twenty");
+            EXPECT_STREQ(messageText(21), "main only");
+        }
+}
+
+// A file that no form makes a language file of is refused with a line naming it: a main
+// file so refused loads nothing, a custom one leaves the main file alone.
+TEST_F(LanguageTables, FilesThatNoFormAcceptsAreRefusedWithALogLine) {
+    const auto good = testkit::writeLanguageFile({{{25, false, {{20, "main twenty"}}}}});
+    const auto badHeader = testkit::writeLanguageFile({{{25, false, {{20, "never"}}}}}, true, 300);
+    plat::setCurrentFolder(dir.file("data"));
+    auto lastLog = [] { return std::string(logRecordCount() ? getLogRecord(logRecordCount() - 1) : ""); };
+
+    resetTextLogs();
+    testkit::writeDataFile(dir.path(), "data/language/japanese.llt", badHeader);
+    EXPECT_EQ(s_languageTable.load("language/japanese.llt"), 0);
+    EXPECT_EQ(lastLog().rfind("language file language/japanese.llt refused: ", 0), 0u) << lastLog();
+
+    resetTextLogs();
+    testkit::writeDataFile(dir.path(), "data/language/japanese.llt", good);
+    testkit::writeDataFile(dir.path(), "data/language/japanese_custom.llt", testkit::Bytes(20, 'x'));
+    ASSERT_EQ(s_languageTable.load("language/japanese.llt"), 1);
+    EXPECT_TRUE(s_languageTable.m_custom.empty());
+    EXPECT_EQ(lastLog(), "language file language/japanese_custom.llt refused: shorter than 24 bytes");
+    s_languageTable.applyToTextTables();
+    EXPECT_STREQ(messageText(20), "main twenty");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "client/data/scenario_project.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
+#include "engine/core/file.h"
+#include "engine/core/nux.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "testkit/data_writers.h"
@@ -220,6 +222,57 @@ TEST_F(ScenarioProject, PlainLayoutWithOldItemFileAndOldJobs) {
     ASSERT_EQ(load(title), 1);
     EXPECT_EQ(g_secretDungeons.count, 0);
     EXPECT_EQ(g_bookTable.count, 2u);
+}
+
+TEST_F(ScenarioProject, FromAnArchiveEntryAndThePackedContainerOnItsOwn) {
+    testkit::ProjectFile p;
+    p.version = 15;
+    p.title = "Demo Vale";
+    p.secretDungeons = {Bytes(142, 0)};
+    p.secretRecordSize = 142;
+    p.chapterCount = 2;
+    p.chapters = chapters();
+    p.books = books(3, -1);
+    put("packed/dusk vale.rpd", testkit::writeProjectFile(p));
+    putScenario("Demo Vale", true, true);
+    ASSERT_EQ(cNUX::MergeCreate(dir.file("scenario.nux").c_str()), 1);
+    ASSERT_EQ(cNUX::MergeFile(dir.file("packed/dusk vale.rpd").c_str()), 1);
+    ASSERT_EQ(cNUX::MergeClose(), 1);
+    plat::removeFile(dir.file("packed/dusk vale.rpd"));  // only the archive holds it
+
+    cNUX archive;
+    ASSERT_EQ(archive.OpenArchive(dir.file("scenario.nux").c_str()), 1);
+    char title[128];
+    ASSERT_EQ(loadScenarioProject(title, "dusk vale.rpd", &archive), 1);
+    EXPECT_STREQ(title, "Demo Vale");
+    EXPECT_EQ(g_bookTable.count, 3u);
+    EXPECT_EQ(plat::currentFolder(), std::string(s_startDir));
+    expectJobs();
+
+    // An entry the archive does not hold: its own text in the box.
+    plat::clearRecordedMessageBoxes();
+    EXPECT_EQ(loadScenarioProject(title, "other.rpd", &archive), 0);
+    ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::recordedMessageBoxes().back().caption, "message 2");
+    EXPECT_EQ(plat::recordedMessageBoxes().back().text, "message 3\n\nother.rpd");
+
+    // The container on its own, from an open file.
+    resetScenarioProject();
+    resetItemTables();
+    put("data/scenario/dusk vale.rpd", testkit::writeProjectFile(p));
+    cFILE file;
+    ASSERT_TRUE(file.Open(dir.file("data/scenario/dusk vale.rpd").c_str(), "rb"));
+    std::memset(title, 0, sizeof title);
+    ASSERT_EQ(readProjectContainer(title, file), 1);
+    EXPECT_STREQ(title, "Demo Vale");
+    EXPECT_EQ(g_bookTable.count, 3u);
+    EXPECT_EQ(g_itemTemplateCount, 2);
+    // A plain-layout file is no container.
+    p.version = 14;
+    put("data/scenario/plain.rpd", testkit::writeProjectFile(p));
+    cFILE plain;
+    ASSERT_TRUE(plain.Open(dir.file("data/scenario/plain.rpd").c_str(), "rb"));
+    EXPECT_EQ(readProjectContainer(title, plain), 0);
 }
 
 TEST_F(ScenarioProject, RefusalsAndTheirBoxes) {

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "client/app/client_config.h"
-#include "client/app/message_box.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/net/messages/actor_records.h"
+#include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "testkit/actor_record_writers.h"
 #include "tests/client/net/net_fixture.h"

@@ -223,8 +223,8 @@ TEST_F(MapObjects, TheHerosLockAndTrapLevelsMarkAnOpenDoor) {
         {"both levels reached", 1, 1, kMarks},
     };
     for (const Case& c : cases) {
-        s_hero.m_lockLevel = c.lockLevel;
-        s_hero.m_trapLevel = c.trapLevel;
+        s_hero.m_lockLevel.value = c.lockLevel;
+        s_hero.m_trapLevel.value = c.trapLevel;
         f.setMapObjectFlags(4, 0, 0, 1, 1, 0, 0);  // open, both unlock marks
         f.setMapObjectFlags(4, 0, 0, 1, 1, 0, 0);  // the marks read the open state
         EXPECT_EQ(f.mapObjects[4].state & kMarks, c.marks) << c.what;

@@ -113,7 +113,7 @@ TEST_F(WorldClicks, ADoorTheHeroCanOpenComesBeforeTheActorOnIt) {
     s_field.mapObjects[door].record[76] = 2;  // lock level above the hero's
     EXPECT_EQ(s_actorManager.clickActor(), 1);
     pendingNone();
-    s_hero.m_lockLevel = 2;
+    s_hero.m_lockLevel.value = 2;
     EXPECT_EQ(s_actorManager.clickActor(), 0);
     EXPECT_EQ(s_hero.m_pendingTargetActor, 0xffff);
 }
@@ -186,7 +186,7 @@ TEST_F(WorldClicks, ATrapAreaIsHoveredOnlyWhenTheHeroCanDisarmIt) {
     const int below = mapObject(kMapObjectChest2, 600, 460, 700, 540);
     const int trap = mapObject(kMapObjectSpecialArea, 600, 460, 700, 540);
     ASSERT_GE(trap, 0);
-    s_hero.m_trapLevel = 3;
+    s_hero.m_trapLevel.value = 3;
     const Case cases[] = {
         {"not armed", 0, 0, false},
         {"armed within the hero's level", 1, 3, true},

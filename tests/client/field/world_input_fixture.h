@@ -8,7 +8,6 @@
 
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
-#include "client/app/message_box.h"
 #include "client/app/play_frame.h"
 #include "client/data/skill_table.h"
 #include "client/field/actor.h"
@@ -18,6 +17,7 @@
 #include "client/field/trap_list.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
+#include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "platform/input.h"

@@ -146,7 +146,7 @@ TEST_F(HeroTest, JoinResultSetsTheHerosJoinFields) {
     EXPECT_EQ(s_hero.m_serverFlags, 1u);
     EXPECT_EQ(s_hero.m_joinBlock[0], 0x42);
     EXPECT_EQ(s_hero.m_groupCooldowns[7], 8);
-    EXPECT_EQ(s_hero.m_groupCooldownExtra, 9u | (10u << 16));
+    EXPECT_EQ(s_hero.m_groupCooldowns[9], 10);  // all ten from a 200-byte frame
     EXPECT_EQ(s_hero.m_pendingHeal, 0);
 
     // An index outside the actor table is never kept for others to follow.

@@ -160,6 +160,39 @@ TEST_F(LoginTest, JoinRefusalsShowTheirBoxes) {
     }
 }
 
+TEST_F(LoginTest, JoinRetryResultsClearTheJoinStepsAndShowTheRefusalOrTheServersText) {
+    const struct {
+        uint16_t result;
+        const char* text;
+        const char* box;  // null: no box
+    } cases[] = {{0, "", nullptr},          {1, "", "#204|#19|1011"},  {3, "", "#64|#19|1011"},
+                 {4, "", "#467|#19|1011"},   {8, "", "#1169|#19|1011"}, {9, "Try later", "Try later|#19|1011"},
+                 {10, "Unknown", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        g_boxes.clear();
+        s_joinStepWords[0] = s_joinStepWords[1] = s_joinStepWords[2] = 7;
+        testkit::Frame f = testkit::makeFrame(0x128e, static_cast<uint16_t>(8 + std::strlen(c.text) + 1));
+        f[6] = static_cast<uint8_t>(c.result);
+        std::memcpy(f.data() + 8, c.text, std::strlen(c.text));
+        s_agent.takeReceived(f.data(), static_cast<uint32_t>(f.size()));
+        s_agent.dispatchPackets();
+        EXPECT_EQ(s_replyCodes[0], c.result);
+        EXPECT_EQ(s_joinStepWords[0] + s_joinStepWords[1] + s_joinStepWords[2], 0u);
+        ASSERT_EQ(g_boxes.size(), c.box ? 1u : 0u);
+        if (c.box) EXPECT_EQ(g_boxes[0], c.box);
+    }
+    // A text that fills the frame to its end without a terminator is cut there.
+    g_boxes.clear();
+    testkit::Frame open = testkit::makeFrame(0x128e, 12);
+    open[6] = 9;
+    std::memcpy(open.data() + 8, "ABCD", 4);
+    s_agent.takeReceived(open.data(), static_cast<uint32_t>(open.size()));
+    s_agent.dispatchPackets();
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0], "ABCD|#19|1011");
+}
+
 TEST_F(LoginTest, JoinOnAnotherMapIsRefusedUnlessTheResultAllowsIt) {
     s_netServices.joinMapAccepted = [](uint16_t map) { return map == 5; };
     ASSERT_TRUE(connectTo(server));

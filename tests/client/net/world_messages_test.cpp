@@ -402,6 +402,34 @@ TEST_F(WorldMessagesTest, PositionBatchSkipsFreeSlotsAndMovesTheOthers) {
     EXPECT_TRUE(logContains("actor positions: 9 entries announced, 3 in the frame"));
 }
 
+TEST_F(WorldMessagesTest, TheWalkRunAnswerTimesItsRequest) {
+    // Measured by hand: each time weighs a quarter of the average after the first.
+    s_agent.m_pingWaiting = 1;
+    s_agent.m_pingSentAt = plat::tickCount();
+    plat::advanceManualClock(100'000);
+    EXPECT_EQ(s_agent.measurePing(), 100);
+    EXPECT_EQ(s_agent.measurePing(), -1);  // nothing waits any more
+    s_agent.m_pingWaiting = 1;
+    s_agent.m_pingSentAt = plat::tickCount();
+    plat::advanceManualClock(200'000);
+    EXPECT_EQ(s_agent.measurePing(), 200);
+    EXPECT_EQ(s_agent.m_pingAverage, 125u);
+
+    // Through the wire: the request starts the watch, its answer stops it.
+    ASSERT_EQ(s_agent.sendMoveMode(), 1);
+    EXPECT_EQ(s_agent.m_pingWaiting, 1);
+    plat::advanceManualClock(400'000);
+    deliver({frameOf(0x1129, {2, 0, 0})});
+    EXPECT_EQ(s_agent.m_pingWaiting, 0);
+    EXPECT_GE(s_agent.m_lastPing, 400u);
+    // A speed the server changes on its own times nothing.
+    const uint32_t last = s_agent.m_lastPing;
+    deliver({frameOf(0x1129, {4, 0, 0})});
+    EXPECT_EQ(s_agent.m_lastPing, last);
+    s_agent.reset();
+    EXPECT_EQ(s_agent.m_pingAverage, 0u);
+}
+
 TEST_F(WorldMessagesTest, MessagesOfPartsNotBuiltAreCountedNotApplied) {
     place(30, 100, 100);
     s_hero.m_level = 4;

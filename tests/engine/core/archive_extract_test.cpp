@@ -20,7 +20,9 @@
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "platform/path_guard.h"
+#include "platform/text_encoding.h"
 #include "testkit/archive_fixtures.h"
+#include "testkit/name_samples.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -167,6 +169,63 @@ TEST_F(Archives, V2RoundTripsWithFoldersPrefixAndBothMethods) {
     EXPECT_EQ(list.count(), 7);
 }
 
+TEST_F(Archives, V2NamesStayUnicodeDownToTheDisk) {
+    const std::string u = testkit::kUtf8Unicode;
+    const std::string cafe = "caf\xc3\xa9.txt";  // café.txt
+    const std::string archive = writeArchive(testkit::buildV2Archive({{V2Record::kFile, u + ".txt", "at the root"},
+                                                                      {V2Record::kFolder, u + "/" + u},
+                                                                      {V2Record::kFile, cafe, "inside"},
+                                                                      {V2Record::kFile, u + "\\x", "deeper", 0}}));
+    const std::string logPath = dir.file("extract.log");
+    cSTRLIST list;
+    ASSERT_EQ(cNUX::Extract(archive.c_str(), dest.c_str(), logPath.c_str(), &list), 1) << lastBox();
+    EXPECT_EQ(dir.read("install/" + u + ".txt"), "at the root");
+    EXPECT_EQ(dir.read("install/" + u + "/" + u + "/" + cafe), "inside");
+    EXPECT_EQ(dir.read("install/" + u + "/" + u + "/" + u + "/x"), "deeper");
+    EXPECT_EQ(tree(dest).size(), 6u);  // three folders, three files: nothing else
+    // The list holds Unicode paths that the file calls take; the log and the progress
+    // record hold game text, with '?' for what code page 932 has not.
+    ASSERT_EQ(list.count(), 4);
+    for (int i = 0; i < list.count(); ++i) EXPECT_TRUE(plat::fileExists(list.getTextAt(i)) || plat::folderExists(list.getTextAt(i))) << i;
+    const std::string shown = plat::fromUtf8(u, plat::kCodePageJapanese);
+    EXPECT_EQ(shown, "?n?c?d?_?_??");
+    const std::string log = dir.read("extract.log");
+    EXPECT_EQ(std::string(log.data() + 12), shown + ".txt");
+    EXPECT_EQ(std::string(cNUX::Progress()->currentName), shown + "\\" + shown + "\\" + shown + "\\x");
+}
+
+// Shift-JIS names whose second bytes are 0x5C or 0x7C, through every writer and by hand.
+TEST_F(Archives, ShiftJisNamesExtractWhole) {
+    const std::string hyo = testkit::kSjisHyoji, so = testkit::kSjisSofuto, po = testkit::kSjisPotion;
+    const std::string uHyo = testkit::kUtf8Hyoji, uSo = testkit::kUtf8Sofuto, uPo = testkit::kUtf8Potion;
+    // "表" alone ends with its 0x5C byte.
+    const std::vector<ArchiveFile> flat = {{uHyo + ".txt", "hyoji"}, {uPo + ".dat", "potion"}, {uHyo.substr(0, 3), "hyo"}};
+    const std::vector<ArchiveFile> nested = {{uHyo + ".txt", "hyoji"}, {uSo + "/readme.txt", "readme"}, {uSo + "/" + uHyo, "deep"}};
+    for (char layout : {'S', 'M', 'P', 'Q'}) {
+        SCOPED_TRACE(std::string("layout ") + layout);
+        const std::vector<ArchiveFile>& files = layout == 'S' ? flat : nested;
+        const std::string src = dir.path() + "/src" + layout;
+        const std::string archive = dir.path() + "/" + layout + ".nux";
+        testkit::makeWriterArchive(layout, src, files, archive);
+        const std::string out = dest + layout;
+        ASSERT_EQ(cNUX::Extract(archive.c_str(), out.c_str(), nullptr, nullptr), 1) << lastBox();
+        for (const ArchiveFile& f : files) EXPECT_EQ(dir.read(std::string("install") + layout + "/" + f.path), f.data) << f.path;
+        EXPECT_EQ(tree(out), tree(src));
+    }
+    // A compressed archive and a V2 archive with 8-bit (ANSI) paths, by hand.
+    const std::string v1 = writeArchive(testkit::buildV1Archive(
+        {{.name = hyo + ".txt", .data = "a"}, {.folder = true, .name = so}, {.name = po + so, .data = "b"}}), "v1.nux");
+    const std::string v2 = writeArchive(testkit::buildV2Archive(
+        {{V2Record::kFolder, so + "\\" + hyo, "", 8, 0}, {V2Record::kFile, po + ".txt", "c", 8, 0}}), "v2.nux");
+    const std::string out = dest + "H";
+    ASSERT_EQ(cNUX::Extract(v1.c_str(), out.c_str(), nullptr, nullptr), 1) << lastBox();
+    ASSERT_EQ(cNUX::Extract(v2.c_str(), out.c_str(), nullptr, nullptr), 1) << lastBox();
+    EXPECT_EQ(dir.read("installH/" + uHyo + ".txt"), "a");
+    EXPECT_EQ(dir.read("installH/" + uSo + "/" + uPo + uSo), "b");
+    EXPECT_EQ(dir.read("installH/" + uSo + "/" + uHyo + "/" + uPo + ".txt"), "c");
+    EXPECT_EQ(tree(out).size(), 5u);
+}
+
 TEST_F(Archives, V1WrongCrcLeavesTheTargetUntouched) {
     dir.write("install/keep.txt", "old content");
     const std::string archive = writeArchive(testkit::buildV1Archive(
@@ -262,7 +321,10 @@ TEST_F(Archives, HostileNamesNeverWriteOutsideTheDestination) {
     const std::vector<std::string> names = {"..\\x",      "../x",        "a\\..\\..\\x", "\\abs",     "/abs",
                                             "C:x",        "c:\\x",       "con.txt",      "Lpt1",      "aux.tar.gz",
                                             "x\\nul",     "a:b",         "trail\\",      "dot.",      "link\\victim.txt",
-                                            "link/new.txt", "q?.txt",    "..",           "."};
+                                            "link/new.txt", "q?.txt",    "..",           ".",
+                                            // A 0x5C second byte before a real separator hides no "..":
+                                            // ソ\..\x, 表\..\..\x, and Ā (UTF-8 C4 80) before "\..".
+                                            "\x83\x5c\\..\\x", "\x95\x5c\\..\\..\\x", "\xc4\x80\\..\\x"};
     const std::map<std::string, std::string> before = tree(dir.path());
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -324,15 +386,30 @@ TEST_F(Archives, NameRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(isValidNuxName(c.name), c.valid8);
-        std::string game;
-        EXPECT_EQ(convertNuxPathV2(c.name, std::strlen(c.name), true, false, game), c.validV2);
+        std::string path;
+        EXPECT_EQ(convertNuxPathV2(c.name, std::strlen(c.name), true, false, path), c.validV2);
     }
-    std::string game;
-    EXPECT_TRUE(convertNuxPathV2("", 0, true, true, game));
-    EXPECT_FALSE(convertNuxPathV2("\xC0\xAF", 2, true, false, game));  // overlong '/'
-    EXPECT_TRUE(convertNuxPathV2(std::string(255, 'n').c_str(), 255, true, false, game));
-    EXPECT_FALSE(convertNuxPathV2(std::string(256, 'n').c_str(), 256, true, false, game));
+    std::string path;
+    EXPECT_TRUE(convertNuxPathV2("", 0, true, true, path));
+    EXPECT_FALSE(convertNuxPathV2("\xC0\xAF", 2, true, false, path));  // overlong '/'
+    EXPECT_TRUE(convertNuxPathV2(std::string(255, 'n').c_str(), 255, true, false, path));
+    EXPECT_FALSE(convertNuxPathV2(std::string(256, 'n').c_str(), 256, true, false, path));
     EXPECT_TRUE(isValidNuxName(std::string(39, 'n').c_str()));
+    // 8-bit names are walked by characters: a 0x5C or 0x7C second byte is neither a
+    // separator nor a '|', in the 8-bit rules and in V2 paths with the ANSI flag.
+    for (const std::string& name : {std::string(testkit::kSjisSofuto), std::string("a\\") + testkit::kSjisHyoji,
+                                   std::string(testkit::kSjisPotion) + ".txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(isValidNuxName(name.c_str()));
+        EXPECT_TRUE(convertNuxPathV2(name.data(), name.size(), false, false, path));
+    }
+    EXPECT_FALSE(isValidNuxName("a\x83/"));  // a lead byte before '/' stands alone: the name ends with a separator
+    // V2 paths come back in UTF-8, measured in UTF-16 units.
+    size_t units = 0;
+    const std::string u = std::string(testkit::kUtf8Unicode) + "/\xf0\x9f\x98\x80";  // .../😀
+    ASSERT_TRUE(convertNuxPathV2(u.data(), u.size(), true, false, path, &units));
+    EXPECT_EQ(path, std::string(testkit::kUtf8Unicode) + "\\\xf0\x9f\x98\x80");
+    EXPECT_EQ(units, 15u);
 }
 
 TEST_F(Archives, TheCurrentFolderIsNeverChanged) {

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine_flavour.h"
 #include "engine/core/strlist.h"
 #include "platform/fs.h"
+#include "platform/shell_folders.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -182,6 +185,55 @@ TEST_F(Folders, ListAllFilesListsTheCurrentFolder) {
     dir.write("sub/z", "");
     std::unique_ptr<cSTRLIST> all(listAllFiles(1));
     EXPECT_EQ(texts(all.get()), (std::vector<std::string>{"x.txt", "y.txt"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The user's own folders point into the test's folder while it runs.
+class Shortcuts : public Folders {
+protected:
+    void SetUp() override {
+        Folders::SetUp();
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+            const char* v = std::getenv(name);
+            saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+        setenv("HOME", dir.file("home").c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+        Folders::TearDown();
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+TEST_F(Shortcuts, ADesktopEntryOnTheDesktopStartsTheProgramInItsFolder) {
+    dir.write("Game Dir/dv$1%x.bin", "");
+    std::string desktop;
+    ASSERT_TRUE(plat::shellFolderPath(plat::ShellFolder::Desktop, desktop));
+    ASSERT_EQ(desktop, dir.file("home/Desktop"));
+    ASSERT_EQ(createDirectories(plat::toGamePath(desktop).c_str(), 0), 1);
+
+    const char* name = "Dusk \x83\x51\x81\x5b\x83\x80" /* Dusk ゲーム */;
+    EXPECT_EQ(createShortcut("Game Dir\\dv$1%x.bin", plat::toGamePath(desktop).c_str(), name), 1);
+    const std::string entry = dir.read("home/Desktop/Dusk \xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0.desktop");
+    const std::string program = dir.file("Game Dir/dv$1%x.bin");
+    EXPECT_EQ(entry, "[Desktop Entry]\nType=Application\nVersion=1.0\n"
+                     "Name=Dusk \xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0\n"
+                     "Exec=\"" + program.substr(0, program.size() - 10) + "dv\\\\$1%%x.bin\"\n"
+                     "Path=" + dir.file("Game Dir") + "\nTerminal=false\n");
+
+    // Names that cannot be a file name, texts with a line break, and a folder that is not there.
+    EXPECT_EQ(createShortcut("Game Dir\\dv$1%x.bin", plat::toGamePath(desktop).c_str(), "a/b"), kShortcutRefused);
+    EXPECT_EQ(createShortcut("Game Dir\\dv$1%x.bin", plat::toGamePath(desktop).c_str(), ".."), kShortcutRefused);
+    EXPECT_EQ(createShortcut("Game\nDir", plat::toGamePath(desktop).c_str(), "x"), kShortcutRefused);
+    EXPECT_EQ(createShortcut("Game Dir\\dv$1%x.bin", "no such folder", "x"), kShortcutNotSaved);
 }
 
 }  // namespace

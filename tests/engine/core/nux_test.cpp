@@ -195,8 +195,6 @@ TEST_F(Archive, DamagedOrHostileArchivesAreRefused) {
              fx.putU32(fx.offsetField(1), 0xFFFFFF00);
              fx.putU32(fx.sizeField(1), 0x200);
          }},
-        {"name without terminator",
-         [](auto& fx) { std::fill_n(fx.bytes.begin() + fx.nameField(4), kNuxNameSize, 'z'); }},
         {"unsorted directory",
          [](auto& fx) { fx = testkit::buildNuxArchive(kEntries, testkit::NuxFixtureLayout{false}); }},
     };
@@ -213,6 +211,29 @@ TEST_F(Archive, DamagedOrHostileArchivesAreRefused) {
         EXPECT_EQ(archive.count(), 0u);
         EXPECT_EQ(archive.Open(0), nullptr);
     }
+}
+
+// Byte 39 of a name field ends the name whatever it holds: the reader and the extractor
+// both take the first 39 bytes of a full field.
+TEST_F(Archive, AFullNameFieldGivesItsFirst39Bytes) {
+    const std::string field = std::string(36, 'n') + "1234";
+    const std::string name = field.substr(0, 39);
+    const std::string path = write(testkit::buildNuxArchive({{"a.txt", "first"}, {field, "full field"}}));
+    cNUX archive;
+    ASSERT_EQ(archive.OpenArchive(path.c_str()), 1);
+    ASSERT_EQ(archive.count(), 2u);
+    EXPECT_EQ(std::string(archive.entry(1)->name), name);
+    std::unique_ptr<cFILE> w(archive.Open(name.c_str()));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(readWhole(*w), "full field");
+    w.reset();
+    EXPECT_EQ(archive.Open(field.c_str()), nullptr);
+    archive.Close();
+
+    testkit::TempDir out;
+    EXPECT_EQ(cNUX::Extract(path.c_str(), out.path().c_str(), nullptr, nullptr), 1);
+    EXPECT_EQ(out.read(name), "full field");
+    EXPECT_TRUE(plat::recordedMessageBoxes().empty());
 }
 
 TEST_F(Archive, ReopeningReplacesTheDirectory) {

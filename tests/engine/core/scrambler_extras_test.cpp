@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/packet_scramble.h"
 #include "engine/core/scrambler_extras.h"
+#include "engine/core/table_scramble.h"
 #include "platform/crt_random.h"
 #include "testkit/temp_dir.h"
 
@@ -82,6 +84,36 @@ TEST(ListedAccount, ComparesWithoutCase) {
     EXPECT_TRUE(isListedAccount("NIGHTSTEWARD"));
     EXPECT_FALSE(isListedAccount("valewarden2"));
     EXPECT_FALSE(isListedAccount(nullptr));
+}
+
+TEST(MechanicalHelpers, TheSecondTableDescramblerAndTheParameterCopiesMatchTheOnesInUse) {
+    std::vector<uint8_t> block(150);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 7);
+    for (int v : {-1, 0, 1}) {
+        setTableCode(v);
+        std::vector<uint8_t> a = block, b = block;
+        descrambleTableData(a.data(), a.size());
+        descrambleTableDataCopy(b.data(), b.size());
+        EXPECT_EQ(a, b) << v;
+        EXPECT_NE(a, block) << v;
+    }
+    resetTableCode();
+
+    // The copied parameters reproduce what the scramblers do.
+    PacketScrambleParameters p{};
+    copyPacketScrambleParameters(&p);
+    std::vector<uint8_t> body(12, 0x40), expected = body;
+    scramblePacketBody(body.data(), body.size(), 0x1003);
+    plat::crtSrand(0x1003);
+    const int32_t range = static_cast<int32_t>(0x1003 % p.modulus + p.offset);
+    for (uint8_t& b : expected) b = static_cast<uint8_t>(b + randomSigned(range) + p.addend);
+    EXPECT_EQ(body, expected);
+
+    CheckParameters c{};
+    copyCheckParameters(&c);
+    for (uint32_t seq : {1u, 0x7000u})
+        EXPECT_EQ(makePacketCheck(seq, 0x12345, 0xBEEF), (seq + (0x12345 & c.sessionMask) * c.sessionPower) ^ c.key ^ 0xBEEF);
+    EXPECT_EQ(nextPacketSequence(100), static_cast<uint32_t>(100ull * c.sequenceMultiplier / c.sequenceDivisor + 1));
 }
 
 TEST(MechanicalHelpers, RecordResetAndFileDelete) {

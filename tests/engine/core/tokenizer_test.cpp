@@ -393,6 +393,22 @@ TEST(TokenizerFindWord, FindsOrReportsAndEndsAtTheEnd) {
     resetErrorBox();
 }
 
+TEST(TokenizerWordTable, BuiltOnceWithLettersDigitsUnderscoreAndHighBytes) {
+    resetWordCharacterTable();
+    EXPECT_EQ(s_wordCharacters[0], kWordTableUnbuilt);
+    buildWordCharacterTable();
+    int count = 0;
+    for (int c = 0; c < 256; ++c) count += s_wordCharacters[c];
+    EXPECT_EQ(count, 26 + 26 + 10 + 1 + 128);
+    for (int c : {int{'A'}, int{'z'}, int{'0'}, int{'9'}, int{'_'}, 0x80, 0xFF}) EXPECT_EQ(s_wordCharacters[c], 1) << c;
+    for (int c : {0, int{' '}, int{'-'}, int{'{'}, int{';'}, int{'@'}, int{'['}, int{'`'}, 0x7F}) EXPECT_EQ(s_wordCharacters[c], 0) << c;
+    // Once built it is not built again: a changed entry stays as it is.
+    s_wordCharacters[int{'-'}] = 1;
+    buildWordCharacterTable();
+    EXPECT_EQ(s_wordCharacters[int{'-'}], 1);
+    resetWordCharacterTable();
+}
+
 TEST(TokenizerHelpers, SkipsAndPeeks) {
     CDecoder d;
     d.UploadText("  / c\n x{y}z;12", nullptr);

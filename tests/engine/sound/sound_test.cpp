@@ -193,8 +193,6 @@ TEST_F(EffectTest, BrokenFilesAreRefused) {
         return testkit::writeWav(p);
     };
     const Bytes ogg = testkit::encodeOggVorbis(tone_, 1, kRate);
-    Bytes truncatedWav = testkit::pcm16Wav(tone_, 1, kRate);
-    truncatedWav.resize(truncatedWav.size() - 100);
     Bytes noData = wav([](testkit::WavParts&) {});
     noData.resize(36);  // RIFF header and "fmt " only
     Bytes oggGarbage = {'O', 'g', 'g', 'S'};
@@ -209,11 +207,13 @@ TEST_F(EffectTest, BrokenFilesAreRefused) {
     const Case cases[] = {
         {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, 0, kSoundBufferFailed},
         {"tiny", Bytes{'R', 'I'}, 0, kSoundBufferFailed},
-        {"truncated data", truncatedWav, kSoundBadFormat, kSoundBadFormat},
         {"no data chunk", noData, kSoundBadFormat, kSoundBadFormat},
         {"float tag", wav([](testkit::WavParts& p) { p.formatTag = 3; }), kSoundBadFormat, kSoundBadFormat},
         {"zero block align", wav([](testkit::WavParts& p) { p.blockAlign = 0, p.channels = 0; }), kSoundBadFormat,
          kSoundBadFormat},
+        {"zero channels", wav([](testkit::WavParts& p) { p.blockAlign = 2, p.channels = 0; }), kSoundBadFormat,
+         kSoundBadFormat},
+        {"zero rate", wav([](testkit::WavParts& p) { p.rate = 0; }), kSoundBadFormat, kSoundBadFormat},
         {"empty data", wav([](testkit::WavParts& p) { p.data.clear(); }), 0, kSoundBufferFailed},
         {"24-bit", wav([](testkit::WavParts& p) { p.bits = 24; }), 0, kSoundBufferFailed},
         // ADPCM is parsed but the device plays only PCM.
@@ -241,6 +241,51 @@ TEST_F(EffectTest, BrokenFilesAreRefused) {
         for (int i = 0; i < kSoundSlotCount; ++i) EXPECT_EQ(s_sound.slot(i), 0u);
     }
     EXPECT_EQ(s_sound.PlayFile("data/sound/missing.wav", -1, -1), 0);
+}
+
+// A "data" chunk that claims more than the file holds, from a writer that left a place-holder
+// size or a file cut short, plays the whole frames that are there and then stops.
+TEST_F(EffectTest, AWavDataChunkLongerThanTheFilePlaysTheBytesThatAreThere) {
+    const auto stereo = testkit::sineSamples(3000, 2, kRate, 300.0, 9000);
+    Bytes cutMidFrame = testkit::pcm16Wav(stereo, 2, kRate);
+    cutMidFrame.resize(cutMidFrame.size() - 6);  // a frame and a half
+    struct Case {
+        const char* name;
+        Bytes file;
+        uint32_t dataBytes;
+        std::vector<int16_t> expected;  // interleaved stereo
+    } const cases[] = {
+        {"claims 1000 bytes more",
+         [&] {
+             testkit::WavParts p;
+             p.data = testkit::pcm16Bytes(tone_);
+             p.declaredDataBytes = int64_t(p.data.size()) + 1000;
+             return testkit::writeWav(p);
+         }(),
+         4410 * 2, asStereo(tone_, 1)},
+        {"cut inside a frame", cutMidFrame, 2998 * 4, std::vector<int16_t>(stereo.begin(), stereo.end() - 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSound();
+        ASSERT_EQ(s_sound.Init(0, 2, 44100, 16), 0);
+        const std::string path = put(std::string("data/sound/") + c.name + ".wav", c.file);
+        FILE* f = plat::openFile(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        SoundFileInfo info;
+        ASSERT_EQ(s_sound.ParseHeader(f, info), 0);
+        EXPECT_EQ(info.dataBytes, c.dataBytes);
+        EXPECT_EQ(info.desc.bufferBytes, info.dataBytes);
+        s_sound.CloseInfo(info);
+        std::fclose(f);
+
+        ASSERT_EQ(s_sound.PlayFile(path.c_str(), -1, -1), 1);
+        const int frames = int(c.expected.size() / 2);
+        const auto out = mix(frames + 100);
+        EXPECT_TRUE(std::equal(c.expected.begin(), c.expected.end(), out.begin()));
+        EXPECT_TRUE(std::all_of(out.begin() + frames * 2, out.end(), [](int16_t s) { return s == 0; }));
+        EXPECT_EQ(s_sound.IsPlaying(0, 0), 0);
+    }
 }
 
 TEST_F(EffectTest, WavHeadersAreReadAsWritten) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 #include "engine/core/byte_order.h"
 #include "engine/core/nux.h"
@@ -207,7 +208,7 @@ TEST_F(AnimationTest, PutActionDrawsTheLinkedActionAtItsOwnStep) {
 // action 2 (kind 3, four rows) and action 3 (kind 5, only three of its sixteen rows stored).
 testkit::AnimationSpec linkedSpec(bool wide, int layout) {
     testkit::AnimationSpec desc;
-    desc.body = bodyOf(animationPics(wide), wide, true, false, 2);
+    desc.body = bodyOf(animationPics(wide), wide, true, true, 2);
     desc.mirrorLayout = layout;
     desc.block.anchorX = 2;
     desc.block.anchorY = 3;
@@ -256,19 +257,18 @@ TEST_P(LinkedActions, OneDirectionKindsDrawForEveryDirection) {
             } else {
                 EXPECT_EQ(countNonZero(cq), 0);  // step past action 0's one step
             }
-            // The one-direction action on its own, at any direction.
+            // The frame queries of the one-direction action take row 0 at any direction.
             if (step < 2) {
-                rendertest::Canvas k(48, 40, PIXFMT_RGB555);
-                anm.Put(24, 20, 1, direction, step, 100, 100, FX_OPAQUE, 32);
-                expectDrawn(k, pics[9 + step], 22, 17, false, palette);
                 EXPECT_EQ(anm.getFrameWidth(1, direction, step), pics[9 + step].w);
                 EXPECT_EQ(q.getFrameHeight(1, direction, step), pics[9 + step].h);
             }
         }
-    // Kind 3 covers directions 0..3; beyond them the table gives row 0.
+    // Kind 3 covers directions 0..3; beyond them the table gives row 0 to the paths without
+    // a direction bound: the frame queries and the frame-by-frame alpha draw.
     for (const int direction : {4, 6, 63, 200}) {
+        EXPECT_EQ(anm.getFrameWidth(2, direction, 0), pics[4].w);
         rendertest::Canvas c(48, 40, PIXFMT_RGB555);
-        anm.Put(24, 20, 2, direction, 0, 100, 100, FX_OPAQUE, 32);
+        q.PutAlpha(24, 20, 2, direction, 0, 100, 100, 32);
         expectDrawn(c, pics[4], 22, 17, false, palette);
     }
     // Kind 5 asks for rows its three stored rows do not hold: nothing is drawn.
@@ -282,6 +282,48 @@ TEST_P(LinkedActions, OneDirectionKindsDrawForEveryDirection) {
     }
     anm.Put(24, 20, 1, -1, 0, 100, 100, FX_OPAQUE, 32);  // negative directions stay refused
     EXPECT_EQ(countNonZero(none), 0);
+}
+
+// Each main draw refuses a direction not below the action's own count (action 1 stores one
+// direction, action 2 four) and draws at a direction inside it.
+TEST_P(LinkedActions, MainDrawsKeepTheActionsDirectionCount) {
+    const auto [wide, layout] = GetParam();
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("a.sad"), testkit::buildAnimationFile(linkedSpec(wide, layout)));
+    cANM anm;
+    ASSERT_EQ(anm.Load(dir.file("a.sad").c_str(), 1), 1);
+    cANMQ q;
+    ASSERT_EQ(q.Load(dir.file("a.sad").c_str(), 1), 1);
+    using Draw = std::function<void(int action, int direction)>;
+    const std::pair<const char*, Draw> draws[] = {
+        {"Put", [&](int a, int d) { anm.Put(24, 20, a, d, 0, 100, 100, FX_OPAQUE, 32); }},
+        {"PutAlpha", [&](int a, int d) { anm.PutAlpha(24, 20, a, d, 0, 100, 100, 20); }},
+        {"PutShadow", [&](int a, int d) { anm.PutShadow(24, 20, a, d, 0, 100, 100, 8); }},
+        {"PutLayer", [&](int a, int d) { anm.PutLayer(24, 20, a, d, 0, 0x7C00, 100, 100, FX_OPAQUE, 32); }},
+        {"PutAction", [&](int a, int d) { anm.PutAction(24, 20, a, d, 0, 100, 100); }},
+        {"PutTrail", [&](int a, int d) { anm.PutTrail(24, 20, a, d, 0, 2, 4, 1, 3, 32, 0, 100, 0); }},
+        {"Q Put", [&](int a, int d) { q.Put(24, 20, a, d, 0, 100, 100, FX_OPAQUE, 32); }},
+        {"Q PutShadow", [&](int a, int d) { q.PutShadow(24, 20, a, d, 0, 100, 100, 8); }},
+        {"Q PutAction", [&](int a, int d) { q.PutAction(24, 20, a, d, 0, 100, 100); }},
+    };
+    for (const auto& [name, draw] : draws) {
+        SCOPED_TRACE(name);
+        // A white ground, so that the shadow shows too.
+        const auto changed = [](const rendertest::Canvas& c) {
+            int n = 0;
+            for (int y = 0; y < c.height(); ++y)
+                for (int x = 0; x < c.width(); ++x) n += c.at(x, y) != 0x7FFF;
+            return n;
+        };
+        for (const auto& [action, inside, outside] : {std::tuple{1, 0, 1}, std::tuple{2, 3, 4}}) {
+            rendertest::Canvas c(48, 40, PIXFMT_RGB555, 0x7FFF);
+            draw(action, inside);
+            EXPECT_GT(changed(c), 0) << "action " << action;
+            rendertest::Canvas none(48, 40, PIXFMT_RGB555, 0x7FFF);
+            for (const int direction : {outside, outside + 1, 63, 64}) draw(action, direction);
+            EXPECT_EQ(changed(none), 0) << "action " << action;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DepthsAndLayouts, LinkedActions, ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)));

@@ -3,6 +3,7 @@
 // drawing a marked-up Shift-JIS line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -114,6 +115,80 @@ TEST_F(TextTest, ContinuationLinesDropLeadingSpacesAndWordsMoveWhole) {
     EXPECT_EQ(lines("  ab\n  cd", 100), (std::vector<std::string>{"  ab\n", "  cd"}));
     // A word longer than the line is broken where it stops fitting.
     EXPECT_EQ(lines("abcdefgh", 30), (std::vector<std::string>{"abcde", "fgh"}));
+}
+
+// Wrapping marked-up text. A tag right after a full line is applied on that line, so its
+// font and spacing measure the line; a continuation line drops its leading spaces also when
+// tags stand before them (the tags stay); an incomplete colour tag is text.
+TEST_F(TextTest, MarkedUpLinesBreakWhereTheirTagsApply) {
+    struct Line {
+        std::string text;
+        int width, next;
+    };
+    struct Case {
+        const char* text;
+        int boxWidth;
+        std::vector<Line> lines;
+        int height, count;
+    } cases[] = {
+        {"fiTYP<r>UEAWqET", 33, {{"fiTYP<r>", 30, 8}, {"UEAWq", 30, 13}, {"ET", 12, 15}}, 40, 3},
+        // The size tag's 10 x 20 cells measure the rest; every line is 22 pixels apart.
+        {"fiTYP<s:20>UEAWqET", 33, {{"fiTYP<s:20>", 30, 11}, {"UEA", 30, 14}, {"WqE", 30, 17}, {"T", 10, 18}}, 86, 4},
+        {"abcde<l:10>fgh", 30, {{"abcde<l:10>", 30, 11}, {"fgh", 18, 14}}, 42, 2},
+        // No line of tags alone: the tag is the last thing, which counts one more line.
+        {"abcde<b>", 30, {{"abcde<b>", 30, 8}}, 12, 2},
+        {"abcde<b>\nfg", 30, {{"abcde<b>\n", 30, 9}, {"fg", 12, 11}}, 26, 2},
+        {"abcde  <l:12>  xy", 30, {{"abcde", 30, 5}, {"<l:12>xy", 12, 17}}, 36, 2},
+        {"abcde  <c:RED> <b>  xy", 30, {{"abcde", 30, 5}, {"<c:RED><b>xy", 12, 22}}, 26, 2},
+        // The first line and lines after a break keep their leading spaces.
+        {"  ab\n  <b>  cd", 100, {{"  ab\n", 24, 5}, {"  <b>  cd", 36, 14}}, 26, 2},
+        // Incomplete colour tags are letters like any other.
+        {"ab<c:RE>cd", 100, {{"ab<c:RE>cd", 60, 10}}, 12, 1},
+        {"abcde<c:,0,0>", 36, {{"abcde<", 36, 6}, {"c:,0,0", 36, 12}, {">", 6, 13}}, 40, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        cTEXT measured;
+        measured.SetFont(0, 1);
+        EXPECT_EQ(measured.GetHeight(c.boxWidth, c.text), c.height);
+        EXPECT_EQ(measured.CountLines(c.boxWidth, c.text, 0), c.count);
+        // Line by line as a box takes them: each line's tags carry over to the next.
+        cTEXT t;
+        t.SetFont(0, 1);
+        const int len = static_cast<int>(std::strlen(c.text));
+        const int tags = t.FindBreak(c.text, len) >= 0;
+        std::vector<Line> got;
+        char line[kMaxLineBytes + 1];
+        for (int pos = 0; pos < len;) {
+            int w = 0;
+            const int next = t.NextLine(c.boxWidth, c.text, len, pos, line, &w, tags);
+            if (!line[0] || next <= pos) break;
+            got.push_back({line, w, next});
+            t.DrawRun(0, 0, line, static_cast<int>(std::strlen(line)), tags, 0);
+            pos = next;
+        }
+        EXPECT_EQ(got.size(), c.lines.size());
+        for (size_t i = 0; i < std::min(got.size(), c.lines.size()); ++i) {
+            EXPECT_EQ(got[i].text, c.lines[i].text) << i;
+            EXPECT_EQ(got[i].width, c.lines[i].width) << i;
+            EXPECT_EQ(got[i].next, c.lines[i].next) << i;
+        }
+    }
+}
+
+// Only complete tags end a run of text: colour values the grammar accepts, closed by '>'.
+TEST_F(TextTest, FindBreakStopsOnlyAtCompleteTags) {
+    struct Case {
+        const char* text;
+        int at;
+    } cases[] = {
+        {"ab<c:RED>cd", 2},    {"ab<c:255,,>", 2},  {"ab<c:1,2,3>", 2}, {"ab<c:RE>cd", -1},
+        {"ab<c:,0,0>cd", -1},  {"ab<c:ABC>", -1},   {"ab<c:256,0,0>", -1}, {"ab<c:RED x", -1},
+        {"ab<c:1,2,3,>", -1},  {"ab<c:", -1},       {"ab<n>", 2},       {"ab<b>", 2},
+        {"ab<l:x", 2},         {"ab<s:12>", 2},     {"ab<x>\n", 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text.FindBreak(c.text, static_cast<int>(std::strlen(c.text))), c.at) << c.text;
 }
 
 TEST_F(TextTest, WrapNeverSplitsADoubleByteCharacter) {

@@ -1,20 +1,47 @@
-// A packed skill file and a raw one, as the skill table loader reads them.
+// Small skill files, a handful of records in each form, so that a short run spends its time
+// exploring rather than copying megabytes: packed files of the smallest, a middle and a
+// large record size, and raw files of both modes cut after a few records (a raw table loads
+// only whole, 8.5 MB, which the unit tests cover).
+#include <cstring>
+
+#include "client/data/packed_skill.h"
 #include "engine/core/byte_order.h"
 #include "testkit/data_writers.h"
 #include "tests/fuzz/seeds/seeds.h"
 
+namespace {
+
+// A skill image with its id, a name and the status entries marked empty.
+testkit::Bytes skillImage(uint16_t id, const char* name) {
+    testkit::Bytes image(kSkillRecordSize, 0);
+    writeU16LE(image.data(), id);
+    std::memcpy(image.data() + 22, name, std::strlen(name));
+    for (int k = 0; k < 10; ++k) writeU16LE(image.data() + 412 + 64 * k, 0xffff);
+    writeU16LE(image.data() + 412, 3);  // one status entry in use
+    return image;
+}
+
+}  // namespace
+
 DV_FUZZ_SEEDS(skill_file) {
-    testkit::PackedSkillFile packed;
-    packed.recordSize = 400;
-    for (uint16_t i : {1, 2, 40}) {
-        std::vector<uint8_t> r(400, 0);
-        writeU16LE(r.data() + 16, i);
-        packed.records.push_back(r);
+    const struct {
+        const char* name;
+        uint32_t recordSize;
+    } packedForms[] = {{"packed_256", kPackedSkillMinRecord}, {"packed_400", 400}, {"packed_2700", 2700}};
+    for (const auto& form : packedForms) {
+        testkit::PackedSkillFile packed;
+        packed.recordSize = form.recordSize;
+        for (uint16_t i : {1, 2, 40, 4095})
+            packed.records.push_back(testkit::packSkillRecord(skillImage(i, "Spark"), form.recordSize));
+        out.push_back({form.name, testkit::writePackedSkillFile(packed)});
     }
-    out.push_back({"packed", testkit::writePackedSkillFile(packed)});
-    testkit::RawSkillFile raw;
-    raw.modeWord = 1;
-    raw.recordCount = 1;
-    raw.extras = {std::vector<uint8_t>(44, 0)};
-    out.push_back({"raw", testkit::writeRawSkillFile(raw)});
+    for (uint32_t mode : {0u, 1u}) {
+        testkit::RawSkillFile raw;
+        raw.modeWord = mode;
+        raw.recordCount = 3;
+        raw.records = {skillImage(0, "Bolt"), skillImage(1, "Spark"), skillImage(2, "Ward")};
+        testkit::Bytes bytes = testkit::writeRawSkillFile(raw);
+        bytes.resize(12 + (mode >= 1 ? 4 : 0) + 3 * kSkillRecordSize);
+        out.push_back({mode ? "raw_mode1_cut" : "raw_mode0_cut", bytes});
+    }
 }

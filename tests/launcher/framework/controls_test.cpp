@@ -1,35 +1,28 @@
-// The framework's drawn controls behind cWND and the scroll bars of a window.
+// The framework's simple controls behind cWND (combo and list boxes, trackbars, status
+// bars, up-down controls) and the scroll bars of a window: their state, how they look over
+// the page and what the mouse does with them.
 #include <gtest/gtest.h>
 
-#include "launcher/framework/dib_canvas.h"
-#include "launcher/framework/scroll_bars.h"
-#include "platform/presenter.h"
-#include "tests/launcher/framework/framework_fixture.h"
+#include "tests/launcher/framework/controls_fixture.h"
 
 using namespace fw;
 
 namespace {
 
-class ControlsTest : public FrameworkTest {
+class ControlsTest : public ControlsFixture {
 protected:
-    void SetUp() override {
-        FrameworkTest::SetUp();
-        ASSERT_EQ(canvas.Create(0, "ControlsTest", "t", 0, 0, 0, 200, 120, 0, nullptr, nullptr, nullptr, 5,
-                                plat::defaultWindowProc),
-                  1);
-        parent = canvas.m_hWnd;
+    // The built-in face of exact cells: single-byte characters are 6 x 12 blocks.
+    plat::FontId cells() {
+        plat::FontRequest r;
+        r.face = plat::kFixedCellFace;
+        r.height = 12;
+        return plat::createFont(r);
     }
-    void TearDown() override {
-        canvas.Destroy();
-        plat::resetWindows();
-        plat::resetPresenter();
-        resetControls();
-        resetWindowClasses();
-        plat::resetFonts();
-        FrameworkTest::TearDown();
+    int commands(uintptr_t wParam) const {
+        int n = 0;
+        for (const Received& r : received()) n += r.message == plat::kMsgCommand && r.wParam == wParam;
+        return n;
     }
-    cDIBCANVAS canvas;
-    plat::WindowId parent = 0;
 };
 
 }  // namespace
@@ -55,6 +48,53 @@ TEST_F(ControlsTest, ComboBoxFindsByDataAndByTextFromItsSecondItem) {
     EXPECT_STREQ(combo.GetItemText(9), "");
 }
 
+TEST_F(ControlsTest, ComboBoxDropsItsListBelowItAndTakesTheRowClicked) {
+    cWND combo;
+    // The height asked for holds the field and five rows of the list.
+    ASSERT_EQ(combo.CreateComboBox(parent, nullptr, 3, 7, 10, 10, 120, 100), 1);
+    const int field = plat::clientRect(combo.m_hWnd).height();
+    EXPECT_LT(field, 100);
+    combo.SetFont(cells());
+    for (const char* s : {"a", "b", "c", "d", "e", "f", "g", "h"}) combo.AddString(s);
+    combo.SetCurSel(1);
+    present();
+    EXPECT_EQ(px(10, 10), shown(look::kShadow));             // the sunken edge
+    EXPECT_EQ(px(24, 10 + field / 2), shown(look::kWindow));      // the field
+    EXPECT_EQ(px(14, 10 + field / 2), shown(look::kWindowText));  // "b", a black cell
+    EXPECT_EQ(px(10 + 120 - 10, 10 + field / 2), shown(look::kWindowText));  // the drop arrow
+    EXPECT_EQ(px(10, 10 + field + 5), shownPixel(kPage));    // nothing dropped yet
+
+    click(10 + 115, 10 + 4);  // the drop button
+    EXPECT_TRUE(isDroppedDown(combo.m_hWnd));
+    EXPECT_EQ(commands(7 | 7 << 16), 1);
+    present();
+    const int listTop = 10 + field;
+    EXPECT_EQ(px(10, listTop), shown(look::kWindowText));           // its frame
+    EXPECT_EQ(px(40, listTop + 1 + 14 + 7), shown(look::kSelection));  // the current row
+    EXPECT_EQ(px(40, listTop + 1 + 7), shown(look::kWindow));
+    // Eight rows do not fit in five: the list has a bar with arrows.
+    EXPECT_GT(count(10 + 120 - 17, listTop, 10 + 120, listTop + 72, shown(look::kFace)), 50);
+
+    mouse(40, listTop + 1 + 3 * 14 + 5, false);  // over the fourth row
+    present();
+    EXPECT_EQ(px(40, listTop + 1 + 3 * 14 + 7), shown(look::kSelection));
+    EXPECT_EQ(px(40, listTop + 1 + 14 + 7), shown(look::kWindow));
+    click(40, listTop + 1 + 3 * 14 + 5);
+    EXPECT_FALSE(isDroppedDown(combo.m_hWnd));
+    EXPECT_EQ(combo.GetCurSel(), 3);
+    EXPECT_EQ(commands(7 | 1 << 16), 1);
+    EXPECT_EQ(commands(7 | 8 << 16), 1);
+
+    // A click anywhere else closes the list and keeps the selection.
+    click(10 + 115, 10 + 4);
+    ASSERT_TRUE(isDroppedDown(combo.m_hWnd));
+    click(300, 200);
+    EXPECT_FALSE(isDroppedDown(combo.m_hWnd));
+    EXPECT_EQ(combo.GetCurSel(), 3);
+    present();
+    EXPECT_EQ(px(10, listTop + 5), shownPixel(kPage));
+}
+
 TEST_F(ControlsTest, ListBoxSelectionsAndItsNullTextOfAnInvalidIndex) {
     cWND list;
     ASSERT_EQ(list.CreateListBox(0, parent, nullptr, kListBoxMultipleSelection, 8, 4, 30, 100, 60), 1);
@@ -72,26 +112,87 @@ TEST_F(ControlsTest, ListBoxSelectionsAndItsNullTextOfAnInvalidIndex) {
     EXPECT_EQ(list.DeleteByData(100), 1);
     EXPECT_EQ(list.GetItemText(7), nullptr);
     EXPECT_STREQ(list.GetItemText(0), "odd");
-    // The list shows over the page: the selected row is highlighted.
-    ASSERT_EQ(canvas.BeginDraw(), 1);
-    cDRAW::Clear();
-    ASSERT_EQ(canvas.Present(), 1);
-    std::vector<uint32_t> frame;
-    int w = 0, h = 0;
-    ASSERT_TRUE(plat::readPresentedFrame(parent, frame, w, h));
-    EXPECT_EQ(frame[static_cast<size_t>(32 * w + 50)], plat::xrgbFromRgb555(0x7FFF));  // an unselected row
-    EXPECT_EQ(frame[static_cast<size_t>((31 + 14 + 13) * w + 90)], plat::xrgbFromRgb555(0x0014));
+}
+
+TEST_F(ControlsTest, ListBoxShowsItsRowsScrollsWithItsBarAndSelectsTheRowClicked) {
+    cWND list;
+    ASSERT_EQ(list.CreateListBox(kExClientEdge, parent, nullptr, kListBoxNotify | kStyleVScroll, 8, 20, 30, 120, 60), 1);
+    list.SetFont(cells());
+    for (int i = 0; i < 10; ++i) list.AddString(i % 2 ? "odd" : "even", i);
+    list.SetCurSel(1);
+    present();
+    // Inside the sunken edge: four 14-pixel rows, the second one selected.
+    EXPECT_EQ(px(20, 30), shown(look::kShadow));
+    EXPECT_EQ(px(21, 31), shown(look::kDarkShadow));
+    EXPECT_EQ(px(80, 32 + 14 + 7), shown(look::kSelection));
+    EXPECT_EQ(px(80, 32 + 7), shown(look::kWindow));
+    // Ten rows in four: the bar along the right edge, its down arrow at the bottom.
+    const int barLeft = 20 + 120 - 2 - kScrollBarSize;
+    EXPECT_EQ(windowScrollBar(list.m_hWnd, kScrollVertical).shown, true);
+    EXPECT_EQ(px(barLeft, 32), shown(look::kHighlight));  // the up arrow's raised edge
+    click(barLeft + 8, 30 + 60 - 2 - 8);
+    EXPECT_EQ(windowScrollBar(list.m_hWnd, kScrollVertical).position, 1);
+    present();
+    EXPECT_EQ(px(80, 32 + 7), shown(look::kSelection));  // the selected row moved up
+    click(60, 32 + 2 * 14 + 4);  // the third row shown is item 3
+    EXPECT_EQ(list.GetCurSel(), 3);
+    EXPECT_EQ(plat::focusWindow(), list.m_hWnd);
+    ASSERT_FALSE(received().empty());
+    EXPECT_EQ(received().back().wParam, 8u | 1u << 16);
+}
+
+TEST_F(ControlsTest, TrackbarThumbIsDraggedAndTheChannelPages) {
+    cWND track;
+    ASSERT_EQ(track.CreateTrackbar(parent, nullptr, kTrackbarSelectionRange, 4, 10, 150, 200, 30), 1);
+    ctl::setTrackbarRange(track.m_hWnd, 0, 10);
+    ctl::setTrackbarPosition(track.m_hWnd, 40);
+    EXPECT_EQ(ctl::trackbarPosition(track.m_hWnd), 10);
+    ctl::setTrackbarPosition(track.m_hWnd, 0);
+    present();
+    // Eleven ticks below the thumb, one a step; the thumb at the low end.
+    int ticks = 0;
+    for (int x = 10; x < 210; ++x) ticks += px(x, 150 + 2 + 20 + 2) == shown(look::kWindowText);
+    EXPECT_EQ(ticks, 11);
+    EXPECT_EQ(px(10 + 8 - 5, 152), shown(look::kHighlight));  // the thumb's raised edge
+    // The selection (the whole range) lies in the channel.
+    EXPECT_EQ(px(100, 150 + 2 + 10), shown(look::kSelection));
+
+    mouse(18, 160, false);
+    mouse(18, 160, true);
+    mouse(18 + 92, 160, true);
+    mouse(18 + 92, 160, false);
+    EXPECT_EQ(ctl::trackbarPosition(track.m_hWnd), 5);
+    ASSERT_GE(received().size(), 3u);
+    const plat::WindowId bar = track.m_hWnd;
+    EXPECT_EQ(received()[0].message, kMsgHScroll);
+    EXPECT_EQ(received()[0].wParam, 5u | 5u << 16);  // tracking
+    EXPECT_EQ(received()[0].lParam, static_cast<intptr_t>(bar));
+    EXPECT_EQ(received()[1].wParam, 4u | 5u << 16);  // the final position
+    EXPECT_EQ(received()[2].wParam, 8u | 5u << 16);  // the end
+    click(200, 160);  // the channel right of the thumb: a page on
+    EXPECT_EQ(ctl::trackbarPosition(track.m_hWnd), 10);
+    EXPECT_EQ(received()[3].wParam, 3u | 10u << 16);
 }
 
 TEST_F(ControlsTest, StatusBarPartsUpDownBuddyAndTrackbar) {
-    cWND status;
-    ASSERT_EQ(status.CreateStatusBar(parent, nullptr, 3), 1);
+    cWNDSTATUS status;
+    ASSERT_EQ(status.Create(parent, nullptr, 3), 1);
+    EXPECT_EQ(status.m_nParts, 1);
     const int edges[] = {40, 80, -1};
-    ctl::setStatusParts(status.m_hWnd, 3, edges);
-    ctl::setStatusText(status.m_hWnd, 2, "last");
-    ctl::setStatusText(status.m_hWnd, 3, "beyond");  // not below the count: ignored
+    status.SetParts(3, edges);
+    EXPECT_EQ(status.m_nParts, 3);
+    status.SetText(2, "last");
+    status.SetText(3, "beyond");  // not below the count: ignored
     EXPECT_STREQ(ctl::statusText(status.m_hWnd, 2), "last");
     EXPECT_STREQ(ctl::statusText(status.m_hWnd, 3), "");
+    present();
+    // Each part is sunken and ends two pixels before the next begins.
+    const int top = kHeight - 20;
+    EXPECT_EQ(px(0, top + 6), shown(look::kShadow));
+    EXPECT_EQ(px(37, top + 6), shown(look::kHighlight));
+    EXPECT_EQ(px(38, top + 6), shown(look::kFace));
+    EXPECT_EQ(px(40, top + 6), shown(look::kShadow));
+    EXPECT_EQ(px(10, top), shown(look::kFace));
 
     cWND buddy, updown;
     ASSERT_EQ(buddy.CreateStatic("", parent, nullptr, 0, 1, 10, 10, 40, 16), 1);
@@ -101,6 +202,9 @@ TEST_F(ControlsTest, StatusBarPartsUpDownBuddyAndTrackbar) {
     ctl::setUpDownPosition(updown.m_hWnd, 7, 1);
     EXPECT_EQ(buddy.GetTextNumber(), 7);
     EXPECT_EQ(ctl::upDownBuddy(updown.m_hWnd), buddy.m_hWnd);
+    // Aligned at the buddy's right end, which gave up the room.
+    EXPECT_EQ(rectInTop(updown.m_hWnd).left, 10 + 40 - 18);
+    EXPECT_EQ(plat::clientRect(buddy.m_hWnd).width(), 40 - 18);
 
     cWND track;
     ASSERT_EQ(track.CreateTrackbar(parent, nullptr, 0, 4, 0, 60, 120, 20), 1);
@@ -112,6 +216,37 @@ TEST_F(ControlsTest, StatusBarPartsUpDownBuddyAndTrackbar) {
     ASSERT_EQ(status.DockBottom(150u | 30u << 16), 1);
     EXPECT_EQ(plat::clientRectOnScreen(status.m_hWnd).bottom, plat::clientRectOnScreen(parent).bottom);
     EXPECT_EQ(status.m_rcClient.right, 150);
+}
+
+TEST_F(ControlsTest, UpDownArrowsStepWhileHeldWithTheAcceleration) {
+    cWND buddy, updown;
+    ASSERT_EQ(buddy.CreateStatic("", parent, nullptr, 0, 1, 100, 100, 60, 24), 1);
+    ASSERT_EQ(updown.CreateUpDown(parent, 2, nullptr, buddy.m_hWnd, 50, 0, 7), 1);
+    const int seconds[] = {0, 1}, steps[] = {1, 10};
+    ctl::setUpDownAcceleration(updown.m_hWnd, 2, seconds, steps);
+    const plat::Rect r = rectInTop(updown.m_hWnd);
+    mouse(r.left + 9, r.top + 4, false);
+    mouse(r.left + 9, r.top + 4, true);  // the upper arrow
+    EXPECT_EQ(ctl::upDownPosition(updown.m_hWnd), 8);
+    present();
+    EXPECT_EQ(px(r.left, r.top), shown(look::kShadow));  // pushed in
+    wait(499);
+    mouse(r.left + 9, r.top + 4, true);
+    EXPECT_EQ(ctl::upDownPosition(updown.m_hWnd), 8);  // not yet
+    for (int i = 0; i < 6; ++i) {
+        wait(100);
+        mouse(r.left + 9, r.top + 4, true);
+    }
+    // Steps of one for the first second, then of ten.
+    EXPECT_EQ(ctl::upDownPosition(updown.m_hWnd), 8 + 5 + 10);
+    mouse(r.left + 9, r.top + 4, false);
+    EXPECT_EQ(received().back().wParam, 8u | 23u << 16);
+    EXPECT_EQ(received().front().message, kMsgVScroll);
+    EXPECT_EQ(received().front().wParam, 4u | 8u << 16);
+    // Without the set-buddy style the buddy keeps its text.
+    EXPECT_EQ(buddy.GetTextNumber(), 7);
+    click(r.left + 9, r.bottom - 3);  // the lower arrow
+    EXPECT_EQ(ctl::upDownPosition(updown.m_hWnd), 22);
 }
 
 TEST_F(ControlsTest, ScrollBarWithAPageNotBelowItsTotalIsDisabledAtZero) {
@@ -129,6 +264,7 @@ TEST_F(ControlsTest, ScrollBarWithAPageNotBelowItsTotalIsDisabledAtZero) {
     scroll.SetPos(kScrollVertical, 30);
     scroll.SetRange(kScrollVertical, 8, 8);
     EXPECT_FALSE(scroll.Bar(kScrollVertical).enabled);
+    EXPECT_FALSE(scroll.Bar(kScrollVertical).shown);
     EXPECT_EQ(scroll.m_vPos, 0);
     scroll.Bar(kScrollVertical).enabled = true;
     scroll.SetRange(kScrollVertical, 8, kScrollKeepPage);  // the same range: nothing happens
@@ -136,4 +272,53 @@ TEST_F(ControlsTest, ScrollBarWithAPageNotBelowItsTotalIsDisabledAtZero) {
     scroll.ShowDisabled(kScrollHorizontal);
     EXPECT_EQ(scroll.m_hTotal, 2);
     EXPECT_FALSE(scroll.Bar(kScrollHorizontal).enabled);
+    EXPECT_TRUE(scroll.Bar(kScrollHorizontal).shown);
+}
+
+TEST_F(ControlsTest, WindowScrollBarIsDrawnAndScrollsTheWindowWithTheMouse) {
+    cWNDSCROLL scroll(parent);
+    scroll.SetRange(kScrollVertical, 100, 10);
+    scroll.ShowDisabled(kScrollHorizontal);
+    present();
+    const int left = kWidth - kScrollBarSize, bottom = kHeight - kScrollBarSize;
+    // Arrows at both ends (black, enabled), the thumb at the top of the track, the track.
+    EXPECT_EQ(px(left + 8, 8), shown(look::kWindowText));
+    EXPECT_EQ(px(left + 8, bottom - 8), shown(look::kWindowText));
+    EXPECT_EQ(px(left, 16), shown(look::kHighlight));  // the thumb's raised edge
+    EXPECT_EQ(px(left + 4, 100), (100 + left + 4) % 2 ? shown(look::kFace) : shown(look::kHighlight));
+    // The disabled horizontal bar: etched arrows and no thumb.
+    EXPECT_EQ(px(8, bottom + 8), shown(look::kShadow));
+    EXPECT_EQ(px(left + 4, bottom + 4), shown(look::kFace));  // the corner
+
+    click(left + 8, bottom - 8);  // the down arrow: one line
+    ASSERT_EQ(received().size(), 2u);
+    EXPECT_EQ(received()[0].message, kMsgVScroll);
+    EXPECT_EQ(received()[0].wParam, static_cast<uintptr_t>(kScrollLineForward));
+    EXPECT_EQ(received()[1].wParam, static_cast<uintptr_t>(kScrollEnd));
+    // Held, it repeats after 400 ms.
+    received().clear();
+    mouse(left + 8, bottom - 8, true);
+    wait(399);
+    mouse(left + 8, bottom - 8, true);
+    EXPECT_EQ(received().size(), 1u);
+    wait(1);
+    mouse(left + 8, bottom - 8, true);
+    EXPECT_EQ(received().size(), 2u);
+    mouse(left + 8, bottom - 8, false);
+
+    // The thumb (19 pixels of the 192-pixel track above the horizontal bar) dragged 104
+    // pixels of the 173 it can travel: position 54 of 90.
+    received().clear();
+    mouse(left + 8, 20, true);
+    mouse(left + 8, 124, true);
+    mouse(left + 8, 124, false);
+    ASSERT_EQ(received().size(), 3u);
+    EXPECT_EQ(received()[0].wParam, 5u | 54u << 16);
+    EXPECT_EQ(scroll.Scroll(kScrollVertical, received()[0].wParam & 0xFFFF), 1);
+    EXPECT_EQ(scroll.m_vPos, 54);
+    EXPECT_EQ(received()[1].wParam, 4u | 54u << 16);
+    // A disabled bar takes the click and does nothing.
+    received().clear();
+    click(8, bottom + 8);
+    EXPECT_TRUE(received().empty());
 }

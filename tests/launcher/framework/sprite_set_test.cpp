@@ -75,3 +75,35 @@ TEST_F(SpriteSetTest, EightBitSetUsesItsPaletteAndMissingFilesFailQuietly) {
     EXPECT_EQ(missing.Load(dir.file("junk.sd").c_str()), 0);
     EXPECT_EQ(s_errorCount, 0);
 }
+
+TEST_F(SpriteSetTest, FrameByFrameSetReadsEachFrameFromItsFileWhenDrawn) {
+    testkit::SpriteBody body;
+    body.frames.push_back(testkit::buildRleFrame16(3, 2, 0, 0, std::vector<uint16_t>(6, 0x7C00)));
+    body.frames.push_back(testkit::buildRleFrame16(2, 2, 0, 0, std::vector<uint16_t>(4, 0x03E0)));
+    // A frame over 204800 bytes: 330 x 330 opaque pixels.
+    body.frames.push_back(testkit::buildRleFrame16(330, 330, 0, 0, std::vector<uint16_t>(330 * 330, 0x001F)));
+    const std::string path = write(body);
+    fw::cSPRITEQ set;
+    ASSERT_EQ(set.Load(path.c_str()), 1);
+    EXPECT_EQ(set.Path(), path);
+    EXPECT_EQ(set.m_pFile, nullptr);  // nothing held open between draws
+    useTarget(16, 8, 0x7FFF);
+    EXPECT_EQ(set.Put(1, 1, 0), 1);
+    EXPECT_EQ(at(1, 1), 0x7C00);
+    EXPECT_EQ(at(3, 2), 0x7C00);
+    EXPECT_EQ(set.Put(6, 1, 1, 100, 100, FX_ALPHA, 16, 0), 1);
+    EXPECT_EQ(at(6, 1), (0x03E0 >> 1 & 0x03E0) + 0x3DEF);
+    EXPECT_EQ(set.Put(0, 0, 2), 0);  // too large for a frame-by-frame draw
+    EXPECT_EQ(at(0, 0), 0x7FFF);
+    EXPECT_EQ(set.Put(0, 0, 3), 0);  // at the count
+    EXPECT_EQ(set.Put(0, 0, -1), 0);
+    // The file is opened by its path for every frame: once it is gone, nothing is drawn.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    EXPECT_EQ(set.Put(10, 5, 0), 0);
+    EXPECT_EQ(at(10, 5), 0x7FFF);
+    fw::cSPRITEQ missing;
+    EXPECT_EQ(missing.Load(dir.file("none.sd").c_str()), 0);
+    EXPECT_EQ(missing.Put(0, 0, 0), 0);  // no index: quietly nothing
+    EXPECT_EQ(s_errorCount, 0);
+    EXPECT_TRUE(plat::recordedMessageBoxes().empty());
+}

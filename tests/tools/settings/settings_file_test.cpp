@@ -137,6 +137,30 @@ TEST(SettingsFile, AFileThatCannotBeReplacedStaysAsItWas) {
     EXPECT_FALSE(storeSettingsFile(dir.file("missing/config.cfg"), f));
 }
 
+TEST(ConfigDialog, TheSleepModeBoxIsNeitherLoadedNorStored) {
+    // A file with every byte set: whatever it holds, the box starts unchecked, and checking
+    // it changes nothing that is written.
+    testkit::TempDir dir;
+    const std::string path = dir.file("config.cfg");
+    const Bytes full(150, 0xFF);
+    ASSERT_TRUE(plat::writeFileAtomically(path, full.data(), full.size()));
+    Bytes written[2];
+    for (int checked = 0; checked < 2; ++checked) {
+        SettingsFile f;
+        loadSettingsFile(path, f);
+        ConfigDialogState s;
+        loadConfigIntoDialog(f.record, s);
+        EXPECT_FALSE(s.isChecked(kIdSleepMode));
+        if (checked) clickDialogControl(s, kIdSleepMode);
+        EXPECT_EQ(s.isChecked(kIdSleepMode), checked == 1);
+        storeDialogIntoConfig(s, f.record);
+        ASSERT_TRUE(storeSettingsFile(dir.file("out.cfg"), f));
+        written[checked] = readBytes(dir.file("out.cfg"));
+    }
+    EXPECT_EQ(written[0].size(), full.size());
+    EXPECT_EQ(written[1], written[0]);
+}
+
 TEST(ConfigDialog, RadioButtonsFormOneGroupAndCheckBoxesToggle) {
     ConfigDialogState s;
     clickDialogControl(s, kIdGraphicsMode1);

@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include "engine/core/engine_flavour.h"
+#include "engine/core/error_box.h"
 #include "engine/core/input_snapshot.h"
+#include "launcher/framework/dib_canvas.h"
+#include "launcher/framework/draw.h"
 #include "launcher/framework/text_output.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/font.h"
 #include "platform/input.h"
@@ -60,6 +64,35 @@ protected:
     std::string game = box.path("games/Dusk Vale");
 };
 
+// The frames a page is made of, drawn by the test itself into a picture of the window's
+// size: what the window must show wherever the page prints no text.
+struct Layer {
+    int x, y, frame, scaleX;
+};
+std::vector<uint16_t> expectedPicture(const std::vector<Layer>& layers, int width, int height) {
+    std::vector<uint16_t> picture(static_cast<size_t>(fw::dibWidthFor(width)) * height, 0);
+    fw::cDRAW::SetTarget(picture.data(), fw::dibWidthFor(width), height);
+    for (const Layer& l : layers) s_uninstallSprite.Put(l.x, l.y, l.frame, l.scaleX, 100, 7, 32);
+    return picture;
+}
+
+// Pixels that differ between the canvas's last frame and the picture outside the rows of
+// text (given as y ranges).
+int differences(const std::vector<uint16_t>& picture, const std::vector<std::pair<int, int>>& textRows) {
+    const fw::cUNINSTALLCANVAS* canvas = uninstallerCanvas();
+    int wrong = 0;
+    for (int y = 0; y < canvas->m_iHeight; ++y) {
+        bool text = false;
+        for (const auto& [top, bottom] : textRows) text |= y >= top && y <= bottom;
+        if (text) continue;
+        for (int x = 0; x < canvas->m_iWidth; ++x) {
+            const size_t i = static_cast<size_t>(y) * canvas->m_iWidth + x;
+            wrong += canvas->m_hDIB[i] != picture[i];
+        }
+    }
+    return wrong;
+}
+
 TEST_F(UninstallPages, NextRemovesTheInstallationAndReportsItDone) {
     ASSERT_TRUE(openUninstallerWindow());
     EXPECT_EQ(s_product.installFolder, game);
@@ -95,6 +128,77 @@ TEST_F(UninstallPages, ARefusedFolderIsReportedWithTheRemovalsMessage) {
     EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, uninstallText(3));
     EXPECT_EQ(plat::recordedMessageBoxes()[0].text, "refusing to delete unsafe path: " + box.home());
     EXPECT_EQ(listTree(box.root()), before);
+}
+
+TEST_F(UninstallPages, ThePagesAreDrawnFromTheCompiledInPictures) {
+    ASSERT_TRUE(openUninstallerWindow());
+    const fw::cUNINSTALLCANVAS* canvas = uninstallerCanvas();
+    uint16_t width = 0, height = 0;
+    s_uninstallSprite.GetFrameSize(0, &width, &height);
+    EXPECT_EQ(plat::clientRect(uninstallerWindow()).width(), width);
+    EXPECT_EQ(plat::clientRect(uninstallerWindow()).height(), height);
+    uninstallerWindowStep();
+    // The welcome page: background, "next" and "cancel"; its two texts between.
+    EXPECT_EQ(differences(expectedPicture({{0, 0, 0, 100}, {530, 495, 1, 100}, {610, 495, 4, 100}}, width, height),
+                          {{200, 330}}),
+              0);
+
+    // "next" pressed: its pressed picture one pixel right and down.
+    plat::injectMouseMove(uninstallerWindow(), 560, 505);
+    uninstallerWindowStep();
+    plat::injectMouseButton(uninstallerWindow(), 0, true);
+    uninstallerWindowStep();
+    EXPECT_EQ(differences(expectedPicture({{0, 0, 0, 100}, {531, 496, 3, 100}, {610, 495, 4, 100}}, width, height),
+                          {{200, 330}}),
+              0);
+    plat::injectMouseButton(uninstallerWindow(), 0, false);
+    uninstallerWindowStep();
+
+    // The removal page: the two fields, the bar empty until the removal is done, then full.
+    s_uninstallDataPage.WaitForRemoval();
+    const std::vector<std::pair<int, int>> textRows = {{408, 424}, {461, 477}};
+    for (int done : {0, 1}) {
+        s_removal.progressDone = done;
+        const_cast<fw::cUNINSTALLCANVAS*>(canvas)->Redraw();
+        EXPECT_EQ(differences(expectedPicture({{0, 0, 0, 100},
+                                               {610, 495, 4, 100},
+                                               {190, 412, kFrameField, 100},
+                                               {190, 465, kFrameField, 100},
+                                               {191, 439, kFrameBarBack, 100},
+                                               {191, 439, kFrameBarFill, done * 100}},
+                                              width, height),
+                              textRows),
+                  0)
+            << "done " << done;
+    }
+}
+
+TEST_F(UninstallPages, TheErrorBoxAlsoPutsItsTextOnTheClipboardAndTellsTheWindow) {
+    resetErrorBox();
+    useUninstallerErrorBox();
+    plat::setClipboardText("before");
+    showErrorMessage("Error", "no window yet (%d)", 1);
+    EXPECT_TRUE(plat::recordedMessageBoxes().empty()) << "without a main window nothing is shown";
+    EXPECT_EQ(s_errorCount, 0);
+    EXPECT_EQ(plat::clipboardText(), "before");
+
+    ASSERT_TRUE(openUninstallerWindow());
+    static int s_told = 0;
+    static plat::WindowProc s_pageProc = nullptr;
+    s_told = 0;
+    s_pageProc = plat::windowProc(uninstallerWindow());
+    plat::setWindowProc(uninstallerWindow(), [](plat::WindowId w, uint32_t m, uintptr_t wp, intptr_t lp) -> intptr_t {
+        if (m == plat::kMsgUser + 2) ++s_told;
+        return s_pageProc(w, m, wp, lp);
+    });
+    showErrorMessage("Error", "cannot delete %s", "x.dat");
+    ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].text, "cannot delete x.dat");
+    EXPECT_EQ(s_errorCount, 1);
+    EXPECT_EQ(plat::clipboardText(), "cannot delete x.dat\n");
+    EXPECT_EQ(s_told, 1);
+    setErrorBoxHook(nullptr);
+    resetErrorBox();
 }
 
 TEST(UninstallText, TheTextsAreTheShiftJisOfTheirWords) {

@@ -1,4 +1,4 @@
-#include "client/hero/hero.h"
+#include "client/state/hero.h"
 
 #include <algorithm>
 

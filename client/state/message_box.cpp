@@ -1,4 +1,4 @@
-#include "client/app/message_box.h"
+#include "client/state/message_box.h"
 
 #include <cstdio>
 

@@ -1,7 +1,8 @@
 #pragma once
 // The one modal message box, as far as the frame and the modes use it: its active and
 // mode-hold flags, its result, the message number it waits for, and its button ids.
-// The box's pictures, buttons and drawing come with the HUD.
+// The box's pictures, buttons and drawing come with the HUD, which will be its home; until
+// then it lives with the state the whole client shares, since the field opens it too.
 class CMessageBox {
 public:
     // Shows the box: active, holding mode changes, no result yet.

@@ -1,10 +1,10 @@
-#include "launcher/page_buttons.h"
+#include "launcher/framework/page_buttons.h"
 
 #include "launcher/framework/sprite_set.h"
 
-namespace startgate {
+namespace fw {
 
-void cBUTTONGROUP::Init(fw::cSPRITE* sprite, int capacity, int) {
+void cBUTTONGROUP::Init(cSPRITE* sprite, int capacity, int) {
     m_sprite = sprite;
     m_capacity = capacity;
     Reset();
@@ -17,7 +17,7 @@ void cBUTTONGROUP::Reset() {
 
 int cBUTTONGROUP::AddButton(int id, int x, int y, int normal, int hover, int pressed, int, int disabled) {
     if (static_cast<int>(m_buttons.size()) >= m_capacity) return 0;
-    LauncherButton b;
+    PageButton b;
     b.id = id;
     b.x = x;
     b.y = y;
@@ -34,21 +34,21 @@ int cBUTTONGROUP::AddButton(int id, int x, int y, int normal, int hover, int pre
     return 1;
 }
 
-LauncherButton* cBUTTONGROUP::find(int id) {
-    for (LauncherButton& b : m_buttons)
+PageButton* cBUTTONGROUP::find(int id) {
+    for (PageButton& b : m_buttons)
         if (b.id == id) return &b;
     return nullptr;
 }
 
 int cBUTTONGROUP::EnableButton(int id) {
-    LauncherButton* b = find(id);
+    PageButton* b = find(id);
     if (!b) return 0;
     b->enabled = true;
     return 1;
 }
 
 int cBUTTONGROUP::DisableButton(int id) {
-    LauncherButton* b = find(id);
+    PageButton* b = find(id);
     if (!b) return 0;
     b->enabled = false;
     b->isPressed = b->isHover = false;
@@ -56,7 +56,7 @@ int cBUTTONGROUP::DisableButton(int id) {
 }
 
 int cBUTTONGROUP::IsEnabled(int id) const {
-    for (const LauncherButton& b : m_buttons)
+    for (const PageButton& b : m_buttons)
         if (b.id == id) return b.enabled;
     return 0;
 }
@@ -68,7 +68,7 @@ void cBUTTONGROUP::SetPressOffset(int dx, int dy) {
 
 void cBUTTONGROUP::Draw() const {
     if (!m_sprite) return;
-    for (const LauncherButton& b : m_buttons) {
+    for (const PageButton& b : m_buttons) {
         if (!b.enabled) {
             if (b.disabled != kNoButtonFrame) m_sprite->Put(b.x, b.y, b.disabled);
         } else if (b.isPressed && b.pressed != kNoButtonFrame) {
@@ -84,7 +84,7 @@ void cBUTTONGROUP::Draw() const {
 int cBUTTONGROUP::Process(int mouseX, int mouseY, int leftWentDown, int leftHeld) {
     int clicked = -1;
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        LauncherButton& b = m_buttons[i];
+        PageButton& b = m_buttons[i];
         const bool over = mouseX >= b.x && mouseX < b.x + b.width && mouseY >= b.y && mouseY < b.y + b.height;
         b.isHover = b.enabled && over;
         if (!b.enabled) continue;
@@ -99,4 +99,4 @@ int cBUTTONGROUP::Process(int mouseX, int mouseY, int leftWentDown, int leftHeld
     return clicked;
 }
 
-}  // namespace startgate
+}  // namespace fw

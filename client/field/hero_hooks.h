@@ -1,0 +1,31 @@
+#pragma once
+// The hero's actions the field starts: the world's clicks and picking walk the hero, give
+// it a target and ask it the lock and trap questions, but the hero's behaviour sits a floor
+// above the field (client/hero), which fills these entries at start-up (installHeroHooks).
+// Each acts on s_hero. An entry left as it starts means no hero is there: it does nothing
+// and answers 0.
+struct MapObject;
+
+struct HeroHooks {
+    // Movement requests: CHero::moveTo, stopMove, finishMove, updateMouseMove.
+    int (*moveTo)(int x, int y) = [](int, int) { return 0; };
+    void (*stopMove)(int value) = [](int) {};
+    void (*finishMove)() = [] {};
+    int (*updateMouseMove)(int blocked, int clicked) = [](int, int) { return 0; };
+    // Actions on actors, map objects and traps: CHero::setPendingTarget, actOnTarget,
+    // useSkillAtPoint, approachMapObject, pickUpGroundItem, useFieldMarker.
+    void (*setPendingTarget)(int actor, int slot, int value) = [](int, int, int) {};
+    int (*actOnTarget)(int holdCount) = [](int) { return 0; };
+    int (*useSkillAtPoint)(int x, int y, int slot) = [](int, int, int) { return 0; };
+    int (*approachMapObject)() = [] { return 0; };
+    int (*pickUpGroundItem)() = [] { return 0; };
+    int (*useFieldMarker)() = [] { return 0; };
+    // The lock and trap questions: CHero::canUnlockDoor, canOpenTrappedDoor, canDisarmTrap.
+    int (*canUnlockDoor)(const MapObject& object) = [](const MapObject&) { return 0; };
+    int (*canOpenTrappedDoor)(const MapObject& object) = [](const MapObject&) { return 0; };
+    int (*canDisarmTrap)(const MapObject& object) = [](const MapObject&) { return 0; };
+};
+
+extern HeroHooks s_heroHooks;
+// Tests: every entry back to "no hero".
+void resetHeroHooks();

@@ -1,0 +1,19 @@
+#include "client/field/hero_hooks.h"
+#include "client/hero/hero.h"
+
+void installHeroHooks() {
+    HeroHooks& h = s_heroHooks;
+    h.moveTo = [](int x, int y) { return s_hero.moveTo(x, y); };
+    h.stopMove = [](int value) { s_hero.stopMove(value); };
+    h.finishMove = [] { s_hero.finishMove(); };
+    h.updateMouseMove = [](int blocked, int clicked) { return s_hero.updateMouseMove(blocked, clicked); };
+    h.setPendingTarget = [](int actor, int slot, int value) { s_hero.setPendingTarget(actor, slot, value); };
+    h.actOnTarget = [](int holdCount) { return s_hero.actOnTarget(holdCount); };
+    h.useSkillAtPoint = [](int x, int y, int slot) { return s_hero.useSkillAtPoint(x, y, slot); };
+    h.approachMapObject = [] { return s_hero.approachMapObject(); };
+    h.pickUpGroundItem = [] { return s_hero.pickUpGroundItem(); };
+    h.useFieldMarker = [] { return s_hero.useFieldMarker(); };
+    h.canUnlockDoor = [](const MapObject& o) { return s_hero.canUnlockDoor(o); };
+    h.canOpenTrappedDoor = [](const MapObject& o) { return s_hero.canOpenTrappedDoor(o); };
+    h.canDisarmTrap = [](const MapObject& o) { return s_hero.canDisarmTrap(o); };
+}

@@ -1,0 +1,177 @@
+// The skill and stat resets from the job's default row, rebirth, stats and skills raised by
+// an item, the questions asked against the default row, and the form switch.
+#include <algorithm>
+#include <cstdio>
+
+#include "client/field/actor.h"
+#include "client/hero/hero.h"
+#include "client/net/net_services.h"
+#include "client/state/game_mode_state.h"
+#include "client/state/hero_tables.h"
+#include "engine/core/file.h"
+#include "engine/core/text_log.h"
+
+namespace {
+
+constexpr uint32_t kDefaultJobRowSize = 4084;
+constexpr uint32_t kResetColour = 0xffb4b4;
+
+// The default row of a job read into row; 0 when it cannot be read (logged).
+int readDefaultJobRow(int job, CharacterRecord& row) {
+    row.clearRecord();
+    if (job < 0 || job >= kJobCount) {
+        writeLog("default job: job %d has no row", job);
+        return 0;
+    }
+    cFILE file;
+    if (!file.Open("data/defaultJob.dat", "rb")) {
+        writeLog("default job: \"data/defaultJob.dat\" cannot be opened");
+        return 0;
+    }
+    uint8_t bytes[kCharacterRecordSize];
+    if (!file.Seek(static_cast<long>(job) * kDefaultJobRowSize, 0) || !file.Read(bytes, sizeof bytes, 1)) {
+        writeLog("default job: the row of job %d cannot be read", job);
+        return 0;
+    }
+    row.readRecord(bytes);
+    return 1;
+}
+
+// The second forms of these pairs go back to their first form for a reset.
+int isResetToFirstForm(int job) { return job == 3 || job == 5 || job == 13 || job == 15; }
+
+void print(int text, uint32_t colour) {
+    if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(netText(text), colour);
+}
+
+}  // namespace
+
+void CHero::resetSkills() {
+    if (isResetToFirstForm(m_job)) --m_job;
+    CharacterRecord row;
+    if (!readDefaultJobRow(m_job, row)) return;
+    m_skillPoints = static_cast<uint32_t>(computeSkillPointTotal());
+    std::copy(std::begin(row.m_skills), std::end(row.m_skills), std::begin(m_skills));
+    for (int f = 0; f < 2; ++f) m_userData.m_wAbilitySub[f] = m_userData.m_wAbilityRight[f] = m_userData.m_wAbilitySupport[f] = 0xffff;
+    m_abilities[1] = m_abilities[2] = m_abilities[3] = 0xffff;
+    for (auto& page : m_userData.m_wQuickSlots)
+        for (auto& slot : page)
+            for (uint16_t& q : slot) q = 0xffff;
+    for (uint16_t& pin : m_userData.m_wPinnedSkills[form()]) pin = 0xffff;
+    print(365, kResetColour);
+    recomputeStats(1, 0, 1);
+}
+
+void CHero::resetStats() {
+    if (isResetToFirstForm(m_job)) --m_job;
+    CharacterRecord row;
+    // An unreadable row would put zeros in place of the stats: the reset does nothing.
+    if (!readDefaultJobRow(m_job, row)) return;
+    m_freeStatPoints = static_cast<uint16_t>(rebirthBonus(rebirthCount()) + 5 * (m_upgradeLevels & 0xf));
+    m_mp = row.m_mp;
+    std::copy(std::begin(row.m_baseStats), std::end(row.m_baseStats), std::begin(m_baseStats));
+    const int32_t* growth = growthRow(m_job);
+    // Growth columns in growth order into the record-order stats.
+    constexpr int kGrowthToRecord[7] = {kStatStrength, kStatAgility, kStatHealth, kStatKnowledge, kStatWisdom, kStatCharisma, kStatLuck};
+    for (uint32_t level = 1; growth && level < m_level && level < static_cast<uint32_t>(kMaxLevel); ++level) {
+        for (int c = 0; c < 7; ++c) m_baseStats[kGrowthToRecord[c]] = static_cast<int16_t>(m_baseStats[kGrowthToRecord[c]] + growth[c]);
+        m_freeStatPoints = static_cast<uint16_t>(m_freeStatPoints + growth[7]);
+    }
+    recomputeStats(1, 0, 1);
+    print(364, kResetColour);
+}
+
+void CHero::rebirth(int keepLevel) {
+    const uint32_t count = ((m_statUpgrades >> 24) + 1) & 0xf;
+    m_statUpgrades = (m_statUpgrades & ~(0xfu << 24)) | (count << 24);
+    if (!keepLevel) {
+        m_level = 1;
+        m_exp = 0;
+        resetSkills();
+        resetStats();
+        auto renew = [](ItemInstance& item) {
+            const ItemTemplate* t = item.templateIndex() == 0xffff ? nullptr : getItemTemplate(item, 1);
+            if (!t || t->kind() != 202) return;
+            writeU32LE(item.b, 0);
+            writeU16LE(item.b + 20, static_cast<uint16_t>((readU16LE(item.b + 20) & ~0x3feu) | 1u));
+        };
+        for (ItemInstance& item : m_bag) renew(item);
+        for (int i = 0; i < std::min(extraBagRows(), kExtraBagSlots); ++i) renew(m_extraBag[i]);
+    }
+    // not built yet: "rebirth.wav" and the rebirth effect on the hero's actor come with the
+    // skill effects.
+}
+
+void CHero::onSkillLevelSet(int itemSlot, int skillSlot, int level, uint32_t skillPoints) {
+    if (itemSlot >= 0 && itemSlot < kBagSlots) m_bag[itemSlot].reduceCount(1, 0);
+    if (skillSlot < 0 || skillSlot >= kHeroSkillSlots) return;
+    // not built yet: texts 1857 (skill name and level) and 167 (the change of points) need
+    // the skill-name formatting of the HUD.
+    m_skills[skillSlot].level = static_cast<uint16_t>(level);
+    m_skillPoints = skillPoints;
+}
+
+void CHero::onBaseStatSet(int itemSlot, int statIndex, int value, uint16_t freePoints) {
+    if (itemSlot >= 0 && itemSlot < kBagSlots) m_bag[itemSlot].reduceCount(1, 0);
+    if (statIndex >= 0 && statIndex < kBaseStatCount) m_baseStats[kStatEventToRecord[statIndex]] = static_cast<int16_t>(value);
+    m_freeStatPoints = freePoints;
+    // not built yet: text 1858 with the stat's name needs the stat-name text table.
+    recomputeStats(1, 0, 1);
+}
+
+int CHero::getStatExcess(int statIndex, int* current) {
+    if (statIndex < 0 || statIndex > 6) return -1;
+    const int job = isResetToFirstForm(m_job) ? m_job - 1 : m_job;
+    CharacterRecord row;
+    if (!readDefaultJobRow(job, row)) return 0;
+    const int stat = kStatEventToRecord[statIndex];
+    constexpr int kRecordToGrowth[7] = {kGrowStrength, kGrowAgility, kGrowHealth, kGrowWisdom, kGrowKnowledge, kGrowCharisma, kGrowLuck};
+    const int32_t* growth = growthRow(job);
+    int64_t standard = row.m_baseStats[stat];
+    if (m_level >= 2 && growth) standard += int64_t{m_level - 1} * growth[kRecordToGrowth[stat]];
+    *current = m_baseStats[stat];
+    return static_cast<int>(*current - standard);
+}
+
+int CHero::getSkillRefund(int skillSlot, int* minimumLevel) {
+    if (skillSlot < 0 || skillSlot >= kHeroSkillSlots) return 0;
+    const SkillRef skill = m_skills[skillSlot];
+    if (!skill.getRecord()) return 0;
+    const int job = isResetToFirstForm(m_job) ? m_job - 1 : m_job;
+    CharacterRecord row;
+    if (!readDefaultJobRow(job, row)) return 0;
+    int minimum = row.m_skills[skillSlot].level;
+    for (const SkillRef& learned : m_skills) {
+        const SkillRecord* r = learned.getRecord();
+        if (!r || learned.level == 0) continue;
+        for (int k = 0; k < 5; ++k) {
+            const int16_t id = r->i16(1308 + 4 * k);
+            if (id == -1) break;
+            if (static_cast<uint16_t>(id) == skill.id) minimum = std::max<int>(minimum, r->u16(1310 + 4 * k));
+        }
+    }
+    *minimumLevel = minimum;
+    int refund = 0;
+    for (int level = minimum + 1; level <= skill.level; ++level) refund += SkillRef{skill.id, static_cast<uint16_t>(level - 1)}.getLevelUpCost();
+    return refund;
+}
+
+void CHero::completeFormSwitch() {
+    m_formSwitchTick = static_cast<uint32_t>(s_frameCounter);
+    m_job = m_otherFormJob;
+    m_controlledUnit = 0xffff;
+    if (!m_freeMp) {
+        const int maximum = getMaxMP();
+        m_mp = m_noMpCost ? maximum : std::min<int32_t>(m_mp - m_switchMpCost, maximum);
+    }
+    // not built yet: setLeftSkill comes with the skill slots.
+    const int f = form();
+    m_abilities[0] = m_userData.m_wAbilityLeft[f];
+    m_abilities[1] = m_userData.m_wAbilitySub[f];
+    m_abilities[2] = m_userData.m_wAbilityRight[f];
+    m_abilities[3] = m_userData.m_wAbilitySupport[f];
+    if (s_pPlayerActor) s_pPlayerActor->m_iHP = std::min(s_pPlayerActor->m_iHP, getMaxHP());
+    // not built yet: the quick-slot check, the left-skill range and the pinned skills sent
+    // come with the quick slots and the skill slots.
+    recomputeStats(1, 0, 1);
+}

@@ -1,0 +1,392 @@
+#pragma once
+// The player character: one plain global record, s_hero. Its first part is the character
+// record the game server sends whole (character data 0x123d); the rest is the client's own
+// state of the hero: what the join result and the character data bring with them and the
+// per-connection state that every new map resets.
+//
+// The record lives with the state the whole client shares, so the field reads and writes
+// it; the record's own functions (its start state, wire form, sum and item search) are
+// defined here. The hero's behaviour (world entry, the server's records applied, walks,
+// actions, the lock and trap questions) is defined in client/hero; floors below the hero
+// never call those members and reach them through the field's s_heroHooks instead.
+//
+// Only what the field, the join and the world messages use is here so far; the parts of
+// the hero that belong to later work are marked "not built yet" where they would be used.
+#include <cstdint>
+
+#include "client/data/item_model.h"
+#include "client/data/skill_table.h"
+#include "client/state/hero_modifiers.h"
+#include "client/state/user_data_record.h"
+
+struct JoinResult;
+struct MapObject;
+
+constexpr uint32_t kCharacterRecordSize = 2288;
+constexpr int kEquipSlots = 23;
+constexpr int kBagSlots = 42;
+constexpr int kExtraBagSlots = 16;
+constexpr int kHeroSkillSlots = 52;
+constexpr int kHeroTitles = 50;
+constexpr int kBaseStatCount = 7;
+constexpr int kHeroMiniPetRecords = 16;
+constexpr uint32_t kMiniPetRecordSize = 52;
+constexpr uint16_t kNoMiniPet = 16;
+
+// Base stats in record order (m_baseStats and the one-stat message 0x1149).
+enum : int { kStatStrength, kStatAgility, kStatHealth, kStatWisdom, kStatKnowledge, kStatCharisma, kStatLuck };
+
+struct TitleEntry {
+    uint8_t id;  // 255 = empty
+    uint8_t level;
+};
+
+// The server's character record, field by field; read and written as its 2288 wire bytes.
+struct CharacterRecord {
+    uint32_t m_level;
+    uint32_t m_exp;
+    uint32_t m_skillPoints;
+    int32_t m_hp;            // hundredths
+    int32_t m_baseHpBonus;
+    int32_t m_mp;            // hundredths
+    int32_t m_baseMpBonus;
+    uint16_t m_hpPerHealth;
+    uint16_t m_hpPerLevel;
+    int16_t m_baseStats[kBaseStatCount];
+    int16_t m_carriedWord;
+    uint16_t m_baseAttackLow;
+    uint16_t m_baseAttackHigh;
+    uint16_t m_baseDefense;
+    int16_t m_alignment;
+    int16_t m_baseResists[6];
+    int16_t m_extraBaseValues[12];
+    ItemInstance m_equip[kEquipSlots];  // inventory slots 100..122
+    ItemInstance m_bag[kBagSlots];      // inventory slots 0..41
+    char m_accountName[20];             // always terminated here
+    char m_name[18];                    // always terminated here
+    uint8_t m_unused1885;
+    uint16_t m_job;
+    uint32_t m_gold;
+    uint16_t m_freeStatPoints;
+    uint16_t m_mapNumber;
+    uint32_t m_joinValues[3];
+    uint16_t m_guildId;                 // 0xffff = no guild
+    uint16_t m_guildRank;               // 6 = guild master
+    uint16_t m_bonusSkillPoints;
+    uint16_t m_optionBits;
+    SkillRef m_skills[kHeroSkillSlots]; // id 0xffff = empty
+    TitleEntry m_titles[kHeroTitles];
+    uint16_t m_unused2222;
+    uint32_t m_quests[6];
+    uint32_t m_questCounters[10];       // three counts each: bits 0-11, 12-21, 22-31
+
+    // The empty record: every item slot cleared, every skill slot empty, the rest 0.
+    void clearRecord();
+    // From and to the 2288 wire bytes. Names are cut to what their fields hold with a
+    // terminator, never inside a double-byte character.
+    void readRecord(const uint8_t* p);
+    void writeRecord(uint8_t* p) const;
+};
+
+// The frame length character data 0x123d needs: the record from 8, then the hero's fields
+// that travel with it up to 3778.
+constexpr uint32_t kCharacterDataEnd = 3779;
+
+// Offsets inside the join block of the fields the hero reads there.
+constexpr uint32_t kJoinFlagsAt = 2;         // bit 0: the quick-slot MP rule counts the kind-82 skill
+constexpr uint32_t kStatPercentAt = 12;      // percent applied to every derived base stat
+constexpr uint32_t kJoinCountdownAt = 18;    // counted down by the per-second tick
+constexpr uint32_t kItemEffectTimeAt = 84;   // an item effect's seconds; a recompute runs at 0
+constexpr uint32_t kTransformTimeAt = 90;    // seconds left of a forced transformation
+constexpr uint32_t kTransformLevelAt = 92;
+constexpr uint32_t kTransformValueAt = 94;
+constexpr uint32_t kTransformSkillIdAt = 96;
+
+constexpr int kHeroTimers = 6;
+constexpr int kGroupCooldowns = 10;
+constexpr int kUseCooldowns = 12;
+constexpr int kJobCount = 26;
+constexpr int kMaxLevel = 9999;
+
+class CHero : public CharacterRecord, public ModifierBlock {
+public:
+    CHero();
+
+    // The hero's per-connection state back to its start values; `full` also the modifier
+    // block, the companions and the user block.
+    void resetSession(int full);
+    // The user block's selections, quick slots and pinned skills emptied, the rest of its
+    // first 3616 bytes zeroed (construction and a full session reset).
+    void setUpUserBlock();
+    // ---- Behaviour (client/hero/hero.cpp) ----
+    // Completes a world entry: while the character data is awaited only asks for it
+    // (0x10a1); otherwise reports the record sum (0x10a2) and starts the session.
+    int enterWorld();
+    // Character data 0x123d, a whole frame of at least kCharacterDataEnd bytes: fills the
+    // record and what travels with it and clears m_awaitCharacterData. 0 when the frame is
+    // too short (nothing is changed).
+    int applyCharacterData(const uint8_t* frame);
+    // The accepted join result 0x1121: the hero's fields of it.
+    void applyJoinResult(const JoinResult& join);
+    // ---- The record's own ----
+    // The 32-bit sum of the record's fields that world entry reports.
+    uint32_t computeRecordSum() const;
+    int isGuildMaster() const { return m_guildId != 0xffff && m_guildRank == 6; }
+    // Usable rows of the extra bag (bits 10-15 of m_packedFlags).
+    int extraBagRows() const { return static_cast<int>((m_packedFlags >> 10) & 0x3f); }
+    // The first bag or extra-bag item of kind 212 (a linked item) whose first option entry,
+    // read as one u32, is key; null when the hero carries none. Keyed doors ask it.
+    ItemInstance* findLinkedItem(uint32_t key);
+
+    // ---- Brought by the join result and the character data ----
+    uint8_t m_joinBlock[100];           // read at the kJoin... offsets above
+    uint32_t m_packedFlags;             // bits 10-15 extra-bag rows, 16 from the join, 17-19 from the data
+    uint16_t m_joinWord;
+    uint8_t m_questDone[50];            // main quest table, quests 0..399
+    uint8_t m_questDone2[50];
+    uint8_t m_questDone3[50];
+    ItemInstance m_extraBag[kExtraBagSlots];  // inventory slots 42..57
+    uint16_t m_joinWords[2];
+    uint16_t m_boost200Seconds;
+    uint16_t m_boost400Seconds;
+    uint16_t m_carriedValue;
+    uint16_t m_timers[kHeroTimers];     // seconds, 0xffff = off
+    uint16_t m_chapterProgress[2];
+    uint16_t m_groupCooldowns[kGroupCooldowns];
+    uint16_t m_activePet;               // kNoMiniPet = none
+    uint16_t m_activePet2;
+    uint16_t m_petTermDate[5];          // year - 2000, month, day, hour, minute
+    uint8_t m_miniPets[kHeroMiniPetRecords][kMiniPetRecordSize];
+    uint16_t m_upgradeLevels;           // nibbles: stat points, skill points, HP, MP bought
+    uint32_t m_upgradesSpent;           // nibble 0 against HP, nibble 1 against MP
+    uint16_t m_useCooldowns[kUseCooldowns];
+    uint32_t m_statUpgrades;            // nibbles 0-5 +10 to a stat, nibble 6 the rebirth count
+    uint16_t m_carriedValues[3];
+    uint8_t m_carriedByte;
+    UserDataRecord m_userData;
+
+    // ---- The hero in the world ----
+    uint16_t m_actorIndex;              // the hero's slot in s_actors
+    uint32_t m_awaitCharacterData;      // set by every map reset, cleared by 0x123d
+    uint16_t m_side;                    // join flags bits 7-9
+    uint16_t m_privilege;               // join flags bits 10-12
+    uint16_t m_bonusTime;               // join flags bits 13-24
+    uint16_t m_statPenalty;
+    uint32_t m_serverFlags;
+    uint16_t m_bagSize;                 // usable bag slots, set by the recompute
+    uint16_t m_levelAllowance;
+    uint16_t m_mpDrainDelay;            // frames before the run drain resumes
+    uint16_t m_otherFormJob;
+    uint16_t m_switchMpCost;
+    uint16_t m_healCutActive;
+    uint16_t m_healCutPercent;
+    uint16_t m_resistPenaltyCut;
+    int32_t m_nearbyBox[4];
+    uint16_t m_fighterValues[2];
+
+    // ---- Per-connection state (resetSession) ----
+    uint32_t m_companionTick;
+    uint32_t m_summonStatSource;
+    uint16_t m_leashActorId;            // 0xffff = none
+    uint16_t m_stateBits;
+    uint32_t m_stateBits2;
+    uint32_t m_pendingFlags;
+    uint16_t m_leaveState;
+    uint16_t m_hitCounter;
+    uint16_t m_hudValue;
+    int32_t m_compareMode;
+    uint32_t m_enterValues[2];
+    uint16_t m_moveFlag;
+    uint16_t m_controlledUnit;          // 0xffff = none
+    uint16_t m_dashTarget;
+    uint32_t m_moveAwaitingAnswer;
+    uint32_t m_otherValue;
+    uint16_t m_actionLock;
+    uint16_t m_potionPercent;
+    uint16_t m_regenPercent;
+    uint32_t m_itemTarget;
+    uint32_t m_itemTarget2;
+    uint32_t m_resetCounters[2];
+    uint32_t m_resetValue;
+    int32_t m_trapValues;
+    uint16_t m_hpMpPercent;
+    uint16_t m_hpMpPercentTime;
+    uint32_t m_resetTimes[3];
+    uint32_t m_otherMark;
+    int32_t m_recentSlots[4];
+    uint16_t m_pendingValue;
+    uint16_t m_pendingSkillSlot;
+    uint16_t m_pendingTargetActor;
+    uint32_t m_lastActionTick;
+    uint32_t m_moveRequestTick;
+    uint32_t m_moveRequestMs;
+    uint32_t m_formSwitchTick;
+    uint16_t m_abilities[4];            // left, sub, right, support; 0xffff none
+    uint32_t nextQuickSlotTime;
+    uint32_t m_resetMarks[3];
+
+    // ---- Movement requests (client/hero/hero_move.cpp) ----
+    // Walks the hero's actor toward (x, y) and tells the server at most once per move
+    // interval; 1 when a walk started or a request was sent.
+    int moveTo(int x, int y);
+    // Ends the walk and sends the stand position (value: its rate check).
+    void stopMove(int value);
+    // Per frame: a walk that ended by itself is reported as a stop.
+    void finishMove();
+    // Per frame, from the world input. blocked: the picking took the click (nonzero: no
+    // click walk); clicked: the world's click flag of this frame. A click walk holds the
+    // mouse (s_hoverOwner 3) until the click ends; 1 when a click walk was asked for.
+    int updateMouseMove(int blocked, int clicked);
+    int32_t m_moveSentX, m_moveSentY;   // the actor's position when the last walk request was sent
+    int32_t m_moveDirection;
+    int32_t m_moveMouseX, m_moveMouseY;
+    int32_t m_moveStepValue;
+
+    // ---- Actions on actors, map objects and traps (client/hero/hero_actions.cpp) ----
+    // The click's choice of target and ability slot; a held unit other than the target is
+    // released first.
+    void setPendingTarget(int actor, int slot, int value);
+    // Every frame while a button stays down on the pending target; holdCount counts them.
+    int actOnTarget(int holdCount);
+    // The ability of the slot used at a map point; 0 when refused.
+    int useSkillAtPoint(int x, int y, int slot);
+    // Walks to the pressed map object (the hover lock of s_field) and uses it once inside;
+    // 1 while it acts.
+    int approachMapObject();
+    // The hovered ground item picked up or walked to; 1 while it acts.
+    int pickUpGroundItem();
+    // Walks into the reach of the selected trap (s_trapInstances' hovered one) and asks to
+    // use it; 1 when it walked or sent the request.
+    int useFieldMarker();
+    // The lock and trap questions on a door object (kind 2) and on a trap object (kind 11).
+    int canUnlockDoor(const MapObject& object) const;
+    int canOpenTrappedDoor(const MapObject& object) const;
+    int canDisarmTrap(const MapObject& object) const;
+    uint16_t m_holdCount;   // frames the button has stayed down on the pending target
+
+    // ---- Derived stats (client/state/hero_stats.cpp) ----
+    // Effective base stats: raw reads the stored value, noSwap ignores the stat swap.
+    int getStrength(int raw, int noSwap);
+    int getAgility(int raw, int noSwap);
+    int getHealth(int raw, int noSwap);
+    int getWisdom(int raw, int noSwap);
+    int getKnowledge(int raw, int noSwap);
+    int getCharisma(int raw, int noSwap);
+    int getLuck(int raw, int noSwap);
+    // One stat by record order (kStatStrength..kStatLuck).
+    int getStat(int stat, int raw, int noSwap);
+    int hasStatOverride(int stat) const;
+    // The effective level 1..9999 (raw: m_level); refreshes the level entry's permanent word.
+    int getLevel(int raw);
+    uint32_t getExp() const { return m_exp; }
+    uint32_t getNextLevelExp() const;
+    int64_t getExpToNextLevel() const;
+    int getRebirthLevelEquivalent() const;
+    int getMaxHP();
+    int getMaxMP();
+    int getFactionFactor() const;
+    int getFactionAdjust(int type) const;
+    int getFactionValueA() const;
+    int getFactionValueB() const;
+    int getFactionValueC() const;
+    int getFactionValueD() const;
+    int getAttackDamage(const SkillRef* skill, int lower);
+    int getAttackValue(int lower) const;
+    int getDefense(int permanentOnly);
+    int hasDefenseBuff();
+    int hasDefenseDebuff() const;
+    int getBoost228(int addend, int level) const { return boost(228, addend, level); }
+    int getBoost229(int addend, int level) const { return boost(229, addend, level); }
+    int getBoost230(int addend, int level) const { return boost(230, addend, level); }
+    int getBoost231(int addend, int level) const { return boost(231, addend, level); }
+    int getBoost232(int addend, int level) const { return boost(232, addend, level); }
+    int getBoost233(int addend, int level) const { return boost(233, addend, level); }
+    float getKnowledgeRate(const SkillRecord* record);
+    int getSkillLevelBonus(const SkillRef& skill) const;
+    int getPassiveSkillValue(int key, int type) const;
+    ItemInstance* getCurrentWeapon();
+    ItemInstance* getOtherFormWeapon();
+    ItemInstance* getOffhandWeapon();
+    int getMiniPetMode(int pet) const;
+    int isActionReady() const;
+    int isActionReadySlow() const;
+    // The pinned-skill defence: value (hundredths) and percent.
+    void pinnedSkillDefense(int* value, int* percent);
+    int computeSkillPointTotal() const;
+    int rebirthCount() const { return static_cast<int>((m_statUpgrades >> 24) & 0xf); }
+    int form() const { return m_job & 1; }
+    int otherFormJob() const { return (m_job & 1) ? m_job - 1 : m_job + 1; }
+    uint16_t joinU16(uint32_t at) const;
+    void setJoinU16(uint32_t at, uint16_t value);
+    uint16_t transformTime() const { return joinU16(kTransformTimeAt); }
+    // Ends a forced transformation.
+    void endTransformation();
+
+    // ---- Recompute, timed effects and recovery (client/hero) ----
+    int recomputeStats(int a, int b, int collectPassives);
+    void resetModifiers();
+    void copyBaseValues();
+    void setLevel(uint32_t level);
+    void clearStatusEffects();
+    void update();
+    void tickSecond();
+    void tickModifiers();
+    void recover();
+    void addMP(int amount);
+    void spendMP(int cost);
+    int queueHeal(int amount);
+    int applyHeal(uint16_t skillId, int amount);
+    void cleansePercent(int percent);
+    void clearNegativeStats();
+    void clearNegativeStates();
+    void cleanseAll();
+    // casterIndex: the casting actor's slot; duration in hundredths of a second (0: the entry's).
+    void applySkillStatusEffects(uint16_t casterIndex, const SkillRef& skill, int duration);
+    int applyStatusEffect(const SkillRef& skill, int index, int duration);
+    void setHealCut(int active, int percent);
+    void setRecomputeTimer(int value, int seconds);
+    void setRecomputeTimer2(int seconds);
+    void setStatSwap(int seconds);
+    void setHpToOneIfDead();
+    int splitPerHit(int value, const SkillRecord& record) const;
+    void addOptionSum(int index, int n);
+    void addOptionPair(int index, int n, int m);
+    void addOptionRangePair(int index, int n, int m);
+    void addOptionPairBytes(int n, int m, int k);
+    void addOptionChance(int index, int n, int m);
+    int getResist(int i);
+    int getResist0() { return getResist(0); }
+    int getResist1() { return getResist(1); }
+    int getResist2() { return getResist(2); }
+    int getResist3() { return getResist(3); }
+    int getResist4() { return getResist(4); }
+    int getResist5() { return getResist(5); }
+    int isSameSide(uint16_t actorIndex) const;
+
+    // ---- Resets, rebirth and the form switch (client/hero/hero_resets.cpp) ----
+    void resetSkills();
+    void resetStats();
+    void rebirth(int keepLevel);
+    void onSkillLevelSet(int itemSlot, int skillSlot, int level, uint32_t skillPoints);
+    void onBaseStatSet(int itemSlot, int statIndex, int value, uint16_t freePoints);
+    void completeFormSwitch();
+    int getStatExcess(int statIndex, int* current);
+    int getSkillRefund(int skillSlot, int* minimumLevel);
+
+private:
+    int boost(int type, int addend, int level) const;
+};
+
+// The stat-event order (onBaseStatSet, getStatExcess) into record order.
+constexpr int kStatEventToRecord[7] = {kStatStrength, kStatAgility, kStatHealth, kStatCharisma,
+                                       kStatKnowledge, kStatWisdom, kStatLuck};
+
+// Bits of the hero's state word m_stateBits.
+constexpr uint16_t kHeroApproachArmed = 0x10;
+
+// While an item or skill waits for its target: bit 3 no filtering of the hovered actor,
+// bit 4 the player's own actor may be picked, bit 9 living actors of the player's side are
+// not picked.
+extern uint32_t s_itemTargetMode;
+
+extern CHero s_hero;

@@ -1,0 +1,5 @@
+#include "client/state/map_load_status.h"
+
+std::atomic<int> s_mapLoadStatus{kMapLoadRunning};
+
+void resetMapLoadStatus() { s_mapLoadStatus.store(kMapLoadRunning); }

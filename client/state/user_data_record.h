@@ -1,0 +1,38 @@
+#pragma once
+// The per-character user record of the ".ud8" file and the relay server, as it lies in the
+// hero: ability selections and quick slots of both forms, pinned skills, the friend list
+// with its groups and the interface options. Its 3720 bytes are a file and wire record, so
+// it is read and written field by field at its offsets.
+#include <cstdint>
+
+constexpr uint32_t kUserDataRecordSize = 3720;
+constexpr int kQuickSlotPages = 10;
+constexpr int kQuickSlotsPerPage = 10;
+constexpr int kPinnedSkillsPerForm = 4;
+constexpr int kFriendGroups = 10;
+constexpr int kFriendEntries = 150;
+
+struct FriendEntry {
+    uint16_t m_wFlags;  // bit 0 online, 1-4 group, 5-12 job
+    char m_szName[18];
+};
+
+struct UserDataRecord {
+    uint16_t m_wAbilityLeft[2];     // per form; skill slot, 0xffff none
+    uint16_t m_wAbilitySub[2];
+    uint16_t m_wAbilityRight[2];
+    uint16_t m_wAbilitySupport[2];
+    uint16_t m_wQuickSlots[kQuickSlotPages][kQuickSlotsPerPage][2];  // page, slot, form
+    uint16_t m_wPinnedSkills[2][kPinnedSkillsPerForm];                // form, slot
+    uint32_t m_iUserFlags;
+    char m_szGroupNames[kFriendGroups][18];
+    FriendEntry m_friends[kFriendEntries];
+    uint16_t m_wQuickSlotPage;
+    uint16_t m_wOptionFlags;        // bit 0 movement mode (run), bit 1 a HUD toggle
+    uint8_t m_bGroupOpen[kFriendGroups];
+    uint8_t m_reserved[90];
+
+    void read(const uint8_t* p);
+    void write(uint8_t* p) const;
+    int runMode() const { return m_wOptionFlags & 1; }
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The world's input state the whole client reads: the input block, the mouse in the world
+// and whether a window holds the player's input. The in-game scene (client/app/) writes them.
+
+// Set and cleared by the unit events, cleared by the map reset: input edges are dropped at
+// the start of every play frame while it is set.
+extern int s_inputBlocked;
+// The mouse in the world, rewritten every play frame, and its cell.
+extern int s_worldMouseX, s_worldMouseY;
+extern int s_worldMouseCellX, s_worldMouseCellY;
+// The server ordered a move to another world; world input stands back until the next join.
+extern int s_worldChangePending;
+
+// Nonzero while a window that takes the player's input is open (a count).
+int isAnyWindowOpen();
+
+// Tests: all of the above to their start (resetPlayFrame does this and more).
+void resetWorldInput();

@@ -1,0 +1,69 @@
+// The second interface set, "data/interface/game/interface2.sd", drawn in code over the
+// placeholder the sprite tree writes: the title's server rows (a three-part bar plain, lit
+// and grey), the digits of their running numbers and the icons of the two marked kinds.
+// Frames nothing draws yet are single transparent pixels.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/databuild/drawn_pictures.h"
+#include "tools/databuild/steps.h"
+
+namespace databuild {
+
+namespace {
+
+constexpr int kFrameCount = 167;
+constexpr int kBarHeight = 20, kCapWidth = 4, kMiddleWidth = 300;
+
+// A row bar as three frames: left cap, a middle drawn clipped to the row's width, right cap.
+void addBar(std::vector<Picture>& frames, int first, int r, int g, int b) {
+    const uint16_t face = rgb(r, g, b), light = rgb(r + 40, g + 40, b + 40), shade = rgb(r / 2, g / 2, b / 2);
+    auto part = [&](int width, bool left, bool right) {
+        Picture p(width, kBarHeight, face);
+        for (int x = 0; x < width; ++x) {
+            p.set(x, 0, light);
+            p.set(x, kBarHeight - 1, shade);
+        }
+        for (int y = 0; y < kBarHeight; ++y) {
+            if (left) p.set(0, y, light);
+            if (right) p.set(width - 1, y, shade);
+        }
+        return p;
+    };
+    frames[first] = part(kCapWidth, true, false);
+    frames[first + 1] = part(kMiddleWidth, false, false);
+    frames[first + 2] = part(kCapWidth, false, true);
+}
+
+Picture digit(int n) {
+    Picture p(5, 7, kTransparent);
+    const char text[2] = {static_cast<char>('0' + n), 0};
+    drawText(p, text, 1, rgb(40, 30, 20));
+    return p;
+}
+
+// A small diamond of one colour.
+Picture icon(int r, int g, int b) {
+    constexpr int kSize = 11;
+    Picture p(kSize, kSize, kTransparent);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (std::abs(x - kSize / 2) + std::abs(y - kSize / 2) <= kSize / 2) p.set(x, y, rgb(r, g, b));
+    return p;
+}
+
+}  // namespace
+
+bool buildInterfacePictures(const BuildContext& ctx) {
+    std::vector<Picture> frames(kFrameCount, Picture(1, 1, kTransparent));
+    addBar(frames, 93, 192, 176, 144);
+    addBar(frames, 96, 224, 208, 160);
+    addBar(frames, 102, 96, 96, 96);
+    for (int n = 0; n < 10; ++n) frames[105 + n] = digit(n);
+    frames[115] = icon(80, 200, 90);
+    frames[166] = icon(80, 120, 230);
+    return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
+}
+
+}  // namespace databuild
