@@ -62,7 +62,8 @@ TEST_F(LauncherPatchingTest, QuittingWhileAnArchiveDownloadsEndsAtOnceAndKeepsTh
     // Four megabytes at 64 KB a second: a minute unless the quit stops it.
     testkit::writeManifest(published.path(), testkit::publishPatches(published.path(), {101, 102}, 4 << 20, 'Q'));
     testkit::WebServer web(published.path(), 65536);
-    if (!web.ready()) GTEST_SKIP() << "no local web server: " << web.missing();
+    if (!web.installed()) GTEST_SKIP() << "no local web server: " << web.missing();
+    ASSERT_TRUE(web.ready()) << web.missing();
     testkit::TestServer server;
     testkit::writeLauncherIni(program, "127.0.0.1", server.port());
     testkit::servePatchQuery(server, testkit::buildPatchReply(102, 0, web.httpUrl(), ""));
@@ -71,7 +72,7 @@ TEST_F(LauncherPatchingTest, QuittingWhileAnArchiveDownloadsEndsAtOnceAndKeepsTh
     ASSERT_TRUE(pumpUntil(&server, [] {
         s_launcherCanvas.Idle();
         return s_launcherPage.m_patch.patchClient.Received() > 0;
-    }, 20000)) << "state " << s_launcherPage.m_launcherState;
+    })) << "state " << s_launcherPage.m_launcherState;
     EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherPatching);
     EXPECT_TRUE(plat::fileExists(install + "/0101.nux.part"));
 
