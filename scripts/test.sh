@@ -17,13 +17,28 @@ cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# Every test runs once. A test that failed is run once more, by itself, and named with
-# "retry:" so that a pass on the second try never goes unseen: processes outside this run
-# can still take a loopback port a test counted on. A fault fails both times, and the run.
+# Every test runs once. One failure, and only that one, earns a second run: a web server
+# whose ports were all taken by processes outside this run (it prints the line below). A
+# test that failed for any other reason fails the run at once; a retried test is named
+# with "retry:" so that a pass on the second try never goes unseen.
+port_taken_line="testkit: every port the server was given was taken by another process"
 if ! ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600; then
   failed_list="$build/Testing/Temporary/LastTestsFailed.log"
+  test_log="$build/Testing/Temporary/LastTest.log"
   [ -s "$failed_list" ] || exit 1
-  while IFS=: read -r _ name; do echo "retry: $name"; done <"$failed_list"
+  while IFS=: read -r _ name; do
+    # Looked for in the test's own part of the log: from its "N/M Testing: NAME" line to
+    # its end line.
+    if ! awk -v name="$name" -v line="$port_taken_line" '
+        $0 ~ /^[0-9]+\/[0-9]+ Testing: / && substr($0, index($0, ": ") + 2) == name { inside = 1 }
+        inside && index($0, "\"" name "\" end time:") == 1 { inside = 0 }
+        inside && $0 == line { found = 1 }
+        END { exit !found }' "$test_log"; then
+      echo "failed: $name (no retry: only a taken port is retried)"
+      exit 1
+    fi
+  done <"$failed_list"
+  while IFS=: read -r _ name; do echo "retry: $name (a port it was given was taken)"; done <"$failed_list"
   ctest --test-dir "$build" --output-on-failure --timeout 600 --rerun-failed
 fi
 

@@ -11,12 +11,14 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "testkit/wait.h"
 
 extern char** environ;
 
@@ -55,6 +57,8 @@ const char* const kNginx = "/usr/sbin/nginx";
 const char* const kOpenssl = "/usr/bin/openssl";
 const char* const kPython = "/usr/bin/python3";
 constexpr int kStartAttempts = 5;
+// The request requests() asks to bring the access log up to date; it is left out of it.
+const char* const kLogSyncPath = "/.requests-sync";
 
 // An FTP server on a port of the system's choosing: the port is written to a file (whole,
 // by a rename) once the server holds it. Arguments: root, port file, [user, password].
@@ -124,17 +128,14 @@ int freeLoopbackPort() {
 }
 
 bool waitForListener(int port) {
-    // Servers need a moment to bind; each failed connect is answered at once on loopback,
-    // so this waits for the server's event, bounded at ten seconds.
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    // Servers need a moment to bind; each failed connect is answered at once on loopback.
+    return waitUntil([port] {
         const int s = loopbackSocket();
         sockaddr_in addr = loopback(port);
         const bool ok = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
         close(s);
-        if (ok) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+        return ok;
+    });
 }
 
 WebServer::WebServer(const std::string& root, int bytesPerSecond) : m_bytesPerSecond(bytesPerSecond) {
@@ -142,6 +143,7 @@ WebServer::WebServer(const std::string& root, int bytesPerSecond) : m_bytesPerSe
         m_missing = "nginx or openssl is not installed (scripts/setup.sh installs them)";
         return;
     }
+    m_installed = true;
     const std::string d = m_dir.path();
     m_dir.write("san.cnf", "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n");
     m_caFile = d + "/ca.pem";
@@ -157,8 +159,14 @@ WebServer::WebServer(const std::string& root, int bytesPerSecond) : m_bytesPerSe
         m_missing = "the test certificates could not be made with openssl";
         return;
     }
-    for (int attempt = 0; attempt < kStartAttempts && !m_ready; ++attempt) m_ready = startOnFreshPorts(root);
-    if (!m_ready) m_missing = "nginx did not start: " + m_dir.read("error.log");
+    bool portTaken = false;
+    for (int attempt = 0; attempt < kStartAttempts && !m_ready; ++attempt) {
+        m_ready = startOnFreshPorts(root);
+        portTaken = !m_ready && m_dir.read("error.log").find("Address already in use") != std::string::npos;
+    }
+    if (m_ready) return;
+    m_missing = "nginx did not start: " + m_dir.read("error.log");
+    if (portTaken) std::fprintf(stderr, "%s\n", kPortTakenLine);
 }
 
 bool WebServer::startOnFreshPorts(const std::string& root) {
@@ -182,18 +190,15 @@ bool WebServer::startOnFreshPorts(const std::string& root) {
     m_dir.write("nginx.conf", conf.str());
     const std::string pidFile = d + "/nginx.pid";
     unlink(pidFile.c_str());
+    unlink((d + "/error.log").c_str());
     if (!m_process.start({kNginx, "-p", d, "-e", d + "/error.log", "-c", d + "/nginx.conf"})) return false;
     // Something else may already listen on a port: only nginx's pid file, written once it
     // holds both, says that the listener is ours. A taken port ends nginx (after its own
-    // retries, a few seconds). Bounded at a minute.
-    for (int i = 0; i < 6000; ++i) {
-        if (m_process.ended()) return false;
-        if (access(pidFile.c_str(), F_OK) == 0) {
-            if (waitForListener(m_httpPort) && waitForListener(m_httpsPort)) return true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // retries, a few seconds).
+    bool ended = false;
+    const bool bound = waitUntil([&] { return (ended = m_process.ended()) || access(pidFile.c_str(), F_OK) == 0; });
+    if (ended) return false;
+    if (bound && waitForListener(m_httpPort) && waitForListener(m_httpsPort)) return true;
     m_process.stop();
     return false;
 }
@@ -202,9 +207,27 @@ std::string WebServer::httpUrl() const { return "http://127.0.0.1:" + std::to_st
 std::string WebServer::httpsUrl() const { return "https://127.0.0.1:" + std::to_string(m_httpsPort) + "/"; }
 
 std::vector<std::string> WebServer::requests() const {
+    // nginx writes a request's line after its last bytes have gone out, so a client can be
+    // done before the line is there. nginx serves one event at a time: once it has answered
+    // a request asked now, every earlier request has been written to the log.
+    const int s = loopbackSocket();
+    sockaddr_in addr = loopback(m_httpPort);
+    const timeval bound{10, 0};  // a server that stopped answering ends the wait
+    if (s >= 0 && setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound) == 0 &&
+        connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        const std::string ask = std::string("GET ") + kLogSyncPath + " HTTP/1.0\r\n\r\n";
+        if (send(s, ask.data(), ask.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(ask.size())) {
+            char buf[1024];
+            while (recv(s, buf, sizeof buf, 0) > 0) {
+            }
+        }
+    }
+    if (s >= 0) close(s);
     std::vector<std::string> lines;
     std::ifstream log(m_dir.file("access.log"));
-    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    const std::string own = std::string(" ") + kLogSyncPath + " ";
+    for (std::string line; std::getline(log, line);)
+        if (line.find(own) == std::string::npos) lines.push_back(line);
     return lines;
 }
 
@@ -217,15 +240,11 @@ FtpServer::FtpServer(const std::string& root, const std::string& user, const std
     std::vector<std::string> argv = {kPython, "-c", kFtpScript, root, portFile};
     if (!user.empty()) argv.insert(argv.end(), {user, password});
     if (m_process.start(argv)) {
-        // Bounded at a minute: the interpreter's start is slow on a busy machine.
-        for (int i = 0; i < 6000 && !m_process.ended(); ++i) {
+        waitUntil([&] {
             const std::string port = m_dir.read("port");
-            if (!port.empty()) {
-                m_port = std::atoi(port.c_str());
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+            if (!port.empty()) m_port = std::atoi(port.c_str());
+            return m_port > 0 || m_process.ended();
+        });
     }
     if (m_port <= 0 || !waitForListener(m_port)) {
         m_missing = "the FTP server did not start";

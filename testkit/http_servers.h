@@ -35,20 +35,26 @@ bool runToEnd(const std::vector<std::string>& argv);
 // A port on 127.0.0.1 that was free a moment ago: another process may take it before the
 // caller binds it, so a server started on it must show that it holds it itself.
 int freeLoopbackPort();
+// Printed by a server that lost its ports to other processes at every attempt: the one
+// failure the test command runs again (scripts/test.sh looks for this line).
+inline constexpr const char* kPortTakenLine = "testkit: every port the server was given was taken by another process";
 // Waits until something accepts connections on the port (bounded); false when nothing did.
 bool waitForListener(int port);
 
 class WebServer {
 public:
-    // Serves root over HTTP and HTTPS. Check ready() (missing() says why not). With
+    // Serves root over HTTP and HTTPS. Check ready() (missing() says why not); a test
+    // skips only when nginx is not installed, any other start failure is a fault. With
     // bytesPerSecond above 0 every answer is sent no faster than that (a slow server).
     explicit WebServer(const std::string& root, int bytesPerSecond = 0);
+    bool installed() const { return m_installed; }
     bool ready() const { return m_ready; }
     const std::string& missing() const { return m_missing; }
     std::string httpUrl() const;   // "http://127.0.0.1:PORT/"
     std::string httpsUrl() const;  // "https://127.0.0.1:PORT/"
     const std::string& caFile() const { return m_caFile; }
-    // Request paths with their status ("GET /0101.nux 206") in the order served.
+    // Request paths with their status ("GET /0101.nux 206") in the order served, every
+    // request answered so far included.
     std::vector<std::string> requests() const;
     void stop() { m_process.stop(); }
 
@@ -63,6 +69,7 @@ private:
     int m_httpsPort = 0;
     int m_bytesPerSecond = 0;
     std::string m_caFile;
+    bool m_installed = false;
     bool m_ready = false;
     std::string m_missing;
 };

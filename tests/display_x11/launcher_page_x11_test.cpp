@@ -24,6 +24,7 @@
 #include "testkit/patch_server.h"
 #include "testkit/png_writer.h"
 #include "testkit/temp_dir.h"
+#include "testkit/wait.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -72,13 +73,14 @@ void clickAt(int x, int y) {
         std::fprintf(stderr, "start-up failed\n");
         _exit(2);
     }
-    for (int i = 0; i < 400 && (s_launcherPage.m_launcherState != kLauncherIdle || !s_launcherPage.m_hasNotice); ++i) {
-        server.poll(1);
-        plat::Message m;
-        while (plat::peekMessage(m)) plat::dispatchMessage(m);
-        s_launcherCanvas.Idle();
-        plat::sleepMs(20);
-    }
+    testkit::waitUntil([] { return s_launcherPage.m_launcherState == kLauncherIdle && s_launcherPage.m_hasNotice; },
+                       [&] {
+                           server.poll(1);
+                           plat::Message m;
+                           while (plat::peekMessage(m)) plat::dispatchMessage(m);
+                           s_launcherCanvas.Idle();
+                           plat::sleepMs(20);
+                       });
     for (int i = 0; i < 3; ++i) {
         plat::sleepMs(120);
         s_launcherCanvas.Idle();

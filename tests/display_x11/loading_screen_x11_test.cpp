@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
@@ -20,6 +19,7 @@
 #include "client/data/registry_files.h"
 #include "testkit/png_writer.h"
 #include "testkit/temp_dir.h"
+#include "testkit/wait.h"
 #include "tests/display_x11/demo_folder.h"
 #include "tests/display_x11/xvfb_server.h"
 #include "platform/window.h"
@@ -30,10 +30,7 @@ void (*g_realPresent)() = nullptr;
 // The loader's first step waits until the first loading frame has been drawn, so that the
 // pictures show the bar at its start and at its end whatever the machine's speed.
 std::atomic<int> g_firstFrameDrawn{0};
-int waitForFirstFrame() {
-    while (!g_firstFrameDrawn.load()) std::this_thread::yield();
-    return 1;
-}
+int waitForFirstFrame() { return testkit::waitUntil([] { return g_firstFrameDrawn.load() != 0; }) ? 1 : 0; }
 bool g_shots = false;
 int g_firstBar = -1, g_lastBar = -1;
 bool g_closeSent = false;

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <thread>
 
 #include "launcher/downloader.h"
 #include "platform/fs.h"
+#include "testkit/wait.h"
 #include "tests/launcher/download_fixture.h"
 
 namespace {
@@ -18,11 +19,9 @@ int fetch(cDOWNLOADER& client, const std::string& url, int64_t size, const char*
     return client.Download(url.c_str(), nullptr, 0, static_cast<uint32_t>(size), static_cast<int32_t>(size >> 32), sha);
 }
 
-// Waits (real time, bounded) until the client has received something; false when nothing
-// came.
+// Waits until the client has received something; false when nothing came.
 bool waitForBytes(const cDOWNLOADER& client) {
-    for (int i = 0; i < 4000 && client.Received() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return client.Received() > 0;
+    return testkit::waitUntil([&] { return client.Received() > 0; });
 }
 
 std::string readFile(const std::string& path) {
@@ -292,10 +291,14 @@ TEST_F(DownloadTest, ACancelEndsAConnectionWhoseServerNeverAnswers) {
     client.SetInstallFolder(install.path());
     int result = -1;
     std::thread download([&] { result = fetch(client, url, 0, nullptr); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Cancelled once the connection waits in the backlog: a cancel before the download
+    // started would stop it too, without showing anything of the waiting connection.
+    pollfd connection{listener, POLLIN, 0};
+    const bool connected = poll(&connection, 1, testkit::kWaitSeconds * 1000) == 1;
     client.Cancel();
     download.join();
     close(listener);
+    ASSERT_TRUE(connected) << "the client never connected";
     EXPECT_EQ(result, 0);
     EXPECT_STREQ(client.ErrorText(), "The download was interrupted.");
     EXPECT_EQ(leftoverFiles(install.path()), std::vector<std::string>{});

@@ -29,11 +29,11 @@ protected:
         plat::useSystemClock();
     }
     // Starts nginx over the published folder (no faster than bytesPerSecond when given);
-    // false (the caller skips) when it is missing.
+    // false (the caller skips) when it is not installed.
     bool startWeb(int bytesPerSecond = 0) {
         web = std::make_unique<testkit::WebServer>(published.path(), bytesPerSecond);
-        if (!web->ready()) return false;
-        plat::addTrustedCertificateFile(web->caFile());
+        if (!web->installed()) return false;
+        if (web->ready()) plat::addTrustedCertificateFile(web->caFile());
         return true;
     }
 
@@ -46,6 +46,7 @@ protected:
 #define START_SLOW_WEB_OR_SKIP(bytesPerSecond)                                                   \
     do {                                                                                         \
         if (!startWeb(bytesPerSecond)) GTEST_SKIP() << "no local web server: " << web->missing(); \
+        ASSERT_TRUE(web->ready()) << web->missing();                                             \
     } while (0)
 
 // The names in a folder (not below it) that a run may never leave behind: partial

@@ -7,6 +7,7 @@
 
 #include "launcher/game_start.h"
 #include "launcher_fixture.h"
+#include "testkit/wait.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ protected:
     }
     std::string waitForArgs(const char* name) {
         const std::string path = install + "/" + name + ".args";
-        for (int i = 0; i < 2000 && access(path.c_str(), F_OK) != 0; ++i) usleep(5000);
+        testkit::waitUntil([&] { return access(path.c_str(), F_OK) == 0; });
         std::ifstream in(path);
         std::stringstream s;
         s << in.rdbuf();

@@ -27,6 +27,7 @@
 #include "testkit/launcher_app_fixture.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_server.h"
+#include "testkit/wait.h"
 
 inline constexpr const char* kTestProductKey = "software\\Fenwick Softworks\\Dusk Vale for Umber";
 
@@ -82,18 +83,21 @@ protected:
         return plat::createWindow(desc);
     }
 
-    // Pumps the window's messages and serves until done() or `turns` turns (1 ms each on the
-    // manual clock).
+    // Pumps the window's messages and serves until done(), a millisecond of the manual
+    // clock each turn; false when it never held.
     template <class Done>
-    bool pumpUntil(testkit::TestServer* server, Done done, int turns = 4000) {
-        for (int i = 0; i < turns; ++i) {
-            if (server) server->poll(1);
-            plat::Message m;
-            while (plat::peekMessage(m)) plat::dispatchMessage(m);
-            if (done()) return true;
-            plat::sleepMs(1);
-        }
-        return done();
+    bool pumpUntil(testkit::TestServer* server, Done done) {
+        return testkit::waitUntil(
+            [&] {
+                if (done()) return true;
+                plat::sleepMs(1);
+                return false;
+            },
+            [&] {
+                if (server) server->poll(1);
+                plat::Message m;
+                while (plat::peekMessage(m)) plat::dispatchMessage(m);
+            });
     }
 
     // The boxes with this text shown so far.

@@ -22,23 +22,29 @@ protected:
         testkit::writeLauncherSprites(program);
         testkit::registerInstallFolder(kTestProductKey, install);
     }
+    static std::string shownBoxes() {
+        std::string texts;
+        for (const plat::RecordedBox& b : plat::recordedMessageBoxes()) texts += "[" + b.text + "]";
+        return texts;
+    }
     testkit::TempDir published;
 };
 
 TEST_F(LauncherPatchingTest, PatchesFrom100To103AndEnablesTheStartButton) {
     testkit::writeManifest(published.path(), testkit::publishPatches(published.path(), {101, 102, 103}, 3000));
     testkit::WebServer web(published.path());
-    if (!web.ready()) GTEST_SKIP() << "no local web server: " << web.missing();
+    if (!web.installed()) GTEST_SKIP() << "no local web server: " << web.missing();
+    ASSERT_TRUE(web.ready()) << web.missing();
     testkit::TestServer server;
     testkit::writeLauncherIni(program, "127.0.0.1", server.port());
     testkit::servePatchQuery(server, testkit::buildPatchReply(103, 0, web.httpUrl(), ""));
 
     ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", program + "/"), 1);
-    // Bounded by turns, ended by the page's own state: the worker runs at its own pace.
+    // Ended by the page's own state: the worker runs at its own pace.
     ASSERT_TRUE(pumpUntil(&server, [] {
         s_launcherCanvas.Idle();
         return s_launcherPage.m_buttons.IsEnabled(kButtonStart);
-    }, 120000)) << "state " << s_launcherPage.m_launcherState;
+    })) << "state " << s_launcherPage.m_launcherState << ", boxes: " << shownBoxes();
 
     EXPECT_TRUE(plat::recordedMessageBoxes().empty());
     EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherIdle);
@@ -56,7 +62,8 @@ TEST_F(LauncherPatchingTest, QuittingWhileAnArchiveDownloadsEndsAtOnceAndKeepsTh
     // Four megabytes at 64 KB a second: a minute unless the quit stops it.
     testkit::writeManifest(published.path(), testkit::publishPatches(published.path(), {101, 102}, 4 << 20, 'Q'));
     testkit::WebServer web(published.path(), 65536);
-    if (!web.ready()) GTEST_SKIP() << "no local web server: " << web.missing();
+    if (!web.installed()) GTEST_SKIP() << "no local web server: " << web.missing();
+    ASSERT_TRUE(web.ready()) << web.missing();
     testkit::TestServer server;
     testkit::writeLauncherIni(program, "127.0.0.1", server.port());
     testkit::servePatchQuery(server, testkit::buildPatchReply(102, 0, web.httpUrl(), ""));
@@ -65,7 +72,7 @@ TEST_F(LauncherPatchingTest, QuittingWhileAnArchiveDownloadsEndsAtOnceAndKeepsTh
     ASSERT_TRUE(pumpUntil(&server, [] {
         s_launcherCanvas.Idle();
         return s_launcherPage.m_patch.patchClient.Received() > 0;
-    }, 20000)) << "state " << s_launcherPage.m_launcherState;
+    })) << "state " << s_launcherPage.m_launcherState;
     EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherPatching);
     EXPECT_TRUE(plat::fileExists(install + "/0101.nux.part"));
 

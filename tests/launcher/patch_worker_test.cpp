@@ -148,7 +148,8 @@ TEST_F(PatchWorkerTest, FailuresStopTheRunWithTheirTextAndKeepWhatWasApplied) {
         if (c.wrongHash) patches[0].sha256 = std::string(64, 'c');
         testkit::writeManifest(root.path(), patches, c.manifestExtra);
         testkit::WebServer server(root.path());
-        if (!server.ready()) GTEST_SKIP() << server.missing();
+        if (!server.installed()) GTEST_SKIP() << server.missing();
+        ASSERT_TRUE(server.ready()) << server.missing();
         plat::overrideFreeDiskSpace(c.freeSpace);
         folder.write("version.ini", "[Version]\r\nValue=100\r\n");
         PatchSession s;

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "launcher/patch_worker.h"
 #include "launcher/self_update.h"
 #include "platform/fs.h"
 #include "platform/sha256.h"
+#include "testkit/wait.h"
 #include "tests/launcher/download_fixture.h"
 
 namespace {
@@ -22,10 +21,9 @@ std::string readFile(const std::string& path) {
 // A program that records that it ran: it makes the file its argument names.
 std::string touchProgram() { return readFile("/usr/bin/touch"); }
 
-// Waits for another process to make a file; bounded, returns at once when it is there.
+// Waits for another process to make a file.
 bool waitForFile(const std::string& path) {
-    for (int i = 0; i < 1000 && !plat::fileExists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return plat::fileExists(path);
+    return testkit::waitUntil([&] { return plat::fileExists(path); });
 }
 
 class SelfUpdateTest : public DownloadTest {

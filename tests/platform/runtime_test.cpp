@@ -11,6 +11,7 @@
 #include "platform/thread.h"
 #include "testkit/name_samples.h"
 #include "testkit/temp_dir.h"
+#include "testkit/wait.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(Threads, JoinGivesTheResultAndDetachedThreadsRunToTheEnd) {
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(plat::joinThread(h), 42u);
     plat::detachThread(plat::startThread(proc, nullptr));
-    while (ran.load() < 2) std::this_thread::yield();
+    EXPECT_TRUE(testkit::waitUntil([] { return ran.load() == 2; }));
 }
 
 TEST(MessageBoxes, HeadlessBoxesAreRecordedAndAnsweredAtOnce) {

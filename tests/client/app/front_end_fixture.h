@@ -97,16 +97,16 @@ protected:
     }
     // A fixed number of client frames and server rounds.
     void settle(testkit::TestServer& server, int rounds) {
-        pumpUntil(server, [&] { return updateFrame() != 1; }, rounds);
+        for (int i = 0; i < rounds; ++i) {
+            pumpRound(server, i);
+            if (updateFrame() != 1) return;
+        }
     }
-    bool framesUntil(testkit::TestServer& server, const std::function<bool()>& done, int rounds = 3000) {
-        return pumpUntil(
-            server,
-            [&] {
-                if (updateFrame() != 1) return true;
-                return done();
-            },
-            rounds);
+    bool framesUntil(testkit::TestServer& server, const std::function<bool()>& done) {
+        return pumpUntil(server, [&] {
+            if (updateFrame() != 1) return true;
+            return done();
+        });
     }
     // The player presses a button of the box: the box closes with that answer during the
     // frame's box step, so the mode sees it in this frame.

@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "testkit/app_writers.h"
 #include "testkit/temp_dir.h"
+#include "testkit/wait.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ void writeRecordingProgram(const testkit::TempDir& dir, const std::string& name)
     chmod(dir.file(name).c_str(), 0755);
 }
 
-// The stand-in runs on its own: wait for its report (it only has to start a shell).
+// The stand-in runs on its own: wait for its report.
 std::string waitForReport(const testkit::TempDir& dir) {
-    for (int i = 0; i < 2000 && !plat::fileExists(dir.file("ran.txt")); ++i) usleep(5000);
+    testkit::waitUntil([&] { return plat::fileExists(dir.file("ran.txt")); });
     return dir.read("ran.txt");
 }
 

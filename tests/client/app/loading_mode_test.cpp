@@ -59,19 +59,19 @@ protected:
     }
 
     // Runs the mode the way the frame does: an update, then the phase it asked for. The
-    // run phase is polled until the thread has reported. Returns the last update's result.
+    // run phase is polled until the thread has reported, a millisecond apart, so that a
+    // slow machine only makes the wait longer; the bound (five minutes) only ends a hang.
+    // Returns the last update's result.
     int runUntilLeaving() {
         GameModeState& s = s_gameModeState;
-        for (int frame = 0; frame < 1000000; ++frame) {
+        for (int frame = 0; frame < 300000; ++frame) {
             const int r = updateLoadingMode();
             if (!r) return 0;
             if (s.nextMode != kModeLoading) return r;
             // No window presents the fade here, so it is ended as a finished one would be.
             if (s.phase == kPhaseFadeOut) s_canvas.stopFade();
             s.phase = s.nextPhase;
-            // The run phase waits for the thread however long the machine takes.
-            while (s.phase == kPhaseRun && s_loadingStatus.load() == kLoadingRunning)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (s.phase == kPhaseRun) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return -1;
     }

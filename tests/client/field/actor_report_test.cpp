@@ -52,7 +52,7 @@ TEST_F(ActorReport, AnActionWithoutDirectionsIsReportedOnce) {
 
     a.setAction(9);
     a.setAction(9);
-    pumpUntil(server, [] { return false; }, 20);
+    pumpRounds(server, 20);
     EXPECT_EQ(server.countOf(kClientReport), 1);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A headless main window whose procedure hands socket events to the agent, the manual
 // clock, a clean agent, and a pump that runs the test server and the client's message
-// loop in turn until a condition holds (bounded by rounds, not by time).
+// loop in turn until a condition holds.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +15,7 @@
 #include "platform/net.h"
 #include "platform/window.h"
 #include "testkit/test_server.h"
+#include "testkit/wait.h"
 
 namespace nettest {
 
@@ -58,13 +59,17 @@ protected:
     }
 
     // Runs server and client rounds until done() holds; false when it never did.
-    bool pumpUntil(testkit::TestServer& server, const std::function<bool()>& done, int rounds = 3000) {
-        for (int i = 0; i < rounds; ++i) {
-            server.poll(i < 5 ? 0 : 2);
-            pumpClient();
-            if (done()) return true;
-        }
-        return false;
+    bool pumpUntil(testkit::TestServer& server, const std::function<bool()>& done) {
+        int round = 0;
+        return testkit::waitUntil(done, [&] { pumpRound(server, round++); });
+    }
+    // A fixed number of server and client rounds: for what must not arrive.
+    void pumpRounds(testkit::TestServer& server, int rounds) {
+        for (int i = 0; i < rounds; ++i) pumpRound(server, i);
+    }
+    void pumpRound(testkit::TestServer& server, int round) {
+        server.poll(round < 5 ? 0 : 2);
+        pumpClient();
     }
     // Connects the agent to the server and waits for pollConnect's 1.
     bool connectTo(testkit::TestServer& server, uint32_t encryption = 0) {

@@ -125,7 +125,7 @@ TEST_F(SendPathTest, WhatTheSocketCannotTakeAtOnceIsSentLaterInOrder) {
         ASSERT_EQ(s_agent.sendRawPacket(big.data()), 1) << i;
     }
     EXPECT_FALSE(s_agent.m_socket.m_unsent.empty());
-    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1099) == kFrames; }, 100000));
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1099) == kFrames; }));
     int expect = 0;
     for (const auto& r : server.received()) {
         if (r.opcode != 0x1099) continue;

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/clock.h"
+#include "testkit/wait.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(Thread, ClosingLetsTheThreadRunOn) {
         EXPECT_EQ(t.closeHandle(), 1);
         EXPECT_EQ(t.closeHandle(), 0);
     }
-    while (value.load() == 0) plat::sleepMs(1);
+    ASSERT_TRUE(testkit::waitUntil([&] { return value.load() != 0; }));
     EXPECT_EQ(value.load(), 1);
 }
 
@@ -53,11 +54,11 @@ unsigned long workWhileRunning() {
 TEST(Thread, OlderProgramsStopTheirWorkerThroughTheRunningFlag) {
     ASSERT_NE(s_worker.start(workWhileRunning), nullptr);
     EXPECT_TRUE(s_worker.isRunning());
-    while (s_rounds.load() < 2) plat::sleepMs(1);
+    ASSERT_TRUE(testkit::waitUntil([] { return s_rounds.load() >= 2; }));
     s_worker.stop();
     EXPECT_FALSE(s_worker.isRunning());
     EXPECT_EQ(s_worker.m_hThread, nullptr);
-    while (!s_left.load()) plat::sleepMs(1);
+    EXPECT_TRUE(testkit::waitUntil([] { return s_left.load(); }));
 }
 
 }  // namespace

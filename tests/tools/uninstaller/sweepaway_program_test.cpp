@@ -7,13 +7,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "platform/keystore.h"
 #include "testkit/uninstall_install.h"
+#include "testkit/wait.h"
 
 namespace {
 
@@ -79,12 +78,11 @@ TEST_F(SweepawayProgram, TheCopyInThePrivateTemporaryFolderDoesTheRemovalAndRemo
     box.registerInstallation(game);
     EXPECT_EQ(runSweepaway("--silent --status " + shellQuoted(status)), 0);
     // The copy waits for this first process, then works on; its status file says when it is done.
-    for (int i = 0; i < 600 && readFile(status).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    testkit::waitUntil([&] { return !readFile(status).empty(); });
     EXPECT_EQ(readFile(status), "OK\r\n\r\n");
     EXPECT_EQ(access(game.c_str(), F_OK), -1);
-    // The copy's file goes at its end; give it the moment after the status file.
-    for (int i = 0; i < 100 && listTree(box.path("tmp")).size() > 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The copy's file goes at its end, after the status file.
+    testkit::waitUntil([&] { return listTree(box.path("tmp")).size() <= 1; });
     EXPECT_EQ(listTree(box.path("tmp")), (std::vector<std::string>{". dir"}));
 }
 
