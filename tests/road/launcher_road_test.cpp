@@ -46,7 +46,7 @@ protected:
         if (launcherAppInit("\"/opt/Startgate\"", program + "/") != 1) return false;
         roadtest::currentScreen() = "launcher page";
         bool patching = false;
-        // Bounded by turns, ended by the page's own state: the worker runs at its own pace.
+        // Ended by the page's own state: the worker runs at its own pace.
         pumpUntil(&server, [&] {
             ++roadtest::currentFrame();
             s_launcherCanvas.Idle();
@@ -54,14 +54,15 @@ protected:
             // The end: the start button opened, or the worker's error was shown.
             return patching && s_launcherPage.m_launcherState == kLauncherIdle &&
                    (s_launcherPage.m_buttons.IsEnabled(kButtonStart) || !plat::recordedMessageBoxes().empty());
-        }, 120000);
+        });
         return patching && s_launcherPage.m_launcherState == kLauncherIdle;
     }
 
     // A few more ticks, so that what the worker left is drawn and shown.
     void settle(testkit::TestServer& server) {
         for (int i = 0; i < 5; ++i) {
-            pumpUntil(&server, [] { return false; }, 120);
+            int turns = 0;
+            pumpUntil(&server, [&turns] { return ++turns > 120; });
             ++roadtest::currentFrame();
             s_launcherCanvas.Idle();
         }
