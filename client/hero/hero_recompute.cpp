@@ -72,9 +72,7 @@ void CHero::copyBaseValues() {
         }
     }
     m_defenseBase = int32_t{m_baseDefense} * 100;
-    constexpr int kRecordToGrowth[kBaseStatCount] = {kGrowStrength, kGrowAgility, kGrowHealth, kGrowWisdom,
-                                                     kGrowKnowledge, kGrowCharisma, kGrowLuck};
-    for (int i = 0; i < kBaseStatCount; ++i) m_modStats[kRecordToGrowth[i]].permanent = m_baseStats[i];
+    for (int i = 0; i < kBaseStatCount; ++i) m_modStats[kStatRecordToGrowth[i]].permanent = m_baseStats[i];
     m_bagSize = 30;
 }
 

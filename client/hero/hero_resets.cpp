@@ -73,9 +73,8 @@ void CHero::resetStats() {
     std::copy(std::begin(row.m_baseStats), std::end(row.m_baseStats), std::begin(m_baseStats));
     const int32_t* growth = growthRow(m_job);
     // Growth columns in growth order into the record-order stats.
-    constexpr int kGrowthToRecord[7] = {kStatStrength, kStatAgility, kStatHealth, kStatKnowledge, kStatWisdom, kStatCharisma, kStatLuck};
     for (uint32_t level = 1; growth && level < m_level && level < static_cast<uint32_t>(kMaxLevel); ++level) {
-        for (int c = 0; c < 7; ++c) m_baseStats[kGrowthToRecord[c]] = static_cast<int16_t>(m_baseStats[kGrowthToRecord[c]] + growth[c]);
+        for (int c = 0; c < 7; ++c) m_baseStats[kStatGrowthToRecord[c]] = static_cast<int16_t>(m_baseStats[kStatGrowthToRecord[c]] + growth[c]);
         m_freeStatPoints = static_cast<uint16_t>(m_freeStatPoints + growth[7]);
     }
     recomputeStats(1, 0, 1);
@@ -126,10 +125,9 @@ int CHero::getStatExcess(int statIndex, int* current) {
     CharacterRecord row;
     if (!readDefaultJobRow(job, row)) return 0;
     const int stat = kStatEventToRecord[statIndex];
-    constexpr int kRecordToGrowth[7] = {kGrowStrength, kGrowAgility, kGrowHealth, kGrowWisdom, kGrowKnowledge, kGrowCharisma, kGrowLuck};
     const int32_t* growth = growthRow(job);
     int64_t standard = row.m_baseStats[stat];
-    if (m_level >= 2 && growth) standard += int64_t{m_level - 1} * growth[kRecordToGrowth[stat]];
+    if (m_level >= 2 && growth) standard += int64_t{m_level - 1} * growth[kStatRecordToGrowth[stat]];
     *current = m_baseStats[stat];
     return static_cast<int>(*current - standard);
 }

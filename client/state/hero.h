@@ -436,6 +436,9 @@ constexpr int kStatEventToRecord[7] = {kStatStrength, kStatAgility, kStatHealth,
 // Record order (m_baseStats) into growth order (the stat entries of the modifier block).
 constexpr int kStatRecordToGrowth[7] = {kGrowStrength, kGrowAgility, kGrowHealth, kGrowWisdom,
                                         kGrowKnowledge, kGrowCharisma, kGrowLuck};
+// Growth order into record order (the growth rows of the job tables list the stats so).
+constexpr int kStatGrowthToRecord[7] = {kStatStrength, kStatAgility, kStatHealth, kStatKnowledge,
+                                        kStatWisdom,   kStatCharisma, kStatLuck};
 
 // Bits of m_lookHideBits: the look slot 0 item the hero's actor does not show.
 constexpr uint16_t kHeroHideBodyLook = 0x1;

@@ -25,12 +25,9 @@ CharacterRecord defaultRow(int job) {
     r.m_level = 1;
     r.m_job = static_cast<uint16_t>(job);
     for (int16_t& s : r.m_baseStats) s = 10;
-    // Growth order into record order.
-    constexpr int kGrowthToRecord[7] = {kStatStrength, kStatAgility, kStatHealth, kStatKnowledge,
-                                        kStatWisdom,   kStatCharisma, kStatLuck};
     const int32_t* growth = growthRow(job);
     for (int c = 0; growth && c < 7; ++c)
-        if (growth[c] > 0) r.m_baseStats[kGrowthToRecord[c]] = 15;
+        if (growth[c] > 0) r.m_baseStats[kStatGrowthToRecord[c]] = 15;
     r.m_hpPerHealth = 500;   // hundredths of HP per point of Health
     r.m_hpPerLevel = 1000;
     r.m_hp = r.m_baseStats[kStatHealth] * r.m_hpPerHealth + r.m_hpPerLevel;
