@@ -35,7 +35,9 @@ int TrapInstanceList::addIndexedRecord(const TrapInstance& record) {
 }
 
 const TrapInstance* TrapInstanceList::getEntry(int i) const {
-    if (i < 0 || i >= count || slots[i].id == 0xffff) return nullptr;
+    // Slots are indexed by the server's trap id, so the bound is the table's, not the
+    // number of live traps.
+    if (i < 0 || i >= capacity || slots[i].id == 0xffff) return nullptr;
     return &slots[i];
 }
 

@@ -27,7 +27,7 @@ struct TrapInstanceList {
 
     // 1 when stored; 0 when the id is out of range or its slot is already live.
     int addIndexedRecord(const TrapInstance& record);
-    // The trap i when i is below the count and its slot is live, else null.
+    // The trap in slot i when i is inside the table and the slot is live, else null.
     const TrapInstance* getEntry(int i) const;
     // The first visible trap in list order whose radius reaches (x, y), the vertical
     // distance counted double; 0xffff when none, or while the hero has no trap skill.

@@ -213,8 +213,10 @@ TEST_F(WorldClicks, APressOnAPlacedTrapAsksToUseItAndCtrlCancels) {
     writeU16LE(r.b + 16, 0xffff);
     writeU16LE(r.b + 196, 1);
     s_hero.m_skills[0] = SkillRef{200, 1};
+    // Slots are the server's trap ids: one trap in slot 7 is the list's only entry.
+    constexpr int kTrapId = 7;
     TrapInstance t;
-    t.id = 0;
+    t.id = kTrapId;
     t.x = 450;
     t.y = 300;
     t.radius = 30;
@@ -224,9 +226,9 @@ TEST_F(WorldClicks, APressOnAPlacedTrapAsksToUseItAndCtrlCancels) {
     mouseAt(450, 300);
     buttons(true, true);
     s_actorManager.handleWorldClicks();
-    EXPECT_EQ(s_hoveredTrap, 0);
+    EXPECT_EQ(s_hoveredTrap, kTrapId);
     EXPECT_EQ(s_hoverOwner, kHoverTrap);
-    EXPECT_EQ(s_trapInstances.clicked, 0);
+    EXPECT_EQ(s_trapInstances.clicked, kTrapId);
     ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x10bf) == 1; }));
     // Within 64 frames the held button asks nothing more.
     s_frameCounter += 10;
@@ -244,7 +246,7 @@ TEST_F(WorldClicks, APressOnAPlacedTrapAsksToUseItAndCtrlCancels) {
     EXPECT_EQ(s_hoverOwner, kHoverNone);
 
     // A trap of the hero's own side is never hovered.
-    s_trapInstances.slots[0].bits = kHeroSide;
+    s_trapInstances.slots[kTrapId].bits = kHeroSide;
     s_actorManager.handleWorldClicks();
     EXPECT_EQ(s_hoveredTrap, 0xffff);
     for (int i = 0; i < 50; ++i) server.poll(2), nettest::pumpClient();
