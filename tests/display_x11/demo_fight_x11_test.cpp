@@ -4,8 +4,9 @@
 // rat's cast back, a trap that springs on the rat and a duel notice. The client's own state
 // is checked at each moment (the cast on the caster, the words and numbers in the effect
 // pool, the bars, the trap list, the system lines), and a picture is written there for a
-// person to look at. Frames are the clock. Skips itself when Xvfb or the demo data builder
-// is missing.
+// person to look at (their paths are printed). The attack request goes out through the
+// agent: the hero's action on a clicked target is not built yet. Frames are the clock.
+// Skips itself when Xvfb or the demo data builder is missing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +73,6 @@ void next(Stage s) {
 
 // The system lines the duel prints, counted on their way to the chat window.
 void countLine(const char* text, uint32_t colour) {
-    std::fprintf(stderr, "line: %s\n", text);
     ++g_lines;
     if (std::strstr(text, "Tessel")) g_duelNamed = true;
     if (g_realLine) g_realLine(text, colour);
@@ -126,8 +126,9 @@ void stepStage() {
     case kAttacking: {
         // The whole script arrives together; the duel's second line is the last thing sent.
         if (g_lines < 2) return;
-        std::fprintf(stderr, "hero: cast %u, pending %#x, target %u, action %d; rat hp %d of %d\n", hero->m_castSkill.id,
-                     hero->m_wPendingHit, hero->m_hitInfo.target, hero->m_iAction, rat.m_iHP, g_ratHp);
+        std::fprintf(stderr, "hero: cast %u, pending %#x, target %u, action %d; rat hp %d of %d\n",
+                     hero->m_hitInfo.skill.id, hero->m_wPendingHit, hero->m_hitInfo.target, hero->m_iAction, rat.m_iHP,
+                     g_ratHp);
         // The cast readied the hero: the skill's attack plays toward the rat and its hit waits
         // for the hero's own hit frame. (m_castSkill itself is cancelled by the action start
         // until the skill manager's effect records it again.)
@@ -151,12 +152,15 @@ void stepStage() {
         return next(kWaitForHitFrame);
     }
     case kWaitForHitFrame:
-        if (hero->m_hitInfo.target == kCreature) return;
-        // The hit frame has just passed: the 12 is up over the rat, fresh, and the bar fell.
+        if (hero->m_hitInfo.target == kCreature) {
+            // Before the hit frame the cast's 12 is neither shown nor taken from the bar.
+            if (numberOn(rat, "12", kNoEffect) != kNoEffect) return fail("the cast's number came before the hit frame");
+            if (rat.m_iHP != g_ratHp - kResultsAndTrap) return fail("the cast's hit fell before the hit frame");
+            return;
+        }
+        // The hit frame has just passed: the 12 is up over the rat and the bar fell.
         g_castNumber = numberOn(rat, "12", kNoEffect);
         if (g_castNumber == kNoEffect) return fail("no number for the cast's hit at the hit frame");
-        if (s_effectManager.entry(g_castNumber)->life < kNumberLife - 2)
-            return fail("the cast's number was not spawned at the hit frame");
         if (rat.m_iHP != g_ratHp - kResultsAndTrap - kCastHit) return fail("the rat's bar did not fall at the hit frame");
         std::fprintf(stderr, "hit frame at frame %d, %d frames after the results\n", s_frameCounter, g_stageFrames);
         takePicture(2);
