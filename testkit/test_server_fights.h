@@ -6,12 +6,14 @@
 // notice and announcement (0x128d, 0x128c).
 #include <cstdint>
 
+#include "testkit/demo_combat.h"
 #include "testkit/test_server.h"
 
 namespace testkit {
 
-// The skill the demo fight uses (the first skill of the demo data).
-constexpr uint16_t kDemoFightSkill = 0;
+// The skill the demo fight uses: the demo data's first fighting skill, whose hits show
+// their numbers.
+constexpr uint16_t kDemoFightSkill = kDemoCombatSkills[0].id;
 constexpr uint16_t kDemoTrapId = 1;
 
 // Registers the 0x1025 answer on a server that serves the demo world.

@@ -268,7 +268,10 @@ void cACTOR::draw() {
         drawOrbiters(*this);
         // not built yet: the rebirth aura's front part.
         drawCompanions(*this, *body, x, y);
-        // not built yet: drawSkillGhosts and drawOverlays (x, y, 1).
+        // not built yet: drawSkillGhosts' skill object and continuous-hit ghosts, and
+        // drawOverlays (x, y, 1). The ghost step's attached effects are drawn here: an actor
+        // whose name is shown gets them from its name plate (not built yet).
+        if (!isNameShown()) drawAttachedEffects(*this, x, y);
         if (m_wAuraTimer != kNone) {
             const int t = m_wAuraTimer;
             drawRevivalAura(*this, x, y, 3, 0, t < 66 ? t / 4 : kShadowLevel, FX_ALPHA, t / 2);

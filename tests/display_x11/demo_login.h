@@ -16,6 +16,7 @@
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
 #include "client/net/messages/login_messages.h"
+#include "client/state/config_record.h"
 #include "engine/display/input_device.h"
 #include "platform/input.h"
 #include "platform/window.h"
