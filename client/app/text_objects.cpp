@@ -24,7 +24,7 @@ void toStart(cTEXT& t) {
 }
 }  // namespace
 
-const FontTextSpec kFontTextSpecs[kFontTextCount] = {
+const FontTextStyle kFontTextStyles[kFontTextCount] = {
     {32, kFaceA, 700, 1, 0, 0},   {16, kFaceB, 700, 0, 0, 0},   {14, kFaceB, 700, 0, 0, 0},
     {14, kFaceA, 400, 0, 0, 0},   {13, kFaceB, 700, 0, 0, 0},   {13, kFaceB, 400, 0, 0, 0},
     {30, kFaceC, 700, 0, 0, 2},   {18, kFaceC, 700, 0, 0, 0},   {50, kFaceC, 700, 0, 0, 4},
@@ -39,10 +39,10 @@ void setUpTextObjects(const char (*faces)[64]) {
     s_secondText.SetFont(2, 1);
     s_thirdText.SetFont(1, 1);
     for (int i = 0; i < kFontTextCount; ++i) {
-        const FontTextSpec& spec = kFontTextSpecs[i];
-        const char* face = faces ? faces[kFaceNameIndex[spec.face]] : "";
-        s_fontTexts[i].CreateFont(spec.height, face, spec.weight, spec.italic, 0, spec.escapement, kCharsetShiftJis);
-        if (spec.shadow) s_fontTexts[i].m_iShadowX = s_fontTexts[i].m_iShadowY = spec.shadow;
+        const FontTextStyle& style = kFontTextStyles[i];
+        const char* face = faces ? faces[kFaceNameIndex[style.face]] : "";
+        s_fontTexts[i].CreateFont(style.height, face, style.weight, style.italic, 0, style.escapement, kCharsetShiftJis);
+        if (style.shadow) s_fontTexts[i].m_iShadowX = s_fontTexts[i].m_iShadowY = style.shadow;
     }
     s_secondText.m_iShadowX = s_secondText.m_iShadowY = 1;
 }

@@ -7,7 +7,7 @@
 constexpr int kFontTextCount = 19;
 
 // One row of the font-owning text objects' table.
-struct FontTextSpec {
+struct FontTextStyle {
     int height;
     int face;  // 0, 1 or 2: the first, fourth or third face name of the text data
     int weight;
@@ -15,7 +15,7 @@ struct FontTextSpec {
     int escapement;  // tenths of a degree; 900 draws upwards
     int shadow;      // the shadow offset set after the font, 0 to keep the default
 };
-extern const FontTextSpec kFontTextSpecs[kFontTextCount];
+extern const FontTextStyle kFontTextStyles[kFontTextCount];
 
 extern cTEXT s_mainText;    // slot 0
 extern cTEXT s_secondText;  // slot 2, shadow at (1, 1)

@@ -67,19 +67,19 @@ TEST(TitleScreen, ShiftCtrlF2OnExitWritesTheVersionFileAndNothingElseDoes) {
 
 TEST(TitleScreen, TheNineteenFontTextObjectsFollowTheirTable) {
     // Rows 7 and 9 carry their own shadow offsets, row 11 writes upwards, row 1 leans.
-    EXPECT_EQ(kFontTextSpecs[0].height, 32);
-    EXPECT_EQ(kFontTextSpecs[0].italic, 1);
-    EXPECT_EQ(kFontTextSpecs[6].shadow, 2);
-    EXPECT_EQ(kFontTextSpecs[8].height, 50);
-    EXPECT_EQ(kFontTextSpecs[8].shadow, 4);
-    EXPECT_EQ(kFontTextSpecs[10].escapement, 900);
+    EXPECT_EQ(kFontTextStyles[0].height, 32);
+    EXPECT_EQ(kFontTextStyles[0].italic, 1);
+    EXPECT_EQ(kFontTextStyles[6].shadow, 2);
+    EXPECT_EQ(kFontTextStyles[8].height, 50);
+    EXPECT_EQ(kFontTextStyles[8].shadow, 4);
+    EXPECT_EQ(kFontTextStyles[10].escapement, 900);
     char faces[4][64] = {"IPAGothic", "", "", "IPAGothic"};
     initFontSlots(0, "IPAGothic");
     setUpTextObjects(faces);
     for (int i = 0; i < kFontTextCount; ++i) {
         EXPECT_EQ(s_fontTexts[i].m_iSlot, kOwnFontSlot) << i;
-        EXPECT_EQ(s_fontTexts[i].m_fontDesc.height, kFontTextSpecs[i].height) << i;
-        EXPECT_EQ(s_fontTexts[i].m_fontDesc.weight, kFontTextSpecs[i].weight) << i;
+        EXPECT_EQ(s_fontTexts[i].m_fontDesc.height, kFontTextStyles[i].height) << i;
+        EXPECT_EQ(s_fontTexts[i].m_fontDesc.weight, kFontTextStyles[i].weight) << i;
         EXPECT_EQ(s_fontTexts[i].m_fontDesc.charset, 1) << i;
     }
     EXPECT_STREQ(s_fontTexts[0].m_fontDesc.face, "IPAGothic");   // face A: the first name
