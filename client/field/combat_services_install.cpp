@@ -6,4 +6,5 @@ void installCombatServices() {
     installCastServices();
     installDuelTrapServices();
     installSpriteEffectServices();
+    installFieldEventServices();
 }
