@@ -31,6 +31,8 @@ struct MultiHitCounts {
     uint8_t allHits = 0;     // every hit carries the multi-hit mark
     int64_t totalA = 0, totalB = 0;
     uint16_t floorA = 0, floorB = 0;  // hundredths
+
+    bool operator==(const MultiHitCounts&) const = default;
 };
 
 // 0x112f, 0x11ad and 0x1188 (the block at 8) and 0x11ae (the shifted block at 32).
@@ -42,6 +44,8 @@ struct MultiHitRecord {
     uint16_t skillId = 0;             // 11 bits
     uint16_t casterX = 0, casterY = 0;
     MultiHitCounts counts;            // totals: 0x112f and 0x1188 in whole units, else hundredths
+
+    bool operator==(const MultiHitRecord&) const = default;
 };
 
 // 0x1271: a multi-hit attack queued on the unit it hits.
@@ -51,6 +55,8 @@ struct QueuedAttackRecord {
     uint16_t delay = 0;     // 5 bits, frames / 4
     uint16_t value = 0;     // kept with the attack (its skill)
     MultiHitCounts counts;  // totals in whole units
+
+    bool operator==(const QueuedAttackRecord&) const = default;
 };
 
 // 0x1201: a guardian post placed, updated or removed, and the hits it strikes.
