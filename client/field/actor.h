@@ -21,6 +21,7 @@ struct CompactShortRecord;
 struct Job2Entry;
 struct PlaceholderEntry;
 struct HitResultsRecord;
+struct MultiHitRecord;
 struct AreaRecord;
 struct SkillEndRecord;
 
@@ -376,6 +377,11 @@ public:
                               const uint16_t* params);
     // targetKind 0 a map object (0..511), 1 a chest. 0 when refused.
     int startObjectUse(uint16_t index, int targetKind, const SkillRef& skill);
+    // The multi-hit casts of 0x11ad, 0x1188 (by the skill's effect type) and 0x11ae (the
+    // position and effect value of the shifted block): the hits split into m_hitInfo.
+    uint16_t startMultiHitCast(const MultiHitRecord& msg);
+    uint16_t startMultiHitCast2(const MultiHitRecord& msg);
+    uint16_t startMultiHitCast3(const MultiHitRecord& msg);
     // The hit results of a skill (0x1150), by the skill's effect type.
     void decodeAttackResult(const HitResultsRecord& msg);
     void decodeMultiTargetResult(const HitResultsRecord& msg);

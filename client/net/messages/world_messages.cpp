@@ -13,6 +13,7 @@
 #include "client/net/messages/item_name_messages.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/messages/sprite_effect_messages.h"
+#include "client/net/messages/multi_hit_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/strings.h"
@@ -451,6 +452,7 @@ void registerWorldMessageHandlers() {
     for (const FrameOperation& op : kFrameOperations) setPacketHandler(op.opcode, onFrameOperation);
     for (uint16_t op : kDeferredOpcodes) setPacketHandler(op, countDeferred);
     registerCombatMessageHandlers();
+    registerMultiHitMessageHandlers();
     registerDuelTrapMessageHandlers();
     registerFieldEventHandlers();
     registerHeroMessageHandlers();
