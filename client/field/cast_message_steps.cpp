@@ -8,6 +8,7 @@
 #include "client/field/combat_amounts.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/field_map.h"
+#include "client/field/message_actors.h"
 #include "client/net/agent.h"
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/combat_services.h"
@@ -25,19 +26,8 @@ constexpr uint32_t kLateTypeHits = 0x40000;
 constexpr int kSkillActionAt = 6;
 constexpr uint16_t kMpUnchanged = 0x7fff;
 
-// An id a message names: below 2048 and live, else queued for an info request (when it
-// can be) and treated as absent.
-cACTOR* usable(uint16_t id) {
-    if (id >= kActorCount) return nullptr;
-    if (cACTOR* a = getLiveActor(id)) return a;
-    s_actorManager.queueActorRequest(id);
-    return nullptr;
-}
-
-cACTOR* alive(uint16_t id) {
-    cACTOR* a = usable(id);
-    return a && s_actorManager.checkActorAlive(a) ? a : nullptr;
-}
+cACTOR* usable(uint16_t id) { return usableActor(id); }
+cACTOR* alive(uint16_t id) { return aliveActor(id); }
 
 bool isHero(const cACTOR& a) { return a.m_wId == s_hero.m_actorIndex; }
 

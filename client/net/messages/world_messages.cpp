@@ -6,6 +6,7 @@
 
 #include "client/net/agent.h"
 #include "client/net/messages/actor_records.h"
+#include "client/net/messages/actor_state_messages.h"
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/duel_trap_messages.h"
 #include "client/net/messages/hero_messages.h"
@@ -449,6 +450,7 @@ void registerWorldMessageHandlers() {
     for (const FrameOperation& op : kFrameOperations) setPacketHandler(op.opcode, onFrameOperation);
     for (uint16_t op : kDeferredOpcodes) setPacketHandler(op, countDeferred);
     registerCombatMessageHandlers();
+    registerActorStateMessageHandlers();
     registerDuelTrapMessageHandlers();
     registerHeroMessageHandlers();
     registerItemNameHandlers();
