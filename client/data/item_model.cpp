@@ -12,6 +12,7 @@
 
 int g_itemTemplateCount = 0;
 uint16_t g_wrapperTemplateIndex = 0xffff;
+uint16_t g_gradeItemTemplates[kGradeItemKinds] = {0xffff, 0xffff, 0xffff, 0xffff};
 int g_itemOptionCount = 0;
 ItemListingTable g_itemListing;
 std::vector<uint8_t> g_itemSetRecords;
@@ -140,6 +141,7 @@ void resetItemTables() {
     std::memset(itemOptionTable(), 0, sizeof(ItemOptionRecord) * kItemOptionCapacity);
     g_itemTemplateCount = 0;
     g_wrapperTemplateIndex = 0xffff;
+    for (uint16_t& t : g_gradeItemTemplates) t = 0xffff;
     g_itemOptionCount = 0;
     g_itemListing = ItemListingTable{};
     g_itemSetRecords.clear();
@@ -160,7 +162,10 @@ void indexSpecialItemTemplates() {
     const ItemTemplate* rows = itemTemplateTable();
     for (int i = 0; i < kItemTemplateCapacity; ++i) {
         if (rows[i].id() == -1) continue;
-        if (rows[i].kind() == 222) g_wrapperTemplateIndex = static_cast<uint16_t>(i);
+        const uint16_t kind = rows[i].kind();
+        if (kind == 222) g_wrapperTemplateIndex = static_cast<uint16_t>(i);
+        if (kind >= kFirstGradeItemKind && kind < kFirstGradeItemKind + kGradeItemKinds)
+            g_gradeItemTemplates[kind - kFirstGradeItemKind] = static_cast<uint16_t>(i);
     }
 }
 

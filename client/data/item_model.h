@@ -136,6 +136,11 @@ struct ItemListingTable {
 ItemTemplate* itemTemplateTable();
 extern int g_itemTemplateCount;
 extern uint16_t g_wrapperTemplateIndex;
+// The templates of kinds 278-281 (0xffff when the file has none), whose names tell the
+// grades of a field battle.
+constexpr int kGradeItemKinds = 4;
+constexpr uint16_t kFirstGradeItemKind = 278;
+extern uint16_t g_gradeItemTemplates[kGradeItemKinds];
 ItemOptionRecord* itemOptionTable();  // 1024 rows
 extern int g_itemOptionCount;
 extern ItemListingTable g_itemListing;

@@ -247,6 +247,10 @@ public:
     // record (0x1124, kStopRecordSize bytes).
     void applyMoveRecord(const uint8_t* msg);
     void applyStopRecord(const uint8_t* msg);
+    // Jumps to (x, y) leaving a fading trail of afterimages; the skill's sprite shows on the
+    // actor, flash shakes the view at the end point, keepMoving places the actor without
+    // stopping what it does.
+    void dashTo(int x, int y, uint16_t skillId, int flash, int keepMoving);
 
     // ---- Look ----
     int fillFromPreviewRecord(const CharacterEntry& entry);
@@ -630,6 +634,11 @@ public:
     DelayedHit m_delayedHits[kDelayedHitCount];
     HitInfo m_receivedHit;
     uint16_t m_wTitleIcon;
+    // The status record's extra word (cleared by bit 16 of its first word) and, on the
+    // player's actor, the link with the actor in m_wLeader and where the link began.
+    uint16_t m_statusAux;
+    uint16_t m_linkActive;
+    int32_t m_linkAnchorX, m_linkAnchorY;
 
     // ---- Read by the actor drawing; not in the record's table ----
     uint16_t m_wKnockedDown;     // nonzero: drawn lying at the knock-down point

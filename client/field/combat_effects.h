@@ -23,6 +23,7 @@ enum : int {
     kSummonArrivalSlot = 84,
     kCorpseArrivalSlot = 86,   // a creature that keeps its corpse
     kMonsterArrivalSlot = 88,  // other creatures; the action grows with the radius
+    kLinkSlot = 240,           // the link between the player's actor and another actor
 };
 
 // The skill record's sound block (six names of kinds 0..5).

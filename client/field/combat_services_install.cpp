@@ -8,4 +8,5 @@ void installCombatServices() {
     installSpriteEffectServices();
     installFieldEventServices();
     installMultiHitServices();
+    installActorStateServices();
 }

@@ -261,6 +261,14 @@ public:
     uint16_t m_abilities[4];            // left, sub, right, support; 0xffff none
     uint32_t nextQuickSlotTime;
     uint32_t m_resetMarks[3];
+    uint16_t m_formFlag;                // bit 0: the form the server last announced
+
+    // ---- Pinned skills of the current form (client/hero/hero_pinned_skills.cpp) ----
+    // pin: the skill slot goes into the first free pinned entry (the first entry when all
+    // four are taken); else the first entry holding it is freed.
+    void togglePinnedSkill(uint16_t slot, uint16_t pin);
+    // The four entries from the server's bytes (255: none).
+    void setPinnedSkills(const uint8_t bytes[4]);
 
     // ---- Movement requests (client/hero/hero_move.cpp) ----
     // Walks the hero's actor toward (x, y) and tells the server at most once per move

@@ -48,6 +48,19 @@ struct PairEffectRecord;
 struct DrainToRecord;
 struct SkillSpritesRecord;
 struct CastSpritesRecord;
+// Actor state and hero notices.
+struct ActorStatusRecord;
+struct SkillStatusRecord;
+struct WobbleStartRecord;
+struct ActorAppearRecord;
+struct ActorLinkRecord;
+struct DashRecord;
+struct DashListRecord;
+struct RadarPointsRecord;
+struct FormSwitchRecord;
+struct SkillSelectReplyRecord;
+struct PinnedSkillsRecord;
+struct ActionRefusalRecord;
 
 struct CombatServices {
     // Casts and hits.
@@ -106,6 +119,22 @@ struct CombatServices {
     void (*drainTo)(const DrainToRecord&) = nullptr;                  // 0x1165
     void (*skillSprites)(const SkillSpritesRecord&) = nullptr;        // 0x1272
     void (*castSprites)(const CastSpritesRecord&) = nullptr;          // 0x118c
+    // Actor state (the field) and hero notices (the hero).
+    void (*actorStatus)(const ActorStatusRecord&) = nullptr;          // 0x11b0
+    void (*interruptAction)(uint16_t actor) = nullptr;                // 0x11d1
+    void (*skillStatus)(const SkillStatusRecord&) = nullptr;          // 0x11b2
+    void (*wobbleStart)(const WobbleStartRecord&) = nullptr;          // 0x1168
+    void (*wobbleEnd)(uint16_t actorA, uint16_t actorB) = nullptr;    // 0x1167
+    void (*fadeOut)(uint16_t actor) = nullptr;                        // 0x1174
+    void (*actorAppear)(const ActorAppearRecord&) = nullptr;          // 0x1175, 0x126b
+    void (*actorLink)(const ActorLinkRecord&) = nullptr;              // 0x1216
+    void (*dash)(const DashRecord&) = nullptr;                        // 0x11a6
+    void (*dashList)(const DashListRecord&) = nullptr;                // 0x1171
+    void (*radarPoints)(const RadarPointsRecord&) = nullptr;          // 0x121a
+    void (*formSwitch)(const FormSwitchRecord&) = nullptr;            // 0x1166
+    void (*skillSelectReply)(const SkillSelectReplyRecord&) = nullptr; // 0x1164
+    void (*pinnedSkills)(const PinnedSkillsRecord&) = nullptr;        // 0x116f
+    void (*actionRefusal)(const ActionRefusalRecord&) = nullptr;      // 0x114c
 };
 
 extern CombatServices s_combatServices;

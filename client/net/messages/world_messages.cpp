@@ -6,6 +6,7 @@
 
 #include "client/net/agent.h"
 #include "client/net/messages/actor_records.h"
+#include "client/net/messages/actor_state_messages.h"
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/duel_trap_messages.h"
 #include "client/net/messages/field_event_messages.h"
@@ -453,6 +454,7 @@ void registerWorldMessageHandlers() {
     for (uint16_t op : kDeferredOpcodes) setPacketHandler(op, countDeferred);
     registerCombatMessageHandlers();
     registerMultiHitMessageHandlers();
+    registerActorStateMessageHandlers();
     registerDuelTrapMessageHandlers();
     registerFieldEventHandlers();
     registerHeroMessageHandlers();

@@ -1,0 +1,58 @@
+// A dash: the actor is put on the end point at once and a trail of fading afterimages is
+// laid back along the way it came, so the jump reads as fast movement.
+#include <algorithm>
+#include <cmath>
+
+#include "client/field/actor.h"
+#include "client/field/iso_geometry.h"
+#include "engine/core/fixed_math.h"
+
+namespace {
+
+constexpr int kTrailSpacing = 20;  // pixels between two afterimages
+constexpr int kTrailLife = 32;
+
+// dx squared + dy squared, held to the same bound as the isometric measure so that far
+// points cannot overflow.
+int32_t plainDistanceSq(int x0, int y0, int x1, int y1) {
+    const int dx = x0 - x1, dy = y0 - y1;
+    if (dx < -32766 || dx > 32766 || dy < -32766 || dy > 32766) return kIsoDistanceFar;
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+void cACTOR::dashTo(int x, int y, uint16_t skillId, int flash, int keepMoving) {
+    const int distance = static_cast<int>(std::sqrt(static_cast<double>(plainDistanceSq(m_iX, m_iY, x, y))));
+    const int back = calcDirection360(x, y, m_iX, m_iY, 1);
+    int direction = m_iDirection;
+    if (keepMoving) {
+        const bool moved = x != m_iX || y != m_iY;
+        if (moved) m_iAngle = calcDirection360(m_iX, m_iY, x, y, 2);
+        setPosition(x, y);
+        const int directions = getDirections(m_iAction);
+        direction = moved ? angleToDirection(m_iAngle, directions) : std::min(m_iDirection, std::max(directions - 1, 0));
+    } else {
+        setPosition(x, y);
+        stopAction(1);
+        direction = m_iDirection;
+    }
+    spawnSkillEffect(skillId);
+    // not built yet: the hero's dash point; the hero has no word for a point, and its dash
+    // word (m_dashTarget) holds the hero's walking and skills while it is set.
+    setAfterimage(1, 12, 32, 1, 2);
+    const int images = std::min(kAfterimageCount, distance / kTrailSpacing);
+    for (int i = 0; i < images; ++i) {
+        AfterimageEntry& e = m_afterimages[i];
+        e.point = {x, y};
+        moveByDirection(&e.point, back, kTrailSpacing * i);
+        e.action = static_cast<uint8_t>(m_iAction);
+        e.direction = static_cast<uint8_t>(direction);
+        e.frame = static_cast<uint8_t>(m_iFrame);
+        e.life = static_cast<uint8_t>(kTrailLife - i);
+    }
+    if (flash) {
+        // not built yet: the shake at the end point (3 pixels, 500 ms, radius 100) of the
+        // screen shake pool.
+    }
+}

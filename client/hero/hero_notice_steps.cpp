@@ -1,0 +1,100 @@
+// What the hero does with the server's skill status, form switch, pinned-skill and refusal
+// messages: status effects taken on, MP paid or set, and the short notices over the
+// player's actor or across the screen.
+#include "client/hero/hero_notice_steps.h"
+
+#include "client/data/skill_table.h"
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/center_notice.h"
+#include "client/field/message_actors.h"
+#include "client/net/agent.h"
+#include "client/net/messages/actor_state_messages.h"
+#include "client/net/messages/combat_services.h"
+#include "client/state/hero.h"
+
+namespace {
+
+constexpr int kFreeCastAt = 84;  // skill record word: 0 = the skill costs MP
+
+void messageInto(char (&text)[256], int number) { formatMessage(text, sizeof text, number, ""); }
+
+// A notice over the player's actor.
+void playerNotice(int number) {
+    if (!s_pPlayerActor) return;
+    char text[256];
+    messageInto(text, number);
+    s_pPlayerActor->showNotice(text);
+}
+
+void centreNotice(int number) {
+    char text[256];
+    messageInto(text, number);
+    showCenterNotice(text);
+}
+
+void onSkillStatus(const SkillStatusRecord& m) {
+    if (!usableActor(m.actor)) return;
+    s_hero.applySkillStatusEffects(m.actor, SkillRef{m.skillId, m.level}, static_cast<int>(m.value));
+}
+
+void onFormSwitch(const FormSwitchRecord& m) {
+    if ((m.formFlag & 1) != (s_hero.m_formFlag & 1)) {
+        if (!(m.formFlag & 1)) {
+            playerNotice(173);
+        } else {
+            const SkillRef skill{m.skillId, m.level};
+            const SkillRecord* r = skill.getRecord();
+            if (r && r->u16(kFreeCastAt) == 0) s_hero.spendMP(skill.getMpCost());
+            playerNotice(172);
+        }
+    }
+    s_hero.m_formFlag = m.formFlag;
+}
+
+void onSkillSelectReply(const SkillSelectReplyRecord& m) {
+    // Every answer lets the next pinned-skill request go out at once.
+    s_agent.m_lastSkillSelectFrame = 0;
+    switch (m.subCode) {
+    case 0: s_hero.togglePinnedSkill(m.slot, m.flag); break;
+    case 1: playerNotice(170); break;
+    case 2: playerNotice(169); break;
+    case 3: playerNotice(2130); break;
+    default: break;
+    }
+}
+
+void onPinnedSkills(const PinnedSkillsRecord& m) { s_hero.setPinnedSkills(m.slots); }
+
+// The refusal codes that come with a notice; the player's (over the actor) or the centre's.
+struct RefusalNotice {
+    uint16_t code;
+    int text;
+    bool centre;
+};
+constexpr RefusalNotice kRefusalNotices[] = {
+    {3, 456, false},   {4, 174, false},   {8, 1244, true},   {15, 773, false},
+    {19, 1120, true},  {20, 1124, true},  {22, 1134, true},  {23, 1213, true},
+    {24, 271, false},  {29, 178, false},  {30, 1359, true},  {41, 1947, true},
+};
+
+void onActionRefusal(const ActionRefusalRecord& m) {
+    s_hero.m_mp = int32_t{m.heroMp} * 100;
+    for (const RefusalNotice& n : kRefusalNotices) {
+        if (n.code != m.code) continue;
+        if (n.centre) centreNotice(n.text);
+        else playerNotice(n.text);
+        return;
+    }
+}
+
+}  // namespace
+
+void installHeroNoticeServices() {
+    CombatServices& s = s_combatServices;
+    s.skillStatus = onSkillStatus;
+    s.formSwitch = onFormSwitch;
+    s.skillSelectReply = onSkillSelectReply;
+    s.pinnedSkills = onPinnedSkills;
+    s.actionRefusal = onActionRefusal;
+}

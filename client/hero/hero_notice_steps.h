@@ -1,0 +1,5 @@
+#pragma once
+// Puts the hero's steps for the skill status, form switch, pinned-skill and refusal
+// messages into s_combatServices (client/net/messages/combat_services.h); called with the
+// world's links at start-up and by tests.
+void installHeroNoticeServices();
