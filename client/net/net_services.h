@@ -120,6 +120,11 @@ struct NetServices {
     // The map to load next and the game server to reach it on (empty: this one).
     void (*storeMapChange)(const char* mapName, const char* serverHost) = nullptr;
 
+    // The client's end (deferred = 1: at the next idle call) and a large amount in words
+    // (a shared buffer), for the field's unit events.
+    void (*shutdownClient)(int deferred) = nullptr;
+    const char* (*formatLargeAmount)(int64_t amount) = nullptr;
+
     // The item tables: name `index` (below 256) of the names items show by their value slot.
     void (*storeItemSubjectName)(int index, const char* name) = nullptr;
 };

@@ -28,6 +28,7 @@ struct TrapPlacement;
 struct TrapSkillHitsRecord;
 struct TrapNumbersRecord;
 struct KeyedEffectsRecord;
+struct UnitEventRecord;
 
 struct CombatServices {
     // Casts and hits.
@@ -62,6 +63,8 @@ struct CombatServices {
     void (*keyedEffects)(const KeyedEffectsRecord&) = nullptr;        // 0x1276
     void (*markMapObject)(uint16_t index) = nullptr;                  // each of 0x1257
     void (*playSound)(const char* name) = nullptr;                    // 0x125e
+    // Unit events: one sub-code and six arguments each.
+    void (*unitEvent)(const UnitEventRecord&) = nullptr;              // 0x125d, 0x125f
 };
 
 extern CombatServices s_combatServices;

@@ -11,6 +11,7 @@
 #include "client/net/messages/hero_messages.h"
 #include "client/net/messages/item_name_messages.h"
 #include "client/net/messages/login_messages.h"
+#include "client/net/messages/unit_event_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/strings.h"
@@ -452,4 +453,5 @@ void registerWorldMessageHandlers() {
     registerDuelTrapMessageHandlers();
     registerHeroMessageHandlers();
     registerItemNameHandlers();
+    registerUnitEventHandlers();
 }
