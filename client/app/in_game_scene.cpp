@@ -13,6 +13,7 @@
 #include "client/app/world_entry.h"
 #include "client/data/map_monster_preload.h"
 #include "client/data/text_table.h"
+#include "client/field/center_notice.h"
 #include "client/field/effect_manager.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
@@ -369,6 +370,7 @@ void resetMapScene() {
     // the frame box style.
     s_firstJoinAfterSelect = 0;
     clearFieldMarkers();
+    resetCenterNotice();
 }
 
 void onEnterWorldTarget(const uint8_t*) {

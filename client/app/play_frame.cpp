@@ -13,6 +13,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/center_notice.h"
 #include "client/field/world_draw.h"
 #include "client/field/field_map.h"
 #include "client/field/map_object_effects.h"
@@ -169,8 +170,10 @@ void drawPlayView() {
         s_hideChatInputPending = 0;
         // not built yet: hiding the chat input box.
     }
-    // not built yet: the boost timers, the notice banner, the centre notice and the status
-    // box (war scoreboard or event counter); the chapter scene's darkened view.
+    // not built yet: the boost timers and the notice banner.
+    drawCenterNotice();
+    // not built yet: the status box (war scoreboard or event counter); the chapter scene's
+    // darkened view.
 }
 
 }  // namespace

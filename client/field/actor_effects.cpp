@@ -10,6 +10,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
+#include "client/field/center_notice.h"
 #include "client/field/combat_effects.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_geometry.h"
@@ -193,10 +194,7 @@ void cACTOR::showSkillLevelUp() {
     if (isPointInRect(s_worldViewRect, m_iX, m_iY)) s_soundFx.Play("skill_level_up.wav");
 }
 
-void cACTOR::showNotice(const char* text) {
-    // not built yet: the centre notice (field messages) shows the text.
-    (void)text;
-}
+void cACTOR::showNotice(const char* text) { showCenterNotice(text); }
 
 void cACTOR::showHitReactions() {
     struct Flash {

@@ -5,6 +5,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/center_notice.h"
 #include "client/field/combat_amounts.h"
 #include "client/field/combat_effects.h"
 #include "client/field/combat_services_install.h"
@@ -51,9 +52,7 @@ void onDuelNotice(const DuelNoticeRecord& m) {
         s_messageBox.open("", text);
         // not built yet: the box's button caption #19 (HUD).
         break;
-    case 4:
-        // not built yet: the centre notice (showCenterNotice, field messages).
-        break;
+    case 4: showCenterNotice(text); break;
     default: break;
     }
 }

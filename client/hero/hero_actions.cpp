@@ -50,7 +50,8 @@ int CHero::useSkillAtPoint(int x, int y, int slot) {
 }
 
 int CHero::approachMapObject() {
-    // not built yet: the locked mode refuses with centre notice text 2230.
+    // not built yet: the locked mode (hero flag bit 31), refused with
+    // showCenterNotice(netText(2230)).
     if (m_actionLock != 0 || !(m_stateBits & kHeroApproachArmed)) return 1;
     const uint32_t slot = s_field.hoverLock;
     cACTOR* actor = s_pPlayerActor;

@@ -20,7 +20,8 @@ uint32_t moveInterval() { return static_cast<uint32_t>(s_moveInterval); }
 }  // namespace
 
 int CHero::moveTo(int x, int y) {
-    // not built yet: the locked mode refuses with centre notice text 2230.
+    // not built yet: the locked mode (hero flag bit 31), refused with
+    // showCenterNotice(netText(2230)).
     cACTOR* actor = s_pPlayerActor;
     if (!actor || m_actionLock) return 0;
     // not built yet: an incapacitated actor, the hovered labelled field object and the
