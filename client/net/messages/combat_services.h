@@ -28,6 +28,7 @@ struct TrapPlacement;
 struct TrapSkillHitsRecord;
 struct TrapNumbersRecord;
 struct KeyedEffectsRecord;
+struct SpriteEffectPlacement;
 struct UnitEventRecord;
 
 struct CombatServices {
@@ -63,6 +64,8 @@ struct CombatServices {
     void (*keyedEffects)(const KeyedEffectsRecord&) = nullptr;        // 0x1276
     void (*markMapObject)(uint16_t index) = nullptr;                  // each of 0x1257
     void (*playSound)(const char* name) = nullptr;                    // 0x125e
+    // Free-standing sprite effects.
+    void (*placeSpriteEffect)(const SpriteEffectPlacement&) = nullptr;  // 0x122a
     // Unit events: one sub-code and six arguments each.
     void (*unitEvent)(const UnitEventRecord&) = nullptr;              // 0x125d, 0x125f
 };
