@@ -7,4 +7,5 @@ void installCombatServices() {
     installDuelTrapServices();
     installSpriteEffectServices();
     installUnitEventServices();
+    installFieldEventServices();
 }

@@ -124,6 +124,8 @@ struct NetServices {
     // (a shared buffer), for the field's unit events.
     void (*shutdownClient)(int deferred) = nullptr;
     const char* (*formatLargeAmount)(int64_t amount) = nullptr;
+    // The in-game scene's title banner with a text at a top row (the field's upgrade results).
+    void (*startTitleBanner)(const char* text, int top) = nullptr;
 
     // The item tables: name `index` (below 256) of the names items show by their value slot.
     void (*storeItemSubjectName)(int index, const char* name) = nullptr;

@@ -30,6 +30,15 @@ struct TrapNumbersRecord;
 struct KeyedEffectsRecord;
 struct SpriteEffectPlacement;
 struct UnitEventRecord;
+struct ChestEventRecord;
+struct MapObjectEventRecord;
+struct TrapEventRecord;
+struct FieldControlRecord;
+struct ActorPoseBatchRecord;
+struct EventNoticeRecord;
+struct BattleTeamsRecord;
+struct BattleKillRecord;
+struct TimedNoticeRecord;
 
 struct CombatServices {
     // Casts and hits.
@@ -68,6 +77,17 @@ struct CombatServices {
     void (*placeSpriteEffect)(const SpriteEffectPlacement&) = nullptr;  // 0x122a
     // Unit events: one sub-code and six arguments each.
     void (*unitEvent)(const UnitEventRecord&) = nullptr;              // 0x125d, 0x125f
+    // Field events: chest, door and trap results, field control, poses, event notices,
+    // field battles and the timed centre notice (field_event_messages.h).
+    void (*chestEvent)(const ChestEventRecord&) = nullptr;            // 0x1252, 0x1255
+    void (*mapObjectEvent)(const MapObjectEventRecord&) = nullptr;    // 0x1248
+    void (*trapEvent)(const TrapEventRecord&) = nullptr;              // 0x1256, 0x1258
+    void (*fieldControl)(const FieldControlRecord&) = nullptr;        // 0x125c
+    void (*actorPoseBatch)(const ActorPoseBatchRecord&) = nullptr;    // 0x1260
+    void (*eventNotice)(const EventNoticeRecord&) = nullptr;          // 0x1280
+    void (*battleTeams)(const BattleTeamsRecord&) = nullptr;          // 0x126a
+    void (*battleKill)(const BattleKillRecord&) = nullptr;            // 0x1269
+    void (*timedNotice)(const TimedNoticeRecord&) = nullptr;          // 0x124a
 };
 
 extern CombatServices s_combatServices;

@@ -8,6 +8,7 @@
 #include "client/net/messages/actor_records.h"
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/duel_trap_messages.h"
+#include "client/net/messages/field_event_messages.h"
 #include "client/net/messages/hero_messages.h"
 #include "client/net/messages/item_name_messages.h"
 #include "client/net/messages/login_messages.h"
@@ -80,7 +81,7 @@ void countDeferred(const uint8_t* frame) {
 // Message numbers registered as counted, not applied.
 const uint16_t kDeferredOpcodes[] = {
     0x112d, 0x114b, 0x118a, 0x11b7, 0x11cf, 0x121f, 0x1220, 0x1221, 0x1226, 0x1227, 0x1228,
-    0x1229, 0x122b, 0x122d, 0x1230, 0x1231, 0x1232, 0x1233, 0x1239, 0x124a,
+    0x1229, 0x122b, 0x122d, 0x1230, 0x1231, 0x1232, 0x1233, 0x1239,
     0x124c, 0x124f, 0x1250, 0x1253, 0x1287,
 };
 
@@ -452,6 +453,7 @@ void registerWorldMessageHandlers() {
     for (uint16_t op : kDeferredOpcodes) setPacketHandler(op, countDeferred);
     registerCombatMessageHandlers();
     registerDuelTrapMessageHandlers();
+    registerFieldEventHandlers();
     registerHeroMessageHandlers();
     registerItemNameHandlers();
     registerSpriteEffectMessageHandlers();
