@@ -187,8 +187,10 @@ TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
         {"14 with share 5000 of a large maximum keeps the product in 64 bits",
          makeUnitEvent(14, {kSubject, kMissing, 0, 1, 5000}), "queued 9; ", hp, "1000000000 100000",
          [] { actor(kSubject).m_iMaxHP = 2'000'000'000; }},
-        {"16 sets and clears the fight flag", makeUnitEvent(16, {kSubject, 3}), "",
-         [] { return str("%llx", actor(kSubject).m_dwFlags); }, "40"},
+        {"16 sets the fight flag from bit 0", makeUnitEvent(16, {kSubject, 3}), "",
+         [] { return str("%llx", actor(kSubject).m_dwFlags & 0x40); }, "40"},
+        {"16 clears it", makeUnitEvent(16, {kSubject, 2}), "",
+         [] { return str("%llx", actor(kSubject).m_dwFlags & 0x40); }, "0", [] { actor(kSubject).m_dwFlags |= 0x40; }},
         {"18 sets the scripted pose", makeUnitEvent(18, {kSubject, 7}), "",
          [] { return str("%lld", actor(kSubject).m_wScriptedPose); }, "7"},
         // The field.
