@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "client/data/skill_table.h"
 #include "client/data/text_table.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/unit_event.h"
@@ -12,6 +13,7 @@
 #include "client/net/net_services.h"
 #include "client/state/hero.h"
 #include "client/state/unit_event_words.h"
+#include "engine/sound/sound_fx.h"
 
 namespace {
 
@@ -71,6 +73,47 @@ void raiseStatUpgrade(uint32_t counter) {
     // not built yet: the box that names the raised counter (its texts belong to the upgrade
     // panels).
     recompute();
+}
+
+// 77: one unit of the item in p0 spent, the items in p1 and p2 emptied.
+void spendAndEmpty(const UnitEventRecord& e) {
+    s_hero.spendFromSlot(static_cast<uint16_t>(e.p[0]), 1);
+    for (int i : {1, 2})
+        if (ItemInstance* item = e.p[i] < 0x8000 ? s_hero.getItem(static_cast<int>(e.p[i])) : nullptr) item->clear();
+    // not built yet: the inventory view refreshed (panels: subsystem 10).
+    log(1320, kUnitLogWhite);
+}
+
+// 183: a stat set by the item in p0; the server's stat order puts 3 and 5 the other way
+// round from the record's, which the hero's own step knows.
+void statFromItem(const UnitEventRecord& e) {
+    if (e.p[1] >= kBaseStatCount) return;
+    s_heroHooks.onBaseStatSet(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]), static_cast<int>(e.p[2]),
+                              static_cast<uint16_t>(e.p[3]));
+    const char* name = g_statNameLabels[e.p[1]];
+    char text[1024];
+    formatMessage(text, sizeof text, 1858, "s", name ? name : "");
+    unitEventLog(text, kUnitLogWhite);
+}
+
+// 184: the skill in row p1 set to level p2 by the item in p0, and the skill points to p3.
+void skillFromItem(const UnitEventRecord& e) {
+    if (e.p[1] >= kHeroSkillSlots) return;
+    const uint32_t before = s_hero.m_skillPoints;
+    s_heroHooks.onSkillLevelSet(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]), static_cast<int>(e.p[2]), e.p[3]);
+    const SkillRecord* record = s_hero.m_skills[e.p[1]].getRecord();
+    char text[1024];
+    formatMessage(text, sizeof text, 1857, "sd", record ? record->name() : "", static_cast<int>(e.p[2]));
+    unitEventLog(text, kUnitLogWhite);
+    formatMessage(text, sizeof text, 167, "l", static_cast<long long>(int64_t{e.p[3]} - before));
+    unitEventLog(text, kUnitLogWhite);
+}
+
+void rebirth(const UnitEventRecord& e) {
+    s_heroHooks.rebirth(e.p[0] != 0);
+    s_soundFx.Play("rebirth.wav");
+    // not built yet: the rebirth effect on the player's actor (its sprite comes with the
+    // skill effects, issues 32 and 40).
 }
 
 bool runHeroWords(const UnitEventRecord& e) {
@@ -165,6 +208,10 @@ bool runHeroActions(const UnitEventRecord& e) {
         }
         return true;
     case 171: swapMiniPets(p0, p1); return true;
+    case 77: spendAndEmpty(e); return true;
+    case 183: statFromItem(e); return true;
+    case 184: skillFromItem(e); return true;
+    case 211: rebirth(e); return true;
     case 172:
         std::copy(e.p, e.p + 5, w().miniPetWords172);
         log(1814, kUnitLogGreen);
@@ -219,20 +266,20 @@ bool runHeroActions(const UnitEventRecord& e) {
 bool runHeroUnitEvent(const UnitEventRecord& e) {
     if (runHeroWords(e) || runHeroActions(e)) return true;
     switch (e.subCode) {
-    // not built yet: what needs the hero's items (issue 34): 32 and 33 the extended item's
-    // mark and join with their gold and boxes, 69 the wrapper item, 75 the option value slot, 77 one spent and two emptied (log
-    // 1320), 182 to 186 the item-driven changes (183 stat, 184 skill level), 226 an item
-    // moved, 227 reward items, 237 the item level raised (box and log 2163).
-    case 32: case 33: case 69: case 75: case 77: case 182: case 183: case 184: case 185: case 186:
+    // not built yet: what needs more of the hero's items (issue 34): 32 and 33 the extended
+    // item's mark and join with their gold and boxes, 69 the wrapper item, 75 the option
+    // value slot, 182 an item emptied and another's restricted flag cleared (log 1850), 185
+    // and 186 item changes (boxes 1867, 1870), 226 an item moved, 227 reward items, 237 the
+    // item level raised (box and log 2163).
+    case 32: case 33: case 69: case 75: case 182: case 185: case 186:
     case 226: case 227: case 237:
         return true;
     // not built yet: the hero's packed bits and words whose layout the hero's later work
     // gives: 59 (three bits, two words), 177, 178, 180, 188, 216, 217 (packed bits with logs
     // 1829-1836), 201 (words cleared), 205 (an event word), 241 (a word array cleared), 51
-    // and 52 (two event flags), 211 (rebirth through the hero), 36 (the quest state and its
-    // log 1219).
+    // and 52 (two event flags), 36 (the quest state and its log 1219).
     case 59: case 177: case 178: case 180: case 188: case 216: case 217: case 201: case 205: case 241:
-    case 51: case 52: case 211: case 36:
+    case 51: case 52: case 36:
         return true;
     // not built yet: the guild record g_guild (issue 39): 137-139, 143, 144 (the master's gold
     // and logs 1582, 1583), 157, 162 (log 1656 or 1657), 176, 179 (logs 1828, 1832).

@@ -20,6 +20,7 @@
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/firework_show.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/screen_shake.h"
 #include "client/field/unit_event.h"
 #include "client/field/view_globals.h"
@@ -62,6 +63,7 @@ protected:
         resetAll();
         registerPacketHandlers();
         installCombatServices();
+        installHeroHooks();
         setFieldSize(100, 200);
         for (uint16_t id : {kHero, kSubject, kOther}) {
             cACTOR& a = s_actors[id];
@@ -102,6 +104,7 @@ protected:
         setText(2196, "m2196 %d %d %d");
         setText(2201, "m2201 %d");
         setText(10001, "m10001 %d %s %d");
+        setText(1858, "m1858 %s");
         g_textTables[kMessageSlot] = s_table;
         s_loadTextData.m_counts[kMessageSlot] = kTextCount;
     }
@@ -122,6 +125,8 @@ protected:
         resetCombatServices();
         resetMessageBox();
         resetNetServices();
+        resetHeroHooks();
+        g_statNameLabels[3] = nullptr;
         resetCenterNotice();
         resetCountdowns();
         resetUnitEventWords();
@@ -257,6 +262,18 @@ TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
          [] { s_hero.m_miniPets[0][0] = 11; s_hero.m_activePet = 0; }},
         {"171 with a record beyond the list changes nothing", makeUnitEvent(171, {0, kHeroMiniPetRecords}), "",
          [] { return str("%lld", s_hero.m_miniPets[0][0]); }, "11", [] { s_hero.m_miniPets[0][0] = 11; }},
+        {"77 spends one and empties two", makeUnitEvent(77, {0, 1, 2}), "log ffffff m1320; ",
+         [] { return str("%lld %lld", s_hero.m_bag[0].count(), s_hero.m_bag[1].templateIndex()) + str(" %lld", s_hero.m_bag[2].templateIndex()); },
+         "2 65535 65535",
+         [] { for (int i : {0, 1, 2}) { s_hero.m_bag[i].setTemplateIndex(5); s_hero.m_bag[i].setCount(3); } }},
+        {"183 sets the stat the server names (its 3 is the record's 5)", makeUnitEvent(183, {0, 3, 40, 7}),
+         "log ffffff m1858 Wits; ",
+         [] { return str("%lld %lld", s_hero.m_baseStats[kStatCharisma], s_hero.m_freeStatPoints); }, "40 7",
+         [] { g_statNameLabels[3] = "Wits"; }},
+        {"183 with a stat beyond the seven changes nothing", makeUnitEvent(183, {0, 7, 40, 7}), "",
+         [] { return str("%lld", s_hero.m_freeStatPoints); }, "0"},
+        {"211 with 0 is a rebirth from level 1", makeUnitEvent(211, {0}), "",
+         [] { return str("%lld %lld", s_hero.m_level, s_hero.rebirthCount()); }, "1 1", [] { s_hero.m_level = 50; }},
         {"228 keeps the low word", makeUnitEvent(228, {0x12345}), "", [] { return str("%llx", s_unitEventWord228); }, "2345"},
         {"254 for the player's actor", makeUnitEvent(254, {kHero, 7, 8}), "",
          [] { return str("%lld %lld", s_unitEventWords.words254[0], s_unitEventWords.words254[1]); }, "7 8"},
