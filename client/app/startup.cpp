@@ -80,6 +80,8 @@ int initSystems() {
     setUpTextObjects(g_fontFaceNames);
     cINPDEV::Init(window, nullptr, nullptr);
     s_netServices.frameCounter = frameCounterForNet;
+    s_netServices.shutdownClient = shutdownClient;
+    s_netServices.formatLargeAmount = formatLargeAmount;
     installWorldNetServices();
     installCombatServices();
     installFieldNetServices();

@@ -266,6 +266,8 @@ public:
     void fillFromPlaceholder(const PlaceholderEntry& record);
     void fillFromHero(CHero& hero);
     void setMiniPets(uint16_t left, uint16_t right);
+    // The local player's mini-pet of that side (0 left, 1 right) speaks and plays action 2.
+    void playMiniPetVoice(int side);
     // msg: the whole frame of the look-change message.
     void applyLookChange(const uint8_t* msg);
     void applyPendingLook();

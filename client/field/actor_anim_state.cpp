@@ -122,3 +122,12 @@ void cACTOR::stepMiniPets() {
         pet[kPetSubFrame] += pet[kPetFrameSpeed];
     }
 }
+
+void cACTOR::playMiniPetVoice(int side) {
+    // not built yet: the hero's voice of the active pet of that side (CHero::playMiniPetSound
+    // with event type 2, mini-pets: issue 39).
+    const uint16_t kind = side ? m_wMiniPetRight : m_wMiniPetLeft;
+    if (kind >= kMiniPetNone) return;
+    const cANM_BASE& sprite = s_miniPetAnims[kind];
+    if (sprite.m_iActionCount > 2) switchPetAction(m_miniPetAnim[side ? 1 : 0], sprite, 2);
+}

@@ -9,4 +9,5 @@ void installCombatServices() {
     installFieldEventServices();
     installMultiHitServices();
     installActorStateServices();
+    installUnitEventServices();
 }

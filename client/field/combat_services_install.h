@@ -6,6 +6,7 @@ void installCombatServices();
 // The steps themselves, one set per family of messages.
 void installCastServices();
 void installDuelTrapServices();
+void installUnitEventServices();
 void installFieldEventServices();  // client/field/field_messages.h
 void installMultiHitServices();
 void installActorStateServices();

@@ -4,6 +4,8 @@
 // above the field (client/hero), which fills these entries at start-up (installHeroHooks).
 // Each acts on s_hero. An entry left as it starts means no hero is there: it does nothing
 // and answers 0.
+#include <cstdint>
+
 struct MapObject;
 
 struct HeroHooks {
@@ -29,6 +31,11 @@ struct HeroHooks {
     void (*updateEachFrame)() = [] {};
     void (*refreshJobState)(int job) = [](int) {};
     void (*clearDependentState)() = [] {};
+    // The server's item-driven changes and the rebirth (unit events 183, 184, 211):
+    // CHero::onBaseStatSet, onSkillLevelSet, rebirth.
+    void (*onBaseStatSet)(int itemSlot, int statIndex, int value, uint16_t freePoints) = [](int, int, int, uint16_t) {};
+    void (*onSkillLevelSet)(int itemSlot, int skillSlot, int level, uint32_t skillPoints) = [](int, int, int, uint32_t) {};
+    void (*rebirth)(int keepLevel) = [](int) {};
 };
 
 extern HeroHooks s_heroHooks;

@@ -19,4 +19,7 @@ void installHeroHooks() {
     h.updateEachFrame = [] { s_hero.update(); };
     h.refreshJobState = [](int job) { s_hero.refreshJobState(static_cast<uint16_t>(job)); };
     h.clearDependentState = [] { s_hero.clearDependentState(); };
+    h.onBaseStatSet = [](int item, int stat, int value, uint16_t points) { s_hero.onBaseStatSet(item, stat, value, points); };
+    h.onSkillLevelSet = [](int item, int slot, int level, uint32_t points) { s_hero.onSkillLevelSet(item, slot, level, points); };
+    h.rebirth = [](int keepLevel) { s_hero.rebirth(keepLevel); };
 }

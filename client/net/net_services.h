@@ -120,6 +120,10 @@ struct NetServices {
     // The map to load next and the game server to reach it on (empty: this one).
     void (*storeMapChange)(const char* mapName, const char* serverHost) = nullptr;
 
+    // The client's end (deferred = 1: at the next idle call) and a large amount in words
+    // (a shared buffer), for the field's unit events.
+    void (*shutdownClient)(int deferred) = nullptr;
+    const char* (*formatLargeAmount)(int64_t amount) = nullptr;
     // The in-game scene's title banner with a text at a top row (the field's upgrade results).
     void (*startTitleBanner)(const char* text, int top) = nullptr;
 

@@ -29,6 +29,7 @@ struct TrapSkillHitsRecord;
 struct TrapNumbersRecord;
 struct KeyedEffectsRecord;
 struct SpriteEffectPlacement;
+struct UnitEventRecord;
 struct ChestEventRecord;
 struct MapObjectEventRecord;
 struct TrapEventRecord;
@@ -97,6 +98,8 @@ struct CombatServices {
     void (*playSound)(const char* name) = nullptr;                    // 0x125e
     // Free-standing sprite effects.
     void (*placeSpriteEffect)(const SpriteEffectPlacement&) = nullptr;  // 0x122a
+    // Unit events: one sub-code and six arguments each.
+    void (*unitEvent)(const UnitEventRecord&) = nullptr;              // 0x125d, 0x125f
     // Field events: chest, door and trap results, field control, poses, event notices,
     // field battles and the timed centre notice (field_event_messages.h).
     void (*chestEvent)(const ChestEventRecord&) = nullptr;            // 0x1252, 0x1255

@@ -15,6 +15,7 @@
 #include "client/net/messages/login_messages.h"
 #include "client/net/messages/sprite_effect_messages.h"
 #include "client/net/messages/multi_hit_messages.h"
+#include "client/net/messages/unit_event_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/strings.h"
@@ -460,4 +461,5 @@ void registerWorldMessageHandlers() {
     registerHeroMessageHandlers();
     registerItemNameHandlers();
     registerSpriteEffectMessageHandlers();
+    registerUnitEventHandlers();
 }

@@ -1,0 +1,144 @@
+// Unit events 0..19: something happens to the actor p0 names (p1..p5 are its arguments).
+#include <algorithm>
+#include <cstdint>
+
+#include "client/data/skill_table.h"
+#include "client/field/actor.h"
+#include "client/field/combat_effects.h"
+#include "client/field/unit_event.h"
+#include "client/field/unit_event_effects.h"
+#include "client/net/messages/unit_event_messages.h"
+#include "client/net/net_services.h"
+#include "client/state/hero.h"
+#include "client/state/unit_event_words.h"
+#include "engine/sound/sound_fx.h"
+
+namespace {
+
+constexpr uint32_t kSkillIdLimit = 4096;
+constexpr int kSkillEffectSprite = 1578;   // u16, 0xffff: none
+constexpr int kSkillEffectAnchor = 1580;   // u16
+constexpr int kSkillFlags = 1680;          // u32
+constexpr uint32_t kSkillFlagEventSound = 1u << 30;
+constexpr uint32_t kTransformedBit = 0x8;             // status word 3
+constexpr uint32_t kMirrorImagesBit = 0x20000000;     // status word 2
+constexpr uint32_t kFightsWithPlayerFlag = 0x40;      // m_dwFlags
+constexpr int kHpShareScale = 10000;
+constexpr int kAnchorRandom = 0, kAnchorFeet = 1, kAnchorUpper = 2;
+
+uint16_t slotEffect(int slot) { return static_cast<uint16_t>(combatHeaderEffect(slot)); }
+
+const SkillRecord* skillRecord(uint32_t id) {
+    if (id >= kSkillIdLimit) return nullptr;
+    return SkillRef{static_cast<uint16_t>(id), 0}.getRecord();
+}
+
+void showSkillEffect(cACTOR& a, uint32_t skillId) {
+    const SkillRecord* r = skillRecord(skillId);
+    if (!r || r->u16(kSkillEffectSprite) == 0xffff) return;
+    a.spawnEffect(r->u16(kSkillEffectAnchor), r->u16(kSkillEffectSprite), 0, 100, 100);
+    if (r->u32(kSkillFlags) & kSkillFlagEventSound) s_soundFx.PlayKind0(r->b + kSkillSoundBlock);
+}
+
+void changeLevel(cACTOR& a, const UnitEventRecord& e) {
+    if (&a == s_pPlayerActor) {
+        s_unitEventWords.levelShift[0] = static_cast<int16_t>(e.p[1] & 0xffff);
+        s_unitEventWords.levelShift[1] = static_cast<int16_t>(e.p[2] & 0xffff);
+        // not built yet: with p3 set, the five stat modifiers the level shift moves (the
+        // hero's modifier owners, issue 31's later work) take (p1, p2), or lose their
+        // negative bonuses when p1 is 0.
+        if (s_netServices.recomputeHeroStats) s_netServices.recomputeHeroStats();
+    } else {
+        a.m_wLevel = static_cast<uint16_t>(e.p[4] & 0xffff);
+    }
+    if (static_cast<int32_t>(e.p[1]) < 0 && e.p[5] == 0)
+        a.spawnEffect(kAnchorUpper, slotEffect(kLevelDownSlot), 0, 100, 100);
+}
+
+void transform(cACTOR& a, const UnitEventRecord& e) {
+    a.m_dwStatus[3] |= kTransformedBit;
+    a.m_wTransformSkill = static_cast<uint16_t>(e.p[1]);
+    const SkillRecord* r = skillRecord(e.p[1]);
+    if (r && e.subCode == 4) s_soundFx.PlayKind0(r->b + kSkillSoundBlock);
+    if (r && e.subCode == 5) s_soundFx.PlayKind1(r->b + kSkillSoundBlock);
+    static constexpr int kModes[3] = {0, 2, 1};
+    a.startTransformAnimation(kModes[e.subCode - 4]);
+}
+
+void attach(cACTOR& a, const UnitEventRecord& e) {
+    a.m_wPassenger = static_cast<uint16_t>(e.p[1]);
+    if (cACTOR* passenger = unitEventActor(e.p[1])) passenger->m_wLeader = a.m_wId;
+}
+
+// The subject's HP become its share p4 (of 10000) of the maximum before the hit lands, so
+// the hit's own bar change starts from what the server counted.
+void hitWithShare(cACTOR& a, const UnitEventRecord& e) {
+    cACTOR* attacker = unitEventActor(e.p[1]);
+    const int64_t hp = int64_t{e.p[4]} * a.m_iMaxHP / kHpShareScale;
+    a.m_iHP = static_cast<int32_t>(std::clamp<int64_t>(hp, 1, INT32_MAX));
+    const int64_t healed = int64_t{e.p[2]} * 100;
+    const HitEntry entry{0, healed, kHitLanded, 0};
+    a.applyHit(attacker, SkillRef{static_cast<uint16_t>(e.p[3]), 1}, entry, 0, 1, 0);
+    if (!attacker) return;
+    attacker->showDamageNumber(slotEffect(kHealNumberSlot), e.p[2], kAnchorFeet);
+    attacker->addHP(healed);
+}
+
+void splitHit(cACTOR& a, const UnitEventRecord& e) {
+    const HitEntry entry{int64_t{e.p[1]} * 100, int64_t{e.p[2]} * 100, kHitLanded, 0};
+    a.applySplitHit(entry, static_cast<int>(e.p[3]), static_cast<uint16_t>(e.p[4]), static_cast<int>(e.p[5]));
+}
+
+void holdPose(cACTOR& a, const UnitEventRecord& e) {
+    const int x = static_cast<int>(e.p[1]), y = static_cast<int>(e.p[2]);
+    a.setPosition(x, y);
+    a.stopAction(0);
+    a.startAction(x, y, static_cast<int>(e.p[3]), a.m_iAngle);
+    a.setDirection(static_cast<int>(e.p[4]), 1);
+    a.m_bActionHeld = 1;
+    a.m_iFrameSpeed = static_cast<int32_t>(e.p[5]);
+}
+
+void miniPetAct(cACTOR& a, const UnitEventRecord& e) {
+    if (&a != s_pPlayerActor) return;
+    a.playMiniPetVoice(e.p[3] != 0 ? 1 : 0);
+    // not built yet: with p1 set, the hero's mini-pet voice of event type 5 (p2 set) or 4
+    // for pet p3 (CHero::playMiniPetSound, mini-pets: issue 39).
+}
+
+}  // namespace
+
+void runActorUnitEvent(cACTOR& a, const UnitEventRecord& e) {
+    switch (e.subCode) {
+    case 0: showSkillEffect(a, e.p[1]); break;
+    case 1: changeLevel(a, e); break;
+    case 2: a.showNumberPopup(slotEffect(kExperienceSlot), 0, e.p[1], kAnchorRandom, 0xffff); break;
+    case 3:
+        if (const SkillRecord* r = skillRecord(e.p[1])) s_soundFx.PlayKind0(r->b + kSkillSoundBlock);
+        // not built yet: the skill effect of skill p1 at level 10 on the actor toward (p2, p3)
+        // (cSkillManager, issues 32 and 40).
+        break;
+    case 4:
+    case 5:
+    case 6: transform(a, e); break;
+    case 7: attach(a, e); break;
+    case 8:
+        a.m_wMirrorImages = static_cast<uint16_t>(e.p[1]);
+        if (e.p[1]) a.m_dwStatus[2] |= kMirrorImagesBit;
+        else a.m_dwStatus[2] &= ~kMirrorImagesBit;
+        break;
+    case 10: a.refill(static_cast<int>(e.p[1])); break;
+    case 11: a.startRevivalAura(); break;
+    case 13: a.spawnEffect(kAnchorFeet, slotEffect(kCarrySlot), 0, 100, 100); break;
+    case 14: hitWithShare(a, e); break;
+    case 15: splitHit(a, e); break;
+    case 16:
+        if (e.p[1] & 1) a.m_dwFlags |= kFightsWithPlayerFlag;
+        else a.m_dwFlags &= ~kFightsWithPlayerFlag;
+        break;
+    case 17: holdPose(a, e); break;
+    case 18: a.setScriptedPose(static_cast<uint16_t>(e.p[1])); break;
+    case 19: miniPetAct(a, e); break;
+    default: break;  // 9 and 12 do nothing
+    }
+}

@@ -1,0 +1,179 @@
+// Unit events that start or change one of the client's parts: countdown bars, fireworks,
+// the upgrade shop's price and results, the skill effects the server keys, panels, and the
+// client's end.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "client/data/text_table.h"
+#include "client/field/countdown.h"
+#include "client/field/field_messages.h"
+#include "client/field/firework_show.h"
+#include "client/field/unit_event.h"
+#include "client/net/messages/unit_event_messages.h"
+#include "client/net/net_services.h"
+#include "client/state/config_record.h"
+#include "client/state/hero.h"
+#include "client/state/unit_event_words.h"
+#include "engine/core/random.h"
+#include "engine/sound/sound_fx.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+constexpr uint16_t kNoCountdown = 0xffff;
+constexpr int kUpgradeAnswer = 1125;
+constexpr int kEndMessage = 1493;
+
+int countdownTop() { return s_screenHeight / 12; }
+
+void notice(int message) {
+    char text[1024];
+    formatMessage(text, sizeof text, message, "");
+    unitEventNotice(text);
+}
+
+void log(int message, uint32_t colour) {
+    char text[1024];
+    formatMessage(text, sizeof text, message, "");
+    unitEventLog(text, colour);
+}
+
+void forcedLeave() {
+    s_countdowns[0].stop();
+    s_hero.m_leaveState = 0;
+    // not built yet: the leave request for the hero's destination with 1, 1 (requestLeaveGame,
+    // leaving: subsystem 10).
+}
+
+void countdown(const UnitEventRecord& e) {
+    if (e.p[0] == e.p[1]) {
+        char text[1024];
+        if (e.p[2]) formatMessage(text, sizeof text, 2005, "d", static_cast<int>(e.p[0]));
+        else formatMessage(text, sizeof text, 1184, "d", static_cast<int>(e.p[0]));
+        unitEventNotice(text);
+    }
+    s_hero.m_leaveState = static_cast<uint16_t>(e.p[0]);
+    s_countdowns[0].start(static_cast<int>(e.p[0]), countdownTop());
+}
+
+void countdownOver() {
+    notice(1185);
+    s_countdowns[0].stop();
+    s_hero.m_leaveState = kNoCountdown;
+}
+
+void duel(const UnitEventRecord& e) {
+    switch (e.p[0]) {
+    case 0: s_countdowns[0].start(static_cast<int>(e.p[1]), countdownTop()); break;
+    case 2: notice(1920); break;
+    case 3:
+        // not built yet: the duel state this clears (duel: issue 33).
+        log(1916, kUnitLogWhite);
+        break;
+    case 4:
+    case 5: {
+        const char* text = messageText(e.p[0] == 4 ? 1917 : 1915);
+        s_countdowns[1].start(static_cast<int>(e.p[1]), countdownTop(), text ? text : "");
+        break;
+    }
+    default: break;  // 1 does nothing
+    }
+}
+
+void upgradeOffer(const UnitEventRecord& e) {
+    s_unitEventWords.upgradeCount218 = static_cast<uint16_t>(e.p[0]);
+    s_unitEventWords.upgradeRate218 = static_cast<uint16_t>(e.p[1]);
+    const int64_t price = upgradePrice(s_unitEventWords.upgradeCount218, s_unitEventWords.upgradeRate218);
+    char text[1024];
+    formatMessage(text, sizeof text, 2079, "ds", static_cast<int>(e.p[0]), unitEventAmount(price));
+    unitEventBox(text, kUpgradeAnswer);
+}
+
+void upgradeBought() {
+    const uint16_t count = s_unitEventWords.upgradeCount218;
+    const int64_t price = upgradePrice(count, s_unitEventWords.upgradeRate218);
+    // not built yet: the item of template 4237 with the kept count's low byte as its count,
+    // received into the bag (CHero::receiveItem, items: issue 34).
+    const char* bought = messageText(2078);
+    char text[1024];
+    formatMessage(text, sizeof text, 155, "sdl", bought ? bought : "", static_cast<int>(count),
+                  static_cast<long long>(price));
+    unitEventLog(text, kUnitLogWhite);
+    s_hero.m_gold = static_cast<uint32_t>(std::max<int64_t>(0, int64_t{s_hero.m_gold} - price));
+    s_unitEventWords.upgradeCount218 = 0;
+}
+
+// The server ends the session: the player reads why before the client closes.
+void endClient() {
+    const char* text = messageText(kEndMessage);
+    plat::messageBox(text ? text : "", "Dusk Vale", plat::kBoxOk, 932);
+    if (s_netServices.shutdownClient) s_netServices.shutdownClient(1);
+}
+
+void bardSong() {
+    char name[32];
+    std::snprintf(name, sizeof name, "bard%.2d.wav", randomInt(3) + 1);
+    s_soundFx.Play(name);
+    log(1889, kUnitLogGreen);
+}
+
+}  // namespace
+
+int64_t upgradePrice(uint16_t count, uint16_t rate) {
+    const int64_t p = int64_t{count} * 100000000;
+    return static_cast<int64_t>(static_cast<double>(p) + (rate / 10.0) * static_cast<double>(p) / 100.0);
+}
+
+bool runComponentUnitEvent(const UnitEventRecord& e) {
+    switch (e.subCode) {
+    case 23: forcedLeave(); return true;
+    case 24: countdown(e); return true;
+    case 26: countdownOver(); return true;
+    case 195: duel(e); return true;
+    case 72: s_fireworkShow.clearLauncher(); return true;
+    case 73:
+        s_fireworkShow.add(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]), static_cast<int>(e.p[2]),
+                           static_cast<int>(e.p[3]), static_cast<int>(e.p[4]));
+        return true;
+    case 74:
+        notice(1316);
+        s_fireworkShow.setLauncher(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]), static_cast<int>(e.p[2]));
+        return true;
+    case 218: upgradeOffer(e); return true;
+    case 220: upgradeBought(); return true;
+    case 223:
+    case 224: {
+        const auto w = [&](int i) { return static_cast<uint16_t>(e.p[i]); };
+        if (e.subCode == 223) applyUpgradeResultA(w(0), w(1), w(2), w(3));
+        else applyUpgradeResultB(w(0), w(1), w(2), w(3));
+        return true;
+    }
+    case 119: endClient(); return true;
+    case 190: bardSong(); return true;
+    case 48:
+        // not built yet: every chest closed (cArcaList::remove with 0x7fff, chests: issue 33).
+        log(1274, kUnitLogYellow);
+        return true;
+    // not built yet: the skill effects the server keys by owner and key: 120 changes one
+    // (p2, p3, p4), 122 ends it, 132 to 134 set them (133 cSkillManager::setKeyedEffect)
+    // (cSkillManager, issues 32 and 40).
+    case 120: case 122: case 132: case 133: case 134: return true;
+    // not built yet: boss event p0 started with p1 (BossEventPlayer, issue 41).
+    case 135: return true;
+    // not built yet: the panels these open (subsystem 10): 34 the marked-item choice with
+    // p0, 35 the piece combiner for p0 (log 1228 when the hero has none), 37 the option
+    // remover on slots p0 and p1, 40 the carrot shop with p0 x 65536 + p1, 68 panel 10 with
+    // (int16) p0 and p1, 91 the chapter scene with p0..p2, 156 panel 22, 197 panel 41 titled
+    // by message 1938 at (400, 10) of 380 x 450, 221 the upgrade shop, 232 panel 43 on slots
+    // p0 and p1 with p2, 244 openPanelByType (p0, p1, p2).
+    case 34: case 35: case 37: case 40: case 68: case 91: case 156: case 197: case 221: case 232: case 244:
+        return true;
+    // not built yet: the upgrade result box over the shop's chosen item (panel 42).
+    case 225: return true;
+    // not built yet: 44 the floating label p0 removed, 193 the duel score (labels and duel:
+    // issue 33); 240 and 243 a field marker added or removed (subsystem 4's markers).
+    case 44: case 193: case 240: case 243: return true;
+    default: return false;
+    }
+}

@@ -1,0 +1,290 @@
+// Unit events that write the hero's values: gold, counters, the words the HUD, events and
+// shops read, stat modifier pairs, mini-pet records, and the guild's. Indexes the server
+// sends are checked against the arrays they name; an index outside is ignored.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "client/data/skill_table.h"
+#include "client/data/text_table.h"
+#include "client/field/hero_hooks.h"
+#include "client/field/unit_event.h"
+#include "client/net/messages/unit_event_messages.h"
+#include "client/net/net_services.h"
+#include "client/state/hero.h"
+#include "client/state/unit_event_words.h"
+#include "engine/sound/sound_fx.h"
+
+namespace {
+
+constexpr uint32_t kPendingNoticeBit = 0x20;     // cleared by 80
+constexpr uint32_t kPendingTextItemBit = 0x400000;
+constexpr int kStatUpgradeCounters = 8;          // the 4-bit counters of m_statUpgrades
+
+UnitEventWords& w() { return s_unitEventWords; }
+
+void recompute() {
+    if (s_netServices.recomputeHeroStats) s_netServices.recomputeHeroStats();
+}
+
+void log(int message, uint32_t colour, const char* conversions = "", int value = 0) {
+    char text[1024];
+    formatMessage(text, sizeof text, message, conversions, value);
+    unitEventLog(text, colour);
+}
+
+void notice(int message, const char* conversions = "", int value = 0) {
+    char text[1024];
+    formatMessage(text, sizeof text, message, conversions, value);
+    unitEventNotice(text);
+}
+
+void spendGold(uint32_t amount) { s_hero.m_gold = amount < s_hero.m_gold ? s_hero.m_gold - amount : 0; }
+
+template <typename T, size_t N>
+void storeAt(T (&array)[N], uint32_t index, uint32_t value) {
+    if (index < N) array[index] = static_cast<T>(value);
+}
+
+void storePair(int16_t (&pair)[2], const UnitEventRecord& e) {
+    pair[0] = static_cast<int16_t>(e.p[0]);
+    pair[1] = static_cast<int16_t>(e.p[1]);
+}
+
+// 171: two mini-pet records change places; an active-pet index that named one names the
+// other.
+void swapMiniPets(uint32_t a, uint32_t b) {
+    if (a >= kHeroMiniPetRecords || b >= kHeroMiniPetRecords) return;
+    uint8_t kept[kMiniPetRecordSize];
+    std::memcpy(kept, s_hero.m_miniPets[a], kMiniPetRecordSize);
+    std::memcpy(s_hero.m_miniPets[a], s_hero.m_miniPets[b], kMiniPetRecordSize);
+    std::memcpy(s_hero.m_miniPets[b], kept, kMiniPetRecordSize);
+    for (uint16_t* active : {&s_hero.m_activePet, &s_hero.m_activePet2}) {
+        if (*active == a) *active = static_cast<uint16_t>(b);
+        else if (*active == b) *active = static_cast<uint16_t>(a);
+    }
+}
+
+void raiseStatUpgrade(uint32_t counter) {
+    if (counter >= kStatUpgradeCounters) return;
+    const int shift = static_cast<int>(counter) * 4;
+    const uint32_t n = (s_hero.m_statUpgrades >> shift) & 0xf;
+    if (n < 0xf) s_hero.m_statUpgrades += 1u << shift;
+    // not built yet: the box that names the raised counter (its texts belong to the upgrade
+    // panels).
+    recompute();
+}
+
+// 77: one unit of the item in p0 spent, the items in p1 and p2 emptied.
+void spendAndEmpty(const UnitEventRecord& e) {
+    s_hero.spendFromSlot(static_cast<uint16_t>(e.p[0]), 1);
+    for (int i : {1, 2})
+        if (ItemInstance* item = e.p[i] < 0x8000 ? s_hero.getItem(static_cast<int>(e.p[i])) : nullptr) item->clear();
+    // not built yet: the inventory view refreshed (panels: subsystem 10).
+    log(1320, kUnitLogWhite);
+}
+
+// 183: a stat set by the item in p0; the server's stat order puts 3 and 5 the other way
+// round from the record's, which the hero's own step knows.
+void statFromItem(const UnitEventRecord& e) {
+    if (e.p[1] >= kBaseStatCount) return;
+    s_heroHooks.onBaseStatSet(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]), static_cast<int>(e.p[2]),
+                              static_cast<uint16_t>(e.p[3]));
+    const char* name = g_statNameLabels[e.p[1]];
+    char text[1024];
+    formatMessage(text, sizeof text, 1858, "s", name ? name : "");
+    unitEventLog(text, kUnitLogWhite);
+}
+
+// 184: the skill in row p1 set to level p2 by the item in p0, and the skill points to p3.
+void skillFromItem(const UnitEventRecord& e) {
+    if (e.p[1] >= kHeroSkillSlots) return;
+    const uint32_t before = s_hero.m_skillPoints;
+    s_heroHooks.onSkillLevelSet(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]), static_cast<int>(e.p[2]), e.p[3]);
+    const SkillRecord* record = s_hero.m_skills[e.p[1]].getRecord();
+    char text[1024];
+    formatMessage(text, sizeof text, 1857, "sd", record ? record->name() : "", static_cast<int>(e.p[2]));
+    unitEventLog(text, kUnitLogWhite);
+    formatMessage(text, sizeof text, 167, "l", static_cast<long long>(int64_t{e.p[3]} - before));
+    unitEventLog(text, kUnitLogWhite);
+}
+
+void rebirth(const UnitEventRecord& e) {
+    s_heroHooks.rebirth(e.p[0] != 0);
+    s_soundFx.Play("rebirth.wav");
+    // not built yet: the rebirth effect on the player's actor (its sprite comes with the
+    // skill effects, issues 32 and 40).
+}
+
+bool runHeroWords(const UnitEventRecord& e) {
+    const uint32_t p0 = e.p[0], p1 = e.p[1];
+    switch (e.subCode) {
+    case 28:
+    case 168: w().headCounters[kHeadCounterMarked] = static_cast<uint16_t>(p0); return true;
+    case 101: w().headCounters[kHeadCounterBit2] = static_cast<uint16_t>(p0); return true;
+    case 115: w().headCounters[kHeadCounter115] = static_cast<uint16_t>(p0); return true;
+    case 100: w().headCounters[kHeadCounter100] = static_cast<uint16_t>(p0); return true;
+    case 114: w().headCounters[kHeadCounter114] = static_cast<uint16_t>(p0); return true;
+    case 30: w().word30 = 0; return true;
+    case 31:
+        w().word31 = static_cast<uint16_t>(p0);
+        log(1249, kUnitLogWhite, "d", static_cast<int>(p0));
+        return true;
+    case 58:
+        w().word58 = p0;
+        log(1283, kUnitLogYellow, "d", static_cast<int>(p0));
+        return true;
+    case 60:
+        w().word60 = 100;
+        recompute();
+        return true;
+    case 61: case 62: case 63: case 64: case 65: case 66: case 67:
+        storePair(w().statPairs61[e.subCode - 61], e);
+        recompute();
+        return true;
+    case 78: w().words78[0] = p0; w().words78[1] = p1; return true;
+    case 88: storeAt(w().array88, p0, p1); return true;
+    case 209: storeAt(w().array209, p0, p1); return true;
+    case 141: storeAt(w().bytes141, p0, p1); return true;
+    case 94: w().words94[0] = p0; w().words94[1] = p1; return true;
+    case 97:
+        w().word97 = p0;
+        recompute();
+        return true;
+    case 99: w().amount99 += int64_t{p0} * 100; return true;
+    case 103: case 104: case 105: case 106: case 107: case 108:
+        storePair(w().statPairs103[e.subCode - 103], e);
+        return true;
+    case 109: w().words109[0] = p0; w().words109[1] = p1; return true;
+    case 110:
+        w().words110[0] = p1;
+        w().words110[1] = p0;
+        recompute();
+        return true;
+    case 113: std::copy(e.p, e.p + 4, w().words113); return true;
+    case 142: w().dword142 = p0 * 65536u + p1; return true;
+    case 165:
+    case 166: storePair(w().statPairs165[e.subCode - 165], e); return true;
+    case 169: storeAt(w().words169, p1, p0); return true;
+    case 207: storeAt(w().words207, p0, p1); return true;
+    case 229: w().word229 = p0; return true;
+    case 233: w().word233 = p0; return true;
+    case 228: s_unitEventWord228 = static_cast<uint16_t>(p0); return true;
+    case 246:
+        w().bits246 = static_cast<uint8_t>(p0 & 0x3f);
+        log(1027, kUnitLogGreen);
+        return true;
+    default: return false;
+    }
+}
+
+bool runHeroActions(const UnitEventRecord& e) {
+    const uint32_t p0 = e.p[0], p1 = e.p[1];
+    switch (e.subCode) {
+    case 29:
+        spendGold(p0);
+        log(1212, kUnitLogYellow, "d", static_cast<int>(p0));
+        return true;
+    case 43:
+        log(1268, kUnitLogYellow);
+        s_hero.spendFromSlot(static_cast<uint16_t>(p0), 1);
+        // not built yet: the inventory view refreshed (panels: subsystem 10).
+        return true;
+    case 49:
+    case 50:
+        w().boostTimers[e.subCode - 49] = static_cast<uint16_t>(p0);
+        notice(1276);
+        return true;
+    case 80:
+        notice(1328, "d", static_cast<int>(p0));
+        s_hero.m_pendingFlags &= ~kPendingNoticeBit;
+        return true;
+    case 96:
+        if (p0) {
+            notice(1374, "d", static_cast<int>(p0));
+            w().counter96 += p0;
+        } else {
+            notice(1373);
+        }
+        return true;
+    case 171: swapMiniPets(p0, p1); return true;
+    case 77: spendAndEmpty(e); return true;
+    case 183: statFromItem(e); return true;
+    case 184: skillFromItem(e); return true;
+    case 211: rebirth(e); return true;
+    case 172:
+        std::copy(e.p, e.p + 5, w().miniPetWords172);
+        log(1814, kUnitLogGreen);
+        return true;
+    case 173:
+        w().word173 = p1;
+        log(p1 ? 1824 : 1825, kUnitLogWhite);
+        return true;
+    case 174:
+        w().word174 = p1;
+        log(1826, kUnitLogWhite);
+        return true;
+    case 175:
+        w().word175 = p1;
+        s_hero.spendFromSlot(static_cast<uint16_t>(p0), 1);
+        log(1827, kUnitLogWhite);
+        return true;
+    case 187:
+        std::copy(e.p, e.p + 3, w().eventValues187);
+        log(e.p[4] ? 1875 : 1874, kUnitLogWhite);
+        return true;
+    case 212: raiseStatUpgrade(p0); return true;
+    case 215:
+        s_hero.m_pendingFlags |= kPendingTextItemBit;
+        // not built yet: the chat input opened with message 2029 for the waiting item (HUD and
+        // chat: issue 36).
+        return true;
+    case 230:
+        w().word230 = p0;
+        s_heroHooks.moveTo(static_cast<int>(p1), static_cast<int>(e.p[2]));
+        return true;
+    case 235:
+    case 236:
+        // not built yet: the values these reset (the hero's event and upgrade values, the
+        // hero's later work); the recompute runs.
+        recompute();
+        return true;
+    case 140:
+        // not built yet: the guild value it writes (g_guild, issue 39).
+        log(s_hero.isGuildMaster() ? 1570 : 1569, kUnitLogWhite);
+        return true;
+    case 53:
+        log(1278, kUnitLogYellow);
+        // not built yet: the hero's items validated (CHero::validateItems, items: issue 34).
+        return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool runHeroUnitEvent(const UnitEventRecord& e) {
+    if (runHeroWords(e) || runHeroActions(e)) return true;
+    switch (e.subCode) {
+    // not built yet: what needs more of the hero's items (issue 34): 32 and 33 the extended
+    // item's mark and join with their gold and boxes, 69 the wrapper item, 75 the option
+    // value slot, 182 an item emptied and another's restricted flag cleared (log 1850), 185
+    // and 186 item changes (boxes 1867, 1870), 226 an item moved, 227 reward items, 237 the
+    // item level raised (box and log 2163).
+    case 32: case 33: case 69: case 75: case 182: case 185: case 186:
+    case 226: case 227: case 237:
+        return true;
+    // not built yet: the hero's packed bits and words whose layout the hero's later work
+    // gives: 59 (three bits, two words), 177, 178, 180, 188, 216, 217 (packed bits with logs
+    // 1829-1836), 201 (words cleared), 205 (an event word), 241 (a word array cleared), 51
+    // and 52 (two event flags), 36 (the quest state and its log 1219).
+    case 59: case 177: case 178: case 180: case 188: case 216: case 217: case 201: case 205: case 241:
+    case 51: case 52: case 36:
+        return true;
+    // not built yet: the guild record g_guild (issue 39): 137-139, 143, 144 (the master's gold
+    // and logs 1582, 1583), 157, 162 (log 1656 or 1657), 176, 179 (logs 1828, 1832).
+    case 137: case 138: case 139: case 143: case 144: case 157: case 162: case 176: case 179:
+        return true;
+    default: return false;
+    }
+}

@@ -1,0 +1,341 @@
+// Unit events (0x125d, 0x125f) through the registered handler, frames from the testkit
+// writer: one table of sub-codes with what each leaves behind (lines, notices, boxes, queued
+// ids, the values it changed), the refused ones and those that do nothing included; then
+// the byte layout, the end of the client, and the upgrade price.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/data/skill_table.h"
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/center_notice.h"
+#include "client/field/combat_services_install.h"
+#include "client/field/countdown.h"
+#include "client/field/effect_manager.h"
+#include "client/field/field_map.h"
+#include "client/field/firework_show.h"
+#include "client/field/hero_hooks.h"
+#include "client/field/screen_shake.h"
+#include "client/field/unit_event.h"
+#include "client/field/view_globals.h"
+#include "client/hero/hero.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_services.h"
+#include "client/net/messages/unit_event_messages.h"
+#include "client/net/net_services.h"
+#include "client/state/message_box.h"
+#include "client/state/unit_event_words.h"
+#include "engine/core/byte_order.h"
+#include "engine/core/text_log.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "testkit/unit_event_writers.h"
+
+namespace {
+
+using testkit::Frame;
+using testkit::makeUnitEvent;
+
+constexpr uint16_t kHero = 1, kSubject = 2, kOther = 5, kMissing = 9;
+constexpr int kTextCount = 10010;
+
+std::vector<std::string> s_trace;
+std::vector<std::string> s_texts;
+char* s_table[kTextCount];
+
+std::string str(const char* format, long long a, long long b = 0) {
+    char out[128];
+    std::snprintf(out, sizeof out, format, a, b);
+    return out;
+}
+
+class UnitEvents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::useManualClock(1'000'000);
+        plat::setHeadless(true);
+        resetAll();
+        registerPacketHandlers();
+        installCombatServices();
+        installHeroHooks();
+        setFieldSize(100, 200);
+        for (uint16_t id : {kHero, kSubject, kOther}) {
+            cACTOR& a = s_actors[id];
+            a.m_wId = id;
+            a.m_wKind = 2;
+            a.m_wWidthPct = a.m_wHeightPct = 100;
+            a.m_iHP = a.m_iMaxHP = 100000;
+            a.setPosition(1000 + 40 * id, 1000);
+        }
+        s_hero.m_actorIndex = kHero;
+        s_hero.m_gold = 1'000'000'000;
+        s_pPlayerActor = &s_actors[kHero];
+        s_actorManager.rebuildActiveList();
+        s_trace.clear();
+        s_netServices.printSystemMessage = [](const char* text, uint32_t colour) {
+            s_trace.push_back(str("log %06llx ", colour) + text);
+        };
+        s_netServices.shutdownClient = [](int deferred) {
+            s_trace.push_back(str("shutdown %lld after %lld boxes", deferred,
+                                  static_cast<long long>(plat::recordedMessageBoxes().size())));
+        };
+        // Each message n reads "mN" and takes the arguments its sub-code passes.
+        s_texts.assign(kTextCount, std::string());
+        std::memset(s_table, 0, sizeof s_table);
+        for (int n = 0; n < kTextCount; ++n) {
+            s_texts[n] = "m" + std::to_string(n);
+            s_table[n] = s_texts[n].data();
+        }
+        setText(1181, "m1181 %d %d");
+        setText(1184, "m1184 %d");
+        setText(1212, "m1212 %d");
+        setText(1343, "m1343 %d %d");
+        setText(1367, "m1367 %d");
+        setText(1579, "m1579 %s");
+        setText(1651, "m1651 %I64d %I64d %I64d");
+        setText(2079, "m2079 %d %s");
+        setText(155, "%s %d %I64d");
+        setText(2196, "m2196 %d %d %d");
+        setText(2201, "m2201 %d");
+        setText(10001, "m10001 %d %s %d");
+        setText(1858, "m1858 %s");
+        g_textTables[kMessageSlot] = s_table;
+        s_loadTextData.m_counts[kMessageSlot] = kTextCount;
+    }
+    void TearDown() override {
+        g_textTables[kMessageSlot] = nullptr;
+        s_loadTextData.m_counts[kMessageSlot] = 0;
+        resetAll();
+        plat::useSystemClock();
+    }
+    static void setText(int n, const char* text) { s_texts[n] = text; s_table[n] = s_texts[n].data(); }
+    static void resetAll() {
+        resetActorTable();
+        resetActorManager();
+        resetSkillTable();
+        resetField();
+        resetViewGlobals();
+        resetHero();
+        resetCombatServices();
+        resetMessageBox();
+        resetNetServices();
+        resetHeroHooks();
+        g_statNameLabels[3] = nullptr;
+        resetCenterNotice();
+        resetCountdowns();
+        resetUnitEventWords();
+        s_screenShakePool.reset();
+        s_fireworkShow.reset();
+        s_effectManager.reset();
+        plat::clearRecordedMessageBoxes();
+    }
+    static void deliver(const Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
+    // What the event left that anyone can see: lines, the notice, the box, queued ids.
+    static std::string seen() {
+        std::string out;
+        for (const std::string& t : s_trace) out += t + "; ";
+        if (s_centerNotice.shown) out += std::string("notice ") + s_centerNotice.text + "; ";
+        if (s_messageBox.m_bActive)
+            out += std::string("box ") + s_messageBox.m_text + " " + std::to_string(s_messageBox.m_buttonIds[0]) + "; ";
+        for (int id = 0; id < kActorCount; ++id)
+            if (s_actorManager.m_infoQueue.contains(static_cast<uint16_t>(id))) out += "queued " + std::to_string(id) + "; ";
+        return out;
+    }
+};
+
+cACTOR& actor(uint16_t id) { return s_actors[id]; }
+
+struct Case {
+    const char* what;
+    Frame frame;
+    std::string seen;                          // seen() afterwards
+    std::function<std::string()> state = {};   // a value the event changes, read afterwards
+    std::string expectedState = {};
+    std::function<void()> before = {};
+};
+
+TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
+    const auto hp = [] { return str("%lld %lld", actor(kSubject).m_iHP, actor(kOther).m_iHP); };
+    const Case cases[] = {
+        // Refused and empty.
+        {"sub-code above 255", makeUnitEvent(256, {kSubject, 1}), ""},
+        {"unit id 2048 or more", makeUnitEvent(5, {2048, 77}), ""},
+        {"a missing unit is only asked for", makeUnitEvent(5, {kMissing, 77}), "queued 9; ",
+         [] { return str("%lld %lld", actor(kMissing).m_wTransformSkill == 77, actor(kMissing).m_dwStatus[3]); }, "0 0"},
+        {"9 does nothing", makeUnitEvent(9, {kSubject, 1, 2}), ""},
+        {"12 does nothing", makeUnitEvent(12, {kSubject, 1, 2}), ""},
+        {"20 does nothing", makeUnitEvent(20, {kSubject, 1, 2}), ""},
+        {"27 does nothing", makeUnitEvent(27, {1, 2}), ""},
+        {"253 does nothing", makeUnitEvent(253, {1, 2}), ""},
+        {"117 for a missing actor asks nothing", makeUnitEvent(117, {kMissing}), ""},
+        {"231 for a missing actor asks for it", makeUnitEvent(231, {kMissing, 1, 3}), "queued 9; "},
+        // Actor sub-codes.
+        {"5 transforms", makeUnitEvent(5, {kSubject, 77}), "",
+         [] { return str("%lld %lld", actor(kSubject).m_wTransformSkill, actor(kSubject).m_dwStatus[3]); }, "77 8"},
+        {"7 attaches and the passenger follows", makeUnitEvent(7, {kSubject, kOther}), "",
+         [] { return str("%lld %lld", actor(kSubject).m_wPassenger, actor(kOther).m_wLeader); }, "5 2"},
+        {"7 with a missing passenger asks for it", makeUnitEvent(7, {kSubject, kMissing}), "queued 9; "},
+        {"8 sets mirror images", makeUnitEvent(8, {kSubject, 3}), "",
+         [] { return str("%lld %llx", actor(kSubject).m_wMirrorImages, actor(kSubject).m_dwStatus[2]); }, "3 20000000"},
+        {"10 with 0 refills", makeUnitEvent(10, {kSubject, 0}), "", hp, "100000 100000",
+         [] { actor(kSubject).m_iHP = 50; }},
+        {"11 starts the revival aura", makeUnitEvent(11, {kSubject}), "",
+         [] { return str("%lld", actor(kSubject).m_dwFlags & 0x8); }, "8"},
+        {"14 with share 0 leaves 1 HP before the hit; the attacker heals", makeUnitEvent(14, {kSubject, kOther, 30, 1, 0}),
+         "", hp, "1 63000", [] { actor(kOther).m_iHP = 60000; }},
+        {"14 with share 5000 of a large maximum keeps the product in 64 bits",
+         makeUnitEvent(14, {kSubject, kMissing, 0, 1, 5000}), "queued 9; ", hp, "1000000000 100000",
+         [] { actor(kSubject).m_iMaxHP = 2'000'000'000; }},
+        {"16 sets the fight flag from bit 0", makeUnitEvent(16, {kSubject, 3}), "",
+         [] { return str("%llx", actor(kSubject).m_dwFlags & 0x40); }, "40"},
+        {"16 clears it", makeUnitEvent(16, {kSubject, 2}), "",
+         [] { return str("%llx", actor(kSubject).m_dwFlags & 0x40); }, "0", [] { actor(kSubject).m_dwFlags |= 0x40; }},
+        {"18 sets the scripted pose", makeUnitEvent(18, {kSubject, 7}), "",
+         [] { return str("%lld", actor(kSubject).m_wScriptedPose); }, "7"},
+        // The field.
+        {"21 adds a shake source", makeUnitEvent(21, {100, 200, 30, 6, 500}), "",
+         [] {
+             const ShakeSource& s = s_screenShakePool.entry(0);
+             return str("%lld %lld", s.strength, s.duration) + str(" %lld %lld", s.radius, s_screenShakePool.liveCount());
+         },
+         "6 500 30 1"},
+        {"86 puts the player on its carrier", makeUnitEvent(86, {kHero, kOther}), "",
+         [] { return str("%lld", s_hero.m_leashActorId); }, "5"},
+        {"86 with 0xffff sets the carried actor down", makeUnitEvent(86, {kSubject, 0xffff, 700, 800}), "",
+         [] { return str("%lld %lld", actor(kSubject).m_iX, actor(kSubject).m_iY) + str(" %llx", actor(kSubject).m_dwStatus[3]); },
+         "700 800 0", [] { actor(kSubject).m_dwStatus[3] = 0x4000; }},
+        {"136 starts the camera glide", makeUnitEvent(136, {400, 500, 20}), "",
+         [] { return str("%lld %lld", s_actorManager.m_cameraGlide.endX, s_actorManager.m_cameraGlide.endY); }, "400 500"},
+        {"167 eases the camera", makeUnitEvent(167, {}), "",
+         [] { return str("%lld", s_actorManager.m_cameraEaseFrames); }, "320"},
+        {"234 starts a jump", makeUnitEvent(234, {kSubject, 40, 10}), "",
+         [] { const JumpArc& j = actor(kSubject).m_jump; return str("%lld %lld", j.active, j.peak) + str(" %lld", j.step); },
+         "1 40 10"},
+        {"234 leaves a running jump alone", makeUnitEvent(234, {kSubject, 40, 10}), "",
+         [] { return str("%lld", actor(kSubject).m_jump.peak); }, "99", [] { actor(kSubject).m_jump = {1, 3, 99, 0, 20}; }},
+        {"251 adds an orbiter", makeUnitEvent(251, {kSubject, 4, 77}), "",
+         [] { return str("%lld %lld", actor(kSubject).m_iOrbiterCount, actor(kSubject).m_orbiters[0].key); }, "1 77"},
+        // Texts.
+        {"22 boxes both values", makeUnitEvent(22, {3, 4}), "box m1181 3 4 -1; "},
+        {"38 asks with its answer id", makeUnitEvent(38, {}), "box m1254 1102; "},
+        {"41 logs in yellow", makeUnitEvent(41, {}), "log 00ffff m1266; "},
+        {"92 by its first argument", makeUnitEvent(92, {0xfffe}), "log ffffff m1366; "},
+        {"92 with a count", makeUnitEvent(92, {12}), "log ffffff m1367 12; "},
+        {"145 a large amount from two halves", makeUnitEvent(145, {1, 5}), "log ffffff m1579 65541; "},
+        {"161 never asks a negative rest", makeUnitEvent(161, {0, 0, 500, 0, 900}), "box m1651 500 900 0 1112; "},
+        {"190 sings and logs in green", makeUnitEvent(190, {}), "log 00ff00 m1889; "},
+        {"247 reports gold and a loss", makeUnitEvent(247, {1500, 0, 200, 1}),
+         "log ffffff Gold : <c:LTYELLOW>1500<n> , <c:LTRED>-200<n>; "},
+        {"248 kind 7 boxes three values", makeUnitEvent(248, {7, 0, 1, 2, 3}), "box m2196 1 2 3 -1; "},
+        {"249 kind 3", makeUnitEvent(249, {3}), "box m2201 3 -1; "},
+        {"249 kind 10 is the box of kinds 1-6", makeUnitEvent(249, {10}), "box m2201 10 -1; "},
+        {"249 kind 11 is the box of kinds 1-6", makeUnitEvent(249, {11}), "box m2201 11 -1; "},
+        {"249 kind 13 is out of range", makeUnitEvent(249, {13}), ""},
+        {"255 a reward line", makeUnitEvent(255, {0, 3, 1000, 0}), "log ffffff m10001 3 1000 0; "},
+        // Components.
+        {"24 at its start shows the notice and starts the bar", makeUnitEvent(24, {30, 30, 0}), "notice m1184 30; ",
+         [] { return str("%lld %lld", s_countdowns[0].secondsLeft(), s_hero.m_leaveState); }, "30 30"},
+        {"26 ends the countdown", makeUnitEvent(26, {}), "notice m1185; ",
+         [] { return str("%lld %lld", s_countdowns[0].secondsLeft(), s_hero.m_leaveState); }, "0 65535",
+         [] { s_countdowns[0].start(20, 50); }},
+        {"74 sets the launcher", makeUnitEvent(74, {7, 0, 3}), "notice m1316; ",
+         [] { return str("%lld", s_fireworkShow.canLaunch()); }, "1"},
+        {"195 kind 5 starts the second bar", makeUnitEvent(195, {5, 40}), "",
+         [] { return str("%lld", s_countdowns[1].secondsLeft()); }, "40"},
+        // The hero's values.
+        {"29 spends gold", makeUnitEvent(29, {50}), "log 00ffff m1212 50; ",
+         [] { return str("%lld", s_hero.m_gold); }, "999999950"},
+        {"80 clears the pending bit", makeUnitEvent(80, {4}), "notice m1328; ",
+         [] { return str("%llx", s_hero.m_pendingFlags); }, "1", [] { s_hero.m_pendingFlags = 0x21; }},
+        {"88 inside its array", makeUnitEvent(88, {3, 9}), "", [] { return str("%lld", s_unitEventWords.array88[3]); }, "9"},
+        {"88 outside its array is ignored", makeUnitEvent(88, {kUnitEventWordArray, 9}), "",
+         [] { return str("%lld", s_unitEventWords.array88[kUnitEventWordArray - 1]); }, "0"},
+        {"141 outside its array is ignored", makeUnitEvent(141, {0xffffffff, 9}), ""},
+        {"171 swaps mini-pets and the active index follows", makeUnitEvent(171, {0, 3}), "",
+         [] { return str("%lld %lld", s_hero.m_miniPets[3][0], s_hero.m_activePet); }, "11 3",
+         [] { s_hero.m_miniPets[0][0] = 11; s_hero.m_activePet = 0; }},
+        {"171 with a record beyond the list changes nothing", makeUnitEvent(171, {0, kHeroMiniPetRecords}), "",
+         [] { return str("%lld", s_hero.m_miniPets[0][0]); }, "11", [] { s_hero.m_miniPets[0][0] = 11; }},
+        {"77 spends one and empties two", makeUnitEvent(77, {0, 1, 2}), "log ffffff m1320; ",
+         [] { return str("%lld %lld", s_hero.m_bag[0].count(), s_hero.m_bag[1].templateIndex()) + str(" %lld", s_hero.m_bag[2].templateIndex()); },
+         "2 65535 65535",
+         [] { for (int i : {0, 1, 2}) { s_hero.m_bag[i].setTemplateIndex(5); s_hero.m_bag[i].setCount(3); } }},
+        {"183 sets the stat the server names (its 3 is the record's 5)", makeUnitEvent(183, {0, 3, 40, 7}),
+         "log ffffff m1858 Wits; ",
+         [] { return str("%lld %lld", s_hero.m_baseStats[kStatCharisma], s_hero.m_freeStatPoints); }, "40 7",
+         [] { g_statNameLabels[3] = "Wits"; }},
+        {"183 with a stat beyond the seven changes nothing", makeUnitEvent(183, {0, 7, 40, 7}), "",
+         [] { return str("%lld", s_hero.m_freeStatPoints); }, "0"},
+        {"211 with 0 is a rebirth from level 1", makeUnitEvent(211, {0}), "",
+         [] { return str("%lld %lld", s_hero.m_level, s_hero.rebirthCount()); }, "1 1", [] { s_hero.m_level = 50; }},
+        {"228 keeps the low word", makeUnitEvent(228, {0x12345}), "", [] { return str("%llx", s_unitEventWord228); }, "2345"},
+        {"254 for the player's actor", makeUnitEvent(254, {kHero, 7, 8}), "",
+         [] { return str("%lld %lld", s_unitEventWords.words254[0], s_unitEventWords.words254[1]); }, "7 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.before) c.before();
+        deliver(c.frame);
+        EXPECT_EQ(seen(), c.seen);
+        if (c.state) EXPECT_EQ(c.state(), c.expectedState);
+    }
+}
+
+TEST_F(UnitEvents, TheRecordReadsTheSubCodeAndSixArgumentsAtTheirOffsets) {
+    const uint8_t frame[32] = {32,   0,    0x5f, 0x12, 0,    0,    0x2a, 0x01, 1,    0,    0,
+                               0,    2,    0,    0,    0,    3,    0,    0,    0,    4,    0,
+                               0,    0,    5,    0,    0,    0,    0xff, 0xff, 0xff, 0xff};
+    UnitEventRecord r;
+    ASSERT_TRUE(decodeUnitEvent(frame, r));
+    EXPECT_EQ(r.opcode, 0x125f);
+    EXPECT_EQ(r.subCode, 0x12a);
+    EXPECT_EQ(std::vector<uint32_t>(r.p, r.p + 6), (std::vector<uint32_t>{1, 2, 3, 4, 5, 0xffffffff}));
+    EXPECT_EQ(testkit::makeUnitEvent(r), Frame(frame, frame + 32));
+
+    Frame cut = makeUnitEvent(24, {30, 30});
+    cut.resize(31);
+    writeU16LE(cut.data(), 31);
+    resetTextLogs();
+    deliver(cut);
+    EXPECT_EQ(seen(), "");
+    EXPECT_EQ(s_countdowns[0].secondsLeft(), 0);
+    EXPECT_FALSE(decodeUnitEvent(cut.data(), r));
+}
+
+TEST_F(UnitEvents, TheServersEndShowsItsBoxThenClosesTheClient) {
+    deliver(makeUnitEvent(119, {}));
+    ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, "Dusk Vale");
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].text, "m1493");
+    EXPECT_EQ(seen(), "shutdown 1 after 1 boxes; ");
+}
+
+TEST_F(UnitEvents, TheUpgradePriceIsAskedAndChargedIn64Bits) {
+    EXPECT_EQ(upgradePrice(2, 50), 210'000'000);
+    // A count the 32-bit product would wrap: 40 units are 4e9, and the rate adds to it.
+    EXPECT_EQ(upgradePrice(40, 100), 4'400'000'000);
+    EXPECT_EQ(upgradePrice(0, 500), 0);
+
+    deliver(makeUnitEvent(218, {2, 50}));
+    EXPECT_EQ(seen(), "box m2079 2 210000000 1125; ");
+    s_trace.clear();
+    deliver(makeUnitEvent(220, {}));
+    EXPECT_EQ(s_trace, std::vector<std::string>{"log ffffff m2078 2 210000000"});
+    EXPECT_EQ(s_hero.m_gold, 1'000'000'000u - 210'000'000u);
+    EXPECT_EQ(s_unitEventWords.upgradeCount218, 0);
+
+    // A price above the hero's gold leaves none rather than wrapping.
+    deliver(makeUnitEvent(218, {40, 100}));
+    deliver(makeUnitEvent(220, {}));
+    EXPECT_EQ(s_hero.m_gold, 0u);
+}
+
+}  // namespace
