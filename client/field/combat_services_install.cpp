@@ -3,4 +3,5 @@
 void installCombatServices() {
     installCastServices();
     installDuelTrapServices();
+    installHealServices();
 }

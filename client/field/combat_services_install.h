@@ -6,3 +6,4 @@ void installCombatServices();
 // The steps themselves, one set per family of messages.
 void installCastServices();
 void installDuelTrapServices();
+void installHealServices();

@@ -4,6 +4,8 @@
 // above the field (client/hero), which fills these entries at start-up (installHeroHooks).
 // Each acts on s_hero. An entry left as it starts means no hero is there: it does nothing
 // and answers 0.
+#include <cstdint>
+
 struct MapObject;
 
 struct HeroHooks {
@@ -29,6 +31,10 @@ struct HeroHooks {
     void (*updateEachFrame)() = [] {};
     void (*refreshJobState)(int job) = [](int) {};
     void (*clearDependentState)() = [] {};
+    // The hero's heals: CHero::queueHeal (added to the pending heal) and CHero::applyHeal (a
+    // skill's heal, at once or pending by the skill).
+    int (*queueHeal)(int amount) = [](int) { return 0; };
+    int (*applyHeal)(uint16_t skillId, int amount) = [](uint16_t, int) { return 0; };
 };
 
 extern HeroHooks s_heroHooks;

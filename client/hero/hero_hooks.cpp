@@ -19,4 +19,6 @@ void installHeroHooks() {
     h.updateEachFrame = [] { s_hero.update(); };
     h.refreshJobState = [](int job) { s_hero.refreshJobState(static_cast<uint16_t>(job)); };
     h.clearDependentState = [] { s_hero.clearDependentState(); };
+    h.queueHeal = [](int amount) { return s_hero.queueHeal(amount); };
+    h.applyHeal = [](uint16_t skillId, int amount) { return s_hero.applyHeal(skillId, amount); };
 }

@@ -8,6 +8,7 @@
 #include "client/net/messages/actor_records.h"
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/duel_trap_messages.h"
+#include "client/net/messages/heal_messages.h"
 #include "client/net/messages/hero_messages.h"
 #include "client/net/messages/item_name_messages.h"
 #include "client/net/messages/login_messages.h"
@@ -450,6 +451,7 @@ void registerWorldMessageHandlers() {
     for (uint16_t op : kDeferredOpcodes) setPacketHandler(op, countDeferred);
     registerCombatMessageHandlers();
     registerDuelTrapMessageHandlers();
+    registerHealMessageHandlers();
     registerHeroMessageHandlers();
     registerItemNameHandlers();
 }
