@@ -41,6 +41,7 @@ struct SkillSoundRecord;
 struct SkillResultListRecord;
 struct PendingSkillRecord;
 struct SkillEndRecord;
+struct SpriteEffectPlacement;
 
 struct CombatServices {
     // Casts and hits.
@@ -91,6 +92,8 @@ struct CombatServices {
     void (*pendingSkill)(const PendingSkillRecord&) = nullptr;            // 0x116b
     void (*pendingSkillCleared)(const PendingSkillRecord&) = nullptr;     // 0x116c
     void (*skillEnd)(const SkillEndRecord&) = nullptr;                    // 0x11af
+    // Free-standing sprite effects.
+    void (*placeSpriteEffect)(const SpriteEffectPlacement&) = nullptr;  // 0x122a
 };
 
 extern CombatServices s_combatServices;
