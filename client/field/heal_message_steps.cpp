@@ -76,8 +76,11 @@ void showRecordSprite(cACTOR& a, const SkillRecord& r, int spriteAt, int anchorA
     a.spawnEffect(r.u16(anchorAt), r.u16(spriteAt), 0xffff, percent, percent);
 }
 
+// The ratio is in ten-thousandths of the maximum; one above 10000 would raise the actor
+// past its maximum, so it is held there.
 void setHpFromRatio(cACTOR& a, uint16_t ratio) {
-    a.m_iHP = clampHp(std::max<int64_t>(1, int64_t{a.m_iMaxHP} * ratio / 10000));
+    const int64_t hp = int64_t{a.m_iMaxHP} * std::min<uint16_t>(ratio, 10000) / 10000;
+    a.m_iHP = clampHp(std::max<int64_t>(1, hp));
 }
 
 void onHpGain(const HpGainRecord& m) {

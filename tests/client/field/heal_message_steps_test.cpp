@@ -177,7 +177,11 @@ TEST_F(HealSteps, HpFromARatioTakesAWideProductAndNeverFallsBelowOne) {
         uint16_t ratio;
         int32_t hp;
     };
-    const Case cases[] = {{10000, 0, 1}, {10000, 5000, 5000}, {INT32_MAX, 10000, INT32_MAX}, {3, 1, 1}};
+    const Case cases[] = {{10000, 0, 1},
+                          {10000, 5000, 5000},
+                          {INT32_MAX, 10000, INT32_MAX},
+                          {3, 1, 1},
+                          {10000, 0xffff, 10000}};  // never past the maximum
     for (const Case& c : cases) {
         other().m_iMaxHP = c.maxHp;
         deliver(testkit::makeHpRatio({kOther, c.ratio, 7}));
