@@ -434,4 +434,34 @@ TEST_F(SkillMoves, TheBurstRefillsTheActorAtTheEndOfItsAction) {
     EXPECT_EQ(a.m_wAuraTimer, 0xffff);
 }
 
+TEST_F(SkillMoves, ACastBeginsWithItsOverlayActionsAfterimageAndCastSprite) {
+    SkillRecord& r = skillRecords()[kSkill];
+    writeU16LE(r.b + 10, 30);
+    writeU16LE(r.b + 12, 0xffff);
+    r.b[1658] = 1;
+    r.b[1659] = 4;
+    writeU16LE(r.b + 1602, 9);
+    writeU16LE(r.b + 1604, 1);
+    cACTOR& a = actor();
+    a.beginSkillCast(SkillRef{kSkill, 3});
+    EXPECT_EQ(a.m_castSkill.id, kSkill);
+    EXPECT_EQ(a.m_castSkill.level, 3);
+    EXPECT_EQ(a.m_iLinkWord & 0xffff, 30);
+    EXPECT_EQ(static_cast<uint32_t>(a.m_iLinkWord) >> 16, 0xffffu);
+    EXPECT_EQ(a.m_bAfterimageMode, 2);
+    EXPECT_EQ(a.m_bAfterimageCount, 12);
+    EXPECT_EQ(a.m_bAfterimageLife, 20);
+    int sprites = 0;
+    for (uint16_t id : a.m_wEffectIds)
+        if (const EffectPoolEntry* e = s_effectManager.entry(id)) sprites += e->effect == 9;
+    EXPECT_EQ(sprites, 1);
+
+    // Without a cast sprite or afterimage flag only the overlay actions and the skill change.
+    SetUp();
+    writeU16LE(skillRecords()[kSkill].b + 1602, 0xffff);
+    actor().beginSkillCast(SkillRef{kSkill, 1});
+    EXPECT_EQ(actor().m_bAfterimageMode, 0);
+    for (uint16_t id : actor().m_wEffectIds) EXPECT_EQ(s_effectManager.entry(id), nullptr);
+}
+
 }  // namespace

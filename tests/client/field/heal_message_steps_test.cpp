@@ -125,6 +125,15 @@ TEST_F(HealSteps, HpGainHealsAtOnceAndForTheHeroAlsoAddsToThePendingHeal) {
     EXPECT_EQ(s_hero.m_pendingHeal, 2500);
     EXPECT_EQ(shown(hero()), Shown{"21:25"});
 
+    // The pending heal is held inside its field however much piles up.
+    s_hero.m_pendingHeal = INT32_MAX - 10;
+    deliver(testkit::makeHpGain({kHero, INT32_MAX}));
+    EXPECT_EQ(s_hero.m_pendingHeal, INT32_MAX);
+    EXPECT_EQ(hero().m_iHP, 10000);
+    hero().m_iHP = 6500;
+    s_hero.m_pendingHeal = 2500;
+    for (auto& id : hero().m_wEffectIds) id = kNoEffect;
+
     deliver(testkit::makeHpGain({kOther, 99}));
     EXPECT_EQ(other().m_iHP, 4099);
     EXPECT_EQ(shown(other()), Shown{"21:1"});
