@@ -7,15 +7,11 @@
 #include "client/field/actor.h"
 #include "client/field/combat_effects.h"
 #include "client/field/effect_manager.h"
+#include "client/field/heal_effects.h"
 #include "client/state/hero.h"
 #include "engine/sound/sound_fx.h"
 
 namespace {
-
-// Effect header slots of the heal and revival sprites.
-constexpr int kBurstSlot = 12;
-constexpr int kHealNumberSlot = 20;
-constexpr int kRevivalAuraSlot = 188;
 
 constexpr int kHealEffectAt = 1590;
 constexpr int kHealAnchorAt = 1592;
@@ -44,7 +40,7 @@ void raiseFromDeath(cACTOR& a) {
 void cACTOR::refill(int burst) {
     if (burst) {
         m_wBurstFrame = 0;
-        spawnEffectAt(0, 0, static_cast<uint16_t>(combatHeaderEffect(kBurstSlot)), 0, 0xffff, 0, 0);
+        spawnEffectAt(0, 0, static_cast<uint16_t>(combatHeaderEffect(kRevivalBurstSlot)), 0, 0xffff, 0, 0);
         return;
     }
     m_wAuraTimer = kAuraFadeTicks;

@@ -335,8 +335,7 @@ int tickActor(cACTOR& a) {
         else
             countDown(a.m_wAuraTimer);
     }
-    // not built yet: the burst sprite's frame count and the refill at its end (the revival
-    // aura sprite of the effect registry, cACTOR::refill).
+    a.stepRevivalBurst();
 
     if ((a.m_wKind == 0 || a.m_wKind == 2) && a.m_wDeadTimer != 0 && a.m_iAction != kActionDeath) {
         a.setAction(kActionDeath);
@@ -372,7 +371,7 @@ int tickActor(cACTOR& a) {
     a.stepOverlayAnimation();
 
     if (a.m_wMoveKind >= 1 && a.m_wMoveKind <= 5) {
-        // not built yet: the skill move of that kind runs instead of the rest of the tick.
+        a.runSkillMove();
         return 1;
     }
     if (a.m_wDeadTimer != 0 && a.m_wDeadTimer != 0xffff) {

@@ -226,8 +226,7 @@ void onParamCast(const ParamCastRecord& m) {
 void onSkillMove(const SkillMoveRecord& m) {
     cACTOR* a = usable(m.actor);
     if (!a || !weaponCheck(*a, SkillRef{m.skillId, m.level}, true)) return;
-    // not built yet: cACTOR::startSkillMove (x, y, skill, movement value, frame value), the
-    // dash or leap at the skill's speed (actor skill moves).
+    a->startSkillMove(m.x, m.y, SkillRef{m.skillId, m.level}, m.movement, m.frame);
 }
 
 void onObjectSkill(const ObjectSkillRecord& m) {

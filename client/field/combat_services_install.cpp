@@ -5,6 +5,7 @@
 void installCombatServices() {
     installCastServices();
     installDuelTrapServices();
+    installHealServices();
     installSpriteEffectServices();
     installFieldEventServices();
     installMultiHitServices();

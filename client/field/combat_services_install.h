@@ -10,3 +10,4 @@ void installUnitEventServices();
 void installFieldEventServices();  // client/field/field_messages.h
 void installMultiHitServices();
 void installActorStateServices();
+void installHealServices();

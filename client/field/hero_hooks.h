@@ -36,6 +36,10 @@ struct HeroHooks {
     void (*onBaseStatSet)(int itemSlot, int statIndex, int value, uint16_t freePoints) = [](int, int, int, uint16_t) {};
     void (*onSkillLevelSet)(int itemSlot, int skillSlot, int level, uint32_t skillPoints) = [](int, int, int, uint32_t) {};
     void (*rebirth)(int keepLevel) = [](int) {};
+    // The hero's heals: CHero::queueHeal (added to the pending heal) and CHero::applyHeal (a
+    // skill's heal, at once or pending by the skill).
+    int (*queueHeal)(int amount) = [](int) { return 0; };
+    int (*applyHeal)(uint16_t skillId, int amount) = [](uint16_t, int) { return 0; };
 };
 
 extern HeroHooks s_heroHooks;

@@ -22,4 +22,6 @@ void installHeroHooks() {
     h.onBaseStatSet = [](int item, int stat, int value, uint16_t points) { s_hero.onBaseStatSet(item, stat, value, points); };
     h.onSkillLevelSet = [](int item, int slot, int level, uint32_t points) { s_hero.onSkillLevelSet(item, slot, level, points); };
     h.rebirth = [](int keepLevel) { s_hero.rebirth(keepLevel); };
+    h.queueHeal = [](int amount) { return s_hero.queueHeal(amount); };
+    h.applyHeal = [](uint16_t skillId, int amount) { return s_hero.applyHeal(skillId, amount); };
 }

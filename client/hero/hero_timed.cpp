@@ -28,6 +28,12 @@ void countDownAll(uint16_t* t, int n) {
 
 int32_t capAt(int64_t v, int64_t maximum) { return static_cast<int32_t>(std::min(v, maximum)); }
 
+// The pending heal grows by every heal the server sends; the sum is taken wide and held
+// inside its field, so heals that pile up cannot wrap it to a negative value.
+int32_t addPending(int32_t pending, int64_t amount) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{pending} + amount, INT32_MIN, INT32_MAX));
+}
+
 // not built yet: the player actor's mode word (its owner is the actor's riding and
 // controlled states); until it exists it reads as 0.
 int playerModeWord() { return 0; }
@@ -272,7 +278,7 @@ void CHero::spendMP(int cost) {
 
 int CHero::queueHeal(int amount) {
     const int below = amount >= 1 && m_hp < getMaxHP();
-    m_pendingHeal += amount;
+    m_pendingHeal = addPending(m_pendingHeal, amount);
     return below;
 }
 
@@ -291,9 +297,9 @@ int CHero::applyHeal(uint16_t skillId, int amount) {
     } else if (m_instantHealTime) {
         const int64_t share = std::min<int64_t>(int64_t{amount} * m_instantHealShare / 10000, amount);
         m_hp = capAt(int64_t{m_hp} + share, maximum);
-        m_pendingHeal += static_cast<int32_t>(std::max<int64_t>(amount - share, 0));
+        m_pendingHeal = addPending(m_pendingHeal, std::max<int64_t>(amount - share, 0));
     } else {
-        m_pendingHeal += amount;
+        m_pendingHeal = addPending(m_pendingHeal, amount);
     }
     return below;
 }

@@ -91,7 +91,7 @@ void installWorldNetServices() {
     sv.killActor = [](uint16_t index, int effect, uint16_t value, int second) {
         s_actorManager.killActor(index, effect, value, second);
     };
-    // not built yet: cACTOR::revive (reviveActor stays empty; its message is counted).
+    sv.reviveActor = [](uint16_t index) { actorAt(index).revive(); };
     sv.addPlaceholders = [](const uint8_t* frame) { s_actorManager.addPlaceholders(frame); };
     sv.updatePositions = [](const uint8_t* frame) { s_actorManager.updatePositions(frame); };
     sv.updateRecords = [](const uint8_t* frame) { s_actorManager.updateRecords(frame); };

@@ -28,6 +28,19 @@ struct TrapPlacement;
 struct TrapSkillHitsRecord;
 struct TrapNumbersRecord;
 struct KeyedEffectsRecord;
+struct HpGainRecord;
+struct SkillHealRecord;
+struct MultiHealRecord;
+struct HealWithHpRecord;
+struct HpRatioRecord;
+struct HpRatioPopupRecord;
+struct SkillSpriteFromRecord;
+struct ActorSkillRecord;
+struct ChosenSkillSpriteRecord;
+struct SkillSoundRecord;
+struct SkillResultListRecord;
+struct PendingSkillRecord;
+struct SkillEndRecord;
 struct SpriteEffectPlacement;
 struct UnitEventRecord;
 struct ChestEventRecord;
@@ -96,6 +109,22 @@ struct CombatServices {
     void (*keyedEffects)(const KeyedEffectsRecord&) = nullptr;        // 0x1276
     void (*markMapObject)(uint16_t index) = nullptr;                  // each of 0x1257
     void (*playSound)(const char* name) = nullptr;                    // 0x125e
+    // Heals, skill sprites and sounds on actors, pending skills and effect ends.
+    void (*hpGain)(const HpGainRecord&) = nullptr;                        // 0x119d
+    void (*skillHeal)(const SkillHealRecord&) = nullptr;                  // 0x1169
+    void (*multiHeal)(const MultiHealRecord&) = nullptr;                  // 0x126c
+    void (*healWithHp)(const HealWithHpRecord&) = nullptr;                // 0x121c
+    void (*hpRatio)(const HpRatioRecord&) = nullptr;                      // 0x11bc
+    void (*hpRatioPopup)(const HpRatioPopupRecord&) = nullptr;            // 0x11bb
+    void (*skillSpriteFrom)(const SkillSpriteFromRecord&) = nullptr;      // 0x11aa
+    void (*skillSpriteSound)(const ActorSkillRecord&) = nullptr;          // 0x1186
+    void (*skillHitSprite)(const ActorSkillRecord&) = nullptr;            // 0x121b
+    void (*chosenSkillSprite)(const ChosenSkillSpriteRecord&) = nullptr;  // 0x1238
+    void (*skillSound)(const SkillSoundRecord&) = nullptr;                // 0x123c
+    void (*skillResultList)(const SkillResultListRecord&) = nullptr;      // 0x121d
+    void (*pendingSkill)(const PendingSkillRecord&) = nullptr;            // 0x116b
+    void (*pendingSkillCleared)(const PendingSkillRecord&) = nullptr;     // 0x116c
+    void (*skillEnd)(const SkillEndRecord&) = nullptr;                    // 0x11af
     // Free-standing sprite effects.
     void (*placeSpriteEffect)(const SpriteEffectPlacement&) = nullptr;  // 0x122a
     // Unit events: one sub-code and six arguments each.

@@ -10,6 +10,7 @@
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/duel_trap_messages.h"
 #include "client/net/messages/field_event_messages.h"
+#include "client/net/messages/heal_messages.h"
 #include "client/net/messages/hero_messages.h"
 #include "client/net/messages/item_name_messages.h"
 #include "client/net/messages/login_messages.h"
@@ -458,6 +459,7 @@ void registerWorldMessageHandlers() {
     registerActorStateMessageHandlers();
     registerDuelTrapMessageHandlers();
     registerFieldEventHandlers();
+    registerHealMessageHandlers();
     registerHeroMessageHandlers();
     registerItemNameHandlers();
     registerSpriteEffectMessageHandlers();

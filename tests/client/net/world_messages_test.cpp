@@ -240,9 +240,13 @@ TEST_F(WorldMessagesTest, ActorsEnterAndLeaveTheTable) {
     EXPECT_EQ(getLiveActor(51), nullptr);
     EXPECT_NE(getLiveActor(1), nullptr);
     EXPECT_EQ(s_actorManager.m_infoQueue.count, 0);
-    // Revival is counted until the actor can revive.
+    // A dead actor revived stands with 1 HP.
+    s_actors[1].m_wDeadTimer = 0xffff;
+    s_actors[1].m_iHP = 0;
     deliver({frameOf(0x122e, {1})});
-    EXPECT_EQ(deferredWorldMessageCount(0x122e), 1u);
+    EXPECT_FALSE(s_actors[1].isDead());
+    EXPECT_EQ(s_actors[1].m_iHP, 1);
+    EXPECT_EQ(deferredWorldMessageCount(0x122e), 0u);
 }
 
 TEST_F(WorldMessagesTest, UnitsWalkStopAndChangeThroughTheirRecords) {

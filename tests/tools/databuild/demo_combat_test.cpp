@@ -47,7 +47,7 @@ protected:
         plat::setHeadless(true);
         resetErrorBox();
         databuild::BuildContext ctx{dir.path(), ""};
-        for (const char* step : {"sprites", "combat data", "skill table"}) {
+        for (const char* step : {"sprites", "combat data", "skill move effects", "skill table"}) {
             const databuild::StepEntry* s = findStep(step);
             ASSERT_NE(s, nullptr) << step;
             ASSERT_TRUE(s->run(ctx)) << step;

@@ -22,7 +22,8 @@
 namespace {
 
 // The skill table takes the combat skills (drawn into the sprite tree's effect table) first.
-constexpr const char* kSteps[] = {"sprites", "combat data", "skill table", "hero data"};
+constexpr const char* kSteps[] = {"sprites", "combat data", "skill move effects", "skill table",
+                                  "hero data"};
 
 class DemoHeroData : public ::testing::Test {
 protected:

@@ -1,0 +1,58 @@
+// The start of a skill cast on an actor (its overlay actions, afterimage and cast sprite)
+// and the end of a skill effect the server reports.
+#include <cstdint>
+
+#include "client/field/actor.h"
+#include "client/net/messages/heal_messages.h"
+#include "client/state/hero.h"
+
+namespace {
+
+// Skill record words.
+constexpr int kOverlayActionsAt = 10;
+constexpr int kCastEffectAt = 1602;
+constexpr int kCastAnchorAt = 1604;
+constexpr int kAfterimageFlagAt = 1658;
+constexpr int kAfterimageKindAt = 1659;
+
+}  // namespace
+
+void cACTOR::beginSkillCast(const SkillRef& skill) {
+    const SkillRecord* r = skill.getRecord();
+    m_castSkill = skill;
+    if (!r) return;
+    m_iLinkWord = static_cast<int32_t>(r->u32(kOverlayActionsAt));
+    if (r->b[kAfterimageFlagAt]) setAfterimage(2, 12, 20, 1, r->b[kAfterimageKindAt]);
+    const uint16_t effect = r->u16(kCastEffectAt);
+    if (effect != 0xffff) spawnEffect(r->u16(kCastAnchorAt), effect, 0xffff, 100, 100);
+}
+
+void cACTOR::endSkillEffect(const SkillEndRecord* record) {
+    if (!record) {
+        // not built yet: the player's actor ends by the hero's stored end record (player
+        // character) and finishes its pending skill effect (cSkillManager).
+        return;
+    }
+    if (this == s_pPlayerActor) s_hero.m_mp = int32_t{record->heroMp} * 100;
+    switch (record->kind) {
+    case 2:
+        // not built yet: the live skill effect of m_wSkillSlot ends (cSkillManager).
+        break;
+    case 3:
+        // not built yet: the stalagmite of m_wSkillSlot sinks (cSkillManager::sinkIcyStalagmite).
+        break;
+    default:
+        startEndCast(SkillRef{record->skillId, record->level});
+        if (record->kind == 1) {
+            // not built yet: the skill effect of m_wPendingHit is marked ended by the server
+            // (cSkillManager).
+        }
+        m_wPendingHit = kNoPendingHit;
+        break;
+    }
+}
+
+void cACTOR::refreshSkillEffect() {
+    // not built yet: the stalagmite of the live skill slot m_wSkillSlot is refreshed
+    // (cSkillManager).
+}

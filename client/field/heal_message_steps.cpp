@@ -1,0 +1,240 @@
+// What the field does with the server's heals and skill marks: HP raised or set with its
+// number, the hero's share of a heal, the skill sprites and sounds shown on actors, the
+// result list's sprite, the carried skill object and the end of a skill effect. An actor a
+// message names that is not there is asked for again and the message skips it.
+#include <algorithm>
+
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/combat_effects.h"
+#include "client/field/combat_services_install.h"
+#include "client/field/heal_effects.h"
+#include "client/field/hero_hooks.h"
+#include "client/net/messages/combat_services.h"
+#include "client/net/messages/heal_messages.h"
+#include "client/state/hero.h"
+#include "engine/sound/sound_fx.h"
+
+namespace {
+
+constexpr int kImmediateHealFlagsAt = 1680;
+constexpr uint32_t kImmediateHeal = 0x1000000;
+constexpr int kMissPopup = 40;
+constexpr int kHeadSpriteAt = 1576;
+constexpr int kHitSpriteAt = 1584;
+constexpr int kHitAnchorAt = 1586;
+constexpr int kSizePercentAt = 1564;
+constexpr int kHealEffectAt = 1590;
+constexpr int kHealAnchorAt = 1592;
+constexpr int kTransformSpriteAt = 1614;
+constexpr int kTransformAnchorAt = 1616;
+constexpr int kCastEffectAt = 1602;
+constexpr int kCastAnchorAt = 1604;
+constexpr int kFifthSpriteAt = 1608;
+constexpr int kFifthAnchorAt = 1610;
+constexpr int kCastStartSpriteAt = 1620;
+constexpr int kCastStartAnchorAt = 1622;
+constexpr int kSeventhSpriteAt = 1574;
+constexpr int kHealSoundsMax = 3;
+
+cACTOR* usable(uint16_t id) {
+    if (id >= kActorCount) return nullptr;
+    if (cACTOR* a = getLiveActor(id)) return a;
+    s_actorManager.queueActorRequest(id);
+    return nullptr;
+}
+
+cACTOR* alive(uint16_t id) {
+    cACTOR* a = usable(id);
+    return a && s_actorManager.checkActorAlive(a) ? a : nullptr;
+}
+
+bool isPlayer(const cACTOR& a) { return &a == s_pPlayerActor; }
+
+// A skill a message names must be a defined one.
+const SkillRecord* definedSkill(uint16_t id) { return SkillRef{id, 1}.getRecord(); }
+
+int32_t clampHp(int64_t hp) { return static_cast<int32_t>(std::clamp<int64_t>(hp, INT32_MIN, INT32_MAX)); }
+
+void playKind(const SkillRecord& r, int kind) {
+    const uint8_t* block = r.b + kSkillSoundBlock;
+    switch (kind) {
+    case 0: s_soundFx.PlayKind0(block); break;
+    case 1: s_soundFx.PlayKind1(block); break;
+    case 2: s_soundFx.PlayKind2(block); break;
+    case 3: s_soundFx.PlayKind3(block); break;
+    case 4: s_soundFx.PlayKind4(block); break;
+    case 5: s_soundFx.PlayKind5(block); break;
+    case 6: s_soundFx.PlaySelectedKind2(block); break;
+    case 7: s_soundFx.PlaySelectedKind(block); break;
+    default: break;
+    }
+}
+
+// The sprite of a record word with the anchor word beside it.
+void showRecordSprite(cACTOR& a, const SkillRecord& r, int spriteAt, int anchorAt, int percent = 100) {
+    a.spawnEffect(r.u16(anchorAt), r.u16(spriteAt), 0xffff, percent, percent);
+}
+
+// The ratio is in ten-thousandths of the maximum; one above 10000 would raise the actor
+// past its maximum, so it is held there.
+void setHpFromRatio(cACTOR& a, uint16_t ratio) {
+    const int64_t hp = int64_t{a.m_iMaxHP} * std::min<uint16_t>(ratio, 10000) / 10000;
+    a.m_iHP = clampHp(std::max<int64_t>(1, hp));
+}
+
+void onHpGain(const HpGainRecord& m) {
+    cACTOR* a = alive(m.actor);
+    if (!a) return;
+    a->addHP(m.amount);
+    a->showHealNumber(m.amount);
+    if (isPlayer(*a)) s_heroHooks.queueHeal(m.amount);
+}
+
+void onSkillHeal(const SkillHealRecord& m) {
+    if (!definedSkill(m.skillId)) return;
+    cACTOR* a = usable(m.actor);
+    if (!a) return;
+    a->heal(m.skillId, m.amount);
+    if (isPlayer(*a)) s_heroHooks.applyHeal(m.skillId, m.amount);
+}
+
+void onMultiHeal(const MultiHealRecord& m) {
+    const SkillRecord* r = definedSkill(m.skillId);
+    for (int i = 0; i < m.count; ++i) {
+        if (r && i < kHealSoundsMax) s_soundFx.PlayKind2(r->b + kSkillSoundBlock);
+        if (cACTOR* a = usable(m.entries[i].actor)) a->heal(m.skillId, int64_t{m.entries[i].amount} * 100);
+    }
+}
+
+void onHealWithHp(const HealWithHpRecord& m) {
+    const SkillRecord* r = definedSkill(m.skillId);
+    if (!r) return;
+    cACTOR* a = usable(m.actor);
+    if (!a) return;
+    const bool atOnce = (r->u32(kImmediateHealFlagsAt) & kImmediateHeal) != 0;
+    const int64_t heal = int64_t{m.heal} * 100;
+    if (isPlayer(*a)) {
+        s_hero.m_hp = m.hp;
+        if (atOnce)
+            s_hero.m_hp = clampHp(std::min<int64_t>(int64_t{m.hp} + heal, s_hero.getMaxHP()));
+        else
+            s_hero.m_pendingHeal = clampHp(int64_t{s_hero.m_pendingHeal} + heal);
+    } else {
+        a->m_iHP = m.hp;
+        if (atOnce) a->addHP(heal);
+    }
+    a->showDamageNumber(r->u16(kHealEffectAt), m.heal, r->u16(kHealAnchorAt));
+}
+
+void onHpRatio(const HpRatioRecord& m) {
+    cACTOR* a = usable(m.actor);
+    if (!a) return;
+    setHpFromRatio(*a, m.ratio);
+    a->showDamageNumber(static_cast<uint16_t>(combatHeaderEffect(kHealNumberSlot)), m.number, 1);
+}
+
+void onHpRatioPopup(const HpRatioPopupRecord& m) {
+    cACTOR* a = usable(m.actor);
+    if (!a) return;
+    setHpFromRatio(*a, m.ratio);
+    if (m.popupKind >= kHpPopupKinds) return;
+    const uint16_t sprite = static_cast<uint16_t>(combatHeaderEffect(kHpPopupSlot + 2 * m.popupKind));
+    a->showNumberPopup(sprite, m.first, m.second, 0, 0xffff);
+}
+
+void onSkillSpriteFrom(const SkillSpriteFromRecord& m) {
+    if (!definedSkill(m.skillId)) return;
+    cACTOR* source = usable(m.source);
+    cACTOR* a = usable(m.actor);
+    if (!source || !a) return;
+    if (isPlayer(*source)) s_hero.m_mp = int32_t{m.heroMp} * 100;
+    a->spawnSkillEffect(m.skillId);
+}
+
+void onSkillSpriteSound(const ActorSkillRecord& m) {
+    if (!definedSkill(m.skillId)) return;
+    if (cACTOR* a = usable(m.actor)) a->playSkillHit(m.skillId);
+}
+
+void onSkillHitSprite(const ActorSkillRecord& m) {
+    const SkillRecord* r = definedSkill(m.skillId);
+    if (!r) return;
+    cACTOR* a = usable(m.actor);
+    if (!a) return;
+    if (r->u16(kHeadSpriteAt) == 0xffff)
+        a->showPopupSprite(kMissPopup, 0);
+    else
+        showRecordSprite(*a, *r, kHeadSpriteAt, kHitAnchorAt);
+}
+
+void onChosenSkillSprite(const ChosenSkillSpriteRecord& m) {
+    const SkillRecord* r = definedSkill(m.skillId);
+    if (!r) return;
+    cACTOR* a = usable(m.actor);
+    if (!a) return;
+    switch (m.kind) {
+    case 1:
+        playKind(*r, 2);
+        showRecordSprite(*a, *r, kHitSpriteAt, kHitAnchorAt);
+        break;
+    case 2: {
+        const int percent = r->u16(kSizePercentAt) ? r->u16(kSizePercentAt) : 100;
+        showRecordSprite(*a, *r, kTransformSpriteAt, kTransformAnchorAt, percent);
+        break;
+    }
+    case 3: showRecordSprite(*a, *r, kHealEffectAt, kHealAnchorAt); break;
+    case 4:
+        playKind(*r, 0);
+        showRecordSprite(*a, *r, kCastEffectAt, kCastAnchorAt);
+        break;
+    case 5: showRecordSprite(*a, *r, kFifthSpriteAt, kFifthAnchorAt); break;
+    case 6: showRecordSprite(*a, *r, kCastStartSpriteAt, kCastStartAnchorAt); break;
+    case 7: a->spawnEffect(1, r->u16(kSeventhSpriteAt), 0xffff, 100, 100); break;
+    default: break;
+    }
+}
+
+void onSkillSound(const SkillSoundRecord& m) {
+    if (const SkillRecord* r = definedSkill(m.skillId)) playKind(*r, m.kind);
+}
+
+void onSkillResultList(const SkillResultListRecord& m) {
+    const SkillRecord* r = definedSkill(m.skillId);
+    if (!r) return;
+    // not built yet: openPanel13 with the m.count entries and m.value (panels).
+    if (s_pPlayerActor) showRecordSprite(*s_pPlayerActor, *r, kHitSpriteAt, kHitAnchorAt);
+}
+
+void onPendingSkill(const PendingSkillRecord& m) {
+    if (cACTOR* a = alive(m.actor)) a->setPendingSkill(m.value);
+}
+
+void onPendingSkillCleared(const PendingSkillRecord& m) {
+    if (cACTOR* a = alive(m.actor)) a->clearAttachSprite();
+}
+
+void onSkillEnd(const SkillEndRecord& m) {
+    if (cACTOR* a = usable(m.actor)) a->endSkillEffect(&m);
+}
+
+}  // namespace
+
+void installHealServices() {
+    CombatServices& s = s_combatServices;
+    s.hpGain = onHpGain;
+    s.skillHeal = onSkillHeal;
+    s.multiHeal = onMultiHeal;
+    s.healWithHp = onHealWithHp;
+    s.hpRatio = onHpRatio;
+    s.hpRatioPopup = onHpRatioPopup;
+    s.skillSpriteFrom = onSkillSpriteFrom;
+    s.skillSpriteSound = onSkillSpriteSound;
+    s.skillHitSprite = onSkillHitSprite;
+    s.chosenSkillSprite = onChosenSkillSprite;
+    s.skillSound = onSkillSound;
+    s.skillResultList = onSkillResultList;
+    s.pendingSkill = onPendingSkill;
+    s.pendingSkillCleared = onPendingSkillCleared;
+    s.skillEnd = onSkillEnd;
+}
