@@ -1,0 +1,108 @@
+#include "testkit/test_server_field_show.h"
+
+#include <map>
+#include <memory>
+
+#include "testkit/actor_state_writers.h"
+#include "testkit/combat_message_writers.h"
+#include "testkit/field_event_writers.h"
+#include "testkit/heal_message_writers.h"
+#include "testkit/multi_hit_writers.h"
+#include "testkit/unit_event_writers.h"
+
+namespace testkit {
+
+namespace {
+
+constexpr uint16_t kRat = 300;
+constexpr uint16_t kTessel = 40;
+constexpr uint16_t kCorvin = 41;
+
+MapPoint heroPoint(const DemoSession& session, const DemoWorld& world) {
+    if (!session.walks.empty()) return session.walks.back().to;
+    return {world.heroX, world.heroY};
+}
+
+MapPoint offset(MapPoint p, int dx, int dy) {
+    return {static_cast<uint16_t>(p.x + dx), static_cast<uint16_t>(p.y + dy)};
+}
+
+void sendMultiHits(TestServer& server, int connection, const DemoWorld& world, const FieldShowSkills& skills,
+                   MapPoint hero) {
+    MultiHitRecord m;
+    m.opcode = 0x112f;
+    m.caster = world.join.actorIndex, m.target = kRat;
+    m.level = 1, m.skillId = skills.hit;
+    m.casterX = hero.x, m.casterY = hero.y;
+    m.counts.hits = 4;
+    m.counts.totalA = kShowMultiHitTotal;
+    m.counts.floorA = 100;
+    server.send(connection, makeMultiHit(m));
+
+    QueuedAttackRecord q;
+    q.attacker = kTessel, q.hitActor = kRat;
+    q.delay = 12;  // 48 frames after the multi-hit
+    q.value = skills.hit;
+    q.counts.hits = 3;
+    q.counts.totalA = kShowQueuedTotal;
+    q.counts.floorA = 100;
+    server.send(connection, makeQueuedAttack(q));
+}
+
+void sendHeals(TestServer& server, int connection, const DemoWorld& world, const FieldShowSkills& skills) {
+    server.send(connection, makeHpGain({world.join.actorIndex, kShowHeroHeal * 100}));
+    server.send(connection, makeSkillHeal({skills.heal, kRat, kShowRatHeal * 100}));
+}
+
+void sendMoves(TestServer& server, int connection, const FieldShowSkills& skills, DemoSession& session) {
+    const MapPoint tessel = session.units[kTessel];
+    const MapPoint dashTo = offset(tessel, 0, 160);
+    server.send(connection, makeDash(kTessel, dashTo.x, dashTo.y));
+    session.units[kTessel] = dashTo;
+
+    const MapPoint corvin = session.units[kCorvin];
+    const MapPoint chargeTo = offset(corvin, 256, 96);
+    SkillMoveRecord c;
+    c.actor = kCorvin, c.x = chargeTo.x, c.y = chargeTo.y, c.skillId = skills.charge, c.level = 1;
+    server.send(connection, makeSkillMove(c));
+    session.units[kCorvin] = chargeTo;
+}
+
+void sendShow(TestServer& server, int connection, MapPoint hero) {
+    server.send(connection, makeUnitEvent(74, {1, 0, kShowFireworks}));
+    for (int i = 0; i < kShowFireworks; ++i) {
+        const MapPoint from = offset(hero, -160 + 160 * i, 48);
+        const MapPoint burst = offset(from, 0, -220 - 40 * i);
+        server.send(connection, makeUnitEvent(73, {from.x, from.y, burst.x, burst.y, static_cast<uint32_t>(1 + i)}));
+    }
+    server.send(connection, makeUnitEvent(21, {hero.x, hero.y, 0, 6, 4000}));
+    server.send(connection, makeUnitEvent(24, {kShowCountdownSeconds, 0, 0}));
+    server.send(connection, makeTimedNotice(kShowNoticeSeconds));
+}
+
+}  // namespace
+
+bool sendFieldShowStage(TestServer& server, int connection, const DemoWorld& world, const FieldShowSkills& skills,
+                        int stage) {
+    auto it = server.demoSessions.find(connection);
+    if (it == server.demoSessions.end() || !it->second.entered) return false;
+    DemoSession& session = it->second;
+    const MapPoint hero = heroPoint(session, world);
+    switch (stage) {
+    case 0: sendMultiHits(server, connection, world, skills, hero); return true;
+    case 1: sendHeals(server, connection, world, skills); return true;
+    case 2: sendMoves(server, connection, skills, session); return true;
+    case 3: sendShow(server, connection, hero); return true;
+    default: return false;
+    }
+}
+
+void serveFieldShow(TestServer& server, const DemoWorld& world, const FieldShowSkills& skills) {
+    auto stages = std::make_shared<std::map<int, int>>();
+    server.on(0x1025, [world, skills, stages](TestServer& s, const ReceivedFrame& r) {
+        int& next = (*stages)[r.connection];
+        if (sendFieldShowStage(s, r.connection, world, skills, next)) ++next;
+    });
+}
+
+}  // namespace testkit
