@@ -14,6 +14,7 @@ bool buildSelectPictures(const BuildContext& ctx);
 bool buildScenario(const BuildContext& ctx);
 bool buildSkillTable(const BuildContext& ctx);
 bool buildCombatData(const BuildContext& ctx);
+bool buildFireworks(const BuildContext& ctx);
 bool buildTitleMusic(const BuildContext& ctx);
 bool buildMapList(const BuildContext& ctx);
 bool buildMaps(const BuildContext& ctx);
@@ -32,6 +33,7 @@ const StepEntry* buildSteps(int* count) {
         {"guide data", buildGuideData},
         {"sprites", buildSprites},
         {"combat data", buildCombatData},
+        {"fireworks", buildFireworks},
         {"interface pictures", buildInterfacePictures},
         {"tooltip frames", buildTooltipFrames},
         {"select pictures", buildSelectPictures},
