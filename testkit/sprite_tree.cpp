@@ -13,6 +13,7 @@
 #include "testkit/hero_figures.h"
 #include "testkit/picture_writers.h"
 #include "testkit/pigeon_post_writer.h"
+#include "testkit/sprite_effect_writers.h"
 #include "testkit/rle_builder.h"
 
 namespace testkit {
@@ -200,6 +201,7 @@ std::vector<std::string> writeSpriteTree(const std::string& root, const SpriteTr
     w.put("data/interface/game/guild_mark_base_color.plt", paletteFile(1));
     w.put("data/interface/game/red_drake.plt", paletteFile(1));
     w.put("data/pigeionPostShop.dat", pigeonPostShopFile({}));
+    w.put("data/fireCrackerSound.dat", fireCrackerSoundFile({{10, 0, 0, "rocket.wav"}}));
     for (int n = 1; n <= 5; ++n) {
         char a[64], b[64];
         std::snprintf(a, sizeof a, "data/effects/rebirth%.2d.plt", n);

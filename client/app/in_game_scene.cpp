@@ -17,6 +17,10 @@
 #include "client/field/effect_manager.h"
 #include "client/field/field_messages.h"
 #include "client/field/actor_manager.h"
+#include "client/field/countdown.h"
+#include "client/field/firework_show.h"
+#include "client/field/screen_shake.h"
+#include "client/field/sprite_effect_pool.h"
 #include "client/field/field_map.h"
 #include "client/field/map_object_effects.h"
 #include "client/field/hover_state.h"
@@ -349,10 +353,10 @@ void resetMapScene() {
     // The owners' lists first, while their ids still name the pool's entries.
     clearMapObjectEffects();
     s_effectManager.reset();
-    // not built yet: the countdown bars; the labelled field
-    // objects, map markers and trap instances; the arca list and the field labels; the
-    // damage numbers and the boss event player.
     resetFieldMessages();
+    resetCountdowns();
+    // not built yet: the labelled field objects, map markers and trap instances; the arca
+    // list and the field labels; the damage numbers and the boss event player.
     if (s_firstJoinAfterSelect) {
         // not built yet: the panels' one-time reset and their widgets and button groups,
         // the sound-effects switch, the guild record, the welcome notice. (The world
@@ -363,9 +367,12 @@ void resetMapScene() {
     }
     s_hero.m_awaitCharacterData = 1;
     s_hero.resetSession(1);
-    // not built yet: a timer and the countdown end, the chat captures, the effect manager
-    // and the sprite-effect pools, the warehouse, exchange, personal-shop, party and trade
-    // data, the agent's counters, the ground items.
+    // not built yet: a timer and the countdown end, the chat captures.
+    resetSpriteEffectPools();
+    s_screenShakePool.reset();
+    s_fireworkShow.reset();
+    // not built yet: the warehouse, exchange, personal-shop, party and trade data, the
+    // agent's counters, the ground items.
     s_actorManager.reset();
     // not built yet: the skill manager, the popup menu, the guardian posts, the current
     // panel, the held item and skill, the NPC dialogue, the system log, the chat input box,

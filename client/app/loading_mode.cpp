@@ -19,6 +19,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/field_objects.h"
+#include "client/field/firework_show.h"
 #include "client/field/map_list.h"
 #include "client/hero/hero.h"
 #include "client/state/guild_name_table.h"
@@ -153,6 +154,8 @@ int heroLookupStep() {
     return 1;
 }
 
+int fireworksStep() { return s_fireworkShow.load(); }
+
 int heroSessionStep() {
     s_hero.resetSession(1);
     return 1;
@@ -178,7 +181,7 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"guild mark pack", nullptr, "failed to init guild mark pack"},
     {"default equipment", nullptr, "failed to read default equipment"},
     {"pigeon post shop", loadPigeonPostShop, "failed to read pigeon post shop info"},
-    {"fireworks", nullptr, "failed to read fire cracker sound info"},
+    {"fireworks", fireworksStep, "failed to read fire cracker sound info"},
     {"hero lookup", heroLookupStep, nullptr},
     // The install folder stays the working folder throughout: no loader here changes it.
     {"working folder", nullptr, nullptr},

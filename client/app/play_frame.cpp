@@ -14,6 +14,10 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
+#include "client/field/countdown.h"
+#include "client/field/firework_show.h"
+#include "client/field/screen_shake.h"
+#include "client/field/sprite_effect_pool.h"
 #include "client/field/world_draw.h"
 #include "client/field/field_map.h"
 #include "client/field/map_object_effects.h"
@@ -277,6 +281,20 @@ void updateCursorShape() {
 
 // ---- the play frame ----
 
+namespace {
+
+// The free-standing effects: the three sprite pools in their order, then the firework show,
+// whose launch goes from the player toward the world point under the mouse.
+void updateFieldEffects() {
+    for (SpriteEffectPool& pool : s_spriteEffectPools) pool.update();
+    const int playerX = s_pPlayerActor ? s_pPlayerActor->m_iX : 0;
+    const int playerY = s_pPlayerActor ? s_pPlayerActor->m_iY : 0;
+    s_fireworkShow.update(s_keyPressed[plat::kKeySpace], playerX, playerY, s_worldMouseX, s_worldMouseY,
+                          s_secondTick);
+}
+
+}  // namespace
+
 int updatePlayFrame() {
     if (s_inputBlocked) {
         record("clear input");
@@ -302,18 +320,22 @@ int updatePlayFrame() {
     record("world");
     s_actorManager.update();
     // not built yet: the ground-item labels, the trap instances, the skill effects, the
-    // guardian posts, the sprite-effect pools, the damage numbers.
+    // guardian posts.
+    updateFieldEffects();
+    // not built yet: the damage numbers.
     record("clear received");
     std::memset(s_agent.m_receivedThisPass, 0, sizeof s_agent.m_receivedThisPass);
     std::memset(s_replyCodes, 0, sizeof s_replyCodes);
     if ((s_frameCounter & 1) == 0) {
         record("effects");
         updateMapObjectEffects();
+        s_screenShakePool.update();
     }
     // not built yet: the party update request.
     if (playerNameRefused()) return 1;
-    // not built yet: the countdown bars, the event notices, clearing the tooltip box while
-    // something is held.
+    if (!s_inputBlocked)
+        for (Countdown& c : s_countdowns) c.tick();
+    // not built yet: the event notices, clearing the tooltip box while something is held.
     record("cursor");
     updateCursorShape();
     record("request lists");
@@ -331,19 +353,23 @@ void drawWorldAndHud() {
     record("draw ground");
     drawGroundView();
     // not built yet: the special areas (the hero's trap level), the skill effects' ground
-    // layer, sprite-effect pool 0.
+    // layer.
+    s_spriteEffectPools[0].draw();
     record("draw depth pass");
     drawDepthPass();
-    // not built yet: sprite-effect pool 2, the skill effects' top layer, the weather.
+    s_spriteEffectPools[2].draw();
+    s_fireworkShow.draw(s_field.viewX, s_field.viewY);
+    // not built yet: the skill effects' top layer, the weather.
     // not built yet: the event-field strip, the HUD's overlay layers, the boss event, the
     // HUD bar, the minimap, the chat pane, the open panel, the system log, the NPC dialogue,
     // the party and trade windows, the panel frame, the popup menu, the held item, the
     // count popup.
     record("draw title banner");
     drawBanner(s_mapTitleBanner);
-    // not built yet: the target hint box, the server badge, the countdown bars, the guild
-    // war and arena overlays, the damage numbers and timed effects, the field markers'
-    // sprites.
+    // not built yet: the target hint box, the server badge.
+    for (Countdown& c : s_countdowns) c.draw();
+    // not built yet: the guild war and arena overlays, the damage numbers and timed effects,
+    // the field markers' sprites.
 }
 
 int drawInGameScene() {

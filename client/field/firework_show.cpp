@@ -31,18 +31,20 @@ uint16_t burstEffectOf(int kind) {
 
 }  // namespace
 
-bool parseFireworkSounds(const uint8_t* data, size_t size,
-                         char (*out)[kFireworkSoundActions][kFireworkSoundColumns][kFireworkSoundNameSize]) {
-    if (!data || size < static_cast<size_t>(kFireworkSoundFileSize)) return false;
-    std::memcpy(out, data, kFireworkSoundFileSize);
-    return true;
-}
-
 int FireworkShow::load() {
     std::vector<uint8_t> bytes;
+    if (!plat::readWholeFile(installFile(kSoundFile), bytes)) {
+        clearSoundTable();
+        return 0;
+    }
+    return readSoundTable(bytes.data(), bytes.size());
+}
+
+int FireworkShow::readSoundTable(const uint8_t* data, size_t size) {
     clearSoundTable();
-    if (!plat::readWholeFile(installFile(kSoundFile), bytes)) return 0;
-    return parseFireworkSounds(bytes.data(), bytes.size(), m_sounds) ? 1 : 0;
+    if (!data || size < static_cast<size_t>(kFireworkSoundFileSize)) return 0;
+    std::memcpy(m_sounds, data, kFireworkSoundFileSize);
+    return 1;
 }
 
 void FireworkShow::clearSoundTable() { std::memset(m_sounds, 0, sizeof m_sounds); }

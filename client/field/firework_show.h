@@ -56,6 +56,9 @@ public:
     // Reads "data/fireCrackerSound.dat" from the install folder: 1 when the whole table was
     // read; a missing or short file leaves the table empty and gives 0.
     int load();
+    // The table from the file's bytes (the loader's and the fuzz target's way in): 1 when
+    // they hold the whole table; fewer bytes leave it empty.
+    int readSoundTable(const uint8_t* data, size_t size);
     // 1 when the firework was placed; 0 when the list is full.
     int add(int x, int y, int targetX, int targetY, int kind);
     // count launches, and a timer of count seconds that the first launch starts.
@@ -96,8 +99,3 @@ private:
 };
 
 extern FireworkShow s_fireworkShow;
-
-// The sound table's bytes into the table's shape: false, leaving out alone, when fewer bytes
-// than the whole table are given (shared by the loader and its fuzz target).
-bool parseFireworkSounds(const uint8_t* data, size_t size,
-                         char (*out)[kFireworkSoundActions][kFireworkSoundColumns][kFireworkSoundNameSize]);

@@ -5,6 +5,7 @@
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/field/map_object_effects.h"
+#include "client/field/sprite_effect_pool.h"
 #include "client/field/view_globals.h"
 #include "client/state/config_record.h"
 #include "engine/core/text_log.h"
@@ -51,9 +52,13 @@ void drawSortedItem(int32_t id) {
         if (a) a->draw();
         return;
     }
+    if (id >= kSortSpriteEffectBase && id < kSortTrapBase) {
+        s_spriteEffectPools[1].drawEntry(id - kSortSpriteEffectBase);
+        return;
+    }
     // not built yet: placed decorations (0-9999, shadow first), guardian posts, labelled
-    // field objects, map markers, sprite effects of pool 1, placed traps, chests and floating
-    // labels are drawn by their owners here.
+    // field objects, map markers, placed traps, chests and floating labels are drawn by
+    // their owners here.
 }
 
 // Draws the sorted items due by `isDue`, starting at `next`; gives the first item not drawn.
@@ -69,8 +74,11 @@ int buildSortList() {
     int count = 0;
     // not built yet: the placements of the sorted band inside s_worldViewRect (objects).
     count = appendCollected(count, s_actorManager.collectDrawEntries(s_collectScratch, kActorCount, s_worldViewRect));
-    // not built yet: guardian posts, labelled field objects, map markers, sprite effects of
-    // pool 1, placed traps, chests and floating labels are collected here, in that order.
+    // not built yet: guardian posts, labelled field objects and map markers are collected
+    // here, in that order.
+    count = appendCollected(count, s_spriteEffectPools[1].collectInView(s_collectScratch, kActorCount, s_worldViewRect));
+    // not built yet: placed traps, chests and floating labels are collected here, in that
+    // order.
     std::sort(s_sortList, s_sortList + count, [](const DrawEntry& a, const DrawEntry& b) { return a.key < b.key; });
     s_sortList[count] = {kSortSentinel, 0};
     return count;

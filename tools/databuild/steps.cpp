@@ -15,6 +15,7 @@ bool buildScenario(const BuildContext& ctx);
 bool buildSkillTable(const BuildContext& ctx);
 bool buildCombatData(const BuildContext& ctx);
 bool buildSkillMoveEffects(const BuildContext& ctx);
+bool buildFireworks(const BuildContext& ctx);
 bool buildTitleMusic(const BuildContext& ctx);
 bool buildMapList(const BuildContext& ctx);
 bool buildMaps(const BuildContext& ctx);
@@ -34,6 +35,7 @@ const StepEntry* buildSteps(int* count) {
         {"sprites", buildSprites},
         {"combat data", buildCombatData},
         {"skill move effects", buildSkillMoveEffects},
+        {"fireworks", buildFireworks},
         {"interface pictures", buildInterfacePictures},
         {"tooltip frames", buildTooltipFrames},
         {"select pictures", buildSelectPictures},

@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         InterfaceCase{"data/interface/game/Itemlock.sd", 1, "can not find 'Itemlock.sd' file"},
         InterfaceCase{"data/interface/game/interface_japan.sd", 0,
                       "can not find data/interface/game/interface_japan.sd file"},
-        InterfaceCase{"data/pigeionPostShop.dat", 0, "failed to read pigeon post shop info"}));
+        InterfaceCase{"data/pigeionPostShop.dat", 0, "failed to read pigeon post shop info"},
+        InterfaceCase{"data/fireCrackerSound.dat", 0, "failed to read fire cracker sound info"}));
 
 TEST_F(LoadingMode, AMissingLoadingPictureEndsTheModeBeforeAnyThreadStarts) {
     testkit::SpriteTreeOptions options;

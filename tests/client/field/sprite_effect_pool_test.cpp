@@ -153,6 +153,7 @@ TEST_F(SpritePools, EntriesAreDrawnAtTheViewOrOnTheScreenAndAtTheHalfView) {
         {"double size", 0, 100, 0, 200, 192, 134, 208, 150},
         {"half view", 1, 50, 0, 100, 98, 71, 102, 75},
         {"half view, screen point", 1, 50, 1, 100, 148, 96, 152, 100},
+        {"no size", 0, 100, 0, 0, 200, 150, 200, 150},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
