@@ -7,7 +7,7 @@
 #include "testkit/combat_message_writers.h"
 #include "testkit/field_event_writers.h"
 #include "testkit/heal_message_writers.h"
-#include "testkit/multi_hit_writers.h"
+#include "testkit/test_server_multi_hit.h"
 #include "testkit/unit_event_writers.h"
 
 namespace testkit {
@@ -25,28 +25,6 @@ MapPoint heroPoint(const DemoSession& session, const DemoWorld& world) {
 
 MapPoint offset(MapPoint p, int dx, int dy) {
     return {static_cast<uint16_t>(p.x + dx), static_cast<uint16_t>(p.y + dy)};
-}
-
-void sendMultiHits(TestServer& server, int connection, const DemoWorld& world, const FieldShowSkills& skills,
-                   MapPoint hero) {
-    MultiHitRecord m;
-    m.opcode = 0x112f;
-    m.caster = world.join.actorIndex, m.target = kRat;
-    m.level = 1, m.skillId = skills.hit;
-    m.casterX = hero.x, m.casterY = hero.y;
-    m.counts.hits = 4;
-    m.counts.totalA = kShowMultiHitTotal;
-    m.counts.floorA = 100;
-    server.send(connection, makeMultiHit(m));
-
-    QueuedAttackRecord q;
-    q.attacker = kTessel, q.hitActor = kRat;
-    q.delay = 12;  // 48 frames after the multi-hit
-    q.value = skills.hit;
-    q.counts.hits = 3;
-    q.counts.totalA = kShowQueuedTotal;
-    q.counts.floorA = 100;
-    server.send(connection, makeQueuedAttack(q));
 }
 
 void sendHeals(TestServer& server, int connection, const DemoWorld& world, const FieldShowSkills& skills) {
@@ -89,7 +67,7 @@ bool sendFieldShowStage(TestServer& server, int connection, const DemoWorld& wor
     DemoSession& session = it->second;
     const MapPoint hero = heroPoint(session, world);
     switch (stage) {
-    case 0: sendMultiHits(server, connection, world, skills, hero); return true;
+    case 0: return sendDemoMultiHit(server, connection, world, kRat);
     case 1: sendHeals(server, connection, world, skills); return true;
     case 2: sendMoves(server, connection, skills, session); return true;
     case 3: sendShow(server, connection, hero); return true;

@@ -1,7 +1,7 @@
 #pragma once
 // The demo world's field show, one stage for each attack request (0x1025) the hero sends
-// after entering: (0) the hero's four-hit skill on the Marsh Rat and Tessel's queued
-// three-hit attack on it; (1) a heal on the hero and the reviving heal on the rat; (2)
+// after entering: (0) the demo multi-hit: the hero's three-hit strike on the Marsh Rat and
+// the rat's queued answer on the hero (test_server_multi_hit.h); (1) a heal on the hero and the reviving heal on the rat; (2)
 // Tessel dashes past the hero and Corvin charges; (3) fireworks with their launcher, a
 // screen shake at the hero, a countdown and a timed centre notice. Later requests get
 // nothing.
@@ -12,9 +12,7 @@
 namespace testkit {
 
 constexpr int kFieldShowStages = 4;
-// The second amounts of the stages, in whole points: what the rat and the hero see.
-constexpr int64_t kShowMultiHitTotal = 8;   // over 4 hits
-constexpr int64_t kShowQueuedTotal = 6;     // over 3 hits
+// The heals, in whole points, and what the last stage shows.
 constexpr int32_t kShowHeroHeal = 5;
 constexpr int32_t kShowRatHeal = 3;
 constexpr uint32_t kShowCountdownSeconds = 75;
@@ -23,7 +21,6 @@ constexpr int kShowFireworks = 3;
 
 // The demo skills the show uses, looked up by name in the demo skill file.
 struct FieldShowSkills {
-    uint16_t hit = 0;     // the fight's skill
     uint16_t heal = 0;    // heals and raises the dead
     uint16_t charge = 0;  // the charge
 };

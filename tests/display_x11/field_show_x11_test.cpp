@@ -1,7 +1,7 @@
 // The field's server events on a real X display, from the demo data set, against the test
 // server's field show: each attack request of the hero gets the next stage. (0) The hero's
-// four-hit skill lands on the Marsh Rat hit by hit and Tessel's queued attack on it lands
-// later; (1) a heal number rises over the hero and the reviving heal fills the rat's bar;
+// three-hit strike lands on the Marsh Rat and the rat's queued answer lands on the hero hit
+// by hit; (1) a heal number rises over the hero and the reviving heal fills the rat's bar;
 // (2) Tessel dashes, Corvin charges and then leaps; (3) fireworks rise and burst, the view
 // shakes, the countdown bar runs and the centre notice shows. The client's own state is
 // checked at each moment and a picture is written there for a person to look at (their
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
 #include "client/app/startup.h"
 #include "client/data/skill_table.h"
 #include "client/field/actor.h"
@@ -27,10 +28,10 @@
 #include "client/field/screen_shake.h"
 #include "client/net/agent.h"
 #include "platform/fs.h"
-#include "testkit/demo_combat.h"
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_field_show.h"
+#include "testkit/test_server_multi_hit.h"
 #include "tests/display_x11/demo_login.h"
 #include "tools/databuild/skill_moves_data.h"
 
@@ -52,23 +53,25 @@ x11test::EnterOnCharacterList g_enter{kSelectFrames};
 testkit::FieldShowSkills g_skills;
 uint16_t g_leapSkill = 0;
 
-int32_t g_ratHp = 0;
-int g_ratDrops = 0;  // frames on which the rat's bar fell
-int32_t g_lastRatHp = 0;
+int32_t g_ratHp = 0, g_heroHp = 0;
+int g_ratDrops = 0, g_heroDrops = 0;  // frames on which their bars fell
+int32_t g_lastRatHp = 0, g_lastHeroHp = 0;
 bool g_pictureTaken = false;
 bool g_charged = false;
 int g_maxLift = 0;
 testkit::MapPoint g_tesselFrom;
 
 constexpr int kPictures = 7;
-const char* const kPictureNames[kPictures] = {"joined", "multi-hit", "queued-attack", "heals", "dash-charge", "leap",
+const char* const kPictureNames[kPictures] = {"joined", "strike", "queued-answer", "heals", "dash-charge", "leap",
                                                "fireworks-shake-countdown"};
 std::string g_pictures[kPictures];
 void (*g_realPresent)() = nullptr;
 void (*g_realPoll)() = nullptr;
 
 void fail(const char* why) {
-    std::fprintf(stderr, "field show: %s (stage %d, frame %d)\n", why, g_stage, s_frameCounter);
+    std::fprintf(stderr, "field show: %s (stage %d, frame %d; rat %d of %d, %d falls; hero %d of %d, %d falls)\n", why,
+                 g_stage, s_frameCounter, s_actors[kCreature].m_iHP, g_ratHp, g_ratDrops,
+                 s_pPlayerActor ? s_pPlayerActor->m_iHP : -1, g_heroHp, g_heroDrops);
     g_stage = kFailed;
 }
 
@@ -107,32 +110,36 @@ void stepStage() {
         if (!hero) return fail("no player actor");
         if (!getLiveActor(kCreature) || !getLiveActor(kTessel) || !getLiveActor(kCorvin))
             return fail("the rat, Tessel or Corvin is not in the field");
-        g_skills.hit = testkit::kDemoCombatSkills[0].id;
         g_skills.heal = findSkillByName(databuild::kDemoReviveHealSkill, 0xffff, 0);
         g_skills.charge = findSkillByName(databuild::kDemoChargeSkill, 0xffff, 0);
         g_leapSkill = findSkillByName(databuild::kDemoLeapSkill, 0xffff, 0);
         takePicture(0);
         g_ratHp = g_lastRatHp = rat.m_iHP;
-        if (g_ratHp <= (testkit::kShowMultiHitTotal + testkit::kShowQueuedTotal) * 100)
-            return fail("the rat has too few hit points for the show");
+        g_heroHp = g_lastHeroHp = hero->m_iHP;
+        if (g_ratHp <= testkit::kDemoStrikeTotal * 100 || g_heroHp <= testkit::kDemoAnswerTotal * 100)
+            return fail("the rat or the hero has too few hit points for the show");
         if (attack()) next(kMultiHit);
         return;
     case kMultiHit: {
+        // The strike lands on the rat at the hero's hit frame; the rat's queued answer then
+        // lands on the hero one hit at a time.
         if (rat.m_iHP < g_lastRatHp) {
-            ++g_ratDrops;
+            if (g_ratDrops++ == 0) takePicture(1);
             g_lastRatHp = rat.m_iHP;
-            if (g_ratDrops == 2) takePicture(1);  // part of the hits has landed
         }
-        const int32_t multi = static_cast<int32_t>(testkit::kShowMultiHitTotal * 100);
-        const int32_t all = static_cast<int32_t>((testkit::kShowMultiHitTotal + testkit::kShowQueuedTotal) * 100);
-        if (rat.m_iHP > g_ratHp - all) {
-            if (rat.m_iHP < g_ratHp - multi - 1 && g_ratDrops < 4) return fail("the queued attack came before the hits");
-            return;
+        if (hero->m_iHP < g_lastHeroHp) {
+            if (g_heroDrops++ == 0) takePicture(2);
+            g_lastHeroHp = hero->m_iHP;
         }
-        std::fprintf(stderr, "the rat's bar fell on %d frames, from %d to %d\n", g_ratDrops, g_ratHp, rat.m_iHP);
-        if (rat.m_iHP != g_ratHp - all) return fail("the rat lost more than the hits");
-        if (g_ratDrops < 5) return fail("the hits did not land one by one");
-        takePicture(2);
+        const int32_t strike = static_cast<int32_t>(testkit::kDemoStrikeTotal * 100);
+        const int32_t answer = static_cast<int32_t>(testkit::kDemoAnswerTotal * 100);
+        if (g_ratDrops == 0 || hero->m_iHP > g_heroHp - answer) return;
+        std::fprintf(stderr, "the rat's bar fell by %d on %d frames, the hero's by %d on %d\n", g_ratHp - rat.m_iHP,
+                     g_ratDrops, g_heroHp - hero->m_iHP, g_heroDrops);
+        // The split spreads the strike's total over its hits with the cast's own rounding.
+        if (g_ratHp - rat.m_iHP > strike || g_ratHp - rat.m_iHP < strike * 9 / 10) return fail("the rat did not take the strike");
+        if (hero->m_iHP != g_heroHp - answer) return fail("the hero lost more than the answer");
+        if (g_heroDrops != testkit::kDemoAnswerHits) return fail("the queued answer did not land hit by hit");
         g_lastRatHp = rat.m_iHP;
         if (attack()) next(kHeals);
         return;
@@ -170,7 +177,9 @@ void stepStage() {
                 g_pictureTaken = true;
             }
         }
-        if (corvin.m_wMoveKind != 0) return;
+        // Landed: the leaping skill's effect ends the move there.
+        if (corvin.m_wLeapState != 4) return;
+        corvin.endSkillMove();
         std::fprintf(stderr, "the leap rose to %d pixels\n", g_maxLift);
         if (g_maxLift < 120 || g_maxLift > 160) return fail("the leap's lift is not its arc");
         if (attack()) next(kShow);
@@ -225,7 +234,6 @@ TEST_F(X11FieldShow, HitsHealsMovesFireworksShakeCountdownAndNoticeOnScreen) {
     ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
     ASSERT_EQ(loadSkillTable("data/skill2.dat"), 1);
     testkit::FieldShowSkills skills;
-    skills.hit = testkit::kDemoCombatSkills[0].id;
     skills.heal = findSkillByName(databuild::kDemoReviveHealSkill, 0xffff, 0);
     skills.charge = findSkillByName(databuild::kDemoChargeSkill, 0xffff, 0);
     ASSERT_NE(skills.heal, 0xffff);
