@@ -15,6 +15,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/hero_hooks.h"
@@ -22,11 +23,14 @@
 #include "client/field/sprite_effect_pool.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_services.h"
 #include "client/state/game_mode_state.h"
 #include "engine/core/byte_order.h"
 #include "engine/sprite/animation.h"
 #include "platform/clock.h"
 #include "testkit/actor_fixtures.h"
+#include "testkit/combat_message_writers.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -47,6 +51,7 @@ void defineMoveSkill(uint16_t id, uint16_t speed, uint32_t moveFlags, uint16_t e
     writeU16LE(r.b + 4, effectType);
     writeU16LE(r.b + 18, speed);
     writeU32LE(r.b + 88, moveFlags);
+    writeU16LE(r.b + 16, 0xffff);  // any kind of user
 }
 
 class SkillMoves : public ::testing::Test {
@@ -462,6 +467,27 @@ TEST_F(SkillMoves, ACastBeginsWithItsOverlayActionsAfterimageAndCastSprite) {
     actor().beginSkillCast(SkillRef{kSkill, 1});
     EXPECT_EQ(actor().m_bAfterimageMode, 0);
     for (uint16_t id : actor().m_wEffectIds) EXPECT_EQ(s_effectManager.entry(id), nullptr);
+}
+
+TEST_F(SkillMoves, TheSkillMoveMessageStartsTheChargeWithItsShakeAndFrame) {
+    registerPacketHandlers();
+    installCombatServices();
+    cACTOR& other = s_actors[5];
+    other.m_wId = 5;
+    other.m_wKind = 2;
+    other.m_wJob = kBody;
+    other.m_wMotion = kBody;
+    other.setPosition(1000, 1000);
+    other.setAction(kAction);
+    s_actorManager.rebuildActiveList();
+    other.m_wMoveKind = 2;
+    const testkit::Frame f = testkit::makeSkillMove({5, 1160, 1000, kSkill, 1, 1, 2});
+    packetHandler(0x11a9)(f.data());
+    EXPECT_EQ(other.m_iFrame, 2);
+    EXPECT_EQ(other.m_wSkillMoveState, 4);
+    EXPECT_EQ(other.m_wSkillMoveShake, 1);
+    EXPECT_EQ(other.m_bMoving, 1);
+    resetCombatServices();
 }
 
 }  // namespace
