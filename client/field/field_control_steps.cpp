@@ -3,6 +3,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
+#include "client/field/countdown.h"
 #include "client/field/field_messages.h"
 #include "client/net/messages/field_event_messages.h"
 #include "client/state/config_record.h"
@@ -16,10 +17,7 @@ constexpr uint32_t kPoseSkipBit = 1u << 11;
 constexpr uint32_t kPoseKeepDirectionBit = 1u << 20;
 
 // The countdown bar across the top, a twelfth of the way down the screen.
-void startCountdownBar(int seconds) {
-    // not built yet: s_countdowns[0].start(seconds, s_screenHeight / 12) (countdown banners).
-    (void)seconds;
-}
+void startCountdownBar(int seconds) { s_countdowns[0].start(seconds, s_screenHeight / 12); }
 
 }  // namespace
 

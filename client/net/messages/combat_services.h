@@ -37,6 +37,7 @@ struct EventNoticeRecord;
 struct BattleTeamsRecord;
 struct BattleKillRecord;
 struct TimedNoticeRecord;
+struct SpriteEffectPlacement;
 
 struct CombatServices {
     // Casts and hits.
@@ -82,6 +83,8 @@ struct CombatServices {
     void (*battleTeams)(const BattleTeamsRecord&) = nullptr;          // 0x126a
     void (*battleKill)(const BattleKillRecord&) = nullptr;            // 0x1269
     void (*timedNotice)(const TimedNoticeRecord&) = nullptr;          // 0x124a
+    // Free-standing sprite effects.
+    void (*placeSpriteEffect)(const SpriteEffectPlacement&) = nullptr;  // 0x122a
 };
 
 extern CombatServices s_combatServices;
