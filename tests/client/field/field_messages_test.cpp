@@ -21,6 +21,9 @@
 #include "client/field/map_objects.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
+#include "engine/core/error_box.h"
+#include "engine/sound/sound.h"
+#include "engine/sound/sound_fx.h"
 #include "client/net/agent.h"
 #include "client/net/messages/combat_services.h"
 #include "client/net/messages/login_messages.h"
@@ -29,9 +32,12 @@
 #include "client/state/message_box.h"
 #include "client/state/world_input.h"
 #include "engine/core/byte_order.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/fs.h"
 #include "testkit/actor_fixtures.h"
 #include "testkit/field_event_writers.h"
+#include "testkit/sound_writers.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -503,6 +509,74 @@ TEST_F(UpgradeResults, TheSecondKindKeepsTheItemWithoutATemplate) {
     EXPECT_EQ(shown(), (Out{"log ffffff m2089", "log ffffff Blade m2113 Blade+1 m2112", "box -1 Blade m2113 Blade+1\nm2089"}));
     EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kNoItem);
     EXPECT_EQ(s_hero.m_bag[2].templateIndex(), kNoItem);
+}
+
+// The sounds by name: each of the five files has its own length, so the voice a message
+// starts tells which file it played.
+class FieldSounds : public FieldMessages {
+protected:
+    static constexpr const char* kNames[] = {"Lock Pick_hit.wav", "Lock Pick_act.wav", "Trap_act.wav",
+                                             "Disarm Trap_hit.wav", "open_door.wav"};
+    void SetUp() override {
+        FieldMessages::SetUp();
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        plat::useManualMixing(true);
+        resetSoundFx();
+        resetSound();
+        old_ = plat::currentFolder();
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", plat::toGamePath(dir_.path()).c_str());
+        ASSERT_TRUE(plat::setCurrentFolder(dir_.path()));
+        ASSERT_EQ(s_sound.Init(0, 2, 44100, 16), 0);
+        s_soundFx.m_on = 1;
+        for (int i = 0; i < 5; ++i) {
+            const testkit::Bytes wav = testkit::pcm16Wav(testkit::sineSamples(100 * (i + 1), 1, 44100, 440, 8000), 1, 44100);
+            dir_.write(std::string("data/sound/") + kNames[i], std::string(wav.begin(), wav.end()));
+        }
+    }
+    void TearDown() override {
+        resetSoundFx();
+        resetSound();
+        plat::resetAudio();
+        plat::setCurrentFolder(old_);
+        s_startDir[0] = '\0';
+        FieldMessages::TearDown();
+    }
+    // The names of the files the frame played.
+    static Out played(const Frame& f) {
+        deliver(f);
+        Out out;
+        for (int i = 0; i < kSoundSlotCount; ++i) {
+            const plat::SoundVoice v = s_sound.slot(i);
+            if (!v) continue;
+            const uint32_t bytes = plat::voiceBytes(v);
+            for (int k = 0; k < 5; ++k)
+                if (bytes == 200u * (k + 1)) out.push_back(kNames[k]);
+            s_sound.ReleaseSlot(i);
+        }
+        return out;
+    }
+    testkit::TempDir dir_;
+    std::string old_;
+};
+
+TEST_F(FieldSounds, EachResultPlaysItsSound) {
+    using testkit::makeChestEvent, testkit::makeMapObjectEvent, testkit::makeTrapEvent;
+    const std::string pickHit = kNames[0], pickAct = kNames[1], trap = kNames[2], disarm = kNames[3], door = kNames[4];
+    const std::vector<Row> rows = {
+        {makeChestEvent(0, 7, kHero), {pickHit}},    {makeChestEvent(0, 7, 2), {}},
+        {makeChestEvent(4, 7, 0), {trap}},           {makeChestEvent(10, 7, 0), {pickAct}},
+        {makeChestEvent(11, 7, 0), {pickHit}},       {makeChestEvent(12, 7, 0), {pickHit}},
+        {makeChestEvent(28, 7, 0), {trap}},          {makeChestEvent(34, 7, 0), {disarm}},
+        {makeChestEvent(35, 7, 0), {trap}},          {makeChestEvent(6, 7, 0), {}},
+        {makeMapObjectEvent(kDoor, 0, 0), {pickHit}}, {makeMapObjectEvent(kDoor, 0, 4), {pickHit}},
+        {makeMapObjectEvent(kDoor, 0, 5), {disarm}},  {makeMapObjectEvent(kDoor, 0, 7), {trap}},
+        {makeMapObjectEvent(kDoor, 0, 24), {trap}},   {makeMapObjectEvent(kDoor, 0, 25), {trap}},
+        {makeMapObjectEvent(kDoor, 0, 26), {disarm}}, {makeMapObjectEvent(kDoor, 0, 27), {pickAct}},
+        {makeMapObjectEvent(kDoor, 0, 30), {door}},   {makeMapObjectEvent(kDoor, 0, 1), {}},
+        {makeTrapEvent(1, 0), {trap}},                {makeTrapEvent(12, 0), {trap}},
+        {makeTrapEvent(14, kDoor), {disarm}},         {makeTrapEvent(3, kDoor), {}},
+    };
+    expectRows(rows, played);
 }
 
 TEST_F(FieldMessages, RelayCheck) {
