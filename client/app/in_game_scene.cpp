@@ -418,7 +418,9 @@ void registerInGameSceneHandlers() {
     setPacketHandler(kEnterWorldTarget, onEnterWorldTarget);
     s_netServices.messageBox = netMessageBox;
     s_netServices.storeMapChange = storeMapChange;
-    s_netServices.startTitleBanner = [](const char* text, int top) { startTitleBanner(s_mapTitleBanner, text, top); };
+    s_netServices.startTitleBanner = [](const char* text, int top) {
+        startTitleBanner(s_mapTitleBanner, text, top);
+    };
 }
 
 void resetInGameScene() {

@@ -1,8 +1,11 @@
 // What the field does with the server's field control, actor poses, event notices and
 // timed notice: camera moves, the input lock, countdowns, notices and boxes.
+#include <cstdint>
+
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
+#include "client/field/countdown.h"
 #include "client/field/field_messages.h"
 #include "client/net/messages/field_event_messages.h"
 #include "client/state/config_record.h"
@@ -16,10 +19,7 @@ constexpr uint32_t kPoseSkipBit = 1u << 11;
 constexpr uint32_t kPoseKeepDirectionBit = 1u << 20;
 
 // The countdown bar across the top, a twelfth of the way down the screen.
-void startCountdownBar(int seconds) {
-    // not built yet: s_countdowns[0].start(seconds, s_screenHeight / 12) (countdown banners).
-    (void)seconds;
-}
+void startCountdownBar(int seconds) { s_countdowns[0].start(seconds, s_screenHeight / 12); }
 
 }  // namespace
 
@@ -49,8 +49,8 @@ void onFieldControl(const FieldControlRecord& m) {
         startCountdownBar(m.a);
         break;
     case 11:
-        // The negation is taken in 64 bits: the most negative a has no 32-bit opposite.
-        if (m.a < 0) fieldLog(fieldText(1650, "l", -static_cast<int64_t>(m.a)), kYellow);
+        // The most negative a has no 32-bit opposite: it shows as the largest one.
+        if (m.a < 0) fieldLog(fieldText(1650, "d", m.a == INT32_MIN ? INT32_MAX : -m.a), kYellow);
         s_fieldMessageState.fieldValue = m.b;
         break;
     case 12:

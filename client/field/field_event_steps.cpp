@@ -53,6 +53,13 @@ void clearPending(uint32_t bit) { s_hero.m_pendingFlags &= ~bit; }
 bool isPlayersActor(uint16_t actor) { return actor == s_hero.m_actorIndex; }
 bool isHerosName(const char* name) { return name[0] && std::strcmp(name, s_hero.m_name) == 0; }
 
+// The hero keeps both trap values in one word: the question's in the low half, the second
+// value in the high half.
+void setTrapValue(int shift, uint16_t value) {
+    const uint32_t word = static_cast<uint32_t>(s_hero.m_trapValues);
+    s_hero.m_trapValues = static_cast<int32_t>((word & ~(0xffffu << shift)) | uint32_t{value} << shift);
+}
+
 // Codes 8-14: the object's state again, every flag as it is but the one the code names.
 void rewriteDoorState(int slot, uint16_t code) {
     const uint16_t s = s_field.mapObjects[slot].state;
@@ -203,14 +210,12 @@ void onTrapEvent(const TrapEventRecord& m) {
     clearPending(kTrapRequestBit);
     switch (m.subCode) {
     case 0:
-        // The low word holds the question's value, the high word the second value.
-        s_hero.m_trapValues = static_cast<int32_t>((static_cast<uint32_t>(s_hero.m_trapValues) & 0xffff0000u) | m.value);
+        setTrapValue(0, m.value);
         fieldBox(fieldText(1125));
         break;
     case 1: fieldSound(kTrapAct); break;
     case 2:
-        s_hero.m_trapValues =
-            static_cast<int32_t>((static_cast<uint32_t>(s_hero.m_trapValues) & 0xffffu) | (uint32_t{m.value} << 16));
+        setTrapValue(16, m.value);
         fieldBox(fieldText(1126), kAnswerTrapQuestion);
         break;
     case 3: s_field.setTriggered(m.value); break;

@@ -113,6 +113,12 @@ std::vector<SoundFile> combatSounds() {
         {"trap_spike.wav", voice(0.2, 1200, 200, 0.7, 16)},
         {"trap_fire.wav", voice(0.7, 200, 150, 0.95, 3)},
         {"trap_frost.wav", voice(0.5, 3000, 1800, 0.4, 6)},
+        // The chest, door and trap results of the field.
+        {"Lock Pick_act.wav", voice(0.15, 2600, 2400, 0.5, 25, 0.4)},
+        {"Lock Pick_hit.wav", voice(0.2, 1800, 3200, 0.3, 18, 0.45)},
+        {"Trap_act.wav", voice(0.35, 400, 90, 0.75, 8, 0.6)},
+        {"Disarm Trap_hit.wav", voice(0.25, 1500, 700, 0.35, 12, 0.45)},
+        {"open_door.wav", voice(0.6, 140, 110, 0.55, 4, 0.5)},
     };
 }
 

@@ -199,7 +199,8 @@ TEST_F(DemoCombat, TheSkillsCarryTheirTypesSpritesAndSounds) {
     // The skills the demo had before keep their places.
     EXPECT_NE(findSkillByName("Slash", 0xffff, 0), 0xffff);
     for (const char* name : {"level_up.wav", "skill_level_up.wav", "dodge.wav", "Blocking.wav", "Dancing Blocker.wav",
-                             "Dancing Blocker 2.wav", "nondmgatt.wav"})
+                             "Dancing Blocker 2.wav", "nondmgatt.wav", "Lock Pick_act.wav", "Lock Pick_hit.wav",
+                             "Trap_act.wav", "Disarm Trap_hit.wav", "open_door.wav"})
         EXPECT_TRUE(soundReads(name)) << name;
 }
 
