@@ -4,6 +4,7 @@
 // frame (client/net/messages/unit_event_messages.h) and hands the record here through
 // s_combatServices. The sub-codes are split by kind over the unit_event_*.cpp files; each
 // kind's function answers whether the sub-code was its own.
+#include <cstddef>
 #include <cstdint>
 
 struct UnitEventRecord;
@@ -37,6 +38,10 @@ const char* unitEventAmount(int64_t amount);
 // The price the upgrade shop asks for `count` units at `rate` tenths of a percent more per
 // ten: count x 100000000 plus (rate / 10) x that / 100, in 64 bits.
 int64_t upgradePrice(uint16_t count, uint16_t rate);
+
+// The lines of an upgrade result (sub-code 225): the gold part p0 x 100000 when p0's low 27
+// bits are set, then a line for each nonzero count of p1..p3. Cut to outSize - 1 bytes.
+void buildUpgradeResultLines(const uint32_t p[4], char* out, size_t outSize);
 
 // The log colours the sub-codes name.
 constexpr uint32_t kUnitLogYellow = 0xffff;

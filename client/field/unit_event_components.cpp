@@ -27,6 +27,11 @@ constexpr int kEndMessage = 1493;
 
 int countdownTop() { return s_screenHeight / 12; }
 
+const char* messageOrEmpty(int message) {
+    const char* t = messageText(message);
+    return t ? t : "";
+}
+
 void notice(int message) {
     char text[1024];
     formatMessage(text, sizeof text, message, "");
@@ -73,8 +78,7 @@ void duel(const UnitEventRecord& e) {
         break;
     case 4:
     case 5: {
-        const char* text = messageText(e.p[0] == 4 ? 1917 : 1915);
-        s_countdowns[1].start(static_cast<int>(e.p[1]), countdownTop(), text ? text : "");
+        s_countdowns[1].start(static_cast<int>(e.p[1]), countdownTop(), messageOrEmpty(e.p[0] == 4 ? 1917 : 1915));
         break;
     }
     default: break;  // 1 does nothing
@@ -95,9 +99,8 @@ void upgradeBought() {
     const int64_t price = upgradePrice(count, s_unitEventWords.upgradeRate218);
     // not built yet: the item of template 4237 with the kept count's low byte as its count,
     // received into the bag (CHero::receiveItem, items: issue 34).
-    const char* bought = messageText(2078);
     char text[1024];
-    formatMessage(text, sizeof text, 155, "sdl", bought ? bought : "", static_cast<int>(count),
+    formatMessage(text, sizeof text, 155, "sdl", messageOrEmpty(2078), static_cast<int>(count),
                   static_cast<long long>(price));
     unitEventLog(text, kUnitLogWhite);
     s_hero.m_gold = static_cast<uint32_t>(std::max<int64_t>(0, int64_t{s_hero.m_gold} - price));
@@ -106,8 +109,7 @@ void upgradeBought() {
 
 // The server ends the session: the player reads why before the client closes.
 void endClient() {
-    const char* text = messageText(kEndMessage);
-    plat::messageBox(text ? text : "", "Dusk Vale", plat::kBoxOk, 932);
+    plat::messageBox(messageOrEmpty(kEndMessage), "Dusk Vale", plat::kBoxOk, 932);
     if (s_netServices.shutdownClient) s_netServices.shutdownClient(1);
 }
 
@@ -119,6 +121,22 @@ void bardSong() {
 }
 
 }  // namespace
+
+void buildUpgradeResultLines(const uint32_t p[4], char* out, size_t outSize) {
+    if (!out || outSize == 0) return;
+    out[0] = 0;
+    size_t used = 0;
+    const auto append = [&](int n) { used = n < 0 ? used : std::min(outSize - 1, used + static_cast<size_t>(n)); };
+    if (p[0] & 0x7ffffff)
+        append(std::snprintf(out, outSize, "%s  <c:LTYELLOW>%s<n>\n", messageOrEmpty(2109),
+                             unitEventAmount(int64_t{p[0]} * 100000)));
+    static constexpr int kCountTexts[3] = {2091, 2092, 2093};
+    for (int i = 0; i < 3; ++i) {
+        if (!p[i + 1]) continue;
+        append(std::snprintf(out + used, outSize - used, "%s  <c:LTYELLOW>%d%s<n>\n", messageOrEmpty(kCountTexts[i]),
+                             static_cast<int>(p[i + 1]), messageOrEmpty(2095)));
+    }
+}
 
 int64_t upgradePrice(uint16_t count, uint16_t rate) {
     const int64_t p = int64_t{count} * 100000000;
@@ -169,7 +187,9 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
     // p0 and p1 with p2, 244 openPanelByType (p0, p1, p2).
     case 34: case 35: case 37: case 40: case 68: case 91: case 156: case 197: case 221: case 232: case 244:
         return true;
-    // not built yet: the upgrade result box over the shop's chosen item (panel 42).
+    // not built yet: the box of buildUpgradeResultLines over the upgrade shop's chosen item,
+    // titled "%s %s" of messages 2116 and 2087 with message 2094, answer 1126, 340 x 170
+    // larger (the chosen item is panel 42's).
     case 225: return true;
     // not built yet: 44 the floating label p0 removed, 193 the duel score (labels and duel:
     // issue 33); 240 and 243 a field marker added or removed (subsystem 4's markers).

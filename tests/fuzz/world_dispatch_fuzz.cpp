@@ -18,6 +18,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/text_log.h"
+#include "platform/msgbox.h"
 #include "tests/fuzz/actor_table_check.h"
 
 namespace {
@@ -33,6 +34,8 @@ void checkTable() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
+        // The server's end of the session shows a box; here it must never wait for a person.
+        plat::setHeadless(true);
         registerPacketHandlers();
         // The relay address comes from the server; no connection may leave this process.
         setPacketHandler(0x1270, nullptr);

@@ -5,8 +5,8 @@
 // Texts are copied terminated inside their fields (cut on a character boundary) and are
 // only ever shown, never used as formats. Lists keep the entries wholly inside the frame.
 //
-// The field's own trap, field-control and pose messages are in field_event_messages.h.
-// not built yet: the unit events (0x125d, 0x125f).
+// The field's own trap, field-control and pose messages are in field_event_messages.h, the
+// unit events (0x125d, 0x125f) in unit_event_messages.h.
 #include <cstdint>
 
 constexpr int kDuelNameSize = 64;

@@ -339,3 +339,22 @@ TEST_F(UnitEvents, TheUpgradePriceIsAskedAndChargedIn64Bits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UnitEvents, TheUpgradeResultNamesTheGoldAndEachCountItGave) {
+    char lines[512];
+    const uint32_t all[4] = {3, 2, 0, 7};
+    buildUpgradeResultLines(all, lines, sizeof lines);
+    EXPECT_STREQ(lines,
+                 "m2109  <c:LTYELLOW>300000<n>\n"
+                 "m2091  <c:LTYELLOW>2m2095<n>\n"
+                 "m2093  <c:LTYELLOW>7m2095<n>\n");
+    // Only the low 27 bits of the gold part count; the rest is cut to the buffer.
+    const uint32_t high[4] = {0x8000000, 1, 0, 0};
+    char small[12];
+    buildUpgradeResultLines(high, small, sizeof small);
+    EXPECT_STREQ(small, "m2091  <c:L");
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "testkit/actor_record_writers.h"
 #include "testkit/combat_message_writers.h"
 #include "testkit/net_frames.h"
+#include "testkit/unit_event_writers.h"
 #include "testkit/world_writers.h"
 #include "tests/fuzz/seeds/seeds.h"
 
@@ -106,4 +107,10 @@ DV_FUZZ_SEEDS(world_dispatch) {
     fight.resize(7);
     for (const Frame& f : sampleCombatMessages()) fight.push_back(f);
     out.push_back({"fight_duel_traps", stream(fight)});
+
+    // Every unit event on the living field.
+    std::vector<Frame> events = entry;
+    events.resize(7);
+    for (const Frame& f : testkit::sampleUnitEvents()) events.push_back(f);
+    out.push_back({"unit_events", stream(events)});
 }
