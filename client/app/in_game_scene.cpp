@@ -15,6 +15,7 @@
 #include "client/data/text_table.h"
 #include "client/field/center_notice.h"
 #include "client/field/effect_manager.h"
+#include "client/field/field_messages.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/map_object_effects.h"
@@ -350,7 +351,8 @@ void resetMapScene() {
     s_effectManager.reset();
     // not built yet: the countdown bars; the labelled field
     // objects, map markers and trap instances; the arca list and the field labels; the
-    // guild war flag and team names; the damage numbers and the boss event player.
+    // damage numbers and the boss event player.
+    resetFieldMessages();
     if (s_firstJoinAfterSelect) {
         // not built yet: the panels' one-time reset and their widgets and button groups,
         // the sound-effects switch, the guild record, the welcome notice. (The world
@@ -409,6 +411,7 @@ void registerInGameSceneHandlers() {
     setPacketHandler(kEnterWorldTarget, onEnterWorldTarget);
     s_netServices.messageBox = netMessageBox;
     s_netServices.storeMapChange = storeMapChange;
+    s_netServices.startTitleBanner = [](const char* text, int top) { startTitleBanner(s_mapTitleBanner, text, top); };
 }
 
 void resetInGameScene() {

@@ -299,10 +299,9 @@ bool formatAccepts(const char* format, const char* conversions) {
     return *want == 0;
 }
 
-int formatMessage(char* out, size_t size, int number, const char* conversions, ...) {
-    if (!out || size == 0) return 0;
-    const char* text = messageText(number);
-    if (!text) return std::snprintf(out, size, "#%d", number);
+namespace {
+
+int formatCheckedV(char* out, size_t size, const char* text, const char* conversions, va_list args) {
     if (!formatAccepts(text, conversions)) return std::snprintf(out, size, "%s", text);
     // Our own builds of the C library read I64 as a length the same way as ll.
     std::string format;
@@ -314,12 +313,34 @@ int formatMessage(char* out, size_t size, int number, const char* conversions, .
             format += *p;
         }
     }
-    va_list args;
-    va_start(args, conversions);
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wformat-nonliteral"
-    const int n = std::vsnprintf(out, size, format.c_str(), args);
+    return std::vsnprintf(out, size, format.c_str(), args);
 #pragma clang diagnostic pop
+}
+
+}  // namespace
+
+int formatMessage(char* out, size_t size, int number, const char* conversions, ...) {
+    if (!out || size == 0) return 0;
+    const char* text = messageText(number);
+    if (!text) return std::snprintf(out, size, "#%d", number);
+    va_list args;
+    va_start(args, conversions);
+    const int n = formatCheckedV(out, size, text, conversions, args);
+    va_end(args);
+    return n;
+}
+
+int formatText(char* out, size_t size, const char* text, const char* conversions, ...) {
+    if (!out || size == 0) return 0;
+    if (!text) {
+        out[0] = '\0';
+        return 0;
+    }
+    va_list args;
+    va_start(args, conversions);
+    const int n = formatCheckedV(out, size, text, conversions, args);
     va_end(args);
     return n;
 }

@@ -86,6 +86,9 @@ bool formatAccepts(const char* format, const char* conversions);
 // Formats message n with the arguments when its conversions match them; otherwise the
 // text is copied as it stands (or "#n" when there is none). Always terminated.
 int formatMessage(char* out, size_t size, int number, const char* conversions, ...);
+// The same for a text that is not a message number (a format a caller keeps); a null text
+// gives an empty one.
+int formatText(char* out, size_t size, const char* text, const char* conversions, ...);
 
 // Installs the message texts and the text frame's descrambler where the data loaders take
 // them from.

@@ -7,3 +7,4 @@ void installCombatServices();
 void installCastServices();
 void installDuelTrapServices();
 void installActorStateServices();
+void installFieldEventServices();  // client/field/field_messages.h

@@ -120,6 +120,9 @@ struct NetServices {
     // The map to load next and the game server to reach it on (empty: this one).
     void (*storeMapChange)(const char* mapName, const char* serverHost) = nullptr;
 
+    // The in-game scene's title banner with a text at a top row (the field's upgrade results).
+    void (*startTitleBanner)(const char* text, int top) = nullptr;
+
     // The item tables: name `index` (below 256) of the names items show by their value slot.
     void (*storeItemSubjectName)(int index, const char* name) = nullptr;
 };

@@ -33,6 +33,9 @@ struct HeroWeaponBlock;
 constexpr uint32_t kCharacterRecordSize = 2288;
 constexpr int kEquipSlots = 23;
 constexpr int kBagSlots = 42;
+constexpr int kFirstExtraBagSlot = 42;
+constexpr int kFirstEquipSlot = 100;
+constexpr uint16_t kGoldSlot = 0xfffe;  // the slot number messages give the gold
 constexpr int kExtraBagSlots = 16;
 constexpr int kHeroSkillSlots = 52;
 constexpr int kHeroTitles = 50;
@@ -150,6 +153,12 @@ public:
     // The first bag or extra-bag item of kind 212 (a linked item) whose first option entry,
     // read as one u32, is key; null when the hero carries none. Keyed doors ask it.
     ItemInstance* findLinkedItem(uint32_t key);
+    // The item of an inventory slot (0-41 bag, 42-57 extra bag, 100-122 equipment); null for
+    // any other slot. (client/state/hero_spend.cpp)
+    ItemInstance* getItem(int slot);
+    // Takes `count` from a slot: kGoldSlot the gold (never below 0), an item slot its stack
+    // (ItemInstance::reduceCount, emptied at 0); an equipment slot recomputes the stats.
+    void spendFromSlot(uint16_t slot, int count);
 
     // ---- Brought by the join result and the character data ----
     uint8_t m_joinBlock[100];           // read at the kJoin... offsets above

@@ -41,6 +41,16 @@ struct FormSwitchRecord;
 struct SkillSelectReplyRecord;
 struct PinnedSkillsRecord;
 struct ActionRefusalRecord;
+struct ChestEventRecord;
+struct MapObjectEventRecord;
+struct TrapEventRecord;
+struct FieldControlRecord;
+struct ActorPoseBatchRecord;
+struct EventNoticeRecord;
+struct BattleTeamsRecord;
+struct BattleKillRecord;
+struct TimedNoticeRecord;
+struct SpriteEffectPlacement;
 
 struct CombatServices {
     // Casts and hits.
@@ -91,6 +101,19 @@ struct CombatServices {
     void (*skillSelectReply)(const SkillSelectReplyRecord&) = nullptr; // 0x1164
     void (*pinnedSkills)(const PinnedSkillsRecord&) = nullptr;        // 0x116f
     void (*actionRefusal)(const ActionRefusalRecord&) = nullptr;      // 0x114c
+    // Field events: chest, door and trap results, field control, poses, event notices,
+    // field battles and the timed centre notice (field_event_messages.h).
+    void (*chestEvent)(const ChestEventRecord&) = nullptr;            // 0x1252, 0x1255
+    void (*mapObjectEvent)(const MapObjectEventRecord&) = nullptr;    // 0x1248
+    void (*trapEvent)(const TrapEventRecord&) = nullptr;              // 0x1256, 0x1258
+    void (*fieldControl)(const FieldControlRecord&) = nullptr;        // 0x125c
+    void (*actorPoseBatch)(const ActorPoseBatchRecord&) = nullptr;    // 0x1260
+    void (*eventNotice)(const EventNoticeRecord&) = nullptr;          // 0x1280
+    void (*battleTeams)(const BattleTeamsRecord&) = nullptr;          // 0x126a
+    void (*battleKill)(const BattleKillRecord&) = nullptr;            // 0x1269
+    void (*timedNotice)(const TimedNoticeRecord&) = nullptr;          // 0x124a
+    // Free-standing sprite effects.
+    void (*placeSpriteEffect)(const SpriteEffectPlacement&) = nullptr;  // 0x122a
 };
 
 extern CombatServices s_combatServices;

@@ -5,8 +5,8 @@
 // Texts are copied terminated inside their fields (cut on a character boundary) and are
 // only ever shown, never used as formats. Lists keep the entries wholly inside the frame.
 //
-// not built yet: the field's own trap, unit, field-control and pose handlers (0x1256,
-// 0x1258, 0x125d, 0x125f, 0x125c, 0x1260), which take the whole frame.
+// The field's own trap, field-control and pose messages are in field_event_messages.h.
+// not built yet: the unit events (0x125d, 0x125f).
 #include <cstdint>
 
 constexpr int kDuelNameSize = 64;

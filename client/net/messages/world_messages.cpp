@@ -9,9 +9,11 @@
 #include "client/net/messages/actor_state_messages.h"
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/duel_trap_messages.h"
+#include "client/net/messages/field_event_messages.h"
 #include "client/net/messages/hero_messages.h"
 #include "client/net/messages/item_name_messages.h"
 #include "client/net/messages/login_messages.h"
+#include "client/net/messages/sprite_effect_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/strings.h"
@@ -79,7 +81,7 @@ void countDeferred(const uint8_t* frame) {
 // Message numbers registered as counted, not applied.
 const uint16_t kDeferredOpcodes[] = {
     0x112d, 0x114b, 0x118a, 0x11b7, 0x11cf, 0x121f, 0x1220, 0x1221, 0x1226, 0x1227, 0x1228,
-    0x1229, 0x122a, 0x122b, 0x122d, 0x1230, 0x1231, 0x1232, 0x1233, 0x1239, 0x124a,
+    0x1229, 0x122b, 0x122d, 0x1230, 0x1231, 0x1232, 0x1233, 0x1239,
     0x124c, 0x124f, 0x1250, 0x1253, 0x1287,
 };
 
@@ -452,6 +454,8 @@ void registerWorldMessageHandlers() {
     registerCombatMessageHandlers();
     registerActorStateMessageHandlers();
     registerDuelTrapMessageHandlers();
+    registerFieldEventHandlers();
     registerHeroMessageHandlers();
     registerItemNameHandlers();
+    registerSpriteEffectMessageHandlers();
 }

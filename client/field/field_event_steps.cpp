@@ -1,0 +1,230 @@
+// What the field does with the chest, door and trap results the server sends: sounds,
+// lines, notices and boxes, and the door and trap states of the map-object table.
+#include <cstring>
+
+#include "client/field/center_notice.h"
+#include "client/field/field_map.h"
+#include "client/field/field_messages.h"
+#include "client/field/map_objects.h"
+#include "client/net/messages/field_event_messages.h"
+#include "client/state/hero.h"
+
+namespace {
+
+constexpr uint32_t kYellow = 0xffff;
+constexpr uint32_t kWhite = 0xffffff;
+constexpr uint16_t kObjectStateHeroMark = 0x100;
+
+constexpr const char* kLockPickHit = "Lock Pick_hit.wav";
+constexpr const char* kLockPickAct = "Lock Pick_act.wav";
+constexpr const char* kTrapAct = "Trap_act.wav";
+constexpr const char* kDisarmHit = "Disarm Trap_hit.wav";
+constexpr const char* kOpenDoor = "open_door.wav";
+
+// Sub-codes whose whole work is one line in yellow.
+struct CodeLine {
+    uint16_t code;
+    int text;
+};
+constexpr CodeLine kChestLines[] = {
+    {6, 1116},  {7, 1117},  {9, 1109},  {14, 1147}, {15, 1112}, {24, 1112}, {16, 1144}, {17, 1145}, {21, 1114},
+    {25, 1118}, {26, 1146}, {27, 1137}, {29, 1141}, {31, 1140}, {32, 1136}, {33, 1139}, {36, 1162},
+};
+constexpr CodeLine kDoorLines[] = {
+    {2, 1147},  {3, 1115},  {6, 1139},  {17, 1075}, {18, 1150}, {19, 1144}, {20, 1127},
+    {22, 1136}, {23, 1128}, {28, 1145}, {31, 1163}, {32, 1164}, {34, 1173}, {37, 1211},
+};
+constexpr CodeLine kTrapLines[] = {
+    {5, 1118}, {7, 1135}, {10, 1136}, {11, 1137}, {13, 1139}, {15, 1140}, {16, 1141},
+};
+
+template <size_t N>
+bool logLine(const CodeLine (&table)[N], uint16_t code) {
+    for (const CodeLine& row : table) {
+        if (row.code != code) continue;
+        fieldLog(fieldText(row.text), kYellow);
+        return true;
+    }
+    return false;
+}
+
+void clearPending(uint32_t bit) { s_hero.m_pendingFlags &= ~bit; }
+
+bool isPlayersActor(uint16_t actor) { return actor == s_hero.m_actorIndex; }
+bool isHerosName(const char* name) { return name[0] && std::strcmp(name, s_hero.m_name) == 0; }
+
+// Codes 8-14: the object's state again, every flag as it is but the one the code names.
+void rewriteDoorState(int slot, uint16_t code) {
+    const uint16_t s = s_field.mapObjects[slot].state;
+    int closed = !(s & kObjectStateOpen);
+    int locked = (s & kObjectStateLocked) != 0;
+    int unlockA = !(s & kObjectStateUnlockA);
+    int unlockB = !(s & kObjectStateUnlockB);
+    int blocking = !(s & kObjectStatePassable);
+    const int keyMark = (s & kObjectStateKeyMark) != 0;
+    switch (code) {
+    case 8: unlockA = 1; break;
+    case 9: unlockA = 0; break;
+    case 10: blocking = 1; break;
+    case 11: blocking = 0; break;
+    case 12: unlockB = 0; break;
+    case 13: closed = 1; break;
+    case 14: locked = 1; break;
+    default: return;
+    }
+    s_field.setMapObjectFlags(slot, closed, locked, unlockA, unlockB, blocking, keyMark);
+}
+
+}  // namespace
+
+void onChestEvent(const ChestEventRecord& m) {
+    clearPending(kChestRequestBit);
+    switch (m.subCode) {
+    case 0:
+        if (isPlayersActor(m.actorOrSlot)) fieldSound(kLockPickHit);
+        // not built yet: the chest marked opened (cArcaList::markOpened, chests).
+        break;
+    case 1:
+    case 5: break;
+    case 2:
+        // not built yet: the chest asks for its unlock (askUnlock, chests).
+        break;
+    case 3:
+        // not built yet: the chest asks to be opened (askOpen, chests).
+        break;
+    case 4:
+        fieldSound(kTrapAct);
+        showCenterNotice(fieldText(1123));
+        break;
+    case 8:
+        // not built yet: the chest removed from the chest list (cArcaList::remove with 1).
+        break;
+    case 10:
+        fieldLog(fieldText(1143), kYellow);
+        fieldSound(kLockPickAct);
+        break;
+    case 11:
+        // not built yet: the chest's failure shown with the text (reportFailure, chests).
+        fieldSound(kLockPickHit);
+        break;
+    case 12:
+        fieldSound(kLockPickHit);
+        // not built yet: the chest's result shown with the text and the actor (reportResult).
+        break;
+    case 13:
+        if (const ItemInstance* item = heroItemAt(m.actorOrSlot)) {
+            fieldBox(fieldText(1151, "s", fieldItemName(*item)), kAnswerChestItem);
+            s_fieldMessageState.answerChest = m.chestId;
+        }
+        break;
+    case 20: fieldLog(fieldText(1113, "d", m.actorOrSlot), kYellow); break;
+    case 23:
+        if (isPlayersActor(m.actorOrSlot)) fieldLog(fieldText(1115), kYellow);
+        // not built yet: the chest marked opened (cArcaList::markOpened, chests).
+        break;
+    case 28:
+        fieldSound(kTrapAct);
+        fieldLog(fieldText(1138), kYellow);
+        break;
+    case 34:
+        fieldSound(kDisarmHit);
+        // not built yet: the chest's lock cleared (clearLocked, chests).
+        fieldLog(fieldText(1074, "s", m.text), kWhite);
+        break;
+    case 35:
+        fieldSound(kTrapAct);
+        // not built yet: the chest's lock cleared (clearLocked, chests).
+        break;
+    default: logLine(kChestLines, m.subCode); break;
+    }
+}
+
+void onMapObjectEvent(const MapObjectEventRecord& m) {
+    clearPending(kDoorRequestBit);
+    const int slot = m.objectSlot;
+    if (slot >= kMapObjectCapacity) return;
+    if (m.subCode >= 8 && m.subCode <= 14) return rewriteDoorState(slot, m.subCode);
+    switch (m.subCode) {
+    case 0:
+        fieldSound(kLockPickHit);
+        fieldLog(fieldText(1072, "s", m.name), kYellow);
+        break;
+    case 1:
+        if (isHerosName(m.name) && heroItemAt(m.itemSlot)) s_hero.spendFromSlot(m.itemSlot, 1);
+        fieldLog(fieldText(1073, "s", m.name), kYellow);
+        break;
+    case 4: fieldSound(kLockPickHit); break;
+    case 5:
+        fieldSound(kDisarmHit);
+        fieldLog(fieldText(1074, "s", m.name), kYellow);
+        break;
+    case 7:
+        fieldSound(kTrapAct);
+        fieldLog(fieldText(1138), kYellow);
+        break;
+    case 15:
+        fieldBox(fieldText(1148), kAnswerDoorQuestion);
+        s_fieldMessageState.answerObjectSlot = m.objectSlot;
+        break;
+    case 16:
+        if (const ItemInstance* item = heroItemAt(m.itemSlot)) {
+            fieldBox(fieldText(1151, "s", fieldItemName(*item)), kAnswerDoorItem);
+            s_fieldMessageState.answerObjectSlot = m.objectSlot;
+        }
+        break;
+    case 24:
+    case 25:
+        fieldSound(kTrapAct);
+        fieldLog(fieldText(1149), kYellow);
+        break;
+    case 26:
+        fieldSound(kDisarmHit);
+        fieldLog(fieldText(1140), kYellow);
+        break;
+    case 27:
+        fieldSound(kLockPickAct);
+        fieldLog(fieldText(1643), kYellow);
+        break;
+    case 30: {
+        uint16_t& state = s_field.mapObjects[slot].state;
+        state = isHerosName(m.name) ? state | kObjectStateHeroMark : state & ~kObjectStateHeroMark;
+        fieldSound(kOpenDoor);
+        break;
+    }
+    case 33:
+        s_field.selectedObject = kNoMapObject;
+        // not built yet: the deferred reply for the slot (CAgent::sendDeferredReply).
+        break;
+    default: logLine(kDoorLines, m.subCode); break;
+    }
+}
+
+void onTrapEvent(const TrapEventRecord& m) {
+    clearPending(kTrapRequestBit);
+    switch (m.subCode) {
+    case 0:
+        // The low word holds the question's value, the high word the second value.
+        s_hero.m_trapValues = static_cast<int32_t>((static_cast<uint32_t>(s_hero.m_trapValues) & 0xffff0000u) | m.value);
+        fieldBox(fieldText(1125));
+        break;
+    case 1: fieldSound(kTrapAct); break;
+    case 2:
+        s_hero.m_trapValues =
+            static_cast<int32_t>((static_cast<uint32_t>(s_hero.m_trapValues) & 0xffffu) | (uint32_t{m.value} << 16));
+        fieldBox(fieldText(1126), kAnswerTrapQuestion);
+        break;
+    case 3: s_field.setTriggered(m.value); break;
+    case 4:
+    case 9: s_field.clearTriggered(m.value); break;
+    case 12:
+        fieldSound(kTrapAct);
+        fieldLog(fieldText(1138), kYellow);
+        break;
+    case 14:
+        fieldSound(kDisarmHit);
+        fieldLog(fieldText(1074, "s", m.text), kWhite);
+        s_field.clearTriggered(m.value);
+        break;
+    default: logLine(kTrapLines, m.subCode); break;
+    }
+}

@@ -1,0 +1,77 @@
+// The field messages' texts, boxes and sounds, the state they keep, and their entries.
+#include "client/field/field_messages.h"
+
+#include <cstring>
+
+#include "client/field/combat_services_install.h"
+#include "client/net/messages/combat_services.h"
+#include "client/net/net_services.h"
+#include "client/state/hero.h"
+#include "client/state/message_box.h"
+#include "engine/core/text_bytes.h"
+#include "engine/sound/sound_fx.h"
+
+FieldBattle s_battle{};
+FieldMessageState s_fieldMessageState{};
+
+char* nextFieldTextBuffer() {
+    // Four, so that one line can be built of several messages.
+    static char buffers[4][kFieldTextSize];
+    static int next = 0;
+    next = (next + 1) % 4;
+    return buffers[next];
+}
+
+void fieldLog(const char* text, uint32_t colour) {
+    if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(text, colour);
+}
+
+void fieldBox(const char* text, int answerId) {
+    s_messageBox.open("", text);
+    s_messageBox.setButtonIds(answerId, -1, -1);
+    // not built yet: the box's button captions (19, or 26 and 27 for a question; HUD).
+}
+
+void fieldSound(const char* name) { s_soundFx.Play(name); }
+
+const ItemInstance* heroItemAt(uint16_t slot) {
+    const ItemInstance* item = s_hero.getItem(slot);
+    return item && item->templateIndex() != kNoItem ? item : nullptr;
+}
+
+const char* fieldItemName(const ItemInstance& item) {
+    // not built yet: the full item name (level, prefixes; buildItemName, item names).
+    // The template's name field need not hold a terminator: the copy ends at the field.
+    constexpr int kNameField = kTplClass - kTplName;
+    static char names[2][kNameField + 1];
+    static int next = 0;
+    next ^= 1;
+    const ItemTemplate* t = getItemTemplate(item, 1);
+    copyTextDbcs(names[next], "", sizeof names[next]);
+    if (t) {
+        char field[kNameField + 1] = {};
+        std::memcpy(field, t->name(), kNameField);
+        copyTextDbcs(names[next], field, sizeof names[next]);
+    }
+    return names[next];
+}
+
+void resetFieldMessages() {
+    std::memset(&s_battle, 0, sizeof s_battle);
+    s_fieldMessageState = {};
+    s_fieldMessageState.answerChest = 0xffff;
+    s_fieldMessageState.answerObjectSlot = 0xffff;
+}
+
+void installFieldEventServices() {
+    CombatServices& s = s_combatServices;
+    s.chestEvent = onChestEvent;
+    s.mapObjectEvent = onMapObjectEvent;
+    s.trapEvent = onTrapEvent;
+    s.fieldControl = onFieldControl;
+    s.actorPoseBatch = onActorPoseBatch;
+    s.eventNotice = onEventNotice;
+    s.battleTeams = onBattleTeams;
+    s.battleKill = onBattleKill;
+    s.timedNotice = onTimedNotice;
+}
