@@ -10,6 +10,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/combat_effects.h"
 #include "client/field/combat_services_install.h"
+#include "client/field/field_messages.h"
 #include "client/field/message_actors.h"
 #include "client/net/messages/actor_state_messages.h"
 #include "client/net/messages/combat_services.h"
@@ -30,9 +31,6 @@ bool isHero(const cACTOR& a) { return a.m_wId == s_hero.m_actorIndex; }
 
 void setHeroMp(int16_t mp) { s_hero.m_mp = int32_t{mp} * 100; }
 
-// not built yet: the field battle's running flag (s_battle, field messages); until it is
-// there no battle runs and no grade is announced.
-bool fieldBattleRunning() { return false; }
 
 // A new grade B of an actor in a field battle names the grade's item in the chat.
 void printGradeNotice(const cACTOR& a, uint16_t grade) {
@@ -54,7 +52,7 @@ void onActorStatus(const ActorStatusRecord& m) {
     a->m_wMount = m.gradeA;
     a->m_wGuildBuff = m.gradeB;
     a->m_wDuelBuff = m.gradeC;
-    if (fieldBattleRunning() && m.gradeB != before && m.gradeB >= 1 && m.gradeB <= kGradeItemKinds)
+    if (s_battle.active && m.gradeB != before && m.gradeB >= 1 && m.gradeB <= kGradeItemKinds)
         printGradeNotice(*a, m.gradeB);
     a->validateAppearance();
 }
