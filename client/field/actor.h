@@ -21,7 +21,9 @@ struct CompactShortRecord;
 struct Job2Entry;
 struct PlaceholderEntry;
 struct HitResultsRecord;
+struct MultiHitRecord;
 struct AreaRecord;
+struct SkillEndRecord;
 
 // Area ids below this name the actors a map places (m_wMapNpcSlot).
 constexpr uint16_t kMapNpcSlots = 512;
@@ -379,6 +381,11 @@ public:
                               const uint16_t* params);
     // targetKind 0 a map object (0..511), 1 a chest. 0 when refused.
     int startObjectUse(uint16_t index, int targetKind, const SkillRef& skill);
+    // The multi-hit casts of 0x11ad, 0x1188 (by the skill's effect type) and 0x11ae (the
+    // position and effect value of the shifted block): the hits split into m_hitInfo.
+    uint16_t startMultiHitCast(const MultiHitRecord& msg);
+    uint16_t startMultiHitCast2(const MultiHitRecord& msg);
+    uint16_t startMultiHitCast3(const MultiHitRecord& msg);
     // The hit results of a skill (0x1150), by the skill's effect type.
     void decodeAttackResult(const HitResultsRecord& msg);
     void decodeMultiTargetResult(const HitResultsRecord& msg);
@@ -389,6 +396,37 @@ public:
     int decodeContinuousResult2(const HitResultsRecord& msg);
     void dropPendingHit();
     void cancelAttackOn(uint16_t target);
+
+    // ---- Skill moves, heals and revival (actor_skill_moves.cpp, actor_heal.cpp) ----
+    // burst nonzero restarts the revival burst at the feet; 0 ends it: full HP and the
+    // fading aura (128 ticks).
+    void refill(int burst);
+    void startRevivalAura();
+    // HP (64-bit sum) capped at the maximum; returns the maximum.
+    int64_t addHP(int64_t amount);
+    void showHeal(int64_t amount);
+    // The heal number (amount in hundredths, shown as at least 1) on the body.
+    uint16_t showHealNumber(int64_t amount);
+    uint16_t showSkillHeal(uint16_t skillId, int64_t amount);
+    // A reviving skill raises a dead actor first; the player's own actor and summoned
+    // kinds only show the number (their HP is the server's or the hero's).
+    void heal(uint16_t skillId, int64_t amount);
+    void revive();
+    void setPendingSkill(uint16_t value);
+    void clearAttachSprite();
+    void playSkillHit(uint16_t skillId);
+    void beginSkillCast(const SkillRef& skill);
+    // The charge toward (x, y); the skill code sets m_wMoveKind first.
+    void startSkillMove(int x, int y, const SkillRef& skill, int shake, int startFrame);
+    void leapTo(int x, int y, uint16_t skillId);
+    void endSkillMove();
+    // record null: the player's actor ends its pending effect without one.
+    void endSkillEffect(const SkillEndRecord* record);
+    void refreshSkillEffect();
+    // One tick of the scripted move of m_wMoveKind (1-5).
+    void runSkillMove();
+    // The burst sprite's frame counter; at the end of its action the actor is refilled.
+    void stepRevivalBurst();
 
     // ---- Queries ----
     // The anchor point of the current frame of an action and direction (-1: the current).
@@ -577,6 +615,9 @@ public:
     uint16_t m_wSkillMoveTicks;
     int32_t m_iSkillMoveLift;
     uint16_t m_wSkillMoveScale;
+    uint16_t m_wSkillMoveShake;  // the charge's shake flag
+    uint16_t m_wSkillMoveSpeedStep;  // an arc's speed gain per tick
+    uint16_t m_wSkillMoveArc;  // nonzero: the charge flies an arc (set by the skill code)
     JumpArc m_jump;
     uint16_t m_wSkillSlot;
     uint16_t m_wCarried;

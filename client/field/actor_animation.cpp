@@ -535,6 +535,7 @@ void cACTOR::stopAction(int clearCast) {
     m_wSkillMoveState = 0;
     m_wLeapState = 0;
     m_wSkillMoveSkill = m_wSkillMoveDistance = m_wSkillMoveHeight = m_wSkillMoveTicks = m_wSkillMoveScale = 0;
+    m_wSkillMoveShake = m_wSkillMoveSpeedStep = m_wSkillMoveArc = 0;
     m_iSkillMoveLift = 0;
     m_bMoving = 0;
     m_bDetour = 0;

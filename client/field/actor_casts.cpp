@@ -127,10 +127,6 @@ int cACTOR::startObjectUse(uint16_t index, int targetKind, const SkillRef& skill
     return 1;
 }
 
-// not built yet: startMultiHitCast, startMultiHitCast2 and startMultiHitCast3 take the
-// multi-hit skill-use block of 0x11ad, 0x1188 and 0x11ae (decoded with the field messages)
-// and fill m_hitInfo through setContinuousAttackDamage.
-
 // ---- Hit results ----
 
 void cACTOR::decodeAttackResult(const HitResultsRecord& msg) {

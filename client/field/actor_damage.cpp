@@ -23,6 +23,13 @@ bool countsForOwner(const cACTOR& a) {
     return (s_field.mapFlags & 1) && a.m_wSide == s_hero.m_side;
 }
 
+// A negative total (the server's to send) is weighed without wrapping past the 64-bit range.
+int64_t weighted(int64_t damage, int weight) {
+    int64_t out;
+    if (__builtin_mul_overflow(damage, weight, &out)) return damage < 0 ? INT64_MIN : INT64_MAX;
+    return out;
+}
+
 // The random spread of one hit: 95..105 percent.
 double spread() { return (95 + randomInt(11)) / 100.0; }
 
@@ -107,8 +114,10 @@ int setContinuousAttackDamage(cACTOR& actor, int64_t totalDamage, int64_t totalS
         if (kinds[i] == kMiss) continue;
         int64_t damage, second;
         if (v < kHitCap) {
-            damage = static_cast<int64_t>(v * spread());
-            second = static_cast<int64_t>(s * spread());
+            // Held within twice the cap before the spread, so the product stays inside 64
+            // bits; the caps below give the same hit either way.
+            damage = static_cast<int64_t>(static_cast<double>(std::max(v, -2 * kHitCap)) * spread());
+            second = static_cast<int64_t>(static_cast<double>(std::clamp(s, -2 * kHitCap, 2 * kHitCap)) * spread());
             if (totalDamage != 0 && damage < 2) damage = 1;
         } else {
             damage = v;
@@ -116,9 +125,9 @@ int setContinuousAttackDamage(cACTOR& actor, int64_t totalDamage, int64_t totalS
         }
         damage = std::min({damage, totalDamage, kHitCap});
         if (totalSecond != 0) second = std::max<int64_t>(1, std::min({second, totalSecond, kHitCap}));
-        if (kinds[i] == kCrit) damage = 2 * (damage + extra);
-        if (kinds[i] == kHeavy) damage = 4 * (damage + extra);
-        if (kinds[i] == kTriple) damage = 3 * damage;
+        if (kinds[i] == kCrit) damage = weighted(damage + extra, 2);
+        if (kinds[i] == kHeavy) damage = weighted(damage + extra, 4);
+        if (kinds[i] == kTriple) damage = weighted(damage, 3);
         const int64_t before = damage + second;
         e.damage = std::max<int64_t>(damage, minDamage);
         e.second = std::max<int64_t>(second, minSecond);

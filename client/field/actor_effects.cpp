@@ -393,7 +393,8 @@ void cACTOR::applySplitHit(const HitEntry& entry, int count, uint16_t skillId, i
 
 void cACTOR::showDrain(cACTOR& drainer, int64_t amount, int scale, int big) {
     drainer.spawnEffect(1, combatHeaderEffect(kDrainSlot), 0xffff, 100, 100);
-    takeDamage(static_cast<int32_t>(amount), 0, nullptr);
+    // The bars keep 32 bits: a larger drain is held at the limit rather than wrapped.
+    takeDamage(static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX)), 0, nullptr);
     int64_t shown = scale ? amount / scale : amount;
     if (shown < 1) shown = 1;
     IntPoint p;

@@ -5,10 +5,10 @@
 
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/cast_checks.h"
 #include "client/field/combat_amounts.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/field_map.h"
-#include "client/field/message_actors.h"
 #include "client/net/agent.h"
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/combat_services.h"
@@ -17,8 +17,16 @@
 
 namespace {
 
-constexpr uint32_t kTransformBits = 0x3C0000;  // the fifth status word
-constexpr int kServerPaidAt = 84;
+using cast_checks::alive;
+using cast_checks::casterStep;
+using cast_checks::isHero;
+using cast_checks::lineCheck;
+using cast_checks::payMp;
+using cast_checks::setFrameDelay;
+using cast_checks::setHeroMp;
+using cast_checks::usable;
+using cast_checks::weaponCheck;
+
 constexpr int kCastSpriteAt = 1614;
 constexpr int kCastAnchorAt = 1616;
 constexpr int kSkillFlagsAt = 208;
@@ -26,59 +34,11 @@ constexpr uint32_t kLateTypeHits = 0x40000;
 constexpr int kSkillActionAt = 6;
 constexpr uint16_t kMpUnchanged = 0x7fff;
 
-cACTOR* usable(uint16_t id) { return usableActor(id); }
-cACTOR* alive(uint16_t id) { return aliveActor(id); }
-
-bool isHero(const cACTOR& a) { return a.m_wId == s_hero.m_actorIndex; }
-
-// The skill must be defined and fit the caster's kind; a transformed caster skips the fit
-// unless the check is strict. A refusal asks for the caster again.
-bool weaponCheck(cACTOR& a, const SkillRef& skill, bool strict) {
-    const SkillRecord* r = skill.getRecord();
-    const bool transformed = (a.m_dwStatus[4] & kTransformBits) != 0;
-    if (r && ((transformed && !strict) || SkillRecord::matchesWeapon(*r, a.m_wJob))) return true;
-    a.requestInfo();
-    return false;
-}
-
-void payMp(const SkillRef& skill) {
-    const SkillRecord* r = skill.getRecord();
-    if (r && r->u16(kServerPaidAt) == 0) {
-        // not built yet: CHero::spendMP with skill.getMpCost() (player character).
-    }
-}
-
-// The hero pays; another caster stands where the server has it.
-void casterStep(cACTOR& a, const SkillRef& skill, uint16_t x, uint16_t y) {
-    if (isHero(a)) {
-        payMp(skill);
-        return;
-    }
-    a.setPosition(x, y);
-    a.stopAction(1);
-}
-
-void setHeroMp(int16_t mp) { s_hero.m_mp = int32_t{mp} * 100; }
-
-// The hero's continuous attack is dropped when the line to the target is blocked.
-void lineCheck(const cACTOR& hero, int x, int y) {
-    if (!s_field.isLineBlocked(hero.m_iX, hero.m_iY, x, y)) return;
-    if (s_hero.m_controlledUnit == 0xffff) return;
-    s_hero.m_controlledUnit = 0xffff;
-    s_agent.sendReleaseControlledUnit();
-}
-
 void setFollowUp(const cACTOR& a, int v, int b) {
     if (!isHero(a)) return;
     (void)v, (void)b;
     // not built yet: CHero::m_followUpV and m_followUpB, which the HUD's follow-up keys show
     // (player character, HUD).
-}
-
-// The message's frame delay becomes the action's speed; 0 keeps the action's own, since a
-// speed of 0 would hold the caster on its first frame for good.
-void setFrameDelay(cACTOR& a, uint16_t delay) {
-    if (delay) a.m_iFrameSpeed = delay;
 }
 
 void fillPending(cACTOR& a, uint16_t target, const HitEntry& entry) {

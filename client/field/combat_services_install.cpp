@@ -8,4 +8,5 @@ void installCombatServices() {
     installActorStateServices();
     installFieldEventServices();
     installSpriteEffectServices();
+    installMultiHitServices();
 }

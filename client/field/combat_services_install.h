@@ -8,3 +8,4 @@ void installCastServices();
 void installDuelTrapServices();
 void installActorStateServices();
 void installFieldEventServices();  // client/field/field_messages.h
+void installMultiHitServices();

@@ -51,6 +51,16 @@ struct BattleTeamsRecord;
 struct BattleKillRecord;
 struct TimedNoticeRecord;
 struct SpriteEffectPlacement;
+struct MultiHitRecord;
+struct QueuedAttackRecord;
+struct GuardianPostRecord;
+struct LinkedHitRecord;
+struct AmountEffectRecord;
+struct EffectHitRecord;
+struct PairEffectRecord;
+struct DrainToRecord;
+struct SkillSpritesRecord;
+struct CastSpritesRecord;
 
 struct CombatServices {
     // Casts and hits.
@@ -114,6 +124,17 @@ struct CombatServices {
     void (*timedNotice)(const TimedNoticeRecord&) = nullptr;          // 0x124a
     // Free-standing sprite effects.
     void (*placeSpriteEffect)(const SpriteEffectPlacement&) = nullptr;  // 0x122a
+    // Multi-hit attacks, guardian posts, hits for running effects, sprites on many units.
+    void (*multiHit)(const MultiHitRecord&) = nullptr;                // 0x112f, 0x11ad, 0x1188, 0x11ae
+    void (*queuedAttack)(const QueuedAttackRecord&) = nullptr;        // 0x1271
+    void (*guardianPost)(const GuardianPostRecord&) = nullptr;        // 0x1201
+    void (*linkedHit)(const LinkedHitRecord&) = nullptr;              // 0x116d
+    void (*amountEffect)(const AmountEffectRecord&) = nullptr;        // 0x11b5
+    void (*effectHit)(const EffectHitRecord&) = nullptr;              // 0x126d, 0x129a
+    void (*pairEffect)(const PairEffectRecord&) = nullptr;            // 0x116e
+    void (*drainTo)(const DrainToRecord&) = nullptr;                  // 0x1165
+    void (*skillSprites)(const SkillSpritesRecord&) = nullptr;        // 0x1272
+    void (*castSprites)(const CastSpritesRecord&) = nullptr;          // 0x118c
 };
 
 extern CombatServices s_combatServices;

@@ -14,6 +14,7 @@
 #include "client/net/messages/item_name_messages.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/messages/sprite_effect_messages.h"
+#include "client/net/messages/multi_hit_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/strings.h"
@@ -453,6 +454,7 @@ void registerWorldMessageHandlers() {
     for (uint16_t op : kDeferredOpcodes) setPacketHandler(op, countDeferred);
     registerCombatMessageHandlers();
     registerActorStateMessageHandlers();
+    registerMultiHitMessageHandlers();
     registerDuelTrapMessageHandlers();
     registerFieldEventHandlers();
     registerHeroMessageHandlers();

@@ -1,0 +1,68 @@
+#include "client/field/cast_checks.h"
+
+#include "client/field/actor_manager.h"
+#include "client/field/field_map.h"
+#include "client/net/agent.h"
+#include "client/state/hero.h"
+
+namespace cast_checks {
+
+namespace {
+constexpr uint32_t kTransformBits = 0x3C0000;  // the fifth status word
+constexpr int kServerPaidAt = 84;
+}  // namespace
+
+cACTOR* usable(uint16_t id) {
+    if (id >= kActorCount) return nullptr;
+    if (cACTOR* a = getLiveActor(id)) return a;
+    s_actorManager.queueActorRequest(id);
+    return nullptr;
+}
+
+cACTOR* alive(uint16_t id) {
+    cACTOR* a = usable(id);
+    return a && s_actorManager.checkActorAlive(a) ? a : nullptr;
+}
+
+bool isHero(const cACTOR& a) { return a.m_wId == s_hero.m_actorIndex; }
+
+bool weaponCheck(cACTOR& a, const SkillRef& skill, bool strict) {
+    const SkillRecord* r = skill.getRecord();
+    const bool transformed = (a.m_dwStatus[4] & kTransformBits) != 0;
+    if (r && ((transformed && !strict) || SkillRecord::matchesWeapon(*r, a.m_wJob))) return true;
+    a.requestInfo();
+    return false;
+}
+
+void payMp(const SkillRef& skill) {
+    const SkillRecord* r = skill.getRecord();
+    if (r && r->u16(kServerPaidAt) == 0) {
+        // not built yet: CHero::spendMP with skill.getMpCost() (player character).
+    }
+}
+
+void casterStep(cACTOR& a, const SkillRef& skill, uint16_t x, uint16_t y) {
+    if (isHero(a)) {
+        payMp(skill);
+        return;
+    }
+    a.setPosition(x, y);
+    a.stopAction(1);
+}
+
+void setHeroMp(int16_t mp) { s_hero.m_mp = int32_t{mp} * 100; }
+
+void lineCheck(const cACTOR& hero, int x, int y) {
+    if (!s_field.isLineBlocked(hero.m_iX, hero.m_iY, x, y)) return;
+    if (s_hero.m_controlledUnit == 0xffff) return;
+    s_hero.m_controlledUnit = 0xffff;
+    s_agent.sendReleaseControlledUnit();
+}
+
+// The message's frame delay becomes the action's speed; 0 keeps the action's own, since a
+// speed of 0 would hold the caster on its first frame for good.
+void setFrameDelay(cACTOR& a, uint16_t delay) {
+    if (delay) a.m_iFrameSpeed = delay;
+}
+
+}  // namespace cast_checks

@@ -1,0 +1,92 @@
+// Hostile multi-hit, queued-attack, guardian-post, effect-hit and sprite frames through every
+// decoder of the family and the handlers with the field's steps behind them. The input is
+// one frame whose length field is set to the input's size and whose bytes sit in a buffer of
+// exactly that size, so a read past the frame is caught. Afterwards the actor table must
+// still be sound and no queued attack may hold more hits than its slot.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "client/data/skill_table.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/combat_services_install.h"
+#include "client/hero/hero.h"
+#include "client/hero/net_links.h"
+#include "client/net/agent.h"
+#include "client/net/messages/multi_hit_messages.h"
+#include "engine/core/byte_order.h"
+#include "engine/core/text_log.h"
+#include "tests/fuzz/actor_table_check.h"
+
+namespace {
+
+constexpr uint16_t kPlayer = 1;
+constexpr uint16_t kSkill = 300;
+
+template <typename Record>
+void decodeWith(bool (*decode)(const uint8_t*, Record&), const uint8_t* frame) {
+    static Record record;
+    decode(frame, record);
+}
+
+void decodeAll(const uint8_t* frame) {
+    decodeWith(decodeMultiHit, frame);
+    decodeWith(decodeQueuedAttack, frame);
+    decodeWith(decodeGuardianPost, frame);
+    decodeWith(decodeLinkedHit, frame);
+    decodeWith(decodeAmountEffect, frame);
+    decodeWith(decodeEffectHit, frame);
+    decodeWith(decodePairEffect, frame);
+    decodeWith(decodeDrainTo, frame);
+    decodeWith(decodeSkillSprites, frame);
+    decodeWith(decodeCastSprites, frame);
+}
+
+// A skill the handlers can find, with its sprites, link kind and sound flag set.
+void defineSkill() {
+    SkillRecord& r = skillRecords()[kSkill];
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, static_cast<int16_t>(kSkill));
+    writeU16LE(r.b + 4, 2);
+    writeU16LE(r.b + 6, kActionFirstAttack);
+    writeU16LE(r.b + 16, 0xffff);
+    writeU32LE(r.b + 1680, 0x40000000);
+    writeU32LE(r.b + 1708, 0x18000);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = [] {
+        registerPacketHandlers();
+        installWorldNetServices();
+        installCombatServices();
+        defineSkill();
+        return true;
+    }();
+    (void)ready;
+    if (size < 8 || size > 0xffff) return 0;
+    std::vector<uint8_t> frame(data, data + size);
+    writeU16LE(frame.data(), static_cast<uint16_t>(size));
+    resetTextLogs();
+    resetHero();
+    resetActorTable();
+    resetActorManager();
+    s_hero.m_actorIndex = kPlayer;
+    for (uint16_t id : {kPlayer, uint16_t{5}, uint16_t{6}}) {
+        s_actors[id].m_wId = id;
+        s_actors[id].m_iHP = s_actors[id].m_iMaxHP = 10000;
+    }
+    s_pPlayerActor = &s_actors[kPlayer];
+    s_actorManager.rebuildActiveList();
+
+    decodeAll(frame.data());
+    if (PacketHandler handler = packetHandler(readU16LE(frame.data() + 2))) handler(frame.data());
+    checkActorTable();
+    for (const cACTOR& a : s_actors)
+        for (const DelayedHit& d : a.m_delayedHits)
+            if (d.count > kHitTargets) std::abort();
+    return 0;
+}
