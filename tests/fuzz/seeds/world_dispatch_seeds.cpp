@@ -9,6 +9,7 @@
 
 #include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
+#include "testkit/actor_state_writers.h"
 #include "testkit/combat_message_writers.h"
 #include "testkit/net_frames.h"
 #include "testkit/world_writers.h"
@@ -106,4 +107,11 @@ DV_FUZZ_SEEDS(world_dispatch) {
     fight.resize(7);
     for (const Frame& f : sampleCombatMessages()) fight.push_back(f);
     out.push_back({"fight_duel_traps", stream(fight)});
+
+    // Actor states after entry: status words, wobbles, links, dashes, radar points and the
+    // hero's notices.
+    std::vector<Frame> states = entry;
+    states.resize(7);
+    for (const Frame& f : sampleActorStateMessages()) states.push_back(f);
+    out.push_back({"actor_states", stream(states)});
 }
