@@ -5,12 +5,17 @@
 
 #include "client/field/actor.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/screen_shake.h"
 #include "engine/core/fixed_math.h"
 
 namespace {
 
 constexpr int kTrailSpacing = 20;  // pixels between two afterimages
 constexpr int kTrailLife = 32;
+// The flash of a dash: a short shake felt around the end point.
+constexpr int kFlashShake = 3;
+constexpr int kFlashShakeMs = 500;
+constexpr int kFlashShakeRadius = 100;
 
 // dx squared + dy squared, held to the same bound as the isometric measure so that far
 // points cannot overflow.
@@ -51,8 +56,5 @@ void cACTOR::dashTo(int x, int y, uint16_t skillId, int flash, int keepMoving) {
         e.frame = static_cast<uint8_t>(m_iFrame);
         e.life = static_cast<uint8_t>(kTrailLife - i);
     }
-    if (flash) {
-        // not built yet: the shake at the end point (3 pixels, 500 ms, radius 100) of the
-        // screen shake pool.
-    }
+    if (flash) s_screenShakePool.add(x, y, kFlashShake, kFlashShakeMs, kFlashShakeRadius);
 }

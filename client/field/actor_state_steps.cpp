@@ -8,9 +8,10 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/cast_checks.h"
 #include "client/field/combat_effects.h"
 #include "client/field/combat_services_install.h"
-#include "client/field/message_actors.h"
+#include "client/field/field_messages.h"
 #include "client/net/messages/actor_state_messages.h"
 #include "client/net/messages/combat_services.h"
 #include "client/net/net_services.h"
@@ -26,13 +27,11 @@ constexpr int kGradeNoticeText = 1976;
 constexpr uint32_t kWhite = 0xffffff;
 constexpr uint16_t kFadeOutTicks = 64;
 
-bool isHero(const cACTOR& a) { return a.m_wId == s_hero.m_actorIndex; }
+using cast_checks::alive;
+using cast_checks::isHero;
+using cast_checks::setHeroMp;
+using cast_checks::usable;
 
-void setHeroMp(int16_t mp) { s_hero.m_mp = int32_t{mp} * 100; }
-
-// not built yet: the field battle's running flag (s_battle, field messages); until it is
-// there no battle runs and no grade is announced.
-bool fieldBattleRunning() { return false; }
 
 // A new grade B of an actor in a field battle names the grade's item in the chat.
 void printGradeNotice(const cACTOR& a, uint16_t grade) {
@@ -45,7 +44,7 @@ void printGradeNotice(const cACTOR& a, uint16_t grade) {
 }
 
 void onActorStatus(const ActorStatusRecord& m) {
-    cACTOR* a = usableActor(m.actor);
+    cACTOR* a = usable(m.actor);
     if (!a) return;
     std::copy(std::begin(m.statusWords), std::end(m.statusWords), a->m_dwStatus);
     if (m.statusWords[0] & kStatusClearsAux) a->m_statusAux = 0;
@@ -54,18 +53,18 @@ void onActorStatus(const ActorStatusRecord& m) {
     a->m_wMount = m.gradeA;
     a->m_wGuildBuff = m.gradeB;
     a->m_wDuelBuff = m.gradeC;
-    if (fieldBattleRunning() && m.gradeB != before && m.gradeB >= 1 && m.gradeB <= kGradeItemKinds)
+    if (s_battle.active && m.gradeB != before && m.gradeB >= 1 && m.gradeB <= kGradeItemKinds)
         printGradeNotice(*a, m.gradeB);
     a->validateAppearance();
 }
 
 void onInterruptAction(uint16_t id) {
-    if (cACTOR* a = usableActor(id)) a->playGuard();
+    if (cACTOR* a = usable(id)) a->playGuard();
 }
 
 void onWobbleStart(const WobbleStartRecord& m) {
-    cACTOR* caster = aliveActor(m.caster);
-    cACTOR* target = caster ? usableActor(m.target) : nullptr;
+    cACTOR* caster = alive(m.caster);
+    cACTOR* target = caster ? usable(m.target) : nullptr;
     if (!caster || !target) return;
     if (isHero(*caster)) setHeroMp(m.heroMp);
     target->m_wSpinKind = target->m_wSpinKind2 = 0xffff;
@@ -80,8 +79,8 @@ void onWobbleStart(const WobbleStartRecord& m) {
 }
 
 void onWobbleEnd(uint16_t idA, uint16_t idB) {
-    if (cACTOR* a = usableActor(idA)) a->m_wOffHandAway = 0;
-    cACTOR* b = usableActor(idB);
+    if (cACTOR* a = usable(idA)) a->m_wOffHandAway = 0;
+    cACTOR* b = usable(idB);
     if (!b) return;
     b->m_wSpinAngle = b->m_wSpinKind = 0xffff;
     b->m_dwStatus[0] &= ~kStatusWobble;
@@ -110,7 +109,7 @@ void showLinkSprite(cACTOR& a) {
 void onActorLink(const ActorLinkRecord& m) {
     cACTOR* player = s_pPlayerActor;
     if (m.flag) {
-        cACTOR* a = usableActor(m.actor);
+        cACTOR* a = usable(m.actor);
         if (!a || !player) return;
         // Stopping ends a leader link, so both stop before the link is written.
         player->stopAction(1);
@@ -129,7 +128,7 @@ void onActorLink(const ActorLinkRecord& m) {
         player->m_linkActive = 0;
         showLinkSprite(*player);
     }
-    if (cACTOR* a = usableActor(m.actor)) {
+    if (cACTOR* a = usable(m.actor)) {
         a->m_wCarried = 0xffff;
         a->stopAction(1);
     }
@@ -137,13 +136,13 @@ void onActorLink(const ActorLinkRecord& m) {
 }
 
 void onDash(const DashRecord& m) {
-    if (cACTOR* a = usableActor(m.actor)) a->dashTo(m.x, m.y, 0xffff, m.flash, m.keepMoving);
+    if (cACTOR* a = usable(m.actor)) a->dashTo(m.x, m.y, 0xffff, m.flash, m.keepMoving);
 }
 
 void onDashList(const DashListRecord& m) {
     for (int k = 0; k < m.count; ++k) {
         const DashEntry& e = m.entries[k];
-        if (cACTOR* a = usableActor(e.actor)) a->dashTo(e.x, e.y, m.skillId, 0, 0);
+        if (cACTOR* a = usable(e.actor)) a->dashTo(e.x, e.y, m.skillId, 0, 0);
     }
 }
 

@@ -6,8 +6,8 @@
 #include "client/data/skill_table.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/cast_checks.h"
 #include "client/field/center_notice.h"
-#include "client/field/message_actors.h"
 #include "client/net/agent.h"
 #include "client/net/messages/actor_state_messages.h"
 #include "client/net/messages/combat_services.h"
@@ -34,7 +34,7 @@ void centreNotice(int number) {
 }
 
 void onSkillStatus(const SkillStatusRecord& m) {
-    if (!usableActor(m.actor)) return;
+    if (!cast_checks::usable(m.actor)) return;
     s_hero.applySkillStatusEffects(m.actor, SkillRef{m.skillId, m.level}, static_cast<int>(m.value));
 }
 

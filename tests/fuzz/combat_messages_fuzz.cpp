@@ -8,22 +8,13 @@
 #include <cstring>
 #include <vector>
 
-#include "client/field/actor.h"
-#include "client/field/actor_manager.h"
-#include "client/field/combat_services_install.h"
 #include "client/field/trap_list.h"
-#include "client/hero/hero.h"
-#include "client/hero/net_links.h"
-#include "client/net/agent.h"
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/duel_trap_messages.h"
-#include "engine/core/byte_order.h"
-#include "engine/core/text_log.h"
 #include "tests/fuzz/actor_table_check.h"
+#include "tests/fuzz/message_world.h"
 
 namespace {
-
-constexpr uint16_t kPlayer = 1;
 
 template <typename Record>
 void decodeWith(bool (*decode)(const uint8_t*, Record&), const uint8_t* frame) {
@@ -65,31 +56,12 @@ void decodeAll(const uint8_t* frame) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        registerPacketHandlers();
-        installWorldNetServices();
-        installCombatServices();
-        return true;
-    }();
-    (void)ready;
-    if (size < 8 || size > 0xffff) return 0;
-    std::vector<uint8_t> frame(data, data + size);
-    writeU16LE(frame.data(), static_cast<uint16_t>(size));
-    resetTextLogs();
-    resetHero();
-    resetActorTable();
-    resetActorManager();
+    const std::vector<uint8_t> frame = fuzzFrame(data, size);
+    if (frame.empty()) return 0;
+    prepareMessageWorld();
     resetTrapInstances();
-    s_hero.m_actorIndex = kPlayer;
-    for (uint16_t id : {kPlayer, uint16_t{5}, uint16_t{6}}) {
-        s_actors[id].m_wId = id;
-        s_actors[id].m_iHP = s_actors[id].m_iMaxHP = 10000;
-    }
-    s_pPlayerActor = &s_actors[kPlayer];
-    s_actorManager.rebuildActiveList();
-
     decodeAll(frame.data());
-    if (PacketHandler handler = packetHandler(readU16LE(frame.data() + 2))) handler(frame.data());
+    deliverFrame(frame);
     checkActorTable();
     if (s_trapInstances.count < 0 || s_trapInstances.count > kTrapCapacity) std::abort();
     return 0;

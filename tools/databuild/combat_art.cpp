@@ -454,6 +454,7 @@ std::vector<EffectArt> combatEffectArt() {
     out.push_back(centred("combat_reaction.sad", 64, expandingRing({255, 255, 255}, 6, 4.5)));
     out.push_back(atFeet("combat_boost.sad", 48, 64, 60, {boostArrows()}));
     out.push_back(centred("combat_drain.sad", 64, drainSwirl()));
+    out.push_back(centred("combat_link.sad", 48, expandingRing({120, 220, 255}, 6, 3.5)));
     out.push_back(centred("combat_mini_pet_arrival.sad", 48, sparklePuff({255, 170, 220})));
     out.push_back(atFeet("combat_removal.sad", 64, 96, 88, {smokePuff()}));
     out.push_back(atFeet("combat_second_removal.sad", 80, 40, 20, {sinkingShadow()}));

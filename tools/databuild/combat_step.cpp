@@ -43,6 +43,7 @@ constexpr SlotFile kSlotFiles[] = {
     {kParrySlot, "combat_parry.sad"},                 {kTripleHitSlot, "combat_triple_hit.sad"},
     {kReactionSlot, "combat_reaction.sad"},           {kBoostSlot, "combat_boost.sad"},
     {kDrainSlot, "combat_drain.sad"},                 {kMiniPetArrivalSlot, "combat_mini_pet_arrival.sad"},
+    {kLinkSlot, "combat_link.sad"},
     {kRemovalSlot, "combat_removal.sad"},             {kSecondRemovalSlot, "combat_second_removal.sad"},
     {kSummonArrivalSlot, "combat_summon_arrival.sad"}, {kCorpseArrivalSlot, "combat_corpse_arrival.sad"},
     {kMonsterArrivalSlot, "combat_monster_arrival.sad"},

@@ -15,6 +15,8 @@
 #include "client/field/combat_services_install.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/field_messages.h"
+#include "client/field/screen_shake.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
@@ -77,6 +79,8 @@ protected:
         resetHero();
         resetCombatServices();
         resetNetServices();
+        resetFieldMessages();
+        s_screenShakePool.reset();
         s_effectManager.reset();
         s_frameCounter = 0;
     }
@@ -111,6 +115,38 @@ TEST_F(ActorStateSteps, AStatusRecordSetsTheWordsAndGrades) {
     m.actor = kUnknown;
     deliver(testkit::makeActorStatus(m));
     EXPECT_TRUE(queued(kUnknown));
+}
+
+TEST_F(ActorStateSteps, InAFieldBattleANewGradeNamesItsItem) {
+    char format[] = "%s now %s";
+    char* texts[1977] = {};
+    texts[1976] = format;
+    g_textTables[kMessageSlot] = texts;
+    s_loadTextData.m_counts[kMessageSlot] = 1977;
+    ItemTemplate& silver = itemTemplateTable()[40];
+    std::memset(silver.b, 0, sizeof silver.b);
+    silver.setU16(kTplOptions, 279);  // the template of grade 2
+    std::strcpy(reinterpret_cast<char*>(silver.b + kTplName), "Silver");
+    indexSpecialItemTemplates();
+    std::strcpy(actor(kOther).m_szName, "Bram");
+    s_battle.active = 1;
+
+    ActorStatusRecord m;
+    m.actor = kOther;
+    for (uint16_t grade : {2, 2, 0, 3, 2}) {
+        m.gradeB = grade;
+        deliver(testkit::makeActorStatus(m));
+    }
+    // Unchanged, 0 and a grade whose item the data does not have: the last shows no name.
+    EXPECT_EQ(s_lines, (std::vector<std::string>{"Bram now Silver", "Bram now ", "Bram now Silver"}));
+
+    s_lines.clear();
+    s_battle.active = 0;
+    m.gradeB = 4;
+    deliver(testkit::makeActorStatus(m));
+    EXPECT_TRUE(s_lines.empty());
+    g_textTables[kMessageSlot] = nullptr;
+    s_loadTextData.m_counts[kMessageSlot] = 0;
 }
 
 TEST_F(ActorStateSteps, AnInterruptionHoldsTheGuard) {
@@ -261,6 +297,16 @@ TEST_F(ActorStateSteps, ADashLaysItsTrailBackToTheStart) {
     EXPECT_EQ(a.m_iY, 1150);
     EXPECT_EQ(a.m_bMoving, 1);
     EXPECT_EQ(a.m_iAngle, calcDirection360(1500, 1050, 1600, 1150, 2));
+    EXPECT_EQ(s_screenShakePool.liveCount(), 0);
+
+    // The flash shakes the view around the end point.
+    deliver(testkit::makeDash(kOther, 1700, 1150, true));
+    ASSERT_EQ(s_screenShakePool.liveCount(), 1);
+    const ShakeSource& shake = s_screenShakePool.entry(0);
+    EXPECT_EQ(shake.x, 1700);
+    EXPECT_EQ(shake.strength, 3);
+    EXPECT_EQ(shake.duration, 500);
+    EXPECT_EQ(shake.radius, 100);
 }
 
 TEST_F(ActorStateSteps, ADashListMovesEachKnownActor) {

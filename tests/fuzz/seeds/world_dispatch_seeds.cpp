@@ -9,6 +9,7 @@
 
 #include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
+#include "testkit/actor_state_writers.h"
 #include "testkit/combat_message_writers.h"
 #include "testkit/net_frames.h"
 #include "testkit/unit_event_writers.h"
@@ -113,4 +114,11 @@ DV_FUZZ_SEEDS(world_dispatch) {
     events.resize(7);
     for (const Frame& f : testkit::sampleUnitEvents()) events.push_back(f);
     out.push_back({"unit_events", stream(events)});
+
+    // Actor states after entry: status words, wobbles, links, dashes, radar points and the
+    // hero's notices.
+    std::vector<Frame> states = entry;
+    states.resize(7);
+    for (const Frame& f : sampleActorStateMessages()) states.push_back(f);
+    out.push_back({"actor_states", stream(states)});
 }
