@@ -12,6 +12,18 @@ constexpr uint32_t kTransformBits = 0x3C0000;  // the fifth status word
 constexpr int kServerPaidAt = 84;
 }  // namespace
 
+cACTOR* usable(uint16_t id) {
+    if (id >= kActorCount) return nullptr;
+    if (cACTOR* a = getLiveActor(id)) return a;
+    s_actorManager.queueActorRequest(id);
+    return nullptr;
+}
+
+cACTOR* alive(uint16_t id) {
+    cACTOR* a = usable(id);
+    return a && s_actorManager.checkActorAlive(a) ? a : nullptr;
+}
+
 bool isHero(const cACTOR& a) { return a.m_wId == s_hero.m_actorIndex; }
 
 bool weaponCheck(cACTOR& a, const SkillRef& skill, bool strict) {

@@ -6,12 +6,14 @@
 #include <cstdint>
 
 #include "client/field/actor.h"
-#include "client/field/message_actors.h"
 
 namespace cast_checks {
 
-inline cACTOR* usable(uint16_t id) { return usableActor(id); }
-inline cACTOR* alive(uint16_t id) { return aliveActor(id); }
+// An id a message names: below 2048 and live, else queued for an info request (when it can
+// be) and treated as absent.
+cACTOR* usable(uint16_t id);
+// usable and not dead (a dead one is queued by the check).
+cACTOR* alive(uint16_t id);
 bool isHero(const cACTOR& a);
 // The skill must be defined and fit the caster's kind; a transformed caster skips the fit
 // unless the check is strict. A refusal asks for the caster again.

@@ -193,6 +193,7 @@ void stepStage() {
         if (bursting == 0 || (shake.x == 0 && shake.y == 0)) return;
         if (s_countdowns[0].secondsLeft() <= 0) return fail("no countdown");
         if (!s_centerNotice.shown) return fail("no centre notice");
+        if (std::strncmp(s_centerNotice.text, "message ", 8) == 0) return fail("the centre notice has no text of its own");
         std::fprintf(stderr, "%d fireworks bursting, shake (%d, %d), countdown %d s, notice \"%s\"\n", bursting,
                      shake.x, shake.y, s_countdowns[0].secondsLeft(), s_centerNotice.text);
         takePicture(6);
