@@ -547,6 +547,12 @@ bool sendKeptDoor(TestServer& server, int connection, uint16_t objectSlot) {
     return true;
 }
 
+MapPoint lastHeroPoint(const DemoSession& session, const DemoWorld& world) {
+    for (auto it = session.walks.rbegin(); it != session.walks.rend(); ++it)
+        if (it->to.x != 0 || it->to.y != 0) return it->to;
+    return {world.heroX, world.heroY};
+}
+
 MapPoint demoHome(const DemoWorld& world, const DemoWorld::Other& other) {
     return {static_cast<uint16_t>(world.heroX + other.dx), static_cast<uint16_t>(world.heroY + other.dy)};
 }

@@ -215,6 +215,9 @@ bool sendUnitStop(TestServer& server, int connection, uint16_t index, MapPoint a
 bool sendKeptDoor(TestServer& server, int connection, uint16_t objectSlot);
 // Where the world's other unit stands when the hero enters.
 MapPoint demoHome(const DemoWorld& world, const DemoWorld::Other& other);
+// The hero's point as the server last heard it: the last walk's end or stand, else where it
+// entered. The join's stand announcement names no point (0, 0) and is passed over.
+MapPoint lastHeroPoint(const DemoSession& session, const DemoWorld& world);
 // Moves a connection that entered the world to another demo map: 0x1155 naming the map's
 // file with an empty host (same server), then 0x11e4. False when the map is not one of the
 // world's or the connection has not entered.

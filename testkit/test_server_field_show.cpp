@@ -18,11 +18,6 @@ constexpr uint16_t kRat = 300;
 constexpr uint16_t kTessel = 40;
 constexpr uint16_t kCorvin = 41;
 
-MapPoint heroPoint(const DemoSession& session, const DemoWorld& world) {
-    if (!session.walks.empty()) return session.walks.back().to;
-    return {world.heroX, world.heroY};
-}
-
 MapPoint offset(MapPoint p, int dx, int dy) {
     return {static_cast<uint16_t>(p.x + dx), static_cast<uint16_t>(p.y + dy)};
 }
@@ -48,9 +43,11 @@ void sendMoves(TestServer& server, int connection, const FieldShowSkills& skills
 
 void sendShow(TestServer& server, int connection, MapPoint hero) {
     server.send(connection, makeUnitEvent(74, {1, 0, kShowFireworks}));
+    // Beside the hero and the rat, bursting below the countdown bar and the notice.
+    const int dx[kShowFireworks] = {-260, -140, 260};
     for (int i = 0; i < kShowFireworks; ++i) {
-        const MapPoint from = offset(hero, -160 + 160 * i, 48);
-        const MapPoint burst = offset(from, 0, -220 - 40 * i);
+        const MapPoint from = offset(hero, dx[i], 48);
+        const MapPoint burst = offset(hero, dx[i], -60 - 15 * i);
         server.send(connection, makeUnitEvent(73, {from.x, from.y, burst.x, burst.y, static_cast<uint32_t>(1 + i)}));
     }
     server.send(connection, makeUnitEvent(21, {hero.x, hero.y, 0, 6, 4000}));
@@ -65,7 +62,7 @@ bool sendFieldShowStage(TestServer& server, int connection, const DemoWorld& wor
     auto it = server.demoSessions.find(connection);
     if (it == server.demoSessions.end() || !it->second.entered) return false;
     DemoSession& session = it->second;
-    const MapPoint hero = heroPoint(session, world);
+    const MapPoint hero = lastHeroPoint(session, world);
     switch (stage) {
     case 0: return sendDemoMultiHit(server, connection, world, kRat);
     case 1: sendHeals(server, connection, world, skills); return true;

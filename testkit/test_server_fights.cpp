@@ -7,12 +7,6 @@ namespace testkit {
 
 namespace {
 
-// The hero's point as the server last heard it: the last walk's end, else its start.
-MapPoint heroPoint(const DemoSession& session, const DemoWorld& world) {
-    if (!session.walks.empty()) return session.walks.back().to;
-    return {world.heroX, world.heroY};
-}
-
 SkillOnTargetRecord castRecord(uint16_t caster, uint16_t target, MapPoint at, int32_t damage) {
     SkillOnTargetRecord r;
     r.opcode = 0x1125;
@@ -31,7 +25,7 @@ bool sendDemoFight(TestServer& server, int connection, const DemoWorld& world, u
     auto unit = session.units.find(target);
     if (unit == session.units.end()) return false;
     const uint16_t hero = world.join.actorIndex;
-    const MapPoint heroAt = heroPoint(session, world);
+    const MapPoint heroAt = lastHeroPoint(session, world);
 
     server.send(connection, makeSkillOnTarget(castRecord(hero, target, heroAt, 12)));
     HitResultsRecord results;

@@ -10,7 +10,7 @@ bool sendDemoMultiHit(TestServer& server, int connection, const DemoWorld& world
     auto unit = it->second.units.find(target);
     if (unit == it->second.units.end()) return false;
     const uint16_t hero = world.join.actorIndex;
-    const MapPoint heroAt = it->second.walks.empty() ? MapPoint{world.heroX, world.heroY} : it->second.walks.back().to;
+    const MapPoint heroAt = lastHeroPoint(it->second, world);
 
     MultiHitRecord strike;
     strike.opcode = 0x112f;

@@ -291,7 +291,7 @@ public:
     int getHeight(int scaled);
     int getBodyWidth(int scaled);
     // The body's lift above the ground in height-scaled pixels; withFloat adds the hover height.
-    int getLiftHeight(int withFloat);
+    int getLiftHeight(int withFloat) const;
     // A sprite circling the upper body at a random angle; refused once kOrbiterCount circle.
     void addOrbiter(uint16_t kind, uint32_t key);
     // Removes at most n orbiters of that kind and key; the last one moves into each freed place.

@@ -493,9 +493,11 @@ int cACTOR::isPointOnBody(int px, int py) {
     if (dx >= box.left * sx / 100 && dx <= box.right * sx / 100 && dy >= box.top * sy / 100 &&
         dy <= box.bottom * sy / 100)
         return 1;
-    // not built yet: an actor with a lift (getLiftHeight) is tested again with the unscaled
-    // hit box and the point lowered by the lift.
-    return 0;
+    // A lifted body is drawn above its feet: the point is tried again lowered by the lift.
+    const int lift = getLiftHeight(0);
+    if (lift == 0) return 0;
+    const int64_t ly = dy + lift;
+    return dx >= box.left && dx <= box.right && ly >= box.top && ly <= box.bottom ? 1 : 0;
 }
 
 int cACTOR::isHitFrame(int action, int frame) {

@@ -106,8 +106,8 @@ void drawOrbiters(const cACTOR& a) {
     for (const Orbiter& o : a.m_orbiters) {
         if (o.kind == kNone) continue;
         const int effect = headerEffect(mine && o.key == myKey ? kPlayerOrbiterSlot : kOrbiterSlot);
-        // not built yet: getLiftHeight; the orbiters are drawn at lift 0.
-        s_effectSpriteTable.drawAnimated(effect, worldToScreenX(o.position.x), worldToScreenY(o.position.y),
+        s_effectSpriteTable.drawAnimated(effect, worldToScreenX(o.position.x),
+                                         worldToScreenY(o.position.y) - a.getLiftHeight(0),
                                          s_frameCounter, 0, 0, s_imageScale, s_imageScale);
     }
 }
@@ -257,8 +257,7 @@ void cACTOR::draw() {
 
     if (!drawDying(*this, *body, x, y)) {
         // not built yet: the rebirth aura's part behind the body.
-        // not built yet: getLiftHeight; the actor is drawn at lift 0.
-        const int lift = 0;
+        const int lift = getLiftHeight(0);
         const bool hovering = m_wMotion == 258 && (m_dwStatus[0] & 0x40);
         drawShadow(x - lift / 2, hovering ? y - m_wFloatOffset : y + lift);
         y -= lift;

@@ -244,8 +244,7 @@ void cACTOR::drawPreview(int x, int y, int inColour) {
         sprite.SetPalette(palette);
     }
     m_wRecordValid = 1;
-    // not built yet: getLiftHeight; the preview stands at lift 0.
-    const int lift = 0;
+    const int lift = getLiftHeight(0);
     drawShadow(x - lift / 2, y + lift);
     drawBody(x, y);
     if (recolour) sprite.RestorePalette();
@@ -253,8 +252,7 @@ void cACTOR::drawPreview(int x, int y, int inColour) {
 
 int cACTOR::drawEffectOnBody(cANM_BASE* effect) {
     if (!hasActions(effect)) return 0;
-    // not built yet: getLiftHeight; the effect sits at lift 0.
-    const int lift = 0;
+    const int lift = getLiftHeight(0);
     effect->PutAction(worldToScreenX(m_iX), worldToScreenY(m_iY) - lift, 0, m_iDirection, m_iFrame, m_wWidthPct,
                       m_wHeightPct);
     return 1;

@@ -112,7 +112,7 @@ int cACTOR::getBodyWidth(int scaled) {
     return scaled ? w * m_wWidthPct / 100 : w;
 }
 
-int cACTOR::getLiftHeight(int withFloat) {
+int cACTOR::getLiftHeight(int withFloat) const {
     // not built yet: the lift word of the live skill-effect slot (skill effects) and the
     // attached lift.
     int lift = (m_iSkillMoveLift + m_jump.lift) * m_wHeightPct / 100;
