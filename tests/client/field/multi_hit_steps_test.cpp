@@ -65,6 +65,7 @@ protected:
         installCombatServices();
         setFieldSize(100, 200);
         defineSkill(kSkill, 0);
+        writeU32LE(skillRecords()[kSkill].b + 1708, 0);  // an empty record's link kind is 0x18000
         defineSkill(kAimedSkill, 2);
         defineSkill(kLinkSkill, 0);
         writeU32LE(skillRecords()[kLinkSkill].b + 1708, 0x18000 | 0x20000 | 0xfff);  // link kind 0x18000
