@@ -18,10 +18,11 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
 #include "tests/fuzz/actor_table_check.h"
+#include "tests/fuzz/message_world.h"
 
 namespace {
 
-constexpr uint16_t kPlayer = 1;
+constexpr uint16_t kPlayer = kFuzzPlayer;
 
 template <typename Record>
 void decodeWith(bool (*decode)(const uint8_t*, Record&), const uint8_t* frame) {
@@ -54,32 +55,19 @@ void decodeAll(const uint8_t* frame) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
-        registerPacketHandlers();
-        installWorldNetServices();
         installHeroHooks();
-        installCombatServices();
         return true;
     }();
     (void)ready;
-    if (size < 8 || size > 0xffff) return 0;
-    std::vector<uint8_t> frame(data, data + size);
-    writeU16LE(frame.data(), static_cast<uint16_t>(size));
-    resetTextLogs();
-    resetHero();
-    resetActorTable();
-    resetActorManager();
-    s_hero.m_actorIndex = kPlayer;
-    for (uint16_t id : {kPlayer, uint16_t{5}, uint16_t{6}}) {
-        s_actors[id].m_wId = id;
-        s_actors[id].m_iHP = 5000;
-        s_actors[id].m_iMaxHP = 10000;
-    }
+    const std::vector<uint8_t> frame = fuzzFrame(data, size);
+    if (frame.empty()) return 0;
+    prepareMessageWorld();
+    // Room to heal, and a dead one for the reviving skills.
+    for (uint16_t id : {kPlayer, uint16_t{5}, uint16_t{6}}) s_actors[id].m_iHP = 5000;
     s_actors[6].m_wDeadTimer = 0xffff;
-    s_pPlayerActor = &s_actors[kPlayer];
-    s_actorManager.rebuildActiveList();
 
     decodeAll(frame.data());
-    if (PacketHandler handler = packetHandler(readU16LE(frame.data() + 2))) handler(frame.data());
+    deliverFrame(frame);
     checkActorTable();
     // The heals and ratios never raise HP past the maximum (0x121c sets the server's value
     // as it is).

@@ -19,10 +19,10 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
 #include "tests/fuzz/actor_table_check.h"
+#include "tests/fuzz/message_world.h"
 
 namespace {
 
-constexpr uint16_t kPlayer = 1;
 constexpr uint16_t kSkill = 300;
 
 template <typename Record>
@@ -60,30 +60,16 @@ void defineSkill() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
-        registerPacketHandlers();
-        installWorldNetServices();
-        installCombatServices();
         defineSkill();
         return true;
     }();
     (void)ready;
-    if (size < 8 || size > 0xffff) return 0;
-    std::vector<uint8_t> frame(data, data + size);
-    writeU16LE(frame.data(), static_cast<uint16_t>(size));
-    resetTextLogs();
-    resetHero();
-    resetActorTable();
-    resetActorManager();
-    s_hero.m_actorIndex = kPlayer;
-    for (uint16_t id : {kPlayer, uint16_t{5}, uint16_t{6}}) {
-        s_actors[id].m_wId = id;
-        s_actors[id].m_iHP = s_actors[id].m_iMaxHP = 10000;
-    }
-    s_pPlayerActor = &s_actors[kPlayer];
-    s_actorManager.rebuildActiveList();
+    const std::vector<uint8_t> frame = fuzzFrame(data, size);
+    if (frame.empty()) return 0;
+    prepareMessageWorld();
 
     decodeAll(frame.data());
-    if (PacketHandler handler = packetHandler(readU16LE(frame.data() + 2))) handler(frame.data());
+    deliverFrame(frame);
     checkActorTable();
     for (const cACTOR& a : s_actors)
         for (const DelayedHit& d : a.m_delayedHits)
