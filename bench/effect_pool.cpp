@@ -4,7 +4,6 @@
 // the client's size; next to a memcpy of that buffer measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -18,7 +17,6 @@
 #include "engine/render/render_target.h"
 #include "testkit/data_writers.h"
 #include "testkit/effect_sprites.h"
-#include "testkit/rle_builder.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 
@@ -28,19 +26,6 @@ constexpr int kActors = 200;
 constexpr int kEffects = 4;
 constexpr int kEffectFrames = 8;
 constexpr int kHitTextFrames = 92;
-
-// A ring that grows with the frame, 48 x 48, centred on the draw point.
-testkit::Bytes ringFrame(int frame, uint16_t colour) {
-    constexpr int kSize = 48;
-    std::vector<uint16_t> pixels(kSize * kSize, 0x7C1F);
-    const double radius = 6 + frame * 2.2;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const double d = std::hypot(x - kSize / 2 + 0.5, y - kSize / 2 + 0.5);
-            if (std::fabs(d - radius) < 3) pixels[static_cast<size_t>(y) * kSize + x] = colour;
-        }
-    return testkit::buildRleFrame16(kSize, kSize, kSize / 2, kSize / 2, pixels, 0x7C1F);
-}
 
 struct Pool {
     testkit::TempDir dir;
@@ -56,7 +41,8 @@ struct Pool {
         std::vector<std::pair<std::string, uint16_t>> files;
         for (int e = 0; e < kEffects; ++e) {
             std::vector<testkit::Bytes> frames;
-            for (int f = 0; f < kEffectFrames; ++f) frames.push_back(ringFrame(f, static_cast<uint16_t>(0x7FE0 >> e)));
+            for (int f = 0; f < kEffectFrames; ++f)
+                frames.push_back(testkit::ringFrame(48, 6 + f * 2.2, 3, static_cast<uint16_t>(0x7FE0 >> e)));
             const std::string name = "ring_" + std::to_string(e) + ".sad";
             testkit::writeDataFile(dir.path(), "data/Effects/" + name, testkit::effectAnimationFile({frames}, 24, true));
             files.push_back({name, 1});

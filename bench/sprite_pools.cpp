@@ -5,7 +5,6 @@
 // measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -20,26 +19,12 @@
 #include "engine/render/render_target.h"
 #include "testkit/data_writers.h"
 #include "testkit/effect_sprites.h"
-#include "testkit/rle_builder.h"
 #include "testkit/temp_dir.h"
 
 namespace {
 
 constexpr int kEffects = 3;
 constexpr int kEffectFrames = 8;
-
-// A ring that grows with the frame, 40 x 40, centred on the draw point.
-testkit::Bytes ringFrame(int frame, uint16_t colour) {
-    constexpr int kSize = 40;
-    std::vector<uint16_t> pixels(kSize * kSize, 0x7C1F);
-    const double radius = 5 + frame * 1.9;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const double d = std::hypot(x - kSize / 2 + 0.5, y - kSize / 2 + 0.5);
-            if (std::fabs(d - radius) < 2.5) pixels[static_cast<size_t>(y) * kSize + x] = colour;
-        }
-    return testkit::buildRleFrame16(kSize, kSize, kSize / 2, kSize / 2, pixels, 0x7C1F);
-}
 
 struct Pools {
     testkit::TempDir dir;
@@ -55,7 +40,8 @@ struct Pools {
         std::vector<std::pair<std::string, uint16_t>> files;
         for (int e = 0; e < kEffects; ++e) {
             std::vector<testkit::Bytes> frames;
-            for (int f = 0; f < kEffectFrames; ++f) frames.push_back(ringFrame(f, static_cast<uint16_t>(0x7C00 >> (5 * e))));
+            for (int f = 0; f < kEffectFrames; ++f)
+                frames.push_back(testkit::ringFrame(40, 5 + f * 1.9, 2.5, static_cast<uint16_t>(0x7C00 >> (5 * e))));
             const std::string name = "ring_" + std::to_string(e) + ".sad";
             testkit::writeDataFile(dir.path(), "data/Effects/" + name, testkit::effectAnimationFile({frames}, 24, true));
             files.push_back({name, 1});

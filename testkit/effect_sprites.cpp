@@ -1,11 +1,13 @@
 #include "testkit/effect_sprites.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
 #include "client/data/sprite_registry.h"
 #include "engine/core/byte_order.h"
+#include "testkit/rle_builder.h"
 #include "testkit/sprite_tree.h"
 
 namespace testkit {
@@ -54,6 +56,16 @@ Bytes trapSkillFile(const std::vector<TrapSkillEntry>& skills) {
         std::memcpy(r + 48, s.sound.data(), std::min<size_t>(s.sound.size(), 31));
     }
     return out;
+}
+
+Bytes ringFrame(int size, double radius, double width, uint16_t colour) {
+    std::vector<uint16_t> pixels(static_cast<size_t>(size) * size, 0x7C1F);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x - size / 2 + 0.5, y - size / 2 + 0.5);
+            if (std::fabs(d - radius) < width) pixels[static_cast<size_t>(y) * size + x] = colour;
+        }
+    return buildRleFrame16(size, size, size / 2, size / 2, pixels, 0x7C1F);
 }
 
 }  // namespace testkit

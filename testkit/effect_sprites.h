@@ -33,5 +33,9 @@ struct TrapSkillEntry {
 constexpr int kTrapSkillCount = 100;
 constexpr int kTrapSkillRecordSize = 80;
 Bytes trapSkillFile(const std::vector<TrapSkillEntry>& skills);
+// A square 16-bit frame of side `size`, centred on its draw point, holding a ring of the
+// radius and line width given in one colour (the rest transparent): growing rings make
+// cheap effect animations for benchmarks.
+Bytes ringFrame(int size, double radius, double width, uint16_t colour);
 
 }  // namespace testkit
