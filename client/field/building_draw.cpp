@@ -137,12 +137,12 @@ void drawBuildingInstance(int n, int x, int y, bool withShadow) {
     const uint16_t s = b.state;
     const bool highlighted = s & kInstanceStateHighlighted;
     int frame = 0, tint = 0;
-    bool pulse = highlighted, plain = false;
+    bool pulse = highlighted;
     if (s & kInstanceStateApplied) {
-        if ((s & kInstanceStateLocked) && !(s & kInstanceStateMarkA)) {
-            plain = true;
+        const bool plain = (s & kInstanceStateLocked) && !(s & kInstanceStateMarkA);
+        if (plain)
             pulse = false;
-        } else if (s & kInstanceStateNotClosed) {
+        else if (s & kInstanceStateNotClosed) {
             if ((s & kInstanceStateMarkB) && !(s & kInstanceStateNotUnlockB))
                 tint = kMarkedTint;
             else if ((s & kInstanceStateLocked) ? (s & kInstanceStateMarkA)
@@ -153,10 +153,8 @@ void drawBuildingInstance(int n, int x, int y, bool withShadow) {
     }
     if (const uint16_t* palette = instancePalette(*image, tint, pulse))
         image->SetPalette(const_cast<uint16_t*>(palette));
-    if (frame == 0 && !plain)
-        image->Put(x, y);
-    else
-        image->PutFrame(frame, x, y);
+    // An instance's frames are its states (closed, open), not an overlay animation.
+    image->PutFrame(frame, x, y);
     image->RestorePalette();
     for (const ObjectAttachment& a : b.attachments) drawAttachment(a, x, y, withShadow);
     if (o.objectStateMode) {
