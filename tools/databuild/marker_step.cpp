@@ -1,0 +1,136 @@
+// The ground markers of the map-object table, drawn in code and entered in the effect table
+// at the two header slots the markers read: a portal swirl (action 0) with five sizes of
+// sparks for its rings (actions 1-5), and the marker set (actions 0-5: a plain ring, a gold
+// flag and a blue diamond, each followed by its lit form shown under the mouse).
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "client/data/sprite_registry.h"
+#include "client/field/map_object_draw.h"
+#include "platform/fs.h"
+#include "testkit/effect_sprites.h"
+#include "testkit/rle_builder.h"
+#include "tools/databuild/drawn_pictures.h"
+#include "tools/databuild/steps.h"
+
+namespace databuild {
+
+namespace {
+
+constexpr int kSwirlFrames = 8;
+constexpr double kPi = 3.14159265358979;
+
+// A frame anchored at the picture's centre, so that it stands on the point it is drawn at.
+testkit::Bytes centred(const Picture& p) {
+    return testkit::buildRleFrame16(p.width, p.height, p.width / 2, p.height / 2, p.pixels, kTransparent);
+}
+
+// Three arms of light turning around a dark core, at `turn` of a full circle; flattened by
+// half like the ground it lies on.
+Picture swirl(double turn) {
+    Picture p(96, 48, kTransparent);
+    for (int arm = 0; arm < 3; ++arm)
+        for (int t = 0; t < 120; ++t) {
+            const double a = 2 * kPi * (turn + arm / 3.0) + t * 0.05;
+            const double r = 6 + t * 0.34;
+            const int x = 48 + static_cast<int>(std::lround(r * std::cos(a)));
+            const int y = 24 + static_cast<int>(std::lround(r * std::sin(a) / 2));
+            const int v = 255 - t;
+            for (int d = 0; d < 2; ++d) p.set(x + d, y, rgb(v / 3, v / 2 + 60, v));
+        }
+    fillBox(p, 44, 22, 51, 25, rgb(20, 10, 60));
+    return p;
+}
+
+Picture spark(int size) {
+    Picture p(size, size, kTransparent);
+    fillBox(p, 0, size / 2, size - 1, size / 2, rgb(170, 220, 255));
+    fillBox(p, size / 2, 0, size / 2, size - 1, rgb(170, 220, 255));
+    p.set(size / 2, size / 2, rgb(255, 255, 255));
+    return p;
+}
+
+// A ring on the ground, its flag or diamond over it; lit: brighter.
+Picture marker(int shape, bool lit) {
+    Picture p(32, 32, kTransparent);
+    const int b = lit ? 60 : 0;
+    for (int a = 0; a < 72; ++a) {
+        const double t = a * kPi / 36;
+        p.set(16 + static_cast<int>(std::lround(13 * std::cos(t))), 26 + static_cast<int>(std::lround(5 * std::sin(t))),
+              rgb(180 + b, 180 + b, 150 + b));
+    }
+    if (shape == 1) {  // a flag on a pole
+        fillBox(p, 16, 4, 16, 26, rgb(90 + b, 60 + b, 30));
+        fillBox(p, 17, 4, 26, 10, rgb(195 + b, 160 + b, 40));
+    } else if (shape == 2) {  // a diamond
+        for (int y = 0; y < 14; ++y) {
+            const int half = y < 7 ? y : 13 - y;
+            fillBox(p, 16 - half, 6 + y, 16 + half, 6 + y, rgb(60 + b, 110 + b, 195));
+        }
+    }
+    return p;
+}
+
+std::vector<std::vector<testkit::Bytes>> portalActions() {
+    std::vector<std::vector<testkit::Bytes>> actions(1);
+    for (int f = 0; f < kSwirlFrames; ++f) actions[0].push_back(centred(swirl(static_cast<double>(f) / kSwirlFrames)));
+    for (int size = 3; size <= 11; size += 2) actions.push_back({centred(spark(size))});
+    return actions;
+}
+
+std::vector<std::vector<testkit::Bytes>> markerActions() {
+    std::vector<std::vector<testkit::Bytes>> actions;
+    for (int shape = 0; shape < 3; ++shape)
+        for (bool lit : {false, true}) actions.push_back({centred(marker(shape, lit))});
+    return actions;
+}
+
+void put(const BuildContext& ctx, const std::string& relative, const testkit::Bytes& bytes) {
+    const std::string path = plat::nativePath(ctx.gameFolder + "/" + relative);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    if (!plat::writeFileAtomically(path, bytes.data(), bytes.size())) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+bool buildMapMarkers(const BuildContext& ctx) {
+    try {
+        std::vector<uint8_t> old;
+        if (!plat::readWholeFile(plat::nativePath(ctx.gameFolder + "/data/effect_data.dat"), old))
+            throw std::runtime_error("the effect table is missing");
+        auto table = std::make_unique<EffectDataFile>();
+        const char* reason = nullptr;
+        if (!parseEffectData(old.data(), old.size(), *table, &reason)) throw std::runtime_error(reason);
+        std::vector<std::pair<std::string, uint16_t>> files;
+        for (int i = 0; i < table->count; ++i) files.push_back({table->entries[i].fileName, table->entries[i].kind});
+        if (files.size() + 2 > static_cast<size_t>(kMaxEffectCount)) throw std::runtime_error("effect table full");
+
+        const std::vector<testkit::EffectSlotValue> slots{{kPortalEffectSlot, static_cast<uint16_t>(files.size())},
+                                                          {kMarkerEffectSlot, static_cast<uint16_t>(files.size() + 1)}};
+        put(ctx, "data/Effects/portal_swirl.sad", testkit::effectAnimationFile(portalActions(), 24, true));
+        put(ctx, "data/Effects/ground_marker.sad", testkit::effectAnimationFile(markerActions(), 16, true));
+        files.push_back({"portal_swirl.sad", kEffectKindWhole});
+        files.push_back({"ground_marker.sad", kEffectKindWhole});
+        testkit::Bytes bytes = testkit::effectDataFileWithSlots(files, slots);
+        // Every other slot and the pool table stay as the earlier steps left them.
+        for (int at = 4; at < kEffectHeaderSize; at += 2) {
+            bool mine = false;
+            for (const testkit::EffectSlotValue& s : slots) mine |= s.slot == at;
+            if (!mine) std::memcpy(&bytes[4 + at], &table->header[at], 2);
+        }
+        put(ctx, "data/effect_data.dat", bytes);
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "map markers: %s\n", e.what());
+        return false;
+    }
+}
+
+}  // namespace databuild
