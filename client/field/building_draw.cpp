@@ -35,7 +35,7 @@ bool usedInstance(int n) {
 }
 
 // The palette an instance is drawn with this frame, or null for its own.
-const uint16_t* instancePalette(const cOBJ_ANM& image, int tint, bool pulse) {
+uint16_t* instancePalette(const cOBJ_ANM& image, int tint, bool pulse) {
     static uint16_t palette[kPaletteSize];
     if ((!tint && !pulse) || !image.m_pOwnPalette) return nullptr;
     std::memcpy(palette, image.m_pOwnPalette, sizeof palette);
@@ -151,8 +151,7 @@ void drawBuildingInstance(int n, int x, int y, bool withShadow) {
         }
         if ((s & kInstanceStateNotClosed) && (s & kInstanceStateNotBlocking) && !plain) frame = 1;
     }
-    if (const uint16_t* palette = instancePalette(*image, tint, pulse))
-        image->SetPalette(const_cast<uint16_t*>(palette));
+    if (uint16_t* palette = instancePalette(*image, tint, pulse)) image->SetPalette(palette);
     // An instance's frames are its states (closed, open), not an overlay animation.
     image->PutFrame(frame, x, y);
     image->RestorePalette();
@@ -246,7 +245,9 @@ void drawBuildingCaptions(const CellRange& cells) {
         forEachCell(wide, row, [row](int col, uint16_t word) {
             const int n = cellInstance(word);
             if (!usedInstance(n) || !(objects().instances[n].state & kInstanceStateHighlighted)) return;
-            const uint32_t slot = s_field.findMapObjectAt(col * kCellWidth + 32, row * kCellHeight + 16, true, false);
+            // Looked up without storing it as the hovered object, so that drawing leaves the
+            // mouse's hover (and a hover lock) as the update set it.
+            const uint32_t slot = s_field.mapObjectAt(col * kCellWidth + 32, row * kCellHeight + 16, false);
             if (slot >= kMapObjectCapacity) return;
             const MapObject& area = s_field.mapObjects[slot];
             if (area.kind != kMapObjectEventArea || !(area.dateWords[0] & 1)) return;

@@ -60,9 +60,8 @@ void drawSortedItem(int32_t id) {
         s_spriteEffectPools[1].drawEntry(id - kSortSpriteEffectBase);
         return;
     }
-    // not built yet: guardian posts, labelled
-    // field objects, map markers, placed traps, chests and floating labels are drawn by
-    // their owners here.
+    // not built yet: guardian posts, labelled field objects, map markers, placed traps,
+    // chests and floating labels are drawn by their owners here.
 }
 
 // Draws the sorted items due by `isDue`, starting at `next`; gives the first item not drawn.

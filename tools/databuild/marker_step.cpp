@@ -4,20 +4,15 @@
 // flag and a blue diamond, each followed by its lit form shown under the mouse).
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "client/data/sprite_registry.h"
 #include "client/field/map_object_draw.h"
-#include "platform/fs.h"
 #include "testkit/effect_sprites.h"
 #include "testkit/rle_builder.h"
 #include "tools/databuild/drawn_pictures.h"
+#include "tools/databuild/effect_table_edit.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -92,40 +87,15 @@ std::vector<std::vector<testkit::Bytes>> markerActions() {
     return actions;
 }
 
-void put(const BuildContext& ctx, const std::string& relative, const testkit::Bytes& bytes) {
-    const std::string path = plat::nativePath(ctx.gameFolder + "/" + relative);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    if (!plat::writeFileAtomically(path, bytes.data(), bytes.size())) throw std::runtime_error("cannot write " + path);
-}
-
 }  // namespace
 
 bool buildMapMarkers(const BuildContext& ctx) {
     try {
-        std::vector<uint8_t> old;
-        if (!plat::readWholeFile(plat::nativePath(ctx.gameFolder + "/data/effect_data.dat"), old))
-            throw std::runtime_error("the effect table is missing");
-        auto table = std::make_unique<EffectDataFile>();
-        const char* reason = nullptr;
-        if (!parseEffectData(old.data(), old.size(), *table, &reason)) throw std::runtime_error(reason);
-        std::vector<std::pair<std::string, uint16_t>> files;
-        for (int i = 0; i < table->count; ++i) files.push_back({table->entries[i].fileName, table->entries[i].kind});
-        if (files.size() + 2 > static_cast<size_t>(kMaxEffectCount)) throw std::runtime_error("effect table full");
-
-        const std::vector<testkit::EffectSlotValue> slots{{kPortalEffectSlot, static_cast<uint16_t>(files.size())},
-                                                          {kMarkerEffectSlot, static_cast<uint16_t>(files.size() + 1)}};
-        put(ctx, "data/Effects/portal_swirl.sad", testkit::effectAnimationFile(portalActions(), 24, true));
-        put(ctx, "data/Effects/ground_marker.sad", testkit::effectAnimationFile(markerActions(), 16, true));
-        files.push_back({"portal_swirl.sad", kEffectKindWhole});
-        files.push_back({"ground_marker.sad", kEffectKindWhole});
-        testkit::Bytes bytes = testkit::effectDataFileWithSlots(files, slots);
-        // Every other slot and the pool table stay as the earlier steps left them.
-        for (int at = 4; at < kEffectHeaderSize; at += 2) {
-            bool mine = false;
-            for (const testkit::EffectSlotValue& s : slots) mine |= s.slot == at;
-            if (!mine) std::memcpy(&bytes[4 + at], &table->header[at], 2);
-        }
-        put(ctx, "data/effect_data.dat", bytes);
+        EffectTableEdit table(ctx);
+        table.setSlot(kPortalEffectSlot, table.add("portal_swirl.sad", testkit::effectAnimationFile(portalActions(), 24, true)));
+        table.setSlot(kMarkerEffectSlot,
+                      table.add("ground_marker.sad", testkit::effectAnimationFile(markerActions(), 16, true)));
+        putGameFile(ctx, "data/effect_data.dat", table.bytes());
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "map markers: %s\n", e.what());

@@ -4,6 +4,7 @@
 // the outlines of triggered special areas and the ground markers, at full and half size.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -342,6 +343,13 @@ TEST_F(BuildingDraw, ACaptionNamesAHighlightedEventAreaOverItsBuilding) {
         EXPECT_GE(drawn[0].top, 40 - 20);
         EXPECT_LT(drawn[0].bottom, 40);
     }
+    // The draw looks the area up without taking the mouse's hover, locked or not.
+    s_halfScaleView = 0;
+    s_field.hoverObject = s_field.hoverLock = 9;
+    texts.clear();
+    drawDepthPass();
+    EXPECT_FALSE(texts.empty());
+    EXPECT_EQ(s_field.hoverObject, 9u);
     plat::observeDrawnText(nullptr);
     testkit::resetUiState();
 }
@@ -479,6 +487,44 @@ TEST_F(BuildingDraw, MarkersStandAtTheirBoxCentreInBothStylesAndBothSizes) {
     }
     s_effectSprites[9] = nullptr;
     s_serverKind12 = 0;
+}
+
+// A portal: its swirl (action 0, 10 x 10) on the box's centre, its sparks (actions 1-5, one
+// pixel each) on two flattened rings of radius 90 and 300 around it.
+TEST_F(BuildingDraw, APortalSwirlsWithTwoRingsOfSparks) {
+    constexpr uint16_t kSwirl = kCyan, kSpark = kYellow;
+    std::vector<std::vector<testkit::Bytes>> actions{
+        {testkit::buildRleFrame16(10, 10, 5, 5, std::vector<uint16_t>(100, kSwirl))}};
+    for (int a = 1; a <= 5; ++a) actions.push_back({testkit::buildRleFrame16(1, 1, 0, 0, {kSpark})});
+    testkit::writeDataFile(dir.path(), "portal.sad", testkit::effectAnimationFile(actions, 64, false));
+    cANM portal;
+    ASSERT_EQ(portal.Load((dir.path() + "/portal.sad").c_str(), 1), 1);
+    writeI32LE(s_effectSpriteTable.m_header, 10);
+    writeU16LE(s_effectSpriteTable.m_header + kPortalEffectSlot, 8);
+    s_effectSprites[8] = &portal;
+    uint8_t r[kMapObjectRecordSize] = {};
+    writeI32LE(r + 2, 1070);
+    writeI32LE(r + 6, 1050);
+    writeI32LE(r + 10, 1090);
+    writeI32LE(r + 14, 1070);
+    writeU16LE(r + 18, kMapObjectPortal);
+    ASSERT_EQ(s_field.insertMapObject(3, r, false, nullptr), 1);  // not drawn without the map's flag
+    drawMapObjectMarkers(1000, 1000, 7, false);
+    EXPECT_EQ(at(80, 60), kBackground);
+    ASSERT_EQ(s_field.insertMapObject(3, r, true, nullptr), 1);
+    drawMapObjectMarkers(1000, 1000, 7, false);
+    EXPECT_EQ(at(80, 60), kSwirl);
+    int sparks = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (at(x, y) != kSpark) continue;
+            ++sparks;
+            // Each lies on an ellipse of half height around the centre.
+            const double d = std::hypot(x - 80.0, 2.0 * (y - 60.0));
+            EXPECT_TRUE(std::abs(d - 90) < 4 || std::abs(d - 300) < 4) << x << "," << y;
+        }
+    EXPECT_GE(sparks, 5);
+    s_effectSprites[8] = nullptr;
 }
 
 }  // namespace
