@@ -1,8 +1,9 @@
 // One whole in-game frame: the play update (the world controller's step with its camera
 // and 200 actor ticks, the banners, the cursor, the markers) and the scene's draw (the
-// ground view, the depth-sorted pass with the 200 actors, the banner) on a demo map read
-// by the map loader, into a back buffer of the client's size; next to a memcpy of that
-// whole buffer measured in the same run.
+// ground view, the depth-sorted pass with the 200 actors between buildings standing and
+// lying on every fourth cell with their shadows and decorations between them, the banner)
+// on a demo map read by the map loader, into a back buffer of the client's size; next to a
+// memcpy of that whole buffer measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,7 +24,10 @@
 #include "engine/core/error_box.h"
 #include "engine/render/render_target.h"
 #include "testkit/actor_sprites.h"
+#include "testkit/data_writers.h"
 #include "testkit/map_writer.h"
+#include "testkit/picture_writers.h"
+#include "testkit/rle_builder.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -31,6 +35,48 @@ namespace {
 constexpr int kActors = 200;
 constexpr int kMapCells = 64;
 constexpr uint16_t kWeaponItem = 10, kOffHandItem = 11;
+constexpr int kBuildingStride = 4;  // cells between buildings, across and down
+
+// A w x h object image of a few colour bands anchored at its bottom centre, with a shadow
+// of its width; bit 0 of its value word stands it upright.
+testkit::Bytes objectFile(int w, int h, bool upright) {
+    testkit::SpriteBody body;
+    body.bitsPerPixel = 8;
+    body.palette.assign(256, 0);
+    for (int i = 1; i < 8; ++i) body.palette[i] = static_cast<uint16_t>((i * 4) << 10 | (i * 3) << 5 | (31 - i * 2));
+    std::vector<uint8_t> pixels(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y * w + x)] = (x + y) % 9 == 0 ? 0 : 1 + y * 7 / h;
+    body.frames = {testkit::buildRleFrame8(w, h, w / 2, h - 1, pixels, uint8_t{0})};
+    body.shadow = true;
+    body.shadowFrames = {testkit::buildMaskFrame(w, h / 3, 0, h / 3 - 1, std::vector<uint8_t>(static_cast<size_t>(w * (h / 3)), 1))};
+    testkit::ObjectSpec spec;
+    spec.body = body;
+    spec.objectValue = upright ? 1 : 0;
+    return testkit::buildObjectFile(spec);
+}
+
+// Buildings on every fourth cell, one in three lying flat, and a decoration between each
+// four of them; the images of map set 0.
+void addBuildings(const std::string& root, testkit::MapFile& map) {
+    testkit::writeDataFile(root, "data/checkObjectData.dat", testkit::writeObjectCounts({{0, 2, 1, 0}}));
+    testkit::writeDataFile(root, "data/mapset/Grassland/Objects/sn__object_0000.rso", objectFile(96, 96, true));
+    testkit::writeDataFile(root, "data/mapset/Grassland/Objects/sn__object_0001.rso", objectFile(128, 48, false));
+    testkit::writeDataFile(root, "data/mapset/Grassland/Objects/sn__object_0000.rfo", objectFile(24, 32, true));
+    map.mapSet = 0;
+    map.objects.assign(static_cast<size_t>(kMapCells * kMapCells), 0);
+    testkit::MapObjectsSection& section = map.objectSection;
+    for (int cy = 0; cy < kMapCells; cy += kBuildingStride)
+        for (int cx = 0; cx < kMapCells; cx += kBuildingStride) {
+            const auto n = static_cast<uint16_t>(section.instances.size());
+            const uint16_t image = (cx / kBuildingStride + cy / kBuildingStride) % 3 == 0 ? 1 : 0;
+            section.instances.push_back({n, static_cast<uint16_t>(cx * 64 + 32), static_cast<uint16_t>(cy * 32 + 16),
+                                         image, {}, 1});
+            map.objects[static_cast<size_t>(cy * kMapCells + cx)] = static_cast<uint16_t>(0x4000 + n);
+            section.placements.push_back({(cx + 2) * 64 + 32, (cy + 2) * 32 + 16, 0, 0});
+        }
+    section.sortedBands = {{0, 0}};
+}
 
 struct Scene {
     testkit::TempDir dir;
@@ -63,10 +109,15 @@ struct Scene {
         testkit::MapFile map;
         map.width = map.height = kMapCells;
         map.name = "Bench Field";
+        addBuildings(dir.path(), map);
         testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[1]Bench Field.rmd", map);
         std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
-        if (!s_field.loadMap("[1]Bench Field.rmd") || !s_field.loadFieldImageData()) {
+        if (!loadObjectCounts() || !s_field.loadMap("[1]Bench Field.rmd") || !s_field.loadFieldImageData()) {
             error = "the demo map did not load";
+            return;
+        }
+        if (s_field.objects.instanceCount == 0 || !s_field.objects.objectImage(0) || !s_field.objects.objectImage(1)) {
+            error = "the buildings did not load";
             return;
         }
 

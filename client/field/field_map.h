@@ -168,6 +168,8 @@ struct cFIELD {
     // skipChestsAndSpecials, kinds 100 and 11; stored in hoverObject. With the hover lock
     // set, the stored hoverObject is returned unchanged.
     uint32_t findMapObjectAt(int x, int y, bool search, bool skipChestsAndSpecials);
+    // The same search without touching the hover (for the draws).
+    uint32_t mapObjectAt(int x, int y, bool skipChestsAndSpecials) const;
     void setTriggered(int slot);
     void clearTriggered(int slot);
     // Applies a state to a door object and its linked doors.

@@ -9,6 +9,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/field_map.h"
 #include "client/field/map_reader.h"
+#include "client/field/object_draw.h"
 #include "client/state/game_clock.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/datetime.h"
@@ -156,6 +157,7 @@ void cOBJECT::release() {
 }
 
 void cOBJECT::clearSection() {
+    resetObjectDrawLog();
     placementCount = instanceCount = buildingCount = 0;
     for (BuildingInstance& b : instances) b = BuildingInstance{};
     for (Placement& p : placements) p = Placement{};
@@ -444,12 +446,18 @@ PlacementRange cOBJECT::placementsInView(const PlacementBand* bands, const IntRe
     int first = 0;
     while (first < kObjectBandCount && bands[first].y < view.top) ++first;
     const PlacementBand& from = bands[first > 0 ? first - 1 : 0];
-    int last = -1;
+    // Up to the end of the last band that starts inside the box, which is where the first
+    // band starting below it begins: stopping at that last band's own start would leave out
+    // the decorations along the bottom of the view.
+    int end = placementCount;
     for (int i = 0; i < kObjectBandCount; ++i)
-        if (bands[i].y <= view.bottom) last = i;
+        if (bands[i].y > view.bottom) {
+            end = bands[i].first;
+            break;
+        }
     PlacementRange range;
     range.first = std::clamp(from.first, 0, placementCount);
-    range.end = last < 0 ? range.first : std::clamp(bands[last].first, range.first, placementCount);
+    range.end = std::clamp(end, range.first, placementCount);
     return range;
 }
 

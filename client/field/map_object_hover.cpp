@@ -24,9 +24,21 @@ const MapObject* hoveredObject() {
 }  // namespace
 
 void updateDoorHover() {
-    // not built yet: building instances: every door's instance counts down by one and loses
-    // its highlight, and the doors of a hovered door object are highlighted.
+    cOBJECT& objects = s_field.objects;
+    for (int d = 0; d < s_field.doorCount && d < kMapDoorCapacity; ++d) {
+        const int instance = s_field.doors[d].instance;
+        // Only a running countdown moves: at 0 the counter call would set a new value.
+        if (instance < kObjectInstanceCapacity && objects.instances[instance].countdown)
+            objects.setInstanceCounter(instance, 0, 0, true);
+        objects.setInstanceHighlight(instance, false);
+    }
     const MapObject* door = hoveredObject();
+    if (door && door->kind == kMapObjectDoor) {
+        for (uint16_t d : door->doors) {
+            if (d == kNoMapObject) break;
+            if (d < s_field.doorCount) objects.setInstanceHighlight(s_field.doors[d].instance, true);
+        }
+    }
     if (!door || door->kind != kMapObjectDoor || (door->state & kObjectStatePassable) || !s_leftPressed) return;
     const cACTOR* actor = s_pPlayerActor;
     if (!actor) return;
@@ -43,8 +55,13 @@ void updateDoorHover() {
 }
 
 void updateEventAreaHover() {
-    // not built yet: building instances: the instances of every event area lose their
-    // highlight, and the instance of a hovered event area (kind 12 or 14) is highlighted.
+    for (int i = 0; i < s_field.activeCount; ++i) {
+        const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
+        if (o.kind == kMapObjectEventArea) s_field.objects.setInstanceHighlight(o.instance, false);
+    }
+    const MapObject* area = hoveredObject();
+    if (area && (area->kind == kMapObjectEventArea || area->kind == kMapObjectEventAreaLit))
+        s_field.objects.setInstanceHighlight(area->instance, true);
 }
 
 namespace {

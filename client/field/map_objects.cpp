@@ -167,18 +167,18 @@ void cFIELD::removeMapObject(int slot) {
 
 uint32_t cFIELD::findMapObjectAt(int x, int y, bool search, bool skipChestsAndSpecials) {
     if (hoverLock != kNoMapObject) return hoverObject;
-    hoverObject = kNoMapObject;
-    if (!search) return hoverObject;
+    hoverObject = search ? mapObjectAt(x, y, skipChestsAndSpecials) : kNoMapObject;
+    return hoverObject;
+}
+
+uint32_t cFIELD::mapObjectAt(int x, int y, bool skipChestsAndSpecials) const {
     for (int i = activeCount - 1; i >= 0; --i) {
         const MapObject& o = mapObjects[activeList[i]];
         if (isHiddenNow(o)) continue;
         if (skipChestsAndSpecials && (o.kind == kMapObjectChest || o.kind == kMapObjectSpecialArea)) continue;
-        if (mapObjectContains(o, x, y, false)) {
-            hoverObject = activeList[i];
-            break;
-        }
+        if (mapObjectContains(o, x, y, false)) return activeList[i];
     }
-    return hoverObject;
+    return kNoMapObject;
 }
 
 void cFIELD::setTriggered(int slot) {

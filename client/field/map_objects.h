@@ -21,6 +21,7 @@ constexpr uint16_t kMapObjectSpot = 6;
 constexpr uint16_t kMapObjectPortal = 7;
 constexpr uint16_t kMapObjectSpecialArea = 11;
 constexpr uint16_t kMapObjectEventArea = 12;
+constexpr uint16_t kMapObjectEventAreaLit = 14;  // highlights its instance like an event area
 constexpr uint16_t kMapObjectChest = 100;
 constexpr uint16_t kMapObjectChest2 = 101;
 

@@ -4,10 +4,13 @@
 
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
+#include "client/field/map_object_draw.h"
 #include "client/field/map_object_effects.h"
+#include "client/field/object_draw.h"
 #include "client/field/sprite_effect_pool.h"
 #include "client/field/view_globals.h"
 #include "client/state/config_record.h"
+#include "client/state/game_mode_state.h"
 #include "engine/core/text_log.h"
 
 DrawEntry s_sortList[kSortListSize] = {{kSortSentinel, 0}};
@@ -33,20 +36,21 @@ int appendCollected(int count, int added) {
     return count + taken;
 }
 
-// The cell rows of the depth pass: from `first` up to, not including, `last`.
-struct RowRange {
-    int first;
-    int last;
-};
-
-RowRange rowRange(int viewCell, int visible, int margin) {
-    RowRange r;
-    r.first = std::max(0, viewCell - margin);
-    r.last = std::min(viewCell + visible + margin, s_field.height - 1);
+// The cells of the depth pass around the view's cell, `margin` cells beyond what is visible.
+CellRange cellRange(int viewCellX, int viewCellY, int visibleCols, int visibleRows, int margin) {
+    CellRange r;
+    r.firstRow = std::max(0, viewCellY - margin);
+    r.lastRow = std::min(viewCellY + visibleRows + margin, s_field.height - 1);
+    r.firstCol = std::max(0, viewCellX - margin);
+    r.lastCol = std::min(viewCellX + visibleCols + margin, s_field.width - 1);
     return r;
 }
 
 void drawSortedItem(int32_t id) {
+    if (id >= kSortPlacementBase && id < kSortActorBase) {
+        drawPlacement(id - kSortPlacementBase);
+        return;
+    }
     if (id >= kSortActorBase && id < kSortGuardianBase) {
         cACTOR* a = getLiveActor(id - kSortActorBase);
         if (a) a->draw();
@@ -56,9 +60,8 @@ void drawSortedItem(int32_t id) {
         s_spriteEffectPools[1].drawEntry(id - kSortSpriteEffectBase);
         return;
     }
-    // not built yet: placed decorations (0-9999, shadow first), guardian posts, labelled
-    // field objects, map markers, placed traps, chests and floating labels are drawn by
-    // their owners here.
+    // not built yet: guardian posts, labelled field objects, map markers, placed traps,
+    // chests and floating labels are drawn by their owners here.
 }
 
 // Draws the sorted items due by `isDue`, starting at `next`; gives the first item not drawn.
@@ -72,7 +75,7 @@ int drawDueItems(int next, int count, Due isDue) {
 
 int buildSortList() {
     int count = 0;
-    // not built yet: the placements of the sorted band inside s_worldViewRect (objects).
+    count = appendCollected(count, collectPlacements(s_collectScratch, kActorCount, s_worldViewRect));
     count = appendCollected(count, s_actorManager.collectDrawEntries(s_collectScratch, kActorCount, s_worldViewRect));
     // not built yet: guardian posts, labelled field objects and map markers are collected
     // here, in that order.
@@ -84,12 +87,6 @@ int buildSortList() {
     return count;
 }
 
-void drawSpecialAreas(int level) {
-    // not built yet: the triggered special areas of the map-object table (specialList) whose
-    // level is at most `level` are outlined and filled at 50 % here.
-    (void)level;
-}
-
 void drawDepthPass() {
     if (s_halfScaleView) {
         drawDepthPassHalf();
@@ -98,41 +95,47 @@ void drawDepthPass() {
     const int count = buildSortList();
     // The ground pass keeps the view's cell and the visible cells; they are derived here the
     // same way until it exists.
-    const int viewCellY = s_field.viewY >> 5;
-    const int visibleRows = s_screenHeight / kCellHeight + 1;
-    const RowRange rows = rowRange(viewCellY, visibleRows, 80);
-    // not built yet: the flat buildings (sort flag clear) of the cell range, drawn first.
+    const CellRange cells = cellRange(s_field.viewX >> 6, s_field.viewY >> 5, s_screenWidth / kCellWidth + 1,
+                                      s_screenHeight / kCellHeight + 1, 80);
+    drawFlatBuildings(cells);
+    const bool idMode = s_field.objects.jpObjectIdMode != 0;
+    if (idMode) drawAllBuildings(cells);
     int next = 0;
-    for (int row = rows.first; row < rows.last; ++row) {
+    for (int row = cells.firstRow; row < cells.lastRow; ++row) {
         const int centre = row * kCellHeight + kCellHeight / 2;
         next = drawDueItems(next, count, [centre](int32_t key) { return key <= centre; });
-        // not built yet: the row's upright building instances (shadows, then images) and
-        // building placements; in id mode (jpObjectIdMode) those come before all rows.
+        if (!idMode) drawRowBuildings(row, cells);
     }
     // The numbers of hits on map objects stand over everything the rows drew.
     drawMapObjectEffects();
-    // not built yet: the upper band of placements, the companions' and summons' see-through
-    // redraws, the second-style map-object markers, every sorted actor's see-through redraw
-    // and target marker, the building captions and the ground-item labels.
+    drawUpperPlacements();
+    // not built yet: the companions' and summons' see-through redraws.
+    drawMapObjectMarkers(s_field.viewX, s_field.viewY, s_frameCounter, true);
+    // not built yet: every sorted actor's see-through redraw and target marker.
+    drawBuildingCaptions(cells);
+    // not built yet: the ground-item labels.
 }
 
 void drawDepthPassHalf() {
     const int count = buildSortList();
-    const int viewHalfCellY = s_field.viewHalfY >> 4;
-    const int visibleRows = s_screenHeight / (kCellHeight / 2) + 1;
-    const RowRange rows = rowRange(viewHalfCellY, visibleRows, 160);
+    // Flat buildings have no half-size form: they are left out here.
+    const CellRange cells = cellRange(s_field.viewHalfX >> 5, s_field.viewHalfY >> 4,
+                                      s_screenWidth / (kCellWidth / 2) + 1, s_screenHeight / (kCellHeight / 2) + 1, 160);
+    const bool idMode = s_field.objects.jpObjectIdMode != 0;
+    if (idMode) drawAllBuildings(cells);
     const int viewHalfY = s_field.viewHalfY;
     int next = 0;
-    for (int row = rows.first; row < rows.last; ++row) {
+    for (int row = cells.firstRow; row < cells.lastRow; ++row) {
         const int centre = row * 16 - viewHalfY + 8;
         next = drawDueItems(next, count, [centre, viewHalfY](int32_t key) {
             return (static_cast<int64_t>(key) - 2 * static_cast<int64_t>(viewHalfY)) / 2 <= centre;
         });
-        // not built yet: the row's upright building instances and building placements.
+        if (!idMode) drawRowBuildings(row, cells);
     }
     drawMapObjectEffects();
-    // not built yet: the upper band, the companions' and summons' see-through redraws, every
-    // sorted actor's see-through redraw and target marker, the ground-item labels.
+    drawUpperPlacements();
+    // not built yet: the companions' and summons' see-through redraws, every sorted actor's
+    // see-through redraw and target marker, the ground-item labels.
 }
 
 void resetWorldDraw() {

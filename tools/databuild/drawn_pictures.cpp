@@ -191,25 +191,31 @@ Picture gate() {
 }
 
 testkit::SpriteBody eightBitBody(const Picture& p, int originX, int originY) {
+    return eightBitBody(std::vector<Picture>{p}, originX, originY);
+}
+
+testkit::SpriteBody eightBitBody(const std::vector<Picture>& pictures, int originX, int originY) {
     testkit::SpriteBody body;
     body.bitsPerPixel = 8;
     body.version = 1;  // boxes measured from the frame when loaded
     body.palette.assign(256, 0);
     std::vector<uint16_t> colours;
-    std::vector<uint8_t> indices(p.pixels.size(), 0);
-    for (size_t i = 0; i < p.pixels.size(); ++i) {
-        const uint16_t c = p.pixels[i];
-        if (c == kTransparent) continue;
-        auto at = std::find(colours.begin(), colours.end(), c);
-        if (at == colours.end()) {
-            if (colours.size() == 255) continue;  // the drawings stay far below this
-            colours.push_back(c);
-            at = colours.end() - 1;
+    for (const Picture& p : pictures) {
+        std::vector<uint8_t> indices(p.pixels.size(), 0);
+        for (size_t i = 0; i < p.pixels.size(); ++i) {
+            const uint16_t c = p.pixels[i];
+            if (c == kTransparent) continue;
+            auto at = std::find(colours.begin(), colours.end(), c);
+            if (at == colours.end()) {
+                if (colours.size() == 255) continue;  // the drawings stay far below this
+                colours.push_back(c);
+                at = colours.end() - 1;
+            }
+            indices[i] = static_cast<uint8_t>(1 + (at - colours.begin()));
         }
-        indices[i] = static_cast<uint8_t>(1 + (at - colours.begin()));
+        body.frames.push_back(testkit::buildRleFrame8(p.width, p.height, originX, originY, indices, uint8_t{0}));
     }
     for (size_t n = 0; n < colours.size(); ++n) body.palette[n + 1] = colours[n];
-    body.frames.push_back(testkit::buildRleFrame8(p.width, p.height, originX, originY, indices, uint8_t{0}));
     return body;
 }
 

@@ -41,6 +41,8 @@ testkit::Bytes frameOf(const Picture& p);
 // One 8-bit frame of the picture with a palette of its colours (index 0 transparent), as
 // object images store them; (originX, originY) is the point drawn at the image's position.
 testkit::SpriteBody eightBitBody(const Picture& p, int originX, int originY);
+// The pictures as the frames of one 8-bit set sharing one palette (all of one size).
+testkit::SpriteBody eightBitBody(const std::vector<Picture>& pictures, int originX, int originY);
 // Writes the pictures as the frames of one sprite set; false when it cannot be written.
 bool writeSpriteSet(const std::string& path, const std::vector<Picture>& pictures);
 

@@ -26,6 +26,7 @@
 #include "testkit/sprite_effect_writers.h"
 #include "testkit/sprite_tree.h"
 #include "tools/databuild/drawn_pictures.h"
+#include "tools/databuild/effect_table_edit.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -182,55 +183,29 @@ std::vector<testkit::FireworkSound> soundTable() {
     return table;
 }
 
-void put(const BuildContext& ctx, const std::string& relative, const testkit::Bytes& bytes) {
-    const std::string path = plat::nativePath(ctx.gameFolder + "/" + relative);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    if (!plat::writeFileAtomically(path, bytes.data(), bytes.size())) throw std::runtime_error("cannot write " + path);
-}
-
 }  // namespace
 
 bool buildFireworks(const BuildContext& ctx) {
     try {
-        std::vector<uint8_t> old;
-        if (!plat::readWholeFile(plat::nativePath(ctx.gameFolder + "/data/effect_data.dat"), old))
-            throw std::runtime_error("the effect table is missing");
-        auto table = std::make_unique<EffectDataFile>();
-        const char* reason = nullptr;
-        if (!parseEffectData(old.data(), old.size(), *table, &reason)) throw std::runtime_error(reason);
-        std::vector<std::pair<std::string, uint16_t>> files;
-        for (int i = 0; i < table->count; ++i) files.push_back({table->entries[i].fileName, table->entries[i].kind});
-        if (files.size() + 1 + kBurstKinds > static_cast<size_t>(kMaxEffectCount))
-            throw std::runtime_error("effect table full");
-
-        std::vector<testkit::EffectSlotValue> slots;
+        EffectTableEdit table(ctx);
+        table.setSlot(kFireworkRocketSlot, table.add("firework_rocket.sad", rocketFile()));
         std::vector<uint16_t> bursts;
-        put(ctx, "data/Effects/firework_rocket.sad", rocketFile());
-        slots.push_back({kFireworkRocketSlot, static_cast<uint16_t>(files.size())});
-        files.push_back({"firework_rocket.sad", kEffectKindWhole});
         for (int kind = 0; kind < kBurstKinds; ++kind) {
             char name[40];
             std::snprintf(name, sizeof name, "firework_burst_%02d.sad", kind + 1);
-            put(ctx, std::string("data/Effects/") + name, burstFile(kind));
             // Firework kind k (1-10) bursts with slot +166 + 2k.
-            slots.push_back({kFireworkRocketSlot + 2 * (kind + 1), static_cast<uint16_t>(files.size())});
-            bursts.push_back(static_cast<uint16_t>(files.size()));
-            files.push_back({name, kEffectKindWhole});
+            bursts.push_back(table.add(name, burstFile(kind)));
+            table.setSlot(kFireworkRocketSlot + 2 * (kind + 1), bursts.back());
         }
-        testkit::Bytes bytes = testkit::effectDataFileWithSlots(files, slots);
-        for (int at = 4; at < kEffectHeaderSize; at += 2) {
-            bool mine = false;
-            for (const testkit::EffectSlotValue& s : slots) mine |= s.slot == at;
-            if (!mine) std::memcpy(&bytes[4 + at], &table->header[at], 2);
-        }
+        testkit::Bytes bytes = table.bytes();
         // What the earlier steps left in the pool table stays; the bursts a server places go
         // above the world.
         for (uint16_t effect : bursts) bytes[4 + kEffectPoolTableOffset + effect] = 2;
-        put(ctx, "data/effect_data.dat", bytes);
+        putGameFile(ctx, "data/effect_data.dat", bytes);
 
         for (const Sound& s : fireworkSounds())
-            put(ctx, std::string("data/sound/") + s.name, testkit::pcm16Wav(s.samples, 1, kRate));
-        put(ctx, "data/fireCrackerSound.dat", testkit::fireCrackerSoundFile(soundTable()));
+            putGameFile(ctx, std::string("data/sound/") + s.name, testkit::pcm16Wav(s.samples, 1, kRate));
+        putGameFile(ctx, "data/fireCrackerSound.dat", testkit::fireCrackerSoundFile(soundTable()));
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fireworks: %s\n", e.what());

@@ -31,12 +31,12 @@ struct Building {
 };
 
 // The objects section: no placements, empty band tables, the building instances standing
-// at their cells' centres, no building placements.
+// at their cells' centres with their shadows, no building placements.
 testkit::MapObjectsSection objectsSection(const std::vector<Building>& instances) {
     testkit::MapObjectsSection section;
     for (const Building& b : instances)
         section.instances.push_back({b.slot, static_cast<uint16_t>(b.cellX * 64 + 32),
-                                     static_cast<uint16_t>(b.cellY * 32 + 16), b.image, {}, 0});
+                                     static_cast<uint16_t>(b.cellY * 32 + 16), b.image, {}, 1});
     return section;
 }
 
@@ -78,11 +78,38 @@ testkit::MapObjectEntry eventArea(uint16_t slot, int cx, int cy, uint16_t instan
     o.record.assign(160, 0);
     writeI16LE(o.record.data() + 24, -1);
     writeU16LE(o.record.data() + 60, instance);
+    writeU16LE(o.record.data() + 62, 1);  // its name is shown over the building while hovered
     o.text = text;
     return o;
 }
 
 // A map of kSide x kSide cells whose ground repeats the first tileCount tiles of its set.
+// A place marked on the ground (kind 3) by the marker set's action of its category; linked,
+// so that it is drawn.
+testkit::MapObjectEntry groundMarker(uint16_t slot, int cx, int cy, int category, const char* name) {
+    testkit::MapObjectEntry o;
+    o.slot = slot;
+    o.kind = 3;
+    o.name = name;
+    cellBox(o, cx, cy, 0);
+    o.record.assign(160, 0);
+    o.record[23] = static_cast<uint8_t>(category << 3);
+    writeI16LE(o.record.data() + 24, 1);
+    return o;
+}
+
+// A portal (kind 7): its swirl is drawn while the map's flags allow portals.
+testkit::MapObjectEntry portal(uint16_t slot, int cx, int cy, const char* name) {
+    testkit::MapObjectEntry o;
+    o.slot = slot;
+    o.kind = 7;
+    o.name = name;
+    cellBox(o, cx, cy, 0);
+    o.record.assign(160, 0);
+    writeI16LE(o.record.data() + 24, -1);
+    return o;
+}
+
 testkit::MapFile baseMap(int format, int number, const char* name, int mapSet, int tileCount) {
     testkit::MapFile m;
     m.formatIndex = format;
@@ -120,7 +147,8 @@ testkit::MapFile oldharbor() {
     m.areas = {{0, "Harbor Square", {}, {smallEvent()}}, {1, "Pier", {}, {}}};
     // The gate stays shut to those without its key (the server may hold it open).
     m.mapObjects = {doorObject(0, 10, 20, "Warehouse Gate", kWarehouseKeyItem),
-                    eventArea(1, 20, 11, 0, "Harbor Master", "The harbor master keeps the ledgers.")};
+                    eventArea(1, 20, 11, 0, "Harbor Master", "The harbor master keeps the ledgers."),
+                    groundMarker(2, 16, 18, 1, "Quay")};
     m.objectSection = objectsSection({{0, 20, 10, kDemoHouseImage}, {1, 10, 20, kDemoGateImage}});
     return m;
 }
@@ -136,8 +164,10 @@ testkit::MapFile grassland() {
     m.doors = {{30, 12, 0, kDemoGateImage}};
     m.monsters = {0, 1};
     m.areas = {{3, "Meadow", {}, {}}, {4, "Old Well", {}, {smallEvent(), smallEvent()}}};
+    m.mapFlags |= 1u << 6;  // portals are drawn
     m.mapObjects = {doorObject(0, 30, 12, "Field Gate"),
-                    eventArea(1, 12, 31, 1, "Old Well", "Cool water rests deep in the old well.")};
+                    eventArea(1, 12, 31, 1, "Old Well", "Cool water rests deep in the old well."),
+                    portal(2, 20, 20, "Meadow Portal")};
     m.objectSection = objectsSection({{0, 30, 12, kDemoGateImage}, {1, 12, 30, kDemoHouseImage}});
     return m;
 }

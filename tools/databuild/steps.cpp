@@ -16,6 +16,7 @@ bool buildSkillTable(const BuildContext& ctx);
 bool buildCombatData(const BuildContext& ctx);
 bool buildSkillMoveEffects(const BuildContext& ctx);
 bool buildFireworks(const BuildContext& ctx);
+bool buildMapMarkers(const BuildContext& ctx);
 bool buildTitleMusic(const BuildContext& ctx);
 bool buildMapList(const BuildContext& ctx);
 bool buildMaps(const BuildContext& ctx);
@@ -36,6 +37,7 @@ const StepEntry* buildSteps(int* count) {
         {"combat data", buildCombatData},
         {"skill move effects", buildSkillMoveEffects},
         {"fireworks", buildFireworks},
+        {"map markers", buildMapMarkers},
         {"interface pictures", buildInterfacePictures},
         {"tooltip frames", buildTooltipFrames},
         {"select pictures", buildSelectPictures},

@@ -403,7 +403,7 @@ TEST_F(FieldObjects, BandsPastThePlacementsLoadAsWrittenAndTheWalkStopsAtTheLast
     }
 }
 
-TEST_F(FieldObjects, BandWalkTakesTheBandAboveTheTopUpToTheLastBandStartingAboveTheBottom) {
+TEST_F(FieldObjects, BandWalkTakesTheBandAboveTheTopThroughTheLastBandStartingAboveTheBottom) {
     cOBJECT& o = s_field.objects;
     o.placementCount = 9;
     PlacementBand sorted[kObjectBandCount] = {{0, 0}, {100, 2}, {200, 4}, {300, 7}};
@@ -412,10 +412,11 @@ TEST_F(FieldObjects, BandWalkTakesTheBandAboveTheTopUpToTheLastBandStartingAbove
         int top, bottom;
         int first, end;
     } cases[] = {
-        {150, 350, 2, 7},  // from the band holding the top (1) to the first of the last band starting above 350 (3)
-        {100, 250, 0, 4},  // band 1 starts at the top: the walk begins a band earlier
-        {0, 50, 0, 0},
-        {250, 99999, 4, 7},
+        {150, 350, 2, 9},  // from the band holding the top (1) through band 3, which starts above 350
+        {100, 250, 0, 7},  // band 1 starts at the top: the walk begins a band earlier
+        {0, 50, 0, 2},     // band 0 reaches into the box
+        {250, 99999, 4, 9},
+        {300, 300, 4, 9},  // a band starting on the bottom edge is walked
     };
     for (const auto& c : cases) {
         const PlacementRange r = o.placementsInView(sorted, IntRect{0, c.top, 1000, c.bottom});
@@ -426,6 +427,12 @@ TEST_F(FieldObjects, BandWalkTakesTheBandAboveTheTopUpToTheLastBandStartingAbove
     const PlacementRange r = o.placementsInView(sorted, IntRect{0, 250, 1000, 99999});
     EXPECT_EQ(r.first, 4);
     EXPECT_EQ(r.end, 5);
+    // Unused bands as the map writer leaves them (zero) end nowhere: the walk runs to the
+    // last placement.
+    PlacementBand zeroTail[kObjectBandCount] = {{0, 0}, {100, 2}, {200, 4}};
+    const PlacementRange z = o.placementsInView(zeroTail, IntRect{0, 150, 1000, 250});
+    EXPECT_EQ(z.first, 2);
+    EXPECT_EQ(z.end, 5);
     const IntRect view{10, 0, 20, 0};
     EXPECT_FALSE(isPlacementInView(Placement{10, 0, 0, 0}, view));
     EXPECT_TRUE(isPlacementInView(Placement{11, 0, 0, 0}, view));

@@ -269,6 +269,42 @@ TEST_F(WorldClicks, APressOnAClosedDoorWalksTheHeroUpToIt) {
     EXPECT_EQ(s_pPlayerActor->m_iDestY, 300);
 }
 
+TEST_F(WorldClicks, HoveredDoorsAndEventAreasHighlightTheirBuildings) {
+    cOBJECT& o = s_field.objects;
+    s_field.doorCount = 2;
+    s_field.doors[0].instance = 3;
+    s_field.doors[1].instance = 4;
+    const int door = mapObject(kMapObjectDoor, 900, 260, 1000, 340);
+    s_field.mapObjects[door].doors[0] = 0;  // the object drives door 0 only
+    s_field.mapObjects[door].state = kObjectStatePassable;  // no walk, no menu
+    o.setInstanceHighlight(4, true);
+    o.setInstanceCounter(3, 9, 2, false);
+    s_hoveredMapObject = static_cast<uint16_t>(door);
+    updateDoorHover();
+    EXPECT_TRUE(o.instances[3].state & kInstanceStateHighlighted);
+    EXPECT_FALSE(o.instances[4].state & kInstanceStateHighlighted);
+    EXPECT_EQ(o.instances[3].countdown, 1);
+    s_hoveredMapObject = kNoMapObject;
+    updateDoorHover();
+    updateDoorHover();  // a finished countdown stays at 0 and keeps its value
+    EXPECT_FALSE(o.instances[3].state & kInstanceStateHighlighted);
+    EXPECT_EQ(o.instances[3].countdown, 0);
+    EXPECT_EQ(o.instances[3].counterValue, 9);
+
+    // Event areas: kind 12 and 14 light their instance; every kind-12 instance goes dark first.
+    const int area = mapObject(kMapObjectEventArea, 0, 0, 10, 10);
+    s_field.mapObjects[area].instance = 5;
+    const int lit = mapObject(kMapObjectEventAreaLit, 0, 0, 10, 10);
+    s_field.mapObjects[lit].instance = 6;
+    s_hoveredMapObject = static_cast<uint16_t>(area);
+    updateEventAreaHover();
+    EXPECT_TRUE(o.instances[5].state & kInstanceStateHighlighted);
+    s_hoveredMapObject = static_cast<uint16_t>(lit);
+    updateEventAreaHover();
+    EXPECT_FALSE(o.instances[5].state & kInstanceStateHighlighted);
+    EXPECT_TRUE(o.instances[6].state & kInstanceStateHighlighted);
+}
+
 TEST_F(WorldClicks, TheWorldUpdateRunsThePickingAndTheClicks) {
     mouseAt(600, 280);
     buttons(true, true);

@@ -4,15 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "client/app/client_config.h"
+#include "client/data/sprite_registry.h"
 #include "client/data/job_table.h"
 #include "client/field/field_map.h"
 #include "client/field/field_objects.h"
+#include "client/field/map_object_draw.h"
 #include "client/field/map_object_hover.h"
+#include "client/field/object_draw.h"
 #include "client/field/view_globals.h"
 #include "engine/core/error_box.h"
+#include "engine/sprite/animation.h"
+#include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "testkit/temp_dir.h"
 #include "tests/tools/databuild/source_folder.h"
@@ -97,6 +104,40 @@ TEST_F(DemoObjects, TheGateAndTheHouseAreHitWhereTheirPicturesAre) {
     s_field.viewX = 1000;
     EXPECT_FALSE(hitDoorImages(gate, 10 * 64 + 32, 20 * 32 + 16 - gateDy));
     EXPECT_FALSE(hitEventAreaImage(house, (inst.x & ~63) + 32, (inst.y & ~31) + 16 - houseDy));
+}
+
+// The gate and the house stand upright with their shadows, the gate opens in its second
+// frame; Oldharbor marks its quay and Grassland draws its portal, each from the effect table's
+// marker and portal slots.
+TEST_F(DemoObjects, BuildingsCastShadowsAndTheMarkersHaveTheirAnimations) {
+    for (const char* map : {"[1]Oldharbor.rmd", "[2]Grassland.rmd"}) {
+        SCOPED_TRACE(map);
+        ASSERT_EQ(s_field.loadMap(map), 1);
+        ASSERT_EQ(s_field.loadFieldImageData(), 1);
+        for (int instance : {0, 1}) {
+            const cOBJ_ANM* image = s_field.objects.instanceImage(instance);
+            ASSERT_NE(image, nullptr);
+            EXPECT_TRUE(isUprightImage(image));
+            EXPECT_NE(image->shadowFrame(0), nullptr);
+            EXPECT_NE(s_field.objects.instances[instance].shadow, 0);
+        }
+        EXPECT_NE(s_field.objects.objectImage(databuild::kDemoGateImage)->frameData(1), nullptr);
+        ASSERT_EQ(s_field.drawCount, 1);
+        const MapObject& marked = s_field.mapObjects[s_field.drawList[0]];
+        EXPECT_EQ(marked.kind, std::string(map) == "[1]Oldharbor.rmd" ? kMapObjectMarkedPlace : kMapObjectPortal);
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::readWholeFile(plat::nativePath(dir.path() + "/data/effect_data.dat"), bytes));
+    auto table = std::make_unique<EffectDataFile>();
+    const char* reason = nullptr;
+    ASSERT_TRUE(parseEffectData(bytes.data(), bytes.size(), *table, &reason)) << reason;
+    for (int slot : {kPortalEffectSlot, kMarkerEffectSlot}) {
+        const uint16_t effect = effectIndexSlot(table->header, slot);
+        ASSERT_LT(effect, table->count);
+        cANM anim;
+        EXPECT_EQ(anim.Load(plat::nativePath(dir.path() + "/data/Effects/" + table->entries[effect].fileName).c_str(), 1), 1);
+        EXPECT_GE(anim.m_iActionCount, 6);
+    }
 }
 
 }  // namespace
