@@ -17,6 +17,8 @@ constexpr uint16_t kChestWaiting = 1u << 9;  // a reply is awaited
 constexpr int kChestFadeFrames = 256;
 constexpr int kChestMenuReachSq = 6401;  // within 80 pixels
 constexpr int kChestMenuEntry = 34;
+// The server's chest that the map views show as the event chest.
+constexpr uint16_t kChestNoticeIdOnMap = 0x7fff;
 
 // One chest as the server sends it: four values in this order.
 struct ChestRecord {
