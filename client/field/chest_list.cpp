@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/data/skill_table.h"
+#include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/world_draw.h"
 #include "client/field/combat_effects.h"
@@ -11,7 +12,10 @@
 #include "client/field/field_messages.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/hover_state.h"
+#include "client/field/iso_geometry.h"
+#include "client/field/view_globals.h"
 #include "client/field/map_objects.h"
+#include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
 #include "client/state/world_input.h"
 #include "engine/core/byte_order.h"
@@ -20,6 +24,8 @@
 #include "engine/core/text_log.h"
 #include "engine/display/input_device.h"
 #include "engine/sound/sound_fx.h"
+#include "engine/sprite/pixel_convert.h"
+#include "engine/sprite/sprite.h"
 
 cArcaList s_arcaList;
 
@@ -252,4 +258,31 @@ void resetArcaList() {
     }
     s_arcaList.count = 0;
     s_arcaList.currentChest = 0xffff;
+}
+
+void cArcaList::drawChest(int index) {
+    if (index < 0 || index >= kChestCapacity) return;
+    ChestEntry& e = entries[index];
+    if (e.id == kNoChest || !heroSeesChest(e)) return;
+    // worldToScreenX/Y give the half-size place when the view is halved.
+    const int x = worldToScreenX(e.x), y = worldToScreenY(e.y);
+    cSPRITE& sprite = s_arcaSprite;
+    static uint16_t palette[kPaletteEntries];
+    int brightness = 0;
+    if (e.flags & kChestMarked) brightness = 190;
+    if (e.mapObject != 0xffff && s_field.hoverObject == e.mapObject && !e.fade) {
+        const int t = s_frameCounter % 50;
+        brightness = 100 + (t < 25 ? t : 50 - t) * 4;
+    }
+    const bool recolour = brightness && sprite.m_pOwnPalette;
+    if (recolour) {
+        s_paletteEffects[PALFX_BRIGHTNESS](sprite.m_pOwnPalette, palette, brightness, 0);
+        sprite.SetPalette(palette);
+    }
+    const int level = e.fade ? e.fade / 2 : 32;
+    const int frame = e.flags & kChestOpened ? 1 : 0;
+    sprite.PutShadow(x, y, frame, s_imageScale, s_imageScale, level / 2);
+    sprite.Put(x, y, frame, s_imageScale, s_imageScale, 10, level);
+    if (recolour) sprite.RestorePalette();
+    if (e.effects.count) e.effects.draw(x, y);
 }

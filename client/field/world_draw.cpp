@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/field/actor.h"
+#include "client/field/field_lists.h"
 #include "client/field/field_map.h"
 #include "client/field/map_object_effects.h"
 #include "client/field/sprite_effect_pool.h"
@@ -56,9 +57,8 @@ void drawSortedItem(int32_t id) {
         s_spriteEffectPools[1].drawEntry(id - kSortSpriteEffectBase);
         return;
     }
-    // not built yet: placed decorations (0-9999, shadow first), guardian posts, labelled
-    // field objects, map markers, placed traps, chests and floating labels are drawn by
-    // their owners here.
+    if (drawFieldListItem(id)) return;
+    // not built yet: placed decorations (0-9999, shadow first) are drawn by their owner here.
 }
 
 // Draws the sorted items due by `isDue`, starting at `next`; gives the first item not drawn.
@@ -74,11 +74,9 @@ int buildSortList() {
     int count = 0;
     // not built yet: the placements of the sorted band inside s_worldViewRect (objects).
     count = appendCollected(count, s_actorManager.collectDrawEntries(s_collectScratch, kActorCount, s_worldViewRect));
-    // not built yet: guardian posts, labelled field objects and map markers are collected
-    // here, in that order.
+    count = appendCollected(count, collectFieldListsBeforeEffects(s_collectScratch, kActorCount, s_worldViewRect));
     count = appendCollected(count, s_spriteEffectPools[1].collectInView(s_collectScratch, kActorCount, s_worldViewRect));
-    // not built yet: placed traps, chests and floating labels are collected here, in that
-    // order.
+    count = appendCollected(count, collectFieldListsAfterEffects(s_collectScratch, kActorCount, s_worldViewRect));
     std::sort(s_sortList, s_sortList + count, [](const DrawEntry& a, const DrawEntry& b) { return a.key < b.key; });
     s_sortList[count] = {kSortSentinel, 0};
     return count;
