@@ -74,6 +74,11 @@ void cArcaList::recount() {
 }
 
 void cArcaList::add(uint16_t id, uint16_t x, uint16_t y, uint16_t lockLevel) {
+    // An id of 0xffff is the free entry's mark: stored, it would be counted but never found.
+    if (static_cast<int16_t>(id) == kNoChest) {
+        writeLog("chest list: chest id 0xffff refused");
+        return;
+    }
     if (ChestEntry* old = find(id)) {
         freeEntry(*old);
         --count;
@@ -104,6 +109,7 @@ void cArcaList::replaceAll(const ChestRecord* records, int n, bool clearFirst) {
     for (int i = 0; i < n; ++i) {
         ChestEntry& e = entries[i];
         if (e.id != kNoChest) freeEntry(e);
+        if (static_cast<int16_t>(records[i].id) == kNoChest) continue;  // the free mark
         e.id = static_cast<int16_t>(records[i].id);
         e.x = records[i].x;
         e.y = records[i].y;

@@ -118,6 +118,14 @@ TEST_F(FieldLists, ChestsKeepTheirMapObjects) {
     EXPECT_EQ(l.count, 1);
     EXPECT_EQ(s_field.activeCount, 1);
 
+    // Id 0xffff is the free mark: refused, from either message.
+    l.clear();
+    l.add(0xffff, 1, 1, 0);
+    const ChestRecord freeMark[] = {{0xffff, 1, 1, 0}};
+    l.replaceAll(freeMark, 1, true);
+    EXPECT_EQ(l.count, 0);
+    EXPECT_EQ(s_field.activeCount, 0);
+
     // With every entry used a new chest is not stored.
     l.clear();
     for (int i = 0; i < kChestCapacity; ++i) l.entries[i].id = static_cast<int16_t>(1000 + i);
