@@ -1,6 +1,7 @@
 #include "client/field/field_list_links.h"
 
 #include "client/field/chest_list.h"
+#include "client/field/field_messages.h"
 #include "client/field/floating_labels.h"
 #include "client/field/map_markers.h"
 #include "client/net/messages/field_list_messages.h"
@@ -14,7 +15,11 @@ void onChestList(const ChestListRecord& m) {
     s_arcaList.replaceAll(records, m.count, m.reset);
 }
 
-void onChest(const ChestWire& c) { s_arcaList.add(c.id, c.x, c.y, c.lockLevel); }
+void onChest(const ChestWire& c) {
+    // The event chest is announced to everyone as well.
+    if (c.id == kChestNoticeId) fieldLog(fieldText(1279), 0xff00);
+    s_arcaList.add(c.id, c.x, c.y, c.lockLevel);
+}
 
 void onMarker(const MarkerWire& m) { s_mapMarkers.set(m.slot, m.targetMap, m.value, m.x, m.y, m.style); }
 

@@ -4,9 +4,7 @@
 
 #include "client/net/agent.h"
 #include "client/net/messages/frame_reading.h"
-#include "client/net/net_services.h"
 #include "client/net/packet.h"
-#include "client/data/text_table.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
 
@@ -139,13 +137,7 @@ void handOn(const uint8_t* frame) {
 
 void onChest(const uint8_t* frame) {
     ChestWire chest;
-    if (!decodeChest(frame, chest)) return;
-    if (chest.id == kChestNoticeId && s_netServices.printSystemMessage) {
-        char line[512];
-        formatMessage(line, sizeof line, 1279, "");
-        s_netServices.printSystemMessage(line, 0xff00);
-    }
-    if (s_fieldListServices.chest) s_fieldListServices.chest(chest);
+    if (decodeChest(frame, chest) && s_fieldListServices.chest) s_fieldListServices.chest(chest);
 }
 
 void onMarkerRemoved(const uint8_t* frame) {

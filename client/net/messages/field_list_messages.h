@@ -10,7 +10,7 @@ constexpr int kMarkerListMax = 8190; // 8-byte entries a 16-bit frame can hold
 constexpr int kLabelListMax = 255;   // a byte count
 constexpr int kLabelTitleBytes = 25;
 constexpr int kLabelTextBytes = 101;
-constexpr uint16_t kChestNoticeId = 0x7fff;
+constexpr uint16_t kChestNoticeId = 0x7fff;  // the event chest: its arrival is announced
 
 // A chest: four values in this order.
 struct ChestWire {

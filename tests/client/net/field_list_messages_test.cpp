@@ -152,8 +152,7 @@ TEST(FieldListMessages, LabelsFromRawBytes) {
     EXPECT_FALSE(decodeLabelList(cut(testkit::makeLabelList({}), 6).data(), list));
 }
 
-// Each message reaches its entry once through the dispatch; the event chest (0x7fff)
-// also prints its system line.
+// Each message reaches its entry once through the dispatch.
 TEST(FieldListMessages, DispatchHandsEachRecordOn) {
     registerPacketHandlers();
     resetFieldListServices();
