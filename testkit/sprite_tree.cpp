@@ -10,6 +10,7 @@
 #include "client/data/equipment_sprites.h"
 #include "engine/core/byte_order.h"
 #include "testkit/data_writers.h"
+#include "testkit/field_list_writers.h"
 #include "testkit/hero_figures.h"
 #include "testkit/picture_writers.h"
 #include "testkit/pigeon_post_writer.h"
@@ -201,6 +202,7 @@ std::vector<std::string> writeSpriteTree(const std::string& root, const SpriteTr
     w.put("data/interface/game/guild_mark_base_color.plt", paletteFile(1));
     w.put("data/interface/game/red_drake.plt", paletteFile(1));
     w.put("data/pigeionPostShop.dat", pigeonPostShopFile({}));
+    w.put("data/trapSkill.dat", makeTrapSkillFile({{0, 0, 0x0210, 12, "Trap_act.wav"}}));
     w.put("data/fireCrackerSound.dat", fireCrackerSoundFile({{10, 0, 0, "rocket.wav"}}));
     for (int n = 1; n <= 5; ++n) {
         char a[64], b[64];

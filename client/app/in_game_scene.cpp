@@ -13,6 +13,8 @@
 #include "client/app/world_entry.h"
 #include "client/data/map_monster_preload.h"
 #include "client/data/text_table.h"
+#include "client/field/duel_timer.h"
+#include "client/field/field_lists.h"
 #include "client/field/center_notice.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_messages.h"
@@ -153,7 +155,7 @@ void startJoin() {
     if (s_gameModeState.previousMode == kModeWorldEntry) copyTextDbcs(s_pendingMapName, s_mapText, kPendingMapNameSize - 1);
     s_sceneAbandoned = 0;
     resetMapScene();
-    // not built yet: the duel state's name text := " ".
+    setDuelName(" ");
     s_joinStep = kJoinLoadingMap;
     s_mapLoadStatus.store(kMapLoadRunning, std::memory_order_release);
     s_worldChangePending = 0;
@@ -355,8 +357,8 @@ void resetMapScene() {
     s_effectManager.reset();
     resetFieldMessages();
     resetCountdowns();
-    // not built yet: the labelled field objects, map markers and trap instances; the arca
-    // list and the field labels; the damage numbers and the boss event player.
+    resetFieldLists();
+    // not built yet: the damage numbers and the boss event player.
     if (s_firstJoinAfterSelect) {
         // not built yet: the panels' one-time reset and their widgets and button groups,
         // the sound-effects switch, the guild record, the welcome notice. (The world
@@ -374,7 +376,7 @@ void resetMapScene() {
     // not built yet: the warehouse, exchange, personal-shop, party and trade data, the
     // agent's counters, the ground items.
     s_actorManager.reset();
-    // not built yet: the skill manager, the popup menu, the guardian posts, the current
+    // not built yet: the skill manager, the popup menu, the current
     // panel, the held item and skill, the NPC dialogue, the system log, the chat input box,
     // the frame box style.
     s_firstJoinAfterSelect = 0;

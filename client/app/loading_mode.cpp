@@ -21,6 +21,8 @@
 #include "client/field/field_objects.h"
 #include "client/field/firework_show.h"
 #include "client/field/map_list.h"
+#include "client/field/trap_list.h"
+#include "client/field/trap_skills.h"
 #include "client/hero/hero.h"
 #include "client/state/guild_name_table.h"
 #include "engine/core/crash_report.h"
@@ -157,6 +159,10 @@ int heroLookupStep() {
 int fireworksStep() { return s_fireworkShow.load(); }
 
 int skillFileStep() { return chooseSkillFile("skill.txt", 0); }
+int trapInstancesStep() {
+    clearTrapInstances();
+    return 1;
+}
 
 int heroSessionStep() {
     s_hero.resetSession(1);
@@ -177,7 +183,7 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"costume data", nullptr, nullptr},
     {"fighter data", loadFighterData, "failed to load fighter skill data"},
     {"skill file", skillFileStep, "failed to load skill data"},
-    {"trap skills", nullptr, "failed to load trap skill data"},
+    {"trap skills", loadTrapSkills, "failed to load trap skill data"},
     {"title data", nullptr, "failed to init title data"},
     {"guild skills", nullptr, "failed to init guild skill"},
     {"guild mark pack", nullptr, "failed to init guild mark pack"},
@@ -190,7 +196,7 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"tooltips", setUpSharedTooltips, nullptr},
     {"popup menu", nullptr, nullptr},
     {"count popup", nullptr, nullptr},
-    {"trap instances", nullptr, nullptr},
+    {"trap instances", trapInstancesStep, nullptr},
     {"hero session", heroSessionStep, nullptr},
 };
 

@@ -11,6 +11,7 @@
 #include "client/app/world_entry.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/field/field_lists.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
@@ -310,17 +311,18 @@ int updatePlayFrame() {
     record("box answer");
     handleMessageBoxAnswer();
     dispatchOrDisconnect();
-    // not built yet: the game keys, the system log's scrolling, the duel state, the chat
-    // captures, the labelled field objects and map markers, the arca list and field labels,
-    // the boss event player, the NPC dialogue, updatePanels (HUD input and every panel), the
-    // minimap and the companion list.
+    // not built yet: the game keys and the system log's scrolling.
+    record("field lists");
+    updateFieldListsInput(plat::tickCount(), s_frameCounter);
+    // not built yet: the chat captures, the boss event player, the NPC dialogue, updatePanels
+    // (HUD input and every panel), the minimap and the companion list.
     record("banners");
     updateBanner(s_mapTitleBanner);
     updateBanner(s_secondBanner);
     record("world");
     s_actorManager.update();
-    // not built yet: the ground-item labels, the trap instances, the skill effects, the
-    // guardian posts.
+    tickFieldLists();
+    // not built yet: the ground-item labels and the skill effects.
     updateFieldEffects();
     // not built yet: the damage numbers.
     record("clear received");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/field/actor.h"
+#include "client/field/chest_list.h"
 #include "client/field/actor_manager.h"
 #include "client/field/combat_amounts.h"
 #include "client/field/combat_effects.h"
@@ -112,11 +113,15 @@ int cACTOR::startObjectUse(uint16_t index, int targetKind, const SkillRef& skill
         y = (o.top + o.bottom) / 2;
         m_wPendingHit = kObjectHit;
     } else {
-        // not built yet: the chest list (cArcaList::find); a chest it does not know goes to
-        // request list A (addListAId) and the use is refused. Until it is there no chest is
-        // known.
-        (void)kChestHit;
-        return 0;
+        const ChestEntry* chest = s_arcaList.find(index);
+        if (!chest) {
+            // not built yet: the unknown chest asked for through request list A (addListAId,
+            // the in-game scene's requests).
+            return 0;
+        }
+        x = chest->x;
+        y = chest->y;
+        m_wPendingHit = kChestHit;
     }
     const SkillRecord* r = skill.getRecord();
     if (!r) return 0;

@@ -9,6 +9,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/chest_list.h"
 #include "client/field/actor_set.h"
 #include "client/field/center_notice.h"
 #include "client/field/combat_effects.h"
@@ -478,7 +479,9 @@ void cACTOR::applyOwnHitInfo() {
 void cACTOR::applyObjectHitInfo() {
     const HitEntry& e = m_hitInfo.entries[0];
     if (m_wPendingHit == 0xfffa) {
-        // not built yet: the hit on the chest with that id (chest list).
+        // The entry's extra word is the durability the server reports for the chest.
+        s_arcaList.showChestHit(m_hitInfo.target, m_hitInfo.skill.id, e.damage, e.second,
+                                static_cast<uint16_t>(e.extra & 0xffff));
     } else if (m_wPendingHit == 0xfffb) {
         // The entry's extra word is the durability the server reports for the object.
         showMapObjectHit(m_hitInfo.target, m_hitInfo.skill, e, static_cast<int>(e.extra & 0xffff));

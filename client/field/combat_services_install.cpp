@@ -1,5 +1,6 @@
 #include "client/field/combat_services_install.h"
 
+#include "client/field/field_list_links.h"
 #include "client/field/sprite_effect_pool.h"
 
 void installCombatServices() {
@@ -11,4 +12,5 @@ void installCombatServices() {
     installMultiHitServices();
     installActorStateServices();
     installUnitEventServices();
+    installFieldListServices();
 }

@@ -18,7 +18,10 @@ static_assert(sizeof(DuelRanking) == 9656);
 
 extern DuelRanking s_duelRanking;
 
-// Replaces list 0..2 with count entries (at most 100) and stamps it with the game date.
-// 0 for a list outside the three (logged, nothing stored).
+// Replaces list 0..2 with count entries (at most 100), stamps it with the game date and
+// writes the whole image to "data/duelRanking.dat" (replaced whole). 0 for a list outside
+// the three or a count over 100 (logged, nothing stored).
 int storeDuelRanking(int list, int count, const uint8_t* entries);
+// The image as the file holds it: counts, stamps, then the three lists (9656 bytes).
+void encodeDuelRanking(const DuelRanking& ranking, uint8_t* out);
 void resetDuelRanking();

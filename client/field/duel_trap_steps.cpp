@@ -10,8 +10,10 @@
 #include "client/field/combat_effects.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/duel_ranking.h"
+#include "client/field/duel_timer.h"
 #include "client/field/field_map.h"
 #include "client/field/trap_list.h"
+#include "client/field/trap_skills.h"
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/combat_services.h"
 #include "client/net/messages/duel_trap_messages.h"
@@ -27,7 +29,6 @@ namespace {
 constexpr uint32_t kNoticeColour = 0xf7dfef;
 constexpr uint32_t kWhite = 0xffffff;
 constexpr int kTrapSpriteAt = 1574;
-constexpr int kTrapSkillCount = 100;
 
 void systemLine(const char* text, uint32_t colour) {
     if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(text, colour);
@@ -73,7 +74,12 @@ void onDuelAnnounce(const DuelAnnounceRecord& m) {
 }
 
 void onDuelRanking(const DuelRankingRecord& m) {
-    // not built yet: the duel timer keeps the name (DuelTimer, field lists).
+    setDuelName(m.name);
+    // A list the file has no room for is refused whole rather than cut.
+    if (m.announced > kDuelRankingCapacity) {
+        writeLog("duel ranking: %u entries announced, at most %d are kept", m.announced, kDuelRankingCapacity);
+        return;
+    }
     storeDuelRanking(m.list, m.count, &m.entries[0][0]);
 }
 
@@ -100,10 +106,7 @@ void onTrapPlaced(const TrapPlacement& t) {
     s_trapInstances.addIndexedRecord(trap);  // a used slot is left as it is
 }
 
-void onTrapRemoved(uint16_t trapId) {
-    (void)trapId;
-    // not built yet: removeTrapInstance (trap id) (field lists).
-}
+void onTrapRemoved(uint16_t trapId) { removeTrapInstance(trapId); }
 
 void onTrapSkillHits(const TrapSkillHitsRecord& m) {
     const SkillRef skill{m.skillId, m.level};
@@ -133,8 +136,23 @@ void onTrapNumbers(const TrapNumbersRecord& m) {
         writeLog("trap numbers: trap skill %u is outside the table", m.trapSkill);
         return;
     }
-    // not built yet: the trap skill table (cTrapSkillManager::find, field lists). Without it
-    // no trap skill exists, and a message naming an unknown one does nothing.
+    const TrapSkillRecord* trap = s_trapSkills.getTrapSkill(m.trapSkill);
+    if (!trap) return;
+    char sound[kTrapSkillSoundSize + 1];
+    trap->soundName(sound);
+    const int anchor = (trap->displayValues() >> 4) & 0xf, extra = (trap->displayValues() >> 8) & 0xf;
+    for (int k = 0; k < m.count; ++k) {
+        const TrapHitEntry& e = m.entries[k];
+        if (k < 2) s_soundFx.Play(sound);
+        cACTOR* target = e.target < kActorCount ? getLiveActor(e.target) : nullptr;
+        if (!target) {
+            if (e.target < kActorCount) s_actorManager.queueActorRequest(e.target);
+            continue;
+        }
+        const int64_t first = toHundredths(e.first), second = toHundredths(e.second);
+        if (first + second != 0) target->showNumberPopup(trap->hitEffect(), first, second, anchor, extra);
+        else target->showPopupSprite(40, 0);
+    }
 }
 
 void onKeyedEffects(const KeyedEffectsRecord& m) {

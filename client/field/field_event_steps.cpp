@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/field/center_notice.h"
+#include "client/field/chest_list.h"
 #include "client/field/field_map.h"
 #include "client/field/field_messages.h"
 #include "client/field/map_objects.h"
@@ -89,34 +90,34 @@ void onChestEvent(const ChestEventRecord& m) {
     switch (m.subCode) {
     case 0:
         if (isPlayersActor(m.actorOrSlot)) fieldSound(kLockPickHit);
-        // not built yet: the chest marked opened (cArcaList::markOpened, chests).
+        s_arcaList.markOpened(m.chestId);
         break;
     case 1:
     case 5: break;
     case 2:
-        // not built yet: the chest asks for its unlock (askUnlock, chests).
+        s_arcaList.askUnlock(m.chestId);
         break;
     case 3:
-        // not built yet: the chest asks to be opened (askOpen, chests).
+        s_arcaList.askOpen(m.chestId);
         break;
     case 4:
         fieldSound(kTrapAct);
         showCenterNotice(fieldText(1123));
         break;
     case 8:
-        // not built yet: the chest removed from the chest list (cArcaList::remove with 1).
+        s_arcaList.remove(m.chestId, true);
         break;
     case 10:
         fieldLog(fieldText(1143), kYellow);
         fieldSound(kLockPickAct);
         break;
     case 11:
-        // not built yet: the chest's failure shown with the text (reportFailure, chests).
+        s_arcaList.reportFailure(m.chestId, m.text);
         fieldSound(kLockPickHit);
         break;
     case 12:
         fieldSound(kLockPickHit);
-        // not built yet: the chest's result shown with the text and the actor (reportResult).
+        s_arcaList.reportResult(m.chestId, m.text, m.actorOrSlot);
         break;
     case 13:
         if (const ItemInstance* item = heroItemAt(m.actorOrSlot)) {
@@ -127,7 +128,7 @@ void onChestEvent(const ChestEventRecord& m) {
     case 20: fieldLog(fieldText(1113, "d", m.actorOrSlot), kYellow); break;
     case 23:
         if (isPlayersActor(m.actorOrSlot)) fieldLog(fieldText(1115), kYellow);
-        // not built yet: the chest marked opened (cArcaList::markOpened, chests).
+        s_arcaList.markOpened(m.chestId);
         break;
     case 28:
         fieldSound(kTrapAct);
@@ -135,12 +136,12 @@ void onChestEvent(const ChestEventRecord& m) {
         break;
     case 34:
         fieldSound(kDisarmHit);
-        // not built yet: the chest's lock cleared (clearLocked, chests).
+        s_arcaList.clearLocked(m.chestId);
         fieldLog(fieldText(1074, "s", m.text), kWhite);
         break;
     case 35:
         fieldSound(kTrapAct);
-        // not built yet: the chest's lock cleared (clearLocked, chests).
+        s_arcaList.clearLocked(m.chestId);
         break;
     default: logLine(kChestLines, m.subCode); break;
     }

@@ -10,6 +10,7 @@
 #include "client/field/combat_effects.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/effect_manager.h"
+#include "client/field/guardian_posts.h"
 #include "client/field/multi_hit_split.h"
 #include "client/net/messages/combat_services.h"
 #include "client/net/messages/multi_hit_messages.h"
@@ -111,11 +112,10 @@ void onQueuedAttack(const QueuedAttackRecord& m) {
 
 void onGuardianPost(const GuardianPostRecord& m) {
     if (m.kind == kRemovePost) {
-        // not built yet: cGuardianPostList::remove (m.key) (field extras).
+        s_guardianPosts.remove(m.key);
         return;
     }
-    // not built yet: cGuardianPostList::place (m.x, m.y, m.kind, m.key) adds or updates the
-    // post (field extras).
+    s_guardianPosts.set(m.x, m.y, m.kind, m.key);
     if (m.count == 0) return;
     pushInstantLogMark();
     writeInstantLog("ReceiveGuardianPost %d", static_cast<int>(m.announced));

@@ -4,6 +4,9 @@
 // the trap under the mouse and keeps the one the hero was sent to.
 #include <cstdint>
 
+struct DrawEntry;
+struct IntRect;
+
 constexpr int kTrapCapacity = 10000;
 
 struct TrapInstance {
@@ -24,6 +27,8 @@ struct TrapInstanceList {
     int count = 0;
     int hovered = 0xffff;  // the trap under the mouse
     int clicked = 0xffff;  // the trap the hero was sent to (the marker in use)
+    int freeHint = 0;      // lowered by each removal
+    uint32_t frameCounter = 0;
 
     // 1 when stored; 0 when the id is out of range or its slot is already live.
     int addIndexedRecord(const TrapInstance& record);
@@ -37,7 +42,23 @@ struct TrapInstanceList {
     int isVisible(const TrapInstance& trap) const;
     // Every slot free, no hovered or clicked trap.
     void clear();
+
+    // Standing traps inside the view (edges included) as (y, 60000 + id), in list order.
+    int collectSortEntries(DrawEntry* out, int capacity, const IntRect& view) const;
+    // Flat traps inside the view, each stepped by its place in the list.
+    void drawGroundTraps(const IntRect& view) const;
+    // The sorted pass's trap of a slot, at step 0.
+    void drawTrap(int slot) const;
 };
+
+// One trap: its skill's animation, shadow first, tinted when selected.
+void drawTrapInstance(const TrapInstance& trap, uint32_t counter, bool selected);
+// The list emptied (start-up and map reset).
+void clearTrapInstances();
+// The trap of a slot freed and taken out of the id list (the last id takes its place); 0 for
+// a slot outside the table or already free.
+int removeTrapInstance(int slot);
+void tickTrapInstances();
 
 extern TrapInstanceList s_trapInstances;
 

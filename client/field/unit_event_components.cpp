@@ -6,9 +6,12 @@
 #include <cstdio>
 
 #include "client/data/text_table.h"
+#include "client/field/chest_list.h"
 #include "client/field/countdown.h"
+#include "client/field/duel_timer.h"
 #include "client/field/field_messages.h"
 #include "client/field/firework_show.h"
+#include "client/field/floating_labels.h"
 #include "client/field/unit_event.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/net/net_services.h"
@@ -17,6 +20,7 @@
 #include "client/state/unit_event_words.h"
 #include "engine/core/random.h"
 #include "engine/sound/sound_fx.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -73,7 +77,7 @@ void duel(const UnitEventRecord& e) {
     case 0: s_countdowns[0].start(static_cast<int>(e.p[1]), countdownTop()); break;
     case 2: notice(1920); break;
     case 3:
-        // not built yet: the duel state this clears (duel: issue 33).
+        stopDuel();
         log(1916, kUnitLogWhite);
         break;
     case 4:
@@ -170,7 +174,7 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
     case 119: endClient(); return true;
     case 190: bardSong(); return true;
     case 48:
-        // not built yet: every chest closed (cArcaList::remove with 0x7fff, chests: issue 33).
+        s_arcaList.remove(kChestNoticeIdOnMap, false);
         log(1274, kUnitLogYellow);
         return true;
     // not built yet: the skill effects the server keys by owner and key: 120 changes one
@@ -191,9 +195,10 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
     // titled "%s %s" of messages 2116 and 2087 with message 2094, answer 1126, 340 x 170
     // larger (the chosen item is panel 42's).
     case 225: return true;
-    // not built yet: 44 the floating label p0 removed, 193 the duel score (labels and duel:
-    // issue 33); 240 and 243 a field marker added or removed (subsystem 4's markers).
-    case 44: case 193: case 240: case 243: return true;
+    case 44: s_floatingLabels.remove(static_cast<uint16_t>(e.p[0])); return true;
+    case 193: setDuelScore(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]), plat::tickCount()); return true;
+    // not built yet: 240 and 243 a field marker added or removed (subsystem 4's markers).
+    case 240: case 243: return true;
     default: return false;
     }
 }

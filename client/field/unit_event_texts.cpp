@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "client/data/text_table.h"
+#include "client/field/duel_timer.h"
 #include "client/field/unit_event.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/state/hero.h"
@@ -247,7 +248,7 @@ bool runTextUnitEvent(const UnitEventRecord& e) {
     case 163: entryPriceBox(e); return true;
     case 194:
         boxMessage(1914);
-        // not built yet: the duel state this clears (duel: issue 33).
+        stopDuel();
         return true;
     case 206:
         s_unitEventWords.kept206 = static_cast<uint16_t>(e.p[0]);

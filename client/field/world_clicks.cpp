@@ -5,6 +5,7 @@
 
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/chest_list.h"
 #include "client/field/field_map.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/hover_state.h"
@@ -127,8 +128,10 @@ int cActorManager::clickActor() {
 
     if (const MapObject* o = liveMapObject(s_hoveredMapObject)) {
         if (o->kind == kMapObjectDoor && (s_heroHooks.canOpenTrappedDoor(*o) || s_heroHooks.canUnlockDoor(*o))) return 0;
-        // not built yet: a chest (kind 100) with an entry in the chest list (cArcaList::find
-        // by its chest number) that is not opened ends the actor clicks with 1.
+        if (o->kind == kMapObjectChest) {
+            const ChestEntry* chest = s_arcaList.find(o->instance);
+            if (chest && !(chest->flags & kChestOpened)) return 1;
+        }
     }
 
     CHero& hero = s_hero;
@@ -204,10 +207,9 @@ int cActorManager::clickMapObject() {
             const uint32_t slot = f.findMapObjectAt(s_worldMouseX, s_worldMouseY, inBox, pass == 1);
             const MapObject* o = liveMapObject(slot);
             if (!o) break;
-            // not built yet: the chest list (cArcaList); without it no chest has an entry,
-            // so every chest is refused.
+            // A chest is picked only while the list holds it and the hero sees it.
             const bool refused = (o->kind == kMapObjectSpecialArea && !s_heroHooks.canDisarmTrap(*o)) ||
-                                 o->kind == kMapObjectChest;
+                                 (o->kind == kMapObjectChest && !s_arcaList.isVisible(o->instance));
             if (refused) {
                 f.hoverObject = f.hoverLock = kNoMapObject;
                 s_hoveredMapObject = 0xffff;

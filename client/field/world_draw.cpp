@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/field/actor.h"
+#include "client/field/field_lists.h"
 #include "client/field/field_map.h"
 #include "client/field/map_object_draw.h"
 #include "client/field/map_object_effects.h"
@@ -60,8 +61,7 @@ void drawSortedItem(int32_t id) {
         s_spriteEffectPools[1].drawEntry(id - kSortSpriteEffectBase);
         return;
     }
-    // not built yet: guardian posts, labelled field objects, map markers, placed traps,
-    // chests and floating labels are drawn by their owners here.
+    drawFieldListItem(id);
 }
 
 // Draws the sorted items due by `isDue`, starting at `next`; gives the first item not drawn.
@@ -77,11 +77,9 @@ int buildSortList() {
     int count = 0;
     count = appendCollected(count, collectPlacements(s_collectScratch, kActorCount, s_worldViewRect));
     count = appendCollected(count, s_actorManager.collectDrawEntries(s_collectScratch, kActorCount, s_worldViewRect));
-    // not built yet: guardian posts, labelled field objects and map markers are collected
-    // here, in that order.
+    count = appendCollected(count, collectFieldListsBeforeEffects(s_collectScratch, kActorCount, s_worldViewRect));
     count = appendCollected(count, s_spriteEffectPools[1].collectInView(s_collectScratch, kActorCount, s_worldViewRect));
-    // not built yet: placed traps, chests and floating labels are collected here, in that
-    // order.
+    count = appendCollected(count, collectFieldListsAfterEffects(s_collectScratch, kActorCount, s_worldViewRect));
     std::sort(s_sortList, s_sortList + count, [](const DrawEntry& a, const DrawEntry& b) { return a.key < b.key; });
     s_sortList[count] = {kSortSentinel, 0};
     return count;

@@ -6,6 +6,8 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/field_object_list.h"
+#include "client/field/map_markers.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/hover_state.h"
 #include "client/field/view_globals.h"
@@ -63,10 +65,11 @@ void cActorManager::updateHoverAndClicks() {
     if (s_field.hoverLock == kNoMapObject) {
         int blocked = isAnyWindowOpen();
         s_heroHooks.finishMove();
-        // not built yet: a hovered labelled field object or map marker, and the mouse inside
-        // the open panel's rectangle (s_panelRect), block the walk too; otherwise the party
-        // window's own hit test (panel 5) is added.
-        if (s_hoveredActor != 0xffff) blocked = 1;
+        // not built yet: the mouse inside the open panel's rectangle (s_panelRect) blocks the
+        // walk too; otherwise the party window's own hit test (panel 5) is added.
+        if (s_hoveredActor != 0xffff || s_fieldObjects.selectedFieldObject != 0xffff ||
+            s_mapMarkers.hovered != 0xffff)
+            blocked = 1;
         s_heroHooks.updateMouseMove(blocked, s_leftDown);
     }
     if (s_hoveredMapObject == kNoMapObject && s_field.hoverObject != kNoMapObject)

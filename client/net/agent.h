@@ -141,6 +141,10 @@ public:
     int sendStatPointUse(uint16_t stat, uint16_t amount);
     int sendSkillPointUse(uint16_t skill, uint16_t amount);
     int sendRespawnChoice(uint16_t choice);
+    // ---- Field lists: a label's text, a field object's visit and its information ----
+    int sendFieldRecordId(uint16_t id);                          // 0x10BD
+    int sendFieldObjectVisit(uint16_t index);                    // 0x1093
+    int requestFieldObjectInfo(const uint16_t* indexes, int n);  // 0x1097, at most 10
     // ---- Builders the client offers without using them ----
     int sendPair102a(uint16_t first, uint16_t second);
     int sendText10ab(uint16_t value, const char* text);

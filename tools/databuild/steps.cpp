@@ -26,6 +26,7 @@ bool buildHeroData(const BuildContext& ctx);
 bool buildPigeonPostShop(const BuildContext& ctx);
 bool buildCursors(const BuildContext& ctx);
 bool buildTooltipFrames(const BuildContext& ctx);
+bool buildTrapSkills(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -50,6 +51,7 @@ const StepEntry* buildSteps(int* count) {
         {"launcher pictures", buildLauncherPictures},
         {"hero data", buildHeroData},
         {"pigeon post shop", buildPigeonPostShop},
+        {"trap skills", buildTrapSkills},
         {"cursors", buildCursors},
         {nullptr, nullptr},
     };

@@ -11,7 +11,7 @@
 
 constexpr int kDuelNameSize = 64;
 constexpr int kDuelNoticeNameMax = 255;
-constexpr int kDuelRankingEntries = 24;   // per list on the wire
+constexpr int kDuelRankingEntries = 100;  // per list on the wire
 constexpr int kDuelRankingEntrySize = 32;
 constexpr int kTeamDuelRows = 10;
 constexpr int kTeamDuelNameSize = 20;
@@ -35,7 +35,7 @@ struct DuelAnnounceRecord {
 // 0x128b.
 struct DuelRankingRecord {
     uint16_t announced = 0;  // bits 0-9
-    uint16_t count = 0;      // entries kept: at most 24 and wholly inside the frame
+    uint16_t count = 0;      // entries kept: at most 100 and wholly inside the frame
     uint16_t list = 0;       // bits 10-11
     char name[33] = {};      // terminated before offset 40
     uint8_t entries[kDuelRankingEntries][kDuelRankingEntrySize] = {};

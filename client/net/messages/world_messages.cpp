@@ -9,6 +9,7 @@
 #include "client/net/messages/actor_state_messages.h"
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/duel_trap_messages.h"
+#include "client/net/messages/field_list_messages.h"
 #include "client/net/messages/field_event_messages.h"
 #include "client/net/messages/heal_messages.h"
 #include "client/net/messages/hero_messages.h"
@@ -77,15 +78,15 @@ void readText(char* out, int outSize, const uint8_t* field, uint32_t fieldSize) 
 void countDeferred(const uint8_t* frame) {
     const uint16_t opcode = packetOpcode(frame);
     // not built yet: the hero's stats, skills, companions and event counters, panels, HUD
-    // notices and banners, markers, the arca list and effects that these messages feed.
+    // notices and banners, and effects that these messages feed.
     ++s_deferredCounts[opcode - kFirstHandledOpcode];
 }
 
 // Message numbers registered as counted, not applied.
 const uint16_t kDeferredOpcodes[] = {
-    0x112d, 0x114b, 0x118a, 0x11b7, 0x11cf, 0x121f, 0x1220, 0x1221, 0x1226, 0x1227, 0x1228,
+    0x112d, 0x114b, 0x118a, 0x11b7, 0x11cf, 0x1226, 0x1227, 0x1228,
     0x1229, 0x122b, 0x122d, 0x1230, 0x1231, 0x1232, 0x1233, 0x1239,
-    0x124c, 0x124f, 0x1250, 0x1253, 0x1287,
+    0x124c, 0x1253, 0x1287,
 };
 
 // Messages whose whole frame goes to one operation of the world controller.
@@ -458,6 +459,7 @@ void registerWorldMessageHandlers() {
     registerMultiHitMessageHandlers();
     registerActorStateMessageHandlers();
     registerDuelTrapMessageHandlers();
+    registerFieldListMessageHandlers();
     registerFieldEventHandlers();
     registerHealMessageHandlers();
     registerHeroMessageHandlers();

@@ -177,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         InterfaceCase{"data/interface/game/interface_japan.sd", 0,
                       "can not find data/interface/game/interface_japan.sd file"},
         InterfaceCase{"data/pigeionPostShop.dat", 0, "failed to read pigeon post shop info"},
+        InterfaceCase{"data/trapSkill.dat", 0, "failed to load trap skill data"},
         InterfaceCase{"data/fireCrackerSound.dat", 0, "failed to read fire cracker sound info"}));
 
 TEST_F(LoadingMode, AMissingLoadingPictureEndsTheModeBeforeAnyThreadStarts) {

@@ -64,7 +64,7 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     s_pPlayerActor = &liveActor(1, 1, 0);
     EXPECT_EQ(updatePlayFrame(), 1);
     // Frame 0 is even: the effects take their step.
-    const std::vector<std::string> update = {"box answer", "dispatch", "banners",       "world",        "clear received",
+    const std::vector<std::string> update = {"box answer", "dispatch", "field lists", "banners", "world",        "clear received",
                                              "effects",    "cursor",   "request lists", "field markers"};
     EXPECT_EQ(g_steps, update);
 

@@ -1,0 +1,69 @@
+#include "client/field/duel_timer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "client/field/field_messages.h"
+#include "client/state/message_box.h"
+#include "engine/core/text_bytes.h"
+
+DuelTimer s_duelTimer;
+
+void startCountdown(int seconds, uint32_t nowMs) {
+    // 0 means "no countdown", so a start at tick 0 is taken as 1.
+    s_duelTimer.countdownStartMs = nowMs ? nowMs : 1;
+    s_duelTimer.countdownLength = s_duelTimer.remaining = seconds;
+}
+
+void setDuelScore(int kind, int value, uint32_t nowMs) {
+    s_duelTimer.kind = kind;
+    s_duelTimer.value = value;
+    if (!s_duelTimer.startMs) s_duelTimer.startMs = nowMs ? nowMs : 1;
+}
+
+void setDuelName(const char* name) { copyTextDbcs(s_duelTimer.name, name, sizeof s_duelTimer.name); }
+
+void updateDuel(uint32_t nowMs) {
+    DuelTimer& d = s_duelTimer;
+    if (d.countdownStartMs) {
+        const int elapsed = static_cast<int>((nowMs - d.countdownStartMs) / 1000);
+        d.remaining = d.countdownLength - elapsed;
+        if (elapsed >= d.countdownLength) {
+            d.remaining = 0;
+            d.countdownStartMs = 0;
+        }
+    }
+    if (!d.startMs) return;
+    const int seconds = static_cast<int>((nowMs - d.startMs) / 1000);
+    const int minutes = seconds / 60, rest = seconds % 60;
+    if (d.kind == 0) {
+        std::snprintf(d.line, sizeof d.line, "%s", fieldText(1957, "ddd", d.value, minutes, rest));
+    } else {
+        char title[kDuelTimerNameSize + 24];
+        if (d.kind == 5) std::snprintf(title, sizeof title, "%s", d.name);
+        else std::snprintf(title, sizeof title, "%d vs %d", d.kind + 1, d.kind + 1);
+        std::snprintf(d.line, sizeof d.line, "%s", fieldText(1912, "sddd", title, d.value, minutes, rest));
+    }
+    if (!d.boxOpen) {
+        d.boxOpen = 1;
+        s_messageBox.open(fieldText(1913), d.line);
+        s_messageBox.setButtonIds(kAnswerDuelBox, -1, -1);
+        // not built yet: the box's caption (message 42) and its place 140 pixels from the
+        // top (HUD).
+    } else {
+        copyTextDbcs(s_messageBox.m_text, d.line, sizeof s_messageBox.m_text);
+    }
+}
+
+void setPendingMap(const char* title, const char* fileName) {
+    copyTextDbcs(s_duelTimer.pendingMapTitle, title, sizeof s_duelTimer.pendingMapTitle);
+    copyTextDbcs(s_duelTimer.pendingMapFile, fileName, sizeof s_duelTimer.pendingMapFile);
+}
+
+void stopDuel() {
+    s_duelTimer.startMs = 0;
+    s_duelTimer.countdownStartMs = 0;
+    s_duelTimer.boxOpen = 0;
+}
+
+void resetDuelTimer() { s_duelTimer = DuelTimer{}; }

@@ -1,0 +1,35 @@
+#pragma once
+// The duel clock: the running duel's line (kind, value and the time since it started) kept
+// up to date in the message box, and the countdown before a duel.
+#include <cstdint>
+
+constexpr int kDuelTimerNameSize = 64;
+constexpr int kAnswerDuelBox = 1117;
+constexpr int kDuelLineSize = 1024;
+
+struct DuelTimer {
+    char name[kDuelTimerNameSize] = {};
+    int32_t value = 0;
+    int32_t kind = 0;  // 0 a plain line; 5 a named duel; others a group duel of kind + 1 a side
+    uint32_t startMs = 0;  // 0: the duel clock is not running
+    int32_t boxOpen = 0;
+    int32_t countdownLength = 0;  // seconds
+    int32_t remaining = 0;        // seconds
+    uint32_t countdownStartMs = 0;  // 0: no countdown
+    char line[kDuelLineSize] = {};  // the last line shown
+    // The next map's title and file, kept for the map change.
+    char pendingMapTitle[21] = {};
+    char pendingMapFile[65] = {};
+};
+
+extern DuelTimer s_duelTimer;
+
+void startCountdown(int seconds, uint32_t nowMs);
+void setDuelScore(int kind, int value, uint32_t nowMs);
+void setDuelName(const char* name);
+// Every frame: the countdown and the duel line.
+void updateDuel(uint32_t nowMs);
+void setPendingMap(const char* title, const char* fileName);
+// The duel over: no clock, no countdown (the box stays as the player left it).
+void stopDuel();
+void resetDuelTimer();

@@ -1,0 +1,169 @@
+#include "client/field/field_object_list.h"
+
+#include <cstring>
+
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/field_map.h"
+#include "client/field/hero_hooks.h"
+#include "client/field/hover_state.h"
+#include "client/field/world_draw.h"
+#include "client/net/agent.h"
+#include "client/state/config_record.h"
+#include "client/state/hero.h"
+#include "client/state/world_input.h"
+#include "engine/core/fixed_math.h"
+#include "engine/core/text_bytes.h"
+#include "engine/core/text_log.h"
+#include "engine/display/input_device.h"
+
+cFieldObjectList s_fieldObjects;
+
+namespace {
+
+constexpr int kSignOffsets[10] = {0, -9, -2, 0, 7, -7, 0, 0, 0, 0};
+constexpr int kNearSq = 22501;
+
+FieldObjectEntry* entryAt(cFieldObjectList& list, uint16_t index) {
+    if (index >= kFieldObjectCapacity) {
+        writeLog("field object %u outside the list of %d", index, kFieldObjectCapacity);
+        return nullptr;
+    }
+    return &list.entries[index];
+}
+
+// The owning actor's link to the entry: set to the entry, or cleared (0xffff). An actor the
+// client does not know yet is asked for.
+void linkOwner(const FieldObjectEntry& e, uint16_t value) {
+    const int owner = e.owner();
+    if (owner < 0) return;
+    cACTOR* a = getLiveActor(owner);
+    if (!a) {
+        s_actorManager.queueActorRequest(owner);
+        return;
+    }
+    a->m_wFieldObject = value;
+    if (value != 0xffff) a->setDirection(4, 1);
+}
+
+bool isUsed(const FieldObjectEntry& e) { return e.index != -1; }
+
+}  // namespace
+
+int signOffset(int kind) { return kind >= 0 && kind < 10 ? kSignOffsets[kind] : 0; }
+
+void cFieldObjectList::set(const FieldObjectRecord& r, const char* title) {
+    const uint16_t index = r.indexAndKind & 0x3ff;
+    FieldObjectEntry& e = entries[index];
+    e = FieldObjectEntry{};
+    e.index = static_cast<int16_t>(index);
+    e.kind = static_cast<uint16_t>(r.indexAndKind >> 10);
+    e.colour = r.colour;
+    e.flags = r.flags;
+    e.setWord = 1;
+    e.x = r.x;
+    e.y = r.y;
+    if (e.mode() == kFieldObjectOwnTitle) copyTextDbcs(e.title, title, sizeof e.title);
+    else copyTextDbcs(e.title, " ", sizeof e.title);
+    linkOwner(e, index);
+}
+
+void cFieldObjectList::setTitle(uint16_t index, const char* title, uint16_t kind, uint16_t colour, int bit0,
+                                int bit1) {
+    FieldObjectEntry* e = entryAt(*this, index);
+    if (!e) return;
+    if (std::strlen(title) > 1) copyTextDbcs(e->title, title, sizeof e->title);
+    e->kind = kind;
+    e->colour = colour;
+    e->flags = static_cast<uint16_t>((e->flags & ~3u) | (bit0 ? 1u : 0u) | (bit1 ? 2u : 0u));
+}
+
+void cFieldObjectList::setPosition(uint16_t index, uint16_t x, uint16_t y) {
+    FieldObjectEntry* e = entryAt(*this, index);
+    if (!e) return;
+    e->x = x;
+    e->y = y;
+    e->flags = static_cast<uint16_t>((e->flags & ~4u) | 8u);
+}
+
+void cFieldObjectList::remove(uint16_t index) {
+    FieldObjectEntry* e = entryAt(*this, index);
+    if (!e || !isUsed(*e)) return;
+    linkOwner(*e, 0xffff);
+    *e = FieldObjectEntry{};
+    if (selectedFieldObject == index) selectedFieldObject = 0xffff;
+}
+
+void cFieldObjectList::clear() {
+    for (FieldObjectEntry& e : entries) e = FieldObjectEntry{};
+    selectedFieldObject = 0xffff;
+    busy = 0;
+    requestCount = 0;
+}
+
+bool cFieldObjectList::queueRequest(uint16_t index) {
+    if (requestCount >= kFieldObjectRequestMax) return false;
+    for (int i = 0; i < requestCount; ++i)
+        if (requestList[i] == index) return false;
+    requestList[requestCount++] = index;
+    return true;
+}
+
+void cFieldObjectList::update(int frameCounter) {
+    if (frameCounter % kFieldObjectRequestPeriod == 0 && requestCount) {
+        s_agent.requestFieldObjectInfo(requestList, requestCount);
+        for (int i = 0; i < requestCount; ++i) entries[requestList[i]].flags |= kFieldObjectHidden;
+        requestCount = 0;
+    }
+    if (!hoverOwnerAllows(kHoverFieldObject) || busy || isAnyWindowOpen()) return;
+    // not built yet: the open panel's width (s_panelRect, panels) narrows the area the
+    // mouse may pick in; and the plain-signs option (CHero::m_optionFlags bit 14, game menu).
+    selectedFieldObject = 0xffff;
+    if (s_mousePos.x < s_screenWidth) {
+        const cFIELD& f = s_field;
+        for (const FieldObjectEntry& e : entries) {
+            if (!isUsed(e) || (e.flags & kFieldObjectOwn) || (e.mode() & kFieldObjectPending)) continue;
+            const int sx = e.x + signOffset(e.kind) - f.viewX, sy = e.y - f.viewY;
+            if (s_mousePos.x < sx - 87 || s_mousePos.x > sx + 87) continue;
+            if (s_mousePos.y < sy - 108 || s_mousePos.y > sy - 80) continue;
+            selectedFieldObject = static_cast<uint16_t>(e.index);
+            break;
+        }
+    }
+    if (!s_leftDown) {
+        releaseHoverOwner(kHoverFieldObject);
+        return;
+    }
+    if (s_leftPressed && selectedFieldObject != 0xffff) {
+        s_hoverOwner = kHoverFieldObject;
+        busy = 1;
+        s_agent.sendFieldObjectVisit(selectedFieldObject);
+        s_heroHooks.stopMove(0);
+    }
+}
+
+bool cFieldObjectList::isNear(int x, int y) const {
+    for (const FieldObjectEntry& e : entries) {
+        if (!isUsed(e)) continue;
+        const int64_t dx = int64_t{e.x} - x, dy = 2 * (int64_t{e.y} - y);
+        if (dx * dx + dy * dy < kNearSq) return true;
+    }
+    return false;
+}
+
+int cFieldObjectList::collect(DrawEntry* out, int capacity, const IntRect& view) {
+    int n = 0;
+    for (int i = 0; i < kFieldObjectCapacity && n < capacity; ++i) {
+        const FieldObjectEntry& e = entries[i];
+        if (!isUsed(e) || !isPointInRect(view, e.x, e.y)) continue;
+        if (e.mode() == kFieldObjectPending) {
+            queueRequest(static_cast<uint16_t>(i));
+            continue;
+        }
+        if (e.mode() == kFieldObjectHidden) continue;
+        out[n++] = {e.y, kSortFieldObjectBase + i};
+    }
+    return n;
+}
+
+void resetFieldObjects() { s_fieldObjects.clear(); }

@@ -1,0 +1,376 @@
+// The field's server-fed lists on a real field: chests with their map objects, the chest
+// menu's reach, fading; floating labels and the label click's request; labelled field
+// objects and their batched information request; passage markers; guardian posts; placed
+// traps taken out of the list; the duel clock; the duel ranking file written whole.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/data/sprite_registry.h"
+#include "client/data/text_table.h"
+#include "client/field/chest_list.h"
+#include "client/field/duel_ranking.h"
+#include "client/field/duel_timer.h"
+#include "client/field/field_lists.h"
+#include "client/field/field_object_list.h"
+#include "client/field/floating_labels.h"
+#include "client/field/guardian_posts.h"
+#include "client/field/map_markers.h"
+#include "client/field/map_objects.h"
+#include "client/field/world_draw.h"
+#include "client/state/game_clock.h"
+#include "engine/core/error_box.h"
+#include "platform/fs.h"
+#include "tests/client/field/world_input_fixture.h"
+
+namespace {
+
+using worldinput::kPlayer;
+
+constexpr int kTextCount = 2000;
+char* s_texts[kTextCount];
+std::vector<std::string> s_textStore;
+
+class FieldLists : public worldinput::WorldInput {
+protected:
+    void SetUp() override {
+        WorldInput::SetUp();
+        resetFieldListsAll();
+        s_textStore.assign(kTextCount, "");
+        for (int i = 0; i < kTextCount; ++i) s_textStore[i] = "m" + std::to_string(i);
+        s_textStore[1957] = "m1957 %d %d:%02d";
+        s_textStore[1912] = "m1912 %s %d %d:%02d";
+        for (int i = 0; i < kTextCount; ++i) s_texts[i] = s_textStore[i].data();
+        g_textTables[kMessageSlot] = s_texts;
+        s_loadTextData.m_counts[kMessageSlot] = kTextCount;
+        s_worldViewRect = {0, 0, 2000, 2000};
+        ASSERT_TRUE(connectTo(server));
+    }
+    void TearDown() override {
+        g_textTables[kMessageSlot] = nullptr;
+        s_loadTextData.m_counts[kMessageSlot] = 0;
+        resetFieldListsAll();
+        WorldInput::TearDown();
+    }
+    static void resetFieldListsAll() {
+        resetArcaList();
+        resetFloatingLabels();
+        resetFieldObjects();
+        resetMapMarkers();
+        resetGuardianPosts();
+        resetDuelTimer();
+        resetDuelRanking();
+    }
+    static const MapObject& objectOf(const ChestEntry& e) { return s_field.mapObjects[e.mapObject]; }
+    // How many of opcode the server has read, once a request of another kind sent after
+    // them has arrived (the connection keeps the order).
+    int sent(uint16_t opcode) {
+        const uint16_t marker = opcode == 0x10bd ? 0x1093 : 0x10bd;
+        const int before = server.countOf(marker);
+        if (marker == 0x1093) s_agent.sendFieldObjectVisit(0);
+        else s_agent.sendFieldRecordId(0);
+        pumpUntil(server, [&] { return server.countOf(marker) > before; });
+        return server.countOf(opcode);
+    }
+    testkit::TestServer server;
+};
+
+TEST_F(FieldLists, ChestsKeepTheirMapObjects) {
+    cArcaList& l = s_arcaList;
+    l.add(7, 500, 400, 0);
+    ASSERT_NE(l.find(7), nullptr);
+    const MapObject& o = objectOf(*l.find(7));
+    EXPECT_EQ(o.kind, kMapObjectChest);
+    EXPECT_EQ(o.instance, 7);
+    EXPECT_STREQ(o.name, "arca 7");
+    EXPECT_EQ(o.left, 436);
+    EXPECT_EQ(o.top, 336);
+    EXPECT_EQ(o.right, 564);
+    EXPECT_EQ(o.bottom, 432);
+
+    // The same id again replaces the chest; its first map object goes first.
+    const uint16_t firstObject = l.find(7)->mapObject;
+    l.find(7)->flags = kChestOpened;
+    l.add(7, 900, 800, 0);
+    EXPECT_EQ(l.count, 1);
+    EXPECT_EQ(l.find(7)->x, 900);
+    EXPECT_EQ(l.find(7)->flags, 0);
+    EXPECT_EQ(s_field.activeCount, 1);
+    EXPECT_EQ(objectOf(*l.find(7)).left, 836);
+    (void)firstObject;
+
+    // A fade keeps the chest 256 frames, then it goes with its object.
+    l.remove(7, true);
+    for (int i = 0; i < 255; ++i) l.updateChests();
+    EXPECT_NE(l.find(7), nullptr);
+    l.updateChests();
+    EXPECT_EQ(l.find(7), nullptr);
+    EXPECT_EQ(l.count, 0);
+    EXPECT_EQ(s_field.activeCount, 0);
+
+    // The whole list: record i in entry i, the count recounted; a reset frees the others.
+    const ChestRecord records[] = {{1, 10, 10, 0}, {2, 20, 20, 0}};
+    l.add(9, 50, 50, 0);
+    l.replaceAll(records, 2, false);
+    EXPECT_EQ(l.entries[0].id, 1);
+    EXPECT_EQ(l.count, 2);  // chest 9 sat in entry 0 and was replaced
+    l.replaceAll(records, 1, true);
+    EXPECT_EQ(l.count, 1);
+    EXPECT_EQ(s_field.activeCount, 1);
+
+    // Id 0xffff is the free mark: refused, from either message.
+    l.clear();
+    l.add(0xffff, 1, 1, 0);
+    const ChestRecord freeMark[] = {{0xffff, 1, 1, 0}};
+    l.replaceAll(freeMark, 1, true);
+    EXPECT_EQ(l.count, 0);
+    EXPECT_EQ(s_field.activeCount, 0);
+
+    // With every entry used a new chest is not stored.
+    l.clear();
+    for (int i = 0; i < kChestCapacity; ++i) l.entries[i].id = static_cast<int16_t>(1000 + i);
+    l.count = kChestCapacity;
+    l.add(5, 1, 1, 0);
+    EXPECT_EQ(l.find(5), nullptr);
+    resetArcaList();
+}
+
+TEST_F(FieldLists, ChestsAboveTheHerosLockLevelAreNeitherSortedNorPicked) {
+    s_hero.m_lockLevel.value = 2;
+    s_arcaList.add(1, 600, 300, 2);
+    s_arcaList.add(2, 700, 300, 0x0103);  // the low byte counts
+    DrawEntry out[8];
+    ASSERT_EQ(s_arcaList.collect(out, 8, s_worldViewRect), 1);
+    EXPECT_EQ(out[0].id, kSortChestBase + 0);
+    EXPECT_EQ(out[0].key, 300);
+    EXPECT_EQ(s_arcaList.isVisible(1), 1);
+    EXPECT_EQ(s_arcaList.isVisible(2), 0);
+    EXPECT_EQ(s_arcaList.isVisible(3), 0);
+}
+
+TEST_F(FieldLists, ChestMenuOpensWithinEightyPixels) {
+    // The hero at (400, 300); the chest 80 or 81 pixels to the right, the mouse on it.
+    for (const int distance : {80, 81}) {
+        resetArcaList();
+        s_hoverOwner = kHoverNone;
+        s_arcaList.add(4, static_cast<uint16_t>(400 + distance), 300, 0);
+        s_field.hoverObject = s_arcaList.find(4)->mapObject;
+        mouseAt(400 + distance, 290);
+        buttons(true, true);
+        s_arcaList.updateChests();
+        const bool opened = s_hoverOwner == kHoverPopupMenu;
+        EXPECT_EQ(opened, distance == 80) << distance;
+        EXPECT_EQ(s_arcaList.currentChest, distance == 80 ? 4 : 0xffff) << distance;
+    }
+    // A fading chest opens nothing.
+    resetArcaList();
+    s_hoverOwner = kHoverNone;
+    s_arcaList.add(4, 420, 300, 0);
+    s_arcaList.remove(4, true);
+    s_field.hoverObject = s_arcaList.find(4)->mapObject;
+    mouseAt(420, 290);
+    s_arcaList.updateChests();
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+}
+
+TEST_F(FieldLists, ChestQuestionsAndResults) {
+    std::strcpy(s_hero.m_name, "Bram");
+    s_arcaList.askUnlock(9);  // not listed: nothing
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+    s_arcaList.add(9, 100, 100, 0);
+    s_arcaList.askUnlock(9);
+    EXPECT_EQ(s_arcaList.find(9)->flags & kChestMarked, kChestMarked);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1090);
+    EXPECT_STREQ(s_messageBox.m_text, "m1107");
+    s_arcaList.clearLocked(9);
+    EXPECT_EQ(s_arcaList.find(9)->flags & kChestMarked, 0);
+    s_arcaList.askOpen(9);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1091);
+    EXPECT_EQ(s_arcaList.currentChest, 9);
+    s_arcaList.markOpened(9);
+    EXPECT_EQ(s_arcaList.find(9)->flags & kChestOpened, kChestOpened);
+}
+
+TEST_F(FieldLists, FloatingLabels) {
+    FloatingLabelList& l = s_floatingLabels;
+    for (int i = 0; i < kLabelCapacity; ++i) EXPECT_TRUE(l.set(static_cast<uint16_t>(i), 0, 0, 0, 0, false, "t").stored);
+    EXPECT_FALSE(l.set(500, 0, 0, 0, 0, false, "t").stored);  // the 101st
+    const LabelSlot again = l.set(3, 5, 6, 0, 2, true, "0123456789012345678901234567890");
+    EXPECT_TRUE(again.stored);
+    EXPECT_EQ(again.entry, 3);
+    EXPECT_STREQ(l.entries[3].title, "0123456789012345678901234");
+    EXPECT_EQ(l.entries[3].style, kLabelTallStyle | 2);
+    EXPECT_EQ(l.remove(3).entry, 3);
+    EXPECT_FALSE(l.remove(3).stored);
+    EXPECT_EQ(l.set(3, 0, 0, 0, 0, false, "").entry, 0xffff);  // new again
+
+    l.setText(4, std::string(200, 'x').c_str());
+    EXPECT_EQ(std::strlen(l.entries[4].text), 101u);
+
+    char title[25];
+    fitTitle(title, "ab \x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0");
+    EXPECT_EQ(std::strlen(title), 23u);  // a, b, space and ten double-byte characters would be 25
+}
+
+TEST_F(FieldLists, LabelClicksSendAsTheBlinkGates) {
+    s_floatingLabels.set(42, 500, 400, 0, 0, false, "Harbour");
+    mouseAt(500, 395);
+    // First click sends; the second, more than a second later, only re-arms; the third sends.
+    const uint32_t times[] = {10000, 11500, 13000};
+    const int counts[] = {1, 1, 2};
+    for (int k = 0; k < 3; ++k) {
+        buttons(true, true);
+        s_floatingLabels.updateLabels(times[k]);
+        EXPECT_EQ(s_floatingLabels.selectedLabel, 42u);
+        EXPECT_EQ(s_floatingLabels.entries[0].changedMs, times[k]);
+        EXPECT_EQ(sent(0x10bd), counts[k]) << k;
+    }
+    const testkit::ReceivedFrame* r = server.lastOf(0x10bd);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->plain.size(), 8u);
+    EXPECT_EQ(r->plain[2], 0xbd);
+    EXPECT_EQ(r->plain[3], 0x10);
+    EXPECT_EQ(r->plain[6], 42);
+    EXPECT_EQ(r->plain[7], 0);
+    // Away from the label nothing is selected and nothing sent.
+    mouseAt(700, 395);
+    s_floatingLabels.updateLabels(20000);
+    EXPECT_EQ(s_floatingLabels.selectedLabel, 0xffffu);
+    EXPECT_EQ(sent(0x10bd), 2);
+}
+
+TEST_F(FieldLists, FieldObjectsAskForTheirInformationInBatches) {
+    cFieldObjectList& l = s_fieldObjects;
+    // Eleven pending entries in view: ten are queued, the eleventh waits for the flush.
+    for (uint16_t i = 0; i < 11; ++i)
+        l.set({static_cast<uint16_t>(i | 3u << 10), 0, static_cast<uint16_t>(kFieldObjectPending | kFieldObjectNoOwner),
+               static_cast<uint16_t>(100 + i), 100},
+              "ignored");
+    EXPECT_EQ(l.entries[0].kind, 3);
+    EXPECT_STREQ(l.entries[0].title, " ");  // a title only with mode 4
+    DrawEntry out[16];
+    EXPECT_EQ(l.collect(out, 16, s_worldViewRect), 0);
+    EXPECT_EQ(l.requestCount, 10);
+    l.collect(out, 16, s_worldViewRect);
+    EXPECT_EQ(l.requestCount, 10);  // no index twice, no eleventh
+    l.update(63);
+    EXPECT_EQ(sent(0x1097), 0);
+    l.update(64);
+    EXPECT_EQ(sent(0x1097), 1);
+    EXPECT_EQ(l.requestCount, 0);
+    EXPECT_EQ(l.entries[0].mode(), kFieldObjectHidden);
+    const testkit::ReceivedFrame* r = server.lastOf(0x1097);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->plain.size(), 28u);
+    EXPECT_EQ(r->plain[6], 10);
+    EXPECT_EQ(r->plain[8 + 2 * 9], 9);
+    l.collect(out, 16, s_worldViewRect);
+    EXPECT_EQ(l.requestCount, 1);  // now the eleventh
+    EXPECT_EQ(l.requestList[0], 10);
+
+    // An owner the client knows is linked and turned; one it does not is asked for.
+    actor(20, 300, 300, 0, worldinput::kHeroSide);
+    l.set({50, 0, static_cast<uint16_t>(20 << 4 | kFieldObjectOwnTitle), 300, 300}, "Stall");
+    EXPECT_EQ(s_actors[20].m_wFieldObject, 50);
+    EXPECT_STREQ(l.entries[50].title, "Stall");
+    l.set({51, 0, static_cast<uint16_t>(30 << 4), 300, 300}, "");
+    EXPECT_NE(s_actorManager.m_infoQueue.contains(30), 0);
+    l.remove(50);
+    EXPECT_EQ(s_actors[20].m_wFieldObject, 0xffff);
+    EXPECT_EQ(l.entries[50].index, -1);
+    EXPECT_TRUE(l.isNear(300, 374));  // dy 74 counts double: 148^2 < 22501
+    EXPECT_FALSE(l.isNear(300, 376));
+}
+
+TEST_F(FieldLists, MarkersGuardianPostsAndTraps) {
+    cMapMarkerList& m = s_mapMarkers;
+    EXPECT_FALSE(m.set(100, 1, 0, 0, 0, 0));  // outside the list
+    EXPECT_TRUE(m.set(5, 2, 7, 600, 500, 0));
+    EXPECT_EQ(m.markerAt(680, 360), 5);
+    EXPECT_EQ(m.markerAt(681, 360), 0xffff);
+    EXPECT_EQ(m.markerAt(600, 359), 0xffff);
+    s_fieldObjects.selectedFieldObject = 3;
+    EXPECT_EQ(m.markerAt(600, 500), 0xffff);  // a labelled object under the mouse wins
+    s_fieldObjects.selectedFieldObject = 0xffff;
+    m.remove(5);
+    EXPECT_EQ(m.markerAt(600, 500), 0xffff);
+
+    // A post stepping 16 a tick advances a frame every 4 ticks.
+    cGuardianPostList& g = s_guardianPosts;
+    ASSERT_EQ(g.set(100, 100, 0, 77), 1);
+    g.entries[0].step = 16;
+    g.entries[0].frameCount = 3;
+    const int frames[] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 0};
+    for (int t = 0; t < 13; ++t) {
+        g.tick();
+        EXPECT_EQ(g.entries[0].frame, frames[t]) << t;
+    }
+    EXPECT_EQ(g.set(1, 1, 0, 77), 1);  // the same key: updated in place
+    EXPECT_EQ(g.count, 1);
+    g.remove(77);
+    EXPECT_EQ(g.count, 0);
+
+    // Removing a trap moves the last id into its place.
+    for (uint16_t id : {3, 9, 12}) {
+        TrapInstance t;
+        t.id = id;
+        ASSERT_EQ(s_trapInstances.addIndexedRecord(t), 1);
+    }
+    EXPECT_EQ(removeTrapInstance(3), 1);
+    EXPECT_EQ(s_trapInstances.count, 2);
+    EXPECT_EQ(s_trapInstances.ids[0], 12);
+    EXPECT_EQ(s_trapInstances.getEntry(3), nullptr);
+    EXPECT_EQ(removeTrapInstance(3), 0);
+    EXPECT_EQ(removeTrapInstance(kTrapCapacity), 0);
+    clearTrapInstances();
+    EXPECT_EQ(s_trapInstances.count, 0);
+}
+
+TEST_F(FieldLists, DuelClockLines) {
+    setDuelScore(0, 3, 1000);
+    updateDuel(1000 + 125 * 1000);
+    EXPECT_STREQ(s_duelTimer.line, "m1957 3 2:05");
+    EXPECT_EQ(s_messageBox.m_bActive, 1);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerDuelBox);
+    EXPECT_STREQ(s_messageBox.m_title, "m1913");
+    setDuelScore(2, 4, 99999);  // the clock keeps its start
+    updateDuel(1000 + 61 * 1000);
+    EXPECT_STREQ(s_messageBox.m_text, "m1912 3 vs 3 4 1:01");
+    setDuelName("Wren");
+    setDuelScore(5, 1, 0);
+    updateDuel(1000);
+    EXPECT_STREQ(s_duelTimer.line, "m1912 Wren 1 0:00");
+
+    startCountdown(10, 5000);
+    updateDuel(9000);
+    EXPECT_EQ(s_duelTimer.remaining, 6);
+    updateDuel(15000);
+    EXPECT_EQ(s_duelTimer.countdownStartMs, 0u);
+}
+
+TEST_F(FieldLists, DuelRankingFileWrittenWhole) {
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+    plat::makeFolder(dir.path() + "/data");
+    s_gameClock.now.m_wYear = 2026;
+    s_gameClock.now.m_wSecond = 59;
+    uint8_t entries[2][32] = {};
+    entries[1][31] = 0x5a;
+    ASSERT_EQ(storeDuelRanking(2, 2, &entries[0][0]), 1);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(plat::readWholeFile(dir.path() + "/data/duelRanking.dat", file));
+    ASSERT_EQ(file.size(), 9656u);
+    EXPECT_EQ(readI32LE(file.data() + 8), 2);        // list 2's count
+    EXPECT_EQ(readU16LE(file.data() + 12 + 28), 2026);  // list 2's stamp: year
+    EXPECT_EQ(readU16LE(file.data() + 12 + 28 + 10), 59);
+    EXPECT_EQ(file[56 + 2 * 3200 + 32 + 31], 0x5a);
+
+    // A fourth list or more than 100 entries: refused, the file as it was.
+    static uint8_t many[101][32];
+    EXPECT_EQ(storeDuelRanking(3, 1, many[0]), 0);
+    EXPECT_EQ(storeDuelRanking(0, 101, many[0]), 0);
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(plat::readWholeFile(dir.path() + "/data/duelRanking.dat", again));
+    EXPECT_EQ(again, file);
+}
+
+}  // namespace
