@@ -209,7 +209,7 @@ void cACTOR::draw() {
     if (!hasActions(body) || m_iAction < 0 || m_iAction >= body->m_iActionCount) return;
     if ((m_dwFlags & 0x4) || (m_dwStatus[3] & 0x4000)) return;
     if (m_wRidden) {
-        // not built yet: applyBodyPalette, the only thing a ridden actor gets.
+        applyBodyPalette();  // the only thing a ridden actor gets
         return;
     }
     if (isMarkHidden(*this)) return;
@@ -253,7 +253,7 @@ void cACTOR::draw() {
         y = p.y;
     }
     if (m_wExtraEffectId != kNone) s_effectManager.draw(m_wExtraEffectId, x, y);
-    // not built yet: applyBodyPalette.
+    applyBodyPalette();
 
     if (!drawDying(*this, *body, x, y)) {
         // not built yet: the rebirth aura's part behind the body.

@@ -31,11 +31,6 @@ constexpr uint16_t kStatusMaskColour = 0xFE90;
 constexpr bool kCarriesWeapon[kJobRows] = {1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 constexpr bool kCarriesOffHand[kJobRows] = {1, 0, 0, 0, 1};
 
-cSPRITE& spriteOf(cANM_BASE& anm) {
-    if (auto* whole = dynamic_cast<cANM*>(&anm)) return whole->m_sprite;
-    return static_cast<cANMQ&>(anm).m_sprite;
-}
-
 // The equipment column an item's look code names, or -1 for none or one beyond the table.
 int equipmentColumn(uint16_t item) {
     if (item >= kItemTemplateCapacity) return -1;
@@ -121,6 +116,8 @@ cANM* cACTOR::getWeaponSprite() {
     return column < 0 ? nullptr : s_weaponSprites[m_wJob][column];
 }
 
+cANM* cACTOR::getOffHandSprite() { return offHandSprite(*this); }
+
 int cACTOR::hasOffHand() {
     return m_wJob < kJobRows && kCarriesOffHand[m_wJob] && m_wLookItem1 != kNone && !m_wOffHandHidden &&
            !m_wOffHandAway;
@@ -133,7 +130,7 @@ void cACTOR::drawBody(int x, int y) {
     const bool hero = isHeroBody(*this);
     const bool shield = m_wMotion == 258 && m_wSpinKind;
     const int shieldY = y - 80 * s_imageScale / 100;
-    // not built yet: applyWeaponPalette (the weapon glow) before the body is drawn.
+    applyWeaponPalette();
 
     if (shield) {
         s_magicalShieldAnim.PutAction(x, shieldY, 1, 0, animatedFrame(s_magicalShieldAnim, s_frameCounter, 1),
@@ -174,7 +171,7 @@ void cACTOR::drawBody(int x, int y) {
     }
 
     if (m_wGuildBuff >= 1 && m_wGuildBuff <= 4) putAnimated(s_guildSkillBuffAnims[m_wGuildBuff - 1], x, y, 0, 100);
-    if ((m_dwStatus[4] & 0x4000) && spriteOf(*body).m_bLayer) {
+    if ((m_dwStatus[4] & 0x4000) && setSprite(*body).m_bLayer) {
         body->PutLayer(x, y, m_iAction, m_iDirection, m_iFrame, kStatusMaskColour, m_wWidthPct, m_wHeightPct,
                        FX_OPAQUE, kFullLevel);
     }
@@ -187,9 +184,14 @@ void cACTOR::drawBodyFrame(int x, int y, int frame, int direction, int blend, in
     m_iFrame = frame;
     m_iDirection = direction;
     if (action != kNone) m_iAction = action;
-    // not built yet: applyBodyPalette. With keepPalette 0 and status words [0] or [1] set, the
-    // palette is to be applied without them for this draw and with them again afterwards.
-    (void)keepPalette;
+    // A ghost shows the body's colours without the status tints unless asked to keep them; the
+    // tinted palette comes back for the draws after this one.
+    const bool untinted = !keepPalette && (m_dwStatus[0] || m_dwStatus[1]);
+    const uint32_t status0 = m_dwStatus[0], status1 = m_dwStatus[1];
+    if (untinted) m_dwStatus[0] = m_dwStatus[1] = 0;
+    applyBodyPalette();
+    m_dwStatus[0] = status0;
+    m_dwStatus[1] = status1;
     cANM_BASE* variation = bodyVariation(*this);
     const bool hero = isHeroBody(*this);
     if (hero) drawEquipment(*this, x, y, true, blend);
@@ -198,6 +200,7 @@ void cACTOR::drawBodyFrame(int x, int y, int frame, int direction, int blend, in
     putCastOverlays(*this, body, x, y, blend);
     putCastOverlays(*this, variation, x, y, blend);
     if (hero) drawEquipment(*this, x, y, false, blend);
+    if (untinted) applyBodyPalette();
     m_iAction = savedAction;
     m_iDirection = savedDirection;
     m_iFrame = savedFrame;
@@ -237,7 +240,7 @@ void cACTOR::drawPreview(int x, int y, int inColour) {
     // The copy or gray version lives for this draw only: the shared body goes back to its own
     // palette afterwards, so no other draw picks up a preview's palette.
     static uint16_t palette[kPaletteEntries];
-    cSPRITE& sprite = spriteOf(*body);
+    cSPRITE& sprite = setSprite(*body);
     const bool recolour = sprite.m_pOwnPalette != nullptr;
     if (recolour) {
         s_paletteEffects[inColour ? PALFX_COPY : PALFX_GREY](sprite.m_pOwnPalette, palette, 100, 0);
