@@ -472,6 +472,9 @@ public:
     void applyWeaponPalette();
     void applySageStonePalette();
     cANM* getOffHandSprite();
+    // The off-hand, weapon and wing layers of a hero body that lie behind (behind 1) or in
+    // front of the body in the current frame; blend kNoBlend draws each action its own way.
+    void drawEquipmentLayers(int x, int y, int behind, int blend, int alpha);
 
     // ---- Plates, overlays and alternate draws (actor_plate.cpp, actor_overlays.cpp) ----
     void drawNamePlate(int x, int y);

@@ -214,7 +214,7 @@ void cACTOR::draw() {
     }
     if (isMarkHidden(*this)) return;
     if (!m_wRecordValid || !validateAppearance()) return;
-    // not built yet: drawVanishing.
+    if (drawVanishing()) return;
     if (this == s_pPlayerActor && s_pCarrierActor && s_pCarrierActor != this) return;
     if (m_wKnockedDown || (m_dwStatus[3] & 0x200)) {
         drawKnockedDown(*this);
@@ -256,21 +256,20 @@ void cACTOR::draw() {
     applyBodyPalette();
 
     if (!drawDying(*this, *body, x, y)) {
-        // not built yet: the rebirth aura's part behind the body.
+        drawRebirthAura(x, y, 0);
         const int lift = getLiftHeight(0);
         const bool hovering = m_wMotion == 258 && (m_dwStatus[0] & 0x40);
         drawShadow(x - lift / 2, hovering ? y - m_wFloatOffset : y + lift);
         y -= lift;
         if (m_wRidePose != kNone) drawRideMount(*this, x, y);
-        // not built yet: the range arc of the player's ability and drawOverlays (x, y, 0).
+        // not built yet: the range arc of the player's ability.
+        drawOverlays(x, y, 0);
         drawBody(x, y);
         drawOrbiters(*this);
-        // not built yet: the rebirth aura's front part.
+        drawRebirthAura(x, y, 1);
         drawCompanions(*this, *body, x, y);
-        // not built yet: drawSkillGhosts' skill object and continuous-hit ghosts, and
-        // drawOverlays (x, y, 1). The ghost step's attached effects are drawn here: an actor
-        // whose name is shown gets them from its name plate (not built yet).
-        if (!isNameShown()) drawAttachedEffects(*this, x, y);
+        drawSkillGhosts(x, y);
+        drawOverlays(x, y, 1);
         if (m_wAuraTimer != kNone) {
             const int t = m_wAuraTimer;
             drawRevivalAura(*this, x, y, 3, 0, t < 66 ? t / 4 : kShadowLevel, FX_ALPHA, t / 2);

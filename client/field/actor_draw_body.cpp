@@ -68,36 +68,36 @@ bool isBehindBody(const cANM_BASE& anm, int action, int direction, int step) {
 
 // One layer in the actor's direction and frame at the body's scale; blend kNoBlend draws the
 // action its own way (with its linked action), another blend at full alpha.
-void putLayer(const cACTOR& a, cANM_BASE* anm, int x, int y, int action, int blend) {
+void putLayer(const cACTOR& a, cANM_BASE* anm, int x, int y, int action, int blend, int alpha = kFullLevel) {
     if (!anm || action < 0 || action >= anm->m_iActionCount) return;
     if (blend == kNoBlend)
         anm->PutAction(x, y, action, a.m_iDirection, a.m_iFrame, a.m_wWidthPct, a.m_wHeightPct);
     else
-        anm->Put(x, y, action, a.m_iDirection, a.m_iFrame, a.m_wWidthPct, a.m_wHeightPct, blend, kFullLevel);
+        anm->Put(x, y, action, a.m_iDirection, a.m_iFrame, a.m_wWidthPct, a.m_wHeightPct, blend, alpha);
 }
 
 // The two cast overlay actions a skill effect leaves in the link word, low half first.
-void putCastOverlays(const cACTOR& a, cANM_BASE* anm, int x, int y, int blend) {
+void putCastOverlays(const cACTOR& a, cANM_BASE* anm, int x, int y, int blend, int alpha = kFullLevel) {
     const uint32_t link = static_cast<uint32_t>(a.m_iLinkWord);
     for (const uint32_t action : {link & 0xffff, link >> 16})
-        if (action != kNone) putLayer(a, anm, x, y, static_cast<int>(action), blend);
+        if (action != kNone) putLayer(a, anm, x, y, static_cast<int>(action), blend, alpha);
 }
 
 // The off-hand, weapon and wings of a hero for one side of the body.
-void drawEquipment(cACTOR& a, int x, int y, bool behind, int blend) {
+void drawEquipment(cACTOR& a, int x, int y, bool behind, int blend, int alpha = kFullLevel) {
     if (a.m_wMotion >= 100 || a.m_bTransformed || (a.m_dwStatus[4] & 0x3C0000)) return;
     cANM* const layers[2] = {offHandSprite(a), a.getWeaponSprite()};
     for (cANM* anm : layers) {
         if (!anm || isBehindBody(*anm, a.m_iAction, a.m_iDirection, a.m_iFrame) != behind) continue;
-        putLayer(a, anm, x, y, a.m_iAction, blend);
-        putCastOverlays(a, anm, x, y, blend == kNoBlend ? FX_OPAQUE : blend);
+        putLayer(a, anm, x, y, a.m_iAction, blend, alpha);
+        putCastOverlays(a, anm, x, y, blend == kNoBlend ? FX_OPAQUE : blend, alpha);
     }
     const int pair = a.m_wMotion - kFirstWingMotion;
     if (a.m_wJob != kWingJob || pair < 0 || pair >= kWingPairs) return;
     for (int side = 0; side < 2; ++side) {
         cANM& wing = s_wingSprites[2 * pair + side];
         if (isBehindBody(wing, a.m_iAction, a.m_iDirection, a.m_iFrame) == behind)
-            putLayer(a, &wing, x, y, a.m_iAction, blend);
+            putLayer(a, &wing, x, y, a.m_iAction, blend, alpha);
     }
 }
 
@@ -114,6 +114,10 @@ cANM* cACTOR::getWeaponSprite() {
     if (m_wLookItem0 == kNone) return m_wJob == 5 ? s_weaponSprites[5][0] : nullptr;
     const int column = equipmentColumn(m_wLookItem0);
     return column < 0 ? nullptr : s_weaponSprites[m_wJob][column];
+}
+
+void cACTOR::drawEquipmentLayers(int x, int y, int behind, int blend, int alpha) {
+    if (isHeroBody(*this)) drawEquipment(*this, x, y, behind != 0, blend, alpha);
 }
 
 cANM* cACTOR::getOffHandSprite() { return offHandSprite(*this); }
@@ -167,7 +171,7 @@ void cACTOR::drawBody(int x, int y) {
     }
     if (hero) {
         drawEquipment(*this, x, y, false, kNoBlend);
-        // not built yet: drawCastSkillEffect.
+        drawCastSkillEffect(x, y);
     }
 
     if (m_wGuildBuff >= 1 && m_wGuildBuff <= 4) putAnimated(s_guildSkillBuffAnims[m_wGuildBuff - 1], x, y, 0, 100);

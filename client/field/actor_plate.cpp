@@ -10,6 +10,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/actor_overlays.h"
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
@@ -139,7 +140,7 @@ int plateWidth(int textWidth, int motion) {
 }
 
 int plateColourRow(const cACTOR& a, bool teamBattleMap) {
-    const bool vanishing = a.m_wVanishTimer != kNone;
+    const bool vanishing = isVanishing(a.m_wVanishTimer);
     if (teamBattleMap) {
         if (a.m_wSide != s_hero.m_side) return 6;
         if (a.m_dwFlags & 0x20) return 9;

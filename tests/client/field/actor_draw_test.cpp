@@ -292,8 +292,11 @@ TEST_F(ActorDraw, OneMirrorImageStandsBehindTheActorRaisedByItsHover) {
     actor.m_wMirrorImages = 1;
     actor.m_wFloatOffset = 5;
     actor.draw();
-    EXPECT_EQ(at(kFeetX - 60, kFeetY - 6), kActorBodyColour);
-    EXPECT_EQ(at(kFeetX - 60, kFeetY - 5), kBackground);
+    // The overlay pass behind the body draws the clone once more at the unraised point, so
+    // the lift shows at the top: only the raised copy reaches 5 rows above the body's top.
+    const int top = kFeetY - ActorSpriteSizes{}.bodyHeight;
+    EXPECT_EQ(at(kFeetX - 60, top - 5), kActorBodyColour);
+    EXPECT_EQ(at(kFeetX - 60, top - 6), kBackground);
     EXPECT_EQ(at(kFeetX, kFeetY - 1), kActorBodyColour);  // the actor itself, unraised
 }
 
