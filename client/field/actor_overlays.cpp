@@ -542,9 +542,13 @@ void cACTOR::drawSkillGhosts(int x, int y) {
         }
     }
 
-    if (!isNameShown()) drawEffects(x, y);
-    drawNpcMark(x, y);
-    if (m_wKind != 1 && m_wKind < 3) drawNamePlate(x, y);
+    // An actor whose name shows gets its attached effects from the end of its plate.
+    const int nameShown = isNameShown();
+    if (!nameShown) drawEffects(x, y);
+    if (m_wKind == 1 || m_wKind >= 3)
+        drawNpcMark(x, y);
+    else if (nameShown)
+        drawNamePlate(x, y);
     if (m_wTarget != kNone) {
         const int d = getPlateHeight();
         s_effectSpriteTable.drawAnimated(m_wTarget, x, y - 2 * d / 3, m_wId + s_frameCounter, 0, 0, s_imageScale,
