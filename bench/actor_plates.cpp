@@ -17,6 +17,7 @@
 #include "client/field/actor_palettes.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
+#include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
 #include "engine/core/error_box.h"
 #include "engine/render/render_target.h"
