@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/core/byte_order.h"
+#include "testkit/palette_writers.h"
 #include "testkit/picture_writers.h"
 #include "testkit/rle_builder.h"
 
@@ -442,15 +443,15 @@ Bytes heroPaletteFile(const HeroLook& look, int count) {
         auto at = [&](int i) { return std::max(0, v[(i + k) % 3] - 3 * dark); };
         return static_cast<uint16_t>(at(0) << 10 | at(1) << 5 | at(2));
     };
-    Bytes out;
-    putU16(out, static_cast<uint16_t>(count));
+    std::vector<Palette> palettes;
     for (int k = 0; k < count; ++k) {
         HeroLook variant = look;
         variant.body = turn(look.body, k);
         variant.bodyDark = turn(look.bodyDark, k);
-        for (uint16_t c : palette(variant, variant.trim)) putU16(out, c);
+        const auto colours = palette(variant, variant.trim);
+        palettes.emplace_back(colours.begin(), colours.end());
     }
-    return out;
+    return countedPltFile(palettes);
 }
 
 CarriedKind weaponKindOfJob(int job) {

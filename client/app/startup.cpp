@@ -17,6 +17,7 @@
 #include "client/data/guide_table.h"
 #include "client/data/language_table.h"
 #include "client/data/text_table.h"
+#include "client/field/actor_palettes.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/field_net_links.h"
 #include "client/hero/hero.h"
@@ -76,6 +77,7 @@ int initSystems() {
     // No cursor until the mouse moves over the window, which then shows the current one.
     plat::setCursorPicture(0);
     if (!s_canvas.Init(window, s_screenWidth, s_screenHeight, 16, windowed ? 0 : 1, kPresenterLayer)) return 0;
+    buildWeaponGlowTable();  // its colours take the display's pixel format
     initFontSlots(window, g_fontFaceNames[0][0] ? g_fontFaceNames[0] : nullptr);
     setUpTextObjects(g_fontFaceNames);
     cINPDEV::Init(window, nullptr, nullptr);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/data/body_palettes.h"
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
 #include "engine/core/mcu.h"
@@ -32,6 +33,5 @@ void publishLoadProgress() { s_loadProgressBytes.store(s_mcuStatic.getUsedSize()
 uint32_t loadProgressBytes() { return s_loadProgressBytes.load(std::memory_order_acquire); }
 void resetLoadProgress() { s_loadProgressBytes.store(0, std::memory_order_release); }
 
-// The body palette sets are a separate piece of work; until they exist the registry load
-// goes on without them.
-void loadBodyPalettesStep() {}
+// The palette sets never stop the registry load: a body without one keeps its own colours.
+void loadBodyPalettesStep() { loadBodyPalettes(); }

@@ -470,6 +470,31 @@ public:
     static uint32_t orbiterNameKey(const char* name);
     void applyBodyPalette();
     void applyWeaponPalette();
+    void applySageStonePalette();
+    cANM* getOffHandSprite();
+    // The off-hand, weapon and wing layers of a hero body that lie behind (behind 1) or in
+    // front of the body in the current frame; blend kNoBlend draws each action its own way.
+    void drawEquipmentLayers(int x, int y, int behind, int blend, int alpha);
+
+    // ---- Plates, overlays and alternate draws (actor_plate.cpp, actor_overlays.cpp) ----
+    void drawNamePlate(int x, int y);
+    void drawNpcMark(int x, int y);
+    void drawSpeechBubble(int x, int y);
+    // The plate's height above the feet (0 without a set).
+    int getPlateHeight();
+    int isPlateDrawn() const;
+    void drawOverlays(int x, int y, int front);
+    void drawStatusEffects(int x, int y, int front);
+    void drawStatusSprite(int bit, int x, int y, int front);
+    void drawRebirthAura(int x, int y, int front);
+    void drawOrbitingObject(int x, int y, int front);
+    void drawAfterimages(int front);
+    void drawCastSkillEffect(int x, int y);
+    void drawSkillGhosts(int x, int y);
+    // 1 when the actor is vanishing and was drawn (or left out) here.
+    int drawVanishing();
+    void drawSeeThrough();
+    void drawTargetMarker();
 
     // ---- The record, in declared order ----
     uint16_t m_wId;
@@ -647,6 +672,10 @@ public:
     IntPoint m_knockDownPoint;
     uint16_t m_wOffHandHidden;   // set while a skill effect hides the off-hand (m_wOffHandAway
                                  // is the other hiding word, set by the server)
+    // The frame (+1) in which the plate, and the see-through redraw, were last drawn: a value
+    // of a past frame reads as not drawn, so nothing has to clear them each frame.
+    int32_t m_plateFrame;
+    int32_t m_seeThroughFrame;
 };
 
 extern cACTOR s_actors[kActorCount];

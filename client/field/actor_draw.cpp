@@ -209,12 +209,12 @@ void cACTOR::draw() {
     if (!hasActions(body) || m_iAction < 0 || m_iAction >= body->m_iActionCount) return;
     if ((m_dwFlags & 0x4) || (m_dwStatus[3] & 0x4000)) return;
     if (m_wRidden) {
-        // not built yet: applyBodyPalette, the only thing a ridden actor gets.
+        applyBodyPalette();  // the only thing a ridden actor gets
         return;
     }
     if (isMarkHidden(*this)) return;
     if (!m_wRecordValid || !validateAppearance()) return;
-    // not built yet: drawVanishing.
+    if (drawVanishing()) return;
     if (this == s_pPlayerActor && s_pCarrierActor && s_pCarrierActor != this) return;
     if (m_wKnockedDown || (m_dwStatus[3] & 0x200)) {
         drawKnockedDown(*this);
@@ -253,24 +253,23 @@ void cACTOR::draw() {
         y = p.y;
     }
     if (m_wExtraEffectId != kNone) s_effectManager.draw(m_wExtraEffectId, x, y);
-    // not built yet: applyBodyPalette.
+    applyBodyPalette();
 
     if (!drawDying(*this, *body, x, y)) {
-        // not built yet: the rebirth aura's part behind the body.
+        drawRebirthAura(x, y, 0);
         const int lift = getLiftHeight(0);
         const bool hovering = m_wMotion == 258 && (m_dwStatus[0] & 0x40);
         drawShadow(x - lift / 2, hovering ? y - m_wFloatOffset : y + lift);
         y -= lift;
         if (m_wRidePose != kNone) drawRideMount(*this, x, y);
-        // not built yet: the range arc of the player's ability and drawOverlays (x, y, 0).
+        // not built yet: the range arc of the player's ability.
+        drawOverlays(x, y, 0);
         drawBody(x, y);
         drawOrbiters(*this);
-        // not built yet: the rebirth aura's front part.
+        drawRebirthAura(x, y, 1);
         drawCompanions(*this, *body, x, y);
-        // not built yet: drawSkillGhosts' skill object and continuous-hit ghosts, and
-        // drawOverlays (x, y, 1). The ghost step's attached effects are drawn here: an actor
-        // whose name is shown gets them from its name plate (not built yet).
-        if (!isNameShown()) drawAttachedEffects(*this, x, y);
+        drawSkillGhosts(x, y);
+        drawOverlays(x, y, 1);
         if (m_wAuraTimer != kNone) {
             const int t = m_wAuraTimer;
             drawRevivalAura(*this, x, y, 3, 0, t < 66 ? t / 4 : kShadowLevel, FX_ALPHA, t / 2);

@@ -31,11 +31,6 @@ constexpr uint16_t kStatusMaskColour = 0xFE90;
 constexpr bool kCarriesWeapon[kJobRows] = {1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 constexpr bool kCarriesOffHand[kJobRows] = {1, 0, 0, 0, 1};
 
-cSPRITE& spriteOf(cANM_BASE& anm) {
-    if (auto* whole = dynamic_cast<cANM*>(&anm)) return whole->m_sprite;
-    return static_cast<cANMQ&>(anm).m_sprite;
-}
-
 // The equipment column an item's look code names, or -1 for none or one beyond the table.
 int equipmentColumn(uint16_t item) {
     if (item >= kItemTemplateCapacity) return -1;
@@ -73,36 +68,36 @@ bool isBehindBody(const cANM_BASE& anm, int action, int direction, int step) {
 
 // One layer in the actor's direction and frame at the body's scale; blend kNoBlend draws the
 // action its own way (with its linked action), another blend at full alpha.
-void putLayer(const cACTOR& a, cANM_BASE* anm, int x, int y, int action, int blend) {
+void putLayer(const cACTOR& a, cANM_BASE* anm, int x, int y, int action, int blend, int alpha = kFullLevel) {
     if (!anm || action < 0 || action >= anm->m_iActionCount) return;
     if (blend == kNoBlend)
         anm->PutAction(x, y, action, a.m_iDirection, a.m_iFrame, a.m_wWidthPct, a.m_wHeightPct);
     else
-        anm->Put(x, y, action, a.m_iDirection, a.m_iFrame, a.m_wWidthPct, a.m_wHeightPct, blend, kFullLevel);
+        anm->Put(x, y, action, a.m_iDirection, a.m_iFrame, a.m_wWidthPct, a.m_wHeightPct, blend, alpha);
 }
 
 // The two cast overlay actions a skill effect leaves in the link word, low half first.
-void putCastOverlays(const cACTOR& a, cANM_BASE* anm, int x, int y, int blend) {
+void putCastOverlays(const cACTOR& a, cANM_BASE* anm, int x, int y, int blend, int alpha = kFullLevel) {
     const uint32_t link = static_cast<uint32_t>(a.m_iLinkWord);
     for (const uint32_t action : {link & 0xffff, link >> 16})
-        if (action != kNone) putLayer(a, anm, x, y, static_cast<int>(action), blend);
+        if (action != kNone) putLayer(a, anm, x, y, static_cast<int>(action), blend, alpha);
 }
 
 // The off-hand, weapon and wings of a hero for one side of the body.
-void drawEquipment(cACTOR& a, int x, int y, bool behind, int blend) {
+void drawEquipment(cACTOR& a, int x, int y, bool behind, int blend, int alpha = kFullLevel) {
     if (a.m_wMotion >= 100 || a.m_bTransformed || (a.m_dwStatus[4] & 0x3C0000)) return;
     cANM* const layers[2] = {offHandSprite(a), a.getWeaponSprite()};
     for (cANM* anm : layers) {
         if (!anm || isBehindBody(*anm, a.m_iAction, a.m_iDirection, a.m_iFrame) != behind) continue;
-        putLayer(a, anm, x, y, a.m_iAction, blend);
-        putCastOverlays(a, anm, x, y, blend == kNoBlend ? FX_OPAQUE : blend);
+        putLayer(a, anm, x, y, a.m_iAction, blend, alpha);
+        putCastOverlays(a, anm, x, y, blend == kNoBlend ? FX_OPAQUE : blend, alpha);
     }
     const int pair = a.m_wMotion - kFirstWingMotion;
     if (a.m_wJob != kWingJob || pair < 0 || pair >= kWingPairs) return;
     for (int side = 0; side < 2; ++side) {
         cANM& wing = s_wingSprites[2 * pair + side];
         if (isBehindBody(wing, a.m_iAction, a.m_iDirection, a.m_iFrame) == behind)
-            putLayer(a, &wing, x, y, a.m_iAction, blend);
+            putLayer(a, &wing, x, y, a.m_iAction, blend, alpha);
     }
 }
 
@@ -121,6 +116,12 @@ cANM* cACTOR::getWeaponSprite() {
     return column < 0 ? nullptr : s_weaponSprites[m_wJob][column];
 }
 
+void cACTOR::drawEquipmentLayers(int x, int y, int behind, int blend, int alpha) {
+    if (isHeroBody(*this)) drawEquipment(*this, x, y, behind != 0, blend, alpha);
+}
+
+cANM* cACTOR::getOffHandSprite() { return offHandSprite(*this); }
+
 int cACTOR::hasOffHand() {
     return m_wJob < kJobRows && kCarriesOffHand[m_wJob] && m_wLookItem1 != kNone && !m_wOffHandHidden &&
            !m_wOffHandAway;
@@ -133,7 +134,7 @@ void cACTOR::drawBody(int x, int y) {
     const bool hero = isHeroBody(*this);
     const bool shield = m_wMotion == 258 && m_wSpinKind;
     const int shieldY = y - 80 * s_imageScale / 100;
-    // not built yet: applyWeaponPalette (the weapon glow) before the body is drawn.
+    applyWeaponPalette();
 
     if (shield) {
         s_magicalShieldAnim.PutAction(x, shieldY, 1, 0, animatedFrame(s_magicalShieldAnim, s_frameCounter, 1),
@@ -170,11 +171,11 @@ void cACTOR::drawBody(int x, int y) {
     }
     if (hero) {
         drawEquipment(*this, x, y, false, kNoBlend);
-        // not built yet: drawCastSkillEffect.
+        drawCastSkillEffect(x, y);
     }
 
     if (m_wGuildBuff >= 1 && m_wGuildBuff <= 4) putAnimated(s_guildSkillBuffAnims[m_wGuildBuff - 1], x, y, 0, 100);
-    if ((m_dwStatus[4] & 0x4000) && spriteOf(*body).m_bLayer) {
+    if ((m_dwStatus[4] & 0x4000) && setSprite(*body).m_bLayer) {
         body->PutLayer(x, y, m_iAction, m_iDirection, m_iFrame, kStatusMaskColour, m_wWidthPct, m_wHeightPct,
                        FX_OPAQUE, kFullLevel);
     }
@@ -187,9 +188,14 @@ void cACTOR::drawBodyFrame(int x, int y, int frame, int direction, int blend, in
     m_iFrame = frame;
     m_iDirection = direction;
     if (action != kNone) m_iAction = action;
-    // not built yet: applyBodyPalette. With keepPalette 0 and status words [0] or [1] set, the
-    // palette is to be applied without them for this draw and with them again afterwards.
-    (void)keepPalette;
+    // A ghost shows the body's colours without the status tints unless asked to keep them; the
+    // tinted palette comes back for the draws after this one.
+    const bool untinted = !keepPalette && (m_dwStatus[0] || m_dwStatus[1]);
+    const uint32_t status0 = m_dwStatus[0], status1 = m_dwStatus[1];
+    if (untinted) m_dwStatus[0] = m_dwStatus[1] = 0;
+    applyBodyPalette();
+    m_dwStatus[0] = status0;
+    m_dwStatus[1] = status1;
     cANM_BASE* variation = bodyVariation(*this);
     const bool hero = isHeroBody(*this);
     if (hero) drawEquipment(*this, x, y, true, blend);
@@ -198,6 +204,7 @@ void cACTOR::drawBodyFrame(int x, int y, int frame, int direction, int blend, in
     putCastOverlays(*this, body, x, y, blend);
     putCastOverlays(*this, variation, x, y, blend);
     if (hero) drawEquipment(*this, x, y, false, blend);
+    if (untinted) applyBodyPalette();
     m_iAction = savedAction;
     m_iDirection = savedDirection;
     m_iFrame = savedFrame;
@@ -237,7 +244,7 @@ void cACTOR::drawPreview(int x, int y, int inColour) {
     // The copy or gray version lives for this draw only: the shared body goes back to its own
     // palette afterwards, so no other draw picks up a preview's palette.
     static uint16_t palette[kPaletteEntries];
-    cSPRITE& sprite = spriteOf(*body);
+    cSPRITE& sprite = setSprite(*body);
     const bool recolour = sprite.m_pOwnPalette != nullptr;
     if (recolour) {
         s_paletteEffects[inColour ? PALFX_COPY : PALFX_GREY](sprite.m_pOwnPalette, palette, 100, 0);

@@ -17,6 +17,12 @@
 
 enum : uint8_t { kFrameHit = 0x1, kFrameCue = 0x2 };
 
+// The picture of a set, whichever kind holds it.
+inline cSPRITE& setSprite(cANM_BASE& set) {
+    if (auto* whole = dynamic_cast<cANM*>(&set)) return whole->m_sprite;
+    return static_cast<cANMQ&>(set).m_sprite;
+}
+
 // A set is usable when it has an action table.
 inline bool hasActions(const cANM_BASE* set) { return set && set->m_pActions && set->m_iActionCount > 0; }
 

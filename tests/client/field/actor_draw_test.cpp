@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "client/app/game_mode.h"
+#include "client/data/body_palettes.h"
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
+#include "client/field/actor_palettes.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "engine/core/error_box.h"
@@ -289,8 +292,11 @@ TEST_F(ActorDraw, OneMirrorImageStandsBehindTheActorRaisedByItsHover) {
     actor.m_wMirrorImages = 1;
     actor.m_wFloatOffset = 5;
     actor.draw();
-    EXPECT_EQ(at(kFeetX - 60, kFeetY - 6), kActorBodyColour);
-    EXPECT_EQ(at(kFeetX - 60, kFeetY - 5), kBackground);
+    // The overlay pass behind the body draws the clone once more at the unraised point, so
+    // the lift shows at the top: only the raised copy reaches 5 rows above the body's top.
+    const int top = kFeetY - ActorSpriteSizes{}.bodyHeight;
+    EXPECT_EQ(at(kFeetX - 60, top - 5), kActorBodyColour);
+    EXPECT_EQ(at(kFeetX - 60, top - 6), kBackground);
     EXPECT_EQ(at(kFeetX, kFeetY - 1), kActorBodyColour);  // the actor itself, unraised
 }
 
@@ -300,6 +306,53 @@ TEST(ActorOrbiterKey, FoldsTheUpperCasedNameIntoOneWord) {
     EXPECT_EQ(cACTOR::orbiterNameKey("AB"), 0x03004142u);
     // Four letters pass 24 bits: (0x41424344 mod 0xFFFFFD) with 'A'^'B'^'C'^'D' = 4 on top.
     EXPECT_EQ(cACTOR::orbiterNameKey("abcd"), (0x41424344u % 0xFFFFFDu) | 4u << 24);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActorDraw, PalettesOfTheFrameColourBodyAndWeaponAndGoBackAfterwards) {
+    equip();
+    actor.m_iDirection = 0;
+    actor.m_iFrame = 0;
+    const int y = kFeetY + kEquipmentRow;
+    // The only tint is the black flag: body and weapon both black.
+    actor.m_dwFlags = 0x1;
+    s_pPlayerActor = &actor;  // a marked actor shows to its own player
+    actor.draw();
+    EXPECT_EQ(at(kFeetX, kFeetY - 4), 0);
+    EXPECT_EQ(at(kFeetX + kWeaponOnlyX, y), 0);
+    EXPECT_EQ(at(kFeetX + kOffHandOnlyX, y), 0);
+    s_pPlayerActor = nullptr;
+
+    // A palette set of the body colours it by the look grade; without a tint the sprite
+    // takes the set's palette itself.
+    actor.m_dwFlags = 0;
+    s_bodyPalettes[0].palettes[1] = std::make_unique<uint16_t[]>(256);
+    s_bodyPalettes[0].palettes[0] = std::make_unique<uint16_t[]>(256);
+    s_bodyPalettes[0].palettes[1][1] = 0x1234;
+    s_bodyPalettes[0].count = 2;
+    actor.m_wLookGrade = 1;
+    clearScreen();
+    actor.draw();
+    EXPECT_EQ(at(kFeetX, kFeetY - 4), 0x1234);
+    EXPECT_EQ(at(kFeetX + kWeaponOnlyX, y), kActorWeaponColour);
+    resetBodyPalettes();
+
+    // The glow of row 4 at step 40 blends the weapon 40 % toward orange.
+    buildWeaponGlowTable();
+    actor.m_wLookGrade = 0;
+    actor.m_wLookEffect = 4;
+    s_frameCounter = 40;
+    clearScreen();
+    actor.draw();
+    EXPECT_EQ(at(kFeetX + kWeaponOnlyX, y), (12 << 10) | (27 << 5));  // green (0, 31, 0) toward (31, 21, 0)
+    EXPECT_EQ(at(kFeetX, kFeetY - 4), kActorBodyColour);
+    // A job without a weapon item loses its glow code.
+    actor.m_wLookItem0 = 0xffff;
+    actor.draw();
+    EXPECT_EQ(actor.m_wLookEffect, 0xffff);
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// The places, passes and strengths of the layers around an actor's body, as plain functions
+// so each rule can be checked without a screen; the cACTOR overlay draws use them.
+#include <cstdint>
+
+#include "engine/core/fixed_math.h"
+
+// Whether the vanishing draw takes the actor. 0 is the timer's resting value (never
+// counted, as the player's own actor, which no add sets to 0xffff): drawing nothing there
+// would hide such actors for good, so 0 takes the normal draw as 0xffff does.
+bool isVanishing(uint16_t timer);
+// The alpha of a vanishing actor's body at its timer: 32 above 95, else (timer - 32) / 2;
+// 0 or less draws no body. 0xffff (not vanishing) gives 32.
+int vanishingAlpha(uint16_t timer);
+// Which pass draws an orbiting object at angle a: 0 behind, 1 in front, -1 none (above 360).
+int orbitPass(int angle);
+// The orbiting object's point around (x, y).
+IntPoint orbitPoint(int x, int y, int angle, int radius, int widthPct, int heightPct, int id, int frameCounter,
+                    bool shaking);
+// The angle from a continuous-hit target at which ghost entry i of n stands, for ghost kind
+// 1 (behind the target as seen from the attacker) or 2 (evenly around it).
+int ghostAngle(int kind, int attackerAngle, int entry, int hitCount);
+// A kind-1 ghost's distance from its target while it closes in (then 30).
+int ghostDistance(int cursor, int frames, int straightDistance, int frameCounter);
+// The x offsets of a number drawn by the digit effect: [0] the leading mark, then the digits
+// from the highest; returns the count of digits (value taken modulo 1000).
+int effectNumberPlaces(int value, int* markX, int* digitX, int* digits);
+// The rebirth balls of level r over an action of F frames, and ball k's angle step.
+int rebirthBallCount(int level, int frames);
+int rebirthBallAngle(int level, int ball, int frameCounter);
+// The rebirth palette a level reads: levels above the five held use the fifth; 0 none.
+int rebirthPaletteIndex(int level);
+
+// A value below 1000 in the digit effect of header slot +90.
+void drawEffectNumber(int value, int x, int y);

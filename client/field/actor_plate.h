@@ -1,0 +1,29 @@
+#pragma once
+// The sizes, colours and places of an actor's name plate, as plain functions so each rule can
+// be checked without a screen. cACTOR::drawNamePlate draws with them.
+#include <cstdint>
+
+class cACTOR;
+
+// Bits 0 and 2 of the map rules word of the world join; no message carries the word yet, so
+// both stay 0 unless a test sets them.
+extern int s_teamBattleMap;
+extern int s_hideTrackStars;
+
+constexpr int kPlateMinWidth = 40;
+constexpr int kPlateWideWidth = 140;
+constexpr int kBuffIconStep = 14;
+
+// The plate's width for a name text of textWidth pixels.
+int plateWidth(int textWidth, int motion);
+// The first frame of the bar's colour row (0, 3, 6, 9 or 12).
+int plateColourRow(const cACTOR& actor, bool teamBattleMap);
+// A bar's filled width: (w + 10) * value / maxHP; 0 without a positive maximum.
+int plateBarWidth(int plateWidth, int64_t value, int64_t maxHP);
+// The shield's pulsing alpha, 10..25.
+int shieldAlpha(int frameCounter);
+// The buff icons of the status words: bits 0-21 of [2], bit 30 of [3], bit 3 of [4].
+int buffIconCount(const uint32_t* status);
+// The x offset of icon k of n in the buff row: a row centred on the plate, alternating right
+// and left of the centre.
+int buffIconOffset(int k, int n);

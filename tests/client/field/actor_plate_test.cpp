@@ -1,0 +1,121 @@
+#include "client/field/actor_plate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "client/field/actor.h"
+#include "client/state/hero.h"
+
+namespace {
+
+class ActorPlate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetActorTable();
+        s_hero.m_side = 1;
+        s_teamBattleMap = 0;
+    }
+    void TearDown() override {
+        resetActorTable();
+        s_hero.m_side = 0;
+        s_teamBattleMap = 0;
+    }
+};
+
+TEST_F(ActorPlate, WidthIsTheTextsWithAFloorAndWiderForObjects) {
+    struct Case {
+        int text, motion, width;
+    };
+    const Case cases[] = {{30, 0, 40}, {0, 0, 40}, {41, 300, 41}, {90, 252, 140}, {90, 255, 140}, {90, 256, 90},
+                          {90, 257, 140}, {90, 259, 140}, {90, 260, 90}, {150, 258, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.motion);
+        EXPECT_EQ(plateWidth(c.text, c.motion), c.width);
+    }
+}
+
+TEST_F(ActorPlate, ColourRowTakesTheFirstMatchingRule) {
+    struct Case {
+        const char* what;
+        bool team;
+        uint16_t side, kind, grade, summon, vanish;
+        uint32_t flags;
+        bool player;
+        int row;
+    };
+    const Case cases[] = {
+        {"game manager", false, 1, 0, 4, 0, 0xffff, 0, false, 6},
+        {"flag 0x20 of own side", false, 1, 2, 0, 0, 0xffff, 0x20, false, 9},
+        {"flag 0x20 of another side", false, 2, 0, 0, 0, 0xffff, 0x20, false, 6},
+        {"npc before side", false, 2, 1, 0, 0, 0xffff, 0, false, 12},
+        {"npc kind 3", false, 1, 3, 0, 0, 0xffff, 0, false, 12},
+        {"other side", false, 2, 0, 0, 0, 0xffff, 0, false, 6},
+        {"summon-like", false, 1, 2, 0, 1, 0, 0, false, 3},
+        {"vanishing", false, 1, 0, 0, 0, 40, 0, true, 12},
+        {"own actor", false, 1, 0, 0, 0, 0xffff, 0, true, 3},
+        {"own-side creature", false, 1, 2, 0, 0, 0xffff, 0, false, 6},
+        {"own-side character", false, 1, 0, 0, 0, 0xffff, 0, false, 9},
+        {"team: other side first", true, 2, 1, 4, 1, 0, 0x20, false, 6},
+        {"team: flag 0x20", true, 1, 0, 0, 1, 0, 0x20, false, 9},
+        {"team: summoned", true, 1, 2, 0, 1, 0, 0, false, 3},
+        {"team: vanishing", true, 1, 0, 0, 0, 5, 0, true, 12},
+        {"team: own", true, 1, 0, 0, 0, 0xffff, 0, true, 3},
+        {"team: npc of own side", true, 1, 1, 0, 0, 0xffff, 0, false, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cACTOR a;
+        a.resetActor();
+        a.m_wSide = c.side;
+        a.m_wKind = c.kind;
+        a.m_wDisplayGrade = c.grade;
+        a.m_wSummonLike = c.summon;
+        a.m_wVanishTimer = c.vanish;
+        a.m_dwFlags = c.flags;
+        s_pPlayerActor = c.player ? &a : nullptr;
+        EXPECT_EQ(plateColourRow(a, c.team), c.row);
+    }
+    s_pPlayerActor = nullptr;
+}
+
+TEST_F(ActorPlate, BuffIconsFormARowWithoutSharedPlaces) {
+    auto row = [](int n) {
+        std::vector<int> out;
+        for (int k = 0; k < n; ++k) out.push_back(buffIconOffset(k, n));
+        return out;
+    };
+    EXPECT_EQ(row(5), (std::vector<int>{0, -14, 14, -28, 28}));
+    EXPECT_EQ(row(4), (std::vector<int>{7, -7, 21, -21}));
+    EXPECT_EQ(row(1), (std::vector<int>{0}));
+    EXPECT_EQ(row(2), (std::vector<int>{7, -7}));
+
+    const uint32_t status[5] = {0, 0, 0xFFFFFFFFu, 0x40000000u, 0x8};
+    EXPECT_EQ(buffIconCount(status), 22 + 1 + 1);  // bits above 21 of [2] are no buff icons
+    const uint32_t none[5] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFC00000u, 0xBFFFFFFFu, 0xFFFFFFF7u};
+    EXPECT_EQ(buffIconCount(none), 0);
+}
+
+TEST_F(ActorPlate, BarsScaleByMaximumHitPointsAndStayEmptyWithoutOne) {
+    struct Case {
+        int w;
+        int64_t value, max;
+        int width;
+    };
+    const Case cases[] = {
+        {40, 0, 100, 0},          // no HP: empty bar
+        {40, 50, 100, 25},        // (40 + 10) * 50 / 100
+        {40, 100, 100, 50},
+        {40, 100, 0, 0},          // no maximum: no division
+        {40, 100, -5, 0},
+        {100, 2000000000, 2000000000, 110},  // no overflow of (w + 10) * value
+        {40, 300, 100, 100},      // a value above the maximum is held at twice the bar
+    };
+    for (const Case& c : cases) EXPECT_EQ(plateBarWidth(c.w, c.value, c.max), c.width) << c.value << "/" << c.max;
+    std::vector<int> alpha;
+    for (int f : {0, 2, 30, 32, 58, 60}) alpha.push_back(shieldAlpha(f));
+    EXPECT_EQ(alpha, (std::vector<int>{10, 11, 25, 24, 11, 10}));
+}
+
+}  // namespace
