@@ -9,6 +9,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/table_scramble.h"
 #include "testkit/data_writers.h"
+#include "testkit/tile_writer.h"
 
 namespace testkit {
 
@@ -199,6 +200,11 @@ Bytes writeObjectCounts(const std::vector<ObjectSetFileCounts>& sets) {
 void makeMapSetFolders(const std::string& root, const std::string& setName) {
     for (const char* kind : {"Objects", "Buildings"})
         std::filesystem::create_directories(std::filesystem::path(root) / "data" / "mapset" / setName / kind);
+    // A tile file the test wrote itself is kept.
+    if (std::filesystem::exists(std::filesystem::path(root) / "data" / "mapset" / setName / "tile.mpr")) return;
+    TileFile tiles;
+    tiles.tiles = {framedTile(0x2A85, 0x1D43), framedTile(0x3A09, 0x1D43)};
+    writeTileFileAt(root, setName, tiles);
 }
 
 std::string mapHeaderText(int formatIndex) {

@@ -117,8 +117,9 @@ struct ObjectSetFileCounts {
 };
 Bytes writeObjectCounts(const std::vector<ObjectSetFileCounts>& sets);
 
-// "data/mapset/<set>/Objects" and "data/mapset/<set>/Buildings" below root, empty: the
-// folders a map of the set needs before its images load.
+// "data/mapset/<set>/Objects" and "data/mapset/<set>/Buildings" below root, empty, and a
+// "tile.mpr" of two plain tiles unless the set has one: what a map of the set needs before
+// its images load.
 void makeMapSetFolders(const std::string& root, const std::string& setName);
 
 struct MapFile {

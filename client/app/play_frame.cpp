@@ -21,6 +21,8 @@
 #include "client/field/sprite_effect_pool.h"
 #include "client/field/world_draw.h"
 #include "client/field/field_map.h"
+#include "client/field/ground_draw.h"
+#include "client/field/weather.h"
 #include "client/field/map_object_effects.h"
 #include "client/field/view_globals.h"
 #include "client/net/agent.h"
@@ -137,33 +139,6 @@ void drawLoadingView() {
     drawLoadingPicture(map);
     if (canvasFadeKind() != kFadeNone) drawLoadingPicture(map);
     drawLoadingSpinner();
-}
-
-// The ground pass's view: the cells that cover the screen and the map box inside which
-// things are collected. not built yet: the ground pass itself (tiles, ground placements,
-// flat traps, corpses, ground items), which also sets this up; until then the ground is
-// black.
-void drawGroundView() {
-    clearScreen();
-    cFIELD& f = s_field;
-    const int w = s_renderTarget.width, h = s_renderTarget.height;
-    f.viewCellX = f.viewX >> 6;
-    f.viewCellY = f.viewY >> 5;
-    if (s_halfScaleView) {
-        f.visibleCols = w / 32 + 1;
-        f.visibleRows = h / 16 + 1;
-        f.cellOffsetX = f.viewHalfX % 32;
-        f.cellOffsetY = f.viewHalfY % 16;
-        if (!s_panActive)
-            s_worldViewRect = {f.viewHalfX * 2 - 800, f.viewHalfY * 2 - 800, (f.viewHalfX + w) * 2 + 800,
-                               (f.viewHalfY + h) * 2 + 800};
-    } else {
-        f.visibleCols = w / 64 + 1;
-        f.visibleRows = h / 32 + 1;
-        f.cellOffsetX = f.viewX % 64;
-        f.cellOffsetY = f.viewY % 32;
-        if (!s_panActive) s_worldViewRect = {f.viewX - 400, f.viewY - 400, f.viewX + w + 400, f.viewY + h + 400};
-    }
 }
 
 void drawPlayView() {
@@ -353,7 +328,7 @@ void drawWorldAndHud() {
     // player, copied back through the sight mask).
     // not built yet: the flag of the skill effects that suppresses the world passes.
     record("draw ground");
-    drawGroundView();
+    drawGround();
     // not built yet: the special areas (the hero's trap level), the skill effects' ground
     // layer.
     s_spriteEffectPools[0].draw();
@@ -361,7 +336,11 @@ void drawWorldAndHud() {
     drawDepthPass();
     s_spriteEffectPools[2].draw();
     s_fireworkShow.draw(s_field.viewX, s_field.viewY);
-    // not built yet: the skill effects' top layer, the weather.
+    // not built yet: the skill effects' top layer.
+    record("draw weather");
+    const bool playing = s_gameModeState.phase == kPhaseRun;
+    drawServerWeather(playing);
+    drawMapWeather(playing);
     // not built yet: the event-field strip, the HUD's overlay layers, the boss event, the
     // HUD bar, the minimap, the chat pane, the open panel, the system log, the NPC dialogue,
     // the party and trade windows, the panel frame, the popup menu, the held item, the

@@ -11,6 +11,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
+#include "client/field/view_globals.h"
 #include "client/field/field_map.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/iso_geometry.h"
@@ -485,9 +486,11 @@ int cACTOR::isPointOnBody(int px, int py) {
     if (m_wKind != 0 && m_wKind != 2 && !(m_dwFlags & 0x10)) return 0;
     cANM_BASE* set = getAnimationSet();
     if (!hasActions(set)) return 0;
-    // not built yet: the scale doubles while the half-size view (s_halfScaleView) is on and
-    // again while the double-size targeting switch is on.
-    const int64_t sx = m_wWidthPct, sy = m_wHeightPct;
+    // The point is in map pixels while the body's scale is the drawn one: the half-size
+    // view halves it, so it is doubled back. not built yet: doubled again while the
+    // double-size targeting switch is on.
+    const int64_t viewScale = s_halfScaleView ? 2 : 1;
+    const int64_t sx = m_wWidthPct * viewScale, sy = m_wHeightPct * viewScale;
     const IntRect box = getHitBox(set);
     const int64_t dx = static_cast<int64_t>(px) - m_iX, dy = static_cast<int64_t>(py) - m_iY;
     if (dx >= box.left * sx / 100 && dx <= box.right * sx / 100 && dy >= box.top * sy / 100 &&

@@ -38,9 +38,6 @@ int cFIELD::resistanceGrade(int i) const {
 }
 
 int cFIELD::loadFieldImageData(cNUX* archive, cMCU* arena) {
-    // not built yet: the minimap and the tile set read from the archive when one is given;
-    // the object images are always read from their folders.
-    (void)archive;
     const bool halfSize = (mapFlags & kMapFlagHalfSize) != 0;
     s_imageScale = 100;
     s_halfScaleView = halfSize ? 1 : 0;
@@ -51,18 +48,27 @@ int cFIELD::loadFieldImageData(cNUX* archive, cMCU* arena) {
     loadedMapSet = mapSetIndex;
     // The images of the previous map go before the arena they live in is emptied.
     objects.release();
+    tileSet.release();
     if (arena) arena->clear();
-    // not built yet: the tile set of the map set (cTILE::Load).
+    writeLog("load tile");
+    if (!tileSet.Load(mapSetIndex, s_halfScaleView, archive, arena)) {
+        writeLog("tile image failed!!");
+        return 0;
+    }
+    writeLog("load object");
+    // The object images are always read from their folders.
     if (!objects.loadObjectData(mapSetIndex, s_imageScale, arena)) {
         writeLog("object image failed!!");
         return 0;
     }
+    writeLog("build info");
+    writeLog("complete loadFieldImageData");
     return 1;
 }
 
 void cFIELD::release() {
     objects.release();
-    // not built yet: cTILE::release (the tile images).
+    tileSet.release();
     loadedMapSet = -1;
 }
 

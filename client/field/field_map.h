@@ -9,6 +9,8 @@
 
 #include "client/field/field_objects.h"
 #include "client/field/map_objects.h"
+#include "client/field/tile_set.h"
+#include "client/field/weather.h"
 
 class cFILE;
 class cNUX;
@@ -80,7 +82,7 @@ struct cFIELD {
     uint32_t headerWords[2] = {};
     int32_t textBase = 0;  // base position of the map-object texts in the file
     int32_t loadedMapSet = -1;
-    // not built yet: tileSet (cTILE, the ground tile images)
+    cTILE tileSet;  // the ground tiles of loadedMapSet
     int32_t bigSetFlag = 0;
     char fileName[64] = {};
     int32_t formatIndex = kUnknownMapFormat;
@@ -105,7 +107,8 @@ struct cFIELD {
     // not built yet: minimap (cTGA)
     int32_t doorCount = 0;
     DoorRecord doors[kMapDoorCapacity];
-    // not built yet: snow (cSnow[50]) and rain (cRain[200])
+    cSnow snow[kSnowCount];
+    cRain rain[kRainCount];
     int32_t viewX = 0, viewY = 0;  // view origin in map pixels (top-left of the screen)
     int32_t viewCellX = 0, viewCellY = 0;
     int32_t viewHalfX = 0, viewHalfY = 0;  // the same on the half-size view

@@ -2,6 +2,7 @@
 
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/weather.h"
 #include "client/net/net_services.h"
 
 void installFieldNetServices() {
@@ -13,4 +14,5 @@ void installFieldNetServices() {
     sv.showActorNotice = [](uint16_t index, int textNumber) {
         if (cACTOR* a = getLiveActor(index)) a->showNotice(messageText(textNumber));
     };
+    sv.clearSnow = clearSnow;
 }

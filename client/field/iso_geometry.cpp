@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "client/field/field_map.h"
+#include "client/field/view_globals.h"
 
 int32_t getIsoDistanceSq(int x0, int y0, int x1, int y1) {
     const int64_t dx = static_cast<int64_t>(x0) - x1;
@@ -15,10 +16,9 @@ int getIsoDistance(int x0, int y0, int x1, int y1) {
     return static_cast<int>(std::sqrt(static_cast<double>(getIsoDistanceSq(x0, y0, x1, y1))));
 }
 
-// not built yet: the half-size view (s_halfScaleView, with the origin viewHalfX / viewHalfY:
-// (x - 2 x viewHalfX) / 2) comes with the view globals of the world draw.
-int worldToScreenX(int x) { return x - s_field.viewX; }
-int worldToScreenY(int y) { return y - s_field.viewY; }
+// The half-size view keeps its own origin in half-size pixels.
+int worldToScreenX(int x) { return s_halfScaleView ? (x - 2 * s_field.viewHalfX) / 2 : x - s_field.viewX; }
+int worldToScreenY(int y) { return s_halfScaleView ? (y - 2 * s_field.viewHalfY) / 2 : y - s_field.viewY; }
 
 int angleToDirection(int angle, int n) {
     if (n <= 0) return 0;

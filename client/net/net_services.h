@@ -119,6 +119,8 @@ struct NetServices {
 
     // The map to load next and the game server to reach it on (empty: this one).
     void (*storeMapChange)(const char* mapName, const char* serverHost) = nullptr;
+    // The field's snowflakes cleared for the map change.
+    void (*clearSnow)() = nullptr;
 
     // The client's end (deferred = 1: at the next idle call) and a large amount in words
     // (a shared buffer), for the field's unit events.

@@ -21,6 +21,7 @@ bool buildTitleMusic(const BuildContext& ctx);
 bool buildMapList(const BuildContext& ctx);
 bool buildMaps(const BuildContext& ctx);
 bool buildObjectImages(const BuildContext& ctx);
+bool buildGroundAndWeather(const BuildContext& ctx);
 bool buildLauncherPictures(const BuildContext& ctx);
 bool buildHeroData(const BuildContext& ctx);
 bool buildPigeonPostShop(const BuildContext& ctx);
@@ -48,6 +49,7 @@ const StepEntry* buildSteps(int* count) {
         {"map list", buildMapList},
         {"maps", buildMaps},
         {"object images", buildObjectImages},
+        {"ground and weather", buildGroundAndWeather},
         {"launcher pictures", buildLauncherPictures},
         {"hero data", buildHeroData},
         {"pigeon post shop", buildPigeonPostShop},

@@ -352,8 +352,8 @@ void onMapChange(const uint8_t* frame) {
             if (s_guildHallFlag) readText(s_guildHallName, sizeof(s_guildHallName), frame + 94, 34);
             else s_guildHallName[0] = 0;
             s_mapChangeWorldValue = hall >> 4;
-            // not built yet: the hero actor's weapon look updated and the field's 50 snow
-            // particles cleared.
+            // not built yet: the hero actor's weapon look updated.
+            if (sv().clearSnow) sv().clearSnow();
         } else {
             char text[64];
             readText(text, sizeof(text), frame + 24, 64);

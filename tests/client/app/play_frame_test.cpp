@@ -78,7 +78,7 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     // The draw: the play view in phases 1-2, nothing of it while the scene is given up.
     g_steps.clear();
     EXPECT_EQ(drawInGameScene(), 1);
-    const std::vector<std::string> draw = {"draw ground", "draw depth pass", "draw title banner"};
+    const std::vector<std::string> draw = {"draw ground", "draw depth pass", "draw weather", "draw title banner"};
     EXPECT_EQ(g_steps, draw);
     g_steps.clear();
     s_sceneAbandoned = 1;

@@ -7,6 +7,7 @@
 #include "client/data/job_table.h"
 #include "client/data/skill_table.h"
 #include "client/field/actor.h"
+#include "client/field/view_globals.h"
 #include "client/field/actor_manager.h"
 #include "engine/core/byte_order.h"
 #include "platform/crt_random.h"
@@ -285,6 +286,14 @@ TEST_F(ActorAnimation, PointsOnTheBodyFollowTheScaledHitBox) {
     EXPECT_EQ(a.isPointOnBody(640 + 11, 320), 0);
     a.m_wWidthPct = a.m_wHeightPct = 200;
     EXPECT_EQ(a.isPointOnBody(640 + 20, 320 - 80), 1);
+    // The half-size view draws the body at 50 %, while the point stays in map pixels: the
+    // box keeps its size on the map.
+    a.m_wWidthPct = a.m_wHeightPct = 50;
+    s_halfScaleView = 1;
+    EXPECT_EQ(a.isPointOnBody(640 + 10, 320 - 40), 1);
+    EXPECT_EQ(a.isPointOnBody(640 + 11, 320), 0);
+    s_halfScaleView = 0;
+    EXPECT_EQ(a.isPointOnBody(640 + 10, 320 - 40), 0);
     a.m_dwFlags |= 0x4;  // hidden name
     EXPECT_EQ(a.isPointOnBody(640, 310), 0);
 }

@@ -26,6 +26,7 @@
 #include "testkit/map_writer.h"
 #include "testkit/picture_writers.h"
 #include "testkit/temp_dir.h"
+#include "testkit/tile_writer.h"
 
 namespace {
 
@@ -297,8 +298,11 @@ TEST_F(FieldObjects, IdModeLoadsOnlyMarkedImagesOfTheirSetsAndFallsBackToTheFirs
     put("data/jp_object_id_maps.txt", testkit::Bytes{'#', ' ', 'l', 'i', 's', 't', '\n', '[', '3', ']', 'i', 'd',
                                                      '.', 'r', 'm', 'd', '\r', '\n'});
     testkit::MapFile m;
-    m.mapSet = 1;  // no folders: id mode does not look at the map's own set
+    m.mapSet = 1;  // no object folders: id mode does not look at the map's own set
     m.setFolders = false;
+    testkit::TileFile tiles;  // the ground still comes from the map's own set
+    tiles.tiles = {testkit::framedTile(1, 2)};
+    testkit::writeTileFileAt(dir.path(), "Mountains", tiles);
     m.objectSection.instances = {{0, 0, 0, 3005, {{3006, 0, 0}}, 0}, {1, 0, 0, 3007, {}, 0}, {2, 0, 0, 0, {}, 0}};
     m.objectSection.buildings = {{0, 10002, 0, {}, {}}, {1, 3009, 0, {}, {}}};
     ASSERT_EQ(load("[3]id.rmd", m), 1);

@@ -3,6 +3,7 @@
 
 #include "client/field/field_map.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/view_globals.h"
 
 namespace {
 
@@ -31,6 +32,13 @@ TEST(IsoGeometry, ScreenPositionIsRelativeToTheViewOrigin) {
     s_field.viewY = 40;
     EXPECT_EQ(worldToScreenX(164), 64);
     EXPECT_EQ(worldToScreenY(30), -10);
+    // The half-size view: its own origin in half pixels, map pixels halved.
+    s_field.viewHalfX = 50;
+    s_field.viewHalfY = 20;
+    s_halfScaleView = 1;
+    EXPECT_EQ(worldToScreenX(164), 32);
+    EXPECT_EQ(worldToScreenY(30), -5);
+    resetViewGlobals();
     resetField();
 }
 

@@ -553,7 +553,12 @@ TEST_F(WorldMessagesTest, MapChangeStoresTheNextMapOrShowsItsRefusal) {
     change.mapIndex = 2;
     change.hallWord = 1 | (0x123 << 4);
     change.hallName = "Oak";
+    installFieldNetServices();
+    s_field.snow[0].spawn(800, 600);
+    s_field.snow[49].spawn(800, 600);
     deliver({testkit::makeMapChange(change)});
+    for (const cSnow& flake : s_field.snow) ASSERT_EQ(flake.alive, 0);
+    EXPECT_EQ(s_field.snow[49].x, 0.0f);
     EXPECT_STREQ(s_mapText, "GHgrassland.rmd");
     EXPECT_EQ(s_mapIndex, 2);
     EXPECT_EQ(s_guildHallFlag, 1);

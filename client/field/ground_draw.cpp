@@ -1,0 +1,103 @@
+#include "client/field/ground_draw.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "client/field/actor_manager.h"
+#include "client/field/field_map.h"
+#include "client/field/view_globals.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_target.h"
+
+namespace {
+
+constexpr uint16_t kNoGroundTile = 0x8000;
+constexpr uint16_t kTileIndexMask = 0x3FFF;
+
+struct CellGrid {
+    int cellWidth, cellHeight;
+    int firstCellX, firstCellY;  // the map cell at the screen's top left
+    int offsetX, offsetY;        // how far that cell starts left of / above the screen, 0..size-1
+};
+
+// Copies one tile to (sx, sy), clipped to the target. Whole rows go as plain copies: the
+// pixels were converted at load.
+void copyTile(const uint16_t* tile, const CellGrid& g, int sx, int sy) {
+    const RenderTarget& t = s_renderTarget;
+    const int x0 = std::max(sx, 0), x1 = std::min(sx + g.cellWidth, t.width);
+    const int y0 = std::max(sy, 0), y1 = std::min(sy + g.cellHeight, t.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const size_t bytes = static_cast<size_t>(x1 - x0) * sizeof(uint16_t);
+    const uint16_t* src = tile + static_cast<size_t>(y0 - sy) * g.cellWidth + (x0 - sx);
+    uint16_t* dst = t.pixels + static_cast<size_t>(y0) * t.width + x0;
+    for (int y = y0; y < y1; ++y, src += g.cellWidth, dst += t.width) std::memcpy(dst, src, bytes);
+}
+
+// Every cell that covers the screen. The column and row counts the view keeps (width / 64
+// + 1) fall one short when the origin is not on a cell edge, which would leave a strip at
+// the right and bottom unpainted: the walk goes by the screen instead.
+void copyCells(const CellGrid& g) {
+    const cFIELD& f = s_field;
+    const cTILE& tiles = f.tileSet;
+    const RenderTarget& t = s_renderTarget;
+    for (int sy = -g.offsetY, cy = g.firstCellY; sy < t.height; sy += g.cellHeight, ++cy) {
+        if (cy < 0 || cy >= f.height) continue;
+        for (int sx = -g.offsetX, cx = g.firstCellX; sx < t.width; sx += g.cellWidth, ++cx) {
+            if (cx < 0 || cx >= f.width) continue;
+            const uint16_t word = f.groundLayer[static_cast<size_t>(cy) * f.width + cx];
+            if (word & kNoGroundTile) continue;
+            // An index past the set is left as cleared ground.
+            if (const uint16_t* tile = tiles.tile(word & kTileIndexMask)) copyTile(tile, g, sx, sy);
+        }
+    }
+}
+
+// The view's cell fields and the map box for the frame; the grid the copy walks. The
+// offsets kept in the field are the plain remainders; the walk needs them measured from
+// the cell the shift names, which differs for a negative origin.
+CellGrid setUpView() {
+    cFIELD& f = s_field;
+    const int w = s_renderTarget.width, h = s_renderTarget.height;
+    f.viewCellX = f.viewX >> 6;
+    f.viewCellY = f.viewY >> 5;
+    if (s_halfScaleView) {
+        f.viewHalfCellX = f.viewHalfX >> 5;
+        f.viewHalfCellY = f.viewHalfY >> 4;
+        f.cellOffsetX = f.viewHalfX % kHalfTileWidth;
+        f.cellOffsetY = f.viewHalfY % kHalfTileHeight;
+        f.visibleCols = w / kHalfTileWidth + 1;
+        f.visibleRows = h / kHalfTileHeight + 1;
+        if (!s_panActive)
+            s_worldViewRect = {f.viewHalfX * 2 - 800, f.viewHalfY * 2 - 800, (f.viewHalfX + w) * 2 + 800,
+                               (f.viewHalfY + h) * 2 + 800};
+        return {kHalfTileWidth, kHalfTileHeight, f.viewHalfCellX, f.viewHalfCellY,
+                f.viewHalfX - f.viewHalfCellX * kHalfTileWidth, f.viewHalfY - f.viewHalfCellY * kHalfTileHeight};
+    }
+    f.cellOffsetX = f.viewX % kTileWidth;
+    f.cellOffsetY = f.viewY % kTileHeight;
+    f.visibleCols = w / kTileWidth + 1;
+    f.visibleRows = h / kTileHeight + 1;
+    if (!s_panActive) s_worldViewRect = {f.viewX - 400, f.viewY - 400, f.viewX + w + 400, f.viewY + h + 400};
+    return {kTileWidth, kTileHeight, f.viewCellX, f.viewCellY, f.viewX - f.viewCellX * kTileWidth,
+            f.viewY - f.viewCellY * kTileHeight};
+}
+
+}  // namespace
+
+void drawGroundTiles() {
+    clearScreen();
+    const CellGrid grid = setUpView();
+    // Tiles loaded for the other view size would be read with the wrong pitch.
+    if (s_field.tileSet.halfSize() != (s_halfScaleView != 0)) return;
+    if (s_renderTarget.pixels) copyCells(grid);
+}
+
+void drawGround() {
+    drawGroundTiles();
+    // not built yet: the ground band of placements (drawGroundPlacements), the placed traps
+    // that lie flat (drawGroundTraps) and the map-object markers (drawMapObjectMarkers) with
+    // the frame counter, between the tiles and the corpses.
+    // Dead actors whose death has played out lie under everything upright.
+    s_actorManager.drawFinishedCorpses(s_worldViewRect);
+    // not built yet: the ground items (drawGroundItems).
+}
