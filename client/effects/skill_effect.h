@@ -56,6 +56,17 @@ struct SkillEffect {
     void setDataU32(int i, uint32_t value);
 };
 
+// The target ids and hit-distribution totals that some creating calls hand to the effect
+// after its start.
+struct EffectTargetList {
+    const uint16_t* ids = nullptr;
+    int count = 0;
+    int pulses = 0;
+    int totals[4] = {};
+};
+constexpr int kEffectTargetIds = 12;
+constexpr int kEffectTargetCountWord = 12;
+
 // One type's behaviour. start returns 0 to run and nonzero to refuse; update returns nonzero
 // when the effect has finished. A null entry is a missing behaviour (see above).
 struct SkillEffectType {
@@ -65,6 +76,9 @@ struct SkillEffectType {
     void (*drawUnder)(SkillEffect& effect) = nullptr;
     // Only the hit-series type: the start given the hit's delay and amount (0 runs).
     int (*startSeriesHit)(SkillEffect& effect, int delay, int64_t amount) = nullptr;
+    // After the start of a call that hands over targets: the distribution of the totals over
+    // them, or a chain's first aim.
+    void (*setUpTargets)(SkillEffect& effect, const EffectTargetList& list) = nullptr;
 };
 
 // Types outside 0..102 are ignored. A later registration replaces an earlier one.

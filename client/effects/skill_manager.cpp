@@ -113,8 +113,10 @@ SkillEffect* cSkillManager::fillSlot(const EffectPlacement& place, int selfSlot)
     effect->m_target = place.target;
     effect->m_posX = place.posX;
     effect->m_posY = place.posY;
-    effect->m_targetX = place.targetX;
-    effect->m_targetY = place.targetY;
+    if (place.setsTargetPoint) {
+        effect->m_targetX = place.targetX;
+        effect->m_targetY = place.targetY;
+    }
     effect->m_record = place.record;
     return effect;
 }

@@ -15,6 +15,7 @@ struct EffectPlacement {
     uint16_t type = 0;
     int32_t posX = 0, posY = 0;
     int32_t targetX = 0, targetY = 0;
+    bool setsTargetPoint = true;  // false: the slot keeps the point it had
     const SkillRecord* record = nullptr;
 };
 
@@ -31,6 +32,41 @@ public:
     SkillEffect* liveEffect(int index);
 
     uint16_t castSkill(cACTOR* owner, cACTOR* target, const SkillRef& skill, uint16_t value);
+
+    // The other creating calls, one per launch kind; each returns the new slot or 0xFFFF. A
+    // call given a skill the table does not define refuses, except createEffect39 and
+    // createHitSeries, whose hits land without a record.
+    uint16_t createEffect(cACTOR* owner, cACTOR* target, const SkillRef& skill, uint16_t value);
+    uint16_t createEffectAtPoint(cACTOR* owner, int x, int y, const SkillRef& skill, uint16_t value);
+    uint16_t createPulseEffect(cACTOR* owner, cACTOR* target, const SkillRef& skill, uint16_t value,
+                               const EffectTargetList& list);
+    uint16_t createEffectOnTargets(cACTOR* owner, cACTOR* target, const SkillRef& skill, uint16_t value,
+                                   const uint16_t* ids, int count);
+    uint16_t createEffectWithData(cACTOR* owner, const SkillRef& skill, const uint8_t* data, uint16_t value);
+    uint16_t createEffectWithDataAtFeet(cACTOR* owner, const SkillRef& skill, const uint8_t* data, uint16_t value);
+    uint16_t createEffectOnTargetsAtFeet(cACTOR* owner, cACTOR* target, const SkillRef& skill, const uint16_t* ids,
+                                         int count);
+    uint16_t createEffectWithValue(cACTOR* owner, cACTOR* target, const SkillRef& skill, uint16_t value);
+    uint16_t createEffectWithValues(cACTOR* owner, cACTOR* target, const SkillRef& skill, uint16_t a, uint16_t b);
+    uint16_t createPhantomStrike(cACTOR* owner, cACTOR* target, const SkillRef& skill, uint16_t value,
+                                 const EffectTargetList& list);
+    uint16_t createFreeHitEffect(int x0, int y0, int x1, int y1, const SkillRef& skill);
+    uint16_t createMarkerEffect(cACTOR* owner, int x, int y, const SkillRef& skill);
+    uint16_t createEffect23(cACTOR* owner, cACTOR* target, int x, int y, const SkillRef& skill);
+    uint16_t createChainShot(cACTOR* owner, cACTOR* target, int x, int y, const SkillRef& skill, const uint16_t* ids,
+                             int count);
+    uint16_t createEffect46(cACTOR* owner, int x, int y, const SkillRef& skill);
+    uint16_t createSelfAreaEffect(cACTOR* owner, const SkillRef& skill, uint16_t a, uint16_t b);
+    uint16_t createPointEffectWithValues(cACTOR* owner, int x, int y, const SkillRef& skill, uint16_t a, uint16_t b);
+    uint16_t createEffect39(cACTOR* owner, cACTOR* target, const HitEntry& hit, uint16_t skillId, uint16_t value);
+    uint16_t createSelfEffect(cACTOR* actor, const SkillRef& skill);
+    uint16_t createEffectWithWords(cACTOR* owner, cACTOR* target, const SkillRef& skill, uint16_t a, uint16_t b);
+    uint16_t launchHitEffect(cACTOR* owner, cACTOR* target, int x, int y, const HitEntry* hit, const SkillRef& skill);
+    uint16_t launchArcShot(cACTOR* owner, cACTOR* target, int x, int y, const HitEntry* hit, const SkillRef& skill);
+    void createHitSeries(cACTOR* owner, cACTOR* target, int64_t amount, int count, uint16_t delayStep,
+                         uint16_t skillId, int32_t percent);
+    uint16_t createFallingEffect(cACTOR* actor, const SkillRef& skill, uint32_t a, uint32_t b, uint16_t c);
+    uint16_t createKeyedSlot(uint16_t skillId);
 
     int removeEffect(int index);
     void interruptEffect(int index);
