@@ -24,6 +24,18 @@ void installSkillEffectHooks() {
     h.createEffectWithWords = [](cACTOR* o, cACTOR* t, const SkillRef& s, uint16_t a, uint16_t b) {
         return s_skillManager.createEffectWithWords(o, t, s, a, b);
     };
+    h.createEffectOnTargets = [](cACTOR* o, cACTOR* t, const SkillRef& s, uint16_t v, const uint16_t* ids, int n) {
+        return s_skillManager.createEffectOnTargets(o, t, s, v, ids, n);
+    };
+    h.createPointEffectWithValues = [](cACTOR* o, int x, int y, const SkillRef& s, uint16_t a, uint16_t b) {
+        return s_skillManager.createPointEffectWithValues(o, x, y, s, a, b);
+    };
+    h.createSelfAreaEffect = [](cACTOR* o, const SkillRef& s, uint16_t a, uint16_t b) {
+        return s_skillManager.createSelfAreaEffect(o, s, a, b);
+    };
+    h.createEffect46 = [](cACTOR* o, int x, int y, const SkillRef& s) {
+        return s_skillManager.createEffect46(o, x, y, s);
+    };
     h.createSelfEffect = [](cACTOR* a, const SkillRef& s) { return s_skillManager.createSelfEffect(a, s); };
     h.createEffect39 = [](cACTOR* o, cACTOR* t, const HitEntry& hit, uint16_t id, uint16_t v) {
         return s_skillManager.createEffect39(o, t, hit, id, v);

@@ -126,13 +126,12 @@ uint16_t cSkillManager::numberSlot(SkillEffect& effect) {
     effect.m_slot = static_cast<uint16_t>(index);
     // Every slot below the hint is live, so the search may start at the hint itself: that
     // finds the lowest free slot also after a self slot was taken and after a start ended
-    // another effect (which lowered the hint).
-    for (int i = m_freeHint; i < kSkillEffectSlots; ++i) {
-        if (!m_effects[i].isLive()) {
-            m_freeHint = i;
-            break;
-        }
-    }
+    // another effect (which lowered the hint). With no free slot the hint goes past the
+    // table: left on a live slot, a later removal above it would not lower it, and the next
+    // effect would overwrite a live one.
+    int next = m_freeHint;
+    while (next < kSkillEffectSlots && m_effects[next].isLive()) ++next;
+    m_freeHint = next;
     ++m_liveCount;
     return static_cast<uint16_t>(index);
 }

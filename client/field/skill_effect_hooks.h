@@ -34,6 +34,16 @@ struct SkillEffectHooks {
                                       uint16_t b) = [](cACTOR*, cACTOR*, const SkillRef&, uint16_t, uint16_t) {
         return kNoEffectSlot;
     };
+    uint16_t (*createEffectOnTargets)(cACTOR* owner, cACTOR* target, const SkillRef& skill, uint16_t value,
+                                      const uint16_t* ids, int count) =
+        [](cACTOR*, cACTOR*, const SkillRef&, uint16_t, const uint16_t*, int) { return kNoEffectSlot; };
+    uint16_t (*createPointEffectWithValues)(cACTOR* owner, int x, int y, const SkillRef& skill, uint16_t a,
+                                            uint16_t b) = [](cACTOR*, int, int, const SkillRef&, uint16_t,
+                                                             uint16_t) { return kNoEffectSlot; };
+    uint16_t (*createSelfAreaEffect)(cACTOR* owner, const SkillRef& skill, uint16_t a, uint16_t b) =
+        [](cACTOR*, const SkillRef&, uint16_t, uint16_t) { return kNoEffectSlot; };
+    uint16_t (*createEffect46)(cACTOR* owner, int x, int y, const SkillRef& skill) =
+        [](cACTOR*, int, int, const SkillRef&) { return kNoEffectSlot; };
     uint16_t (*createSelfEffect)(cACTOR* actor, const SkillRef& skill) = [](cACTOR*, const SkillRef&) {
         return kNoEffectSlot;
     };

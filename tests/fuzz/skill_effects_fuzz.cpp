@@ -41,13 +41,16 @@ void checkInvariant() {
     if (live != s_skillManager.m_liveCount) std::abort();
 }
 
+// The aura's set-up runs under the record's own type, which may be any number.
+uint8_t behaviourOf(const SkillEffect& e) { return e.m_type < kSkillEffectTypeCount ? s_behaviour[e.m_type] : 0; }
+
 int start(SkillEffect& e) {
-    const uint8_t b = s_behaviour[e.m_type];
+    const uint8_t b = behaviourOf(e);
     if (b & 4) s_skillManager.removeEffect(s_victim);
     return b & 1;
 }
 int update(SkillEffect& e) {
-    const uint8_t b = s_behaviour[e.m_type];
+    const uint8_t b = behaviourOf(e);
     if ((b & 8) && e.m_owner) e.m_owner->stopAction(1);
     if ((b & 16) && e.m_target) s_skillManager.endEffectsForActor(e.m_target->m_wId);
     return (b >> 1) & 1;

@@ -81,7 +81,7 @@ TEST_F(EffectMessagesTest, TheMultiHitCastPicksItsCallByEffectType) {
     EXPECT_EQ(slot(0).dataWord(0), 3);  // the hit count
     EXPECT_EQ(slot(0).dataWord(1), 6);  // the message's value
     EXPECT_EQ(actor(kOwner)->m_wPendingHit, 0);
-    EXPECT_EQ(slot(0).m_posY, actor(kOwner)->m_iY - kLift);
+    EXPECT_EQ(slot(0).m_posY, actor(kOwner)->m_iY - actor(kOwner)->getLiftHeight(1));
 
     deliver(testkit::makeMultiHit(multiHit(kRush)));
     ASSERT_EQ(s_skillManager.liveCount(), 1);  // the new cast stopped the first effect
@@ -89,9 +89,10 @@ TEST_F(EffectMessagesTest, TheMultiHitCastPicksItsCallByEffectType) {
     EXPECT_EQ(slot(0).dataWord(3), 3);
     EXPECT_EQ(slot(0).m_posY, actor(kOwner)->m_iY);  // the feet
 
-    // Other types fill the hits without an effect.
+    // Other types fill the hits without an effect; the rush may not be interrupted and runs on.
     deliver(testkit::makeMultiHit(multiHit(kFall)));
-    EXPECT_EQ(s_skillManager.liveCount(), 0);
+    EXPECT_EQ(s_skillManager.liveCount(), 1);
+    EXPECT_EQ(slot(0).m_type, 9);
     EXPECT_EQ(actor(kOwner)->m_wPendingHit, 0xffff);
 }
 

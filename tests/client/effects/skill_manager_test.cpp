@@ -88,13 +88,25 @@ TEST_F(SkillManagerTest, TheSelfTypeAlwaysTakesTheLastSlotAndKeepsTheCountExact)
     EXPECT_EQ(s_skillManager.liveCount(), 4);
     EXPECT_EQ(liveSlots(), (std::vector<int>{0, 1, 2, 255}));
 
-    // With 255 slots below it live, the hint found nothing free and stays.
+    // The self slot fills the table last: no free slot is left for the hint to name.
     s_skillManager.clearAll();
     for (int i = 0; i < 255; ++i) cast(kPlain);
     EXPECT_EQ(s_skillManager.freeHint(), 255);
     EXPECT_EQ(cast(kSelf), 255);
     EXPECT_EQ(s_skillManager.liveCount(), 256);
     EXPECT_EQ(cast(kSelf), 0xFFFF);
+}
+
+TEST_F(SkillManagerTest, AFullTableNeverOverwritesALiveSlot) {
+    // Slot 10 is the last free one; filling it leaves no free slot. Ending a slot above it
+    // must make that slot the next one, not the live slot 10.
+    fillAll();
+    s_skillManager.removeEffect(10);
+    EXPECT_EQ(cast(kPlain), 10);
+    s_skillManager.removeEffect(200);
+    EXPECT_EQ(cast(kPlain), 200);
+    EXPECT_EQ(slot(10).isLive(), 1);
+    EXPECT_EQ(s_skillManager.liveCount(), 256);
 }
 
 TEST_F(SkillManagerTest, RefusedStartsLeaveTheSlotFree) {
