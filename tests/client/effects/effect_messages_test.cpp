@@ -155,4 +155,21 @@ TEST_F(EffectMessagesTest, ActorsThatLeaveOrStopEndTheirEffects) {
     EXPECT_EQ(s_skillManager.liveCount(), 0);
 }
 
+TEST_F(EffectMessagesTest, TheActorReadsTheEffectItCarries) {
+    cACTOR* o = actor(kOwner);
+    const uint16_t s = s_skillManager.createEffect(o, actor(kTarget), SkillRef{kStrike, 1}, 0);
+    ASSERT_NE(s, 0xffff);
+    slot(s).m_liftY = 30;
+    o->m_wHeightPct = 50;
+    o->m_wSkillSlot = s;
+    // The carried slot's lift, scaled like the body's own.
+    EXPECT_EQ(o->getLiftHeight(0), (30 + kLift) / 2);
+    // Dying ends what may be interrupted of it and forgets the slot.
+    o->m_wVanishTimer = 0xffff;  // dies where it stands
+    o->die(0, 0);
+    EXPECT_EQ(o->m_wSkillSlot, 0xffff);
+    EXPECT_FALSE(slot(s).isLive());
+    EXPECT_EQ(o->getLiftHeight(0), 0);
+}
+
 }  // namespace
