@@ -11,6 +11,8 @@
 #include "client/app/world_entry.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/effects/skill_manager.h"
+#include "client/effects/world_hide.h"
 #include "client/field/field_lists.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
@@ -297,7 +299,8 @@ int updatePlayFrame() {
     record("world");
     s_actorManager.update();
     tickFieldLists();
-    // not built yet: the ground-item labels and the skill effects.
+    // not built yet: the ground-item labels.
+    s_skillManager.updateAll();
     updateFieldEffects();
     // not built yet: the damage numbers.
     record("clear received");
@@ -326,21 +329,22 @@ int updatePlayFrame() {
 void drawWorldAndHud() {
     // not built yet: the limited-sight view (the world into an off-screen buffer around the
     // player, copied back through the sight mask).
-    // not built yet: the flag of the skill effects that suppresses the world passes.
-    record("draw ground");
-    drawGround();
-    // not built yet: the special areas (the hero's trap level), the skill effects' ground
-    // layer.
-    s_spriteEffectPools[0].draw();
-    record("draw depth pass");
-    drawDepthPass();
-    s_spriteEffectPools[2].draw();
-    s_fireworkShow.draw(s_field.viewX, s_field.viewY);
-    // not built yet: the skill effects' top layer.
-    record("draw weather");
-    const bool playing = s_gameModeState.phase == kPhaseRun;
-    drawServerWeather(playing);
-    drawMapWeather(playing);
+    if (!s_hideWorld) {
+        record("draw ground");
+        drawGround();
+        // not built yet: the special areas (the hero's trap level).
+        s_skillManager.drawAllUnder();
+        s_spriteEffectPools[0].draw();
+        record("draw depth pass");
+        drawDepthPass();
+        s_spriteEffectPools[2].draw();
+        s_fireworkShow.draw(s_field.viewX, s_field.viewY);
+        s_skillManager.drawAll();
+        record("draw weather");
+        const bool playing = s_gameModeState.phase == kPhaseRun;
+        drawServerWeather(playing);
+        drawMapWeather(playing);
+    }
     // not built yet: the event-field strip, the HUD's overlay layers, the boss event, the
     // HUD bar, the minimap, the chat pane, the open panel, the system log, the NPC dialogue,
     // the party and trade windows, the panel frame, the popup menu, the held item, the

@@ -48,7 +48,7 @@ void cACTOR::clearRecord() {
     m_wLookItem0 = m_wLookEffect = m_wLookItem1 = m_wLookSpare = m_wLookItem2 = m_wLookGrade = 0xffff;
     m_wOverlayAnim = m_wExtraEffectId = m_wForcedDir = m_wLeader = m_wPassenger = 0xffff;
     m_wTransformSkill = m_wAuraTimer = m_wBurstFrame = m_wTitleIcon = 0xffff;
-    m_wTrailId = 0xffff;
+    m_wTrailId = m_wMarkSprite = 0xffff;
     for (uint16_t& id : m_wTrailGroupId) id = 0xffff;
     m_hitInfo.target = kNoActor;
     m_wWidthPct = m_wHeightPct = 100;

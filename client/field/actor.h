@@ -672,6 +672,11 @@ public:
     IntPoint m_knockDownPoint;
     uint16_t m_wOffHandHidden;   // set while a skill effect hides the off-hand (m_wOffHandAway
                                  // is the other hiding word, set by the server)
+
+    // ---- Written by the skill effects ----
+    uint16_t m_wMarkSprite;      // the mark a skill effect shows on its target (0xffff none)
+    uint16_t m_wFollowUpState;   // the follow-up a finished skill leaves on its caster
+    uint8_t m_bHitFlagCopy;      // the cast's hit flag, kept from the skill's record
     // The frame (+1) in which the plate, and the see-through redraw, were last drawn: a value
     // of a past frame reads as not drawn, so nothing has to clear them each frame.
     int32_t m_plateFrame;

@@ -9,6 +9,7 @@
 #include "client/field/combat_amounts.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/field_map.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/net/agent.h"
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/combat_services.h"
@@ -130,10 +131,10 @@ void onTargetListCast(const TargetListCastRecord& m) {
     }
     if (wide) {
         caster->stopAction(1);
-        // not built yet: cSkillManager::startTargetListEffect (caster, first target, skill,
-        // cast parameter, ids, n) and its slot in m_wPendingHit; the player's items go
-        // (CHero::consumeSkillItems), another caster without a slot is asked for again.
-        caster->m_wPendingHit = kNoPendingHit;
+        // not built yet: the player's items go (CHero::consumeSkillItems), another caster
+        // without a slot is asked for again once every effect family plays.
+        caster->m_wPendingHit = s_skillEffectHooks.createEffectOnTargets(
+            caster, getLiveActor(m.entries[0].target), skill, m.castParam, ids, m.count);
         caster->m_castSkill = skill;
     } else {
         const uint16_t params[5] = {m.params[0], m.params[2], m.params[1], m.params[3], m.params[4]};
@@ -215,10 +216,12 @@ void onParamCast(const ParamCastRecord& m) {
     casterStep(*a, skill, m.actorX, m.actorY);
     a->stopAction(1);
     a->m_hitInfo.skill = skill;
-    // not built yet: cSkillManager::startPointEffectWithParams (0x11b4) or
-    // startSelfEffectWithParams (0x11b6) with the two byte parameters, its slot kept in
-    // m_wPendingHit; the player's items go, another caster without a slot is asked for again.
-    a->m_wPendingHit = kNoPendingHit;
+    // not built yet: the player's items go, another caster without a slot is asked for again
+    // once every effect family plays.
+    a->m_wPendingHit = m.opcode == 0x11b4
+                           ? s_skillEffectHooks.createPointEffectWithValues(a, m.pointX, m.pointY, skill, m.paramA,
+                                                                            m.paramB)
+                           : s_skillEffectHooks.createSelfAreaEffect(a, skill, m.paramA, m.paramB);
     a->m_castSkill = skill;
     if (m.opcode == 0x11b4 && isHero(*a)) lineCheck(*a, m.pointX, m.pointY);
 }

@@ -12,6 +12,13 @@ int32_t getIsoDistanceSq(int x0, int y0, int x1, int y1) {
     return static_cast<int32_t>(dx * dx + dy * dy);
 }
 
+int32_t getStraightDistanceSq(int x0, int y0, int x1, int y1) {
+    const int64_t dx = static_cast<int64_t>(x0) - x1;
+    const int64_t dy = static_cast<int64_t>(y0) - y1;
+    if (dx < -32766 || dx > 32766 || dy < -32766 || dy > 32766) return kIsoDistanceFar;
+    return static_cast<int32_t>(dx * dx + dy * dy);
+}
+
 int getIsoDistance(int x0, int y0, int x1, int y1) {
     return static_cast<int>(std::sqrt(static_cast<double>(getIsoDistanceSq(x0, y0, x1, y1))));
 }

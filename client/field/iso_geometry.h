@@ -7,6 +7,8 @@
 constexpr int32_t kIsoDistanceFar = 0x7FFFFFF;
 
 int32_t getIsoDistanceSq(int x0, int y0, int x1, int y1);
+// dx² + dy² without the vertical doubling; far as above.
+int32_t getStraightDistanceSq(int x0, int y0, int x1, int y1);
 // Its square root, truncated.
 int getIsoDistance(int x0, int y0, int x1, int y1);
 int worldToScreenX(int x);

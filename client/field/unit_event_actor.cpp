@@ -5,6 +5,7 @@
 #include "client/data/skill_table.h"
 #include "client/field/actor.h"
 #include "client/field/combat_effects.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/field/unit_event.h"
 #include "client/field/unit_event_effects.h"
 #include "client/net/messages/unit_event_messages.h"
@@ -115,8 +116,7 @@ void runActorUnitEvent(cACTOR& a, const UnitEventRecord& e) {
     case 2: a.showNumberPopup(slotEffect(kExperienceSlot), 0, e.p[1], kAnchorRandom, 0xffff); break;
     case 3:
         if (const SkillRecord* r = skillRecord(e.p[1])) s_soundFx.PlayKind0(r->b + kSkillSoundBlock);
-        // not built yet: the skill effect of skill p1 at level 10 on the actor toward (p2, p3)
-        // (cSkillManager, issues 32 and 40).
+        s_skillEffectHooks.createEffect46(&a, e.p[2], e.p[3], SkillRef{static_cast<uint16_t>(e.p[1]), 10});
         break;
     case 4:
     case 5:

@@ -1,0 +1,5 @@
+#include "client/effects/skill_effect.h"
+
+// Each family adds its registration here as it is built; the types of a family not built yet
+// stay without behaviour, so the dispatch refuses them.
+void installSkillEffectTypes() {}
