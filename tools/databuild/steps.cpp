@@ -15,6 +15,7 @@ bool buildScenario(const BuildContext& ctx);
 bool buildSkillTable(const BuildContext& ctx);
 bool buildCombatData(const BuildContext& ctx);
 bool buildSkillMoveEffects(const BuildContext& ctx);
+bool buildHomingMissileEffects(const BuildContext& ctx);
 bool buildFireworks(const BuildContext& ctx);
 bool buildTitleMusic(const BuildContext& ctx);
 bool buildMapList(const BuildContext& ctx);
@@ -35,6 +36,7 @@ const StepEntry* buildSteps(int* count) {
         {"sprites", buildSprites},
         {"combat data", buildCombatData},
         {"skill move effects", buildSkillMoveEffects},
+        {"homing missile effects", buildHomingMissileEffects},
         {"fireworks", buildFireworks},
         {"interface pictures", buildInterfacePictures},
         {"tooltip frames", buildTooltipFrames},
