@@ -13,6 +13,7 @@
 #include "client/app/world_entry.h"
 #include "client/data/map_monster_preload.h"
 #include "client/data/text_table.h"
+#include "client/effects/skill_manager.h"
 #include "client/field/center_notice.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_messages.h"
@@ -374,7 +375,8 @@ void resetMapScene() {
     // not built yet: the warehouse, exchange, personal-shop, party and trade data, the
     // agent's counters, the ground items.
     s_actorManager.reset();
-    // not built yet: the skill manager, the popup menu, the guardian posts, the current
+    s_skillManager.clearAll();
+    // not built yet: the popup menu, the guardian posts, the current
     // panel, the held item and skill, the NPC dialogue, the system log, the chat input box,
     // the frame box style.
     s_firstJoinAfterSelect = 0;

@@ -11,6 +11,8 @@
 #include "client/app/world_entry.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/effects/skill_manager.h"
+#include "client/effects/world_hide.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
@@ -319,8 +321,9 @@ int updatePlayFrame() {
     updateBanner(s_secondBanner);
     record("world");
     s_actorManager.update();
-    // not built yet: the ground-item labels, the trap instances, the skill effects, the
-    // guardian posts.
+    // not built yet: the ground-item labels, the trap instances.
+    s_skillManager.updateAll();
+    // not built yet: the guardian posts.
     updateFieldEffects();
     // not built yet: the damage numbers.
     record("clear received");
@@ -349,17 +352,19 @@ int updatePlayFrame() {
 void drawWorldAndHud() {
     // not built yet: the limited-sight view (the world into an off-screen buffer around the
     // player, copied back through the sight mask).
-    // not built yet: the flag of the skill effects that suppresses the world passes.
-    record("draw ground");
-    drawGroundView();
-    // not built yet: the special areas (the hero's trap level), the skill effects' ground
-    // layer.
-    s_spriteEffectPools[0].draw();
-    record("draw depth pass");
-    drawDepthPass();
-    s_spriteEffectPools[2].draw();
-    s_fireworkShow.draw(s_field.viewX, s_field.viewY);
-    // not built yet: the skill effects' top layer, the weather.
+    if (!s_hideWorld) {
+        record("draw ground");
+        drawGroundView();
+        // not built yet: the special areas (the hero's trap level).
+        s_skillManager.drawAllUnder();
+        s_spriteEffectPools[0].draw();
+        record("draw depth pass");
+        drawDepthPass();
+        s_spriteEffectPools[2].draw();
+        s_fireworkShow.draw(s_field.viewX, s_field.viewY);
+        s_skillManager.drawAll();
+        // not built yet: the weather.
+    }
     // not built yet: the event-field strip, the HUD's overlay layers, the boss event, the
     // HUD bar, the minimap, the chat pane, the open panel, the system log, the NPC dialogue,
     // the party and trade windows, the panel frame, the popup menu, the held item, the

@@ -17,6 +17,7 @@
 #include "client/data/guide_table.h"
 #include "client/data/language_table.h"
 #include "client/data/text_table.h"
+#include "client/effects/effect_hooks_install.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/field_net_links.h"
 #include "client/hero/hero.h"
@@ -86,6 +87,7 @@ int initSystems() {
     installCombatServices();
     installFieldNetServices();
     installHeroHooks();
+    installSkillEffectHooks();
     s_agent.init(window, kKeepAliveSeconds);
     s_sound.Init(window, 2, 44100, 16);
     s_sound.SetVolume(s_clientConfig.effectVolume * 10);

@@ -14,10 +14,3 @@ inline int64_t saturate64(__int128 v) {
 inline int64_t mulDivSaturated(int64_t a, int64_t b, int64_t divisor) {
     return saturate64(static_cast<__int128>(a) * b / divisor);
 }
-
-// Into a u32 word of the effect data: below 0 is 0, above the word's range its maximum.
-inline uint32_t clampToU32(int64_t v) {
-    if (v < 0) return 0;
-    if (v > static_cast<int64_t>(UINT32_MAX)) return UINT32_MAX;
-    return static_cast<uint32_t>(v);
-}

@@ -124,8 +124,10 @@ SkillEffect* cSkillManager::fillSlot(const EffectPlacement& place, int selfSlot)
 uint16_t cSkillManager::numberSlot(SkillEffect& effect) {
     const int index = static_cast<int>(&effect - m_effects);
     effect.m_slot = static_cast<uint16_t>(index);
-    const int from = index == kSelfEffectSlot && m_freeHint != kSelfEffectSlot ? 0 : m_freeHint + 1;
-    for (int i = from; i < kSkillEffectSlots; ++i) {
+    // Every slot below the hint is live, so the search may start at the hint itself: that
+    // finds the lowest free slot also after a self slot was taken and after a start ended
+    // another effect (which lowered the hint).
+    for (int i = m_freeHint; i < kSkillEffectSlots; ++i) {
         if (!m_effects[i].isLive()) {
             m_freeHint = i;
             break;
@@ -140,7 +142,8 @@ void cSkillManager::updateAll() {
     for (int i = 0; i < kSkillEffectSlots && running < m_liveCount; ++i) {
         SkillEffect& effect = m_effects[i];
         if (!effect.isLive()) continue;
-        if (updateSkillEffect(effect) == 0) {
+        // An update may end its own slot (its owner stopped); that slot no longer runs.
+        if (updateSkillEffect(effect) == 0 && effect.isLive()) {
             ++running;
             continue;
         }

@@ -14,6 +14,7 @@
 #include "client/field/field_map.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/net/agent.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
@@ -29,6 +30,16 @@ namespace {
 constexpr int kStatusTransformKey = 192;
 constexpr int kSkillCastFlags = 410;
 constexpr int kSkillHitInterval = 1230;
+
+// The strike series, whirls and charged attacks play their own steps over the caster's
+// action: while one of them runs, the action's end does not stop the caster.
+bool effectKeepsAction(const cACTOR& a) {
+    for (const uint16_t slot : {a.m_wPendingHit, a.m_wSkillSlot}) {
+        const int type = slot < kEffectSlotLimit ? s_skillEffectHooks.liveType(slot) : 0xffff;
+        if (type == 56 || type == 2 || type == 22 || type == 33 || type == 34) return true;
+    }
+    return false;
+}
 
 // Angles of direction indexes 0..7 of an eight-direction action.
 constexpr int kDirectionAngles[8] = {90, 45, 0, 315, 270, 225, 180, 135};
@@ -359,9 +370,7 @@ void cACTOR::advanceFrame() {
                 m_wCastFlags = 0;
                 if (ended == kActionChangeOut) {
                     applyPendingLook();
-                } else {
-                    // not built yet: a live skill effect of type 56, 2, 22, 33 or 34 keeps the
-                    // actor from stopping.
+                } else if (!effectKeepsAction(*this)) {
                     stopAction(0);
                 }
             }
@@ -452,7 +461,7 @@ void cACTOR::die(int flag, int style) {
     m_iHP = 0;
     m_wMount = 0;
     m_wAttachSprite = 0xffff;
-    // not built yet: the live skill effect of m_wSkillSlot is ended in the skill manager.
+    s_skillEffectHooks.stopEffect(m_wSkillSlot);
     m_wSkillSlot = 0xffff;
     m_wTarget = 0xffff;
     if (this == s_pPlayerActor) s_heroHooks.clearDependentState();
@@ -572,7 +581,7 @@ void cACTOR::stopAction(int clearCast) {
 
     if (clearCast) {
         if (m_wPendingHit != kNoPendingHit) {
-            // not built yet: a skill-effect slot below 256 is stopped (cSkillManager::stopEffect).
+            if (m_wPendingHit < kEffectSlotLimit) s_skillEffectHooks.stopEffect(m_wPendingHit);
             m_wPendingHit = kNoPendingHit;
         }
         m_castSkill = {0xffff, 0};

@@ -8,6 +8,7 @@
 #include "client/field/combat_effects.h"
 #include "client/field/field_map.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/net/messages/combat_messages.h"
 #include "engine/core/fixed_math.h"
 #include "engine/core/random.h"
@@ -43,28 +44,29 @@ static uint16_t finishCast(cACTOR& a, uint16_t slot) {
 }
 
 uint16_t cACTOR::startSkillCast(uint16_t target, const SkillRef& skill, uint16_t extra) {
-    (void)extra;
     stopAction(1);
     m_castSkill = skill;
     m_castTarget[0] = target;
-    // not built yet: cSkillManager starts the targeted effect (target, skill, extra) and its
-    // slot is kept. Until it is there the caster plays the skill's action toward the target
-    // and its own hit frame delivers the stored hit (kind 0xfffe); a skill without record
-    // starts nothing.
     if (!skill.getRecord()) return finishCast(*this, kNoPendingHit);
-    const cACTOR* t = getLiveActor(target);
+    cACTOR* t = getLiveActor(target);
+    // The effect's slot is kept (a cast without an effect object answers with a pending-hit
+    // kind). A skill whose effect does not play yet: the caster plays the skill's action
+    // toward the target and its own hit frame delivers the stored hit.
+    const uint16_t slot = s_skillEffectHooks.castSkill(this, t, skill, extra);
+    if (slot != kNoEffectSlot) return finishCast(*this, slot);
     m_hitInfo.skill = skill;
     startAction(t ? t->m_iX : m_iX, t ? t->m_iY : m_iY, skillAction(skill), 0xffff);
     return finishCast(*this, kOwnHitFrame);
 }
 
 uint16_t cACTOR::startAreaCast(int x, int y, const SkillRef& skill, uint16_t extra) {
-    (void)extra;
     stopAction(1);
     m_castSkill = skill;
-    // not built yet: cSkillManager starts the effect at the point; the caster plays the
-    // skill's action toward it meanwhile, with nothing to deliver.
     if (!skill.getRecord()) return finishCast(*this, kNoPendingHit);
+    const uint16_t slot = s_skillEffectHooks.createEffectAtPoint(this, x, y, skill, extra);
+    if (slot != kNoEffectSlot) return finishCast(*this, slot);
+    // An effect that does not play: the caster plays the skill's action toward the point,
+    // with nothing to deliver.
     startAction(x, y, skillAction(skill), 0xffff);
     m_wPendingHit = kNoPendingHit;
     return kNoPendingHit;
@@ -73,9 +75,10 @@ uint16_t cACTOR::startAreaCast(int x, int y, const SkillRef& skill, uint16_t ext
 uint16_t cACTOR::startEndCast(const SkillRef& skill) {
     stopAction(1);
     m_castSkill = skill;
-    // not built yet: cSkillManager starts the skill's end effect on the caster; the caster
-    // plays the skill's action in place meanwhile.
     if (!skill.getRecord()) return finishCast(*this, kNoPendingHit);
+    const uint16_t slot = s_skillEffectHooks.createSelfEffect(this, skill);
+    if (slot != kNoEffectSlot) return finishCast(*this, slot);
+    // An effect that does not play: the caster plays the skill's action in place.
     startAction(m_iX, m_iY, skillAction(skill), 0xffff);
     m_wPendingHit = kNoPendingHit;
     return kNoPendingHit;

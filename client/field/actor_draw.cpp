@@ -8,6 +8,7 @@
 #include "client/field/effect_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/state/game_mode_state.h"
 #include "engine/core/fixed_math.h"
@@ -242,7 +243,7 @@ void cACTOR::draw() {
     }
 
     drawClones(*this, *body, x, y);
-    // not built yet: the live skill effect's own draw (m_wSkillSlot).
+    s_skillEffectHooks.drawEffect(m_wSkillSlot);
 
     const int savedAction = m_iAction, savedFrame = m_iFrame;
     drawMount(*this, x, &y);

@@ -10,6 +10,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/state/game_mode_state.h"
 #include "engine/render/sprite_blit.h"
@@ -210,8 +211,7 @@ void cACTOR::drawBodyHalfTone(int x, int y, int frame, int direction) {
 void cACTOR::drawShadow(int x, int y) {
     cANM_BASE* body = getAnimationSet();
     if (!hasActions(body) || m_iAction < 0 || m_iAction >= body->m_iActionCount) return;
-    // not built yet: the skill effect slots; no live effect of m_wSkillSlot hides the shadow.
-    if (m_wRidePose != kNone) return;
+    if (s_skillEffectHooks.liveType(m_wSkillSlot) != 0xffff || m_wRidePose != kNone) return;
     // not built yet: isCloaked and isTranslucent (levels 12 on the player's side, else 4 for a
     // cloaked and 8 for a translucent actor).
     const int level = kShadowLevel;

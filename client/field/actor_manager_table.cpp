@@ -6,6 +6,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/net/messages/actor_records.h"
 #include "client/net/packet.h"
 #include "client/state/hero.h"
@@ -172,7 +173,7 @@ void cActorManager::killActor(int id, int effect, int value, int secondEffect) {
     if (s_hero.m_controlledUnit == id) s_hero.m_controlledUnit = 0xffff;
     a.die(0, secondEffect);
     a.showRemoval(effect, secondEffect);
-    // not built yet: the skill effects keyed on the actor end (skill effects).
+    s_skillEffectHooks.endEffectsForActor(static_cast<uint16_t>(id));
 }
 
 void cActorManager::removeActor(int id, int keepPlayer) {
@@ -186,7 +187,7 @@ void cActorManager::removeActor(int id, int keepPlayer) {
 
 void cActorManager::releaseActorSlot(int id) {
     if (id < 0 || id >= kActorCount) return;
-    // not built yet: the skill effects in which the actor takes part end.
+    s_skillEffectHooks.endEffectsForRemovedActor(static_cast<uint16_t>(id));
     for (int i = 0; i < m_activeCount; ++i) {
         cACTOR& other = s_actors[m_activeList[i]];
         if (other.m_wId == 0xffff || other.m_wState == kActorPlaceholder) continue;

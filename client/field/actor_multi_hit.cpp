@@ -1,10 +1,11 @@
 // The actor's side of a multi-hit cast: the caster stands where the server has it, the
 // totals are split over the hits of its pending hit record, and the skill's repeated-hit
-// effect would take them from there.
+// effect takes them from there.
 #include "client/field/actor.h"
 #include "client/field/cast_checks.h"
 #include "client/field/combat_amounts.h"
 #include "client/field/multi_hit_split.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/net/messages/multi_hit_messages.h"
 
 namespace {
@@ -19,12 +20,19 @@ void fillHits(cACTOR& a, const MultiHitRecord& m, const SkillRef& skill, bool wh
     splitMultiHit(a, m.counts, wholeUnits, nullptr);
 }
 
-// Until the repeated-hit effects run, the caster plays the skill's action toward its target
-// with nothing pending, as the other casts whose effect is not there.
-uint16_t playWithoutEffect(cACTOR& a, uint16_t target, const SkillRef& skill) {
+// The slot of the repeated-hit effect is kept like a cast's and the player's items go. A skill
+// whose effect does not play (its type has no behaviour yet, or none at all) still shows the
+// caster's action toward its target, with nothing pending.
+uint16_t keepRepeatedHitEffect(cACTOR& a, uint16_t target, const SkillRef& skill, uint16_t slot) {
     a.m_castSkill = skill;
     a.m_castTarget[0] = target;
-    a.m_wPendingHit = kNoPendingHit;
+    a.m_wPendingHit = slot;
+    if (slot != kNoEffectSlot) {
+        // not built yet: CHero::consumeSkillItems for the player's actor (player character).
+        return slot;
+    }
+    // not built yet: another caster whose effect did not start is asked for again, once
+    // every effect family plays (until then most types refuse and each would be asked for).
     if (const SkillRecord* r = skill.getRecord()) {
         const cACTOR* t = getLiveActor(target);
         a.startAction(t ? t->m_iX : a.m_iX, t ? t->m_iY : a.m_iY, r->u16(kSkillActionAt), 0xffff);
@@ -46,10 +54,9 @@ uint16_t cACTOR::startMultiHitCast(const MultiHitRecord& m) {
     cast_checks::casterStep(*this, skill, m.casterX, m.casterY);
     stopAction(1);
     fillHits(*this, m, skill, false);
-    // not built yet: cSkillManager::startRepeatedHitEffect (caster, target, skill, hit count)
-    // and its slot in m_wPendingHit; the player's items go (CHero::consumeSkillItems),
-    // another caster without a slot is asked for again (skill effects).
-    return playWithoutEffect(*this, m.target, skill);
+    const uint16_t slot =
+        s_skillEffectHooks.createEffectWithValue(this, getLiveActor(m.target), skill, m.counts.hits);
+    return keepRepeatedHitEffect(*this, m.target, skill, slot);
 }
 
 uint16_t cACTOR::startMultiHitCast2(const MultiHitRecord& m) {
@@ -58,19 +65,17 @@ uint16_t cACTOR::startMultiHitCast2(const MultiHitRecord& m) {
     stopAction(1);
     fillHits(*this, m, skill, true);
     const SkillRecord* r = skill.getRecord();
+    cACTOR* target = getLiveActor(m.target);
+    uint16_t slot = kNoEffectSlot;
     switch (r ? r->effectType() : 0) {
     case 2:
     case 22:
-    case 27:
-        // not built yet: cSkillManager::startRepeatedHitEffectB (caster, target, skill, hit
-        // count, m.value) and the slot bookkeeping of startMultiHitCast (skill effects).
-        break;
-    case 9:
-        // not built yet: cSkillManager::startRepeatedHitEffectC with the same arguments.
-        break;
+    case 27: slot = s_skillEffectHooks.createEffectWithValues(this, target, skill, m.counts.hits, m.value); break;
+    // The strike of type 9 keeps one word: the hit count, which its steps count down.
+    case 9: slot = s_skillEffectHooks.createEffect(this, target, skill, m.counts.hits); break;
     default: break;  // the hits are filled without an effect
     }
-    return playWithoutEffect(*this, m.target, skill);
+    return keepRepeatedHitEffect(*this, m.target, skill, slot);
 }
 
 uint16_t cACTOR::startMultiHitCast3(const MultiHitRecord& m) {
@@ -78,7 +83,7 @@ uint16_t cACTOR::startMultiHitCast3(const MultiHitRecord& m) {
     cast_checks::casterStep(*this, skill, m.casterX, m.casterY);
     stopAction(1);
     fillHits(*this, m, skill, false);
-    // not built yet: cSkillManager::startRepeatedHitEffectWithValue (caster, target, skill,
-    // hit count, m.value) and the slot bookkeeping of startMultiHitCast (skill effects).
-    return playWithoutEffect(*this, m.target, skill);
+    const uint16_t slot =
+        s_skillEffectHooks.createEffectWithWords(this, getLiveActor(m.target), skill, m.counts.hits, m.value);
+    return keepRepeatedHitEffect(*this, m.target, skill, slot);
 }

@@ -6,6 +6,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/state/config_record.h"
 #include "engine/core/random.h"
 
@@ -113,9 +114,8 @@ int cACTOR::getBodyWidth(int scaled) {
 }
 
 int cACTOR::getLiftHeight(int withFloat) const {
-    // not built yet: the lift word of the live skill-effect slot (skill effects) and the
-    // attached lift.
-    int lift = (m_iSkillMoveLift + m_jump.lift) * m_wHeightPct / 100;
+    // not built yet: the attached lift.
+    int lift = (s_skillEffectHooks.liftOf(m_wSkillSlot) + m_iSkillMoveLift + m_jump.lift) * m_wHeightPct / 100;
     if (withFloat) lift += m_wFloatOffset * m_wHeightPct / 100;
     return lift;
 }

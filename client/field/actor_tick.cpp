@@ -7,6 +7,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/game_mode_state.h"
@@ -178,7 +179,7 @@ void parkActor(cACTOR& a) {
     a.m_wOffHandAway = 0;
     a.m_wSpinAngle = 0xffff;
     a.m_wSpeedPct = a.m_wSpeedPct2 = 100;
-    // not built yet: the live skill effect ends (cSkillManager::removeEffect).
+    s_skillEffectHooks.removeEffect(a.m_wSkillSlot);
     a.m_wSkillSlot = 0xffff;
     a.m_castSkill = {0xffff, 0};
     a.m_wPrevState = a.m_wState;

@@ -12,6 +12,12 @@ int64_t toHundredths(int64_t amount) {
     return amount * 100;
 }
 
+uint32_t clampToU32(int64_t amount) {
+    if (amount < 0) return 0;
+    if (amount > static_cast<int64_t>(UINT32_MAX)) return UINT32_MAX;
+    return static_cast<uint32_t>(amount);
+}
+
 HitEntry scaledEntry(const CastHitEntry& sent) {
     return {toHundredths(sent.first), toHundredths(sent.second), sent.flags, sent.extra};
 }

@@ -9,6 +9,8 @@
 struct CastHitEntry;
 
 int64_t toHundredths(int64_t amount);
+// Into a u32 word: below 0 is 0, above the word's range its maximum (never wrapped).
+uint32_t clampToU32(int64_t amount);
 // Amounts x100 with flags and extra, as the hit results and the immediate hits store them.
 HitEntry scaledEntry(const CastHitEntry& sent);
 // The same as sent.

@@ -11,6 +11,7 @@
 #include "client/field/combat_services_install.h"
 #include "client/field/effect_manager.h"
 #include "client/field/multi_hit_split.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/net/messages/combat_services.h"
 #include "client/net/messages/multi_hit_messages.h"
 #include "client/state/hero.h"
@@ -40,7 +41,6 @@ constexpr uint32_t kSpriteSound = 0x40000000;
 constexpr int kSpriteSoundTargets = 3;
 constexpr int kPlainPopup = 40;
 constexpr int kCasterSpriteAt = 1620, kCasterAnchorAt = 1622;
-constexpr uint16_t kEffectSlotLimit = 0x100;  // m_wPendingHit below this names a running effect
 
 bool isHeroId(uint16_t id) { return id == s_hero.m_actorIndex; }
 
@@ -123,10 +123,9 @@ void onGuardianPost(const GuardianPostRecord& m) {
     for (int k = 0; k < m.count; ++k) {
         cACTOR* target = usable(m.entries[k].target);
         if (!target) continue;
+        // The post's strike flies from the post to the target without an owner.
         const HitEntry hit = scaledEntry(m.entries[k]);
-        (void)hit, (void)skill;
-        // not built yet: cSkillManager::startPostHitEffect (no owner, target, m.x, m.y, hit,
-        // skill), the post's strike on the target (skill effects).
+        s_skillEffectHooks.launchHitEffect(nullptr, target, m.x, m.y, &hit, skill);
     }
     popInstantLogMark();
     if (!m.noOwner && isHeroId(m.owner)) setHeroMp(m.heroMp);
@@ -139,15 +138,16 @@ void onLinkedHit(const LinkedHitRecord& m) {
     const SkillRecord* r = SkillRef{m.skillId, 1}.getRecord();
     if (r && m.skillId != caster->m_wAttachSprite && (r->u32(kLinkKindAt) & kLinkKindMask) == kLinkedSkill)
         caster->setPendingSkill(m.skillId);
-    // not built yet: cSkillManager::startLinkedEffect (caster, target, the entry x100
-    // (scaledEntry), m.skillId, m.mode) (skill effects).
+    s_skillEffectHooks.createEffect39(caster, target, scaledEntry(m.entry), m.skillId, m.mode);
 }
 
 void onAmountEffect(const AmountEffectRecord& m) {
-    if (!usable(m.actor)) return;
-    // not built yet: cSkillManager::startAmountEffect (actor, skill (m.skillId, 10), the two
-    // amounts x100 (toHundredths; the effect keeps them as u32, clamped there), m.value)
-    // (skill effects).
+    cACTOR* actor = usable(m.actor);
+    if (!actor) return;
+    // The effect keeps its amounts in u32 words: a larger amount is held at the word's
+    // maximum, never wrapped into a small one.
+    s_skillEffectHooks.createFallingEffect(actor, SkillRef{m.skillId, 10}, clampToU32(toHundredths(m.first)),
+                                           clampToU32(toHundredths(m.second)), m.value);
 }
 
 // 0x126d and 0x129a: only a running effect of that skill takes the hit.
@@ -163,8 +163,7 @@ void onEffectHit(const EffectHitRecord& m) {
 void onPairEffect(const PairEffectRecord& m) {
     cACTOR* caster = alive(m.caster);
     if (!caster || !usable(m.target)) return;
-    // not built yet: createHitSeries (caster, target, m.amount, m.count, m.step, m.skillId,
-    // m.percent), one hit of the series per step (skill effects).
+    s_skillEffectHooks.createHitSeries(caster, usable(m.target), m.amount, m.count, m.step, m.skillId, m.percent);
     if (isHero(*caster)) setHeroMp(m.heroMp);
 }
 

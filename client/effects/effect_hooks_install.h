@@ -1,0 +1,4 @@
+#pragma once
+// Fills the field's s_skillEffectHooks with the skill manager, and registers every built
+// effect type. Called once at start-up (and by tests).
+void installSkillEffectHooks();

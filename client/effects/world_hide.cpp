@@ -1,0 +1,3 @@
+#include "client/effects/world_hide.h"
+
+int s_hideWorld = 0;

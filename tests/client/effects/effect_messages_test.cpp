@@ -1,0 +1,157 @@
+// The server's messages reaching the creating calls through the real handlers and the
+// field's hook table: a hit series, the multi-hit casts by effect type, an effect's u32
+// amounts, a linked hit, a guardian post's strike, and an actor that leaves ending the
+// effects it takes part in.
+#include "tests/client/effects/effects_fixture.h"
+
+#include "client/effects/effect_hooks_install.h"
+#include "client/field/actor_manager.h"
+#include "client/field/combat_services_install.h"
+#include "client/field/field_map.h"
+#include "client/field/skill_effect_hooks.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_services.h"
+#include "testkit/multi_hit_writers.h"
+
+namespace {
+
+using namespace fx;
+using testkit::Frame;
+
+constexpr uint16_t kStrike = 230;  // type 2
+constexpr uint16_t kRush = 231;    // type 9
+constexpr uint16_t kFall = 232;    // type 10
+
+class EffectMessagesTest : public EffectsTest {
+protected:
+    void SetUp() override {
+        EffectsTest::SetUp();
+        registerPacketHandlers();
+        installCombatServices();
+        installSkillEffectHooks();
+        registerStandIns();
+        setFieldSize(100, 200);
+        for (uint16_t id : {kStrike, kRush, kFall}) writeU16LE(defineSkill(id, 2).b + 16, 0xffff);
+        writeU16LE(skillRecords()[kRush].b + 4, 9);
+        writeU16LE(skillRecords()[kFall].b + 4, 10);
+        for (uint16_t id : {kOwner, kTarget}) {
+            actor(id)->m_wJob = 1;
+            actor(id)->m_wSide = 1;
+        }
+    }
+    void TearDown() override {
+        resetSkillEffectHooks();
+        resetCombatServices();
+        resetActorManager();
+        resetField();
+        EffectsTest::TearDown();
+    }
+    static void deliver(const Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
+    static MultiHitRecord multiHit(uint16_t skill) {
+        MultiHitRecord m;
+        m.opcode = 0x1188;
+        m.caster = kOwner, m.target = kTarget, m.value = 6, m.level = 1, m.skillId = skill;
+        m.casterX = 1300, m.casterY = 2030;
+        m.counts.hits = 3;
+        m.counts.totalA = 90;
+        return m;
+    }
+};
+
+TEST_F(EffectMessagesTest, APairMessageStartsAShrinkingHitSeries) {
+    PairEffectRecord m;
+    m.skillId = kStrike, m.caster = kOwner, m.target = kTarget;
+    m.amount = 50, m.count = 3, m.step = 5, m.percent = 80;
+    deliver(testkit::makePairEffect(m));
+    ASSERT_EQ(starts().size(), 3u);
+    const int64_t amounts[] = {4000, 3200, 2560};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(starts()[i].type, 41);
+        EXPECT_EQ(starts()[i].amount, amounts[i]);
+        EXPECT_EQ(starts()[i].delay, 5 * i);
+        EXPECT_EQ(slot(i).m_owner, actor(kOwner));
+        EXPECT_EQ(slot(i).m_target, actor(kTarget));
+    }
+}
+
+TEST_F(EffectMessagesTest, TheMultiHitCastPicksItsCallByEffectType) {
+    deliver(testkit::makeMultiHit(multiHit(kStrike)));
+    ASSERT_EQ(s_skillManager.liveCount(), 1);
+    EXPECT_EQ(slot(0).m_type, 2);
+    EXPECT_EQ(slot(0).dataWord(0), 3);  // the hit count
+    EXPECT_EQ(slot(0).dataWord(1), 6);  // the message's value
+    EXPECT_EQ(actor(kOwner)->m_wPendingHit, 0);
+    EXPECT_EQ(slot(0).m_posY, actor(kOwner)->m_iY - kLift);
+
+    deliver(testkit::makeMultiHit(multiHit(kRush)));
+    ASSERT_EQ(s_skillManager.liveCount(), 1);  // the new cast stopped the first effect
+    EXPECT_EQ(slot(0).m_type, 9);
+    EXPECT_EQ(slot(0).dataWord(3), 3);
+    EXPECT_EQ(slot(0).m_posY, actor(kOwner)->m_iY);  // the feet
+
+    // Other types fill the hits without an effect.
+    deliver(testkit::makeMultiHit(multiHit(kFall)));
+    EXPECT_EQ(s_skillManager.liveCount(), 0);
+    EXPECT_EQ(actor(kOwner)->m_wPendingHit, 0xffff);
+}
+
+TEST_F(EffectMessagesTest, AnEffectsAmountsAreClampedIntoItsWords) {
+    AmountEffectRecord m;
+    m.actor = kTarget, m.skillId = kFall, m.value = 77;
+    m.first = 50'000'000'000;  // x100 is far beyond a u32
+    m.second = -5;
+    deliver(testkit::makeAmountEffect(m));
+    ASSERT_EQ(s_skillManager.liveCount(), 1);
+    const SkillEffect& e = slot(0);
+    EXPECT_TRUE(starts().empty());
+    EXPECT_EQ(e.m_skill.level, 10);
+    EXPECT_EQ(e.dataU32(2), UINT32_MAX);
+    EXPECT_EQ(e.dataU32(4), 0u);
+    EXPECT_EQ(e.dataWord(0), 77);
+
+    m.first = 12;
+    deliver(testkit::makeAmountEffect(m));
+    EXPECT_EQ(slot(1).dataU32(2), 1200u);
+}
+
+TEST_F(EffectMessagesTest, HitMessagesLaunchTheirShots) {
+    LinkedHitRecord linked;
+    linked.caster = kOwner, linked.skillId = kStrike, linked.mode = 2;
+    linked.entry.target = kTarget;
+    linked.entry.first = 7;
+    linked.entry.flags = kHitLanded;
+    deliver(testkit::makeLinkedHit(linked));
+    ASSERT_EQ(s_skillManager.liveCount(), 1);
+    EXPECT_EQ(slot(0).m_type, 39);
+    EXPECT_EQ(slot(0).m_hitInfo.damage, 700);
+    EXPECT_EQ(slot(0).dataWord(1), 2);
+
+    testkit::GuardianPostHead post;
+    post.owner = kBystander, post.skillId = kStrike, post.level = 1, post.x = 40, post.y = 50, post.kind = 1;
+    CastHitEntry hit{};
+    hit.target = kTarget;
+    hit.first = 3;
+    deliver(testkit::makeGuardianPost(post, {hit}));
+    ASSERT_EQ(s_skillManager.liveCount(), 2);
+    EXPECT_EQ(slot(1).m_type, 40);
+    EXPECT_EQ(slot(1).m_owner, nullptr);
+    EXPECT_EQ(slot(1).m_posX, 40);
+    EXPECT_EQ(slot(1).m_posY, 50);
+    EXPECT_EQ(slot(1).m_hitInfo.damage, 300);
+}
+
+TEST_F(EffectMessagesTest, ActorsThatLeaveOrStopEndTheirEffects) {
+    deliver(testkit::makeMultiHit(multiHit(kStrike)));
+    ASSERT_EQ(s_skillManager.liveCount(), 1);
+    // The caster stops its action: a type-2 strike may be interrupted.
+    actor(kOwner)->stopAction(1);
+    EXPECT_EQ(s_skillManager.liveCount(), 0);
+
+    deliver(testkit::makeMultiHit(multiHit(kStrike)));
+    ASSERT_EQ(s_skillManager.liveCount(), 1);
+    // The target is removed from the table: the strike ends with it.
+    s_actorManager.removeActor(kTarget, 0);
+    EXPECT_EQ(s_skillManager.liveCount(), 0);
+}
+
+}  // namespace
