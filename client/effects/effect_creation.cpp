@@ -5,7 +5,6 @@
 
 #include "client/effects/effect_math.h"
 #include "client/effects/effect_record.h"
-#include "client/effects/homing_missiles.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/combat_effects.h"
 #include "engine/core/text_log.h"
@@ -209,8 +208,11 @@ uint16_t cSkillManager::createEffect23(cACTOR* owner, cACTOR* target, int x, int
     SkillEffect* e = fillSlot(placement(owner, target, skill, 23, r, feet(*owner), {x, y}), 0);
     if (!e) return 0xFFFF;
     e->m_param = 0xFFFF;
-    // The shot of a charged attack leaves at once, without a cast of its own.
-    launchImpactBoltNow(*e);
+    // The shot of a charged attack always flies: its own start's answer is not a refusal.
+    if (type->launchAtOnce)
+        type->launchAtOnce(*e);
+    else
+        type->start(*e);
     s_soundFx.PlayKind0(r->b + kSkillSoundBlock);
     attachSkillEffect(*e);
     owner->m_bHitFlagCopy = (ownerFlags(*r) >> 2) & 1;

@@ -158,7 +158,6 @@ void launchImpactBoltNow(SkillEffect& e) {
     e.m_originY = e.m_posY;
     e.m_liftY = 0;
     playSkillSound(e, 1);
-    aimAtTarget(e);
     e.setDataWord(bolt23_words::phase, 0);
     beginBoltFlight(e);
 }

@@ -12,6 +12,7 @@ void installHomingMissileTypes() {
     bolt.start = startImpactBolt;
     bolt.update = updateImpactBolt;
     bolt.draw = drawImpactBolt;
+    bolt.launchAtOnce = launchImpactBoltNow;
     registerSkillEffectType(23, bolt);
 
     SkillEffectType aimed;

@@ -1,7 +1,7 @@
 // The homing missiles on a manual clock, through the effect manager: frame stepping and the
 // lead-out guard, the homing bolt's flight to a standing target, its linger and its curve
 // (also with no distance to curve over), the delayed bolts of a hit series, the volley's
-// launch, hit and self cast (also without a missile sprite), its rows of missiles drawn
+// launch, hit, MP for the hero and self cast (also without a missile sprite), its rows of missiles drawn
 // across the flight, the aimed bolt's bead and hit, the impact bolt and the following orb.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/sprite_effect_pool.h"
 #include "client/field/view_globals.h"
 #include "engine/core/byte_order.h"
@@ -94,6 +95,7 @@ protected:
     static void resetAll() {
         resetSkillManager();
         resetSkillEffectTypes();
+        resetHeroHooks();
         resetSpriteEffectPools();
         resetSpriteRegistry();
         resetActorTable();
@@ -277,16 +279,23 @@ TEST_F(HomingMissiles, VolleyLaunchesOnTheCastersFrameAndLandsItsHit) {
         uint32_t flags;
         bool sprite;
         int64_t targetLoss;
+        int mpGain;
     } cases[] = {
-        {"volley", 21, false, kHitLanded, true, kDamage},
-        {"show only", 50, false, kHitLanded, true, 0},
-        {"unseen volley", 21, false, kHitLanded, false, kDamage},
-        {"on itself", 21, true, kHitLanded, true, 0},
-        {"on itself, marked", 21, true, kHitLanded | kHitMarkedMultiHit, true, 0},
+        {"volley", 21, false, kHitLanded, true, kDamage, 300},
+        {"show only", 50, false, kHitLanded, true, 0, 0},
+        {"unseen volley", 21, false, kHitLanded, false, kDamage, 300},
+        {"on itself", 21, true, kHitLanded, true, 0, 0},
+        {"on itself, marked", 21, true, kHitLanded | kHitMarkedMultiHit, true, 0, 300},
     };
+    // The caster is the player's: a landed volley gives the hero the skill's base value.
+    static int gained;
+    s_heroHooks.addMp = [](int amount) { gained += amount; };
+    s_pPlayerActor = &owner();
     for (const Case& c : cases) {
         owner().m_iHP = target().m_iHP = kHp;
+        gained = 0;
         SkillRecord& r = defineSkill(c.type);
+        put16(r, 76, 300);
         if (!c.sprite) put16(r, missile_record::kMissileSpriteAt, 0xffff);
         const uint16_t slot = cast(c.onSelf ? &owner() : &target(), c.flags);
         ASSERT_NE(slot, 0xffff) << c.name;
@@ -301,6 +310,7 @@ TEST_F(HomingMissiles, VolleyLaunchesOnTheCastersFrameAndLandsItsHit) {
         // to itself leaves the bars to the multi-hit messages.
         EXPECT_EQ(kHp - target().m_iHP, c.targetLoss) << c.name;
         EXPECT_EQ(owner().m_iHP, kHp) << c.name;
+        EXPECT_EQ(gained, c.mpGain) << c.name;
     }
     // Neither actor may be missing.
     defineSkill(21);
@@ -386,6 +396,18 @@ TEST_F(HomingMissiles, ImpactBoltPlaysItsImpactWhereItLandsAndFliesUnseenWithout
         // to fill, two to advance and one to end.
         EXPECT_EQ(runToEnd(slot), c.lived) << c.missile << c.impact;
     }
+    // The bolt another effect fires leaves at once from two thirds up its caster, without a
+    // cast: flying in the same frame, its launch point where it starts.
+    defineSkill(23);
+    const uint16_t shot = s_skillManager.createEffect23(&owner(), &target(), 1200, 1000, SkillRef{kSkill, 1});
+    ASSERT_NE(shot, 0xffff);
+    const SkillEffect& e = *effect(shot);
+    EXPECT_FALSE(e.inCastPhase());
+    EXPECT_EQ(e.m_posY, 1000 - 26);
+    EXPECT_EQ(e.m_originY, e.m_posY);
+    EXPECT_EQ(e.m_liftY, 0);
+    s_skillManager.updateAll();
+    EXPECT_EQ(e.m_posX, 1009);  // ten pixels down the slant to the target's feet, truncated
 }
 
 TEST_F(HomingMissiles, FollowingOrbRidesItsTargetOrDriftsToIt) {
