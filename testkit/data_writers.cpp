@@ -452,4 +452,36 @@ Bytes writeStatusSkillImage(const StatusSkillFields& fields) {
     return Bytes(r.b, r.b + sizeof r.b);
 }
 
+Bytes writeEffectSkillImage(const EffectSkillFields& f) {
+    SkillRecord r;
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, f.id);
+    writeU16LE(r.b + 4, f.effectType);
+    writeU16LE(r.b + 16, f.weapon);
+    std::memset(r.b + 22, 0, 32);
+    std::memcpy(r.b + 22, f.name.data(), std::min<size_t>(f.name.size(), 31));
+    writeU16LE(r.b + 58, f.useKind);
+    writeU16LE(r.b + 1226, f.earlyEnd[0]);
+    writeU16LE(r.b + 1228, f.earlyEnd[1]);
+    writeI16LE(r.b + 1298, f.mainBase);
+    writeI16LE(r.b + 1300, f.mainStep);
+    writeU32LE(r.b + 1644, f.statusBits);
+    writeU16LE(r.b + 1648, f.statusSprite);
+    writeU32LE(r.b + 1680, f.castFlags);
+    writeU32LE(r.b + 1708, f.aimFlags);
+    writeU16LE(r.b + 1716, f.bonusBase);
+    writeU16LE(r.b + 1718, f.bonusStep);
+    const int16_t* pairs[] = {f.pairC, f.pairB, f.pairA};
+    for (int k = 0; k < 3; ++k) {
+        writeI16LE(r.b + 1732 + 4 * k, pairs[k][0]);
+        writeI16LE(r.b + 1734 + 4 * k, pairs[k][1]);
+    }
+    for (SkillField sprite : {SkillField::trailSprite, SkillField::missileSprite, SkillField::sparkSprite,
+                              SkillField::altSprite, SkillField::impactSprite, SkillField::hitSprite,
+                              SkillField::areaSprite, SkillField::groundSprite, SkillField::spritePalette})
+        r.setField(sprite, 0xffff);
+    for (const SkillFieldValue& v : f.effect) r.setField(v.field, v.value, v.word);
+    return Bytes(r.b, r.b + sizeof r.b);
+}
+
 }  // namespace testkit

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "client/data/skill_fields.h"
+
 struct CharacterRecord;
 struct FighterRecord;
 
@@ -83,6 +85,31 @@ struct StatusSkillFields {
     std::vector<StatusEntryFields> entries;  // at most 10; the next one ends the list
 };
 Bytes writeStatusSkillImage(const StatusSkillFields& fields);
+// A skill record image (loaded form) for the effect runtime and the record rules. The
+// effect fields go to their shared places (client/data/skill_fields.h); effect sprites not
+// given read "none" (0xffff) rather than effect 0.
+struct SkillFieldValue {
+    SkillField field;
+    uint32_t value;
+    int word = 0;
+};
+struct EffectSkillFields {
+    int16_t id = 0;
+    std::string name;
+    uint16_t effectType = 0;
+    uint16_t weapon = 0xffff;  // weapon requirement
+    uint16_t useKind = 0;
+    uint32_t castFlags = 1u << 1;
+    uint32_t aimFlags = 0x00018000;
+    int16_t mainBase = 10000, mainStep = 0;
+    uint16_t bonusBase = 0, bonusStep = 0;
+    int16_t pairA[2] = {0, 0}, pairB[2] = {0, 0}, pairC[2] = {0, 0};  // base, step
+    uint16_t earlyEnd[2] = {0, 0};
+    uint32_t statusBits = 0;
+    uint16_t statusSprite = 0xffff;
+    std::vector<SkillFieldValue> effect;
+};
+Bytes writeEffectSkillImage(const EffectSkillFields& fields);
 
 // ---- Job file ----
 // A 344-byte record spread over a packed record of `size` bytes.

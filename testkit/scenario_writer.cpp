@@ -24,6 +24,11 @@ void writeStartFiles(const std::string& folder, const std::string& title) {
     writeMapListFiles(folder, {{1, "Oldharbor"}});
     writeDataFile(folder, "data/checkObjectData.dat", writeObjectCounts({{10, 2, 0, 0}}));
     writeDataFile(folder, "data/fighterData.dat", writeFighterDataFile({{1, 9999, 100, 200, 1000, 5}}));
+    PackedSkillFile skills;
+    EffectSkillFields slash;
+    slash.name = "Slash";
+    skills.records = {packSkillRecord(writeEffectSkillImage(slash), skills.recordSize)};
+    writeDataFile(folder, "data/skill2.dat", writePackedSkillFile(skills));
 }
 
 }  // namespace testkit

@@ -156,6 +156,8 @@ int heroLookupStep() {
 
 int fireworksStep() { return s_fireworkShow.load(); }
 
+int skillFileStep() { return chooseSkillFile("skill.txt", 0); }
+
 int heroSessionStep() {
     s_hero.resetSession(1);
     return 1;
@@ -174,7 +176,7 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"sprite registry", registryStep, nullptr},
     {"costume data", nullptr, nullptr},
     {"fighter data", loadFighterData, "failed to load fighter skill data"},
-    {"skill file", nullptr, "failed to load skill data"},
+    {"skill file", skillFileStep, "failed to load skill data"},
     {"trap skills", nullptr, "failed to load trap skill data"},
     {"title data", nullptr, "failed to init title data"},
     {"guild skills", nullptr, "failed to init guild skill"},

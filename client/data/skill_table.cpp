@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,7 @@ int g_isDevPC = 0;
 int g_loadedEffectSpriteCount = 0;
 FighterData g_fighterData;
 
-BuffEffectBinding g_buffEffectBindings[kBuffBindingCount + 1] = {
+BuffEffectBinding s_statusSprites[kBuffBindingCount + 1] = {
     {0x4, 0xffff, "\xc6\xc4\xbf\xee\xc6\xbe \xb9\xe8\xb8\xae\xbe\xee"},                 // 파운틴 배리어
     {0x2, 0xffff, "\xbd\xc3\xb8\xd3\xb8\xb5 \xbd\xc7\xb5\xe5"},                         // 시머링 실드
     {0x8, 0xffff, "\xb9\xcc\xbd\xba\xc6\xbd \xc6\xf7\xb1\xd7"},                         // 미스틱 포그
@@ -69,7 +70,9 @@ void rebuildType88List() {
 void bindBuffStates(bool limitToLoadedSprites) {
     const int limit = g_loadedEffectSpriteCount > 0 ? g_loadedEffectSpriteCount : kDefaultEffectSpriteLimit;
     const SkillRecord* rows = skillRecords();
-    for (BuffEffectBinding* row = g_buffEffectBindings; row->mask != 0xffffffff; ++row) {
+    for (BuffEffectBinding* row = s_statusSprites; row->mask != 0xffffffff; ++row) {
+        // A status no skill of this file carries shows nothing, whatever an earlier file bound.
+        row->effectSprite = 0xffff;
         for (int i = 0; i < kSkillCapacity; ++i) {
             if (rows[i].id() == -1 || !(rows[i].u32(1644) & row->mask)) continue;
             const uint16_t sprite = rows[i].u16(1648);
@@ -135,35 +138,6 @@ const SkillRecord* recordOf(const SkillRef& ref) { return ref.getRecord(); }
 
 }  // namespace
 
-uint16_t SkillRecord::setDefaults(SkillRecord& r) {
-    std::memset(r.b, 0, sizeof r.b);
-    writeI16LE(r.b, -1);
-    writeU16LE(r.b + 16, 0xffff);
-    std::strcpy(reinterpret_cast<char*>(r.b + 22), "valid");
-    std::strcpy(reinterpret_cast<char*>(r.b + 1772), "no comment");
-    writeU16LE(r.b + 54, 1);
-    writeU16LE(r.b + 192, 100);
-    writeI16LE(r.b + 308, 10000);
-    writeI16LE(r.b + 1298, 10000);
-    writeU16LE(r.b + 1088, 100);
-    writeI16LE(r.b + 1224, 1000);
-    for (int k = 0; k < 6; ++k) writeI16LE(r.b + 266 + 2 * k, 0x7fff);
-    for (int k = 0; k < kSkillStatusEntries; ++k) {
-        uint8_t* e = r.b + kSkillStatusOffset + kSkillStatusEntrySize * k;
-        writeI16LE(e, -1);
-        writeI16LE(e + 52, 10000);
-    }
-    return 0xffff;
-}
-
-int SkillRecord::matchesWeapon(const SkillRecord& r, int w) {
-    if ((w >= 51 && w <= 62) || (w >= 65 && w <= 76)) w = 201;
-    const uint16_t need = r.u16(16);
-    if (need == 0xffff || need == 34) return 1;
-    if (need == 32) return w == 201;
-    return need == w;
-}
-
 int SkillRecord::hasElementPercent() const {
     for (int g = 0; g < 6; ++g)
         if (i16(322 + 14 * g + 8) || i16(322 + 14 * g + 10)) return 1;
@@ -188,7 +162,7 @@ void resetSkillTable() {
     skillRecords();
     setAllDefaults();
     std::memset(&g_skillTable, 0, sizeof g_skillTable);
-    for (BuffEffectBinding* row = g_buffEffectBindings; row->mask != 0xffffffff; ++row) row->effectSprite = 0xffff;
+    for (BuffEffectBinding* row = s_statusSprites; row->mask != 0xffffffff; ++row) row->effectSprite = 0xffff;
     g_skillAreaPermission = 1;
     g_isDevPC = 0;
     g_loadedEffectSpriteCount = 0;
@@ -232,11 +206,7 @@ uint16_t findSkillByName(const char* name, uint16_t key, int flag) {
 
 // ---- SkillRef ----
 
-const SkillRecord* SkillRef::getRecord() const {
-    if (id >= kSkillCapacity) return nullptr;
-    const SkillRecord& r = skillRecords()[id];
-    return r.id() == -1 ? nullptr : &r;
-}
+const SkillRecord* SkillRef::getRecord() const { return getSkillRecord(id); }
 
 int SkillRef::allowsWeaponKind(int kind) const {
     const SkillRecord* r = getRecord();
@@ -356,16 +326,49 @@ int SkillRef::getHudValue(int hudSwitchOn) const {
 int SkillRef::getTypedValue(int type, int miniPetLevel) const {
     const SkillRecord* r = recordOf(*this);
     if (!r) return 0;
-    const int base = r->i16(1298), step = r->i16(1300);
-    int first = r->u16(1716), second = r->u16(1718);
-    if (r->u32(1708) & (1u << 28)) first = second = 0;
-    if (r->effectType() == 81 && (type == 1 || type == 2)) {
-        first = first * miniPetLevel * 2;
-        second = 0;
+    if (r->effectType() != 81 || (type != 1 && type != 2)) return SkillRecord::getMainValue(*r, type, level);
+    // A mini-pet skill scales its first adder by the pet's level and has no second one.
+    const int64_t first = r->aimFlags() & (1u << 28) ? 0 : int64_t{r->u16(1716)} * miniPetLevel * 2;
+    const int64_t v = type * first + int64_t{level} * r->i16(1300) + r->i16(1298);
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+int SkillRef::getHeroAdjustedValue(const std::function<int(int, const SkillRecord&)>& splitPerHit) const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r) return 0;
+    const int v = r->i16(278) + r->i16(280) * level;
+    return splitPerHit ? splitPerHit(v, *r) : v;
+}
+
+int SkillRef::getElementDamage(int group, int a, ElementSide side, int knowledge, float rate) const {
+    const SkillRecord* r = recordOf(*this);
+    if (!r || group < 1 || group > 6) return 0;
+    const int at = 322 + 14 * (group - 1);
+    const int64_t p = r->i16(at + 8) + int64_t{r->i16(at + 10)} * level;
+    int64_t v;
+    if (int64_t{a} * p != 0) {
+        v = int64_t{a} * p / 10000;
+    } else {
+        const int64_t spread = r->i16(at + 4) + int64_t{r->i16(at + 6)} * level;
+        v = r->i16(at) + int64_t{r->i16(at + 2)} * level + (side == ElementSide::minimum ? -spread : spread);
     }
-    if (type == 1) return first + level * (second + step) + base;
-    if (type == 2) return 2 * first + level * (2 * second + step) + base;
-    return base + level * step;
+    const double result = static_cast<double>(v) + rate * (static_cast<double>(knowledge) * static_cast<double>(v));
+    return static_cast<int>(std::clamp(result, double{INT32_MIN}, double{INT32_MAX}));
+}
+
+int32_t SkillRef::getLevelBonusA(int kind, int lv) const {
+    const SkillRecord* r = recordOf(*this);
+    return r ? SkillRecord::getLevelBonusA(*r, kind, lv) : 0;
+}
+
+int32_t SkillRef::getLevelBonusB(int kind, int lv) const {
+    const SkillRecord* r = recordOf(*this);
+    return r ? SkillRecord::getLevelBonusB(*r, kind, lv) : 0;
+}
+
+int32_t SkillRef::getLevelBonusC(int kind, int lv) const {
+    const SkillRecord* r = recordOf(*this);
+    return r ? SkillRecord::getLevelBonusC(*r, kind, lv) : 0;
 }
 
 int SkillRef::getAttackBonus(int flag) const {
@@ -478,7 +481,7 @@ int SkillRef::testFlagBit4() const { return targetFlag(*this, 4); }
 
 int SkillRef::isSpecialUseKind() const {
     const SkillRecord* r = recordOf(*this);
-    return r && (r->u16(58) == 1 || r->u16(58) == 2 || r->effectType() == 76);
+    return r && SkillRecord::isSpecialUseKind(*r);
 }
 
 int SkillRef::isType0Or21() const {

@@ -4,7 +4,10 @@
 // buff states to their effect sprites.
 #include <cstdint>
 
+#include <functional>
+
 #include "client/data/packed_skill.h"
+#include "client/data/skill_fields.h"
 #include "engine/core/byte_order.h"
 
 constexpr int kSkillExtraCapacity = 160;
@@ -36,12 +39,40 @@ struct SkillRecord {
     uint16_t effectType() const { return u16(4); }
     const char* name() const { return reinterpret_cast<const char*>(b + 22); }
     const uint8_t* statusEntry(int k) const { return b + kSkillStatusOffset + kSkillStatusEntrySize * k; }
+    uint16_t useKind() const { return u16(58); }
+    uint32_t castFlags() const { return u32(1680); }
+    uint32_t aimFlags() const { return u32(1708); }
+
+    // The effect runtime's fields. A word beyond a field's run reads 0 and is not written:
+    // the runtime indexes some runs by values that come from the file.
+    uint32_t field(SkillField f, int word = 0) const;
+    int32_t signedField(SkillField f, int word = 0) const;
+    void setField(SkillField f, uint32_t value, int word = 0);
 
     // All bytes 0, then the defaults of an undefined record. Returns 0xffff.
     static uint16_t setDefaults(SkillRecord& record);
     // 0xffff or 34: any kind; 32: the creature weapon kinds; otherwise that kind. Kinds
     // 51..62 and 65..76 count as kind 201 first.
     static int matchesWeapon(const SkillRecord& record, int weaponKind);
+
+    // Level values of the three bonus pairs. Kind 1 the value, kind 2 twice it, any other
+    // kind 0; B and C are in hundredths and truncate toward zero.
+    static int32_t getLevelBonusA(const SkillRecord& record, int kind, int level);
+    static int32_t getLevelBonusB(const SkillRecord& record, int kind, int level);
+    static int32_t getLevelBonusC(const SkillRecord& record, int kind, int level);
+    // The main pair at every kind, plus the bonus pair (single for kind 1, doubled for kind
+    // 2) unless aimFlags bit 28 drops it.
+    static int32_t getMainValue(const SkillRecord& record, int kind, int level);
+    static int hasCastFlag22(const SkillRecord& record);
+    // The first of the ten status entries with the key, empty ones included; null when none.
+    static const uint8_t* findStatusEntry(const SkillRecord& record, uint16_t key);
+    static int endsActionEarly(const SkillRecord& record);
+    // Which of the hero's four ability slots the skill may stand in.
+    static int canUseAsLeft(const SkillRecord& record);
+    static int canUseAsSub(const SkillRecord& record);
+    static int canUseAsRight(const SkillRecord& record);
+    static int canUseAsSupport(const SkillRecord& record);
+    static int isSpecialUseKind(const SkillRecord& record);
     int hasElementPercent() const;
     int hasOnlyFixedElements() const;
 };
@@ -56,6 +87,8 @@ struct SkillStatusValue {
     uint8_t blockB[16];
     uint8_t further[8];
 };
+
+enum class ElementSide { minimum, maximum };
 
 struct SkillRef {
     uint16_t id;
@@ -88,6 +121,14 @@ struct SkillRef {
     int getTargetLevelLimit(int value, int category) const;
     int getValueWithBonus(int flag, int bonus) const;
     int getChancePercent() const;
+    // base + step x level of the hero-adjusted pair, split over the skill's hits by the
+    // caller's hero (CHero::splitPerHit); 0 for an invalid skill.
+    int getHeroAdjustedValue(const std::function<int(int value, const SkillRecord& record)>& splitPerHit) const;
+    // Group 1..6 at an amount; the hero's knowledge and knowledge rate come from the caller.
+    int getElementDamage(int group, int amount, ElementSide side, int knowledge, float knowledgeRate) const;
+    int32_t getLevelBonusA(int kind, int level) const;
+    int32_t getLevelBonusB(int kind, int level) const;
+    int32_t getLevelBonusC(int kind, int level) const;
     int getStatusEntry(int index, SkillStatusValue& out) const;
     int getStatusValue2(int index) const;
     int getStatus128Value() const;
@@ -111,7 +152,13 @@ struct BuffEffectBinding {
     uint16_t effectSprite;
     const char* name;
 };
-extern BuffEffectBinding g_buffEffectBindings[kBuffBindingCount + 1];
+// Also the status sprite table of the field world: the sprite drawn on actors under a status.
+extern BuffEffectBinding s_statusSprites[kBuffBindingCount + 1];
+// The sprite of the first row with exactly that status bit; 0xffff when none or unbound.
+uint16_t getStatusSprite(uint32_t statusBit);
+
+// The record of a defined skill id; null above 4095 or for an undefined record.
+const SkillRecord* getSkillRecord(int id);
 
 // What the skill table loader fills of the skill manager.
 struct SkillTableState {

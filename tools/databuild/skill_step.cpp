@@ -1,10 +1,7 @@
 // "data/skill2.dat": the few skills of the demo jobs, in the packed form.
 #include <cstdio>
-#include <cstring>
 #include <exception>
 
-#include "client/data/skill_table.h"
-#include "engine/core/byte_order.h"
 #include "testkit/data_writers.h"
 #include "tools/databuild/hero_skills.h"
 #include "tools/databuild/homing_skills_data.h"
@@ -18,12 +15,10 @@ namespace {
 constexpr const char* kSkillNames[] = {"Slash", "Spark", "Mend", "Quick Stab"};
 
 testkit::Bytes skillImage(int16_t id, const char* name) {
-    SkillRecord r;
-    SkillRecord::setDefaults(r);
-    writeI16LE(r.b, id);
-    std::memset(r.b + 22, 0, 32);
-    std::strncpy(reinterpret_cast<char*>(r.b + 22), name, 31);
-    return testkit::Bytes(r.b, r.b + sizeof r.b);
+    testkit::EffectSkillFields fields;
+    fields.id = id;
+    fields.name = name;
+    return testkit::writeEffectSkillImage(fields);
 }
 
 }  // namespace

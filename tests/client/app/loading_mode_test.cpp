@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -49,8 +50,13 @@ protected:
         resetObjectCounts();
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         testkit::writeStartFiles(dir.path(), "Dusk Vale");
+        resetSkillTable();
+        // The skill file is named relative to the working folder, which is the install folder.
+        cwd.emplace(dir.path());
     }
     void TearDown() override {
+        cwd.reset();
+        resetSkillTable();
         resetLoadingMode();
         resetSpriteRegistry();
         resetScenarioProject();
@@ -88,6 +94,7 @@ protected:
     }
 
     testkit::TempDir dir;
+    std::optional<testkit::ScopedCurrentDir> cwd;
 };
 
 TEST_F(LoadingMode, TheLoaderThreadFillsTheRegistryAndTheModeLeadsOnToModeTwo) {
@@ -256,6 +263,26 @@ TEST_F(LoadingMode, TheHerosStepsLoadTheFighterDataFreeTheGuildEmblemsAndResetTh
     EXPECT_EQ(s_hero.joinU16(kStatPercentAt), 100);
     EXPECT_NE(s_hero.m_pendingFlags & 0x100u, 0u);
     resetHero();
+}
+
+TEST_F(LoadingMode, TheSkillFileStepLoadsTheSkillFileOnceAndFailsWithItsLineWithoutIt) {
+    const LoaderStep& skills = loaderStep("skill file");
+    ASSERT_NE(skills.run, nullptr);
+    EXPECT_STREQ(skills.failLog, "failed to load skill data");
+    EXPECT_EQ(skills.run(), 1);
+    EXPECT_STREQ(skillRecords()[0].name(), "Slash");
+    EXPECT_STREQ(g_skillTable.loadedName, "data/skill2.dat");
+    EXPECT_EQ(g_skillTable.chooserFlag, 0);
+
+    // Without the file the step fails, and the loader stops with the step's line.
+    resetSkillTable();
+    ASSERT_TRUE(plat::removeFile(plat::nativePath(dir.path() + "/data/skill2.dat")));
+    EXPECT_EQ(skills.run(), 0);
+    EXPECT_EQ(skillRecords()[0].id(), -1);
+    testkit::writeSpriteTree(dir.path());
+    EXPECT_EQ(runUntilLeaving(), 0);
+    EXPECT_EQ(s_loadingStatus.load(), kLoadingFailed);
+    EXPECT_TRUE(logHas("failed to load skill data"));
 }
 
 TEST(LoadingBar, ProgressIsThousandthsOfTheLastTotalAndTheBarEightHundredPixels) {

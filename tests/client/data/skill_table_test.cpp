@@ -80,8 +80,8 @@ TEST_F(SkillTable, RawFileInBothModeLayouts) {
         EXPECT_EQ(g_skillTable.extras[0][43], 0x7E);
         EXPECT_EQ(g_skillTable.type88Count, 1);
         EXPECT_EQ(g_skillTable.type88[0], 0);
-        EXPECT_EQ(g_buffEffectBindings[2].effectSprite, 1500);  // mask 0x8; the raw path keeps any index
-        EXPECT_EQ(g_buffEffectBindings[0].effectSprite, 0xffff);
+        EXPECT_EQ(s_statusSprites[2].effectSprite, 1500);  // mask 0x8; the raw path keeps any index
+        EXPECT_EQ(s_statusSprites[0].effectSprite, 0xffff);
         EXPECT_EQ(findSkillByName("gust", 0xffff, 0), 40);
         EXPECT_EQ(findSkillByName("gust", 0xffff, 1), 0xffff);  // not a summon skill
     }
@@ -101,7 +101,7 @@ TEST_F(SkillTable, PackedFileThroughTheLoaderAndNoSecondRead) {
     EXPECT_STREQ(skillRecords()[12].name(), "Frost");
     EXPECT_EQ(skillRecords()[11].id(), -1);
     EXPECT_EQ(g_skillTable.recordCount, 1);
-    EXPECT_EQ(g_buffEffectBindings[0].effectSprite, 0xffff);
+    EXPECT_EQ(s_statusSprites[0].effectSprite, 0xffff);
     // The same path in other letters is not read again, even when the file changed.
     testkit::writeDataFile(dir.path(), "data/skill2.dat", Bytes(10, 0));
     std::string upper = path;

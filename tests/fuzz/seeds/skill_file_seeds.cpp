@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/data/packed_skill.h"
+#include "client/data/skill_fields.h"
 #include "engine/core/byte_order.h"
 #include "testkit/data_writers.h"
 #include "tests/fuzz/seeds/seeds.h"
@@ -35,6 +36,26 @@ DV_FUZZ_SEEDS(skill_file) {
             packed.records.push_back(testkit::packSkillRecord(skillImage(i, "Spark"), form.recordSize));
         out.push_back({form.name, testkit::writePackedSkillFile(packed)});
     }
+    // The effect runtime's fields and the rule pairs filled, so that mutations reach them.
+    testkit::PackedSkillFile effects;
+    for (uint16_t i : {1, 40}) {
+        testkit::EffectSkillFields f;
+        f.id = static_cast<int16_t>(i);
+        f.name = "Bolt";
+        f.effectType = 21;
+        f.statusBits = 0x8 | 0x10;
+        f.statusSprite = 7;
+        f.mainBase = -32768, f.mainStep = 32767;
+        f.bonusBase = 0xffff, f.bonusStep = 0xffff;
+        f.pairA[1] = f.pairB[1] = f.pairC[1] = -32768;
+        f.earlyEnd[0] = 1;
+        for (int k = 0; k < kSkillFieldCount; ++k) {
+            const SkillFieldPlace& p = skillFieldPlaces()[k];
+            for (int w = 0; w < p.words; ++w) f.effect.push_back({p.field, 0x8000u + static_cast<uint32_t>(k), w});
+        }
+        effects.records.push_back(testkit::packSkillRecord(testkit::writeEffectSkillImage(f), effects.recordSize));
+    }
+    out.push_back({"packed_effect_fields", testkit::writePackedSkillFile(effects)});
     for (uint32_t mode : {0u, 1u}) {
         testkit::RawSkillFile raw;
         raw.modeWord = mode;
