@@ -15,7 +15,6 @@
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/effects/effect_record.h"
-#include "client/effects/missile_record.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
 #include "client/field/view_globals.h"
@@ -56,27 +55,26 @@ testkit::Bytes ballFrame(int frame, uint16_t colour) {
 }
 
 void defineSkill(uint16_t id, const Kind& k) {
-    using namespace missile_record;
     SkillRecord& r = skillRecords()[id];
     SkillRecord::setDefaults(r);
     writeI16LE(r.b, static_cast<int16_t>(id));
     writeU16LE(r.b + 4, k.type);
     writeU16LE(r.b + effect_record::kCastActionAt, 8);
     writeU16LE(r.b + effect_record::kTargetMarkAt, 0xffff);
-    writeU16LE(r.b + kMissileSpeedAt, 4);
-    writeU16LE(r.b + kMissileSpriteAt, k.type == 102 ? 0xffff : 0);
-    writeU16LE(r.b + kSparkSpriteAt, k.type == 21 ? 1 : 0xffff);
-    writeU16LE(r.b + kAltSpriteAt, 0xffff);
-    writeU16LE(r.b + kImpactSpriteAt, k.type == 23 ? 1 : 0xffff);
-    writeU16LE(r.b + kAreaSpriteAt, k.type == 102 ? 2 : 0xffff);
-    writeU16LE(r.b + kTrailSpriteAt, 0xffff);
-    writeU16LE(r.b + kTrailModeAt, k.trailMode);
-    const uint16_t trail[kTrailArgCount] = {6, 8, 8, 24, 3};
-    for (int i = 0; i < kTrailArgCount; ++i) writeU16LE(r.b + kTrailArgsAt + 2 * i, trail[i]);
-    writeU16LE(r.b + kEffectParamsAt, 2);          // homing bolts linger two updates
-    writeU16LE(r.b + kEffectParamsAt + 6, k.curve);
-    writeU16LE(r.b + kEffectParamsAt + 8, 30);
-    writeU16LE(r.b + kSpriteScaleAt, 100);
+    r.setField(SkillField::missileSpeed, 4);
+    r.setField(SkillField::missileSprite, k.type == 102 ? 0xffff : 0);
+    r.setField(SkillField::sparkSprite, k.type == 21 ? 1 : 0xffff);
+    r.setField(SkillField::altSprite, 0xffff);
+    r.setField(SkillField::impactSprite, k.type == 23 ? 1 : 0xffff);
+    r.setField(SkillField::areaSprite, k.type == 102 ? 2 : 0xffff);
+    r.setField(SkillField::trailSprite, 0xffff);
+    r.setField(SkillField::trailMode, k.trailMode);
+    const uint16_t trail[kSkillTrailArgWords] = {6, 8, 8, 24, 3};
+    for (int i = 0; i < kSkillTrailArgWords; ++i) r.setField(SkillField::trailArgs, trail[i], i);
+    r.setField(SkillField::effectParams, 2, 0);  // homing bolts linger two updates
+    r.setField(SkillField::effectParams, k.curve, 3);
+    r.setField(SkillField::effectParams, 30, 4);
+    r.setField(SkillField::spriteScale, 100);
     writeI16LE(r.b + 1218, static_cast<int16_t>(k.missiles * 100));
 }
 

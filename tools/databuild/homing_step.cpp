@@ -11,7 +11,6 @@
 
 #include "client/data/skill_table.h"
 #include "client/effects/effect_record.h"
-#include "client/effects/missile_record.h"
 #include "client/field/combat_effects.h"
 #include "engine/core/byte_order.h"
 #include "engine/sound/sound_fx.h"
@@ -181,11 +180,10 @@ const DemoHomingSkill kHomingSkills[] = {
 };
 
 constexpr int kSideRuleAt = 64;
-constexpr int kHitSpriteAt = 1584;
 constexpr int kRoundedValueAt = 1218;
 constexpr int kNoSpriteAt[] = {1574, 1590, 1602, 1608, 1614, 1620};
 // The stretched trail: 6-pixel steps, 8 back, 12 copies fading from 24 by 2.
-constexpr uint16_t kTrailArgs[missile_record::kTrailArgCount] = {6, 8, 12, 24, 2};
+constexpr uint16_t kTrailArgs[kSkillTrailArgWords] = {6, 8, 12, 24, 2};
 
 uint16_t indexOr(const EffectDataFile& table, const char* file) {
     return file ? effectIndexOf(table, file) : 0xffff;
@@ -198,7 +196,6 @@ void putSound(SkillRecord& r, int kind, const char* name) {
 }  // namespace
 
 void appendHomingSkills(const BuildContext& ctx, testkit::PackedSkillFile& file) {
-    using namespace missile_record;
     const std::unique_ptr<EffectDataFile> table = readEffectTable(ctx);
     int id = static_cast<int>(file.records.size());
     for (const DemoHomingSkill& s : kHomingSkills) {
@@ -209,25 +206,29 @@ void appendHomingSkills(const BuildContext& ctx, testkit::PackedSkillFile& file)
         writeU16LE(r.b + 4, s.type);
         std::memset(r.b + 22, 0, 32);
         std::strncpy(reinterpret_cast<char*>(r.b + 22), s.name, 31);
+        // The cast action and the target mark stand where the effect runtime reads them and in
+        // the record table's places.
         writeU16LE(r.b + effect_record::kCastActionAt, 8);
         writeU32LE(r.b + kSideRuleAt, 0x1);
         writeU16LE(r.b + effect_record::kTargetMarkAt, 0xffff);
-        writeU16LE(r.b + kMissileSpeedAt, s.speed);
-        writeU16LE(r.b + kMissileSpriteAt, indexOr(*table, s.missile));
-        writeU16LE(r.b + kSparkSpriteAt, indexOr(*table, s.spark));
-        writeU16LE(r.b + kAltSpriteAt, 0xffff);
-        writeU16LE(r.b + kImpactSpriteAt, indexOr(*table, s.impact));
-        writeU16LE(r.b + kAreaSpriteAt, indexOr(*table, s.area));
-        writeU16LE(r.b + kTrailSpriteAt, indexOr(*table, s.trailSprite));
-        writeU16LE(r.b + kTrailParamAt, 6);
-        writeU16LE(r.b + kTrailModeAt, s.trailMode);
-        for (int i = 0; i < kTrailArgCount; ++i) writeU16LE(r.b + kTrailArgsAt + 2 * i, kTrailArgs[i]);
-        writeU16LE(r.b + kAnimSpeedPercentAt, 100);
-        for (int i = 0; i < kEffectParamCount; ++i) writeU16LE(r.b + kEffectParamsAt + 2 * i, s.params[i]);
-        writeU16LE(r.b + kSpriteScaleAt, 100);
+        r.setField(SkillField::castAction, 8);
+        r.setField(SkillField::targetMark, 0xffff);
+        r.setField(SkillField::missileSpeed, s.speed);
+        r.setField(SkillField::missileSprite, indexOr(*table, s.missile));
+        r.setField(SkillField::sparkSprite, indexOr(*table, s.spark));
+        r.setField(SkillField::altSprite, 0xffff);
+        r.setField(SkillField::impactSprite, indexOr(*table, s.impact));
+        r.setField(SkillField::areaSprite, indexOr(*table, s.area));
+        r.setField(SkillField::trailSprite, indexOr(*table, s.trailSprite));
+        r.setField(SkillField::trailParam, 6);
+        r.setField(SkillField::trailMode, s.trailMode);
+        for (int i = 0; i < kSkillTrailArgWords; ++i) r.setField(SkillField::trailArgs, kTrailArgs[i], i);
+        r.setField(SkillField::animSpeedPercent, 100);
+        for (int i = 0; i < 8; ++i) r.setField(SkillField::effectParams, s.params[i], i);
+        r.setField(SkillField::spriteScale, 100);
         writeI16LE(r.b + kRoundedValueAt, static_cast<int16_t>(s.missiles * 100));
-        writeU16LE(r.b + kHitSpriteAt, indexOr(*table, "homing_impact.sad"));
-        writeU16LE(r.b + kHitSpriteAt + 2, 1);
+        r.setField(SkillField::hitSprite, indexOr(*table, "homing_impact.sad"));
+        r.setField(SkillField::hitSpriteAnchor, 1);
         for (int at : kNoSpriteAt) writeU16LE(r.b + at, 0xffff);
         putSound(r, 0, kDemoHomingCastSound);
         putSound(r, 1, kDemoHomingLaunchSound);

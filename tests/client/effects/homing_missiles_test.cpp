@@ -47,19 +47,19 @@ constexpr int64_t kDamage = 500;
 void put16(SkillRecord& r, int at, uint16_t v) { writeU16LE(r.b + at, v); }
 
 SkillRecord& defineSkill(uint16_t type) {
-    using namespace missile_record;
     SkillRecord& r = skillRecords()[kSkill];
     SkillRecord::setDefaults(r);
     writeI16LE(r.b, static_cast<int16_t>(kSkill));
     put16(r, 4, type);
     put16(r, effect_record::kCastActionAt, kCastAction);
     writeU32LE(r.b + 208, 0x200);  // the hit counts on any actor, so it shows in the HP
-    put16(r, kMissileSpeedAt, 10);
-    for (int at : {kSparkSpriteAt, kAltSpriteAt, kImpactSpriteAt, kAreaSpriteAt, kTrailSpriteAt})
-        put16(r, at, 0xffff);
+    r.setField(SkillField::missileSpeed, 10);
+    for (SkillField f : {SkillField::sparkSprite, SkillField::altSprite, SkillField::impactSprite,
+                         SkillField::areaSprite, SkillField::trailSprite})
+        r.setField(f, 0xffff);
     put16(r, effect_record::kTargetMarkAt, 0xffff);
-    put16(r, kMissileSpriteAt, kMissile);
-    put16(r, kSpriteScaleAt, 100);
+    r.setField(SkillField::missileSprite, kMissile);
+    r.setField(SkillField::spriteScale, 100);
     writeI16LE(r.b + 1218, 100);  // one missile
     return r;
 }
@@ -183,7 +183,7 @@ TEST_F(HomingMissiles, HomingBoltFliesToAStandingTargetHitsOnceAndLingers) {
     for (const Case& c : cases) {
         target().m_iHP = kHp;
         SkillRecord& r = defineSkill(40);
-        put16(r, missile_record::kEffectParamsAt, c.linger);
+        r.setField(SkillField::effectParams, c.linger, 0);
         const uint16_t slot = cast(&target());
         ASSERT_NE(slot, 0xffff);
         SkillEffect& e = *effect(slot);
@@ -218,9 +218,9 @@ TEST_F(HomingMissiles, CurvedBoltSwingsOutHalfWayAndIsStraightAtBothEnds) {
     EXPECT_EQ(curveOffsetAt(0, 0, 40), 0);  // no distance to measure the curve against
 
     SkillRecord& r = defineSkill(40);
-    put16(r, missile_record::kEffectParamsAt + 6, 1);       // curved
-    put16(r, missile_record::kEffectParamsAt + 8, 40);      // amplitude 40 .. 40
-    put16(r, missile_record::kEffectParamsAt + 10, 40);
+    r.setField(SkillField::effectParams, 1, 3);   // curved
+    r.setField(SkillField::effectParams, 40, 4);  // amplitude 40 .. 40
+    r.setField(SkillField::effectParams, 40, 5);
     const uint16_t slot = cast(&target());
     ASSERT_NE(slot, 0xffff);
     SkillEffect& e = *effect(slot);
@@ -240,7 +240,7 @@ TEST_F(HomingMissiles, CurvedBoltSwingsOutHalfWayAndIsStraightAtBothEnds) {
 
     // A free bolt that does not move and whose target point is its start: no distance to
     // curve over, so no offset, and it has arrived.
-    put16(r, missile_record::kMissileSpeedAt, 0);
+    r.setField(SkillField::missileSpeed, 0);
     const uint16_t still = s_skillManager.createFreeHitEffect(500, 500, 500, 500, SkillRef{kSkill, 1});
     ASSERT_NE(still, 0xffff);
     EXPECT_EQ(effect(still)->dataWord(bolt40_words::curveMaxDist), 0);
@@ -295,8 +295,8 @@ TEST_F(HomingMissiles, VolleyLaunchesOnTheCastersFrameAndLandsItsHit) {
         owner().m_iHP = target().m_iHP = kHp;
         gained = 0;
         SkillRecord& r = defineSkill(c.type);
-        put16(r, 76, 300);
-        if (!c.sprite) put16(r, missile_record::kMissileSpriteAt, 0xffff);
+        r.setField(SkillField::mpGainBase, 300);
+        if (!c.sprite) r.setField(SkillField::missileSprite, 0xffff);
         const uint16_t slot = cast(c.onSelf ? &owner() : &target(), c.flags);
         ASSERT_NE(slot, 0xffff) << c.name;
         // Nothing leaves before the caster's launch frame.
@@ -354,7 +354,7 @@ TEST_F(HomingMissiles, AimedBoltTakesItsBeadThenFliesAndClearsTheCastersAim) {
     writeU32LE(r.b + effect_record::kAimFlagsAt, kAimVariant);
     // Without its aiming sprite the aimed variant has nothing to play.
     EXPECT_EQ(cast(&target()), 0xffff);
-    put16(r, missile_record::kAltSpriteAt, kAlt);
+    r.setField(SkillField::altSprite, kAlt);
     // Without a target there is nothing to aim at and nobody to hit.
     EXPECT_EQ(cast(nullptr), 0xffff);
     const uint16_t slot = cast(&target());
@@ -387,8 +387,8 @@ TEST_F(HomingMissiles, ImpactBoltPlaysItsImpactWhereItLandsAndFliesUnseenWithout
     };
     for (const Case& c : cases) {
         SkillRecord& r = defineSkill(23);
-        if (!c.missile) put16(r, missile_record::kMissileSpriteAt, 0xffff);
-        if (c.impact) put16(r, missile_record::kImpactSpriteAt, kImpact);
+        if (!c.missile) r.setField(SkillField::missileSprite, 0xffff);
+        if (c.impact) r.setField(SkillField::impactSprite, kImpact);
         const uint16_t slot = cast(&target());
         ASSERT_NE(slot, 0xffff);
         // Launched from the caster's lifted point, led out by radius + 30, toward the target
@@ -412,7 +412,7 @@ TEST_F(HomingMissiles, ImpactBoltPlaysItsImpactWhereItLandsAndFliesUnseenWithout
 
 TEST_F(HomingMissiles, FollowingOrbRidesItsTargetOrDriftsToIt) {
     SkillRecord& r = defineSkill(102);
-    put16(r, missile_record::kAreaSpriteAt, kOrb);
+    r.setField(SkillField::areaSprite, kOrb);
     const uint16_t riding = cast(&target());
     ASSERT_NE(riding, 0xffff);
     setOrbAttached(*effect(riding), 1);
