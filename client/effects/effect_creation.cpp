@@ -209,7 +209,10 @@ uint16_t cSkillManager::createEffect23(cACTOR* owner, cACTOR* target, int x, int
     if (!e) return 0xFFFF;
     e->m_param = 0xFFFF;
     // The shot of a charged attack always flies: its own start's answer is not a refusal.
-    type->start(*e);
+    if (type->launchAtOnce)
+        type->launchAtOnce(*e);
+    else
+        type->start(*e);
     s_soundFx.PlayKind0(r->b + kSkillSoundBlock);
     attachSkillEffect(*e);
     owner->m_bHitFlagCopy = (ownerFlags(*r) >> 2) & 1;

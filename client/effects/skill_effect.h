@@ -76,6 +76,9 @@ struct SkillEffectType {
     void (*drawUnder)(SkillEffect& effect) = nullptr;
     // Only the hit-series type: the start given the hit's delay and amount (0 runs).
     int (*startSeriesHit)(SkillEffect& effect, int delay, int64_t amount) = nullptr;
+    // Only the bolt that another effect fires: its start, flying at once without a cast (null:
+    // the plain start).
+    void (*launchAtOnce)(SkillEffect& effect) = nullptr;
     // After the start of a call that hands over targets: the distribution of the totals over
     // them, or a chain's first aim.
     void (*setUpTargets)(SkillEffect& effect, const EffectTargetList& list) = nullptr;

@@ -53,6 +53,7 @@ void cACTOR::clearRecord() {
     m_hitInfo.target = kNoActor;
     m_wWidthPct = m_wHeightPct = 100;
     m_wSpinAngle = 0xffff;
+    m_wAimAngle = 0xffff;
     m_iLinkWord = -1;
     m_dwFlags = 0x10;
     clearHitInfo(m_hitInfo);

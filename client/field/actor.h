@@ -646,6 +646,10 @@ public:
     uint16_t m_wSkillMoveSpeedStep;  // an arc's speed gain per tick
     uint16_t m_wSkillMoveArc;  // nonzero: the charge flies an arc (set by the skill code)
     JumpArc m_jump;
+    // The aimed bolt's bead on its target: the angle the caster aims at (0xffff none) and
+    // the frame of the aiming animation.
+    uint16_t m_wAimAngle;
+    uint16_t m_wAimFrame;
     uint16_t m_wSkillSlot;
     uint16_t m_wCarried;
     uint16_t m_wLeader;

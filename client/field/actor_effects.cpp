@@ -16,6 +16,7 @@
 #include "client/field/effect_manager.h"
 #include "client/field/field_geometry.h"
 #include "client/field/field_map.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/map_object_effects.h"
 #include "client/field/view_globals.h"
@@ -373,9 +374,8 @@ int64_t cACTOR::applyHit(cACTOR* attacker, const SkillRef& skill, const HitEntry
 void applyPendingHit(cACTOR* attacker, cACTOR& target, const SkillRef& skill, const HitEntry& entry, int direction,
                      int mpFlag, int sound) {
     target.applyHit(attacker, skill, entry, direction, sound, 0);
-    if (mpFlag && (entry.flags & kHitLanded) && attacker && attacker == s_pPlayerActor) {
-        // not built yet: CHero::addMP with the skill's base value (player character).
-    }
+    if (mpFlag && (entry.flags & kHitLanded) && attacker && attacker == s_pPlayerActor)
+        s_heroHooks.addMp(skill.getBaseValue());
     target.showHitReactions();
 }
 
@@ -469,9 +469,7 @@ void cACTOR::applyOwnHitInfo() {
         target->applyHit(this, skill, m_hitInfo.entries[i], m_iDirection, 1, 0);
         if (m_hitInfo.entries[i].flags != kHitNoResult && (m_hitInfo.entries[i].flags & kHitLanded)) landed = true;
     }
-    if (landed && this == s_pPlayerActor) {
-        // not built yet: CHero::addMP with the skill's base value (player character).
-    }
+    if (landed && this == s_pPlayerActor) s_heroHooks.addMp(skill.getBaseValue());
     target->showHitReactions();
     clearHitInfo(m_hitInfo);
 }

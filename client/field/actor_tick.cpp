@@ -7,6 +7,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/login_messages.h"
@@ -143,7 +144,7 @@ void applyHitFrame(cACTOR& a) {
             const HitEntry& e = a.m_hitInfo.entries[done];
             applyPendingHit(&a, *target, skill, e, a.m_iDirection, 0, 1);
             if (&a == s_pPlayerActor && !a.m_bMpReturned && e.flags != kHitNoResult && (e.flags & kHitLanded)) {
-                // not built yet: CHero::addMP with the skill's base value (player character).
+                s_heroHooks.addMp(skill.getBaseValue());
                 a.m_bMpReturned = 1;
             }
         }

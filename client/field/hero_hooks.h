@@ -40,6 +40,8 @@ struct HeroHooks {
     // skill's heal, at once or pending by the skill).
     int (*queueHeal)(int amount) = [](int) { return 0; };
     int (*applyHeal)(uint16_t skillId, int amount) = [](uint16_t, int) { return 0; };
+    // The MP a landed hit of the hero's own skill gives back (CHero::addMP, hundredths).
+    void (*addMp)(int amount) = [](int) {};
 };
 
 extern HeroHooks s_heroHooks;

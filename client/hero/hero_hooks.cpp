@@ -24,4 +24,5 @@ void installHeroHooks() {
     h.rebirth = [](int keepLevel) { s_hero.rebirth(keepLevel); };
     h.queueHeal = [](int amount) { return s_hero.queueHeal(amount); };
     h.applyHeal = [](uint16_t skillId, int amount) { return s_hero.applyHeal(skillId, amount); };
+    h.addMp = [](int amount) { s_hero.addMP(amount); };
 }

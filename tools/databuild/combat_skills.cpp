@@ -15,6 +15,7 @@
 #include "platform/fs.h"
 #include "testkit/data_writers.h"
 #include "testkit/demo_combat.h"
+#include "tools/databuild/effect_table_edit.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -33,12 +34,6 @@ constexpr int kDodgeDistanceAt = 1638;
 // The status sprite words that must read "none" (their default 0 would name effect 0).
 constexpr int kNoSpriteAt[] = {1574, 1590, 1602, 1608, 1614, 1620};
 
-uint16_t effectIndexOf(const EffectDataFile& table, const char* file) {
-    for (int i = 0; i < table.count; ++i)
-        if (std::strcmp(table.entries[i].fileName, file) == 0) return static_cast<uint16_t>(i);
-    throw std::runtime_error(std::string("no effect ") + file);
-}
-
 void putSound(SkillRecord& r, int kind, const char* name) {
     std::strncpy(reinterpret_cast<char*>(r.b + kSkillSoundBlock + kind * kSoundNameSize), name, kSoundNameSize - 1);
 }
@@ -46,12 +41,7 @@ void putSound(SkillRecord& r, int kind, const char* name) {
 }  // namespace
 
 std::vector<testkit::Bytes> combatSkillImages(const BuildContext& ctx) {
-    std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(plat::nativePath(ctx.gameFolder + "/data/effect_data.dat"), bytes))
-        throw std::runtime_error("the effect table is missing");
-    auto table = std::make_unique<EffectDataFile>();
-    const char* reason = nullptr;
-    if (!parseEffectData(bytes.data(), bytes.size(), *table, &reason)) throw std::runtime_error(reason);
+    const std::unique_ptr<EffectDataFile> table = readEffectTable(ctx);
 
     std::vector<testkit::Bytes> out;
     for (const testkit::DemoCombatSkill& s : testkit::kDemoCombatSkills) {

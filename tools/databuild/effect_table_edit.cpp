@@ -5,39 +5,67 @@
 #include <stdexcept>
 
 #include "platform/fs.h"
+#include "testkit/demo_combat.h"
 
 namespace databuild {
 
-void putGameFile(const BuildContext& ctx, const std::string& relative, const testkit::Bytes& bytes) {
+void writeGameFile(const BuildContext& ctx, const std::string& relative, const testkit::Bytes& bytes) {
     const std::string path = plat::nativePath(ctx.gameFolder + "/" + relative);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     if (!plat::writeFileAtomically(path, bytes.data(), bytes.size())) throw std::runtime_error("cannot write " + path);
 }
 
-EffectTableEdit::EffectTableEdit(const BuildContext& ctx) : ctx_(ctx), table_(std::make_unique<EffectDataFile>()) {
-    std::vector<uint8_t> old;
-    if (!plat::readWholeFile(plat::nativePath(ctx.gameFolder + "/data/effect_data.dat"), old))
+std::unique_ptr<EffectDataFile> readEffectTable(const BuildContext& ctx) {
+    std::vector<uint8_t> bytes;
+    if (!plat::readWholeFile(plat::nativePath(ctx.gameFolder + "/data/effect_data.dat"), bytes))
         throw std::runtime_error("the effect table is missing");
+    auto table = std::make_unique<EffectDataFile>();
     const char* reason = nullptr;
-    if (!parseEffectData(old.data(), old.size(), *table_, &reason)) throw std::runtime_error(reason);
+    if (!parseEffectData(bytes.data(), bytes.size(), *table, &reason)) throw std::runtime_error(reason);
+    return table;
+}
+
+uint16_t effectIndexOf(const EffectDataFile& table, const char* file) {
+    for (int i = 0; i < table.count; ++i)
+        if (std::strcmp(table.entries[i].fileName, file) == 0) return static_cast<uint16_t>(i);
+    throw std::runtime_error(std::string("no effect ") + file);
+}
+
+EffectTableEdit::EffectTableEdit(const BuildContext& ctx) : ctx_(ctx), table_(readEffectTable(ctx)) {
     for (int i = 0; i < table_->count; ++i) files_.push_back({table_->entries[i].fileName, table_->entries[i].kind});
 }
 
 uint16_t EffectTableEdit::add(const std::string& name, const testkit::Bytes& file) {
     if (files_.size() >= static_cast<size_t>(kMaxEffectCount)) throw std::runtime_error("effect table full");
-    putGameFile(ctx_, "data/Effects/" + name, file);
+    writeGameFile(ctx_, "data/Effects/" + name, file);
     files_.push_back({name, kEffectKindWhole});
     return static_cast<uint16_t>(files_.size() - 1);
 }
 
 testkit::Bytes EffectTableEdit::bytes() const {
     testkit::Bytes bytes = testkit::effectDataFileWithSlots(files_, slots_);
+    // The count is the new one; header values the earlier steps set stay.
     for (int at = 4; at < kEffectHeaderSize; at += 2) {
         bool mine = false;
         for (const testkit::EffectSlotValue& s : slots_) mine |= s.slot == at;
         if (!mine) std::memcpy(&bytes[4 + at], &table_->header[at], 2);
     }
     return bytes;
+}
+
+void appendEffectArt(const BuildContext& ctx, const std::vector<SlotArt>& art) {
+    EffectTableEdit table(ctx);
+    for (const SlotArt& a : art) {
+        const uint16_t index = table.add(a.art.fileName, effectArtFile(a.art));
+        for (int slot : a.slots) table.setSlot(slot, index);
+    }
+    writeGameFile(ctx, "data/effect_data.dat", table.bytes());
+}
+
+bool isCombatSkillId(int id) {
+    for (const testkit::DemoCombatSkill& s : testkit::kDemoCombatSkills)
+        if (s.id == id) return true;
+    return false;
 }
 
 }  // namespace databuild

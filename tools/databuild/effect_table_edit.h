@@ -1,7 +1,8 @@
 #pragma once
-// A step that adds effect animations of its own reads "data/effect_data.dat" as the earlier
-// steps left it, appends its files, points its header slots at them and writes the table
-// back with every other slot and the pool table unchanged.
+// What the steps that add effects and skills to the demo set share: writing a file of the
+// game folder, reading back the effect table an earlier step wrote, finding an effect by its
+// file, appending effects (with the header slots that name them) while every other slot and
+// the pool table stay as they were, and the ids the fighting skills keep.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,16 +11,21 @@
 
 #include "client/data/sprite_registry.h"
 #include "testkit/effect_sprites.h"
+#include "testkit/picture_writers.h"
+#include "tools/databuild/combat_art.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
 
-// Writes a file below the game folder, making its folders; throws when it cannot.
-void putGameFile(const BuildContext& ctx, const std::string& relative, const testkit::Bytes& bytes);
+// Writes a file below the game folder, making its folders; throws when it cannot, as the
+// steps report through their exception.
+void writeGameFile(const BuildContext& ctx, const std::string& relative, const testkit::Bytes& bytes);
+// Reads "data/effect_data.dat"; throws when it is missing or damaged.
+std::unique_ptr<EffectDataFile> readEffectTable(const BuildContext& ctx);
+uint16_t effectIndexOf(const EffectDataFile& table, const char* file);
 
 class EffectTableEdit {
 public:
-    // Reads the table; throws when it is missing or damaged.
     explicit EffectTableEdit(const BuildContext& ctx);
     // Writes "data/Effects/<name>", enters it as a whole animation and gives its index;
     // throws when the table is full.
@@ -35,5 +41,16 @@ private:
     std::vector<std::pair<std::string, uint16_t>> files_;
     std::vector<testkit::EffectSlotValue> slots_;
 };
+
+// An effect drawn by code and the header slots that name it (none: the skills name it).
+struct SlotArt {
+    std::vector<int> slots;
+    EffectArt art;
+};
+// Adds the drawn effects and writes the table back.
+void appendEffectArt(const BuildContext& ctx, const std::vector<SlotArt>& art);
+
+// The fighting skills of the combat data keep their own ids; appended skills step over them.
+bool isCombatSkillId(int id);
 
 }  // namespace databuild

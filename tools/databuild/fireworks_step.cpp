@@ -201,11 +201,11 @@ bool buildFireworks(const BuildContext& ctx) {
         // What the earlier steps left in the pool table stays; the bursts a server places go
         // above the world.
         for (uint16_t effect : bursts) bytes[4 + kEffectPoolTableOffset + effect] = 2;
-        putGameFile(ctx, "data/effect_data.dat", bytes);
+        writeGameFile(ctx, "data/effect_data.dat", bytes);
 
         for (const Sound& s : fireworkSounds())
-            putGameFile(ctx, std::string("data/sound/") + s.name, testkit::pcm16Wav(s.samples, 1, kRate));
-        putGameFile(ctx, "data/fireCrackerSound.dat", testkit::fireCrackerSoundFile(soundTable()));
+            writeGameFile(ctx, std::string("data/sound/") + s.name, testkit::pcm16Wav(s.samples, 1, kRate));
+        writeGameFile(ctx, "data/fireCrackerSound.dat", testkit::fireCrackerSoundFile(soundTable()));
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fireworks: %s\n", e.what());

@@ -95,7 +95,7 @@ bool buildMapMarkers(const BuildContext& ctx) {
         table.setSlot(kPortalEffectSlot, table.add("portal_swirl.sad", testkit::effectAnimationFile(portalActions(), 24, true)));
         table.setSlot(kMarkerEffectSlot,
                       table.add("ground_marker.sad", testkit::effectAnimationFile(markerActions(), 16, true)));
-        putGameFile(ctx, "data/effect_data.dat", table.bytes());
+        writeGameFile(ctx, "data/effect_data.dat", table.bytes());
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "map markers: %s\n", e.what());

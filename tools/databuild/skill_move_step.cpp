@@ -25,6 +25,7 @@
 #include "testkit/effect_sprites.h"
 #include "testkit/sound_writers.h"
 #include "tools/databuild/combat_art.h"
+#include "tools/databuild/effect_table_edit.h"
 #include "tools/databuild/skill_moves_data.h"
 #include "tools/databuild/steps.h"
 
@@ -166,29 +167,24 @@ EffectArt centred(const char* name, int w, int h, std::vector<std::vector<Pictur
     return EffectArt{name, std::move(actions), w / 2, h / 2, speed};
 }
 
-struct SlotArt {
-    int slot;  // -1: the skills name it, no header slot
-    EffectArt art;
-};
+// The orb form is drawn from its own slot, next to the one its arrival uses.
+constexpr int kOrbDrawnSlot = 158;
 
 std::vector<SlotArt> skillMoveArt() {
     std::vector<SlotArt> out;
-    out.push_back({-1, EffectArt{kDemoHealSparkleFile, {healSparkle()}, 24, 56, 24}});
-    out.push_back({kHealNumberSlot, centred("heal_number_glow.sad", 32, 32, {healGlow()})});
-    out.push_back({kRevivalBurstSlot, EffectArt{"revival_burst.sad", {burstRing(8, 96)}, 48, 54, 24}});
-    out.push_back({kRevivalAuraSlot, EffectArt{"revival_aura.sad", revivalAura(), 40, 110, 20}});
-    out.push_back({kOrbArrivalSlot, EffectArt{"skill_orb.sad", {orb()}, 24, 58, 20}});
-    out.push_back({kChargeDustSlot, EffectArt{"charge_dust.sad", {chargeDust()}, 20, 28, 24}});
+    out.push_back({{}, EffectArt{kDemoHealSparkleFile, {healSparkle()}, 24, 56, 24}});
+    out.push_back({{kHealNumberSlot}, centred("heal_number_glow.sad", 32, 32, {healGlow()})});
+    out.push_back({{kRevivalBurstSlot}, EffectArt{"revival_burst.sad", {burstRing(8, 96)}, 48, 54, 24}});
+    out.push_back({{kRevivalAuraSlot}, EffectArt{"revival_aura.sad", revivalAura(), 40, 110, 20}});
+    out.push_back({{kOrbArrivalSlot, kOrbDrawnSlot}, EffectArt{"skill_orb.sad", {orb()}, 24, 58, 20}});
+    out.push_back({{kChargeDustSlot}, EffectArt{"charge_dust.sad", {chargeDust()}, 20, 28, 24}});
     const Colour popups[kHpPopupKinds] = {{255, 255, 255}, {140, 255, 150}, {255, 200, 80}, {150, 190, 255}};
     for (int k = 0; k < kHpPopupKinds; ++k) {
         const std::string name = "hp_popup_" + std::to_string(k) + ".sad";
-        out.push_back({kHpPopupSlot + 2 * k, centred(name.c_str(), 40, 40, {popupRing(popups[k])})});
+        out.push_back({{kHpPopupSlot + 2 * k}, centred(name.c_str(), 40, 40, {popupRing(popups[k])})});
     }
     return out;
 }
-
-// The orb form is drawn from its own slot, next to the one its arrival uses.
-constexpr int kOrbDrawnSlot = 158;
 
 // A chime of three rising notes.
 std::vector<int16_t> chime() {
@@ -202,28 +198,6 @@ std::vector<int16_t> chime() {
         }
     }
     return out;
-}
-
-void put(const BuildContext& ctx, const std::string& relative, const testkit::Bytes& bytes) {
-    const std::string path = plat::nativePath(ctx.gameFolder + "/" + relative);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    if (!plat::writeFileAtomically(path, bytes.data(), bytes.size())) throw std::runtime_error("cannot write " + path);
-}
-
-std::unique_ptr<EffectDataFile> readEffectTable(const BuildContext& ctx) {
-    std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(plat::nativePath(ctx.gameFolder + "/data/effect_data.dat"), bytes))
-        throw std::runtime_error("the effect table is missing");
-    auto table = std::make_unique<EffectDataFile>();
-    const char* reason = nullptr;
-    if (!parseEffectData(bytes.data(), bytes.size(), *table, &reason)) throw std::runtime_error(reason);
-    return table;
-}
-
-uint16_t effectIndexOf(const EffectDataFile& table, const char* file) {
-    for (int i = 0; i < table.count; ++i)
-        if (std::strcmp(table.entries[i].fileName, file) == 0) return static_cast<uint16_t>(i);
-    throw std::runtime_error(std::string("no effect ") + file);
 }
 
 // Skill record words the demo skills fill.
@@ -251,19 +225,13 @@ const DemoMoveSkill kMoveSkills[] = {
     {kDemoChargeSkill, 6, 768, 0, 0x1, "charge_dust.sad", nullptr},
 };
 
-bool usedByCombatSkill(int id) {
-    for (const testkit::DemoCombatSkill& s : testkit::kDemoCombatSkills)
-        if (s.id == id) return true;
-    return false;
-}
-
 }  // namespace
 
 void appendSkillMoveSkills(const BuildContext& ctx, testkit::PackedSkillFile& file) {
     const std::unique_ptr<EffectDataFile> table = readEffectTable(ctx);
     int id = static_cast<int>(file.records.size());
     for (const DemoMoveSkill& s : kMoveSkills) {
-        while (usedByCombatSkill(id)) ++id;
+        while (isCombatSkillId(id)) ++id;
         SkillRecord r;
         SkillRecord::setDefaults(r);
         writeI16LE(r.b, static_cast<int16_t>(id++));
@@ -287,28 +255,8 @@ void appendSkillMoveSkills(const BuildContext& ctx, testkit::PackedSkillFile& fi
 
 bool buildSkillMoveEffects(const BuildContext& ctx) {
     try {
-        const std::unique_ptr<EffectDataFile> table = readEffectTable(ctx);
-        std::vector<std::pair<std::string, uint16_t>> files;
-        for (int i = 0; i < table->count; ++i) files.push_back({table->entries[i].fileName, table->entries[i].kind});
-        const std::vector<SlotArt> art = skillMoveArt();
-        if (files.size() + art.size() > static_cast<size_t>(kMaxEffectCount)) throw std::runtime_error("effect table full");
-        std::vector<testkit::EffectSlotValue> slots;
-        for (const SlotArt& a : art) {
-            put(ctx, "data/Effects/" + a.art.fileName, effectArtFile(a.art));
-            const uint16_t index = static_cast<uint16_t>(files.size());
-            if (a.slot >= 0) slots.push_back({a.slot, index});
-            if (a.slot == kOrbArrivalSlot) slots.push_back({kOrbDrawnSlot, index});
-            files.push_back({a.art.fileName, kEffectKindWhole});
-        }
-        testkit::Bytes written = testkit::effectDataFileWithSlots(files, slots);
-        // Header values the earlier steps set stay (the count is the new one).
-        for (int at = 4; at < kEffectHeaderSize; at += 2) {
-            bool mine = false;
-            for (const testkit::EffectSlotValue& s : slots) mine |= s.slot == at;
-            if (!mine) std::memcpy(&written[4 + at], &table->header[at], 2);
-        }
-        put(ctx, "data/effect_data.dat", written);
-        put(ctx, std::string("data/sound/") + kDemoHealSound, testkit::pcm16Wav(chime(), 1, kRate));
+        appendEffectArt(ctx, skillMoveArt());
+        writeGameFile(ctx, std::string("data/sound/") + kDemoHealSound, testkit::pcm16Wav(chime(), 1, kRate));
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skill move effects: %s\n", e.what());

@@ -15,6 +15,7 @@ bool buildScenario(const BuildContext& ctx);
 bool buildSkillTable(const BuildContext& ctx);
 bool buildCombatData(const BuildContext& ctx);
 bool buildSkillMoveEffects(const BuildContext& ctx);
+bool buildHomingMissileEffects(const BuildContext& ctx);
 bool buildFireworks(const BuildContext& ctx);
 bool buildMapMarkers(const BuildContext& ctx);
 bool buildTitleMusic(const BuildContext& ctx);
@@ -38,6 +39,7 @@ const StepEntry* buildSteps(int* count) {
         {"sprites", buildSprites},
         {"combat data", buildCombatData},
         {"skill move effects", buildSkillMoveEffects},
+        {"homing missile effects", buildHomingMissileEffects},
         {"fireworks", buildFireworks},
         {"map markers", buildMapMarkers},
         {"interface pictures", buildInterfacePictures},

@@ -34,10 +34,10 @@
 namespace {
 
 // The steps that make what character select reads.
-// The skill table names the hit sprites the combat data and the skill move effects add to
-// the effect table.
-constexpr const char* kSteps[] = {"sprites",  "combat data", "skill move effects", "select pictures",
-                                  "scenario", "skill table", "title music",        "map list"};
+// The skill table names the hit sprites the combat data, the skill move effects and the
+// homing missile effects add to the effect table.
+constexpr const char* kSteps[] = {"sprites",     "combat data", "skill move effects", "homing missile effects",
+                                  "select pictures", "scenario", "skill table", "title music", "map list"};
 
 class DemoCharacters : public ::testing::Test {
 protected:

@@ -40,7 +40,8 @@ protected:
         plat::setHeadless(true);
         resetErrorBox();
         databuild::BuildContext ctx{dir.path(), ""};
-        for (const char* step : {"sprites", "combat data", "skill move effects", "skill table"}) {
+        for (const char* step :
+             {"sprites", "combat data", "skill move effects", "homing missile effects", "skill table"}) {
             const databuild::StepEntry* s = findStep(step);
             ASSERT_NE(s, nullptr) << step;
             ASSERT_TRUE(s->run(ctx)) << step;
