@@ -5,7 +5,11 @@
 
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/map_object_draw.h"
+#include "client/field/object_draw.h"
+#include "client/field/trap_list.h"
 #include "client/field/view_globals.h"
+#include "client/state/game_mode_state.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 
@@ -94,9 +98,9 @@ void drawGroundTiles() {
 
 void drawGround() {
     drawGroundTiles();
-    // not built yet: the ground band of placements (drawGroundPlacements), the placed traps
-    // that lie flat (drawGroundTraps) and the map-object markers (drawMapObjectMarkers) with
-    // the frame counter, between the tiles and the corpses.
+    drawGroundPlacements();
+    s_trapInstances.drawGroundTraps(s_worldViewRect);
+    drawMapObjectMarkers(s_field.viewX, s_field.viewY, s_frameCounter, false);
     // Dead actors whose death has played out lie under everything upright.
     s_actorManager.drawFinishedCorpses(s_worldViewRect);
     // not built yet: the ground items (drawGroundItems).
