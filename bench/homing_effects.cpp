@@ -59,8 +59,8 @@ void defineSkill(uint16_t id, const Kind& k) {
     SkillRecord::setDefaults(r);
     writeI16LE(r.b, static_cast<int16_t>(id));
     writeU16LE(r.b + 4, k.type);
-    writeU16LE(r.b + effect_record::kCastActionAt, 8);
-    writeU16LE(r.b + effect_record::kTargetMarkAt, 0xffff);
+    r.setField(SkillField::castAction, 8);
+    r.setField(SkillField::targetMark, 0xffff);
     r.setField(SkillField::missileSpeed, 4);
     r.setField(SkillField::missileSprite, k.type == 102 ? 0xffff : 0);
     r.setField(SkillField::sparkSprite, k.type == 21 ? 1 : 0xffff);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kSkillActionAt = 6;     // the action the caster plays
 constexpr int kSkillCastFlagsAt = 410;
 constexpr uint16_t kNoGuardReaction = 0x4;
 constexpr uint16_t kObjectHit = 0xfffb;
@@ -27,7 +26,7 @@ constexpr uint16_t kOwnHitFrame = 0xfffe;
 
 uint16_t skillAction(const SkillRef& skill) {
     const SkillRecord* r = skill.getRecord();
-    return r ? r->u16(kSkillActionAt) : 0xffff;
+    return r ? static_cast<uint16_t>(r->field(SkillField::castAction)) : 0xffff;
 }
 
 }  // namespace
@@ -50,12 +49,14 @@ uint16_t cACTOR::startSkillCast(uint16_t target, const SkillRef& skill, uint16_t
     m_castTarget[0] = target;
     if (!skill.getRecord()) return finishCast(*this, kNoPendingHit);
     cACTOR* t = getLiveActor(target);
+    // The stored hit is this cast's: a cast without an effect object delivers it at the
+    // caster's own hit frame, and that hit must show the skill it came from.
+    m_hitInfo.skill = skill;
     // The effect's slot is kept (a cast without an effect object answers with a pending-hit
     // kind). A skill whose effect does not play yet: the caster plays the skill's action
     // toward the target and its own hit frame delivers the stored hit.
     const uint16_t slot = s_skillEffectHooks.castSkill(this, t, skill, extra);
     if (slot != kNoEffectSlot) return finishCast(*this, slot);
-    m_hitInfo.skill = skill;
     startAction(t ? t->m_iX : m_iX, t ? t->m_iY : m_iY, skillAction(skill), 0xffff);
     return finishCast(*this, kOwnHitFrame);
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kSkillActionAt = 6;
 
 // The pending hit begins empty, so counts the split refuses leave no stale hits behind.
 void fillHits(cACTOR& a, const MultiHitRecord& m, const SkillRef& skill, bool wholeUnits) {
@@ -35,7 +34,7 @@ uint16_t keepRepeatedHitEffect(cACTOR& a, uint16_t target, const SkillRef& skill
     // every effect family plays (until then most types refuse and each would be asked for).
     if (const SkillRecord* r = skill.getRecord()) {
         const cACTOR* t = getLiveActor(target);
-        a.startAction(t ? t->m_iX : a.m_iX, t ? t->m_iY : a.m_iY, r->u16(kSkillActionAt), 0xffff);
+        a.startAction(t ? t->m_iX : a.m_iX, t ? t->m_iY : a.m_iY, static_cast<uint16_t>(r->field(SkillField::castAction)), 0xffff);
     }
     return kNoPendingHit;
 }

@@ -32,7 +32,6 @@ constexpr int kCastSpriteAt = 1614;
 constexpr int kCastAnchorAt = 1616;
 constexpr int kSkillFlagsAt = 208;
 constexpr uint32_t kLateTypeHits = 0x40000;
-constexpr int kSkillActionAt = 6;
 constexpr uint16_t kMpUnchanged = 0x7fff;
 
 void setFollowUp(const cACTOR& a, int v, int b) {
@@ -186,7 +185,7 @@ void onImmediateHit(const ImmediateHitRecord& m) {
     else caster->setPosition(m.casterX, m.casterY);
     caster->stopAction(1);
     const cACTOR& at = target ? *target : *caster;
-    caster->startAction(at.m_iX, at.m_iY, skill.getRecord()->u16(kSkillActionAt), 0xffff);
+    caster->startAction(at.m_iX, at.m_iY, static_cast<uint16_t>(skill.getRecord()->field(SkillField::castAction)), 0xffff);
     if (target) target->applyHit(caster, skill, scaledEntry(m.entry), 0, 1, 0);
     caster->m_bActionHeld = 1;
 }

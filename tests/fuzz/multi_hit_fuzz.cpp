@@ -50,7 +50,7 @@ void defineSkill() {
     SkillRecord::setDefaults(r);
     writeI16LE(r.b, static_cast<int16_t>(kSkill));
     writeU16LE(r.b + 4, 2);
-    writeU16LE(r.b + 6, kActionFirstAttack);
+    r.setField(SkillField::castAction, kActionFirstAttack);
     writeU16LE(r.b + 16, 0xffff);
     writeU32LE(r.b + 1680, 0x40000000);
     writeU32LE(r.b + 1708, 0x18000);

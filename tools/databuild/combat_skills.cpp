@@ -23,7 +23,6 @@ namespace databuild {
 namespace {
 
 // Offsets of the skill record that the hit display reads.
-constexpr int kActionAt = 6;          // the action the caster plays
 constexpr uint16_t kFirstAttack = 8;  // the figures' first attack, whose hit frame delivers
 constexpr int kTargetCountAt = 14;
 constexpr int kNumberWordAt = 60;     // nonzero: hits show their numbers
@@ -49,7 +48,7 @@ std::vector<testkit::Bytes> combatSkillImages(const BuildContext& ctx) {
         SkillRecord::setDefaults(r);
         writeI16LE(r.b, static_cast<int16_t>(s.id));
         writeU16LE(r.b + 4, s.effectType);
-        writeU16LE(r.b + kActionAt, kFirstAttack);
+        r.setField(SkillField::castAction, kFirstAttack);
         std::memset(r.b + 22, 0, 32);
         std::strncpy(reinterpret_cast<char*>(r.b + 22), s.name, 31);
         writeU16LE(r.b + kTargetCountAt, s.targets);

@@ -206,11 +206,7 @@ void appendHomingSkills(const BuildContext& ctx, testkit::PackedSkillFile& file)
         writeU16LE(r.b + 4, s.type);
         std::memset(r.b + 22, 0, 32);
         std::strncpy(reinterpret_cast<char*>(r.b + 22), s.name, 31);
-        // The cast action and the target mark stand where the effect runtime reads them and in
-        // the record table's places.
-        writeU16LE(r.b + effect_record::kCastActionAt, 8);
         writeU32LE(r.b + kSideRuleAt, 0x1);
-        writeU16LE(r.b + effect_record::kTargetMarkAt, 0xffff);
         r.setField(SkillField::castAction, 8);
         r.setField(SkillField::targetMark, 0xffff);
         r.setField(SkillField::missileSpeed, s.speed);

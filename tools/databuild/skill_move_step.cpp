@@ -201,7 +201,6 @@ std::vector<int16_t> chime() {
 }
 
 // Skill record words the demo skills fill.
-constexpr int kActionAt = 6;
 constexpr int kSpeedWordAt = 18;
 constexpr int kSideRuleAt = 64;
 constexpr int kReviveFlagsAt = 258;
@@ -236,7 +235,7 @@ void appendSkillMoveSkills(const BuildContext& ctx, testkit::PackedSkillFile& fi
         SkillRecord::setDefaults(r);
         writeI16LE(r.b, static_cast<int16_t>(id++));
         writeU16LE(r.b + 4, s.effectType);
-        writeU16LE(r.b + kActionAt, 8);
+        r.setField(SkillField::castAction, 8);
         writeU16LE(r.b + kSpeedWordAt, s.speed);
         std::memset(r.b + 22, 0, 32);
         std::strncpy(reinterpret_cast<char*>(r.b + 22), s.name, 31);

@@ -55,7 +55,7 @@ protected:
         SkillRecord& skill = skillRecords()[testkit::kDemoFightSkill];
         SkillRecord::setDefaults(skill);
         writeI16LE(skill.b, static_cast<int16_t>(testkit::kDemoFightSkill));
-        writeU16LE(skill.b + 6, kActionFirstAttack);
+        skill.setField(SkillField::castAction, kActionFirstAttack);
         writeU16LE(skill.b + 60, 1);
         writeU16LE(skill.b + 1586, 1);
         writeU32LE(skill.b + 208, 0x200);

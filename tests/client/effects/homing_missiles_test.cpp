@@ -51,13 +51,13 @@ SkillRecord& defineSkill(uint16_t type) {
     SkillRecord::setDefaults(r);
     writeI16LE(r.b, static_cast<int16_t>(kSkill));
     put16(r, 4, type);
-    put16(r, effect_record::kCastActionAt, kCastAction);
+    r.setField(SkillField::castAction, kCastAction);
     writeU32LE(r.b + 208, 0x200);  // the hit counts on any actor, so it shows in the HP
     r.setField(SkillField::missileSpeed, 10);
     for (SkillField f : {SkillField::sparkSprite, SkillField::altSprite, SkillField::impactSprite,
                          SkillField::areaSprite, SkillField::trailSprite})
         r.setField(f, 0xffff);
-    put16(r, effect_record::kTargetMarkAt, 0xffff);
+    r.setField(SkillField::targetMark, 0xffff);
     r.setField(SkillField::missileSprite, kMissile);
     r.setField(SkillField::spriteScale, 100);
     writeI16LE(r.b + 1218, 100);  // one missile
@@ -351,7 +351,7 @@ TEST_F(HomingMissiles, VolleyDrawsItsMissilesInARowAcrossTheFlight) {
 
 TEST_F(HomingMissiles, AimedBoltTakesItsBeadThenFliesAndClearsTheCastersAim) {
     SkillRecord& r = defineSkill(39);
-    writeU32LE(r.b + effect_record::kAimFlagsAt, kAimVariant);
+    writeU32LE(r.b + 1708, kAimVariant);
     // Without its aiming sprite the aimed variant has nothing to play.
     EXPECT_EQ(cast(&target()), 0xffff);
     r.setField(SkillField::altSprite, kAlt);

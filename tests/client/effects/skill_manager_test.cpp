@@ -19,8 +19,8 @@ protected:
         defineSkill(kSelf, 51);
         defineSkill(kNoBehaviour, 14);
         defineSkill(kFree, 40);
-        writeU16LE(defineSkill(kCostly, 2).b + effect_record::kHpCostPercentAt, 10000);
-        writeU16LE(defineSkill(kRecoil, 39).b + effect_record::kRecoilPercentAt, 5000);
+        defineSkill(kCostly, 2).setField(SkillField::hpCostPercent, 10000);
+        defineSkill(kRecoil, 39).setField(SkillField::recoilPercent, 5000);
         // Type 14 is one of the numbers without behaviour: nothing plays it.
         registerSkillEffectType(14, SkillEffectType{});
     }
@@ -134,8 +134,8 @@ TEST_F(SkillManagerTest, SkillsThatAreOnlyACastUseNoSlot) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type);
         SkillRecord& r = defineSkill(300, row.type);
-        writeU16LE(r.b + effect_record::kCastActionAt, kActionFirstAttack);
-        writeU32LE(r.b + effect_record::kOwnerFlagsAt, 0x4);
+        r.setField(SkillField::castAction, kActionFirstAttack);
+        r.setField(SkillField::ownerFlags, 0x4);
         actor(kOwner)->m_bHitsDone = 3;
         actor(kOwner)->m_bHitFlagCopy = 0;
         EXPECT_EQ(cast(300), row.answer);
@@ -169,9 +169,9 @@ TEST_F(SkillManagerTest, FinishedEffectsAreFreedInTheSameFrame) {
 
 TEST_F(SkillManagerTest, AnEndedSlotIsResetForItsNextUse) {
     SkillRecord& r = skillRecords()[kPlain];
-    writeU16LE(r.b + effect_record::kTargetMarkAt, 9);
-    writeU32LE(r.b + effect_record::kOwnerFlagsAt, 0x20);
-    writeU32LE(r.b + effect_record::kAimFlagsAt, 0x5 << 5);
+    r.setField(SkillField::targetMark, 9);
+    r.setField(SkillField::ownerFlags, 0x20);
+    writeU32LE(r.b + 1708, 0x5 << 5);
     const uint16_t s = cast(kPlain);
     SkillEffect& e = slot(s);
     actor(kOwner)->m_wPendingHit = s;

@@ -54,7 +54,7 @@ TEST(CastHitFrame, TheStoredHitLandsAtTheCastersHitFrame) {
     SkillRecord& r = skillRecords()[kSkill];
     SkillRecord::setDefaults(r);
     writeI16LE(r.b, static_cast<int16_t>(kSkill));
-    writeU16LE(r.b + 6, kActionFirstAttack);
+    r.setField(SkillField::castAction, kActionFirstAttack);
     writeU16LE(r.b + 60, 1);        // numbers shown
     writeU16LE(r.b + 1586, 1);
     writeU32LE(r.b + 208, 0x200);   // hurts units that are not the player's own

@@ -44,7 +44,7 @@ void defineSkill(uint16_t id, uint16_t type, uint16_t kind) {
     SkillRecord::setDefaults(r);
     writeI16LE(r.b, static_cast<int16_t>(id));
     writeU16LE(r.b + 4, type);
-    writeU16LE(r.b + 6, kActionFirstAttack);
+    r.setField(SkillField::castAction, kActionFirstAttack);
     writeU16LE(r.b + 16, kind);
     writeU16LE(r.b + 60, 1);
     writeU16LE(r.b + 1584, 5);

@@ -44,7 +44,7 @@ void defineSkill(uint16_t id, uint16_t type) {
     SkillRecord::setDefaults(r);
     writeI16LE(r.b, static_cast<int16_t>(id));
     writeU16LE(r.b + 4, type);
-    writeU16LE(r.b + 6, kActionFirstAttack);
+    r.setField(SkillField::castAction, kActionFirstAttack);
     writeU16LE(r.b + 14, 4);  // hits the caster's own hit frame delivers
     writeU16LE(r.b + 16, 0xffff);
     writeU16LE(r.b + 60, 1);  // numbers shown
