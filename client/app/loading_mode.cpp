@@ -39,6 +39,9 @@
 std::atomic<int> s_loadingStatus{kLoadingRunning};
 std::atomic<int> s_convertingData{0};
 cTHREAD s_loadingThread;
+// Raised when the client ends while the loader still runs: its steps fill the arenas the
+// ending frees, so it must stop between steps and be waited for first.
+std::atomic<bool> s_loaderStopRequested{false};
 cSPRITE s_loadingPictures;
 cSPRITE s_spinnerPictures;
 cSPRITE s_spinnerPictures2;
@@ -222,6 +225,10 @@ MarkerPair markerPair(int n) { return n >= 0 && n < kMarkerPairCount ? kMarkerTa
 
 unsigned long loadingThreadMain(void*) {
     for (const LoaderStep& step : s_loaderSteps) {
+        if (s_loaderStopRequested.load(std::memory_order_acquire)) {
+            s_loadingStatus.store(kLoadingFailed, std::memory_order_release);
+            return s_mcuStatic.getUsedSize();
+        }
         if (!step.run) continue;
         if (!step.run()) {
             if (step.failLog) writeLog("%s", step.failLog);
@@ -252,6 +259,7 @@ int updateLoadingMode() {
                 return 0;
             resetLoadProgress();
             s_loadingStatus.store(kLoadingRunning);
+            s_loaderStopRequested.store(false, std::memory_order_release);
             if (!s_loadingThread.start(loadingThreadMain, reinterpret_cast<void*>(uintptr_t{s_frameWindow}))) {
                 writeLog("can not start the loading thread");
                 return 0;
@@ -371,12 +379,18 @@ void drawLoadingScreen() {
     }
 }
 
+void stopLoadingThread() {
+    s_loaderStopRequested.store(true, std::memory_order_release);
+    s_loadingThread.join();
+}
+
 void resetLoaderSteps() {
     for (int i = 0; i < kLoaderStepCount; ++i) s_loaderSteps[i] = kRealSteps[i];
 }
 
 void resetLoadingMode() {
     s_loadingThread.join();
+    s_loaderStopRequested.store(false);
     s_loadingStatus.store(kLoadingRunning);
     s_convertingData.store(0);
     s_useSecondSpinner = 0;

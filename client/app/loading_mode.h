@@ -43,6 +43,9 @@ constexpr int kLoaderStepCount = 26;
 extern LoaderStep s_loaderSteps[kLoaderStepCount];
 // Puts the real steps back in s_loaderSteps.
 void resetLoaderSteps();
+// Stops the loader thread after the step it is in and waits for it (nothing when none runs);
+// the next start of the mode clears the request.
+void stopLoadingThread();
 
 // The first-run conversion marker.
 constexpr const char* kConversionMarker = "data/convertImageData.dat";

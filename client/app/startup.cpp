@@ -13,6 +13,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/install_folder.h"
 #include "client/app/launcher_handoff.h"
+#include "client/app/loading_mode.h"
 #include "client/app/scene_utils.h"
 #include "client/data/guide_table.h"
 #include "client/data/language_table.h"
@@ -210,6 +211,8 @@ void shutdownClient(int deferred) {
 void endClient() {
     if (!s_running) return;
     s_running = 0;
+    // A window closed during loading: the loader must be out of the arenas before they go.
+    stopLoadingThread();
     if (s_systemsUp) {
         freeSystems();
         s_systemsUp = false;

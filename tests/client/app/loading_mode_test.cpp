@@ -223,6 +223,22 @@ TEST_F(LoadingMode, TheLoaderRunsItsStepsInOrderAndStopsAtAFailureWithItsLogLine
     EXPECT_STREQ(s_loaderSteps[18].failLog, "failed to read fire cracker sound info");
 }
 
+TEST_F(LoadingMode, AStopAskedForDuringAStepEndsTheLoaderBeforeTheNextStep) {
+    // The client ends while the loader is inside a step: what the later steps would fill is
+    // about to be freed, so none of them may run.
+    installRecorders(std::make_index_sequence<kLoaderStepCount>{});
+    s_loaderSteps[3].run = [] {
+        g_steps.push_back(3);
+        stopLoadingThread();
+        return 1;
+    };
+    g_steps.clear();
+    g_failAt = -1;
+    loadingThreadMain(nullptr);
+    EXPECT_EQ(g_steps, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(s_loadingStatus.load(), kLoadingFailed) << "a stopped load is not a finished one";
+}
+
 const LoaderStep& loaderStep(const char* name) {
     for (const LoaderStep& step : s_loaderSteps)
         if (std::string(step.name) == name) return step;
