@@ -17,6 +17,7 @@ bool buildCombatData(const BuildContext& ctx);
 bool buildSkillMoveEffects(const BuildContext& ctx);
 bool buildFireworks(const BuildContext& ctx);
 bool buildMapMarkers(const BuildContext& ctx);
+bool buildFieldListArt(const BuildContext& ctx);
 bool buildTitleMusic(const BuildContext& ctx);
 bool buildMapList(const BuildContext& ctx);
 bool buildMaps(const BuildContext& ctx);
@@ -40,6 +41,7 @@ const StepEntry* buildSteps(int* count) {
         {"skill move effects", buildSkillMoveEffects},
         {"fireworks", buildFireworks},
         {"map markers", buildMapMarkers},
+        {"field list art", buildFieldListArt},
         {"interface pictures", buildInterfacePictures},
         {"tooltip frames", buildTooltipFrames},
         {"select pictures", buildSelectPictures},
