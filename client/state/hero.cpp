@@ -147,6 +147,7 @@ CHero::CHero() {
     std::memset(static_cast<void*>(this), 0, sizeof(CHero));
     clearRecord();
     for (ItemInstance& item : m_extraBag) item.clear();
+    m_itemEffectItem.clear();
     m_activePet = kNoMiniPet;
     m_activePet2 = kNoMiniPet;
     m_dashTarget = 0xffff;

@@ -118,6 +118,8 @@ constexpr int kGroupCooldowns = 10;
 constexpr int kUseCooldowns = 12;
 constexpr int kJobCount = 26;
 constexpr int kMaxLevel = 9999;
+constexpr int kMaxEquippedSets = 23;
+constexpr int kWornPositions = 17;   // positions 0..16 give bonuses; 17 is position 0's second form
 
 class CHero : public CharacterRecord, public ModifierBlock {
 public:
@@ -407,6 +409,40 @@ public:
     int getResist4() { return getResist(4); }
     int getResist5() { return getResist(5); }
     int isSameSide(uint16_t actorIndex) const;
+
+    // ---- Equipment bonuses and item options (client/hero/equipment_bonuses*.cpp, item_options.cpp) ----
+    // 1 when the hero may wear the item now; anyForm: the other form's job bit is enough,
+    // skipRequirements: only the ban, job and set tests.
+    int canEquip(const ItemInstance* item, int anyForm, int skipRequirements);
+    void applyCarriedBonuses();
+    // trimBelt: belt stacks above the belt maximum give their excess to the bag.
+    void applyEquipmentBonuses(int trimBelt);
+    // 1 when applied; 0 when the item cannot be worn (nothing applied then). position: the
+    // equipment position 0..22, 0xffff for a carried item.
+    int applyItemBonus(int position, const ItemInstance* item);
+    void applyTemplateOption(int code, int a, int c);
+    void applyEffect(int code, int a, int b, int c, int fromSetOrTemplate);
+    // The distinct set ids among the worn set pieces (up to kMaxEquippedSets); the count.
+    int collectEquippedSets(uint16_t ids[]);
+    int countEquippedSetPieces(int setId);
+    void applySetBonuses();
+    // The worn, wearable piece of member k of a set; null when none.
+    const ItemInstance* findEquippedSetPiece(int setId, int member);
+    // A bag piece, then an extra-bag piece, then a worn piece that cannot be worn.
+    const ItemInstance* findSetPieceInInventory(int setId, int member);
+    // The equipment index of a position: position 0 is index 17 for a second-form job but 11.
+    int equipIndexOfPosition(int position) const;
+    uint16_t itemEffectTime() const { return joinU16(kItemEffectTimeAt); }
+    uint16_t m_levelAllowanceAdd;
+    uint16_t m_carriedBonusMax;        // the highest word at 344 among the carried bonus items
+    uint16_t m_optionOnce;             // the one-shot flag word option 157 sets
+    uint16_t m_optionWord3;
+    uint16_t m_equipBanOn;             // nonzero: the ban list of m_equipBanLevel applies
+    uint16_t m_equipBanLevel;          // 1..8
+    uint16_t m_equipSlot0Ban;          // nonzero bans slot-0 equipment
+    int32_t m_lookFrozen;              // nonzero keeps the actor's weapon look through a recompute
+    uint8_t m_compareWearable[17];     // what the equipment comparison says may be worn, by position
+    ItemInstance m_itemEffectItem;     // the equipment-type-34 item in effect (itemEffectTime)
 
     // ---- The server's hero rows (client/hero/hero_rows.cpp) ----
     void applyLevelUp(const HeroLevelUp& m);
