@@ -4,6 +4,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/hero/hero.h"
+#include "client/hero/hero_inventory_messages.h"
 #include "client/hero/hero_notice_steps.h"
 #include "client/hero/hero_rows.h"
 #include "client/net/net_services.h"
@@ -45,6 +46,7 @@ void installWorldNetServices() {
     sv.setHeroFreeStatPoints = [](uint16_t points) { s_hero.m_freeStatPoints = points; };
     sv.recomputeHeroStats = [] { s_hero.recomputeStats(1, 0, 1); };
     installHeroMessageLinks();
+    installItemServices();
     installHeroNoticeServices();
     sv.heroPendingBits = [] { return s_hero.m_pendingFlags; };
     sv.setHeroPendingBits = [](uint32_t bits) { s_hero.m_pendingFlags = bits; };

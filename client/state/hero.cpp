@@ -151,6 +151,7 @@ CHero::CHero() {
     m_activePet = kNoMiniPet;
     m_activePet2 = kNoMiniPet;
     m_dashTarget = 0xffff;
+    for (int32_t& slot : m_recentSlots) slot = -1;
     for (FriendEntry& f : m_userData.m_friends) f.m_szName[0] = 0;
     setUpUserBlock();
 }
@@ -213,7 +214,10 @@ void CHero::resetSession(int full) {
     m_controlledUnit = 0xffff;
     m_trapValues = -1;
     m_dashTarget = 0xffff;
-    for (int32_t& slot : m_recentSlots) slot = -1;
+    for (int i = 0; i < 4; ++i) {
+        m_recentSlots[i] = -1;
+        m_recentSlotAges[i] = 0;
+    }
     m_compareMode = 0;
     m_otherValue = 0;
     m_stateBits = static_cast<uint16_t>((m_stateBits & ~0xe0u) | 0x8u);

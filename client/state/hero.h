@@ -478,6 +478,50 @@ public:
     int getStatExcess(int statIndex, int* current);
     int getSkillRefund(int skillSlot, int* minimumLevel);
 
+    // ---- Inventory (client/hero/hero_inventory*.cpp) ----
+    // The slot's item: null for a slot that is not usable (bag slots from m_bagSize, extra-bag
+    // slots beyond the rows, 58-99, 123 and above, negatives). raw gives the record even when
+    // empty; otherwise only a held item, and one offered in trade or shop only with
+    // includeOffered.
+    ItemInstance* getItem(int slot, int includeOffered, int raw);
+    ItemInstance* getUsableItem(int slot) { return getItem(slot, 0, 0); }
+    // The first empty record of the usable bag, then of the usable extra bag; null when full.
+    ItemInstance* findFreeSlot();
+    void countUsedSlots();
+    int getFreeSlotCount();
+    ItemInstance* findMergeTarget(const ItemInstance& item);
+    // Puts a received item into the inventory (gold, stacks, the first free slot). 1 when
+    // anything was taken; the item keeps what was not.
+    int receiveItem(ItemInstance& item);
+    // Repairs every slot; dropFlagged also empties the items whose template says they go.
+    void validateItems(int dropFlagged);
+    // The check word every item request carries, over the repaired inventory.
+    uint16_t getInventoryChecksum();
+    void markNewItem(int slot);
+    int getNewItemMark(int slot) const;  // the mark's age, -1 without one
+    void ageNewItemMarks();
+    int isItemUsable(int slot);
+    // Searches of the bag, then the extra bag, in slot order; the first match wins.
+    uint16_t findItemByKind(uint16_t option, int withBelt);  // the slot, 0xffff when none
+    ItemInstance* findItemByTemplate(uint16_t templateIndex, int allEquipment);
+    ItemInstance* findItemOfKind228();
+    ItemInstance* findSameStack(const ItemInstance& item);
+    int countItemsOfCategory(int category);
+    int countLimitedBonusItems();
+    int countEquippedCopies(const ItemInstance* item);
+    ItemInstance* findItemWithOption(uint16_t option);
+    int findSlotWithOption(uint16_t option);
+    void listFlaggedBagSlots(int* slots, int* count);
+    // Another character's inventory is shown (its owner's names kept); the inventory
+    // window toggles. clearInventoryOwner: the hero's own again.
+    void setInventoryOwner(const char* account, const char* name);
+    void clearInventoryOwner();
+    uint16_t m_usedSlotCount;           // valid right after countUsedSlots
+    int32_t m_recentSlotAges[4];        // frames since each of m_recentSlots was marked
+    char m_inventoryOwnerAccount[21];   // terminated
+    char m_inventoryOwnerName[19];
+    uint16_t m_quickSlotItemBusy;       // 1 while an equip or unequip request awaits its result
+
 private:
     int boost(int type, int addend, int level) const;
 };
@@ -506,3 +550,16 @@ constexpr uint16_t kHeroApproachArmed = 0x10;
 extern uint32_t s_itemTargetMode;
 
 extern CHero s_hero;
+
+// Whether two items belong on one stack (same template, values, options and flags).
+int isSameStack(const ItemInstance& a, const ItemInstance& b);
+// 1 when the stack takes no more: a template with extended data, or max reached (0xffff:
+// the template's maximum stack).
+int isStackFull(const ItemInstance& item, int max);
+// The question before a bag item is dropped; 1 when a box was shown. The slot is kept in
+// s_pendingDiscardSlot for the answer handler (answer kAnswerDiscardItem).
+int askDiscardItem(int slot);
+constexpr int kAnswerDiscardItem = 1065;
+extern int s_pendingDiscardSlot;
+// The bit of m_pendingFlags set while another character's inventory is shown.
+constexpr uint32_t kPendingViewedInventory = 0x80000;

@@ -13,6 +13,7 @@
 #include "client/net/messages/field_event_messages.h"
 #include "client/net/messages/heal_messages.h"
 #include "client/net/messages/hero_messages.h"
+#include "client/net/messages/item_messages.h"
 #include "client/net/messages/item_name_messages.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/messages/sprite_effect_messages.h"
@@ -464,6 +465,7 @@ void registerWorldMessageHandlers() {
     registerHealMessageHandlers();
     registerHeroMessageHandlers();
     registerItemNameHandlers();
+    registerItemMessageHandlers();
     registerSpriteEffectMessageHandlers();
     registerUnitEventHandlers();
 }
