@@ -432,6 +432,8 @@ public:
     const ItemInstance* findSetPieceInInventory(int setId, int member);
     // The equipment index of a position: position 0 is index 17 for a second-form job but 11.
     int equipIndexOfPosition(int position) const;
+    // Belt stacks above the belt maximum (m_optionWord2) give their excess to the bag.
+    void trimBeltStacks();
     uint16_t itemEffectTime() const { return joinU16(kItemEffectTimeAt); }
     uint16_t m_levelAllowanceAdd;
     uint16_t m_carriedBonusMax;        // the highest word at 344 among the carried bonus items

@@ -414,4 +414,36 @@ TEST_F(EquipmentBonuses, CarriedBonusItemsCountThreeLimitedAndRetryTheRest) {
     EXPECT_FALSE(s_hero.m_serverFlags & 2);
 }
 
+TEST_F(EquipmentBonuses, BeltStacksAboveTheMaximumGiveTheExcessToTheBag) {
+    setOption(makeTemplate(1, kTypeRing), 0, 2, 0, 1);  // belt maximum + value1
+    ItemTemplate& potion = makeTemplate(2, 40);
+    potion.setU16(kTplMaxStack, 200);
+    makeTemplate(3, 40);  // fills the bag
+    s_hero.m_equip[1] = makeItem(1, 100);
+    auto trimWith = [](uint32_t flags, bool bagFull, uint32_t pending) {
+        itemTemplateTable()[2].setU32(kTplFlags, flags);
+        for (int i = 0; i < kBagSlots; ++i) {
+            s_hero.m_bag[i].clear();
+            if (bagFull) s_hero.m_bag[i] = makeItem(3);
+        }
+        s_hero.m_equip[18] = makeItem(2);
+        s_hero.m_equip[18].setCount(120);
+        s_hero.m_pendingFlags = pending;
+        s_hero.recomputeStats(1, 0, 1);
+    };
+    trimWith(0, false, 0);
+    EXPECT_EQ(s_hero.m_equip[18].count(), 100);
+    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), 2);
+    EXPECT_EQ(s_hero.m_bag[0].count(), 20);
+    trimWith(1, true, 0);  // flag bit 0 keeps what the full bag did not take
+    EXPECT_EQ(s_hero.m_equip[18].count(), 120);
+    trimWith(0, true, 0);
+    EXPECT_EQ(s_hero.m_equip[18].count(), 100);
+    trimWith(0, false, 0x100);  // pending bit 8: no trim
+    EXPECT_EQ(s_hero.m_equip[18].count(), 120);
+    s_hero.m_pendingFlags = 0;
+    s_hero.recomputeStats(0, 0, 1);  // not an item change: no trim
+    EXPECT_EQ(s_hero.m_equip[18].count(), 120);
+}
+
 }  // namespace
