@@ -7,6 +7,7 @@
 #include "client/hero/hero_inventory_messages.h"
 #include "client/hero/hero_notice_steps.h"
 #include "client/hero/hero_rows.h"
+#include "client/hero/item_use_steps.h"
 #include "client/net/net_services.h"
 #include "engine/core/text_log.h"
 
@@ -47,6 +48,7 @@ void installWorldNetServices() {
     sv.recomputeHeroStats = [] { s_hero.recomputeStats(1, 0, 1); };
     installHeroMessageLinks();
     installItemServices();
+    installItemUseServices();
     installHeroNoticeServices();
     sv.heroPendingBits = [] { return s_hero.m_pendingFlags; };
     sv.setHeroPendingBits = [](uint32_t bits) { s_hero.m_pendingFlags = bits; };
