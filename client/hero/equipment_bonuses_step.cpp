@@ -11,6 +11,10 @@
 namespace {
 
 constexpr int kSecondFormWeaponIndex = 17;
+constexpr int kFirstBeltIndex = 18;
+constexpr int kLastBeltIndex = 22;
+constexpr uint32_t kPendingNoBeltTrim = 0x100;
+constexpr uint32_t kTplFlagBeltKeeps = 1u << 0;
 
 int wornSetId(const ItemInstance& item) { return itemSetNumber(item); }
 
@@ -120,5 +124,25 @@ void CHero::applyEquipmentBonuses(int trimBelt) {
     applySetBonusesFor(*this, ids, counts, sets, -1);
     applySetBonuses();
     if (m_attackLow > m_attackHigh) std::swap(m_attackLow, m_attackHigh);
-    // not built yet: the belt trim (trimBelt) comes with the bag's receiveItem.
+    if (trimBelt == 1 && !(m_pendingFlags & kPendingNoBeltTrim)) trimBeltStacks();
+}
+
+void CHero::trimBeltStacks() {
+    for (int i = kFirstBeltIndex; i <= kLastBeltIndex; ++i) {
+        ItemInstance& belt = m_equip[i];
+        if (belt.templateIndex() == kNoItem || belt.count() <= m_optionWord2) continue;
+        ItemInstance excess = belt;
+        excess.setCount(static_cast<uint8_t>(belt.count() - m_optionWord2));
+        belt.setCount(static_cast<uint8_t>(m_optionWord2));
+        // The belt slot is out of the way while the bag takes the excess, so none of it
+        // merges straight back onto the belt.
+        const ItemInstance kept = belt;
+        belt.clear();
+        receiveItem(excess);
+        belt = kept;
+        const ItemTemplate* t = getItemTemplate(excess, 0);
+        if (excess.count() && (!t || (t->flags() & kTplFlagBeltKeeps)))
+            belt.setCount(static_cast<uint8_t>(belt.count() + excess.count()));
+        if (belt.count() == 0) belt.clear();
+    }
 }

@@ -148,6 +148,7 @@ CHero::CHero() {
     clearRecord();
     for (ItemInstance& item : m_extraBag) item.clear();
     m_itemEffectItem.clear();
+    for (uint16_t& place : m_recordPlaces) place = 0xffff;
     m_activePet = kNoMiniPet;
     m_activePet2 = kNoMiniPet;
     m_dashTarget = 0xffff;

@@ -499,6 +499,8 @@ public:
     const ItemInstance* findSetPieceInInventory(int setId, int member);
     // The equipment index of a position: position 0 is index 17 for a second-form job but 11.
     int equipIndexOfPosition(int position) const;
+    // Belt stacks above the belt maximum (m_optionWord2) give their excess to the bag.
+    void trimBeltStacks();
     uint16_t itemEffectTime() const { return joinU16(kItemEffectTimeAt); }
     uint16_t m_levelAllowanceAdd;
     uint16_t m_carriedBonusMax;        // the highest word at 344 among the carried bonus items
@@ -510,6 +512,29 @@ public:
     int32_t m_lookFrozen;              // nonzero keeps the actor's weapon look through a recompute
     uint8_t m_compareWearable[17];     // what the equipment comparison says may be worn, by position
     ItemInstance m_itemEffectItem;     // the equipment-type-34 item in effect (itemEffectTime)
+
+    // ---- Item uses, item services and waypoints (client/hero/item_use_steps.cpp) ----
+    // One unit of slot a is gone and slot b received something (marked new); nothing
+    // without an item in a.
+    void onItemSpent(int a, int b);
+    // The tool in toolSlot (kind 213 or option 264) takes option entry `index` off the item
+    // in itemSlot; 1 when it did.
+    int removeItemOption(int toolSlot, int itemSlot, int index);
+    // Waypoint word `index` (0..9; others change nothing), each value cut to its width.
+    void setWayPoint(int index, uint16_t map, uint16_t x, uint16_t y);
+    // Asks the server for the record block (general command 53) unless it was asked for or
+    // has arrived; 1 when sent.
+    int requestRecordBlock();
+    static constexpr int kWayPoints = 10;
+    uint32_t m_wayPoints[kWayPoints];  // bits 0-11 map, 12-21 x, 22-31 y
+    uint32_t m_packedCounters;         // the top 4 bits count one kind of upgrade
+    uint32_t m_itemServiceState;
+    uint32_t m_recordBlock[16];        // [1] is the second balance
+    char m_recordBlockText[17];        // the block's 16-byte text, terminated
+    uint32_t m_recordTextIndex;
+    uint16_t m_recordPlaces[3];        // 0xffff = none
+    uint32_t m_objectActionFlags;      // 0x200 record block asked for, 0x400 arrived
+    uint32_t secondBalance() const { return m_recordBlock[1]; }
 
     // ---- The server's hero rows (client/hero/hero_rows.cpp) ----
     void applyLevelUp(const HeroLevelUp& m);

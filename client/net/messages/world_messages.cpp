@@ -14,6 +14,7 @@
 #include "client/net/messages/heal_messages.h"
 #include "client/net/messages/hero_messages.h"
 #include "client/net/messages/item_messages.h"
+#include "client/net/messages/item_use_messages.h"
 #include "client/net/messages/item_name_messages.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/messages/sprite_effect_messages.h"
@@ -466,6 +467,7 @@ void registerWorldMessageHandlers() {
     registerHeroMessageHandlers();
     registerItemNameHandlers();
     registerItemMessageHandlers();
+    registerItemUseMessageHandlers();
     registerSpriteEffectMessageHandlers();
     registerUnitEventHandlers();
 }
