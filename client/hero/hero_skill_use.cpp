@@ -30,12 +30,6 @@ SkillRef effectiveRef(const CHero& hero, const SkillRef& ref) {
     return {ref.id, static_cast<uint16_t>(level < 0 ? 0 : level > 0xffff ? 0xffff : level)};
 }
 
-// A record that stands for an item the hero has (not a stack that ran out).
-bool isHeld(const ItemInstance& item) {
-    if (item.templateIndex() == kNoItem) return false;
-    return isSpecialItem(item, 0) || isTemplateFlag27Item(item) || asExtendedItem(item) || item.count() != 0;
-}
-
 bool passesItemTest(const ItemInstance& item, CHero::SkillItemTest test) {
     const ItemTemplate* t = getItemTemplate(item, 0);
     if (!t) return false;
@@ -52,15 +46,11 @@ bool passesItemTest(const ItemInstance& item, CHero::SkillItemTest test) {
 }  // namespace
 
 ItemInstance* CHero::findSkillItem(SkillItemTest test) {
-    // not built yet: items offered in the open trade window or personal shop are passed over
-    // once those windows exist (isItemOffered).
-    auto take = [test](ItemInstance& item) { return isHeld(item) && passesItemTest(item, test); };
-    for (int i = 0; i < usableBagSlotCount(); ++i)
-        if (take(m_bag[i])) return &m_bag[i];
-    for (int i = 0; i < usableExtraBagRowCount(); ++i)
-        if (take(m_extraBag[i])) return &m_extraBag[i];
-    for (ItemInstance& item : m_equip)
-        if (take(item)) return &item;
+    // Every slot the hero may use and holds something in, in slot order.
+    for (int slot = 0; slot < kFirstEquipSlot + kEquipSlots; ++slot) {
+        ItemInstance* item = getItem(slot, 0, 0);
+        if (item && passesItemTest(*item, test)) return item;
+    }
     return nullptr;
 }
 

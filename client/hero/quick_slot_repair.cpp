@@ -152,7 +152,6 @@ void CHero::rebuildQuickSlotViews() {
             continue;
         }
         // A slot that holds nothing now keeps what it showed.
-        ItemInstance* item = getItem(v - kQuickSlotItemBase);
-        if (item && item->templateIndex() != kNoItem) fillItemView(*this, s_quickSlotViews[flat], *item);
+        if (ItemInstance* item = getItem(v - kQuickSlotItemBase, 0, 0)) fillItemView(*this, s_quickSlotViews[flat], *item);
     }
 }

@@ -134,8 +134,8 @@ void CHero::setSlotAbility(uint16_t index, int n) {
 
 void CHero::putItemInQuickSlot(int inventorySlot, int n) {
     warnWithoutRelay(*this);
-    ItemInstance* item = getItem(inventorySlot);
-    if (!item || item->templateIndex() == kNoItem || n < 0 || n >= kQuickSlotsPerPage) return;
+    ItemInstance* item = getItem(inventorySlot, 0, 0);
+    if (!item || n < 0 || n >= kQuickSlotsPerPage) return;
     const uint16_t value = static_cast<uint16_t>(inventorySlot + kQuickSlotItemBase);
     for (int flat = 0; flat < kQuickSlotEntries; ++flat) {
         if (quickSlot(*this, flat / 20, (flat / 2) % 10, flat % 2) != value) continue;

@@ -331,6 +331,9 @@ public:
     // The repair pass of world entry and of every relay copy; it also gives an empty left
     // ability its default.
     void correctQuickSlotData();
+    // The unequip request (0x104e) with the quick slot that shows the piece following it
+    // into the bag slot it should land in.
+    void unequipFollowingQuickSlot(int equipmentSlot);
     void followEquip(int equipIndex, int bagSlot);
     void followUnequip();
     int32_t m_quickSlotItemBusy;        // an equip or unequip from a quick slot awaits the server
@@ -612,7 +615,6 @@ public:
     int32_t m_recentSlotAges[4];        // frames since each of m_recentSlots was marked
     char m_inventoryOwnerAccount[21];   // terminated
     char m_inventoryOwnerName[19];
-    uint16_t m_quickSlotItemBusy;       // 1 while an equip or unequip request awaits its result
 
 private:
     int boost(int type, int addend, int level) const;

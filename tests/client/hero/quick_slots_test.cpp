@@ -46,6 +46,7 @@ protected:
         g_lines.clear();
         s_hero.m_job = 0;
         s_hero.resetSession(0);
+        s_hero.m_bagSize = 10;
     }
     void TearDown() override {
         resetHero();
@@ -198,20 +199,38 @@ TEST_F(QuickSlots, AQuickSlotFollowsItsItemThroughAnEquip) {
     s_hero.followEquip(2, 5);
     EXPECT_EQ(quick(0, 3, 0), 302);
     EXPECT_EQ(quick(1, 4, 0), 205);
+    EXPECT_EQ(s_quickSlotViews[quickSlotIndex(1, 4, 0)].id, 44);
     EXPECT_EQ(s_hero.m_followFromEntry, 0xffff);
     EXPECT_EQ(s_hero.m_followToEntry, 0xffff);
     EXPECT_EQ(notices(2), (std::vector<Words>{notice(4, 0, 3, 0, 302), notice(4, 1, 4, 0, 205)}));
-
-    // An unequip answer moves the entry to the bag slot kept for it; a slot the server gives
-    // beyond the bag moves nothing.
-    s_hero.m_followToEntry = s_hero.findQuickSlotOfItem(102);
-    s_hero.m_followBagSlot = 9;
-    s_hero.followUnequip();
-    EXPECT_EQ(quick(0, 3, 0), 209);
+    // Slots the server names beyond the equipment or the bag move nothing.
     s_hero.m_followFromEntry = quickSlotIndex(0, 3, 0);
-    s_hero.followEquip(23, 70);
-    EXPECT_EQ(quick(0, 3, 0), 209);
-    EXPECT_EQ(notices(1).size(), 1u);
+    s_hero.m_followToEntry = quickSlotIndex(1, 4, 0);
+    s_hero.followEquip(23, 58);
+    EXPECT_EQ(quick(0, 3, 0), 302);
+    EXPECT_EQ(quick(1, 4, 0), 205);
+}
+
+TEST_F(QuickSlots, AnUnequipTakesItsQuickSlotToTheFirstFreeBagSlot) {
+    carry(0, 44);
+    s_hero.m_equip[3] = s_hero.m_bag[0];
+    quick(2, 2, 0) = 303;
+    s_hero.unequipFollowingQuickSlot(103);
+    ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x104e) == 1; }));
+    EXPECT_EQ(readU16LE(game.lastOf(0x104e)->plain.data() + 8), 3);
+    EXPECT_EQ(s_hero.m_quickSlotItemBusy, 1);
+    EXPECT_EQ(s_hero.m_followToEntry, quickSlotIndex(2, 2, 0));
+    EXPECT_EQ(s_hero.m_followBagSlot, 1);
+    s_hero.followUnequip();
+    EXPECT_EQ(quick(2, 2, 0), 201);
+    EXPECT_EQ(notices(1), (std::vector<Words>{notice(4, 2, 2, 0, 201)}));
+
+    // While the first request is awaited no second goes out, and nothing is left waiting.
+    s_hero.unequipFollowingQuickSlot(100);
+    EXPECT_EQ(s_hero.m_quickSlotItemBusy, 0);
+    EXPECT_EQ(s_hero.m_followToEntry, 0xffff);
+    pumpRounds(game, 5);
+    EXPECT_EQ(game.countOf(0x104e), 1);
 }
 
 TEST_F(QuickSlots, WorldEntrySendsThePinsRepairsAndKeepsTheLeftRange) {
