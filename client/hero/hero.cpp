@@ -26,7 +26,7 @@ int CHero::enterWorld() {
     // per-character user data.
     if (s_pPlayerActor) {
         sendPinnedSkills();
-        if (s_pPlayerActor && (m_userData.m_iUserFlags & 1)) s_agent.sendMoveMode();
+        if (s_pPlayerActor && m_userData.runMode()) s_agent.sendMoveMode();
     }
     m_quickSlotCheckActive = 1;
     correctQuickSlotData();

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kSkillIdLimit = 4096;
 constexpr int kTierAt = 54;
 constexpr int kRequiredItemsAt = 1306;
 constexpr int kRestrictedModeAt = 1750;
@@ -57,7 +56,7 @@ ItemInstance* CHero::findSkillItem(SkillItemTest test) {
 int CHero::canUseSkill(uint16_t slot) {
     if (slot >= kHeroSkillSlots) return 6;
     const SkillRef ref = m_skills[slot];
-    const SkillRecord* record = ref.id < kSkillIdLimit ? getSkillRecord(ref.id) : nullptr;
+    const SkillRecord* record = getSkillRecord(ref.id);
     const SkillRef effective = effectiveRef(*this, ref);
     int availableMp = m_mp;
 
@@ -123,7 +122,7 @@ void CHero::collectPassiveSkills() {
     int found = 0;
     for (int i = first; i < first + kPassiveSlotsPerForm && found < kPassiveSlotCount; ++i) {
         const SkillRef& s = m_skills[i];
-        const SkillRecord* r = s.id < kSkillIdLimit ? getSkillRecord(s.id) : nullptr;
+        const SkillRecord* r = getSkillRecord(s.id);
         if (r && r->effectType() == kPassiveEffectType) m_passiveSlots[found++] = static_cast<uint16_t>(i);
     }
 }

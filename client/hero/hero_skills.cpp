@@ -22,15 +22,11 @@ constexpr int kPrerequisiteCount = 5;
 constexpr int kCategoryAt = 1712;
 constexpr int kCategoryAny = 63;
 constexpr int kHighestSkillLevel = 50;
-constexpr int kSkillIdLimit = 4096;
 
 // Jobs whose form switch needs no MP (1) and the MP steps of the switch (hundredths).
 constexpr uint8_t kSwitchWithoutMp[kJobCount] = {1, 1, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0,
                                                  1, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 1};
 constexpr int32_t kSwitchMpSteps[] = {0, 1500, 3000, 6000, 12000};
-
-// The record of a slot's skill, null for an empty or undefined one.
-const SkillRecord* slotRecord(const SkillRef& ref) { return ref.id < kSkillIdLimit ? getSkillRecord(ref.id) : nullptr; }
 
 int skillCategory(const SkillRecord& r) { return static_cast<int>((r.u32(kCategoryAt) >> 11) & 0x3f); }
 
@@ -52,7 +48,7 @@ int CHero::getSkillRange(const SkillRef* ref) {
 }
 
 int CHero::getSlotSkillRange(uint16_t slot) {
-    if (slot >= kHeroSkillSlots || !slotRecord(m_skills[slot])) return 0;
+    if (slot >= kHeroSkillSlots || !getSkillRecord(m_skills[slot].id)) return 0;
     return getSkillRange(&m_skills[slot]);
 }
 
@@ -65,7 +61,7 @@ int CHero::refreshLeftSkillRange() {
 int CHero::getSkillPointsHeld() const {
     int64_t held = m_skillPoints;
     for (const SkillRef& s : m_skills)
-        if (s.level != 0 && slotRecord(s)) held += s.getTotalLevelCost();
+        if (s.level != 0 && getSkillRecord(s.id)) held += s.getTotalLevelCost();
     return static_cast<int>(held - 1);
 }
 
@@ -87,7 +83,7 @@ int CHero::canSwitchForm() const {
     if (!kSwitchWithoutMp[m_job] && m_mp < kSwitchMpSteps[1]) return 4;
     const int other = otherFormJob();
     for (const SkillRef& s : m_skills) {
-        const SkillRecord* r = s.level ? slotRecord(s) : nullptr;
+        const SkillRecord* r = s.level ? getSkillRecord(s.id) : nullptr;
         if (r && SkillRecord::matchesWeapon(*r, other)) return 0;
     }
     return 5;
@@ -96,7 +92,7 @@ int CHero::canSwitchForm() const {
 int CHero::canRaiseSkill(uint16_t slot) const {
     if (slot >= kHeroSkillSlots) return 0;
     const SkillRef& ref = m_skills[slot];
-    const SkillRecord* r = slotRecord(ref);
+    const SkillRecord* r = getSkillRecord(ref.id);
     if (!r || ref.level >= kHighestSkillLevel) return 0;
     if ((r->u16(kRaiseFlagsAt) & kRaiseOnSpecialServerOnly) && !s_serverKind12) return 0;
     if (static_cast<uint32_t>(ref.getLevelUpCost()) > m_skillPoints) return 0;
@@ -114,7 +110,7 @@ int CHero::isActiveSkillSlot(uint16_t slot) const {
 }
 
 int CHero::getSkillGroupLevel(const SkillRef& ref) const {
-    const SkillRecord* r = slotRecord(ref);
+    const SkillRecord* r = getSkillRecord(ref.id);
     if (!r) return 0;
     const uint16_t group = r->u16(kGroupAt);
     return group < kGroupCooldowns ? m_groupCooldowns[group] : 0;
@@ -136,7 +132,7 @@ void CHero::setLeftSkill() {
     for (int i = 0; i < kHeroSkillSlots; ++i) {
         const SkillRef& s = m_skills[i];
         if (s.id == 0xffff) continue;
-        const SkillRecord* r = slotRecord(s);
+        const SkillRecord* r = getSkillRecord(s.id);
         if (!r) {
             debugPrint("setLeftSkill : skill %d is not defined (job %d)", s.id, m_job);
             continue;
@@ -151,7 +147,7 @@ void CHero::setLeftSkill() {
 
 int CHero::findKind82Skill(SkillRef* out) const {
     for (const SkillRef& s : m_skills) {
-        const SkillRecord* r = slotRecord(s);
+        const SkillRecord* r = getSkillRecord(s.id);
         if (!r || r->effectType() != 82) continue;
         *out = {s.id, static_cast<uint16_t>(s.level + getSkillLevelBonus(s))};
         return 1;
@@ -161,7 +157,7 @@ int CHero::findKind82Skill(SkillRef* out) const {
 
 SkillRef CHero::findKind70Skill() const {
     for (const SkillRef& s : m_skills) {
-        const SkillRecord* r = slotRecord(s);
+        const SkillRecord* r = getSkillRecord(s.id);
         if (r && r->effectType() == 70) return s;
     }
     return {0xffff, 0};
@@ -169,7 +165,7 @@ SkillRef CHero::findKind70Skill() const {
 
 SkillRef CHero::findStatus145Skill() const {
     for (const SkillRef& s : m_skills) {
-        const SkillRecord* r = slotRecord(s);
+        const SkillRecord* r = getSkillRecord(s.id);
         if (r && SkillRecord::findStatusEntry(*r, 145)) return s;
     }
     return {0xffff, 0};
@@ -177,7 +173,7 @@ SkillRef CHero::findStatus145Skill() const {
 
 SkillRef CHero::findSkillByKey(uint16_t key) const {
     for (const SkillRef& s : m_skills) {
-        const SkillRecord* r = slotRecord(s);
+        const SkillRecord* r = getSkillRecord(s.id);
         if (r && SkillRecord::matchesWeapon(*r, m_job) && r->u16(kKeyAt) == key) return s;
     }
     return {0xffff, 0};
@@ -186,7 +182,7 @@ SkillRef CHero::findSkillByKey(uint16_t key) const {
 int CHero::getMasteredTierSum(int job) const {
     int sum = 0;
     for (const SkillRef& s : m_skills) {
-        const SkillRecord* r = slotRecord(s);
+        const SkillRecord* r = getSkillRecord(s.id);
         if (r && s.level > 49 && SkillRecord::matchesWeapon(*r, job)) sum += r->u16(kTierAt);
     }
     return sum;

@@ -48,7 +48,7 @@ void repairCurrentSelection(CHero& hero, const Role& role) {
     if (value == 0xffff) value = perFormCopy(hero, role.position)[hero.form()];
     if (value != 0xffff) {
         const SkillRef* s = value < kHeroSkillSlots ? &hero.m_skills[value] : nullptr;
-        const SkillRecord* r = s && s->id < kSkillIdLimit ? getSkillRecord(s->id) : nullptr;
+        const SkillRecord* r = s ? getSkillRecord(s->id) : nullptr;
         if (s && !r)
             debugPrint("correctQuickSlotData : %s ability %d (skill %d) is not defined (job %d)", role.name, value, s->id,
                        hero.m_job);
@@ -68,7 +68,7 @@ void repairStoredSelection(CHero& hero, const Role& role, int form) {
         const SkillRecord* table = tableRecord(s.id);
         keep = s.id != 0xffff && s.level != 0 && table && role.test(*table);
         if (keep && form == hero.form()) {
-            const SkillRecord* r = s.id < kSkillIdLimit ? getSkillRecord(s.id) : nullptr;
+            const SkillRecord* r = getSkillRecord(s.id);
             if (!r && role.position == 0)
                 debugPrint("correctQuickSlotData : left slot %d ability %d (skill %d) is not defined (job %d)", form, value,
                            s.id, hero.m_job);
@@ -92,7 +92,7 @@ bool keepsQuickSlot(const CHero& hero, uint16_t v, int form) {
     const SkillRef& s = hero.m_skills[v];
     if (s.id == 0xffff || s.level == 0) return false;
     if (form != hero.form()) return true;
-    const SkillRecord* r = s.id < kSkillIdLimit ? getSkillRecord(s.id) : nullptr;
+    const SkillRecord* r = getSkillRecord(s.id);
     return r && SkillRecord::matchesWeapon(*r, hero.m_job);
 }
 
@@ -103,7 +103,7 @@ uint16_t CHero::pickDefaultLeftSkill() const {
     for (int pass = 1; pass <= 3; ++pass) {
         for (int i = 0; i < kHeroSkillSlots; ++i) {
             const SkillRef& s = m_skills[i];
-            const SkillRecord* r = s.id < kSkillIdLimit ? getSkillRecord(s.id) : nullptr;
+            const SkillRecord* r = getSkillRecord(s.id);
             if (!r || !SkillRecord::matchesWeapon(*r, m_job) || !SkillRecord::canUseAsLeft(*r)) continue;
             if (pass <= 2 && r->u16(kTierAt) != 0) continue;
             if (pass == 1 && s.getMpCost() != 0) continue;
@@ -118,7 +118,7 @@ void CHero::correctQuickSlotData() {
     if (u.m_wQuickSlotPage >= kQuickSlotPages) u.m_wQuickSlotPage = 0;
     for (int i = 0; i < kHeroSkillSlots; ++i) {
         const SkillRef& s = m_skills[i];
-        if (s.id != 0xffff && (s.id >= kSkillIdLimit || !getSkillRecord(s.id)))
+        if (s.id != 0xffff && !getSkillRecord(s.id))
             debugPrint("correctQuickSlotData : skill %d (ability %d) is not defined (job %d)", s.id, i, m_job);
     }
     for (auto& pins : u.m_wPinnedSkills)

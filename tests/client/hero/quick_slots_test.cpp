@@ -243,9 +243,11 @@ TEST_F(QuickSlots, WorldEntrySendsThePinsRepairsAndKeepsTheLeftRange) {
     pins[0] = 5;  // another job's skill: dropped
     pins[2] = 3;
     s_hero.m_awaitCharacterData = 0;
+    s_hero.m_userData.m_iUserFlags = 1;  // not the movement mode
     s_pPlayerActor = &s_actors[7];
     s_hero.enterWorld();
     ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x1044) == 1; }));
+    EXPECT_EQ(game.countOf(0x1027), 0);
     const testkit::Frame& f = game.lastOf(0x1044)->plain;
     ASSERT_EQ(f.size(), 10u);
     EXPECT_EQ(std::vector<uint8_t>(f.begin() + 6, f.end()), (std::vector<uint8_t>{3, 0xff, 0xff, 0xff}));
@@ -255,7 +257,12 @@ TEST_F(QuickSlots, WorldEntrySendsThePinsRepairsAndKeepsTheLeftRange) {
     EXPECT_EQ(notices(1), (std::vector<Words>{notice(0, 0, 3, 0xffff, 0xffff)}));
     EXPECT_TRUE(g_lines.empty());  // world entry's repair is quiet
 
-    // On a map that forbids them the pins are cleared after the entry, transformed or not.
+    // The movement mode of the user record goes to the server with the entry.
+    s_hero.m_userData.m_wOptionFlags = 1;
+    s_hero.enterWorld();
+    ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x1027) == 1; }));
+
+    // On a map that forbids them the pins are cleared after the entry, unless transformed.
     s_pPlayerActor = nullptr;
     s_field.mapFlags = kMapFlagNoPinnedSkills;
     pins[1] = 3;
@@ -265,7 +272,7 @@ TEST_F(QuickSlots, WorldEntrySendsThePinsRepairsAndKeepsTheLeftRange) {
     s_hero.setJoinU16(kTransformTimeAt, 5);
     s_hero.enterWorld();
     EXPECT_EQ(pins[1], 3);
-    EXPECT_EQ(game.countOf(0x1044), 1);
+    EXPECT_EQ(game.countOf(0x1044), 1);  // no player's actor: no pins sent
     resetField();
     s_pPlayerActor = nullptr;
 }
