@@ -751,14 +751,12 @@ int meetsItemLevel(const ItemInstance& item, int level, int bonus) {
     return level + bonus >= getItemRequiredLevel(item) && (maxLevel == 0 || maxLevel >= level);
 }
 
-static bool isFirstFormJob(int job) {
-    return (job >= 0 && job <= 7) || job == 18 || job == 19 || job == 22 || job == 23;
-}
+int isSecondJobGroup(int job) { return (job >= 0 && job <= 7) || job == 18 || job == 19 || job == 22 || job == 23; }
 
 int canJobWearTemplate(const ItemTemplate& t, int job) {
     if (job < 0 || job > 31) return 0;
     const uint16_t rule = t.u16(kTplGenderRule);
-    const bool first = isFirstFormJob(job);
+    const bool first = isSecondJobGroup(job);
     return ((rule & 0x10) || !first) && ((rule & 0x20) || first) && ((t.u32(kTplJobMask) >> job) & 1);
 }
 

@@ -235,6 +235,8 @@ int isItemRestricted(const ItemInstance& item);
 int hasPrefix131(const ItemInstance& item);
 int testItemFlag13(const ItemInstance& item);
 int meetsItemLevel(const ItemInstance& item, int level, int bonus);
+// The job group the job-group word's bit 4 admits (jobs 0..7, 18, 19, 22, 23).
+int isSecondJobGroup(int job);
 int canJobWearTemplate(const ItemTemplate& tpl, int job);
 int isEquipmentItem(const ItemInstance& item);
 int isEquipmentWithPrefixes(const ItemInstance& item);

@@ -87,12 +87,14 @@ int CHero::recomputeStats(int a, int b, int collectPassives) {
     m_pendingFlags &= ~(0x3ffu << 9);
     m_stateBits = static_cast<uint16_t>(m_stateBits & ~0x100u);
     m_attackPercentBonus = 0;
-    // not built yet: the title bonuses, set-item bonuses (which reset m_levelAllowance),
-    // mini-pet bonuses and guild-skill bonuses come with the titles, the equipment rules,
-    // the mini-pets and the guild.
+    // not built yet: the title bonuses come with the titles.
+    applyCarriedBonuses();
+    // not built yet: the mini-pet bonuses and guild-skill bonuses come with the mini-pets
+    // and the guild.
     if (m_serverFlags & 1) m_levelAllowance = static_cast<uint16_t>(m_levelAllowance + 40);
-    // not built yet: the equipment and item-option bonuses (given a and b) and the passive
-    // skills collected into m_passiveSlots come with the equipment rules and skill usability.
+    // b asks nothing of the equipment step; a is the item change that trims the belt.
+    applyEquipmentBonuses(a);
+    if (collectPassives) collectPassiveSkills();
     const int maxHp = getMaxHP();
     if (m_hp >= maxHp) m_hp = maxHp;
     return maxHp;

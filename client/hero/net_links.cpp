@@ -4,8 +4,10 @@
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/hero/hero.h"
+#include "client/hero/hero_inventory_messages.h"
 #include "client/hero/hero_notice_steps.h"
 #include "client/hero/hero_rows.h"
+#include "client/hero/item_use_steps.h"
 #include "client/net/net_services.h"
 #include "engine/core/text_log.h"
 
@@ -44,7 +46,10 @@ void installWorldNetServices() {
     };
     sv.setHeroFreeStatPoints = [](uint16_t points) { s_hero.m_freeStatPoints = points; };
     sv.recomputeHeroStats = [] { s_hero.recomputeStats(1, 0, 1); };
+    sv.checkQuickSlots = [] { s_hero.correctQuickSlotData(); };
     installHeroMessageLinks();
+    installItemServices();
+    installItemUseServices();
     installHeroNoticeServices();
     sv.heroPendingBits = [] { return s_hero.m_pendingFlags; };
     sv.setHeroPendingBits = [](uint32_t bits) { s_hero.m_pendingFlags = bits; };

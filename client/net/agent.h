@@ -150,6 +150,29 @@ public:
     int sendText10ab(uint16_t value, const char* text);
     int sendBytes10b3(uint8_t first, uint8_t second, uint16_t value);
 
+    // ---- Item requests (client/net/messages/item_requests.cpp) ----
+    // One at a time: a gated request returns 0 without sending while the gate is pending,
+    // else sets it and sends. Most carry the inventory check word at 6.
+    int sendGatedPacket(uint8_t* frame, uint32_t length);
+    int sendPickUpItem();                                                  // 0x102c, the selected ground item
+    int sendUseItem(uint16_t slot, uint16_t value);                        // 0x102d
+    int sendInventoryCheck();                                              // 0x102e
+    int sendUseItemOnTarget(uint16_t slot, uint16_t target);               // 0x102f, 0xffff: the player actor
+    int sendUseBagItemOnTarget(uint16_t beltIndex, uint16_t target);       // 0x1030
+    int requestInventorySync();                                            // 0x1031
+    int sendDropItem(uint16_t a, uint16_t b, uint16_t c, uint32_t value);  // 0x1034, the hero's drop slot
+    int sendItemMove(uint16_t first, uint16_t second);                     // 0x1035
+    int sendUnequip(uint16_t equipIndex);                                  // 0x104e
+    int sendSpecialItemUse(uint16_t templateIndex, uint16_t slot, uint16_t target);  // 0x1066
+    int sendItemConfirm(uint16_t slot);                                    // 0x1082, not gated
+    int sendItemChoice(uint16_t checksum, uint16_t index, uint16_t value); // 0x1098
+    int sendSlotList(const uint16_t* values, int count);                   // 0x10ad, 1-32 values
+    int sendItemRequestB7(uint16_t first, uint16_t second, uint16_t third);  // third at 6
+    int sendItemRequestB8(uint16_t first, uint16_t second);
+    int sendItemRequestB9(uint16_t first, uint16_t second);
+    int sendItemRequestBB(int flag, uint16_t first, uint32_t second);      // 0x10bb, or 0x10c6 with flag
+    int sendItemRequestC9(uint16_t first, uint16_t second, uint16_t third);
+
     // ---- State the handlers and modes read ----
     int m_itemRequestPending = 0;
     uint32_t m_itemRequestTime = 0;

@@ -118,6 +118,8 @@ constexpr int kGroupCooldowns = 10;
 constexpr int kUseCooldowns = 12;
 constexpr int kJobCount = 26;
 constexpr int kMaxLevel = 9999;
+constexpr int kMaxEquippedSets = 23;
+constexpr int kWornPositions = 17;   // positions 0..16 give bonuses; 17 is position 0's second form
 
 class CHero : public CharacterRecord, public ModifierBlock {
 public:
@@ -265,10 +267,80 @@ public:
 
     // ---- Pinned skills of the current form (client/hero/hero_pinned_skills.cpp) ----
     // pin: the skill slot goes into the first free pinned entry (the first entry when all
-    // four are taken); else the first entry holding it is freed.
+    // four are taken); else the first entry holding it is freed. A slot above 51 changes
+    // nothing.
     void togglePinnedSkill(uint16_t slot, uint16_t pin);
-    // The four entries from the server's bytes (255: none).
+    // The four entries from the server's bytes (255 and anything above 51: none).
     void setPinnedSkills(const uint8_t bytes[4]);
+    int isPinnedSkill(uint16_t slot) const;
+    void clearPinnedSkills();
+    // Asks the server for the current form's pins (0x1044) and empties them until its
+    // answer; entries of skills the job cannot use are dropped first.
+    void sendPinnedSkills();
+
+    // ---- Skill slots, ranges and raise rules (client/hero/hero_skills.cpp) ----
+    // Every question answers its negative (0, 0xffff or none) for an empty slot, an index
+    // above 51 or an undefined skill.
+    uint16_t findSkillSlot(uint16_t skillId) const;
+    int getSkillRange(const SkillRef* ref);
+    int getSlotSkillRange(uint16_t slot);
+    int refreshLeftSkillRange();
+    int getSkillPointsHeld() const;
+    // The server's answer to a raise (0x114b).
+    void setSkillLevel(uint16_t slot, uint16_t level, uint32_t skillPoints);
+    // 0 when the hero may switch to its other form, else the reason 1..5.
+    int canSwitchForm() const;
+    int canRaiseSkill(uint16_t slot) const;
+    int isActiveSkillSlot(uint16_t slot) const;
+    int getSkillGroupLevel(const SkillRef& ref) const;
+    int isSkillCategoryAllowed(const SkillRecord& record) const;
+    // Picks a left ability when the current form has none stored.
+    void setLeftSkill();
+    int findKind82Skill(SkillRef* out) const;
+    SkillRef findKind70Skill() const;
+    SkillRef findStatus145Skill() const;
+    SkillRef findSkillByKey(uint16_t key) const;
+    SkillRef findTrapSkill() const { return findSkillByKey(1); }
+    int getMasteredTierSum(int job) const;
+    int hasLockLevel(int n) const { return m_lockLevel.value >= n; }
+    int32_t m_leftSkillRange;           // range of the left ability's skill
+
+    // ---- Skill usability and passive skills (client/hero/hero_skill_use.cpp) ----
+    // 0 when the skill of the slot (0..51) can be used now, else the reason 1..16.
+    int canUseSkill(uint16_t slot);
+    // Tests of findSkillItem.
+    enum SkillItemTest : int { kSkillItemType35, kSkillItemType39, kSkillItemFlagBit4, kSkillItemFlagBit6 };
+    ItemInstance* findSkillItem(SkillItemTest test);
+    void collectPassiveSkills();
+
+    // ---- Ability selections and quick slots (client/hero/quick_slots*.cpp) ----
+    // type 0 left, 1 right, 2 sub, 3 support, 4..13 quick slot type - 4 of the current page.
+    uint16_t getAbility(int type) const;
+    void setLeftAbility(uint16_t index);
+    void setSubAbility(uint16_t index);
+    void setRightAbility(uint16_t index);
+    void setSupportAbility(uint16_t index);
+    void setAbility(int type, uint16_t index);
+    void setSlotAbility(uint16_t index, int n);
+    void putItemInQuickSlot(int inventorySlot, int n);
+    void clearItemQuickSlot(int inventorySlot);
+    uint16_t findQuickSlotOfItem(int inventorySlot) const;
+    void nextQuickSlotPage();
+    void rebuildQuickSlotViews();
+    uint16_t pickDefaultLeftSkill() const;
+    // The repair pass of world entry and of every relay copy; it also gives an empty left
+    // ability its default.
+    void correctQuickSlotData();
+    // The unequip request (0x104e) with the quick slot that shows the piece following it
+    // into the bag slot it should land in.
+    void unequipFollowingQuickSlot(int equipmentSlot);
+    void followEquip(int equipIndex, int bagSlot);
+    void followUnequip();
+    int32_t m_quickSlotItemBusy;        // an equip or unequip from a quick slot awaits the server
+    int32_t m_followFromEntry;          // quick-slot index that showed the item's old slot, 0xffff none
+    int32_t m_followToEntry;            // quick-slot index that showed the target equipment slot
+    int32_t m_followBagSlot;            // bag slot expected to receive an unequipped item
+    int32_t m_quickSlotCheckActive;     // set while world entry repairs the quick slots
 
     // ---- Movement requests (client/hero/hero_move.cpp) ----
     // Walks the hero's actor toward (x, y) and tells the server at most once per move
@@ -408,6 +480,65 @@ public:
     int getResist5() { return getResist(5); }
     int isSameSide(uint16_t actorIndex) const;
 
+    // ---- Equipment bonuses and item options (client/hero/equipment_bonuses*.cpp, item_options.cpp) ----
+    // 1 when the hero may wear the item now; anyForm: the other form's job bit is enough,
+    // skipRequirements: only the ban, job and set tests.
+    int canEquip(const ItemInstance* item, int anyForm, int skipRequirements);
+    void applyCarriedBonuses();
+    // trimBelt: belt stacks above the belt maximum give their excess to the bag.
+    void applyEquipmentBonuses(int trimBelt);
+    // 1 when applied; 0 when the item cannot be worn (nothing applied then). position: the
+    // equipment position 0..22, 0xffff for a carried item.
+    int applyItemBonus(int position, const ItemInstance* item);
+    void applyTemplateOption(int code, int a, int c);
+    void applyEffect(int code, int a, int b, int c, int fromSetOrTemplate);
+    // The distinct set ids among the worn set pieces (up to kMaxEquippedSets); the count.
+    int collectEquippedSets(uint16_t ids[]);
+    int countEquippedSetPieces(int setId);
+    void applySetBonuses();
+    // The worn, wearable piece of member k of a set; null when none.
+    const ItemInstance* findEquippedSetPiece(int setId, int member);
+    // A bag piece, then an extra-bag piece, then a worn piece that cannot be worn.
+    const ItemInstance* findSetPieceInInventory(int setId, int member);
+    // The equipment index of a position: position 0 is index 17 for a second-form job but 11.
+    int equipIndexOfPosition(int position) const;
+    // Belt stacks above the belt maximum (m_optionWord2) give their excess to the bag.
+    void trimBeltStacks();
+    uint16_t itemEffectTime() const { return joinU16(kItemEffectTimeAt); }
+    uint16_t m_levelAllowanceAdd;
+    uint16_t m_carriedBonusMax;        // the highest word at 344 among the carried bonus items
+    uint16_t m_optionOnce;             // the one-shot flag word option 157 sets
+    uint16_t m_optionWord3;
+    uint16_t m_equipBanOn;             // nonzero: the ban list of m_equipBanLevel applies
+    uint16_t m_equipBanLevel;          // 1..8
+    uint16_t m_equipSlot0Ban;          // nonzero bans slot-0 equipment
+    int32_t m_lookFrozen;              // nonzero keeps the actor's weapon look through a recompute
+    uint8_t m_compareWearable[17];     // what the equipment comparison says may be worn, by position
+    ItemInstance m_itemEffectItem;     // the equipment-type-34 item in effect (itemEffectTime)
+
+    // ---- Item uses, item services and waypoints (client/hero/item_use_steps.cpp) ----
+    // One unit of slot a is gone and slot b received something (marked new); nothing
+    // without an item in a.
+    void onItemSpent(int a, int b);
+    // The tool in toolSlot (kind 213 or option 264) takes option entry `index` off the item
+    // in itemSlot; 1 when it did.
+    int removeItemOption(int toolSlot, int itemSlot, int index);
+    // Waypoint word `index` (0..9; others change nothing), each value cut to its width.
+    void setWayPoint(int index, uint16_t map, uint16_t x, uint16_t y);
+    // Asks the server for the record block (general command 53) unless it was asked for or
+    // has arrived; 1 when sent.
+    int requestRecordBlock();
+    static constexpr int kWayPoints = 10;
+    uint32_t m_wayPoints[kWayPoints];  // bits 0-11 map, 12-21 x, 22-31 y
+    uint32_t m_packedCounters;         // the top 4 bits count one kind of upgrade
+    uint32_t m_itemServiceState;
+    uint32_t m_recordBlock[16];        // [1] is the second balance
+    char m_recordBlockText[17];        // the block's 16-byte text, terminated
+    uint32_t m_recordTextIndex;
+    uint16_t m_recordPlaces[3];        // 0xffff = none
+    uint32_t m_objectActionFlags;      // 0x200 record block asked for, 0x400 arrived
+    uint32_t secondBalance() const { return m_recordBlock[1]; }
+
     // ---- The server's hero rows (client/hero/hero_rows.cpp) ----
     void applyLevelUp(const HeroLevelUp& m);
     void applyExperience(const HeroExperience& m);
@@ -442,6 +573,49 @@ public:
     int getStatExcess(int statIndex, int* current);
     int getSkillRefund(int skillSlot, int* minimumLevel);
 
+    // ---- Inventory (client/hero/hero_inventory*.cpp) ----
+    // The slot's item: null for a slot that is not usable (bag slots from m_bagSize, extra-bag
+    // slots beyond the rows, 58-99, 123 and above, negatives). raw gives the record even when
+    // empty; otherwise only a held item, and one offered in trade or shop only with
+    // includeOffered.
+    ItemInstance* getItem(int slot, int includeOffered, int raw);
+    ItemInstance* getUsableItem(int slot) { return getItem(slot, 0, 0); }
+    // The first empty record of the usable bag, then of the usable extra bag; null when full.
+    ItemInstance* findFreeSlot();
+    void countUsedSlots();
+    int getFreeSlotCount();
+    ItemInstance* findMergeTarget(const ItemInstance& item);
+    // Puts a received item into the inventory (gold, stacks, the first free slot). 1 when
+    // anything was taken; the item keeps what was not.
+    int receiveItem(ItemInstance& item);
+    // Repairs every slot; dropFlagged also empties the items whose template says they go.
+    void validateItems(int dropFlagged);
+    // The check word every item request carries, over the repaired inventory.
+    uint16_t getInventoryChecksum();
+    void markNewItem(int slot);
+    int getNewItemMark(int slot) const;  // the mark's age, -1 without one
+    void ageNewItemMarks();
+    int isItemUsable(int slot);
+    // Searches of the bag, then the extra bag, in slot order; the first match wins.
+    uint16_t findItemByKind(uint16_t option, int withBelt);  // the slot, 0xffff when none
+    ItemInstance* findItemByTemplate(uint16_t templateIndex, int allEquipment);
+    ItemInstance* findItemOfKind228();
+    ItemInstance* findSameStack(const ItemInstance& item);
+    int countItemsOfCategory(int category);
+    int countLimitedBonusItems();
+    int countEquippedCopies(const ItemInstance* item);
+    ItemInstance* findItemWithOption(uint16_t option);
+    int findSlotWithOption(uint16_t option);
+    void listFlaggedBagSlots(int* slots, int* count);
+    // Another character's inventory is shown (its owner's names kept); the inventory
+    // window toggles. clearInventoryOwner: the hero's own again.
+    void setInventoryOwner(const char* account, const char* name);
+    void clearInventoryOwner();
+    uint16_t m_usedSlotCount;           // valid right after countUsedSlots
+    int32_t m_recentSlotAges[4];        // frames since each of m_recentSlots was marked
+    char m_inventoryOwnerAccount[21];   // terminated
+    char m_inventoryOwnerName[19];
+
 private:
     int boost(int type, int addend, int level) const;
 };
@@ -470,3 +644,16 @@ constexpr uint16_t kHeroApproachArmed = 0x10;
 extern uint32_t s_itemTargetMode;
 
 extern CHero s_hero;
+
+// Whether two items belong on one stack (same template, values, options and flags).
+int isSameStack(const ItemInstance& a, const ItemInstance& b);
+// 1 when the stack takes no more: a template with extended data, or max reached (0xffff:
+// the template's maximum stack).
+int isStackFull(const ItemInstance& item, int max);
+// The question before a bag item is dropped; 1 when a box was shown. The slot is kept in
+// s_pendingDiscardSlot for the answer handler (answer kAnswerDiscardItem).
+int askDiscardItem(int slot);
+constexpr int kAnswerDiscardItem = 1065;
+extern int s_pendingDiscardSlot;
+// The bit of m_pendingFlags set while another character's inventory is shown.
+constexpr uint32_t kPendingViewedInventory = 0x80000;

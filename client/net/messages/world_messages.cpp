@@ -13,6 +13,8 @@
 #include "client/net/messages/field_event_messages.h"
 #include "client/net/messages/heal_messages.h"
 #include "client/net/messages/hero_messages.h"
+#include "client/net/messages/item_messages.h"
+#include "client/net/messages/item_use_messages.h"
 #include "client/net/messages/item_name_messages.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/messages/sprite_effect_messages.h"
@@ -84,7 +86,7 @@ void countDeferred(const uint8_t* frame) {
 
 // Message numbers registered as counted, not applied.
 const uint16_t kDeferredOpcodes[] = {
-    0x112d, 0x114b, 0x118a, 0x11b7, 0x11cf, 0x1226, 0x1227, 0x1228,
+    0x112d, 0x118a, 0x11b7, 0x11cf, 0x1226, 0x1227, 0x1228,
     0x1229, 0x122b, 0x122d, 0x1230, 0x1231, 0x1232, 0x1233, 0x1239,
     0x124c, 0x1253, 0x1287,
 };
@@ -464,6 +466,8 @@ void registerWorldMessageHandlers() {
     registerHealMessageHandlers();
     registerHeroMessageHandlers();
     registerItemNameHandlers();
+    registerItemMessageHandlers();
+    registerItemUseMessageHandlers();
     registerSpriteEffectMessageHandlers();
     registerUnitEventHandlers();
 }

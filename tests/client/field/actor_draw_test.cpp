@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,8 @@
 #include "client/field/actor_palettes.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
+#include "client/state/config_record.h"
+#include "client/state/hero.h"
 #include "engine/core/error_box.h"
 #include "engine/render/render_target.h"
 #include "engine/render/sprite_blit.h"
@@ -353,6 +356,48 @@ TEST_F(ActorDraw, PalettesOfTheFrameColourBodyAndWeaponAndGoBackAfterwards) {
     actor.m_wLookItem0 = 0xffff;
     actor.draw();
     EXPECT_EQ(actor.m_wLookEffect, 0xffff);
+}
+
+TEST_F(ActorDraw, ThePlayersLeftAbilityReachTurnsRoundItsActorWhenAsked) {
+    // Black ground, so the white arc shows; the same picture without the arc to compare.
+    auto drawn = [&] {
+        screen.assign(screen.size(), 0);
+        actor.draw();
+        return screen;
+    };
+    const std::vector<uint16_t> plain = drawn();
+    s_pPlayerActor = &actor;
+    s_hero.m_abilities[0] = 3;
+    s_hero.m_leftSkillRange = 40;
+    EXPECT_EQ(drawn(), plain);  // the option is off
+    s_clientConfig.flags |= kConfigRangeArc;
+    const std::vector<uint16_t> arc = drawn();
+    const int radius = actor.m_wHeightPct * (40 + actor.getRadius(0)) / 100;
+    int changed = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = static_cast<size_t>(y) * kWidth + x;
+            if (arc[i] == plain[i]) continue;
+            ++changed;
+            // On the flattened circle round the feet: the vertical distance counts twice.
+            const int dx = x - kFeetX, dy = 2 * (y - kFeetY);
+            const double d = std::sqrt(double(dx * dx + dy * dy));
+            EXPECT_NEAR(d, radius, 3.0) << x << "," << y;
+        }
+    EXPECT_GT(changed, radius / 2);  // 80 degrees of the circle, fading as it goes
+    // It turns with the frame counter, and only the player's own actor with a left ability
+    // draws it.
+    s_frameCounter = 45;
+    EXPECT_NE(drawn(), arc);
+    s_hero.m_abilities[0] = 0xffff;
+    s_frameCounter = 0;
+    EXPECT_EQ(drawn(), plain);
+    s_hero.m_abilities[0] = 3;
+    s_pPlayerActor = nullptr;
+    EXPECT_EQ(drawn(), plain);
+    resetClientConfig();
+    s_hero.m_abilities[0] = 0xffff;
+    s_hero.m_leftSkillRange = 0;
 }
 
 }  // namespace

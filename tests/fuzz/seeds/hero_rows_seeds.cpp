@@ -1,7 +1,7 @@
 // The hero's inputs: a stream of the server's hero rows (level-up, stat, resets, experience,
-// MP notices, revival, bonus and offer, weapon blocks, packed parts, event counters) after
-// the character data; the demo's default-job rows; skills whose status entries buff,
-// debuff and heal.
+// MP notices, skill raises, revival, bonus and offer, weapon blocks, packed parts, event
+// counters) after the character data; the demo's default-job rows; skills whose status
+// entries buff, debuff and heal.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,7 +51,7 @@ DV_FUZZ_SEEDS(hero_rows) {
     up.freePoints = 4;
     out.push_back({"rows", tagged(0, stream({makeCharacterData(h), makeLevelUp(up), makeBaseStat(3, 33, 3),
                                               makeResetResult(0), makeResetResult(3), makeExperience(90, 40, 9, false),
-                                              makeMpNotice(2, 40), makeSkillMp(-20, 7), makeRevival(0, 100, 30, 0),
+                                              makeMpNotice(2, 40), makeSkillMp(-20, 7), makeSkillLevel(3, 50, 20), makeRevival(0, 100, 30, 0),
                                               makeTimedBonus(25, 125, true, true), makeBonusOffer(90, 400),
                                               makeWeaponBlock(17, 0), makePackedParts(0x1234),
                                               makeEventCounters(0x1298, 4, 5, 6), makeEventKind(3), makeEventEnd(),

@@ -1,0 +1,14 @@
+#pragma once
+// The wear rules' small questions that the tooltips and the HUD ask as well.
+#include <cstdint>
+
+// The alignment class 1..5 of an alignment value.
+int alignmentClass(int alignment);
+// The equipment slot an equipment type goes to: 0..9 (9: any of the slots 9..16),
+// 0xfffe not equipment, 0xffff not wearable.
+uint16_t equipSlotForType(uint16_t type);
+
+class CHero;
+struct ItemInstance;
+// The effects of an item's option entries (up to the first empty one), by the option table.
+void applyOptionEntries(CHero& hero, const ItemInstance& item);

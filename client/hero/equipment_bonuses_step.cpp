@@ -1,0 +1,148 @@
+// The equipment step of the recompute: worn items, set bonuses, the retry of items that
+// became wearable through the others, and the belt trim.
+#include <algorithm>
+
+#include "client/data/item_model.h"
+#include "client/data/item_sets.h"
+#include "client/data/skill_table.h"
+#include "client/hero/equipment_bonuses.h"
+#include "client/hero/hero.h"
+
+namespace {
+
+constexpr int kSecondFormWeaponIndex = 17;
+constexpr int kFirstBeltIndex = 18;
+constexpr int kLastBeltIndex = 22;
+constexpr uint32_t kPendingNoBeltTrim = 0x100;
+constexpr uint32_t kTplFlagBeltKeeps = 1u << 0;
+
+int wornSetId(const ItemInstance& item) { return itemSetNumber(item); }
+
+}  // namespace
+
+int CHero::equipIndexOfPosition(int position) const {
+    return position == 0 && (m_job & 1) && m_job != 11 ? kSecondFormWeaponIndex : position;
+}
+
+int CHero::collectEquippedSets(uint16_t ids[]) {
+    int count = 0;
+    for (int p = 0; p < kWornPositions && count < kMaxEquippedSets; ++p) {
+        const int id = wornSetId(m_equip[equipIndexOfPosition(p)]);
+        if (id < 0 || std::find(ids, ids + count, id) != ids + count) continue;
+        ids[count++] = static_cast<uint16_t>(id);
+    }
+    return count;
+}
+
+const ItemInstance* CHero::findEquippedSetPiece(int setId, int member) {
+    ItemSetRecord set;
+    if (!findItemSet(setId, set) || !set.getMember(member)) return nullptr;
+    const uint16_t tpl = itemSetMemberTemplate(set.getMember(member));
+    if (tpl == 0xffff) return nullptr;
+    for (int i = 0; i <= kSecondFormWeaponIndex; ++i) {
+        const ItemInstance& item = m_equip[i];
+        if (wornSetId(item) == setId && item.templateIndex() == tpl && canEquip(&item, 0, 0)) return &item;
+    }
+    return nullptr;
+}
+
+const ItemInstance* CHero::findSetPieceInInventory(int setId, int member) {
+    ItemSetRecord set;
+    if (!findItemSet(setId, set) || !set.getMember(member)) return nullptr;
+    const uint16_t tpl = itemSetMemberTemplate(set.getMember(member));
+    if (tpl == 0xffff) return nullptr;
+    auto isPiece = [&](const ItemInstance& item) { return wornSetId(item) == setId && item.templateIndex() == tpl; };
+    for (int i = 0; i < usableBagSlotCount(); ++i)
+        if (isPiece(m_bag[i])) return &m_bag[i];
+    for (int i = 0; i < usableExtraBagRowCount(); ++i)
+        if (isPiece(m_extraBag[i])) return &m_extraBag[i];
+    for (int i = 0; i <= kSecondFormWeaponIndex; ++i)
+        if (isPiece(m_equip[i]) && !canEquip(&m_equip[i], 0, 0)) return &m_equip[i];
+    return nullptr;
+}
+
+int CHero::countEquippedSetPieces(int setId) {
+    ItemSetRecord set;
+    if (!findItemSet(setId, set)) return 0;
+    int count = 0;
+    for (int k = 0; k < kItemSetMembers; ++k)
+        if (!isItemSetMemberEmpty(set.getMember(k)) && findEquippedSetPiece(setId, k)) ++count;
+    return count;
+}
+
+// Applies (sign 1) or takes back (sign -1) the bonuses of each set for its piece count.
+static void applySetBonusesFor(CHero& hero, const uint16_t ids[], const int counts[], int sets, int sign) {
+    for (int i = 0; i < sets; ++i) {
+        ItemSetRecord set;
+        if (!findItemSet(ids[i], set)) continue;
+        for (int k = 0, n = set.countBonuses(counts[i]); k < n; ++k) {
+            ItemSetBonus bonus;
+            if (set.getBonus(counts[i], k, bonus))
+                hero.applyEffect(bonus.code, sign * bonus.values[0], sign * bonus.values[1], sign * bonus.values[2], 1);
+        }
+    }
+}
+
+void CHero::applySetBonuses() {
+    uint16_t ids[kMaxEquippedSets];
+    int counts[kMaxEquippedSets];
+    const int sets = collectEquippedSets(ids);
+    for (int i = 0; i < sets; ++i) counts[i] = countEquippedSetPieces(ids[i]);
+    applySetBonusesFor(*this, ids, counts, sets, 1);
+}
+
+void CHero::applyEquipmentBonuses(int trimBelt) {
+    if (!m_lookFrozen) {
+        // not built yet: the weapon look refresh (CHero::updateWeaponLook) comes with the
+        // item-use rules.
+    }
+    if (itemEffectTime()) applyOptionEntries(*this, m_itemEffectItem);
+    m_defenseBase = int32_t{m_baseDefense} * 100;
+    m_attackLow = int32_t{m_baseAttackLow} * 100;
+    m_attackHigh = int32_t{m_baseAttackHigh} * 100;
+    if (transformTime() || m_job == 7)
+        if (const FighterRecord* r = findLevelRecord(g_fighterData, getLevel(0))) {
+            m_attackLow += r->valueA;
+            m_attackHigh += r->valueB;
+        }
+    bool failed[kWornPositions] = {};
+    for (int p = 0; p < kWornPositions; ++p) {
+        const ItemInstance& item = m_equip[equipIndexOfPosition(p)];
+        if (item.templateIndex() != kNoItem) failed[p] = !applyItemBonus(p, &item);
+    }
+    applySetBonuses();
+    uint16_t ids[kMaxEquippedSets];
+    int counts[kMaxEquippedSets];
+    const int sets = collectEquippedSets(ids);
+    for (int i = 0; i < sets; ++i) counts[i] = countEquippedSetPieces(ids[i]);
+    for (bool again = true; again;) {
+        again = false;
+        for (int p = 0; p < kWornPositions; ++p)
+            if (failed[p] && applyItemBonus(p, &m_equip[equipIndexOfPosition(p)])) failed[p] = false, again = true;
+    }
+    // The set bonuses are taken back and given anew, since the retry may have added pieces.
+    applySetBonusesFor(*this, ids, counts, sets, -1);
+    applySetBonuses();
+    if (m_attackLow > m_attackHigh) std::swap(m_attackLow, m_attackHigh);
+    if (trimBelt == 1 && !(m_pendingFlags & kPendingNoBeltTrim)) trimBeltStacks();
+}
+
+void CHero::trimBeltStacks() {
+    for (int i = kFirstBeltIndex; i <= kLastBeltIndex; ++i) {
+        ItemInstance& belt = m_equip[i];
+        if (belt.templateIndex() == kNoItem || belt.count() <= m_optionWord2) continue;
+        ItemInstance excess = belt;
+        excess.setCount(static_cast<uint8_t>(belt.count() - m_optionWord2));
+        belt.setCount(static_cast<uint8_t>(m_optionWord2));
+        // The belt slot is out of the way while the bag takes the excess, so none of it
+        // merges straight back onto the belt.
+        const ItemInstance kept = belt;
+        belt.clear();
+        receiveItem(excess);
+        belt = kept;
+        const ItemTemplate* t = getItemTemplate(excess, 0);
+        if (excess.count() && (!t || (t->flags() & kTplFlagBeltKeeps)))
+            belt.setCount(static_cast<uint8_t>(belt.count() + excess.count()));
+        if (belt.count() == 0) belt.clear();
+    }
+}
