@@ -6,6 +6,7 @@
 #include "client/app/scene_utils.h"
 #include "client/app/startup.h"
 #include "client/data/text_table.h"
+#include "client/hud/system_log.h"
 #include "client/net/agent.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
@@ -72,7 +73,7 @@ void takeScreenshot() {
     char lastName[64] = {};
     writeScreenshot(folder ? folder : "", lastName, sizeof lastName);
     if (s_gameModeState.currentMode == kModeInGame)
-        writeLog("screenshot <c:WHITE>%s/<n>%s (colour %#x)", folder ? folder : "", lastName, kScreenshotLineColour);
+        printSystemMessage(kScreenshotLineColour, "<c:WHITE>%s/<n>%s", folder ? folder : "", lastName);
 }
 
 }  // namespace

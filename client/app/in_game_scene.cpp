@@ -9,6 +9,7 @@
 #include "client/app/loading_mode.h"
 #include "client/app/play_frame.h"
 #include "client/app/scene_utils.h"
+#include "client/app/text_objects.h"
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
 #include "client/data/map_monster_preload.h"
@@ -29,6 +30,7 @@
 #include "client/field/trap_list.h"
 #include "client/field/map_list.h"
 #include "client/hero/hero.h"
+#include "client/hud/system_log.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
@@ -383,8 +385,9 @@ void resetMapScene() {
     // agent's counters, the ground items.
     s_actorManager.reset();
     // not built yet: the skill manager, the popup menu, the current
-    // panel, the held item and skill, the NPC dialogue, the system log, the chat input box,
-    // the frame box style.
+    // panel, the held item and skill, the NPC dialogue.
+    setUpSystemLog(&s_mainText);
+    // not built yet: the chat input box, the frame box style.
     s_firstJoinAfterSelect = 0;
     clearFieldMarkers();
     resetCenterNotice();

@@ -25,6 +25,7 @@
 #include "client/field/weather.h"
 #include "client/field/map_object_effects.h"
 #include "client/field/view_globals.h"
+#include "client/hud/system_log.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/message_box.h"
@@ -284,7 +285,9 @@ int updatePlayFrame() {
     record("box answer");
     handleMessageBoxAnswer();
     dispatchOrDisconnect();
-    // not built yet: the game keys and the system log's scrolling.
+    // not built yet: the game keys.
+    record("system log");
+    ageSystemLog();
     record("field lists");
     updateFieldListsInput(plat::tickCount(), s_frameCounter);
     // not built yet: the chat captures, the boss event player, the NPC dialogue, updatePanels
@@ -340,9 +343,11 @@ void drawWorldAndHud() {
     drawServerWeather(playing);
     drawMapWeather(playing);
     // not built yet: the event-field strip, the HUD's overlay layers, the boss event, the
-    // HUD bar, the minimap, the chat pane, the open panel, the system log, the NPC dialogue,
-    // the party and trade windows, the panel frame, the popup menu, the held item, the
-    // count popup.
+    // HUD bar, the minimap, the chat pane, the open panel.
+    record("draw system log");
+    drawSystemLog();
+    // not built yet: the NPC dialogue, the party and trade windows, the panel frame, the
+    // popup menu, the held item, the count popup.
     record("draw title banner");
     drawBanner(s_mapTitleBanner);
     // not built yet: the target hint box, the server badge.

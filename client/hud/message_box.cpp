@@ -33,9 +33,9 @@ int CMessageBox::setUp(cTEXT* text, cSPRITE* spriteSet, const MessageBoxStyle& b
     d.leftBorder = style.borderFrames[6];
     d.rightBorder = style.borderFrames[7];
     frameBox.init(d);
-    titleFont.CreateFont(style.titleFontHeight, style.titleFontFace, static_cast<int>(style.titleFontWeight), 0, 0, 0,
-                         1);
-    titleFont.m_iLineSpacing = titleFont.m_iDefaultLineSpacing = style.titleLineSpacing;
+    // The title font is made by the first draw: setUp runs on the loader thread, and the font
+    // library keeps per-thread state that a thread which ends would leave behind.
+    titleFontMade = 0;
     defaultRect = boxRect;
     rect = boxRect;
     return 1;
@@ -90,6 +90,12 @@ void CMessageBox::drawWindowFrame(TextRect& r, int withShadow, const char* windo
     sprites->Put(r.left, r.bottom - bottomBand, style.cornerFrames[2], 100, 100, kNormalEffect, kFullAlpha);
     sprites->Put(rightX, r.bottom - bottomBand, style.cornerFrames[3], 100, 100, kNormalEffect, kFullAlpha);
     if (windowTitle && *windowTitle) {
+        if (!titleFontMade) {
+            titleFont.CreateFont(style.titleFontHeight, style.titleFontFace, static_cast<int>(style.titleFontWeight), 0,
+                                 0, 0, 1);
+            titleFont.m_iLineSpacing = titleFont.m_iDefaultLineSpacing = style.titleLineSpacing;
+            titleFontMade = 1;
+        }
         const int topBand = frameHeight(style.bandFrames[0]);
         titleFont.PrintCenter(r.left + width / 2, r.top + style.titleOffsetY + topBand / 2 - titleFont.m_iFontHeight / 2,
                               kWhite, "%s", windowTitle);

@@ -157,8 +157,9 @@ void resetMessageBox() {
         item = MessageBoxItem{};
     }
     b.buttons.Release();
-    // The title font stays made: the next setUp makes it again.
+    // The title font stays as it is: the next setUp has it made again.
     b.frameBox.Release();
+    b.titleFontMade = 0;
     b.style = MessageBoxStyle{};
     b.sprites = nullptr;
     b.firstFrame = 0;

@@ -100,6 +100,7 @@ public:
     cTEXT* mainText = nullptr;
     cTEXT* textFontOverride = nullptr;  // null after every open
     cTEXT titleFont;
+    int32_t titleFontMade = 0;  // made from the style by the first title drawn
     TextRect defaultRect{0, 0, 0, 0};
     TextRect rect{0, 0, 0, 0};
     char m_text[kMessageBoxTextSize] = {};
