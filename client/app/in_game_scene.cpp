@@ -263,7 +263,13 @@ void heroEntryAnswered() {
 }  // namespace
 
 void handleMessageBoxAnswer() {
-    if (!s_boxWasActive) return;
+    if (!s_boxWasActive) {
+        releaseHoverOwner(kHoverMessageBox);
+        return;
+    }
+    // not built yet: the held inventory item, equipment item and skill and the trade
+    // window's selection, cleared while a box is up.
+    s_hoverOwner = kHoverMessageBox;
     const int answer = s_messageBox.m_iResult;
     if (answer == 0) return;
     s_messageBox.close();
