@@ -6,6 +6,7 @@
 #include "client/app/scene_utils.h"
 #include "client/app/startup.h"
 #include "client/data/text_table.h"
+#include "client/hud/system_log.h"
 #include "client/net/agent.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
@@ -72,7 +73,7 @@ void takeScreenshot() {
     char lastName[64] = {};
     writeScreenshot(folder ? folder : "", lastName, sizeof lastName);
     if (s_gameModeState.currentMode == kModeInGame)
-        writeLog("screenshot <c:WHITE>%s/<n>%s (colour %#x)", folder ? folder : "", lastName, kScreenshotLineColour);
+        printSystemMessage(kScreenshotLineColour, "<c:WHITE>%s/<n>%s", folder ? folder : "", lastName);
 }
 
 }  // namespace
@@ -144,10 +145,12 @@ int updateFrame() {
     step.stepFade();
 
     const int boxActive = s_messageBox.m_bActive;
-    if (boxActive) s_messageBox.update(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 0xffff);
-    if (s_messageBox.awaitedMessage != -1 && step.receiveQueueHolds(s_messageBox.awaitedMessage)) {
+    if (boxActive) s_messageBox.update(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown,
+                                       kMessageBoxNoForcedResult);
+    // Only an open box waits: a closed one's awaited number must not answer later.
+    if (boxActive && s_messageBox.awaitedMessage != -1 && step.receiveQueueHolds(s_messageBox.awaitedMessage)) {
         s_messageBox.close();
-        s_messageBox.m_iResult = 4;
+        s_messageBox.m_iResult = kMessageBoxAwaitedArrived;
     }
     s_boxWasActive = boxActive ? 1 : 0;
 

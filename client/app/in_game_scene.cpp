@@ -9,6 +9,7 @@
 #include "client/app/loading_mode.h"
 #include "client/app/play_frame.h"
 #include "client/app/scene_utils.h"
+#include "client/app/text_objects.h"
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
 #include "client/data/map_monster_preload.h"
@@ -30,6 +31,7 @@
 #include "client/field/trap_list.h"
 #include "client/field/map_list.h"
 #include "client/hero/hero.h"
+#include "client/hud/system_log.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
@@ -57,6 +59,8 @@ namespace {
 using modes::text;
 using modes::arrived;
 using modes::showBox;
+using modes::showQuestion;
+using modes::showWaitBox;
 
 constexpr uint16_t kJoinComplete = 0x123e;
 constexpr uint16_t kHeroEntryAnswer = 0x1121;
@@ -83,9 +87,13 @@ enum : int {
 enum : int { kAnswerBackToTitleAtOnce = 1010, kAnswerServerTextOther = 1060 };
 
 // The net code's one-button boxes: a server text that gives the scene up, or a plain box.
-void netMessageBox(const char* message, const char*, int answerId) {
-    if (answerId == kAnswerServerText) popupServerText(message);
-    else showBox(message, answerId);
+void netMessageBox(const char* message, const char* button, int answerId) {
+    if (answerId == kAnswerServerText) {
+        popupServerText(message);
+        return;
+    }
+    s_messageBox.open("", message, button ? button : boxCaption(kCaptionOk));
+    s_messageBox.setButtonIds(answerId, -1, -1);
 }
 
 // The current clock: the server's clock at the join answer plus the whole seconds since.
@@ -203,7 +211,7 @@ void mapLoaded() {
         return;
     }
     s_agent.sendJoinReady();
-    showBox(text(kTextStarting), kAnswerBackToTitle);
+    showWaitBox(text(kTextStarting), kAnswerBackToTitle);
     s_messageBox.awaitedMessage = kJoinComplete;
     writeInstantLog("gp:ui dDATA_LOADING_STATUS_COMPLETE 2");
 }
@@ -258,7 +266,13 @@ void heroEntryAnswered() {
 }  // namespace
 
 void handleMessageBoxAnswer() {
-    if (!s_boxWasActive) return;
+    if (!s_boxWasActive) {
+        releaseHoverOwner(kHoverMessageBox);
+        return;
+    }
+    // not built yet: the held inventory item, equipment item and skill and the trade
+    // window's selection, cleared while a box is up.
+    s_hoverOwner = kHoverMessageBox;
     const int answer = s_messageBox.m_iResult;
     if (answer == 0) return;
     s_messageBox.close();
@@ -380,9 +394,10 @@ void resetMapScene() {
     // agent's counters, the ground items.
     s_actorManager.reset();
     s_skillManager.clearAll();
-    // not built yet: the popup menu, the current
-    // panel, the held item and skill, the NPC dialogue, the system log, the chat input box,
-    // the frame box style.
+    // not built yet: the popup menu, the current panel, the held item and skill, the NPC
+    // dialogue.
+    setUpSystemLog(&s_mainText);
+    // not built yet: the chat input box, the frame box style.
     s_firstJoinAfterSelect = 0;
     clearFieldMarkers();
     resetCenterNotice();
@@ -403,9 +418,8 @@ void onEnterWorldTarget(const uint8_t*) {
 }
 
 void openQuitConfirmation() {
-    s_messageBox.open("", text(kTextQuitQuestion));
-    // Two buttons (messages 26 and 27): the first leaves the game, the second only closes.
-    s_messageBox.setButtonIds(kAnswerQuitGame, -1, -1);
+    // The first button leaves the game, the second only closes.
+    showQuestion(text(kTextQuitQuestion), kAnswerQuitGame);
 }
 
 void popupServerText(const char* message) {

@@ -27,6 +27,7 @@
 #include "client/field/weather.h"
 #include "client/field/map_object_effects.h"
 #include "client/field/view_globals.h"
+#include "client/hud/system_log.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/message_box.h"
@@ -84,8 +85,7 @@ void computeWorldMouse() {
 
 void dispatchOrDisconnect() {
     if (s_agent.isDisconnected()) {
-        s_messageBox.open("", s_agent.m_disconnectReason);
-        s_messageBox.setButtonIds(kAnswerBackToTitle, -1, -1);
+        openNoticeBox("", s_agent.m_disconnectReason, kAnswerBackToTitle);
         s_agent.reset();
         return;
     }
@@ -99,8 +99,7 @@ bool playerNameRefused() {
     if (s_messageBox.m_bActive || s.phase != kPhaseRun || s.nextPhase == kPhaseFadeOut || !s_pPlayerActor) return false;
     if (!isInvalidCharacterName(*s_pPlayerActor)) return false;
     const char* t = messageText(kTextBadName);
-    s_messageBox.open("", t ? t : "");
-    s_messageBox.setButtonIds(kAnswerBackToTitle, -1, -1);
+    openNoticeBox("", t ? t : "", kAnswerBackToTitle);
     s_agent.reset();
     return true;
 }
@@ -288,7 +287,9 @@ int updatePlayFrame() {
     record("box answer");
     handleMessageBoxAnswer();
     dispatchOrDisconnect();
-    // not built yet: the game keys and the system log's scrolling.
+    // not built yet: the game keys.
+    record("system log");
+    ageSystemLog();
     record("field lists");
     updateFieldListsInput(plat::tickCount(), s_frameCounter);
     // not built yet: the chat captures, the boss event player, the NPC dialogue, updatePanels
@@ -346,9 +347,11 @@ void drawWorldAndHud() {
         drawMapWeather(playing);
     }
     // not built yet: the event-field strip, the HUD's overlay layers, the boss event, the
-    // HUD bar, the minimap, the chat pane, the open panel, the system log, the NPC dialogue,
-    // the party and trade windows, the panel frame, the popup menu, the held item, the
-    // count popup.
+    // HUD bar, the minimap, the chat pane, the open panel.
+    record("draw system log");
+    drawSystemLog();
+    // not built yet: the NPC dialogue, the party and trade windows, the panel frame, the
+    // popup menu, the held item, the count popup.
     record("draw title banner");
     drawBanner(s_mapTitleBanner);
     // not built yet: the target hint box, the server badge.

@@ -24,6 +24,7 @@
 #include "client/field/field_net_links.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
+#include "client/hud/system_log.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "engine/core/crash_report.h"
@@ -91,6 +92,7 @@ int initSystems() {
     installFieldNetServices();
     installHeroHooks();
     installSkillEffectHooks();
+    installSystemLog();
     s_agent.init(window, kKeepAliveSeconds);
     s_sound.Init(window, 2, 44100, 16);
     s_sound.SetVolume(s_clientConfig.effectVolume * 10);

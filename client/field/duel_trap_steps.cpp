@@ -50,8 +50,7 @@ void onDuelNotice(const DuelNoticeRecord& m) {
         // -1), HUD).
         break;
     case 3:
-        s_messageBox.open("", text);
-        // not built yet: the box's button caption #19 (HUD).
+        openNoticeBox("", text, -1);
         break;
     case 4: showCenterNotice(text); break;
     default: break;
@@ -83,16 +82,63 @@ void onDuelRanking(const DuelRankingRecord& m) {
     storeDuelRanking(m.list, m.count, &m.entries[0][0]);
 }
 
+namespace {
+
+// Columns of the team duel table: the names right-aligned, the rest centred.
+constexpr int kDuelColumns[5] = {80, 140, 220, 300, 380};
+constexpr int kDuelHeaderY = 6, kDuelFirstRowY = 28, kDuelRowStep = 16, kDuelBoxWidth = 500, kDuelBoxFrame = 46;
+constexpr uint32_t kWinnerColour = 0x00ff00, kLoserColour = 0x0000ff, kCountColour = 0x00ffff;
+
+const char* textOrEmpty(int number) {
+    const char* t = netText(number);
+    return t ? t : "";
+}
+
+void addScore(int x, int y, int score, int bonus) {
+    char cell[64];
+    if (bonus) std::snprintf(cell, sizeof cell, "%d(<c:LTGREEN>+%d<n>)", score, bonus);
+    else std::snprintf(cell, sizeof cell, "%d", score);
+    s_messageBox.addTextItem(x, y, 1, kWhite, cell);
+}
+
+}  // namespace
+
 void onTeamDuelResult(const TeamDuelResultRecord& m) {
     int title = 693;
     const int side = s_pPlayerActor ? s_pPlayerActor->m_wSide : -1;
     if (s_hero.m_privilege >= 4) title = 1961;
     else if (m.winner == side) title = 692;
     else if (m.winner == 2) title = 694;
-    s_messageBox.open(netText(title), "");
-    s_messageBox.setButtonIds(1056, -1, -1);
-    // not built yet: the box's button caption #19, its positioned header and row texts and
-    // its growth by the rows (CMessageBox::addTextItem, CMessageBox::resize, HUD).
+    openNoticeBox(netText(title), "", 1056);
+
+    const bool modeA = m.modeA != 0;
+    char header[160];
+    if (modeA) std::snprintf(header, sizeof header, "%s %s", m.eventName, textOrEmpty(1294));
+    else copyTextDbcs(header, textOrEmpty(1924), sizeof header);
+    const char* headers[5] = {textOrEmpty(290), textOrEmpty(1922), textOrEmpty(1923), header, textOrEmpty(1902)};
+    s_messageBox.addTextItem(kDuelColumns[0], kDuelHeaderY, 4, kWhite, headers[0]);
+    for (int c = 1; c < 5; ++c) s_messageBox.addTextItem(kDuelColumns[c], kDuelHeaderY, 1, kWhite, headers[c]);
+
+    int rows = 0;
+    for (int team = 0; team < 2; ++team) {
+        const bool won = m.winner == team;
+        const int firstBonus = won ? (modeA ? static_cast<int>(m.modeA) : m.winFirstB) : (modeA ? m.loseFirstA : m.loseFirstB);
+        const int secondBonus = won ? m.winSecond : m.loseSecond;
+        for (int k = team * 5; k < team * 5 + 5; ++k) {
+            const TeamDuelRow& row = m.rows[k];
+            if (!row.name[0]) continue;
+            const int y = kDuelFirstRowY + kDuelRowStep * rows++;
+            char count[16];
+            s_messageBox.addTextItem(kDuelColumns[0], y, 4, won ? kWinnerColour : kLoserColour, row.name);
+            std::snprintf(count, sizeof count, "%d", row.count1);
+            s_messageBox.addTextItem(kDuelColumns[1], y, 1, kCountColour, count);
+            std::snprintf(count, sizeof count, "%d", row.count2);
+            s_messageBox.addTextItem(kDuelColumns[2], y, 1, kCountColour, count);
+            addScore(kDuelColumns[3], y, modeA ? row.scoreA : row.scoreB, firstBonus);
+            addScore(kDuelColumns[4], y, row.scoreC, secondBonus);
+        }
+    }
+    s_messageBox.resize(kDuelBoxWidth, kDuelRowStep * rows + kDuelBoxFrame);
 }
 
 void onTrapPlaced(const TrapPlacement& t) {

@@ -12,6 +12,7 @@ enum : int {
     kHoverActorAction = 2,
     kHoverGroundWalk = 3,
     kHoverGroundItem = 5,
+    kHoverMessageBox = 6,
     kHoverPopupMenu = 7,
     kHoverPanelPick = 24,  // a panel mode in which actor picking still runs
     kHoverTrap = 36,

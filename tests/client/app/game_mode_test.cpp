@@ -116,6 +116,37 @@ TEST_F(GameModes, ABoxWaitingForAMessageClosesWithResultFourWhenItIsQueued) {
     EXPECT_EQ(s_messageBox.m_iResult, 4);
 }
 
+TEST_F(GameModes, AnAwaitedMessageInTheFrameOfAClickTurnsTheAnswerIntoFour) {
+    at(4, kPhaseRun);
+    s_messageBox.open("wait", "connecting", "cancel");
+    s_messageBox.setButtonIds(1093, -1, -1);
+    s_messageBox.awaitedMessage = 0x1120;
+    const ButtonEntry& b = s_messageBox.buttons.m_pEntries[0];
+    s_mousePos = {b.m_iLeft, b.m_iTop};
+    frames(1);
+    s_leftPressed = s_leftDown = 1;
+    frames(1);
+    ASSERT_EQ(b.m_bPressed, 1) << "the release below chooses the button";
+    s_leftPressed = s_leftDown = 0;
+    g_queuedOpcode = 0x1120;
+    frames(1);
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+    EXPECT_EQ(s_messageBox.m_iResult, 4);
+    EXPECT_EQ(s_boxWasActive, 1);
+}
+
+TEST_F(GameModes, OnlyAnOpenBoxWaitsForItsMessage) {
+    at(4, kPhaseRun);
+    s_messageBox.open("wait", "connecting", "cancel");
+    s_messageBox.awaitedMessage = 0x1120;
+    s_messageBox.close();
+    s_messageBox.m_iResult = 1093;
+    g_queuedOpcode = 0x1120;
+    frames(1);
+    EXPECT_EQ(s_messageBox.m_iResult, 1093) << "a closed box's answer is not turned into 4";
+    EXPECT_EQ(s_boxWasActive, 0);
+}
+
 TEST_F(GameModes, AFadeOutUnderAnActiveBoxTurnsIntoAFadeIn) {
     at(3, kPhaseRun);
     s_canvas.fadeOut(0, 2);

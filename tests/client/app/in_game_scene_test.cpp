@@ -10,6 +10,7 @@
 
 #include "client/app/play_frame.h"
 #include "client/field/field_map.h"
+#include "client/field/hover_state.h"
 #include "client/hero/hero.h"
 #include "engine/core/byte_order.h"
 #include "testkit/map_writer.h"
@@ -313,6 +314,22 @@ TEST_F(InGameScene, TheQuitQuestionAndAServerTextGiveTheirDialogIds) {
     EXPECT_EQ(boxText(), "closing for the night");
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerServerText);
     EXPECT_EQ(s_sceneAbandoned, 1);
+}
+
+TEST_F(InGameScene, AnOpenBoxHoldsTheMouseUntilItIsGone) {
+    openQuitConfirmation();
+    EXPECT_EQ(s_messageBox.buttonCount, 2) << "the question's two captions";
+    s_hoverOwner = kHoverNone;
+    s_boxWasActive = 1;
+    handleMessageBoxAnswer();
+    EXPECT_EQ(s_hoverOwner, kHoverMessageBox);
+    s_messageBox.close();
+    s_boxWasActive = 0;
+    handleMessageBoxAnswer();
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    s_hoverOwner = kHoverPopupMenu;
+    handleMessageBoxAnswer();
+    EXPECT_EQ(s_hoverOwner, kHoverPopupMenu) << "another part's hold is left alone";
 }
 
 }  // namespace

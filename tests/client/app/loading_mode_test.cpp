@@ -13,6 +13,7 @@
 
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
+#include "client/app/text_objects.h"
 #include "client/data/scenario_project.h"
 #include "client/data/skill_table.h"
 #include "client/field/field_map.h"
@@ -20,6 +21,7 @@
 #include "client/hero/hero.h"
 #include "client/state/guild_name_table.h"
 #include "client/data/sprite_registry.h"
+#include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
 #include "engine/core/text_log.h"
@@ -45,6 +47,7 @@ protected:
         resetClientConfig();
         resetGameModes();
         resetLoadingMode();
+        resetMessageBox();
         resetSpriteRegistry();
         resetScenarioProject();
         resetObjectCounts();
@@ -118,6 +121,11 @@ TEST_F(LoadingMode, TheLoaderThreadFillsTheRegistryAndTheModeLeadsOnToModeTwo) {
     // The scenario's title stays where the map loader finds the scenario's map folder.
     EXPECT_STREQ(s_scenarioTitle, "Dusk Vale");
     EXPECT_EQ(s_objectCounts[10].objects, 2);
+    // The box has its pictures and stands in the middle of the screen.
+    EXPECT_EQ(s_messageBox.sprites, &s_interfaceSprite);
+    EXPECT_EQ(s_messageBox.mainText, &s_mainText);
+    EXPECT_EQ(s_messageBox.defaultRect.left, s_screenWidth / 2 - 140);
+    EXPECT_EQ(s_messageBox.defaultRect.bottom, s_screenHeight / 20 * 11);
 }
 
 TEST_F(LoadingMode, AMissingScenarioShowsItsBoxAndTheLoaderGoesOn) {

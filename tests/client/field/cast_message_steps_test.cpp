@@ -340,4 +340,56 @@ TEST_F(CastMessageSteps, DuelTextsAndBoxes) {
     EXPECT_EQ(s_messageBox.m_buttonIds[0], 1056);
 }
 
+TEST_F(CastMessageSteps, TheTeamDuelResultIsATableOfPositionedTextsThatSizesTheBox) {
+    char name[] = "Name", kills[] = "K", deaths[] = "D", points[] = "Points", bonus[] = "Bonus";
+    s_texts[290] = name, s_texts[1922] = kills, s_texts[1923] = deaths, s_texts[1294] = points, s_texts[1902] = bonus;
+    TeamDuelResultRecord result;
+    result.modeA = 5;  // A mode; the winners' first bonus
+    result.winSecond = 2, result.loseFirstA = 1, result.loseSecond = 0, result.winFirstB = 99;
+    result.winner = 1;
+    std::snprintf(result.eventName, sizeof result.eventName, "Cup");
+    auto row = [&](int k, const char* who, int a, int b, int c, int n1, int n2) {
+        TeamDuelRow& r = result.rows[k];
+        std::snprintf(r.name, sizeof r.name, "%s", who);
+        r.scoreA = a, r.scoreB = b, r.scoreC = c, r.count1 = static_cast<uint16_t>(n1), r.count2 = static_cast<uint16_t>(n2);
+    };
+    row(0, "Ann", 10, 50, 4, 3, 1);
+    row(5, "Bo", 20, 60, 7, 2, 0);
+    row(7, "Cy", 30, 70, 0, 0, 5);
+    deliver(testkit::makeTeamDuelResult(result));
+
+    struct Item {
+        int x, y, alignment;
+        uint32_t colour;
+        std::string text;
+    };
+    std::vector<Item> items;
+    for (int i = 0; i < s_messageBox.itemCount; ++i) {
+        const MessageBoxItem& it = s_messageBox.textItems[i];
+        items.push_back({it.x, it.y, it.alignment, it.colour, it.text});
+    }
+    const std::vector<Item> want = {
+        {80, 6, 4, 0xffffff, "Name"}, {140, 6, 1, 0xffffff, "K"}, {220, 6, 1, 0xffffff, "D"},
+        {300, 6, 1, 0xffffff, "Cup Points"}, {380, 6, 1, 0xffffff, "Bonus"},
+        // The losers first (red), their bonuses the losing side's; empty rows take no line.
+        {80, 28, 4, 0x0000ff, "Ann"}, {140, 28, 1, 0x00ffff, "3"}, {220, 28, 1, 0x00ffff, "1"},
+        {300, 28, 1, 0xffffff, "10(<c:LTGREEN>+1<n>)"}, {380, 28, 1, 0xffffff, "4"},
+        {80, 44, 4, 0x00ff00, "Bo"}, {140, 44, 1, 0x00ffff, "2"}, {220, 44, 1, 0x00ffff, "0"},
+        {300, 44, 1, 0xffffff, "20(<c:LTGREEN>+5<n>)"}, {380, 44, 1, 0xffffff, "7(<c:LTGREEN>+2<n>)"},
+        {80, 60, 4, 0x00ff00, "Cy"}, {140, 60, 1, 0x00ffff, "0"}, {220, 60, 1, 0x00ffff, "5"},
+        {300, 60, 1, 0xffffff, "30(<c:LTGREEN>+5<n>)"}, {380, 60, 1, 0xffffff, "0(<c:LTGREEN>+2<n>)"},
+    };
+    ASSERT_EQ(items.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i].x, want[i].x);
+        EXPECT_EQ(items[i].y, want[i].y);
+        EXPECT_EQ(items[i].alignment, want[i].alignment);
+        EXPECT_EQ(items[i].colour, want[i].colour);
+        EXPECT_EQ(items[i].text, want[i].text);
+    }
+    EXPECT_EQ(s_messageBox.rect.right - s_messageBox.rect.left, 500);
+    EXPECT_EQ(s_messageBox.rect.bottom - s_messageBox.rect.top, 3 * 16 + 46);
+}
+
 }  // namespace
