@@ -204,6 +204,11 @@ TEST_F(HeroItemMessages, ResultCode28AsksForTheWholeInventoryAgain) {
         receive(f);
         EXPECT_EQ(resyncs(), ++expected) << std::hex << packetOpcode(f.data());
     }
+    // The move's own request still holds the gate when its result comes: the result opens it,
+    // or the resynchronisation it asks for would be swallowed.
+    s_agent.setItemRequestPending(1);
+    receive(testkit::makeMoveResult(28, 1, 2));
+    EXPECT_EQ(resyncs(), ++expected);
     // Equip and unequip results free the quick slots' wait whatever the code.
     s_hero.m_quickSlotItemBusy = 1;
     receive(testkit::makeEquipResult(101, 1, 0));
