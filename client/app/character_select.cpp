@@ -48,6 +48,8 @@ namespace {
 using modes::text;
 using modes::arrived;
 using modes::showBox;
+using modes::showQuestion;
+using modes::showWaitBox;
 using modes::agentConnected;
 
 constexpr uint16_t kLoginAnswer = 0x1101, kCharacterListMessage = 0x1103, kDeleteAnswer = 0x1105,
@@ -241,7 +243,7 @@ void handleServerMessages() {
     if (arrived(kLoginAnswer)) {
         const uint32_t r = s_replyCodes[0];
         if (r == 1 || r == 2 || r == 3 || r == 8) {
-            showBox(text(kTextWrongPassword), kAnswerSelectToTitle);
+            showWaitBox(text(kTextWrongPassword), kAnswerSelectToTitle);
         } else if (r == 4) {
             showBox(text(kTextLoginRefused), kAnswerSelectToTitle);
         } else if (r != 0 && r != 7) {
@@ -319,7 +321,7 @@ int handleBoxAnswers() {
             const int slot = selectedSlot();
             if (slot < 0) break;
             s_agent.sendDeleteCharacter(entry(slot).name());
-            showBox(text(kTextDeleting), kAnswerSelectToTitle);
+            showWaitBox(text(kTextDeleting), kAnswerSelectToTitle);
             s_messageBox.awaitedMessage = kDeleteAnswer;
             break;
         }
@@ -332,14 +334,14 @@ int handleBoxAnswers() {
 
 void startSelected(int slot) {
     if (!entry(slot).serverAddress()[0]) {
-        showBox(text(kTextNoHost), -1);
+        showWaitBox(text(kTextNoHost), -1);
         return;
     }
     std::snprintf(s_characterName, sizeof s_characterName, "%s", entry(slot).name());
     std::snprintf(s_lastPlayedName, sizeof s_lastPlayedName, "%s", s_characterName);
     s_agent.setRelayNames(s_accountName, s_characterName);
     s_agent.sendSelectCharacter(s_characterName);
-    showBox(text(kTextStarting), kAnswerSelectToTitle);
+    showWaitBox(text(kTextStarting), kAnswerSelectToTitle);
     s_messageBox.awaitedMessage = kSelectAnswer;
 }
 
@@ -353,8 +355,7 @@ void handleButtons() {
             if (slot >= 0) {
                 char line[512];
                 formatMessage(line, sizeof line, kTextConfirmDelete, "s", entry(slot).name());
-                s_messageBox.open("", line);
-                s_messageBox.setButtonIds(kAnswerDeleteConfirmed, -1, -1);
+                showQuestion(line, kAnswerDeleteConfirmed);
             }
             break;
         case kSelectBack: backToTitle(); break;

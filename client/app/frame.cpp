@@ -144,10 +144,12 @@ int updateFrame() {
     step.stepFade();
 
     const int boxActive = s_messageBox.m_bActive;
-    if (boxActive) s_messageBox.update(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 0xffff);
-    if (s_messageBox.awaitedMessage != -1 && step.receiveQueueHolds(s_messageBox.awaitedMessage)) {
+    if (boxActive) s_messageBox.update(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown,
+                                       kMessageBoxNoForcedResult);
+    // Only an open box waits: a closed one's awaited number must not answer later.
+    if (boxActive && s_messageBox.awaitedMessage != -1 && step.receiveQueueHolds(s_messageBox.awaitedMessage)) {
         s_messageBox.close();
-        s_messageBox.m_iResult = 4;
+        s_messageBox.m_iResult = kMessageBoxAwaitedArrived;
     }
     s_boxWasActive = boxActive ? 1 : 0;
 

@@ -56,6 +56,8 @@ namespace {
 using modes::text;
 using modes::arrived;
 using modes::showBox;
+using modes::showQuestion;
+using modes::showWaitBox;
 
 constexpr uint16_t kJoinComplete = 0x123e;
 constexpr uint16_t kHeroEntryAnswer = 0x1121;
@@ -82,9 +84,13 @@ enum : int {
 enum : int { kAnswerBackToTitleAtOnce = 1010, kAnswerServerTextOther = 1060 };
 
 // The net code's one-button boxes: a server text that gives the scene up, or a plain box.
-void netMessageBox(const char* message, const char*, int answerId) {
-    if (answerId == kAnswerServerText) popupServerText(message);
-    else showBox(message, answerId);
+void netMessageBox(const char* message, const char* button, int answerId) {
+    if (answerId == kAnswerServerText) {
+        popupServerText(message);
+        return;
+    }
+    s_messageBox.open("", message, button ? button : boxCaption(kCaptionOk));
+    s_messageBox.setButtonIds(answerId, -1, -1);
 }
 
 // The current clock: the server's clock at the join answer plus the whole seconds since.
@@ -200,7 +206,7 @@ void mapLoaded() {
         return;
     }
     s_agent.sendJoinReady();
-    showBox(text(kTextStarting), kAnswerBackToTitle);
+    showWaitBox(text(kTextStarting), kAnswerBackToTitle);
     s_messageBox.awaitedMessage = kJoinComplete;
     writeInstantLog("gp:ui dDATA_LOADING_STATUS_COMPLETE 2");
 }
@@ -399,9 +405,8 @@ void onEnterWorldTarget(const uint8_t*) {
 }
 
 void openQuitConfirmation() {
-    s_messageBox.open("", text(kTextQuitQuestion));
-    // Two buttons (messages 26 and 27): the first leaves the game, the second only closes.
-    s_messageBox.setButtonIds(kAnswerQuitGame, -1, -1);
+    // The first button leaves the game, the second only closes.
+    showQuestion(text(kTextQuitQuestion), kAnswerQuitGame);
 }
 
 void popupServerText(const char* message) {

@@ -9,6 +9,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/shared_tooltips.h"
 #include "client/app/startup.h"
+#include "client/app/text_objects.h"
 #include "client/data/emblem.h"
 #include "client/data/job_table.h"
 #include "client/data/registry_files.h"
@@ -24,6 +25,7 @@
 #include "client/field/trap_list.h"
 #include "client/field/trap_skills.h"
 #include "client/hero/hero.h"
+#include "client/hud/message_box_style.h"
 #include "client/state/guild_name_table.h"
 #include "engine/core/crash_report.h"
 #include "engine/core/error_box.h"
@@ -139,6 +141,12 @@ int interfaceStep() {
 
 // A project that does not load has shown its own error box; the loader goes on, and the
 // counted error ends the client at the next mode's check.
+// A box without pictures is no reason to stop the start: it stays closed and unanswered.
+int messageBoxStep() {
+    setUpClientMessageBox(&s_mainText);
+    return 1;
+}
+
 int scenarioStep() {
     loadScenarioProject(s_scenarioTitle, kScenarioProjectFile);
     return 1;
@@ -176,7 +184,7 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"object counts", loadObjectCounts, "LoadCheckObjectInfo failed"},
     {"map list again", loadMapList, nullptr},
     {"interface sprites", interfaceStep, nullptr},
-    {"message box", nullptr, nullptr},
+    {"message box", messageBoxStep, nullptr},
     {"scenario project", scenarioStep, nullptr},
     {"actor manager", actorManagerStep, nullptr},
     {"sprite registry", registryStep, nullptr},

@@ -27,9 +27,13 @@ inline bool agentConnected() {
     return s_agent.m_connectionOpen && s_agent.m_socket.m_connected && !s_agent.m_socket.isDisconnected();
 }
 
-// A box with one message and the given button ids (-1 none).
-inline void showBox(const char* message, int first = -1, int second = -1) {
-    s_messageBox.open("", message);
+// A box with one message and one button (caption 19) answering `first` (-1 only closes).
+inline void showBox(const char* message, int first = -1) { openNoticeBox("", message, first); }
+// A waiting box: one button (caption 42) answering `first`.
+inline void showWaitBox(const char* message, int first = -1) { openWaitBox("", message, first); }
+// A question: captions 26 and 27 answering `first` and `second` (-1: the second only closes).
+inline void showQuestion(const char* message, int first, int second = -1) {
+    openQuestionBox("", message, first);
     s_messageBox.setButtonIds(first, second, -1);
 }
 

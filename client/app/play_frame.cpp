@@ -82,8 +82,7 @@ void computeWorldMouse() {
 
 void dispatchOrDisconnect() {
     if (s_agent.isDisconnected()) {
-        s_messageBox.open("", s_agent.m_disconnectReason);
-        s_messageBox.setButtonIds(kAnswerBackToTitle, -1, -1);
+        openNoticeBox("", s_agent.m_disconnectReason, kAnswerBackToTitle);
         s_agent.reset();
         return;
     }
@@ -97,8 +96,7 @@ bool playerNameRefused() {
     if (s_messageBox.m_bActive || s.phase != kPhaseRun || s.nextPhase == kPhaseFadeOut || !s_pPlayerActor) return false;
     if (!isInvalidCharacterName(*s_pPlayerActor)) return false;
     const char* t = messageText(kTextBadName);
-    s_messageBox.open("", t ? t : "");
-    s_messageBox.setButtonIds(kAnswerBackToTitle, -1, -1);
+    openNoticeBox("", t ? t : "", kAnswerBackToTitle);
     s_agent.reset();
     return true;
 }

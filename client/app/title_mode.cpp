@@ -50,6 +50,8 @@ namespace {
 using modes::text;
 using modes::arrived;
 using modes::showBox;
+using modes::showQuestion;
+using modes::showWaitBox;
 using modes::agentConnected;
 
 constexpr int kAccountBox = 0, kPasswordBox = 1, kSecondPasswordBox = 2;
@@ -273,7 +275,7 @@ void runTitleMode() {
                 showBox(text(kTextCannotLogin));
                 break;
             }
-            showBox(text(kTextWaitingForLogin), kAnswerCancelLogin);
+            showWaitBox(text(kTextWaitingForLogin), kAnswerCancelLogin);
             s_messageBox.awaitedMessage = static_cast<int>(kLoginReplyOpcode);
             s_serverKind = kind;
             s_serverKind12 = kind == 1 || kind == 2;
@@ -391,7 +393,7 @@ int handleLoginReplies() {
                 clearPasswordBox();
                 showBox(text(kTextWrongPassword));
                 break;
-            case 2: showBox(text(kTextAccountInUse), kAnswerLoginAnyway); break;
+            case 2: showQuestion(text(kTextAccountInUse), kAnswerLoginAnyway); break;
             case 3: break;
             case 4: showBox(text(kTextLoginRefused)); break;
             case 5:
@@ -400,8 +402,8 @@ int handleLoginReplies() {
                 // as a wrong password would be.
                 showBox(text(kTextWrongPassword));
                 break;
-            case 6: showBox(text(kTextMemberNotice), kAnswerMemberSite, kAnswerAcceptNotice); break;
-            case 8: showBox(text(kTextSecurityNotice), kAnswerSecurityPage, kAnswerQuit); break;
+            case 6: showQuestion(text(kTextMemberNotice), kAnswerMemberSite, kAnswerAcceptNotice); break;
+            case 8: showQuestion(text(kTextSecurityNotice), kAnswerSecurityPage, kAnswerQuit); break;
             default: {
                 char line[1024];
                 formatMessage(line, sizeof line, kTextReplyCode, "dddds", static_cast<int>(r / 1000000),

@@ -27,6 +27,7 @@ namespace {
 using modes::text;
 using modes::arrived;
 using modes::showBox;
+using modes::showWaitBox;
 
 constexpr uint16_t kJoinAnswer = 0x1120;
 enum : int {
@@ -61,11 +62,11 @@ int enterWorldEntry() {
         writeLog("world entry: the connect to '%s' did not start", s_gameServerHost);
         s_agent.reset();
         s_connectRefused = 1;
-        showBox(text(kTextCannotConnect), kAnswerBackToTitle);
+        showWaitBox(text(kTextCannotConnect), kAnswerBackToTitle);
         return checkErrorCount();
     }
     s_gameServerConnecting = 1;
-    showBox(text(kTextConnecting), kAnswerBackToTitle);
+    showWaitBox(text(kTextConnecting), kAnswerBackToTitle);
     // The phases go on under the wait box.
     s_messageBox.m_bModeHold = 0;
     setSubState(kPhaseFadeIn, kFadeIn);

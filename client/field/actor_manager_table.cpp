@@ -200,14 +200,8 @@ void cActorManager::markActors(const uint16_t* ids, int count) {
     for (int i = 0; i < count; ++i)
         if (ids[i] < kActorCount) s_actors[ids[i]].m_dwFlags |= 3;
     if (!s_pPlayerActor || s_pPlayerActor->m_wDisplayGrade >= 4) return;
-    // not built yet: the button captions (19; 26 and 27) of the HUD's message box.
-    if (!(s_pPlayerActor->m_dwFlags & 2)) {
-        s_messageBox.open(messageText(762), messageText(768));
-        s_messageBox.setButtonIds(-1, -1, -1);
-    } else {
-        s_messageBox.open(messageText(762), messageText(763));
-        s_messageBox.setButtonIds(1057, -1, -1);
-    }
+    if (!(s_pPlayerActor->m_dwFlags & 2)) openNoticeBox(messageText(762), messageText(768), -1);
+    else openQuestionBox(messageText(762), messageText(763), 1057);
 }
 
 void clearTargetMarks() {

@@ -166,7 +166,7 @@ void cArcaList::clearLocked(uint16_t id) {
 
 void cArcaList::askOpen(uint16_t id) {
     currentChest = id;
-    fieldBox(fieldText(1108), 1091);
+    fieldQuestion(fieldText(1108), 1091);
 }
 
 void cArcaList::askUnlock(uint16_t id) {
@@ -174,7 +174,7 @@ void cArcaList::askUnlock(uint16_t id) {
     if (!e) return;
     e->flags |= kChestMarked;
     currentChest = id;
-    fieldBox(fieldText(1107), 1090);
+    fieldQuestion(fieldText(1107), 1090);
 }
 
 void cArcaList::showChestHit(uint16_t id, uint16_t skillId, int64_t first, int64_t second, uint16_t durability) {

@@ -9,6 +9,10 @@
 
 DuelTimer s_duelTimer;
 
+namespace {
+constexpr int kDuelBoxTop = 140;  // the box's text area, pixels from the top of the screen
+}
+
 void startCountdown(int seconds, uint32_t nowMs) {
     // 0 means "no countdown", so a start at tick 0 is taken as 1.
     s_duelTimer.countdownStartMs = nowMs ? nowMs : 1;
@@ -46,10 +50,13 @@ void updateDuel(uint32_t nowMs) {
     }
     if (!d.boxOpen) {
         d.boxOpen = 1;
-        s_messageBox.open(fieldText(1913), d.line);
-        s_messageBox.setButtonIds(kAnswerDuelBox, -1, -1);
-        // not built yet: the box's caption (message 42) and its place 140 pixels from the
-        // top (HUD).
+        openWaitBox(fieldText(1913), d.line, kAnswerDuelBox);
+        // The timer's box stands higher than a question: its text area starts 140 pixels
+        // from the top.
+        const int height = s_messageBox.rect.bottom - s_messageBox.rect.top;
+        s_messageBox.rect.top = kDuelBoxTop;
+        s_messageBox.rect.bottom = kDuelBoxTop + height;
+        s_messageBox.resize(0, height);
     } else {
         copyTextDbcs(s_messageBox.m_text, d.line, sizeof s_messageBox.m_text);
     }

@@ -50,8 +50,7 @@ void onDuelNotice(const DuelNoticeRecord& m) {
         // -1), HUD).
         break;
     case 3:
-        s_messageBox.open("", text);
-        // not built yet: the box's button caption #19 (HUD).
+        openNoticeBox("", text, -1);
         break;
     case 4: showCenterNotice(text); break;
     default: break;
@@ -89,10 +88,9 @@ void onTeamDuelResult(const TeamDuelResultRecord& m) {
     if (s_hero.m_privilege >= 4) title = 1961;
     else if (m.winner == side) title = 692;
     else if (m.winner == 2) title = 694;
-    s_messageBox.open(netText(title), "");
-    s_messageBox.setButtonIds(1056, -1, -1);
-    // not built yet: the box's button caption #19, its positioned header and row texts and
-    // its growth by the rows (CMessageBox::addTextItem, CMessageBox::resize, HUD).
+    openNoticeBox(netText(title), "", 1056);
+    // not built yet: its positioned header and row texts and its growth by the rows
+    // (CMessageBox::addTextItem, CMessageBox::resize).
 }
 
 void onTrapPlaced(const TrapPlacement& t) {

@@ -121,7 +121,7 @@ void onChestEvent(const ChestEventRecord& m) {
         break;
     case 13:
         if (const ItemInstance* item = heroItemAt(m.actorOrSlot)) {
-            fieldBox(fieldText(1151, "s", fieldItemName(*item)), kAnswerChestItem);
+            fieldQuestion(fieldText(1151, "s", fieldItemName(*item)), kAnswerChestItem);
             s_fieldMessageState.answerChest = m.chestId;
         }
         break;
@@ -217,7 +217,7 @@ void onTrapEvent(const TrapEventRecord& m) {
     case 1: fieldSound(kTrapAct); break;
     case 2:
         setTrapValue(16, m.value);
-        fieldBox(fieldText(1126), kAnswerTrapQuestion);
+        fieldQuestion(fieldText(1126), kAnswerTrapQuestion);
         break;
     case 3: s_field.setTriggered(m.value); break;
     case 4:

@@ -26,11 +26,9 @@ void fieldLog(const char* text, uint32_t colour) {
     if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(text, colour);
 }
 
-void fieldBox(const char* text, int answerId) {
-    s_messageBox.open("", text);
-    s_messageBox.setButtonIds(answerId, -1, -1);
-    // not built yet: the box's button captions (19, or 26 and 27 for a question; HUD).
-}
+void fieldBox(const char* text, int answerId) { openNoticeBox("", text, answerId); }
+
+void fieldQuestion(const char* text, int answerId) { openQuestionBox("", text, answerId); }
 
 void fieldSound(const char* name) { s_soundFx.Play(name); }
 

@@ -92,6 +92,8 @@ const char* fieldText(int number, const char* conversions = "", Args... args) {
 void fieldLog(const char* text, uint32_t colour);
 // A box with an empty title; answerId is the first button's id (-1: the box only closes).
 void fieldBox(const char* text, int answerId = -1);
+// A box asking yes or no; the first button answers answerId.
+void fieldQuestion(const char* text, int answerId);
 // A sound of "data/sound" by name.
 void fieldSound(const char* name);
 // The hero's item in an inventory slot; null when the slot is none or empty.

@@ -76,7 +76,7 @@ void cMapMarkerList::update() {
         } else if (cooldown <= 0) {
             cooldown = kMarkerCooldown;
             const char* name = getMapName(m.targetMap);
-            fieldBox(fieldText(m.style ? 893 : 1300, "s", name ? name : ""), kAnswerMarkerTravel);
+            fieldQuestion(fieldText(m.style ? 893 : 1300, "s", name ? name : ""), kAnswerMarkerTravel);
             confirmed = pressed;
         }
     } else if (!s_leftDown) {

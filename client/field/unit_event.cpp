@@ -37,10 +37,9 @@ void unitEventLog(const char* text, uint32_t colour) {
 
 void unitEventNotice(const char* text) { showCenterNotice(text); }
 
-void unitEventBox(const char* text, int answerId) {
-    s_messageBox.open("", text);
-    s_messageBox.setButtonIds(answerId, -1, -1);
-}
+void unitEventBox(const char* text, int answerId) { openNoticeBox("", text, answerId); }
+
+void unitEventQuestion(const char* text, int answerId) { openQuestionBox("", text, answerId); }
 
 const char* unitEventAmount(int64_t amount) {
     if (s_netServices.formatLargeAmount) return s_netServices.formatLargeAmount(amount);

@@ -31,6 +31,8 @@ void unitEventLog(const char* text, uint32_t colour);
 void unitEventNotice(const char* text);
 // A box with an empty title; answerId is the first button's id (-1: the box only closes).
 void unitEventBox(const char* text, int answerId = -1);
+// A box asking yes or no; the first button answers answerId.
+void unitEventQuestion(const char* text, int answerId);
 // A large amount in words (hundred-millions, ten-thousands), or its digits when the
 // client's text services are not up.
 const char* unitEventAmount(int64_t amount);

@@ -95,7 +95,7 @@ void upgradeOffer(const UnitEventRecord& e) {
     const int64_t price = upgradePrice(s_unitEventWords.upgradeCount218, s_unitEventWords.upgradeRate218);
     char text[1024];
     formatMessage(text, sizeof text, 2079, "ds", static_cast<int>(e.p[0]), unitEventAmount(price));
-    unitEventBox(text, kUpgradeAnswer);
+    unitEventQuestion(text, kUpgradeAnswer);
 }
 
 void upgradeBought() {

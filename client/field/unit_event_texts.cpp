@@ -13,7 +13,7 @@
 
 namespace {
 
-enum class Out : uint8_t { Notice, Log, Box };
+enum class Out : uint8_t { Notice, Log, Box, Question };
 // What a text is given: nothing; p0; p0 and p1; p0 x 65536 + p1 as a large amount (text) or
 // as a 64-bit number.
 enum class Args : uint8_t { None, P0, P0P1, Wide01, Long01 };
@@ -54,8 +54,8 @@ constexpr PlainText kPlainTexts[] = {
     {208, Out::Log, 2014, Y, Args::None, -1}, {93, Out::Log, 1368, W, Args::None, -1},
     {145, Out::Log, 1579, W, Args::Wide01, -1}, {181, Out::Log, 1847, W, Args::Long01, -1},
     // Boxes.
-    {22, Out::Box, 1181, 0, Args::P0P1, -1},    {38, Out::Box, 1254, 0, Args::None, 1102},
-    {83, Out::Box, 1343, 0, Args::P0P1, -1},    {146, Out::Box, 1590, 0, Args::None, 1110},
+    {22, Out::Box, 1181, 0, Args::P0P1, -1},    {38, Out::Question, 1254, 0, Args::None, 1102},
+    {83, Out::Box, 1343, 0, Args::P0P1, -1},    {146, Out::Question, 1590, 0, Args::None, 1110},
     {199, Out::Box, 1946, 0, Args::None, 1056}, {213, Out::Box, 2063, 0, Args::None, -1},
     {214, Out::Box, 2064, 0, Args::None, -1},   {219, Out::Box, 2080, 0, Args::None, -1},
 };
@@ -86,6 +86,7 @@ void showPlain(const PlainText& t, const UnitEventRecord& e) {
     case Out::Notice: unitEventNotice(text); break;
     case Out::Log: unitEventLog(text, t.colour); break;
     case Out::Box: unitEventBox(text, t.answerId); break;
+    case Out::Question: unitEventQuestion(text, t.answerId); break;
     }
 }
 
@@ -133,7 +134,7 @@ void entryPriceBox(const UnitEventRecord& e) {
     // not built yet: the name of entry p0 that the box names next to the amount (the entry
     // lists of the shop panels).
     formatMessage(text, sizeof text, 1691, "ss", unitEventAmount(wide(e.p[1], e.p[2])), "");
-    unitEventBox(text, 1113);
+    unitEventQuestion(text, 1113);
 }
 
 void waitBox(const UnitEventRecord& e) {
@@ -252,7 +253,9 @@ bool runTextUnitEvent(const UnitEventRecord& e) {
         return true;
     case 206:
         s_unitEventWords.kept206 = static_cast<uint16_t>(e.p[0]);
-        boxMessage(1991, 1122);
+        char text[1024];
+        formatMessage(text, sizeof text, 1991, "");
+        unitEventQuestion(text, 1122);
         return true;
     case 210: waitBox(e); return true;
     case 222:

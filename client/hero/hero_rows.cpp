@@ -153,14 +153,12 @@ void CHero::offerBonus(const HeroBonusOffer& m) {
     const int price = clampToInt(m.price), gold = clampToInt(m_gold);
     if (m_gold < m.price) {
         formatMessage(text, sizeof text, kTextBonusTooDear, "dddd", minutes, seconds, price, gold);
-        s_messageBox.open("", text);
-        s_messageBox.setButtonIds(-1, -1, -1);
+        openNoticeBox("", text, -1);
         return;
     }
     formatMessage(text, sizeof text, kTextBonusQuestion, "dddd", minutes, seconds, price, gold);
-    // Two buttons (texts 26 and 27): the first buys, the second only closes.
-    s_messageBox.open("", text);
-    s_messageBox.setButtonIds(kAnswerBuyBonus, -1, -1);
+    // The first button buys, the second only closes.
+    openQuestionBox("", text, kAnswerBuyBonus);
 }
 
 void CHero::applyPackedParts(uint16_t value) {

@@ -1,12 +1,13 @@
 // The first interface set, "data/interface/game/interface.sd", drawn in code over the
 // placeholder the sprite tree writes: the border frames of the three shared frame boxes
-// (gold, silver and bronze edges with dark corners). Frames nothing draws yet are single
-// transparent pixels.
+// (gold, silver and bronze edges with dark corners) and the message box's pieces. Frames
+// nothing draws yet are single transparent pixels.
 #include <string>
 #include <vector>
 
 #include "client/app/shared_tooltips.h"
 #include "tools/databuild/drawn_pictures.h"
+#include "tools/databuild/message_box_frames.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -32,7 +33,9 @@ void addBorders(std::vector<Picture>& frames, const int* f, uint16_t edge, uint1
 }  // namespace
 
 bool buildTooltipFrames(const BuildContext& ctx) {
+    static_assert(kFrameCount >= kMessageBoxFrameCount, "the box's frames lie below the tooltips'");
     std::vector<Picture> frames(kFrameCount, Picture(1, 1, kTransparent));
+    addMessageBoxFrames(frames);
     addBorders(frames, kTooltipBorderFrames[0], rgb(230, 190, 80), rgb(90, 60, 20));
     addBorders(frames, kTooltipBorderFrames[1], rgb(200, 200, 210), rgb(60, 60, 70));
     addBorders(frames, kTooltipBorderFrames[2], rgb(190, 120, 60), rgb(70, 40, 20));

@@ -110,12 +110,25 @@ protected:
     }
     // The player presses a button of the box: the box closes with that answer during the
     // frame's box step, so the mode sees it in this frame.
+    // Clicks the box's button that answers `id`, as a player would: pressed in one frame and
+    // released in the next, again while the box still takes no clicks (its first frame, or
+    // a button of the mode that still holds the mouse). The box is answered once it has
+    // closed, or once the answer has opened a new one (whose first frame is still to come).
     void answerBox(int id) {
-        s_messageBox.m_iResult = id;
-        s_messageBox.m_bModeHold = 0;
-        frame();
-        // A box the mode opened in answer is a new one (its result starts at 0).
-        if (s_messageBox.m_iResult == id) s_messageBox.close();
+        const cBUTTONGROUP& b = s_messageBox.buttons;
+        int index = -1;
+        for (int i = 0; i < b.m_uCount; ++i)
+            if (b.m_pEntries[i].m_iId == id) index = i;
+        ASSERT_GE(index, 0) << "no button of the box answers " << id;
+        s_mousePos = {b.m_pEntries[index].m_iLeft, b.m_pEntries[index].m_iTop};
+        for (int tries = 0; tries < 8 && s_messageBox.m_bActive; ++tries) {
+            s_leftPressed = s_leftDown = 1;
+            frame();
+            s_leftPressed = s_leftDown = 0;
+            frame();
+            if (s_messageBox.firstFrame) break;
+        }
+        s_mousePos = {0, 0};
     }
     std::string boxText() const { return s_messageBox.m_bActive ? s_messageBox.m_text : "<no box>"; }
 

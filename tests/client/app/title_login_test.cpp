@@ -169,7 +169,8 @@ TEST_F(TitleLogin, EachLoginReplyGetsItsAnswer) {
         {0, nullptr, -1, -1, 1},
         {7, nullptr, -1, -1, 1},
         {1, "wrong password", -1, -1, 0},
-        {2, "in use", kAnswerLoginAnyway, -1, 0},
+        // A question's second button only closes: it keeps its own id.
+        {2, "in use", kAnswerLoginAnyway, 2, 0},
         {3, nullptr, -1, -1, 0},
         {4, "refused", -1, -1, 0},
         {6, "member notice", kAnswerMemberSite, kAnswerAcceptNotice, 0},
@@ -202,6 +203,7 @@ TEST_F(TitleLogin, EachLoginReplyGetsItsAnswer) {
             EXPECT_STREQ(s_messageBox.m_text, c.text);
             EXPECT_EQ(s_messageBox.m_buttonIds[0], c.first);
             EXPECT_EQ(s_messageBox.m_buttonIds[1], c.second);
+            EXPECT_EQ(s_messageBox.buttonCount, c.second == -1 ? 1 : 2) << "a question has two buttons";
         }
         EXPECT_EQ(s_gameModeState.nextMode == kModeCharacterSelect, c.entersSelect == 1);
         if (c.entersSelect) {
