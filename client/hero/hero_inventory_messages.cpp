@@ -55,12 +55,12 @@ void playerNotice(int number) {
     if (s_netServices.showActorNotice) s_netServices.showActorNotice(hero().m_actorIndex, number);
 }
 
-// A notice box (one button, caption 19) with message text `number`, formatted with d when
-// it takes a number.
+// A box with message text `number` (formatted with d when it takes a number) and one
+// button, caption 19, without an id of its own: it answers 1.
 void box(int number, int d = 0) {
     char text[512];
     formatMessage(text, sizeof text, number, "d", d);
-    openNoticeBox("", text, -1);
+    s_messageBox.open("", text, boxCaption(kCaptionOk));
 }
 
 void resync() { s_agent.requestInventorySync(); }

@@ -168,7 +168,8 @@ int askDiscardItem(int slot) {
     char text[512];
     if (refusal) {
         formatMessage(text, sizeof text, refusal, "");
-        openNoticeBox("", text, -1);
+        // One button without an id of its own: it answers 1, which asks nothing further.
+        s_messageBox.open("", text, boxCaption(kCaptionOk));
         return 1;
     }
     // not built yet: the coloured name with its grade tags (item names); the template's

@@ -174,6 +174,7 @@ TEST_F(HeroItemMessages, PickUpResults) {
     EXPECT_STREQ(s_messageBox.m_text, "the bag is full");
     EXPECT_EQ(s_messageBox.buttonCount, 1);
     EXPECT_STREQ(s_messageBox.captions[0], "OK");
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1) << "a button without an id of its own answers 1";
     resetMessageBox();
     EXPECT_EQ(resyncs(), 0);
     // Nothing can be stored: the client asks for the inventory again.

@@ -311,8 +311,8 @@ TEST_F(HeroInventory, AskDiscardItemRefusesOrAsksWithItsAnswerId) {
         int buttons;
         int firstId;
     } cases[] = {
-        {0, "#595", 1, -1},
-        {1, "#2828", 1, -1},
+        {0, "#595", 1, 1},
+        {1, "#2828", 1, 1},
         {2, "#594", 2, kAnswerDiscardItem},
     };
     for (const auto& c : cases) {
