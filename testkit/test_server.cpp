@@ -468,7 +468,7 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         session.inventory = demoInventoryFor(world, *c, session.hero.data);
         sendDemoInventory(s, r.connection, session.inventory);
         tell(world, "inventory of \"%s\" sent (%zu items)", c->name.c_str(), session.inventory.slots.size());
-        if (world.refusePickUpOnJoin) s.send(r.connection, makePickUpResult(98, ItemSpec{}));
+        session.inventory.refusePickUp = world.refusePickUpOnJoin;
     });
     // The hero walks: the server confirms the walk with the hero's speed, HP and MP (the
     // client takes any answer as leave to send its next request).

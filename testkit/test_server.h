@@ -162,7 +162,8 @@ struct DemoWorld {
     std::vector<std::pair<std::string, BagItem>> bags = {{"Lantern", {0, kDemoWarehouseKey, kDemoWarehouseKey}}};
     // What else they carry, wear and keep on the belt; sent after the join with the rest of
     // the inventory (0x113e, 0x1143). With refusePickUpOnJoin a pick-up result 98 (the bag
-    // is full) follows, which the client shows in its message box.
+    // is full) follows once the hero stands in the world, which the client shows in its
+    // message box.
     std::vector<DemoCarried> carried = demoCarriedItems();
     bool refusePickUpOnJoin = false;
     uint16_t loginSeed = 0x3A51;

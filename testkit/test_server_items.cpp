@@ -109,6 +109,17 @@ void sendDemoInventory(TestServer& server, int connection, const DemoInventorySt
     server.send(connection, makeWholeEquipment(worn));
 }
 
+void afterCharacterDataResent(TestServer& server, int connection) {
+    if (DemoSession* session = entered(server, connection)) sendDemoInventory(server, connection, session->inventory);
+}
+
+void afterWorldEntryReport(TestServer& server, int connection) {
+    DemoSession* session = entered(server, connection);
+    if (!session || !session->inventory.refusePickUp) return;
+    session->inventory.refusePickUp = false;
+    server.send(connection, makePickUpResult(98, ItemSpec{}));
+}
+
 void serveDemoItems(TestServer& server, const DemoWorld& world) {
     for (uint16_t opcode : {0x102c, 0x102d, 0x102f, 0x1030, 0x1034, 0x104e, 0x1066, 0x1082}) {
         server.on(opcode, [](TestServer& s, const ReceivedFrame& r) {

@@ -28,6 +28,7 @@ struct DemoInventoryState {
     std::vector<std::pair<uint16_t, uint16_t>> checksumsWrong;  // opcode, the word it carried
     int moves = 0;   // moves answered with success
     int syncs = 0;   // resynchronisations answered
+    bool refusePickUp = false;  // a pick-up result 98 is due once the hero is in the world
 };
 
 // The check word the client must compute for this inventory (the server's own count: the
@@ -38,6 +39,12 @@ uint16_t expectedInventoryChecksum(const DemoInventoryState& inventory);
 DemoInventoryState demoInventoryFor(const DemoWorld& world, const DemoCharacter& c, const HeroData& data);
 // 0x113e and 0x1143 of an inventory.
 void sendDemoInventory(TestServer& server, int connection, const DemoInventoryState& inventory);
+// The character data sent again (a map load asks for it) refills the bag and equipment
+// from the character record: the inventory follows it so the two stay alike.
+void afterCharacterDataResent(TestServer& server, int connection);
+// The client reported its record sum: it stands in the world. A due pick-up result 98
+// (the bag is full) goes out now, so the box it opens belongs to the running scene.
+void afterWorldEntryReport(TestServer& server, int connection);
 // Registers the checked requests (serveDemoWorld does).
 void serveDemoItems(TestServer& server, const DemoWorld& world);
 
