@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/byte_order.h"
+#include "testkit/demo_inventory.h"
 #include "testkit/item_writers.h"
 
 namespace testkit {
@@ -16,7 +17,7 @@ constexpr uint16_t kOffHandClass = 12; // slot kind 1
 constexpr uint16_t kLinkedItemKind = 212;
 constexpr uint16_t kAttackOption = 1;
 constexpr uint16_t kDefenceOption = 2;
-constexpr int kDemoTemplateCount = kDemoWarehouseKey + 1;
+constexpr int kDemoTemplateCount = kDemoLastTemplate + 1;
 
 uint32_t jobBit(int job) { return 1u << job; }
 
@@ -28,6 +29,10 @@ ItemTemplate linkedItemTemplate(uint16_t index, const char* name) {
     t.setU16(kTplClass, kNotWornClass);
     t.setU16(kTplMaxStack, 1);
     t.setU16(kTplOptions, kLinkedItemKind);  // the first option entry is the item's kind
+    // The key's number lies in its instance's first option entry, where a plain item holds an
+    // option code; the inventory's repair pass keeps such entries only on items whose
+    // template has extended data.
+    t.setU32(kTplNoExtendedData, 1);
     return t;
 }
 
@@ -96,12 +101,15 @@ NewItemFile demoItemFile() {
     }
     rows[kDemoWarehouseKey] = linkedItemTemplate(kDemoWarehouseKey, "Warehouse Key");
     f.descriptions[kDemoWarehouseKey] = "An iron key with a rope tag: the harbour warehouse.";
+    for (const DemoTemplate& t : demoInventoryTemplates()) {
+        rows[t.index] = t.row;
+        f.descriptions[t.index] = t.description;
+    }
     for (const ItemTemplate& t : rows) f.records.push_back(storedItemRecord(t, f.recordSize));
-    // Each table the file carries holds one empty row.
-    Bytes prefix(f.prefixSize, 0), listing(68, 0);
-    writeU16LE(prefix.data(), 0xffff);
+    // The listing and piece tables hold one empty row each.
+    Bytes listing(68, 0);
     writeU16LE(listing.data() + 4, 0xffff);
-    f.prefixes = {prefix};
+    f.prefixes = demoOptionRecords();
     f.listing = {listing};
     f.pieces = {Bytes(210, 0)};
     return f;

@@ -35,7 +35,8 @@ const std::vector<LookItem>& demoLookItems();
 // demo gives it the gate's key number, which is this template's index.
 constexpr uint16_t kDemoWarehouseKey = 120;
 
-// The demo item file: gold at 0, the look items and the warehouse key at their indexes,
+// The demo item file: gold at 0, the look items, the warehouse key and the demo inventories'
+// items (testkit/demo_inventory.h) at their indexes, with their prefix records,
 // unused rows between.
 NewItemFile demoItemFile();
 

@@ -466,6 +466,10 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         }
         if (!positions.empty()) s.send(r.connection, makePositionBatch(positions));
         s.send(r.connection, makeJoinComplete());
+        session.inventory = demoInventoryFor(world, *c, session.hero.data);
+        sendDemoInventory(s, r.connection, session.inventory);
+        tell(world, "inventory of \"%s\" sent (%zu items)", c->name.c_str(), session.inventory.slots.size());
+        session.inventory.refusePickUp = world.refusePickUpOnJoin;
     });
     // The hero walks: the server confirms the walk with the hero's speed, HP and MP (the
     // client takes any answer as leave to send its next request).
@@ -511,6 +515,7 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     });
     serveDemoFights(server, world);
     serveDemoHero(server);
+    serveDemoItems(server, world);
 }
 
 bool sendUnitMove(TestServer& server, int connection, uint16_t index, MapPoint from, MapPoint to, uint16_t speed) {
@@ -588,6 +593,8 @@ HeroData demoHeroData(const DemoWorld& world, const DemoCharacter& c, uint16_t m
     h.skills = demoLearnedSkills();
     for (const auto& [name, item] : world.bags)
         if (name == c.name) h.bag.push_back(item);
+    for (const DemoCarried& carried : world.carried)
+        if (carried.character == c.name) h.extraBagRows = carried.extraBagRows;
     return h;
 }
 

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "platform/net.h"
+#include "testkit/demo_inventory.h"
 #include "testkit/demo_item_writers.h"
 #include "testkit/net_frames.h"
 #include "testkit/test_server_hero.h"
+#include "testkit/test_server_items.h"
 #include "testkit/world_writers.h"
 
 namespace plat {
@@ -56,6 +58,7 @@ struct DemoSession {
     std::vector<HeroWalkRequest> walks;
     std::map<uint16_t, MapPoint> units;
     DemoHeroSession hero;
+    DemoInventoryState inventory;  // sent after the join (test_server_items.h)
 };
 
 class TestServer {
@@ -160,6 +163,12 @@ struct DemoWorld {
     // What the characters carry in their bags, by name: Lantern holds the key of the
     // warehouse gate on Oldharbor, so the gate opens for Lantern and stays shut for the rest.
     std::vector<std::pair<std::string, BagItem>> bags = {{"Lantern", {0, kDemoWarehouseKey, kDemoWarehouseKey}}};
+    // What else they carry, wear and keep on the belt; sent after the join with the rest of
+    // the inventory (0x113e, 0x1143). With refusePickUpOnJoin a pick-up result 98 (the bag
+    // is full) follows once the hero stands in the world, which the client shows in its
+    // message box.
+    std::vector<DemoCarried> carried = demoCarriedItems();
+    bool refusePickUpOnJoin = false;
     uint16_t loginSeed = 0x3A51;
     uint32_t loginKey = 0x5EED1234;
     Welcome welcome;  // its result answers the join request (0 accepted)

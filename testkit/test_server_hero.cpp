@@ -7,6 +7,7 @@
 #include "client/state/hero_tables.h"
 #include "engine/core/byte_order.h"
 #include "testkit/test_server.h"
+#include "testkit/test_server_items.h"
 
 namespace testkit {
 
@@ -59,6 +60,7 @@ void serveDemoHero(TestServer& server) {
         if (r.plain.size() != 24 || r.plain[6] != 0) ++hero->malformedReports;
         ++hero->characterRequests;
         s.send(r.connection, makeCharacterData(hero->data));
+        afterCharacterDataResent(s, r.connection);
     });
     server.on(0x10a2, [](TestServer& s, const ReceivedFrame& r) {
         DemoHeroSession* hero = enteredHero(s, r.connection);
@@ -70,6 +72,7 @@ void serveDemoHero(TestServer& server) {
         const uint32_t sum = readU32LE(r.plain.data() + 8);
         if (sum == expectedRecordSum(*hero)) ++hero->sumsMatched;
         else hero->sumsWrong.push_back(sum);
+        afterWorldEntryReport(s, r.connection);
     });
 }
 

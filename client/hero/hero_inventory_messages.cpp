@@ -14,6 +14,7 @@
 #include "client/net/messages/item_messages.h"
 #include "client/net/net_services.h"
 #include "client/state/hero.h"
+#include "client/state/message_box.h"
 
 namespace {
 
@@ -54,10 +55,12 @@ void playerNotice(int number) {
     if (s_netServices.showActorNotice) s_netServices.showActorNotice(hero().m_actorIndex, number);
 }
 
-void box(int number) {
+// A box with message text `number` (formatted with d when it takes a number) and one
+// button, caption 19, without an id of its own: it answers 1.
+void box(int number, int d = 0) {
     char text[512];
-    formatMessage(text, sizeof text, number, "");
-    if (s_netServices.messageBox) s_netServices.messageBox(text, messageText(19) ? messageText(19) : "#19", -1);
+    formatMessage(text, sizeof text, number, "d", d);
+    s_messageBox.open("", text, boxCaption(kCaptionOk));
 }
 
 void resync() { s_agent.requestInventorySync(); }
@@ -128,12 +131,7 @@ void onPickUp(uint16_t code, const ItemInstance& item) {
         // not built yet: CHero::updateWeaponLook (item use results).
         break;
     case 98: box(656); break;
-    case 99: {
-        char text[512];
-        formatMessage(text, sizeof text, 657, "d", 3);
-        if (s_netServices.messageBox) s_netServices.messageBox(text, messageText(19) ? messageText(19) : "#19", -1);
-        break;
-    }
+    case 99: box(657, 3); break;
     default: break;
     }
 }

@@ -3,8 +3,8 @@
 // question asked before a bag item is dropped.
 #include "client/data/text_table.h"
 #include "client/net/messages/item_messages.h"
-#include "client/net/net_services.h"
 #include "client/state/hero.h"
+#include "client/state/message_box.h"
 #include "engine/core/text_bytes.h"
 
 int s_pendingDiscardSlot = -1;
@@ -22,9 +22,6 @@ constexpr uint32_t kTplFlagLimitedBonus = 1u << 19;
 constexpr int kTextCannotDrop = 595;
 constexpr int kTextLockedItem = 2828;
 constexpr int kTextAskDrop = 594;
-constexpr int kTextOk = 19;
-constexpr int kTextYes = 26;
-constexpr int kTextNo = 27;
 
 const ItemTemplate* templateFor(const ItemInstance& item) { return getItemTemplate(item, 0); }
 
@@ -166,17 +163,18 @@ int askDiscardItem(int slot) {
     const ItemInstance* item = s_hero.getItem(slot, 0, 0);
     if (!item) return 0;
     s_pendingDiscardSlot = slot;
-    const NetServices& sv = s_netServices;
     const ItemTemplate* t = templateFor(*item);
     const int refusal = t && (t->flags() & kTplFlagNoDrop) ? kTextCannotDrop : item->lock() ? kTextLockedItem : 0;
+    char text[512];
     if (refusal) {
-        if (sv.messageBox) sv.messageBox(netText(refusal), netText(kTextOk), -1);
+        formatMessage(text, sizeof text, refusal, "");
+        // One button without an id of its own: it answers 1, which asks nothing further.
+        s_messageBox.open("", text, boxCaption(kCaptionOk));
         return 1;
     }
-    char text[512];
     // not built yet: the coloured name with its grade tags (item names); the template's
     // name stands in.
     formatMessage(text, sizeof text, kTextAskDrop, "s", t ? t->name() : "");
-    if (s_itemServices.questionBox) s_itemServices.questionBox(text, netText(kTextYes), netText(kTextNo), kAnswerDiscardItem);
+    openQuestionBox("", text, kAnswerDiscardItem);
     return 1;
 }

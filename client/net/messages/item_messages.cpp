@@ -150,11 +150,13 @@ PickUpEntry readPickUpEntry(const ItemListMessage& m, int i) {
 
 namespace {
 
-// Results of the hero's own item requests: the gate opens for the next one first.
+// Results of the hero's own item requests: the gate opens for the next one first. The move
+// result does too: it answers the gated move, and its code 28 asks for the inventory through
+// the same gate, which a still-shut gate would swallow.
 bool answersItemRequest(uint16_t opcode) {
     switch (opcode) {
     case 0x113e: case 0x1143: case 0x118b: case 0x1139: case 0x1189: case 0x1141: case 0x1138: case 0x13f0:
-    case 0x1217: case 0x1144:
+    case 0x1217: case 0x1144: case 0x1145:
         return true;
     default:
         return false;

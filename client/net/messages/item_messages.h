@@ -78,13 +78,11 @@ struct ItemServices {
     uint16_t (*dropSlot)() = nullptr;
     uint16_t (*selectedGroundItem)() = nullptr;
     // Up: the missing item-name key asked of the server (0x10ad's list); the inventory
-    // window toggled, opened; panel 31 closed; a box with two buttons whose first answers
-    // answerId.
+    // window toggled, opened; panel 31 closed.
     void (*askItemName)(uint16_t key) = nullptr;
     void (*toggleInventoryWindow)() = nullptr;
     void (*openInventory)() = nullptr;
     void (*closePanel31)() = nullptr;
-    void (*questionBox)(const char* text, const char* yes, const char* no, int answerId) = nullptr;
 };
 extern ItemServices s_itemServices;
 void resetItemServices();

@@ -9,6 +9,7 @@
 #include "client/hero/hero.h"
 #include "client/hero/hero_inventory_messages.h"
 #include "client/net/messages/item_messages.h"
+#include "client/state/message_box.h"
 #include "testkit/item_writers.h"
 #include "tests/client/net/net_fixture.h"
 
@@ -23,7 +24,6 @@ constexpr uint16_t kHeroActor = 40;
 
 char* s_texts[3000];
 std::vector<std::string> s_lines;
-std::vector<std::string> s_boxes;
 
 class HeroItemMessages : public nettest::NetTest {
 protected:
@@ -52,11 +52,7 @@ protected:
         g_textTables[kMessageSlot] = s_texts;
         s_loadTextData.m_counts[kMessageSlot] = 3000;
         s_lines.clear();
-        s_boxes.clear();
         s_netServices.printSystemMessage = [](const char* text, uint32_t) { s_lines.push_back(text); };
-        s_netServices.messageBox = [](const char* text, const char* button, int) {
-            s_boxes.push_back(std::string(text) + " [" + button + "]");
-        };
         installItemServices();
         registerPacketHandlers();
         s_hero.m_bagSize = 30;
@@ -172,8 +168,14 @@ TEST_F(HeroItemMessages, PickUpResults) {
     receive(testkit::makePickUpResult(0, itemOf(kArrow, 3)));
     EXPECT_EQ(s_hero.m_bag[0].count(), 3);
     EXPECT_EQ(s_lines, (std::vector<std::string>{"picked up 40 gold", "picked up Arrow"}));
+    resetMessageBox();
     receive(testkit::makePickUpResult(98, itemOf(kArrow, 3)));
-    EXPECT_EQ(s_boxes, std::vector<std::string>{"the bag is full [OK]"});
+    EXPECT_EQ(s_messageBox.m_bActive, 1);
+    EXPECT_STREQ(s_messageBox.m_text, "the bag is full");
+    EXPECT_EQ(s_messageBox.buttonCount, 1);
+    EXPECT_STREQ(s_messageBox.captions[0], "OK");
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1) << "a button without an id of its own answers 1";
+    resetMessageBox();
     EXPECT_EQ(resyncs(), 0);
     // Nothing can be stored: the client asks for the inventory again.
     for (int i = 0; i < 30; ++i) s_hero.m_bag[i] = testkit::makeItem(itemOf(kSword));
@@ -204,6 +206,11 @@ TEST_F(HeroItemMessages, ResultCode28AsksForTheWholeInventoryAgain) {
         receive(f);
         EXPECT_EQ(resyncs(), ++expected) << std::hex << packetOpcode(f.data());
     }
+    // The move's own request still holds the gate when its result comes: the result opens it,
+    // or the resynchronisation it asks for would be swallowed.
+    s_agent.setItemRequestPending(1);
+    receive(testkit::makeMoveResult(28, 1, 2));
+    EXPECT_EQ(resyncs(), ++expected);
     // Equip and unequip results free the quick slots' wait whatever the code.
     s_hero.m_quickSlotItemBusy = 1;
     receive(testkit::makeEquipResult(101, 1, 0));

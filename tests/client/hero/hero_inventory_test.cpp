@@ -11,6 +11,7 @@
 #include "client/hero/hero.h"
 #include "client/net/messages/item_messages.h"
 #include "client/net/net_services.h"
+#include "client/state/message_box.h"
 #include "testkit/item_writers.h"
 
 namespace {
@@ -294,20 +295,7 @@ TEST_F(HeroInventory, SearchesAndCounts) {
 }
 
 TEST_F(HeroInventory, AskDiscardItemRefusesOrAsksWithItsAnswerId) {
-    struct Box {
-        std::string text, yes, no;
-        int answer = 0;
-        int shown = 0;
-    };
-    static Box box;
-    box = {};
-    s_netServices.messageBox = [](const char* text, const char*, int) {
-        box.text = text;
-        ++box.shown;
-    };
-    s_itemServices.questionBox = [](const char* text, const char* yes, const char* no, int answer) {
-        box = {text, yes, no, answer, box.shown + 1};
-    };
+    resetMessageBox();
     s_hero.m_bag[0] = makeItem(itemOf(kHeirloom));
     s_hero.m_bag[1] = makeItem(itemOf(kArrow, 3));
     s_hero.m_bag[1].b[26] = 1;  // locked by the player
@@ -316,16 +304,27 @@ TEST_F(HeroInventory, AskDiscardItemRefusesOrAsksWithItsAnswerId) {
 
     EXPECT_EQ(askDiscardItem(100), 0);
     EXPECT_EQ(askDiscardItem(3), 0);
-    EXPECT_EQ(box.shown, 0);
-    EXPECT_EQ(askDiscardItem(0), 1);
-    EXPECT_EQ(box.text, "#595");
-    EXPECT_EQ(askDiscardItem(1), 1);
-    EXPECT_EQ(box.text, "#2828");
-    EXPECT_EQ(askDiscardItem(2), 1);
-    EXPECT_EQ(box.answer, kAnswerDiscardItem);
-    EXPECT_EQ(box.yes, "#26");
-    EXPECT_EQ(box.no, "#27");
-    EXPECT_EQ(s_pendingDiscardSlot, 2);
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+    const struct {
+        int slot;
+        const char* text;
+        int buttons;
+        int firstId;
+    } cases[] = {
+        {0, "#595", 1, 1},
+        {1, "#2828", 1, 1},
+        {2, "#594", 2, kAnswerDiscardItem},
+    };
+    for (const auto& c : cases) {
+        resetMessageBox();
+        EXPECT_EQ(askDiscardItem(c.slot), 1);
+        EXPECT_EQ(s_messageBox.m_bActive, 1);
+        EXPECT_STREQ(s_messageBox.m_text, c.text) << c.slot;
+        EXPECT_EQ(s_messageBox.buttonCount, c.buttons) << c.slot;
+        EXPECT_EQ(s_messageBox.m_buttonIds[0], c.firstId) << c.slot;
+        EXPECT_EQ(s_pendingDiscardSlot, c.slot);
+    }
+    resetMessageBox();
 }
 
 }  // namespace
