@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/byte_order.h"
+#include "testkit/item_writers.h"
 
 namespace testkit {
 
@@ -13,24 +14,13 @@ constexpr uint16_t kNotWornClass = 43; // gold and carried items
 constexpr uint16_t kWeaponClass = 20;  // slot kind 0
 constexpr uint16_t kOffHandClass = 12; // slot kind 1
 constexpr uint16_t kLinkedItemKind = 212;
-constexpr uint16_t kNoQuest = 9999 * 4;
 constexpr uint16_t kAttackOption = 1;
 constexpr uint16_t kDefenceOption = 2;
 constexpr int kDemoTemplateCount = kDemoWarehouseKey + 1;
 
 uint32_t jobBit(int job) { return 1u << job; }
 
-ItemTemplate blankTemplate(int32_t id, const char* name) {
-    ItemTemplate t;
-    std::memset(t.b, 0, sizeof t.b);
-    t.setU32(kTplId, static_cast<uint32_t>(id));
-    std::strncpy(reinterpret_cast<char*>(t.b + kTplName), name, 47);
-    t.setU16(kTplQuestRef, kNoQuest);
-    t.setU16(kTplNoteText, 0xffff);
-    for (int k = 0; k < 4; ++k) t.setU16(kTplOptions + kItemOptionEntrySize * k, 0xffff);
-    for (int k = 0; k < 6; ++k) t.setU16(kTplFixedOptions + kItemFixedOptionSize * k, 0xffff);
-    return t;
-}
+ItemTemplate blankTemplate(int32_t id, const char* name) { return blankItemTemplate(id, name); }
 
 // A linked item (kind 212): carried, never worn, one to a stack.
 ItemTemplate linkedItemTemplate(uint16_t index, const char* name) {

@@ -159,6 +159,14 @@ Frame makeRevival(uint16_t kind, uint16_t hpRatio, int16_t mp, uint16_t action) 
 Frame makeMpNotice(uint16_t code, uint16_t mp) { return wordsFrame(0x115b, {code, mp}); }
 Frame makeSkillMp(int16_t mp, uint16_t skill) { return wordsFrame(0x1187, {static_cast<uint16_t>(mp), skill}); }
 
+Frame makeSkillLevel(uint16_t slot, uint16_t level, uint32_t skillPoints) {
+    Frame f = makeFrame(0x114b, 16);
+    writeU16LE(f.data() + 6, slot);
+    writeU16LE(f.data() + 8, level);
+    writeU32LE(f.data() + 12, skillPoints);
+    return f;
+}
+
 Frame makeTimedBonus(uint16_t value, uint16_t seconds, bool announce, bool extended) {
     const uint16_t word = static_cast<uint16_t>((seconds & 0x3fff) | (announce ? 0x4000 : 0) | (extended ? 0x8000 : 0));
     return wordsFrame(0x1211, {value, word});

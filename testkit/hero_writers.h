@@ -71,6 +71,7 @@ Frame makeExperience(uint32_t exp, uint16_t skillPoints, uint16_t level, bool ki
 Frame makeRevival(uint16_t kind, uint16_t hpRatio, int16_t mp, uint16_t action);  // 0x1157
 Frame makeMpNotice(uint16_t code, uint16_t mp);                                   // 0x115b
 Frame makeSkillMp(int16_t mp, uint16_t skill);                                    // 0x1187
+Frame makeSkillLevel(uint16_t slot, uint16_t level, uint32_t skillPoints);         // 0x114b
 Frame makeTimedBonus(uint16_t value, uint16_t seconds, bool announce, bool extended);  // 0x1211
 Frame makeBonusOffer(uint16_t seconds, uint32_t price);                           // 0x1225
 Frame makeWeaponBlock(uint16_t subCode, uint16_t value);                          // 0x11ab

@@ -15,6 +15,7 @@
 #include "platform/secure_channel.h"
 #include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
+#include "testkit/demo_skill_tree.h"
 
 namespace testkit {
 
@@ -584,6 +585,7 @@ HeroData demoHeroData(const DemoWorld& world, const DemoCharacter& c, uint16_t m
     h.hpPerLevel = 30;
     h.gold = 1000u * c.level;
     h.weapon = c.looks[0];
+    h.skills = demoLearnedSkills();
     for (const auto& [name, item] : world.bags)
         if (name == c.name) h.bag.push_back(item);
     return h;

@@ -9,8 +9,11 @@
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
+#include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
+#include "client/state/hero.h"
 #include "engine/core/fixed_math.h"
+#include "engine/render/primitives.h"
 #include "engine/render/sprite_blit.h"
 
 namespace {
@@ -165,6 +168,17 @@ bool drawDying(const cACTOR& a, cANM_BASE& body, int x, int y) {
 }
 
 // Marked actors show only to a marked player (the player's own actor always).
+// The reach of the player's left ability as a white arc that turns round its actor; the
+// world entry and every change of the left ability keep the hero's range current.
+void drawRangeArc(cACTOR& a, int x, int y) {
+    if (&a != s_pPlayerActor || !(s_clientConfig.flags & kConfigRangeArc) || s_hero.m_abilities[0] == 0xffff) return;
+    const int r = s_hero.m_leftSkillRange + a.getRadius(0);
+    if (r == 0) return;
+    const int radius = a.m_wHeightPct * r / 100;
+    const int start = static_cast<int>((a.m_wId + static_cast<uint32_t>(s_frameCounter)) * 2 % 360);
+    drawFadingArcIso(0xFFFFFF, x, y, radius, start, 80, 2, 1, 5);
+}
+
 bool isMarkHidden(const cACTOR& a) {
     if (!(a.m_dwFlags & 0x1) || &a == s_pPlayerActor) return false;
     if (s_pPlayerActor && (s_pPlayerActor->m_dwFlags & 0x1)) return false;
@@ -262,7 +276,7 @@ void cACTOR::draw() {
         drawShadow(x - lift / 2, hovering ? y - m_wFloatOffset : y + lift);
         y -= lift;
         if (m_wRidePose != kNone) drawRideMount(*this, x, y);
-        // not built yet: the range arc of the player's ability.
+        drawRangeArc(*this, x, y);
         drawOverlays(x, y, 0);
         drawBody(x, y);
         drawOrbiters(*this);

@@ -37,6 +37,8 @@ constexpr uint16_t kNoMapSlot = 0xffff;
 constexpr uint32_t kMapFlagDrawPortals = 1u << 6;
 constexpr uint32_t kMapFlagHalfSize = 1u << 16;
 constexpr uint32_t kMapFlagObjectStateMode = 1u << 21;
+// No skills without a transformation, and the pinned skills are cleared at world entry.
+constexpr uint32_t kMapFlagNoPinnedSkills = 1u << 30;
 
 struct DoorRecord {
     uint16_t x = 0, y = 0;  // cell

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/field/actor.h"
+#include "client/field/field_map.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/byte_order.h"
@@ -21,14 +22,19 @@ int CHero::enterWorld() {
     m_enterValues[0] = m_enterValues[1] = 0;
     s_agent.sendEnterValue(computeRecordSum());
     resetSession(0);
-    // not built yet: the user block from the ".ud8" file (CHero::loadUserData), the pinned
-    // skills and the movement mode sent for the player's actor, and the quick-slot check
-    // come with the user data and the quick slots.
+    // not built yet: the user block from the ".ud8" file (CHero::loadUserData) comes with the
+    // per-character user data.
+    if (s_pPlayerActor) {
+        sendPinnedSkills();
+        if (s_pPlayerActor && (m_userData.m_iUserFlags & 1)) s_agent.sendMoveMode();
+    }
+    m_quickSlotCheckActive = 1;
+    correctQuickSlotData();
+    m_quickSlotCheckActive = 0;
     m_modLevel.permanent = static_cast<int16_t>(m_level & 0xffff);
-    // not built yet: the left skill's range comes with the skill slots.
+    refreshLeftSkillRange();
     const int result = recomputeStats(1, 0, 1);
-    // not built yet: the pinned skills cleared on maps whose flags forbid them (bit 30)
-    // come with the pinned skills' map rule.
+    if ((s_field.mapFlags & kMapFlagNoPinnedSkills) && transformTime() == 0) clearPinnedSkills();
     return result;
 }
 

@@ -94,8 +94,7 @@ int CHero::recomputeStats(int a, int b, int collectPassives) {
     if (m_serverFlags & 1) m_levelAllowance = static_cast<uint16_t>(m_levelAllowance + 40);
     // b asks nothing of the equipment step; a is the item change that trims the belt.
     applyEquipmentBonuses(a);
-    // not built yet: the passive skills collected into m_passiveSlots come with skill
-    // usability.
+    if (collectPassives) collectPassiveSkills();
     const int maxHp = getMaxHP();
     if (m_hp >= maxHp) m_hp = maxHp;
     return maxHp;

@@ -58,7 +58,7 @@ void CHero::resetSkills() {
     for (auto& page : m_userData.m_wQuickSlots)
         for (auto& slot : page)
             for (uint16_t& q : slot) q = 0xffff;
-    for (uint16_t& pin : m_userData.m_wPinnedSkills[form()]) pin = 0xffff;
+    clearPinnedSkills();
     print(365, kResetColour);
     recomputeStats(1, 0, 1);
 }
@@ -163,15 +163,16 @@ void CHero::completeFormSwitch() {
         const int maximum = getMaxMP();
         m_mp = m_noMpCost ? maximum : std::min<int32_t>(m_mp - m_switchMpCost, maximum);
     }
-    // not built yet: setLeftSkill comes with the skill slots.
+    setLeftSkill();
     const int f = form();
     m_abilities[0] = m_userData.m_wAbilityLeft[f];
     m_abilities[1] = m_userData.m_wAbilitySub[f];
     m_abilities[2] = m_userData.m_wAbilityRight[f];
     m_abilities[3] = m_userData.m_wAbilitySupport[f];
     if (s_pPlayerActor) s_pPlayerActor->m_iHP = std::min(s_pPlayerActor->m_iHP, getMaxHP());
-    // not built yet: the quick-slot check, the left-skill range and the pinned skills sent
-    // come with the quick slots and the skill slots.
+    correctQuickSlotData();
+    refreshLeftSkillRange();
+    sendPinnedSkills();
     recomputeStats(1, 0, 1);
 }
 

@@ -209,6 +209,7 @@ void installHeroMessageLinks() {
     l.revival = [](const HeroRevival& m) { s_hero.applyRevival(m); };
     l.mpNotice = [](const HeroMpNotice& m) { s_hero.applyMpNotice(m); };
     l.skillMp = [](const HeroSkillMp& m) { s_hero.applySkillMp(m); };
+    l.skillLevel = [](const HeroSkillLevel& m) { s_hero.setSkillLevel(m.slot, m.level, m.skillPoints); };
     l.timedBonus = [](const HeroTimedBonus& m) { s_hero.applyTimedBonus(m); };
     l.reset = [](uint16_t subCode) { s_hero.applyResetResult(subCode); };
     l.bonusOffer = [](const HeroBonusOffer& m) { s_hero.offerBonus(m); };

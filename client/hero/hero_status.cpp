@@ -219,7 +219,7 @@ int CHero::applyStatusEffect(const SkillRef& skill, int index, int duration) {
             m_modBonus[1].applyTimed(v, D, L);
             break;
         case 582:
-            for (uint16_t& pin : m_userData.m_wPinnedSkills[form()]) pin = 0xffff;
+            clearPinnedSkills();
             m_skillBlockA = static_cast<uint16_t>(D);
             break;
         default: break;

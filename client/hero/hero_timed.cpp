@@ -178,7 +178,7 @@ void CHero::clearDependentState() {
 }
 
 void CHero::update() {
-    // not built yet: ageing the inventory's recent-slot table comes with the inventory.
+    ageNewItemMarks();
     if (m_actionLock) --m_actionLock;
     if (!s_leftDown && !s_rightDown) m_stateBits = static_cast<uint16_t>(m_stateBits | 0x10u);
     cACTOR* actor = s_pPlayerActor;

@@ -152,30 +152,12 @@ CHero::CHero() {
     m_activePet = kNoMiniPet;
     m_activePet2 = kNoMiniPet;
     m_dashTarget = 0xffff;
+    m_followFromEntry = m_followToEntry = m_followBagSlot = 0xffff;
     for (int32_t& slot : m_recentSlots) slot = -1;
-    for (FriendEntry& f : m_userData.m_friends) f.m_szName[0] = 0;
     setUpUserBlock();
 }
 
-void CHero::setUpUserBlock() {
-    // The first 3616 bytes are zeroed (the friend list with them), then the selections
-    // and slots are emptied.
-    UserDataRecord& u = m_userData;
-    const uint16_t page = u.m_wQuickSlotPage, options = u.m_wOptionFlags;
-    uint8_t open[kFriendGroups], reserved[sizeof(u.m_reserved)];
-    std::memcpy(open, u.m_bGroupOpen, sizeof(open));
-    std::memcpy(reserved, u.m_reserved, sizeof(reserved));
-    u = UserDataRecord{};
-    u.m_wQuickSlotPage = page;
-    u.m_wOptionFlags = options;
-    std::memcpy(u.m_bGroupOpen, open, sizeof(open));
-    std::memcpy(u.m_reserved, reserved, sizeof(reserved));
-    for (int f = 0; f < 2; ++f) {
-        u.m_wAbilityLeft[f] = u.m_wAbilitySub[f] = u.m_wAbilityRight[f] = u.m_wAbilitySupport[f] = 0xffff;
-        for (uint16_t& pin : u.m_wPinnedSkills[f]) pin = 0xffff;
-    }
-    std::memset(u.m_wQuickSlots, 0xff, sizeof(u.m_wQuickSlots));
-}
+void CHero::setUpUserBlock() { m_userData.init(); }
 
 uint16_t CHero::joinU16(uint32_t at) const { return readU16LE(m_joinBlock + at); }
 void CHero::setJoinU16(uint32_t at, uint16_t value) { writeU16LE(m_joinBlock + at, value); }

@@ -267,10 +267,77 @@ public:
 
     // ---- Pinned skills of the current form (client/hero/hero_pinned_skills.cpp) ----
     // pin: the skill slot goes into the first free pinned entry (the first entry when all
-    // four are taken); else the first entry holding it is freed.
+    // four are taken); else the first entry holding it is freed. A slot above 51 changes
+    // nothing.
     void togglePinnedSkill(uint16_t slot, uint16_t pin);
-    // The four entries from the server's bytes (255: none).
+    // The four entries from the server's bytes (255 and anything above 51: none).
     void setPinnedSkills(const uint8_t bytes[4]);
+    int isPinnedSkill(uint16_t slot) const;
+    void clearPinnedSkills();
+    // Asks the server for the current form's pins (0x1044) and empties them until its
+    // answer; entries of skills the job cannot use are dropped first.
+    void sendPinnedSkills();
+
+    // ---- Skill slots, ranges and raise rules (client/hero/hero_skills.cpp) ----
+    // Every question answers its negative (0, 0xffff or none) for an empty slot, an index
+    // above 51 or an undefined skill.
+    uint16_t findSkillSlot(uint16_t skillId) const;
+    int getSkillRange(const SkillRef* ref);
+    int getSlotSkillRange(uint16_t slot);
+    int refreshLeftSkillRange();
+    int getSkillPointsHeld() const;
+    // The server's answer to a raise (0x114b).
+    void setSkillLevel(uint16_t slot, uint16_t level, uint32_t skillPoints);
+    // 0 when the hero may switch to its other form, else the reason 1..5.
+    int canSwitchForm() const;
+    int canRaiseSkill(uint16_t slot) const;
+    int isActiveSkillSlot(uint16_t slot) const;
+    int getSkillGroupLevel(const SkillRef& ref) const;
+    int isSkillCategoryAllowed(const SkillRecord& record) const;
+    // Picks a left ability when the current form has none stored.
+    void setLeftSkill();
+    int findKind82Skill(SkillRef* out) const;
+    SkillRef findKind70Skill() const;
+    SkillRef findStatus145Skill() const;
+    SkillRef findSkillByKey(uint16_t key) const;
+    SkillRef findTrapSkill() const { return findSkillByKey(1); }
+    int getMasteredTierSum(int job) const;
+    int hasLockLevel(int n) const { return m_lockLevel.value >= n; }
+    int32_t m_leftSkillRange;           // range of the left ability's skill
+
+    // ---- Skill usability and passive skills (client/hero/hero_skill_use.cpp) ----
+    // 0 when the skill of the slot (0..51) can be used now, else the reason 1..16.
+    int canUseSkill(uint16_t slot);
+    // Tests of findSkillItem.
+    enum SkillItemTest : int { kSkillItemType35, kSkillItemType39, kSkillItemFlagBit4, kSkillItemFlagBit6 };
+    ItemInstance* findSkillItem(SkillItemTest test);
+    void collectPassiveSkills();
+
+    // ---- Ability selections and quick slots (client/hero/quick_slots*.cpp) ----
+    // type 0 left, 1 right, 2 sub, 3 support, 4..13 quick slot type - 4 of the current page.
+    uint16_t getAbility(int type) const;
+    void setLeftAbility(uint16_t index);
+    void setSubAbility(uint16_t index);
+    void setRightAbility(uint16_t index);
+    void setSupportAbility(uint16_t index);
+    void setAbility(int type, uint16_t index);
+    void setSlotAbility(uint16_t index, int n);
+    void putItemInQuickSlot(int inventorySlot, int n);
+    void clearItemQuickSlot(int inventorySlot);
+    uint16_t findQuickSlotOfItem(int inventorySlot) const;
+    void nextQuickSlotPage();
+    void rebuildQuickSlotViews();
+    uint16_t pickDefaultLeftSkill() const;
+    // The repair pass of world entry and of every relay copy; it also gives an empty left
+    // ability its default.
+    void correctQuickSlotData();
+    void followEquip(int equipIndex, int bagSlot);
+    void followUnequip();
+    int32_t m_quickSlotItemBusy;        // an equip or unequip from a quick slot awaits the server
+    int32_t m_followFromEntry;          // quick-slot index that showed the item's old slot, 0xffff none
+    int32_t m_followToEntry;            // quick-slot index that showed the target equipment slot
+    int32_t m_followBagSlot;            // bag slot expected to receive an unequipped item
+    int32_t m_quickSlotCheckActive;     // set while world entry repairs the quick slots
 
     // ---- Movement requests (client/hero/hero_move.cpp) ----
     // Walks the hero's actor toward (x, y) and tells the server at most once per move

@@ -70,3 +70,33 @@ void UserDataRecord::write(uint8_t* p) const {
     std::memcpy(p + kGroupOpenAt, m_bGroupOpen, sizeof(m_bGroupOpen));
     std::memcpy(p + kReservedAt, m_reserved, sizeof(m_reserved));
 }
+
+namespace {
+
+void emptySelections(UserDataRecord& u) {
+    for (int f = 0; f < 2; ++f) {
+        u.m_wAbilityLeft[f] = u.m_wAbilitySub[f] = u.m_wAbilityRight[f] = u.m_wAbilitySupport[f] = 0xffff;
+        for (uint16_t& pin : u.m_wPinnedSkills[f]) pin = 0xffff;
+    }
+    std::memset(u.m_wQuickSlots, 0xff, sizeof(u.m_wQuickSlots));
+}
+
+}  // namespace
+
+void UserDataRecord::init() {
+    const uint16_t page = m_wQuickSlotPage, options = m_wOptionFlags;
+    uint8_t open[kFriendGroups], reserved[sizeof(m_reserved)];
+    std::memcpy(open, m_bGroupOpen, sizeof(open));
+    std::memcpy(reserved, m_reserved, sizeof(reserved));
+    *this = UserDataRecord{};
+    m_wQuickSlotPage = page;
+    m_wOptionFlags = options;
+    std::memcpy(m_bGroupOpen, open, sizeof(open));
+    std::memcpy(m_reserved, reserved, sizeof(reserved));
+    emptySelections(*this);
+}
+
+void UserDataRecord::reset() {
+    *this = UserDataRecord{};
+    emptySelections(*this);
+}

@@ -34,5 +34,12 @@ struct UserDataRecord {
 
     void read(const uint8_t* p);
     void write(uint8_t* p) const;
+    // Selections, quick slots and pinned skills emptied (0xffff), every friend name
+    // cleared and the rest of the relay's part (432..3615) zeroed; the local tail (page,
+    // options, open groups) is left as it is.
+    void init();
+    // Selections, quick slots and pinned skills emptied and everything from 432 to the end
+    // zeroed, the local tail included. init then reset gives the empty record.
+    void reset();
     int runMode() const { return m_wOptionFlags & 1; }
 };

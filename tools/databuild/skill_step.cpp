@@ -24,6 +24,8 @@ testkit::Bytes skillImage(int16_t id, const char* name) {
 
 // The fighting skills of the combat data (combat_skills.cpp).
 std::vector<testkit::Bytes> combatSkillImages(const BuildContext& ctx);
+// The skill tree with its prerequisites (skill_tree.cpp).
+void appendSkillTree(testkit::PackedSkillFile& file);
 
 bool buildSkillTable(const BuildContext& ctx) {
     testkit::PackedSkillFile file;
@@ -31,6 +33,7 @@ bool buildSkillTable(const BuildContext& ctx) {
     for (const char* name : kSkillNames)
         file.records.push_back(testkit::packSkillRecord(skillImage(id++, name), file.recordSize));
     appendHeroStatusSkills(file);
+    appendSkillTree(file);
     try {
         for (const testkit::Bytes& image : combatSkillImages(ctx))
             file.records.push_back(testkit::packSkillRecord(image, file.recordSize));

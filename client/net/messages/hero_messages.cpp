@@ -66,6 +66,14 @@ bool decodeHeroSkillMp(const uint8_t* frame, HeroSkillMp& out) {
     return true;
 }
 
+bool decodeHeroSkillLevel(const uint8_t* frame, HeroSkillLevel& out) {
+    if (!fits(frame, kHeroSkillLevelLength)) return false;
+    out.slot = readU16LE(frame + 6);
+    out.level = readU16LE(frame + 8);
+    out.skillPoints = readU32LE(frame + 12);
+    return true;
+}
+
 bool decodeHeroTimedBonus(const uint8_t* frame, HeroTimedBonus& out) {
     if (!fits(frame, kHeroTimedBonusLength)) return false;
     out.value = readU16LE(frame + 6);
@@ -126,6 +134,11 @@ void onHeroMessage(const uint8_t* frame) {
         if (decodeHeroSkillMp(frame, m) && l.skillMp) l.skillMp(m);
         break;
     }
+    case 0x114b: {
+        HeroSkillLevel m;
+        if (decodeHeroSkillLevel(frame, m) && l.skillLevel) l.skillLevel(m);
+        break;
+    }
     case 0x1211: {
         HeroTimedBonus m;
         if (decodeHeroTimedBonus(frame, m) && l.timedBonus) l.timedBonus(m);
@@ -168,7 +181,7 @@ void onHeroMessage(const uint8_t* frame) {
 }
 
 void registerHeroMessageHandlers() {
-    for (uint16_t op : {0x1146, 0x1148, 0x1157, 0x115b, 0x1187, 0x11ab, 0x1211, 0x1223, 0x1225, 0x122f, 0x1291, 0x1294,
+    for (uint16_t op : {0x1146, 0x1148, 0x114b, 0x1157, 0x115b, 0x1187, 0x11ab, 0x1211, 0x1223, 0x1225, 0x122f, 0x1291, 0x1294,
                         0x1295, 0x1296, 0x1298})
         setPacketHandler(op, onHeroMessage);
 }

@@ -45,6 +45,13 @@ struct HeroSkillMp {
     uint16_t skill;
 };
 
+// 0x114b: the answer to a skill raise.
+struct HeroSkillLevel {
+    uint16_t slot;
+    uint16_t level;
+    uint32_t skillPoints;
+};
+
 // 0x1211: the timed server bonus.
 struct HeroTimedBonus {
     uint16_t value;
@@ -71,6 +78,7 @@ constexpr uint16_t kHeroExperienceLength = 16;
 constexpr uint16_t kHeroRevivalLength = 14;
 constexpr uint16_t kHeroMpNoticeLength = 10;
 constexpr uint16_t kHeroSkillMpLength = 10;
+constexpr uint16_t kHeroSkillLevelLength = 16;
 constexpr uint16_t kHeroTimedBonusLength = 10;
 constexpr uint16_t kHeroResetLength = 8;
 constexpr uint16_t kHeroBonusOfferLength = 12;
@@ -87,6 +95,7 @@ struct HeroMessageLinks {
     void (*revival)(const HeroRevival& m) = nullptr;             // 0x1157
     void (*mpNotice)(const HeroMpNotice& m) = nullptr;           // 0x115b
     void (*skillMp)(const HeroSkillMp& m) = nullptr;             // 0x1187
+    void (*skillLevel)(const HeroSkillLevel& m) = nullptr;       // 0x114b
     void (*timedBonus)(const HeroTimedBonus& m) = nullptr;       // 0x1211
     void (*reset)(uint16_t subCode) = nullptr;                   // 0x1223
     void (*bonusOffer)(const HeroBonusOffer& m) = nullptr;       // 0x1225
@@ -104,6 +113,7 @@ bool decodeHeroExperience(const uint8_t* frame, HeroExperience& out);
 bool decodeHeroRevival(const uint8_t* frame, HeroRevival& out);
 bool decodeHeroMpNotice(const uint8_t* frame, HeroMpNotice& out);
 bool decodeHeroSkillMp(const uint8_t* frame, HeroSkillMp& out);
+bool decodeHeroSkillLevel(const uint8_t* frame, HeroSkillLevel& out);
 bool decodeHeroTimedBonus(const uint8_t* frame, HeroTimedBonus& out);
 bool decodeHeroBonusOffer(const uint8_t* frame, HeroBonusOffer& out);
 bool decodeHeroWeaponBlock(const uint8_t* frame, HeroWeaponBlock& out);

@@ -233,6 +233,18 @@ TEST_F(HeroRowsLoopback, TheOtherRowsReachTheHero) {
     EXPECT_EQ(s_pPlayerActor->m_iHP, s_pPlayerActor->m_iMaxHP / 5);
     EXPECT_EQ(g_lines, (std::vector<std::string>{"#373", "#889"}));
 
+    // A raise answer sets the points and the level; reaching 50 recomputes, and a slot
+    // beyond the 52 takes only the points.
+    markForRecompute();
+    deliver({testkit::makeSkillLevel(3, 49, 40)});
+    EXPECT_EQ(s_hero.m_skills[3].level, 49);
+    EXPECT_EQ(s_hero.m_skillPoints, 40u);
+    EXPECT_FALSE(recomputed());
+    deliver({testkit::makeSkillLevel(3, 50, 30), testkit::makeSkillLevel(52, 9, 20)});
+    EXPECT_EQ(s_hero.m_skills[3].level, 50);
+    EXPECT_EQ(s_hero.m_skillPoints, 20u);
+    EXPECT_TRUE(recomputed());
+
     // Counters cleared with a recompute.
     markForRecompute();
     deliver({testkit::makeEventCounters(0x1291, 1, 2, 3), testkit::makeEventCountersCleared()});
@@ -250,7 +262,7 @@ TEST_F(HeroRowsLoopback, ShortHeroFramesChangeNothing) {
         testkit::makeMpNotice(1, 1),        testkit::makeSkillMp(1, 1),            testkit::makeTimedBonus(1, 1, true, true),
         testkit::makeResetResult(1),        testkit::makeBonusOffer(1, 1),         testkit::makePackedParts(0xffff),
         testkit::makeEventCounters(0x1291, 1, 1, 1), testkit::makeEventCounters(0x1298, 1, 1, 1),
-        testkit::makeEventKind(5),          testkit::makeWeaponBlock(0, 0),
+        testkit::makeEventKind(5),          testkit::makeWeaponBlock(0, 0),       testkit::makeSkillLevel(1, 9, 9),
     };
     std::vector<testkit::Frame> cut;
     for (testkit::Frame f : rows) {

@@ -440,18 +440,16 @@ TEST_F(WorldMessagesTest, TheWalkRunAnswerTimesItsRequest) {
 
 TEST_F(WorldMessagesTest, MessagesOfPartsNotBuiltAreCountedNotApplied) {
     place(30, 100, 100);
-    s_hero.m_skills[3] = {7, 2};
     deliver({
-        frameOf(0x114b, {3, 9, 0, 0, 0}),
+        frameOf(0x118a, {3, 9, 0, 0, 0}),
         frameOf(0x1226, {1, 0}),
         frameOf(0x11cf, {55, 0}),
         frameOf(0x11a4, {2, 0x4141}),
     });
-    EXPECT_EQ(deferredWorldMessageCount(0x114b), 1u);
+    EXPECT_EQ(deferredWorldMessageCount(0x118a), 1u);
     EXPECT_EQ(deferredWorldMessageCount(0x1226), 1u);
     EXPECT_EQ(deferredWorldMessageCount(0x11cf), 1u);
     EXPECT_EQ(deferredWorldMessageCount(0x11a4), 1u);
-    EXPECT_EQ(s_hero.m_skills[3].level, 2);
     EXPECT_EQ(unknownFrameCount(), 0u);
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+// The demo set's skill tree: skills that must wait for others (prerequisites), a passive
+// that lengthens every skill's reach, and the skills the demo characters have learned. The
+// data builder writes them into "data/skill2.dat"; the test server gives them to its
+// characters; tests read the same table.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace testkit {
+
+struct DemoTreePrerequisite {
+    uint16_t skill;
+    uint16_t level;
+};
+
+struct DemoTreeSkill {
+    uint16_t id;
+    const char* name;
+    uint16_t effectType;    // 0, 1, 21: may stand as the left ability; 92: passive
+    uint16_t tier;          // the points a level costs
+    uint16_t reach;         // the effect base the range is worked out from
+    uint16_t passiveKey;    // of a passive: 4 adds to every skill's range
+    int16_t passiveValue;   // of a passive: hundredths of a pixel at level 0, and per level
+    DemoTreePrerequisite needs[2];  // skill 0xffff: none
+};
+
+// Ids far above the other demo skills, so that the builder's appended skills never meet them.
+inline constexpr DemoTreeSkill kDemoSkillTree[] = {
+    {200, "Ember Bolt", 0, 1, 160, 0, 0, {{0xffff, 0}, {0xffff, 0}}},
+    {201, "Flame Lance", 1, 2, 220, 0, 0, {{200, 3}, {0xffff, 0}}},
+    {202, "Cinder Sight", 92, 1, 0, 4, 1000, {{200, 2}, {0xffff, 0}}},
+    {203, "Inferno", 21, 3, 300, 0, 0, {{201, 5}, {202, 1}}},
+};
+
+// Skill record fields the tree sets (the rest are the table's defaults).
+inline constexpr int kTreeTierAt = 54;
+inline constexpr int kTreeCategoryAt = 1712;    // bits 11-16: 63 = always permitted
+inline constexpr int kTreeReachAt = 1074;
+inline constexpr int kTreePrerequisitesAt = 1308;
+inline constexpr int kTreePassiveAt = 1524;     // key, then the value at level 0 and per level
+
+// The skill slots every demo character starts with (level 1): the first of the tree and the
+// passive; the rest waits for their prerequisites.
+inline std::vector<std::pair<int, uint16_t>> demoLearnedSkills() { return {{0, 200}, {1, 202}}; }
+
+}  // namespace testkit

@@ -1,0 +1,269 @@
+// Ability selections and quick slots against a relay server on loopback: what each setter
+// stores and the 0x7003 notice it sends byte for byte, the repair pass of world entry, and
+// a quick slot following its item through an equip.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/data/item_model.h"
+#include "client/field/actor.h"
+#include "client/field/field_map.h"
+#include "client/hero/hero.h"
+#include "client/hero/quick_slots.h"
+#include "tests/client/hero/hero_skill_fixture.h"
+#include "tests/client/net/net_fixture.h"
+
+namespace {
+
+using herotest::defineSkill;
+using Words = std::vector<uint16_t>;
+
+constexpr uint16_t kIconTemplate = 60;
+
+class QuickSlots : public nettest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        resetHero();
+        resetSkillTable();
+        resetItemTables();
+        resetQuickSlotViews();
+        g_lines.clear();
+        s_netServices.printSystemMessage = [](const char* text, uint32_t) { g_lines.push_back(text); };
+        ASSERT_TRUE(connectTo(game));
+        s_agent.setRelayNames("demo", "Lantern");
+        ASSERT_EQ(s_agent.connectRelay("127.0.0.1", relay.port(), 9), 1);
+        ASSERT_TRUE(pumpUntil(relay, [&] { return relay.countOf(0x7001) == 1; }));
+        testkit::Frame up = testkit::makeFrame(0x7008, 12);
+        writeU16LE(up.data() + 6, 2);
+        relay.send(0, up);
+        ASSERT_TRUE(pumpUntil(relay, [] {
+            s_agent.dispatchPackets();
+            return s_agent.m_relayUp == 1;
+        }));
+        relay.clearReceived();
+        g_lines.clear();
+        s_hero.m_job = 0;
+        s_hero.resetSession(0);
+    }
+    void TearDown() override {
+        resetHero();
+        resetSkillTable();
+        resetItemTables();
+        resetQuickSlotViews();
+        NetTest::TearDown();
+    }
+    // The 0x7003 notices the relay has received, each as its eight words; waits for count.
+    std::vector<Words> notices(size_t count) {
+        pumpUntil(relay, [&] { return static_cast<size_t>(relay.countOf(0x7003)) >= count; });
+        std::vector<Words> out;
+        for (const testkit::ReceivedFrame& f : relay.received()) {
+            if (readU16LE(f.wire.data() + 2) != 0x7003) continue;
+            Words w;
+            for (size_t at = 0; at + 1 < f.wire.size(); at += 2) w.push_back(readU16LE(f.wire.data() + at));
+            out.push_back(w);
+        }
+        relay.clearReceived();
+        return out;
+    }
+    static Words notice(uint16_t kind, uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+        return {16, 0x7003, 0, kind, a, b, c, d};
+    }
+    static void carry(int bagSlot, uint16_t icon) {
+        itemTemplateTable()[kIconTemplate].setU16(146, icon);
+        s_hero.m_bag[bagSlot].setTemplateIndex(kIconTemplate);
+        s_hero.m_bag[bagSlot].setCount(1);
+    }
+    static uint16_t& quick(int page, int slot, int form) { return s_hero.m_userData.m_wQuickSlots[page][slot][form]; }
+
+    static std::vector<std::string> g_lines;
+    testkit::TestServer game, relay;
+};
+
+std::vector<std::string> QuickSlots::g_lines;
+
+TEST_F(QuickSlots, SettersStoreTheCurrentFormAndTellTheRelay) {
+    defineSkill(10, 1);
+    defineSkill(11, 1);
+    s_hero.m_skills[3] = {10, 1};
+    s_hero.m_skills[4] = {11, 2};
+    s_hero.m_skills[5] = {10, 0};
+    s_hero.m_userData.m_wQuickSlotPage = 4;
+    quick(0, 1, 1) = 207;  // the item is shown elsewhere before
+    carry(7, 91);
+
+    s_hero.setRightAbility(3);
+    s_hero.setSubAbility(3);
+    s_hero.setLeftAbility(52);  // refused: nothing sent, nothing changed
+    s_hero.setLeftAbility(5);   // not learned
+    s_hero.setLeftAbility(3);
+    s_hero.setSupportAbility(4);
+    s_hero.setSubAbility(52);  // outside the slots: cleared
+    s_hero.setAbility(5, 3);   // quick slot 1 of the page
+    s_hero.putItemInQuickSlot(7, 5);
+    EXPECT_EQ(notices(8), (std::vector<Words>{
+                              notice(2, 0, 3, 0xffff, 0xffff),
+                              notice(1, 0, 3, 0xffff, 0xffff),
+                              notice(0, 0, 3, 0xffff, 0xffff),
+                              notice(3, 0, 4, 0xffff, 0xffff),
+                              notice(1, 0, 0xffff, 0xffff, 0xffff),
+                              notice(4, 4, 1, 0, 3),
+                              notice(4, 0, 1, 1, 0xffff),
+                              notice(4, 4, 5, 0, 207),
+                          }));
+    EXPECT_EQ(s_hero.getAbility(0), 3);
+    EXPECT_EQ(s_hero.getAbility(1), 3);  // right
+    EXPECT_EQ(s_hero.getAbility(2), 0xffff);  // sub
+    EXPECT_EQ(s_hero.getAbility(3), 4);
+    EXPECT_EQ(s_hero.getAbility(5), 3);
+    EXPECT_EQ(s_hero.getAbility(9), 207);
+    EXPECT_EQ(s_hero.m_userData.m_wAbilityLeft[0], 3);
+    EXPECT_EQ(s_hero.m_userData.m_wAbilityRight[1], 0xffff);
+    EXPECT_EQ(quick(0, 1, 1), 0xffff);
+    EXPECT_EQ(s_quickSlotViews[quickSlotIndex(4, 5, 0)].id, 91);
+    EXPECT_EQ(s_quickSlotViews[quickSlotIndex(4, 1, 0)].id, 3);
+    EXPECT_EQ(s_hero.findQuickSlotOfItem(7), quickSlotIndex(4, 5, 0));
+    EXPECT_TRUE(g_lines.empty());
+
+    // Relay gone: the player hears it, and the change stands.
+    s_agent.m_relayUp = 0;
+    s_hero.setRightAbility(4);
+    EXPECT_EQ(s_hero.getAbility(1), 4);
+    EXPECT_EQ(g_lines, (std::vector<std::string>{"#1390", "#1391"}));
+}
+
+TEST_F(QuickSlots, RepairEmptiesWhatNamesNothingAndReportsEachChange) {
+    defineSkill(10, 0);
+    herotest::setJob(defineSkill(12, 0), 5);
+    defineSkill(13, 0);
+    s_hero.m_skills[0] = {10, 1};
+    s_hero.m_skills[1] = {12, 1};  // another job's skill
+    s_hero.m_skills[2] = {13, 0};  // not learned
+    carry(5, 44);
+    UserDataRecord& u = s_hero.m_userData;
+    u.m_wQuickSlotPage = 12;
+    u.m_wPinnedSkills[1][2] = 60;
+    u.m_wAbilityRight[0] = 1;
+    u.m_wAbilitySub[1] = 2;
+    const struct {
+        int page, slot, form;
+        uint16_t value;
+        bool kept;
+    } slots[] = {
+        {0, 0, 0, 150, false},    {0, 1, 0, 350, false}, {0, 2, 0, 0x8001, true}, {0, 3, 0, 205, true},
+        {0, 4, 0, 258, false},    {0, 5, 0, 322, true},  {0, 6, 0, 1, false},     {0, 6, 1, 1, true},
+        {0, 7, 1, 2, false},      {0, 8, 0, 0, true},    {0, 9, 0, 3, false},
+    };
+    for (const auto& s : slots) quick(s.page, s.slot, s.form) = s.value;
+
+    s_hero.m_quickSlotCheckActive = 1;
+    s_hero.correctQuickSlotData();
+    s_hero.m_quickSlotCheckActive = 0;
+
+    EXPECT_EQ(u.m_wQuickSlotPage, 0);
+    EXPECT_EQ(u.m_wPinnedSkills[1][2], 0xffff);
+    for (const auto& s : slots) {
+        SCOPED_TRACE(s.value);
+        EXPECT_EQ(quick(s.page, s.slot, s.form), s.kept ? s.value : 0xffff);
+    }
+    EXPECT_EQ(s_hero.m_abilities[0], 0);  // the default left ability
+    EXPECT_EQ(u.m_wAbilityRight[0], 0xffff);
+    EXPECT_EQ(u.m_wAbilitySub[1], 0xffff);
+    EXPECT_EQ(notices(9), (std::vector<Words>{
+                              notice(0, 0, 0, 0xffff, 0xffff),
+                              notice(2, 0, 0xffff, 0xffff, 0xffff),
+                              notice(1, 1, 0xffff, 0xffff, 0xffff),
+                              notice(4, 0, 0, 0, 0xffff),
+                              notice(4, 0, 1, 0, 0xffff),
+                              notice(4, 0, 4, 0, 0xffff),
+                              notice(4, 0, 6, 0, 0xffff),
+                              notice(4, 0, 7, 1, 0xffff),
+                              notice(4, 0, 9, 0, 0xffff),
+                          }));
+    EXPECT_EQ(s_quickSlotViews[quickSlotIndex(0, 2, 0)].id, 0x8001);
+    EXPECT_EQ(s_quickSlotViews[quickSlotIndex(0, 3, 0)].id, 44);
+    EXPECT_EQ(s_quickSlotViews[quickSlotIndex(0, 3, 0)].notWearable, 1);
+    EXPECT_TRUE(g_lines.empty());
+}
+
+TEST_F(QuickSlots, AQuickSlotFollowsItsItemThroughAnEquip) {
+    carry(5, 44);
+    s_hero.m_equip[2] = s_hero.m_bag[5];
+    quick(0, 3, 0) = 205;  // shows the bag item about to be worn
+    quick(1, 4, 0) = 302;  // shows what is worn now
+    s_hero.m_followFromEntry = s_hero.findQuickSlotOfItem(5);
+    s_hero.m_followToEntry = s_hero.findQuickSlotOfItem(102);
+    // The server wore it at index 2 and put the old piece into bag slot 5.
+    s_hero.followEquip(2, 5);
+    EXPECT_EQ(quick(0, 3, 0), 302);
+    EXPECT_EQ(quick(1, 4, 0), 205);
+    EXPECT_EQ(s_hero.m_followFromEntry, 0xffff);
+    EXPECT_EQ(s_hero.m_followToEntry, 0xffff);
+    EXPECT_EQ(notices(2), (std::vector<Words>{notice(4, 0, 3, 0, 302), notice(4, 1, 4, 0, 205)}));
+
+    // An unequip answer moves the entry to the bag slot kept for it; a slot the server gives
+    // beyond the bag moves nothing.
+    s_hero.m_followToEntry = s_hero.findQuickSlotOfItem(102);
+    s_hero.m_followBagSlot = 9;
+    s_hero.followUnequip();
+    EXPECT_EQ(quick(0, 3, 0), 209);
+    s_hero.m_followFromEntry = quickSlotIndex(0, 3, 0);
+    s_hero.followEquip(23, 70);
+    EXPECT_EQ(quick(0, 3, 0), 209);
+    EXPECT_EQ(notices(1).size(), 1u);
+}
+
+TEST_F(QuickSlots, WorldEntrySendsThePinsRepairsAndKeepsTheLeftRange) {
+    SkillRecord& left = defineSkill(10, 0);
+    writeU16LE(left.b + 1074, 250);
+    herotest::setJob(defineSkill(12, 0), 5);
+    s_hero.m_skills[3] = {10, 1};
+    s_hero.m_skills[5] = {12, 1};
+    uint16_t* pins = s_hero.m_userData.m_wPinnedSkills[0];
+    pins[0] = 5;  // another job's skill: dropped
+    pins[2] = 3;
+    s_hero.m_awaitCharacterData = 0;
+    s_pPlayerActor = &s_actors[7];
+    s_hero.enterWorld();
+    ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x1044) == 1; }));
+    const testkit::Frame& f = game.lastOf(0x1044)->plain;
+    ASSERT_EQ(f.size(), 10u);
+    EXPECT_EQ(std::vector<uint8_t>(f.begin() + 6, f.end()), (std::vector<uint8_t>{3, 0xff, 0xff, 0xff}));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(pins[i], 0xffff);  // until the server answers
+    EXPECT_EQ(s_hero.m_abilities[0], 3);  // the repair's default
+    EXPECT_EQ(s_hero.m_leftSkillRange, 250);
+    EXPECT_EQ(notices(1), (std::vector<Words>{notice(0, 0, 3, 0xffff, 0xffff)}));
+    EXPECT_TRUE(g_lines.empty());  // world entry's repair is quiet
+
+    // On a map that forbids them the pins are cleared after the entry, transformed or not.
+    s_pPlayerActor = nullptr;
+    s_field.mapFlags = kMapFlagNoPinnedSkills;
+    pins[1] = 3;
+    s_hero.enterWorld();
+    EXPECT_EQ(pins[1], 0xffff);
+    pins[1] = 3;
+    s_hero.setJoinU16(kTransformTimeAt, 5);
+    s_hero.enterWorld();
+    EXPECT_EQ(pins[1], 3);
+    EXPECT_EQ(game.countOf(0x1044), 1);
+    resetField();
+    s_pPlayerActor = nullptr;
+}
+
+TEST_F(QuickSlots, NextPageSkipsEmptyPagesOfTheForm) {
+    s_hero.m_userData.m_wQuickSlotPage = 9;
+    quick(9, 0, 0) = 3;
+    quick(4, 2, 1) = 3;  // the other form's page does not count
+    s_hero.nextQuickSlotPage();
+    EXPECT_EQ(s_hero.m_userData.m_wQuickSlotPage, 0);
+    quick(6, 9, 0) = 0x8001;
+    s_hero.nextQuickSlotPage();
+    EXPECT_EQ(s_hero.m_userData.m_wQuickSlotPage, 6);
+    quick(6, 9, 0) = 0xffff;
+    quick(9, 0, 0) = 0xffff;
+    s_hero.nextQuickSlotPage();
+    EXPECT_EQ(s_hero.m_userData.m_wQuickSlotPage, 7);
+}
+
+}  // namespace
