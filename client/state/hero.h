@@ -612,7 +612,6 @@ public:
     int32_t m_recentSlotAges[4];        // frames since each of m_recentSlots was marked
     char m_inventoryOwnerAccount[21];   // terminated
     char m_inventoryOwnerName[19];
-    uint16_t m_quickSlotItemBusy;       // 1 while an equip or unequip request awaits its result
 
 private:
     int boost(int type, int addend, int level) const;
