@@ -48,10 +48,10 @@ int findItemSet(int setNumber, ItemSetRecord& out) {
 }
 
 int itemSetNumber(const ItemInstance& item) {
-    const ItemTemplate* t = getItemTemplate(item, 0);
-    if (!t || t->noExtendedData() != 0) return -1;
     const uint32_t flags = item.flags();
     if ((flags & 0x12) != 0x12) return -1;
+    const ItemTemplate* t = getItemTemplate(item, 0);
+    if (!t || t->noExtendedData() != 0) return -1;
     return static_cast<int>((flags >> 6) & 0x7ff);
 }
 

@@ -84,10 +84,12 @@ int CHero::canEquip(const ItemInstance* item, int anyForm, int skipRequirements)
     if (transformTime() && static_cast<int16_t>(t->u16(kTplTransformWear)) >= 0) return 0;
     if ((item->flags() & 1) && t->noExtendedData() == 0) return 0;
     if (!alignmentAllows(t->u16(kTplAlignmentClass), alignmentClass(m_alignment))) return 0;
-    if (asExtendedItem(*item) && (item->flags() & (1u << 27))) return 1;
+    if ((item->flags() & (1u << 27)) && asExtendedItem(*item)) return 1;
     if (!meetsItemLevel(*item, getLevel(0), m_levelAllowance)) return 0;
+    // An effective stat is never below 0, so only the stats an item names are worked out
+    // (the HUD asks this of every quick-slot item each frame).
     for (int k = 0; k < kBaseStatCount; ++k)
-        if (getStat(k, 0, 0) < t->u16(kTplRequiredStats + 2 * k)) return 0;
+        if (const uint16_t need = t->u16(kTplRequiredStats + 2 * k); need && getStat(k, 0, 0) < need) return 0;
     const uint16_t selector = t->u16(kTplExtraSelector);
     if (selector == 0xffff) return 1;
     int64_t u = 0;

@@ -132,22 +132,6 @@ void keepHigherOverride(StatModifier& entry, int v) {
 void CHero::applyEffect(int code, int a, int b, int c, int fromSetOrTemplate) {
     const int boostCap = fromSetOrTemplate == 1 ? 300 : 120;
     OptionCounters& oc = m_optionCounters;
-    if (code >= 0 && code <= 6) return add16(statEntry(*this, code).permanent, a);
-    if (code >= 7 && code <= 13) return keepHigherOverride(statEntry(*this, code - 7), a);
-    if (code >= 14 && code <= 20) {
-        // a is a level step the data never leaves at 0; a 0 would divide by zero, so it
-        // changes nothing.
-        if (a != 0) add16(statEntry(*this, code - 14).permanent, int64_t{b} * (getLevel(0) / a));
-        return;
-    }
-    if (code >= 146 && code <= 152) return add16(statEntry(*this, code - 146).permanent, -int64_t{a});
-    if (code >= 55 && code <= 67) return addOptionChance(kChanceOfEffect[code - 55], a, b);
-    if (code >= 68 && code <= 73) return add16(m_modResist[code - 68].permanent, a);
-    if (code >= 75 && code <= 81) return addByteCapped(oc.rate200[code - 74], a, 200);
-    if (code >= 82 && code <= 90) return addByteCapped(m_optionBytes3[kThirdGroupByteOfEffect[code - 82]], a, 200);
-    if (code >= 132 && code <= 137) return add16(m_modElement[code - 132].permanent, a);
-    if (code >= 139 && code <= 144) return add16Capped(m_modBoost[code - 139].permanent, a, boostCap);
-    if (code >= 155 && code <= 159) return addOptionSum(std::min(code - 155, 3), a);
     switch (code) {
     case 172: return addAllStats(*this, a);
     case 21: return add16(m_attackPercent, a);
@@ -252,6 +236,22 @@ void CHero::applyEffect(int code, int a, int b, int c, int fromSetOrTemplate) {
     case 114: m_effectTime3 = 0xffff; return;
     case 138: return add16(m_modElementAll.permanent, a);
     case 145: return add16Capped(m_modBoostPerLevel.permanent, a, boostCap);
-    default: return;
+    default: break;
     }
+    if (code >= 0 && code <= 6) return add16(statEntry(*this, code).permanent, a);
+    if (code >= 7 && code <= 13) return keepHigherOverride(statEntry(*this, code - 7), a);
+    if (code >= 14 && code <= 20) {
+        // a is a level step the data never leaves at 0; a 0 would divide by zero, so it
+        // changes nothing.
+        if (a != 0) add16(statEntry(*this, code - 14).permanent, int64_t{b} * (getLevel(0) / a));
+        return;
+    }
+    if (code >= 146 && code <= 152) return add16(statEntry(*this, code - 146).permanent, -int64_t{a});
+    if (code >= 55 && code <= 67) return addOptionChance(kChanceOfEffect[code - 55], a, b);
+    if (code >= 68 && code <= 73) return add16(m_modResist[code - 68].permanent, a);
+    if (code >= 75 && code <= 81) return addByteCapped(oc.rate200[code - 74], a, 200);
+    if (code >= 82 && code <= 90) return addByteCapped(m_optionBytes3[kThirdGroupByteOfEffect[code - 82]], a, 200);
+    if (code >= 132 && code <= 137) return add16(m_modElement[code - 132].permanent, a);
+    if (code >= 139 && code <= 144) return add16Capped(m_modBoost[code - 139].permanent, a, boostCap);
+    if (code >= 155 && code <= 159) return addOptionSum(std::min(code - 155, 3), a);
 }

@@ -76,7 +76,7 @@ void onItemUseResult(const ItemUseMessage& m) {
         // comes with the item-use rules.
         return;
     }
-    if (m.code == kOutOfStep && m.opcode == 0x113c) return resync();
+    if (m.code == kOutOfStep) return resync();
     if (m.opcode == 0x113b) {
         switch (m.code) {
         case 2:

@@ -10,6 +10,7 @@
 #include "client/data/item_sets.h"
 #include "client/hero/equipment_bonuses.h"
 #include "client/hero/hero.h"
+#include "tests/client/hero/item_fixtures.h"
 
 namespace {
 
@@ -18,43 +19,10 @@ constexpr uint16_t kTypeBelt = 18;     // slot 0
 constexpr uint16_t kTypeBoots = 8;     // slot 6
 constexpr uint16_t kTypeSpecial31 = 31;
 
-// A template every job may wear, with no options, effects or requirements.
-ItemTemplate& makeTemplate(uint16_t index, uint16_t type) {
-    ItemTemplate& t = itemTemplateTable()[index];
-    std::memset(t.b, 0, sizeof(t.b));
-    t.setU32(kTplId, index);
-    t.setU16(kTplClass, type);
-    for (int i = 0; i < 4; ++i) t.setU16(kTplOptions + kItemOptionEntrySize * i, 0xffff);
-    for (int i = 0; i < 6; ++i) t.setU16(kTplFixedOptions + kItemFixedOptionSize * i, 0xffff);
-    t.setU16(124, 0xffff);  // no extra requirement
-    t.setU16(kTplGenderRule, 0x30);
-    t.setU32(kTplJobMask, 0x3ffffff);
-    if (index >= g_itemTemplateCount) g_itemTemplateCount = index + 1;
-    return t;
-}
-
-void setOption(ItemTemplate& t, int i, uint16_t code, uint16_t slotA, uint16_t slotB) {
-    t.setU16(kTplOptions + kItemOptionEntrySize * i, code);
-    t.setU16(kTplOptions + kItemOptionEntrySize * i + 2, slotA);
-    t.setU16(kTplOptions + kItemOptionEntrySize * i + 4, slotB);
-}
-
-void setEffect(ItemTemplate& t, int i, uint16_t code, int16_t a, int16_t b = 0, int16_t c = 0) {
-    uint8_t* e = t.b + kTplFixedOptions + kItemFixedOptionSize * i;
-    writeU16LE(e, code);
-    writeU16LE(e + 2, static_cast<uint16_t>(a));
-    writeU16LE(e + 4, static_cast<uint16_t>(b));
-    writeU16LE(e + 6, static_cast<uint16_t>(c));
-}
-
-ItemInstance makeItem(uint16_t tpl, uint8_t value1 = 0) {
-    ItemInstance item;
-    item.clear();
-    item.setTemplateIndex(tpl);
-    item.setCount(1);
-    item.setValue(0, value1);
-    return item;
-}
+using itemfix::makeItem;
+using itemfix::makeTemplate;
+using itemfix::setEffect;
+using itemfix::setOption;
 
 class EquipmentBonuses : public ::testing::Test {
 protected:
