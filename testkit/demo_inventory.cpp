@@ -6,7 +6,8 @@ namespace {
 
 constexpr uint16_t kCarriedClass = 43;
 constexpr uint16_t kRingClass = 12;  // worn in the off-hand position (slot kind 1)
-constexpr uint16_t kDefenceOption = 2;
+constexpr uint16_t kDefenceOption = 0;
+constexpr uint16_t kBeltStackOption = 2;  // the belt stack maximum
 constexpr uint32_t kLimitedBonus = 1u << 19;
 constexpr uint32_t kCarriedBonus = 1u << 20;
 constexpr uint16_t kTonicKind = 31;
@@ -36,8 +37,9 @@ std::vector<DemoTemplate> demoInventoryTemplates() {
              "Fletched with grey goose feathers."),
         make(kDemoTonic, {.name = "Red Tonic", .itemClass = kCarriedClass, .maxStack = 20, .kind = kTonicKind},
              "Bitter, warm and quick."),
+        // Carried, it lets the belt hold stacks of up to 20: without it the belt holds none.
         make(kDemoCharm, {.name = "Lucky Charm", .itemClass = kCarriedClass, .flags = kLimitedBonus | kCarriedBonus,
-                          .fixedOption = kDefenceOption, .fixedValue = 2},
+                          .fixedOption = kBeltStackOption, .fixedValue = 20, .jobMask = 0x3ffffff},
              "A bent horseshoe nail on a string."),
         make(kDemoRing, {.name = "Copper Ring", .itemClass = kRingClass, .fixedOption = kDefenceOption,
                          .fixedValue = 1, .jobMask = 0x3ffffff},
@@ -58,10 +60,10 @@ std::vector<DemoCarried> demoCarriedItems() {
         {"Wanderer", 1, {{1, stackOf(kDemoArrows, 60)}, {2, stackOf(kDemoArrows, 100)}, {4, itemOf(kDemoCharm)},
                          {42, stackOf(kDemoTonic, 5)}, {118, stackOf(kDemoTonic, 12)}, {119, stackOf(kDemoTonic, 20)},
                          {101, prefixed(kDemoRing, kDemoSturdyPrefix, 3)}}},
-        {"Lantern", 0, {{3, stackOf(kDemoTonic, 7)}, {5, prefixed(kDemoRing, kDemoGleamingPrefix, 5)},
+        {"Lantern", 0, {{3, stackOf(kDemoTonic, 7)}, {4, itemOf(kDemoCharm)}, {5, prefixed(kDemoRing, kDemoGleamingPrefix, 5)},
                         {118, stackOf(kDemoTonic, 3)}}},
         {"Bramble", 2, {{0, stackOf(kDemoArrows, 30)}, {43, itemOf(kDemoCharm)}}},
-        {"Quill", 0, {{6, stackOf(kDemoArrows, 99)}, {118, stackOf(kDemoTonic, 1)}}},
+        {"Quill", 0, {{6, stackOf(kDemoArrows, 99)}, {7, itemOf(kDemoCharm)}, {118, stackOf(kDemoTonic, 1)}}},
     };
 }
 

@@ -16,7 +16,7 @@ constexpr uint16_t kWeaponClass = 20;  // slot kind 0
 constexpr uint16_t kOffHandClass = 12; // slot kind 1
 constexpr uint16_t kLinkedItemKind = 212;
 constexpr uint16_t kAttackOption = 1;
-constexpr uint16_t kDefenceOption = 2;
+constexpr uint16_t kDefenceOption = 0;
 constexpr int kDemoTemplateCount = kDemoLastTemplate + 1;
 
 uint32_t jobBit(int job) { return 1u << job; }

@@ -14,8 +14,10 @@
 
 namespace {
 
-// The skill table takes the combat skills (drawn into the sprite tree's effect table) first.
-constexpr const char* kSteps[] = {"sprites", "combat data", "skill move effects", "skill table"};
+// The skill table takes the combat, skill-move and homing skills (drawn into the sprite
+// tree's effect table) first.
+constexpr const char* kSteps[] = {"sprites", "combat data", "skill move effects", "homing missile effects",
+                                  "skill table"};
 
 TEST(DemoSkillTree, PrerequisitesOpenTheTreeInOrder) {
     testkit::TempDir dir;
