@@ -102,7 +102,7 @@ void usage() {
         "  --password TEXT  password accepted at login (default \"demo\")\n"
         "  --seconds N      stop after N seconds (default 0: run until interrupted)\n"
         "  --map-change N   every N seconds, move each player in the world to the other\n"
-        "                   demo map (default 0: never)\n"
+        "                   demo town (default 0: never)\n"
         "  --patches FOLDER serve the patches published in FOLDER (\"manifest.txt\" and the\n"
         "                   archives it names) with nginx on 127.0.0.1, and answer the\n"
         "                   launcher's version query with the newest version of the\n"

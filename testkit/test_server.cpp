@@ -338,8 +338,8 @@ void sendOther(TestServer& s, int connection, const DemoWorld::Other& o, MapPoin
     a.scale = 10;
     a.hpRatio = 255;
     a.maxHp = static_cast<uint16_t>(100 + 20 * o.level);
-    a.weaponLook = 15;
-    a.wornValue = 255;
+    a.weaponLook = o.weaponLook;
+    a.wornValue = o.glow;
     a.secondLook = 15;
     a.thirdLook = 3;
     a.guildId = 0xffff;

@@ -140,6 +140,9 @@ private:
     int m_refusedRecords = 0;
 };
 
+// The glow row of the demo world's glowing weapon: blue, brightening to cyan.
+constexpr uint16_t kDemoWeaponGlow = 7;
+
 // The demo account and world the program and the end-to-end tests serve: a server list,
 // login with the account below, a character list of four armed characters, character
 // choice and deletion, the join and the world around the hero.
@@ -169,9 +172,12 @@ struct DemoWorld {
         uint16_t number;
         std::string file;
     };
-    std::vector<Map> maps = {{1, "[1]Oldharbor.rmd"}, {2, "[2]Grassland.rmd"}};
-    // The hero stands at the centre of cell (20, 20), the middle of both 40 x 40 demo maps;
-    // the others two cells or so around it, on cells that are free on both maps.
+    // The snowing and the raining map follow the two towns, so that Quill (last seen on map 3)
+    // enters the snow.
+    std::vector<Map> maps = {
+        {1, "[1]Oldharbor.rmd"}, {2, "[2]Grassland.rmd"}, {3, "[3]Frostfield.rmd"}, {4, "[4]Rainquay.rmd"}};
+    // The hero stands at the centre of cell (20, 20), the middle of the 40 x 40 demo maps;
+    // the others two cells or so around it, on cells that are free on every map.
     uint16_t heroX = 20 * 64 + 32;
     uint16_t heroY = 20 * 32 + 16;
     struct Other {
@@ -181,9 +187,14 @@ struct DemoWorld {
         uint16_t job;    // a creature's kind
         uint16_t level;
         int16_t dx, dy;  // from the hero
+        // A character's weapon: its look code (15 none) and the glow row it shines in
+        // (255 none).
+        uint16_t weaponLook = 15;
+        uint16_t glow = 255;
     };
+    // Tessel carries the wizard's staff in a blue glow.
     std::vector<Other> others = {
-        {40, false, "Tessel", 2, 9, 128, 0},
+        {40, false, "Tessel", 2, 9, 128, 0, 0, kDemoWeaponGlow},
         {41, false, "Corvin", 4, 15, -128, 64},
         {300, true, "Marsh Rat", 1, 3, 192, -64},
     };

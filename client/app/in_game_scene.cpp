@@ -120,6 +120,8 @@ void startMapBanner() {
 void enterMap() {
     s_joinStep = kJoinStart;
     setSubState(kPhaseRun, kFadeNone);
+    // The weather waits for this: the field is the loaded map's from here on.
+    s_field.fieldReady = 1;
     sendStandRequest();
     startMapBanner();
     s_frameCounter = 0;

@@ -7,7 +7,9 @@
 #include "client/field/guardian_posts.h"
 #include "client/field/map_markers.h"
 #include "client/field/trap_list.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/world_draw.h"
+#include "platform/clock.h"
 
 void resetFieldLists() {
     s_fieldObjects.clear();
@@ -55,7 +57,25 @@ bool drawFieldListItem(int32_t id) {
         s_arcaList.drawChest(id - kSortChestBase);
         return true;
     }
-    // not built yet: the guardian posts', signs', markers' and labels' own draws; their
-    // sprites (which effect header slots and label frames they use) are not named yet.
-    return (id >= kSortGuardianBase && id < kSortSpriteEffectBase) || id >= kSortLabelBase;
+    if (id >= kSortGuardianBase && id < kSortFieldObjectBase) {
+        s_guardianPosts.draw(id - kSortGuardianBase);
+        return true;
+    }
+    if (id >= kSortFieldObjectBase && id < kSortMarkerBase) {
+        s_fieldObjects.draw(id - kSortFieldObjectBase);
+        return true;
+    }
+    if (id >= kSortMarkerBase && id < kSortSpriteEffectBase) {
+        s_mapMarkers.draw(id - kSortMarkerBase);
+        return true;
+    }
+    if (id >= kSortLabelBase) {
+        const int entry = id - kSortLabelBase;
+        if (entry < kLabelCapacity) {
+            const FloatingLabel& l = s_floatingLabels.entries[entry];
+            s_floatingLabels.draw(entry, worldToScreenX(l.x), worldToScreenY(l.y), plat::tickCount());
+        }
+        return true;
+    }
+    return false;
 }

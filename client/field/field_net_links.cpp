@@ -2,6 +2,7 @@
 
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/field_map.h"
 #include "client/field/weather.h"
 #include "client/net/net_services.h"
 
@@ -14,5 +15,10 @@ void installFieldNetServices() {
     sv.showActorNotice = [](uint16_t index, int textNumber) {
         if (cACTOR* a = getLiveActor(index)) a->showNotice(messageText(textNumber));
     };
-    sv.clearSnow = clearSnow;
+    // The map-change message: the old map's flakes go, and no weather is drawn until the
+    // scene has entered the new map.
+    sv.clearSnow = [] {
+        clearSnow();
+        s_field.fieldReady = 0;
+    };
 }

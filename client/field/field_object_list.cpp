@@ -2,20 +2,31 @@
 
 #include <cstring>
 
+#include "client/data/sprite_registry.h"
+#include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/actor_set.h"
+#include "client/field/field_list_sprites.h"
 #include "client/field/field_map.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/hover_state.h"
+#include "client/field/iso_geometry.h"
+#include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
 #include "client/net/agent.h"
 #include "client/state/config_record.h"
+#include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
 #include "client/state/world_input.h"
 #include "engine/core/fixed_math.h"
 #include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
 #include "engine/display/input_device.h"
+#include "engine/render/sprite_blit.h"
+#include "engine/sprite/animation.h"
+#include "engine/sprite/pixel_convert.h"
+#include "engine/ui/text.h"
 
 cFieldObjectList s_fieldObjects;
 
@@ -23,6 +34,20 @@ namespace {
 
 constexpr int kSignOffsets[10] = {0, -9, -2, 0, 7, -7, 0, 0, 0, 0};
 constexpr int kNearSq = 22501;
+constexpr int kNoTitleText = 811;
+constexpr int kTitleBoxWidth = 174;
+constexpr int kTitleLineBox = 175;  // the box the sign's size is chosen by
+constexpr int kTitleCentreY = 94;   // above the foot: the middle of the area the mouse picks
+constexpr int kTallSignLines = 3;
+constexpr int kShadowDrop = 20;
+constexpr int kSelectedBrightness = 150;
+
+// The sign titles take the first shared font, bound on each use as the name plates do.
+cTEXT& titleText() {
+    static cTEXT text;
+    text.SetFont(0, 1);
+    return text;
+}
 
 FieldObjectEntry* entryAt(cFieldObjectList& list, uint16_t index) {
     if (index >= kFieldObjectCapacity) {
@@ -51,6 +76,13 @@ bool isUsed(const FieldObjectEntry& e) { return e.index != -1; }
 }  // namespace
 
 int signOffset(int kind) { return kind >= 0 && kind < 10 ? kSignOffsets[kind] : 0; }
+
+int signBob(int index, int frameCounter) {
+    const int64_t turn = (static_cast<int64_t>(index) + frameCounter) * 4 % 360;
+    const int degrees = static_cast<int>(turn < 0 ? turn + 360 : turn);
+    // The rounded sine: the step vector's y is -sin x 256, rounded.
+    return -stepVector360(degrees).y * 2 / 256;
+}
 
 void cFieldObjectList::set(const FieldObjectRecord& r, const char* title) {
     const uint16_t index = r.indexAndKind & 0x3ff;
@@ -164,6 +196,35 @@ int cFieldObjectList::collect(DrawEntry* out, int capacity, const IntRect& view)
         out[n++] = {e.y, kSortFieldObjectBase + i};
     }
     return n;
+}
+
+void cFieldObjectList::draw(int entry) const {
+    if (entry < 0 || entry >= kFieldObjectCapacity) return;
+    const FieldObjectEntry& e = entries[entry];
+    if (!isUsed(e) || e.mode() == kFieldObjectPending || e.mode() == kFieldObjectHidden) return;
+    const bool ownTitle = (e.flags & kFieldObjectOwn) || e.mode() == kFieldObjectOwnTitle;
+    const char* title = ownTitle ? e.title : messageText(kNoTitleText);
+    cTEXT& font = titleText();
+    const int lines = font.CountLines(kTitleLineBox, title, 1);
+    const int x = worldToScreenX(e.x), y = worldToScreenY(e.y);
+    if (cANM_BASE* sign = fieldListSprite(kSignSetSlot, e.kind < kSignKinds ? e.kind : 0)) {
+        const int frame = lines >= kTallSignLines ? 1 : 0;
+        const int sy = y + 3 + signBob(e.index, s_frameCounter);
+        sign->PutShadow(x, sy + kShadowDrop, 0, 0, frame, s_imageScale, s_imageScale, 16);
+        cSPRITE* face = &setSprite(*sign);
+        static uint16_t bright[kPaletteEntries];
+        const bool brighten = selectedFieldObject == e.index && face->m_pOwnPalette;
+        if (brighten) {
+            s_paletteEffects[PALFX_BRIGHTNESS](face->m_pOwnPalette, bright, kSelectedBrightness, 0);
+            face->SetPalette(bright);
+        }
+        sign->PutAction(x, sy, 0, 0, frame, s_imageScale, s_imageScale);
+        if (brighten) face->RestorePalette();
+    }
+    const int height = font.GetHeight(kTitleBoxWidth, title);
+    const int cx = x + signOffset(e.kind);
+    font.PrintBox(cx - kTitleBoxWidth / 2, y - kTitleCentreY - height / 2, kTitleBoxWidth, height, 0,
+                  rgb565ToColorRef(e.colour), 1, "%s", title);
 }
 
 void resetFieldObjects() { s_fieldObjects.clear(); }

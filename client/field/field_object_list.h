@@ -62,10 +62,14 @@ struct cFieldObjectList {
     bool isNear(int x, int y) const;
     // Shown entries inside the view; pending ones are queued for their information instead.
     int collect(DrawEntry* out, int capacity, const IntRect& view);
+    // The sign of an entry floating over its place, its shadow and its title above it.
+    void draw(int entry) const;
 };
 
 extern cFieldObjectList s_fieldObjects;
 
 // The sign kind's horizontal offset (kinds 0-9).
 int signOffset(int kind);
+// How far the sign of an entry floats up (negative) or down at a frame, -2..2 pixels.
+int signBob(int index, int frameCounter);
 void resetFieldObjects();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/data/sprite_registry.h"
 #include "client/field/actor_manager.h"
 #include "client/field/world_draw.h"
 #include "client/net/agent.h"
@@ -10,17 +11,54 @@
 #include "engine/core/fixed_math.h"
 #include "engine/core/text_bytes.h"
 #include "engine/display/input_device.h"
+#include "engine/render/primitives.h"
+#include "engine/render/sprite_blit.h"
+#include "engine/sprite/sprite.h"
+#include "engine/ui/text.h"
 
 FloatingLabelList s_floatingLabels;
 
 namespace {
 
-// Until the label sprite's frames are measured, a title is taken as the field font's 6
-// pixels a byte and a frame as 32 pixels wide and 40 high.
-constexpr int kGlyphWidth = 6;
-constexpr int kLineHeight = 12;
-constexpr int kFrameWidth = 32;
-constexpr int kFrameHeight = 40;
+// Sizes used while the banner sprite or the font has none to give.
+constexpr int kFallbackLineHeight = 12;
+constexpr int kFallbackFrameWidth = 32;
+constexpr int kFallbackFrameHeight = 40;
+constexpr int kTitleRaise = 18;      // the title's top above the foot
+constexpr int kBubbleRaise = 30;     // the normal style's bubble stands this far over the label
+constexpr int kTallBubbleGap = 20;   // the tall style's bubble, right of the stack
+constexpr int kTallBubbleWidth = 100;
+constexpr int kSpaceHeight = 6;
+constexpr uint32_t kTitleColour = 0x000000;
+// The selected title is red (COLORREF order: blue, green, red).
+constexpr uint32_t kSelectedColour = 0x0000FF;
+
+cTEXT& labelText() {
+    static cTEXT text;
+    text.SetFont(0, 1);
+    return text;
+}
+
+int lineHeight() {
+    const int h = labelText().GetHeight(1000, "A");
+    return h > 0 ? h : kFallbackLineHeight;
+}
+
+// The first frame of a label's five in the banner sprite.
+int firstFrame(const FloatingLabel& l) {
+    const int n = l.style & 0x7fff;
+    return (l.style & kLabelTallStyle) ? 5 * n : 5 * n + 5;
+}
+
+int frameWidth(int frame) {
+    const int w = s_bannerSprite.getFrameWidth(frame);
+    return w > 0 ? w : kFallbackFrameWidth;
+}
+
+int frameHeight(int frame) {
+    const int h = s_bannerSprite.getFrameHeight(frame);
+    return h > 0 ? h : kFallbackFrameHeight;
+}
 
 bool isLead(unsigned char c) { return (c >= 0x80 && c <= 0xa0) || c >= 0xe0; }
 
@@ -30,11 +68,11 @@ int stackHeight(const char* t) {
     int h = 0;
     for (int i = 0; t[i];) {
         if (t[i] == ' ') {
-            h += 6;
+            h += kSpaceHeight;
             ++i;
             continue;
         }
-        h += kLineHeight;
+        h += lineHeight();
         i += isLead(static_cast<unsigned char>(t[i])) && t[i + 1] ? 2 : 1;
     }
     return h;
@@ -103,13 +141,84 @@ int FloatingLabelList::collect(DrawEntry* out, int capacity, const IntRect& view
 }
 
 bool FloatingLabelList::hitLabel(const FloatingLabel& l, int x, int y) const {
+    const int f = firstFrame(l);
     if (l.style & kLabelTallStyle) {
-        const int top = l.y - std::max(stackHeight(l.title), kFrameHeight);
+        const int top = l.y - std::max(stackHeight(l.title), frameHeight(f));
         return x >= l.x - 10 && x <= l.x + 10 && y >= top && y <= l.y;
     }
-    const int titleWidth = static_cast<int>(std::strlen(l.title)) * kGlyphWidth;
-    const int half = std::max(titleWidth, kFrameWidth) / 2;
+    const int half = std::max(labelText().GetWidth(l.title), frameWidth(f)) / 2;
     return x >= l.x - half && x <= l.x + half && y >= l.y - 20 && y <= l.y;
+}
+
+namespace {
+
+// A white bubble with the text wrapped to the width, its bottom left corner at (left, bottom).
+void drawBubble(int left, int bottom, int width, const char* text) {
+    cTEXT& font = labelText();
+    const int height = font.GetHeight(width, text);
+    blendFillRect(0xFFFFFF, left - 2, bottom - height - 2, left + width + 2, bottom, 28);
+    drawRectOutline(0x000000, left - 2, bottom - height - 2, left + width + 2, bottom, 1);
+    font.PrintWrap(left, bottom - height, width, height, 0, 0x000000, "%s", text);
+}
+
+// The board lies at the foot: its shadow, the pin and the left end, the middle stretched
+// under the title, the right end; the title on it.
+void drawNormal(const FloatingLabel& l, int x, int y, uint32_t colour, bool fresh) {
+    cSPRITE& s = s_bannerSprite;
+    cTEXT& font = labelText();
+    const int f = firstFrame(l);
+    const int width = std::max(font.GetWidth(l.title), 1);
+    const int left = x - width / 2;
+    s.Put(x, y, f + 4, 100, 100, FX_HALF, 32);
+    s.Put(left, y, f + 1, 100, 100, FX_OPAQUE, 32);
+    s.Put(left, y, f, 100, 100, FX_OPAQUE, 32);
+    s.Put(left, y, f + 2, width * 100 / frameWidth(f + 2), 100, FX_OPAQUE, 32);
+    s.Put(left + width, y, f + 3, 100, 100, FX_OPAQUE, 32);
+    font.PrintCenter(x, y - kTitleRaise, colour, "%s", l.title);
+    if (!fresh) return;
+    const int ends = frameWidth(f + 1) + frameWidth(f + 3);
+    drawBubble(left - frameWidth(f + 1), y - kBubbleRaise, width + ends, l.text);
+}
+
+// The title's characters stacked down to the foot inside the top, middle and bottom frames.
+void drawTall(const FloatingLabel& l, int x, int y, uint32_t colour, bool fresh) {
+    cSPRITE& s = s_bannerSprite;
+    cTEXT& font = labelText();
+    const int f = firstFrame(l);
+    const int height = std::max(stackHeight(l.title), 1);
+    const int top = y - height;
+    s.Put(x, y, f + 4, 100, 100, FX_HALF, 32);
+    s.Put(x, top, f + 1, 100, height * 100 / frameHeight(f + 1), FX_OPAQUE, 32);
+    s.Put(x, top, f, 100, 100, FX_OPAQUE, 32);
+    s.Put(x, y, f + 2, 100, 100, FX_OPAQUE, 32);
+    const int line = lineHeight();
+    int at = top;
+    for (int i = 0; l.title[i];) {
+        if (l.title[i] == ' ') {
+            at += kSpaceHeight;
+            ++i;
+            continue;
+        }
+        const int size = isLead(static_cast<unsigned char>(l.title[i])) && l.title[i + 1] ? 2 : 1;
+        char one[3] = {l.title[i], size == 2 ? l.title[i + 1] : '\0', 0};
+        font.PrintCenter(x, at, colour, "%s", one);
+        at += line;
+        i += size;
+    }
+    if (fresh) drawBubble(x + kTallBubbleGap, y, kTallBubbleWidth, l.text);
+}
+
+}  // namespace
+
+void FloatingLabelList::draw(int entry, int x, int y, uint32_t nowMs) const {
+    if (entry < 0 || entry >= kLabelCapacity || entries[entry].id == -1) return;
+    const FloatingLabel& l = entries[entry];
+    const uint32_t colour = selectedLabel == static_cast<uint16_t>(l.id) ? kSelectedColour : kTitleColour;
+    const bool fresh = l.text[0] && nowMs - l.changedMs < kLabelTextShowMs;
+    if (l.style & kLabelTallStyle)
+        drawTall(l, x, y, colour, fresh);
+    else
+        drawNormal(l, x, y, colour, fresh);
 }
 
 void FloatingLabelList::updateLabels(uint32_t nowMs) {

@@ -1,6 +1,10 @@
 #pragma once
 // The clickable signs with a title that the server places on the field; a click asks the
-// server for the label's text, which then shows for three seconds.
+// server for the label's text, which then shows for three seconds. Each style n has five
+// frames in the banner sprite: the normal style's 5n + 5 .. 5n + 9 are the pin, the board's
+// left end, its middle (stretched under the title), its right end and the board's shadow;
+// the tall style's 5n .. 5n + 4 the top, the middle (stretched along the stacked title), the
+// bottom, a spare frame and the shadow.
 #include <cstdint>
 
 struct DrawEntry;
@@ -43,6 +47,9 @@ struct FloatingLabelList {
     int collect(DrawEntry* out, int capacity, const IntRect& view) const;
     // Whether the label's area holds the map point.
     bool hitLabel(const FloatingLabel& label, int x, int y) const;
+    // The label of an entry standing on the screen point, and its text while it is fresh
+    // (changed less than three seconds before nowMs).
+    void draw(int entry, int x, int y, uint32_t nowMs) const;
     // Every frame: the label under the mouse, a click's text request.
     void updateLabels(uint32_t nowMs);
 };

@@ -1,5 +1,8 @@
 #include "client/field/guardian_posts.h"
 
+#include "client/field/field_list_sprites.h"
+#include "client/field/iso_geometry.h"
+#include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
 #include "engine/core/fixed_math.h"
 #include "engine/sprite/animation.h"
@@ -24,7 +27,8 @@ int cGuardianPostList::set(int x, int y, uint16_t action, uint16_t key) {
     p.action = p.shownAction = action;
     p.x = x;
     p.y = y;
-    const cANM_ACTION* a = sprite ? sprite->action(action) : nullptr;
+    const cANM_BASE* anm = postSprite();
+    const cANM_ACTION* a = anm ? anm->action(action) : nullptr;
     if (a && a->m_iSteps > 0) {
         p.frameCount = static_cast<uint16_t>(a->m_iSteps);
         p.step = static_cast<uint16_t>(a->m_iSpeed);
@@ -65,6 +69,21 @@ int cGuardianPostList::collect(DrawEntry* out, int capacity, const IntRect& view
         if (p.slot != -1 && isPointInRect(view, p.x, p.y)) out[n++] = {p.y, kSortGuardianBase + i};
     }
     return n;
+}
+
+const cANM_BASE* cGuardianPostList::postSprite() const {
+    return sprite ? sprite : fieldListSprite(kGuardianPostSlot);
+}
+
+void cGuardianPostList::draw(int entry) const {
+    if (entry < 0 || entry >= kGuardianPostCapacity || entries[entry].slot == -1) return;
+    const GuardianPost& p = entries[entry];
+    // The draw calls change no state of the animation; the table hands out non-const ones.
+    cANM_BASE* anm = const_cast<cANM_BASE*>(postSprite());
+    if (!anm || !anm->action(p.shownAction)) return;
+    const int x = worldToScreenX(p.x), y = worldToScreenY(p.y);
+    anm->PutShadow(x, y, p.shownAction, p.direction, p.frame, s_imageScale, s_imageScale, 16);
+    anm->PutAction(x, y, p.shownAction, p.direction, p.frame, s_imageScale, s_imageScale);
 }
 
 void resetGuardianPosts() {

@@ -23,8 +23,8 @@ struct GuardianPost {
 struct cGuardianPostList {
     uint16_t count = 0;
     GuardianPost entries[kGuardianPostCapacity];
-    // The posts' animation; its actions give each post's frame count and speed. Without it a
-    // post shows its first frame.
+    // The posts' animation; its actions give each post's frame count and speed. Null: the
+    // effect table's guardian post; without either a post shows its first frame.
     const cANM_BASE* sprite = nullptr;
 
     // The entry with this key, else the first free one; 0 when none is free.
@@ -33,6 +33,11 @@ struct cGuardianPostList {
     void clear();
     void tick();
     int collect(DrawEntry* out, int capacity, const IntRect& view) const;
+    // The post of an entry: its shadow, then its action's frame, at its place in the view.
+    void draw(int entry) const;
+
+private:
+    const cANM_BASE* postSprite() const;
 };
 
 extern cGuardianPostList s_guardianPosts;

@@ -1,19 +1,51 @@
 #include "client/field/map_markers.h"
 
+#include "client/data/emblem.h"
 #include "client/field/actor.h"
+#include "client/field/field_list_sprites.h"
 #include "client/field/field_map.h"
 #include "client/field/field_messages.h"
 #include "client/field/field_object_list.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/hover_state.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/map_list.h"
+#include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
+#include "client/state/game_mode_state.h"
 #include "client/state/world_input.h"
 #include "engine/core/fixed_math.h"
 #include "engine/core/text_log.h"
 #include "engine/display/input_device.h"
+#include "engine/render/primitives.h"
+#include "engine/sprite/animation.h"
+#include "engine/ui/text.h"
 
 cMapMarkerList s_mapMarkers;
+
+namespace {
+
+constexpr int kNameBoxTop = 130;  // above the foot
+constexpr int kNameBoxBottom = 102;
+constexpr int kNameBoxMargin = 20;
+
+cTEXT& nameText() {
+    static cTEXT text;
+    text.SetFont(0, 1);
+    return text;
+}
+
+// The target map's name in a framed box over the marker's foot.
+void drawTargetName(int x, int y, const char* name) {
+    cTEXT& font = nameText();
+    const int width = font.GetWidth(name) + kNameBoxMargin;
+    const int left = x - width / 2, top = y - kNameBoxTop, bottom = y - kNameBoxBottom;
+    blendFillRect(0x000000, left, top, left + width, bottom, 20);
+    drawRectOutline(0xC8C8C8, left, top, left + width, bottom, 1);
+    font.PrintCenter(x, top + (bottom - top - font.GetHeight(width, name)) / 2, 0xFFFFFF, "%s", name);
+}
+
+}  // namespace
 
 bool cMapMarkerList::set(uint16_t slot, uint16_t targetMap, uint16_t value, uint16_t x, uint16_t y, uint16_t style) {
     if (slot >= kMarkerCapacity) {
@@ -84,6 +116,24 @@ void cMapMarkerList::update() {
         pressed = 0xffff;
     }
     releaseHoverOwner(kHoverMarker);
+}
+
+void cMapMarkerList::draw(int slot) const {
+    if (slot < 0 || slot >= kMarkerCapacity || entries[slot].slot == 0xffff) return;
+    const MapMarker& m = entries[slot];
+    // Style 0 shows the second of the two marker sprites.
+    cANM_BASE* anm = fieldListSprite(kMarkerSetSlot, m.style == 0 ? 1 : 0);
+    const int x = worldToScreenX(m.x), y = worldToScreenY(m.y);
+    const bool lit = hovered == slot;
+    if (anm) {
+        const int action = lit && anm->action(kMarkerLitAction) ? kMarkerLitAction : kMarkerPlainAction;
+        const int frame = animatedFrame(*anm, s_frameCounter, action);
+        anm->PutShadow(x, y, action, 0, frame, s_imageScale, s_imageScale, 16);
+        anm->PutAction(x, y, action, 0, frame, s_imageScale, s_imageScale);
+    }
+    if (!lit) return;
+    const char* name = getMapName(m.targetMap);
+    if (name && name[0]) drawTargetName(x, y, name);
 }
 
 void resetMapMarkers() {

@@ -33,6 +33,8 @@ struct cMapMarkerList {
     uint16_t markerAt(int x, int y) const;
     int collect(DrawEntry* out, int capacity, const IntRect& view) const;
     void update();
+    // The marker of a slot on its foot, lit and with the target map's name while hovered.
+    void draw(int slot) const;
 };
 
 extern cMapMarkerList s_mapMarkers;

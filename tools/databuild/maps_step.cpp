@@ -40,6 +40,21 @@ testkit::MapObjectsSection objectsSection(const std::vector<Building>& instances
     return section;
 }
 
+// Decorations: the upright ones in the sorted band, the flat ones after them in the ground
+// band; each band table ends with a band that starts below every map, so that a walk stops
+// at its own placements, and the upper band holds none.
+void decorate(testkit::MapObjectsSection& section, const std::vector<testkit::MapPlacement>& upright,
+              const std::vector<testkit::MapPlacement>& flat) {
+    constexpr int32_t kPastEveryMap = 60000;
+    const int32_t sorted = static_cast<int32_t>(upright.size());
+    const int32_t total = sorted + static_cast<int32_t>(flat.size());
+    section.placements = upright;
+    section.placements.insert(section.placements.end(), flat.begin(), flat.end());
+    section.sortedBands = {{0, 0}, {kPastEveryMap, sorted}};
+    section.groundBands = {{0, sorted}, {kPastEveryMap, total}};
+    section.upperBands = {{kPastEveryMap, total}};
+}
+
 testkit::MapEvent smallEvent() {
     testkit::MapEvent e;
     e.block = testkit::Bytes(4, 1);
@@ -150,6 +165,12 @@ testkit::MapFile oldharbor() {
                     eventArea(1, 20, 11, 0, "Harbor Master", "The harbor master keeps the ledgers."),
                     groundMarker(2, 16, 18, 1, "Quay")};
     m.objectSection = objectsSection({{0, 20, 10, kDemoHouseImage}, {1, 10, 20, kDemoGateImage}});
+    // Lamp posts and barrels on the square below the house and around the middle, one barrel
+    // just behind Tessel's place; drain grates in the cobbles.
+    decorate(m.objectSection,
+             {{1216, 420, kDemoLampImage}, {1452, 452, kDemoBarrelImage}, {1500, 590, kDemoBarrelImage},
+              {1152, 640, kDemoLampImage}, {1420, 700, kDemoBarrelImage}},
+             {{1392, 500, kDemoGrateImage}, {1376, 700, kDemoGrateImage}});
     return m;
 }
 

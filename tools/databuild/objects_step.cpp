@@ -1,7 +1,8 @@
 // The object images of the demo maps' sets, drawn in code: a gate whose blocking mask
 // closes its cell and the two beside it, shut in its first frame and open in its second,
-// and a house, both upright and with the shadows they cast; the sets' empty building
-// folders; and "data/checkObjectData.dat" with the number of files of each set.
+// and a house, both upright and with the shadows they cast; the decorations placed around
+// them (a barrel and a lamp post standing, a drain grate lying flat); the sets' empty
+// building folders; and "data/checkObjectData.dat" with the number of files of each set.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -62,10 +63,48 @@ testkit::ObjectSpec withShadows(testkit::ObjectSpec spec, const std::vector<Pict
     return spec;
 }
 
-std::string objectFile(const char* set, int image) {
+std::string objectFile(const char* set, int image, const char* extension = "rso") {
     char name[32];
-    std::snprintf(name, sizeof name, "sn__object_%.4d.rso", image);
+    std::snprintf(name, sizeof name, "sn__object_%.4d.%s", image, extension);
     return std::string("data/mapset/") + set + "/Objects/" + name;
+}
+
+Picture barrel() {
+    Picture p(26, 32, kTransparent);
+    const uint16_t wood = rgb(138, 90, 46), hoop = rgb(70, 70, 76);
+    fillBox(p, 3, 1, 22, 30, wood);
+    fillBox(p, 1, 6, 24, 25, wood);
+    for (int y : {4, 15, 26}) fillBox(p, 1, y, 24, y + 1, hoop);
+    for (int x : {7, 13, 19}) fillBox(p, x, 2, x, 29, rgb(110, 70, 34));
+    return p;
+}
+
+Picture lampPost() {
+    Picture p(20, 96, kTransparent);
+    const uint16_t iron = rgb(48, 52, 60);
+    fillBox(p, 8, 20, 11, 93, iron);
+    fillBox(p, 5, 90, 14, 95, iron);
+    fillBox(p, 3, 4, 16, 19, iron);
+    fillBox(p, 5, 6, 14, 17, rgb(255, 222, 120));
+    fillBox(p, 7, 0, 12, 3, iron);
+    return p;
+}
+
+Picture grate() {
+    Picture p(40, 20, kTransparent);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const int dx = x - 20, dy = 2 * (y - 10);
+            if (dx * dx + dy * dy < 380) p.set(x, y, (x % 5 == 0 || y % 4 == 0) ? rgb(58, 58, 64) : rgb(24, 24, 30));
+        }
+    return p;
+}
+
+testkit::Bytes decorationFile(const Picture& p, int originX, int originY, bool upright) {
+    testkit::ObjectSpec spec;
+    spec.body = eightBitBody(p, originX, originY);
+    if (upright) spec = withShadows(spec, {p}, originX, originY);
+    return testkit::buildObjectFile(spec);
 }
 
 }  // namespace
@@ -80,12 +119,18 @@ bool buildObjectImages(const BuildContext& ctx) {
         const testkit::ObjectSpec houseSpec = withShadows(plainHouse, {house()}, 48, 90);
         const testkit::Bytes gateFile = testkit::buildObjectFile(gateSpec);
         const testkit::Bytes houseFile = testkit::buildObjectFile(houseSpec);
+        const testkit::Bytes barrelFile = decorationFile(barrel(), 13, 30, true);
+        const testkit::Bytes lampFile = decorationFile(lampPost(), 10, 94, true);
+        const testkit::Bytes grateFile = decorationFile(grate(), 20, 10, false);
         std::vector<testkit::ObjectSetFileCounts> counts;
         for (const DemoSet& s : kSets) {
             testkit::writeDataFile(ctx.gameFolder, objectFile(s.folder, kDemoGateImage), gateFile);
             testkit::writeDataFile(ctx.gameFolder, objectFile(s.folder, kDemoHouseImage), houseFile);
+            testkit::writeDataFile(ctx.gameFolder, objectFile(s.folder, kDemoBarrelImage, "rfo"), barrelFile);
+            testkit::writeDataFile(ctx.gameFolder, objectFile(s.folder, kDemoLampImage, "rfo"), lampFile);
+            testkit::writeDataFile(ctx.gameFolder, objectFile(s.folder, kDemoGrateImage, "rfo"), grateFile);
             testkit::makeMapSetFolders(ctx.gameFolder, s.folder);
-            counts.push_back({s.number, 2, 0, 0});
+            counts.push_back({s.number, 2, kDemoDecorationImages, 0});
         }
         testkit::writeDataFile(ctx.gameFolder, "data/checkObjectData.dat", testkit::writeObjectCounts(counts));
     } catch (const std::exception& e) {

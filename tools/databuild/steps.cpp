@@ -18,6 +18,7 @@ bool buildSkillMoveEffects(const BuildContext& ctx);
 bool buildHomingMissileEffects(const BuildContext& ctx);
 bool buildFireworks(const BuildContext& ctx);
 bool buildMapMarkers(const BuildContext& ctx);
+bool buildFieldListArt(const BuildContext& ctx);
 bool buildTitleMusic(const BuildContext& ctx);
 bool buildMapList(const BuildContext& ctx);
 bool buildMaps(const BuildContext& ctx);
@@ -42,6 +43,7 @@ const StepEntry* buildSteps(int* count) {
         {"homing missile effects", buildHomingMissileEffects},
         {"fireworks", buildFireworks},
         {"map markers", buildMapMarkers},
+        {"field list art", buildFieldListArt},
         {"interface pictures", buildInterfacePictures},
         {"tooltip frames", buildTooltipFrames},
         {"select pictures", buildSelectPictures},

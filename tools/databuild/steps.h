@@ -25,6 +25,12 @@ constexpr int kDemoFirstVersion = 100;
 // The object images every demo map set has (the maps' instances and doors name them).
 constexpr uint16_t kDemoGateImage = 0;   // a gate; its mask blocks its cell and the two beside it
 constexpr uint16_t kDemoHouseImage = 1;  // a house, without a mask
+// The decorations' images (".rfo" of each demo set): upright ones sorted with the actors,
+// and a flat one that lies under them.
+constexpr uint16_t kDemoBarrelImage = 0;
+constexpr uint16_t kDemoLampImage = 1;
+constexpr uint16_t kDemoGrateImage = 2;  // flat
+constexpr int kDemoDecorationImages = 3;
 // The key item that opens the warehouse gate of "[1]Oldharbor.rmd" (door object slot 0).
 constexpr uint16_t kWarehouseKeyItem = 120;
 

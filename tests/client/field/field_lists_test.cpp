@@ -280,6 +280,13 @@ TEST_F(FieldLists, FieldObjectsAskForTheirInformationInBatches) {
     EXPECT_EQ(l.entries[50].index, -1);
     EXPECT_TRUE(l.isNear(300, 374));  // dy 74 counts double: 148^2 < 22501
     EXPECT_FALSE(l.isNear(300, 376));
+
+    // A sign floats on the rounded sine of 4 degrees a frame, at most 2 pixels, the halves
+    // cut toward zero: (index, frame) -> pixels.
+    const struct {
+        int index, frame, bob;
+    } bobs[] = {{0, 0, 0}, {0, 8, 1}, {0, 22, 2}, {5, 17, 2}, {0, 52, 0}, {0, 67, -2}, {10, 35, 0}, {0, 81, -1}};
+    for (const auto& b : bobs) EXPECT_EQ(signBob(b.index, b.frame), b.bob) << b.index << ", " << b.frame;
 }
 
 TEST_F(FieldLists, MarkersGuardianPostsAndTraps) {

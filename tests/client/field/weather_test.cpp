@@ -8,7 +8,9 @@
 
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
+#include "client/field/field_net_links.h"
 #include "client/field/weather.h"
+#include "client/net/net_services.h"
 #include "engine/core/random.h"
 #include "platform/crt_random.h"
 
@@ -225,7 +227,12 @@ TEST_F(Weather, WithoutServerWeatherTheSnowThinsOutAndFlakesMoveOncePerFrame) {
     drawMapWeather(true);
     EXPECT_EQ(s_field.snow[4].y, held.y);
 
-    clearSnow();
+    // The map-change message's link: the flakes go and the weather waits for the next map.
+    s_field.fieldReady = 1;
+    installFieldNetServices();
+    s_netServices.clearSnow();
+    resetNetServices();
+    EXPECT_EQ(s_field.fieldReady, 0);
     EXPECT_EQ(aliveFlakes(), 0);
     EXPECT_EQ(s_field.snow[4].scale, 0.0f);
 }

@@ -645,7 +645,7 @@ TEST_F(DemoWorldEntryTest, EnterGameBringsTheHeroTheOthersAndJoinCompletionThenA
     EXPECT_EQ(walks[0].at, (testkit::MapPoint{world.heroX, world.heroY}));
 
     ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
-    EXPECT_FALSE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 3));
+    EXPECT_FALSE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 9));  // no such map
     ASSERT_TRUE(arrives(0x11e4));
     EXPECT_STREQ(s_mapText, "[1]Oldharbor.rmd");
     EXPECT_EQ(s_mapIndex, 1);

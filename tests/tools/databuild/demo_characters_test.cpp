@@ -146,7 +146,7 @@ TEST_F(DemoCharacters, EachCharacterWearsItemsOfItsJobThatTheRegistryCanDraw) {
     resetMapList();
     ASSERT_TRUE(plat::setCurrentFolder(dir_->path()));
     ASSERT_EQ(loadMapList(), 1);
-    const char* names[] = {"Oldharbor", "Grassland", "Lantern Mine"};
+    const char* names[] = {"Oldharbor", "Grassland", "Frostfield"};
     for (const testkit::DemoCharacter& c : testkit::DemoWorld{}.characters)
         EXPECT_STREQ(getMapName(c.lastMap), names[c.lastMap - 1]) << c.name;
     resetMapList();

@@ -11,14 +11,17 @@
 #include "client/app/client_config.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/job_table.h"
+#include "client/field/field_list_sprites.h"
 #include "client/field/field_map.h"
 #include "client/field/field_objects.h"
 #include "client/field/map_object_draw.h"
 #include "client/field/map_object_hover.h"
 #include "client/field/object_draw.h"
 #include "client/field/view_globals.h"
+#include "client/field/world_draw.h"
 #include "engine/core/error_box.h"
 #include "engine/sprite/animation.h"
+#include "engine/sprite/sprite.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "testkit/temp_dir.h"
@@ -137,6 +140,65 @@ TEST_F(DemoObjects, BuildingsCastShadowsAndTheMarkersHaveTheirAnimations) {
         cANM anim;
         EXPECT_EQ(anim.Load(plat::nativePath(dir.path() + "/data/Effects/" + table->entries[effect].fileName).c_str(), 1), 1);
         EXPECT_GE(anim.m_iActionCount, 6);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Around the field-extras scene on Oldharbor's square (the hero at cell (20, 14)): the lamp
+// posts and barrels come out of the sorted band to stand among the actors, the drain grates
+// only out of the ground band, and nothing is left for the band drawn over everything.
+TEST_F(DemoObjects, TheSquaresDecorationsStandAmongTheActorsAndTheGratesLieUnder) {
+    ASSERT_EQ(s_field.loadMap("[1]Oldharbor.rmd"), 1);
+    ASSERT_EQ(s_field.loadFieldImageData(), 1);
+    EXPECT_EQ(s_field.objects.missingImage, 0);
+    const IntRect view{1312 - 400, 464 - 270, 1312 + 400, 464 + 330};
+    DrawEntry out[16];
+    const int n = collectPlacements(out, 16, view);
+    EXPECT_EQ(n, 5);
+    const cOBJECT& o = s_field.objects;
+    for (int i = 0; i < n; ++i) {
+        const Placement& p = o.placements[out[i].id];
+        EXPECT_TRUE(p.image == databuild::kDemoBarrelImage || p.image == databuild::kDemoLampImage) << p.image;
+        EXPECT_NE(o.fieldObjectImages.get(p.image), nullptr);
+    }
+    const PlacementRange ground = o.placementsInView(o.groundBands, view);
+    EXPECT_EQ(ground.end - ground.first, 2);
+    for (int i = ground.first; i < ground.end; ++i) EXPECT_EQ(o.placements[i].image, databuild::kDemoGrateImage);
+    const PlacementRange upper = o.placementsInView(o.upperBands, view);
+    EXPECT_EQ(upper.end, upper.first);
+}
+
+// The field lists' pictures: the chest shut and open, the banner's ten label frames, and the
+// effect table's guardian post, ten signs of two frames and two markers lit and plain.
+TEST_F(DemoObjects, TheFieldListsHaveTheirPictures) {
+    cSPRITE chest, banner;
+    ASSERT_EQ(chest.Load(plat::nativePath(dir.path() + "/data/misc/arca.sd").c_str(), 1), 1);
+    EXPECT_NE(chest.m_pOwnPalette, nullptr);  // the hovered chest pulses through its palette
+    EXPECT_GT(chest.getFrameWidth(1), 0);
+    ASSERT_EQ(banner.Load(plat::nativePath(dir.path() + "/data/misc/banner.sd").c_str(), 1), 1);
+    EXPECT_GT(banner.getFrameWidth(9), 0);
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::readWholeFile(plat::nativePath(dir.path() + "/data/effect_data.dat"), bytes));
+    auto table = std::make_unique<EffectDataFile>();
+    const char* reason = nullptr;
+    ASSERT_TRUE(parseEffectData(bytes.data(), bytes.size(), *table, &reason)) << reason;
+    const struct {
+        int slot, count, actions, frames;
+    } sets[] = {{kGuardianPostSlot, 1, 1, 6}, {kSignSetSlot, kSignKinds, 1, 2}, {kMarkerSetSlot, kMarkerSprites, 2, 4}};
+    for (const auto& s : sets) {
+        const uint16_t first = effectIndexSlot(table->header, s.slot);
+        for (int k = 0; k < s.count; ++k) {
+            SCOPED_TRACE(testing::Message() << "slot " << s.slot << " + " << k);
+            ASSERT_LT(first + k, table->count);
+            cANM anim;
+            ASSERT_EQ(anim.Load(plat::nativePath(dir.path() + "/data/Effects/" + table->entries[first + k].fileName).c_str(), 1), 1);
+            EXPECT_EQ(anim.m_iActionCount, s.actions);
+            EXPECT_EQ(anim.action(0)->m_iSteps, s.frames);
+        }
     }
 }
 
