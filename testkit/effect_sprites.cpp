@@ -12,7 +12,8 @@
 
 namespace testkit {
 
-Bytes effectAnimationFile(const std::vector<std::vector<Bytes>>& actions, uint32_t speed, bool mirrorLayout) {
+Bytes effectAnimationFile(const std::vector<std::vector<Bytes>>& actions, uint32_t speed, bool mirrorLayout,
+                          int cueStep) {
     AnimationSpec desc;
     desc.mirrorLayout = mirrorLayout ? 1 : 0;
     for (const std::vector<Bytes>& frames : actions) {
@@ -23,7 +24,7 @@ Bytes effectAnimationFile(const std::vector<std::vector<Bytes>>& actions, uint32
         for (const Bytes& f : frames) {
             a.frames.push_back(static_cast<uint16_t>(desc.body.frames.size()));
             desc.body.frames.push_back(f);
-            a.stepFlags.push_back(0);
+            a.stepFlags.push_back(static_cast<uint8_t>(static_cast<int>(a.stepFlags.size()) == cueStep ? 0x02 : 0));
             a.stepValues.push_back(0);
         }
         desc.actions.push_back(a);

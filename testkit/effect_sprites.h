@@ -13,7 +13,9 @@ namespace testkit {
 
 // Each action a list of encoded 16-bit frames, played in order at `speed` (1/64 frame per
 // tick). A mirrored layout makes the effect manager start on action 0 instead of a random one.
-Bytes effectAnimationFile(const std::vector<std::vector<Bytes>>& actions, uint32_t speed, bool mirrorLayout);
+// cueStep: the step of each action that carries the launch flag (0x02), none when negative.
+Bytes effectAnimationFile(const std::vector<std::vector<Bytes>>& actions, uint32_t speed, bool mirrorLayout,
+                          int cueStep = -1);
 
 // "data/effect_data.dat" with header slot values: (even offset in the header, effect index).
 struct EffectSlotValue {

@@ -63,4 +63,6 @@ void installSkillEffectHooks() {
     h.drawEffect = [](int slot) {
         if (SkillEffect* e = s_skillManager.liveEffect(slot)) drawSkillEffect(*e);
     };
+    h.liveEffect = [](int slot) { return s_skillManager.liveEffect(slot); };
+    h.skillOf = [](const SkillEffect& e) { return e.m_skill.id; };
 }

@@ -28,6 +28,7 @@ struct SkillEndRecord;
 // Area ids below this name the actors a map places (m_wMapNpcSlot).
 constexpr uint16_t kMapNpcSlots = 512;
 class CHero;
+struct SkillEffect;
 
 constexpr int kActorCount = 2048;
 static_assert(kActorCount == kActorRequestIdLimit);
@@ -425,6 +426,10 @@ public:
     // record null: the player's actor ends its pending effect without one.
     void endSkillEffect(const SkillEndRecord* record);
     void refreshSkillEffect();
+    // The effect this actor's cast is running (the effect slot its pending hit names), or null
+    // when that slot is free or the pending hit is another kind. The effect is the skill
+    // manager's: the field reads it only through s_skillEffectHooks.
+    SkillEffect* getSkillEffectSlot() const;
     // One tick of the scripted move of m_wMoveKind (1-5).
     void runSkillMove();
     // The burst sprite's frame counter; at the end of its action the actor is refilled.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "client/field/actor.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/net/messages/heal_messages.h"
 #include "client/state/hero.h"
 
@@ -55,4 +56,8 @@ void cACTOR::endSkillEffect(const SkillEndRecord* record) {
 void cACTOR::refreshSkillEffect() {
     // not built yet: the stalagmite of the live skill slot m_wSkillSlot is refreshed
     // (cSkillManager).
+}
+
+SkillEffect* cACTOR::getSkillEffectSlot() const {
+    return m_wPendingHit < kEffectSlotLimit ? s_skillEffectHooks.liveEffect(m_wPendingHit) : nullptr;
 }

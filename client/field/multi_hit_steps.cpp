@@ -1,8 +1,7 @@
 // What the field does with the server's multi-hit attacks and the hits it hands to skill
 // effects: the units looked up (an unknown one is asked for again), the weapon check, the
 // totals split over the hits, queued attacks, guardian posts, drains toward another unit and
-// a skill's sprites on many units. The skill effects that take the hits over are not there
-// yet; each step that feeds them is left at its place.
+// a skill's sprites on many units.
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/cast_checks.h"
@@ -153,11 +152,11 @@ void onAmountEffect(const AmountEffectRecord& m) {
 // 0x126d and 0x129a: only a running effect of that skill takes the hit.
 void onEffectHit(const EffectHitRecord& m) {
     if (m.owner >= kActorCount || m.target >= kActorCount) return;
-    const cACTOR& owner = s_actors[m.owner];
-    if (owner.m_wPendingHit >= kEffectSlotLimit) return;
-    // not built yet: the owner's running effect (cACTOR::getSkillEffectSlot), when it is of
-    // m.skillId, receives the target, the amounts x100 and m.value
-    // (SkillEffect::addTargetHit for 0x126d, addTargetHit32 for 0x129a) (skill effects).
+    const SkillEffect* running = s_actors[m.owner].getSkillEffectSlot();
+    if (!running || s_skillEffectHooks.skillOf(*running) != m.skillId) return;
+    // not built yet: the channel's shot (fireChannelShot of the cast-action effects) with
+    // the target, the amounts x100 and m.value (addTargetHit for 0x126d, addTargetHit32 for
+    // 0x129a).
 }
 
 void onPairEffect(const PairEffectRecord& m) {

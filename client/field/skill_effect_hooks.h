@@ -11,6 +11,7 @@
 
 class cACTOR;
 struct HitEntry;
+struct SkillEffect;
 
 constexpr uint16_t kNoEffectSlot = 0xffff;
 // An actor's slot word below this names a running effect; the words above are other kinds.
@@ -70,6 +71,9 @@ struct SkillEffectHooks {
     int (*liveType)(int slot) = [](int) { return 0xffff; };
     int (*liftOf)(int slot) = [](int) { return 0; };
     void (*drawEffect)(int slot) = [](int) {};
+    // The live effect of a slot (null when free or out of range) and the skill it plays.
+    SkillEffect* (*liveEffect)(int slot) = [](int) -> SkillEffect* { return nullptr; };
+    uint16_t (*skillOf)(const SkillEffect& effect) = [](const SkillEffect&) -> uint16_t { return 0xffff; };
 };
 
 extern SkillEffectHooks s_skillEffectHooks;

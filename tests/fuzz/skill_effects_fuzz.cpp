@@ -1,14 +1,18 @@
 // Hostile skill records and call scripts through the effect slots: skills of any effect type
 // (the casts without an object, types without behaviour, numbers beyond the table), stand-in
 // behaviours that refuse, finish, stop their owner or end other slots from inside a start or
-// an update, and every creating call, removal, leave, interrupt, update and draw in any
-// order. After every step the slot invariant must hold: every slot below the hint is live,
+// an update, the homing missiles' own behaviour over record fields turned hostile (speeds,
+// sprites that name nothing, curve and trail values at their edges), and every creating
+// call, removal, leave, interrupt, update and draw in any order. After every step the slot invariant must hold: every slot below the hint is live,
 // and the count is the number of live slots.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
+#include "client/data/skill_fields.h"
 #include "client/data/skill_table.h"
+#include "client/effects/homing_missiles.h"
 #include "client/effects/skill_effect.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
@@ -73,7 +77,15 @@ void install() {
         type.startSeriesHit = seriesStart;
         registerSkillEffectType(t, type);
     }
+    // The families that are built play themselves.
+    installHomingMissileTypes();
 }
+
+constexpr SkillField kHostileFields[] = {
+    SkillField::missileSpeed, SkillField::missileSprite, SkillField::sparkSprite, SkillField::impactSprite,
+    SkillField::trailSprite,  SkillField::trailMode,     SkillField::trailArgs,   SkillField::effectFlags,
+    SkillField::sizeBase,     SkillField::effectParams,  SkillField::castAction,  SkillField::spriteScale,
+    SkillField::areaSprite,   SkillField::animSpeedPercent};
 
 struct Reader {
     const uint8_t* p;
@@ -142,7 +154,13 @@ void step(Reader& in) {
         break;
     case 30: s_actors[kActors[a % 3]].m_wDeadTimer = b & 1; break;
     default:
-        if (op == 255) s_skillManager.clearAll();
+        if (op == 255) {
+            s_skillManager.clearAll();
+            break;
+        }
+        // A record field turned hostile, also under effects already flying.
+        const SkillField f = kHostileFields[(a & 15) % std::size(kHostileFields)];
+        skillRecords()[kFirstSkill + b % kSkills].setField(f, static_cast<uint16_t>(x), (a >> 4) % skillFieldPlace(f).words);
         break;
     }
 }

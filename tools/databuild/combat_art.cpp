@@ -476,7 +476,7 @@ testkit::Bytes effectArtFile(const EffectArt& art) {
             encoded.push_back(testkit::buildRleFrame16(p.width, p.height, art.originX, art.originY, p.pixels, kTransparent));
         actions.push_back(encoded);
     }
-    return testkit::effectAnimationFile(actions, static_cast<uint32_t>(art.speed), false);
+    return testkit::effectAnimationFile(actions, static_cast<uint32_t>(art.speed), false, art.cueFrame);
 }
 
 const char* const kHitTextWords[6] = {"MISS", "PARRY", "BLOCK", "RESIST", "IMMUNE", "NO DAMAGE"};

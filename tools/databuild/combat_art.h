@@ -17,6 +17,7 @@ struct EffectArt {
     std::vector<std::vector<Picture>> actions;
     int originX = 0, originY = 0;
     int speed = 24;  // 1/64 frame per tick
+    int cueFrame = -1;  // the frame of each action that carries the launch flag; none when negative
 };
 
 // The effects of the combat step, in the order they join the effect table; the second summon

@@ -135,6 +135,8 @@ std::vector<SlotArt> homingArt() {
         {{}, EffectArt{"homing_trail.sad", {trail()}, 5, 5, 16}},
         {{}, EffectArt{"homing_needle.sad", {needle()}, 9, 3, 32}},
         {{}, EffectArt{"homing_wisp.sad", {wisp()}, 16, 36, 16}},
+        // The needle's aim: its third frame lets the needle go.
+        {{}, EffectArt{"homing_aim.sad", {needle()}, 9, 3, 24, 2}},
     };
 }
 
@@ -160,27 +162,32 @@ struct DemoHomingSkill {
     const char* impact;
     const char* trailSprite;
     const char* area;
+    const char* alt;  // the aim whose launch frame lets an aimed needle go
     uint16_t trailMode;
     uint16_t missiles;        // the rounded value: missiles in a volley's row
     uint16_t params[8];
 };
 
 const DemoHomingSkill kHomingSkills[] = {
-    {kDemoVolleySkill, 21, 9, kDemoHomingMissileFile, "homing_spark.sad", nullptr, "homing_trail.sad", nullptr, 0, 3,
-     {}},
-    {kDemoMirageVolleySkill, 50, 9, kDemoHomingMissileFile, nullptr, nullptr, nullptr, nullptr, 1, 1, {}},
-    {kDemoImpactBoltSkill, 23, 10, kDemoHomingMissileFile, nullptr, "homing_impact.sad", nullptr, nullptr, 4, 1,
+    {kDemoVolleySkill, 21, 9, kDemoHomingMissileFile, "homing_spark.sad", nullptr, "homing_trail.sad", nullptr,
+     nullptr, 0, 3, {}},
+    {kDemoMirageVolleySkill, 50, 9, kDemoHomingMissileFile, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, {}},
+    {kDemoImpactBoltSkill, 23, 10, kDemoHomingMissileFile, nullptr, "homing_impact.sad", nullptr, nullptr, nullptr,
+     4, 1, {6}},
+    {kDemoAimedBoltSkill, 39, 12, "homing_needle.sad", nullptr, nullptr, nullptr, nullptr, "homing_aim.sad", 1, 1, {}},
+    {kDemoSeekerSkill, 40, 8, kDemoHomingMissileFile, nullptr, nullptr, "homing_trail.sad", nullptr, nullptr, 0, 1,
      {6}},
-    {kDemoAimedBoltSkill, 39, 12, "homing_needle.sad", nullptr, nullptr, nullptr, nullptr, 1, 1, {}},
-    {kDemoSeekerSkill, 40, 8, kDemoHomingMissileFile, nullptr, nullptr, "homing_trail.sad", nullptr, 0, 1, {6}},
-    {kDemoCurvedSeekerSkill, 40, 4, kDemoHomingMissileFile, nullptr, nullptr, "homing_trail.sad", nullptr, 0, 1,
-     {6, 0, 0, 1, 30, 60, 20}},
-    {kDemoHitSeriesSkill, 41, 10, "homing_needle.sad", nullptr, nullptr, nullptr, nullptr, 0, 1, {}},
-    {kDemoWispSkill, 102, 5, nullptr, nullptr, nullptr, nullptr, "homing_wisp.sad", 0, 1, {}},
+    {kDemoCurvedSeekerSkill, 40, 4, kDemoHomingMissileFile, nullptr, nullptr, "homing_trail.sad", nullptr, nullptr,
+     0, 1, {6, 0, 0, 1, 30, 60, 20}},
+    {kDemoHitSeriesSkill, 41, 10, "homing_needle.sad", nullptr, nullptr, nullptr, nullptr, nullptr, 0, 1, {}},
+    {kDemoWispSkill, 102, 5, nullptr, nullptr, nullptr, nullptr, "homing_wisp.sad", nullptr, 0, 1, {}},
 };
 
 constexpr int kSideRuleAt = 64;
+constexpr int kTargetRuleAt = 208;
 constexpr int kRoundedValueAt = 1218;
+// What a landed hit of the hero's own missile gives back in MP (hundredths), and per level.
+constexpr uint16_t kMpBase = 300, kMpStep = 100;
 constexpr int kNoSpriteAt[] = {1574, 1590, 1602, 1608, 1614, 1620};
 // The stretched trail: 6-pixel steps, 8 back, 12 copies fading from 24 by 2.
 constexpr uint16_t kTrailArgs[kSkillTrailArgWords] = {6, 8, 12, 24, 2};
@@ -207,12 +214,13 @@ void appendHomingSkills(const BuildContext& ctx, testkit::PackedSkillFile& file)
         std::memset(r.b + 22, 0, 32);
         std::strncpy(reinterpret_cast<char*>(r.b + 22), s.name, 31);
         writeU32LE(r.b + kSideRuleAt, 0x1);
+        writeU32LE(r.b + kTargetRuleAt, 0x200);  // the hits count on units that are not the player's own
         r.setField(SkillField::castAction, 8);
         r.setField(SkillField::targetMark, 0xffff);
         r.setField(SkillField::missileSpeed, s.speed);
         r.setField(SkillField::missileSprite, indexOr(*table, s.missile));
         r.setField(SkillField::sparkSprite, indexOr(*table, s.spark));
-        r.setField(SkillField::altSprite, 0xffff);
+        r.setField(SkillField::altSprite, indexOr(*table, s.alt));
         r.setField(SkillField::impactSprite, indexOr(*table, s.impact));
         r.setField(SkillField::areaSprite, indexOr(*table, s.area));
         r.setField(SkillField::trailSprite, indexOr(*table, s.trailSprite));
@@ -223,6 +231,8 @@ void appendHomingSkills(const BuildContext& ctx, testkit::PackedSkillFile& file)
         for (int i = 0; i < 8; ++i) r.setField(SkillField::effectParams, s.params[i], i);
         r.setField(SkillField::spriteScale, 100);
         writeI16LE(r.b + kRoundedValueAt, static_cast<int16_t>(s.missiles * 100));
+        r.setField(SkillField::mpGainBase, kMpBase);
+        r.setField(SkillField::mpGainStep, kMpStep);
         r.setField(SkillField::hitSprite, indexOr(*table, "homing_impact.sad"));
         r.setField(SkillField::hitSpriteAnchor, 1);
         for (int at : kNoSpriteAt) writeU16LE(r.b + at, 0xffff);

@@ -159,6 +159,13 @@ TEST_F(EffectMessagesTest, TheActorReadsTheEffectItCarries) {
     cACTOR* o = actor(kOwner);
     const uint16_t s = s_skillManager.createEffect(o, actor(kTarget), SkillRef{kStrike, 1}, 0);
     ASSERT_NE(s, 0xffff);
+    // The running effect is the one the pending hit names, only while that slot is live.
+    o->m_wPendingHit = s;
+    EXPECT_EQ(o->getSkillEffectSlot(), &slot(s));
+    o->m_wPendingHit = static_cast<uint16_t>(s + 1);
+    EXPECT_EQ(o->getSkillEffectSlot(), nullptr);
+    o->m_wPendingHit = 0xfffe;  // the caster's own hit frame: no effect
+    EXPECT_EQ(o->getSkillEffectSlot(), nullptr);
     slot(s).m_liftY = 30;
     o->m_wHeightPct = 50;
     o->m_wSkillSlot = s;
@@ -170,6 +177,8 @@ TEST_F(EffectMessagesTest, TheActorReadsTheEffectItCarries) {
     EXPECT_EQ(o->m_wSkillSlot, 0xffff);
     EXPECT_FALSE(slot(s).isLive());
     EXPECT_EQ(o->getLiftHeight(0), 0);
+    o->m_wPendingHit = s;
+    EXPECT_EQ(o->getSkillEffectSlot(), nullptr);
 }
 
 }  // namespace
