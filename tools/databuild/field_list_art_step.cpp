@@ -218,7 +218,7 @@ bool buildFieldListArt(const BuildContext& ctx) {
             const uint16_t effect = table.add(name, testkit::effectAnimationFile(markerActions(sprite), 10, true));
             if (sprite == 0) table.setSlot(kMarkerSetSlot, effect);
         }
-        putGameFile(ctx, "data/effect_data.dat", table.bytes());
+        writeGameFile(ctx, "data/effect_data.dat", table.bytes());
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "field list art: %s\n", e.what());
