@@ -274,7 +274,9 @@ void onCasterEffectHit(const CasterEffectHitRecord& m) {
     const uint16_t type = r->effectType();
     if (type >= 58 && type != 91 && !(r->u32(kSkillFlagsAt) & kLateTypeHits)) return;
     HitEntry entry = scaledEntry(m.entry);
-    entry.flags = (m.entry.first + m.entry.second) != 0 ? 1 : 0;
+    // The sent amounts are 64-bit; their sum can overflow, and an overflowing sum is not zero.
+    int64_t sum = 0;
+    entry.flags = __builtin_add_overflow(m.entry.first, m.entry.second, &sum) || sum != 0 ? 1 : 0;
     if (target) target->applyHit(caster, skill, entry, 0, 1, 0);
     if (isHero(*caster)) setHeroMp(m.heroMp);
 }

@@ -196,7 +196,9 @@ void onTrapNumbers(const TrapNumbersRecord& m) {
             continue;
         }
         const int64_t first = toHundredths(e.first), second = toHundredths(e.second);
-        if (first + second != 0) target->showNumberPopup(trap->hitEffect(), first, second, anchor, extra);
+        // Two saturated amounts can overflow their sum; an overflowing sum is not zero.
+        int64_t sum = 0;
+        if (__builtin_add_overflow(first, second, &sum) || sum != 0) target->showNumberPopup(trap->hitEffect(), first, second, anchor, extra);
         else target->showPopupSprite(40, 0);
     }
 }
