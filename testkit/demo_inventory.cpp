@@ -25,6 +25,12 @@ ItemSpec stackOf(uint16_t templateIndex, uint8_t count) {
     return s;
 }
 
+ItemSpec charm() {
+    ItemSpec s = itemOf(kDemoCharm);
+    s.value1 = 20;  // the belt's stack maximum while it is carried
+    return s;
+}
+
 }  // namespace
 
 std::vector<DemoTemplate> demoInventoryTemplates() {
@@ -37,9 +43,10 @@ std::vector<DemoTemplate> demoInventoryTemplates() {
              "Fletched with grey goose feathers."),
         make(kDemoTonic, {.name = "Red Tonic", .itemClass = kCarriedClass, .maxStack = 20, .kind = kTonicKind},
              "Bitter, warm and quick."),
-        // Carried, it lets the belt hold stacks of up to 20: without it the belt holds none.
+        // Carried, it lets the belt hold stacks as large as its first value: without it the
+        // belt holds none.
         make(kDemoCharm, {.name = "Lucky Charm", .itemClass = kCarriedClass, .flags = kLimitedBonus | kCarriedBonus,
-                          .fixedOption = kBeltStackOption, .fixedValue = 20, .jobMask = 0x3ffffff},
+                          .kind = kBeltStackOption, .jobMask = 0x3ffffff},
              "A bent horseshoe nail on a string."),
         make(kDemoRing, {.name = "Copper Ring", .itemClass = kRingClass, .fixedOption = kDefenceOption,
                          .fixedValue = 1, .jobMask = 0x3ffffff},
@@ -57,13 +64,13 @@ std::vector<Bytes> demoOptionRecords() {
 
 std::vector<DemoCarried> demoCarriedItems() {
     return {
-        {"Wanderer", 1, {{1, stackOf(kDemoArrows, 60)}, {2, stackOf(kDemoArrows, 100)}, {4, itemOf(kDemoCharm)},
+        {"Wanderer", 1, {{1, stackOf(kDemoArrows, 60)}, {2, stackOf(kDemoArrows, 100)}, {4, charm()},
                          {42, stackOf(kDemoTonic, 5)}, {118, stackOf(kDemoTonic, 12)}, {119, stackOf(kDemoTonic, 20)},
                          {101, prefixed(kDemoRing, kDemoSturdyPrefix, 3)}}},
-        {"Lantern", 0, {{3, stackOf(kDemoTonic, 7)}, {4, itemOf(kDemoCharm)}, {5, prefixed(kDemoRing, kDemoGleamingPrefix, 5)},
+        {"Lantern", 0, {{3, stackOf(kDemoTonic, 7)}, {4, charm()}, {5, prefixed(kDemoRing, kDemoGleamingPrefix, 5)},
                         {118, stackOf(kDemoTonic, 3)}}},
-        {"Bramble", 2, {{0, stackOf(kDemoArrows, 30)}, {43, itemOf(kDemoCharm)}}},
-        {"Quill", 0, {{6, stackOf(kDemoArrows, 99)}, {7, itemOf(kDemoCharm)}, {118, stackOf(kDemoTonic, 1)}}},
+        {"Bramble", 2, {{0, stackOf(kDemoArrows, 30)}, {43, charm()}}},
+        {"Quill", 0, {{6, stackOf(kDemoArrows, 99)}, {7, charm()}, {118, stackOf(kDemoTonic, 1)}}},
     };
 }
 
