@@ -50,10 +50,7 @@ testkit::Bytes objectFile(int w, int h, bool upright) {
     body.frames = {testkit::buildRleFrame8(w, h, w / 2, h - 1, pixels, uint8_t{0})};
     body.shadow = true;
     body.shadowFrames = {testkit::buildMaskFrame(w, h / 3, 0, h / 3 - 1, std::vector<uint8_t>(static_cast<size_t>(w * (h / 3)), 1))};
-    testkit::ObjectSpec spec;
-    spec.body = body;
-    spec.objectValue = upright ? 1 : 0;
-    return testkit::buildObjectFile(spec);
+    return testkit::buildObjectFile({.body = body, .objectValue = upright ? 1u : 0u});
 }
 
 // Buildings on every fourth cell, one in three lying flat, and a decoration between each

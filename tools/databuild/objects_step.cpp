@@ -55,12 +55,12 @@ Picture openGate() {
     return p;
 }
 
-testkit::ObjectSpec withShadows(testkit::ObjectSpec spec, const std::vector<Picture>& frames, int originX,
+testkit::ObjectSpec withShadows(testkit::ObjectSpec object, const std::vector<Picture>& frames, int originX,
                                 int originY) {
-    spec.body.shadow = true;
-    for (const Picture& f : frames) spec.body.shadowFrames.push_back(castShadow(f, originX, originY));
-    spec.objectValue = kUprightObject;
-    return spec;
+    object.body.shadow = true;
+    for (const Picture& f : frames) object.body.shadowFrames.push_back(castShadow(f, originX, originY));
+    object.objectValue = kUprightObject;
+    return object;
 }
 
 std::string objectFile(const char* set, int image, const char* extension = "rso") {
@@ -101,10 +101,10 @@ Picture grate() {
 }
 
 testkit::Bytes decorationFile(const Picture& p, int originX, int originY, bool upright) {
-    testkit::ObjectSpec spec;
-    spec.body = eightBitBody(p, originX, originY);
-    if (upright) spec = withShadows(spec, {p}, originX, originY);
-    return testkit::buildObjectFile(spec);
+    testkit::ObjectSpec object;
+    object.body = eightBitBody(p, originX, originY);
+    if (upright) object = withShadows(object, {p}, originX, originY);
+    return testkit::buildObjectFile(object);
 }
 
 }  // namespace

@@ -56,10 +56,7 @@ testkit::Bytes solidObject(int w, int h, int ox, int oy, uint16_t colour, bool u
     const std::vector<uint8_t> one(static_cast<size_t>(w * h), 1), two(static_cast<size_t>(w * h), 2);
     body.frames = {testkit::buildRleFrame8(w, h, ox, oy, one, uint8_t{0})};
     if (second) body.frames.push_back(testkit::buildRleFrame8(w, h, ox, oy, two, uint8_t{0}));
-    testkit::ObjectSpec spec;
-    spec.body = body;
-    spec.objectValue = upright ? 1 : 0;
-    return testkit::buildObjectFile(spec);
+    return testkit::buildObjectFile({.body = body, .objectValue = upright ? 1u : 0u});
 }
 
 class BuildingDraw : public ::testing::Test {

@@ -234,9 +234,9 @@ TEST_F(HeroInventory, ChecksumTable) {
         s_hero.m_bagSize = 30;
         s_hero.m_gold = c.gold;
         setRows(c.rows);
-        for (const auto& [slot, spec] : c.items) {
+        for (const auto& [slot, item] : c.items) {
             ItemInstance* record = slot < kBagSlots ? &s_hero.m_bag[slot] : s_hero.getItem(slot, 0, 1);
-            *record = makeItem(spec);
+            *record = makeItem(item);
         }
         EXPECT_EQ(s_hero.getInventoryChecksum(), static_cast<uint16_t>(c.expected & 0xffff)) << c.what;
     }
