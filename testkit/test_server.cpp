@@ -598,4 +598,12 @@ HeroData demoHeroData(const DemoWorld& world, const DemoCharacter& c, uint16_t m
     return h;
 }
 
+void serveStagePerAttack(TestServer& server, std::function<bool(TestServer&, int, int)> stage) {
+    auto stages = std::make_shared<std::map<int, int>>();
+    server.on(0x1025, [stage = std::move(stage), stages](TestServer& s, const ReceivedFrame& r) {
+        int& next = (*stages)[r.connection];
+        if (stage(s, r.connection, next)) ++next;
+    });
+}
+
 }  // namespace testkit

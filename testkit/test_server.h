@@ -226,6 +226,9 @@ struct DemoWorld {
 // other at the point the server last put it. The hero's attack 0x1025 is answered with a
 // scripted fight, trap and duel (test_server_fights.h).
 void serveDemoWorld(TestServer& server, const DemoWorld& world);
+// Answers each attack request (0x1025) of a connection with that connection's next stage:
+// `stage` (server, connection, stage number) sends it and says whether one was sent.
+void serveStagePerAttack(TestServer& server, std::function<bool(TestServer&, int, int)> stage);
 // The lives of the world's other units on a connection that entered: a walk 0x1123 from one
 // point to another, a stop 0x1124 on a point facing a direction (0..7), and the door object
 // kept open for the player 0x125b. Each keeps the unit's new point in the session. False

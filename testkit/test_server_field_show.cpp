@@ -1,7 +1,5 @@
 #include "testkit/test_server_field_show.h"
 
-#include <map>
-#include <memory>
 
 #include "testkit/actor_state_writers.h"
 #include "testkit/combat_message_writers.h"
@@ -73,10 +71,8 @@ bool sendFieldShowStage(TestServer& server, int connection, const DemoWorld& wor
 }
 
 void serveFieldShow(TestServer& server, const DemoWorld& world, const FieldShowSkills& skills) {
-    auto stages = std::make_shared<std::map<int, int>>();
-    server.on(0x1025, [world, skills, stages](TestServer& s, const ReceivedFrame& r) {
-        int& next = (*stages)[r.connection];
-        if (sendFieldShowStage(s, r.connection, world, skills, next)) ++next;
+    serveStagePerAttack(server, [world, skills](TestServer& s, int connection, int stage) {
+        return sendFieldShowStage(s, connection, world, skills, stage);
     });
 }
 

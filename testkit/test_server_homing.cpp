@@ -1,7 +1,5 @@
 #include "testkit/test_server_homing.h"
 
-#include <map>
-#include <memory>
 
 #include "testkit/combat_message_writers.h"
 #include "testkit/multi_hit_writers.h"
@@ -74,10 +72,8 @@ bool sendHomingShowStage(TestServer& server, int connection, const DemoWorld& wo
 }
 
 void serveHomingShow(TestServer& server, const DemoWorld& world, const HomingShowSkills& skills) {
-    auto stages = std::make_shared<std::map<int, int>>();
-    server.on(0x1025, [world, skills, stages](TestServer& s, const ReceivedFrame& r) {
-        int& next = (*stages)[r.connection];
-        if (sendHomingShowStage(s, r.connection, world, skills, next)) ++next;
+    serveStagePerAttack(server, [world, skills](TestServer& s, int connection, int stage) {
+        return sendHomingShowStage(s, connection, world, skills, stage);
     });
 }
 
