@@ -66,6 +66,10 @@ void installWorldNetServices() {
         *y = static_cast<uint16_t>(s_pPlayerActor->m_iDestY);
     };
     sv.heroDirection = [] { return static_cast<uint16_t>(s_pPlayerActor ? s_pPlayerActor->m_iDirection : 0); };
+    // The attack request carries the right ability only while the HUD's toggle (bit 1) is on;
+    // the pin request waits while a forced transformation runs.
+    sv.heroAbilityFlags = [] { return uint32_t{s_hero.m_userData.m_wOptionFlags}; };
+    sv.heroTransformed = [] { return s_hero.transformTime() != 0; };
     sv.heroWalkRun = [] { return static_cast<uint8_t>(s_pPlayerActor ? s_pPlayerActor->m_bRunMode : 0); };
     sv.mapBlockAt = [](int cellX, int cellY) { return static_cast<uint8_t>(s_field.isCellBlocked(cellX, cellY)); };
     sv.applyHeroSpeed = [](const uint8_t* frame) {
