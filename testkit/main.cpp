@@ -23,6 +23,7 @@
 #include "testkit/http_servers.h"
 #include "testkit/patch_server.h"
 #include "testkit/test_server.h"
+#include "testkit/test_server_actions.h"
 
 namespace {
 
@@ -233,6 +234,7 @@ int main(int argc, char** argv) {
     gameWorld.onEvent = [](const std::string& line) { std::printf("game: %s\n", line.c_str()); };
     testkit::serveDemoWorld(login, loginWorld);
     testkit::serveDemoWorld(game, gameWorld);
+    testkit::serveDemoActions(game, std::make_shared<testkit::DemoActionLog>());
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

@@ -79,6 +79,11 @@ public:
     int poll(int timeoutMs = 0);
 
     void on(uint16_t opcode, Handler handler) { m_handlers[opcode] = std::move(handler); }
+    // The handler registered for the opcode (empty when none), for a side that wraps it.
+    Handler handlerFor(uint16_t opcode) const {
+        const auto it = m_handlers.find(opcode);
+        return it == m_handlers.end() ? Handler{} : it->second;
+    }
 
     // Answers to a connection (encrypted when the mode is on).
     void send(int connection, const Frame& frame);

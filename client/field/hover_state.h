@@ -25,6 +25,8 @@ extern uint16_t s_hoveredInventorySlot;  // set by the panels
 extern uint16_t s_hoveredListEntry;      // set by the panels
 extern uint16_t s_hoveredGroundItem;
 extern uint16_t s_hoveredTrap;
+// Set by a left press that picks an actor to attack; the HUD reads it (and clears it).
+extern int s_attackStarted;
 
 // 1 when any of the six hover slots (the actor's included) is set.
 int isAnythingHovered();

@@ -18,6 +18,8 @@
 #include "client/state/world_input.h"
 #include "engine/display/input_device.h"
 
+int s_attackStarted = 0;
+
 namespace {
 
 constexpr int kAbilityLeft = 0, kAbilityRight = 2, kAbilitySupport = 3;
@@ -159,7 +161,7 @@ int cActorManager::clickActor() {
                                  (hero.m_privilege < kPrivilegeAttackOwnSide && target->m_wSide == hero.m_side && !allowed);
             if (!refused) {
                 s_heroHooks.setPendingTarget(target->m_wId, hero.m_abilities[kAbilityLeft], 0);
-                // not built yet: the attack-started flag of the HUD.
+                s_attackStarted = 1;
                 s_hoverOwner = kHoverActorAction;
                 return 1;
             }

@@ -14,6 +14,7 @@
 #include "engine/core/byte_order.h"
 #include "testkit/data_writers.h"
 #include "testkit/map_writer.h"
+#include "tools/databuild/map_action_objects.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -171,6 +172,7 @@ testkit::MapFile oldharbor() {
              {{1216, 420, kDemoLampImage}, {1452, 452, kDemoBarrelImage}, {1500, 590, kDemoBarrelImage},
               {1152, 640, kDemoLampImage}, {1420, 700, kDemoBarrelImage}},
              {{1392, 500, kDemoGrateImage}, {1376, 700, kDemoGrateImage}});
+    addActionObjects(m, kSide, kDoorInstanceCell, kDemoGateImage);
     return m;
 }
 

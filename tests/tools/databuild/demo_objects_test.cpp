@@ -24,6 +24,7 @@
 #include "engine/sprite/sprite.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
+#include "testkit/demo_action_objects.h"
 #include "testkit/temp_dir.h"
 #include "tests/tools/databuild/source_folder.h"
 #include "tools/databuild/steps.h"
@@ -79,6 +80,39 @@ TEST_F(DemoObjects, EachMapFindsItsImagesAndTheWarehouseGateBlocksUntilHeldOpen)
     f.refreshDoorObjects();
     EXPECT_EQ(gateRow(), (std::vector<uint8_t>{0, 0, 0, 0, 0}));
     EXPECT_EQ(plat::recordedMessageBoxes().size(), 0u);
+}
+
+// Beside the warehouse gate: the cellar door, shut to the walk until the server's door word
+// opens it, with the hero's standing place inside its box; the chest and the trap area with
+// their chest number and trap level.
+TEST_F(DemoObjects, TheCellarDoorBlocksUntilItsDoorWordOpensIt) {
+    using namespace testkit;
+    ASSERT_EQ(s_field.loadMap("[1]Oldharbor.rmd"), 1);
+    ASSERT_EQ(s_field.loadFieldImageData(), 1);
+    cFIELD& f = s_field;
+    const MapObject& door = f.mapObjects[kDemoDoorObject];
+    ASSERT_EQ(door.kind, kMapObjectDoor);
+    EXPECT_EQ(door.state, kDemoDoorState);
+    EXPECT_FALSE(door.hasKeyItem());
+    auto row = [] {
+        const uint8_t* r = s_field.blockLayer + kDemoDoorCellY * s_field.width;
+        return std::vector<uint8_t>{r[kDemoDoorCellX - 2], r[kDemoDoorCellX - 1], r[kDemoDoorCellX], r[kDemoDoorCellX + 1],
+                                    r[kDemoDoorCellX + 2]};
+    };
+    f.refreshDoorObjects();
+    EXPECT_EQ(row(), (std::vector<uint8_t>{0, 1, 1, 1, 0}));
+    const int centreX = door.left + (door.right - door.left) / 2, centreY = door.top + (door.bottom - door.top) / 2;
+    EXPECT_EQ(f.isCellBlocked(centreX / 64, centreY / 32), 0) << "the approach ends on a blocked cell";
+    const uint16_t word = kDemoDoorOpenWord;
+    f.setMapObjectFlags(word & 0x3ff, word >> 10 & 1, word >> 11 & 1, word >> 12 & 1, word >> 13 & 1, word >> 14 & 1,
+                        word >> 15 & 1);
+    f.refreshDoorObjects();
+    EXPECT_EQ(row(), (std::vector<uint8_t>{0, 0, 0, 0, 0}));
+
+    EXPECT_EQ(f.mapObjects[kDemoChestObject].kind, kMapObjectChest);
+    EXPECT_EQ(f.mapObjects[kDemoChestObject].instance, kDemoChestId);
+    EXPECT_EQ(f.mapObjects[kDemoTrapObject].kind, kMapObjectSpecialArea);
+    EXPECT_EQ(f.mapObjects[kDemoTrapObject].record[64], kDemoTrapLevel);
 }
 
 // The mouse finds the gate and the harbour master's house by their pictures: a point on the
