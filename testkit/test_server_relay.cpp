@@ -150,8 +150,10 @@ DemoRelayState& serveDemoRelay(TestServer& server, const DemoRelay& relay) {
         session.character = fieldText(w, 34, 18);
         session.guildIndex = readU16LE(w.data() + 52);
         const UserDataRecord record = state->recordOf(session.character);
+        // Holding nothing is told with the empty record, whatever the client holds.
         uint32_t sum = 0;
-        const bool current = record.checksum(&sum) && sum == session.clientChecksum;
+        const bool current = state->relay.records.count(session.character) && record.checksum(&sum) &&
+                             sum == session.clientChecksum;
         session.status = current ? state->relay.currentStatus : 1;
         Frame answer = makeFrame(0x7008, static_cast<uint16_t>(current ? 12 : 12 + kUserDataRelaySize));
         writeU16LE(answer.data() + 6, session.status);

@@ -25,7 +25,8 @@ struct DemoRelay {
     std::map<std::string, UserDataRecord> records;
     // Characters the relay reports as online in every friend list (0x7009).
     std::set<std::string> online;
-    // The 0x7008 status of an accepted login whose copy matches the client's checksum.
+    // The 0x7008 status of an accepted login whose stored copy matches the client's
+    // checksum (the copy is not sent again).
     uint16_t currentStatus = 2;
 };
 
