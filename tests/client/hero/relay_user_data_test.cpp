@@ -4,9 +4,12 @@
 // hero's record; the hero's changes reach the relay's copy; short answers apply nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "client/field/map_list.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/hero/relay_senders.h"
@@ -39,7 +42,7 @@ protected:
     void TearDown() override {
         s_startDir[0] = 0;
         s_loginAccount[0] = 0;
-        s_lastCharacterSlot = -1;
+        s_lastCharacterSlot = 0;
         resetHero();
         resetSkillTable();
         NetTest::TearDown();
@@ -150,6 +153,42 @@ TEST_F(RelayUserDataTest, ShortAnswersApplyNothingOfWhatIsMissing) {
     EXPECT_EQ(s_hero.m_userData.m_wAbilityLeft[0], 0);
     EXPECT_EQ(s_agent.m_relayUp, 1);
     EXPECT_EQ(s_hero.m_relayId, 33);
+}
+
+// The game server's word on friends (0x11b7): online with a job, offline, the third
+// notice; a line for each, a name cut by the frame's end, and a frame without a name.
+TEST_F(RelayUserDataTest, FriendStatusMessagesSetOnlineBitsAndTellThePlayer) {
+    std::vector<std::string> lines;
+    static std::vector<std::string>* s_lines = nullptr;
+    s_lines = &lines;
+    s_netServices.printSystemMessage = [](const char* text, uint32_t) { s_lines->push_back(text); };
+    s_hero.addFriendEntry("Tessel", 2, 1);
+    s_mapList[1].id = 1;
+    std::snprintf(s_mapList[1].name, sizeof s_mapList[1].name, "Oldharbor");
+    auto status = [](uint16_t kind, uint16_t value, const char* name, uint16_t length = 30, uint16_t map = 1) {
+        testkit::Frame f = testkit::makeFrame(0x11b7, length);
+        writeU16LE(f.data() + 6, kind);
+        writeU16LE(f.data() + 8, map);
+        writeU16LE(f.data() + 10, value);
+        std::memcpy(f.data() + 12, name, std::min<size_t>(std::strlen(name), length - 12u));
+        return f;
+    };
+    game.send(0, status(1, 9, "tessel"));
+    game.send(0, status(1, 9, "tessel", 30, 7));  // a map without a name: no line
+    ASSERT_TRUE(pumpUntil(game, [] { return s_agent.m_queue.count() == 2; }));
+    s_agent.dispatchPackets();
+    EXPECT_EQ(s_hero.findFriend("Tessel")->m_wFlags, (9u << 5) | 1u);
+    game.send(0, status(0, 0, "Tes", 15));  // the name ends with the frame: "Tes", no one
+    game.send(0, status(0, 0, "Tessel"));
+    game.send(0, status(2, 0, "Quill"));
+    game.send(0, testkit::makeFrame(0x11b7, 12));
+    ASSERT_TRUE(pumpUntil(game, [] { return s_agent.m_queue.count() == 4; }));
+    s_agent.dispatchPackets();
+    EXPECT_EQ(s_hero.findFriend("Tessel")->m_wFlags, 9u << 5);
+    // Without a text table each line is its message number.
+    EXPECT_EQ(lines, (std::vector<std::string>{"#376", "#375", "#375", "#1318"}));
+    s_lines = nullptr;
+    resetMapList();
 }
 
 }  // namespace

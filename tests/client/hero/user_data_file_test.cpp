@@ -76,7 +76,7 @@ protected:
     void TearDown() override {
         s_startDir[0] = 0;
         s_loginAccount[0] = 0;
-        s_lastCharacterSlot = -1;
+        s_lastCharacterSlot = 0;
         resetHero();
     }
     std::string path(const char* extension = "ud8") const {
