@@ -24,6 +24,7 @@
 #include "testkit/patch_server.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_actions.h"
+#include "testkit/test_server_relay.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ void usage() {
         "list of four characters, character choice and deletion (login server), the join and\n"
         "the world entry with the hero, a few others around it and their positions, the\n"
         "hero's walks, and the Marsh Rat walking out of the view and back every %u seconds\n"
-        "(game server).\n"
+        "(game server), and the relay that keeps the characters' user records on port %u\n"
+        "(left out when that port is taken).\n"
         "\n"
         "  --login-port N   port of the login server (default %u; 0 picks a free port)\n"
         "  --game-port N    port of the game server (default %u; 0 picks a free port)\n"
@@ -114,7 +116,7 @@ void usage() {
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
-        kRoundMs / 1000, kLoginServerPort, kGameServerPort, testkit::kDemoPatchPort);
+        kRoundMs / 1000, kRelayServerPort, kLoginServerPort, kGameServerPort, testkit::kDemoPatchPort);
 }
 
 bool number(const char* text, long low, long high, long* out) {
@@ -232,6 +234,14 @@ int main(int argc, char** argv) {
     testkit::DemoWorld loginWorld = world, gameWorld = world;
     loginWorld.onEvent = [](const std::string& line) { std::printf("login: %s\n", line.c_str()); };
     gameWorld.onEvent = [](const std::string& line) { std::printf("game: %s\n", line.c_str()); };
+    // The client always asks the relay on its fixed port, so the relay has no option.
+    testkit::TestServer relay(kRelayServerPort);
+    if (relay.listening()) {
+        testkit::serveDemoRelay(relay, testkit::demoRelay());
+        gameWorld.relayAddress = "127.0.0.1";
+    } else {
+        std::fprintf(stderr, "dv_test_server: port %u is taken, the world runs without its relay\n", kRelayServerPort);
+    }
     testkit::serveDemoWorld(login, loginWorld);
     testkit::serveDemoWorld(game, gameWorld);
     testkit::serveDemoActions(game, std::make_shared<testkit::DemoActionLog>());
@@ -241,7 +251,7 @@ int main(int argc, char** argv) {
                 login.port(), game.port(), world.account.c_str());
     std::fflush(stdout);
     const uint32_t start = plat::tickCount();
-    size_t shownLogin = 0, shownGame = 0;
+    size_t shownLogin = 0, shownGame = 0, shownRelay = 0;
     auto show = [quiet](const char* side, testkit::TestServer& s, size_t& shown) {
         for (; shown < s.received().size(); ++shown) {
             const testkit::ReceivedFrame& r = s.received()[shown];
@@ -260,6 +270,7 @@ int main(int argc, char** argv) {
     while (!g_stop && (seconds == 0 || plat::tickCount() - start < static_cast<uint32_t>(seconds) * 1000u)) {
         login.poll(patchSide.query ? 10 : 20);
         game.poll(patchSide.query ? 10 : 20);
+        if (relay.listening()) relay.poll(0);
         if (patchSide.query) {
             patchSide.query->poll(0);
             patchSide.report();
@@ -276,6 +287,7 @@ int main(int argc, char** argv) {
         stepRatLife(game, world, ratLives, quiet);
         show("login", login, shownLogin);
         show("game", game, shownGame);
+        if (relay.listening()) show("relay", relay, shownRelay);
     }
     return 0;
 }

@@ -466,6 +466,7 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         }
         if (!positions.empty()) s.send(r.connection, makePositionBatch(positions));
         s.send(r.connection, makeJoinComplete());
+        if (!world.relayAddress.empty()) s.send(r.connection, makeRelayServer(world.relayId, world.relayAddress));
         session.inventory = demoInventoryFor(world, *c, session.hero.data);
         sendDemoInventory(s, r.connection, session.inventory);
         tell(world, "inventory of \"%s\" sent (%zu items)", c->name.c_str(), session.inventory.slots.size());

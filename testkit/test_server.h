@@ -212,6 +212,10 @@ struct DemoWorld {
         {41, false, "Corvin", 4, 15, -128, 64},
         {300, true, "Marsh Rat", 1, 3, 192, -64},
     };
+    // The relay the game server names after the entry (0x1270, served by test_server_relay.h);
+    // empty: no relay.
+    std::string relayAddress;
+    uint16_t relayId = 12;
     // The hero's walk speed the server confirms with every walk (0: its body's own).
     uint16_t heroWalkSpeed = 0;
     // Told one line for each decision the server makes on the road into the world (the

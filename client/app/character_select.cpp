@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "client/app/mode_helpers.h"
+#include "client/app/account_user_file.h"
 #include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
@@ -198,9 +199,7 @@ void buildButtons() {
 
 int enterCharacterSelect() {
     for (SlotView& v : s_slots) v = SlotView{};
-    // not built yet: the hero's per-account user file, which names the last character
-    // played; without it there is none ("0").
-    std::snprintf(s_lastPlayedName, sizeof s_lastPlayedName, "0");
+    loadAccountUserFile(s_accountName, s_lastPlayedName);
     std::snprintf(s_characterName, sizeof s_characterName, "%s", s_lastPlayedName);
     // not built yet: the field's view origin (the camera), which goes back to (0, 0) here.
     if (s_awaitCharacterList && s_gameModeState.previousMode != kModeCharacterCreate)

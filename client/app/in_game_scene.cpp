@@ -142,9 +142,7 @@ void leaveScene() {
     // only a join that never completed has nothing of its own to keep.
     const bool save = !s_sceneAbandoned || s_worldJoined;
     s_worldJoined = 0;
-    if (save) {
-        // not built yet: saving the hero's per-character file.
-    }
+    if (save) s_hero.saveUserData();
     // not built yet: closing the current panel; the mouse owner := none.
     s_joinStep = kJoinStart;
     if (s_gameModeState.nextMode != kModeTitle) return;

@@ -22,8 +22,7 @@ int CHero::enterWorld() {
     m_enterValues[0] = m_enterValues[1] = 0;
     s_agent.sendEnterValue(computeRecordSum());
     resetSession(0);
-    // not built yet: the user block from the ".ud8" file (CHero::loadUserData) comes with the
-    // per-character user data.
+    loadUserData();
     if (s_pPlayerActor) {
         sendPinnedSkills();
         if (s_pPlayerActor && m_userData.runMode()) s_agent.sendMoveMode();

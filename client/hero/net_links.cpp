@@ -46,7 +46,7 @@ void installWorldNetServices() {
     };
     sv.setHeroFreeStatPoints = [](uint16_t points) { s_hero.m_freeStatPoints = points; };
     sv.recomputeHeroStats = [] { s_hero.recomputeStats(1, 0, 1); };
-    sv.checkQuickSlots = [] { s_hero.correctQuickSlotData(); };
+    installUserDataNetServices();
     installHeroMessageLinks();
     installItemServices();
     installItemUseServices();

@@ -3,3 +3,6 @@
 // fills the entries of s_netServices that the join and world messages call. The client's
 // start-up calls it once; tests that drive those messages call it too.
 void installWorldNetServices();
+// The relay's and the friend messages' entries (user data, relay id, login fields, friends
+// online); installWorldNetServices calls it.
+void installUserDataNetServices();

@@ -98,13 +98,20 @@ bool CAgent::handleRelayMessage(const uint8_t* frame) {
         if (length < 12) break;
         const uint16_t result = readU16LE(frame + 6);
         const uint16_t relayId = readU16LE(frame + 10);
-        if (result == 1 && length >= 12 + kRelayUserDataSize && sv.applyRelayUserData)
-            sv.applyRelayUserData(frame + 12, kRelayUserDataSize);
+        if (result == 1) {
+            // A record cut short is not applied: half of it would mix with the hero's own.
+            if (length < 12 + kRelayUserDataSize)
+                writeLog("CAgent::dispatchPackets relay login answer carries %u of the %u record bytes", length - 12u,
+                         kRelayUserDataSize);
+            else if (sv.applyRelayUserData)
+                sv.applyRelayUserData(frame + 12, kRelayUserDataSize);
+        }
         if (sv.setRelayId) sv.setRelayId(relayId);
         m_relayId = relayId;
         if (result == 0) {
             sendCommand(8);
-        } else if (result != 1) {
+        } else {
+            // Every accepted login, with a record (1) or without, makes the relay ready.
             m_relayUp = 1;
             if (sv.printSystemMessage) sv.printSystemMessage(netText(kTextRelayConnected), 0xff00);
         }
@@ -112,6 +119,7 @@ bool CAgent::handleRelayMessage(const uint8_t* frame) {
         return true;
     }
     case 0x7009:
+        if (length < 6) break;
         if (sv.setFriendsOnline) sv.setFriendsOnline(frame + 6, length - 6u);
         return true;
     case 0x700a:

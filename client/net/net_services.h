@@ -11,6 +11,7 @@
 struct JoinResult;
 struct CharacterActorRecord;
 struct CreatureActorRecord;
+struct FriendStatusRecord;
 
 struct NetServices {
     // Text #n of the main message table; null when it has none.
@@ -27,6 +28,8 @@ struct NetServices {
     void (*setRelayId)(uint16_t relayId) = nullptr;
     void (*checkQuickSlots)() = nullptr;
     void (*setFriendsOnline)(const uint8_t* bitmap, uint32_t bytes) = nullptr;
+    // A friend gone offline, come online or noticed (0x11b7).
+    void (*friendStatus)(const FriendStatusRecord& record) = nullptr;
     // Party: list records of 124 bytes; values and text of the party with that id.
     void (*setPartyList)(const uint8_t* records, uint16_t count) = nullptr;
     uint32_t (*heroPartyId)() = nullptr;

@@ -342,6 +342,44 @@ public:
     int32_t m_followBagSlot;            // bag slot expected to receive an unequipped item
     int32_t m_quickSlotCheckActive;     // set while world entry repairs the quick slots
 
+    // ---- Per-character user data file (client/hero/user_data_file.cpp) ----
+    // Without a buffer: the selected character slot's record from the account's ".ud8" file
+    // into m_userData (an empty record when there is none). With an 18-byte buffer: only the
+    // name of the character saved last, left as the caller filled it when the file has none;
+    // the record is reset either way. 1 when a record or name was read.
+    int loadUserData(char* lastPlayedName = nullptr);
+    // The record into its slot of the account's file, which is replaced whole; 1 when saved.
+    int saveUserData();
+    // Page, option bits and friends from the account's older ".ud7" file; the page and the
+    // pinned skills are brought into range afterwards whether or not a file was read.
+    void importLegacyUserData();
+    // The last played character of the account (for character select); "0" when none.
+    int loadUserFile(char* lastPlayedName);
+    uint16_t m_relayId;                 // the relay's id, from its login answer
+
+    // ---- Friends and the relay's copy (client/hero/friends.cpp) ----
+    // Names are compared without regard to ASCII case and copied within 18 bytes.
+    FriendEntry* getFriend(int n);
+    const char* getFriendName(int n);
+    FriendEntry* findFriend(const char* name);
+    int isFriend(const char* name);
+    void countFriendsInGroup(int group, int* count, int* online);
+    // 1 when the list is full, 2 when the name is listed, else 0 with the friend inserted.
+    int addFriendEntry(const char* name, uint32_t value, int offline);
+    void setFriendOnline(const char* name, int job);
+    void setFriendOffline(const char* name);
+    // 1 when the friend was listed, is gone and the relay was told (0x7006); nothing
+    // without a ready relay.
+    int removeFriend(const char* name);
+    void setFriendGroup(int group, const char* name);
+    void setGroupName(int n, const char* name);
+    // The relay's record (its first 3616 bytes) over the hero's; an empty copy means the
+    // relay holds nothing, so the older file is imported and uploaded (0x7002).
+    void applyRelayUserData(const uint8_t* data);
+    // Online bits of the used entries from the relay's bitmap (bytes long).
+    void applyFriendOnlineBits(const uint8_t* bitmap, uint32_t bytes);
+    void checkAbilitiesAfterRelay();
+
     // ---- Movement requests (client/hero/hero_move.cpp) ----
     // Walks the hero's actor toward (x, y) and tells the server at most once per move
     // interval; 1 when a walk started or a request was sent.

@@ -42,4 +42,27 @@ struct UserDataRecord {
     // zeroed, the local tail included. init then reset gives the empty record.
     void reset();
     int runMode() const { return m_wOptionFlags & 1; }
+
+    // ---- Friends, repairs and the relay's copy (user_data_record_friends.cpp) ----
+    // Names are compared without regard to ASCII case and never read past their 18 bytes.
+    // Index of the first entry with an empty name (150 when every entry is used).
+    int countFriends() const;
+    // Sorted insert: nothing for a full list or a name already listed.
+    void insertFriend(const FriendEntry& entry);
+    // 1 when the name was listed and is gone; the entries after it move up.
+    int removeFriendByName(const char* name);
+    // The load's repair: online bits off, job values of 26 and more cut to their low four
+    // bits, user flag bit 1 off, empty group names numbered from 1.
+    void normalise();
+    // The relay's first kUserDataRelaySize bytes over the record (the local tail stays),
+    // every name terminated within its field and the entries after the used ones zeroed.
+    void applyRelayCopy(const uint8_t* data);
+    // Sum of the CRCs of bytes 0..415 and 436..3615 (what the relay compares with its own
+    // copy); 1, or 0 when a CRC could not be made.
+    int checksum(uint32_t* out) const;
 };
+
+// The part of the record the relay server keeps.
+constexpr uint32_t kUserDataRelaySize = 3616;
+constexpr uint32_t kFriendEntrySize = 20;
+constexpr uint32_t kFriendNameSize = 18;

@@ -25,6 +25,7 @@ int s_guildHallFlag = 0;
 char s_guildHallName[34] = {};
 int s_actionLock = 0;
 int s_moveInterval = 64;
+uint16_t s_relayServerPort = kRelayServerPort;
 uint32_t s_joinStepWords[3] = {};
 JoinResult s_joinResult = {};
 int s_portalLaunch = 0;
@@ -261,7 +262,7 @@ void onRelayServer(const uint8_t* frame) {
     if (!longEnough(frame, 9, "relay server")) return;
     char address[64];
     copyField(address, sizeof(address), frame + 8, packetLength(frame) - 8u);
-    s_agent.connectRelay(address, kRelayServerPort, readU16LE(frame + 6));
+    s_agent.connectRelay(address, s_relayServerPort, readU16LE(frame + 6));
 }
 
 void onJoinResult(const uint8_t* frame) {

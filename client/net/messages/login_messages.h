@@ -79,6 +79,8 @@ extern JoinResult s_joinResult;
 // Login values the title mode sets: portal launch (flag bit 0), long password form.
 extern int s_portalLaunch;
 extern int s_longPassword;
+// The port the relay named by 0x1270 answers on; tests point it at their own relay.
+extern uint16_t s_relayServerPort;
 
 void resetLoginState();
 void registerLoginMessageHandlers();

@@ -11,6 +11,11 @@
 #include "client/field/field_map.h"
 #include "client/hero/hero.h"
 #include "client/hero/quick_slots.h"
+#include "client/state/config_record.h"
+#include "client/state/login_session.h"
+#include "engine/core/error_box.h"
+#include "testkit/temp_dir.h"
+#include "testkit/user_data_writers.h"
 #include "tests/client/hero/hero_skill_fixture.h"
 #include "tests/client/net/net_fixture.h"
 
@@ -245,7 +250,18 @@ TEST_F(QuickSlots, WorldEntrySendsThePinsRepairsAndKeepsTheLeftRange) {
     s_hero.m_awaitCharacterData = 0;
     s_hero.m_userData.m_iUserFlags = 1;  // not the movement mode
     s_pPlayerActor = &s_actors[7];
-    s_hero.enterWorld();
+    // World entry reads the record from the account's file: the test's record goes there.
+    testkit::TempDir install;
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", install.path().c_str());
+    std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
+    std::snprintf(s_hero.m_accountName, sizeof s_hero.m_accountName, "demo");
+    s_lastCharacterSlot = 0;
+    auto enterWorld = [&] {
+        testkit::writeUserFile(install.path(), "demo", "demo", "ud8",
+                               testkit::makeUserFile({"demo", "Lantern", 0x12345678, 4, {{s_hero.m_userData, {}}}}));
+        s_hero.enterWorld();
+    };
+    enterWorld();
     ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x1044) == 1; }));
     EXPECT_EQ(game.countOf(0x1027), 0);
     const testkit::Frame& f = game.lastOf(0x1044)->plain;
@@ -259,22 +275,25 @@ TEST_F(QuickSlots, WorldEntrySendsThePinsRepairsAndKeepsTheLeftRange) {
 
     // The movement mode of the user record goes to the server with the entry.
     s_hero.m_userData.m_wOptionFlags = 1;
-    s_hero.enterWorld();
+    enterWorld();
     ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x1027) == 1; }));
 
     // On a map that forbids them the pins are cleared after the entry, unless transformed.
     s_pPlayerActor = nullptr;
     s_field.mapFlags = kMapFlagNoPinnedSkills;
     pins[1] = 3;
-    s_hero.enterWorld();
+    enterWorld();
     EXPECT_EQ(pins[1], 0xffff);
     pins[1] = 3;
     s_hero.setJoinU16(kTransformTimeAt, 5);
-    s_hero.enterWorld();
+    enterWorld();
     EXPECT_EQ(pins[1], 3);
     EXPECT_EQ(game.countOf(0x1044), 1);  // no player's actor: no pins sent
     resetField();
     s_pPlayerActor = nullptr;
+    s_startDir[0] = 0;
+    s_loginAccount[0] = 0;
+    s_lastCharacterSlot = 0;
 }
 
 TEST_F(QuickSlots, NextPageSkipsEmptyPagesOfTheForm) {
