@@ -24,6 +24,8 @@
 #include "client/field/field_net_links.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
+#include "client/hud/boost_timers.h"
+#include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
@@ -93,6 +95,10 @@ int initSystems() {
     installHeroHooks();
     installSkillEffectHooks();
     installSystemLog();
+    installNoticeBanner();
+    // The banner's bold 14-pixel face and the boost line's bold 13-pixel one.
+    setUpNoticeBanner(&s_fontTexts[12]);
+    setUpBoostTimers(&s_mainText, &s_fontTexts[11]);
     s_agent.init(window, kKeepAliveSeconds);
     s_sound.Init(window, 2, 44100, 16);
     s_sound.SetVolume(s_clientConfig.effectVolume * 10);
