@@ -25,6 +25,7 @@
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/hud/boost_timers.h"
+#include "client/hud/ime_window_hook.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
@@ -45,7 +46,6 @@
 #include "engine/ui/edit_box.h"
 #include "engine/ui/font_slots.h"
 #include "platform/fs.h"
-#include "platform/text_input.h"
 #include "platform/window.h"
 
 int s_clientVersion = 540;
@@ -244,14 +244,9 @@ int clientShutdown() {
 }
 
 intptr_t mainWindowProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (!imeWindowHook(window, message, wParam, lParam)) return 0;
     if (handleDisplayMessage(message, wParam, lParam)) return 0;
     switch (message) {
-        case plat::kMsgImeStartComposition:
-        case plat::kMsgImeComposition:
-            // Text is typed only into the edit boxes; a composition in the main window
-            // itself is cancelled at once.
-            plat::stopTextInput();
-            return 0;
         case plat::kMsgCtlColorEdit:
             return answerEditColours(message, wParam) ? 1 : 0;
         case plat::kMsgSetCursor:
