@@ -15,6 +15,10 @@ namespace plat {
 void startTextInput(const Rect& caretArea);
 void stopTextInput();
 bool textInputActive();
+// Drops the composition in progress without a result and closes the input method's
+// candidate list; text input stops until an edit box takes the focus again and starts it.
+// For the windows that type no text of their own.
+void cancelComposition();
 
 // The composition in progress and its cursor in bytes; empty when there is none.
 std::string compositionText();

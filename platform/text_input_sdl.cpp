@@ -102,6 +102,15 @@ void stopTextInput() {
 
 bool textInputActive() { return g_active; }
 
+void cancelComposition() {
+    g_composition.clear();
+    g_compositionCursor = 0;
+    g_composing = false;
+    // Stopping text input is how SDL has the input method drop its composition and close
+    // its candidate list.
+    stopTextInput();
+}
+
 std::string compositionText() { return g_composition; }
 int compositionCursor() { return g_compositionCursor; }
 

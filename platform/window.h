@@ -33,6 +33,7 @@ enum : uint32_t {
     kMsgImeStartComposition = 0x010D,  // an input-method composition began (text_input.h)
     kMsgImeEndComposition = 0x010E,
     kMsgImeComposition = 0x010F,       // the composition text changed
+    kMsgImeNotify = 0x0282,            // the input method's windows changed (wParam: what)
     kMsgTimer = 0x0113,      // wParam: timer id
     kMsgCtlColorEdit = 0x0133,  // an edit box asks its parent for colours: wParam points at EditColours
     kMsgMouseWheel = 0x020A, // high word of wParam: signed delta, kWheelDelta per notch

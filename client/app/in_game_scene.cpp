@@ -31,6 +31,7 @@
 #include "client/field/trap_list.h"
 #include "client/field/map_list.h"
 #include "client/hero/hero.h"
+#include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
@@ -358,8 +359,9 @@ int updateInGameScene() {
 void resetMapScene() {
     // Everything below clears what the map thread may write; the thread is done by now.
     joinMapLoadThread();
-    // not built yet: the four shared scroll bars, the open panel's rectangle, the notice
-    // banner, the quick item lists.
+    // not built yet: the four shared scroll bars, the open panel's rectangle, the quick item
+    // lists.
+    clearNoticeBanner();
     resetHoverState();
     s_trapInstances.clear();
     s_frameCounter = 0;

@@ -8,6 +8,7 @@
 #include "client/app/startup.h"
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
+#include "client/hud/notice_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/error_box.h"
 #include "engine/render/primitives.h"
@@ -47,7 +48,10 @@ int exitUpdate() {
 void drawInGame() { drawInGameScene(); }
 
 // The client's own message handlers, put into the agent's table whenever it is built.
-void registerClientHandlers() { registerInGameSceneHandlers(); }
+void registerClientHandlers() {
+    registerInGameSceneHandlers();
+    registerNoticeHandlers();
+}
 
 int emptyUpdate() { return checkErrorCount(); }
 

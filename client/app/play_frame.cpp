@@ -27,9 +27,12 @@
 #include "client/field/weather.h"
 #include "client/field/map_object_effects.h"
 #include "client/field/view_globals.h"
+#include "client/hud/boost_timers.h"
+#include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
+#include "client/state/boost_seconds.h"
 #include "client/state/message_box.h"
 #include "engine/display/canvas.h"
 #include "client/app/client_cursors.h"
@@ -151,7 +154,10 @@ void drawPlayView() {
         s_hideChatInputPending = 0;
         // not built yet: hiding the chat input box.
     }
-    // not built yet: the boost timers and the notice banner.
+    // not built yet: while the chapter scene, the book reader or the index book is open or a
+    // boss event plays, these three are left out.
+    drawBoostTimers();
+    drawNoticeBanner();
     drawCenterNotice();
     // not built yet: the status box (war scoreboard or event counter); the chapter scene's
     // darkened view.
@@ -290,6 +296,7 @@ int updatePlayFrame() {
     // not built yet: the game keys.
     record("system log");
     ageSystemLog();
+    if (s_secondTick) tickBoostSeconds();
     record("field lists");
     updateFieldListsInput(plat::tickCount(), s_frameCounter);
     // not built yet: the chat captures, the boss event player, the NPC dialogue, updatePanels

@@ -24,6 +24,9 @@
 #include "client/field/field_net_links.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
+#include "client/hud/boost_timers.h"
+#include "client/hud/ime_window_hook.h"
+#include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
@@ -43,7 +46,6 @@
 #include "engine/ui/edit_box.h"
 #include "engine/ui/font_slots.h"
 #include "platform/fs.h"
-#include "platform/text_input.h"
 #include "platform/window.h"
 
 int s_clientVersion = 540;
@@ -93,6 +95,10 @@ int initSystems() {
     installHeroHooks();
     installSkillEffectHooks();
     installSystemLog();
+    installNoticeBanner();
+    // The banner's bold 14-pixel face and the boost line's bold 13-pixel one.
+    setUpNoticeBanner(&s_fontTexts[12]);
+    setUpBoostTimers(&s_mainText, &s_fontTexts[11]);
     s_agent.init(window, kKeepAliveSeconds);
     s_sound.Init(window, 2, 44100, 16);
     s_sound.SetVolume(s_clientConfig.effectVolume * 10);
@@ -238,14 +244,9 @@ int clientShutdown() {
 }
 
 intptr_t mainWindowProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (!imeWindowHook(window, message, wParam, lParam)) return 0;
     if (handleDisplayMessage(message, wParam, lParam)) return 0;
     switch (message) {
-        case plat::kMsgImeStartComposition:
-        case plat::kMsgImeComposition:
-            // Text is typed only into the edit boxes; a composition in the main window
-            // itself is cancelled at once.
-            plat::stopTextInput();
-            return 0;
         case plat::kMsgCtlColorEdit:
             return answerEditColours(message, wParam) ? 1 : 0;
         case plat::kMsgSetCursor:

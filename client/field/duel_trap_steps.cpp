@@ -12,6 +12,7 @@
 #include "client/field/duel_ranking.h"
 #include "client/field/duel_timer.h"
 #include "client/field/field_map.h"
+#include "client/field/field_messages.h"
 #include "client/field/trap_list.h"
 #include "client/field/trap_skills.h"
 #include "client/net/messages/combat_messages.h"
@@ -45,10 +46,7 @@ void onDuelNotice(const DuelNoticeRecord& m) {
     switch (m.mode) {
     case 0:
     case 1: systemLine(text, kNoticeColour); break;
-    case 2:
-        // not built yet: the notice banner for 30 seconds (showNoticeBanner (text, 30, 1, -1,
-        // -1), HUD).
-        break;
+    case 2: fieldBanner(text, 30, 1); break;
     case 3:
         openNoticeBox("", text, -1);
         break;

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr uint32_t kYellow = 0xffff;
+constexpr int kBannerSeconds = 30;
 constexpr uint32_t kPoseActorMask = 0xfff;
 constexpr uint32_t kPoseSkipBit = 1u << 11;
 constexpr uint32_t kPoseKeepDirectionBit = 1u << 20;
@@ -25,9 +26,7 @@ void startCountdownBar(int seconds) { s_countdowns[0].start(seconds, s_screenHei
 
 void onFieldControl(const FieldControlRecord& m) {
     switch (m.subCode) {
-    case 0:
-        // not built yet: the notice banner (showNoticeBanner (message 1170 with a, 30, 1), HUD).
-        break;
+    case 0: fieldBanner(fieldText(1170, "d", m.a), kBannerSeconds, 1); break;
     case 1: startCountdownBar(m.a); break;
     case 2: s_inputBlocked = 1; break;
     case 3: s_inputBlocked = 0; break;
@@ -58,9 +57,7 @@ void onFieldControl(const FieldControlRecord& m) {
         else if (m.b == 1) showCenterNotice(fieldText(2007, "d", m.a));
         startCountdownBar(m.a);
         break;
-    case 13:
-        // not built yet: the notice banner (showNoticeBanner (message 2010 with a, 30, 1), HUD).
-        break;
+    case 13: fieldBanner(fieldText(2010, "d", m.a), kBannerSeconds, 1); break;
     default: break;
     }
 }
@@ -79,12 +76,10 @@ void onActorPoseBatch(const ActorPoseBatchRecord& m) {
 
 void onEventNotice(const EventNoticeRecord& m) {
     switch (m.subCode) {
-    case 0:
-    case 1:
-    case 2:
-        // not built yet: the notice banner (showNoticeBanner with message 834 or 835 and the
-        // value, or 836; HUD).
-        break;
+    // The event notices name no time: their banners last as long as the field's others.
+    case 0: fieldBanner(fieldText(834, "d", m.value), kBannerSeconds, 1); break;
+    case 1: fieldBanner(fieldText(835, "d", m.value), kBannerSeconds, 1); break;
+    case 2: fieldBanner(fieldText(836), kBannerSeconds, 1); break;
     case 4: fieldBox(fieldText(1597), kAnswerEventNotice); break;
     case 5:
         // not built yet: the scene's event flag (join result), without which box 1596 waits.

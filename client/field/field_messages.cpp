@@ -26,6 +26,10 @@ void fieldLog(const char* text, uint32_t colour) {
     if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(text, colour);
 }
 
+void fieldBanner(const char* text, int seconds, int blink) {
+    if (s_netServices.showNoticeBanner) s_netServices.showNoticeBanner(text, seconds, blink, -1, -1);
+}
+
 void fieldBox(const char* text, int answerId) { openNoticeBox("", text, answerId); }
 
 void fieldQuestion(const char* text, int answerId) { openQuestionBox("", text, answerId); }

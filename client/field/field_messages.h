@@ -90,6 +90,8 @@ const char* fieldText(int number, const char* conversions = "", Args... args) {
 }
 // A system line in the chat window (colour 0xBBGGRR).
 void fieldLog(const char* text, uint32_t colour);
+// The timed notice banner, opaque, with the font's own line spacing.
+void fieldBanner(const char* text, int seconds, int blink);
 // A box with an empty title; answerId is the first button's id (-1: the box only closes).
 void fieldBox(const char* text, int answerId = -1);
 // A box asking yes or no; the first button answers answerId.

@@ -11,6 +11,7 @@
 #include "client/field/unit_event.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/net/net_services.h"
+#include "client/state/boost_seconds.h"
 #include "client/state/hero.h"
 #include "client/state/unit_event_words.h"
 #include "engine/sound/sound_fx.h"
@@ -192,7 +193,7 @@ bool runHeroActions(const UnitEventRecord& e) {
         return true;
     case 49:
     case 50:
-        w().boostTimers[e.subCode - 49] = static_cast<uint16_t>(p0);
+        s_boostSeconds[e.subCode - 49] = static_cast<uint16_t>(p0);
         notice(1276);
         return true;
     case 80:

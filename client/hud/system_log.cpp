@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/field/field_messages.h"
+#include "client/field/view_globals.h"
+#include "client/hud/boost_timers.h"
+#include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
-#include "client/state/hero.h"
 #include "engine/core/text_bytes.h"
 #include "engine/ui/tooltip.h"
 
@@ -18,15 +21,21 @@ constexpr TextRect kSystemLogRect = {5, 10, 460, 1024};
 constexpr int kSystemLogLineGap = 2;
 constexpr int kTimerOffset = 20;     // room for the boost timers' row
 constexpr int kBackingLevel = 10;    // of 32
+constexpr int kSolidLevel = 32;
 constexpr int kBackingMargin = 8;
+constexpr int kScoreOffset = 32;     // room for a field's battle scores
+constexpr uint32_t kScoreFieldFlag = 1u << 0, kJoinFlag29 = 1u << 29;
 
 // Server texts are shown as they stand, never used as a format.
 void printNetLine(const char* text, uint32_t colour) { printSystemMessage(colour, "%s", text ? text : ""); }
 
-bool boostTimersShowing() {
-    // not built yet: the server's two boost counters (s_boostSeconds), summed in here too.
-    const CHero& h = s_hero;
-    return h.m_boost200Seconds + h.m_boost400Seconds + h.m_modTimedBonusA.timeLeft + h.m_modTimedBonusB.timeLeft != 0;
+// The log's vertical offset: a later rule overrides an earlier one.
+int logOffset() {
+    int offset = boostTimersShowing() ? kTimerOffset : 0;
+    if ((s_joinResult.flags & kScoreFieldFlag) && s_battle.active) offset = kScoreOffset;
+    if (s_joinResult.flags & kJoinFlag29) offset = kTimerOffset;
+    if (s_battleView) offset = 0;
+    return offset;
 }
 
 }  // namespace
@@ -64,15 +73,13 @@ void ageSystemLog() {
 
 void drawSystemLog() {
     if (s_systemLog.m_iCount < 1 || !s_systemLog.m_pText) return;
-    int offset = boostTimersShowing() ? kTimerOffset : 0;
-    // not built yet: 32 on fields whose join flag bit 0 is set once battle scores came, 20
-    // with join flag bit 29, 0 and a solid box during a field battle (s_fieldBattle).
+    const int offset = logOffset();
     const TextRect r = kSystemLogRect;
     s_systemLog.SetTextOffset(0, offset);
     const int top = r.top + offset;
     const TextRect backing{r.left, top, r.left + s_systemLog.GetMaxWidth() + kBackingMargin,
                            top + s_systemLog.GetVisibleHeight()};
-    s_frameBox.DrawFrame(backing, 0, kBackingLevel, 1, 0);
+    s_frameBox.DrawFrame(backing, 0, s_battleView ? kSolidLevel : kBackingLevel, 1, 0);
     s_systemLog.Draw();
     s_systemLog.SetTextOffset(0, 0);
 }

@@ -18,6 +18,9 @@ struct NetServices {
     const char* (*messageText)(int number) = nullptr;
     // A system line in the chat window, colour 0xBBGGRR.
     void (*printSystemMessage)(const char* text, uint32_t colour) = nullptr;
+    // The timed notice banner: seconds shown, blink flag, backing alpha and line spacing
+    // (-1: opaque, the font's own).
+    void (*showNoticeBanner)(const char* text, int seconds, int blink, int alpha, int lineSpacing) = nullptr;
     // A message box with one button; answerId is what the box reports when closed.
     void (*messageBox)(const char* text, const char* button, int answerId) = nullptr;
 

@@ -1,8 +1,8 @@
 #pragma once
 // The hero's words that only the unit events write so far: the server sets them one by one
-// under a sub-code, and the parts that read them (the head counters, the HUD's boost
-// timers, the event and shop panels, the stat recompute's later inputs) keep to these
-// names. Each field says which sub-code writes it.
+// under a sub-code, and the parts that read them (the head counters, the event and shop
+// panels, the stat recompute's later inputs) keep to these names. Each field says which
+// sub-code writes it.
 #include <cstdint>
 
 // Index arrays the server writes by an argument; an index outside them is ignored.
@@ -22,7 +22,6 @@ enum : int {
 struct UnitEventWords {
     int16_t levelShift[2];             // 1 (the hero): low words of p1, p2
     uint16_t headCounters[kHeadCounters];
-    uint16_t boostTimers[2];           // 49, 50
     uint16_t word30;                   // 30 clears it
     uint16_t word31;                   // 31
     uint32_t word58;                   // 58

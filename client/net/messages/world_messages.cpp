@@ -87,9 +87,9 @@ void countDeferred(const uint8_t* frame) {
 
 // Message numbers registered as counted, not applied.
 const uint16_t kDeferredOpcodes[] = {
-    0x112d, 0x118a, 0x11cf, 0x1226, 0x1227, 0x1228,
+    0x112d, 0x118a, 0x1226, 0x1227, 0x1228,
     0x1229, 0x122b, 0x122d, 0x1230, 0x1231, 0x1232, 0x1233, 0x1239,
-    0x124c, 0x1253, 0x1287,
+    0x1287,
 };
 
 // Messages whose whole frame goes to one operation of the world controller.
@@ -392,8 +392,7 @@ void onServerNotice(const uint8_t* frame) {
     if (kind <= 1) {
         if (sv().printSystemMessage) sv().printSystemMessage(text, kNoticeColour);
     } else if (kind == 2) {
-        // not built yet: the timed notice banner (30 s).
-        ++s_deferredCounts[packetOpcode(frame) - kFirstHandledOpcode];
+        if (sv().showNoticeBanner) sv().showNoticeBanner(text, 30, 1, -1, -1);
     }
 }
 

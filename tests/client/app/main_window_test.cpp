@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "client/app/game_mode.h"
 #include "client/app/startup.h"
+#include "client/hud/ime_window_hook.h"
 #include "client/state/message_box.h"
 #include "engine/ui/edit_box.h"
+#include "platform/input.h"
+#include "platform/msgbox.h"
 #include "platform/text_input.h"
 #include "platform/window.h"
 
@@ -18,13 +24,78 @@ TEST(MainWindowProc, AnswersTheEditBoxColours) {
     resetEditBoxes();
 }
 
-TEST(MainWindowProc, ACompositionInTheMainWindowIsCancelled) {
-    for (uint32_t message : {plat::kMsgImeStartComposition, plat::kMsgImeComposition}) {
+TEST(MainWindowProc, TheInputMethodHookEndsCompositionsAndNoticesAndPassesEverythingElse) {
+    struct Case {
+        uint32_t message;
+        int goesOn;
+    };
+    const Case cases[] = {
+        {plat::kMsgImeComposition, 0}, {plat::kMsgImeNotify, 0},         {plat::kMsgImeStartComposition, 1},
+        {plat::kMsgImeEndComposition, 1}, {plat::kMsgKeyDown, 1},      {plat::kMsgKeyUp, 1},
+        {plat::kMsgChar, 1},             {plat::kMsgSocket, 1},
+    };
+    for (const Case& c : cases) {
         plat::startTextInput({0, 0, 10, 10});
-        ASSERT_TRUE(plat::textInputActive());
-        EXPECT_EQ(mainWindowProc(0, message, 0, 0), 0);
-        EXPECT_FALSE(plat::textInputActive()) << message;
+        EXPECT_EQ(imeWindowHook(0, c.message, 'a', 0), c.goesOn) << std::hex << c.message;
+        EXPECT_EQ(plat::textInputActive(), c.goesOn == 1) << std::hex << c.message;
+        if (!c.goesOn) EXPECT_EQ(mainWindowProc(0, c.message, 0, 0), 0) << std::hex << c.message;
     }
+    plat::resetTextInput();
+}
+
+// What reached the main window's procedure, and what the procedure answered.
+std::vector<std::pair<uint32_t, intptr_t>> s_seen;
+
+intptr_t recordingProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    const intptr_t result = mainWindowProc(window, message, wParam, lParam);
+    s_seen.emplace_back(message, result);
+    return result;
+}
+
+TEST(MainWindowProc, ACompositionTypedIntoTheMainWindowIsCancelledWhileKeysAndTextPass) {
+    plat::setHeadless(true);
+    plat::WindowDesc d;
+    d.title = "Dusk Vale";
+    d.style = plat::kWindowVisible | plat::kWindowBorderless;
+    d.clientWidth = 64;
+    d.clientHeight = 48;
+    d.proc = recordingProc;
+    const plat::WindowId window = plat::createWindow(d);
+    ASSERT_NE(window, 0u);
+    auto pump = [] {
+        plat::Message m;
+        while (plat::peekMessage(m)) plat::dispatchMessage(m);
+    };
+    pump();
+    s_seen.clear();
+    plat::startTextInput({0, 0, 64, 48});
+    plat::injectComposition("\xe3\x81\x8b" /* ka */, 1);
+    pump();
+    EXPECT_EQ(plat::compositionText(), "") << "the composition was dropped";
+    EXPECT_FALSE(plat::textInputActive());
+    auto answered = [](uint32_t message) {
+        for (const auto& [m, result] : s_seen)
+            if (m == message) return result;
+        return intptr_t{-1};
+    };
+    EXPECT_EQ(answered(plat::kMsgImeComposition), 0);
+
+    s_seen.clear();
+    plat::injectKey(plat::kKeyA, true);
+    plat::injectTextInput("a");
+    pump();
+    bool key = false, text = false;
+    for (const auto& [m, result] : s_seen) {
+        key = key || m == plat::kMsgKeyDown;
+        text = text || m == plat::kMsgChar;
+    }
+    EXPECT_TRUE(key);
+    EXPECT_TRUE(text);
+    plat::injectKey(plat::kKeyA, false);
+    pump();
+    plat::destroyWindow(window);
+    plat::resetWindows();
+    plat::resetInput();
     plat::resetTextInput();
 }
 

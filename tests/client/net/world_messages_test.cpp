@@ -443,13 +443,9 @@ TEST_F(WorldMessagesTest, MessagesOfPartsNotBuiltAreCountedNotApplied) {
     deliver({
         frameOf(0x118a, {3, 9, 0, 0, 0}),
         frameOf(0x1226, {1, 0}),
-        frameOf(0x11cf, {55, 0}),
-        frameOf(0x11a4, {2, 0x4141}),
     });
     EXPECT_EQ(deferredWorldMessageCount(0x118a), 1u);
     EXPECT_EQ(deferredWorldMessageCount(0x1226), 1u);
-    EXPECT_EQ(deferredWorldMessageCount(0x11cf), 1u);
-    EXPECT_EQ(deferredWorldMessageCount(0x11a4), 1u);
     EXPECT_EQ(unknownFrameCount(), 0u);
 }
 
@@ -504,10 +500,19 @@ TEST_F(WorldMessagesTest, FramesShorterThanTheirFieldsAreRefusedAndTheRestStillR
     EXPECT_EQ(s_hero.m_freeStatPoints, 5);
 }
 
-TEST_F(WorldMessagesTest, NoticesAndPlayerCountsBecomeSystemLines) {
+TEST_F(WorldMessagesTest, NoticesAndPlayerCountsBecomeSystemLinesAndKindTwoABanner) {
     static std::vector<std::pair<std::string, uint32_t>> lines;
+    static std::vector<std::string> banners;
     lines.clear();
+    banners.clear();
     s_netServices.printSystemMessage = [](const char* text, uint32_t colour) { lines.emplace_back(text, colour); };
+    s_netServices.showNoticeBanner = [](const char* text, int seconds, int blink, int alpha, int spacing) {
+        banners.push_back(std::string(text) + " " + std::to_string(seconds) + " " + std::to_string(blink) + " " +
+                          std::to_string(alpha) + " " + std::to_string(spacing));
+    };
+    deliver({frameOf(0x11a4, {2, 0x4141})});
+    EXPECT_EQ(banners, std::vector<std::string>{"AA 30 1 -1 -1"});
+    EXPECT_TRUE(lines.empty());
     Frame notice = testkit::makeFrame(0x11a4, 8 + 6);
     std::memcpy(notice.data() + 8, "%s%n!", 6);  // a server text is never a format
     Frame counts = testkit::makeFrame(0x1243, 48);

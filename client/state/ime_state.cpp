@@ -1,0 +1,5 @@
+#include "client/state/ime_state.h"
+
+ImeState s_imeState;
+
+void resetImeState() { s_imeState = ImeState{}; }
