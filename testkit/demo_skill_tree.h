@@ -23,14 +23,15 @@ struct DemoTreeSkill {
     uint16_t passiveKey;    // of a passive: 4 adds to every skill's range
     int16_t passiveValue;   // of a passive: hundredths of a pixel at level 0, and per level
     DemoTreePrerequisite needs[2];  // skill 0xffff: none
+    uint8_t targeting = 0;  // the record's byte at 64: 0x01 a foe, 0x08 a ground point, 0x10 oneself
 };
 
 // Ids far above the other demo skills, so that the builder's appended skills never meet them.
 inline constexpr DemoTreeSkill kDemoSkillTree[] = {
-    {200, "Ember Bolt", 0, 1, 160, 0, 0, {{0xffff, 0}, {0xffff, 0}}},
-    {201, "Flame Lance", 1, 2, 220, 0, 0, {{200, 3}, {0xffff, 0}}},
+    {200, "Ember Bolt", 0, 1, 160, 0, 0, {{0xffff, 0}, {0xffff, 0}}, 0x01},
+    {201, "Flame Lance", 1, 2, 220, 0, 0, {{200, 3}, {0xffff, 0}}, 0x08},
     {202, "Cinder Sight", 92, 1, 0, 4, 1000, {{200, 2}, {0xffff, 0}}},
-    {203, "Inferno", 21, 3, 300, 0, 0, {{201, 5}, {202, 1}}},
+    {203, "Inferno", 21, 3, 300, 0, 0, {{201, 5}, {202, 1}}, 0x10},
 };
 
 // Skill record fields the tree sets (the rest are the table's defaults).
@@ -41,7 +42,11 @@ inline constexpr int kTreePrerequisitesAt = 1308;
 inline constexpr int kTreePassiveAt = 1524;     // key, then the value at level 0 and per level
 
 // The skill slots every demo character starts with (level 1): the first of the tree and the
-// passive; the rest waits for their prerequisites.
-inline std::vector<std::pair<int, uint16_t>> demoLearnedSkills() { return {{0, 200}, {1, 202}}; }
+// passive, and, learned apart from the tree's order, Inferno (used on oneself) and Flame
+// Lance (aimed at a ground point); the rest waits for their prerequisites.
+constexpr int kDemoSelfUseSlot = 10, kDemoPointUseSlot = 11;
+inline std::vector<std::pair<int, uint16_t>> demoLearnedSkills() {
+    return {{0, 200}, {1, 202}, {kDemoSelfUseSlot, 203}, {kDemoPointUseSlot, 201}};
+}
 
 }  // namespace testkit

@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
     }
     testkit::serveDemoWorld(login, loginWorld);
     testkit::serveDemoWorld(game, gameWorld);
-    testkit::serveDemoActions(game, std::make_shared<testkit::DemoActionLog>());
+    testkit::serveDemoActions(game, gameWorld, std::make_shared<testkit::DemoActionLog>());
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

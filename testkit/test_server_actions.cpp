@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include "engine/core/byte_order.h"
+#include "client/net/messages/combat_messages.h"
+#include "testkit/combat_message_writers.h"
 #include "testkit/demo_action_objects.h"
+#include "testkit/demo_skill_tree.h"
 #include "testkit/net_frames.h"
 
 namespace testkit {
@@ -33,6 +36,39 @@ const Layout* layoutOf(uint16_t opcode) {
 }
 
 std::string describe(const char* name, const char* what) { return std::string(name) + ": " + what; }
+
+uint16_t learnedSkillAt(uint16_t slot) {
+    for (const auto& [s, id] : demoLearnedSkills())
+        if (s == slot) return id;
+    return 0xffff;
+}
+
+// The hero's cast of a skill it used on itself or at a point.
+void answerSkillUse(TestServer& server, const DemoWorld& world, const ReceivedFrame& r) {
+    const auto it = server.demoSessions.find(r.connection);
+    if (it == server.demoSessions.end() || !it->second.entered) return;
+    const uint8_t* b = r.plain.data();
+    const MapPoint at = lastHeroPoint(it->second, world);
+    if (r.opcode == 0x1038) {
+        SelfSkillRecord cast;
+        cast.actor = world.join.actorIndex;
+        cast.level = 1;
+        cast.skillId = learnedSkillAt(readU16LE(b + 6));
+        cast.x = readU16LE(b + 8);
+        cast.y = readU16LE(b + 10);
+        server.send(r.connection, makeSelfSkill(cast));
+    } else {
+        SkillAtPointRecord cast;
+        cast.caster = world.join.actorIndex;
+        cast.casterX = at.x;
+        cast.casterY = at.y;
+        cast.pointX = readU16LE(b + 6);
+        cast.pointY = readU16LE(b + 8);
+        cast.level = 1;
+        cast.skillId = learnedSkillAt(readU16LE(b + 10));
+        server.send(r.connection, makeSkillAtPoint(cast));
+    }
+}
 
 }  // namespace
 
@@ -90,10 +126,10 @@ const ActionRequest* DemoActionLog::firstProblem() const {
     return nullptr;
 }
 
-void serveDemoActions(TestServer& server, const std::shared_ptr<DemoActionLog>& log) {
+void serveDemoActions(TestServer& server, const DemoWorld& world, const std::shared_ptr<DemoActionLog>& log) {
     for (const Layout& l : kLayouts) {
         TestServer::Handler before = server.handlerFor(l.opcode);
-        server.on(l.opcode, [log, before](TestServer& s, const ReceivedFrame& r) {
+        server.on(l.opcode, [log, before, world](TestServer& s, const ReceivedFrame& r) {
             log->requests.push_back({r.connection, r.opcode, r.plain, checkActionRequest(r.plain)});
             if (!log->requests.back().problem.empty())
                 std::fprintf(stderr, "test server: request 0x%04x refused: %s\n", unsigned{r.opcode},
@@ -104,6 +140,8 @@ void serveDemoActions(TestServer& server, const std::shared_ptr<DemoActionLog>& 
                 writeU16LE(open.data() + 6, kDemoDoorOpenWord);
                 s.send(r.connection, open);
             }
+            if ((r.opcode == 0x1038 || r.opcode == 0x1026) && log->requests.back().problem.empty())
+                answerSkillUse(s, world, r);
             if (before) before(s, r);
         });
     }

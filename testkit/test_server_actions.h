@@ -3,7 +3,9 @@
 // rest, form-switch and map-object request of a connection that entered the demo world is
 // recorded with what is wrong with its layout (nothing for a sound one), and passed on to
 // what the server already did with it. The door of Oldharbor's cellar opens on its request
-// (0x10aa answered with the door word 0x1247), as a game server lets a player in.
+// (0x10aa answered with the door word 0x1247), as a game server lets a player in, and a
+// sound skill use on oneself or at a point is answered with the hero's cast (0x1151, 0x1126)
+// of the skill its slot holds, so that the client's one outstanding action is answered.
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,6 @@ std::string checkActionRequest(const Frame& plain);
 
 // Wraps the server's handlers of the action opcodes with the check; the log is shared with
 // the caller, which reads it once the client is done.
-void serveDemoActions(TestServer& server, const std::shared_ptr<DemoActionLog>& log);
+void serveDemoActions(TestServer& server, const DemoWorld& world, const std::shared_ptr<DemoActionLog>& log);
 
 }  // namespace testkit

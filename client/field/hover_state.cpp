@@ -5,6 +5,7 @@
 #include "platform/input.h"
 
 int s_hoverOwner = kHoverNone;
+int s_attackStarted = 0;
 uint16_t s_hoveredMapObject = 0xffff;
 uint16_t s_hoveredInventorySlot = 0xffff;
 uint16_t s_hoveredListEntry = 0xffff;
@@ -32,4 +33,5 @@ void resetHoverState() {
     s_hoveredActor = 0xffff;
     s_hoveredMapObject = s_hoveredInventorySlot = s_hoveredListEntry = 0xffff;
     s_hoveredGroundItem = s_hoveredTrap = 0xffff;
+    s_attackStarted = 0;
 }

@@ -18,8 +18,6 @@
 #include "client/state/world_input.h"
 #include "engine/display/input_device.h"
 
-int s_attackStarted = 0;
-
 namespace {
 
 constexpr int kAbilityLeft = 0, kAbilityRight = 2, kAbilitySupport = 3;

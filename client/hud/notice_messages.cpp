@@ -28,7 +28,7 @@ constexpr int kSecondTextTable = 1;
 constexpr int kTextItemBanner = 1106, kTextItemNotice = 1111, kTextBoostBanner = 1275;
 constexpr uint16_t kCodeNothing = 31, kCodeOwnText = 59, kCodeClearsPending = 71;
 constexpr uint16_t kFirstUnshownCode = 9999, kCodeArmsA = 10000, kCodeArmsB = 10001;
-constexpr uint16_t kStateNoticeArmed = 0x08;
+constexpr uint16_t kStateNoticeArmed = kHeroObjectNoticeSeen;
 constexpr uint32_t kPendingNoticeBit = 0x20;
 constexpr uint32_t kItemNoticeMax = 0xFFFF;  // the frame itself is the bound
 

@@ -35,7 +35,7 @@ void addActionObjects(testkit::MapFile& m, int side, uint16_t doorInstanceCell, 
     MapObjectEntry door = bareObject(kDemoDoorObject, 2, cx, cy, "Cellar Door");
     door.left = (cx - 1) * 64;
     door.right = (cx + 2) * 64 - 1;
-    door.bottom = (cy + 3) * 32 - 1;
+    door.top = (cy - 2) * 32;
     writeU16LE(door.record.data() + 96, 0xffff);  // no holder
     writeU16LE(door.record.data() + 100, kDemoDoorState);
     m.mapObjects.push_back(door);

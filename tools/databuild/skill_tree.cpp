@@ -20,6 +20,7 @@ void appendSkillTree(testkit::PackedSkillFile& file) {
         writeU16LE(r.b + testkit::kTreeTierAt, s.tier);
         writeU32LE(r.b + testkit::kTreeCategoryAt, 63u << 11);
         writeU16LE(r.b + testkit::kTreeReachAt, s.reach);
+        r.b[64] = s.targeting;
         for (int k = 0; k < 5; ++k) {
             const bool listed = k < 2 && s.needs[k].skill != 0xffff;
             writeU16LE(r.b + testkit::kTreePrerequisitesAt + 4 * k, listed ? s.needs[k].skill : 0xffff);

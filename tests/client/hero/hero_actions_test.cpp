@@ -20,6 +20,7 @@
 #include "client/state/world_input.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
+#include "testkit/test_server_actions.h"
 #include "tests/client/hero/hero_skill_fixture.h"
 #include "tests/client/net/net_fixture.h"
 
@@ -116,6 +117,7 @@ protected:
             if (f.opcode != 0x1024 || keepStops) {
                 out.push_back(Bytes(f.plain.begin(), f.plain.end()));
                 out.back()[4] = out.back()[5] = 0;  // the check word counts the connection's frames
+                EXPECT_EQ(testkit::checkActionRequest(f.plain), "") << "the server refuses 0x" << std::hex << f.opcode;
             }
         server.clearReceived();
         s_agent.m_awaitingAnswer = 0;
@@ -499,6 +501,31 @@ TEST_F(HeroActions, TheGateIsRefusedInCombatAndOtherwiseAskedFor) {
     EXPECT_EQ(s_hero.approachMapObject(), 1);
     EXPECT_EQ(s_hero.m_actionLock, 128);
     EXPECT_EQ(sentSince(), (std::vector<Bytes>{frame(0x103b, {})}));
+}
+
+// The server's check of the layouts refuses what a faulty builder would send.
+TEST(ActionRequestChecks, TheServerRefusesMalformedRequests) {
+    struct Case {
+        const char* what;
+        Bytes frame;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"attack", frame(0x1025, {9, 0, 3, 0, 255, 0}), false},
+        {"attack with byte 11 set", frame(0x1025, {9, 0, 3, 0, 255, 1}), true},
+        {"attack past the skill slots", frame(0x1025, {9, 0, 52, 0, 255, 0}), true},
+        {"attack cut short", frame(0x1025, {9, 0, 3, 0}), true},
+        {"pins of 10 bytes", frame(0x1044, {3, 255, 255, 255}), true},
+        {"pins", frame(0x1044, {3, 255, 255, 255, 255, 255}), false},
+        {"pin flag 2", frame(0x1043, {3, 0, 2, 0}), true},
+        {"door action 2", frame(0x10aa, {4, 0, 2, 0}), true},
+        {"door action 6", frame(0x10aa, {4, 0, 6, 0}), false},
+        {"not an action request", frame(0x1099, {1}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(!testkit::checkActionRequest(testkit::Frame(c.frame.begin(), c.frame.end())).empty(), c.refused);
+    }
 }
 
 }  // namespace
