@@ -25,15 +25,17 @@
 
 namespace {
 
+// Never destroyed, so the exit handler that removes the folder can still read its name.
 const std::string& installFolder() {
-    static const std::string folder = [] {
+    static const std::string& folder = *new std::string([] {
         plat::setHeadless(true);
         const char* base = std::getenv("TMPDIR");
         std::string templ = std::string(base && *base ? base : "/tmp") + "/user-data-fuzz-XXXXXX";
         if (!mkdtemp(templ.data())) std::abort();
         for (const char* sub : {"/data", "/data/user", "/data/user/fuzz"}) plat::makeFolder(templ + sub);
+        std::atexit([] { plat::removeTree(installFolder()); });
         return templ;
-    }();
+    }());
     return folder;
 }
 

@@ -8,9 +8,12 @@
 #include "engine/core/byte_scramble.h"
 #include "engine/core/key_material.h"
 #include "client/field/actor.h"
+#include "client/hero/hero.h"
+#include "client/state/login_session.h"
 #include "platform/input.h"
 #include "testkit/map_list_writer.h"
 #include "testkit/sprite_tree.h"
+#include "testkit/user_data_writers.h"
 #include "tests/client/app/front_end_fixture.h"
 
 namespace {
@@ -107,6 +110,16 @@ TEST_F(CharacterSelect, ASlotWithoutAPreviewIsNotChosenFirst) {
     EXPECT_TRUE(slotIsUsed(0));
     EXPECT_EQ(s_previewActors[0].m_wJob, 0xffff);
     EXPECT_EQ(s_lastCharacterSlot, 2);
+}
+
+TEST_F(CharacterSelect, TheAccountsFileNamesTheCharacterChosenFirst) {
+    std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
+    testkit::writeUserFile(dir.path(), "demo", "demo", "ud8", testkit::makeUserFile({"demo", "Bramble", 0x12345678, 4, {}}));
+    enterSelect();
+    EXPECT_STREQ(s_lastPlayedName, "Bramble");
+    EXPECT_STREQ(s_hero.m_accountName, "demo");
+    EXPECT_EQ(s_lastCharacterSlot, 3);
+    s_loginAccount[0] = 0;
 }
 
 TEST_F(CharacterSelect, UpAndDownStepOverEmptySlotsAndStopAtTheEnds) {

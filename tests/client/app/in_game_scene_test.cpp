@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,8 +13,11 @@
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
 #include "client/hero/hero.h"
+#include "client/state/config_record.h"
+#include "client/state/login_session.h"
 #include "engine/core/byte_order.h"
 #include "testkit/map_writer.h"
+#include "testkit/user_data_writers.h"
 #include "tests/client/app/front_end_fixture.h"
 #include "tests/client/app/thread_gate.h"
 
@@ -191,6 +195,7 @@ TEST_F(InGameScene, ALostConnectionDuringTheLoadKeepsItsBoxAndTheThreadStillFini
 }
 
 TEST_F(InGameScene, AMapThatDoesNotLoadGivesTheSceneUpAndLeadsBackToTheTitle) {
+    std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
     // A missing file, and a name from the server that would leave the map folder.
     for (const char* name : {"[9]Nowhere.rmd", "..\\..\\[1]Oldharbor.rmd"}) {
         SCOPED_TRACE(name);
@@ -216,7 +221,10 @@ TEST_F(InGameScene, AMapThatDoesNotLoadGivesTheSceneUpAndLeadsBackToTheTitle) {
         for (int i = 0; i < 20 && s_gameModeState.currentMode != kModeTitle; ++i) frame();
         EXPECT_EQ(s_gameModeState.currentMode, kModeTitle);
         EXPECT_EQ(s_agent.m_connectionOpen, 0);
+        // A scene given up before its join completed keeps nothing of the hero.
+        EXPECT_FALSE(std::filesystem::exists(testkit::userFileNativePath(dir.path(), "demo", "demo", "ud8")));
     }
+    s_loginAccount[0] = 0;
 }
 
 TEST_F(InGameScene, HeroEntryRefusalsShowTheirBoxAndTheJoinWaits) {
@@ -286,6 +294,31 @@ TEST_F(InGameScene, TheNextWorldOnTheSameServerJoinsAgainOnTheSameConnection) {
     EXPECT_EQ(s_agent.m_connectionOpen, 1);
     EXPECT_EQ(s_serverMoveFlag, 0);
     EXPECT_EQ(s_field.mapNumber, 1);
+}
+
+TEST_F(InGameScene, LeavingAfterTheJoinSavesTheHerosRecordIntoItsSlot) {
+    std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
+    s_lastCharacterSlot = 2;
+    TestServer server;
+    serve(server, nullptr);
+    joinToPlay(server);
+    // The scene's own handlers only: the names the character data would bring are set here.
+    std::snprintf(s_hero.m_accountName, sizeof s_hero.m_accountName, "demo");
+    std::snprintf(s_hero.m_name, sizeof s_hero.m_name, "Lantern");
+    s_hero.m_userData.m_wOptionFlags |= 2;  // the HUD toggle: nothing repairs it away
+    const UserDataRecord played = s_hero.m_userData;
+    ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
+    gate.reached = false;
+    gate.open = false;
+    ASSERT_TRUE(framesUntil(server, [&] { return gate.hasReached(); }));
+    const UserDataRecord e = testkit::emptyUserRecord();
+    const std::vector<uint8_t> expected =
+        testkit::makeUserFile({"demo", "Lantern", 0x12345678, 4, {{e, {}}, {e, {}}, {played, {}}, {e, {}}}});
+    const std::string saved = dir.read("data/user/demo/demo.ud8");
+    EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.end()), expected);
+    letTheMapThreadFinish();
+    s_loginAccount[0] = 0;
+    s_lastCharacterSlot = 0;
 }
 
 TEST_F(InGameScene, TheNextWorldOnAnotherServerGoesThroughWorldEntryAsAMove) {
