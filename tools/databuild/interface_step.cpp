@@ -55,7 +55,8 @@ Picture icon(int r, int g, int b) {
 }
 
 // The notice banner's bar: a dark blue band with gold edges, as tall as the banner's least
-// height; the middle is drawn clipped to the text's width.
+// height. The middle is drawn from the bar's left end over the left cap, clipped to the
+// text's width, so it carries the left edge itself.
 void addBannerBar(std::vector<Picture>& frames) {
     constexpr int kHeight = 50, kCap = 12, kMiddle = 800;
     const uint16_t face = rgb(24, 32, 72), gold = rgb(212, 176, 80), shade = rgb(12, 16, 36);
@@ -74,7 +75,7 @@ void addBannerBar(std::vector<Picture>& frames) {
         return p;
     };
     frames[85] = part(kCap, true, false);
-    frames[86] = part(kMiddle, false, false);
+    frames[86] = part(kMiddle, true, false);
     frames[87] = part(kCap, false, true);
 }
 
