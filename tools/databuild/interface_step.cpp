@@ -1,7 +1,8 @@
 // The second interface set, "data/interface/game/interface2.sd", drawn in code over the
 // placeholder the sprite tree writes: the title's server rows (a three-part bar plain, lit
-// and grey), the digits of their running numbers and the icons of the two marked kinds.
-// Frames nothing draws yet are single transparent pixels.
+// and grey), the digits of their running numbers and the icons of the two marked kinds; the
+// notice banner's bar and the two boost timers' plates. Frames nothing draws yet are single
+// transparent pixels.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -53,6 +54,42 @@ Picture icon(int r, int g, int b) {
     return p;
 }
 
+// The notice banner's bar: a dark blue band with gold edges, as tall as the banner's least
+// height. The middle is drawn from the bar's left end over the left cap, clipped to the
+// text's width, so it carries the left edge itself.
+void addBannerBar(std::vector<Picture>& frames) {
+    constexpr int kHeight = 50, kCap = 12, kMiddle = 800;
+    const uint16_t face = rgb(24, 32, 72), gold = rgb(212, 176, 80), shade = rgb(12, 16, 36);
+    auto part = [&](int width, bool left, bool right) {
+        Picture p(width, kHeight, face);
+        for (int x = 0; x < width; ++x) {
+            p.set(x, 0, gold);
+            p.set(x, 1, shade);
+            p.set(x, kHeight - 2, shade);
+            p.set(x, kHeight - 1, gold);
+        }
+        for (int y = 0; y < kHeight; ++y) {
+            if (left) fillBox(p, 0, y, 1, y, gold);
+            if (right) fillBox(p, width - 2, y, width - 1, y, gold);
+        }
+        return p;
+    };
+    frames[85] = part(kCap, true, false);
+    frames[86] = part(kMiddle, true, false);
+    frames[87] = part(kCap, false, true);
+}
+
+// A boost timer's plate: the badge at its left, room for "200% 00:00" from 44 pixels in.
+Picture boostPlate(const char* badge, int r, int g, int b) {
+    constexpr int kWidth = 120, kHeight = 18, kBadge = 36;
+    Picture p(kWidth, kHeight, rgb(20, 20, 28));
+    outlineBox(p, 0, 0, kWidth - 1, kHeight - 1, rgb(r, g, b));
+    Picture mark = plate(kBadge, kHeight, r, g, b, badge, 1, rgb(255, 255, 255));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kBadge; ++x) p.set(x, y, mark.pixels[static_cast<size_t>(y) * kBadge + x]);
+    return p;
+}
+
 }  // namespace
 
 bool buildInterfacePictures(const BuildContext& ctx) {
@@ -63,6 +100,9 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     for (int n = 0; n < 10; ++n) frames[105 + n] = digit(n);
     frames[115] = icon(80, 200, 90);
     frames[166] = icon(80, 120, 230);
+    addBannerBar(frames);
+    frames[88] = boostPlate("2X", 60, 150, 70);
+    frames[89] = boostPlate("4X", 200, 150, 40);
     return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
 }
 

@@ -324,6 +324,14 @@ TEST_F(CastMessageSteps, DuelTextsAndBoxes) {
     EXPECT_EQ(s_messageBox.m_bActive, 1);
     EXPECT_STREQ(s_messageBox.m_text, "The duel is over");
 
+    static std::string banner;
+    s_netServices.showNoticeBanner = [](const char* text, int seconds, int blink, int alpha, int spacing) {
+        banner = std::string(text) + " " + std::to_string(seconds) + " " + std::to_string(blink) + " " +
+                 std::to_string(alpha) + " " + std::to_string(spacing);
+    };
+    deliver(testkit::makeDuelNotice(0, 2, "Bram"));
+    EXPECT_EQ(banner, "Bram challenges you 30 1 -1 -1");
+
     DuelRankingRecord ranking;
     ranking.list = 2, ranking.count = 2;
     ranking.entries[1][31] = 0x5a;

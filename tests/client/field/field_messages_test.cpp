@@ -78,7 +78,7 @@ protected:
         // Every message reads "m<n>"; those the handlers format carry their conversions.
         s_textStore.assign(kTextCount, "");
         for (int i = 0; i < kTextCount; ++i) s_textStore[i] = "m" + std::to_string(i);
-        for (int n : {1113, 1180, 1638, 2006, 2007, 1650}) s_textStore[n] += " %d";
+        for (int n : {1113, 1180, 1638, 2006, 2007, 1650, 1170, 2010, 834, 835}) s_textStore[n] += " %d";
         for (int n : {1072, 1073, 1074, 1151}) s_textStore[n] += " %s";
         s_textStore[1921] = "m1921 %s %s";
         s_textStore[1293] = "m1293 %s %s %s %d";
@@ -90,6 +90,11 @@ protected:
         s_netServices.printSystemMessage = [](const char* text, uint32_t colour) {
             char line[600];
             std::snprintf(line, sizeof line, "log %x %s", colour, text);
+            s_lines.push_back(line);
+        };
+        s_netServices.showNoticeBanner = [](const char* text, int seconds, int blink, int alpha, int spacing) {
+            char line[600];
+            std::snprintf(line, sizeof line, "banner %s %d %d %d %d", text, seconds, blink, alpha, spacing);
             s_lines.push_back(line);
         };
         s_hero.m_actorIndex = kHero;
@@ -295,7 +300,7 @@ TEST_F(FieldMessages, TrapSubCodes) {
 TEST_F(FieldMessages, FieldControlSubCodes) {
     using testkit::makeFieldControl;
     const std::vector<Row> rows = {
-        {makeFieldControl(0, 5), {}},
+        {makeFieldControl(0, 5), {"banner m1170 5 30 1 -1 -1"}},
         {makeFieldControl(9, 45, 0), {"notice m1180 45"}},
         {makeFieldControl(9, 45, 1), {"notice m1638 45"}},
         {makeFieldControl(9, 45, 2), {}},
@@ -305,7 +310,7 @@ TEST_F(FieldMessages, FieldControlSubCodes) {
         {makeFieldControl(11, 5, 8), {}},
         {makeFieldControl(12, 45, 0), {"notice m2006 45"}},
         {makeFieldControl(12, 45, 1), {"notice m2007 45"}},
-        {makeFieldControl(13, 5), {}},
+        {makeFieldControl(13, 5), {"banner m2010 5 30 1 -1 -1"}},
     };
     expectRows(rows, deliver);
     EXPECT_EQ(s_fieldMessageState.fieldValue, 8);
@@ -381,8 +386,9 @@ TEST_F(FieldMessages, ThePosesOfABatch) {
 TEST_F(FieldMessages, EventNoticesAndTheTimedNotice) {
     using testkit::makeEventNotice;
     const std::vector<Row> rows = {
-        {makeEventNotice(0, 3), {}},
-        {makeEventNotice(2), {}},
+        {makeEventNotice(0, 3), {"banner m834 3 30 1 -1 -1"}},
+        {makeEventNotice(1, 4), {"banner m835 4 30 1 -1 -1"}},
+        {makeEventNotice(2), {"banner m836 30 1 -1 -1"}},
         {makeEventNotice(4), {"box 1111 m1597"}},
         {makeEventNotice(5), {}},
         {makeEventNotice(6), {"box 1111 m1599"}},

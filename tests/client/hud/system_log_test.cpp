@@ -5,7 +5,11 @@
 #include <string>
 
 #include "client/net/net_services.h"
+#include "client/field/field_messages.h"
+#include "client/field/view_globals.h"
 #include "client/hero/hero.h"
+#include "client/net/messages/login_messages.h"
+#include "client/state/boost_seconds.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "testkit/ui_surface.h"
@@ -97,6 +101,52 @@ TEST_F(SystemLogTest, TheLogIsDrawnOnItsBackingBoxAndMovesDownUnderTheBoostTimer
     EXPECT_EQ(surface.countNot(0, 0, 480, 30, 0), 0) << "the line has moved down by 20";
     EXPECT_GT(surface.countNot(0, 30, 480, 42, 0), 0);
     if (::testing::Test::HasFailure()) surface.savePng("system_log");
+}
+
+TEST_F(SystemLogTest, TheLogsOffsetFollowsTimersScoresAndFieldBattlesTheLaterRuleWinning) {
+    struct Case {
+        const char* what;
+        int heroBoost, serverBoost;
+        uint32_t joinFlags;
+        uint32_t battleScores;
+        int battleView;
+        int offset;
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0, 0, 0, 0, 0},
+        {"the server's boost counter", 0, 40, 0, 0, 0, 20},
+        {"a field with scores before they came", 0, 0, 1, 0, 0, 0},
+        {"a field with scores", 0, 0, 1, 1, 0, 32},
+        {"scores, and join flag 29", 0, 0, (1u << 29) | 1, 1, 0, 20},
+        {"a field battle overrides all", 30, 0, (1u << 29) | 1, 1, 1, 0},
+    };
+    testkit::UiSurface surface(480, 200);
+    printSystemMessage(0xFFFFFF, "Hello");
+    // The first row the text reaches without an offset.
+    drawSystemLog();
+    int base = -1;
+    for (int y = 0; y < 200 && base < 0; ++y)
+        if (surface.countNot(0, y, 480, y + 1, 0) > 0) base = y;
+    ASSERT_GE(base, 0);
+    for (const Case& c : cases) {
+        resetHero();
+        resetBoostSeconds();
+        s_hero.m_boost200Seconds = static_cast<uint16_t>(c.heroBoost);
+        s_boostSeconds[kBoost400] = c.serverBoost;
+        s_joinResult.flags = c.joinFlags;
+        s_battle.active = c.battleScores;
+        s_battleView = c.battleView;
+        surface.clear();
+        drawSystemLog();
+        int first = -1;
+        for (int y = 0; y < 200 && first < 0; ++y)
+            if (surface.countNot(0, y, 480, y + 1, 0) > 0) first = y;
+        EXPECT_EQ(first - base, c.offset) << c.what;
+    }
+    s_joinResult = JoinResult{};
+    resetBoostSeconds();
+    resetFieldMessages();
+    resetViewGlobals();
 }
 
 }  // namespace
