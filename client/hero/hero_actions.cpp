@@ -1,11 +1,13 @@
 // The hero's part of the world clicks: the pending target chosen by a press on an actor,
 // the approach to a pressed map object, the use of a placed trap, and the lock and trap
-// questions the clicks and the door states ask.
+// questions the clicks and the door states ask. The attack and skill requests the pending
+// target leads to are in hero_actions_attack.cpp, the map objects' in hero_actions_objects.cpp.
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
 #include "client/field/trap_list.h"
 #include "client/hero/hero.h"
+#include "client/hero/hero_actions_steps.h"
 #include "client/net/agent.h"
 #include "client/state/game_mode_state.h"
 #include "engine/core/byte_order.h"
@@ -32,23 +34,6 @@ void CHero::setPendingTarget(int actor, int slot, int value) {
     m_pendingValue = static_cast<uint16_t>(value);
 }
 
-int CHero::actOnTarget(int holdCount) {
-    (void)holdCount;
-    // not built yet: talking to a non-combatant target (0x103f) and the attack or skill use
-    // on a combat target (the target test, line and range tests, the action throttle,
-    // 0x1025 / 0x1038 and the approach walk); until then the held button does nothing.
-    return 0;
-}
-
-int CHero::useSkillAtPoint(int x, int y, int slot) {
-    (void)x;
-    (void)y;
-    (void)slot;
-    // not built yet: the ground and self use of the slot's skill (0x1026 / 0x1038 with the
-    // usability, line and reach tests); until then it is refused.
-    return 0;
-}
-
 int CHero::approachMapObject() {
     // not built yet: the locked mode (hero flag bit 31), refused with
     // showCenterNotice(netText(2230)).
@@ -61,9 +46,7 @@ int CHero::approachMapObject() {
     const MapObject& object = s_field.mapObjects[slot];
     if (mapObjectContains(object, actor->m_iX, actor->m_iY, true)) {
         m_stateBits = static_cast<uint16_t>(m_stateBits & ~kHeroApproachArmed);
-        // not built yet: the use of the object by its kind (useDoor, useObjectKind12,
-        // useChest, useTrap) and the gate (kind 3) with its combat refusal and box.
-        return 1;
+        return heroact::useReachedObject(*this, object);
     }
     moveTo(object.left + (object.right - object.left) / 2, object.top + (object.bottom - object.top) / 2);
     return 1;

@@ -44,9 +44,9 @@ void CHero::clearPinnedSkills() {
 
 void CHero::sendPinnedSkills() {
     uint16_t* pins = m_userData.m_wPinnedSkills[form()];
-    uint8_t frame[10];
+    uint8_t frame[12];
     writePacketHead(frame, sizeof(frame), 0x1044);
-    std::memset(frame + 6, 0xff, 4);
+    std::memset(frame + 6, 0xff, 6);
     int count = 0;
     for (int i = 0; i < kPinnedSkillsPerForm; ++i) {
         if (pins[i] == 0xffff) continue;

@@ -145,6 +145,12 @@ public:
     int sendFieldRecordId(uint16_t id);                          // 0x10BD
     int sendFieldObjectVisit(uint16_t index);                    // 0x1093
     int requestFieldObjectInfo(const uint16_t* indexes, int n);  // 0x1097, at most 10
+    // ---- Talk and map-object requests (client/net/messages/world_object_requests.cpp) ----
+    int sendTargetValue(uint16_t value);                // 0x103F, the actor talked to
+    int sendNpcAnswer(uint16_t id, uint16_t answer);    // 0x10AA, a door's action among others
+    int sendTargetReached(uint16_t targetId);           // 0x10AE
+    int sendNpcOption(uint16_t id, uint16_t option);    // 0x10AF: option at 6, id at 8
+    int sendTargetUse(uint16_t targetId);               // 0x10B2
     // ---- Builders the client offers without using them ----
     int sendPair102a(uint16_t first, uint16_t second);
     int sendText10ab(uint16_t value, const char* text);

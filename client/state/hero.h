@@ -397,6 +397,29 @@ public:
     int canOpenTrappedDoor(const MapObject& object) const;
     int canDisarmTrap(const MapObject& object) const;
     uint16_t m_holdCount;   // frames the button has stayed down on the pending target
+    // The attack step that ends every press on a combat target (client/hero/hero_actions_attack.cpp).
+    int attackPendingTarget();
+    // Approach-or-use of the engaged unit with the slot's skill.
+    int positiveAttack(int target, int slot);
+    // 1 when the attack or skill request on the actor went out (or counts as sent).
+    int sendUseSkillToTarget(int target, int slot);
+    // 1 when the slot (0..51) holds a skill of nonzero level.
+    int isLearnedSlot(int slot) const;
+    // The centre notice of a usability code of canUseSkill; codes without a text show nothing.
+    void showActionError(int code);
+    // Key 0..9 of the current quick-slot page; 1 when something was done
+    // (client/hero/hero_actions_quick.cpp).
+    int useQuickSlot(int key);
+    // 1 when the rest toggle (0x103c) or the form switch (0x103a) was sent.
+    int requestRestToggle();
+    int requestFormSwitch();
+    // The requests of the map object the hero has reached (client/hero/hero_actions_objects.cpp).
+    void useChest(const MapObject& object);
+    void useDoor(const MapObject& object);
+    void useObjectKind12(const MapObject& object);
+    void useTrap(const MapObject& object);
+    // The action code 0x10aa carries for the door, -1 when the door gets no request.
+    int doorAction(const MapObject& object) const;
 
     // ---- Derived stats (client/state/hero_stats.cpp) ----
     // Effective base stats: raw reads the stored value, noSwap ignores the stat swap.
@@ -653,7 +676,11 @@ constexpr uint16_t kHeroHideBodyLook = 0x1;
 constexpr uint16_t kHeroHideAltLook = 0x2;
 
 // Bits of the hero's state word m_stateBits.
+constexpr uint16_t kHeroObjectNoticeSeen = 0x08;  // set by the notice codes 10000 and 10001
 constexpr uint16_t kHeroApproachArmed = 0x10;
+constexpr uint16_t kHeroDoorRequest = 0x20;
+constexpr uint16_t kHeroChestRequest = 0x40;
+constexpr uint16_t kHeroTrapRequest = 0x80;
 
 // While an item or skill waits for its target: bit 3 no filtering of the hovered actor,
 // bit 4 the player's own actor may be picked, bit 9 living actors of the player's side are

@@ -249,8 +249,8 @@ TEST_F(QuickSlots, WorldEntrySendsThePinsRepairsAndKeepsTheLeftRange) {
     ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x1044) == 1; }));
     EXPECT_EQ(game.countOf(0x1027), 0);
     const testkit::Frame& f = game.lastOf(0x1044)->plain;
-    ASSERT_EQ(f.size(), 10u);
-    EXPECT_EQ(std::vector<uint8_t>(f.begin() + 6, f.end()), (std::vector<uint8_t>{3, 0xff, 0xff, 0xff}));
+    ASSERT_EQ(f.size(), 12u);
+    EXPECT_EQ(std::vector<uint8_t>(f.begin() + 6, f.end()), (std::vector<uint8_t>{3, 0xff, 0xff, 0xff, 0xff, 0xff}));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(pins[i], 0xffff);  // until the server answers
     EXPECT_EQ(s_hero.m_abilities[0], 3);  // the repair's default
     EXPECT_EQ(s_hero.m_leftSkillRange, 250);

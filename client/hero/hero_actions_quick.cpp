@@ -1,0 +1,88 @@
+// The quick-slot keys, the rest toggle and the form switch: each asks the server once and
+// changes nothing of the hero before the answer, apart from the throttle stamp and the
+// engaged unit.
+#include "client/field/actor.h"
+#include "client/field/view_globals.h"
+#include "client/hero/hero.h"
+#include "client/hero/hero_actions_steps.h"
+#include "client/net/agent.h"
+#include "client/state/world_input.h"
+
+using namespace heroact;
+
+namespace {
+
+constexpr uint16_t kFirstItemValue = 200, kLastItemValue = 400;
+constexpr uint16_t kSelfKind82 = 82, kSelfKind83 = 83;
+constexpr uint8_t kQuickSelfRule = 0x04;  // the record's byte at 226
+
+}  // namespace
+
+int CHero::useQuickSlot(int key) {
+    // Panel 30 (which takes the quick-slot keys for itself) is not built: no panel is open.
+    cACTOR* me = s_pPlayerActor;
+    if (!me || me->isDead() || key < 0 || key >= kQuickSlotsPerPage) return 0;
+    const int page = m_userData.m_wQuickSlotPage < kQuickSlotPages ? m_userData.m_wQuickSlotPage : 0;
+    const uint16_t value = m_userData.m_wQuickSlots[page][key][form()];
+    if (value >= kFirstItemValue && value <= kLastItemValue) {
+        // not built yet: the item's equip or use from the quick slot (CHero::useQuickSlotItem
+        // with s_selectedInventorySlot holding the item while it runs); until then the key
+        // does nothing.
+        return 0;
+    }
+    if (me->m_iAction == kRestingAction || (me->m_dwStatus[2] & kQuickSlotBlockingStatus)) return 0;
+    if (!isLearnedSlot(value)) return 0;
+    const SkillRecord* record = m_skills[value].getRecord();
+    if (!record) return 0;
+
+    if (SkillRecord::isSpecialUseKind(*record)) {
+        // Such a skill is never used from the slot: the key flips its pin.
+        const uint16_t s = findSkillSlot(m_skills[value].id);
+        if (s == 0xffff) return 0;
+        s_agent.sendSkillSelect(s, isPinnedSkill(s) ? 0 : 1);
+        return 1;
+    }
+    const uint16_t type = record->effectType();
+    if ((record->b[226] & kQuickSelfRule) && ((type == kSelfKind82 && (joinU16(kJoinFlagsAt) & 1)) ||
+                                              (type == kSelfKind83 && me->m_iLinkWord != 0 && me->m_iLinkWord != -1))) {
+        sendUseSkillToTarget(me->m_wId, value);
+        return 1;
+    }
+    const int code = canUseSkill(value);
+    if (!usableCode(code, record)) {
+        showActionError(code);
+        return 0;
+    }
+    const uint8_t aim = targeting(*record);
+    if (!(aim & kAimSelf)) {
+        // The party window's selected member comes first; the panels are not built, so there
+        // is none yet.
+        if (s_hoveredActor != 0xffff) {
+            if (sendUseSkillToTarget(s_hoveredActor, value)) return 1;
+            if (!(aim & (kAimPoint | kAimSelf))) return 0;
+        } else if ((aim & kAimEngaged) && !(aim & kAimPoint) && m_controlledUnit != 0xffff) {
+            return sendUseSkillToTarget(m_controlledUnit, value);
+        }
+    }
+    return useSkillAtPoint(s_worldMouseX, s_worldMouseY, value);
+}
+
+int CHero::requestRestToggle() {
+    cACTOR* me = s_pPlayerActor;
+    if (!me || m_blockTime || leashed(*this) || me->m_bHeld || !isActionReadySlow()) return 0;
+    m_lastActionTick = now();
+    if (m_moveFlag) me->stopAction(1);
+    m_moveFlag = 0;
+    m_controlledUnit = 0xffff;
+    return s_agent.sendPositionB();
+}
+
+int CHero::requestFormSwitch() {
+    cACTOR* me = s_pPlayerActor;
+    if (!me || m_blockTime || leashed(*this) || me->m_bHeld || canSwitchForm()) return 0;
+    m_lastActionTick = now();
+    me->stopAction(1);
+    m_moveFlag = 0;
+    m_controlledUnit = 0xffff;
+    return s_agent.sendPositionA();
+}
