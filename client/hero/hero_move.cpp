@@ -4,6 +4,7 @@
 #include "client/field/field_object_list.h"
 #include "client/field/hover_state.h"
 #include "client/hero/hero.h"
+#include "client/hero/hero_actions_steps.h"
 #include "client/hero/hero_move_steps.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int32_t kClickReachSq = 1024;
 constexpr int kBoundNoticeText = 138;
-constexpr int kActionResting = 7;
 
 // The reach test keeps the squares inside 32 bits.
 bool isWithinClickReach(const cACTOR& actor, int x, int y) {
@@ -38,8 +38,8 @@ int CHero::moveTo(int x, int y) {
     if (!s_fourthFrame || !isActionReady()) return 0;
     if (actor->m_bHeld || (actor->m_dwStateFlags & kActorStateNoWalk) || m_dashTarget != 0xffff) return 0;
 
-    if (isLeftShiftHeld() && !m_moveFlag && (actor->m_iAction == kActionStand || actor->m_iAction == kActionResting)) {
-        m_lastActionTick = now();
+    if (isLeftShiftHeld() && !m_moveFlag && (actor->m_iAction == kActionStand || actor->m_iAction == heroact::kRestingAction)) {
+        m_lastActionTick = heroact::now();
         actor->setDirection(actor->directionTo(x, y, 1), 0);
         s_agent.sendStandPosition(1);
         return 0;
@@ -74,8 +74,11 @@ int CHero::moveTo(int x, int y) {
         actor->stopAction(1);
         return 0;
     }
-    // not built yet: a resting actor asks for the rest toggle (CHero::requestRestToggle)
-    // instead of walking, and the request counts as the walk's answer (1).
+    if (actor->m_iAction == heroact::kRestingAction) {
+        // A resting hero stands up first; the walk waits for the next click.
+        requestRestToggle();
+        return 1;
+    }
     if (!actor->walkTo(x, y, 1, 0, 0)) {
         if (m_moveFlag) stopMove(1);
         return 0;

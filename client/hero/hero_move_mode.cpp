@@ -3,6 +3,7 @@
 #include "client/field/actor.h"
 #include "client/field/center_notice.h"
 #include "client/hero/hero.h"
+#include "client/hero/hero_actions_steps.h"
 #include "client/hero/hero_move_steps.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
@@ -21,13 +22,12 @@ constexpr uint32_t kYellow = 0x00ffff;  // system lines take 0xBBGGRR
 
 namespace hero_move {
 
-uint32_t now() { return static_cast<uint32_t>(s_frameCounter); }
-uint32_t ticksSince(uint32_t tick) { return now() - tick; }
+uint32_t ticksSince(uint32_t tick) { return heroact::now() - tick; }
 uint32_t moveInterval() { return static_cast<uint32_t>(s_moveInterval); }
 bool isDirectSteering() { return s_pCarrierActor != nullptr; }
 
 void markMoveRequest(CHero& hero) {
-    hero.m_moveRequestTick = now();
+    hero.m_moveRequestTick = heroact::now();
     hero.m_moveRequestMs = plat::tickCount();
 }
 
@@ -54,7 +54,7 @@ void CHero::toggleMoveMode() {
     if (!isMoveAllowed()) return;
     const cACTOR* actor = s_pPlayerActor;
     if (m_blockTime || hero_move::isDirectSteering() || !actor || actor->m_bHeld || !isActionReady()) return;
-    m_lastActionTick = hero_move::now();
+    m_lastActionTick = heroact::now();
     s_agent.sendMoveMode();
 }
 

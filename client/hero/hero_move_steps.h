@@ -1,6 +1,6 @@
 #pragma once
-// The small steps the hero's walk requests share: ticks are frames of s_frameCounter, the
-// millisecond clock is the platform's.
+// The small steps the hero's walk requests share: ticks are frames of s_frameCounter
+// (heroact::now), the millisecond clock is the platform's.
 #include <cstdint>
 
 class CHero;
@@ -8,7 +8,6 @@ class cACTOR;
 
 namespace hero_move {
 
-uint32_t now();
 uint32_t ticksSince(uint32_t tick);
 // The move interval the join result set (32, 64 or 128 ticks).
 uint32_t moveInterval();

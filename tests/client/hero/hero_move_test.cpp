@@ -34,6 +34,7 @@ protected:
         resetFieldObjects();
         resetImeState();
         s_hero.nextQuickSlotTime = plat::tickCount();
+        s_hero.m_leashActorId = 0xffff;
         server.clearReceived();
         hero().startAction(400, 300, kActionStand, 0xffff);
     }
@@ -240,6 +241,16 @@ TEST_F(HeroMove, AWalkTheAgentRefusedAwaitsNoAnswer) {
     EXPECT_EQ(s_hero.m_moveAwaitingAnswer, 1u);
 }
 
+TEST_F(HeroMove, ARestingHeroAsksToStandUpInsteadOfWalking) {
+    ASSERT_TRUE(connectTo(server));
+    hero().startAction(400, 300, 7, 0xffff);
+    EXPECT_EQ(s_hero.moveTo(600, 300), 1);
+    EXPECT_EQ(hero().m_bMoving, 0);
+    EXPECT_EQ(s_hero.m_moveFlag, 0);
+    ASSERT_TRUE(run([&] { return server.countOf(0x103c) == 1; }));
+    EXPECT_EQ(server.countOf(0x1023), 0);
+}
+
 TEST_F(HeroMove, LeftShiftTurnsTheStandingHeroInPlace) {
     struct Case {
         int action;
@@ -408,6 +419,10 @@ TEST_F(HeroMove, OnlyAJoinFromWorldEntryLocksOrUnlocksTheWorld) {
     EXPECT_EQ(lines[0], (std::pair<std::string, uint32_t>{"#2232", 0x00ffff}));
     EXPECT_EQ(s_hero.isMoveAllowed(), 0);
     EXPECT_EQ(notice(), "#2230");
+    // Nor does the hero walk to a map object it was sent to.
+    s_hero.m_stateBits |= kHeroApproachArmed;
+    EXPECT_EQ(s_hero.approachMapObject(), 0);
+    EXPECT_NE(s_hero.m_stateBits & kHeroApproachArmed, 0);
 
     join.flags = 0;
     s_gameModeState.currentMode = kModeInGame;
