@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "client/field/center_notice.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/field_object_list.h"
 #include "client/hero/net_links.h"
+#include "client/net/messages/combat_messages.h"
+#include "client/net/messages/combat_services.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/ime_state.h"
 #include "testkit/actor_message_writers.h"
@@ -115,6 +118,23 @@ TEST_F(HeroMove, AWalkThatEndedIsReportedAsAStop) {
     s_hero.finishMove();
     EXPECT_EQ(s_hero.m_moveFlag, 0);
     EXPECT_EQ(hero().m_iX, 600);
+}
+
+TEST_F(HeroMove, ASkillSpriteTheServerPlacesOnTheHeroEndsItsWalk) {
+    ASSERT_TRUE(connectTo(server));
+    installCombatServices();
+    ASSERT_EQ(s_hero.moveTo(600, 300), 1);
+    server.send(server.lastConnection(), testkit::makeHeroSpeedMessage({false, 128, 10000}));
+    ASSERT_TRUE(run([&] { return server.countOf(0x1023) == 1 && s_hero.m_moveAwaitingAnswer == 0; }));
+    SkillSpriteRecord sprite;
+    sprite.actor = worldinput::kPlayer;
+    sprite.x = 420;
+    sprite.y = 310;
+    s_combatServices.skillSprite(sprite);
+    EXPECT_EQ(s_hero.m_moveFlag, 0);
+    ASSERT_TRUE(run([&] { return server.countOf(0x1024) == 1; }));
+    EXPECT_EQ(readU16LE(server.lastOf(0x1024)->plain.data() + 8), 420);
+    resetCombatServices();
 }
 
 TEST_F(HeroMove, ClicksThatDoNotWalk) {
