@@ -38,7 +38,8 @@ int CHero::moveTo(int x, int y) {
     if (!s_fourthFrame || !isActionReady()) return 0;
     if (actor->m_bHeld || (actor->m_dwStateFlags & kActorStateNoWalk) || m_dashTarget != 0xffff) return 0;
 
-    if (isLeftShiftHeld() && !m_moveFlag && (actor->m_iAction == kActionStand || actor->m_iAction == heroact::kRestingAction)) {
+    const bool standing = actor->m_iAction == kActionStand || actor->m_iAction == heroact::kRestingAction;
+    if (isLeftShiftHeld() && !m_moveFlag && standing) {
         m_lastActionTick = heroact::now();
         actor->setDirection(actor->directionTo(x, y, 1), 0);
         s_agent.sendStandPosition(1);

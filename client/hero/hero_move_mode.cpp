@@ -71,5 +71,6 @@ void CHero::applyLockedMode(uint32_t joinFlags) {
     // mode leaves the mode as it was.
     if (s_gameModeState.currentMode != kModeWorldEntry) return;
     m_lockedMode = (joinFlags & kJoinFlagLocked) ? 1 : 0;
-    if (m_lockedMode && s_netServices.printSystemMessage) s_netServices.printSystemMessage(netText(kLockedJoinText), kYellow);
+    if (m_lockedMode && s_netServices.printSystemMessage)
+        s_netServices.printSystemMessage(netText(kLockedJoinText), kYellow);
 }

@@ -9,7 +9,8 @@ namespace {
 
 bool fits(const uint8_t* frame, uint16_t need) {
     if (packetLength(frame) >= need) return true;
-    writeLog("hero message 0x%04x: frame of %u bytes is shorter than %u", packetOpcode(frame), packetLength(frame), need);
+    writeLog("hero message 0x%04x: frame of %u bytes is shorter than %u", packetOpcode(frame), packetLength(frame),
+             need);
     return false;
 }
 
