@@ -46,4 +46,19 @@ Frame makeHeroSpeedMessage(const HeroSpeedMessage& m) {
     return f;
 }
 
+Frame makeHeroSpeedModeMessage(const HeroSpeedModeMessage& m) {
+    Frame f = makeFrame(0x112d, 8);
+    writeU16LE(f.data() + 6, static_cast<uint16_t>((m.run ? 1 : 0) | ((m.walkSpeed & 0x7fff) << 1)));
+    return f;
+}
+
+Frame makeHeroPositionFixMessage(const HeroPositionFixMessage& m) {
+    Frame f = makeFrame(0x118a, 12);
+    writeU16LE(f.data() + 6,
+               static_cast<uint16_t>((m.run ? 1 : 0) | ((m.walkSpeed & 0x3ff) << 1) | ((m.kind & 0x1f) << 11)));
+    writeU16LE(f.data() + 8, m.x);
+    writeU16LE(f.data() + 10, m.y);
+    return f;
+}
+
 }  // namespace testkit

@@ -1,8 +1,9 @@
 #pragma once
 // Writers of the single-actor messages the field applies whole: a unit's move (0x1123,
 // also sent as 0x125a) and stop (0x1124), the look change (0x1152) and the local player's
-// speed and hit points (0x1129). Each field is written at its own offset here, so a test
-// reads them back through the client's code independently.
+// speed and hit points (0x1129), its pace alone (0x112d) and the fix of its place
+// (0x118a). Each field is written at its own offset here, so a test reads them back
+// through the client's code independently.
 #include <cstdint>
 
 #include "testkit/net_frames.h"
@@ -48,5 +49,20 @@ struct HeroSpeedMessage {
     int16_t mp = 0;               // MP / 100
 };
 Frame makeHeroSpeedMessage(const HeroSpeedMessage& m);  // 0x1129, 12 bytes
+
+// The hero's pace alone (0x112d) and the server's fix of its place (0x118a).
+struct HeroSpeedModeMessage {
+    bool run = false;
+    uint16_t walkSpeed = 0;       // 15 bits
+};
+Frame makeHeroSpeedModeMessage(const HeroSpeedModeMessage& m);  // 0x112d, 8 bytes
+
+struct HeroPositionFixMessage {
+    uint16_t kind = 0;            // 5 bits
+    bool run = false;
+    uint16_t walkSpeed = 0;       // 10 bits
+    uint16_t x = 0, y = 0;
+};
+Frame makeHeroPositionFixMessage(const HeroPositionFixMessage& m);  // 0x118a, 12 bytes
 
 }  // namespace testkit

@@ -78,6 +78,8 @@ enum : int {
     kActionSecondDefault = 101,
 };
 
+constexpr uint32_t kActorStateNoWalk = 1u << 9;  // of m_dwStateFlags
+
 // Pending-hit kinds of m_wPendingHit (below 256 it is a skill-effect slot).
 enum : uint16_t { kContinuousHits = 0xfffc, kNoPendingHit = 0xffff };
 
@@ -686,6 +688,9 @@ public:
     uint16_t m_wMarkSprite;      // the mark a skill effect shows on its target (0xffff none)
     uint16_t m_wFollowUpState;   // the follow-up a finished skill leaves on its caster
     uint8_t m_bHitFlagCopy;      // the cast's hit flag, kept from the skill's record
+    // ---- Read by the hero's walk requests; no actor step sets them yet ----
+    uint16_t m_wEffectSlot2;     // a second effect link, 0xffff none: a walk stops the action first
+    uint32_t m_dwStateFlags;     // bit 9 (kActorStateNoWalk) refuses the hero's walks
     // The frame (+1) in which the plate, and the see-through redraw, were last drawn: a value
     // of a past frame reads as not drawn, so nothing has to clear them each frame.
     int32_t m_plateFrame;

@@ -9,6 +9,7 @@
 #include "client/field/combat_amounts.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/field_map.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/net/agent.h"
 #include "client/net/messages/combat_messages.h"
@@ -258,9 +259,7 @@ void onSkillSprite(const SkillSpriteRecord& m) {
     a->setPosition(m.x, m.y);
     a->stopAction(1);
     a->spawnSkillEffect(m.skillId);
-    if (isHero(*a)) {
-        // not built yet: CHero::stopMove (1) (player character).
-    }
+    if (isHero(*a)) s_heroHooks.stopMove(1);
 }
 
 void onCasterEffectHit(const CasterEffectHitRecord& m) {

@@ -35,8 +35,7 @@ void CHero::setPendingTarget(int actor, int slot, int value) {
 }
 
 int CHero::approachMapObject() {
-    // not built yet: the locked mode (hero flag bit 31), refused with
-    // showCenterNotice(netText(2230)).
+    if (!isMoveAllowed()) return 0;
     if (m_actionLock != 0 || !(m_stateBits & kHeroApproachArmed)) return 1;
     const uint32_t slot = s_field.hoverLock;
     cACTOR* actor = s_pPlayerActor;

@@ -1,41 +1,71 @@
 // The hero's walks: the client walks the hero's actor itself and tells the server where it
 // goes at most once per move interval; the server confirms or corrects.
 #include "client/field/actor.h"
+#include "client/field/field_object_list.h"
 #include "client/field/hover_state.h"
 #include "client/hero/hero.h"
+#include "client/hero/hero_actions_steps.h"
+#include "client/hero/hero_move_steps.h"
 #include "client/net/agent.h"
-#include "client/net/messages/login_messages.h"
+#include "client/net/net_services.h"
 #include "client/state/game_mode_state.h"
+#include "client/state/ime_state.h"
 #include "client/state/world_input.h"
 #include "platform/clock.h"
 
+using namespace hero_move;
+
 namespace {
 
-constexpr uint32_t kActionPause = 32;  // ticks after an action request before a walk
 constexpr int32_t kClickReachSq = 1024;
+constexpr int kBoundNoticeText = 138;
 
-uint32_t ticksSince(uint32_t tick) { return static_cast<uint32_t>(s_frameCounter) - tick; }
-uint32_t moveInterval() { return static_cast<uint32_t>(s_moveInterval); }
+// The reach test keeps the squares inside 32 bits.
+bool isWithinClickReach(const cACTOR& actor, int x, int y) {
+    const int dx = x - actor.m_iX, dy = 2 * (y - actor.m_iY);
+    return dx >= -32766 && dx <= 32766 && dy >= -32766 && dy <= 32766 && dx * dx + dy * dy <= kClickReachSq;
+}
 
 }  // namespace
 
 int CHero::moveTo(int x, int y) {
-    // not built yet: the locked mode (hero flag bit 31), refused with
-    // showCenterNotice(netText(2230)).
+    if (!isMoveAllowed()) return 0;
     cACTOR* actor = s_pPlayerActor;
-    if (!actor || m_actionLock) return 0;
-    // not built yet: an incapacitated actor, the hovered labelled field object and the
-    // selection of panel 35 refuse the walk; bit 9 of the actor's state flags likewise.
-    if (!s_fourthFrame || ticksSince(m_lastActionTick) < kActionPause) return 0;
-    if (actor->m_bHeld || m_dashTarget != 0xffff) return 0;
-    // not built yet: Left Shift while standing turns in place and sends the stand position;
-    // an attached effect refuses with the actor's notice 138; direct steering sends the
-    // point as it comes.
+    if (!actor || m_actionLock || actor->isIncapacitated()) return 0;
+    // The pointer on a sign or a shop's label belongs to it, not to the ground below.
+    if (s_fieldObjects.selectedFieldObject != 0xffff) return 0;
+    // not built yet: the text form (panel 35) refuses walks while its selection word is set.
+    if (!s_fourthFrame || !isActionReady()) return 0;
+    if (actor->m_bHeld || (actor->m_dwStateFlags & kActorStateNoWalk) || m_dashTarget != 0xffff) return 0;
+
+    const bool standing = actor->m_iAction == kActionStand || actor->m_iAction == heroact::kRestingAction;
+    if (isLeftShiftHeld() && !m_moveFlag && standing) {
+        m_lastActionTick = heroact::now();
+        actor->setDirection(actor->directionTo(x, y, 1), 0);
+        s_agent.sendStandPosition(1);
+        return 0;
+    }
+    if (actor->m_wSkillSlot != 0xffff) {
+        actor->showNotice(netText(kBoundNoticeText));
+        return 0;
+    }
+    if (actor->m_wEffectSlot2 != 0xffff) actor->stopAction(1);
+
+    if (isDirectSteering()) {
+        // The carrier walks on the server's word: the point goes out as it comes.
+        if (ticksSince(m_moveRequestTick) >= moveInterval()) {
+            s_agent.sendMove(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+            markMoveRequest(*this);
+        }
+        return 1;
+    }
+
     if (m_moveAwaitingAnswer) {
         const uint32_t waited = ticksSince(m_moveRequestTick);
         if (waited < moveInterval()) return 0;
         m_moveFlag = 0;
         if (waited >= 5 * moveInterval()) {
+            // The server never answered: back to the last place it was told of.
             m_moveAwaitingAnswer = 0;
             actor->setPosition(m_moveSentX, m_moveSentY);
             actor->stopAction(1);
@@ -45,7 +75,11 @@ int CHero::moveTo(int x, int y) {
         actor->stopAction(1);
         return 0;
     }
-    // not built yet: a resting actor (action 7) asks for the rest toggle instead.
+    if (actor->m_iAction == heroact::kRestingAction) {
+        // A resting hero stands up first; the walk waits for the next click.
+        requestRestToggle();
+        return 1;
+    }
     if (!actor->walkTo(x, y, 1, 0, 0)) {
         if (m_moveFlag) stopMove(1);
         return 0;
@@ -58,17 +92,15 @@ int CHero::moveTo(int x, int y) {
 
     m_moveSentX = actor->m_iX;
     m_moveSentY = actor->m_iY;
-    // not built yet: bit 0 of the option flags takes the actor's run mode.
+    keepRunMode(*this, *actor);
     m_moveStepValue = actor->m_iWalkSpeed;
-    m_moveRequestTick = static_cast<uint32_t>(s_frameCounter);
-    m_moveRequestMs = plat::tickCount();
-    m_moveAwaitingAnswer = 1;
-    s_agent.sendMove(0xffff, 0xffff);
+    markMoveRequest(*this);
+    sendContinuation(*this);
     return 1;
 }
 
 void CHero::stopMove(int value) {
-    // not built yet: nothing while direct steering.
+    if (isDirectSteering()) return;
     if (s_pPlayerActor) s_pPlayerActor->stopAction(1);
     m_moveFlag = 0;
     m_controlledUnit = 0xffff;
@@ -76,7 +108,7 @@ void CHero::stopMove(int value) {
 }
 
 void CHero::finishMove() {
-    // not built yet: nothing while direct steering.
+    if (isDirectSteering()) return;
     const cACTOR* actor = s_pPlayerActor;
     if (!actor || actor->isDead() || !m_moveFlag || actor->m_bMoving) return;
     m_moveFlag = 0;
@@ -85,36 +117,56 @@ void CHero::finishMove() {
 
 int CHero::updateMouseMove(int blocked, int clicked) {
     cACTOR* actor = s_pPlayerActor;
-    if (!actor || actor->isDead()) return 0;
-    // not built yet: the skill block and a busy input method refuse; the block-time follow
-    // and the entry-time pause of the HUD.
+    if (!actor || actor->isDead() || m_skillBlockA || !s_imeState.isIdle()) return 0;
     if (hoverOwnerAllows(kHoverGroundWalk)) {
-        if (!blocked && clicked) {
-            // not built yet: a held controlled unit with no target selected is released.
-            const int dx = s_worldMouseX - actor->m_iX, dy = 2 * (s_worldMouseY - actor->m_iY);
-            const bool inReach = dx >= -32766 && dx <= 32766 && dy >= -32766 && dy <= 32766 &&
-                                 dx * dx + dy * dy <= kClickReachSq;
-            if (inReach) return 0;
-            m_pendingSkillSlot = 0xffff;
-            m_pendingTargetActor = 0xffff;
-            m_enterValues[0] = static_cast<uint32_t>(s_worldMouseX);
-            m_enterValues[1] = static_cast<uint32_t>(s_worldMouseY);
+        if (blocked) {
+            // The picking took the mouse: a drag walk ends here.
+            releaseHoverOwner(kHoverGroundWalk);
+        } else if (clicked) {
+            if (m_controlledUnit != 0xffff && m_pendingTargetActor == 0xffff) {
+                releaseControlledUnit();
+                return 0;
+            }
+            if (m_blockTime) {
+                moveTo(s_worldMouseX, s_worldMouseY);
+                s_hoverOwner = kHoverGroundWalk;
+            } else if (isEntryPause(*this)) {
+                // A quick-slot key has just acted: its click does not walk.
+                releaseHoverOwner(kHoverGroundWalk);
+            } else {
+                if (!isMoveAllowed()) return 0;
+                if (actor->m_wSkillSlot != 0xffff) {
+                    actor->m_iDirection = actor->directionTo(s_worldMouseX, s_worldMouseY, 1);
+                    return 0;
+                }
+                releaseControlledUnit();
+                if (isWithinClickReach(*actor, s_worldMouseX, s_worldMouseY)) return 0;
+                m_pendingSkillSlot = 0xffff;
+                m_pendingTargetActor = 0xffff;
+                m_enterValues[0] = static_cast<uint32_t>(s_worldMouseX);
+                m_enterValues[1] = static_cast<uint32_t>(s_worldMouseY);
+                moveTo(s_worldMouseX, s_worldMouseY);
+                s_hoverOwner = kHoverGroundWalk;
+                return 1;
+            }
+        } else if (m_blockTime) {
+            // A blocking state drags the hero after the mouse.
             moveTo(s_worldMouseX, s_worldMouseY);
             s_hoverOwner = kHoverGroundWalk;
-            return 1;
+        } else {
+            releaseHoverOwner(kHoverGroundWalk);
         }
-        // The drag walk ends with the click (or when the picking took the mouse).
-        releaseHoverOwner(kHoverGroundWalk);
     }
-    if (!m_moveFlag || ticksSince(m_moveRequestTick) < moveInterval()) return 0;
-    m_moveRequestTick = static_cast<uint32_t>(s_frameCounter);
-    m_moveRequestMs = plat::tickCount();
+
+    if (!m_moveFlag || isDirectSteering() || ticksSince(m_moveRequestTick) < moveInterval()) return 0;
+    markMoveRequest(*this);
     if (!m_moveAwaitingAnswer && actor->walkTo(actor->m_iDestX, actor->m_iDestY, 1, 0, 0)) {
+        keepRunMode(*this, *actor);
         m_moveStepValue = actor->m_iWalkSpeed;
-        m_moveAwaitingAnswer = 1;
-        s_agent.sendMove(0xffff, 0xffff);
+        sendContinuation(*this);
         return 0;
     }
+    // The last continuation went unanswered, or the path closed: the walk ends here.
     m_moveAwaitingAnswer = 0;
     m_moveFlag = 0;
     actor->stopAction(1);

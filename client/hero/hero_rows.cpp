@@ -217,4 +217,6 @@ void installHeroMessageLinks() {
     l.eventKind = [](uint16_t kind) { s_hero.setEventKind(kind); };
     l.eventEnd = [] { s_hero.endEvent(); };
     l.weaponBlock = [](const HeroWeaponBlock& m) { s_hero.applyWeaponBlock(m); };
+    l.speedMode = [](uint16_t word) { s_hero.applySpeedWord(word); };
+    l.positionFix = [](const HeroPositionFix& m) { s_hero.applyPositionFix(m); };
 }

@@ -29,6 +29,7 @@ struct HeroSkillMp;
 struct HeroTimedBonus;
 struct HeroBonusOffer;
 struct HeroWeaponBlock;
+struct HeroPositionFix;
 
 constexpr uint32_t kCharacterRecordSize = 2288;
 constexpr int kEquipSlots = 23;
@@ -396,6 +397,22 @@ public:
     int32_t m_moveDirection;
     int32_t m_moveMouseX, m_moveMouseY;
     int32_t m_moveStepValue;
+    // The walk/run mode, the held unit, the locked mode and the server's speed words
+    // (client/hero/hero_move_mode.cpp, hero_move_answers.cpp).
+    // 0 (with centre notice 2230) while the locked mode holds, else 1.
+    int isMoveAllowed();
+    // The walk/run request (0x1027) once the action pause has passed.
+    void toggleMoveMode();
+    // 0xffff when no unit is held; else the unit is let go (0x102b) and its id returned.
+    int releaseControlledUnit();
+    // Bit 31 of the join flags is the locked mode, taken only during world entry.
+    void applyLockedMode(uint32_t joinFlags);
+    // A speed word (speed x 2 + run bit) on the hero's actor and the hero's own run bit;
+    // a walk under way goes on at the new speed.
+    void applySpeedWord(uint16_t word);
+    // The server's position fix (0x118a) on the hero's actor.
+    void applyPositionFix(const HeroPositionFix& fix);
+    uint16_t m_lockedMode;              // nonzero: no walk, no walk/run change, no approach
 
     // ---- Actions on actors, map objects and traps (client/hero/hero_actions.cpp) ----
     // The click's choice of target and ability slot; a held unit other than the target is

@@ -6,6 +6,8 @@
 // s_netServices.hero. A frame shorter than its layout is logged and applies nothing.
 #include <cstdint>
 
+struct HeroPositionFix;
+
 // 0x1148: the stats come as Strength, Health, Agility, Knowledge, Wisdom, Charisma, Luck
 // and are stored here in record order (Strength, Agility, Health, Wisdom, Knowledge,
 // Charisma, Luck).
@@ -105,6 +107,9 @@ struct HeroMessageLinks {
     void (*eventKind)(uint16_t kind) = nullptr;                  // 0x1295 (bits 0-2)
     void (*eventEnd)() = nullptr;                                // 0x1296
     void (*weaponBlock)(const HeroWeaponBlock& m) = nullptr;     // 0x11ab
+    // The pace and place of the hero's actor (hero_speed_messages.h).
+    void (*speedMode)(uint16_t speedWord) = nullptr;             // 0x112d
+    void (*positionFix)(const HeroPositionFix& m) = nullptr;     // 0x118a
 };
 
 // Decoders of the whole frame; false (out untouched) when it is shorter than the layout.

@@ -14,6 +14,7 @@
 #include "client/net/messages/friend_messages.h"
 #include "client/net/messages/heal_messages.h"
 #include "client/net/messages/hero_messages.h"
+#include "client/net/messages/hero_speed_messages.h"
 #include "client/net/messages/item_messages.h"
 #include "client/net/messages/item_use_messages.h"
 #include "client/net/messages/item_name_messages.h"
@@ -87,7 +88,7 @@ void countDeferred(const uint8_t* frame) {
 
 // Message numbers registered as counted, not applied.
 const uint16_t kDeferredOpcodes[] = {
-    0x112d, 0x118a, 0x1226, 0x1227, 0x1228,
+    0x1226, 0x1227, 0x1228,
     0x1229, 0x122b, 0x122d, 0x1230, 0x1231, 0x1232, 0x1233, 0x1239,
     0x1287,
 };
@@ -465,6 +466,7 @@ void registerWorldMessageHandlers() {
     registerFieldEventHandlers();
     registerHealMessageHandlers();
     registerHeroMessageHandlers();
+    registerHeroSpeedHandlers();
     registerItemNameHandlers();
     registerItemMessageHandlers();
     registerItemUseMessageHandlers();

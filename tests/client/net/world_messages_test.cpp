@@ -441,10 +441,10 @@ TEST_F(WorldMessagesTest, TheWalkRunAnswerTimesItsRequest) {
 TEST_F(WorldMessagesTest, MessagesOfPartsNotBuiltAreCountedNotApplied) {
     place(30, 100, 100);
     deliver({
-        frameOf(0x118a, {3, 9, 0, 0, 0}),
+        frameOf(0x1287, {3, 0}),
         frameOf(0x1226, {1, 0}),
     });
-    EXPECT_EQ(deferredWorldMessageCount(0x118a), 1u);
+    EXPECT_EQ(deferredWorldMessageCount(0x1287), 1u);
     EXPECT_EQ(deferredWorldMessageCount(0x1226), 1u);
     EXPECT_EQ(unknownFrameCount(), 0u);
 }
