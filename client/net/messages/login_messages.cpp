@@ -123,6 +123,7 @@ void resetLoginState() {
     s_joinResult = {};
     s_portalLaunch = 0;
     s_longPassword = 0;
+    s_relayServerPort = kRelayServerPort;
 }
 
 void onLoginResult(const uint8_t* frame) {

@@ -47,12 +47,16 @@ protected:
         resetSkillTable();
         NetTest::TearDown();
     }
-    // The relay login of a character and the relay's answers dispatched.
+    // The game server names the relay (0x1270); the character's relay login follows and
+    // the relay's answers are dispatched.
     testkit::DemoRelayState& logIn(const char* character, const testkit::DemoRelay& relayData = testkit::demoRelay()) {
         std::snprintf(s_hero.m_name, sizeof s_hero.m_name, "%s", character);
         testkit::DemoRelayState& state = testkit::serveDemoRelay(relay, relayData);
         s_agent.setRelayNames("demo", character);
-        EXPECT_EQ(s_agent.connectRelay("127.0.0.1", relay.port(), 12), 1);
+        s_relayServerPort = relay.port();
+        game.send(0, testkit::makeRelayServer(12, "127.0.0.1"));
+        EXPECT_TRUE(pumpUntil(game, [] { return s_agent.m_queue.count() >= 1; }));
+        s_agent.dispatchPackets();
         EXPECT_TRUE(pumpUntil(relay, [] { return s_agent.m_queue.count() >= 2; }));
         s_agent.dispatchPackets();
         return state;
