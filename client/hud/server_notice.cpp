@@ -18,7 +18,6 @@ uint32_t colourOr(int colour, uint32_t fallback) {
 
 void showServerNotice(const char* text, int kind, int replaying, int colour, int seconds, int blink) {
     if (!text) text = "";
-    static_cast<void>(replaying);
     switch (kind) {
         case kNoticeChatLine:
         case kNoticeWhiteLine:
