@@ -34,11 +34,11 @@ UserDataRecord emptyUserRecord() {
     return r;
 }
 
-std::vector<uint8_t> makeUserFile(const UserFileSpec& spec) {
-    const uint32_t key = makeUserDataKey(spec.account.c_str());
+std::vector<uint8_t> makeUserFile(const UserFileContents& contents) {
+    const uint32_t key = makeUserDataKey(contents.account.c_str());
     std::vector<uint8_t> out;
-    header(out, spec.magic, spec.version, spec.lastPlayed, key);
-    for (const UserFileSlot& slot : spec.slots) {
+    header(out, contents.magic, contents.version, contents.lastPlayed, key);
+    for (const UserFileSlot& slot : contents.slots) {
         std::vector<uint8_t> bytes(kRecord, 0);
         if (slot.raw.empty()) slot.record.write(bytes.data());
         else std::memcpy(bytes.data(), slot.raw.data(), std::min(slot.raw.size(), kRecord));
@@ -48,11 +48,11 @@ std::vector<uint8_t> makeUserFile(const UserFileSpec& spec) {
     return out;
 }
 
-std::vector<uint8_t> makeLegacyUserFile(const LegacyFileSpec& spec) {
-    const uint32_t key = makeUserDataKey(spec.account.c_str());
+std::vector<uint8_t> makeLegacyUserFile(const LegacyFileContents& contents) {
+    const uint32_t key = makeUserDataKey(contents.account.c_str());
     std::vector<uint8_t> out;
-    header(out, spec.magic, spec.version, "", key);
-    for (const LegacySlot& slot : spec.slots) {
+    header(out, contents.magic, contents.version, "", key);
+    for (const LegacySlot& slot : contents.slots) {
         std::vector<uint8_t> first(18, 0), second(2824, 0);
         writeU16LE(second.data() + 416, slot.page);
         writeU32LE(second.data() + 436, slot.moveMode);

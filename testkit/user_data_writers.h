@@ -19,14 +19,14 @@ struct UserFileSlot {
     std::vector<uint8_t> raw;  // used instead of the record when not empty (3720 bytes)
 };
 
-struct UserFileSpec {
+struct UserFileContents {
     std::string account = "demo";
     std::string lastPlayed;       // the header's name (18 bytes, terminated when it fits)
     uint32_t magic = 0x12345678;
     uint32_t version = 4;
     std::vector<UserFileSlot> slots;
 };
-std::vector<uint8_t> makeUserFile(const UserFileSpec& spec);
+std::vector<uint8_t> makeUserFile(const UserFileContents& contents);
 
 struct LegacyFriend {
     uint16_t state = 0;  // 0 present
@@ -39,13 +39,13 @@ struct LegacySlot {
     uint32_t hudOption = 0;  // the u32 at 440
     std::vector<LegacyFriend> friends;  // at most 100
 };
-struct LegacyFileSpec {
+struct LegacyFileContents {
     std::string account = "demo";
     uint32_t magic = 0x12345678;
     uint32_t version = 3;
     std::vector<LegacySlot> slots;
 };
-std::vector<uint8_t> makeLegacyUserFile(const LegacyFileSpec& spec);
+std::vector<uint8_t> makeLegacyUserFile(const LegacyFileContents& contents);
 
 // Where the client looks for the account's file of that extension ("ud8", "ud7") below an
 // install folder (native, '/' separators), and a writer that puts bytes there.

@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using testkit::emptyUserRecord;
 using testkit::UserFileSlot;
-using testkit::UserFileSpec;
+using testkit::UserFileContents;
 
 std::vector<uint8_t> bytesOf(const UserDataRecord& u) {
     std::vector<uint8_t> b(kUserDataRecordSize);
@@ -106,7 +106,7 @@ TEST_F(UserDataFileTest, LoadGivesTheRecordTheFileAllows) {
     struct Case {
         const char* what;
         bool write;
-        UserFileSpec spec;
+        UserFileContents contents;
         int slot;
         int result;
         bool fileStays;
@@ -123,7 +123,7 @@ TEST_F(UserDataFileTest, LoadGivesTheRecordTheFileAllows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir.path() + "/data");
-        if (c.write) put(testkit::makeUserFile(c.spec));
+        if (c.write) put(testkit::makeUserFile(c.contents));
         s_lastCharacterSlot = c.slot;
         s_hero.m_userData = played;  // whatever the hero held before goes
         EXPECT_EQ(s_hero.loadUserData(), c.result);
@@ -231,7 +231,7 @@ TEST_F(UserDataFileTest, LegacyImportTakesPageOptionsAndPresentFriends) {
 
     struct Case {
         const char* what;
-        testkit::LegacyFileSpec spec;
+        testkit::LegacyFileContents contents;
         bool imported;
         bool fileStays;
     };
@@ -246,7 +246,7 @@ TEST_F(UserDataFileTest, LegacyImportTakesPageOptionsAndPresentFriends) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir.path() + "/data");
-        if (std::string(c.what) != "missing") put(testkit::makeLegacyUserFile(c.spec), "ud7");
+        if (std::string(c.what) != "missing") put(testkit::makeLegacyUserFile(c.contents), "ud7");
         UserDataRecord& u = s_hero.m_userData;
         u = emptyUserRecord();
         u.m_wOptionFlags = 0x6;  // bit 1 goes, bit 2 stays
