@@ -686,6 +686,7 @@ public:
     uint16_t m_wMarkSprite;      // the mark a skill effect shows on its target (0xffff none)
     uint16_t m_wFollowUpState;   // the follow-up a finished skill leaves on its caster
     uint8_t m_bHitFlagCopy;      // the cast's hit flag, kept from the skill's record
+    uint8_t m_bCharging;         // set while a charged attack gathers its orbs
     // The frame (+1) in which the plate, and the see-through redraw, were last drawn: a value
     // of a past frame reads as not drawn, so nothing has to clear them each frame.
     int32_t m_plateFrame;
