@@ -2,3 +2,5 @@
 // Fills the field's s_skillEffectHooks with the skill manager, and registers every built
 // effect type. Called once at start-up (and by tests).
 void installSkillEffectHooks();
+// The multi-hit casts' and hit results' entries (part of installSkillEffectHooks).
+void installMultiHitHooks();

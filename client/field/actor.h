@@ -308,6 +308,9 @@ public:
     // 1 when the record played its last frame (it is cleared then).
     int advanceAnimState(ActorAnimState& record);
     void clearAnimState(ActorAnimState& record);
+    // The trail records the skill effects bind (the release layer, the clones' layers): each
+    // live one advances, and one that played its last frame frees its id and its images.
+    void stepTrailRecords();
     // The overlay sprite m_wOverlayAnim: its state (m_bOverlayAction) is the action it plays.
     void startOverlay(uint16_t sprite);
     void endOverlay();

@@ -324,8 +324,7 @@ void cACTOR::advanceFrame() {
     cANM_BASE* set = getAnimationSet();
     if (!hasActions(set)) return;
     stepMiniPets();
-    // not built yet: the ends of the trail records (m_wTrailId, m_wTrailGroupId) come with
-    // the skill effects.
+    stepTrailRecords();
 
     if (m_iSubFrame >= 64) {
         m_iSubFrame -= 64;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "client/data/skill_table.h"
+#include "engine/core/fixed_math.h"
 
 class cACTOR;
 struct HitEntry;
@@ -52,6 +53,28 @@ struct SkillEffectHooks {
                                uint16_t value) = [](cACTOR*, cACTOR*, const HitEntry&, uint16_t, uint16_t) {
         return kNoEffectSlot;
     };
+    // The multi-hit lists of 0x1259: the totals in the server's order (doubled, misses,
+    // quadrupled, tripled) after the pulse count.
+    uint16_t (*createPulseEffect)(cACTOR* owner, cACTOR* target, const SkillRef& skill, uint16_t value,
+                                  const uint16_t* ids, int count, const uint16_t* pulsesAndTotals) =
+        [](cACTOR*, cACTOR*, const SkillRef&, uint16_t, const uint16_t*, int, const uint16_t*) {
+            return kNoEffectSlot;
+        };
+    uint16_t (*createPhantomStrike)(cACTOR* owner, cACTOR* target, const SkillRef& skill, uint16_t value,
+                                    const uint16_t* ids, int count, const uint16_t* pulsesAndTotals) =
+        [](cACTOR*, cACTOR*, const SkillRef&, uint16_t, const uint16_t*, int, const uint16_t*) {
+            return kNoEffectSlot;
+        };
+    // The hit records of a result message copied whole into the effect (100 bytes).
+    uint16_t (*createEffectWithData)(cACTOR* owner, const SkillRef& skill, const uint8_t* data, uint16_t value) =
+        [](cACTOR*, const SkillRef&, const uint8_t*, uint16_t) { return kNoEffectSlot; };
+    uint16_t (*createEffectWithDataAtFeet)(cACTOR* owner, const SkillRef& skill, const uint8_t* data,
+                                           uint16_t value) = [](cACTOR*, const SkillRef&, const uint8_t*,
+                                                                uint16_t) { return kNoEffectSlot; };
+    // A running effect takes the records of a result message (32 bytes each); 1 when the slot
+    // was live, and toward receives the point its target stands at.
+    int (*handOverRecords)(int slot, const uint8_t* records, int count, IntPoint* toward) =
+        [](int, const uint8_t*, int, IntPoint*) { return 0; };
     uint16_t (*createFallingEffect)(cACTOR* actor, const SkillRef& skill, uint32_t a, uint32_t b, uint16_t c) =
         [](cACTOR*, const SkillRef&, uint32_t, uint32_t, uint16_t) { return kNoEffectSlot; };
     uint16_t (*launchHitEffect)(cACTOR* owner, cACTOR* target, int x, int y, const HitEntry* hit,
