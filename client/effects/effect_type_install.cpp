@@ -1,10 +1,12 @@
 #include "client/effects/cast_actions.h"
 #include "client/effects/homing_missiles.h"
 #include "client/effects/skill_effect.h"
+#include "client/effects/strike_series.h"
 
 // Each family adds its registration here as it is built; the types of a family not built yet
 // stay without behaviour, so the dispatch refuses them.
 void installSkillEffectTypes() {
     installHomingMissileTypes();
     installCastActionTypes();
+    installStrikeTypes();
 }
