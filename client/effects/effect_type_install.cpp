@@ -1,5 +1,6 @@
 #include "client/effects/cast_actions.h"
 #include "client/effects/homing_missiles.h"
+#include "client/effects/projectiles.h"
 #include "client/effects/skill_effect.h"
 #include "client/effects/strike_series.h"
 
@@ -9,4 +10,5 @@ void installSkillEffectTypes() {
     installHomingMissileTypes();
     installCastActionTypes();
     installStrikeTypes();
+    installProjectileTypes();
 }
