@@ -4,10 +4,12 @@
 
 #include "client/effects/effect_hooks_install.h"
 #include "client/effects/skill_manager.h"
+#include "client/effects/strike_series.h"
 #include "client/field/skill_effect_hooks.h"
-#include "engine/core/byte_order.h"
 
 namespace {
+
+constexpr int kPulledActorType = 49;
 
 EffectTargetList targetList(const uint16_t* ids, int count, const uint16_t* pulsesAndTotals) {
     EffectTargetList list;
@@ -23,16 +25,10 @@ EffectTargetList targetList(const uint16_t* ids, int count, const uint16_t* puls
 int handOverRecords(int slot, const uint8_t* records, int count, IntPoint* toward) {
     SkillEffect* e = s_skillManager.liveEffect(slot);
     if (!e) return 0;
-    uint16_t ids[kEffectTargetIds];
-    const int n = std::clamp(count, 0, kEffectTargetIds);
-    for (int k = 0; k < n; ++k) ids[k] = readU16LE(records + kHitRecordSize * k);
-    EffectTargetList list;
-    list.ids = ids;
-    list.count = std::max(count, 0);
-    list.records = records;
-    if (const SkillEffectType* type = findSkillEffectType(e->m_type); type && type->setUpTargets)
-        type->setUpTargets(*e, list);
-    if (toward) *toward = e->m_target ? IntPoint{e->m_target->m_iX, e->m_target->m_iY} : IntPoint{e->m_targetX, e->m_targetY};
+    // The pulled actor is the one effect that walks a result's records.
+    if (e->m_type == kPulledActorType) setUpPulledActor(*e, records, std::max(count, 0));
+    if (toward)
+        *toward = e->m_target ? IntPoint{e->m_target->m_iX, e->m_target->m_iY} : IntPoint{e->m_targetX, e->m_targetY};
     return 1;
 }
 

@@ -65,12 +65,8 @@ struct EffectTargetList {
     // The hit-kind totals in the order the server's list gives them: doubled, misses,
     // quadrupled, tripled.
     int totals[4] = {};
-    // The hit records of a result message (32 bytes each: u16 actor id, first amount at 8,
-    // second amount at 16, both whole values, flags at 24), for the effects that take them.
-    const uint8_t* records = nullptr;
 };
 enum : int { kTotalDoubled = 0, kTotalMisses = 1, kTotalQuadrupled = 2, kTotalTripled = 3 };
-constexpr int kHitRecordSize = 32;
 constexpr int kEffectTargetIds = 12;
 constexpr int kEffectTargetCountWord = 12;
 
