@@ -29,27 +29,23 @@ HitEntry kindHit(HitKind kind, bool plain, int64_t a, int64_t b) {
     return {0, 0, 0, 0};
 }
 
-void burstOnTarget(SkillEffect& e, cACTOR& caster, cACTOR& target, const HitEntry& entry) {
+}  // namespace
+
+std::vector<HitEntry> splitBurstEntry(const HitEntry& entry) {
     const PackedHitCounts c = unpackHitCounts(entry.extra);
     // More kinds than hits leaves no plain hit, never a negative count of them.
     const int plain = std::max(c.hits - c.misses - c.tripled - c.quadrupled - c.doubled, 0);
     const int64_t weight = 3 * c.tripled + plain + 2 * c.doubled + 4 * c.quadrupled;
     const int64_t a = weight ? entry.damage / weight : 0, b = weight ? entry.second / weight : 0;
-    struct Shown {
-        HitKind kind;
-        bool plain;
-    };
-    std::vector<Shown> list;
-    list.insert(list.end(), c.doubled, {HitKind::doubled, false});
-    list.insert(list.end(), c.quadrupled, {HitKind::quadrupled, false});
-    list.insert(list.end(), c.tripled, {HitKind::tripled, false});
-    list.insert(list.end(), c.misses, {HitKind::miss, false});
-    list.insert(list.end(), plain, {HitKind::miss, true});
+    std::vector<HitEntry> list;
+    list.insert(list.end(), c.doubled, kindHit(HitKind::doubled, false, a, b));
+    list.insert(list.end(), c.quadrupled, kindHit(HitKind::quadrupled, false, a, b));
+    list.insert(list.end(), c.tripled, kindHit(HitKind::tripled, false, a, b));
+    list.insert(list.end(), c.misses, kindHit(HitKind::miss, false, a, b));
+    list.insert(list.end(), plain, kindHit(HitKind::miss, true, a, b));
     for (int i = static_cast<int>(list.size()) - 1; i >= 1; --i) std::swap(list[i], list[randomInt(i + 1)]);
-    for (const Shown& s : list) applyPendingHit(&caster, target, e.m_skill, kindHit(s.kind, s.plain, a, b), 0, 0, 1);
+    return list;
 }
-
-}  // namespace
 
 PackedHitCounts unpackHitCounts(uint32_t word) {
     auto field = [&](int i) { return static_cast<int>((word >> (kCountBits * i)) & kCountMask); };
@@ -74,7 +70,8 @@ int updateHitKindBurst(SkillEffect& e) {
             s_actorManager.queueActorRequest(id);
             continue;
         }
-        burstOnTarget(e, caster, *t, caster.m_hitInfo.entries[k]);
+        for (const HitEntry& hit : splitBurstEntry(caster.m_hitInfo.entries[k]))
+            applyPendingHit(&caster, *t, e.m_skill, hit, 0, 0, 1);
     }
     playSkillSound(e, 1);
     return 1;

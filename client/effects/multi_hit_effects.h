@@ -6,10 +6,11 @@
 // caster placed around the targets, the hit-kind burst (93) splits each entry into its counted
 // hits at one hit frame, and the glider (27) throws pairs of shots from both sides.
 #include <cstdint>
+#include <vector>
 
 #include "client/effects/skill_effect.h"
 
-struct HitEntry;
+#include "client/field/actor.h"
 
 // The per-target counts a distribution deals out, one byte per target.
 enum class HitKind : int { miss = 0, doubled = 1, quadrupled = 2, tripled = 3 };
@@ -85,7 +86,10 @@ HitEntry buildPhantomHit(SkillEffect& e, int target);
 int startPhantomStrike(SkillEffect& e);
 int updatePhantomStrike(SkillEffect& e);
 
-// Hit-kind burst (type 93) and glider (type 27).
+// Hit-kind burst (type 93) and glider (type 27). A burst shows an entry as its counted hits,
+// in random order: doubled (2a), quadrupled (4a), tripled (3a), misses and plain hits (a),
+// with a the first amount over the hits' weight.
+std::vector<HitEntry> splitBurstEntry(const HitEntry& entry);
 int startHitKindBurst(SkillEffect& e);
 int updateHitKindBurst(SkillEffect& e);
 int startGlider(SkillEffect& e);
