@@ -103,7 +103,8 @@ protected:
         r.setField(SkillField::castAction, kCastAction);
         r.setField(SkillField::releaseAction, kReleaseAction);
         r.setField(SkillField::missileSprite, kMissile);
-        r.setField(SkillField::missileSpeed, 10);
+        // Slow shots stay in flight while a test counts them; 3 pixels still move on a slant.
+        r.setField(SkillField::missileSpeed, 3);
         r.setField(SkillField::mpGainBase, kMpBase);
         r.setField(SkillField::targetMark, 0xffff);
         for (SkillField f : {SkillField::sparkSprite, SkillField::altSprite, SkillField::impactSprite,

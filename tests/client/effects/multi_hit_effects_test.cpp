@@ -163,8 +163,7 @@ TEST_F(MultiHit, APulseHitFollowsItsCounts) {
 }
 
 TEST_F(MultiHit, APulseFiresAVolleyAtEveryHitFrameWithinItsReach) {
-    SkillRecord& r = defineSkill(45);
-    r.setField(SkillField::missileSpeed, 1);  // the shots stay in flight while they are counted
+    defineSkill(45);
     actor(kThird).setPosition(3000, 3000);     // beyond the pulse's reach
     entries({60000, 60000, 60000});
     const uint16_t slot = s_skillManager.createPulseEffect(&owner(), &target(), {kSkill, 1}, 400,
@@ -324,7 +323,7 @@ TEST_F(MultiHit, AGliderThrowsAStraightShotAndPairsFromBothSides) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shots);
         resetSkillManager();
-        defineSkill(27).setField(SkillField::missileSpeed, 1);
+        defineSkill(27);
         for (int k = 0; k < 6; ++k) owner().m_hitInfo.entries[k] = {100 * (k + 1), 0, kHitLanded, 0};
         const uint16_t slot =
             s_skillManager.createEffectWithValues(&owner(), &target(), {kSkill, 1}, static_cast<uint16_t>(c.shots), 0);
