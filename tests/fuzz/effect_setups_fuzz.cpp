@@ -14,8 +14,10 @@
 
 #include "client/data/skill_fields.h"
 #include "client/data/skill_table.h"
+#include "client/effects/cast_actions.h"
 #include "client/effects/skill_effect.h"
 #include "client/effects/skill_manager.h"
+#include "client/effects/strike_series.h"
 #include "client/field/actor.h"
 #include "client/hero/hero.h"
 #include "client/state/hero.h"
@@ -30,6 +32,7 @@ constexpr uint16_t kTypes[] = {17, 19, 20, 27, 33, 34, 35, 45, 49, 53, 91, 93, 4
 constexpr int kSkills = static_cast<int>(std::size(kTypes));
 constexpr uint16_t kFirstSkill = 600;
 constexpr uint16_t kActors[] = {3, 4, 5, 6};
+constexpr int kHitResultsRecords = 63;
 
 constexpr SkillField kHostileFields[] = {
     SkillField::castAction,      SkillField::releaseAction, SkillField::castActionCount,
@@ -109,10 +112,12 @@ void step(Reader& in) {
     list.count = count;
     list.pulses = static_cast<int8_t>(in.byte());
     for (int& t : list.totals) t = static_cast<int8_t>(in.byte());
-    uint8_t data[kSkillEffectDataSize];
-    for (uint8_t& d : data) d = in.byte();
+    // Room for a full list of 32-byte records; the data-carrying calls copy the first 100.
+    uint8_t data[kHitResultsRecords * 32] = {};
+    for (int i = 0; i < kSkillEffectDataSize; ++i) data[i] = in.byte();
+    for (int i = kSkillEffectDataSize; i < static_cast<int>(sizeof data); ++i) data[i] = data[i % kSkillEffectDataSize];
     const int x = in.word() - 0x8000, y = in.word() - 0x8000;
-    switch (op % 20) {
+    switch (op % 22) {
     case 0: s_skillManager.castSkill(owner, target, skill, static_cast<uint16_t>(x)); break;
     case 1: s_skillManager.createPulseEffect(owner, target, skill, static_cast<uint16_t>(x), list); break;
     case 2: s_skillManager.createPhantomStrike(owner, target, skill, static_cast<uint16_t>(x), list); break;
@@ -154,6 +159,15 @@ void step(Reader& in) {
             if (b & 1) who->m_wDeadTimer = static_cast<uint16_t>(b >> 1);
             if (b & 2) who->m_wState = b & 4 ? kActorPlaceholder : kActorActive;
         }
+        break;
+    case 19:
+        // A channel's shot from the server, on whatever runs in the slot.
+        if (SkillEffect* e = s_skillManager.liveEffect(b))
+            fireChannelShot(*e, target, static_cast<int64_t>(x) << (a & 31), y, static_cast<uint32_t>(count));
+        break;
+    case 20:
+        // A hit result's records for the pending list, of any count.
+        if (SkillEffect* e = s_skillManager.liveEffect(b); e && e->m_type == 49) setUpPulledActor(*e, data, count / 4);
         break;
     default: {
         const SkillField f = kHostileFields[(a & 15) % std::size(kHostileFields)];
