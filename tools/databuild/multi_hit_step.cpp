@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 
+#include "client/data/packed_skill.h"
 #include "client/data/skill_table.h"
 #include "client/field/combat_effects.h"
 #include "engine/core/byte_order.h"
@@ -74,11 +75,24 @@ constexpr int kSideRuleAt = 64;
 constexpr int kTargetRuleAt = 208;
 constexpr uint16_t kMpBase = 300, kMpStep = 100;
 constexpr int kNoSpriteAt[] = {1574, 1590, 1602, 1608, 1614, 1620};
-// The orbs' count (capped at 1000, three at every level), the rain's radius (80 pixels) and
-// its length (two units: 128 updates).
+// The orbs' count (capped at 1000, three at every level), the rain's radius (80 pixels at
+// level 1, from the level step: the packed file keeps the base only in tenths) and its
+// length (two units: 128 updates).
 constexpr int kOrbCapAt = 1224, kOrbValueAt = 1226;
 constexpr int kScatterBaseAt = 1084, kScatterStepAt = 1086;
 constexpr int kRainLengthAt = 1240;
+
+// The ids of the skills already in the file run past its record count where an earlier step
+// stepped over the fighting skills' ids: the next id is the one after the highest.
+int nextFreeId(const testkit::PackedSkillFile& file) {
+    int highest = -1;
+    for (const testkit::Bytes& packed : file.records) {
+        const int lo = packedSkillSourceOffset(0), hi = packedSkillSourceOffset(1);
+        if (lo < 0 || hi < 0 || static_cast<size_t>(std::max(lo, hi)) >= packed.size()) continue;
+        highest = std::max(highest, static_cast<int>(static_cast<int16_t>(packed[lo] | packed[hi] << 8)));
+    }
+    return highest + 1;
+}
 
 void putSound(SkillRecord& r, int kind, const char* name) {
     std::strncpy(reinterpret_cast<char*>(r.b + kSkillSoundBlock + kind * kSoundNameSize), name, kSoundNameSize - 1);
@@ -88,7 +102,7 @@ void putSound(SkillRecord& r, int kind, const char* name) {
 
 void appendMultiHitSkills(const BuildContext& ctx, testkit::PackedSkillFile& file) {
     const std::unique_ptr<EffectDataFile> table = readEffectTable(ctx);
-    int id = static_cast<int>(file.records.size());
+    int id = nextFreeId(file);
     for (const DemoMultiHitSkill& s : kSkills) {
         while (isCombatSkillId(id)) ++id;
         SkillRecord r;
@@ -100,7 +114,9 @@ void appendMultiHitSkills(const BuildContext& ctx, testkit::PackedSkillFile& fil
         writeU32LE(r.b + kSideRuleAt, 0x1);
         writeU32LE(r.b + kTargetRuleAt, 0x200);  // the hits count on units that are not the player's own
         r.setField(SkillField::castAction, 8);
-        r.setField(SkillField::releaseAction, 9);
+        // The orbs fly at once when the charge completes: a release of its own would wait for
+        // a launch frame the caster's bodies may not have.
+        r.setField(SkillField::releaseAction, s.type == 20 ? 8 : 9);
         r.setField(SkillField::castActionCount, s.castActionCount);
         r.setField(SkillField::targetMark, 0xffff);
         r.setField(SkillField::missileSpeed, 8);
@@ -117,8 +133,8 @@ void appendMultiHitSkills(const BuildContext& ctx, testkit::PackedSkillFile& fil
         r.setField(SkillField::hitSpriteAnchor, 1);
         writeI16LE(r.b + kOrbCapAt, 1000);
         writeI16LE(r.b + kOrbValueAt, 300);
-        writeU16LE(r.b + kScatterBaseAt, 0xffff);
-        writeU16LE(r.b + kScatterStepAt, 80);
+        writeU16LE(r.b + kScatterBaseAt, 0);
+        writeU16LE(r.b + kScatterStepAt, 8000);
         writeU16LE(r.b + kRainLengthAt, 200);
         for (int at : kNoSpriteAt) writeU16LE(r.b + at, 0xffff);
         putSound(r, 0, kDemoHomingCastSound);
