@@ -242,6 +242,26 @@ TEST_F(MultiHit, ThePhantomStrikePlacesClonesAndStrikesOnTheirSignal) {
     EXPECT_EQ(owner().m_trailGroupAnims[0].frameCount, 8);
 }
 
+TEST_F(MultiHit, TheClonesLayersAdvanceInTheCastersTickAndFreeTheirImagesAtTheEnd) {
+    SkillRecord& r = defineSkill(91);
+    r.setField(SkillField::effectParams, 100, 1);  // one run of the 4-frame action
+    owner().m_hitInfo.entries[0] = {90000, 0, kHitLanded, 0};
+    ASSERT_NE(s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0, list({kTarget}, 2, 0, 0)),
+              0xffff);
+    ActorAnimState& layer = owner().m_trailGroupAnims[0];
+    ASSERT_EQ(layer.frameCount, 4);
+    ASSERT_NE(owner().m_wTrailGroupId[0], 0xffff);
+    int ticks = 0;
+    while (owner().m_wTrailGroupId[0] != 0xffff && ticks < 100) {
+        owner().stepTrailRecords();
+        ++ticks;
+    }
+    // A frame a tick at the body's pace: the fifth tick passes the last of four frames.
+    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(owner().m_wTrailImageCount, 0);
+    EXPECT_EQ(layer.flags, 0xffff) << "the layer is cleared, so it reads as no strike signal";
+}
+
 TEST_F(MultiHit, APhantomCastWithoutStrikePlaysTheCasterAndWaits) {
     defineSkill(91);
     const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
