@@ -147,7 +147,11 @@ const DemoSkill kSkills[] = {
 };
 
 constexpr size_t kPackedIdAt = 16;  // the record's id in its packed form
+constexpr int kWeaponRuleAt = 16;
+constexpr uint16_t kAnyWeapon = 0xffff;
 constexpr int kSideRuleAt = 64;
+constexpr int kCastFlagsAt = 1680;
+constexpr uint32_t kCastPlaysOnce = 0x2;  // the caster's cast action holds, then ends
 constexpr int kTargetRuleAt = 208;
 constexpr int kArcHeightShift = 3;
 constexpr uint16_t kMpBase = 200;
@@ -195,7 +199,9 @@ void appendCastStrikeSkills(const BuildContext& ctx, testkit::PackedSkillFile& f
         writeU16LE(r.b + 4, s.type);
         std::memset(r.b + 22, 0, 32);
         std::strncpy(reinterpret_cast<char*>(r.b + 22), s.name, 31);
+        writeU16LE(r.b + kWeaponRuleAt, kAnyWeapon);  // every demo character may cast them
         writeU32LE(r.b + kSideRuleAt, 0x1);
+        writeU32LE(r.b + kCastFlagsAt, kCastPlaysOnce);
         writeU32LE(r.b + kTargetRuleAt, 0x200);  // the hits count on units that are not the player's own
         r.setField(SkillField::castAction, 8);
         r.setField(SkillField::castActionCount, 1);

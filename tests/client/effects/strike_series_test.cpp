@@ -26,8 +26,9 @@ TEST_F(StrikeSeries, ASeriesStrikesAtEachHitFrameAndCyclesItsVariants) {
             int action;
             int64_t loss;
         } steps[] = {
-            {1, 0, kCastAction, 100},      {0, 1, kCastAction + 1, 100}, {1, 0, kCastAction + 1, 300},
-            {0, 1, kCastAction, 300},      {1, 0, kCastAction, 600},
+            // A flagged frame shown for two ticks strikes once.
+            {1, 0, kCastAction, 100},      {1, 0, kCastAction, 100},     {0, 1, kCastAction + 1, 100},
+            {1, 0, kCastAction + 1, 300},  {0, 1, kCastAction, 300},     {1, 0, kCastAction, 600},
         };
         for (const Step& s : steps) {
             step(s.cue, s.done);
