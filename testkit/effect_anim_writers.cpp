@@ -21,11 +21,16 @@ EffectAnimLayout uniformEffectAnim(int count, int steps, uint32_t speed, int dir
 
 Bytes effectAnimFile(const EffectAnimLayout& layout) {
     AnimationSpec desc;
-    const size_t pixels = static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height);
-    desc.body.frames.push_back(buildRleFrame16(layout.width, layout.height, layout.width / 2, layout.height,
-                                               std::vector<uint16_t>(pixels, layout.colour)));
+    if (layout.drawnFrames.empty()) {
+        const size_t pixels = static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height);
+        desc.body.frames.push_back(buildRleFrame16(layout.width, layout.height, layout.width / 2, layout.height,
+                                                   std::vector<uint16_t>(pixels, layout.colour)));
+    } else if (layout.drawnFrames.size() != layout.actions.size()) {
+        throw std::invalid_argument("drawn frames for every action");
+    }
     desc.block.valueC = layout.radius;
-    for (const EffectAnimAction& in : layout.actions) {
+    for (size_t n = 0; n < layout.actions.size(); ++n) {
+        const EffectAnimAction& in = layout.actions[n];
         if (in.flags.size() > static_cast<size_t>(std::max(0, in.steps)))
             throw std::invalid_argument("more step flags than steps");
         ActionSpec a;
@@ -37,9 +42,17 @@ Bytes effectAnimFile(const EffectAnimLayout& layout) {
         a.linked = in.linked;
         a.stepFlags.assign(static_cast<size_t>(std::max(0, in.steps)), 0);
         std::copy(in.flags.begin(), in.flags.end(), a.stepFlags.begin());
-        const size_t cells = static_cast<size_t>(std::max(0, in.steps)) * static_cast<size_t>(in.directions);
+        const size_t steps = static_cast<size_t>(std::max(0, in.steps));
+        const size_t cells = steps * static_cast<size_t>(in.directions);
         a.frames.assign(cells, 0);
         a.stepValues.assign(cells, 0);
+        if (!layout.drawnFrames.empty()) {
+            const std::vector<Bytes>& drawn = layout.drawnFrames[n];
+            if (drawn.size() != steps) throw std::invalid_argument("one drawn frame per step");
+            const auto first = static_cast<uint16_t>(desc.body.frames.size());
+            desc.body.frames.insert(desc.body.frames.end(), drawn.begin(), drawn.end());
+            for (size_t c = 0; c < cells; ++c) a.frames[c] = static_cast<uint16_t>(first + c % steps);
+        }
         desc.actions.push_back(a);
     }
     return buildAnimationFile(desc);

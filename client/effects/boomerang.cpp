@@ -65,6 +65,9 @@ void launch(SkillEffect& e) {
     cACTOR& owner = *e.m_owner;
     const SkillRecord& r = *e.m_record;
     e.m_subFrame = 0;
+    // The flight's limit counts from the launch (the word comes out of the slot's reset as
+    // 0xFFFF, which would add a step).
+    e.setDataWord(boomerang_words::updates, 0);
     aimAtTargetFeetLifted(e);
     e.m_originX = owner.m_iX;
     e.m_originY = owner.m_iY - owner.getLiftHeight(1);

@@ -194,10 +194,10 @@ uint16_t cSkillManager::createMarkerEffect(cACTOR* owner, int x, int y, const Sk
     const SkillRecord* r = skill.getRecord();
     if (!owner || !r) return 0xFFFF;
     // A marker is no cast of its owner: whatever its start does, the cast flag stays.
-    const uint8_t castShown = owner->m_bCastShown;
+    const int32_t held = owner->m_bActionHeld;
     const uint16_t slot = create(*this, placement(owner, nullptr, skill, 31, r, {x, y}, {x, y}), 0, 1,
                                  [](SkillEffect& e) { e.m_param = 0xFFFF; }, kNothing);
-    owner->m_bCastShown = castShown;
+    owner->m_bActionHeld = held;
     return slot;
 }
 

@@ -58,7 +58,8 @@ int startSkillEffect(SkillEffect& effect, int force) {
         attachSkillEffect(effect);
         if (record) {
             playCastSound(effect);
-            owner->m_bCastShown = (castFlags(*record) >> 1) & 1;
+            // The cast flag is the actor's hold flag: a held action plays once and ends.
+            owner->m_bActionHeld = static_cast<int32_t>((castFlags(*record) >> 1) & 1);
         }
     }
     if (!owner || !record) return 1;

@@ -48,7 +48,17 @@ int startSeries(SkillEffect& e) {
     castToward(e, e.m_targetX, e.m_targetY);
     setFrameDelay(*e.m_owner, e.dataWord(series_words::frameDelay));
     e.setDataU32(series_words::strikeIndex, 0);
+    e.setDataWord(series_words::struck, 0);
     return 0;
+}
+
+// The strike at the current index, once: 1 the first time the hit frame is seen for it.
+int strikesNow(SkillEffect& e) {
+    if (!e.m_owner->m_bCueFrame) return 0;
+    const uint16_t mark = static_cast<uint16_t>(e.dataWord(series_words::strikeIndex) + 1);
+    if (e.dataWord(series_words::struck) == mark) return 0;
+    e.setDataWord(series_words::struck, mark);
+    return 1;
 }
 
 // The next strike at the end of each action; 1 when the series is over.
@@ -67,7 +77,7 @@ int nextStrike(SkillEffect& e) {
     e.setDataWord(series_words::variant, static_cast<uint16_t>(variant));
     const IntPoint to = targetFeet(e);
     if (e.m_record) owner.startAction(to.x, to.y, castAction(*e.m_record) + variant, 0xffff);
-    owner.m_bCastShown = 1;
+    owner.m_bActionHeld = 1;  // the cast flag: the strike plays once and signals its end
     setFrameDelay(owner, e.dataWord(series_words::frameDelay));
     playSkillSound(e, 0);
     attachSkillEffect(e);
@@ -77,7 +87,7 @@ int nextStrike(SkillEffect& e) {
 int updateSeries(SkillEffect& e) {
     if (!e.m_owner) return 1;
     if (nextStrike(e)) return 1;
-    if (!e.m_owner->m_bCueFrame) return 0;
+    if (!strikesNow(e)) return 0;
     const int index = e.dataWord(series_words::strikeIndex);
     strike(e, index, 1);
     if (index == 0 && e.m_record && noMpGain(*e.m_record) == 0 && casterIsHero(e)) {
@@ -91,7 +101,7 @@ int updateShotSeries(SkillEffect& e) {
     if (!e.m_owner) return 1;
     if (nextStrike(e)) return 1;
     cACTOR& owner = *e.m_owner;
-    if (!owner.m_bCueFrame || !e.m_record) return 0;
+    if (!e.m_record || !strikesNow(e)) return 0;
     const HitEntry* hit = pendingHit(owner, e.dataWord(series_words::strikeIndex));
     if (!hit || !e.m_target) return 0;
     IntPoint from{owner.m_iX, owner.m_iY};

@@ -9,8 +9,10 @@
 #include "client/effects/skill_effect.h"
 
 // The words each type keeps in m_data (u16 indexes).
+// struck: the strike index + 1 of the last strike delivered, since the caster's hit-frame
+// flag stays up for every tick its flagged frame is shown.
 namespace series_words {
-enum : int { strikeCount = 0, frameDelay = 1, strikeIndex = 2, variant = 3 };
+enum : int { strikeCount = 0, frameDelay = 1, strikeIndex = 2, variant = 3, struck = 4 };
 }
 namespace orbit_words {
 enum : int { strikeCount = 0 };

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "testkit/data_writers.h"
+#include "tools/databuild/cast_strike_skills_data.h"
 #include "tools/databuild/hero_skills.h"
 #include "tools/databuild/homing_skills_data.h"
 #include "tools/databuild/multi_hit_skills_data.h"
@@ -41,6 +42,7 @@ bool buildSkillTable(const BuildContext& ctx) {
             file.records.push_back(testkit::packSkillRecord(image, file.recordSize));
         appendSkillMoveSkills(ctx, file);
         appendHomingSkills(ctx, file);
+        appendCastStrikeSkills(ctx, file);
         appendMultiHitSkills(ctx, file);
         testkit::writeDataFile(ctx.gameFolder, "data/skill2.dat", testkit::writePackedSkillFile(file));
     } catch (const std::exception& e) {

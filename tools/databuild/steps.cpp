@@ -16,6 +16,7 @@ bool buildSkillTable(const BuildContext& ctx);
 bool buildCombatData(const BuildContext& ctx);
 bool buildSkillMoveEffects(const BuildContext& ctx);
 bool buildHomingMissileEffects(const BuildContext& ctx);
+bool buildCastStrikeEffects(const BuildContext& ctx);
 bool buildMultiHitEffects(const BuildContext& ctx);
 bool buildFireworks(const BuildContext& ctx);
 bool buildMapMarkers(const BuildContext& ctx);
@@ -42,6 +43,7 @@ const StepEntry* buildSteps(int* count) {
         {"combat data", buildCombatData},
         {"skill move effects", buildSkillMoveEffects},
         {"homing missile effects", buildHomingMissileEffects},
+        {"cast and strike effects", buildCastStrikeEffects},
         {"multi-hit effects", buildMultiHitEffects},
         {"fireworks", buildFireworks},
         {"map markers", buildMapMarkers},
