@@ -2,3 +2,6 @@
 // Fills the field's s_skillEffectHooks with the skill manager, and registers every built
 // effect type. Called once at start-up (and by tests).
 void installSkillEffectHooks();
+// The entries of the effects that stand at a place: walls, the wandering area's events, the
+// chain's targets and the carried stalagmite.
+void installAreaEffectHooks();

@@ -1,6 +1,10 @@
+#include "client/effects/area_effects.h"
 #include "client/effects/homing_missiles.h"
 #include "client/effects/skill_effect.h"
 
 // Each family adds its registration here as it is built; the types of a family not built yet
 // stay without behaviour, so the dispatch refuses them.
-void installSkillEffectTypes() { installHomingMissileTypes(); }
+void installSkillEffectTypes() {
+    installHomingMissileTypes();
+    installAreaEffectTypes();
+}
