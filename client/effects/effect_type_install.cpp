@@ -1,4 +1,5 @@
 #include "client/effects/area_effects.h"
+#include "client/effects/cast_actions.h"
 #include "client/effects/homing_missiles.h"
 #include "client/effects/skill_effect.h"
 
@@ -6,5 +7,6 @@
 // stay without behaviour, so the dispatch refuses them.
 void installSkillEffectTypes() {
     installHomingMissileTypes();
+    installCastActionTypes();
     installAreaEffectTypes();
 }
