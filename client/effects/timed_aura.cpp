@@ -68,13 +68,13 @@ void advanceAuraFrames(SkillEffect& e) {
 }
 
 int updateTimedAura(SkillEffect& e) {
-    if (!e.m_record) return 1;
+    // Without its animation an aura has nothing to show and no time: the manager's direct
+    // aura would otherwise wait for a launch frame that may never come.
+    if (!e.m_record || impactSprite(*e.m_record) == 0xffff) return 1;
     if (e.inCastPhase()) {
         if (!ownerAtLaunchFrame(e)) return 0;
         return setupTimedAura(e) ? 0 : 1;
     }
-    // An aura the manager set up without its animation has no time and nothing to show.
-    if (impactSprite(*e.m_record) == 0xffff) return 1;
     if (const uint16_t delay = e.dataWord(w::delay); delay > 0) {
         e.setDataWord(w::delay, static_cast<uint16_t>(delay - 1));
         return 0;
