@@ -67,13 +67,16 @@ SkillEffect* wallFor(uint16_t skillId, int x0, int y0, int x1, int y1, bool* cre
 }  // namespace
 
 int wallCells(int x0, int y0, int x1, int y1, IntPoint* cells) {
+    // The keys themselves name cells of the map; a line to itself holds no cell and would
+    // otherwise pass any key, the unkeyed mark among them.
+    const auto inside = [](int x, int y) { return x >= 0 && y >= 0 && x < s_field.width && y < s_field.height; };
+    if (!inside(x0, y0) || !inside(x1, y1)) return -1;
     IntPoint points[kWallCells + 1];
     const int count = buildLinePoints(x0, y0, x1, y1, points, kWallCells + 1);
     if (count < 0 || count > kWallCells) return -1;
     for (int i = 0; i < count; ++i) {
-        const IntPoint& c = points[i];
-        if (c.x < 0 || c.y < 0 || c.x >= s_field.width || c.y >= s_field.height) return -1;
-        cells[i] = c;
+        if (!inside(points[i].x, points[i].y)) return -1;
+        cells[i] = points[i];
     }
     return count;
 }

@@ -15,7 +15,8 @@ constexpr int kWallCells = 99;
 constexpr uint16_t kWallUnkeyed = 0xFFFF;
 
 // The cells of the line from (x0, y0) to (x1, y1) (a straight line leaves out its end cell,
-// a slanted one keeps both), or -1 when they are more than a wall holds or leave the map.
+// a slanted one keeps both), or -1 when they are more than a wall holds or a key or a cell
+// lies off the map.
 int wallCells(int x0, int y0, int x1, int y1, IntPoint* cells);
 // 1 when all four keys are the unkeyed mark.
 int isUnkeyedWall(const SkillEffect& e);
