@@ -68,4 +68,5 @@ void installSkillEffectHooks() {
     h.liveEffect = [](int slot) { return s_skillManager.liveEffect(slot); };
     h.skillOf = [](const SkillEffect& e) { return e.m_skill.id; };
     installMultiHitHooks();
+    installAreaEffectHooks();
 }

@@ -4,3 +4,6 @@
 void installSkillEffectHooks();
 // The multi-hit casts' and hit results' entries (part of installSkillEffectHooks).
 void installMultiHitHooks();
+// The entries of the effects that stand at a place: walls, the wandering area's events, the
+// chain's targets and the carried stalagmite.
+void installAreaEffectHooks();

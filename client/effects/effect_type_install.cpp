@@ -1,3 +1,4 @@
+#include "client/effects/area_effects.h"
 #include "client/effects/cast_actions.h"
 #include "client/effects/charged_attacks.h"
 #include "client/effects/homing_missiles.h"
@@ -15,4 +16,5 @@ void installSkillEffectTypes() {
     installProjectileTypes();
     installMultiHitTypes();
     installChargedAttackTypes();
+    installAreaEffectTypes();
 }

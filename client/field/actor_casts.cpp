@@ -233,8 +233,11 @@ void cACTOR::decodeSplashResult(const HitResultsRecord& msg) {
         }
         target->applyHit(this, skill, scaledEntry(e), 0, k == 1 ? 1 : 0, 0);
     }
-    // not built yet: the caster's running effect of this skill (cSkillManager::findEffect)
-    // receives the list of target ids.
+    // The caster's running chain of this skill draws itself between the actors reached.
+    uint16_t ids[kHitResultsMax];
+    const int n = std::min<int>(msg.count, kHitResultsMax);
+    for (int k = 0; k < n; ++k) ids[k] = msg.entries[k].target;
+    s_skillEffectHooks.activateChain(m_wId, msg.skillId, ids, n);
 }
 
 int cACTOR::decodeContinuousResult(const HitResultsRecord& msg) {

@@ -102,6 +102,32 @@ struct SkillEffectHooks {
     // The live effect of a slot (null when free or out of range) and the skill it plays.
     SkillEffect* (*liveEffect)(int slot) = [](int) -> SkillEffect* { return nullptr; };
     uint16_t (*skillOf)(const SkillEffect& effect) = [](const SkillEffect&) -> uint16_t { return 0xffff; };
+    // Walls keyed by their end cells (0x1276, unit events 132-134): 1 when done.
+    int (*setKeyedEffect)(uint16_t skillId, int x0, int y0, int x1, int y1) = [](uint16_t, int, int, int, int) {
+        return 0;
+    };
+    int (*setKeyedEffectCells)(uint16_t skillId, int x0, int y0, int x1, int y1) =
+        [](uint16_t, int, int, int, int) { return 0; };
+    int (*removeKeyedEffect)(uint16_t skillId, int x0, int y0, int x1, int y1) = [](uint16_t, int, int, int, int) {
+        return 0;
+    };
+    // The actor's running effect of a skill, called by the server: the wandering area's
+    // course (unit event 120) and its strike, or the end of any other effect (122); the
+    // chain of a splash hit gets the ids of the actors reached.
+    void (*wanderEffect)(uint16_t actorId, uint16_t skillId, uint16_t seedRow, uint16_t length) =
+        [](uint16_t, uint16_t, uint16_t, uint16_t) {};
+    void (*strikeEffect)(uint16_t actorId, uint16_t skillId) = [](uint16_t, uint16_t) {};
+    void (*activateChain)(uint16_t actorId, uint16_t skillId, const uint16_t* ids, int count) =
+        [](uint16_t, uint16_t, const uint16_t*, int) {};
+    // The caster's action reached its end: 1 when the effect in the slot keeps it running.
+    int (*keepsOwnerAction)(int slot) = [](int) { return 0; };
+    // The effect an actor carries (the stalagmite) as the server's end records and the actor
+    // reach it: broken (kind 2), sunk (kind 3, refresh), marked ended by the server (kind 1),
+    // raised again for the player's actor.
+    void (*breakCarried)(int slot) = [](int) {};
+    void (*sinkCarried)(int slot) = [](int) {};
+    void (*markEndedByServer)(int slot) = [](int) {};
+    void (*raiseCarried)(int slot) = [](int) {};
 };
 
 extern SkillEffectHooks s_skillEffectHooks;
