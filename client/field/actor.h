@@ -686,6 +686,16 @@ public:
     uint16_t m_wMarkSprite;      // the mark a skill effect shows on its target (0xffff none)
     uint16_t m_wFollowUpState;   // the follow-up a finished skill leaves on its caster
     uint8_t m_bHitFlagCopy;      // the cast's hit flag, kept from the skill's record
+    // The movement attacks' words: the dash's settings from its record and its skill, the
+    // dash's sub-step, the leap's length and value, and (player's actor) whether the camera
+    // follows the leap.
+    int32_t m_dashParamA;
+    uint16_t m_dashParams[3];
+    SkillRef m_dashSkill;
+    uint16_t m_wMoveSubState;
+    uint16_t m_wLeapDistance;
+    uint16_t m_wLeapValue;
+    uint16_t m_wLeapCamera;
     // The frame (+1) in which the plate, and the see-through redraw, were last drawn: a value
     // of a past frame reads as not drawn, so nothing has to clear them each frame.
     int32_t m_plateFrame;
