@@ -1,3 +1,4 @@
+#include "client/effects/cast_actions.h"
 #include "client/effects/caster_bursts.h"
 #include "client/effects/homing_missiles.h"
 #include "client/effects/movement_attacks.h"
@@ -8,5 +9,6 @@
 // stay without behaviour, so the dispatch refuses them.
 void installSkillEffectTypes() {
     installHomingMissileTypes();
+    installCastActionTypes();
     installRangeShotTypes(); installMovementAttackTypes(); installCasterBurstTypes();
 }

@@ -316,6 +316,9 @@ public:
     void stopOverlay();
     // The tick's step of the overlay sprite.
     void stepOverlayAnimation();
+    // The tick's step of the second layer a release strike binds; raises the release flag on
+    // the layer's flagged frames and lets the layer go after its last frame.
+    void stepReleaseLayer();
 
     // ---- Effects and hit display ----
     // An anchor's offset from the feet: 0 a random body point, 1 the feet, 2 four fifths of
@@ -686,15 +689,24 @@ public:
     uint16_t m_wMarkSprite;      // the mark a skill effect shows on its target (0xffff none)
     uint16_t m_wFollowUpState;   // the follow-up a finished skill leaves on its caster
     uint8_t m_bHitFlagCopy;      // the cast's hit flag, kept from the skill's record
+    // The inputs the cast and strike effects set for the actor's own moves.
+    uint16_t m_wSkillBusy;       // 1 while a carried skill or a volley runs
+    uint32_t m_dwHeldStatus;     // bit 30: held by the caster that grabbed the actor
+    uint16_t m_wOrbitCount;      // strikes of an orbit burst, the angle between them and
+    uint16_t m_wOrbitStep;       // the point they circle
+    IntPoint m_orbitCentre;
+    uint16_t m_wLeapValue;       // the leap strike's effect value
+    uint16_t m_wReleaseAction;   // the second layer's action and its state; bit 1 of the
+    uint8_t m_bReleaseFlags;     // flags: the layer is on its release frame (frame flag 0x02)
+    ActorAnimState m_releaseLayer;
     // The movement attacks' words: the dash's settings from its record and its skill, the
-    // dash's sub-step, the leap's length and value, and (player's actor) whether the camera
+    // dash's sub-step, the leap's length, and (player's actor) whether the camera
     // follows the leap.
     int32_t m_dashParamA;
     uint16_t m_dashParams[3];
     SkillRef m_dashSkill;
     uint16_t m_wMoveSubState;
     uint16_t m_wLeapDistance;
-    uint16_t m_wLeapValue;
     uint16_t m_wLeapCamera;
     // The frame (+1) in which the plate, and the see-through redraw, were last drawn: a value
     // of a past frame reads as not drawn, so nothing has to clear them each frame.

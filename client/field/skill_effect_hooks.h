@@ -60,6 +60,11 @@ struct SkillEffectHooks {
     void (*createHitSeries)(cACTOR* owner, cACTOR* target, int64_t amount, int count, uint16_t delayStep,
                             uint16_t skillId, int32_t percent) = [](cACTOR*, cACTOR*, int64_t, int, uint16_t,
                                                                     uint16_t, int32_t) {};
+    // A channel's shot: the hit the server hands the caster's running effect (whole amounts).
+    uint16_t (*fireChannelShot)(SkillEffect& effect, cACTOR* target, int64_t first, int64_t second,
+                                uint32_t flags) = [](SkillEffect&, cACTOR*, int64_t, int64_t, uint32_t) {
+        return kNoEffectSlot;
+    };
     // Ends: cSkillManager::removeEffect, stopEffect (ends only what may be interrupted), and
     // the effects an actor takes part in when it leaves (0x1132) or is removed from the table.
     int (*removeEffect)(int slot) = [](int) { return 0; };
