@@ -21,10 +21,11 @@ bool reachedRange(int x0, int y0, int x1, int y1, int range) {
 
 IntPoint ownerPoint(const cACTOR& owner) { return {owner.m_iX, owner.m_iY}; }
 
+// An unseen shot flies the same course: left with only the point it was given it would
+// circle that point and never reach its range.
 void launchRangeShot(SkillEffect& e) {
     e.m_subFrame = 0;
     const uint16_t sprite = missileSprite(*e.m_record);
-    if (sprite == 0xffff) return;  // flies its course unseen toward the point it was given
     cACTOR& owner = *e.m_owner;
     if (e.m_target) {
         e.m_targetX = e.m_target->m_iX;
@@ -37,7 +38,7 @@ void launchRangeShot(SkillEffect& e) {
     moveByDirection(&end, e.m_angle, e.m_param);
     e.m_targetX = end.x;
     e.m_targetY = end.y;
-    playSkillSound(e, 1);
+    if (sprite != 0xffff) playSkillSound(e, 1);
 }
 
 void launchStraightShot(SkillEffect& e) {
