@@ -55,11 +55,13 @@ int updateOneShotBurst(SkillEffect& e) {
     if (e.inCastPhase()) {
         if (!ownerAtLaunchFrame(e)) return 0;
         giveHeroMpAlways(e);
-        // Without its sprite the burst has no frames: it ends in its first running update.
-        takeActionFrames(e, areaSprite(*e.m_record), 0, 0);
+        playSkillSound(e, 1);
+        // Without its sprite the burst has no frames to count to an end: it ends here.
+        const uint16_t sprite = areaSprite(*e.m_record);
+        if (sprite == 0xffff) return 1;
+        takeActionFrames(e, sprite, 0, 0);
         e.m_subFrame = 0;
         e.m_action = e.m_direction = e.m_frame = 0;
-        playSkillSound(e, 1);
         return 0;
     }
     return stepFrameOnce(e, FrameEnd::finish) == 2;
