@@ -1,9 +1,12 @@
 #include "client/effects/area_effects.h"
 #include "client/effects/cast_actions.h"
+#include "client/effects/caster_bursts.h"
 #include "client/effects/charged_attacks.h"
 #include "client/effects/homing_missiles.h"
+#include "client/effects/movement_attacks.h"
 #include "client/effects/multi_hit_effects.h"
 #include "client/effects/projectiles.h"
+#include "client/effects/range_shots.h"
 #include "client/effects/skill_effect.h"
 #include "client/effects/strike_series.h"
 
@@ -17,4 +20,7 @@ void installSkillEffectTypes() {
     installMultiHitTypes();
     installChargedAttackTypes();
     installAreaEffectTypes();
+    installRangeShotTypes();
+    installMovementAttackTypes();
+    installCasterBurstTypes();
 }

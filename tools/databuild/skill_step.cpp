@@ -7,6 +7,7 @@
 #include "tools/databuild/hero_skills.h"
 #include "tools/databuild/homing_skills_data.h"
 #include "tools/databuild/multi_hit_skills_data.h"
+#include "tools/databuild/range_burst_skills_data.h"
 #include "tools/databuild/skill_moves_data.h"
 #include "tools/databuild/steps.h"
 
@@ -44,6 +45,7 @@ bool buildSkillTable(const BuildContext& ctx) {
         appendHomingSkills(ctx, file);
         appendCastStrikeSkills(ctx, file);
         appendMultiHitSkills(ctx, file);
+        appendRangeBurstSkills(ctx, file);
         testkit::writeDataFile(ctx.gameFolder, "data/skill2.dat", testkit::writePackedSkillFile(file));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skills: %s\n", e.what());

@@ -18,6 +18,7 @@ bool buildSkillMoveEffects(const BuildContext& ctx);
 bool buildHomingMissileEffects(const BuildContext& ctx);
 bool buildCastStrikeEffects(const BuildContext& ctx);
 bool buildMultiHitEffects(const BuildContext& ctx);
+bool buildRangeBurstEffects(const BuildContext& ctx);
 bool buildFireworks(const BuildContext& ctx);
 bool buildMapMarkers(const BuildContext& ctx);
 bool buildFieldListArt(const BuildContext& ctx);
@@ -45,6 +46,7 @@ const StepEntry* buildSteps(int* count) {
         {"homing missile effects", buildHomingMissileEffects},
         {"cast and strike effects", buildCastStrikeEffects},
         {"multi-hit effects", buildMultiHitEffects},
+        {"range and burst effects", buildRangeBurstEffects},
         {"fireworks", buildFireworks},
         {"map markers", buildMapMarkers},
         {"field list art", buildFieldListArt},
