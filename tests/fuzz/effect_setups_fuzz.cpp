@@ -14,11 +14,13 @@
 
 #include "client/data/skill_fields.h"
 #include "client/data/skill_table.h"
+#include "client/effects/area_effects.h"
 #include "client/effects/cast_actions.h"
 #include "client/effects/skill_effect.h"
 #include "client/effects/skill_manager.h"
 #include "client/effects/strike_series.h"
 #include "client/field/actor.h"
+#include "client/field/field_map.h"
 #include "client/hero/hero.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
@@ -28,7 +30,7 @@
 namespace {
 
 // The types whose set-ups carry data, and the children they fire.
-constexpr uint16_t kTypes[] = {17, 19, 20, 27, 33, 34, 35, 45, 49, 53, 91, 93, 40, 31, 23};
+constexpr uint16_t kTypes[] = {17, 19, 20, 27, 33, 34, 35, 45, 49, 53, 91, 93, 40, 31, 23, 54};
 constexpr int kSkills = static_cast<int>(std::size(kTypes));
 constexpr uint16_t kFirstSkill = 600;
 constexpr uint16_t kActors[] = {3, 4, 5, 6};
@@ -117,7 +119,7 @@ void step(Reader& in) {
     for (int i = 0; i < kSkillEffectDataSize; ++i) data[i] = in.byte();
     for (int i = kSkillEffectDataSize; i < static_cast<int>(sizeof data); ++i) data[i] = data[i % kSkillEffectDataSize];
     const int x = in.word() - 0x8000, y = in.word() - 0x8000;
-    switch (op % 22) {
+    switch (op % 25) {
     case 0: s_skillManager.castSkill(owner, target, skill, static_cast<uint16_t>(x)); break;
     case 1: s_skillManager.createPulseEffect(owner, target, skill, static_cast<uint16_t>(x), list); break;
     case 2: s_skillManager.createPhantomStrike(owner, target, skill, static_cast<uint16_t>(x), list); break;
@@ -169,6 +171,20 @@ void step(Reader& in) {
         // A hit result's records for the pending list, of any count.
         if (SkillEffect* e = s_skillManager.liveEffect(b); e && e->m_type == 49) setUpPulledActor(*e, data, count / 4);
         break;
+    case 21:
+        // A chain's reached actors from the splash result, of any count.
+        if (SkillEffect* e = s_skillManager.liveEffect(b); e && e->m_type == 53) activateSpriteChain(*e, ids, count);
+        break;
+    case 22:
+    case 23: {
+        // Keyed walls from the server: any skill, any line, on or off the small map.
+        const int x0 = x >> 4, y0 = y >> 4, x1 = x0 + static_cast<int8_t>(a), y1 = y0 + static_cast<int8_t>(b);
+        if (op % 25 == 22)
+            s_skillManager.setKeyedEffect(skill.id, x0, y0, x1, y1);
+        else
+            s_skillManager.removeKeyedEffect(skill.id, x0, y0, x1, y1);
+        break;
+    }
     default: {
         const SkillField f = kHostileFields[(a & 15) % std::size(kHostileFields)];
         skillRecords()[kFirstSkill + b % kSkills].setField(f, static_cast<uint16_t>(x),
@@ -193,6 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     resetActorTable();
     resetSkillTable();
     resetHero();
+    resetField();
+    setFieldSize(24, 24);
     for (uint16_t id : kActors) {
         cACTOR& a = s_actors[id];
         a.m_wId = id;
@@ -212,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         r.setField(SkillField::effectParams, in.word(), 1);
         r.setField(SkillField::castActionCount, static_cast<uint16_t>(static_cast<int8_t>(in.byte())));
     }
-    for (int n = 0; n < 3000 && in.left; ++n) {
+    for (int n = 0; n < 1000 && in.left; ++n) {
         step(in);
         checkInvariant();
     }

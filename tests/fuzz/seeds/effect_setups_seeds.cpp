@@ -1,7 +1,7 @@
 // Scripts for the data-carrying effects: every set-up once with counts past the slot's room,
 // the casters' pending entries filled, then updates with the launch, end-of-action and clone
-// flags raised until the effects run out; and a pulse and a phantom strike with totals larger
-// than their pulses.
+// flags raised until the effects run out; a pulse and a phantom strike with totals larger
+// than their pulses; walls keyed, re-keyed and removed.
 #include "tests/fuzz/seeds/seeds.h"
 
 namespace {
@@ -10,7 +10,7 @@ namespace {
 // count.
 std::vector<uint8_t> head() {
     std::vector<uint8_t> out{1};
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 16; ++i) {
         out.push_back(static_cast<uint8_t>(i));
         out.push_back(static_cast<uint8_t>(i * 17));
         out.push_back(0);
@@ -55,7 +55,7 @@ DV_FUZZ_SEEDS(effect_setups) {
     std::vector<uint8_t> every = head();
     entries(every, 0);
     for (uint8_t op = 0; op < 10; ++op)
-        for (uint8_t skill = 0; skill < 15; ++skill) add(every, op, 8, skill, static_cast<uint8_t>(8 + 20));
+        for (uint8_t skill = 0; skill < 16; ++skill) add(every, op, 8, skill, static_cast<uint8_t>(8 + 20));
     run(every, 40);
     out.push_back({"every_setup", every});
 
@@ -67,4 +67,14 @@ DV_FUZZ_SEEDS(effect_setups) {
     add(pulses, 4, 0, 1, 8 + 40);         // dash told of 40 records
     run(pulses, 60);
     out.push_back({"totals", pulses});
+
+    // Walls keyed on and off the map, re-keyed and removed, between updates.
+    std::vector<uint8_t> walls = head();
+    for (uint8_t k = 0; k < 6; ++k) {
+        add(walls, 22, static_cast<uint8_t>(k * 3), 15, 0);
+        add(walls, 12, 0, 0, 0);
+    }
+    add(walls, 23, 0, 15, 0);
+    run(walls, 10);
+    out.push_back({"walls", walls});
 }
