@@ -102,6 +102,10 @@ void putSound(SkillRecord& r, int kind, const char* name) {
 
 void appendMultiHitSkills(const BuildContext& ctx, testkit::PackedSkillFile& file) {
     const std::unique_ptr<EffectDataFile> table = readEffectTable(ctx);
+    // A data set built without this step's effects has none of its skills either.
+    bool drawn = false;
+    for (int i = 0; i < table->count; ++i) drawn = drawn || std::strcmp(table->entries[i].fileName, kDemoChargeOrbFile) == 0;
+    if (!drawn) return;
     int id = nextFreeId(file);
     for (const DemoMultiHitSkill& s : kSkills) {
         while (isCombatSkillId(id)) ++id;
