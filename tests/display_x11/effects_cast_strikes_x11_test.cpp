@@ -74,6 +74,18 @@ bool g_pictureTaken = false;
 
 cACTOR& hero() { return *s_pPlayerActor; }
 
+// The demo skills by name, from the skill table loaded (the server's and the client's alike).
+testkit::CastStrikeSkills demoSkills() {
+    testkit::CastStrikeSkills skills;
+    skills.rend = findSkillByName(databuild::kDemoRendingCutSkill, 0xffff, 0);
+    skills.siphon = findSkillByName(databuild::kDemoSiphonSkill, 0xffff, 0);
+    skills.blade = findSkillByName(databuild::kDemoMoonBladeSkill, 0xffff, 0);
+    skills.chain = findSkillByName(databuild::kDemoChainSparkSkill, 0xffff, 0);
+    skills.hail = findSkillByName(databuild::kDemoHailVolleySkill, 0xffff, 0);
+    skills.slash = findSkillByName(databuild::kDemoTripleSlashSkill, 0xffff, 0);
+    return skills;
+}
+
 void fail(const char* why) {
     std::fprintf(stderr, "cast and strike effects: %s (stage %d, frame %d; hero %d of %d; %zu ended)\n", why, g_stage,
                  s_frameCounter, s_pPlayerActor ? hero().m_iHP : -1, g_stageHp, g_ended.size());
@@ -226,12 +238,7 @@ void stepStage() {
         if (!s_pPlayerActor) return fail("no player actor");
         if (!getLiveActor(kTessel) || !getLiveActor(kCorvin) || !getLiveActor(kCreature))
             return fail("Tessel, Corvin or the rat is not in the field");
-        g_skills.rend = findSkillByName(databuild::kDemoRendingCutSkill, 0xffff, 0);
-        g_skills.siphon = findSkillByName(databuild::kDemoSiphonSkill, 0xffff, 0);
-        g_skills.blade = findSkillByName(databuild::kDemoMoonBladeSkill, 0xffff, 0);
-        g_skills.chain = findSkillByName(databuild::kDemoChainSparkSkill, 0xffff, 0);
-        g_skills.hail = findSkillByName(databuild::kDemoHailVolleySkill, 0xffff, 0);
-        g_skills.slash = findSkillByName(databuild::kDemoTripleSlashSkill, 0xffff, 0);
+        g_skills = demoSkills();
         // Room on the bar for every hit, so none is held at the floor.
         hero().m_iHP = hero().m_iMaxHP = kHeroHp;
         takePicture(0);
@@ -275,13 +282,7 @@ TEST_F(X11CastStrikes, CastsShotsAndStrikesAimedAtTheHeroLandOnTheirFrames) {
     resetSkillTable();
     ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
     ASSERT_EQ(loadSkillTable("data/skill2.dat"), 1);
-    testkit::CastStrikeSkills skills;
-    skills.rend = findSkillByName(databuild::kDemoRendingCutSkill, 0xffff, 0);
-    skills.siphon = findSkillByName(databuild::kDemoSiphonSkill, 0xffff, 0);
-    skills.blade = findSkillByName(databuild::kDemoMoonBladeSkill, 0xffff, 0);
-    skills.chain = findSkillByName(databuild::kDemoChainSparkSkill, 0xffff, 0);
-    skills.hail = findSkillByName(databuild::kDemoHailVolleySkill, 0xffff, 0);
-    skills.slash = findSkillByName(databuild::kDemoTripleSlashSkill, 0xffff, 0);
+    const testkit::CastStrikeSkills skills = demoSkills();
     for (uint16_t id : {skills.rend, skills.siphon, skills.blade, skills.chain, skills.hail, skills.slash})
         ASSERT_NE(id, 0xffff);
     testkit::serveDemoWorld(server, world);
