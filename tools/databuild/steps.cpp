@@ -16,6 +16,7 @@ bool buildSkillTable(const BuildContext& ctx);
 bool buildCombatData(const BuildContext& ctx);
 bool buildSkillMoveEffects(const BuildContext& ctx);
 bool buildHomingMissileEffects(const BuildContext& ctx);
+bool buildAreaEffects(const BuildContext& ctx);
 bool buildFireworks(const BuildContext& ctx);
 bool buildMapMarkers(const BuildContext& ctx);
 bool buildFieldListArt(const BuildContext& ctx);
@@ -41,6 +42,7 @@ const StepEntry* buildSteps(int* count) {
         {"combat data", buildCombatData},
         {"skill move effects", buildSkillMoveEffects},
         {"homing missile effects", buildHomingMissileEffects},
+        {"area effects", buildAreaEffects},
         {"fireworks", buildFireworks},
         {"map markers", buildMapMarkers},
         {"field list art", buildFieldListArt},
