@@ -137,8 +137,6 @@ const DemoAreaSkill kAreaSkills[] = {
     {kDemoStalagmiteSkill, 70, nullptr, kSpikeFile, 0, 0},
 };
 
-constexpr int kSideRuleAt = 64;
-constexpr int kTargetRuleAt = 208;
 constexpr int kNoSpriteAt[] = {1574, 1590, 1602, 1608, 1614, 1620};
 // The stalagmite's lift: rising with its six frames, held at 40, sinking back.
 constexpr uint16_t kRiseLift[8] = {4, 10, 18, 26, 34, 40, 40, 40};
@@ -166,15 +164,7 @@ void appendAreaSkills(const BuildContext& ctx, testkit::PackedSkillFile& file) {
     const std::unique_ptr<EffectDataFile> table = readEffectTable(ctx);
     int id = nextFreeId(file);
     for (const DemoAreaSkill& s : kAreaSkills) {
-        while (isCombatSkillId(id)) ++id;
-        SkillRecord r;
-        SkillRecord::setDefaults(r);
-        writeI16LE(r.b, static_cast<int16_t>(id++));
-        writeU16LE(r.b + 4, s.type);
-        std::memset(r.b + 22, 0, 32);
-        std::strncpy(reinterpret_cast<char*>(r.b + 22), s.name, 31);
-        writeU32LE(r.b + kSideRuleAt, 0x1);
-        writeU32LE(r.b + kTargetRuleAt, 0x200);
+        SkillRecord r = appendedSkillRecord(&id, s.type, s.name);
         r.setField(SkillField::castAction, 8);
         r.setField(SkillField::releaseAction, 7);
         for (SkillField f : {SkillField::targetMark, SkillField::missileSprite, SkillField::sparkSprite,
