@@ -204,7 +204,12 @@ void BM_EffectMixUpdateAndDraw(benchmark::State& state) {
     long drawn = 0;
     for (uint16_t px : s.screen) drawn += px != 0;
     if (drawn == 0) state.SkipWithError("the effects drew nothing");
-    state.SetLabel("256 live mixed effects (8 walls of 99 cells), update + draw");
+    int playing = 0;
+    for (const SkillEffect& e : s_skillManager.m_effects) playing += e.isLive() && !e.inCastPhase();
+    const std::string label = "256 live mixed effects (8 walls of 99 cells, " +
+                              std::to_string(s_spriteEffectPools[kSortedPool].liveCount()) + " wall sprites), " +
+                              std::to_string(playing) + " past their cast, update + draw";
+    state.SetLabel(label);
 }
 BENCHMARK(BM_EffectMixUpdateAndDraw)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/core/byte_order.h"
 #include "platform/fs.h"
 #include "testkit/demo_combat.h"
 
@@ -66,6 +67,20 @@ bool isCombatSkillId(int id) {
     for (const testkit::DemoCombatSkill& s : testkit::kDemoCombatSkills)
         if (s.id == id) return true;
     return false;
+}
+
+SkillRecord appendedSkillRecord(int* id, uint16_t type, const char* name) {
+    constexpr int kSideRuleAt = 64, kTargetRuleAt = 208;
+    while (isCombatSkillId(*id)) ++*id;
+    SkillRecord r;
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, static_cast<int16_t>((*id)++));
+    writeU16LE(r.b + 4, type);
+    std::memset(r.b + 22, 0, 32);
+    std::strncpy(reinterpret_cast<char*>(r.b + 22), name, 31);
+    writeU32LE(r.b + kSideRuleAt, 0x1);
+    writeU32LE(r.b + kTargetRuleAt, 0x200);
+    return r;
 }
 
 }  // namespace databuild

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "testkit/effect_sprites.h"
 #include "testkit/picture_writers.h"
@@ -52,5 +53,9 @@ void appendEffectArt(const BuildContext& ctx, const std::vector<SlotArt>& art);
 
 // The fighting skills of the combat data keep their own ids; appended skills step over them.
 bool isCombatSkillId(int id);
+// The record of an appended demo skill: its defaults, the next id from *id on that is not a
+// fighting skill's (*id then points past it), its type and name, usable by the player's side
+// and counting on units that are not the player's own.
+SkillRecord appendedSkillRecord(int* id, uint16_t type, const char* name);
 
 }  // namespace databuild

@@ -183,8 +183,6 @@ const DemoHomingSkill kHomingSkills[] = {
     {kDemoWispSkill, 102, 5, nullptr, nullptr, nullptr, nullptr, "homing_wisp.sad", nullptr, 0, 1, {}},
 };
 
-constexpr int kSideRuleAt = 64;
-constexpr int kTargetRuleAt = 208;
 constexpr int kRoundedValueAt = 1218;
 // What a landed hit of the hero's own missile gives back in MP (hundredths), and per level.
 constexpr uint16_t kMpBase = 300, kMpStep = 100;
@@ -206,15 +204,7 @@ void appendHomingSkills(const BuildContext& ctx, testkit::PackedSkillFile& file)
     const std::unique_ptr<EffectDataFile> table = readEffectTable(ctx);
     int id = static_cast<int>(file.records.size());
     for (const DemoHomingSkill& s : kHomingSkills) {
-        while (isCombatSkillId(id)) ++id;
-        SkillRecord r;
-        SkillRecord::setDefaults(r);
-        writeI16LE(r.b, static_cast<int16_t>(id++));
-        writeU16LE(r.b + 4, s.type);
-        std::memset(r.b + 22, 0, 32);
-        std::strncpy(reinterpret_cast<char*>(r.b + 22), s.name, 31);
-        writeU32LE(r.b + kSideRuleAt, 0x1);
-        writeU32LE(r.b + kTargetRuleAt, 0x200);  // the hits count on units that are not the player's own
+        SkillRecord r = appendedSkillRecord(&id, s.type, s.name);
         r.setField(SkillField::castAction, 8);
         r.setField(SkillField::targetMark, 0xffff);
         r.setField(SkillField::missileSpeed, s.speed);

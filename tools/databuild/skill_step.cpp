@@ -5,6 +5,7 @@
 #include "testkit/data_writers.h"
 #include "tools/databuild/cast_strike_skills_data.h"
 #include "tools/databuild/hero_skills.h"
+#include "tools/databuild/area_skills_data.h"
 #include "tools/databuild/homing_skills_data.h"
 #include "tools/databuild/multi_hit_skills_data.h"
 #include "tools/databuild/range_burst_skills_data.h"
@@ -46,6 +47,7 @@ bool buildSkillTable(const BuildContext& ctx) {
         appendCastStrikeSkills(ctx, file);
         appendMultiHitSkills(ctx, file);
         appendRangeBurstSkills(ctx, file);
+        appendAreaSkills(ctx, file);
         testkit::writeDataFile(ctx.gameFolder, "data/skill2.dat", testkit::writePackedSkillFile(file));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skills: %s\n", e.what());

@@ -19,6 +19,7 @@ bool buildHomingMissileEffects(const BuildContext& ctx);
 bool buildCastStrikeEffects(const BuildContext& ctx);
 bool buildMultiHitEffects(const BuildContext& ctx);
 bool buildRangeBurstEffects(const BuildContext& ctx);
+bool buildAreaEffects(const BuildContext& ctx);
 bool buildFireworks(const BuildContext& ctx);
 bool buildMapMarkers(const BuildContext& ctx);
 bool buildFieldListArt(const BuildContext& ctx);
@@ -47,6 +48,7 @@ const StepEntry* buildSteps(int* count) {
         {"cast and strike effects", buildCastStrikeEffects},
         {"multi-hit effects", buildMultiHitEffects},
         {"range and burst effects", buildRangeBurstEffects},
+        {"area effects", buildAreaEffects},
         {"fireworks", buildFireworks},
         {"map markers", buildMapMarkers},
         {"field list art", buildFieldListArt},
