@@ -83,9 +83,10 @@ TEST_F(MovementAttacks, WhirlTurnsByItsSpeedStrikesAtTheQuartersAndComesBack) {
     EXPECT_EQ(radii.front(), 90);
     EXPECT_EQ(radii.back(), 60);
     EXPECT_FALSE(e.isLive());
-    // Put back at the effect's start point.
+    // Put back at the effect's start point, its move kind over.
     EXPECT_EQ(owner().m_iX, 1000);
     EXPECT_EQ(owner().m_iY, 1000);
+    EXPECT_EQ(owner().m_wMoveKind, 0);
 }
 
 TEST_F(MovementAttacks, WhirlOfALedCasterLeavesItWhereItIsAndReturnsItToTheSavedPoint) {
