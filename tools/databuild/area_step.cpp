@@ -142,27 +142,16 @@ constexpr int kNoSpriteAt[] = {1574, 1590, 1602, 1608, 1614, 1620};
 constexpr uint16_t kRiseLift[8] = {4, 10, 18, 26, 34, 40, 40, 40};
 constexpr uint16_t kSinkLift[6] = {40, 32, 24, 16, 8, 0};
 
-uint16_t indexOr(const EffectDataFile& table, const char* file) {
-    return file ? effectIndexOf(table, file) : 0xffff;
-}
-
-// The skills appended before may have stepped over the fighting skills' ids, so the next
-// free id is the one after the highest id in the file, not the record count.
-int nextFreeId(const testkit::PackedSkillFile& file) {
-    const int lo = packedSkillSourceOffset(0), hi = packedSkillSourceOffset(1);
-    int next = static_cast<int>(file.records.size());
-    for (const testkit::Bytes& r : file.records) {
-        if (lo < 0 || hi < 0 || static_cast<size_t>(std::max(lo, hi)) >= r.size()) continue;
-        next = std::max(next, static_cast<int16_t>(r[lo] | r[hi] << 8) + 1);
-    }
-    return next;
-}
-
 }  // namespace
 
 void appendAreaSkills(const BuildContext& ctx, testkit::PackedSkillFile& file) {
     const std::unique_ptr<EffectDataFile> table = readEffectTable(ctx);
-    int id = nextFreeId(file);
+    // A data set built without this step's effects (a test of other steps) gets none of its
+    // skills either.
+    for (const DemoAreaSkill& s : kAreaSkills)
+        for (const char* effect : {s.impact, s.area})
+            if (effect && !hasEffect(*table, effect)) return;
+    int id = nextFreeSkillId(file);
     for (const DemoAreaSkill& s : kAreaSkills) {
         SkillRecord r = appendedSkillRecord(&id, s.type, s.name);
         r.setField(SkillField::castAction, 8);
@@ -171,8 +160,8 @@ void appendAreaSkills(const BuildContext& ctx, testkit::PackedSkillFile& file) {
                              SkillField::altSprite, SkillField::groundSprite, SkillField::trailSprite,
                              SkillField::spritePalette, SkillField::spriteMode})
             r.setField(f, 0xffff);
-        r.setField(SkillField::impactSprite, indexOr(*table, s.impact));
-        r.setField(SkillField::areaSprite, indexOr(*table, s.area));
+        r.setField(SkillField::impactSprite, effectIndexOr(*table, s.impact));
+        r.setField(SkillField::areaSprite, effectIndexOr(*table, s.area));
         r.setField(SkillField::effectFlags, s.effectFlags);
         r.setField(SkillField::durationBase, s.durationBase);
         r.setField(SkillField::animSpeedPercent, 100);

@@ -146,7 +146,6 @@ const DemoSkill kSkills[] = {
     {kDemoTripleSlashSkill, 2, 0, nullptr, kDemoRendFile, 0, 0, 0},
 };
 
-constexpr size_t kPackedIdAt = 16;  // the record's id in its packed form
 constexpr int kWeaponRuleAt = 16;
 constexpr uint16_t kAnyWeapon = 0xffff;
 constexpr int kSideRuleAt = 64;
@@ -157,39 +156,14 @@ constexpr int kArcHeightShift = 3;
 constexpr uint16_t kMpBase = 200;
 constexpr int kNoSpriteAt[] = {1574, 1590, 1602, 1608, 1614, 1620};
 
-uint16_t indexOr(const EffectDataFile& table, const char* file) {
-    return file ? effectIndexOf(table, file) : 0xffff;
-}
-
-void putSound(SkillRecord& r, int kind, const char* name) {
-    std::strncpy(reinterpret_cast<char*>(r.b + kSkillSoundBlock + kind * kSoundNameSize), name, kSoundNameSize - 1);
-}
-
-bool effectMissing(const EffectDataFile& table) {
-    for (const char* file : {kDemoRendFile, kDemoHailFile, kDemoSparkFile, kDemoBladeFile}) {
-        bool found = false;
-        for (int i = 0; i < table.count && !found; ++i) found = std::strcmp(table.entries[i].fileName, file) == 0;
-        if (!found) return true;
-    }
-    return false;
-}
-
-// The steps before this one may have stepped over ids (the fighting skills keep theirs), so
-// the next id follows the highest one in the file.
-int nextFreeSkillId(const testkit::PackedSkillFile& file) {
-    int next = static_cast<int>(file.records.size());
-    for (const testkit::Bytes& packed : file.records)
-        if (packed.size() >= kPackedIdAt + 2) next = std::max(next, readU16LE(packed.data() + kPackedIdAt) + 1);
-    return next;
-}
-
 }  // namespace
 
 void appendCastStrikeSkills(const BuildContext& ctx, testkit::PackedSkillFile& file) {
     const std::unique_ptr<EffectDataFile> table = readEffectTable(ctx);
     // A data set built without this step's effects (a test of other steps) gets no skills
     // that would name effects it does not have.
-    if (effectMissing(*table)) return;
+    for (const char* effect : {kDemoRendFile, kDemoHailFile, kDemoSparkFile, kDemoBladeFile})
+        if (!hasEffect(*table, effect)) return;
     int id = nextFreeSkillId(file);
     for (const DemoSkill& s : kSkills) {
         while (isCombatSkillId(id)) ++id;
@@ -207,8 +181,8 @@ void appendCastStrikeSkills(const BuildContext& ctx, testkit::PackedSkillFile& f
         r.setField(SkillField::castActionCount, 1);
         r.setField(SkillField::targetMark, 0xffff);
         r.setField(SkillField::missileSpeed, s.speed);
-        r.setField(SkillField::missileSprite, indexOr(*table, s.missile));
-        r.setField(SkillField::hitSprite, indexOr(*table, s.hit));
+        r.setField(SkillField::missileSprite, effectIndexOr(*table, s.missile));
+        r.setField(SkillField::hitSprite, effectIndexOr(*table, s.hit));
         r.setField(SkillField::hitSpriteAnchor, 2);
         for (SkillField f : {SkillField::sparkSprite, SkillField::altSprite, SkillField::impactSprite,
                              SkillField::areaSprite, SkillField::trailSprite})
@@ -220,8 +194,8 @@ void appendCastStrikeSkills(const BuildContext& ctx, testkit::PackedSkillFile& f
         r.setField(SkillField::spriteScale, 100);
         r.setField(SkillField::mpGainBase, kMpBase);
         for (int at : kNoSpriteAt) writeU16LE(r.b + at, 0xffff);
-        putSound(r, 0, kDemoHomingCastSound);
-        putSound(r, 1, kDemoHomingLaunchSound);
+        putSkillSound(r, 0, kDemoHomingCastSound);
+        putSkillSound(r, 1, kDemoHomingLaunchSound);
         file.records.push_back(testkit::packSkillRecord(testkit::Bytes(r.b, r.b + sizeof r.b), file.recordSize));
     }
 }

@@ -190,14 +190,6 @@ constexpr int kNoSpriteAt[] = {1574, 1590, 1602, 1608, 1614, 1620};
 // The stretched trail: 6-pixel steps, 8 back, 12 copies fading from 24 by 2.
 constexpr uint16_t kTrailArgs[kSkillTrailArgWords] = {6, 8, 12, 24, 2};
 
-uint16_t indexOr(const EffectDataFile& table, const char* file) {
-    return file ? effectIndexOf(table, file) : 0xffff;
-}
-
-void putSound(SkillRecord& r, int kind, const char* name) {
-    std::strncpy(reinterpret_cast<char*>(r.b + kSkillSoundBlock + kind * kSoundNameSize), name, kSoundNameSize - 1);
-}
-
 }  // namespace
 
 void appendHomingSkills(const BuildContext& ctx, testkit::PackedSkillFile& file) {
@@ -208,12 +200,12 @@ void appendHomingSkills(const BuildContext& ctx, testkit::PackedSkillFile& file)
         r.setField(SkillField::castAction, 8);
         r.setField(SkillField::targetMark, 0xffff);
         r.setField(SkillField::missileSpeed, s.speed);
-        r.setField(SkillField::missileSprite, indexOr(*table, s.missile));
-        r.setField(SkillField::sparkSprite, indexOr(*table, s.spark));
-        r.setField(SkillField::altSprite, indexOr(*table, s.alt));
-        r.setField(SkillField::impactSprite, indexOr(*table, s.impact));
-        r.setField(SkillField::areaSprite, indexOr(*table, s.area));
-        r.setField(SkillField::trailSprite, indexOr(*table, s.trailSprite));
+        r.setField(SkillField::missileSprite, effectIndexOr(*table, s.missile));
+        r.setField(SkillField::sparkSprite, effectIndexOr(*table, s.spark));
+        r.setField(SkillField::altSprite, effectIndexOr(*table, s.alt));
+        r.setField(SkillField::impactSprite, effectIndexOr(*table, s.impact));
+        r.setField(SkillField::areaSprite, effectIndexOr(*table, s.area));
+        r.setField(SkillField::trailSprite, effectIndexOr(*table, s.trailSprite));
         r.setField(SkillField::trailParam, 6);
         r.setField(SkillField::trailMode, s.trailMode);
         for (int i = 0; i < kSkillTrailArgWords; ++i) r.setField(SkillField::trailArgs, kTrailArgs[i], i);
@@ -223,12 +215,12 @@ void appendHomingSkills(const BuildContext& ctx, testkit::PackedSkillFile& file)
         writeI16LE(r.b + kRoundedValueAt, static_cast<int16_t>(s.missiles * 100));
         r.setField(SkillField::mpGainBase, kMpBase);
         r.setField(SkillField::mpGainStep, kMpStep);
-        r.setField(SkillField::hitSprite, indexOr(*table, "homing_impact.sad"));
+        r.setField(SkillField::hitSprite, effectIndexOr(*table, "homing_impact.sad"));
         r.setField(SkillField::hitSpriteAnchor, 1);
         for (int at : kNoSpriteAt) writeU16LE(r.b + at, 0xffff);
-        putSound(r, 0, kDemoHomingCastSound);
-        putSound(r, 1, kDemoHomingLaunchSound);
-        putSound(r, 4, kDemoHomingImpactSound);
+        putSkillSound(r, 0, kDemoHomingCastSound);
+        putSkillSound(r, 1, kDemoHomingLaunchSound);
+        putSkillSound(r, 4, kDemoHomingImpactSound);
         file.records.push_back(testkit::packSkillRecord(testkit::Bytes(r.b, r.b + sizeof r.b), file.recordSize));
     }
 }

@@ -82,31 +82,13 @@ constexpr int kOrbCapAt = 1224, kOrbValueAt = 1226;
 constexpr int kScatterBaseAt = 1084, kScatterStepAt = 1086;
 constexpr int kRainLengthAt = 1240;
 
-// The ids of the skills already in the file run past its record count where an earlier step
-// stepped over the fighting skills' ids: the next id is the one after the highest.
-int nextFreeId(const testkit::PackedSkillFile& file) {
-    int highest = -1;
-    for (const testkit::Bytes& packed : file.records) {
-        const int lo = packedSkillSourceOffset(0), hi = packedSkillSourceOffset(1);
-        if (lo < 0 || hi < 0 || static_cast<size_t>(std::max(lo, hi)) >= packed.size()) continue;
-        highest = std::max(highest, static_cast<int>(static_cast<int16_t>(packed[lo] | packed[hi] << 8)));
-    }
-    return highest + 1;
-}
-
-void putSound(SkillRecord& r, int kind, const char* name) {
-    std::strncpy(reinterpret_cast<char*>(r.b + kSkillSoundBlock + kind * kSoundNameSize), name, kSoundNameSize - 1);
-}
-
 }  // namespace
 
 void appendMultiHitSkills(const BuildContext& ctx, testkit::PackedSkillFile& file) {
     const std::unique_ptr<EffectDataFile> table = readEffectTable(ctx);
     // A data set built without this step's effects has none of its skills either.
-    bool drawn = false;
-    for (int i = 0; i < table->count; ++i) drawn = drawn || std::strcmp(table->entries[i].fileName, kDemoChargeOrbFile) == 0;
-    if (!drawn) return;
-    int id = nextFreeId(file);
+    if (!hasEffect(*table, kDemoChargeOrbFile)) return;
+    int id = nextFreeSkillId(file);
     for (const DemoMultiHitSkill& s : kSkills) {
         while (isCombatSkillId(id)) ++id;
         SkillRecord r;
@@ -141,9 +123,9 @@ void appendMultiHitSkills(const BuildContext& ctx, testkit::PackedSkillFile& fil
         writeU16LE(r.b + kScatterStepAt, 8000);
         writeU16LE(r.b + kRainLengthAt, 200);
         for (int at : kNoSpriteAt) writeU16LE(r.b + at, 0xffff);
-        putSound(r, 0, kDemoHomingCastSound);
-        putSound(r, 1, kDemoHomingLaunchSound);
-        putSound(r, 3, kDemoHomingCastSound);
+        putSkillSound(r, 0, kDemoHomingCastSound);
+        putSkillSound(r, 1, kDemoHomingLaunchSound);
+        putSkillSound(r, 3, kDemoHomingCastSound);
         file.records.push_back(testkit::packSkillRecord(testkit::Bytes(r.b, r.b + sizeof r.b), file.recordSize));
     }
 }

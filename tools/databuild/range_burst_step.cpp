@@ -116,20 +116,6 @@ constexpr int kFanCountAt = 1634;
 constexpr int kNoSpriteAt[] = {1574, 1590, 1602, 1608, 1614, 1620};
 constexpr uint16_t kMpBase = 300, kMpStep = 100;
 
-uint16_t indexOr(const EffectDataFile& table, const char* file) {
-    return file ? effectIndexOf(table, file) : 0xffff;
-}
-
-void putSound(SkillRecord& r, int kind, const char* name) {
-    std::strncpy(reinterpret_cast<char*>(r.b + kSkillSoundBlock + kind * kSoundNameSize), name, kSoundNameSize - 1);
-}
-
-bool hasEffect(const EffectDataFile& table, const char* file) {
-    for (int i = 0; i < table.count; ++i)
-        if (std::strcmp(table.entries[i].fileName, file) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 void appendRangeBurstSkills(const BuildContext& ctx, testkit::PackedSkillFile& file) {
@@ -155,9 +141,9 @@ void appendRangeBurstSkills(const BuildContext& ctx, testkit::PackedSkillFile& f
         r.setField(SkillField::castAction, 8);
         r.setField(SkillField::targetMark, 0xffff);
         r.setField(SkillField::missileSpeed, s.speed);
-        r.setField(SkillField::missileSprite, indexOr(*table, s.missile));
-        r.setField(SkillField::sparkSprite, indexOr(*table, s.spark));
-        r.setField(SkillField::impactSprite, indexOr(*table, s.impact));
+        r.setField(SkillField::missileSprite, effectIndexOr(*table, s.missile));
+        r.setField(SkillField::sparkSprite, effectIndexOr(*table, s.spark));
+        r.setField(SkillField::impactSprite, effectIndexOr(*table, s.impact));
         for (SkillField f : {SkillField::altSprite, SkillField::areaSprite, SkillField::trailSprite,
                              SkillField::spritePalette})
             r.setField(f, 0xffff);
@@ -166,12 +152,12 @@ void appendRangeBurstSkills(const BuildContext& ctx, testkit::PackedSkillFile& f
         if (s.type == 26) writeI16LE(r.b + kFanCountAt, static_cast<int16_t>(kDemoFanMissiles * 500));
         r.setField(SkillField::mpGainBase, kMpBase);
         r.setField(SkillField::mpGainStep, kMpStep);
-        r.setField(SkillField::hitSprite, indexOr(*table, "homing_impact.sad"));
+        r.setField(SkillField::hitSprite, effectIndexOr(*table, "homing_impact.sad"));
         r.setField(SkillField::hitSpriteAnchor, 1);
         for (int at : kNoSpriteAt) writeU16LE(r.b + at, 0xffff);
-        putSound(r, 0, kDemoHomingCastSound);
-        putSound(r, 1, kDemoHomingLaunchSound);
-        putSound(r, 4, kDemoHomingImpactSound);
+        putSkillSound(r, 0, kDemoHomingCastSound);
+        putSkillSound(r, 1, kDemoHomingLaunchSound);
+        putSkillSound(r, 4, kDemoHomingImpactSound);
         file.records.push_back(testkit::packSkillRecord(testkit::Bytes(r.b, r.b + sizeof r.b), file.recordSize));
     }
 }
