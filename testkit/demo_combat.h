@@ -21,7 +21,9 @@ struct DemoCombatSkill {
 
 inline constexpr DemoCombatSkill kDemoCombatSkills[] = {
     {20, 0, "Cleave", "combat_cleave_hit.sad", 0, 1, "cleave_swing.wav", "cleave_hit.wav", 0},
-    {21, 17, "Triple Strike", "combat_triple_strike_hit.sad", 0, 3, "cleave_swing.wav", "triple_strike_hit.wav", 0},
+    // Its three hits come whole with the cast message and land at the caster's hit frame, as a
+    // plain strike's do; an effect type of its own would wait for records this data has not.
+    {21, 0, "Triple Strike", "combat_triple_strike_hit.sad", 0, 3, "cleave_swing.wav", "triple_strike_hit.wav", 0},
     {22, 53, "Shock Wave", "combat_shock_wave_hit.sad", 1, 1, "shock_wave_cast.wav", "shock_wave_hit.wav", 0},
     {23, 94, "Chain Bolt", "combat_chain_bolt_hit.sad", 0, 1, "chain_bolt_cast.wav", "chain_bolt_hit.wav", 0},
     {24, 78, "Sidestep", "combat_sidestep.sad", 0, 1, "dodge.wav", "dodge.wav", 48},

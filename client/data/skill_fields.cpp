@@ -4,7 +4,7 @@ namespace {
 
 using F = SkillField;
 // Fields the record already carries keep that place; the rest are packed into two runs of
-// bytes no other field claims (1098..1187 around the 10000 word at 1162, and 1244..1275).
+// bytes no other field claims (1098..1189 around the 10000 word at 1162, and 1244..1275).
 constexpr SkillFieldPlace kPlaces[kSkillFieldCount] = {
     {F::castAction, "castAction", 1098, 2, 1, false, false},
     {F::releaseAction, "releaseAction", 1100, 2, 1, false, false},
@@ -50,6 +50,7 @@ constexpr SkillFieldPlace kPlaces[kSkillFieldCount] = {
     {F::hitInterval, "hitInterval", 1230, 2, 1, false, true},
     {F::hitSpriteAnchor, "hitSpriteAnchor", 1586, 2, 1, false, true},
     {F::extraFlags, "extraFlags", 1184, 4, 1, false, false},
+    {F::spriteMode, "spriteMode", 1188, 2, 1, false, false},
 };
 
 constexpr bool placesInOrder() {

@@ -50,6 +50,7 @@ enum class SkillField : uint8_t {
     hitInterval,
     hitSpriteAnchor,
     extraFlags,
+    spriteMode,
     count
 };
 constexpr int kSkillFieldCount = static_cast<int>(SkillField::count);

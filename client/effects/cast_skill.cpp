@@ -11,7 +11,7 @@ uint16_t castWithoutEffect(cACTOR& owner, cACTOR* target, const SkillRef& skill,
     const cACTOR& aim = target ? *target : owner;
     const uint16_t type = record.effectType();
     owner.startAction(aim.m_iX, aim.m_iY, castAction(record), 0xFFFF);
-    owner.m_bCastShown = 1;
+    owner.m_bActionHeld = 1;
     if (type == 0) {
         s_soundFx.PlayKind0(record.b + kSkillSoundBlock);
         owner.beginSkillCast(skill);

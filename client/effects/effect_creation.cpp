@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/effects/area_effects.h"
 #include "client/effects/effect_math.h"
 #include "client/effects/effect_record.h"
 #include "client/effects/skill_manager.h"
+#include "client/effects/timed_aura.h"
 #include "client/field/combat_effects.h"
 #include "engine/core/text_log.h"
 #include "engine/sound/sound_fx.h"
@@ -194,10 +196,10 @@ uint16_t cSkillManager::createMarkerEffect(cACTOR* owner, int x, int y, const Sk
     const SkillRecord* r = skill.getRecord();
     if (!owner || !r) return 0xFFFF;
     // A marker is no cast of its owner: whatever its start does, the cast flag stays.
-    const uint8_t castShown = owner->m_bCastShown;
+    const int32_t held = owner->m_bActionHeld;
     const uint16_t slot = create(*this, placement(owner, nullptr, skill, 31, r, {x, y}, {x, y}), 0, 1,
                                  [](SkillEffect& e) { e.m_param = 0xFFFF; }, kNothing);
-    owner->m_bCastShown = castShown;
+    owner->m_bActionHeld = held;
     return slot;
 }
 
@@ -238,14 +240,15 @@ uint16_t cSkillManager::createChainShot(cACTOR* owner, cACTOR* target, int x, in
 
 uint16_t cSkillManager::createEffect46(cACTOR* owner, int x, int y, const SkillRef& skill) {
     const SkillRecord* r = skill.getRecord();
-    const SkillEffectType* aura = findSkillEffectType(46);
-    if (!owner || !r || !aura || !aura->start) return 0xFFFF;
+    if (!owner || !r) return 0xFFFF;
     SkillEffect* e = fillSlot(placement(owner, nullptr, skill, r->effectType(), r, liftedPoint(*owner), {x, y}), 0);
     if (!e) return 0xFFFF;
     e->m_param = 0;
-    // The aura's set-up is no start of a cast: it reads the record's own type, then the slot
-    // plays as an aura.
-    aura->start(*e);
+    // No cast: the aura is set up at once under the record's own type, then the slot plays
+    // as an aura; one without its animation ends at its first update.
+    e->setDataWord(area_words::size, 20);
+    e->setDataWord(area_words::growth, area_words::growing);
+    setupTimedAura(*e);
     e->m_type = 46;
     return numberSlot(*e);
 }

@@ -1,5 +1,6 @@
 #include "client/effects/effect_hooks_install.h"
 
+#include "client/effects/cast_actions.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/skill_effect_hooks.h"
 
@@ -48,6 +49,7 @@ void installSkillEffectHooks() {
     };
     h.createHitSeries = [](cACTOR* o, cACTOR* t, int64_t amount, int count, uint16_t step, uint16_t id,
                            int32_t percent) { s_skillManager.createHitSeries(o, t, amount, count, step, id, percent); };
+    h.fireChannelShot = fireChannelShot;
     h.removeEffect = [](int slot) { return s_skillManager.removeEffect(slot); };
     h.stopEffect = [](int slot) { s_skillManager.interruptEffect(slot); };
     h.endEffectsForActor = [](uint16_t id) { s_skillManager.endEffectsForActor(id); };
@@ -65,4 +67,6 @@ void installSkillEffectHooks() {
     };
     h.liveEffect = [](int slot) { return s_skillManager.liveEffect(slot); };
     h.skillOf = [](const SkillEffect& e) { return e.m_skill.id; };
+    installMultiHitHooks();
+    installAreaEffectHooks();
 }

@@ -58,7 +58,8 @@ int startSkillEffect(SkillEffect& effect, int force) {
         attachSkillEffect(effect);
         if (record) {
             playCastSound(effect);
-            owner->m_bCastShown = (castFlags(*record) >> 1) & 1;
+            // The cast flag is the actor's hold flag: a held action plays once and ends.
+            owner->m_bActionHeld = static_cast<int32_t>((castFlags(*record) >> 1) & 1);
         }
     }
     if (!owner || !record) return 1;
@@ -77,7 +78,8 @@ void resetSkillEffect(SkillEffect& effect) {
         if (owner->m_wPendingHit == effect.m_slot) owner->m_wPendingHit = 0xFFFF;
         if (type == 70 && effect.dataWord(1) == 0) owner->m_wSkillSlot = 0xFFFF;
         if (ownerFlags(*record) & 0x20) owner->m_wOffHandHidden = 0;
-        if (type == 5 && owner->m_wSkillMoveState == 1) owner->m_wSkillMoveState = 0;
+        // The whirl's move kind: left set, the actor would loop its action for good.
+        if (type == 5 && owner->m_wMoveKind == 1) owner->m_wMoveKind = 0;
         if (type == 13 || type == 19) owner->endSkillMove();
         // A type-49 effect keeps the actor it moves by id in its second word.
         if (type == 49) {

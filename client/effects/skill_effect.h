@@ -62,8 +62,11 @@ struct EffectTargetList {
     const uint16_t* ids = nullptr;
     int count = 0;
     int pulses = 0;
+    // The hit-kind totals in the order the server's list gives them: doubled, misses,
+    // quadrupled, tripled.
     int totals[4] = {};
 };
+enum : int { kTotalDoubled = 0, kTotalMisses = 1, kTotalQuadrupled = 2, kTotalTripled = 3 };
 constexpr int kEffectTargetIds = 12;
 constexpr int kEffectTargetCountWord = 12;
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "client/effects/wall_effects.h"
+
 cSkillManager s_skillManager;
 
 cSkillManager::cSkillManager() {
@@ -47,6 +49,8 @@ int cSkillManager::removeEffect(int index) {
     if (index < 0 || index >= kSkillEffectSlots) return 0;
     if (index < m_freeHint) m_freeHint = index;
     if (!m_effects[index].isLive()) return 0;
+    // A wall that ends for any reason other than the map reset gives its cells back.
+    if (m_effects[index].m_type == 54) clearWall(m_effects[index]);
     endSlot(m_effects[index]);
     return 1;
 }

@@ -68,6 +68,12 @@ public:
     uint16_t createFallingEffect(cACTOR* actor, const SkillRef& skill, uint32_t a, uint32_t b, uint16_t c);
     uint16_t createKeyedSlot(uint16_t skillId);
 
+    // Walls keyed by their two end cells (wall_effects.cpp): 1, or 0 when no slot could be
+    // had or the keys describe no wall (more than 99 cells, or off the map).
+    int setKeyedEffect(uint16_t skillId, int x0, int y0, int x1, int y1);
+    int setKeyedEffectCells(uint16_t skillId, int x0, int y0, int x1, int y1);
+    int removeKeyedEffect(uint16_t skillId, int x0, int y0, int x1, int y1);
+
     int removeEffect(int index);
     void interruptEffect(int index);
     int endEffectsForActor(uint16_t actorId);

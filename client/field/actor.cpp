@@ -50,6 +50,8 @@ void cACTOR::clearRecord() {
     m_wTransformSkill = m_wAuraTimer = m_wBurstFrame = m_wTitleIcon = 0xffff;
     m_wTrailId = m_wMarkSprite = 0xffff;
     m_wEffectSlot2 = 0xffff;
+    m_wReleaseAction = 0xffff;
+    clearAnimState(m_releaseLayer);
     for (uint16_t& id : m_wTrailGroupId) id = 0xffff;
     m_hitInfo.target = kNoActor;
     m_wWidthPct = m_wHeightPct = 100;

@@ -310,6 +310,9 @@ public:
     // 1 when the record played its last frame (it is cleared then).
     int advanceAnimState(ActorAnimState& record);
     void clearAnimState(ActorAnimState& record);
+    // The trail records the skill effects bind (the release layer, the clones' layers): each
+    // live one advances, and one that played its last frame frees its id and its images.
+    void stepTrailRecords();
     // The overlay sprite m_wOverlayAnim: its state (m_bOverlayAction) is the action it plays.
     void startOverlay(uint16_t sprite);
     void endOverlay();
@@ -318,6 +321,9 @@ public:
     void stopOverlay();
     // The tick's step of the overlay sprite.
     void stepOverlayAnimation();
+    // The tick's step of the second layer a release strike binds; raises the release flag on
+    // the layer's flagged frames and lets the layer go after its last frame.
+    void stepReleaseLayer();
 
     // ---- Effects and hit display ----
     // An anchor's offset from the feet: 0 a random body point, 1 the feet, 2 four fifths of
@@ -691,6 +697,26 @@ public:
     // ---- Read by the hero's walk requests; no actor step sets them yet ----
     uint16_t m_wEffectSlot2;     // a second effect link, 0xffff none: a walk stops the action first
     uint32_t m_dwStateFlags;     // bit 9 (kActorStateNoWalk) refuses the hero's walks
+    // The inputs the cast and strike effects set for the actor's own moves.
+    uint16_t m_wSkillBusy;       // 1 while a carried skill or a volley runs
+    uint32_t m_dwHeldStatus;     // bit 30: held by the caster that grabbed the actor
+    uint16_t m_wOrbitCount;      // strikes of an orbit burst, the angle between them and
+    uint16_t m_wOrbitStep;       // the point they circle
+    IntPoint m_orbitCentre;
+    uint16_t m_wLeapValue;       // the leap strike's effect value
+    uint16_t m_wReleaseAction;   // the second layer's action and its state; bit 1 of the
+    uint8_t m_bReleaseFlags;     // flags: the layer is on its release frame (frame flag 0x02)
+    ActorAnimState m_releaseLayer;
+    uint8_t m_bCharging;         // set while a charged attack gathers its orbs
+    // The movement attacks' words: the dash's settings from its record and its skill, the
+    // dash's sub-step, the leap's length, and (player's actor) whether the camera
+    // follows the leap.
+    int32_t m_dashParamA;
+    uint16_t m_dashParams[3];
+    SkillRef m_dashSkill;
+    uint16_t m_wMoveSubState;
+    uint16_t m_wLeapDistance;
+    uint16_t m_wLeapCamera;
     // The frame (+1) in which the plate, and the see-through redraw, were last drawn: a value
     // of a past frame reads as not drawn, so nothing has to clear them each frame.
     int32_t m_plateFrame;

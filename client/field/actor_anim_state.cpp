@@ -65,6 +65,18 @@ int cACTOR::advanceAnimState(ActorAnimState& record) {
 
 void cACTOR::clearAnimState(ActorAnimState& record) { std::memset(&record, 0xff, sizeof record); }
 
+void cACTOR::stepTrailRecords() {
+    if (m_wTrailId != 0xffff && advanceAnimState(m_trailAnim)) {
+        m_wTrailId = 0xffff;
+        m_wSkillTargetCount = 0;
+    }
+    for (int i = 0; i < kTrailGroups; ++i) {
+        if (m_wTrailGroupId[i] == 0xffff || !advanceAnimState(m_trailGroupAnims[i])) continue;
+        m_wTrailGroupId[i] = 0xffff;
+        m_wTrailImageCount = 0;
+    }
+}
+
 // ---- Overlay sprite: action 0 plays once, 1 loops, 2 ends it ----
 
 void cACTOR::startOverlay(uint16_t sprite) {

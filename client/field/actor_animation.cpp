@@ -324,8 +324,7 @@ void cACTOR::advanceFrame() {
     cANM_BASE* set = getAnimationSet();
     if (!hasActions(set)) return;
     stepMiniPets();
-    // not built yet: the ends of the trail records (m_wTrailId, m_wTrailGroupId) come with
-    // the skill effects.
+    stepTrailRecords();
 
     if (m_iSubFrame >= 64) {
         m_iSubFrame -= 64;
@@ -354,9 +353,13 @@ void cACTOR::advanceFrame() {
         }
     } else {
         if (m_iFrame >= m_iFrames) {
-            // not built yet: a skill effect of type 55 owned by the actor may keep the action
-            // running (its own test in the skill effects).
             if (m_wSkillSlot >= 256) m_wScriptedPose = 0;
+        }
+        // A wandering area the actor casts holds its release pose while the area roams (the
+        // area restarts the action itself).
+        const bool kept = m_iFrame >= m_iFrames && m_wPendingHit < kEffectSlotLimit &&
+                          s_skillEffectHooks.keepsOwnerAction(m_wPendingHit);
+        if (m_iFrame >= m_iFrames && !kept) {
             if (m_bActionHeld && isDead()) {
                 if ((m_dwFlags & 0x20) || (m_wKind != 0 && m_wSummonLike == 0)) m_wDeadTimer = 320;
                 if (isSummonedKind()) m_wDeadTimer = m_wDeathStyle ? 128 : 1792;

@@ -11,6 +11,7 @@
 #include "client/field/iso_geometry.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/net/messages/combat_messages.h"
+#include "engine/core/byte_order.h"
 #include "engine/core/fixed_math.h"
 #include "engine/core/random.h"
 #include "engine/core/text_log.h"
@@ -27,6 +28,29 @@ constexpr uint16_t kOwnHitFrame = 0xfffe;
 uint16_t skillAction(const SkillRef& skill) {
     const SkillRecord* r = skill.getRecord();
     return r ? static_cast<uint16_t>(r->field(SkillField::castAction)) : 0xffff;
+}
+
+constexpr int kEffectDataSize = 100;
+constexpr int kHitRecordBytes = 32;
+// The release strike holds three records in its data; the dash two, since the creating call
+// puts its record count in the 41st word, inside a third record.
+constexpr int kReleaseRecords = 3;
+constexpr int kDashRecords = 2;
+constexpr int kEffectSpecialType = 91;
+
+// The hit records of a result message as the effects keep them: u16 actor id, the two
+// amounts as sent (whole values) at 8 and 16, the flags at 24.
+int packHitRecords(const HitResultsRecord& msg, uint8_t* out, int maxRecords) {
+    const int n = std::min<int>(msg.count, maxRecords);
+    for (int k = 0; k < n; ++k) {
+        uint8_t* r = out + kHitRecordBytes * k;
+        const CastHitEntry& e = msg.entries[k];
+        writeU16LE(r, e.target);
+        writeU64LE(r + 8, static_cast<uint64_t>(e.first));
+        writeU64LE(r + 16, static_cast<uint64_t>(e.second));
+        writeU32LE(r + 24, e.flags);
+    }
+    return n;
 }
 
 }  // namespace
@@ -88,16 +112,19 @@ uint16_t cACTOR::startEndCast(const SkillRef& skill) {
 
 uint16_t cACTOR::startSpecialCast(uint16_t target, const SkillRef& skill, uint16_t extra, const uint16_t* ids, int n,
                                   const uint16_t* params) {
-    (void)extra, (void)ids, (void)n, (void)params;
     stopAction(1);
     m_castSkill = skill;
     m_castTarget[0] = target;
-    // not built yet: cSkillManager starts one family of effects for skill type 91 and
-    // another for the rest, with the target list and the five parameters; the caster plays
-    // the skill's action toward the first target meanwhile.
     const SkillRecord* r = skill.getRecord();
     if (!r) return finishCast(*this, kNoPendingHit);
-    const cACTOR* t = getLiveActor(target);
+    cACTOR* t = getLiveActor(target);
+    // The phantom strike deals the totals out to clones; every other type pulses.
+    const uint16_t slot =
+        r->effectType() == kEffectSpecialType
+            ? s_skillEffectHooks.createPhantomStrike(this, t, skill, extra, ids, n, params)
+            : s_skillEffectHooks.createPulseEffect(this, t, skill, extra, ids, n, params);
+    if (slot != kNoEffectSlot) return finishCast(*this, slot);
+    // An effect that does not play: the caster plays the skill's action toward the target.
     startAction(t ? t->m_iX : m_iX, t ? t->m_iY : m_iY, skillAction(skill), 0xffff);
     m_wPendingHit = kNoPendingHit;
     return kNoPendingHit;
@@ -167,21 +194,29 @@ void cACTOR::decodeMultiTargetResult(const HitResultsRecord& msg) {
         image.direction = static_cast<uint8_t>(angleToDirection(facing, std::max(1, m_iDirections)));
     }
     m_hitInfo.skill = m_castSkill = SkillRef{msg.skillId, msg.level};
-    // not built yet: cSkillManager starts the type-17 effect with the n target entries, and
-    // the player's items are consumed (CHero::consumeSkillItems).
+    uint8_t data[kEffectDataSize] = {};
+    const int records = packHitRecords(msg, data, kReleaseRecords);
+    s_skillEffectHooks.createEffectWithData(this, m_castSkill, data, static_cast<uint16_t>(records));
+    // not built yet: the player's items are consumed (CHero::consumeSkillItems).
 }
 
 void cACTOR::decodeChainResult(const HitResultsRecord& msg) {
     m_hitInfo.skill = m_castSkill = SkillRef{msg.skillId, msg.level};
-    // not built yet: cSkillManager starts the type-19 effect with the n target entries, and
-    // the player's items are consumed (CHero::consumeSkillItems).
+    uint8_t data[kEffectDataSize] = {};
+    const int records = packHitRecords(msg, data, kDashRecords);
+    s_skillEffectHooks.createEffectWithDataAtFeet(this, m_castSkill, data, static_cast<uint16_t>(records));
+    // not built yet: the player's items are consumed (CHero::consumeSkillItems).
 }
 
 void cACTOR::decodeEffectTargets(const HitResultsRecord& msg) {
     m_hitInfo.skill = m_castSkill = SkillRef{msg.skillId, msg.level};
-    // not built yet: the live skill effect of m_wPendingHit (cSkillManager) receives the n
-    // target entries, and the caster turns toward the effect's target and plays the skill's
-    // action. Without the manager no effect is live, so nothing more happens.
+    uint8_t records[kHitResultsMax * kHitRecordBytes] = {};
+    const int n = packHitRecords(msg, records, kHitResultsMax);
+    IntPoint toward{};
+    if (m_wPendingHit >= kEffectSlotLimit ||
+        !s_skillEffectHooks.handOverRecords(m_wPendingHit, records, n, &toward))
+        return;
+    startAction(toward.x, toward.y, skillAction(m_castSkill), 0xffff);
 }
 
 void cACTOR::decodeSplashResult(const HitResultsRecord& msg) {
@@ -198,8 +233,11 @@ void cACTOR::decodeSplashResult(const HitResultsRecord& msg) {
         }
         target->applyHit(this, skill, scaledEntry(e), 0, k == 1 ? 1 : 0, 0);
     }
-    // not built yet: the caster's running effect of this skill (cSkillManager::findEffect)
-    // receives the list of target ids.
+    // The caster's running chain of this skill draws itself between the actors reached.
+    uint16_t ids[kHitResultsMax];
+    const int n = std::min<int>(msg.count, kHitResultsMax);
+    for (int k = 0; k < n; ++k) ids[k] = msg.entries[k].target;
+    s_skillEffectHooks.activateChain(m_wId, msg.skillId, ids, n);
 }
 
 int cACTOR::decodeContinuousResult(const HitResultsRecord& msg) {

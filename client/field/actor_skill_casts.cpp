@@ -30,33 +30,31 @@ void cACTOR::beginSkillCast(const SkillRef& skill) {
 
 void cACTOR::endSkillEffect(const SkillEndRecord* record) {
     if (!record) {
-        // not built yet: the player's actor ends by the hero's stored end record (player
-        // character) and finishes its pending skill effect (cSkillManager).
+        // not built yet: the player's actor ends at the hero's stored end point (player
+        // character).
+        // The player's pending effect is finished: a stalagmite the server already ended
+        // refreshes, else it rises and holds at once.
+        if (this == s_pPlayerActor && m_wPendingHit < kEffectSlotLimit)
+            s_skillEffectHooks.raiseCarried(m_wPendingHit);
         return;
     }
     if (this == s_pPlayerActor) s_hero.m_mp = int32_t{record->heroMp} * 100;
     switch (record->kind) {
     case 2:
-        // not built yet: the live skill effect of m_wSkillSlot ends (cSkillManager).
+        s_skillEffectHooks.breakCarried(m_wSkillSlot);
         break;
     case 3:
-        // not built yet: the stalagmite of m_wSkillSlot sinks (cSkillManager::sinkIcyStalagmite).
+        s_skillEffectHooks.sinkCarried(m_wSkillSlot);
         break;
     default:
         startEndCast(SkillRef{record->skillId, record->level});
-        if (record->kind == 1) {
-            // not built yet: the skill effect of m_wPendingHit is marked ended by the server
-            // (cSkillManager).
-        }
+        if (record->kind == 1 && m_wPendingHit < kEffectSlotLimit) s_skillEffectHooks.markEndedByServer(m_wPendingHit);
         m_wPendingHit = kNoPendingHit;
         break;
     }
 }
 
-void cACTOR::refreshSkillEffect() {
-    // not built yet: the stalagmite of the live skill slot m_wSkillSlot is refreshed
-    // (cSkillManager).
-}
+void cACTOR::refreshSkillEffect() { s_skillEffectHooks.sinkCarried(m_wSkillSlot); }
 
 SkillEffect* cACTOR::getSkillEffectSlot() const {
     return m_wPendingHit < kEffectSlotLimit ? s_skillEffectHooks.liveEffect(m_wPendingHit) : nullptr;

@@ -68,10 +68,14 @@ int sin256(int degrees) { return s_sinTable256[((degrees % 360) + 360) % 360]; }
 bool isPlayer(const cACTOR& a) { return &a == s_pPlayerActor; }
 
 // Frames advance by sub-frames of 1/64; true when the action ran past its last frame.
+// The launch-frame flag follows the frames as the normal tick keeps it (set in the tick a
+// flagged frame is entered), since the skill effects of a caster in a move wait on it.
 bool stepSubFrame(cACTOR& a) {
+    a.m_bCueFrame = 0;
     if (a.m_iSubFrame >= 64) {
         a.m_iSubFrame -= 64;
         ++a.m_iFrame;
+        if (a.m_iFrame < a.m_iFrames && a.isCueFrame(a.m_iAction, a.m_iFrame)) a.m_bCueFrame = 1;
     }
     return a.m_iFrame >= a.m_iFrames;
 }

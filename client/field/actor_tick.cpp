@@ -371,6 +371,7 @@ int tickActor(cACTOR& a) {
     countDown(a.m_wStunTicks);
     refreshFrameCount(a);
     a.stepOverlayAnimation();
+    a.stepReleaseLayer();
 
     if (a.m_wMoveKind >= 1 && a.m_wMoveKind <= 5) {
         a.runSkillMove();

@@ -13,6 +13,7 @@
 #include "client/field/duel_timer.h"
 #include "client/field/field_map.h"
 #include "client/field/field_messages.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/field/trap_list.h"
 #include "client/field/trap_skills.h"
 #include "client/net/messages/combat_messages.h"
@@ -201,10 +202,12 @@ void onTrapNumbers(const TrapNumbersRecord& m) {
     }
 }
 
+// The entries go last first; each names the wall's skill and its two end cells.
 void onKeyedEffects(const KeyedEffectsRecord& m) {
-    (void)m;
-    // not built yet: cSkillManager::setKeyedEffect (owner, key 1..4) for each entry, the
-    // last first (skill effects).
+    for (int k = m.count - 1; k >= 0; --k) {
+        const KeyedEffectEntry& e = m.entries[k];
+        s_skillEffectHooks.setKeyedEffect(e.owner, e.keys[0], e.keys[1], e.keys[2], e.keys[3]);
+    }
 }
 
 void onMarkMapObject(uint16_t index) {

@@ -152,11 +152,12 @@ void onAmountEffect(const AmountEffectRecord& m) {
 // 0x126d and 0x129a: only a running effect of that skill takes the hit.
 void onEffectHit(const EffectHitRecord& m) {
     if (m.owner >= kActorCount || m.target >= kActorCount) return;
-    const SkillEffect* running = s_actors[m.owner].getSkillEffectSlot();
+    SkillEffect* running = s_actors[m.owner].getSkillEffectSlot();
     if (!running || s_skillEffectHooks.skillOf(*running) != m.skillId) return;
-    // not built yet: the channel's shot (fireChannelShot of the cast-action effects) with
-    // the target, the amounts x100 and m.value (addTargetHit for 0x126d, addTargetHit32 for
-    // 0x129a).
+    // A free slot has no body to aim at or to hit: such a shot is not fired.
+    cACTOR* target = getLiveActor(m.target);
+    if (!target) return;
+    s_skillEffectHooks.fireChannelShot(*running, target, m.first, m.second, m.value);
 }
 
 void onPairEffect(const PairEffectRecord& m) {

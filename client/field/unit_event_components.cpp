@@ -12,6 +12,7 @@
 #include "client/field/field_messages.h"
 #include "client/field/firework_show.h"
 #include "client/field/floating_labels.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/field/unit_event.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/net/net_services.h"
@@ -30,6 +31,20 @@ constexpr int kUpgradeAnswer = 1125;
 constexpr int kEndMessage = 1493;
 
 int countdownTop() { return s_screenHeight / 12; }
+
+// An id or count of a 32-bit argument; what does not fit names nothing.
+uint16_t id16(uint32_t v) { return v > 0xffff ? 0xffff : static_cast<uint16_t>(v); }
+
+// A cell key past the int range is off the map either way, so the wall refuses it.
+int cellKey(uint32_t v) { return v > 0x7fffffff ? -1 : static_cast<int>(v); }
+
+void keyedEffect(const UnitEventRecord& e) {
+    const uint16_t skill = id16(e.p[0]);
+    const int x0 = cellKey(e.p[1]), y0 = cellKey(e.p[2]), x1 = cellKey(e.p[3]), y1 = cellKey(e.p[4]);
+    if (e.subCode == 132) s_skillEffectHooks.setKeyedEffectCells(skill, x0, y0, x1, y1);
+    else if (e.subCode == 133) s_skillEffectHooks.setKeyedEffect(skill, x0, y0, x1, y1);
+    else s_skillEffectHooks.removeKeyedEffect(skill, x0, y0, x1, y1);
+}
 
 const char* messageOrEmpty(int message) {
     const char* t = messageText(message);
@@ -177,10 +192,12 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
         s_arcaList.remove(kChestNoticeIdOnMap, false);
         log(1274, kUnitLogYellow);
         return true;
-    // not built yet: the skill effects the server keys by owner and key: 120 changes one
-    // (p2, p3, p4), 122 ends it, 132 to 134 set them (133 cSkillManager::setKeyedEffect)
-    // (cSkillManager, issues 32 and 40).
-    case 120: case 122: case 132: case 133: case 134: return true;
+    // The skill effects the server names: the running effect of caster p0 and skill p1
+    // wanders (120, seed row p2 and length p3) or strikes (122); walls of skill p0 between
+    // the cells (p1, p2) and (p3, p4) are decorated (132), set (133) or removed (134).
+    case 120: s_skillEffectHooks.wanderEffect(id16(e.p[0]), id16(e.p[1]), id16(e.p[2]), id16(e.p[3])); return true;
+    case 122: s_skillEffectHooks.strikeEffect(id16(e.p[0]), id16(e.p[1])); return true;
+    case 132: case 133: case 134: keyedEffect(e); return true;
     // not built yet: boss event p0 started with p1 (BossEventPlayer, issue 41).
     case 135: return true;
     // not built yet: the panels these open (subsystem 10): 34 the marked-item choice with

@@ -1,9 +1,14 @@
 #include "tools/databuild/effect_table_edit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
+#include "client/data/packed_skill.h"
+#include "client/field/combat_effects.h"
+#include "engine/core/byte_order.h"
+#include "engine/sound/sound_fx.h"
 #include "platform/fs.h"
 #include "testkit/demo_combat.h"
 
@@ -29,6 +34,30 @@ uint16_t effectIndexOf(const EffectDataFile& table, const char* file) {
     for (int i = 0; i < table.count; ++i)
         if (std::strcmp(table.entries[i].fileName, file) == 0) return static_cast<uint16_t>(i);
     throw std::runtime_error(std::string("no effect ") + file);
+}
+
+uint16_t effectIndexOr(const EffectDataFile& table, const char* file) {
+    return file ? effectIndexOf(table, file) : 0xffff;
+}
+
+bool hasEffect(const EffectDataFile& table, const char* file) {
+    for (int i = 0; i < table.count; ++i)
+        if (std::strcmp(table.entries[i].fileName, file) == 0) return true;
+    return false;
+}
+
+int nextFreeSkillId(const testkit::PackedSkillFile& file) {
+    const int lo = packedSkillSourceOffset(0), hi = packedSkillSourceOffset(1);
+    int next = static_cast<int>(file.records.size());
+    for (const testkit::Bytes& r : file.records) {
+        if (lo < 0 || hi < 0 || static_cast<size_t>(std::max(lo, hi)) >= r.size()) continue;
+        next = std::max(next, static_cast<int16_t>(r[lo] | r[hi] << 8) + 1);
+    }
+    return next;
+}
+
+void putSkillSound(SkillRecord& r, int kind, const char* name) {
+    std::strncpy(reinterpret_cast<char*>(r.b + kSkillSoundBlock + kind * kSoundNameSize), name, kSoundNameSize - 1);
 }
 
 EffectTableEdit::EffectTableEdit(const BuildContext& ctx) : ctx_(ctx), table_(readEffectTable(ctx)) {
@@ -66,6 +95,20 @@ bool isCombatSkillId(int id) {
     for (const testkit::DemoCombatSkill& s : testkit::kDemoCombatSkills)
         if (s.id == id) return true;
     return false;
+}
+
+SkillRecord appendedSkillRecord(int* id, uint16_t type, const char* name) {
+    constexpr int kSideRuleAt = 64, kTargetRuleAt = 208;
+    while (isCombatSkillId(*id)) ++*id;
+    SkillRecord r;
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, static_cast<int16_t>((*id)++));
+    writeU16LE(r.b + 4, type);
+    std::memset(r.b + 22, 0, 32);
+    std::strncpy(reinterpret_cast<char*>(r.b + 22), name, 31);
+    writeU32LE(r.b + kSideRuleAt, 0x1);
+    writeU32LE(r.b + kTargetRuleAt, 0x200);
+    return r;
 }
 
 }  // namespace databuild

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
+#include "testkit/data_writers.h"
 #include "testkit/effect_sprites.h"
 #include "testkit/picture_writers.h"
 #include "tools/databuild/combat_art.h"
@@ -23,6 +25,10 @@ void writeGameFile(const BuildContext& ctx, const std::string& relative, const t
 // Reads "data/effect_data.dat"; throws when it is missing or damaged.
 std::unique_ptr<EffectDataFile> readEffectTable(const BuildContext& ctx);
 uint16_t effectIndexOf(const EffectDataFile& table, const char* file);
+// The index of a named effect; no name stands for "no sprite" (0xffff).
+uint16_t effectIndexOr(const EffectDataFile& table, const char* file);
+// A step whose effects a partial build (a test's) left out leaves its skills out too.
+bool hasEffect(const EffectDataFile& table, const char* file);
 
 class EffectTableEdit {
 public:
@@ -52,5 +58,14 @@ void appendEffectArt(const BuildContext& ctx, const std::vector<SlotArt>& art);
 
 // The fighting skills of the combat data keep their own ids; appended skills step over them.
 bool isCombatSkillId(int id);
+// The record of an appended demo skill: its defaults, the next id from *id on that is not a
+// fighting skill's (*id then points past it), its type and name, usable by the player's side
+// and counting on units that are not the player's own.
+SkillRecord appendedSkillRecord(int* id, uint16_t type, const char* name);
+// Earlier steps may have stepped over the fighting skills' ids, so the next free id follows
+// the highest one in the file, not its record count.
+int nextFreeSkillId(const testkit::PackedSkillFile& file);
+// Names the sound a skill plays at one of its moments (cast, launch, ...).
+void putSkillSound(SkillRecord& r, int kind, const char* name);
 
 }  // namespace databuild

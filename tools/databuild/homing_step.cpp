@@ -183,8 +183,6 @@ const DemoHomingSkill kHomingSkills[] = {
     {kDemoWispSkill, 102, 5, nullptr, nullptr, nullptr, nullptr, "homing_wisp.sad", nullptr, 0, 1, {}},
 };
 
-constexpr int kSideRuleAt = 64;
-constexpr int kTargetRuleAt = 208;
 constexpr int kRoundedValueAt = 1218;
 // What a landed hit of the hero's own missile gives back in MP (hundredths), and per level.
 constexpr uint16_t kMpBase = 300, kMpStep = 100;
@@ -192,38 +190,22 @@ constexpr int kNoSpriteAt[] = {1574, 1590, 1602, 1608, 1614, 1620};
 // The stretched trail: 6-pixel steps, 8 back, 12 copies fading from 24 by 2.
 constexpr uint16_t kTrailArgs[kSkillTrailArgWords] = {6, 8, 12, 24, 2};
 
-uint16_t indexOr(const EffectDataFile& table, const char* file) {
-    return file ? effectIndexOf(table, file) : 0xffff;
-}
-
-void putSound(SkillRecord& r, int kind, const char* name) {
-    std::strncpy(reinterpret_cast<char*>(r.b + kSkillSoundBlock + kind * kSoundNameSize), name, kSoundNameSize - 1);
-}
-
 }  // namespace
 
 void appendHomingSkills(const BuildContext& ctx, testkit::PackedSkillFile& file) {
     const std::unique_ptr<EffectDataFile> table = readEffectTable(ctx);
     int id = static_cast<int>(file.records.size());
     for (const DemoHomingSkill& s : kHomingSkills) {
-        while (isCombatSkillId(id)) ++id;
-        SkillRecord r;
-        SkillRecord::setDefaults(r);
-        writeI16LE(r.b, static_cast<int16_t>(id++));
-        writeU16LE(r.b + 4, s.type);
-        std::memset(r.b + 22, 0, 32);
-        std::strncpy(reinterpret_cast<char*>(r.b + 22), s.name, 31);
-        writeU32LE(r.b + kSideRuleAt, 0x1);
-        writeU32LE(r.b + kTargetRuleAt, 0x200);  // the hits count on units that are not the player's own
+        SkillRecord r = appendedSkillRecord(&id, s.type, s.name);
         r.setField(SkillField::castAction, 8);
         r.setField(SkillField::targetMark, 0xffff);
         r.setField(SkillField::missileSpeed, s.speed);
-        r.setField(SkillField::missileSprite, indexOr(*table, s.missile));
-        r.setField(SkillField::sparkSprite, indexOr(*table, s.spark));
-        r.setField(SkillField::altSprite, indexOr(*table, s.alt));
-        r.setField(SkillField::impactSprite, indexOr(*table, s.impact));
-        r.setField(SkillField::areaSprite, indexOr(*table, s.area));
-        r.setField(SkillField::trailSprite, indexOr(*table, s.trailSprite));
+        r.setField(SkillField::missileSprite, effectIndexOr(*table, s.missile));
+        r.setField(SkillField::sparkSprite, effectIndexOr(*table, s.spark));
+        r.setField(SkillField::altSprite, effectIndexOr(*table, s.alt));
+        r.setField(SkillField::impactSprite, effectIndexOr(*table, s.impact));
+        r.setField(SkillField::areaSprite, effectIndexOr(*table, s.area));
+        r.setField(SkillField::trailSprite, effectIndexOr(*table, s.trailSprite));
         r.setField(SkillField::trailParam, 6);
         r.setField(SkillField::trailMode, s.trailMode);
         for (int i = 0; i < kSkillTrailArgWords; ++i) r.setField(SkillField::trailArgs, kTrailArgs[i], i);
@@ -233,12 +215,12 @@ void appendHomingSkills(const BuildContext& ctx, testkit::PackedSkillFile& file)
         writeI16LE(r.b + kRoundedValueAt, static_cast<int16_t>(s.missiles * 100));
         r.setField(SkillField::mpGainBase, kMpBase);
         r.setField(SkillField::mpGainStep, kMpStep);
-        r.setField(SkillField::hitSprite, indexOr(*table, "homing_impact.sad"));
+        r.setField(SkillField::hitSprite, effectIndexOr(*table, "homing_impact.sad"));
         r.setField(SkillField::hitSpriteAnchor, 1);
         for (int at : kNoSpriteAt) writeU16LE(r.b + at, 0xffff);
-        putSound(r, 0, kDemoHomingCastSound);
-        putSound(r, 1, kDemoHomingLaunchSound);
-        putSound(r, 4, kDemoHomingImpactSound);
+        putSkillSound(r, 0, kDemoHomingCastSound);
+        putSkillSound(r, 1, kDemoHomingLaunchSound);
+        putSkillSound(r, 4, kDemoHomingImpactSound);
         file.records.push_back(testkit::packSkillRecord(testkit::Bytes(r.b, r.b + sizeof r.b), file.recordSize));
     }
 }

@@ -3,8 +3,12 @@
 #include <exception>
 
 #include "testkit/data_writers.h"
+#include "tools/databuild/cast_strike_skills_data.h"
 #include "tools/databuild/hero_skills.h"
+#include "tools/databuild/area_skills_data.h"
 #include "tools/databuild/homing_skills_data.h"
+#include "tools/databuild/multi_hit_skills_data.h"
+#include "tools/databuild/range_burst_skills_data.h"
 #include "tools/databuild/skill_moves_data.h"
 #include "tools/databuild/steps.h"
 
@@ -40,6 +44,10 @@ bool buildSkillTable(const BuildContext& ctx) {
             file.records.push_back(testkit::packSkillRecord(image, file.recordSize));
         appendSkillMoveSkills(ctx, file);
         appendHomingSkills(ctx, file);
+        appendCastStrikeSkills(ctx, file);
+        appendMultiHitSkills(ctx, file);
+        appendRangeBurstSkills(ctx, file);
+        appendAreaSkills(ctx, file);
         testkit::writeDataFile(ctx.gameFolder, "data/skill2.dat", testkit::writePackedSkillFile(file));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skills: %s\n", e.what());

@@ -16,6 +16,10 @@ bool buildSkillTable(const BuildContext& ctx);
 bool buildCombatData(const BuildContext& ctx);
 bool buildSkillMoveEffects(const BuildContext& ctx);
 bool buildHomingMissileEffects(const BuildContext& ctx);
+bool buildCastStrikeEffects(const BuildContext& ctx);
+bool buildMultiHitEffects(const BuildContext& ctx);
+bool buildRangeBurstEffects(const BuildContext& ctx);
+bool buildAreaEffects(const BuildContext& ctx);
 bool buildFireworks(const BuildContext& ctx);
 bool buildMapMarkers(const BuildContext& ctx);
 bool buildFieldListArt(const BuildContext& ctx);
@@ -41,6 +45,10 @@ const StepEntry* buildSteps(int* count) {
         {"combat data", buildCombatData},
         {"skill move effects", buildSkillMoveEffects},
         {"homing missile effects", buildHomingMissileEffects},
+        {"cast and strike effects", buildCastStrikeEffects},
+        {"multi-hit effects", buildMultiHitEffects},
+        {"range and burst effects", buildRangeBurstEffects},
+        {"area effects", buildAreaEffects},
         {"fireworks", buildFireworks},
         {"map markers", buildMapMarkers},
         {"field list art", buildFieldListArt},

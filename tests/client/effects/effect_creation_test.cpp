@@ -118,7 +118,8 @@ TEST_F(EffectCreationTest, EachCallPlacesAndFillsItsEffect) {
         if (row.param != 0xFFFF || e.m_type == 40 || e.m_type == 31 || e.m_type == 97 || e.m_type == 39)
             EXPECT_EQ(e.m_param, row.param);
         EXPECT_EQ(s_skillManager.liveCount(), 1);
-        ASSERT_EQ(starts().size(), 1u);
+        // The direct aura runs its own set-up, not the start the dispatch holds for type 46.
+        ASSERT_EQ(starts().size(), row.type == 46 ? 0u : 1u);
         for (const Word& w : row.words) {
             SCOPED_TRACE(w.index);
             EXPECT_EQ(readU16LE(starts()[0].data + 2 * w.index), w.atStart);

@@ -140,7 +140,7 @@ TEST_F(SkillManagerTest, SkillsThatAreOnlyACastUseNoSlot) {
         actor(kOwner)->m_bHitFlagCopy = 0;
         EXPECT_EQ(cast(300), row.answer);
         EXPECT_EQ(s_skillManager.liveCount(), 0);
-        EXPECT_EQ(actor(kOwner)->m_bCastShown, 1);
+        EXPECT_EQ(actor(kOwner)->m_bActionHeld, 1);
         EXPECT_EQ(actor(kOwner)->m_bHitFlagCopy, 1);
         EXPECT_EQ(actor(kOwner)->m_castSkill.id, 300);
         EXPECT_EQ(actor(kOwner)->m_bHitsDone, row.type == 0 ? 3 : 0);

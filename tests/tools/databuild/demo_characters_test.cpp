@@ -36,7 +36,7 @@ namespace {
 // The steps that make what character select reads.
 // The skill table names the hit sprites the combat data, the skill move effects and the
 // homing missile effects add to the effect table.
-constexpr const char* kSteps[] = {"sprites",     "combat data", "skill move effects", "homing missile effects",
+constexpr const char* kSteps[] = {"sprites",     "combat data", "skill move effects", "homing missile effects", "area effects",
                                   "select pictures", "scenario", "skill table", "title music", "map list"};
 
 class DemoCharacters : public ::testing::Test {

@@ -22,7 +22,7 @@
 namespace {
 
 // The skill table takes the combat skills (drawn into the sprite tree's effect table) first.
-constexpr const char* kSteps[] = {"sprites", "combat data", "skill move effects", "homing missile effects", "skill table",
+constexpr const char* kSteps[] = {"sprites", "combat data", "skill move effects", "homing missile effects", "area effects", "skill table",
                                   "hero data"};
 
 class DemoHeroData : public ::testing::Test {

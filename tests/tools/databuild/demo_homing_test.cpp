@@ -38,7 +38,7 @@ protected:
         resetErrorBox();
         databuild::BuildContext ctx{dir.path(), ""};
         for (const char* step :
-             {"sprites", "combat data", "skill move effects", "homing missile effects", "skill table"}) {
+             {"sprites", "combat data", "skill move effects", "homing missile effects", "area effects", "skill table"}) {
             const databuild::StepEntry* s = findStep(step);
             ASSERT_NE(s, nullptr) << step;
             ASSERT_TRUE(s->run(ctx)) << step;

@@ -16,7 +16,7 @@ namespace {
 
 // The skill table takes the combat, skill-move and homing skills (drawn into the sprite
 // tree's effect table) first.
-constexpr const char* kSteps[] = {"sprites", "combat data", "skill move effects", "homing missile effects",
+constexpr const char* kSteps[] = {"sprites", "combat data", "skill move effects", "homing missile effects", "area effects",
                                   "skill table"};
 
 TEST(DemoSkillTree, PrerequisitesOpenTheTreeInOrder) {

@@ -1,0 +1,7 @@
+#include "client/effects/projectiles.h"
+
+void installProjectileTypes() {
+    installArcShotTypes();
+    installChainShotTypes();
+    installBoomerangType();
+}

@@ -1,0 +1,245 @@
+// The charged, repeated and scattered attacks on test-set caster flags and a seeded random
+// sequence: the orbs' shares of the charge, the charge's orbs shown, released and fired five
+// updates apart; the repeated cast's action cycle and the reach of its bolts; the falling
+// strike's pulses eight updates apart and their parts; the rising bolt and the rain of
+// markers round the aim point.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "client/effects/charged_attacks.h"
+#include "client/effects/missile_steps.h"
+#include "client/field/iso_geometry.h"
+#include "tests/client/effects/carrier_fixture.h"
+
+namespace {
+
+using namespace carrier;
+
+class Charged : public CarrierTest {
+protected:
+    // Three orbs at level 1 (a capped value of 300 hundredths).
+    static SkillRecord& orbSkill(int release) {
+        SkillRecord& r = defineSkill(20);
+        r.setField(SkillField::releaseAction, static_cast<uint16_t>(release));
+        writeI16LE(r.b + 1224, 1000);
+        writeI16LE(r.b + 1226, 300);
+        return r;
+    }
+};
+
+TEST_F(Charged, AnOrbCarriesItsShareLessUpToATenthInStepsOfAHundred) {
+    struct Case {
+        int orbs;
+        int64_t total;
+        int64_t low, high;
+    } cases[] = {
+        {1, 100000, 50000, 99900},  // w = 1000: the total less 50 w, plus up to 100 (w / 2 - 1)
+        {5, 100000, 18000, 19900},  // a fifth less a tenth of it, and back up by steps of 100
+        {0, 100000, 50000, 99900},  // no count: one orb
+        {3, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orbs);
+        for (int draw = 0; draw < 40; ++draw) {
+            const HitEntry share = orbShare({c.total, c.total / 2, 0xffffffff, 7}, c.orbs);
+            EXPECT_GE(share.damage, c.low);
+            EXPECT_LE(share.damage, c.high);
+            EXPECT_EQ(share.damage % 100, 0);
+            EXPECT_EQ(share.flags, kHitLanded);
+        }
+    }
+}
+
+TEST_F(Charged, TheChargeShowsItsOrbsThenReleasesAndFiresThemFiveUpdatesApart) {
+    orbSkill(kReleaseAction);
+    // Three ticks in the flag word's low bits: a charge of 12 updates, one orb per 4.
+    owner().m_hitInfo.entries[0] = {90000, 0, 3, 0};
+    const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
+    ASSERT_NE(slot, 0xffff);
+    SkillEffect& e = *effect(slot);
+    EXPECT_EQ(owner().m_bCharging, 1);
+    EXPECT_EQ(e.dataWord(orb_words::orbCount), 3);
+    EXPECT_EQ(e.dataWord(orb_words::chargeTicks), 12);
+    step(0);
+    EXPECT_EQ(e.m_subFrame, kEffectWaiting) << "the charge waits for the launch frame";
+    step(1);
+    std::vector<int> shown;
+    for (int k = 1; k <= 12; ++k) {
+        step(0);
+        shown.push_back(e.dataWord(orb_words::orbsShown));
+    }
+    EXPECT_EQ(shown, (std::vector<int>{1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3}));
+    EXPECT_EQ(e.dataWord(orb_words::phase), orb_words::releasing);
+    EXPECT_EQ(owner().m_bCharging, 0);
+    EXPECT_EQ(owner().m_iAction, kReleaseAction);
+    step(0);
+    EXPECT_TRUE(liveOfType(40).empty()) << "the release waits for its launch frame";
+    step(1);
+    EXPECT_EQ(liveOfType(40).size(), 1u);
+    EXPECT_EQ(s_hero.m_mp, kMpBase) << "the first orb gives the hero MP";
+    std::vector<int> fired;
+    for (int k = 0; k < 12 && effect(slot); ++k) {
+        step(0);
+        fired.push_back(static_cast<int>(liveOfType(40).size()));
+    }
+    // The second orb 6 updates after the first, the third 6 after that, then the effect ends.
+    EXPECT_EQ(fired, (std::vector<int>{1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3}));
+    EXPECT_EQ(effect(slot), nullptr);
+    EXPECT_EQ(s_hero.m_mp, kMpBase) << "only the first orb gives MP";
+    for (const SkillEffect* orb : liveOfType(40)) {
+        EXPECT_EQ(orb->m_owner, nullptr);
+        EXPECT_EQ(orb->m_target, &target());
+        // A third less 5000, back up by at most 4900.
+        EXPECT_GE(orb->m_hitInfo.damage, 25000);
+        EXPECT_LT(orb->m_hitInfo.damage, 30000);
+    }
+}
+
+TEST_F(Charged, AReleaseThatIsTheCastFiresAtOnceWhenTheChargeCompletes) {
+    orbSkill(kCastAction);
+    owner().m_hitInfo.entries[0] = {90000, 0, 1, 0};  // 4 updates of charge
+    const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
+    step(1);
+    for (int k = 0; k < 3; ++k) step(0);
+    EXPECT_TRUE(liveOfType(40).empty());
+    step(0);
+    EXPECT_EQ(effect(slot)->dataWord(orb_words::phase), orb_words::firing);
+    EXPECT_EQ(liveOfType(40).size(), 1u);
+}
+
+TEST_F(Charged, ARepeatedCastCyclesItsActionsAndFiresFartherEachTime) {
+    SkillRecord& r = defineSkill(33);
+    r.setField(SkillField::castActionCount, 3);
+    r.setField(SkillField::effectParams, 10, 0);
+    const uint16_t slot = s_skillManager.createEffectWithValues(&owner(), &target(), {kSkill, 1}, 4, 20);
+    ASSERT_NE(slot, 0xffff);
+    const SkillEffect& e = *effect(slot);
+    EXPECT_EQ(owner().m_iFrameSpeed, 20);
+    const IntPoint from{e.m_posX, e.m_posY};
+    std::vector<int> actions;
+    for (int k = 0; k < 3; ++k) {
+        step(1);  // the launch frame: a bolt
+        const std::vector<SkillEffect*> bolts = liveOfType(23);
+        ASSERT_EQ(bolts.size(), 1u) << "repeat " << k;
+        EXPECT_EQ(bolts[0]->m_target, nullptr);
+        // The k-th bolt aims k x word 0 toward the aim point.
+        EXPECT_NEAR(std::hypot(bolts[0]->m_targetX - from.x, bolts[0]->m_targetY - from.y), 10.0 * (k + 1), 1.0);
+        s_skillManager.removeEffect(bolts[0]->m_slot);
+        step(0, 1);  // the action ends: the next repeat
+        actions.push_back(owner().m_iAction - kCastAction);
+        EXPECT_EQ(owner().m_bActionHeld, 1);
+    }
+    EXPECT_EQ(actions, (std::vector<int>{1, 2, 0}));
+    step(0, 1);
+    EXPECT_EQ(effect(slot), nullptr) << "over at the fourth end of action";
+}
+
+TEST_F(Charged, ARepeatedStrikeSendsAFreeBoltUpAtEachLaunchFrame) {
+    defineSkill(34);
+    const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
+    ASSERT_NE(slot, 0xffff);
+    effect(slot)->setDataWord(strike_words::repeatCount, 2);
+    step(1);
+    const std::vector<SkillEffect*> bolts = liveOfType(40);
+    ASSERT_EQ(bolts.size(), 1u);
+    EXPECT_EQ(bolts[0]->m_owner, nullptr);
+    EXPECT_EQ(bolts[0]->m_targetY, bolts[0]->m_originY - 400);
+    step(0, 1);
+    EXPECT_NE(effect(slot), nullptr);
+    step(0, 1);
+    EXPECT_EQ(effect(slot), nullptr);
+}
+
+TEST_F(Charged, AFallingStrikeDropsEqualPartsEightUpdatesApart) {
+    struct Case {
+        int count;
+        std::vector<int> pulsesAt;  // updates (from 1) in which a part falls
+        int lastUpdate;             // the update that ends it
+    } cases[] = {{4, {1, 9, 17, 25}, 25}, {0, {1}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        resetSkillManager();
+        defineSkill(34);
+        const uint16_t slot =
+            s_skillManager.createFallingEffect(&target(), {kSkill, 10}, 100000, 0, static_cast<uint16_t>(c.count));
+        ASSERT_NE(slot, 0xffff);
+        EXPECT_EQ(effect(slot)->m_posY, target().m_iY - target().getLiftHeight(1) - 400);
+        std::vector<int> at;
+        size_t seen = 0;
+        int ended = 0;
+        for (int u = 1; u <= 40 && !ended; ++u) {
+            step(0);
+            if (liveOfType(40).size() > seen) at.push_back(u);
+            seen = liveOfType(40).size();
+            if (!effect(slot)) ended = u;
+        }
+        EXPECT_EQ(at, c.pulsesAt);
+        EXPECT_EQ(ended, c.lastUpdate);
+        const int64_t part = 100000 / std::max(c.count, 1);
+        for (const SkillEffect* s : liveOfType(40)) {
+            EXPECT_EQ(s->m_target, &target());
+            EXPECT_GE(s->m_hitInfo.damage, part - part / 20);
+            EXPECT_LT(s->m_hitInfo.damage, part - part / 20 + part / 10);
+            EXPECT_EQ(s->m_hitInfo.second, 0) << "a part of 0 stays 0";
+        }
+    }
+}
+
+TEST_F(Charged, MarkersRainRoundTheAimPointInSectorsThenAtRandom) {
+    SkillRecord& r = defineSkill(35);
+    writeU32LE(r.b + 1708, 0x800);  // scatter at the launch frame
+    writeU16LE(r.b + 1084, 0xffff);  // the scatter radius: 80 pixels
+    writeU16LE(r.b + 1086, 80);
+    writeU16LE(r.b + 1240, 100);     // a rain of 64 updates
+    r.setField(SkillField::timedEffectKind, 3);
+    r.setField(SkillField::timedEffectDuration, 500);
+    r.setField(SkillField::effectParams, 1, 2);  // a marker every update
+    const uint16_t slot = s_skillManager.createEffectAtPoint(&owner(), 1500, 1500, {kSkill, 1}, 0);
+    ASSERT_NE(slot, 0xffff);
+    EXPECT_EQ(owner().m_iAction, kCastAction);
+    step(0);
+    EXPECT_TRUE(markers().empty());
+    step(1);
+    ASSERT_EQ(markers().size(), 6u) << "six sectors when the record names none";
+    std::vector<int> angles;
+    for (const IntPoint& m : markers()) {
+        const double d = std::sqrt(static_cast<double>(getIsoDistanceSq(m.x, m.y, 1500, 1500)));
+        EXPECT_GE(d, 40 - 2);
+        EXPECT_LT(d, 80 + 2);
+        angles.push_back(calcDirection360(1500, 1500, m.x, m.y, 2));
+    }
+    for (size_t s = 0; s < angles.size(); ++s) {
+        const int base = static_cast<int>(s) * 60;
+        EXPECT_LE((angles[s] - base + 360) % 360, 22) << "sector " << s;
+    }
+    EXPECT_EQ(s_screenShakePool.liveCount(), 1);
+    int updates = 0;
+    while (effect(slot) && updates < 100) {
+        step(0);
+        ++updates;
+    }
+    EXPECT_EQ(updates, 65) << "64 updates of rain, then the end";
+    EXPECT_EQ(markers().size(), 6u + 64u);
+}
+
+TEST_F(Charged, WithoutScatterABoltRisesAndTheRainWaitsForTheDelay) {
+    SkillRecord& r = defineSkill(35);
+    r.setField(SkillField::delayValue, 3000);
+    writeU16LE(r.b + 1084, 0xffff);
+    writeU16LE(r.b + 1086, 80);
+    writeU16LE(r.b + 1240, 100);
+    s_skillManager.createEffectAtPoint(&owner(), 1500, 1500, {kSkill, 1}, 0);
+    step(1);
+    ASSERT_EQ(liveOfType(40).size(), 1u) << "the rising bolt";
+    EXPECT_EQ(liveOfType(40)[0]->m_targetY, liveOfType(40)[0]->m_originY - 400);
+    step(0);
+    step(0);
+    EXPECT_TRUE(markers().empty());
+    step(0);
+    EXPECT_EQ(markers().size(), 6u) << "three updates of delay";
+}
+
+}  // namespace

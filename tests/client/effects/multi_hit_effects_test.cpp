@@ -1,0 +1,376 @@
+// The multi-hit types on test-set caster flags and a seeded random sequence: how the pulse and
+// the phantom strike deal the server's totals out (kinds within the pulses, targets without
+// amounts missing every pulse, counts past the slot's room held), the hit one target takes at
+// one pulse (whole with one pulse, kinds forced on the last pulses, the spread of a tenth,
+// the largest shown hit), the volleys and clone strikes in the field, the hit-kind burst's
+// split and the glider's pairs of shots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "client/effects/missile_steps.h"
+#include "client/effects/multi_hit_effects.h"
+#include "client/field/iso_geometry.h"
+#include "tests/client/effects/carrier_fixture.h"
+
+namespace {
+
+using namespace carrier;
+
+class MultiHit : public CarrierTest {
+protected:
+    static EffectTargetList list(const std::vector<uint16_t>& ids, int pulses, int doubled, int misses,
+                                 int quadrupled = 0, int tripled = 0) {
+        static std::vector<uint16_t> kept;
+        kept = ids;
+        EffectTargetList l;
+        l.ids = kept.data();
+        l.count = static_cast<int>(kept.size());
+        l.pulses = pulses;
+        l.totals[kTotalDoubled] = doubled;
+        l.totals[kTotalMisses] = misses;
+        l.totals[kTotalQuadrupled] = quadrupled;
+        l.totals[kTotalTripled] = tripled;
+        return l;
+    }
+    static void entries(std::initializer_list<int64_t> damages) {
+        int k = 0;
+        for (int64_t d : damages) owner().m_hitInfo.entries[k++] = {d, d / 10, kHitLanded, 0};
+    }
+    static int sumOf(SkillEffect& e, HitKind kind, int n, bool phantom) {
+        int sum = 0;
+        for (int k = 0; k < n; ++k) sum += phantom ? PhantomData(e).count(k, kind) : PulseData(e).count(k, kind);
+        return sum;
+    }
+    static int usedBy(SkillEffect& e, int k, bool phantom) {
+        int used = 0;
+        for (int kind = 0; kind < kHitKinds; ++kind)
+            used += phantom ? PhantomData(e).count(k, static_cast<HitKind>(kind))
+                            : PulseData(e).count(k, static_cast<HitKind>(kind));
+        return used;
+    }
+};
+
+TEST_F(MultiHit, TheSetUpsDealTheTotalsWithinEachTargetsPulses) {
+    struct Case {
+        const char* name;
+        int pulses, doubled, misses, quadrupled, tripled;
+        std::vector<int64_t> damages;
+        int expectPulses;
+        // Expected sums; -1: every free place the pulses leave (the total asked for more).
+        int doubledSum, missSum, quadrupledSum, trippledSum;
+        bool pulseOnly = false;  // the phantom deals a target without amounts all its misses at once
+    } cases[] = {
+        {"one pulse deals nothing", 1, 2, 1, 0, 0, {1000, 1000, 1000}, 1, 0, 0, 0, 0},
+        {"kinds within room", 3, 2, 1, 1, 1, {9000, 9000, 9000}, 3, 2, 1, 1, 1},
+        {"a target without amounts misses every pulse", 4, 0, 5, 0, 0, {9000, 0, 9000}, 4, 0, 5, 0, 0, true},
+        {"more kinds than the pulses hold", 2, 10, 0, 0, 0, {9000, 9000, 9000}, 2, 6, 0, 0, 0},
+        {"pulses held to the wire's seven bits", 200, 0, 0, 0, 0, {9000}, kMaxPulses, 0, 0, 0, 0},
+    };
+    defineSkill(45);
+    for (const bool phantom : {false, true}) {
+        for (const Case& c : cases) {
+            if (phantom && c.pulseOnly) continue;
+            SCOPED_TRACE(std::string(c.name) + (phantom ? " (phantom)" : " (pulse)"));
+            resetSkillManager();
+            defineSkill(phantom ? 91 : 45);
+            int k = 0;
+            for (int64_t d : c.damages) owner().m_hitInfo.entries[k++] = {d, 0, kHitLanded, 0};
+            const std::vector<uint16_t> ids{kTarget, kSecond, kThird};
+            const int n = static_cast<int>(c.damages.size());
+            const EffectTargetList l = list({ids.begin(), ids.begin() + n}, c.pulses, c.doubled, c.misses,
+                                            c.quadrupled, c.tripled);
+            const uint16_t slot = phantom ? s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0, l)
+                                          : s_skillManager.createPulseEffect(&owner(), &target(), {kSkill, 1}, 0, l);
+            ASSERT_NE(slot, 0xffff);
+            SkillEffect& e = *effect(slot);
+            EXPECT_EQ(phantom ? PhantomData(e).pulseCount() : PulseData(e).pulseCount(), c.expectPulses);
+            EXPECT_EQ(sumOf(e, HitKind::doubled, n, phantom), c.doubledSum);
+            EXPECT_EQ(sumOf(e, HitKind::miss, n, phantom), c.missSum);
+            EXPECT_EQ(sumOf(e, HitKind::quadrupled, n, phantom), c.quadrupledSum);
+            EXPECT_EQ(sumOf(e, HitKind::tripled, n, phantom), c.trippledSum);
+            for (int t = 0; t < n; ++t) {
+                EXPECT_LE(usedBy(e, t, phantom), c.expectPulses) << "target " << t;
+                if (c.damages[t] == 0) EXPECT_EQ(PulseData(e).count(t, HitKind::miss), c.expectPulses);
+                if (phantom) EXPECT_EQ(PhantomData(e).divisor(t), c.expectPulses + PhantomData(e).count(t, HitKind::miss));
+            }
+            // With more than one pulse the hits build their own flags from the counts.
+            const HitEntry& first = phantom ? owner().m_receivedHit.entries[0] : owner().m_hitInfo.entries[0];
+            EXPECT_EQ(first.flags, c.expectPulses == 1 ? kHitLanded : 0u);
+        }
+    }
+}
+
+TEST_F(MultiHit, ListsLongerThanTheSlotHoldsKeepTwelveTargets) {
+    defineSkill(45);
+    std::vector<uint16_t> ids(40, kTarget);
+    const uint16_t slot =
+        s_skillManager.createPulseEffect(&owner(), &target(), {kSkill, 1}, 0, list(ids, 3, 40, 40, 40, 40));
+    ASSERT_NE(slot, 0xffff);
+    SkillEffect& e = *effect(slot);
+    EXPECT_EQ(PulseData(e).targetCount(), kEffectTargetIds);
+    EXPECT_EQ(PulseData(e).count(12, HitKind::miss), 0);  // no thirteenth target
+}
+
+TEST_F(MultiHit, APulseHitFollowsItsCounts) {
+    defineSkill(45);
+    struct Case {
+        const char* name;
+        int pulses, index;
+        int misses, doubled, quadrupled, tripled;
+        int64_t damage;
+        int64_t low, high;  // the damage shown
+        uint32_t flags;
+    } cases[] = {
+        {"one pulse uses the entry whole", 1, 0, 0, 0, 0, 0, 123456, 123456, 123456, kHitLanded},
+        {"an entry without amounts is empty", 3, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"a miss on the last pulse it has left", 2, 1, 1, 0, 0, 0, 100000, 0, 0, 0},
+        {"a doubled hit forced on the last pulse", 2, 1, 0, 1, 0, 0, 100000, 2 * 30100, 2 * 36600, kHitLanded | kHitCritical},
+        {"a quadrupled hit forced", 2, 1, 0, 0, 1, 0, 100000, 4 * 18000, 4 * 22000, kHitLanded | kHitHeavy},
+        {"a tripled hit forced", 2, 1, 0, 0, 0, 1, 100000, 3 * 22500, 3 * 27500, kHitLanded | kHitTriple},
+        {"a plain hit spreads a tenth", 2, 0, 0, 0, 0, 0, 100000, 45100, 54900, kHitLanded},
+        // 10^9 over two hits is 5,000,000 whole points a hit: shown as the largest hit.
+        {"the largest hit", 2, 0, 0, 0, 0, 0, 1'000'000'000, 2'000'000, 2'000'000, kHitLanded},
+        // Over three shares (doubled counts twice) 3,333,333 points: twice the largest plus
+        // what is left above it.
+        {"the largest doubled hit keeps its rest", 2, 1, 0, 1, 0, 0, 1'000'000'000, 5'333'333, 5'333'333,
+         kHitLanded | kHitCritical},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int draw = 0; draw < 20; ++draw) {
+            resetSkillManager();
+            owner().m_hitInfo.entries[0] = {c.damage, 0, kHitLanded, 0};
+            const uint16_t slot =
+                s_skillManager.createPulseEffect(&owner(), &target(), {kSkill, 1}, 0, list({kTarget}, c.pulses, 0, 0));
+            ASSERT_NE(slot, 0xffff);
+            SkillEffect& e = *effect(slot);
+            PulseData d(e);
+            d.setPulseIndex(c.index);
+            d.setCount(0, HitKind::miss, c.misses);
+            d.setCount(0, HitKind::doubled, c.doubled);
+            d.setCount(0, HitKind::quadrupled, c.quadrupled);
+            d.setCount(0, HitKind::tripled, c.tripled);
+            const HitEntry hit = buildPulseHit(e, 0);
+            EXPECT_GE(hit.damage, c.low);
+            EXPECT_LE(hit.damage, c.high);
+            EXPECT_EQ(hit.flags, c.flags);
+            if (c.pulses > 1 && hit.damage < 2'000'000) EXPECT_EQ(hit.damage % 100, 0);
+        }
+    }
+}
+
+TEST_F(MultiHit, APulseFiresAVolleyAtEveryHitFrameWithinItsReach) {
+    defineSkill(45);
+    actor(kThird).setPosition(3000, 3000);     // beyond the pulse's reach
+    entries({60000, 60000, 60000});
+    const uint16_t slot = s_skillManager.createPulseEffect(&owner(), &target(), {kSkill, 1}, 400,
+                                                           list({kTarget, kSecond, kThird, 4000}, 3, 1, 0));
+    ASSERT_NE(slot, 0xffff);
+    step(0);
+    EXPECT_TRUE(liveOfType(40).empty()) << "no hit frame, no volley";
+    EXPECT_EQ(s_hero.m_mp, 0);
+    int doubled = 0;
+    for (int pulse = 0; pulse < 3; ++pulse) {
+        clearShots();
+        step(1);
+        const std::vector<SkillEffect*> shots = liveOfType(40);
+        ASSERT_EQ(shots.size(), 2u) << "pulse " << pulse;
+        for (SkillEffect* s : shots) {
+            EXPECT_EQ(s->m_owner, nullptr);
+            EXPECT_TRUE(s->m_target == &target() || s->m_target == &actor(kSecond));
+            EXPECT_TRUE(s->m_hitInfo.flags & kHitLanded);
+            if (s->m_hitInfo.flags & kHitCritical) ++doubled;
+        }
+    }
+    EXPECT_EQ(doubled, 1) << "the one doubled hit lands on some pulse";
+    EXPECT_EQ(effect(slot), nullptr) << "over after its pulses";
+}
+
+TEST_F(MultiHit, OnePulseGivesTheHeroMpForALandedEntry) {
+    defineSkill(45);
+    entries({60000});
+    s_skillManager.createPulseEffect(&owner(), &target(), {kSkill, 1}, 400, list({kTarget}, 1, 0, 0));
+    step(1);
+    EXPECT_EQ(s_hero.m_mp, kMpBase);
+    ASSERT_EQ(liveOfType(40).size(), 1u);
+    EXPECT_EQ(liveOfType(40)[0]->m_hitInfo.damage, 60000) << "one pulse carries the entry whole";
+}
+
+TEST_F(MultiHit, ThePhantomStrikePlacesClonesAndStrikesOnTheirSignal) {
+    SkillRecord& r = defineSkill(91);
+    for (int k = 0; k < 2; ++k) owner().m_hitInfo.entries[k] = {90000, 0, kHitLanded, 0};
+    const uint16_t slot = s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0,
+                                                             list({kTarget, kSecond}, 3, 0, 0));
+    ASSERT_NE(slot, 0xffff);
+    // The strike reads its copy: a result arriving meanwhile leaves it alone.
+    owner().m_hitInfo.entries[0].damage = 5;
+    EXPECT_EQ(owner().m_wTrailImageCount, 2);
+    for (int i = 0; i < 2; ++i) {
+        cACTOR& t = actor(i ? kSecond : kTarget);
+        const AfterimageEntry& clone = owner().m_afterimages[i];
+        const double d = std::sqrt(static_cast<double>(getIsoDistanceSq(clone.point.x, clone.point.y, t.m_iX, t.m_iY)));
+        EXPECT_NEAR(d, t.getRadius(1) + owner().getRadius(1) + 40, 2.0);
+        EXPECT_GE(owner().m_trailGroupAnims[i].action, kReleaseAction);
+        EXPECT_LT(owner().m_trailGroupAnims[i].action, kReleaseAction + 3);
+        EXPECT_EQ(owner().m_trailGroupAnims[i].frameCount, 64) << "no pace in the record: the longest run";
+    }
+    ActorAnimState& layer = owner().m_trailGroupAnims[0];
+    layer.frame = 0;
+    step(0);
+    EXPECT_EQ(lost(kTarget), 0) << "no signal, no strike";
+    int64_t before = 0;
+    for (int pulse = 0; pulse < 3; ++pulse) {
+        layer.flags |= 0x2;
+        layer.frame = 0;
+        step(0);
+        EXPECT_EQ(layer.flags & 0x2, 0) << "the signal is taken";
+        EXPECT_GT(lost(kTarget), before) << "pulse " << pulse;
+        before = lost(kTarget);
+        EXPECT_GT(lost(kSecond), 0);
+    }
+    // Three hits of a third each (a tenth either way) from the copied entry, not the new one.
+    EXPECT_GE(lost(kTarget), 3 * 27000);
+    EXPECT_LE(lost(kTarget), 3 * 33000);
+    EXPECT_EQ(effect(slot), nullptr);
+    r.setField(SkillField::effectParams, 50, 1);  // two runs of the 4-frame action
+    resetSkillManager();
+    ASSERT_NE(s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0, list({kTarget}, 2, 0, 0)),
+              0xffff);
+    EXPECT_EQ(owner().m_trailGroupAnims[0].frameCount, 8);
+}
+
+TEST_F(MultiHit, TheClonesLayersAdvanceInTheCastersTickAndFreeTheirImagesAtTheEnd) {
+    SkillRecord& r = defineSkill(91);
+    r.setField(SkillField::effectParams, 100, 1);  // one run of the 4-frame action
+    owner().m_hitInfo.entries[0] = {90000, 0, kHitLanded, 0};
+    ASSERT_NE(s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0, list({kTarget}, 2, 0, 0)),
+              0xffff);
+    ActorAnimState& layer = owner().m_trailGroupAnims[0];
+    ASSERT_EQ(layer.frameCount, 4);
+    ASSERT_NE(owner().m_wTrailGroupId[0], 0xffff);
+    int ticks = 0;
+    while (owner().m_wTrailGroupId[0] != 0xffff && ticks < 100) {
+        owner().stepTrailRecords();
+        ++ticks;
+    }
+    // A frame a tick at the body's pace: the fifth tick passes the last of four frames.
+    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(owner().m_wTrailImageCount, 0);
+    EXPECT_EQ(layer.flags, 0xffff) << "the layer is cleared, so it reads as no strike signal";
+}
+
+TEST_F(MultiHit, APhantomCastWithoutStrikePlaysTheCasterAndWaits) {
+    defineSkill(91);
+    const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
+    ASSERT_NE(slot, 0xffff);
+    EXPECT_EQ(owner().m_iAction, kCastAction);
+    for (int i = 0; i < 5; ++i) step(1);
+    EXPECT_NE(effect(slot), nullptr) << "only an interrupt ends it";
+}
+
+TEST_F(MultiHit, APhantomHitForcesItsKindsOnTheLastPulses) {
+    defineSkill(91);
+    owner().m_hitInfo.entries[0] = {120000, 0, kHitLanded, 0};
+    const uint16_t slot =
+        s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0, list({kTarget}, 2, 0, 0));
+    SkillEffect& e = *effect(slot);
+    PhantomData d(e);
+    d.setPulseIndex(1);
+    d.setCount(0, HitKind::doubled, 1);
+    const HitEntry hit = buildPhantomHit(e, 0);
+    EXPECT_EQ(hit.flags, kHitLanded | kHitCritical);
+    // Twice a share of the divisor (pulses + misses = 2), a tenth either way.
+    EXPECT_GE(hit.damage, 108000);
+    EXPECT_LE(hit.damage, 120000) << "never more than the entry";
+    EXPECT_EQ(d.count(0, HitKind::doubled), 0);
+    d.setCount(0, HitKind::miss, 1);
+    EXPECT_EQ(buildPhantomHit(e, 0).flags, 0u) << "a miss when only misses are left";
+    EXPECT_EQ(d.count(0, HitKind::miss), 0);
+}
+
+TEST_F(MultiHit, AHitKindBurstSplitsAnEntryIntoItsCountedHits) {
+    auto packed = [](int hits, int misses, int doubled, int quadrupled, int tripled) {
+        return static_cast<uint32_t>(hits | misses << 6 | doubled << 12 | quadrupled << 18 | tripled << 24);
+    };
+    struct Case {
+        const char* name;
+        uint32_t counts;
+        std::vector<std::pair<int64_t, uint32_t>> shown;  // damage and flags, in any order
+    } cases[] = {
+        {"one doubled in four", packed(4, 0, 1, 0, 0),
+         {{2000, kHitLanded | kHitCritical}, {1000, kHitLanded}, {1000, kHitLanded}, {1000, kHitLanded}}},
+        {"more kinds than hits leave no plain hit", packed(1, 1, 1, 0, 0), {{5000, kHitLanded | kHitCritical}, {0, 0}}},
+        {"each kind its factor", packed(4, 1, 0, 1, 1),
+         {{4 * 625, kHitLanded | kHitHeavy}, {3 * 625, kHitLanded | kHitTriple}, {0, 0}, {625, kHitLanded}}},
+        {"no hits", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<HitEntry> hits = splitBurstEntry({5000, 700, kHitLanded, c.counts});
+        std::vector<std::pair<int64_t, uint32_t>> got;
+        for (const HitEntry& h : hits) got.push_back({h.damage, h.flags});
+        std::vector<std::pair<int64_t, uint32_t>> want = c.shown;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST_F(MultiHit, AHitKindBurstLandsEveryHitAtTheHitFrame) {
+    defineSkill(93);
+    owner().m_hitInfo.entries[0] = {5000, 0, kHitLanded, 4 | 1 << 12};
+    owner().m_hitInfo.entries[1] = {3000, 0, kHitLanded, 3};
+    const uint16_t ids[] = {kTarget, kSecond, 5000};
+    const uint16_t slot = s_skillManager.createEffectOnTargets(&owner(), &target(), {kSkill, 1}, 0, ids, 3);
+    ASSERT_NE(slot, 0xffff);
+    step(0);
+    EXPECT_EQ(lost(kTarget), 0);
+    step(1);
+    EXPECT_EQ(lost(kTarget), 5000);
+    EXPECT_EQ(lost(kSecond), 3000);
+    EXPECT_EQ(effect(slot), nullptr);
+}
+
+TEST_F(MultiHit, AGliderThrowsAStraightShotAndPairsFromBothSides) {
+    struct Case {
+        int shots;
+        bool straight;
+        std::vector<int> offsets;
+    } cases[] = {{5, true, {20, 40}}, {4, false, {10, 30}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shots);
+        resetSkillManager();
+        defineSkill(27);
+        for (int k = 0; k < 6; ++k) owner().m_hitInfo.entries[k] = {100 * (k + 1), 0, kHitLanded, 0};
+        const uint16_t slot =
+            s_skillManager.createEffectWithValues(&owner(), &target(), {kSkill, 1}, static_cast<uint16_t>(c.shots), 0);
+        ASSERT_NE(slot, 0xffff);
+        const SkillEffect& glider = *effect(slot);
+        const int x = glider.m_posX, y = glider.m_posY;
+        const int h = owner().getLiftHeight(1) + 2 * owner().getHeight(1) / 3;
+        step(1);
+        const std::vector<SkillEffect*> shots = liveOfType(40);
+        ASSERT_EQ(shots.size(), static_cast<size_t>(c.shots));
+        // The target stands along +x: the owned shots leave up the screen, the others down.
+        std::vector<int> ownerless;
+        int owned = 0;
+        for (const SkillEffect* s : shots) {
+            if (s->m_owner) {
+                ++owned;
+                continue;
+            }
+            EXPECT_EQ(s->m_originX, x);
+            ownerless.push_back(s->m_originY - (y - h));
+        }
+        std::sort(ownerless.begin(), ownerless.end());
+        std::vector<int> want = c.offsets;
+        if (c.straight) want.insert(want.begin(), 0);
+        EXPECT_EQ(ownerless, want);
+        EXPECT_EQ(owned, c.shots / 2);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// Range, movement and burst effects on a real X display, from the demo data set, against the
+// test server's show: each attack request of the hero gets the next stage. (0) Corvin throws
+// a fan of four missiles at the hero, which widens from his launch frame to its range; (1) a
+// burst at the hero whose hit lands in the second update of Corvin's marked frame, not
+// before; (2) Corvin leaps onto the hero and the hit lands where he comes down. The effects
+// are watched in the client's own slots every frame and pictures (the fan among them) are
+// written for a person to look at (their paths are printed). Frames are the clock. Skips
+// itself when Xvfb or the demo data builder is missing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
+#include "client/app/startup.h"
+#include "client/data/skill_table.h"
+#include "client/effects/movement_attacks.h"
+#include "client/effects/skill_manager.h"
+#include "client/field/actor.h"
+#include "client/field/iso_geometry.h"
+#include "client/net/agent.h"
+#include "platform/fs.h"
+#include "testkit/png_writer.h"
+#include "testkit/test_server.h"
+#include "testkit/test_server_range_bursts.h"
+#include "tests/display_x11/demo_login.h"
+#include "tools/databuild/range_burst_skills_data.h"
+
+namespace {
+
+constexpr int kMaxFrames = 6000;
+constexpr int kStageFrames = 900;  // a stage that takes longer has failed
+constexpr int kSelectFrames = 30;
+constexpr int kSettleFrames = 40;
+constexpr uint16_t kCreature = 300;  // the Marsh Rat, whom the hero's attack requests name
+constexpr uint16_t kCaster = testkit::kRangeBurstCaster;
+
+enum Stage { kJoining, kFan, kBurst, kLeap, kDone, kFailed };
+Stage g_stage = kJoining;
+int g_stageFrames = 0;
+x11test::EnterOnCharacterList g_enter{kSelectFrames};
+testkit::RangeBurstSkills g_skills;
+
+constexpr int kPictures = 5;
+const char* const kPictureNames[kPictures] = {"joined", "fan", "burst", "leap", "landed"};
+std::string g_pictures[kPictures];
+void (*g_realPresent)() = nullptr;
+void (*g_realPoll)() = nullptr;
+
+// The stage's effect as last seen at a present.
+bool g_seen = false, g_launched = false, g_pictureTaken = false;
+int g_travelled = 0;
+int g_lastHp = 0;
+int g_leapFrom = 0;  // the caster's distance to the hero when the leap began
+
+// What the effects' own updates saw (a frame may run more than one): the fan's distance in
+// the update it ended; the caster's marked updates while the burst ran and the one the hero's
+// bar fell in; the caster's leap state in the update the hit landed in.
+SkillEffectType g_realFan, g_realBurst, g_realLeap;
+int g_fanEndedAt = -1;
+int g_markedUpdates = 0, g_hitOnMarkedUpdate = -1, g_hitsLanded = 0;
+int g_leapStateAtHit = -1;
+
+int heroHp() { return s_pPlayerActor ? s_pPlayerActor->m_iHP : 0; }
+
+int watchFan(SkillEffect& e) {
+    const int ended = g_realFan.update(e);
+    if (ended && e.m_owner == &s_actors[kCaster]) g_fanEndedAt = e.m_bestDistSq;
+    return ended;
+}
+
+int watchBurst(SkillEffect& e) {
+    const bool marked = e.m_owner && e.m_owner->m_bHitFrame;
+    const int before = heroHp();
+    const int ended = g_realBurst.update(e);
+    if (marked) ++g_markedUpdates;
+    if (heroHp() != before) {
+        ++g_hitsLanded;
+        g_hitOnMarkedUpdate = marked ? g_markedUpdates : 0;
+    }
+    return ended;
+}
+
+int watchLeap(SkillEffect& e) {
+    const int before = heroHp();
+    const int ended = g_realLeap.update(e);
+    if (heroHp() != before && e.m_owner) g_leapStateAtHit = e.m_owner->m_wLeapState;
+    return ended;
+}
+
+// The client's own behaviour of a type, its update watched.
+void watchType(int type, SkillEffectType& real, int (*watch)(SkillEffect&)) {
+    const SkillEffectType* behaviour = findSkillEffectType(type);
+    if (!behaviour) return;
+    real = *behaviour;
+    SkillEffectType watched = real;
+    watched.update = watch;
+    registerSkillEffectType(type, watched);
+}
+
+void fail(const char* why) {
+    std::fprintf(stderr, "range and burst show: %s (stage %d, frame %d)\n", why, g_stage, s_frameCounter);
+    g_stage = kFailed;
+}
+
+void takePicture(int n) { testkit::writeRenderTargetPng(g_pictures[n]); }
+
+void next(Stage s) {
+    g_stage = s;
+    g_stageFrames = 0;
+    g_seen = g_launched = g_pictureTaken = false;
+    g_travelled = 0;
+    if (s_pPlayerActor) g_lastHp = s_pPlayerActor->m_iHP;
+}
+
+bool attack() {
+    if (s_agent.sendAttackTarget(kCreature, 0, 0, 0) == 1) return true;
+    fail("the attack request was not sent");
+    return false;
+}
+
+// The live effect of that type that the caster aims at the hero, or null.
+const SkillEffect* casterEffect(uint16_t type, uint16_t skill) {
+    for (int i = 0; i < kSkillEffectSlots; ++i) {
+        const SkillEffect* e = s_skillManager.liveEffect(i);
+        if (e && e->m_type == type && e->m_skill.id == skill && e->m_owner == &s_actors[kCaster] &&
+            e->m_target == s_pPlayerActor)
+            return e;
+    }
+    return nullptr;
+}
+
+int distanceToHero(const cACTOR& a) {
+    return getIsoDistance(a.m_iX, a.m_iY, s_pPlayerActor->m_iX, s_pPlayerActor->m_iY);
+}
+
+void stepFan() {
+    const SkillEffect* fan = casterEffect(26, g_skills.fan);
+    if (fan) {
+        g_seen = true;
+        if (!fan->inCastPhase()) {
+            g_launched = true;
+            g_travelled = fan->m_bestDistSq;
+            if (!g_pictureTaken && g_travelled >= testkit::kFanRange * 2 / 3) {
+                takePicture(1);
+                g_pictureTaken = true;
+            }
+        }
+        return;
+    }
+    if (!g_seen) return;
+    std::fprintf(stderr, "the fan ended at %d of %d pixels\n", g_fanEndedAt, testkit::kFanRange);
+    if (!g_launched || !g_pictureTaken) return fail("the fan never widened in the air");
+    // It ends in the update that reaches its range, one step of 7 pixels past the last.
+    if (g_fanEndedAt < testkit::kFanRange || g_fanEndedAt >= testkit::kFanRange + 7)
+        return fail("the fan did not end at its range");
+    if (attack()) next(kBurst);
+}
+
+void stepBurst() {
+    const SkillEffect* burst = casterEffect(12, g_skills.burst);
+    if (burst) {
+        g_seen = true;
+        if (!g_pictureTaken && !burst->inCastPhase() && burst->m_frame >= 2 && burst->m_frame != 0xffff) {
+            takePicture(2);
+            g_pictureTaken = true;
+        }
+        return;
+    }
+    if (!g_seen) return;
+    const int hp = heroHp();
+    std::fprintf(stderr, "the burst ended: the hero's bar fell by %d in marked update %d of %d\n", g_lastHp - hp,
+                 g_hitOnMarkedUpdate, g_markedUpdates);
+    if (g_lastHp - hp != 100 * testkit::kMarkedBurstHit || g_hitsLanded != 1)
+        return fail("the hero did not take the burst's hit once");
+    if (g_hitOnMarkedUpdate != 2) return fail("the burst's hit did not land on the second marked update");
+    if (!g_pictureTaken) return fail("the burst was never seen");
+    if (attack()) next(kLeap);
+}
+
+void stepLeap() {
+    const cACTOR& caster = s_actors[kCaster];
+    const SkillEffect* leap = casterEffect(7, g_skills.leap);
+    if (leap) {
+        if (!g_seen) g_leapFrom = distanceToHero(caster);
+        g_seen = true;
+        if (!g_pictureTaken && caster.m_wLeapState == kLeapInAir && distanceToHero(caster) < g_leapFrom * 2 / 3) {
+            takePicture(3);
+            g_pictureTaken = true;
+        }
+        return;
+    }
+    if (!g_seen) return;
+    const int left = distanceToHero(caster);
+    std::fprintf(stderr, "the leap ended %d from the hero (from %d), state %d at the hit: the hero's bar fell by %d\n",
+                 left, g_leapFrom, g_leapStateAtHit, g_lastHp - heroHp());
+    if (g_lastHp - heroHp() != 100 * testkit::kLeapHit) return fail("the hero did not take the leap's hit");
+    if (g_leapStateAtHit != kLeapLanded && g_leapStateAtHit != kLeapIdle) return fail("the leap's hit landed in the air");
+    if (left * 2 > g_leapFrom) return fail("the caster did not come down by the hero");
+    if (!g_pictureTaken) return fail("the leap was never seen in the air");
+    takePicture(4);
+    next(kDone);
+}
+
+void stepStage() {
+    if (++g_stageFrames > kStageFrames && g_stage != kDone && g_stage != kFailed) return fail("the stage took too long");
+    switch (g_stage) {
+    case kJoining:
+        if (g_stageFrames < kSettleFrames) return;
+        if (!s_pPlayerActor) return fail("no player actor");
+        if (!getLiveActor(kCaster) || !getLiveActor(kCreature)) return fail("Corvin or the rat is not in the field");
+        takePicture(0);
+        watchType(26, g_realFan, watchFan);
+        watchType(12, g_realBurst, watchBurst);
+        watchType(7, g_realLeap, watchLeap);
+        if (attack()) next(kFan);
+        return;
+    case kFan: return stepFan();
+    case kBurst: return stepBurst();
+    case kLeap: return stepLeap();
+    default: return;
+    }
+}
+
+void scriptedPoll() {
+    g_realPoll();
+    g_enter.poll();
+}
+
+void scriptedPresent() {
+    const GameModeState& s = s_gameModeState;
+    if (s.currentMode == kModeInGame && s.phase == kPhaseRun) stepStage();
+    g_realPresent();
+}
+
+[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+    x11test::startDemoClient(display, folder, port, scriptedPresent, &g_realPresent, scriptedPoll, &g_realPoll);
+    x11test::playWithDemoLogin([] { return g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames; });
+    std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", g_stage, s_gameModeState.currentMode, s_frameCounter);
+    joinMapLoadThread();
+    shutdownClient(0);
+    const int code = clientShutdown();
+    _exit(g_stage == kDone ? code : 102);
+}
+
+using X11RangeBurstShow = x11test::DemoWorldOnDisplay;
+
+TEST_F(X11RangeBurstShow, AFanWidensToItsRangeABurstHitsOnTheMarkedFrameAndALeapStrikesWhereItLands) {
+    testkit::DemoWorld world;
+    ASSERT_EQ(world.others[1].index, kCaster);
+    // The server names the demo skills by the ids the demo skill file gives them.
+    resetSkillTable();
+    ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
+    ASSERT_EQ(loadSkillTable("data/skill2.dat"), 1);
+    testkit::RangeBurstSkills skills;
+    skills.fan = findSkillByName(databuild::kDemoFanSkill, 0xffff, 0);
+    skills.burst = findSkillByName(databuild::kDemoMarkedBurstSkill, 0xffff, 0);
+    skills.leap = findSkillByName(databuild::kDemoPounceSkill, 0xffff, 0);
+    for (uint16_t id : {skills.fan, skills.burst, skills.leap}) ASSERT_NE(id, 0xffff);
+    g_skills = skills;
+    testkit::serveDemoWorld(server, world);
+    testkit::serveRangeBurstShow(server, world, skills);
+    for (int i = 0; i < kPictures; ++i) g_pictures[i] = testkit::failurePngPath(kPictureNames[i]);
+    const pid_t pid = fork();
+    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
+    const int exitCode = x11test::serveUntilExit(server, pid);
+
+    int attacks = 0;
+    for (const testkit::ReceivedFrame& f : server.received())
+        if (f.opcode == 0x1025) ++attacks;
+    EXPECT_EQ(attacks, testkit::kRangeBurstStages) << "the attack requests the server saw";
+    for (const std::string& p : g_pictures) {
+        std::printf("range and burst show picture: %s\n", p.c_str());
+        EXPECT_TRUE(plat::fileExists(p)) << p;
+    }
+    EXPECT_EQ(exitCode, 0);
+}
+
+}  // namespace
