@@ -170,16 +170,16 @@ void stepStage() {
     }
 }
 
+// The stage follows the shots on every frame: the frame timer skips presenting when the
+// machine falls behind, and a shot that leaves and lands between two presents would be missed.
 void scriptedPoll() {
     g_realPoll();
     g_enter.poll();
-}
-
-void scriptedPresent() {
     const GameModeState& s = s_gameModeState;
     if (s.currentMode == kModeInGame && s.phase == kPhaseRun) stepStage();
-    g_realPresent();
 }
+
+void scriptedPresent() { g_realPresent(); }
 
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
     x11test::startDemoClient(display, folder, port, scriptedPresent, &g_realPresent, scriptedPoll, &g_realPoll);

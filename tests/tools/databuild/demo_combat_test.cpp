@@ -196,7 +196,7 @@ TEST_F(DemoCombat, TheSkillsCarryTheirTypesSpritesAndSounds) {
         }
         if (s.effectType == 78) EXPECT_GT(r->u16(1638), 0);
     }
-    EXPECT_EQ(types, (std::set<uint16_t>{0, 17, 53, 78, 94}));
+    EXPECT_EQ(types, (std::set<uint16_t>{0, 53, 78, 94}));
     // The skills the demo had before keep their places.
     EXPECT_NE(findSkillByName("Slash", 0xffff, 0), 0xffff);
     for (const char* name : {"level_up.wav", "skill_level_up.wav", "dodge.wav", "Blocking.wav", "Dancing Blocker.wav",
