@@ -29,7 +29,9 @@ std::map<int, WallKeys>& walls() {
 }  // namespace
 
 WallKeys areaShowWall(MapPoint hero) {
-    const int cx = hero.x / 64, cy = hero.y / 32 + kAreaWallRowsSouth;
+    // The wall ends in the hero's own column, so the walk round its east end stays clear of
+    // the cellar door that blocks the cells east of the hero on the same row.
+    const int cx = hero.x / 64 - kAreaWallHalf, cy = hero.y / 32 + kAreaWallRowsSouth;
     return {cx - kAreaWallHalf, cy, cx + kAreaWallHalf + 1, cy};
 }
 

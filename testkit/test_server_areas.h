@@ -12,8 +12,8 @@
 namespace testkit {
 
 constexpr int kAreaShowStages = 4;
-// The wall: a row of cells this far south of the hero's cell, this many cells to each side
-// (the end cell is left out of a straight wall).
+// The wall: a row of cells this far south of the hero's cell, from twice this many cells
+// west of the hero's column to that column (the end cell is left out of a straight wall).
 constexpr int kAreaWallRowsSouth = 3;
 constexpr int kAreaWallHalf = 3;
 
