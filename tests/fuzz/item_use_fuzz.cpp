@@ -2,8 +2,9 @@
 // the handlers with the hero's steps behind them, on a hero holding a few stacks, a tool,
 // an optioned item and a worn item. The input is one frame whose length field is set to the
 // input's size and whose bytes sit in a buffer of exactly that size, so a read past the
-// frame is caught. Afterwards the record block's text must be terminated and the hero's
-// inventory still repaired-sound (every stack within its template).
+// frame is caught. Afterwards the record block's text must be terminated and, unless the
+// server placed its own instances, the hero's inventory still repaired-sound (every stack
+// within its template).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "client/data/item_model.h"
 #include "client/hero/hero.h"
 #include "client/net/messages/item_use_messages.h"
+#include "client/net/packet.h"
 #include "tests/fuzz/actor_table_check.h"
 #include "tests/fuzz/message_world.h"
 
@@ -60,6 +62,12 @@ void prepareInventory() {
     place(s_hero.m_equip[17], 2, 1);
 }
 
+// The server's inventory lists and single-slot messages place its instances as sent; only the
+// hero's own steps (merging, receiving, spending) must keep a stack within its template.
+bool placesServerInstances(uint16_t opcode) {
+    return opcode == 0x113e || opcode == 0x1275 || opcode == 0x118b || opcode == 0x11c5;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -73,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkActorTable();
     if (strnlen(s_hero.m_recordBlockText, sizeof s_hero.m_recordBlockText) >= sizeof s_hero.m_recordBlockText)
         std::abort();
+    if (placesServerInstances(packetOpcode(frame.data()))) return 0;
     for (const ItemInstance& item : s_hero.m_bag)
         if (item.templateIndex() != kNoItem && item.count() > 50) std::abort();
     return 0;
