@@ -12,6 +12,7 @@
 // s_hudOrigin on the large screen. Main thread only.
 #include <cstdint>
 
+#include "client/state/hud_flags.h"
 #include "engine/ui/button_group.h"
 
 class cSPRITE;
@@ -69,8 +70,6 @@ struct HudState {
     int dropCleanOn = 1;
     int rectsShifted = 0;
     int dropCleanPressed = 0;  // the left button went down inside the switch and is held
-    int limitedMode = 0;       // the join result's limited display: only C and F1 work
-    int hidden = 0;            // the HUD is hidden (a battle view or the join result)
     int noticeWanted = 0;      // the field event's strip was left out for the chat input
 };
 extern HudState s_hudState;
@@ -93,9 +92,6 @@ struct HudHooks {
     void (*handBeltSlot)(int slot) = nullptr;
 };
 extern HudHooks s_hudHooks;
-
-// The client is busy (no HUD input and no notice strip while set).
-extern int s_clientBusy;
 
 // The quick-slot throttle: a use that did something blocks the next for this long.
 constexpr uint32_t kQuickSlotThrottleMs = 500;

@@ -301,7 +301,7 @@ void drawMpNumbers(int mp, int maxMp, int filledWidth) {
 }
 
 void drawHudBar() {
-    if (s_hudState.hidden || (s_hudHooks.fullScreenOpen && s_hudHooks.fullScreenOpen())) return;
+    if (s_hudHidden || (s_hudHooks.fullScreenOpen && s_hudHooks.fullScreenOpen())) return;
     drawNoticeStrip();
     s_hudSprites.Put(ox(), oy(), kBarFrame);
     drawDropCleanSwitch();

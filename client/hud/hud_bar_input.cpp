@@ -146,12 +146,12 @@ int updateHudInput() {
     if (!buttonCaptured() && pointerAboveBar() && s_hoverOwner == kHoverHud) s_hoverOwner = kHoverNone;
     if (ask(s_hudHooks.fullScreenOpen) || s_clientBusy) return 0;
     const bool chatOpen = ask(s_hudHooks.chatInputOpen) != 0;
-    if (s_hudState.limitedMode) {
+    if (s_hudLimitedMode) {
         if (s_keyPressed[kKeyC] && !chatOpen) s_hero.requestRestToggle();
         if (s_keyPressed[kKeyF1]) openPanel(kHelpPanel);
         return 0;
     }
-    if (s_hudState.hidden) return 0;
+    if (s_hudHidden) return 0;
     followHeroState();
     buildHudTooltip();
     if (isAnyWindowOpen()) return 0;

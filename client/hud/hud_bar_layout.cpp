@@ -17,7 +17,6 @@ cSPRITE& s_hudSprites = s_bottomSprite;
 cBUTTONGROUP s_hudButtons;
 HudState s_hudState;
 HudHooks s_hudHooks;
-int s_clientBusy;
 uint16_t s_selectedInventorySlot = 0xFFFF;
 uint16_t s_hoveredEquipSlot = 0xFFFF;
 uint16_t s_hoveredSkillSlot = 0xFFFF;
@@ -171,7 +170,7 @@ void resetHud() {
     releaseHudButtons();
     s_hudState = HudState{};
     s_hudHooks = HudHooks{};
-    s_clientBusy = 0;
+    resetHudFlags();
     s_rects = HudRects{};
     resetHudSelection();
 }
