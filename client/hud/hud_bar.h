@@ -76,7 +76,7 @@ extern HudState s_hudState;
 
 // What the bar asks of parts above it or beside it that fill these at start-up; an empty
 // entry answers "closed", "none" or does nothing.
-struct HudHooks {
+struct HudBarHooks {
     int (*chatInputOpen)() = nullptr;
     // The current panel (0 none) and its toggle; the panels' selected toolbar button.
     int (*currentPanel)() = nullptr;
@@ -91,7 +91,7 @@ struct HudHooks {
     // The inventory's item handling of the belt slot under the pointer.
     void (*handBeltSlot)(int slot) = nullptr;
 };
-extern HudHooks s_hudHooks;
+extern HudBarHooks s_hudBarHooks;
 
 // The quick-slot throttle: a use that did something blocks the next for this long.
 constexpr uint32_t kQuickSlotThrottleMs = 500;

@@ -81,7 +81,7 @@ void drawNoticeStrip() {
     // not built yet: the field event's line (texts 1316, 1317) while the unit events run one,
     // and the hero's two key-action flags shown as [V] and [B] (the field's unit events keep
     // neither yet).
-    if (s_hudHooks.chatInputOpen && s_hudHooks.chatInputOpen()) return;
+    if (s_hudBarHooks.chatInputOpen && s_hudBarHooks.chatInputOpen()) return;
     bool shown = false;
     if (s_hero.itemEffectTime() != 0) {
         drawAnimated(s_jewelAnim, 0, ox() + 98, oy() + 502);
@@ -138,7 +138,7 @@ void drawCompanionIcon() {
 
 void drawToolbar() {
     s_hudButtons.Draw();
-    const bool pending = s_hudHooks.partyPending && s_hudHooks.partyPending();
+    const bool pending = s_hudBarHooks.partyPending && s_hudBarHooks.partyPending();
     if (pending && plat::tickCount() % 1000 < 500) {
         ButtonRect r;
         if (s_hudButtons.GetButtonRect(kHudPartyButton, &r)) s_hudSprites.Put(ox() + 670, oy() + 562, 28);
@@ -281,7 +281,11 @@ void drawMp() {
 
 cTEXT& hudText() {
     static cTEXT text;
-    if (text.m_iFontHeight == 0) text.SetFont(0, 1);
+    if (text.m_iFontHeight == 0) {
+        text.SetFont(0, 1);
+        // The MP numbers are white over black over the same place: a shadow would blur both.
+        text.m_bShadow = 0;
+    }
     return text;
 }
 
@@ -295,20 +299,21 @@ void drawMpNumbers(int mp, int maxMp, int filledWidth) {
     const int cx = ox() + 403, y = oy() + 586;
     t.PrintCenter(cx, y, kWhite, "%d/%d", mp, maxMp);
     if (filledWidth <= 0) return;
-    t.SetClip(0, 0, ox() + 330 + filledWidth, s_screenHeight);
+    const TextRect kept{t.m_iClipLeft, t.m_iClipTop, t.m_iClipRight, t.m_iClipBottom};
+    t.SetClip(kept.left, kept.top, ox() + 330 + filledWidth, kept.bottom);
     t.PrintCenter(cx, y, kBlack, "%d/%d", mp, maxMp);
-    t.ResetClip();
+    t.SetClipRect(kept);
 }
 
 void drawHudBar() {
-    if (s_hudHidden || (s_hudHooks.fullScreenOpen && s_hudHooks.fullScreenOpen())) return;
+    if (s_hudHidden || (s_hudBarHooks.fullScreenOpen && s_hudBarHooks.fullScreenOpen())) return;
     drawNoticeStrip();
     s_hudSprites.Put(ox(), oy(), kBarFrame);
     drawDropCleanSwitch();
     drawPinnedSkills();
     drawCompanionIcon();
     drawToolbar();
-    if (s_hudHooks.currentPanel && s_hudHooks.currentPanel() == 29) return;
+    if (s_hudBarHooks.currentPanel && s_hudBarHooks.currentPanel() == 29) return;
     drawAbilities();
     drawQuickSlots();
     drawBelt();

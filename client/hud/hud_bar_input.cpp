@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kHoverHud = 8;
 constexpr int kRestingAction = 7;
 constexpr int kHelpPanel = 29, kGuidePanel = 28;
 // The toolbar buttons 25..32 open these panels.
@@ -23,11 +22,11 @@ constexpr int kChatInputMargin = 20;
 constexpr int kFirstBeltInventorySlot = 118;
 
 int ask(int (*hook)()) { return hook ? hook() : 0; }
-int currentPanel() { return s_hudHooks.currentPanel ? s_hudHooks.currentPanel() : 0; }
+int currentPanel() { return s_hudBarHooks.currentPanel ? s_hudBarHooks.currentPanel() : 0; }
 void openPanel(int panel) {
     // not built yet: the panels' open functions (the in-game panels); the hook stays empty
     // until they exist.
-    if (s_hudHooks.openPanel) s_hudHooks.openPanel(panel);
+    if (s_hudBarHooks.openPanel) s_hudBarHooks.openPanel(panel);
 }
 
 bool pointerAboveBar() { return s_mousePos.y < s_playfieldHeight; }
@@ -69,7 +68,7 @@ int chooseButton(bool chatOpen) {
         const int id = s_hudButtons.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 0);
         return id != -1 ? id : panelKeyButton();
     }
-    if (ask(s_hudHooks.contextMenuOpen) || s_keyDown[kKeyLeftCtrl] || ask(s_hudHooks.dropCleanFocus)) return -1;
+    if (ask(s_hudBarHooks.contextMenuOpen) || s_keyDown[kKeyLeftCtrl] || ask(s_hudBarHooks.dropCleanFocus)) return -1;
     return s_hudButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 0);
 }
 
@@ -80,7 +79,7 @@ bool toolbarBlocked() {
     const int panel = currentPanel();
     for (int p : kToolbarBlockingPanels)
         if (panel == p) return true;
-    return ask(s_hudHooks.tradeActive) != 0;
+    return ask(s_hudBarHooks.tradeActive) != 0;
 }
 
 void useQuickSlot(int n) {
@@ -122,12 +121,12 @@ void carryOut(int id) {
 }
 
 void takeMouse() {
-    if (s_hoverOwner != kHoverNone && s_hoverOwner != kHoverHud) return;
+    if (s_hoverOwner != kHoverNone && s_hoverOwner != kHoverHudBar) return;
     if (!buttonCaptured() && pointerAboveBar()) {
-        const bool nearChat = ask(s_hudHooks.chatInputOpen) && s_mousePos.y >= s_playfieldHeight - kChatInputMargin;
+        const bool nearChat = ask(s_hudBarHooks.chatInputOpen) && s_mousePos.y >= s_playfieldHeight - kChatInputMargin;
         if (nearChat) {
             resetHudSelection();
-            s_hoverOwner = kHoverHud;
+            s_hoverOwner = kHoverHudBar;
         } else {
             s_hoverOwner = kHoverNone;
         }
@@ -137,15 +136,15 @@ void takeMouse() {
     for (int n = 0; n < kHudBeltSlots; ++n)
         if (hudRects().beltSlots[n].contains(s_mousePos.x, s_mousePos.y))
             s_hoveredInventorySlot = static_cast<uint16_t>(kFirstBeltInventorySlot + n);
-    s_hoverOwner = kHoverHud;
+    s_hoverOwner = kHoverHudBar;
 }
 
 }  // namespace
 
 int updateHudInput() {
-    if (!buttonCaptured() && pointerAboveBar() && s_hoverOwner == kHoverHud) s_hoverOwner = kHoverNone;
-    if (ask(s_hudHooks.fullScreenOpen) || s_clientBusy) return 0;
-    const bool chatOpen = ask(s_hudHooks.chatInputOpen) != 0;
+    if (!buttonCaptured() && pointerAboveBar() && s_hoverOwner == kHoverHudBar) s_hoverOwner = kHoverNone;
+    if (ask(s_hudBarHooks.fullScreenOpen) || s_clientBusy) return 0;
+    const bool chatOpen = ask(s_hudBarHooks.chatInputOpen) != 0;
     if (s_hudLimitedMode) {
         if (s_keyPressed[kKeyC] && !chatOpen) s_hero.requestRestToggle();
         if (s_keyPressed[kKeyF1]) openPanel(kHelpPanel);

@@ -16,7 +16,7 @@ const HudOrigin s_hudOrigin{s_layoutOffsetX, s_layoutOffsetY};
 cSPRITE& s_hudSprites = s_bottomSprite;
 cBUTTONGROUP s_hudButtons;
 HudState s_hudState;
-HudHooks s_hudHooks;
+HudBarHooks s_hudBarHooks;
 uint16_t s_selectedInventorySlot = 0xFFFF;
 uint16_t s_hoveredEquipSlot = 0xFFFF;
 uint16_t s_hoveredSkillSlot = 0xFFFF;
@@ -169,7 +169,7 @@ void releaseHudButtons() { s_hudButtons.Release(); }
 void resetHud() {
     releaseHudButtons();
     s_hudState = HudState{};
-    s_hudHooks = HudHooks{};
+    s_hudBarHooks = HudBarHooks{};
     resetHudFlags();
     s_rects = HudRects{};
     resetHudSelection();

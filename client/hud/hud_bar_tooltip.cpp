@@ -114,7 +114,7 @@ void quickSlotTip(char* out, size_t size, int n) {
     const bool item = value >= kQuickSlotItemBase && value <= kQuickSlotLastEquipValue;
     const bool skill = value < kHeroSkillSlots && s_hero.m_skills[value].getRecord();
     if (!item && !skill) {
-        formatMessage(out, size, kTextEmptyQuickSlot, "c", kQuickSlotLetters[n]);
+        formatMessage(out, size, kTextEmptyQuickSlot, "d", static_cast<int>(kQuickSlotLetters[n]));
         return;
     }
     // not built yet: the skill tooltip (buildSkillTooltip, the skill table's tooltip) and the
@@ -176,7 +176,7 @@ HudTip hudTooltipText(char* out, size_t size) {
         const bool empty = s_hero.m_equip[18 + n].templateIndex() == 0xFFFF;
         if (empty && !s_leftDown) copyTextDbcs(out, message(kTextEmptyBelt), size);
         // not built yet: the belt item's description with the equipment comparison.
-        if (!empty && s_hudHooks.handBeltSlot) s_hudHooks.handBeltSlot(118 + n);
+        if (!empty && s_hudBarHooks.handBeltSlot) s_hudBarHooks.handBeltSlot(118 + n);
         return done(rects.beltSlots[n]);
     }
     // not built yet: the effect item's tip (getItemEffectText of the item data).
