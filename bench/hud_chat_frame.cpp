@@ -24,6 +24,7 @@
 #include "engine/ui/font_slots.h"
 #include "engine/ui/text.h"
 #include "platform/clock.h"
+#include "platform/font.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 
@@ -101,6 +102,9 @@ struct BarFrame {
         s_interface2Sprite.Release();
         s_popupBoxSprite.Release();
         setScreenLayout(false);
+        freeFontSlots();
+        plat::resetFonts();  // hands fontconfig's caches back before the leak check at exit
+        setRenderTarget(nullptr, 0, 0);
         plat::useSystemClock();
     }
 };

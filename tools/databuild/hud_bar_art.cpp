@@ -12,6 +12,7 @@
 #include "testkit/rle_builder.h"
 #include "tools/databuild/drawn_pictures.h"
 #include "tools/databuild/hud_bar_art.h"
+#include "tools/databuild/source_lines.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -126,6 +127,15 @@ void addHudBarLabels(std::vector<Picture>& frames) {
         drawText(d, digit, 1, rgb(255, 255, 255));
         frames[195 + n] = d;
     }
+}
+
+std::vector<std::string> readHudTips(const std::string& path) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> tips;
+    if (!readSourceRecords(path, records)) return tips;
+    for (const auto& fields : records)
+        if (!fields.empty() && !fields[0].empty()) tips.push_back(fields[0]);
+    return tips;
 }
 
 bool buildHudBarPictures(const BuildContext& ctx) {

@@ -15,7 +15,9 @@
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
+#include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
+#include "client/net/net_services.h"
 #include "client/state/message_box.h"
 #include "engine/display/canvas.h"
 #include "platform/clock.h"
@@ -35,12 +37,16 @@ protected:
         resetViewGlobals();
         resetAgent();
         resetCanvas();
+        // The HUD bar's draw may tell the relay of a cleared ability: no earlier test's hooks.
+        resetNetServices();
+        resetHud();
         g_steps.clear();
         s_playStepRecorder = [](const char* step) { g_steps.emplace_back(step); };
         s_gameModeState.currentMode = s_gameModeState.nextMode = kModeInGame;
         s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
     }
     void TearDown() override {
+        resetHud();
         resetInGameScene();
         resetActorTable();
         resetViewGlobals();
