@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testkit/app_writers.h"
+#include "tools/databuild/hud_bar_art.h"
 #include "tools/databuild/source_lines.h"
 #include "tools/databuild/steps.h"
 
@@ -44,6 +45,8 @@ bool buildTextData(const BuildContext& ctx) {
     content.tables[0] = testkit::messageTable(kMessageCount, messages);
     content.tables[kJobNameTable].assign(kJobCount, "");
     for (const auto& [number, name] : jobs) content.tables[kJobNameTable][static_cast<size_t>(number)] = name;
+    // The HUD bar's tips line: table 11, stored tenth.
+    content.tables[10] = readHudTips(ctx.sourceFolder + "/hud_tips.txt");
     // The server texts the title's rows show in their tooltip (by the row's text number).
     content.tables[1] = {"The old road: every adventurer starts here", "A quiet gate for new adventurers"};
     for (std::string& face : content.fontFaces) face = "MS Gothic";

@@ -15,7 +15,9 @@
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
+#include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
+#include "client/net/net_services.h"
 #include "client/state/message_box.h"
 #include "engine/display/canvas.h"
 #include "platform/clock.h"
@@ -35,12 +37,16 @@ protected:
         resetViewGlobals();
         resetAgent();
         resetCanvas();
+        // The HUD bar's draw may tell the relay of a cleared ability: no earlier test's hooks.
+        resetNetServices();
+        resetHud();
         g_steps.clear();
         s_playStepRecorder = [](const char* step) { g_steps.emplace_back(step); };
         s_gameModeState.currentMode = s_gameModeState.nextMode = kModeInGame;
         s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
     }
     void TearDown() override {
+        resetHud();
         resetInGameScene();
         resetActorTable();
         resetViewGlobals();
@@ -65,8 +71,8 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     EXPECT_EQ(updatePlayFrame(), 1);
     // Frame 0 is even: the effects take their step.
     const std::vector<std::string> update = {"box answer", "dispatch",      "system log",   "field lists",
-                                             "banners",    "world",         "clear received", "effects",
-                                             "cursor",     "request lists", "field markers"};
+                                             "hud input",  "banners",       "world",        "clear received",
+                                             "effects",    "cursor",        "request lists", "field markers"};
     EXPECT_EQ(g_steps, update);
 
     // Blocked input is dropped first.
@@ -79,8 +85,8 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     // The draw: the play view in phases 1-2, nothing of it while the scene is given up.
     g_steps.clear();
     EXPECT_EQ(drawInGameScene(), 1);
-    const std::vector<std::string> draw = {"draw ground", "draw depth pass", "draw weather", "draw system log",
-                                           "draw title banner"};
+    const std::vector<std::string> draw = {"draw ground",    "draw depth pass", "draw weather",
+                                           "draw hud bar",   "draw system log", "draw title banner"};
     EXPECT_EQ(g_steps, draw);
     g_steps.clear();
     s_sceneAbandoned = 1;
