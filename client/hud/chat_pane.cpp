@@ -16,6 +16,7 @@
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
+#include "engine/core/strings.h"
 #include "engine/core/text_bytes.h"
 
 cTEXTLINES s_chatLog;
@@ -40,6 +41,8 @@ int& chatPaneSize() { return s_clientConfig.chatMode; }
 int& chatBackground() { return s_clientConfig.translucentChat; }
 uint16_t& whispersEverywhere() { return s_clientConfig.chatOption22; }
 uint16_t& showShouts() { return s_clientConfig.chatOption23; }
+
+int isChatPaneHidden() { return (chatPaneSize() & kChatPaneHiddenBit) != 0; }
 
 int& chatUnread(int tab) { return s_chatUnread[(kChatTabCount - 1) - (tab & 3)]; }
 
@@ -81,19 +84,6 @@ void formatLine(char* out, const char* format, ...) {
     copyTextDbcs(out, wide, kChatLogTextSize);
 }
 
-bool sameNameNoCase(const char* a, const char* b) {
-    for (int i = 0; i < kChatNameSize; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-        if (!x) return true;
-    }
-    return true;
-}
-
-bool paneHidden() { return (chatPaneSize() & kChatPaneHiddenBit) != 0; }
-
 // "<b" and "<s:" would turn into bold and size tags in other text objects that show a
 // stored line; "[b" and "[s:" read the same.
 void disarmTags(char* text) {
@@ -124,7 +114,7 @@ struct Visibility {
 Visibility visibilityFor(bool staff) {
     const int tab = s_chatMode;
     if (staff) return {true, true, true, true};
-    if (s_restrictedField || paneHidden()) return {false, false, false, false};
+    if (s_restrictedField || isChatPaneHidden()) return {false, false, false, false};
     return {tab == kChatTabAll, whispersEverywhere() || tab == kChatTabWhisper,
             tab == kChatTabAll || tab == kChatTabParty, tab == kChatTabGuild};
 }
@@ -180,7 +170,7 @@ void onChatMessage(uint32_t word, const char* name, const char* text, int replay
     char speakerName[kChatNameSize];
     copyTextDbcs(speakerName, name, sizeof speakerName);
 
-    Speaker s{speakerName, sameNameNoCase(speakerName, s_hero.m_name), false, false};
+    Speaker s{speakerName, compareTextNoCase(speakerName, s_hero.m_name) == 0, false, false};
     // not built yet: a name on the field world's ignore list (isNameIgnored, field) drops the line.
     s.friendly = s_hero.isFriend(speakerName) != 0;
 
@@ -188,7 +178,7 @@ void onChatMessage(uint32_t word, const char* name, const char* text, int replay
     s.staff = (fullType & kChatStaffBit) != 0;
     const int type = s.staff ? fullType - kChatStaffBit : fullType;
 
-    if (s.staff && paneHidden() && !replaying) toggleChatPaneHidden();
+    if (s.staff && isChatPaneHidden() && !replaying) toggleChatPaneHidden();
     const Visibility v = visibilityFor(s.staff);
 
     char line[kChatLogTextSize];
@@ -262,7 +252,7 @@ void onChatMessage(uint32_t word, const char* name, const char* text, int replay
             return;
         case kChatAnnounceNamed:
         case kChatAnnounce:
-            if (paneHidden() && !replaying) toggleChatPaneHidden();
+            if (isChatPaneHidden() && !replaying) toggleChatPaneHidden();
             if (!replaying) {
                 storeChatLine(speakerName, body, kChatTabAll, fullType, kChatRecordLine, -1);
                 if (type == kChatAnnounce && speaker && speaker->m_wKind == 0) showSpeech(speaker, body);
@@ -306,7 +296,7 @@ void onWhisperResult(int result, const char* name, const char* text, int replayi
     switch (result) {
         case 0:
             if (!replaying) s_chatHistory.addLine(addressee, body, kHistoryWhisperSent);
-            if ((s_chatMode == kChatTabWhisper || whispersEverywhere()) && !paneHidden()) {
+            if ((s_chatMode == kChatTabWhisper || whispersEverywhere()) && !isChatPaneHidden()) {
                 formatLine(line, "<c:WHITE>to <c:YELLOW>%s<n> %s", addressee, body);
                 addChatLine(rgb(0, 188, 188), line, addressee);
             }
@@ -326,7 +316,7 @@ void onWhisperResult(int result, const char* name, const char* text, int replayi
 
 void refreshChatView() {
     s_chatLog.Clear();
-    if (!paneHidden()) {
+    if (!isChatPaneHidden()) {
         chatUnread(s_chatMode) = 0;
         if (whispersEverywhere()) chatUnread(kChatTabWhisper) = 0;
     }
@@ -357,9 +347,9 @@ void setChatMode(int tab) {
         addChatLine(kRed, textOr(kTextNoGuild), nullptr);
         return;
     }
-    if (tab == s_chatMode && !paneHidden()) return;
+    if (tab == s_chatMode && !isChatPaneHidden()) return;
     s_chatMode = tab;
-    if (paneHidden())
+    if (isChatPaneHidden())
         toggleChatPaneHidden();
     else
         refreshChatView();

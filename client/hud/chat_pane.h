@@ -45,6 +45,10 @@ constexpr int kChatFontHeight = 12;
 constexpr int kChatFontWeight = 400;
 constexpr int kWhisperServerLists = 100;
 constexpr int kChatCaptionValue = 320;  // a chat line's speech balloon
+// The pane's scroll bar in the interface set, past the frames the other parts use: both
+// arrows (normal, hover, pressed), then the thumb's head, body and tail, plain and hovered.
+constexpr int kChatScrollFirstFrame = 424;
+constexpr int kChatScrollFrameCount = 12;
 
 struct ChatPaneRect {
     int x0, y0, x1, y1;
@@ -79,6 +83,9 @@ int& chatPaneSize();
 int& chatBackground();
 uint16_t& whispersEverywhere();
 uint16_t& showShouts();
+
+// 1 while the player has hidden the pane (its lines then show nowhere).
+int isChatPaneHidden();
 
 // The mark of a tab (0..3): 1 while something unseen arrived there.
 int& chatUnread(int tab);

@@ -3,7 +3,7 @@
 
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
-#include "client/field/hud_hooks.h"
+#include "client/field/hud_cover_hooks.h"
 #include "client/hud/chat_pane.h"
 #include "client/state/config_record.h"
 #include "engine/core/error_box.h"
@@ -35,7 +35,11 @@ constexpr int kShowFrames[3] = {168, 170, 169};
 constexpr int kOptionFrames[3] = {371, 370, 370};
 constexpr int kStripLeftFrame = 225, kStripRightFrame = 226, kStripFillFrame = 116;
 // Scroll bar: both arrows (normal, hover, pressed, unused), then the thumb's pieces.
-constexpr int kScrollFrames[14] = {177, 178, 179, 0xFFFF, 180, 181, 182, 0xFFFF, 183, 184, 185, 186, 187, 188};
+constexpr int kScrollFrames[14] = {kChatScrollFirstFrame,     kChatScrollFirstFrame + 1, kChatScrollFirstFrame + 2,
+                                   0xFFFF,                    kChatScrollFirstFrame + 3, kChatScrollFirstFrame + 4,
+                                   kChatScrollFirstFrame + 5, 0xFFFF,                    kChatScrollFirstFrame + 6,
+                                   kChatScrollFirstFrame + 7, kChatScrollFirstFrame + 8, kChatScrollFirstFrame + 9,
+                                   kChatScrollFirstFrame + 10, kChatScrollFirstFrame + 11};
 // While hidden on the two standard heights only a small box beside the HUD remains.
 constexpr ChatPaneRect kHiddenBox600 = {5, 584, 219, 594};
 constexpr ChatPaneRect kHiddenBox768 = {5, 752, 219, 762};
@@ -46,8 +50,6 @@ constexpr uint32_t kYellow = 0x00FFFF, kWhite = 0xFFFFFF;
 enum SizeButton : int { kSizeLarger = 0, kSizeSmaller = 1, kSizeHide = 2 };
 
 bool s_rectsPlaced = false;
-
-bool paneHidden() { return (chatPaneSize() & kChatPaneHiddenBit) != 0; }
 
 int sizeIndex() {
     const int size = chatPaneSize() & ~kChatPaneHiddenBit;
@@ -86,7 +88,7 @@ void buildButtons() {
     }
     s_chatSizeButtons.Init(&s_interfaceSprite, 3, 2, 0, 0);
     for (int b = 0; b < 3; ++b) {
-        const int* f = b == kSizeHide && paneHidden() ? kShowFrames : kSizeFrames[b];
+        const int* f = b == kSizeHide && isChatPaneHidden() ? kShowFrames : kSizeFrames[b];
         s_chatSizeButtons.AddButton(nullptr, b, 0, 0, f[0], f[1], f[2], 0xFFFF, 0xFFFF, nullptr);
     }
     s_chatOptionSwitch.Init(&s_interfaceSprite, 1, 2, 0, 0);
@@ -123,7 +125,7 @@ ChatPaneRect s_chatPaneRect = kDesignRects[0];
 TextRect s_chatTextRect = {};
 
 void toggleChatPaneHidden() {
-    if (!paneHidden()) {
+    if (!isChatPaneHidden()) {
         chatPaneSize() |= kChatPaneHiddenBit;
         s_chatSizeButtons.SetFrames(kSizeHide, kShowFrames[0], kShowFrames[1], kShowFrames[2], 0xFFFF, 0xFFFF);
         s_chatTabs.SetCheck(s_chatMode, 0);
@@ -213,17 +215,17 @@ void setUpChat() {
     for (int n : kGreetingYellow) addGreeting(n, kYellow);
     for (int n : kGreetingWhite) addGreeting(n, kWhite);
     s_chatMode = kChatTabAll;
-    if (!paneHidden()) s_chatTabs.SetCheck(s_chatMode, 1);
+    if (!isChatPaneHidden()) s_chatTabs.SetCheck(s_chatMode, 1);
 }
 
 void drawChatPane() {
     if (s_chatHidden) return;
-    const ChatPaneRect* small = paneHidden() ? hiddenBox() : nullptr;
+    const ChatPaneRect* small = isChatPaneHidden() ? hiddenBox() : nullptr;
     const ChatPaneRect& r = small ? *small : s_chatPaneRect;
     s_frameBox.DrawFrameOutset(TextRect{r.x0, r.y0, r.x1, r.y1}, 0, chatBackground() ? 16 : 32);
     if (!small) {
         drawTabStrip(r);
-        if (!paneHidden()) s_chatLog.Draw();
+        if (!isChatPaneHidden()) s_chatLog.Draw();
         s_chatScrollBar.Draw();
     }
     updateChatTabBlink();
@@ -235,14 +237,14 @@ void drawChatPane() {
 int isPointOnChatPane(int x, int y) {
     if (s_chatHidden) return 0;
     if (isPointOnButtons(x, y)) return 1;
-    if (paneHidden()) {
+    if (isChatPaneHidden()) {
         const ChatPaneRect* small = hiddenBox();
         return small && inside(*small, x, y) ? 1 : 0;
     }
     return inside(s_chatPaneRect, x, y) ? 1 : 0;
 }
 
-void installChatPaneServices() { s_hudHooks.isPointOnChatPane = isPointOnChatPane; }
+void installChatPaneServices() { s_hudCoverHooks.isPointOnChatPane = isPointOnChatPane; }
 
 void resetChatPane(int keepPartners) {
     s_chatLog.Release();

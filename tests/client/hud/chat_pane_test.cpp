@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/field/actor.h"
-#include "client/field/hud_hooks.h"
+#include "client/field/hud_cover_hooks.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/server_notice.h"
@@ -56,6 +56,7 @@ protected:
         resetChatPane();
         resetActorTable();
         s_chosenServerId = 0;
+        s_clientConfig = ClientConfig{};
         HudTextTest::TearDown();
     }
     std::vector<std::string> shown() const {
@@ -337,9 +338,42 @@ TEST_F(ChatPaneTest, RefreshReplaysEveryRecordKind) {
     storeChatLine("", "three", 0, kNoticeWhiteLine, kChatRecordNotice, static_cast<int>(rgb(1, 2, 3)));
     onWhisperResult(1, "Cid", "four", 0);
     refreshChatView();
-    EXPECT_EQ(shown(), (std::vector<std::string>{"<c:GREEN>Ann<n> one", "<c:WHITE>to <c:YELLOW>Bob<n> two",
+    EXPECT_EQ(shown(), (std::vector<std::string>{"<c:GREEN>Ann<n> one", "<c:WHITE>to <c:YELLOW>Bob<n> two", "three",
                                                  "Cid is not here."}));
-    // not built yet: the notice's replay into the pane comes with the notice kinds' pane lines.
+    EXPECT_EQ(s_chatLog.GetColour(s_chatLog.LineRecord(2)), rgb(1, 2, 3));
+    EXPECT_EQ(s_chatStore.m_iCount, 4);
+}
+
+TEST_F(ChatPaneTest, ServerNoticesInThePane) {
+    struct Case {
+        int kind, tab, hideOption;
+        bool shows;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {kNoticeChatLine, 2, 0, true, rgb(80, 160, 255)},  {kNoticeWhiteLine, 1, 0, true, rgb(255, 255, 255)},
+        {kNoticeItemLine, 0, 0, true, rgb(255, 255, 255)}, {kNoticeItemLine, 1, 0, false, 0},
+        {kNoticeItemLine, 0, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        resetChatPane(0);
+        setUpChat();
+        s_chatMode = c.tab;
+        s_clientConfig.flags = c.hideOption ? 0x20 : 0;
+        showServerNotice("notice", c.kind, 0, -1, 30, 1);
+        EXPECT_EQ(s_chatStore.m_iCount, 1) << c.kind;
+        ASSERT_EQ(s_chatLog.m_iCount, c.shows ? 1 : 0) << c.kind << " tab " << c.tab;
+        if (c.shows) EXPECT_EQ(lastColour(), c.colour);
+    }
+    // With the option cleared, a refresh on tab 0 shows the stored item notice.
+    s_clientConfig.flags = 0;
+    s_chatMode = 0;
+    refreshChatView();
+    EXPECT_EQ(shown(), std::vector<std::string>{"notice"});
+    // An empty notice is stored but adds no line.
+    showServerNotice("", kNoticeChatLine, 0, -1, 30, 1);
+    EXPECT_EQ(s_chatStore.m_iCount, 2);
+    EXPECT_EQ(s_chatLog.m_iCount, 1);
 }
 
 TEST_F(ChatPaneTest, CleanChatText) {
@@ -420,7 +454,7 @@ TEST_F(ChatPaneTest, PaneKeepsTheMouseFromTheWorld) {
     EXPECT_TRUE(hudCoversPoint(100, 590));  // the small box beside the HUD
     s_chatHidden = 1;
     EXPECT_FALSE(hudCoversPoint(100, 590));
-    s_hudHooks = HudHooks{};
+    s_hudCoverHooks = HudCoverHooks{};
 }
 
 TEST_F(ChatPaneTest, UnreadTabBlinksHalfOfEvery32Frames) {
