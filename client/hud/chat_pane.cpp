@@ -32,8 +32,7 @@ cBUTTONGROUP s_chatOptionSwitch;
 cSCROLLBAR s_chatScrollBar;
 cSTRLIST s_whisperPartners[kWhisperServerLists];
 int s_whisperCursor = 0;
-char s_lastWhisperFrom[kChatNameSize] = {};
-int s_hudHidden = 0;
+char s_lastWhisperFrom[kChatPaneNameSize] = {};
 int s_restrictedField = 0;
 int s_chatHidden = 0;
 
@@ -157,7 +156,7 @@ void onChatMessage(uint32_t word, const char* name, const char* text, int replay
 
     char body[kChatCleanSize];
     if (!replaying) {
-        if (strnlen(name, kChatNameSize) > kChatNameMax || strnlen(text, kChatCleanSize) > kChatTextMax) return;
+        if (strnlen(name, kChatPaneNameSize) > kChatSpeakerMax || strnlen(text, kChatCleanSize) > kChatLineTextMax) return;
         char raw[kChatCleanSize];
         copyTextDbcs(raw, text, sizeof raw);
         disarmTags(raw);
@@ -167,7 +166,7 @@ void onChatMessage(uint32_t word, const char* name, const char* text, int replay
         copyTextDbcs(body, text, sizeof body);
         disarmTags(body);
     }
-    char speakerName[kChatNameSize];
+    char speakerName[kChatPaneNameSize];
     copyTextDbcs(speakerName, name, sizeof speakerName);
 
     Speaker s{speakerName, compareTextNoCase(speakerName, s_hero.m_name) == 0, false, false};
@@ -287,7 +286,7 @@ void onChatMessage(uint32_t word, const char* name, const char* text, int replay
 void onWhisperResult(int result, const char* name, const char* text, int replaying) {
     if (!name) name = "";
     if (!text) text = "";
-    char addressee[kChatNameSize];
+    char addressee[kChatPaneNameSize];
     copyTextDbcs(addressee, name, sizeof addressee);
     char body[kChatCleanSize];
     if (!cleanChatText(text, body)) return;

@@ -4,6 +4,7 @@
 // pane is rebuilt from whenever its tab changes.
 #include <cstdint>
 
+#include "client/state/hud_flags.h"
 #include "engine/core/strlist.h"
 #include "engine/ui/button_group.h"
 #include "engine/ui/scroll_bar.h"
@@ -34,9 +35,9 @@ constexpr int kChatLogLines = 256;
 constexpr int kChatLogTextSize = 256;
 constexpr int kChatStoreLines = 512;
 constexpr int kChatStoreTextSize = 128;
-constexpr int kChatNameSize = 18;
-constexpr int kChatNameMax = 17;   // characters of a live speaker's name
-constexpr int kChatTextMax = 127;  // characters of a live text
+constexpr int kChatPaneNameSize = 18;
+constexpr int kChatSpeakerMax = 17;   // characters of a live speaker's name
+constexpr int kChatLineTextMax = 127;  // characters of a live text
 constexpr int kChatCleanSize = 128;  // output buffer of cleanChatText, as a stored text
 constexpr int kChatPaneSizes = 7;
 constexpr int kChatPaneHiddenBit = 0x8000;
@@ -71,10 +72,9 @@ extern ChatPaneRect s_chatPaneRect;  // the pane as laid out now
 extern TextRect s_chatTextRect;      // its text area
 extern cSTRLIST s_whisperPartners[kWhisperServerLists];
 extern int s_whisperCursor;
-extern char s_lastWhisperFrom[kChatNameSize];
-// Flags of the join result: the HUD is hidden, the field shows staff lines only, the
-// pane is not drawn at all.
-extern int s_hudHidden;
+extern char s_lastWhisperFrom[kChatPaneNameSize];
+// Flags of the join result: the field shows staff lines only, the pane is not drawn at all.
+// (The HUD's own hidden switch is s_hudHidden, client/state/hud_flags.h.)
 extern int s_restrictedField;
 extern int s_chatHidden;
 

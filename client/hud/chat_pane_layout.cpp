@@ -202,11 +202,11 @@ void setUpChat() {
 
     ChatPaneRect first = s_chatPaneRects[0];
     if (s_hudHidden) first.y0 += kHudHiddenDrop, first.y1 += kHudHiddenDrop;
-    const int logColumns[2] = {kChatLogTextSize, kChatNameSize};
+    const int logColumns[2] = {kChatLogTextSize, kChatPaneNameSize};
     s_chatLog.InitColumns(TextRect{first.x0, first.y0, first.x1, first.y1}, &s_chatText, kChatLogLines, 2, logColumns,
                           0);
     s_chatLog.SetLineGap(kChatLogGap);
-    const int storeColumns[2] = {kChatStoreTextSize, kChatNameSize};
+    const int storeColumns[2] = {kChatStoreTextSize, kChatPaneNameSize};
     s_chatStore.Init(kChatStoreLines, 2, storeColumns, 3);
     // not built yet: the chat input's history of 51 lines of 128 bytes (chat input, h36c).
     s_chatScrollBar.Init(&s_interfaceSprite, 0, kScrollFrames);
@@ -263,6 +263,6 @@ void resetChatPane(int keepPartners) {
         s_whisperCursor = 0;
         s_lastWhisperFrom[0] = 0;
     }
-    s_hudHidden = s_restrictedField = s_chatHidden = 0;
+    s_restrictedField = s_chatHidden = 0;
     s_chatText.m_bColourOnly = 1;
 }

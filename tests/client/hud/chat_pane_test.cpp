@@ -11,6 +11,7 @@
 #include "client/hud/chat_history.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/server_notice.h"
+#include "client/state/hud_flags.h"
 #include "client/state/login_session.h"
 #include "hud_text_fixture.h"
 
@@ -28,6 +29,7 @@ protected:
     void SetUp() override {
         HudTextTest::SetUp();
         resetChatPane();
+        resetHudFlags();
         resetActorTable();
         s_chatHistory.reset();
         resetNoticeBanner();
@@ -54,6 +56,7 @@ protected:
         s_loadTextData.m_counts[kForbiddenWordSlot] = 0;
         s_chatHistory.reset();
         resetChatPane();
+        resetHudFlags();
         resetActorTable();
         s_chosenServerId = 0;
         s_clientConfig = ClientConfig{};
