@@ -25,6 +25,8 @@
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/hud/boost_timers.h"
+#include "client/hud/chat_history.h"
+#include "client/hud/chat_pane.h"
 #include "client/hud/ime_window_hook.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
@@ -85,6 +87,7 @@ int initSystems() {
     buildWeaponGlowTable();  // its colours take the display's pixel format
     initFontSlots(window, g_fontFaceNames[0][0] ? g_fontFaceNames[0] : nullptr);
     setUpTextObjects(g_fontFaceNames);
+    createChatFont();
     cINPDEV::Init(window, nullptr, nullptr);
     s_netServices.frameCounter = frameCounterForNet;
     s_netServices.shutdownClient = shutdownClient;
@@ -96,6 +99,7 @@ int initSystems() {
     installSkillEffectHooks();
     installSystemLog();
     installNoticeBanner();
+    installChatPaneServices();
     // The banner's bold 14-pixel face and the boost line's bold 13-pixel one.
     setUpNoticeBanner(&s_fontTexts[12]);
     setUpBoostTimers(&s_mainText, &s_fontTexts[11]);
@@ -221,6 +225,8 @@ void endClient() {
     s_running = 0;
     // A window closed during loading: the loader must be out of the arenas before they go.
     stopLoadingThread();
+    // A chat capture still running is written while its texts and names are still there.
+    s_chatHistory.flushCaptures();
     if (s_systemsUp) {
         freeSystems();
         s_systemsUp = false;
