@@ -23,6 +23,17 @@ int connectionOf(const TestServer& s, const std::string& character) {
     return -1;
 }
 
+// The type a line of the request's kind arrives with.
+uint8_t lineTypeOf(uint16_t kind) {
+    switch (kind) {
+        case kChatKindParty: return kChatLineParty;
+        case kChatKindWhisper: return kChatLineWhisper;
+        case kChatKindGuild: return kChatLineGuild;
+        case kChatKindShout: return kChatLineShout;
+        default: return kChatLineNormal;
+    }
+}
+
 bool worldKnows(const DemoWorld& world, const std::string& name) {
     for (const DemoWorld::Other& o : world.others)
         if (!o.creature && sameName(o.name, name)) return true;
@@ -46,7 +57,7 @@ void serveChatRelay(TestServer& server, const DemoWorld& world) {
             tellChat(world, "\"" + from->character + "\" sent a malformed chat request");
             return;
         }
-        const uint32_t word = chatLineWord(world.join.actorIndex, static_cast<uint8_t>(chat.kind));
+        const uint32_t word = chatLineWord(world.join.actorIndex, lineTypeOf(chat.kind));
         if (chat.kind == kChatKindWhisper) {
             const int to = connectionOf(s, chat.name);
             const bool known = to >= 0 || worldKnows(world, chat.name);
