@@ -32,6 +32,8 @@
 #include "client/field/map_list.h"
 #include "client/hero/hero.h"
 #include "client/hero/party_links.h"
+#include "client/hud/chat_history.h"
+#include "client/hud/chat_pane.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
@@ -393,6 +395,8 @@ void resetMapScene() {
     s_hero.m_awaitCharacterData = 1;
     s_hero.resetSession(1);
     // not built yet: a timer and the countdown end, the chat captures.
+    // A capture running at a map change is written now: the history covers one map.
+    s_chatHistory.flushCaptures();
     resetSpriteEffectPools();
     s_screenShakePool.reset();
     s_fireworkShow.reset();
@@ -403,6 +407,7 @@ void resetMapScene() {
     // not built yet: the popup menu, the current panel, the held item and skill, the NPC
     // dialogue.
     setUpSystemLog(&s_mainText);
+    setUpChat();
     // not built yet: the chat input box, the frame box style.
     s_firstJoinAfterSelect = 0;
     clearFieldMarkers();

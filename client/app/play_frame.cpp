@@ -28,6 +28,8 @@
 #include "client/field/map_object_effects.h"
 #include "client/field/view_globals.h"
 #include "client/hud/boost_timers.h"
+#include "client/hud/chat_history.h"
+#include "client/hud/chat_pane.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
@@ -301,6 +303,8 @@ int updatePlayFrame() {
     updateFieldListsInput(plat::tickCount(), s_frameCounter);
     // not built yet: the chat captures, the boss event player, the NPC dialogue, updatePanels
     // (HUD input and every panel), the minimap and the companion list.
+    // The chat captures end by time here as well as when a line arrives.
+    s_chatHistory.checkCaptures();
     record("banners");
     updateBanner(s_mapTitleBanner);
     updateBanner(s_secondBanner);
@@ -355,6 +359,8 @@ void drawWorldAndHud() {
     }
     // not built yet: the event-field strip, the HUD's overlay layers, the boss event, the
     // HUD bar, the minimap, the chat pane, the open panel.
+    // The chat pane, over the world and under the system log.
+    drawChatPane();
     record("draw system log");
     drawSystemLog();
     // not built yet: the NPC dialogue, the party and trade windows, the panel frame, the
