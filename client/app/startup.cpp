@@ -25,6 +25,7 @@
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/hud/boost_timers.h"
+#include "client/hud/chat_links.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/ime_window_hook.h"
@@ -99,6 +100,8 @@ int initSystems() {
     installSkillEffectHooks();
     installSystemLog();
     installNoticeBanner();
+    // chat lines, whispers, the banner line and items shown in the chat
+    installChatLinks();
     installChatPaneServices();
     // The banner's bold 14-pixel face and the boost line's bold 13-pixel one.
     setUpNoticeBanner(&s_fontTexts[12]);
