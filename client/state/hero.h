@@ -694,6 +694,11 @@ public:
     char m_inventoryOwnerAccount[21];   // terminated
     char m_inventoryOwnerName[19];
 
+    // ---- The hero's guild beside the record's id and rank (client/hero/guild_links.cpp) ----
+    char m_guildName[34];               // the guild record's name, terminated
+    char m_guildNote[34];               // filled with 0xff on the kind-4 server
+    uint16_t m_guildFlags;              // bit 2: a guild form is pending
+
 private:
     int boost(int type, int addend, int level) const;
 };
