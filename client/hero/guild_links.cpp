@@ -244,8 +244,8 @@ void onSkillChange(const GuildSkillChangeRecord& r) {
             g_guild.m_iBits = (g_guild.m_iBits & ~(0x3fu << 12)) | (((g_guild.m_iBits >> 6) & 0x3f) << 12);
         systemLine(netText(kTextSkillsReset), kYellow);
         if (s_hero.m_guildRank == 3 || s_hero.m_guildRank == 4) setHeroMemberRank(2);
-    } else if (r.skill >= kGuildSkillCount) {
-        writeLog("guild skill %u refused, there are %d", r.skill, kGuildSkillCount);
+    } else if (r.skill >= kGuildSkillLevelCount) {
+        writeLog("guild skill %u refused, there are %d", r.skill, kGuildSkillLevelCount);
         return;
     } else {
         g_guild.m_bSkillLevel[r.skill] = r.level;

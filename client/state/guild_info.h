@@ -14,7 +14,7 @@ constexpr uint32_t kGuildRecordSize = 680;      // the server record, as 0x11ce 
 constexpr uint32_t kGuildRecordShortCopy = 528; // what a message of another length copies
 constexpr int kGuildMaxMembers = 200;
 constexpr int kGuildStorageSlots = 200;
-constexpr int kGuildSkillCount = 150;
+constexpr int kGuildSkillLevelCount = 150;
 constexpr int kGuildTracks = 8;
 constexpr int kGuildMaps = 7;
 constexpr int kGuildStorageSections = 4;
@@ -115,7 +115,7 @@ struct GuildInfo {
     uint32_t m_storageGoldLimits[5];           // per rank 1-5
     uint8_t m_storageItemLimits[20];           // page-major: 4 pages x 5 ranks
     uint8_t m_bSectionCount[kGuildStorageSections];
-    uint8_t m_bSkillLevel[kGuildSkillCount];
+    uint8_t m_bSkillLevel[kGuildSkillLevelCount];
     uint8_t m_serverBytes[kGuildRecordSize];   // the record as last read, for the bytes not named
 
     // ---- Client part ----

@@ -15,10 +15,8 @@ void putGuildText(uint8_t* field, size_t size, const char* text) {
     if (text) copyTextDbcs(reinterpret_cast<char*>(field), text, size);
 }
 
-}  // namespace
-
 // A request of a header and one u16 at 6.
-static int sendWord(CAgent& agent, uint16_t opcode, uint16_t value) {
+int sendWord(CAgent& agent, uint16_t opcode, uint16_t value) {
     uint8_t f[8] = {};
     writePacketHead(f, sizeof f, opcode);
     writeU16LE(f + 6, value);
@@ -26,25 +24,27 @@ static int sendWord(CAgent& agent, uint16_t opcode, uint16_t value) {
 }
 
 // A request of a header, two bytes of padding and one u32 at 8.
-static int sendDword(CAgent& agent, uint16_t opcode, uint32_t value) {
+int sendDword(CAgent& agent, uint16_t opcode, uint32_t value) {
     uint8_t f[12] = {};
     writePacketHead(f, sizeof f, opcode);
     writeU32LE(f + 8, value);
     return agent.sendPacket(f, sizeof f);
 }
 
-static int sendHeader(CAgent& agent, uint16_t opcode) {
+int sendHeader(CAgent& agent, uint16_t opcode) {
     uint8_t f[6] = {};
     writePacketHead(f, sizeof f, opcode);
     return agent.sendPacket(f, sizeof f);
 }
 
-static int sendMemberName(CAgent& agent, uint16_t opcode, const char* member) {
+int sendMemberName(CAgent& agent, uint16_t opcode, const char* member) {
     uint8_t f[24] = {};
     writePacketHead(f, sizeof f, opcode);
     putGuildText(f + 6, 18, member);
     return agent.sendPacket(f, sizeof f);
 }
+
+}  // namespace
 
 int CAgent::sendGuildFound(const char* guildName, const char* text) {
     uint8_t f[58] = {};
