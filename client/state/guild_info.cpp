@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/net/messages/frame_reading.h"
 #include "client/data/text_table.h"
+#include "client/net/messages/frame_reading.h"
 #include "client/net/net_services.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/strings.h"
+#include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
 
 GuildInfo g_guild;

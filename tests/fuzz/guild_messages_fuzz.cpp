@@ -6,6 +6,7 @@
 // is terminated.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -59,19 +60,24 @@ void decodeAll(const uint8_t* frame) {
     if (decodeGuildStorage(frame, storage) && storage.count > kGuildMessageStorageEntries) std::abort();
 }
 
-void requireTerminated(const char* text, size_t size) {
-    if (strnlen(text, size) >= size) std::abort();
+void requireTerminated(const char* text, size_t size, const char* what) {
+    if (strnlen(text, size) < size) return;
+    std::fprintf(stderr, "%s is not terminated\n", what);
+    std::abort();
 }
 
 void checkGuild() {
     const GuildInfo& g = g_guild;
-    if (g.m_wMemberCount > kGuildMaxMembers) std::abort();
-    requireTerminated(g.m_szGuildName, sizeof g.m_szGuildName);
-    requireTerminated(g.m_szNotice, sizeof g.m_szNotice);
-    requireTerminated(g.m_szMaster, sizeof g.m_szMaster);
-    requireTerminated(s_hero.m_guildName, sizeof s_hero.m_guildName);
-    requireTerminated(s_hero.m_guildNote, sizeof s_hero.m_guildNote);
-    for (const GuildMember& m : g.m_members) requireTerminated(m.name, sizeof m.name);
+    if (g.m_wMemberCount > kGuildMaxMembers) {
+        std::fprintf(stderr, "member count %u\n", g.m_wMemberCount);
+        std::abort();
+    }
+    requireTerminated(g.m_szGuildName, sizeof g.m_szGuildName, "guild name");
+    requireTerminated(g.m_szNotice, sizeof g.m_szNotice, "notice");
+    requireTerminated(g.m_szMaster, sizeof g.m_szMaster, "master");
+    requireTerminated(s_hero.m_guildName, sizeof s_hero.m_guildName, "hero's guild name");
+    requireTerminated(s_hero.m_guildNote, sizeof s_hero.m_guildNote, "hero's guild note");
+    for (const GuildMember& m : g.m_members) requireTerminated(m.name, sizeof m.name, "member name");
 }
 
 }  // namespace

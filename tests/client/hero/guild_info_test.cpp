@@ -115,6 +115,15 @@ TEST_F(GuildInfoTest, MemberUpdatesFindTheNameWithoutRegardToCase) {
     EXPECT_EQ(names(), (std::vector<std::string>{"Dora", "Bea", "ALDO"}));
     EXPECT_EQ(g_guild.countMembersInCategory(2), 1);
 
+    // A name that fills the message's 17 bytes keeps 16 and its terminator.
+    const std::string longName(17, 'z');
+    ASSERT_EQ(g_guild.setMember(longName.c_str(), 1, 6, 1, 0, 0), 1);
+    const GuildMember* cut = g_guild.findMemberEntry(std::string(16, 'z').c_str());
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->rank(), 6);
+    EXPECT_STREQ(g_guild.m_szMaster, std::string(16, 'z').c_str());
+    ASSERT_EQ(g_guild.removeMember(std::string(16, 'z').c_str()), 1);
+
     ASSERT_EQ(g_guild.removeMember("bea"), 1);
     EXPECT_EQ(names(), (std::vector<std::string>{"Dora", "ALDO"}));
     EXPECT_EQ(g_guild.removeMember("Nobody"), 0);
