@@ -8,6 +8,7 @@
 // array: the guild record's own members forward here.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 constexpr int kGuildSkillCount = 150;
 constexpr int kGuildSkillRecordSize = 940;
@@ -149,3 +150,9 @@ extern GuildMarkTable s_guildMarkTable;
 int readGuildMarkInfo(GuildMarkTable& table);
 // The bytes of the file into the table (as readGuildMarkInfo reads them); 1 when whole.
 int parseGuildMarkInfo(GuildMarkTable& table, const uint8_t* data, size_t size);
+
+// A table file below the install folder, whole: 1 with its bytes; 0 when it does not open
+// (nothing else is said: the caller knows what a missing table means).
+int readTableFile(const char* relative, std::vector<uint8_t>& out);
+// The log line of a table file whose size is not the table's.
+void logTableFileSize(const char* relative, size_t size, size_t expected);

@@ -5,6 +5,9 @@
 
 #include "client/hero/guild_skills.h"
 
+// The byte of m_optionBytes3 that guild skills raise (kind 64); no item option writes it.
+constexpr int kGuildOptionByte = 2;
+
 // The learned levels and level of the hero's guild (the guild record).
 GuildSkillView heroGuildSkillView();
 

@@ -10,6 +10,8 @@ public:
     }
     void appendf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void append(const char* text);
+    // The first n bytes of text (fewer when it ends before).
+    void append(const char* text, size_t n);
     const char* text() const { return m_buffer; }
     size_t length() const { return m_used; }
 
