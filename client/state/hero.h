@@ -732,6 +732,11 @@ public:
     uint16_t m_shopPriceCut;            // in 1/10000
     uint16_t m_titleValue22;
 
+    // ---- The hero's guild beside the record's id and rank (client/hero/guild_links.cpp) ----
+    char m_guildName[34];               // the guild record's name, terminated
+    char m_guildNote[34];               // filled with 0xff on the kind-4 server
+    uint16_t m_guildFlags;              // bit 2: a guild form is pending
+
 private:
     int boost(int type, int addend, int level) const;
 };

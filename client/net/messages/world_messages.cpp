@@ -12,6 +12,7 @@
 #include "client/net/messages/field_list_messages.h"
 #include "client/net/messages/field_event_messages.h"
 #include "client/net/messages/friend_messages.h"
+#include "client/net/messages/guild_messages.h"
 #include "client/net/messages/heal_messages.h"
 #include "client/net/messages/hero_messages.h"
 #include "client/net/messages/hero_speed_messages.h"
@@ -473,4 +474,6 @@ void registerWorldMessageHandlers() {
     registerSpriteEffectMessageHandlers();
     registerUnitEventHandlers();
     registerFriendMessageHandlers();
+    // The guild record, membership, storage, hall and timetable messages.
+    registerGuildMessageHandlers();
 }
