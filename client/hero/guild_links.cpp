@@ -8,6 +8,7 @@
 
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/hero/guild_skills.h"
 #include "client/hero/two_unit_amount.h"
 #include "client/net/agent.h"
 #include "client/net/messages/guild_messages.h"
@@ -36,7 +37,7 @@ enum : int {
     kTextDisbanded = 470, kTextJoined = 471, kTextLeft = 472, kTextFounded = 473, kTextPointsRose = 483,
     kTextRate = 522, kTextNotice = 523, kTextRankChanged = 524, kTextOutcomeBox = 535,
     kTextMarkChanged = 722, kTextMarkBox = 725, kTextMarkFrame = 885, kTextMemberGone = 1287,
-    kTextSkillsReset = 1674, kTextMemberNote = 2213, kTextBoxOn = 2198, kTextBoxOff = 2199,
+    kTextSkillsReset = 1674, kTextSkillLearned = 1685, kTextSkillFlagged = 1686, kTextMemberNote = 2213, kTextBoxOn = 2198, kTextBoxOff = 2199,
     kTextAmountBanner = 689, kTextOutcomeWon = 692, kTextOutcomeLost = 693, kTextOutcomeOther = 694,
     kTextOutcomeLine = 695, kTextOutcomeTitle = 696, kTextOutcomeFirst = 697, kTextOutcomeExtra = 698,
     kTextOutcomeValues = 699, kTextOutcomeBanner = 702, kTextPrivilegedBox = 1977, kTextPrivilegedEmpty = 1978,
@@ -249,8 +250,16 @@ void onSkillChange(const GuildSkillChangeRecord& r) {
         return;
     } else {
         g_guild.m_bSkillLevel[r.skill] = r.level;
-        // not built yet: the skill record's kind bit 0 (s_guildSkillFlags of skills 100..129)
-        // and lines 1685/1686 with the skill's name (the guild-skill table, h39d)
+        char name[33] = "";
+        const GuildSkillRecord* record = s_guildSkills.getSkill(r.skill);
+        if (record) record->name(name);
+        if (record && (record->flags() & kGuildSkillSecondList)) {
+            const int flag = r.skill - kGuildSkillSetStart;
+            if (flag >= 0 && flag < kGuildSkillFlagCount) s_guildSkillFlags[flag] = r.level != 0;
+            systemLine(formatted(kTextSkillFlagged, "sd", name, r.level), kWhite);
+        } else {
+            systemLine(formatted(kTextSkillLearned, "sd", name, r.level), kWhite);
+        }
     }
     g_guild.m_wPoints = r.points;
     g_guild.applySkills();

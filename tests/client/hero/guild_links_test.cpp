@@ -12,6 +12,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/hero/guild_links.h"
+#include "client/hero/guild_skills.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/net/agent.h"
@@ -22,6 +23,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
 #include "testkit/guild_message_writers.h"
+#include "testkit/guild_title_file_writers.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ protected:
             if (n == 535) return "%d.%02d / %d.%02d";
             if (n == 471 || n == 1287) return "%s!";
             if (n == 524) return "rank %s";
+            if (n == 1685) return "%s Lv %d";
+            if (n == 1686) return "%s flag Lv %d";
             return texts[n].c_str();
         };
         s_netServices.printSystemMessage = [](const char* text, uint32_t colour) {
@@ -55,6 +59,7 @@ protected:
         std::strcpy(s_hero.m_name, "Aldo");
     }
     void TearDown() override {
+        s_guildSkills.clear();
         resetGuildServices();
         resetNetServices();
         resetGuildInfo();
@@ -174,6 +179,31 @@ TEST_F(GuildLinks, SkillResetsAndChanges) {
     // The derived limits start over from their bases.
     EXPECT_EQ(g_guild.m_wLimit1, 10);
     EXPECT_EQ(g_guild.m_wLimit5, 0);
+}
+
+TEST_F(GuildLinks, ALearnedSkillDerivesTheLimitsThroughTheSkillTable) {
+    testkit::GuildSkillDesc members;
+    members.number = 3;
+    members.name = "Roster";
+    members.effects = {{0, {50, 0, 0, 0}}};
+    testkit::GuildSkillDesc banner;
+    banner.number = 101;
+    banner.name = "Banner";
+    banner.flags = kGuildSkillSecondList;
+    const testkit::Bytes file = testkit::writeGuildSkillFile({members, banner});
+    ASSERT_EQ(s_guildSkills.loadBytes(file.data(), file.size()), 1);
+    joinGuild();
+    g_guild.m_bSectionCount[0] = 9;
+
+    deliver(testkit::makeGuildSkillChange({3, 10, 0}));
+    EXPECT_EQ(g_guild.m_wLimit1, 15) << "10 + 10 x 50 / 100";
+    EXPECT_EQ(g_guild.getSkillLevel(3), 10);
+    EXPECT_EQ(g_guild.m_bSectionCount[0], 0) << "no usable storage slots, no sections";
+    deliver(testkit::makeGuildSkillChange({101, 2, 0}));
+    EXPECT_EQ(s_guildSkillFlags[1], 1);
+    EXPECT_EQ(s_lines, (std::vector<std::string>{"Roster Lv 10", "Banner flag Lv 2"}));
+    deliver(testkit::makeGuildSkillChange({101, 0, 0}));
+    EXPECT_EQ(s_guildSkillFlags[1], 0);
 }
 
 TEST_F(GuildLinks, GuildHeaderReplacesTheSkillLevelsAndTheEmblem) {
