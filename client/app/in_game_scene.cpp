@@ -40,6 +40,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
+#include "client/state/guild_info.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
@@ -177,7 +178,8 @@ void startJoin() {
     s_worldChangePending = 0;
     resetLoadingScreenChoice();
     s_field.mapNumber = -1;
-    // not built yet: the three event timers, the guild member filter.
+    // not built yet: the three event timers.
+    resetGuildMemberFilter();
     s_useSecondSpinner = 1;
     s_canvas.fadeIn(0, kJoinFadeInStep);
     s_gameClock.loadDate = s_gameClock.now;
@@ -389,12 +391,14 @@ void resetMapScene() {
     // not built yet: the damage numbers and the boss event player.
     if (s_firstJoinAfterSelect) {
         // not built yet: the panels' one-time reset and their widgets and button groups,
-        // the sound-effects switch, the guild record, the welcome notice. (The world
+        // the sound-effects switch, the welcome notice. (The world
         // controller's lists are cleared by its reset below.)
         s_mcuFieldImage.clear();
         s_mcuBodyImage.clear();
         s_mcuData.clear();
     }
+    // The guild record is asked for again at every join; until it comes the hero has none.
+    g_guild.clear();
     s_hero.m_awaitCharacterData = 1;
     s_hero.resetSession(1);
     // not built yet: a timer and the countdown end, the chat captures.

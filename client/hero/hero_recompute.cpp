@@ -87,10 +87,11 @@ int CHero::recomputeStats(int a, int b, int collectPassives) {
     m_pendingFlags &= ~(0x3ffu << 9);
     m_stateBits = static_cast<uint16_t>(m_stateBits & ~0x100u);
     m_attackPercentBonus = 0;
-    // not built yet: the title bonuses come with the titles.
+    applyTitles();
     applyCarriedBonuses();
     // not built yet: the mini-pet bonuses and guild-skill bonuses come with the mini-pets
     // and the guild.
+    applyGuildSkills();  // guild-skill bonuses
     if (m_serverFlags & 1) m_levelAllowance = static_cast<uint16_t>(m_levelAllowance + 40);
     // b asks nothing of the equipment step; a is the item change that trims the belt.
     applyEquipmentBonuses(a);

@@ -3,6 +3,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/hero/guild_links.h"
 #include "client/hero/hero.h"
 #include "client/hero/hero_inventory_messages.h"
 #include "client/hero/hero_notice_steps.h"
@@ -54,6 +55,8 @@ void installWorldNetServices() {
     installHeroNoticeServices();
     // party, friend, quest-end and title messages
     installPartyLinks();
+    // The guild messages and the relay's guild members online.
+    installGuildServices();
     sv.heroPendingBits = [] { return s_hero.m_pendingFlags; };
     sv.setHeroPendingBits = [](uint32_t bits) { s_hero.m_pendingFlags = bits; };
 

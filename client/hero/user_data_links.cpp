@@ -4,6 +4,7 @@
 #include "client/hero/net_links.h"
 #include "client/net/messages/friend_messages.h"
 #include "client/net/net_services.h"
+#include "client/state/guild_info.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ void installUserDataNetServices() {
     sv.relayLoginFields = [](uint32_t* checksum, uint16_t* guildId, uint16_t* guildIndex) {
         if (!s_hero.m_userData.checksum(checksum)) *checksum = 0;
         *guildId = s_hero.m_guildId;
-        // not built yet: the hero's place in the guild's member list (the guild record).
-        *guildIndex = 0xffff;
+        // The relay finds the hero in the list in the server's own order.
+        *guildIndex = g_guild.findMemberAsSent(s_hero.m_name);
     };
     sv.applyRelayUserData = [](const uint8_t* data, uint32_t size) {
         if (size >= kUserDataRelaySize) s_hero.applyRelayUserData(data);

@@ -192,6 +192,34 @@ public:
     int sendItemRequestBB(int flag, uint16_t first, uint32_t second);      // 0x10bb, or 0x10c6 with flag
     int sendItemRequestC9(uint16_t first, uint16_t second, uint16_t third);
 
+    // ---- Guild requests (client/net/messages/guild_requests.cpp) ----
+    // Texts go NUL-padded in their fields, terminated and cut on a character boundary.
+    int sendGuildFound(const char* guildName, const char* text);              // 0x106D
+    int sendGuildWindowOpened(uint16_t value);                                 // 0x106E
+    int sendGuildInvite(uint16_t actorIndex);                                  // 0x1070
+    int sendGuildInviteAnswer(uint16_t answer, const char* inviter, uint16_t value);  // 0x1071
+    int sendGuildNotice(const char* text);                                     // 0x1072
+    int sendGuildValue1073(uint16_t value);
+    int sendGuildMember1074(const char* member);
+    int sendGuildMember1075(const char* member);
+    int sendGuildMember1076(const char* member);
+    int sendGuildMember1078(const char* member);
+    int sendGuildMember1079(const char* member);
+    int sendGuildMember108A(const char* member);
+    int sendGuildMember108B(const char* member);
+    int sendGuildCommand1077();
+    int sendGuildCommand107A();
+    int sendGuildCommand1096();
+    int sendGuildValue1083(uint16_t value);
+    int sendGuildValue1087(uint16_t value);
+    int sendGuildMark(const uint8_t mark[16]);                                 // 0x1088
+    int requestGuildInfo(uint32_t value);                                      // 0x108C
+    int sendGuildValue109C(uint16_t value);
+    int sendGuildValue10A9(uint32_t value);
+    int requestGuildTimetable(uint16_t block);                                 // 0x1084
+    int sendGuildTimetableEntry(uint16_t block, uint16_t row);                 // 0x1085
+    int sendGuildTimetableClose();                                             // 0x1086
+
     // ---- State the handlers and modes read ----
     int m_itemRequestPending = 0;
     uint32_t m_itemRequestTime = 0;

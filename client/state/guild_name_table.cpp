@@ -2,10 +2,15 @@
 
 #include <cstring>
 
+#include "engine/core/text_log.h"
+
 GuildNameTable s_guildNameTable;
 
 void GuildNameTable::set(uint16_t id, const uint8_t* emblem, int blink, int mark, int level) {
-    if (id >= kGuildNameEntries) return;
+    if (id >= kGuildNameEntries) {
+        if (id != kGuildEntryFree) writeLog("guild emblem of id %u refused, the table holds %d", id, kGuildNameEntries);
+        return;
+    }
     GuildNameEntry& e = entries[id];
     std::memcpy(e.emblem, emblem, sizeof e.emblem);
     e.id = id;

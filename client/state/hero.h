@@ -30,6 +30,8 @@ struct HeroTimedBonus;
 struct HeroBonusOffer;
 struct HeroWeaponBlock;
 struct HeroPositionFix;
+struct GuildSkillView;  // guild-skill and title bonuses
+class cACTOR;
 
 constexpr uint32_t kCharacterRecordSize = 2288;
 constexpr int kEquipSlots = 23;
@@ -697,6 +699,47 @@ public:
     int32_t m_recentSlotAges[4];        // frames since each of m_recentSlots was marked
     char m_inventoryOwnerAccount[21];   // terminated
     char m_inventoryOwnerName[19];
+
+    // ---- Guild-skill and title bonuses (client/hero/hero_bonuses*.cpp) ----
+    // The guild step of the recompute over the hero's guild (nothing without a guild or
+    // with a guild rank of 0 or above 6); the same over any guild's learned levels.
+    void applyGuildSkills();
+    void applyGuildSkillsOf(const GuildSkillView& guild);
+    // The first `entries` effect entries of guild skill n at level; with queryOnly nothing
+    // changes and the value of the first applicable entry is returned (0xffff for a
+    // skill-level kind of another job). Nothing while transformed.
+    int applyGuildSkill(int n, int level, int queryOnly, int entries);
+    // The tooltip's per-kind value of effect entry i of skill n at level (queryOnly form
+    // of that one entry; 0 for a kind the hero does not take).
+    int guildSkillEntryValue(int n, int entry, int level);
+    // The title step of the recompute and one owned title.
+    void applyTitles();
+    void applyTitle(const TitleEntry& entry);
+    const TitleEntry* findTitle(int id) const;
+    int getTitleLevel(int id) const;
+    // The first owned title whose record has a bonus entry of that kind; null when none.
+    const TitleEntry* findTitleWithBonus(int kind) const;
+    // The hero value titles compare their requirements with (the level; the stored one
+    // for title id 2; 600 for a reborn hero below 601).
+    int titleHeroValue(int titleId);
+    // The kind-14 title: figures for the tooltip (0 without one) and the actor-label
+    // question (every output -1 unless the actor is a monster and such a title is owned).
+    int getInsightInfo(int* amount, int* flags, int* value);
+    void getInsight(const cACTOR& actor, int* level, int* cls, int* value);
+    uint16_t m_guildSkillColumn;        // the guild rank's column of an effect entry
+    uint16_t m_guildLevel;              // the guild record's level at the last recompute
+    uint16_t m_shopRows;                // rows of the personal shop (titles)
+    uint16_t m_titleValue8;
+    uint16_t m_titleMoveValue;          // zeroed before the titles are applied
+    uint16_t m_titleHpRestore;
+    uint16_t m_titleHpRestoreValue;
+    uint16_t m_shopPriceCut;            // in 1/10000
+    uint16_t m_titleValue22;
+
+    // ---- The hero's guild beside the record's id and rank (client/hero/guild_links.cpp) ----
+    char m_guildName[34];               // the guild record's name, terminated
+    char m_guildNote[34];               // filled with 0xff on the kind-4 server
+    uint16_t m_guildFlags;              // bit 2: a guild form is pending
 
 private:
     int boost(int type, int addend, int level) const;

@@ -13,6 +13,7 @@
 #include "client/net/messages/field_list_messages.h"
 #include "client/net/messages/field_event_messages.h"
 #include "client/net/messages/friend_messages.h"
+#include "client/net/messages/guild_messages.h"
 #include "client/net/messages/heal_messages.h"
 #include "client/net/messages/hero_messages.h"
 #include "client/net/messages/hero_speed_messages.h"
@@ -478,4 +479,6 @@ void registerWorldMessageHandlers() {
     // chat, party, friend and title messages
     registerChatMessageHandlers();
     registerPartyMessageHandlers();
+    // The guild record, membership, storage, hall and timetable messages.
+    registerGuildMessageHandlers();
 }

@@ -118,7 +118,7 @@ TEST_F(FramingTest, MalformedFramesEndTheConnectionWithAReason) {
 
 TEST_F(FramingTest, UnknownAndNotYetHandledFramesAreSkippedWithoutLosingWhatFollows) {
     const Frame bytes = join({numbered(0x1541, 8, 0), numbered(0x1122, 8, 1), numbered(0x1ffe, 8, 0),
-                              numbered(0x11d5, 8, 0), numbered(0x7011, 6, 0), numbered(0x1128 + 0, 12, 0),
+                              numbered(0x11de, 8, 0), numbered(0x7011, 6, 0), numbered(0x1128 + 0, 12, 0),
                               numbered(0x1123, 8, 2), numbered(0x1273, 6, 0)});
     // The lone 0x1128 above is an empty bundle; a bundle inside a bundle is queued as a frame.
     const Frame nested = makeBundle({makeBundle({numbered(0x1124, 8, 0)}), numbered(0x1124, 8, 3)});
@@ -127,8 +127,8 @@ TEST_F(FramingTest, UnknownAndNotYetHandledFramesAreSkippedWithoutLosingWhatFoll
     EXPECT_EQ(s_agent.dispatchPackets(), 1);
     EXPECT_EQ(g_seen, (std::vector<uint16_t>{0x1122, 0x1123, 0x1124}));
     EXPECT_EQ(unknownFrameCount(), 4u);         // 0x1541, 0x1ffe, 0x7011, the nested bundle
-    EXPECT_EQ(unhandledFrameCount(0x11d5), 1u); // known, its handler not registered yet
-    EXPECT_EQ(s_agent.m_receivedThisPass[0x11d5 - kFirstHandledOpcode], 1);
+    EXPECT_EQ(unhandledFrameCount(0x11de), 1u); // known, its handler not registered yet
+    EXPECT_EQ(s_agent.m_receivedThisPass[0x11de - kFirstHandledOpcode], 1);
     EXPECT_EQ(s_agent.m_receivedThisPass[0x1273 - kFirstHandledOpcode], 1);
     EXPECT_EQ(s_agent.isDisconnected(), 0);
 }

@@ -1,0 +1,466 @@
+// The guild messages' effects: the hero's guild record and its members, the hero's guild
+// id, rank, name and pending bits, the emblems of other guilds, and the lines, banners and
+// boxes the messages show. The guild panels that some messages open are not built yet;
+// those messages still keep their state here.
+#include "client/hero/guild_links.h"
+
+#include <cstring>
+
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/hero/guild_skills.h"
+#include "client/hero/two_unit_amount.h"
+#include "client/net/agent.h"
+#include "client/net/messages/guild_messages.h"
+#include "client/net/net_services.h"
+#include "client/state/guild_info.h"
+#include "client/state/guild_name_table.h"
+#include "client/state/hero.h"
+#include "client/state/login_session.h"
+#include "engine/core/strings.h"
+#include "engine/core/text_bytes.h"
+#include "engine/core/text_log.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xffffff;
+constexpr uint32_t kYellow = 0x00ffff;
+constexpr int kRankNameTable = 8;
+constexpr int kServerKindNoNote = 4;
+constexpr int kOwnPrivilege = 4;
+constexpr int kBannerSeconds = 30;
+constexpr int kNoAnswer = -1;
+constexpr int kAnswerGuildOutcome = 1056;
+
+// Texts of the message table.
+enum : int {
+    kTextDisbanded = 470, kTextJoined = 471, kTextLeft = 472, kTextFounded = 473, kTextPointsRose = 483,
+    kTextRate = 522, kTextNotice = 523, kTextRankChanged = 524, kTextOutcomeBox = 535,
+    kTextMarkChanged = 722, kTextMarkBox = 725, kTextMarkFrame = 885, kTextMemberGone = 1287,
+    kTextSkillsReset = 1674, kTextSkillLearned = 1685, kTextSkillFlagged = 1686, kTextMemberNote = 2213, kTextBoxOn = 2198, kTextBoxOff = 2199,
+    kTextAmountBanner = 689, kTextOutcomeWon = 692, kTextOutcomeLost = 693, kTextOutcomeOther = 694,
+    kTextOutcomeLine = 695, kTextOutcomeTitle = 696, kTextOutcomeFirst = 697, kTextOutcomeExtra = 698,
+    kTextOutcomeValues = 699, kTextOutcomeBanner = 702, kTextPrivilegedBox = 1977, kTextPrivilegedEmpty = 1978,
+};
+
+char s_line[1024];
+
+template <typename... Args>
+const char* formatted(int number, const char* conversions, Args... args) {
+    formatText(s_line, sizeof s_line, netText(number), conversions, args...);
+    return s_line;
+}
+
+void systemLine(const char* text, uint32_t colour) {
+    if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(text, colour);
+}
+
+void banner(const char* text) {
+    if (s_netServices.showNoticeBanner) s_netServices.showNoticeBanner(text, kBannerSeconds, 1, -1, -1);
+}
+
+void box(const char* text, int answerId = kNoAnswer) {
+    if (s_netServices.messageBox) s_netServices.messageBox(text, nullptr, answerId);
+}
+
+void clearPending(uint32_t bits) { s_hero.m_pendingFlags &= ~bits; }
+
+const char* rankName(int rank) {
+    const char* name = tableText(kRankNameTable, rank);
+    return name ? name : "";
+}
+
+void recompute() { s_hero.recomputeStats(1, 0, 1); }
+
+// The kind-4 server keeps no guild note: 0xff in every byte but the terminator.
+void blankGuildNoteOnKind4() {
+    if (s_serverKind != kServerKindNoNote) return;
+    std::memset(s_hero.m_guildNote, 0xff, sizeof s_hero.m_guildNote - 1);
+    s_hero.m_guildNote[sizeof s_hero.m_guildNote - 1] = 0;
+}
+
+void copyGuildNameToHero() { copyTextDbcs(s_hero.m_guildName, g_guild.m_szGuildName, sizeof s_hero.m_guildName); }
+
+// The own guild's emblem by id; ids past the table are refused (and logged) there.
+void storeOwnEmblem() {
+    s_guildNameTable.set(g_guild.m_wGuildId, g_guild.m_emblem, (g_guild.m_iBits >> 5) & 1, g_guild.m_wMarkNumber,
+                         g_guild.m_wGuildLevel);
+}
+
+void setHeroMemberRank(int rank) {
+    s_hero.m_guildRank = static_cast<uint16_t>(rank);
+    if (GuildMember* m = g_guild.findMemberEntry(s_hero.m_name))
+        m->info = static_cast<uint16_t>((m->info & 0x0fff) | ((rank & 0xf) << 12));
+}
+
+// The three member counters; the first is the member count, which a locked list (no
+// first chunk since the clear) does not take, as it takes no member.
+void storeMemberCounters(const uint8_t counters[3]) {
+    g_guild.m_wCount1 = counters[0];
+    g_guild.m_wCount2 = counters[1];
+    g_guild.m_wCount3 = counters[2];
+    if (!g_guild.m_wMemberLock) g_guild.setMemberCount(counters[0]);
+}
+
+// ---- Guild record and membership ----
+
+void onGuildData(const GuildDataRecord& r) {
+    clearPending(kPendingGuildData);
+    if (r.guildId == kNoGuild) {
+        s_hero.m_guildId = kNoGuild;
+        return;
+    }
+    g_guild.copyServerRecord(r.body, r.whole, r.skillWord);
+    copyGuildNameToHero();
+    storeOwnEmblem();
+    if (s_hero.m_guildRank == 0 || s_hero.m_guildRank == 0xffff)
+        s_hero.m_guildRank = compareTextNoCase(g_guild.m_szMaster, s_hero.m_name) == 0 ? kGuildMasterRank : 1;
+    // not built yet: rebuildGuildMemberList (rank) (the guild panels)
+    g_guild.applySkills();
+    recompute();
+}
+
+void onGuildHeader(const GuildHeaderRecord& r) {
+    clearPending(kPendingGuildHeader);
+    if (r.guildId == kNoGuild) {
+        s_hero.m_guildId = kNoGuild;
+    } else {
+        std::memcpy(s_guildSkillFlags, r.skillFlags, sizeof s_guildSkillFlags);
+        g_guild.m_wGuildId = r.guildId;
+        std::memcpy(g_guild.m_emblem, r.mark, sizeof g_guild.m_emblem);
+        copyTextDbcs(g_guild.m_szGuildName, r.name, sizeof g_guild.m_szGuildName);
+        g_guild.m_wGuildLevel = r.guildLevel;
+        g_guild.m_wMarkNumber = r.markNumber;
+        g_guild.m_iBits = (g_guild.m_iBits & ~0x20u) | (static_cast<uint32_t>(r.markFlag) << 5);
+        std::memset(g_guild.m_bSkillLevel, 0, sizeof g_guild.m_bSkillLevel);
+        std::memcpy(g_guild.m_bSkillLevel, r.levels, r.levelCount);
+        copyGuildNameToHero();
+        storeOwnEmblem();
+        // not built yet: rebuildGuildMemberList (the guild panels)
+        g_guild.applySkills();
+    }
+    recompute();
+}
+
+void onJoined(const GuildJoinedRecord& r) {
+    g_guild.clear();
+    clearPending(kPendingGuildData);
+    s_hero.m_guildId = r.guildId;
+    blankGuildNoteOnKind4();
+    s_agent.sendGuildWindowOpened(1);
+    systemLine(formatted(kTextJoined, "s", r.name), kWhite);
+}
+
+void onLeft(const GuildLeftRecord& r) {
+    clearPending(kPendingGuildRequest);
+    s_hero.m_guildId = kNoGuild;
+    s_hero.m_guildRank = 0;
+    if (s_pPlayerActor) s_pPlayerActor->m_wDisplayMark = kNoGuild;
+    g_guild.m_wGuildId = kNoGuild;
+    blankGuildNoteOnKind4();
+    if (r.flag != 0xffff) systemLine(formatted(kTextLeft, "s", r.name), kWhite);
+}
+
+void onDisbanded() {
+    systemLine(netText(kTextDisbanded), kYellow);
+    s_hero.m_guildId = kNoGuild;
+    s_hero.m_guildRank = 0;
+    clearPending(kPendingGuildRequest);
+    g_guild.clear();
+}
+
+void onMemberChunk(const GuildMemberChunkRecord& r) {
+    if (!r.continued) clearPending(kPendingGuildData);
+    g_guild.addMemberChunk(r.continued, r.entries, r.count);
+}
+
+void onMemberUpdate(const GuildMemberUpdateRecord& r) {
+    g_guild.setMember(r.name, r.level, r.rank, r.job, r.serverFlag, r.category);
+    storeMemberCounters(r.counters);
+    recompute();
+}
+
+void onMemberRemoved(const GuildMemberRemovedRecord& r) {
+    g_guild.removeMember(r.name);
+    storeMemberCounters(r.counters);
+    if (s_hero.m_guildId != kNoGuild && (s_hero.m_guildRank == kGuildMasterRank || s_hero.m_guildRank == 4))
+        systemLine(formatted(kTextMemberGone, "s", r.name), kYellow);
+}
+
+void onRankChanged(uint16_t rank) {
+    setHeroMemberRank(rank);
+    // The whole recompute, not the guild-skill step alone: that step adds onto the stats it
+    // is given, so running it by itself would count the guild skills twice.
+    recompute();
+    systemLine(formatted(kTextRankChanged, "s", rankName(rank)), kYellow);
+}
+
+void onMark(const GuildMarkRecord& r) {
+    s_guildNameTable.set(r.guildId, r.mark, r.markFlag, r.markNumber, r.guildLevel);
+}
+
+void onMarkResult(const GuildMarkResultRecord& r) {
+    clearPending(kPendingGuildRequest);
+    const bool shapeChanged = std::memcmp(g_guild.m_emblem, r.mark, 8) != 0;
+    const bool frameChanged = std::memcmp(g_guild.m_emblem + 8, r.mark + 8, 4) != 0;
+    std::memcpy(g_guild.m_emblem, r.mark, sizeof g_guild.m_emblem);
+    // not built yet: the emblem panel's answer while it is open (closeGuildEmblem, box 723,
+    // line 885, the extra-bag flag bit 16) (the guild panels)
+    if (shapeChanged) systemLine(netText(kTextMarkChanged), kYellow);
+    if (frameChanged) systemLine(netText(kTextMarkFrame), kYellow);
+}
+
+void onOpenEmblem() {
+    // not built yet: openGuildEmblem (the guild panels)
+}
+
+void onNotice(const GuildTextRecord& r) {
+    systemLine(netText(kTextNotice), kWhite);
+    copyTextDbcs(g_guild.m_szNotice, r.text, sizeof g_guild.m_szNotice);
+}
+
+void onRate(uint16_t rate) {
+    clearPending(kPendingGuildRequest);
+    g_guild.m_wRate = rate;
+    systemLine(formatted(kTextRate, "dd", rate / 100, rate % 100), kWhite);
+}
+
+void onGrade(const GuildGradeRecord& r) {
+    const int rise = static_cast<int>(r.points) - static_cast<int>(g_guild.m_wPoints);
+    g_guild.m_wMarkNumber = r.markNumber;
+    g_guild.m_wRate = r.rate;
+    g_guild.m_wPoints = r.points;
+    systemLine(formatted(kTextPointsRose, "d", rise), kWhite);
+}
+
+void onSkillChange(const GuildSkillChangeRecord& r) {
+    clearPending(kPendingGuildRequest);
+    if (r.skill == kGuildSkillResetAll) {
+        std::memset(g_guild.m_bSkillLevel, 0, sizeof g_guild.m_bSkillLevel);
+        std::memset(s_guildSkillFlags, 0, sizeof s_guildSkillFlags);
+        systemLine("reset all guild skill", kYellow);
+    } else if (r.skill == kGuildSkillResetFirst || r.skill == kGuildSkillResetKeepBits) {
+        std::memset(g_guild.m_bSkillLevel, 0, 100);
+        if (r.skill == kGuildSkillResetKeepBits)
+            g_guild.m_iBits = (g_guild.m_iBits & ~(0x3fu << 12)) | (((g_guild.m_iBits >> 6) & 0x3f) << 12);
+        systemLine(netText(kTextSkillsReset), kYellow);
+        if (s_hero.m_guildRank == 3 || s_hero.m_guildRank == 4) setHeroMemberRank(2);
+    } else if (r.skill >= kGuildSkillLevelCount) {
+        writeLog("guild skill %u refused, there are %d", r.skill, kGuildSkillLevelCount);
+        return;
+    } else {
+        g_guild.m_bSkillLevel[r.skill] = r.level;
+        char name[33] = "";
+        const GuildSkillRecord* record = s_guildSkills.getSkill(r.skill);
+        if (record) record->name(name);
+        if (record && (record->flags() & kGuildSkillSecondList)) {
+            const int flag = r.skill - kGuildSkillSetStart;
+            if (flag >= 0 && flag < kGuildSkillFlagCount) s_guildSkillFlags[flag] = r.level != 0;
+            systemLine(formatted(kTextSkillFlagged, "sd", name, r.level), kWhite);
+        } else {
+            systemLine(formatted(kTextSkillLearned, "sd", name, r.level), kWhite);
+        }
+    }
+    g_guild.m_wPoints = r.points;
+    g_guild.applySkills();
+    recompute();
+}
+
+// ---- Results and notices ----
+
+void onResult(uint16_t code) {
+    static const struct {
+        uint16_t code;
+        int text;
+    } kLines[] = {{0, 476}, {1, 477}, {2, 478}, {4, 420}, {7, 420}, {8, 481}, {9, 751}, {11, 482}};
+    if (code == 10) {
+        box(formatted(kTextMemberNote, "s", s_hero.m_guildNote));
+        return;
+    }
+    for (const auto& l : kLines)
+        if (l.code == code) systemLine(netText(l.text), kYellow);
+}
+
+void onMemberResult(const GuildMemberResultRecord& r) {
+    clearPending(kPendingGuildRequest);
+    static const int kLines[] = {510, 511, 512, 866, 513, 785, 786, 514, 515, 516, 884, 902, 517, 783, 784,
+                                 521, 525, 531, 532, 0,   666, 667, 668, 669, 700, 476};
+    if (r.code == 19) {
+        box(formatted(kTextOutcomeBox, "dddd", r.valueA / 100, r.valueA % 100, r.valueB / 100, r.valueB % 100));
+    } else if (r.code == 26) {
+        box(netText(kTextMarkBox));
+    } else if (r.code == 34) {
+        systemLine(netText(1673), kYellow);
+    } else if (r.code >= 27 && r.code <= 30) {
+        static const int kNamed[] = {903, 1284, 1285, 1286};
+        systemLine(formatted(kNamed[r.code - 27], "ss", r.name, rankName(r.valueA)), r.code == 27 ? kWhite : kYellow);
+    } else if (r.code < sizeof kLines / sizeof kLines[0]) {
+        systemLine(netText(kLines[r.code]), kYellow);
+    }
+}
+
+void onFormResult(const GuildCodeNameRecord& r) {
+    clearPending(kPendingGuildRequest);
+    static const int kLines[] = {kTextFounded, 490, 491, 492, 493, 494, 495};
+    if (r.code > 6) return;
+    if (r.code == 0) {
+        blankGuildNoteOnKind4();
+        s_hero.m_guildFlags &= ~0x4;
+        systemLine(formatted(kTextFounded, "s", r.name), kWhite);
+    } else {
+        s_hero.m_guildFlags |= 0x4;
+        systemLine(netText(kLines[r.code]), kWhite);
+    }
+    // not built yet: closeGuildForm after codes 0 and 2..5 (the guild form panel)
+}
+
+void onOpenForm(const GuildBlockRecord&) {
+    clearPending(kPendingGuildRequest);
+    // not built yet: openGuildForm (the guild form panel)
+}
+
+void onTextBox(const GuildTextRecord& r) { box(formatted(r.flag ? kTextBoxOn : kTextBoxOff, "s", r.text)); }
+
+void onBannerCode(uint16_t code) {
+    static const int kTexts[] = {1993, 1995, 1996, 1997, 1998, 1999};
+    if (code < 6) banner(netText(kTexts[code]));
+}
+
+void onBannerPair(const GuildBannerPairRecord& r) {
+    if (r.a == 255 && r.b == 255) banner(netText(836));
+    else if (r.a == 255) banner(formatted(835, "d", r.b));
+    else banner(formatted(834, "d", r.a));
+}
+
+void onAmountBanner(const GuildAmountBannerRecord& r) {
+    banner(formatted(kTextAmountBanner, "ss", formatTwoUnitAmount(r.amountA, r.amountB), r.text));
+}
+
+void onOutcome(const GuildOutcomeRecord& r) {
+    if (s_hero.m_privilege == kOwnPrivilege) {
+        box(r.text[0] ? formatted(kTextPrivilegedBox, "s", r.text) : netText(kTextPrivilegedEmpty));
+        return;
+    }
+    if (r.guildId != s_hero.m_guildId) return;
+    g_guild.m_serverCounter = r.value;
+    std::memcpy(g_guild.m_serverValues, r.values, sizeof g_guild.m_serverValues);
+    const char* outcome = netText(r.outcome == 0 ? kTextOutcomeWon : r.outcome == 1 ? kTextOutcomeLost : kTextOutcomeOther);
+    if (!s_fastAction) {
+        banner(formatted(kTextOutcomeBanner, "ss", r.text, outcome));
+        return;
+    }
+    char text[1024];
+    char part[256];
+    formatText(text, sizeof text, netText(kTextOutcomeLine), "ss", r.text, outcome);
+    std::strncat(text, "\n\n", sizeof text - std::strlen(text) - 1);
+    if (r.extra) {
+        formatText(part, sizeof part, netText(kTextOutcomeExtra), "d", r.extra);
+        std::strncat(text, part, sizeof text - std::strlen(text) - 1);
+    }
+    if (r.values[0] > 1) {
+        formatText(part, sizeof part, netText(kTextOutcomeFirst), "d", r.values[0]);
+        std::strncat(text, part, sizeof text - std::strlen(text) - 1);
+    }
+    std::strncat(text, "\n", sizeof text - std::strlen(text) - 1);
+    formatText(part, sizeof part, netText(kTextOutcomeValues), "dddd", r.values[1], r.values[2], r.values[3],
+               static_cast<int>(r.value));
+    std::strncat(text, part, sizeof text - std::strlen(text) - 1);
+    // The box's title line, then its text.
+    char whole[1200];
+    std::snprintf(whole, sizeof whole, "%s\n%s", netText(kTextOutcomeTitle), text);
+    box(whole, kAnswerGuildOutcome);
+}
+
+// ---- Storage, hall, tracks, timetable ----
+
+void onStorage(const GuildStorageRecord& r) {
+    std::memcpy(g_guild.m_storageGoldLimits, r.goldLimits, sizeof r.goldLimits);
+    std::memcpy(g_guild.m_storageItemLimits, r.itemLimits, sizeof r.itemLimits);
+    std::memcpy(g_guild.m_bSectionCount, r.pageSizes, sizeof r.pageSizes);
+    g_guild.m_qMoney = r.gold;
+    g_guild.fillStorage(r.entries, r.count);
+    // not built yet: openGuildStorage (the guild storage panel)
+}
+
+void onStoragePut(const GuildStorageItemRecord& r) { g_guild.putStorageItem(r.slot, r.item); }
+void onStorageTake(const GuildStorageItemRecord& r) {
+    g_guild.takeStorageItem(r.slot, r.item.serial(), r.item.templateIndex());
+}
+void onStorageSwap(const GuildSlotPairRecord& r) { g_guild.swapStorageSlots(r.a, r.b); }
+void onGoldAdded(uint32_t amount) { g_guild.addGold(amount); }
+void onGoldTaken(uint32_t amount) { g_guild.takeGold(amount); }
+void onHall(const GuildHallRecord& r) { g_guild.setHall(r.block); }
+
+void onTracks(const GuildTracksRecord& r) {
+    for (int t = 0; t < kGuildTracks; ++t) g_guild.m_tracks[t] = {r.tracks[t].value, r.tracks[t].points};
+}
+
+void onPanelList(const GuildBlockRecord&) {
+    // not built yet: openGuildHallList, openGuildPanel20, openGuildPanel21 (the guild hall panels)
+}
+
+void onTimetableOpen(const GuildTimetableOpenRecord&) {
+    clearPending(kPendingGuildRequest);
+    // not built yet: openGuildTimetable (the guild timetable panel)
+}
+
+void onTimetable(const GuildTimetableRecord&) {
+    clearPending(kPendingGuildRequest);
+    // not built yet: setGuildTimetable (the guild timetable panel)
+}
+
+void onTimetableRow(const GuildTimetableRowRecord&) {
+    clearPending(kPendingGuildRequest);
+    // not built yet: setGuildTimetableRow (the guild timetable panel)
+}
+
+void onInvitation(const GuildInvitationRecord&) {
+    // not built yet: onGuildInvitation, the box answered by dialogs 1028/1029 (the guild panels)
+}
+
+}  // namespace
+
+void installGuildServices() {
+    GuildServices& g = s_guildServices;
+    g.guildData = onGuildData;
+    g.guildHeader = onGuildHeader;
+    g.joined = onJoined;
+    g.left = onLeft;
+    g.disbanded = onDisbanded;
+    g.invitation = onInvitation;
+    g.memberChunk = onMemberChunk;
+    g.memberUpdate = onMemberUpdate;
+    g.memberRemoved = onMemberRemoved;
+    g.rankChanged = onRankChanged;
+    g.mark = onMark;
+    g.markResult = onMarkResult;
+    g.openEmblem = onOpenEmblem;
+    g.notice = onNotice;
+    g.rate = onRate;
+    g.grade = onGrade;
+    g.skillChange = onSkillChange;
+    g.result = onResult;
+    g.memberResult = onMemberResult;
+    g.formResult = onFormResult;
+    g.openForm = onOpenForm;
+    g.textBox = onTextBox;
+    g.bannerCode = onBannerCode;
+    g.bannerPair = onBannerPair;
+    g.amountBanner = onAmountBanner;
+    g.outcome = onOutcome;
+    g.storage = onStorage;
+    g.storagePut = onStoragePut;
+    g.storageTake = onStorageTake;
+    g.storageSwap = onStorageSwap;
+    g.goldAdded = onGoldAdded;
+    g.goldTaken = onGoldTaken;
+    g.hall = onHall;
+    g.tracks = onTracks;
+    g.hallList = onPanelList;
+    g.panel20 = onPanelList;
+    g.panel21 = onPanelList;
+    g.timetableOpen = onTimetableOpen;
+    g.timetable = onTimetable;
+    g.timetableRow = onTimetableRow;
+    s_netServices.guildMembersOnline = [](const uint32_t* keys, uint16_t count) { g_guild.setMembersOnline(keys, count); };
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The guild messages applied to the hero's guild record (g_guild), the hero and the guild
+// emblems by id: fills s_guildServices and the relay's guild-online entry of
+// s_netServices. installWorldNetServices calls it; tests that drive the guild messages
+// call it too.
+#include <cstdint>
+
+void installGuildServices();
+
+// Bits of CHero::m_pendingFlags the guild requests set and their answers clear.
+constexpr uint32_t kPendingGuildData = 0x1;
+constexpr uint32_t kPendingGuildRequest = 0x80;
+constexpr uint32_t kPendingGuildHeader = 0x100;
