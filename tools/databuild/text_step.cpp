@@ -9,6 +9,7 @@
 #include "testkit/app_writers.h"
 #include "tools/databuild/source_lines.h"
 #include "tools/databuild/steps.h"
+#include "tools/databuild/title_table_texts.h"
 
 namespace databuild {
 
@@ -48,6 +49,7 @@ bool buildTextData(const BuildContext& ctx) {
     content.tables[1] = {"The old road: every adventurer starts here", "A quiet gate for new adventurers"};
     for (std::string& face : content.fontFaces) face = "MS Gothic";
     content.help = "Help pages of the demo world.";
+    content.longOptions = demoTitleBonusTexts();  // the title bonus descriptions
     std::error_code error;
     std::filesystem::create_directories(ctx.gameFolder + "/data", error);
     testkit::writeTextDataFolder(ctx.gameFolder, content, testkit::TextFrameForm::A, {"gamemaster"});
