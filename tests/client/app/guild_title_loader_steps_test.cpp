@@ -26,6 +26,7 @@ protected:
         resetErrorBox();
         plat::clearRecordedMessageBoxes();
         resetTextLogs();
+        resetLoadingMode();  // a stop an earlier test asked for would end the loader at once
         saved = s_startDir;
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         testkit::GuildMarkRanges marks{};
@@ -35,8 +36,7 @@ protected:
     void TearDown() override {
         plat::resetWindows();  // the quit a fatal box posts
         std::snprintf(s_startDir, sizeof s_startDir, "%s", saved.c_str());
-        resetLoaderSteps();
-        s_loadingStatus.store(kLoadingRunning);
+        resetLoadingMode();
         s_guildSkills.clear();
         s_titleManager.clear();
         resetTextLogs();
