@@ -5,6 +5,7 @@
 #include "client/data/skill_table.h"
 #include "testkit/data_writers.h"
 #include "testkit/demo_item_writers.h"
+#include "testkit/guild_title_file_writers.h"
 #include "testkit/map_list_writer.h"
 #include "testkit/map_writer.h"
 
@@ -29,6 +30,8 @@ void writeStartFiles(const std::string& folder, const std::string& title) {
     slash.name = "Slash";
     skills.records = {packSkillRecord(writeEffectSkillImage(slash), skills.recordSize)};
     writeDataFile(folder, "data/skill2.dat", writePackedSkillFile(skills));
+    // The title, guild-skill and guild mark tables, with nothing defined.
+    writeGuildTitleFiles(folder, {}, {}, {});
 }
 
 }  // namespace testkit

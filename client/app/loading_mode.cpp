@@ -24,7 +24,9 @@
 #include "client/field/map_list.h"
 #include "client/field/trap_list.h"
 #include "client/field/trap_skills.h"
+#include "client/hero/guild_skills.h"
 #include "client/hero/hero.h"
+#include "client/hero/title_manager.h"
 #include "client/hud/message_box_style.h"
 #include "client/state/guild_name_table.h"
 #include "engine/core/crash_report.h"
@@ -175,6 +177,11 @@ int trapInstancesStep() {
     return 1;
 }
 
+// The title, guild-skill and guild mark tables.
+int titleDataStep() { return s_titleManager.loadData(); }
+int guildSkillStep() { return s_guildSkills.loadData(); }
+int guildMarkStep() { return readGuildMarkInfo(s_guildMarkTable); }
+
 int heroSessionStep() {
     s_hero.resetSession(1);
     return 1;
@@ -195,9 +202,9 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"fighter data", loadFighterData, "failed to load fighter skill data"},
     {"skill file", skillFileStep, "failed to load skill data"},
     {"trap skills", loadTrapSkills, "failed to load trap skill data"},
-    {"title data", nullptr, "failed to init title data"},
-    {"guild skills", nullptr, "failed to init guild skill"},
-    {"guild mark pack", nullptr, "failed to init guild mark pack"},
+    {"title data", titleDataStep, "failed to init title data"},
+    {"guild skills", guildSkillStep, "failed to init guild skill"},
+    {"guild mark pack", guildMarkStep, "failed to init guild mark pack"},
     {"default equipment", nullptr, "failed to read default equipment"},
     {"pigeon post shop", loadPigeonPostShop, "failed to read pigeon post shop info"},
     {"fireworks", fireworksStep, "failed to read fire cracker sound info"},

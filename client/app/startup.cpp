@@ -23,6 +23,7 @@
 #include "client/field/combat_services_install.h"
 #include "client/field/field_net_links.h"
 #include "client/hero/hero.h"
+#include "client/hero/mini_pet.h"
 #include "client/hero/net_links.h"
 #include "client/hud/boost_timers.h"
 #include "client/hud/chat_links.h"
@@ -181,6 +182,8 @@ int clientStartup(int argc, char** argv) {
         }
         plat::setCurrentFolder(s_startDir);
     }
+    // The mini-pet kinds take their names from the texts, localized or not.
+    loadMiniPetNames();
     loadConfig();
     s_configRead = true;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/data/language_overlay.h"
+#include "client/data/pet_skills.h"
 #include "client/data/sprite_registry.h"
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
@@ -166,6 +167,7 @@ void resetSkillTable() {
     g_skillAreaPermission = 1;
     g_isDevPC = 0;
     g_loadedEffectSpriteCount = 0;
+    s_petSetList.count = 0;
 }
 
 int chooseSkillFile(const char*, int flag) {
@@ -183,6 +185,8 @@ int loadSkillTable(const char* path) {
     if (!file.Read(magic, 4, 1)) return 0;
     const bool ok = readU32LE(magic) == kRawSkillMagic ? loadRaw(file) : loadPacked(file);
     if (!ok) return 0;
+    // The pet sets are found once per load.
+    buildPetSetList();
     // Only a table that loaded counts as loaded: a failed load is tried again.
     std::snprintf(g_skillTable.loadedName, sizeof g_skillTable.loadedName, "%s", path);
     return 1;

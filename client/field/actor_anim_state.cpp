@@ -6,6 +6,8 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
+#include "client/field/hero_hooks.h"
+#include "client/state/hero.h"
 
 namespace {
 
@@ -136,8 +138,7 @@ void cACTOR::stepMiniPets() {
 }
 
 void cACTOR::playMiniPetVoice(int side) {
-    // not built yet: the hero's voice of the active pet of that side (CHero::playMiniPetSound
-    // with event type 2, mini-pets: issue 39).
+    if (this == s_pPlayerActor) s_heroHooks.playMiniPetSound(2, side ? s_hero.m_activePet2 : s_hero.m_activePet, 0);
     const uint16_t kind = side ? m_wMiniPetRight : m_wMiniPetLeft;
     if (kind >= kMiniPetNone) return;
     const cANM_BASE& sprite = s_miniPetAnims[kind];

@@ -238,7 +238,9 @@ void cACTOR::dodgeStep(cACTOR* attacker, uint16_t skillId) {
 
 int64_t cACTOR::applyHit(cACTOR* attacker, const SkillRef& skill, const HitEntry& entry, int direction, int sound,
                          int showNumber) {
-    // not built yet: the hero's pet voice counter and its two combat timers (player character).
+    // A fight keeps the hero's pets quiet for another 960 updates.
+    if (this == s_pPlayerActor || attacker == s_pPlayerActor) s_hero.m_petVoiceCounter = 0;
+    // not built yet: the hero's two combat timers (player character).
     const bool hideNumbers = (m_dwFlags & 0x80) && attacker != s_pPlayerActor;
     const SkillRecord* record = definedRecord(skill);
     const IntPoint source = attacker ? IntPoint{attacker->m_iX, attacker->m_iY} : IntPoint{m_iX, m_iY};

@@ -12,6 +12,10 @@
 cCameraSpring s_cameraSpring;
 cActorManager s_actorManager;
 
+// The mini-pets' idle voice: event type 6 after this many quiet world updates.
+constexpr uint16_t kPetIdleVoiceUpdates = 960;
+constexpr int kPetIdleVoice = 6;
+
 int StatusDetailBatch::add(int id, int kind) {
     if (wait != 0 || count >= kStatusBatchSize || id < 0 || id >= kActorRequestIdLimit) return 0;
     for (int i = 0; i < count; ++i)
@@ -70,8 +74,11 @@ void cActorManager::resetOwnState() {
 void cActorManager::update() {
     if (!s_pPlayerActor) return;
 
-    // not built yet: the mini-pet idle voice (CHero::m_petVoiceCounter, 960 quiet updates,
-    // CHero::playMiniPetSound for one of the active pets).
+    // A pet speaks up after 960 quiet updates; every fight of the hero starts the count again.
+    if (++s_hero.m_petVoiceCounter >= kPetIdleVoiceUpdates) {
+        s_hero.m_petVoiceCounter = 0;
+        s_heroHooks.playMiniPetSound(kPetIdleVoice, s_hero.chooseSpeakingMiniPet(), 0);
+    }
     // The hero carried by another actor (its leash) stands where the carrier stands.
     if (const cACTOR* carrier = s_hero.m_leashActorId != 0xffff ? getLiveActor(s_hero.m_leashActorId) : nullptr) {
         s_pPlayerActor->setPosition(carrier->m_iX, carrier->m_iY);

@@ -42,6 +42,8 @@ struct HeroHooks {
     int (*applyHeal)(uint16_t skillId, int amount) = [](uint16_t, int) { return 0; };
     // The MP a landed hit of the hero's own skill gives back (CHero::addMP, hundredths).
     void (*addMp)(int amount) = [](int) {};
+    // A mini-pet's voice (CHero::playMiniPetSound): event type, pet 0..15, always.
+    int (*playMiniPetSound)(int eventType, int pet, int always) = [](int, int, int) { return 0; };
 };
 
 extern HeroHooks s_heroHooks;

@@ -5,6 +5,7 @@
 #include "client/data/skill_table.h"
 #include "client/field/actor.h"
 #include "client/field/combat_effects.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/field/unit_event.h"
 #include "client/field/unit_event_effects.h"
@@ -103,8 +104,7 @@ void holdPose(cACTOR& a, const UnitEventRecord& e) {
 void miniPetAct(cACTOR& a, const UnitEventRecord& e) {
     if (&a != s_pPlayerActor) return;
     a.playMiniPetVoice(e.p[3] != 0 ? 1 : 0);
-    // not built yet: with p1 set, the hero's mini-pet voice of event type 5 (p2 set) or 4
-    // for pet p3 (CHero::playMiniPetSound, mini-pets: issue 39).
+    if (e.p[1] != 0) s_heroHooks.playMiniPetSound(e.p[2] != 0 ? 5 : 4, static_cast<int>(e.p[3]), 0);
 }
 
 }  // namespace

@@ -107,8 +107,12 @@ int CGuildSkillManager::loadData() {
 }
 
 const GuildSkillRecord* CGuildSkillManager::getSkill(int n) const {
-    if (n < 0 || n >= kGuildSkillCount || !m_records[n].defined()) return nullptr;
-    return &m_records[n];
+    if (n < 0 || n >= kGuildSkillCount) {
+        // A number from a message or a record that names no place in the table.
+        writeLog("guild skill %d is outside the table of %d", n, kGuildSkillCount);
+        return nullptr;
+    }
+    return m_records[n].defined() ? &m_records[n] : nullptr;
 }
 
 [[maybe_unused]] const bool s_guildSkillsStarted = (s_guildSkills.clear(), true);

@@ -69,7 +69,7 @@ public:
     // not reach are left undefined (a partial record too). 1 when the whole table was
     // there; the other sizes are logged and give 0.
     int loadBytes(const uint8_t* data, size_t size);
-    // Record n (0..149) when it is defined; else null.
+    // Record n (0..149) when it is defined; else null (a number outside the table is logged).
     const GuildSkillRecord* getSkill(int n) const;
     // Every record undefined, the counts 0.
     void clear();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "client/state/guild_info.h"
 #include "client/state/hero.h"
 
 namespace {
@@ -21,11 +22,7 @@ bool isSkillLevelKind(int kind) { return (kind >= 16 && kind <= 31) || (kind >= 
 
 }  // namespace
 
-GuildSkillView heroGuildSkillView() {
-    // not built yet: the guild record g_guild with its learned levels and level (h39c)
-    static const uint8_t kNothingLearned[kGuildSkillCount] = {};
-    return {kNothingLearned, 0};
-}
+GuildSkillView heroGuildSkillView() { return {g_guild.m_bSkillLevel, g_guild.m_wGuildLevel}; }
 
 int guildSkillColumnOfRank(int rank) {
     switch (rank) {

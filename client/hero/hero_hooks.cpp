@@ -25,4 +25,5 @@ void installHeroHooks() {
     h.queueHeal = [](int amount) { return s_hero.queueHeal(amount); };
     h.applyHeal = [](uint16_t skillId, int amount) { return s_hero.applyHeal(skillId, amount); };
     h.addMp = [](int amount) { s_hero.addMP(amount); };
+    h.playMiniPetSound = [](int type, int pet, int always) { return s_hero.playMiniPetSound(type, pet, always); };
 }

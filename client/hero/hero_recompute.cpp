@@ -89,8 +89,8 @@ int CHero::recomputeStats(int a, int b, int collectPassives) {
     m_attackPercentBonus = 0;
     applyTitles();
     applyCarriedBonuses();
-    // not built yet: the mini-pet bonuses and guild-skill bonuses come with the mini-pets
-    // and the guild.
+    // The active mini-pets' skills and the pet set.
+    applyMiniPetBonuses();
     applyGuildSkills();  // guild-skill bonuses
     if (m_serverFlags & 1) m_levelAllowance = static_cast<uint16_t>(m_levelAllowance + 40);
     // b asks nothing of the equipment step; a is the item change that trims the belt.

@@ -151,6 +151,9 @@ CHero::CHero() {
     for (uint16_t& place : m_recordPlaces) place = 0xffff;
     m_activePet = kNoMiniPet;
     m_activePet2 = kNoMiniPet;
+    // No pet set and no pet chosen in the tab until the recompute and the tab say so.
+    m_petSetId = 0xffff;
+    m_selectedMiniPet = -1;
     m_dashTarget = 0xffff;
     m_followFromEntry = m_followToEntry = m_followBagSlot = 0xffff;
     for (int32_t& slot : m_recentSlots) slot = -1;

@@ -32,6 +32,8 @@ struct HeroWeaponBlock;
 struct HeroPositionFix;
 struct GuildSkillView;  // guild-skill and title bonuses
 class cACTOR;
+struct MiniPetRecord;  // mini-pets
+class cDATETIME;
 
 constexpr uint32_t kCharacterRecordSize = 2288;
 constexpr int kEquipSlots = 23;
@@ -740,6 +742,40 @@ public:
     char m_guildName[34];               // the guild record's name, terminated
     char m_guildNote[34];               // filled with 0xff on the kind-4 server
     uint16_t m_guildFlags;              // bit 2: a guild form is pending
+
+    // ---- Mini-pets (client/hero/mini_pet_hero.cpp) ----
+    // The record of pet n (0..15), null for any other n.
+    MiniPetRecord* getMiniPet(int n);
+    const MiniPetRecord* getMiniPet(int n) const;
+    int countMiniPets() const;
+    int firstMiniPet() const;  // 16 when none
+    // Bag (first m_bagSize slots) and owned extra-bag items of the pet item class 249.
+    int countPetClassItems();
+    // m_petTermDate is at or after now (minutes since 2000).
+    int isMiniPetTermValid(const cDATETIME& now) const;
+    int isMiniPetTermValid() const;
+    void resetMiniPetSkills(int n);
+    // Two records change places; the active indexes and the tab's selection follow them.
+    void swapMiniPets(int a, int b);
+    void applyMiniPetBonuses();
+    // One pet stat skill at level L on the modifier block's permanent words.
+    void applyPetSkillToHero(const SkillRecord& record, int level);
+    // 1 when a set applies (m_petSetId, m_petSetS8, m_petSetS9).
+    int computeMiniPetSet();
+    // m_petBonus for pet n alone (all 0 for a pet that is not there).
+    void computeMiniPetBonusBytes(int n);
+    // 1 when a sound was started.
+    int playMiniPetSound(int eventType, int n, int always);
+    // The pet's stat gift: stat 0..5 gets one more +10 step.
+    void raiseStatByPet(int stat);
+    uint8_t m_petBonus[4];              // B0..B3 of the active pets (recomputed)
+    uint16_t m_petSetId;                // 0xffff = no set
+    int16_t m_petSetS8, m_petSetS9;
+    uint16_t m_petVoiceCounter;         // world updates since the hero last fought
+    int16_t m_selectedMiniPet;          // the mini-pet tab's selection, -1 none
+    // The active pet that speaks: the first, or with a second one active either of the two
+    // by an even draw (client/state/mini_pet_choice.cpp).
+    uint16_t chooseSpeakingMiniPet() const;
 
 private:
     int boost(int type, int addend, int level) const;

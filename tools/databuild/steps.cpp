@@ -35,6 +35,9 @@ bool buildPigeonPostShop(const BuildContext& ctx);
 bool buildCursors(const BuildContext& ctx);
 bool buildTooltipFrames(const BuildContext& ctx);
 bool buildTrapSkills(const BuildContext& ctx);
+// The title, guild-skill and guild mark tables.
+bool buildTitleTable(const BuildContext& ctx);
+bool buildGuildSkills(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -68,6 +71,8 @@ const StepEntry* buildSteps(int* count) {
         {"hero data", buildHeroData},
         {"pigeon post shop", buildPigeonPostShop},
         {"trap skills", buildTrapSkills},
+        {"title table", buildTitleTable},    // titles and guild skills
+        {"guild skills", buildGuildSkills},
         {"cursors", buildCursors},
         {nullptr, nullptr},
     };

@@ -10,6 +10,7 @@
 #include "tools/databuild/hud_bar_art.h"
 #include "tools/databuild/source_lines.h"
 #include "tools/databuild/steps.h"
+#include "tools/databuild/title_table_texts.h"
 
 namespace databuild {
 
@@ -53,6 +54,7 @@ bool buildTextData(const BuildContext& ctx) {
     content.tables[9] = {"swindler", "goldseller"};
     for (std::string& face : content.fontFaces) face = "MS Gothic";
     content.help = "Help pages of the demo world.";
+    content.longOptions = demoTitleBonusTexts();  // the title bonus descriptions
     std::error_code error;
     std::filesystem::create_directories(ctx.gameFolder + "/data", error);
     testkit::writeTextDataFolder(ctx.gameFolder, content, testkit::TextFrameForm::A, {"gamemaster"});

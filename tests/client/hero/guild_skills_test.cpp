@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/hero/guild_skills.h"
+#include "engine/core/text_log.h"
 #include "testkit/data_writers.h"
 #include "testkit/temp_dir.h"
 #include "tests/client/hero/guild_title_fixture.h"
@@ -41,7 +42,10 @@ TEST_F(GuildSkills, LoadsFromTheWriterAndFailsWithoutTheFile) {
     s_guildSkills.getSkill(149)->name(name);
     EXPECT_STREQ(name, "Hall");
     EXPECT_EQ(s_guildSkills.getSkill(4), nullptr);
+    resetTextLogs();
     EXPECT_EQ(s_guildSkills.getSkill(150), nullptr);
+    ASSERT_EQ(logRecordCount(), 1) << "a skill number past the table is refused and logged";
+    EXPECT_NE(std::string(getLogRecord(0)).find("guild skill 150 is outside the table"), std::string::npos);
     EXPECT_EQ(s_guildSkills.getSkill(-1), nullptr);
     std::snprintf(s_startDir, sizeof s_startDir, "%s", saved.c_str());
 }

@@ -6,6 +6,7 @@
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/hero/hero_bonuses.h"
+#include "client/state/guild_info.h"
 #include "tests/client/hero/guild_title_fixture.h"
 
 namespace {
@@ -190,17 +191,21 @@ TEST_F(HeroBonuses, OwnedTitleQuestionsAndInsight) {
     EXPECT_EQ(level, -1) << "only monsters";
 }
 
-TEST_F(HeroBonuses, TheRecomputeAppliesTitlesAndGuildSkills) {
-    // not built yet: the guild record (h39c) — until it lands the recompute's guild step
-    // reads no learned skills, so only the title step is seen here.
+TEST_F(HeroBonuses, TheRecomputeAppliesTitlesAndTheGuildsSkills) {
     loadTitles({{.id = 1, .bonuses = {{23, {values({5})}}}}});
+    loadSkills({{.number = 0, .effects = {{9, {3}}}}});
     for (TitleEntry& t : s_hero.m_titles) t = {kEmptyTitleEntry, 0};
     s_hero.m_titles[0] = {1, 1};
     s_hero.m_baseStats[kStatStrength] = 20;
+    resetGuildInfo();
+    g_guild.m_bSkillLevel[0] = 2;
+    g_guild.m_wGuildLevel = 4;
     s_hero.recomputeStats(0, 0, 0);
-    EXPECT_EQ(s_hero.m_modStats[kGrowStrength].permanent, 25);
+    EXPECT_EQ(s_hero.m_modStats[kGrowStrength].permanent, 20 + 5 + 6);
+    EXPECT_EQ(s_hero.m_guildLevel, 4);
     s_hero.recomputeStats(0, 0, 0);
-    EXPECT_EQ(s_hero.m_modStats[kGrowStrength].permanent, 25) << "rebuilt, not added twice";
+    EXPECT_EQ(s_hero.m_modStats[kGrowStrength].permanent, 31) << "rebuilt, not added twice";
+    resetGuildInfo();
 }
 
 }  // namespace
