@@ -137,6 +137,19 @@ public:
     int sendNameInvite(const char* name, int flag, uint8_t byteValue, uint16_t value);
     int sendFriendInviteAnswer(uint16_t answer, const char* name);
     int sendFriendAddedAnswer(const char* name, uint16_t value);
+    // ---- Chat and party requests (client/net/messages/chat_requests.cpp) ----
+    // 0x1029: the chat input's type 0/1/2 (2, the guild, goes as kind 3) or a shout; 0 when
+    // the request would be longer than 154 bytes or the type is not one of the input's.
+    int sendChat(const char* text, int chatType, int shout);
+    int sendWhisper(const char* targetName, const char* text);          // 0x1029 kind 2
+    int sendPartyRequest1046();                                         // 0x1046, no caller
+    int requestPartyUpdate();                                           // 0x1048
+    int sendPartyInvite(const char* name, int flag0, int flag1, int flag2);  // 0x1049
+    int sendPartyInviteAnswer(const char* name, uint16_t answer, int flag0, int flag1, int flag2);  // 0x104a
+    int sendPartyLeave();                                               // 0x104b
+    int sendPartyMemberCommand(uint16_t value, const char* memberName); // 0x104c
+    int sendPartyName(const char* text);                                // 0x104d, no caller
+    int sendPartyOptions(uint16_t a, uint16_t b, uint16_t c, int d);    // 0x10b5
     // ---- Points and respawn ----
     int sendStatPointUse(uint16_t stat, uint16_t amount);
     int sendSkillPointUse(uint16_t skill, uint16_t amount);

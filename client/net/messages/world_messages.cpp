@@ -7,6 +7,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/actor_records.h"
 #include "client/net/messages/actor_state_messages.h"
+#include "client/net/messages/chat_messages.h"
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/duel_trap_messages.h"
 #include "client/net/messages/field_list_messages.h"
@@ -21,6 +22,7 @@
 #include "client/net/messages/login_messages.h"
 #include "client/net/messages/sprite_effect_messages.h"
 #include "client/net/messages/multi_hit_messages.h"
+#include "client/net/messages/party_messages.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
@@ -473,4 +475,7 @@ void registerWorldMessageHandlers() {
     registerSpriteEffectMessageHandlers();
     registerUnitEventHandlers();
     registerFriendMessageHandlers();
+    // chat, party, friend and title messages
+    registerChatMessageHandlers();
+    registerPartyMessageHandlers();
 }
