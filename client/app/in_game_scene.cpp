@@ -31,6 +31,7 @@
 #include "client/field/trap_list.h"
 #include "client/field/map_list.h"
 #include "client/hero/hero.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
@@ -148,6 +149,8 @@ void leaveScene() {
     s_joinStep = kJoinStart;
     if (s_gameModeState.nextMode != kModeTitle) return;
     // not built yet: releasing the HUD, shared panel and panel list button groups.
+    // The HUD bar's button group is released with the scene.
+    releaseHudButtons();
     s_agent.reset();
     s_field.release();
     s_actorManager.reset();
@@ -397,6 +400,8 @@ void resetMapScene() {
     // not built yet: the popup menu, the current panel, the held item and skill, the NPC
     // dialogue.
     setUpSystemLog(&s_mainText);
+    // The HUD bar's buttons are built again for every map.
+    buildHudButtons();
     // not built yet: the chat input box, the frame box style.
     s_firstJoinAfterSelect = 0;
     clearFieldMarkers();

@@ -28,6 +28,7 @@
 #include "client/field/map_object_effects.h"
 #include "client/field/view_globals.h"
 #include "client/hud/boost_timers.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
@@ -301,6 +302,9 @@ int updatePlayFrame() {
     updateFieldListsInput(plat::tickCount(), s_frameCounter);
     // not built yet: the chat captures, the boss event player, the NPC dialogue, updatePanels
     // (HUD input and every panel), the minimap and the companion list.
+    // The HUD input comes first in the panel update list; a dead hero gets only the game menu.
+    record("hud input");
+    if (!(s_pPlayerActor && s_pPlayerActor->isDead())) updateHudInput();
     record("banners");
     updateBanner(s_mapTitleBanner);
     updateBanner(s_secondBanner);
@@ -355,6 +359,10 @@ void drawWorldAndHud() {
     }
     // not built yet: the event-field strip, the HUD's overlay layers, the boss event, the
     // HUD bar, the minimap, the chat pane, the open panel.
+    // The hero's screen effects over the world, then the HUD bar.
+    applyHeroScreenEffects();
+    record("draw hud bar");
+    drawHudBar();
     record("draw system log");
     drawSystemLog();
     // not built yet: the NPC dialogue, the party and trade windows, the panel frame, the

@@ -218,6 +218,16 @@ int SkillRef::getMpCost() const {
     return r ? r->u16(72) + level * r->u16(74) : 0;
 }
 
+int SkillRef::hasMpFor(int mp) const {
+    const SkillRecord* r = recordOf(*this);
+    return r && mp >= r->u16(72) + level * r->u16(74);
+}
+
+int SkillRef::hasTierFor(int tier) const {
+    const SkillRecord* r = recordOf(*this);
+    return r && tier >= r->u16(54);
+}
+
 int SkillRef::getBaseValue() const {
     const SkillRecord* r = recordOf(*this);
     return r ? r->u16(76) + level * r->u16(78) : 0;

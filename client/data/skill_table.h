@@ -97,6 +97,9 @@ struct SkillRef {
     const SkillRecord* getRecord() const;
     int allowsWeaponKind(int weaponKind) const;
     int getMpCost() const;
+    // mp (hundredths) covers the MP cost at the level; the MP tier reaches the record's tier.
+    int hasMpFor(int mp) const;
+    int hasTierFor(int tier) const;
     int getBaseValue() const;
     // The weapon's value is given by the caller (null: no weapon).
     int getEffectValue(const int* weaponValue, int amount) const;

@@ -36,6 +36,16 @@ void Countdown::start(int seconds, int topY, const char* format, int timeStyle) 
     if (format) copyTextDbcs(m_format, format, sizeof m_format);
 }
 
+void Countdown::start(int seconds, cTEXT* text, int topY, int timeStyle) {
+    m_text = text;
+    start(seconds, topY, nullptr, timeStyle);
+}
+
+void Countdown::startWithFormat(int seconds, cTEXT* text, int topY, const char* format, int timeStyle) {
+    m_text = text;
+    start(seconds, topY, format ? format : "", timeStyle);
+}
+
 void Countdown::stop() { m_secondsLeft = 0; }
 
 void Countdown::reset() {

@@ -16,6 +16,10 @@ public:
     // Starts at now with the seconds; a format is copied (at most 255 bytes, cut on a
     // character boundary), null leaves none.
     void start(int seconds, int topY, const char* format = nullptr, int timeStyle = kCountdownClock);
+    // The server handlers' two starts with the text object the bar is drawn with (null: the
+    // banners' own): without a format, and with one.
+    void start(int seconds, cTEXT* text, int topY, int timeStyle);
+    void startWithFormat(int seconds, cTEXT* text, int topY, const char* format, int timeStyle);
     void stop();
     int secondsLeft() const { return static_cast<int>(m_secondsLeft); }
     // Once a frame: a second goes when a whole second has passed since the last one, or at

@@ -14,6 +14,7 @@ enum : int {
     kHoverGroundItem = 5,
     kHoverMessageBox = 6,
     kHoverPopupMenu = 7,
+    kHoverHudBar = 8,  // the HUD bar: the pointer is on it or a toolbar button holds the press
     kHoverPanelPick = 24,  // a panel mode in which actor picking still runs
     kHoverTrap = 36,
 };

@@ -56,6 +56,8 @@ void cActorManager::updateHoverAndClicks() {
     // not built yet: the interface parts that take the mouse first and block the world for
     // this frame: the tracked-quest window, the HUD bar, the drop-clean window and panel 30.
     // not built yet: the player's actor's input lock.
+    // The HUD bar holds the mouse: the world takes no hover and no click this frame.
+    if (s_hoverOwner == kHoverHudBar) return;
     if (s_panActive) return;
     if (!isAnyWindowOpen() && !s_observerView) {
         pickHoveredActor();

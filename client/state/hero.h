@@ -498,6 +498,8 @@ public:
     int getBoost233(int addend, int level) const { return boost(233, addend, level); }
     float getKnowledgeRate(const SkillRecord* record);
     int getSkillLevelBonus(const SkillRef& skill) const;
+    // The MP a right ability of the spell jobs may fall short by: -100 x the Wisdom entry.
+    int getMpCostCut() const;
     int getPassiveSkillValue(int key, int type) const;
     ItemInstance* getCurrentWeapon();
     ItemInstance* getOtherFormWeapon();

@@ -400,3 +400,5 @@ int CHero::computeSkillPointTotal() const {
     if (next) total += int64_t{m_exp} * std::min<int64_t>(int64_t{m_level} + 1, 100) / next;
     return static_cast<int>(clampToInt(total));
 }
+
+int CHero::getMpCostCut() const { return -100 * m_modStats[kGrowWisdom].value(); }

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "tools/databuild/drawn_pictures.h"
+#include "tools/databuild/hud_bar_art.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
 
 namespace {
 
-constexpr int kFrameCount = 167;
+constexpr int kFrameCount = 205;
 constexpr int kBarHeight = 20, kCapWidth = 4, kMiddleWidth = 300;
 
 // A row bar as three frames: left cap, a middle drawn clipped to the row's width, right cap.
@@ -103,6 +104,8 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     addBannerBar(frames);
     frames[88] = boostPlate("2X", 60, 150, 70);
     frames[89] = boostPlate("4X", 200, 150, 40);
+    // The HUD bar's quick-slot labels, page numbers and cooldown digits.
+    addHudBarLabels(frames);
     return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
 }
 

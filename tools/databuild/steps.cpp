@@ -10,6 +10,7 @@ bool buildTitlePictures(const BuildContext& ctx);
 bool buildGuideData(const BuildContext& ctx);
 bool buildSprites(const BuildContext& ctx);
 bool buildInterfacePictures(const BuildContext& ctx);
+bool buildHudBarPictures(const BuildContext& ctx);  // the HUD bar's sets
 bool buildSelectPictures(const BuildContext& ctx);
 bool buildScenario(const BuildContext& ctx);
 bool buildSkillTable(const BuildContext& ctx);
@@ -53,6 +54,7 @@ const StepEntry* buildSteps(int* count) {
         {"map markers", buildMapMarkers},
         {"field list art", buildFieldListArt},
         {"interface pictures", buildInterfacePictures},
+        {"hud bar pictures", buildHudBarPictures},  // the HUD bar's sets
         {"tooltip frames", buildTooltipFrames},
         {"select pictures", buildSelectPictures},
         {"scenario", buildScenario},

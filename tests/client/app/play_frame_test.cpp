@@ -65,8 +65,8 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     EXPECT_EQ(updatePlayFrame(), 1);
     // Frame 0 is even: the effects take their step.
     const std::vector<std::string> update = {"box answer", "dispatch",      "system log",   "field lists",
-                                             "banners",    "world",         "clear received", "effects",
-                                             "cursor",     "request lists", "field markers"};
+                                             "hud input",  "banners",       "world",        "clear received",
+                                             "effects",    "cursor",        "request lists", "field markers"};
     EXPECT_EQ(g_steps, update);
 
     // Blocked input is dropped first.
@@ -79,8 +79,8 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     // The draw: the play view in phases 1-2, nothing of it while the scene is given up.
     g_steps.clear();
     EXPECT_EQ(drawInGameScene(), 1);
-    const std::vector<std::string> draw = {"draw ground", "draw depth pass", "draw weather", "draw system log",
-                                           "draw title banner"};
+    const std::vector<std::string> draw = {"draw ground",    "draw depth pass", "draw weather",
+                                           "draw hud bar",   "draw system log", "draw title banner"};
     EXPECT_EQ(g_steps, draw);
     g_steps.clear();
     s_sceneAbandoned = 1;

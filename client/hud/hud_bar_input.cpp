@@ -1,0 +1,184 @@
+// The bar's input, once a frame and first in the panel update list.
+#include "client/field/actor.h"
+#include "client/field/hover_state.h"
+#include "client/hud/hud_bar.h"
+#include "client/hud/hud_keys.h"
+#include "client/state/config_record.h"
+#include "client/state/hero.h"
+#include "client/state/world_input.h"
+#include "engine/display/input_device.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr int kRestingAction = 7;
+constexpr int kHelpPanel = 29, kGuidePanel = 28;
+// The toolbar buttons 25..32 open these panels.
+constexpr int kToolbarPanels[8] = {2, 1, 3, 5, 4, 6, 7, 8};
+// While one of these panels is open the toolbar does nothing.
+constexpr int kToolbarBlockingPanels[5] = {16, 18, 19, 21, 24};
+constexpr int kChatInputMargin = 20;
+// The belt is equipment slots 18..22, inventory slots 118..122.
+constexpr int kFirstBeltInventorySlot = 118;
+
+int ask(int (*hook)()) { return hook ? hook() : 0; }
+int currentPanel() { return s_hudBarHooks.currentPanel ? s_hudBarHooks.currentPanel() : 0; }
+void openPanel(int panel) {
+    // not built yet: the panels' open functions (the in-game panels); the hook stays empty
+    // until they exist.
+    if (s_hudBarHooks.openPanel) s_hudBarHooks.openPanel(panel);
+}
+
+bool pointerAboveBar() { return s_mousePos.y < s_playfieldHeight; }
+bool buttonCaptured() { return s_hudButtons.m_iPressedId != -1; }
+
+// The entries that follow the hero: walk or run, rest or its end, the form switch.
+void followHeroState() {
+    const bool run = s_hero.m_userData.m_wOptionFlags & 1;
+    const int ox = s_hudOrigin.x, oy = s_hudOrigin.y;
+    if (run && s_hudButtons.FindIndex(kHudWalk) != 0xFFFF)
+        s_hudButtons.SetButton(kHudWalk, "", kHudRun, ox + 325, oy + 514, 4, 5, 6, -1, kNoFrame);
+    else if (!run && s_hudButtons.FindIndex(kHudRun) != 0xFFFF)
+        s_hudButtons.SetButton(kHudRun, "", kHudWalk, ox + 325, oy + 514, 1, 2, 3, -1, kNoFrame);
+    const bool resting = s_pPlayerActor && s_pPlayerActor->m_iAction == kRestingAction;
+    if (resting && s_hudButtons.FindIndex(kHudRest) != 0xFFFF)
+        s_hudButtons.SetButton(kHudRest, "", kHudRestEnd, ox + 429, oy + 514, 15, 16, 17, -1, 18);
+    else if (!resting && s_hudButtons.FindIndex(kHudRestEnd) != 0xFFFF)
+        s_hudButtons.SetButton(kHudRestEnd, "", kHudRest, ox + 429, oy + 514, 11, 12, 13, -1, 14);
+    if (s_hero.canSwitchForm() == 0) s_hudButtons.EnableButton(kHudFormSwitch);
+    else s_hudButtons.DisableButton(kHudFormSwitch);
+    if (s_hero.isActionReadySlow()) s_hudButtons.EnableButton(kHudRest);
+    else s_hudButtons.DisableButton(kHudRest);
+    s_hudButtons.SetHotKey(kHudFormSwitch, kKeyX);
+    s_hudButtons.SetHotKey(resting ? kHudRestEnd : kHudRest, kKeyC);
+}
+
+bool fKeyLayout() { return s_clientConfig.flags & kConfigHudInput; }
+
+// The panel button whose F key went down this frame, -1 when none.
+int panelKeyButton() {
+    const int first = fKeyLayout() ? kKeyF1 : kKeyF2;
+    for (int id = kHudFirstPanelButton; id <= kHudLastPanelButton; ++id)
+        if (s_keyPressed[first + id - kHudFirstPanelButton]) return id;
+    return -1;
+}
+
+int chooseButton(bool chatOpen) {
+    if (chatOpen) {
+        const int id = s_hudButtons.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 0);
+        return id != -1 ? id : panelKeyButton();
+    }
+    if (ask(s_hudBarHooks.contextMenuOpen) || s_keyDown[kKeyLeftCtrl] || ask(s_hudBarHooks.dropCleanFocus)) return -1;
+    return s_hudButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 0);
+}
+
+// A slot is used by its key, or by a click released on the pixel it was pressed on.
+bool slotUseAllowed() { return s_hudButtons.m_bHotKeyFired || s_leftClick; }
+
+bool toolbarBlocked() {
+    const int panel = currentPanel();
+    for (int p : kToolbarBlockingPanels)
+        if (panel == p) return true;
+    return ask(s_hudBarHooks.tradeActive) != 0;
+}
+
+void useQuickSlot(int n) {
+    const uint32_t now = plat::tickCount();
+    // Wrap-safe form of now >= nextQuickSlotTime: the time since the last use's stamp.
+    if (now - (s_hero.nextQuickSlotTime - kQuickSlotThrottleMs) < kQuickSlotThrottleMs) return;
+    if (s_hero.useQuickSlot(n)) s_hero.nextQuickSlotTime = now + kQuickSlotThrottleMs;
+}
+
+void carryOut(int id) {
+    if (id >= kHudFirstPanelButton && id <= kHudLastPanelButton) {
+        openPanel(kToolbarPanels[id - kHudFirstPanelButton]);
+        return;
+    }
+    if (id >= kHudFirstQuickSlot && id < kHudFirstQuickSlot + kHudQuickSlots) {
+        if (slotUseAllowed()) useQuickSlot(id - kHudFirstQuickSlot);
+        return;
+    }
+    if (id >= kHudFirstBeltSlot && id < kHudFirstBeltSlot + kHudBeltSlots) {
+        if (slotUseAllowed() && !s_keyDown[kKeyLeftCtrl]) {
+            // not built yet: CHero::useBeltItem (id - 19), the belt item use (item use requests).
+        }
+        return;
+    }
+    switch (id) {
+    case kHudWalk:
+    case kHudRun: s_hero.toggleMoveMode(); break;
+    case kHudFormSwitch: s_hero.requestFormSwitch(); break;
+    case kHudNextPage: turnQuickSlotPage(1); break;
+    case kHudPreviousPage: turnQuickSlotPage(-1); break;
+    case kHudSubAbility: s_hero.m_userData.m_wOptionFlags ^= 2; break;
+    case kHudBeltRefill:
+        // not built yet: CHero::requestBeltRefill (item moves: its 32-frame throttle and 0x102e).
+        break;
+    case kHudRest:
+    case kHudRestEnd: s_hero.requestRestToggle(); break;
+    default: break;
+    }
+}
+
+void takeMouse() {
+    if (s_hoverOwner != kHoverNone && s_hoverOwner != kHoverHudBar) return;
+    if (!buttonCaptured() && pointerAboveBar()) {
+        const bool nearChat = ask(s_hudBarHooks.chatInputOpen) && s_mousePos.y >= s_playfieldHeight - kChatInputMargin;
+        if (nearChat) {
+            resetHudSelection();
+            s_hoverOwner = kHoverHudBar;
+        } else {
+            s_hoverOwner = kHoverNone;
+        }
+        return;
+    }
+    resetHudSelection();
+    for (int n = 0; n < kHudBeltSlots; ++n)
+        if (hudRects().beltSlots[n].contains(s_mousePos.x, s_mousePos.y))
+            s_hoveredInventorySlot = static_cast<uint16_t>(kFirstBeltInventorySlot + n);
+    s_hoverOwner = kHoverHudBar;
+}
+
+}  // namespace
+
+int updateHudInput() {
+    if (!buttonCaptured() && pointerAboveBar() && s_hoverOwner == kHoverHudBar) s_hoverOwner = kHoverNone;
+    if (ask(s_hudBarHooks.fullScreenOpen) || s_clientBusy) return 0;
+    const bool chatOpen = ask(s_hudBarHooks.chatInputOpen) != 0;
+    if (s_hudLimitedMode) {
+        if (s_keyPressed[kKeyC] && !chatOpen) s_hero.requestRestToggle();
+        if (s_keyPressed[kKeyF1]) openPanel(kHelpPanel);
+        return 0;
+    }
+    if (s_hudHidden) return 0;
+    followHeroState();
+    buildHudTooltip();
+    if (isAnyWindowOpen()) return 0;
+
+    if (s_keyPressed[fKeyLayout() ? kKeyF9 : kKeyF1]) openPanel(kHelpPanel);
+    if (s_keyPressed[kKeyH]) openPanel(kGuidePanel);
+    bindPanelKeys();
+
+    const int id = chooseButton(chatOpen);
+    if (!chatOpen && s_leftClick) {
+        HudRect sw;
+        getDropCleanRect(&sw);
+        if (sw.contains(s_mousePos.x, s_mousePos.y)) s_hudState.dropCleanOn ^= 1;
+    }
+    HudRect sw;
+    getDropCleanRect(&sw);
+    s_hudState.dropCleanPressed = s_leftDown && sw.contains(s_pressPos.x, s_pressPos.y) &&
+                                  sw.contains(s_mousePos.x, s_mousePos.y);
+
+    if (toolbarBlocked()) {
+        for (int b = kHudFirstPanelButton; b <= kHudLastPanelButton; ++b) s_hudButtons.SetCheck(b, 0);
+        if (id < kHudFirstPanelButton || id > kHudLastPanelButton) carryOut(id);
+    } else {
+        carryOut(id);
+    }
+
+    if (s_wheel != 0 && hudRects().pageWheel.contains(s_mousePos.x, s_mousePos.y))
+        turnQuickSlotPage(s_wheel < 0 ? -1 : 1);
+    takeMouse();
+    return 0;
+}

@@ -1,0 +1,214 @@
+// The bar's tooltips: at most one a frame, by what lies under the pointer. The texts are
+// made by hudTooltipText so that each can be read without the box.
+#include <cstdio>
+#include <cstring>
+
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/hover_state.h"
+#include "client/hero/quick_slots.h"
+#include "client/hud/hud_bar.h"
+#include "client/hud/hud_bar_draw.h"
+#include "client/hud/hud_bar_tooltip.h"
+#include "client/hud/hud_gauges.h"
+#include "client/hud/hud_keys.h"
+#include "client/state/hero.h"
+#include "engine/core/text_bytes.h"
+#include "engine/display/input_device.h"
+#include "engine/ui/text.h"
+#include "engine/ui/tooltip.h"
+
+namespace {
+
+constexpr int kTextDropClean = 10005;
+constexpr int kTextEmptyAbility[kHudAbilities] = {307, 308, 309, 310};
+constexpr int kTextEmptyQuickSlot = 311, kTextEmptyBelt = 196;
+constexpr int kTextOwnForm = 61, kTextOtherForm = 62;
+constexpr int kTextSwitchRefused[6] = {0, 109, 110, 189, 190, 191};
+constexpr int kTextExp = 103, kTextExpUnit = 2123, kTextSkillPoints = 91, kTextSkillPointsWarning = 453;
+constexpr int kTextHpUpgrades = 1840, kTextHpUpgradesNone = 1841, kTextMpUpgrades = 1842, kTextMpUpgradesNone = 1843;
+constexpr int kDragItem = 12, kDragSkill = 18;
+constexpr uint32_t kRed = 255;
+
+const char* message(int n) {
+    const char* t = messageText(n);
+    return t ? t : "";
+}
+
+const char* jobName(int job) {
+    if (job < 0 || job >= s_loadTextData.m_counts[kJobNameSlot] || !g_textTables[kJobNameSlot]) return "";
+    const char* t = g_textTables[kJobNameSlot][job];
+    return t ? t : "";
+}
+
+HudRect design(int x0, int y0, int x1, int y1) {
+    return {x0 + s_hudOrigin.x, y0 + s_hudOrigin.y, x1 + s_hudOrigin.x, y1 + s_hudOrigin.y};
+}
+
+void pinnedTip(char* out, size_t size, int pin) {
+    const uint16_t slot = s_hero.m_userData.m_wPinnedSkills[s_hero.form()][pin];
+    const SkillRef& ref = s_hero.m_skills[slot];
+    const SkillRecord* rec = ref.getRecord();
+    if (!rec) return;
+    char name[33];
+    copyTextDbcs(name, rec->name(), sizeof name);
+    if (pinnedSkillUsable(ref))
+        std::snprintf(out, size, "<c:LTYELLOW>%s<n><Lv %d>", name, ref.level + s_hero.getSkillLevelBonus(ref));
+    else std::snprintf(out, size, "<c:GRAY>%s<n><Lv %d>", name, ref.level);
+}
+
+void formSwitchTip(char* out, size_t size) {
+    const int code = s_hero.canSwitchForm();
+    if (code == 0) {
+        const int job = s_hero.m_job;
+        const bool own = (job >= 1 && job <= 4) || (job >= 11 && job <= 14);
+        if (own) copyTextDbcs(out, message(kTextOwnForm), size);
+        else formatMessage(out, size, kTextOtherForm, "s", jobName(s_hero.otherFormJob()));
+        return;
+    }
+    if (code >= 1 && code <= 3) copyTextDbcs(out, message(kTextSwitchRefused[code]), size);
+    else if (code == 4) formatMessage(out, size, kTextSwitchRefused[4], "d", 15);
+    else if (code == 5) formatMessage(out, size, kTextSwitchRefused[5], "s", jobName(s_hero.otherFormJob()));
+}
+
+// The upgrade line of the HP (nibble 2, spent nibble 0) or MP (nibble 3, spent nibble 1) tip.
+void appendUpgrades(char* out, size_t size, int levelNibble, int spentNibble, int text, int textNone) {
+    const int levels = (s_hero.m_upgradeLevels >> (4 * levelNibble)) & 0xF;
+    if (levels == 0) return;
+    const int spent = static_cast<int>((s_hero.m_upgradesSpent >> (4 * spentNibble)) & 0xF);
+    char line[256];
+    if (spent) formatMessage(line, sizeof line, text, "ddd", levels, spent, (levels - spent) * 10);
+    else formatMessage(line, sizeof line, textNone, "dd", levels, levels * 10);
+    const size_t used = std::strlen(out);
+    copyTextDbcs(out + used, line, size - used);
+}
+
+void hpTip(char* out, size_t size) {
+    const int maxHp = s_pPlayerActor ? s_pPlayerActor->m_iMaxHP : s_hero.getMaxHP();
+    std::snprintf(out, size, "HP <c:LTGREEN>%d<n>/<c:LTYELLOW>%d<n>", hudShownHp(s_hero.m_hp), maxHp / 100);
+    // not built yet: the extra-HP form of the line (the hero actor's extra HP).
+    appendUpgrades(out, size, 2, 0, kTextHpUpgrades, kTextHpUpgradesNone);
+}
+
+void expTip(char* out, size_t size) {
+    const uint32_t levelExp = s_hero.getNextLevelExp();
+    const float reached =
+        levelExp ? 100.0f - static_cast<float>(s_hero.getExpToNextLevel()) / static_cast<float>(levelExp) * 100.0f : 0.0f;
+    std::snprintf(out, size, "%s <c:LTYELLOW>%.4f%s<n> (%u/%u)", message(kTextExp), static_cast<double>(reached),
+                  message(kTextExpUnit), s_hero.m_exp, levelExp);
+}
+
+void skillPointTip(char* out, size_t size, uint32_t* colour) {
+    if (s_hero.computeSkillPointTotal() < s_hero.getSkillPointsHeld()) {
+        copyTextDbcs(out, message(kTextSkillPointsWarning), size);
+        *colour = kRed;
+    } else {
+        std::snprintf(out, size, "%s <c:LTYELLOW>%u<n>", message(kTextSkillPoints), s_hero.m_skillPoints);
+    }
+}
+
+// A quick slot's tip; a press dragged over a filled slot starts a drag.
+void quickSlotTip(char* out, size_t size, int n) {
+    const int page = shownQuickSlotPage();
+    const uint16_t value = s_hero.m_userData.m_wQuickSlots[page][n][s_hero.form()];
+    const bool item = value >= kQuickSlotItemBase && value <= kQuickSlotLastEquipValue;
+    const bool skill = value < kHeroSkillSlots && s_hero.m_skills[value].getRecord();
+    if (!item && !skill) {
+        formatMessage(out, size, kTextEmptyQuickSlot, "d", static_cast<int>(kQuickSlotLetters[n]));
+        return;
+    }
+    // not built yet: the skill tooltip (buildSkillTooltip, the skill table's tooltip) and the
+    // item description with the equipment comparison (getItemDescriptionText,
+    // CHero::buildEquipCompare).
+    if (s_leftDown && s_mouseMoved && !s_leftPressed && s_hoverOwner != kDragItem && s_hoverOwner != kDragSkill) {
+        if (item) {
+            s_selectedInventorySlot = static_cast<uint16_t>(value - kQuickSlotItemBase);
+            s_hoverOwner = kDragItem;
+        } else {
+            s_selectedSkillSlot = static_cast<uint16_t>(1000 + kHudFirstQuickSlot + n);
+            s_hoverOwner = kDragSkill;
+        }
+    }
+}
+
+}  // namespace
+
+HudTip hudTooltipText(char* out, size_t size) {
+    HudTip tip{};
+    if (!out || size == 0) return tip;
+    out[0] = '\0';
+    tip.colour = 0xFFFFFF;
+    const int x = s_mousePos.x, y = s_mousePos.y;
+    const HudRects& rects = hudRects();
+    HudRect r;
+    getDropCleanRect(&r);
+    auto done = [&](const HudRect& at) {
+        tip.rect = at;
+        tip.shown = out[0] != '\0';
+        return tip;
+    };
+    if (r.contains(x, y)) {
+        copyTextDbcs(out, message(kTextDropClean), size);
+        return done(r);
+    }
+    if (const int pin = pinnedSkillAt(x, y); pin >= 0) {
+        pinnedTip(out, size, pin);
+        return done(design(0, 500, 0, 517));
+    }
+    // not built yet: the companion icon's tip (the companion texts of table 17 with
+    // getCompanionTableValue of the status window's character page).
+    for (int n = 0; n < kHudAbilities; ++n) {
+        if (!rects.abilities[n].contains(x, y)) continue;
+        static constexpr int kType[kHudAbilities] = {0, 1, 2, 3};
+        const uint16_t slot = s_hero.getAbility(kType[n]);
+        if (slot >= kHeroSkillSlots || !s_hero.m_skills[slot].getRecord())
+            copyTextDbcs(out, message(kTextEmptyAbility[n]), size);
+        // not built yet: the skill tooltip of the selected skill (buildSkillTooltip).
+        return done(rects.abilities[n]);
+    }
+    for (int n = 0; n < kHudQuickSlots; ++n) {
+        if (!rects.quickSlots[n].contains(x, y)) continue;
+        quickSlotTip(out, size, n);
+        return done(rects.quickSlots[n]);
+    }
+    for (int n = 0; n < kHudBeltSlots; ++n) {
+        if (!rects.beltSlots[n].contains(x, y)) continue;
+        const bool empty = s_hero.m_equip[18 + n].templateIndex() == 0xFFFF;
+        if (empty && !s_leftDown) copyTextDbcs(out, message(kTextEmptyBelt), size);
+        // not built yet: the belt item's description with the equipment comparison.
+        if (!empty && s_hudBarHooks.handBeltSlot) s_hudBarHooks.handBeltSlot(118 + n);
+        return done(rects.beltSlots[n]);
+    }
+    // not built yet: the effect item's tip (getItemEffectText of the item data).
+    if (const ButtonEntry* e = s_hudButtons.GetHoverEntry(); e && e->m_bHover) {
+        if (e->m_iId == kHudFormSwitch) formSwitchTip(out, size);
+        else if (e->m_pTooltip) copyTextDbcs(out, e->m_pTooltip, size);
+        return done({e->m_iLeft, e->m_iTop, e->m_iRight, e->m_iBottom});
+    }
+    if (design(329, 543, 477, 579).contains(x, y)) {
+        hpTip(out, size);
+        return done(design(329, 543, 477, 579));
+    }
+    if (design(329, 583, 514, 598).contains(x, y)) {
+        appendUpgrades(out, size, 3, 1, kTextMpUpgrades, kTextMpUpgradesNone);
+        return done(design(329, 583, 514, 598));
+    }
+    if (design(328, 534, 400, 542).contains(x, y)) {
+        expTip(out, size);
+        return done(design(328, 534, 400, 542));
+    }
+    if (design(406, 534, 478, 542).contains(x, y)) {
+        skillPointTip(out, size, &tip.colour);
+        return done(design(406, 534, 478, 542));
+    }
+    return tip;
+}
+
+int buildHudTooltip() {
+    char text[1024];
+    const HudTip tip = hudTooltipText(text, sizeof text);
+    if (!tip.shown) return 0;
+    const TextRect anchor{tip.rect.x0, tip.rect.y0, tip.rect.x1, tip.rect.y1};
+    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), tip.colour, text, 1, -1);
+    return 1;
+}

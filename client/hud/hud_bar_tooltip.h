@@ -1,0 +1,13 @@
+#pragma once
+// The text of the bar's tooltip under the pointer, without scheduling the box.
+#include <cstddef>
+#include <cstdint>
+
+#include "client/hud/hud_bar.h"
+
+struct HudTip {
+    bool shown;
+    HudRect rect;     // the area the tip belongs to
+    uint32_t colour;  // the text colour (a Windows colour value)
+};
+HudTip hudTooltipText(char* out, size_t size);

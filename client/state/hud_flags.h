@@ -1,0 +1,12 @@
+#pragma once
+// The in-game screen's display switches that the network's handlers set and the HUD, the
+// chat and the scene read: the HUD hidden (the join result, the battle teams), the join
+// result's limited display in which only the rest key and help work, and the client's busy
+// flag (no HUD input and no notice strip while set). Main thread only.
+
+extern int s_hudHidden;
+extern int s_hudLimitedMode;
+extern int s_clientBusy;
+
+// The map reset and tests: all shown, nothing busy.
+void resetHudFlags();

@@ -1,0 +1,444 @@
+// The HUD bottom bar: gauge widths for a table of hero states, the MP numbers that read white
+// on the empty part and black on the filled part, the quick-slot labels and covers, the
+// tooltips, and the bar's input (hot keys by the F-key option, the press/release rule, the
+// 500 ms quick-slot throttle, page wrap, the drop-clean switch). The clock is the manual one.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/countdown.h"
+#include "client/field/field_map.h"
+#include "client/field/hover_state.h"
+#include "client/hero/hero.h"
+#include "client/hud/hud_bar.h"
+#include "client/hud/hud_bar_draw.h"
+#include "client/hud/hud_bar_tooltip.h"
+#include "client/hud/hud_gauges.h"
+#include "client/hud/hud_keys.h"
+#include "client/state/config_record.h"
+#include "client/state/game_mode_state.h"
+#include "client/state/hero.h"
+#include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
+#include "engine/ui/button_group.h"
+#include "platform/clock.h"
+#include "client/data/sprite_registry.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
+#include "tests/client/hero/hero_skill_fixture.h"
+
+namespace {
+
+using herotest::defineSkill;
+
+constexpr int kHero = 3;
+constexpr uint16_t kPinSkill = 40, kSelfSkill = 41, kCostlySkill = 42;
+
+std::vector<int> g_opened;
+int g_chatOpen;
+void recordPanel(int panel) { g_opened.push_back(panel); }
+int chatInputOpen() { return g_chatOpen; }
+
+class HudBar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::useManualClock(10'000'000);
+        surface = std::make_unique<testkit::UiSurface>(800, 600);
+        testkit::useCellFontSlots();
+        resetHero();
+        resetSkillTable();
+        resetActorTable();
+        resetField();
+        resetInputDevice();
+        resetButtonCapture();
+        resetHud();
+        resetClientConfig();
+        resetHoverState();
+        g_opened.clear();
+        g_chatOpen = 0;
+        s_hudBarHooks.openPanel = recordPanel;
+        s_hudBarHooks.chatInputOpen = chatInputOpen;
+        messages.assign(12000, nullptr);
+        g_textTables[kMessageSlot] = messages.data();
+        s_loadTextData.m_counts[kMessageSlot] = static_cast<int>(messages.size());
+        s_hero.resetSession(1);
+        s_hero.m_job = 0;
+        s_hero.m_actorIndex = kHero;
+        cACTOR& a = s_actors[kHero];
+        a.m_wId = kHero;
+        a.m_wState = kActorActive;
+        a.m_iHP = a.m_iMaxHP = 10000;
+        s_pPlayerActor = &a;
+        s_frameCounter = 0;
+        // The page arrows take their hit boxes from their frames.
+        std::vector<testkit::SolidFrame> frames(60, testkit::SolidFrame{1, 1, 0});
+        for (int f = 53; f <= 56; ++f) frames[f] = {16, 34, 0x03E0};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_bottomSprite, dir.file("bottom.sd"), frames));
+        buildHudButtons();
+    }
+    void TearDown() override {
+        resetHud();
+        s_bottomSprite.Release();
+        g_textTables[kMessageSlot] = nullptr;
+        s_loadTextData.m_counts[kMessageSlot] = 0;
+        s_pPlayerActor = nullptr;
+        resetActorTable();
+        resetHero();
+        resetSkillTable();
+        resetInputDevice();
+        resetButtonCapture();
+        resetClientConfig();
+        plat::useSystemClock();
+        surface.reset();
+        testkit::resetUiState();
+    }
+    void setMessage(int n, const char* t) { messages[static_cast<size_t>(n)] = const_cast<char*>(t); }
+
+    // One frame of the bar with the pointer at (x, y): the button edges as given.
+    void frame(int x, int y, int pressed = 0, int down = 0, int click = 0) {
+        s_mousePos = {x, y};
+        if (pressed) s_pressPos = {x, y};
+        s_leftPressed = pressed;
+        s_leftDown = down;
+        s_leftClick = click;
+        updateHudInput();
+        std::fill(std::begin(s_keyPressed), std::end(s_keyPressed), 0);
+        s_wheel = 0;
+        ++s_frameCounter;
+    }
+    void key(int code) {
+        s_keyPressed[code] = 1;
+        frame(400, 300);
+    }
+    // A learned skill in slot `slot` whose quick-slot use flips its pin (kind 1).
+    void learnPinSkill(uint16_t slot) {
+        SkillRecord& r = defineSkill(kPinSkill);
+        writeU16LE(r.b + 58, 1);
+        s_hero.m_skills[slot] = {kPinSkill, 1};
+    }
+
+    std::unique_ptr<testkit::UiSurface> surface;
+    testkit::TempDir dir;
+    std::vector<char*> messages;
+};
+
+TEST(HudGauges, WidthsFollowTheHeroState) {
+    struct Case {
+        int width;
+        int64_t value, maximum;
+        int expected;
+    } cases[] = {
+        {100, 5000, 10000, 50}, {100, 10000, 10000, 100}, {100, 12000, 10000, 100},  // never beyond the gauge
+        {100, -5, 10000, 0},    {100, 5000, 0, 0},        {100, 5000, -1, 0},        // no maximum: empty
+    };
+    for (const Case& c : cases) EXPECT_EQ(hudGaugeWidth(c.width, c.value, c.maximum), c.expected) << c.value << "/" << c.maximum;
+
+    EXPECT_EQ(hudExpWidth(500, 1000), 36);
+    EXPECT_EQ(hudExpWidth(500, 0), 0);  // a level experience of 0 draws nothing
+    EXPECT_EQ(hudExpWidth(0, 1000), 0);
+
+    struct Tier {
+        int mp, tier;
+    } tiers[] = {{-1, 0}, {0, 1}, {1499, 1}, {1500, 2}, {2999, 2}, {3000, 3}, {6000, 4}, {11999, 4}, {12000, 5}};
+    for (const Tier& t : tiers) EXPECT_EQ(getMpTier(t.mp), t.tier) << t.mp;
+
+    for (int hp : {1, 150, 199}) EXPECT_EQ(hudShownHp(hp), 1) << hp;
+    EXPECT_EQ(hudShownHp(0), 0);
+    EXPECT_EQ(hudShownHp(250), 2);
+}
+
+TEST(HudGauges, TheFineExperienceBarRestartsInEveryStepAndStaysWithin73) {
+    // Level 9: ten steps of 100 points in a level of 1000.
+    EXPECT_EQ(hudExpFineWidth(1, 1000, 9), 0);
+    EXPECT_EQ(hudExpFineWidth(50, 1000, 9), 36);
+    EXPECT_EQ(hudExpFineWidth(99, 1000, 9), 72);
+    EXPECT_EQ(hudExpFineWidth(100, 1000, 9), 0);  // the first point of the next step
+    EXPECT_EQ(hudExpFineWidth(150, 1000, 9), 36);
+    for (uint32_t e = 1; e < 1000; e += 7) EXPECT_LE(hudExpFineWidth(e, 1000, 9), kHudExpWidth);
+    // Above level 99 the level keeps 100 steps.
+    EXPECT_EQ(hudExpFineWidth(5, 1000, 500), 36);
+    // No experience, a level experience of 0, or fewer points than steps: empty.
+    EXPECT_EQ(hudExpFineWidth(0, 1000, 9), 0);
+    EXPECT_EQ(hudExpFineWidth(10, 0, 9), 0);
+    EXPECT_EQ(hudExpFineWidth(3, 5, 99), 0);
+    EXPECT_EQ(hudCooldownTop(500, 3, 12), 500 + 34 * 9 / 12);
+    EXPECT_EQ(hudCooldownTop(500, 3, 0), 500);
+}
+
+TEST_F(HudBar, TheMpNumbersReadWhiteOnTheEmptyPartAndBlackOnTheFilledPart) {
+    const uint16_t grey = testkit::uiPixel(0x808080), white = testkit::uiPixel(0xFFFFFF),
+                   black = testkit::uiPixel(0x000000);
+    surface->clear(grey);
+    const int split = 403;  // the gauge filled up to the text's centre
+    drawMpNumbers(1234, 5678, split - 330);
+    const int top = 586, bottom = 586 + 14;
+    EXPECT_EQ(surface->count(300, top, split, bottom, white), 0);
+    EXPECT_GT(surface->count(300, top, split, bottom, black), 0);
+    EXPECT_GT(surface->count(split, top, 520, bottom, white), 0);
+    EXPECT_EQ(surface->count(split, top, 520, bottom, black), 0);
+
+    // An empty gauge: all of it white.
+    surface->clear(grey);
+    drawMpNumbers(0, 5678, 0);
+    EXPECT_EQ(surface->count(300, top, 520, bottom, black), 0);
+    EXPECT_GT(surface->count(300, top, split, bottom, white), 0);
+}
+
+TEST_F(HudBar, QuickSlotLabelsAndCoversFollowTheSkill) {
+    SkillRecord& self = defineSkill(kSelfSkill);
+    self.b[64] = 0x10;  // used on the hero itself
+    SkillRecord& costly = defineSkill(kCostlySkill);
+    writeU16LE(costly.b + 72, 5000);
+    s_hero.m_skills[0] = {kSelfSkill, 1};
+    s_hero.m_skills[1] = {kCostlySkill, 1};
+    s_hero.m_mp = 1000;
+    EXPECT_EQ(quickSkillLabel(0), kHudLabelInReach);  // used on oneself: always in reach
+    EXPECT_EQ(quickSkillLabel(1), kHudLabelUsable);   // no target chosen
+    EXPECT_FALSE(abilityCovered(0, 0));
+    // A hero that may use no skill sees them all under the cover.
+    s_hero.m_blockTime = 5;
+    EXPECT_EQ(quickSkillLabel(0), kHudLabelCooldown);
+    EXPECT_TRUE(abilityCovered(0, 0));
+    EXPECT_TRUE(abilityCovered(2, 0));
+    EXPECT_FALSE(abilityCovered(3, 0));  // the support slot is never covered
+    s_hero.m_blockTime = 0;
+    // The right ability of a spell job is covered while MP is short of the cost.
+    s_hero.m_job = 3;
+    EXPECT_TRUE(abilityCovered(1, 1));
+    s_hero.m_mp = 6000;
+    EXPECT_FALSE(abilityCovered(1, 1));
+    s_hero.m_job = 0;
+    s_hero.m_mp = 1000;
+    // A transformed hero sees every skill under its cover.
+    s_hero.setJoinU16(kTransformTimeAt, 30);
+    EXPECT_EQ(quickSkillLabel(0), kHudLabelCooldown);
+    s_hero.setJoinU16(kTransformTimeAt, 0);
+
+    // Pinned skills: kind 1 by MP, kind 2 by the MP tier.
+    writeU16LE(costly.b + 58, 1);
+    EXPECT_FALSE(pinnedSkillUsable(s_hero.m_skills[1]));
+    s_hero.m_mp = 5000;
+    EXPECT_TRUE(pinnedSkillUsable(s_hero.m_skills[1]));
+    writeU16LE(costly.b + 58, 2);
+    writeU16LE(costly.b + 54, 4);
+    EXPECT_FALSE(pinnedSkillUsable(s_hero.m_skills[1]));  // tier 3 at 50 MP
+    s_hero.m_mp = 6000;
+    EXPECT_TRUE(pinnedSkillUsable(s_hero.m_skills[1]));
+
+    // A quick slot whose skill slot went empty is cleared by the draw.
+    s_hero.m_userData.m_wQuickSlots[0][4][0] = 7;
+    drawHudBar();
+    EXPECT_EQ(s_hero.m_userData.m_wQuickSlots[0][4][0], 0xFFFF);
+}
+
+TEST_F(HudBar, AStoredPageOutsideTheTenShowsPageZeroAndPagesWrap) {
+    s_hero.m_userData.m_wQuickSlotPage = 12;
+    EXPECT_EQ(shownQuickSlotPage(), 0);
+    turnQuickSlotPage(1);
+    EXPECT_EQ(s_hero.m_userData.m_wQuickSlotPage, 1);
+
+    struct Case {
+        uint16_t page;
+        int id;
+        uint16_t expected;
+    } cases[] = {{9, kHudNextPage, 0}, {0, kHudPreviousPage, 9}, {4, kHudNextPage, 5}};
+    for (const Case& c : cases) {
+        s_hero.m_userData.m_wQuickSlotPage = c.page;
+        ButtonRect r;
+        ASSERT_TRUE(s_hudButtons.GetButtonRect(c.id, &r));
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        frame(x, y, 1, 1);
+        frame(x, y, 0, 0, 1);
+        EXPECT_EQ(s_hero.m_userData.m_wQuickSlotPage, c.expected) << c.page << " button " << c.id;
+    }
+    // The wheel inside the page area turns the same way; outside it nothing.
+    s_hero.m_userData.m_wQuickSlotPage = 0;
+    s_wheel = -120;
+    frame(100, 540);
+    EXPECT_EQ(s_hero.m_userData.m_wQuickSlotPage, 9);
+    s_wheel = 120;
+    frame(100, 540);
+    EXPECT_EQ(s_hero.m_userData.m_wQuickSlotPage, 0);
+    s_wheel = 120;
+    frame(400, 300);
+    EXPECT_EQ(s_hero.m_userData.m_wQuickSlotPage, 0);
+}
+
+TEST_F(HudBar, PanelKeysFollowTheFKeyOption) {
+    struct Case {
+        bool option;
+        int key;
+        std::vector<int> panels;
+    } cases[] = {
+        {false, kKeyF1, {29}}, {false, kKeyF2, {2}}, {false, kKeyF9, {8}},
+        {true, kKeyF1, {2}},   {true, kKeyF9, {29}}, {true, kKeyF2 + 6, {8}},
+    };
+    for (const Case& c : cases) {
+        s_clientConfig.flags = c.option ? kConfigHudInput : 0;
+        g_opened.clear();
+        key(c.key);
+        EXPECT_EQ(g_opened, c.panels) << "option " << c.option << " key " << c.key;
+    }
+    // The limited display of the join result leaves only help.
+    s_clientConfig.flags = 0;
+    s_hudLimitedMode = 1;
+    g_opened.clear();
+    key(kKeyF2);
+    key(kKeyF1);
+    EXPECT_EQ(g_opened, std::vector<int>{29});
+}
+
+TEST_F(HudBar, AQuickSlotIsUsedByItsKeyOrASamePixelClickAtMostOncePer500ms) {
+    learnPinSkill(5);
+    s_hero.m_userData.m_wQuickSlots[0][0][0] = 5;
+    const uint32_t start = plat::tickCount();
+    key(kQuickSlotKeys[0]);
+    EXPECT_EQ(s_hero.nextQuickSlotTime, start + kQuickSlotThrottleMs);
+
+    // Again within 500 ms: ignored, the stamp stays.
+    plat::advanceManualClock(200'000);
+    key(kQuickSlotKeys[0]);
+    EXPECT_EQ(s_hero.nextQuickSlotTime, start + kQuickSlotThrottleMs);
+    plat::advanceManualClock(300'000);
+    key(kQuickSlotKeys[0]);
+    EXPECT_EQ(s_hero.nextQuickSlotTime, start + 2 * kQuickSlotThrottleMs);
+
+    // A refused use (an empty slot) starts no throttle: the next key is tried at once.
+    plat::advanceManualClock(600'000);
+    s_hero.m_userData.m_wQuickSlots[0][1][0] = 0xFFFF;
+    const uint32_t before = s_hero.nextQuickSlotTime;
+    key(kQuickSlotKeys[1]);
+    EXPECT_EQ(s_hero.nextQuickSlotTime, before);
+    s_hero.m_userData.m_wQuickSlots[0][1][0] = 5;
+    key(kQuickSlotKeys[1]);
+    EXPECT_EQ(s_hero.nextQuickSlotTime, plat::tickCount() + kQuickSlotThrottleMs);
+
+    // A click released one pixel off is no use; one released where it went down is.
+    plat::advanceManualClock(600'000);
+    const HudRect q = hudRects().quickSlots[0];
+    const uint32_t stamp = s_hero.nextQuickSlotTime;
+    frame(q.x0 + 5, q.y0 + 5, 1, 1);
+    frame(q.x0 + 6, q.y0 + 5, 0, 0, 0);
+    EXPECT_EQ(s_hero.nextQuickSlotTime, stamp);
+    frame(q.x0 + 5, q.y0 + 5, 1, 1);
+    frame(q.x0 + 5, q.y0 + 5, 0, 0, 1);
+    EXPECT_EQ(s_hero.nextQuickSlotTime, plat::tickCount() + kQuickSlotThrottleMs);
+}
+
+TEST_F(HudBar, TheDropCleanSwitchFlipsOnASamePixelClickButNotWhileChatting) {
+    HudRect r;
+    getDropCleanRect(&r);
+    EXPECT_EQ(r.x1, 720);
+    EXPECT_EQ(r.y1, 517);
+    EXPECT_EQ(r.x1 - r.x0, 58);  // no sprite set: the default size
+    ASSERT_EQ(s_hudState.dropCleanOn, 1);
+    const int x = r.x0 + 10, y = r.y0 + 5;
+    frame(x, y, 1, 1);
+    EXPECT_EQ(s_hudState.dropCleanPressed, 1);
+    frame(x, y, 0, 0, 1);
+    EXPECT_EQ(s_hudState.dropCleanOn, 0);
+    frame(x, y, 1, 1);
+    frame(x + 2, y, 0, 0, 0);
+    EXPECT_EQ(s_hudState.dropCleanOn, 0);
+    g_chatOpen = 1;
+    frame(x, y, 1, 1);
+    frame(x, y, 0, 0, 1);
+    EXPECT_EQ(s_hudState.dropCleanOn, 0);
+    g_chatOpen = 0;
+    frame(x, y, 1, 1);
+    frame(x, y, 0, 0, 1);
+    EXPECT_EQ(s_hudState.dropCleanOn, 1);
+}
+
+TEST_F(HudBar, ThePointerOnTheBarHoldsTheMouseAndAboveItGivesItBack) {
+    frame(400, 560);
+    EXPECT_EQ(s_hoverOwner, kHoverHudBar);
+    // Over a belt slot the belt's inventory slot stays hovered.
+    const HudRect b = hudRects().beltSlots[2];
+    frame(b.x0 + 3, b.y0 + 3);
+    EXPECT_EQ(s_hoveredInventorySlot, 120);
+    frame(400, 300);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    // With the chat input open the strip just above the bar still belongs to the HUD.
+    g_chatOpen = 1;
+    frame(400, 505);
+    EXPECT_EQ(s_hoverOwner, kHoverHudBar);
+    // Another part holding the mouse keeps it.
+    s_hoverOwner = kHoverMessageBox;
+    frame(400, 560);
+    EXPECT_EQ(s_hoverOwner, kHoverMessageBox);
+}
+
+TEST_F(HudBar, TooltipsByTheAreaUnderThePointer) {
+    setMessage(10005, "filter");
+    setMessage(307, "no left");
+    setMessage(310, "no support");
+    setMessage(311, "slot %c empty");
+    setMessage(196, "belt empty");
+    setMessage(103, "Exp");
+    setMessage(2123, "%");
+    setMessage(91, "Points");
+    setMessage(453, "reset gives less");
+    setMessage(1841, " +%d HP levels (%d%%)");
+    s_hero.m_hp = 150;
+    s_hero.m_upgradeLevels = 0x0200;  // two HP levels, none spent
+    s_hero.m_skillPoints = 7;
+    HudRect sw;
+    getDropCleanRect(&sw);
+    const HudRects& r = hudRects();
+    struct Case {
+        int x, y;
+        std::string text;
+    } cases[] = {
+        {sw.x0 + 2, sw.y0 + 2, "filter"},
+        {r.abilities[0].x0 + 2, r.abilities[0].y0 + 2, "no left"},
+        {r.abilities[3].x0 + 2, r.abilities[3].y0 + 2, "no support"},
+        {r.quickSlots[7].x0 + 2, r.quickSlots[7].y0 + 2, "slot D empty"},
+        {r.beltSlots[0].x0 + 2, r.beltSlots[0].y0 + 2, "belt empty"},
+        {340, 560, "HP <c:LTGREEN>1<n>/<c:LTYELLOW>100<n> +2 HP levels (20%)"},
+        {420, 538, "reset gives less"},  // 7 points held, a reset would give none
+    };
+    for (const Case& c : cases) {
+        s_mousePos = {c.x, c.y};
+        char text[512];
+        const HudTip tip = hudTooltipText(text, sizeof text);
+        EXPECT_TRUE(tip.shown) << c.text;
+        EXPECT_EQ(std::string(text), c.text);
+    }
+    char text[64];
+    s_mousePos = {420, 538};
+    EXPECT_EQ(hudTooltipText(text, sizeof text).colour, 255u);
+    s_hero.m_skillPoints = 0;
+    EXPECT_EQ(hudTooltipText(text, sizeof text).colour, 0xFFFFFFu);
+    EXPECT_STREQ(text, "Points <c:LTYELLOW>0<n>");
+    // Nothing on the world.
+    s_mousePos = {400, 300};
+    EXPECT_FALSE(hudTooltipText(text, sizeof text).shown);
+}
+
+TEST(HudTimedBar, TheTwoStartsKeepTheTextObjectAndTheFormat) {
+    plat::useManualClock(1'000'000);
+    Countdown c;
+    cTEXT own;
+    c.startWithFormat(90, &own, 40, "left: %s", kCountdownClock);
+    EXPECT_EQ(c.m_text, &own);
+    EXPECT_EQ(c.secondsLeft(), 90);
+    EXPECT_EQ(c.m_topY, 40);
+    EXPECT_STREQ(c.m_format, "left: %s");
+    c.start(5, nullptr, 50, kCountdownPlain);
+    EXPECT_EQ(c.m_text, nullptr);
+    EXPECT_STREQ(c.m_format, "");
+    EXPECT_EQ(c.m_timeStyle, kCountdownPlain);
+    // A format longer than the field is cut to 255 bytes.
+    const std::string longFormat(400, 'x');
+    c.startWithFormat(5, nullptr, 0, longFormat.c_str(), kCountdownPlain);
+    EXPECT_EQ(std::string(c.m_format).size(), 255u);
+    plat::useSystemClock();
+}
+
+}  // namespace
