@@ -32,6 +32,8 @@
 #include "client/field/map_list.h"
 #include "client/hero/hero.h"
 #include "client/hud/hud_bar.h"
+#include "client/hud/chat_history.h"
+#include "client/hud/chat_pane.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
@@ -390,6 +392,8 @@ void resetMapScene() {
     s_hero.m_awaitCharacterData = 1;
     s_hero.resetSession(1);
     // not built yet: a timer and the countdown end, the chat captures.
+    // A capture running at a map change is written now: the history covers one map.
+    s_chatHistory.flushCaptures();
     resetSpriteEffectPools();
     s_screenShakePool.reset();
     s_fireworkShow.reset();
@@ -402,6 +406,7 @@ void resetMapScene() {
     setUpSystemLog(&s_mainText);
     // The HUD bar's buttons are built again for every map.
     buildHudButtons();
+    setUpChat();
     // not built yet: the chat input box, the frame box style.
     s_firstJoinAfterSelect = 0;
     clearFieldMarkers();

@@ -29,6 +29,8 @@
 #include "client/field/view_globals.h"
 #include "client/hud/boost_timers.h"
 #include "client/hud/hud_bar.h"
+#include "client/hud/chat_history.h"
+#include "client/hud/chat_pane.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
@@ -305,6 +307,8 @@ int updatePlayFrame() {
     // The HUD input comes first in the panel update list; a dead hero gets only the game menu.
     record("hud input");
     if (!(s_pPlayerActor && s_pPlayerActor->isDead())) updateHudInput();
+    // The chat captures end by time here as well as when a line arrives.
+    s_chatHistory.checkCaptures();
     record("banners");
     updateBanner(s_mapTitleBanner);
     updateBanner(s_secondBanner);
@@ -363,6 +367,8 @@ void drawWorldAndHud() {
     applyHeroScreenEffects();
     record("draw hud bar");
     drawHudBar();
+    // The chat pane, over the world and under the system log.
+    drawChatPane();
     record("draw system log");
     drawSystemLog();
     // not built yet: the NPC dialogue, the party and trade windows, the panel frame, the

@@ -10,6 +10,7 @@
 #include "client/field/map_markers.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/hover_state.h"
+#include "client/field/hud_cover_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/net/agent.h"
 #include "client/state/game_mode_state.h"
@@ -84,8 +85,9 @@ void cActorManager::pickHoveredActor() {
     cACTOR* player = s_pPlayerActor;
     if (isAnythingHovered() || s_spectatorView || isCtrlHeld() || !player) return;
     if ((player->m_dwStatus[3] & kPickBlockStatus3) || (player->m_dwStatus[4] & kPickBlockStatus4)) return;
-    // not built yet: the chat pane's strips, the minimap's rectangles and the open panel's
-    // rectangle (s_panelRect) keep the mouse from the actors.
+    // not built yet: the minimap's rectangles and the open panel's rectangle (s_panelRect)
+    // keep the mouse from the actors.
+    if (hudCoversPoint(s_mousePos.x, s_mousePos.y)) return;
 
     int taken = 0xffff;
     for (int i = 0; i < m_activeCount; ++i) {

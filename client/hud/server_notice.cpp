@@ -2,13 +2,16 @@
 
 #include "client/data/text_table.h"
 #include "client/field/center_notice.h"
+#include "client/hud/chat_pane.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
+#include "client/state/config_record.h"
 
 namespace {
 
 constexpr int kTextCentreNotice = 2125;
 constexpr int kCentreNoticeSize = 256;
+constexpr int kOptionHideItemNotices = 0x20;
 
 uint32_t colourOr(int colour, uint32_t fallback) {
     return colour == kNoticeDefaultColour ? fallback : static_cast<uint32_t>(colour);
@@ -21,11 +24,15 @@ void showServerNotice(const char* text, int kind, int replaying, int colour, int
     switch (kind) {
         case kNoticeChatLine:
         case kNoticeWhiteLine:
-        case kNoticeItemLine:
-            // not built yet: the chat pane's line (addChatLine) and its stored copy for the
-            // pane's refresh (storeChatLine, record kind 1 unless replaying); kind 14 only in
-            // tab 0 and while option bit 0x20 is clear.
+        case kNoticeItemLine: {
+            const uint32_t shown = colourOr(colour, kind == kNoticeChatLine ? kNoticeBlue : kNoticeWhite);
+            if (!replaying)
+                storeChatLine("", text, kChatTabAll, kind, kChatRecordNotice, static_cast<int>(shown));
+            if (kind == kNoticeItemLine && (s_chatMode != kChatTabAll || (s_clientConfig.flags & kOptionHideItemNotices)))
+                break;
+            addChatLine(shown, text, nullptr);
             break;
+        }
         case kNoticeSystemLine:
             printSystemMessage(colourOr(colour, kNoticeBlue), "%s", text);
             break;

@@ -97,6 +97,10 @@ inline constexpr int kXorKeyCorrectionLength = 13;
 inline constexpr int kXorKeyStreamLength = 71;
 extern const uint8_t kXorKeyText[kXorKeyTextLength];
 extern const uint8_t kXorKeyCorrection[kXorKeyCorrectionLength];
+// The chat evidence logs' row scramble: the seed is this addend plus the bytes of the
+// account, character and login names; each scrambled byte gains crtRand() % the bound.
+inline constexpr uint32_t kChatLogSeedAddend = 0x5A3C19E7;
+inline constexpr int kChatLogAddBound = 251;
 // The six account names of the listed-account test (compared without regard to case).
 inline constexpr int kListedAccountCount = 6;
 extern const char* const kListedAccounts[kListedAccountCount];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/app/shared_tooltips.h"
+#include "tools/databuild/chat_pane_frames.h"
 #include "tools/databuild/drawn_pictures.h"
 #include "tools/databuild/message_box_frames.h"
 #include "tools/databuild/steps.h"
@@ -36,6 +37,8 @@ bool buildTooltipFrames(const BuildContext& ctx) {
     static_assert(kFrameCount >= kMessageBoxFrameCount, "the box's frames lie below the tooltips'");
     std::vector<Picture> frames(kFrameCount, Picture(1, 1, kTransparent));
     addMessageBoxFrames(frames);
+    // The chat pane's buttons, strip and scroll bar.
+    addChatPaneFrames(frames);
     addBorders(frames, kTooltipBorderFrames[0], rgb(230, 190, 80), rgb(90, 60, 20));
     addBorders(frames, kTooltipBorderFrames[1], rgb(200, 200, 210), rgb(60, 60, 70));
     addBorders(frames, kTooltipBorderFrames[2], rgb(190, 120, 60), rgb(70, 40, 20));
