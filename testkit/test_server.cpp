@@ -1,4 +1,5 @@
 #include "testkit/test_server.h"
+#include "testkit/test_server_chat_relay.h"
 #include "testkit/test_server_fights.h"
 
 #include <algorithm>
@@ -517,6 +518,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     serveDemoFights(server, world);
     serveDemoHero(server);
     serveDemoItems(server, world);
+    // chat lines relayed, whispers answered
+    serveChatRelay(server, world);
 }
 
 bool sendUnitMove(TestServer& server, int connection, uint16_t index, MapPoint from, MapPoint to, uint16_t speed) {

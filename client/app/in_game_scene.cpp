@@ -34,6 +34,7 @@
 #include "client/hud/hud_bar.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/chat_pane.h"
+#include "client/hero/party_links.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
@@ -295,6 +296,11 @@ void handleMessageBoxAnswer() {
             s_agent.reset();
             requestGameMode(kModeTitle, kPhaseFadeOut, kFadeOut);
             s_sceneAbandoned = 1;
+            break;
+        // the friend invitation's answers
+        case kAnswerFriendInviteAccept:
+        case kAnswerFriendInviteRefuse:
+            answerFriendInvitation(answer);
             break;
         // not built yet: the other rows of the scene's answer table (1030 and 1094 leave
         // through requestLeaveGame, the panels' and party's answers).

@@ -19,14 +19,6 @@ constexpr int kFreeCastAt = 84;  // skill record word: 0 = the skill costs MP
 
 void messageInto(char (&text)[256], int number) { formatMessage(text, sizeof text, number, ""); }
 
-// A notice over the player's actor.
-void playerNotice(int number) {
-    if (!s_pPlayerActor) return;
-    char text[256];
-    messageInto(text, number);
-    s_pPlayerActor->showNotice(text);
-}
-
 void centreNotice(int number) {
     char text[256];
     messageInto(text, number);
@@ -41,12 +33,12 @@ void onSkillStatus(const SkillStatusRecord& m) {
 void onFormSwitch(const FormSwitchRecord& m) {
     if ((m.formFlag & 1) != (s_hero.m_formFlag & 1)) {
         if (!(m.formFlag & 1)) {
-            playerNotice(173);
+            showPlayerNotice(173);
         } else {
             const SkillRef skill{m.skillId, m.level};
             const SkillRecord* r = skill.getRecord();
             if (r && r->u16(kFreeCastAt) == 0) s_hero.spendMP(skill.getMpCost());
-            playerNotice(172);
+            showPlayerNotice(172);
         }
     }
     s_hero.m_formFlag = m.formFlag;
@@ -57,9 +49,9 @@ void onSkillSelectReply(const SkillSelectReplyRecord& m) {
     s_agent.m_lastSkillSelectFrame = 0;
     switch (m.subCode) {
     case 0: s_hero.togglePinnedSkill(m.slot, m.flag); break;
-    case 1: playerNotice(170); break;
-    case 2: playerNotice(169); break;
-    case 3: playerNotice(2130); break;
+    case 1: showPlayerNotice(170); break;
+    case 2: showPlayerNotice(169); break;
+    case 3: showPlayerNotice(2130); break;
     default: break;
     }
 }
@@ -83,12 +75,19 @@ void onActionRefusal(const ActionRefusalRecord& m) {
     for (const RefusalNotice& n : kRefusalNotices) {
         if (n.code != m.code) continue;
         if (n.centre) centreNotice(n.text);
-        else playerNotice(n.text);
+        else showPlayerNotice(n.text);
         return;
     }
 }
 
 }  // namespace
+
+void showPlayerNotice(int number) {
+    if (!s_pPlayerActor) return;
+    char text[256];
+    messageInto(text, number);
+    s_pPlayerActor->showNotice(text);
+}
 
 void installHeroNoticeServices() {
     CombatServices& s = s_combatServices;

@@ -3,3 +3,5 @@
 // messages into s_combatServices (client/net/messages/combat_services.h); called with the
 // world's links at start-up and by tests.
 void installHeroNoticeServices();
+// Message n of the table as the notice over the player's actor (nothing without one).
+void showPlayerNotice(int number);

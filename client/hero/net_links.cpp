@@ -8,6 +8,7 @@
 #include "client/hero/hero_notice_steps.h"
 #include "client/hero/hero_rows.h"
 #include "client/hero/item_use_steps.h"
+#include "client/hero/party_links.h"
 #include "client/net/net_services.h"
 #include "engine/core/text_log.h"
 
@@ -51,6 +52,8 @@ void installWorldNetServices() {
     installItemServices();
     installItemUseServices();
     installHeroNoticeServices();
+    // party, friend, quest-end and title messages
+    installPartyLinks();
     sv.heroPendingBits = [] { return s_hero.m_pendingFlags; };
     sv.setHeroPendingBits = [](uint32_t bits) { s_hero.m_pendingFlags = bits; };
 

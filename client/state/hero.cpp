@@ -154,6 +154,7 @@ CHero::CHero() {
     m_dashTarget = 0xffff;
     m_followFromEntry = m_followToEntry = m_followBagSlot = 0xffff;
     for (int32_t& slot : m_recentSlots) slot = -1;
+    m_relayPartyId = 0xffff;  // no party
     setUpUserBlock();
 }
 

@@ -357,6 +357,8 @@ public:
     // The last played character of the account (for character select); "0" when none.
     int loadUserFile(char* lastPlayedName);
     uint16_t m_relayId;                 // the relay's id, from its login answer
+    // The party's number on the relay (10 bits), kept for checking relay messages; 0xffff none.
+    uint16_t m_relayPartyId;
 
     // ---- Friends and the relay's copy (client/hero/friends.cpp) ----
     // Names are compared without regard to ASCII case and copied within 18 bytes.

@@ -14,13 +14,26 @@ constexpr int kChatTextMax = 127;
 constexpr int kBannerTextSize = 256;
 constexpr uint32_t kChatRequestMax = 154;  // the longest chat request the server takes
 
-// The kinds of chat the request (0x1029) and the incoming line (0x1158) carry.
+// The kinds of chat the request (0x1029) carries.
 enum : uint16_t {
     kChatKindNormal = 0,
     kChatKindParty = 1,
     kChatKindWhisper = 2,
     kChatKindGuild = 3,
     kChatKindShout = 4,
+};
+// The types an incoming line (0x1158) carries in bits 22-27; 0x20 marks a staff line.
+enum : uint8_t {
+    kChatLineNormal = 0,
+    kChatLineWhisper = 1,  // a whisper to the player
+    kChatLineParty = 2,
+    kChatLineGuild = 3,
+    kChatLineShout = 4,
+    kChatLineBanner = 5,
+    kChatLineGrowl = 6,
+    kChatLineAnnouncement = 7,
+    kChatLinePlainAnnouncement = 8,
+    kChatLineStaff = 0x20,
 };
 // The chat input's types for sendChat: 0 normal, 1 party, 2 guild (sent as kind 3).
 enum : int { kChatTypeNormal = 0, kChatTypeParty = 1, kChatTypeGuild = 2 };
@@ -32,7 +45,7 @@ enum : int { kChatTypeNormal = 0, kChatTypeParty = 1, kChatTypeGuild = 2 };
 struct ChatLineRecord {
     uint32_t word = 0;          // the u32 at 8 as sent
     uint16_t speakerIndex = 0;  // bits 0-10
-    uint8_t chatKind = 0;       // bits 22-27 (0x20 marks a staff line)
+    uint8_t chatKind = 0;       // bits 22-27: the line's type (kChatLine..., 0x20 staff)
     uint16_t nameLength = 0;
     uint16_t textLength = 0;
     char name[kChatNameSize] = {};
