@@ -1,6 +1,6 @@
-// 10,000 incoming chat lines through the pane: each line's speaker and text are cleaned,
-// tested against a 500-word forbidden list, stored, recorded in the history and added to
-// the pane. The reference in the same run is a plain substring scan (strstr) of the same
+// 10,000 incoming chat lines (message 0x1158) through the pane: each frame is decoded, its
+// text cleaned, tested against a 500-word forbidden list, stored, recorded in the history and
+// added to the pane. The reference in the same run is a plain substring scan (strstr) of the same
 // 500 words over the same 10,000 raw texts.
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,10 @@
 #include "client/hero/hero.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/chat_pane.h"
+#include "client/net/messages/chat_messages.h"
+#include "client/net/packet.h"
 #include "client/state/config_record.h"
+#include "engine/core/byte_order.h"
 #include "engine/render/render_target.h"
 #include "engine/ui/font_slots.h"
 #include "platform/clock.h"
@@ -26,9 +29,20 @@ constexpr int kLines = 10000;
 constexpr int kWords = 500;
 
 struct IncomingLine {
-    uint32_t word;
-    std::string name, text;
+    std::vector<uint8_t> frame;
+    std::string text;  // for the reference scan
 };
+
+std::vector<uint8_t> chatFrame(uint32_t word, const std::string& name, const std::string& text) {
+    std::vector<uint8_t> f(12);
+    writeU32LE(f.data() + 8, word);
+    f.insert(f.end(), name.begin(), name.end());
+    f.push_back(0);
+    f.insert(f.end(), text.begin(), text.end());
+    f.push_back(0);
+    writePacketHead(f.data(), static_cast<uint16_t>(f.size()), 0x1158);
+    return f;
+}
 
 struct ChatBench {
     std::vector<uint16_t> screen = std::vector<uint16_t>(800 * 600, 0);
@@ -60,7 +74,8 @@ struct ChatBench {
         };
         for (int i = 0; i < kLines; ++i) {
             const uint32_t type = static_cast<uint32_t>(i % 5 == 4 ? 2 : i % 7 == 6 ? 4 : 0);
-            lines.push_back({type << 22 | 0x7ff, "Speaker" + std::to_string(i % 37), kTexts[i % 4]});
+            lines.push_back({chatFrame(type << 22 | 0x7ff, "Speaker" + std::to_string(i % 37), kTexts[i % 4]),
+                             kTexts[i % 4]});
         }
     }
     ~ChatBench() {
@@ -95,8 +110,10 @@ void BM_IncomingChatLines(benchmark::State& state) {
         state.PauseTiming();
         b.setUp();
         state.ResumeTiming();
-        // not built yet: the 0x1158 frame decode (chat messages, h36d); the lines arrive split.
-        for (const IncomingLine& l : b.lines) onChatMessage(l.word, l.name.c_str(), l.text.c_str(), 0);
+        for (const IncomingLine& l : b.lines) {
+            ChatLineRecord r;
+            if (decodeChatLine(l.frame.data(), r)) onChatMessage(r.word, r.name, r.text, 0);
+        }
         benchmark::DoNotOptimize(s_chatLog.m_iCount);
     }
     state.SetItemsProcessed(state.iterations() * kLines);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/data/text_table.h"
+#include "client/hud/forbidden_words.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -13,22 +14,14 @@ constexpr int kForbiddenNameTextA = 869;
 constexpr int kForbiddenNameTextB = 870;
 constexpr const char* kFullWidthBlank = "\x81\x40"; /* 　 */
 
+// A refused-name text the table leaves empty refuses nothing.
+bool containsNamePart(const char* text, const char* part) { return part && *part && containsText(text, part); }
+
 bool isAsciiLetterOrDigit(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
 }  // namespace
-
-int containsText(const char* text, const char* part) {
-    if (!text || !part || !*part) return 0;
-    const size_t partLength = std::strlen(part);
-    for (const char* p = text; *p;) {
-        if (std::strncmp(p, part, partLength) == 0) return 1;
-        // A lead byte takes its trail with it, unless the text ends there.
-        p += (plat::isLeadByte(static_cast<unsigned char>(*p)) && p[1]) ? 2 : 1;
-    }
-    return 0;
-}
 
 int checkAccountName(const char* text) {
     if (!text || std::strlen(text) < 4) return 0;
@@ -46,7 +39,7 @@ int checkCharacterName(const char* text) {
     if (strcasecmp(text, "EMPTY") == 0 || strcasecmp(text, "dummy!!") == 0) return 0;
     if (text[0] == ' ' || text[length - 1] == ' ') return 0;
     if (containsText(text, kFullWidthBlank)) return 0;
-    if (containsText(text, messageText(kForbiddenNameTextA)) || containsText(text, messageText(kForbiddenNameTextB)))
+    if (containsNamePart(text, messageText(kForbiddenNameTextA)) || containsNamePart(text, messageText(kForbiddenNameTextB)))
         return 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
         if (*p >= 0x80) {

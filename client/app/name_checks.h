@@ -2,10 +2,9 @@
 // The local checks of the names the front-end modes send: the account of a login and the
 // name of a new character. Both work byte-wise on Shift-JIS text.
 
-// 1 when text occurs in text, trying only the starts of characters (a double-byte
-// character is stepped over whole, so a trail byte never starts a match). An empty part
-// is never found.
-int containsText(const char* text, const char* part);
+// containsText (client/hud/forbidden_words.h) is the one substring test on character
+// starts; the name checks below use it.
+#include "client/hud/forbidden_words.h"
 
 // 1 when the text may be sent as an account name: at least 4 bytes of a-z, A-Z, 0-9, '.',
 // '@' and '_'.

@@ -25,6 +25,7 @@
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/hud/boost_timers.h"
+#include "client/hud/chat_history.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/chat_links.h"
 #include "client/hud/ime_window_hook.h"
@@ -226,6 +227,8 @@ void endClient() {
     s_running = 0;
     // A window closed during loading: the loader must be out of the arenas before they go.
     stopLoadingThread();
+    // A chat capture still running is written while its texts and names are still there.
+    s_chatHistory.flushCaptures();
     if (s_systemsUp) {
         freeSystems();
         s_systemsUp = false;

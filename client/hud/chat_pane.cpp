@@ -16,6 +16,7 @@
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
+#include "engine/core/byte_order.h"
 #include "engine/core/strings.h"
 #include "engine/core/text_bytes.h"
 
@@ -323,8 +324,8 @@ void refreshChatView() {
         uint8_t* record = s_chatStore.LineRecord(n);
         const char* text = s_chatStore.ColumnOf(record, 0);
         const char* name = s_chatStore.ColumnOf(record, 1);
-        const int type = *s_chatStore.GetExtra(record, kStoreType);
-        switch (*s_chatStore.GetExtra(record, kStoreKind)) {
+        const int type = readI32LE(s_chatStore.GetExtra(record, kStoreType));
+        switch (readI32LE(s_chatStore.GetExtra(record, kStoreKind))) {
             case kChatRecordLine:
                 onChatMessage(static_cast<uint32_t>(kReplayActorIndex) | static_cast<uint32_t>(type & 0x3f) << 22,
                               name, text, 1);

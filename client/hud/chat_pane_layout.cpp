@@ -111,8 +111,7 @@ void drawTabStrip(const ChatPaneRect& r) {
 }
 
 int isPointOnButtons(int x, int y) {
-    return s_chatTabs.HitTest(x, y) >= 0 || s_chatSizeButtons.HitTest(x, y) >= 0 ||
-           s_chatOptionSwitch.HitTest(x, y) >= 0;
+    return s_chatTabs.HitTest(x, y) >= 0 || s_chatSizeButtons.HitTest(x, y) >= 0;
 }
 
 }  // namespace
@@ -231,7 +230,6 @@ void drawChatPane() {
     updateChatTabBlink();
     s_chatTabs.Draw();
     s_chatSizeButtons.Draw();
-    s_chatOptionSwitch.Draw();
 }
 
 int isPointOnChatPane(int x, int y) {

@@ -4,6 +4,7 @@
 #include "client/data/text_table.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/forbidden_words.h"
+#include "engine/core/byte_order.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -65,8 +66,9 @@ void storeChatLine(const char* name, const char* text, int tab, int type, int re
     s_chatStore.AddLine(static_cast<uint32_t>(colour), text ? text : "", 0);
     s_chatStore.SetColumnText(1, name ? name : "", 0);
     uint8_t* record = s_chatStore.Record(s_chatStore.m_iLastWritten);
-    *s_chatStore.GetExtra(record, kStoreTab) = tab;
-    *s_chatStore.GetExtra(record, kStoreType) = type;
-    *s_chatStore.GetExtra(record, kStoreKind) = recordKind;
+    // Records are packed (their text columns are not multiples of 4): words go byte by byte.
+    writeI32LE(s_chatStore.GetExtra(record, kStoreTab), tab);
+    writeI32LE(s_chatStore.GetExtra(record, kStoreType), type);
+    writeI32LE(s_chatStore.GetExtra(record, kStoreKind), recordKind);
     s_chatStore.Commit();
 }

@@ -74,7 +74,7 @@ TEST_F(CharacterNames, TableOfCases) {
 TEST(ContainsText, StepsOverDoubleByteCharacters) {
     EXPECT_EQ(containsText("\x82\x60" "A", "\x60" "A"), 0);
     EXPECT_EQ(containsText("a\x82\x60" "A", "\x82\x60"), 1);
-    EXPECT_EQ(containsText("abc", ""), 0);
+    EXPECT_EQ(containsText("abc", ""), 1);  // an empty part is in any non-empty text
     EXPECT_EQ(containsText("abc", nullptr), 0);
     EXPECT_EQ(containsText("abc", "bc"), 1);
 }

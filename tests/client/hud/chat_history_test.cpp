@@ -172,7 +172,7 @@ TEST_F(ChatHistoryTest, TradeLogKeepsOnlyTheTradersLines) {
 }
 
 TEST_F(ChatHistoryTest, MapChangeWritesAtOnceWithoutAWordAndEmptiesTheRing) {
-    say(0);
+    say(0, "Bob");
     history.startTradeCapture("Hero", "Ann", 0);
     say(1, "Ann");
     EXPECT_STREQ(history.flushCaptures(), kTradeFile);

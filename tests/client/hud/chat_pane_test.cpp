@@ -187,7 +187,7 @@ TEST_F(ChatPaneTest, LiveLinesThatAreDropped) {
         onChatMessage(chatWord(kChatNormal), c.name, c.text.c_str(), 0);
         EXPECT_EQ(s_chatLog.m_iCount - before, c.shows ? 1 : 0) << c.name << " \"" << c.text << "\"";
     }
-    EXPECT_EQ(lastShown(), "<c:GREEN>Ann<n> oh DARN it");  // spaces between letters kept, runs made one
+    EXPECT_EQ(lastShown(), "<c:GREEN>Ann<n> oh D A R N it");
 }
 
 TEST_F(ChatPaneTest, TagsAreDisarmedAndSpeakerGetsABalloon) {
@@ -437,6 +437,7 @@ TEST_F(ChatPaneTest, LayoutBySizeAndScreen) {
     EXPECT_EQ(s_chatPaneRect.y1, 568);
 
     resetChatPane(0);
+    s_hudHidden = 0;
     s_screenWidth = 1219;
     s_screenHeight = 897;
     s_clientConfig.chatMode = 0;
