@@ -13,6 +13,10 @@ int runChatCommand(const char* text);
 // What an answered guild box sends (kept here until the box's answer arrives).
 extern char s_pendingGuildNotice[256];
 extern uint16_t s_pendingGuildFee;  // hundredths
+// The guild-storage right command names the entry last chosen in the guild window's menu,
+// and the group rename the group the friend window shows; those windows set these.
+extern int s_panel25Choice;
+extern int s_shownFriendGroup;
 
 // Splits "word rest": the first blank-delimited word (at most size - 1 bytes) and the text
 // after the blanks that follow it; null when there is no rest.

@@ -7,12 +7,11 @@
 // Main thread only.
 #include <cstdint>
 
-#include "engine/ui/button_group.h"
 #include "engine/ui/edit_box.h"
 #include "engine/ui/text_lines.h"
 
-constexpr int kChatTextSize = 128;
-constexpr int kChatNameSize = 18;
+constexpr int kChatLineSize = 128;
+constexpr int kChatAddresseeSize = 18;
 constexpr int kChatInputLimit = 108;          // characters the box takes when opened with -1
 constexpr int kChatInputHistoryLines = 51;
 constexpr int kChatBoxWidth = 574, kChatBoxHeight = 13;
@@ -37,16 +36,15 @@ enum : int {
 // The box and what the line keeps between frames.
 extern cEDITBOX_GROUP s_chatEdit;
 extern int s_chatEditMade;            // the box exists (made on first use or at map start)
-extern int s_chatEditOpen;            // the box is shown
 extern cTEXTLINES s_chatInputHistory;  // sent lines, recalled with Shift+Up/Down
 extern int s_closeChatInput;          // the in-game draw hides the box at the end of the frame
-extern char s_lastWhisperTo[kChatNameSize];
-extern char s_lastChatSent[kChatTextSize];
-extern int s_halfSizeScreenSwitch;    // the operator's half-size view for the next field load
-extern cBUTTONGROUP s_chatOptionSwitch;
+extern char s_lastWhisperTo[kChatAddresseeSize];
+extern char s_lastChatSent[kChatLineSize];
+extern int s_halfSizeScreenSwitch;
+extern char s_chatMenuName[kChatAddresseeSize];  // the sender the pane's menu was opened for    // the operator's half-size view for the next field load
 
 struct ChatInputState {
-    char text[kChatTextSize];  // read from the box every frame
+    char text[kChatLineSize];  // read from the box every frame
     int emptyFrames;
     int composing;
 };
@@ -56,9 +54,11 @@ extern ChatInputState s_chatInput;
 // the box when needed, shows and focuses it (emptied when `clear` is set) and sets its limit
 // (kChatInputLimit for -1).
 int openChatInput(int clear, int limit);
-// The box at its place for the screen and the HUD's hidden state, made when missing; used
-// by the map start and by openChatInput.
-void makeChatInputBox(int limit);
+// The window and text object the box is made with (the start-up's main window and main
+// text); the map start calls it, and makes the box when it is missing.
+void setUpChatInput(plat::WindowId parent, cTEXT* text);
+// The box at its place for the screen and the HUD's hidden state, made when missing.
+int makeChatInputBox(int limit);
 int isChatInputOpen();
 void setChatInputText(const char* text);
 // What the box holds now (empty while it does not exist).
@@ -79,11 +79,17 @@ int runWhisperCommand(const char* text);
 void updateChatPane();
 // While the box is open: its frame and the option switch beside it.
 void drawChatInputFrame();
+// The option switch's frames for the option bit; a click on it toggles the bit (1 when it
+// did).
+void showChatOptionState();
+int processChatOptionSwitch(int mouseX, int mouseY, int pressed, int down);
 
 // Sent lines recalled with Shift+Up (older) and Shift+Down (newer).
 void addChatInputHistory(const char* line);
 void recallChatInput(int older);
 // Map start: the recall store rebuilt empty.
 void resetChatInputHistory();
+// The pane's re-layout: the box made again at its place, taking one more character.
+void recreateChatInputBox();
 // Program end and tests: the box destroyed, every value back to the start.
 void releaseChatInput();
