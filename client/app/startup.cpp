@@ -88,6 +88,7 @@ int initSystems() {
     buildWeaponGlowTable();  // its colours take the display's pixel format
     initFontSlots(window, g_fontFaceNames[0][0] ? g_fontFaceNames[0] : nullptr);
     setUpTextObjects(g_fontFaceNames);
+    createChatFont();
     cINPDEV::Init(window, nullptr, nullptr);
     s_netServices.frameCounter = frameCounterForNet;
     s_netServices.shutdownClient = shutdownClient;

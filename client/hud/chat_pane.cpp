@@ -366,22 +366,23 @@ void updateChatTabBlink() {
     }
 }
 
-const char* nextWhisperPartner() {
+namespace {
+
+// The name under the cursor of the current server's list, the cursor then stepped by `step`
+// with wrapping; null when the server keeps no list or it is empty.
+const char* takeWhisperPartner(int step) {
     if (s_chosenServerId < 0 || s_chosenServerId >= kWhisperServerLists) return nullptr;
     const cSTRLIST& list = s_whisperPartners[s_chosenServerId];
-    if (list.count() == 0) return nullptr;
-    if (s_whisperCursor < 0 || s_whisperCursor >= list.count()) s_whisperCursor = 0;
+    const int n = list.count();
+    if (n == 0) return nullptr;
+    if (s_whisperCursor < 0 || s_whisperCursor >= n) s_whisperCursor = 0;
     const char* name = list.getTextAt(s_whisperCursor);
-    s_whisperCursor = s_whisperCursor + 1 >= list.count() ? 0 : s_whisperCursor + 1;
+    s_whisperCursor = (s_whisperCursor + step + n) % n;
     return name;
 }
 
-const char* previousWhisperPartner() {
-    if (s_chosenServerId < 0 || s_chosenServerId >= kWhisperServerLists) return nullptr;
-    const cSTRLIST& list = s_whisperPartners[s_chosenServerId];
-    if (list.count() == 0) return nullptr;
-    if (s_whisperCursor < 0 || s_whisperCursor >= list.count()) s_whisperCursor = 0;
-    const char* name = list.getTextAt(s_whisperCursor);
-    s_whisperCursor = s_whisperCursor - 1 < 0 ? list.count() - 1 : s_whisperCursor - 1;
-    return name;
-}
+}  // namespace
+
+const char* nextWhisperPartner() { return takeWhisperPartner(1); }
+
+const char* previousWhisperPartner() { return takeWhisperPartner(-1); }

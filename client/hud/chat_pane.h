@@ -109,6 +109,9 @@ void setChatMode(int tab);
 void toggleChatPaneHidden();
 void layoutChatPane(int refresh);
 void placeChatPane(int refresh);
+// Once at start-up with the other text objects: the chat face (the text data's fourth face
+// when "change_font.dat" is in the start folder, else the third), 12 pixels, weight 400.
+void createChatFont();
 // Start of every map: pane, store, buttons and greeting lines for the screen size.
 void setUpChat();
 void drawChatPane();

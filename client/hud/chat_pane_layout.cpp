@@ -182,6 +182,13 @@ void placeChatPane(int refresh) {
     }
 }
 
+void createChatFont() {
+    std::string fontFlag;
+    const bool alternative = plat::joinInside(s_startDir, "change_font.dat", fontFlag) && plat::fileExists(fontFlag);
+    s_chatText.CreateFont(kChatFontHeight, g_fontFaceNames[alternative ? 3 : 2], kChatFontWeight, 0, 0, 0, 1);
+    s_chatText.m_bColourOnly = 1;
+}
+
 void setUpChat() {
     if (!s_rectsPlaced && s_screenWidth != kDesignWidth) {
         for (ChatPaneRect& r : s_chatPaneRects) {
@@ -194,9 +201,6 @@ void setUpChat() {
     s_rectsPlaced = true;
     for (int tab = 0; tab < kChatTabCount; ++tab) chatUnread(tab) = 0;
 
-    std::string fontFlag;
-    const bool alternative = plat::joinInside(s_startDir, "change_font.dat", fontFlag) && plat::fileExists(fontFlag);
-    s_chatText.CreateFont(kChatFontHeight, g_fontFaceNames[alternative ? 3 : 2], kChatFontWeight, 0, 0, 0, 1);
     s_chatText.m_bColourOnly = 1;
 
     ChatPaneRect first = s_chatPaneRects[0];
@@ -262,5 +266,7 @@ void resetChatPane(int keepPartners) {
         s_lastWhisperFrom[0] = 0;
     }
     s_restrictedField = s_chatHidden = 0;
+    if (s_chatText.m_hOwnFont) plat::destroyFont(s_chatText.m_hOwnFont);
+    s_chatText.m_hOwnFont = 0;
     s_chatText.m_bColourOnly = 1;
 }

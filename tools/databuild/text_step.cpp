@@ -46,6 +46,8 @@ bool buildTextData(const BuildContext& ctx) {
     for (const auto& [number, name] : jobs) content.tables[kJobNameTable][static_cast<size_t>(number)] = name;
     // The server texts the title's rows show in their tooltip (by the row's text number).
     content.tables[1] = {"The old road: every adventurer starts here", "A quiet gate for new adventurers"};
+    // The general forbidden-word list chat and names are tested against: lower case, no blanks.
+    content.tables[9] = {"swindler", "goldseller"};
     for (std::string& face : content.fontFaces) face = "MS Gothic";
     content.help = "Help pages of the demo world.";
     std::error_code error;

@@ -3,6 +3,8 @@
 // report on loopback at most once per 128 frames.
 #include "tests/client/field/world_input_fixture.h"
 
+#include "client/field/hud_cover_hooks.h"
+
 #include <vector>
 
 namespace {
@@ -99,6 +101,17 @@ TEST_F(WorldPicking, SomethingElseHoveredOrAnotherOwnerKeepsTheActorsOut) {
     s_actorManager.pickHoveredActor();
     EXPECT_EQ(s_hoveredActor, 9);  // not this picker's turn: left as it was
     s_hoverOwner = kHoverPanelPick;
+    s_actorManager.pickHoveredActor();
+    EXPECT_EQ(s_hoveredActor, 5);
+}
+
+TEST_F(WorldPicking, AHudPartUnderTheMouseKeepsTheActorsOut) {
+    actor(5, 600, 300, 0, kOtherSide);
+    mouseAt(600, 280);
+    s_hudCoverHooks.isPointOnChatPane = [](int x, int y) { return x >= 590 && y >= 270 ? 1 : 0; };
+    s_actorManager.pickHoveredActor();
+    EXPECT_EQ(s_hoveredActor, 0xffff);
+    s_hudCoverHooks = HudCoverHooks{};
     s_actorManager.pickHoveredActor();
     EXPECT_EQ(s_hoveredActor, 5);
 }
