@@ -2,9 +2,11 @@
 
 #include "client/data/text_table.h"
 #include "client/field/field_messages.h"
+#include "client/hud/chat_pane.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/server_notice.h"
 #include "client/net/messages/chat_messages.h"
+#include "engine/core/text_log.h"
 
 namespace {
 
@@ -13,13 +15,17 @@ constexpr int kTextItemShown = 1021, kTextItemTextShown = 1037;
 constexpr int kItemTextColour = 0x00ffff;
 constexpr int kChatItemSeconds = 30;
 
-void onChatLine(const ChatLineRecord&) {
-    // not built yet: onChatMessage, the line into the chat pane (chat pane, h36b)
+// A live line whose name or text is longer than the pane keeps is dropped whole rather than
+// shown cut: a cut name would be taken for another character's.
+void onChatLine(const ChatLineRecord& r) {
+    if (r.nameLength > kChatNameMax || r.textLength > kChatTextMax) {
+        writeLog("chat line: name of %u or text of %u bytes is too long", unsigned{r.nameLength}, unsigned{r.textLength});
+        return;
+    }
+    onChatMessage(r.word, r.name, r.text, 0);
 }
 
-void onWhisper(const WhisperResultRecord&) {
-    // not built yet: onWhisperResult, the result into the chat pane (chat pane, h36b)
-}
+void onWhisper(const WhisperResultRecord& r) { onWhisperResult(r.result, r.name, r.text, 0); }
 
 void onBannerLine(const BannerLineRecord& r) { showNoticeBanner(r.text, kBannerSeconds, 1, -1, -1); }
 
