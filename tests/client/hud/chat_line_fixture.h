@@ -23,6 +23,7 @@
 #include "engine/display/input_device.h"
 #include "engine/ui/edit_box.h"
 #include "platform/clock.h"
+#include "testkit/chat_message_writers.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace chattest {
@@ -129,15 +130,6 @@ protected:
 };
 
 // A 0x1029 frame as the client builds it: kind, addressee, text and its terminator.
-inline Bytes chatFrame(uint16_t kind, const char* to, const char* text) {
-    const size_t n = std::strlen(text);
-    Bytes b(27 + n, 0);
-    writeU16LE(b.data(), static_cast<uint16_t>(b.size()));
-    writeU16LE(b.data() + 2, 0x1029);
-    writeU16LE(b.data() + 6, kind);
-    std::memcpy(b.data() + 8, to, std::strlen(to));
-    std::memcpy(b.data() + 26, text, n);
-    return b;
-}
+inline Bytes chatFrame(uint16_t kind, const char* to, const char* text) { return testkit::makeChatRequest(kind, to, text); }
 
 }  // namespace chattest
