@@ -1,5 +1,6 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_chat_relay.h"
+#include "testkit/test_server_chat.h"
 #include "testkit/test_server_fights.h"
 
 #include <algorithm>
@@ -520,6 +521,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     serveDemoItems(server, world);
     // chat lines relayed, whispers answered
     serveChatRelay(server, world);
+    // Tessel and Corvin answer the player's lines, shouts and whispers
+    serveDemoChatter(server, world);
 }
 
 bool sendUnitMove(TestServer& server, int connection, uint16_t index, MapPoint from, MapPoint to, uint16_t speed) {

@@ -6,6 +6,7 @@
 #include "client/app/scene_utils.h"
 #include "client/app/startup.h"
 #include "client/data/text_table.h"
+#include "client/hud/chat_input.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
 #include "client/state/message_box.h"
@@ -50,6 +51,8 @@ void drawOverlays() {
     s_frameBox.Draw();
     s_messageBox.draw();
     drawBanner(s_secondBanner);
+    // The chat box's frame and option switch, in the in-game scene only.
+    if (s_gameModeState.currentMode == kModeInGame) drawChatInputFrame();
 }
 
 constexpr FrameSteps kRealSteps = {

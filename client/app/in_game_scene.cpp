@@ -9,6 +9,7 @@
 #include "client/app/loading_mode.h"
 #include "client/app/play_frame.h"
 #include "client/app/scene_utils.h"
+#include "client/app/startup.h"
 #include "client/app/text_objects.h"
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
@@ -32,9 +33,10 @@
 #include "client/field/map_list.h"
 #include "client/hero/hero.h"
 #include "client/hud/hud_bar.h"
-#include "client/hero/party_links.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/chat_pane.h"
+#include "client/hero/party_links.h"
+#include "client/hud/chat_input.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
@@ -417,7 +419,10 @@ void resetMapScene() {
     // The HUD bar's buttons are built again for every map.
     buildHudButtons();
     setUpChat();
-    // not built yet: the chat input box, the frame box style.
+    // not built yet: the frame box style.
+    // The chat box at its place for this map, and an empty recall store.
+    setUpChatInput(s_mainWindow.m_hWnd, &s_mainText);
+    resetChatInputHistory();
     s_firstJoinAfterSelect = 0;
     clearFieldMarkers();
     resetCenterNotice();

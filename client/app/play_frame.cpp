@@ -31,6 +31,7 @@
 #include "client/hud/hud_bar.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/chat_pane.h"
+#include "client/hud/chat_input.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
@@ -153,9 +154,11 @@ void drawPlayView() {
     // not built yet: the full-screen panels (27 world map, 28 guide, 37 chapter scene,
     // 38 book reader, 39 index book), drawn alone when one is open.
     drawWorldAndHud();
+    // The chat box closes at the end of the frame that asked for it.
+    applyChatInputCloseRequest();
     if (s_hideChatInputPending) {
         s_hideChatInputPending = 0;
-        // not built yet: hiding the chat input box.
+        hideChatInput();
     }
     // not built yet: while the chapter scene, the book reader or the index book is open or a
     // boss event plays, these three are left out.
@@ -293,6 +296,9 @@ int updatePlayFrame() {
     }
     // not built yet: the hero's notice bits, the pending target action, the chat input and
     // chat log, the popup-menu choice.
+    // The chat line: the pane's mouse, the recall keys and the open box.
+    record("chat input");
+    updateChatPane();
     record("box answer");
     handleMessageBoxAnswer();
     dispatchOrDisconnect();

@@ -26,9 +26,9 @@
 #include "client/hero/mini_pet.h"
 #include "client/hero/net_links.h"
 #include "client/hud/boost_timers.h"
-#include "client/hud/chat_links.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/chat_pane.h"
+#include "client/hud/chat_links.h"
 #include "client/hud/ime_window_hook.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
@@ -101,9 +101,9 @@ int initSystems() {
     installSkillEffectHooks();
     installSystemLog();
     installNoticeBanner();
+    installChatPaneServices();
     // chat lines, whispers, the banner line and items shown in the chat
     installChatLinks();
-    installChatPaneServices();
     // The banner's bold 14-pixel face and the boost line's bold 13-pixel one.
     setUpNoticeBanner(&s_fontTexts[12]);
     setUpBoostTimers(&s_mainText, &s_fontTexts[11]);

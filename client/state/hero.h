@@ -269,6 +269,11 @@ public:
     uint32_t nextQuickSlotTime;
     uint32_t m_resetMarks[3];
     uint16_t m_formFlag;                // bit 0: the form the server last announced
+    // The chat line's limits and the line awaited for an item (client/hud/chat_input.cpp).
+    uint32_t m_lastChatTime;            // tick count of the last normal line sent
+    uint32_t m_lastShoutTime;
+    uint16_t m_shoutCount;              // shouts in the current 30 s window
+    char m_pendingChatText[128];
 
     // ---- Pinned skills of the current form (client/hero/hero_pinned_skills.cpp) ----
     // pin: the skill slot goes into the first free pinned entry (the first entry when all

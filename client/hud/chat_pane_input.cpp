@@ -1,0 +1,148 @@
+// The chat pane's share of the in-game update: what blocks the chat, the lines under the
+// mouse (their sender's menu and whisper), the recall keys, the tabs, sizes, option switch,
+// wheel and scroll bar, and the box itself (opened by Enter, else handled while open).
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "client/data/text_table.h"
+#include "client/field/hover_state.h"
+#include "client/hud/chat_input.h"
+#include "client/hud/chat_input_links.h"
+#include "client/hud/chat_pane.h"
+#include "client/state/config_record.h"
+#include "client/state/hero.h"
+#include "engine/core/strings.h"
+#include "engine/display/input_device.h"
+#include "engine/ui/tooltip.h"
+#include "platform/input.h"
+
+char s_chatMenuName[kChatAddresseeSize] = "";
+
+namespace {
+
+constexpr int kKeyPadEnter = 0x9C;
+constexpr int kHoverChatButtons = 25, kHoverChatScroll = 21;
+constexpr int kMenuAbove = 40;
+constexpr int kMenuFriend = 54, kMenuWhisper = 55, kMenuParty = 56;
+constexpr int kTextMenuFriend = 1289;
+constexpr int kNameColumn = 1;
+enum : int { kSizeLarger = 0, kSizeSmaller = 1, kSizeHide = 2 };
+
+// Parts that own the mouse or the screen while they run keep the chat away from it.
+bool chatBlocked() {
+    // not built yet: the count popup, the world map, the chapter scene, the help window, the
+    // book reader, the index book and panel 30 (panels), a boss event (effects).
+    if (s_hoverOwner == kHoverMapObject || s_hoverOwner == kHoverActorAction) return true;
+    if ((s_clientConfig.flags & kOptionChatSwitch) &&
+        (s_hoverOwner == kHoverGroundWalk || s_hoverOwner == kHoverGroundItem))
+        return true;
+    return false;
+}
+
+bool shiftHeld() { return s_keyDown[plat::kKeyLeftShift] || s_keyDown[plat::kKeyRightShift]; }
+
+bool onTextArea(int x, int y) {
+    const TextRect& r = s_chatTextRect;
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+void openSenderMenu(const char* name) {
+    std::snprintf(s_chatMenuName, sizeof s_chatMenuName, "%s", name);
+    s_popupMenu.Open(s_mousePos.x, s_mousePos.y - kMenuAbove);
+    const int ids[3] = {kMenuFriend, kMenuWhisper, kMenuParty};
+    for (int i = 0; i < 3; ++i) {
+        char text[128];
+        formatMessage(text, sizeof text, kTextMenuFriend + i, "s", name);
+        s_popupMenu.AddItem(ids[i], text);
+    }
+}
+
+// Shift over the pane: the line under the mouse lights up; another player's line offers its
+// sender to a right click (the menu) and a left click (a whisper).
+void handleLineUnderMouse() {
+    s_chatLog.SetHighlight(-1);
+    if (!shiftHeld()) return;
+    const int line = s_chatLog.HitTest(s_mousePos.x, s_mousePos.y);
+    if (line < 0) return;
+    s_chatLog.SetHighlight(line);
+    const char* name = s_chatLog.GetColumn(line, kNameColumn);
+    if (!name || !name[0] || compareTextNoCase(name, s_hero.m_name) == 0) return;
+    if (s_rightPressed) {
+        openSenderMenu(name);
+    } else if (s_leftPressed) {
+        char whisper[kChatLineSize];
+        std::snprintf(whisper, sizeof whisper, "/%s ", name);
+        openChatInput(0, -1);
+        setChatInputText(whisper);
+    }
+}
+
+void handleTabs() {
+    const int tab = s_chatTabs.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 0);
+    if (tab < 0) return;
+    // setChatMode refuses the guild tab without a guild and says so in the pane.
+    if (tab != s_chatMode || isChatPaneHidden()) setChatMode(tab);
+}
+
+void handleSizes() {
+    const int button = s_chatSizeButtons.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 0);
+    if (button == kSizeHide) {
+        toggleChatPaneHidden();
+        return;
+    }
+    if (button != kSizeLarger && button != kSizeSmaller) return;
+    if (isChatPaneHidden()) toggleChatPaneHidden();
+    const int size = chatPaneSize() & ~kChatPaneHiddenBit;
+    const int next = button == kSizeLarger ? (size + 1) % kChatPaneSizes : (size + kChatPaneSizes - 1) % kChatPaneSizes;
+    chatPaneSize() = next;
+    layoutChatPane(1);
+}
+
+void scrollTo(int position) {
+    s_chatScrollBar.SetScroll(position);
+    s_chatLog.SetScroll(s_chatScrollBar.m_iPosition);
+}
+
+void handleHoverAndScrolling() {
+    const bool overButtons = s_chatTabs.HitTest(s_mousePos.x, s_mousePos.y) >= 0 ||
+                             s_chatSizeButtons.HitTest(s_mousePos.x, s_mousePos.y) >= 0 ||
+                             (isChatInputOpen() && s_chatOptionSwitch.HitTest(s_mousePos.x, s_mousePos.y) >= 0);
+    if (overButtons && hoverOwnerAllows(kHoverChatButtons)) s_hoverOwner = kHoverChatButtons;
+    else releaseHoverOwner(kHoverChatButtons);
+    if (isChatPaneHidden()) return;
+    if (s_wheel != 0 && onTextArea(s_mousePos.x, s_mousePos.y))
+        scrollTo(s_chatScrollBar.m_iPosition + (s_wheel < 0 ? 1 : -1));
+    if (!hoverOwnerAllows(kHoverChatScroll)) return;
+    if (s_chatScrollBar.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown)) {
+        s_hoverOwner = kHoverChatScroll;
+        s_chatLog.SetScroll(s_chatScrollBar.m_iPosition);
+    } else if (!s_leftDown) {
+        releaseHoverOwner(kHoverChatScroll);
+    }
+}
+
+}  // namespace
+
+void updateChatPane() {
+    updateChatTabBlink();
+    if (chatBlocked()) {
+        s_closeChatInput = 1;
+        return;
+    }
+    if (!isChatPaneHidden()) handleLineUnderMouse();
+    if (isChatInputOpen() && shiftHeld()) {
+        if (s_keyPressed[plat::kKeyUp]) recallChatInput(1);
+        if (s_keyPressed[plat::kKeyDown]) recallChatInput(0);
+    }
+    handleTabs();
+    handleSizes();
+    if (isChatInputOpen()) processChatOptionSwitch(s_mousePos.x, s_mousePos.y, s_leftPressed, s_leftDown);
+    handleHoverAndScrolling();
+    // not built yet: the personal shop (panel 11) that keeps the box while it is shown.
+    if (isChatInputOpen()) {
+        submitChatInput();
+    } else if ((s_keyPressed[plat::kKeyReturn] || s_keyPressed[kKeyPadEnter]) && !isDropCleanOpen()) {
+        openChatInput(0, -1);
+    }
+}

@@ -1,0 +1,140 @@
+// The '@' commands as typed into the chat line: each command word (message-table texts,
+// any case), its condition, what reaches the server byte for byte, and each refusal's text.
+// A line no command takes goes out as ordinary chat.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/hud/chat_commands.h"
+#include "client/hud/chat_input.h"
+#include "tests/client/hud/chat_line_fixture.h"
+
+namespace {
+
+using chattest::Bytes;
+using chattest::chatFrame;
+using chattest::ChatLineTest;
+
+Bytes commandFrame(uint16_t code, std::vector<uint16_t> args) {
+    Bytes b(20, 0);
+    writeU16LE(b.data(), 20);
+    writeU16LE(b.data() + 2, 0x10bf);
+    writeU16LE(b.data() + 6, code);
+    for (size_t i = 0; i < args.size(); ++i) writeU16LE(b.data() + 8 + 2 * i, args[i]);
+    return b;
+}
+
+Bytes unitNameFrame(uint16_t index, uint16_t kind, const char* name) {
+    Bytes b(22, 0);
+    writeU16LE(b.data(), 22);
+    writeU16LE(b.data() + 2, 0x109e);
+    writeU16LE(b.data() + 6, index);
+    writeU16LE(b.data() + 8, kind);
+    std::memcpy(b.data() + 10, name, std::strlen(name));
+    return b;
+}
+
+Bytes nameQueryFrame(const char* name) {
+    Bytes b(24, 0);
+    writeU16LE(b.data(), 24);
+    writeU16LE(b.data() + 2, 0x10a6);
+    std::memcpy(b.data() + 6, name, std::strlen(name));
+    return b;
+}
+
+void guildRank(int rank) {
+    s_hero.m_guildId = 7;
+    s_hero.m_guildRank = static_cast<uint16_t>(rank);
+}
+
+TEST_F(ChatLineTest, CommandsSendTheirRequestsOrSayWhyNot) {
+    struct Case {
+        const char* line;
+        std::function<void()> arrange;
+        std::vector<Bytes> sent;
+        std::string notice;
+        std::string box;  // the message box's text ("" none)
+    };
+    const std::vector<Case> cases = {
+        {"@limit 2 300000", [] {}, {commandFrame(15, {2, 0x0004, 0x93E0})}, "", ""},
+        {"@LIMIT 4 2000000000", [] {}, {commandFrame(15, {4, 0x7735, 0x9400})}, "", ""},
+        {"@limit 5 1", [] {}, {}, "limit use", ""},
+        {"@limit 0 2000000001", [] {}, {}, "limit use", ""},
+        {"@limit 0 -3", [] {}, {}, "limit use", ""},
+        {"@right 1 200", [] { guildRank(6); s_panel25Choice = 3; }, {commandFrame(14, {3, 1, 200})}, "", ""},
+        {"@right 1 256", [] { guildRank(6); }, {}, "right use", ""},
+        {"@right 1 20", [] { guildRank(4); }, {}, "right use", ""},
+        {"@notice Hello all", [] { guildRank(4); }, {}, "", "post Hello all?"},
+        {"@notice Hello all", [] { guildRank(2); }, {}, "notice rank", ""},
+        {"@notice Hello all", [] {}, {}, "notice rank", ""},
+        {"@fee 12.5", [] { guildRank(6); }, {}, "", "fee 12.50?"},
+        {"@fee 12.5", [] { guildRank(4); }, {}, "fee master", ""},
+        {"@partynotice our plan", [] {}, {}, "", "party notice use"},
+        {"@unitname 1 Rex", [] {}, {unitNameFrame(1, 0, "Rex")}, "", ""},
+        {"@unitname 0 ABCDEFGHI", [] {}, {unitNameFrame(0, 0, "ABCDEFGHI")}, "", ""},
+        {"@unitname 0 ABCDEFGHIJ", [] {}, {}, "", "bad name"},
+        {"@unitname 2 Rex", [] {}, {}, "", ""},
+        {"@unitname 12 Rex", [] {}, {}, "", ""},
+        {"@whois Rowena", [] {}, {nameQueryFrame("Rowena")}, "", ""},
+        {"@WhoIs Rowena", [] {}, {nameQueryFrame("Rowena")}, "", ""},
+        {"@whois Bob", [] {}, {}, "", ""},
+        {"@double", [] { s_hero.m_privilege = 4; }, {}, "Half Size Screen", ""},
+        // Lines no command takes are ordinary chat.
+        {"@double", [] { s_hero.m_privilege = 3; }, {chatFrame(0, "", "@double")}, "", ""},
+        {"@hello there", [] {}, {chatFrame(0, "", "@hello there")}, "", ""},
+        {"@abc", [] {}, {chatFrame(0, "", "@abc")}, "", ""},
+        {"@group", [] {}, {chatFrame(0, "", "@group")}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        resetHero();
+        s_hero.m_guildId = 0xffff;
+        s_halfSizeScreenSwitch = 0;
+        resetCenterNotice();
+        s_messageBox.close();
+        c.arrange();
+        advance(2000);
+        type(c.line);
+        enter();
+        EXPECT_EQ(sent(), c.sent);
+        EXPECT_EQ(notice(), c.notice);
+        EXPECT_EQ(s_messageBox.m_bActive ? boxText() : "", c.box);
+    }
+}
+
+TEST_F(ChatLineTest, GuildBoxesKeepWhatTheirAnswerSends) {
+    guildRank(6);
+    type("@notice Meet at the hall");
+    enter();
+    EXPECT_STREQ(s_pendingGuildNotice, "Meet at the hall");
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerGuildNotice);
+    advance(2000);
+    type("@fee 3.07");
+    enter();
+    EXPECT_EQ(s_pendingGuildFee, 307);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerGuildFee);
+}
+
+TEST_F(ChatLineTest, TheGroupCommandRenamesTheShownFriendGroup) {
+    s_shownFriendGroup = 2;
+    type("@group Harbour friends and more");
+    enter();
+    EXPECT_STREQ(s_hero.m_userData.m_szGroupNames[2], "Harbour friends ");  // the 16 a group name keeps
+    EXPECT_TRUE(sentChat().empty());
+    s_shownFriendGroup = 0;
+}
+
+TEST_F(ChatLineTest, TheHalfSizeSwitchTogglesForOperatorsOnly) {
+    s_hero.m_privilege = 4;
+    for (const char* expected : {"Half Size Screen", "Normal Size Screen"}) {
+        advance(2000);
+        type("@DOUBLE");
+        enter();
+        EXPECT_EQ(notice(), expected);
+    }
+    EXPECT_EQ(s_halfSizeScreenSwitch, 0);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// The chat line on loopback: what Enter does with a typed line (shout and flood limits on the
+// test clock, whispers and replies, the recall store, the line awaited for an item, the empty
+// line that closes the box) and the per-frame rules of the open box. The box is the real edit
+// box on a headless main window; what goes out is what the test server received.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/center_notice.h"
+#include "client/hero/hero.h"
+#include "client/hud/chat_commands.h"
+#include "client/hud/chat_input.h"
+#include "client/state/config_record.h"
+#include "client/state/message_box.h"
+#include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
+#include "platform/clock.h"
+#include "tests/client/hud/chat_line_fixture.h"
+
+namespace {
+
+using chattest::ChatLineTest;
+
+TEST_F(ChatLineTest, AnOrdinaryPlayerShoutsThreeTimesPerThirtySeconds) {
+    struct Step {
+        uint32_t atMs;        // since the first shout
+        bool goes;            // the shout is counted (not refused)
+    };
+    // The fourth within 30 s of the first is refused; 30 s after the third the window is new.
+    const std::vector<Step> steps = {{0, true}, {1000, true}, {2000, true}, {3000, false},
+                                     {31000, false}, {32001, true}, {32002, true}};
+    const uint32_t start = plat::tickCount();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.atMs);
+        setClock(start + s.atMs);
+        resetCenterNotice();
+        type("! hello");
+        enter();
+        EXPECT_EQ(box(), "");
+        EXPECT_EQ(notice(), s.goes ? "" : "three shouts per 30 seconds");
+        if (s.goes) EXPECT_EQ(s_hero.m_lastShoutTime, start + s.atMs);
+    }
+}
+
+TEST_F(ChatLineTest, StaffShoutsWithoutLimitAndKeepTheShoutMark) {
+    s_hero.m_privilege = 3;
+    for (int i = 0; i < 5; ++i) {
+        type("! hear me");
+        enter();
+        EXPECT_EQ(box(), "! ");
+        EXPECT_EQ(notice(), "");
+    }
+    EXPECT_EQ(s_clientConfig.chatOption23, 1);
+}
+
+TEST_F(ChatLineTest, ANormalLineWithinASecondOfTheLastStaysInTheBox) {
+    type("first");
+    enter();
+    EXPECT_EQ(box(), "");
+    advance(999);
+    type("second");
+    enter();
+    EXPECT_EQ(box(), "second");
+    EXPECT_EQ(notice(), "slow down");
+    advance(1);
+    resetCenterNotice();
+    enter();
+    EXPECT_EQ(box(), "");
+    EXPECT_EQ(notice(), "");
+    // A clock that went back holds nothing back; staff are never held back.
+    setClock(s_hero.m_lastChatTime - 5000);
+    type("third");
+    enter();
+    EXPECT_EQ(box(), "");
+    s_hero.m_privilege = 3;
+    type("fourth");
+    enter();
+    EXPECT_EQ(box(), "");
+}
+
+TEST_F(ChatLineTest, EnterOnAnEmptyBoxAsksTheDrawToCloseIt) {
+    type("");
+    enter();
+    EXPECT_EQ(s_closeChatInput, 1);
+    EXPECT_TRUE(isChatInputOpen());
+    applyChatInputCloseRequest();
+    EXPECT_FALSE(isChatInputOpen());
+    EXPECT_EQ(s_closeChatInput, 0);
+}
+
+TEST_F(ChatLineTest, WhisperLinesByAddresseeAndReply) {
+    struct Case {
+        const char* line;
+        const char* lastFrom;  // the last whisperer the pane knows
+        int consumed;
+        const char* boxAfter;  // what the box holds afterwards
+        const char* to;        // remembered addressee ("" none)
+    };
+    const std::vector<Case> cases = {
+        {"/abc", "", 0, "", ""},                        // shorter than 6: normal chat
+        {"/Bob hello", "", 0, "/Bob hello", ""},        // a 3-letter name is no addressee
+        {"/Rowena hello there", "", 1, "/Rowena ", "Rowena"},
+        {"/Rowena   ", "", 1, "/Rowena   ", ""},        // an addressee and no text: nothing sent
+        {"/ABCDEFGHIJKLMNOPQR hi", "", 0, "/ABCDEFGHIJKLMNOPQR hi", ""},  // 18 letters
+        {"/r back at you", "Merrick", 1, "/Merrick ", ""},
+        {"/r back at you", "Tom", 0, "/r back at you", ""},  // a whisperer shorter than 4
+        {"/r  two blanks", "Merrick", 0, "/r  two blanks", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        s_lastWhisperTo[0] = '\0';
+        setLastWhisperFrom(c.lastFrom);
+        setChatInputText(c.line);
+        EXPECT_EQ(runWhisperCommand(c.line), c.consumed);
+        EXPECT_EQ(box(), c.boxAfter);
+        EXPECT_STREQ(s_lastWhisperTo, c.to);
+    }
+}
+
+TEST_F(ChatLineTest, TheRecallStoreKeepsDistinctLinesNewestFirst) {
+    for (const char* line : {"one", "two", "TWO", "three"}) {
+        advance(1000);
+        type(line);
+        enter();
+    }
+    EXPECT_EQ(s_chatInputHistory.m_iCount, 3);  // "TWO" repeats "two" without regard to case
+    std::vector<std::string> older;
+    for (int i = 0; i < 4; ++i) {
+        recallChatInput(1);
+        older.push_back(box());
+    }
+    EXPECT_EQ(older, (std::vector<std::string>{"three", "two", "one", "one"}));
+    recallChatInput(0);
+    recallChatInput(0);
+    EXPECT_EQ(box(), "two");
+}
+
+TEST_F(ChatLineTest, TheRecallStoreDropsTheOldestBeyondItsLines) {
+    for (int i = 0; i < kChatInputHistoryLines + 5; ++i) addChatInputHistory(("line " + std::to_string(i)).c_str());
+    EXPECT_EQ(s_chatInputHistory.m_iCount, kChatInputHistoryLines);
+    std::string last;
+    for (int i = 0; i < kChatInputHistoryLines + 2; ++i) {
+        recallChatInput(1);
+        last = box();
+    }
+    EXPECT_EQ(last, "line 5");
+}
+
+TEST_F(ChatLineTest, ALineAwaitedForAnItemIsAskedAboutNotSent) {
+    struct Case {
+        std::string line;
+        const char* question;
+        int firstId;
+    };
+    const std::vector<Case> cases = {
+        {std::string(60, 'a'), "send with the item?", kAnswerChatItemSend},
+        {std::string(61, 'a'), "at most 60 characters", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.size());
+        s_messageBox.close();
+        s_hero.m_pendingFlags = kPendingChatItemBit;
+        std::memset(s_hero.m_pendingChatText, 0, sizeof s_hero.m_pendingChatText);
+        type(c.line.c_str());
+        pressEnterFrame();
+        EXPECT_EQ(box(), "");
+        EXPECT_EQ(s_hero.m_pendingFlags & kPendingChatItemBit, 0u);
+        EXPECT_TRUE(s_messageBox.m_bActive);
+        EXPECT_EQ(boxText(), c.question);
+        EXPECT_EQ(std::string(s_hero.m_pendingChatText), c.firstId ? c.line : "");
+        if (c.firstId) EXPECT_EQ(s_messageBox.m_buttonIds[1], kAnswerChatItemCancel);
+    }
+    EXPECT_TRUE(sentChat().empty());
+}
+
+TEST_F(ChatLineTest, TheOpenBoxHelpsWithSlashesAndReplies) {
+    // Backspace on a box empty for more than ten frames starts a whisper.
+    setChatInputText("");
+    for (int i = 0; i < kEmptyFramesForSlash; ++i) frame();
+    frame(0x0E);
+    EXPECT_EQ(box(), "");
+    frame(0x0E);
+    EXPECT_EQ(box(), "/");
+    // "/r " and "/ " become the last whisperer's name.
+    setLastWhisperFrom("Merrick");
+    for (const char* shortcut : {"/r ", "/R ", "/ "}) {
+        SCOPED_TRACE(shortcut);
+        setChatInputText(shortcut);
+        frame();
+        EXPECT_EQ(box(), "/Merrick ");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using chattest::chatFrame;
+using chattest::ChatLineTest;
+
+TEST_F(ChatLineTest, LinesGoOutByteForByteOnTheCorrectedTab) {
+    struct Case {
+        int tab;
+        uint16_t guild;
+        const char* line;
+        uint16_t kind;
+        int tabAfter;
+    };
+    // Whispers have their own route, and party or guild lines need a party or a guild.
+    const std::vector<Case> cases = {
+        {0, 0xffff, "hello harbour", 0, 0},
+        {1, 0xffff, "party line", 0, 0},
+        {2, 0xffff, "guild line", 0, 0},
+        {2, 7, "guild line", 3, 2},
+        {3, 0xffff, "whisper tab line", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        s_hero.m_guildId = c.guild;
+        s_chatMode = c.tab;
+        advance(2000);
+        type(c.line);
+        enter();
+        EXPECT_EQ(sentChat(), std::vector<chattest::Bytes>{chatFrame(c.kind, "", c.line)});
+        EXPECT_EQ(s_chatMode, c.tabAfter);
+    }
+}
+
+TEST_F(ChatLineTest, ShoutsAndWhispersGoOutByteForByte) {
+    s_chatMode = 2;
+    s_hero.m_guildId = 7;
+    type("! anyone selling rope?");
+    enter();
+    EXPECT_EQ(sentChat(), std::vector<chattest::Bytes>{chatFrame(4, "", "anyone selling rope?")});
+    EXPECT_EQ(s_chatMode, 0);
+    advance(2000);
+    type("/Rowena meet at the pier");
+    enter();
+    EXPECT_EQ(sentChat(), std::vector<chattest::Bytes>{chatFrame(2, "Rowena", "meet at the pier")});
+    EXPECT_EQ(whispersEverywhere(), 1);
+    advance(2000);
+    setLastWhisperFrom("Merrick");
+    type("/r on my way");
+    enter();
+    EXPECT_EQ(sentChat(), std::vector<chattest::Bytes>{chatFrame(2, "Merrick", "on my way")});
+    EXPECT_EQ(box(), "/Merrick ");
+}
+
+TEST_F(ChatLineTest, AForbiddenWordKeepsAnOrdinaryLineOut) {
+    static char word[] = "rotten";
+    static char* words[] = {word};
+    g_textTables[kForbiddenWordSlot] = words;
+    s_loadTextData.m_counts[kForbiddenWordSlot] = 1;
+    type("a rotten idea");
+    enter();
+    EXPECT_EQ(box(), "");
+    EXPECT_TRUE(sentChat().empty());
+    s_hero.m_privilege = 3;
+    type("a rotten idea");
+    enter();
+    EXPECT_EQ(sentChat(), std::vector<chattest::Bytes>{chatFrame(0, "", "a rotten idea")});
+    g_textTables[kForbiddenWordSlot] = nullptr;
+    s_loadTextData.m_counts[kForbiddenWordSlot] = 0;
+}
+
+}  // namespace
