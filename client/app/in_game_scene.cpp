@@ -420,9 +420,8 @@ void resetMapScene() {
     buildHudButtons();
     setUpChat();
     // not built yet: the frame box style.
-    // The chat box at its place for this map, and an empty recall store.
+    // The chat box at its place for this map.
     setUpChatInput(s_mainWindow.m_hWnd, &s_mainText);
-    resetChatInputHistory();
     s_firstJoinAfterSelect = 0;
     clearFieldMarkers();
     resetCenterNotice();

@@ -4,6 +4,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/hud_cover_hooks.h"
+#include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
 #include "client/state/config_record.h"
 #include "engine/core/error_box.h"
@@ -176,10 +177,8 @@ void placeChatPane(int refresh) {
     }
     s_chatOptionSwitch.SetButtonPos(0, kSizeButtonX[2] + frameWidthOr(kSizeFrames[2][0], kDefaultButtonSize),
                                     r.y1 + kTabBottomBelow - frameHeightOr(kOptionFrames[0], kDefaultButtonSize));
-    if (refresh) {
-        // not built yet: the chat input box re-created at (screen width - 681, screen height
-        // - 19, or - 103 with the HUD shown), 574 x 13, 109 characters (chat input, h36c).
-    }
+    // The chat box follows the pane to its new place.
+    if (refresh) recreateChatInputBox();
 }
 
 void createChatFont() {
@@ -211,7 +210,7 @@ void setUpChat() {
     s_chatLog.SetLineGap(kChatLogGap);
     const int storeColumns[2] = {kChatStoreTextSize, kChatPaneNameSize};
     s_chatStore.Init(kChatStoreLines, 2, storeColumns, 3);
-    // not built yet: the chat input's history of 51 lines of 128 bytes (chat input, h36c).
+    resetChatInputHistory();
     s_chatScrollBar.Init(&s_interfaceSprite, 0, kScrollFrames);
     buildButtons();
     placeChatPane(0);
