@@ -7,6 +7,7 @@
 #include "client/hero/hero_inventory_messages.h"
 #include "client/hero/hero_notice_steps.h"
 #include "client/hero/hero_rows.h"
+#include "client/hero/companions.h"
 #include "client/hero/item_use_steps.h"
 #include "client/net/net_services.h"
 #include "engine/core/text_log.h"
@@ -50,6 +51,7 @@ void installWorldNetServices() {
     installHeroMessageLinks();
     installItemServices();
     installItemUseServices();
+    installCompanionServices();
     installHeroNoticeServices();
     sv.heroPendingBits = [] { return s_hero.m_pendingFlags; };
     sv.setHeroPendingBits = [](uint32_t bits) { s_hero.m_pendingFlags = bits; };
