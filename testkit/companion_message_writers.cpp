@@ -135,4 +135,16 @@ std::vector<Frame> sampleCompanionMessages() {
     };
 }
 
+std::vector<Frame> demoCompanionFrames(uint16_t row, uint16_t actor, uint16_t heroActor, const char* name,
+                                       uint32_t maxHp, uint16_t hpPercent) {
+    const std::vector<uint8_t> head = makeCompanionHead(name, 1);
+    const uint16_t values[5] = {};
+    return {
+        makeCompanionSpawn(row, true, actor, head.data(), 0, 0, 0),
+        makeCompanionState(row, 0, heroActor, 0, 0),
+        makeUnitStatus(row, false, hpPercent, maxHp, values, 0),
+        makeCompanionName(row, false, name, -1),
+    };
+}
+
 }  // namespace testkit

@@ -37,4 +37,11 @@ Frame makeTitleSkillShow(uint16_t title, const std::vector<uint16_t>& actors, in
 // and the demo scene's companion.
 std::vector<Frame> sampleCompanionMessages();
 
+// What the demo world sends for a hero's hired companion once the hero stands in the
+// world: the spawn (with its line), its state with the hero as owner, its status at the given
+// HP percent of maxHp, and its name. The companion's actor itself (a creature record) is
+// the scene's to send first.
+std::vector<Frame> demoCompanionFrames(uint16_t row, uint16_t actor, uint16_t heroActor, const char* name,
+                                       uint32_t maxHp, uint16_t hpPercent);
+
 }  // namespace testkit
