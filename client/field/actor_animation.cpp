@@ -251,8 +251,9 @@ void cACTOR::startAction(int x, int y, int action, int angle) {
     cANM_BASE* set = getAnimationSet();
     if (action >= kActionFirstAttack) {
         // The local player's party takes the action: a carrier of the player that fights
-        // with it (flag 0x40). not built yet: the hero's companions and summons.
-        if (carriesPlayerIntoCombat(*this)) s_hero.m_lastCombatMs = plat::tickCount();
+        // with it (flag 0x40), or one of the hero's companions and summons.
+        if (carriesPlayerIntoCombat(*this) || s_hero.isCompanionActor(m_wId) || s_hero.isSummonActor(m_wId, 0xffff))
+            s_hero.m_lastCombatMs = plat::tickCount();
     }
     if (action == kActionFirstDefault || action == kActionSecondDefault)
         action = getDefaultAction(set, action - kActionFirstDefault);
@@ -451,15 +452,18 @@ void cACTOR::warpTo(int x, int y, int frozen) {
 }
 
 void cACTOR::die(int flag, int style) {
-    // not built yet: a companion or summon slot of the hero that holds this actor forgets its
-    // remembered target.
+    s_hero.setUnitTarget(m_wId, 0xffff);
     clearHitInfo(m_hitInfo);
     if (isDead()) return;
     if (m_wVanishTimer != 0xffff) {
         m_wVanishTimer = 64;
         return;
     }
-    // not built yet: the mount this rider sits on is released (its m_wRidden).
+    // The client knows only the mount the hero rides: the first summon of kind 0.
+    if (this == s_pPlayerActor && m_wRidePose != 0xffff) {
+        if (const SummonSlot* mount = s_hero.findRideableSummon())
+            if (cACTOR* steed = getLiveActor(mount->actor())) steed->m_wRidden = 0;
+    }
     m_wRidePose = 0xffff;
     for (uint32_t& word : m_dwStatus) word = 0;
     m_iHP = 0;

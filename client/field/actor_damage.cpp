@@ -15,8 +15,7 @@ namespace {
 
 constexpr int64_t kHitCap = 2000000;
 
-// not built yet: the hero's companions and summons (player character).
-bool isHeroCompanionOrSummon(uint16_t) { return false; }
+bool isHeroCompanionOrSummon(uint16_t id) { return s_hero.findOwnUnit(id, nullptr) != 0; }
 
 bool countsForOwner(const cACTOR& a) {
     if (&a == s_pPlayerActor || isHeroCompanionOrSummon(a.m_wId)) return true;

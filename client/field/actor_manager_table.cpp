@@ -178,8 +178,11 @@ void cActorManager::killActor(int id, int effect, int value, int secondEffect) {
 
 void cActorManager::removeActor(int id, int keepPlayer) {
     if (id < 0 || id >= kActorCount) return;
-    // not built yet: the party entry holding this actor id gets 0xffff; a summon slot of the
-    // hero holding it loses the low 14 bits of its flags.
+    // not built yet: the party entry holding this actor id gets 0xffff (party data).
+    if (const uint16_t slot = s_hero.findSummonSlot(static_cast<uint16_t>(id)); slot != 0xffff) {
+        SummonSlot& s = s_hero.m_summons[slot];
+        s.setFlags(s.flags() & ~SummonSlot::kActiveMask);
+    }
     if (keepPlayer && id == playerId()) return;
     releaseActorSlot(id);
     rebuildActiveList();

@@ -262,7 +262,7 @@ void cACTOR::applyStopRecord(const uint8_t* msg) {
     const int x = readU16LE(msg + 8), y = readU16LE(msg + 10);
 
     stopIfBusy();
-    // not built yet: the hero's companion or summon slot of this unit forgets its target.
+    s_hero.setUnitTarget(m_wId, 0xffff);
     if (isDead()) return;
     if (this == s_pPlayerActor) {
         s_hero.m_moveFlag = 0;

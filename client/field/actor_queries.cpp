@@ -27,11 +27,12 @@ bool isPlayer(const cACTOR& a) { return &a == s_pPlayerActor; }
 bool keepsCorpse(const cACTOR& a) { return (a.m_dwFlags & 0x20) == 0; }
 bool isNonFighter(const cACTOR& a) { return a.m_wKind == 1 || a.m_wKind > 2; }
 
-// not built yet: the hero's companions, summons and own units (player character); until
-// they exist the hero has none.
-bool isHeroCompanion(uint16_t) { return false; }
-bool isHeroSummon(uint16_t, int /*kind*/) { return false; }
-bool isHeroOwnUnit(uint16_t) { return false; }
+bool isHeroCompanion(uint16_t id) { return s_hero.isCompanionActor(id) != 0; }
+// kind -1: any kind.
+bool isHeroSummon(uint16_t id, int kind) {
+    return s_hero.isSummonActor(id, kind < 0 ? 0xffff : static_cast<uint16_t>(kind)) != 0;
+}
+bool isHeroOwnUnit(uint16_t id) { return s_hero.isOwnUnit(id) != 0; }
 // not built yet: CHero::getSkillLevelBonus (player character); no bonus levels until then.
 int heroSkillLevelBonus(const SkillRef&) { return 0; }
 

@@ -6,6 +6,7 @@
 #include "client/field/combat_effects.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
+#include "client/field/cast_checks.h"
 #include "client/field/field_map.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/skill_effect_hooks.h"
@@ -187,6 +188,31 @@ void parkActor(cACTOR& a) {
     a.m_wState = kActorParked;
 }
 
+// The hero's mount stays under the riding hero; a mount the table does not hold is asked for.
+void carryMount(const cACTOR& rider) {
+    const SummonSlot* mount = s_hero.findRideableSummon();
+    if (!mount) return;
+    if (cACTOR* steed = cast_checks::usable(mount->actor())) {
+        steed->setPosition(rider.m_iX, rider.m_iY);
+        steed->stopAction(0);
+    }
+}
+
+// A companion or summon of the hero remembers what it attacks, and forgets a target that
+// is gone or dead, or once it walks away.
+void followUnitTarget(cACTOR& a) {
+    uint16_t remembered = 0xffff;
+    if (!s_hero.getUnitTarget(a.m_wId, &remembered)) return;
+    if (remembered != 0xffff) {
+        const cACTOR* target = getLiveActor(remembered);
+        if (!target || target->isDead() || a.m_bMoving) {
+            s_hero.setUnitTarget(a.m_wId, 0xffff);
+            clearHitInfo(a.m_hitInfo);
+        }
+    }
+    if (a.m_hitInfo.target != 0xffff) s_hero.setUnitTarget(a.m_wId, a.m_hitInfo.target);
+}
+
 }  // namespace
 
 IntRect getRelevanceBox() {
@@ -218,7 +244,8 @@ int cACTOR::updateRelevance() {
         break;
     }
     if (isBoxKeptMap() || m_wPinned) return 0;
-    // not built yet: party members, companions and summons of the hero always stay.
+    if (isPartyMember(m_wId, nullptr) || s_hero.isCompanionActor(m_wId) || s_hero.isSummonActor(m_wId, 0xffff))
+        return 0;
     if (isPointInRect(getRelevanceBox(), m_iX, m_iY)) {
         if (m_wState != kActorParked) return 0;
         requestInfo();
@@ -343,14 +370,13 @@ int tickActor(cACTOR& a) {
         a.setAction(kActionDeath);
         a.m_bActionHeld = 1;
     }
-    // not built yet: the local player's mount (the hero's first active summon of kind 0) is
-    // placed on the actor and stopped while it has a ride pose.
+    if (&a == s_pPlayerActor && a.m_wRidePose != 0xffff) carryMount(a);
     // not built yet: a drawing word of the actor drawing is cleared here.
     recordAfterimage(a);
     if ((a.m_dwStatus[3] & kStatusSpinning) && s_frameCounter % 4 == 0 && a.m_iDirections > 0)
         a.m_iDirection = (a.m_iDirection + 1) % a.m_iDirections;
     stepJumpArc(a.m_jump);
-    // not built yet: a companion or summon slot of the hero forgets or remembers its target.
+    followUnitTarget(a);
 
     if (a.m_wVanishTimer != 0xffff && a.m_wVanishTimer != 0 && a.m_wVanishTimer != 0xfffe) {
         if (--a.m_wVanishTimer == 0) {

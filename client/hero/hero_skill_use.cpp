@@ -108,8 +108,7 @@ int CHero::canUseSkill(uint16_t slot) {
         shieldUsable = 0;
     }
     if (m_optionBytes[kAmmoUnlimitedByte]) ammunition = 255;
-    // not built yet: the companion and summon counts come with the companions and summons.
-    const int companions = 0, summons = 0;
+    const int companions = countCompanions(), summons = countSummons(nullptr);
     int result = effective.checkUsable(availableMp, weaponUsable, otherWeapon, shieldUsable, ammunition, companions, summons);
     if (result == 5 && m_freeMp) result = 0;
     if (result) return result;

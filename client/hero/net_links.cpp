@@ -8,6 +8,7 @@
 #include "client/hero/hero_inventory_messages.h"
 #include "client/hero/hero_notice_steps.h"
 #include "client/hero/hero_rows.h"
+#include "client/hero/companions.h"
 #include "client/hero/item_use_steps.h"
 #include "client/hero/party_links.h"
 #include "client/net/net_services.h"
@@ -52,6 +53,7 @@ void installWorldNetServices() {
     installHeroMessageLinks();
     installItemServices();
     installItemUseServices();
+    installCompanionServices();
     installHeroNoticeServices();
     // party, friend, quest-end and title messages
     installPartyLinks();

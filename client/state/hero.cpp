@@ -216,12 +216,9 @@ void CHero::resetSession(int full) {
     m_leaveState = 0xffff;
     for (uint32_t& m : m_resetMarks) m = 0xffff;
     nextQuickSlotTime = now;
-    // not built yet: the summon slots (low 14 bits of the flags, low 22 bits of the second
-    // word, actor id 0xffff) come with the companions and summons.
+    resetUnitSlots(full);
     if (full) {
         static_cast<ModifierBlock&>(*this) = ModifierBlock{};
-        // not built yet: the companion slots (first 24 bytes and the word at 46) come with
-        // the companions.
         setUpUserBlock();
         m_pendingFlags |= 0x100u;
         m_statPenalty = 0;

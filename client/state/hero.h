@@ -16,6 +16,7 @@
 
 #include "client/data/item_model.h"
 #include "client/data/skill_table.h"
+#include "client/state/companion_slots.h"
 #include "client/state/hero_modifiers.h"
 #include "client/state/user_data_record.h"
 
@@ -34,6 +35,7 @@ struct GuildSkillView;  // guild-skill and title bonuses
 class cACTOR;
 struct MiniPetRecord;  // mini-pets
 class cDATETIME;
+struct QuestRecord;
 
 constexpr uint32_t kCharacterRecordSize = 2288;
 constexpr int kEquipSlots = 23;
@@ -781,6 +783,81 @@ public:
     // The active pet that speaks: the first, or with a second one active either of the two
     // by an even draw (client/state/mini_pet_choice.cpp).
     uint16_t chooseSpeakingMiniPet() const;
+    // ---- Companions, summons and quest slots ----
+    // The slots' record questions (client/state/companion_slots.cpp); slots 2 and above,
+    // quest slots 6 and above and actor ids of 2048 and above answer null, 0 or 0xffff.
+    CompanionSlot m_companions[kCompanionSlots];
+    SummonSlot m_summons[kSummonSlots];
+    // 1 for m_controlledUnit, the rider id of an active companion and the actor of an
+    // active summon.
+    int isOwnUnit(uint16_t actorId) const;
+    // Found flag; *slot the companion slot whose rider id matches, else the summon slot
+    // whose actor matches.
+    int findOwnUnit(uint16_t actorId, int* slot) const;
+    CompanionSlot* getCompanion(int slot);
+    SummonSlot* getSummon(int slot);
+    int countCompanions() const;
+    // slot0Active (may be null) tells whether summon slot 0 is active.
+    int countSummons(int* slot0Active) const;
+    uint16_t findCompanionSlot(uint16_t actorId) const;  // 0xffff when none
+    uint16_t findSummonSlot(uint16_t actorId) const;
+    int isCompanionActor(uint16_t actorId) const;
+    // kind 0xffff: any kind.
+    int isSummonActor(uint16_t actorId, uint16_t kind) const;
+    // The first active summon of the kind decides: it when its grade is at least
+    // minGrade - 1 (minGrade -1: any), else null.
+    SummonSlot* findSummonByKind(int kind, int minGrade);
+    SummonSlot* findRideableSummon() { return findSummonByKind(0, -1); }
+    int countActiveQuests() const;
+    QuestSlot getQuestSlot(int slot) const;
+    int isQuestActive(int table, int index) const;
+    int isQuestDone(int table, int index) const;
+    void setQuestDone(int table, int index);
+    // The remembered target of the active companion (first) or summon whose actor this is:
+    // 0 when the actor is none of them, else 1 with *target (0xffff none).
+    int getUnitTarget(uint16_t actorId, uint16_t* target) const;
+    // The same slot remembers a target (0xffff forgets); nothing for another actor.
+    void setUnitTarget(uint16_t actorId, uint16_t target);
+    // The unit slots as a session reset leaves them: summons empty; with full also the
+    // companions' heads.
+    void resetUnitSlots(int full);
+    // ---- The units' actors and the server's unit messages (client/hero/companions*.cpp) ----
+    // The actor of an active slot; null for an id of 2048 or more, and for a free or
+    // removed actor, whose info is then asked for.
+    cACTOR* getCompanionActor(int slot);
+    cACTOR* getSummonActor(int slot);
+    void onCompanionState(int slot, uint16_t state, uint16_t valueA, uint16_t valueB, uint16_t owner);
+    // itemSlot -1: no item is used up.
+    void onCompanionName(int slot, const uint8_t name[kCompanionNameSize], int forPet, int itemSlot);
+    void onCompanionGone(int slot);
+    void onCompanionRelease(int slot, int isPet, int announce);
+    // block: the 24 bytes laid over the slot's head (name and flags among them).
+    void onCompanionSpawn(int slot, const uint8_t block[CompanionSlot::kHeadSize], uint16_t actorId,
+                          const uint16_t values[2], uint32_t valueC, int notice);
+    void onCompanionFollow(int slot);
+    // The word 0x122d brings: a 10-bit value and a 32-bit value of the companion.
+    void onCompanionValues(int slot, uint16_t value, uint32_t valueC);
+    void onRide(int mount, int rideMode, int x, int y);
+    void onSummonSlot(int slot, uint16_t actorId, uint32_t flags, int grade, int kind);
+    // values: five words (a summon keeps all five; a companion the first two).
+    void onUnitStatus(int slot, uint32_t hpPercent, uint32_t maxHp, const uint16_t values[5], uint32_t valueC,
+                      int isSummon);
+    // ---- Quests (client/hero/quest_slots.cpp) ----
+    // The record of an active slot; null for an inactive slot, a table without records or
+    // an index past its table.
+    QuestRecord* getQuestRecord(int slot);
+    // Ends an active slot below 6: the quest's items go when its record says so, the slot
+    // becomes inactive and its countdown off.
+    void endQuestSlot(int slot);
+    // The next quest the NPC offers that the hero has not done (main table, then second);
+    // *table and *index (may be null) receive where it stands.
+    QuestRecord* findAvailableQuest(const char* npcName, uint16_t numericNpc, uint16_t key, int* table, int* index);
+    // Whether an active quest's current step names the NPC (questMatches) or the monster
+    // (questMatchesTarget) of that number.
+    int questMatches(const char* name, uint16_t number, int16_t numericName);
+    int questMatchesTarget(const char* name, uint16_t number, int16_t numericName);
+    int questNamesTarget(const char* name, uint16_t id);
+    void setChapterProgress(uint16_t chapter, uint16_t step);
 
 private:
     int boost(int type, int addend, int level) const;

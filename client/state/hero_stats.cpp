@@ -38,9 +38,10 @@ int CHero::getStat(int stat, int raw, int noSwap) {
     if (stat < 0 || stat >= kBaseStatCount) return 0;
     if (transformTime()) return joinU16(kTransformLevelAt);
     if ((stat == kStatStrength || stat == kStatKnowledge) && m_summonStatSource != 0xffff) {
-        // not built yet: the summon slot's Strength or Knowledge word (sources 0 and 1) comes
-        // with the summons; until then the stored stat is read.
+        // While the skill tooltip describes a summon, the summon's own words stand in.
         if (m_summonStatSource > 1) return 0;
+        const SummonSlot& s = m_summons[m_summonStatSource];
+        return stat == kStatStrength ? s.strength() : s.knowledge();
     }
     const int place = m_job == 3 ? kStatPlaces[stat].partner : stat;
     if (raw) {

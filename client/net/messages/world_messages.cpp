@@ -9,6 +9,7 @@
 #include "client/net/messages/actor_state_messages.h"
 #include "client/net/messages/chat_messages.h"
 #include "client/net/messages/combat_messages.h"
+#include "client/net/messages/companion_messages.h"
 #include "client/net/messages/duel_trap_messages.h"
 #include "client/net/messages/field_list_messages.h"
 #include "client/net/messages/field_event_messages.h"
@@ -88,13 +89,6 @@ void countDeferred(const uint8_t* frame) {
     // notices and banners, and effects that these messages feed.
     ++s_deferredCounts[opcode - kFirstHandledOpcode];
 }
-
-// Message numbers registered as counted, not applied.
-const uint16_t kDeferredOpcodes[] = {
-    0x1226, 0x1227, 0x1228,
-    0x1229, 0x122b, 0x122d, 0x1230, 0x1231, 0x1232, 0x1233, 0x1239,
-    0x1287,
-};
 
 // Messages whose whole frame goes to one operation of the world controller.
 struct FrameOperation {
@@ -460,7 +454,8 @@ void registerWorldMessageHandlers() {
     setPacketHandler(0x1243, onPlayerCounts);
     setPacketHandler(0x146e, onServerValues);
     for (const FrameOperation& op : kFrameOperations) setPacketHandler(op.opcode, onFrameOperation);
-    for (uint16_t op : kDeferredOpcodes) setPacketHandler(op, countDeferred);
+    // The companion, summon and ride rows and the title-skill show.
+    registerCompanionMessageHandlers();
     registerCombatMessageHandlers();
     registerMultiHitMessageHandlers();
     registerActorStateMessageHandlers();

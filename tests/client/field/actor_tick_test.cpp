@@ -608,6 +608,86 @@ TEST_F(ActorTick, SkillImagesStandAroundTheCentre) {
     SkillRecord::setDefaults(r);
 }
 
+// ---- The hero's companions and summons in the tick ----
+
+TEST_F(ActorTick, TheHerosCompanionsAndActiveSummonsAreNeverParked) {
+    cACTOR& pal = actor(5, 3000, 3000);
+    cACTOR& beast = actor(6, 3000, 3000);
+    cACTOR& gone = actor(7, 3000, 3000);
+    cACTOR& rider = actor(8, 3000, 3000);
+    s_hero.m_companions[0].setActor(5);
+    s_hero.m_companions[0].setRider(8);  // an own unit, but no companion actor
+    s_hero.m_companions[0].setFlags(1);
+    s_hero.m_summons[1].setActor(6);
+    s_hero.m_summons[1].setFlags(1);
+    s_hero.m_summons[0].setActor(7);  // inactive
+    s_actorManager.update();
+    EXPECT_EQ(pal.m_wState, kActorActive);
+    EXPECT_EQ(beast.m_wState, kActorActive);
+    EXPECT_EQ(gone.m_wState, kActorParked);
+    EXPECT_EQ(rider.m_wState, kActorParked);
+}
+
+TEST_F(ActorTick, TheRiddenMountStaysUnderTheRidingPlayer) {
+    cACTOR& player = s_actors[kPlayer];
+    cACTOR& steed = actor(5, 100, 100);
+    SummonSlot& mount = s_hero.m_summons[1];
+    mount.setActor(5);
+    mount.setKindWord(0);  // kind 0 rides
+    mount.setFlags(1);
+    tickActor(player);
+    EXPECT_EQ(steed.m_iX, 100);  // not riding: the mount stays
+    player.m_wRidePose = 1;
+    tickActor(player);
+    EXPECT_EQ(steed.m_iX, 400);
+    EXPECT_EQ(steed.m_iY, 300);
+    // A mount the table does not hold is asked for.
+    mount.setActor(9);
+    tickActor(player);
+    EXPECT_EQ(queuedInfo(), std::vector<int>{9});
+    // A summon of another kind is no mount.
+    mount.setActor(5);
+    mount.setKindWord(1);
+    steed.setPosition(100, 100);
+    tickActor(player);
+    EXPECT_EQ(steed.m_iX, 100);
+}
+
+TEST_F(ActorTick, AUnitRemembersItsTargetUntilItDiesOrTheUnitWalks) {
+    cACTOR& pal = actor(5, 400, 300);
+    cACTOR& foe = actor(6, 450, 300);
+    CompanionSlot& slot = s_hero.m_companions[0];
+    slot.setActor(5);
+    slot.setFlags(1);
+    slot.setTarget(0xffff);
+    pal.m_hitInfo.target = 6;
+    tickActor(pal);
+    EXPECT_EQ(slot.target(), 6);
+
+    // The target dies: the slot forgets it and the pending hit is cleared.
+    foe.m_wDeadTimer = 0xffff;
+    tickActor(pal);
+    EXPECT_EQ(slot.target(), 0xffff);
+    EXPECT_EQ(pal.m_hitInfo.target, 0xffff);
+
+    // A live target is forgotten once the unit walks.
+    foe.m_wDeadTimer = 0;
+    slot.setTarget(6);
+    pal.m_bMoving = 1;
+    tickActor(pal);
+    EXPECT_EQ(slot.target(), 0xffff);
+
+    // A stop of the unit forgets it too, and so does its death.
+    slot.setTarget(6);
+    pal.m_bMoving = 0;
+    uint8_t stop[12] = {12, 0, 0x24, 0x11, 5, 0, 0x90, 1, 0x2c, 1, 0, 0};
+    pal.applyStopRecord(stop);
+    EXPECT_EQ(slot.target(), 0xffff);
+    slot.setTarget(6);
+    pal.die(0, 0);
+    EXPECT_EQ(slot.target(), 0xffff);
+}
+
 }  // namespace
 
 TEST_F(ActorTick, AWalkerStepsEachTickUnlessAStatusHoldsIt) {

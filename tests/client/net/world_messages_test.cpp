@@ -438,17 +438,6 @@ TEST_F(WorldMessagesTest, TheWalkRunAnswerTimesItsRequest) {
     EXPECT_EQ(s_agent.m_pingAverage, 0u);
 }
 
-TEST_F(WorldMessagesTest, MessagesOfPartsNotBuiltAreCountedNotApplied) {
-    place(30, 100, 100);
-    deliver({
-        frameOf(0x1287, {3, 0}),
-        frameOf(0x1226, {1, 0}),
-    });
-    EXPECT_EQ(deferredWorldMessageCount(0x1287), 1u);
-    EXPECT_EQ(deferredWorldMessageCount(0x1226), 1u);
-    EXPECT_EQ(unknownFrameCount(), 0u);
-}
-
 TEST_F(WorldMessagesTest, FramesShorterThanTheirFieldsAreRefusedAndTheRestStillRuns) {
     cACTOR& a = place(40, 100, 100);
     s_hero.m_actorIndex = 40;
