@@ -34,6 +34,8 @@ bool buildPigeonPostShop(const BuildContext& ctx);
 bool buildCursors(const BuildContext& ctx);
 bool buildTooltipFrames(const BuildContext& ctx);
 bool buildTrapSkills(const BuildContext& ctx);
+// The mini-pets' voices (pet_tones_step.cpp).
+bool buildPetTones(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -67,6 +69,7 @@ const StepEntry* buildSteps(int* count) {
         {"pigeon post shop", buildPigeonPostShop},
         {"trap skills", buildTrapSkills},
         {"cursors", buildCursors},
+        {"pet tones", buildPetTones},
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
