@@ -8,14 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/effect_stage.h"
 #include "bench/frame_copy.h"
-#include "client/app/client_config.h"
 #include "client/data/skill_table.h"
-#include "client/data/sprite_registry.h"
 #include "client/effects/area_effects.h"
 #include "client/effects/effect_record.h"
 #include "client/effects/skill_manager.h"
@@ -23,20 +21,13 @@
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/field/sprite_effect_pool.h"
-#include "client/field/view_globals.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
-#include "engine/render/render_target.h"
-#include "testkit/data_writers.h"
-#include "testkit/effect_sprites.h"
 #include "testkit/rle_builder.h"
-#include "testkit/temp_dir.h"
 #include "platform/clock.h"
 
 namespace {
 
-constexpr int kPairs = 128;
-constexpr int kFrames = 4;
 constexpr int kWalls = 8;
 constexpr int kWallLength = 99;
 constexpr uint16_t kFirstSkill = 300;
@@ -93,51 +84,20 @@ void defineKind(uint16_t id, const Kind& k) {
     r.setField(SkillField::effectParams, 40, 7);  // the wander's half size
 }
 
-struct Scene {
-    testkit::TempDir dir;
-    std::vector<uint16_t> screen = std::vector<uint16_t>(static_cast<size_t>(s_screenWidth) * s_screenHeight, 0);
-    std::vector<uint16_t> copy = screen;
-    const char* error = nullptr;
+struct Scene : EffectBenchStage {
     int next = 0;
 
     Scene() {
         plat::useManualClock(1'000'000);
-        selectPixelFormat(PIXFMT_RGB555);
-        initRenderer();
-        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
-        std::vector<std::pair<std::string, uint16_t>> files;
-        for (int e = 0; e < 3; ++e) {
-            std::vector<testkit::Bytes> frames;
-            for (int f = 0; f < kFrames; ++f) frames.push_back(ringFrame(f, static_cast<uint16_t>(0x7FE0 >> (4 * e))));
-            const std::string name = "ring_" + std::to_string(e) + ".sad";
-            // Two actions, so the auras and held areas reach their looping second one.
-            testkit::writeDataFile(dir.path(), "data/Effects/" + name,
-                                   testkit::effectAnimationFile({frames, frames}, 32, true));
-            files.push_back({name, 1});
-        }
-        testkit::writeDataFile(dir.path(), "data/effect_data.dat", testkit::effectDataFileWithSlots(files, {}));
-        if (s_effectSpriteTable.loadEffects(nullptr, nullptr) != 1) {
-            error = "the effects did not load";
-            return;
-        }
-        setRenderTarget(screen.data(), s_screenWidth, s_screenHeight);
-        resetViewGlobals();
-        resetActorTable();
-        resetSkillManager();
+        // Two actions, so the auras and held areas reach their looping second one.
+        setUp("ring", ringFrame, 2);
+        if (error) return;
         resetSpriteEffectPools();
         setFieldSize(128, 128);
         installSkillEffectTypes();
         for (int k = 0; k < kKindCount; ++k) defineKind(static_cast<uint16_t>(kFirstSkill + k), kKinds[k]);
         defineSkill(kWallSkill, 54).setField(SkillField::areaSprite, 2);
-        for (int i = 0; i < 2 * kPairs; ++i) {
-            cACTOR& a = s_actors[i];
-            a.resetActor();
-            a.m_wId = static_cast<uint16_t>(i);
-            a.m_iHP = a.m_iMaxHP = 1'000'000;
-            const int row = i % kPairs;
-            a.m_iX = i < kPairs ? 30 + row % 8 * 40 : s_screenWidth - 330 + row % 8 * 40;
-            a.m_iY = 40 + row / 8 * (s_screenHeight - 80) / 16;
-        }
+        placeActors();
         // The walls cross the view: 99 cells each, one row of cells apart.
         for (int w = 0; w < kWalls; ++w)
             if (!s_skillManager.setKeyedEffect(kWallSkill, 0, 2 + 2 * w, kWallLength, 2 + 2 * w)) {
@@ -200,10 +160,7 @@ void BM_EffectMixUpdateAndDraw(benchmark::State& state) {
         benchmark::DoNotOptimize(s.screen.data());
         benchmark::ClobberMemory();
     }
-    if (live != kSkillEffectSlots) state.SkipWithError("the slots were not all live");
-    long drawn = 0;
-    for (uint16_t px : s.screen) drawn += px != 0;
-    if (drawn == 0) state.SkipWithError("the effects drew nothing");
+    if (!s.checkFrame(state, live, "the effects drew nothing")) return;
     int playing = 0;
     for (const SkillEffect& e : s_skillManager.m_effects) playing += e.isLive() && !e.inCastPhase();
     const std::string label = "256 live mixed effects (8 walls of 99 cells, " +

@@ -6,30 +6,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/effect_stage.h"
 #include "bench/frame_copy.h"
-#include "client/app/client_config.h"
 #include "client/data/skill_table.h"
-#include "client/data/sprite_registry.h"
 #include "client/effects/effect_record.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
-#include "client/field/view_globals.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
-#include "engine/render/render_target.h"
-#include "testkit/data_writers.h"
-#include "testkit/effect_sprites.h"
 #include "testkit/rle_builder.h"
-#include "testkit/temp_dir.h"
 
 namespace {
 
-constexpr int kPairs = 128;
-constexpr int kFrames = 4;
 constexpr uint16_t kFirstSkill = 300;
 
 struct Kind {
@@ -78,45 +69,15 @@ void defineSkill(uint16_t id, const Kind& k) {
     writeI16LE(r.b + 1218, static_cast<int16_t>(k.missiles * 100));
 }
 
-struct Scene {
-    testkit::TempDir dir;
-    std::vector<uint16_t> screen = std::vector<uint16_t>(static_cast<size_t>(s_screenWidth) * s_screenHeight, 0);
-    std::vector<uint16_t> copy = screen;
-    const char* error = nullptr;
+struct Scene : EffectBenchStage {
     int next = 0;
 
     Scene() {
-        selectPixelFormat(PIXFMT_RGB555);
-        initRenderer();
-        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
-        std::vector<std::pair<std::string, uint16_t>> files;
-        for (int e = 0; e < 3; ++e) {
-            std::vector<testkit::Bytes> frames;
-            for (int f = 0; f < kFrames; ++f) frames.push_back(ballFrame(f, static_cast<uint16_t>(0x7FE0 >> (4 * e))));
-            const std::string name = "ball_" + std::to_string(e) + ".sad";
-            testkit::writeDataFile(dir.path(), "data/Effects/" + name, testkit::effectAnimationFile({frames}, 32, true));
-            files.push_back({name, 1});
-        }
-        testkit::writeDataFile(dir.path(), "data/effect_data.dat", testkit::effectDataFileWithSlots(files, {}));
-        if (s_effectSpriteTable.loadEffects(nullptr, nullptr) != 1) {
-            error = "the effects did not load";
-            return;
-        }
-        setRenderTarget(screen.data(), s_screenWidth, s_screenHeight);
-        resetViewGlobals();
-        resetActorTable();
-        resetSkillManager();
+        setUp("ball", ballFrame, 1);
+        if (error) return;
         installSkillEffectTypes();
         for (int k = 0; k < kKindCount; ++k) defineSkill(static_cast<uint16_t>(kFirstSkill + k), kKinds[k]);
-        for (int i = 0; i < 2 * kPairs; ++i) {
-            cACTOR& a = s_actors[i];
-            a.resetActor();
-            a.m_wId = static_cast<uint16_t>(i);
-            a.m_iHP = a.m_iMaxHP = 1'000'000;
-            const int row = i % kPairs;
-            a.m_iX = i < kPairs ? 30 + row % 8 * 40 : s_screenWidth - 330 + row % 8 * 40;
-            a.m_iY = 40 + row / 8 * (s_screenHeight - 80) / 16;
-        }
+        placeActors();
         fill();
     }
 
@@ -159,11 +120,7 @@ void BM_HomingEffectsUpdateAndDraw(benchmark::State& state) {
         benchmark::DoNotOptimize(s.screen.data());
         benchmark::ClobberMemory();
     }
-    if (live != kSkillEffectSlots) state.SkipWithError("the slots were not all live");
-    long drawn = 0;
-    for (uint16_t px : s.screen) drawn += px != 0;
-    if (drawn == 0) state.SkipWithError("the missiles drew nothing");
-    state.SetLabel("256 live homing effects, update + draw");
+    if (s.checkFrame(state, live, "the missiles drew nothing")) state.SetLabel("256 live homing effects, update + draw");
 }
 BENCHMARK(BM_HomingEffectsUpdateAndDraw)->Unit(benchmark::kMillisecond);
 

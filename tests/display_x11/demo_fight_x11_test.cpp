@@ -28,7 +28,7 @@
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_fights.h"
-#include "tests/display_x11/demo_login.h"
+#include "tests/display_x11/scripted_scene.h"
 
 namespace {
 
@@ -46,7 +46,6 @@ constexpr int32_t kCastHit = 1200;
 enum Stage { kJoining, kAttacking, kWaitForHitFrame, kNumberRising, kNumberFading, kDone, kFailed };
 Stage g_stage = kJoining;
 int g_stageFrames = 0;
-x11test::EnterOnCharacterList g_enter{kSelectFrames};
 int32_t g_ratHp = 0;
 uint16_t g_castNumber = kNoEffect;  // the popup the cast's hit spawned
 int g_lines = 0;
@@ -56,8 +55,6 @@ void (*g_realLine)(const char*, uint32_t) = nullptr;
 constexpr int kPictures = 5;
 const char* const kPictureNames[kPictures] = {"joined", "results", "hit-frame", "number-risen", "number-faded"};
 std::string g_pictures[kPictures];
-void (*g_realPresent)() = nullptr;
-void (*g_realPoll)() = nullptr;
 
 void fail(const char* why) {
     std::fprintf(stderr, "demo fight: %s (stage %d, frame %d)\n", why, g_stage, s_frameCounter);
@@ -185,27 +182,16 @@ void stepStage() {
     }
 }
 
-void scriptedPoll() {
-    g_realPoll();
-    g_enter.poll();
-}
-
-void scriptedPresent() {
-    const GameModeState& s = s_gameModeState;
-    if (s.currentMode == kModeInGame && s.phase == kPhaseRun) stepStage();
-    g_realPresent();
+void startedHooks() {
+    g_realLine = s_netServices.printSystemMessage;
+    s_netServices.printSystemMessage = countLine;
 }
 
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::startDemoClient(display, folder, port, scriptedPresent, &g_realPresent, scriptedPoll, &g_realPoll);
-    g_realLine = s_netServices.printSystemMessage;
-    s_netServices.printSystemMessage = countLine;
-    x11test::playWithDemoLogin([] { return g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames; });
-    std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", g_stage, s_gameModeState.currentMode, s_frameCounter);
-    joinMapLoadThread();
-    shutdownClient(0);
-    const int code = clientShutdown();
-    _exit(g_stage == kDone ? code : 102);
+    x11test::SceneScript script =
+        x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    script.started = startedHooks;
+    x11test::runScriptedScene(display, folder, port, script);
 }
 
 using X11DemoFight = x11test::DemoWorldOnDisplay;
@@ -225,10 +211,7 @@ TEST_F(X11DemoFight, TheHerosAttackShowsCastsWordsNumbersBarsATrapAndADuel) {
         if (f.opcode == 0x1025 && f.plain.size() >= 8 && f.plain[6] == (kCreature & 0xff) && f.plain[7] == (kCreature >> 8))
             ++attacks;
     EXPECT_EQ(attacks, 1) << "the attack requests on the rat the server saw";
-    for (const std::string& p : g_pictures) {
-        std::printf("demo fight picture: %s\n", p.c_str());
-        EXPECT_TRUE(plat::fileExists(p)) << p;
-    }
+    x11test::expectPictures("demo fight", g_pictures, kPictures);
     EXPECT_EQ(exitCode, 0);
 }
 

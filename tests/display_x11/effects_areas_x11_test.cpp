@@ -34,7 +34,7 @@
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_areas.h"
-#include "tests/display_x11/demo_login.h"
+#include "tests/display_x11/scripted_scene.h"
 #include "tools/databuild/area_skills_data.h"
 
 namespace {
@@ -50,12 +50,10 @@ constexpr uint16_t kCorvin = 41;
 enum Stage { kJoining, kRingStage, kAuraStage, kStalagmiteAndWall, kWalk, kRemoved, kDone, kFailed };
 Stage g_stage = kJoining;
 int g_stageFrames = 0;
-x11test::EnterOnCharacterList g_enter{kSelectFrames};
 testkit::AreaShowSkills g_skills;
 testkit::WallKeys g_wall{};
 std::vector<IntPoint> g_wallCells;
-bool g_click = false;
-int g_clickX = 0, g_clickY = 0;
+x11test::MouseHand g_hand;
 std::vector<IntPoint> g_waypoints;
 size_t g_waypoint = 0;
 
@@ -64,8 +62,6 @@ const char* const kPictureNames[kPictures] = {"joined", "rings", "aura", "stalag
                                               "wall-gone"};
 std::string g_pictures[kPictures];
 bool g_taken[kPictures] = {};
-void (*g_realPresent)() = nullptr;
-void (*g_realPoll)() = nullptr;
 
 void fail(const char* why) {
     std::fprintf(stderr, "area show: %s (stage %d, frame %d)\n", why, g_stage, s_frameCounter);
@@ -90,9 +86,7 @@ bool attack() {
 }
 
 void clickAtMapPoint(int x, int y) {
-    g_click = true;
-    g_clickX = x - s_field.viewX;
-    g_clickY = y - s_field.viewY;
+    g_hand.click(x - s_field.viewX, y - s_field.viewY, kClickFrames);
 }
 
 // The running effect of a skill in the manager's slots, or null.
@@ -204,37 +198,13 @@ void stepStage() {
     }
 }
 
-void scriptedPoll() {
-    g_realPoll();
-    g_enter.poll();
-    static int mouseX = 0, mouseY = 0, heldFrames = 0;
-    s_leftPressed = 0;
-    if (g_click) {
-        mouseX = g_clickX;
-        mouseY = g_clickY;
-        s_leftPressed = 1;
-        heldFrames = kClickFrames;
-        g_click = false;
-    }
-    s_leftDown = heldFrames > 0 ? 1 : 0;
-    if (heldFrames > 0) --heldFrames;
-    s_mousePos = {mouseX, mouseY};
-}
-
-void scriptedPresent() {
-    const GameModeState& s = s_gameModeState;
-    if (s.currentMode == kModeInGame && s.phase == kPhaseRun) stepStage();
-    g_realPresent();
-}
+void sceneInput() { g_hand.apply(); }
 
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::startDemoClient(display, folder, port, scriptedPresent, &g_realPresent, scriptedPoll, &g_realPoll);
-    x11test::playWithDemoLogin([] { return g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames; });
-    std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", g_stage, s_gameModeState.currentMode, s_frameCounter);
-    joinMapLoadThread();
-    shutdownClient(0);
-    const int code = clientShutdown();
-    _exit(g_stage == kDone ? code : 102);
+    x11test::SceneScript script =
+        x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    script.input = sceneInput;
+    x11test::runScriptedScene(display, folder, port, script);
 }
 
 using X11AreaShow = x11test::DemoWorldOnDisplay;
@@ -257,14 +227,8 @@ TEST_F(X11AreaShow, RingsAuraStalagmiteAndAWallTheHeroWalksRoundUntilItIsRemoved
     if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
     const int exitCode = x11test::serveUntilExit(server, pid);
 
-    int attacks = 0;
-    for (const testkit::ReceivedFrame& f : server.received())
-        if (f.opcode == 0x1025) ++attacks;
-    EXPECT_EQ(attacks, testkit::kAreaShowStages) << "the attack requests the server saw";
-    for (const std::string& p : g_pictures) {
-        std::printf("area show picture: %s\n", p.c_str());
-        EXPECT_TRUE(plat::fileExists(p)) << p;
-    }
+    EXPECT_EQ(x11test::countRequests(server, 0x1025), testkit::kAreaShowStages) << "the attack requests the server saw";
+    x11test::expectPictures("area show", g_pictures, kPictures);
     EXPECT_EQ(exitCode, 0);
 }
 

@@ -29,7 +29,7 @@
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_cast_strikes.h"
-#include "tests/display_x11/demo_login.h"
+#include "tests/display_x11/scripted_scene.h"
 #include "tools/databuild/cast_strike_skills_data.h"
 
 namespace {
@@ -48,14 +48,11 @@ constexpr int kReachX = 64, kReachY = 160;
 enum Stage { kJoining, kCasts, kProjectiles, kStrikes, kDone, kFailed };
 Stage g_stage = kJoining;
 int g_stageFrames = 0;
-x11test::EnterOnCharacterList g_enter{kSelectFrames};
 testkit::CastStrikeSkills g_skills;
 
 constexpr int kPictures = 4;
 const char* const kPictureNames[kPictures] = {"joined", "casts", "projectiles", "strikes"};
 std::string g_pictures[kPictures];
-void (*g_realPresent)() = nullptr;
-void (*g_realPoll)() = nullptr;
 
 // One effect followed from its first frame in a slot to the frame it is gone.
 struct Flight {
@@ -251,25 +248,9 @@ void stepStage() {
     }
 }
 
-void scriptedPoll() {
-    g_realPoll();
-    g_enter.poll();
-}
-
-void scriptedPresent() {
-    const GameModeState& s = s_gameModeState;
-    if (s.currentMode == kModeInGame && s.phase == kPhaseRun) stepStage();
-    g_realPresent();
-}
-
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::startDemoClient(display, folder, port, scriptedPresent, &g_realPresent, scriptedPoll, &g_realPoll);
-    x11test::playWithDemoLogin([] { return g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames; });
-    std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", g_stage, s_gameModeState.currentMode, s_frameCounter);
-    joinMapLoadThread();
-    shutdownClient(0);
-    const int code = clientShutdown();
-    _exit(g_stage == kDone ? code : 102);
+    x11test::runScriptedScene(display, folder, port,
+                              x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames));
 }
 
 using X11CastStrikes = x11test::DemoWorldOnDisplay;
@@ -292,14 +273,8 @@ TEST_F(X11CastStrikes, CastsShotsAndStrikesAimedAtTheHeroLandOnTheirFrames) {
     if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
     const int exitCode = x11test::serveUntilExit(server, pid);
 
-    int attacks = 0;
-    for (const testkit::ReceivedFrame& f : server.received())
-        if (f.opcode == 0x1025) ++attacks;
-    EXPECT_EQ(attacks, testkit::kCastStrikeStages) << "the attack requests the server saw";
-    for (const std::string& p : g_pictures) {
-        std::printf("cast and strike effects picture: %s\n", p.c_str());
-        EXPECT_TRUE(plat::fileExists(p)) << p;
-    }
+    EXPECT_EQ(x11test::countRequests(server, 0x1025), testkit::kCastStrikeStages) << "the attack requests the server saw";
+    x11test::expectPictures("cast and strike effects", g_pictures, kPictures);
     EXPECT_EQ(exitCode, 0);
 }
 

@@ -27,7 +27,7 @@
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_pulses.h"
-#include "tests/display_x11/demo_login.h"
+#include "tests/display_x11/scripted_scene.h"
 #include "tools/databuild/multi_hit_skills_data.h"
 
 namespace {
@@ -42,14 +42,11 @@ constexpr uint16_t kCaster = testkit::kPulseShowCaster;
 enum Stage { kJoining, kPulses, kOrbs, kDone, kFailed };
 Stage g_stage = kJoining;
 int g_stageFrames = 0;
-x11test::EnterOnCharacterList g_enter{kSelectFrames};
 testkit::PulseShowSkills g_skills;
 
 constexpr int kPictures = 4;
 const char* const kPictureNames[kPictures] = {"pulses-joined", "pulses-flying", "orbs-charging", "orbs-landed"};
 std::string g_pictures[kPictures];
-void (*g_realPresent)() = nullptr;
-void (*g_realPoll)() = nullptr;
 
 // The shots (type 40) of one skill aimed at the hero, each seen from its first frame.
 struct Shot {
@@ -172,23 +169,11 @@ void stepStage() {
 
 // The stage follows the shots on every frame: the frame timer skips presenting when the
 // machine falls behind, and a shot that leaves and lands between two presents would be missed.
-void scriptedPoll() {
-    g_realPoll();
-    g_enter.poll();
-    const GameModeState& s = s_gameModeState;
-    if (s.currentMode == kModeInGame && s.phase == kPhaseRun) stepStage();
-}
-
-void scriptedPresent() { g_realPresent(); }
-
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::startDemoClient(display, folder, port, scriptedPresent, &g_realPresent, scriptedPoll, &g_realPoll);
-    x11test::playWithDemoLogin([] { return g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames; });
-    std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", g_stage, s_gameModeState.currentMode, s_frameCounter);
-    joinMapLoadThread();
-    shutdownClient(0);
-    const int code = clientShutdown();
-    _exit(g_stage == kDone ? code : 102);
+    x11test::SceneScript script =
+        x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    script.hook = x11test::StepHook::kPoll;
+    x11test::runScriptedScene(display, folder, port, script);
 }
 
 using X11PulseShow = x11test::DemoWorldOnDisplay;
@@ -210,14 +195,8 @@ TEST_F(X11PulseShow, PulsesLeaveAtTheCastersHitFramesAndChargedOrbsLandOnTheHero
     if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
     const int exitCode = x11test::serveUntilExit(server, pid);
 
-    int attacks = 0;
-    for (const testkit::ReceivedFrame& f : server.received())
-        if (f.opcode == 0x1025) ++attacks;
-    EXPECT_EQ(attacks, testkit::kPulseShowStages) << "the attack requests the server saw";
-    for (const std::string& p : g_pictures) {
-        std::printf("pulse show picture: %s\n", p.c_str());
-        EXPECT_TRUE(plat::fileExists(p)) << p;
-    }
+    EXPECT_EQ(x11test::countRequests(server, 0x1025), testkit::kPulseShowStages) << "the attack requests the server saw";
+    x11test::expectPictures("pulse show", g_pictures, kPictures);
     EXPECT_EQ(exitCode, 0);
 }
 

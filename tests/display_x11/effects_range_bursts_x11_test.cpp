@@ -28,7 +28,7 @@
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_range_bursts.h"
-#include "tests/display_x11/demo_login.h"
+#include "tests/display_x11/scripted_scene.h"
 #include "tools/databuild/range_burst_skills_data.h"
 
 namespace {
@@ -43,14 +43,11 @@ constexpr uint16_t kCaster = testkit::kRangeBurstCaster;
 enum Stage { kJoining, kFan, kBurst, kLeap, kDone, kFailed };
 Stage g_stage = kJoining;
 int g_stageFrames = 0;
-x11test::EnterOnCharacterList g_enter{kSelectFrames};
 testkit::RangeBurstSkills g_skills;
 
 constexpr int kPictures = 5;
 const char* const kPictureNames[kPictures] = {"joined", "fan", "burst", "leap", "landed"};
 std::string g_pictures[kPictures];
-void (*g_realPresent)() = nullptr;
-void (*g_realPoll)() = nullptr;
 
 // The stage's effect as last seen at a present.
 bool g_seen = false, g_launched = false, g_pictureTaken = false;
@@ -227,25 +224,9 @@ void stepStage() {
     }
 }
 
-void scriptedPoll() {
-    g_realPoll();
-    g_enter.poll();
-}
-
-void scriptedPresent() {
-    const GameModeState& s = s_gameModeState;
-    if (s.currentMode == kModeInGame && s.phase == kPhaseRun) stepStage();
-    g_realPresent();
-}
-
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::startDemoClient(display, folder, port, scriptedPresent, &g_realPresent, scriptedPoll, &g_realPoll);
-    x11test::playWithDemoLogin([] { return g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames; });
-    std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", g_stage, s_gameModeState.currentMode, s_frameCounter);
-    joinMapLoadThread();
-    shutdownClient(0);
-    const int code = clientShutdown();
-    _exit(g_stage == kDone ? code : 102);
+    x11test::runScriptedScene(display, folder, port,
+                              x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames));
 }
 
 using X11RangeBurstShow = x11test::DemoWorldOnDisplay;
@@ -270,14 +251,8 @@ TEST_F(X11RangeBurstShow, AFanWidensToItsRangeABurstHitsOnTheMarkedFrameAndALeap
     if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
     const int exitCode = x11test::serveUntilExit(server, pid);
 
-    int attacks = 0;
-    for (const testkit::ReceivedFrame& f : server.received())
-        if (f.opcode == 0x1025) ++attacks;
-    EXPECT_EQ(attacks, testkit::kRangeBurstStages) << "the attack requests the server saw";
-    for (const std::string& p : g_pictures) {
-        std::printf("range and burst show picture: %s\n", p.c_str());
-        EXPECT_TRUE(plat::fileExists(p)) << p;
-    }
+    EXPECT_EQ(x11test::countRequests(server, 0x1025), testkit::kRangeBurstStages) << "the attack requests the server saw";
+    x11test::expectPictures("range and burst show", g_pictures, kPictures);
     EXPECT_EQ(exitCode, 0);
 }
 

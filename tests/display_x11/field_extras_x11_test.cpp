@@ -34,7 +34,7 @@
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_field_extras.h"
-#include "tests/display_x11/demo_login.h"
+#include "tests/display_x11/scripted_scene.h"
 
 namespace {
 
@@ -53,18 +53,14 @@ enum Stage { kJoining, kWaitExtras, kSnowing, kChestOpen, kChestClose, kLabel, k
 constexpr int kRestFrames = 6;  // the mouse rests on a thing before the button goes down
 Stage g_stage = kJoining;
 int g_stageFrames = 0;
-x11test::EnterOnCharacterList g_enter{kSelectFrames};
 testkit::MapPoint g_hero;
 
 constexpr int kPictures = 3;
 const char* const kPictureNames[kPictures] = {"extras", "label-text", "marker-name"};
 std::string g_pictures[kPictures];
-void (*g_realPresent)() = nullptr;
-void (*g_realPoll)() = nullptr;
 
 // The mouse rests where it was last put; a click holds the button for a few frames.
-int g_mouseX = 0, g_mouseY = 0, g_held = 0;
-bool g_press = false;
+x11test::MouseHand g_hand;
 
 void fail(const char* why) {
     std::fprintf(stderr, "field extras: %s (stage %d, frame %d)\n", why, g_stage, s_frameCounter);
@@ -77,9 +73,9 @@ void next(Stage s) {
 }
 
 void mouseAtMapPoint(int x, int y, bool press) {
-    g_mouseX = x - s_field.viewX;
-    g_mouseY = y - s_field.viewY;
-    g_press = press;
+    g_hand.x = x - s_field.viewX;
+    g_hand.y = y - s_field.viewY;
+    if (press) g_hand.pressHere(kClickFrames);
 }
 
 testkit::MapPoint from(testkit::FieldExtrasOffset o) {
@@ -136,7 +132,7 @@ void stepStage() {
         return next(kChestOpen);
     }
     case kChestOpen:
-        if (g_stageFrames == kRestFrames) g_press = true;
+        if (g_stageFrames == kRestFrames) g_hand.pressHere(kClickFrames);
         if (g_stageFrames < kRestFrames + kClickFrames + 2) return;
         if (s_hoverOwner != kHoverPopupMenu || s_arcaList.currentChest != testkit::kExtrasChest) {
             const ChestEntry* c = s_arcaList.find(testkit::kExtrasChest);
@@ -145,7 +141,7 @@ void stepStage() {
                          c ? c->x : -1, c ? c->y : -1, hero ? hero->m_iX : -1, hero ? hero->m_iY : -1);
             return fail("the chest menu did not open within reach");
         }
-        g_press = true;
+        g_hand.pressHere(kClickFrames);
         return next(kChestClose);
     case kChestClose: {
         if (g_stageFrames < kClickFrames + 2) return;
@@ -155,7 +151,7 @@ void stepStage() {
         return next(kLabel);
     }
     case kLabel:
-        if (g_stageFrames == kRestFrames) g_press = true;
+        if (g_stageFrames == kRestFrames) g_hand.pressHere(kClickFrames);
         if (std::strcmp(s_floatingLabels.entries[0].text, testkit::kExtrasLabelText) != 0) return;
         if (g_stageFrames < 20) return;  // the text's bubble settles in
         testkit::writeRenderTargetPng(g_pictures[1]);
@@ -173,34 +169,13 @@ void stepStage() {
     }
 }
 
-void scriptedPoll() {
-    g_realPoll();
-    g_enter.poll();
-    s_leftPressed = 0;
-    if (g_press) {
-        s_leftPressed = 1;
-        g_held = kClickFrames;
-        g_press = false;
-    }
-    s_leftDown = g_held > 0 ? 1 : 0;
-    if (g_held > 0) --g_held;
-    s_mousePos = {g_mouseX, g_mouseY};
-}
-
-void scriptedPresent() {
-    const GameModeState& s = s_gameModeState;
-    if (s.currentMode == kModeInGame && s.phase == kPhaseRun) stepStage();
-    g_realPresent();
-}
+void sceneInput() { g_hand.apply(); }
 
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::startDemoClient(display, folder, port, scriptedPresent, &g_realPresent, scriptedPoll, &g_realPoll);
-    x11test::playWithDemoLogin([] { return g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames; });
-    std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", g_stage, s_gameModeState.currentMode, s_frameCounter);
-    joinMapLoadThread();
-    shutdownClient(0);
-    const int code = clientShutdown();
-    _exit(g_stage == kDone ? code : 102);
+    x11test::SceneScript script =
+        x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    script.input = sceneInput;
+    x11test::runScriptedScene(display, folder, port, script);
 }
 
 using X11FieldExtras = x11test::DemoWorldOnDisplay;
@@ -227,10 +202,7 @@ TEST_F(X11FieldExtras, SnowPlatesGlowChestLabelSignMarkerAndPostAroundTheHero) {
         EXPECT_EQ(f.plain, expected);
     }
     EXPECT_EQ(requests, 1);
-    for (const std::string& p : g_pictures) {
-        std::printf("field extras picture: %s\n", p.c_str());
-        EXPECT_TRUE(plat::fileExists(p)) << p;
-    }
+    x11test::expectPictures("field extras", g_pictures, kPictures);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_field_show.h"
 #include "testkit/test_server_multi_hit.h"
-#include "tests/display_x11/demo_login.h"
+#include "tests/display_x11/scripted_scene.h"
 #include "tools/databuild/skill_moves_data.h"
 
 namespace {
@@ -49,7 +49,6 @@ constexpr int kLeapLength = 320;
 enum Stage { kJoining, kMultiHit, kHeals, kMoves, kLeap, kShow, kDone, kFailed };
 Stage g_stage = kJoining;
 int g_stageFrames = 0;
-x11test::EnterOnCharacterList g_enter{kSelectFrames};
 testkit::FieldShowSkills g_skills;
 uint16_t g_leapSkill = 0;
 
@@ -65,8 +64,6 @@ constexpr int kPictures = 7;
 const char* const kPictureNames[kPictures] = {"joined", "strike", "queued-answer", "heals", "dash-charge", "leap",
                                                "fireworks-shake-countdown"};
 std::string g_pictures[kPictures];
-void (*g_realPresent)() = nullptr;
-void (*g_realPoll)() = nullptr;
 
 void fail(const char* why) {
     std::fprintf(stderr, "field show: %s (stage %d, frame %d; rat %d of %d, %d falls; hero %d of %d, %d falls)\n", why,
@@ -190,19 +187,22 @@ void stepStage() {
         for (int i = 0; i < s_fireworkShow.count(); ++i)
             if (const Firework* f = s_fireworkShow.at(i); f && f->state == 3) ++bursting;
         const IntPoint shake = s_screenShakePool.lastOffset();
-        // On a busy machine a frame spans more time, so a burst and a shake need not share
-        // one frame: each is noted when it is seen.
+        // On a busy machine a frame spans more time, so a burst, a shake and the notice need
+        // not share one frame (the notice may even have timed out by the last): each is noted
+        // when it is seen.
         static int s_bursting = 0;
         static IntPoint s_shake{0, 0};
+        static std::string s_notice;
         if (bursting) s_bursting = bursting;
         if (shake.x != 0 || shake.y != 0) s_shake = shake;
+        if (s_centerNotice.shown) s_notice = s_centerNotice.text;
         if (s_bursting == 0 || (s_shake.x == 0 && s_shake.y == 0)) return;
         bursting = s_bursting;
         if (s_countdowns[0].secondsLeft() <= 0) return fail("no countdown");
-        if (!s_centerNotice.shown) return fail("no centre notice");
-        if (std::strncmp(s_centerNotice.text, "message ", 8) == 0) return fail("the centre notice has no text of its own");
+        if (s_notice.empty()) return fail("no centre notice");
+        if (s_notice.compare(0, 8, "message ") == 0) return fail("the centre notice has no text of its own");
         std::fprintf(stderr, "%d fireworks bursting, shake (%d, %d), countdown %d s, notice \"%s\"\n", bursting,
-                     s_shake.x, s_shake.y, s_countdowns[0].secondsLeft(), s_centerNotice.text);
+                     s_shake.x, s_shake.y, s_countdowns[0].secondsLeft(), s_notice.c_str());
         takePicture(6);
         return next(kDone);
     }
@@ -211,25 +211,9 @@ void stepStage() {
     }
 }
 
-void scriptedPoll() {
-    g_realPoll();
-    g_enter.poll();
-}
-
-void scriptedPresent() {
-    const GameModeState& s = s_gameModeState;
-    if (s.currentMode == kModeInGame && s.phase == kPhaseRun) stepStage();
-    g_realPresent();
-}
-
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::startDemoClient(display, folder, port, scriptedPresent, &g_realPresent, scriptedPoll, &g_realPoll);
-    x11test::playWithDemoLogin([] { return g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames; });
-    std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", g_stage, s_gameModeState.currentMode, s_frameCounter);
-    joinMapLoadThread();
-    shutdownClient(0);
-    const int code = clientShutdown();
-    _exit(g_stage == kDone ? code : 102);
+    x11test::runScriptedScene(display, folder, port,
+                              x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames));
 }
 
 using X11FieldShow = x11test::DemoWorldOnDisplay;
@@ -253,14 +237,8 @@ TEST_F(X11FieldShow, HitsHealsMovesFireworksShakeCountdownAndNoticeOnScreen) {
     if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
     const int exitCode = x11test::serveUntilExit(server, pid);
 
-    int attacks = 0;
-    for (const testkit::ReceivedFrame& f : server.received())
-        if (f.opcode == 0x1025) ++attacks;
-    EXPECT_EQ(attacks, testkit::kFieldShowStages) << "the attack requests the server saw";
-    for (const std::string& p : g_pictures) {
-        std::printf("field show picture: %s\n", p.c_str());
-        EXPECT_TRUE(plat::fileExists(p)) << p;
-    }
+    EXPECT_EQ(x11test::countRequests(server, 0x1025), testkit::kFieldShowStages) << "the attack requests the server saw";
+    x11test::expectPictures("field show", g_pictures, kPictures);
     EXPECT_EQ(exitCode, 0);
 }
 

@@ -34,7 +34,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/test_server.h"
 #include "tests/display_x11/demo_folder.h"
-#include "tests/display_x11/demo_login.h"
+#include "tests/display_x11/scripted_scene.h"
 #include "tests/display_x11/xvfb_server.h"
 
 namespace {
@@ -50,14 +50,10 @@ constexpr uint16_t kCreature = 300;              // the Marsh Rat
 enum Stage { kJoining, kFirstWalk, kWaitForGate, kThroughGate, kStanding, kRatLeaves, kRatReturns, kDone, kFailed };
 Stage g_stage = kJoining;
 int g_stageFrames = 0;
-x11test::EnterOnCharacterList g_enter{kSelectFrames};
-bool g_click = false;  // a left press on the next poll
-int g_clickX = 0, g_clickY = 0;
+x11test::MouseHand g_hand;
 int g_creatureStartX = 0;
 constexpr int kPictures = 6;
 std::string g_pictures[kPictures];
-void (*g_realPresent)() = nullptr;
-void (*g_realPoll)() = nullptr;
 
 void fail(const char* why) {
     std::fprintf(stderr, "living field: %s (stage %d)\n", why, g_stage);
@@ -66,29 +62,10 @@ void fail(const char* why) {
 
 // A left press at a map point, on the next poll.
 void clickAtMapPoint(int x, int y) {
-    g_click = true;
-    g_clickX = x - s_field.viewX;
-    g_clickY = y - s_field.viewY;
+    g_hand.click(x - s_field.viewX, y - s_field.viewY, kClickFrames);
 }
 
-void scriptedPoll() {
-    g_realPoll();
-    g_enter.poll();
-    // The mouse rests where it was last put. A click holds the button for a few frames, as
-    // a hand does: the walk starts on a fourth frame.
-    static int mouseX = 0, mouseY = 0, heldFrames = 0;
-    s_leftPressed = 0;
-    if (g_click) {
-        mouseX = g_clickX;
-        mouseY = g_clickY;
-        s_leftPressed = 1;
-        heldFrames = kClickFrames;
-        g_click = false;
-    }
-    s_leftDown = heldFrames > 0 ? 1 : 0;
-    if (heldFrames > 0) --heldFrames;
-    s_mousePos = {mouseX, mouseY};
-}
+void sceneInput() { g_hand.apply(); }
 
 const char* const kPictureNames[kPictures] = {"joined", "walked", "gate-open", "through-gate", "rat-parked", "rat-back"};
 void takePicture(int n) { testkit::writeRenderTargetPng(g_pictures[n]); }
@@ -163,20 +140,11 @@ void stepStage() {
     }
 }
 
-void scriptedPresent() {
-    const GameModeState& s = s_gameModeState;
-    if (s.currentMode == kModeInGame && s.phase == kPhaseRun) stepStage();
-    g_realPresent();
-}
-
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::startDemoClient(display, folder, port, scriptedPresent, &g_realPresent, scriptedPoll, &g_realPoll);
-    x11test::playWithDemoLogin([] { return g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames; });
-    std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", g_stage, s_gameModeState.currentMode, s_frameCounter);
-    joinMapLoadThread();
-    shutdownClient(0);
-    const int code = clientShutdown();
-    _exit(g_stage == kDone ? code : 102);
+    x11test::SceneScript script =
+        x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    script.input = sceneInput;
+    x11test::runScriptedScene(display, folder, port, script);
 }
 
 // The server's side of the story, told by the hero's walks: after the first walk the Marsh
@@ -251,10 +219,7 @@ TEST_F(X11LivingField, ClicksWalkTheHeroThroughTheHeldGateWhileTheRatComesLeaves
         if (f.opcode == 0x1099 && f.plain.size() >= 10 && f.plain[8] == (kCreature & 0xff) && f.plain[9] == (kCreature >> 8))
             ratAskedFor = true;
     EXPECT_TRUE(ratAskedFor) << "the rat back in view was not asked for";
-    for (const std::string& p : g_pictures) {
-        std::printf("living field picture: %s\n", p.c_str());
-        EXPECT_TRUE(plat::fileExists(p)) << p;
-    }
+    x11test::expectPictures("living field", g_pictures, kPictures);
     EXPECT_EQ(exitCode, 0);
 }
 

@@ -48,7 +48,7 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_actions.h"
 #include "testkit/test_server_relay.h"
-#include "tests/display_x11/demo_login.h"
+#include "tests/display_x11/scripted_scene.h"
 
 namespace {
 
@@ -67,13 +67,7 @@ Stage g_stage = kJoining;
 int g_stageFrames = 0;
 x11test::EnterOnCharacterList g_enter{kSelectFrames};
 
-// The mouse as the scene's hand moves it: a press, a button held, the pointer at rest.
-struct Hand {
-    int x = 0, y = 0;
-    bool press = false;
-    int held = 0;      // frames the left button stays down
-    bool hold = false;  // held until released by the scene
-} g_hand;
+x11test::MouseHand g_hand;
 
 int g_walkX = 0, g_walkY = 0;
 int g_pointX = 0, g_pointY = 0;
@@ -119,11 +113,7 @@ void release() {
 void scriptedPoll() {
     g_realPoll();
     g_enter.poll();
-    s_leftPressed = g_hand.press ? 1 : 0;
-    g_hand.press = false;
-    s_leftDown = g_hand.hold || g_hand.held > 0 ? 1 : 0;
-    if (g_hand.held > 0) --g_hand.held;
-    s_mousePos = {g_hand.x, g_hand.y};
+    g_hand.apply();
     // The walk reports, as the hero stamps them.
     if (s_hero.m_moveRequestTick != g_lastMoveTick) {
         if (g_lastMoveTick != 0) g_moveTickGaps.push_back(static_cast<int>(s_hero.m_moveRequestTick - g_lastMoveTick));
@@ -227,12 +217,18 @@ void stepStage() {
         takePicture(4);
         return next(kNotice);
     }
-    case kNotice:
-        // The server's notice rides on the door's answer.
-        if (s_noticeBanner.startTime == kNoBanner || std::strcmp(s_noticeBanner.text, kBannerText) != 0) return;
-        if (g_stageFrames < kSettleFrames) return;
-        takePicture(5);
+    case kNotice: {
+        // The server's notice rides on the door's answer. Its picture is taken on the first
+        // frame that shows it and again once settled; on a loaded machine its seconds can
+        // run out within the settle frames, which ends the stage as well.
+        static bool s_seen = false;
+        const bool shown = s_noticeBanner.startTime != kNoBanner && std::strcmp(s_noticeBanner.text, kBannerText) == 0;
+        if (shown && !s_seen) takePicture(5);
+        s_seen = s_seen || shown;
+        if (!s_seen || (shown && g_stageFrames < kSettleFrames)) return;
+        if (shown) takePicture(5);
         return next(kDone);
+    }
     default:
         return;
     }

@@ -1,0 +1,153 @@
+#pragma once
+// A demo-world scene that the test scripts stage by stage. In the client's child process the
+// scene's step runs on each frame of the running in-game scene until the scene has passed or
+// failed or its frames run out; a hand on the mouse clicks where the step asks. Afterwards the
+// parent counts the requests the server saw and lists the pictures left for a person.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
+#include "client/app/startup.h"
+#include "engine/display/input_device.h"
+#include "platform/fs.h"
+#include "testkit/test_server.h"
+#include "tests/display_x11/demo_login.h"
+
+namespace x11test {
+
+// Where the step runs: in the present, after the frame's input and update; or in the input
+// poll, which runs on every frame even where the frame timer skips a present on a loaded
+// machine (a scene that must see each frame's effects steps there).
+enum class StepHook { kPresent, kPoll };
+
+struct SceneScript {
+    void (*step)() = nullptr;        // the scene's next move
+    int (*stage)() = nullptr;        // for the closing line
+    bool (*finished)() = nullptr;    // passed or failed
+    bool (*passed)() = nullptr;
+    int maxFrames = 0;
+    int selectFrames = 0;            // frames the character list shows before the Enter
+    StepHook hook = StepHook::kPresent;
+    void (*input)() = nullptr;       // the test's own mouse or keys, after the real poll
+    void (*started)() = nullptr;     // frame steps the test puts in once the client has started
+};
+
+// The mouse of a scene: a click holds the button for a few frames, as a hand does (the
+// field starts a walk on a held button's fourth frame), and the pointer rests where it
+// was last put. `hold` keeps the button down until the step lets go.
+struct MouseHand {
+    int x = 0, y = 0;
+    bool press = false;
+    bool hold = false;
+    int held = 0;
+
+    void pressHere(int frames) {
+        press = true;
+        held = frames;
+    }
+    void click(int px, int py, int frames) {
+        x = px;
+        y = py;
+        pressHere(frames);
+    }
+    // Into the frame's input, after the real poll.
+    void apply() {
+        s_leftPressed = press ? 1 : 0;
+        press = false;
+        s_leftDown = hold || held > 0 ? 1 : 0;
+        if (held > 0) --held;
+        s_mousePos = {x, y};
+    }
+};
+
+namespace detail {
+
+struct SceneHooks {
+    SceneScript script;
+    EnterOnCharacterList enter{0};
+    void (*realPresent)() = nullptr;
+    void (*realPoll)() = nullptr;
+};
+
+inline SceneHooks& sceneHooks() {
+    static SceneHooks hooks;
+    return hooks;
+}
+
+inline bool gameRunning() {
+    const GameModeState& s = s_gameModeState;
+    return s.currentMode == kModeInGame && s.phase == kPhaseRun;
+}
+
+inline void scenePoll() {
+    SceneHooks& h = sceneHooks();
+    h.realPoll();
+    h.enter.poll();
+    if (h.script.input) h.script.input();
+    if (h.script.hook == StepHook::kPoll && gameRunning()) h.script.step();
+}
+
+inline void scenePresent() {
+    SceneHooks& h = sceneHooks();
+    if (h.script.hook == StepHook::kPresent && gameRunning()) h.script.step();
+    h.realPresent();
+}
+
+}  // namespace detail
+
+// The usual script: the scene's stage variable reaches `done` or `failed`.
+template <auto* stage, auto done, auto failed>
+SceneScript stagedScript(void (*step)(), int maxFrames, int selectFrames) {
+    SceneScript s;
+    s.step = step;
+    s.stage = [] { return static_cast<int>(*stage); };
+    s.finished = [] { return *stage == done || *stage == failed; };
+    s.passed = [] { return *stage == done; };
+    s.maxFrames = maxFrames;
+    s.selectFrames = selectFrames;
+    return s;
+}
+
+// The client's child: logs in as the demo account, plays the scene and exits with the
+// client's own code when the scene passed, 102 when it failed or ran out of frames.
+[[noreturn]] inline void runScriptedScene(const std::string& display, const std::string& folder, uint16_t port,
+                                          const SceneScript& script) {
+    detail::SceneHooks& h = detail::sceneHooks();
+    h.script = script;
+    h.enter = EnterOnCharacterList{script.selectFrames};
+    startDemoClient(display, folder, port, detail::scenePresent, &h.realPresent, detail::scenePoll, &h.realPoll);
+    if (script.started) script.started();
+    playWithDemoLogin([] {
+        const SceneScript& s = detail::sceneHooks().script;
+        return !s.finished() && s_frameCounter < s.maxFrames;
+    });
+    std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", script.stage(), s_gameModeState.currentMode,
+                 s_frameCounter);
+    joinMapLoadThread();
+    shutdownClient(0);
+    const int code = clientShutdown();
+    _exit(script.passed() ? code : 102);
+}
+
+// The requests with this number the server saw.
+inline int countRequests(const testkit::TestServer& server, uint16_t opcode) {
+    int n = 0;
+    for (const testkit::ReceivedFrame& f : server.received())
+        if (f.opcode == opcode) ++n;
+    return n;
+}
+
+// Lists the scene's pictures for a person and expects each to be there.
+inline void expectPictures(const char* scene, const std::string* paths, int count) {
+    for (int i = 0; i < count; ++i) {
+        std::printf("%s picture: %s\n", scene, paths[i].c_str());
+        EXPECT_TRUE(plat::fileExists(paths[i])) << paths[i];
+    }
+}
+
+}  // namespace x11test
