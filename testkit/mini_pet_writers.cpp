@@ -1,4 +1,5 @@
 #include "testkit/mini_pet_writers.h"
+#include "testkit/demo_mini_pets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,6 +53,36 @@ Bytes writePetSetImage(const PetSetFields& fields) {
     writeI16LE(b.data() + kPetSetTypeAt, fields.bonusType);
     writeI16LE(b.data() + kPetSetValueAt, fields.bonusValue);
     return b;
+}
+
+std::vector<Bytes> demoPetSkillImages() {
+    std::vector<Bytes> images;
+    for (const DemoPetSkill& s : kDemoPetSkills) {
+        PetSkillFields f;
+        f.id = static_cast<int16_t>(s.id);
+        f.name = s.name;
+        f.owner = s.owner;
+        f.skillClass = s.skillClass;
+        f.innate = s.innate;
+        f.setBoost = s.setBoost;
+        f.petValues = {s.firstValue, s.secondValue};
+        if (s.code) {
+            StatusEntryFields e;
+            e.code = s.code;
+            e.base = s.x;
+            e.step = s.y;
+            f.entries.push_back(e);
+        }
+        images.push_back(writePetSkillImage(f));
+    }
+    PetSetFields set;
+    set.id = static_cast<int16_t>(kDemoPetSetId);
+    set.name = kDemoPetSetName;
+    for (int k = 0; k < 16; ++k) set.kinds[k] = kDemoPetSetKinds[k];
+    set.bonusType = kDemoPetSetType;
+    set.bonusValue = kDemoPetSetValue;
+    images.push_back(writePetSetImage(set));
+    return images;
 }
 
 }  // namespace testkit

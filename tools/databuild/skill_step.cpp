@@ -31,8 +31,6 @@ testkit::Bytes skillImage(int16_t id, const char* name) {
 std::vector<testkit::Bytes> combatSkillImages(const BuildContext& ctx);
 // The skill tree with its prerequisites (skill_tree.cpp).
 void appendSkillTree(testkit::PackedSkillFile& file);
-// The pet skills and the pet set (pet_skills.cpp).
-void appendPetSkills(testkit::PackedSkillFile& file);
 
 bool buildSkillTable(const BuildContext& ctx) {
     testkit::PackedSkillFile file;
@@ -41,7 +39,6 @@ bool buildSkillTable(const BuildContext& ctx) {
         file.records.push_back(testkit::packSkillRecord(skillImage(id++, name), file.recordSize));
     appendHeroStatusSkills(file);
     appendSkillTree(file);
-    appendPetSkills(file);
     try {
         for (const testkit::Bytes& image : combatSkillImages(ctx))
             file.records.push_back(testkit::packSkillRecord(image, file.recordSize));
