@@ -17,6 +17,7 @@
 #include "platform/secure_channel.h"
 #include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
+#include "testkit/demo_mini_pets.h"
 #include "testkit/demo_skill_tree.h"
 
 namespace testkit {
@@ -602,6 +603,14 @@ HeroData demoHeroData(const DemoWorld& world, const DemoCharacter& c, uint16_t m
         if (name == c.name) h.bag.push_back(item);
     for (const DemoCarried& carried : world.carried)
         if (carried.character == c.name) h.extraBagRows = carried.extraBagRows;
+    // The demo mini-pets and their term, a few years ahead.
+    if (c.name == world.petKeeper) {
+        for (const MiniPetFields& pet : demoMiniPets()) h.miniPets.push_back(writeMiniPetRecord(pet));
+        h.activePets[0] = 0;
+        h.activePets[1] = 1;
+        const uint16_t term[5] = {30, 6, 1, 12, 0};
+        std::copy(term, term + 5, h.petTerm);
+    }
     return h;
 }
 

@@ -174,6 +174,9 @@ struct DemoWorld {
     // message box.
     std::vector<DemoCarried> carried = demoCarriedItems();
     bool refusePickUpOnJoin = false;
+    // The character that keeps the demo mini-pets (testkit/demo_mini_pets.h), the first two
+    // of them active.
+    std::string petKeeper = "Wanderer";
     uint16_t loginSeed = 0x3A51;
     uint32_t loginKey = 0x5EED1234;
     Welcome welcome;  // its result answers the join request (0 accepted)

@@ -1,5 +1,6 @@
 #include "testkit/world_writers.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/byte_order.h"
@@ -33,6 +34,9 @@ Frame makeCharacterData(const HeroData& h) {
     const uint32_t pets = (h.activePets[0] & 0x1fu) | ((h.activePets[1] & 0x1fu) << 5) | ((h.petTerm[0] & 0x1fu) << 10) |
                           ((h.petTerm[1] & 0xfu) << 15) | ((h.petTerm[2] & 0x1fu) << 19) | ((h.petTerm[3] & 0x1fu) << 24);
     writeU32LE(d + 3756, pets);
+    // The mini-pet records from 2448, 52 bytes each; the rest stay empty.
+    for (size_t i = 0; i < h.miniPets.size() && i < 16; ++i)
+        std::memcpy(d + 2448 + 52 * i, h.miniPets[i].data(), std::min<size_t>(h.miniPets[i].size(), 52));
     writeU16LE(d + 3760, h.petTerm[4] & 0x3f);
     writeU16LE(d + 3766, static_cast<uint16_t>((h.packedKind & 7u) << 8));
     return f;

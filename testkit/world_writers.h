@@ -47,6 +47,7 @@ struct HeroData {
     uint16_t extraBagRows = 0;
     uint16_t extraBagFirstTemplate = 0xffff;  // the first extra-bag item
     uint16_t activePets[2] = {16, 16};
+    std::vector<std::vector<uint8_t>> miniPets;  // the first records of the 16, 52 bytes each
     uint16_t petTerm[5] = {};  // year - 2000, month, day, hour, minute
     uint16_t packedKind = 0;   // bits 8-10 of the word at 3766
     uint8_t firstQuestBits = 0;

@@ -88,9 +88,8 @@ void CHero::applyExperience(const HeroExperience& m) {
         if (s_pPlayerActor) s_pPlayerActor->showSkillLevelUp();
         printText(kGreen, kTextSkillPoints, "d", static_cast<int>(m.skillPoints - previousPoints));
     }
-    // not built yet: issue 39 (mini-pets): when m_level is below m.level an active mini-pet
-    // plays its event-13 voice (CHero::playMiniPetSound; the first pet, or by coin toss the
-    // second when one is set).
+    // A level gained: an active pet cheers.
+    if (m_level < m.level) playMiniPetSound(13, chooseSpeakingMiniPet(), 0);
 }
 
 void CHero::applyRevival(const HeroRevival& m) {

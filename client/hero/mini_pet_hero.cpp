@@ -213,7 +213,8 @@ void CHero::applyPetSkillToHero(const SkillRecord& r, int level) {
 }
 
 int CHero::playMiniPetSound(int eventType, int n, int always) {
-    if (s_clientConfig.flags & kConfigPetSoundsOff) return 0;
+    // 16 is the active indexes' "none": no pet to hear, nothing to report.
+    if ((s_clientConfig.flags & kConfigPetSoundsOff) || n == kNoMiniPet) return 0;
     const MiniPetRecord* pet = getMiniPet(n);
     if (!pet) {
         writeLog("mini-pet sound: slot %d is past the %d pets, refused", n, kHeroMiniPetRecords);
@@ -244,8 +245,9 @@ void CHero::raiseStatByPet(int stat) {
         writeLog("mini-pet stat gift: stat %d is not one of the six, refused", stat);
         return;
     }
+    // A full counter stays full: wrapping to 0 would take fifteen gifts away.
     const int shift = 4 * stat;
-    const uint32_t nibble = ((m_statUpgrades >> shift) + 1) & 0xf;
+    const uint32_t nibble = std::min<uint32_t>(((m_statUpgrades >> shift) & 0xf) + 1, 0xf);
     m_statUpgrades = (m_statUpgrades & ~(0xfu << shift)) | (nibble << shift);
     recomputeStats(1, 0, 1);
     const char* name = messageText(kStatNameTexts[stat]);

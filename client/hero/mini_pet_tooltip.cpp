@@ -85,7 +85,9 @@ int buildMiniPetTooltip(const MiniPetRecord& pet, char* out, size_t size) {
     const int nibble = static_cast<int>((s_hero.m_statUpgrades >> (4 * element)) & 0xf);
     char line[512];
     formatMessage(line, sizeof line, 2061, "dsd", nibble, text(kStatNameTexts[element]), nibble * 10);
-    w.add("%s", line);
+    // The gift line is a line of its own whether or not its text ends one.
+    const size_t length = std::strlen(line);
+    w.add(length && line[length - 1] == '\n' ? "%s" : "%s\n", line);
     if (pet.hasDoubleBoost()) w.add("- <c:LTYELLOW>%s<n>\n", text(1983));
     else if (pet.hasBoost()) w.add("- <c:LTYELLOW>%s<n>\n", text(1982));
     w.add("\n");

@@ -38,6 +38,8 @@ bool buildTrapSkills(const BuildContext& ctx);
 // The title, guild-skill and guild mark tables.
 bool buildTitleTable(const BuildContext& ctx);
 bool buildGuildSkills(const BuildContext& ctx);
+// The mini-pets' voices (pet_tones_step.cpp).
+bool buildPetTones(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -74,6 +76,7 @@ const StepEntry* buildSteps(int* count) {
         {"title table", buildTitleTable},    // titles and guild skills
         {"guild skills", buildGuildSkills},
         {"cursors", buildCursors},
+        {"pet tones", buildPetTones},
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
