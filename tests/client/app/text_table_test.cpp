@@ -20,7 +20,7 @@ protected:
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         for (int i = 0; i < 19; ++i)
             content.tables[i] = {"slot" + std::to_string(kStoredTableSlots[i]), "second"};
-        content.tables[0] = testkit::messageTable(1874, {{71, "STR"}, {1255, "caption"}});
+        content.tables[0] = testkit::messageTable(1874, {{71, "STR"}, {75, "AGI"}, {72, "HEA"}, {1255, "caption"}});
     }
     void TearDown() override { resetTextTables(); }
     void write(TextFrameForm form = TextFrameForm::A) { testkit::writeTextDataFolder(dir.path(), content, form); }
@@ -46,6 +46,8 @@ TEST_F(TextTables, EachFrameFormLoadsEveryTable) {
         EXPECT_STREQ(g_wordQuizHelpText, "word help");
         EXPECT_STREQ(g_fontFaceNames[0], "DV Fixed Cells");
         EXPECT_STREQ(g_statNameLabels[0], "STR");
+        EXPECT_STREQ(g_statNameLabels[1], "AGI");  // the server's stat order, not the table's
+        EXPECT_STREQ(g_statNameLabels[2], "HEA");
         EXPECT_STREQ(g_attributeCaptions[0], "caption");
         EXPECT_EQ(tableText(5, 2), nullptr);
     }
