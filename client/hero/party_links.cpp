@@ -4,7 +4,9 @@
 
 #include "client/field/field_messages.h"
 #include "client/hero/hero_notice_steps.h"
+#include "client/hero/title_manager.h"
 #include "client/net/agent.h"
+#include "client/data/quest_table.h"
 #include "client/net/messages/party_messages.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
@@ -25,6 +27,9 @@ constexpr int kFriendListFull = 1;
 constexpr int kTextFriendListFull = 388, kTextFriendListed = 387;
 constexpr int kTextFriendAdded = 1406, kTextFriendAddedBack = 1385;
 constexpr int kTextQuestEndRefused = 439;
+constexpr int kTextQuestEnded = 438;
+constexpr int kTextTitleGained = 411, kTextTitleLost = 412;
+constexpr uint8_t kNoTitle = 255;
 constexpr uint16_t kFriendOfflineBit = 0x100;
 
 // Party result codes 0..19 and their notices.
@@ -101,21 +106,40 @@ void onFriendAdded(const FriendAddRecord& r) {
 
 void onQuestEnded(const QuestEndRecord& r) {
     if (r.code == 0) {
-        // not built yet: the quest slot's end - line 438 with the quest's name,
-        // CHero::endQuest, refreshTrackedQuests, buildQuestRoutes (quest slots, h39a)
+        // A slot without a quest (or outside the slots) changes nothing.
+        const QuestRecord* quest = s_hero.getQuestRecord(r.slot);
+        if (!quest) return;
+        char name[65];  // the name field runs up to the scripts at 66
+        copyTextDbcs(name, quest->name(), sizeof name);
+        fieldLog(fieldText(kTextQuestEnded, "s", name), kWhite);
+        s_hero.endQuestSlot(r.slot);
+        // not built yet: refreshTrackedQuests, buildQuestRoutes (quest routes, issue 41)
         return;
     }
     if (r.code == 1) fieldLog(fieldText(kTextQuestEndRefused), kWhite);
 }
 
-void onTitleGained(const TitleChangeRecord&) {
-    // not built yet: the title stored in CHero::m_titles when CTitleManager knows it, the
-    // recompute and line 411 (title table, h39d)
+// The title named by a change, or null when the slot or the id is outside the tables.
+const TitleRecord* changedTitle(const TitleChangeRecord& r, char name[33]) {
+    if (r.slot >= kHeroTitles) return nullptr;
+    const TitleRecord* title = s_titleManager.getTitle(r.titleId);
+    if (title) title->name(name);
+    return title;
 }
 
-void onTitleLost(const TitleChangeRecord&) {
-    // not built yet: line 412 and the slot emptied when CTitleManager knows the title
-    // (title table, h39d)
+void onTitleGained(const TitleChangeRecord& r) {
+    char name[33];
+    if (!changedTitle(r, name)) return;
+    s_hero.m_titles[r.slot] = TitleEntry{r.titleId, r.level};
+    s_hero.recomputeStats(1, 0, 1);
+    fieldLog(fieldText(kTextTitleGained, "ds", static_cast<int>(r.level), name), kWhite);
+}
+
+void onTitleLost(const TitleChangeRecord& r) {
+    char name[33];
+    if (!changedTitle(r, name)) return;
+    fieldLog(fieldText(kTextTitleLost, "ds", static_cast<int>(r.level), name), kWhite);
+    s_hero.m_titles[r.slot] = TitleEntry{kNoTitle, 0};
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The party, friend and quest-end messages through the real handler table into the hero:
 // the party result's notice by code (code 7 also drops the hero's party number), the party
-// name's line, friend lines by kind, a friend added or refused, the invitation box and its
+// name's line, titles gained and lost, friend lines by kind, a friend added or refused, the invitation box and its
 // answer to the server, and a friend removed on the server's word with the relay told -
 // over loopback to the demo game server and relay.
 #include <gtest/gtest.h>
@@ -17,10 +17,12 @@
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/hero/party_links.h"
+#include "client/hero/title_manager.h"
 #include "client/net/messages/party_messages.h"
 #include "client/state/login_session.h"
 #include "client/state/message_box.h"
 #include "testkit/chat_message_writers.h"
+#include "testkit/guild_title_file_writers.h"
 #include "testkit/test_server_relay.h"
 #include "tests/client/net/net_fixture.h"
 
@@ -225,6 +227,40 @@ TEST_F(PartyLinksTest, FriendRemovedOnTheServersWordTellsTheRelay) {
     ASSERT_TRUE(s_messageBox.m_bActive);
     EXPECT_EQ(std::string(s_messageBox.m_text), "lantern is gone (lantern)");
     EXPECT_TRUE(pumpUntil(relay, [&] { return relay.countOf(0x7006) == 1; }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PartyLinksTest, TitlesGainedAndLostOnlyForKnownTitlesInsideTheSlots) {
+    setText(411, "got %d %s");
+    setText(412, "lost %d %s");
+    testkit::TitleDesc title;
+    title.id = 7;
+    title.name = "Marsh Warden";
+    const testkit::Bytes file = testkit::writeTitleFile({title});
+    ASSERT_EQ(s_titleManager.loadBytes(file.data(), file.size()), 1);
+
+    struct Case {
+        Frame frame;
+        uint8_t id, level;  // slot 3 afterwards
+        const char* line;
+    } cases[] = {
+        {testkit::makeTitleGained(3, 8, 1), 255, 0, ""},             // an id the table lacks
+        {testkit::makeTitleGained(kHeroTitles, 7, 2), 255, 0, ""},   // a slot past the hero's
+        {testkit::makeTitleGained(3, 7, 2), 7, 2, "got 2 Marsh Warden#ffffff;"},
+        {testkit::makeTitleLost(3, 8, 2), 7, 2, ""},
+        {testkit::makeTitleLost(3, 7, 2), 255, 0, "lost 2 Marsh Warden#ffffff;"},
+    };
+    s_hero.m_titles[3] = TitleEntry{255, 0};
+    for (const Case& c : cases) {
+        deliver(c.frame);
+        EXPECT_EQ(s_hero.m_titles[3].id, c.id) << c.line;
+        EXPECT_EQ(s_hero.m_titles[3].level, c.level) << c.line;
+        EXPECT_EQ(lines(), c.line);
+    }
+    s_titleManager.clear();
 }
 
 }  // namespace
