@@ -70,9 +70,10 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     s_pPlayerActor = &liveActor(1, 1, 0);
     EXPECT_EQ(updatePlayFrame(), 1);
     // Frame 0 is even: the effects take their step.
-    const std::vector<std::string> update = {"box answer", "dispatch",      "system log",   "field lists",
-                                             "hud input",  "banners",       "world",        "clear received",
-                                             "effects",    "cursor",        "request lists", "field markers"};
+    const std::vector<std::string> update = {"chat input", "box answer", "dispatch",      "system log",
+                                             "field lists", "hud input", "banners",       "world",
+                                             "clear received", "effects", "cursor",       "request lists",
+                                             "field markers"};
     EXPECT_EQ(g_steps, update);
 
     // Blocked input is dropped first.
