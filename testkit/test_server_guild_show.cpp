@@ -7,7 +7,7 @@ namespace testkit {
 void serveGuildShow(TestServer& server, const DemoWorld&) {
     server.on(0x108c, [](TestServer&, const ReceivedFrame&) {
         // not built yet: the guild record 0x11CE and the member list in two 0x1202 chunks
-        // (guild message writers, h39c).
+        // (from the guild message writers).
     });
 }
 

@@ -19,7 +19,7 @@ constexpr int kTitleSoundActors = 3;
 // give one.
 uint16_t titleSkill(uint16_t title) {
     (void)title;
-    // not built yet: the title record's skill (CTitleManager, h39d).
+    // not built yet: the title record's skill (no word of the title record holds it yet).
     return 0xffff;
 }
 

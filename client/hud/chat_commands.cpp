@@ -88,7 +88,7 @@ int guildStorageSplit(const char* args) {
         x = readChatNumber(&args);
         sum += x < 0 ? 0 : x;
     }
-    // not built yet: the guild's usable storage slot count (GuildInfo, h39c); until then no
+    // not built yet: the guild's usable storage slot count (GuildInfo); until then no
     // split can match it and the command is refused with 0.
     const int usable = 0;
     if (s_hero.m_guildId == 0xffff || s_hero.m_guildRank != kGuildMasterRank || sum != usable) {
@@ -200,7 +200,7 @@ int petName(const char* args) {
     int index = 0;
     const char* name = nullptr;
     if (!readIndexAndName(args, index, name)) return 1;
-    // not built yet: the hero's mini-pet with that index, existing and active (h39b); until
+    // not built yet: the hero's mini-pet with that index, existing and active (mini-pets); until
     // then no pet qualifies.
     const bool activePet = false;
     if (!activePet) return 1;

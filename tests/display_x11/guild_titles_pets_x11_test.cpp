@@ -77,8 +77,8 @@ void checkJoin() {
     if (share.strength != 6 || share.attackPercent != 2 || share.resistAll != 2)
         return fail("the pets' skills did not reach the hero's stats");
     // not built yet: the guild record of the join's 0x108C (0x11CE and two 0x1202 chunks) with
-    // a guild skill, and a title with its bonus, in the hero's stats (guild message writers:
-    // h39c; titles and guild skills: h39d).
+    // a guild skill, and a title with its bonus, in the hero's stats (from the guild message
+    // writers and the title and guild-skill tables).
     s_hero.m_selectedMiniPet = 0;
     if (buildMiniPetTooltip(*s_hero.getMiniPet(0), g_petTip, sizeof g_petTip) <= 0) return fail("no pet tooltip");
     std::fprintf(stderr, "pet tooltip:\n%s\n", g_petTip);
@@ -88,7 +88,7 @@ void checkJoin() {
 // The tooltips over the world, each framed by the shared box.
 void drawTooltips() {
     // not built yet: the title tooltip (buildTitleTooltip) and the guild-skill tooltip, left
-    // of the pet's (h39d).
+    // of the pet's.
     s_frameBox.popupTip(nullptr, 520, 40, nullptr, 0xFFFFFF, g_petTip, 0, 100000);
     s_frameBox.Draw();
 }
