@@ -5,10 +5,12 @@
 
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/hero/mini_pet.h"
 #include "client/hero/relay_senders.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
+#include "client/state/guild_info.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "engine/core/strings.h"
@@ -88,9 +90,7 @@ int guildStorageSplit(const char* args) {
         x = readChatNumber(&args);
         sum += x < 0 ? 0 : x;
     }
-    // not built yet: the guild's usable storage slot count (GuildInfo); until then no
-    // split can match it and the command is refused with 0.
-    const int usable = 0;
+    const int usable = g_guild.m_wLimit5;
     if (s_hero.m_guildId == 0xffff || s_hero.m_guildRank != kGuildMasterRank || sum != usable) {
         noticeWithCount(kTextStorageSplitUse, usable);
         return 1;
@@ -200,10 +200,9 @@ int petName(const char* args) {
     int index = 0;
     const char* name = nullptr;
     if (!readIndexAndName(args, index, name)) return 1;
-    // not built yet: the hero's mini-pet with that index, existing and active (mini-pets); until
-    // then no pet qualifies.
-    const bool activePet = false;
-    if (!activePet) return 1;
+    const MiniPetRecord* pet = s_hero.getMiniPet(index);
+    const bool active = index == s_hero.m_activePet || index == s_hero.m_activePet2;
+    if (!pet || !pet->isUsed() || !active) return 1;
     if (!unitNameFits(name)) {
         okBox(kTextBadName);
         return 1;

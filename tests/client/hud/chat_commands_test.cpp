@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "client/hero/mini_pet.h"
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
+#include "client/state/guild_info.h"
 #include "tests/client/hud/chat_line_fixture.h"
 
 namespace {
@@ -49,6 +51,19 @@ void guildRank(int rank) {
     s_hero.m_guildRank = static_cast<uint16_t>(rank);
 }
 
+// A guild master of a guild with 40 usable storage slots.
+void masterOfFortySlots() {
+    guildRank(6);
+    g_guild.m_wLimit5 = 40;
+}
+
+// Pet 3 of level 5, active in the second place when `active`.
+void petThree(bool active) {
+    s_hero.getMiniPet(3)->setWord0(5);
+    s_hero.m_activePet = kNoMiniPet;
+    s_hero.m_activePet2 = active ? 3 : kNoMiniPet;
+}
+
 TEST_F(ChatLineTest, CommandsSendTheirRequestsOrSayWhyNot) {
     struct Case {
         const char* line;
@@ -58,6 +73,13 @@ TEST_F(ChatLineTest, CommandsSendTheirRequestsOrSayWhyNot) {
         std::string box;  // the message box's text ("" none)
     };
     const std::vector<Case> cases = {
+        {"@split 10 10 10 10", masterOfFortySlots, {commandFrame(16, {10, 10, 10, 10})}, "", ""},
+        {"@split 10 10 10 9", masterOfFortySlots, {}, "sections add up to 40", ""},
+        {"@split 10 10 10 10", [] { masterOfFortySlots(); guildRank(4); }, {}, "sections add up to 40", ""},
+        {"@petname 3 Fluffy", [] { petThree(true); }, {unitNameFrame(3, 1, "Fluffy")}, "", ""},
+        {"@petname 3 Fluffy", [] { petThree(false); }, {}, "", ""},
+        {"@petname 4 Fluffy", [] { petThree(true); }, {}, "", ""},
+        {"@petname 3 ABCDEFGHIJK", [] { petThree(true); }, {}, "", "bad name"},
         {"@limit 2 300000", [] {}, {commandFrame(15, {2, 0x0004, 0x93E0})}, "", ""},
         {"@LIMIT 4 2000000000", [] {}, {commandFrame(15, {4, 0x7735, 0x9400})}, "", ""},
         {"@limit 5 1", [] {}, {}, "limit use", ""},
@@ -90,6 +112,7 @@ TEST_F(ChatLineTest, CommandsSendTheirRequestsOrSayWhyNot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         resetHero();
+        g_guild.clear();
         s_hero.m_guildId = 0xffff;
         s_halfSizeScreenSwitch = 0;
         resetCenterNotice();
