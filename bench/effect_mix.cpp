@@ -144,10 +144,7 @@ Scene& scene() {
 
 void BM_EffectMixUpdateAndDraw(benchmark::State& state) {
     Scene& s = scene();
-    if (s.error) {
-        state.SkipWithError(s.error);
-        return;
-    }
+    if (!s.ready(state)) return;
     int live = 0;
     for (auto _ : state) {
         s.fill();

@@ -70,6 +70,13 @@ struct EffectBenchStage {
         }
     }
 
+    // Before the timed loop: false (the benchmark skipped with the reason) when the stage
+    // could not be set up.
+    bool ready(benchmark::State& state) const {
+        if (error) state.SkipWithError(error);
+        return error == nullptr;
+    }
+
     // After the timed loop: every slot was live and the frame shows something.
     bool checkFrame(benchmark::State& state, int live, const char* drewNothing) const {
         if (live != kSkillEffectSlots) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/hero_record_copy.h"
 #include "client/data/skill_table.h"
 #include "client/hero/hero.h"
 #include "engine/core/byte_order.h"
@@ -100,13 +101,7 @@ BENCHMARK(BM_RecomputeStats);
 // The reference: one copy of the whole hero record.
 void BM_HeroRecordCopy(benchmark::State& state) {
     setUpHero();
-    auto copy = std::make_unique<uint8_t[]>(sizeof(CHero));
-    for (auto _ : state) {
-        std::memcpy(copy.get(), static_cast<const void*>(&s_hero), sizeof(CHero));
-        benchmark::DoNotOptimize(copy.get());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sizeof(CHero)));
+    runHeroRecordCopy(state);
     resetHero();
     resetSkillTable();
 }
