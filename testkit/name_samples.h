@@ -1,6 +1,9 @@
 #pragma once
-// File names that text and path code must carry whole: Shift-JIS names whose second bytes
-// are 0x5C ('\\') or 0x7C ('|'), and a Unicode name that code page 932 cannot hold.
+// Names that text and path code must carry whole: Shift-JIS file names whose second bytes
+// are 0x5C ('\\') or 0x7C ('|'), a Unicode name that code page 932 cannot hold, and
+// character names at the edges of the name field.
+#include <string>
+
 namespace testkit {
 
 // Shift-JIS (code page 932), as game text holds them.
@@ -17,5 +20,11 @@ inline constexpr char kUtf8Potion[] =
 // Latin accents, the euro sign and Hangul: none of them is in code page 932.
 inline constexpr char kUtf8Unicode[] =
     "\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb6" "d" "\xc3\xa9" "_" "\xe2\x82\xac" "_" "\xed\x95\x9c\xea\xb8\x80";  // Ünïcödé_€_한글
+
+// Character names against the 17-byte name field: one that fills it, one a byte too long, and
+// one whose double-byte character would be split by the field's end.
+inline const std::string kName17(17, 'N');
+inline const std::string kName18(18, 'N');
+inline const std::string kNameWideAtEnd = std::string(16, 'K') + "\x82\xa0" /* あ */;
 
 }  // namespace testkit

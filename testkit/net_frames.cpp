@@ -22,6 +22,12 @@ Frame makeFrame(uint16_t opcode, uint16_t length) {
     return f;
 }
 
+Frame cutFrame(Frame f, size_t n) {
+    f.resize(n);
+    writeU16LE(f.data(), static_cast<uint16_t>(n));
+    return f;
+}
+
 Frame makeBundle(const std::vector<Frame>& members) {
     size_t total = 12;
     for (const Frame& m : members) total += m.size();

@@ -1,6 +1,7 @@
 #pragma once
 // Server messages of the login road built from their layouts, for the test server and
 // the tests. Each returns the whole frame.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@ using Frame = std::vector<uint8_t>;
 
 // A frame of the given length and opcode, body zero.
 Frame makeFrame(uint16_t opcode, uint16_t length);
+// The first n bytes of a frame, its length field saying so: a frame cut short on the wire.
+Frame cutFrame(Frame f, size_t n);
 // A bundle (0x1128) of whole frames.
 Frame makeBundle(const std::vector<Frame>& members);
 

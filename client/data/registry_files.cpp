@@ -16,6 +16,10 @@ std::atomic<uint32_t> s_loadProgressBytes{0};
 
 std::string installFile(const char* relative) { return std::string(s_startDir) + "\\" + relative; }
 
+bool readInstallFile(const char* relative, std::vector<uint8_t>& out) {
+    return plat::readWholeFile(plat::nativePath(installFile(relative)), out);
+}
+
 bool readExactFile(const char* relative, void* out, size_t size) {
     cFILE f;
     if (!f.Open(installFile(relative).c_str(), "rb")) return false;

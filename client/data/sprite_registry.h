@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "client/data/body_names.h"
 #include "engine/sprite/animation.h"
@@ -146,6 +147,9 @@ extern int (*s_currentMapNumber)();
 
 // Path of a game-relative name below the install folder.
 std::string installFile(const char* relative);
+// A file below the install folder, whole; false when it does not open or a read fails (what
+// a missing file means is the caller's to say).
+bool readInstallFile(const char* relative, std::vector<uint8_t>& out);
 
 // Static construction: the file-backed NPC and operator bodies and the transformation slots.
 void constructSpriteRegistry();

@@ -465,7 +465,7 @@ PlacementRange cOBJECT::placementsInView(const PlacementBand* bands, const IntRe
 
 int loadObjectCounts() {
     std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(plat::nativePath(installFile(kObjectCountsFile)), bytes)) {
+    if (!readInstallFile(kObjectCountsFile, bytes)) {
         writeLog("can not find '%s'", kObjectCountsFile);
         return 0;
     }

@@ -8,7 +8,6 @@
 #include "client/net/agent.h"
 #include "engine/core/random.h"
 #include "engine/sound/sound_fx.h"
-#include "platform/fs.h"
 
 FireworkShow s_fireworkShow;
 
@@ -33,7 +32,7 @@ uint16_t burstEffectOf(int kind) {
 
 int FireworkShow::load() {
     std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(installFile(kSoundFile), bytes)) {
+    if (!readInstallFile(kSoundFile, bytes)) {
         clearSoundTable();
         return 0;
     }

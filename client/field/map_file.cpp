@@ -62,7 +62,7 @@ void readIdModeList() {
     s_idModeRead = true;
     s_idModeMaps.clear();
     std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(plat::nativePath(installFile("data\\jp_object_id_maps.txt")), bytes)) return;
+    if (!readInstallFile("data\\jp_object_id_maps.txt", bytes)) return;
     size_t at = 0;
     while (at < bytes.size() && static_cast<int>(s_idModeMaps.size()) < kIdModeCapacity) {
         size_t end = at;

@@ -84,7 +84,7 @@ void tidyOldMapFiles() {
 
 // The whole file of exactly `size` bytes; a missing or short file gets the error box.
 bool readWhole(const char* relative, size_t size, std::vector<uint8_t>& out) {
-    if (!plat::readWholeFile(plat::nativePath(installFile(relative)), out)) {
+    if (!readInstallFile(relative, out)) {
         showErrorMessage("error!!", "can not find '%s'", relative);
         return false;
     }

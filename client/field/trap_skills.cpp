@@ -6,7 +6,6 @@
 #include "client/data/sprite_registry.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
-#include "engine/core/file.h"
 
 cTrapSkillManager s_trapSkills;
 
@@ -36,16 +35,12 @@ bool parseTrapSkills(const uint8_t* data, size_t size, cTrapSkillManager& out) {
 }
 
 int loadTrapSkills() {
-    cFILE file;
-    if (!file.Open(installFile("data/trapSkill.dat").c_str(), "rb")) {
+    std::vector<uint8_t> bytes;
+    if (!readInstallFile("data/trapSkill.dat", bytes)) {
         showErrorMessage(kCaption, "can not find 'data/trapSkill.dat' file");
         return 0;
     }
-    file.SeekEnd();
-    const long size = file.Tell();
-    file.Rewind();
-    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-    const size_t got = bytes.empty() || file.Read(bytes.data(), bytes.size(), 1) ? bytes.size() : 0;
+    const size_t got = bytes.size();
     if (!parseTrapSkills(bytes.data(), got, s_trapSkills)) {
         showErrorMessage(kCaption, "'data/trapSkill.dat' holds %zu bytes, not the %d of the trap skill table", got,
                          kTrapSkillFileSize);

@@ -6,7 +6,6 @@
 #include "client/data/sprite_registry.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
-#include "engine/core/file.h"
 #include "engine/core/text_log.h"
 
 CGuildSkillManager s_guildSkills;
@@ -54,21 +53,25 @@ uint32_t GuildSkillRecord::flags() const { return readU32LE(b + 936); }
 
 // ---- Table files ----
 
-int readTableFile(const char* relative, std::vector<uint8_t>& out) {
-    out.clear();
-    cFILE file;
-    if (!file.Open(installFile(relative).c_str(), "rb")) return 0;
-    file.SeekEnd();
-    const long size = file.Tell();
-    file.Rewind();
-    out.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    if (!out.empty() && !file.Read(out.data(), out.size(), 1)) out.clear();
-    return 1;
-}
+namespace {
 
 void logTableFileSize(const char* relative, size_t size, size_t expected) {
     writeLog("'%s' holds %zu bytes, not the %zu of its table; the rest of the table is left empty", relative, size,
              expected);
+}
+
+}  // namespace
+
+int readCountedRecords(const char* relative, const uint8_t* data, size_t size, void* records, size_t recordSize,
+                       size_t capacity, uint32_t& count) {
+    if (size >= 4) count = readU32LE(data);
+    const size_t body = size >= 4 ? size - 4 : 0;
+    const size_t whole = std::min(body / recordSize, capacity);
+    if (whole) std::memcpy(records, data + 4, whole * recordSize);
+    const size_t expected = 4 + capacity * recordSize;
+    if (size >= expected) return 1;
+    logTableFileSize(relative, size, expected);
+    return 0;
 }
 
 // ---- The manager ----
@@ -80,24 +83,19 @@ void CGuildSkillManager::clear() {
 
 int CGuildSkillManager::loadBytes(const uint8_t* data, size_t size) {
     clear();
-    if (size >= 4) m_count = readU32LE(data);
-    // Only whole records are taken: a record cut by the file's end stays undefined.
-    const size_t body = size >= 4 ? size - 4 : 0;
-    const size_t whole = std::min<size_t>(body / kGuildSkillRecordSize, kGuildSkillCount);
-    if (whole) std::memcpy(m_records, data + 4, whole * kGuildSkillRecordSize);
+    const int whole =
+        readCountedRecords(kGuildSkillFile, data, size, m_records, kGuildSkillRecordSize, kGuildSkillCount, m_count);
     for (const GuildSkillRecord& r : m_records) {
         if (!r.defined()) continue;
         if (r.flags() & kGuildSkillSecondList) ++m_secondCount;
         else ++m_mainCount;
     }
-    if (size >= kGuildSkillFileSize) return 1;
-    logTableFileSize(kGuildSkillFile, size, kGuildSkillFileSize);
-    return 0;
+    return whole;
 }
 
 int CGuildSkillManager::loadData() {
     std::vector<uint8_t> bytes;
-    if (!readTableFile(kGuildSkillFile, bytes)) {
+    if (!readInstallFile(kGuildSkillFile, bytes)) {
         clear();
         fatalError("error in CGuildSkillManager::loadData", "can not find 'data/guildSkill.dat' file.");
         return 0;
@@ -245,7 +243,7 @@ int parseGuildMarkInfo(GuildMarkTable& table, const uint8_t* data, size_t size) 
 int readGuildMarkInfo(GuildMarkTable& table) {
     constexpr const char* kFile = "data/guildMarkInfo.dat";
     std::vector<uint8_t> bytes;
-    if (!readTableFile(kFile, bytes)) return 0;
+    if (!readInstallFile(kFile, bytes)) return 0;
     if (!parseGuildMarkInfo(table, bytes.data(), bytes.size())) logTableFileSize(kFile, bytes.size(), kGuildMarkFileSize);
     return 1;
 }

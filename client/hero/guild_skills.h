@@ -151,8 +151,8 @@ int readGuildMarkInfo(GuildMarkTable& table);
 // The bytes of the file into the table (as readGuildMarkInfo reads them); 1 when whole.
 int parseGuildMarkInfo(GuildMarkTable& table, const uint8_t* data, size_t size);
 
-// A table file below the install folder, whole: 1 with its bytes; 0 when it does not open
-// (nothing else is said: the caller knows what a missing table means).
-int readTableFile(const char* relative, std::vector<uint8_t>& out);
-// The log line of a table file whose size is not the table's.
-void logTableFileSize(const char* relative, size_t size, size_t expected);
+// A table file's bytes into its records: the count at the start and as many whole records as
+// the bytes hold, up to the table's capacity; a record cut by the file's end is not taken.
+// 1 when the file holds the whole table; else its size is logged and 0.
+int readCountedRecords(const char* relative, const uint8_t* data, size_t size, void* records, size_t recordSize,
+                       size_t capacity, uint32_t& count);

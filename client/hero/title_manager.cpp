@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "client/data/sprite_registry.h"
 #include "client/hero/guild_skills.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
@@ -78,19 +79,12 @@ void CTitleManager::clear() {
 
 int CTitleManager::loadBytes(const uint8_t* data, size_t size) {
     clear();
-    if (size >= 4) m_count = readU32LE(data);
-    // Only whole records are taken: a record cut by the file's end stays undefined.
-    const size_t body = size >= 4 ? size - 4 : 0;
-    const size_t whole = std::min<size_t>(body / kTitleRecordSize, kTitleCount);
-    if (whole) std::memcpy(m_records, data + 4, whole * kTitleRecordSize);
-    if (size >= kTitleFileSize) return 1;
-    logTableFileSize(kTitleFile, size, kTitleFileSize);
-    return 0;
+    return readCountedRecords(kTitleFile, data, size, m_records, kTitleRecordSize, kTitleCount, m_count);
 }
 
 int CTitleManager::loadData() {
     std::vector<uint8_t> bytes;
-    if (!readTableFile(kTitleFile, bytes)) {
+    if (!readInstallFile(kTitleFile, bytes)) {
         clear();
         fatalError("error in CTitleManager::loadData", "can not find 'data/title.dat' file.");
         return 0;

@@ -17,12 +17,6 @@
 
 namespace {
 
-template <typename Record>
-void decodeWith(bool (*decode)(const uint8_t*, Record&), const uint8_t* frame) {
-    static Record record;
-    decode(frame, record);
-}
-
 void decodeAll(const uint8_t* frame) {
     decodeWith(decodeActorStatus, frame);
     decodeWith(decodeSkillStatus, frame);

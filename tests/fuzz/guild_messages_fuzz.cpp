@@ -18,12 +18,6 @@
 
 namespace {
 
-template <typename Record>
-void decodeWith(bool (*decode)(const uint8_t*, Record&), const uint8_t* frame) {
-    static Record record;
-    decode(frame, record);
-}
-
 void decodeAll(const uint8_t* frame) {
     decodeWith(decodeGuildData, frame);
     decodeWith(decodeGuildJoined, frame);

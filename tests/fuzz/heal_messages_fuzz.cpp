@@ -24,12 +24,6 @@ namespace {
 
 constexpr uint16_t kPlayer = kFuzzPlayer;
 
-template <typename Record>
-void decodeWith(bool (*decode)(const uint8_t*, Record&), const uint8_t* frame) {
-    static Record record;
-    decode(frame, record);
-}
-
 void decodeAll(const uint8_t* frame) {
     decodeWith(decodeHpGain, frame);
     decodeWith(decodeSkillHeal, frame);

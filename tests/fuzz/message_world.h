@@ -47,6 +47,14 @@ inline void prepareMessageWorld() {
     s_actorManager.rebuildActiveList();
 }
 
+// One decoder of a family on the frame, into a record that outlives the call as the handler's
+// would: the decoders must stand alone, whatever the frame's number says.
+template <typename Record>
+void decodeWith(bool (*decode)(const uint8_t*, Record&), const uint8_t* frame) {
+    static Record record;
+    decode(frame, record);
+}
+
 // The frame through its handler in the dispatch table, when the number has one.
 inline void deliverFrame(const std::vector<uint8_t>& frame) {
     if (PacketHandler handler = packetHandler(readU16LE(frame.data() + 2))) handler(frame.data());

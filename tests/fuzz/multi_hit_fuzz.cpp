@@ -25,12 +25,6 @@ namespace {
 
 constexpr uint16_t kSkill = 300;
 
-template <typename Record>
-void decodeWith(bool (*decode)(const uint8_t*, Record&), const uint8_t* frame) {
-    static Record record;
-    decode(frame, record);
-}
-
 void decodeAll(const uint8_t* frame) {
     decodeWith(decodeMultiHit, frame);
     decodeWith(decodeQueuedAttack, frame);

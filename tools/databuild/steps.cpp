@@ -1,6 +1,8 @@
 // The one list of the demo data set's steps. A new kind of data file adds its step here.
 #include "tools/databuild/steps.h"
 
+#include <cstring>
+
 namespace databuild {
 
 // Declarations of the steps (each defined in a file of its own in this folder).
@@ -81,6 +83,14 @@ const StepEntry* buildSteps(int* count) {
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
     return steps;
+}
+
+bool runStep(const BuildContext& ctx, const char* name) {
+    int count = 0;
+    const StepEntry* steps = buildSteps(&count);
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(steps[i].name, name) == 0) return steps[i].run(ctx);
+    return false;
 }
 
 }  // namespace databuild

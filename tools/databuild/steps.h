@@ -36,6 +36,8 @@ constexpr uint16_t kWarehouseKeyItem = 120;
 
 // The steps in the order they run; a later step may read what an earlier one wrote.
 const StepEntry* buildSteps(int* count);
+// The step of that name alone (for a part of the set); false when it fails or there is none.
+bool runStep(const BuildContext& ctx, const char* name);
 
 // "data/interface/titleAnm.sd" under one of the title's skies.
 enum class TitleSky { Dusk, Night };

@@ -18,8 +18,11 @@
 #include "testkit/multi_hit_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using namespace fx;
 
@@ -69,7 +72,6 @@ protected:
         }
         return -1;
     }
-    static void deliver(const testkit::Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
 
     testkit::UiSurface surface_{64, 64};  // first: the sprites load in its pixel format
     testkit::TempDir dir_;
@@ -184,7 +186,7 @@ TEST_F(CastActions, TheServersHitsForARunningChannelBecomeItsShots) {
         EffectHitRecord m;
         m.opcode = c.opcode, m.skillId = c.skillId, m.owner = kOwner, m.target = c.target;
         m.first = c.first, m.second = c.second, m.value = c.flags;
-        deliver(testkit::makeEffectHit(m));
+        deliverFrame(testkit::makeEffectHit(m));
         if (!c.shot) {
             EXPECT_EQ(s_skillManager.liveCount(), 1);
             continue;

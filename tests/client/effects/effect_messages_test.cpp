@@ -12,8 +12,11 @@
 #include "client/net/agent.h"
 #include "client/net/messages/combat_services.h"
 #include "testkit/multi_hit_writers.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using namespace fx;
 using testkit::Frame;
@@ -46,7 +49,6 @@ protected:
         resetField();
         EffectsTest::TearDown();
     }
-    static void deliver(const Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
     static MultiHitRecord multiHit(uint16_t skill) {
         MultiHitRecord m;
         m.opcode = 0x1188;
@@ -62,7 +64,7 @@ TEST_F(EffectMessagesTest, APairMessageStartsAShrinkingHitSeries) {
     PairEffectRecord m;
     m.skillId = kStrike, m.caster = kOwner, m.target = kTarget;
     m.amount = 50, m.count = 3, m.step = 5, m.percent = 80;
-    deliver(testkit::makePairEffect(m));
+    deliverFrame(testkit::makePairEffect(m));
     ASSERT_EQ(starts().size(), 3u);
     const int64_t amounts[] = {4000, 3200, 2560};
     for (int i = 0; i < 3; ++i) {
@@ -75,7 +77,7 @@ TEST_F(EffectMessagesTest, APairMessageStartsAShrinkingHitSeries) {
 }
 
 TEST_F(EffectMessagesTest, TheMultiHitCastPicksItsCallByEffectType) {
-    deliver(testkit::makeMultiHit(multiHit(kStrike)));
+    deliverFrame(testkit::makeMultiHit(multiHit(kStrike)));
     ASSERT_EQ(s_skillManager.liveCount(), 1);
     EXPECT_EQ(slot(0).m_type, 2);
     EXPECT_EQ(slot(0).dataWord(0), 3);  // the hit count
@@ -83,14 +85,14 @@ TEST_F(EffectMessagesTest, TheMultiHitCastPicksItsCallByEffectType) {
     EXPECT_EQ(actor(kOwner)->m_wPendingHit, 0);
     EXPECT_EQ(slot(0).m_posY, actor(kOwner)->m_iY - actor(kOwner)->getLiftHeight(1));
 
-    deliver(testkit::makeMultiHit(multiHit(kRush)));
+    deliverFrame(testkit::makeMultiHit(multiHit(kRush)));
     ASSERT_EQ(s_skillManager.liveCount(), 1);  // the new cast stopped the first effect
     EXPECT_EQ(slot(0).m_type, 9);
     EXPECT_EQ(slot(0).dataWord(3), 3);
     EXPECT_EQ(slot(0).m_posY, actor(kOwner)->m_iY);  // the feet
 
     // Other types fill the hits without an effect; the rush may not be interrupted and runs on.
-    deliver(testkit::makeMultiHit(multiHit(kFall)));
+    deliverFrame(testkit::makeMultiHit(multiHit(kFall)));
     EXPECT_EQ(s_skillManager.liveCount(), 1);
     EXPECT_EQ(slot(0).m_type, 9);
     EXPECT_EQ(actor(kOwner)->m_wPendingHit, 0xffff);
@@ -101,7 +103,7 @@ TEST_F(EffectMessagesTest, AnEffectsAmountsAreClampedIntoItsWords) {
     m.actor = kTarget, m.skillId = kFall, m.value = 77;
     m.first = 50'000'000'000;  // x100 is far beyond a u32
     m.second = -5;
-    deliver(testkit::makeAmountEffect(m));
+    deliverFrame(testkit::makeAmountEffect(m));
     ASSERT_EQ(s_skillManager.liveCount(), 1);
     const SkillEffect& e = slot(0);
     EXPECT_TRUE(starts().empty());
@@ -111,7 +113,7 @@ TEST_F(EffectMessagesTest, AnEffectsAmountsAreClampedIntoItsWords) {
     EXPECT_EQ(e.dataWord(0), 77);
 
     m.first = 12;
-    deliver(testkit::makeAmountEffect(m));
+    deliverFrame(testkit::makeAmountEffect(m));
     EXPECT_EQ(slot(1).dataU32(2), 1200u);
 }
 
@@ -121,7 +123,7 @@ TEST_F(EffectMessagesTest, HitMessagesLaunchTheirShots) {
     linked.entry.target = kTarget;
     linked.entry.first = 7;
     linked.entry.flags = kHitLanded;
-    deliver(testkit::makeLinkedHit(linked));
+    deliverFrame(testkit::makeLinkedHit(linked));
     ASSERT_EQ(s_skillManager.liveCount(), 1);
     EXPECT_EQ(slot(0).m_type, 39);
     EXPECT_EQ(slot(0).m_hitInfo.damage, 700);
@@ -132,7 +134,7 @@ TEST_F(EffectMessagesTest, HitMessagesLaunchTheirShots) {
     CastHitEntry hit{};
     hit.target = kTarget;
     hit.first = 3;
-    deliver(testkit::makeGuardianPost(post, {hit}));
+    deliverFrame(testkit::makeGuardianPost(post, {hit}));
     ASSERT_EQ(s_skillManager.liveCount(), 2);
     EXPECT_EQ(slot(1).m_type, 40);
     EXPECT_EQ(slot(1).m_owner, nullptr);
@@ -142,13 +144,13 @@ TEST_F(EffectMessagesTest, HitMessagesLaunchTheirShots) {
 }
 
 TEST_F(EffectMessagesTest, ActorsThatLeaveOrStopEndTheirEffects) {
-    deliver(testkit::makeMultiHit(multiHit(kStrike)));
+    deliverFrame(testkit::makeMultiHit(multiHit(kStrike)));
     ASSERT_EQ(s_skillManager.liveCount(), 1);
     // The caster stops its action: a type-2 strike may be interrupted.
     actor(kOwner)->stopAction(1);
     EXPECT_EQ(s_skillManager.liveCount(), 0);
 
-    deliver(testkit::makeMultiHit(multiHit(kStrike)));
+    deliverFrame(testkit::makeMultiHit(multiHit(kStrike)));
     ASSERT_EQ(s_skillManager.liveCount(), 1);
     // The target is removed from the table: the strike ends with it.
     s_actorManager.removeActor(kTarget, 0);

@@ -16,8 +16,11 @@
 #include "client/net/messages/unit_event_messages.h"
 #include "engine/core/text_log.h"
 #include "testkit/combat_message_writers.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using namespace area;
 
@@ -166,7 +169,6 @@ protected:
         resetCombatServices();
         Walls::TearDown();
     }
-    static void deliver(const testkit::Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
     static void unitEvent(uint16_t code, std::initializer_list<uint32_t> args) {
         UnitEventRecord r;
         r.subCode = code;
@@ -179,7 +181,7 @@ protected:
 TEST_F(WallMessages, KeyedEffectsFrameSetsItsWallsLastEntryFirst) {
     KeyedEffectEntry a{kSkill, {10, 5, 13, 5}};
     KeyedEffectEntry b{kSkill, {20, 20, 20, 23}};
-    deliver(testkit::makeKeyedEffects({a, b}));
+    deliverFrame(testkit::makeKeyedEffects({a, b}));
     ASSERT_EQ(s_skillManager.liveCount(), 2);
     // The last entry took the first slot.
     EXPECT_EQ(findKeyedEffect(0, 20, 20, 20, 23)->m_slot, 0);

@@ -25,12 +25,15 @@
 #include "client/state/game_mode_state.h"
 #include "engine/core/byte_order.h"
 #include "platform/clock.h"
-#include "testkit/actor_record_writers.h"
 #include "testkit/actor_fixtures.h"
+#include "testkit/actor_record_writers.h"
 #include "testkit/actor_state_writers.h"
 #include "testkit/temp_dir.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using testkit::Frame;
 
@@ -84,7 +87,6 @@ protected:
         s_effectManager.reset();
         s_frameCounter = 0;
     }
-    static void deliver(const Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
     static cACTOR& actor(uint16_t id) { return s_actors[id]; }
     static bool queued(uint16_t id) { return s_actorManager.m_infoQueue.contains(id) != 0; }
 };
@@ -96,7 +98,7 @@ TEST_F(ActorStateSteps, AStatusRecordSetsTheWordsAndGrades) {
     m.actor = kOther;
     m.statusWords[0] = 0x2, m.statusWords[3] = 0x1234, m.statusWords[4] = 0x3c0000;
     m.statusExtra = 17, m.gradeA = 100, m.gradeB = 3, m.gradeC = 2;
-    deliver(testkit::makeActorStatus(m));
+    deliverFrame(testkit::makeActorStatus(m));
     EXPECT_EQ(a.m_dwStatus[0], 0x2u);
     EXPECT_EQ(a.m_dwStatus[3], 0x1234u);
     EXPECT_EQ(a.m_dwStatus[4], 0x3c0000u);
@@ -109,11 +111,11 @@ TEST_F(ActorStateSteps, AStatusRecordSetsTheWordsAndGrades) {
     EXPECT_TRUE(s_lines.empty());
 
     m.statusWords[0] = 0x10000;
-    deliver(testkit::makeActorStatus(m));
+    deliverFrame(testkit::makeActorStatus(m));
     EXPECT_EQ(a.m_statusAux, 0);
 
     m.actor = kUnknown;
-    deliver(testkit::makeActorStatus(m));
+    deliverFrame(testkit::makeActorStatus(m));
     EXPECT_TRUE(queued(kUnknown));
 }
 
@@ -135,7 +137,7 @@ TEST_F(ActorStateSteps, InAFieldBattleANewGradeNamesItsItem) {
     m.actor = kOther;
     for (uint16_t grade : {2, 2, 0, 3, 2}) {
         m.gradeB = grade;
-        deliver(testkit::makeActorStatus(m));
+        deliverFrame(testkit::makeActorStatus(m));
     }
     // Unchanged, 0 and a grade whose item the data does not have: the last shows no name.
     EXPECT_EQ(s_lines, (std::vector<std::string>{"Bram now Silver", "Bram now ", "Bram now Silver"}));
@@ -143,7 +145,7 @@ TEST_F(ActorStateSteps, InAFieldBattleANewGradeNamesItsItem) {
     s_lines.clear();
     s_battle.active = 0;
     m.gradeB = 4;
-    deliver(testkit::makeActorStatus(m));
+    deliverFrame(testkit::makeActorStatus(m));
     EXPECT_TRUE(s_lines.empty());
     g_textTables[kMessageSlot] = nullptr;
     s_loadTextData.m_counts[kMessageSlot] = 0;
@@ -157,11 +159,11 @@ TEST_F(ActorStateSteps, AnInterruptionHoldsTheGuard) {
     cACTOR& a = actor(kOther);
     a.m_wJob = a.m_wMotion = kBody;
     a.walkTo(a.m_iX + 200, a.m_iY, 0, 0, 0);
-    deliver(testkit::makeInterruptAction(kOther));
+    deliverFrame(testkit::makeInterruptAction(kOther));
     EXPECT_EQ(a.m_iAction, kActionGuard);
     EXPECT_EQ(a.m_bActionHeld, 1);
     EXPECT_EQ(a.m_bMoving, 0);
-    deliver(testkit::makeInterruptAction(kUnknown));
+    deliverFrame(testkit::makeInterruptAction(kUnknown));
     EXPECT_TRUE(queued(kUnknown));
 }
 
@@ -169,7 +171,7 @@ TEST_F(ActorStateSteps, TheWobbleStartsInItsFormAndEnds) {
     cACTOR& caster = actor(kCaster);
     cACTOR& target = actor(kOther);
     target.m_wSpinKind = target.m_wSpinKind2 = 4;
-    deliver(testkit::makeWobbleStart({kCaster, kOther, 9, 1, 3}));
+    deliverFrame(testkit::makeWobbleStart({kCaster, kOther, 9, 1, 3}));
     EXPECT_EQ(caster.m_wOffHandAway, 1);
     EXPECT_EQ(target.m_wSpinKind, 9);
     EXPECT_EQ(target.m_wSpinKind2, 0xffff);
@@ -178,7 +180,7 @@ TEST_F(ActorStateSteps, TheWobbleStartsInItsFormAndEnds) {
     EXPECT_EQ(s_hero.m_mp, 700) << "the MP is the hero's only when the hero casts";
 
     caster.m_wOffHandAway = 0;
-    deliver(testkit::makeWobbleStart({kHero, kOther, 12, 0, 3}));
+    deliverFrame(testkit::makeWobbleStart({kHero, kOther, 12, 0, 3}));
     EXPECT_EQ(caster.m_wOffHandAway, 0);
     EXPECT_EQ(target.m_wSpinKind, 0xffff);
     EXPECT_EQ(target.m_wSpinKind2, 12);
@@ -187,12 +189,12 @@ TEST_F(ActorStateSteps, TheWobbleStartsInItsFormAndEnds) {
     // A dead caster starts nothing.
     target.m_wSpinKind2 = 1;
     caster.m_wDeadTimer = 1;
-    deliver(testkit::makeWobbleStart({kCaster, kOther, 7, 0, 0}));
+    deliverFrame(testkit::makeWobbleStart({kCaster, kOther, 7, 0, 0}));
     EXPECT_EQ(target.m_wSpinKind2, 1);
 
     caster.m_wOffHandAway = 1;
     target.m_dwStatus[0] = 0x3;
-    deliver(testkit::makeWobbleEnd(kCaster, kOther));
+    deliverFrame(testkit::makeWobbleEnd(kCaster, kOther));
     EXPECT_EQ(caster.m_wOffHandAway, 0);
     EXPECT_EQ(target.m_wSpinAngle, 0xffff);
     EXPECT_EQ(target.m_wSpinKind, 0xffff);
@@ -200,7 +202,7 @@ TEST_F(ActorStateSteps, TheWobbleStartsInItsFormAndEnds) {
 }
 
 TEST_F(ActorStateSteps, AFadeOutKeepsAKnownActorAWhileAndEmptiesAnyOtherSlot) {
-    deliver(testkit::makeFadeOut(kOther));
+    deliverFrame(testkit::makeFadeOut(kOther));
     EXPECT_EQ(actor(kOther).m_wVanishTimer, 64);
     EXPECT_EQ(actor(kOther).m_wId, kOther);
 
@@ -208,7 +210,7 @@ TEST_F(ActorStateSteps, AFadeOutKeepsAKnownActorAWhileAndEmptiesAnyOtherSlot) {
     placeholder.m_wId = kUnknown;
     placeholder.m_wState = kActorPlaceholder;
     s_actorManager.rebuildActiveList();
-    deliver(testkit::makeFadeOut(kUnknown));
+    deliverFrame(testkit::makeFadeOut(kUnknown));
     EXPECT_EQ(placeholder.m_wId, 0xffff);
     EXPECT_FALSE(queued(kUnknown)) << "an actor being taken away is not asked for";
     EXPECT_EQ(s_actorManager.m_activeCount, 3);
@@ -219,7 +221,7 @@ TEST_F(ActorStateSteps, AppearingActorsComeFromTheirRecordsAndFlash) {
     m.opcode = 0x1175;
     m.isCharacter = 1;
     m.character = testkit::sampleCharacterRecord(20, "Wanderer");
-    deliver(testkit::makeActorAppear(m));
+    deliverFrame(testkit::makeActorAppear(m));
     EXPECT_EQ(actor(20).m_wId, 20);
     EXPECT_STREQ(actor(20).m_szName, "Wanderer");
     EXPECT_EQ(actor(20).m_wBlink, 1);
@@ -229,7 +231,7 @@ TEST_F(ActorStateSteps, AppearingActorsComeFromTheirRecordsAndFlash) {
     m.opcode = 0x126b;
     m.isCharacter = 0;
     m.creature = testkit::sampleCreatureRecord(21, "Rat");
-    deliver(testkit::makeActorAppear(m));
+    deliverFrame(testkit::makeActorAppear(m));
     EXPECT_EQ(actor(21).m_wKind, 2);
     EXPECT_EQ(actor(21).m_wBlink, 1);
     EXPECT_EQ(actor(21).m_wVanishTimer, 0xffff);
@@ -241,7 +243,7 @@ TEST_F(ActorStateSteps, TheLinkCarriesThePlayerAndFlagZeroEndsItWhateverTheActor
     cACTOR& other = actor(kOther);
     other.walkTo(other.m_iX + 300, other.m_iY, 0, 0, 0);
     ASSERT_EQ(other.m_bMoving, 1);
-    deliver(testkit::makeActorLink(1, kOther));
+    deliverFrame(testkit::makeActorLink(1, kOther));
     EXPECT_EQ(player.m_wLeader, kOther) << "the stops come before the link, which they would end";
     EXPECT_EQ(player.m_linkActive, 1);
     EXPECT_EQ(player.m_linkAnchorX, 1040);
@@ -251,19 +253,19 @@ TEST_F(ActorStateSteps, TheLinkCarriesThePlayerAndFlagZeroEndsItWhateverTheActor
     EXPECT_EQ(s_pCarrierActor, &other);
 
     // The end names an actor the client does not know: the player's side ends all the same.
-    deliver(testkit::makeActorLink(0, kUnknown));
+    deliverFrame(testkit::makeActorLink(0, kUnknown));
     EXPECT_EQ(player.m_wLeader, 0xffff);
     EXPECT_EQ(player.m_linkActive, 0);
     EXPECT_EQ(s_pCarrierActor, nullptr);
     EXPECT_TRUE(queued(kUnknown));
     EXPECT_EQ(other.m_wCarried, kHero);
 
-    deliver(testkit::makeActorLink(1, kOther));
-    deliver(testkit::makeActorLink(0, kOther));
+    deliverFrame(testkit::makeActorLink(1, kOther));
+    deliverFrame(testkit::makeActorLink(0, kOther));
     EXPECT_EQ(other.m_wCarried, 0xffff);
 
     // A link to an unknown actor links nothing.
-    deliver(testkit::makeActorLink(1, kUnknown + 1));
+    deliverFrame(testkit::makeActorLink(1, kUnknown + 1));
     EXPECT_EQ(player.m_wLeader, 0xffff);
     EXPECT_EQ(s_pCarrierActor, nullptr);
 }
@@ -271,7 +273,7 @@ TEST_F(ActorStateSteps, TheLinkCarriesThePlayerAndFlagZeroEndsItWhateverTheActor
 TEST_F(ActorStateSteps, ADashLaysItsTrailBackToTheStart) {
     cACTOR& a = actor(kOther);  // at (1200, 1000)
     a.walkTo(1600, 1000, 0, 0, 0);
-    deliver(testkit::makeDash(kOther, 1500, 1000));
+    deliverFrame(testkit::makeDash(kOther, 1500, 1000));
     EXPECT_EQ(a.m_iX, 1500);
     EXPECT_EQ(a.m_iY, 1000);
     EXPECT_EQ(a.m_bMoving, 0);
@@ -285,14 +287,14 @@ TEST_F(ActorStateSteps, ADashLaysItsTrailBackToTheStart) {
 
     // 50 pixels leave two images; the others keep what they had.
     for (AfterimageEntry& e : a.m_afterimages) e.life = 0;
-    deliver(testkit::makeDash(kOther, 1500, 1050));
+    deliverFrame(testkit::makeDash(kOther, 1500, 1050));
     EXPECT_EQ(a.m_afterimages[1].point.y, 1030);
     EXPECT_EQ(a.m_afterimages[1].life, 31);
     EXPECT_EQ(a.m_afterimages[2].life, 0);
 
     // Keep moving: the actor faces the end point (vertical distance doubled) and walks on.
     a.walkTo(1900, 1050, 0, 0, 0);
-    deliver(testkit::makeDash(kOther, 1600, 1150, false, true));
+    deliverFrame(testkit::makeDash(kOther, 1600, 1150, false, true));
     EXPECT_EQ(a.m_iX, 1600);
     EXPECT_EQ(a.m_iY, 1150);
     EXPECT_EQ(a.m_bMoving, 1);
@@ -300,7 +302,7 @@ TEST_F(ActorStateSteps, ADashLaysItsTrailBackToTheStart) {
     EXPECT_EQ(s_screenShakePool.liveCount(), 0);
 
     // The flash shakes the view around the end point.
-    deliver(testkit::makeDash(kOther, 1700, 1150, true));
+    deliverFrame(testkit::makeDash(kOther, 1700, 1150, true));
     ASSERT_EQ(s_screenShakePool.liveCount(), 1);
     const ShakeSource& shake = s_screenShakePool.entry(0);
     EXPECT_EQ(shake.x, 1700);
@@ -315,7 +317,7 @@ TEST_F(ActorStateSteps, ADashListMovesEachKnownActor) {
     m.skillId = 300;
     m.entries[0] = {kCaster, 700, 800};
     m.entries[1] = {kUnknown, 10, 10};
-    deliver(testkit::makeDashList(m));
+    deliverFrame(testkit::makeDashList(m));
     EXPECT_EQ(actor(kCaster).m_iX, 700);
     EXPECT_EQ(actor(kCaster).m_iY, 800);
     EXPECT_TRUE(queued(kUnknown));
@@ -327,12 +329,12 @@ TEST_F(ActorStateSteps, RadarPointsReplaceTheListAndNoneEmptyIt) {
     m.count = 3;
     m.points[0] = 1, m.points[1] = 2, m.points[2] = 0x7fff0010;
     s_actorManager.m_pingCount = 50;
-    deliver(testkit::makeRadarPoints(m));
+    deliverFrame(testkit::makeRadarPoints(m));
     EXPECT_EQ(s_actorManager.m_pingCount, 3);
     EXPECT_EQ(s_actorManager.m_pingPoints[2], 0x7fff0010u);
     EXPECT_EQ(s_actorManager.m_pingFrames, kPingFrames);
     m.count = 0;
-    deliver(testkit::makeRadarPoints(m));
+    deliverFrame(testkit::makeRadarPoints(m));
     EXPECT_EQ(s_actorManager.m_pingCount, 0);
 }
 

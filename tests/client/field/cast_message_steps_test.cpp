@@ -27,8 +27,11 @@
 #include "engine/core/byte_order.h"
 #include "platform/clock.h"
 #include "testkit/combat_message_writers.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using testkit::Frame;
 
@@ -110,7 +113,6 @@ protected:
         s_effectManager.reset();
         s_frameCounter = 0;
     }
-    static void deliver(const Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
     static cACTOR& actor(uint16_t id) { return s_actors[id]; }
     static bool queued(uint16_t id) { return s_actorManager.m_infoQueue.contains(id) != 0; }
     static std::vector<int> wordsOn(uint16_t id) {
@@ -137,7 +139,7 @@ TEST_F(CastMessageSteps, ASingleTargetCastKeepsItsHitByTheFillingRule) {
         int64_t stored;
     };
     for (const Case c : {Case{0x1, 15000}, Case{0x8000, 150}, Case{0x28000, 15000}}) {
-        deliver(testkit::makeSkillOnTarget(castOn(kTarget, c.flags, 150)));
+        deliverFrame(testkit::makeSkillOnTarget(castOn(kTarget, c.flags, 150)));
         const cACTOR& a = actor(kCaster);
         EXPECT_EQ(a.m_hitInfo.target, kTarget);
         EXPECT_EQ(a.m_hitInfo.entries[0].damage, c.stored) << std::hex << c.flags;
@@ -156,30 +158,30 @@ TEST_F(CastMessageSteps, ASingleTargetCastKeepsItsHitByTheFillingRule) {
 TEST_F(CastMessageSteps, UnknownCastersAndTargetsAreAskedForAndNothingElseHappens) {
     SkillOnTargetRecord r = castOn(kTarget, 1, 10);
     r.caster = 40;  // a free slot
-    deliver(testkit::makeSkillOnTarget(r));
+    deliverFrame(testkit::makeSkillOnTarget(r));
     EXPECT_TRUE(queued(40));
     EXPECT_EQ(actor(kCaster).m_hitInfo.target, kNoActor);
 
-    deliver(testkit::makeSkillOnTarget(castOn(41, 1, 10)));
+    deliverFrame(testkit::makeSkillOnTarget(castOn(41, 1, 10)));
     EXPECT_TRUE(queued(41));
     EXPECT_EQ(actor(kCaster).m_hitInfo.target, kNoActor);
 
     // A skill that does not fit the caster's kind asks for the caster again.
     r = castOn(kTarget, 1, 10);
     r.skillId = kWrongKindSkill;
-    deliver(testkit::makeSkillOnTarget(r));
+    deliverFrame(testkit::makeSkillOnTarget(r));
     EXPECT_EQ(actor(kCaster).m_wState, kActorWaitInfo);
     EXPECT_EQ(actor(kCaster).m_hitInfo.target, kNoActor);
     // A transformed caster skips the fit; a strict check (0x1170) does not.
     actor(kCaster).m_wState = kActorActive;
     actor(kCaster).m_dwStatus[4] = 0x40000;
-    deliver(testkit::makeSkillOnTarget(r));
+    deliverFrame(testkit::makeSkillOnTarget(r));
     EXPECT_EQ(actor(kCaster).m_hitInfo.target, kTarget);
     s_actorManager.m_infoQueue.clear();
     ImmediateHitRecord strict;
     strict.skillId = kWrongKindSkill, strict.level = 1, strict.caster = kCaster, strict.entry.target = kTarget;
     strict.entry.first = 50, strict.entry.flags = 1;
-    deliver(testkit::makeImmediateHit(strict));
+    deliverFrame(testkit::makeImmediateHit(strict));
     EXPECT_EQ(actor(kCaster).m_wState, kActorWaitInfo);
     EXPECT_EQ(actor(kTarget).m_iHP, 100000);
 }
@@ -191,7 +193,7 @@ TEST_F(CastMessageSteps, HitResultsShowMissParryAndBlockAndTheHeroMp) {
     r.entries[1] = {kTarget, 20, 0, 0x4001, 0};   // parry
     r.entries[2] = {kTarget, 30, 0, 0x9, 0};      // block
     r.entries[3] = {kTarget, 40, 0, 0x1, 0};      // lands: 40 x 100
-    deliver(testkit::makeHitResults(r));
+    deliverFrame(testkit::makeHitResults(r));
     const std::vector<int> words = wordsOn(kTarget);
     EXPECT_NE(std::find(words.begin(), words.end(), kWordMiss), words.end());
     EXPECT_EQ(std::count(words.begin(), words.end(), kWordBlock), 2);
@@ -200,15 +202,15 @@ TEST_F(CastMessageSteps, HitResultsShowMissParryAndBlockAndTheHeroMp) {
 
     r.heroMp = 12;
     r.count = 1;
-    deliver(testkit::makeHitResults(r));
+    deliverFrame(testkit::makeHitResults(r));
     EXPECT_EQ(s_hero.m_mp, 1200);
     r.plain = 1, r.heroMp = 3;
-    deliver(testkit::makeHitResults(r));
+    deliverFrame(testkit::makeHitResults(r));
     EXPECT_EQ(s_hero.m_mp, 1200);  // bit 6: no MP update
     const int32_t hp = actor(kTarget).m_iHP;
     r.noCaster = 1;
     r.entries[0] = {kTarget, 40, 0, 0x1, 0};
-    deliver(testkit::makeHitResults(r));
+    deliverFrame(testkit::makeHitResults(r));
     EXPECT_EQ(actor(kTarget).m_iHP, hp);  // bit 11: ignored whole
 }
 
@@ -216,7 +218,7 @@ TEST_F(CastMessageSteps, ListsLongerThanTheHitRecordKeepTwelveEntries) {
     HitResultsRecord r;
     r.caster = kCaster, r.skillId = kContinuousSkill, r.level = 1, r.frameDelay = 99, r.count = 15;
     for (int k = 0; k < 15; ++k) r.entries[k] = {kTarget, k + 1, 0, 0x1, 0};
-    deliver(testkit::makeHitResults(r));
+    deliverFrame(testkit::makeHitResults(r));
     const cACTOR& a = actor(kCaster);
     EXPECT_EQ(a.m_hitInfo.target, kTarget);
     EXPECT_EQ(a.m_hitInfo.entries[11].damage, 1200);
@@ -225,7 +227,7 @@ TEST_F(CastMessageSteps, ListsLongerThanTheHitRecordKeepTwelveEntries) {
     TargetListCastRecord list;
     list.opcode = 0x1259, list.caster = kCaster, list.skillId = kSkill, list.level = 1, list.count = 15;
     for (int k = 0; k < 15; ++k) list.entries[k] = {kTarget, 7, 0, 0x1, 0};
-    deliver(testkit::makeTargetListCast(list));
+    deliverFrame(testkit::makeTargetListCast(list));
     EXPECT_EQ(actor(kCaster).m_hitInfo.entries[11].damage, 700);
     EXPECT_EQ(actor(kCaster).m_castSkill.id, kSkill);
 }
@@ -233,22 +235,22 @@ TEST_F(CastMessageSteps, ListsLongerThanTheHitRecordKeepTwelveEntries) {
 TEST_F(CastMessageSteps, ImmediateHitsRatiosAndDrains) {
     ImmediateHitRecord hit;
     hit.skillId = kSkill, hit.level = 1, hit.caster = kCaster, hit.entry = {0xffff, 50, 0, 1, 0};
-    deliver(testkit::makeImmediateHit(hit));
+    deliverFrame(testkit::makeImmediateHit(hit));
     EXPECT_EQ(actor(kCaster).m_bActionHeld, 1);
     EXPECT_EQ(actor(kTarget).m_iHP, 100000);  // no target: no hit
 
     RatioHitRecord ratio;
     ratio.attacker = 300, ratio.entry = {kTarget, 0, 0, 1, 0}, ratio.ratio = 0, ratio.skillId = kSkill;
-    deliver(testkit::makeRatioHit(ratio));
+    deliverFrame(testkit::makeRatioHit(ratio));
     EXPECT_EQ(actor(kTarget).m_iHP, 1);
     ratio.ratio = 2500;
-    deliver(testkit::makeRatioHit(ratio));
+    deliverFrame(testkit::makeRatioHit(ratio));
     EXPECT_EQ(actor(kTarget).m_iHP, 25000);
 
     TargetCast64Record same;
     same.caster = kCaster, same.entry = {kTarget, 2, 3, 1, 0}, same.skillId = kSkill;
     same.casterX = 900, same.casterY = 950;
-    deliver(testkit::makeTargetCast64(same));
+    deliverFrame(testkit::makeTargetCast64(same));
     EXPECT_EQ(actor(kCaster).m_castSkill.level, kSkill);  // the id is the level too
     EXPECT_EQ(actor(kCaster).m_hitInfo.entries[0].second, 300);
     EXPECT_EQ(actor(kCaster).m_iX, 900);
@@ -256,33 +258,33 @@ TEST_F(CastMessageSteps, ImmediateHitsRatiosAndDrains) {
 
 TEST_F(CastMessageSteps, MarksLinksAndTheStateWord) {
     ActorMarkRecord m{1 | 4, kCaster, 3, kTarget, 5, 12};
-    deliver(testkit::makeActorMark(m));
+    deliverFrame(testkit::makeActorMark(m));
     EXPECT_EQ(actor(kTarget).m_dwFlags & 0x3f00u, 0x2000u | 0x800u | (5u << 8));
     int kept = 0;
     for (uint16_t e : actor(kCaster).m_wEffectIds) kept += e != kNoEffect;
     EXPECT_EQ(kept, 1);
     ActorMarkRecord gone{1, kCaster, 3, 2047, 5, 0};
-    deliver(testkit::makeActorMark(gone));
+    deliverFrame(testkit::makeActorMark(gone));
     EXPECT_TRUE(queued(2047));
 
-    deliver(testkit::makeHeroLink(kHero, kTarget));
+    deliverFrame(testkit::makeHeroLink(kHero, kTarget));
     EXPECT_EQ(s_hero.m_leashActorId, kTarget);
     EXPECT_EQ(s_pCarrierActor, &actor(kTarget));
     EXPECT_EQ(actor(kHero).m_iX, actor(kTarget).m_iX);
-    deliver(testkit::makeHeroLink(0xffff, 0));
+    deliverFrame(testkit::makeHeroLink(0xffff, 0));
     EXPECT_EQ(s_hero.m_leashActorId, 0xffff);
     EXPECT_EQ(s_pCarrierActor, nullptr);
 
-    deliver(testkit::makeActorStateWord(kTarget, kActorWaitRecord));
+    deliverFrame(testkit::makeActorStateWord(kTarget, kActorWaitRecord));
     EXPECT_EQ(actor(kTarget).m_wState, kActorWaitRecord);
-    deliver(testkit::makeActorStateWord(kCaster, 70000));
+    deliverFrame(testkit::makeActorStateWord(kCaster, 70000));
     EXPECT_EQ(actor(kCaster).m_wState, kActorActive);
 }
 
 TEST_F(CastMessageSteps, TrapsAndMarkedMapObjects) {
-    deliver(testkit::makeTrapPlaced({12, kSkill, 500, 600, 40, 0x7ff}));
-    deliver(testkit::makeTrapPlaced({12, 99, 1, 1, 1, 0}));  // a used slot is left as it is
-    deliver(testkit::makeTrapsPlaced({{13, 1, 2, 3, 4, 5}, {10000, 1, 2, 3, 4, 5}, {14, 6, 7, 8, 9, 10}}));
+    deliverFrame(testkit::makeTrapPlaced({12, kSkill, 500, 600, 40, 0x7ff}));
+    deliverFrame(testkit::makeTrapPlaced({12, 99, 1, 1, 1, 0}));  // a used slot is left as it is
+    deliverFrame(testkit::makeTrapsPlaced({{13, 1, 2, 3, 4, 5}, {10000, 1, 2, 3, 4, 5}, {14, 6, 7, 8, 9, 10}}));
     EXPECT_EQ(s_trapInstances.count, 3);
     EXPECT_EQ(s_trapInstances.slots[12].skillId, kSkill);
     EXPECT_EQ(s_trapInstances.slots[12].x, 500);
@@ -290,7 +292,7 @@ TEST_F(CastMessageSteps, TrapsAndMarkedMapObjects) {
     EXPECT_EQ(s_trapInstances.slots[12].level(), 0xff);
     EXPECT_EQ(s_trapInstances.slots[14].skillId, 6);
 
-    deliver(testkit::makeMapObjectsMarked({0, 511, 600}));
+    deliverFrame(testkit::makeMapObjectsMarked({0, 511, 600}));
     EXPECT_EQ(s_field.mapObjects[0].markFlag, 1);
     EXPECT_EQ(s_field.mapObjects[511].markFlag, 1);
 
@@ -298,7 +300,7 @@ TEST_F(CastMessageSteps, TrapsAndMarkedMapObjects) {
     hits.skillId = kSkill, hits.level = 1, hits.count = 2;
     hits.entries[0] = {kTarget, 10, 0, 0x1};
     hits.entries[1] = {40, 10, 0, 0x1};
-    deliver(testkit::makeTrapSkillHits(hits));
+    deliverFrame(testkit::makeTrapSkillHits(hits));
     EXPECT_EQ(actor(kTarget).m_iHP, 100000 - 1000);
     EXPECT_TRUE(queued(40));
 }
@@ -312,15 +314,15 @@ TEST_F(CastMessageSteps, DuelTextsAndBoxes) {
     s_texts[1959] = named;
     s_texts[1958] = plain;
     s_texts[692] = won;
-    deliver(testkit::makeDuelAnnounce(0xffff, 4, "Ignored"));
-    deliver(testkit::makeDuelAnnounce(0xffff, 5, "Marsh Cup %d"));
-    deliver(testkit::makeDuelNotice(0, 1, "%n%s"));
-    deliver(testkit::makeDuelNotice(7, 0, "Bram"));
+    deliverFrame(testkit::makeDuelAnnounce(0xffff, 4, "Ignored"));
+    deliverFrame(testkit::makeDuelAnnounce(0xffff, 5, "Marsh Cup %d"));
+    deliverFrame(testkit::makeDuelNotice(0, 1, "%n%s"));
+    deliverFrame(testkit::makeDuelNotice(7, 0, "Bram"));
     const std::vector<std::string> want = {"Duel 5 vs 5 begins", "Duel Marsh Cup %d begins", "%n%s challenges you",
                                            ""};
     EXPECT_EQ(s_lines, want);
 
-    deliver(testkit::makeDuelNotice(1, 3, ""));
+    deliverFrame(testkit::makeDuelNotice(1, 3, ""));
     EXPECT_EQ(s_messageBox.m_bActive, 1);
     EXPECT_STREQ(s_messageBox.m_text, "The duel is over");
 
@@ -329,21 +331,21 @@ TEST_F(CastMessageSteps, DuelTextsAndBoxes) {
         banner = std::string(text) + " " + std::to_string(seconds) + " " + std::to_string(blink) + " " +
                  std::to_string(alpha) + " " + std::to_string(spacing);
     };
-    deliver(testkit::makeDuelNotice(0, 2, "Bram"));
+    deliverFrame(testkit::makeDuelNotice(0, 2, "Bram"));
     EXPECT_EQ(banner, "Bram challenges you 30 1 -1 -1");
 
     DuelRankingRecord ranking;
     ranking.list = 2, ranking.count = 2;
     ranking.entries[1][31] = 0x5a;
-    deliver(testkit::makeDuelRanking(ranking));
+    deliverFrame(testkit::makeDuelRanking(ranking));
     ranking.list = 3;
-    deliver(testkit::makeDuelRanking(ranking));
+    deliverFrame(testkit::makeDuelRanking(ranking));
     EXPECT_EQ(s_duelRanking.counts[2], 2);
     EXPECT_EQ(s_duelRanking.entries[2][1][31], 0x5a);
 
     TeamDuelResultRecord result;
     result.winner = 1;
-    deliver(testkit::makeTeamDuelResult(result));
+    deliverFrame(testkit::makeTeamDuelResult(result));
     EXPECT_STREQ(s_messageBox.m_title, "Victory");
     EXPECT_EQ(s_messageBox.m_buttonIds[0], 1056);
 }
@@ -364,7 +366,7 @@ TEST_F(CastMessageSteps, TheTeamDuelResultIsATableOfPositionedTextsThatSizesTheB
     row(0, "Ann", 10, 50, 4, 3, 1);
     row(5, "Bo", 20, 60, 7, 2, 0);
     row(7, "Cy", 30, 70, 0, 0, 5);
-    deliver(testkit::makeTeamDuelResult(result));
+    deliverFrame(testkit::makeTeamDuelResult(result));
 
     struct Item {
         int x, y, alignment;

@@ -39,6 +39,7 @@
 #include "testkit/field_event_writers.h"
 #include "testkit/sound_writers.h"
 #include "testkit/temp_dir.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ protected:
     // Delivers the frame through the dispatch and gives what the player was shown: lines,
     // then the centre notice and the box when one is up (both taken down again).
     static Out deliver(const Frame& f) {
-        packetHandler(readU16LE(f.data() + 2))(f.data());
+        nettest::deliverFrame(f);
         return shown();
     }
     static Out shown() {

@@ -24,8 +24,11 @@
 #include "engine/core/byte_order.h"
 #include "platform/clock.h"
 #include "testkit/heal_message_writers.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using testkit::Frame;
 
@@ -100,7 +103,6 @@ protected:
         std::memset(s_effectSpriteTable.m_header, 0, sizeof s_effectSpriteTable.m_header);
         s_frameCounter = 0;
     }
-    static void deliver(const Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
     static cACTOR& hero() { return s_actors[kHero]; }
     static cACTOR& other() { return s_actors[kOther]; }
     // What the actor shows: "sprite N" for a sprite, "N:text" for a number with sprite N.
@@ -120,63 +122,63 @@ protected:
 };
 
 TEST_F(HealSteps, HpGainHealsAtOnceAndForTheHeroAlsoAddsToThePendingHeal) {
-    deliver(testkit::makeHpGain({kHero, 2500}));
+    deliverFrame(testkit::makeHpGain({kHero, 2500}));
     EXPECT_EQ(hero().m_iHP, 6500);
     EXPECT_EQ(s_hero.m_pendingHeal, 2500);
     EXPECT_EQ(shown(hero()), Shown{"21:25"});
 
     // The pending heal is held inside its field however much piles up.
     s_hero.m_pendingHeal = INT32_MAX - 10;
-    deliver(testkit::makeHpGain({kHero, INT32_MAX}));
+    deliverFrame(testkit::makeHpGain({kHero, INT32_MAX}));
     EXPECT_EQ(s_hero.m_pendingHeal, INT32_MAX);
     EXPECT_EQ(hero().m_iHP, 10000);
     hero().m_iHP = 6500;
     s_hero.m_pendingHeal = 2500;
     for (auto& id : hero().m_wEffectIds) id = kNoEffect;
 
-    deliver(testkit::makeHpGain({kOther, 99}));
+    deliverFrame(testkit::makeHpGain({kOther, 99}));
     EXPECT_EQ(other().m_iHP, 4099);
     EXPECT_EQ(shown(other()), Shown{"21:1"});
     EXPECT_EQ(s_hero.m_pendingHeal, 2500);
 
     // A dead actor is asked for again and gains nothing.
     other().m_wDeadTimer = 0xffff;
-    deliver(testkit::makeHpGain({kOther, 500}));
+    deliverFrame(testkit::makeHpGain({kOther, 500}));
     EXPECT_EQ(other().m_iHP, 4099);
     EXPECT_EQ(s_actorManager.m_infoQueue.count, 1);
 }
 
 TEST_F(HealSteps, ASkillHealOnTheHeroGoesThroughTheHeroAndShowsOnItsActor) {
-    deliver(testkit::makeSkillHeal({kSkill, kHero, 3000}));
+    deliverFrame(testkit::makeSkillHeal({kSkill, kHero, 3000}));
     EXPECT_EQ(hero().m_iHP, 4000);  // the hero's own HP is the hero's
     EXPECT_EQ(s_hero.m_pendingHeal, 3000);
     EXPECT_EQ(shown(hero()), Shown{"13:30"});
 
-    deliver(testkit::makeSkillHeal({kSkill, kOther, 3000}));
+    deliverFrame(testkit::makeSkillHeal({kSkill, kOther, 3000}));
     EXPECT_EQ(other().m_iHP, 7000);
     EXPECT_EQ(s_hero.m_pendingHeal, 3000);
 
     // An undefined skill, and an id outside the table, change nothing.
-    deliver(testkit::makeSkillHeal({4000, kOther, 3000}));
-    deliver(testkit::makeSkillHeal({kSkill, 2048, 3000}));
+    deliverFrame(testkit::makeSkillHeal({4000, kOther, 3000}));
+    deliverFrame(testkit::makeSkillHeal({kSkill, 2048, 3000}));
     EXPECT_EQ(other().m_iHP, 7000);
     EXPECT_EQ(s_actorManager.m_infoQueue.count, 0);
 }
 
 TEST_F(HealSteps, HealWithHpSetsTheValueAndHealsAtOnceOnlyWithTheSkillsBit) {
-    deliver(testkit::makeHealWithHp({kHero, kSkill, 5000, 40}));
+    deliverFrame(testkit::makeHealWithHp({kHero, kSkill, 5000, 40}));
     EXPECT_EQ(s_hero.m_hp, 5000);
     EXPECT_EQ(s_hero.m_pendingHeal, 4000);
     EXPECT_EQ(shown(hero()), Shown{"13:40"});
 
     s_hero.m_pendingHeal = 0;
-    deliver(testkit::makeHealWithHp({kHero, kAtOnceSkill, 5000, 40}));
+    deliverFrame(testkit::makeHealWithHp({kHero, kAtOnceSkill, 5000, 40}));
     EXPECT_EQ(s_hero.m_hp, std::min(9000, s_hero.getMaxHP()));
     EXPECT_EQ(s_hero.m_pendingHeal, 0);
 
-    deliver(testkit::makeHealWithHp({kOther, kSkill, 3000, 40}));
+    deliverFrame(testkit::makeHealWithHp({kOther, kSkill, 3000, 40}));
     EXPECT_EQ(other().m_iHP, 3000);
-    deliver(testkit::makeHealWithHp({kOther, kAtOnceSkill, 9000, 40}));
+    deliverFrame(testkit::makeHealWithHp({kOther, kAtOnceSkill, 9000, 40}));
     EXPECT_EQ(other().m_iHP, 10000);
 }
 
@@ -193,7 +195,7 @@ TEST_F(HealSteps, HpFromARatioTakesAWideProductAndNeverFallsBelowOne) {
                           {10000, 0xffff, 10000}};  // never past the maximum
     for (const Case& c : cases) {
         other().m_iMaxHP = c.maxHp;
-        deliver(testkit::makeHpRatio({kOther, c.ratio, 7}));
+        deliverFrame(testkit::makeHpRatio({kOther, c.ratio, 7}));
         EXPECT_EQ(other().m_iHP, c.hp) << c.maxHp << " " << c.ratio;
     }
     EXPECT_EQ(shown(other()).back(), "21:7");
@@ -202,13 +204,13 @@ TEST_F(HealSteps, HpFromARatioTakesAWideProductAndNeverFallsBelowOne) {
     s_effectManager.reset();
     for (auto& id : other().m_wEffectIds) id = kNoEffect;
     other().m_iMaxHP = 10000;
-    for (uint16_t kind = 0; kind < 6; ++kind) deliver(testkit::makeHpRatioPopup({kOther, 5, 3, 2500, kind}));
+    for (uint16_t kind = 0; kind < 6; ++kind) deliverFrame(testkit::makeHpRatioPopup({kOther, 5, 3, 2500, kind}));
     EXPECT_EQ(other().m_iHP, 2500);
     EXPECT_EQ(shown(other()), (Shown{"30:5+3", "31:5+3", "32:5+3", "33:5+3"}));
 }
 
 TEST_F(HealSteps, TheManyHealHealsEveryActorThereAndAsksForTheMissing) {
-    deliver(testkit::makeMultiHeal(kSkill, {{kOther, 20}, {kHero, 20}, {9, 20}, {2048, 20}}));
+    deliverFrame(testkit::makeMultiHeal(kSkill, {{kOther, 20}, {kHero, 20}, {9, 20}, {2048, 20}}));
     EXPECT_EQ(other().m_iHP, 6000);
     EXPECT_EQ(hero().m_iHP, 4000);  // only its number
     EXPECT_EQ(shown(hero()), Shown{"13:20"});
@@ -217,8 +219,8 @@ TEST_F(HealSteps, TheManyHealHealsEveryActorThereAndAsksForTheMissing) {
 }
 
 TEST_F(HealSteps, SkillSpritesByMessageAndKind) {
-    deliver(testkit::makeSkillHitSprite({kOther, kSkill}));
-    deliver(testkit::makeSkillHitSprite({kOther, kNoSpriteSkill}));
+    deliverFrame(testkit::makeSkillHitSprite({kOther, kSkill}));
+    deliverFrame(testkit::makeSkillHitSprite({kOther, kNoSpriteSkill}));
     EXPECT_EQ(shown(other()), (Shown{"sprite 11", "-1:"}));  // the miss popup has no sprite
     const EffectPoolEntry* miss = s_effectManager.entry(other().m_wEffectIds[1]);
     ASSERT_NE(miss, nullptr);
@@ -226,7 +228,7 @@ TEST_F(HealSteps, SkillSpritesByMessageAndKind) {
 
     s_effectManager.reset();
     for (auto& id : other().m_wEffectIds) id = kNoEffect;
-    for (uint8_t kind = 0; kind <= 8; ++kind) deliver(testkit::makeChosenSkillSprite({kOther, kSkill, kind}));
+    for (uint8_t kind = 0; kind <= 8; ++kind) deliverFrame(testkit::makeChosenSkillSprite({kOther, kSkill, kind}));
     EXPECT_EQ(shown(other()),
               (Shown{"sprite 12", "sprite 16", "sprite 13", "sprite 14", "sprite 15", "sprite 17", "sprite 18"}));
     const EffectPoolEntry* scaled = s_effectManager.entry(other().m_wEffectIds[1]);
@@ -236,44 +238,44 @@ TEST_F(HealSteps, SkillSpritesByMessageAndKind) {
     // From one actor on another: the hero as the source sets its MP.
     s_effectManager.reset();
     for (auto& id : other().m_wEffectIds) id = kNoEffect;
-    deliver(testkit::makeSkillSpriteFrom({kHero, kOther, 40, kSkill}));
+    deliverFrame(testkit::makeSkillSpriteFrom({kHero, kOther, 40, kSkill}));
     EXPECT_EQ(s_hero.m_mp, 4000);
-    deliver(testkit::makeSkillSpriteFrom({kOther, kOther, 7, kSkill}));
+    deliverFrame(testkit::makeSkillSpriteFrom({kOther, kOther, 7, kSkill}));
     EXPECT_EQ(s_hero.m_mp, 4000);
-    deliver(testkit::makeSkillSpriteSound({kOther, kSkill}));
+    deliverFrame(testkit::makeSkillSpriteSound({kOther, kSkill}));
     EXPECT_EQ(shown(other()), (Shown{"sprite 12", "sprite 12", "sprite 12"}));
 
     // The result list shows the hit sprite on the player's actor.
     SkillResultListRecord list;
     list.skillId = kSkill;
-    deliver(testkit::makeSkillResultList(list));
+    deliverFrame(testkit::makeSkillResultList(list));
     EXPECT_EQ(shown(hero()), Shown{"sprite 12"});
 }
 
 TEST_F(HealSteps, ThePendingSkillObjectAndTheEffectEnd) {
-    deliver(testkit::makePendingSkill({kOther, 77}));
+    deliverFrame(testkit::makePendingSkill({kOther, 77}));
     EXPECT_EQ(other().m_wAttachSprite, 77);
     EXPECT_EQ(other().m_wAttachDir, 0xffff);
     other().m_wAttachDir = 2;
-    deliver(testkit::makePendingSkillCleared(kOther));
+    deliverFrame(testkit::makePendingSkillCleared(kOther));
     EXPECT_EQ(other().m_wAttachSprite, 0xffff);
     EXPECT_EQ(other().m_wAttachDir, 2);
     other().m_wDeadTimer = 0xffff;
-    deliver(testkit::makePendingSkill({kOther, 78}));
+    deliverFrame(testkit::makePendingSkill({kOther, 78}));
     EXPECT_EQ(other().m_wAttachSprite, 0xffff);
 
     // Kinds 2 and 3 leave the cast as it is; others start the end cast and drop the slot.
     hero().m_wPendingHit = 12;
-    deliver(testkit::makeSkillEnd({kHero, 2, kSkill, 1, 33}));
+    deliverFrame(testkit::makeSkillEnd({kHero, 2, kSkill, 1, 33}));
     EXPECT_EQ(s_hero.m_mp, 3300);
     EXPECT_EQ(hero().m_wPendingHit, 12);
-    deliver(testkit::makeSkillEnd({kHero, 1, kSkill, 3, -1}));
+    deliverFrame(testkit::makeSkillEnd({kHero, 1, kSkill, 3, -1}));
     EXPECT_EQ(s_hero.m_mp, -100);
     EXPECT_EQ(hero().m_wPendingHit, kNoPendingHit);
     EXPECT_EQ(hero().m_castSkill.id, kSkill);
     EXPECT_EQ(hero().m_castSkill.level, 3);
     // Another actor's end leaves the hero's MP alone.
-    deliver(testkit::makeSkillEnd({kOther, 0, kSkill, 1, 99}));
+    deliverFrame(testkit::makeSkillEnd({kOther, 0, kSkill, 1, 99}));
     EXPECT_EQ(s_hero.m_mp, -100);
 }
 

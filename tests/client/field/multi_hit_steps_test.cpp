@@ -26,8 +26,11 @@
 #include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "testkit/multi_hit_writers.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using testkit::Frame;
 
@@ -100,7 +103,6 @@ protected:
         s_effectManager.reset();
         s_frameCounter = 0;
     }
-    static void deliver(const Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
     static cACTOR& actor(uint16_t id) { return s_actors[id]; }
     static bool queued(uint16_t id) { return s_actorManager.m_infoQueue.contains(id) != 0; }
     // The sprite effects kept by an actor, by effect number.
@@ -143,7 +145,7 @@ bool sameEntries(const std::vector<HitEntry>& x, const std::vector<HitEntry>& y)
 
 TEST_F(MultiHitSteps, OnlyThePreparedTotalsAreTakenAsSent) {
     plat::crtSrand(11);
-    deliver(testkit::makeMultiHit(multiHit(0x112f, 300, 40)));
+    deliverFrame(testkit::makeMultiHit(multiHit(0x112f, 300, 40)));
     const std::vector<HitEntry> scaled = pending(actor(kCaster));
     EXPECT_EQ(actor(kCaster).m_hitInfo.target, kTarget);
     EXPECT_EQ(actor(kCaster).m_hitInfo.skill.id, kSkill);
@@ -164,26 +166,26 @@ TEST_F(MultiHitSteps, OnlyThePreparedTotalsAreTakenAsSent) {
         SCOPED_TRACE(op);
         clearHitInfo(actor(kCaster).m_hitInfo);
         plat::crtSrand(11);
-        deliver(testkit::makeMultiHit(multiHit(op, 30000, 4000)));
+        deliverFrame(testkit::makeMultiHit(multiHit(op, 30000, 4000)));
         EXPECT_TRUE(sameEntries(pending(actor(kCaster)), scaled));
         EXPECT_EQ(actor(kCaster).m_castSkill.id, kSkill);
         EXPECT_EQ(actor(kCaster).m_wPendingHit, kNoPendingHit);  // no repeated-hit effect yet
         clearHitInfo(actor(kCaster).m_hitInfo);
         plat::crtSrand(11);
-        deliver(testkit::makeMultiHit(multiHit(op, 300, 40)));
+        deliverFrame(testkit::makeMultiHit(multiHit(op, 300, 40)));
         EXPECT_FALSE(sameEntries(pending(actor(kCaster)), scaled));
     }
     // 0x1188 scales like 0x112f.
     clearHitInfo(actor(kCaster).m_hitInfo);
     plat::crtSrand(11);
-    deliver(testkit::makeMultiHit(multiHit(0x1188, 300, 40)));
+    deliverFrame(testkit::makeMultiHit(multiHit(0x1188, 300, 40)));
     EXPECT_TRUE(sameEntries(pending(actor(kCaster)), scaled));
 }
 
 TEST_F(MultiHitSteps, TheSplitHitsLandOneByOneAtTheCastersHitFrame) {
     MultiHitRecord m = multiHit(0x112f, 300, 0);
     m.caster = kHero;  // the hero's own cast: the player's target takes the hits
-    deliver(testkit::makeMultiHit(m));
+    deliverFrame(testkit::makeMultiHit(m));
     const std::vector<HitEntry> hits = pending(actor(kHero));
     EXPECT_EQ(actor(kTarget).m_iHP, 100000000);  // nothing lands before the hit frame
     actor(kHero).applyOwnHitInfo();
@@ -207,23 +209,23 @@ TEST_F(MultiHitSteps, CountsThatDoNotFitTheHitsFillNoHitsAndQueueNothing) {
         m.counts.misses = c.misses, m.counts.criticals = c.criticals, m.counts.heavies = c.heavies;
         m.counts.kind6 = c.kind6;
         actor(kCaster).m_hitInfo.entries[0] = {99, 0, 1, 0};  // a hit of an earlier cast
-        deliver(testkit::makeMultiHit(m));
+        deliverFrame(testkit::makeMultiHit(m));
         for (const HitEntry& e : pending(actor(kCaster))) EXPECT_EQ(e.flags, kHitNoResult);
 
         QueuedAttackRecord q = queuedAttack(4, kSkill);
         q.counts.misses = c.misses, q.counts.criticals = c.criticals, q.counts.heavies = c.heavies;
         q.counts.kind6 = c.kind6;
-        deliver(testkit::makeQueuedAttack(q));
+        deliverFrame(testkit::makeQueuedAttack(q));
         EXPECT_EQ(takenDelayedSlots(kTarget), 0);
     }
 }
 
 TEST_F(MultiHitSteps, AQueuedAttackLandsHitByHitOnTheFrameClock) {
     s_frameCounter = 100;
-    deliver(testkit::makeQueuedAttack(queuedAttack(0, kSkill)));
+    deliverFrame(testkit::makeQueuedAttack(queuedAttack(0, kSkill)));
     EXPECT_EQ(takenDelayedSlots(kTarget), 0);
 
-    deliver(testkit::makeQueuedAttack(queuedAttack(3, kSkill)));
+    deliverFrame(testkit::makeQueuedAttack(queuedAttack(3, kSkill)));
     const DelayedHit& slot = actor(kTarget).m_delayedHits[kDelayedHitCount - 1];  // searched from the last
     ASSERT_EQ(slot.count, 3);
     EXPECT_EQ(slot.interval, 8);  // the delay in frames of four
@@ -249,9 +251,9 @@ TEST_F(MultiHitSteps, AQueuedAttackLandsHitByHitOnTheFrameClock) {
 
 TEST_F(MultiHitSteps, TwentyAttacksWaitAndTheTwentyFirstIsDropped) {
     s_frameCounter = 0;  // nothing is due before the first interval
-    for (int i = 0; i < kDelayedHitCount; ++i) deliver(testkit::makeQueuedAttack(queuedAttack(2, kSkill)));
+    for (int i = 0; i < kDelayedHitCount; ++i) deliverFrame(testkit::makeQueuedAttack(queuedAttack(2, kSkill)));
     EXPECT_EQ(takenDelayedSlots(kTarget), kDelayedHitCount);
-    deliver(testkit::makeQueuedAttack(queuedAttack(2, 999)));
+    deliverFrame(testkit::makeQueuedAttack(queuedAttack(2, 999)));
     for (const DelayedHit& d : actor(kTarget).m_delayedHits) EXPECT_EQ(d.skill, kSkill);
     EXPECT_EQ(actor(kTarget).m_iHP, 100000000);
 }
@@ -261,14 +263,14 @@ TEST_F(MultiHitSteps, AGuardianPostRemovalEndsThereAndAPlacementSetsTheOwningHer
     head.owner = kHero, head.skillId = kSkill, head.level = 1, head.key = 3, head.x = 1300, head.y = 660;
     head.kind = 0xffff, head.heroMp = 9;
     const std::vector<CastHitEntry> entries = {{40, 10, 0, 1, 0}, {kTarget, 10, 0, 1, 0}};
-    deliver(testkit::makeGuardianPost(head, entries));
+    deliverFrame(testkit::makeGuardianPost(head, entries));
     EXPECT_FALSE(queued(40));
     EXPECT_EQ(s_hero.m_mp, 700);
 
     int position = 0, before = 0;
     instantLogData(&position, &before);
     head.kind = 2;
-    deliver(testkit::makeGuardianPost(head, entries));
+    deliverFrame(testkit::makeGuardianPost(head, entries));
     EXPECT_TRUE(queued(40));  // an unknown target is asked for and skipped
     EXPECT_EQ(s_hero.m_mp, 900);
     int after = 0;
@@ -277,13 +279,13 @@ TEST_F(MultiHitSteps, AGuardianPostRemovalEndsThereAndAPlacementSetsTheOwningHer
 
     s_hero.m_mp = 700;
     head.noOwner = 1;
-    deliver(testkit::makeGuardianPost(head, entries));
+    deliverFrame(testkit::makeGuardianPost(head, entries));
     EXPECT_EQ(s_hero.m_mp, 700);
 }
 
 TEST_F(MultiHitSteps, SkillSpritesShowOnEveryUsableTargetAndTheHeroMpOnlyForTheHero) {
     // Caster bits of 2048: no caster, the sprites still show.
-    deliver(testkit::makeSkillSprites(2048, kSkill, 9, {kTarget, kCaster | 0x1000, 1500}));
+    deliverFrame(testkit::makeSkillSprites(2048, kSkill, 9, {kTarget, kCaster | 0x1000, 1500}));
     EXPECT_EQ(spritesOn(kTarget), std::vector<int>{kSprite});
     EXPECT_EQ(spritesOn(kCaster), std::vector<int>{kVariantSprite});
     EXPECT_TRUE(queued(1500));
@@ -291,7 +293,7 @@ TEST_F(MultiHitSteps, SkillSpritesShowOnEveryUsableTargetAndTheHeroMpOnlyForTheH
 
     // Without the plain sprite the popup shows; the hero as caster sets its MP.
     writeU16LE(skillRecords()[kSkill].b + 1576, 0xffff);
-    deliver(testkit::makeSkillSprites(kHero, kSkill, 9, {kHero}));
+    deliverFrame(testkit::makeSkillSprites(kHero, kSkill, 9, {kHero}));
     EXPECT_TRUE(spritesOn(kHero).empty());
     EXPECT_NE(std::find_if(std::begin(actor(kHero).m_wEffectIds), std::end(actor(kHero).m_wEffectIds),
                            [](uint16_t e) { return s_effectManager.entry(e) != nullptr; }),
@@ -300,13 +302,13 @@ TEST_F(MultiHitSteps, SkillSpritesShowOnEveryUsableTargetAndTheHeroMpOnlyForTheH
 }
 
 TEST_F(MultiHitSteps, CastSpritesByTheSelectorAndTheCastersOwnSprite) {
-    deliver(testkit::makeCastSprites(kSkill, 0, kCaster, {kTarget}));
+    deliverFrame(testkit::makeCastSprites(kSkill, 0, kCaster, {kTarget}));
     EXPECT_TRUE(spritesOn(kTarget).empty());
     EXPECT_EQ(spritesOn(kCaster), std::vector<int>{kCasterSprite});
     EXPECT_NE(actor(kCaster).m_wExtraEffectId, kNoEffect);  // the cast sprite
     EXPECT_EQ(s_effectManager.entry(actor(kCaster).m_wExtraEffectId)->effect, kTimedSprite);
 
-    deliver(testkit::makeCastSprites(kSkill, 3, kCaster, {kTarget, 1600}));
+    deliverFrame(testkit::makeCastSprites(kSkill, 3, kCaster, {kTarget, 1600}));
     EXPECT_EQ(spritesOn(kTarget), std::vector<int>{kTypeThreeSprite});
     EXPECT_TRUE(queued(1600));
 }
@@ -315,7 +317,7 @@ TEST_F(MultiHitSteps, ADrainLowersTheLosersBarsAndNeverWrapsIntoAHeal) {
     actor(kTarget).m_iHP = 50000;
     DrainToRecord d;
     d.amount = 120, d.loser = kTarget, d.receiver = kCaster;
-    deliver(testkit::makeDrainTo(d));
+    deliverFrame(testkit::makeDrainTo(d));
     EXPECT_EQ(actor(kTarget).m_iHP, 50000 - 12000);
     bool shown = false;
     for (uint16_t e : actor(kTarget).m_wEffectIds)
@@ -325,12 +327,12 @@ TEST_F(MultiHitSteps, ADrainLowersTheLosersBarsAndNeverWrapsIntoAHeal) {
     // 2^32 + 1 hundredths would wrap to a drain of 1 in 32 bits; held at the limit it empties
     // the bar down to the last point.
     d.amount = (int64_t{1} << 32) / 100 + 1;
-    deliver(testkit::makeDrainTo(d));
+    deliverFrame(testkit::makeDrainTo(d));
     EXPECT_EQ(actor(kTarget).m_iHP, 1);
 
     actor(kTarget).m_iHP = 50000;
     d.receiver = 1700;  // unknown: nothing happens to the loser
-    deliver(testkit::makeDrainTo(d));
+    deliverFrame(testkit::makeDrainTo(d));
     EXPECT_EQ(actor(kTarget).m_iHP, 50000);
     EXPECT_TRUE(queued(1700));
 }
@@ -339,13 +341,13 @@ TEST_F(MultiHitSteps, TargetsAreNeededWhereTheEffectAimsAtThem) {
     // 0x1188 with a type that does not aim: the hits are filled without the target.
     MultiHitRecord m = multiHit(0x1188, 300, 0);
     m.target = 1800;
-    deliver(testkit::makeMultiHit(m));
+    deliverFrame(testkit::makeMultiHit(m));
     EXPECT_EQ(actor(kCaster).m_hitInfo.target, 1800);
     EXPECT_FALSE(queued(1800));
 
     clearHitInfo(actor(kCaster).m_hitInfo);
     m.skillId = kAimedSkill;
-    deliver(testkit::makeMultiHit(m));
+    deliverFrame(testkit::makeMultiHit(m));
     EXPECT_TRUE(queued(1800));
     EXPECT_EQ(actor(kCaster).m_hitInfo.target, kNoActor);
 
@@ -354,7 +356,7 @@ TEST_F(MultiHitSteps, TargetsAreNeededWhereTheEffectAimsAtThem) {
         s_actorManager.m_infoQueue.clear();
         m = multiHit(op, 300, 0);
         m.target = 1801;
-        deliver(testkit::makeMultiHit(m));
+        deliverFrame(testkit::makeMultiHit(m));
         EXPECT_TRUE(queued(1801));
         EXPECT_NE(actor(kCaster).m_hitInfo.target, 1801);
     }
@@ -363,24 +365,24 @@ TEST_F(MultiHitSteps, TargetsAreNeededWhereTheEffectAimsAtThem) {
 TEST_F(MultiHitSteps, ALinkedSkillBecomesTheCastersPendingSkillOnlyWhenLinked) {
     LinkedHitRecord r;
     r.caster = kCaster, r.skillId = kSkill, r.entry = {kTarget, 10, 0, 1, 0};
-    deliver(testkit::makeLinkedHit(r));
+    deliverFrame(testkit::makeLinkedHit(r));
     EXPECT_EQ(actor(kCaster).m_wAttachSprite, 0xffff);
     r.skillId = kLinkSkill;
-    deliver(testkit::makeLinkedHit(r));
+    deliverFrame(testkit::makeLinkedHit(r));
     EXPECT_EQ(actor(kCaster).m_wAttachSprite, kLinkSkill);
 }
 
 TEST_F(MultiHitSteps, APairEffectSetsTheHerosMpWhenTheHeroCasts) {
     PairEffectRecord p;
     p.skillId = kSkill, p.caster = kCaster, p.target = kTarget, p.heroMp = 3;
-    deliver(testkit::makePairEffect(p));
+    deliverFrame(testkit::makePairEffect(p));
     EXPECT_EQ(s_hero.m_mp, 700);
     p.caster = kHero;
-    deliver(testkit::makePairEffect(p));
+    deliverFrame(testkit::makePairEffect(p));
     EXPECT_EQ(s_hero.m_mp, 300);
     p.target = 1900;  // the target is required
     p.heroMp = 4;
-    deliver(testkit::makePairEffect(p));
+    deliverFrame(testkit::makePairEffect(p));
     EXPECT_EQ(s_hero.m_mp, 300);
 }
 

@@ -36,8 +36,11 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "testkit/unit_event_writers.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using testkit::Frame;
 using testkit::makeUnitEvent;
@@ -135,7 +138,6 @@ protected:
         s_effectManager.reset();
         plat::clearRecordedMessageBoxes();
     }
-    static void deliver(const Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
     // What the event left that anyone can see: lines, the notice, the box, queued ids.
     static std::string seen() {
         std::string out;
@@ -283,7 +285,7 @@ TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
         TearDown();
         SetUp();
         if (c.before) c.before();
-        deliver(c.frame);
+        deliverFrame(c.frame);
         EXPECT_EQ(seen(), c.seen);
         if (c.state) EXPECT_EQ(c.state(), c.expectedState);
     }
@@ -304,14 +306,14 @@ TEST_F(UnitEvents, TheRecordReadsTheSubCodeAndSixArgumentsAtTheirOffsets) {
     cut.resize(31);
     writeU16LE(cut.data(), 31);
     resetTextLogs();
-    deliver(cut);
+    deliverFrame(cut);
     EXPECT_EQ(seen(), "");
     EXPECT_EQ(s_countdowns[0].secondsLeft(), 0);
     EXPECT_FALSE(decodeUnitEvent(cut.data(), r));
 }
 
 TEST_F(UnitEvents, TheServersEndShowsItsBoxThenClosesTheClient) {
-    deliver(makeUnitEvent(119, {}));
+    deliverFrame(makeUnitEvent(119, {}));
     ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, "Dusk Vale");
     EXPECT_EQ(plat::recordedMessageBoxes()[0].text, "m1493");
@@ -324,17 +326,17 @@ TEST_F(UnitEvents, TheUpgradePriceIsAskedAndChargedIn64Bits) {
     EXPECT_EQ(upgradePrice(40, 100), 4'400'000'000);
     EXPECT_EQ(upgradePrice(0, 500), 0);
 
-    deliver(makeUnitEvent(218, {2, 50}));
+    deliverFrame(makeUnitEvent(218, {2, 50}));
     EXPECT_EQ(seen(), "box m2079 2 210000000 1125; ");
     s_trace.clear();
-    deliver(makeUnitEvent(220, {}));
+    deliverFrame(makeUnitEvent(220, {}));
     EXPECT_EQ(s_trace, std::vector<std::string>{"log ffffff m2078 2 210000000"});
     EXPECT_EQ(s_hero.m_gold, 1'000'000'000u - 210'000'000u);
     EXPECT_EQ(s_unitEventWords.upgradeCount218, 0);
 
     // A price above the hero's gold leaves none rather than wrapping.
-    deliver(makeUnitEvent(218, {40, 100}));
-    deliver(makeUnitEvent(220, {}));
+    deliverFrame(makeUnitEvent(218, {40, 100}));
+    deliverFrame(makeUnitEvent(220, {}));
     EXPECT_EQ(s_hero.m_gold, 0u);
 }
 

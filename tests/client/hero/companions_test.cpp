@@ -17,66 +17,41 @@
 #include "client/hero/quest_slots.h"
 #include "client/state/message_box.h"
 #include "testkit/companion_message_writers.h"
+#include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/hero/item_fixtures.h"
-#include "tests/client/net/net_fixture.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using itemfix::makeItem;
 using itemfix::makeTemplate;
 
-std::vector<std::pair<std::string, uint32_t>> s_lines;
 constexpr uint32_t kGreen = 0x00ff00;
-constexpr uint16_t kHeroActor = 5;
 
-class Companions : public nettest::NetTest {
+class Companions : public herotest::HeroNetTest {
 protected:
     void SetUp() override {
-        NetTest::SetUp();
-        resetHero();
-        s_hero.resetSession(1);
-        resetItemTables();
-        resetActorTable();
-        resetMessageBox();
+        HeroNetTest::SetUp();
         s_actorManager.m_infoQueue.clear();
-        registerPacketHandlers();
         installCompanionServices();
-        s_lines.clear();
-        s_netServices.printSystemMessage = [](const char* text, uint32_t colour) { s_lines.emplace_back(text, colour); };
-        s_hero.m_bagSize = 30;
-        s_pPlayerActor = &place(kHeroActor, 400, 300);
-        s_hero.m_actorIndex = kHeroActor;
-        ASSERT_TRUE(connectTo(server));
+        connect();
     }
     void TearDown() override {
-        s_pPlayerActor = nullptr;
-        resetActorTable();
-        resetItemTables();
-        resetMessageBox();
         resetQuestTables();
         resetCompanionServices();
-        resetHero();
-        NetTest::TearDown();
+        HeroNetTest::TearDown();
     }
-    static cACTOR& place(uint16_t id, int x, int y) {
-        cACTOR& a = s_actors[id];
-        a.m_wId = id;
-        a.m_wState = kActorActive;
-        a.m_iHP = a.m_iMaxHP = 100;
-        a.setPosition(x, y);
-        return a;
-    }
-    static void dispatch(const testkit::Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
     static void spawn(uint16_t row, uint16_t actor, const char* name) {
         const std::vector<uint8_t> head = testkit::makeCompanionHead(name, 0x3ff);
-        dispatch(testkit::makeCompanionSpawn(row, false, actor, head.data(), 0, 0, 0));
+        deliverFrame(testkit::makeCompanionSpawn(row, false, actor, head.data(), 0, 0, 0));
     }
-    testkit::TestServer server;
 };
 
 TEST_F(Companions, ASpawnFillsTheSlotAndAnnouncesWhenAsked) {
     const std::vector<uint8_t> head = testkit::makeCompanionHead("TenLetters", 0x201);
-    dispatch(testkit::makeCompanionSpawn(1, true, 42, head.data(), 11, 22, 0xabcdef01u));
+    deliverFrame(testkit::makeCompanionSpawn(1, true, 42, head.data(), 11, 22, 0xabcdef01u));
     const CompanionSlot& c = s_hero.m_companions[1];
     EXPECT_EQ(std::memcmp(c.m_bytes, head.data(), CompanionSlot::kHeadSize), 0);
     EXPECT_EQ(c.isActive(), 1);
@@ -88,18 +63,18 @@ TEST_F(Companions, ASpawnFillsTheSlotAndAnnouncesWhenAsked) {
     char name[11];
     c.copyName(name);
     EXPECT_STREQ(name, "TenLetters");  // ten bytes, no terminator in the slot
-    ASSERT_EQ(s_lines.size(), 1u);
-    EXPECT_EQ(s_lines[0], std::make_pair(std::string("#908"), kGreen));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], std::make_pair(std::string("#908"), kGreen));
 
     spawn(0, 43, "Quiet");
-    EXPECT_EQ(s_lines.size(), 1u);
+    EXPECT_EQ(lines.size(), 1u);
     EXPECT_EQ(s_hero.isCompanionActor(43), 1);
 }
 
 TEST_F(Companions, StateKeepsTheOwnerWhenTheServerSaysUnchanged) {
     cACTOR& a = place(42, 100, 100);
     spawn(0, 42, "Brannoc");
-    dispatch(testkit::makeCompanionState(0, 3, 77, 0xfffe, 9));
+    deliverFrame(testkit::makeCompanionState(0, 3, 77, 0xfffe, 9));
     const CompanionSlot& c = s_hero.m_companions[0];
     EXPECT_EQ(c.state(), 3);
     EXPECT_EQ(c.owner(), 77);
@@ -107,11 +82,11 @@ TEST_F(Companions, StateKeepsTheOwnerWhenTheServerSaysUnchanged) {
     EXPECT_EQ(c.valueB(), 9u);
     EXPECT_EQ(a.m_wState, 3);
     plat::advanceManualClock(250);
-    dispatch(testkit::makeCompanionState(0, 1, 1023, 0, 0));
+    deliverFrame(testkit::makeCompanionState(0, 1, 1023, 0, 0));
     EXPECT_EQ(c.owner(), 77);
     EXPECT_EQ(s_hero.m_companionTick, plat::tickCount());
     // A state the actor table has none for leaves the actor's state alone.
-    dispatch(testkit::makeCompanionState(0, 9, 1023, 0, 0));
+    deliverFrame(testkit::makeCompanionState(0, 9, 1023, 0, 0));
     EXPECT_EQ(c.state(), 9);
     EXPECT_EQ(a.m_wState, 1);
 }
@@ -135,34 +110,34 @@ TEST_F(Companions, NamingPrintsByTheNameAndUsesUpTheItem) {
     spawn(0, 42, "x");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s_lines.clear();
-        dispatch(testkit::makeCompanionName(0, false, c.name, c.item));
+        lines.clear();
+        deliverFrame(testkit::makeCompanionName(0, false, c.name, c.item));
         char name[11];
         s_hero.m_companions[0].copyName(name);
         EXPECT_STREQ(name, c.name);
-        ASSERT_EQ(s_lines.size(), 1u);
-        EXPECT_EQ(s_lines[0].first, c.line);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].first, c.line);
         EXPECT_EQ(s_hero.m_bag[3].count(), c.countAfter);
     }
     // For a pet the name goes to the pet record only.
-    s_lines.clear();
-    dispatch(testkit::makeCompanionName(15, true, "TenLetters", 3));
+    lines.clear();
+    deliverFrame(testkit::makeCompanionName(15, true, "TenLetters", 3));
     EXPECT_EQ(std::memcmp(s_hero.m_miniPets[15] + 20, "TenLetters", 10), 0);
-    EXPECT_TRUE(s_lines.empty());
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(Companions, GoneAndReleasedCompanionsLoseTheirHead) {
     spawn(0, 42, "Brannoc");
     s_hero.m_companions[0].setExtra(5);
     s_hero.m_companions[0].setValueC(99);
-    dispatch(testkit::makeCompanionGone(0));
-    EXPECT_EQ(s_lines.back(), std::make_pair(std::string("#910"), kGreen));
+    deliverFrame(testkit::makeCompanionGone(0));
+    EXPECT_EQ(lines.back(), std::make_pair(std::string("#910"), kGreen));
     EXPECT_EQ(s_hero.m_companions[0].isActive(), 0);
     EXPECT_EQ(s_hero.m_companions[0].extra(), 0);
     EXPECT_EQ(s_hero.m_companions[0].valueC(), 99u);
 
     spawn(1, 44, "Brannoc");
-    dispatch(testkit::makeCompanionRelease(1, false, true));
+    deliverFrame(testkit::makeCompanionRelease(1, false, true));
     EXPECT_EQ(s_hero.m_companions[1].isActive(), 0);
     EXPECT_TRUE(s_messageBox.m_bActive);
     EXPECT_STREQ(s_messageBox.m_text, "#925");
@@ -173,7 +148,7 @@ TEST_F(Companions, AReleasedPetIsFreedAndNoLongerActive) {
     std::memcpy(s_hero.m_miniPets[4] + 20, "Ember", 5);
     s_hero.m_activePet = 4;
     s_hero.m_activePet2 = 7;
-    dispatch(testkit::makeCompanionRelease(4, true, false));
+    deliverFrame(testkit::makeCompanionRelease(4, true, false));
     EXPECT_EQ(readU32LE(s_hero.m_miniPets[4]), 0xabcd0000u);
     EXPECT_EQ(s_hero.m_activePet, kNoMiniPet);
     EXPECT_EQ(s_hero.m_activePet2, 7);
@@ -183,7 +158,7 @@ TEST_F(Companions, AReleasedPetIsFreedAndNoLongerActive) {
 TEST_F(Companions, SummonSlotsAndTheRide) {
     cACTOR& steed = place(20, 100, 100);
     cACTOR& hero = *s_pPlayerActor;
-    dispatch(testkit::makeSummonSlot(0, 20, 0x11, 1, 0));
+    deliverFrame(testkit::makeSummonSlot(0, 20, 0x11, 1, 0));
     const SummonSlot& s = s_hero.m_summons[0];
     EXPECT_EQ(s.isActive(), 1);
     EXPECT_EQ(s.actor(), 20);
@@ -192,32 +167,32 @@ TEST_F(Companions, SummonSlotsAndTheRide) {
     EXPECT_EQ(s.index(), 0);
     EXPECT_EQ(s.mark(), 0xffff);
 
-    dispatch(testkit::makeRide(true, 2, 640, 480));
+    deliverFrame(testkit::makeRide(true, 2, 640, 480));
     EXPECT_EQ(hero.m_wRidePose, 2);
     EXPECT_EQ(hero.m_iX, 640);
     EXPECT_EQ(hero.m_iY, 480);
     EXPECT_EQ(steed.m_wRidden, 1);
 
     // A new mount while riding: the ride takes its grade.
-    dispatch(testkit::makeSummonSlot(0, 20, 0x11, 3, 0));
+    deliverFrame(testkit::makeSummonSlot(0, 20, 0x11, 3, 0));
     EXPECT_EQ(hero.m_wRidePose, 3);
 
-    dispatch(testkit::makeRide(false, 0, 0, 0));
+    deliverFrame(testkit::makeRide(false, 0, 0, 0));
     EXPECT_EQ(hero.m_wRidePose, 0xffff);
     EXPECT_EQ(steed.m_wRidden, 0);
     EXPECT_EQ(hero.m_iX, 640);
 
-    dispatch(testkit::makeSummonSlot(0, 20, 0, 0, 0));
+    deliverFrame(testkit::makeSummonSlot(0, 20, 0, 0, 0));
     EXPECT_EQ(s.isActive(), 0);
     EXPECT_EQ(s.actor(), kNoUnitActor);
     // Without a mount nothing rides.
-    dispatch(testkit::makeRide(true, 1, 10, 10));
+    deliverFrame(testkit::makeRide(true, 1, 10, 10));
     EXPECT_EQ(hero.m_wRidePose, 0xffff);
 }
 
 TEST_F(Companions, AGoneMountIsAskedFor) {
-    dispatch(testkit::makeSummonSlot(1, 33, 1, 0, 0));
-    dispatch(testkit::makeRide(true, 1, 50, 60));
+    deliverFrame(testkit::makeSummonSlot(1, 33, 1, 0, 0));
+    deliverFrame(testkit::makeRide(true, 1, 50, 60));
     EXPECT_EQ(s_pPlayerActor->m_wRidePose, 1);
     ASSERT_EQ(s_actorManager.m_infoQueue.count, 1);
     EXPECT_EQ(s_actorManager.m_infoQueue.ids[0], 33);
@@ -226,10 +201,10 @@ TEST_F(Companions, AGoneMountIsAskedFor) {
 TEST_F(Companions, UnitStatusSetsTheActorsHpAndTheSlotsValues) {
     cACTOR& unit = place(20, 100, 100);
     cACTOR& pal = place(42, 100, 100);
-    dispatch(testkit::makeSummonSlot(1, 20, 1, 0, 2));
+    deliverFrame(testkit::makeSummonSlot(1, 20, 1, 0, 2));
     spawn(0, 42, "Brannoc");
     const uint16_t five[5] = {1, 2, 3, 40, 55};
-    dispatch(testkit::makeUnitStatus(1, true, 5000, 300, five, 7));
+    deliverFrame(testkit::makeUnitStatus(1, true, 5000, 300, five, 7));
     EXPECT_EQ(unit.m_iMaxHP, 30000);
     EXPECT_EQ(unit.m_iHP, 15000);
     const SummonSlot& s = s_hero.m_summons[1];
@@ -238,7 +213,7 @@ TEST_F(Companions, UnitStatusSetsTheActorsHpAndTheSlotsValues) {
     EXPECT_EQ(s.strength(), 40);
     EXPECT_EQ(s.knowledge(), 55);
     // The percentage is taken on a 64-bit product: no wrap at the largest maximum.
-    dispatch(testkit::makeUnitStatus(0, false, 10000, 20000000, five, 9));
+    deliverFrame(testkit::makeUnitStatus(0, false, 10000, 20000000, five, 9));
     EXPECT_EQ(pal.m_iMaxHP, 2000000000);
     EXPECT_EQ(pal.m_iHP, 2000000000);
     EXPECT_EQ(s_hero.m_companions[0].value(1), 2);
@@ -260,24 +235,24 @@ TEST_F(Companions, TheUnitsActorsAreLiveOnesOnly) {
     ASSERT_EQ(s_actorManager.m_infoQueue.count, 1);
     EXPECT_EQ(s_actorManager.m_infoQueue.ids[0], 42);
     // An id past the table is not asked for.
-    dispatch(testkit::makeSummonSlot(0, 0, 1, 0, 0));
+    deliverFrame(testkit::makeSummonSlot(0, 0, 1, 0, 0));
     s_hero.m_summons[0].setActor(2048);
     EXPECT_EQ(s_hero.getSummonActor(0), nullptr);
     EXPECT_EQ(s_actorManager.m_infoQueue.count, 1);
     // The follow mark and the 10-bit value: the rider counts as the hero's own.
-    dispatch(testkit::makeCompanionValues(0, 300, 12));
+    deliverFrame(testkit::makeCompanionValues(0, 300, 12));
     EXPECT_EQ(s_hero.isOwnUnit(300), 1);
     EXPECT_EQ(s_hero.m_companions[0].valueC(), 12u);
 }
 
 TEST_F(Companions, UnitReleaseDropsTheControlledUnitWithItsRequest) {
-    dispatch(testkit::makeUnitRelease(1));
+    deliverFrame(testkit::makeUnitRelease(1));
     pumpRounds(server, 10);
     EXPECT_EQ(server.countOf(0x102b), 0);
 
     s_hero.m_controlledUnit = 77;
     s_hero.m_pendingSkillSlot = 4;
-    dispatch(testkit::makeUnitRelease(0));
+    deliverFrame(testkit::makeUnitRelease(0));
     EXPECT_EQ(s_hero.m_controlledUnit, 0xffff);
     EXPECT_EQ(s_hero.m_pendingSkillSlot, 4);
     ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x102b) == 1; }));
@@ -286,7 +261,7 @@ TEST_F(Companions, UnitReleaseDropsTheControlledUnitWithItsRequest) {
     EXPECT_EQ(r->plain.size(), 6u);
 
     s_hero.m_controlledUnit = 78;
-    dispatch(testkit::makeUnitRelease(1));
+    deliverFrame(testkit::makeUnitRelease(1));
     EXPECT_EQ(s_hero.m_pendingSkillSlot, 0xffff);
 }
 
@@ -296,7 +271,7 @@ TEST_F(Companions, TheFillingTitleFillsEveryNamedActor) {
     s_pPlayerActor->m_iHP = 1;
     s_hero.m_hp = 0;
     s_hero.m_mp = 0;
-    dispatch(testkit::makeTitleSkillShow(5, {30, kHeroActor, 31}));
+    deliverFrame(testkit::makeTitleSkillShow(5, {30, kHeroActor, 31}));
     EXPECT_EQ(other.m_iHP, other.m_iMaxHP);
     EXPECT_EQ(s_pPlayerActor->m_iHP, s_pPlayerActor->m_iMaxHP);
     EXPECT_EQ(s_hero.m_hp, s_hero.getMaxHP());
@@ -306,7 +281,7 @@ TEST_F(Companions, TheFillingTitleFillsEveryNamedActor) {
     EXPECT_EQ(s_actorManager.m_infoQueue.ids[0], 31);
     // Another title fills nothing.
     other.m_iHP = 5;
-    dispatch(testkit::makeTitleSkillShow(4, {30}));
+    deliverFrame(testkit::makeTitleSkillShow(4, {30}));
     EXPECT_EQ(other.m_iHP, 5);
 }
 

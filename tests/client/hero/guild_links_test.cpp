@@ -24,8 +24,11 @@
 #include "engine/core/text_log.h"
 #include "testkit/guild_message_writers.h"
 #include "testkit/guild_title_file_writers.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using testkit::Frame;
 
@@ -65,13 +68,12 @@ protected:
         resetGuildInfo();
         resetHero();
     }
-    static void deliver(const Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
     static void joinGuild() {
         const std::vector<uint8_t> body = testkit::makeGuildRecordBody(12, "Lanterns", "aldo", 3, 500);
-        deliver(testkit::makeGuildData(12, body.data(), true));
-        deliver(testkit::makeGuildMemberChunk(false, {testkit::makeGuildMember("Aldo", 6, 40, 2),
+        deliverFrame(testkit::makeGuildData(12, body.data(), true));
+        deliverFrame(testkit::makeGuildMemberChunk(false, {testkit::makeGuildMember("Aldo", 6, 40, 2),
                                                       testkit::makeGuildMember("Bea", 4, 55, 3)}));
-        deliver(testkit::makeGuildMemberChunk(true, {testkit::makeGuildMember("Cid", 1, 12, 1)}));
+        deliverFrame(testkit::makeGuildMemberChunk(true, {testkit::makeGuildMember("Cid", 1, 12, 1)}));
     }
     static inline std::vector<std::string> s_lines;
 };
@@ -102,14 +104,14 @@ TEST_F(GuildLinks, TheJoinsGuildDataAndTwoChunksFillTheRecord) {
     // A rank already known stays.
     s_hero.m_guildRank = 4;
     const std::vector<uint8_t> body = testkit::makeGuildRecordBody(12, "Lanterns", "aldo", 3, 500);
-    deliver(testkit::makeGuildData(12, body.data(), true));
+    deliverFrame(testkit::makeGuildData(12, body.data(), true));
     EXPECT_EQ(s_hero.m_guildRank, 4);
 
     // No guild: only the hero's id changes.
     s_hero.m_guildId = 12;
     Frame none = testkit::makeFrame(0x11ce, 8);
     writeU16LE(none.data() + 6, 0xffff);
-    deliver(none);
+    deliverFrame(none);
     EXPECT_EQ(s_hero.m_guildId, kNoGuild);
     EXPECT_EQ(g_guild.m_wGuildId, 12);
 }
@@ -120,20 +122,20 @@ TEST_F(GuildLinks, AMemberUpdateWhileLockedChangesNothing) {
     update.rank = 6;
     update.level = 30;
     update.counters[0] = 5;
-    deliver(testkit::makeGuildMemberUpdate(update));
+    deliverFrame(testkit::makeGuildMemberUpdate(update));
     EXPECT_EQ(g_guild.m_wMemberCount, 0);
     EXPECT_STREQ(g_guild.m_szMaster, "");
 
     joinGuild();
     update.counters[0] = 4;
-    deliver(testkit::makeGuildMemberUpdate(update));
+    deliverFrame(testkit::makeGuildMemberUpdate(update));
     EXPECT_EQ(g_guild.m_wMemberCount, 4);
     EXPECT_STREQ(g_guild.m_szMaster, "Dora");
     EXPECT_EQ(g_guild.m_wCount1, 4);
 
     s_hero.m_guildId = 12;
     s_hero.m_guildRank = 4;
-    deliver(testkit::makeGuildMemberRemoved({"bea", {3, 0, 0}}));
+    deliverFrame(testkit::makeGuildMemberRemoved({"bea", {3, 0, 0}}));
     EXPECT_EQ(g_guild.findMember("Bea"), kNoMember);
     EXPECT_EQ(g_guild.m_wMemberCount, 3);
     EXPECT_EQ(s_lines, (std::vector<std::string>{"bea! (yellow)"}));
@@ -143,7 +145,7 @@ TEST_F(GuildLinks, TheRankChangeRunsTheWholeRecompute) {
     joinGuild();
     s_hero.m_guildRank = 1;
     s_hero.m_bagSize = 0xbeef;  // the recompute sets it
-    deliver(testkit::makeGuildRankChanged(4));
+    deliverFrame(testkit::makeGuildRankChanged(4));
     EXPECT_EQ(s_hero.m_guildRank, 4);
     EXPECT_EQ(g_guild.findMemberEntry("Aldo")->rank(), 4);
     EXPECT_NE(s_hero.m_bagSize, 0xbeef);
@@ -158,7 +160,7 @@ TEST_F(GuildLinks, SkillResetsAndChanges) {
     g_guild.m_iBits = (0x2au << 6) | (0x15u << 12);
     s_hero.m_guildRank = 4;
     s_hero.m_pendingFlags = kPendingGuildRequest;
-    deliver(testkit::makeGuildSkillChange({kGuildSkillResetKeepBits, 0, 77}));
+    deliverFrame(testkit::makeGuildSkillChange({kGuildSkillResetKeepBits, 0, 77}));
     EXPECT_EQ(g_guild.m_bSkillLevel[5], 0);
     EXPECT_EQ(g_guild.m_bSkillLevel[120], 2) << "only the first 100";
     EXPECT_EQ((g_guild.m_iBits >> 12) & 0x3f, 0x2au);
@@ -168,13 +170,13 @@ TEST_F(GuildLinks, SkillResetsAndChanges) {
     EXPECT_EQ(s_hero.m_pendingFlags, 0u);
 
     s_guildSkillFlags[3] = 1;
-    deliver(testkit::makeGuildSkillChange({kGuildSkillResetAll, 0, 0}));
+    deliverFrame(testkit::makeGuildSkillChange({kGuildSkillResetAll, 0, 0}));
     EXPECT_EQ(g_guild.m_bSkillLevel[120], 0);
     EXPECT_EQ(s_guildSkillFlags[3], 0);
 
-    deliver(testkit::makeGuildSkillChange({149, 5, 1}));
+    deliverFrame(testkit::makeGuildSkillChange({149, 5, 1}));
     EXPECT_EQ(g_guild.m_bSkillLevel[149], 5);
-    deliver(testkit::makeGuildSkillChange({150, 5, 9}));
+    deliverFrame(testkit::makeGuildSkillChange({150, 5, 9}));
     EXPECT_EQ(g_guild.m_wPoints, 1) << "a skill past the table is refused whole";
     // The derived limits start over from their bases.
     EXPECT_EQ(g_guild.m_wLimit1, 10);
@@ -195,14 +197,14 @@ TEST_F(GuildLinks, ALearnedSkillDerivesTheLimitsThroughTheSkillTable) {
     joinGuild();
     g_guild.m_bSectionCount[0] = 9;
 
-    deliver(testkit::makeGuildSkillChange({3, 10, 0}));
+    deliverFrame(testkit::makeGuildSkillChange({3, 10, 0}));
     EXPECT_EQ(g_guild.m_wLimit1, 15) << "10 + 10 x 50 / 100";
     EXPECT_EQ(g_guild.getSkillLevel(3), 10);
     EXPECT_EQ(g_guild.m_bSectionCount[0], 0) << "no usable storage slots, no sections";
-    deliver(testkit::makeGuildSkillChange({101, 2, 0}));
+    deliverFrame(testkit::makeGuildSkillChange({101, 2, 0}));
     EXPECT_EQ(s_guildSkillFlags[1], 1);
     EXPECT_EQ(s_lines, (std::vector<std::string>{"Roster Lv 10", "Banner flag Lv 2"}));
-    deliver(testkit::makeGuildSkillChange({101, 0, 0}));
+    deliverFrame(testkit::makeGuildSkillChange({101, 0, 0}));
     EXPECT_EQ(s_guildSkillFlags[1], 0);
 }
 
@@ -219,7 +221,7 @@ TEST_F(GuildLinks, GuildHeaderReplacesTheSkillLevelsAndTheEmblem) {
     header.markNumber = 200;
     header.markFlag = 1;
     std::strcpy(header.name, "Owls");
-    deliver(testkit::makeGuildHeader(header));
+    deliverFrame(testkit::makeGuildHeader(header));
     EXPECT_EQ(g_guild.m_bSkillLevel[0] * 10 + g_guild.m_bSkillLevel[1], 45);
     EXPECT_EQ(g_guild.m_bSkillLevel[40], 0);
     EXPECT_EQ(s_guildSkillFlags[29], 1);
@@ -231,10 +233,10 @@ TEST_F(GuildLinks, GuildHeaderReplacesTheSkillLevelsAndTheEmblem) {
 }
 
 TEST_F(GuildLinks, OtherGuildsMarksStayInsideTheTable) {
-    deliver(testkit::makeGuildMark({3999, 1, 5, 2, {9}}));
+    deliverFrame(testkit::makeGuildMark({3999, 1, 5, 2, {9}}));
     ASSERT_NE(s_guildNameTable.get(3999), nullptr);
     EXPECT_EQ(s_guildNameTable.get(3999)->emblem[0], 9);
-    deliver(testkit::makeGuildMark({4000, 1, 5, 2, {9}}));
+    deliverFrame(testkit::makeGuildMark({4000, 1, 5, 2, {9}}));
     EXPECT_EQ(s_guildNameTable.get(4000), nullptr);
     bool logged = false;
     for (int i = 0; i < logRecordCount(); ++i) logged |= std::strstr(getLogRecord(i), "id 4000 refused") != nullptr;
@@ -252,37 +254,37 @@ TEST_F(GuildLinks, StorageGoldAndTracks) {
     item.clear();
     item.setSerial(5);
     item.setTemplateIndex(8);
-    deliver(testkit::makeGuildStorage(header, {{item, 199}}));
+    deliverFrame(testkit::makeGuildStorage(header, {{item, 199}}));
     EXPECT_EQ(g_guild.m_storage[199].serial(), 5u);
     EXPECT_EQ(g_guild.m_storageGoldLimits[4], 1234u);
     EXPECT_EQ(g_guild.m_storageItemLimits[19], 7);
     EXPECT_EQ(g_guild.m_bSectionCount[0] + g_guild.m_bSectionCount[1], 110);
-    deliver(testkit::makeGuildGoldAdded(1));
+    deliverFrame(testkit::makeGuildGoldAdded(1));
     EXPECT_EQ(g_guild.m_qMoney, 0x100000000ull) << "no overflow at 2^32";
-    deliver(testkit::makeGuildGoldTaken(0x100000001u & 0xffffffffu));
+    deliverFrame(testkit::makeGuildGoldTaken(0x100000001u & 0xffffffffu));
     EXPECT_EQ(g_guild.m_qMoney, 0xffffffffull);
     g_guild.m_qMoney = 40;
-    deliver(testkit::makeGuildGoldTaken(41));
+    deliverFrame(testkit::makeGuildGoldTaken(41));
     EXPECT_EQ(g_guild.m_qMoney, 40u);
-    deliver(testkit::makeGuildGoldTaken(40));
+    deliverFrame(testkit::makeGuildGoldTaken(40));
     EXPECT_EQ(g_guild.m_qMoney, 0u);
 
-    deliver(testkit::makeGuildStorageTake({199, item}));
+    deliverFrame(testkit::makeGuildStorageTake({199, item}));
     EXPECT_EQ(g_guild.m_storage[199].templateIndex(), 0xffff);
-    deliver(testkit::makeGuildStoragePut({0, item}));
-    deliver(testkit::makeGuildStorageSwap(0, 5));
+    deliverFrame(testkit::makeGuildStoragePut({0, item}));
+    deliverFrame(testkit::makeGuildStorageSwap(0, 5));
     EXPECT_EQ(g_guild.m_storage[5].serial(), 5u);
 
     GuildTracksRecord tracks;
     tracks.tracks[7] = {3, 5};
-    deliver(testkit::makeGuildTracks(tracks));
+    deliverFrame(testkit::makeGuildTracks(tracks));
     EXPECT_EQ(g_guild.getTrackLevel(4), 2);
     EXPECT_EQ(g_guild.m_tracks[7].value, 3);
 
     GuildHallRecord hall;
     writeU16LE(hall.block + 2, 9);
     hall.block[4] = 1;
-    deliver(testkit::makeGuildHall(hall));
+    deliverFrame(testkit::makeGuildHall(hall));
     EXPECT_TRUE(g_guild.isHallOpen());
 }
 
@@ -303,7 +305,7 @@ TEST_F(GuildLinks, LeavingAndDisbanding) {
     s_pPlayerActor = &actor;
     s_hero.m_guildId = 12;
     s_hero.m_guildRank = 6;
-    deliver(testkit::makeGuildLeft({0xffff, "Lanterns"}));
+    deliverFrame(testkit::makeGuildLeft({0xffff, "Lanterns"}));
     EXPECT_EQ(s_hero.m_guildId, kNoGuild);
     EXPECT_EQ(s_hero.m_guildRank, 0);
     EXPECT_EQ(actor.m_wDisplayMark, kNoGuild);
@@ -312,24 +314,24 @@ TEST_F(GuildLinks, LeavingAndDisbanding) {
     s_pPlayerActor = nullptr;
 
     joinGuild();
-    deliver(testkit::makeGuildDisbanded());
+    deliverFrame(testkit::makeGuildDisbanded());
     EXPECT_EQ(g_guild.m_wMemberCount, 0);
     EXPECT_EQ(g_guild.m_wMemberLock, 1);
     EXPECT_EQ(s_lines, (std::vector<std::string>{"T470 (yellow)"}));
 
     s_lines.clear();
     s_hero.m_pendingFlags = kPendingGuildData;
-    deliver(testkit::makeGuildJoined({33, "Owls"}));
+    deliverFrame(testkit::makeGuildJoined({33, "Owls"}));
     EXPECT_EQ(s_hero.m_guildId, 33);
     EXPECT_EQ(s_hero.m_pendingFlags, 0u);
     EXPECT_EQ(s_lines, (std::vector<std::string>{"Owls!"}));
 }
 
 TEST_F(GuildLinks, ResultsShowTheirLinesAndBoxes) {
-    deliver(testkit::makeGuildMemberResult({19, 1234, 5678, ""}));
-    deliver(testkit::makeGuildResult(4));
-    deliver(testkit::makeGuildResult(3));  // no line
-    deliver(testkit::makeGuildRate(1205));
+    deliverFrame(testkit::makeGuildMemberResult({19, 1234, 5678, ""}));
+    deliverFrame(testkit::makeGuildResult(4));
+    deliverFrame(testkit::makeGuildResult(3));  // no line
+    deliverFrame(testkit::makeGuildRate(1205));
     EXPECT_EQ(s_lines, (std::vector<std::string>{"box 12.34 / 56.78", "T420 (yellow)", "T522"}));
     EXPECT_EQ(g_guild.m_wRate, 1205);
 }

@@ -22,8 +22,11 @@
 #include "platform/clock.h"
 #include "testkit/actor_state_writers.h"
 #include "testkit/data_writers.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using testkit::Frame;
 
@@ -74,7 +77,6 @@ protected:
         resetNetServices();
         resetCenterNotice();
     }
-    static void deliver(const Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
     // The notice shown since the last call, "" for none.
     static std::string notice() {
         std::string text = s_centerNotice.shown ? s_centerNotice.text : "";
@@ -98,11 +100,11 @@ TEST_F(HeroNoticeSteps, ASkillStatusLastsTheMessagesTime) {
     entry.code = 26;  // an effect time in seconds
     entry.duration = 3000;
     defineSkill(0, {entry});
-    deliver(testkit::makeSkillStatus({kCaster, kSkill, 2, 5000}));
+    deliverFrame(testkit::makeSkillStatus({kCaster, kSkill, 2, 5000}));
     EXPECT_EQ(s_hero.m_effectTimes[1], 50);
 
     s_hero.m_effectTimes[1] = 0;
-    deliver(testkit::makeSkillStatus({900, kSkill, 2, 5000}));
+    deliverFrame(testkit::makeSkillStatus({900, kSkill, 2, 5000}));
     EXPECT_EQ(s_hero.m_effectTimes[1], 0) << "an unknown caster applies nothing";
     EXPECT_TRUE(s_actorManager.m_infoQueue.contains(900));
 }
@@ -111,27 +113,27 @@ TEST_F(HeroNoticeSteps, AFormSwitchPaysOnceAndSaysWhichForm) {
     defineSkill(250, {});
     const int cost = SkillRef{kSkill, 2}.getMpCost();
     ASSERT_GT(cost, 0);
-    deliver(testkit::makeFormSwitch({1, kSkill, 2}));
+    deliverFrame(testkit::makeFormSwitch({1, kSkill, 2}));
     EXPECT_EQ(s_hero.m_mp, 700 - cost);
     EXPECT_EQ(notice(), "T172");
     EXPECT_EQ(s_hero.m_formFlag, 1);
 
     // The same form again: no notice, nothing paid.
-    deliver(testkit::makeFormSwitch({1, kSkill, 2}));
+    deliverFrame(testkit::makeFormSwitch({1, kSkill, 2}));
     EXPECT_EQ(s_hero.m_mp, 700 - cost);
     EXPECT_EQ(notice(), "");
 
-    deliver(testkit::makeFormSwitch({0, kSkill, 2}));
+    deliverFrame(testkit::makeFormSwitch({0, kSkill, 2}));
     EXPECT_EQ(notice(), "T173");
     EXPECT_EQ(s_hero.m_mp, 700 - cost);
     // Bit 0 decides; the word is kept whole.
-    deliver(testkit::makeFormSwitch({2, kSkill, 2}));
+    deliverFrame(testkit::makeFormSwitch({2, kSkill, 2}));
     EXPECT_EQ(notice(), "");
     EXPECT_EQ(s_hero.m_formFlag, 2);
 
     // A skill that casts free costs nothing.
     writeU16LE(skillRecords()[kSkill].b + 84, 1);
-    deliver(testkit::makeFormSwitch({1, kSkill, 2}));
+    deliverFrame(testkit::makeFormSwitch({1, kSkill, 2}));
     EXPECT_EQ(notice(), "T172");
     EXPECT_EQ(s_hero.m_mp, 700 - cost);
 }
@@ -139,28 +141,28 @@ TEST_F(HeroNoticeSteps, AFormSwitchPaysOnceAndSaysWhichForm) {
 TEST_F(HeroNoticeSteps, PinnedSkillRepliesFillTheCurrentFormsFourSlots) {
     s_hero.m_job = 3;  // the second form
     s_agent.m_lastSkillSelectFrame = 500;
-    for (uint16_t slot : {12, 13, 14, 15, 16}) deliver(testkit::makeSkillSelectReply(0, slot, 1));
+    for (uint16_t slot : {12, 13, 14, 15, 16}) deliverFrame(testkit::makeSkillSelectReply(0, slot, 1));
     EXPECT_EQ(s_agent.m_lastSkillSelectFrame, 0) << "an answer lets the next request go out";
     // All four taken: the fifth overwrites the first.
     EXPECT_EQ(std::vector<uint16_t>(pins(), pins() + 4), (std::vector<uint16_t>{16, 13, 14, 15}));
     EXPECT_EQ(s_hero.m_userData.m_wPinnedSkills[0][0], 0xffff);
 
-    deliver(testkit::makeSkillSelectReply(0, 14, 0));
-    deliver(testkit::makeSkillSelectReply(0, 99, 0));
+    deliverFrame(testkit::makeSkillSelectReply(0, 14, 0));
+    deliverFrame(testkit::makeSkillSelectReply(0, 99, 0));
     EXPECT_EQ(std::vector<uint16_t>(pins(), pins() + 4), (std::vector<uint16_t>{16, 13, 0xffff, 15}));
-    deliver(testkit::makeSkillSelectReply(0, 20, 1));
+    deliverFrame(testkit::makeSkillSelectReply(0, 20, 1));
     EXPECT_EQ(pins()[2], 20);
 
     const std::pair<uint16_t, const char*> refusals[] = {{1, "T170"}, {2, "T169"}, {3, "T2130"}, {4, ""}};
     for (const auto& [code, text] : refusals) {
         s_agent.m_lastSkillSelectFrame = 500;
-        deliver(testkit::makeSkillSelectReply(code, 13, 0));
+        deliverFrame(testkit::makeSkillSelectReply(code, 13, 0));
         EXPECT_EQ(notice(), text) << code;
         EXPECT_EQ(s_agent.m_lastSkillSelectFrame, 0);
     }
     EXPECT_EQ(pins()[1], 13) << "a refusal changes no slot";
 
-    deliver(testkit::makePinnedSkills(255, 3, 255, 7));
+    deliverFrame(testkit::makePinnedSkills(255, 3, 255, 7));
     EXPECT_EQ(std::vector<uint16_t>(pins(), pins() + 4), (std::vector<uint16_t>{0xffff, 3, 0xffff, 7}));
 }
 
@@ -176,14 +178,14 @@ TEST_F(HeroNoticeSteps, ARefusalAlwaysSetsTheMpAndShowsItsCodesNotice) {
                           {0, "", false},       {5, "", false},       {42, "", false}};
     int16_t mp = 1;
     for (const Case& c : cases) {
-        deliver(testkit::makeActionRefusal(c.code, ++mp));
+        deliverFrame(testkit::makeActionRefusal(c.code, ++mp));
         EXPECT_EQ(s_hero.m_mp, mp * 100) << c.code;
         EXPECT_EQ(notice(), c.text) << c.code;
     }
     // Without the player's actor only the screen's notices show.
     s_pPlayerActor = nullptr;
     for (const Case& c : cases) {
-        deliver(testkit::makeActionRefusal(c.code, -3));
+        deliverFrame(testkit::makeActionRefusal(c.code, -3));
         EXPECT_EQ(s_hero.m_mp, -300);
         EXPECT_EQ(notice(), c.centre ? c.text : "") << c.code;
     }

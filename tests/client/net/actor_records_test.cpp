@@ -12,6 +12,7 @@
 #include "client/net/messages/actor_records.h"
 #include "net_fixture.h"
 #include "testkit/actor_record_writers.h"
+#include "testkit/net_frames.h"
 
 using testkit::Bytes;
 using testkit::Frame;
@@ -104,11 +105,7 @@ std::vector<Frame> listsOf(uint16_t opcode, const std::vector<Bytes>& entries) {
     return frames;
 }
 
-Frame cut(Frame f, size_t length) {
-    f.resize(length);
-    writeU16LE(f.data(), static_cast<uint16_t>(length));
-    return f;
-}
+using testkit::cutFrame;
 
 class ActorRecordsTest : public nettest::NetTest {
 protected:
@@ -382,25 +379,25 @@ TEST_F(ActorRecordsTest, ListsCrossingTheEndOfTheirMessageStopThere) {
         Check check;
         const char* logged;
     } cases[] = {
-        {"entry cut in its fixed part", cut(entries, afterC + 20), expect(decodeActorEntryList, justC, 3),
+        {"entry cut in its fixed part", cutFrame(entries, afterC + 20), expect(decodeActorEntryList, justC, 3),
          "entry 2 of 3"},
-        {"entry whose name has no terminator before the end", cut(entries, afterC + 44 + 3),
+        {"entry whose name has no terminator before the end", cutFrame(entries, afterC + 44 + 3),
          expect(decodeActorEntryList, justC, 3), "entry 2 of 3"},
-        {"creature entry missing its last byte", cut(entries, afterW - 1), expect(decodeActorEntryList, justC, 3),
+        {"creature entry missing its last byte", cutFrame(entries, afterW - 1), expect(decodeActorEntryList, justC, 3),
          "entry 2 of 3"},
         {"count above the entries", counted(entries, 4),
          expect(decodeActorEntryList, std::vector<ActorEntry>{character, creature, brief}, 4), "entry 4 of 4"},
-        {"compact record cut", cut(compact, 8 + 40 + 11),
+        {"compact record cut", cutFrame(compact, 8 + 40 + 11),
          expect(decodeCompactRecordList, std::vector<CompactActorRecord>{cc}, 2), "entry 2 of 2"},
         {"moves: count above the entries", counted(testkit::makePositionBatch(moves), 3),
          expect(decodePositionBatch, moves, 3), "entry 3 of 3"},
-        {"moves: last entry cut", cut(testkit::makePositionBatch(moves), 8 + 8 + 7),
+        {"moves: last entry cut", cutFrame(testkit::makePositionBatch(moves), 8 + 8 + 7),
          expect(decodePositionBatch, std::vector<PositionEntry>{moves[0]}, 2), "entry 2 of 2"},
-        {"states: last entry cut", cut(testkit::makePositionStateBatch(states), 8 + 16 + 15),
+        {"states: last entry cut", cutFrame(testkit::makePositionStateBatch(states), 8 + 16 + 15),
          expect(decodePositionStateBatch, std::vector<PositionStateEntry>{states[0]}, 2), "entry 2 of 2"},
         {"placeholders: count above the entries", counted(testkit::makePlaceholderBatch(holders), 60000),
          expect(decodePlaceholderBatch, holders, 60000), "entry 3 of 60000"},
-        {"no room for the count", cut(entries, 7), expect(decodeActorEntryList, std::vector<ActorEntry>{}, 0),
+        {"no room for the count", cutFrame(entries, 7), expect(decodeActorEntryList, std::vector<ActorEntry>{}, 0),
          "has no entry count"},
     };
     std::vector<Frame> frames;
@@ -421,8 +418,8 @@ TEST_F(ActorRecordsTest, SingleRecordMessagesTooShortForTheirRecordGiveNothing) 
     const Frame entry = testkit::makeActorEntryMessage(character);
     const Frame compact = testkit::makeCompactRecordMessage(CompactCharacterRecord{});
     const Frame compactShort = testkit::makeCompactRecordMessage(CompactShortRecord{});
-    const std::vector<Frame> frames = {cut(entry, 6), cut(entry, entry.size() - 1), cut(compact, compact.size() - 1),
-                                       cut(compactShort, compactShort.size() - 1)};
+    const std::vector<Frame> frames = {cutFrame(entry, 6), cutFrame(entry, entry.size() - 1), cutFrame(compact, compact.size() - 1),
+                                       cutFrame(compactShort, compactShort.size() - 1)};
     const std::vector<Frame> got = viaQueue(frames);
     ASSERT_EQ(got.size(), frames.size());
     resetTextLogs();

@@ -16,8 +16,12 @@
 #include "engine/core/byte_order.h"
 #include "testkit/actor_record_writers.h"
 #include "testkit/actor_state_writers.h"
+#include "testkit/net_frames.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using testkit::Frame;
 
@@ -84,11 +88,7 @@ Frame bytesFrame(uint16_t opcode, std::vector<uint8_t> body) {
     return f;
 }
 
-Frame cut(Frame f, size_t n) {
-    f.resize(n);
-    writeU16LE(f.data(), static_cast<uint16_t>(n));
-    return f;
-}
+using testkit::cutFrame;
 
 // A record at offset 8 of an appearing actor, its first byte's type bits replaced.
 Frame appearFrame(uint16_t opcode, testkit::Bytes record, uint8_t typeBits) {
@@ -107,7 +107,6 @@ protected:
         s_calls.clear();
     }
     void TearDown() override { resetCombatServices(); }
-    static void deliver(const Frame& f) { packetHandler(readU16LE(f.data() + 2))(f.data()); }
 };
 
 struct Case {
@@ -157,10 +156,10 @@ TEST_F(ActorStateMessages, EachFrameReachesItsEntryFieldByField) {
     };
     for (const Case& c : cases) {
         s_calls.clear();
-        deliver(c.frame);
+        deliverFrame(c.frame);
         EXPECT_EQ(s_calls, std::vector<std::string>{c.call});
         s_calls.clear();
-        deliver(cut(c.frame, c.fixed - 1));
+        deliverFrame(cutFrame(c.frame, c.fixed - 1));
         EXPECT_TRUE(s_calls.empty()) << c.call << " one byte short";
     }
 }
@@ -172,7 +171,7 @@ TEST_F(ActorStateMessages, ListsKeepWhatLiesInTheFrameAndFitsTheRadar) {
     dashes.skillId = 7;
     dashes.entries[0] = {1, 2, 3};
     dashes.entries[1] = {4, 5, 6};
-    deliver(testkit::makeDashList(dashes));
+    deliverFrame(testkit::makeDashList(dashes));
 
     RadarPointsRecord radar;
     radar.count = kRadarPointMax;
@@ -182,9 +181,9 @@ TEST_F(ActorStateMessages, ListsKeepWhatLiesInTheFrameAndFitsTheRadar) {
     more.resize(more.size() + 80, 0xab);
     writeU16LE(more.data(), static_cast<uint16_t>(more.size()));
     writeU16LE(more.data() + 6, 120);
-    deliver(more);
+    deliverFrame(more);
     radar.count = 0;
-    deliver(testkit::makeRadarPoints(radar));
+    deliverFrame(testkit::makeRadarPoints(radar));
 
     const std::vector<std::string> want = {"dashes 9 7: 1@2,3 4@5,6", "radar 120/100: 1 2 3", "radar 0/0:"};
     EXPECT_EQ(s_calls, want);

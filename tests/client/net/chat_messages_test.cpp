@@ -14,6 +14,8 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
 #include "testkit/chat_message_writers.h"
+#include "testkit/name_samples.h"
+#include "testkit/net_frames.h"
 #include "testkit/test_server_chat_relay.h"
 #include "tests/client/net/net_fixture.h"
 
@@ -21,17 +23,11 @@ namespace {
 
 using testkit::Frame;
 
-// The first n bytes of a frame, its length field saying so.
-Frame cut(Frame f, size_t n) {
-    f.resize(n);
-    writeU16LE(f.data(), static_cast<uint16_t>(n));
-    return f;
-}
+using testkit::cutFrame;
 
-const std::string k17(17, 'N');
-const std::string k18(18, 'N');
-// 16 letters and a double-byte character: the 18th byte is the character's second half.
-const std::string kWideAtEnd = std::string(16, 'K') + "\x82\xa0" /* あ */;
+using testkit::kName17;
+using testkit::kName18;
+using testkit::kNameWideAtEnd;
 
 TEST(ChatLineDecode, FieldsAndLimits) {
     struct Case {
@@ -47,9 +43,9 @@ TEST(ChatLineDecode, FieldsAndLimits) {
         {"every bit set", testkit::makeChatLine(0xffffffffu, "A", "b"), 0x7ff, 0x3f, "A", "b", 1, 1},
         {"bits 11-21 and 28-31 ignored", testkit::makeChatLine(0xf03ff805u, "A", "b"), 5, 0, "A", "b", 1, 1},
         {"empty name and text", testkit::makeChatLine(0, "", ""), 0, 0, "", "", 0, 0},
-        {"17-byte name", testkit::makeChatLine(0, k17, "x"), 0, 0, k17, "x", 17, 1},
-        {"18-byte name kept cut, length as sent", testkit::makeChatLine(0, k18, "x"), 0, 0, k17, "x", 18, 1},
-        {"double-byte name cut before its pair", testkit::makeChatLine(0, kWideAtEnd, "x"), 0, 0,
+        {"17-byte name", testkit::makeChatLine(0, kName17, "x"), 0, 0, kName17, "x", 17, 1},
+        {"18-byte name kept cut, length as sent", testkit::makeChatLine(0, kName18, "x"), 0, 0, kName17, "x", 18, 1},
+        {"double-byte name cut before its pair", testkit::makeChatLine(0, kNameWideAtEnd, "x"), 0, 0,
          std::string(16, 'K'), "x", 18, 1},
         {"127-byte text", testkit::makeChatLine(0, "A", std::string(127, 't')), 0, 0, "A", std::string(127, 't'), 1, 127},
         {"128-byte text cut, length as sent", testkit::makeChatLine(0, "A", std::string(128, 't')), 0, 0, "A",
@@ -78,7 +74,7 @@ TEST(ChatLineDecode, LinesWithoutAnEndAreDroppedAndLogged) {
         {"name without an end", testkit::makeChatLineBytes(0, "Tessel")},
         {"text without an end", testkit::makeChatLineBytes(0, std::string("Tessel\0hello", 12))},
         {"name ends, no text byte", testkit::makeChatLineBytes(0, std::string("Tessel\0", 7))},
-        {"frame too short for the word", cut(testkit::makeChatLine(0, "A", "b"), 11)},
+        {"frame too short for the word", cutFrame(testkit::makeChatLine(0, "A", "b"), 11)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,14 +100,14 @@ TEST(WhisperResultDecode, NamesTextsAndTheFramesEnd) {
     const Case cases[] = {
         {"whole", full, true, 0, "Tessel", "see you at the quay"},
         {"refused", testkit::makeWhisperResult(3, "Nobody", ""), true, 3, "Nobody", ""},
-        {"18-byte name", testkit::makeWhisperResult(1, k18, "x"), true, 1, k17, "x"},
-        {"double-byte name at the field's end", testkit::makeWhisperResult(1, kWideAtEnd, "x"), true, 1,
+        {"18-byte name", testkit::makeWhisperResult(1, kName18, "x"), true, 1, kName17, "x"},
+        {"double-byte name at the field's end", testkit::makeWhisperResult(1, kNameWideAtEnd, "x"), true, 1,
          std::string(16, 'K'), "x"},
         {"128-byte text without an end", testkit::makeWhisperResult(0, "A", std::string(128, 'x')), true, 0, "A",
          std::string(127, 'x')},
-        {"text crossing the frame's end", cut(full, 30), true, 0, "Tessel", "see "},
-        {"frame ends inside the name", cut(full, 11), true, 0, "Tes", ""},
-        {"only the result", cut(full, 8), false, 0, "", ""},
+        {"text crossing the frame's end", cutFrame(full, 30), true, 0, "Tessel", "see "},
+        {"frame ends inside the name", cutFrame(full, 11), true, 0, "Tes", ""},
+        {"only the result", cutFrame(full, 8), false, 0, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,7 +124,7 @@ TEST(BannerLineDecode, TextToItsEndOrTheFrames) {
     BannerLineRecord r;
     ASSERT_TRUE(decodeBannerLine(testkit::makeBannerLine("The gates close at dusk.").data(), r));
     EXPECT_STREQ(r.text, "The gates close at dusk.");
-    const Frame unended = cut(testkit::makeBannerLine("The gates"), 6 + 4);
+    const Frame unended = cutFrame(testkit::makeBannerLine("The gates"), 6 + 4);
     ASSERT_TRUE(decodeBannerLine(unended.data(), r));
     EXPECT_STREQ(r.text, "The ");
     const Frame longest = testkit::makeBannerLine(std::string(300, 'b'));
@@ -150,22 +146,22 @@ TEST(ChatItemDecode, ItemOrTextByTheTemplateWord) {
     EXPECT_EQ(std::memcmp(r.item.b, sword.b, kItemInstanceSize), 0);
     EXPECT_STREQ(r.text, "");
 
-    ASSERT_TRUE(decodeChatItem(testkit::makeChatItemText(k18, "hi").data(), r));
-    EXPECT_EQ(std::string(r.name), k17);
+    ASSERT_TRUE(decodeChatItem(testkit::makeChatItemText(kName18, "hi").data(), r));
+    EXPECT_EQ(std::string(r.name), kName17);
     EXPECT_FALSE(r.hasItem);
     EXPECT_STREQ(r.text, "hi");
 
     // The frame ends inside the template word: no item, and only the bytes the frame holds.
-    const Frame halfWord = cut(item, 31);
+    const Frame halfWord = cutFrame(item, 31);
     ASSERT_TRUE(decodeChatItem(halfWord.data(), r));
     EXPECT_FALSE(r.hasItem);
     EXPECT_EQ(r.item.b[4], sword.b[4]);
     EXPECT_EQ(r.item.b[5], 0);
     EXPECT_EQ(r.item.b[6], 0);
 
-    ASSERT_TRUE(decodeChatItem(cut(item, 9).data(), r));
+    ASSERT_TRUE(decodeChatItem(cutFrame(item, 9).data(), r));
     EXPECT_STREQ(r.name, "Bra");
-    EXPECT_FALSE(decodeChatItem(cut(item, 6).data(), r));
+    EXPECT_FALSE(decodeChatItem(cutFrame(item, 6).data(), r));
 }
 
 TEST(ChatKinds, InputTypesAndShouts) {
@@ -206,8 +202,8 @@ TEST_F(ChatRequestTest, ChatAndWhisperByteForByte) {
         {"shout whatever the type", [] { return s_agent.sendChat("HEAR ME", kChatTypeGuild, 1); },
          testkit::makeChatRequest(4, "", "HEAR ME")},
         {"whisper", [] { return s_agent.sendWhisper("Tessel", "psst"); }, testkit::makeChatRequest(2, "Tessel", "psst")},
-        {"17-character addressee", [] { return s_agent.sendWhisper(k17.c_str(), "x"); },
-         testkit::makeChatRequest(2, k17, "x")},
+        {"17-character addressee", [] { return s_agent.sendWhisper(kName17.c_str(), "x"); },
+         testkit::makeChatRequest(2, kName17, "x")},
         {"empty text", [] { return s_agent.sendChat("", kChatTypeNormal, 0); }, testkit::makeChatRequest(0, "", "")},
         {"127 characters: 154 bytes", [] { return s_agent.sendChat(std::string(127, 'z').c_str(), 0, 0); },
          testkit::makeChatRequest(0, "", std::string(127, 'z'))},
@@ -228,7 +224,7 @@ TEST_F(ChatRequestTest, ChatAndWhisperByteForByte) {
 TEST_F(ChatRequestTest, RefusedRequestsSendNothing) {
     EXPECT_EQ(s_agent.sendChat(std::string(128, 'z').c_str(), 0, 0), 0);  // 155 bytes
     EXPECT_EQ(s_agent.sendChat("x", 3, 0), 0);                             // no such input type
-    EXPECT_EQ(s_agent.sendWhisper(k18.c_str(), "x"), 0);                   // addressee would be cut
+    EXPECT_EQ(s_agent.sendWhisper(kName18.c_str(), "x"), 0);                   // addressee would be cut
     EXPECT_EQ(s_agent.sendWhisper("Tessel", std::string(128, 'z').c_str()), 0);
     ASSERT_EQ(s_agent.sendChat("after", 0, 0), 1);
     const Frame got = plainOf(0x1029);

@@ -13,8 +13,12 @@
 #include "client/net/messages/duel_trap_messages.h"
 #include "engine/core/byte_order.h"
 #include "testkit/combat_message_writers.h"
+#include "testkit/net_frames.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using testkit::Frame;
 
@@ -24,12 +28,7 @@ Frame bytesFrame(uint16_t opcode, std::vector<uint8_t> body) {
     return f;
 }
 
-// A frame cut to n bytes, its length field saying so.
-Frame cut(Frame f, size_t n) {
-    f.resize(n);
-    writeU16LE(f.data(), static_cast<uint16_t>(n));
-    return f;
-}
+using testkit::cutFrame;
 
 TEST(CombatMessages, SkillOnTargetPackedWordsAtTheirBitEdges) {
     // caster 2047, target 0, level 127, bit 29; skill 4095, delay 15.
@@ -122,7 +121,7 @@ TEST(CombatMessages, TargetListsKeepTheEntriesInsideTheFrame) {
     sent.opcode = 0x129d;
     sent.entries[0].extra = 0xffffffffu;
     Frame wide = testkit::makeTargetListCast(sent);
-    ASSERT_TRUE(decodeTargetListCast(cut(wide, 20 + 20 + 19).data(), r));
+    ASSERT_TRUE(decodeTargetListCast(cutFrame(wide, 20 + 20 + 19).data(), r));
     EXPECT_EQ(r.count, 1);
     EXPECT_EQ(r.entries[0].extra, 0x3fffffffu);
     EXPECT_EQ(r.level, 127);
@@ -230,11 +229,11 @@ TEST(CombatMessages, EveryMessageReadsBackWhatItsWriterWrote) {
 
 TEST(CombatMessages, ShortFramesAreRefused) {
     const std::vector<std::pair<Frame, int>> frames = {
-        {cut(testkit::makeSkillOnTarget({}), 31), 0},
-        {cut(testkit::makeHitResults({}), 15), 1},
-        {cut(testkit::makeImmediateHit({}), 49), 2},
-        {cut(testkit::makeTeamDuelResult({}), 399), 3},
-        {cut(testkit::makeDuelAnnounce(1, 1, "x"), 73), 4},
+        {cutFrame(testkit::makeSkillOnTarget({}), 31), 0},
+        {cutFrame(testkit::makeHitResults({}), 15), 1},
+        {cutFrame(testkit::makeImmediateHit({}), 49), 2},
+        {cutFrame(testkit::makeTeamDuelResult({}), 399), 3},
+        {cutFrame(testkit::makeDuelAnnounce(1, 1, "x"), 73), 4},
     };
     SkillOnTargetRecord a;
     HitResultsRecord b;
@@ -280,7 +279,7 @@ TEST(DuelTrapMessages, TextsEndInsideTheirFields) {
     EXPECT_EQ(r.list, 3);
     EXPECT_EQ(std::strlen(r.name), 31u);
     EXPECT_EQ(r.entries[23][0], 24);
-    ASSERT_TRUE(decodeDuelRanking(cut(testkit::makeDuelRanking(sent), 40 + 32 * 5 + 31).data(), r));
+    ASSERT_TRUE(decodeDuelRanking(cutFrame(testkit::makeDuelRanking(sent), 40 + 32 * 5 + 31).data(), r));
     EXPECT_EQ(r.count, 5);
 
     // The team result: a row name of 20 bytes, every field at its offset.
@@ -390,7 +389,7 @@ TEST(CombatMessages, HandlersHandTheirRecordsOn) {
     const std::vector<Frame> frames = {
         testkit::makeSkillOnTarget({}),
         testkit::makeSkillOnTarget(second),
-        cut(testkit::makeSkillOnTarget({}), 20),
+        cutFrame(testkit::makeSkillOnTarget({}), 20),
         testkit::makeHitResults(results),
         testkit::makeTrapsPlaced({{4, 0, 0, 0, 0, 0}, {5, 0, 0, 0, 0, 0}}),
         testkit::makeTrapPlaced({6, 0, 0, 0, 0, 0}),
@@ -400,7 +399,7 @@ TEST(CombatMessages, HandlersHandTheirRecordsOn) {
         testkit::makeSoundByName("a.wav"),
         testkit::makeDuelNotice(0, 0, "Bram"),
     };
-    for (const Frame& f : frames) packetHandler(readU16LE(f.data() + 2))(f.data());
+    for (const Frame& f : frames) deliverFrame(f);
     const std::vector<std::string> want = {"target 4389",  "target 4400", "results 2", "trap 4", "trap 5", "trap 6",
                                            "mark 3",       "mark 9",      "link 65535 2", "state 7 70000",
                                            "sound a.wav",  "notice Bram"};

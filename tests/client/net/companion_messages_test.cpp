@@ -14,8 +14,11 @@
 #include "engine/core/text_log.h"
 #include "platform/clock.h"
 #include "testkit/companion_message_writers.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 std::vector<CompanionMessage> s_applied;
 
@@ -35,11 +38,6 @@ protected:
         resetCompanionServices();
         resetAgent();
         plat::useSystemClock();
-    }
-    static void dispatch(const testkit::Frame& f) {
-        PacketHandler h = packetHandler(readU16LE(f.data() + 2));
-        ASSERT_NE(h, nullptr);
-        h(f.data());
     }
 };
 
@@ -224,15 +222,15 @@ TEST_F(CompanionMessages, TheActorListKeepsToTheFrame) {
 }
 
 TEST_F(CompanionMessages, RegisteredHandlersHandOnOnlyWhatDecoded) {
-    for (const testkit::Frame& f : testkit::sampleCompanionMessages()) dispatch(f);
+    for (const testkit::Frame& f : testkit::sampleCompanionMessages()) deliverFrame(f);
     const std::vector<testkit::Frame> samples = testkit::sampleCompanionMessages();
     ASSERT_EQ(s_applied.size(), samples.size());
     for (size_t i = 0; i < samples.size(); ++i) EXPECT_EQ(s_applied[i].opcode, readU16LE(samples[i].data() + 2));
-    dispatch(testkit::makeCompanionGone(2));
+    deliverFrame(testkit::makeCompanionGone(2));
     EXPECT_EQ(s_applied.size(), samples.size());
     // Without the hero's steps installed the messages are dropped quietly.
     resetCompanionServices();
-    dispatch(testkit::makeCompanionGone(0));
+    deliverFrame(testkit::makeCompanionGone(0));
     EXPECT_EQ(s_applied.size(), samples.size());
 }
 

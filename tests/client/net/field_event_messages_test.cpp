@@ -12,8 +12,12 @@
 #include "client/net/messages/field_event_messages.h"
 #include "engine/core/byte_order.h"
 #include "testkit/field_event_writers.h"
+#include "testkit/net_frames.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using testkit::Frame;
 
@@ -23,11 +27,7 @@ Frame bytesFrame(uint16_t opcode, std::vector<uint8_t> body) {
     return f;
 }
 
-Frame cut(Frame f, size_t n) {
-    f.resize(n);
-    writeU16LE(f.data(), static_cast<uint16_t>(n));
-    return f;
-}
+using testkit::cutFrame;
 
 TEST(FieldEventMessages, ChestDoorAndTrapBodies) {
     ChestEventRecord chest;
@@ -143,8 +143,8 @@ TEST(FieldEventMessages, ShortFramesAreRefused) {
          [](const uint8_t* f) { static TimedNoticeRecord r; return decodeTimedNotice(f, r); }},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(c.decode(cut(c.frame, c.need).data())) << c.what;
-        EXPECT_FALSE(c.decode(cut(c.frame, c.need - 1).data())) << c.what;
+        EXPECT_TRUE(c.decode(cutFrame(c.frame, c.need).data())) << c.what;
+        EXPECT_FALSE(c.decode(cutFrame(c.frame, c.need - 1).data())) << c.what;
     }
 }
 
@@ -167,7 +167,7 @@ TEST(FieldEventMessages, PoseBatchKeepsTheEntriesInsideTheFrame) {
     EXPECT_EQ(poses.count, 2);
     // Half an entry at the end is not read.
     Frame half = testkit::makeActorPoseBatch(two, 2);
-    ASSERT_TRUE(decodeActorPoseBatch(cut(half, half.size() - 4).data(), poses));
+    ASSERT_TRUE(decodeActorPoseBatch(cutFrame(half, half.size() - 4).data(), poses));
     EXPECT_EQ(poses.count, 1);
     EXPECT_EQ(poses.entries[0].w, two[0].word());
 }
@@ -193,11 +193,11 @@ TEST(FieldEventMessages, DispatchHandsEachRecordOnOnce) {
         testkit::makeChestEvent(1, 0, 0, "", 0x1252), testkit::makeChestEvent(2, 0, 0, "", 0x1255),
         testkit::makeMapObjectEvent(0, 0, 3),         testkit::makeTrapEvent(4, 0, "", 0x1256),
         testkit::makeTrapEvent(5, 0, "", 0x1258),     testkit::makeFieldControl(6),
-        cut(testkit::makeFieldControl(7), 15),        testkit::makeActorPoseBatch({{}, {}}),
+        cutFrame(testkit::makeFieldControl(7), 15),        testkit::makeActorPoseBatch({{}, {}}),
         testkit::makeEventNotice(8),                  testkit::makeBattleTeams("", "", 0, 0, 9),
         testkit::makeBattleKill(10, 0, 0, 0, 0, "", ""), testkit::makeTimedNotice(11),
     };
-    for (const Frame& f : frames) packetHandler(readU16LE(f.data() + 2))(f.data());
+    for (const Frame& f : frames) deliverFrame(f);
     const std::vector<std::string> expected = {"chest 1", "chest 2", "door 3",   "trap 4",  "trap 5", "control 6",
                                                "poses 2", "event 8", "teams 9", "kill 10", "timed 11"};
     EXPECT_EQ(s_calls, expected);

@@ -11,8 +11,12 @@
 #include "client/net/messages/field_list_messages.h"
 #include "engine/core/byte_order.h"
 #include "testkit/field_list_writers.h"
+#include "testkit/net_frames.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using testkit::Frame;
 
@@ -22,11 +26,7 @@ Frame bytesFrame(uint16_t opcode, std::vector<uint8_t> body) {
     return f;
 }
 
-Frame cut(Frame f, size_t n) {
-    f.resize(n);
-    writeU16LE(f.data(), static_cast<uint16_t>(n));
-    return f;
-}
+using testkit::cutFrame;
 
 TEST(FieldListMessages, ChestsFromRawBytes) {
     static ChestListRecord list;
@@ -46,7 +46,7 @@ TEST(FieldListMessages, ChestsFromRawBytes) {
     EXPECT_EQ(list.chests[1].lockLevel, 0x1234);
 
     // Bits 0-7 only are the count; an announced count past the frame keeps the whole entries.
-    ASSERT_TRUE(decodeChestList(cut(testkit::makeChestList({{1}, {2}, {3}}, false, 200), 8 + 8 * 2 + 7).data(), list));
+    ASSERT_TRUE(decodeChestList(cutFrame(testkit::makeChestList({{1}, {2}, {3}}, false, 200), 8 + 8 * 2 + 7).data(), list));
     EXPECT_FALSE(list.reset);
     EXPECT_EQ(list.announced, 200);
     EXPECT_EQ(list.count, 2);
@@ -57,8 +57,8 @@ TEST(FieldListMessages, ChestsFromRawBytes) {
     EXPECT_EQ(chest.x, 640);
     EXPECT_EQ(chest.y, 480);
     EXPECT_EQ(chest.lockLevel, 3);
-    EXPECT_FALSE(decodeChest(cut(testkit::makeChest({9, 1, 2, 3}), 13).data(), chest));
-    EXPECT_FALSE(decodeChestList(cut(testkit::makeChestList({}, true), 7).data(), list));
+    EXPECT_FALSE(decodeChest(cutFrame(testkit::makeChest({9, 1, 2, 3}), 13).data(), chest));
+    EXPECT_FALSE(decodeChestList(cutFrame(testkit::makeChestList({}, true), 7).data(), list));
 }
 
 TEST(FieldListMessages, MarkersFromRawBytes) {
@@ -71,7 +71,7 @@ TEST(FieldListMessages, MarkersFromRawBytes) {
     EXPECT_EQ(m.targetMap, 0x3ff);
     EXPECT_EQ(m.value, 0xabc);
     EXPECT_EQ(m.style, 1);
-    EXPECT_FALSE(decodeMarker(cut(testkit::makeMarker({}), 15).data(), m));
+    EXPECT_FALSE(decodeMarker(cutFrame(testkit::makeMarker({}), 15).data(), m));
 
     static MarkerListRecord list;
     // One entry: word = slot 0x55 | value 0x123 << 7 | map 0x2aa << 19 | bit 29, then x, y;
@@ -88,14 +88,14 @@ TEST(FieldListMessages, MarkersFromRawBytes) {
     EXPECT_EQ(list.markers[0].style, 1);
     EXPECT_EQ(list.markers[0].x, 10);
     EXPECT_EQ(list.markers[0].y, 11);
-    ASSERT_TRUE(decodeMarkerList(cut(testkit::makeMarkerList({{1}, {2}, {3}}), 8 + 8 * 3 - 1).data(), list));
+    ASSERT_TRUE(decodeMarkerList(cutFrame(testkit::makeMarkerList({{1}, {2}, {3}}), 8 + 8 * 3 - 1).data(), list));
     EXPECT_EQ(list.announced, 3);
     EXPECT_EQ(list.count, 2);
 
     uint16_t slot = 0;
     ASSERT_TRUE(decodeMarkerRemoved(bytesFrame(0x121f, {0x63, 0x00}).data(), slot));
     EXPECT_EQ(slot, 99);
-    EXPECT_FALSE(decodeMarkerRemoved(cut(testkit::makeMarkerRemoved(1), 7).data(), slot));
+    EXPECT_FALSE(decodeMarkerRemoved(cutFrame(testkit::makeMarkerRemoved(1), 7).data(), slot));
 }
 
 TEST(FieldListMessages, LabelsFromRawBytes) {
@@ -114,15 +114,15 @@ TEST(FieldListMessages, LabelsFromRawBytes) {
     std::string title(24, 'a');
     title += "\x82\xa0zz";
     Frame f = testkit::makeLabel({1, 0, 0, 0, false, title});
-    ASSERT_TRUE(decodeLabel(cut(f, f.size() - 1).data(), l));
+    ASSERT_TRUE(decodeLabel(cutFrame(f, f.size() - 1).data(), l));
     EXPECT_EQ(std::string(l.title), std::string(24, 'a'));
-    EXPECT_FALSE(decodeLabel(cut(testkit::makeLabel({}), 13).data(), l));
+    EXPECT_FALSE(decodeLabel(cutFrame(testkit::makeLabel({}), 13).data(), l));
 
     LabelTextRecord t;
     ASSERT_TRUE(decodeLabelText(testkit::makeLabelText(0x1234, std::string(150, 'x')).data(), t));
     EXPECT_EQ(t.id, 0x1234);
     EXPECT_EQ(std::strlen(t.text), 101u);
-    EXPECT_FALSE(decodeLabelText(cut(testkit::makeLabelText(1, ""), 7).data(), t));
+    EXPECT_FALSE(decodeLabelText(cutFrame(testkit::makeLabelText(1, ""), 7).data(), t));
 
     static LabelListRecord list;
     ASSERT_TRUE(decodeLabelList(bytesFrame(0x1267, {0x02, 0x01, 0x00, 0x0a, 0x00, 0x14, 0x00, 0x05, 0x00, 'A', 0,
@@ -143,13 +143,13 @@ TEST(FieldListMessages, LabelsFromRawBytes) {
     // The walk stops at the frame's end: a record whose text is not terminated inside the
     // frame, or whose words run past it, is not read; count 0 reads nothing.
     const Frame three = testkit::makeLabelList({{1, 0, 0, 0, false, "one"}, {2, 0, 0, 0, false, "two"}, {3}});
-    ASSERT_TRUE(decodeLabelList(cut(three, three.size() - 1).data(), list));
+    ASSERT_TRUE(decodeLabelList(cutFrame(three, three.size() - 1).data(), list));
     EXPECT_EQ(list.count, 2);
-    ASSERT_TRUE(decodeLabelList(cut(three, 7 + 12 + 5).data(), list));
+    ASSERT_TRUE(decodeLabelList(cutFrame(three, 7 + 12 + 5).data(), list));
     EXPECT_EQ(list.count, 1);
     ASSERT_TRUE(decodeLabelList(testkit::makeLabelList({{1, 0, 0, 0, false, "x"}}, 0).data(), list));
     EXPECT_EQ(list.count, 0);
-    EXPECT_FALSE(decodeLabelList(cut(testkit::makeLabelList({}), 6).data(), list));
+    EXPECT_FALSE(decodeLabelList(cutFrame(testkit::makeLabelList({}), 6).data(), list));
 }
 
 // Each message reaches its entry once through the dispatch.
@@ -166,7 +166,7 @@ TEST(FieldListMessages, DispatchHandsEachRecordOn) {
     s.markerRemoved = [](uint16_t) { ++removed; };
     s.label = [](const LabelWire&) { ++labels; };
     s.labelText = [](const LabelTextRecord&) { ++texts; };
-    for (const Frame& f : testkit::sampleFieldListMessages()) packetHandler(readU16LE(f.data() + 2))(f.data());
+    for (const Frame& f : testkit::sampleFieldListMessages()) deliverFrame(f);
     EXPECT_EQ(lists, 2);
     EXPECT_EQ(chests, 1);
     EXPECT_EQ(markers, 1);

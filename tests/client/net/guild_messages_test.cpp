@@ -13,8 +13,11 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
 #include "testkit/guild_message_writers.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using testkit::Frame;
 
@@ -346,7 +349,7 @@ TEST_F(GuildMessages, HandlersHandEachRecordToItsServiceEntry) {
     for (const Frame& f : {testkit::makeGuildJoined({7, "Owls"}), testkit::makeGuildDisbanded(), testkit::makeGuildRankChanged(4),
                            testkit::makeGuildGoldTaken(99), testkit::makeGuildTimetable(table),
                            testkit::makeGuildTimetableRow(row), testkit::makeGuildIgnored()})
-        packetHandler(readU16LE(f.data() + 2))(f.data());
+        deliverFrame(f);
     EXPECT_EQ(seen, (std::vector<std::string>{"joined Owls", "disbanded", "rank 4", "taken 99", "table 4", "row 2"}));
 
     // A frame too short for its layout reaches no entry.

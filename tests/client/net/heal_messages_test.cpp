@@ -13,8 +13,12 @@
 #include "client/net/messages/heal_messages.h"
 #include "engine/core/byte_order.h"
 #include "testkit/heal_message_writers.h"
+#include "testkit/net_frames.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using testkit::Frame;
 
@@ -24,11 +28,7 @@ Frame bytesFrame(uint16_t opcode, std::vector<uint8_t> body) {
     return f;
 }
 
-Frame cut(Frame f, size_t n) {
-    f.resize(n);
-    writeU16LE(f.data(), static_cast<uint16_t>(n));
-    return f;
-}
+using testkit::cutFrame;
 
 std::string fmt(const char* format, auto... values) {
     char text[256];
@@ -200,7 +200,7 @@ TEST(HealMessages, ListsKeepWhatLiesInsideTheFrameAndFitsTheirList) {
 
     // A heal list announcing more than it carries, and one cut inside its second entry.
     EXPECT_EQ(decoded(testkit::makeMultiHeal(300, {{5, 20}}, 0xffff)), "announced 65535 count 1 skill 300 [5 20]");
-    EXPECT_EQ(decoded(cut(testkit::makeMultiHeal(300, {{5, 20}, {6, 30}}), 17)),
+    EXPECT_EQ(decoded(cutFrame(testkit::makeMultiHeal(300, {{5, 20}, {6, 30}}), 17)),
               "announced 2 count 1 skill 300 [5 20]");
     // The largest frame's entries all fit.
     std::vector<MultiHealEntry> many(kMultiHealMax, MultiHealEntry{5, 1});
@@ -232,7 +232,7 @@ TEST(HealMessages, HandlersHandTheirRecordsOn) {
     list.count = 2;
     const std::vector<Frame> frames = {
         testkit::makeHpGain({5, 1}),
-        cut(testkit::makeHpGain({5, 1}), 11),
+        cutFrame(testkit::makeHpGain({5, 1}), 11),
         testkit::makeSkillHeal({300, 6, 1}),
         testkit::makeMultiHeal(300, {{5, 1}, {6, 2}, {7, 3}}),
         testkit::makeHealWithHp({8, 300, 1, 1}),
@@ -248,7 +248,7 @@ TEST(HealMessages, HandlersHandTheirRecordsOn) {
         testkit::makePendingSkillCleared(12),
         testkit::makeSkillEnd({5, 3, 300, 1, 0}),
     };
-    for (const Frame& f : frames) packetHandler(readU16LE(f.data() + 2))(f.data());
+    for (const Frame& f : frames) deliverFrame(f);
     const std::vector<std::string> want = {
         "gain 5",          "heal 6",       "multi 3",   "hp 8",      "ratio 9",    "popup 2",
         "from 4",          "sprite+sound 10", "hit sprite 11", "chosen 6", "sound 5", "results 2",

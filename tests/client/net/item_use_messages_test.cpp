@@ -13,8 +13,11 @@
 #include "engine/core/byte_order.h"
 #include "platform/clock.h"
 #include "testkit/item_use_writers.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 std::vector<ItemUseMessage> s_applied;
 
@@ -35,11 +38,6 @@ protected:
         resetItemUseMessageCounts();
         resetAgent();
         plat::useSystemClock();
-    }
-    static void dispatch(const testkit::Frame& f) {
-        PacketHandler h = packetHandler(readU16LE(f.data() + 2));
-        ASSERT_NE(h, nullptr);
-        h(f.data());
     }
 };
 
@@ -124,7 +122,7 @@ TEST_F(ItemUseMessages, EveryLayoutDecodes) {
         writeU16LE(shorter.data(), static_cast<uint16_t>(shorter.size()));
         EXPECT_FALSE(decodeItemUseMessage(shorter.data(), m));
         s_applied.clear();
-        dispatch(shorter);
+        deliverFrame(shorter);
         EXPECT_TRUE(s_applied.empty());
     }
 }
@@ -135,7 +133,7 @@ TEST_F(ItemUseMessages, OnlyTheAnswersOpenTheItemRequestGate) {
         SCOPED_TRACE(testing::Message() << std::hex << op);
         s_agent.setItemRequestPending(1);
         s_applied.clear();
-        dispatch(f);
+        deliverFrame(f);
         ASSERT_EQ(s_applied.size(), 1u);
         const bool answers = op == 0x113c || op == 0x113b || op == 0x11c4 || op == 0x1218;
         EXPECT_EQ(s_agent.isItemRequestPending(), answers ? 0 : 1);

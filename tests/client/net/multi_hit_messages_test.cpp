@@ -14,8 +14,12 @@
 #include "client/net/messages/multi_hit_messages.h"
 #include "engine/core/byte_order.h"
 #include "testkit/multi_hit_writers.h"
+#include "testkit/net_frames.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 using testkit::Frame;
 
@@ -33,11 +37,7 @@ Frame frameOf(uint16_t opcode, uint16_t length, std::initializer_list<Put> puts)
     return f;
 }
 
-Frame cut(Frame f, size_t n) {
-    f.resize(n);
-    writeU16LE(f.data(), static_cast<uint16_t>(n));
-    return f;
-}
+using testkit::cutFrame;
 
 std::vector<std::string> s_calls;
 
@@ -338,13 +338,13 @@ TEST_F(MultiHitMessages, EachFrameDecodesFieldByFieldAndGoesToItsEntryOnce) {
         SCOPED_TRACE(c.name);
         c.check(c.frame.data());
         s_calls.clear();
-        packetHandler(readU16LE(c.frame.data() + 2))(c.frame.data());
+        deliverFrame(c.frame);
         EXPECT_EQ(s_calls, std::vector<std::string>{c.entry});
 
         // One byte short of the fixed part: refused, nothing handed on.
         s_calls.clear();
-        const Frame shortFrame = cut(c.frame, c.minimum - 1);
-        packetHandler(readU16LE(shortFrame.data() + 2))(shortFrame.data());
+        const Frame shortFrame = cutFrame(c.frame, c.minimum - 1);
+        deliverFrame(shortFrame);
         EXPECT_TRUE(s_calls.empty());
     }
 }
@@ -352,7 +352,7 @@ TEST_F(MultiHitMessages, EachFrameDecodesFieldByFieldAndGoesToItsEntryOnce) {
 TEST_F(MultiHitMessages, ListsKeepOnlyTheEntriesWhollyInsideTheFrame) {
     // A guardian post that announces 0xffff entries in a frame holding one and a half.
     testkit::GuardianPostHead head;
-    Frame f = cut(testkit::makeGuardianPost(head, {{5, 1, 2, 1, 0}, {6, 3, 4, 1, 0}}, 0xffff), 24 + 32 + 31);
+    Frame f = cutFrame(testkit::makeGuardianPost(head, {{5, 1, 2, 1, 0}, {6, 3, 4, 1, 0}}, 0xffff), 24 + 32 + 31);
     static GuardianPostRecord post;
     ASSERT_TRUE(decodeGuardianPost(f.data(), post));
     EXPECT_EQ(post.announced, 0xffff);
@@ -360,7 +360,7 @@ TEST_F(MultiHitMessages, ListsKeepOnlyTheEntriesWhollyInsideTheFrame) {
     EXPECT_EQ(post.entries[0].target, 5);
 
     // Sprite lists announcing their largest counts over two ids, one cut in half.
-    f = cut(testkit::makeSkillSprites(2048, 300, 0, {5, 6}, 63), 14 + 3);
+    f = cutFrame(testkit::makeSkillSprites(2048, 300, 0, {5, 6}, 63), 14 + 3);
     static SkillSpritesRecord sprites;
     ASSERT_TRUE(decodeSkillSprites(f.data(), sprites));
     EXPECT_EQ(sprites.announced, 63);
@@ -376,7 +376,7 @@ TEST_F(MultiHitMessages, TheWritersLayOutWhatTheDecodersRead) {
     for (const Frame& f : testkit::sampleMultiHitMessages()) {
         SCOPED_TRACE(readU16LE(f.data() + 2));
         s_calls.clear();
-        packetHandler(readU16LE(f.data() + 2))(f.data());
+        deliverFrame(f);
         EXPECT_EQ(s_calls.size(), 1u);
     }
     MultiHitRecord m;

@@ -10,21 +10,19 @@
 #include "client/net/messages/party_messages.h"
 #include "engine/core/byte_order.h"
 #include "testkit/chat_message_writers.h"
+#include "testkit/name_samples.h"
+#include "testkit/net_frames.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
 
 using testkit::Frame;
 
-Frame cut(Frame f, size_t n) {
-    f.resize(n);
-    writeU16LE(f.data(), static_cast<uint16_t>(n));
-    return f;
-}
+using testkit::cutFrame;
 
-const std::string k17(17, 'N');
-const std::string k18(18, 'N');
-const std::string kWideAtEnd = std::string(16, 'K') + "\x82\xa0" /* あ */;
+using testkit::kName17;
+using testkit::kName18;
+using testkit::kNameWideAtEnd;
 
 TEST(PartyMessagesDecode, NamesAtTheirLimits) {
     struct Case {
@@ -34,11 +32,11 @@ TEST(PartyMessagesDecode, NamesAtTheirLimits) {
     };
     const Case cases[] = {
         {"friend removed", testkit::makeFriendRemoved("Lantern"), "Lantern"},
-        {"17 bytes", testkit::makeFriendRemoved(k17), k17},
-        {"18 bytes without an end", testkit::makeFriendRemoved(k18), k17},
-        {"double-byte pair at the field's end", testkit::makeFriendInvitation(kWideAtEnd), std::string(16, 'K')},
-        {"frame ends inside the name", cut(testkit::makeFriendInvitation("Lantern"), 9), "Lan"},
-        {"frame ends inside a pair", cut(testkit::makeFriendInvitation("A\x82\xa0"), 8), "A"},
+        {"17 bytes", testkit::makeFriendRemoved(kName17), kName17},
+        {"18 bytes without an end", testkit::makeFriendRemoved(kName18), kName17},
+        {"double-byte pair at the field's end", testkit::makeFriendInvitation(kNameWideAtEnd), std::string(16, 'K')},
+        {"frame ends inside the name", cutFrame(testkit::makeFriendInvitation("Lantern"), 9), "Lan"},
+        {"frame ends inside a pair", cutFrame(testkit::makeFriendInvitation("A\x82\xa0"), 8), "A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -55,8 +53,8 @@ TEST(PartyMessagesDecode, NamesAtTheirLimits) {
 
 TEST(PartyMessagesDecode, FixedFieldsAtTheirOffsets) {
     FriendLineRecord line;
-    ASSERT_TRUE(decodeFriendLine(testkit::makeFriendLine(k18, 0xbeef).data(), line));
-    EXPECT_EQ(std::string(line.name), k17);
+    ASSERT_TRUE(decodeFriendLine(testkit::makeFriendLine(kName18, 0xbeef).data(), line));
+    EXPECT_EQ(std::string(line.name), kName17);
     EXPECT_EQ(line.kind, 0xbeef);
 
     FriendAddRecord add;
@@ -88,19 +86,19 @@ TEST(PartyMessagesDecode, FramesMissingAFixedFieldAreRefused) {
         Frame frame;
     } cases[] = {
         {"party code", [](const uint8_t* f) { PartyCodeRecord r; return decodePartyCode(f, r); },
-         cut(testkit::makePartyResult(7), 7)},
+         cutFrame(testkit::makePartyResult(7), 7)},
         {"party name", [](const uint8_t* f) { PartyNameRecord r; return decodePartyName(f, r); },
-         cut(testkit::makePartyName("P"), 6)},
+         cutFrame(testkit::makePartyName("P"), 6)},
         {"friend name", [](const uint8_t* f) { SocialNameRecord r; return decodeSocialName(f, r); },
-         cut(testkit::makeFriendRemoved("F"), 6)},
+         cutFrame(testkit::makeFriendRemoved("F"), 6)},
         {"friend line without its kind", [](const uint8_t* f) { FriendLineRecord r; return decodeFriendLine(f, r); },
-         cut(testkit::makeFriendLine("F", 1), 25)},
+         cutFrame(testkit::makeFriendLine("F", 1), 25)},
         {"friend added without a name byte", [](const uint8_t* f) { FriendAddRecord r; return decodeFriendAdd(f, r); },
-         cut(testkit::makeFriendAdd(0, 0, "F"), 10)},
+         cutFrame(testkit::makeFriendAdd(0, 0, "F"), 10)},
         {"quest end", [](const uint8_t* f) { QuestEndRecord r; return decodeQuestEnd(f, r); },
-         cut(testkit::makeQuestEnd(1, 0), 9)},
+         cutFrame(testkit::makeQuestEnd(1, 0), 9)},
         {"title", [](const uint8_t* f) { TitleChangeRecord r; return decodeTitleChange(f, r); },
-         cut(testkit::makeTitleGained(1, 2, 3), 9)},
+         cutFrame(testkit::makeTitleGained(1, 2, 3), 9)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,7 +169,7 @@ TEST_F(PartyRequestTest, LayoutsByteForByte) {
         {0x1046, [] { return s_agent.sendPartyRequest1046(); }, Frame(4, 0)},
         {0x1048, [] { return s_agent.requestPartyUpdate(); }, {}},
         {0x1049, [] { return s_agent.sendPartyInvite("Tessel", 1, 0, 1); }, bodyWords({5}, "Tessel", 18)},
-        {0x104a, [] { return s_agent.sendPartyInviteAnswer(k17.c_str(), 1, 0, 1, 1); }, bodyWords({6, 1}, k17, 18)},
+        {0x104a, [] { return s_agent.sendPartyInviteAnswer(kName17.c_str(), 1, 0, 1, 1); }, bodyWords({6, 1}, kName17, 18)},
         {0x104b, [] { return s_agent.sendPartyLeave(); }, {}},
         {0x104c, [] { return s_agent.sendPartyMemberCommand(1, "Corvin"); }, bodyWords({1}, "Corvin", 18)},
         {0x104d, [] { return s_agent.sendPartyName(std::string(21, 'P').c_str()); },
@@ -188,9 +186,9 @@ TEST_F(PartyRequestTest, LayoutsByteForByte) {
 }
 
 TEST_F(PartyRequestTest, NamesThatDoNotFitAreRefused) {
-    EXPECT_EQ(s_agent.sendPartyInvite(k18.c_str(), 0, 0, 0), 0);
-    EXPECT_EQ(s_agent.sendPartyInviteAnswer(k18.c_str(), 1, 0, 0, 0), 0);
-    EXPECT_EQ(s_agent.sendPartyMemberCommand(0, k18.c_str()), 0);
+    EXPECT_EQ(s_agent.sendPartyInvite(kName18.c_str(), 0, 0, 0), 0);
+    EXPECT_EQ(s_agent.sendPartyInviteAnswer(kName18.c_str(), 1, 0, 0, 0), 0);
+    EXPECT_EQ(s_agent.sendPartyMemberCommand(0, kName18.c_str()), 0);
     EXPECT_EQ(s_agent.sendPartyName(std::string(22, 'P').c_str()), 0);
     ASSERT_EQ(s_agent.requestPartyUpdate(), 1);
     ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1048) == 1; }));

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "client/field/actor.h"
 #include "client/data/sprite_registry.h"
+#include "client/field/actor.h"
 #include "client/field/combat_effects.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
@@ -19,6 +19,7 @@
 #include "net_fixture.h"
 #include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
+#include "testkit/net_frames.h"
 #include "testkit/world_writers.h"
 
 namespace {
@@ -63,11 +64,7 @@ Frame lookOf(uint16_t index, uint16_t job, uint16_t x, uint16_t y) {
     return testkit::makeLookChangeMessage(m);
 }
 
-Frame cut(Frame f, uint16_t length) {
-    f.resize(length);
-    writeU16LE(f.data(), length);
-    return f;
-}
+using testkit::cutFrame;
 
 class WorldMessagesTest : public nettest::NetTest {
 protected:
@@ -448,21 +445,21 @@ TEST_F(WorldMessagesTest, FramesShorterThanTheirFieldsAreRefusedAndTheRestStillR
     testkit::MapChange change;
     change.mapText = "grassland.rmd";
     const Frame shortFrames[] = {
-        cut(frameOf(0x1127, {40, 640, 320}), 10),
-        cut(frameOf(0x11a5, {0, 9000, 0, 30000, 40, 0}), 16),
-        cut(frameOf(0x1147, {60000, 10, 40}), 11),
-        cut(frameOf(0x1149, {1, 77, 5}), 11),
-        cut(testkit::makeMapChange(change), 120),
+        cutFrame(frameOf(0x1127, {40, 640, 320}), 10),
+        cutFrame(frameOf(0x11a5, {0, 9000, 0, 30000, 40, 0}), 16),
+        cutFrame(frameOf(0x1147, {60000, 10, 40}), 11),
+        cutFrame(frameOf(0x1149, {1, 77, 5}), 11),
+        cutFrame(testkit::makeMapChange(change), 120),
         values,
-        cut(testkit::makeCharacterRecordMessage(CharacterActorRecord{}), 40),
-        cut(testkit::makeCharacterData({}), 3000),
-        cut(moveOf(40, 100, 400, 256), 17),
-        cut(moveOf(40, 100, 400, 256, 0x125a), 17),
-        cut(stopOf(40, 640, 320), 11),
-        cut(lookOf(40, 3, 640, 320), 21),
-        cut(testkit::makeHeroSpeedMessage({true, 300, 5000, false, false, 9}), 11),
-        cut(testkit::makeDoorState({}), 7),
-        cut(testkit::makeKeptDoor(0), 9),
+        cutFrame(testkit::makeCharacterRecordMessage(CharacterActorRecord{}), 40),
+        cutFrame(testkit::makeCharacterData({}), 3000),
+        cutFrame(moveOf(40, 100, 400, 256), 17),
+        cutFrame(moveOf(40, 100, 400, 256, 0x125a), 17),
+        cutFrame(stopOf(40, 640, 320), 11),
+        cutFrame(lookOf(40, 3, 640, 320), 21),
+        cutFrame(testkit::makeHeroSpeedMessage({true, 300, 5000, false, false, 9}), 11),
+        cutFrame(testkit::makeDoorState({}), 7),
+        cutFrame(testkit::makeKeptDoor(0), 9),
     };
     for (const Frame& f : shortFrames) deliver({f});
     EXPECT_EQ(a.m_iX, 100);

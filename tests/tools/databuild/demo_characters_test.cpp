@@ -44,11 +44,7 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new testkit::TempDir;
         databuild::BuildContext ctx{dir_->path(), demoSourceFolder()};
-        int count = 0;
-        const databuild::StepEntry* steps = databuild::buildSteps(&count);
-        for (const char* name : kSteps)
-            for (int i = 0; i < count; ++i)
-                if (std::strcmp(steps[i].name, name) == 0) built_ += steps[i].run(ctx) ? 1 : 0;
+        for (const char* name : kSteps) built_ += databuild::runStep(ctx, name) ? 1 : 0;
     }
     static void TearDownTestSuite() {
         delete dir_;

@@ -22,14 +22,6 @@
 
 namespace {
 
-bool runStep(const databuild::BuildContext& ctx, const char* name) {
-    int count = 0;
-    const databuild::StepEntry* steps = databuild::buildSteps(&count);
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(steps[i].name, name) == 0) return steps[i].run(ctx);
-    return false;
-}
-
 bool hasCue(const cANM_BASE* sprite, int action) {
     for (int f = 0; f < getActionFrames(sprite, action); ++f)
         if (getFrameFlags(sprite, action, f) & kFrameCue) return true;
@@ -42,14 +34,14 @@ TEST(DemoFireworks, TheRocketAndBurstsFillTheirSlotsAndTheSoundTableNamesRealFil
     testkit::UiSurface surface{64, 64};  // first: the sprites load in its pixel format
     testkit::TempDir dir;
     const databuild::BuildContext ctx{dir.path(), ""};
-    for (const char* step : {"sprites", "combat data"}) ASSERT_TRUE(runStep(ctx, step)) << step;
+    for (const char* step : {"sprites", "combat data"}) ASSERT_TRUE(databuild::runStep(ctx, step)) << step;
     std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
     resetSpriteRegistry();
     ASSERT_EQ(s_effectSpriteTable.loadSprites(nullptr, nullptr), 1);
     const uint16_t levelUp = effectIndexSlot(s_effectSpriteTable.m_header, kLevelUpSlot);
     const int countBefore = s_effectSpriteTable.effectCount();
 
-    ASSERT_TRUE(runStep(ctx, "fireworks"));
+    ASSERT_TRUE(databuild::runStep(ctx, "fireworks"));
     resetSpriteRegistry();
     ASSERT_EQ(s_effectSpriteTable.loadSprites(nullptr, nullptr), 1);
     EXPECT_EQ(s_errorCount, 0);

@@ -16,18 +16,10 @@
 
 namespace {
 
-bool runStep(const databuild::BuildContext& ctx, const char* name) {
-    int count = 0;
-    const databuild::StepEntry* steps = databuild::buildSteps(&count);
-    for (int i = 0; i < count; ++i)
-        if (std::string(steps[i].name) == name) return steps[i].run(ctx);
-    return false;
-}
-
 TEST(DemoGuildTitles, TooltipsOfTheDemoSetReadRealTexts) {
     testkit::TempDir dir;
     databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
-    for (const char* step : {"text data", "title table", "guild skills"}) ASSERT_TRUE(runStep(ctx, step)) << step;
+    for (const char* step : {"text data", "title table", "guild skills"}) ASSERT_TRUE(databuild::runStep(ctx, step)) << step;
     const std::string saved = s_startDir;
     std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
     resetTextTables();

@@ -23,20 +23,12 @@
 
 namespace {
 
-bool runStep(const char* name, const databuild::BuildContext& ctx) {
-    int count = 0;
-    const databuild::StepEntry* steps = databuild::buildSteps(&count);
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(steps[i].name, name) == 0) return steps[i].run(ctx);
-    return false;
-}
-
 TEST(DemoHudBar, TheBarsSetsLoadAndTheBarSitsOnItsRow) {
     plat::setHeadless(true);
     testkit::TempDir dir;
     databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
     for (const char* step : {"text data", "sprites", "interface pictures", "hud bar pictures"})
-        ASSERT_TRUE(runStep(step, ctx)) << step;
+        ASSERT_TRUE(databuild::runStep(ctx, step)) << step;
 
     setScreenLayout(true);
     testkit::UiSurface surface(1219, 897);

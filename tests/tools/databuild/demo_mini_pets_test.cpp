@@ -23,12 +23,7 @@ constexpr const char* kSteps[] = {"pet tones"};
 TEST(DemoMiniPets, PetSkillsPetsAndVoices) {
     testkit::TempDir dir;
     databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
-    int count = 0, built = 0;
-    const databuild::StepEntry* steps = databuild::buildSteps(&count);
-    for (const char* name : kSteps)
-        for (int i = 0; i < count; ++i)
-            if (std::strcmp(steps[i].name, name) == 0) built += steps[i].run(ctx) ? 1 : 0;
-    ASSERT_EQ(built, static_cast<int>(std::size(kSteps)));
+    for (const char* step : kSteps) ASSERT_TRUE(databuild::runStep(ctx, step)) << step;
     // The pet skills and the set as the client reads them, put into the table in place.
     resetSkillTable();
     for (const testkit::Bytes& image : testkit::demoPetSkillImages())

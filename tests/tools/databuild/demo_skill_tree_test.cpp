@@ -22,12 +22,7 @@ constexpr const char* kSteps[] = {"sprites", "combat data", "skill move effects"
 TEST(DemoSkillTree, PrerequisitesOpenTheTreeInOrder) {
     testkit::TempDir dir;
     databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
-    int count = 0, built = 0;
-    const databuild::StepEntry* steps = databuild::buildSteps(&count);
-    for (const char* name : kSteps)
-        for (int i = 0; i < count; ++i)
-            if (std::strcmp(steps[i].name, name) == 0) built += steps[i].run(ctx) ? 1 : 0;
-    ASSERT_EQ(built, static_cast<int>(std::size(kSteps)));
+    for (const char* step : kSteps) ASSERT_TRUE(databuild::runStep(ctx, step)) << step;
     resetSkillTable();
     ASSERT_EQ(loadSkillTable((dir.path() + "/data/skill2.dat").c_str()), 1);
     for (const testkit::DemoTreeSkill& s : testkit::kDemoSkillTree)
