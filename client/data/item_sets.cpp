@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/data/scenario_project.h"
 #include "engine/core/error_box.h"
@@ -161,30 +162,34 @@ void resetSetMemberWords() {
 
 void setItemTextScenario(const char* scenario) { s_itemTextScenario = scenario ? scenario : ""; }
 
-const char* readItemSetText(uint32_t offset) {
-    if (!enterScenarioFolder(s_itemTextScenario.c_str())) {
-        plat::setCurrentFolder(s_startDir);
-        return nullptr;
-    }
-    cFILE file;
-    const int opened = file.Open("item.dat", "rb");
-    plat::setCurrentFolder(s_startDir);
-    if (!opened) return nullptr;
-    uint8_t word[4];
-    if (file.size() < 12 || !file.Seek(8, 0) || !file.Read(word, 4, 1)) return nullptr;
-    // Base and offset come from the file: the text must lie inside it.
-    const uint64_t at = uint64_t{readU32LE(word)} + offset;
-    uint8_t length[2];
-    if (at + 2 > static_cast<uint64_t>(file.size()) || !file.Seek(static_cast<long>(at), 0) || !file.Read(length, 2, 1))
-        return nullptr;
-    size_t n = readU16LE(length);
-    if (at + 2 + n > static_cast<uint64_t>(file.size())) return nullptr;
+const char* readItemSetTextFrom(const uint8_t* data, size_t size, uint32_t offset) {
+    if (!data || size < 12) return nullptr;
+    // Base and offset come from the file: the length and the text must lie inside it.
+    const uint64_t at = uint64_t{readU32LE(data + 8)} + offset;
+    if (at + 2 > size) return nullptr;
+    size_t n = readU16LE(data + at);
+    if (at + 2 + n > size) return nullptr;
     if (n > kItemSetTextSize - 1) n = kItemSetTextSize - 1;
-    if (n && !file.Read(s_itemSetText, n, 1)) return nullptr;
+    std::memcpy(s_itemSetText, data + at + 2, n);
     s_itemSetText[n] = '\0';
     // A cut through a double-byte character leaves no half of it behind.
     s_itemSetText[charBoundary(s_itemSetText, static_cast<int>(n))] = '\0';
     return s_itemSetText;
+}
+
+const char* readItemSetText(uint32_t offset) {
+    if (s_itemTextScenario.empty()) return nullptr;
+    std::vector<uint8_t> bytes;
+    {
+        const int entered = enterScenarioFolder(s_itemTextScenario.c_str());
+        cFILE file;
+        const int opened = entered && file.Open("item.dat", "rb");
+        plat::setCurrentFolder(s_startDir);
+        if (!opened || file.size() <= 0) return nullptr;
+        bytes.resize(static_cast<size_t>(file.size()));
+        if (!file.Read(bytes.data(), bytes.size(), 1)) return nullptr;
+    }
+    return readItemSetTextFrom(bytes.data(), bytes.size(), offset);
 }
 
 // ---- Item rules that depend on set membership ----

@@ -92,6 +92,8 @@ void setItemTextScenario(const char* scenario);
 // The text at `offset` past that base, in one shared 2048-byte buffer (valid until the next
 // read); null when the file does not open or the text lies outside it.
 const char* readItemSetText(uint32_t offset);
+// The same over the bytes of an item file in memory.
+const char* readItemSetTextFrom(const uint8_t* data, size_t size, uint32_t offset);
 
 // ---- Item rules that depend on set membership ----
 // The member entry's job mask bit when that mask is nonzero, else the job rule on the

@@ -17,7 +17,8 @@ class SkillTooltipHero {
 public:
     virtual ~SkillTooltipHero() = default;
     virtual int level() = 0;
-    // The job value the requirement lines test the skills' kind requirements with.
+    // The job value: the kind the requirement lines test the skills' kind requirements with,
+    // and the weapon kind the typed values are asked for.
     virtual int jobValue() = 0;
     virtual int hudSwitchOn() = 0;
     // The extra the hero adds to a skill's base value (its mode word is 3), else 0.
@@ -26,9 +27,8 @@ public:
     virtual int splitPerHit(int value, const SkillRecord& record) = 0;
     // The value of the hero's summoned unit of a kind and grade; -1 when there is none.
     virtual int summonValue(int kind, int grade) = 0;
-    // The weapon's value (0: no weapon) and the type the typed values are asked with.
+    // The weapon's value into *value; 0 without a weapon.
     virtual int weaponValue(int* value) = 0;
-    virtual int weaponType() = 0;
     virtual int knowledge() = 0;
     virtual float knowledgeRate(const SkillRecord& record) = 0;
     // The boost percent of element group 1..6 (the hero's boosts 228..233).
@@ -41,6 +41,17 @@ public:
     virtual int miniPetLevel() = 0;
     virtual uint32_t miniPetFlags() = 0;
     virtual int miniPetSkill(int kind, uint16_t skillId, SkillRef* out) = 0;
+    // The mini-pet's element damage of a group (1..6) on one side, with the skill's group
+    // values, adjusted for the hero's item.
+    virtual int miniPetElementDamage(const SkillRef& skill, int group, ElementSide side) = 0;
+    // Clears (hold 1) and restores (hold 0) the hero's four temporary bonus values.
+    virtual void holdTemporaryBonuses(int hold) = 0;
+    // The server's option that adds the hero's own values to some status lines, and those
+    // values by status key.
+    virtual int serverOption() = 0;
+    virtual int statusValue(int key) = 0;
+    // The hero's permission for skills usable only where allowed.
+    virtual int areaPermission() = 0;
 };
 
 // The companion value published while a tooltip is built (-1 otherwise).
