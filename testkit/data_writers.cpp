@@ -452,6 +452,51 @@ Bytes writeStatusSkillImage(const StatusSkillFields& fields) {
     return Bytes(r.b, r.b + sizeof r.b);
 }
 
+Bytes writeTooltipSkillImage(const TooltipSkillFields& f) {
+    SkillRecord r;
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, f.id);
+    writeU16LE(r.b + 4, f.effectType);
+    writeU16LE(r.b + 16, f.kindRequirement);
+    std::memset(r.b + 22, 0, 32);
+    std::memcpy(r.b + 22, f.name.data(), std::min<size_t>(f.name.size(), 31));
+    writeU16LE(r.b + 54, f.costBase);
+    writeU16LE(r.b + 58, f.useKind);
+    writeU16LE(r.b + 60, f.elementFlags);
+    writeU32LE(r.b + 1680, f.castFlags);
+    writeU32LE(r.b + 1708, f.aimFlags);
+    for (size_t k = 0; k < f.required.size() && k < 5; ++k) {
+        writeI16LE(r.b + 1308 + 4 * k, f.required[k].first);
+        writeU16LE(r.b + 1310 + 4 * k, f.required[k].second);
+    }
+    for (int k = 0; k < kSkillStatusEntries; ++k) {
+        uint8_t* p = r.b + kSkillStatusOffset + kSkillStatusEntrySize * k;
+        if (k >= static_cast<int>(f.entries.size())) {
+            writeI16LE(p, -1);
+            break;
+        }
+        const TooltipStatusEntry& e = f.entries[static_cast<size_t>(k)];
+        writeI16LE(p, e.key);
+        writeI16LE(p + 2, e.base);
+        writeI16LE(p + 4, e.step);
+        writeI16LE(p + 6, e.base2);
+        writeI16LE(p + 8, e.step2);
+        for (int w = 0; w < 8; ++w) writeI32LE(p + 12 + 4 * w, e.words[w]);
+        writeI32LE(p + 48, e.words[8]);
+        writeI16LE(p + 52, e.cap);
+        writeU16LE(p + 56, e.flags);
+    }
+    std::memset(r.b + 1772, 0, 256 + 64);
+    std::memcpy(r.b + 1772, f.description.data(), std::min<size_t>(f.description.size(), 255));
+    std::memcpy(r.b + 2028, f.secondText.data(), std::min<size_t>(f.secondText.size(), 63));
+    for (const SkillWordValue& w : f.words) {
+        if (w.offset < 0 || w.offset + w.width > kSkillRecordSize) continue;
+        if (w.width == 4) writeI32LE(r.b + w.offset, w.value);
+        else writeU16LE(r.b + w.offset, static_cast<uint16_t>(w.value));
+    }
+    return Bytes(r.b, r.b + sizeof r.b);
+}
+
 Bytes writeEffectSkillImage(const EffectSkillFields& f) {
     SkillRecord r;
     SkillRecord::setDefaults(r);

@@ -110,6 +110,38 @@ struct EffectSkillFields {
     std::vector<SkillFieldValue> effect;
 };
 Bytes writeEffectSkillImage(const EffectSkillFields& fields);
+// A skill record image (loaded form) as the skill tooltip reads it: the defaults of an
+// undefined record, then the fields given. Words the named fields leave out are given by
+// offset (s16/u16 by `width` 2, s32/u32 by 4).
+struct SkillWordValue {
+    int offset;
+    int width;
+    int32_t value;
+};
+struct TooltipStatusEntry {
+    int16_t key = -1;
+    int16_t base = 0, step = 0;    // the value at a level
+    int16_t base2 = 0, step2 = 0;  // the second value
+    int32_t words[9] = {};         // the s32 at 12, 16, 20, 24, 28, 32, 36, 40 and 48
+    int16_t cap = 30000;
+    uint16_t flags = 0;            // the word at 56
+};
+struct TooltipSkillFields {
+    int16_t id = 0;
+    std::string name;
+    uint16_t effectType = 0;
+    uint16_t kindRequirement = 0xffff;
+    uint16_t costBase = 1;
+    uint16_t useKind = 0;
+    uint16_t elementFlags = 0;
+    uint32_t castFlags = 0;          // the flags at 1680
+    uint32_t aimFlags = 0x00018000;  // the flags at 1708 (weapon mode by default)
+    std::vector<std::pair<int16_t, uint16_t>> required;  // skill id and level, at most 5
+    std::vector<TooltipStatusEntry> entries;              // at most 10; the next one ends the list
+    std::string description, secondText;
+    std::vector<SkillWordValue> words;
+};
+Bytes writeTooltipSkillImage(const TooltipSkillFields& fields);
 
 // ---- Job file ----
 // A 344-byte record spread over a packed record of `size` bytes.

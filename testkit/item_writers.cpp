@@ -125,6 +125,44 @@ Bytes setRecord(const SetRecordSpec& s) {
     return r;
 }
 
+Bytes setRecordWithMembers(const SetRecordSpec& s, const std::vector<SetMemberSpec>& members,
+                           uint32_t descriptionOffset) {
+    Bytes r = setRecord(s);
+    writeU32LE(r.data() + 1114, descriptionOffset);
+    for (size_t m = 0; m < members.size() && m < 10; ++m) {
+        const SetMemberSpec& spec = members[m];
+        uint8_t* e = r.data() + 1118 + m * 82;
+        std::memset(e, 0, 82);
+        Bytes item = itemBytes(spec.item);
+        std::memcpy(e, item.data(), 22);
+        e[22] = spec.exact ? 1 : 0;
+        writeU16LE(e + 30, spec.percent);
+        for (int i = 0; i < 3; ++i) writeU16LE(e + 32 + 2 * i, spec.prefixPercent[i]);
+        std::strncpy(reinterpret_cast<char*>(e + 38), spec.name.c_str(), 29);
+        writeU32LE(e + 68, spec.descriptionOffset);
+        writeU32LE(e + 74, spec.jobMask);
+        writeU32LE(e + 78, 0x5a5a5a5a);  // what a stored file may leave in the load word
+    }
+    return r;
+}
+
+Bytes pieceRecord(const PieceRecordSpec& s) {
+    Bytes r(kItemPieceRecordSize, 0);
+    writeU16LE(r.data() + 30, s.number);
+    writeU16LE(r.data() + 32, s.level);
+    writeU16LE(r.data() + 34, s.countWord);
+    Bytes image = itemBytes(s.image);
+    std::memcpy(r.data() + 36, image.data(), 24);
+    writeU16LE(r.data() + 58, s.setLink);
+    for (int k = 0; k < 25; ++k) {
+        uint8_t* v = r.data() + 60 + 6 * k;
+        writeU16LE(v, 100);
+        writeU16LE(v + 2, k < static_cast<int>(s.prices.size()) ? s.prices[static_cast<size_t>(k)] : 100);
+        writeU16LE(v + 4, 32);
+    }
+    return r;
+}
+
 // ---- Messages ----
 
 namespace {

@@ -90,6 +90,34 @@ struct SetRecordSpec {
     std::vector<SetBonusSpec> bonuses;
 };
 Bytes setRecord(const SetRecordSpec& s);
+// A member entry of a set record beyond its template: what the member is made of, its
+// percents, name, description offset and job mask.
+struct SetMemberSpec {
+    ItemSpec item;            // the first 22 bytes: template (0xffff: no member), count, prefixes
+    bool exact = false;       // the member is exactly those 22 bytes
+    uint16_t percent = 100;
+    uint16_t prefixPercent[3] = {100, 100, 100};
+    std::string name;
+    uint32_t descriptionOffset = 0;
+    uint32_t jobMask = 0;
+};
+// setRecord's set with member entry k written from members[k] and the set's description
+// offset.
+Bytes setRecordWithMembers(const SetRecordSpec& s, const std::vector<SetMemberSpec>& members,
+                           uint32_t descriptionOffset = 0);
+
+// A piece record of 210 bytes: its own number (0xffff: empty), the level and count words, the
+// image of the item it makes (first 24 bytes), the set link and the variants' price words
+// (the others keep the remade table's (100, 100, 32)).
+struct PieceRecordSpec {
+    uint16_t number = 0xffff;
+    uint16_t level = 0;
+    uint16_t countWord = 0;
+    ItemSpec image;
+    uint16_t setLink = 0;  // bit 0 a set member; bits 1..11 the set, bits 12..15 the member
+    std::vector<uint16_t> prices;
+};
+Bytes pieceRecord(const PieceRecordSpec& s);
 
 // ---- Messages ----
 constexpr size_t kInventoryEntryBytes = 29;  // an item and its u16 slot

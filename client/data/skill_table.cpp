@@ -522,9 +522,13 @@ int SkillRef::checkUsable(int v, int f1, int f2, int f3, int b, int c, int d) co
     if ((use & 0x10) && !c) return 8;
     if (((use & 0x20) && !d) || ((use & 0x40) && d == -c)) return 9;
     const int base = r->u16(54);
-    const int threshold = base < 7 ? kUseThreshold[base] : kUseThreshold[6];
+    const int threshold = getSkillUseThreshold(base);
     if (getMpCost() == 0 || (r->u32(208) & (1u << 30)) || v >= threshold) return 0;
     return 5;
+}
+
+int getSkillUseThreshold(int costBase) {
+    return costBase >= 0 && costBase < 7 ? kUseThreshold[costBase] : kUseThreshold[6];
 }
 
 // ---- Fighter data ----

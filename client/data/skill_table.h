@@ -160,6 +160,9 @@ extern BuffEffectBinding s_statusSprites[kBuffBindingCount + 1];
 // The sprite of the first row with exactly that status bit; 0xffff when none or unbound.
 uint16_t getStatusSprite(uint32_t statusBit);
 
+// The use threshold of a level cost base (bases past the table take its last entry).
+int getSkillUseThreshold(int costBase);
+
 // The record of a defined skill id; null above 4095 or for an undefined record.
 const SkillRecord* getSkillRecord(int id);
 

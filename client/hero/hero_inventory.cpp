@@ -3,6 +3,7 @@
 // its own copy of the inventory.
 #include <cstring>
 
+#include "client/data/item_sets.h"
 #include "client/net/messages/item_messages.h"
 #include "client/state/hero.h"
 
@@ -20,13 +21,6 @@ bool isHeld(const ItemInstance& item) {
 }
 
 const ItemTemplate* templateFor(const ItemInstance& item) { return getItemTemplate(item, 0); }
-
-// An optioned item of the plain kind: options that are not all of the high-value class.
-// not built yet: the set member entry (item sets), which would exclude set members.
-bool isPlainOptionedItem(const ItemInstance& item) {
-    const ItemTemplate* t = templateFor(item);
-    return t && !t->noExtendedData() && item.prefix(0) != 0xffff && !countItemOptions(item);
-}
 
 }  // namespace
 

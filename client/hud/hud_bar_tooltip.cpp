@@ -12,6 +12,7 @@
 #include "client/hud/hud_bar_tooltip.h"
 #include "client/hud/hud_gauges.h"
 #include "client/hud/hud_keys.h"
+#include "client/hud/skill_tooltip_hero.h"
 #include "client/state/hero.h"
 #include "engine/core/text_bytes.h"
 #include "engine/display/input_device.h"
@@ -117,9 +118,9 @@ void quickSlotTip(char* out, size_t size, int n) {
         formatMessage(out, size, kTextEmptyQuickSlot, "d", static_cast<int>(kQuickSlotLetters[n]));
         return;
     }
-    // not built yet: the skill tooltip (buildSkillTooltip, the skill table's tooltip) and the
-    // item description with the equipment comparison (getItemDescriptionText,
-    // CHero::buildEquipCompare).
+    if (skill) heroSkillTooltip(s_hero.m_skills[value], out, size);
+    // not built yet: the item description with the equipment comparison
+    // (getItemDescriptionText, CHero::buildEquipCompare).
     if (s_leftDown && s_mouseMoved && !s_leftPressed && s_hoverOwner != kDragItem && s_hoverOwner != kDragSkill) {
         if (item) {
             s_selectedInventorySlot = static_cast<uint16_t>(value - kQuickSlotItemBase);
@@ -163,7 +164,8 @@ HudTip hudTooltipText(char* out, size_t size) {
         const uint16_t slot = s_hero.getAbility(kType[n]);
         if (slot >= kHeroSkillSlots || !s_hero.m_skills[slot].getRecord())
             copyTextDbcs(out, message(kTextEmptyAbility[n]), size);
-        // not built yet: the skill tooltip of the selected skill (buildSkillTooltip).
+        else
+            heroSkillTooltip(s_hero.m_skills[slot], out, size);
         return done(rects.abilities[n]);
     }
     for (int n = 0; n < kHudQuickSlots; ++n) {
@@ -205,7 +207,7 @@ HudTip hudTooltipText(char* out, size_t size) {
 }
 
 int buildHudTooltip() {
-    char text[1024];
+    char text[4096];  // room for a skill's whole tooltip
     const HudTip tip = hudTooltipText(text, sizeof text);
     if (!tip.shown) return 0;
     const TextRect anchor{tip.rect.x0, tip.rect.y0, tip.rect.x1, tip.rect.y1};

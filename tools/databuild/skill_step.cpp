@@ -10,6 +10,7 @@
 #include "tools/databuild/multi_hit_skills_data.h"
 #include "tools/databuild/range_burst_skills_data.h"
 #include "tools/databuild/skill_moves_data.h"
+#include "tools/databuild/skill_tip_skills.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -48,6 +49,7 @@ bool buildSkillTable(const BuildContext& ctx) {
         appendMultiHitSkills(ctx, file);
         appendRangeBurstSkills(ctx, file);
         appendAreaSkills(ctx, file);
+        appendTooltipSkills(file);  // last: the skills above keep their ids
         testkit::writeDataFile(ctx.gameFolder, "data/skill2.dat", testkit::writePackedSkillFile(file));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skills: %s\n", e.what());

@@ -31,6 +31,9 @@ bool readNumberedTexts(const std::string& path, int count, std::vector<std::pair
         // A message may hold tabs of its own: everything after the number is its text.
         std::string text = fields[1];
         for (size_t i = 2; i < fields.size(); ++i) text += "\t" + fields[i];
+        // Messages used as whole lines end in a line break, written "\n" in the source.
+        for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+            text.replace(at, 2, "\n");
         out.emplace_back(number, text);
     }
     return true;

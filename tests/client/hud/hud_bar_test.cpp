@@ -4,6 +4,7 @@
 // 500 ms quick-slot throttle, page wrap, the drop-clean switch). The clock is the manual one.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "engine/ui/button_group.h"
 #include "platform/clock.h"
 #include "client/data/sprite_registry.h"
+#include "testkit/data_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
@@ -372,6 +374,29 @@ TEST_F(HudBar, ThePointerOnTheBarHoldsTheMouseAndAboveItGivesItBack) {
     s_hoverOwner = kHoverMessageBox;
     frame(400, 560);
     EXPECT_EQ(s_hoverOwner, kHoverMessageBox);
+}
+
+TEST_F(HudBar, AnAbilityShowsItsSkillsTooltipWithTheHerosBonusLevels) {
+    setMessage(92, "Skill");
+    setMessage(86, "About");
+    testkit::TooltipSkillFields f;
+    f.id = 40;
+    f.name = "Bash";
+    f.effectType = 100;
+    f.description = "A blow.";
+    const testkit::Bytes image = testkit::writeTooltipSkillImage(f);
+    std::memcpy(skillRecords()[40].b, image.data(), image.size());
+    s_hero.m_skills[5] = {40, 3};
+    s_hero.m_abilities[0] = 5;
+    s_hero.m_modSkillLevel.resetPermanent();
+    s_hero.m_modSkillLevel.permanent = 2;  // two levels from bonuses
+    const HudRects& r = hudRects();
+    s_mousePos = {r.abilities[0].x0 + 2, r.abilities[0].y0 + 2};
+    char text[2048];
+    ASSERT_TRUE(hudTooltipText(text, sizeof text).shown);
+    const std::string tip = text;
+    EXPECT_EQ(tip.rfind("<c:LTYELLOW>Bash<n><Lv 3+<c:LTGREEN>2<n>>\n\n<c:LTCYAN><Skill><n>\n", 0), 0u) << tip;
+    EXPECT_NE(tip.find("<c:LTCYAN><About><n>\n- A blow.\n\n"), std::string::npos) << tip;
 }
 
 TEST_F(HudBar, TooltipsByTheAreaUnderThePointer) {
