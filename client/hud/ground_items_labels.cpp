@@ -185,6 +185,9 @@ void layoutGroundItemLabel(GroundItem& item, const GroundItem* const* before, in
         consider(push(initial, kRight, before, n));
         for (int sign : {-1, 1}) {
             for (int off = kRowHeight; off <= kMaxRowOffset; off += kRowHeight) {
+                // A sideways push keeps the row's height: from here on no candidate can be
+                // nearer than the best one (the first of equals wins anyway).
+                if (4LL * off * off >= bestD) break;
                 const Rect row = moved(initial, sign * off);
                 if (!firstOverlap(row, before, n)) break;
                 consider(push(row, kLeft, before, n));
