@@ -3,6 +3,8 @@
 // before it in the same pass.
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
@@ -55,19 +57,52 @@ struct Rect {
 
 bool overlaps(const Rect& a, const int32_t* b) { return a.x0 < b[2] && b[0] < a.x1 && a.y0 < b[3] && b[1] < a.y1; }
 
-const int32_t* firstOverlap(const Rect& r, const GroundItem* const* before, int n) {
-    for (int i = 0; i < n; ++i)
-        if (overlaps(r, before[i]->label)) return before[i]->label;
-    return nullptr;
-}
+// The labels laid out before, and the first of them a rectangle meets. Labels laid out
+// here all sit on the 19-pixel rows and are lower than a row, so only labels of the same
+// row can meet: when every earlier label is on the rectangle's rows they are looked up by
+// row (in their order), which keeps a crowded screen from testing every label each step.
+struct Earlier {
+    const GroundItem* const* before;
+    int n;
+    bool byRow = false;
+    std::unordered_map<int32_t, std::vector<int>> rows;
+
+    Earlier(const GroundItem* const* b, int count, int32_t top) : before(b), n(count) {
+        byRow = true;
+        for (int i = 0; i < n && byRow; ++i) {
+            const int32_t* l = before[i]->label;
+            byRow = l[3] - l[1] <= kRowHeight && (((l[1] - top) % kRowHeight) + kRowHeight) % kRowHeight == 0;
+        }
+        if (!byRow) return;
+        for (int i = 0; i < n; ++i) rows[before[i]->label[1]].push_back(i);
+    }
+    // A layout pass: labels join as they are laid out, all on the same rows.
+    explicit Earlier(const GroundItem* const* b) : before(b), n(0), byRow(true) {}
+    void add() {
+        rows[before[n]->label[1]].push_back(n);
+        ++n;
+    }
+    const int32_t* first(const Rect& r) const {
+        if (byRow && r.y1 - r.y0 <= kRowHeight) {
+            const auto it = rows.find(r.y0);
+            if (it == rows.end()) return nullptr;
+            for (int i : it->second)
+                if (overlaps(r, before[i]->label)) return before[i]->label;
+            return nullptr;
+        }
+        for (int i = 0; i < n; ++i)
+            if (overlaps(r, before[i]->label)) return before[i]->label;
+        return nullptr;
+    }
+};
 
 enum Push { kUp, kDown, kLeft, kRight };
 
 // Moves the rectangle past the labels it meets in one direction until it meets none. Each
 // step moves strictly on, so n + 1 steps always end it.
-Rect push(Rect r, Push way, const GroundItem* const* before, int n) {
-    for (int step = 0; step <= n; ++step) {
-        const int32_t* o = firstOverlap(r, before, n);
+Rect push(Rect r, Push way, const Earlier& earlier) {
+    for (int step = 0; step <= earlier.n; ++step) {
+        const int32_t* o = earlier.first(r);
         if (!o) break;
         const int32_t w = r.x1 - r.x0, h = r.y1 - r.y0;
         switch (way) {
@@ -116,19 +151,22 @@ void stepGlint() {
     --l.glintCountdown;
 }
 
+void placeLabel(GroundItem& item, const Earlier* given, const GroundItem* const* before, int n);
+
 void layOutLabelsInView() {
     static const GroundItem* laidOut[kGroundItemCapacity];
     GroundItemList& l = s_groundItems;
-    int n = 0;
+    Earlier pass(laidOut);
     for (int i = 0, seen = 0; i < l.capacity && seen < l.liveCount; ++i) {
         GroundItem& g = l.slots[i];
         if (!g.live()) continue;
         ++seen;
         if (!inView(g)) continue;
-        layoutGroundItemLabel(g, laidOut, n);
-        laidOut[n++] = &g;
+        placeLabel(g, &pass, laidOut, pass.n);
+        laidOut[pass.n] = &g;
+        pass.add();
     }
-    l.labelCandidates = n;
+    l.labelCandidates = pass.n;
 }
 
 }  // namespace
@@ -159,7 +197,9 @@ int groundItemFrame(const GroundItem& item) {
     return frame + (item.amount < 10 ? 0 : item.amount < 100 ? 1 : item.amount < 1000 ? 2 : 3);
 }
 
-void layoutGroundItemLabel(GroundItem& item, const GroundItem* const* before, int n) {
+namespace {
+
+void placeLabel(GroundItem& item, const Earlier* given, const GroundItem* const* before, int n) {
     if (item.labelWidth == 0) {
         const int w = measure(groundItemLabelText(item)) + kLabelPadding;
         item.labelWidth = static_cast<uint16_t>(w < 0 ? 0 : w > 0xffff ? 0xffff : w);
@@ -170,8 +210,14 @@ void layoutGroundItemLabel(GroundItem& item, const GroundItem* const* before, in
     r.y0 = (item.y / kRowHeight) * kRowHeight - 9;
     r.y1 = r.y0 + kLabelHeight;
     const Rect initial = r;
-    if (firstOverlap(r, before, n)) {
-        Rect best = push(initial, kUp, before, n);
+    bool met = false;
+    if (given) met = given->first(r) != nullptr;
+    else
+        for (int i = 0; i < n && !met; ++i) met = overlaps(r, before[i]->label);
+    if (met) {
+        const Earlier own = given ? Earlier(nullptr) : Earlier(before, n, initial.y0);
+        const Earlier& earlier = given ? *given : own;
+        Rect best = push(initial, kUp, earlier);
         int64_t bestD = centreDistance(best, initial);
         auto consider = [&](const Rect& c) {
             const int64_t d = centreDistance(c, initial);
@@ -180,18 +226,18 @@ void layoutGroundItemLabel(GroundItem& item, const GroundItem* const* before, in
                 bestD = d;
             }
         };
-        consider(push(initial, kDown, before, n));
-        consider(push(initial, kLeft, before, n));
-        consider(push(initial, kRight, before, n));
+        consider(push(initial, kDown, earlier));
+        consider(push(initial, kLeft, earlier));
+        consider(push(initial, kRight, earlier));
         for (int sign : {-1, 1}) {
             for (int off = kRowHeight; off <= kMaxRowOffset; off += kRowHeight) {
                 // A sideways push keeps the row's height: from here on no candidate can be
                 // nearer than the best one (the first of equals wins anyway).
                 if (4LL * off * off >= bestD) break;
                 const Rect row = moved(initial, sign * off);
-                if (!firstOverlap(row, before, n)) break;
-                consider(push(row, kLeft, before, n));
-                consider(push(row, kRight, before, n));
+                if (!earlier.first(row)) break;
+                consider(push(row, kLeft, earlier));
+                consider(push(row, kRight, earlier));
             }
         }
         r = best;
@@ -200,6 +246,12 @@ void layoutGroundItemLabel(GroundItem& item, const GroundItem* const* before, in
     item.label[1] = r.y0;
     item.label[2] = r.x1;
     item.label[3] = r.y1;
+}
+
+}  // namespace
+
+void layoutGroundItemLabel(GroundItem& item, const GroundItem* const* before, int n) {
+    placeLabel(item, nullptr, before, n);
 }
 
 int groundItemLabelsShown() { return (s_clientConfig.flags & kShowAllLabels) || s_groundItems.labelsToggle != 0; }
