@@ -21,6 +21,8 @@ FILE* openFile(const char* path, const char* mode);
 bool fileExists(const std::string& path);    // a file, not a folder
 bool folderExists(const std::string& path);  // a folder
 int64_t fileSize(const std::string& path);    // -1 when missing
+// The file's last-write time in nanoseconds since the epoch; 0 when missing (a folder too).
+int64_t fileWriteTime(const std::string& path);
 bool removeFile(const std::string& path);
 // Renames, replacing an existing target (the write-then-rename idiom).
 bool renameFile(const std::string& from, const std::string& to);

@@ -231,6 +231,12 @@ int64_t fileSize(const std::string& path) {
     return static_cast<int64_t>(st.st_size);
 }
 
+int64_t fileWriteTime(const std::string& path) {
+    struct stat st;
+    if (stat(nativePath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
 bool removeFile(const std::string& path) { return unlink(nativePath(path).c_str()) == 0; }
 
 bool renameFile(const std::string& from, const std::string& to) {

@@ -1,4 +1,5 @@
 #include "testkit/demo_item_writers.h"
+#include "testkit/test_server_loot.h"
 
 #include <algorithm>
 #include <cstring>
@@ -105,6 +106,8 @@ NewItemFile demoItemFile() {
         rows[t.index] = t.row;
         f.descriptions[t.index] = t.description;
     }
+    // where each lies on the ground
+    setDemoGroundFrames(rows);
     for (const ItemTemplate& t : rows) f.records.push_back(storedItemRecord(t, f.recordSize));
     // The listing and piece tables hold one empty row each.
     Bytes listing(68, 0);

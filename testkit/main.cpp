@@ -192,6 +192,8 @@ int main(int argc, char** argv) {
     std::string patches, patchMessage;
     bool quiet = false;
     testkit::DemoWorld world;
+    // loot lies around the hero once it stands in the world
+    world.dropLootOnEntry = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;

@@ -520,6 +520,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     serveDemoFights(server, world);
     serveDemoHero(server);
     serveDemoItems(server, world);
+    // the loot around the hero and its pick-ups
+    if (world.dropLootOnEntry) serveDemoLoot(server, world);
     // chat lines relayed, whispers answered
     serveChatRelay(server, world);
     // Tessel and Corvin answer the player's lines, shouts and whispers

@@ -18,6 +18,7 @@
 #include "testkit/net_frames.h"
 #include "testkit/test_server_hero.h"
 #include "testkit/test_server_items.h"
+#include "testkit/test_server_loot.h"
 #include "testkit/world_writers.h"
 
 namespace plat {
@@ -59,6 +60,7 @@ struct DemoSession {
     std::map<uint16_t, MapPoint> units;
     DemoHeroSession hero;
     DemoInventoryState inventory;  // sent after the join (test_server_items.h)
+    DemoLootState loot;  // what lies around the hero (test_server_loot.h)
 };
 
 class TestServer {
@@ -174,6 +176,8 @@ struct DemoWorld {
     // message box.
     std::vector<DemoCarried> carried = demoCarriedItems();
     bool refusePickUpOnJoin = false;
+    // Loot lies around the hero once it stands in the world (test_server_loot.h).
+    bool dropLootOnEntry = false;
     // The character that keeps the demo mini-pets (testkit/demo_mini_pets.h), the first two
     // of them active.
     std::string petKeeper = "Wanderer";

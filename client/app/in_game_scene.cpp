@@ -42,6 +42,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
+#include "client/state/ground_items.h"
 #include "client/state/guild_info.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
@@ -410,7 +411,9 @@ void resetMapScene() {
     s_screenShakePool.reset();
     s_fireworkShow.reset();
     // not built yet: the warehouse, exchange, personal-shop, party and trade data, the
-    // agent's counters, the ground items.
+    // agent's counters.
+    // the ground items of the map left
+    s_groundItems.resetGroundItems();
     s_actorManager.reset();
     s_skillManager.clearAll();
     // not built yet: the popup menu, the current panel, the held item and skill, the NPC

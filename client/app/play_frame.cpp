@@ -27,8 +27,10 @@
 #include "client/field/weather.h"
 #include "client/field/map_object_effects.h"
 #include "client/field/view_globals.h"
+#include "client/field/hover_state.h"
 #include "client/hud/boost_timers.h"
 #include "client/hud/hud_bar.h"
+#include "client/hud/ground_items.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/chat_input.h"
@@ -254,8 +256,9 @@ const char* chooseCursor() {
     // not built yet: the chapter scene and the boss event (no cursor while they play).
     if (const cACTOR* a = getLiveActor(s_hoveredActor))
         if (const char* name = actorCursor(*a)) return name;
-    // not built yet: the ground items ("PICK"), NPC dialogue targets and labelled field
-    // objects ("POINT_DIALOG"), traps ("DISARM"), the map objects and chests.
+    if (s_hoveredGroundItem != 0xffff) return "PICK";
+    // not built yet: NPC dialogue targets and labelled field objects ("POINT_DIALOG"), traps
+    // ("DISARM"), the map objects and chests.
     return "NORMAL_CURSOR";
 }
 
@@ -321,7 +324,7 @@ int updatePlayFrame() {
     record("world");
     s_actorManager.update();
     tickFieldLists();
-    // not built yet: the ground-item labels.
+    updateGroundItemLabels();
     s_skillManager.updateAll();
     updateFieldEffects();
     // not built yet: the damage numbers.

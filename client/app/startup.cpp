@@ -25,6 +25,7 @@
 #include "client/hero/hero.h"
 #include "client/hero/mini_pet.h"
 #include "client/hero/net_links.h"
+#include "client/hud/ground_items.h"
 #include "client/hud/boost_timers.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/chat_pane.h"
@@ -104,6 +105,8 @@ int initSystems() {
     installChatPaneServices();
     // chat lines, whispers, the banner line and items shown in the chat
     installChatLinks();
+    // the ground items' drawing and picking for the field, the drop-clean profile loaded
+    installGroundItemHooks();
     // The banner's bold 14-pixel face and the boost line's bold 13-pixel one.
     setUpNoticeBanner(&s_fontTexts[12]);
     setUpBoostTimers(&s_mainText, &s_fontTexts[11]);

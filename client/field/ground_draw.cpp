@@ -5,6 +5,7 @@
 
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/ground_item_hooks.h"
 #include "client/field/map_object_draw.h"
 #include "client/field/object_draw.h"
 #include "client/field/trap_list.h"
@@ -103,5 +104,7 @@ void drawGround() {
     drawMapObjectMarkers(s_field.viewX, s_field.viewY, s_frameCounter, false);
     // Dead actors whose death has played out lie under everything upright.
     s_actorManager.drawFinishedCorpses(s_worldViewRect);
-    // not built yet: the ground items (drawGroundItems).
+    if (s_groundItemHooks.drawItems)
+        s_groundItemHooks.drawItems(s_halfScaleView ? s_field.viewHalfX : s_field.viewX,
+                                    s_halfScaleView ? s_field.viewHalfY : s_field.viewY);
 }

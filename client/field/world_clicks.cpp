@@ -7,6 +7,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/chest_list.h"
 #include "client/field/field_map.h"
+#include "client/field/ground_item_hooks.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/hover_state.h"
 #include "client/field/map_object_hover.h"
@@ -14,6 +15,7 @@
 #include "client/field/view_globals.h"
 #include "client/data/skill_table.h"
 #include "client/state/game_mode_state.h"
+#include "client/state/ground_items.h"
 #include "client/state/hero.h"
 #include "client/state/world_input.h"
 #include "engine/display/input_device.h"
@@ -69,13 +71,16 @@ void cActorManager::handleWorldClicks() {
     if (hoverOwnerAllows(kHoverGroundItem)) {
         const uint16_t keptObject = s_hoveredMapObject;
         s_hoveredMapObject = 0xffff;
-        // not built yet: pickGroundItem at the mouse (the ground-item list), told whether the
-        // mouse is inside m_inputBox.
+        if (s_groundItemHooks.pick) s_groundItemHooks.pick(s_worldMouseX, s_worldMouseY, isMouseInBox(m_inputBox));
         if (s_hoveredGroundItem == 0xffff) s_hoveredMapObject = keptObject;
         if (s_leftDown) {
             if (s_heroHooks.pickUpGroundItem()) s_hoverOwner = kHoverGroundItem;
         } else {
-            // not built yet: the pressed ground item is released (with the hero's walk).
+            // The press is over: the item it chose is let go, and a walk toward it ends.
+            if (s_groundItems.selected != kNoGroundItem) {
+                s_groundItems.selected = kNoGroundItem;
+                stopHeroWalk();
+            }
             releaseHoverOwner(kHoverGroundItem);
         }
     }
@@ -111,7 +116,7 @@ void cActorManager::handleWorldClicks() {
     }
 
     if (isCtrlHeld()) {
-        // not built yet: the ground-item list's pressed word is cleared too.
+        s_groundItems.selected = kNoGroundItem;
         s_hoveredActor = s_hoveredGroundItem = s_hoveredMapObject = 0xffff;
     }
 }

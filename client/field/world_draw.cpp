@@ -5,6 +5,7 @@
 #include "client/field/actor.h"
 #include "client/field/field_lists.h"
 #include "client/field/field_map.h"
+#include "client/field/ground_item_hooks.h"
 #include "client/field/map_object_draw.h"
 #include "client/field/map_object_effects.h"
 #include "client/field/object_draw.h"
@@ -111,7 +112,7 @@ void drawDepthPass() {
     drawMapObjectMarkers(s_field.viewX, s_field.viewY, s_frameCounter, true);
     // not built yet: every sorted actor's see-through redraw and target marker.
     drawBuildingCaptions(cells);
-    // not built yet: the ground-item labels.
+    if (s_groundItemHooks.drawLabels) s_groundItemHooks.drawLabels(s_field.viewX, s_field.viewY);
 }
 
 void drawDepthPassHalf() {
@@ -133,7 +134,8 @@ void drawDepthPassHalf() {
     drawMapObjectEffects();
     drawUpperPlacements();
     // not built yet: the companions' and summons' see-through redraws, every sorted actor's
-    // see-through redraw and target marker, the ground-item labels.
+    // see-through redraw and target marker.
+    if (s_groundItemHooks.drawLabels) s_groundItemHooks.drawLabels(s_field.viewHalfX, s_field.viewHalfY);
 }
 
 void resetWorldDraw() {

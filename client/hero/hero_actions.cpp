@@ -51,12 +51,6 @@ int CHero::approachMapObject() {
     return 1;
 }
 
-int CHero::pickUpGroundItem() {
-    // not built yet: the ground-item list (its hovered item, the pick-up request 0x102c and
-    // the walk into reach); without it there is never an item to pick up.
-    return 0;
-}
-
 int CHero::useFieldMarker() {
     TrapInstanceList& list = s_trapInstances;
     const int n = list.hovered;

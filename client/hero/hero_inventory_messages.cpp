@@ -6,15 +6,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "client/data/text_table.h"
 #include "client/field/center_notice.h"
 #include "client/field/hover_state.h"
+#include "client/hero/auto_loot.h"
 #include "client/net/agent.h"
 #include "client/net/messages/item_messages.h"
 #include "client/net/net_services.h"
+#include "client/state/ground_items.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
+#include "engine/core/byte_order.h"
 
 namespace {
 
@@ -117,7 +121,7 @@ void onPickUp(uint16_t code, const ItemInstance& item) {
     case kOutOfStep: line(kRed, 121); resync(); break;
     case 63: case 64:
         line(kRed, code == 63 ? 457 : 125);
-        // not built yet: the selected ground item removed (removeGroundItem, ground items).
+        removeGroundItemEverywhere(s_groundItems.selected);
         break;
     case 65: line(kRed, 1246); break;
     case 66: line(kRed, 124); break;
@@ -136,8 +140,15 @@ void onPickUp(uint16_t code, const ItemInstance& item) {
     }
 }
 
+// The ground item an entry of 0x13f0 names, when it still lies where the server says.
+bool matchesGround(const PickUpEntry& e) {
+    const GroundItem* g = s_groundItems.find(e.groundId);
+    return g && g->templateIndex == e.templateIndex && static_cast<uint32_t>(g->x) == e.x &&
+           static_cast<uint32_t>(g->y) == e.y;
+}
+
 void onPickUpList(const ItemListMessage& m) {
-    // not built yet: CHero::clearAutoLootPending (auto-loot).
+    hero().clearAutoLootPending();
     if (m.code == kOutOfStep) {
         line(kRed, 121);
         resync();
@@ -153,18 +164,18 @@ void onPickUpList(const ItemListMessage& m) {
             break;
         case 73: break;
         case 63: case 64: case 67: case 68:
-            onPickUp(e.code, e.item);
-            // not built yet: the matching ground item removed (ground items).
+            // The list's own removal below: the one-item answer's removes the selection.
+            if (e.code >= 67) onPickUp(e.code, e.item);
+            else line(kRed, e.code == 63 ? 457 : 125);
+            if (matchesGround(e)) removeGroundItemEverywhere(e.groundId);
             break;
-        case 70: line(kRed, 123); break;
-        case 71: line(kRed, 999); break;
-        case 72: line(kRed, 458); break;
-        case 98: line(kRed, 656); break;
-        case 99: line(kRed, 657, 3); break;
-        default: break;
+        case 70: line(kRed, 123); hero().addAutoLootIgnore(e.groundId); break;
+        case 71: line(kRed, 999); hero().addAutoLootIgnore(e.groundId); break;
+        case 72: line(kRed, 458); hero().addAutoLootIgnore(e.groundId); break;
+        case 98: line(kRed, 656); hero().addAutoLootIgnore(e.groundId); break;
+        case 99: line(kRed, 657, 3); hero().addAutoLootIgnore(e.groundId); break;
+        default: hero().addAutoLootIgnore(e.groundId); break;
         }
-        // not built yet: the other codes put the ground id on the skipped list
-        // (CHero::addAutoLootIgnore, auto-loot).
     }
 }
 
@@ -172,7 +183,8 @@ void onEquipResult(const ItemMessage& m) {
     hero().m_quickSlotItemBusy = 0;
     switch (m.code) {
     case 0:
-        // not built yet: CHero::equipItem (item moves) and CHero::followEquip (quick slots).
+        hero().equipFromSlot(m.slot, m.value);
+        hero().followEquip(m.value, m.slot);
         break;
     case kOutOfStep: case 104: resync(); break;
     case 100: case 110: playerNotice(371); break;
@@ -194,7 +206,8 @@ void onUnequipResult(const ItemMessage& m) {
     hero().m_quickSlotItemBusy = 0;
     switch (m.code) {
     case 0:
-        // not built yet: CHero::onUnequipped (item moves) and CHero::followUnequip (quick slots).
+        hero().onUnequipped(m.slot);
+        hero().followUnequip();
         break;
     case kOutOfStep: line(kRed, 121); resync(); break;
     case 63: line(kRed, 370); break;
@@ -282,8 +295,8 @@ void onItemMessage(const ItemMessage& m) {
             h.m_bag[m.slot].reduceCount(m.value > 255 ? 255 : m.value, 0);
         break;
     case 0x1145:
-        // not built yet: CHero::moveItem (item moves) on code 0.
-        if (m.code == kOutOfStep) resync();
+        if (m.code == 0) h.moveItem(m.slot, m.value);
+        else if (m.code == kOutOfStep) resync();
         break;
     case 0x1139: onEquipResult(m); break;
     case 0x1189: onUnequipResult(m); break;
@@ -292,7 +305,7 @@ void onItemMessage(const ItemMessage& m) {
         h.m_itemTarget2 = kNone;
         onPickUp(m.code, m.item);
         s_hoveredGroundItem = kNone;
-        // not built yet: the ground-item list's selection cleared (ground items).
+        s_groundItems.hovered = s_groundItems.selected = kNoGroundItem;
         break;
     case 0x11a2: {
         const ItemInstance item = m.item;
@@ -321,13 +334,8 @@ void onItemMessage(const ItemMessage& m) {
         addGold(-static_cast<int64_t>(m.amount));
         line(kGreen, 876);
         break;
-    case 0x11e5:
-        // not built yet: CHero::removeItemAt (item moves).
-        break;
-    case 0x113a:
-        // not built yet: CHero::refillBelt (item moves).
-        h.m_pendingFlags &= ~0x10u;
-        break;
+    case 0x11e5: h.removeItemAt(m.slot, m.value); break;
+    case 0x113a: h.onBeltRefill(); break;
     case 0x1144:
         if (m.code == 0) h.m_pendingFlags |= 0x10u;
         else if (m.code == kOutOfStep) resync();
@@ -343,6 +351,23 @@ void onItemMessage(const ItemMessage& m) {
             showCenterNotice(messageText(m.code == 120 ? 595 : 121) ? messageText(m.code == 120 ? 595 : 121) : "");
             if (m.code == 121) resync();
         }
+        break;
+    default: break;
+    }
+}
+
+void onGroundItems(const GroundItemMessage& m) {
+    GroundItemList& l = s_groundItems;
+    switch (m.opcode) {
+    case 0x1133: case 0x1137:
+        for (int i = 0; i < m.count; ++i) {
+            const GroundEntry e = readGroundEntry(m, i);
+            l.addItem(unpackGroundItem(e.packed, e.amount, e.x, e.y));
+        }
+        break;
+    case 0x1136: l.setAmount(m.id, m.amount); break;
+    case 0x1135: case 0x1134:
+        for (int i = 0; i < m.count; ++i) removeGroundItemEverywhere(readGroundId(m, i));
         break;
     default: break;
     }
@@ -372,9 +397,12 @@ void onItemList(const ItemListMessage& m) {
         recompute();
         break;
     case 0x13f0: onPickUpList(m); break;
-    case 0x11e6:
-        // not built yet: CHero::removeItemList (item moves).
+    case 0x11e6: {
+        std::vector<uint16_t> pairs(2u * m.count);
+        for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = readU16LE(m.entries + 2 * i);
+        h.removeItemList(m.count, pairs.data());
         break;
+    }
     default: break;
     }
 }
@@ -391,6 +419,6 @@ void installItemServices() {
         return item ? item->templateIndex() : -1;
     };
     sv.dropSlot = [] { return static_cast<uint16_t>(s_hero.m_itemTarget); };
-    // not built yet: selectedGroundItem, the ground-item list's selection (ground items);
-    // until it exists the pick-up request has no item to name and sends nothing.
+    sv.selectedGroundItem = [] { return s_groundItems.selected; };
+    sv.groundItems = onGroundItems;
 }

@@ -3,6 +3,7 @@
 #include "client/field/hover_state.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_keys.h"
+#include "client/state/ground_items.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/world_input.h"
@@ -163,7 +164,11 @@ int updateHudInput() {
     if (!chatOpen && s_leftClick) {
         HudRect sw;
         getDropCleanRect(&sw);
-        if (sw.contains(s_mousePos.x, s_mousePos.y)) s_hudState.dropCleanOn ^= 1;
+        if (sw.contains(s_mousePos.x, s_mousePos.y)) {
+            s_hudState.dropCleanOn ^= 1;
+            // the switch is the ground-item list's filter
+            s_groundItems.filterOn = s_hudState.dropCleanOn;
+        }
     }
     HudRect sw;
     getDropCleanRect(&sw);

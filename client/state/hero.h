@@ -859,6 +859,36 @@ public:
     int questNamesTarget(const char* name, uint16_t id);
     void setChapterProgress(uint16_t chapter, uint16_t step);
 
+    // ---- Item moves, equipment results, drops, the belt refill and the server's removals
+    // (client/hero/item_moves*.cpp). Slots are inventory slot numbers; results that do not
+    // match the local records change nothing (0). ----
+    int requestEquip(int slot, int target, int anyType);
+    int moveItem(int from, int to);
+    int equipFromSlot(int slot, int target);
+    // target: equipment index 0..22, or 0xffff for the position the item's type names.
+    int equipItem(ItemInstance* item, int target);
+    int onUnequipped(int index);
+    void setPendingDrop(int slot);
+    void clearPendingDrop();
+    int confirmDrop(uint32_t count);
+    int dropItem(int slot, uint32_t count);
+    int canRefillBelt();
+    int requestBeltRefill();
+    void onBeltRefill();
+    int removeItemAt(int slot, uint16_t templateIndex);
+    // entries: n pairs {slot, template}.
+    void removeItemList(int n, const uint16_t* entries);
+    int consumeTemplateItems(uint16_t templateIndex, int count, int includeEquipment);
+    int removeQuestItems(int table, int quest);
+
+    // ---- Pick-up and auto-loot (client/hero/auto_loot.cpp) ----
+    int autoLoot();
+    void addAutoLootIgnore(uint16_t id);
+    void clearAutoLootPending();
+    void clearAutoLootIgnore();
+    static constexpr int kAutoLootMax = 40;
+    uint16_t m_autoLootIgnore[kAutoLootMax];  // m_resetValue of them are held
+
 private:
     int boost(int type, int addend, int level) const;
 };

@@ -26,6 +26,7 @@ bool buildAreaEffects(const BuildContext& ctx);
 bool buildFireworks(const BuildContext& ctx);
 bool buildMapMarkers(const BuildContext& ctx);
 bool buildFieldListArt(const BuildContext& ctx);
+bool buildGroundItems(const BuildContext& ctx);
 bool buildTitleMusic(const BuildContext& ctx);
 bool buildMapList(const BuildContext& ctx);
 bool buildMaps(const BuildContext& ctx);
@@ -60,6 +61,7 @@ const StepEntry* buildSteps(int* count) {
         {"fireworks", buildFireworks},
         {"map markers", buildMapMarkers},
         {"field list art", buildFieldListArt},
+        {"ground items", buildGroundItems},  // loot sprites and the glint
         {"interface pictures", buildInterfacePictures},
         {"hud bar pictures", buildHudBarPictures},  // the HUD bar's sets
         {"tooltip frames", buildTooltipFrames},

@@ -130,6 +130,52 @@ bool decodeItemList(const uint8_t* frame, ItemListMessage& out) {
     }
 }
 
+bool decodeGroundItemMessage(const uint8_t* frame, GroundItemMessage& out) {
+    out = GroundItemMessage{};
+    GroundItemMessage& m = out;
+    m.opcode = packetOpcode(frame);
+    switch (m.opcode) {
+    case 0x1133:
+        if (!frameHolds(frame, 16, "ground item 0x1133")) return false;
+        m.entries = frame + 6;
+        m.entrySize = 10;
+        m.count = 1;
+        return true;
+    case 0x1137:
+        if (!frameHolds(frame, 8, "ground items 0x1137")) return false;
+        m.entries = frame + 8;
+        m.entrySize = 10;
+        m.count = static_cast<uint16_t>(entriesInFrame(frame, 8, 10, u16(frame, 6), 0xffff, "0x1137"));
+        return true;
+    case 0x1136:
+        if (!frameHolds(frame, 12, "ground item amount 0x1136")) return false;
+        m.id = u16(frame, 6);
+        m.amount = readU32LE(frame + 8);
+        return true;
+    case 0x1135:
+        if (!frameHolds(frame, 8, "ground item gone 0x1135")) return false;
+        m.entries = frame + 6;
+        m.entrySize = 2;
+        m.count = 1;
+        return true;
+    case 0x1134:
+        if (!frameHolds(frame, 8, "ground items gone 0x1134")) return false;
+        m.entries = frame + 8;
+        m.entrySize = 2;
+        m.count = static_cast<uint16_t>(entriesInFrame(frame, 8, 2, u16(frame, 6), 0xffff, "0x1134"));
+        return true;
+    default:
+        return false;
+    }
+}
+
+GroundEntry readGroundEntry(const GroundItemMessage& m, int i) {
+    const uint8_t* e = m.entries + static_cast<size_t>(i) * m.entrySize;
+    return {readU32LE(e), readU16LE(e + 4), readU16LE(e + 6), readU16LE(e + 8)};
+}
+
+uint16_t readGroundId(const GroundItemMessage& m, int i) { return readU16LE(m.entries + static_cast<size_t>(i) * m.entrySize); }
+
 void readInventoryEntry(const ItemListMessage& m, int i, ItemInstance& item, uint16_t& slot) {
     const uint8_t* e = m.entries + static_cast<size_t>(i) * m.entrySize;
     readItem(e, item);
@@ -177,21 +223,25 @@ void onItemList(const uint8_t* frame) {
     if (s_itemServices.itemList) s_itemServices.itemList(m);
 }
 
-// Ground items (0x1133-0x1137) and the worn looks of an actor (0x113f): read and counted.
+void onGroundItems(const uint8_t* frame) {
+    GroundItemMessage m;
+    if (!decodeGroundItemMessage(frame, m)) return;
+    if (s_itemServices.groundItems) s_itemServices.groundItems(m);
+}
+
+// The worn looks of an actor (0x113f) and the drop effect (0x113d): read and counted.
 struct DeferredLayout {
     uint16_t opcode;
     uint32_t size;
 };
-const DeferredLayout kDeferredLayouts[] = {{0x1133, 16}, {0x1137, 8}, {0x1136, 12}, {0x1135, 8},
-                                           {0x1134, 8},  {0x113f, 16}, {0x113d, 50}};
+const DeferredLayout kDeferredLayouts[] = {{0x113f, 16}, {0x113d, 50}};
 
 void countDeferredItemMessage(const uint8_t* frame) {
     const uint16_t opcode = packetOpcode(frame);
     for (const DeferredLayout& l : kDeferredLayouts) {
         if (l.opcode != opcode) continue;
-        if (!frameHolds(frame, l.size, "ground item or worn look")) return;
-        // not built yet: the ground-item list (GroundItemList::add, the amount, removeGroundItem),
-        // the actor's costume and worn looks (cACTOR::validateAppearance,
+        if (!frameHolds(frame, l.size, "worn look or drop effect")) return;
+        // not built yet: the actor's costume and worn looks (cACTOR::validateAppearance,
         // cActorManager::setWornLooks) and the drop effect of 0x113d with its item's effects
         // (cActorManager::showItemDropEffect, CHero::applyConsumable) and its line #2039.
         ++s_deferredItemCounts[opcode - kFirstHandledOpcode];
@@ -212,4 +262,5 @@ void registerItemMessageHandlers() {
     for (const FixedLayout& l : kFixedLayouts) setPacketHandler(l.opcode, onItemMessage);
     for (uint16_t op : {0x113e, 0x1275, 0x1143, 0x13f0, 0x11e6}) setPacketHandler(op, onItemList);
     for (const DeferredLayout& l : kDeferredLayouts) setPacketHandler(l.opcode, countDeferredItemMessage);
+    for (uint16_t op : {0x1133, 0x1137, 0x1136, 0x1135, 0x1134}) setPacketHandler(op, onGroundItems);
 }

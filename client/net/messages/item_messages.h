@@ -60,6 +60,25 @@ struct PickUpEntry {
 };
 PickUpEntry readPickUpEntry(const ItemListMessage& m, int i);
 
+// The ground-item messages: 0x1133 (one item) and 0x1137 (many) carry 10-byte entries
+// {u32 packed id/template/rarity, u16 amount, u16 x, u16 y}; 0x1135 (one) and 0x1134 (many)
+// carry u16 ids of items gone; 0x1136 a new amount for one id.
+struct GroundItemMessage {
+    uint16_t opcode = 0;
+    uint16_t count = 0;  // entries that lie inside the frame
+    const uint8_t* entries = nullptr;
+    uint16_t entrySize = 0;
+    uint16_t id = 0;      // 0x1136
+    uint32_t amount = 0;  // 0x1136
+};
+struct GroundEntry {
+    uint32_t packed = 0;
+    uint16_t amount = 0, x = 0, y = 0;
+};
+GroundEntry readGroundEntry(const GroundItemMessage& m, int i);
+uint16_t readGroundId(const GroundItemMessage& m, int i);
+bool decodeGroundItemMessage(const uint8_t* frame, GroundItemMessage& out);
+
 bool decodeItemMessage(const uint8_t* frame, ItemMessage& out);
 bool decodeItemList(const uint8_t* frame, ItemListMessage& out);
 
@@ -69,6 +88,8 @@ bool decodeItemList(const uint8_t* frame, ItemListMessage& out);
 struct ItemServices {
     void (*itemMessage)(const ItemMessage& m) = nullptr;
     void (*itemList)(const ItemListMessage& m) = nullptr;
+    // The ground-item list's messages (0x1133-0x1137).
+    void (*groundItems)(const GroundItemMessage& m) = nullptr;
     // The requests' questions: the inventory check word; the template of a slot's item
     // (held: only an item the slot holds; else the record of any usable slot), -1 when the
     // slot is not usable or holds nothing; the hero's drop slot (0xfffe gold, 0xffff none);
@@ -88,7 +109,7 @@ extern ItemServices s_itemServices;
 void resetItemServices();
 
 // Messages read and counted whose steps belong to parts of the client not built yet (the
-// ground-item list, the worn looks of actors, the drop effect).
+// worn looks of actors, the drop effect).
 uint32_t deferredItemMessageCount(uint16_t opcode);
 void resetItemMessageCounts();
 

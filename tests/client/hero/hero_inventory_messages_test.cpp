@@ -9,6 +9,7 @@
 #include "client/hero/hero.h"
 #include "client/hero/hero_inventory_messages.h"
 #include "client/net/messages/item_messages.h"
+#include "client/state/ground_items.h"
 #include "client/state/message_box.h"
 #include "testkit/item_writers.h"
 #include "tests/client/net/net_fixture.h"
@@ -237,11 +238,13 @@ TEST_F(HeroItemMessages, ReceiptsAndGold) {
     EXPECT_EQ(s_hero.m_pendingFlags & 0x10u, 0x10u);
 }
 
-TEST_F(HeroItemMessages, StepsOfPartsNotBuiltAreReadAndCounted) {
+TEST_F(HeroItemMessages, GroundItemMessagesReachTheGroundList) {
     receive(testkit::makeGroundItem(testkit::packGroundItem(5, kArrow, 2), 3, 100, 200));
+    ASSERT_NE(s_groundItems.find(5), nullptr);
+    EXPECT_EQ(s_groundItems.find(5)->templateIndex, kArrow);
     receive(testkit::makeGroundItemGone(5));
-    EXPECT_EQ(deferredItemMessageCount(0x1133), 1u);
-    EXPECT_EQ(deferredItemMessageCount(0x1135), 1u);
+    EXPECT_EQ(s_groundItems.find(5), nullptr);
+    EXPECT_EQ(deferredItemMessageCount(0x1133), 0u);
 }
 
 }  // namespace

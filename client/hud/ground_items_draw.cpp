@@ -1,0 +1,182 @@
+// The ground items on screen: sprites in the ground pass, then (after the depth pass) the
+// hovered item's outline, the labels and the glint; and the picking of the item under the
+// mouse. Hidden items are never drawn, labelled or picked.
+#include <cstdint>
+
+#include "client/data/sprite_registry.h"
+#include "client/field/actor.h"
+#include "client/field/field_map.h"
+#include "client/field/ground_item_hooks.h"
+#include "client/field/hover_state.h"
+#include "client/field/view_globals.h"
+#include "client/hud/ground_items.h"
+#include "client/hud/hud_bar_draw.h"
+#include "client/state/ground_items.h"
+#include "engine/core/fixed_math.h"
+#include "engine/render/render_target.h"
+#include "engine/render/sprite_blit.h"
+#include "engine/sprite/animation.h"
+#include "engine/sprite/sprite.h"
+#include "engine/ui/text.h"
+#include "engine/ui/tooltip.h"
+
+namespace {
+
+constexpr int kRowHeight = 19;
+constexpr int kLabelHeight = 17;
+constexpr int kPickMargin = 5;
+constexpr int kShadowLevel = 16;
+constexpr int kTextTop = 3;
+constexpr uint32_t kWhiteText = 0xffffff;
+constexpr uint32_t kBlackText = 0x000000;
+
+int toScreenX(int x, int cameraX) { return s_halfScaleView ? (x - 2 * cameraX) / 2 : x - cameraX; }
+int toScreenY(int y, int cameraY) { return s_halfScaleView ? (y - 2 * cameraY) / 2 : y - cameraY; }
+int scale() { return s_halfScaleView ? 50 : 100; }
+
+bool inView(const GroundItem& g) { return isPointInRect(s_worldViewRect, g.x, g.y); }
+
+uint16_t highlightPixel() { return static_cast<uint16_t>(s_packPixel(255, 255, 160)); }
+
+void drawItem(const GroundItem& g, int cameraX, int cameraY, bool outlined) {
+    const int frame = groundItemFrame(g);
+    if (frame == 0xffff) return;
+    cSPRITE& sprites = s_itemFieldShapeSprite;
+    const int x = toScreenX(g.x, cameraX), y = toScreenY(g.y, cameraY), s = scale();
+    sprites.PutShadow(x, y, frame, s, s, kShadowLevel);
+    if (outlined) {
+        // The outline: the frame filled with the highlight colour one pixel out on each side.
+        for (const int d : {-1, 1}) {
+            sprites.Put(x + d, y, frame, s, s, FX_FILL, highlightPixel());
+            sprites.Put(x, y + d, frame, s, s, FX_FILL, highlightPixel());
+        }
+    }
+    sprites.Put(x, y, frame, s, s);
+}
+
+template <class F>
+void forEachLive(F f) {
+    GroundItemList& l = s_groundItems;
+    for (int i = 0, seen = 0; i < l.capacity && seen < l.liveCount; ++i) {
+        GroundItem& g = l.slots[i];
+        if (!g.live()) continue;
+        ++seen;
+        f(g);
+    }
+}
+
+TextRect screenRect(const int32_t* r, int cameraX, int cameraY) {
+    const int x0 = toScreenX(r[0], cameraX), y0 = toScreenY(r[1], cameraY);
+    return {x0, y0, x0 + (r[2] - r[0]), y0 + (r[3] - r[1])};
+}
+
+void drawLabel(const GroundItem& g, const TextRect& r, bool hovered) {
+    cTEXT& t = hudText();
+    const char* text = groundItemLabelText(g);
+    const int cx = (r.left + r.right) / 2;
+    if (hovered) {
+        s_frameBox2.DrawFrame(r, static_cast<uint16_t>(s_packPixel(255, 255, 255)), 32, 0, 0);
+        const int32_t blink = t.m_bBlink;
+        t.m_bBlink = 1;
+        t.PrintCenter(cx, r.top + kTextTop, kBlackText, "<b>%s<b>", text);
+        t.m_bBlink = blink;
+    } else {
+        s_frameBox.DrawFrame(r, static_cast<uint16_t>(s_packPixel(0, 0, 0)), 32, 0, 0);
+        t.PrintCenter(cx, r.top + kTextTop, kWhiteText, "%s", text);
+    }
+}
+
+// An actor under the mouse covers the items beneath it when it is a plain creature.
+bool actorCoversItems(const cACTOR& a) {
+    const uint16_t c = a.m_wJob;
+    // not built yet: the actor's second state word; the state word and its previous value
+    // stand for the two.
+    return a.m_wKind == 2 && a.m_wState == 0 && a.m_wPrevState == 0 && !(c >= 51 && c <= 62) && !(c >= 65 && c <= 76);
+}
+
+bool hitsItem(const GroundItem& g, int x, int y, bool labels) {
+    if (labels && g.laidOut()) return x >= g.label[0] && x < g.label[2] && y >= g.label[1] && y < g.label[3];
+    const int frame = groundItemFrame(g);
+    if (frame == 0xffff) return false;
+    FrameRect r{};
+    if (!s_itemFieldShapeSprite.GetFrameRect(frame, &r, 100)) return false;
+    return x >= g.x + r.left - kPickMargin && x <= g.x + r.right + kPickMargin && y >= g.y + r.top - kPickMargin &&
+           y <= g.y + r.bottom + kPickMargin;
+}
+
+}  // namespace
+
+void drawGroundItems(int cameraX, int cameraY) {
+    forEachLive([&](const GroundItem& g) {
+        if (s_groundItems.isHidden(g) || !inView(g)) return;
+        drawItem(g, cameraX, cameraY, false);
+    });
+}
+
+void drawGroundItemLabels(int cameraX, int cameraY) {
+    GroundItemList& l = s_groundItems;
+    if (l.hovered != kNoGroundItem) {
+        const GroundItem* h = l.find(l.hovered);
+        if (!h || l.isHidden(*h)) {
+            l.hovered = kNoGroundItem;
+            s_hoveredGroundItem = 0xffff;
+        } else {
+            drawItem(*h, cameraX, cameraY, true);
+        }
+    }
+    if (groundItemLabelsShown()) {
+        forEachLive([&](const GroundItem& g) {
+            if (l.isHidden(g) || !inView(g) || !g.laidOut()) return;
+            drawLabel(g, screenRect(g.label, cameraX, cameraY), g.id == static_cast<int16_t>(l.hovered));
+        });
+    } else if (const GroundItem* h = l.find(l.hovered)) {
+        const int w = hudText().GetWidth(groundItemLabelText(*h)) + 10;
+        const int32_t r[4] = {h->x - w / 2, (h->y / kRowHeight) * kRowHeight - 9, h->x - w / 2 + w,
+                              (h->y / kRowHeight) * kRowHeight - 9 + kLabelHeight};
+        drawLabel(*h, screenRect(r, cameraX, cameraY), true);
+    }
+    if (l.glintAccumulator != 0xffff) {
+        forEachLive([&](const GroundItem& g) {
+            if (!inView(g)) return;
+            s_etcAnim.PutAction(toScreenX(g.x, cameraX), toScreenY(g.y, cameraY), 0, 0, l.glintFrame, scale(), scale());
+        });
+    }
+}
+
+int pickGroundItem(int x, int y, int search) {
+    GroundItemList& l = s_groundItems;
+    if (l.selected != kNoGroundItem) {
+        if (l.find(l.selected)) return 1;
+        l.selected = kNoGroundItem;
+        releaseHoverOwner(kHoverGroundItem);
+    } else if (!hoverOwnerAllows(kHoverGroundItem)) {
+        return 0;
+    }
+    l.hovered = kNoGroundItem;
+    s_hoveredGroundItem = 0xffff;
+    if (isCtrlHeld()) return 0;
+    if (const cACTOR* a = getLiveActor(s_hoveredActor)) {
+        if (actorCoversItems(*a)) return 0;
+    } else if (s_hoveredMapObject != 0xffff || s_hoveredTrap != 0xffff || s_hoveredListEntry != 0xffff) {
+        return 0;
+    }
+    if (!search) return 0;
+    const bool labels = groundItemLabelsShown() != 0;
+    uint16_t hit = kNoGroundItem;
+    forEachLive([&](const GroundItem& g) {
+        if (hit != kNoGroundItem || l.isHidden(g) || !inView(g)) return;
+        if (hitsItem(g, x, y, labels)) hit = static_cast<uint16_t>(g.id);
+    });
+    if (hit == kNoGroundItem) return 0;
+    l.hovered = hit;
+    s_hoveredGroundItem = hit;
+    s_hoveredActor = 0xffff;
+    return 1;
+}
+
+void installGroundItemHooks() {
+    s_groundItemHooks.drawItems = drawGroundItems;
+    s_groundItemHooks.drawLabels = drawGroundItemLabels;
+    s_groundItemHooks.pick = pickGroundItem;
+    loadDropCleanProfile();
+}
