@@ -42,8 +42,8 @@ inline constexpr int16_t kDemoPetSetKinds[16] = {100, 101, 102, 103, 104, 105, -
 inline constexpr int16_t kDemoPetSetType = 9, kDemoPetSetValue = 1;
 
 // The records of the pet skills and the pet set as loaded images. The packed skill file
-// cannot carry a skill's pet kind and class (bits 12-22 of the word at 1708), so they are not
-// in the demo "data/skill2.dat"; tests put these into the table themselves.
+// cannot carry a skill's pet kind and class (bits 12-22 of the word at 1708), so the demo
+// "data/skill2.dat" is written raw with these in their places.
 std::vector<Bytes> demoPetSkillImages();
 
 // The demo hero's pets: a salamander (kind 6, fire's second stage) trained mostly in fight,

@@ -79,6 +79,10 @@ void writeCharacterRecord(uint8_t* r, const HeroData& h) {
         writeU16LE(r + 1914 + 4 * slot + 2, 1);
     }
     for (int i = 0; i < 50; ++i) r[2122 + 2 * i] = 255;
+    for (size_t i = 0; i < h.titles.size() && i < 50; ++i) {
+        r[2122 + 2 * i] = h.titles[i].first;
+        r[2123 + 2 * i] = h.titles[i].second;
+    }
 }
 
 DefaultJobRow demoDefaultJobRow(int job) {

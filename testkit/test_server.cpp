@@ -17,6 +17,7 @@
 #include "platform/secure_channel.h"
 #include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
+#include "testkit/companion_message_writers.h"
 #include "testkit/demo_mini_pets.h"
 #include "testkit/demo_skill_tree.h"
 
@@ -473,6 +474,16 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         session.inventory = demoInventoryFor(world, *c, session.hero.data);
         sendDemoInventory(s, r.connection, session.inventory);
         tell(world, "inventory of \"%s\" sent (%zu items)", c->name.c_str(), session.inventory.slots.size());
+        // The guild keeper's hired companion: its creature, then its slot with the hero as owner.
+        if (c->name == world.guildKeeper) {
+            const MapPoint home = demoHome(world, world.companion);
+            session.units[world.companion.index] = home;
+            sendOther(s, r.connection, world.companion, home);
+            for (const Frame& f : demoCompanionFrames(0, world.companion.index, j.actorIndex, kDemoCompanionName,
+                                                      40u * world.companion.level, 10000))
+                s.send(r.connection, f);
+            tell(world, "companion \"%s\" follows \"%s\"", kDemoCompanionName, c->name.c_str());
+        }
         session.inventory.refusePickUp = world.refusePickUpOnJoin;
     });
     // The hero walks: the server confirms the walk with the hero's speed, HP and MP (the
@@ -515,6 +526,7 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
             if (unit == session->units.end()) continue;
             for (const DemoWorld::Other& o : world.others)
                 if (o.index == id) sendOther(s, r.connection, o, unit->second);
+            if (id == world.companion.index) sendOther(s, r.connection, world.companion, unit->second);
         }
     });
     serveDemoFights(server, world);
@@ -522,6 +534,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     serveDemoItems(server, world);
     // the loot around the hero and its pick-ups
     if (world.dropLootOnEntry) serveDemoLoot(server, world);
+    // the guild record and members asked for at the join
+    serveDemoGuild(server, world);
     // chat lines relayed, whispers answered
     serveChatRelay(server, world);
     // Tessel and Corvin answer the player's lines, shouts and whispers
@@ -605,6 +619,12 @@ HeroData demoHeroData(const DemoWorld& world, const DemoCharacter& c, uint16_t m
         if (name == c.name) h.bag.push_back(item);
     for (const DemoCarried& carried : world.carried)
         if (carried.character == c.name) h.extraBagRows = carried.extraBagRows;
+    // The demo guild (its master) and titles.
+    if (c.name == world.guildKeeper) {
+        h.guildId = kDemoGuildId;
+        h.guildRank = kDemoGuildRank;
+        h.titles = demoHeroTitles();
+    }
     // The demo mini-pets and their term, a few years ahead.
     if (c.name == world.petKeeper) {
         for (const MiniPetFields& pet : demoMiniPets()) h.miniPets.push_back(writeMiniPetRecord(pet));

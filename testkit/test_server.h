@@ -16,6 +16,7 @@
 #include "testkit/demo_inventory.h"
 #include "testkit/demo_item_writers.h"
 #include "testkit/net_frames.h"
+#include "testkit/test_server_guild_show.h"
 #include "testkit/test_server_hero.h"
 #include "testkit/test_server_items.h"
 #include "testkit/test_server_loot.h"
@@ -181,6 +182,9 @@ struct DemoWorld {
     // The character that keeps the demo mini-pets (testkit/demo_mini_pets.h), the first two
     // of them active.
     std::string petKeeper = "Wanderer";
+    // The character that keeps the demo guild, titles and hired companion
+    // (testkit/test_server_guild_show.h).
+    std::string guildKeeper = "Wanderer";
     uint16_t loginSeed = 0x3A51;
     uint32_t loginKey = 0x5EED1234;
     Welcome welcome;  // its result answers the join request (0 accepted)
@@ -219,6 +223,9 @@ struct DemoWorld {
         {41, false, "Corvin", 4, 15, -128, 64},
         {300, true, "Marsh Rat", 1, 3, 192, -64},
     };
+    // The guild keeper's hired companion, sent after the others (not one of them: it follows
+    // its hero and is nobody else's to see).
+    Other companion = {kDemoCompanionActor, true, kDemoCompanionName, 1, 5, -128, -64};
     // The relay the game server names after the entry (0x1270, served by test_server_relay.h);
     // empty: no relay.
     std::string relayAddress;

@@ -51,6 +51,7 @@ struct HeroData {
     uint16_t petTerm[5] = {};  // year - 2000, month, day, hour, minute
     uint16_t packedKind = 0;   // bits 8-10 of the word at 3766
     uint8_t firstQuestBits = 0;
+    std::vector<std::pair<uint8_t, uint8_t>> titles;  // owned titles from the first entry: id, level
 };
 Frame makeCharacterData(const HeroData& h);  // 0x123d
 

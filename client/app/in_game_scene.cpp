@@ -253,6 +253,8 @@ void joinCompleted() {
     s_messageBox.awaitedMessage = -1;
     // not built yet: the observer flag, which keeps these notices back.
     printMapRuleNotices();
+    // The guild record and its members are asked for once the hero stands in the world.
+    s_agent.requestGuildInfo(1);
     s_joinStep = kJoinDone;
     s_worldJoined = 1;
     setSubState(kPhaseFadeIn, kFadeIn);

@@ -1,4 +1,5 @@
-// "data/skill2.dat": the few skills of the demo jobs, in the packed form.
+// "data/skill2.dat": the few skills of the demo jobs and the mini-pets' skills (raw, so
+// that the pet skills keep their pet kind and class: pet_skill_table.cpp).
 #include <cstdio>
 #include <exception>
 
@@ -8,6 +9,7 @@
 #include "tools/databuild/area_skills_data.h"
 #include "tools/databuild/homing_skills_data.h"
 #include "tools/databuild/multi_hit_skills_data.h"
+#include "tools/databuild/pet_skill_table.h"
 #include "tools/databuild/range_burst_skills_data.h"
 #include "tools/databuild/skill_moves_data.h"
 #include "tools/databuild/skill_tip_skills.h"
@@ -51,6 +53,13 @@ bool buildSkillTable(const BuildContext& ctx) {
         appendAreaSkills(ctx, file);
         appendTooltipSkills(file);  // last: the skills above keep their ids
         testkit::writeDataFile(ctx.gameFolder, "data/skill2.dat", testkit::writePackedSkillFile(file));
+        std::string error;
+        const testkit::Bytes table = demoSkillFileWithPets(file, error);
+        if (table.empty()) {
+            std::fprintf(stderr, "skills: %s\n", error.c_str());
+            return false;
+        }
+        testkit::writeDataFile(ctx.gameFolder, "data/skill2.dat", table);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skills: %s\n", e.what());
         return false;

@@ -70,6 +70,8 @@ protected:
         s_loginKey = world.loginKey;
         g_gate = &gate;
         s_mapLoadThreadHook = [] { g_gate->hold(); };
+        // Without the guild keeper's companion, whose lines would join the duel's.
+        world.guildKeeper.clear();
         testkit::serveDemoWorld(server, world);
         s_gameServerPort = server.port();
         backBuffer.assign(static_cast<size_t>(s_screenWidth) * s_screenHeight, 0);

@@ -157,6 +157,13 @@ TEST_F(InGameScene, TheJoinLoadsTheMapThenAsksToEnterAndPlaysOnceTheWorldSaysSo)
     ASSERT_NE(stand, nullptr);
     ASSERT_EQ(stand->plain.size(), 12u);
     EXPECT_EQ(std::vector<uint8_t>(stand->plain.begin() + 6, stand->plain.end()), std::vector<uint8_t>(6, 0));
+    // The completed join asks once for the guild record: padding, then the u32 1.
+    EXPECT_EQ(server.countOf(0x108c), 1);
+    const testkit::ReceivedFrame* guild = server.lastOf(0x108c);
+    ASSERT_NE(guild, nullptr);
+    ASSERT_EQ(guild->plain.size(), 12u);
+    EXPECT_EQ(std::vector<uint8_t>(guild->plain.begin() + 6, guild->plain.end()),
+              (std::vector<uint8_t>{0, 0, 1, 0, 0, 0}));
     EXPECT_EQ(s_sceneAbandoned, 0);
 
     // The play frames run on.

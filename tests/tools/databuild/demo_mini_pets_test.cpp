@@ -3,8 +3,10 @@
 // that has one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/data/pet_skills.h"
 #include "client/data/skill_table.h"
@@ -12,23 +14,34 @@
 #include "client/hero/mini_pet.h"
 #include "engine/core/byte_order.h"
 #include "testkit/demo_mini_pets.h"
+#include "testkit/data_writers.h"
 #include "testkit/temp_dir.h"
 #include "tests/tools/databuild/source_folder.h"
+#include "tools/databuild/pet_skill_table.h"
 #include "tools/databuild/steps.h"
 
 namespace {
 
-constexpr const char* kSteps[] = {"pet tones"};
+constexpr const char* kSteps[] = {"sprites", "combat data", "skill move effects", "homing missile effects", "area effects",
+                                  "skill table", "pet tones"};
 
 TEST(DemoMiniPets, PetSkillsPetsAndVoices) {
     testkit::TempDir dir;
     databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
     for (const char* step : kSteps) ASSERT_TRUE(databuild::runStep(ctx, step)) << step;
     // The pet skills and the set as the client reads them, put into the table in place.
+    int count = 0, built = 0;
+    const databuild::StepEntry* steps = databuild::buildSteps(&count);
+    for (const char* name : kSteps)
+        for (int i = 0; i < count; ++i)
+            if (std::strcmp(steps[i].name, name) == 0) built += steps[i].run(ctx) ? 1 : 0;
+    ASSERT_EQ(built, static_cast<int>(std::size(kSteps)));
+    // The pet skills and the set as the client's loader reads them from the demo file, beside
+    // the other demo skills (the Slash of the jobs keeps the packed form's kind 24).
     resetSkillTable();
-    for (const testkit::Bytes& image : testkit::demoPetSkillImages())
-        std::memcpy(skillRecords()[readU16LE(image.data())].b, image.data(), image.size());
-    buildPetSetList();
+    ASSERT_EQ(loadSkillTable((dir.path() + "/data/skill2.dat").c_str()), 1);
+    ASSERT_NE(getSkillRecord(0), nullptr);
+    EXPECT_EQ(petSkillKind(*getSkillRecord(0)), 24u);
     for (const testkit::DemoPetSkill& s : testkit::kDemoPetSkills) {
         const SkillRecord* r = getSkillRecord(s.id);
         ASSERT_NE(r, nullptr);
@@ -65,6 +78,47 @@ TEST(DemoMiniPets, PetSkillsPetsAndVoices) {
             }
     EXPECT_EQ(voices, 42);
     resetHero();
+    resetSkillTable();
+}
+
+// The raw table keeps each packed record exactly as the packed loader expands it; only the
+// pet records differ.
+TEST(DemoMiniPets, TheRawTableHoldsThePackedRecordsAsThePackedLoaderReadsThem) {
+    testkit::PackedSkillFile packed;
+    for (int16_t id : {0, 7, 1899}) {
+        testkit::EffectSkillFields f;
+        f.id = id;
+        f.name = "Probe";
+        f.mainStep = 5;
+        packed.records.push_back(testkit::packSkillRecord(testkit::writeEffectSkillImage(f), packed.recordSize));
+    }
+    testkit::TempDir dir;
+    std::string error;
+    testkit::writeDataFile(dir.path(), "packed.dat", testkit::writePackedSkillFile(packed));
+    testkit::writeDataFile(dir.path(), "raw.dat", databuild::demoSkillFileWithPets(packed, error));
+    EXPECT_EQ(error, "");
+    resetSkillTable();
+    ASSERT_EQ(loadSkillTable((dir.path() + "/packed.dat").c_str()), 1);
+    const std::vector<SkillRecord> fromPacked(skillRecords(), skillRecords() + kSkillCapacity);
+    resetSkillTable();
+    ASSERT_EQ(loadSkillTable((dir.path() + "/raw.dat").c_str()), 1);
+    std::vector<int> pets;
+    for (const testkit::DemoPetSkill& s : testkit::kDemoPetSkills) pets.push_back(s.id);
+    pets.push_back(testkit::kDemoPetSetId);
+    int differing = 0;
+    for (int i = 0; i < kSkillCapacity; ++i) {
+        const bool pet = std::find(pets.begin(), pets.end(), i) != pets.end();
+        const bool same = std::memcmp(skillRecords()[i].b, fromPacked[i].b, kSkillRecordSize) == 0;
+        EXPECT_EQ(same, !pet) << "record " << i;
+        differing += same ? 0 : 1;
+    }
+    EXPECT_EQ(differing, static_cast<int>(pets.size()));
+    EXPECT_EQ(s_petSetList.count, 1);
+
+    // Packed records the packed loader refuses give no file.
+    packed.records.push_back(packed.records.front());
+    EXPECT_TRUE(databuild::demoSkillFileWithPets(packed, error).empty());
+    EXPECT_EQ(error, "skill: duplicated index (0)");
     resetSkillTable();
 }
 
