@@ -1,12 +1,15 @@
-// One frame of the HUD's bottom bar on the large screen (1219 x 897, RGB555): the bar, the
+// One frame of the HUD on the large screen (1219 x 897, RGB555): the bottom bar (the bar, the
 // drop-clean switch, four pinned skills, four abilities, ten quick-slot skills with their
 // labels and cooldown covers, the belt, the page, the experience, HP and MP gauges with the
-// two-colour MP numbers. The reference in the same run is a memcpy of the pixels the bar
-// covers (800 x 106). Sprites are one-colour frames at the demo set's sizes.
+// two-colour MP numbers) and the chat pane at its largest size, full of lines, with its tabs,
+// size buttons, tab strip and scroll bar. The reference in the same run is a memcpy of the
+// pixels the bar (800 x 106) and the pane cover. Sprites are one-colour frames at the demo
+// set's sizes; text is drawn in the font cells every machine measures alike.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "client/data/skill_table.h"
@@ -14,6 +17,8 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/hero/hero.h"
+#include "client/hud/chat_history.h"
+#include "client/hud/chat_pane.h"
 #include "client/hud/hud_bar.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -33,6 +38,32 @@ namespace {
 constexpr int kScreenW = 1219, kScreenH = 897;
 constexpr int kBarW = 800, kBarH = 106, kBarTop = 494;
 constexpr int kHero = 4;
+constexpr int kLargestPane = kChatPaneSizes - 1;
+
+// The pane's frames at the demo set's sizes: tabs, size buttons, option switch, tab strip
+// and the scroll bar's arrows and thumb.
+std::vector<testkit::SolidFrame> paneFrames() {
+    std::vector<testkit::SolidFrame> f(kChatScrollFirstFrame + kChatScrollFrameCount, testkit::SolidFrame{1, 1, 0});
+    for (int n = 213; n <= 224; ++n) f[n] = {24, 14, 0x1CE7};
+    for (int n = 165; n <= 176; ++n) f[n] = {14, 14, 0x2108};
+    for (int n = 368; n <= 371; ++n) f[n] = {14, 14, 0x2108};
+    f[116] = {64, 15, 0x10A7};
+    f[225] = f[226] = {3, 15, 0x4A52};
+    for (int n = 0; n < 6; ++n) f[kChatScrollFirstFrame + n] = {12, 12, 0x1CE7};
+    for (int k = 0; k < 2; ++k) {
+        f[kChatScrollFirstFrame + 6 + 3 * k] = f[kChatScrollFirstFrame + 8 + 3 * k] = {12, 3, 0x3DEF};
+        f[kChatScrollFirstFrame + 7 + 3 * k] = {12, 64, 0x2D6B};
+    }
+    return f;
+}
+
+// Lines as players write them: plain, mixed with double-byte text, long enough to wrap.
+const char* const kPaneTexts[] = {
+    "hello there, anyone up for the Mistfen run tonight?",
+    "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67 mixed with ASCII 100% sure",  // 日本語のテキスト
+    "selling three ember stones, whisper me",
+    "a long tail of ordinary words that is sure to wrap onto a second row of the pane",
+};
 
 struct BarFrame {
     std::vector<uint16_t> screen = std::vector<uint16_t>(static_cast<size_t>(kScreenW) * kScreenH, 0);
@@ -91,8 +122,24 @@ struct BarFrame {
         s_hero.m_abilities[0] = 0;
         s_hero.m_abilities[2] = 1;
         buildHudButtons();
+
+        // The chat pane at its largest, its log full.
+        ok = ok && testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), paneFrames()) == 1;
+        s_clientConfig.chatOption23 = 1;
+        chatPaneSize() = kLargestPane;
+        setUpChat();
+        s_chatText.SetFont(0, 1);
+        layoutChatPane(1);
+        for (int i = 0; i < kChatLogLines; ++i) {
+            const std::string name = "Speaker" + std::to_string(i % 37);
+            addChatLine(0xFFFFFF, kPaneTexts[i % 4], name.c_str());
+        }
     }
     ~BarFrame() {
+        resetChatPane();
+        s_chatHistory.reset();
+        s_clientConfig = ClientConfig{};
+        s_interfaceSprite.Release();
         resetHud();
         s_pPlayerActor = nullptr;
         resetActorTable();
@@ -114,33 +161,52 @@ BarFrame& scene() {
     return f;
 }
 
-void BM_HudBarFrame(benchmark::State& state) {
+template <void (*draw)()>
+void runFrames(benchmark::State& state) {
     BarFrame& f = scene();
     if (!f.ok) {
-        state.SkipWithError("the bar's sprite sets did not load");
+        state.SkipWithError("the bar's or the pane's sprite set did not load");
         return;
     }
     for (auto _ : state) {
-        drawHudBar();
+        draw();
         ++s_frameCounter;
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_HudBarFrame);
 
-// The reference: the bar's covered rows copied once.
-void BM_CopyBarPixels(benchmark::State& state) {
+void drawBarAndPane() {
+    drawHudBar();
+    drawChatPane();
+}
+
+// The frame the aim is for; the bar and the pane alone show which of them costs.
+void BM_HudBarAndChatPaneFrame(benchmark::State& state) { runFrames<drawBarAndPane>(state); }
+BENCHMARK(BM_HudBarAndChatPaneFrame);
+void BM_HudBarFrame(benchmark::State& state) { runFrames<drawHudBar>(state); }
+BENCHMARK(BM_HudBarFrame);
+void BM_ChatPaneFrame(benchmark::State& state) { runFrames<drawChatPane>(state); }
+BENCHMARK(BM_ChatPaneFrame);
+
+void copyRows(BarFrame& f, int left, int top, int width, int height) {
+    for (int y = top; y < top + height; ++y)
+        std::memcpy(&f.copy[static_cast<size_t>(y) * kScreenW + left], &f.screen[static_cast<size_t>(y) * kScreenW + left],
+                    static_cast<size_t>(width) * sizeof(uint16_t));
+}
+
+// The reference: the rows the bar and the pane cover, copied once.
+void BM_CopyCoveredPixels(benchmark::State& state) {
     BarFrame& f = scene();
-    const int left = s_hudOrigin.x, top = s_hudOrigin.y + kBarTop;
+    const ChatPaneRect& pane = s_chatPaneRect;
+    const int paneW = pane.x1 - pane.x0 + 1, paneH = pane.y1 - pane.y0 + 1;
     for (auto _ : state) {
-        for (int y = top; y < top + kBarH; ++y)
-            std::memcpy(&f.copy[static_cast<size_t>(y) * kScreenW + left], &f.screen[static_cast<size_t>(y) * kScreenW + left],
-                        kBarW * sizeof(uint16_t));
+        copyRows(f, s_hudOrigin.x, s_hudOrigin.y + kBarTop, kBarW, kBarH);
+        copyRows(f, pane.x0, pane.y0, paneW, paneH);
         benchmark::DoNotOptimize(f.copy.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * int64_t{kBarW} * kBarH * 2);
+    state.SetBytesProcessed(state.iterations() * (int64_t{kBarW} * kBarH + int64_t{paneW} * paneH) * 2);
 }
-BENCHMARK(BM_CopyBarPixels);
+BENCHMARK(BM_CopyCoveredPixels);
 
 }  // namespace

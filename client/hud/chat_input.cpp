@@ -130,6 +130,10 @@ int makeChatInputBox(int limit) {
         s_chatEdit.Release();
         return 0;
     }
+    // A new group counts as shown, but the box has no focus yet: left so, it would look open
+    // while typing went nowhere and the first Enter only closed it. It waits hidden until
+    // openChatInput shows and focuses it.
+    s_chatEdit.Hide(0);
     s_chatEditMade = 1;
     return 1;
 }

@@ -1,5 +1,8 @@
 #include "client/hud/forbidden_words.h"
 
+#include <cstring>
+#include <vector>
+
 #include "client/data/text_table.h"
 #include "platform/text_encoding.h"
 
@@ -30,13 +33,32 @@ int normalise(const char* text, char* out) {
     return n;
 }
 
-// Whether `part` stands in `text` (of `length` bytes) at a character boundary.
-bool findAtBoundary(const char* text, int length, const char* part) {
+// Marks where each character of the text starts: a lead byte takes the byte after it with
+// it, except at the very end.
+void markStarts(const char* text, int length, char* starts) {
     for (int at = 0; at < length;) {
-        int i = 0;
-        while (part[i] && at + i < length && text[at + i] == part[i]) ++i;
-        if (!part[i]) return true;
-        at += lead(text[at]) && at + 1 < length ? 2 : 1;
+        starts[at] = 1;
+        if (lead(text[at]) && at + 1 < length) {
+            starts[at + 1] = 0;
+            at += 2;
+        } else {
+            at += 1;
+        }
+    }
+}
+
+// Whether `part` stands in `text` (of `length` bytes) at a character start. The byte search
+// runs first and the start is checked only at its hits: every incoming chat line goes
+// through the whole word list.
+bool findAtBoundary(const char* text, int length, const char* part, const char* starts) {
+    if (length <= 0) return false;
+    const size_t n = std::strlen(part);
+    for (int from = 0; from < length;) {
+        const void* hit = memmem(text + from, static_cast<size_t>(length - from), part, n);
+        if (!hit) return false;
+        const int at = static_cast<int>(static_cast<const char*>(hit) - text);
+        if (starts[at]) return true;
+        from = at + 1;
     }
     return false;
 }
@@ -46,9 +68,11 @@ bool findAtBoundary(const char* text, int length, const char* part) {
 int containsForbiddenWord(const char* text, const char* const* words, int count) {
     if (!text || !words || count <= 0) return 0;
     char normal[kForbiddenNormalMax + 1];
+    char starts[kForbiddenNormalMax + 1];
     const int length = normalise(text, normal);
+    markStarts(normal, length, starts);
     for (int w = 0; w < count; ++w)
-        if (words[w] && findAtBoundary(normal, length, words[w])) return 1;
+        if (words[w] && findAtBoundary(normal, length, words[w], starts)) return 1;
     return 0;
 }
 
@@ -59,7 +83,8 @@ int containsTableWord(const char* text, int slot) {
 
 int containsText(const char* text, const char* part) {
     if (!text || !part) return 0;
-    int length = 0;
-    while (text[length]) ++length;
-    return findAtBoundary(text, length, part) ? 1 : 0;
+    const int length = static_cast<int>(std::strlen(text));
+    std::vector<char> starts(static_cast<size_t>(length) + 1);
+    markStarts(text, length, starts.data());
+    return findAtBoundary(text, length, part, starts.data()) ? 1 : 0;
 }

@@ -1,6 +1,6 @@
-// Chat on a real X display, from the demo data set, against the test server's demo world:
-// Wanderer joins Oldharbor, opens the chat line with Enter, puts each line into the real edit
-// box and presses Enter. A normal line goes out as 0x1029 byte for byte and
+// Chat on a real X display, from the demo data set, against the test server's demo world, at
+// both screen layouts: Wanderer joins Oldharbor, opens the chat line with Enter, types each
+// line on the keyboard and presses Enter. A normal line goes out as 0x1029 byte for byte and
 // comes back through the relay into the pane, with Tessel's answer; a whisper to Tessel is
 // echoed (0x1176) and Tessel whispers back, which "/r " answers; a shout brings Corvin's
 // shout; a line typed on the party tab without a party goes out on the normal tab, a guild
@@ -8,32 +8,28 @@
 // written for a person to look at (their paths are printed). Skips itself when Xvfb or the
 // demo data builder is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "client/app/game_mode.h"
-#include "client/app/in_game_scene.h"
-#include "client/app/startup.h"
 #include "client/field/actor.h"
 #include "client/hero/hero.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
-#include "client/state/game_mode_state.h"
-#include "engine/core/byte_order.h"
+#include "client/state/config_record.h"
 #include "engine/core/text_log.h"
-#include "engine/display/input_device.h"
 #include "platform/fs.h"
 #include "platform/input.h"
+#include "testkit/app_writers.h"
 #include "testkit/chat_message_writers.h"
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_chat.h"
-#include "tests/display_x11/demo_login.h"
+#include "tests/display_x11/scripted_scene.h"
 
 namespace {
 
@@ -42,6 +38,7 @@ constexpr int kSelectFrames = 30;
 constexpr int kSettleFrames = 40;
 constexpr int kStageLimit = 900;
 constexpr int kLineGapFrames = 90;  // more than the second the flood limit asks between lines
+constexpr int kTypeWaitFrames = 30;  // typed text is in the box a frame or two after the keys
 
 struct Line {
     const char* typed;
@@ -58,19 +55,19 @@ const Line kLines[] = {
     {"guild line", 2, 7, "guild line"},
 };
 constexpr int kLineCount = static_cast<int>(sizeof kLines / sizeof kLines[0]);
+constexpr int kShoutLine = 3;
 
-enum Stage { kJoining, kOpen, kType, kEnter, kAwait, kDone, kFailed };
+enum Stage { kJoining, kOpen, kClear, kType, kEnter, kAwait, kDone, kFailed };
 Stage g_stage = kJoining;
 int g_stageFrames = 0;
 int g_line = 0;
-bool g_enterNow = false;
-x11test::EnterOnCharacterList g_enter{kSelectFrames};
+x11test::KeyHand g_keys;
 std::string g_pictures[2];
-void (*g_realPresent)() = nullptr;
-void (*g_realPoll)() = nullptr;
 
 void fail(const char* why) {
-    std::fprintf(stderr, "chat: %s (stage %d, line %d, frame %d)\n", why, g_stage, g_line, s_frameCounter);
+    std::fprintf(stderr, "chat: %s (stage %d, line %d, frame %d, box \"%s\")\n", why, g_stage, g_line,
+                 s_frameCounter, isChatInputOpen() ? chatInputText() : "(closed)");
+    for (int i = 0; getLogRecord(i); ++i) std::fprintf(stderr, "client log: %s\n", getLogRecord(i));
     g_stage = kFailed;
 }
 
@@ -87,15 +84,7 @@ bool paneShows(const char* text) {
     return false;
 }
 
-void scriptedPoll() {
-    g_realPoll();
-    g_enter.poll();
-    if (g_enterNow) {
-        s_keyPressed[plat::kKeyReturn] = 1;
-        g_enterNow = false;
-    }
-}
-
+// Runs in the frame's input poll, after the real poll and the keys.
 void stepStage() {
     if (++g_stageFrames > kStageLimit) return fail("the stage waited too long");
     const Line& line = kLines[g_line];
@@ -107,25 +96,28 @@ void stepStage() {
         if (g_stageFrames < kLineGapFrames) return;
         s_hero.m_guildId = static_cast<uint16_t>(line.guild);
         setChatMode(line.tab);
-        if (!isChatInputOpen()) {
-            if (g_stageFrames % 10 == 0) g_enterNow = true;
-            return;
-        }
-        setChatInputText("");
-        return next(kType);
+        if (isChatInputOpen()) return next(kClear);
+        if (g_keys.idle() && g_stageFrames % 10 == 0) g_keys.press(plat::kKeyReturn);
+        return;
+    case kClear:
+        // A whisper leaves "/name " in the box: the player selects it all, and the typing
+        // takes its place.
+        if (!g_keys.idle()) return;
+        if (chatInputText()[0] == '\0' || g_stageFrames > 1) return next(kType);
+        g_keys.press(plat::kKeyA, plat::kKeyLeftControl);
+        return;
     case kType:
-        // The line goes into the box as the box's own text: text injected through the window
-        // system does not reach the child box under Xvfb in this scene.
-        if (g_stageFrames == 2) setChatInputText(line.typed);
-        if (g_stageFrames < 4 || std::strcmp(chatInputText(), line.typed) != 0) return;
-        g_enterNow = true;
-        return next(kEnter);
+        if (g_stageFrames == 1) g_keys.type(line.typed);
+        if (std::strcmp(chatInputText(), line.typed) == 0) return next(kEnter);
+        if (g_stageFrames > kTypeWaitFrames) return fail("the typed text did not reach the chat box");
+        return;
     case kEnter:
-        if (g_stageFrames < 3) return;
+        if (g_stageFrames == 1) g_keys.press(plat::kKeyReturn);
+        if (g_stageFrames < 4) return;
         return next(kAwait);
     case kAwait:
         if (line.seen[0] && !paneShows(line.seen)) return;
-        if (g_line == 3) testkit::writeRenderTargetPng(g_pictures[0]);
+        if (g_line == kShoutLine) testkit::writeRenderTargetPng(g_pictures[0]);
         if (++g_line == kLineCount) {
             testkit::writeRenderTargetPng(g_pictures[1]);
             return next(kDone);
@@ -136,37 +128,57 @@ void stepStage() {
     }
 }
 
-void scriptedPresent() {
-    const GameModeState& s = s_gameModeState;
-    if (s.currentMode == kModeInGame && s.phase == kPhaseRun && g_stage != kDone && g_stage != kFailed) stepStage();
-    g_realPresent();
-}
-
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::startDemoClient(display, folder, port, scriptedPresent, &g_realPresent, scriptedPoll, &g_realPoll);
-    x11test::playWithDemoLogin([] { return g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames; });
-    std::fprintf(stderr, "ended in stage %d, line %d, mode %d, frame %d\n", g_stage, g_line,
-                 s_gameModeState.currentMode, s_frameCounter);
-    if (g_stage != kDone)
-        for (int i = 0; getLogRecord(i); ++i) std::fprintf(stderr, "client log: %s\n", getLogRecord(i));
-    joinMapLoadThread();
-    shutdownClient(0);
-    const int code = clientShutdown();
-    _exit(g_stage == kDone ? code : 102);
+    x11test::SceneScript script =
+        x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    script.hook = x11test::StepHook::kPoll;
+    script.input = [] { g_keys.apply(); };
+    x11test::runScriptedScene(display, folder, port, script);
 }
 
-using X11Chat = x11test::DemoWorldOnDisplay;
+struct Screen {
+    bool large;
+    const char* name;
+};
 
-TEST_F(X11Chat, TypedLinesWhispersAndShoutsGoOutAndComeBackInThePane) {
+// The demo world on a display that holds either layout; the large one is chosen in the
+// folder's "config.cfg" as the settings program stores it.
+class X11Chat : public ::testing::TestWithParam<Screen> {
+protected:
+    void SetUp() override {
+        if (!x11test::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        xvfb = std::make_unique<x11test::XvfbServer>(1280, 1024);
+        if (xvfb->display().empty()) GTEST_SKIP() << "Xvfb did not start";
+        if (!x11test::buildDemoFolder(dir.path())) GTEST_SKIP() << "dv_build_data is not built";
+        ASSERT_TRUE(server.listening());
+        if (GetParam().large) chooseLargeLayout();
+    }
+    void chooseLargeLayout() {
+        const std::string path = dir.file("config.cfg");
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(plat::readWholeFile(path, file));
+        ASSERT_GE(file.size(), static_cast<size_t>(kConfigRecordSize));
+        ClientConfig c;
+        decodeClientConfig(file.data(), c);
+        c.flags |= kConfigLargeLayout;
+        const testkit::Bytes bytes = testkit::writeConfigFile(c, {file.begin() + kConfigRecordSize, file.end()});
+        ASSERT_TRUE(plat::writeFileAtomically(path, bytes.data(), bytes.size()));
+    }
+
+    std::unique_ptr<x11test::XvfbServer> xvfb;
+    testkit::TempDir dir;
+    testkit::TestServer server;
+};
+
+TEST_P(X11Chat, TypedLinesWhispersAndShoutsGoOutAndComeBackInThePane) {
     testkit::DemoWorld world;
     testkit::serveDemoWorld(server, world);
-    g_pictures[0] = testkit::failurePngPath("chat-800x600-shout");
-    g_pictures[1] = testkit::failurePngPath("chat-800x600-done");
+    const std::string name = GetParam().name;
+    g_pictures[0] = testkit::failurePngPath("chat-" + name + "-shout");
+    g_pictures[1] = testkit::failurePngPath("chat-" + name + "-done");
     const pid_t pid = fork();
     if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) server.poll(2);
-    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int exitCode = x11test::serveUntilExit(server, pid);
 
     std::vector<testkit::Frame> requests;
     for (const testkit::ReceivedFrame& f : server.received())
@@ -183,11 +195,12 @@ TEST_F(X11Chat, TypedLinesWhispersAndShoutsGoOutAndComeBackInThePane) {
         testkit::makeChatRequest(3, "", "guild line"),
     };
     EXPECT_EQ(requests, expected);
-    for (const std::string& p : g_pictures) {
-        std::printf("chat picture: %s\n", p.c_str());
-        EXPECT_TRUE(plat::fileExists(p)) << p;
-    }
+    x11test::expectPictures("chat", g_pictures, 2);
     EXPECT_EQ(exitCode, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, X11Chat,
+                         ::testing::Values(Screen{false, "800x600"}, Screen{true, "1219x897"}),
+                         [](const ::testing::TestParamInfo<Screen>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "client/app/startup.h"
 #include "engine/display/input_device.h"
 #include "platform/fs.h"
+#include "platform/input.h"
+#include "platform/text_input.h"
 #include "testkit/test_server.h"
 #include "tests/display_x11/demo_login.h"
 
@@ -62,6 +64,32 @@ struct MouseHand {
         s_leftDown = hold || held > 0 ? 1 : 0;
         if (held > 0) --held;
         s_mousePos = {x, y};
+    }
+};
+
+// The keyboard of a scene: keys and typed text go through the window system's queue, the
+// road a real keyboard and input method take, so they reach the window with the focus (an
+// open edit box) and the frame's key state. A key is let go a frame after it went down, as
+// both edges must reach the frame's input on their own frames.
+struct KeyHand {
+    int keys[2] = {0, 0};  // down now, with the modifier first
+    int downFrames = 0;
+
+    void press(int keyCode, int modifier = 0) {
+        if (modifier) plat::injectKey(modifier, true);
+        plat::injectKey(keyCode, true);
+        keys[0] = modifier;
+        keys[1] = keyCode;
+        downFrames = 2;
+    }
+    void type(const char* utf8) { plat::injectTextInput(utf8); }
+    bool idle() const { return downFrames == 0; }
+    // Once per frame, after the real poll.
+    void apply() {
+        if (downFrames == 0 || --downFrames > 0) return;
+        for (int k = 1; k >= 0; --k)
+            if (keys[k]) plat::injectKey(keys[k], false);
+        keys[0] = keys[1] = 0;
     }
 };
 

@@ -18,6 +18,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 #include "tests/client/hud/chat_line_fixture.h"
 
 namespace {
@@ -89,6 +90,26 @@ TEST_F(ChatLineTest, EnterOnAnEmptyBoxAsksTheDrawToCloseIt) {
     applyChatInputCloseRequest();
     EXPECT_FALSE(isChatInputOpen());
     EXPECT_EQ(s_closeChatInput, 0);
+}
+
+// The box made for a map must not look open before Enter: open without the focus, typed
+// text would go to the main window and the first Enter would only close the box.
+TEST_F(ChatLineTest, TheBoxMadeForAMapWaitsHiddenUntilEnterOpensItWithTheFocus) {
+    releaseChatInput();
+    setUpChatInput(window, nullptr);
+    EXPECT_FALSE(isChatInputOpen());
+    EXPECT_EQ(plat::focusWindow(), 0u);
+    ASSERT_EQ(openChatInput(0, -1), 0);
+    EXPECT_TRUE(isChatInputOpen());
+    ASSERT_NE(s_chatEdit.Box(0), nullptr);
+    EXPECT_EQ(plat::focusWindow(), s_chatEdit.Box(0)->m_hWnd);
+    // A box made again for a new pane size keeps its open state.
+    recreateChatInputBox();
+    EXPECT_TRUE(isChatInputOpen());
+    EXPECT_EQ(plat::focusWindow(), s_chatEdit.Box(0)->m_hWnd);
+    hideChatInput();
+    recreateChatInputBox();
+    EXPECT_FALSE(isChatInputOpen());
 }
 
 TEST_F(ChatLineTest, WhisperLinesByAddresseeAndReply) {

@@ -33,6 +33,8 @@ const WordCase kWordCases[] = {
     {"\x82" "A", "\x82" "A", 1},          // a pair is copied as it is, its second byte not lowered
     {"\x82" "A", "\x82" "a", 0},
     {"x\x82", "x\x82", 1},                 // a trailing lead byte is kept
+    {"\x82" "b", "b", 0},                   // found only as a pair's second byte
+    {"\x82" "bb", "b", 1},                  // and again past the pair
 };
 
 TEST(ForbiddenWordsTest, NormalisedTextAgainstStoredWords) {
