@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "client/data/data_messages.h"
+#include "client/data/item_pieces.h"
+#include "client/data/item_sets.h"
 #include "client/data/language_overlay.h"
 #include "client/data/table_key.h"
 #include "engine/core/error_box.h"
@@ -123,6 +125,9 @@ bool loadOldForm(cFILE& file) {
             if (!readDescrambled(file, g_itemPieceRecords.data() + static_cast<size_t>(i) * kItemPieceRecordSize,
                                  kItemPieceRecordSize))
                 return false;
+        // Set and piece records: the members' load words start at 0 and the piece index is rebuilt.
+        resetSetMemberWords();
+        g_itemPieceTable.rebuildIndex();
     }
     return true;
 }
@@ -155,6 +160,7 @@ bool loadNewForm(cFILE& file) {
         allocateItemPieceRecords(static_cast<int>(dir.d2Count));
         int n = 0;
         readItemPieceSection(file, dir.f8cEnd, g_itemPieceRecords.data(), static_cast<int>(dir.d2Count), &n);
+        g_itemPieceTable.rebuildIndex();  // the piece index follows the pieces read
     }
     return true;
 }
@@ -514,6 +520,7 @@ int loadItemDatabase(const char* scenario) {
         return 0;
     }
     plat::removeFile(folder + "\\itemData.dat");
+    setItemTextScenario(scenario);  // set and member texts are read from this file later
     // The readers seek record by record: they work on the file's bytes in memory.
     cFILE file;
     if (!openInMemory((folder + "\\item.dat").c_str(), file)) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "client/data/book_table.h"
+#include "client/data/item_pieces.h"
 #include "engine/core/datetime.h"
 #include "engine/core/random.h"
 #include "engine/core/text_bytes.h"
@@ -148,6 +149,7 @@ void resetItemTables() {
     g_itemSetCount = 0;
     g_itemPieceRecords.clear();
     g_itemPieceCount = 0;
+    g_itemPieceTable = ItemPieceTable{};
     resetScratchGoldItem();
     clearItemVariantNames();
 }
