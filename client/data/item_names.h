@@ -23,10 +23,3 @@ const char* getItemDescriptionText(const ItemInstance& item, int pieceNumber, in
 const char* buildPrefixSummary(const ItemInstance& item, int amount);
 // Forgets the cached description (and the shared texts).
 void resetItemNames();
-
-// A description text of the old item file: the u32 at file offset 8 is the base of the
-// texts; at base + offset a u16 length and the text. Null when the file does not open or
-// the offset or length reach past the file. The text is one shared 2048-byte text.
-const char* readItemFileDescription(const char* path, uint32_t offset);
-// The same over a file image already in memory (tests, fuzzing).
-const char* readItemFileDescriptionFrom(const uint8_t* data, size_t size, uint32_t offset);

@@ -6,6 +6,8 @@
 // hero values and mark no requirement as unmet.
 #include <cstdint>
 
+#include "client/data/item_model.h"
+
 struct ItemNameHeroServices {
     int (*level)() = nullptr;            // effective level (CHero::getLevel)
     int (*levelBonus)() = nullptr;       // the level bonus added for requirement checks
@@ -30,8 +32,14 @@ struct ItemNameHeroServices {
     const uint8_t* (*creatureRecord)(uint32_t serial) = nullptr;
     // The creature kind name selected by a 5-bit kind (panels).
     const char* (*creatureKindName)(int kind) = nullptr;
+    // The 11 skill words of the creature record an item carries; 0 when it carries none.
+    int (*creatureSkillWords)(const ItemInstance& item, uint16_t words[11]) = nullptr;
 };
 extern ItemNameHeroServices s_itemNameHero;
+
+// Fills s_itemNameHero from the hero floor (client/hero/item_names_hero_links.cpp).
+void installItemNameHeroServices();
+void resetItemNameHeroServices();
 
 // Safe readers: 0 (or null) when the entry is not filled.
 int heroItemLevel();

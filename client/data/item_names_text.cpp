@@ -1,0 +1,68 @@
+#include "client/data/item_names_text.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "client/data/text_table.h"
+#include "engine/core/text_bytes.h"
+
+namespace {
+// A formatted piece is made whole before it is cut, so the cut can fall on a boundary.
+constexpr size_t kPieceSize = 2048;
+}  // namespace
+
+void ItemTextOut::addBytes(const char* text, size_t length) {
+    if (!text || m_size == 0) return;
+    const size_t room = m_size - 1 - m_length;
+    if (length > room) length = static_cast<size_t>(charBoundary(text, static_cast<int>(room)));
+    std::memcpy(m_buffer + m_length, text, length);
+    m_length += length;
+    m_buffer[m_length] = '\0';
+}
+
+void ItemTextOut::add(const char* text) {
+    if (text) addBytes(text, std::strlen(text));
+}
+
+void ItemTextOut::addf(const char* format, ...) {
+    char piece[kPieceSize];
+    va_list args;
+    va_start(args, format);
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-nonliteral"
+    std::vsnprintf(piece, sizeof piece, format, args);
+#pragma clang diagnostic pop
+    va_end(args);
+    add(piece);
+}
+
+void ItemTextOut::addMessage(int number, const char* conversions, ...) {
+    const char* format = messageText(number);
+    if (!format) return;
+    char piece[kPieceSize];
+    va_list args;
+    va_start(args, conversions);
+    formatTextV(piece, sizeof piece, format, conversions, args);
+    va_end(args);
+    add(piece);
+}
+
+void ItemTextOut::addFormatText(const char* format, const char* conversions, ...) {
+    if (!format) return;
+    char piece[kPieceSize];
+    va_list args;
+    va_start(args, conversions);
+    formatTextV(piece, sizeof piece, format, conversions, args);
+    va_end(args);
+    add(piece);
+}
+
+const char* itemMessage(int number) {
+    const char* t = messageText(number);
+    return t ? t : "";
+}
+
+const char* itemTableText(int slot, int number) {
+    const char* t = tableText(slot, number);
+    return t ? t : "";
+}
