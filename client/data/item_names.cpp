@@ -16,13 +16,6 @@ constexpr uint32_t kFlags2NeverStacks = 0x10000000;
 
 char s_nameText[kItemNameSize];
 
-const ItemTemplate* plainTemplate(const ItemInstance& item) {
-    const uint16_t index = item.templateIndex();
-    if (index >= kItemTemplateCapacity || static_cast<uint32_t>(itemTemplateTable()[index].id()) > 0x3fff)
-        return nullptr;
-    return &itemTemplateTable()[index];
-}
-
 bool isExtendedMarked(const ItemInstance& item, const ItemTemplate& t) {
     return t.noExtendedData() == 0 && (item.flags() & kInstanceExtendedBit) && (item.flags() & kInstanceMarkedBit);
 }
@@ -41,11 +34,16 @@ void baseName(const ItemInstance& item, const ItemTemplate& t, char* out, size_t
     copyTextDbcs(out, cut, size);
 }
 
-const char* prefixName(uint16_t index, int second) {
+// A prefix name field of 20 bytes, which need not hold its terminator.
+struct PrefixName {
+    const char* text;
+    int length;
+};
+PrefixName prefixName(uint16_t index, int second) {
     const ItemOptionRecord* r = getItemOptionRecord(index);
-    if (!r) return "";
-    char* field = reinterpret_cast<char*>(const_cast<uint8_t*>(r->b)) + (second ? 36 : 16);
-    return strnlen(field, 20) < 20 ? field : "";
+    if (!r) return {"", 0};
+    const char* field = reinterpret_cast<const char*>(r->b) + (second ? 36 : 16);
+    return {field, charBoundary(field, static_cast<int>(strnlen(field, 20)))};
 }
 
 int prefixClass(uint16_t index) {
@@ -85,7 +83,10 @@ void addPrefixWords(const ItemInstance& item, const ItemTemplate& t, ItemTextOut
         else if (c(1) == 1) put(1, 0), put(0, 1), put(2, 0);
         else put(2, 0), put(0, 1), put(1, 0);
     }
-    for (int i = 0; i < count; ++i) out.addf("%s ", prefixName(p[words[i].prefix], words[i].second));
+    for (int i = 0; i < count; ++i) {
+        const PrefixName n = prefixName(p[words[i].prefix], words[i].second);
+        out.addf("%.*s ", n.length, n.text);
+    }
 }
 
 struct GradeMark {
@@ -153,7 +154,7 @@ void addOrdinaryName(const ItemInstance& item, const ItemTemplate& t, const char
 }  // namespace
 
 uint32_t getItemNameColor(const ItemInstance& item) {
-    const ItemTemplate* t = plainTemplate(item);
+    const ItemTemplate* t = namedTemplate(item);
     if (!t || t->noExtendedData()) return 0xFFFFFF;
     const uint16_t kind = t->kind();
     if (kind == 212 || kind == 231 || kind == 230) return 0xFFB4B4;
@@ -164,7 +165,7 @@ uint32_t getItemNameColor(const ItemInstance& item) {
 }
 
 const char* buildItemName(const ItemInstance& item, int coloured) {
-    const ItemTemplate* t = plainTemplate(item);
+    const ItemTemplate* t = namedTemplate(item);
     if (!t) return nullptr;
     ItemTextOut out(s_nameText, sizeof s_nameText);
     const uint16_t kind = t->kind();

@@ -32,13 +32,6 @@ struct DescriptionCache {
     int32_t templateId = -1;
 } s_cache;
 
-const ItemTemplate* plainTemplate(const ItemInstance& item) {
-    const uint16_t index = item.templateIndex();
-    if (index >= kItemTemplateCapacity || static_cast<uint32_t>(itemTemplateTable()[index].id()) > 0x3fff)
-        return nullptr;
-    return &itemTemplateTable()[index];
-}
-
 void heading(ItemTextOut& out, int message, bool newlineFirst = false) {
     if (newlineFirst) out.add("\n");
     out.addf("<c:LTCYAN><%s><n>\n", itemMessage(message));
@@ -209,6 +202,8 @@ bool addOptionLine(const ItemInstance& item, const ItemTemplate& t, int e, ItemT
             line.addMessage(1313, "s|d", itemTableText(kSelectorTextSlot, item.value(1)), item.value(0));
             break;
         case 230: {
+            // Only a book-entry item has entries to number.
+            if (t.kind() != 230) return false;
             const int book = item.word(6), step = item.word(8);
             const int lo = entryNumber(book, step, item.word(10)), hi = entryNumber(book, step, item.word(12));
             if (lo == hi) line.addf("%s <c:LTYELLOW>%d<n>", itemMessage(1337), lo + 1);
@@ -509,8 +504,8 @@ void describeCompanionItem(const ItemInstance& item, const ItemTemplate& t, Item
 }  // namespace
 
 const char* buildItemDescription(const ItemInstance& source, int a, int b, int extra) {
-    const ItemTemplate* own = plainTemplate(source);
-    const ItemTemplate* redirected = getItemTemplate(source, 1);
+    const ItemTemplate* own = namedTemplate(source);
+    const ItemTemplate* redirected = own ? getItemTemplate(source, 1) : nullptr;
     const uint32_t check = getItemChecksum(source);
     if (s_cache.valid && s_description[0] && s_cache.serial == source.serial() && s_cache.check == check &&
         s_cache.templateId == (redirected ? redirected->id() : -1))

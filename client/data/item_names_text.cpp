@@ -7,8 +7,15 @@
 #include "engine/core/text_bytes.h"
 
 namespace {
-// A formatted piece is made whole before it is cut, so the cut can fall on a boundary.
-constexpr size_t kPieceSize = 2048;
+// A formatted piece is made whole before it is appended; one that did not fit its buffer
+// is cut back to its last whole character.
+constexpr size_t kPieceSize = 4096;
+
+size_t pieceLength(const char* piece, int written) {
+    if (written < 0) return 0;
+    if (static_cast<size_t>(written) < kPieceSize) return static_cast<size_t>(written);
+    return static_cast<size_t>(charBoundary(piece, static_cast<int>(kPieceSize - 1)));
+}
 }  // namespace
 
 void ItemTextOut::addBytes(const char* text, size_t length) {
@@ -30,10 +37,10 @@ void ItemTextOut::addf(const char* format, ...) {
     va_start(args, format);
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wformat-nonliteral"
-    std::vsnprintf(piece, sizeof piece, format, args);
+    const int n = std::vsnprintf(piece, sizeof piece, format, args);
 #pragma clang diagnostic pop
     va_end(args);
-    add(piece);
+    addBytes(piece, pieceLength(piece, n));
 }
 
 void ItemTextOut::addMessage(int number, const char* conversions, ...) {
@@ -42,9 +49,9 @@ void ItemTextOut::addMessage(int number, const char* conversions, ...) {
     char piece[kPieceSize];
     va_list args;
     va_start(args, conversions);
-    formatTextV(piece, sizeof piece, format, conversions, args);
+    const int n = formatTextV(piece, sizeof piece, format, conversions, args);
     va_end(args);
-    add(piece);
+    addBytes(piece, pieceLength(piece, n));
 }
 
 void ItemTextOut::addFormatText(const char* format, const char* conversions, ...) {
@@ -52,10 +59,12 @@ void ItemTextOut::addFormatText(const char* format, const char* conversions, ...
     char piece[kPieceSize];
     va_list args;
     va_start(args, conversions);
-    formatTextV(piece, sizeof piece, format, conversions, args);
+    const int n = formatTextV(piece, sizeof piece, format, conversions, args);
     va_end(args);
-    add(piece);
+    addBytes(piece, pieceLength(piece, n));
 }
+
+const ItemTemplate* namedTemplate(const ItemInstance& item) { return getItemTemplate(item, 0); }
 
 const char* itemMessage(int number) {
     const char* t = messageText(number);

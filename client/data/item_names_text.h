@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstddef>
 
+#include "client/data/item_model.h"
+
 class ItemTextOut {
 public:
     ItemTextOut(char* buffer, size_t size) : m_buffer(buffer), m_size(size) { clear(); }
@@ -31,6 +33,9 @@ private:
     size_t m_size;
     size_t m_length = 0;
 };
+
+// The template an item is named by (the item model's rule): null for an index past the table.
+const ItemTemplate* namedTemplate(const ItemInstance& item);
 
 // Message n of the message table, or "" when there is none.
 const char* itemMessage(int number);

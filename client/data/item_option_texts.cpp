@@ -103,7 +103,9 @@ const char* skillName(int id) {
 
 int rowOf(const OptionTextTemplate* table, const OptionTextTemplate* row) { return static_cast<int>(row - table); }
 
+// A prefix the loaded table holds (its own index word is 0xffff for an empty row).
 const ItemOptionRecord* prefixRecord(uint16_t index) {
+    if (index >= g_itemOptionCount) return nullptr;
     const ItemOptionRecord* r = getItemOptionRecord(index);
     return r && r->u16(0) != 0xffff ? r : nullptr;
 }

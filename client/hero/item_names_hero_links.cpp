@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kBagSlots = 58;
+constexpr int kCarriedSlots = 58;
 constexpr int kEquipmentSlotBase = 100;
 constexpr int kEquipmentSlots = 23;
 constexpr int kSetWearSlots = 18;
@@ -45,7 +45,7 @@ void installItemNameHeroServices() {
     s.counter = [](int index) { return index >= 0 && index < kUseCooldowns ? static_cast<int>(s_hero.m_useCooldowns[index]) : 0; };
     s.countOfTemplate = [](uint16_t templateIndex) {
         int n = 0;
-        for (int slot = 0; slot < kBagSlots; ++slot)
+        for (int slot = 0; slot < kCarriedSlots; ++slot)
             if (const ItemInstance* item = s_hero.getItem(slot); item && item->templateIndex() == templateIndex)
                 n += item->count() ? item->count() : 1;
         for (int slot = 0; slot < kEquipmentSlots; ++slot)
@@ -65,7 +65,7 @@ void installItemNameHeroServices() {
         return 0;
     };
     s.hasSetMember = [](int setNumber, int member) {
-        for (int slot = 0; slot < kBagSlots; ++slot)
+        for (int slot = 0; slot < kCarriedSlots; ++slot)
             if (const ItemInstance* item = s_hero.getItem(slot); item && isSetMember(*item, setNumber, member)) return 1;
         return 0;
     };

@@ -10,6 +10,7 @@
 #include "engine/core/byte_order.h"
 #include "testkit/data_writers.h"
 #include "testkit/demo_item_writers.h"
+#include "tools/databuild/item_text_demo.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -50,7 +51,9 @@ bool buildScenario(const BuildContext& ctx) {
     const std::string folder = std::string("data/scenario/") + kScenarioTitle;
     try {
         testkit::writeDataFile(ctx.gameFolder, "data/scenario/dusk vale.rpd", testkit::writeProjectFile(project));
-        testkit::writeDataFile(ctx.gameFolder, folder + "/item.dat", testkit::writeNewItemFile(testkit::demoItemFile()));
+        testkit::NewItemFile items = testkit::demoItemFile();
+        addNameRuleItems(items);  // the item-name rules
+        testkit::writeDataFile(ctx.gameFolder, folder + "/item.dat", testkit::writeNewItemFile(items));
         testkit::writeDataFile(ctx.gameFolder, folder + "/job2.dat", testkit::writeOldJob2File(kinds, true));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "scenario: %s\n", e.what());
