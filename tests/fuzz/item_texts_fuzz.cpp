@@ -113,9 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!f) return 0;
             if (restSize > 4) std::fwrite(rest + 4, 1, restSize - 4, f);
             std::fclose(f);
+            // The reader returns to the start folder: the fuzzer's own folder (its corpus paths
+            // may be relative) is set back afterwards.
+            const std::string own = plat::currentFolder();
             std::snprintf(s_startDir, sizeof s_startDir, "%s", root.c_str());
             setItemTextScenario("fuzz");
             sum += touch(readItemSetText(readU32LE(rest)));
+            plat::setCurrentFolder(own);
             break;
         }
         case 1: {
