@@ -279,9 +279,11 @@ TEST_F(ItemFile, OldFormLoadsItsBlocks) {
     ASSERT_EQ(g_itemListing.count, 1);
     EXPECT_EQ(g_itemListing.rows[0].b[67], 0x44);
     ASSERT_EQ(g_itemSetCount, 1);
-    EXPECT_EQ(g_itemSetRecords[1937], 0x55);
+    EXPECT_EQ(g_itemSetRecords[1933], 0x55);
+    EXPECT_EQ(g_itemSetRecords[1937], 0) << "the members' load words are zeroed after the load";
     ASSERT_EQ(g_itemPieceCount, 2);
     EXPECT_EQ(g_itemPieceRecords[419], 0x67);
+    EXPECT_EQ(readU16LE(g_itemPieceRecords.data() + 30), 0xffff) << "piece record 0 is empty after the load";
     EXPECT_EQ(itemTemplateTable()[4237].maxStack(), 200);
 
     resetItemTables();
