@@ -99,7 +99,42 @@ Bytes optionRecord(const OptionRecordSpec& s) {
     std::strncpy(reinterpret_cast<char*>(r.data() + 16), s.name.c_str(), 19);
     writeU16LE(r.data() + 56, s.levelAdd);
     r[116] = s.grade;
+    writeU16LE(r.data() + 14, s.shownValue);
+    std::strncpy(reinterpret_cast<char*>(r.data() + 36), s.secondName.c_str(), 19);
+    writeU16LE(r.data() + 58, s.prefixClass);
+    for (int j : s.jobs)
+        if (j >= 0 && j < 44) r[72 + j] = 1;
+    writeU16LE(r.data() + 118, s.quality50);
+    writeU16LE(r.data() + 126, s.quality25);
     return r;
+}
+
+Bytes itemFileTexts(const std::vector<std::string>& texts, std::vector<uint32_t>* offsets) {
+    constexpr uint32_t kBase = 16;
+    Bytes r(kBase, 0);
+    writeU32LE(r.data() + 8, kBase);
+    for (const std::string& t : texts) {
+        if (offsets) offsets->push_back(static_cast<uint32_t>(r.size() - kBase));
+        const size_t at = r.size();
+        r.resize(at + 2 + t.size());
+        writeU16LE(r.data() + at, static_cast<uint16_t>(t.size()));
+        std::memcpy(r.data() + at + 2, t.data(), t.size());
+    }
+    return r;
+}
+
+void putOptionRecord(const OptionRecordSpec& s) {
+    if (s.index >= kItemOptionCapacity) return;
+    const Bytes r = optionRecord(s);
+    std::memcpy(itemOptionTable()[s.index].b, r.data(), r.size());
+    if (g_itemOptionCount <= s.index) g_itemOptionCount = s.index + 1;
+}
+
+ItemTemplate& putItemTemplate(uint16_t index, const TemplateSpec& s) {
+    ItemTemplate& t = itemTemplateTable()[index];
+    t = itemTemplate(s);
+    if (g_itemTemplateCount <= index) g_itemTemplateCount = index + 1;
+    return t;
 }
 
 Bytes setRecord(const SetRecordSpec& s) {

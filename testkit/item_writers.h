@@ -72,6 +72,12 @@ struct OptionRecordSpec {
     std::string name;
     uint16_t levelAdd = 0;
     uint8_t grade = 255;
+    // The name and number texts show: second name (36), class 0/1 (58), shown word (14).
+    std::string secondName;
+    uint16_t prefixClass = 0;
+    uint16_t shownValue = 0;
+    std::vector<int> jobs;               // job bytes set to 1 (0..43)
+    uint16_t quality50 = 0, quality25 = 0;  // the words at 118 and 126
 };
 Bytes optionRecord(const OptionRecordSpec& s);
 
@@ -118,6 +124,14 @@ struct PieceRecordSpec {
     std::vector<uint16_t> prices;
 };
 Bytes pieceRecord(const PieceRecordSpec& s);
+// The text block of the old item file as the set texts are read from it: the u32 at offset 8
+// is the base, and each text lies past it as a u16 length and its bytes. Gives the offset of
+// each text from the base in `offsets`.
+Bytes itemFileTexts(const std::vector<std::string>& texts, std::vector<uint32_t>* offsets);
+// Puts a prefix record into the loaded prefix table at its index (the count raised to hold it).
+void putOptionRecord(const OptionRecordSpec& s);
+// Puts a template at an index of the loaded template table (the count raised to hold it).
+ItemTemplate& putItemTemplate(uint16_t index, const TemplateSpec& s);
 
 // ---- Messages ----
 constexpr size_t kInventoryEntryBytes = 29;  // an item and its u16 slot

@@ -16,6 +16,7 @@
 #include "client/app/loading_mode.h"
 #include "client/app/scene_utils.h"
 #include "client/data/guide_table.h"
+#include "client/data/item_names_hero.h"
 #include "client/data/language_table.h"
 #include "client/data/text_table.h"
 #include "client/field/actor_palettes.h"
@@ -99,6 +100,8 @@ int initSystems() {
     installCombatServices();
     installFieldNetServices();
     installHeroHooks();
+    // the hero's values in item names and descriptions
+    installItemNameHeroServices();
     installSkillEffectHooks();
     installSystemLog();
     installNoticeBanner();

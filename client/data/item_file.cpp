@@ -11,6 +11,7 @@
 #include "client/data/item_pieces.h"
 #include "client/data/item_sets.h"
 #include "client/data/language_overlay.h"
+#include "client/data/language_table.h"
 #include "client/data/table_key.h"
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
@@ -537,5 +538,8 @@ int loadItemDatabase(const char* scenario) {
     }
     finishLoad();
     if (g_itemTemplateCount > 0) applyItemNames();
+    // The language file's item descriptions and option texts go over what the file held.
+    s_languageTable.applyItemDescriptions();
+    s_languageTable.applyOptionTexts();
     return 1;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/data/format_guard_list.h"
+#include "client/data/item_model.h"
 #include "client/data/language_overlay.h"
 #include "client/data/status_texts.h"
 #include "client/data/text_table.h"
@@ -59,16 +60,60 @@ bool contains(const int* list, size_t n, int value) {
     return false;
 }
 
+// One option-text table as the overlay sees it: records of a fixed size with the id first,
+// the number in use (re-armed from the text loader's count before each overlay) and the
+// room it has.
+struct OptionTableView {
+    uint8_t* records;
+    size_t recordSize;
+    size_t textSize;
+    int count;
+    int capacity;
+    uint32_t& id(int i) { return *reinterpret_cast<uint32_t*>(records + recordSize * static_cast<size_t>(i)); }
+    char* text(int i) { return reinterpret_cast<char*>(records + recordSize * static_cast<size_t>(i) + 4); }
+};
+
+OptionTableView s_optionViews[3];  // categories 22, 23 and 24
+
+void armOptionViews() {
+    static_assert(sizeof(OptionTextTemplate) == 260 && sizeof(LongOptionText) == 516);
+    auto clampCount = [](int n, int capacity) { return n < 0 ? 0 : n > capacity - 1 ? capacity - 1 : n; };
+    s_optionViews[0] = {reinterpret_cast<uint8_t*>(g_optionTextTemplatesB), sizeof(OptionTextTemplate),
+                        sizeof g_optionTextTemplatesB[0].text,
+                        clampCount(s_loadTextData.m_counts[19], kOptionTemplateBCapacity), kOptionTemplateBCapacity};
+    s_optionViews[1] = {reinterpret_cast<uint8_t*>(g_optionTextTemplates), sizeof(OptionTextTemplate),
+                        sizeof g_optionTextTemplates[0].text,
+                        clampCount(s_loadTextData.m_counts[20], kOptionTemplateCapacity), kOptionTemplateCapacity};
+    s_optionViews[2] = {reinterpret_cast<uint8_t*>(g_longOptionTexts), sizeof(LongOptionText),
+                        sizeof g_longOptionTexts[0].text,
+                        clampCount(s_loadTextData.m_counts[21], kLongOptionCapacity), kLongOptionCapacity};
+}
+
+int applyOptionText(OptionTableView& t, bool byPosition, int64_t index, const char* text, size_t length) {
+    if (byPosition && index >= 0 && index < t.count) {
+        copyBounded(t.text(static_cast<int>(index)), t.textSize, text, length);
+        return 1;
+    }
+    if (index < 0 || index > 0xffffffffLL) return 0;
+    const uint32_t id = static_cast<uint32_t>(index);
+    for (int i = 0; i < t.count; ++i)
+        if (t.id(i) == id) {
+            copyBounded(t.text(i), t.textSize, text, length);
+            return 1;
+        }
+    if (t.count >= t.capacity - 1) return 0;
+    t.id(t.count) = id;
+    copyBounded(t.text(t.count), t.textSize, text, length);
+    ++t.count;
+    t.id(t.count) = kOptionEndId;
+    t.text(t.count)[0] = '\0';
+    return 1;
+}
+
 void applyEntry(uint32_t category, int64_t index, const char* text, size_t length, const char*, size_t, void* user) {
     int& applied = *static_cast<int*>(user);
+    if (applyLanguageText(category, index, text, length, &applied)) return;
     if (!text || length < 1) return;
-    if (category == kCategoryFontFaces) {
-        if (index >= 1 && index <= 4) {
-            copyBounded(g_fontFaceNames[index - 1], sizeof g_fontFaceNames[0], text, length);
-            ++applied;
-        }
-        return;
-    }
     if (category == kCategoryStatusTabs || category == kCategoryStatusLines || category == kCategoryStatusDetails) {
         if (applyStatusText(category, index, text, length)) ++applied;
         return;
@@ -180,7 +225,49 @@ ConversionClass classify(const std::string& conv) {
     return k;
 }
 
+constexpr uint32_t kCategoryItemDescriptions = 68;
+constexpr uint32_t kCategoryOptionsB = 22, kCategoryOptions = 23, kCategoryLongOptions = 24;
+
+void applyItemDescriptionEntry(uint32_t category, int64_t index, const char* text, size_t length, const char*,
+                               size_t, void* user) {
+    if (category == kCategoryItemDescriptions) applyLanguageText(category, index, text, length, static_cast<int*>(user));
+}
+
+void applyOptionEntry(uint32_t category, int64_t index, const char* text, size_t length, const char*, size_t,
+                      void* user) {
+    if (category == kCategoryOptionsB || category == kCategoryOptions || category == kCategoryLongOptions ||
+        category == kCategoryFontFaces)
+        applyLanguageText(category, index, text, length, static_cast<int*>(user));
+}
+
 }  // namespace
+
+int applyLanguageText(uint32_t category, int64_t index, const char* text, size_t length, int* applied) {
+    int written = 0;
+    int taken = 1;
+    if (!text || length < 1) {
+        taken = 0;
+    } else if (category == kCategoryItemDescriptions) {
+        if (index >= 0 && index < g_itemTemplateCount && index < kItemTemplateCapacity) {
+            ItemTemplate& t = itemTemplateTable()[index];
+            copyBounded(reinterpret_cast<char*>(t.b + kTplDescription), kItemDescriptionSize, text, length);
+            written = 1;
+        }
+    } else if (category == kCategoryOptionsB || category == kCategoryOptions || category == kCategoryLongOptions) {
+        if (s_optionViews[0].records == nullptr) armOptionViews();
+        written = applyOptionText(s_optionViews[category - kCategoryOptionsB], category == kCategoryLongOptions,
+                                  index, text, length);
+    } else if (category == kCategoryFontFaces) {
+        if (index >= 1 && index <= 4) {
+            copyBounded(g_fontFaceNames[index - 1], sizeof g_fontFaceNames[0], text, length);
+            written = 1;
+        }
+    } else {
+        taken = 0;
+    }
+    if (written && applied) ++*applied;
+    return taken;
+}
 
 bool formatGuard(const char* text, const char* expected, std::string& out) {
     if (!text || !expected) return false;
@@ -255,6 +342,7 @@ void LanguageTable::release() {
 
 int LanguageTable::applyToTextTables() {
     int applied = 0;
+    armOptionViews();
     restartStatusTextLists();
     forEachEntry(applyEntry, &applied);
     for (int g = 0; g < g_formatGuardGroupCount; ++g) {
@@ -277,6 +365,19 @@ int LanguageTable::applyToTextTables() {
         }
     }
     m_applied = applied;
+    return applied;
+}
+
+int LanguageTable::applyItemDescriptions() {
+    int applied = 0;
+    forEachEntry(applyItemDescriptionEntry, &applied);
+    return applied;
+}
+
+int LanguageTable::applyOptionTexts() {
+    int applied = 0;
+    armOptionViews();
+    forEachEntry(applyOptionEntry, &applied);
     return applied;
 }
 

@@ -32,6 +32,12 @@ public:
     // The start-up overlay of the text tables and font faces, then the format guard.
     // Returns the number of texts replaced.
     int applyToTextTables();
+    // The item template descriptions (category 68, by template index) after the item file
+    // is read; the number applied.
+    int applyItemDescriptions();
+    // The option-text tables (categories 22, 23, 24) and font faces (133) again, over the
+    // tables as the text loader left them; the number applied.
+    int applyOptionTexts();
 
     const char* getMapName(int map) const;
     void clearMapSlotNames();
@@ -57,5 +63,10 @@ extern LanguageTable s_languageTable;
 // list is dropped. False when the text is left as it is (too long, or a list entry longer
 // than 15 characters).
 bool formatGuard(const char* text, const char* expected, std::string& out);
+
+// The overlay of the option-text tables (22, 23, 24), the font faces (133) and the item
+// descriptions (68): 1 when the category is one of them (whether or not the text was used),
+// so that the caller looks no further. *applied is raised when a text was written.
+int applyLanguageText(uint32_t category, int64_t index, const char* text, size_t length, int* applied);
 
 void resetLanguageTable();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/data/data_messages.h"
+#include "client/data/item_option_texts.h"
 #include "client/data/language_overlay.h"
 #include "client/data/text_file.h"
 #include "engine/core/byte_order.h"
@@ -148,12 +149,8 @@ void setLabelPointers() {
     for (int i = 0; i < 3; ++i) g_attributeCaptions[30 + i] = m[1871 + i];
 }
 
-void emptyOptionTables() {
-    for (auto& t : g_optionTextTemplates) t = OptionTextTemplate{kOptionEndId, {}};
-    for (auto& t : g_optionTextTemplatesB) t = OptionTextTemplate{kOptionEndId, {}};
-    for (auto& t : g_longOptionTexts) t = LongOptionText{kOptionEndId, {}};
-}
-// The option tables start empty: each ends at its first entry.
+// The option tables start with the built-in texts, which the file extends or replaces.
+void emptyOptionTables() { installDefaultOptionTexts(); }
 [[maybe_unused]] const bool s_optionTablesStarted = (emptyOptionTables(), true);
 
 const char* dataSourceText(int number) { return messageText(number); }
@@ -332,6 +329,19 @@ int formatMessage(char* out, size_t size, int number, const char* conversions, .
     va_start(args, conversions);
     const int n = formatCheckedV(out, size, text, conversions, args);
     va_end(args);
+    return n;
+}
+
+int formatTextV(char* out, size_t size, const char* text, const char* conversions, va_list args) {
+    if (!out || size == 0) return 0;
+    if (!text) {
+        out[0] = '\0';
+        return 0;
+    }
+    va_list copy;
+    va_copy(copy, args);
+    const int n = formatCheckedV(out, size, text, conversions, copy);
+    va_end(copy);
     return n;
 }
 

@@ -3,6 +3,7 @@
 // from "data/textData.dat" and "data/nameFilter.dat", with the help texts, the font face
 // names and the option-text templates stored in the same file, and the text dictionary of
 // "textData2.dat".
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -89,6 +90,8 @@ int formatMessage(char* out, size_t size, int number, const char* conversions, .
 // The same for a text that is not a message number (a format a caller keeps); a null text
 // gives an empty one.
 int formatText(char* out, size_t size, const char* text, const char* conversions, ...);
+// The same with the arguments as a list.
+int formatTextV(char* out, size_t size, const char* text, const char* conversions, va_list args);
 
 // Installs the message texts and the text frame's descrambler where the data loaders take
 // them from.

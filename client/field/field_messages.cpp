@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "client/data/item_names.h"
 #include "client/field/combat_services_install.h"
 #include "client/net/messages/combat_services.h"
 #include "client/net/net_services.h"
@@ -42,19 +43,12 @@ const ItemInstance* heroItemAt(uint16_t slot) {
 }
 
 const char* fieldItemName(const ItemInstance& item) {
-    // not built yet: the full item name (level, prefixes; buildItemName, item names).
-    // The template's name field need not hold a terminator: the copy ends at the field.
-    constexpr int kNameField = kTplClass - kTplName;
-    static char names[2][kNameField + 1];
+    // Two texts in turn, so a message may name two items; the name builder keeps only one.
+    static char names[2][kItemNameSize];
     static int next = 0;
     next ^= 1;
-    const ItemTemplate* t = getItemTemplate(item, 1);
-    copyTextDbcs(names[next], "", sizeof names[next]);
-    if (t) {
-        char field[kNameField + 1] = {};
-        std::memcpy(field, t->name(), kNameField);
-        copyTextDbcs(names[next], field, sizeof names[next]);
-    }
+    const char* name = buildItemName(item, 1);
+    copyTextDbcs(names[next], name ? name : "", sizeof names[next]);
     return names[next];
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "client/data/item_names.h"
 #include "client/data/text_table.h"
 #include "client/field/center_notice.h"
 #include "client/field/hover_state.h"
@@ -32,10 +33,8 @@ constexpr uint16_t kNone = 0xffff;
 CHero& hero() { return s_hero; }
 
 const char* itemName(const ItemInstance& item) {
-    // not built yet: the coloured name with its grade tags (item names); the template's
-    // name stands in.
-    const ItemTemplate* t = getItemTemplate(item, 0);
-    return t ? t->name() : "";
+    const char* name = buildItemName(item, 1);
+    return name ? name : "";
 }
 
 // A system line of message text `number`, formatted with one argument where it takes one.

@@ -1,6 +1,7 @@
 // Questions about what the hero carries (searches and counts), the new-item marks the
 // inventory window draws, the inventory of another character shown in the window, and the
 // question asked before a bag item is dropped.
+#include "client/data/item_names.h"
 #include "client/data/text_table.h"
 #include "client/net/messages/item_messages.h"
 #include "client/state/hero.h"
@@ -172,9 +173,8 @@ int askDiscardItem(int slot) {
         s_messageBox.open("", text, boxCaption(kCaptionOk));
         return 1;
     }
-    // not built yet: the coloured name with its grade tags (item names); the template's
-    // name stands in.
-    formatMessage(text, sizeof text, kTextAskDrop, "s", t ? t->name() : "");
+    const char* name = buildItemName(*item, 1);
+    formatMessage(text, sizeof text, kTextAskDrop, "s", name ? name : "");
     openQuestionBox("", text, kAnswerDiscardItem);
     return 1;
 }

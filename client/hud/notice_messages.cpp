@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/data/item_model.h"
+#include "client/data/item_names.h"
 #include "client/data/text_table.h"
 #include "client/field/center_notice.h"
 #include "client/field/field_messages.h"
@@ -68,8 +69,6 @@ void formatItemNotice(char* out, size_t size, const uint8_t* record) {
     ItemInstance item;
     item.clear();
     std::memcpy(item.b, record, kItemNoticeRecordSize);
-    // not built yet: the full coloured item name (buildItemName) and its colour
-    // (getItemNameColor); the template's name stands for it.
     formatMessage(out, size, kTextItemNotice, "s", fieldItemName(item));
 }
 
@@ -123,8 +122,12 @@ void onItemNotices(const uint8_t* frame) {
         entriesInFrame(frame, 8, kItemNoticeRecordSize, readU16LE(frame + 6), kItemNoticeMax, "item notices");
     char text[kItemNoticeSize];
     for (uint32_t i = 0; i < n; ++i) {
-        formatItemNotice(text, sizeof text, frame + 8 + kItemNoticeRecordSize * i);
-        showServerNotice(text, kNoticeItemLine, 0, static_cast<int>(kNoticeWhite), kBannerSeconds, 1);
+        const uint8_t* record = frame + 8 + kItemNoticeRecordSize * i;
+        formatItemNotice(text, sizeof text, record);
+        ItemInstance item;
+        item.clear();
+        std::memcpy(item.b, record, kItemNoticeRecordSize);
+        showServerNotice(text, kNoticeItemLine, 0, static_cast<int>(getItemNameColor(item)), kBannerSeconds, 1);
     }
 }
 

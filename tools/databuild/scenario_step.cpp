@@ -11,6 +11,7 @@
 #include "testkit/data_writers.h"
 #include "testkit/demo_item_writers.h"
 #include "tools/databuild/item_set_pieces.h"
+#include "tools/databuild/item_text_demo.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -53,6 +54,7 @@ bool buildScenario(const BuildContext& ctx) {
         testkit::writeDataFile(ctx.gameFolder, "data/scenario/dusk vale.rpd", testkit::writeProjectFile(project));
         testkit::NewItemFile items = testkit::demoItemFile();
         addDemoPieces(items);  // the item pieces
+        addNameRuleItems(items);  // the item-name rules
         testkit::writeDataFile(ctx.gameFolder, folder + "/item.dat", testkit::writeNewItemFile(items));
         testkit::writeDataFile(ctx.gameFolder, folder + "/job2.dat", testkit::writeOldJob2File(kinds, true));
     } catch (const std::exception& e) {

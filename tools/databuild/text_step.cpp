@@ -8,6 +8,7 @@
 
 #include "testkit/app_writers.h"
 #include "tools/databuild/hud_bar_art.h"
+#include "tools/databuild/item_text_demo.h"
 #include "tools/databuild/source_lines.h"
 #include "tools/databuild/steps.h"
 #include "tools/databuild/title_table_texts.h"
@@ -58,6 +59,7 @@ bool buildTextData(const BuildContext& ctx) {
     for (std::string& face : content.fontFaces) face = "MS Gothic";
     content.help = "Help pages of the demo world.";
     content.longOptions = demoTitleBonusTexts();  // the title bonus descriptions
+    content.optionTemplates = demoOptionTemplates();  // the item option texts
     std::error_code error;
     std::filesystem::create_directories(ctx.gameFolder + "/data", error);
     testkit::writeTextDataFolder(ctx.gameFolder, content, testkit::TextFrameForm::A, {"gamemaster"});

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "client/data/item_option_texts.h"
 #include "client/data/text_file.h"
 #include "engine/core/error_box.h"
 #include "testkit/app_writers.h"
@@ -93,13 +94,17 @@ TEST_F(TextTables, ARecordCountAboveTheLimitReadsNoRecords) {
 }
 
 TEST_F(TextTables, OptionTemplatesKeepTheFirstOfEachId) {
-    content.optionTemplates = {{7, "first"}, {9, "other"}, {7, "again"}};
+    // Id 7 is one of the built-in templates: the file's text for it is passed over.
+    const std::string builtIn = findOptionTemplate(g_optionTextTemplates, kOptionTemplateCapacity, 7)->text;
+    content.optionTemplates = {{5007, "first"}, {7, "file text"}, {5009, "other"}, {5007, "again"}};
     content.longOptions = {{3, "long"}};
     write();
     ASSERT_EQ(s_loadTextData.load(), 1);
-    EXPECT_EQ(s_loadTextData.m_counts[20], 2);
-    EXPECT_STREQ(g_optionTextTemplates[0].text, "first");
-    EXPECT_EQ(g_optionTextTemplates[2].id, kOptionEndId);
+    EXPECT_EQ(s_loadTextData.m_counts[20], kDefaultOptionTemplateCount + 2);
+    EXPECT_EQ(findOptionTemplate(g_optionTextTemplates, kOptionTemplateCapacity, 7)->text, builtIn);
+    EXPECT_EQ(g_optionTextTemplates[kDefaultOptionTemplateCount].id, 5007u);
+    EXPECT_STREQ(g_optionTextTemplates[kDefaultOptionTemplateCount].text, "first");
+    EXPECT_EQ(g_optionTextTemplates[kDefaultOptionTemplateCount + 2].id, kOptionEndId);
     EXPECT_EQ(s_loadTextData.m_counts[21], 1);
     EXPECT_STREQ(g_longOptionTexts[0].text, "long");
 }

@@ -1,0 +1,92 @@
+// What item names and descriptions read of the hero: filled into s_itemNameHero at start-up.
+#include "client/data/item_names_hero.h"
+#include "client/data/item_sets.h"
+#include "client/field/map_list.h"
+#include "client/hero/mini_pet.h"
+#include "client/state/hero.h"
+#include "client/state/login_session.h"
+
+namespace {
+
+constexpr int kCarriedSlots = 58;
+constexpr int kEquipmentSlotBase = 100;
+constexpr int kEquipmentSlots = 23;
+constexpr int kSetWearSlots = 18;
+
+bool isSetMember(const ItemInstance& item, int setNumber, int member) {
+    ItemSetRecord set{};
+    if (itemSetNumber(item) != setNumber || !findItemSet(setNumber, set)) return false;
+    const uint8_t* m = set.getMember(member);
+    return m && itemSetMemberTemplate(m) == item.templateIndex();
+}
+
+int statOf(int which) {
+    switch (which) {
+        case 0: return s_hero.getStrength(0, 0);
+        case 1: return s_hero.getAgility(0, 0);
+        case 2: return s_hero.getHealth(0, 0);
+        case 3: return s_hero.getWisdom(0, 0);
+        case 4: return s_hero.getKnowledge(0, 0);
+        case 5: return s_hero.getCharisma(0, 0);
+        case 6: return s_hero.getLuck(0, 0);
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+void installItemNameHeroServices() {
+    ItemNameHeroServices& s = s_itemNameHero;
+    s.level = [] { return s_hero.getLevel(0); };
+    s.levelBonus = [] { return static_cast<int>(s_hero.m_levelAllowance); };
+    s.stat = statOf;
+    s.job = [] { return static_cast<int>(s_hero.m_job); };
+    // The counters an item shows are the hero's use waiting times.
+    s.counter = [](int index) { return index >= 0 && index < kUseCooldowns ? static_cast<int>(s_hero.m_useCooldowns[index]) : 0; };
+    s.countOfTemplate = [](uint16_t templateIndex) {
+        int n = 0;
+        for (int slot = 0; slot < kCarriedSlots; ++slot)
+            if (const ItemInstance* item = s_hero.getItem(slot); item && item->templateIndex() == templateIndex)
+                n += item->count() ? item->count() : 1;
+        for (int slot = 0; slot < kEquipmentSlots; ++slot)
+            if (const ItemInstance* item = s_hero.getItem(kEquipmentSlotBase + slot);
+                item && item->templateIndex() == templateIndex)
+                ++n;
+        return n;
+    };
+    s.miniPetCount = [] { return s_hero.countMiniPets(); };
+    s.wearsSetMember = [](int setNumber, int member) {
+        for (int slot = 0; slot < kSetWearSlots; ++slot) {
+            const ItemInstance* item = s_hero.getItem(kEquipmentSlotBase + slot);
+            if (item && asExtendedItem(*item) && isSetMember(*item, setNumber, member) &&
+                canJobWearItem(*item, s_hero.m_job))
+                return 1;
+        }
+        return 0;
+    };
+    s.hasSetMember = [](int setNumber, int member) {
+        for (int slot = 0; slot < kCarriedSlots; ++slot)
+            if (const ItemInstance* item = s_hero.getItem(slot); item && isSetMember(*item, setNumber, member)) return 1;
+        return 0;
+    };
+    s.waypoint = [](int index, uint32_t* word) {
+        if (index < 0 || index >= CHero::kWayPoints || !s_hero.m_wayPoints[index]) return 0;
+        *word = s_hero.m_wayPoints[index];
+        return 1;
+    };
+    s.mapName = [](int map) -> const char* {
+        const char* name = getMapName(map);
+        return name && *name ? name : nullptr;
+    };
+    s.serverKind = [] { return s_serverKind; };
+    // not built yet: the hero's stored creature records by serial (companion data of the
+    // player character); until then the item's own bytes describe the creature.
+    s.creatureRecord = nullptr;
+    s.creatureKindName = [](int kind) { return miniPetKindName(kind); };
+    s.creatureSkillWords = [](const ItemInstance& item, uint16_t words[11]) {
+        MiniPetRecord pet{};
+        pet.decodeFromItem(item);
+        for (int i = 0; i < 11; ++i) words[i] = pet.skillWord(i);
+        return 1;
+    };
+}

@@ -1,0 +1,192 @@
+// Item names, their colours and descriptions built from the item tables, the option texts
+// and the hero's values, against texts written here.
+#include "client/data/item_names.h"
+
+#include <cstring>
+#include <string>
+
+#include "client/data/item_pieces.h"
+#include "engine/core/text_bytes.h"
+#include "tests/client/data/item_text_fixture.h"
+
+namespace {
+
+using testkit::ItemOptionSpec;
+using testkit::ItemSpec;
+using testkit::OptionRecordSpec;
+using testkit::TemplateSpec;
+
+constexpr uint16_t kStone = 1, kSword = 2, kRing = 3, kPotion = 4, kLink = 5, kPiece = 6;
+
+class ItemNames : public ItemTextTest {
+protected:
+    void SetUp() override {
+        ItemTextTest::SetUp();
+        optionTemplates({}, {{42, "Attack [+0]"}});
+        put(kStone, {.id = 1, .name = "Stone", .requiredLevel = 0, .jobMask = 0xffffffff}, "A grey stone.");
+        put(kSword, {.id = 2, .name = "Sword", .itemClass = 0, .fixedOption = 42, .fixedValue = 10, .requiredLevel = 0,
+                     .jobMask = 0xffffffff},
+            "A plain blade.");
+        put(kRing, {.id = 3, .name = "Ring", .requiredLevel = 0, .jobMask = 0xffffffff}, "A ring.");
+        put(kPotion, {.id = 4, .name = "Potion", .noExtendedData = 1, .requiredLevel = 0, .jobMask = 0xffffffff},
+            "Heals.");
+        put(kLink, {.id = 5, .name = "Token", .kind = 232, .requiredLevel = 0, .jobMask = 0xffffffff}, "");
+        put(kPiece, {.id = 6, .name = "Shard", .kind = 211, .requiredLevel = 0, .jobMask = 0xffffffff}, "");
+        // Prefixes 11..13: name Nk, second name Sk, class 1; 20: a high-value one.
+        for (uint16_t k = 1; k <= 3; ++k)
+            testkit::putOptionRecord(OptionRecordSpec{.index = static_cast<uint16_t>(10 + k), .code = 42,
+                                                      .name = "N" + std::to_string(k),
+                                                      .secondName = "S" + std::to_string(k), .prefixClass = 1});
+        testkit::putOptionRecord(OptionRecordSpec{.index = 20, .rank = 10000, .code = 42, .name = "Grand"});
+    }
+    static void put(uint16_t index, const TemplateSpec& spec, const char* description) {
+        ItemTemplate& t = testkit::putItemTemplate(index, spec);
+        std::snprintf(reinterpret_cast<char*>(t.b + kTplDescription), kItemDescriptionSize, "%s", description);
+    }
+    static void setClass(uint16_t prefix, uint16_t cls) { writeU16LE(itemOptionTable()[prefix].b + 58, cls); }
+    static ItemInstance item(uint16_t templateIndex, std::initializer_list<uint16_t> prefixes = {}, uint32_t flags = 60) {
+        ItemSpec s{.templateIndex = templateIndex, .count = 1, .flags = flags, .serial = 900u + templateIndex};
+        int i = 0;
+        for (uint16_t p : prefixes) s.options[i++] = ItemOptionSpec{p, 10, 0};
+        return testkit::makeItem(s);
+    }
+    static std::string name(const ItemInstance& i, int coloured) {
+        const char* n = buildItemName(i, coloured);
+        return n ? n : "(null)";
+    }
+};
+
+TEST_F(ItemNames, NamesAndColoursByTheRuleThatHolds) {
+    ItemInstance linked = item(kLink);
+    linked.setWord(6, kSword);
+    struct Case {
+        const char* what;
+        ItemInstance instance;
+        const char* coloured;
+        const char* plain;
+        uint32_t colour;
+    } cases[] = {
+        {"plain item", item(kStone), "Stone", "Stone", 0xFFFFFF},
+        {"equipment", item(kSword), "<c:GOLDYELLOW>Sword<n>", "<c:GOLDYELLOW>[U] <n>Sword", 0x99CDED},
+        {"equipment with a prefix", item(kSword, {11}), "<c:LTGREEN>N1 <c:GOLDYELLOW>Sword<n>",
+         "<c:GOLDYELLOW>[S] <n>N1 Sword", 0x99CDED},
+        {"plain optioned", item(kRing, {11}), "<c:LTGREEN>N1 <c:BTBLUE>Ring<n>", "<c:BTBLUE>[R] <n>N1 Ring", 0xFFA050},
+        {"all high-value", item(kRing, {20}), "<c:GREEN>Grand <c:PURPLE>Ring<n>", "<c:PURPLE>[R] <n>Grand Ring",
+         0xD55C62},
+        {"flag 0", item(kRing, {11}, 61), "<c:LTRED>m628<n> <c:LTGREEN>N1 <c:BTBLUE>Ring<n>",
+         "<c:BTBLUE>[R] <n>N1 Ring", 0xFFA050},
+        {"flag 6, not extended", item(kRing, {11}, 0x40), "<c:LTRED>m629<n> <c:LTGREEN>N1 <c:BTBLUE>Ring<n>",
+         "<c:BTBLUE>[R] <n>N1 Ring", 0xFFA050},
+        {"extended and marked", item(kRing, {11}, 0x22), "m1158", "m1158", 0xFFA050},
+        {"no extended data", item(kPotion), "<c:CTBLUE>Potion<n>", "", 0xFFFFFF},
+        {"linked", linked, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Sword<n>", "m1350 Sword", 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(name(c.instance, 1), c.coloured) << c.what;
+        EXPECT_EQ(name(c.instance, 0), c.plain) << c.what;
+        EXPECT_EQ(getItemNameColor(c.instance), c.colour) << c.what;
+    }
+    EXPECT_EQ(name(item(0xffff), 1), "(null)");
+}
+
+TEST_F(ItemNames, QualityMarksGoInFrontOfTheWholeName) {
+    ItemTemplate& sword = itemTemplateTable()[kSword];
+    sword.setU32(kTplFlags, 0x1000000);  // random quality
+    EXPECT_EQ(name(item(kSword), 1), "<c:LTCYAN>DX<n> <c:GOLDYELLOW>Sword<n>");
+    EXPECT_EQ(name(item(kSword), 0), "<c:LTCYAN>DX<n> <c:GOLDYELLOW>[U] <n>Sword");
+    EXPECT_EQ(name(item(kSword, {}, 60 | 0x1000000), 1), "<c:GOLDYELLOW>Sword<n>");  // the instance says no
+    sword.setU32(kTplFlags, 0);
+    sword.setU32(kTplFlags2, 0x10000000);  // never stacks: the [E] grade, colour by the flag
+    EXPECT_EQ(name(item(kSword), 0), "<c:GOLDYELLOW>[E] <n>Sword");
+}
+
+TEST_F(ItemNames, PrefixWordsFollowTheClassesOfThePrefixes) {
+    struct Case {
+        int classes[3];
+        int n;
+        const char* words;
+    } cases[] = {
+        {{1, 1}, 2, "S1 N2"},       {{0, 0}, 2, "S1 N2"},       {{1, 0}, 2, "N1 N2"},       {{0, 1}, 2, "N2 N1"},
+        {{1, 1, 1}, 3, "S1 S2 N3"}, {{0, 0, 0}, 3, "S1 S2 N3"}, {{0, 1, 1}, 3, "S3 N2 N1"}, {{1, 0, 1}, 3, "S3 N1 N2"},
+        {{1, 1, 0}, 3, "S1 N2 N3"}, {{1, 0, 0}, 3, "N1 S2 N3"}, {{0, 1, 0}, 3, "N2 S1 N3"}, {{0, 0, 1}, 3, "N3 S1 N2"},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.n; ++i) setClass(static_cast<uint16_t>(11 + i), static_cast<uint16_t>(c.classes[i]));
+        const ItemInstance ring = c.n == 2 ? item(kRing, {11, 12}) : item(kRing, {11, 12, 13});
+        EXPECT_EQ(name(ring, 0), std::string("<c:BTBLUE>[R] <n>") + c.words + " Ring") << c.words;
+    }
+}
+
+TEST_F(ItemNames, ADescriptionIsCachedUntilTheItemChanges) {
+    ItemInstance stone = item(kStone);
+    EXPECT_STREQ(buildItemDescription(stone, -1, 0, 0), "Stone\n\n<c:LTCYAN><m86><n>\n- A grey stone.\n");
+    // The template's words change, the item does not: the cached text stays.
+    std::snprintf(reinterpret_cast<char*>(itemTemplateTable()[kStone].b + kTplDescription), 32, "A wet stone.");
+    EXPECT_STREQ(buildItemDescription(stone, -1, 0, 0), "Stone\n\n<c:LTCYAN><m86><n>\n- A grey stone.\n");
+    stone.setCount(2);  // a new check value
+    EXPECT_STREQ(buildItemDescription(stone, -1, 0, 0), "Stone\n\n<c:LTCYAN><m86><n>\n- A wet stone.\n");
+    resetItemNames();
+    EXPECT_STREQ(getItemDescriptionText(item(0xffff), -1, 0, 0), "incorrect item data");
+    EXPECT_STREQ(buildItemDescription(item(kRing, {11}, 0x22), -1, 0, 0), "- m1158\n\n- <c:LTYELLOW>m1161<n>\n");
+}
+
+TEST_F(ItemNames, FixedOptionsPrefixesAndRequirementsAgainstTheHero) {
+    ItemTemplate& sword = itemTemplateTable()[kSword];
+    sword.setU16(kTplRequiredLevel, 20);
+    sword.setU16(130, 15);       // Strength
+    sword.setU16(132, 30);       // Agility
+    sword.setU16(124, 1);        // the selected requirement: Strength ...
+    sword.setU16(126, 2);        // ... value slot 0 / amount, with an amount of 0: no line
+    sword.setU16(122, 0);
+    s_itemNameHero.level = [] { return 10; };
+    s_itemNameHero.stat = [](int which) { return which == 0 ? 20 : 5; };
+    const ItemInstance blade = item(kSword, {11});
+    EXPECT_STREQ(buildItemDescription(blade, -1, 0, 0),
+                 "<c:LTGREEN>N1 <c:GOLDYELLOW>Sword<n>\n"
+                 "- Attack <c:LTYELLOW>+60<n>\n"
+                 "- Attack <c:LTYELLOW>+60<n>\n"
+                 "\n<c:LTCYAN><m86><n>\n- A plain blade.\n"
+                 "\n<c:LTCYAN><m87><n>\n- <c:LTRED>m83 20<n>\n- m71 15<n>\n- <c:LTRED>m75 30<n>\n");
+    // With the amount set the rule divides: 10 / 5 = 2, met by a Strength of 20.
+    sword.setU16(122, 5);
+    ItemInstance withValue = blade;
+    withValue.setValue(0, 10);
+    const std::string text = buildItemDescription(withValue, -1, 0, 0);
+    EXPECT_NE(text.find("- Strength 2<n>\n"), std::string::npos) << text;
+}
+
+TEST_F(ItemNames, APieceIsDescribedAsTheItemItMakes) {
+    allocateItemPieceRecords(2);
+    g_itemPieceCount = 2;
+    uint8_t* record = g_itemPieceRecords.data() + kItemPieceRecordSize;
+    writeU16LE(record + kItemPieceNumberAt, 1);
+    writeU16LE(record + kItemPieceCountAt, 5);
+    const ItemInstance made = item(kSword);
+    std::memcpy(record + kItemPieceImageAt, made.b, kItemPieceImageSize);
+    writeU16LE(record + kItemPieceSetLinkAt, 0);
+    ItemInstance piece = item(kPiece, {}, 0x2 | (1u << 6));
+    piece.setValue(0, 2);
+    const std::string text = buildItemDescription(piece, -1, 0, 0);
+    EXPECT_EQ(text.rfind("<c:GOLDYELLOW>Sword<n>\n\n<c:LTPINK>m1160 No. 3<n>\nof 5\n", 0), 0u) << text;
+    EXPECT_NE(text.find("- Attack <c:LTYELLOW>+60<n>\n"), std::string::npos) << text;
+}
+
+TEST_F(ItemNames, TextsStayInsideTheirBuffersCutOnACharacterBoundary) {
+    // A name of double-byte characters longer than the 49 kept: the cut keeps whole ones.
+    std::string wide;
+    for (int i = 0; i < 40; ++i) wide += "\x82\xa0";
+    std::snprintf(reinterpret_cast<char*>(itemTemplateTable()[kStone].b + kTplName), 72, "%s", wide.c_str());
+    const std::string n = name(item(kStone), 0);
+    EXPECT_EQ(n.size(), 48u);
+    // A description far longer than the 2048-byte copy ends inside it.
+    std::string longText(1975, 'x');  // the first wide character starts at byte 2046
+    longText += "\x82\xa0\x82\xa0\x82\xa0";
+    std::snprintf(reinterpret_cast<char*>(itemTemplateTable()[kStone].b + kTplDescription), kItemDescriptionSize, "%s",
+                  longText.c_str());
+    const char* copy = getItemDescriptionText(item(kStone), -1, 0, 0);
+    const int length = static_cast<int>(std::strlen(copy));
+    EXPECT_EQ(length, kItemDescriptionSize - 2);  // the last whole character before the cut
+    EXPECT_EQ(charBoundary(copy, length), length);
+}
+
+}  // namespace
