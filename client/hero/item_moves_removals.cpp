@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "client/data/item_model.h"
+#include "client/data/item_names.h"
 #include "client/data/quest_table.h"
 #include "client/data/text_table.h"
 #include "client/hero/hero.h"
@@ -12,6 +13,7 @@
 #include "client/hero/relay_senders.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
+#include "engine/core/text_bytes.h"
 
 namespace {
 
@@ -32,9 +34,10 @@ const char* templateName(uint16_t index, char* buffer, size_t size) {
 }
 
 const char* itemName(const ItemInstance& item, char* buffer, size_t size) {
-    // not built yet: the item's full name (buildItemName (item, 1), item names); the
-    // template's name stands in.
-    return templateName(item.templateIndex(), buffer, size);
+    const char* name = buildItemName(item, 1);
+    if (!name) return templateName(item.templateIndex(), buffer, size);
+    copyTextDbcs(buffer, name, size);  // a long coloured name is cut between characters
+    return buffer;
 }
 
 void removalLine(const char* name) {

@@ -44,8 +44,7 @@ bool isSpecialTemplate(uint16_t templateIndex) {
 }
 
 const char* templateName(uint16_t templateIndex) {
-    // not built yet: the full item name of the label (buildItemName, item names); the
-    // template's own name stands in.
+    // A ground item is known by its template alone, so its label names the template.
     if (templateIndex >= kItemTemplateCapacity) return "";
     const ItemTemplate& t = itemTemplateTable()[templateIndex];
     return t.name();
