@@ -10,6 +10,7 @@
 #include "client/field/hover_state.h"
 #include "client/hud/chat_input.h"
 #include "client/state/config_record.h"
+#include "client/state/world_input.h"
 #include "engine/core/text_bytes.h"
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
@@ -420,6 +421,10 @@ void CCountPopup::drawNameLines(int x, int y) {
     }
     m_pText->Print(x, y, kWhite, "%.*s", split, name);
     m_pText->Print(x, y + 15, kWhite, "%s%s", tag, name + split + 1);
+}
+
+void installCountPopupHooks() {
+    s_windowOpenHooks.countPopupOpen = [] { return s_countPopup.isOpen(); };
 }
 
 void resetCountPopup() {

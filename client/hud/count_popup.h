@@ -97,5 +97,7 @@ void formatDigitGroups(int64_t value, char* out, int size);
 // The loader's "count popup" step: the text the popup writes with, the window its own box
 // lives in, then build().
 int buildCountPopup(cTEXT* text, plat::WindowId parent);
+// Start-up: the world counts the open popup among its open windows.
+void installCountPopupHooks();
 // Tests: closed, unbuilt, amount 1.
 void resetCountPopup();

@@ -50,11 +50,16 @@ extern DropCleanWindow s_dropCleanWindow;
 // line stand back.
 extern int s_dropCleanFocus;
 
+// The window and text objects the window's boxes and texts use (the start-up's main window
+// and main text; the small text for bulk captions too wide for their buttons).
+void setUpDropCleanWindow(plat::WindowId parent, cTEXT* text, cTEXT* smallText);
 void openDropCleanWindow();
 void closeDropCleanWindow();
 void drawDropCleanWindow();
 void updateDropCleanWindow();
 int isDropCleanWindowOpen();
+// Start-up: the HUD bar's keyboard question and the world's cover question.
+void installDropCleanHooks();
 
 // Whether a template of this name is offered in the window.
 int isListableItem(const char* name);
@@ -68,6 +73,14 @@ int applyBulkAction(int action);
 int toggleTemplateFlag(int templateIndex);
 // Up to 10 listable templates whose names contain the text (ASCII letters without case).
 int searchTemplates(const char* text, uint16_t* out, int capacity);
+
+// The templates the window covers (the loaded table, at most 16384), and a template's type
+// and name.
+int dropCleanTemplateCount();
+int templateType(int index);
+const char* templateNameAt(int index);
+// The status line above the count, for `ticks` frames.
+void showDropCleanStatus(const char* text, int ticks);
 
 // Tests: closed, nothing listed.
 void resetDropCleanWindow();

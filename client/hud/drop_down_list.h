@@ -4,6 +4,8 @@
 // uses two. Main thread only.
 #include <cstdint>
 
+class cTEXT;
+
 constexpr int kDropDownCapacity = 256;
 constexpr int kDropDownTextSize = 72;  // 71 characters and the terminator
 constexpr int kDropDownRows = 10;
@@ -44,8 +46,10 @@ public:
     int32_t m_iFirstShown = 0;
     int32_t m_iHovered = -1;
     int32_t m_iX = 0, m_iY = 0, m_iWidth = 0;
-    uint32_t m_fillColour = 0x202020;    // COLORREF
-    uint32_t m_borderColour = 0x808080;  // COLORREF
+    // Pixels of the current format (the caller sets them once the render target exists).
+    uint32_t m_fillColour = 0;
+    uint32_t m_borderColour = 0;
+    cTEXT* m_pText = nullptr;
 
 private:
     void keepFirstShownInside();
