@@ -60,7 +60,9 @@ void checkActiveFile(const uint8_t* data, size_t size) {
     std::string path;
     if (!profileFilePath(name, path)) std::abort();
     const std::string inside = dropCleanFolder() + "\\";
-    if (path.compare(0, inside.size(), inside) != 0 || path.find("..") != std::string::npos) std::abort();
+    if (path.compare(0, inside.size(), inside) != 0) std::abort();
+    for (const std::string& part : plat::pathComponents(path.substr(inside.size())))
+        if (part == "..") std::abort();
     if (!named && std::strcmp(name, kDefaultProfileName) != 0) std::abort();
 }
 
