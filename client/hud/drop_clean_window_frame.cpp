@@ -29,7 +29,7 @@ constexpr int kCheckOnFrame = 188, kCheckOffFrame = 187;
 constexpr int kTextOk = 19, kTextCancel = 27;
 constexpr int kTemplateIconAt = 146;
 constexpr int kStatusTicks = 192, kNameStatusTicks = 256;
-constexpr int kListWidth = 200, kSearchWidth = 140, kResultWidth = 260, kNameBoxWidth = 480;
+constexpr int kListWidth = 150, kSearchWidth = 140, kResultWidth = 260, kNameBoxWidth = 480;
 constexpr int kDialogWidth = 560, kDialogHeight = 124, kDialogButtonWidth = 80, kDialogButtonHeight = 20;
 constexpr int kKeyPadEnter = 0x9C;
 constexpr uint32_t kWhite = 0xFFFFFF, kGrey = 0xA0A0A0, kYellow = 0x00FFFF, kBlack = 0;

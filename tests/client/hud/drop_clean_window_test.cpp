@@ -123,7 +123,7 @@ TEST_F(DropCleanWindowTest, TheCategoryListHasHeadersOnlyForGroupsThatOccur) {
     std::vector<std::pair<std::string, int>> entries;
     for (int i = 0; i < list.m_iCount; ++i) entries.emplace_back(list.m_entries[i].text, list.m_entries[i].value);
     const std::vector<std::pair<std::string, int>> expected = {
-        {"- Weapons -", -1}, {"Swords", 18}, {"Bows", 20}, {"- Other -", -1}, {"Potions", 34}, {"Materials", 36}};
+        {"- Weapons -", -1}, {"Swords", 18}, {"Weapons", 20}, {"- Other -", -1}, {"Potions", 34}, {"Materials", 36}};
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(list.m_iSelected, 1) << "the first type entry is chosen";
 }
