@@ -39,6 +39,8 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
+// the drop-clean window
+#include "client/hud/drop_clean_window.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
@@ -427,6 +429,8 @@ void resetMapScene() {
     // not built yet: the frame box style.
     // The chat box at its place for this map.
     setUpChatInput(s_mainWindow.m_hWnd, &s_mainText);
+    // the drop-clean window's boxes live in the main window too
+    setUpDropCleanWindow(s_mainWindow.m_hWnd, &s_mainText, &s_thirdText);
     s_firstJoinAfterSelect = 0;
     clearFieldMarkers();
     resetCenterNotice();

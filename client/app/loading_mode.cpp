@@ -28,6 +28,8 @@
 #include "client/hero/hero.h"
 #include "client/hero/title_manager.h"
 #include "client/hud/message_box_style.h"
+// the count popup
+#include "client/hud/count_popup.h"
 #include "client/state/guild_name_table.h"
 #include "engine/core/crash_report.h"
 #include "engine/core/error_box.h"
@@ -213,7 +215,7 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"working folder", nullptr, nullptr},
     {"tooltips", setUpSharedTooltips, nullptr},
     {"popup menu", nullptr, nullptr},
-    {"count popup", nullptr, nullptr},
+    {"count popup", [] { return buildCountPopup(&s_mainText, s_mainWindow.m_hWnd); }, nullptr},
     {"trap instances", trapInstancesStep, nullptr},
     {"hero session", heroSessionStep, nullptr},
 };

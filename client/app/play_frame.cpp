@@ -36,6 +36,9 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
+// the count popup and the drop-clean window
+#include "client/hud/count_popup.h"
+#include "client/hud/drop_clean_window.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/boost_seconds.h"
@@ -316,6 +319,8 @@ int updatePlayFrame() {
     // The HUD input comes first in the panel update list; a dead hero gets only the game menu.
     record("hud input");
     if (!(s_pPlayerActor && s_pPlayerActor->isDead())) updateHudInput();
+    // The drop-clean window (panel 44) in the panel update list, after the HUD input.
+    updateDropCleanWindow();
     // The chat captures end by time here as well as when a line arrives.
     s_chatHistory.checkCaptures();
     record("banners");
@@ -381,7 +386,10 @@ void drawWorldAndHud() {
     record("draw system log");
     drawSystemLog();
     // not built yet: the NPC dialogue, the party and trade windows, the panel frame, the
-    // popup menu, the held item, the count popup.
+    // popup menu, the held item.
+    // The drop-clean window as the open panel, then the count popup over it.
+    drawDropCleanWindow();
+    s_countPopup.draw();
     record("draw title banner");
     drawBanner(s_mapTitleBanner);
     // not built yet: the target hint box, the server badge.

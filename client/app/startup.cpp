@@ -34,6 +34,9 @@
 #include "client/hud/ime_window_hook.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
+// the count popup and the drop-clean window
+#include "client/hud/count_popup.h"
+#include "client/hud/drop_clean_window.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "engine/core/crash_report.h"
@@ -106,6 +109,9 @@ int initSystems() {
     installSystemLog();
     installNoticeBanner();
     installChatPaneServices();
+    // the count popup among the open windows; the drop-clean window over the world and the HUD keys
+    installCountPopupHooks();
+    installDropCleanHooks();
     // chat lines, whispers, the banner line and items shown in the chat
     installChatLinks();
     // the ground items' drawing and picking for the field, the drop-clean profile loaded

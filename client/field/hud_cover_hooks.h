@@ -5,6 +5,8 @@
 struct HudCoverHooks {
     // 1 when the screen point is on the chat pane or its buttons.
     int (*isPointOnChatPane)(int x, int y) = nullptr;
+    // 1 while the drop-clean window is open: it takes the mouse before the world.
+    int (*dropCleanWindowOpen)() = nullptr;
 };
 extern HudCoverHooks s_hudCoverHooks;
 

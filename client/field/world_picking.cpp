@@ -55,7 +55,9 @@ bool currentFrameRect(cACTOR& a, FrameRect* out) {
 
 void cActorManager::updateHoverAndClicks() {
     // not built yet: the interface parts that take the mouse first and block the world for
-    // this frame: the tracked-quest window, the HUD bar, the drop-clean window and panel 30.
+    // this frame: the tracked-quest window, the HUD bar and panel 30.
+    // The drop-clean window covers the world: nothing under it is hovered or clicked.
+    if (s_hudCoverHooks.dropCleanWindowOpen && s_hudCoverHooks.dropCleanWindowOpen()) return;
     // not built yet: the player's actor's input lock.
     // The HUD bar holds the mouse: the world takes no hover and no click this frame.
     if (s_hoverOwner == kHoverHudBar) return;

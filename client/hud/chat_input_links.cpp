@@ -4,6 +4,7 @@
 #include "client/field/actor.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/chat_pane.h"
+#include "client/hud/drop_clean_window.h"
 #include "client/hud/forbidden_words.h"
 #include "client/net/agent.h"
 #include "client/state/hud_flags.h"
@@ -48,10 +49,7 @@ int isGuildFormOpen() {
     return 0;
 }
 
-int isDropCleanOpen() {
-    // not built yet: the drop-clean window (panel 44)
-    return 0;
-}
+int isDropCleanOpen() { return isDropCleanWindowOpen(); }
 
 int panelTakesChatLine(const char* text) {
     (void)text;

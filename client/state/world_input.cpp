@@ -6,12 +6,14 @@ int s_inputBlocked;
 int s_worldMouseX, s_worldMouseY;
 int s_worldMouseCellX, s_worldMouseCellY;
 int s_worldChangePending;
+WindowOpenHooks s_windowOpenHooks;
 
 int isAnyWindowOpen() {
     // not built yet: the NPC dialogue and shop, panel 11, the trade window, the boss event,
-    // the costume shop and the open tests of the panels; the count popup. They sit on floors
-    // above this one and will answer through a hook.
-    return (s_messageBox.m_bActive ? 1 : 0) + (s_worldChangePending ? 1 : 0);
+    // the costume shop and the open tests of the panels. They sit on floors above this one
+    // and will answer through a hook.
+    const int countPopup = s_windowOpenHooks.countPopupOpen && s_windowOpenHooks.countPopupOpen() ? 1 : 0;
+    return (s_messageBox.m_bActive ? 1 : 0) + (s_worldChangePending ? 1 : 0) + countPopup;
 }
 
 void resetWorldInput() {

@@ -13,6 +13,12 @@ extern int s_worldChangePending;
 
 // Nonzero while a window that takes the player's input is open (a count).
 int isAnyWindowOpen();
+// The windows above this floor that isAnyWindowOpen counts, filled at start-up by their
+// floor (and by tests); an entry not filled answers 0.
+struct WindowOpenHooks {
+    int (*countPopupOpen)() = nullptr;
+};
+extern WindowOpenHooks s_windowOpenHooks;
 
 // Tests: all of the above to their start (resetPlayFrame does this and more).
 void resetWorldInput();

@@ -43,6 +43,8 @@ bool buildTitleTable(const BuildContext& ctx);
 bool buildGuildSkills(const BuildContext& ctx);
 // The mini-pets' voices (pet_tones_step.cpp).
 bool buildPetTones(const BuildContext& ctx);
+// The loot filter window's keyed texts (drop_clean_step.cpp).
+bool buildDropCleanTexts(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -81,6 +83,7 @@ const StepEntry* buildSteps(int* count) {
         {"guild skills", buildGuildSkills},
         {"cursors", buildCursors},
         {"pet tones", buildPetTones},
+        {"drop-clean texts", buildDropCleanTexts},  // the loot filter window's wording
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

@@ -1,0 +1,224 @@
+// The drop-clean window's rules over a small template table: which names are offered, the
+// category list, the rows of a category, search, toggles and bulk actions (saved at once),
+// and the window driven by real clicks on a headless main window.
+#include "client/hud/drop_clean_window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/data/item_model.h"
+#include "client/field/hud_cover_hooks.h"
+#include "client/hud/chat_input_links.h"
+#include "client/hud/hud_bar.h"
+#include "client/hud/keyed_text.h"
+#include "client/state/config_record.h"
+#include "engine/display/input_device.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "testkit/drop_clean_writers.h"
+#include "testkit/item_writers.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_surface.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Tpl {
+    const char* name;
+    uint16_t type;
+};
+// Index = template index.
+const Tpl kTemplates[] = {
+    {"Short Sword", 18},     {"Long Sword", 18},      {"Hunting Bow", 20},  {"Healing Potion", 34},
+    {"[R]Rare Potion", 34},  {"[Event] Potion", 34},  {"Infinite Arrow", 20}, {"IF_test", 34},
+    {"", 1},                 {"(unused)", 34},        {"Grade Token of Ash", 36}, {"Iron Ore", 36},
+};
+constexpr int kCount = static_cast<int>(std::size(kTemplates));
+
+class DropCleanWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::setHeadless(true);
+        plat::resetWindows();
+        surface = std::make_unique<testkit::UiSurface>(800, 600);
+        s_screenWidth = 800;
+        s_screenHeight = 600;
+        resetItemTables();
+        for (int i = 0; i < kCount; ++i) {
+            testkit::TemplateSpec spec;
+            spec.id = i;
+            spec.name = kTemplates[i].name;
+            spec.itemClass = kTemplates[i].type;
+            itemTemplateTable()[i] = testkit::itemTemplate(spec);
+        }
+        g_itemTemplateCount = kCount;
+        const std::string textPath = dir.file("dropclean_text.dat");
+        ASSERT_TRUE(testkit::writeKeyedTextFile(textPath, testkit::demoDropCleanTexts()));
+        loadDropCleanTexts(textPath.c_str());
+        resetDropCleanProfiles();
+        dc = dir.path() + "/DC";
+        setDropCleanFolder(dc);
+        resetDropCleanWindow();
+        resetInputDevice();
+    }
+    void TearDown() override {
+        closeDropCleanWindow();
+        resetDropCleanWindow();
+        resetDropCleanProfiles();
+        s_dropCleanTexts.clear();
+        resetItemTables();
+        resetInputDevice();
+        s_hudBarHooks = HudBarHooks{};
+        s_hudCoverHooks = HudCoverHooks{};
+        plat::resetWindows();
+        surface.reset();
+        testkit::resetUiState();
+    }
+    Bytes profileFile(const std::string& name) const {
+        const std::string s = dir.read("DC/" + name + "/DC.dat");
+        return Bytes(s.begin(), s.end());
+    }
+    static std::vector<int> rows() {
+        const DropCleanWindow& w = s_dropCleanWindow;
+        return std::vector<int>(w.rows, w.rows + w.rowCount);
+    }
+    static void showCategory(int type) {
+        s_dropCleanWindow.categoryFilter = type;
+        rebuildDropCleanRows();
+    }
+    // One frame of the window with a click (press edge) at the point.
+    static void clickAt(int x, int y) {
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftDown = 1;
+        updateDropCleanWindow();
+        s_leftPressed = s_leftDown = 0;
+        updateDropCleanWindow();
+    }
+
+    std::unique_ptr<testkit::UiSurface> surface;
+    testkit::TempDir dir;
+    std::string dc;
+};
+
+TEST_F(DropCleanWindowTest, WhichNamesAreOffered) {
+    const std::string bracketPast49 = std::string(49, 'a') + "[";
+    const std::pair<const char*, int> cases[] = {
+        {"Short Sword", 1},      {"", 0},           {nullptr, 0},      {"(unused)", 0},
+        {"[R]Rare Potion", 1},   {"[J]Jade [R]", 1}, {"[Event] Potion", 0}, {"Potion]", 0},
+        {"Infinite Arrow", 0},   {"Rank Token 3", 0}, {"A Grade Token", 0}, {"IF_test", 0},
+        {"Stiff_IF_", 1},
+        // The bracket test looks at the first 49 characters only.
+        {bracketPast49.c_str(), 1},
+    };
+    for (const auto& [name, listed] : cases) EXPECT_EQ(isListableItem(name), listed) << (name ? name : "(null)");
+}
+
+TEST_F(DropCleanWindowTest, TheCategoryListHasHeadersOnlyForGroupsThatOccur) {
+    DropDownList list;
+    buildCategoryList(list);
+    std::vector<std::pair<std::string, int>> entries;
+    for (int i = 0; i < list.m_iCount; ++i) entries.emplace_back(list.m_entries[i].text, list.m_entries[i].value);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"- Weapons -", -1}, {"Swords", 18}, {"Weapons", 20}, {"- Other -", -1}, {"Potions", 34}, {"Materials", 36}};
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(list.m_iSelected, 1) << "the first type entry is chosen";
+}
+
+TEST_F(DropCleanWindowTest, RowsFollowTheCategoryAndSearchFoldsLettersOnly) {
+    showCategory(34);
+    EXPECT_EQ(rows(), (std::vector<int>{3, 4}));
+    showCategory(-1);
+    EXPECT_EQ(rows(), (std::vector<int>{0, 1, 2, 3, 4, 11}));
+    uint16_t found[kDropCleanResultCapacity];
+    const std::pair<const char*, std::vector<int>> searches[] = {
+        {"sword", {0, 1}}, {"SWORD", {0, 1}}, {"potion", {3, 4}}, {"", {}}, {"zzz", {}}, {"[r]", {4}}};
+    for (const auto& [text, expected] : searches) {
+        const int n = searchTemplates(text, found, kDropCleanResultCapacity);
+        EXPECT_EQ(std::vector<int>(found, found + n), expected) << text;
+    }
+    // At most the capacity asked for.
+    EXPECT_EQ(searchTemplates("o", found, 3), 3);
+}
+
+TEST_F(DropCleanWindowTest, TogglesAndBulkActionsAreSavedAtOnce) {
+    s_dropCleanProfiles.initProfiles(kCount);
+    s_dropCleanProfiles.loadProfileFlags("Default", kCount);
+    ASSERT_EQ(toggleTemplateFlag(2), 1);
+    EXPECT_EQ(profileFile("Default")[2], 1);
+    // Indexes outside the table change nothing.
+    for (int bad : {-1, kCount, 70000}) EXPECT_EQ(toggleTemplateFlag(bad), 0);
+    EXPECT_EQ(profileFile("Default"), ([] { Bytes b(kCount, 0); b[2] = 1; return b; })());
+
+    showCategory(34);
+    struct Case {
+        int action;
+        std::vector<int> hidden;
+        const char* status;
+    };
+    const Case cases[] = {
+        {kBulkListedOff, {2, 3, 4}, "Saved for the listed items."},
+        {kBulkAllOn, {}, "Saved for all items."},
+        {kBulkAllOff, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "Saved for all items."},
+        {kBulkListedOn, {0, 1, 2, 5, 6, 7, 8, 9, 10, 11}, "Saved for the listed items."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        ASSERT_EQ(applyBulkAction(c.action), 1);
+        Bytes expected(kCount, 0);
+        for (int i : c.hidden) expected[i] = 1;
+        EXPECT_EQ(profileFile("Default"), expected);
+        EXPECT_STREQ(s_dropCleanWindow.status, c.status);
+        EXPECT_EQ(s_dropCleanWindow.statusCountdown, 192);
+    }
+    const Bytes before = profileFile("Default");
+    EXPECT_EQ(applyBulkAction(4), -1);
+    EXPECT_EQ(profileFile("Default"), before);
+}
+
+TEST_F(DropCleanWindowTest, TheWindowByClicksTogglesARowSwitchesProfileAndCloses) {
+    plat::WindowDesc d;
+    d.title = "dc";
+    d.clientWidth = 800;
+    d.clientHeight = 600;
+    d.proc = plat::defaultWindowProc;
+    const plat::WindowId window = plat::createWindow(d);
+    ASSERT_NE(window, 0u);
+    setUpDropCleanWindow(window, nullptr, nullptr);
+    installDropCleanHooks();
+    ASSERT_TRUE(testkit::writeProfileFile(dc, "Farm", Bytes(kCount, 1)));
+
+    openDropCleanWindow();
+    ASSERT_TRUE(isDropCleanWindowOpen());
+    EXPECT_EQ(isDropCleanOpen(), 1);
+    EXPECT_EQ(s_hudCoverHooks.dropCleanWindowOpen(), 1);
+    EXPECT_STREQ(s_dropCleanProfiles.m_current, "Default");
+    EXPECT_EQ(s_dropCleanWindow.categoryFilter, 18);
+    EXPECT_EQ(rows(), (std::vector<int>{0, 1}));
+    const DropCleanWindow& w = s_dropCleanWindow;
+    // The first row: 102 pixels below the title strip.
+    const int rowY = w.y + w.titleHeight + 102 + 5;
+    clickAt(w.x + 40, rowY + kDropCleanRowHeight);
+    EXPECT_EQ(profileFile("Default")[1], 1) << "the second row's template was hidden and saved";
+
+    // The profile list: NEW_PROFILE, Default, Farm. Open it, pick Farm.
+    const DropDownList& list = w.profileList;
+    ASSERT_EQ(list.m_iCount, 3);
+    clickAt(list.m_iX + 10, list.m_iY + 5);
+    ASSERT_TRUE(list.m_bOpen);
+    clickAt(list.m_iX + 10, list.m_iY + kDropDownRowHeight * 3 + 5);
+    EXPECT_STREQ(s_dropCleanProfiles.m_current, "Farm");
+    EXPECT_EQ(dir.read("DC/active.txt"), "Farm");
+    EXPECT_EQ(s_dropCleanProfiles.m_flags[0], 1) << "Farm's flags are loaded";
+    EXPECT_STREQ(w.status, "Profile Farm: 2 items listed");
+
+    // The close button, 2 pixels inside the top right corner.
+    clickAt(w.x + w.width - 6, w.y + 6);
+    EXPECT_FALSE(isDropCleanWindowOpen());
+    EXPECT_EQ(s_dropCleanFocus, 0);
+}
+
+}  // namespace

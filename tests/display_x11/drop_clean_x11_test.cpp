@@ -1,0 +1,116 @@
+// The loot filter window on a real X display, from the demo data set, in the demo world: the
+// window opens over the field with its wording from "dropclean_text.dat", a click on a row
+// hides that item template and writes the active profile's "DC.dat" at once (the file the
+// ground-item list re-reads), the profile starts as "Default" with "DC\\active.txt" written,
+// and a picture of the window is left for a person to look at. Frames are the clock. Skips
+// itself when Xvfb or the demo data builder is missing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "client/hud/drop_clean_profiles.h"
+#include "client/hud/drop_clean_window.h"
+#include "client/hud/keyed_text.h"
+#include "engine/display/input_device.h"
+#include "platform/fs.h"
+#include "testkit/png_writer.h"
+#include "testkit/test_server.h"
+#include "tests/display_x11/scripted_scene.h"
+
+namespace {
+
+constexpr int kMaxFrames = 3000;
+constexpr int kSelectFrames = 30;
+constexpr int kSettleFrames = 30;
+
+enum Stage { kWaiting, kOpened, kClicked, kPicture, kDone, kFailed };
+Stage g_stage = kWaiting;
+int g_stageFrames = 0;
+int g_template = -1;
+x11test::MouseHand g_hand;
+std::string g_picture;
+
+void fail(const char* why) {
+    std::fprintf(stderr, "drop-clean scene: %s (stage %d, frame %d)\n", why, g_stage, s_frameCounter);
+    g_stage = kFailed;
+}
+void next(Stage s) {
+    g_stage = s;
+    g_stageFrames = 0;
+}
+
+// The byte of the template in the active profile's file, as a reader finds it on disk.
+int fileFlag(int templateIndex) {
+    std::vector<uint8_t> flags(kDropCleanFlagCapacity, 0);
+    const int got = readProfileFile(s_dropCleanProfiles.m_current, flags.data(), kDropCleanFlagCapacity);
+    return got > templateIndex ? flags[templateIndex] : -1;
+}
+
+void stepStage() {
+    ++g_stageFrames;
+    DropCleanWindow& w = s_dropCleanWindow;
+    switch (g_stage) {
+    case kWaiting: {
+        if (g_stageFrames < kSettleFrames) return;
+        openDropCleanWindow();
+        if (!isDropCleanWindowOpen()) return fail("the window did not open");
+        if (std::string(findDropCleanText("DROP_CLEAN")).empty()) return fail("the keyed texts were not loaded");
+        if (std::string(s_dropCleanProfiles.m_current) != "Default") return fail("the first profile is not Default");
+        if (w.rowCount == 0) return fail("the first category lists no item");
+        g_template = w.rows[0];
+        if (s_dropCleanProfiles.m_flags[g_template] != 0) return fail("a fresh profile hides an item");
+        // The first row, 102 pixels below the title strip.
+        g_hand.click(w.x + 40, w.y + w.titleHeight + 102 + 8, 2);
+        return next(kOpened);
+    }
+    case kOpened:
+        if (g_stageFrames < 4) return;
+        if (s_dropCleanProfiles.m_flags[g_template] != 1) return fail("the click did not hide the row's template");
+        if (fileFlag(g_template) != 1) return fail("the profile file does not hide the template");
+        // Rest the pointer over the second row so that the picture shows the hover too.
+        g_hand.x = w.x + 300;
+        g_hand.y = w.y + w.titleHeight + 102 + 28;
+        return next(kClicked);
+    case kClicked:
+        if (g_stageFrames < 3) return;
+        if (!testkit::writeRenderTargetPng(g_picture)) return fail("the picture could not be written");
+        return next(kPicture);
+    case kPicture:
+        // not built yet: the ground items of the hidden template vanishing within the list's
+        // 65-tick re-check (GroundItemList, the ground-item list).
+        closeDropCleanWindow();
+        if (isDropCleanWindowOpen()) return fail("the window did not close");
+        return next(kDone);
+    default:
+        return;
+    }
+}
+
+[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    script.input = [] {
+        if (g_stage != kWaiting) g_hand.apply();
+    };
+    x11test::runScriptedScene(display, folder, port, script);
+}
+
+using X11DropClean = x11test::DemoWorldOnDisplay;
+
+TEST_F(X11DropClean, TheWindowHidesATemplateAndWritesTheActiveProfile) {
+    testkit::DemoWorld world;
+    testkit::serveDemoWorld(server, world);
+    g_picture = testkit::failurePngPath("drop-clean-window");
+    const pid_t pid = fork();
+    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
+    const int exitCode = x11test::serveUntilExit(server, pid);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(dir.read("DC/active.txt"), "Default");
+    std::printf("drop-clean picture: %s\n", g_picture.c_str());
+    EXPECT_TRUE(plat::fileExists(g_picture)) << g_picture;
+}
+
+}  // namespace
