@@ -33,7 +33,5 @@ void recheckDropCleanProfile();
 // The ground-item list at start: hooks for the field filled, the profile loaded.
 void installGroundItemHooks();
 
-// Clock-free test seams: the current folder the profile files are read from ("" = the
-// process's current folder), and the text width measure (null = the HUD's text).
-void setGroundItemFolder(const char* folder);
+// Test seam: the text width measure (null = the HUD's text).
 void setGroundItemTextWidth(int (*measure)(const char* text));

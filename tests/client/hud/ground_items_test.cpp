@@ -13,6 +13,7 @@
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
 #include "client/field/view_globals.h"
+#include "client/hud/drop_clean_profiles.h"
 #include "client/hud/ground_items.h"
 #include "client/state/config_record.h"
 #include "client/state/ground_items.h"
@@ -47,7 +48,7 @@ protected:
         resetGroundItemList();
         resetHoverState();
         s_hoveredActor = 0xffff;
-        setGroundItemFolder(dir.path().c_str());
+        setDropCleanFolder(dir.path() + "/DC");
         s_charWidth = 6;
         setGroundItemTextWidth([](const char* t) { return static_cast<int>(std::strlen(t)) * s_charWidth; });
         std::strcpy(reinterpret_cast<char*>(itemfix::makeTemplate(0, 43).b + kTplName), "Gold");
@@ -69,7 +70,7 @@ protected:
     void TearDown() override {
         g_textTables[kMessageSlot] = nullptr;
         s_loadTextData.m_counts[kMessageSlot] = 0;
-        setGroundItemFolder(nullptr);
+        resetDropCleanProfiles();
         setGroundItemTextWidth(nullptr);
         resetGroundItemList();
         resetItemTables();
@@ -306,14 +307,15 @@ TEST_F(GroundItemsTest, ProfileFilesHideTemplatesAndAreReadAgainWhenChanged) {
     EXPECT_STREQ(l.profileName, "Default");
 }
 
-TEST_F(GroundItemsTest, LongProfileNameIsCutOnACharacterBoundary) {
+TEST_F(GroundItemsTest, AProfileNameTooLongForAFolderReadsDefault) {
     std::string name(126, 'a');
     name += "\x82\xa0";  // a double-byte character across the 127-byte limit
     name += "tail";
     writeFile("DC/active.txt", name);
+    writeFile("DC/Default/DC.dat", std::string(kArrow + 1, '\1'));
     loadDropCleanProfile();
-    // The cut name holds no half character; the folder does not exist, so the table is empty.
-    EXPECT_EQ(std::strlen(s_groundItems.profileName), 126u);
+    EXPECT_STREQ(s_groundItems.profileName, "Default");
+    EXPECT_EQ(s_groundItems.hideTable[kArrow], 1);
 }
 
 }  // namespace
