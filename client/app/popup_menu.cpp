@@ -18,6 +18,7 @@
 #include "client/hero/hero.h"
 #include "client/hero/relay_senders.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
@@ -261,15 +262,18 @@ void drawPopupMenu() {
 }
 
 void runPopupMenuChoice(int id) {
-    if (id >= 6000 && id <= 6300) operatorLines(id);
-    else if (id >= 1000 && id <= 1010) moveFriendToGroup(id - 1000);
-    else if (id >= 4000 && id <= 10000) operatorLines(id);
-    else if (id >= 2001 && id <= 2007) s_agent.sendChatCommandValue(static_cast<uint16_t>(id - 2000));
-    else if (id == 6301) operatorLines(id);
-    else if (id == 6302) {
+    if (id == 6302) {
         // Never the player's own name.
         if (std::strcmp(s_sceneContext.targetName, s_hero.m_name) != 0) inviteToParty(s_sceneContext.targetName, 0, 0, 1);
-    } else if (id >= 0 && id <= 82) runTableChoice(id);
+    } else if ((id >= 6000 && id <= 6300) || id == 6301 || (id >= 7000 && id <= 10000) || (id >= 4000 && id <= 6000)) {
+        operatorLines(id);
+    } else if (id >= 1000 && id <= 1010) {
+        moveFriendToGroup(id - 1000);
+    } else if (id >= 2001 && id <= 2007) {
+        s_agent.sendChatCommandValue(static_cast<uint16_t>(id - 2000));
+    } else if (id >= 0 && id <= 82) {
+        runTableChoice(id);
+    }
 }
 
 void handlePopupMenuChoice() {

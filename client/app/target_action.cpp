@@ -8,6 +8,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
+#include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/scene_context.h"
@@ -41,17 +42,12 @@ constexpr Hint kHints[] = {
     {kTargetGuildInvite, 475},   {kTargetItemOnActor, 1004}, {kTargetItemOnActor2, 2166},
 };
 
-uint16_t heroActorId() { return s_pPlayerActor ? s_pPlayerActor->m_wId : s_hero.m_actorIndex; }
-
 void finish() {
     s_pendingTargetAction = 0;
     s_hoverOwner = kHoverNone;
 }
 
 }  // namespace
-
-int heroLeadsParty() { return isPartyLeader(heroActorId()) ? 1 : 0; }
-int heroInNoParty() { return isPartyMember(heroActorId(), nullptr) ? 0 : 1; }
 
 void sendPartyInvitation(const char* name, int first, int second, int third) {
     s_agent.sendPartyInvite(name, first, second, third);
@@ -61,7 +57,7 @@ void sendPartyInvitation(const char* name, int first, int second, int third) {
 void refuseInvitation() { fieldLog(fieldText(kTextOnlyLeader), kNoticeColour); }
 
 void inviteToParty(const char* name, int first, int second, int third) {
-    if (heroInNoParty() || heroLeadsParty()) sendPartyInvitation(name, first, second, third);
+    if (!heroInParty() || heroLeadsParty()) sendPartyInvitation(name, first, second, third);
     else refuseInvitation();
 }
 

@@ -28,9 +28,6 @@ constexpr int kTargetHintDx = 8, kTargetHintDy = 16, kTargetHintWidth = 152;
 // The hint's frame: its blue pulses with the frame counter (0..255).
 int targetHintBlue(uint32_t frame);
 
-// 1 when the hero leads its party; 1 when it is in none.
-int heroLeadsParty();
-int heroInNoParty();
 // The invitation with its three flags, and notice 236 with the name.
 void sendPartyInvitation(const char* name, int first, int second, int third);
 // Notice 245: only the party's leader invites.
