@@ -8,6 +8,8 @@
 #include "client/app/game_mode.h"
 #include "client/app/loading_mode.h"
 #include "client/app/play_frame.h"
+#include "client/app/popup_menu.h"
+#include "client/app/scene_answers.h"
 #include "client/app/scene_utils.h"
 #include "client/app/startup.h"
 #include "client/app/text_objects.h"
@@ -95,7 +97,6 @@ enum : int {
     kTextEntryBarred = 467,
     kTextQuitQuestion = 569,
 };
-enum : int { kAnswerBackToTitleAtOnce = 1010, kAnswerServerTextOther = 1060 };
 
 // The net code's one-button boxes: a server text that gives the scene up, or a plain box.
 void netMessageBox(const char* message, const char* button, int answerId) {
@@ -285,36 +286,14 @@ void handleMessageBoxAnswer() {
         return;
     }
     // not built yet: the held inventory item, equipment item and skill and the trade
-    // window's selection, cleared while a box is up.
+    // window's selection, dropped while a box is up.
     s_hoverOwner = kHoverMessageBox;
     const int answer = s_messageBox.m_iResult;
     if (answer == 0) return;
+    // Closed before the row runs, so that a row may open the next box.
     s_messageBox.close();
     s_messageBox.m_iResult = 0;
-    switch (answer) {
-        case kAnswerBackToTitleAtOnce:
-            s_agent.reset();
-            requestGameMode(kModeTitle, kPhaseFadeOut, kFadeOut);
-            break;
-        case kAnswerServerText:
-        case kAnswerServerTextOther:
-            s_agent.reset();
-            requestGameMode(kModeTitle, kPhaseLeave, kFadeOut);
-            break;
-        case kAnswerBackToTitle:
-            s_agent.reset();
-            requestGameMode(kModeTitle, kPhaseFadeOut, kFadeOut);
-            s_sceneAbandoned = 1;
-            break;
-        // the friend invitation's answers
-        case kAnswerFriendInviteAccept:
-        case kAnswerFriendInviteRefuse:
-            answerFriendInvitation(answer);
-            break;
-        // not built yet: the other rows of the scene's answer table (1030 and 1094 leave
-        // through requestLeaveGame, the panels' and party's answers).
-        default: break;
-    }
+    runSceneAnswer(answer);
 }
 
 int runJoinSteps() {
@@ -420,8 +399,8 @@ void resetMapScene() {
     s_groundItems.resetGroundItems();
     s_actorManager.reset();
     s_skillManager.clearAll();
-    // not built yet: the popup menu, the current panel, the held item and skill, the NPC
-    // dialogue.
+    closePopupMenu();
+    // not built yet: the current panel, the held item and skill, the NPC dialogue.
     setUpSystemLog(&s_mainText);
     // The HUD bar's buttons are built again for every map.
     buildHudButtons();

@@ -7,6 +7,7 @@
 
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
+#include "client/app/popup_menu.h"
 #include "client/app/shared_tooltips.h"
 #include "client/app/startup.h"
 #include "client/app/text_objects.h"
@@ -214,7 +215,7 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     // The install folder stays the working folder throughout: no loader here changes it.
     {"working folder", nullptr, nullptr},
     {"tooltips", setUpSharedTooltips, nullptr},
-    {"popup menu", nullptr, nullptr},
+    {"popup menu", setUpPopupMenu, nullptr},
     {"count popup", [] { return buildCountPopup(&s_mainText, s_mainWindow.m_hWnd); }, nullptr},
     {"trap instances", trapInstancesStep, nullptr},
     {"hero session", heroSessionStep, nullptr},

@@ -5,9 +5,12 @@
 
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
+#include "client/app/game_keys.h"
 #include "client/app/in_game_scene.h"
 #include "client/app/loading_mode.h"
+#include "client/app/popup_menu.h"
 #include "client/app/scene_utils.h"
+#include "client/app/target_action.h"
 #include "client/app/world_entry.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
@@ -43,6 +46,7 @@
 #include "client/net/messages/login_messages.h"
 #include "client/state/boost_seconds.h"
 #include "client/state/message_box.h"
+#include "client/state/scene_context.h"
 #include "engine/display/canvas.h"
 #include "client/app/client_cursors.h"
 #include "engine/display/input_device.h"
@@ -252,9 +256,8 @@ const char* actorCursor(const cACTOR& a) {
 }
 
 const char* chooseCursor() {
-    // not built yet: the popup menu, the book reader and the index book, which also keep
-    // the normal cursor.
-    if (s_messageBox.m_bActive) return "NORMAL_CURSOR";
+    // not built yet: the book reader and the index book, which also keep the normal cursor.
+    if (s_messageBox.m_bActive || isPopupMenuOpen()) return "NORMAL_CURSOR";
     if (s_inputBlocked) return "EVENT";
     // not built yet: the chapter scene and the boss event (no cursor while they play).
     if (const cACTOR* a = getLiveActor(s_hoveredActor))
@@ -298,17 +301,21 @@ int updatePlayFrame() {
     computeWorldMouse();
     if (s_messageBox.m_bActive) {
         s_pendingTargetAction = 0;
-        // not built yet: closing the popup menu.
+        closePopupMenu();
     }
-    // not built yet: the hero's notice bits, the pending target action, the chat input and
-    // chat log, the popup-menu choice.
+    // not built yet: the hero's notice bits.
+    record("target action");
+    runPendingTargetAction();
     // The chat line: the pane's mouse, the recall keys and the open box.
     record("chat input");
     updateChatPane();
+    record("popup menu");
+    handlePopupMenuChoice();
     record("box answer");
     handleMessageBoxAnswer();
     dispatchOrDisconnect();
-    // not built yet: the game keys.
+    record("game keys");
+    handleGameKeys();
     record("system log");
     ageSystemLog();
     if (s_secondTick) tickBoostSeconds();
@@ -385,14 +392,18 @@ void drawWorldAndHud() {
     drawChatPane();
     record("draw system log");
     drawSystemLog();
-    // not built yet: the NPC dialogue, the party and trade windows, the panel frame, the
-    // popup menu, the held item.
-    // The drop-clean window as the open panel, then the count popup over it.
+    // not built yet: the NPC dialogue, the party and trade windows, the panel frame.
+    // The drop-clean window as the open panel, the popup menu, then the count popup over them.
     drawDropCleanWindow();
+    record("draw popup menu");
+    drawPopupMenu();
+    // not built yet: the held item.
     s_countPopup.draw();
     record("draw title banner");
     drawBanner(s_mapTitleBanner);
-    // not built yet: the target hint box, the server badge.
+    record("draw target hint");
+    drawTargetHint();
+    // not built yet: the server badge.
     for (Countdown& c : s_countdowns) c.draw();
     // not built yet: the guild war and arena overlays, the damage numbers and timed effects,
     // the field markers' sprites.
@@ -420,6 +431,9 @@ void resetLoadingScreenChoice() { s_loadingPicture = -1; }
 
 void resetPlayFrame() {
     resetWorldInput();
+    // What the scene's boxes and menus are about, and the keys' own state.
+    resetSceneContext();
+    resetGameKeys();
     s_pendingTargetAction = 0;
     s_hideChatInputPending = 0;
     s_cursorName = nullptr;

@@ -17,6 +17,7 @@
 #include "client/field/map_objects.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
+#include "client/state/scene_context.h"
 #include "client/state/world_input.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/fixed_math.h"
@@ -26,6 +27,7 @@
 #include "engine/sound/sound_fx.h"
 #include "engine/sprite/pixel_convert.h"
 #include "engine/sprite/sprite.h"
+#include "engine/ui/tooltip.h"
 
 cArcaList s_arcaList;
 
@@ -225,13 +227,14 @@ void cArcaList::updateChests() {
             const cACTOR* hero = s_pPlayerActor;
             if (s_leftPressed) {
                 if (s_hoverOwner == kHoverPopupMenu) {
-                    // not built yet: the shared popup menu closed (engine UI).
+                    s_popupMenu.Close();
                     releaseHoverOwner(kHoverPopupMenu);
                 } else if (!e->fade && hero) {
                     const int64_t dx = hero->m_iX - e->x, dy = hero->m_iY - e->y;
                     if (dx * dx + dy * dy < kChestMenuReachSq) {
-                        // not built yet: the shared popup menu at the mouse with entry 34,
-                        // captioned message 1110 (engine UI); its choice is the panels'.
+                        // The chest's menu: its single entry 34 opens it.
+                        s_popupMenu.Open(s_mousePos.x, s_mousePos.y);
+                        s_popupMenu.AddItem(kChestMenuEntry, fieldText(kTextOpenEntry));
                         currentChest = static_cast<uint16_t>(e->id);
                         s_hoverOwner = kHoverPopupMenu;
                     }

@@ -2,14 +2,17 @@
 
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
+#include "client/field/field_messages.h"
 #include "client/field/field_objects.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/field/hover_state.h"
 #include "client/state/hero.h"
+#include "client/state/scene_context.h"
 #include "client/state/world_input.h"
 #include "engine/core/fixed_math.h"
 #include "engine/display/input_device.h"
+#include "engine/ui/tooltip.h"
 
 namespace {
 
@@ -49,9 +52,16 @@ void updateDoorHover() {
         s_heroHooks.moveTo(p.x, p.y);
         return;
     }
-    // not built yet: the shared popup menu at the mouse with the single entry 35 (message
-    // 1110), the door remembered for the choice and the mouse owner 7; a second press
-    // closes the open menu.
+    // The door's menu (its single entry 35 opens it); a second press closes the open menu.
+    if (s_popupMenu.m_bOpen) {
+        s_popupMenu.Close();
+        releaseHoverOwner(kHoverPopupMenu);
+        return;
+    }
+    s_popupMenu.Open(s_mousePos.x, s_mousePos.y);
+    s_popupMenu.AddItem(kDoorMenuEntry, fieldText(kTextOpenEntry));
+    s_fieldMessageState.answerObjectSlot = door->slot;
+    s_hoverOwner = kHoverPopupMenu;
 }
 
 void updateEventAreaHover() {

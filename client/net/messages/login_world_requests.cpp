@@ -397,8 +397,9 @@ int CAgent::sendPackedChoice(uint16_t value, uint16_t choice) {
     return sendPacket(f, sizeof(f));
 }
 
+// The chat commands send 2..7; the operator's popup menu also sends 1.
 int CAgent::sendChatCommandValue(uint16_t value) {
-    if (value < 2 || value > 7) return 0;
+    if (value < 1 || value > 7) return 0;
     return sendValue(*this, 0x10a0, value);
 }
 

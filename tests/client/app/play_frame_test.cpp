@@ -10,6 +10,8 @@
 
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
+#include "client/app/popup_menu.h"
+#include "client/app/target_action.h"
 #include "client/app/world_entry.h"
 #include "client/field/actor.h"
 #include "client/field/effect_manager.h"
@@ -19,6 +21,8 @@
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "client/state/message_box.h"
+#include "client/state/scene_context.h"
+#include "engine/ui/tooltip.h"
 #include "engine/display/canvas.h"
 #include "platform/clock.h"
 
@@ -70,10 +74,10 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     s_pPlayerActor = &liveActor(1, 1, 0);
     EXPECT_EQ(updatePlayFrame(), 1);
     // Frame 0 is even: the effects take their step.
-    const std::vector<std::string> update = {"chat input", "box answer", "dispatch",      "system log",
-                                             "field lists", "hud input", "banners",       "world",
-                                             "clear received", "effects", "cursor",       "request lists",
-                                             "field markers"};
+    const std::vector<std::string> update = {"target action", "chat input",  "popup menu",    "box answer",
+                                             "dispatch",      "game keys",   "system log",    "field lists",
+                                             "hud input",     "banners",     "world",         "clear received",
+                                             "effects",       "cursor",      "request lists", "field markers"};
     EXPECT_EQ(g_steps, update);
 
     // Blocked input is dropped first.
@@ -86,13 +90,31 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     // The draw: the play view in phases 1-2, nothing of it while the scene is given up.
     g_steps.clear();
     EXPECT_EQ(drawInGameScene(), 1);
-    const std::vector<std::string> draw = {"draw ground",    "draw depth pass", "draw weather",
-                                           "draw hud bar",   "draw system log", "draw title banner"};
+    const std::vector<std::string> draw = {"draw ground",     "draw depth pass", "draw weather",
+                                           "draw hud bar",    "draw system log", "draw popup menu",
+                                           "draw title banner", "draw target hint"};
     EXPECT_EQ(g_steps, draw);
     g_steps.clear();
     s_sceneAbandoned = 1;
     drawInGameScene();
     EXPECT_TRUE(g_steps.empty());
+}
+
+TEST_F(PlayFrame, ABoxClosesThePopupMenuAndCancelsThePendingActionInItsFrame) {
+    ASSERT_EQ(setUpPopupMenu(), 1);
+    s_popupMenu.Open(10, 10);
+    s_popupMenu.AddItem(kDoorMenuEntry, "Open");
+    s_pPlayerActor = &liveActor(1, 1, 0);
+    liveActor(11, 2, 0);
+    s_hoveredActor = 11;
+    updateCursorShape();
+    EXPECT_STREQ(s_cursorName, "NORMAL_CURSOR") << "an open menu keeps the normal cursor over an enemy";
+    s_pendingTargetAction = kTargetTrade;
+    s_messageBox.open("", "question", "yes");
+    updatePlayFrame();
+    EXPECT_FALSE(s_popupMenu.m_bOpen);
+    EXPECT_EQ(s_pendingTargetAction, 0);
+    s_popupMenu.Release();
 }
 
 TEST_F(PlayFrame, ALostConnectionOpensItsBoxInsteadOfTheDispatch) {

@@ -145,6 +145,8 @@ TEST_F(WorldRequestsTest, TextLimitsAndPendingToggle) {
     EXPECT_EQ(s_agent.sendNameCommand("abcd"), 1);
     EXPECT_EQ(s_agent.sendChatCommandValue(8), 0);
     EXPECT_EQ(s_agent.sendChatCommandValue(7), 1);
+    EXPECT_EQ(s_agent.sendChatCommandValue(0), 0);
+    EXPECT_EQ(s_agent.sendChatCommandValue(1), 1) << "the operator's menu sends 1";
     EXPECT_EQ(s_agent.sendToggleA(1), 1);
     EXPECT_EQ(g_pending & 0x20, 0x20u);
     EXPECT_EQ(s_agent.sendToggleB(1), 0);

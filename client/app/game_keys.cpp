@@ -1,0 +1,280 @@
+#include "client/app/game_keys.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "client/app/play_frame.h"
+#include "client/app/popup_menu.h"
+#include "client/app/target_action.h"
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/center_notice.h"
+#include "client/field/view_globals.h"
+#include "client/hero/hero.h"
+#include "client/hud/chat_input.h"
+#include "client/hud/chat_pane.h"
+#include "client/net/agent.h"
+#include "client/state/config_record.h"
+#include "client/state/game_mode_state.h"
+#include "client/state/hero.h"
+#include "client/state/message_box.h"
+#include "client/state/scene_context.h"
+#include "client/state/world_input.h"
+#include "client/field/hover_state.h"
+#include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
+#include "engine/ui/tooltip.h"
+#include "platform/input.h"
+
+int s_altHeldFrames;
+
+namespace {
+
+enum : int {
+    kKeyEsc = 0x01,
+    kKeyDigit1 = 0x02,
+    kKeyDigit0 = 0x0B,
+    kKeyMinus = 0x0C,
+    kKeyEquals = 0x0D,
+    kKeyTab = 0x0F,
+    kKeyI = 0x17,
+    kKeyO = 0x18,
+    kKeyP = 0x19,
+    kKeyOpenBracket = 0x1A,
+    kKeyCloseBracket = 0x1B,
+    kKeyLCtrl = 0x1D,
+    kKeyA = 0x1E,
+    kKeyF = 0x21,
+    kKeyJ = 0x24,
+    kKeyLShift = 0x2A,
+    kKeyZ = 0x2C,
+    kKeyV = 0x2F,
+    kKeyB = 0x30,
+    kKeyN = 0x31,
+    kKeyM = 0x32,
+    kKeyComma = 0x33,
+    kKeyPeriod = 0x34,
+    kKeySlash = 0x35,
+    kKeyRShift = 0x36,
+    kKeyLAlt = 0x38,
+    kKeySpaceBar = 0x39,
+    kKeyF10 = 0x44,
+    kKeyPadMinus = 0x4A,
+    kKeyPadPlus = 0x4E,
+    kKeyRCtrl = 0x9D,
+    kKeyRAlt = 0xB8,
+    kKeyUpArrow = 0xC8,
+    kKeyDownArrow = 0xD0,
+};
+
+constexpr int kChatTabs = 7;  // the settings' chat tab 0..6
+constexpr int kChatChannels = 4;
+constexpr uint16_t kNoGuild = 0xffff;
+constexpr int kOperatorLevel = 2;
+constexpr int kTextInventoryAsk = 10000;
+constexpr uint16_t kOperatorMove = 0x105b;
+
+bool down(int key) { return s_keyDown[key] != 0; }
+bool pressed(int key) { return s_keyPressed[key] != 0; }
+bool ctrlDown() { return down(kKeyLCtrl) || down(kKeyRCtrl); }
+bool shiftDown() { return down(kKeyLShift) || down(kKeyRShift); }
+bool altDown() { return down(kKeyLAlt) || down(kKeyRAlt); }
+
+int operatorLevel() { return s_hero.m_privilege; }
+
+void updateAltLabels() {
+    if (altDown()) {
+        ++s_altHeldFrames;
+        s_groundLabelMode = kGroundLabelsHeld;
+        return;
+    }
+    if (s_groundLabelMode != kGroundLabelsKept)
+        s_groundLabelMode = s_altHeldFrames >= kAltKeepFrames ? kGroundLabelsKept : kGroundLabelsOff;
+    s_altHeldFrames = 0;
+}
+
+// A live actor of player type (kind 0) under the mouse that is not the hero's own.
+const cACTOR* otherPlayerUnderMouse() {
+    const cACTOR* a = getLiveActor(s_hoveredActor);
+    if (!a || a == s_pPlayerActor || a->m_wKind != 0) return nullptr;
+    return a;
+}
+
+void shiftRightClick() {
+    if (!shiftDown()) return;
+    if (s_rightClick) {
+        if (const cACTOR* a = otherPlayerUnderMouse()) {
+            openPlayerMenu(s_mousePos.x, s_mousePos.y, a->m_szName);
+            return;
+        }
+    }
+    if (otherPlayerUnderMouse() || !s_rightPressed || operatorLevel() < kOperatorLevel) return;
+    if (isPointOnChatPane(s_mousePos.x, s_mousePos.y)) return;
+    // not built yet: the minimap's map point under the mouse (the world point stands in
+    // for it only while the mouse is not over the minimap).
+    const int x = s_worldMouseX, y = s_worldMouseY;
+    if (s_pPlayerActor) {
+        s_pPlayerActor->setPosition(x, y);
+        s_pPlayerActor->stopAction(0);
+    }
+    sendOperatorMove(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+}
+
+// The next or previous player name around the hero, cycling through the actor slots.
+const char* nearbyPlayerName(int step) {
+    static int cursor = 0;
+    for (int n = 0; n < kActorCount; ++n) {
+        cursor = (cursor + step + kActorCount) % kActorCount;
+        const cACTOR* a = getLiveActor(cursor);
+        if (a && a != s_pPlayerActor && a->m_wKind == 0 && std::strlen(a->m_szName) > 3) return a->m_szName;
+    }
+    return nullptr;
+}
+
+void recallNames() {
+    if (s_chatInput.composing) return;
+    const int step = pressed(kKeyUpArrow) ? -1 : pressed(kKeyDownArrow) ? 1 : 0;
+    if (!step) return;
+    const char* line = chatInputText();
+    char out[kChatLineSize];
+    if (line[0] == '/') {
+        const char* name = step < 0 ? previousWhisperPartner() : nextWhisperPartner();
+        if (!name) return;
+        std::snprintf(out, sizeof out, "/%s ", name);
+    } else if (line[0] == '\\' && operatorLevel() >= kOperatorLevel) {
+        const char* name = nearbyPlayerName(step);
+        if (!name) return;
+        char first[kChatLineSize];
+        std::snprintf(first, sizeof first, "%s", line + 1);
+        if (char* blank = std::strchr(first, ' ')) *blank = '\0';
+        std::snprintf(out, sizeof out, "\\%s %s", first, name);
+    } else {
+        return;
+    }
+    setChatInputText(out);
+}
+
+// Escape: the first thing that is open or pending ends.
+void escape() {
+    clearFieldMarkers();
+    if (s_pendingTargetAction) {
+        s_pendingTargetAction = 0;
+        s_hoverOwner = kHoverNone;
+        return;
+    }
+    if (s_pPlayerActor && s_pPlayerActor->m_wSpeechTimer) {
+        s_pPlayerActor->m_wSpeechTimer = 0;
+        return;
+    }
+    if (isChatInputOpen()) {
+        // not built yet: panel 11 (the personal shop), which keeps the box open.
+        hideChatInput();
+        return;
+    }
+    // not built yet: the count popup, the NPC dialogue and the panels (close the current
+    // one, or open the game menu when none is open).
+}
+
+void stepChatTab(int step) {
+    s_clientConfig.chatMode = (s_clientConfig.chatMode + step + kChatTabs) % kChatTabs;
+    refreshChatView();
+}
+
+void stepChatInputMode() {
+    int next = (s_chatMode + 1) % kChatChannels;
+    if (next == 2 && s_hero.m_guildId == kNoGuild) next = 3;
+    setChatMode(next);
+    refreshChatView();
+}
+
+void chatClosedKeys() {
+    if (pressed(kKeyZ)) s_hero.toggleMoveMode();
+    if (pressed(kKeyTab)) {
+        // not built yet: the skill window's held skill, which keeps the page.
+        s_hero.nextQuickSlotPage();
+    }
+    if (pressed(kKeyI) && !s_leftDown && !s_rightDown) {
+        // not built yet: the held item, which keeps the check back.
+        if (s_clientConfig.flags & kConfigAskInventory) {
+            openQuestionBox("", messageText(kTextInventoryAsk) ? messageText(kTextInventoryAsk) : "", 1139);
+            s_messageBox.setButtonIds(1139, 1019, -1);
+        } else {
+            s_agent.sendCommand(80, s_hero.getInventoryChecksum());
+        }
+    }
+    // not built yet: M (world map or minimap mode 4), J, N and O (the minimap's displays).
+    if (pressed(kKeySlash)) stepChatInputMode();
+    if (pressed(kKeyComma)) stepChatTab(1);
+    if (pressed(kKeyPeriod)) stepChatTab(-1);
+    // not built yet: the minimap modes of +, -, = and the brackets.
+    if (shiftDown() && !ctrlDown()) return;
+    if (ctrlDown() && shiftDown() && pressed(kKeySpaceBar)) {
+        s_clientConfig.doubleTargetSize = !s_clientConfig.doubleTargetSize;
+        showCenterNotice(s_clientConfig.doubleTargetSize ? "Active Double Size Targetting!!"
+                                                         : "Dis-active Double Size Targetting!!");
+    }
+    if (ctrlDown()) {
+        for (int key = kKeyDigit1; key <= kKeyDigit0; ++key) {
+            if (!down(key)) continue;
+            s_hero.m_userData.m_wQuickSlotPage = static_cast<uint16_t>(key - kKeyDigit1);
+            break;
+        }
+    }
+}
+
+// "/a ", "/p ", "/g " and "/w " typed alone switch the chat channel.
+void channelPrefix() {
+    const char* line = chatInputText();
+    if (std::strlen(line) >= 5) return;
+    static const char* const kPrefixes[kChatChannels] = {"/a ", "/p ", "/g ", "/w "};
+    for (int i = 0; i < kChatChannels; ++i) {
+        if (strcasecmp(line, kPrefixes[i]) != 0) continue;
+        setChatMode(i);
+        setChatInputText("");
+        return;
+    }
+}
+
+}  // namespace
+
+int sendOperatorMove(uint16_t x, uint16_t y) {
+    uint8_t f[30] = {};
+    writePacketHead(f, sizeof f, kOperatorMove);
+    writeU16LE(f + 6, 1);
+    writeU16LE(f + 8, x);
+    writeU16LE(f + 10, y);
+    return s_agent.sendPacket(f, sizeof f);
+}
+
+void handleGameKeys() {
+    // not built yet: the drop-clean window, which takes the keys while open.
+    if (s_boxWasActive) return;
+    if (!s_leftDown && !s_rightDown) {
+        // not built yet: dropping a held skill, a held inventory item and a held trade item.
+    }
+    updateAltLabels();
+    s_worldCtrlHeld = ctrlDown() ? 1 : 0;
+    if (shiftDown()) s_frameBox.Disable();
+    else s_frameBox.setEnable(s_clientConfig.showTooltips ? 1 : 0);
+    const bool chatOpen = isChatInputOpen() != 0;
+    // not built yet: Space's automatic pick-up of nearby ground items and its stop.
+    if (pressed(kKeyF10)) s_groundLabelsAlwaysOn = !s_groundLabelsAlwaysOn;
+    if (!chatOpen) {
+        // not built yet: P opens and closes the costume shop.
+        const uint16_t hovered = s_hoveredActor;
+        if (pressed(kKeyV) && s_sceneContext.keyPermission[0]) s_agent.sendCommand(38, hovered, 0);
+        if (pressed(kKeyB) && s_sceneContext.keyPermission[1]) s_agent.sendCommand(38, hovered, 1);
+    }
+    shiftRightClick();
+    if (chatOpen) recallNames();
+    if (pressed(kKeyEsc)) escape();
+    if (ctrlDown())
+        for (int i = 0; i < kChatChannels; ++i)
+            if (pressed(kKeyA + i)) setChatMode(i);
+    if (!isChatInputOpen()) chatClosedKeys();
+    else if (down(kKeySpaceBar)) channelPrefix();
+}
+
+void resetGameKeys() { s_altHeldFrames = 0; }

@@ -1,0 +1,19 @@
+#pragma once
+// The in-game keyboard: hot keys, the Escape chain, the chat box's special keys and channel
+// prefixes, and Shift + right click on another player (its popup menu, or the operator's
+// move). Keys are the game's key codes (platform/input.h); "pressed" is this frame's edge.
+#include <cstdint>
+
+// Frames Alt must stay held for the ground-item labels to stay on after it is let go.
+constexpr int kAltKeepFrames = 192;
+
+// Once per play frame, after the server's messages are dispatched.
+void handleGameKeys();
+// Frames Alt has been held so far.
+extern int s_altHeldFrames;
+
+// The operator's move of the hero to a map point (0x105b).
+int sendOperatorMove(uint16_t x, uint16_t y);
+
+// Tests: the keys' own state back to its start.
+void resetGameKeys();

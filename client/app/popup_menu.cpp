@@ -1,0 +1,289 @@
+#include "client/app/popup_menu.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "client/app/mode_helpers.h"
+#include "client/app/scene_answers.h"
+#include "client/app/target_action.h"
+#include "client/app/text_objects.h"
+#include "client/data/item_model.h"
+#include "client/data/text_table.h"
+#include "client/field/actor_manager.h"
+#include "client/field/center_notice.h"
+#include "client/field/chest_list.h"
+#include "client/field/field_map.h"
+#include "client/field/field_messages.h"
+#include "client/field/hover_state.h"
+#include "client/hero/hero.h"
+#include "client/hero/relay_senders.h"
+#include "client/hud/chat_input.h"
+#include "client/hud/chat_input_links.h"
+#include "client/net/agent.h"
+#include "client/state/hero.h"
+#include "client/state/message_box.h"
+#include "client/state/scene_context.h"
+#include "engine/core/strings.h"
+#include "engine/display/input_device.h"
+#include "engine/ui/tooltip.h"
+#include "platform/input.h"
+
+namespace {
+
+using modes::text;
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int kPlayerMenuFirst = 22;
+constexpr int kPlayerMenuTexts[6] = {313, 231, 352, 380, 425, 955};
+constexpr int kWrapperNameSize = 16;
+constexpr uint32_t kTplFlagNoDrop = 1u << 13;  // the template forbids dropping
+
+enum : int {
+    kTextNoDrop = 1039,
+    kTextWaitForMap = 1329,
+    kTextWaitForLeave = 597,
+    kTextRespawnAsk = 565,
+    kTextWrapperAsk = 1305,
+    kTextNotOnWorldMap = 1249,
+    kTextMapNumber = 1250,
+    kTextOptionA = 2138,
+    kTextOptionB = 2140,
+    kTextChatCommand = 1562,
+    kTextChatCommandTail = 859,
+    kTextChatValue = 1563,
+    kTextChatValueTail = 1564,
+    kTextMonsterTail = 858,
+    kTextPlaceCommand = 1561,
+    kTextPlaceTail = 1568,
+    kTextGuildCommand = 1477,
+    kTextGuildCommandTail = 1478,
+    kTextRelayFormat = 1388,
+    kTextRelayArgument = 1389,
+};
+
+// Puts a line into the chat box (opened when needed) and selects it from `selectFrom` on
+// (-1: nothing selected), so that an operator overtypes the part meant to be replaced.
+void putIntoChat(const char* line, int selectFrom) {
+    if (!isChatInputOpen()) openChatInput(0, -1);
+    setChatInputText(line);
+    const int length = static_cast<int>(std::strlen(line));
+    if (selectFrom >= 0 && s_chatEditMade) s_chatEdit.SetSel(0, selectFrom > length ? length : selectFrom, -1);
+}
+
+// "<head> [<value>] <tail>" with the tail selected.
+void putCommandWithTail(const char* line, const char* tail) {
+    const int length = static_cast<int>(std::strlen(line));
+    putIntoChat(line, length - static_cast<int>(std::strlen(tail)));
+}
+
+// True (with the centre notice) while the hero must still wait.
+bool mustWait(int textNumber) {
+    const int wait = s_sceneContext.waitSeconds;
+    if (!wait) return false;
+    showCenterNotice(fieldText(textNumber, "d", wait));
+    return true;
+}
+
+void askWrapper() {
+    const ItemInstance* item = heroItemAt(s_sceneContext.menuSlot);
+    if (!item || !isWrapperItem(*item, 1)) return;
+    char name[kWrapperNameSize + 1];
+    copyTextDbcs(name, fieldItemName(*item), kWrapperNameSize);
+    modes::showQuestion(fieldText(kTextWrapperAsk, "s", name), kAnswerWrapperOpen);
+}
+
+void lockMenuItem(int lock) {
+    const uint16_t slot = s_sceneContext.menuSlot;
+    ItemInstance* item = s_hero.getItem(slot, 0, 0);
+    if (!item) return;
+    item->b[26] = static_cast<uint8_t>(lock);
+    s_agent.sendCommand(lock ? 78 : 79, slot);
+}
+
+void moveFriendToGroup(int group) {
+    if (!checkRelayReady(1)) return;
+    const char* name = s_sceneContext.targetName;
+    s_hero.setFriendGroup(group, name);
+    sendRelayFriendGroup(static_cast<uint16_t>(group), name);
+    // not built yet: the friend window's recount of its groups.
+}
+
+void operatorLines(int id) {
+    char line[kChatLineSize];
+    if (id >= 6000 && id <= 6100) {
+        std::snprintf(line, sizeof line, "@%s [%d] %s", text(kTextChatCommand), id - 6000, text(kTextChatCommandTail));
+        putCommandWithTail(line, text(kTextChatCommandTail));
+    } else if (id >= 6200 && id <= 6300) {
+        std::snprintf(line, sizeof line, "@%s [%d] %s", text(kTextChatValue), id - 6200, text(kTextChatValueTail));
+        putCommandWithTail(line, text(kTextChatValueTail));
+    } else if (id >= 7000 && id <= 10000) {
+        std::snprintf(line, sizeof line, "@tameMonster %d", id - 7000);
+        putIntoChat(line, -1);
+    } else if (id >= 4000 && id <= 6000) {
+        std::snprintf(line, sizeof line, "\\changeMonsterJob %3d %3d %s", s_sceneContext.menuMonster, id - 4000,
+                      text(kTextMonsterTail));
+        putCommandWithTail(line, text(kTextMonsterTail));
+    } else if (id == 6301) {
+        const uint32_t p = s_sceneContext.menuPlace;
+        std::snprintf(line, sizeof line, "@%s [%d,%d,%d,%d] %s", text(kTextPlaceCommand), static_cast<int>(p & 0xff),
+                      static_cast<int>((p >> 8) & 0xff), static_cast<int>((p >> 16) & 0xff),
+                      static_cast<int>(p >> 24), text(kTextPlaceTail));
+        putCommandWithTail(line, text(kTextPlaceTail));
+    }
+}
+
+void relayChatLine() {
+    if (!checkRelayReady(1)) return;
+    char line[kChatLineSize];
+    formatMessage(line, sizeof line, kTextRelayFormat, "s", text(kTextRelayArgument));
+    putIntoChat(line, static_cast<int>(std::strlen(text(kTextRelayFormat))) + 2);
+}
+
+void guildCommandLine() {
+    char line[kChatLineSize];
+    std::snprintf(line, sizeof line, "@%s %s", text(kTextGuildCommand), text(kTextGuildCommandTail));
+    putIntoChat(line, 1 + static_cast<int>(std::strlen(text(kTextGuildCommand))) + 1);
+}
+
+void whisperTo(const char* name) {
+    char line[kChatLineSize];
+    std::snprintf(line, sizeof line, "/%s ", name);
+    putIntoChat(line, -1);
+}
+
+void mapNotice() {
+    const int map = s_field.mapNumber;
+    if (map == 0) {
+        // not built yet: the world map (mode 1).
+        return;
+    }
+    fieldLog(fieldText(kTextNotOnWorldMap), kWhite);
+    fieldLog(fieldText(kTextMapNumber, "d", map), kWhite);
+}
+
+// The ids 0-82 of the item, party, guild and player menus.
+void runTableChoice(int id) {
+    const SceneContext& c = s_sceneContext;
+    switch (id) {
+        case 0: {
+            const ItemInstance* item = heroItemAt(c.menuSlot);
+            if (!item) break;
+            const ItemTemplate* t = getItemTemplate(*item, 0);
+            if (t && (t->flags() & kTplFlagNoDrop)) {
+                fieldLog(fieldText(kTextNoDrop), kWhite);
+                break;
+            }
+            // not built yet: the drop of a single item and the count popup of a stack.
+            break;
+        }
+        case 1:
+            // not built yet: the hero's use of the menu's item.
+            break;
+        case 2:
+            if (mustWait(kTextWaitForMap)) break;
+            // not built yet: the world map (mode 1), unless the map is of kind 27.
+            break;
+        case 6:
+            if (mustWait(kTextWaitForLeave)) break;
+            modes::showQuestion(text(kTextRespawnAsk), kAnswerRespawnHere);
+            break;
+        case 7: s_agent.sendMenuCommand(); break;
+        case 8: s_agent.sendToggleA(0); break;
+        case 9: s_agent.sendToggleA(1); break;
+        case 78: s_agent.sendToggleA(8); break;
+        case 10:
+        case 11:
+        case 79:
+            if (mustWait(kTextWaitForLeave)) break;
+            s_agent.sendToggleB(id == 10 ? 0 : id == 11 ? 1 : 8);
+            break;
+        case 13: askDiscardItem(c.menuSlot); break;
+        case 14: lockMenuItem(1); break;
+        case 15: lockMenuItem(0); break;
+        case 22:
+            // not built yet: the trade window and the trade invitation 0x1050.
+            break;
+        case 23:
+        case 56: inviteToParty(c.targetName, 0, 0, 0); break;
+        case 77:
+            if (heroLeadsParty()) refuseInvitation();
+            else sendPartyInvitation(c.targetName, 0, 1, 0);
+            break;
+        case 24:
+        case 55: whisperTo(c.targetName); break;
+        case 25:
+        case 54: inviteAsFriend(c.targetName); break;
+        case 26: s_actorManager.toggleMarkedName(c.targetName); break;
+        case kChestMenuEntry: s_agent.sendNpcOption(s_arcaList.currentChest, 4); break;
+        case kDoorMenuEntry: s_agent.sendNpcAnswer(s_fieldMessageState.answerObjectSlot, 2); break;
+        case 36: askWrapper(); break;
+        case 40: guildCommandLine(); break;
+        case 76: mapNotice(); break;
+        case 80: relayChatLine(); break;
+        case 81: modes::showQuestion(text(kTextOptionA), kAnswerOptionA); break;
+        case 82: modes::showQuestion(text(kTextOptionB), kAnswerOptionB); break;
+        default:
+            if (id >= 57 && id <= 63) s_agent.sendCommand(4, c.menuSlot, static_cast<uint16_t>(id - 57));
+            else if (id >= 72 && id <= 75) s_agent.sendCommand(42, c.questionSlot, static_cast<uint16_t>(id - 72));
+            // not built yet: 3, 12, 16-21, 28, 37-39, 41-53 (but 51), 64-71: the steps of the
+            // panels, the guild window's member menu and the party's options and lists.
+            break;
+    }
+}
+
+}  // namespace
+
+int setUpPopupMenu() {
+    PopupDesc d;
+    d.frame = &s_frameBox;
+    d.text = &s_mainText;
+    d.normalColour = d.highlightColour = kWhite;
+    return s_popupMenu.Init(d);
+}
+
+void openPlayerMenu(int x, int y, const char* name) {
+    s_popupMenu.Open(x, y);
+    for (int i = 0; i < 6; ++i) s_popupMenu.AddItem(kPlayerMenuFirst + i, text(kPlayerMenuTexts[i]));
+    copyTextDbcs(s_sceneContext.targetName, name ? name : "", kSceneNameSize - 1);
+    s_hoverOwner = kHoverPopupMenu;
+}
+
+void openSingleEntryMenu(int x, int y, int id, int textNumber) {
+    s_popupMenu.Open(x, y);
+    s_popupMenu.AddItem(id, text(textNumber));
+    s_hoverOwner = kHoverPopupMenu;
+}
+
+int isPopupMenuOpen() { return s_popupMenu.m_bOpen; }
+void closePopupMenu() { s_popupMenu.Close(); }
+
+void drawPopupMenu() {
+    if (s_popupMenu.m_bOpen) s_popupMenu.Draw();
+}
+
+void runPopupMenuChoice(int id) {
+    if (id == 6302) {
+        // Never the player's own name.
+        if (std::strcmp(s_sceneContext.targetName, s_hero.m_name) != 0) inviteToParty(s_sceneContext.targetName, 0, 0, 1);
+    } else if ((id >= 6000 && id <= 6300) || id == 6301 || (id >= 7000 && id <= 10000) || (id >= 4000 && id <= 6000)) {
+        operatorLines(id);
+    } else if (id >= 1000 && id <= 1010) {
+        moveFriendToGroup(id - 1000);
+    } else if (id >= 2001 && id <= 2007) {
+        s_agent.sendChatCommandValue(static_cast<uint16_t>(id - 2000));
+    } else if (id >= 0 && id <= 82) {
+        runTableChoice(id);
+    }
+}
+
+void handlePopupMenuChoice() {
+    if (!s_popupMenu.m_bOpen) {
+        releaseHoverOwner(kHoverPopupMenu);
+        return;
+    }
+    s_hoverOwner = kHoverPopupMenu;
+    int id = s_popupMenu.Process(s_mousePos.x, s_mousePos.y, s_leftPressed, 0, s_rightPressed);
+    for (int key : {plat::kKeyUp, plat::kKeyDown, plat::kKeyReturn, plat::kKeyEscape})
+        if (id < 0 && s_keyPressed[key]) id = s_popupMenu.ProcessKey(key);
+    if (id >= 0) runPopupMenuChoice(id);
+}

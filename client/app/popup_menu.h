@@ -1,0 +1,19 @@
+#pragma once
+// The shared popup menu in play: its look (set up by the start-up loader), the menu on
+// another player, and what each chosen entry does.
+
+// The popup menu's look: the interface set's frame, the main text, white text. 1 when set.
+int setUpPopupMenu();
+// Opens the menu on another player at the mouse with the entries 22-27; the name becomes
+// the target name and the menu holds the mouse.
+void openPlayerMenu(int x, int y, const char* name);
+// Opens the menu at the mouse with a single entry (the door and the chest menus).
+void openSingleEntryMenu(int x, int y, int id, int textNumber);
+// Once per play frame: lets the menu take the mouse and keys and acts on the chosen id.
+void handlePopupMenuChoice();
+// Acts on one chosen id (the step handlePopupMenuChoice ends with).
+void runPopupMenuChoice(int id);
+// The menu, when open, drawn over the HUD.
+void drawPopupMenu();
+int isPopupMenuOpen();
+void closePopupMenu();

@@ -1,0 +1,281 @@
+#include "client/app/scene_answers.h"
+
+#include <cstring>
+
+#include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
+#include "client/app/mode_helpers.h"
+#include "client/app/world_entry.h"
+#include "client/data/text_table.h"
+#include "client/field/center_notice.h"
+#include "client/field/chest_list.h"
+#include "client/field/field_messages.h"
+#include "client/field/map_markers.h"
+#include "client/hero/hero.h"
+#include "client/hero/party_links.h"
+#include "client/hud/chat_commands.h"
+#include "client/hud/chat_input.h"
+#include "client/net/agent.h"
+#include "client/state/message_box.h"
+#include "client/state/scene_context.h"
+
+namespace {
+
+using modes::text;
+
+constexpr uint16_t kEnterWorldTarget = 0x11e4;
+constexpr uint32_t kItemMessageMarked = 0x200000;  // the hero's pending-flags bit the item message carries
+constexpr uint16_t kNone = 0xffff;
+constexpr int kAnswerServerTextOther = 1060;
+
+enum : int {
+    kTextLeaveAsk = 572,
+    kTextLeaveWait = 571,
+    kTextRespawnWait = 746,
+    kTextWaitToTravel = 1329,
+};
+
+int command(uint16_t code, uint16_t a = 0, uint16_t b = 0, uint16_t c = 0) { return s_agent.sendCommand(code, a, b, c); }
+
+const SceneContext& ctx() { return s_sceneContext; }
+
+// The party invitation's answer to the inviter: the first flag accepts, the second to fourth
+// are the invitation's options.
+void answerParty(int accept, int second, int third, int fourth) {
+    s_agent.sendPartyInviteAnswer(ctx().partyInviter, static_cast<uint16_t>(accept ? 1 : 0), second, third, fourth);
+}
+
+void respawnThenWait(uint16_t choice) {
+    s_agent.sendRespawnChoice(choice);
+    // A box without buttons: it stays until the server moves the hero.
+    s_messageBox.open("", text(kTextRespawnWait));
+}
+
+// The leave question and its waiting box take turns until the next world's message closes
+// whichever is up.
+void askLeave() {
+    modes::showQuestion(text(kTextLeaveAsk), kAnswerServerTextOther, kAnswerLeaveCancel);
+    s_messageBox.awaitedMessage = kEnterWorldTarget;
+}
+void waitToLeave() {
+    openWaitBox("", text(kTextLeaveWait), kAnswerLeaveWait);
+    s_messageBox.awaitedMessage = kEnterWorldTarget;
+}
+
+void backToTitle(int phase) {
+    s_agent.reset();
+    requestGameMode(kModeTitle, phase, kFadeOut);
+}
+
+void sendWithQuestion(uint16_t code, uint16_t last) { command(code, ctx().targetUseSlot, ctx().questionSlot, last); }
+
+// Command 63: the target-use slot, then the low 16 bits of the question's eleven values.
+void sendQuestionValues() {
+    uint16_t values[1 + kItemQuestionValues];
+    values[0] = ctx().targetUseSlot;
+    for (int i = 0; i < kItemQuestionValues; ++i) values[1 + i] = static_cast<uint16_t>(ctx().questionValues[i]);
+    s_agent.sendCommandList(63, values, 1 + kItemQuestionValues);
+}
+
+void addChosenFriend() {
+    // 0 means the name went into the list (1 full, 2 listed already).
+    if (s_hero.addFriendEntry(ctx().targetName, 0, 1) == 0) {
+        // not built yet: the friend window's recount of its list.
+    }
+}
+
+void setItemMessageMark(bool on) {
+    if (on) s_hero.m_pendingFlags |= kItemMessageMarked;
+    else s_hero.m_pendingFlags &= ~kItemMessageMarked;
+    // not built yet: the hero's item-message summary question (answer 1054).
+}
+
+}  // namespace
+
+int runSceneAnswer(int answer) {
+    const SceneContext& c = ctx();
+    switch (answer) {
+        case kAnswerBack: backToTitle(kPhaseFadeOut); break;
+        case kAnswerServerText:
+        case kAnswerServerTextOther: backToTitle(kPhaseLeave); break;
+        case kAnswerBackToTitle:
+            backToTitle(kPhaseFadeOut);
+            s_sceneAbandoned = 1;
+            break;
+        // ---- the party invitation's answers ----
+        case 1012: answerParty(1, 0, 0, 0); break;
+        case 1013: answerParty(1, 1, 0, 0); break;
+        case 1014: answerParty(0, 0, 0, 0); break;
+        case 1015: answerParty(0, 1, 0, 0); break;
+        case 1120: answerParty(1, 0, 1, 0); break;
+        case 1121: answerParty(0, 0, 1, 0); break;
+        case 1132: answerParty(1, 0, 0, 1); break;
+        case 1133: answerParty(0, 0, 0, 1); break;
+        case 1016: s_agent.sendPartyLeave(); break;
+        case 1017:
+        case 1018:
+            // not built yet: the party data's selected member (0x104c with 0 or 1).
+            break;
+        case 1020:
+        case 1021:
+            // not built yet: the trade answer 0x1051 to the trade partner.
+            break;
+        case 1022: addChosenFriend(); break;
+        // the friend invitation's answers
+        case kAnswerFriendInviteAccept:
+        case kAnswerFriendInviteRefuse: answerFriendInvitation(answer); break;
+        case 1025:
+            // not built yet: the quest request 0x106a with the quest window's selection.
+            break;
+        case 1026:
+        case 1072:
+        case 1116:
+            // not built yet: the hero's pending special item (0x1066).
+            break;
+        case 1027:
+            // not built yet: the warehouse's storage confirmation.
+            break;
+        case 1028:
+        case 1029:
+            // not built yet: the guild window's invitation (inviter and value) for 0x1071.
+            break;
+        case kAnswerQuitGame:
+        case 1094:
+        case 1095:
+        case 1096:
+            // not built yet: leaving the game through the server when it must agree.
+            break;
+        // ---- guild requests ----
+        case 1031: s_agent.sendGuildValue1073(s_pendingGuildFee); break;
+        case 1032: s_agent.sendGuildNotice(s_pendingGuildNotice); break;
+        case 1033: s_agent.sendGuildMember1074(c.targetName); break;
+        case 1034: s_agent.sendGuildMember1075(c.targetName); break;
+        case 1035: s_agent.sendGuildMember108B(c.targetName); break;
+        case 1036: s_agent.sendGuildMember108A(c.targetName); break;
+        case 1037: s_agent.sendGuildCommand1077(); break;
+        case 1038: s_agent.sendGuildCommand1096(); break;
+        case 1039: s_agent.sendGuildMember1076(c.targetName); break;
+        case 1040: s_agent.sendGuildMember1078(c.targetName); break;
+        case 1041: s_agent.sendGuildMember1079(c.targetName); break;
+        case 1043: s_agent.sendGuildCommand107A(); break;
+        case 1078: s_agent.sendGuildValue1087(0); break;
+        case 1042:
+            // not built yet: the list window's chosen entry for 0x1098.
+            break;
+        case 1044: command(7); break;
+        case kAnswerMarkerTravel:
+            if (s_mapMarkers.confirmed != kNone) s_agent.sendMarkerChoice(s_mapMarkers.confirmed);
+            break;
+        case 1046:
+        case 1047:
+            // not built yet: the requests 0x107b and 0x108d.
+            break;
+        case 1048:
+        case 1049:
+            // not built yet: the personal shop.
+            break;
+        case 1050: s_agent.sendPopupAnswer(); break;
+        case 1051: s_agent.sendMenuCommand(); break;
+        case kAnswerChatItemSend: setItemMessageMark(true); break;
+        case kAnswerChatItemCancel: setItemMessageMark(false); break;
+        case 1054:
+            // not built yet: the hero's item message 0x10c7.
+            break;
+        // ---- respawn ----
+        case 1055: s_agent.sendRespawnChoice(0); break;
+        case 1056: respawnThenWait(2); break;
+        case 1057: respawnThenWait(3); break;
+        case kAnswerRespawnHere: s_agent.sendRespawnChoice(1); break;
+        case kAnswerLeaveWait: askLeave(); break;
+        case kAnswerLeaveCancel: waitToLeave(); break;
+        case 1062:
+        case 1063:
+        case 1064:
+            // not built yet: the trade data's check (0x1057) and the exchange list (0x10b0,
+            // 0x1081).
+            break;
+        case kAnswerDiscardItem: {
+            const int slot = s_pendingDiscardSlot;
+            if (slot < 0 || slot > 0xffff) break;
+            // Only a request that went out changes the quick slots.
+            if (s_agent.sendItemConfirm(static_cast<uint16_t>(slot))) s_hero.clearItemQuickSlot(slot);
+            break;
+        }
+        case 1066: s_agent.sendUseItemOnTarget(c.targetUseSlot, kNone); break;
+        case 1067: sendWithQuestion(41, 0); break;
+        case 1068: sendQuestionValues(); break;
+        case 1069: sendWithQuestion(64, 0); break;
+        case 1070: sendWithQuestion(40, 0); break;
+        case 1071: sendWithQuestion(40, 1); break;
+        case 1118: sendWithQuestion(57, 0); break;
+        case 1119: sendWithQuestion(57, 1); break;
+        case 1134: command(73, c.questionSlot, c.targetUseSlot, 0); break;
+        case 1135: command(74, c.questionSlot, c.targetUseSlot, 0); break;
+        case 1136: command(75, c.questionSlot, c.targetUseSlot); break;
+        case 1073:
+        case 1074:
+        case 1075:
+        case 1080:
+        case 1082:
+        case 1084:
+        case 1085:
+        case 1086:
+            // not built yet: the confirm steps and values of the panels that ask these.
+            break;
+        case 1081: s_agent.sendPackedChoice(c.questionSlot, 2); break;
+        case 1083: command(39, c.questionSlot); break;
+        // the door's and the chest's questions, about what the field stored with them
+        case kAnswerDoorQuestion: s_agent.sendNpcAnswer(s_fieldMessageState.answerObjectSlot, 3); break;
+        case kAnswerDoorItem: s_agent.sendNpcAnswer(s_fieldMessageState.answerObjectSlot, 5); break;
+        case kAnswerChestItem: s_agent.sendNpcOption(s_fieldMessageState.answerChest, 3); break;
+        case 1090: s_agent.sendNpcOption(s_arcaList.currentChest, 1); break;
+        case 1091: s_agent.sendNpcOption(s_arcaList.currentChest, 2); break;
+        case 1098:
+        case 1099:
+        case 1100:
+            // not built yet: the values of the windows 32, 33 and 34 (0x10b7, 0x10b9, 0x10b8).
+            break;
+        case 1101:
+            if (c.waitSeconds) showCenterNotice(fieldText(kTextWaitToTravel, "d", static_cast<int>(c.waitSeconds)));
+            // not built yet: else the world map's travel request 0x10c6.
+            break;
+        case kAnswerWrapperOpen: command(2, c.menuSlot, 0); break;
+        case 1104:
+        case 1105:
+        case 1106:
+        case 1108:
+        case 1109:
+        case 1113:
+        case 1122:
+        case 1125:
+        case 1126:
+        case 1127:
+        case 1130:
+        case 1131:
+        case 1140:
+            // not built yet: the stored values and steps of the windows that ask these (title
+            // page, panels 36, 10, 22, 24, 42, 40, 43, the event and war values, the
+            // warehouse, the costume shop).
+            break;
+        case kAnswerCompanionItem:
+            // not built yet: the companion item's stored id (command 6 with its slot).
+            break;
+        case 1110: command(23); break;
+        case 1111: command(24); break;
+        case 1112: command(28); break;
+        case 1114: command(36, c.questionSlot, c.questionExtra[0]); break;
+        case 1117:
+            command(54);
+            // not built yet: the three event timer values.
+            break;
+        case 1123: command(59); break;
+        case 1124: command(61, c.questionSlot, c.questionExtra[1]); break;
+        case kAnswerOptionA: command(69); break;
+        case kAnswerOptionB: command(70); break;
+        case 1137: command(76); break;
+        case 1138: command(77); break;
+        case kAnswerAskInventoryCheck: command(80, s_hero.getInventoryChecksum()); break;
+        default: return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,122 @@
+#include "client/app/target_action.h"
+
+#include "client/app/play_frame.h"
+#include "client/app/text_objects.h"
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/field_messages.h"
+#include "client/field/hover_state.h"
+#include "client/field/view_globals.h"
+#include "client/hero/hero.h"
+#include "client/hud/chat_input_links.h"
+#include "client/net/agent.h"
+#include "client/state/game_mode_state.h"
+#include "client/state/scene_context.h"
+#include "engine/core/strings.h"
+#include "engine/display/input_device.h"
+#include "engine/sprite/pixel_convert.h"
+#include "engine/ui/tooltip.h"
+
+namespace {
+
+constexpr uint32_t kNoticeColour = 0x00ffff;  // yellow (0xBBGGRR)
+constexpr uint32_t kWhite = 0xffffff;
+constexpr int kNeedsActor = kTargetPartyInvite | kTargetTrade | kTargetFriend | kTargetItemOnSlotHint |
+                            kTargetGuildInvite | kTargetLeaderInvite | kTargetItemOnActor2;
+constexpr int kItemOnActor = kTargetItemOnActor | kTargetItemOnSlotHint | kTargetItemOnActor2;
+
+enum : int {
+    kTextInvited = 236,
+    kTextOnlyLeader = 245,
+    kTextFriendAlready = 387,
+};
+
+// The hint texts in the order their bits decide.
+struct Hint {
+    int bits;
+    int text;
+};
+constexpr Hint kHints[] = {
+    {kTargetLeaderInvite, 1987}, {kTargetPartyInvite, 234},  {kTargetTrade, 314},
+    {kTargetFriend, 390},        {kTargetItemOnSlot | kTargetItemOnSlotHint, 407},
+    {kTargetGuildInvite, 475},   {kTargetItemOnActor, 1004}, {kTargetItemOnActor2, 2166},
+};
+
+void finish() {
+    s_pendingTargetAction = 0;
+    s_hoverOwner = kHoverNone;
+}
+
+}  // namespace
+
+void sendPartyInvitation(const char* name, int first, int second, int third) {
+    s_agent.sendPartyInvite(name, first, second, third);
+    fieldLog(fieldText(kTextInvited, "s", name), kNoticeColour);
+}
+
+void refuseInvitation() { fieldLog(fieldText(kTextOnlyLeader), kNoticeColour); }
+
+void inviteToParty(const char* name, int first, int second, int third) {
+    if (!heroInParty() || heroLeadsParty()) sendPartyInvitation(name, first, second, third);
+    else refuseInvitation();
+}
+
+void inviteAsFriend(const char* name) {
+    if (s_hero.isFriend(name)) {
+        fieldLog(fieldText(kTextFriendAlready, "s", name), kNoticeColour);
+        return;
+    }
+    s_agent.sendNameInvite(name, 0, 0, 0);
+}
+
+int targetHintMessage(int bits) {
+    for (const Hint& h : kHints)
+        if (bits & h.bits) return h.text;
+    return 0;
+}
+
+int targetHintBlue(uint32_t frame) { return sceneSine(static_cast<int>((2 * frame) % 180)) * 255 / 256; }
+
+void drawTargetHint() {
+    const int number = targetHintMessage(s_pendingTargetAction);
+    const char* hint = number ? messageText(number) : nullptr;
+    if (!hint || !hint[0] || !s_frameBox.m_desc.text) return;
+    cTEXT* t = s_frameBox.m_desc.text;
+    const int x = s_mousePos.x + kTargetHintDx, y = s_mousePos.y + kTargetHintDy;
+    const int height = t->GetHeight(kTargetHintWidth, hint);
+    const TextRect box{x, y, x + kTargetHintWidth, y + height};
+    s_frameBox.DrawFrame(box, packRGB(0, 0, targetHintBlue(s_frameCounter)), 16, 1, 0);
+    t->PrintClip(x, y, kTargetHintWidth, height, 0, kWhite, "%s", hint);
+}
+
+void runPendingTargetAction() {
+    const int bits = s_pendingTargetAction;
+    if (!bits) return;
+    if (s_rightClick) {
+        finish();
+        return;
+    }
+    const cACTOR* actor = getLiveActor(s_hoveredActor);
+    if (!s_leftClick || ((bits & kNeedsActor) && !actor)) return;
+    const char* name = "";
+    if (actor) {
+        copyTextDbcs(s_sceneContext.targetName, actor->m_szName, kSceneNameSize - 1);
+        name = s_sceneContext.targetName;
+    }
+    if (bits & kTargetLeaderInvite) {
+        if (heroLeadsParty()) sendPartyInvitation(name, 0, 1, 0);
+        else refuseInvitation();
+    }
+    if (bits & kTargetPartyInvite) inviteToParty(name, 0, 0, 0);
+    if (bits & kTargetFriend) inviteAsFriend(name);
+    if ((bits & kTargetGuildInvite) && actor) s_agent.sendGuildInvite(actor->m_wId);
+    if (bits & kTargetTrade) {
+        // not built yet: the trade window and the trade invitation 0x1050.
+    }
+    if ((bits & kItemOnActor) && actor) s_agent.sendUseItemOnTarget(s_sceneContext.targetUseSlot, actor->m_wId);
+    if (bits & kTargetItemOnSlot) {
+        // not built yet: the hero's use of the waiting item on the inventory slot under the
+        // mouse.
+    }
+    finish();
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+// The two-step actions (choose an invitation or an item, then click a character or a slot)
+// and the hint box that follows the mouse while one waits.
+
+// Bits of s_pendingTargetAction (play_frame.h).
+enum : int {
+    kTargetPartyInvite = 0x01,
+    kTargetTrade = 0x02,
+    kTargetFriend = 0x04,
+    kTargetItemOnSlot = 0x08,
+    kTargetItemOnSlotHint = 0x10,
+    kTargetGuildInvite = 0x20,
+    kTargetItemOnActor = 0x80,
+    kTargetLeaderInvite = 0x100,
+    kTargetItemOnActor2 = 0x200,
+};
+// Once per play frame: completes the pending action on a left click on its target; a right
+// click cancels it.
+void runPendingTargetAction();
+// The message-table text the hint box shows for the pending bits: the first set bit of
+// 0x100, 0x01, 0x02, 0x04, 0x08/0x10, 0x20, 0x80, 0x200 decides; 0 for none.
+int targetHintMessage(int bits);
+// The hint box at the mouse while an action waits (nothing for other bits or an empty text).
+void drawTargetHint();
+// The hint box's place: the mouse + (8, 16), 152 pixels wide.
+constexpr int kTargetHintDx = 8, kTargetHintDy = 16, kTargetHintWidth = 152;
+// The hint's frame: its blue pulses with the frame counter (0..255).
+int targetHintBlue(uint32_t frame);
+
+// The invitation with its three flags, and notice 236 with the name.
+void sendPartyInvitation(const char* name, int first, int second, int third);
+// Notice 245: only the party's leader invites.
+void refuseInvitation();
+// The invitation of a member who may invite: sent when the hero is in no party or leads
+// it, else notice 245.
+void inviteToParty(const char* name, int first, int second, int third);
+// The friend invitation: notice 387 when the name is a friend already.
+void inviteAsFriend(const char* name);

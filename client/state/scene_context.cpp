@@ -1,0 +1,24 @@
+#include "client/state/scene_context.h"
+
+#include <cstring>
+
+SceneContext s_sceneContext;
+int s_groundLabelMode;
+int s_groundLabelsAlwaysOn;
+int s_worldCtrlHeld;
+
+void resetSceneContext() {
+    std::memset(&s_sceneContext, 0, sizeof s_sceneContext);
+    SceneContext& c = s_sceneContext;
+    c.menuSlot = c.targetUseSlot = c.questionSlot = 0xffff;
+    s_groundLabelMode = kGroundLabelsOff;
+    s_groundLabelsAlwaysOn = 0;
+    s_worldCtrlHeld = 0;
+}
+
+namespace {
+// Program start: the same state the reset gives.
+struct SceneContextStart {
+    SceneContextStart() { resetSceneContext(); }
+} s_sceneContextStart;
+}  // namespace

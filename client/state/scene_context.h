@@ -1,0 +1,52 @@
+#pragma once
+// What the scene's questions, menus and two-step actions are about. Whoever opens a box or
+// a menu stores here what its answer will need (an item slot, a name, a value); the scene's
+// answer table, the popup-menu choices and the pending target action read it. Main thread
+// only.
+#include <cstdint>
+
+constexpr int kSceneNameSize = 18;
+
+// The single entry of the door's popup menu (the chest's is kChestMenuEntry), and the
+// caption both show.
+enum : int { kDoorMenuEntry = 35, kTextOpenEntry = 1110 };
+constexpr int kItemQuestionValues = 11;
+
+struct SceneContext {
+    // The character an action or a menu is about (the actor under the mouse, or the name a
+    // window stored when it opened the menu).
+    char targetName[kSceneNameSize];
+    // Who invited the hero into a party (the party data stores it with the invitation).
+    char partyInviter[kSceneNameSize];
+    // The item slot the item menu was opened on; 0xffff none.
+    uint16_t menuSlot;
+    // The item that waits for its target (use on a character or on a slot); 0xffff none.
+    uint16_t targetUseSlot;
+    // The item a question of the hero's item use is about, its two extra values and the
+    // values the multi-value question carries.
+    uint16_t questionSlot;
+    uint16_t questionExtra[2];
+    uint32_t questionValues[kItemQuestionValues];
+    // Seconds the hero must still wait before it may leave or travel (0: none).
+    uint16_t waitSeconds;
+    // The popup menu's stored values: the skill of the skill window's menu, the monster of
+    // the operator's monster menu and the four bytes of the operator's place menu.
+    uint16_t menuSkill;
+    uint16_t menuMonster;
+    uint32_t menuPlace;
+    // The hero's permissions for the V and B keys (acting on the actor under the mouse);
+    // 0 keeps a key silent.
+    uint16_t keyPermission[2];
+};
+extern SceneContext s_sceneContext;
+
+// The ground items' labels: 0 off, 1 while Alt is held, 2 kept on after a long hold; and the
+// switch (F10) that keeps them on whatever the mode.
+enum : int { kGroundLabelsOff = 0, kGroundLabelsHeld = 1, kGroundLabelsKept = 2 };
+extern int s_groundLabelMode;
+extern int s_groundLabelsAlwaysOn;
+// Set while Ctrl is held, for the ground-item picking and the world controller.
+extern int s_worldCtrlHeld;
+
+// Tests and the map reset: nothing stored, every slot none.
+void resetSceneContext();

@@ -1,0 +1,431 @@
+// The in-game keys, the popup menu's choices and the two-step target actions against the
+// test server on loopback: what each key or chosen id sends (as the server reads it), and
+// what it changes in the scene instead. Frames are the test's own clock.
+#include "client/app/game_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "client/app/play_frame.h"
+#include "client/app/popup_menu.h"
+#include "client/app/scene_answers.h"
+#include "client/app/target_action.h"
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/center_notice.h"
+#include "client/field/chest_list.h"
+#include "client/field/field_messages.h"
+#include "client/field/hover_state.h"
+#include "client/field/view_globals.h"
+#include "client/hero/hero.h"
+#include "client/hud/chat_input.h"
+#include "client/hud/chat_pane.h"
+#include "client/state/config_record.h"
+#include "client/state/message_box.h"
+#include "client/state/scene_context.h"
+#include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
+#include "engine/ui/edit_box.h"
+#include "engine/ui/tooltip.h"
+#include "platform/clock.h"
+#include "tests/client/net/net_fixture.h"
+
+namespace {
+
+constexpr int kMessageCount = 10001;
+constexpr uint16_t kHeroActor = 5, kOtherPlayer = 77, kMonster = 78;
+
+testkit::Frame le16(std::initializer_list<uint16_t> values) {
+    testkit::Frame out;
+    for (uint16_t v : values) out.push_back(static_cast<uint8_t>(v)), out.push_back(static_cast<uint8_t>(v >> 8));
+    return out;
+}
+testkit::Frame joined(testkit::Frame a, const testkit::Frame& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+testkit::Frame withName(testkit::Frame head, const char* name, size_t field = 18) {
+    const size_t at = head.size();
+    head.resize(at + field, 0);
+    std::memcpy(head.data() + at, name, std::strlen(name));
+    return head;
+}
+testkit::Frame command(uint16_t code, std::initializer_list<uint16_t> args = {}) {
+    testkit::Frame out = le16({code});
+    int n = 0;
+    for (uint16_t a : args) out = joined(out, le16({a})), ++n;
+    for (; n < 6; ++n) out = joined(out, le16({0}));
+    return out;
+}
+
+class GameKeys : public nettest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        resetHero();
+        resetActorTable();
+        resetCenterNotice();
+        resetChatPane();
+        resetMessageBox();
+        resetInputDevice();
+        resetArcaList();
+        resetPlayFrame();
+        resetHoverState();
+        resetViewGlobals();
+        s_clientConfig = ClientConfig{};
+        messages.assign(kMessageCount, nullptr);
+        g_textTables[kMessageSlot] = messages.data();
+        s_loadTextData.m_counts[kMessageSlot] = kMessageCount;
+        for (const auto& t : texts) messages[static_cast<size_t>(t.first)] = const_cast<char*>(t.second);
+        live(kHeroActor, 0, "Wanderer");
+        s_pPlayerActor = &s_actors[kHeroActor];
+        s_hero.m_actorIndex = kHeroActor;
+        std::strcpy(s_hero.m_name, "Wanderer");
+        live(kOtherPlayer, 0, "Ash");
+        live(kMonster, 2, "Wolf");
+        ASSERT_TRUE(connectTo(server));
+        pumpRounds(server, 8);
+        server.clearReceived();
+        setUpChatInput(window, nullptr);
+        hideChatInput();
+        ASSERT_EQ(setUpPopupMenu(), 1);
+        SceneContext& c = s_sceneContext;
+        std::strcpy(c.targetName, "Ash");
+        c.menuSlot = 3;
+        c.questionSlot = 9;
+        s_fieldMessageState.answerObjectSlot = 44;
+        s_arcaList.currentChest = 70;
+    }
+    void TearDown() override {
+        resetFieldMessages();
+        releaseChatInput();
+        resetChatPane();
+        s_popupMenu.Close();
+        resetInputDevice();
+        resetPlayFrame();
+        s_pPlayerActor = nullptr;
+        resetActorTable();
+        resetCenterNotice();
+        resetMessageBox();
+        resetHero();
+        s_clientConfig = ClientConfig{};
+        g_textTables[kMessageSlot] = nullptr;
+        s_loadTextData.m_counts[kMessageSlot] = 0;
+        NetTest::TearDown();
+    }
+    static void live(uint16_t id, uint16_t kind, const char* name) {
+        cACTOR& a = s_actors[id];
+        a.m_wId = id;
+        a.m_wState = kActorActive;
+        a.m_wKind = kind;
+        std::strcpy(a.m_szName, name);
+    }
+    // One frame of the keys with these keys held and these pressed this frame.
+    static void keys(std::initializer_list<int> held, std::initializer_list<int> pressedNow = {}) {
+        std::memset(s_keyDown, 0, sizeof s_keyDown);
+        std::memset(s_keyPressed, 0, sizeof s_keyPressed);
+        for (int k : held) s_keyDown[k] = 1;
+        for (int k : pressedNow) s_keyDown[k] = s_keyPressed[k] = 1;
+        handleGameKeys();
+    }
+    // What one request of that opcode carried (from offset 6), once it has arrived.
+    testkit::Frame bodyOf(uint16_t opcode, int count) {
+        pumpUntil(server, [&] { return server.countOf(opcode) >= count; });
+        const testkit::ReceivedFrame* r = server.lastOf(opcode);
+        if (!r) return {};
+        return testkit::Frame(r->plain.begin() + 6, r->plain.end());
+    }
+    bool nothingSent() {
+        pumpRounds(server, 20);
+        return server.received().empty();
+    }
+    static std::string notice() { return s_centerNotice.shown ? s_centerNotice.text : ""; }
+
+    std::vector<char*> messages;
+    const std::vector<std::pair<int, const char*>> texts = {
+        {26, "Yes"},         {27, "No"},           {231, "Party"},       {236, "invited %s"},
+        {245, "only the leader"}, {313, "Trade"},  {352, "Whisper"},     {380, "Friend"},
+        {387, "%s is a friend"}, {425, "Mark"},    {955, "Inspect"},     {565, "respawn here?"},
+        {597, "wait %d s"},  {1329, "travel in %d s"}, {859, "reason"},  {1562, "ban"},
+        {1564, "why"},       {1563, "mute"},       {858, "monster"},     {1110, "Open"},
+        {10000, "check the bag?"}, {234, "whom to invite"}, {314, "whom to trade with"},
+        {390, "whom to befriend"}, {407, "which item"}, {475, "whom to recruit"},
+        {1004, "on whom"},   {1987, "whom to lead"}, {2166, ""}};
+    testkit::TestServer server;
+};
+
+TEST_F(GameKeys, MenuChoicesSendTheirRequests) {
+    const struct Case {
+        int id;
+        uint16_t opcode;
+        testkit::Frame body;
+    } cases[] = {
+        {2001, 0x10a0, le16({1})},  // the operator's value 1 passes the chat command's gate
+        {2007, 0x10a0, le16({7})},
+        {8, 0x107f, le16({0})},
+        {9, 0x107f, le16({1})},
+        {78, 0x107f, le16({8})},
+        {10, 0x1080, le16({0})},
+        {79, 0x1080, le16({8})},
+        {7, 0x107e, {}},
+        {kChestMenuEntry, 0x10af, le16({4, 70, 0})},
+        {kDoorMenuEntry, 0x10aa, le16({44, 2})},
+        {57, 0x10bf, command(4, {3, 0})},
+        {63, 0x10bf, command(4, {3, 6})},
+        {72, 0x10bf, command(42, {9, 0})},
+        {75, 0x10bf, command(42, {9, 3})},
+        {23, 0x1049, withName(le16({0}), "Ash")},
+        {77, 0x1049, withName(le16({2}), "Ash")},
+        {6302, 0x1049, withName(le16({4}), "Ash")},
+        {25, 0x1067, joined(withName({}, "Ash"), le16({0, 0}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const int before = server.countOf(c.opcode);
+        runPopupMenuChoice(c.id);
+        EXPECT_EQ(bodyOf(c.opcode, before + 1), c.body);
+    }
+}
+
+TEST_F(GameKeys, MenuChoicesThatAskOrWriteInstead) {
+    // The hero must still wait: a centre notice, no request.
+    s_sceneContext.waitSeconds = 5;
+    runPopupMenuChoice(11);
+    EXPECT_EQ(notice(), "wait 5 s");
+    runPopupMenuChoice(6);
+    EXPECT_FALSE(s_messageBox.m_bActive);
+    s_sceneContext.waitSeconds = 0;
+    runPopupMenuChoice(6);
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerRespawnHere);
+    s_messageBox.close();
+
+    // Operator lines go into the chat box with the part to overtype selected.
+    runPopupMenuChoice(6000);
+    EXPECT_STREQ(chatInputText(), "@ban [0] reason");
+    runPopupMenuChoice(6100);
+    EXPECT_STREQ(chatInputText(), "@ban [100] reason");
+    runPopupMenuChoice(6250);
+    EXPECT_STREQ(chatInputText(), "@mute [50] why");
+    runPopupMenuChoice(7012);
+    EXPECT_STREQ(chatInputText(), "@tameMonster 12");
+    s_sceneContext.menuMonster = 3;
+    runPopupMenuChoice(4005);
+    EXPECT_STREQ(chatInputText(), "\\changeMonsterJob   3   5 monster");
+    runPopupMenuChoice(24);
+    EXPECT_STREQ(chatInputText(), "/Ash ");
+
+    // A friend already: the notice and no invitation; the own name is never invited.
+    ASSERT_EQ(s_hero.addFriendEntry("Ash", 0, 1), 0);
+    runPopupMenuChoice(25);
+    std::strcpy(s_sceneContext.targetName, "Wanderer");
+    runPopupMenuChoice(6302);
+    // Ids outside every range do nothing.
+    for (int id : {4, 5, 83, 999, 2000, 2008, 10001}) runPopupMenuChoice(id);
+    EXPECT_TRUE(nothingSent());
+}
+
+TEST_F(GameKeys, KeysSendTheirRequests) {
+    s_hoveredActor = kMonster;
+    // V and B act on the actor under the mouse only with the hero's permission.
+    keys({}, {0x2F});
+    keys({}, {0x30});
+    EXPECT_TRUE(nothingSent());
+    s_sceneContext.keyPermission[0] = s_sceneContext.keyPermission[1] = 1;
+    keys({}, {0x2F});
+    EXPECT_EQ(bodyOf(0x10bf, 1), command(38, {kMonster, 0}));
+    keys({}, {0x30});
+    EXPECT_EQ(bodyOf(0x10bf, 2), command(38, {kMonster, 1}));
+
+    // I: the inventory check at once, or first a question when the settings ask for one.
+    s_clientConfig.flags = 0;
+    keys({}, {0x17});
+    EXPECT_EQ(bodyOf(0x10bf, 3), command(80, {s_hero.getInventoryChecksum()}));
+    s_clientConfig.flags = kConfigAskInventory;
+    keys({}, {0x17});
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerAskInventoryCheck);
+    EXPECT_EQ(s_messageBox.m_buttonIds[1], kAnswerKeepInventory);
+    s_messageBox.close();
+
+    // Shift + right press of an operator where no player stands: the hero moves there.
+    s_hoveredActor = 0xffff;
+    s_worldMouseX = 640;
+    s_worldMouseY = 320;
+    s_rightPressed = 1;
+    keys({0x2A});
+    pumpRounds(server, 20);
+    EXPECT_EQ(server.countOf(0x105b), 0) << "not without the operator level";
+    s_hero.m_privilege = 2;
+    keys({0x2A});
+    testkit::Frame move = le16({1, 640, 320});
+    move.resize(24, 0);
+    EXPECT_EQ(bodyOf(0x105b, 1), move);
+    EXPECT_EQ(s_pPlayerActor->m_iX, 640);
+}
+
+TEST_F(GameKeys, ShiftRightClickOnAPlayerOpensItsMenu) {
+    s_hoveredActor = kOtherPlayer;
+    std::strcpy(s_sceneContext.targetName, "");
+    s_rightClick = s_rightPressed = 1;
+    s_mousePos = {300, 200};
+    keys({0x36});
+    ASSERT_TRUE(s_popupMenu.m_bOpen);
+    ASSERT_EQ(s_popupMenu.m_iCount, 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(s_popupMenu.m_pItems[i].id, 22 + i);
+    EXPECT_STREQ(s_popupMenu.m_pItems[1].text, "Party");
+    EXPECT_STREQ(s_sceneContext.targetName, "Ash");
+    EXPECT_EQ(s_hoverOwner, kHoverPopupMenu);
+    // Not on a monster, nor without Shift.
+    s_popupMenu.Close();
+    s_hoveredActor = kMonster;
+    keys({0x36});
+    s_hoveredActor = kOtherPlayer;
+    keys({});
+    EXPECT_FALSE(s_popupMenu.m_bOpen);
+    EXPECT_TRUE(nothingSent());
+}
+
+TEST_F(GameKeys, AltHeldLongEnoughKeepsTheLabelsOn) {
+    for (const auto& [frames, after] : {std::pair{kAltKeepFrames, kGroundLabelsKept},
+                                        std::pair{kAltKeepFrames - 1, kGroundLabelsOff}}) {
+        SCOPED_TRACE(frames);
+        resetGameKeys();
+        s_groundLabelMode = kGroundLabelsOff;
+        for (int f = 0; f < frames; ++f) {
+            keys({0x38});
+            ASSERT_EQ(s_groundLabelMode, kGroundLabelsHeld);
+        }
+        keys({});
+        EXPECT_EQ(s_groundLabelMode, after);
+    }
+    // Kept while Alt stays up; a short press after that turns them off again.
+    for (int f = 0; f < 300; ++f) keys({});
+    EXPECT_EQ(s_groundLabelMode, kGroundLabelsOff);
+    for (int f = 0; f < kAltKeepFrames; ++f) keys({0xB8});
+    for (int f = 0; f < 300; ++f) keys({});
+    EXPECT_EQ(s_groundLabelMode, kGroundLabelsKept);
+    keys({0x38});
+    keys({});
+    EXPECT_EQ(s_groundLabelMode, kGroundLabelsOff);
+    // F10 flips the always-on switch alone.
+    keys({}, {0x44});
+    EXPECT_EQ(s_groundLabelsAlwaysOn, 1);
+    keys({}, {0x44});
+    EXPECT_EQ(s_groundLabelsAlwaysOn, 0);
+}
+
+TEST_F(GameKeys, EscapeEndsTheFirstThingThatIsPending) {
+    ASSERT_EQ(openChatInput(1, -1), 0);
+    s_pendingTargetAction = kTargetTrade;
+    s_hoverOwner = kHoverPopupMenu;
+    addFieldMarker(3, 10, 10, 5, 0, 0);
+    keys({}, {0x01});
+    EXPECT_EQ(s_pendingTargetAction, 0);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    EXPECT_FALSE(s_fieldMarkers[0].used()) << "the markers go with every Escape";
+    EXPECT_TRUE(isChatInputOpen()) << "only the action ended";
+    s_pPlayerActor->m_wSpeechTimer = 40;
+    keys({}, {0x01});
+    EXPECT_EQ(s_pPlayerActor->m_wSpeechTimer, 0);
+    EXPECT_TRUE(isChatInputOpen());
+    keys({}, {0x01});
+    EXPECT_FALSE(isChatInputOpen());
+}
+
+TEST_F(GameKeys, ChatChannelsPagesAndTabs) {
+    // Ctrl held with a digit selects the page on every frame it stays held.
+    keys({0x1D, 0x04});
+    EXPECT_EQ(s_hero.m_userData.m_wQuickSlotPage, 2);
+    s_hero.m_userData.m_wQuickSlotPage = 7;
+    keys({0x9D, 0x04, 0x05});
+    EXPECT_EQ(s_hero.m_userData.m_wQuickSlotPage, 2) << "the first held digit wins";
+    // Ctrl+S selects channel 1; '/' steps past the guild channel without a guild.
+    keys({0x1D}, {0x1F});
+    EXPECT_EQ(s_chatMode, 1);
+    s_hero.m_guildId = 0xffff;
+    keys({}, {0x35});
+    EXPECT_EQ(s_chatMode, 3);
+    keys({}, {0x35});
+    EXPECT_EQ(s_chatMode, 0);
+    // ',' and '.' step the chat tab through 0-6.
+    s_clientConfig.chatMode = 6;
+    keys({}, {0x33});
+    EXPECT_EQ(s_clientConfig.chatMode, 0);
+    keys({}, {0x34});
+    EXPECT_EQ(s_clientConfig.chatMode, 6);
+
+    // A prefix typed alone with its blank switches the channel and empties the box.
+    s_hero.m_guildId = 4;
+    ASSERT_EQ(openChatInput(1, -1), 0);
+    for (const auto& [typed, channel, kept] :
+         {std::tuple{"/P ", 1, ""}, std::tuple{"/g ", 2, ""}, std::tuple{"/p", 2, "/p"},
+          std::tuple{"/w x", 2, "/w x"}, std::tuple{"/a  ", 2, "/a  "}}) {
+        SCOPED_TRACE(typed);
+        setChatInputText(typed);
+        keys({0x39});
+        EXPECT_EQ(s_chatMode, channel);
+        EXPECT_STREQ(chatInputText(), kept);
+    }
+}
+
+TEST_F(GameKeys, APendingActionWaitsForItsCharacterAndEndsOnTheClick) {
+    // A left click with no character under the mouse keeps an invitation waiting.
+    s_pendingTargetAction = kTargetGuildInvite;
+    s_hoveredActor = 0xffff;
+    s_leftClick = 1;
+    runPendingTargetAction();
+    EXPECT_EQ(s_pendingTargetAction, kTargetGuildInvite);
+    // On a character it is sent and ends.
+    s_hoveredActor = kOtherPlayer;
+    s_hoverOwner = kHoverActorAction;
+    runPendingTargetAction();
+    EXPECT_EQ(bodyOf(0x1070, 1), le16({kOtherPlayer}));
+    EXPECT_EQ(s_pendingTargetAction, 0);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    // The party invitation takes the clicked character's name.
+    s_pendingTargetAction = kTargetPartyInvite;
+    runPendingTargetAction();
+    EXPECT_EQ(bodyOf(0x1049, 1), withName(le16({0}), "Ash"));
+    // A right click only cancels.
+    s_pendingTargetAction = kTargetFriend;
+    s_leftClick = 0;
+    s_rightClick = 1;
+    runPendingTargetAction();
+    EXPECT_EQ(s_pendingTargetAction, 0);
+    EXPECT_EQ(server.countOf(0x1067), 0);
+}
+
+TEST_F(GameKeys, TheHintBoxTextFollowsTheFirstSetBit) {
+    const struct {
+        int bits;
+        int text;
+    } cases[] = {
+        {0, 0},
+        {kTargetLeaderInvite | kTargetPartyInvite, 1987},
+        {kTargetPartyInvite | kTargetTrade, 234},
+        {kTargetTrade | kTargetFriend, 314},
+        {kTargetFriend | kTargetItemOnSlot, 390},
+        {kTargetItemOnSlot, 407},
+        {kTargetItemOnSlotHint, 407},
+        {kTargetGuildInvite | kTargetItemOnActor, 475},
+        {kTargetItemOnActor | kTargetItemOnActor2, 1004},
+        {kTargetItemOnActor2, 2166},
+        {0x40, 0},
+        {0x400, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(targetHintMessage(c.bits), c.text) << std::hex << c.bits;
+    // The frame's blue pulses from 0 to its peak and back within 90 frames.
+    EXPECT_EQ(targetHintBlue(0), 0);
+    EXPECT_GE(targetHintBlue(45), 254);
+    EXPECT_EQ(targetHintBlue(90), 0);
+}
+
+}  // namespace

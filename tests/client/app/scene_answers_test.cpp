@@ -1,0 +1,285 @@
+// The in-game scene's answer table: each answered dialog id against the test server on
+// loopback (the request as the server reads it), the boxes and mode changes some answers
+// lead to, and the ids that have no row.
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <tuple>
+
+#include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
+#include "client/app/play_frame.h"
+#include "client/app/scene_answers.h"
+#include "client/app/world_entry.h"
+#include "client/field/chest_list.h"
+#include "client/field/field_messages.h"
+#include "client/field/hover_state.h"
+#include "client/field/map_markers.h"
+#include "client/hero/hero.h"
+#include "client/hero/party_links.h"
+#include "client/hero/quick_slots.h"
+#include "client/hud/chat_commands.h"
+#include "client/hud/chat_input.h"
+#include "client/state/message_box.h"
+#include "client/state/scene_context.h"
+#include "engine/core/byte_order.h"
+#include "tests/client/net/net_fixture.h"
+
+namespace {
+
+testkit::Frame le16(std::initializer_list<uint16_t> values) {
+    testkit::Frame out;
+    for (uint16_t v : values) out.push_back(static_cast<uint8_t>(v)), out.push_back(static_cast<uint8_t>(v >> 8));
+    return out;
+}
+testkit::Frame joined(testkit::Frame a, const testkit::Frame& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+testkit::Frame withName(testkit::Frame head, const char* name, size_t field = 18) {
+    const size_t at = head.size();
+    head.resize(at + field, 0);
+    std::memcpy(head.data() + at, name, std::strlen(name));
+    return head;
+}
+// The generic command: the code and six arguments (0 where not given).
+testkit::Frame command(uint16_t code, std::initializer_list<uint16_t> args = {}) {
+    testkit::Frame out = le16({code});
+    int n = 0;
+    for (uint16_t a : args) out = joined(out, le16({a})), ++n;
+    for (; n < 6; ++n) out = joined(out, le16({0}));
+    return out;
+}
+
+class SceneAnswers : public nettest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        resetGameModes();
+        resetMessageBox();
+        resetInGameScene();
+        resetHero();
+        resetMapMarkers();
+        resetArcaList();
+        ASSERT_TRUE(connectTo(server));
+        pumpRounds(server, 8);
+        server.clearReceived();
+        SceneContext& c = s_sceneContext;
+        std::strcpy(c.targetName, "Ash");
+        std::strcpy(c.partyInviter, "Birch");
+        c.targetUseSlot = 5;
+        c.questionSlot = 9;
+        c.questionExtra[0] = 31;
+        c.questionExtra[1] = 32;
+        for (int i = 0; i < kItemQuestionValues; ++i) c.questionValues[i] = 0x10000u + 100 + i;
+        c.menuSlot = 3;
+        s_fieldMessageState.answerObjectSlot = 44;
+        s_fieldMessageState.answerChest = 71;
+        s_mapMarkers.confirmed = 12;
+        s_arcaList.currentChest = 70;
+        s_pendingGuildFee = 250;
+        std::strcpy(s_pendingGuildNotice, "meet at dusk");
+    }
+    void TearDown() override {
+        resetFieldMessages();
+        resetInGameScene();
+        resetHero();
+        resetMapMarkers();
+        resetArcaList();
+        resetMessageBox();
+        resetGameModes();
+        NetTest::TearDown();
+    }
+    // The player pressed the button answering `id` in a frame in which the box was up.
+    void answer(int id) {
+        s_messageBox.open("", "question", "yes");
+        s_messageBox.m_iResult = id;
+        s_boxWasActive = 1;
+        handleMessageBoxAnswer();
+        s_boxWasActive = 0;
+    }
+    // The body of the last request of that opcode as the server read it, from `from` on.
+    testkit::Frame bodyOf(uint16_t opcode, int count, size_t from) {
+        pumpUntil(server, [&] { return server.countOf(opcode) >= count; });
+        const testkit::ReceivedFrame* r = server.lastOf(opcode);
+        if (!r || r->plain.size() < from) return {};
+        EXPECT_TRUE(r->checkOk) << std::hex << opcode;
+        return testkit::Frame(r->plain.begin() + static_cast<long>(from), r->plain.end());
+    }
+    testkit::TestServer server;
+};
+
+TEST_F(SceneAnswers, EachRowSendsItsRequest) {
+    uint16_t questionValues[12] = {5};
+    for (int i = 0; i < kItemQuestionValues; ++i) questionValues[1 + i] = static_cast<uint16_t>(100 + i);
+    testkit::Frame command63 = le16({63});
+    for (uint16_t v : questionValues) command63 = joined(command63, le16({v}));
+    const uint16_t checksum = s_hero.getInventoryChecksum();
+    const struct Case {
+        int id;
+        uint16_t opcode;
+        testkit::Frame body;
+        size_t from = 6;
+    } cases[] = {
+        // party invitation answers: the flag word, the answer, the inviter
+        {1012, 0x104a, withName(le16({0, 1}), "Birch")},
+        {1013, 0x104a, withName(le16({1, 1}), "Birch")},
+        {1014, 0x104a, withName(le16({0, 0}), "Birch")},
+        {1015, 0x104a, withName(le16({1, 0}), "Birch")},
+        {1120, 0x104a, withName(le16({2, 1}), "Birch")},
+        {1121, 0x104a, withName(le16({2, 0}), "Birch")},
+        {1132, 0x104a, withName(le16({4, 1}), "Birch")},
+        {1133, 0x104a, withName(le16({4, 0}), "Birch")},
+        {1016, 0x104b, {}},
+        // guild requests with the stored value, text or target name
+        {1031, 0x1073, le16({250})},
+        {1033, 0x1074, withName({}, "Ash")},
+        {1034, 0x1075, withName({}, "Ash")},
+        {1035, 0x108b, withName({}, "Ash")},
+        {1036, 0x108a, withName({}, "Ash")},
+        {1037, 0x1077, {}},
+        {1038, 0x1096, {}},
+        {1039, 0x1076, withName({}, "Ash")},
+        {1040, 0x1078, withName({}, "Ash")},
+        {1041, 0x1079, withName({}, "Ash")},
+        {1043, 0x107a, {}},
+        {1078, 0x1087, le16({0})},
+        // map marker, popup answer, menu command, respawn choices
+        {1045, 0x109b, le16({12})},
+        {1050, 0x109d, le16({0})},
+        {1051, 0x107e, {}},
+        {1055, 0x104f, le16({0})},
+        {1056, 0x104f, le16({2})},
+        {1057, 0x104f, le16({3})},
+        {1058, 0x104f, le16({1})},
+        // generic commands with the item question's slots and values
+        {1044, 0x10bf, command(7)},
+        {1067, 0x10bf, command(41, {5, 9, 0})},
+        {1068, 0x10bf, command63},
+        {1069, 0x10bf, command(64, {5, 9, 0})},
+        {1070, 0x10bf, command(40, {5, 9, 0})},
+        {1071, 0x10bf, command(40, {5, 9, 1})},
+        {1083, 0x10bf, command(39, {9})},
+        {1103, 0x10bf, command(2, {3, 0})},
+        {1110, 0x10bf, command(23)},
+        {1111, 0x10bf, command(24)},
+        {1112, 0x10bf, command(28)},
+        {1114, 0x10bf, command(36, {9, 31})},
+        {1117, 0x10bf, command(54)},
+        {1118, 0x10bf, command(57, {5, 9, 0})},
+        {1119, 0x10bf, command(57, {5, 9, 1})},
+        {1123, 0x10bf, command(59)},
+        {1124, 0x10bf, command(61, {9, 32})},
+        {1128, 0x10bf, command(69)},
+        {1129, 0x10bf, command(70)},
+        {1134, 0x10bf, command(73, {9, 5, 0})},
+        {1135, 0x10bf, command(74, {9, 5, 0})},
+        {1136, 0x10bf, command(75, {9, 5})},
+        {1137, 0x10bf, command(76)},
+        {1138, 0x10bf, command(77)},
+        {1139, 0x10bf, command(80, {checksum})},
+        {1081, 0x109f, le16({9, 2})},
+        // the dialogue's NPC and the chosen chest
+        {1087, 0x10aa, le16({44, 3})},
+        {1088, 0x10aa, le16({44, 5})},
+        {1089, 0x10af, le16({3, 71, 0})},
+        {1090, 0x10af, le16({1, 70, 0})},
+        {1091, 0x10af, le16({2, 70, 0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const int before = server.countOf(c.opcode);
+        answer(c.id);
+        EXPECT_EQ(bodyOf(c.opcode, before + 1, c.from), c.body);
+        EXPECT_EQ(s_hoverOwner, kHoverMessageBox) << "the box held the mouse";
+    }
+}
+
+TEST_F(SceneAnswers, TheGuildNoticeCarriesTheStoredText) {
+    answer(1032);
+    const testkit::Frame body = bodyOf(0x1072, 1, 6);
+    ASSERT_GE(body.size(), std::strlen("meet at dusk") + 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(body.data()), "meet at dusk");
+}
+
+TEST_F(SceneAnswers, TheDiscardAnswerClearsTheQuickSlotOnlyWhenSent) {
+    // The item of bag slot 0 on a quick slot.
+    s_hero.m_userData.m_wQuickSlots[0][4][0] = kQuickSlotItemBase;
+    s_pendingDiscardSlot = 0;
+    answer(kAnswerDiscardItem);
+    EXPECT_EQ(bodyOf(0x1082, 1, 8), le16({0}));
+    EXPECT_EQ(s_hero.findQuickSlotOfItem(0), 0xffff) << "the quick slot is emptied";
+
+    // No connection: nothing was sent and the quick slot stays.
+    s_agent.closeAll();
+    s_hero.m_userData.m_wQuickSlots[0][4][0] = kQuickSlotItemBase;
+    answer(kAnswerDiscardItem);
+    EXPECT_NE(s_hero.findQuickSlotOfItem(0), 0xffff);
+}
+
+TEST_F(SceneAnswers, AnswersThatChangeTheModeOrOpenTheNextBox) {
+    // Back to the title at once (1010), leaving (1011, 1060), given up (1093).
+    for (const auto& [id, phase, abandoned] : {std::tuple{1010, kPhaseFadeOut, 0}, std::tuple{1011, kPhaseLeave, 0},
+                                               std::tuple{1060, kPhaseLeave, 0}, std::tuple{1093, kPhaseFadeOut, 1}}) {
+        SCOPED_TRACE(id);
+        resetGameModes();
+        s_sceneAbandoned = 0;
+        answer(id);
+        EXPECT_EQ(s_gameModeState.nextMode, kModeTitle);
+        EXPECT_EQ(s_gameModeState.nextPhase, phase);
+        EXPECT_EQ(s_sceneAbandoned, abandoned);
+        EXPECT_FALSE(s_messageBox.m_bActive);
+    }
+
+    // 1059 and 1061 take turns until the next world's message closes the box by itself.
+    answer(kAnswerLeaveWait);
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1060);
+    EXPECT_EQ(s_messageBox.m_buttonIds[1], kAnswerLeaveCancel);
+    EXPECT_EQ(s_messageBox.awaitedMessage, 0x11e4);
+    s_messageBox.m_iResult = kAnswerLeaveCancel;
+    s_boxWasActive = 1;
+    handleMessageBoxAnswer();
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerLeaveWait);
+    EXPECT_EQ(s_messageBox.awaitedMessage, 0x11e4);
+    // The awaited message arrived: result 4 has no row and the box stays closed.
+    s_messageBox.m_iResult = kMessageBoxAwaitedArrived;
+    handleMessageBoxAnswer();
+    EXPECT_FALSE(s_messageBox.m_bActive);
+
+    // The respawn choices 2 and 3 leave a box without buttons up.
+    answer(1056);
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.buttonCount, 0);
+
+    // 1052 and 1053 set and clear the item message's mark.
+    answer(kAnswerChatItemSend);
+    EXPECT_TRUE(s_hero.m_pendingFlags & 0x200000);
+    answer(kAnswerChatItemCancel);
+    EXPECT_FALSE(s_hero.m_pendingFlags & 0x200000);
+
+    // 1022 adds the chosen name to the friends.
+    answer(1022);
+    EXPECT_EQ(s_hero.isFriend("Ash"), 1);
+}
+
+TEST_F(SceneAnswers, IdsWithoutARowDoNothing) {
+    const size_t before = server.received().size();
+    for (int id : {1019, 1076, 1077, 1079, 1092, 1097, 1102, 1115, 4, 999, 1141, 2000}) {
+        SCOPED_TRACE(id);
+        answer(id);
+        EXPECT_FALSE(s_messageBox.m_bActive);
+        EXPECT_EQ(s_gameModeState.nextMode, s_gameModeState.currentMode);
+    }
+    pumpRounds(server, 20);
+    EXPECT_EQ(server.received().size(), before);
+}
+
+TEST_F(SceneAnswers, TheFriendInvitationStillGoesToItsInviter) {
+    EXPECT_EQ(runSceneAnswer(kAnswerFriendInviteAccept), 1) << "the friend invitation keeps its row";
+    EXPECT_EQ(runSceneAnswer(1115), 0);
+}
+
+}  // namespace
