@@ -40,6 +40,8 @@ bool buildTitleTable(const BuildContext& ctx);
 bool buildGuildSkills(const BuildContext& ctx);
 // The mini-pets' voices (pet_tones_step.cpp).
 bool buildPetTones(const BuildContext& ctx);
+// The job data and job texts of character creation (create_step.cpp).
+bool buildCreateData(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -77,6 +79,7 @@ const StepEntry* buildSteps(int* count) {
         {"guild skills", buildGuildSkills},
         {"cursors", buildCursors},
         {"pet tones", buildPetTones},
+        {"create data", buildCreateData},  // job data and job texts of character creation
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
