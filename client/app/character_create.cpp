@@ -354,7 +354,9 @@ void releaseCharacterCreate() {
 // ---- Draw ----
 
 int fadeLevel() {
-    // Level 32 is the full picture; with no fade running the screen is in place.
+    // Level 32 is the full picture; while the screen runs, or with no fade running, it is
+    // in place (a finished fade may leave its level behind).
+    if (s_gameModeState.phase == kPhaseRun) return 32;
     const FadeControl& f = s_canvas.m_layer.m_fade;
     return f.mode == 0 ? 32 : f.level < 0 ? 0 : f.level > 32 ? 32 : f.level;
 }

@@ -84,7 +84,8 @@ bool clickButton(cBUTTONGROUP& group, int id) {
             fail("no such button");
             return false;
         }
-        g_hand.click((r.left + r.right) / 2, (r.top + r.bottom) / 2, 3);
+        const ButtonEntry& e = group.m_pEntries[group.FindIndex(id)];
+        g_hand.click((r.left + r.right) / 2 + e.m_iOffsetX, (r.top + r.bottom) / 2 + e.m_iOffsetY, 3);
     }
     return g_waited >= 8;
 }
