@@ -14,6 +14,7 @@
 #include "testkit/hero_figures.h"
 #include "testkit/picture_writers.h"
 #include "testkit/pigeon_post_writer.h"
+#include "testkit/job_data_writer.h"
 #include "testkit/sprite_effect_writers.h"
 #include "testkit/rle_builder.h"
 
@@ -202,6 +203,8 @@ std::vector<std::string> writeSpriteTree(const std::string& root, const SpriteTr
     w.put("data/interface/game/guild_mark_base_color.plt", paletteFile(1));
     w.put("data/interface/game/red_drake.plt", paletteFile(1));
     w.put("data/pigeionPostShop.dat", pigeonPostShopFile({}));
+    // The job data: every job may be created.
+    w.put("data/jobDataForJapan.dat", jobDataForJapanFile({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
     w.put("data/trapSkill.dat", makeTrapSkillFile({{0, 0, 0x0210, 12, "Trap_act.wav"}}));
     w.put("data/fireCrackerSound.dat", fireCrackerSoundFile({{10, 0, 0, "rocket.wav"}}));
     for (int n = 1; n <= 5; ++n) {

@@ -1,4 +1,5 @@
 #include "testkit/test_server.h"
+#include "testkit/test_server_create.h"
 #include "testkit/test_server_chat_relay.h"
 #include "testkit/test_server_chat.h"
 #include "testkit/test_server_fights.h"
@@ -410,6 +411,12 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
                 return;
             }
         s.send(r.connection, makeCharacterDeleted(world.loginSeed, 1));
+    });
+    // Character creation: the test's scripted results first, then the world's decision.
+    auto createResults = std::make_shared<std::vector<uint16_t>>(world.createResults);
+    server.on(0x1004, [world, characters, createResults](TestServer& s, const ReceivedFrame& r) {
+        const uint16_t result = answerCreate(s, r, world.loginSeed, *characters, *createResults);
+        tell(world, "character creation answered with result %u", result);
     });
     server.on(0x1006, [world, characters](TestServer& s, const ReceivedFrame& r) {
         std::string name;

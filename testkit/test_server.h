@@ -232,13 +232,17 @@ struct DemoWorld {
     uint16_t relayId = 12;
     // The hero's walk speed the server confirms with every walk (0: its body's own).
     uint16_t heroWalkSpeed = 0;
+    // Character creation (0x1004, testkit/test_server_create.h): results the test wants,
+    // taken in order by the requests; once they are used up the world decides.
+    std::vector<uint16_t> createResults;
     // Told one line for each decision the server makes on the road into the world (the
     // server list sent, a login accepted or refused, a character chosen, the join, the entry
     // to a map, each walk and stand of the hero), for programs that keep a record.
     std::function<void(const std::string& line)> onEvent;
 };
 // Login server side: 0x1007, 0x1001, 0x1005 (the character is gone from the lists sent
-// after it), 0x1006 (result 0 for a listed name, 1 otherwise). Game server side: 0x1021,
+// after it), 0x1006 (result 0 for a listed name, 1 otherwise), 0x1004 (answered with
+// 0x1104; a character made is in the lists sent after it). Game server side: 0x1021,
 // answered with the welcome and, when the welcome accepts, the join result. A wrong
 // account or password gets login result 2. World side (game server): 0x1022 (enter game)
 // answered with the hero entry 0x1121, the character data 0x123d of the character named

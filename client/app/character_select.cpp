@@ -14,6 +14,7 @@
 #include "client/app/job_preview.h"
 #include "client/app/scene_utils.h"
 #include "client/app/title_mode.h"
+#include "client/app/wander_lights.h"
 #include "client/app/world_entry.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
@@ -29,7 +30,6 @@
 #include "engine/core/random.h"
 #include "engine/core/text_log.h"
 #include "engine/core/timer.h"
-#include "engine/core/wander_path.h"
 #include "engine/display/canvas.h"
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
@@ -56,7 +56,6 @@ using modes::agentConnected;
 constexpr uint16_t kLoginAnswer = 0x1101, kCharacterListMessage = 0x1103, kDeleteAnswer = 0x1105,
                    kSelectAnswer = 0x1109;
 constexpr uint16_t kEmptyJob = 0xFFFF;
-constexpr int kLightCount = 20;
 constexpr int kLocationSize = 256;
 constexpr int kKeyNumpadEnter = 0x9C;
 constexpr const char* kSelectSprites = "data/interface/select_avatar.sd";
@@ -93,13 +92,6 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kHoverColour = 0x00FFFF;  // (255, 255, 0)
 constexpr uint32_t kRowColour = 0xC8C8C8;    // (200, 200, 200)
 
-struct Light {
-    WanderPath path;
-    int action = 0;
-    int frameCount = 1;
-    int frame = 0;
-};
-
 struct SlotView {
     char location[kLocationSize] = {};
     bool locationDone = false;
@@ -108,7 +100,7 @@ struct SlotView {
 
 cSPRITE s_selectSprites;
 cANM s_lightAnimation;
-Light s_lights[kLightCount];
+WanderLights s_lights;
 SlotView s_slots[kCharacterSlots];
 int s_usableSlots;
 int s_previewFrames;
@@ -173,18 +165,6 @@ void selectSlot(int slot) {
 
 // ---- Enter ----
 
-void startLights() {
-    const int actions = s_lightAnimation.m_iActionCount > 0 ? s_lightAnimation.m_iActionCount : 1;
-    for (Light& l : s_lights) {
-        l.action = randomInt(actions);
-        const cANM_ACTION* a = s_lightAnimation.action(l.action);
-        l.frameCount = a && a->m_iSteps > 0 ? a->m_iSteps : 1;
-        l.frame = randomInt(l.frameCount);
-        l.path.init(-200, -200, s_screenWidth + 200, s_screenHeight + 200, 0.002f);
-        l.path.step();
-    }
-}
-
 void buildButtons() {
     const int hx = s_layoutOffsetX * 9 / 10, hy = s_layoutOffsetY;
     s_selectButtons.Release();
@@ -214,7 +194,7 @@ int enterCharacterSelect() {
     s_lightAnimation.Release();
     if (!s_selectSprites.Load(kSelectSprites, 1, nullptr, &s_mcuData)) return 0;
     if (!s_lightAnimation.Load(kLightAnimation, 1, nullptr, &s_mcuData)) return 0;
-    startLights();
+    s_lights.start(s_lightAnimation);
     s_selectText.SetFont(0, 1);
     s_largeText.SetFont(1, 1);
     buildButtons();
@@ -279,13 +259,6 @@ void handleServerMessages() {
         }
     }
     if (arrived(kCharacterListMessage)) refreshCharacterList(1);
-}
-
-void stepLights() {
-    for (Light& l : s_lights) {
-        l.path.step();
-        l.frame = (l.frame + 1) % l.frameCount;
-    }
 }
 
 void animatePreviews() {
@@ -368,7 +341,7 @@ void handleButtons() {
 int runCharacterSelect() {
     refreshCharacterList(0);
     handleServerMessages();
-    stepLights();
+    s_lights.step();
     animatePreviews();
     if (handleBoxAnswers()) return 1;
     handleButtons();
@@ -543,8 +516,7 @@ int updateCharacterSelect() {
 void drawCharacterSelect() {
     clearScreen();
     if (s_gameModeState.phase == kPhaseLeave) return;
-    const uint32_t lightColour = s_packPixel(0xFF, 0xF0, 0xC0);
-    for (const Light& l : s_lights) fillRect(lightColour, l.path.x, l.path.y, l.path.x + 1, l.path.y + 1);
+    s_lights.draw();
     // Fade level 32 is the full picture; with no fade running the screen is in place.
     const FadeControl& f = s_canvas.m_layer.m_fade;
     const int level = f.mode == 0 ? 32 : f.level < 0 ? 0 : f.level > 32 ? 32 : f.level;

@@ -259,8 +259,8 @@ void handleGameKeys() {
     if (shiftDown()) s_frameBox.Disable();
     else s_frameBox.setEnable(s_clientConfig.showTooltips ? 1 : 0);
     const bool chatOpen = isChatInputOpen() != 0;
-    // not built yet: Space's automatic pick-up of nearby ground items and its stop.
-    if (pressed(kKeyF10)) s_groundLabelsAlwaysOn = !s_groundLabelsAlwaysOn;
+    if (!chatOpen && pressed(kKeySpaceBar)) s_hero.autoLoot();  // not built yet: its stop on release
+    if (pressed(kKeyF10)) s_clientConfig.flags ^= kConfigGroundLabels;
     if (!chatOpen) {
         // not built yet: P opens and closes the costume shop.
         const uint16_t hovered = s_hoveredActor;

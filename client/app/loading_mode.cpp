@@ -208,7 +208,7 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"title data", titleDataStep, "failed to init title data"},
     {"guild skills", guildSkillStep, "failed to init guild skill"},
     {"guild mark pack", guildMarkStep, "failed to init guild mark pack"},
-    {"default equipment", nullptr, "failed to read default equipment"},
+    {"default equipment", loadJobDataForJapan, "failed to read default equipment"},
     {"pigeon post shop", loadPigeonPostShop, "failed to read pigeon post shop info"},
     {"fireworks", fireworksStep, "failed to read fire cracker sound info"},
     {"hero lookup", heroLookupStep, nullptr},

@@ -1,5 +1,6 @@
 // The mode table: the pass-through modes and the exit mode, and the modes whose screens
 // are not built yet, which only clear the screen and stay where they are.
+#include "client/app/character_create.h"
 #include "client/app/character_select.h"
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
@@ -68,6 +69,8 @@ void resetModeTable() {
     s_gameModes[kModeWorldEntry] = {updateWorldEntry, drawWorldEntry};
     s_gameModes[5] = {passThroughUpdate<3>, clearDraw};
     s_gameModes[kModeCharacterSelect] = {updateCharacterSelect, drawCharacterSelect};
+    // Character create: a new character on the chosen server.
+    s_gameModes[kModeCharacterCreate] = {updateCharacterCreate, drawCharacterCreate};
     s_gameModes[kModeInGame] = {updateInGameScene, drawInGame};
     s_gameModes[9] = {passThroughUpdate<3>, clearDraw};
     s_gameModes[10] = {passThroughUpdate<3>, clearDraw};

@@ -14,6 +14,7 @@
 #include "client/hud/hud_bar_draw.h"
 #include "client/state/config_record.h"
 #include "client/state/ground_items.h"
+#include "client/state/scene_context.h"
 #include "engine/core/fixed_math.h"
 #include "engine/sprite/animation.h"
 #include "engine/ui/text.h"
@@ -25,7 +26,6 @@ constexpr int kLabelHeight = 17;
 constexpr int kLabelPadding = 10;
 constexpr int kLabelGap = 2;
 constexpr int kMaxRowOffset = 741;   // 39 rows above and below
-constexpr int32_t kShowAllLabels = 0x2000;
 constexpr int kKeepLabelsTicks = 192;
 constexpr int kTplGroundFrame = 148;
 constexpr int kGlintPeriod = 320;
@@ -253,7 +253,11 @@ void layoutGroundItemLabel(GroundItem& item, const GroundItem* const* before, in
     placeLabel(item, nullptr, before, n);
 }
 
-int groundItemLabelsShown() { return (s_clientConfig.flags & kShowAllLabels) || s_groundItems.labelsToggle != 0; }
+// The game keys hold the Alt mode; the list's own toggle serves callers without the keys.
+int groundItemLabelsShown() {
+    return (s_clientConfig.flags & kConfigGroundLabels) || s_groundLabelMode != kGroundLabelsOff ||
+           s_groundItems.labelsToggle != 0;
+}
 
 void updateGroundItemLabelKey(int altDown) {
     GroundItemList& l = s_groundItems;

@@ -4,7 +4,6 @@
 
 SceneContext s_sceneContext;
 int s_groundLabelMode;
-int s_groundLabelsAlwaysOn;
 int s_worldCtrlHeld;
 
 void resetSceneContext() {
@@ -12,7 +11,6 @@ void resetSceneContext() {
     SceneContext& c = s_sceneContext;
     c.menuSlot = c.targetUseSlot = c.questionSlot = 0xffff;
     s_groundLabelMode = kGroundLabelsOff;
-    s_groundLabelsAlwaysOn = 0;
     s_worldCtrlHeld = 0;
 }
 

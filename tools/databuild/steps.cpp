@@ -45,6 +45,8 @@ bool buildGuildSkills(const BuildContext& ctx);
 bool buildPetTones(const BuildContext& ctx);
 // The loot filter window's keyed texts (drop_clean_step.cpp).
 bool buildDropCleanTexts(const BuildContext& ctx);
+// The job data and job texts of character creation (create_step.cpp).
+bool buildCreateData(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -84,6 +86,7 @@ const StepEntry* buildSteps(int* count) {
         {"cursors", buildCursors},
         {"pet tones", buildPetTones},
         {"drop-clean texts", buildDropCleanTexts},  // the loot filter window's wording
+        {"create data", buildCreateData},  // job data and job texts of character creation
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

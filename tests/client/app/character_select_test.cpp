@@ -231,6 +231,7 @@ TEST_F(CharacterSelect, LeavingForCreateKeepsTheListAndLeavingForTheTitleMarksIt
         SCOPED_TRACE(c.mode);
         enterSelect();
         s_gameModes[kModeTitle] = {[] { return 1; }, [] {}};
+        s_gameModes[kModeCharacterCreate] = {[] { return 1; }, [] {}};  // only the way there is looked at
         click(c.x, c.y);
         EXPECT_EQ(s_gameModeState.nextMode, c.mode);
         for (int i = 0; i < 40 && s_gameModeState.currentMode == kModeCharacterSelect; ++i) frame();

@@ -316,10 +316,11 @@ TEST_F(GameKeys, AltHeldLongEnoughKeepsTheLabelsOn) {
     keys({});
     EXPECT_EQ(s_groundLabelMode, kGroundLabelsOff);
     // F10 flips the always-on switch alone.
+    const int32_t before = s_clientConfig.flags;
     keys({}, {0x44});
-    EXPECT_EQ(s_groundLabelsAlwaysOn, 1);
+    EXPECT_EQ(s_clientConfig.flags, before ^ kConfigGroundLabels);
     keys({}, {0x44});
-    EXPECT_EQ(s_groundLabelsAlwaysOn, 0);
+    EXPECT_EQ(s_clientConfig.flags, before);
 }
 
 TEST_F(GameKeys, EscapeEndsTheFirstThingThatIsPending) {
