@@ -17,6 +17,7 @@
 #include "client/field/view_globals.h"
 #include "client/hero/auto_loot.h"
 #include "client/hero/hero.h"
+#include "client/hud/drop_clean_profiles.h"
 #include "client/hud/ground_items.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -65,7 +66,7 @@ struct GroundFrame {
         }
         // 300 items spread over the view, the rest far away on the map.
         resetGroundItemList();
-        setGroundItemFolder(dir.path().c_str());
+        setDropCleanFolder(dir.path() + "/DC");
         for (int i = 0; i < kGroundItemCapacity; ++i) {
             GroundItem g;
             g.id = static_cast<int16_t>(i);
@@ -98,7 +99,7 @@ struct GroundFrame {
         s_loadTextData.m_counts[kMessageSlot] = 0;
         s_pPlayerActor = nullptr;
         s_itemFieldShapeSprite.Release();
-        setGroundItemFolder(nullptr);
+        resetDropCleanProfiles();
         freeFontSlots();
         setRenderTarget(nullptr, 0, 0);
         plat::resetFonts();  // hands fontconfig's caches back before the leak check at exit
