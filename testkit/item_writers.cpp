@@ -165,17 +165,17 @@ Bytes setRecordWithMembers(const SetRecordSpec& s, const std::vector<SetMemberSp
     Bytes r = setRecord(s);
     writeU32LE(r.data() + 1114, descriptionOffset);
     for (size_t m = 0; m < members.size() && m < 10; ++m) {
-        const SetMemberSpec& spec = members[m];
+        const SetMemberSpec& form = members[m];
         uint8_t* e = r.data() + 1118 + m * 82;
         std::memset(e, 0, 82);
-        Bytes item = itemBytes(spec.item);
+        Bytes item = itemBytes(form.item);
         std::memcpy(e, item.data(), 22);
-        e[22] = spec.exact ? 1 : 0;
-        writeU16LE(e + 30, spec.percent);
-        for (int i = 0; i < 3; ++i) writeU16LE(e + 32 + 2 * i, spec.prefixPercent[i]);
-        std::strncpy(reinterpret_cast<char*>(e + 38), spec.name.c_str(), 29);
-        writeU32LE(e + 68, spec.descriptionOffset);
-        writeU32LE(e + 74, spec.jobMask);
+        e[22] = form.exact ? 1 : 0;
+        writeU16LE(e + 30, form.percent);
+        for (int i = 0; i < 3; ++i) writeU16LE(e + 32 + 2 * i, form.prefixPercent[i]);
+        std::strncpy(reinterpret_cast<char*>(e + 38), form.name.c_str(), 29);
+        writeU32LE(e + 68, form.descriptionOffset);
+        writeU32LE(e + 74, form.jobMask);
         writeU32LE(e + 78, 0x5a5a5a5a);  // what a stored file may leave in the load word
     }
     return r;

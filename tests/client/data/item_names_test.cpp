@@ -39,8 +39,8 @@ protected:
                                                       .secondName = "S" + std::to_string(k), .prefixClass = 1});
         testkit::putOptionRecord(OptionRecordSpec{.index = 20, .rank = 10000, .code = 42, .name = "Grand"});
     }
-    static void put(uint16_t index, const TemplateSpec& spec, const char* description) {
-        ItemTemplate& t = testkit::putItemTemplate(index, spec);
+    static void put(uint16_t index, const TemplateSpec& form, const char* description) {
+        ItemTemplate& t = testkit::putItemTemplate(index, form);
         std::snprintf(reinterpret_cast<char*>(t.b + kTplDescription), kItemDescriptionSize, "%s", description);
     }
     static void setClass(uint16_t prefix, uint16_t cls) { writeU16LE(itemOptionTable()[prefix].b + 58, cls); }

@@ -53,9 +53,9 @@ protected:
     }
     void TearDown() override { resetItemTables(); }
 
-    static ItemTemplate& put(uint16_t index, const testkit::TemplateSpec& spec) {
+    static ItemTemplate& put(uint16_t index, const testkit::TemplateSpec& form) {
         ItemTemplate& t = itemTemplateTable()[index];
-        t = testkit::itemTemplate(spec);
+        t = testkit::itemTemplate(form);
         return t;
     }
     static void option(ItemTemplate& t, int entry, uint16_t code, uint16_t slotA, uint16_t slotB) {
@@ -79,10 +79,10 @@ protected:
         return out;
     }
     static ItemInstance pieceItem(int number, uint8_t variant = 0) {
-        testkit::ItemSpec spec = testkit::itemOf(kPieceTpl);
-        spec.value1 = variant;
-        spec.flags = 0x2u | static_cast<uint32_t>(number) << 6;
-        return testkit::makeItem(spec);
+        testkit::ItemSpec form = testkit::itemOf(kPieceTpl);
+        form.value1 = variant;
+        form.flags = 0x2u | static_cast<uint32_t>(number) << 6;
+        return testkit::makeItem(form);
     }
     static testkit::SetMemberSpec member(uint16_t tpl, uint16_t percent) {
         testkit::SetMemberSpec m;
@@ -245,11 +245,11 @@ TEST_F(ItemPieces, JobsPointsAndPlainPrefixesLookAtSetMembership) {
     testkit::SetMemberSpec restricted = member(kSword, 100);
     restricted.jobMask = 1u << 3;
     setTable({testkit::setRecordWithMembers({.id = 1}, {restricted})});
-    testkit::ItemSpec spec = testkit::itemOf(kSword);
-    spec.options[0] = {kPrefix, 1, 1};
-    const ItemInstance loose = testkit::makeItem(spec);
-    spec.flags = 0x12;  // a member of set 0
-    const ItemInstance worn = testkit::makeItem(spec);
+    testkit::ItemSpec form = testkit::itemOf(kSword);
+    form.options[0] = {kPrefix, 1, 1};
+    const ItemInstance loose = testkit::makeItem(form);
+    form.flags = 0x12;  // a member of set 0
+    const ItemInstance worn = testkit::makeItem(form);
 
     EXPECT_TRUE(canJobWearItem(loose, 2));
     EXPECT_FALSE(isJobRestrictedItem(loose));

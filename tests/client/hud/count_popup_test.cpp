@@ -77,12 +77,12 @@ protected:
         testkit::resetUiState();
     }
     static void setTemplate(uint16_t index, uint32_t flags) {
-        testkit::TemplateSpec spec;
-        spec.id = index;
-        spec.name = "Lamp oil";
-        spec.maxStack = 200;
-        spec.flags = flags;
-        itemTemplateTable()[index] = testkit::itemTemplate(spec);
+        testkit::TemplateSpec form;
+        form.id = index;
+        form.name = "Lamp oil";
+        form.maxStack = 200;
+        form.flags = flags;
+        itemTemplateTable()[index] = testkit::itemTemplate(form);
         if (g_itemTemplateCount <= index) g_itemTemplateCount = index + 1;
     }
     static ItemInstance stack(uint16_t tpl, uint8_t count) { return testkit::makeItem(testkit::itemOf(tpl, count)); }
@@ -204,7 +204,7 @@ TEST_F(CountPopupTest, TypedAmountRulesWithoutOverflow) {
 
 TEST_F(CountPopupTest, TheMaximumComesFromMoneyStackOrSpecialFlags) {
     struct Case {
-        testkit::ItemSpec spec;
+        testkit::ItemSpec form;
         int maximum;
     };
     testkit::ItemSpec bigGold = testkit::goldOf(3000000000u);
@@ -215,7 +215,7 @@ TEST_F(CountPopupTest, TheMaximumComesFromMoneyStackOrSpecialFlags) {
                           {testkit::itemOf(kStackTemplate, 250), 250},
                           {testkit::itemOf(kSpecialTemplate, 40), 1},
                           {testkit::itemOf(kFlag27Template, 40), 1}};
-    for (const Case& c : cases) EXPECT_EQ(CCountPopup::itemMaximum(testkit::makeItem(c.spec)), c.maximum);
+    for (const Case& c : cases) EXPECT_EQ(CCountPopup::itemMaximum(testkit::makeItem(c.form)), c.maximum);
     // Without an item the maximum stays as the last opening left it.
     const ItemInstance item = stack(kStackTemplate, 9);
     s_countPopup.open(400, 240, 0, &item, kKindMove, 0, 0, nullptr, nullptr);

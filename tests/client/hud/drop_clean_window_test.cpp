@@ -49,11 +49,11 @@ protected:
         s_screenHeight = 600;
         resetItemTables();
         for (int i = 0; i < kCount; ++i) {
-            testkit::TemplateSpec spec;
-            spec.id = i;
-            spec.name = kTemplates[i].name;
-            spec.itemClass = kTemplates[i].type;
-            itemTemplateTable()[i] = testkit::itemTemplate(spec);
+            testkit::TemplateSpec form;
+            form.id = i;
+            form.name = kTemplates[i].name;
+            form.itemClass = kTemplates[i].type;
+            itemTemplateTable()[i] = testkit::itemTemplate(form);
         }
         g_itemTemplateCount = kCount;
         const std::string textPath = dir.file("dropclean_text.dat");
