@@ -1,5 +1,6 @@
 #include "testkit/net_frames.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/byte_order.h"
@@ -26,6 +27,32 @@ Frame cutFrame(Frame f, size_t n) {
     f.resize(n);
     writeU16LE(f.data(), static_cast<uint16_t>(n));
     return f;
+}
+
+Frame wordsLE(std::initializer_list<uint16_t> values) {
+    Frame out;
+    for (uint16_t v : values) out.push_back(static_cast<uint8_t>(v)), out.push_back(static_cast<uint8_t>(v >> 8));
+    return out;
+}
+
+Frame joinFrames(Frame a, const Frame& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Frame withNameField(Frame head, const char* name, size_t field) {
+    const size_t at = head.size();
+    head.resize(at + field, 0);
+    std::memcpy(head.data() + at, name, std::min(std::strlen(name), field));
+    return head;
+}
+
+Frame commandBody(uint16_t code, std::initializer_list<uint16_t> args) {
+    Frame out = wordsLE({code});
+    int n = 0;
+    for (uint16_t a : args) out = joinFrames(out, wordsLE({a})), ++n;
+    for (; n < 6; ++n) out = joinFrames(out, wordsLE({0}));
+    return out;
 }
 
 Frame makeBundle(const std::vector<Frame>& members) {

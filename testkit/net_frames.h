@@ -3,6 +3,7 @@
 // the tests. Each returns the whole frame.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ using Frame = std::vector<uint8_t>;
 Frame makeFrame(uint16_t opcode, uint16_t length);
 // The first n bytes of a frame, its length field saying so: a frame cut short on the wire.
 Frame cutFrame(Frame f, size_t n);
+// Request bodies as the tests expect them: little-endian words, two parts end to end, a
+// zero-filled name field after a head, and the generic command (its code and six argument
+// words, 0 where not given).
+Frame wordsLE(std::initializer_list<uint16_t> values);
+Frame joinFrames(Frame a, const Frame& b);
+Frame withNameField(Frame head, const char* name, size_t field = 18);
+Frame commandBody(uint16_t code, std::initializer_list<uint16_t> args = {});
 // A bundle (0x1128) of whole frames.
 Frame makeBundle(const std::vector<Frame>& members);
 

@@ -35,35 +35,18 @@
 #include "engine/ui/edit_box.h"
 #include "engine/ui/tooltip.h"
 #include "platform/clock.h"
+#include "testkit/net_frames.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
 
+using testkit::commandBody;
+using testkit::wordsLE;
+using testkit::joinFrames;
+using testkit::withNameField;
+
 constexpr int kMessageCount = 10001;
 constexpr uint16_t kHeroActor = 5, kOtherPlayer = 77, kMonster = 78;
-
-testkit::Frame le16(std::initializer_list<uint16_t> values) {
-    testkit::Frame out;
-    for (uint16_t v : values) out.push_back(static_cast<uint8_t>(v)), out.push_back(static_cast<uint8_t>(v >> 8));
-    return out;
-}
-testkit::Frame joined(testkit::Frame a, const testkit::Frame& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-testkit::Frame withName(testkit::Frame head, const char* name, size_t field = 18) {
-    const size_t at = head.size();
-    head.resize(at + field, 0);
-    std::memcpy(head.data() + at, name, std::strlen(name));
-    return head;
-}
-testkit::Frame command(uint16_t code, std::initializer_list<uint16_t> args = {}) {
-    testkit::Frame out = le16({code});
-    int n = 0;
-    for (uint16_t a : args) out = joined(out, le16({a})), ++n;
-    for (; n < 6; ++n) out = joined(out, le16({0}));
-    return out;
-}
 
 class GameKeys : public nettest::NetTest {
 protected:
@@ -167,24 +150,24 @@ TEST_F(GameKeys, MenuChoicesSendTheirRequests) {
         uint16_t opcode;
         testkit::Frame body;
     } cases[] = {
-        {2001, 0x10a0, le16({1})},  // the operator's value 1 passes the chat command's gate
-        {2007, 0x10a0, le16({7})},
-        {8, 0x107f, le16({0})},
-        {9, 0x107f, le16({1})},
-        {78, 0x107f, le16({8})},
-        {10, 0x1080, le16({0})},
-        {79, 0x1080, le16({8})},
+        {2001, 0x10a0, wordsLE({1})},  // the operator's value 1 passes the chat command's gate
+        {2007, 0x10a0, wordsLE({7})},
+        {8, 0x107f, wordsLE({0})},
+        {9, 0x107f, wordsLE({1})},
+        {78, 0x107f, wordsLE({8})},
+        {10, 0x1080, wordsLE({0})},
+        {79, 0x1080, wordsLE({8})},
         {7, 0x107e, {}},
-        {kChestMenuEntry, 0x10af, le16({4, 70, 0})},
-        {kDoorMenuEntry, 0x10aa, le16({44, 2})},
-        {57, 0x10bf, command(4, {3, 0})},
-        {63, 0x10bf, command(4, {3, 6})},
-        {72, 0x10bf, command(42, {9, 0})},
-        {75, 0x10bf, command(42, {9, 3})},
-        {23, 0x1049, withName(le16({0}), "Ash")},
-        {77, 0x1049, withName(le16({2}), "Ash")},
-        {6302, 0x1049, withName(le16({4}), "Ash")},
-        {25, 0x1067, joined(withName({}, "Ash"), le16({0, 0}))},
+        {kChestMenuEntry, 0x10af, wordsLE({4, 70, 0})},
+        {kDoorMenuEntry, 0x10aa, wordsLE({44, 2})},
+        {57, 0x10bf, commandBody(4, {3, 0})},
+        {63, 0x10bf, commandBody(4, {3, 6})},
+        {72, 0x10bf, commandBody(42, {9, 0})},
+        {75, 0x10bf, commandBody(42, {9, 3})},
+        {23, 0x1049, withNameField(wordsLE({0}), "Ash")},
+        {77, 0x1049, withNameField(wordsLE({2}), "Ash")},
+        {6302, 0x1049, withNameField(wordsLE({4}), "Ash")},
+        {25, 0x1067, joinFrames(withNameField({}, "Ash"), wordsLE({0, 0}))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -240,14 +223,14 @@ TEST_F(GameKeys, KeysSendTheirRequests) {
     EXPECT_TRUE(nothingSent());
     s_sceneContext.keyPermission[0] = s_sceneContext.keyPermission[1] = 1;
     keys({}, {0x2F});
-    EXPECT_EQ(bodyOf(0x10bf, 1), command(38, {kMonster, 0}));
+    EXPECT_EQ(bodyOf(0x10bf, 1), commandBody(38, {kMonster, 0}));
     keys({}, {0x30});
-    EXPECT_EQ(bodyOf(0x10bf, 2), command(38, {kMonster, 1}));
+    EXPECT_EQ(bodyOf(0x10bf, 2), commandBody(38, {kMonster, 1}));
 
     // I: the inventory check at once, or first a question when the settings ask for one.
     s_clientConfig.flags = 0;
     keys({}, {0x17});
-    EXPECT_EQ(bodyOf(0x10bf, 3), command(80, {s_hero.getInventoryChecksum()}));
+    EXPECT_EQ(bodyOf(0x10bf, 3), commandBody(80, {s_hero.getInventoryChecksum()}));
     s_clientConfig.flags = kConfigAskInventory;
     keys({}, {0x17});
     EXPECT_TRUE(s_messageBox.m_bActive);
@@ -265,7 +248,7 @@ TEST_F(GameKeys, KeysSendTheirRequests) {
     EXPECT_EQ(server.countOf(0x105b), 0) << "not without the operator level";
     s_hero.m_privilege = 2;
     keys({0x2A});
-    testkit::Frame move = le16({1, 640, 320});
+    testkit::Frame move = wordsLE({1, 640, 320});
     move.resize(24, 0);
     EXPECT_EQ(bodyOf(0x105b, 1), move);
     EXPECT_EQ(s_pPlayerActor->m_iX, 640);
@@ -388,13 +371,13 @@ TEST_F(GameKeys, APendingActionWaitsForItsCharacterAndEndsOnTheClick) {
     s_hoveredActor = kOtherPlayer;
     s_hoverOwner = kHoverActorAction;
     runPendingTargetAction();
-    EXPECT_EQ(bodyOf(0x1070, 1), le16({kOtherPlayer}));
+    EXPECT_EQ(bodyOf(0x1070, 1), wordsLE({kOtherPlayer}));
     EXPECT_EQ(s_pendingTargetAction, 0);
     EXPECT_EQ(s_hoverOwner, kHoverNone);
     // The party invitation takes the clicked character's name.
     s_pendingTargetAction = kTargetPartyInvite;
     runPendingTargetAction();
-    EXPECT_EQ(bodyOf(0x1049, 1), withName(le16({0}), "Ash"));
+    EXPECT_EQ(bodyOf(0x1049, 1), withNameField(wordsLE({0}), "Ash"));
     // A right click only cancels.
     s_pendingTargetAction = kTargetFriend;
     s_leftClick = 0;

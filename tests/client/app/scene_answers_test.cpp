@@ -24,33 +24,15 @@
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
+#include "testkit/net_frames.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
 
-testkit::Frame le16(std::initializer_list<uint16_t> values) {
-    testkit::Frame out;
-    for (uint16_t v : values) out.push_back(static_cast<uint8_t>(v)), out.push_back(static_cast<uint8_t>(v >> 8));
-    return out;
-}
-testkit::Frame joined(testkit::Frame a, const testkit::Frame& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-testkit::Frame withName(testkit::Frame head, const char* name, size_t field = 18) {
-    const size_t at = head.size();
-    head.resize(at + field, 0);
-    std::memcpy(head.data() + at, name, std::strlen(name));
-    return head;
-}
-// The generic command: the code and six arguments (0 where not given).
-testkit::Frame command(uint16_t code, std::initializer_list<uint16_t> args = {}) {
-    testkit::Frame out = le16({code});
-    int n = 0;
-    for (uint16_t a : args) out = joined(out, le16({a})), ++n;
-    for (; n < 6; ++n) out = joined(out, le16({0}));
-    return out;
-}
+using testkit::commandBody;
+using testkit::wordsLE;
+using testkit::joinFrames;
+using testkit::withNameField;
 
 class SceneAnswers : public nettest::NetTest {
 protected:
@@ -113,8 +95,8 @@ protected:
 TEST_F(SceneAnswers, EachRowSendsItsRequest) {
     uint16_t questionValues[12] = {5};
     for (int i = 0; i < kItemQuestionValues; ++i) questionValues[1 + i] = static_cast<uint16_t>(100 + i);
-    testkit::Frame command63 = le16({63});
-    for (uint16_t v : questionValues) command63 = joined(command63, le16({v}));
+    testkit::Frame command63 = wordsLE({63});
+    for (uint16_t v : questionValues) command63 = joinFrames(command63, wordsLE({v}));
     const uint16_t checksum = s_hero.getInventoryChecksum();
     const struct Case {
         int id;
@@ -123,69 +105,69 @@ TEST_F(SceneAnswers, EachRowSendsItsRequest) {
         size_t from = 6;
     } cases[] = {
         // party invitation answers: the flag word, the answer, the inviter
-        {1012, 0x104a, withName(le16({0, 1}), "Birch")},
-        {1013, 0x104a, withName(le16({1, 1}), "Birch")},
-        {1014, 0x104a, withName(le16({0, 0}), "Birch")},
-        {1015, 0x104a, withName(le16({1, 0}), "Birch")},
-        {1120, 0x104a, withName(le16({2, 1}), "Birch")},
-        {1121, 0x104a, withName(le16({2, 0}), "Birch")},
-        {1132, 0x104a, withName(le16({4, 1}), "Birch")},
-        {1133, 0x104a, withName(le16({4, 0}), "Birch")},
+        {1012, 0x104a, withNameField(wordsLE({0, 1}), "Birch")},
+        {1013, 0x104a, withNameField(wordsLE({1, 1}), "Birch")},
+        {1014, 0x104a, withNameField(wordsLE({0, 0}), "Birch")},
+        {1015, 0x104a, withNameField(wordsLE({1, 0}), "Birch")},
+        {1120, 0x104a, withNameField(wordsLE({2, 1}), "Birch")},
+        {1121, 0x104a, withNameField(wordsLE({2, 0}), "Birch")},
+        {1132, 0x104a, withNameField(wordsLE({4, 1}), "Birch")},
+        {1133, 0x104a, withNameField(wordsLE({4, 0}), "Birch")},
         {1016, 0x104b, {}},
         // guild requests with the stored value, text or target name
-        {1031, 0x1073, le16({250})},
-        {1033, 0x1074, withName({}, "Ash")},
-        {1034, 0x1075, withName({}, "Ash")},
-        {1035, 0x108b, withName({}, "Ash")},
-        {1036, 0x108a, withName({}, "Ash")},
+        {1031, 0x1073, wordsLE({250})},
+        {1033, 0x1074, withNameField({}, "Ash")},
+        {1034, 0x1075, withNameField({}, "Ash")},
+        {1035, 0x108b, withNameField({}, "Ash")},
+        {1036, 0x108a, withNameField({}, "Ash")},
         {1037, 0x1077, {}},
         {1038, 0x1096, {}},
-        {1039, 0x1076, withName({}, "Ash")},
-        {1040, 0x1078, withName({}, "Ash")},
-        {1041, 0x1079, withName({}, "Ash")},
+        {1039, 0x1076, withNameField({}, "Ash")},
+        {1040, 0x1078, withNameField({}, "Ash")},
+        {1041, 0x1079, withNameField({}, "Ash")},
         {1043, 0x107a, {}},
-        {1078, 0x1087, le16({0})},
+        {1078, 0x1087, wordsLE({0})},
         // map marker, popup answer, menu command, respawn choices
-        {1045, 0x109b, le16({12})},
-        {1050, 0x109d, le16({0})},
+        {1045, 0x109b, wordsLE({12})},
+        {1050, 0x109d, wordsLE({0})},
         {1051, 0x107e, {}},
-        {1055, 0x104f, le16({0})},
-        {1056, 0x104f, le16({2})},
-        {1057, 0x104f, le16({3})},
-        {1058, 0x104f, le16({1})},
+        {1055, 0x104f, wordsLE({0})},
+        {1056, 0x104f, wordsLE({2})},
+        {1057, 0x104f, wordsLE({3})},
+        {1058, 0x104f, wordsLE({1})},
         // generic commands with the item question's slots and values
-        {1044, 0x10bf, command(7)},
-        {1067, 0x10bf, command(41, {5, 9, 0})},
+        {1044, 0x10bf, commandBody(7)},
+        {1067, 0x10bf, commandBody(41, {5, 9, 0})},
         {1068, 0x10bf, command63},
-        {1069, 0x10bf, command(64, {5, 9, 0})},
-        {1070, 0x10bf, command(40, {5, 9, 0})},
-        {1071, 0x10bf, command(40, {5, 9, 1})},
-        {1083, 0x10bf, command(39, {9})},
-        {1103, 0x10bf, command(2, {3, 0})},
-        {1110, 0x10bf, command(23)},
-        {1111, 0x10bf, command(24)},
-        {1112, 0x10bf, command(28)},
-        {1114, 0x10bf, command(36, {9, 31})},
-        {1117, 0x10bf, command(54)},
-        {1118, 0x10bf, command(57, {5, 9, 0})},
-        {1119, 0x10bf, command(57, {5, 9, 1})},
-        {1123, 0x10bf, command(59)},
-        {1124, 0x10bf, command(61, {9, 32})},
-        {1128, 0x10bf, command(69)},
-        {1129, 0x10bf, command(70)},
-        {1134, 0x10bf, command(73, {9, 5, 0})},
-        {1135, 0x10bf, command(74, {9, 5, 0})},
-        {1136, 0x10bf, command(75, {9, 5})},
-        {1137, 0x10bf, command(76)},
-        {1138, 0x10bf, command(77)},
-        {1139, 0x10bf, command(80, {checksum})},
-        {1081, 0x109f, le16({9, 2})},
+        {1069, 0x10bf, commandBody(64, {5, 9, 0})},
+        {1070, 0x10bf, commandBody(40, {5, 9, 0})},
+        {1071, 0x10bf, commandBody(40, {5, 9, 1})},
+        {1083, 0x10bf, commandBody(39, {9})},
+        {1103, 0x10bf, commandBody(2, {3, 0})},
+        {1110, 0x10bf, commandBody(23)},
+        {1111, 0x10bf, commandBody(24)},
+        {1112, 0x10bf, commandBody(28)},
+        {1114, 0x10bf, commandBody(36, {9, 31})},
+        {1117, 0x10bf, commandBody(54)},
+        {1118, 0x10bf, commandBody(57, {5, 9, 0})},
+        {1119, 0x10bf, commandBody(57, {5, 9, 1})},
+        {1123, 0x10bf, commandBody(59)},
+        {1124, 0x10bf, commandBody(61, {9, 32})},
+        {1128, 0x10bf, commandBody(69)},
+        {1129, 0x10bf, commandBody(70)},
+        {1134, 0x10bf, commandBody(73, {9, 5, 0})},
+        {1135, 0x10bf, commandBody(74, {9, 5, 0})},
+        {1136, 0x10bf, commandBody(75, {9, 5})},
+        {1137, 0x10bf, commandBody(76)},
+        {1138, 0x10bf, commandBody(77)},
+        {1139, 0x10bf, commandBody(80, {checksum})},
+        {1081, 0x109f, wordsLE({9, 2})},
         // the dialogue's NPC and the chosen chest
-        {1087, 0x10aa, le16({44, 3})},
-        {1088, 0x10aa, le16({44, 5})},
-        {1089, 0x10af, le16({3, 71, 0})},
-        {1090, 0x10af, le16({1, 70, 0})},
-        {1091, 0x10af, le16({2, 70, 0})},
+        {1087, 0x10aa, wordsLE({44, 3})},
+        {1088, 0x10aa, wordsLE({44, 5})},
+        {1089, 0x10af, wordsLE({3, 71, 0})},
+        {1090, 0x10af, wordsLE({1, 70, 0})},
+        {1091, 0x10af, wordsLE({2, 70, 0})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -208,7 +190,7 @@ TEST_F(SceneAnswers, TheDiscardAnswerClearsTheQuickSlotOnlyWhenSent) {
     s_hero.m_userData.m_wQuickSlots[0][4][0] = kQuickSlotItemBase;
     s_pendingDiscardSlot = 0;
     answer(kAnswerDiscardItem);
-    EXPECT_EQ(bodyOf(0x1082, 1, 8), le16({0}));
+    EXPECT_EQ(bodyOf(0x1082, 1, 8), wordsLE({0}));
     EXPECT_EQ(s_hero.findQuickSlotOfItem(0), 0xffff) << "the quick slot is emptied";
 
     // No connection: nothing was sent and the quick slot stays.

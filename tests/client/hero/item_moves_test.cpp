@@ -20,11 +20,14 @@
 #include "client/state/ground_items.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
+#include "testkit/net_frames.h"
 #include "testkit/ground_item_writers.h"
 #include "testkit/item_writers.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
+
+using testkit::wordsLE;
 
 using testkit::Frame;
 using testkit::itemOf;
@@ -128,11 +131,6 @@ protected:
     testkit::TestServer server;
 };
 
-Frame le16(std::initializer_list<uint16_t> values) {
-    Frame out;
-    for (uint16_t v : values) out.push_back(static_cast<uint8_t>(v)), out.push_back(static_cast<uint8_t>(v >> 8));
-    return out;
-}
 Frame bodyOf(const Frame& f) { return f.size() < 6 ? Frame{} : Frame(f.begin() + 6, f.end()); }
 
 TEST_F(ItemMoves, PickUpWalksIntoReachThenAsksOnceAndGivesUpAfter60Ticks) {
@@ -150,7 +148,7 @@ TEST_F(ItemMoves, PickUpWalksIntoReachThenAsksOnceAndGivesUpAfter60Ticks) {
     EXPECT_EQ(s_hero.pickUpGroundItem(), 0) << "within 12 ticks of the last request";
     s_frameCounter = 1007;
     EXPECT_EQ(s_hero.pickUpGroundItem(), 1);
-    EXPECT_EQ(bodyOf(sent(0x102c)), le16({s_hero.getInventoryChecksum(), 13}));
+    EXPECT_EQ(bodyOf(sent(0x102c)), wordsLE({s_hero.getInventoryChecksum(), 13}));
     EXPECT_EQ(s_hero.m_itemTarget2, 13u);
     EXPECT_EQ(s_hero.m_lastActionTick, 1007u);
 
@@ -308,7 +306,7 @@ TEST_F(ItemMoves, RequestsCarryTheirSlotsThroughTheGate) {
     const uint16_t check = s_hero.getInventoryChecksum();
 
     ASSERT_EQ(s_hero.requestEquip(2, 0xffff, 0), 1);
-    EXPECT_EQ(bodyOf(sent(0x102d)), le16({check, 2, kSword, 0xffff}));
+    EXPECT_EQ(bodyOf(sent(0x102d)), wordsLE({check, 2, kSword, 0xffff}));
     EXPECT_EQ(s_hero.requestEquip(3, 0xffff, 0), 0) << "a potion has no equipment place";
     s_agent.setItemRequestPending(0);
 
@@ -328,7 +326,7 @@ TEST_F(ItemMoves, RequestsCarryTheirSlotsThroughTheGate) {
     // An equipment slot whose count is 0 is unequipped, not dropped.
     s_hero.setPendingDrop(119);
     ASSERT_EQ(s_hero.confirmDrop(1), 1);
-    EXPECT_EQ(bodyOf(sent(0x104e)), le16({check, 19}));
+    EXPECT_EQ(bodyOf(sent(0x104e)), wordsLE({check, 19}));
     s_agent.setItemRequestPending(0);
 
     // Gold: nothing while there is none; the pending slot is given up.
@@ -351,7 +349,7 @@ TEST_F(ItemMoves, BeltRefillIsThrottledAndNeedsSomethingToRefill) {
     EXPECT_EQ(s_hero.requestBeltRefill(), 0) << "31 frames after the last press";
     s_frameCounter = 1032;
     ASSERT_EQ(s_hero.requestBeltRefill(), 1);
-    EXPECT_EQ(bodyOf(sent(0x102e)), le16({s_hero.getInventoryChecksum()}));
+    EXPECT_EQ(bodyOf(sent(0x102e)), wordsLE({s_hero.getInventoryChecksum()}));
     s_hero.m_pendingFlags |= 0x10;
     s_frameCounter = 1100;
     EXPECT_EQ(s_hero.requestBeltRefill(), 0);

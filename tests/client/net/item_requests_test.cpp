@@ -10,6 +10,8 @@
 
 namespace {
 
+using testkit::wordsLE;
+
 constexpr uint16_t kCheck = 0xbeef;
 
 class ItemRequestsTest : public nettest::NetTest {
@@ -54,37 +56,31 @@ protected:
     static inline uint16_t s_ground = 0xffff;
 };
 
-testkit::Frame le16(std::initializer_list<uint16_t> values) {
-    testkit::Frame out;
-    for (uint16_t v : values) out.push_back(static_cast<uint8_t>(v)), out.push_back(static_cast<uint8_t>(v >> 8));
-    return out;
-}
-
 TEST_F(ItemRequestsTest, LayoutsByteForByte) {
     const struct {
         uint16_t opcode;
         std::function<int()> send;
         testkit::Frame body;
     } cases[] = {
-        {0x102c, [] { return s_agent.sendPickUpItem(); }, le16({kCheck, 0x0321})},
-        {0x102d, [] { return s_agent.sendUseItem(4, 9); }, le16({kCheck, 4, 0x0123, 9})},
-        {0x102e, [] { return s_agent.sendInventoryCheck(); }, le16({kCheck})},
-        {0x102f, [] { return s_agent.sendUseItemOnTarget(4, 0xffff); }, le16({kCheck, 4, 0x0123, 0x0077})},
-        {0x1030, [] { return s_agent.sendUseBagItemOnTarget(2, 300); }, le16({kCheck, 2, 0x0456, 300})},
+        {0x102c, [] { return s_agent.sendPickUpItem(); }, wordsLE({kCheck, 0x0321})},
+        {0x102d, [] { return s_agent.sendUseItem(4, 9); }, wordsLE({kCheck, 4, 0x0123, 9})},
+        {0x102e, [] { return s_agent.sendInventoryCheck(); }, wordsLE({kCheck})},
+        {0x102f, [] { return s_agent.sendUseItemOnTarget(4, 0xffff); }, wordsLE({kCheck, 4, 0x0123, 0x0077})},
+        {0x1030, [] { return s_agent.sendUseBagItemOnTarget(2, 300); }, wordsLE({kCheck, 2, 0x0456, 300})},
         {0x1031, [] { return s_agent.requestInventorySync(); }, {}},
         {0x1034, [] { return s_agent.sendDropItem(11, 12, 13, 0x01020304); },
-         le16({kCheck, 11, 12, 13, 0, 0x0304, 0x0102, 0x0123, 0})},
-        {0x1035, [] { return s_agent.sendItemMove(3, 42); }, le16({kCheck, 3, 42})},
-        {0x104e, [] { return s_agent.sendUnequip(17); }, le16({kCheck, 17})},
-        {0x1066, [] { return s_agent.sendSpecialItemUse(0x0999, 4, 0xffff); }, le16({kCheck, 0x0999, 0x7704})},
-        {0x1082, [] { return s_agent.sendItemConfirm(6); }, le16({kCheck, 6})},
-        {0x1098, [] { return s_agent.sendItemChoice(0x1111, 2, 3); }, le16({0x1111, 2, 3})},
-        {0x10b7, [] { return s_agent.sendItemRequestB7(1, 2, 3); }, le16({3, 1, 2})},
-        {0x10b8, [] { return s_agent.sendItemRequestB8(4, 5); }, le16({4, 5})},
-        {0x10b9, [] { return s_agent.sendItemRequestB9(6, 7); }, le16({6, 7})},
-        {0x10bb, [] { return s_agent.sendItemRequestBB(0, 8, 0x0a0b0c0d); }, le16({8, 0x0c0d, 0x0a0b})},
-        {0x10c6, [] { return s_agent.sendItemRequestBB(1, 9, 1); }, le16({9, 1, 0})},
-        {0x10c9, [] { return s_agent.sendItemRequestC9(10, 11, 12); }, le16({10, 11, 12})},
+         wordsLE({kCheck, 11, 12, 13, 0, 0x0304, 0x0102, 0x0123, 0})},
+        {0x1035, [] { return s_agent.sendItemMove(3, 42); }, wordsLE({kCheck, 3, 42})},
+        {0x104e, [] { return s_agent.sendUnequip(17); }, wordsLE({kCheck, 17})},
+        {0x1066, [] { return s_agent.sendSpecialItemUse(0x0999, 4, 0xffff); }, wordsLE({kCheck, 0x0999, 0x7704})},
+        {0x1082, [] { return s_agent.sendItemConfirm(6); }, wordsLE({kCheck, 6})},
+        {0x1098, [] { return s_agent.sendItemChoice(0x1111, 2, 3); }, wordsLE({0x1111, 2, 3})},
+        {0x10b7, [] { return s_agent.sendItemRequestB7(1, 2, 3); }, wordsLE({3, 1, 2})},
+        {0x10b8, [] { return s_agent.sendItemRequestB8(4, 5); }, wordsLE({4, 5})},
+        {0x10b9, [] { return s_agent.sendItemRequestB9(6, 7); }, wordsLE({6, 7})},
+        {0x10bb, [] { return s_agent.sendItemRequestBB(0, 8, 0x0a0b0c0d); }, wordsLE({8, 0x0c0d, 0x0a0b})},
+        {0x10c6, [] { return s_agent.sendItemRequestBB(1, 9, 1); }, wordsLE({9, 1, 0})},
+        {0x10c9, [] { return s_agent.sendItemRequestC9(10, 11, 12); }, wordsLE({10, 11, 12})},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(sendFresh(c.send), 1) << std::hex << c.opcode;
@@ -93,14 +89,14 @@ TEST_F(ItemRequestsTest, LayoutsByteForByte) {
     // The slot list: the count, the values, and always the length of 32 values.
     const uint16_t keys[3] = {5, 6, 7};
     ASSERT_EQ(s_agent.sendSlotList(keys, 3), 1);
-    testkit::Frame list = le16({3, 5, 6, 7});
+    testkit::Frame list = wordsLE({3, 5, 6, 7});
     list.resize(66, 0);
     EXPECT_EQ(bodyOf(0x10ad, 1), list);
     EXPECT_EQ(s_agent.sendSlotList(keys, 0), 0);
     // Gold drops name template 0.
     s_dropSlot = 0xfffe;
     ASSERT_EQ(sendFresh([] { return s_agent.sendDropItem(1, 2, 3, 4); }), 1);
-    EXPECT_EQ(bodyOf(0x1034, 2), le16({kCheck, 1, 2, 3, 0, 4, 0, 0, 0}));
+    EXPECT_EQ(bodyOf(0x1034, 2), wordsLE({kCheck, 1, 2, 3, 0, 4, 0, 0, 0}));
 }
 
 TEST_F(ItemRequestsTest, RequestsWithoutTheirItemSendNothingAndLeaveTheGateOpen) {
@@ -140,7 +136,8 @@ TEST_F(ItemRequestsTest, OneGatedRequestAtATimeForUpTo1000Ms) {
     pumpRounds(server, 10);
     EXPECT_EQ(server.countOf(0x1035), 2);
     EXPECT_EQ(server.countOf(0x1031), 0);
-    EXPECT_EQ(bodyOf(0x1035, 2), le16({kCheck, 5, 6}));
+    EXPECT_EQ(bodyOf(0x1035, 2), wordsLE({kCheck, 5, 6}));
 }
 
-}  // namespace
+}  // namespace#include "testkit/net_frames.h"
+

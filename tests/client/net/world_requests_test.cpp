@@ -8,6 +8,8 @@
 
 namespace {
 
+using testkit::wordsLE;
+
 uint16_t g_heroX = 130, g_heroY = 70;
 uint8_t g_block = 0;
 uint32_t g_frame = 1000;
@@ -41,34 +43,28 @@ protected:
     testkit::TestServer server;
 };
 
-testkit::Frame le16(std::initializer_list<uint16_t> values) {
-    testkit::Frame out;
-    for (uint16_t v : values) out.push_back(static_cast<uint8_t>(v)), out.push_back(static_cast<uint8_t>(v >> 8));
-    return out;
-}
-
 TEST_F(WorldRequestsTest, LayoutsOfTheWorldActions) {
     const struct {
         uint16_t opcode;
         std::function<int()> send;
         testkit::Frame body;
     } cases[] = {
-        {0x1023, [] { return s_agent.sendMove(300, 310); }, le16({130, 70, 300, 310})},
-        {0x1024, [] { return s_agent.sendStandPosition(0); }, le16({5, 130, 70})},
+        {0x1023, [] { return s_agent.sendMove(300, 310); }, wordsLE({130, 70, 300, 310})},
+        {0x1024, [] { return s_agent.sendStandPosition(0); }, wordsLE({5, 130, 70})},
         {0x1025, [] { return s_agent.sendAttackTarget(77, 2, 3, 4); }, {77, 0, 2, 3, 255, 0}},
-        {0x1026, [] { return s_agent.sendUseSkillAtPoint(11, 12, 13); }, le16({11, 12, 13})},
-        {0x1027, [] { return s_agent.sendMoveMode(); }, le16({0})},
+        {0x1026, [] { return s_agent.sendUseSkillAtPoint(11, 12, 13); }, wordsLE({11, 12, 13})},
+        {0x1027, [] { return s_agent.sendMoveMode(); }, wordsLE({0})},
         {0x102b, [] { return s_agent.sendReleaseControlledUnit(); }, {}},
-        {0x1038, [] { return s_agent.sendUseSkillOnSelf(9); }, le16({9, 130, 70})},
-        {0x103a, [] { return s_agent.sendPositionA(); }, le16({130, 70})},
+        {0x1038, [] { return s_agent.sendUseSkillOnSelf(9); }, wordsLE({9, 130, 70})},
+        {0x103a, [] { return s_agent.sendPositionA(); }, wordsLE({130, 70})},
         {0x103b, [] { return s_agent.sendStop(); }, {}},
-        {0x103c, [] { return s_agent.sendPositionB(); }, le16({130, 70})},
-        {0x1043, [] { return s_agent.sendSkillSelect(4, 1); }, le16({4, 1})},
-        {0x1036, [] { return s_agent.sendStatPointUse(2, 100); }, le16({2, 100})},
-        {0x1037, [] { return s_agent.sendSkillPointUse(3, 50); }, le16({3, 50, 0})},
-        {0x104f, [] { return s_agent.sendRespawnChoice(2); }, le16({2})},
-        {0x1069, [] { return s_agent.sendMenuOptions(0, 1); }, le16({2})},
-        {0x109f, [] { return s_agent.sendPackedChoice(0xFFFF, 0xFF); }, le16({0x7FF, 0x3F})},
+        {0x103c, [] { return s_agent.sendPositionB(); }, wordsLE({130, 70})},
+        {0x1043, [] { return s_agent.sendSkillSelect(4, 1); }, wordsLE({4, 1})},
+        {0x1036, [] { return s_agent.sendStatPointUse(2, 100); }, wordsLE({2, 100})},
+        {0x1037, [] { return s_agent.sendSkillPointUse(3, 50); }, wordsLE({3, 50, 0})},
+        {0x104f, [] { return s_agent.sendRespawnChoice(2); }, wordsLE({2})},
+        {0x1069, [] { return s_agent.sendMenuOptions(0, 1); }, wordsLE({2})},
+        {0x109f, [] { return s_agent.sendPackedChoice(0xFFFF, 0xFF); }, wordsLE({0x7FF, 0x3F})},
         {0x10a2, [] { return s_agent.sendEnterValue(0x01020304); }, {0, 0, 4, 3, 2, 1}},
         {0x1067, [] { return s_agent.sendNameInvite("Ash", 1, 0x81, 9); },
          [] {
@@ -79,9 +75,9 @@ TEST_F(WorldRequestsTest, LayoutsOfTheWorldActions) {
              return b;
          }()},
         {0x10b3, [] { return s_agent.sendBytes10b3(1, 2, 0x0304); }, {1, 2, 4, 3}},
-        {0x1028, [] { const uint16_t ids[2] = {5, 6}; return s_agent.requestNewCharacterInfo(ids, 2); }, le16({2, 5, 6})},
+        {0x1028, [] { const uint16_t ids[2] = {5, 6}; return s_agent.requestNewCharacterInfo(ids, 2); }, wordsLE({2, 5, 6})},
         {0x10be, [] { const uint16_t p[4] = {5, 1, 6, 2}; return s_agent.requestActorStatusDetails(p, 2); },
-         le16({2, 5, 1, 6, 2})},
+         wordsLE({2, 5, 1, 6, 2})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.opcode);
@@ -95,7 +91,7 @@ TEST_F(WorldRequestsTest, LayoutsOfTheWorldActions) {
 TEST_F(WorldRequestsTest, MoveGates) {
     // The hero's own target point for -1.
     ASSERT_EQ(s_agent.sendMove(0xFFFF, 0xFFFF), 1);
-    EXPECT_EQ(bodyOf(0x1023), le16({130, 70, 500, 600}));
+    EXPECT_EQ(bodyOf(0x1023), wordsLE({130, 70, 500, 600}));
     // Unanswered: refused.
     EXPECT_EQ(s_agent.sendMove(1, 1), 0);
     answered();
@@ -137,7 +133,7 @@ TEST_F(WorldRequestsTest, TextLimitsAndPendingToggle) {
     EXPECT_EQ(s_agent.sendTextCommand(1, 2, ""), 0);
     EXPECT_EQ(s_agent.sendTextCommand(1, 2, "0123456789"), 0);
     ASSERT_EQ(s_agent.sendTextCommand(1, 2, "012345678"), 1);
-    testkit::Frame expected = le16({1, 2});
+    testkit::Frame expected = wordsLE({1, 2});
     for (char c : std::string("012345678")) expected.push_back(static_cast<uint8_t>(c));
     expected.resize(16, 0);  // the field's terminator and two bytes that carry nothing
     EXPECT_EQ(bodyOf(0x109e), expected);
@@ -157,4 +153,5 @@ TEST_F(WorldRequestsTest, TextLimitsAndPendingToggle) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(t.data() + 2)), std::string(30, 'z'));
 }
 
-}  // namespace
+}  // namespace#include "testkit/net_frames.h"
+
