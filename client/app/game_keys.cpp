@@ -14,6 +14,7 @@
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/ground_items.h"
 #include "client/hud/chat_pane.h"
 #include "client/net/agent.h"
 #include "client/state/config_record.h"
@@ -28,7 +29,6 @@
 #include "engine/ui/tooltip.h"
 #include "platform/input.h"
 
-int s_altHeldFrames;
 
 namespace {
 
@@ -84,16 +84,8 @@ bool altDown() { return down(kKeyLAlt) || down(kKeyRAlt); }
 
 int operatorLevel() { return s_hero.m_privilege; }
 
-void updateAltLabels() {
-    if (altDown()) {
-        ++s_altHeldFrames;
-        s_groundLabelMode = kGroundLabelsHeld;
-        return;
-    }
-    if (s_groundLabelMode != kGroundLabelsKept)
-        s_groundLabelMode = s_altHeldFrames >= kAltKeepFrames ? kGroundLabelsKept : kGroundLabelsOff;
-    s_altHeldFrames = 0;
-}
+// The ground list keeps the labels' mode (and forgets it with the map).
+void updateAltLabels() { updateGroundItemLabelKey(altDown() ? 1 : 0); }
 
 // A live actor of player type (kind 0) under the mouse that is not the hero's own.
 const cACTOR* otherPlayerUnderMouse() {
@@ -277,4 +269,3 @@ void handleGameKeys() {
     else if (down(kKeySpaceBar)) channelPrefix();
 }
 
-void resetGameKeys() { s_altHeldFrames = 0; }

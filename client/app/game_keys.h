@@ -4,16 +4,14 @@
 // move). Keys are the game's key codes (platform/input.h); "pressed" is this frame's edge.
 #include <cstdint>
 
+#include "client/state/ground_items.h"
+
 // Frames Alt must stay held for the ground-item labels to stay on after it is let go.
-constexpr int kAltKeepFrames = 192;
+constexpr int kAltKeepFrames = kGroundLabelKeepTicks;
 
 // Once per play frame, after the server's messages are dispatched.
 void handleGameKeys();
-// Frames Alt has been held so far.
-extern int s_altHeldFrames;
 
 // The operator's move of the hero to a map point (0x105b).
 int sendOperatorMove(uint16_t x, uint16_t y);
 
-// Tests: the keys' own state back to its start.
-void resetGameKeys();

@@ -433,7 +433,6 @@ void resetPlayFrame() {
     resetWorldInput();
     // What the scene's boxes and menus are about, and the keys' own state.
     resetSceneContext();
-    resetGameKeys();
     s_pendingTargetAction = 0;
     s_hideChatInputPending = 0;
     s_cursorName = nullptr;

@@ -44,23 +44,23 @@ void ItemTextOut::addf(const char* format, ...) {
 }
 
 void ItemTextOut::addMessage(int number, const char* conversions, ...) {
-    const char* format = messageText(number);
-    if (!format) return;
-    char piece[kPieceSize];
     va_list args;
     va_start(args, conversions);
-    const int n = formatTextV(piece, sizeof piece, format, conversions, args);
+    addFormatTextV(messageText(number), conversions, args);
     va_end(args);
-    addBytes(piece, pieceLength(piece, n));
 }
 
 void ItemTextOut::addFormatText(const char* format, const char* conversions, ...) {
-    if (!format) return;
-    char piece[kPieceSize];
     va_list args;
     va_start(args, conversions);
-    const int n = formatTextV(piece, sizeof piece, format, conversions, args);
+    addFormatTextV(format, conversions, args);
     va_end(args);
+}
+
+void ItemTextOut::addFormatTextV(const char* format, const char* conversions, va_list args) {
+    if (!format) return;
+    char piece[kPieceSize];
+    const int n = formatTextV(piece, sizeof piece, format, conversions, args);
     addBytes(piece, pieceLength(piece, n));
 }
 

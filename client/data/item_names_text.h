@@ -29,6 +29,8 @@ public:
     bool empty() const { return m_length == 0; }
 
 private:
+    // A checked format's text added as one piece; a missing format adds nothing.
+    void addFormatTextV(const char* format, const char* conversions, va_list args);
     char* m_buffer;
     size_t m_size;
     size_t m_length = 0;

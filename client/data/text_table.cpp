@@ -346,14 +346,9 @@ int formatTextV(char* out, size_t size, const char* text, const char* conversion
 }
 
 int formatText(char* out, size_t size, const char* text, const char* conversions, ...) {
-    if (!out || size == 0) return 0;
-    if (!text) {
-        out[0] = '\0';
-        return 0;
-    }
     va_list args;
     va_start(args, conversions);
-    const int n = formatCheckedV(out, size, text, conversions, args);
+    const int n = formatTextV(out, size, text, conversions, args);
     va_end(args);
     return n;
 }

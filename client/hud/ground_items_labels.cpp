@@ -14,7 +14,6 @@
 #include "client/hud/hud_bar_draw.h"
 #include "client/state/config_record.h"
 #include "client/state/ground_items.h"
-#include "client/state/scene_context.h"
 #include "engine/core/fixed_math.h"
 #include "engine/sprite/animation.h"
 #include "engine/ui/text.h"
@@ -26,7 +25,6 @@ constexpr int kLabelHeight = 17;
 constexpr int kLabelPadding = 10;
 constexpr int kLabelGap = 2;
 constexpr int kMaxRowOffset = 741;   // 39 rows above and below
-constexpr int kKeepLabelsTicks = 192;
 constexpr int kTplGroundFrame = 148;
 constexpr int kGlintPeriod = 320;
 
@@ -253,20 +251,19 @@ void layoutGroundItemLabel(GroundItem& item, const GroundItem* const* before, in
     placeLabel(item, nullptr, before, n);
 }
 
-// The game keys hold the Alt mode; the list's own toggle serves callers without the keys.
 int groundItemLabelsShown() {
-    return (s_clientConfig.flags & kConfigGroundLabels) || s_groundLabelMode != kGroundLabelsOff ||
-           s_groundItems.labelsToggle != 0;
+    return (s_clientConfig.flags & kConfigGroundLabels) || s_groundItems.labelsToggle != kGroundLabelsOff;
 }
 
 void updateGroundItemLabelKey(int altDown) {
     GroundItemList& l = s_groundItems;
     if (altDown) {
         ++l.altHeldTicks;
-        l.labelsToggle = 1;
+        l.labelsToggle = kGroundLabelsHeld;
         return;
     }
-    if (l.labelsToggle != 2 && l.altHeldTicks > 0) l.labelsToggle = l.altHeldTicks >= kKeepLabelsTicks ? 2 : 0;
+    if (l.labelsToggle != kGroundLabelsKept && l.altHeldTicks > 0)
+        l.labelsToggle = l.altHeldTicks >= kGroundLabelKeepTicks ? kGroundLabelsKept : kGroundLabelsOff;
     l.altHeldTicks = 0;
 }
 

@@ -34,6 +34,11 @@ GroundItem unpackGroundItem(uint32_t packed, uint32_t amount, uint16_t x, uint16
 int64_t groundDistanceSq(int64_t dx, int64_t dy);
 constexpr int64_t kGroundFar = 0x7fffffffffffLL;
 
+// The labels' mode: off, shown while Alt is held, kept on after a hold of
+// kGroundLabelKeepTicks frames (until the next short press).
+enum : int { kGroundLabelsOff = 0, kGroundLabelsHeld = 1, kGroundLabelsKept = 2 };
+constexpr int kGroundLabelKeepTicks = 192;
+
 struct GroundItemList {
     GroundItem slots[kGroundItemCapacity];
     int capacity = kGroundItemCapacity;
@@ -45,7 +50,7 @@ struct GroundItemList {
     uint16_t glintAccumulator = 0xffff;
     int glintFrame = 0;
     int glintCountdown = 0;
-    int labelsToggle = 0;      // 0 off, 1 while Alt is held, 2 kept on
+    int labelsToggle = kGroundLabelsOff;
     int altHeldTicks = 0;
     int labelCandidates = 0;
     int filterOn = 1;

@@ -3,14 +3,12 @@
 #include <cstring>
 
 SceneContext s_sceneContext;
-int s_groundLabelMode;
 int s_worldCtrlHeld;
 
 void resetSceneContext() {
     std::memset(&s_sceneContext, 0, sizeof s_sceneContext);
     SceneContext& c = s_sceneContext;
     c.menuSlot = c.targetUseSlot = c.questionSlot = 0xffff;
-    s_groundLabelMode = kGroundLabelsOff;
     s_worldCtrlHeld = 0;
 }
 

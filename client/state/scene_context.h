@@ -40,10 +40,6 @@ struct SceneContext {
 };
 extern SceneContext s_sceneContext;
 
-// The ground items' labels: 0 off, 1 while Alt is held, 2 kept on after a long hold (the
-// switch that keeps them on whatever the mode is the config's kConfigGroundLabels, F10).
-enum : int { kGroundLabelsOff = 0, kGroundLabelsHeld = 1, kGroundLabelsKept = 2 };
-extern int s_groundLabelMode;
 // Set while Ctrl is held, for the ground-item picking and the world controller.
 extern int s_worldCtrlHeld;
 

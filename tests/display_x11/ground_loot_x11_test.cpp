@@ -115,12 +115,12 @@ void stepStage() {
     }
 }
 
-// The mouse and the two keys after the client's own poll. The game keys step that reads
-// Alt and the loot key is the in-game scene's; the scene calls what it calls.
+// The mouse and the two keys after the client's own poll: the game keys read the Alt held
+// here; the loot key's request is asked for directly until it has gone, since the key acts on
+// its press alone and the pick-up's pause may refuse the first.
 void sceneInput() {
     g_hand.apply();
     s_keyDown[kLeftAlt] = g_altDown ? 0x80 : 0;
-    updateGroundItemLabelKey(g_altDown ? 1 : 0);
     if (g_lootKey) s_hero.autoLoot();
 }
 

@@ -28,6 +28,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
 #include "client/state/config_record.h"
+#include "client/state/ground_items.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
@@ -280,24 +281,24 @@ TEST_F(GameKeys, AltHeldLongEnoughKeepsTheLabelsOn) {
     for (const auto& [frames, after] : {std::pair{kAltKeepFrames, kGroundLabelsKept},
                                         std::pair{kAltKeepFrames - 1, kGroundLabelsOff}}) {
         SCOPED_TRACE(frames);
-        resetGameKeys();
-        s_groundLabelMode = kGroundLabelsOff;
+        resetGroundItemList();
+        s_groundItems.labelsToggle = kGroundLabelsOff;
         for (int f = 0; f < frames; ++f) {
             keys({0x38});
-            ASSERT_EQ(s_groundLabelMode, kGroundLabelsHeld);
+            ASSERT_EQ(s_groundItems.labelsToggle, kGroundLabelsHeld);
         }
         keys({});
-        EXPECT_EQ(s_groundLabelMode, after);
+        EXPECT_EQ(s_groundItems.labelsToggle, after);
     }
     // Kept while Alt stays up; a short press after that turns them off again.
     for (int f = 0; f < 300; ++f) keys({});
-    EXPECT_EQ(s_groundLabelMode, kGroundLabelsOff);
+    EXPECT_EQ(s_groundItems.labelsToggle, kGroundLabelsOff);
     for (int f = 0; f < kAltKeepFrames; ++f) keys({0xB8});
     for (int f = 0; f < 300; ++f) keys({});
-    EXPECT_EQ(s_groundLabelMode, kGroundLabelsKept);
+    EXPECT_EQ(s_groundItems.labelsToggle, kGroundLabelsKept);
     keys({0x38});
     keys({});
-    EXPECT_EQ(s_groundLabelMode, kGroundLabelsOff);
+    EXPECT_EQ(s_groundItems.labelsToggle, kGroundLabelsOff);
     // F10 flips the always-on switch alone.
     const int32_t before = s_clientConfig.flags;
     keys({}, {0x44});
