@@ -203,26 +203,9 @@ void scenePresent() { g_realPresent(); }
     _exit(!g_failed && g_at == g_moves.size() ? code : 102);
 }
 
-class X11CharacterCreate : public ::testing::Test {
+class X11CharacterCreate : public x11test::DemoWorldOnDisplay {
 protected:
-    void start(int width, int height) {
-        if (!x11test::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        xvfb = std::make_unique<x11test::XvfbServer>(width, height);
-        if (xvfb->display().empty()) GTEST_SKIP() << "Xvfb did not start";
-        if (!x11test::buildDemoFolder(dir.path())) GTEST_SKIP() << "dv_build_data is not built";
-        ASSERT_TRUE(server.listening());
-    }
-    void useLargeLayout() {
-        const std::string path = dir.path() + "/config.cfg";
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(plat::readWholeFile(path, bytes));
-        ASSERT_GE(bytes.size(), static_cast<size_t>(kConfigRecordSize));
-        ClientConfig c;
-        decodeClientConfig(bytes.data(), c);
-        c.flags |= kConfigLargeLayout;
-        const testkit::Bytes out = testkit::writeConfigFile(c);
-        ASSERT_TRUE(plat::writeFileAtomically(path, out.data(), out.size()));
-    }
+    X11CharacterCreate(int width = 1024, int height = 768) : DemoWorldOnDisplay(width, height) {}
     void play() {
         testkit::serveDemoWorld(server, world);
         const pid_t pid = fork();
@@ -240,14 +223,21 @@ protected:
         }
     }
 
-    std::unique_ptr<x11test::XvfbServer> xvfb;
-    testkit::TempDir dir;
-    testkit::TestServer server;
     testkit::DemoWorld world;
 };
 
+// The large layout wants the larger display.
+class X11CharacterCreateLarge : public X11CharacterCreate {
+protected:
+    X11CharacterCreateLarge() : X11CharacterCreate(1280, 1024) {}
+    void SetUp() override {
+        X11CharacterCreate::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        x11test::chooseLargeLayout(dir.path());
+    }
+};
+
 TEST_F(X11CharacterCreate, CompactLayoutShowsTheForbiddenWordAndEveryRefusalThenCreates) {
-    start(1024, 768);
     // The server refuses the first four requests with results 1, 4, 2 and 3, then decides.
     world.createResults = {1, 4, 2, 3};
     g_moves = {
@@ -277,9 +267,7 @@ TEST_F(X11CharacterCreate, CompactLayoutShowsTheForbiddenWordAndEveryRefusalThen
     expectRequests(5, 2, "Moonpetal");
 }
 
-TEST_F(X11CharacterCreate, LargeLayoutShowsTheJobInformationAndCreates) {
-    start(1280, 1024);
-    useLargeLayout();
+TEST_F(X11CharacterCreateLarge, LargeLayoutShowsTheJobInformationAndCreates) {
     g_moves = {
         {Act::OpenCreate},
         {Act::Type, "goldseller"},  // the other forbidden word

@@ -143,31 +143,14 @@ struct Screen {
 
 // The demo world on a display that holds either layout; the large one is chosen in the
 // folder's "config.cfg" as the settings program stores it.
-class X11Chat : public ::testing::TestWithParam<Screen> {
+class X11Chat : public x11test::DemoWorldOnDisplay, public ::testing::WithParamInterface<Screen> {
 protected:
+    X11Chat() : DemoWorldOnDisplay(1280, 1024) {}
     void SetUp() override {
-        if (!x11test::onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        xvfb = std::make_unique<x11test::XvfbServer>(1280, 1024);
-        if (xvfb->display().empty()) GTEST_SKIP() << "Xvfb did not start";
-        if (!x11test::buildDemoFolder(dir.path())) GTEST_SKIP() << "dv_build_data is not built";
-        ASSERT_TRUE(server.listening());
-        if (GetParam().large) chooseLargeLayout();
+        DemoWorldOnDisplay::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (GetParam().large) x11test::chooseLargeLayout(dir.path());
     }
-    void chooseLargeLayout() {
-        const std::string path = dir.file("config.cfg");
-        std::vector<uint8_t> file;
-        ASSERT_TRUE(plat::readWholeFile(path, file));
-        ASSERT_GE(file.size(), static_cast<size_t>(kConfigRecordSize));
-        ClientConfig c;
-        decodeClientConfig(file.data(), c);
-        c.flags |= kConfigLargeLayout;
-        const testkit::Bytes bytes = testkit::writeConfigFile(c, {file.begin() + kConfigRecordSize, file.end()});
-        ASSERT_TRUE(plat::writeFileAtomically(path, bytes.data(), bytes.size()));
-    }
-
-    std::unique_ptr<x11test::XvfbServer> xvfb;
-    testkit::TempDir dir;
-    testkit::TestServer server;
 };
 
 TEST_P(X11Chat, TypedLinesWhispersAndShoutsGoOutAndComeBackInThePane) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/app/character_select.h"
 #include "client/app/command_line.h"
@@ -18,8 +19,10 @@
 #include "client/net/messages/login_messages.h"
 #include "client/state/config_record.h"
 #include "engine/display/input_device.h"
+#include "platform/fs.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "testkit/app_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_server.h"
 #include "tests/display_x11/demo_folder.h"
@@ -79,16 +82,32 @@ struct EnterOnCharacterList {
 
 // A 1024 x 768 display, the demo data set in a folder of its own and a listening test
 // server; the test serves the world it wants and forks the client.
+// The large layout chosen in the folder's "config.cfg" as the settings program stores it
+// (the bytes after the record kept).
+inline void chooseLargeLayout(const std::string& folder) {
+    const std::string path = folder + "/config.cfg";
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(plat::readWholeFile(path, file));
+    ASSERT_GE(file.size(), static_cast<size_t>(kConfigRecordSize));
+    ClientConfig c;
+    decodeClientConfig(file.data(), c);
+    c.flags |= kConfigLargeLayout;
+    const testkit::Bytes bytes = testkit::writeConfigFile(c, {file.begin() + kConfigRecordSize, file.end()});
+    ASSERT_TRUE(plat::writeFileAtomically(path, bytes.data(), bytes.size()));
+}
+
 class DemoWorldOnDisplay : public ::testing::Test {
 protected:
+    DemoWorldOnDisplay(int width = 1024, int height = 768) : displayWidth(width), displayHeight(height) {}
     void SetUp() override {
         if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        xvfb = std::make_unique<XvfbServer>(1024, 768);
+        xvfb = std::make_unique<XvfbServer>(displayWidth, displayHeight);
         if (xvfb->display().empty()) GTEST_SKIP() << "Xvfb did not start";
         if (!buildDemoFolder(dir.path())) GTEST_SKIP() << "dv_build_data is not built";
         ASSERT_TRUE(server.listening());
     }
 
+    int displayWidth, displayHeight;
     std::unique_ptr<XvfbServer> xvfb;
     testkit::TempDir dir;
     testkit::TestServer server;
