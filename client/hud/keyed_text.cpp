@@ -26,9 +26,11 @@ bool addLine(DropCleanTexts& t, const char* line, int length) {
     int valueStart = keyEnd + 1;
     while (valueStart < length && isBlank(line[valueStart])) ++valueStart;
 
-    // Over-long keys and values are cut to their fields on a character boundary.
+    // Over-long keys and values are cut to their fields on a character boundary; a key that
+    // is only half a double-byte character cuts to nothing and names no entry.
+    const int keyLength = charBoundary(line + keyStart, std::min(keyEnd - keyStart, kKeyedTextKeySize - 1));
+    if (keyLength == 0) return false;
     KeyedTextEntry& e = t.m_entries[t.m_iCount];
-    int keyLength = charBoundary(line + keyStart, std::min(keyEnd - keyStart, kKeyedTextKeySize - 1));
     std::memcpy(e.key, line + keyStart, keyLength);
     e.key[keyLength] = '\0';
     int valueLength = charBoundary(line + valueStart, std::min(length - valueStart, kKeyedTextValueSize - 1));

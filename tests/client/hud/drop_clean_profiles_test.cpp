@@ -207,6 +207,7 @@ TEST_F(KeyedTextTest, LineRules) {
          "TITLE=second wins nothing\n"
          "EMPTY=\n"
          "A=b=c\n"
+         "\x83=half a character is no key\n"
          "LAST=no line end");
     const std::pair<const char*, const char*> cases[] = {
         {"TITLE", "Loot Filter"}, {"SPACED ", "kept blank in the key"}, {"SPACED", ""}, {"title", ""},
