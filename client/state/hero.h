@@ -889,6 +889,37 @@ public:
     static constexpr int kAutoLootMax = 40;
     uint16_t m_autoLootIgnore[kAutoLootMax];  // m_resetValue of them are held
 
+    // ---- Item use results, consumables, transformations and the worn look
+    // (client/hero/item_use_results.cpp, consumables.cpp, transformation.cpp, weapon_look.cpp) ----
+    // The server accepted the use of bag slot `slot` (fromBelt 0) or belt position 0..4
+    // (fromBelt 1) on actor `target`.
+    void onItemUseResult(int slot, int target, int fromBelt);
+    // The item's consumable options on the hero, then one use spent (unless the template
+    // keeps it); keepEmpty goes to reduceCount.
+    void applyConsumable(ItemInstance& item, int keepEmpty);
+    void spendOneUse(ItemInstance& item, int keepEmpty);
+    // code 329, 330, 331 or 342.
+    void transformByItem(int code, int seconds, int level);
+    // Base stat k (growth order) back to the job's default with its growth
+    // (client/hero/hero_resets.cpp).
+    void resetOneStat(int k);
+    // The weapon-side item and the off-hand ammunition a skill use takes (weapon_look.cpp).
+    void consumeSkillItems(const SkillRef& skill);
+    // The hero actor's weapon, shield, armour, aura, privilege and shown mini-pets.
+    void updateWeaponLook();
+    uint16_t weaponAuraClass();
+    // Equipment index 17 for an odd job but 11, else 0; its item, null when empty or while
+    // its slot waits for the server.
+    int weaponSideIndex() const;
+    ItemInstance* weaponSideItem();
+    uint16_t m_weaponAuraClass;  // the aura the hero's weapon shows, 0xffff none (updateWeaponLook)
+    // Unit-event conversions of items (events 32, 33, 75, 77, 182; client/hero/item_conversions.cpp).
+    int onPieceUnmarked(int slot, uint32_t amount);
+    int combinePieces(int slot, uint32_t amount);
+    int setItemStatChoice(int slot, int value);
+    void onItemExchange(int a, int b, int c);
+    void onItemUnsealed(int a, int b);
+
 private:
     int boost(int type, int addend, int level) const;
 };
