@@ -5,6 +5,7 @@
 #include "client/field/actor.h"
 #include "client/field/chest_list.h"
 #include "client/field/actor_manager.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/combat_amounts.h"
 #include "client/field/combat_effects.h"
 #include "client/field/field_map.h"
@@ -60,7 +61,7 @@ int packHitRecords(const HitResultsRecord& msg, uint8_t* out, int maxRecords) {
 static uint16_t finishCast(cACTOR& a, uint16_t slot) {
     a.m_wPendingHit = slot;
     if (&a == s_pPlayerActor) {
-        // not built yet: CHero::consumeSkillItems (player character).
+        s_heroHooks.consumeSkillItems(a.m_castSkill);
     } else if (slot == kNoPendingHit) {
         s_actorManager.queueActorRequest(a.m_wId);
     }
@@ -197,7 +198,7 @@ void cACTOR::decodeMultiTargetResult(const HitResultsRecord& msg) {
     uint8_t data[kEffectDataSize] = {};
     const int records = packHitRecords(msg, data, kReleaseRecords);
     s_skillEffectHooks.createEffectWithData(this, m_castSkill, data, static_cast<uint16_t>(records));
-    // not built yet: the player's items are consumed (CHero::consumeSkillItems).
+    if (this == s_pPlayerActor) s_heroHooks.consumeSkillItems(m_castSkill);
 }
 
 void cACTOR::decodeChainResult(const HitResultsRecord& msg) {
@@ -205,7 +206,7 @@ void cACTOR::decodeChainResult(const HitResultsRecord& msg) {
     uint8_t data[kEffectDataSize] = {};
     const int records = packHitRecords(msg, data, kDashRecords);
     s_skillEffectHooks.createEffectWithDataAtFeet(this, m_castSkill, data, static_cast<uint16_t>(records));
-    // not built yet: the player's items are consumed (CHero::consumeSkillItems).
+    if (this == s_pPlayerActor) s_heroHooks.consumeSkillItems(m_castSkill);
 }
 
 void cACTOR::decodeEffectTargets(const HitResultsRecord& msg) {

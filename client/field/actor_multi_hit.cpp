@@ -4,6 +4,7 @@
 #include "client/field/actor.h"
 #include "client/field/cast_checks.h"
 #include "client/field/combat_amounts.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/multi_hit_split.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/net/messages/multi_hit_messages.h"
@@ -27,7 +28,7 @@ uint16_t keepRepeatedHitEffect(cACTOR& a, uint16_t target, const SkillRef& skill
     a.m_castTarget[0] = target;
     a.m_wPendingHit = slot;
     if (slot != kNoEffectSlot) {
-        // not built yet: CHero::consumeSkillItems for the player's actor (player character).
+        if (&a == s_pPlayerActor) s_heroHooks.consumeSkillItems(skill);
         return slot;
     }
     // not built yet: another caster whose effect did not start is asked for again, once

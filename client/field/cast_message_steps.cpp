@@ -131,8 +131,9 @@ void onTargetListCast(const TargetListCastRecord& m) {
     }
     if (wide) {
         caster->stopAction(1);
-        // not built yet: the player's items go (CHero::consumeSkillItems), another caster
-        // without a slot is asked for again once every effect family plays.
+        if (caster == s_pPlayerActor) s_heroHooks.consumeSkillItems(skill);
+        // not built yet: another caster without a slot is asked for again once every effect
+        // family plays.
         caster->m_wPendingHit = s_skillEffectHooks.createEffectOnTargets(
             caster, getLiveActor(m.entries[0].target), skill, m.castParam, ids, m.count);
         caster->m_castSkill = skill;

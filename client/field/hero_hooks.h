@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct MapObject;
+struct SkillRef;
 
 struct HeroHooks {
     // Movement requests: CHero::moveTo, stopMove, finishMove, updateMouseMove.
@@ -44,6 +45,13 @@ struct HeroHooks {
     void (*addMp)(int amount) = [](int) {};
     // A mini-pet's voice (CHero::playMiniPetSound): event type, pet 0..15, always.
     int (*playMiniPetSound)(int eventType, int pet, int always) = [](int, int, int) { return 0; };
+    // Items a skill use of the hero's actor takes (CHero::consumeSkillItems), and the look
+    // of the hero's actor refreshed from its equipment (CHero::updateWeaponLook).
+    void (*consumeSkillItems)(const SkillRef& skill) = [](const SkillRef&) {};
+    void (*updateWeaponLook)() = [] {};
+    // The unit events that convert the hero's items (32, 33, 75, 77, 182) with their five
+    // values; 1 when the event is one of them.
+    int (*itemUnitEvent)(int subCode, const uint32_t* values) = [](int, const uint32_t*) { return 0; };
 };
 
 extern HeroHooks s_heroHooks;

@@ -123,7 +123,7 @@ void CHero::onCompanionRelease(int slot, int isPet, int announce) {
         if (m_activePet == slot || m_activePet2 == slot) {
             if (m_activePet == slot) m_activePet = kNoMiniPet;
             if (m_activePet2 == slot) m_activePet2 = kNoMiniPet;
-            // not built yet: CHero::updateWeaponLook (equipment looks, issue 34).
+            updateWeaponLook();
         }
     } else {
         if (!companionRow(slot, "companion release")) return;

@@ -118,7 +118,7 @@ int CHero::canEquip(const ItemInstance* item, int anyForm, int skipRequirements)
 
 // An option's value: the instance byte at position `index` from value1 on (0 value1, 1 value2,
 // 2.. the option-entry bytes); an index past the instance's last byte reads 0.
-static int optionValueAt(const ItemInstance& item, uint16_t index) {
+int optionValueAt(const ItemInstance& item, uint16_t index) {
     return index < kItemInstanceSize - 8 ? item.value(index) : 0;
 }
 

@@ -12,3 +12,6 @@ class CHero;
 struct ItemInstance;
 // The effects of an item's option entries (up to the first empty one), by the option table.
 void applyOptionEntries(CHero& hero, const ItemInstance& item);
+// Value `index` of the run that starts with the item's value1 (0 value1, 1 value2, then the
+// option-entry bytes), as a template option entry names its two values; 0 past the item.
+int optionValueAt(const ItemInstance& item, uint16_t index);

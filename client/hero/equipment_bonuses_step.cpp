@@ -92,10 +92,7 @@ void CHero::applySetBonuses() {
 }
 
 void CHero::applyEquipmentBonuses(int trimBelt) {
-    if (!m_lookFrozen) {
-        // not built yet: the weapon look refresh (CHero::updateWeaponLook) comes with the
-        // item-use rules.
-    }
+    if (!m_lookFrozen) updateWeaponLook();
     if (itemEffectTime()) applyOptionEntries(*this, m_itemEffectItem);
     m_defenseBase = int32_t{m_baseDefense} * 100;
     m_attackLow = int32_t{m_baseAttackLow} * 100;

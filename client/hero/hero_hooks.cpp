@@ -1,5 +1,6 @@
 #include "client/field/hero_hooks.h"
 #include "client/hero/hero.h"
+#include "client/hero/item_conversions.h"
 
 void installHeroHooks() {
     HeroHooks& h = s_heroHooks;
@@ -26,4 +27,7 @@ void installHeroHooks() {
     h.applyHeal = [](uint16_t skillId, int amount) { return s_hero.applyHeal(skillId, amount); };
     h.addMp = [](int amount) { s_hero.addMP(amount); };
     h.playMiniPetSound = [](int type, int pet, int always) { return s_hero.playMiniPetSound(type, pet, always); };
+    h.consumeSkillItems = [](const SkillRef& skill) { s_hero.consumeSkillItems(skill); };
+    h.updateWeaponLook = [] { s_hero.updateWeaponLook(); };
+    h.itemUnitEvent = runItemUnitEvent;
 }

@@ -3,6 +3,7 @@
 // Every slot number the server names is checked against the slots that exist before it is
 // written; a result code 28 (client and server disagree) asks for the whole inventory.
 #include "client/hero/hero_inventory_messages.h"
+#include "client/hero/item_use_results.h"
 
 #include <cstdio>
 #include <cstring>
@@ -131,7 +132,7 @@ void onPickUp(uint16_t code, const ItemInstance& item) {
     case 67: case 68:
         line(kGreen, 372);
         hero().m_pendingFlags &= ~(code == 67 ? 0x4u : 0x10u);
-        // not built yet: CHero::updateWeaponLook (item use results).
+        hero().updateWeaponLook();
         break;
     case 98: box(656); break;
     case 99: box(657, 3); break;
@@ -412,6 +413,7 @@ void installItemServices() {
     ItemServices& sv = s_itemServices;
     sv.itemMessage = onItemMessage;
     sv.itemList = onItemList;
+    sv.dropEffect = applyDropEffect;  // 0x113d
     sv.inventoryChecksum = [] { return s_hero.getInventoryChecksum(); };
     sv.slotTemplate = [](int slot, int held) -> int {
         const ItemInstance* item = s_hero.getItem(slot, 0, held ? 0 : 1);

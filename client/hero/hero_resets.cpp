@@ -1,6 +1,7 @@
 // The skill and stat resets from the job's default row, rebirth, stats and skills raised by
 // an item, the questions asked against the default row, and the form switch.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "client/data/sprite_registry.h"
@@ -183,4 +184,22 @@ void CHero::refreshJobState(uint16_t job) {
     m_otherFormJob = job;
     completeFormSwitch();
     m_switchMpCost = 0;
+}
+
+void CHero::resetOneStat(int k) {
+    if (k < 0 || k >= kBaseStatCount) return;
+    if (isResetToFirstForm(m_job)) --m_job;
+    CharacterRecord row;
+    if (!readDefaultJobRow(m_job, row)) return;
+    const int stat = kStatGrowthToRecord[k];
+    int64_t value = row.m_baseStats[stat];
+    const int32_t* growth = growthRow(m_job);
+    for (uint32_t level = 2; growth && level <= m_level && level <= static_cast<uint32_t>(kMaxLevel); ++level) value += growth[k];
+    const int16_t fresh = static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
+    // The points the stat held beyond its default come back to be spent again.
+    const int64_t freed = int64_t{m_freeStatPoints} + m_baseStats[stat] - fresh;
+    m_freeStatPoints = static_cast<uint16_t>(std::clamp<int64_t>(freed, 0, UINT16_MAX));
+    m_baseStats[stat] = fresh;
+    recomputeStats(1, 0, 1);
+    print(364, kResetColour);
 }

@@ -49,9 +49,6 @@ ItemInstance* bagRecord(CHero& h, int slot) { return slot < kFirstEquipSlot ? h.
 
 void swapRecords(ItemInstance& a, ItemInstance& b) { std::swap(a, b); }
 
-void updateWeaponLookAfterEquip() {
-    // not built yet: CHero::updateWeaponLook (item use results) refreshes the actor's look.
-}
 
 }  // namespace
 
@@ -146,7 +143,7 @@ int CHero::equipItem(ItemInstance* item, int target) {
     swapRecords(worn, *item);
     validateItems(0);
     recomputeStats(1, 0, 1);
-    updateWeaponLookAfterEquip();
+    updateWeaponLook();
     return 1;
 }
 
@@ -160,7 +157,7 @@ int CHero::onUnequipped(int index) {
     }
     receiveItem(record);
     recomputeStats(1, 0, 1);
-    updateWeaponLookAfterEquip();
+    updateWeaponLook();
     return 1;
 }
 

@@ -71,11 +71,7 @@ void boxAndLine(int number) {
 }
 
 void onItemUseResult(const ItemUseMessage& m) {
-    if (m.code == 0) {
-        // not built yet: CHero::onItemUseResult (slot, target, from the belt for 0x113c)
-        // comes with the item-use rules.
-        return;
-    }
+    if (m.code == 0) return hero().onItemUseResult(m.slot, m.target, m.opcode == 0x113c);
     if (m.code == kOutOfStep) return resync();
     if (m.opcode == 0x113b) {
         switch (m.code) {
@@ -193,7 +189,7 @@ void onItemsTaken(const ItemUseMessage& m) {
     default: break;
     }
     if (m.slotFlag) return hero().spendFromSlot(m.slot, m.count);
-    // not built yet: CHero::takeItems (template, count, flag) comes with the item moves.
+    hero().consumeTemplateItems(m.slot, m.count, m.flag);
     hero().recomputeStats(1, 0, 1);
 }
 

@@ -115,7 +115,7 @@ void CHero::swapMiniPets(int a, int b) {
     if (m_selectedMiniPet == a) m_selectedMiniPet = static_cast<int16_t>(b);
     else if (m_selectedMiniPet == b) m_selectedMiniPet = static_cast<int16_t>(a);
     // not built yet: the mini-pet tab's refresh (inventory window, panels).
-    // not built yet: CHero::updateWeaponLook (item use results).
+    updateWeaponLook();
     computeMiniPetSet();
 }
 

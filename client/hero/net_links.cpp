@@ -49,6 +49,7 @@ void installWorldNetServices() {
     };
     sv.setHeroFreeStatPoints = [](uint16_t points) { s_hero.m_freeStatPoints = points; };
     sv.recomputeHeroStats = [] { s_hero.recomputeStats(1, 0, 1); };
+    sv.updateHeroWeaponLook = [] { s_hero.updateWeaponLook(); };
     installUserDataNetServices();
     installHeroMessageLinks();
     installItemServices();

@@ -137,6 +137,9 @@ struct NetServices {
 
     // The item tables: name `index` (below 256) of the names items show by their value slot.
     void (*storeItemSubjectName)(int index, const char* name) = nullptr;
+
+    // The hero's actor shows the hero's worn weapon, shield and armour again (CHero::updateWeaponLook).
+    void (*updateHeroWeaponLook)() = nullptr;
 };
 
 extern NetServices s_netServices;

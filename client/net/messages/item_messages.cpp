@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/net/agent.h"
+#include "client/net/messages/drop_effect_message.h"
 #include "client/net/messages/frame_reading.h"
 #include "client/net/net_services.h"
 #include "client/net/packet.h"
@@ -234,7 +235,7 @@ struct DeferredLayout {
     uint16_t opcode;
     uint32_t size;
 };
-const DeferredLayout kDeferredLayouts[] = {{0x113f, 16}, {0x113d, 50}};
+const DeferredLayout kDeferredLayouts[] = {{0x113f, 16}};
 
 void countDeferredItemMessage(const uint8_t* frame) {
     const uint16_t opcode = packetOpcode(frame);
@@ -263,4 +264,6 @@ void registerItemMessageHandlers() {
     for (uint16_t op : {0x113e, 0x1275, 0x1143, 0x13f0, 0x11e6}) setPacketHandler(op, onItemList);
     for (const DeferredLayout& l : kDeferredLayouts) setPacketHandler(l.opcode, countDeferredItemMessage);
     for (uint16_t op : {0x1133, 0x1137, 0x1136, 0x1135, 0x1134}) setPacketHandler(op, onGroundItems);
+    // The drop effect of 0x113d on the hero.
+    setPacketHandler(0x113d, onDropEffectFrame);
 }

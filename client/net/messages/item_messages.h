@@ -85,6 +85,7 @@ bool decodeItemList(const uint8_t* frame, ItemListMessage& out);
 // The item services: what the handlers hand on to the hero and what the requests and the
 // hero ask of floors above. Filled by installItemServices (client/hero) and the HUD and
 // panels; an entry left empty is skipped.
+struct DropEffectMessage;
 struct ItemServices {
     void (*itemMessage)(const ItemMessage& m) = nullptr;
     void (*itemList)(const ItemListMessage& m) = nullptr;
@@ -104,6 +105,8 @@ struct ItemServices {
     void (*toggleInventoryWindow)() = nullptr;
     void (*openInventory)() = nullptr;
     void (*closePanel31)() = nullptr;
+    // 0x113d: an item an actor dropped on the hero (client/net/messages/drop_effect_message.h).
+    void (*dropEffect)(const DropEffectMessage& m) = nullptr;
 };
 extern ItemServices s_itemServices;
 void resetItemServices();

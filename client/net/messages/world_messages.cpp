@@ -323,7 +323,7 @@ void onActorHpMp(const uint8_t* frame) {
 void onCharacterData(const uint8_t* frame) {
     if (!sv().applyCharacterData || !sv().applyCharacterData(frame)) return;
     if (sv().setPlayerActor) sv().setPlayerActor();
-    // not built yet: the hero actor's weapon look updated.
+    if (sv().updateHeroWeaponLook) sv().updateHeroWeaponLook();
     if (sv().heroEnterWorld) sv().heroEnterWorld();
 }
 
@@ -353,7 +353,7 @@ void onMapChange(const uint8_t* frame) {
             if (s_guildHallFlag) readText(s_guildHallName, sizeof(s_guildHallName), frame + 94, 34);
             else s_guildHallName[0] = 0;
             s_mapChangeWorldValue = hall >> 4;
-            // not built yet: the hero actor's weapon look updated.
+            if (sv().updateHeroWeaponLook) sv().updateHeroWeaponLook();
             if (sv().clearSnow) sv().clearSnow();
         } else {
             char text[64];
