@@ -76,15 +76,6 @@ void raiseStatUpgrade(uint32_t counter) {
     recompute();
 }
 
-// 77: one unit of the item in p0 spent, the items in p1 and p2 emptied.
-void spendAndEmpty(const UnitEventRecord& e) {
-    s_hero.spendFromSlot(static_cast<uint16_t>(e.p[0]), 1);
-    for (int i : {1, 2})
-        if (ItemInstance* item = e.p[i] < 0x8000 ? s_hero.getItem(static_cast<int>(e.p[i])) : nullptr) item->clear();
-    // not built yet: the inventory view refreshed (panels: subsystem 10).
-    log(1320, kUnitLogWhite);
-}
-
 // 183: a stat set by the item in p0; the server's stat order puts 3 and 5 the other way
 // round from the record's, which the hero's own step knows.
 void statFromItem(const UnitEventRecord& e) {
@@ -209,7 +200,6 @@ bool runHeroActions(const UnitEventRecord& e) {
         }
         return true;
     case 171: swapMiniPets(p0, p1); return true;
-    case 77: spendAndEmpty(e); return true;
     case 183: statFromItem(e); return true;
     case 184: skillFromItem(e); return true;
     case 211: rebirth(e); return true;
@@ -267,13 +257,15 @@ bool runHeroActions(const UnitEventRecord& e) {
 bool runHeroUnitEvent(const UnitEventRecord& e) {
     if (runHeroWords(e) || runHeroActions(e)) return true;
     switch (e.subCode) {
-    // not built yet: what needs more of the hero's items (issue 34): 32 and 33 the extended
-    // item's mark and join with their gold and boxes, 69 the wrapper item, 75 the option
-    // value slot, 182 an item emptied and another's restricted flag cleared (log 1850), 185
+    // The item conversions: pieces unmarked (32) and joined (33), an option value chosen
+    // (75), an exchange (77), an unsealing (182).
+    case 32: case 33: case 75: case 77: case 182:
+        s_heroHooks.itemUnitEvent(e.subCode, e.p);
+        return true;
+    // not built yet: what needs more of the hero's items (issue 34): 69 the wrapper item, 185
     // and 186 item changes (boxes 1867, 1870), 226 an item moved, 227 reward items, 237 the
     // item level raised (box and log 2163).
-    case 32: case 33: case 69: case 75: case 182: case 185: case 186:
-    case 226: case 227: case 237:
+    case 69: case 185: case 186: case 226: case 227: case 237:
         return true;
     // not built yet: the hero's packed bits and words whose layout the hero's later work
     // gives: 59 (three bits, two words), 177, 178, 180, 188, 216, 217 (packed bits with logs
