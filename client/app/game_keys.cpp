@@ -251,7 +251,9 @@ void handleGameKeys() {
     if (shiftDown()) s_frameBox.Disable();
     else s_frameBox.setEnable(s_clientConfig.showTooltips ? 1 : 0);
     const bool chatOpen = isChatInputOpen() != 0;
-    if (!chatOpen && pressed(kKeySpaceBar)) s_hero.autoLoot();  // not built yet: its stop on release
+    // Held Space keeps picking up what lies near (the loot's own pauses space the requests);
+    // letting it go stops it.
+    if (!chatOpen && down(kKeySpaceBar)) s_hero.autoLoot();
     if (pressed(kKeyF10)) s_clientConfig.flags ^= kConfigGroundLabels;
     if (!chatOpen) {
         // not built yet: P opens and closes the costume shop.

@@ -1,7 +1,7 @@
 // Loot on a real X display, from the demo data set, against the test server's demo world:
 // once the hero stands in the world, coins and items of every rarity lie around it. Alt is
 // held and every item in view shows its label in its rarity colour; a click on the ring's
-// label picks it up (0x102c, answered with 0x1138 and its removal); the loot key sends the
+// label picks it up (0x102c, answered with 0x1138 and its removal); Space held sends the
 // rest in one request (0x10f0), whose answer (0x13f0) fills the bag and empties the ground.
 // Pictures of the labelled loot and of the emptied ground are written for a person to look
 // at (their paths are printed). Frames are the clock; the test's own mouse and keys go into
@@ -37,6 +37,7 @@ constexpr int kSelectFrames = 30;
 constexpr int kAltFrames = 40;
 constexpr int kClickFrames = 3;
 constexpr uint8_t kLeftAlt = 0x38;
+constexpr uint8_t kSpace = 0x39;
 constexpr uint16_t kRingId = 6;
 constexpr int kLoot = 7;
 
@@ -103,7 +104,7 @@ void stepStage() {
         g_lootKey = true;
         return next(kLooting);
     case kLooting:
-        // The key stays down until the request has gone (the pick-up's pause ends first).
+        // Space stays down until the request has gone (the pick-up's pause ends first).
         if (s_hero.m_resetCounters[0]) g_lootKey = false;
         if (l.liveCount != 0) return;
         if (g_stageFrames < 20) return;
@@ -115,13 +116,13 @@ void stepStage() {
     }
 }
 
-// The mouse and the two keys after the client's own poll: the game keys read the Alt held
-// here; the loot key's request is asked for directly until it has gone, since the key acts on
-// its press alone and the pick-up's pause may refuse the first.
+// The mouse and the two keys after the client's own poll: the game keys read Alt and Space
+// held here. Space stays down until the loot request has gone (the pick-up's pause ends
+// first) and is then let go.
 void sceneInput() {
     g_hand.apply();
     s_keyDown[kLeftAlt] = g_altDown ? 0x80 : 0;
-    if (g_lootKey) s_hero.autoLoot();
+    s_keyDown[kSpace] = g_lootKey ? 0x80 : 0;
 }
 
 [[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
