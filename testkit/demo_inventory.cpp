@@ -1,5 +1,7 @@
 #include "testkit/demo_inventory.h"
 
+#include "testkit/demo_potions.h"
+
 namespace testkit {
 
 namespace {
@@ -66,7 +68,10 @@ std::vector<DemoCarried> demoCarriedItems() {
     return {
         {"Wanderer", 1, {{1, stackOf(kDemoArrows, 60)}, {2, stackOf(kDemoArrows, 100)}, {4, charm()},
                          {42, stackOf(kDemoTonic, 5)}, {118, stackOf(kDemoTonic, 12)}, {119, stackOf(kDemoTonic, 20)},
-                         {101, prefixed(kDemoRing, kDemoSturdyPrefix, 3)}}},
+                         {101, prefixed(kDemoRing, kDemoSturdyPrefix, 3)},
+                         // The consumables: two potions on the belt, the incense and the totem in the bag.
+                         {120, demoPotion(kDemoHealingDraught, 5)}, {121, demoPotion(kDemoBluePhial, 5)},
+                         {8, demoPotion(kDemoEmberIncense, 2)}, {9, demoPotion(kDemoWolfTotem, 1)}}},
         {"Lantern", 0, {{3, stackOf(kDemoTonic, 7)}, {4, charm()}, {5, prefixed(kDemoRing, kDemoGleamingPrefix, 5)},
                         {118, stackOf(kDemoTonic, 3)}}},
         {"Bramble", 2, {{0, stackOf(kDemoArrows, 30)}, {43, charm()}}},

@@ -1,4 +1,5 @@
 #include "testkit/demo_item_writers.h"
+#include "testkit/demo_potions.h"
 #include "testkit/test_server_loot.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ constexpr uint16_t kOffHandClass = 12; // slot kind 1
 constexpr uint16_t kLinkedItemKind = 212;
 constexpr uint16_t kAttackOption = 1;
 constexpr uint16_t kDefenceOption = 0;
-constexpr int kDemoTemplateCount = kDemoLastTemplate + 1;
+constexpr int kDemoTemplateCount = (kDemoLastTemplate > kDemoLastPotion ? kDemoLastTemplate : kDemoLastPotion) + 1;
 
 uint32_t jobBit(int job) { return 1u << job; }
 
@@ -103,6 +104,11 @@ NewItemFile demoItemFile() {
     rows[kDemoWarehouseKey] = linkedItemTemplate(kDemoWarehouseKey, "Warehouse Key");
     f.descriptions[kDemoWarehouseKey] = "An iron key with a rope tag: the harbour warehouse.";
     for (const DemoTemplate& t : demoInventoryTemplates()) {
+        rows[t.index] = t.row;
+        f.descriptions[t.index] = t.description;
+    }
+    // The demo's potions, incense and totem.
+    for (const DemoTemplate& t : demoPotionTemplates()) {
         rows[t.index] = t.row;
         f.descriptions[t.index] = t.description;
     }
