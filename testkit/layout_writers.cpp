@@ -59,8 +59,6 @@ bool writeOut(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) { return writeOut(path, bytes); }
-
 std::vector<uint8_t> makeLayoutFile(const LayoutFile& l) {
     Out o;
     o.u32(kLayoutMagic);

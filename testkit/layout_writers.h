@@ -102,10 +102,10 @@ LayoutFile demoTitleLayout();
 LayoutFile demoDetailLayout();
 CapaFile demoCapaFile();
 PresetIds demoPresetIds();
-// Writes the four layouts, capa.dat and the preset file under a game folder.
+// Writes the four layouts, capa.dat and the preset file under a game folder ("data/UI/...",
+// "data/capa.dat", found by the client's "Data/..." names).
 bool writeDemoStatusFiles(const std::string& gameFolder);
 
-bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace testkit
 

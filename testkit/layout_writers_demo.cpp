@@ -208,11 +208,13 @@ PresetIds demoPresetIds() {
 }
 
 bool writeDemoStatusFiles(const std::string& game) {
-    return writeLayoutFile(game + "/Data/UI/IntegratedUI.dat", demoFrameLayout()) &&
-           writeLayoutFile(game + "/Data/UI/integrateduicharacter.dat", demoCharacterLayout()) &&
-           writeLayoutFile(game + "/Data/UI/IntegratedUITitle.dat", demoTitleLayout()) &&
-           writeLayoutFile(game + "/Data/UI/integrateduidetail.dat", demoDetailLayout()) &&
-           writeCapaFile(game + "/Data/capa.dat", demoCapaFile()) &&
+    // Written into the one "data" folder; the client's "Data/..." names find it without
+    // regard to case.
+    return writeLayoutFile(game + "/data/UI/IntegratedUI.dat", demoFrameLayout()) &&
+           writeLayoutFile(game + "/data/UI/integrateduicharacter.dat", demoCharacterLayout()) &&
+           writeLayoutFile(game + "/data/UI/IntegratedUITitle.dat", demoTitleLayout()) &&
+           writeLayoutFile(game + "/data/UI/integrateduidetail.dat", demoDetailLayout()) &&
+           writeCapaFile(game + "/data/capa.dat", demoCapaFile()) &&
            writePresetFile(game + "/UserLocalData/IntegratedStatusUI/IntegratedStatusUI_Order.bin", demoPresetIds());
 }
 

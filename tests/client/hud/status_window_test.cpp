@@ -109,10 +109,10 @@ TEST_F(StatusWindowTest, MissingFilesKeepItClosedOrLeaveOutTheirPartsAndAreTried
         bool opens, capa;
     };
     const Case cases[] = {
-        {"Data/UI/IntegratedUI.dat", false, false},
-        {"Data/UI/integrateduicharacter.dat", false, false},
-        {"Data/UI/integrateduidetail.dat", true, true},
-        {"Data/UI/IntegratedUITitle.dat", true, false},  // the chain stops before the catalogue
+        {"data/UI/IntegratedUI.dat", false, false},
+        {"data/UI/integrateduicharacter.dat", false, false},
+        {"data/UI/integrateduidetail.dat", true, true},
+        {"data/UI/IntegratedUITitle.dat", true, false},  // the chain stops before the catalogue
     };
     for (const Case& c : cases) {
         resetIntegratedStatus();
@@ -164,7 +164,7 @@ TEST_F(StatusWindowTest, TabsWithoutAFrameSizeUseTheDefaultBoxAndOnlySixCount) {
     auto& tabs = frame7.buttons[0].children;
     for (auto& c : tabs) c.normal = 900;  // beyond the set: no size
     tabs.push_back({4 + 60 * 6, 24, 900, 900, 900, 0xFFFF});
-    ASSERT_TRUE(testkit::writeLayoutFile(dir.file("Data/UI/IntegratedUI.dat"), frame7));
+    ASSERT_TRUE(testkit::writeLayoutFile(dir.file("data/UI/IntegratedUI.dat"), frame7));
     resetIntegratedStatus();
     openIntegratedStatus();
     ASSERT_TRUE(isIntegratedStatusOpen());
