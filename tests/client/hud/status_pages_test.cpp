@@ -23,7 +23,10 @@
 #include "engine/display/input_device.h"
 #include "engine/ui/text.h"
 #include "platform/msgbox.h"
+#include "platform/font.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/hud/status_window_fixture.h"
+#include <algorithm>
 
 namespace {
 
@@ -400,6 +403,76 @@ TEST_F(TitlePage, RightClickActions) {
     EXPECT_TRUE(s_messageBox.m_bActive);
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kTitleConfirmAnswer);
     s_openTitleMenu = nullptr;
+}
+
+}  // namespace
+
+// ---- The detail page drawn from the demo window's files ----
+
+namespace {
+
+struct Drawn {
+    std::string text;
+    int left, top;
+};
+std::vector<Drawn> s_drawn;
+
+class DetailPageDrawn : public statustest::StatusWindowTest {
+protected:
+    void SetUp() override {
+        StatusWindowTest::SetUp();
+        resetStatusDetailPages();
+        installStatusDetailPages();
+        resetWorldMessageState();
+        s_drawn.clear();
+        plat::observeDrawnText([](const plat::DrawnText& d) {
+            s_drawn.push_back({std::string(d.text, static_cast<size_t>(d.length)), d.left, d.top});
+        });
+    }
+    void TearDown() override {
+        plat::observeDrawnText(nullptr);
+        setStatusPage(2, {});
+        resetStatusDetailPages();
+        resetWorldMessageState();
+        StatusWindowTest::TearDown();
+    }
+    // The texts drawn with their left and top, in order.
+    static std::vector<std::string> drawnAt(int left, int top) {
+        std::vector<std::string> out;
+        for (const Drawn& d : s_drawn)
+            if (d.top == top && (left < 0 || d.left == left)) out.push_back(d.text);
+        return out;
+    }
+};
+
+TEST_F(DetailPageDrawn, RowsShowNamesServerValuesAndFixedValuesInTheirColumns) {
+    openIntegratedStatus();
+    ASSERT_TRUE(isIntegratedStatusOpen());
+    s_integratedStatus.tab = 2;  // group 1: the preset's ids 1..9 in order
+    setCapaValue(1, 12.5f);
+    setCapaValue(3, -0.25f);
+    drawIntegratedStatus();
+    const int x = s_integratedStatus.x, top = s_integratedStatus.y + kStatusPageTop;
+    // Line 0 (id 1): no name text, its value, no fixed value; line 2 (id 3): fixed value 5.
+    EXPECT_EQ(drawnAt(x + 16, top + 51), std::vector<std::string>{"-"});
+    const std::vector<std::string> line0 = drawnAt(-1, top + 51);
+    EXPECT_NE(std::find(line0.begin(), line0.end(), "12.5"), line0.end());
+    EXPECT_NE(std::find(line0.begin(), line0.end(), "-"), line0.end());
+    const std::vector<std::string> line2 = drawnAt(-1, top + 51 + 44);
+    EXPECT_NE(std::find(line2.begin(), line2.end(), "-0.2"), line2.end());
+    EXPECT_NE(std::find(line2.begin(), line2.end(), "5"), line2.end());
+    // Lines past the group's nine rows: an empty name, "-" in both value columns.
+    const std::vector<std::string> line9 = drawnAt(-1, top + 51 + 22 * 9);
+    EXPECT_EQ(std::count(line9.begin(), line9.end(), "-"), 2);
+}
+
+TEST_F(DetailPageDrawn, WithoutItsLayoutThePageShowsADash) {
+    openIntegratedStatus();
+    s_integratedStatus.detailLayout.release();
+    s_integratedStatus.tab = 3;
+    drawIntegratedStatus();
+    EXPECT_EQ(drawnAt(s_integratedStatus.x + 16, s_integratedStatus.y + kStatusPageTop),
+              std::vector<std::string>{"-"});
 }
 
 }  // namespace
