@@ -1,7 +1,7 @@
 // One frame of the status window on the large screen (1219 x 897, RGB555) for each of its six
 // tabs, from the demo window's layouts written by the testkit: the darkened body, the frame's
 // images, tab strip and close button, and the tab's page (the character page with all its
-// texts, marker and stat buttons; the other tabs through their pages when those are built).
+// texts, marker and stat buttons; the title page; the detail pages' rows).
 // The reference in the same run is a memcpy of the window's 367 x 600 pixels. Sprites are
 // one-colour frames at the demo set's sizes; text is drawn in a real face.
 #include <benchmark/benchmark.h>
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "client/hero/hero.h"
+#include "client/hud/status_detail_pages.h"
+#include "client/hud/status_title_page.h"
 #include "client/hud/status_window.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -77,6 +79,8 @@ struct WindowFrame {
         s_screenWidth = kScreenW;
         s_screenHeight = kScreenH;
         setUpIntegratedStatus(&text);
+        installStatusTitlePage();
+        installStatusDetailPages();
         resetIntegratedStatus();
         openIntegratedStatus();
         ok = ok && isIntegratedStatusOpen();
