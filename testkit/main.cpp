@@ -25,6 +25,7 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_actions.h"
 #include "testkit/test_server_relay.h"
+#include "testkit/test_server_status.h"
 
 namespace {
 
@@ -247,6 +248,8 @@ int main(int argc, char** argv) {
     testkit::serveDemoWorld(login, loginWorld);
     testkit::serveDemoWorld(game, gameWorld);
     testkit::serveDemoActions(game, gameWorld, std::make_shared<testkit::DemoActionLog>());
+    // the status window: free points and detail values after the entry, stat point requests
+    testkit::serveDemoStatus(game, std::make_shared<testkit::DemoStatusLog>());
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

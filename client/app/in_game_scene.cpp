@@ -43,6 +43,7 @@
 #include "client/hud/system_log.h"
 // the drop-clean window
 #include "client/hud/drop_clean_window.h"
+#include "client/hud/status_window.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
@@ -410,6 +411,8 @@ void resetMapScene() {
     setUpChatInput(s_mainWindow.m_hWnd, &s_mainText);
     // the drop-clean window's boxes live in the main window too
     setUpDropCleanWindow(s_mainWindow.m_hWnd, &s_mainText, &s_thirdText);
+    // the status window's texts in the main text object
+    setUpIntegratedStatus(&s_mainText);
     s_firstJoinAfterSelect = 0;
     clearFieldMarkers();
     resetCenterNotice();

@@ -40,6 +40,7 @@
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 // the count popup and the drop-clean window
+#include "client/hud/status_window.h"
 #include "client/hud/count_popup.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/net/agent.h"
@@ -328,6 +329,8 @@ int updatePlayFrame() {
     if (!(s_pPlayerActor && s_pPlayerActor->isDead())) updateHudInput();
     // The drop-clean window (panel 44) in the panel update list, after the HUD input.
     updateDropCleanWindow();
+    // The status window (panel 2) in the panel update list.
+    updateIntegratedStatus();
     // The chat captures end by time here as well as when a line arrives.
     s_chatHistory.checkCaptures();
     record("banners");
@@ -395,6 +398,8 @@ void drawWorldAndHud() {
     // not built yet: the NPC dialogue, the party and trade windows, the panel frame.
     // The drop-clean window as the open panel, the popup menu, then the count popup over them.
     drawDropCleanWindow();
+    // The status window as the open panel (panel 2).
+    drawIntegratedStatus();
     record("draw popup menu");
     drawPopupMenu();
     // not built yet: the held item.

@@ -166,10 +166,8 @@ int runSceneAnswer(int answer) {
         case kAnswerMarkerTravel:
             if (s_mapMarkers.confirmed != kNone) s_agent.sendMarkerChoice(s_mapMarkers.confirmed);
             break;
-        case 1046:
-        case 1047:
-            // not built yet: the requests 0x107b and 0x108d.
-            break;
+        case 1046: s_agent.sendStorage2Open(); break;
+        case 1047: s_agent.sendPersonalShopClose(); break;
         case 1048:
         case 1049:
             // not built yet: the personal shop.

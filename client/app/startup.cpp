@@ -37,6 +37,9 @@
 // the count popup and the drop-clean window
 #include "client/hud/count_popup.h"
 #include "client/hud/drop_clean_window.h"
+#include "client/hud/status_detail_pages.h"
+#include "client/hud/status_title_page.h"
+#include "client/hud/status_window.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "engine/core/crash_report.h"
@@ -116,6 +119,11 @@ int initSystems() {
     installChatLinks();
     // the ground items' drawing and picking for the field, the drop-clean profile loaded
     installGroundItemHooks();
+    // the status window (panel 2): its close step and the HUD's status button
+    installIntegratedStatus();
+    // the status window's title page (tab 1) and detail pages (tabs 2-5)
+    installStatusTitlePage();
+    installStatusDetailPages();
     // The banner's bold 14-pixel face and the boost line's bold 13-pixel one.
     setUpNoticeBanner(&s_fontTexts[12]);
     setUpBoostTimers(&s_mainText, &s_fontTexts[11]);

@@ -14,6 +14,7 @@
 namespace plat {
 struct SecureChannel;
 }
+struct ItemInstance;
 
 constexpr uint16_t kLoginServerPort = 55661;
 constexpr uint16_t kGameServerPort = 54631;
@@ -219,6 +220,27 @@ public:
     int requestGuildTimetable(uint16_t block);                                 // 0x1084
     int sendGuildTimetableEntry(uint16_t block, uint16_t row);                 // 0x1085
     int sendGuildTimetableClose();                                             // 0x1086
+
+    // ---- Second storage list, personal shops, inventory value (storage2_messages.cpp,
+    // personal_shop_messages.cpp) ----
+    // 0x107B, 0x107C and 0x1081 send nothing while bit 0x40 of the hero's pending flags is
+    // up and raise it when they send; 0x107D only waits for it.
+    int sendStorage2Open();                                                          // 0x107B
+    int sendStorage2Move(uint16_t first, uint16_t second, uint16_t third, uint32_t check);  // 0x107C
+    int sendStorage2Refresh();                                                       // 0x107D
+    int sendStorage2Confirm(uint16_t listValue, uint16_t panelValue, uint32_t check);  // 0x1081
+    int sendPersonalShopClose();                                                     // 0x108D
+    // 0x108F: a price above 1,000,000,000 with flag 0 sends nothing (system line #2081).
+    int sendPersonalShopBuy(uint16_t shopId, uint16_t row, uint16_t value, uint32_t price, uint8_t flag);
+    int sendPersonalShopItemDrop(uint16_t draggedRow, uint16_t shopId);              // 0x1090
+    // 0x1091: the title goes whole characters only, at most 59 bytes.
+    int sendPersonalShopSetup(uint16_t shopId, uint16_t value, int flagD, int flagE, uint16_t kind,
+                              uint16_t valueC, const char* title);
+    int sendPersonalShopOffer(uint16_t shopId, uint16_t row, const ItemInstance& item, uint32_t price,
+                              uint8_t value);                                        // 0x1092
+    int sendPersonalShopItemMove(uint16_t shopId, uint16_t draggedRow, uint16_t targetRow);  // 0x1094
+    int sendPersonalShopLeave(uint16_t shopId);                                      // 0x1095
+    int sendInventoryValue(uint32_t value);                                          // 0x10BA
 
     // ---- State the handlers and modes read ----
     int m_itemRequestPending = 0;

@@ -609,6 +609,11 @@ public:
     uint8_t m_compareWearable[17];     // what the equipment comparison says may be worn, by position
     ItemInstance m_itemEffectItem;     // the equipment-type-34 item in effect (itemEffectTime)
 
+    // ---- Equipment comparison (client/hero/equip_compare.cpp) ----
+    // The prefix and, when wearing the item would change any of the twelve compared values,
+    // the comparison. The text is the comparison cache's and lasts until the next call.
+    const char* buildEquipCompare(const char* prefix, const ItemInstance& item);
+
     // ---- Item uses, item services and waypoints (client/hero/item_use_steps.cpp) ----
     // One unit of slot a is gone and slot b received something (marked new); nothing
     // without an item in a.

@@ -47,6 +47,8 @@ bool buildPetTones(const BuildContext& ctx);
 bool buildDropCleanTexts(const BuildContext& ctx);
 // The job data and job texts of character creation (create_step.cpp).
 bool buildCreateData(const BuildContext& ctx);
+// The status window's sprites, layouts, capa catalogue, presets and keyed texts (status_step.cpp).
+bool buildStatusWindow(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -87,6 +89,7 @@ const StepEntry* buildSteps(int* count) {
         {"pet tones", buildPetTones},
         {"drop-clean texts", buildDropCleanTexts},  // the loot filter window's wording
         {"create data", buildCreateData},  // job data and job texts of character creation
+        {"status window", buildStatusWindow},  // the status window's sprites, layouts and catalogue
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
