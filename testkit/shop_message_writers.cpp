@@ -9,12 +9,9 @@ namespace testkit {
 namespace {
 
 Frame wordsFrame(uint16_t opcode, std::initializer_list<uint16_t> words) {
-    Frame f = makeFrame(opcode, static_cast<uint16_t>(6 + 2 * words.size()));
-    size_t at = 6;
-    for (uint16_t w : words) {
-        writeU16LE(f.data() + at, w);
-        at += 2;
-    }
+    const Frame body = wordsLE(words);
+    Frame f = makeFrame(opcode, static_cast<uint16_t>(6 + body.size()));
+    std::copy(body.begin(), body.end(), f.begin() + 6);
     return f;
 }
 
