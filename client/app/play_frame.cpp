@@ -41,6 +41,7 @@
 #include "client/hud/system_log.h"
 // the count popup and the drop-clean window
 #include "client/hud/count_popup.h"
+#include "client/hud/costume_shop.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
@@ -328,6 +329,8 @@ int updatePlayFrame() {
     if (!(s_pPlayerActor && s_pPlayerActor->isDead())) updateHudInput();
     // The drop-clean window (panel 44) in the panel update list, after the HUD input.
     updateDropCleanWindow();
+    // The costume shop (panel 45) in the panel update list.
+    updateCostumeShop();
     // The chat captures end by time here as well as when a line arrives.
     s_chatHistory.checkCaptures();
     record("banners");
@@ -395,6 +398,8 @@ void drawWorldAndHud() {
     // not built yet: the NPC dialogue, the party and trade windows, the panel frame.
     // The drop-clean window as the open panel, the popup menu, then the count popup over them.
     drawDropCleanWindow();
+    // The costume shop as the open panel.
+    drawCostumeShop();
     record("draw popup menu");
     drawPopupMenu();
     // not built yet: the held item.

@@ -220,6 +220,12 @@ public:
     int sendGuildTimetableEntry(uint16_t block, uint16_t row);                 // 0x1085
     int sendGuildTimetableClose();                                             // 0x1086
 
+    // ---- Costume requests (client/net/messages/costume_messages.cpp); not gated ----
+    int sendByteOption(uint8_t value);            // 0x10CA: the job whose costume list is wanted
+    int sendCostumeBuy(uint16_t item);            // 0x10CB: an item template of the list
+    int sendInventoryOpened();                    // 0x10CC: the server answers with the bag
+    int sendSlotFlag(uint8_t slot, uint8_t flag); // 0x10CD: bag slot (255 take off), worn index
+
     // ---- State the handlers and modes read ----
     int m_itemRequestPending = 0;
     uint32_t m_itemRequestTime = 0;

@@ -47,6 +47,8 @@ bool buildPetTones(const BuildContext& ctx);
 bool buildDropCleanTexts(const BuildContext& ctx);
 // The job data and job texts of character creation (create_step.cpp).
 bool buildCreateData(const BuildContext& ctx);
+// The demo costumes' file, sprites and palettes (costume_step.cpp).
+bool buildCostumes(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -87,6 +89,7 @@ const StepEntry* buildSteps(int* count) {
         {"pet tones", buildPetTones},
         {"drop-clean texts", buildDropCleanTexts},  // the loot filter window's wording
         {"create data", buildCreateData},  // job data and job texts of character creation
+        {"costumes", buildCostumes},  // costume.dat with the costumes' bodies, parts and palettes
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
