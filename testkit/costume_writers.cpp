@@ -7,6 +7,7 @@
 #include "engine/sprite/pixel_convert.h"
 #include "testkit/actor_sprites.h"
 #include "testkit/data_writers.h"
+#include "testkit/hero_figures.h"
 #include "testkit/item_writers.h"
 
 namespace testkit {
@@ -135,7 +136,63 @@ std::vector<DemoCostumeTemplate> demoCostumeTemplates() {
     return out;
 }
 
-void writeDemoCostumes(const std::string& root) {
+namespace {
+
+// The palettes of a counted palette file, in its 15-bit colours.
+std::vector<Palette> countedPalettes(const Bytes& file) {
+    std::vector<Palette> out;
+    for (size_t at = 2; at + 512 <= file.size(); at += 512) {
+        Palette p(256, 0);
+        for (int i = 0; i < 256; ++i) p[i] = readU16LE(file.data() + at + 2 * i);
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<Palette> widened(std::vector<Palette> palettes) {
+    for (Palette& p : palettes)
+        for (uint16_t& c : p) c = rgb555To565(c);
+    return palettes;
+}
+
+// Hero figures in the costumes' colours, with palettes in the three forms.
+void writeFigureCostumes(const std::string& root) {
+    const std::string bodies = "data/cosbody/", parts = "data/cosequipment/";
+    const char* const names[kDemoCostumeCount] = {"cos_coat_ch", "cos_guard_ch", "cos_gale_ch"};
+    for (int i = 0; i < kDemoCostumeCount; ++i) {
+        HeroLook look = heroLookOfJob(i * 2);
+        look.body = kDemoCostumeBodyColours[i];
+        look.bodyDark = static_cast<uint16_t>((look.body >> 1) & 0x3DEF);
+        writeDataFile(root, bodies + names[i] + ".sad", heroFigureFile(look));
+        const Bytes counted = heroPaletteFile(look, i == 0 ? 3 : i == 1 ? 2 : 1);
+        if (i == 0) writeDataFile(root, bodies + names[i] + ".plt", counted);
+        else if (i == 1) writeDataFile(root, bodies + names[i] + ".plt", strided1280PltFile(widened(countedPalettes(counted))));
+        else writeDataFile(root, bodies + names[i] + ".plt", legacyPltFile(widened(countedPalettes(counted))));
+    }
+    Palette white(256, 0);
+    white[1] = rgb555To565(0x7FFF);
+    Palette green = white;
+    green[1] = rgb555To565(0x03E0);
+    Palette wing = white;
+    wing[1] = rgb555To565(kDemoWingColour);
+    const ActorSpriteSizes sizes{.bodyWidth = 20, .bodyHeight = 60, .equipmentWidth = 16, .equipmentHeight = 24};
+    writeDataFile(root, parts + "cos_guard_mw.sad", actorEquipmentFile(sizes, true, 0x7FFF));
+    writeDataFile(root, parts + "cos_guard_mw.plt", legacyPltFile({white, green}));
+    for (const bool right : {false, true}) {
+        const std::string name = right ? "10_WG_R" : "10_WG_L";
+        writeDataFile(root, parts + name + ".sad", actorEquipmentFile(sizes, right, kDemoWingColour));
+        writeDataFile(root, parts + name + ".plt", legacyPltFile({wing}));
+    }
+}
+
+}  // namespace
+
+void writeDemoCostumes(const std::string& root, bool figures) {
+    if (figures) {
+        writeDataFile(root, "data/costume.dat", costumeFile(demoCostumeRecords()));
+        writeFigureCostumes(root);
+        return;
+    }
     writeDataFile(root, "data/costume.dat", costumeFile(demoCostumeRecords()));
     const ActorSpriteSizes sizes{.bodyWidth = 20, .bodyHeight = 30};
     auto palette = [](uint16_t colour555, bool wide) {

@@ -61,8 +61,10 @@ struct DemoCostumeTemplate {
     const char* description;
 };
 std::vector<DemoCostumeTemplate> demoCostumeTemplates();
-// Writes "data/costume.dat" and the costume sprites and palettes below root.
-void writeDemoCostumes(const std::string& root);
+// Writes "data/costume.dat" and the costume sprites and palettes below root. With figures
+// the bodies are hero figures of eight directions in the costume's colours (the demo data
+// set); without, plain rectangles whose palette entry 1 is the costume's colour (tests).
+void writeDemoCostumes(const std::string& root, bool figures = false);
 // The costume word of a stored 534-byte-and-longer item record lies at this offset.
 constexpr int kItemRecordCostumeIdAt = 650;
 

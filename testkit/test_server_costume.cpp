@@ -98,15 +98,6 @@ std::shared_ptr<DemoCostumeStates> serveDemoCostumes(TestServer& server, const D
         c.wornSlot[index] = slot;
         s.send(r.connection, makeCostumeWear(1, index, c.bag[slot], slot));
     });
-    // The bag follows the hero's first report in the world.
-    const TestServer::Handler report = server.handlerFor(0x10a2);
-    server.on(0x10a2, [report, state](TestServer& s, const ReceivedFrame& r) {
-        if (report) report(s, r);
-        DemoCostumeState& c = state(r.connection);
-        if (c.bagSent) return;
-        c.bagSent = true;
-        s.send(r.connection, bagFrame(c));
-    });
     return all;
 }
 

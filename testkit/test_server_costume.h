@@ -2,7 +2,7 @@
 // The demo world's costume counter: every job's list is the demo costumes (0x10ca answered
 // with 0x12a0 and the connection's GEM), a purchase (0x10cb) of a listed costume costs 1000
 // GEM and puts it into the connection's bag (0x12a1), the inventory-opened request (0x10cc)
-// and the hero's first report in the world get the bag (0x12a2), and a wear request (0x10cd) of a filled slot or
+// gets the bag (0x12a2), and a wear request (0x10cd) of a filled slot or
 // a take-off (255) is answered with 0x12a3.
 #include <cstdint>
 #include <map>
@@ -21,7 +21,6 @@ struct DemoCostumeState {
     int listRequests = 0, purchases = 0, wearRequests = 0;
     int malformed = 0;                 // requests of a wrong length
     uint8_t lastJob = 0xff;
-    bool bagSent = false;              // after the hero's first report
 };
 // The state of every connection by connection number.
 using DemoCostumeStates = std::map<int, DemoCostumeState>;

@@ -10,7 +10,7 @@ namespace databuild {
 
 bool buildCostumes(const BuildContext& ctx) {
     try {
-        testkit::writeDemoCostumes(ctx.gameFolder);
+        testkit::writeDemoCostumes(ctx.gameFolder, true);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "costumes: %s\n", e.what());
         return false;
