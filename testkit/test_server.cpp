@@ -19,6 +19,7 @@
 #include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
 #include "testkit/companion_message_writers.h"
+#include "testkit/test_server_costume.h"
 #include "testkit/demo_mini_pets.h"
 #include "testkit/demo_skill_tree.h"
 
@@ -547,6 +548,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     serveChatRelay(server, world);
     // Tessel and Corvin answer the player's lines, shouts and whispers
     serveDemoChatter(server, world);
+    // the costume counter: lists, purchases for GEM, the bag and wear results
+    serveDemoCostumes(server);
 }
 
 bool sendUnitMove(TestServer& server, int connection, uint16_t index, MapPoint from, MapPoint to, uint16_t speed) {

@@ -42,6 +42,7 @@
 // the count popup and the drop-clean window
 #include "client/hud/status_window.h"
 #include "client/hud/count_popup.h"
+#include "client/hud/costume_shop.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
@@ -331,6 +332,8 @@ int updatePlayFrame() {
     updateDropCleanWindow();
     // The status window (panel 2) in the panel update list.
     updateIntegratedStatus();
+    // The costume shop (panel 45) in the panel update list.
+    updateCostumeShop();
     // The chat captures end by time here as well as when a line arrives.
     s_chatHistory.checkCaptures();
     record("banners");
@@ -400,6 +403,8 @@ void drawWorldAndHud() {
     drawDropCleanWindow();
     // The status window as the open panel (panel 2).
     drawIntegratedStatus();
+    // The costume shop as the open panel.
+    drawCostumeShop();
     record("draw popup menu");
     drawPopupMenu();
     // not built yet: the held item.

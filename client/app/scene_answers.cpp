@@ -15,6 +15,7 @@
 #include "client/hero/party_links.h"
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/costume_shop.h"
 #include "client/net/agent.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
@@ -250,11 +251,11 @@ int runSceneAnswer(int answer) {
         case 1127:
         case 1130:
         case 1131:
-        case 1140:
             // not built yet: the stored values and steps of the windows that ask these (title
             // page, panels 36, 10, 22, 24, 42, 40, 43, the event and war values, the
-            // warehouse, the costume shop).
+            // warehouse).
             break;
+        case kAnswerCostumeBuy: buyCostume(); break;
         case kAnswerCompanionItem:
             // not built yet: the companion item's stored id (command 6 with its slot).
             break;

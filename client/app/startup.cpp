@@ -36,6 +36,7 @@
 #include "client/hud/system_log.h"
 // the count popup and the drop-clean window
 #include "client/hud/count_popup.h"
+#include "client/hud/costume_links.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/hud/status_detail_pages.h"
 #include "client/hud/status_title_page.h"
@@ -115,6 +116,8 @@ int initSystems() {
     // the count popup among the open windows; the drop-clean window over the world and the HUD keys
     installCountPopupHooks();
     installDropCleanHooks();
+    // the costume bodies for the field, the costume shop among the open windows and panel 45
+    installCostumeLinks();
     // chat lines, whispers, the banner line and items shown in the chat
     installChatLinks();
     // the ground items' drawing and picking for the field, the drop-clean profile loaded

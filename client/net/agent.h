@@ -241,6 +241,11 @@ public:
     int sendPersonalShopItemMove(uint16_t shopId, uint16_t draggedRow, uint16_t targetRow);  // 0x1094
     int sendPersonalShopLeave(uint16_t shopId);                                      // 0x1095
     int sendInventoryValue(uint32_t value);                                          // 0x10BA
+    // ---- Costume requests (client/net/messages/costume_messages.cpp); not gated ----
+    int sendByteOption(uint8_t value);            // 0x10CA: the job whose costume list is wanted
+    int sendCostumeBuy(uint16_t item);            // 0x10CB: an item template of the list
+    int sendInventoryOpened();                    // 0x10CC: the server answers with the bag
+    int sendSlotFlag(uint8_t slot, uint8_t flag); // 0x10CD: bag slot (255 take off), worn index
 
     // ---- State the handlers and modes read ----
     int m_itemRequestPending = 0;

@@ -225,6 +225,10 @@ public:
     uint32_t m_lastCombatMs;            // millisecond clock when the hero's party last attacked
     uint16_t m_jobChangeGuard;          // nonzero: a record's other job keeps the pending look back
     uint16_t m_lookHideBits;            // bit 0 hides the body look, bit 1 the alternative look
+    // The shown costume (client/hud/costume_bag.cpp): its index + 1 (0 none) and the low byte
+    // of its slot word, copied to the hero's actor whenever the bag or a wear result changes.
+    uint16_t m_costumeLook = 0;
+    uint8_t m_costumeSlot = 0;
     uint16_t m_lookChangeWord;          // the word at 10 of the last look change
     uint16_t m_speedStateBits;          // bits 14 and 15 of the speed message's word at 8, as bits 0-1
     uint16_t m_storedRunMode;           // run mode and walk speed of the hero's last walk

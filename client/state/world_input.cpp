@@ -9,11 +9,12 @@ int s_worldChangePending;
 WindowOpenHooks s_windowOpenHooks;
 
 int isAnyWindowOpen() {
-    // not built yet: the NPC dialogue and shop, panel 11, the trade window, the boss event,
-    // the costume shop and the open tests of the panels. They sit on floors above this one
-    // and will answer through a hook.
+    // not built yet: the NPC dialogue and shop, panel 11, the trade window, the boss event
+    // and the open tests of the panels. They sit on floors above this one and will answer
+    // through a hook.
     const int countPopup = s_windowOpenHooks.countPopupOpen && s_windowOpenHooks.countPopupOpen() ? 1 : 0;
-    return (s_messageBox.m_bActive ? 1 : 0) + (s_worldChangePending ? 1 : 0) + countPopup;
+    const int costumeShop = s_windowOpenHooks.costumeShopOpen && s_windowOpenHooks.costumeShopOpen() ? 1 : 0;
+    return (s_messageBox.m_bActive ? 1 : 0) + (s_worldChangePending ? 1 : 0) + countPopup + costumeShop;
 }
 
 void resetWorldInput() {

@@ -17,6 +17,7 @@ int isAnyWindowOpen();
 // floor (and by tests); an entry not filled answers 0.
 struct WindowOpenHooks {
     int (*countPopupOpen)() = nullptr;
+    int (*costumeShopOpen)() = nullptr;  // panel 45
 };
 extern WindowOpenHooks s_windowOpenHooks;
 

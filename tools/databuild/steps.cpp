@@ -49,6 +49,8 @@ bool buildDropCleanTexts(const BuildContext& ctx);
 bool buildCreateData(const BuildContext& ctx);
 // The status window's sprites, layouts, capa catalogue, presets and keyed texts (status_step.cpp).
 bool buildStatusWindow(const BuildContext& ctx);
+// The demo costumes' file, sprites and palettes (costume_step.cpp).
+bool buildCostumes(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -90,6 +92,7 @@ const StepEntry* buildSteps(int* count) {
         {"drop-clean texts", buildDropCleanTexts},  // the loot filter window's wording
         {"create data", buildCreateData},  // job data and job texts of character creation
         {"status window", buildStatusWindow},  // the status window's sprites, layouts and catalogue
+        {"costumes", buildCostumes},  // costume.dat with the costumes' bodies, parts and palettes
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
