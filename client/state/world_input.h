@@ -17,6 +17,8 @@ int isAnyWindowOpen();
 // floor (and by tests); an entry not filled answers 0.
 struct WindowOpenHooks {
     int (*countPopupOpen)() = nullptr;
+    // A boss event scene plays (the effects' BossEventPlayer).
+    int (*bossEventPlaying)() = nullptr;
 };
 extern WindowOpenHooks s_windowOpenHooks;
 
