@@ -47,6 +47,8 @@ bool buildPetTones(const BuildContext& ctx);
 bool buildDropCleanTexts(const BuildContext& ctx);
 // The job data and job texts of character creation (create_step.cpp).
 bool buildCreateData(const BuildContext& ctx);
+// The demo boss event's scene: its pictures, chime and compiled script (boss_event_step.cpp).
+bool buildBossEvent(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -87,6 +89,7 @@ const StepEntry* buildSteps(int* count) {
         {"pet tones", buildPetTones},
         {"drop-clean texts", buildDropCleanTexts},  // the loot filter window's wording
         {"create data", buildCreateData},  // job data and job texts of character creation
+        {"boss event", buildBossEvent},    // the Sage's scene, compiled from its script
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
