@@ -65,7 +65,9 @@ protected:
         resetBossEvents();
         s_hideWorld = 0;
         resetViewGlobals();
-        setRenderTarget(nullptr, 0, 0);
+        s_field.viewX = s_field.viewY = s_field.viewHalfX = s_field.viewHalfY = 0;
+        s_actorManager.reset();
+        resetRenderer();
     }
 
     // Writes the compiled steps and loads them into the player.
