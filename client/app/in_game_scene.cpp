@@ -19,6 +19,7 @@
 #include "client/data/text_table.h"
 #include "client/field/duel_timer.h"
 #include "client/field/field_lists.h"
+#include "client/effects/boss_event.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/center_notice.h"
 #include "client/field/effect_manager.h"
@@ -375,7 +376,9 @@ void resetMapScene() {
     resetFieldMessages();
     resetCountdowns();
     resetFieldLists();
-    // not built yet: the damage numbers and the boss event player.
+    // not built yet: the damage numbers.
+    // A boss event cut off by the map change stops, and the world it may have hidden shows.
+    stopBossEventForMapReset();
     if (s_firstJoinAfterSelect) {
         // not built yet: the panels' one-time reset and their widgets and button groups,
         // the sound-effects switch, the welcome notice. (The world

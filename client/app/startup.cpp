@@ -21,6 +21,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor_palettes.h"
 #include "client/effects/effect_hooks_install.h"
+#include "client/effects/boss_event.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/field_net_links.h"
 #include "client/hero/hero.h"
@@ -110,6 +111,8 @@ int initSystems() {
     // the hero's values in item names and descriptions
     installItemNameHeroServices();
     installSkillEffectHooks();
+    // the boss event scenes: unit event 135 and the world input's open-window count
+    installBossEventHooks();
     installSystemLog();
     installNoticeBanner();
     installChatPaneServices();

@@ -18,6 +18,8 @@ int isAnyWindowOpen();
 struct WindowOpenHooks {
     int (*countPopupOpen)() = nullptr;
     int (*costumeShopOpen)() = nullptr;  // panel 45
+    // A boss event scene plays (the effects' BossEventPlayer).
+    int (*bossEventPlaying)() = nullptr;
 };
 extern WindowOpenHooks s_windowOpenHooks;
 

@@ -51,6 +51,8 @@ bool buildCreateData(const BuildContext& ctx);
 bool buildStatusWindow(const BuildContext& ctx);
 // The demo costumes' file, sprites and palettes (costume_step.cpp).
 bool buildCostumes(const BuildContext& ctx);
+// The demo boss event's scene: its pictures, chime and compiled script (boss_event_step.cpp).
+bool buildBossEvent(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -93,6 +95,7 @@ const StepEntry* buildSteps(int* count) {
         {"create data", buildCreateData},  // job data and job texts of character creation
         {"status window", buildStatusWindow},  // the status window's sprites, layouts and catalogue
         {"costumes", buildCostumes},  // costume.dat with the costumes' bodies, parts and palettes
+        {"boss event", buildBossEvent},    // the Sage's scene, compiled from its script
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
