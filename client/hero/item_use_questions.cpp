@@ -82,8 +82,6 @@ bool isPlainEquipment(const ItemInstance& item, const ItemTemplate& t) {
            !(item.flags() & kItemFlagBound);
 }
 
-const char* petClassText(int c) { return c >= 1 && c <= 3 ? fieldText(1726 + c) : nullptr; }
-
 int enchantItem(const ItemInstance& source, const ItemInstance& target, const ItemTemplate& tt) {
     const uint32_t u = hero().m_statUpgrades;
     const uint32_t done = u >> 28, allowed = (u >> 24) & 0xf;
@@ -96,9 +94,12 @@ int enchantItem(const ItemInstance& source, const ItemInstance& target, const It
     if (!canJobWearTemplate(tt, hero().m_job)) return notice(2071), 0;
     if (isTemplateFlag27Item(target)) return notice(2044), 0;
     if (!meetsItemLevel(target, source.value(0) * 10, 0)) return notice(2049), 0;
+    HeldTexts h;
+    const char* sourceName = h.keep(nameOf(source));
+    const char* targetName = h.keep(nameOf(target));
     char text[kFieldTextSize];
-    std::snprintf(text, sizeof text, "%s\n\n%s\n\n%s", fieldText(2072, "ss", nameOf(source), nameOf(target)),
-                  fieldText(2073), fieldText(2074));
+    std::snprintf(text, sizeof text, "%s\n\n%s\n\n%s", h.keep(fieldText(2072, "ss", sourceName, targetName)), h(2073),
+                  h(2074));
     ask(text, kAnswerSpecialItem, kAnswerIgnored);
     return 1;
 }
@@ -115,8 +116,9 @@ int refineItem(const ItemInstance& source, const ItemInstance& target, const Ite
     }
     if (!hero().findTitle(kTitleLevelsOfRank)) return 0;
     const int level = hero().getTitleLevel(kTitleLevelsOfRank);
-    ask(fieldText(1869, "sds", nameOf(target), static_cast<int>(level * 1.5 + 33), fieldText(966)), kAnswerSpecialItem,
-        kAnswerIgnored);
+    HeldTexts h;
+    const char* targetName = h.keep(nameOf(target));
+    ask(fieldText(1869, "sds", targetName, static_cast<int>(level * 1.5 + 33), h(966)), kAnswerSpecialItem, kAnswerIgnored);
     return 1;
 }
 
@@ -207,16 +209,17 @@ int CHero::askLevelStone(int stone, int target) {
     const LevelStoneCost cost = levelStoneCost(level);
     const char* amount = s_netServices.formatLargeAmount ? s_netServices.formatLargeAmount(int64_t{10000} * cost.cost) : "";
     const double rate = getItemOption334Value(*s) + getLuck(0, 0) * 0.0005;
+    HeldTexts h;
+    const char* name = h.keep(nameOf(*item));
+    const char* cost1 = h.keep(amount);
     char text[kFieldTextSize];
     if (cost.second)
         std::snprintf(text, sizeof text,
-                      "%s\n\n%s\n\n%s <c:LTYELLOW>%s<n>\n%s <c:LTYELLOW>%d%s<n>\n%s <c:LTYELLOW>%.2f%s<n>\n\n%s",
-                      nameOf(*item), fieldText(2160), fieldText(2109), amount, fieldText(2093), cost.second,
-                      fieldText(2095), fieldText(2161), rate, fieldText(2123), fieldText(2162));
+                      "%s\n\n%s\n\n%s <c:LTYELLOW>%s<n>\n%s <c:LTYELLOW>%d%s<n>\n%s <c:LTYELLOW>%.2f%s<n>\n\n%s", name,
+                      h(2160), h(2109), cost1, h(2093), cost.second, h(2095), h(2161), rate, h(2123), h(2162));
     else
-        std::snprintf(text, sizeof text, "%s\n\n%s\n\n%s <c:LTYELLOW>%s<n>\n%s <c:LTYELLOW>%.2f%s<n>\n\n%s",
-                      nameOf(*item), fieldText(2160), fieldText(2109), amount, fieldText(2161), rate, fieldText(2123),
-                      fieldText(2162));
+        std::snprintf(text, sizeof text, "%s\n\n%s\n\n%s <c:LTYELLOW>%s<n>\n%s <c:LTYELLOW>%.2f%s<n>\n\n%s", name,
+                      h(2160), h(2109), cost1, h(2161), rate, h(2123), h(2162));
     fieldQuestion(text, kAnswerSpecialItem);
     s_messageBox.resize(320, 150);
     return 1;
@@ -229,9 +232,10 @@ int CHero::askRateStone(int stone, int target) {
     const int level = item ? getItemLevel(*item) : 0;
     if (!s || !t || !carriesLevel(*item, *t) || level > levelMaximum(*t) || getItemOption335Value(*s) < level)
         return notice(408), 0;
+    HeldTexts h;
     char text[kFieldTextSize];
-    std::snprintf(text, sizeof text, "%s\n\n%s <c:LTYELLOW>%.2f%s<n>\n\n%s", nameOf(*item), fieldText(2161),
-                  static_cast<double>(getItemOption335First(*s)), fieldText(2123), fieldText(2162));
+    std::snprintf(text, sizeof text, "%s\n\n%s <c:LTYELLOW>%.2f%s<n>\n\n%s", h.keep(nameOf(*item)), h(2161),
+                  static_cast<double>(getItemOption335First(*s)), h(2123), h(2162));
     fieldQuestion(text, kAnswerSpecialItem);
     return 1;
 }
@@ -291,7 +295,8 @@ int askPetExperience(int slot, const ItemInstance& item) {
     const int64_t taken = 0;
     const int64_t e = int64_t{pet->petValue()} + int64_t{10000} * v - taken;
     if (e > 65535) return notice(286), 0;
-    const char* classText = petClassText(c);
+    HeldTexts h;
+    const char* classText = c >= 1 && c <= 3 ? h(1726 + c) : nullptr;
     if (!classText) return 1;
     fieldQuestion(fieldText(2172, "sds", classText, v, pet->getName()), kAnswerPetExperience);
     s_sceneContext.questionSlot = static_cast<uint16_t>(s_miniPetSelection.hovered);
@@ -301,8 +306,10 @@ int askPetExperience(int slot, const ItemInstance& item) {
 int askPetStatsReset(int slot, const ItemInstance& item) {
     const MiniPetRecord* pet = cursorPet();
     if (!pet) return 1;
-    const char* classText = petClassText(getItemOption348Value(item));
-    const char* text = fieldText(2175, "ss", pet->getName(), classText ? classText : "");
+    HeldTexts h;
+    const int c = getItemOption348Value(item);
+    const char* classText = c >= 1 && c <= 3 ? h(1726 + c) : "";
+    const char* text = h.keep(fieldText(2175, "ss", pet->getName(), classText));
     s_sceneContext.questionSlot = static_cast<uint16_t>(s_miniPetSelection.hovered);
     if (pet->tallyA() == 0 && pet->tallyB() == 0 && pet->tallyC() == 0) {
         s_messageBox.open("", fieldText(2176), boxCaption(kCaptionYes));

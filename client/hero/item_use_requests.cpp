@@ -183,9 +183,10 @@ int stepsOfKind(CHero& hero, int slot, const ItemInstance& item, const ItemTempl
     if (kind == 283 || kind == 284) {
         if (!cursorPetExists()) return 0;
         const MiniPetRecord* pet = hero.getMiniPet(s_miniPetSelection.hovered);
+        HeldTexts h;
         char text[kFieldTextSize];
-        formatText(text, sizeof text, "%s\n%s <c:LTYELLOW>[%s]<n>", "sss", fieldText(kind == 283 ? 1979 : 1980),
-                   fieldText(1981), pet->getName());
+        formatText(text, sizeof text, "%s\n%s <c:LTYELLOW>[%s]<n>", "sss", h(kind == 283 ? 1979 : 1980), h(1981),
+                   pet->getName());
         s_sceneContext.questionSlot = static_cast<uint16_t>(s_miniPetSelection.hovered);
         return answerQuestion(text, kind == 283 ? kAnswerPetKind283 : kAnswerPetKind284, slot);
     }
@@ -278,11 +279,11 @@ int CHero::openItemMessageInput(int slot) {
 void CHero::confirmItemMessage() {
     char typed[kItemMessageChars + 1];
     copyTextDbcs(typed, m_pendingChatText, sizeof typed);
+    HeldTexts t;
     char text[kFieldTextSize];
-    formatText(text, sizeof text, "%s\n\n- %s <c:LTGREEN>%s<n>\n- %s\n\n%s", "sssss", fieldText(kTextMessageSummary),
-               fieldText(kTextMessageOption),
-               fieldText((m_pendingFlags & kPendingMessageOption) ? kTextMessageOptionOn : kTextMessageOptionOff),
-               fieldText(kTextMessageLine, "s", typed), fieldText(kTextMessageEnd));
+    formatText(text, sizeof text, "%s\n\n- %s <c:LTGREEN>%s<n>\n- %s\n\n%s", "sssss", t(kTextMessageSummary),
+               t(kTextMessageOption), t((m_pendingFlags & kPendingMessageOption) ? kTextMessageOptionOn : kTextMessageOptionOff),
+               t.keep(fieldText(kTextMessageLine, "s", typed)), t(kTextMessageEnd));
     fieldQuestion(text, kAnswerItemMessage);
 }
 
