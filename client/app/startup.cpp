@@ -37,6 +37,7 @@
 // the count popup and the drop-clean window
 #include "client/hud/count_popup.h"
 #include "client/hud/drop_clean_window.h"
+#include "client/hud/item_message_input.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "engine/core/crash_report.h"
@@ -116,6 +117,8 @@ int initSystems() {
     installChatLinks();
     // the ground items' drawing and picking for the field, the drop-clean profile loaded
     installGroundItemHooks();
+    // the hero's item message typed in the chat input
+    installItemMessageInput();
     // The banner's bold 14-pixel face and the boost line's bold 13-pixel one.
     setUpNoticeBanner(&s_fontTexts[12]);
     setUpBoostTimers(&s_mainText, &s_fontTexts[11]);
