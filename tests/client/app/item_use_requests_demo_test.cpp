@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/app/popup_menu.h"
 #include "client/app/scene_answers.h"
 #include "client/data/item_file.h"
 #include "client/data/item_model.h"
@@ -13,10 +14,13 @@
 #include "client/hero/hero.h"
 #include "client/hero/item_use.h"
 #include "client/hero/net_links.h"
+#include "client/hud/count_popup.h"
 #include "client/net/messages/item_messages.h"
 #include "client/net/messages/world_messages.h"
 #include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
+#include "platform/input.h"
 #include "testkit/data_writers.h"
 #include "testkit/demo_inventory.h"
 #include "testkit/demo_item_writers.h"
@@ -132,6 +136,28 @@ TEST_F(DemoItemUse, SceneAnswersSendTheSpecialUseAndTheItemMessage) {
     EXPECT_EQ(readU16LE(f->plain.data() + 6), 3);
     EXPECT_EQ(readU16LE(f->plain.data() + 10), 0) << "the answer sends mode 0";
     EXPECT_STREQ(reinterpret_cast<const char*>(f->plain.data() + 12), "hello");
+}
+
+TEST_F(DemoItemUse, MenuDropOfAStackAsksHowManyThenDropsThem) {
+    cACTOR me;
+    me.resetActor();
+    me.setPosition(400, 400);
+    s_pPlayerActor = &me;
+    s_sceneContext.menuSlot = 3;
+    runPopupMenuChoice(0);
+    ASSERT_TRUE(s_countPopup.isOpen()) << "seven tonics: how many";
+    EXPECT_EQ(s_countPopup.m_iMaximum, 7);
+    s_countPopup.m_iAmount = 4;
+    s_keyPressed[plat::kKeyReturn] = 1;
+    handlePopupMenuChoice();
+    s_keyPressed[plat::kKeyReturn] = 0;
+    EXPECT_FALSE(s_countPopup.isOpen());
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1034) == 1; }));
+    const testkit::ReceivedFrame* f = server.lastOf(0x1034);
+    EXPECT_EQ(readU16LE(f->plain.data() + 12), 3) << "the slot";
+    EXPECT_EQ(readU32LE(f->plain.data() + 16), 4u) << "the amount chosen";
+    EXPECT_EQ(readU16LE(f->plain.data() + 20), testkit::kDemoTonic);
+    s_pPlayerActor = nullptr;
 }
 
 }  // namespace
