@@ -3,6 +3,7 @@
 #include "testkit/test_server_chat_relay.h"
 #include "testkit/test_server_chat.h"
 #include "testkit/test_server_fights.h"
+#include "testkit/test_server_item_use.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -540,6 +541,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     serveDemoFights(server, world);
     serveDemoHero(server);
     serveDemoItems(server, world);
+    // the hero's use requests answered (0x113b, 0x113c)
+    serveDemoItemUse(server);
     // the loot around the hero and its pick-ups
     if (world.dropLootOnEntry) serveDemoLoot(server, world);
     // the guild record and members asked for at the join

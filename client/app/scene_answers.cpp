@@ -88,7 +88,14 @@ void addChosenFriend() {
 void setItemMessageMark(bool on) {
     if (on) s_hero.m_pendingFlags |= kItemMessageMarked;
     else s_hero.m_pendingFlags &= ~kItemMessageMarked;
-    // not built yet: the hero's item-message summary question (answer 1054).
+    s_hero.confirmItemMessage();
+}
+
+// The stone or tool the hero used on another item, on that item.
+void useSpecialItem() {
+    const uint16_t source = s_hero.m_itemOnItem[0];
+    const ItemInstance* item = s_hero.getUsableItem(source);
+    if (item) s_agent.sendSpecialItemUse(item->templateIndex(), source, s_hero.m_itemOnItem[1]);
 }
 
 }  // namespace
@@ -130,9 +137,7 @@ int runSceneAnswer(int answer) {
             break;
         case 1026:
         case 1072:
-        case 1116:
-            // not built yet: the hero's pending special item (0x1066).
-            break;
+        case 1116: useSpecialItem(); break;
         case 1027:
             // not built yet: the warehouse's storage confirmation.
             break;
@@ -177,9 +182,7 @@ int runSceneAnswer(int answer) {
         case 1051: s_agent.sendMenuCommand(); break;
         case kAnswerChatItemSend: setItemMessageMark(true); break;
         case kAnswerChatItemCancel: setItemMessageMark(false); break;
-        case 1054:
-            // not built yet: the hero's item message 0x10c7.
-            break;
+        case 1054: s_hero.sendItemMessage(0); break;
         // ---- respawn ----
         case 1055: s_agent.sendRespawnChoice(0); break;
         case 1056: respawnThenWait(2); break;

@@ -42,6 +42,7 @@
 #include "client/hud/status_detail_pages.h"
 #include "client/hud/status_title_page.h"
 #include "client/hud/status_window.h"
+#include "client/hud/item_message_input.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "engine/core/crash_report.h"
@@ -130,6 +131,8 @@ int initSystems() {
     // the status window's title page (tab 1) and detail pages (tabs 2-5)
     installStatusTitlePage();
     installStatusDetailPages();
+    // the hero's item message typed in the chat input
+    installItemMessageInput();
     // The banner's bold 14-pixel face and the boost line's bold 13-pixel one.
     setUpNoticeBanner(&s_fontTexts[12]);
     setUpBoostTimers(&s_mainText, &s_fontTexts[11]);

@@ -192,6 +192,10 @@ public:
     int sendItemRequestB9(uint16_t first, uint16_t second);
     int sendItemRequestBB(int flag, uint16_t first, uint32_t second);      // 0x10bb, or 0x10c6 with flag
     int sendItemRequestC9(uint16_t first, uint16_t second, uint16_t third);
+    // ---- The item message (client/net/messages/item_message_request.cpp) ----
+    // 0x10c7, 80 bytes, gated: slot, the option bit (0/1) and mode (u16 each) from 6, then
+    // the text in a 64-byte field, terminated and cut on a character boundary.
+    int sendItemMessage(uint16_t slot, uint16_t option, uint16_t mode, const char* text);
 
     // ---- Guild requests (client/net/messages/guild_requests.cpp) ----
     // Texts go NUL-padded in their fields, terminated and cut on a character boundary.

@@ -641,6 +641,35 @@ public:
     uint32_t m_objectActionFlags;      // 0x200 record block asked for, 0x400 arrived
     uint32_t secondBalance() const { return m_recordBlock[1]; }
 
+    // ---- Item use requests and questions (client/hero/item_use_requests.cpp,
+    // item_use_questions.cpp, item_use_lists.cpp). A refusal is a box, notice or line and
+    // sends nothing; the requests go through the agent's one-at-a-time gate. ----
+    // What "use" means for the slot's item: a list, a question, a target mode, the world
+    // map, the item message or the use request. 1 when a question was opened or a request
+    // sent.
+    int useItem(int slot);
+    // An item carried by the cursor was released on a bag slot.
+    int useItemOnItem(int sourceSlot, int targetSlot);
+    // The use request (0x102f) on a live actor; 0 when refused or not sent.
+    int useItemOnActor(int slot, int actorIndex);
+    // The belt item of position 0..4 on its target (0x1030); 0 when refused or not sent.
+    int useBeltItem(int beltPosition);
+    int askPetStatUpgrade(int slot);
+    int askSelectedPetsUse(int slot);
+    int askLevelStone(int stone, int target);
+    int askRateStone(int stone, int target);
+    // The select lists some items open; 0 when there was nothing to list.
+    int openOptionList(int slot);
+    int openOptionChangeList(int slot);
+    int openSealedItemList(int slot);
+    // The item message: the typed text's input, its summary question and its request.
+    int openItemMessageInput(int slot);
+    void confirmItemMessage();
+    int sendItemMessage(int mode);
+    // The waiting time of the counter the item's template selects; 0 when none.
+    int getHeroCounterForItem(const ItemInstance& item) const;
+    uint16_t m_itemOnItem[2];          // source and target slot of the last use on an item
+
     // ---- The server's hero rows (client/hero/hero_rows.cpp) ----
     void applyLevelUp(const HeroLevelUp& m);
     void applyExperience(const HeroExperience& m);
