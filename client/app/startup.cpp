@@ -34,6 +34,8 @@
 #include "client/hud/ime_window_hook.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
+#include "client/hud/tracked_quests.h"
+#include "client/panels/world_map_data.h"
 // the count popup and the drop-clean window
 #include "client/hud/count_popup.h"
 #include "client/hud/drop_clean_window.h"
@@ -116,6 +118,9 @@ int initSystems() {
     installChatLinks();
     // the ground items' drawing and picking for the field, the drop-clean profile loaded
     installGroundItemHooks();
+    // the quest routes' world-map search, and the tracked quests rebuilt by the quest messages
+    installWorldMapSearch();
+    installTrackedQuestLinks();
     // The banner's bold 14-pixel face and the boost line's bold 13-pixel one.
     setUpNoticeBanner(&s_fontTexts[12]);
     setUpBoostTimers(&s_mainText, &s_fontTexts[11]);

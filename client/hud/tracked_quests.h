@@ -40,6 +40,11 @@ QuestRecord* trackedQuestRecord(int row);
 // for quests of kind 3) followed by a green C once its completion flag is set.
 std::string trackedRowText(int row);
 
+// The detail box of tracked row i before wrapping: the step's target NPCs (text 1105), its
+// target maps (1103), its item targets with the count held, green once enough (1104), and
+// the step text, the completed one once the flag is set (435). Empty for a free row.
+std::string trackedQuestDetailText(int row);
+
 // The list, selection and hover as the minimap's reset leaves them (all rows selected).
 void resetTrackedQuests();
 
