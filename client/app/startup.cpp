@@ -35,6 +35,8 @@
 #include "client/hud/ime_window_hook.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
+#include "client/hud/tracked_quests.h"
+#include "client/panels/world_map_data.h"
 // the count popup and the drop-clean window
 #include "client/hud/count_popup.h"
 #include "client/hud/costume_links.h"
@@ -133,6 +135,9 @@ int initSystems() {
     installStatusDetailPages();
     // the hero's item message typed in the chat input
     installItemMessageInput();
+    // the quest routes' world-map search, and the tracked quests rebuilt by the quest messages
+    installWorldMapSearch();
+    installTrackedQuestLinks();
     // The banner's bold 14-pixel face and the boost line's bold 13-pixel one.
     setUpNoticeBanner(&s_fontTexts[12]);
     setUpBoostTimers(&s_mainText, &s_fontTexts[11]);

@@ -7,6 +7,8 @@ namespace databuild {
 
 // Declarations of the steps (each defined in a file of its own in this folder).
 bool buildTextData(const BuildContext& ctx);
+// The world map's tables (world_map_step.cpp).
+bool buildWorldMap(const BuildContext& ctx);
 bool buildInstallFiles(const BuildContext& ctx);
 bool buildTitlePictures(const BuildContext& ctx);
 bool buildGuideData(const BuildContext& ctx);
@@ -81,6 +83,7 @@ const StepEntry* buildSteps(int* count) {
         {"title music", buildTitleMusic},
         {"map list", buildMapList},
         {"maps", buildMaps},
+        {"world map", buildWorldMap},  // the world map's areas and roads
         {"object images", buildObjectImages},
         {"ground and weather", buildGroundAndWeather},
         {"launcher pictures", buildLauncherPictures},
