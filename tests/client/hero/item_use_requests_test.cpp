@@ -117,7 +117,7 @@ protected:
         t.setU32(kTplFlags2, flags2);
         itemTemplateTable()[index] = t;
     }
-    static void putItem(int slot, const testkit::ItemSpec& spec) { *s_hero.getItem(slot, 0, 1) = testkit::makeItem(spec); }
+    static void putItem(int slot, const testkit::ItemSpec& item) { *s_hero.getItem(slot, 0, 1) = testkit::makeItem(item); }
     // The last frame of the opcode the server read, once it arrived.
     Frame sent(uint16_t opcode) {
         pumpUntil(server, [&] { return server.countOf(opcode) >= 1; });
