@@ -16,6 +16,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/ground_items.h"
 #include "client/hud/chat_pane.h"
+#include "client/hud/costume_shop.h"
 #include "client/net/agent.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -256,7 +257,7 @@ void handleGameKeys() {
     if (!chatOpen && down(kKeySpaceBar)) s_hero.autoLoot();
     if (pressed(kKeyF10)) s_clientConfig.flags ^= kConfigGroundLabels;
     if (!chatOpen) {
-        // not built yet: P opens and closes the costume shop.
+        if (pressed(kKeyP)) toggleCostumeShop();
         const uint16_t hovered = s_hoveredActor;
         if (pressed(kKeyV) && s_sceneContext.keyPermission[0]) s_agent.sendCommand(38, hovered, 0);
         if (pressed(kKeyB) && s_sceneContext.keyPermission[1]) s_agent.sendCommand(38, hovered, 1);

@@ -140,6 +140,9 @@ struct NetServices {
 
     // The hero's actor shows the hero's worn weapon, shield and armour again (CHero::updateWeaponLook).
     void (*updateHeroWeaponLook)() = nullptr;
+    // The hero's quest slots changed (0x11bd, 0x11cc): the tracked quests and their
+    // routes are rebuilt. Filled by the HUD (installTrackedQuestLinks).
+    void (*questsChanged)() = nullptr;
 };
 
 extern NetServices s_netServices;
