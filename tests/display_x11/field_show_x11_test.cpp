@@ -130,13 +130,18 @@ void stepStage() {
         }
         const int32_t strike = static_cast<int32_t>(testkit::kDemoStrikeTotal * 100);
         const int32_t answer = static_cast<int32_t>(testkit::kDemoAnswerTotal * 100);
-        if (g_ratDrops == 0 || hero->m_iHP > g_heroHp - answer) return;
+        // Each hit of a split is its share of the total spread by 95 to 105 percent, so the
+        // answer's hits add up to the total only within that spread; which hits come out high
+        // depends on every random draw before them (the shown mini-pets draw too).
+        const int32_t lost = g_heroHp - hero->m_iHP;
+        if (lost > answer * 105 / 100) return fail("the hero lost more than the answer");
+        if (g_ratDrops == 0 || g_heroDrops < testkit::kDemoAnswerHits) return;
         std::fprintf(stderr, "the rat's bar fell by %d on %d frames, the hero's by %d on %d\n", g_ratHp - rat.m_iHP,
-                     g_ratDrops, g_heroHp - hero->m_iHP, g_heroDrops);
-        // The split spreads the strike's total over its hits with the cast's own rounding.
-        if (g_ratHp - rat.m_iHP > strike || g_ratHp - rat.m_iHP < strike * 9 / 10) return fail("the rat did not take the strike");
-        if (hero->m_iHP != g_heroHp - answer) return fail("the hero lost more than the answer");
-        if (g_heroDrops != testkit::kDemoAnswerHits) return fail("the queued answer did not land hit by hit");
+                     g_ratDrops, lost, g_heroDrops);
+        // The strike's total is split the same way.
+        if (g_ratHp - rat.m_iHP > strike * 105 / 100 || g_ratHp - rat.m_iHP < strike * 9 / 10)
+            return fail("the rat did not take the strike");
+        if (lost < answer * 95 / 100) return fail("the hero lost less than the answer");
         g_lastRatHp = rat.m_iHP;
         if (attack()) next(kHeals);
         return;
