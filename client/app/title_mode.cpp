@@ -16,6 +16,7 @@
 #include "client/app/text_objects.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/hud/count_popup.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/packet.h"
@@ -57,6 +58,12 @@ using modes::agentConnected;
 constexpr int kAccountBox = 0, kPasswordBox = 1, kSecondPasswordBox = 2;
 constexpr int kLoginBoxChars = 18;
 constexpr uint32_t kLoginReplyOpcode = 0x1101, kServerListOpcode = 0x1102, kLoginStepOpcode = 0x1112;
+// The second password goes out in its own request: the header, then a 12-byte text field.
+constexpr uint16_t kSecondPasswordOpcode = 0x1012;
+constexpr int kSecondPasswordChars = 12;
+constexpr uint16_t kSecondPasswordSize = kPacketHeaderSize + kSecondPasswordChars;
+// Off-screen, where the second-password box waits between uses.
+constexpr int kAwayX = -2000, kAwayY = -2000;
 // Text numbers of the message table.
 enum : int {
     kTextCannotLogin = 997,
@@ -107,6 +114,11 @@ int serverKindOf(const ServerListEntry& row) { return row.status & kServerKindMa
 
 void releaseLoginBoxes() {
     if (!s_loginBoxesUp) return;
+    // The popup must not keep a box that goes away.
+    if (s_countPopup.m_pBox == &s_loginBoxes) {
+        s_countPopup.close();
+        s_countPopup.m_pBox = nullptr;
+    }
     s_loginBoxes.Release();
     s_loginBoxesUp = false;
 }
@@ -121,6 +133,42 @@ void loginAccepted() {
 
 void clearPasswordBox() {
     if (s_loginBoxesUp) s_loginBoxes.ClearText(kPasswordBox);
+}
+
+void enableLoginBox(int index, bool enable) {
+    if (cEDITBOX* box = s_loginBoxes.Box(index)) plat::enableWindow(box->m_hWnd, enable);
+}
+
+// Login answer 5: the account wants its second password. The account and password boxes
+// rest while the popup lends out the third box.
+void askSecondPassword() {
+    enableLoginBox(kAccountBox, false);
+    enableLoginBox(kPasswordBox, false);
+    enableLoginBox(kSecondPasswordBox, true);
+    s_countPopup.open(s_screenWidth / 2, s_screenHeight / 2, 0, nullptr, kCountFrontEndKind, 0, 0, &s_loginBoxes,
+                      nullptr, kSecondPasswordBox);
+}
+
+void sendSecondPassword() {
+    uint8_t frame[kSecondPasswordSize] = {};
+    writePacketHead(frame, kSecondPasswordSize, kSecondPasswordOpcode);
+    char typed[kEditTextSize] = {};
+    s_loginBoxes.GetText(kSecondPasswordBox, typed, sizeof typed);
+    std::memcpy(frame + kPacketHeaderSize, typed, strnlen(typed, kSecondPasswordChars));
+    s_agent.sendPacket(frame, kSecondPasswordSize);
+    std::memset(typed, 0, sizeof typed);
+    std::memset(frame, 0, sizeof frame);
+}
+
+// The popup closed, answered or not: the login boxes take the keyboard again and the third
+// box goes back out of sight, empty.
+void putSecondPasswordAway() {
+    enableLoginBox(kAccountBox, true);
+    enableLoginBox(kPasswordBox, true);
+    enableLoginBox(kSecondPasswordBox, false);
+    s_loginBoxes.ClearText(kSecondPasswordBox);
+    s_loginBoxes.MoveBoxTo(kSecondPasswordBox, kAwayX, kAwayY);
+    s_loginBoxes.SetFocus(kAccountBox, 0);
 }
 
 struct RowLayout {
@@ -153,6 +201,36 @@ void walkRows(Visit visit) {
             ++k;
         }
 }
+
+}  // namespace
+
+int createLoginBoxes() {
+    releaseLoginBoxes();
+    if (!s_loginBoxes.Create(nullptr, s_mainWindow.m_hWnd, &s_mainText, 3)) return 0;
+    const int ox = s_layoutOffsetX, oy = s_layoutOffsetY;
+    s_loginBoxesUp = true;
+    s_loginBoxes.Init(ox, oy, kAccountBox, 612, 326, 180, 13, kLoginBoxChars, s_accountName, 0);
+    s_loginBoxes.Init(ox, oy, kPasswordBox, 612, 352, 180, 12, kLoginBoxChars, "", kEditPassword);
+    // The count popup lends the third box out for the second password, at its size.
+    s_loginBoxes.Init(kAwayX, kAwayY, kSecondPasswordBox, 0, 0, 66, 13, kSecondPasswordChars, "", kEditPassword);
+    enableLoginBox(kSecondPasswordBox, false);
+    setEditColors(0xFFFFFF, 0x000000);
+    s_loginBoxes.SetFocus(kAccountBox, 0);
+    // The boxes show once the fade-in has ended.
+    s_loginBoxes.Hide(0);
+    return 1;
+}
+
+cEDITBOX_GROUP& titleLoginBoxes() { return s_loginBoxes; }
+
+void stepSecondPassword() {
+    const int answer = s_countPopup.update();
+    if (!answer || !s_loginBoxesUp) return;
+    if (answer == kCountFrontEndKind) sendSecondPassword();
+    putSecondPasswordAway();
+}
+
+namespace {
 
 int enterTitleMode() {
     cINPDEV::ReleaseDevices();
@@ -191,17 +269,7 @@ int enterTitleMode() {
         s_titleToggles.AddTextItem(caption, kTitleRememberAccount, s_screenWidth - captionWidth - 40, oy + 294,
                                    captionWidth, 16, nullptr);
         s_titleToggles.SetCheck(kTitleRememberAccount, (s_clientConfig.flags & kConfigRememberAccount) ? 1 : 0);
-        releaseLoginBoxes();
-        if (s_loginBoxes.Create(nullptr, s_mainWindow.m_hWnd, &s_mainText, 3)) {
-            s_loginBoxesUp = true;
-            s_loginBoxes.Init(ox, oy, kAccountBox, 612, 326, 180, 13, kLoginBoxChars, s_accountName, 0);
-            s_loginBoxes.Init(ox, oy, kPasswordBox, 612, 352, 180, 12, kLoginBoxChars, "", kEditPassword);
-            s_loginBoxes.Init(-2000, -2000, kSecondPasswordBox, 0, 0, 120, 12, 12, "", kEditPassword);
-            setEditColors(0xFFFFFF, 0x000000);
-            s_loginBoxes.SetFocus(kAccountBox, 0);
-            // The boxes show once the fade-in has ended.
-            s_loginBoxes.Hide(0);
-        }
+        createLoginBoxes();
     }
     setSubState(kPhaseFadeIn, kFadeIn);
     return 1;
@@ -223,9 +291,11 @@ void runTitleMode() {
         }
     }
 
+    stepSecondPassword();
+
     handleLoginReplies();
     pollServerList();
-    if (handleTitleBoxAnswers()) return;
+    if (handleTitleBoxAnswers() || s_countPopup.isOpen()) return;
 
     preselectLastServer();
     s_hoveredServerRow = hitTestServerRow(s_mousePos.x, s_mousePos.y);
@@ -397,10 +467,9 @@ int handleLoginReplies() {
             case 3: break;
             case 4: showBox(text(kTextLoginRefused)); break;
             case 5:
-                // not built yet: the second-password entry in the count popup (CCountPopup, kind
-                // 14, with box 2, and its answer 0x1012); until it exists the login is refused
-                // as a wrong password would be.
-                showBox(text(kTextWrongPassword));
+                // A portal login has no boxes to type the second password into.
+                if (s_loginBoxesUp) askSecondPassword();
+                else showBox(text(kTextWrongPassword));
                 break;
             case 6: showQuestion(text(kTextMemberNotice), kAnswerMemberSite, kAnswerAcceptNotice); break;
             case 8: showQuestion(text(kTextSecurityNotice), kAnswerSecurityPage, kAnswerQuit); break;
@@ -547,7 +616,7 @@ void drawTitleMode() {
     else
         s_mainText.PrintRight(s_screenWidth - 10 + d, 60, 0xFFFFFF, "%s <c:%d,%d,%d>%s<n>", text(kTextStatusTitle), v,
                               v, v, text(kTextNoServer));
-    // not built yet: the second-password count popup (CCountPopup::draw).
+    s_countPopup.draw();
     s_titleSprite.Put(10, oy + 555, 15);
 }
 

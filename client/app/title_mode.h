@@ -42,6 +42,13 @@ int handleLoginReplies();
 int handleTitleBoxAnswers();
 void preselectLastServer();
 int hitTestServerRow(int mouseX, int mouseY);
+// The account, password and second-password boxes (not for a portal login); 1 when made.
+int createLoginBoxes();
+class cEDITBOX_GROUP;
+cEDITBOX_GROUP& titleLoginBoxes();
+// The count popup's frame step: its OK on the second password sends it (0x1012); any
+// answer puts the entry away and gives the login boxes the keyboard again.
+void stepSecondPassword();
 // Whether the login button may be pressed for this account and password.
 int loginAllowed(const char* account, const char* password);
 // Sends the login for the chosen server (force: log in although the account is in use).

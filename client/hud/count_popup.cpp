@@ -37,6 +37,8 @@ constexpr int kOptionY = 26;
 constexpr int kTextOk = 19, kTextCancel = 42, kTextOption0 = 2077, kTextOption1 = 2078;
 constexpr int kTextAmount = 137, kTextPrice = 154, kTextPriceBox = 264, kTextPriceTitle = 266, kTextPriceCount = 267;
 constexpr int kTextFrontEnd = 2126;
+// Kind 14's lent box, relative to the popup's centre point.
+constexpr int kEntryX = -33, kEntryY = 32, kEntryWidth = 66, kEntryHeight = 13, kEntryChars = 6;
 constexpr int kKeyTab = 0x0F, kKeyPadEnter = 0x9C;
 constexpr int kTemplateIconAt = 146;
 constexpr int kMoneyTemplateA = 0, kMoneyTemplateB = 1834;
@@ -151,8 +153,9 @@ void CCountPopup::placeInside() {
 }
 
 int CCountPopup::open(int x, int y, int callerA, const ItemInstance* item, int kind, int callerValue, int callerB,
-                      cEDITBOX_GROUP* editBox, void* secondPointer) {
+                      cEDITBOX_GROUP* editBox, void* secondPointer, int boxIndex) {
     m_pBox = editBox ? editBox : &m_ownBox;
+    m_iBoxIndex = editBox ? boxIndex : 0;
     m_pSecond = secondPointer;
     m_iKind = kind;
     m_iCallerValue = callerValue;
@@ -198,9 +201,13 @@ int CCountPopup::open(int x, int y, int callerA, const ItemInstance* item, int k
 
     if (kind == kCountFrontEndKind) {
         copyTextDbcs(m_szResult, msg(kTextFrontEnd), sizeof m_szResult);
-        if (m_pBox) {
-            m_pBox->MoveBoxTo(0, m_iX - 33, m_iY + 32);
-            m_pBox->SetLimit(0, 6);
+        if (cEDITBOX* box = m_pBox->Box(m_iBoxIndex)) {
+            m_pBox->MoveBoxTo(m_iBoxIndex, m_iX + kEntryX, m_iY + kEntryY);
+            m_pBox->SetLimit(m_iBoxIndex, kEntryChars);
+            box->m_bDigitsOnly = 1;
+            // The player types straight into the lent box.
+            box->Show();
+            m_pBox->SetFocus(m_iBoxIndex, 1);
         }
         place(kCountOk, -36, 52);
         place(kCountCancel, 36 - frameWidth(kButtonNormal, 30), 52);
@@ -232,16 +239,16 @@ int CCountPopup::open(int x, int y, int callerA, const ItemInstance* item, int k
 }
 
 void CCountPopup::showAmountInBox() {
-    if (!m_pBox || !m_pBox->Box(0)) return;
+    if (!m_pBox || !m_pBox->Box(m_iBoxIndex)) return;
     char text[16];
     std::snprintf(text, sizeof text, "%d", m_iAmount);
-    m_pBox->SetText(0, text);
+    m_pBox->SetText(m_iBoxIndex, text);
 }
 
 void CCountPopup::readTypedAmount() {
-    if (!m_pBox || !m_pBox->Box(0)) return;
+    if (!m_pBox || !m_pBox->Box(m_iBoxIndex)) return;
     char text[kEditTextSize];
-    m_pBox->GetText(0, text, sizeof text);
+    m_pBox->GetText(m_iBoxIndex, text, sizeof text);
     const int typed = typedAmount(text);
     if (typed != m_iAmount) {
         m_iAmount = typed;
@@ -301,7 +308,7 @@ int CCountPopup::update() {
         readTypedAmount();
         if (m_iKind == kCountShopPriceKind) {
             char text[kEditTextSize];
-            m_pBox->GetText(0, text, sizeof text);
+            m_pBox->GetText(m_iBoxIndex, text, sizeof text);
             m_iSecondValue = typedAmount(text);
         }
     }
@@ -359,8 +366,9 @@ void CCountPopup::draw() {
         s_frameBox.DrawFrame(frame, 0, kFullAlpha, 1, 0);
         if (m_iKind == kCountFrontEndKind) {
             t.PrintCenter(x, y + 7, kWhite, "%s", m_szResult);
-            if (cEDITBOX* box = m_pBox ? m_pBox->Box(0) : nullptr)
-                fillRect(0, box->m_iLeft - 2, box->m_iTop - 2, box->m_iRight + 2, box->m_iBottom + 2);
+            // Where open() put the lent box (the box keeps the rectangle it was made with).
+            if (m_pBox && m_pBox->Box(m_iBoxIndex))
+                fillRect(0, x + kEntryX - 2, y + kEntryY - 2, x + kEntryX + kEntryWidth + 2, y + kEntryY + kEntryHeight + 2);
             m_buttons.Draw();
             return;
         }
@@ -437,6 +445,7 @@ void resetCountPopup() {
     s_countPopup.m_iKind = 0;
     s_countPopup.m_bHasItem = 0;
     s_countPopup.m_pBox = nullptr;
+    s_countPopup.m_iBoxIndex = 0;
     s_countPopup.m_shopUnitPriceLimit = INT64_MAX;
     s_countPopup.m_pText = nullptr;
     s_countPopup.m_hParent = 0;

@@ -34,9 +34,11 @@ public:
 
     // One-time set-up of the slider and the buttons (the loader's "count popup" step).
     void build();
-    // Opens the popup centred on (x, y) and runs the first update. Returns 1.
+    // Opens the popup centred on (x, y) and runs the first update. Returns 1. A caller's
+    // group (kind 14) lends its box `boxIndex`: the title's entry is the third box of its
+    // login group.
     int open(int x, int y, int callerA, const ItemInstance* item, int kind, int callerValue, int callerB,
-             cEDITBOX_GROUP* editBox, void* secondPointer);
+             cEDITBOX_GROUP* editBox, void* secondPointer, int boxIndex = 0);
     // 0 while open; the kind on a valid confirmation (14 without the check); 1 on Cancel or an
     // invalid confirmation (the amount is then 0).
     int update();
@@ -72,6 +74,7 @@ public:
     cEDITBOX_GROUP m_ownBox;
     int32_t m_bOwnBoxMade = 0;
     cEDITBOX_GROUP* m_pBox = nullptr;
+    int32_t m_iBoxIndex = 0;  // the box of m_pBox in use (0 for the own group)
     void* m_pSecond = nullptr;
     int32_t m_frame[4] = {};  // kinds 12 and 14: x0, y0, x1, y1
     int32_t m_bBuilt = 0;

@@ -6,12 +6,21 @@
 #include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
+#include "client/app/startup.h"
+#include "client/data/sprite_registry.h"
+#include "client/hud/count_popup.h"
 #include "client/data/text_table.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
+#include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
+#include "engine/ui/edit_box.h"
+#include "platform/input.h"
 #include "platform/opener.h"
+#include "platform/window.h"
 #include "testkit/app_writers.h"
 #include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
@@ -213,6 +222,131 @@ TEST_F(TitleLogin, EachLoginReplyGetsItsAnswer) {
         s_agent.disconnect();
         s_agent.reset();
     }
+}
+
+// Login answer 5 asks for the second password in the count popup, typed into the login
+// group's third box; OK sends it as 0x1012 and the server's 0x1112 decides; Cancel sends
+// nothing. Either way the account and password boxes take the keyboard again.
+class SecondPassword : public TitleLogin {
+protected:
+    void SetUp() override {
+        TitleLogin::SetUp();
+        resetCountPopup();
+        std::vector<testkit::SolidFrame> frames(191, testkit::SolidFrame{1, 1, 0});
+        for (int f : {3, 4, 5}) frames[f] = {30, 16, 0x7FFF};  // OK and Cancel
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+        buildCountPopup(nullptr, window);
+        s_mainWindow.m_hWnd = window;
+        s_screenWidth = 800;
+        s_screenHeight = 600;
+        ASSERT_EQ(createLoginBoxes(), 1);
+        titleLoginBoxes().Show(0);
+    }
+    void TearDown() override {
+        resetCountPopup();
+        s_interfaceSprite.Release();
+        resetInputDevice();
+        s_mainWindow.m_hWnd = 0;
+        TitleLogin::TearDown();
+    }
+    static bool enabled(int box) { return plat::isWindowEnabled(titleLoginBoxes().Box(box)->m_hWnd); }
+    static std::string textOf(int box) {
+        char text[kEditTextSize] = "";
+        titleLoginBoxes().GetText(box, text, sizeof text);
+        return text;
+    }
+    // The login answered 5 on a served list; the popup is up.
+    void askedForIt(TestServer& server, uint32_t stepAnswer) {
+        testkit::serveDemoWorld(server, world);
+        server.on(0x1001, [&](TestServer& s, const testkit::ReceivedFrame& r) {
+            s.send(r.connection, testkit::makeLoginResult(5, 1, world.loginSeed));
+        });
+        server.on(0x1012, [stepAnswer](TestServer& s, const testkit::ReceivedFrame& r) {
+            testkit::Frame answer = testkit::makeFrame(0x1112, 10);
+            writeU32LE(answer.data() + 6, stepAnswer);
+            s.send(r.connection, answer);
+        });
+        s_loginServerPort = server.port();
+        ASSERT_TRUE(pumpTitle(server, [] { return s_serverCount > 0; }));
+        s_chosenServerId = 0;
+        std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "Dusk Vale");
+        std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
+        sendTitleLogin(0);
+        ASSERT_TRUE(pumpTitle(server, [] { return s_countPopup.isOpen(); }));
+    }
+    static void typeAndPress(const char* typed, int key) {
+        cEDITBOX* box = titleLoginBoxes().Box(2);
+        for (const char* p = typed; *p; ++p) plat::sendMessage(box->m_hWnd, plat::kMsgChar, static_cast<uint8_t>(*p), 0);
+        s_keyPressed[key] = 1;
+        stepSecondPassword();
+        s_keyPressed[key] = 0;
+    }
+    void expectPutAway() {
+        EXPECT_FALSE(s_countPopup.isOpen());
+        EXPECT_TRUE(enabled(0));
+        EXPECT_TRUE(enabled(1));
+        EXPECT_FALSE(enabled(2));
+        EXPECT_EQ(textOf(2), "") << "the typed second password does not stay behind";
+        EXPECT_TRUE(titleLoginBoxes().Box(0)->HasFocus());
+    }
+};
+
+TEST_F(SecondPassword, OkSendsTheTypedEntryAndTheAnswerDecides) {
+    struct Case {
+        uint32_t stepAnswer;
+        bool entersSelect;
+        const char* box;
+    };
+    for (const Case& c : {Case{0, true, nullptr}, Case{1, false, "wrong password"}, Case{3, false, "wrong password"}}) {
+        SCOPED_TRACE(c.stepAnswer);
+        TestServer server;
+        resetTitleMode();
+        resetGameModes();
+        resetMessageBox();
+        ASSERT_EQ(createLoginBoxes(), 1);
+        titleLoginBoxes().Show(0);
+        askedForIt(server, c.stepAnswer);
+        EXPECT_EQ(s_countPopup.m_iKind, kCountFrontEndKind);
+        EXPECT_EQ(s_countPopup.m_pBox, &titleLoginBoxes());
+        EXPECT_EQ(s_countPopup.m_iBoxIndex, 2);
+        EXPECT_FALSE(enabled(0));
+        EXPECT_FALSE(enabled(1));
+        EXPECT_TRUE(titleLoginBoxes().Box(2)->HasFocus());
+        EXPECT_FALSE(s_messageBox.m_bActive) << "no longer taken for a wrong password";
+
+        typeAndPress("2468", plat::kKeyReturn);
+        expectPutAway();
+        ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1012) == 1; }));
+        const testkit::Frame& sent = server.lastOf(0x1012)->plain;
+        ASSERT_EQ(sent.size(), 18u);
+        EXPECT_EQ(readU16LE(sent.data()), 18);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent.data() + 6), 12), std::string("2468\0\0\0\0\0\0\0\0", 12));
+        ASSERT_TRUE(pumpTitle(server, [] { return s_messageBox.m_bActive || s_gameModeState.nextMode == kModeCharacterSelect; }));
+        EXPECT_EQ(s_gameModeState.nextMode == kModeCharacterSelect, c.entersSelect);
+        if (c.box) EXPECT_STREQ(s_messageBox.m_text, c.box);
+        s_agent.disconnect();
+        s_agent.reset();
+    }
+}
+
+TEST_F(SecondPassword, CancelSendsNothing) {
+    TestServer server;
+    askedForIt(server, 0);
+    ButtonRect r{};
+    ASSERT_TRUE(s_countPopup.m_buttons.GetButtonRect(kCountCancel, &r));
+    s_mousePos = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    s_leftPressed = s_leftDown = 1;
+    stepSecondPassword();
+    s_leftPressed = s_leftDown = 0;
+    stepSecondPassword();
+    expectPutAway();
+    for (int i = 0; i < 20; ++i) {
+        server.poll(1);
+        nettest::pumpClient();
+        titleFrame();
+    }
+    EXPECT_EQ(server.countOf(0x1012), 0);
+    EXPECT_NE(s_gameModeState.nextMode, kModeCharacterSelect);
 }
 
 TEST_F(TitleLogin, LoggingInAnywaySendsTheForceFlagAndCountsDown) {

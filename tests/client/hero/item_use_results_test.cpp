@@ -389,6 +389,32 @@ TEST_F(WeaponLook, TheActorShowsTheEquipment) {
     s_hero.updateWeaponLook();
 }
 
+// The actor's own fill from the hero and the refresh after an equipment change must show the
+// same item in each look slot: the weapon side in slot 0 (drawn as the weapon, with its glow)
+// and equipment index 2 in slot 2 (whose motion offset picks the body's motion). Were the two
+// to disagree, every equipment change would swap the hero's drawn weapon and motion.
+TEST_F(WeaponLook, TheFillAndTheRefreshAgreeOnEachSlot) {
+    makeTemplate(23, 0).setU16(kTplMotionOffset, 1);  // a weapon that moves another way
+    itemTemplateTable()[22].setU16(kTplMotionOffset, 2);
+    cACTOR& a = *s_pPlayerActor;
+    for (const uint16_t job : {0, 1, 11}) {  // even, odd (weapon side 17), and the odd job using 0
+        SCOPED_TRACE(job);
+        s_hero.m_job = job;
+        for (ItemInstance& item : s_hero.m_equip) item.clear();
+        s_hero.m_equip[s_hero.weaponSideIndex()] = makeItem(23);
+        s_hero.m_equip[2] = makeItem(22);
+        a.fillFromHero(s_hero);
+        const uint16_t filled[3] = {a.m_wLookItem0, a.m_wLookItem2, a.m_wMotion};
+        EXPECT_EQ(filled[0], 23);
+        EXPECT_EQ(filled[1], 22);
+        a.m_wLookItem0 = a.m_wLookItem2 = a.m_wMotion = 0xffff;
+        s_hero.updateWeaponLook();
+        EXPECT_EQ(a.m_wLookItem0, filled[0]);
+        EXPECT_EQ(a.m_wLookItem2, filled[1]);
+        EXPECT_EQ(a.m_wMotion, filled[2]);
+    }
+}
+
 TEST_F(WeaponLook, SkillsTakeTheirItems) {
     SkillRecord& thrown = herotest::defineSkill(40);
     thrown.b[208] = 0x80;

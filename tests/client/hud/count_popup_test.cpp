@@ -169,6 +169,35 @@ TEST_F(CountPopupTest, ConfirmationAnswersByKindAndAmount) {
     EXPECT_NE(callerBox.Box(0), nullptr) << "the caller's box stays the caller's";
 }
 
+// A front end lends one box of its own group: the popup places, limits and focuses that box
+// and reads nothing from, and writes nothing to, the group's other boxes.
+TEST_F(CountPopupTest, TheFrontEndLendsTheBoxItNames) {
+    cEDITBOX_GROUP login;
+    login.Create(nullptr, window, nullptr, 3);
+    login.Init(0, 0, 0, 100, 100, 180, 13, 18, "account", 0);
+    login.Init(0, 0, 1, 100, 130, 180, 12, 18, "secret", kEditPassword);
+    login.Init(-2000, -2000, 2, 0, 0, 66, 13, 12, "", kEditPassword);
+    const plat::Rect accountBefore = plat::clientRectOnScreen(login.Box(0)->m_hWnd);
+    s_countPopup.open(400, 300, 0, nullptr, kCountFrontEndKind, 0, 0, &login, nullptr, 2);
+    cEDITBOX& lent = *login.Box(2);
+    const plat::Rect placed = plat::clientRectOnScreen(lent.m_hWnd);
+    const plat::Rect main = plat::clientRectOnScreen(window);
+    EXPECT_EQ(placed.left - main.left, 400 - 33);
+    EXPECT_EQ(placed.top - main.top, 300 + 32);
+    EXPECT_TRUE(lent.HasFocus());
+    for (const char* p = "12a34567"; *p; ++p) plat::sendMessage(lent.m_hWnd, plat::kMsgChar, static_cast<uint8_t>(*p), 0);
+    char typed[kEditTextSize] = "";
+    login.GetText(2, typed, sizeof typed);
+    EXPECT_STREQ(typed, "123456") << "digits only, six at most";
+    EXPECT_EQ(frame(0, 0, 0, 0, 1), kCountFrontEndKind);
+    char account[kEditTextSize] = "";
+    login.GetText(0, account, sizeof account);
+    EXPECT_STREQ(account, "account");
+    EXPECT_EQ(plat::clientRectOnScreen(login.Box(0)->m_hWnd).left, accountBefore.left);
+    login.GetText(2, typed, sizeof typed);
+    EXPECT_STREQ(typed, "123456") << "the answer stays for the caller to read";
+}
+
 TEST_F(CountPopupTest, TypedNumbersSaturateAndAreShownBack) {
     const ItemInstance item = stack(kStackTemplate, 7);
     s_countPopup.open(400, 240, 0, &item, kKindTyped, 0, 0, nullptr, nullptr);
