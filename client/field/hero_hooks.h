@@ -52,6 +52,9 @@ struct HeroHooks {
     // The unit events that convert the hero's items (32, 33, 75, 77, 182) with their five
     // values; 1 when the event is one of them.
     int (*itemUnitEvent)(int subCode, const uint32_t* values) = [](int, const uint32_t*) { return 0; };
+    // The server allowed the waiting message item (unit event 215): the typing line opens for
+    // the item in `slot` (CHero::openItemMessageInput); 1 when it did.
+    int (*openItemMessageInput)(int slot) = [](int) { return 0; };
 };
 
 extern HeroHooks s_heroHooks;

@@ -13,6 +13,7 @@
 #include "client/net/net_services.h"
 #include "client/state/boost_seconds.h"
 #include "client/state/hero.h"
+#include "client/state/scene_context.h"
 #include "client/state/unit_event_words.h"
 #include "engine/sound/sound_fx.h"
 
@@ -226,9 +227,9 @@ bool runHeroActions(const UnitEventRecord& e) {
         return true;
     case 212: raiseStatUpgrade(p0); return true;
     case 215:
+        // The item waits in the slot its use request named.
         s_hero.m_pendingFlags |= kPendingTextItemBit;
-        // not built yet: the chat input opened with message 2029 for the waiting item (HUD and
-        // chat: issue 36).
+        s_heroHooks.openItemMessageInput(s_sceneContext.targetUseSlot);
         return true;
     case 230:
         w().word230 = p0;

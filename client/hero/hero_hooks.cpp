@@ -30,4 +30,5 @@ void installHeroHooks() {
     h.consumeSkillItems = [](const SkillRef& skill) { s_hero.consumeSkillItems(skill); };
     h.updateWeaponLook = [] { s_hero.updateWeaponLook(); };
     h.itemUnitEvent = runItemUnitEvent;
+    h.openItemMessageInput = [](int slot) { return s_hero.openItemMessageInput(slot); };
 }

@@ -15,12 +15,14 @@
 #include "client/field/hero_hooks.h"
 #include "client/hero/hero.h"
 #include "client/hero/hero_inventory_messages.h"
+#include "client/hero/item_use.h"
 #include "client/hero/item_use_results.h"
 #include "client/hero/item_use_steps.h"
 #include "client/hero/mini_pet.h"
 #include "client/net/messages/combat_services.h"
 #include "client/state/hero_tables.h"
 #include "client/state/message_box.h"
+#include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "testkit/hero_writers.h"
@@ -501,6 +503,29 @@ TEST_F(ItemUseResults, UnitEventsConvertItems) {
 }
 
 // The one-stat reset reads the job's default row from the install folder.
+// The server allows the message item the hero asked to use (unit event 215): the typing line
+// opens for the item waiting in the slot the request named; an emptied slot opens nothing.
+TEST_F(ItemUseResults, TheAllowedMessageItemOpensItsTypingLine) {
+    static std::vector<std::string> opened;
+    opened.clear();
+    s_itemUseHooks.openItemMessageInput = [](const char* preset) { opened.emplace_back(preset); };
+    potion(35, 307);
+    carry(6, 1, 0);
+    s_sceneContext.targetUseSlot = 6;
+    deliverFrame(testkit::makeUnitEvent(215, {}));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "#2029");
+    EXPECT_TRUE(s_hero.m_pendingFlags & (1u << 20)) << "typing";
+    EXPECT_FALSE(s_hero.m_pendingFlags & (1u << 22)) << "the allowance is taken";
+
+    s_hero.m_pendingFlags = 0;
+    s_hero.m_bag[6].clear();
+    deliverFrame(testkit::makeUnitEvent(215, {}));
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(s_hero.m_pendingFlags & (1u << 20));
+    s_itemUseHooks = ItemUseHooks{};
+}
+
 TEST_F(ItemUseResults, OneStatBackToItsDefault) {
     testkit::TempDir dir;
     std::vector<testkit::DefaultJobRow> rows(4);
