@@ -129,6 +129,31 @@ Frame makePersonalShopWord(uint16_t opcode, uint16_t value) { return wordsFrame(
 
 Frame makePersonalShopSwap(uint16_t first, uint16_t second) { return wordsFrame(0x120f, {first, second}); }
 
+Frame makePersonalShopContents(const PersonalShopContentsWriter& c) {
+    Frame f = makeFrame(0x120d, 8 + 528);
+    uint8_t* r = f.data() + 8;
+    const size_t offers = std::min<size_t>(c.offers.size(), 12);
+    const uint16_t look = (c.lookWord & 0xf0) ? c.lookWord : static_cast<uint16_t>(c.lookWord | offers << 4);
+    writeU16LE(r, c.shopId);
+    writeU16LE(r + 2, c.colour);
+    writeU16LE(r + 4, look);
+    std::memcpy(r + 6, c.title.data(), std::min<size_t>(c.title.size(), 61));
+    std::memcpy(r + 68, c.owner.data(), std::min<size_t>(c.owner.size(), 19));
+    for (size_t k = 0; k < 12; ++k) {
+        uint8_t* e = r + 88 + 36 * k;
+        if (k >= offers) {
+            writeU16LE(e + 4, 0xffff);  // an empty row
+            continue;
+        }
+        const PersonalShopOfferWriter& o = c.offers[k];
+        std::copy(o.item.begin(), o.item.end(), e);
+        writeU32LE(e + 28, o.price);
+        writeU16LE(e + 32, o.row);
+        e[34] = o.currency;
+    }
+    return f;
+}
+
 std::vector<Frame> sampleShopMessages() {
     ItemBytes item{};
     item.fill(0xab);
