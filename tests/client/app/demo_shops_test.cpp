@@ -108,18 +108,25 @@ TEST_F(DemoStorage2, RefusedTakesAnswerWithTheirCodes) {
     ASSERT_TRUE(answered());
     ASSERT_EQ(g_storage.takes.size(), 1u);
 
-    // The client's copy still lists entry 0: the server's list changed, so the old check value
-    // is stale and the client is told to refresh (line #539 and 0x107d, which ends the list).
-    ASSERT_EQ(s_agent.sendStorage2Move(g_storage.listId, 1, freeCell(cell + 1), check()), 1);
-    ASSERT_TRUE(answered());
-    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x107d) == 1; }));
-    EXPECT_EQ(server.lastOf(0x107d)->plain.size(), 6u);
-    EXPECT_FALSE(storage().open);
-
-    // The list again: entry 0 is now marked taken in what arrives.
-    ASSERT_EQ(s_agent.sendStorage2Open(), 1);
-    ASSERT_TRUE(answered());
-    EXPECT_EQ(readU32LE(g_storage.entries.data()), 0xffffffffu);
+    // A request naming another list, or with another check value, is stale: the client is
+    // told to refresh (line #539 and 0x107d, which ends the list's session) and opens it again,
+    // where entry 0 now arrives marked taken.
+    const uint16_t listId = g_storage.listId;
+    const struct {
+        uint16_t listId;
+        uint32_t checkOffset;
+    } stale[] = {{static_cast<uint16_t>(listId + 1), 0}, {listId, 1}};
+    for (const auto& st : stale) {
+        const int refreshes = server.countOf(0x107d);
+        ASSERT_EQ(s_agent.sendStorage2Move(st.listId, 1, freeCell(cell + 1), check() + st.checkOffset), 1);
+        ASSERT_TRUE(answered());
+        ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x107d) == refreshes + 1; }));
+        EXPECT_EQ(server.lastOf(0x107d)->plain.size(), 6u);
+        EXPECT_FALSE(storage().open);
+        ASSERT_EQ(s_agent.sendStorage2Open(), 1);
+        ASSERT_TRUE(answered());
+        EXPECT_EQ(readU32LE(g_storage.entries.data()), 0xffffffffu);
+    }
     struct Case {
         const char* what;
         uint16_t entry, cell;
@@ -140,7 +147,7 @@ TEST_F(DemoStorage2, RefusedTakesAnswerWithTheirCodes) {
         EXPECT_EQ(g_storage.takes.size(), 1u);
         EXPECT_EQ(storage().takes, 1);
     }
-    EXPECT_EQ(server.countOf(0x107d), 1) << "no refusal here asks for a refresh";
+    EXPECT_EQ(server.countOf(0x107d), 2) << "no refusal here asks for a refresh";
 }
 
 TEST_F(DemoStorage2, AConfirmGivesTheEntryIntoAFreeCellAndKeepsTheCheckWord) {
@@ -206,7 +213,7 @@ TEST_F(DemoShopSigns, SignsArePlacedThenAskedForAndShowTheirTitles) {
     ASSERT_TRUE(placed(3, kFieldObjectOwnTitle));
     ASSERT_TRUE(placed(7, kFieldObjectOwnTitle));
     EXPECT_STREQ(s_fieldObjects.entries[3].title, "Harbor Odds and Ends");
-    EXPECT_STREQ(s_fieldObjects.entries[7].title, "Tessel's [Staves]") << "a '<' cannot open markup";
+    EXPECT_STREQ(s_fieldObjects.entries[7].title, "Tessel's [Staves>") << "a '<' cannot open markup";
     EXPECT_EQ(s_fieldObjects.entries[7].colour, signs[0].sign.value);
     EXPECT_EQ(s_fieldObjects.entries[7].owner(), world.others.front().index);
     ASSERT_NE(getLiveActor(world.others.front().index), nullptr);
