@@ -2,8 +2,11 @@
 // The demo world on loopback with the demo item file read by the client: the client's world
 // state reset, the world's services installed, the agent connected to a test server that
 // serves `world` (a test changes `world` in its constructor, before the server takes it),
-// and the steps into the world as a character.
+// and the steps into the world as a character. The test runs inside its scratch folder, so
+// what the hero reads and writes on entry (its user data) is its own.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "client/data/item_file.h"
 #include "client/data/item_model.h"
@@ -30,7 +33,7 @@ protected:
         s_netServices.messageBox = [](const char*, const char*, int) {};
         testkit::writeDataFile(dir.path(), "data/scenario/Dusk Vale/item.dat",
                                testkit::writeNewItemFile(testkit::demoItemFile()));
-        testkit::ScopedCurrentDir here(dir.path());
+        here = std::make_unique<testkit::ScopedCurrentDir>(dir.path());
         ASSERT_EQ(loadItemDatabase("Dusk Vale"), 1);
         testkit::serveDemoWorld(server, world);
         s_loginKey = world.loginKey;
@@ -39,6 +42,7 @@ protected:
     void TearDown() override {
         resetWorldState();
         NetTest::TearDown();
+        here.reset();
     }
     static void resetWorldState() {
         resetActorTable();
@@ -72,6 +76,7 @@ protected:
     testkit::DemoInventoryState& serverSide() { return session().inventory; }
 
     testkit::TempDir dir;
+    std::unique_ptr<testkit::ScopedCurrentDir> here;
     testkit::TestServer server;
     testkit::DemoWorld world;
 };
