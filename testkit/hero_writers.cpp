@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/byte_order.h"
+#include "testkit/word_frames.h"
 
 namespace testkit {
 
@@ -11,16 +12,6 @@ namespace {
 void putText(uint8_t* at, size_t size, const std::string& text) {
     std::memset(at, 0, size);
     std::memcpy(at, text.data(), text.size() < size ? text.size() : size);
-}
-
-Frame wordsFrame(uint16_t opcode, std::initializer_list<uint16_t> words) {
-    Frame f = makeFrame(opcode, static_cast<uint16_t>(6 + 2 * words.size()));
-    size_t at = 6;
-    for (uint16_t w : words) {
-        writeU16LE(f.data() + at, w);
-        at += 2;
-    }
-    return f;
 }
 
 uint32_t sumToNul(const uint8_t* text, size_t size) {
@@ -143,10 +134,10 @@ Frame makeLevelUp(const LevelUpMessage& m) {
 }
 
 Frame makeBaseStat(uint16_t index, int16_t value, uint16_t freePoints) {
-    return wordsFrame(0x1149, {index, static_cast<uint16_t>(value), freePoints});
+    return makeWordsFrame(0x1149, {index, static_cast<uint16_t>(value), freePoints});
 }
 
-Frame makeResetResult(uint16_t subCode) { return wordsFrame(0x1223, {subCode}); }
+Frame makeResetResult(uint16_t subCode) { return makeWordsFrame(0x1223, {subCode}); }
 
 Frame makeExperience(uint32_t exp, uint16_t skillPoints, uint16_t level, bool kind) {
     Frame f = makeFrame(0x1146, 16);
@@ -157,11 +148,11 @@ Frame makeExperience(uint32_t exp, uint16_t skillPoints, uint16_t level, bool ki
 }
 
 Frame makeRevival(uint16_t kind, uint16_t hpRatio, int16_t mp, uint16_t action) {
-    return wordsFrame(0x1157, {kind, hpRatio, static_cast<uint16_t>(mp), action});
+    return makeWordsFrame(0x1157, {kind, hpRatio, static_cast<uint16_t>(mp), action});
 }
 
-Frame makeMpNotice(uint16_t code, uint16_t mp) { return wordsFrame(0x115b, {code, mp}); }
-Frame makeSkillMp(int16_t mp, uint16_t skill) { return wordsFrame(0x1187, {static_cast<uint16_t>(mp), skill}); }
+Frame makeMpNotice(uint16_t code, uint16_t mp) { return makeWordsFrame(0x115b, {code, mp}); }
+Frame makeSkillMp(int16_t mp, uint16_t skill) { return makeWordsFrame(0x1187, {static_cast<uint16_t>(mp), skill}); }
 
 Frame makeSkillLevel(uint16_t slot, uint16_t level, uint32_t skillPoints) {
     Frame f = makeFrame(0x114b, 16);
@@ -173,7 +164,7 @@ Frame makeSkillLevel(uint16_t slot, uint16_t level, uint32_t skillPoints) {
 
 Frame makeTimedBonus(uint16_t value, uint16_t seconds, bool announce, bool extended) {
     const uint16_t word = static_cast<uint16_t>((seconds & 0x3fff) | (announce ? 0x4000 : 0) | (extended ? 0x8000 : 0));
-    return wordsFrame(0x1211, {value, word});
+    return makeWordsFrame(0x1211, {value, word});
 }
 
 Frame makeBonusOffer(uint16_t seconds, uint32_t price) {
@@ -183,16 +174,16 @@ Frame makeBonusOffer(uint16_t seconds, uint32_t price) {
     return f;
 }
 
-Frame makeWeaponBlock(uint16_t subCode, uint16_t value) { return wordsFrame(0x11ab, {subCode, value}); }
-Frame makePackedParts(uint16_t value) { return wordsFrame(0x122f, {value}); }
+Frame makeWeaponBlock(uint16_t subCode, uint16_t value) { return makeWordsFrame(0x11ab, {subCode, value}); }
+Frame makePackedParts(uint16_t value) { return makeWordsFrame(0x122f, {value}); }
 
 Frame makeEventCounters(uint16_t opcode, uint16_t a, uint16_t b, uint16_t c) {
-    if (opcode == 0x1298) return wordsFrame(opcode, {0, 0, 0, a, b, c});
-    return wordsFrame(opcode, {a, b, c});
+    if (opcode == 0x1298) return makeWordsFrame(opcode, {0, 0, 0, a, b, c});
+    return makeWordsFrame(opcode, {a, b, c});
 }
 
 Frame makeEventCountersCleared() { return makeFrame(0x1294, 6); }
-Frame makeEventKind(uint16_t kind) { return wordsFrame(0x1295, {kind}); }
+Frame makeEventKind(uint16_t kind) { return makeWordsFrame(0x1295, {kind}); }
 Frame makeEventEnd() { return makeFrame(0x1296, 6); }
 
 uint32_t characterDataRecordSum(const Frame& characterData) {

@@ -40,10 +40,30 @@ struct Out {
     }
 };
 
-std::vector<uint8_t> rec(size_t n) { return std::vector<uint8_t>(n, 0); }
-void put32(std::vector<uint8_t>& r, size_t at, uint32_t v) { writeU32LE(r.data() + at, v); }
-void put16(std::vector<uint8_t>& r, size_t at, uint32_t v) { writeU16LE(r.data() + at, static_cast<uint16_t>(v)); }
+using Record = std::vector<uint8_t>;
+Record rec(size_t n) { return Record(n, 0); }
+void put32(Record& r, size_t at, uint32_t v) { writeU32LE(r.data() + at, v); }
+void put16(Record& r, size_t at, uint32_t v) { writeU16LE(r.data() + at, static_cast<uint16_t>(v)); }
 uint32_t hashOf(const std::string& name) { return UILayout::hashName(name.c_str()); }
+
+// A section of named elements: the stored record size and the count, then each row's record
+// built at the reader's size (the name's hash at 0, x and y at 12 and 16, the rest by `fill`)
+// and cut or padded to the stored size, followed by what `after` writes for the row.
+template <class Row, class Fill, class After = void (*)(const Row&)>
+void section(Out& o, uint32_t stored, size_t readerSize, const std::vector<Row>& rows, Fill fill,
+             After after = [](const Row&) {}) {
+    o.u32(stored);
+    o.u32(static_cast<uint32_t>(rows.size()));
+    for (const Row& e : rows) {
+        Record r = rec(readerSize);
+        put32(r, 0, hashOf(e.name));
+        put32(r, 12, static_cast<uint32_t>(e.x));
+        put32(r, 16, static_cast<uint32_t>(e.y));
+        fill(r, e);
+        o.record(r, stored);
+        after(e);
+    }
+}
 
 bool writeOut(const std::string& path, const std::vector<uint8_t>& bytes) {
     try {
@@ -97,58 +117,32 @@ std::vector<uint8_t> makeLayoutFile(const LayoutFile& l) {
         }
     }
     // 2: IMAGE.
-    o.u32(l.imageRecordSize);
-    o.u32(static_cast<uint32_t>(l.images.size()));
-    for (const LayoutImageRow& e : l.images) {
-        auto r = rec(kLayoutImageRecord);
-        put32(r, 0, hashOf(e.name));
-        put32(r, 12, static_cast<uint32_t>(e.x));
-        put32(r, 16, static_cast<uint32_t>(e.y));
+    section(o, l.imageRecordSize, kLayoutImageRecord, l.images, [](Record& r, const LayoutImageRow& e) {
         put32(r, 24, static_cast<uint32_t>(e.w));
         put32(r, 28, static_cast<uint32_t>(e.h));
         put16(r, 32, e.sprite);
         put16(r, 34, e.row);
         put32(r, 36, e.spare);
-        o.record(r, l.imageRecordSize);
-    }
+    });
     // 3: TEXT, each record followed by its default text.
-    o.u32(l.textRecordSize);
-    o.u32(static_cast<uint32_t>(l.texts.size()));
-    for (const LayoutTextRow& e : l.texts) {
-        auto r = rec(kLayoutTextRecord);
-        put32(r, 0, hashOf(e.name));
-        put32(r, 12, static_cast<uint32_t>(e.x));
-        put32(r, 16, static_cast<uint32_t>(e.y));
-        put32(r, 24, e.color);
-        put32(r, 28, static_cast<uint32_t>(e.w));
-        put32(r, 32, static_cast<uint32_t>(e.h));
-        put16(r, 36, e.align);
-        o.record(r, l.textRecordSize);
-        o.string(e.text);
-    }
+    section(
+        o, l.textRecordSize, kLayoutTextRecord, l.texts,
+        [](Record& r, const LayoutTextRow& e) {
+            put32(r, 24, e.color);
+            put32(r, 28, static_cast<uint32_t>(e.w));
+            put32(r, 32, static_cast<uint32_t>(e.h));
+            put16(r, 36, e.align);
+        },
+        [&o](const LayoutTextRow& e) { o.string(e.text); });
     // 4: SCROLL.
-    o.u32(l.scrollRecordSize);
-    o.u32(static_cast<uint32_t>(l.scrolls.size()));
-    for (const LayoutScrollRow& e : l.scrolls) {
-        auto r = rec(kLayoutScrollRecord);
-        put32(r, 0, hashOf(e.name));
-        put32(r, 12, static_cast<uint32_t>(e.x));
-        put32(r, 16, static_cast<uint32_t>(e.y));
+    section(o, l.scrollRecordSize, kLayoutScrollRecord, l.scrolls, [](Record& r, const LayoutScrollRow& e) {
         for (size_t v = 0; v < e.values.size(); ++v) put16(r, 20 + 2 * v, e.values[v]);
-        o.record(r, l.scrollRecordSize);
-    }
+    });
     // 5: RECT.
-    o.u32(l.rectRecordSize);
-    o.u32(static_cast<uint32_t>(l.rects.size()));
-    for (const LayoutRectRow& e : l.rects) {
-        auto r = rec(kLayoutRectRecord);
-        put32(r, 0, hashOf(e.name));
-        put32(r, 12, static_cast<uint32_t>(e.x));
-        put32(r, 16, static_cast<uint32_t>(e.y));
+    section(o, l.rectRecordSize, kLayoutRectRecord, l.rects, [](Record& r, const LayoutRectRow& e) {
         put32(r, 20, static_cast<uint32_t>(e.w));
         put32(r, 24, static_cast<uint32_t>(e.h));
-        o.record(r, l.rectRecordSize);
-    }
+    });
     for (const auto& s : l.extraSections) {
         o.u32(s[0]);
         o.u32(s[1]);

@@ -199,6 +199,8 @@ int main(int argc, char** argv) {
     testkit::DemoWorld world;
     // loot lies around the hero once it stands in the world
     world.dropLootOnEntry = true;
+    // personal shops' signs stand near the hero
+    world.shopSignsOnEntry = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;

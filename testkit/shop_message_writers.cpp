@@ -4,16 +4,10 @@
 #include <cstring>
 
 #include "engine/core/byte_order.h"
+#include "testkit/word_frames.h"
 
 namespace testkit {
 namespace {
-
-Frame wordsFrame(uint16_t opcode, std::initializer_list<uint16_t> words) {
-    const Frame body = wordsLE(words);
-    Frame f = makeFrame(opcode, static_cast<uint16_t>(6 + body.size()));
-    std::copy(body.begin(), body.end(), f.begin() + 6);
-    return f;
-}
 
 void putRecord(uint8_t* p, const FieldObjectWriter& o) {
     writeU16LE(p, static_cast<uint16_t>((o.index & 0x3ff) | (o.kind & 0x3f) << 10));
@@ -27,31 +21,20 @@ void putRecord(uint8_t* p, const FieldObjectWriter& o) {
 }  // namespace
 
 Frame makeStorage2Open(uint16_t value, uint16_t count, const std::vector<uint8_t>& entries) {
-    Frame f = makeFrame(0x11de, static_cast<uint16_t>(10 + entries.size()));
-    writeU16LE(f.data() + 6, value);
-    writeU16LE(f.data() + 8, count);
-    std::copy(entries.begin(), entries.end(), f.begin() + 10);
-    return f;
+    return makeWordsFrame(0x11de, {value, count}, entries);
 }
 
-Frame makeStorage2Result(uint16_t code) { return wordsFrame(0x11df, {code}); }
+Frame makeStorage2Result(uint16_t code) { return makeWordsFrame(0x11df, {code}); }
 
 Frame makeStorage2Take(uint16_t entry, uint16_t bagSlot, const ItemBytes& item) {
-    Frame f = makeFrame(0x11e0, 37);
-    writeU16LE(f.data() + 6, entry);
-    writeU16LE(f.data() + 8, bagSlot);
-    std::copy(item.begin(), item.end(), f.begin() + 10);
-    return f;
+    return makeWordsFrame(0x11e0, {entry, bagSlot}, {item.begin(), item.end()});
 }
 
 Frame makeStorage2BagItem(uint16_t bagSlot, const ItemBytes& item) {
-    Frame f = makeFrame(0x11e1, 35);
-    writeU16LE(f.data() + 6, bagSlot);
-    std::copy(item.begin(), item.end(), f.begin() + 8);
-    return f;
+    return makeWordsFrame(0x11e1, {bagSlot}, {item.begin(), item.end()});
 }
 
-Frame makeStorage2Entry(uint16_t code, uint16_t entry) { return wordsFrame(0x11e8, {code, entry}); }
+Frame makeStorage2Entry(uint16_t code, uint16_t entry) { return makeWordsFrame(0x11e8, {code, entry}); }
 
 Frame makeCarrotShopPart(const CarrotPartWriter& p) {
     Frame f = makeFrame(0x1263, 642);
@@ -74,11 +57,7 @@ std::vector<uint8_t> fieldObjectRecord(const FieldObjectWriter& o) {
     return r;
 }
 
-Frame makeFieldObject(const FieldObjectWriter& o) {
-    Frame f = makeFrame(0x120a, 16);
-    putRecord(f.data() + 6, o);
-    return f;
-}
+Frame makeFieldObject(const FieldObjectWriter& o) { return makeWordsFrame(0x120a, {}, fieldObjectRecord(o)); }
 
 Frame makeFieldObjectPlaces(const std::vector<FieldObjectWriter>& places, bool reset, int announced) {
     Frame f = makeFrame(0x120c, static_cast<uint16_t>(8 + 6 * places.size()));
@@ -108,13 +87,13 @@ Frame makeFieldObjectList(const std::vector<FieldObjectWriter>& objects, int ann
 }
 
 Frame makePersonalShopInfo(const FieldObjectWriter& o) {
-    Frame f = makeFrame(0x1207, static_cast<uint16_t>(17 + o.title.size()));
-    putRecord(f.data() + 6, o);
-    std::memcpy(f.data() + 16, o.title.data(), o.title.size());
-    return f;
+    std::vector<uint8_t> tail = fieldObjectRecord(o);
+    tail.insert(tail.end(), o.title.begin(), o.title.end());
+    tail.push_back(0);
+    return makeWordsFrame(0x1207, {}, tail);
 }
 
-Frame makeFieldObjectRemoved(uint16_t index) { return wordsFrame(0x120b, {index}); }
+Frame makeFieldObjectRemoved(uint16_t index) { return makeWordsFrame(0x120b, {index}); }
 
 Frame makePersonalShopRow(uint16_t value, uint16_t row, uint32_t amount, uint8_t byteValue) {
     Frame f = makeFrame(0x1205, 17);
@@ -125,9 +104,34 @@ Frame makePersonalShopRow(uint16_t value, uint16_t row, uint32_t amount, uint8_t
     return f;
 }
 
-Frame makePersonalShopWord(uint16_t opcode, uint16_t value) { return wordsFrame(opcode, {value}); }
+Frame makePersonalShopWord(uint16_t opcode, uint16_t value) { return makeWordsFrame(opcode, {value}); }
 
-Frame makePersonalShopSwap(uint16_t first, uint16_t second) { return wordsFrame(0x120f, {first, second}); }
+Frame makePersonalShopSwap(uint16_t first, uint16_t second) { return makeWordsFrame(0x120f, {first, second}); }
+
+Frame makePersonalShopContents(const PersonalShopContentsWriter& c) {
+    Frame f = makeFrame(0x120d, 8 + 528);
+    uint8_t* r = f.data() + 8;
+    const size_t offers = std::min<size_t>(c.offers.size(), 12);
+    const uint16_t look = (c.lookWord & 0xf0) ? c.lookWord : static_cast<uint16_t>(c.lookWord | offers << 4);
+    writeU16LE(r, c.shopId);
+    writeU16LE(r + 2, c.colour);
+    writeU16LE(r + 4, look);
+    std::memcpy(r + 6, c.title.data(), std::min<size_t>(c.title.size(), 61));
+    std::memcpy(r + 68, c.owner.data(), std::min<size_t>(c.owner.size(), 19));
+    for (size_t k = 0; k < 12; ++k) {
+        uint8_t* e = r + 88 + 36 * k;
+        if (k >= offers) {
+            writeU16LE(e + 4, 0xffff);  // an empty row
+            continue;
+        }
+        const PersonalShopOfferWriter& o = c.offers[k];
+        std::copy(o.item.begin(), o.item.end(), e);
+        writeU32LE(e + 28, o.price);
+        writeU16LE(e + 32, o.row);
+        e[34] = o.currency;
+    }
+    return f;
+}
 
 std::vector<Frame> sampleShopMessages() {
     ItemBytes item{};

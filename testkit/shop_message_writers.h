@@ -48,6 +48,22 @@ Frame makePersonalShopRow(uint16_t value, uint16_t row, uint32_t amount, uint8_t
 Frame makePersonalShopWord(uint16_t opcode, uint16_t value);  // 0x1206, 0x120E
 Frame makePersonalShopSwap(uint16_t first, uint16_t second);  // 0x120F
 
+// 0x120D, the visitor view: the 528-byte shop record from +8. Entries fill rows in order,
+// each naming its own row; the look word's bits 4-7 carry their number unless `lookWord`
+// already sets them.
+struct PersonalShopOfferWriter {
+    ItemBytes item{};
+    uint32_t price = 0;
+    uint16_t row = 0;
+    uint8_t currency = 0;
+};
+struct PersonalShopContentsWriter {
+    uint16_t shopId = 0, colour = 0, lookWord = 0;
+    std::string title, owner;
+    std::vector<PersonalShopOfferWriter> offers;  // at most 12
+};
+Frame makePersonalShopContents(const PersonalShopContentsWriter& c);
+
 // One frame of every message above with values near their edges: the fuzz seeds.
 std::vector<Frame> sampleShopMessages();
 

@@ -553,7 +553,11 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     serveDemoChatter(server, world);
     // the costume counter: lists, purchases for GEM, the bag and wear results
     serveDemoCostumes(server);
+    // the second storage, the record block and, when the world has them, the shop signs
+    serveDemoShops(server, world);
 }
+
+DemoSession* enteredDemoSession(TestServer& server, int connection) { return enteredSession(server, connection); }
 
 bool sendUnitMove(TestServer& server, int connection, uint16_t index, MapPoint from, MapPoint to, uint16_t speed) {
     MapPoint* unit = enteredUnit(server, connection, index);

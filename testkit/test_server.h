@@ -20,6 +20,7 @@
 #include "testkit/test_server_hero.h"
 #include "testkit/test_server_items.h"
 #include "testkit/test_server_loot.h"
+#include "testkit/test_server_shop.h"
 #include "testkit/world_writers.h"
 
 namespace plat {
@@ -62,6 +63,7 @@ struct DemoSession {
     DemoHeroSession hero;
     DemoInventoryState inventory;  // sent after the join (test_server_items.h)
     DemoLootState loot;  // what lies around the hero (test_server_loot.h)
+    DemoShopState shops;  // second storage, shop signs, record block (test_server_shop.h)
 };
 
 class TestServer {
@@ -179,6 +181,9 @@ struct DemoWorld {
     bool refusePickUpOnJoin = false;
     // Loot lies around the hero once it stands in the world (test_server_loot.h).
     bool dropLootOnEntry = false;
+    // Personal shops' signs stand near the hero once it stands in the world
+    // (test_server_shop.h).
+    bool shopSignsOnEntry = false;
     // The character that keeps the demo mini-pets (testkit/demo_mini_pets.h), the first two
     // of them active.
     std::string petKeeper = "Wanderer";
@@ -253,6 +258,9 @@ struct DemoWorld {
 // other at the point the server last put it. The hero's attack 0x1025 is answered with a
 // scripted fight, trap and duel (test_server_fights.h).
 void serveDemoWorld(TestServer& server, const DemoWorld& world);
+// The session of a connection that entered the world (null before the entry), for the
+// world's other serving files.
+DemoSession* enteredDemoSession(TestServer& server, int connection);
 // Answers each attack request (0x1025) of a connection with that connection's next stage:
 // `stage` (server, connection, stage number) sends it and says whether one was sent.
 void serveStagePerAttack(TestServer& server, std::function<bool(TestServer&, int, int)> stage);

@@ -9,6 +9,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
+#include "client/field/behind_body.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/field/view_globals.h"
@@ -55,16 +56,6 @@ cANM_BASE* bodyVariation(const cACTOR& a) {
         s = getMonsterVariationSprite(a.m_wMotion, v);
     }
     return hasActions(s) ? s : nullptr;
-}
-
-// Each equipment frame says, per direction row, whether it lies behind the body (1) or in
-// front of it (any other value), so every frame is drawn in exactly one of the two passes.
-bool isBehindBody(const cANM_BASE& anm, int action, int direction, int step) {
-    const cANM_ACTION* act = anm.action(action);
-    if (!act || !act->m_pStepValues || direction < 0 || step < 0 || step >= act->m_iSteps) return false;
-    const DirectionFrame df = lookupDirection(anm.m_iMirrorLayout, act->m_iKind, direction);
-    if (df.row >= act->m_iDirections) return false;
-    return act->m_pStepValues[static_cast<size_t>(df.row) * act->m_iSteps + step] == 1;
 }
 
 // One layer in the actor's direction and frame at the body's scale; blend kNoBlend draws the

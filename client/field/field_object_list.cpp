@@ -113,6 +113,9 @@ void cFieldObjectList::setTitle(uint16_t index, const char* title, uint16_t kind
 void cFieldObjectList::setPosition(uint16_t index, uint16_t x, uint16_t y) {
     FieldObjectEntry* e = entryAt(*this, index);
     if (!e) return;
+    // A place may name an entry the list does not hold yet (a reset's places always do): it
+    // becomes used, so the world's pass asks for its record.
+    e->index = static_cast<int16_t>(index);
     e->x = x;
     e->y = y;
     e->flags = static_cast<uint16_t>((e->flags & ~4u) | 8u);

@@ -6,6 +6,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/actor_set.h"
+#include "client/field/behind_body.h"
 #include "client/hud/costume_bag.h"
 #include "client/hud/costume_data.h"
 #include "client/hud/costume_shop.h"
@@ -41,15 +42,6 @@ void button(cTEXT& t, const ShopRect& r, const char* caption, bool marked, bool 
                   caption);
 }
 
-// A part frame lies behind the body when its step value is 1; every other value is in front.
-bool partFrameBehind(const cANM& anm, int action, int direction, int step) {
-    const cANM_ACTION* act = anm.action(action);
-    if (!act || !act->m_pStepValues || step < 0 || step >= act->m_iSteps) return false;
-    const DirectionFrame df = lookupDirection(anm.m_iMirrorLayout, act->m_iKind, direction);
-    if (df.row >= act->m_iDirections) return false;
-    return act->m_pStepValues[static_cast<size_t>(df.row) * act->m_iSteps + step] == 1;
-}
-
 void drawParts(const CostumeShop& s, const int* order, int count, bool behind, int x, int y, int action, int direction,
                int step) {
     const int parts = s_costumeManager.getPartCount(s.costume);
@@ -60,7 +52,7 @@ void drawParts(const CostumeShop& s, const int* order, int count, bool behind, i
             if (!behind && p->alwaysBehind) continue;
             cANM* anm = s_costumeManager.loadPartSprite(s.costume, n);
             if (!anm || isCostumeFrameMissing(anm, action, direction, step)) continue;
-            const bool back = partFrameBehind(*anm, action, direction, step);
+            const bool back = isBehindBody(*anm, action, direction, step);
             if (behind ? (back || p->alwaysBehind) : !back)
                 anm->Put(x, y, action, direction, step, kCostumePreviewScale, kCostumePreviewScale, 7, 32);
         }

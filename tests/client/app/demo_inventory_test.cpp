@@ -4,72 +4,12 @@
 // keeps the two in step, and the key that opens the warehouse survives the repair pass.
 #include <string>
 
-#include "client/data/item_file.h"
-#include "client/data/item_model.h"
-#include "client/field/actor.h"
-#include "client/field/field_map.h"
-#include "client/hero/hero.h"
-#include "client/hero/net_links.h"
-#include "client/net/messages/item_messages.h"
-#include "client/net/messages/world_messages.h"
-#include "testkit/data_writers.h"
 #include "testkit/demo_item_writers.h"
-#include "testkit/temp_dir.h"
-#include "tests/client/net/net_fixture.h"
+#include "tests/client/app/demo_world_fixture.h"
 
 namespace {
 
-class DemoInventory : public nettest::NetTest {
-protected:
-    void SetUp() override {
-        NetTest::SetUp();
-        resetActorTable();
-        resetActorManager();
-        resetHero();
-        resetField();
-        resetWorldMessageState();
-        resetItemTables();
-        resetItemServices();
-        installWorldNetServices();
-        s_netServices.messageBox = [](const char*, const char*, int) {};
-        testkit::writeDataFile(dir.path(), "data/scenario/Dusk Vale/item.dat",
-                               testkit::writeNewItemFile(testkit::demoItemFile()));
-        testkit::ScopedCurrentDir here(dir.path());
-        ASSERT_EQ(loadItemDatabase("Dusk Vale"), 1);
-        testkit::serveDemoWorld(server, world);
-        s_loginKey = world.loginKey;
-        ASSERT_TRUE(connectTo(server));
-    }
-    void TearDown() override {
-        resetActorTable();
-        resetActorManager();
-        resetHero();
-        resetField();
-        resetWorldMessageState();
-        resetItemTables();
-        resetItemServices();
-        NetTest::TearDown();
-    }
-    bool arrives(uint16_t opcode) {
-        return pumpUntil(server, [&] {
-            s_agent.dispatchPackets();
-            return s_agent.m_receivedThisPass[opcode - kFirstHandledOpcode] == 1;
-        });
-    }
-    void enter(const char* character) {
-        resetHero();
-        setFieldSize(40, 40);
-        ASSERT_EQ(s_agent.sendEnterGame(0, world.account.c_str(), character), 1);
-        ASSERT_TRUE(arrives(0x1121));
-        ASSERT_EQ(s_agent.sendJoinReady(), 1);
-        ASSERT_TRUE(arrives(0x1143));
-        ASSERT_STREQ(s_hero.m_name, character);
-    }
-    testkit::DemoInventoryState& serverSide() { return server.demoSessions.begin()->second.inventory; }
-    testkit::TempDir dir;
-    testkit::TestServer server;
-    testkit::DemoWorld world;
-};
+using DemoInventory = demotest::DemoWorldTest;
 
 TEST_F(DemoInventory, EveryCharactersCheckWordIsTheServers) {
     for (const testkit::DemoCharacter& c : world.characters) {

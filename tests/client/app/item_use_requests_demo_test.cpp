@@ -7,71 +7,23 @@
 
 #include "client/app/popup_menu.h"
 #include "client/app/scene_answers.h"
-#include "client/data/item_file.h"
-#include "client/data/item_model.h"
-#include "client/field/actor.h"
-#include "client/field/field_map.h"
-#include "client/hero/hero.h"
 #include "client/hero/item_use.h"
-#include "client/hero/net_links.h"
 #include "client/hud/count_popup.h"
-#include "client/net/messages/item_messages.h"
-#include "client/net/messages/world_messages.h"
-#include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "platform/input.h"
-#include "testkit/data_writers.h"
 #include "testkit/demo_inventory.h"
 #include "testkit/demo_item_writers.h"
-#include "testkit/temp_dir.h"
-#include "tests/client/net/net_fixture.h"
+#include "tests/client/app/demo_world_fixture.h"
 
 namespace {
 
-class DemoItemUse : public nettest::NetTest {
+class DemoItemUse : public demotest::DemoWorldTest {
 protected:
     void SetUp() override {
-        NetTest::SetUp();
-        resetActorTable();
-        resetActorManager();
-        resetHero();
-        resetField();
-        resetWorldMessageState();
-        resetItemTables();
-        resetItemServices();
-        resetSceneContext();
-        installWorldNetServices();
-        s_netServices.messageBox = [](const char*, const char*, int) {};
-        testkit::writeDataFile(dir.path(), "data/scenario/Dusk Vale/item.dat",
-                               testkit::writeNewItemFile(testkit::demoItemFile()));
-        testkit::ScopedCurrentDir here(dir.path());
-        ASSERT_EQ(loadItemDatabase("Dusk Vale"), 1);
-        testkit::serveDemoWorld(server, world);
-        s_loginKey = world.loginKey;
-        ASSERT_TRUE(connectTo(server));
-        setFieldSize(40, 40);
-        ASSERT_EQ(s_agent.sendEnterGame(0, world.account.c_str(), "Lantern"), 1);
-        ASSERT_TRUE(arrives(0x1121));
-        ASSERT_EQ(s_agent.sendJoinReady(), 1);
-        ASSERT_TRUE(arrives(0x1143));
-    }
-    void TearDown() override {
-        resetActorTable();
-        resetActorManager();
-        resetHero();
-        resetField();
-        resetWorldMessageState();
-        resetItemTables();
-        resetItemServices();
-        resetSceneContext();
-        NetTest::TearDown();
-    }
-    bool arrives(uint16_t opcode) {
-        return pumpUntil(server, [&] {
-            s_agent.dispatchPackets();
-            return s_agent.m_receivedThisPass[opcode - kFirstHandledOpcode] == 1;
-        });
+        DemoWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        enter("Lantern");
     }
     // Pumps until the gate opens again (the result arrived) and the slot message followed.
     bool answered(uint16_t slot, uint8_t count) {
@@ -81,10 +33,6 @@ protected:
             return !s_agent.m_itemRequestPending && item && item->count() == count;
         });
     }
-    testkit::DemoInventoryState& serverSide() { return server.demoSessions.begin()->second.inventory; }
-    testkit::TempDir dir;
-    testkit::TestServer server;
-    testkit::DemoWorld world;
 };
 
 TEST_F(DemoItemUse, BagAndBeltUsesAreAnsweredAndBothSidesKeepStep) {
