@@ -42,6 +42,9 @@
 // the count popup and the drop-clean window
 #include "client/hud/count_popup.h"
 #include "client/hud/drop_clean_window.h"
+// the minimap and the guide window
+#include "client/hud/guide_window.h"
+#include "client/hud/minimap.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/boost_seconds.h"
@@ -162,6 +165,12 @@ void drawPlayView() {
     if (!s_pPlayerActor) return;
     // not built yet: the full-screen panels (27 world map, 28 guide, 37 chapter scene,
     // 38 book reader, 39 index book), drawn alone when one is open.
+    // The guide window stands in place of the world and the HUD.
+    if (isGuideWindowOpen()) {
+        clearScreen();
+        drawGuideWindow();
+        return;
+    }
     drawWorldAndHud();
     // The chat box closes at the end of the frame that asked for it.
     applyChatInputCloseRequest();
@@ -328,8 +337,13 @@ int updatePlayFrame() {
     if (!(s_pPlayerActor && s_pPlayerActor->isDead())) updateHudInput();
     // The drop-clean window (panel 44) in the panel update list, after the HUD input.
     updateDropCleanWindow();
+    // The guide window (panel 28) in the panel update list.
+    updateGuideWindow();
     // The chat captures end by time here as well as when a line arrives.
     s_chatHistory.checkCaptures();
+    // The minimap before the banners.
+    record("minimap");
+    updateMinimap();
     record("banners");
     updateBanner(s_mapTitleBanner);
     updateBanner(s_secondBanner);
@@ -388,6 +402,8 @@ void drawWorldAndHud() {
     applyHeroScreenEffects();
     record("draw hud bar");
     drawHudBar();
+    // The minimap over the HUD bar, left out in an event's observer view.
+    if (!s_observerView) drawMinimap();
     // The chat pane, over the world and under the system log.
     drawChatPane();
     record("draw system log");

@@ -13,7 +13,8 @@ int isAnyWindowOpen() {
     // the costume shop and the open tests of the panels. They sit on floors above this one
     // and will answer through a hook.
     const int countPopup = s_windowOpenHooks.countPopupOpen && s_windowOpenHooks.countPopupOpen() ? 1 : 0;
-    return (s_messageBox.m_bActive ? 1 : 0) + (s_worldChangePending ? 1 : 0) + countPopup;
+    const int guide = s_windowOpenHooks.guideWindowOpen && s_windowOpenHooks.guideWindowOpen() ? 1 : 0;
+    return (s_messageBox.m_bActive ? 1 : 0) + (s_worldChangePending ? 1 : 0) + countPopup + guide;
 }
 
 void resetWorldInput() {

@@ -17,6 +17,8 @@ int isAnyWindowOpen();
 // floor (and by tests); an entry not filled answers 0.
 struct WindowOpenHooks {
     int (*countPopupOpen)() = nullptr;
+    // the guide window (panel 28)
+    int (*guideWindowOpen)() = nullptr;
 };
 extern WindowOpenHooks s_windowOpenHooks;
 
