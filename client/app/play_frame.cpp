@@ -342,7 +342,6 @@ int updatePlayFrame() {
     // The chat captures end by time here as well as when a line arrives.
     s_chatHistory.checkCaptures();
     // The minimap before the banners.
-    record("minimap");
     updateMinimap();
     record("banners");
     updateBanner(s_mapTitleBanner);
