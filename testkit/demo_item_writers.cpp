@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/byte_order.h"
+#include "testkit/costume_writers.h"
 #include "testkit/demo_inventory.h"
 #include "testkit/item_writers.h"
 
@@ -18,7 +19,11 @@ constexpr uint16_t kOffHandClass = 12; // slot kind 1
 constexpr uint16_t kLinkedItemKind = 212;
 constexpr uint16_t kAttackOption = 1;
 constexpr uint16_t kDefenceOption = 0;
-constexpr int kDemoTemplateCount = kDemoLastTemplate + 1;
+// The costume templates lie past the inventories' ones (testkit/costume_writers.h).
+constexpr int kDemoTemplateCount =
+    std::max<int>(kDemoLastTemplate, kDemoCostumeFirstTemplate + kDemoCostumeCount - 1) + 1;
+// Records this long carry the template's extension up to the costume word.
+constexpr uint32_t kDemoRecordSize = kItemRecordCostumeIdAt + 2;
 
 uint32_t jobBit(int job) { return 1u << job; }
 
@@ -52,6 +57,8 @@ Bytes storedItemRecord(const ItemTemplate& t, uint32_t size) {
     copy(306, 414, kTplFixedOptions2);
     copy(414, 534, 314);
     r.resize(size);
+    // The loader reads the extension from record byte 426 on, the costume word at 650.
+    if (size >= kItemRecordCostumeIdAt + 2) writeU16LE(r.data() + kItemRecordCostumeIdAt, t.u16(kTplCostumeId));
     return r;
 }
 
@@ -106,6 +113,12 @@ NewItemFile demoItemFile() {
         rows[t.index] = t.row;
         f.descriptions[t.index] = t.description;
     }
+    // the costumes the demo server sells
+    for (const DemoCostumeTemplate& t : demoCostumeTemplates()) {
+        rows[t.index] = t.row;
+        f.descriptions[t.index] = t.description;
+    }
+    f.recordSize = kDemoRecordSize;
     // where each lies on the ground
     setDemoGroundFrames(rows);
     for (const ItemTemplate& t : rows) f.records.push_back(storedItemRecord(t, f.recordSize));

@@ -24,7 +24,9 @@
 #include "testkit/patch_server.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_actions.h"
+#include "testkit/test_server_boss.h"
 #include "testkit/test_server_relay.h"
+#include "testkit/test_server_status.h"
 
 namespace {
 
@@ -106,6 +108,8 @@ void usage() {
         "  --seconds N      stop after N seconds (default 0: run until interrupted)\n"
         "  --map-change N   every N seconds, move each player in the world to the other\n"
         "                   demo town (default 0: never)\n"
+        "  --boss-event N   N seconds after each entry, announce the Sage's boss event\n"
+        "                   (unit event 135; default 0: never)\n"
         "  --patches FOLDER serve the patches published in FOLDER (\"manifest.txt\" and the\n"
         "                   archives it names) with nginx on 127.0.0.1, and answer the\n"
         "                   launcher's version query with the newest version of the\n"
@@ -188,6 +192,7 @@ bool startPatchSide(PatchSide& side, const std::string& folder, long port, long 
 
 int main(int argc, char** argv) {
     long loginPort = kLoginServerPort, gamePort = kGameServerPort, seconds = 0, mapChange = 0;
+    long bossEventSeconds = 0;  // the boss event's timer (0: never)
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -209,6 +214,9 @@ int main(int argc, char** argv) {
         } else if (a == "--seconds" && hasValue && number(argv[i + 1], 0, 86400 * 365, &seconds)) {
             ++i;
         } else if (a == "--map-change" && hasValue && number(argv[i + 1], 0, 86400, &mapChange)) {
+            ++i;
+        // the boss event's timer
+        } else if (a == "--boss-event" && hasValue && number(argv[i + 1], 0, 86400, &bossEventSeconds)) {
             ++i;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
@@ -247,6 +255,8 @@ int main(int argc, char** argv) {
     testkit::serveDemoWorld(login, loginWorld);
     testkit::serveDemoWorld(game, gameWorld);
     testkit::serveDemoActions(game, gameWorld, std::make_shared<testkit::DemoActionLog>());
+    // the status window: free points and detail values after the entry, stat point requests
+    testkit::serveDemoStatus(game, std::make_shared<testkit::DemoStatusLog>());
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",
@@ -269,6 +279,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, requestStop);
     std::signal(SIGINT, requestStop);
     std::map<int, RatLife> ratLives;
+    testkit::BossEventTimer bossEvents{static_cast<uint32_t>(bossEventSeconds) * 1000u, {}};
     while (!g_stop && (seconds == 0 || plat::tickCount() - start < static_cast<uint32_t>(seconds) * 1000u)) {
         login.poll(patchSide.query ? 10 : 20);
         game.poll(patchSide.query ? 10 : 20);
@@ -287,6 +298,8 @@ int main(int argc, char** argv) {
             }
         }
         stepRatLife(game, world, ratLives, quiet);
+        // the boss event, once per entry
+        if (bossEventSeconds > 0 && bossEvents.step(game) > 0) std::printf("game: boss event 135 sent\n");
         show("login", login, shownLogin);
         show("game", game, shownGame);
         if (relay.listening()) show("relay", relay, shownRelay);

@@ -3,6 +3,7 @@
 #include "testkit/test_server_chat_relay.h"
 #include "testkit/test_server_chat.h"
 #include "testkit/test_server_fights.h"
+#include "testkit/test_server_item_use.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -19,6 +20,7 @@
 #include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
 #include "testkit/companion_message_writers.h"
+#include "testkit/test_server_costume.h"
 #include "testkit/demo_mini_pets.h"
 #include "testkit/demo_skill_tree.h"
 
@@ -539,6 +541,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     serveDemoFights(server, world);
     serveDemoHero(server);
     serveDemoItems(server, world);
+    // the hero's use requests answered (0x113b, 0x113c)
+    serveDemoItemUse(server);
     // the loot around the hero and its pick-ups
     if (world.dropLootOnEntry) serveDemoLoot(server, world);
     // the guild record and members asked for at the join
@@ -547,6 +551,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     serveChatRelay(server, world);
     // Tessel and Corvin answer the player's lines, shouts and whispers
     serveDemoChatter(server, world);
+    // the costume counter: lists, purchases for GEM, the bag and wear results
+    serveDemoCostumes(server);
 }
 
 bool sendUnitMove(TestServer& server, int connection, uint16_t index, MapPoint from, MapPoint to, uint16_t speed) {

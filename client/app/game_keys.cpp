@@ -16,6 +16,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/ground_items.h"
 #include "client/hud/chat_pane.h"
+#include "client/hud/costume_shop.h"
 // the minimap's keys and its map point
 #include "client/field/field_map.h"
 #include "client/hud/minimap.h"
@@ -269,7 +270,7 @@ void handleGameKeys() {
     if (!chatOpen && pressed(kKeySpaceBar)) s_hero.autoLoot();  // not built yet: its stop on release
     if (pressed(kKeyF10)) s_clientConfig.flags ^= kConfigGroundLabels;
     if (!chatOpen) {
-        // not built yet: P opens and closes the costume shop.
+        if (pressed(kKeyP)) toggleCostumeShop();
         const uint16_t hovered = s_hoveredActor;
         if (pressed(kKeyV) && s_sceneContext.keyPermission[0]) s_agent.sendCommand(38, hovered, 0);
         if (pressed(kKeyB) && s_sceneContext.keyPermission[1]) s_agent.sendCommand(38, hovered, 1);

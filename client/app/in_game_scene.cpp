@@ -19,6 +19,7 @@
 #include "client/data/text_table.h"
 #include "client/field/duel_timer.h"
 #include "client/field/field_lists.h"
+#include "client/effects/boss_event.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/center_notice.h"
 #include "client/field/effect_manager.h"
@@ -43,6 +44,7 @@
 #include "client/hud/system_log.h"
 // the drop-clean window
 #include "client/hud/drop_clean_window.h"
+#include "client/hud/status_window.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
@@ -376,7 +378,9 @@ void resetMapScene() {
     resetFieldMessages();
     resetCountdowns();
     resetFieldLists();
-    // not built yet: the damage numbers and the boss event player.
+    // not built yet: the damage numbers.
+    // A boss event cut off by the map change stops, and the world it may have hidden shows.
+    stopBossEventForMapReset();
     if (s_firstJoinAfterSelect) {
         // not built yet: the panels' one-time reset and their widgets and button groups,
         // the sound-effects switch, the welcome notice. (The world
@@ -414,6 +418,8 @@ void resetMapScene() {
     setUpChatInput(s_mainWindow.m_hWnd, &s_mainText);
     // the drop-clean window's boxes live in the main window too
     setUpDropCleanWindow(s_mainWindow.m_hWnd, &s_mainText, &s_thirdText);
+    // the status window's texts in the main text object
+    setUpIntegratedStatus(&s_mainText);
     s_firstJoinAfterSelect = 0;
     clearFieldMarkers();
     resetCenterNotice();

@@ -30,6 +30,7 @@
 #include "client/hero/title_manager.h"
 #include "client/hud/message_box_style.h"
 // the count popup
+#include "client/hud/costume_data.h"
 #include "client/hud/count_popup.h"
 #include "client/state/guild_name_table.h"
 #include "engine/core/crash_report.h"
@@ -201,7 +202,7 @@ constexpr LoaderStep kRealSteps[kLoaderStepCount] = {
     {"scenario project", scenarioStep, nullptr},
     {"actor manager", actorManagerStep, nullptr},
     {"sprite registry", registryStep, nullptr},
-    {"costume data", nullptr, nullptr},
+    {"costume data", loadCostumeDataStep, nullptr},
     {"fighter data", loadFighterData, "failed to load fighter skill data"},
     {"skill file", skillFileStep, "failed to load skill data"},
     {"trap skills", loadTrapSkills, "failed to load trap skill data"},

@@ -9,6 +9,7 @@
 #include "client/app/startup.h"
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
+#include "client/hud/costume_links.h"
 #include "client/hud/notice_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/error_box.h"
@@ -52,6 +53,8 @@ void drawInGame() { drawInGameScene(); }
 void registerClientHandlers() {
     registerInGameSceneHandlers();
     registerNoticeHandlers();
+    // the costume shop, bag and wear results
+    registerCostumeHandlers();
 }
 
 int emptyUpdate() { return checkErrorCount(); }

@@ -16,6 +16,7 @@
 #include "client/data/text_table.h"
 #include "client/effects/skill_manager.h"
 #include "client/effects/world_hide.h"
+#include "client/effects/boss_event.h"
 #include "client/field/field_lists.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
@@ -40,7 +41,9 @@
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 // the count popup and the drop-clean window
+#include "client/hud/status_window.h"
 #include "client/hud/count_popup.h"
+#include "client/hud/costume_shop.h"
 #include "client/hud/drop_clean_window.h"
 // the minimap and the guide window
 #include "client/hud/guide_window.h"
@@ -56,6 +59,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "platform/clock.h"
+#include "platform/cursor_picture.h"
 #include "platform/input.h"
 
 int s_pendingTargetAction;
@@ -178,11 +182,13 @@ void drawPlayView() {
         s_hideChatInputPending = 0;
         hideChatInput();
     }
-    // not built yet: while the chapter scene, the book reader or the index book is open or a
-    // boss event plays, these three are left out.
-    drawBoostTimers();
-    drawNoticeBanner();
-    drawCenterNotice();
+    // not built yet: while the chapter scene, the book reader or the index book is open,
+    // these three are left out.
+    if (!s_bossEventPlayer.playing()) {
+        drawBoostTimers();
+        drawNoticeBanner();
+        drawCenterNotice();
+    }
     // not built yet: the status box (war scoreboard or event counter); the chapter scene's
     // darkened view.
 }
@@ -264,11 +270,16 @@ const char* actorCursor(const cACTOR& a) {
     return nullptr;
 }
 
+// The name chosen while the cursor is hidden.
+constexpr char kHiddenCursor[] = "";
+
 const char* chooseCursor() {
     // not built yet: the book reader and the index book, which also keep the normal cursor.
     if (s_messageBox.m_bActive || isPopupMenuOpen()) return "NORMAL_CURSOR";
     if (s_inputBlocked) return "EVENT";
-    // not built yet: the chapter scene and the boss event (no cursor while they play).
+    // not built yet: the chapter scene (no cursor while it hides it).
+    // No cursor while a boss event plays.
+    if (s_bossEventPlayer.playing()) return kHiddenCursor;
     if (const cACTOR* a = getLiveActor(s_hoveredActor))
         if (const char* name = actorCursor(*a)) return name;
     if (s_hoveredGroundItem != 0xffff) return "PICK";
@@ -284,6 +295,8 @@ void updateCursorShape() {
     if (name == s_cursorName) return;
     s_cursorName = name;
     setCursorOnce(clientCursor(name));
+    // A hidden cursor: the picture set is none, so the next named cursor shows again.
+    if (name == kHiddenCursor) plat::setCursorPicture(0);
 }
 
 // ---- the play frame ----
@@ -330,13 +343,19 @@ int updatePlayFrame() {
     if (s_secondTick) tickBoostSeconds();
     record("field lists");
     updateFieldListsInput(plat::tickCount(), s_frameCounter);
-    // not built yet: the chat captures, the boss event player, the NPC dialogue, updatePanels
+    // The boss event scene, one tick per play frame (its result is not used).
+    s_bossEventPlayer.update();
+    // not built yet: the chat captures, the NPC dialogue, updatePanels
     // (HUD input and every panel), the minimap and the companion list.
     // The HUD input comes first in the panel update list; a dead hero gets only the game menu.
     record("hud input");
     if (!(s_pPlayerActor && s_pPlayerActor->isDead())) updateHudInput();
     // The drop-clean window (panel 44) in the panel update list, after the HUD input.
     updateDropCleanWindow();
+    // The status window (panel 2) in the panel update list.
+    updateIntegratedStatus();
+    // The costume shop (panel 45) in the panel update list.
+    updateCostumeShop();
     // The guide window (panel 28) in the panel update list.
     updateGuideWindow();
     // The chat captures end by time here as well as when a line arrives.
@@ -395,21 +414,31 @@ void drawWorldAndHud() {
         drawServerWeather(playing);
         drawMapWeather(playing);
     }
-    // not built yet: the event-field strip, the HUD's overlay layers, the boss event, the
+    // not built yet: the event-field strip, the HUD's overlay layers, the
     // HUD bar, the minimap, the chat pane, the open panel.
-    // The hero's screen effects over the world, then the HUD bar.
+    // The hero's screen effects over the world, then the boss event scene, then the HUD bar.
     applyHeroScreenEffects();
+    s_bossEventPlayer.draw();
+    // While a boss event plays the minimap, the chat pane, the open panel and the system log
+    // stay hidden.
+    const bool bossEventPlays = s_bossEventPlayer.playing();
     record("draw hud bar");
     drawHudBar();
-    // The minimap over the HUD bar, left out in an event's observer view.
-    if (!s_observerView) drawMinimap();
+    // The minimap over the HUD bar, left out in an event's observer view and while a boss event
+    // plays.
+    if (!s_observerView && !bossEventPlays) drawMinimap();
     // The chat pane, over the world and under the system log.
-    drawChatPane();
+    if (!bossEventPlays) drawChatPane();
     record("draw system log");
-    drawSystemLog();
+    if (!bossEventPlays) drawSystemLog();
     // not built yet: the NPC dialogue, the party and trade windows, the panel frame.
     // The drop-clean window as the open panel, the popup menu, then the count popup over them.
     drawDropCleanWindow();
+    // The status window as the open panel (panel 2).
+    drawIntegratedStatus();
+    // The costume shop as the open panel.
+    drawCostumeShop();
+    if (!bossEventPlays) drawDropCleanWindow();
     record("draw popup menu");
     drawPopupMenu();
     // not built yet: the held item.

@@ -18,6 +18,7 @@
 #include "client/hero/hero.h"
 #include "client/hero/relay_senders.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/count_popup.h"
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
 #include "client/state/hero.h"
@@ -37,6 +38,7 @@ constexpr int kPlayerMenuFirst = 22;
 constexpr int kPlayerMenuTexts[6] = {313, 231, 352, 380, 425, 955};
 constexpr int kWrapperNameSize = 16;
 constexpr uint32_t kTplFlagNoDrop = 1u << 13;  // the template forbids dropping
+constexpr int kCountDropKind = 2;               // the count popup asking how many to drop
 
 enum : int {
     kTextNoDrop = 1039,
@@ -161,6 +163,17 @@ void mapNotice() {
     fieldLog(fieldText(kTextMapNumber, "d", map), kWhite);
 }
 
+// A single item is dropped at once; a stack asks how many first, and the answer drops them
+// (pollMenuDropCount).
+void dropMenuItem(uint16_t slot, const ItemInstance& item) {
+    s_hero.setPendingDrop(slot);
+    if (CCountPopup::itemMaximum(item) <= 1) {
+        s_hero.confirmDrop(1);
+        return;
+    }
+    s_countPopup.open(s_mousePos.x, s_mousePos.y, slot, &item, kCountDropKind, 0, 0, nullptr, nullptr);
+}
+
 // The ids 0-82 of the item, party, guild and player menus.
 void runTableChoice(int id) {
     const SceneContext& c = s_sceneContext;
@@ -173,12 +186,10 @@ void runTableChoice(int id) {
                 fieldLog(fieldText(kTextNoDrop), kWhite);
                 break;
             }
-            // not built yet: the drop of a single item and the count popup of a stack.
+            dropMenuItem(c.menuSlot, *item);
             break;
         }
-        case 1:
-            // not built yet: the hero's use of the menu's item.
-            break;
+        case 1: s_hero.useItem(c.menuSlot); break;
         case 2:
             if (mustWait(kTextWaitForMap)) break;
             // not built yet: the world map (mode 1), unless the map is of kind 27.
@@ -276,7 +287,15 @@ void runPopupMenuChoice(int id) {
     }
 }
 
+void pollMenuDropCount() {
+    if (!s_countPopup.isOpen() || s_countPopup.m_iKind != kCountDropKind) return;
+    const int result = s_countPopup.update();
+    if (result == kCountDropKind) s_hero.confirmDrop(static_cast<uint32_t>(s_countPopup.m_iAmount));
+    else if (result != 0) s_hero.clearPendingDrop();
+}
+
 void handlePopupMenuChoice() {
+    pollMenuDropCount();
     if (!s_popupMenu.m_bOpen) {
         releaseHoverOwner(kHoverPopupMenu);
         return;

@@ -15,6 +15,7 @@
 #include "client/hero/party_links.h"
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/costume_shop.h"
 #include "client/net/agent.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
@@ -87,7 +88,14 @@ void addChosenFriend() {
 void setItemMessageMark(bool on) {
     if (on) s_hero.m_pendingFlags |= kItemMessageMarked;
     else s_hero.m_pendingFlags &= ~kItemMessageMarked;
-    // not built yet: the hero's item-message summary question (answer 1054).
+    s_hero.confirmItemMessage();
+}
+
+// The stone or tool the hero used on another item, on that item.
+void useSpecialItem() {
+    const uint16_t source = s_hero.m_itemOnItem[0];
+    const ItemInstance* item = s_hero.getUsableItem(source);
+    if (item) s_agent.sendSpecialItemUse(item->templateIndex(), source, s_hero.m_itemOnItem[1]);
 }
 
 }  // namespace
@@ -129,9 +137,7 @@ int runSceneAnswer(int answer) {
             break;
         case 1026:
         case 1072:
-        case 1116:
-            // not built yet: the hero's pending special item (0x1066).
-            break;
+        case 1116: useSpecialItem(); break;
         case 1027:
             // not built yet: the warehouse's storage confirmation.
             break;
@@ -166,10 +172,8 @@ int runSceneAnswer(int answer) {
         case kAnswerMarkerTravel:
             if (s_mapMarkers.confirmed != kNone) s_agent.sendMarkerChoice(s_mapMarkers.confirmed);
             break;
-        case 1046:
-        case 1047:
-            // not built yet: the requests 0x107b and 0x108d.
-            break;
+        case 1046: s_agent.sendStorage2Open(); break;
+        case 1047: s_agent.sendPersonalShopClose(); break;
         case 1048:
         case 1049:
             // not built yet: the personal shop.
@@ -178,9 +182,7 @@ int runSceneAnswer(int answer) {
         case 1051: s_agent.sendMenuCommand(); break;
         case kAnswerChatItemSend: setItemMessageMark(true); break;
         case kAnswerChatItemCancel: setItemMessageMark(false); break;
-        case 1054:
-            // not built yet: the hero's item message 0x10c7.
-            break;
+        case 1054: s_hero.sendItemMessage(0); break;
         // ---- respawn ----
         case 1055: s_agent.sendRespawnChoice(0); break;
         case 1056: respawnThenWait(2); break;
@@ -252,11 +254,11 @@ int runSceneAnswer(int answer) {
         case 1127:
         case 1130:
         case 1131:
-        case 1140:
             // not built yet: the stored values and steps of the windows that ask these (title
             // page, panels 36, 10, 22, 24, 42, 40, 43, the event and war values, the
-            // warehouse, the costume shop).
+            // warehouse).
             break;
+        case kAnswerCostumeBuy: buyCostume(); break;
         case kAnswerCompanionItem:
             // not built yet: the companion item's stored id (command 6 with its slot).
             break;

@@ -21,6 +21,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor_palettes.h"
 #include "client/effects/effect_hooks_install.h"
+#include "client/effects/boss_event.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/field_net_links.h"
 #include "client/hero/hero.h"
@@ -34,9 +35,16 @@
 #include "client/hud/ime_window_hook.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
+#include "client/hud/tracked_quests.h"
+#include "client/panels/world_map_data.h"
 // the count popup and the drop-clean window
 #include "client/hud/count_popup.h"
+#include "client/hud/costume_links.h"
 #include "client/hud/drop_clean_window.h"
+#include "client/hud/status_detail_pages.h"
+#include "client/hud/status_title_page.h"
+#include "client/hud/status_window.h"
+#include "client/hud/item_message_input.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "engine/core/crash_report.h"
@@ -109,16 +117,30 @@ int initSystems() {
     // the hero's values in item names and descriptions
     installItemNameHeroServices();
     installSkillEffectHooks();
+    // the boss event scenes: unit event 135 and the world input's open-window count
+    installBossEventHooks();
     installSystemLog();
     installNoticeBanner();
     installChatPaneServices();
     // the count popup among the open windows; the drop-clean window over the world and the HUD keys
     installCountPopupHooks();
     installDropCleanHooks();
+    // the costume bodies for the field, the costume shop among the open windows and panel 45
+    installCostumeLinks();
     // chat lines, whispers, the banner line and items shown in the chat
     installChatLinks();
     // the ground items' drawing and picking for the field, the drop-clean profile loaded
     installGroundItemHooks();
+    // the status window (panel 2): its close step and the HUD's status button
+    installIntegratedStatus();
+    // the status window's title page (tab 1) and detail pages (tabs 2-5)
+    installStatusTitlePage();
+    installStatusDetailPages();
+    // the hero's item message typed in the chat input
+    installItemMessageInput();
+    // the quest routes' world-map search, and the tracked quests rebuilt by the quest messages
+    installWorldMapSearch();
+    installTrackedQuestLinks();
     // The banner's bold 14-pixel face and the boost line's bold 13-pixel one.
     setUpNoticeBanner(&s_fontTexts[12]);
     setUpBoostTimers(&s_mainText, &s_fontTexts[11]);

@@ -114,9 +114,7 @@ void runPendingTargetAction() {
         // not built yet: the trade window and the trade invitation 0x1050.
     }
     if ((bits & kItemOnActor) && actor) s_agent.sendUseItemOnTarget(s_sceneContext.targetUseSlot, actor->m_wId);
-    if (bits & kTargetItemOnSlot) {
-        // not built yet: the hero's use of the waiting item on the inventory slot under the
-        // mouse.
-    }
+    if ((bits & kTargetItemOnSlot) && s_hoveredInventorySlot != 0xffff)
+        s_hero.useItemOnItem(s_sceneContext.targetUseSlot, s_hoveredInventorySlot);
     finish();
 }

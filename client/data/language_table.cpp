@@ -413,3 +413,25 @@ void resetLanguageTable() {
     s_languageTable.release();
     resetStatusTexts();
 }
+
+const char* LanguageTable::getKeyedText(uint32_t category, int64_t key, int number) const {
+    const std::string* text = nullptr;
+    auto entry = [&](const auto& list, int i) {
+        if (i >= 0 && i < static_cast<int>(list.size())) text = &list[static_cast<size_t>(i)];
+    };
+    switch (category) {
+    case kCategoryStatusTabs:
+        if (key >= 0 && (key & 0xfff) == 2) entry(g_statusTabTexts, (key >> 12) >= 1 && (key >> 12) <= 7 ? static_cast<int>(key >> 12) : -1);
+        break;
+    case kCategoryStatusLines:
+        if (key == kStatusLineInfo) entry(g_statusInfoTexts, number);
+        else if (key == kStatusLineStat) entry(g_statusStatTexts, number);
+        else if (key == kStatusLineTitle) entry(g_statusTitleTexts, number);
+        break;
+    case kCategoryStatusDetails:
+        if (key >= 0 && key < kStatusDetailTextCount) entry(g_statusDetailTexts, static_cast<int>(key));
+        break;
+    default: break;
+    }
+    return text && !text->empty() ? text->c_str() : nullptr;
+}

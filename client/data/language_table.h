@@ -39,6 +39,12 @@ public:
     // tables as the text loader left them; the number applied.
     int applyOptionTexts();
 
+    // The keyed interface texts of the status window: category 71 key n x 4096 + 2 (n 1..7)
+    // the tab names; category 132 key 72, 73 or 74 entry `number` of the character-page,
+    // detail-page or title-page texts in file order; category 164 key n (0..1079) the name
+    // of capa n. Null when the text data supplies none.
+    const char* getKeyedText(uint32_t category, int64_t key, int number = 0) const;
+
     const char* getMapName(int map) const;
     void clearMapSlotNames();
     int fillMapSlotNames(uint32_t mapKey, const int* slots, int count);

@@ -11,6 +11,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
+#include "client/field/costume_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/field/field_map.h"
 #include "client/field/hero_hooks.h"
@@ -93,9 +94,13 @@ bool transformForbidsActing(uint16_t skill) {
 cANM_BASE* cACTOR::getAnimationSet() {
     m_bTransformed = m_bTransformed ? 1 : 0;
     if (m_wCostume != 0 && !m_bTransformed) {
-        // not built yet: the costume body (CCostumeManager::getBodyAnimation (m_wCostume - 1,
-        // variant, m_bCostumeArg), variant = motion - job x 3 for class jobs whose motion lies
-        // in job x 3 .. job x 3 + 2); a result with an action table is returned here.
+        // The costume body: a class job's motion variant picks the body kind.
+        int variant = 0;
+        if (m_wJob < 26 && m_wMotion >= m_wJob * 3 && m_wMotion <= m_wJob * 3 + 2) variant = m_wMotion - m_wJob * 3;
+        if (s_costumeHooks.bodyAnimation) {
+            cANM_BASE* costume = s_costumeHooks.bodyAnimation(m_wCostume - 1, variant);
+            if (hasActions(costume)) return costume;
+        }
     }
     cANM_BASE* set = getMonsterSprite(chooseSetNumber(*this));
     if (hasActions(set)) return set;

@@ -152,8 +152,9 @@ void cACTOR::fillFromHero(CHero& hero) {
     // not built yet: the hero's own position (the actor keeps the one it has).
     m_iCellX = m_iX >> 6;
     m_iCellY = m_iY >> 5;
-    // not built yet: the hero's 10-bit transformation body replaces job and motion; the
-    // costume index and costume byte come from the hero.
+    // not built yet: the hero's 10-bit transformation body replaces job and motion.
+    m_wCostume = hero.m_costumeLook;
+    m_bCostumeArg = hero.m_costumeSlot;
     computeMotion();
     m_wWidthPct = m_wHeightPct = s_halfScaleView ? 50 : 100;
     m_wPrevState = m_wState;

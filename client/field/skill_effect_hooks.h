@@ -128,6 +128,9 @@ struct SkillEffectHooks {
     void (*sinkCarried)(int slot) = [](int) {};
     void (*markEndedByServer)(int slot) = [](int) {};
     void (*raiseCarried)(int slot) = [](int) {};
+    // Unit event 135: the boss event scene of a type starts (BossEventPlayer::start); 1 when
+    // its script loaded.
+    int (*startBossEvent)(int type) = [](int) { return 0; };
 };
 
 extern SkillEffectHooks s_skillEffectHooks;

@@ -198,8 +198,8 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
     case 120: s_skillEffectHooks.wanderEffect(id16(e.p[0]), id16(e.p[1]), id16(e.p[2]), id16(e.p[3])); return true;
     case 122: s_skillEffectHooks.strikeEffect(id16(e.p[0]), id16(e.p[1])); return true;
     case 132: case 133: case 134: keyedEffect(e); return true;
-    // not built yet: boss event p0 started with p1 (BossEventPlayer, issue 41).
-    case 135: return true;
+    // The boss event scene of type p0 (p1 is not used by the scene).
+    case 135: s_skillEffectHooks.startBossEvent(static_cast<int>(e.p[0])); return true;
     // not built yet: the panels these open (subsystem 10): 34 the marked-item choice with
     // p0, 35 the piece combiner for p0 (log 1228 when the hero has none), 37 the option
     // remover on slots p0 and p1, 40 the carrot shop with p0 x 65536 + p1, 68 panel 10 with

@@ -11,6 +11,7 @@
 #include "client/hero/companions.h"
 #include "client/hero/item_use_steps.h"
 #include "client/hero/party_links.h"
+#include "client/hero/shop_message_links.h"
 #include "client/net/net_services.h"
 #include "engine/core/text_log.h"
 
@@ -59,6 +60,8 @@ void installWorldNetServices() {
     installPartyLinks();
     // The guild messages and the relay's guild members online.
     installGuildServices();
+    // The second storage list's bag slot and the field objects of personal shops.
+    installShopMessageLinks();
     sv.heroPendingBits = [] { return s_hero.m_pendingFlags; };
     sv.setHeroPendingBits = [](uint32_t bits) { s_hero.m_pendingFlags = bits; };
 

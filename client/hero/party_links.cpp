@@ -8,6 +8,7 @@
 #include "client/net/agent.h"
 #include "client/data/quest_table.h"
 #include "client/net/messages/party_messages.h"
+#include "client/net/net_services.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "engine/core/text_bytes.h"
@@ -113,7 +114,7 @@ void onQuestEnded(const QuestEndRecord& r) {
         copyTextDbcs(name, quest->name(), sizeof name);
         fieldLog(fieldText(kTextQuestEnded, "s", name), kWhite);
         s_hero.endQuestSlot(r.slot);
-        // not built yet: refreshTrackedQuests, buildQuestRoutes (quest routes, issue 41)
+        if (s_netServices.questsChanged) s_netServices.questsChanged();
         return;
     }
     if (r.code == 1) fieldLog(fieldText(kTextQuestEndRefused), kWhite);

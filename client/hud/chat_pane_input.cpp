@@ -10,6 +10,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_input_links.h"
 #include "client/hud/chat_pane.h"
+#include "client/hud/count_popup.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "engine/core/strings.h"
@@ -31,8 +32,9 @@ enum : int { kSizeLarger = 0, kSizeSmaller = 1, kSizeHide = 2 };
 
 // Parts that own the mouse or the screen while they run keep the chat away from it.
 bool chatBlocked() {
-    // not built yet: the count popup, the world map, the chapter scene, the help window, the
-    // book reader, the index book and panel 30 (panels), a boss event (effects).
+    // not built yet: the world map, the chapter scene, the help window, the book reader, the
+    // index book and panel 30 (panels), a boss event (effects).
+    if (s_countPopup.isOpen()) return true;
     if (s_hoverOwner == kHoverMapObject || s_hoverOwner == kHoverActorAction) return true;
     if ((s_clientConfig.flags & kOptionChatSwitch) &&
         (s_hoverOwner == kHoverGroundWalk || s_hoverOwner == kHoverGroundItem))

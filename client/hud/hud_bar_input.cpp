@@ -102,9 +102,7 @@ void carryOut(int id) {
         return;
     }
     if (id >= kHudFirstBeltSlot && id < kHudFirstBeltSlot + kHudBeltSlots) {
-        if (slotUseAllowed() && !s_keyDown[kKeyLeftCtrl]) {
-            // not built yet: CHero::useBeltItem (id - 19), the belt item use (item use requests).
-        }
+        if (slotUseAllowed() && !s_keyDown[kKeyLeftCtrl]) s_hero.useBeltItem(id - kHudFirstBeltSlot);
         return;
     }
     switch (id) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/data/item_names.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/hover_state.h"
@@ -29,6 +30,7 @@ constexpr int kTextSwitchRefused[6] = {0, 109, 110, 189, 190, 191};
 constexpr int kTextExp = 103, kTextExpUnit = 2123, kTextSkillPoints = 91, kTextSkillPointsWarning = 453;
 constexpr int kTextHpUpgrades = 1840, kTextHpUpgradesNone = 1841, kTextMpUpgrades = 1842, kTextMpUpgradesNone = 1843;
 constexpr int kDragItem = 12, kDragSkill = 18;
+constexpr int kEquipSlotBase = 100;  // inventory slots from here are worn
 constexpr uint32_t kRed = 255;
 
 const char* message(int n) {
@@ -108,6 +110,14 @@ void skillPointTip(char* out, size_t size, uint32_t* colour) {
     }
 }
 
+// An item's description, followed by what wearing it would change when asked.
+void itemTip(char* out, size_t size, const ItemInstance& item, bool compare) {
+    if (item.templateIndex() == kNoItem) return;
+    const char* description = getItemDescriptionText(item, -1, 0, 0);
+    if (!description) description = "";
+    copyTextDbcs(out, compare ? s_hero.buildEquipCompare(description, item) : description, size);
+}
+
 // A quick slot's tip; a press dragged over a filled slot starts a drag.
 void quickSlotTip(char* out, size_t size, int n) {
     const int page = shownQuickSlotPage();
@@ -119,8 +129,11 @@ void quickSlotTip(char* out, size_t size, int n) {
         return;
     }
     if (skill) heroSkillTooltip(s_hero.m_skills[value], out, size);
-    // not built yet: the item description with the equipment comparison
-    // (getItemDescriptionText, CHero::buildEquipCompare).
+    if (item) {
+        const int slot = value - kQuickSlotItemBase;
+        // A worn item compares with nothing but itself: only what the bag holds is compared.
+        if (const ItemInstance* held = s_hero.getItem(slot)) itemTip(out, size, *held, slot < kEquipSlotBase);
+    }
     if (s_leftDown && s_mouseMoved && !s_leftPressed && s_hoverOwner != kDragItem && s_hoverOwner != kDragSkill) {
         if (item) {
             s_selectedInventorySlot = static_cast<uint16_t>(value - kQuickSlotItemBase);
@@ -177,7 +190,7 @@ HudTip hudTooltipText(char* out, size_t size) {
         if (!rects.beltSlots[n].contains(x, y)) continue;
         const bool empty = s_hero.m_equip[18 + n].templateIndex() == 0xFFFF;
         if (empty && !s_leftDown) copyTextDbcs(out, message(kTextEmptyBelt), size);
-        // not built yet: the belt item's description with the equipment comparison.
+        if (!empty) itemTip(out, size, s_hero.m_equip[18 + n], true);
         if (!empty && s_hudBarHooks.handBeltSlot) s_hudBarHooks.handBeltSlot(118 + n);
         return done(rects.beltSlots[n]);
     }

@@ -14,6 +14,7 @@
 namespace plat {
 struct SecureChannel;
 }
+struct ItemInstance;
 
 constexpr uint16_t kLoginServerPort = 55661;
 constexpr uint16_t kGameServerPort = 54631;
@@ -191,6 +192,10 @@ public:
     int sendItemRequestB9(uint16_t first, uint16_t second);
     int sendItemRequestBB(int flag, uint16_t first, uint32_t second);      // 0x10bb, or 0x10c6 with flag
     int sendItemRequestC9(uint16_t first, uint16_t second, uint16_t third);
+    // ---- The item message (client/net/messages/item_message_request.cpp) ----
+    // 0x10c7, 80 bytes, gated: slot, the option bit (0/1) and mode (u16 each) from 6, then
+    // the text in a 64-byte field, terminated and cut on a character boundary.
+    int sendItemMessage(uint16_t slot, uint16_t option, uint16_t mode, const char* text);
 
     // ---- Guild requests (client/net/messages/guild_requests.cpp) ----
     // Texts go NUL-padded in their fields, terminated and cut on a character boundary.
@@ -219,6 +224,32 @@ public:
     int requestGuildTimetable(uint16_t block);                                 // 0x1084
     int sendGuildTimetableEntry(uint16_t block, uint16_t row);                 // 0x1085
     int sendGuildTimetableClose();                                             // 0x1086
+
+    // ---- Second storage list, personal shops, inventory value (storage2_messages.cpp,
+    // personal_shop_messages.cpp) ----
+    // 0x107B, 0x107C and 0x1081 send nothing while bit 0x40 of the hero's pending flags is
+    // up and raise it when they send; 0x107D only waits for it.
+    int sendStorage2Open();                                                          // 0x107B
+    int sendStorage2Move(uint16_t first, uint16_t second, uint16_t third, uint32_t check);  // 0x107C
+    int sendStorage2Refresh();                                                       // 0x107D
+    int sendStorage2Confirm(uint16_t listValue, uint16_t panelValue, uint32_t check);  // 0x1081
+    int sendPersonalShopClose();                                                     // 0x108D
+    // 0x108F: a price above 1,000,000,000 with flag 0 sends nothing (system line #2081).
+    int sendPersonalShopBuy(uint16_t shopId, uint16_t row, uint16_t value, uint32_t price, uint8_t flag);
+    int sendPersonalShopItemDrop(uint16_t draggedRow, uint16_t shopId);              // 0x1090
+    // 0x1091: the title goes whole characters only, at most 59 bytes.
+    int sendPersonalShopSetup(uint16_t shopId, uint16_t value, int flagD, int flagE, uint16_t kind,
+                              uint16_t valueC, const char* title);
+    int sendPersonalShopOffer(uint16_t shopId, uint16_t row, const ItemInstance& item, uint32_t price,
+                              uint8_t value);                                        // 0x1092
+    int sendPersonalShopItemMove(uint16_t shopId, uint16_t draggedRow, uint16_t targetRow);  // 0x1094
+    int sendPersonalShopLeave(uint16_t shopId);                                      // 0x1095
+    int sendInventoryValue(uint32_t value);                                          // 0x10BA
+    // ---- Costume requests (client/net/messages/costume_messages.cpp); not gated ----
+    int sendByteOption(uint8_t value);            // 0x10CA: the job whose costume list is wanted
+    int sendCostumeBuy(uint16_t item);            // 0x10CB: an item template of the list
+    int sendInventoryOpened();                    // 0x10CC: the server answers with the bag
+    int sendSlotFlag(uint8_t slot, uint8_t flag); // 0x10CD: bag slot (255 take off), worn index
 
     // ---- State the handlers and modes read ----
     int m_itemRequestPending = 0;

@@ -137,6 +137,10 @@ struct NetServices {
 
     // The item tables: name `index` (below 256) of the names items show by their value slot.
     void (*storeItemSubjectName)(int index, const char* name) = nullptr;
+
+    // The hero's quest slots changed (0x11bd, 0x11cc): the tracked quests and their
+    // routes are rebuilt. Filled by the HUD (installTrackedQuestLinks).
+    void (*questsChanged)() = nullptr;
 };
 
 extern NetServices s_netServices;

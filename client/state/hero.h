@@ -225,6 +225,10 @@ public:
     uint32_t m_lastCombatMs;            // millisecond clock when the hero's party last attacked
     uint16_t m_jobChangeGuard;          // nonzero: a record's other job keeps the pending look back
     uint16_t m_lookHideBits;            // bit 0 hides the body look, bit 1 the alternative look
+    // The shown costume (client/hud/costume_bag.cpp): its index + 1 (0 none) and the low byte
+    // of its slot word, copied to the hero's actor whenever the bag or a wear result changes.
+    uint16_t m_costumeLook = 0;
+    uint8_t m_costumeSlot = 0;
     uint16_t m_lookChangeWord;          // the word at 10 of the last look change
     uint16_t m_speedStateBits;          // bits 14 and 15 of the speed message's word at 8, as bits 0-1
     uint16_t m_storedRunMode;           // run mode and walk speed of the hero's last walk
@@ -609,6 +613,11 @@ public:
     uint8_t m_compareWearable[17];     // what the equipment comparison says may be worn, by position
     ItemInstance m_itemEffectItem;     // the equipment-type-34 item in effect (itemEffectTime)
 
+    // ---- Equipment comparison (client/hero/equip_compare.cpp) ----
+    // The prefix and, when wearing the item would change any of the twelve compared values,
+    // the comparison. The text is the comparison cache's and lasts until the next call.
+    const char* buildEquipCompare(const char* prefix, const ItemInstance& item);
+
     // ---- Item uses, item services and waypoints (client/hero/item_use_steps.cpp) ----
     // One unit of slot a is gone and slot b received something (marked new); nothing
     // without an item in a.
@@ -631,6 +640,35 @@ public:
     uint16_t m_recordPlaces[3];        // 0xffff = none
     uint32_t m_objectActionFlags;      // 0x200 record block asked for, 0x400 arrived
     uint32_t secondBalance() const { return m_recordBlock[1]; }
+
+    // ---- Item use requests and questions (client/hero/item_use_requests.cpp,
+    // item_use_questions.cpp, item_use_lists.cpp). A refusal is a box, notice or line and
+    // sends nothing; the requests go through the agent's one-at-a-time gate. ----
+    // What "use" means for the slot's item: a list, a question, a target mode, the world
+    // map, the item message or the use request. 1 when a question was opened or a request
+    // sent.
+    int useItem(int slot);
+    // An item carried by the cursor was released on a bag slot.
+    int useItemOnItem(int sourceSlot, int targetSlot);
+    // The use request (0x102f) on a live actor; 0 when refused or not sent.
+    int useItemOnActor(int slot, int actorIndex);
+    // The belt item of position 0..4 on its target (0x1030); 0 when refused or not sent.
+    int useBeltItem(int beltPosition);
+    int askPetStatUpgrade(int slot);
+    int askSelectedPetsUse(int slot);
+    int askLevelStone(int stone, int target);
+    int askRateStone(int stone, int target);
+    // The select lists some items open; 0 when there was nothing to list.
+    int openOptionList(int slot);
+    int openOptionChangeList(int slot);
+    int openSealedItemList(int slot);
+    // The item message: the typed text's input, its summary question and its request.
+    int openItemMessageInput(int slot);
+    void confirmItemMessage();
+    int sendItemMessage(int mode);
+    // The waiting time of the counter the item's template selects; 0 when none.
+    int getHeroCounterForItem(const ItemInstance& item) const;
+    uint16_t m_itemOnItem[2];          // source and target slot of the last use on an item
 
     // ---- The server's hero rows (client/hero/hero_rows.cpp) ----
     void applyLevelUp(const HeroLevelUp& m);

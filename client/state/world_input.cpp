@@ -9,12 +9,13 @@ int s_worldChangePending;
 WindowOpenHooks s_windowOpenHooks;
 
 int isAnyWindowOpen() {
-    // not built yet: the NPC dialogue and shop, panel 11, the trade window, the boss event,
-    // the costume shop and the open tests of the panels. They sit on floors above this one
-    // and will answer through a hook.
-    const int countPopup = s_windowOpenHooks.countPopupOpen && s_windowOpenHooks.countPopupOpen() ? 1 : 0;
-    const int guide = s_windowOpenHooks.guideWindowOpen && s_windowOpenHooks.guideWindowOpen() ? 1 : 0;
-    return (s_messageBox.m_bActive ? 1 : 0) + (s_worldChangePending ? 1 : 0) + countPopup + guide;
+    // not built yet: the NPC dialogue and shop, panel 11, the trade window and the open tests
+    // of the other panels. They sit on floors above this one and will answer through a hook.
+    const WindowOpenHooks& h = s_windowOpenHooks;
+    const auto asks = [](int (*hook)()) { return hook && hook() ? 1 : 0; };
+    // The boss event scene holds the player's input while it plays.
+    return (s_messageBox.m_bActive ? 1 : 0) + (s_worldChangePending ? 1 : 0) + asks(h.countPopupOpen) +
+           asks(h.costumeShopOpen) + asks(h.bossEventPlaying) + asks(h.guideWindowOpen);
 }
 
 void resetWorldInput() {

@@ -17,6 +17,9 @@ int isAnyWindowOpen();
 // floor (and by tests); an entry not filled answers 0.
 struct WindowOpenHooks {
     int (*countPopupOpen)() = nullptr;
+    int (*costumeShopOpen)() = nullptr;  // panel 45
+    // A boss event scene plays (the effects' BossEventPlayer).
+    int (*bossEventPlaying)() = nullptr;
     // the guide window (panel 28)
     int (*guideWindowOpen)() = nullptr;
 };

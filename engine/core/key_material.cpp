@@ -138,3 +138,20 @@ const uint8_t kXorKeyCorrection[kXorKeyCorrectionLength] = {
 const char* const kListedAccounts[kListedAccountCount] = {
     "valewarden", "duskkeeper", "lanternmaster", "gatewatch", "emberscribe", "nightsteward",
 };
+
+int costumeKeyShift(int32_t seed) {
+    const uint64_t mixed = uint64_t{static_cast<uint32_t>(seed)} * kCostumeShiftMultiplier + kCostumeShiftAddend;
+    return static_cast<int>(mixed % kContainerKeySecondLength);
+}
+
+void makeCostumeKey(int32_t seed, uint8_t key[kCostumeKeyLength]) {
+    const int shift = costumeKeyShift(seed);
+    for (int i = 0; i < kCostumeKeyLength; ++i)
+        key[i] = static_cast<uint8_t>(kContainerKeyFirst[i] + kContainerKeySecond[(i + shift) % kContainerKeySecondLength]);
+}
+
+void applyCostumeKey(int32_t seed, uint8_t* data, size_t size) {
+    uint8_t key[kCostumeKeyLength];
+    makeCostumeKey(seed, key);
+    for (size_t i = 0; i < size; ++i) data[i] ^= key[i % kCostumeKeyLength];
+}

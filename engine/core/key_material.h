@@ -7,6 +7,7 @@
 // value and the seeds were drawn once from the operating system's random source when this
 // file was written and carry no meaning. The small parameters were picked by hand to meet
 // the constraints written beside each of them.
+#include <cstddef>
 #include <cstdint>
 
 // ---- Seeded packet scrambler (login-phase requests) and seeded byte scrambling ----
@@ -110,3 +111,20 @@ extern const char* const kListedAccounts[kListedAccountCount];
 // so the frame needs no tables of its own. Form B has no phase word; the u32 at offset 0
 // picks one of these two by its lowest bit.
 inline constexpr uint32_t kTextFrameFixedPhases[2] = {0x0000009D, 0x000000E3};
+
+// ---- Costume data body ----
+// The body of "costume.dat" is XORed with a 326-byte key that repeats from its first byte:
+//   key[i] = kContainerKeyFirst[i] + kContainerKeySecond[(i + shift) mod 308]   (mod 256)
+// with shift = (seed * kCostumeShiftMultiplier + kCostumeShiftAddend) mod 308 over the
+// unsigned seed word. The multiplier spreads neighbouring seeds over the table; any seed
+// gives a valid shift.
+inline constexpr int kCostumeKeyLength = 326;
+inline constexpr uint32_t kCostumeShiftMultiplier = 0x9E3779B1;
+inline constexpr uint32_t kCostumeShiftAddend = 0x2F;
+static_assert(kCostumeKeyLength == kContainerKeyFirstLength);
+// Position in the second table where the key of this seed starts (0..307).
+int costumeKeyShift(int32_t seed);
+// Fills the 326 key bytes of the seed word.
+void makeCostumeKey(int32_t seed, uint8_t key[kCostumeKeyLength]);
+// XORs size bytes with the key, the key's first byte on data[0].
+void applyCostumeKey(int32_t seed, uint8_t* data, size_t size);

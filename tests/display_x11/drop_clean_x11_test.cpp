@@ -1,9 +1,11 @@
 // The loot filter window on a real X display, from the demo data set, in the demo world: the
 // window opens over the field with its wording from "dropclean_text.dat", a click on a row
 // hides that item template and writes the active profile's "DC.dat" at once (the file the
-// ground-item list re-reads), the profile starts as "Default" with "DC\\active.txt" written,
-// and a picture of the window is left for a person to look at. Frames are the clock. Skips
-// itself when Xvfb or the demo data builder is missing.
+// ground-item list re-reads), the loot of that template lying around the hero vanishes
+// within the list's re-check of the profile file, the profile starts as "Default" with
+// "DC\\active.txt" written, and pictures of the window and of the ground are left for a
+// person to look at. Frames are the clock. Skips itself when Xvfb or the demo data builder
+// is missing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "client/hud/drop_clean_profiles.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/hud/keyed_text.h"
+#include "client/state/ground_items.h"
 #include "engine/display/input_device.h"
 #include "platform/fs.h"
 #include "testkit/png_writer.h"
@@ -26,13 +29,19 @@ namespace {
 constexpr int kMaxFrames = 3000;
 constexpr int kSelectFrames = 30;
 constexpr int kSettleFrames = 30;
+// The ground list re-reads the profile every 65th tick; a few frames more for the draw.
+constexpr int kRecheckFrames = 65 + 5;
+constexpr int kVisibleRows = 20;
 
-enum Stage { kWaiting, kOpened, kClicked, kPicture, kDone, kFailed };
+enum Stage { kWaiting, kOpened, kClicked, kPicture, kVanish, kDone, kFailed };
 Stage g_stage = kWaiting;
 int g_stageFrames = 0;
 int g_template = -1;
 x11test::MouseHand g_hand;
-std::string g_picture;
+// The window with the hidden row, then the ground without the row's loot.
+std::string g_pictures[2];
+std::string& g_picture = g_pictures[0];
+std::string& g_groundPicture = g_pictures[1];
 
 void fail(const char* why) {
     std::fprintf(stderr, "drop-clean scene: %s (stage %d, frame %d)\n", why, g_stage, s_frameCounter);
@@ -41,6 +50,22 @@ void fail(const char* why) {
 void next(Stage s) {
     g_stage = s;
     g_stageFrames = 0;
+}
+
+// Ground items of the template still lying; `shown` counts only those the filter lets show.
+int lyingOf(int templateIndex, bool shown) {
+    int n = 0;
+    for (const GroundItem& item : s_groundItems.slots)
+        if (item.live() && item.templateIndex == templateIndex && (!shown || !s_groundItems.isHidden(item))) ++n;
+    return n;
+}
+
+// The first listed row whose template lies on the ground, -1 when none does.
+int rowOfLyingTemplate() {
+    const DropCleanWindow& w = s_dropCleanWindow;
+    for (int r = 0; r < w.rowCount && r < kVisibleRows; ++r)
+        if (w.rows[r] != kGroundMoneyTemplate && lyingOf(w.rows[r], false) > 0) return r;
+    return -1;
 }
 
 // The byte of the template in the active profile's file, as a reader finds it on disk.
@@ -55,16 +80,19 @@ void stepStage() {
     DropCleanWindow& w = s_dropCleanWindow;
     switch (g_stage) {
     case kWaiting: {
-        if (g_stageFrames < kSettleFrames) return;
+        if (g_stageFrames < kSettleFrames || s_groundItems.liveCount == 0) return;
         openDropCleanWindow();
         if (!isDropCleanWindowOpen()) return fail("the window did not open");
         if (std::string(findDropCleanText("DROP_CLEAN")).empty()) return fail("the keyed texts were not loaded");
         if (std::string(s_dropCleanProfiles.m_current) != "Default") return fail("the first profile is not Default");
         if (w.rowCount == 0) return fail("the first category lists no item");
-        g_template = w.rows[0];
+        const int row = rowOfLyingTemplate();
+        if (row < 0) return fail("no listed template lies on the ground");
+        g_template = w.rows[row];
         if (s_dropCleanProfiles.m_flags[g_template] != 0) return fail("a fresh profile hides an item");
-        // The first row, 102 pixels below the title strip.
-        g_hand.click(w.x + 40, w.y + w.titleHeight + 102 + 8, 2);
+        if (lyingOf(g_template, true) == 0) return fail("the loot of the template is not shown before the click");
+        // Rows start 102 pixels below the title strip.
+        g_hand.click(w.x + 40, w.y + w.titleHeight + 102 + row * kDropCleanRowHeight + 8, 2);
         return next(kOpened);
     }
     case kOpened:
@@ -80,10 +108,17 @@ void stepStage() {
         if (!testkit::writeRenderTargetPng(g_picture)) return fail("the picture could not be written");
         return next(kPicture);
     case kPicture:
-        // not built yet: the ground items of the hidden template vanishing within the list's
-        // 65-tick re-check (GroundItemList, the ground-item list).
         closeDropCleanWindow();
         if (isDropCleanWindowOpen()) return fail("the window did not close");
+        return next(kVanish);
+    case kVanish:
+        if (lyingOf(g_template, false) == 0) return fail("the hidden template's loot was taken off the ground");
+        if (lyingOf(g_template, true) > 0) {
+            if (g_stageFrames > kRecheckFrames) return fail("the hidden template's loot still shows after the re-check");
+            return;
+        }
+        if (g_stageFrames < 3) return;  // let a frame draw the ground without it
+        if (!testkit::writeRenderTargetPng(g_groundPicture)) return fail("the ground picture could not be written");
         return next(kDone);
     default:
         return;
@@ -100,17 +135,18 @@ void stepStage() {
 
 using X11DropClean = x11test::DemoWorldOnDisplay;
 
-TEST_F(X11DropClean, TheWindowHidesATemplateAndWritesTheActiveProfile) {
+TEST_F(X11DropClean, TheWindowHidesATemplateWritesTheActiveProfileAndItsLootVanishes) {
     testkit::DemoWorld world;
+    world.dropLootOnEntry = true;
     testkit::serveDemoWorld(server, world);
     g_picture = testkit::failurePngPath("drop-clean-window");
+    g_groundPicture = testkit::failurePngPath("drop-clean-ground");
     const pid_t pid = fork();
     if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
     const int exitCode = x11test::serveUntilExit(server, pid);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(dir.read("DC/active.txt"), "Default");
-    std::printf("drop-clean picture: %s\n", g_picture.c_str());
-    EXPECT_TRUE(plat::fileExists(g_picture)) << g_picture;
+    x11test::expectPictures("drop-clean", g_pictures, 2);
 }
 
 }  // namespace

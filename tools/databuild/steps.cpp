@@ -7,6 +7,8 @@ namespace databuild {
 
 // Declarations of the steps (each defined in a file of its own in this folder).
 bool buildTextData(const BuildContext& ctx);
+// The world map's tables (world_map_step.cpp).
+bool buildWorldMap(const BuildContext& ctx);
 bool buildInstallFiles(const BuildContext& ctx);
 bool buildTitlePictures(const BuildContext& ctx);
 bool buildGuideData(const BuildContext& ctx);
@@ -47,6 +49,12 @@ bool buildPetTones(const BuildContext& ctx);
 bool buildDropCleanTexts(const BuildContext& ctx);
 // The job data and job texts of character creation (create_step.cpp).
 bool buildCreateData(const BuildContext& ctx);
+// The status window's sprites, layouts, capa catalogue, presets and keyed texts (status_step.cpp).
+bool buildStatusWindow(const BuildContext& ctx);
+// The demo costumes' file, sprites and palettes (costume_step.cpp).
+bool buildCostumes(const BuildContext& ctx);
+// The demo boss event's scene: its pictures, chime and compiled script (boss_event_step.cpp).
+bool buildBossEvent(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -75,6 +83,7 @@ const StepEntry* buildSteps(int* count) {
         {"title music", buildTitleMusic},
         {"map list", buildMapList},
         {"maps", buildMaps},
+        {"world map", buildWorldMap},  // the world map's areas and roads
         {"object images", buildObjectImages},
         {"ground and weather", buildGroundAndWeather},
         {"launcher pictures", buildLauncherPictures},
@@ -87,6 +96,9 @@ const StepEntry* buildSteps(int* count) {
         {"pet tones", buildPetTones},
         {"drop-clean texts", buildDropCleanTexts},  // the loot filter window's wording
         {"create data", buildCreateData},  // job data and job texts of character creation
+        {"status window", buildStatusWindow},  // the status window's sprites, layouts and catalogue
+        {"costumes", buildCostumes},  // costume.dat with the costumes' bodies, parts and palettes
+        {"boss event", buildBossEvent},    // the Sage's scene, compiled from its script
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

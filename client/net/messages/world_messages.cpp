@@ -26,6 +26,9 @@
 #include "client/net/messages/multi_hit_messages.h"
 #include "client/net/messages/party_messages.h"
 #include "client/net/messages/unit_event_messages.h"
+#include "client/net/messages/storage2_messages.h"
+#include "client/net/messages/carrot_shop_messages.h"
+#include "client/net/messages/personal_shop_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/strings.h"
@@ -476,4 +479,8 @@ void registerWorldMessageHandlers() {
     registerPartyMessageHandlers();
     // The guild record, membership, storage, hall and timetable messages.
     registerGuildMessageHandlers();
+    // The second storage list, the carrot shop, personal shops and field objects.
+    registerStorage2MessageHandlers();
+    registerCarrotShopMessageHandlers();
+    registerPersonalShopMessageHandlers();
 }

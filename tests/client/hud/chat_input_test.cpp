@@ -13,11 +13,13 @@
 #include "client/hero/hero.h"
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/count_popup.h"
 #include "client/state/config_record.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/window.h"
 #include "tests/client/hud/chat_line_fixture.h"
 
@@ -110,6 +112,25 @@ TEST_F(ChatLineTest, TheBoxMadeForAMapWaitsHiddenUntilEnterOpensItWithTheFocus) 
     hideChatInput();
     recreateChatInputBox();
     EXPECT_FALSE(isChatInputOpen());
+}
+
+// An amount being asked holds the mouse and the keyboard: the pane asks the box to close and
+// Enter does not open it.
+TEST_F(ChatLineTest, AnOpenCountPopupKeepsTheChatAway) {
+    releaseChatInput();
+    setUpChatInput(window, nullptr);
+    s_countPopup.m_bOpen = 1;
+    s_closeChatInput = 0;
+    s_keyPressed[plat::kKeyReturn] = 1;
+    updateChatPane();
+    EXPECT_EQ(s_closeChatInput, 1);
+    EXPECT_FALSE(isChatInputOpen());
+    s_countPopup.m_bOpen = 0;
+    s_closeChatInput = 0;
+    updateChatPane();
+    s_keyPressed[plat::kKeyReturn] = 0;
+    EXPECT_EQ(s_closeChatInput, 0);
+    EXPECT_TRUE(isChatInputOpen());
 }
 
 TEST_F(ChatLineTest, WhisperLinesByAddresseeAndReply) {

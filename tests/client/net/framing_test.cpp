@@ -117,6 +117,8 @@ TEST_F(FramingTest, MalformedFramesEndTheConnectionWithAReason) {
 }
 
 TEST_F(FramingTest, UnknownAndNotYetHandledFramesAreSkippedWithoutLosingWhatFollows) {
+    // 0x11de stands for a known number whose part is not there: its handler taken out.
+    setPacketHandler(0x11de, nullptr);
     const Frame bytes = join({numbered(0x1541, 8, 0), numbered(0x1122, 8, 1), numbered(0x1ffe, 8, 0),
                               numbered(0x11de, 8, 0), numbered(0x7011, 6, 0), numbered(0x1128 + 0, 12, 0),
                               numbered(0x1123, 8, 2), numbered(0x1273, 6, 0)});

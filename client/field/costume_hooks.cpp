@@ -1,0 +1,3 @@
+#include "client/field/costume_hooks.h"
+
+CostumeHooks s_costumeHooks;

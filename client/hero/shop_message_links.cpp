@@ -1,0 +1,33 @@
+#include "client/hero/shop_message_links.h"
+
+#include "client/field/field_object_list.h"
+#include "client/net/messages/personal_shop_messages.h"
+#include "client/net/messages/storage2_messages.h"
+#include "client/state/hero.h"
+#include "engine/core/text_log.h"
+
+void installShopMessageLinks() {
+    Storage2Services& st = s_storage2Services;
+    st.setBagItem = [](uint16_t bagSlot, const ItemInstance& item) {
+        if (bagSlot >= kBagSlots) {
+            writeLog("second storage: bag slot %u outside the bag of %d", bagSlot, kBagSlots);
+            return;
+        }
+        s_hero.m_bag[bagSlot] = item;
+    };
+    // not built yet: openStorage2, the list's reload, onStorage2Take and the removed entry (panel 17)
+
+    PersonalShopServices& ps = s_personalShopServices;
+    ps.setFieldObject = [](const FieldObjectWire& w, const char* title) {
+        s_fieldObjects.set(FieldObjectRecord{w.indexAndKind, w.value, w.flags, w.x, w.y}, title);
+    };
+    ps.placeFieldObject = [](uint16_t index, uint16_t x, uint16_t y) { s_fieldObjects.setPosition(index, x, y); };
+    ps.removeFieldObject = [](uint16_t index) { s_fieldObjects.remove(index); };
+    ps.clearFieldObjects = [] { s_fieldObjects.clear(); };
+    ps.clearRequestWords = [] {
+        s_fieldObjects.busy = 0;
+        // not built yet: panel 11's request-answered word cleared (personal shop panel)
+    };
+    // not built yet: the open shop's id, onPersonalShopInfo, closePersonalShop, the owner and
+    // visitor views, the row changes and the sale notices (personal shop panel 11)
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The client's copy of the hero's costume bag (30 slots of kind-59 item templates, a main
+// and an appearance costume worn), the look it gives the hero's actor, and the inventory's
+// costume tab. The game server fills and changes the bag; main thread only.
+#include <cstdint>
+
+#include "client/net/messages/costume_messages.h"
+
+constexpr uint8_t kCostumeItemClass = 59;
+constexpr int kCostumeWornMain = 0, kCostumeWornAppearance = 1;
+constexpr uint8_t kCostumeTakeOff = 255;
+
+class CCostumeBag {
+public:
+    void clear();
+    void fill(const CostumeBagMessage& m);
+    void setWorn(int index, uint16_t item, uint8_t slotByte);
+    uint16_t getWornItem(int index) const;
+    uint16_t getItem(int slot) const;
+    bool isEmpty(int slot) const;
+    uint16_t getShownCostumeId() const;
+    uint16_t getShownSlot() const;
+
+    uint16_t items[kCostumeBagSlots] = {};
+    uint8_t firstBytes[kCostumeBagSlots] = {};
+    uint8_t secondBytes[kCostumeBagSlots] = {};
+    uint16_t worn[2] = {kNoCostumeItem, kNoCostumeItem};
+    uint8_t wornSlot[2] = {};
+    uint16_t count = 0;
+};
+extern CCostumeBag s_costumeBag;
+
+// The costume index of a kind-59 template, else 0xffff.
+uint16_t costumeIdOfItem(uint16_t item);
+// The hero's costume words from the bag, copied to its actor with the motion rebuilt and
+// the stand action set.
+void refreshHeroCostume();
+
+// 0x12a2 and 0x12a3.
+void onCostumeBag(const uint8_t* frame);
+void onCostumeWear(const uint8_t* frame);
+
+// ---- The inventory's costume tab ----
+constexpr int kCostumeTabColumns = 6, kCostumeTabRows = 5;
+constexpr int kCostumeTabSlotWidth = 40, kCostumeTabSlotHeight = 37;
+constexpr int kCostumeTabWidth = kCostumeTabColumns * kCostumeTabSlotWidth + 24;
+constexpr int kCostumeTabHeight = 420;
+
+struct CostumeTabButton {
+    int id = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+struct CostumeTab {
+    int shown = 0;
+    int selected = -1;
+    int x = 0, y = 0, width = kCostumeTabWidth, height = kCostumeTabHeight;
+    CostumeTabButton buttons[2];  // ids 1 and 2: take off the main and the appearance costume
+    int buttonCount = 0;
+};
+extern CostumeTab s_costumeTab;
+
+// Where the inventory window stands, what it shows and whether it is the open panel: its
+// host (the inventory, a panel of a later floor) fills this before it calls the tab.
+struct CostumeTabHost {
+    int inventoryOpen = 0;
+    int x = 0, y = 0;              // the inventory window's top-left corner
+    int extraBagColumn = 0;        // the inventory shows its extra-bag column
+    int miniPetColumn = 0;         // the hero has mini-pets and the option shows their column
+    int itemDragged = 0;
+};
+extern CostumeTabHost s_costumeTabHost;
+
+void resetCostumeTab();
+void openCostumeTab();
+int isCostumeTabOpen();
+void drawCostumeTab();
+void updateCostumeTab();
+// The grid slot under a screen point, -1 outside.
+int costumeTabSlotAt(int x, int y);
