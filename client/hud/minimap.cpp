@@ -65,24 +65,33 @@ const StripButton* stripOrder() {
     return kOrder;
 }
 
+// A button whose pictures the sprite set lacks would get the sprite's "nowhere" rectangle,
+// which a later move turns into one reaching far over the world; it keeps one strip cell.
+void addButton(cBUTTONGROUP& g, const char* caption, int id, int y, int normal, int hover, int pressed, int checked,
+               int width, int height) {
+    g.AddButton(caption, id, 0, y, normal, hover, pressed, checked, 0xFFFF, nullptr);
+    if (!g.m_pSprite || g.m_pSprite->getFrameWidth(normal) <= 0) g.SetLastRect(0, y, width - 1, height - 1);
+}
+
 void buildButtonGroups() {
     cBUTTONGROUP& s = s_minimapSizeButtons;
     s.Init(&s_interfaceSprite, 5, 2, 0, 0);
-    s.AddButton("", kMinimapGrow, 0, 0, 171, 172, 173, -1, 0xFFFF, nullptr);
-    s.AddButton("", kMinimapShrink, 0, 0, 174, 175, 176, -1, 0xFFFF, nullptr);
-    s.AddButton("", kMinimapCollapse, 0, 0, 165, 166, 167, -1, 0xFFFF, nullptr);
-    s.AddButton("", kMinimapMapName, 0, 0, 177, 178, 179, -1, 0xFFFF, nullptr);
-    s.AddButton("", kMinimapWorldMap, 0, 0, 180, 181, 182, -1, 0xFFFF, nullptr);
+    const int cell = kButtonWidth;
+    addButton(s, "", kMinimapGrow, 0, 171, 172, 173, -1, cell, cell);
+    addButton(s, "", kMinimapShrink, 0, 174, 175, 176, -1, cell, cell);
+    addButton(s, "", kMinimapCollapse, 0, 165, 166, 167, -1, cell, cell);
+    addButton(s, "", kMinimapMapName, 0, 177, 178, 179, -1, cell, cell);
+    addButton(s, "", kMinimapWorldMap, 0, 180, 181, 182, -1, cell, cell);
     cBUTTONGROUP& p = s_minimapPanelButtons;
     p.Init(&s_interface2Sprite, 3, 2, 0, 0);
-    p.AddButton("", kMinimapQuestList, 0, 0, 286, 288, 287, -1, 0xFFFF, nullptr);
-    p.AddButton("", kMinimapLargeView, 0, 0, 289, 291, 290, -1, 0xFFFF, nullptr);
-    p.AddButton("", kMinimapQuestFilter, 0, 0, 294, 296, 295, -1, 0xFFFF, nullptr);
+    addButton(p, "", kMinimapQuestList, 0, 286, 288, 287, -1, cell, cell);
+    addButton(p, "", kMinimapLargeView, 0, 289, 291, 290, -1, cell, cell);
+    addButton(p, "", kMinimapQuestFilter, 0, 294, 296, 295, -1, cell, cell);
     cBUTTONGROUP& f = s_minimapQuestFilter;
     f.Init(&s_interfaceSprite, 3, 2, 0, 0);
     static const char* const kCaptions[3] = {"Quest NPC", "Quest FIELD", "Quest MONSTER"};
     const int step = std::max(s_interfaceSprite.getFrameHeight(187), 0) + 1;
-    for (int i = 0; i < 3; ++i) f.AddButton(kCaptions[i], i, 0, step * i, 187, 187, 187, 188, 0xFFFF, nullptr);
+    for (int i = 0; i < 3; ++i) addButton(f, kCaptions[i], i, step * i, 187, 187, 187, 188, kFilterBoxWidth - 12, step);
     for (int i = 0; i < 3; ++i) f.SetCheck(i, 1);
 }
 
