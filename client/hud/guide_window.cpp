@@ -93,7 +93,6 @@ void teleport(GuideWindow& w) {
     const int row = w.listRow[w.selectedList];
     int map = 0, level = 0;
     if (!guideLineTarget(*r, w.selectedList, row, &map, &level)) return;
-    if (s_agent.isItemRequestPending()) return;
     const int target = resolveGuideMapId(map, level);
     if (s_agent.sendItemRequestC9(static_cast<uint16_t>(target), static_cast<uint16_t>(w.band), static_cast<uint16_t>(row))) {
         w.teleportTime = now;

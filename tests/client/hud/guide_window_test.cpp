@@ -247,7 +247,10 @@ TEST_F(GuideWindowTest, TeleportSendsOncePerSecond) {
     EXPECT_EQ(readU16LE(f.data() + 8), 0) << "band";
     EXPECT_EQ(readU16LE(f.data() + 10), 0) << "line";
     EXPECT_EQ(w.boxShown, 1);
+    EXPECT_EQ(s_agent.isItemRequestPending(), 1) << "the teleport goes through the item-request gate";
 
+    // Answered: from here only the window's own pause holds the request.
+    s_agent.setItemRequestPending(0);
     plat::advanceManualClock(999000);
     clickAt(bx, by);
     EXPECT_TRUE(teleports().empty()) << "a second click within a second";
