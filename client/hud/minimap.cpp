@@ -14,6 +14,8 @@
 #include "client/field/open_panel.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/minimap_rules.h"
+#include "client/hud/quest_routes.h"
+#include "client/hud/tracked_quests.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
 #include "client/state/config_record.h"
@@ -38,9 +40,10 @@ constexpr int kFilterBoxWidth = 130;
 constexpr int kCarryHoldFrames = 20;
 constexpr int kLargeViewLevel = 20, kOpaque = 32;
 constexpr int kLargeViewEdge = 2;
+// The tracked-quest rows when frame 17 is missing.
+constexpr int kQuestRowWidth = 150, kQuestRowHeight = 16;
 
 cTEXT* s_text = nullptr;
-std::vector<int> s_portalAreas;
 
 MinimapState& state() { return s_field.minimapState; }
 
@@ -100,7 +103,7 @@ void showPanelButtonStates() {
     const MinimapState& m = state();
     s_minimapPanelButtons.SetFrames(kMinimapLargeView, m.largeViewShown ? 290 : 289, 291, 290, -1, 0xFFFF);
     s_minimapPanelButtons.SetFrames(kMinimapQuestFilter, m.questFilterShown ? 295 : 294, 296, 295, -1, 0xFFFF);
-    // not built yet: the quest list button's pressed look while the tracked-quest list is shown (h41a's list state).
+    s_minimapPanelButtons.SetFrames(kMinimapQuestList, s_trackedQuests.questListShown ? 287 : 286, 288, 287, -1, 0xFFFF);
     const bool collapsed = minimapSizeValue() >= kMinimapCollapsed;
     s_minimapSizeButtons.SetFrames(kMinimapCollapse, collapsed ? 168 : 165, collapsed ? 169 : 166, collapsed ? 170 : 167,
                                    -1, 0xFFFF);
@@ -210,9 +213,7 @@ void runPanelButton(int id) {
     MinimapState& m = state();
     if (id == kMinimapLargeView) m.largeViewShown = !m.largeViewShown;
     else if (id == kMinimapQuestFilter) m.questFilterShown = !m.questFilterShown;
-    else if (id == kMinimapQuestList) {
-        // not built yet: the tracked-quest list's shown flag (h41a's tracked quests).
-    }
+    else if (id == kMinimapQuestList) s_trackedQuests.questListShown = !s_trackedQuests.questListShown;
 }
 
 // Right button held on the large view for 20 frames picks it up; the next press puts it
@@ -249,7 +250,54 @@ void carryLargeView() {
     m.grabY = my - m.largeY;
 }
 
+// The list hangs left of the frame when the map has a picture (header at the top of the
+// screen), else under the frame, right-aligned with it; rows as large as frame 17.
+void placeQuestRows() {
+    const MinimapState& m = state();
+    TrackedQuestState& t = s_trackedQuests;
+    const int w = std::max(s_interfaceSprite.getFrameWidth(17), kQuestRowWidth);
+    const int h = std::max(s_interfaceSprite.getFrameHeight(17), kQuestRowHeight);
+    const int headerH = std::max(s_interfaceSprite.getFrameHeight(27), h);
+    int right = m.frameRect.x1, top = m.frameRect.y1 + 2;
+    if (s_field.hasMinimapImage()) {
+        right = m.frameRect.x0 - 10;
+        top = 0;
+    }
+    t.header = {right - w + 1, top, right, top + headerH - 1};
+    for (int i = 0; i <= kTrackedQuestRows; ++i) {
+        const int y = top + headerH + i * h;
+        t.rows[i] = {right - w + 1, y, right, y + h - 1};
+    }
+}
+
+bool inRow(const QuestRowRect& r, int x, int y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
+
+// The row under the pointer is hovered and a press selects it; a press on the header closes
+// the list.
+void updateQuestRows() {
+    TrackedQuestState& t = s_trackedQuests;
+    const int x = s_mousePos.x, y = s_mousePos.y;
+    t.hoveredRow = kNoTrackedQuest;
+    for (int i = 0; i <= kTrackedQuestRows; ++i) {
+        if (!inRow(t.rows[i], x, y)) continue;
+        t.hoveredRow = i;
+        if (s_leftPressed) t.selectedRow = i;
+    }
+    const bool onHeader = inRow(t.header, x, y);
+    t.listHeaderState = onHeader ? (s_leftDown ? 2 : 1) : 0;
+    if (onHeader && s_leftPressed) t.questListShown = 0;
+}
+
 }  // namespace
+
+int questRowsCoverPoint(int x, int y) {
+    const TrackedQuestState& t = s_trackedQuests;
+    if (!t.questListShown || !state().laidOut()) return 0;
+    if (inRow(t.header, x, y)) return 1;
+    for (const QuestRowRect& r : t.rows)
+        if (inRow(r, x, y)) return 1;
+    return 0;
+}
 
 void setUpMinimap(cTEXT* text) { s_text = text; }
 
@@ -273,7 +321,7 @@ void resetMinimap() {
     m.minimapCommand = keepCommand;
     if (minimapSizeValue() >= kMinimapSizeCount || minimapSizeValue() < 0) setSizeValue(0);
     m.rememberedSize = minimapSizeValue();
-    // not built yet: the tracked-quest list, selection (row 6) and hover (h41a's resetTrackedQuests).
+    resetTrackedQuests();
     s_portalAreas.clear();
     buildButtonGroups();
 }
@@ -306,7 +354,9 @@ void layoutMinimap() {
     const int step = std::max(s_interfaceSprite.getFrameHeight(187), 0) + 1;
     m.filterRect = {sw - kFilterBoxWidth, m.frameRect.y1 + 2, sw - 1, m.frameRect.y1 + 2 + 3 * step + 8};
     for (int i = 0; i < 3; ++i) s_minimapQuestFilter.SetButtonPos(i, m.filterRect.x0 + 6, m.filterRect.y0 + 4 + step * i);
-    // not built yet: the tracked-quest rows and header, refreshTrackedQuests and buildQuestRoutes (h41a).
+    placeQuestRows();
+    refreshTrackedQuests();
+    buildQuestRoutes(s_field);
     listPortalAreas();
     recomputeView();
     showPanelButtonStates();
@@ -346,8 +396,8 @@ void updateMinimap() {
     s_hoverOwner = held ? kHoverMinimapButtons : kHoverNone;
     if (!m.laidOut()) layoutMinimap();
     showPanelButtonStates();
-    // not built yet: the tracked-quest rows' hover and selection and the list header (h41a's list).
-    carryLargeView();
+    if (s_trackedQuests.questListShown) updateQuestRows();
+    else carryLargeView();
 }
 
 int hitTestMinimap(int* mapX, int* mapY) {
@@ -366,18 +416,19 @@ int minimapCoversScreenPoint(int x, int y) {
     if (!m.laidOut()) return 0;
     if (m.frameRect.contains(x, y)) return 1;
     if (m.questFilterShown && m.filterRect.contains(x, y)) return 1;
-    // not built yet: the tracked-quest list's rows (h41a's list state).
-    return 0;
+    return questRowsCoverPoint(x, y);
 }
 
 void listPortalAreas() {
     s_portalAreas.clear();
+    // The route markers compare these areas with the routes' next areas: both come from a
+    // freshly read search, and a failed read leaves every portal without an area.
+    const bool search = s_worldMapSearch.resetSearch && s_worldMapSearch.findArea && s_worldMapSearch.resetSearch();
     for (int i = 0; i < s_field.activeCount; ++i) {
         const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
         if (o.slot == kNoMapObject || o.kind != kMapObjectMarkedPlace || !isMinimapPortalType(o.categoryDirection)) continue;
-        const uint16_t map = portalDestinationMap(o.name);
-        // not built yet: the destination's world-map area (findWorldMapArea through h41a's s_worldMapSearch).
-        s_portalAreas.push_back(map == kNoPortalDestination ? -1 : -1);
+        const int map = portalDestinationMap(o);
+        s_portalAreas.push_back(map < 0 || !search ? -1 : s_worldMapSearch.findArea(map));
     }
 }
 
@@ -388,4 +439,5 @@ int portalArea(int i) { return i >= 0 && i < portalAreaCount() ? s_portalAreas[s
 void installMinimapHooks() {
     s_minimapHooks.hitTest = hitTestMinimap;
     s_minimapHooks.coversPoint = minimapCoversScreenPoint;
+    s_minimapHooks.questListCoversPoint = questRowsCoverPoint;
 }

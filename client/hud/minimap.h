@@ -60,6 +60,8 @@ void drawLargeMapView();
 int hitTestMinimap(int* mapX, int* mapY);
 // 1 while a screen point lies on the minimap's strip, map area or shown boxes.
 int minimapCoversScreenPoint(int x, int y);
+// 1 while the tracked-quest list is shown and the screen point lies on its header or rows.
+int questRowsCoverPoint(int x, int y);
 
 // The size value of the settings (0..5, plus 100 while collapsed).
 int minimapSizeValue();

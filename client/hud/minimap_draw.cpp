@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
@@ -14,7 +16,10 @@
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
 #include "client/hud/minimap.h"
+#include "client/hud/minimap_placement.h"
 #include "client/hud/minimap_rules.h"
+#include "client/hud/quest_markers.h"
+#include "client/hud/quest_routes.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/login_session.h"
@@ -32,49 +37,23 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
-constexpr int kLabelReach = 5;  // pixels between the pointer and a mark that it names
 constexpr uint16_t kMarkedChest = 0x7FFF;
 constexpr int kTextChestLabel = 1364;
 constexpr int kMarkNameTable = 7;
 constexpr int kOpaque = 32, kHalf = 16;
+constexpr int kLabelLineHeight = 14;
 
 cTEXT* text() { return minimapText(); }
 
 const MinimapState& state() { return s_field.minimapState; }
 
-uint32_t pixel(uint32_t colour) {
-    return static_cast<uint32_t>(s_packPixel(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF)) & 0xFFFF;
-}
-
-// The animated step of an action of the interface animations at the frame counter.
-int animationStep(const cANM& anm, int action) {
-    const cANM_ACTION* a = anm.action(action);
-    if (!a || a->m_iSteps <= 0) return 0;
-    return static_cast<int>((static_cast<long long>(a->m_iSpeed) * s_frameCounter / 64) % a->m_iSteps);
-}
-
 void smallCross(uint32_t colour, int x, int y) {
-    const uint32_t p = pixel(colour);
+    const uint32_t p = minimapPixel(colour);
     drawLine(p, x - 2, y, x + 2, y);
     drawLine(p, x, y - 2, x, y + 2);
 }
 
-// Where a map point lands in a picture placed at (x0, y0) showing the picture from (ox, oy).
-struct PicturePlacement {
-    int x0, y0, ox, oy;
-    int imageW, imageH;
-    int toX(int mapX) const {
-        return s_field.pixelWidth > 0 ? x0 - ox + static_cast<int>(static_cast<long long>(mapX) * imageW / s_field.pixelWidth)
-                                      : x0;
-    }
-    int toY(int mapY) const {
-        return s_field.pixelHeight > 0
-                   ? y0 - oy + static_cast<int>(static_cast<long long>(mapY) * imageH / s_field.pixelHeight)
-                   : y0;
-    }
-};
-
-PicturePlacement minimapPlacement() {
+MinimapPlacement minimapPlacement() {
     const MinimapState& m = state();
     return {m.innerRect.x0, m.innerRect.y0, m.imageOffsetX, m.imageOffsetY, s_field.minimap->m_iWidth,
             s_field.minimap->m_iHeight};
@@ -117,7 +96,7 @@ bool isLiveMarkedActor(const cACTOR& a) {
 }
 
 // Map objects shown on the minimap (large: the large view's rules).
-void drawMapObjects(const PicturePlacement& p, bool large, int level) {
+void drawMapObjects(const MinimapPlacement& p, bool large, int level) {
     for (int i = 0; i < s_field.activeCount; ++i) {
         const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
         if (o.slot == kNoMapObject) continue;
@@ -126,7 +105,7 @@ void drawMapObjects(const PicturePlacement& p, bool large, int level) {
         if (o.kind == kMapObjectDoor) {
             // not built yet: the hero's linked item that opens the door (CHero::findLinkedItem).
             if (s_field.selectedObject != o.slot) continue;
-            s_etcAnim.PutAction(cx, cy, 6, 0, animationStep(s_etcAnim, 6), 100, 100);
+            s_etcAnim.PutAction(cx, cy, 6, 0, minimapAnimationStep(s_etcAnim, 6), 100, 100);
             continue;
         }
         if (o.kind != kMapObjectMarkedPlace) continue;
@@ -134,7 +113,7 @@ void drawMapObjects(const PicturePlacement& p, bool large, int level) {
         if (large && ((type >= 16 && type <= 23) || (type >= 48 && type <= 55))) continue;
         const int action = minimapPortalAction(type);
         if (action < 0) continue;
-        const int step = animationStep(s_etcAnim, action);
+        const int step = minimapAnimationStep(s_etcAnim, action);
         if (action >= 8 && (large || action >= 9)) {
             const int scale = large && action == 11 ? 100 : 75;
             // A quarter smaller, moved by a third of the frame's size to stay on its spot.
@@ -147,7 +126,7 @@ void drawMapObjects(const PicturePlacement& p, bool large, int level) {
     }
 }
 
-void drawActorMarks(const PicturePlacement& p, int level, bool shadow) {
+void drawActorMarks(const MinimapPlacement& p, int level, bool shadow) {
     const cActorManager& w = s_actorManager;
     for (int i = 0; i < w.m_activeCount; ++i) {
         const cACTOR& a = s_actors[w.m_activeList[i]];
@@ -161,7 +140,7 @@ void drawActorMarks(const PicturePlacement& p, int level, bool shadow) {
     // not built yet: party members (frame 294 + party slot) and the team display of the world-entry result (party window, later issue).
 }
 
-void drawServerPoints(const PicturePlacement& p) {
+void drawServerPoints(const MinimapPlacement& p) {
     const cActorManager& w = s_actorManager;
     for (int i = 0; i < w.m_pingCount && i < kPingPointCount; ++i) {
         const uint32_t v = w.m_pingPoints[i];
@@ -182,33 +161,42 @@ void drawServerPoints(const PicturePlacement& p) {
     }
 }
 
-void drawHero(const PicturePlacement& p) {
+void drawHero(const MinimapPlacement& p) {
     int32_t fx = 0, fy = 0;
     s_actorManager.getFocusPoint(&fx, &fy);
     const int x = p.toX(fx), y = p.toY(fy);
     smallCross(0x00FF00, x, y);
-    s_etcAnim.PutAction(x, y, 1, 0, animationStep(s_etcAnim, 1), 100, 100);
+    s_etcAnim.PutAction(x, y, 1, 0, minimapAnimationStep(s_etcAnim, 1), 100, 100);
 }
 
 // A white text in a black framed box above a spot, kept inside the screen.
 void labelBox(int x, int y, const char* label) {
     cTEXT* t = text();
     if (!t || !label || !label[0]) return;
-    const int w = t->GetWidth(label) + 10;
+    // A portal's label carries a line per quest routed through it.
+    std::vector<std::string> lines;
+    for (const char* at = label;;) {
+        const char* end = std::strchr(at, '\n');
+        lines.emplace_back(at, end ? static_cast<size_t>(end - at) : std::strlen(at));
+        if (!end) break;
+        at = end + 1;
+    }
+    int w = 0;
+    for (const std::string& l : lines) w = std::max(w, t->GetWidth(l.c_str()));
+    w += 10;
     int cx = x;
     cx = std::min(cx, s_screenWidth - 4 - w / 2);
     cx = std::max(cx, w / 2);
     const int line = std::max(y - 17, 10);
-    s_frameBox.DrawFrame({cx - w / 2, line - 5, cx + w / 2, line + 15}, static_cast<uint16_t>(pixel(kBlack)), kOpaque, 0, 0);
-    t->PrintCenter(cx, line, kWhite, "%s", label);
-}
-
-bool near(int x, int y) {
-    return std::abs(s_mousePos.x - x) <= kLabelReach && std::abs(s_mousePos.y - y) <= kLabelReach;
+    const int more = kLabelLineHeight * static_cast<int>(lines.size() - 1);
+    s_frameBox.DrawFrame({cx - w / 2, line - 5, cx + w / 2, line + 15 + more}, static_cast<uint16_t>(minimapPixel(kBlack)),
+                         kOpaque, 0, 0);
+    for (size_t i = 0; i < lines.size(); ++i)
+        t->PrintCenter(cx, line + kLabelLineHeight * static_cast<int>(i), kWhite, "%s", lines[i].c_str());
 }
 
 // The label of the portal or door under the pointer; 1 when one was shown.
-int objectLabel(const PicturePlacement& p) {
+int objectLabel(const MinimapPlacement& p) {
     for (int i = 0; i < s_field.activeCount; ++i) {
         const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
         if (o.slot == kNoMapObject || (o.hidden() && !isPrivilegedAccount())) continue;
@@ -216,34 +204,34 @@ int objectLabel(const PicturePlacement& p) {
         const int type = o.categoryDirection;
         if (type >= 56 && type <= 63) continue;
         const int cx = p.toX((o.left + o.right) / 2), cy = p.toY((o.top + o.bottom) / 2);
-        if (!near(cx, cy)) continue;
-        const uint16_t map = portalDestinationMap(o.name);
-        if (map == kNoPortalDestination || s_mapList[map].id == kNoMap) continue;
+        if (!isNearPointer(cx, cy)) continue;
+        const int map = portalDestinationMap(o);
+        if (map < 0 || s_mapList[map].id == kNoMap) continue;
         const char* name = s_mapList[map].name;
-        const char* shown = std::strlen(name) > 6 ? name + 6 : "";
-        // not built yet: the level range of the destination's world-map area ("%s\nLv..."), read
-        // afresh from the world map's area data (h41a's WorldMapData through s_worldMapSearch), and
-        // the tracked quests whose routes pass through the portal.
-        labelBox(cx, cy, shown);
+        std::string label = std::strlen(name) > 6 ? name + 6 : "";
+        // not built yet: the level range of the destination's world-map neighbour ("%s\nLv..."), read
+        // afresh from the world map's area data (no entry of s_worldMapSearch gives it yet).
+        appendPortalRouteLabel(label, map, portalAreaOfObject(o));
+        labelBox(cx, cy, label.c_str());
         return 1;
     }
     return 0;
 }
 
-void hoverLabels(const PicturePlacement& p) {
+void hoverLabels(const MinimapPlacement& p) {
     const cActorManager& w = s_actorManager;
     for (int i = 0; i < w.m_activeCount; ++i) {
         const cACTOR& a = s_actors[w.m_activeList[i]];
         if (!isLiveMarkedActor(a)) continue;
         const int x = p.toX(a.m_iX), y = p.toY(a.m_iY);
-        if (!near(x, y)) continue;
+        if (!isNearPointer(x, y)) continue;
         const int e = actorLabelEntry(a);
         if (e < 3) continue;
         labelBox(x, y, tableText(kMarkNameTable, e));
     }
     if (const ChestEntry* chest = s_arcaList.find(kMarkedChest)) {
         const int x = p.toX(chest->x), y = p.toY(chest->y);
-        if (near(x, y)) labelBox(x, y, messageText(kTextChestLabel));
+        if (isNearPointer(x, y)) labelBox(x, y, messageText(kTextChestLabel));
     }
     objectLabel(p);
 }
@@ -260,9 +248,9 @@ void drawImage(const MinimapState& m) {
     }
     if (half) halfImageRect(m.innerRect.x0, m.innerRect.y0, m.viewWidth, m.viewHeight, img.m_pImage16, m.imageOffsetX, m.imageOffsetY);
     else putImageRect(m.innerRect.x0, m.innerRect.y0, m.viewWidth, m.viewHeight, img.m_pImage16, m.imageOffsetX, m.imageOffsetY);
-    drawRectOutline(pixel(kBlack), m.innerRect.x0 - 1, m.innerRect.y0 - 1, m.innerRect.x0 + m.viewWidth, m.innerRect.y0 + m.viewHeight, 1);
+    drawRectOutline(minimapPixel(kBlack), m.innerRect.x0 - 1, m.innerRect.y0 - 1, m.innerRect.x0 + m.viewWidth, m.innerRect.y0 + m.viewHeight, 1);
     // The green marks on the top and left borders: where the window lies on the picture.
-    const uint32_t green = pixel(0x00FF00);
+    const uint32_t green = minimapPixel(0x00FF00);
     if (img.m_iWidth > m.viewWidth && img.m_iWidth > 0) {
         const int len = m.viewWidth * m.viewWidth / img.m_iWidth;
         const int x = m.innerRect.x0 + m.imageOffsetX * m.viewWidth / img.m_iWidth;
@@ -277,7 +265,7 @@ void drawImage(const MinimapState& m) {
 
 void drawStrip(const MinimapState& m) {
     const MinimapRect& f = m.frameRect;
-    s_frameBox.DrawFrame({f.x0, f.y0, f.x1, f.y0 + 19}, static_cast<uint16_t>(pixel(kBlack)), kHalf, 0, 0);
+    s_frameBox.DrawFrame({f.x0, f.y0, f.x1, f.y0 + 19}, static_cast<uint16_t>(minimapPixel(kBlack)), kHalf, 0, 0);
     s_minimapSizeButtons.Draw();
     s_minimapPanelButtons.Draw();
     if (cTEXT* t = text(); t && s_pPlayerActor)
@@ -286,7 +274,7 @@ void drawStrip(const MinimapState& m) {
 
 void drawFilterBox(const MinimapState& m) {
     const MinimapRect& r = m.filterRect;
-    s_frameBox.DrawFrame({r.x0, r.y0, r.x1, r.y1}, static_cast<uint16_t>(pixel(kBlack)), kOpaque, 0, 0);
+    s_frameBox.DrawFrame({r.x0, r.y0, r.x1, r.y1}, static_cast<uint16_t>(minimapPixel(kBlack)), kOpaque, 0, 0);
     s_minimapQuestFilter.Draw();
 }
 
@@ -297,21 +285,26 @@ void drawLargeMapView() {
     if (!m.largeViewShown || !s_field.hasMinimapImage() || minimapAccessLevel() < minimapRequirement()) return;
     const cTGA& img = *s_field.minimap;
     const int x0 = m.largeX, y0 = m.largeY, x1 = x0 + m.largeWidth, y1 = y0 + m.largeHeight;
-    drawRectOutline(pixel(kBlack), x0 - 2, y0 - 2, x1 + 1, y1 + 1, 2);
+    drawRectOutline(minimapPixel(kBlack), x0 - 2, y0 - 2, x1 + 1, y1 + 1, 2);
     setClip(x0, y0, x1, y1);
-    blendFillRect(pixel(kBlack), x0, y0, x1 - 1, y1 - 1, 5);
+    blendFillRect(minimapPixel(kBlack), x0, y0, x1 - 1, y1 - 1, 5);
     if (m.largeLevel >= kOpaque) putImageRect(x0, y0, m.largeWidth, m.largeHeight, img.m_pImage16, 0, 0);
     else cDRAW::PutImageAM(x0, y0, img.m_pImage16, m.largeLevel);
-    const PicturePlacement p{x0, y0, 0, 0, img.m_iWidth, img.m_iHeight};
+    const MinimapPlacement p{x0, y0, 0, 0, img.m_iWidth, img.m_iHeight};
     drawMapObjects(p, true, m.largeLevel);
     drawActorMarks(p, m.largeLevel, false);
     drawServerPoints(p);
-    // not built yet: zone names, hunting-zone, route and monster-target markers (h41a's tracked quests).
+    // not built yet: the quest bubbles of NPCs with the marks 20 and 21 (their quest state is not read yet).
+    const MinimapRect view{x0, y0, x1 - 1, y1 - 1};
+    drawZoneNames(p, 51, 15);
+    drawZoneMarkers(p);
+    drawRouteMarkers(p, view);
     if (plat::tickCount() % 1200 < 1000 && s_pPlayerActor) {
         const int job = s_pPlayerActor->m_wJob;
         const int frame = job <= 15 ? job + 1 : job == 16 ? 58 : job == 17 ? 59 : 60;
         s_worldMapSprite.Put(p.toX(s_pPlayerActor->m_iX), p.toY(s_pPlayerActor->m_iY), frame);
     }
+    drawMonsterTargetMarkers(p);
     resetClip();
 }
 
@@ -319,20 +312,30 @@ void drawMinimap() {
     const MinimapState& m = state();
     if (s_currentPanel != kPanelNone || !m.laidOut()) return;
     drawLargeMapView();
-    // not built yet: the tracked-quest list and the hovered row's detail (h41a's drawTrackedQuestList).
+    drawTrackedQuestList();
     const bool collapsed = minimapSizeValue() >= kMinimapCollapsed;
     const bool usable = !collapsed && m.accessAllowed && s_field.hasMinimapImage();
     if (usable) drawImage(m);
     drawStrip(m);
     if (usable) {
-        const PicturePlacement p = minimapPlacement();
+        const MinimapPlacement p = minimapPlacement();
         setClip(m.innerRect.x0, m.innerRect.y0, m.innerRect.x0 + m.viewWidth, m.innerRect.y0 + m.viewHeight);
+        const MinimapRect view{m.innerRect.x0, m.innerRect.y0, m.innerRect.x0 + m.viewWidth - 1,
+                               m.innerRect.y0 + m.viewHeight - 1};
+        // Zone names go under the marks while the pointer is over the minimap, else over them.
+        const bool pointerOver = view.contains(s_mousePos.x, s_mousePos.y);
+        if (pointerOver) drawZoneNames(p, 46, 14);
         drawMapObjects(p, false, kOpaque);
         drawActorMarks(p, kOpaque, true);
-        // not built yet: hunting-zone, route and monster-target markers and quest bubbles (h41a's tracked quests).
+        drawZoneMarkers(p);
+        drawRouteMarkers(p, view);
+        drawMonsterTargetMarkers(p);
+        drawQuestNpcMarkers(p, view);
         drawServerPoints(p);
         drawHero(p);
+        if (!pointerOver) drawZoneNames(p, 46, 14);
         resetClip();
+        drawZoneInfo(p, view, m.frameRect);
         if (!m.questFilterShown) hoverLabels(p);
     }
     if (m.questFilterShown) drawFilterBox(m);

@@ -109,17 +109,6 @@ int minimapPortalAction(int typeByte) {
 
 bool isMinimapPortalType(int typeByte) { return typeByte < 16 || typeByte > 47; }
 
-uint16_t portalDestinationMap(const char* name) {
-    if (!name) return kNoPortalDestination;
-    int n = 0;
-    for (int i = 1; i <= 3; ++i) {
-        const char c = name[i];
-        if (c < '0' || c > '9') return kNoPortalDestination;  // a short name ends before its digits
-        n = n * 10 + (c - '0');
-    }
-    return n < kMapListCount ? static_cast<uint16_t>(n) : kNoPortalDestination;
-}
-
 MinimapView computeMinimapView(int areaW, int areaH, int imageW, int imageH, int focusX, int focusY) {
     MinimapView v{std::min(areaW, imageW), std::min(areaH, imageH), 0, 0};
     v.offsetX = std::clamp(focusX - v.width / 2, 0, std::max(imageW - v.width, 0));

@@ -13,7 +13,6 @@ constexpr int kMinimapCollapsedWidth = 120, kMinimapCollapsedHeight = 70;
 constexpr int kMinimapAccessTitle = 25;
 constexpr int kNoMinimapMark = 0;
 constexpr uint16_t kNoEdgeArrow = 0xFFFF;
-constexpr uint16_t kNoPortalDestination = 0xFFFF;
 
 struct MinimapSize {
     int width, height;
@@ -49,9 +48,6 @@ int minimapLabelEntry(int type, bool hasScript, int questState, int heroQuestKin
 int minimapPortalAction(int typeByte);
 // Whether an object of that type byte is a portal the routes and labels count (not 16-47).
 bool isMinimapPortalType(int typeByte);
-// The destination map of a portal name: the three digits after its first character. None
-// for a name too short or not a number, or a number past the map list.
-uint16_t portalDestinationMap(const char* name);
 
 // The window into an image of imageW x imageH for a map area of areaW x areaH that puts the
 // focus point (image pixels) in the middle, clamped to the image.

@@ -114,7 +114,7 @@ TEST_F(MinimapRules, MarksByActorType) {
     }
 }
 
-TEST_F(MinimapRules, PortalPicturesAndDestinations) {
+TEST_F(MinimapRules, PortalPictures) {
     const int types[] = {0, 7, 8, 23, 24, 31, 32, 40, 41, 64, 72, 80, 87, 88, 255};
     const int actions[] = {2, 2, 4, 4, -1, -1, 8, -1, -1, 9, 10, 11, 11, 2, 2};
     for (size_t i = 0; i < sizeof types / sizeof types[0]; ++i)
@@ -123,14 +123,6 @@ TEST_F(MinimapRules, PortalPicturesAndDestinations) {
     EXPECT_FALSE(isMinimapPortalType(16));
     EXPECT_FALSE(isMinimapPortalType(47));
     EXPECT_TRUE(isMinimapPortalType(48));
-
-    EXPECT_EQ(portalDestinationMap("P002_gate"), 2);
-    EXPECT_EQ(portalDestinationMap("x999"), 999);
-    EXPECT_EQ(portalDestinationMap("P02"), kNoPortalDestination) << "too short";
-    EXPECT_EQ(portalDestinationMap("P"), kNoPortalDestination);
-    EXPECT_EQ(portalDestinationMap("P0a2"), kNoPortalDestination);
-    EXPECT_EQ(portalDestinationMap(nullptr), kNoPortalDestination);
-    static_assert(kMapListCount == 2048);  // three digits never pass the list
 }
 
 TEST_F(MinimapRules, TheViewFollowsTheFocusInsideThePicture) {
