@@ -17,6 +17,9 @@
 #include "client/hud/ground_items.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/costume_shop.h"
+// the minimap's keys and its map point
+#include "client/field/field_map.h"
+#include "client/hud/minimap.h"
 #include "client/net/agent.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -105,9 +108,9 @@ void shiftRightClick() {
     }
     if (otherPlayerUnderMouse() || !s_rightPressed || operatorLevel() < kOperatorLevel) return;
     if (isPointOnChatPane(s_mousePos.x, s_mousePos.y)) return;
-    // not built yet: the minimap's map point under the mouse (the world point stands in
-    // for it only while the mouse is not over the minimap).
-    const int x = s_worldMouseX, y = s_worldMouseY;
+    // Over the minimap the operator goes to the map point there.
+    int x = s_worldMouseX, y = s_worldMouseY;
+    hitTestMinimap(&x, &y);
     if (s_pPlayerActor) {
         s_pPlayerActor->setPosition(x, y);
         s_pPlayerActor->stopAction(0);
@@ -197,11 +200,23 @@ void chatClosedKeys() {
             s_agent.sendCommand(80, s_hero.getInventoryChecksum());
         }
     }
-    // not built yet: M (world map or minimap mode 4), J, N and O (the minimap's displays).
+    // M: the world map (closed when open); J, N, O: the minimap's large view, tracked-quest
+    // list and quest filter box, the large view only on a map with a minimap picture.
+    if (pressed(kKeyM)) {
+        // not built yet: closing the open world map (panel 27).
+        s_field.minimapState.minimapCommand = kMinimapCommandWorldMap;
+    }
+    if (pressed(kKeyJ) && s_field.hasMinimapImage()) s_field.minimapState.minimapCommand = kMinimapLargeView;
+    if (pressed(kKeyN)) s_field.minimapState.minimapCommand = kMinimapQuestList;
+    if (pressed(kKeyO)) s_field.minimapState.minimapCommand = kMinimapQuestFilter;
     if (pressed(kKeySlash)) stepChatInputMode();
     if (pressed(kKeyComma)) stepChatTab(1);
     if (pressed(kKeyPeriod)) stepChatTab(-1);
-    // not built yet: the minimap modes of +, -, = and the brackets.
+    // The minimap's sizes: + and = grow, - shrinks, ] the smallest, [ the largest.
+    if (pressed(kKeyPadPlus) || pressed(kKeyEquals)) s_field.minimapState.minimapCommand = kMinimapCommandGrow;
+    if (pressed(kKeyPadMinus) || pressed(kKeyMinus)) s_field.minimapState.minimapCommand = kMinimapCommandShrink;
+    if (pressed(kKeyCloseBracket)) s_field.minimapState.minimapCommand = kMinimapCommandSmallest;
+    if (pressed(kKeyOpenBracket)) s_field.minimapState.minimapCommand = kMinimapCommandLargest;
     if (shiftDown() && !ctrlDown()) return;
     if (ctrlDown() && shiftDown() && pressed(kKeySpaceBar)) {
         s_clientConfig.doubleTargetSize = !s_clientConfig.doubleTargetSize;
@@ -262,6 +277,9 @@ void handleGameKeys() {
         if (pressed(kKeyV) && s_sceneContext.keyPermission[0]) s_agent.sendCommand(38, hovered, 0);
         if (pressed(kKeyB) && s_sceneContext.keyPermission[1]) s_agent.sendCommand(38, hovered, 1);
     }
+    // A press on the minimap walks the hero to the map point under the pointer.
+    int mapX = 0, mapY = 0;
+    if (s_leftPressed && hitTestMinimap(&mapX, &mapY)) s_hero.moveTo(mapX, mapY);
     shiftRightClick();
     if (chatOpen) recallNames();
     if (pressed(kKeyEsc)) escape();

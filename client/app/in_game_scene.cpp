@@ -56,6 +56,8 @@
 #include "engine/core/strings.h"
 #include "engine/core/text_log.h"
 #include "engine/display/canvas.h"
+// the minimap's map reset
+#include "client/hud/minimap.h"
 #include "platform/clock.h"
 #include "platform/text_encoding.h"
 
@@ -408,6 +410,8 @@ void resetMapScene() {
     setUpSystemLog(&s_mainText);
     // The HUD bar's buttons are built again for every map.
     buildHudButtons();
+    // The minimap is laid out again for the new map at its first update.
+    resetMinimap();
     setUpChat();
     // not built yet: the frame box style.
     // The chat box at its place for this map.

@@ -45,6 +45,9 @@
 #include "client/hud/count_popup.h"
 #include "client/hud/costume_shop.h"
 #include "client/hud/drop_clean_window.h"
+// the minimap and the guide window
+#include "client/hud/guide_window.h"
+#include "client/hud/minimap.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/boost_seconds.h"
@@ -166,6 +169,12 @@ void drawPlayView() {
     if (!s_pPlayerActor) return;
     // not built yet: the full-screen panels (27 world map, 28 guide, 37 chapter scene,
     // 38 book reader, 39 index book), drawn alone when one is open.
+    // The guide window stands in place of the world and the HUD.
+    if (isGuideWindowOpen()) {
+        clearScreen();
+        drawGuideWindow();
+        return;
+    }
     drawWorldAndHud();
     // The chat box closes at the end of the frame that asked for it.
     applyChatInputCloseRequest();
@@ -347,8 +356,12 @@ int updatePlayFrame() {
     updateIntegratedStatus();
     // The costume shop (panel 45) in the panel update list.
     updateCostumeShop();
+    // The guide window (panel 28) in the panel update list.
+    updateGuideWindow();
     // The chat captures end by time here as well as when a line arrives.
     s_chatHistory.checkCaptures();
+    // The minimap before the banners.
+    updateMinimap();
     record("banners");
     updateBanner(s_mapTitleBanner);
     updateBanner(s_secondBanner);
@@ -411,6 +424,9 @@ void drawWorldAndHud() {
     const bool bossEventPlays = s_bossEventPlayer.playing();
     record("draw hud bar");
     drawHudBar();
+    // The minimap over the HUD bar, left out in an event's observer view and while a boss event
+    // plays.
+    if (!s_observerView && !bossEventPlays) drawMinimap();
     // The chat pane, over the world and under the system log.
     if (!bossEventPlays) drawChatPane();
     record("draw system log");

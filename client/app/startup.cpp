@@ -60,6 +60,9 @@
 #include "engine/sound/music.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_fx.h"
+// the minimap and the guide window
+#include "client/hud/guide_window.h"
+#include "client/hud/minimap.h"
 #include "engine/ui/edit_box.h"
 #include "engine/ui/font_slots.h"
 #include "platform/fs.h"
@@ -141,6 +144,11 @@ int initSystems() {
     // The banner's bold 14-pixel face and the boost line's bold 13-pixel one.
     setUpNoticeBanner(&s_fontTexts[12]);
     setUpBoostTimers(&s_mainText, &s_fontTexts[11]);
+    // The minimap for the world's picking, the guide window as panel 28 with the bold face.
+    installMinimapHooks();
+    setUpMinimap(&s_mainText);
+    installGuideWindowLinks();
+    setUpGuideWindow(&s_mainText, &s_fontTexts[12]);
     s_agent.init(window, kKeepAliveSeconds);
     s_sound.Init(window, 2, 44100, 16);
     s_sound.SetVolume(s_clientConfig.effectVolume * 10);

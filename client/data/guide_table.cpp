@@ -291,6 +291,8 @@ const char* GuideTable::getTab2Text(int record, int n) const { return poolText(*
 const char* GuideTable::getPoolBText(int record, int n) const { return poolText(*this, 1, record, n); }
 const char* GuideTable::getTab3Text(int record, int n) const { return poolText(*this, 2, record, n); }
 
+const GuideRecord* GuideTable::getRecord(int n) const { return n >= 0 && n < m_recordCount ? &m_records[n] : nullptr; }
+
 const GuideRecord* GuideTable::findByLevel(int level) const {
     const GuideRecord* found = nullptr;
     for (int i = 0; i < m_recordCount; ++i)

@@ -58,6 +58,8 @@ public:
     const char* getTab3Text(int record, int n) const;  // pool C
     const char* getPoolBText(int record, int n) const;
     const GuideRecord* findByLevel(int level) const;
+    // The band record at position n (from 0), or null outside the table.
+    const GuideRecord* getRecord(int n) const;
 
     struct Pool {
         char texts[kGuidePoolSize][kGuideNameSize];

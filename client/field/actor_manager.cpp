@@ -4,6 +4,7 @@
 
 #include "client/field/actor.h"
 #include "client/field/hero_hooks.h"
+#include "client/field/minimap_state.h"
 #include "client/field/view_globals.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -91,8 +92,11 @@ void cActorManager::update() {
     m_inputBox[2] = s_screenWidth;
     m_inputBox[3] = s_screenHeight;
     m_cameraGlide.update();
-    // not built yet: over the minimap (hitTestMinimap) the input box becomes the empty box
-    // (-100000, -100000, -100001, -100001).
+    // Over the minimap the world takes no input: the input box becomes an empty one.
+    if (minimapPointUnderMouse(nullptr, nullptr)) {
+        m_inputBox[0] = m_inputBox[1] = -100000;
+        m_inputBox[2] = m_inputBox[3] = -100001;
+    }
 
     // The hero's per-frame bookkeeping; the scripted pan's count belongs to the camera.
     s_heroHooks.updateEachFrame();

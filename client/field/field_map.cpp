@@ -4,11 +4,13 @@
 #include <memory>
 #include <utility>
 
+#include "client/data/sprite_registry.h"
 #include "client/field/view_globals.h"
 #include "client/state/config_record.h"
 #include "engine/core/fixed_math.h"
 #include "engine/core/mcu.h"
 #include "engine/core/text_log.h"
+#include "platform/fs.h"
 
 cFIELD s_field;
 char s_scenarioTitle[kScenarioTitleSize];
@@ -37,6 +39,21 @@ int cFIELD::resistanceGrade(int i) const {
     return 0;
 }
 
+// The minimap picture beside the map file: "<map file name>.tga" in the scenario's map
+// folder. The name is the server's, so it becomes a path only inside that folder. A map
+// without a picture is played without a minimap.
+void cFIELD::loadMinimapImage() {
+    minimap = std::make_unique<cTGA>();
+    std::string scenario, path;
+    const std::string picture = std::string(fileName) + ".tga";
+    if (!s_scenarioTitle[0] || !plat::joinInside(installFile("data\\scenario"), s_scenarioTitle, scenario) ||
+        !plat::joinInside(scenario + "\\map", picture.c_str(), path) || !minimap->Load(plat::nativePath(path).c_str(), 1) ||
+        !minimap->m_pImage16) {
+        writeLog("minimap load fail [%s]", picture.c_str());
+        minimap.reset();
+    }
+}
+
 int cFIELD::loadFieldImageData(cNUX* archive, cMCU* arena) {
     const bool halfSize = (mapFlags & kMapFlagHalfSize) != 0;
     s_imageScale = 100;
@@ -44,7 +61,7 @@ int cFIELD::loadFieldImageData(cNUX* archive, cMCU* arena) {
     // not built yet: the operator's double view (privilege above 3 with the toggle on),
     // which forces the half-size view with images at 50 %.
     if (halfSize) s_imageScale = 50;
-    // not built yet: the minimap "%s.tga" of the map file's name.
+    loadMinimapImage();
     loadedMapSet = mapSetIndex;
     // The images of the previous map go before the arena they live in is emptied.
     objects.release();
@@ -65,6 +82,8 @@ int cFIELD::loadFieldImageData(cNUX* archive, cMCU* arena) {
     writeLog("complete loadFieldImageData");
     return 1;
 }
+
+bool cFIELD::hasMinimapImage() const { return minimap && minimap->m_pImage16 && minimap->m_iWidth > 0 && minimap->m_iHeight > 0; }
 
 void cFIELD::release() {
     objects.release();

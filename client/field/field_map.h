@@ -5,12 +5,15 @@
 // header record, read field by field with the little-endian helpers and kept as the file
 // gives it (the name with all its 64 bytes, and a terminator of our own after them).
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "client/field/field_objects.h"
 #include "client/field/map_objects.h"
+#include "client/field/minimap_state.h"
 #include "client/field/tile_set.h"
 #include "client/field/weather.h"
+#include "engine/sprite/tga.h"
 
 class cFILE;
 class cNUX;
@@ -106,7 +109,9 @@ struct cFIELD {
     uint32_t hoverObject = 0xffff;  // the slot under the mouse
     uint32_t hoverLock = 0xffff;    // a slot that keeps the hover
     cOBJECT objects;  // object images, placements, building instances (field_objects.cpp)
-    // not built yet: minimap (cTGA)
+    // The map's minimap picture ("<map file>.tga"); null or without pixels when the map has
+    // none. Held by pointer: the image owns raw pixel blocks and cannot be copied.
+    std::unique_ptr<cTGA> minimap;
     int32_t doorCount = 0;
     DoorRecord doors[kMapDoorCapacity];
     cSnow snow[kSnowCount];
@@ -127,7 +132,7 @@ struct cFIELD {
     AreaRecord areas[kMapAreaCapacity];  // by id
     int32_t areaIds[kMapAreaCapacity] = {};  // ids of the first kMapAreaCapacity records, in file order
     uint16_t serverWeather = 0;
-    // not built yet: minimapState
+    MinimapState minimapState;
 
     // Reads the map file from the scenario's map folder (or the archive's entry of that
     // name). 1 when loaded; 0 when the file cannot be opened or is refused (logged with
@@ -139,6 +144,10 @@ struct cFIELD {
     int readMapData(cFILE& file);
     // The second step of a map change: minimap, tile and object images. 1 when loaded.
     int loadFieldImageData(cNUX* archive = nullptr, cMCU* arena = nullptr);
+    // 1 when the map has a minimap picture with pixels.
+    bool hasMinimapImage() const;
+    // Reads the minimap picture of fileName (none when it cannot be read, logged).
+    void loadMinimapImage();
     // Frees the images and marks no map set loaded.
     void release();
 

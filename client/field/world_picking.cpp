@@ -8,6 +8,7 @@
 #include "client/field/field_map.h"
 #include "client/field/field_object_list.h"
 #include "client/field/map_markers.h"
+#include "client/field/open_panel.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/hover_state.h"
 #include "client/field/hud_cover_hooks.h"
@@ -54,8 +55,9 @@ bool currentFrameRect(cACTOR& a, FrameRect* out) {
 }  // namespace
 
 void cActorManager::updateHoverAndClicks() {
-    // not built yet: the interface parts that take the mouse first and block the world for
-    // this frame: the tracked-quest window, the HUD bar and panel 30.
+    // The tracked-quest list beside the minimap takes the mouse before the world.
+    if (questListCoversPoint(s_mousePos.x, s_mousePos.y)) return;
+    // not built yet: panel 30, which takes the mouse first and blocks the world for this frame.
     // The drop-clean window covers the world: nothing under it is hovered or clicked.
     if (s_hudCoverHooks.dropCleanWindowOpen && s_hudCoverHooks.dropCleanWindowOpen()) return;
     // not built yet: the player's actor's input lock.
@@ -70,8 +72,9 @@ void cActorManager::updateHoverAndClicks() {
     if (s_field.hoverLock == kNoMapObject) {
         int blocked = isAnyWindowOpen();
         s_heroHooks.finishMove();
-        // not built yet: the mouse inside the open panel's rectangle (s_panelRect) blocks the
-        // walk too; otherwise the party window's own hit test (panel 5) is added.
+        // A press on the open panel is the panel's, not a walk.
+        if (isPointInPanel(s_mousePos.x, s_mousePos.y)) blocked = 1;
+        // not built yet: the party window's own hit test (panel 5) blocks the walk as well.
         if (s_hoveredActor != 0xffff || s_fieldObjects.selectedFieldObject != 0xffff ||
             s_mapMarkers.hovered != 0xffff)
             blocked = 1;
@@ -87,8 +90,8 @@ void cActorManager::pickHoveredActor() {
     cACTOR* player = s_pPlayerActor;
     if (isAnythingHovered() || s_spectatorView || isCtrlHeld() || !player) return;
     if ((player->m_dwStatus[3] & kPickBlockStatus3) || (player->m_dwStatus[4] & kPickBlockStatus4)) return;
-    // not built yet: the minimap's rectangles and the open panel's rectangle (s_panelRect)
-    // keep the mouse from the actors.
+    // The minimap's rectangles and the open panel's rectangle keep the mouse from the actors.
+    if (minimapCoversPoint(s_mousePos.x, s_mousePos.y) || isPointInPanel(s_mousePos.x, s_mousePos.y)) return;
     if (hudCoversPoint(s_mousePos.x, s_mousePos.y)) return;
 
     int taken = 0xffff;

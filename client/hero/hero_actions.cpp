@@ -59,7 +59,7 @@ int CHero::useFieldMarker() {
     cACTOR* actor = s_pPlayerActor;
     if (!trap || !actor) return 0;
     list.clicked = n;
-    const int64_t r = getBodyRadius(actor->getAnimationSet());
+    const int64_t r = actor->getRadius(0);  // the body's own radius, unscaled
     const int64_t dx = static_cast<int64_t>(trap->x) - actor->m_iX, dy = 2 * (static_cast<int64_t>(trap->y) - actor->m_iY);
     const int64_t d = dx < -32766 || dx > 32766 || dy < -32766 || dy > 32766 ? kFarAway : dx * dx + dy * dy;
     const int64_t reach = trap->radius + r + 100;

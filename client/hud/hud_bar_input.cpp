@@ -1,6 +1,8 @@
 // The bar's input, once a frame and first in the panel update list.
 #include "client/field/actor.h"
 #include "client/field/hover_state.h"
+#include "client/field/open_panel.h"
+#include "client/hud/guide_window.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_keys.h"
 #include "client/state/ground_items.h"
@@ -13,7 +15,7 @@
 namespace {
 
 constexpr int kRestingAction = 7;
-constexpr int kHelpPanel = 29, kGuidePanel = 28;
+constexpr int kHelpPanel = 29;
 // The toolbar buttons 25..32 open these panels.
 constexpr int kToolbarPanels[8] = {2, 1, 3, 5, 4, 6, 7, 8};
 // While one of these panels is open the toolbar does nothing.
@@ -155,7 +157,11 @@ int updateHudInput() {
     if (isAnyWindowOpen()) return 0;
 
     if (s_keyPressed[fKeyLayout() ? kKeyF9 : kKeyF1]) openPanel(kHelpPanel);
-    if (s_keyPressed[kKeyH]) openPanel(kGuidePanel);
+    // H opens the guide window and closes it again.
+    if (s_keyPressed[kKeyH]) {
+        if (isGuideWindowOpen()) closeCurrentPanel();
+        else openGuideWindow();
+    }
     bindPanelKeys();
 
     const int id = chooseButton(chatOpen);

@@ -20,6 +20,8 @@ struct WindowOpenHooks {
     int (*costumeShopOpen)() = nullptr;  // panel 45
     // A boss event scene plays (the effects' BossEventPlayer).
     int (*bossEventPlaying)() = nullptr;
+    // the guide window (panel 28)
+    int (*guideWindowOpen)() = nullptr;
 };
 extern WindowOpenHooks s_windowOpenHooks;
 

@@ -215,5 +215,6 @@ int CAgent::sendItemRequestC9(uint16_t first, uint16_t second, uint16_t third) {
     writeU16LE(f + 6, first);
     writeU16LE(f + 8, second);
     writeU16LE(f + 10, third);
-    return sendPacket(f, sizeof f);
+    // The guide's teleport waits for the answer of the item request before it, like the others.
+    return sendGatedPacket(f, sizeof f);
 }

@@ -5,6 +5,8 @@
 #include "tests/client/field/world_input_fixture.h"
 
 #include "client/field/map_object_hover.h"
+#include "client/field/minimap_state.h"
+#include "client/field/open_panel.h"
 
 namespace {
 
@@ -143,6 +145,32 @@ TEST_F(WorldClicks, AGroundClickWalksTheHeroUnlessThePickingTookIt) {
     EXPECT_EQ(s_hoveredActor, kEnemy);
     EXPECT_EQ(s_hero.m_moveFlag, 0);
     EXPECT_EQ(s_hoverOwner, kHoverNone);
+}
+
+TEST_F(WorldClicks, TheOpenPanelAndTheQuestListKeepTheGroundClick) {
+    testkit::TestServer server;
+    ASSERT_TRUE(connectTo(server));
+    mouseAt(1000, 500);
+    s_currentPanel = 2;  // the status window
+    setPanelRect(900, 400, 1100, 600);
+    buttons(true, true);
+    frame();
+    EXPECT_EQ(s_hero.m_moveFlag, 0) << "a press on the open panel";
+    buttons(false);
+    frame();
+    resetPanelState();
+    s_minimapHooks.questListCoversPoint = [](int x, int y) { return x >= 950 && y >= 450 ? 1 : 0; };
+    buttons(true, true);
+    frame();
+    EXPECT_EQ(s_hero.m_moveFlag, 0) << "a press on the tracked-quest list";
+    buttons(false);
+    frame();
+    s_minimapHooks = MinimapHooks{};
+    buttons(true, true);
+    frame();
+    EXPECT_EQ(s_hero.m_moveFlag, 1) << "the same press on the bare ground";
+    buttons(false);
+    frame();
 }
 
 TEST_F(WorldClicks, APressedMapObjectKeepsTheMouseUntilTheRelease) {

@@ -1,5 +1,5 @@
 // The tracked quests' route records, searched in world-map files on disk through the
-// search the start-up installs.
+// search the start-up installs, and the minimap marking the portal a route takes.
 #include "client/hud/quest_routes.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,13 @@
 #include "client/data/text_table.h"
 #include "client/field/field_map.h"
 #include "client/field/map_list.h"
+#include "client/data/sprite_registry.h"
+#include "client/hud/minimap.h"
+#include "client/hud/quest_markers.h"
 #include "client/hud/tracked_quests.h"
+#include "client/state/config_record.h"
+#include "engine/render/render_target.h"
+#include "testkit/ui_sprites.h"
 #include "client/panels/world_map_data.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
@@ -256,6 +262,73 @@ TEST_F(QuestRoutes, TheDetailBoxOfARow) {
     s_hero.m_bag[0] = savedItem;
     s_hero.m_bagSize = savedBagSize;
     g_itemTemplateCount = savedCount;
+}
+
+TEST_F(QuestRoutes, TheMinimapMarksThePortalTheRouteTakes) {
+    track(1, 0, {kFar});  // through the field
+    addPortal(3, "P011");  // to the field, area 1
+    addPortal(4, "P099");  // to a map outside the world map
+    for (int slot : {3, 4}) {
+        MapObject& o = s_field.mapObjects[slot];
+        o.left = o.right = 1000;
+        o.top = o.bottom = slot == 3 ? 1000 : 200;
+        s_field.activeList[s_field.activeCount++] = static_cast<uint16_t>(slot);
+    }
+    s_screenWidth = 800;
+    s_screenHeight = 600;
+    resetMinimap();
+    layoutMinimap();
+    EXPECT_EQ(s_trackedQuests.trackedSlots[0], 1) << "the layout refreshes the tracked quests";
+    ASSERT_TRUE(s_questRoutes[0].used()) << "and builds their routes";
+    ASSERT_EQ(portalAreaCount(), 2);
+    EXPECT_EQ(portalArea(0), 1);
+    EXPECT_EQ(portalArea(1), 0) << "a map the world map lacks takes the current map's area";
+    EXPECT_EQ(rowsRoutedThrough(kField, 1), 1u);
+    EXPECT_EQ(isQuestMarkerKindOn(kQuestMarkerField), true);
+    EXPECT_EQ(portalAreaOfObject(s_field.mapObjects[3]), 1);
+
+    // Frame 52 (the bubble) and the edge arrows 278-285 in colours of their own.
+    std::vector<testkit::SolidFrame> frames(286, testkit::SolidFrame{2, 2, 0x001f});
+    frames[52].pixel = 0x7c00;
+    for (int f = 278; f <= 285; ++f) frames[f].pixel = 0x03e0;
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), frames));
+    selectPixelFormat(PIXFMT_RGB555);
+    initRenderer();
+    std::vector<uint16_t> pixels(200 * 200, 0);
+    setRenderTarget(pixels.data(), 200, 200);
+    s_field.pixelWidth = s_field.pixelHeight = 2000;
+    const MinimapPlacement p{0, 0, 0, 0, 200, 200};  // the portals land at (100, 100) and (100, 20)
+    const auto count = [&](uint16_t colour) {
+        int n = 0;
+        for (uint16_t px : pixels) n += px == colour;
+        return n;
+    };
+    drawRouteMarkers(p, {0, 0, 199, 199});
+    const uint16_t bubble = pixels[100 * 200 + 100];  // the sprite's red in the screen's format
+    EXPECT_NE(bubble, 0) << "the bubble on the field's portal";
+    EXPECT_EQ(count(bubble), 4) << "the other portal leads no route";
+
+    std::fill(pixels.begin(), pixels.end(), 0);
+    drawRouteMarkers(p, {0, 0, 59, 59});
+    EXPECT_EQ(count(bubble), 0);
+    EXPECT_EQ(count(0), 200 * 200 - 4) << "an arrow at the edge toward the portal outside the area";
+    int arrowX = 0, arrowY = 0;
+    for (int i = 0; i < 200 * 200; ++i)
+        if (pixels[i] != 0) {
+            arrowX = i % 200;
+            arrowY = i / 200;
+            break;
+        }
+    EXPECT_TRUE(arrowX >= 50 && arrowX <= 59 && arrowY >= 50 && arrowY <= 59) << arrowX << "," << arrowY;
+
+    std::fill(pixels.begin(), pixels.end(), 0);
+    s_minimapQuestFilter.SetCheck(kQuestMarkerField, 0);
+    drawRouteMarkers(p, {0, 0, 199, 199});
+    EXPECT_EQ(count(0), 200 * 200) << "the Quest FIELD toggle off";
+    setRenderTarget(nullptr, 0, 0);
+    s_interface2Sprite.Release();
+    s_field.activeCount = 0;
+    resetMinimapState();
 }
 
 }  // namespace

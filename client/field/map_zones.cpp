@@ -1,0 +1,3 @@
+#include "client/field/map_zones.h"
+
+MapZoneLists s_mapZones;

@@ -1,0 +1,78 @@
+#pragma once
+// The minimap in the top-right corner of the in-game screen: a window on the map's minimap
+// picture centred on the camera's focus, with the marks of portals, NPCs, party members and
+// places, hover labels, the hero's cell, six sizes and a collapsed strip, the large view of
+// the whole map, and the quest marker filter. A click on it walks the hero to the map point
+// under the pointer. Its state lives beside the map (s_field.minimapState); the button
+// groups and the text object are the HUD's. Main thread only.
+#include "client/field/minimap_state.h"
+#include "engine/ui/button_group.h"
+
+class cTEXT;
+
+// Button ids of the two groups.
+enum MinimapButtonId : int {
+    kMinimapGrow = 0,
+    kMinimapShrink = 1,
+    kMinimapCollapse = 2,
+    kMinimapMapName = 3,
+    kMinimapWorldMap = 4,
+    kMinimapQuestList = 7,
+    kMinimapLargeView = 8,
+    kMinimapQuestFilter = 9,
+};
+// Commands the key handler leaves in minimapCommand: grow, shrink, world map, size 0, size 5.
+enum MinimapCommand : int {
+    kMinimapCommandNone = -1,
+    kMinimapCommandGrow = 0,
+    kMinimapCommandShrink = 1,
+    kMinimapCommandWorldMap = 4,
+    kMinimapCommandSmallest = 5,
+    kMinimapCommandLargest = 6,
+};
+constexpr int kHoverMinimapButtons = 23;
+constexpr int kHoverQuestFilter = 38;
+constexpr int kTextMinimapLocked = 759;    // the map asks more of title 25 than the hero has
+constexpr int kTextMinimapTooLarge = 760;  // no larger size allowed
+constexpr int kTextOkButton = 19;
+
+extern cBUTTONGROUP s_minimapSizeButtons;   // grow, shrink, collapse, map name, world map
+extern cBUTTONGROUP s_minimapPanelButtons;  // quest list, large view, quest filter
+extern cBUTTONGROUP s_minimapQuestFilter;   // "Quest NPC", "Quest FIELD", "Quest MONSTER"
+
+// The text object the minimap prints with (start-up).
+void setUpMinimap(cTEXT* text);
+cTEXT* minimapText();
+// Map reset: the large view, the list, the filter box and their states cleared, the size
+// kept when it is one of the six, the area marked not laid out, the button groups built.
+void resetMinimap();
+// After any size change: the area fitted to the picture and the screen, the strip and its
+// buttons, the quest rows, the tracked quests and routes, the portal areas and the view.
+void layoutMinimap();
+// Every frame from the play frame's update.
+void updateMinimap();
+// From the in-game interface draw.
+void drawMinimap();
+void drawLargeMapView();
+// 1 with the map point under the pointer (out may be null); 0 while a panel is open, the
+// pointer is outside the map area, the minimap is collapsed, the hero's access level is
+// under the map's requirement, or the map has no picture.
+int hitTestMinimap(int* mapX, int* mapY);
+// 1 while a screen point lies on the minimap's strip, map area or shown boxes.
+int minimapCoversScreenPoint(int x, int y);
+// 1 while the tracked-quest list is shown and the screen point lies on its header or rows.
+int questRowsCoverPoint(int x, int y);
+
+// The size value of the settings (0..5, plus 100 while collapsed).
+int minimapSizeValue();
+// The map's requirement of title 25 (from the world-entry result) and the hero's level of it.
+int minimapRequirement();
+int minimapAccessLevel();
+// The map's portal destinations as world-map areas, in object order (listPortalAreas).
+void listPortalAreas();
+int portalAreaCount();
+int portalArea(int i);
+
+// Fills s_minimapHooks so the world's picking and clicks see the minimap.
+void installMinimapHooks();
+void resetMinimapState();

@@ -1,0 +1,255 @@
+// The quest side of the minimap's drawing and the rules it draws by.
+#include "client/hud/quest_markers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "client/data/quest_table.h"
+#include "client/data/sprite_registry.h"
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/hud/minimap.h"
+#include "client/hud/minimap_rules.h"
+#include "client/hud/quest_routes.h"
+#include "client/hud/tracked_quests.h"
+#include "client/state/config_record.h"
+#include "client/state/hero.h"
+#include "engine/core/strings.h"
+#include "engine/render/primitives.h"
+#include "engine/sprite/sprite.h"
+#include "engine/ui/text.h"
+#include "engine/ui/tooltip.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
+constexpr uint32_t kRowGrey = 0x808080, kRowSelected = 0xC8C8C8, kRowHovered = 0xFFFF;
+constexpr int kOpaque = 32, kHalf = 16;
+constexpr int kTextNoQuests = 363;
+constexpr int kTextAllQuests = 2243;
+constexpr int kQuestMarkNew = 20, kQuestMarkDone = 21;
+constexpr int kZoneBoxLeft = 130, kZoneBoxGap = 2;
+
+cTEXT* text() { return minimapText(); }
+
+uint16_t boxColour() { return static_cast<uint16_t>(minimapPixel(kBlack)); }
+
+bool inRect(const MinimapRect& r, int x, int y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
+
+// The current step of a considered tracked row, null otherwise.
+const QuestScript* consideredStep(int row) {
+    if (!isTrackedRowConsidered(row)) return nullptr;
+    const QuestRecord* quest = trackedQuestRecord(row);
+    if (!quest) return nullptr;
+    const QuestSlot slot = s_hero.getQuestSlot(s_trackedQuests.trackedSlots[row]);
+    return slot.step() < kQuestStages ? &quest->scripts[slot.step()] : nullptr;
+}
+
+bool isConsideredNpcTarget(const char* name) {
+    for (int row = 0; row < kTrackedQuestRows; ++row)
+        if (const QuestScript* step = consideredStep(row))
+            for (const QuestNameEntry& npc : step->npcs)
+                if (compareTextNoCase(npc.name.c_str(), name) == 0) return true;
+    return false;
+}
+
+int textHeight(cTEXT* t, int width, const std::string& s) { return t ? std::max(t->GetHeight(width, s.c_str()), 0) : 0; }
+
+}  // namespace
+
+bool isQuestMarkerKindOn(int kind) { return s_minimapQuestFilter.IsChecked(kind) != 0; }
+
+bool isConsideredMonsterTarget(const std::string& name) {
+    for (int row = 0; row < kTrackedQuestRows; ++row)
+        if (const QuestScript* step = consideredStep(row))
+            for (const QuestNameEntry& m : step->monsters)
+                if (m.number == s_hero.m_mapNumber && compareTextNoCase(m.name.c_str(), name.c_str()) == 0) return true;
+    return false;
+}
+
+std::vector<std::string> zoneMonsterNames(const MapZone& zone) {
+    std::vector<std::string> names;
+    for (const SpawnEntry& s : s_mapZones.spawns) {
+        if (s.kind != kSpawnKindMonster || !zone.contains(s.x, s.y)) continue;
+        const bool listed = std::any_of(names.begin(), names.end(),
+                                        [&](const std::string& n) { return n.find(s.name) != std::string::npos; });
+        if (listed) continue;
+        if (names.size() >= static_cast<size_t>(kZoneNameCapacity)) break;
+        names.push_back(s.name);
+    }
+    return names;
+}
+
+int hoveredHuntingZone(const MinimapPlacement& p) {
+    for (size_t i = 0; i < s_mapZones.zones.size(); ++i) {
+        const MapZone& z = s_mapZones.zones[i];
+        if (z.kind == kZoneKindHunting && isNearPointer(p.toX(z.centreX()), p.toY(z.centreY()))) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string zoneHeadingText(const MapZone& zone) {
+    char line[256];
+    std::snprintf(line, sizeof line, "<c:LTRED>%s<n>\nLevel <c:LTGREEN>%d<n>  ~  <c:LTGREEN>%d<n>", zone.name.c_str(),
+                  zone.levelLow, zone.levelHigh);
+    return line;
+}
+
+int portalAreaOfObject(const MapObject& object) {
+    // The portal areas follow the active objects that the minimap counts as portals.
+    int n = 0;
+    for (int i = 0; i < s_field.activeCount; ++i) {
+        const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
+        if (o.slot == kNoMapObject || o.kind != kMapObjectMarkedPlace || !isMinimapPortalType(o.categoryDirection)) continue;
+        if (&o == &object) return portalArea(n);
+        ++n;
+    }
+    return -1;
+}
+
+void drawTrackedQuestList() {
+    const TrackedQuestState& t = s_trackedQuests;
+    cTEXT* tx = text();
+    if (!t.questListShown || !tx) return;
+    const bool any = std::any_of(std::begin(t.trackedSlots), std::end(t.trackedSlots),
+                                 [](int32_t s) { return s != kNoTrackedQuest; });
+    if (!any) {
+        const char* none = messageText(kTextNoQuests);
+        const int w = tx->GetWidth(none ? none : "") + 10;
+        const QuestRowRect& r = t.header;
+        s_frameBox.DrawFrame({r.x1 - w, r.y0, r.x1, r.y0 + 20}, boxColour(), kOpaque, 0, 0);
+        tx->Print(r.x1 - w + 5, r.y0 + 4, kWhite, "%s", none ? none : "");
+        return;
+    }
+    const QuestRowRect& h = t.header;
+    s_frameBox.DrawFrame({h.x0, h.y0, h.x1, t.rows[kTrackedQuestRows].y1}, boxColour(), kOpaque, 0, 0);
+    if (t.listHeaderState) s_interfaceSprite.Put(h.x0, h.y0, t.listHeaderState == 2 ? 28 : 27);
+    for (int i = 0; i <= kTrackedQuestRows; ++i) {
+        const QuestRowRect& r = t.rows[i];
+        const uint32_t colour = t.hoveredRow == i ? kRowHovered : t.selectedRow == i ? kRowSelected : kRowGrey;
+        std::string line;
+        if (i == kAllQuestsRow) {
+            const char* all = messageText(kTextAllQuests);
+            line = all ? all : "";
+        } else {
+            line = trackedRowText(i);
+        }
+        tx->Print(r.x0 + 4, r.y0 + 2, colour, "%s", line.c_str());
+    }
+    if (t.hoveredRow >= 0 && t.hoveredRow < kTrackedQuestRows)
+        drawTrackedQuestDetail(t.hoveredRow, t.rows[t.hoveredRow].x0, t.rows[t.hoveredRow].y0);
+}
+
+void drawTrackedQuestDetail(int row, int x, int y) {
+    cTEXT* tx = text();
+    const std::string detail = trackedQuestDetailText(row);
+    if (!tx || detail.empty()) return;
+    const int width = std::max(s_interfaceSprite.getFrameWidth(17), 150) - 10;
+    const int height = textHeight(tx, width, detail);
+    // Beside the row, on its left.
+    const int x0 = std::max(x - width - 12, 0), y0 = y;
+    s_frameBox.DrawFrame({x0, y0, x0 + width + 10, y0 + height + 10}, boxColour(), kOpaque, 0, 0);
+    tx->PrintWrap(x0 + 5, y0 + 5, width, height, 0, kWhite, "%s", detail.c_str());
+}
+
+void drawQuestNpcMarker(int x, int y, const MinimapRect& area) {
+    s_interface2Sprite.PutShadow(x + 1, y + 1, 52, 100, 100, 16);
+    s_interface2Sprite.Put(x, y, 52);
+    const int above = y - std::max(s_interface2Sprite.getFrameHeight(52), 0);
+    const int action = above - std::max(s_etcAnim.getFrameHeight(13, 0, 0), 0) >= area.y0 ? 13 : 14;
+    s_etcAnim.PutAction(x, action == 13 ? above : y, action, 0, minimapAnimationStep(s_etcAnim, action), 100, 100);
+}
+
+void drawQuestNpcArrow(int x, int y, const MinimapRect& area) {
+    int ax = 0, ay = 0;
+    const uint16_t frame = placeEdgeArrow(x, y, area, &ax, &ay);
+    if (frame != 0xFFFF) s_interface2Sprite.Put(ax, ay, frame);
+}
+
+void drawQuestNpcMarkers(const MinimapPlacement& p, const MinimapRect& area) {
+    if (!isQuestMarkerKindOn(kQuestMarkerNpc)) return;
+    const cActorManager& w = s_actorManager;
+    for (int i = 0; i < w.m_activeCount; ++i) {
+        const cACTOR& a = s_actors[w.m_activeList[i]];
+        if (a.m_wId == 0xffff || a.m_wKind == 2) continue;
+        // not built yet: the NPC's quest state for the hero (marks 20 and 21 from the quest tables); until
+        // then no actor carries them.
+        const int mark = minimapActorMark(a.m_wKind, a.m_wKind == 1 || a.m_wKind > 2, 0, -1);
+        if (mark != kQuestMarkNew && mark != kQuestMarkDone) continue;
+        if (!isConsideredNpcTarget(a.m_szName)) continue;
+        const int x = p.toX(a.m_iX), y = p.toY(a.m_iY);
+        if (inRect(area, x, y)) drawQuestNpcMarker(x, y, area);
+        else drawQuestNpcArrow(x, y, area);
+    }
+}
+
+void drawRouteMarkers(const MinimapPlacement& p, const MinimapRect& area) {
+    if (!isQuestMarkerKindOn(kQuestMarkerField)) return;
+    // not built yet: no route markers on maps of the types 4-9, 19 and 20 (the map's type is read nowhere yet).
+    for (int i = 0; i < s_field.activeCount; ++i) {
+        const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
+        if (o.slot == kNoMapObject || o.kind != kMapObjectMarkedPlace || !isMinimapPortalType(o.categoryDirection)) continue;
+        if (!rowsRoutedThrough(portalDestinationMap(o), portalAreaOfObject(o))) continue;
+        const int x = p.toX((o.left + o.right) / 2), y = p.toY((o.top + o.bottom) / 2);
+        if (inRect(area, x, y)) drawQuestNpcMarker(x, y, area);
+        else drawQuestNpcArrow(x, y, area);
+    }
+}
+
+void drawMonsterTargetMarkers(const MinimapPlacement& p) {
+    if (!isQuestMarkerKindOn(kQuestMarkerMonster)) return;
+    for (const MapZone& z : s_mapZones.zones) {
+        const bool target = std::any_of(s_mapZones.spawns.begin(), s_mapZones.spawns.end(), [&](const SpawnEntry& s) {
+            return z.contains(s.x, s.y) && isConsideredMonsterTarget(s.name);
+        });
+        if (target) s_etcAnim.Put(p.toX(z.centreX()), p.toY(z.centreY()), 1, 0, minimapAnimationStep(s_etcAnim, 1), 100, 100, 6, 5);
+    }
+}
+
+void drawZoneMarkers(const MinimapPlacement& p) {
+    for (const MapZone& z : s_mapZones.zones)
+        if (z.kind == kZoneKindHunting)
+            s_etcAnim.PutAction(p.toX(z.centreX()), p.toY(z.centreY()), 12, 0, minimapAnimationStep(s_etcAnim, 12), 100, 100);
+}
+
+void drawZoneInfo(const MinimapPlacement& p, const MinimapRect& area, const MinimapRect& frame) {
+    const int hovered = hoveredHuntingZone(p);
+    if (hovered < 0) return;
+    const MapZone& z = s_mapZones.zones[static_cast<size_t>(hovered)];
+    const int x0 = std::max(p.toX(z.x0), area.x0), y0 = std::max(p.toY(z.y0), area.y0);
+    const int x1 = std::min(p.toX(z.x1), area.x1), y1 = std::min(p.toY(z.y1), area.y1);
+    if (x0 <= x1 && y0 <= y1) blendFillRect(minimapPixel(kBlack), x0, y0, x1, y1, 10);
+    cTEXT* tx = text();
+    if (!tx) return;
+
+    const int left = frame.x0 - kZoneBoxLeft, right = frame.x0 - kZoneBoxGap;
+    const std::string heading = zoneHeadingText(z);
+    const int h1 = textHeight(tx, 126, heading);
+    const int top = frame.y1;
+    s_frameBox.DrawFrame({left, top, right, top + h1 + 6}, boxColour(), kHalf, 0, 0);
+    tx->PrintWrap(left + 2, top + 3, 126, h1, 0, kWhite, "%s", heading.c_str());
+
+    const std::vector<std::string> names = zoneMonsterNames(z);
+    const int lineH = std::max(textHeight(tx, 120, "M"), 12);
+    const int top2 = top + h1 + 7;
+    s_frameBox.DrawFrame({left, top2, right, top2 + lineH * static_cast<int>(names.size()) + 6}, boxColour(), kHalf, 0, 0);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int y = top2 + 3 + lineH * static_cast<int>(i);
+        tx->PrintWrap(left + 4, y, 120, lineH, 0, kWhite, "%s", names[i].c_str());
+        if (isConsideredMonsterTarget(names[i]))
+            s_interface2Sprite.Put(right - 3 - std::max(s_interface2Sprite.getFrameWidth(12), 0), y, 12);
+    }
+}
+
+void drawZoneNames(const MinimapPlacement& p, int dx, int dy) {
+    cTEXT* tx = text();
+    if (!tx) return;
+    for (const MapZone& z : s_mapZones.zones) {
+        if (z.name.empty()) continue;
+        const int x = p.toX(z.centreX()) - dx, y = p.toY(z.centreY()) - dy;
+        const int h = std::min(textHeight(tx, 100, z.name), 32);
+        tx->PrintWrap(x, y + (32 - h) / 2, 100, 32, 0, kWhite, "%s", z.name.c_str());
+    }
+}

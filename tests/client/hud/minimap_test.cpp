@@ -1,0 +1,180 @@
+// The minimap's update against the mouse: its buttons keep to the strip even when the sprite
+// sets lack their pictures, so a press on the world is the world's, and a press on a button
+// acts on release; the tracked-quest list's rows take the mouse while shown. The hunting
+// zones: the monsters named in a zone's box and the zone darkened under the pointer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/data/sprite_registry.h"
+#include "client/field/field_map.h"
+#include "client/field/hover_state.h"
+#include "client/field/open_panel.h"
+#include "client/hud/minimap.h"
+#include "client/hud/quest_markers.h"
+#include "client/hud/tracked_quests.h"
+#include "client/state/hero.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_target.h"
+#include "client/state/config_record.h"
+#include "engine/display/input_device.h"
+#include "client/hud/minimap_rules.h"
+
+namespace {
+
+class MinimapUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // No picture of either sprite set: the demo's interface sets lack the panel buttons.
+        s_interfaceSprite.Release();
+        s_interface2Sprite.Release();
+        s_screenWidth = 800;
+        s_screenHeight = 600;
+        s_clientConfig.minimapMode = 0;
+        resetPanelState();
+        resetButtonCapture();
+        s_hoverOwner = kHoverNone;
+        resetMinimap();
+        layoutMinimap();
+        mouse(0, 0, false, false);
+    }
+    void TearDown() override {
+        mouse(0, 0, false, false);
+        resetButtonCapture();
+        s_hoverOwner = kHoverNone;
+        resetMinimapState();
+    }
+    static void mouse(int x, int y, bool pressed, bool down) {
+        s_mousePos.x = x;
+        s_mousePos.y = y;
+        s_leftPressed = pressed;
+        s_leftDown = down;
+    }
+    // A press, a held frame and the release at one point, the minimap updated each frame;
+    // the hover owner while the button was held.
+    static int clickAt(int x, int y) {
+        mouse(x, y, true, true);
+        updateMinimap();
+        mouse(x, y, false, true);
+        updateMinimap();
+        const int heldOwner = s_hoverOwner;
+        mouse(x, y, false, false);
+        updateMinimap();
+        return heldOwner;
+    }
+};
+
+TEST_F(MinimapUpdateTest, APressOnTheWorldStaysTheWorlds) {
+    // Below the strip and the map area, at the right edge where the buttons sit.
+    const MinimapState& m = s_field.minimapState;
+    ASSERT_TRUE(m.laidOut());
+    for (const int x : {s_screenWidth - 11, s_screenWidth - 60, s_screenWidth - 100}) {
+        const int y = m.frameRect.y1 + 120;
+        EXPECT_EQ(clickAt(x, y), kHoverNone) << x;
+        EXPECT_EQ(s_hoverOwner, kHoverNone);
+        EXPECT_EQ(s_buttonCapture, 0) << "the minimap kept the mouse from the other buttons";
+        EXPECT_EQ(m.largeViewShown, 0);
+        EXPECT_EQ(m.questFilterShown, 0);
+        EXPECT_EQ(s_clientConfig.minimapMode, 0);
+    }
+}
+
+TEST_F(MinimapUpdateTest, APressOnAButtonWithoutPictureActsInItsCell) {
+    const MinimapState& m = s_field.minimapState;
+    ButtonRect r{};
+    ASSERT_TRUE(s_minimapPanelButtons.GetButtonRect(kMinimapLargeView, &r));
+    EXPECT_TRUE(m.frameRect.contains(r.left, r.top) && m.frameRect.contains(r.right, r.bottom));
+    EXPECT_EQ(clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2), kHoverMinimapButtons);
+    EXPECT_EQ(m.largeViewShown, 1);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    ASSERT_TRUE(s_minimapSizeButtons.GetButtonRect(kMinimapCollapse, &r));
+    clickAt(r.left, r.bottom);
+    EXPECT_EQ(s_clientConfig.minimapMode, kMinimapCollapsed);
+}
+
+TEST_F(MinimapUpdateTest, TheQuestListTakesTheMouseWhileShown) {
+    const MinimapState& m = s_field.minimapState;
+    TrackedQuestState& t = s_trackedQuests;
+    installMinimapHooks();
+    EXPECT_EQ(t.selectedRow, kAllQuestsRow);
+    // Without a map picture the list hangs under the frame, right-aligned with it.
+    EXPECT_EQ(t.header.x1, m.frameRect.x1);
+    EXPECT_EQ(t.header.y0, m.frameRect.y1 + 2);
+    const QuestRowRect row2 = t.rows[2];
+    EXPECT_EQ(row2.y0, t.rows[1].y1 + 1);
+    EXPECT_EQ(questListCoversPoint(row2.x0, row2.y0), 0) << "a hidden list covers nothing";
+
+    s_field.minimapState.minimapCommand = kMinimapQuestList;  // the N key
+    updateMinimap();
+    ASSERT_EQ(t.questListShown, 1);
+    EXPECT_EQ(questListCoversPoint(row2.x0, row2.y0), 1);
+    EXPECT_EQ(questListCoversPoint(row2.x0 - 1, row2.y0), 0);
+    EXPECT_EQ(minimapCoversPoint(row2.x1, row2.y1), 1);
+    clickAt(row2.x0 + 3, row2.y0 + 1);
+    EXPECT_EQ(t.hoveredRow, 2);
+    EXPECT_EQ(t.selectedRow, 2);
+    mouse(t.header.x0, t.header.y0, false, true);
+    updateMinimap();
+    EXPECT_EQ(t.listHeaderState, 2) << "pressed while held on it";
+    clickAt(t.header.x0, t.header.y0);
+    EXPECT_EQ(t.questListShown, 0) << "a press on the header closes the list";
+    s_minimapHooks = MinimapHooks{};
+}
+
+class HuntingZones : public ::testing::Test {
+protected:
+    void SetUp() override { s_mapZones.clear(); }
+    void TearDown() override {
+        s_mapZones.clear();
+        setRenderTarget(nullptr, 0, 0);
+    }
+    static void spawn(int kind, int x, int y, const char* name) { s_mapZones.spawns.push_back({kind, x, y, name}); }
+};
+
+TEST_F(HuntingZones, TheBoxNamesTheMonstersInsideOnce) {
+    const MapZone zone{kZoneKindHunting, 100, 100, 199, 199, "Marsh", 3, 9};
+    spawn(kSpawnKindMonster, 150, 150, "Giant Rat");
+    spawn(kSpawnKindMonster, 199, 199, "Rat");        // inside a name listed
+    spawn(1, 120, 120, "Keeper");                      // not a monster entry
+    spawn(kSpawnKindMonster, 200, 150, "Wolf");        // one pixel outside
+    spawn(kSpawnKindMonster, 100, 100, "Bat");
+    spawn(kSpawnKindMonster, 110, 110, "Giant");       // inside "Giant Rat"
+    EXPECT_EQ(zoneMonsterNames(zone), (std::vector<std::string>{"Giant Rat", "Bat"}));
+    for (int i = 0; i < 30; ++i) spawn(kSpawnKindMonster, 130, 130, ("Beast" + std::to_string(100 + i)).c_str());
+    const std::vector<std::string> names = zoneMonsterNames(zone);
+    ASSERT_EQ(names.size(), static_cast<size_t>(kZoneNameCapacity));
+    EXPECT_EQ(names.back(), "Beast117");
+    EXPECT_EQ(zoneHeadingText(zone), "<c:LTRED>Marsh<n>\nLevel <c:LTGREEN>3<n>  ~  <c:LTGREEN>9<n>");
+}
+
+TEST_F(HuntingZones, PointingAtAMarkerDarkensTheZoneInsideTheArea) {
+    // A 200 x 200 picture of a 2000 x 2000 map, shown from its top-left at (0, 0).
+    s_field.pixelWidth = s_field.pixelHeight = 2000;
+    const MinimapPlacement p{0, 0, 0, 0, 200, 200};
+    s_mapZones.zones.push_back({kZoneKindHunting, 500, 500, 1490, 990, "Marsh", 1, 2});  // (50,50)-(149,99)
+    s_mapZones.zones.push_back({5, 0, 0, 400, 400, "Town", 0, 0});                       // not a hunting zone
+    selectPixelFormat(PIXFMT_RGB555);
+    std::vector<uint16_t> pixels(200 * 200, 0x7fff);
+    setRenderTarget(pixels.data(), 200, 200);
+    const MinimapRect area{0, 0, 119, 119};
+    const MinimapRect frame{0, 0, 199, 130};
+
+    s_mousePos = {20, 20};  // the town's centre: no marker there
+    EXPECT_EQ(hoveredHuntingZone(p), -1);
+    drawZoneInfo(p, area, frame);
+    EXPECT_EQ(pixels[60 * 200 + 60], 0x7fff);
+
+    s_mousePos = {99 + 5, 74 - 5};  // 5 pixels from the marker at the zone's centre
+    EXPECT_EQ(hoveredHuntingZone(p), 0);
+    drawZoneInfo(p, area, frame);
+    EXPECT_LT(pixels[50 * 200 + 50], 0x7fff) << "the zone's corner";
+    EXPECT_LT(pixels[99 * 200 + 119], 0x7fff);
+    EXPECT_EQ(pixels[99 * 200 + 120], 0x7fff) << "cut to the minimap area";
+    EXPECT_EQ(pixels[100 * 200 + 60], 0x7fff) << "below the zone";
+    EXPECT_EQ(pixels[49 * 200 + 60], 0x7fff) << "above the zone";
+    s_mousePos = {99 + 6, 74};
+    EXPECT_EQ(hoveredHuntingZone(p), -1);
+}
+
+}  // namespace
