@@ -35,49 +35,55 @@ TEST_F(FrameDriverTest, ClicksAndDoubleClicksLandOnTheirFramesAndTheClockDecides
     testkit::FrameDriver hand(main_, 100);
     hand.click(120, 80).doubleClick(300, 200, 2);
     const std::vector<FrameInput> f = play(hand);
-    ASSERT_EQ(f.size(), 8u);
-    EXPECT_EQ(f[0].x, 120);
-    EXPECT_EQ(f[0].pressed, 1);
-    EXPECT_EQ(f[1].click, 1);
-    // The first click of the pair, two empty frames, the second press within the window.
-    EXPECT_EQ(f[2].x, 300);
-    EXPECT_EQ(f[2].doubleClick, 0);
-    EXPECT_EQ(f[6].pressed, 1);
-    EXPECT_EQ(f[6].doubleClick, 1);
-    EXPECT_EQ(hand.framesPlayed(), 8);
+    ASSERT_EQ(f.size(), 10u);
+    // The pointer arrives, then the press lands where it is.
+    EXPECT_EQ(f[0].pressed, 0);
+    EXPECT_EQ(f[1].pressed, 1);
+    EXPECT_EQ(f[1].x, 120);
+    EXPECT_EQ(f[1].y, 80);
+    EXPECT_EQ(f[2].click, 1);
+    // Elsewhere: no double click with the first one.
+    EXPECT_EQ(f[4].pressed, 1);
+    EXPECT_EQ(f[4].x, 300);
+    EXPECT_EQ(f[4].doubleClick, 0);
+    // Four frames of 100 ms after the first press of the pair: within the window.
+    EXPECT_EQ(f[8].pressed, 1);
+    EXPECT_EQ(f[8].doubleClick, 1);
+    EXPECT_EQ(hand.framesPlayed(), 10);
     EXPECT_TRUE(hand.done());
 
     // The same pair with frames long enough to miss the double-click window.
     testkit::FrameDriver slow(main_, 400);
     slow.doubleClick(500, 400, 1);
     const std::vector<FrameInput> g = play(slow);
-    ASSERT_EQ(g.size(), 5u);
-    EXPECT_EQ(g[3].pressed, 1);
-    EXPECT_EQ(g[3].doubleClick, 0);
+    ASSERT_EQ(g.size(), 6u);
+    EXPECT_EQ(g[4].pressed, 1);
+    EXPECT_EQ(g[4].doubleClick, 0);
 }
 
 TEST_F(FrameDriverTest, ADragHoldsTheButtonAlongItsMovesAndKeysAndTheWheelArriveOnTheirFrames) {
     testkit::FrameDriver hand(main_, 16);
     hand.drag(100, 100, 200, 140, 4).key(plat::kKeyA, plat::kKeyLeftShift).wheel(-2);
     const std::vector<FrameInput> f = play(hand);
-    ASSERT_EQ(f.size(), 9u);
-    EXPECT_EQ(f[0].pressed, 1);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(f[i].down, 1) << i;
-    EXPECT_EQ(f[1].x, 125);
-    EXPECT_EQ(f[1].y, 110);
-    EXPECT_EQ(f[4].x, 200);
-    EXPECT_EQ(f[4].y, 140);
-    int dragged = 0;
-    for (int i = 0; i < 5; ++i) dragged += f[i].dragDone;
-    EXPECT_EQ(dragged, 1);
-    // Released on the move's end, not back at the start.
-    EXPECT_EQ(f[5].down, 0);
+    ASSERT_EQ(f.size(), 10u);
+    EXPECT_EQ(f[1].pressed, 1);
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(f[i].down, 1) << i;
+    // The first move of the press is the drag, reported at the press; the moves follow the line.
+    EXPECT_EQ(f[1].dragDone, 0);
+    EXPECT_EQ(f[2].dragDone, 1);
+    EXPECT_EQ(f[2].x, 100);
+    EXPECT_EQ(f[3].x, 150);
+    EXPECT_EQ(f[3].y, 120);
     EXPECT_EQ(f[5].x, 200);
-    EXPECT_EQ(f[6].key, 1);
-    EXPECT_EQ(f[6].shift, 1);
-    EXPECT_EQ(f[7].shift, 0);
-    EXPECT_EQ(f[7].key, 0);
-    EXPECT_NE(f[8].wheel, 0);
+    EXPECT_EQ(f[5].y, 140);
+    // Released at the move's end, not back at the start.
+    EXPECT_EQ(f[6].down, 0);
+    EXPECT_EQ(f[6].x, 200);
+    EXPECT_EQ(f[7].key, 1);
+    EXPECT_EQ(f[7].shift, 1);
+    EXPECT_EQ(f[8].shift, 0);
+    EXPECT_EQ(f[8].key, 0);
+    EXPECT_NE(f[9].wheel, 0);
 }
 
 }  // namespace
