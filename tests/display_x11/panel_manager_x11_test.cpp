@@ -38,6 +38,7 @@ enum Stage { kWaiting, kEscaped, kHudOpened, kDropClean, kDropCleanClosed, kCost
 Stage g_stage = kWaiting;
 int g_stageFrames = 0;
 int g_escapes = 0;
+int g_closeX = 0, g_closeY = 0;
 std::unique_ptr<testkit::FrameDriver> g_hand;
 std::string g_pictures[kPictureCount];
 
@@ -98,14 +99,20 @@ void stepStage() {
         if (!testkit::writeRenderTargetPng(g_pictures[1])) return fail("the picture could not be written");
         // Its close button: the size of interface frame 27, 2 pixels inside the top right corner.
         const DropCleanWindow& w = s_dropCleanWindow;
-        const int bw = s_interfaceSprite.getFrameWidth(27), bh = s_interfaceSprite.getFrameHeight(27);
-        hand().click(w.x + w.width - 2 - bw / 2, w.y + 2 + bh / 2, 0, 2).wait(4);
+        const int fw = s_interfaceSprite.getFrameWidth(27), fh = s_interfaceSprite.getFrameHeight(27);
+        const int bw = fw > 1 ? fw : 14, bh = fh > 1 ? fh : 14;
+        g_closeX = w.x + w.width - 3 - bw / 2;
+        g_closeY = w.y + 2 + bh / 2;
+        hand().click(g_closeX, g_closeY, 0, 2).wait(4);
         return next(kDropCleanClosed);
     }
     case kDropCleanClosed:
         if (!settled(4)) return;
-        if (isDropCleanWindowOpen() || s_currentPanel != kPanelNone || s_panelRect[2] != 0)
+        if (isDropCleanWindowOpen() || s_currentPanel != kPanelNone || s_panelRect[2] != 0) {
+            std::fprintf(stderr, "clicked at (%d, %d), the pointer at (%d, %d)\n", g_closeX, g_closeY, s_mousePos.x,
+                         s_mousePos.y);
             return fail("the drop-clean window's close button left the panel behind");
+        }
         openCostumeShop();
         return next(kCostumeShop);
     case kCostumeShop:
