@@ -54,6 +54,9 @@ void updateMinimap();
 // From the in-game interface draw.
 void drawMinimap();
 void drawLargeMapView();
+// Hides the first shown pop-up view (the quest filter, then the quest list, then the large
+// view): 1 when one was hidden.
+int hideMinimapView();
 // 1 with the map point under the pointer (out may be null); 0 while a panel is open, the
 // pointer is outside the map area, the minimap is collapsed, the hero's access level is
 // under the map's requirement, or the map has no picture.

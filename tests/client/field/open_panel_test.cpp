@@ -11,9 +11,11 @@ namespace {
 int s_closed = 0;
 int s_panelSeenAtClose = -1;
 
+// Like the status window's own close, it gives up the id it closes.
 void closeStatus() {
     ++s_closed;
     s_panelSeenAtClose = s_currentPanel;
+    if (s_currentPanel == 2) s_currentPanel = kPanelNone;
 }
 
 class OpenPanelTest : public ::testing::Test {
