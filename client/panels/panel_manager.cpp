@@ -1,0 +1,209 @@
+#include "client/panels/panel_manager.h"
+
+#include "client/data/sprite_registry.h"
+#include "client/data/text_table.h"
+#include "client/effects/boss_event.h"
+#include "client/field/hover_state.h"
+#include "client/hud/costume_shop.h"
+#include "client/hud/drop_clean_window.h"
+#include "client/hud/hud_bar.h"
+#include "client/hud/status_window.h"
+#include "client/hud/system_log.h"
+#include "client/state/config_record.h"
+#include "engine/display/input_device.h"
+#include "engine/ui/button_group.h"
+#include "engine/ui/scroll_bar.h"
+
+int s_fullScreenPanel = 0;
+PanelSharedSteps s_panelSteps;
+cBUTTONGROUP s_panelCloseButton, s_panelButtons, s_itemPanelButtons, s_panelListButtons, s_panelTabGroup,
+    s_checkButtons;
+cSCROLLBAR s_panelScrollA, s_panelScrollB;
+
+namespace {
+
+PanelEntryPoints s_panels[kPanelCount];
+
+// The order in which the panels' updates run each frame, between the HUD's input and the close
+// button. Each update returns at once unless its id is open, so at most one panel takes input.
+// The upgrade shop (42) comes after the close button, then the shared item handling.
+constexpr int kUpdateOrder[] = {1,  2,  8,  14, 7,  4,  10, 30, 44, 31, 36, 38, 39, 12, 13, 5,  32, 33, 34, 3, 40,
+                                41, 15, 6,  11, 27, 37, 29, 28, 45, 16, 17, 35, 18, 19, 21, 24, 25, 22, 20, 43};
+constexpr int kUpdateAfterCloseButton = kPanelUpgradeShop;
+
+// Ids that the draw switch leaves alone: unused ids, the trade window (drawn by its own draw
+// after the NPC dialogue) and the book reader and index book (drawn only full screen).
+bool drawnOutsideSwitch(int id) {
+    switch (id) {
+    case 9: case 23: case 26: case kPanelTradeWindow: case kPanelBookReader: case kPanelIndexBook: return true;
+    default: return false;
+    }
+}
+
+bool isFullScreenId(int id) {
+    return id == kPanelWorldMap || id == kPanelChapterScene || id == kPanelBookReader || id == kPanelIndexBook;
+}
+
+// The guide, help and carrot shop windows bring their own close button.
+bool drawsOwnCloseButton(int id) { return id == kPanelGuideWindow || id == kPanelHelp || id == kPanelCarrotShop; }
+
+constexpr int kCloseButtonHoverFrame = 27, kCloseButtonPressedFrame = 28;
+constexpr int kCloseButtonId = 0;
+// Vertical scroll bars: arrow up normal, hover, pressed; arrow down the same; thumb head, body
+// and tail, then the three while hovered.
+constexpr int kPanelScrollFrames[14] = {87, 88, 89, 0xFFFF, 90, 91, 92, 0xFFFF, 93, 94, 95, 96, 97, 98};
+
+void runUpdate(int id) {
+    if (s_panels[id].update) s_panels[id].update();
+}
+
+void openFromHud(int panel) {
+    const PanelEntryPoints& p = panelEntryPoints(panel);
+    if (p.open) p.open();
+}
+
+void printRefusal(int message, uint32_t colour) {
+    const char* text = messageText(message);
+    printSystemMessage(colour, "%s", text ? text : "");
+}
+
+}  // namespace
+
+void registerPanel(int id, const PanelEntryPoints& entry) {
+    if (id <= kPanelNone || id >= kPanelCount) return;
+    s_panels[id] = entry;
+    registerPanelClose(id, entry.close);
+}
+
+const PanelEntryPoints& panelEntryPoints(int id) {
+    static const PanelEntryPoints none;
+    return id > kPanelNone && id < kPanelCount ? s_panels[id] : none;
+}
+
+void openPanelByType(int type, int close, int lock) {
+    // A panel the server opens while an NPC talks stays under the dialogue, which keeps its place.
+    if (s_panelSteps.npcDialogueShowsNpc && s_panelSteps.npcDialogueShowsNpc() && s_panelSteps.keepNpcDialogueOnTop)
+        s_panelSteps.keepNpcDialogueOnTop();
+    if (close) {
+        closeCurrentPanel();
+        return;
+    }
+    s_panelInputLock = lock;
+    if (type < kPanelInventory || type > kPanelGameMenu || s_currentPanel == type) return;
+    const PanelEntryPoints& p = panelEntryPoints(type);
+    // not built yet: the open functions of panels 1 and 3..8 register when their panels exist
+    // (inventory issue 43, skill window 47, quest journal, party, guild, friends, game menu 44-49).
+    if (p.open) p.open();
+}
+
+void buildPanelCloseButton() {
+    s_panelCloseButton.Reset();
+    const int x = s_screenWidth - s_interfaceSprite.getFrameWidth(kCloseButtonHoverFrame);
+    s_panelCloseButton.AddButton("", kCloseButtonId, x, s_layoutOffsetY / 2, kNoFrame, kCloseButtonHoverFrame,
+                                 kCloseButtonPressedFrame, kNoFrame, kNoFrame, nullptr);
+}
+
+void drawPanelCloseButton() { s_panelCloseButton.Draw(); }
+
+void processPanelCloseButton() {
+    if (s_hoverOwner != kHoverNone) return;
+    if (s_panelCloseButton.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1) ==
+        kCloseButtonId)
+        closeCurrentPanel();
+}
+
+void updatePanels() {
+    if (s_currentPanel == kPanelNone && s_panelSteps.itemViewsToHero) s_panelSteps.itemViewsToHero();
+    if (deadHeroHoldsGameMenu()) {
+        // not built yet: openGameMenu / updateGameMenu (game menu, a later panel issue) register as panel 8.
+        if (s_currentPanel != kPanelGameMenu && s_panels[kPanelGameMenu].open) s_panels[kPanelGameMenu].open();
+        runUpdate(kPanelGameMenu);
+        return;
+    }
+    if (s_panelInputLock) return;
+    if (s_panelSteps.hudInput) s_panelSteps.hudInput();
+    for (const int id : kUpdateOrder) runUpdate(id);
+    if (s_currentPanel != kPanelNone) processPanelCloseButton();
+    runUpdate(kUpdateAfterCloseButton);
+    if (s_panelSteps.updateInventoryItems) s_panelSteps.updateInventoryItems(1);
+}
+
+void drawCurrentPanel() {
+    const int id = s_currentPanel;
+    if (id <= kPanelNone || id >= kPanelCount || drawnOutsideSwitch(id)) return;
+    if (s_panels[id].draw) s_panels[id].draw();
+}
+
+void drawPanelLayer() {
+    drawCurrentPanel();
+    if (s_panelSteps.drawNpcDialogue) s_panelSteps.drawNpcDialogue();
+    if (s_panelSteps.drawTradeWindow) s_panelSteps.drawTradeWindow();
+    if (s_currentPanel != kPanelNone && !drawsOwnCloseButton(s_currentPanel)) drawPanelCloseButton();
+}
+
+int drawFullScreenPanel() {
+    if (!s_fullScreenPanel) return 0;
+    if (isFullScreenId(s_currentPanel) && s_panels[s_currentPanel].draw) s_panels[s_currentPanel].draw();
+    return 1;
+}
+
+void initPanelWidgets() {
+    s_panelCloseButton.Release();
+    s_panelCloseButton.Init(&s_interfaceSprite, 10, 0, 0, 0);
+    s_panelButtons.Release();
+    s_panelButtons.Init(&s_interfaceSprite, 20, 0, 0, 0);
+    s_itemPanelButtons.Release();
+    s_itemPanelButtons.Init(&s_interfaceSprite, 25, 0, 0, 0);
+    s_panelListButtons.Release();
+    s_panelListButtons.Init(&s_interfaceSprite, 100, 0, 0, 0);
+    s_panelTabGroup.Release();
+    s_panelTabGroup.Init(&s_interfaceSprite, 10, 1, 0, 0);
+    s_checkButtons.Release();
+    s_checkButtons.Init(&s_interfaceSprite, 20, 2, 0, 0);
+}
+
+void resetPanelsForMap() {
+    // The scroll bars keep their place between maps; they are made once.
+    if (!s_panelScrollA.m_pSprite) s_panelScrollA.Init(&s_interfaceSprite, 0, kPanelScrollFrames);
+    if (!s_panelScrollB.m_pSprite) s_panelScrollB.Init(&s_interfaceSprite, 0, kPanelScrollFrames);
+    s_currentPanel = kPanelNone;
+    setPanelRect(0, 0, 0, 0);
+    s_hoverOwner = kHoverNone;
+    s_panelInputLock = 0;
+    s_fullScreenPanel = 0;
+    // not built yet: the clears of the warehouse (storage), the exchange list (second storage),
+    // the personal shop and the trade data come with their panels (issues 44-46).
+}
+
+void installPanelManager() {
+    s_panelHooks.bossEventPlays = [] { return s_bossEventPlayer.playing() ? 1 : 0; };
+    // not built yet: hideMinimapView, the minimap's three pop-up views (HUD minimap, issue 41).
+    // not built yet: personalShopOwnerView (personal shop 10.107), storageConfirmPending (storage
+    // 10.103) and npcDialogueKeepsPanel (NPC dialogue 10.144), with their panels.
+    s_panelHooks.printSystemMessage = printRefusal;
+    s_panelHooks.uncheckToolbar = [] { s_hudButtons.UncheckAll(); };
+    s_panelHooks.resetListButtons = [] { s_panelListButtons.Reset(); };
+    s_panelHooks.openPanelByType = openPanelByType;
+    s_panelSteps.hudInput = updateHudInput;
+    s_hudBarHooks.openPanel = openFromHud;
+    s_hudBarHooks.currentPanel = [] { return s_currentPanel; };
+    registerPanel(kPanelIntegratedStatus, {openIntegratedStatus, closeIntegratedStatus, drawIntegratedStatus,
+                                           updateIntegratedStatus, isIntegratedStatusOpen});
+    registerPanel(kPanelDropCleanWindow, {openDropCleanWindow, closeDropCleanWindow, drawDropCleanWindow,
+                                          updateDropCleanWindow, isDropCleanWindowOpen});
+    registerPanel(kPanelCostumeShop,
+                  {openCostumeShop, closeCostumeShop, drawCostumeShop, updateCostumeShop, isCostumeShopOpen});
+}
+
+void resetPanelManager() {
+    for (PanelEntryPoints& p : s_panels) p = {};
+    for (int id = 1; id < kPanelCount; ++id) registerPanelClose(id, nullptr);
+    s_panelSteps = {};
+    s_panelHooks = {};
+    s_fullScreenPanel = 0;
+    s_panelInputLock = 0;
+    resetPanelState();
+    for (cBUTTONGROUP* g : {&s_panelCloseButton, &s_panelButtons, &s_itemPanelButtons, &s_panelListButtons,
+                            &s_panelTabGroup, &s_checkButtons})
+        g->Release();
+}
