@@ -17,6 +17,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/net/messages/item_messages.h"
+#include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
@@ -364,7 +365,7 @@ void openInventory() {
     s_inventoryExtraButtons.Reset();
     s_inventoryTabItems.Reset();
     buildButtons();
-    // not built yet: buildPanelCloseButton (panel manager, h43a)
+    buildPanelCloseButton();
     s_itemTargetMode &= ~kItemTargetInventoryPick;
 }
 
@@ -429,7 +430,8 @@ void updateInventory() {
 }
 
 void installInventoryPanel() {
-    registerPanelClose(kInventoryPanel, closeInventory);
+    registerPanel(kInventoryPanel, {openInventory, closeInventory, drawInventory, updateInventory, isInventoryOpen});
+    s_panelSteps.itemViewsToHero = pointInventoryViewsAtHero;
     s_itemServices.toggleInventoryWindow = openInventory;
 }
 
