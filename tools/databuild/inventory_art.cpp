@@ -96,9 +96,9 @@ void addButton(std::vector<Picture>& frames, int first, const char* caption) {
     frames[first + 3] = button(70, 70, 70, caption);
 }
 
-// The item icons: a picture each on a transparent ground.
+// The item icons: image sets draw opaquely, so each picture lies on the empty cell's ground.
 Picture icon(int n) {
-    Picture p(kCell, kCell, kTransparent);
+    Picture p(kCell, kCell, rgb(40, 34, 30));
     switch (n) {
         case 0:  // satchel
             fillBox(p, 6, 12, 27, 30, rgb(150, 100, 60));

@@ -14,6 +14,7 @@
 #include "client/field/open_panel.h"
 #include "client/hud/costume_bag.h"
 #include "client/hud/count_popup.h"
+#include "platform/input.h"
 #include "client/hud/hud_bar.h"
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/panels/inventory_panel.h"
@@ -382,6 +383,36 @@ TEST_F(InventoryPanelTest, PlaceholdersAndDimmedHandByJob) {
     int x, y;
     inventoryEquipCell(0, &x, &y);
     EXPECT_EQ(surface->at(x + 5, y + 5), frameColour(1, 47));
+}
+
+TEST_F(InventoryPanelTest, CountPopupResultsActAlsoWithThePanelShut) {
+    ASSERT_EQ(buildCountPopup(nullptr, window), 1);
+    const ItemInstance stack = [] {
+        ItemInstance i = itemfix::makeItem(kPotionTpl);
+        i.setCount(7);
+        return i;
+    }();
+    // The split: code 68 with the dragged slot, the target cell and the amount.
+    s_countPopup.open(400, 240, 3, &stack, 13, 100, 9, nullptr, nullptr);
+    s_countPopup.m_iAmount = 5;
+    s_keyPressed[plat::kKeyReturn] = 1;
+    frame(10, 10, 0, 0);
+    EXPECT_FALSE(s_countPopup.isOpen());
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    const testkit::ReceivedFrame* r = request(0x10bf, 1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(withoutCheckWord(r), bytes({20, 0, 0xbf, 0x10, 0, 0, 68, 0, 3, 0, 9, 0, 5, 0, 0, 0, 0, 0, 0, 0}));
+
+    // A cancel ends the pending drop, whatever asked.
+    s_hero.m_itemTarget = 4;
+    s_countPopup.open(400, 240, 4, &stack, 2, 0, 0, nullptr, nullptr);
+    s_countPopup.close();
+    s_countPopup.open(400, 240, 4, &stack, 3, 0, 0, nullptr, nullptr);
+    s_countPopup.m_iAmount = 99;  // above the stack: answered as a cancel
+    s_keyPressed[plat::kKeyReturn] = 1;
+    frame(10, 10, 0, 0);
+    EXPECT_EQ(s_hero.m_itemTarget, 0xFFFFu);
+    resetCountPopup();
 }
 
 TEST(InventoryValues, ShownHpKeepsABarelyLivingHeroAtOne) {
