@@ -74,11 +74,6 @@ struct ButtonSpec {
     int tooltip;
 };
 
-const char* text(int number) {
-    const char* t = messageText(number);
-    return t ? t : "";
-}
-
 int titleY() { return s_layoutOffsetY / 2; }
 int backgroundWidth() { return s_interfaceSprite.getFrameWidth(kBackgroundFrame); }
 int dropCleanSpriteLoaded() { return s_dropCleanSprite.m_iCount > 0 ? 1 : 0; }
@@ -138,7 +133,7 @@ void buildButtons() {
     for (const ButtonSpec& b : row) {
         if (b.group == &s_inventoryExtraButtons && !p.extraButtons) continue;
         const bool keyedTip = b.group == &s_dropCleanButtons;
-        addButton(b, keyedTip ? dropCleanTooltip() : text(b.tooltip));
+        addButton(b, keyedTip ? dropCleanTooltip() : boxCaption(b.tooltip));
     }
     s_inventoryTabItems.AddTextItem(kCostumeTabCaption, kInventoryButtonCostumeTab, costumeTabItemX(),
                                     titleY() + kInventoryButtonRowY, kCostumeTabItemWidth, kCostumeTabItemHeight,
@@ -160,10 +155,10 @@ void askPersonalShop() {
     // not built yet: the current map's type value (the field keeps no such header value), whose
     // negative value refuses the shop with system message 2203 in 0xFFFF
     if (s_hero.m_optionBits & kOptionPersonalShopRefused) {
-        openNoticeBox("", text(kTextPersonalShopRefused), -1);
+        openNoticeBox("", boxCaption(kTextPersonalShopRefused), -1);
         return;
     }
-    openQuestionBox("", text(kTextPersonalShopAsk), kAnswerPersonalShopClose);
+    openQuestionBox("", boxCaption(kTextPersonalShopAsk), kAnswerPersonalShopClose);
 }
 
 void toggleServiceMenu() {
@@ -354,7 +349,7 @@ void openInventory() {
     s_hoverOwner = kHoverNone;
     resetHudSelection();
     closeCurrentPanel();
-    // not built yet: the mini-pet tab's reset (mini-pet tab, issue 45)
+    // not built yet: the mini-pet tab's reset (mini-pet tab, issue 47)
     s_agent.sendInventoryOpened();
     s_currentPanel = kInventoryPanel;
     s_hudButtons.UncheckAll();
@@ -407,7 +402,7 @@ void updateInventory() {
 
     layoutInventory();
     s_inventoryTabItems.SetButtonPos(kInventoryButtonCostumeTab, costumeTabItemX(), titleY() + kInventoryButtonRowY);
-    // not built yet: the mini-pet tab's update (mini-pet tab, issue 45)
+    // not built yet: the mini-pet tab's update (mini-pet tab, issue 47)
     fillCostumeTabHost();
     updateCostumeTab();
 

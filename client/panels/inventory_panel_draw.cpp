@@ -14,6 +14,7 @@
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
+#include "client/state/message_box.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/text.h"
@@ -37,11 +38,6 @@ void putPanelFrame(int x, int y, int frame, int effect = kPlainEffect) {
     s_interfaceSprite.Put(x, y, frame, 100, 100, effect);
 }
 
-const char* text(int number) {
-    const char* t = messageText(number);
-    return t ? t : "";
-}
-
 int hoverFrame() { return kHoverFirstFrame + static_cast<int>(static_cast<uint32_t>(s_frameCounter) / kHoverStepFrames % kHoverFrames); }
 
 // The bag cell's item as it is drawn: null for a cell drawn empty.
@@ -50,7 +46,7 @@ ItemInstance* shownBagItem(int cell) {
     if (!item || item->templateIndex() == kNoItem) return nullptr;
     const bool stacked = !isNonStackable(*item);
     if (stacked && inventoryShownCount(cell, *item) <= 0) return nullptr;
-    // not built yet: the three cells chosen in the upgrade shop are drawn empty (upgrade shop, issue 46)
+    // not built yet: the three cells chosen in the upgrade shop are drawn empty (upgrade shop, issue 47)
     return item;
 }
 
@@ -137,16 +133,16 @@ void drawEquipment() {
 void drawValues(int x, int y) {
     cTEXT& t = hudText();
     CHero& h = s_hero;
-    t.Print(x + 20, y + 120, 0x5C50FF, "%s <c:254,160,167>%d/%d<n>", text(67), inventoryShownHp(h.m_hp),
+    t.Print(x + 20, y + 120, 0x5C50FF, "%s <c:254,160,167>%d/%d<n>", boxCaption(67), inventoryShownHp(h.m_hp),
             h.getMaxHP() / 100);
-    t.Print(x + 20, y + 134, 0xFF9A56, "%s <c:158,197,255>%d/%d<n>", text(68), h.m_mp / 100, h.getMaxMP() / 100);
+    t.Print(x + 20, y + 134, 0xFF9A56, "%s <c:158,197,255>%d/%d<n>", boxCaption(68), h.m_mp / 100, h.getMaxMP() / 100);
     const int total = h.getDefense(0) / 100, base = h.getDefense(1) / 100;
     if (h.hasDefenseBuff())
-        t.Print(x + 140, y + 134, 0xA3CE76, "%s <c:191,227,199>%d[<c:LTGREEN>%d<n>]", text(69), total, base);
+        t.Print(x + 140, y + 134, 0xA3CE76, "%s <c:191,227,199>%d[<c:LTGREEN>%d<n>]", boxCaption(69), total, base);
     else if (h.hasDefenseDebuff())
-        t.Print(x + 140, y + 134, 0xA3CE76, "%s <c:191,227,199>%d[<c:LTRED>%d<n>]", text(69), total, base);
-    else t.Print(x + 140, y + 134, 0xA3CE76, "%s <c:191,227,199>%d", text(69), base);
-    t.Print(x + 140, y + 120, 0x84D390, "%s <c:194,220,160>%d~%d<n>", text(70), h.getAttackValue(1) / 100,
+        t.Print(x + 140, y + 134, 0xA3CE76, "%s <c:191,227,199>%d[<c:LTRED>%d<n>]", boxCaption(69), total, base);
+    else t.Print(x + 140, y + 134, 0xA3CE76, "%s <c:191,227,199>%d", boxCaption(69), base);
+    t.Print(x + 140, y + 120, 0x84D390, "%s <c:194,220,160>%d~%d<n>", boxCaption(70), h.getAttackValue(1) / 100,
             h.getAttackValue(0) / 100);
     const uint32_t gold = s_inventory.goldView ? *s_inventory.goldView : h.m_gold;
     const char* amount = s_netServices.formatLargeAmount ? s_netServices.formatLargeAmount(gold) : nullptr;
@@ -267,7 +263,7 @@ void drawInventory() {
     drawValues(x, y);
     if (own) drawExtraBag();
     if (isInventoryOpen()) {
-        // not built yet: the mini-pet tab's draw (mini-pet tab, issue 45)
+        // not built yet: the mini-pet tab's draw (mini-pet tab, issue 47)
         drawCostumeTab();
         s_inventoryTabItems.Draw();
     }
