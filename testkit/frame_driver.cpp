@@ -25,10 +25,11 @@ FrameDriver& FrameDriver::buttonUp(int button) {
     return *this;
 }
 
+// The window system stamps a button with the pointer's last known place, so a press comes a
+// frame after the pointer arrives, as it does under a real hand.
 FrameDriver& FrameDriver::click(int x, int y, int button, int holdFrames) {
-    Frame& f = newFrame();
-    f.push_back({Event::kMove, x, y, false});
-    f.push_back({Event::kButton, button, 0, true});
+    moveTo(x, y);
+    buttonDown(button);
     wait(holdFrames < 1 ? 0 : holdFrames - 1);
     return buttonUp(button);
 }
@@ -36,17 +37,15 @@ FrameDriver& FrameDriver::click(int x, int y, int button, int holdFrames) {
 FrameDriver& FrameDriver::doubleClick(int x, int y, int gapFrames) {
     click(x, y);
     wait(gapFrames);
-    newFrame().push_back({Event::kButton, 0, 0, true});
+    buttonDown(0);
     return buttonUp(0);
 }
 
 FrameDriver& FrameDriver::drag(int x0, int y0, int x1, int y1, int steps) {
-    Frame& f = newFrame();
-    f.push_back({Event::kMove, x0, y0, false});
-    f.push_back({Event::kButton, 0, 0, true});
+    moveTo(x0, y0);
+    buttonDown(0);
     if (steps < 1) steps = 1;
-    for (int i = 1; i <= steps; ++i)
-        moveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    for (int i = 1; i <= steps; ++i) moveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
     return buttonUp(0);
 }
 

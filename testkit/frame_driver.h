@@ -19,11 +19,13 @@ public:
 
     // Each call appends to the script; the script plays from the next step() on.
     FrameDriver& moveTo(int x, int y);
-    // Button down at (x, y), held `holdFrames` frames, then up. 0 left, 1 right, 2 middle.
+    // The pointer to (x, y), the button down on the next frame and held `holdFrames` frames, then
+    // up (a press always comes a frame after the pointer arrives). 0 left, 1 right, 2 middle.
     FrameDriver& click(int x, int y, int button = 0, int holdFrames = 1);
     // Two clicks at (x, y) with `gapFrames` frames between the first release and the second press.
     FrameDriver& doubleClick(int x, int y, int gapFrames = 1);
-    // Left press at the start, `steps` moves along the line (one per frame), release at the end.
+    // The pointer to the start, a left press, `steps` moves along the line (one per frame), the
+    // release at the end.
     FrameDriver& drag(int x0, int y0, int x1, int y1, int steps = 4);
     // A key down for `holdFrames` frames, with an optional modifier held around it.
     FrameDriver& key(int keyCode, int modifier = 0, int holdFrames = 1);

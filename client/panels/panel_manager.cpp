@@ -1,6 +1,5 @@
 #include "client/panels/panel_manager.h"
 
-#include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/effects/boss_event.h"
 #include "client/field/hover_state.h"
@@ -9,16 +8,10 @@
 #include "client/hud/hud_bar.h"
 #include "client/hud/status_window.h"
 #include "client/hud/system_log.h"
-#include "client/state/config_record.h"
-#include "engine/display/input_device.h"
 #include "engine/ui/button_group.h"
-#include "engine/ui/scroll_bar.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
-cBUTTONGROUP s_panelCloseButton, s_panelButtons, s_itemPanelButtons, s_panelListButtons, s_panelTabGroup,
-    s_checkButtons;
-cSCROLLBAR s_panelScrollA, s_panelScrollB;
 
 namespace {
 
@@ -46,12 +39,6 @@ bool isFullScreenId(int id) {
 
 // The guide, help and carrot shop windows bring their own close button.
 bool drawsOwnCloseButton(int id) { return id == kPanelGuideWindow || id == kPanelHelp || id == kPanelCarrotShop; }
-
-constexpr int kCloseButtonHoverFrame = 27, kCloseButtonPressedFrame = 28;
-constexpr int kCloseButtonId = 0;
-// Vertical scroll bars: arrow up normal, hover, pressed; arrow down the same; thumb head, body
-// and tail, then the three while hovered.
-constexpr int kPanelScrollFrames[14] = {87, 88, 89, 0xFFFF, 90, 91, 92, 0xFFFF, 93, 94, 95, 96, 97, 98};
 
 void runUpdate(int id) {
     if (s_panels[id].update) s_panels[id].update();
@@ -96,22 +83,6 @@ void openPanelByType(int type, int close, int lock) {
     if (p.open) p.open();
 }
 
-void buildPanelCloseButton() {
-    s_panelCloseButton.Reset();
-    const int x = s_screenWidth - s_interfaceSprite.getFrameWidth(kCloseButtonHoverFrame);
-    s_panelCloseButton.AddButton("", kCloseButtonId, x, s_layoutOffsetY / 2, kNoFrame, kCloseButtonHoverFrame,
-                                 kCloseButtonPressedFrame, kNoFrame, kNoFrame, nullptr);
-}
-
-void drawPanelCloseButton() { s_panelCloseButton.Draw(); }
-
-void processPanelCloseButton() {
-    if (s_hoverOwner != kHoverNone) return;
-    if (s_panelCloseButton.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1) ==
-        kCloseButtonId)
-        closeCurrentPanel();
-}
-
 void updatePanels() {
     if (s_currentPanel == kPanelNone && s_panelSteps.itemViewsToHero) s_panelSteps.itemViewsToHero();
     if (deadHeroHoldsGameMenu()) {
@@ -147,25 +118,7 @@ int drawFullScreenPanel() {
     return 1;
 }
 
-void initPanelWidgets() {
-    s_panelCloseButton.Release();
-    s_panelCloseButton.Init(&s_interfaceSprite, 10, 0, 0, 0);
-    s_panelButtons.Release();
-    s_panelButtons.Init(&s_interfaceSprite, 20, 0, 0, 0);
-    s_itemPanelButtons.Release();
-    s_itemPanelButtons.Init(&s_interfaceSprite, 25, 0, 0, 0);
-    s_panelListButtons.Release();
-    s_panelListButtons.Init(&s_interfaceSprite, 100, 0, 0, 0);
-    s_panelTabGroup.Release();
-    s_panelTabGroup.Init(&s_interfaceSprite, 10, 1, 0, 0);
-    s_checkButtons.Release();
-    s_checkButtons.Init(&s_interfaceSprite, 20, 2, 0, 0);
-}
-
 void resetPanelsForMap() {
-    // The scroll bars keep their place between maps; they are made once.
-    if (!s_panelScrollA.m_pSprite) s_panelScrollA.Init(&s_interfaceSprite, 0, kPanelScrollFrames);
-    if (!s_panelScrollB.m_pSprite) s_panelScrollB.Init(&s_interfaceSprite, 0, kPanelScrollFrames);
     s_currentPanel = kPanelNone;
     setPanelRect(0, 0, 0, 0);
     s_hoverOwner = kHoverNone;
@@ -191,6 +144,7 @@ void installPanelManager() {
                                            updateIntegratedStatus, isIntegratedStatusOpen});
     registerPanel(kPanelDropCleanWindow, {openDropCleanWindow, closeDropCleanWindow, drawDropCleanWindow,
                                           updateDropCleanWindow, isDropCleanWindowOpen});
+    // not built yet: the guide window (28, HUD guide, issue 41) registers here when it lands.
     registerPanel(kPanelCostumeShop,
                   {openCostumeShop, closeCostumeShop, drawCostumeShop, updateCostumeShop, isCostumeShopOpen});
 }
@@ -203,7 +157,5 @@ void resetPanelManager() {
     s_fullScreenPanel = 0;
     s_panelInputLock = 0;
     resetPanelState();
-    for (cBUTTONGROUP* g : {&s_panelCloseButton, &s_panelButtons, &s_itemPanelButtons, &s_panelListButtons,
-                            &s_panelTabGroup, &s_checkButtons})
-        g->Release();
+    resetPanelWidgets();
 }

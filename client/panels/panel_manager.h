@@ -5,9 +5,7 @@
 // all through updatePanels (a fixed visiting order) and drawCurrentPanel (a switch on the open
 // id). Main thread only.
 #include "client/field/open_panel.h"
-
-class cBUTTONGROUP;
-class cSCROLLBAR;
+#include "client/panels/panel_widgets.h"
 
 // The panel ids. 9, 23 and 26 are never used.
 enum PanelId : int {
@@ -91,26 +89,9 @@ extern PanelSharedSteps s_panelSteps;
 // panel instead of the world, the HUD and every other window.
 extern int s_fullScreenPanel;
 
-// The close button in the open panel's top-right corner: one invisible button (id 0) that shows
-// its hover and pressed frames only; the panel's own artwork shows the cross.
-extern cBUTTONGROUP s_panelCloseButton;
-// The shared button groups the panels borrow (capacities 20, 25, 100, 10, 10).
-extern cBUTTONGROUP s_panelButtons;      // own buttons of the dialog-like panels
-extern cBUTTONGROUP s_itemPanelButtons;  // buttons of the item panels and the NPC dialogue
-extern cBUTTONGROUP s_panelListButtons;  // list rows of panels 2, 3, 6 and the mini-pet tab
-extern cBUTTONGROUP s_panelTabGroup;     // tab rows (radio)
-extern cBUTTONGROUP s_checkButtons;      // check boxes (toggles)
-// The two shared vertical scroll bars.
-extern cSCROLLBAR s_panelScrollA, s_panelScrollB;
-
 // The unit event's open-by-type: the NPC dialogue is kept over the panel, then `close` closes the
 // open panel, else the lock is stored and types 1..8 open panels 1..8 unless already open.
 void openPanelByType(int type, int close, int lock);
-
-void buildPanelCloseButton();
-void drawPanelCloseButton();
-// Runs the close button while nobody holds the mouse; a click closes the open panel.
-void processPanelCloseButton();
 
 // Once per play frame: the HUD input, every panel's update in the fixed order, the close
 // button, the upgrade shop and the shared item handling.
@@ -123,10 +104,8 @@ void drawPanelLayer();
 // The full-screen panel of the open id, drawn alone; 0 when none is set.
 int drawFullScreenPanel();
 
-// The first join from the front end: the shared button groups and scroll bars built.
-void initPanelWidgets();
-// Every map reset: no panel open, no rectangle, nobody holds the mouse, and the data of the
-// warehouse, exchange list, personal shop and trade cleared.
+// Every map reset: no panel open, no rectangle, no lock, no full-screen panel, nobody holds the
+// mouse, and the data of the warehouse, exchange list, personal shop and trade cleared.
 void resetPanelsForMap();
 
 // Start-up: the close chain's hooks into the HUD and the effects, the HUD's open-panel hook,
