@@ -17,7 +17,9 @@
 #include "client/hud/ground_items.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/costume_shop.h"
+#include "client/hud/count_popup.h"
 #include "client/net/agent.h"
+#include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
@@ -166,8 +168,17 @@ void escape() {
         hideChatInput();
         return;
     }
-    // not built yet: the count popup, the NPC dialogue and the panels (close the current
-    // one, or open the game menu when none is open).
+    if (s_countPopup.isOpen()) {
+        s_countPopup.close();
+        return;
+    }
+    // not built yet: the NPC dialogue's close (closing the current panel first when it was
+    // opened over it), NPC dialogue box 10.144.
+    // The open panel closes; with none open the game menu opens.
+    if (closeCurrentPanel() == 0) {
+        // not built yet: openGameMenu (game menu 10.145) registers as panel 8's opener.
+        if (const PanelEntryPoints& menu = panelEntryPoints(kPanelGameMenu); menu.open) menu.open();
+    }
 }
 
 void stepChatTab(int step) {

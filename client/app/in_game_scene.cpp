@@ -48,6 +48,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
+#include "client/panels/panel_manager.h"
 #include "client/state/ground_items.h"
 #include "client/state/guild_info.h"
 #include "client/state/message_box.h"
@@ -157,12 +158,13 @@ void leaveScene() {
     const bool save = !s_sceneAbandoned || s_worldJoined;
     s_worldJoined = 0;
     if (save) s_hero.saveUserData();
-    // not built yet: closing the current panel; the mouse owner := none.
+    closeCurrentPanel();
+    s_hoverOwner = kHoverNone;
     s_joinStep = kJoinStart;
     if (s_gameModeState.nextMode != kModeTitle) return;
-    // not built yet: releasing the HUD, shared panel and panel list button groups.
-    // The HUD bar's button group is released with the scene.
+    // The HUD bar's, the shared panel and the panel list button groups go with the scene.
     releaseHudButtons();
+    releasePanelWidgets();
     s_agent.reset();
     s_field.release();
     s_actorManager.reset();
@@ -360,8 +362,10 @@ int updateInGameScene() {
 void resetMapScene() {
     // Everything below clears what the map thread may write; the thread is done by now.
     joinMapLoadThread();
-    // not built yet: the four shared scroll bars, the open panel's rectangle, the quick item
-    // lists.
+    initPanelScrollBars();
+    // not built yet: the other two of the four shared scroll bars (their panels' issues), the
+    // quick item lists (inventory, issue 43).
+    setPanelRect(0, 0, 0, 0);
     clearNoticeBanner();
     resetHoverState();
     s_trapInstances.clear();
@@ -380,9 +384,10 @@ void resetMapScene() {
     // A boss event cut off by the map change stops, and the world it may have hidden shows.
     stopBossEventForMapReset();
     if (s_firstJoinAfterSelect) {
-        // not built yet: the panels' one-time reset and their widgets and button groups,
-        // the sound-effects switch, the welcome notice. (The world
-        // controller's lists are cleared by its reset below.)
+        // not built yet: the panels' one-time reset (the panels' issues 44-49), the
+        // sound-effects switch, the welcome notice. (The world controller's lists are cleared
+        // by its reset below.)
+        initPanelWidgets();
         s_mcuFieldImage.clear();
         s_mcuBodyImage.clear();
         s_mcuData.clear();
@@ -404,7 +409,9 @@ void resetMapScene() {
     s_actorManager.reset();
     s_skillManager.clearAll();
     closePopupMenu();
-    // not built yet: the current panel, the held item and skill, the NPC dialogue.
+    // No panel, no rectangle, no lock. not built yet: the held item and skill (item handling,
+    // issue 43), the NPC dialogue (10.144).
+    resetPanelsForMap();
     setUpSystemLog(&s_mainText);
     // The HUD bar's buttons are built again for every map.
     buildHudButtons();

@@ -41,11 +41,9 @@
 #include "client/hud/notice_banner.h"
 #include "client/hud/system_log.h"
 // the count popup and the drop-clean window
-#include "client/hud/status_window.h"
 #include "client/hud/count_popup.h"
-#include "client/hud/costume_shop.h"
-#include "client/hud/drop_clean_window.h"
 #include "client/net/agent.h"
+#include "client/panels/panel_manager.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/boost_seconds.h"
 #include "client/state/message_box.h"
@@ -164,8 +162,8 @@ void drawLoadingView() {
 
 void drawPlayView() {
     if (!s_pPlayerActor) return;
-    // not built yet: the full-screen panels (27 world map, 28 guide, 37 chapter scene,
-    // 38 book reader, 39 index book), drawn alone when one is open.
+    // A full-screen panel (world map, chapter scene, book reader, index book) is drawn alone.
+    if (drawFullScreenPanel()) return;
     drawWorldAndHud();
     // The chat box closes at the end of the frame that asked for it.
     applyChatInputCloseRequest();
@@ -173,9 +171,10 @@ void drawPlayView() {
         s_hideChatInputPending = 0;
         hideChatInput();
     }
-    // not built yet: while the chapter scene, the book reader or the index book is open,
-    // these three are left out.
-    if (!s_bossEventPlayer.playing()) {
+    // The chapter scene, the book reader and the index book cover these three.
+    const bool chapterOrBook = s_currentPanel == kPanelChapterScene || s_currentPanel == kPanelBookReader ||
+                               s_currentPanel == kPanelIndexBook;
+    if (!s_bossEventPlayer.playing() && !chapterOrBook) {
         drawBoostTimers();
         drawNoticeBanner();
         drawCenterNotice();
@@ -336,17 +335,10 @@ int updatePlayFrame() {
     updateFieldListsInput(plat::tickCount(), s_frameCounter);
     // The boss event scene, one tick per play frame (its result is not used).
     s_bossEventPlayer.update();
-    // not built yet: the chat captures, the NPC dialogue, updatePanels
-    // (HUD input and every panel), the minimap and the companion list.
-    // The HUD input comes first in the panel update list; a dead hero gets only the game menu.
-    record("hud input");
-    if (!(s_pPlayerActor && s_pPlayerActor->isDead())) updateHudInput();
-    // The drop-clean window (panel 44) in the panel update list, after the HUD input.
-    updateDropCleanWindow();
-    // The status window (panel 2) in the panel update list.
-    updateIntegratedStatus();
-    // The costume shop (panel 45) in the panel update list.
-    updateCostumeShop();
+    // not built yet: the chat captures, the NPC dialogue, the minimap and the companion list.
+    // The HUD input and every panel in their fixed order; a dead hero gets only the game menu.
+    record("panels");
+    updatePanels();
     // The chat captures end by time here as well as when a line arrives.
     s_chatHistory.checkCaptures();
     record("banners");
@@ -415,14 +407,13 @@ void drawWorldAndHud() {
     if (!bossEventPlays) drawChatPane();
     record("draw system log");
     if (!bossEventPlays) drawSystemLog();
-    // not built yet: the NPC dialogue, the party and trade windows, the panel frame.
-    // The drop-clean window as the open panel, the popup menu, then the count popup over them.
-    drawDropCleanWindow();
-    // The status window as the open panel (panel 2).
-    drawIntegratedStatus();
-    // The costume shop as the open panel.
-    drawCostumeShop();
-    if (!bossEventPlays) drawDropCleanWindow();
+    // not built yet: the minimap and the HUD's overlay layers (HUD minimap) come before the panels.
+    // The open panel, the NPC dialogue, the trade window and the close button; the popup menu
+    // and the count popup over them.
+    if (!bossEventPlays) {
+        record("draw panels");
+        drawPanelLayer();
+    }
     record("draw popup menu");
     drawPopupMenu();
     // not built yet: the held item.

@@ -47,6 +47,7 @@
 #include "client/hud/item_message_input.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
+#include "client/panels/panel_manager.h"
 #include "engine/core/crash_report.h"
 #include "engine/core/engine_flavour.h"
 #include "engine/core/error_box.h"
@@ -133,6 +134,9 @@ int initSystems() {
     // the status window's title page (tab 1) and detail pages (tabs 2-5)
     installStatusTitlePage();
     installStatusDetailPages();
+    // the panel manager: the close chain's hooks, open by type, the HUD's panel buttons and the
+    // panels that exist (2, 44, 45) in its tables
+    installPanelManager();
     // the hero's item message typed in the chat input
     installItemMessageInput();
     // the quest routes' world-map search, and the tracked quests rebuilt by the quest messages

@@ -3,6 +3,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -14,8 +15,8 @@ namespace {
 // The height the view is centred in: the whole screen or the play area above the HUD bar.
 int viewHeight() { return s_fullViewHeight ? s_screenHeight : s_playfieldHeight; }
 
-// not built yet: the open panel's width (s_panelRect x1 - x0) narrows the view's centre.
-int panelWidth() { return 0; }
+// The open panel covers the right edge: the view is centred in what is left of the screen.
+int panelWidth() { return s_panelRect[2] - s_panelRect[0]; }
 
 // Targets the spring; a spring never placed since the reset jumps there instead of easing.
 void aimSpring(int x, int y) {

@@ -13,6 +13,7 @@
 #include "client/field/duel_timer.h"
 #include "client/field/field_map.h"
 #include "client/field/field_messages.h"
+#include "client/field/open_panel.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/field/trap_list.h"
 #include "client/field/trap_skills.h"
@@ -59,8 +60,8 @@ void onDuelNotice(const DuelNoticeRecord& m) {
 void onDuelAnnounce(const DuelAnnounceRecord& m) {
     // not built yet: the duel timer keeps the name (DuelTimer, field lists).
     if (m.value != 0xffff) {
-        // not built yet: closeCurrentPanel (panels) and the duel timer's start with the mode
-        // and value (setDuelScore, field lists).
+        closeCurrentPanel();
+        // not built yet: the duel timer's start with the mode and value (setDuelScore, field lists).
         return;
     }
     char label[64];

@@ -12,6 +12,7 @@
 #include "client/field/hero_hooks.h"
 #include "client/field/hover_state.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
 #include "client/net/agent.h"
@@ -148,10 +149,10 @@ void cFieldObjectList::update(int frameCounter) {
         requestCount = 0;
     }
     if (!hoverOwnerAllows(kHoverFieldObject) || busy || isAnyWindowOpen()) return;
-    // not built yet: the open panel's width (s_panelRect, panels) narrows the area the
-    // mouse may pick in; and the plain-signs option (CHero::m_optionFlags bit 14, game menu).
+    // not built yet: the plain-signs option (CHero::m_optionFlags bit 14, game menu).
     selectedFieldObject = 0xffff;
-    if (s_mousePos.x < s_screenWidth) {
+    // The open panel stands at the right edge: the signs under it take no hover.
+    if (s_mousePos.x < s_screenWidth - (s_panelRect[2] - s_panelRect[0])) {
         const cFIELD& f = s_field;
         for (const FieldObjectEntry& e : entries) {
             if (!isUsed(e) || (e.flags & kFieldObjectOwn) || (e.mode() & kFieldObjectPending)) continue;

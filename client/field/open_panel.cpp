@@ -1,18 +1,63 @@
 #include "client/field/open_panel.h"
 
+#include "client/field/actor.h"
 #include "client/field/hover_state.h"
+#include "client/state/login_session.h"
 
 int s_currentPanel = kPanelNone;
 int32_t s_panelRect[4] = {0, 0, 0, 0};
+int s_panelInputLock = 0;
+PanelHooks s_panelHooks;
 
 namespace {
 
 void (*s_panelClose[kPanelCount])() = {};
 
+// The order in which the close chain tests the open id. Each row runs the step registered for
+// its id while that id is still the open one; most steps set the id to 0, so later rows fail.
+// Ids without a row (28, 31-36, 43) end with only the common clean-up below; 16, 18, 24 and 37
+// never get here (refused). Panels not built yet have no registered step until they exist:
+// inventory 1, game menu 8, book reader 38, index book 39, party 5, NPC shop 10, priced list
+// 12, map travel 13, trade 14, friends 7, quest journal 4, storage 15, guild storage 25, guild
+// tracks 22, guild 6, world map 27, help 29, storage 2 17, skills 3, select list 40, duel
+// ranking 41, timetable 18, hall list 19, ranking list 20, map choice 21, emblem 24, personal
+// shop 11, upgrade shop 42, carrot shop 30.
+constexpr int kCloseChain[] = {
+    1,   // inventory: leaves the id at 1, the clean-up clears it
+    8,   // game menu, unless a dead hero must keep it (checked before the row runs)
+    38, 39, 5, 10, 12, 13,
+    2,   // the status window
+    8, 14, 7, 4, 15, 25, 22, 6, 27, 29, 17, 3, 40, 41, 18, 19, 20, 21, 24, 11, 42,
+    2,   // the status window again: nothing left to do when the first row closed it
+    30, 44, 45,
+};
+constexpr int kGameMenuPanel = 8;
+constexpr int kChapterScenePanel = 37, kGuildEmblemPanel = 24, kNameFormPanel = 16, kTimetablePanel = 18;
+constexpr int kPersonalShopPanel = 11;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+int ask(int (*hook)()) { return hook ? hook() : 0; }
+
 void clearPanel() {
     s_currentPanel = kPanelNone;
     setPanelRect(0, 0, 0, 0);
     s_hoverOwner = kHoverNone;
+}
+
+// Panels that close only through their own steps or buttons, and the boss scene.
+bool closeRefused() {
+    if (ask(s_panelHooks.bossEventPlays)) return true;
+    switch (s_currentPanel) {
+    case kChapterScenePanel: case kGuildEmblemPanel: case kNameFormPanel: case kTimetablePanel: return true;
+    default: break;
+    }
+    if (s_currentPanel == kPersonalShopPanel && ask(s_panelHooks.personalShopOwnerView)) return true;
+    if (ask(s_panelHooks.storageConfirmPending)) {
+        if (s_panelHooks.printSystemMessage)
+            s_panelHooks.printSystemMessage(kStorageConfirmPendingMessage, kWhite);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -21,13 +66,28 @@ void registerPanelClose(int id, void (*close)()) {
     if (id > kPanelNone && id < kPanelCount) s_panelClose[id] = close;
 }
 
+void (*panelCloseStep(int id))() { return id > kPanelNone && id < kPanelCount ? s_panelClose[id] : nullptr; }
+
 int closeCurrentPanel() {
+    if (ask(s_panelHooks.hideMinimapView)) return 1;
+    if (closeRefused()) return 1;
+    if (ask(s_panelHooks.npcDialogueKeepsPanel)) return 0;
+    if (s_panelHooks.uncheckToolbar) s_panelHooks.uncheckToolbar();
     if (s_currentPanel == kPanelNone) return 0;
-    const int id = s_currentPanel;
-    if (id > kPanelNone && id < kPanelCount && s_panelClose[id]) s_panelClose[id]();
+    bool menuRowSeen = false;
+    for (const int id : kCloseChain) {
+        if (s_currentPanel != id) continue;
+        if (id == kGameMenuPanel && !menuRowSeen && deadHeroHoldsGameMenu()) return 1;
+        if (id == kGameMenuPanel) menuRowSeen = true;
+        if (s_panelClose[id]) s_panelClose[id]();
+    }
     clearPanel();
+    s_panelInputLock = 0;
+    if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
     return 1;
 }
+
+int deadHeroHoldsGameMenu() { return s_pPlayerActor && s_pPlayerActor->isDead() && !s_serverKind3 ? 1 : 0; }
 
 void resetPanelState() { clearPanel(); }
 

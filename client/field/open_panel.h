@@ -1,8 +1,10 @@
 #pragma once
-// The one open panel window and its screen rectangle. The world's picking, clicks and camera
-// read them; the windows above this floor write them when they open and close, and register
-// the close step of their id so that whoever closes "the open panel" runs the right one.
-// Main thread only.
+// The one open panel window, its screen rectangle, and the close of "whatever panel is open".
+// The world's picking, clicks and camera read the id and the rectangle; the windows above this
+// floor write them when they open and close, and register the close step of their id so that
+// whoever closes the open panel runs the right one. What the close must ask of the floors
+// above (the boss scene, the minimap's views, the NPC dialogue, the toolbar, the panels that
+// refuse) comes through s_panelHooks. Main thread only.
 #include <cstdint>
 
 constexpr int kPanelNone = 0;
@@ -11,14 +13,51 @@ constexpr int kPanelCount = 64;
 extern int s_currentPanel;
 // x0, y0, x1, y1 of the open panel; all zero while none is open.
 extern int32_t s_panelRect[4];
+// Set by a server-opened panel (the unit event that opens a panel by type): while nonzero the
+// HUD and the panels take no input. Every close that gets past the refusals clears it.
+extern int s_panelInputLock;
 
-// The close step of panel `id` (1..kPanelCount-1); a null step unregisters it.
+// The close step of panel `id` (1..kPanelCount-1); a null step unregisters it. The close chain
+// visits the ids in its own fixed order and runs the step registered here.
 void registerPanelClose(int id, void (*close)());
-// Runs the open panel's close step, then frees the mouse and clears the id and the rectangle.
-// 0 when no panel was open.
+// The step registered for `id`, null when none.
+void (*panelCloseStep(int id))();
+
+// What the close asks of the floors above, and the panels the world's messages open; an entry
+// left null answers 0 / does nothing.
+struct PanelHooks {
+    // Hides the first shown minimap pop-up view (toggle 9, then 7, then 8): 1 when one was hidden.
+    int (*hideMinimapView)() = nullptr;
+    int (*bossEventPlays)() = nullptr;
+    // The personal shop (11) open in its owner view.
+    int (*personalShopOwnerView)() = nullptr;
+    // The storage panel waits for the server's answer to its confirm.
+    int (*storageConfirmPending)() = nullptr;
+    // The NPC dialogue box: 1 when it shows an NPC over the panel (its panel-on-top flag) and
+    // keeps it; otherwise it closes itself and answers 0.
+    int (*npcDialogueKeepsPanel)() = nullptr;
+    // Prints a message-table line in a colour to the system messages.
+    void (*printSystemMessage)(int message, uint32_t colour) = nullptr;
+    void (*uncheckToolbar)() = nullptr;
+    // The panels' shared list buttons emptied.
+    void (*resetListButtons)() = nullptr;
+    // The unit event that opens a panel by type: (type, close, lock).
+    void (*openPanelByType)(int type, int close, int lock) = nullptr;
+};
+extern PanelHooks s_panelHooks;
+
+// Closes the open panel: the minimap's views first, then the refusals, then the close chain.
+// 1 = something was closed or the close was refused; 0 = no panel was open, or the NPC
+// dialogue box kept the panel.
 int closeCurrentPanel();
+// 1 while the hero is dead outside a server of kind 3: the game menu is forced open and cannot
+// be closed.
+int deadHeroHoldsGameMenu();
 // Drops the open panel without its close step (for callers that replace its state whole).
 void resetPanelState();
 void setPanelRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // 1 while the screen point lies inside the open panel's rectangle.
 int isPointInPanel(int x, int y);
+
+// The message printed when a close is refused while the storage confirm is pending.
+constexpr int kStorageConfirmPendingMessage = 454;

@@ -12,6 +12,7 @@
 #include "client/field/field_messages.h"
 #include "client/field/firework_show.h"
 #include "client/field/floating_labels.h"
+#include "client/field/open_panel.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/field/unit_event.h"
 #include "client/net/messages/unit_event_messages.h"
@@ -205,8 +206,13 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
     // remover on slots p0 and p1, 40 the carrot shop with p0 x 65536 + p1, 68 panel 10 with
     // (int16) p0 and p1, 91 the chapter scene with p0..p2, 156 panel 22, 197 panel 41 titled
     // by message 1938 at (400, 10) of 380 x 450, 221 the upgrade shop, 232 panel 43 on slots
-    // p0 and p1 with p2, 244 openPanelByType (p0, p1, p2).
-    case 34: case 35: case 37: case 40: case 68: case 91: case 156: case 197: case 221: case 232: case 244:
+    // p0 and p1 with p2.
+    case 34: case 35: case 37: case 40: case 68: case 91: case 156: case 197: case 221: case 232:
+        return true;
+    // The server opens (or closes) a panel by type: type p0, close p1, input lock p2.
+    case 244:
+        if (s_panelHooks.openPanelByType)
+            s_panelHooks.openPanelByType(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]), static_cast<int>(e.p[2]));
         return true;
     // not built yet: the box of buildUpgradeResultLines over the upgrade shop's chosen item,
     // titled "%s %s" of messages 2116 and 2087 with message 2094, answer 1126, 340 x 170

@@ -11,6 +11,7 @@
 #include "client/field/hero_hooks.h"
 #include "client/field/hover_state.h"
 #include "client/field/map_object_hover.h"
+#include "client/field/open_panel.h"
 #include "client/field/trap_list.h"
 #include "client/field/view_globals.h"
 #include "client/data/skill_table.h"
@@ -169,10 +170,9 @@ int cActorManager::clickActor() {
                 return 1;
             }
         }
-    } else if (s_rightPressed) {
-        // not built yet: nothing while the mouse is inside the open panel's rectangle
-        // (s_panelRect), and the party window's selected member (getSelectedMemberActorId)
-        // as the target when no actor is hovered.
+    } else if (s_rightPressed && !isPointInPanel(s_mousePos.x, s_mousePos.y)) {
+        // not built yet: the party window's selected member (getSelectedMemberActorId, party
+        // window) as the target when no actor is hovered.
         const cACTOR* target = s_hoveredActor == 0xffff ? nullptr : getLiveActor(s_hoveredActor);
         const int right = hero.m_abilities[kAbilityRight];
         if (!target) {

@@ -6,6 +6,7 @@
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/field/open_panel.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/drop_clean_window.h"
@@ -368,7 +369,8 @@ void openDropCleanWindow() {
     w.scrollBar.SetPosition(rows.r + 4, rows.t, rows.b - rows.t + 1);
     w.scrollBar.SetScroll(0);
     rebuildDropCleanRows();
-    // not built yet: the panel system's current panel (44) and its rectangle (panels).
+    setPanelRect(w.x, w.y, w.x + w.width, w.y + w.height);
+    s_currentPanel = kDropCleanPanel;
     hideChatInput();
     w.open = 1;
 }
@@ -384,7 +386,8 @@ void closeDropCleanWindow() {
     w.nameDialogOpen = 0;
     w.confirmation = -1;
     s_dropCleanFocus = 0;
-    // not built yet: the panel system's current panel back to 0 and its rectangle cleared (panels).
+    s_currentPanel = kPanelNone;
+    setPanelRect(0, 0, 0, 0);
 }
 
 void updateDropCleanWindow() {

@@ -24,9 +24,8 @@ constexpr int kFirstBeltInventorySlot = 118;
 
 int ask(int (*hook)()) { return hook ? hook() : 0; }
 int currentPanel() { return s_hudBarHooks.currentPanel ? s_hudBarHooks.currentPanel() : 0; }
+// The panels' open functions live above the HUD; the panel manager fills the hook at start-up.
 void openPanel(int panel) {
-    // not built yet: the panels' open functions (the in-game panels); the hook stays empty
-    // until they exist.
     if (s_hudBarHooks.openPanel) s_hudBarHooks.openPanel(panel);
 }
 

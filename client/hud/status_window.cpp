@@ -91,7 +91,7 @@ void IntegratedStatusWindow::openWindow() {
     s_currentPanel = kStatusPanel;
     s_hudButtons.SetCheck(kStatusHudButton, 1);
     setPanelRect(x, y, x + kStatusWidth, y + kStatusHeight);
-    // not built yet: s_panelListButtons reset (the panels' shared button group, issue 43)
+    if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
     for (int t = 1; t < kStatusTabCount; ++t)
         if (statusPage(t).opened) statusPage(t).opened(*this);
 }
@@ -102,7 +102,7 @@ void IntegratedStatusWindow::close() {
     setInputIdle(*this);
     if (s_currentPanel == kStatusPanel) s_currentPanel = 0;
     s_hudButtons.SetCheck(kStatusHudButton, 0);
-    // not built yet: s_panelListButtons reset (the panels' shared button group, issue 43)
+    if (s_panelHooks.resetListButtons) s_panelHooks.resetListButtons();
     setPanelRect(0, 0, 0, 0);
 }
 

@@ -76,7 +76,7 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     // Frame 0 is even: the effects take their step.
     const std::vector<std::string> update = {"target action", "chat input",  "popup menu",    "box answer",
                                              "dispatch",      "game keys",   "system log",    "field lists",
-                                             "hud input",     "banners",     "world",         "clear received",
+                                             "panels",        "banners",     "world",         "clear received",
                                              "effects",       "cursor",      "request lists", "field markers"};
     EXPECT_EQ(g_steps, update);
 
@@ -91,7 +91,8 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     g_steps.clear();
     EXPECT_EQ(drawInGameScene(), 1);
     const std::vector<std::string> draw = {"draw ground",     "draw depth pass", "draw weather",
-                                           "draw hud bar",    "draw system log", "draw popup menu",
+                                           "draw hud bar",    "draw system log", "draw panels",
+                                           "draw popup menu",
                                            "draw title banner", "draw target hint"};
     EXPECT_EQ(g_steps, draw);
     g_steps.clear();

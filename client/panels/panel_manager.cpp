@@ -1,0 +1,161 @@
+#include "client/panels/panel_manager.h"
+
+#include "client/data/text_table.h"
+#include "client/effects/boss_event.h"
+#include "client/field/hover_state.h"
+#include "client/hud/costume_shop.h"
+#include "client/hud/drop_clean_window.h"
+#include "client/hud/hud_bar.h"
+#include "client/hud/status_window.h"
+#include "client/hud/system_log.h"
+#include "engine/ui/button_group.h"
+
+int s_fullScreenPanel = 0;
+PanelSharedSteps s_panelSteps;
+
+namespace {
+
+PanelEntryPoints s_panels[kPanelCount];
+
+// The order in which the panels' updates run each frame, between the HUD's input and the close
+// button. Each update returns at once unless its id is open, so at most one panel takes input.
+// The upgrade shop (42) comes after the close button, then the shared item handling.
+constexpr int kUpdateOrder[] = {1,  2,  8,  14, 7,  4,  10, 30, 44, 31, 36, 38, 39, 12, 13, 5,  32, 33, 34, 3, 40,
+                                41, 15, 6,  11, 27, 37, 29, 28, 45, 16, 17, 35, 18, 19, 21, 24, 25, 22, 20, 43};
+constexpr int kUpdateAfterCloseButton = kPanelUpgradeShop;
+
+// Ids that the draw switch leaves alone: unused ids, the trade window (drawn by its own draw
+// after the NPC dialogue) and the book reader and index book (drawn only full screen).
+bool drawnOutsideSwitch(int id) {
+    switch (id) {
+    case 9: case 23: case 26: case kPanelTradeWindow: case kPanelBookReader: case kPanelIndexBook: return true;
+    default: return false;
+    }
+}
+
+bool isFullScreenId(int id) {
+    return id == kPanelWorldMap || id == kPanelChapterScene || id == kPanelBookReader || id == kPanelIndexBook;
+}
+
+// The guide, help and carrot shop windows bring their own close button.
+bool drawsOwnCloseButton(int id) { return id == kPanelGuideWindow || id == kPanelHelp || id == kPanelCarrotShop; }
+
+void runUpdate(int id) {
+    if (s_panels[id].update) s_panels[id].update();
+}
+
+void openFromHud(int panel) {
+    const PanelEntryPoints& p = panelEntryPoints(panel);
+    if (p.open) p.open();
+}
+
+void printRefusal(int message, uint32_t colour) {
+    const char* text = messageText(message);
+    printSystemMessage(colour, "%s", text ? text : "");
+}
+
+}  // namespace
+
+void registerPanel(int id, const PanelEntryPoints& entry) {
+    if (id <= kPanelNone || id >= kPanelCount) return;
+    s_panels[id] = entry;
+    registerPanelClose(id, entry.close);
+}
+
+const PanelEntryPoints& panelEntryPoints(int id) {
+    static const PanelEntryPoints none;
+    return id > kPanelNone && id < kPanelCount ? s_panels[id] : none;
+}
+
+void openPanelByType(int type, int close, int lock) {
+    // A panel the server opens while an NPC talks stays under the dialogue, which keeps its place.
+    if (s_panelSteps.npcDialogueShowsNpc && s_panelSteps.npcDialogueShowsNpc() && s_panelSteps.keepNpcDialogueOnTop)
+        s_panelSteps.keepNpcDialogueOnTop();
+    if (close) {
+        closeCurrentPanel();
+        return;
+    }
+    s_panelInputLock = lock;
+    if (type < kPanelInventory || type > kPanelGameMenu || s_currentPanel == type) return;
+    const PanelEntryPoints& p = panelEntryPoints(type);
+    // not built yet: the open functions of panels 1 and 3..8 register when their panels exist
+    // (inventory issue 43, skill window 47, quest journal, party, guild, friends, game menu 44-49).
+    if (p.open) p.open();
+}
+
+void updatePanels() {
+    if (s_currentPanel == kPanelNone && s_panelSteps.itemViewsToHero) s_panelSteps.itemViewsToHero();
+    if (deadHeroHoldsGameMenu()) {
+        // not built yet: openGameMenu / updateGameMenu (game menu, a later panel issue) register as panel 8.
+        if (s_currentPanel != kPanelGameMenu && s_panels[kPanelGameMenu].open) s_panels[kPanelGameMenu].open();
+        runUpdate(kPanelGameMenu);
+        return;
+    }
+    if (s_panelInputLock) return;
+    if (s_panelSteps.hudInput) s_panelSteps.hudInput();
+    for (const int id : kUpdateOrder) runUpdate(id);
+    if (s_currentPanel != kPanelNone) processPanelCloseButton();
+    runUpdate(kUpdateAfterCloseButton);
+    if (s_panelSteps.updateInventoryItems) s_panelSteps.updateInventoryItems(1);
+}
+
+void drawCurrentPanel() {
+    const int id = s_currentPanel;
+    if (id <= kPanelNone || id >= kPanelCount || drawnOutsideSwitch(id)) return;
+    if (s_panels[id].draw) s_panels[id].draw();
+}
+
+void drawPanelLayer() {
+    drawCurrentPanel();
+    if (s_panelSteps.drawNpcDialogue) s_panelSteps.drawNpcDialogue();
+    if (s_panelSteps.drawTradeWindow) s_panelSteps.drawTradeWindow();
+    if (s_currentPanel != kPanelNone && !drawsOwnCloseButton(s_currentPanel)) drawPanelCloseButton();
+}
+
+int drawFullScreenPanel() {
+    if (!s_fullScreenPanel) return 0;
+    if (isFullScreenId(s_currentPanel) && s_panels[s_currentPanel].draw) s_panels[s_currentPanel].draw();
+    return 1;
+}
+
+void resetPanelsForMap() {
+    s_currentPanel = kPanelNone;
+    setPanelRect(0, 0, 0, 0);
+    s_hoverOwner = kHoverNone;
+    s_panelInputLock = 0;
+    s_fullScreenPanel = 0;
+    // not built yet: the clears of the warehouse (storage), the exchange list (second storage),
+    // the personal shop and the trade data come with their panels (issues 44-46).
+}
+
+void installPanelManager() {
+    s_panelHooks.bossEventPlays = [] { return s_bossEventPlayer.playing() ? 1 : 0; };
+    // not built yet: hideMinimapView, the minimap's three pop-up views (HUD minimap, issue 41).
+    // not built yet: personalShopOwnerView (personal shop 10.107), storageConfirmPending (storage
+    // 10.103) and npcDialogueKeepsPanel (NPC dialogue 10.144), with their panels.
+    s_panelHooks.printSystemMessage = printRefusal;
+    s_panelHooks.uncheckToolbar = [] { s_hudButtons.UncheckAll(); };
+    s_panelHooks.resetListButtons = [] { s_panelListButtons.Reset(); };
+    s_panelHooks.openPanelByType = openPanelByType;
+    s_panelSteps.hudInput = updateHudInput;
+    s_hudBarHooks.openPanel = openFromHud;
+    s_hudBarHooks.currentPanel = [] { return s_currentPanel; };
+    registerPanel(kPanelIntegratedStatus, {openIntegratedStatus, closeIntegratedStatus, drawIntegratedStatus,
+                                           updateIntegratedStatus, isIntegratedStatusOpen});
+    registerPanel(kPanelDropCleanWindow, {openDropCleanWindow, closeDropCleanWindow, drawDropCleanWindow,
+                                          updateDropCleanWindow, isDropCleanWindowOpen});
+    // not built yet: the guide window (28, HUD guide, issue 41) registers here when it lands.
+    registerPanel(kPanelCostumeShop,
+                  {openCostumeShop, closeCostumeShop, drawCostumeShop, updateCostumeShop, isCostumeShopOpen});
+}
+
+void resetPanelManager() {
+    for (PanelEntryPoints& p : s_panels) p = {};
+    for (int id = 1; id < kPanelCount; ++id) registerPanelClose(id, nullptr);
+    s_panelSteps = {};
+    s_panelHooks = {};
+    s_fullScreenPanel = 0;
+    s_panelInputLock = 0;
+    resetPanelState();
+    resetPanelWidgets();
+}

@@ -1,0 +1,74 @@
+#include "client/panels/panel_widgets.h"
+
+#include "client/data/sprite_registry.h"
+#include "client/field/hover_state.h"
+#include "client/field/open_panel.h"
+#include "client/state/config_record.h"
+#include "engine/display/input_device.h"
+#include "engine/ui/button_group.h"
+#include "engine/ui/scroll_bar.h"
+
+cBUTTONGROUP s_panelCloseButton, s_panelButtons, s_itemPanelButtons, s_panelListButtons, s_panelTabGroup,
+    s_checkButtons;
+cSCROLLBAR s_panelScrollA, s_panelScrollB;
+
+namespace {
+
+constexpr int kCloseButtonHoverFrame = 27, kCloseButtonPressedFrame = 28;
+constexpr int kCloseButtonId = 0;
+// Vertical scroll bars: arrow up normal, hover, pressed; arrow down the same; thumb head, body
+// and tail, then the three while hovered.
+constexpr int kPanelScrollFrames[14] = {87, 88, 89, 0xFFFF, 90, 91, 92, 0xFFFF, 93, 94, 95, 96, 97, 98};
+
+}  // namespace
+
+void buildPanelCloseButton() {
+    s_panelCloseButton.Reset();
+    const int x = s_screenWidth - s_interfaceSprite.getFrameWidth(kCloseButtonHoverFrame);
+    s_panelCloseButton.AddButton("", kCloseButtonId, x, s_layoutOffsetY / 2, kNoFrame, kCloseButtonHoverFrame,
+                                 kCloseButtonPressedFrame, kNoFrame, kNoFrame, nullptr);
+}
+
+void drawPanelCloseButton() { s_panelCloseButton.Draw(); }
+
+void processPanelCloseButton() {
+    if (s_hoverOwner != kHoverNone) return;
+    if (s_panelCloseButton.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1) ==
+        kCloseButtonId)
+        closeCurrentPanel();
+}
+
+void initPanelWidgets() {
+    s_panelCloseButton.Release();
+    s_panelCloseButton.Init(&s_interfaceSprite, 10, 0, 0, 0);
+    s_panelButtons.Release();
+    s_panelButtons.Init(&s_interfaceSprite, 20, 0, 0, 0);
+    s_itemPanelButtons.Release();
+    s_itemPanelButtons.Init(&s_interfaceSprite, 25, 0, 0, 0);
+    s_panelListButtons.Release();
+    s_panelListButtons.Init(&s_interfaceSprite, 100, 0, 0, 0);
+    s_panelTabGroup.Release();
+    s_panelTabGroup.Init(&s_interfaceSprite, 10, 1, 0, 0);
+    s_checkButtons.Release();
+    s_checkButtons.Init(&s_interfaceSprite, 20, 2, 0, 0);
+}
+
+void releasePanelWidgets() {
+    s_panelButtons.Release();
+    s_panelListButtons.Release();
+}
+
+void initPanelScrollBars() {
+    for (cSCROLLBAR* bar : {&s_panelScrollA, &s_panelScrollB})
+        if (!bar->m_pSprite) bar->Init(&s_interfaceSprite, 0, kPanelScrollFrames);
+}
+
+void resetPanelWidgets() {
+    for (cBUTTONGROUP* g : {&s_panelCloseButton, &s_panelButtons, &s_itemPanelButtons, &s_panelListButtons,
+                            &s_panelTabGroup, &s_checkButtons})
+        g->Release();
+    for (cSCROLLBAR* bar : {&s_panelScrollA, &s_panelScrollB}) {
+        bar->m_arrows.Release();
+        bar->m_pSprite = nullptr;
+    }
+}
