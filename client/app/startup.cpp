@@ -37,6 +37,10 @@
 #include "client/hud/system_log.h"
 #include "client/hud/tracked_quests.h"
 #include "client/panels/world_map_data.h"
+// the inventory panel and the pop-up menu its service button opens
+#include "client/app/popup_menu.h"
+#include "client/panels/inventory_panel.h"
+#include "client/panels/inventory_items.h"
 // the count popup and the drop-clean window
 #include "client/hud/count_popup.h"
 #include "client/hud/costume_links.h"
@@ -137,6 +141,11 @@ int initSystems() {
     // the panel manager: the close chain's hooks, open by type, the HUD's panel buttons and the
     // panels that exist (2, 44, 45) in its tables
     installPanelManager();
+    // the inventory (panel 1) and the play screen's pop-up menu its service button opens
+    installInventoryPanel();
+    s_inventoryHooks = {isPopupMenuOpen, closePopupMenu, openSingleEntryMenu};
+    // the inventory's item handling: the HUD hands it its belt slot under the pointer
+    installInventoryItems();
     // the hero's item message typed in the chat input
     installItemMessageInput();
     // the quest routes' world-map search, and the tracked quests rebuilt by the quest messages

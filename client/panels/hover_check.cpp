@@ -5,5 +5,5 @@
 
 int isNothingHovered() {
     return s_draggedItemSlot == kNoItemSlot && s_hoveredBagSlot == kNoItemSlot && s_hoveredEquipSlot == kNoItemSlot &&
-           s_hoveredHudItemSlot == kNoItemSlot;
+           s_hoveredHudEquipSlot == kNoItemSlot;
 }

@@ -1,5 +1,7 @@
 #include "client/panels/inventory_items.h"
 
+#include <cstdio>
+
 #include "client/data/item_model.h"
 #include "client/data/item_names.h"
 #include "client/data/text_table.h"
@@ -15,6 +17,7 @@
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/panels/item_context_menu.h"
+#include "client/panels/panel_manager.h"
 #include "client/panels/skill_window_slots.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -24,9 +27,7 @@
 #include "engine/ui/tooltip.h"
 #include "platform/input.h"
 
-uint16_t& s_draggedItemSlot = s_selectedInventorySlot;
 uint16_t& s_hoveredBagSlot = s_hoveredInventorySlot;
-uint16_t s_hoveredHudItemSlot = kNoItemSlot;
 int32_t s_tooltipAnchor[4] = {};
 
 const EquipSlotOffset kEquipSlotOffsets[kEquipViewSlots] = {
@@ -36,9 +37,6 @@ const EquipSlotOffset kEquipSlotOffsets[kEquipViewSlots] = {
 
 namespace {
 
-constexpr int kPanelInventory = 1, kPanelNpcShop = 10, kPanelPersonalShop = 11, kPanelTrade = 14, kPanelStorage = 15,
-              kPanelStorage2 = 17, kPanelGuildTrack = 22, kPanelGuildStorage = 25, kPanelItemFusion = 36,
-              kPanelUpgradeShop = 42;
 constexpr int kFirstSmallSlot = 9, kLastSmallSlot = 16;
 constexpr int kWeaponIndex = 0, kOffHandIndex = 17;
 constexpr int kFirstBeltIndex = 18, kFirstBeltSlot = 118, kLastEquipSlot = 122;
@@ -54,6 +52,7 @@ constexpr uint16_t kTplWordQuickSlotItem = 0x800;  // word at 374
 constexpr int kAnswerNothing = 1053;
 constexpr int kTextUnequipAsk = 596, kTextLockedSale = 3084, kTextNotBeltable = 203, kTextNoBelt = 202;
 constexpr int kWorldBottom = 498;
+constexpr int kTextLevelUnit = 966;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 bool isBagSlot(int slot) { return slot >= 0 && slot < kExtraBagEnd; }
@@ -74,14 +73,10 @@ uint16_t kindOf(const ItemInstance& item) {
 struct Origin {
     int x, y;
 };
-Origin inventoryOrigin() {
-    // not built yet: the inventory panel's origin (layoutInventory, h43b); until it lands the
-    // handling reads the layout the inventory will set.
-    return {s_screenWidth - s_interfaceSprite.getFrameWidth(7), s_layoutOffsetY / 2 + s_interfaceSprite.getFrameHeight(13)};
-}
+Origin inventoryOrigin() { return {s_inventory.x, s_inventory.y}; }
 
-int extraBagCount() { return s_hero.usableExtraBagRowCount(); }
-int bagCount() { return s_hero.usableBagSlotCount(); }
+int extraBagCount() { return inventoryExtraBagCount(); }
+int bagCount() { return inventoryBagSize(); }
 
 void anchorOn(const ItemRect& r) {
     s_tooltipAnchor[0] = r.x0;
@@ -132,7 +127,7 @@ void noticeBox(int text) {
 
 void clearHoverAndDrag() {
     s_draggedItemSlot = s_hoveredBagSlot = s_hoveredEquipSlot = kNoItemSlot;
-    s_hoveredHudItemSlot = kNoItemSlot;
+    s_hoveredHudEquipSlot = kNoItemSlot;
 }
 
 // The quick slots that show either cell are made to show the other, each change told to the
@@ -323,7 +318,7 @@ void release() {
 bool dragStartedThisFrame() { return s_leftDown && s_dragDone; }
 
 bool otherHoverTargetSet(bool bag) {
-    if (s_hoveredHudItemSlot != kNoItemSlot || s_hoveredSkillSlot != kNoItemSlot) return true;
+    if (s_hoveredHudEquipSlot != kNoItemSlot || s_hoveredSkillSlot != kNoItemSlot) return true;
     return bag ? s_hoveredEquipSlot != kNoItemSlot : s_hoveredBagSlot != kNoItemSlot;
 }
 
@@ -389,7 +384,8 @@ uint16_t hitTestInventorySlot() {
     const Origin o = inventoryOrigin();
     const int mx = s_mousePos.x, my = s_mousePos.y;
     const int cell = cellAt(bagCount(), mx, my, [&](int i) { return bagCellRect(o.x, o.y, i); });
-    if (cell >= 0 && heldItem(cell) && isPickableBagSlot(cell)) {
+    const ItemInstance* shown = cell >= 0 ? inventoryBagItem(cell) : nullptr;
+    if (shown && shown->templateIndex() != kNoItem && isPickableBagSlot(cell)) {
         anchorOn(bagCellTooltipRect(o.x, o.y, cell));
         return static_cast<uint16_t>(cell);
     }
@@ -436,10 +432,10 @@ DropArea classifyDropArea(const DropAreaContext& c, int x, int y) {
         return kDropNone;
     }
     switch (c.panel) {
-    case kPanelGuildTrack: return c.guildTrackPanel.contains(x, y) ? kDropGuildTrack : kDropNone;
+    case kPanelGuildTrackPanel: return c.guildTrackPanel.contains(x, y) ? kDropGuildTrack : kDropNone;
     case kPanelItemFusion: return c.itemFusionPanel.contains(x, y) ? kDropItemFusion : kDropNone;
     case kPanelPersonalShop: return c.personalShopList.contains(x, y) ? kDropPersonalShopList : kDropNone;
-    case kPanelTrade:
+    case kPanelTradeWindow:
         return ItemRect{c.tradeWindowX + 139, 129, c.tradeWindowX + 254, 393}.contains(x, y) ? kDropTradeGrid : kDropNone;
     case kPanelStorage:
         if (sideGrid.contains(x, y)) return kDropStorageGrid;
@@ -484,11 +480,13 @@ DropAreaContext currentDropAreaContext() {
     c.panelRectWidth = s_panelRect[2] - s_panelRect[0];
     c.frame20Height = s_interfaceSprite.getFrameHeight(20);
     c.frame7Height = s_interfaceSprite.getFrameHeight(7);
+    c.miniPetTabShown = isMiniPetTabShown();
     c.costumeTabOpen = isCostumeTabOpen();
     c.costumeTab = {s_costumeTab.x, s_costumeTab.y, s_costumeTab.x + s_costumeTab.width, s_costumeTab.y + s_costumeTab.height};
     // not built yet: the side panels' rectangles and modes - the NPC shop (10), the trade
-    // window (14), the personal shop (11), panels 22, 36 and 42 and the mini-pet tab; none of
-    // them can be open, so their areas stay empty.
+    // window (14), the personal shop (11), panels 22, 36 and 42 (issues 44-48) and the
+    // mini-pet tab's rectangle (issue 45); none of them can be open or shown yet, so their
+    // areas stay empty.
     return c;
 }
 
@@ -496,13 +494,13 @@ DropArea classifyDropArea() { return classifyDropArea(currentDropAreaContext(), 
 
 void updateInventoryItems(int onlyWhenOwner) {
     if (s_draggedItemSlot == kNoItemSlot && s_hoveredBagSlot == kNoItemSlot && s_hoveredEquipSlot == kNoItemSlot &&
-        s_hoveredHudItemSlot == kNoItemSlot)
+        s_hoveredHudEquipSlot == kNoItemSlot)
         return;
     if (onlyWhenOwner && !hoverOwnerAllows(kHoverItemDrag)) return;
     if (dragStartedThisFrame() && s_draggedItemSlot == kNoItemSlot) {
         if (isInventorySource(s_hoveredBagSlot)) s_draggedItemSlot = s_hoveredBagSlot;
         else if (s_hoveredEquipSlot != kNoItemSlot) s_draggedItemSlot = static_cast<uint16_t>(s_hoveredEquipSlot + kFirstEquipSlot);
-        else if (s_hoveredHudItemSlot != kNoItemSlot) s_draggedItemSlot = static_cast<uint16_t>(s_hoveredHudItemSlot + kFirstBeltSlot);
+        else if (s_hoveredHudEquipSlot != kNoItemSlot) s_draggedItemSlot = static_cast<uint16_t>(s_hoveredHudEquipSlot + kFirstBeltSlot);
         else return;
         s_hoverOwner = kHoverItemDrag;
         return;
@@ -537,10 +535,10 @@ void updateInventoryHover() {
 
 void handHudBeltSlot(int slot) {
     if (slot < kFirstBeltSlot || slot > kLastEquipSlot) return;
-    s_hoveredHudItemSlot = static_cast<uint16_t>(slot - kFirstBeltSlot);
+    s_hoveredHudEquipSlot = static_cast<uint16_t>(slot - kFirstBeltSlot);
     updateInventoryItems(0);
     // The HUD names its slot afresh every frame the pointer is on it.
-    s_hoveredHudItemSlot = kNoItemSlot;
+    s_hoveredHudEquipSlot = kNoItemSlot;
 }
 
 const char* itemDescriptionFor(const ItemInstance& item) {
@@ -553,7 +551,32 @@ void dropItemHandling() {
     clearHoverAndDrag();
 }
 
-void installInventoryItems() { s_hudBarHooks.handBeltSlot = handHudBeltSlot; }
+void hoverTargetItem() {
+    uint16_t slot = hitTestInventorySlot();
+    if (slot == kNoItemSlot) {
+        const uint16_t equip = hitTestEquipSlot(1);
+        if (equip != kNoItemSlot) slot = static_cast<uint16_t>(kFirstEquipSlot + equip);
+    }
+    s_hoveredBagSlot = slot;
+    const ItemInstance* item = slot == kNoItemSlot ? nullptr : heldItem(slot);
+    if (!item) return;
+    const char* name = buildItemName(*item, 1);
+    char text[256];
+    const int level = getItemLevel(*item);
+    if (level) {
+        const char* unit = messageText(kTextLevelUnit);
+        std::snprintf(text, sizeof text, "%s [<c:LTYELLOW>%d%s<n>]", name ? name : "", level, unit ? unit : "");
+    } else {
+        std::snprintf(text, sizeof text, "%s", name ? name : "");
+    }
+    const TextRect anchor{s_tooltipAnchor[0], s_tooltipAnchor[1], s_tooltipAnchor[2], s_tooltipAnchor[3]};
+    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, text, 1, -1);
+}
+
+void installInventoryItems() {
+    s_hudBarHooks.handBeltSlot = handHudBeltSlot;
+    s_panelSteps.updateInventoryItems = updateInventoryItems;
+}
 
 void resetInventoryItems() {
     dropItemHandling();

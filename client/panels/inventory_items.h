@@ -6,19 +6,19 @@
 // right-click menu is item_context_menu.h. Main thread, once per frame.
 #include <cstdint>
 
+#include "client/panels/inventory_panel.h"
+
 struct ItemInstance;
 
 // ---- Drag and hover ids (0xFFFF none). Slot numbers are CHero::getItem's: 0-41 bag, 42-57
 // extra bag, 100-122 equipment, 0xFFFE the gold. ----
 constexpr uint16_t kNoItemSlot = 0xFFFF;
-// The slot being dragged. The HUD starts a drag out of a quick slot in the same word.
-extern uint16_t& s_draggedItemSlot;
+// The slot being dragged is the inventory's s_draggedItemSlot (inventory_panel.h), the word in
+// which the HUD also starts a drag out of a quick slot; the HUD belt slot under the mouse
+// (0-4 for slots 118-122) is its s_hoveredHudEquipSlot, set while the HUD hands its belt slot
+// over. The equipment index 0-17 under the mouse is the HUD's s_hoveredEquipSlot (hud_bar.h).
 // The bag, extra-bag or gold slot under the mouse; the field's item targeting reads it too.
 extern uint16_t& s_hoveredBagSlot;
-// The equipment index 0-17 under the mouse is the HUD's s_hoveredEquipSlot (hud_bar.h).
-// The HUD belt slot under the mouse, 0-4 for slots 118-122; set while the HUD hands its belt
-// slot to the item handling.
-extern uint16_t s_hoveredHudItemSlot;
 // The rectangle of the slot last found under the mouse (x0, y0, x1, y1); tooltips anchor on it.
 extern int32_t s_tooltipAnchor[4];
 
@@ -116,6 +116,9 @@ void updateInventoryItems(int onlyWhenOwner);
 void updateInventoryHover();
 // The HUD hands its belt slot under the pointer (118-122) to the item handling.
 void handHudBeltSlot(int slot);
+// While an item waits for a target item: the slot under the mouse becomes the hovered bag
+// slot and its name is shown.
+void hoverTargetItem();
 
 // The item's description for its tooltip (the data tables' text, in their static buffer).
 const char* itemDescriptionFor(const ItemInstance& item);

@@ -11,6 +11,7 @@
 #include "client/field/open_panel.h"
 #include "client/hud/hud_bar.h"
 #include "client/panels/inventory_items.h"
+#include "client/panels/panel_manager.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
 #include "client/state/scene_context.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kPanelInventory = 1;
 constexpr int kMapNoSummon = 27;
 constexpr int kOwnerNameBytes = 16;
 constexpr int kOwnerNameAt = 10;  // a wrapper's content bytes

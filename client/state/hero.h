@@ -241,6 +241,9 @@ public:
     uint16_t m_stateBits;
     uint32_t m_stateBits2;
     uint32_t m_pendingFlags;
+    // The inventory panel: bit 0 shows the service menu button, bit 1 the menu-command button
+    // and its hot key. Nothing sets it yet.
+    uint32_t m_serviceFlags = 0;
     uint16_t m_leaveState;
     uint16_t m_hitCounter;
     uint16_t m_hudValue;

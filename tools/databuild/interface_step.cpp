@@ -9,6 +9,7 @@
 
 #include "tools/databuild/drawn_pictures.h"
 #include "tools/databuild/hud_bar_art.h"
+#include "tools/databuild/inventory_art.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -106,6 +107,8 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     frames[89] = boostPlate("4X", 200, 150, 40);
     // The HUD bar's quick-slot labels, page numbers and cooldown digits.
     addHudBarLabels(frames);
+    // The inventory panel's buttons and two placeholders.
+    addInventoryFrames2(frames);
     return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
 }
 

@@ -55,6 +55,8 @@ bool buildStatusWindow(const BuildContext& ctx);
 bool buildCostumes(const BuildContext& ctx);
 // The demo boss event's scene: its pictures, chime and compiled script (boss_event_step.cpp).
 bool buildBossEvent(const BuildContext& ctx);
+// The inventory panel's own sets, the item icons and badges (inventory_art.cpp).
+bool buildInventoryPictures(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -75,6 +77,7 @@ const StepEntry* buildSteps(int* count) {
         {"field list art", buildFieldListArt},
         {"ground items", buildGroundItems},  // loot sprites and the glint
         {"interface pictures", buildInterfacePictures},
+        {"inventory pictures", buildInventoryPictures},  // the lock mark, drop-clean and carrot buttons, item icons, badges
         {"hud bar pictures", buildHudBarPictures},  // the HUD bar's sets
         {"tooltip frames", buildTooltipFrames},
         {"select pictures", buildSelectPictures},

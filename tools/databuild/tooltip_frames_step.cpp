@@ -8,6 +8,7 @@
 #include "client/app/shared_tooltips.h"
 #include "tools/databuild/chat_pane_frames.h"
 #include "tools/databuild/drawn_pictures.h"
+#include "tools/databuild/inventory_art.h"
 #include "tools/databuild/message_box_frames.h"
 #include "tools/databuild/steps.h"
 
@@ -39,6 +40,8 @@ bool buildTooltipFrames(const BuildContext& ctx) {
     addMessageBoxFrames(frames);
     // The chat pane's buttons, strip and scroll bar.
     addChatPaneFrames(frames);
+    // The inventory panel's background, cells, marks and placeholders.
+    addInventoryFrames(frames);
     addBorders(frames, kTooltipBorderFrames[0], rgb(230, 190, 80), rgb(90, 60, 20));
     addBorders(frames, kTooltipBorderFrames[1], rgb(200, 200, 210), rgb(60, 60, 70));
     addBorders(frames, kTooltipBorderFrames[2], rgb(190, 120, 60), rgb(70, 40, 20));

@@ -18,6 +18,7 @@
 #include "client/hud/hud_bar.h"
 #include "client/panels/hover_check.h"
 #include "client/panels/inventory_items.h"
+#include "client/panels/inventory_panel.h"
 #include "client/state/config_record.h"
 #include "client/state/login_session.h"
 #include "client/state/message_box.h"
@@ -185,6 +186,7 @@ protected:
         s_hero.m_job = 0;
         s_hero.m_bagSize = 42;
         s_currentPanel = 1;
+        layoutInventory();
         inventoryItemsOrigin(ox, oy);
     }
     void TearDown() override {
@@ -507,7 +509,7 @@ TEST_F(ItemHandling, TheHudBeltSlotStartsADragOfItsItem) {
     handHudBeltSlot(119);
     EXPECT_EQ(s_draggedItemSlot, 119);
     EXPECT_EQ(s_hoverOwner, kHoverItemDrag);
-    EXPECT_EQ(s_hoveredHudItemSlot, kNone);
+    EXPECT_EQ(s_hoveredHudEquipSlot, kNone);
 }
 
 }  // namespace
