@@ -25,6 +25,7 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_actions.h"
 #include "testkit/test_server_boss.h"
+#include "testkit/test_server_panels.h"
 #include "testkit/test_server_relay.h"
 #include "testkit/test_server_status.h"
 
@@ -110,6 +111,8 @@ void usage() {
         "                   demo town (default 0: never)\n"
         "  --boss-event N   N seconds after each entry, announce the Sage's boss event\n"
         "                   (unit event 135; default 0: never)\n"
+        "  --open-panel N   after the hero's entry report, the server opens panel N by type\n"
+        "                   (unit event 0xf4; 1 inventory .. 8 game menu)\n"
         "  --patches FOLDER serve the patches published in FOLDER (\"manifest.txt\" and the\n"
         "                   archives it names) with nginx on 127.0.0.1, and answer the\n"
         "                   launcher's version query with the newest version of the\n"
@@ -193,6 +196,7 @@ bool startPatchSide(PatchSide& side, const std::string& folder, long port, long 
 int main(int argc, char** argv) {
     long loginPort = kLoginServerPort, gamePort = kGameServerPort, seconds = 0, mapChange = 0;
     long bossEventSeconds = 0;  // the boss event's timer (0: never)
+    long openPanel = 0;         // the panel the server opens by type after the entry (0: none)
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -214,6 +218,8 @@ int main(int argc, char** argv) {
         } else if (a == "--seconds" && hasValue && number(argv[i + 1], 0, 86400 * 365, &seconds)) {
             ++i;
         } else if (a == "--map-change" && hasValue && number(argv[i + 1], 0, 86400, &mapChange)) {
+            ++i;
+        } else if (a == "--open-panel" && hasValue && number(argv[i + 1], 1, 8, &openPanel)) {
             ++i;
         // the boss event's timer
         } else if (a == "--boss-event" && hasValue && number(argv[i + 1], 0, 86400, &bossEventSeconds)) {
@@ -257,6 +263,12 @@ int main(int argc, char** argv) {
     testkit::serveDemoActions(game, gameWorld, std::make_shared<testkit::DemoActionLog>());
     // the status window: free points and detail values after the entry, stat point requests
     testkit::serveDemoStatus(game, std::make_shared<testkit::DemoStatusLog>());
+    // the panel the server opens by type after the entry
+    if (openPanel > 0) {
+        auto script = std::make_shared<testkit::DemoPanelScript>();
+        script->events.push_back({static_cast<uint32_t>(openPanel), 0, 0});
+        testkit::serveDemoPanels(game, script);
+    }
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

@@ -369,6 +369,8 @@ void openDropCleanWindow() {
     w.scrollBar.SetPosition(rows.r + 4, rows.t, rows.b - rows.t + 1);
     w.scrollBar.SetScroll(0);
     rebuildDropCleanRows();
+    // Like every panel it takes the place of the one open before.
+    closeCurrentPanel();
     setPanelRect(w.x, w.y, w.x + w.width, w.y + w.height);
     s_currentPanel = kDropCleanPanel;
     hideChatInput();

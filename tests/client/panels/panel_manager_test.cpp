@@ -232,10 +232,10 @@ TEST_F(PanelManager, ClosingTheOpenPanelRunsItsStepOrRefusesAsTheOpenIdAndTheHoo
          1, kPanelGameMenu, {"toolbar"}},
         {"living hero closes the menu once", kPanelGameMenu, nullptr, 1, kPanelNone, plus({"close 8"})},
     };
+    g_message = 0;
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        g_message = 0;
         if (c.arrange) c.arrange();
         open(c.open, 7);
         EXPECT_EQ(closeCurrentPanel(), c.result);
