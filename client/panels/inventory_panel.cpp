@@ -361,12 +361,12 @@ void openInventory() {
     s_hudButtons.UncheckAll();
     s_hudButtons.SetCheck(kInventoryHudButton, 1);
     layoutInventory();
+    buildPanelCloseButton();
     s_inventoryButtons.Reset();
     s_dropCleanButtons.Reset();
     s_inventoryExtraButtons.Reset();
     s_inventoryTabItems.Reset();
     buildButtons();
-    buildPanelCloseButton();
     s_itemTargetMode &= ~kItemTargetInventoryPick;
 }
 

@@ -18,6 +18,7 @@
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
+#include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/login_session.h"
@@ -58,7 +59,8 @@ protected:
         resetButtonCapture();
         resetHoverState();
         resetHudSelection();
-        resetPanelState();
+        resetPanelManager();
+        initPanelWidgets();
         resetCarrotShopData();
         s_screenWidth = 800;
         s_screenHeight = 600;
@@ -80,8 +82,7 @@ protected:
         connect();
     }
     void TearDown() override {
-        resetPanelState();
-        registerPanelClose(kInventoryPanel, nullptr);
+        resetPanelManager();
         resetInventoryPanel();
         for (cSPRITE* s : {&s_interfaceSprite, &s_interface2Sprite, &s_interfaceJapanSprite}) s->Release();
         s_itemIcons.Release();
@@ -135,6 +136,12 @@ protected:
         return server.lastOf(opcode);
     }
     std::vector<uint8_t> bytes(std::initializer_list<int> b) { return {b.begin(), b.end()}; }
+    // A request as sent, less the agent's check word at 4 (the server checks that).
+    static std::vector<uint8_t> withoutCheckWord(const testkit::ReceivedFrame* r) {
+        std::vector<uint8_t> p = r ? r->plain : std::vector<uint8_t>{};
+        if (p.size() >= 6) p[4] = p[5] = 0;
+        return p;
+    }
     // The frame drawn at a cell: its colour read back, 0 when the cell shows none of them.
     int frameAt(int x, int y) {
         const uint16_t p = surface->at(x + 5, y + 5);
@@ -153,7 +160,7 @@ TEST_F(InventoryPanelTest, OpenSendsInventoryOpenedAndTheButtonTogglesItShut) {
     EXPECT_EQ(s_inventory.y, kTitleHeight);
     const testkit::ReceivedFrame* r = request(0x10cc, 1);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->plain, bytes({6, 0, 0xcc, 0x10, 0, 0}));
+    EXPECT_EQ(withoutCheckWord(r), bytes({6, 0, 0xcc, 0x10, 0, 0}));
     openInventory();
     EXPECT_EQ(isInventoryOpen(), 0);
     EXPECT_EQ(s_currentPanel, kPanelNone);
@@ -168,7 +175,7 @@ TEST_F(InventoryPanelTest, MenuCommandByButtonAndByTheHotKeyEdge) {
     clickButton(115);
     const testkit::ReceivedFrame* r = request(0x107e, 1);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->plain, bytes({6, 0, 0x7e, 0x10, 0, 0}));
+    EXPECT_EQ(withoutCheckWord(r), bytes({6, 0, 0x7e, 0x10, 0, 0}));
 
     // Y held over three frames sends once, and also while the panel is shut.
     closeCurrentPanel();
@@ -199,7 +206,7 @@ TEST_F(InventoryPanelTest, CarrotCheckSendsTheCrcOfTheSavedBlock) {
     const testkit::ReceivedFrame* r = request(0x10ba, 1);
     ASSERT_NE(r, nullptr);
     // zlib's CRC-32 of the block, worked out once outside the program.
-    EXPECT_EQ(r->plain, bytes({12, 0, 0xba, 0x10, 0, 0, 0, 0, 0x26, 0x7a, 0xb5, 0xe2}));
+    EXPECT_EQ(withoutCheckWord(r), bytes({12, 0, 0xba, 0x10, 0, 0, 0, 0, 0x26, 0x7a, 0xb5, 0xe2}));
 }
 
 TEST_F(InventoryPanelTest, ServerKindsLeaveOrDisableButtons) {
@@ -218,7 +225,7 @@ TEST_F(InventoryPanelTest, ServerKindsLeaveOrDisableButtons) {
         openInventory();
         EXPECT_EQ(s_inventoryButtons.IsEnabled(kInventoryButtonTarget), c.enabled0) << c.what;
         EXPECT_EQ(s_inventoryButtons.IsEnabled(kInventoryButtonPersonalShop), c.enabled2) << c.what;
-        EXPECT_EQ(s_inventoryExtraButtons.FindIndex(kInventoryButtonCarrotCheck) >= 0, c.extraButton != 0) << c.what;
+        EXPECT_EQ(s_inventoryExtraButtons.FindIndex(kInventoryButtonCarrotCheck) != 0xFFFF, c.extraButton != 0) << c.what;
         if (c.extraButton)
             EXPECT_EQ(s_inventoryExtraButtons.IsEnabled(kInventoryButtonCarrotCheck), c.enabled0) << c.what;
         EXPECT_EQ(s_inventoryButtons.IsEnabled(kInventoryButtonMiniPetTab), 0) << "no mini-pet";

@@ -125,7 +125,8 @@ TEST_F(ItemIcon, NewMarkIsDrawnAndClearedExceptOnContainers) {
     ItemInstance wrapper = item(kWrapperTpl);
     wrapper.setFlags(0x1);
     drawItemIcon(&wrapper, 50, 0, kItemCountHidden, 0, kNoNewItemCounter, 0);
-    EXPECT_EQ(countPixels(50, 0, 60, 10, kMarkYellow), 100);
+    // The container keeps its bit, which the wear test refuses: its cell is covered as well.
+    EXPECT_EQ(countPixels(50, 0, 60, 10, blended(kMarkYellow, s_packPixel(255, 0, 0), kUnusableItemLevel)), 100);
     EXPECT_EQ(wrapper.flags(), 0x1u);
 
     ItemInstance small = item(kPlainTpl);
@@ -187,15 +188,18 @@ TEST_F(ItemIcon, CountByModeAndTemplate) {
     EXPECT_EQ(itemIconCount(item(21, 5), flag27, kItemCountAlways), -1) << "template flag 27";
 }
 
-TEST_F(ItemIcon, CountIsWhiteOnABlackBoxRightAlignedAt31) {
+TEST_F(ItemIcon, CountIsWhiteOnABlackBoxInTheCellsCorner) {
     ItemInstance i = item(kStackTpl, 12);
     drawItemIcon(&i, 10, 10, kItemCountAboveOne, 0, kNoNewItemCounter, 0);
-    // The box ends at x + 32, y + 32 and starts width pixels left of x + 30.
+    const uint16_t white = testkit::uiPixel(0xFFFFFF);
+    // The box reaches x + 32, y + 32 and starts the text's width left of x + 30; the text is
+    // right-aligned at x + 31 from y + 22.
     EXPECT_EQ(surface->at(10 + 32, 10 + 32), 0) << surface->savePng("count");
-    EXPECT_EQ(surface->at(10 + 33, 10 + 33), kBackground);
-    EXPECT_EQ(surface->at(10 + 5, 10 + 5), kIconGreen) << "the icon above the box";
-    EXPECT_GT(surface->count(10 + 14, 10 + 22, 10 + 33, 10 + 33, testkit::uiPixel(0xFFFFFF)), 0);
-    EXPECT_EQ(surface->count(10, 10, 10 + 14, 10 + 22, testkit::uiPixel(0xFFFFFF)), 0);
+    EXPECT_EQ(surface->at(10 + 33, 10 + 33), kIconGreen);
+    EXPECT_EQ(surface->count(10 + 20, 10 + 22, 10 + 33, 10 + 33, kIconGreen), 0);
+    EXPECT_GT(surface->count(10 + 14, 10 + 22, 10 + 32, 10 + 34, white), 0);
+    EXPECT_EQ(surface->count(10, 10, 10 + 34, 10 + 22, white), 0);
+    EXPECT_EQ(surface->count(10, 10, 10 + 8, 10 + 34, kIconGreen), 8 * 34) << "the icon left of the box";
 }
 
 TEST_F(ItemIcon, BadgesByQualityAndGrade) {
