@@ -4,6 +4,7 @@
 #include "testkit/test_server_chat.h"
 #include "testkit/test_server_fights.h"
 #include "testkit/test_server_item_use.h"
+#include "testkit/test_server_inventory.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -541,6 +542,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     serveDemoFights(server, world);
     serveDemoHero(server);
     serveDemoItems(server, world);
+    // the inventory window's equips, take-offs, drops and splits answered
+    serveDemoInventoryHandling(server);
     // the hero's use requests answered (0x113b, 0x113c)
     serveDemoItemUse(server);
     // the loot around the hero and its pick-ups

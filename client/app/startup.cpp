@@ -40,6 +40,7 @@
 // the inventory panel and the pop-up menu its service button opens
 #include "client/app/popup_menu.h"
 #include "client/panels/inventory_panel.h"
+#include "client/panels/inventory_items.h"
 // the count popup and the drop-clean window
 #include "client/hud/count_popup.h"
 #include "client/hud/costume_links.h"
@@ -146,6 +147,8 @@ int initSystems() {
     // the inventory (panel 1) and the play screen's pop-up menu its service button opens
     installInventoryPanel();
     s_inventoryHooks = {isPopupMenuOpen, closePopupMenu, openSingleEntryMenu};
+    // the inventory's item handling: the HUD hands it its belt slot under the pointer
+    installInventoryItems();
     // the hero's item message typed in the chat input
     installItemMessageInput();
     // the quest routes' world-map search, and the tracked quests rebuilt by the quest messages

@@ -1,5 +1,6 @@
 // A quick slot follows its item across an equip or unequip: the request remembers which
 // quick slots showed the item and the slot it goes to, and the server's answer moves them.
+#include "client/data/item_model.h"
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
 #include "client/hero/quick_slots.h"
@@ -31,6 +32,15 @@ int firstEmptyBagSlot(CHero& hero, bool bagFirst) {
     return kNoFollow;
 }
 
+// The equipment index the inventory window wears an item class in (the skill window's table
+// over the item table's slot kinds: worn classes are those below 84 with a kind of 0..9).
+int32_t wornIndexOfClass(uint16_t itemClass) {
+    const uint16_t kind = itemClass < 84 ? getSlotKindForClass(itemClass) : 0xffff;
+    return kind <= 9 ? kind : kNoFollow;
+}
+
+constexpr uint32_t kTplFlags2UseWhenWorn = 1u << 11;
+
 void endFollow(CHero& hero) { hero.m_followFromEntry = hero.m_followToEntry = hero.m_followBagSlot = kNoFollow; }
 
 }  // namespace
@@ -58,4 +68,42 @@ void CHero::unequipFollowingQuickSlot(int equipmentSlot) {
         return;
     }
     m_followBagSlot = firstEmptyBagSlot(*this, m_followToEntry != kNoFollow);
+}
+
+int CHero::useQuickSlotItem(int inventorySlot, int n, int fromQuickSlot) {
+    m_quickSlotItemBusy = 1;
+    ItemInstance* item = getItem(inventorySlot, 0, 0);
+    const ItemTemplate* t = item ? getItemTemplate(*item, 1) : nullptr;
+    if (!t) return 0;
+    int32_t e = wornIndexOfClass(t->itemClass());
+    if (t->flags2() & kTplFlags2UseWhenWorn) {
+        if (inventorySlot >= kFirstEquipSlot && canEquip(item, 0, 0)) {
+            useItem(inventorySlot);
+            return 1;
+        }
+        if (e == kNoFollow) return 0;
+    }
+    if (e == kNoFollow) {
+        m_followFromEntry = m_followToEntry = kNoFollow;
+        requestEquip(inventorySlot, fromQuickSlot ? kNoFollow : n, 0);
+        return 0;
+    }
+    m_followFromEntry = findQuickSlotOfItem(inventorySlot);
+    int32_t expected = kNoFollow;
+    if (canEquip(item, 0, 0)) {
+        if (e == 0 && (m_job & 1)) e = 17;
+        m_followToEntry = findQuickSlotOfItem(kFirstEquipSlot + e);
+        expected = kQuickSlotFirstEquipValue + e;
+    }
+    int target = e;
+    if (!fromQuickSlot) {
+        target = n;
+    } else if (m_followFromEntry != kNoFollow && n >= 0 && n < kQuickSlotsPerPage) {
+        const int page = m_userData.m_wQuickSlotPage < kQuickSlotPages ? m_userData.m_wQuickSlotPage : 0;
+        if (m_userData.m_wQuickSlots[page][n][form()] == expected) {
+            m_quickSlotItemBusy = 0;
+            return 0;
+        }
+    }
+    return requestEquip(inventorySlot, target, 0) ? 1 : 0;
 }

@@ -22,6 +22,7 @@ uint16_t s_hoveredEquipSlot = 0xFFFF;
 uint16_t s_hoveredSkillSlot = 0xFFFF;
 uint16_t s_selectedSkillSlot = 0xFFFF;
 uint16_t s_hoveredPanelRow = 0xFFFF;
+int s_dragFromQuickSlot = 0;
 
 namespace {
 

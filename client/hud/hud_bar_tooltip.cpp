@@ -137,6 +137,7 @@ void quickSlotTip(char* out, size_t size, int n) {
     if (s_leftDown && s_mouseMoved && !s_leftPressed && s_hoverOwner != kDragItem && s_hoverOwner != kDragSkill) {
         if (item) {
             s_selectedInventorySlot = static_cast<uint16_t>(value - kQuickSlotItemBase);
+            s_dragFromQuickSlot = 1;
             s_hoverOwner = kDragItem;
         } else {
             s_selectedSkillSlot = static_cast<uint16_t>(1000 + kHudFirstQuickSlot + n);

@@ -17,6 +17,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/net/messages/item_messages.h"
+#include "client/panels/inventory_items.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -407,10 +408,7 @@ void updateInventory() {
     updateCostumeTab();
 
     if (s_hoverOwner != kHoverNone && s_hoverOwner != kInventoryHoverOwner) {
-        if (s_itemTargetMode & 0x100) {
-            // not built yet: the combined slot hit test and the target item's name tooltip
-            // (inventory item handling, h43c)
-        }
+        if (s_itemTargetMode & 0x100) hoverTargetItem();
         return;
     }
     scheduleButtonTooltip();
@@ -420,8 +418,8 @@ void updateInventory() {
         return;
     }
     releaseHoverOwner(kInventoryHoverOwner);
-    // not built yet: the hover and context-menu handling and updateInventoryItems(1)
-    // (inventory item handling, h43c)
+    updateInventoryHover();
+    updateInventoryItems(1);
 }
 
 void installInventoryPanel() {

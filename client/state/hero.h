@@ -353,6 +353,11 @@ public:
     // The unequip request (0x104e) with the quick slot that shows the piece following it
     // into the bag slot it should land in.
     void unequipFollowingQuickSlot(int equipmentSlot);
+    // Wears (or, for an item usable only when worn, uses) the item of an inventory slot, with
+    // the quick slots following it. From a quick slot (fromQuickSlot 1) n is that quick slot;
+    // from the inventory window n is the equipment index under the mouse (0xffff: the one the
+    // item's class names). 1 when a request went out or the item was used.
+    int useQuickSlotItem(int inventorySlot, int n, int fromQuickSlot);
     void followEquip(int equipIndex, int bagSlot);
     void followUnequip();
     int32_t m_quickSlotItemBusy;        // an equip or unequip from a quick slot awaits the server

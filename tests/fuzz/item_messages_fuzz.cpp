@@ -2,7 +2,9 @@
 // through the game connection's receive path and the real handlers, applied to the hero
 // with a few item templates (gold, a stack, equipment). No handler may read past its frame
 // or write past a slot; afterwards the shown owner's names are terminated, every usable
-// stack is within its template's maximum once repaired, and the requests still build.
+// stack is within its template's maximum once repaired, and the requests still build. The
+// inventory as received is then drawn and hit-tested at every point of the panel, so hostile
+// counts, bag sizes and slot indexes meet the panel's drawing and its item handling too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,12 +13,18 @@
 #include "client/data/item_model.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/open_panel.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/net/agent.h"
 #include "client/net/messages/item_messages.h"
 #include "client/net/messages/login_messages.h"
+#include "client/panels/inventory_items.h"
+#include "client/panels/inventory_panel.h"
+#include "client/state/config_record.h"
 #include "engine/core/text_log.h"
+#include "engine/display/input_device.h"
+#include "engine/render/render_target.h"
 
 namespace {
 
@@ -58,6 +66,26 @@ void check() {
     (void)s_agent.sendItemMove(1, 2);
 }
 
+// The panel drawn over a screen of its own, then every fourth point of the screen asked
+// for its bag, equipment and source slot and its drop area.
+void drawAndHitTest() {
+    static uint16_t pixels[800 * 600];
+    setRenderTarget(pixels, 800, 600);
+    s_currentPanel = 1;
+    layoutInventory();
+    drawInventory();
+    for (int y = 0; y < 600; y += 4)
+        for (int x = 0; x < 800; x += 4) {
+            s_mousePos = {x, y};
+            const uint16_t bag = hitTestBagSlot(), source = hitTestInventorySlot();
+            if ((bag != kNoItemSlot && bag >= 58) || (source != kNoItemSlot && source >= 58 && source != 0xfffe))
+                std::abort();
+            if (hitTestEquipSlot(0) != kNoItemSlot && hitTestEquipSlot(0) >= 18) std::abort();
+            (void)classifyDropArea();
+        }
+    s_currentPanel = 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -66,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         setPacketHandler(0x1270, nullptr);  // no connection may leave this process
         installWorldNetServices();
         setUpTemplates();
+        setScreenLayout(false);
         return true;
     }();
     (void)ready;
@@ -84,5 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int pass = 0; pass < 64 && s_agent.m_queue.count() > 0 && !s_agent.m_isEventDisconnect; ++pass)
         s_agent.dispatchPackets();
     check();
+    drawAndHitTest();
     return 0;
 }

@@ -1,0 +1,585 @@
+#include "client/panels/inventory_items.h"
+
+#include <cstdio>
+
+#include "client/data/item_model.h"
+#include "client/data/item_names.h"
+#include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/hover_state.h"
+#include "client/field/open_panel.h"
+#include "client/data/sprite_registry.h"
+#include "client/hero/quick_slots.h"
+#include "client/hero/relay_senders.h"
+#include "client/hud/count_popup.h"
+#include "client/hud/costume_bag.h"
+#include "client/hud/hud_bar.h"
+#include "client/hud/hud_bar_draw.h"
+#include "client/net/agent.h"
+#include "client/panels/item_context_menu.h"
+#include "client/panels/panel_manager.h"
+#include "client/panels/skill_window_slots.h"
+#include "client/state/config_record.h"
+#include "client/state/hero.h"
+#include "client/state/login_session.h"
+#include "client/state/message_box.h"
+#include "engine/display/input_device.h"
+#include "engine/ui/tooltip.h"
+#include "platform/input.h"
+
+uint16_t& s_hoveredBagSlot = s_hoveredInventorySlot;
+int32_t s_tooltipAnchor[4] = {};
+
+const EquipSlotOffset kEquipSlotOffsets[kEquipViewSlots] = {
+    {19, 25}, {61, 10}, {139, 48}, {100, 48}, {139, 10}, {178, 10}, {100, 10}, {61, 48},  {178, 48},
+    {20, 88}, {48, 88}, {76, 88},  {104, 88}, {144, 88}, {172, 88}, {200, 88}, {228, 88}, {220, 25},
+};
+
+namespace {
+
+constexpr int kFirstSmallSlot = 9, kLastSmallSlot = 16;
+constexpr int kWeaponIndex = 0, kOffHandIndex = 17;
+constexpr int kFirstBeltIndex = 18, kFirstBeltSlot = 118, kLastEquipSlot = 122;
+constexpr int kExtraBagEnd = kFirstExtraBagSlot + kExtraBagSlots;
+constexpr uint32_t kPendingWeaponBusy = 0x2, kPendingOffHandBusy = 0x4;
+constexpr uint16_t kKindLockedWorn = 24;  // worn pieces that ask before they are taken off
+constexpr uint16_t kKindRing = 9;         // goes into the first free small slot
+constexpr uint16_t kKindNoDoubleClickUse[2] = {203, 244};
+constexpr int kSplitCountKind = 13;
+constexpr int kSplitMaximum = 100;
+constexpr uint8_t kTplByteBeltable = 0x80;  // byte at 316: the item may ride the belt
+constexpr uint16_t kTplWordQuickSlotItem = 0x800;  // word at 374
+constexpr int kAnswerNothing = 1053;
+constexpr int kTextUnequipAsk = 596, kTextLockedSale = 3084, kTextNotBeltable = 203, kTextNoBelt = 202;
+constexpr int kWorldBottom = 498;
+constexpr int kTextLevelUnit = 966;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+bool isBagSlot(int slot) { return slot >= 0 && slot < kExtraBagEnd; }
+// The HUD keeps its belt slot in the field's hovered-slot word too; only bag, extra-bag and
+// gold slots there are the inventory's own.
+bool isInventorySource(int slot) { return isBagSlot(slot) || slot == kGoldSlot; }
+bool isEquipmentSlot(int slot) { return slot >= kFirstEquipSlot && slot <= kLastEquipSlot; }
+bool panelOpen(int id) { return s_currentPanel == id; }
+bool serverKind3() { return s_serverKind3 != 0; }
+
+const ItemTemplate* templateOf(const ItemInstance& item) { return getItemTemplate(item, 1); }
+uint16_t kindOf(const ItemInstance& item) {
+    const ItemTemplate* t = templateOf(item);
+    return t ? t->kind() : 0xFFFF;
+}
+
+// The inventory's origin (panel origin of the inventory's layout).
+struct Origin {
+    int x, y;
+};
+Origin inventoryOrigin() { return {s_inventory.x, s_inventory.y}; }
+
+int extraBagCount() { return inventoryExtraBagCount(); }
+int bagCount() { return inventoryBagSize(); }
+
+void anchorOn(const ItemRect& r) {
+    s_tooltipAnchor[0] = r.x0;
+    s_tooltipAnchor[1] = r.y0;
+    s_tooltipAnchor[2] = r.x1;
+    s_tooltipAnchor[3] = r.y1;
+}
+
+ItemRect moved(ItemRect r, int dx) {
+    r.x0 += dx;
+    r.x1 += dx;
+    return r;
+}
+
+// The cell under the point among `count` cells of a grid, -1 when none.
+template <typename RectOf>
+int cellAt(int count, int x, int y, RectOf rectOf) {
+    for (int i = 0; i < count; ++i)
+        if (rectOf(i).contains(x, y)) return i;
+    return -1;
+}
+
+// A bag slot whose item the trade offers counts as a source only while part of the stack is
+// left; one in the personal shop never does; the upgrade shop's chosen cells never do.
+bool isPickableBagSlot(int slot) {
+    // not built yet: the trade's offered amounts (trade window, Part of panel 14) and the
+    // upgrade shop's three chosen cells (panel 42); neither panel exists, so neither offers.
+    if (panelOpen(kPanelPersonalShop) && isItemOffered(slot)) return false;
+    return true;
+}
+
+const ItemInstance* heldItem(int slot) { return s_hero.getItem(slot, 1, 0); }
+
+// The slot the drag carries is still there to act on: the server may have emptied it meanwhile.
+bool draggedSlotHolds(int slot) {
+    if (slot == kGoldSlot) return s_hero.m_gold != 0;
+    return heldItem(slot) != nullptr;
+}
+
+void heroNotice(int text) {
+    if (s_pPlayerActor) s_pPlayerActor->showNotice(messageText(text) ? messageText(text) : "");
+}
+
+void noticeBox(int text) {
+    const char* t = messageText(text);
+    openNoticeBox("", t ? t : "", kAnswerNothing);
+}
+
+void clearHoverAndDrag() {
+    s_draggedItemSlot = s_hoveredBagSlot = s_hoveredEquipSlot = kNoItemSlot;
+    s_hoveredHudEquipSlot = kNoItemSlot;
+}
+
+// The quick slots that show either cell are made to show the other, each change told to the
+// relay as the quick slots' own changes are.
+void swapQuickSlotsOf(int a, int b) {
+    const uint16_t va = static_cast<uint16_t>(a + kQuickSlotItemBase), vb = static_cast<uint16_t>(b + kQuickSlotItemBase);
+    UserDataRecord& u = s_hero.m_userData;
+    bool changed = false;
+    for (int page = 0; page < kQuickSlotPages; ++page)
+        for (int slot = 0; slot < kQuickSlotsPerPage; ++slot)
+            for (int form = 0; form < 2; ++form) {
+                uint16_t& v = u.m_wQuickSlots[page][slot][form];
+                if (v != va && v != vb) continue;
+                v = v == va ? vb : va;
+                sendRelaySlotChange(kRelaySlotQuick, static_cast<uint16_t>(page), static_cast<uint16_t>(slot),
+                                    static_cast<uint16_t>(form), v);
+                changed = true;
+            }
+    if (changed) s_hero.rebuildQuickSlotViews();
+}
+
+// Wears a bag item where its class belongs (the hero's equip from the inventory window).
+void equipFromBag(int slot) { s_hero.useQuickSlotItem(slot, kNoItemSlot, 0); }
+
+void doubleClickEquipment(int index) {
+    if (index == kWeaponIndex && (s_hero.m_job & 1) && s_hero.m_job != 11) index = kOffHandIndex;
+    const int slot = kFirstEquipSlot + index;
+    const ItemInstance* item = heldItem(slot);
+    if (item && (kindOf(*item) != kKindLockedWorn || serverKind3())) s_hero.unequipFollowingQuickSlot(slot);
+}
+
+void doubleClickBag(int slot) {
+    const ItemInstance* item = heldItem(slot);
+    if (!item) return;
+    const uint16_t kind = kindOf(*item);
+    if (kind == kKindRing) {
+        for (int i = kFirstSmallSlot; i <= kLastSmallSlot; ++i)
+            if (s_hero.m_equip[i].templateIndex() == kNoItem) {
+                s_agent.sendUseItem(static_cast<uint16_t>(slot), static_cast<uint16_t>(i));
+                return;
+            }
+        return;
+    }
+    if (!s_hero.isItemUsable(slot)) {
+        equipFromBag(slot);
+        return;
+    }
+    if (kind != kKindNoDoubleClickUse[0] && kind != kKindNoDoubleClickUse[1]) s_hero.useItem(slot);
+}
+
+void dropOnBag(int dragged, bool swapOnly) {
+    if (isEquipmentSlot(dragged)) {
+        if (s_hero.findFreeSlot()) s_hero.unequipFollowingQuickSlot(dragged);
+        return;
+    }
+    if (!isBagSlot(dragged)) return;
+    const uint16_t target = hitTestBagSlot();
+    if (target == kNoItemSlot || target == dragged) return;
+    if (swapOnly) {
+        s_agent.sendItemMove(static_cast<uint16_t>(dragged), target);
+        return;
+    }
+    if (s_keyDown[plat::kKeyLeftShift]) {
+        const ItemInstance* item = heldItem(dragged);
+        const ItemInstance* cell = s_hero.getItem(target, 1, 1);
+        // An item with extended data keeps no stack to split.
+        if (item && item->count() > 1 && cell && cell->templateIndex() == kNoItem && !item->hasNoExtendedData()) {
+            s_countPopup.m_iMaximum = kSplitMaximum;
+            s_countPopup.open(s_mousePos.x, s_mousePos.y, dragged, nullptr, kSplitCountKind, 0, target, nullptr, nullptr);
+        }
+        return;
+    }
+    swapQuickSlotsOf(dragged, target);
+    s_agent.sendItemMove(static_cast<uint16_t>(dragged), target);
+}
+
+void dropOnBelt(int dragged) {
+    if (!isBagSlot(dragged)) return;
+    const ItemInstance* item = heldItem(dragged);
+    const ItemTemplate* t = item ? templateOf(*item) : nullptr;
+    if (!t) return;
+    if (!(t->b[kTplFlags] & kTplByteBeltable)) {
+        heroNotice(kTextNotBeltable);
+        return;
+    }
+    if (s_hero.m_hudValue == 0) {
+        heroNotice(kTextNoBelt);
+        return;
+    }
+    for (int i = 0; i < kHudBeltSlots; ++i)
+        if (hudRects().beltSlots[i].contains(s_mousePos.x, s_mousePos.y)) {
+            s_hero.requestEquip(dragged, kFirstBeltIndex + i, 1);
+            return;
+        }
+}
+
+void dropOnQuickSlotBar(int dragged) {
+    if (isBagSlot(dragged)) {
+        const ItemInstance* item = heldItem(dragged);
+        const ItemTemplate* t = item ? templateOf(*item) : nullptr;
+        const uint16_t position = t ? getEquipSlotOfItemClass(t->itemClass()) : 0xFFFF;
+        const bool wearable = position <= 8 || position == 17;
+        if (t && (wearable || (t->u16(kTplLevelCapBits) & kTplWordQuickSlotItem))) {
+            const uint16_t target = hitTestHudDropTarget();
+            if (target >= kFirstQuickSlotDropTarget && target < kHudDropTargetCount)
+                s_hero.putItemInQuickSlot(dragged, target - kFirstQuickSlotDropTarget);
+        }
+    }
+    s_selectedSkillSlot = kNoItemSlot;  // the skill drag word
+    s_hoverOwner = kHoverNone;
+}
+
+// Carries out the drop of `dragged` on `area`; 1 when the quick slots showing it are to be
+// emptied afterwards (the item went to another place).
+bool carryOutDrop(DropArea area, int dragged) {
+    const bool fromQuickSlot = s_dragFromQuickSlot != 0;
+    switch (area) {
+    case kDropWorld:
+        if (fromQuickSlot) return true;
+        askDiscardItem(dragged);
+        return false;
+    case kDropEquipment:
+        if (!fromQuickSlot && isBagSlot(dragged)) equipFromBag(dragged);
+        return false;
+    case kDropNpcShopList: {
+        const ItemInstance* item = heldItem(dragged);
+        if (item && item->lock()) {
+            noticeBox(kTextLockedSale);
+            return false;
+        }
+        // not built yet: the NPC shop's sell handler (panel 10)
+        return true;
+    }
+    case kDropBag:
+    case kDropExtraBag: dropOnBag(dragged, false); return false;
+    case kDropHudBelt: dropOnBelt(dragged); return false;
+    case kDropTradeGrid:
+        // not built yet: the trade window's add handler (panel 14)
+        return true;
+    case kDropStorageGrid:
+        // not built yet: the storage's deposit handler (panel 15)
+        return true;
+    case kDropGuildStorage:
+        // not built yet: the guild storage's drop handler (panel 25)
+        return true;
+    case kDropBagBesideGuildStorage: dropOnBag(dragged, true); return false;
+    case kDropBagBesideStorage:
+        // not built yet: the storage's bag swap (panel 15)
+        return false;
+    case kDropBagBesideStorage2: return false;  // the second storage takes its own drops
+    case kDropPersonalShopList:
+        // not built yet: dropOnPersonalShop (panel 11)
+        return true;
+    case kDropItemFusion:
+        // not built yet: the item fusion panel's drop handler (panel 36)
+        return true;
+    case kDropGuildTrack:
+        // not built yet: the guild track panel's drop handler (panel 22)
+        return true;
+    case kDropMiniPetTab:
+        // not built yet: the mini-pet tab's drop handler (the inventory's mini-pet tab)
+        return true;
+    case kDropUpgradeShop:
+        // not built yet: the upgrade shop's drop handler (panel 42)
+        return true;
+    case kDropQuickSlotBar: dropOnQuickSlotBar(dragged); return false;
+    case kDropNone: return false;
+    }
+    return false;
+}
+
+void release() {
+    const int dragged = s_draggedItemSlot;
+    if (draggedSlotHolds(dragged)) {
+        const ItemInstance* item = isEquipmentSlot(dragged) ? heldItem(dragged) : nullptr;
+        if (item && kindOf(*item) == kKindLockedWorn && !serverKind3()) {
+            noticeBox(kTextUnequipAsk);
+            return;  // the drag stays until the box is answered
+        }
+        const DropArea area = classifyDropArea();
+        s_hoverOwner = kHoverNone;
+        if (carryOutDrop(area, dragged)) s_hero.clearItemQuickSlot(dragged);
+    }
+    s_dragFromQuickSlot = 0;
+    s_draggedItemSlot = s_hoveredBagSlot = s_hoveredEquipSlot = kNoItemSlot;
+}
+
+bool dragStartedThisFrame() { return s_leftDown && s_dragDone; }
+
+bool otherHoverTargetSet(bool bag) {
+    if (s_hoveredHudEquipSlot != kNoItemSlot || s_hoveredSkillSlot != kNoItemSlot) return true;
+    return bag ? s_hoveredEquipSlot != kNoItemSlot : s_hoveredBagSlot != kNoItemSlot;
+}
+
+void itemTooltip(const ItemInstance& item, bool compare) {
+    const char* description = itemDescriptionFor(item);
+    const char* text = compare ? s_hero.buildEquipCompare(description, item) : description;
+    const TextRect anchor{s_tooltipAnchor[0], s_tooltipAnchor[1], s_tooltipAnchor[2], s_tooltipAnchor[3]};
+    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, text, 1, -1);
+    // not built yet: the picture of the item a wrapper holds (the wrapper keeps only its
+    // 16-byte content; no table turns it into an item).
+}
+
+}  // namespace
+
+void inventoryItemsOrigin(int& x, int& y) {
+    const Origin o = inventoryOrigin();
+    x = o.x;
+    y = o.y;
+}
+
+ItemRect bagCellRect(int ox, int oy, int cell) {
+    const int c = cell % kBagColumns, r = cell / kBagColumns;
+    return {ox + 16 + 40 * c, oy + 213 + 37 * r, ox + 55 + 40 * c, oy + 249 + 37 * r};
+}
+
+ItemRect bagCellTooltipRect(int ox, int oy, int cell) { return moved(bagCellRect(ox, oy, cell), -4); }
+
+ItemRect extraBagCellRect(int ox, int oy, int cell) {
+    const int c = cell % kExtraBagColumns, r = cell / kExtraBagColumns;
+    return {ox - 86 + 40 * c, oy + 174 + 37 * r, ox - 47 + 40 * c, oy + 210 + 37 * r};
+}
+
+ItemRect equipSlotRect(int ox, int oy, int index) {
+    const EquipSlotOffset o = kEquipSlotOffsets[index];
+    const bool small = index >= kFirstSmallSlot && index <= kLastSmallSlot;
+    return {ox + o.x, oy + o.y, ox + o.x + (small ? 24 : 34), oy + o.y + (small ? 24 : 34)};
+}
+
+ItemRect goldSlotRect(int ox, int oy) { return {ox + 17, oy + 187, ox + 44, oy + 214}; }
+
+int isItemOffered(int slot) {
+    (void)slot;
+    // not built yet: the trade data's offered slots while the trade is active (panel 14) and
+    // the personal shop's listed slots while panel 11 is open; neither exists, so no slot is
+    // offered.
+    return 0;
+}
+
+uint16_t hitTestBagSlot() {
+    if (isItemContextMenuShown()) return kNoItemSlot;
+    const Origin o = inventoryOrigin();
+    const int mx = s_mousePos.x, my = s_mousePos.y;
+    const int cell = cellAt(bagCount(), mx, my, [&](int i) { return bagCellRect(o.x, o.y, i); });
+    if (cell >= 0) return isItemOffered(cell) ? kNoItemSlot : static_cast<uint16_t>(cell);
+    if (!panelOpen(kPanelInventory)) return kNoItemSlot;
+    const int extra = cellAt(extraBagCount(), mx, my, [&](int i) { return extraBagCellRect(o.x, o.y, i); });
+    if (extra < 0) return kNoItemSlot;
+    const int slot = kFirstExtraBagSlot + extra;
+    return isItemOffered(slot) ? kNoItemSlot : static_cast<uint16_t>(slot);
+}
+
+uint16_t hitTestInventorySlot() {
+    const Origin o = inventoryOrigin();
+    const int mx = s_mousePos.x, my = s_mousePos.y;
+    const int cell = cellAt(bagCount(), mx, my, [&](int i) { return bagCellRect(o.x, o.y, i); });
+    const ItemInstance* shown = cell >= 0 ? inventoryBagItem(cell) : nullptr;
+    if (shown && shown->templateIndex() != kNoItem && isPickableBagSlot(cell)) {
+        anchorOn(bagCellTooltipRect(o.x, o.y, cell));
+        return static_cast<uint16_t>(cell);
+    }
+    if (panelOpen(kPanelInventory)) {
+        const int extra = cellAt(extraBagCount(), mx, my, [&](int i) { return extraBagCellRect(o.x, o.y, i); });
+        const int slot = kFirstExtraBagSlot + extra;
+        if (extra >= 0 && heldItem(slot) && isPickableBagSlot(slot)) {
+            anchorOn(extraBagCellRect(o.x, o.y, extra));
+            return static_cast<uint16_t>(slot);
+        }
+    }
+    const ItemRect gold = goldSlotRect(o.x, o.y);
+    if (!gold.contains(mx, my)) return kNoItemSlot;
+    anchorOn(gold);
+    return kGoldSlot;
+}
+
+uint16_t hitTestEquipSlot(int occupiedOnly) {
+    const Origin o = inventoryOrigin();
+    for (int i = 0; i < kEquipViewSlots; ++i) {
+        const ItemRect r = equipSlotRect(o.x, o.y, i);
+        if (!r.contains(s_mousePos.x, s_mousePos.y)) continue;
+        if (i == kWeaponIndex && (s_hero.m_pendingFlags & kPendingWeaponBusy)) return kNoItemSlot;
+        if (i == kOffHandIndex && (s_hero.m_pendingFlags & kPendingOffHandBusy)) return kNoItemSlot;
+        const int slot = kFirstEquipSlot + i;
+        if (panelOpen(kPanelPersonalShop) && isItemOffered(slot)) return kNoItemSlot;
+        if (occupiedOnly && !heldItem(slot)) return kNoItemSlot;
+        anchorOn(moved(r, -4));
+        return static_cast<uint16_t>(i);
+    }
+    return kNoItemSlot;
+}
+
+DropArea classifyDropArea(const DropAreaContext& c, int x, int y) {
+    const int ox = c.originX, oy = c.originY;
+    const ItemRect equipment{ox + 12, oy + 8, ox + 260, oy + 122};
+    const ItemRect bag{ox + 18, oy + 206, ox + 252, oy + 468};
+    const ItemRect sideGrid{c.extraWidth + 280, c.extraHeight / 2 + 32, c.extraWidth + 516, c.extraHeight / 2 + 450};
+    if (c.panel == kPanelNpcShop && c.npcShopMode == 0) {
+        if (c.npcShopList.contains(x, y)) return kDropNpcShopList;
+        if (equipment.contains(x, y)) return kDropEquipment;
+        // The shop's bag area stands where the standard layout puts it, whatever the layout.
+        if (ItemRect{298, 238, 769, 918}.contains(x, y)) return kDropBag;
+        return kDropNone;
+    }
+    switch (c.panel) {
+    case kPanelGuildTrackPanel: return c.guildTrackPanel.contains(x, y) ? kDropGuildTrack : kDropNone;
+    case kPanelItemFusion: return c.itemFusionPanel.contains(x, y) ? kDropItemFusion : kDropNone;
+    case kPanelPersonalShop: return c.personalShopList.contains(x, y) ? kDropPersonalShopList : kDropNone;
+    case kPanelTradeWindow:
+        return ItemRect{c.tradeWindowX + 139, 129, c.tradeWindowX + 254, 393}.contains(x, y) ? kDropTradeGrid : kDropNone;
+    case kPanelStorage:
+        if (sideGrid.contains(x, y)) return kDropStorageGrid;
+        return bag.contains(x, y) ? kDropBagBesideStorage : kDropNone;
+    case kPanelGuildStorage: {
+        const ItemRect grid{c.extraWidth + 280, c.extraHeight / 2 + c.frame20Height, c.extraWidth + 516,
+                            c.extraHeight / 2 + c.frame7Height};
+        if (grid.contains(x, y)) return kDropGuildStorage;
+        return bag.contains(x, y) ? kDropBagBesideGuildStorage : kDropNone;
+    }
+    case kPanelStorage2: return ItemRect{ox + 18, oy, ox + 252, oy + 468}.contains(x, y) ? kDropBagBesideStorage2 : kDropNone;
+    default: break;
+    }
+    if (c.panel == kPanelInventory || (c.panel == kPanelNpcShop && c.npcShopMode == 1) || c.fromQuickSlot) {
+        if (bag.contains(x, y)) return kDropBag;
+        if (equipment.contains(x, y)) return kDropEquipment;
+        if (c.hasExtraBag && ItemRect{ox - 102, oy + 162, ox, oy + 496}.contains(x, y)) return kDropExtraBag;
+        if (c.panel == kPanelInventory && c.miniPetTabShown && c.miniPetTab.contains(x, y)) return kDropMiniPetTab;
+        if (ItemRect{c.screenWidth - 714, c.screenHeight - 76, c.screenWidth - 536, c.screenHeight - 3}.contains(x, y))
+            return kDropQuickSlotBar;
+    }
+    if (c.panel == kPanelUpgradeShop && c.upgradeShopSlots.contains(x, y)) return kDropUpgradeShop;
+    if (c.panel == kPanelInventory && c.costumeTabOpen && c.costumeTab.contains(x, y)) return kDropNone;
+    if (ItemRect{0, 0, c.screenWidth - c.panelRectWidth, kWorldBottom}.contains(x, y)) return kDropWorld;
+    if (ItemRect{c.screenWidth - 266, c.screenHeight - 76, c.screenWidth - 88, c.screenHeight - 42}.contains(x, y))
+        return kDropHudBelt;
+    return kDropNone;
+}
+
+DropAreaContext currentDropAreaContext() {
+    DropAreaContext c;
+    c.panel = s_currentPanel;
+    c.fromQuickSlot = s_dragFromQuickSlot;
+    const Origin o = inventoryOrigin();
+    c.originX = o.x;
+    c.originY = o.y;
+    c.hasExtraBag = extraBagCount() > 0;
+    c.screenWidth = s_screenWidth;
+    c.screenHeight = s_screenHeight;
+    c.extraWidth = s_layoutOffsetX;
+    c.extraHeight = s_layoutOffsetY;
+    c.panelRectWidth = s_panelRect[2] - s_panelRect[0];
+    c.frame20Height = s_interfaceSprite.getFrameHeight(20);
+    c.frame7Height = s_interfaceSprite.getFrameHeight(7);
+    c.miniPetTabShown = isMiniPetTabShown();
+    c.costumeTabOpen = isCostumeTabOpen();
+    c.costumeTab = {s_costumeTab.x, s_costumeTab.y, s_costumeTab.x + s_costumeTab.width, s_costumeTab.y + s_costumeTab.height};
+    // not built yet: the side panels' rectangles and modes - the NPC shop (10), the trade
+    // window (14), the personal shop (11), panels 22, 36 and 42 (issues 44-48) and the
+    // mini-pet tab's rectangle (issue 45); none of them can be open or shown yet, so their
+    // areas stay empty.
+    return c;
+}
+
+DropArea classifyDropArea() { return classifyDropArea(currentDropAreaContext(), s_mousePos.x, s_mousePos.y); }
+
+void updateInventoryItems(int onlyWhenOwner) {
+    if (s_draggedItemSlot == kNoItemSlot && s_hoveredBagSlot == kNoItemSlot && s_hoveredEquipSlot == kNoItemSlot &&
+        s_hoveredHudEquipSlot == kNoItemSlot)
+        return;
+    if (onlyWhenOwner && !hoverOwnerAllows(kHoverItemDrag)) return;
+    if (dragStartedThisFrame() && s_draggedItemSlot == kNoItemSlot) {
+        if (isInventorySource(s_hoveredBagSlot)) s_draggedItemSlot = s_hoveredBagSlot;
+        else if (s_hoveredEquipSlot != kNoItemSlot) s_draggedItemSlot = static_cast<uint16_t>(s_hoveredEquipSlot + kFirstEquipSlot);
+        else if (s_hoveredHudEquipSlot != kNoItemSlot) s_draggedItemSlot = static_cast<uint16_t>(s_hoveredHudEquipSlot + kFirstBeltSlot);
+        else return;
+        s_hoverOwner = kHoverItemDrag;
+        return;
+    }
+    const bool doubleClick = s_leftDoubleClick != 0;
+    if (doubleClick && (panelOpen(kPanelInventory) || panelOpen(kPanelNpcShop))) {
+        s_leftDoubleClick = 0;
+        if (s_hoveredEquipSlot != kNoItemSlot) doubleClickEquipment(s_hoveredEquipSlot);
+        else if (isInventorySource(s_hoveredBagSlot)) doubleClickBag(s_hoveredBagSlot);
+        clearHoverAndDrag();
+        return;
+    }
+    if (s_leftDown || s_leftPressed || doubleClick || s_draggedItemSlot == kNoItemSlot) return;
+    release();
+}
+
+void updateInventoryHover() {
+    openItemContextMenu();
+    if (s_hoverOwner != kHoverNone || s_draggedItemSlot != kNoItemSlot) return;
+    if (!s_leftDown) {
+        s_hoveredBagSlot = kNoItemSlot;
+        if (!otherHoverTargetSet(true)) s_hoveredBagSlot = hitTestInventorySlot();
+        if (s_hoveredBagSlot != kNoItemSlot && s_hoveredBagSlot != kGoldSlot)
+            if (const ItemInstance* item = heldItem(s_hoveredBagSlot)) itemTooltip(*item, true);
+    }
+    s_hoveredEquipSlot = kNoItemSlot;
+    if (otherHoverTargetSet(false)) return;
+    s_hoveredEquipSlot = hitTestEquipSlot(1);
+    if (s_hoveredEquipSlot != kNoItemSlot && !s_leftDown)
+        if (const ItemInstance* item = heldItem(kFirstEquipSlot + s_hoveredEquipSlot)) itemTooltip(*item, false);
+}
+
+void handHudBeltSlot(int slot) {
+    if (slot < kFirstBeltSlot || slot > kLastEquipSlot) return;
+    s_hoveredHudEquipSlot = static_cast<uint16_t>(slot - kFirstBeltSlot);
+    updateInventoryItems(0);
+    // The HUD names its slot afresh every frame the pointer is on it.
+    s_hoveredHudEquipSlot = kNoItemSlot;
+}
+
+const char* itemDescriptionFor(const ItemInstance& item) {
+    const char* d = getItemDescriptionText(item, -1, -1, 1);
+    return d ? d : "";
+}
+
+void dropItemHandling() {
+    s_dragFromQuickSlot = 0;
+    clearHoverAndDrag();
+}
+
+void hoverTargetItem() {
+    uint16_t slot = hitTestInventorySlot();
+    if (slot == kNoItemSlot) {
+        const uint16_t equip = hitTestEquipSlot(1);
+        if (equip != kNoItemSlot) slot = static_cast<uint16_t>(kFirstEquipSlot + equip);
+    }
+    s_hoveredBagSlot = slot;
+    const ItemInstance* item = slot == kNoItemSlot ? nullptr : heldItem(slot);
+    if (!item) return;
+    const char* name = buildItemName(*item, 1);
+    char text[256];
+    const int level = getItemLevel(*item);
+    if (level) {
+        const char* unit = messageText(kTextLevelUnit);
+        std::snprintf(text, sizeof text, "%s [<c:LTYELLOW>%d%s<n>]", name ? name : "", level, unit ? unit : "");
+    } else {
+        std::snprintf(text, sizeof text, "%s", name ? name : "");
+    }
+    const TextRect anchor{s_tooltipAnchor[0], s_tooltipAnchor[1], s_tooltipAnchor[2], s_tooltipAnchor[3]};
+    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, text, 1, -1);
+}
+
+void installInventoryItems() {
+    s_hudBarHooks.handBeltSlot = handHudBeltSlot;
+    s_panelSteps.updateInventoryItems = updateInventoryItems;
+}
+
+void resetInventoryItems() {
+    dropItemHandling();
+    for (int32_t& v : s_tooltipAnchor) v = 0;
+    resetItemContextMenu();
+}
