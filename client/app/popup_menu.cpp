@@ -21,6 +21,7 @@
 #include "client/hud/count_popup.h"
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
+#include "client/panels/inventory_panel.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
@@ -288,6 +289,9 @@ void runPopupMenuChoice(int id) {
 }
 
 void pollMenuDropCount() {
+    // The open inventory takes every count popup result itself; a second poll in one frame
+    // would feed the popup the same input twice.
+    if (isInventoryOpen()) return;
     if (!s_countPopup.isOpen() || s_countPopup.m_iKind != kCountDropKind) return;
     const int result = s_countPopup.update();
     if (result == kCountDropKind) s_hero.confirmDrop(static_cast<uint32_t>(s_countPopup.m_iAmount));

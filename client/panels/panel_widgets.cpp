@@ -1,5 +1,7 @@
 #include "client/panels/panel_widgets.h"
 
+#include "client/panels/inventory_panel.h"
+
 #include "client/data/sprite_registry.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
@@ -51,6 +53,7 @@ void initPanelWidgets() {
     s_panelTabGroup.Init(&s_interfaceSprite, 10, 1, 0, 0);
     s_checkButtons.Release();
     s_checkButtons.Init(&s_interfaceSprite, 20, 2, 0, 0);
+    initInventoryWidgets();
 }
 
 void releasePanelWidgets() {

@@ -38,7 +38,6 @@ enum Stage { kJoining, kHurt, kUsing, kHealing, kDone, kFailed };
 Stage g_stage = kJoining;
 int g_stageFrames = 0;
 int32_t g_hurtHp = 0;
-bool g_sentOurselves = false;
 x11test::KeyHand g_keys;
 std::string g_picture;
 
@@ -70,13 +69,6 @@ void stepStage() {
         g_keys.press(kDraughtKey);
         return next(kUsing);
     case kUsing:
-        // not built yet: the belt key's use request comes with the item use requests
-        // (CHero::useBeltItem); until it is there the scene sends what the key will.
-        if (g_stageFrames == 20 && !g_sentOurselves && !s_agent.isItemRequestPending() &&
-            draught().count() == kDraughts) {
-            g_sentOurselves = true;
-            s_agent.sendUseBagItemOnTarget(kDraughtPosition, s_hero.m_actorIndex);
-        }
         if (draught().count() != kDraughts - 1) return;
         if (draught().templateIndex() != testkit::kDemoHealingDraught) return fail("the belt lost the draught");
         if (s_hero.m_pendingHeal < testkit::kDemoDraughtHeal - 200)
