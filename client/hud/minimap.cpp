@@ -216,15 +216,6 @@ void runPanelButton(int id) {
     else if (id == kMinimapQuestList) s_trackedQuests.questListShown = !s_trackedQuests.questListShown;
 }
 
-int hideMinimapView() {
-    MinimapState& m = state();
-    // One view per call, in this order, so Escape peels them off one by one before any panel.
-    if (m.questFilterShown) { m.questFilterShown = 0; return 1; }
-    if (s_trackedQuests.questListShown) { s_trackedQuests.questListShown = 0; return 1; }
-    if (m.largeViewShown) { m.largeViewShown = 0; return 1; }
-    return 0;
-}
-
 // Right button held on the large view for 20 frames picks it up; the next press puts it
 // down inside the screen and above the HUD bar.
 void carryLargeView() {
@@ -444,6 +435,15 @@ void listPortalAreas() {
 int portalAreaCount() { return static_cast<int>(s_portalAreas.size()); }
 
 int portalArea(int i) { return i >= 0 && i < portalAreaCount() ? s_portalAreas[static_cast<size_t>(i)] : -1; }
+
+int hideMinimapView() {
+    MinimapState& m = state();
+    // One view per call, in this order, so Escape peels them off one by one before any panel.
+    if (m.questFilterShown) { m.questFilterShown = 0; return 1; }
+    if (s_trackedQuests.questListShown) { s_trackedQuests.questListShown = 0; return 1; }
+    if (m.largeViewShown) { m.largeViewShown = 0; return 1; }
+    return 0;
+}
 
 void installMinimapHooks() {
     s_minimapHooks.hitTest = hitTestMinimap;
