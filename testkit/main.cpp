@@ -25,6 +25,7 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_actions.h"
 #include "testkit/test_server_boss.h"
+#include "testkit/test_server_minimap.h"
 #include "testkit/test_server_relay.h"
 #include "testkit/test_server_status.h"
 
@@ -110,6 +111,8 @@ void usage() {
         "                   demo town (default 0: never)\n"
         "  --boss-event N   N seconds after each entry, announce the Sage's boss event\n"
         "                   (unit event 135; default 0: never)\n"
+        "  --quests         after each entry send the demo quests, their NPCs and the field\n"
+        "                   markers around the hero; answer marker use and guide teleports\n"
         "  --patches FOLDER serve the patches published in FOLDER (\"manifest.txt\" and the\n"
         "                   archives it names) with nginx on 127.0.0.1, and answer the\n"
         "                   launcher's version query with the newest version of the\n"
@@ -193,6 +196,7 @@ bool startPatchSide(PatchSide& side, const std::string& folder, long port, long 
 int main(int argc, char** argv) {
     long loginPort = kLoginServerPort, gamePort = kGameServerPort, seconds = 0, mapChange = 0;
     long bossEventSeconds = 0;  // the boss event's timer (0: never)
+    bool quests = false;  // the minimap's quests, NPCs and field markers
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -218,6 +222,9 @@ int main(int argc, char** argv) {
         // the boss event's timer
         } else if (a == "--boss-event" && hasValue && number(argv[i + 1], 0, 86400, &bossEventSeconds)) {
             ++i;
+        // the minimap's quests, NPCs and field markers
+        } else if (a == "--quests") {
+            quests = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -252,11 +259,15 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "dv_test_server: port %u is taken, the world runs without its relay\n", kRelayServerPort);
     }
+    // the demo quests in the character data
+    if (quests) testkit::addDemoQuests(gameWorld);
     testkit::serveDemoWorld(login, loginWorld);
     testkit::serveDemoWorld(game, gameWorld);
     testkit::serveDemoActions(game, gameWorld, std::make_shared<testkit::DemoActionLog>());
     // the status window: free points and detail values after the entry, stat point requests
     testkit::serveDemoStatus(game, std::make_shared<testkit::DemoStatusLog>());
+    // the minimap's quests, NPCs and field markers, marker use and guide teleports
+    if (quests) testkit::serveDemoMinimap(game, gameWorld, testkit::DemoMinimapScript{}, std::make_shared<testkit::DemoMinimapLog>());
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

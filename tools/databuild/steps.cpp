@@ -55,6 +55,8 @@ bool buildStatusWindow(const BuildContext& ctx);
 bool buildCostumes(const BuildContext& ctx);
 // The demo boss event's scene: its pictures, chime and compiled script (boss_event_step.cpp).
 bool buildBossEvent(const BuildContext& ctx);
+// The demo maps' minimap pictures (minimap_step.cpp).
+bool buildMinimapPictures(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -99,6 +101,7 @@ const StepEntry* buildSteps(int* count) {
         {"status window", buildStatusWindow},  // the status window's sprites, layouts and catalogue
         {"costumes", buildCostumes},  // costume.dat with the costumes' bodies, parts and palettes
         {"boss event", buildBossEvent},    // the Sage's scene, compiled from its script
+        {"minimap pictures", buildMinimapPictures},  // "<map file>.tga" beside both demo maps
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
