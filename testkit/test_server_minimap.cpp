@@ -109,7 +109,10 @@ void serveDemoMinimap(TestServer& server, const DemoWorld& world, const DemoMini
         if (enter) enter(s, r);
         if (sendDemoMinimapWorld(s, r.connection, world, script, *log)) (*placed)[r.connection] = script.markers;
     });
-    server.on(0x10bf, [log, placed](TestServer& s, const ReceivedFrame& r) {
+    // Other sides of the world answer their own commands; the marker use is this one's.
+    const TestServer::Handler otherCommands = server.handlerFor(0x10bf);
+    server.on(0x10bf, [otherCommands, log, placed](TestServer& s, const ReceivedFrame& r) {
+        if (otherCommands) otherCommands(s, r);
         const bool wellFormed = r.plain.size() == kCommandLength && r.checkOk;
         GenericCommand c{r.connection, r.plain.size() >= 8 ? readU16LE(r.plain.data() + 6) : uint16_t{0xffff}, {}, wellFormed};
         for (size_t i = 0; i < 6 && 10 + 2 * i <= r.plain.size(); ++i) c.args[i] = readU16LE(r.plain.data() + 8 + 2 * i);

@@ -82,7 +82,8 @@ testkit::MapObjectEntry minimapPortal(uint16_t slot, int cellX, int cellY, uint1
     o.bottom = (cellY + 1) * kCellHeight - 1;
     o.record.assign(160, 0);
     o.record[23] = 0;                      // type byte 0: a plain portal on the minimap
-    writeI16LE(o.record.data() + 24, 1);  // linked, so the world draws its marker too
+    // Unlinked: the world draws no marker set over it; the minimap and the routes read it.
+    writeI16LE(o.record.data() + 24, -1);
     return o;
 }
 

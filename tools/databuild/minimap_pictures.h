@@ -21,7 +21,8 @@ Picture drawMinimapPicture(const testkit::MapFile& map, int width = kMinimapPict
                            int height = kMinimapPictureHeight);
 
 // A portal to another map as the minimap reads it: a marked place (kind 3) of type byte 0
-// whose name is "[NNN]" (the destination's map number) and the destination's name.
+// whose name is "[NNN]" (the destination's map number) and the destination's name; not
+// linked to a marker animation, so the world's own drawing of the map stays as it was.
 testkit::MapObjectEntry minimapPortal(uint16_t slot, int cellX, int cellY, uint16_t destination, const char* name);
 // The demo maps' portals, appended after the map's own objects: Oldharbor leads east to
 // Grassland; Grassland west back to Oldharbor and north-east on to Frostfield.
