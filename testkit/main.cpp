@@ -26,6 +26,7 @@
 #include "testkit/test_server_actions.h"
 #include "testkit/test_server_boss.h"
 #include "testkit/test_server_panels.h"
+#include "testkit/test_server_minimap.h"
 #include "testkit/test_server_relay.h"
 #include "testkit/test_server_status.h"
 
@@ -113,6 +114,8 @@ void usage() {
         "                   (unit event 135; default 0: never)\n"
         "  --open-panel N   after the hero's entry report, the server opens panel N by type\n"
         "                   (unit event 0xf4; 1 inventory .. 8 game menu)\n"
+        "  --quests         after each entry send the demo quests, their NPCs and the field\n"
+        "                   markers around the hero; answer marker use and guide teleports\n"
         "  --patches FOLDER serve the patches published in FOLDER (\"manifest.txt\" and the\n"
         "                   archives it names) with nginx on 127.0.0.1, and answer the\n"
         "                   launcher's version query with the newest version of the\n"
@@ -197,6 +200,7 @@ int main(int argc, char** argv) {
     long loginPort = kLoginServerPort, gamePort = kGameServerPort, seconds = 0, mapChange = 0;
     long bossEventSeconds = 0;  // the boss event's timer (0: never)
     long openPanel = 0;         // the panel the server opens by type after the entry (0: none)
+    bool quests = false;  // the minimap's quests, NPCs and field markers
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -226,6 +230,9 @@ int main(int argc, char** argv) {
         // the boss event's timer
         } else if (a == "--boss-event" && hasValue && number(argv[i + 1], 0, 86400, &bossEventSeconds)) {
             ++i;
+        // the minimap's quests, NPCs and field markers
+        } else if (a == "--quests") {
+            quests = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -260,6 +267,8 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "dv_test_server: port %u is taken, the world runs without its relay\n", kRelayServerPort);
     }
+    // the demo quests in the character data
+    if (quests) testkit::addDemoQuests(gameWorld);
     testkit::serveDemoWorld(login, loginWorld);
     testkit::serveDemoWorld(game, gameWorld);
     testkit::serveDemoActions(game, gameWorld, std::make_shared<testkit::DemoActionLog>());
@@ -271,6 +280,8 @@ int main(int argc, char** argv) {
         script->events.push_back({static_cast<uint32_t>(openPanel), 0, 0});
         testkit::serveDemoPanels(game, script);
     }
+    // the minimap's quests, NPCs and field markers, marker use and guide teleports
+    if (quests) testkit::serveDemoMinimap(game, gameWorld, testkit::DemoMinimapScript{}, std::make_shared<testkit::DemoMinimapLog>());
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

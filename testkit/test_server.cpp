@@ -653,6 +653,9 @@ HeroData demoHeroData(const DemoWorld& world, const DemoCharacter& c, uint16_t m
         const uint16_t term[5] = {30, 6, 1, 12, 0};
         std::copy(term, term + 5, h.petTerm);
     }
+    // The character's quest slots.
+    for (const auto& [name, words] : world.quests)
+        if (name == c.name) std::copy(words.begin(), words.end(), h.quests);
     return h;
 }
 

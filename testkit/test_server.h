@@ -5,6 +5,7 @@
 // frames cut at any byte, bundles, delayed bytes or a dropped connection. Optionally it
 // runs the encrypted mode (handshake first, then records, then the 0x1ffe answer).
 // Single-threaded: poll() does one round of work.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -244,6 +245,9 @@ struct DemoWorld {
     // server list sent, a login accepted or refused, a character chosen, the join, the entry
     // to a map, each walk and stand of the hero), for programs that keep a record.
     std::function<void(const std::string& line)> onEvent;
+    // The quest slots the character data carries, by character name (none: all empty);
+    // testkit/test_server_minimap.h fills them with the demo quests.
+    std::vector<std::pair<std::string, std::array<uint32_t, 6>>> quests;
 };
 // Login server side: 0x1007, 0x1001, 0x1005 (the character is gone from the lists sent
 // after it), 0x1006 (result 0 for a listed name, 1 otherwise), 0x1004 (answered with

@@ -26,6 +26,8 @@ uint16_t doorWord(const DoorState& d) {
 Frame makeCharacterData(const HeroData& h) {
     Frame f = makeFrame(0x123d, kCharacterDataLength);
     writeCharacterRecord(f.data() + 8, h);
+    // the quest slots, record bytes 2224..2247
+    for (int i = 0; i < 6; ++i) writeU32LE(f.data() + 8 + 2224 + 4 * i, h.quests[i]);
     uint8_t* d = f.data();
     writeU16LE(d + 2296, h.extraBagRows);
     d[2298] = h.firstQuestBits;

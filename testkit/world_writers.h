@@ -52,6 +52,8 @@ struct HeroData {
     uint16_t packedKind = 0;   // bits 8-10 of the word at 3766
     uint8_t firstQuestBits = 0;
     std::vector<std::pair<uint8_t, uint8_t>> titles;  // owned titles from the first entry: id, level
+    // The six quest slots (bit 0 active, bits 1-2 table, 3-6 step, 7-16 index, 28 complete).
+    uint32_t quests[6] = {};
 };
 Frame makeCharacterData(const HeroData& h);  // 0x123d
 

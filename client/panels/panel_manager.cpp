@@ -147,7 +147,8 @@ void installPanelManager() {
     registerPanel(kPanelDropCleanWindow, {openDropCleanWindow, closeDropCleanWindow, drawDropCleanWindow,
                                           updateDropCleanWindow, isDropCleanWindowOpen});
     registerPanel(kPanelGuideWindow,
-                  {openGuideWindow, closeGuideWindow, drawGuideWindow, updateGuideWindow, isGuideWindowOpen});
+                  {openGuideWindow, closeGuideWindow, drawGuideWindow, updateGuideWindow,
+                   [] { return isGuideWindowOpen() ? 1 : 0; }});
     registerPanel(kPanelCostumeShop,
                   {openCostumeShop, closeCostumeShop, drawCostumeShop, updateCostumeShop, isCostumeShopOpen});
 }

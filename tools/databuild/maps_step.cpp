@@ -15,6 +15,7 @@
 #include "testkit/data_writers.h"
 #include "testkit/map_writer.h"
 #include "tools/databuild/map_action_objects.h"
+#include "tools/databuild/minimap_pictures.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -173,6 +174,7 @@ testkit::MapFile oldharbor() {
               {1152, 640, kDemoLampImage}, {1420, 700, kDemoBarrelImage}},
              {{1392, 500, kDemoGrateImage}, {1376, 700, kDemoGrateImage}});
     addActionObjects(m, kSide, kDoorInstanceCell, kDemoGateImage);
+    addMinimapPortals(m);  // the portal east to Grassland
     return m;
 }
 
@@ -192,10 +194,14 @@ testkit::MapFile grassland() {
                     eventArea(1, 12, 31, 1, "Old Well", "Cool water rests deep in the old well."),
                     portal(2, 20, 20, "Meadow Portal")};
     m.objectSection = objectsSection({{0, 30, 12, kDemoGateImage}, {1, 12, 30, kDemoHouseImage}});
+    addMinimapPortals(m);  // the portals back to Oldharbor and on to Frostfield
     return m;
 }
 
 }  // namespace
+
+// The maps as written, for the steps that draw from them (the minimap pictures).
+testkit::MapFile demoMapFile(int number) { return number == 1 ? oldharbor() : grassland(); }
 
 bool buildMaps(const BuildContext& ctx) {
     const std::string folder = std::string("data/scenario/") + kScenarioTitle + "/map/";

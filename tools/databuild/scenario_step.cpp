@@ -12,6 +12,7 @@
 #include "testkit/demo_item_writers.h"
 #include "tools/databuild/item_set_pieces.h"
 #include "tools/databuild/item_text_demo.h"
+#include "tools/databuild/quest_demo.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -47,6 +48,9 @@ bool buildScenario(const BuildContext& ctx) {
     testkit::Bytes dungeon(142, 0);
     writeI16LE(dungeon.data(), -1);
     project.secretDungeons = {dungeon};
+    // The demo quests: only the plain layout carries quest tables.
+    project.version = kDemoProjectVersion;
+    project.questsA = demoQuestBlocks();
     std::vector<testkit::Bytes> kinds;
     for (const UnitKind& k : kUnitKinds) kinds.push_back(unitKindRecord(k));
     const std::string folder = std::string("data/scenario/") + kScenarioTitle;

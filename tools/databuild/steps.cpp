@@ -57,6 +57,8 @@ bool buildCostumes(const BuildContext& ctx);
 bool buildBossEvent(const BuildContext& ctx);
 // The inventory panel's own sets, the item icons and badges (inventory_art.cpp).
 bool buildInventoryPictures(const BuildContext& ctx);
+// The demo maps' minimap pictures (minimap_step.cpp).
+bool buildMinimapPictures(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -102,6 +104,7 @@ const StepEntry* buildSteps(int* count) {
         {"status window", buildStatusWindow},  // the status window's sprites, layouts and catalogue
         {"costumes", buildCostumes},  // costume.dat with the costumes' bodies, parts and palettes
         {"boss event", buildBossEvent},    // the Sage's scene, compiled from its script
+        {"minimap pictures", buildMinimapPictures},  // "<map file>.tga" beside both demo maps
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

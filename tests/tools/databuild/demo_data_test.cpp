@@ -56,7 +56,7 @@ TEST(DemoData, EveryStepRunsAndTheClientReadsWhatItWrote) {
     ASSERT_EQ(s_guideTable.load("guideSystemLevelQuest.dat"), 1);
     EXPECT_EQ(s_guideTable.loadFieldInfo("fieldInfo.dat"), 1);
     s_guideTable.applyLanguage(s_languageTable);
-    EXPECT_EQ(s_guideTable.m_recordCount, 2);
+    EXPECT_EQ(s_guideTable.m_recordCount, 11);  // two rows of five bands and one more: the serpentine
     EXPECT_STREQ(s_guideTable.getMapName(101), "Mistfen");
     EXPECT_STREQ(s_guideTable.getFieldMapName(102), "[field102.rmd");
     EXPECT_STREQ(s_guideTable.getTab2Text(1, 0), "Embers on the road");
