@@ -18,6 +18,7 @@
 #include "client/net/messages/world_messages.h"
 #include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
+#include "platform/clock.h"
 #include "testkit/test_server_minimap.h"
 #include "testkit/world_writers.h"
 #include "tests/client/net/net_fixture.h"
@@ -76,6 +77,7 @@ protected:
         resetTrapInstances();
         resetSceneContext();
         resetCombatServices();
+        plat::useSystemClock();
         NetTest::TearDown();
     }
     bool arrives(uint16_t opcode) {
@@ -163,12 +165,16 @@ TEST_F(DemoMinimapServer, EachMarkerUseMovesTheQuestOnAndTheLastEndsIt) {
 
 TEST_F(DemoMinimapServer, AGuideTeleportToADemoMapMovesTheHeroThere) {
     ASSERT_TRUE(caught(1));
+    plat::useManualClock(50'000'000);
     ASSERT_EQ(s_agent.sendItemRequestC9(100, 0, 1), 1);  // a guide map the world does not have
     ASSERT_TRUE(pumpUntil(server, [&] { return log->teleports.size() == 1; }));
     pumpRounds(server, 20);
     s_agent.dispatchPackets();
     EXPECT_EQ(s_caught.size(), 1u);
 
+    // The unanswered teleport holds the item-request gate until it lapses a second later.
+    EXPECT_EQ(s_agent.sendItemRequestC9(2, 0, 4), 0);
+    plat::advanceManualClock(1'001'000);
     ASSERT_EQ(s_agent.sendItemRequestC9(2, 0, 4), 1);
     ASSERT_TRUE(caught(2));
     testkit::MapChange m;
