@@ -208,9 +208,6 @@ protected:
     X11InventoryLarge() : DemoWorldOnDisplay(1219, 897) {}
 };
 
-// Held back until the world's picking leaves a press inside the open panel's rectangle alone
-// (the s_panelRect places of world_picking.cpp and actor_manager.cpp, h41b): until then the
-// world takes the press that starts the drag, and the scene stops after the opening.
 TEST_F(X11Inventory, TheHudOpensItAndDragsMoveSplitAndTakeOff) { runScene(*this, "800"); }
 
 TEST_F(X11InventoryLarge, TheHudOpensItAndDragsMoveSplitAndTakeOff) {
