@@ -19,6 +19,7 @@
 #include "client/hero/relay_senders.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/count_popup.h"
+#include "client/hud/status_title_page.h"
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
 #include "client/panels/inventory_panel.h"
@@ -234,6 +235,9 @@ void runTableChoice(int id) {
         case 80: relayChatLine(); break;
         case 81: modes::showQuestion(text(kTextOptionA), kAnswerOptionA); break;
         case 82: modes::showQuestion(text(kTextOptionB), kAnswerOptionB); break;
+        case kTitleMenuEntry:
+            // not built yet: the title action for s_titleActionId; no request is named for it.
+            break;
         default:
             if (id >= 57 && id <= 63) s_agent.sendCommand(4, c.menuSlot, static_cast<uint16_t>(id - 57));
             else if (id >= 72 && id <= 75) s_agent.sendCommand(42, c.questionSlot, static_cast<uint16_t>(id - 72));
@@ -260,9 +264,11 @@ void openPlayerMenu(int x, int y, const char* name) {
     s_hoverOwner = kHoverPopupMenu;
 }
 
-void openSingleEntryMenu(int x, int y, int id, int textNumber) {
+void openSingleEntryMenu(int x, int y, int id, int textNumber) { openCaptionMenu(x, y, id, text(textNumber)); }
+
+void openCaptionMenu(int x, int y, int id, const char* caption) {
     s_popupMenu.Open(x, y);
-    s_popupMenu.AddItem(id, text(textNumber));
+    s_popupMenu.AddItem(id, caption);
     s_hoverOwner = kHoverPopupMenu;
 }
 

@@ -114,8 +114,7 @@ void rightClick(int slot) {
     s_titleActionId = id;
     char caption[512];
     formatMessage(caption, sizeof caption, kTextMenuFormat, "s", name);
-    // not built yet: s_openTitleMenu filled by the app's popup menu, which opens one-entry
-    // menus by text number only and has no entry 66 (popup menu, client/app)
+    // The popup menu sits on the app floor, which fills this at start-up.
     if (s_openTitleMenu) s_openTitleMenu(s_mousePos.x, s_mousePos.y, kTitleMenuEntry, caption);
 }
 
