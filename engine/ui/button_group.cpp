@@ -45,10 +45,17 @@ void ButtonEntry::Init(const char* name, int id, int x, int y, int normal, int h
     m_bEnabled = 1;
     m_bVisible = 1;
     m_bChecked = m_bPressed = m_bHover = 0;
+    // A button none of whose frames exists gets an empty rectangle at its place: the sprite's
+    // far-off stand-in for a missing frame is 10000 pixels wide, and once the button is moved
+    // on screen it would take every press.
     FrameRect r{0, 0, 0, 0};
     if (sprite) {
         for (uint16_t f : {m_frameNormal, m_frameHover, m_framePressed, m_frameChecked}) {
-            if (f != kNoFrame && sprite->GetFrameRect(f, &r, 100)) break;
+            FrameRect found{};
+            if (f != kNoFrame && sprite->GetFrameRect(f, &found, 100)) {
+                r = found;
+                break;
+            }
         }
     }
     m_iLeft = r.left + x;

@@ -186,4 +186,22 @@ TEST_F(ButtonGroupTest, SpriteButtonsDrawTheFrameOfTheirStateAndTheirCaption) {
     g.Release();
 }
 
+TEST_F(ButtonGroupTest, AButtonWithoutPicturesStaysAPointWhenMoved) {
+    testkit::TempDir dir;
+    cSPRITE sprite;
+    ASSERT_TRUE(testkit::loadSolidSprite(sprite, dir.file("b.sd"), {{20, 16, 0x0010}}));
+    cBUTTONGROUP g;
+    g.Init(&sprite, 2, 0, 0, 0);
+    // Frames 7-9 are not in the set: nothing to measure the button by.
+    ASSERT_EQ(g.AddButton("", 3, 40, 10, 7, 8, 9, 0xFFFF, 0xFFFF, nullptr), 1);
+    g.SetButtonPos(3, 30, 5);
+    const ButtonEntry& e = g.m_pEntries[0];
+    EXPECT_EQ(e.m_iRight - e.m_iLeft, 0);
+    EXPECT_EQ(e.m_iBottom - e.m_iTop, 0);
+    // A click far from it does not reach it.
+    g.Process(200, 300, nullptr, 1, 1, 1);
+    EXPECT_EQ(g.Process(200, 300, nullptr, 0, 0, 1), -1);
+    g.Release();
+}
+
 }  // namespace
