@@ -165,6 +165,20 @@ public:
     int sendTargetReached(uint16_t targetId);           // 0x10AE
     int sendNpcOption(uint16_t id, uint16_t option);    // 0x10AF: option at 6, id at 8
     int sendTargetUse(uint16_t targetId);               // 0x10B2
+    // ---- NPC dialogue, NPC shop, quest and batch requests (npc_quest_shop_messages.cpp) ----
+    int sendNpcChoice(uint16_t npcIndex, uint16_t valueA, uint16_t choice, uint16_t valueB);  // 0x1040
+    // 0x1041 and 0x1042 send nothing while m_npcRequestPending is set (system line #158 or
+    // #160); a buy sets it to 1, a sell to the frame count (never 0).
+    int sendNpcShopBuy(uint16_t valueA, uint16_t valueB, uint16_t entry, uint16_t kind, uint16_t amount,
+                       uint16_t priceFlag, int flagBit);
+    int sendNpcShopSell(uint16_t valueA, uint16_t valueB, uint16_t bagSlot, uint16_t checksum,
+                        uint16_t templateIndex, uint16_t amount, int flagBit);
+    int sendQuestJournalAnswer(uint16_t slot, uint16_t questIndex);  // 0x106A
+    int sendCarrotShopBuy(uint16_t first, uint16_t second);          // 0x10A5
+    int sendIdBatch(const uint16_t* values, int count);              // 0x10B0, 1-32 values
+    int sendDeferredReply(uint16_t id);                              // 0x10B4
+    // 0x10BC: only when both texts are longer than 4 characters (25 and 101 at most).
+    int sendPanel35Text(uint16_t x, uint16_t y, uint16_t value, const char* first, const char* second);
     // ---- Builders the client offers without using them ----
     int sendPair102a(uint16_t first, uint16_t second);
     int sendText10ab(uint16_t value, const char* text);
@@ -234,16 +248,19 @@ public:
     int sendStorage2Refresh();                                                       // 0x107D
     int sendStorage2Confirm(uint16_t listValue, uint16_t panelValue, uint32_t check);  // 0x1081
     int sendPersonalShopClose();                                                     // 0x108D
-    // 0x108F: a price above 1,000,000,000 with flag 0 sends nothing (system line #2081).
-    int sendPersonalShopBuy(uint16_t shopId, uint16_t row, uint16_t value, uint32_t price, uint8_t flag);
-    int sendPersonalShopItemDrop(uint16_t draggedRow, uint16_t shopId);              // 0x1090
-    // 0x1091: the title goes whole characters only, at most 59 bytes.
-    int sendPersonalShopSetup(uint16_t shopId, uint16_t value, int flagD, int flagE, uint16_t kind,
-                              uint16_t valueC, const char* title);
-    int sendPersonalShopOffer(uint16_t shopId, uint16_t row, const ItemInstance& item, uint32_t price,
-                              uint8_t value);                                        // 0x1092
-    int sendPersonalShopItemMove(uint16_t shopId, uint16_t draggedRow, uint16_t targetRow);  // 0x1094
-    int sendPersonalShopLeave(uint16_t shopId);                                      // 0x1095
+    // 0x108F, the owner lists a bag item: a price above 1,000,000,000 without the currency
+    // flag sends nothing (system line #2081).
+    int sendPersonalShopListItem(uint16_t shopId, uint16_t bagSlot, uint16_t targetRow, uint32_t price,
+                                 uint8_t currencyFlag);
+    int sendPersonalShopItemDrop(uint16_t grabbedRow, uint16_t shopId);              // 0x1090
+    // 0x1091: open state 1 opens, 0 stops; the title goes whole characters only, at most 59 bytes.
+    int sendPersonalShopSettings(uint16_t shopId, uint16_t colour, int optionA, int optionB, int openState,
+                                 uint16_t signIndex, const char* title);
+    // 0x1092, a visitor buys a row.
+    int sendPersonalShopBuy(uint16_t shopId, uint16_t row, const ItemInstance& item, uint32_t price,
+                            uint8_t currencyFlag);
+    int sendPersonalShopItemMove(uint16_t shopId, uint16_t grabbedRow, uint16_t targetRow);  // 0x1094
+    int sendPersonalShopClose(uint16_t shopId);                                      // 0x1095, the owner leaves
     int sendInventoryValue(uint32_t value);                                          // 0x10BA
     // ---- Costume requests (client/net/messages/costume_messages.cpp); not gated ----
     int sendByteOption(uint8_t value);            // 0x10CA: the job whose costume list is wanted

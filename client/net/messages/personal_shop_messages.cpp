@@ -44,64 +44,66 @@ int CAgent::sendPersonalShopClose() {
     return sendPacket(f, sizeof(f));
 }
 
-int CAgent::sendPersonalShopBuy(uint16_t shopId, uint16_t row, uint16_t value, uint32_t price, uint8_t flag) {
-    if (price > kShopPriceLimit && flag == 0) {
+int CAgent::sendPersonalShopListItem(uint16_t shopId, uint16_t bagSlot, uint16_t targetRow, uint32_t price,
+                                     uint8_t currencyFlag) {
+    if (price > kShopPriceLimit && currencyFlag == 0) {
         if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(netText(kTextPriceTooHigh), kGreen);
         return 0;
     }
     uint8_t f[20] = {};
     writePacketHead(f, sizeof(f), 0x108f);
     writeU16LE(f + 6, shopId);
-    writeU16LE(f + 8, row);
-    writeU16LE(f + 10, value);
+    writeU16LE(f + 8, bagSlot);
+    writeU16LE(f + 10, targetRow);
     writeU32LE(f + 12, price);
-    f[16] = flag;
+    f[16] = currencyFlag;
     return sendPacket(f, sizeof(f));
 }
 
-int CAgent::sendPersonalShopItemDrop(uint16_t draggedRow, uint16_t shopId) {
+int CAgent::sendPersonalShopItemDrop(uint16_t grabbedRow, uint16_t shopId) {
     uint8_t f[10] = {};
     writePacketHead(f, sizeof(f), 0x1090);
     writeU16LE(f + 6, shopId);
-    writeU16LE(f + 8, draggedRow);
+    writeU16LE(f + 8, grabbedRow);
     return sendPacket(f, sizeof(f));
 }
 
-int CAgent::sendPersonalShopSetup(uint16_t shopId, uint16_t value, int flagD, int flagE, uint16_t kind,
-                                  uint16_t valueC, const char* title) {
+int CAgent::sendPersonalShopSettings(uint16_t shopId, uint16_t colour, int optionA, int optionB, int openState,
+                                     uint16_t signIndex, const char* title) {
     uint8_t f[74] = {};
     writePacketHead(f, sizeof(f), 0x1091);
     writeU16LE(f + 6, shopId);
-    writeU16LE(f + 8, value);
-    const uint16_t packed = static_cast<uint16_t>((flagD ? 1u : 0u) | (flagE ? 2u : 0u) | (kind & 3u) << 2 |
-                                                  (valueC & 0x3ffu) << 4);
+    writeU16LE(f + 8, colour);
+    const uint16_t packed = static_cast<uint16_t>((optionA ? 1u : 0u) | (optionB ? 2u : 0u) |
+                                                  (static_cast<unsigned>(openState) & 3u) << 2 |
+                                                  (signIndex & 0x3ffu) << 4);
     writeU16LE(f + 10, packed);
     copyTextDbcs(reinterpret_cast<char*>(f + 12), title ? title : "", kShopSetupTitleBytes);
     return sendPacket(f, sizeof(f));
 }
 
-int CAgent::sendPersonalShopOffer(uint16_t shopId, uint16_t row, const ItemInstance& item, uint32_t price,
-                                  uint8_t value) {
+int CAgent::sendPersonalShopBuy(uint16_t shopId, uint16_t row, const ItemInstance& item, uint32_t price,
+                                uint8_t currencyFlag) {
     uint8_t f[44] = {};
     writePacketHead(f, sizeof(f), 0x1092);
     writeU16LE(f + 6, shopId);
     writeU16LE(f + 8, row);
     writeU32LE(f + 12, price);
-    f[16] = value;
+    f[16] = currencyFlag;
     std::memcpy(f + 17, item.b, kItemInstanceSize);
     return sendPacket(f, sizeof(f));
 }
 
-int CAgent::sendPersonalShopItemMove(uint16_t shopId, uint16_t draggedRow, uint16_t targetRow) {
+int CAgent::sendPersonalShopItemMove(uint16_t shopId, uint16_t grabbedRow, uint16_t targetRow) {
     uint8_t f[12] = {};
     writePacketHead(f, sizeof(f), 0x1094);
     writeU16LE(f + 6, shopId);
-    writeU16LE(f + 8, draggedRow);
+    writeU16LE(f + 8, grabbedRow);
     writeU16LE(f + 10, targetRow);
     return sendPacket(f, sizeof(f));
 }
 
-int CAgent::sendPersonalShopLeave(uint16_t shopId) {
+int CAgent::sendPersonalShopClose(uint16_t shopId) {
     uint8_t f[8] = {};
     writePacketHead(f, sizeof(f), 0x1095);
     writeU16LE(f + 6, shopId);
@@ -320,8 +322,9 @@ void registerPersonalShopMessageHandlers() {
     setPacketHandler(0x1207, onShopInfo);
     setPacketHandler(0x1204, onShopFrame<&S::openOwner>);
     setPacketHandler(0x120d, onShopFrame<&S::openVisitor>);
-    setPacketHandler(0x1208, onShopFrame<&S::sold>);
-    setPacketHandler(0x1209, onShopFrame<&S::bought>);
+    // 0x1208 tells the visitor of a purchase, 0x1209 the owner of a sale.
+    setPacketHandler(0x1208, onShopFrame<&S::purchase>);
+    setPacketHandler(0x1209, onShopFrame<&S::sale>);
     setPacketHandler(0x1205, onRow);
     setPacketHandler(0x1206, onRowRemoved);
     setPacketHandler(0x120f, onRowsSwapped);

@@ -70,7 +70,8 @@ struct PersonalShopRowRecord {
 };
 
 // The shop's contents (0x1204 owner view, 0x120D visitor view) and its sale and purchase
-// notices (0x1208, 0x1209), whose inner layouts panel 11 reads: the frame as it came.
+// notices (0x1208 the visitor's purchase, 0x1209 the owner's sale), whose inner layouts
+// panel 11 reads: the frame as it came.
 struct PersonalShopFrame {
     uint16_t opcode = 0;
     const uint8_t* frame = nullptr;
@@ -109,8 +110,8 @@ struct PersonalShopServices {
     void (*rowChanged)(const PersonalShopRowRecord&) = nullptr;
     void (*rowRemoved)(uint16_t row) = nullptr;
     void (*rowsSwapped)(uint16_t first, uint16_t second) = nullptr;
-    void (*sold)(const PersonalShopFrame&) = nullptr;
-    void (*bought)(const PersonalShopFrame&) = nullptr;
+    void (*purchase)(const PersonalShopFrame&) = nullptr;  // 0x1208, the visitor bought
+    void (*sale)(const PersonalShopFrame&) = nullptr;      // 0x1209, the owner sold
 };
 extern PersonalShopServices s_personalShopServices;
 void resetPersonalShopServices();

@@ -28,6 +28,7 @@
 #include "client/net/messages/unit_event_messages.h"
 #include "client/net/messages/storage2_messages.h"
 #include "client/net/messages/carrot_shop_messages.h"
+#include "client/net/messages/npc_quest_shop_messages.h"
 #include "client/net/messages/personal_shop_messages.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
@@ -483,4 +484,6 @@ void registerWorldMessageHandlers() {
     registerStorage2MessageHandlers();
     registerCarrotShopMessageHandlers();
     registerPersonalShopMessageHandlers();
+    // NPC dialogue, NPC shop, deliveries and the hero's quest slots.
+    registerNpcQuestShopMessageHandlers();
 }

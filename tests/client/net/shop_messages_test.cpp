@@ -75,8 +75,8 @@ void installRecorders() {
     ps.rowChanged = [](const PersonalShopRowRecord& r) { record("row " + std::to_string(r.row)); };
     ps.rowRemoved = [](uint16_t row) { record("row gone " + std::to_string(row)); };
     ps.rowsSwapped = [](uint16_t a, uint16_t b) { record("swap " + std::to_string(a) + "," + std::to_string(b)); };
-    ps.sold = [](const PersonalShopFrame&) { record("sold"); };
-    ps.bought = [](const PersonalShopFrame&) { record("bought"); };
+    ps.purchase = [](const PersonalShopFrame&) { record("purchase"); };
+    ps.sale = [](const PersonalShopFrame&) { record("sale"); };
 }
 
 testkit::ItemBytes itemBytes(uint8_t seed) {
@@ -132,14 +132,14 @@ TEST_F(ShopRequestsTest, LayoutsAsTheServerReadsThem) {
         {0x1081, [] { return s_agent.sendStorage2Confirm(0x0a0b, 0x0c0d, 0xcafef00d); },
          {0x0b, 0x0a, 0x0d, 0x0c, 0, 0, 0x0d, 0xf0, 0xfe, 0xca}},
         {0x108d, [] { return s_agent.sendPersonalShopClose(); }, {0, 0, 0, 0}},
-        {0x108f, [] { return s_agent.sendPersonalShopBuy(9, 2, 0x0304, 1000000000, 0); },
+        {0x108f, [] { return s_agent.sendPersonalShopListItem(9, 2, 0x0304, 1000000000, 0); },
          {9, 0, 2, 0, 4, 3, 0x00, 0xca, 0x9a, 0x3b, 0, 0, 0, 0}},
         {0x1090, [] { return s_agent.sendPersonalShopItemDrop(5, 0x0102); }, {2, 1, 5, 0}},
-        {0x1091, [&] { return s_agent.sendPersonalShopSetup(0x0102, 0x0304, 1, 0, 1, 0x3ff, title.c_str()); },
+        {0x1091, [&] { return s_agent.sendPersonalShopSettings(0x0102, 0x0304, 1, 0, 1, 0x3ff, title.c_str()); },
          setupBody},
-        {0x1092, [&] { return s_agent.sendPersonalShopOffer(7, 3, item, 1000000, 9); }, offer},
+        {0x1092, [&] { return s_agent.sendPersonalShopBuy(7, 3, item, 1000000, 9); }, offer},
         {0x1094, [] { return s_agent.sendPersonalShopItemMove(1, 2, 3); }, {1, 0, 2, 0, 3, 0}},
-        {0x1095, [] { return s_agent.sendPersonalShopLeave(0x3ff); }, {0xff, 0x03}},
+        {0x1095, [] { return s_agent.sendPersonalShopClose(0x3ff); }, {0xff, 0x03}},
         {0x10ba, [] { return s_agent.sendInventoryValue(0x01020304); }, {0, 0, 4, 3, 2, 1}},
     };
     for (const auto& c : cases) {
@@ -173,10 +173,10 @@ TEST_F(ShopRequestsTest, TheStorageLockAllowsOneRequestAtATime) {
 }
 
 TEST_F(ShopRequestsTest, APriceAboveTheLimitIsRefusedUnlessFlagged) {
-    EXPECT_EQ(s_agent.sendPersonalShopBuy(1, 2, 3, 1000000001, 0), 0);
+    EXPECT_EQ(s_agent.sendPersonalShopListItem(1, 2, 3, 1000000001, 0), 0);
     ASSERT_EQ(s_events.size(), 1u);
     EXPECT_EQ(s_events[0], "line #2081 00ff00");
-    ASSERT_EQ(s_agent.sendPersonalShopBuy(1, 2, 3, 0xffffffff, 1), 1);
+    ASSERT_EQ(s_agent.sendPersonalShopListItem(1, 2, 3, 0xffffffff, 1), 1);
     const Frame f = received(0x108f);
     ASSERT_EQ(f.size(), 20u);
     EXPECT_EQ(readU32LE(f.data() + 12), 0xffffffffu);
@@ -379,8 +379,8 @@ TEST_F(ShopMessagesTest, PersonalShopRepliesActOnTheListAndThePanel) {
         {testkit::makePersonalShopInfo({13, 0, 0, 4, -1, 0, 0, "Other"}), {"answered", "set 13 'Other'"}},
         {testkit::makeFrame(0x1204, 30), {"answered", "owner 30"}},
         {testkit::makeFrame(0x120d, 31), {"answered", "visitor 31"}},
-        {testkit::makeFrame(0x1208, 8), {"answered", "sold"}},
-        {testkit::makeFrame(0x1209, 8), {"answered", "bought"}},
+        {testkit::makeFrame(0x1208, 8), {"answered", "purchase"}},
+        {testkit::makeFrame(0x1209, 8), {"answered", "sale"}},
         {testkit::makePersonalShopRow(0, 4, 0, 0), {"answered", "row 4"}},
         {testkit::makePersonalShopWord(0x1206, 7), {"answered", "row gone 7"}},
         {testkit::makePersonalShopSwap(1, 2), {"answered", "swap 1,2"}},
