@@ -17,6 +17,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/costume_shop.h"
 #include "client/net/agent.h"
+#include "client/panels/npc_shop.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 
@@ -178,6 +179,8 @@ int runSceneAnswer(int answer) {
         case 1049:
             // not built yet: the personal shop.
             break;
+        // The post shop's purchase question (NPC shop, mode 1).
+        case kAnswerPostShopBuy: confirmPostShopPurchase(); break;
         case 1050: s_agent.sendPopupAnswer(); break;
         case 1051: s_agent.sendMenuCommand(); break;
         case kAnswerChatItemSend: setItemMessageMark(true); break;
@@ -244,7 +247,6 @@ int runSceneAnswer(int answer) {
         case kAnswerWrapperOpen: command(2, c.menuSlot, 0); break;
         case 1104:
         case 1105:
-        case 1106:
         case 1108:
         case 1109:
         case 1113:

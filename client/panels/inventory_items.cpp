@@ -1,4 +1,5 @@
 #include "client/panels/inventory_items.h"
+#include "client/panels/npc_shop.h"
 
 #include <cstdio>
 
@@ -258,7 +259,7 @@ bool carryOutDrop(DropArea area, int dragged) {
             noticeBox(kTextLockedSale);
             return false;
         }
-        // not built yet: the NPC shop's sell handler (panel 10)
+        sellToNpcShop(dragged);
         return true;
     }
     case kDropBag:
@@ -483,7 +484,10 @@ DropAreaContext currentDropAreaContext() {
     c.miniPetTabShown = isMiniPetTabShown();
     c.costumeTabOpen = isCostumeTabOpen();
     c.costumeTab = {s_costumeTab.x, s_costumeTab.y, s_costumeTab.x + s_costumeTab.width, s_costumeTab.y + s_costumeTab.height};
-    // not built yet: the side panels' rectangles and modes - the NPC shop (10), the trade
+    // The NPC shop's mode and list (10).
+    c.npcShopMode = npcShopMode();
+    c.npcShopList = {s_npcShop.x0, s_npcShop.y0, s_npcShop.x1, s_npcShop.y1};
+    // not built yet: the side panels' rectangles and modes - the trade
     // window (14), the personal shop (11), panels 22, 36 and 42 (issues 44-48) and the
     // mini-pet tab's rectangle (issue 45); none of them can be open or shown yet, so their
     // areas stay empty.

@@ -18,6 +18,7 @@
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/net/messages/item_messages.h"
 #include "client/panels/inventory_items.h"
+#include "client/panels/npc_shop.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -211,7 +212,7 @@ void takeCountPopupResult() {
         case 1: s_hero.clearPendingDrop(); break;
         case 2:
         case 7: s_hero.confirmDrop(static_cast<uint32_t>(amount)); break;
-        case 3: break;  // not built yet: the NPC shop's sale (NPC shop, issue 44)
+        case 3: onNpcShopSellAmount(amount); break;
         case 4:
         case 5:
         case 6: break;  // not built yet: the trade window's item, optioned item and gold offers (trade, issue 44)
@@ -322,8 +323,8 @@ void layoutInventory() {
     switch (s_currentPanel) {
         case kInventoryPanel: setPanelRect(inventoryPanelLeft(), ey, s_screenWidth, y1); break;
         case 10:
-            // not built yet: the NPC shop's mode (NPC shop, issue 44); mode 1 stands alone at w
-            setPanelRect(s_screenWidth - 2 * w, ey, s_screenWidth, y1);
+            // The post shop (mode 1) stands alone at the right edge.
+            setPanelRect(s_screenWidth - (npcShopMode() == kNpcShopModePost ? 1 : 2) * w, ey, s_screenWidth, y1);
             break;
         case 11:
         case 14:
