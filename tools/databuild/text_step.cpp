@@ -17,7 +17,7 @@ namespace databuild {
 
 namespace {
 
-constexpr int kMessageCount = 2400;
+constexpr int kMessageCount = 3200;  // the shops' texts reach 3084
 constexpr int kJobNameTable = 5;
 constexpr int kJobCount = 26;
 
