@@ -1,0 +1,283 @@
+// The NPC shop (panel 10) on loopback: prices and quantities at their limits, the three modes
+// at their places, buying and selling under the shop lock byte for byte with their refusals,
+// and what the shop and quest messages do to the hero's bag, gold and quest slots.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "client/data/job_table.h"
+#include "client/data/sprite_registry.h"
+#include "client/field/center_notice.h"
+#include "client/field/hover_state.h"
+#include "client/field/open_panel.h"
+#include "client/hud/count_popup.h"
+#include "client/net/messages/npc_quest_shop_messages.h"
+#include "client/panels/inventory_panel.h"
+#include "client/panels/npc_shop.h"
+#include "client/panels/panel_manager.h"
+#include "client/state/config_record.h"
+#include "client/state/message_box.h"
+#include "engine/core/byte_order.h"
+#include "engine/sprite/sprite.h"
+#include "testkit/npc_shop_writers.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
+#include "tests/client/hero/hero_net_fixture.h"
+#include "tests/client/hero/item_fixtures.h"
+#include "tests/client/net/frame_delivery.h"
+
+namespace {
+
+using testkit::Frame;
+constexpr int kWidth = 262;
+constexpr uint16_t kSword = 5, kHerb = 6, kToken = 7;
+
+class NpcShopTest : public herotest::HeroNetTest {
+protected:
+    void SetUp() override {
+        HeroNetTest::SetUp();
+        resetPanelManager();
+        initPanelWidgets();
+        resetNpcShop();
+        resetCenterNotice();
+        s_screenWidth = 800;
+        s_screenHeight = 600;
+        s_layoutOffsetY = 0;
+        std::vector<testkit::SolidFrame> frames(200, testkit::SolidFrame{1, 1, 0});
+        frames[7] = {kWidth, 478, 0};
+        frames[18] = {kWidth, 17, 0};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+        itemfix::makeTemplate(kSword, 1).setU32(kTplBaseValue, 30);
+        itemfix::makeTemplate(kHerb, 41).setU16(kTplMaxStack, 50);
+        itemfix::makeTemplate(kToken, 41).setU16(kTplMaxStack, 100);
+        installPanelManager();
+        connect();
+    }
+    void TearDown() override {
+        resetPanelManager();
+        resetNpcShop();
+        resetNpcQuestShopServices();
+        s_interfaceSprite.Release();
+        s_countPopup.close();
+        HeroNetTest::TearDown();
+    }
+    // The frame the server got last for the opcode, check word zeroed; empty when none came.
+    Frame received(uint16_t opcode, int count) {
+        pumpUntil(server, [&] { return server.countOf(opcode) >= count; });
+        const testkit::ReceivedFrame* r = server.lastOf(opcode);
+        if (!r || server.countOf(opcode) < count) return {};
+        Frame f = r->plain;
+        f[4] = f[5] = 0;
+        return f;
+    }
+    static Frame request(uint16_t opcode, std::initializer_list<uint16_t> words) {
+        Frame f = testkit::joinFrames(Frame{0, 0, 0, 0, 0, 0}, testkit::wordsLE(words));
+        writeU16LE(f.data(), static_cast<uint16_t>(f.size()));
+        writeU16LE(f.data() + 2, opcode);
+        return f;
+    }
+    void openShop(testkit::NpcShopWriter w) { nettest::deliverFrame(testkit::makeNpcShop(w)); }
+    testkit::TempDir dir;
+};
+
+TEST_F(NpcShopTest, PricesAndQuantitiesAreHeldAtTheirLimits) {
+    EXPECT_EQ(postShopPrice(1000, 10), 1100u);
+    EXPECT_EQ(postShopPrice(0xffffffffu, 100), 0xffffffffu);
+    EXPECT_EQ(postShopPrice(0xffffffffu, 0x7fffffff), 0xffffffffu);
+    const struct {
+        int quantity, up, shift, ctrl, freeSlots, expected;
+    } steps[] = {
+        {1, 1, 1, 0, 3, 3},     // Shift adds 10, held to the 3 free slots
+        {1, 1, 0, 0, 3, 2},     {3, 1, 0, 0, 3, 3},   {5, 1, 0, 1, 100, 55},
+        {40, 0, 0, 1, 100, 1},  // Ctrl takes 50, at least 1
+        {1, 0, 0, 0, 0, 1},     {1, 1, 0, 0, 0, 1},   {0x7fffffff, 1, 0, 1, 0x7fffffff, 0x7fffffff},
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ(stepNpcShopQuantity(s.quantity, s.up, s.shift, s.ctrl, s.freeSlots), s.expected)
+            << s.quantity << " " << s.up << s.shift << s.ctrl << " " << s.freeSlots;
+    // The formula price: factor x base value x level x 100, held at the u32 range.
+    testkit::NpcShopWriter w;
+    w.formulaPrice = true;
+    w.priceFactor = 2;
+    w.rows = {testkit::shopItem(kSword, 1, 7)};
+    s_hero.m_level = 5;
+    openShop(w);
+    EXPECT_EQ(npcShopRowPrice(0), 2u * 30 * 5 * 100);
+    itemTemplateTable()[kSword].setU32(kTplBaseValue, 0xffffffff);
+    s_hero.m_level = 9999;
+    EXPECT_EQ(npcShopRowPrice(0), 0xffffffffu);
+}
+
+TEST_F(NpcShopTest, EachModeOpensAtItsPlace) {
+    testkit::NpcShopWriter w;
+    openShop(w);  // no rows: nothing opens
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+    w.rows = {testkit::shopItem(kSword, 1, 100), testkit::shopItem(kHerb, 5, 20)};
+    w.sellValue = 40;
+    openShop(w);
+    ASSERT_EQ(s_currentPanel, kPanelNpcShop);
+    EXPECT_EQ(s_npcShop.mode, kNpcShopModeNpc);
+    EXPECT_EQ(s_npcShop.x0, 800 - 2 * kWidth);
+    EXPECT_EQ(s_npcShopList.rowCount, 2);
+    EXPECT_EQ(s_npcShop.selectedRow, -1);
+    EXPECT_EQ(s_npcShop.quantity, 1);
+
+    // The post shop: the file's entries raised by the percentage, alone at the right edge.
+    g_pigeonPostShop.count = 2;
+    std::memset(g_pigeonPostShop.entries, 0, sizeof g_pigeonPostShop.entries);
+    writeU16LE(g_pigeonPostShop.entries[0], kHerb);
+    g_pigeonPostShop.entries[0][2] = 3;
+    writeU32LE(g_pigeonPostShop.entries[0] + 4, 1000);
+    g_pigeonPostShop.entries[0][8] = 9;
+    closeNpcShop();
+    openPostShop(10, 5);
+    ASSERT_EQ(s_currentPanel, kPanelNpcShop);
+    EXPECT_EQ(s_npcShop.mode, kNpcShopModePost);
+    EXPECT_EQ(s_npcShop.x0, 800 - kWidth);
+    EXPECT_EQ(s_npcShopList.rowCount, 2);  // the file holds fewer than asked
+    EXPECT_EQ(s_npcShopList.rows[0].serial(), 1100u);
+    EXPECT_EQ(s_npcShopList.rows[0].templateIndex(), kHerb);
+    EXPECT_EQ(s_npcShopList.rows[0].count(), 3);
+    EXPECT_EQ(s_npcShopList.rows[0].value(0), 9);
+    openPostShop(50, 5);  // already open in mode 1: kept as it is
+    EXPECT_EQ(s_npcShopList.rows[0].serial(), 1100u);
+
+    // Templates priced at their value, count 1.
+    nettest::deliverFrame(testkit::makeNpcShopTemplates({kSword, kHerb}));
+    EXPECT_EQ(s_npcShop.mode, kNpcShopModeTemplates);
+    EXPECT_EQ(s_npcShopList.rows[1].templateIndex(), kHerb);
+    EXPECT_EQ(s_npcShopList.rows[1].count(), 1);
+    EXPECT_EQ(s_npcShop.x0, 800 - 2 * kWidth);
+}
+
+TEST_F(NpcShopTest, BuyingGoesUnderTheLockWithItsRefusals) {
+    testkit::NpcShopWriter w;
+    w.valueA = 0x0a0b;
+    w.valueB = 0x0c0d;
+    w.requestFlag = true;
+    w.rows = {testkit::shopItem(kSword, 1, 100), testkit::shopItem(kHerb, 5, 20)};
+    openShop(w);
+    s_npcShop.selectedRow = 0;
+    s_npcShop.quantity = 2;
+    s_hero.m_gold = 99;
+    EXPECT_EQ(buyFromNpcShop(), 0);
+    EXPECT_EQ(lines.back().first, "#156");
+    s_hero.m_gold = 100;
+    ASSERT_EQ(buyFromNpcShop(), 1);
+    EXPECT_EQ(received(0x1041, 1), request(0x1041, {0x0a0b, 0x0c0d, 0, 0, 2, 0, 1}));
+    // Locked until the shop answers.
+    EXPECT_EQ(buyFromNpcShop(), 0);
+    EXPECT_EQ(lines.back().first, "#158");
+    nettest::deliverFrame(testkit::makeNpcDelivery(100, 0, 0xffff, 77, {testkit::shopItem(kSword, 1, 42)}));
+    EXPECT_EQ(s_agent.m_npcRequestPending, 0);
+    EXPECT_EQ(s_hero.m_gold, 77u);
+    EXPECT_EQ(lines.back().first, "#155");
+    EXPECT_NE(s_hero.findItemByTemplate(kSword, 0), nullptr);
+
+    // A bag with no free slot refuses before anything is sent.
+    for (int i = 0; i < s_hero.m_bagSize; ++i) s_hero.m_bag[i] = itemfix::makeItem(kSword);
+    EXPECT_EQ(buyFromNpcShop(), 0);
+    EXPECT_EQ(lines.back().first, "#830");
+    for (int i = 0; i < s_hero.m_bagSize; ++i) s_hero.m_bag[i].clear();
+
+    // Paid in a currency item: the hero's count of it must reach the price; price flag 1.
+    w.currencyTemplate = kToken;
+    openShop(w);
+    s_npcShop.selectedRow = 1;
+    EXPECT_EQ(buyFromNpcShop(), 0);
+    EXPECT_EQ(lines.back().first, "#2009");
+    ItemInstance tokens = itemfix::makeItem(kToken);
+    tokens.setCount(20);
+    s_hero.m_bag[0] = tokens;
+    ASSERT_EQ(buyFromNpcShop(), 1);
+    EXPECT_EQ(received(0x1041, 2), request(0x1041, {0x0a0b, 0x0c0d, 1, 0, 1, 1, 1}));
+    nettest::deliverFrame(testkit::makeNpcBuyResult(0, 0));
+
+    // Mode 2: the template id, kind 1, no shop values.
+    nettest::deliverFrame(testkit::makeNpcShopTemplates({kSword, kHerb}));
+    s_npcShop.selectedRow = 1;
+    s_hero.m_gold = 1000000;
+    ASSERT_EQ(buyFromNpcShop(), 1);
+    EXPECT_EQ(received(0x1041, 3), request(0x1041, {0, 0, kHerb, 1, 1, 0, 0}));
+}
+
+TEST_F(NpcShopTest, SellingAsksHowManyAndRefusesLockedItems) {
+    testkit::NpcShopWriter w;
+    w.valueA = 3;
+    w.valueB = 4;
+    w.sellValue = 40;
+    w.rows = {testkit::shopItem(kSword, 1, 100)};
+    openShop(w);
+    ItemInstance herbs = itemfix::makeItem(kHerb);
+    herbs.setCount(5);
+    s_hero.m_bag[3] = herbs;
+    sellToNpcShop(3);
+    ASSERT_TRUE(s_countPopup.isOpen());
+    EXPECT_EQ(s_countPopup.m_iKind, kNpcShopCountPopupKind);
+    EXPECT_EQ(s_hoverOwner, kNpcShopSellHoverOwner);
+    s_countPopup.close();
+    const uint16_t checksum = s_hero.getInventoryChecksum();
+    onNpcShopSellAmount(2);
+    EXPECT_EQ(received(0x1042, 1), request(0x1042, {3, 4, 3, checksum, kHerb, 2, 0}));
+    EXPECT_NE(s_agent.m_npcRequestPending, 0);
+    // The sale settled: gold as the server says, the stack loses what was sold.
+    nettest::deliverFrame(testkit::makeNpcSale(3, 2, 80, 1080));
+    EXPECT_EQ(s_hero.m_gold, 1080u);
+    EXPECT_EQ(s_hero.m_bag[3].count(), 3);
+    EXPECT_EQ(lines.back().first, "#161");
+    // Selling more than the stack holds empties it and asks for the bag again.
+    nettest::deliverFrame(testkit::makeNpcSale(3, 5, 80, 1080));
+    EXPECT_EQ(s_hero.m_bag[3].templateIndex(), kNoItem);
+    EXPECT_EQ(received(0x1031, 1).size(), 6u);
+
+    // A locked item, the equipment and the gold send nothing.
+    herbs.b[26] = 1;
+    s_hero.m_bag[4] = herbs;
+    s_npcShop.sellSlot = 4;
+    onNpcShopSellAmount(1);
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    sellToNpcShop(kInventoryFirstEquipSlot);
+    EXPECT_EQ(lines.back().first, "#265");
+    sellToNpcShop(kInventoryGoldSlot);
+    EXPECT_FALSE(s_countPopup.isOpen());
+    // The post shop and the template list buy nothing: the notice only.
+    nettest::deliverFrame(testkit::makeNpcShopTemplates({kSword}));
+    sellToNpcShop(3);
+    EXPECT_TRUE(s_centerNotice.shown);
+    EXPECT_FALSE(s_countPopup.isOpen());
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x1042), 1);
+}
+
+TEST_F(NpcShopTest, ShopAndQuestMessagesReachTheHero) {
+    // Flags 0 and a currency other than gold: the items still come, no balance moves.
+    s_hero.m_gold = 500;
+    nettest::deliverFrame(testkit::makeNpcDelivery(10, 0, kToken, 7, {testkit::shopItem(kHerb, 2)}));
+    EXPECT_EQ(s_hero.m_gold, 500u);
+    EXPECT_NE(s_hero.findItemByTemplate(kHerb, 0), nullptr);
+    // Result 7 closes an open shop; with no shop entries it does nothing.
+    const size_t before = lines.size();
+    nettest::deliverFrame(testkit::makeNpcShopResult(7));
+    EXPECT_EQ(lines.size(), before);
+    testkit::NpcShopWriter w;
+    w.rows = {testkit::shopItem(kSword, 1, 1)};
+    openShop(w);
+    nettest::deliverFrame(testkit::makeNpcShopResult(7));
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+    EXPECT_EQ(lines.back().first, "#761");
+    // Quest slots: slot 7 is none of the six; a slot without a quest record stores the word
+    // and prints nothing.
+    const std::vector<uint32_t> quests(s_hero.m_quests, s_hero.m_quests + 6);
+    nettest::deliverFrame(testkit::makeQuestSlot(7, 1, 9));
+    EXPECT_EQ(std::vector<uint32_t>(s_hero.m_quests, s_hero.m_quests + 6), quests);
+    const size_t lineCount = lines.size();
+    nettest::deliverFrame(testkit::makeQuestSlot(2, 1 | 3 << 3 | 0x3ff << 7, 45));
+    EXPECT_EQ(s_hero.m_quests[2], 1u | 3 << 3 | 0x3ffu << 7);
+    EXPECT_EQ(s_hero.m_timers[2], 45);
+    EXPECT_EQ(lines.size(), lineCount);
+    nettest::deliverFrame(testkit::makeQuestWords({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(s_hero.m_quests[5], 6u);
+}
+
+}  // namespace
