@@ -176,6 +176,7 @@ TEST_F(NpcShopTest, BuyingGoesUnderTheLockWithItsRefusals) {
     EXPECT_NE(s_hero.findItemByTemplate(kSword, 0), nullptr);
 
     // A bag with no free slot refuses before anything is sent.
+    s_hero.m_gold = 1000;
     for (int i = 0; i < s_hero.m_bagSize; ++i) s_hero.m_bag[i] = itemfix::makeItem(kSword);
     EXPECT_EQ(buyFromNpcShop(), 0);
     EXPECT_EQ(lines.back().first, "#830");
