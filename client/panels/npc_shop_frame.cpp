@@ -134,7 +134,7 @@ void drawNpcShop() {
             s_itemPanelButtons.Draw();
         }
     }
-    drawPanelCloseButton();
+    // The close button comes with the panel layer, after the panel (drawPanelLayer).
 }
 
 namespace {
