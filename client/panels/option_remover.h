@@ -53,7 +53,7 @@ struct OptionPanelTexts {
     int answer;       // the box's answer id
 };
 void placeOptionPanel(OptionPanelState& s, int panelId, int confirmCaption);
-void drawOptionPanel(const OptionPanelState& s, const OptionPanelTexts& texts);
+void drawOptionPanel(OptionPanelState& s, const OptionPanelTexts& texts);
 void updateOptionPanel(OptionPanelState& s, const OptionPanelTexts& texts);
 void closeOptionPanel(OptionPanelState& s, int panelId);
 // The row text of option j of the target, formatted with its name, text and stored level.

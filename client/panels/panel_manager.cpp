@@ -11,6 +11,8 @@
 #include "client/hud/status_window.h"
 #include "client/hud/system_log.h"
 #include "engine/ui/button_group.h"
+// The item-service panels (31-34, 36, 40, 42, 43)
+#include "client/panels/item_service_panels.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -151,6 +153,8 @@ void installPanelManager() {
                    [] { return isGuideWindowOpen() ? 1 : 0; }});
     registerPanel(kPanelCostumeShop,
                   {openCostumeShop, closeCostumeShop, drawCostumeShop, updateCostumeShop, isCostumeShopOpen});
+    // The item-service panels (31-34, 36, 40, 42, 43) and the hooks that open them
+    installItemServicePanels();
 }
 
 void resetPanelManager() {

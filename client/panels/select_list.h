@@ -14,7 +14,7 @@ constexpr int kSelectListEquipAnswer = 1127;
 constexpr int kSelectListAllocationWords = 12;  // command 43's words: context, points, ten ids
 constexpr int kSelectListAllocationIds = 10;
 
-struct SelectListRow {
+struct SelectListEntry {
     char caption[kSelectListCaptionSize];
     int32_t id;        // -1 = not pickable
     int32_t valueA;    // -1 none
@@ -36,7 +36,7 @@ struct SelectList {
     int contextValue = 0;  // kind 0: the limit; else sent with the choice
     int kind0Context = 0;  // kind 0: sent first
     int hoveredPickableRow = -1, hoveredRow = -1;
-    SelectListRow rows[kSelectListMaxRows] = {};
+    SelectListEntry rows[kSelectListMaxRows] = {};
     cBUTTONGROUP m_raiseButtons, m_lowerButtons;
     int counted = 0, pickable = 0;
     char okCaption[64] = "ok";
