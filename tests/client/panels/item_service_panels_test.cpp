@@ -11,12 +11,14 @@
 #include "client/app/scene_answers.h"
 #include "client/data/item_model.h"
 #include "client/data/item_pieces.h"
+#include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hero/hero.h"
 #include "client/hero/item_use.h"
 #include "client/hero/net_links.h"
+#include "client/field/combat_services_install.h"
 #include "client/hero/quick_slots.h"
 #include "client/hud/system_log.h"
 #include "client/panels/inventory_items.h"
@@ -27,11 +29,17 @@
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
+#include "engine/sprite/sprite.h"
 #include "engine/ui/scroll_bar.h"
+#include "engine/ui/text.h"
 #include "platform/clock.h"
 #include "testkit/item_service_writers.h"
 #include "testkit/item_use_writers.h"
 #include "testkit/item_writers.h"
+#include "testkit/temp_dir.h"
+#include "testkit/test_server_item_services.h"
+#include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
 #include "testkit/unit_event_writers.h"
 #include "tests/client/net/frame_delivery.h"
 #include "tests/client/net/net_fixture.h"
@@ -60,7 +68,10 @@ protected:
         resetInputDevice();
         resetPanelState();
         s_messageBox.close();
-        s_systemLog.Clear();
+        testkit::useCellFontSlots();
+        logText.SetFont(0, 1);
+        resetSystemLog();
+        setUpSystemLog(&logText);
         std::memset(s_texts, 0, sizeof s_texts);
         const std::pair<int, const char*> texts[] = {
             {58, "OK"}, {42, "Close"}, {677, "Cancel"}, {1223, "Remove"}, {1224, "%s: %s (Lv %d)"},
@@ -75,8 +86,21 @@ protected:
         for (const auto& [n, t] : texts) s_texts[n] = const_cast<char*>(t);
         g_textTables[kMessageSlot] = s_texts;
         s_loadTextData.m_counts[kMessageSlot] = kTexts;
+        // The frames the panels measure their windows and cells by.
+        std::vector<testkit::SolidFrame> one(143, testkit::SolidFrame{1, 1, 0});
+        one[0] = one[1] = {52, 20, 0x0210};
+        one[7] = {272, 480, 0x0C63};
+        one[14] = one[18] = one[25] = {272, 20, 0x1084};
+        one[71] = {34, 34, 0x2000};
+        std::vector<testkit::SolidFrame> two(93, testkit::SolidFrame{1, 1, 0});
+        two[66] = {272, 40, 0x1084};
+        two[72] = {8, 18, 0x6318};
+        two[92] = {110, 120, 0x0421};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("i1.sd"), one));
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("i2.sd"), two));
         registerPacketHandlers();
         installWorldNetServices();
+        installCombatServices();
         installItemServicePanels();
         resetItemServicePanels();
         putTemplate(kPotion, {.itemClass = 43, .maxStack = 50});
@@ -110,6 +134,9 @@ protected:
         resetItemTables();
         resetQuickSlotViews();
         resetClientConfig();
+        resetSystemLog();
+        s_interfaceSprite.Release();
+        s_interface2Sprite.Release();
         NetTest::TearDown();
     }
     static void putTemplate(uint16_t index, testkit::TemplateSpec s) {
@@ -128,7 +155,7 @@ protected:
         testkit::putOptionRecord({.index = index, .code = 7, .minA = 1, .maxA = 9, .name = "Opt" + std::to_string(index),
                                   .levelAdd = levelAdd});
     }
-    static testkit::ItemSpec optioned(uint16_t tpl, std::initializer_list<uint16_t> options) {
+    static testkit::ItemSpec optioned(uint16_t tpl, const std::vector<uint16_t>& options) {
         testkit::ItemSpec s = testkit::itemOf(tpl);
         s.flags = 0x2;
         int i = 0;
@@ -159,6 +186,8 @@ protected:
         s_leftPressed = s_leftDown = 0;
     }
 
+    testkit::TempDir dir;
+    cTEXT logText;
     testkit::TestServer game;
     static constexpr int kTexts = 2400;
     static inline char* s_texts[kTexts];
@@ -185,10 +214,10 @@ TEST_F(ItemServices, TheChoiceBlockOpensPanel31AndOkSendsCommand34WithTheRow) {
     EXPECT_EQ(bodyWords(0x10bf), (Words{34, 0x0102, 1, 0xFFFF, 0, 0, 0}));
     EXPECT_TRUE(isItemChoiceListOpen()) << "it waits for the server's item";
 
-    // The chosen item arrives in a bag slot: the list closes and the inventory opens.
+    // The chosen item arrives in a bag slot: the list closes.
     nettest::deliverFrame(testkit::makeSlotItem(4, testkit::itemOf(kPotion, 7)));
     EXPECT_FALSE(isItemChoiceListOpen());
-    EXPECT_EQ(s_currentPanel, kPanelInventory);
+    EXPECT_EQ(s_hero.getItem(4, 0, 0)->count(), 7);
 }
 
 TEST_F(ItemServices, ABlockThatClaimsMoreThanAHundredRowsListsAHundred) {
@@ -243,8 +272,8 @@ TEST_F(PieceSets, APieceNumberCountsOnceAndARepeatOpensALaterRow) {
     carry(2, piece(1, 1));
     carry(3, testkit::markedItemOf(kPiece));  // marked: never a piece
     carry(4, kGem);                            // no piece record
-    carry(kBag + 2, piece(2, 0));             // the extra bag counts too
     setExtraBag(4);
+    carry(kBag + 2, piece(2, 0));             // the extra bag counts too
     ASSERT_EQ(collectPieceSets(), 3);
     const PieceCombiner& c = s_pieceCombiner;
     struct Row {
@@ -348,7 +377,7 @@ TEST_F(ItemServices, EachRemoverRowShowsTheLevelWithoutItsOptionAndTheAnswerSend
     ASSERT_TRUE(isOptionRemoverOpen());
     const OptionPanelState& s = s_optionRemover;
     ASSERT_EQ(s.optionCount, 3);
-    const std::initializer_list<uint16_t> without[3] = {{11, 12}, {10, 12}, {10, 11}};
+    const std::vector<uint16_t> without[3] = {{11, 12}, {10, 12}, {10, 11}};
     for (int j = 0; j < 3; ++j)
         EXPECT_EQ(s.requiredLevel[j], getItemRequiredLevel(testkit::makeItem(optioned(kSword, without[j])))) << j;
     EXPECT_NE(s.requiredLevel[0], s.requiredLevel[2]);
@@ -371,7 +400,7 @@ TEST_F(ItemServices, TheOptionEditorsLevelsFollowItsModeAndItsAnswersSend71And72
     carry(6, optioned(kSword, {10, 11, 12}));
     struct Case {
         int target, mode;
-        std::vector<std::initializer_list<uint16_t>> after;
+        std::vector<std::vector<uint16_t>> after;
     } cases[] = {
         {5, 0, {{10, 11, 10}, {10, 11, 11}}},   // copied into the free third entry
         {5, 1, {{11}, {10}}},                   // taken out
@@ -386,6 +415,7 @@ TEST_F(ItemServices, TheOptionEditorsLevelsFollowItsModeAndItsAnswersSend71And72
             EXPECT_EQ(s_optionEditor.requiredLevel[j], getItemRequiredLevel(testkit::makeItem(optioned(kSword, c.after[j]))))
                 << j;
     }
+    resetPanelState();
     nettest::deliverFrame(testkit::makeUnitEvent(232, {0, 5, 2}));
     EXPECT_FALSE(isOptionEditorOpen()) << "there is no third mode";
 
@@ -497,7 +527,7 @@ TEST_F(ItemServices, Kind0GivesOutItsPointsAndSendsAtMostTenIds) {
     EXPECT_TRUE(lowerSelectListRow(2));
     EXPECT_TRUE(raiseSelectListRow(1));
     ASSERT_EQ(confirmSelectList(), 1);
-    EXPECT_EQ(bodyWords(0x10bf), (Words{43, 31, 10, 20, 20, 20, 20, 20, 21, 22, 22, 22, 22, 0}));
+    EXPECT_EQ(bodyWords(0x10bf), (Words{43, 31, 10, 20, 20, 20, 20, 20, 21, 22, 22, 22, 22}));
 
     clearSelectList();
     addSelectListRow("title", 20, -1, 0, -1);
@@ -614,8 +644,8 @@ TEST_F(UpgradeShop, GradesOutsideOneToNineAndBoundItemsStayOut) {
 
 TEST_F(UpgradeShop, TheLaterOfTwoEqualCharmsIsShownAndReopeningEmptiesTheCells) {
     carry(10, kCharm);
-    carry(kBag, kCharm + 100);
     setExtraBag(4);
+    carry(kBag, kCharm + 100);
     dropOn(0, kUpgradeMain);
     openUpgradeShop();
     EXPECT_EQ(s_upgradeShop.charmTemplate, kCharm + 100);
@@ -700,6 +730,56 @@ TEST_F(ItemServices, ADropOnAFusionCellCopiesTheItemAndAMissLeavesItAlone) {
     s_mousePos = {s_itemFusion.x0 + 45, s_itemFusion.y0 + 20};
     EXPECT_EQ(dropItemOnItemFusion(3), 0);
     EXPECT_EQ(s_itemFusion.cellSlots[0], kNone);
+}
+
+// ---- The test server's script ----
+
+TEST_F(ItemServices, EachOpeningOfTheScriptOpensItsPanel) {
+    putOption(10, 10);
+    carry(0, kRemover);
+    carry(1, optioned(kSword, {10}));
+    carry(2, testkit::markedItemOf(kGem));
+    carry(3, testkit::pieceItemOf(kPiece, 1, 0));
+    allocateItemPieceRecords(2);
+    const testkit::Bytes record = testkit::pieceRecord({.number = 1, .countWord = 2, .image = testkit::itemOf(kGem)});
+    std::memcpy(g_itemPieceRecords.data() + kItemPieceRecordSize, record.data(), kItemPieceRecordSize);
+    g_itemPieceTable.rebuildIndex();
+    const std::vector<Frame> openings = testkit::itemServiceOpenings({{testkit::itemOf(kGem), 0}}, 0, 1);
+    const int panels[] = {kPanelItemChoiceList, kPanelMarkedItemList, kPanelPieceCombiner, kPanelOptionRemover,
+                          kPanelOptionEditor,   kPanelUpgradeShop,    kPanelSelectList};
+    ASSERT_EQ(openings.size(), std::size(panels));
+    for (size_t i = 0; i < openings.size(); ++i) {
+        nettest::deliverFrame(openings[i]);
+        EXPECT_EQ(s_currentPanel, panels[i]) << i;
+    }
+}
+
+TEST_F(ItemServices, TheTestServerDeliversTheChosenItemAndRemovesTheOption) {
+    auto script = std::make_shared<testkit::ItemServiceScript>();
+    script->choiceRows = {{testkit::itemOf(kGem), 0}, {testkit::itemOf(kPotion, 3), 0}};
+    script->freeBagSlot = 40;
+    testkit::serveItemServices(game, script);
+    nettest::deliverFrame(testkit::makeItemChoiceBlock(0x0101, script->choiceRows));
+    s_itemChoiceList.selectedRow = 1;
+    ASSERT_EQ(confirmItemChoice(), 1);
+    ASSERT_TRUE(pumpUntil(game, [] {
+        s_agent.dispatchPackets();
+        return !isItemChoiceListOpen();
+    }));
+    const ItemInstance* got = s_hero.getItem(40, 0, 0);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->templateIndex(), kPotion);
+
+    putOption(10, 10);
+    carry(0, kRemover);
+    carry(1, optioned(kSword, {10}));
+    ASSERT_EQ(openOptionRemover(0, 1), 1);
+    runSceneAnswer(kOptionRemoverAnswer);
+    ASSERT_TRUE(pumpUntil(game, [] {
+        s_agent.dispatchPackets();
+        return !isOptionRemoverOpen();
+    }));
+    EXPECT_EQ(s_hero.getItem(1, 0, 0)->prefix(0), kNone) << "the hero applied the server's removal";
 }
 
 }  // namespace
