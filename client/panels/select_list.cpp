@@ -401,7 +401,7 @@ void drawSelectList() {
     s_interfaceSprite.Put(x, y, kFrame7);
     s_interface2Sprite.PutBar3(x + 12, y + 4, kTitleBar, w7 - 20, 100, 100, 7, 32);
     cTEXT& text = hudText();
-    text.Print(x + 14, y + 8, kBlack, "<b>%s", s.title);
+    text.Print(x + 14, y + 8, kBlack, "<b>%s<b>", s.title);  // the tag toggles, so it is closed again
     const int room = iconRoom();
     const int left = s.counted ? x : x - 10;
     const int first = s_panelScrollB.m_iPosition;
