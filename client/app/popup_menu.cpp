@@ -23,6 +23,7 @@
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
 #include "client/panels/inventory_panel.h"
+#include "client/panels/item_fusion.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
@@ -235,13 +236,14 @@ void runTableChoice(int id) {
         case 80: relayChatLine(); break;
         case 81: modes::showQuestion(text(kTextOptionA), kAnswerOptionA); break;
         case 82: modes::showQuestion(text(kTextOptionB), kAnswerOptionB); break;
+        case 64: openItemFusion(c.menuSlot); break;  // the fusion tool's panel
         case kTitleMenuEntry:
             // not built yet: the title action for s_titleActionId; no request is named for it.
             break;
         default:
             if (id >= 57 && id <= 63) s_agent.sendCommand(4, c.menuSlot, static_cast<uint16_t>(id - 57));
             else if (id >= 72 && id <= 75) s_agent.sendCommand(42, c.questionSlot, static_cast<uint16_t>(id - 72));
-            // not built yet: 3, 12, 16-21, 28, 37-39, 41-53 (but 51), 64-71: the steps of the
+            // not built yet: 3, 12, 16-21, 28, 37-39, 41-53 (but 51), 65-71: the steps of the
             // panels, the guild window's member menu and the party's options and lists.
             break;
     }

@@ -17,6 +17,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/costume_shop.h"
 #include "client/net/agent.h"
+#include "client/panels/item_service_panels.h"
 #include "client/panels/npc_shop.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
@@ -235,30 +236,28 @@ int runSceneAnswer(int answer) {
         case kAnswerChestItem: s_agent.sendNpcOption(s_fieldMessageState.answerChest, 3); break;
         case 1090: s_agent.sendNpcOption(s_arcaList.currentChest, 1); break;
         case 1091: s_agent.sendNpcOption(s_arcaList.currentChest, 2); break;
-        case 1098:
-        case 1099:
-        case 1100:
-            // not built yet: the values of the windows 32, 33 and 34 (0x10b7, 0x10b9, 0x10b8).
-            break;
+        // the item-service panels' confirmations
+        case kOptionRemoverAnswer: sendOptionRemoval(); break;
+        case kPieceCombinerAnswer: sendPieceCombination(); break;
+        case kMarkedItemAnswer: sendMarkedItemChoice(); break;
+        case kItemFusionAnswer: sendItemFusion(); break;
+        case kSelectListEquipAnswer: sendEquipmentSelection(); break;
+        case kOptionEditorCopyAnswer:
+        case kOptionEditorTakeOutAnswer: sendOptionEdit(answer); break;
         case 1101:
             if (c.waitSeconds) showCenterNotice(fieldText(kTextWaitToTravel, "d", static_cast<int>(c.waitSeconds)));
             // not built yet: else the world map's travel request 0x10c6.
             break;
         case kAnswerWrapperOpen: command(2, c.menuSlot, 0); break;
         case 1104:
-        case 1105:
         case 1108:
         case 1109:
         case 1113:
         case 1122:
         case 1125:
         case 1126:
-        case 1127:
-        case 1130:
-        case 1131:
             // not built yet: the stored values and steps of the windows that ask these (title
-            // page, panels 36, 10, 22, 24, 42, 40, 43, the event and war values, the
-            // warehouse).
+            // page, panels 10, 22, 24, 42, the event and war values, the warehouse).
             break;
         case kAnswerCostumeBuy: buyCostume(); break;
         case kAnswerCompanionItem:

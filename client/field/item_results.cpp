@@ -3,6 +3,7 @@
 
 #include "client/field/center_notice.h"
 #include "client/field/field_messages.h"
+#include "client/field/open_panel.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "client/state/config_record.h"
@@ -73,7 +74,7 @@ void applyUpgradeResult(uint16_t slotA, uint16_t templateB, uint16_t slotC, uint
     std::snprintf(line, sizeof line, "%s %s %s %s", oldName, fieldText(kTextUpgradeJoin), newName,
                   fieldText(texts.outcome));
     fieldLog(line, kWhite);
-    // not built yet: the upgrade shop (panel 42) closes.
+    if (s_panelHooks.closeUpgradeShop) s_panelHooks.closeUpgradeShop();
     if (s_netServices.startTitleBanner)
         s_netServices.startTitleBanner(fieldText(texts.banner), static_cast<int>(s_playfieldHeight / 4.3));
 }

@@ -43,6 +43,15 @@ struct PanelHooks {
     void (*resetListButtons)() = nullptr;
     // The unit event that opens a panel by type: (type, close, lock).
     void (*openPanelByType)(int type, int close, int lock) = nullptr;
+    // The item-service panels the unit events and the hero's item results open and close.
+    int (*openMarkedItemList)(int context) = nullptr;
+    int (*openPieceCombiner)(int context) = nullptr;
+    int (*openOptionRemover)(int toolSlot, int targetSlot) = nullptr;
+    int (*openOptionEditor)(int toolSlot, int targetSlot, int mode) = nullptr;
+    void (*openUpgradeShop)() = nullptr;
+    void (*closeUpgradeShop)() = nullptr;
+    void (*closeOptionRemover)() = nullptr;
+    void (*markPieceSetCombined)(int slot) = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

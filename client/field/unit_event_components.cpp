@@ -201,13 +201,23 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
     case 132: case 133: case 134: keyedEffect(e); return true;
     // The boss event scene of type p0 (p1 is not used by the scene).
     case 135: s_skillEffectHooks.startBossEvent(static_cast<int>(e.p[0])); return true;
-    // not built yet: the panels these open (subsystem 10): 34 the marked-item choice with
-    // p0, 35 the piece combiner for p0 (log 1228 when the hero has none), 37 the option
-    // remover on slots p0 and p1, 40 the carrot shop with p0 x 65536 + p1, 68 panel 10 with
-    // (int16) p0 and p1, 91 the chapter scene with p0..p2, 156 panel 22, 197 panel 41 titled
-    // by message 1938 at (400, 10) of 380 x 450, 221 the upgrade shop, 232 panel 43 on slots
-    // p0 and p1 with p2.
-    case 34: case 35: case 37: case 40: case 68: case 91: case 156: case 197: case 221: case 232:
+    // The item-service panels: 34 the marked-item choice with p0, 35 the piece combiner for
+    // p0, 37 the option remover on slots p0 and p1, 221 the upgrade shop, 232 the option
+    // editor on slots p0 and p1 in mode p2.
+    case 34: if (s_panelHooks.openMarkedItemList) s_panelHooks.openMarkedItemList(static_cast<int>(id16(e.p[0]))); return true;
+    case 35: if (s_panelHooks.openPieceCombiner) s_panelHooks.openPieceCombiner(static_cast<int>(id16(e.p[0]))); return true;
+    case 37:
+        if (s_panelHooks.openOptionRemover) s_panelHooks.openOptionRemover(id16(e.p[0]), id16(e.p[1]));
+        return true;
+    case 221: if (s_panelHooks.openUpgradeShop) s_panelHooks.openUpgradeShop(); return true;
+    case 232:
+        if (s_panelHooks.openOptionEditor)
+            s_panelHooks.openOptionEditor(id16(e.p[0]), id16(e.p[1]), e.p[2] > 1 ? -1 : static_cast<int>(e.p[2]));
+        return true;
+    // not built yet: the panels these open (subsystem 10): 40 the carrot shop with p0 x 65536
+    // + p1, 68 panel 10 with (int16) p0 and p1, 91 the chapter scene with p0..p2, 156 panel 22,
+    // 197 panel 41 titled by message 1938 at (400, 10) of 380 x 450.
+    case 40: case 68: case 91: case 156: case 197:
         return true;
     // The server opens (or closes) a panel by type: type p0, close p1, input lock p2.
     case 244:

@@ -6,6 +6,7 @@
 
 #include "client/data/text_table.h"
 #include "client/field/duel_timer.h"
+#include "client/field/open_panel.h"
 #include "client/field/unit_event.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/state/hero.h"
@@ -260,7 +261,7 @@ bool runTextUnitEvent(const UnitEventRecord& e) {
     case 210: waitBox(e); return true;
     case 222:
         boxMessage(2090);
-        // not built yet: the upgrade shop (panel 42) closes.
+        if (s_panelHooks.closeUpgradeShop) s_panelHooks.closeUpgradeShop();
         return true;
     case 247: goldReport(e); return true;
     case 248:

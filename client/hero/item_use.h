@@ -62,6 +62,11 @@ extern ItemSelectList s_itemSelectList;
 struct ItemUseHooks {
     // The chat input opened for the item message, preset with text and all of it selected.
     void (*openItemMessageInput)(const char* preset) = nullptr;
+    // The list a use built, shown in the select list window: title = its OK caption,
+    // subtitle = the counter format, description = the title; context 0 the value sent
+    // with a choice, 1 kind 0's point limit, 2 kind 0's first word; a row's values are its
+    // id, second value, icon flag and option record; kind, argA (counted), argB (pickable).
+    void (*showSelectList)(const ItemSelectList& list) = nullptr;
 };
 extern ItemUseHooks s_itemUseHooks;
 

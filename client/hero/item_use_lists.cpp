@@ -50,7 +50,6 @@ void clearSelectList() {
     l.title[0] = l.subtitle[0] = l.description[0] = '\0';
     for (int32_t& c : l.context) c = 0;
     l.rowCount = 0;
-    // not built yet: the select list window's own clear (clearSelectList, panel 40).
 }
 
 void addSelectListRow(const char* text, int32_t a, int32_t b = -1, int32_t c = -1, int32_t d = -1) {
@@ -77,7 +76,8 @@ int openSelectList(int kind, int a, int b) {
     l.argA = a;
     l.argB = b;
     ++l.opened;
-    // not built yet: the select list window (panel 40, openSelectList) shows the rows.
+    // The list window (panel 40) clears itself and takes the rows, texts and values.
+    if (s_itemUseHooks.showSelectList) s_itemUseHooks.showSelectList(l);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "client/field/actor.h"
 #include "client/field/center_notice.h"
 #include "client/field/field_messages.h"
+#include "client/field/open_panel.h"
 #include "client/field/screen_shake.h"
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
@@ -247,7 +248,7 @@ void applyItemUseMessage(const ItemUseMessage& m) {
     case 0x11cb: return onItemsTaken(m);
     case 0x1262:
         hero().removeItemOption(m.slot, m.target, m.index);
-        // not built yet: panel 32 closed (closePanel32) comes with the panels.
+        if (s_panelHooks.closeOptionRemover) s_panelHooks.closeOptionRemover();
         return;
     case 0x1212: return onEquipmentQuality(m);
     case 0x11e2: return onActorHpChange(m);

@@ -18,6 +18,8 @@
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/panels/item_context_menu.h"
+#include "client/panels/item_fusion.h"
+#include "client/panels/upgrade_shop.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/skill_window_slots.h"
 #include "client/state/config_record.h"
@@ -103,8 +105,8 @@ int cellAt(int count, int x, int y, RectOf rectOf) {
 // A bag slot whose item the trade offers counts as a source only while part of the stack is
 // left; one in the personal shop never does; the upgrade shop's chosen cells never do.
 bool isPickableBagSlot(int slot) {
-    // not built yet: the trade's offered amounts (trade window, Part of panel 14) and the
-    // upgrade shop's three chosen cells (panel 42); neither panel exists, so neither offers.
+    // not built yet: the trade's offered amounts (trade window, Part of panel 14).
+    if (isUpgradeShopSlotChosen(slot)) return false;
     if (panelOpen(kPanelPersonalShop) && isItemOffered(slot)) return false;
     return true;
 }
@@ -282,18 +284,14 @@ bool carryOutDrop(DropArea area, int dragged) {
     case kDropPersonalShopList:
         // not built yet: dropOnPersonalShop (panel 11)
         return true;
-    case kDropItemFusion:
-        // not built yet: the item fusion panel's drop handler (panel 36)
-        return true;
+    case kDropItemFusion: dropItemOnItemFusion(dragged); return true;
     case kDropGuildTrack:
         // not built yet: the guild track panel's drop handler (panel 22)
         return true;
     case kDropMiniPetTab:
         // not built yet: the mini-pet tab's drop handler (the inventory's mini-pet tab)
         return true;
-    case kDropUpgradeShop:
-        // not built yet: the upgrade shop's drop handler (panel 42)
-        return true;
+    case kDropUpgradeShop: dropItemOnUpgradeShop(dragged); return true;
     case kDropQuickSlotBar: dropOnQuickSlotBar(dragged); return false;
     case kDropNone: return false;
     }
@@ -487,10 +485,12 @@ DropAreaContext currentDropAreaContext() {
     // The NPC shop's mode and list (10).
     c.npcShopMode = npcShopMode();
     c.npcShopList = {s_npcShop.x0, s_npcShop.y0, s_npcShop.x1, s_npcShop.y1};
-    // not built yet: the side panels' rectangles and modes - the trade
-    // window (14), the personal shop (11), panels 22, 36 and 42 (issues 44-48) and the
-    // mini-pet tab's rectangle (issue 45); none of them can be open or shown yet, so their
-    // areas stay empty.
+    // The item fusion panel (36) and the upgrade shop's item cells (42)
+    c.itemFusionPanel = {s_itemFusion.x0, s_itemFusion.y0, s_itemFusion.x1, s_itemFusion.y1};
+    upgradeShopDropRect(&c.upgradeShopSlots.x0, &c.upgradeShopSlots.y0, &c.upgradeShopSlots.x1, &c.upgradeShopSlots.y1);
+    // not built yet: the side panels' rectangles and modes - the trade window (14), the
+    // personal shop (11), panel 22 (issues 44-48) and the mini-pet tab's rectangle (issue 45);
+    // none of them can be open or shown yet, so their areas stay empty.
     return c;
 }
 

@@ -11,6 +11,7 @@
 #include "client/net/net_services.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
+#include "client/panels/upgrade_shop.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
@@ -46,7 +47,7 @@ ItemInstance* shownBagItem(int cell) {
     if (!item || item->templateIndex() == kNoItem) return nullptr;
     const bool stacked = !isNonStackable(*item);
     if (stacked && inventoryShownCount(cell, *item) <= 0) return nullptr;
-    // not built yet: the three cells chosen in the upgrade shop are drawn empty (upgrade shop, issue 47)
+    if (isUpgradeShopSlotChosen(cell)) return nullptr;  // it shows in the shop's cell instead
     return item;
 }
 

@@ -12,6 +12,8 @@
 #include "client/hud/system_log.h"
 #include "client/panels/npc_shop.h"
 #include "engine/ui/button_group.h"
+// The item-service panels (31-34, 36, 40, 42, 43)
+#include "client/panels/item_service_panels.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -154,6 +156,8 @@ void installPanelManager() {
                   {openCostumeShop, closeCostumeShop, drawCostumeShop, updateCostumeShop, isCostumeShopOpen});
     // The NPC shop (10) and the NPC, shop and quest messages' steps.
     installNpcShop();
+    // The item-service panels (31-34, 36, 40, 42, 43) and the hooks that open them
+    installItemServicePanels();
 }
 
 void resetPanelManager() {

@@ -30,10 +30,10 @@ const Layout kLayouts[] = {
     {0x11e2, 16, "actor HP change 0x11e2", false, false},
     {0x1286, 74, "mini-pet record 0x1286", false, true},
     {0x1289, 98, "hero record block 0x1289", false, false},
-    {0x12e0, 6, "item selection 0x12e0", false, true},
+    {0x12e0, 6, "item selection 0x12e0", false, false},
     {0x1219, 8, "item price list 0x1219", false, true},
     {0x1218, 8, "item price list result 0x1218", true, false},
-    {0x1285, 3648, "service window data 0x1285", false, true},
+    {0x1285, 3648, "service window data 0x1285", false, false},
     {0x11e3, 14, "waypoint word 0x11e3", false, false},
     {0x11e7, 16, "waypoint result 0x11e7", false, false},
 };
@@ -53,11 +53,13 @@ void onItemUseMessage(const uint8_t* frame) {
     if (!decodeItemUseMessage(frame, m)) return;
     const Layout* l = layoutOf(m.opcode);
     if (l->answersRequest) s_agent.setItemRequestPending(0);
-    // not built yet: the companion window and the pets' events (0x1286), the select list
-    // (0x12e0) and the service panels 12 and 31 (0x1219, 0x1285) come with the companions
-    // and the panels.
+    // not built yet: the companion window and the pets' events (0x1286) and the service
+    // panel 12 (0x1219) come with the companions and the panels.
     if (l->deferred) ++s_deferredCounts[l - kLayouts];
     if (s_itemUseServices.apply) s_itemUseServices.apply(m);
+    // The item-service panels the server opens.
+    if (m.opcode == 0x1285 && s_itemUseServices.serviceWindowData) s_itemUseServices.serviceWindowData(m.value, m.block);
+    if (m.opcode == 0x12e0 && s_itemUseServices.itemSelection) s_itemUseServices.itemSelection();
 }
 
 }  // namespace

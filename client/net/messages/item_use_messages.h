@@ -52,6 +52,10 @@ bool decodeItemUseMessage(const uint8_t* frame, ItemUseMessage& out);
 // Filled by installItemUseServices (client/hero); an empty entry skips the message's steps.
 struct ItemUseServices {
     void (*apply)(const ItemUseMessage& m) = nullptr;
+    // The item-service panels: 0x1285's context and 3640-byte block for the item choice list
+    // (panel 31), and 0x12e0's equipment selection (panel 40).
+    void (*serviceWindowData)(uint16_t context, const uint8_t* block) = nullptr;
+    void (*itemSelection)() = nullptr;
 };
 extern ItemUseServices s_itemUseServices;
 void resetItemUseServices();

@@ -139,9 +139,9 @@ TEST_F(ItemUseMessages, OnlyTheAnswersOpenTheItemRequestGate) {
         EXPECT_EQ(s_agent.isItemRequestPending(), answers ? 0 : 1);
     }
     EXPECT_EQ(deferredItemUseMessageCount(0x1286), 1u);
-    EXPECT_EQ(deferredItemUseMessageCount(0x12e0), 1u);
+    EXPECT_EQ(deferredItemUseMessageCount(0x12e0), 0u);  // panel 40 takes it
     EXPECT_EQ(deferredItemUseMessageCount(0x1219), 1u);
-    EXPECT_EQ(deferredItemUseMessageCount(0x1285), 1u);
+    EXPECT_EQ(deferredItemUseMessageCount(0x1285), 0u);  // panel 31 takes it
     EXPECT_EQ(deferredItemUseMessageCount(0x1218), 0u);
 }
 
