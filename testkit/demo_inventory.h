@@ -17,7 +17,8 @@ constexpr uint16_t kDemoArrows = 130;      // a stack of up to 100
 constexpr uint16_t kDemoTonic = 131;       // a belt consumable, up to 20 on a stack
 constexpr uint16_t kDemoCharm = 132;       // a carried bonus item (flag bits 19 and 20)
 constexpr uint16_t kDemoRing = 133;        // worn; carries a prefix
-constexpr uint16_t kDemoLastTemplate = kDemoRing;
+constexpr uint16_t kDemoGiftBox = 138;     // a wrapper (kind 222): its content is its giver's name
+constexpr uint16_t kDemoLastTemplate = kDemoGiftBox;
 
 // Prefix records: 0 the empty row, 1 "Sturdy" (an ordinary prefix), 2 "Gleaming" (of the
 // high-value class).
@@ -41,5 +42,13 @@ struct DemoCarried {
     std::vector<SlotItem> items;
 };
 std::vector<DemoCarried> demoCarriedItems();
+
+// The giver's name the full bags' gift boxes are wrapped with.
+constexpr const char* kDemoGiftGiver = "Tessel";
+// A full load for a character of an odd or an even job: every one of the 30 usable bag cells
+// and all 16 extra-bag cells taken by stacks (full, partial, single), locked items, new items
+// (flag bit 0) and wrapped gift boxes; a worn ring, the weapon in the hand the job uses
+// (slot 0 even, slot 17 odd: the look template given) and two belt stacks.
+DemoCarried demoFullBag(const std::string& character, bool oddJob, uint16_t weapon);
 
 }  // namespace testkit

@@ -25,6 +25,7 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_actions.h"
 #include "testkit/test_server_boss.h"
+#include "testkit/test_server_inventory.h"
 #include "testkit/test_server_panels.h"
 #include "testkit/test_server_minimap.h"
 #include "testkit/test_server_relay.h"
@@ -123,6 +124,8 @@ void usage() {
         "  --patch-port N   port of the version query (default %u; 0 picks a free port)\n"
         "  --patch-rate N   send the patches at N bytes a second (default 0: at once)\n"
         "  --patch-message TEXT  the server's message the launcher shows (default none)\n"
+        "  --full-bags      add Thistle (an odd job) and Sorrel (an even job), each with a\n"
+        "                   full bag and extra bag: stacks, locked, new and wrapped items\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -201,6 +204,7 @@ int main(int argc, char** argv) {
     long bossEventSeconds = 0;  // the boss event's timer (0: never)
     long openPanel = 0;         // the panel the server opens by type after the entry (0: none)
     bool quests = false;  // the minimap's quests, NPCs and field markers
+    bool fullBags = false;  // the two full-bag heroes join the character list
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -233,6 +237,9 @@ int main(int argc, char** argv) {
         // the minimap's quests, NPCs and field markers
         } else if (a == "--quests") {
             quests = true;
+        // the full-bag heroes
+        } else if (a == "--full-bags") {
+            fullBags = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -256,6 +263,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dv_test_server: cannot listen on 127.0.0.1 ports %ld and %ld\n", loginPort, gamePort);
         return 1;
     }
+    // the full-bag heroes, on both servers' lists
+    if (fullBags) testkit::addFullBagHeroes(world);
     testkit::DemoWorld loginWorld = world, gameWorld = world;
     loginWorld.onEvent = [](const std::string& line) { std::printf("login: %s\n", line.c_str()); };
     gameWorld.onEvent = [](const std::string& line) { std::printf("game: %s\n", line.c_str()); };

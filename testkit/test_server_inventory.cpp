@@ -5,6 +5,7 @@
 #include "client/data/item_model.h"
 #include "engine/core/byte_order.h"
 #include "testkit/demo_inventory.h"
+#include "testkit/demo_item_writers.h"
 #include "testkit/item_writers.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_items.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr uint16_t kFirstEquip = 100, kEquipCount = 23, kFirstExtra = 42, kGold = 0xfffe;
 constexpr uint16_t kOutOfStep = 28;
+constexpr uint16_t kNothingToRemove = 121;  // the client shows its notice and asks for the inventory
 
 DemoInventoryState* enteredInventory(TestServer& s, int connection) {
     auto it = s.demoSessions.find(connection);
@@ -103,6 +105,18 @@ void drop(TestServer& s, const ReceivedFrame& r, DemoInventoryState& inv) {
     s.send(r.connection, makeDropResult(0, slot, amount));
 }
 
+// The item of a bag or extra-bag slot leaves the world when the player confirms the box.
+void discard(TestServer& s, const ReceivedFrame& r, DemoInventoryState& inv) {
+    if (r.plain.size() < 10) return;
+    const uint16_t slot = readU16LE(r.plain.data() + 8);
+    if (slot >= kFirstEquip || at(inv, slot).templateIndex == 0xffff) {
+        s.send(r.connection, makeItemRemoved(kNothingToRemove, slot));
+        return;
+    }
+    put(inv, slot, ItemSpec{});
+    s.send(r.connection, makeItemRemoved(0, slot));
+}
+
 void split(TestServer& s, const ReceivedFrame& r) {
     DemoInventoryState* inv = enteredInventory(s, r.connection);
     if (!inv || r.plain.size() < 14 || readU16LE(r.plain.data() + 6) != kDemoSplitCommand) return;
@@ -125,18 +139,43 @@ void split(TestServer& s, const ReceivedFrame& r) {
 
 uint16_t demoEquipIndex(uint16_t templateIndex, uint16_t target) {
     if (target < kEquipCount) return target;
-    for (const DemoTemplate& t : demoInventoryTemplates()) {
-        if (t.index != templateIndex) continue;
-        const uint16_t kind = getSlotKindForClass(t.row.itemClass());
-        return kind <= 9 ? kind : 0xffff;
-    }
+    auto byClass = [](const ItemTemplate& row) {
+        const uint16_t kind = getSlotKindForClass(row.itemClass());
+        return kind <= 9 ? kind : uint16_t{0xffff};
+    };
+    for (const DemoTemplate& t : demoInventoryTemplates())
+        if (t.index == templateIndex) return byClass(t.row);
+    // the characters' weapons and off-hand pieces
+    for (const LookItem& item : demoLookItems())
+        if (item.index == templateIndex) return byClass(lookItemTemplate(item));
     return 0xffff;
+}
+
+Frame expectedItemRequest(const ReceivedFrame& read, uint16_t length,
+                          std::initializer_list<std::pair<int, uint16_t>> words,
+                          std::initializer_list<std::pair<int, uint32_t>> longs) {
+    Frame f = makeFrame(read.opcode, length);
+    if (read.plain.size() >= 8 && length >= 8) std::copy(read.plain.begin() + 4, read.plain.begin() + 8, f.begin() + 4);
+    for (const auto& [offset, v] : words)
+        if (offset + 2 <= length) writeU16LE(f.data() + offset, v);
+    for (const auto& [offset, v] : longs)
+        if (offset + 4 <= length) writeU32LE(f.data() + offset, v);
+    return f;
+}
+
+void addFullBagHeroes(DemoWorld& world) {
+    constexpr uint16_t kShortSword = 100;  // the demo's sword look (testkit/demo_item_writers.h)
+    world.characters.push_back({1, kFullBagOddHero, 1, "127.0.0.1", 10, {0xffff, 0xffff, 0xffff}, 1});
+    world.characters.push_back({5, kFullBagEvenHero, 0, "127.0.0.1", 11, {kShortSword, 0xffff, 0xffff}, 1});
+    world.carried.push_back(demoFullBag(kFullBagOddHero, true, kShortSword));
+    world.carried.push_back(demoFullBag(kFullBagEvenHero, false, kShortSword));
 }
 
 void serveDemoInventoryHandling(TestServer& server) {
     server.on(0x102d, afterCheck(server, 0x102d, equip));
     server.on(0x104e, afterCheck(server, 0x104e, takeOff));
     server.on(0x1034, afterCheck(server, 0x1034, drop));
+    server.on(0x1082, afterCheck(server, 0x1082, discard));
     const TestServer::Handler before = server.handlerFor(0x10bf);
     server.on(0x10bf, [before](TestServer& s, const ReceivedFrame& r) {
         if (before) before(s, r);

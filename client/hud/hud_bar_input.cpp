@@ -120,9 +120,20 @@ void carryOut(int id) {
     }
 }
 
+// The belt slot the bar last named in the field's hover word (0xFFFF none): the field keeps
+// no owner for that word, so the bar takes back what it wrote once the pointer has left it,
+// or the world's item-on-slot use would still see the belt slot.
+uint16_t s_beltSlotNamed = 0xFFFF;
+
+void forgetBeltHover() {
+    if (s_beltSlotNamed != 0xFFFF && s_hoveredInventorySlot == s_beltSlotNamed) s_hoveredInventorySlot = 0xFFFF;
+    s_beltSlotNamed = 0xFFFF;
+}
+
 void takeMouse() {
     if (s_hoverOwner != kHoverNone && s_hoverOwner != kHoverHudBar) return;
     if (!buttonCaptured() && pointerAboveBar()) {
+        forgetBeltHover();
         const bool nearChat = ask(s_hudBarHooks.chatInputOpen) && s_mousePos.y >= s_playfieldHeight - kChatInputMargin;
         if (nearChat) {
             resetHudSelection();
@@ -133,9 +144,10 @@ void takeMouse() {
         return;
     }
     resetHudSelection();
+    s_beltSlotNamed = 0xFFFF;
     for (int n = 0; n < kHudBeltSlots; ++n)
         if (hudRects().beltSlots[n].contains(s_mousePos.x, s_mousePos.y))
-            s_hoveredInventorySlot = static_cast<uint16_t>(kFirstBeltInventorySlot + n);
+            s_hoveredInventorySlot = s_beltSlotNamed = static_cast<uint16_t>(kFirstBeltInventorySlot + n);
     s_hoverOwner = kHoverHudBar;
 }
 

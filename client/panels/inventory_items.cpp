@@ -216,7 +216,10 @@ void dropOnBelt(int dragged) {
         heroNotice(kTextNotBeltable);
         return;
     }
-    if (s_hero.m_hudValue == 0) {
+    // The belt is ready while something carried gives it a stack size (the belt maximum);
+    // the hero's "kept for the HUD" word is a countdown nothing starts, which would refuse
+    // every belt drop.
+    if (s_hero.m_optionWord2 == 0) {
         heroNotice(kTextNoBelt);
         return;
     }

@@ -1,10 +1,16 @@
 // The demo world's inventories on loopback, read with the demo item file: after the join
 // every character's inventory and equipment arrive, the client's check word is the one the
 // server computes from its own copy, a move request carries it and the server's answer
-// keeps the two in step, and the key that opens the warehouse survives the repair pass.
+// keeps the two in step, and the key that opens the warehouse survives the repair pass. The
+// full-bag heroes of an odd and an even job show every cell taken, with their stacks, locks,
+// new marks, wrapped boxes and the weapon in the hand their job uses.
 #include <string>
 
+#include "client/panels/inventory_panel.h"
+#include "client/panels/item_context_menu.h"
+#include "testkit/demo_inventory.h"
 #include "testkit/demo_item_writers.h"
+#include "testkit/test_server_inventory.h"
 #include "tests/client/app/demo_world_fixture.h"
 
 namespace {
@@ -55,6 +61,59 @@ TEST_F(DemoInventory, AMoveCarriesTheCheckWordAndTheAnswerKeepsBothInStep) {
     EXPECT_EQ(serverSide().syncs, 1);
     EXPECT_EQ(serverSide().checksumsWrong.size(), 1u);
     EXPECT_EQ(s_hero.getInventoryChecksum(), testkit::expectedInventoryChecksum(serverSide()));
+}
+
+class DemoFullBags : public demotest::DemoWorldTest {
+protected:
+    DemoFullBags() { testkit::addFullBagHeroes(world); }
+};
+
+TEST_F(DemoFullBags, EveryCellShowsItsItemAndTheWeaponIsInTheHandOfTheJob) {
+    constexpr int kBagCells = 30, kExtraCells = 16, kOtherHand = 17;
+    struct Hero {
+        const char* name;
+        int job, usedHand, idleHand;
+    };
+    for (const Hero& h : {Hero{testkit::kFullBagOddHero, 1, kOtherHand, 0}, Hero{testkit::kFullBagEvenHero, 0, 0, kOtherHand}}) {
+        SCOPED_TRACE(h.name);
+        enter(h.name);
+        ASSERT_EQ(s_hero.m_job, h.job);
+        EXPECT_EQ(s_hero.getInventoryChecksum(), testkit::expectedInventoryChecksum(serverSide()));
+        ASSERT_EQ(inventoryBagSize(), kBagCells);
+        ASSERT_EQ(inventoryExtraBagCount(), kExtraCells);
+        int locked = 0;
+        for (int cell = 0; cell < kBagCells; ++cell) {
+            const ItemInstance* item = inventoryBagItem(cell);
+            ASSERT_NE(item, nullptr) << "bag cell " << cell;
+            EXPECT_GE(inventoryShownCount(cell, *item), 1) << "bag cell " << cell;
+            locked += item->lock() != 0;
+        }
+        for (int k = 0; k < kExtraCells; ++k) {
+            const ItemInstance* item = s_hero.getItem(42 + k, 1, 0);
+            ASSERT_NE(item, nullptr) << "extra-bag cell " << k;
+            locked += item->lock() != 0;
+        }
+        EXPECT_EQ(locked, 6) << "the ring and box of the first row, cells 14, 21 and 28, one extra-bag cell";
+        // The first row: a full and a part stack, a new stack, a new and a locked wrapped box.
+        EXPECT_EQ(inventoryShownCount(0, *inventoryBagItem(0)), 100);
+        EXPECT_EQ(inventoryShownCount(1, *inventoryBagItem(1)), 37);
+        EXPECT_EQ(inventoryBagItem(5)->flags() & 1, 1u);
+        for (int box : {4, 6}) {
+            const ItemInstance& item = *inventoryBagItem(box);
+            EXPECT_EQ(item.templateIndex(), testkit::kDemoGiftBox);
+            EXPECT_TRUE(isWrapperItem(item, 1)) << "its content is the giver's name";
+            EXPECT_EQ(itemOwnerDiffers(item, s_hero.m_name), 1);
+            EXPECT_EQ(itemOwnerDiffers(item, testkit::kDemoGiftGiver), 0);
+        }
+        EXPECT_EQ(inventoryBagItem(4)->flags() & 1, 1u);
+        EXPECT_EQ(inventoryBagItem(6)->lock(), 1);
+        // The weapon in the hand the job uses, the other hand dimmed.
+        ASSERT_NE(inventoryEquipItem(h.usedHand), nullptr);
+        EXPECT_EQ(inventoryEquipItem(h.usedHand)->templateIndex(), 100);
+        EXPECT_EQ(inventoryEquipItem(h.idleHand), nullptr);
+        EXPECT_EQ(isInventoryEquipDimmed(h.usedHand, s_hero.m_job), 0);
+        EXPECT_EQ(isInventoryEquipDimmed(h.idleHand, s_hero.m_job), 1);
+    }
 }
 
 }  // namespace

@@ -366,6 +366,12 @@ TEST_F(HudBar, ThePointerOnTheBarHoldsTheMouseAndAboveItGivesItBack) {
     EXPECT_EQ(s_hoveredInventorySlot, 120);
     frame(400, 300);
     EXPECT_EQ(s_hoverOwner, kHoverNone);
+    // Off the bar the belt slot is no longer hovered, but a slot a panel named stays.
+    EXPECT_EQ(s_hoveredInventorySlot, 0xFFFF);
+    frame(b.x0 + 3, b.y0 + 3);
+    s_hoveredInventorySlot = 7;
+    frame(400, 300);
+    EXPECT_EQ(s_hoveredInventorySlot, 7);
     // With the chat input open the strip just above the bar still belongs to the HUD.
     g_chatOpen = 1;
     frame(400, 505);

@@ -425,12 +425,15 @@ TEST_F(ItemHandling, ADoubleClickedRingTakesTheFirstFreeSmallSlot) {
 
 TEST_F(ItemHandling, TheBeltTakesOnlyBeltItems) {
     buildHudButtons();
-    s_hero.m_hudValue = 3;
     carry(4, kTonic, 5);
     carry(6, kPotion, 5);
     const HudRect belt = hudRects().beltSlots[2];
     int x = belt.x0, y = belt.y1;
     const uint16_t check = s_hero.getInventoryChecksum();
+    // Nothing carried gives the belt a stack size: it is not ready.
+    dragCell(4, x, y);
+    EXPECT_EQ(itemRequestsAfterPump(), 0);
+    s_hero.m_optionWord2 = 20;
     dragCell(6, x, y);
     EXPECT_EQ(itemRequestsAfterPump(), 0);
     dragCell(4, x, y);
