@@ -151,6 +151,8 @@ public:
     int sendPartyMemberCommand(uint16_t value, const char* memberName); // 0x104c
     int sendPartyName(const char* text);                                // 0x104d, no caller
     int sendPartyOptions(uint16_t a, uint16_t b, uint16_t c, int d);    // 0x10b5
+    // The party record's kept answer (client/net/messages/party_messages.cpp).
+    int sendDeferredReply(uint16_t id);                                 // 0x10b4
     // ---- Points and respawn ----
     int sendStatPointUse(uint16_t stat, uint16_t amount);
     int sendSkillPointUse(uint16_t skill, uint16_t amount);

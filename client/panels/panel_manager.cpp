@@ -10,6 +10,7 @@
 #include "client/hud/minimap.h"
 #include "client/hud/status_window.h"
 #include "client/hud/system_log.h"
+#include "client/panels/party_info.h"
 #include "engine/ui/button_group.h"
 
 int s_fullScreenPanel = 0;
@@ -151,6 +152,8 @@ void installPanelManager() {
                    [] { return isGuideWindowOpen() ? 1 : 0; }});
     registerPanel(kPanelCostumeShop,
                   {openCostumeShop, closeCostumeShop, drawCostumeShop, updateCostumeShop, isCostumeShopOpen});
+    // the party record: its messages, the relay's board entries and the field's party lookups
+    installPartyInfo();
 }
 
 void resetPanelManager() {

@@ -1,9 +1,9 @@
 #include "client/net/messages/party_messages.h"
 
-#include "client/net/agent.h"
-#include "client/net/messages/frame_reading.h"
 #include <cstring>
 
+#include "client/net/agent.h"
+#include "client/net/messages/frame_reading.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
@@ -326,4 +326,11 @@ int writeBoardPageRequest(uint8_t* out, uint16_t entryId, int next) {
     writePacketHead(out, 8, 0x700c);
     writeU16LE(out + 6, static_cast<uint16_t>((entryId & 0x3ffu) | (next ? 0x400u : 0u)));
     return 8;
+}
+
+int CAgent::sendDeferredReply(uint16_t id) {
+    uint8_t f[8] = {};
+    writePacketHead(f, sizeof f, 0x10b4);
+    writeU16LE(f + 6, id);
+    return sendPacket(f, sizeof f);
 }
