@@ -27,6 +27,7 @@
 #include "testkit/test_server_boss.h"
 #include "testkit/test_server_inventory.h"
 #include "testkit/test_server_panels.h"
+#include "testkit/test_server_party.h"
 #include "testkit/test_server_minimap.h"
 #include "testkit/test_server_relay.h"
 #include "testkit/test_server_status.h"
@@ -126,6 +127,8 @@ void usage() {
         "  --patch-message TEXT  the server's message the launcher shows (default none)\n"
         "  --full-bags      add Thistle (an odd job) and Sorrel (an even job), each with a\n"
         "                   full bag and extra bag: stacks, locked, new and wrapped items\n"
+        "  --party          after each entry the demo party's leader invites the hero; the\n"
+        "                   party, its rules, leaving and the relay's recruitment board follow\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -205,6 +208,7 @@ int main(int argc, char** argv) {
     long openPanel = 0;         // the panel the server opens by type after the entry (0: none)
     bool quests = false;  // the minimap's quests, NPCs and field markers
     bool fullBags = false;  // the two full-bag heroes join the character list
+    bool party = false;   // the demo party's invitation, party and recruitment board
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -240,6 +244,9 @@ int main(int argc, char** argv) {
         // the full-bag heroes
         } else if (a == "--full-bags") {
             fullBags = true;
+        // the demo party and the relay's recruitment board
+        } else if (a == "--party") {
+            party = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -291,6 +298,15 @@ int main(int argc, char** argv) {
     }
     // the minimap's quests, NPCs and field markers, marker use and guide teleports
     if (quests) testkit::serveDemoMinimap(game, gameWorld, testkit::DemoMinimapScript{}, std::make_shared<testkit::DemoMinimapLog>());
+    // the demo party: the leader's invitation after the entry, the party, its rules and leaving;
+    // the recruitment board on the relay
+    if (party) {
+        auto script = std::make_shared<testkit::DemoPartyScript>();
+        script->heroActor = gameWorld.join.actorIndex;
+        auto log = std::make_shared<testkit::DemoPartyLog>();
+        testkit::serveDemoParty(game, script, log);
+        if (relay.listening()) testkit::serveDemoPartyRelay(relay, script, log);
+    }
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

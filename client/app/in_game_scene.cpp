@@ -49,6 +49,7 @@
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/party_info.h"
 #include "client/state/ground_items.h"
 #include "client/state/guild_info.h"
 #include "client/state/message_box.h"
@@ -170,7 +171,7 @@ void leaveScene() {
     s_agent.reset();
     s_field.release();
     s_actorManager.reset();
-    // not built yet: the party state.
+    resetParty();
     s_agent.closeRelay();
 }
 
@@ -404,8 +405,10 @@ void resetMapScene() {
     resetSpriteEffectPools();
     s_screenShakePool.reset();
     s_fireworkShow.reset();
-    // not built yet: the warehouse, exchange, personal-shop, party and trade data, the
+    // not built yet: the warehouse, exchange, personal-shop and trade data, the
     // agent's counters.
+    // the party is known again only when the server resends it (0x117d)
+    resetPartyForMap();
     // the ground items of the map left
     s_groundItems.resetGroundItems();
     s_actorManager.reset();

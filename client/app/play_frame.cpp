@@ -46,6 +46,8 @@
 #include "client/hud/minimap.h"
 #include "client/net/agent.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/party_gauges.h"
+#include "client/panels/party_info.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/boost_seconds.h"
 #include "client/state/message_box.h"
@@ -346,6 +348,8 @@ int updatePlayFrame() {
     s_bossEventPlayer.update();
     // not built yet: the chat captures, the NPC dialogue, the minimap and the companion list.
     // The HUD input and every panel in their fixed order; a dead hero gets only the game menu.
+    // the party gauge under the pointer, before the panels and the world's clicks read it
+    updatePartyGaugeHover();
     record("panels");
     updatePanels();
     // The chat captures end by time here as well as when a line arrives.
@@ -370,7 +374,7 @@ int updatePlayFrame() {
         updateMapObjectEffects();
         s_screenShakePool.update();
     }
-    // not built yet: the party update request.
+    requestPartyStateIfOutside();
     if (playerNameRefused()) return 1;
     if (!s_inputBlocked)
         for (Countdown& c : s_countdowns) c.tick();
@@ -408,6 +412,8 @@ void drawWorldAndHud() {
     // HUD bar, the minimap, the chat pane, the open panel.
     // The hero's screen effects over the world, then the boss event scene, then the HUD bar.
     applyHeroScreenEffects();
+    // the party's name gauges (or a field battle's team gauges) over the world
+    drawPartyGauges();
     s_bossEventPlayer.draw();
     // While a boss event plays the minimap, the chat pane, the open panel and the system log
     // stay hidden.

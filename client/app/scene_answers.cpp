@@ -19,6 +19,7 @@
 #include "client/net/agent.h"
 #include "client/panels/item_service_panels.h"
 #include "client/panels/npc_shop.h"
+#include "client/panels/party_info.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 
@@ -45,7 +46,13 @@ const SceneContext& ctx() { return s_sceneContext; }
 // The party invitation's answer to the inviter: the first flag accepts, the second to fourth
 // are the invitation's options.
 void answerParty(int accept, int second, int third, int fourth) {
-    s_agent.sendPartyInviteAnswer(ctx().partyInviter, static_cast<uint16_t>(accept ? 1 : 0), second, third, fourth);
+    s_agent.sendPartyInviteAnswer(s_pendingInviterName, static_cast<uint16_t>(accept ? 1 : 0), second, third, fourth);
+}
+
+// The party window's expel (0) and hand-over (1) of the selected member; nothing without one.
+void sendSelectedMemberCommand(uint16_t kind) {
+    if (g_party.m_selectedMember >= g_party.m_memberCount) return;
+    s_agent.sendPartyMemberCommand(kind, g_party.m_members[g_party.m_selectedMember].m_name);
 }
 
 void respawnThenWait(uint16_t choice) {
@@ -123,9 +130,7 @@ int runSceneAnswer(int answer) {
         case 1133: answerParty(0, 0, 0, 1); break;
         case 1016: s_agent.sendPartyLeave(); break;
         case 1017:
-        case 1018:
-            // not built yet: the party data's selected member (0x104c with 0 or 1).
-            break;
+        case 1018: sendSelectedMemberCommand(answer == 1017 ? 0 : 1); break;
         case 1020:
         case 1021:
             // not built yet: the trade answer 0x1051 to the trade partner.

@@ -52,6 +52,7 @@
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/party_gauges.h"
 #include "engine/core/crash_report.h"
 #include "engine/core/engine_flavour.h"
 #include "engine/core/error_box.h"
@@ -159,6 +160,8 @@ int initSystems() {
     // The banner's bold 14-pixel face and the boost line's bold 13-pixel one.
     setUpNoticeBanner(&s_fontTexts[12]);
     setUpBoostTimers(&s_mainText, &s_fontTexts[11]);
+    // the party's name gauges: the HUD's name text and the second (shadowed) text for outlines
+    setUpPartyGauges(&s_mainText, &s_secondText);
     // The minimap for the world's picking, the guide window as panel 28 with the bold face.
     installMinimapHooks();
     setUpMinimap(&s_mainText);

@@ -20,6 +20,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/packet.h"
+#include "client/panels/party_info.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
@@ -237,8 +238,7 @@ int enterTitleMode() {
     s_titleLight.init(0, 0, s_screenWidth - 200, s_screenHeight - 1, 0.01f);
     s_titleLight.step();
     s_agent.reset();
-    // not built yet: the party and group state is cleared here (resetParty, the party's own
-    // subsystem).
+    resetPartyInfo();
     setCursorOnce(clientCursor("NORMAL_CURSOR"));
 
     s_mcuData.clear();

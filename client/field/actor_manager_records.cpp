@@ -4,6 +4,7 @@
 
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/actor_records.h"
 #include "client/state/hero.h"
@@ -45,7 +46,7 @@ int cActorManager::addCharacterActor(const CharacterActorRecord& record, int app
     a.fillFromCharacterRecord(record);
     markArrival(a, appear, flash);
     rebuildActiveList();
-    // not built yet: the party member of this name (without regard to case) takes this id.
+    if (s_panelHooks.partyActorArrived) s_panelHooks.partyActorArrived(a.m_szName, static_cast<uint16_t>(id));
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/open_panel.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/net/messages/actor_records.h"
 #include "client/net/packet.h"
@@ -178,7 +179,7 @@ void cActorManager::killActor(int id, int effect, int value, int secondEffect) {
 
 void cActorManager::removeActor(int id, int keepPlayer) {
     if (id < 0 || id >= kActorCount) return;
-    // not built yet: the party entry holding this actor id gets 0xffff (party data).
+    if (s_panelHooks.partyActorGone) s_panelHooks.partyActorGone(static_cast<uint16_t>(id));
     if (const uint16_t slot = s_hero.findSummonSlot(static_cast<uint16_t>(id)); slot != 0xffff) {
         SummonSlot& s = s_hero.m_summons[slot];
         s.setFlags(s.flags() & ~SummonSlot::kActiveMask);

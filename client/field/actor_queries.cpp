@@ -10,6 +10,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
+#include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/net/net_services.h"
 #include "client/state/hero.h"
@@ -148,21 +149,19 @@ int cACTOR::canBeSkillTarget(const SkillRef* skill, int quiet) {
 }
 
 int isPartyMember(uint16_t id, int* index) {
-    // not built yet: the party record (party data); until it exists the hero has no party.
-    (void)id;
-    if (index) *index = 0xffff;
-    return 0;
+    // Without the party record the hero has no party.
+    const uint16_t member = s_panelHooks.partyMemberOfActor ? s_panelHooks.partyMemberOfActor(id) : 0xffff;
+    if (index) *index = member;
+    return member != 0xffff ? 1 : 0;
 }
 
 int isPartyLeader(uint16_t id) {
-    // not built yet: the party record; without members nobody leads.
-    (void)id;
-    return 0;
+    return id != 0xffff && s_panelHooks.partyLeaderActor && s_panelHooks.partyLeaderActor() == id ? 1 : 0;
 }
 
 int cACTOR::isPartyLeaderWithFlag() const {
-    // not built yet: party flag 0x100000 of the party record.
-    return 0;
+    constexpr uint32_t kLeaderFlag = 0x100000;
+    return isPartyLeader(m_wId) && s_panelHooks.partyRules && (s_panelHooks.partyRules() & kLeaderFlag) ? 1 : 0;
 }
 
 int cACTOR::isOwnUnit() const { return isHeroOwnUnit(m_wId); }

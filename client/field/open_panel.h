@@ -52,6 +52,22 @@ struct PanelHooks {
     void (*closeUpgradeShop)() = nullptr;
     void (*closeOptionRemover)() = nullptr;
     void (*markPieceSetCombined)(int slot) = nullptr;
+    // The party record (g_party, panels): the member index holding an actor (0xffff none), the
+    // leader's actor id (0xffff without a party), the rules word, a character come into view by
+    // name or an actor gone, the actor of the HUD gauge under the mouse, the record emptied.
+    uint16_t (*partyMemberOfActor)(uint16_t actorId) = nullptr;
+    uint16_t (*partyLeaderActor)() = nullptr;
+    uint32_t (*partyRules)() = nullptr;
+    void (*partyActorArrived)(const char* name, uint16_t actorId) = nullptr;
+    void (*partyActorGone)(uint16_t actorId) = nullptr;
+    uint16_t (*partyHoveredActor)() = nullptr;
+    void (*resetParty)() = nullptr;
+    void (*setPartyName)(const char* name) = nullptr;
+    // The party advertisement's relay requests (0x700a) of the chat commands.
+    int (*sendBoardLevelRange)(uint16_t range) = nullptr;
+    int (*sendBoardComment)(const char* text) = nullptr;
+    // The health percentage of the party member holding this actor (the hero's own, each update).
+    void (*setPartyMemberHp)(uint16_t actorId, int percent) = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

@@ -171,9 +171,10 @@ int cActorManager::clickActor() {
             }
         }
     } else if (s_rightPressed && !isPointInPanel(s_mousePos.x, s_mousePos.y)) {
-        // not built yet: the party window's selected member (getSelectedMemberActorId, party
-        // window) as the target when no actor is hovered.
-        const cACTOR* target = s_hoveredActor == 0xffff ? nullptr : getLiveActor(s_hoveredActor);
+        // With no actor under the pointer, the HUD's party gauge under it names the target.
+        uint16_t aimed = s_hoveredActor;
+        if (aimed == 0xffff && s_panelHooks.partyHoveredActor) aimed = s_panelHooks.partyHoveredActor();
+        const cACTOR* target = aimed == 0xffff ? nullptr : getLiveActor(aimed);
         const int right = hero.m_abilities[kAbilityRight];
         if (!target) {
             s_heroHooks.useSkillAtPoint(s_worldMouseX, s_worldMouseY, right);

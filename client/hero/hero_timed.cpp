@@ -6,6 +6,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/open_panel.h"
 #include "client/hero/hero.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
@@ -203,7 +204,8 @@ void CHero::update() {
     }
     actor->m_wLevel = static_cast<uint16_t>(getLevel(0));
     actor->m_iMaxHP = getMaxHP();
-    // not built yet: the hero's HP percentage in the party list comes with the party.
+    if (s_panelHooks.setPartyMemberHp && getMaxHP() > 0)
+        s_panelHooks.setPartyMemberHp(actor->m_wId, static_cast<int>(int64_t{m_hp} * 100 / getMaxHP()));
     if (m_controlledUnit != 0xffff) {
         const cACTOR* unit = getLiveActor(m_controlledUnit);
         if (!unit || unit->isDead()) m_controlledUnit = 0xffff;

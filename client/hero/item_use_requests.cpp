@@ -11,6 +11,7 @@
 #include "client/field/field_map.h"
 #include "client/field/field_messages.h"
 #include "client/field/hover_state.h"
+#include "client/field/open_panel.h"
 #include "client/hero/hero.h"
 #include "client/hero/item_use.h"
 #include "client/hero/item_use_rules.h"
@@ -227,10 +228,9 @@ int CHero::useBeltItem(int beltPosition) {
         return 0;
     };
     auto ownUnit = [this](uint16_t actor) { return isCompanionActor(actor) || isSummonActor(actor, 0xffff); };
-    uint16_t s = 0xffff;
+    // The gauge under the pointer (a companion, a summon or a party member) is the first candidate.
+    uint16_t s = s_panelHooks.partyHoveredActor ? s_panelHooks.partyHoveredActor() : 0xffff;
     bool direct = false;
-    // not built yet: the party list's selected member (party window, a later issue) as the
-    // first candidate; until then the belt starts without one.
     if (s != 0xffff && ownUnit(s)) {
         if (notForCompanions) return refuse();
         direct = true;

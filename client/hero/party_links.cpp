@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/field/field_messages.h"
+#include "client/field/open_panel.h"
 #include "client/hero/hero_notice_steps.h"
 #include "client/hero/title_manager.h"
 #include "client/net/agent.h"
@@ -42,14 +43,15 @@ char s_friendInviter[kSocialNameSize] = {};
 void onPartyResult(const PartyCodeRecord& r) {
     if (const int text = partyResultText(r.code)) showPlayerNotice(text);
     if (r.code == kPartyDissolved) {
-        // not built yet: resetParty, the party window's record emptied (party window, 10.140)
+        if (s_panelHooks.resetParty) s_panelHooks.resetParty();
         s_hero.m_relayPartyId = 0xffff;
     }
 }
 
 void onPartyNamed(const PartyNameRecord& r) {
-    // not built yet: setPartyName, the name kept in the party record (party window, 10.140)
-    fieldLog(fieldText(kTextPartyNamed, "s", r.name), kGreen);
+    // The party record keeps the name and prints the line itself.
+    if (s_panelHooks.setPartyName) s_panelHooks.setPartyName(r.name);
+    else fieldLog(fieldText(kTextPartyNamed, "s", r.name), kGreen);
 }
 
 void onPartyNotice(const PartyCodeRecord& r) {

@@ -5,6 +5,7 @@
 
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/open_panel.h"
 #include "client/hero/mini_pet.h"
 #include "client/hero/relay_senders.h"
 #include "client/hud/chat_input.h"
@@ -180,7 +181,7 @@ int partyValue(const char* args) {
     if (status != kNumberOk) return 1;
     if (value < kPartyValueMin) value = kPartyValueMin;
     if (value > kPartyValueMax) value = kPartyValueMax;
-    // not built yet: the party window's relay message 0x700a with the value (panels)
+    if (s_panelHooks.sendBoardLevelRange) s_panelHooks.sendBoardLevelRange(static_cast<uint16_t>(value));
     return 1;
 }
 
@@ -192,7 +193,7 @@ int partyNotice(const char* args) {
         okBox(kTextPartyNoticeUse);
         return 1;
     }
-    // not built yet: the party window's relay message 0x700a with the notice (panels)
+    if (s_panelHooks.sendBoardComment) s_panelHooks.sendBoardComment(args);
     return 1;
 }
 

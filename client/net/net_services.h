@@ -143,6 +143,8 @@ struct NetServices {
     // The hero's quest slots changed (0x11bd, 0x11cc): the tracked quests and their
     // routes are rebuilt. Filled by the HUD (installTrackedQuestLinks).
     void (*questsChanged)() = nullptr;
+    // The party record (panels): 0x125b's instance id and instance map.
+    void (*setPartyInstance)(uint16_t instanceId, uint16_t instanceMap) = nullptr;
 };
 
 extern NetServices s_netServices;

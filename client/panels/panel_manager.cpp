@@ -11,6 +11,7 @@
 #include "client/hud/status_window.h"
 #include "client/hud/system_log.h"
 #include "client/panels/npc_shop.h"
+#include "client/panels/party_info.h"
 #include "engine/ui/button_group.h"
 // The item-service panels (31-34, 36, 40, 42, 43)
 #include "client/panels/item_service_panels.h"
@@ -158,6 +159,8 @@ void installPanelManager() {
     installNpcShop();
     // The item-service panels (31-34, 36, 40, 42, 43) and the hooks that open them
     installItemServicePanels();
+    // the party record: its messages, the relay's board entries and the field's party lookups
+    installPartyInfo();
 }
 
 void resetPanelManager() {

@@ -278,8 +278,7 @@ void onDoorStates(const uint8_t* frame) {
 void onKeptDoor(const uint8_t* frame) {
     if (!longEnough(frame, 10, "kept door")) return;
     if (sv().setSelectedObject) sv().setSelectedObject(readU16LE(frame + 6));
-    // not built yet: the party window's s_partyInstanceId and bits 0-9 of its rules take the
-    // same word, its instance map the u16 at 8.
+    if (sv().setPartyInstance) sv().setPartyInstance(readU16LE(frame + 6), readU16LE(frame + 8));
 }
 
 void onActorLevel(const uint8_t* frame) {

@@ -21,6 +21,7 @@
 #include "client/hero/quick_slots.h"
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
+#include "client/panels/party_info.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
@@ -49,7 +50,12 @@ protected:
         server.clearReceived();
         SceneContext& c = s_sceneContext;
         std::strcpy(c.targetName, "Ash");
-        std::strcpy(c.partyInviter, "Birch");
+        // the party window's selected member, whom 1017 expels and 1018 makes leader
+        resetPartyInfo();
+        std::strcpy(s_pendingInviterName, "Birch");
+        g_party.m_memberCount = 2;
+        std::strcpy(g_party.m_members[1].m_name, "Cedar");
+        g_party.m_selectedMember = 1;
         c.targetUseSlot = 5;
         c.questionSlot = 9;
         c.questionExtra[0] = 31;
@@ -71,6 +77,7 @@ protected:
         resetArcaList();
         resetMessageBox();
         resetGameModes();
+        resetPartyInfo();
         NetTest::TearDown();
     }
     // The player pressed the button answering `id` in a frame in which the box was up.
@@ -114,6 +121,8 @@ TEST_F(SceneAnswers, EachRowSendsItsRequest) {
         {1132, 0x104a, withNameField(wordsLE({4, 1}), "Birch")},
         {1133, 0x104a, withNameField(wordsLE({4, 0}), "Birch")},
         {1016, 0x104b, {}},
+        {1017, 0x104c, withNameField(wordsLE({0}), "Cedar")},
+        {1018, 0x104c, withNameField(wordsLE({1}), "Cedar")},
         // guild requests with the stored value, text or target name
         {1031, 0x1073, wordsLE({250})},
         {1033, 0x1074, withNameField({}, "Ash")},
