@@ -42,6 +42,9 @@ struct TrapInstanceList {
     int isVisible(const TrapInstance& trap) const;
     // Every slot free, no hovered or clicked trap.
     void clear();
+    // The slots and the id list freed, the list empty; the capacity stays. A second call
+    // finds nothing to free; every operation then finds no trap.
+    void release();
 
     // Standing traps inside the view (edges included) as (y, 60000 + id), in list order.
     int collectSortEntries(DrawEntry* out, int capacity, const IntRect& view) const;
