@@ -49,6 +49,7 @@
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
 #include "client/panels/panel_manager.h"
+#include "client/state/event_channels.h"
 #include "client/state/ground_items.h"
 #include "client/state/guild_info.h"
 #include "client/state/message_box.h"
@@ -381,6 +382,8 @@ void resetMapScene() {
     s_effectManager.reset();
     resetFieldMessages();
     resetCountdowns();
+    // the two event channels (their timer bars are the countdowns above)
+    resetEventChannels();
     resetFieldLists();
     // not built yet: the damage numbers.
     // A boss event cut off by the map change stops, and the world it may have hidden shows.

@@ -43,6 +43,10 @@ struct PanelHooks {
     void (*resetListButtons)() = nullptr;
     // The unit event that opens a panel by type: (type, close, lock).
     void (*openPanelByType)(int type, int close, int lock) = nullptr;
+    // The friend list's rows counted again after the hero's friends changed.
+    void (*refreshFriendList)() = nullptr;
+    // The guild invitation's box (0x11d6): inviter, value, level, job.
+    void (*guildInvitation)(const char* name, uint16_t value, uint16_t level, uint16_t job) = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/field/field_messages.h"
+#include "client/field/open_panel.h"
 #include "client/hero/hero_notice_steps.h"
 #include "client/hero/title_manager.h"
 #include "client/net/agent.h"
@@ -64,6 +65,7 @@ void onFriendRemoved(const SocialNameRecord& r) {
         return;
     }
     s_agent.sendFriendAddedAnswer(r.name, 0);
+    if (s_panelHooks.refreshFriendList) s_panelHooks.refreshFriendList();
     fieldBox(fieldText(kTextFriendRemovedBox, "ss", r.name, r.name));
 }
 
@@ -91,7 +93,7 @@ void onFriendAdded(const FriendAddRecord& r) {
         case 4: {
             const int added = s_hero.addFriendEntry(r.name, r.groupBits, (r.groupBits & kFriendOfflineBit) ? 1 : 0);
             if (added == 0) {
-                // not built yet: refreshFriendList, the friend window's rows (friend list, 10.143)
+                if (s_panelHooks.refreshFriendList) s_panelHooks.refreshFriendList();
                 fieldLog(fieldText(r.code == 0 ? kTextFriendAdded : kTextFriendAddedBack, "s", r.name), kWhite);
             } else if (r.code == 0) {
                 showPlayerNotice(added == kFriendListFull ? kTextFriendListFull : kTextFriendListed);

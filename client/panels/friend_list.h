@@ -5,7 +5,9 @@
 // another group or renames a group; and the box that answers a friend invitation.
 #include <cstdint>
 
-constexpr int kFriendGroupCount = 10;
+#include "client/state/user_data_record.h"
+
+constexpr int kFriendGroupCount = 10;  // groups past these draw nothing
 constexpr int kFriendRowPitch = 19;
 constexpr int kNoFriend = 0xffff;
 constexpr int kAnswerFriendInviteYes = 1023;
@@ -35,10 +37,7 @@ void refreshFriendList();
 void drawFriendList();
 void updateFriendList();
 
-// 0x11c8: the box asking to accept name's invitation (dropped while another box is open).
-void showFriendInvitation(const char* name);
-// 0x1244: the name is gone from the friend list; the relay and the server are told.
-void onFriendRemoved(const char* name);
+// (The invitation box of 0x11c8 and the removal of 0x1244 are the hero's friend handlers.)
 // The pop-up's and the boxes' actions for the friend list's ids (1000 + g, 80, 1022, 1019);
 // 0 for an id that is not the friend list's.
 int onFriendListChoice(int id);

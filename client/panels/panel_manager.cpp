@@ -10,6 +10,8 @@
 #include "client/hud/minimap.h"
 #include "client/hud/status_window.h"
 #include "client/hud/system_log.h"
+#include "client/panels/friend_list.h"
+#include "client/panels/guild_window.h"
 #include "engine/ui/button_group.h"
 
 int s_fullScreenPanel = 0;
@@ -151,6 +153,10 @@ void installPanelManager() {
                    [] { return isGuideWindowOpen() ? 1 : 0; }});
     registerPanel(kPanelCostumeShop,
                   {openCostumeShop, closeCostumeShop, drawCostumeShop, updateCostumeShop, isCostumeShopOpen});
+    // the friend list (panel 7)
+    installFriendList();
+    // the guild window's invitation box
+    installGuildWindow();
 }
 
 void resetPanelManager() {

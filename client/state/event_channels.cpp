@@ -6,7 +6,7 @@ int s_eventFlag0 = 0, s_eventFlag1 = 0;
 void EventChannel::clearState(bool withList) {
     active = 0;
     date = EventChannelDate{};
-    announced = timer = result = 0;
+    announced = result = 0;
     if (!withList) return;
     storedValue = 0;
     listCount = 0;

@@ -26,7 +26,8 @@ struct EventChannel {
     uint16_t listValues[kEventChannelListMax] = {};
     char listNames[kEventChannelListMax][kEventChannelNameBytes + 1] = {};
 
-    // Date, active and the state words cleared; with withList the list and stored value too.
+    // A new announcement: date, active, announced and result cleared (the timer word stays);
+    // with withList the list and the stored value too.
     void clearState(bool withList);
 };
 
