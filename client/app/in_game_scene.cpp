@@ -50,6 +50,7 @@
 #include "client/net/net_services.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/party_info.h"
+#include "client/state/event_channels.h"
 #include "client/state/ground_items.h"
 #include "client/state/guild_info.h"
 #include "client/state/message_box.h"
@@ -382,6 +383,8 @@ void resetMapScene() {
     s_effectManager.reset();
     resetFieldMessages();
     resetCountdowns();
+    // the two event channels (their timer bars are the countdowns above)
+    resetEventChannels();
     resetFieldLists();
     // not built yet: the damage numbers.
     // A boss event cut off by the map change stops, and the world it may have hidden shows.

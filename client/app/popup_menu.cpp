@@ -22,6 +22,7 @@
 #include "client/hud/status_title_page.h"
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
+#include "client/panels/friend_list.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_fusion.h"
 #include "client/state/hero.h"
@@ -110,7 +111,7 @@ void moveFriendToGroup(int group) {
     const char* name = s_sceneContext.targetName;
     s_hero.setFriendGroup(group, name);
     sendRelayFriendGroup(static_cast<uint16_t>(group), name);
-    // not built yet: the friend window's recount of its groups.
+    refreshFriendList();
 }
 
 void operatorLines(int id) {

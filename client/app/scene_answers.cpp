@@ -20,6 +20,8 @@
 #include "client/panels/item_service_panels.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/party_info.h"
+#include "client/panels/friend_list.h"
+#include "client/panels/guild_window.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 
@@ -90,7 +92,7 @@ void sendQuestionValues() {
 void addChosenFriend() {
     // 0 means the name went into the list (1 full, 2 listed already).
     if (s_hero.addFriendEntry(ctx().targetName, 0, 1) == 0) {
-        // not built yet: the friend window's recount of its list.
+        refreshFriendList();
     }
 }
 
@@ -148,10 +150,8 @@ int runSceneAnswer(int answer) {
         case 1027:
             // not built yet: the warehouse's storage confirmation.
             break;
-        case 1028:
-        case 1029:
-            // not built yet: the guild window's invitation (inviter and value) for 0x1071.
-            break;
+        case kAnswerGuildInviteYes:
+        case kAnswerGuildInviteNo: answerGuildInvitation(answer); break;
         case kAnswerQuitGame:
         case 1094:
         case 1095:

@@ -27,6 +27,7 @@
 #include "client/hero/hero.h"
 #include "client/hero/mini_pet.h"
 #include "client/hero/net_links.h"
+#include "client/hud/event_channel_actions.h"
 #include "client/hud/ground_items.h"
 #include "client/hud/boost_timers.h"
 #include "client/hud/chat_history.h"
@@ -139,6 +140,8 @@ int initSystems() {
     installGroundItemHooks();
     // the status window (panel 2): its close step and the HUD's status button
     installIntegratedStatus();
+    // the event channels' banners, boxes, marks and camera pan
+    installEventChannelActions();
     // the status window's title page (tab 1) and detail pages (tabs 2-5)
     installStatusTitlePage();
     installStatusDetailPages();

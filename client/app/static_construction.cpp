@@ -5,6 +5,7 @@
 #include "client/data/item_model.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
+#include "client/field/trap_list.h"
 #include "engine/core/crash_report.h"
 #include "engine/core/error_box.h"
 #include "engine/core/random_table.h"
@@ -62,6 +63,8 @@ void constructClientGlobals() {
 void destroyClientGlobals() {
     if (!s_constructed) return;
     s_effectSpriteTable.release();
+    // The placed traps' blocks.
+    s_trapInstances.release();
     s_constructed = false;
 }
 

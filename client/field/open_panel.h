@@ -68,6 +68,10 @@ struct PanelHooks {
     int (*sendBoardComment)(const char* text) = nullptr;
     // The health percentage of the party member holding this actor (the hero's own, each update).
     void (*setPartyMemberHp)(uint16_t actorId, int percent) = nullptr;
+    // The friend list's rows counted again after the hero's friends changed.
+    void (*refreshFriendList)() = nullptr;
+    // The guild invitation's box (0x11d6): inviter, value, level, job.
+    void (*guildInvitation)(const char* name, uint16_t value, uint16_t level, uint16_t job) = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

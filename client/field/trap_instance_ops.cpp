@@ -3,10 +3,13 @@
 #include "client/data/skill_table.h"
 #include "client/field/trap_list.h"
 #include "client/data/sprite_registry.h"
+#include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
 #include "engine/sprite/animation.h"
+#include "engine/sprite/pixel_convert.h"
+#include "engine/sprite/sprite.h"
 #include "engine/core/fixed_math.h"
 #include "engine/core/text_log.h"
 
@@ -16,6 +19,7 @@ constexpr int kSkillFlagsOffset = 1680;
 constexpr uint32_t kTrapLiesFlat = 0x800000;
 constexpr int kTrapSpriteOffset = 1614;
 constexpr int kTrapScaleOffset = 1564;
+constexpr int kSelectedBrightness = 140;
 
 bool liesFlat(const TrapInstance& t) {
     const SkillRecord* r = SkillRef{t.skillId, 0}.getRecord();
@@ -24,18 +28,11 @@ bool liesFlat(const TrapInstance& t) {
 
 }  // namespace
 
-void clearTrapInstances() {
-    TrapInstanceList& l = s_trapInstances;
-    for (TrapInstance& t : l.slots) t = TrapInstance{};
-    for (uint16_t& id : l.ids) id = 0xffff;
-    l.count = 0;
-    l.freeHint = 0;
-    l.hovered = l.clicked = 0xffff;
-}
+void clearTrapInstances() { s_trapInstances.clear(); }
 
 int removeTrapInstance(int slot) {
     TrapInstanceList& l = s_trapInstances;
-    if (slot < 0 || slot >= l.capacity || l.slots[slot].id == 0xffff) {
+    if (!l.getEntry(slot)) {
         writeLog("trap %d is not placed", slot);
         return 0;
     }
@@ -74,9 +71,16 @@ void drawTrapInstance(const TrapInstance& t, uint32_t counter, bool selected) {
     const int scale = r->u16(kTrapScaleOffset) * (s_halfScaleView ? 50 : 100) / 100;
     const int x = worldToScreenX(t.x), y = worldToScreenY(t.y);
     anm->PutShadow(x, y, 0, 0, step, scale, scale, 16);
-    // not built yet: the selected trap's palette tinted to 140 % (the display's palette tint).
-    (void)selected;
+    cSPRITE& sprite = setSprite(*anm);
+    // The hovered trap is drawn from a brightened copy, so the animation's own palette stays.
+    static uint16_t s_tinted[256];
+    const bool tint = selected && sprite.m_pPalette;
+    if (tint) {
+        s_paletteEffects[PALFX_BRIGHTNESS](sprite.m_pPalette, s_tinted, kSelectedBrightness, 0);
+        sprite.SetPalette(s_tinted);
+    }
     anm->PutAction(x, y, 0, 0, step, scale, scale);
+    if (tint) sprite.RestorePalette();
 }
 
 void TrapInstanceList::drawGroundTraps(const IntRect& view) const {

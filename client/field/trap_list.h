@@ -3,6 +3,7 @@
 // trap id and a compact list of the live ids in announcement order. The world input reads
 // the trap under the mouse and keeps the one the hero was sent to.
 #include <cstdint>
+#include <memory>
 
 struct DrawEntry;
 struct IntRect;
@@ -19,10 +20,14 @@ struct TrapInstance {
     int side() const { return bits & 7; }
     int level() const { return (bits >> 3) & 0xff; }
 };
+static_assert(sizeof(TrapInstance) == 16);
 
 struct TrapInstanceList {
-    TrapInstance slots[kTrapCapacity];
-    uint16_t ids[kTrapCapacity] = {};
+    // Allocated when the list is made (start-up): every slot free, every id 0xffff.
+    TrapInstanceList();
+
+    std::unique_ptr<TrapInstance[]> slots;  // indexed by the server's trap id
+    std::unique_ptr<uint16_t[]> ids;        // the live ids in announcement order
     int capacity = kTrapCapacity;
     int count = 0;
     int hovered = 0xffff;  // the trap under the mouse
@@ -42,6 +47,11 @@ struct TrapInstanceList {
     int isVisible(const TrapInstance& trap) const;
     // Every slot free, no hovered or clicked trap.
     void clear();
+    // The slots and the id list freed, the list empty; the capacity stays. A second call
+    // finds nothing to free; every operation then finds no trap and stores none.
+    void release();
+    // The blocks made again after a release (tests), every slot free.
+    void allocate();
 
     // Standing traps inside the view (edges included) as (y, 60000 + id), in list order.
     int collectSortEntries(DrawEntry* out, int capacity, const IntRect& view) const;
@@ -53,7 +63,7 @@ struct TrapInstanceList {
 
 // One trap: its skill's animation, shadow first, tinted when selected.
 void drawTrapInstance(const TrapInstance& trap, uint32_t counter, bool selected);
-// The list emptied (start-up and map reset).
+// The list emptied (start-up and map reset): the same as s_trapInstances.clear().
 void clearTrapInstances();
 // The trap of a slot freed and taken out of the id list (the last id takes its place); 0 for
 // a slot outside the table or already free.

@@ -8,6 +8,7 @@
 
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/open_panel.h"
 #include "client/hero/guild_skills.h"
 #include "client/hero/two_unit_amount.h"
 #include "client/net/agent.h"
@@ -414,8 +415,8 @@ void onTimetableRow(const GuildTimetableRowRecord&) {
     // not built yet: setGuildTimetableRow (the guild timetable panel)
 }
 
-void onInvitation(const GuildInvitationRecord&) {
-    // not built yet: onGuildInvitation, the box answered by dialogs 1028/1029 (the guild panels)
+void onInvitation(const GuildInvitationRecord& r) {
+    if (s_panelHooks.guildInvitation) s_panelHooks.guildInvitation(r.inviter, r.value, r.value26, r.value28);
 }
 
 }  // namespace

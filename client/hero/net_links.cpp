@@ -12,7 +12,9 @@
 #include "client/hero/item_use_steps.h"
 #include "client/hero/party_links.h"
 #include "client/hero/shop_message_links.h"
+#include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
+#include "client/state/event_channels.h"
 #include "engine/core/text_log.h"
 
 namespace {
@@ -35,6 +37,7 @@ void installWorldNetServices() {
     sv.heroActorIndex = [] { return s_hero.m_actorIndex; };
     sv.applyJoinResult = [](const JoinResult& join) {
         s_hero.applyJoinResult(join);
+        applyJoinEventFlags(join.flags, s_field.mapFlags);
         s_actorManager.setPlayerActor(s_hero);
         // Maps whose flag bit 21 is clear do not carry status effects over the join.
         if (!(s_field.mapFlags & kMapFlagObjectStateMode)) s_hero.clearStatusEffects();

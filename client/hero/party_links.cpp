@@ -66,6 +66,7 @@ void onFriendRemoved(const SocialNameRecord& r) {
         return;
     }
     s_agent.sendFriendAddedAnswer(r.name, 0);
+    if (s_panelHooks.refreshFriendList) s_panelHooks.refreshFriendList();
     fieldBox(fieldText(kTextFriendRemovedBox, "ss", r.name, r.name));
 }
 
@@ -93,7 +94,7 @@ void onFriendAdded(const FriendAddRecord& r) {
         case 4: {
             const int added = s_hero.addFriendEntry(r.name, r.groupBits, (r.groupBits & kFriendOfflineBit) ? 1 : 0);
             if (added == 0) {
-                // not built yet: refreshFriendList, the friend window's rows (friend list, 10.143)
+                if (s_panelHooks.refreshFriendList) s_panelHooks.refreshFriendList();
                 fieldLog(fieldText(r.code == 0 ? kTextFriendAdded : kTextFriendAddedBack, "s", r.name), kWhite);
             } else if (r.code == 0) {
                 showPlayerNotice(added == kFriendListFull ? kTextFriendListFull : kTextFriendListed);

@@ -12,6 +12,8 @@
 #include "client/hud/system_log.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/party_info.h"
+#include "client/panels/friend_list.h"
+#include "client/panels/guild_window.h"
 #include "engine/ui/button_group.h"
 // The item-service panels (31-34, 36, 40, 42, 43)
 #include "client/panels/item_service_panels.h"
@@ -161,6 +163,10 @@ void installPanelManager() {
     installItemServicePanels();
     // the party record: its messages, the relay's board entries and the field's party lookups
     installPartyInfo();
+    // the friend list (panel 7)
+    installFriendList();
+    // the guild window's invitation box
+    installGuildWindow();
 }
 
 void resetPanelManager() {

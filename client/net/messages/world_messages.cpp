@@ -11,6 +11,7 @@
 #include "client/net/messages/combat_messages.h"
 #include "client/net/messages/companion_messages.h"
 #include "client/net/messages/duel_trap_messages.h"
+#include "client/net/messages/event_channel_messages.h"
 #include "client/net/messages/field_list_messages.h"
 #include "client/net/messages/field_event_messages.h"
 #include "client/net/messages/friend_messages.h"
@@ -482,6 +483,8 @@ void registerWorldMessageHandlers() {
     // The second storage list, the carrot shop, personal shops and field objects.
     registerStorage2MessageHandlers();
     registerCarrotShopMessageHandlers();
+    // the event channels, counters, marks, camera pan, carrot purchase and call-out
+    registerEventChannelMessageHandlers();
     registerPersonalShopMessageHandlers();
     // NPC dialogue, NPC shop, deliveries and the hero's quest slots.
     registerNpcQuestShopMessageHandlers();
