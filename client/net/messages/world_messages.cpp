@@ -27,6 +27,7 @@
 #include "client/net/messages/party_messages.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/net/messages/storage2_messages.h"
+#include "client/net/messages/trade_storage_messages.h"
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/net/messages/personal_shop_messages.h"
 #include "client/net/net_services.h"
@@ -483,4 +484,6 @@ void registerWorldMessageHandlers() {
     registerStorage2MessageHandlers();
     registerCarrotShopMessageHandlers();
     registerPersonalShopMessageHandlers();
+    // The trade (panel 14) and the storage visit (panel 15).
+    registerTradeStorageMessageHandlers();
 }
