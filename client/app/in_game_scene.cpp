@@ -404,8 +404,8 @@ void resetMapScene() {
     resetSpriteEffectPools();
     s_screenShakePool.reset();
     s_fireworkShow.reset();
-    // not built yet: the warehouse, exchange, personal-shop, party and trade data, the
-    // agent's counters.
+    // not built yet: the exchange, personal-shop and party data, the agent's counters (the
+    // warehouse and the trade data are cleared with the panels below).
     // the ground items of the map left
     s_groundItems.resetGroundItems();
     s_actorManager.reset();

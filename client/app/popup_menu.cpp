@@ -23,6 +23,7 @@
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
 #include "client/panels/inventory_panel.h"
+#include "client/panels/trade_window.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
@@ -213,9 +214,7 @@ void runTableChoice(int id) {
         case 13: askDiscardItem(c.menuSlot); break;
         case 14: lockMenuItem(1); break;
         case 15: lockMenuItem(0); break;
-        case 22:
-            // not built yet: the trade window and the trade invitation 0x1050.
-            break;
+        case 22: inviteToTrade(c.targetName); break;
         case 23:
         case 56: inviteToParty(c.targetName, 0, 0, 0); break;
         case 77:

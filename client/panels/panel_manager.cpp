@@ -10,6 +10,9 @@
 #include "client/hud/minimap.h"
 #include "client/hud/status_window.h"
 #include "client/hud/system_log.h"
+#include "client/panels/trade_data.h"
+#include "client/panels/trade_window.h"
+#include "client/panels/warehouse.h"
 #include "engine/ui/button_group.h"
 
 int s_fullScreenPanel = 0;
@@ -126,15 +129,20 @@ void resetPanelsForMap() {
     s_hoverOwner = kHoverNone;
     s_panelInputLock = 0;
     s_fullScreenPanel = 0;
-    // not built yet: the clears of the warehouse (storage), the exchange list (second storage),
-    // the personal shop and the trade data come with their panels (issues 44-46).
+    // not built yet: the clears of the exchange list (second storage) and the personal shop
+    // come with their panels (issues 44-46).
+    // The storage visit and the trade end with the map.
+    s_warehouse.reset();
+    s_tradeData.clear();
 }
 
 void installPanelManager() {
     s_panelHooks.bossEventPlays = [] { return s_bossEventPlayer.playing() ? 1 : 0; };
     s_panelHooks.hideMinimapView = hideMinimapView;
-    // not built yet: personalShopOwnerView (personal shop 10.107), storageConfirmPending (storage
-    // 10.103) and npcDialogueKeepsPanel (NPC dialogue 10.144), with their panels.
+    // not built yet: personalShopOwnerView (personal shop 10.107) and npcDialogueKeepsPanel
+    // (NPC dialogue 10.144), with their panels.
+    // The storage's confirm waits for the server's result: no panel closes meanwhile.
+    s_panelHooks.storageConfirmPending = [] { return s_storagePanel.confirmPending ? 1 : 0; };
     s_panelHooks.printSystemMessage = printRefusal;
     s_panelHooks.uncheckToolbar = [] { s_hudButtons.UncheckAll(); };
     s_panelHooks.resetListButtons = [] { s_panelListButtons.Reset(); };
@@ -151,6 +159,9 @@ void installPanelManager() {
                    [] { return isGuideWindowOpen() ? 1 : 0; }});
     registerPanel(kPanelCostumeShop,
                   {openCostumeShop, closeCostumeShop, drawCostumeShop, updateCostumeShop, isCostumeShopOpen});
+    // The storage (15) and the trade window (14).
+    installStoragePanel();
+    installTradeWindow();
 }
 
 void resetPanelManager() {

@@ -85,6 +85,8 @@ void dropOnStorage(uint16_t draggedSlot);
 void swapBagInStorage(uint16_t draggedSlot);
 void depositStorageGold(uint32_t amount);
 void withdrawStorageGold(uint32_t amount);
+// The confirm button: the fee asked first when there is one (answer 1027), else confirmed.
+void pressStorageConfirm();
 // Answer 1027 of the fee question: the confirm goes out and waits for its result.
 void confirmStorage();
 // The echo handlers' step: the move of the echo with the server's checksum, dry run 0.
