@@ -141,8 +141,6 @@ void installPanelManager() {
     s_panelHooks.hideMinimapView = hideMinimapView;
     // not built yet: personalShopOwnerView (personal shop 10.107) and npcDialogueKeepsPanel
     // (NPC dialogue 10.144), with their panels.
-    // The storage's confirm waits for the server's result: no panel closes meanwhile.
-    s_panelHooks.storageConfirmPending = [] { return s_storagePanel.confirmPending ? 1 : 0; };
     s_panelHooks.printSystemMessage = printRefusal;
     s_panelHooks.uncheckToolbar = [] { s_hudButtons.UncheckAll(); };
     s_panelHooks.resetListButtons = [] { s_panelListButtons.Reset(); };

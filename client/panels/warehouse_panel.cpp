@@ -348,6 +348,8 @@ int applyStorageEcho(const StorageMoveRecord& m) {
 
 void installStoragePanel() {
     registerPanel(kPanelStorage, {nullptr, closeStorage, drawStorage, updateStorage, isStorageOpen});
+    // The confirm waits for the server's result: no panel closes meanwhile.
+    s_panelHooks.storageConfirmPending = [] { return s_storagePanel.confirmPending ? 1 : 0; };
     TradeStorageServices& sv = s_tradeStorageServices;
     sv.openStorage = [](const StorageOpenRecord& r) { openStorage(r.record, r.sessionId, r.slotCount, r.feeRate); };
     sv.storageResultArrived = [] { s_storagePanel.confirmPending = 0; };

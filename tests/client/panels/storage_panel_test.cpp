@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "client/data/item_model.h"
@@ -21,8 +22,6 @@
 #include "testkit/test_server_storage.h"
 #include "tests/client/hero/hero_net_fixture.h"
 
-// Held back: under the shared build these loopback cases wait without end for their first
-// server frame (the storage open or the trade open); the cause is not found yet.
 namespace {
 
 constexpr uint16_t kOre = 40, kGem = 41;
@@ -35,6 +34,14 @@ testkit::TradeItemBytes bytesOf(const ItemInstance& item) {
 
 class StoragePanelTest : public herotest::HeroNetTest {
 protected:
+    // Pumps the server and the socket, and hands the frames in to their handlers as the
+    // game's frame does, until the condition holds.
+    bool until(const std::function<bool()>& done) {
+        return pumpUntil(server, [&] {
+            s_agent.dispatchPackets();
+            return done();
+        });
+    }
     void SetUp() override {
         HeroNetTest::SetUp();
         resetPanelManager();
@@ -70,11 +77,11 @@ protected:
     }
     void openVisit() {
         testkit::openStorageVisit(server, server.lastConnection(), *script);
-        ASSERT_TRUE(pumpUntil(server, [] { return s_currentPanel == kPanelStorage; }));
+        ASSERT_TRUE(until([] { return s_currentPanel == kPanelStorage; }));
     }
     // The request the server got last, check word zeroed, and the client's echo applied.
     testkit::Frame request(uint16_t opcode) {
-        pumpUntil(server, [&] { return server.countOf(opcode) > 0; });
+        until([&] { return server.countOf(opcode) > 0; });
         const testkit::ReceivedFrame* r = server.lastOf(opcode);
         if (!r) return {};
         testkit::Frame f = r->plain;
@@ -85,7 +92,7 @@ protected:
     std::shared_ptr<testkit::StorageScript> script;
 };
 
-TEST_F(StoragePanelTest, DISABLED_AGoldDepositGoesOutWithTheChecksumAndAppliesOnTheEcho) {
+TEST_F(StoragePanelTest, AGoldDepositGoesOutWithTheChecksumAndAppliesOnTheEcho) {
     s_hero.m_gold = 1000;
     openVisit();
     EXPECT_EQ(s_warehouse.sessionId, 0x0a0b);
@@ -99,7 +106,7 @@ TEST_F(StoragePanelTest, DISABLED_AGoldDepositGoesOutWithTheChecksumAndAppliesOn
     EXPECT_EQ(readU16LE(f.data() + 16), 0x0a0b);
     EXPECT_EQ(readU16LE(f.data() + 6), 0);
     EXPECT_EQ(readU16LE(f.data() + 18), 0);
-    ASSERT_TRUE(pumpUntil(server, [] { return s_warehouse.carriedGold == 700; }));
+    ASSERT_TRUE(until([] { return s_warehouse.carriedGold == 700; }));
     EXPECT_EQ(s_warehouse.storageGold(), 300u);
     EXPECT_EQ(s_hero.m_gold, 1000u);  // the hero's own gold waits for the confirm
     // A deposit the dry run refuses sends nothing.
@@ -108,18 +115,19 @@ TEST_F(StoragePanelTest, DISABLED_AGoldDepositGoesOutWithTheChecksumAndAppliesOn
     EXPECT_EQ(server.countOf(0x105e), 1);
 }
 
-TEST_F(StoragePanelTest, DISABLED_AWrongEchoEndsTheVisitWhicheverPanelIsOpen) {
+TEST_F(StoragePanelTest, AWrongEchoEndsTheVisitWhicheverPanelIsOpen) {
     s_hero.m_bag[0] = item(kOre, 3, 1);
     script->wrongChecksum = true;
     openVisit();
     s_mousePos = {storageCellX(4) + 5, storageCellY(4) + 5};
+    // Another panel has taken the screen meanwhile.
+    s_currentPanel = kPanelIntegratedStatus;
     dropOnStorage(0);
     const testkit::Frame f = request(0x105d);
     ASSERT_EQ(f.size(), 20u);
     EXPECT_EQ(readU16LE(f.data() + 12), 0);
     EXPECT_EQ(readU16LE(f.data() + 14), 4);
-    s_currentPanel = kPanelIntegratedStatus;
-    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1064) == 1; }));
+    ASSERT_TRUE(until([&] { return server.countOf(0x1064) == 1; }));
     EXPECT_EQ(s_currentPanel, 0);
     EXPECT_EQ(isStorageOpen(), 0);
     EXPECT_EQ(s_warehouse.storageItem(4)->templateIndex(), kNoItem);
@@ -128,14 +136,14 @@ TEST_F(StoragePanelTest, DISABLED_AWrongEchoEndsTheVisitWhicheverPanelIsOpen) {
     EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kOre);
 }
 
-TEST_F(StoragePanelTest, DISABLED_TheFeeIsAskedAndResultFourCommits) {
+TEST_F(StoragePanelTest, TheFeeIsAskedAndResultFourCommits) {
     s_hero.m_gold = 5000;
     script->record.items = {{0, bytesOf(item(kGem, 1, 9))}};
     openVisit();
     s_warehouse.bagSize = 30;
     ASSERT_EQ(s_warehouse.withdrawItem(2, 0, 0, 1), 1);
     s_agent.sendStorageTake(s_warehouse.sessionId, 2, 0, check());
-    ASSERT_TRUE(pumpUntil(server, [] { return s_warehouse.bag[2].templateIndex() == kGem; }));
+    ASSERT_TRUE(until([] { return s_warehouse.bag[2].templateIndex() == kGem; }));
     pressStorageConfirm();
     EXPECT_TRUE(s_messageBox.m_bActive);
     EXPECT_EQ(s_messageBox.m_buttonIds[0], 1027);
@@ -144,8 +152,9 @@ TEST_F(StoragePanelTest, DISABLED_TheFeeIsAskedAndResultFourCommits) {
     // The answer sends the confirm and holds the panel until the result.
     confirmStorage();
     EXPECT_EQ(s_storagePanel.confirmPending, 1);
-    EXPECT_EQ(closeCurrentPanel(), 0);
-    ASSERT_TRUE(pumpUntil(server, [] { return s_warehouse.sessionId == kNoStorageSession; }));
+    EXPECT_EQ(closeCurrentPanel(), 1);  // refused
+    EXPECT_EQ(s_currentPanel, kPanelStorage);
+    ASSERT_TRUE(until([] { return s_warehouse.sessionId == kNoStorageSession; }));
     EXPECT_EQ(s_storagePanel.confirmPending, 0);
     EXPECT_EQ(s_hero.m_gold, 5000u - 617u);
     EXPECT_EQ(s_hero.m_bag[2].templateIndex(), kGem);
@@ -156,7 +165,7 @@ TEST_F(StoragePanelTest, DISABLED_TheFeeIsAskedAndResultFourCommits) {
     EXPECT_EQ(server.countOf(0x1064), 0);
 }
 
-TEST_F(StoragePanelTest, DISABLED_AFeeAboveTheCarriedGoldOnlyTellsIt) {
+TEST_F(StoragePanelTest, AFeeAboveTheCarriedGoldOnlyTellsIt) {
     s_hero.m_gold = 100;
     script->record.items = {{0, bytesOf(item(kGem, 1, 9))}};
     openVisit();
@@ -167,10 +176,10 @@ TEST_F(StoragePanelTest, DISABLED_AFeeAboveTheCarriedGoldOnlyTellsIt) {
     EXPECT_EQ(s_storagePanel.confirmPending, 0);
 }
 
-TEST_F(StoragePanelTest, DISABLED_ClosingDuringTheVisitSendsTheCloseOnce) {
+TEST_F(StoragePanelTest, ClosingDuringTheVisitSendsTheCloseOnce) {
     openVisit();
     closeStorage();
-    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1064) == 1; }));
+    ASSERT_TRUE(until([&] { return server.countOf(0x1064) == 1; }));
     EXPECT_EQ(s_currentPanel, 0);
     EXPECT_EQ(s_inventory.goldView, &s_hero.m_gold);
     closeStorage();

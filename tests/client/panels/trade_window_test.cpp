@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "client/data/item_model.h"
+#include "client/field/actor_manager.h"
 #include "client/field/open_panel.h"
 #include "client/hud/count_popup.h"
 #include "client/net/messages/trade_storage_messages.h"
@@ -27,8 +29,6 @@
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/net/frame_delivery.h"
 
-// Held back: under the shared build these loopback cases wait without end for their first
-// server frame (the storage open or the trade open); the cause is not found yet.
 namespace {
 
 using nettest::deliverFrame;
@@ -44,6 +44,14 @@ testkit::TradeItemBytes bytesOf(const ItemInstance& item) {
 
 class TradeWindowTest : public herotest::HeroNetTest {
 protected:
+    // Pumps the server and the socket, and hands the frames in to their handlers as the
+    // game's frame does, until the condition holds.
+    bool until(const std::function<bool()>& done) {
+        return pumpUntil(server, [&] {
+            s_agent.dispatchPackets();
+            return done();
+        });
+    }
     void SetUp() override {
         HeroNetTest::SetUp();
         resetPanelManager();
@@ -61,6 +69,7 @@ protected:
         std::strcpy(s_hero.m_name, "Hero");
         s_actors[kHeroActor].m_szName[0] = 0;
         std::strcpy(place(kPartnerActor, 420, 300).m_szName, "Mira");
+        s_actorManager.rebuildActiveList();
         s_netServices.actorLive = [](uint16_t index) { return index == kPartnerActor || index == kHeroActor; };
         installTradeWindow();
         script = std::make_shared<testkit::TradePartnerScript>();
@@ -86,7 +95,7 @@ protected:
     }
     void openTrade() {
         inviteToTrade("Mira");
-        ASSERT_TRUE(pumpUntil(server, [] { return s_currentPanel == kPanelTradeWindow; }));
+        ASSERT_TRUE(until([] { return s_currentPanel == kPanelTradeWindow; }));
         const testkit::ReceivedFrame* r = server.lastOf(0x1050);
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(readU16LE(r->plain.data() + 6), kPartnerActor);
@@ -95,35 +104,35 @@ protected:
     std::shared_ptr<testkit::TradePartnerScript> script;
 };
 
-TEST_F(TradeWindowTest, DISABLED_APartnerTradeEndsWithTheBagAndGoldTheServerSays) {
+TEST_F(TradeWindowTest, APartnerTradeEndsWithTheBagAndGoldTheServerSays) {
     s_hero.m_gold = 1000;
     s_hero.m_bag[0] = item(kBlade, 1, 70);
     s_hero.m_bag[1] = item(kOre, 10, 71);
     script->offer = {bytesOf(item(kOre, 4, 80))};
     script->gold = 250;
     openTrade();
-    ASSERT_TRUE(pumpUntil(server, [] { return s_tradeData.partnerGold == 250; }));
+    ASSERT_TRUE(until([] { return s_tradeData.partnerGold == 250; }));
     EXPECT_EQ(s_tradeData.partner[0].templateIndex(), kOre);
     EXPECT_EQ(std::string(s_tradeData.partnerName), "Mira");
 
     // One blade goes at once; the ore stack asks how many; the gold asks too.
     offerTradeItem(0);
-    ASSERT_TRUE(pumpUntil(server, [] { return s_tradeData.ownEntryCount() == 1; }));
+    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 1; }));
     offerTradeItem(1);
     ASSERT_TRUE(s_countPopup.isOpen());
     s_countPopup.close();
     tradePopupResult(4, 6);
-    ASSERT_TRUE(pumpUntil(server, [] { return s_tradeData.ownEntryCount() == 2; }));
+    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 2; }));
     EXPECT_EQ(s_tradeData.own[1].count(), 6);
     EXPECT_EQ(isItemOffered(1), 1);
     tradePopupResult(6, 300);
-    ASSERT_TRUE(pumpUntil(server, [] { return s_tradeData.ownGold == 300; }));
+    ASSERT_TRUE(until([] { return s_tradeData.ownGold == 300; }));
 
     s_agent.sendTradeAccept();
-    ASSERT_TRUE(pumpUntil(server, [] { return s_tradeData.ownAccept == 1 && s_tradeData.partnerAccept == 1; }));
+    ASSERT_TRUE(until([] { return s_tradeData.ownAccept == 1 && s_tradeData.partnerAccept == 1; }));
     const uint32_t expected = static_cast<uint32_t>(s_tradeData.checksum());
     confirmTrade();
-    ASSERT_TRUE(pumpUntil(server, [] { return s_tradeData.active == 0; }));
+    ASSERT_TRUE(until([] { return s_tradeData.active == 0; }));
     EXPECT_EQ(script->lastConfirmCheck, expected);
     EXPECT_EQ(s_hero.m_gold, 1000u + 250u - 300u);
     EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kOre);  // the blade's cell took the partner's ore
@@ -132,13 +141,13 @@ TEST_F(TradeWindowTest, DISABLED_APartnerTradeEndsWithTheBagAndGoldTheServerSays
     EXPECT_EQ(s_currentPanel, kInventoryPanel);
 }
 
-TEST_F(TradeWindowTest, DISABLED_TheInvitationAsksUnlessAWindowIsOpen) {
+TEST_F(TradeWindowTest, TheInvitationAsksUnlessAWindowIsOpen) {
     deliverFrame(testkit::makeTradeRequest("Brannoc"));
     ASSERT_TRUE(s_messageBox.m_bActive);
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerTradeAccept);
     EXPECT_EQ(s_messageBox.m_buttonIds[1], kAnswerTradeRefuse);
-    answerTradeRequest(0);
-    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1051) == 1; }));
+    answerTradeRequest(1);
+    ASSERT_TRUE(until([&] { return server.countOf(0x1051) == 1; }));
     const testkit::ReceivedFrame* r = server.lastOf(0x1051);
     EXPECT_STREQ(reinterpret_cast<const char*>(r->plain.data() + 6), "Brannoc");
     EXPECT_EQ(readU16LE(r->plain.data() + 24), 0);
@@ -148,11 +157,11 @@ TEST_F(TradeWindowTest, DISABLED_TheInvitationAsksUnlessAWindowIsOpen) {
     EXPECT_STREQ(s_tradeWindow.inviter, "kept");
 }
 
-TEST_F(TradeWindowTest, DISABLED_GoldStaysOutOnceThePartnerChangedACount) {
+TEST_F(TradeWindowTest, GoldStaysOutOnceThePartnerChangedACount) {
     s_hero.m_gold = 1000;
     script->offer = {bytesOf(item(kOre, 4, 80))};
     openTrade();
-    ASSERT_TRUE(pumpUntil(server, [] { return s_tradeData.partnerEntryCount() == 1; }));
+    ASSERT_TRUE(until([] { return s_tradeData.partnerEntryCount() == 1; }));
     offerTradeItem(kInventoryGoldSlot);
     EXPECT_TRUE(s_countPopup.isOpen());
     s_countPopup.close();
@@ -162,10 +171,10 @@ TEST_F(TradeWindowTest, DISABLED_GoldStaysOutOnceThePartnerChangedACount) {
     EXPECT_FALSE(s_countPopup.isOpen());
 }
 
-TEST_F(TradeWindowTest, DISABLED_ClosingAnActiveTradeCancelsIt) {
+TEST_F(TradeWindowTest, ClosingAnActiveTradeCancelsIt) {
     openTrade();
     closeCurrentPanel();
-    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1052) == 1; }));
+    ASSERT_TRUE(until([&] { return server.countOf(0x1052) == 1; }));
     EXPECT_EQ(s_currentPanel, 0);
     EXPECT_EQ(s_tradeData.active, 0);
     // The server's close after it finds no trade: nothing more is sent.
