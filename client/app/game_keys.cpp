@@ -23,6 +23,7 @@
 #include "client/hud/minimap.h"
 #include "client/net/agent.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/trade_window.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
@@ -271,7 +272,9 @@ void handleGameKeys() {
     // not built yet: the drop-clean window, which takes the keys while open.
     if (s_boxWasActive) return;
     if (!s_leftDown && !s_rightDown) {
-        // not built yet: dropping a held skill, a held inventory item and a held trade item.
+        // not built yet: dropping a held skill and a held inventory item.
+        // A trade entry still held once the button is up is let go where the pointer is.
+        releaseTradeGrab();
     }
     updateAltLabels();
     s_worldCtrlHeld = ctrlDown() ? 1 : 0;

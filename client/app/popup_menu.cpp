@@ -25,6 +25,7 @@
 #include "client/panels/friend_list.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_fusion.h"
+#include "client/panels/trade_window.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
@@ -215,9 +216,7 @@ void runTableChoice(int id) {
         case 13: askDiscardItem(c.menuSlot); break;
         case 14: lockMenuItem(1); break;
         case 15: lockMenuItem(0); break;
-        case 22:
-            // not built yet: the trade window and the trade invitation 0x1050.
-            break;
+        case 22: inviteToTrade(c.targetName); break;
         case 23:
         case 56: inviteToParty(c.targetName, 0, 0, 0); break;
         case 77:

@@ -22,6 +22,8 @@
 #include "client/panels/party_info.h"
 #include "client/panels/friend_list.h"
 #include "client/panels/guild_window.h"
+#include "client/panels/trade_window.h"
+#include "client/panels/warehouse.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 
@@ -133,10 +135,8 @@ int runSceneAnswer(int answer) {
         case 1016: s_agent.sendPartyLeave(); break;
         case 1017:
         case 1018: sendSelectedMemberCommand(answer == 1017 ? 0 : 1); break;
-        case 1020:
-        case 1021:
-            // not built yet: the trade answer 0x1051 to the trade partner.
-            break;
+        case kAnswerTradeAccept:
+        case kAnswerTradeRefuse: answerTradeRequest(answer == kAnswerTradeAccept); break;
         case 1022: addChosenFriend(); break;
         // the friend invitation's answers
         case kAnswerFriendInviteAccept:
@@ -147,9 +147,7 @@ int runSceneAnswer(int answer) {
         case 1026:
         case 1072:
         case 1116: useSpecialItem(); break;
-        case 1027:
-            // not built yet: the warehouse's storage confirmation.
-            break;
+        case 1027: confirmStorage(); break;
         case kAnswerGuildInviteYes:
         case kAnswerGuildInviteNo: answerGuildInvitation(answer); break;
         case kAnswerQuitGame:
@@ -199,11 +197,10 @@ int runSceneAnswer(int answer) {
         case kAnswerRespawnHere: s_agent.sendRespawnChoice(1); break;
         case kAnswerLeaveWait: askLeave(); break;
         case kAnswerLeaveCancel: waitToLeave(); break;
-        case 1062:
+        case kAnswerTradeConfirm: confirmTrade(); break;
         case 1063:
         case 1064:
-            // not built yet: the trade data's check (0x1057) and the exchange list (0x10b0,
-            // 0x1081).
+            // not built yet: the exchange list (0x10b0, 0x1081).
             break;
         case kAnswerDiscardItem: {
             const int slot = s_pendingDiscardSlot;

@@ -11,6 +11,7 @@
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
 #include "client/state/game_mode_state.h"
+#include "client/panels/trade_window.h"
 #include "client/state/scene_context.h"
 #include "engine/core/strings.h"
 #include "engine/display/input_device.h"
@@ -110,9 +111,7 @@ void runPendingTargetAction() {
     if (bits & kTargetPartyInvite) inviteToParty(name, 0, 0, 0);
     if (bits & kTargetFriend) inviteAsFriend(name);
     if ((bits & kTargetGuildInvite) && actor) s_agent.sendGuildInvite(actor->m_wId);
-    if (bits & kTargetTrade) {
-        // not built yet: the trade window and the trade invitation 0x1050.
-    }
+    if (bits & kTargetTrade) inviteToTrade(name);
     if ((bits & kItemOnActor) && actor) s_agent.sendUseItemOnTarget(s_sceneContext.targetUseSlot, actor->m_wId);
     if ((bits & kTargetItemOnSlot) && s_hoveredInventorySlot != 0xffff)
         s_hero.useItemOnItem(s_sceneContext.targetUseSlot, s_hoveredInventorySlot);

@@ -267,6 +267,26 @@ public:
     int sendCostumeBuy(uint16_t item);            // 0x10CB: an item template of the list
     int sendInventoryOpened();                    // 0x10CC: the server answers with the bag
     int sendSlotFlag(uint8_t slot, uint8_t flag); // 0x10CD: bag slot (255 take off), worn index
+    // ---- Trade and storage requests (client/net/messages/trade_storage_requests.cpp) ----
+    // Names go NUL-padded in their 18-byte fields, at most 17 bytes cut on a character
+    // boundary; padding is zero. check is cWarehouse::checksum at the moment of sending.
+    int sendTradeInvite(const char* name, uint16_t value);                   // 0x1050
+    int sendTradeRequestAnswer(const char* name, uint16_t answer);           // 0x1051
+    int sendTradeCancel();                                                   // 0x1052
+    int sendTradeAddItem(uint16_t bagSlot, uint16_t count);                  // 0x1053
+    int sendTradeSlotClick(uint16_t tradeSlot);                              // 0x1054
+    int sendTradeGold(uint32_t gold);                                        // 0x1055
+    int sendTradeAccept();                                                   // 0x1056
+    int sendTradeConfirm(uint32_t check);                                    // 0x1057
+    int sendTradeSetCount(uint16_t tradeSlot, uint16_t bagSlot, uint16_t count);  // 0x1058
+    int sendStorageDepositItem(uint16_t session, uint16_t fromSlot, uint16_t storageSlot, uint32_t check);  // 0x105D
+    int sendStorageDepositGold(uint16_t session, uint32_t amount, uint32_t check);                        // 0x105E
+    int sendStorageTake(uint16_t session, uint16_t toSlot, uint16_t storageSlot, uint32_t check);          // 0x105F
+    int sendStorageWithdrawGold(uint16_t session, uint32_t amount, uint32_t check);                       // 0x1060
+    int sendStorageSwapSlots(uint16_t session, uint16_t first, uint16_t second, uint32_t check);          // 0x1061
+    int sendStorageSwapBagSlots(uint16_t session, uint16_t first, uint16_t second, uint32_t check);       // 0x1062
+    int sendStorageConfirm(uint16_t session, uint32_t check);                                              // 0x1063
+    int sendStorageClose();                                                                                // 0x1064
 
     // ---- State the handlers and modes read ----
     int m_itemRequestPending = 0;

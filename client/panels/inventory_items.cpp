@@ -22,6 +22,9 @@
 #include "client/panels/upgrade_shop.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/skill_window_slots.h"
+#include "client/panels/trade_data.h"
+#include "client/panels/trade_window.h"
+#include "client/panels/warehouse.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
@@ -105,8 +108,11 @@ int cellAt(int count, int x, int y, RectOf rectOf) {
 // A bag slot whose item the trade offers counts as a source only while part of the stack is
 // left; one in the personal shop never does; the upgrade shop's chosen cells never do.
 bool isPickableBagSlot(int slot) {
-    // not built yet: the trade's offered amounts (trade window, Part of panel 14).
     if (isUpgradeShopSlotChosen(slot)) return false;
+    if (s_tradeData.active && s_tradeData.hasOwnSlot(static_cast<uint16_t>(slot))) {
+        const ItemInstance* item = s_hero.getItem(slot);
+        if (!item || offeredCountOfSlot(static_cast<uint16_t>(slot)) >= item->count()) return false;
+    }
     if (panelOpen(kPanelPersonalShop) && isItemOffered(slot)) return false;
     return true;
 }
@@ -270,19 +276,13 @@ bool carryOutDrop(DropArea area, int dragged) {
     case kDropBag:
     case kDropExtraBag: dropOnBag(dragged, false); return false;
     case kDropHudBelt: dropOnBelt(dragged); return false;
-    case kDropTradeGrid:
-        // not built yet: the trade window's add handler (panel 14)
-        return true;
-    case kDropStorageGrid:
-        // not built yet: the storage's deposit handler (panel 15)
-        return true;
+    case kDropTradeGrid: offerTradeItem(static_cast<uint16_t>(dragged)); return true;
+    case kDropStorageGrid: dropOnStorage(static_cast<uint16_t>(dragged)); return true;
     case kDropGuildStorage:
         // not built yet: the guild storage's drop handler (panel 25)
         return true;
     case kDropBagBesideGuildStorage: dropOnBag(dragged, true); return false;
-    case kDropBagBesideStorage:
-        // not built yet: the storage's bag swap (panel 15)
-        return false;
+    case kDropBagBesideStorage: swapBagInStorage(static_cast<uint16_t>(dragged)); return false;
     case kDropBagBesideStorage2: return false;  // the second storage takes its own drops
     case kDropPersonalShopList:
         // not built yet: dropOnPersonalShop (panel 11)
@@ -362,10 +362,10 @@ ItemRect equipSlotRect(int ox, int oy, int index) {
 ItemRect goldSlotRect(int ox, int oy) { return {ox + 17, oy + 187, ox + 44, oy + 214}; }
 
 int isItemOffered(int slot) {
-    (void)slot;
-    // not built yet: the trade data's offered slots while the trade is active (panel 14) and
-    // the personal shop's listed slots while panel 11 is open; neither exists, so no slot is
-    // offered.
+    // Offered in the active trade, whole stack or part of it.
+    if (s_tradeData.active && slot >= 0 && slot <= 0xffff && s_tradeData.hasOwnSlot(static_cast<uint16_t>(slot)))
+        return 1;
+    // not built yet: the personal shop's listed slots while panel 11 is open (personal shop).
     return 0;
 }
 

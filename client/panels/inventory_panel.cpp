@@ -1,5 +1,7 @@
 // The inventory's state, opening and closing, layout, buttons and per-frame update.
 #include "client/panels/inventory_panel.h"
+#include "client/panels/trade_window.h"
+#include "client/panels/warehouse.h"
 
 #include <cstring>
 
@@ -215,9 +217,9 @@ void takeCountPopupResult() {
         case 3: onNpcShopSellAmount(amount); break;
         case 4:
         case 5:
-        case 6: break;  // not built yet: the trade window's item, optioned item and gold offers (trade, issue 44)
-        case 8:
-        case 10: break;  // not built yet: the storage's gold deposit and withdrawal (storage, issue 44)
+        case 6: tradePopupResult(kind, static_cast<uint32_t>(amount)); break;
+        case 8: depositStorageGold(static_cast<uint32_t>(amount)); break;
+        case 10: withdrawStorageGold(static_cast<uint32_t>(amount)); break;
         case 9:
         case 11: break;  // not built yet: the guild storage's gold (guild storage, issue 48)
         case 12: break;  // not built yet: the personal shop's price entry (personal shop, issue 44)

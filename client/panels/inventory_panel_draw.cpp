@@ -12,6 +12,7 @@
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/upgrade_shop.h"
+#include "client/panels/trade_data.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
@@ -197,10 +198,11 @@ ItemInstance* inventoryEquipItem(int index) {
 }
 
 int inventoryShownCount(int slot, const ItemInstance& item) {
-    (void)slot;
-    // not built yet: what the open trade offers of the slot (trade data, issue 44) and the open
-    // personal shop's listing, which shows 0 (personal shop, issue 44)
-    return isNonStackable(item) ? 1 : item.count();
+    // not built yet: the open personal shop's listing, which shows 0 (personal shop, issue 44)
+    if (isNonStackable(item)) return 1;
+    // What the trade offers of the stack is not in the bag any more while the trade lasts.
+    const int offered = slot >= 0 && slot < 0xffff ? offeredCountOfSlot(static_cast<uint16_t>(slot)) : 0;
+    return offered >= item.count() ? 0 : item.count() - offered;
 }
 
 int inventoryShownHp(int storedHp) { return storedHp >= 1 && storedHp < 200 ? 1 : storedHp / 100; }

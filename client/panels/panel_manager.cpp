@@ -14,6 +14,9 @@
 #include "client/panels/party_info.h"
 #include "client/panels/friend_list.h"
 #include "client/panels/guild_window.h"
+#include "client/panels/trade_data.h"
+#include "client/panels/trade_window.h"
+#include "client/panels/warehouse.h"
 #include "engine/ui/button_group.h"
 // The item-service panels (31-34, 36, 40, 42, 43)
 #include "client/panels/item_service_panels.h"
@@ -132,15 +135,18 @@ void resetPanelsForMap() {
     s_hoverOwner = kHoverNone;
     s_panelInputLock = 0;
     s_fullScreenPanel = 0;
-    // not built yet: the clears of the warehouse (storage), the exchange list (second storage),
-    // the personal shop and the trade data come with their panels (issues 44-46).
+    // not built yet: the clears of the exchange list (second storage) and the personal shop
+    // come with their panels (issues 44-46).
+    // The storage visit and the trade end with the map.
+    s_warehouse.reset();
+    s_tradeData.clear();
 }
 
 void installPanelManager() {
     s_panelHooks.bossEventPlays = [] { return s_bossEventPlayer.playing() ? 1 : 0; };
     s_panelHooks.hideMinimapView = hideMinimapView;
-    // not built yet: personalShopOwnerView (personal shop 10.107), storageConfirmPending (storage
-    // 10.103) and npcDialogueKeepsPanel (NPC dialogue 10.144), with their panels.
+    // not built yet: personalShopOwnerView (personal shop 10.107) and npcDialogueKeepsPanel
+    // (NPC dialogue 10.144), with their panels.
     s_panelHooks.printSystemMessage = printRefusal;
     s_panelHooks.uncheckToolbar = [] { s_hudButtons.UncheckAll(); };
     s_panelHooks.resetListButtons = [] { s_panelListButtons.Reset(); };
@@ -167,6 +173,9 @@ void installPanelManager() {
     installFriendList();
     // the guild window's invitation box
     installGuildWindow();
+    // The storage (15) and the trade window (14).
+    installStoragePanel();
+    installTradeWindow();
 }
 
 void resetPanelManager() {

@@ -28,6 +28,7 @@
 #include "client/net/messages/party_messages.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/net/messages/storage2_messages.h"
+#include "client/net/messages/trade_storage_messages.h"
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/net/messages/npc_quest_shop_messages.h"
 #include "client/net/messages/personal_shop_messages.h"
@@ -488,4 +489,6 @@ void registerWorldMessageHandlers() {
     registerPersonalShopMessageHandlers();
     // NPC dialogue, NPC shop, deliveries and the hero's quest slots.
     registerNpcQuestShopMessageHandlers();
+    // The trade (panel 14) and the storage visit (panel 15).
+    registerTradeStorageMessageHandlers();
 }

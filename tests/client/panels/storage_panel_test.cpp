@@ -1,0 +1,190 @@
+// The storage panel on loopback against the test server's storekeeper: moves go out byte for
+// byte with the checksum and apply on the echo, a wrong echo ends the visit (401, 0x1064) even
+// while another panel is open, the confirm asks the fee and result 4 commits into the hero.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "client/data/item_model.h"
+#include "client/field/open_panel.h"
+#include "client/net/messages/trade_storage_messages.h"
+#include "client/panels/inventory_panel.h"
+#include "client/panels/panel_manager.h"
+#include "client/panels/panel_widgets.h"
+#include "client/panels/warehouse.h"
+#include "client/state/hero.h"
+#include "client/state/message_box.h"
+#include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
+#include "testkit/item_writers.h"
+#include "testkit/test_server_storage.h"
+#include "tests/client/hero/hero_net_fixture.h"
+
+namespace {
+
+constexpr uint16_t kOre = 40, kGem = 41;
+
+testkit::TradeItemBytes bytesOf(const ItemInstance& item) {
+    testkit::TradeItemBytes b;
+    std::memcpy(b.data(), item.b, b.size());
+    return b;
+}
+
+class StoragePanelTest : public herotest::HeroNetTest {
+protected:
+    // Pumps the server and the socket, and hands the frames in to their handlers as the
+    // game's frame does, until the condition holds.
+    bool until(const std::function<bool()>& done) {
+        return pumpUntil(server, [&] {
+            s_agent.dispatchPackets();
+            return done();
+        });
+    }
+    void SetUp() override {
+        HeroNetTest::SetUp();
+        resetPanelManager();
+        initPanelWidgets();
+        resetInventoryPanel();
+        resetStoragePanel();
+        resetInputDevice();
+        for (uint16_t t : {kOre, kGem}) {
+            testkit::TemplateSpec s;
+            s.id = t;
+            s.name = "Thing";
+            s.maxStack = 50;
+            itemTemplateTable()[t] = testkit::itemTemplate(s);
+        }
+        itemTemplateTable()[kGem].setU32(kTplBaseValue, 12345);
+        installStoragePanel();
+        script = std::make_shared<testkit::StorageScript>();
+        testkit::serveStorageEcho(server, script);
+        connect();
+    }
+    void TearDown() override {
+        resetStoragePanel();
+        resetTradeStorageServices();
+        resetPanelManager();
+        resetInventoryPanel();
+        resetInputDevice();
+        HeroNetTest::TearDown();
+    }
+    static ItemInstance item(uint16_t tpl, uint8_t count, uint32_t serial) {
+        testkit::ItemSpec s = testkit::itemOf(tpl, count);
+        s.serial = serial;
+        return testkit::makeItem(s);
+    }
+    void openVisit() {
+        testkit::openStorageVisit(server, server.lastConnection(), *script);
+        ASSERT_TRUE(until([] { return s_currentPanel == kPanelStorage; }));
+    }
+    // The request the server got last, check word zeroed, and the client's echo applied.
+    testkit::Frame request(uint16_t opcode) {
+        until([&] { return server.countOf(opcode) > 0; });
+        const testkit::ReceivedFrame* r = server.lastOf(opcode);
+        if (!r) return {};
+        testkit::Frame f = r->plain;
+        f[4] = f[5] = 0;
+        return f;
+    }
+    uint32_t check() const { return static_cast<uint32_t>(s_warehouse.checksum()); }
+    std::shared_ptr<testkit::StorageScript> script;
+};
+
+TEST_F(StoragePanelTest, AGoldDepositGoesOutWithTheChecksumAndAppliesOnTheEcho) {
+    s_hero.m_gold = 1000;
+    openVisit();
+    EXPECT_EQ(s_warehouse.sessionId, 0x0a0b);
+    EXPECT_EQ(s_inventory.goldView, &s_warehouse.carriedGold);
+    const uint32_t before = check();
+    depositStorageGold(300);
+    const testkit::Frame f = request(0x105e);
+    ASSERT_EQ(f.size(), 20u);
+    EXPECT_EQ(readU32LE(f.data() + 8), before);
+    EXPECT_EQ(readU32LE(f.data() + 12), 300u);
+    EXPECT_EQ(readU16LE(f.data() + 16), 0x0a0b);
+    EXPECT_EQ(readU16LE(f.data() + 6), 0);
+    EXPECT_EQ(readU16LE(f.data() + 18), 0);
+    ASSERT_TRUE(until([] { return s_warehouse.carriedGold == 700; }));
+    EXPECT_EQ(s_warehouse.storageGold(), 300u);
+    EXPECT_EQ(s_hero.m_gold, 1000u);  // the hero's own gold waits for the confirm
+    // A deposit the dry run refuses sends nothing.
+    depositStorageGold(701);
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x105e), 1);
+}
+
+TEST_F(StoragePanelTest, AWrongEchoEndsTheVisitWhicheverPanelIsOpen) {
+    s_hero.m_bag[0] = item(kOre, 3, 1);
+    script->wrongChecksum = true;
+    openVisit();
+    s_mousePos = {storageCellX(4) + 5, storageCellY(4) + 5};
+    // Another panel has taken the screen meanwhile.
+    s_currentPanel = kPanelIntegratedStatus;
+    dropOnStorage(0);
+    const testkit::Frame f = request(0x105d);
+    ASSERT_EQ(f.size(), 20u);
+    EXPECT_EQ(readU16LE(f.data() + 12), 0);
+    EXPECT_EQ(readU16LE(f.data() + 14), 4);
+    ASSERT_TRUE(until([&] { return server.countOf(0x1064) == 1; }));
+    EXPECT_EQ(s_currentPanel, 0);
+    EXPECT_EQ(isStorageOpen(), 0);
+    EXPECT_EQ(s_warehouse.storageItem(4)->templateIndex(), kNoItem);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().first, "#401");
+    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kOre);
+}
+
+TEST_F(StoragePanelTest, TheFeeIsAskedAndResultFourCommits) {
+    s_hero.m_gold = 5000;
+    script->record.items = {{0, bytesOf(item(kGem, 1, 9))}};
+    openVisit();
+    s_warehouse.bagSize = 30;
+    ASSERT_EQ(s_warehouse.withdrawItem(2, 0, 0, 1), 1);
+    s_agent.sendStorageTake(s_warehouse.sessionId, 2, 0, check());
+    ASSERT_TRUE(until([] { return s_warehouse.bag[2].templateIndex() == kGem; }));
+    pressStorageConfirm();
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1027);
+    EXPECT_EQ(server.countOf(0x1063), 0);
+    EXPECT_EQ(s_storagePanel.confirmPending, 0);
+    // The answer sends the confirm and holds the panel until the result.
+    confirmStorage();
+    EXPECT_EQ(s_storagePanel.confirmPending, 1);
+    EXPECT_EQ(closeCurrentPanel(), 1);  // refused
+    EXPECT_EQ(s_currentPanel, kPanelStorage);
+    ASSERT_TRUE(until([] { return s_warehouse.sessionId == kNoStorageSession; }));
+    EXPECT_EQ(s_storagePanel.confirmPending, 0);
+    EXPECT_EQ(s_hero.m_gold, 5000u - 617u);
+    EXPECT_EQ(s_hero.m_bag[2].templateIndex(), kGem);
+    // With the visit over, the next update closes the panel without a second close request.
+    updateStorage();
+    EXPECT_EQ(s_currentPanel, 0);
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x1064), 0);
+}
+
+TEST_F(StoragePanelTest, AFeeAboveTheCarriedGoldOnlyTellsIt) {
+    s_hero.m_gold = 100;
+    script->record.items = {{0, bytesOf(item(kGem, 1, 9))}};
+    openVisit();
+    ASSERT_EQ(s_warehouse.withdrawItem(2, 0, check(), 0), 1);
+    pressStorageConfirm();
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_NE(s_messageBox.m_buttonIds[0], 1027);
+    EXPECT_EQ(s_storagePanel.confirmPending, 0);
+}
+
+TEST_F(StoragePanelTest, ClosingDuringTheVisitSendsTheCloseOnce) {
+    openVisit();
+    closeStorage();
+    ASSERT_TRUE(until([&] { return server.countOf(0x1064) == 1; }));
+    EXPECT_EQ(s_currentPanel, 0);
+    EXPECT_EQ(s_inventory.goldView, &s_hero.m_gold);
+    closeStorage();
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x1064), 1);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The trade window on loopback against the test server's trade partner: an invitation opens
+// the trade with the partner's offer, the hero's offer and gold come back from the server, both
+// get ready, the confirm carries the trade's check value, and the completion leaves the bag and
+// the gold as the server says. Also the invitation box, the count popup's kinds, and the gold
+// that may not be offered once the partner changed a count.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "client/data/item_model.h"
+#include "client/field/actor_manager.h"
+#include "client/field/open_panel.h"
+#include "client/hud/count_popup.h"
+#include "client/net/messages/trade_storage_messages.h"
+#include "client/panels/inventory_items.h"
+#include "client/panels/inventory_panel.h"
+#include "client/panels/panel_manager.h"
+#include "client/panels/panel_widgets.h"
+#include "client/panels/trade_data.h"
+#include "client/panels/trade_window.h"
+#include "client/state/hero.h"
+#include "client/state/message_box.h"
+#include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
+#include "testkit/item_writers.h"
+#include "testkit/test_server_trade.h"
+#include "tests/client/hero/hero_net_fixture.h"
+#include "tests/client/net/frame_delivery.h"
+
+namespace {
+
+using nettest::deliverFrame;
+
+constexpr uint16_t kOre = 50, kBlade = 51;
+constexpr uint16_t kPartnerActor = 12;
+
+testkit::TradeItemBytes bytesOf(const ItemInstance& item) {
+    testkit::TradeItemBytes b;
+    std::memcpy(b.data(), item.b, b.size());
+    return b;
+}
+
+class TradeWindowTest : public herotest::HeroNetTest {
+protected:
+    // Pumps the server and the socket, and hands the frames in to their handlers as the
+    // game's frame does, until the condition holds.
+    bool until(const std::function<bool()>& done) {
+        return pumpUntil(server, [&] {
+            s_agent.dispatchPackets();
+            return done();
+        });
+    }
+    void SetUp() override {
+        HeroNetTest::SetUp();
+        resetPanelManager();
+        initPanelWidgets();
+        resetInventoryPanel();
+        resetTradeWindow();
+        resetInputDevice();
+        for (uint16_t t : {kOre, kBlade}) {
+            testkit::TemplateSpec s;
+            s.id = t;
+            s.name = "Thing";
+            s.maxStack = t == kOre ? 50 : 1;
+            itemTemplateTable()[t] = testkit::itemTemplate(s);
+        }
+        std::strcpy(s_hero.m_name, "Hero");
+        s_actors[kHeroActor].m_szName[0] = 0;
+        std::strcpy(place(kPartnerActor, 420, 300).m_szName, "Mira");
+        s_actorManager.rebuildActiveList();
+        s_netServices.actorLive = [](uint16_t index) { return index == kPartnerActor || index == kHeroActor; };
+        installTradeWindow();
+        script = std::make_shared<testkit::TradePartnerScript>();
+        script->partnerId = kPartnerActor;
+        script->partnerName = "Mira";
+        script->heroId = kHeroActor;
+        testkit::serveTradePartner(server, script);
+        connect();
+    }
+    void TearDown() override {
+        resetTradeWindow();
+        resetTradeStorageServices();
+        resetPanelManager();
+        resetInventoryPanel();
+        resetInputDevice();
+        s_countPopup.close();
+        HeroNetTest::TearDown();
+    }
+    static ItemInstance item(uint16_t tpl, uint8_t count, uint32_t serial) {
+        testkit::ItemSpec s = testkit::itemOf(tpl, count);
+        s.serial = serial;
+        return testkit::makeItem(s);
+    }
+    void openTrade() {
+        inviteToTrade("Mira");
+        ASSERT_TRUE(until([] { return s_currentPanel == kPanelTradeWindow; }));
+        const testkit::ReceivedFrame* r = server.lastOf(0x1050);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(readU16LE(r->plain.data() + 6), kPartnerActor);
+        EXPECT_STREQ(reinterpret_cast<const char*>(r->plain.data() + 8), "Mira");
+    }
+    std::shared_ptr<testkit::TradePartnerScript> script;
+};
+
+TEST_F(TradeWindowTest, APartnerTradeEndsWithTheBagAndGoldTheServerSays) {
+    s_hero.m_gold = 1000;
+    s_hero.m_bag[0] = item(kBlade, 1, 70);
+    s_hero.m_bag[1] = item(kOre, 10, 71);
+    script->offer = {bytesOf(item(kOre, 4, 80))};
+    script->gold = 250;
+    openTrade();
+    ASSERT_TRUE(until([] { return s_tradeData.partnerGold == 250; }));
+    EXPECT_EQ(s_tradeData.partner[0].templateIndex(), kOre);
+    EXPECT_EQ(std::string(s_tradeData.partnerName), "Mira");
+
+    // One blade goes at once; the ore stack asks how many; the gold asks too.
+    offerTradeItem(0);
+    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 1; }));
+    offerTradeItem(1);
+    ASSERT_TRUE(s_countPopup.isOpen());
+    s_countPopup.close();
+    tradePopupResult(4, 6);
+    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 2; }));
+    EXPECT_EQ(s_tradeData.own[1].count(), 6);
+    EXPECT_EQ(isItemOffered(1), 1);
+    tradePopupResult(6, 300);
+    ASSERT_TRUE(until([] { return s_tradeData.ownGold == 300; }));
+
+    s_agent.sendTradeAccept();
+    ASSERT_TRUE(until([] { return s_tradeData.ownAccept == 1 && s_tradeData.partnerAccept == 1; }));
+    const uint32_t expected = static_cast<uint32_t>(s_tradeData.checksum());
+    confirmTrade();
+    ASSERT_TRUE(until([] { return s_tradeData.active == 0; }));
+    EXPECT_EQ(script->lastConfirmCheck, expected);
+    EXPECT_EQ(s_hero.m_gold, 1000u + 250u - 300u);
+    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kOre);  // the blade's cell took the partner's ore
+    EXPECT_EQ(s_hero.m_bag[0].count(), 4);
+    EXPECT_EQ(s_hero.m_bag[1].count(), 4);
+    EXPECT_EQ(s_currentPanel, kInventoryPanel);
+}
+
+TEST_F(TradeWindowTest, TheInvitationAsksUnlessAWindowIsOpen) {
+    deliverFrame(testkit::makeTradeRequest("Brannoc"));
+    ASSERT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerTradeAccept);
+    EXPECT_EQ(s_messageBox.m_buttonIds[1], kAnswerTradeRefuse);
+    answerTradeRequest(1);
+    ASSERT_TRUE(until([&] { return server.countOf(0x1051) == 1; }));
+    const testkit::ReceivedFrame* r = server.lastOf(0x1051);
+    EXPECT_STREQ(reinterpret_cast<const char*>(r->plain.data() + 6), "Brannoc");
+    EXPECT_EQ(readU16LE(r->plain.data() + 24), 0);
+    // With the box still up a second invitation is dropped silently.
+    std::strcpy(s_tradeWindow.inviter, "kept");
+    deliverFrame(testkit::makeTradeRequest("Other"));
+    EXPECT_STREQ(s_tradeWindow.inviter, "kept");
+}
+
+TEST_F(TradeWindowTest, GoldStaysOutOnceThePartnerChangedACount) {
+    s_hero.m_gold = 1000;
+    script->offer = {bytesOf(item(kOre, 4, 80))};
+    openTrade();
+    ASSERT_TRUE(until([] { return s_tradeData.partnerEntryCount() == 1; }));
+    offerTradeItem(kInventoryGoldSlot);
+    EXPECT_TRUE(s_countPopup.isOpen());
+    s_countPopup.close();
+    deliverFrame(testkit::makeTradePartnerCount(0, bytesOf(item(kOre, 2, 80))));
+    EXPECT_EQ(s_tradeData.partner[0].count(), 2);
+    offerTradeItem(kInventoryGoldSlot);
+    EXPECT_FALSE(s_countPopup.isOpen());
+}
+
+TEST_F(TradeWindowTest, ClosingAnActiveTradeCancelsIt) {
+    openTrade();
+    closeCurrentPanel();
+    ASSERT_TRUE(until([&] { return server.countOf(0x1052) == 1; }));
+    EXPECT_EQ(s_currentPanel, 0);
+    EXPECT_EQ(s_tradeData.active, 0);
+    // The server's close after it finds no trade: nothing more is sent.
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x1052), 1);
+}
+
+}  // namespace
