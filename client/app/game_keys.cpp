@@ -293,7 +293,7 @@ void handleGameKeys() {
     }
     // A press on the minimap walks the hero to the map point under the pointer.
     int mapX = 0, mapY = 0;
-    if (s_leftPressed && hitTestMinimap(&mapX, &mapY)) s_hero.moveTo(mapX, mapY);
+    if (minimapWalkTarget(&mapX, &mapY)) s_hero.moveTo(mapX, mapY);
     shiftRightClick();
     if (chatOpen) recallNames();
     if (pressed(kKeyEsc)) escape();

@@ -47,6 +47,9 @@ cTEXT* s_text = nullptr;
 
 MinimapState& state() { return s_field.minimapState; }
 
+// The left button went down on the map area and stays down (minimapWalkTarget).
+int s_walkHeld = 0;
+
 int buttonWidth() {
     const int w = s_interfaceSprite.getFrameWidth(171);
     return w > 0 ? w : kButtonWidth;
@@ -311,6 +314,7 @@ int minimapAccessLevel() { return s_hero.getTitleLevel(kMinimapAccessTitle); }
 
 void resetMinimapState() {
     s_field.minimapState = MinimapState{};
+    s_walkHeld = 0;
     s_portalAreas.clear();
 }
 
@@ -321,6 +325,7 @@ void resetMinimap() {
     m.minimapCommand = keepCommand;
     if (minimapSizeValue() >= kMinimapSizeCount || minimapSizeValue() < 0) setSizeValue(0);
     m.rememberedSize = minimapSizeValue();
+    s_walkHeld = 0;
     resetTrackedQuests();
     s_portalAreas.clear();
     buildButtonGroups();
@@ -409,6 +414,12 @@ int hitTestMinimap(int* mapX, int* mapY) {
     minimapViewToMap(s_mousePos.x, s_mousePos.y, m.innerRect.x0, m.innerRect.y0, v, s_field.minimap->m_iWidth,
                      s_field.minimap->m_iHeight, s_field.pixelWidth, s_field.pixelHeight, mapX, mapY);
     return 1;
+}
+
+int minimapWalkTarget(int* mapX, int* mapY) {
+    if (s_leftPressed) s_walkHeld = hitTestMinimap(nullptr, nullptr);
+    else if (!s_leftDown) s_walkHeld = 0;
+    return s_walkHeld && hitTestMinimap(mapX, mapY);
 }
 
 int minimapCoversScreenPoint(int x, int y) {

@@ -61,6 +61,10 @@ int hideMinimapView();
 // pointer is outside the map area, the minimap is collapsed, the hero's access level is
 // under the map's requirement, or the map has no picture.
 int hitTestMinimap(int* mapX, int* mapY);
+// Once a frame from the key handler: 1 with the map point under the pointer while the left
+// button, pressed on the map area, stays down over it. The hero steps only on every fourth
+// frame, so the press's own frame alone would mostly not walk it.
+int minimapWalkTarget(int* mapX, int* mapY);
 // 1 while a screen point lies on the minimap's strip, map area or shown boxes.
 int minimapCoversScreenPoint(int x, int y);
 // 1 while the tracked-quest list is shown and the screen point lies on its header or rows.

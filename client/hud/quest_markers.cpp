@@ -191,7 +191,8 @@ void drawRouteMarkers(const MinimapPlacement& p, const MinimapRect& area) {
     for (int i = 0; i < s_field.activeCount; ++i) {
         const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
         if (o.slot == kNoMapObject || o.kind != kMapObjectMarkedPlace || !isMinimapPortalType(o.categoryDirection)) continue;
-        if (!rowsRoutedThrough(portalDestinationMap(o), portalAreaOfObject(o))) continue;
+        const int map = portalDestinationMap(o);
+        if (map < 0 || !rowsRoutedThrough(map, portalAreaOfObject(o))) continue;
         const int x = p.toX((o.left + o.right) / 2), y = p.toY((o.top + o.bottom) / 2);
         if (inRect(area, x, y)) drawQuestNpcMarker(x, y, area);
         else drawQuestNpcArrow(x, y, area);

@@ -72,12 +72,16 @@ void routeTarget(const cFIELD& field, int heroMap, int target, QuestRouteRecord&
 int portalDestinationMap(const MapObject& object) {
     const size_t length = strnlen(object.name, sizeof object.name);
     if (length < 4) return -1;
-    int map = 0;
+    int map = 0, digits = 0;
     for (int i = 1; i <= 3; ++i) {
         const char c = object.name[i];
         if (c < '0' || c > '9') break;  // read like atoi: the digits that start the three
         map = map * 10 + (c - '0');
+        ++digits;
     }
+    // A plain name ("Quay") names no map at all; reading it as map 0 would send routes and
+    // labels to whatever map 0 is.
+    if (digits == 0) return -1;
     return map < kMapListCount ? map : -1;
 }
 

@@ -49,7 +49,8 @@ struct WorldMapSearch {
 extern WorldMapSearch s_worldMapSearch;
 
 // The destination map of a portal: the three characters after the name's first, read as
-// a number; -1 when the name is shorter or the number lies past the map list.
+// a number; -1 when the name is shorter, holds no digit there or the number lies past the
+// map list.
 int portalDestinationMap(const MapObject& object);
 // A portal that counts for the routes: kind 3 whose type byte is not of the categories
 // 2, 3 or 5.

@@ -1,6 +1,7 @@
 // The guide data: "data/guideSystemLevelQuest.dat" and "data/fieldInfo.dat" from
 // sources/guide.txt, and the language file that names the guide's maps and quests
-// ("data/language/japanese.llt"; the guide is read only in a localized client).
+// ("data/language/japanese.llt"; the guide is read only in a localized client), and the
+// guide window's two sprite sets.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "testkit/data_writers.h"
 #include "testkit/picture_writers.h"
+#include "tools/databuild/drawn_pictures.h"
 #include "tools/databuild/guide_writer.h"
 #include "tools/databuild/steps.h"
 
@@ -65,9 +67,16 @@ bool buildGuideData(const BuildContext& ctx) {
     const std::string data = ctx.gameFolder + "/data";
     std::error_code error;
     std::filesystem::create_directories(data + "/language", error);
+    std::filesystem::create_directories(data + "/interface/game", error);
     testkit::writeFile(data + "/guideSystemLevelQuest.dat", guidefile::guideFile(records));
     testkit::writeFile(data + "/fieldInfo.dat", guidefile::fieldInfoFile(fieldMaps));
     testkit::writeFile(data + "/language/japanese.llt", testkit::writeLanguageFile({{mapNames, questTexts}}));
+    // The guide window opens only once its two sprite sets load; it draws from the interface
+    // sets, so one plain frame each is all they need to hold.
+    const std::vector<Picture> plain = {Picture(8, 8, rgb(24, 32, 72))};
+    if (!writeSpriteSet(data + "/interface/game/Integrated_Guide.sd", plain) ||
+        !writeSpriteSet(data + "/interface/game/guide_screenshot.sd", plain))
+        return false;
     return std::filesystem::is_regular_file(data + "/language/japanese.llt", error);
 }
 

@@ -10,6 +10,7 @@
 #include "tools/databuild/drawn_pictures.h"
 #include "tools/databuild/hud_bar_art.h"
 #include "tools/databuild/inventory_art.h"
+#include "tools/databuild/minimap_pictures.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -109,6 +110,8 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     addHudBarLabels(frames);
     // The inventory panel's buttons and two placeholders.
     addInventoryFrames2(frames);
+    // The minimap's townsfolk mark and edge arrows.
+    addMinimapMarks(frames);
     return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
 }
 

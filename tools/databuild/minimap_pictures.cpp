@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/byte_order.h"
 
@@ -82,8 +83,10 @@ testkit::MapObjectEntry minimapPortal(uint16_t slot, int cellX, int cellY, uint1
     o.bottom = (cellY + 1) * kCellHeight - 1;
     o.record.assign(160, 0);
     o.record[23] = 0;                      // type byte 0: a plain portal on the minimap
-    // Unlinked: the world draws no marker set over it; the minimap and the routes read it.
-    writeI16LE(o.record.data() + 24, -1);
+    // Linked to the ground marker set the quay uses: the field keeps only linked marked
+    // places (or those of category 7) among its active objects, and the minimap, its labels
+    // and the quest routes look for portals there.
+    writeI16LE(o.record.data() + 24, 1);
     return o;
 }
 
@@ -95,6 +98,37 @@ void addMinimapPortals(testkit::MapFile& map) {
     } else if (map.mapNumber == 2) {
         map.mapObjects.push_back(minimapPortal(slot, 2, 20, 1, "Oldharbor"));
         map.mapObjects.push_back(minimapPortal(static_cast<uint16_t>(slot + 1), 36, 6, 3, "Frostfield"));
+    }
+}
+
+void addMinimapMarks(std::vector<Picture>& frames) {
+    constexpr int kLastArrow = 285;
+    if (frames.size() <= static_cast<size_t>(kLastArrow)) frames.resize(kLastArrow + 1, Picture(1, 1, kTransparent));
+    // A yellow diamond with a dark rim, small enough to leave the map readable.
+    constexpr int kMark = 7;
+    Picture mark(kMark, kMark, kTransparent);
+    for (int y = 0; y < kMark; ++y)
+        for (int x = 0; x < kMark; ++x) {
+            const int d = std::abs(x - kMark / 2) + std::abs(y - kMark / 2);
+            if (d <= kMark / 2) mark.set(x, y, d == kMark / 2 ? rgb(60, 40, 0) : rgb(250, 220, 60));
+        }
+    frames[35] = mark;
+    // Arrows as filled triangles pointing along (dx, dy): right-top, right-bottom, right,
+    // left-top, left-bottom, left, top, bottom.
+    constexpr int kArrow = 9;
+    static constexpr int kDirections[8][2] = {{1, -1}, {1, 1}, {1, 0}, {-1, -1}, {-1, 1}, {-1, 0}, {0, -1}, {0, 1}};
+    for (int i = 0; i < 8; ++i) {
+        Picture a(kArrow, kArrow, kTransparent);
+        const int dx = kDirections[i][0], dy = kDirections[i][1];
+        for (int y = 0; y < kArrow; ++y)
+            for (int x = 0; x < kArrow; ++x) {
+                const int cx = x - kArrow / 2, cy = y - kArrow / 2;
+                // Along the direction from the back (-4) to the tip (+4), narrowing to the tip.
+                const int along = dx != 0 && dy != 0 ? (cx * dx + cy * dy) / 2 : cx * dx + cy * dy;
+                const int across = dx != 0 && dy != 0 ? std::abs(cx * dy - cy * dx) / 2 : std::abs(cx * dy - cy * dx);
+                if (along >= -3 && across <= (4 - along) / 2) a.set(x, y, rgb(250, 140, 40));
+            }
+        frames[static_cast<size_t>(278 + i)] = a;
     }
 }
 

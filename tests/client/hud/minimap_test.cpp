@@ -4,6 +4,7 @@
 // zones: the monsters named in a zone's box and the zone darkened under the pointer.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "client/state/config_record.h"
 #include "engine/display/input_device.h"
 #include "client/hud/minimap_rules.h"
+#include "engine/sprite/tga.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 
@@ -120,6 +123,47 @@ TEST_F(MinimapUpdateTest, TheQuestListTakesTheMouseWhileShown) {
     clickAt(t.header.x0, t.header.y0);
     EXPECT_EQ(t.questListShown, 0) << "a press on the header closes the list";
     s_minimapHooks = MinimapHooks{};
+}
+
+TEST_F(MinimapUpdateTest, APressOnTheMapWalksWhileTheButtonStaysDown) {
+    testkit::TempDir dir;
+    const std::vector<uint16_t> pixels(40 * 20, 0x1234);
+    const std::string path = dir.file("map.tga");
+    ASSERT_TRUE(cTGA::Save(path.c_str(), pixels.data(), 40, 20, 1));
+    setFieldSize(40, 40);
+    if (!s_field.minimap) s_field.minimap = std::make_unique<cTGA>();
+    ASSERT_TRUE(s_field.minimap->Load(path.c_str(), 1));
+    resetMinimap();
+    layoutMinimap();
+    const MinimapRect& area = s_field.minimapState.innerRect;
+    const int x = (area.x0 + area.x1) / 2, y = (area.y0 + area.y1) / 2;
+    int mapX = -1, mapY = -1, underX = 0, underY = 0;
+    mouse(x, y, true, true);
+    ASSERT_EQ(hitTestMinimap(&underX, &underY), 1);
+    EXPECT_EQ(minimapWalkTarget(&mapX, &mapY), 1);
+    EXPECT_EQ(mapX, underX);
+    EXPECT_EQ(mapY, underY);
+    // The hero steps on every fourth frame: the walk must outlast the press's own frame.
+    for (int frame = 1; frame <= 3; ++frame) {
+        mouse(x, y, false, true);
+        EXPECT_EQ(minimapWalkTarget(&mapX, &mapY), 1) << "held frame " << frame;
+    }
+    mouse(x, y, false, false);
+    EXPECT_EQ(minimapWalkTarget(nullptr, nullptr), 0) << "released";
+    mouse(x, y, false, true);
+    EXPECT_EQ(minimapWalkTarget(nullptr, nullptr), 0) << "down without a press of its own";
+
+    // A press on the world dragged over the map stays the world's.
+    mouse(10, 500, true, true);
+    EXPECT_EQ(minimapWalkTarget(nullptr, nullptr), 0);
+    mouse(x, y, false, true);
+    EXPECT_EQ(minimapWalkTarget(nullptr, nullptr), 0);
+    // A press on the map dragged off it walks nowhere while off.
+    mouse(x, y, true, true);
+    EXPECT_EQ(minimapWalkTarget(nullptr, nullptr), 1);
+    mouse(10, 500, false, true);
+    EXPECT_EQ(minimapWalkTarget(nullptr, nullptr), 0);
+    resetField();
 }
 
 class HuntingZones : public ::testing::Test {

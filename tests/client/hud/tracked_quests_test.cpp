@@ -102,7 +102,11 @@ TEST_F(TrackedQuests, PortalDestinations) {
         {"x999", 3, 8, 999, true},
         {"p20", 3, 0, -1, true},          // too short for three digits
         {"p2a1", 3, 0, 2, true},          // read like a number: the digits that start it
-        {"pabc", 3, 0, 0, true},
+        {"P000", 3, 0, 0, true},          // map 0 when it is written out
+        {"Quay", 3, 0, -1, true},         // a plain name leads nowhere, not to map 0
+        {"pabc", 3, 0, -1, true},
+        {"P-12", 3, 0, -1, true},
+        {"P 12", 3, 0, -1, true},
         {"P012", 3, 16, 12, false},       // categories 2, 3 and 5 lead nowhere
         {"P012", 3, 24, 12, false},
         {"P012", 3, 40, 12, false},

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "client/data/item_model.h"
@@ -231,6 +232,28 @@ TEST_F(QuestRoutes, PortalsOnTheRoutesAndTheirLabels) {
     EXPECT_EQ(trackedRowText(0), "Wolves");
     EXPECT_EQ(trackedRowText(2), "Daily (<c:LTGREEN>C<n>)");
     EXPECT_EQ(trackedRowText(3), "- EMPTY -");
+}
+
+TEST_F(QuestRoutes, APortalNamedWithoutANumberLeadsNowhere) {
+    // A tracked row whose route goes straight to map 0: a plain "Quay" must not pass for
+    // a portal there, nor take the area of a map it does not name.
+    track(0, 0, {kField});
+    build();
+    s_questRoutes[0].direct = 1;
+    s_questRoutes[0].path[1] = 0;
+    addPortal(3, "Quay");
+    addPortal(4, "P011");
+    for (int slot : {3, 4}) s_field.activeList[s_field.activeCount++] = static_cast<uint16_t>(slot);
+    listPortalAreas();
+    ASSERT_EQ(portalAreaCount(), 2) << "one area per portal, in object order";
+    EXPECT_EQ(portalArea(0), -1);
+    EXPECT_EQ(portalArea(1), 1);
+    const MapObject& quay = s_field.mapObjects[3];
+    EXPECT_EQ(rowsRoutedThrough(portalDestinationMap(quay), portalAreaOfObject(quay)), 0u);
+    std::string label;
+    appendPortalRouteLabel(label, portalDestinationMap(quay), portalAreaOfObject(quay));
+    EXPECT_EQ(label, "");
+    s_field.activeCount = 0;
 }
 
 TEST_F(QuestRoutes, TheDetailBoxOfARow) {

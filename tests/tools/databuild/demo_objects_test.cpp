@@ -145,7 +145,7 @@ TEST_F(DemoObjects, TheGateAndTheHouseAreHitWhereTheirPicturesAre) {
 
 // The gate and the house stand upright with their shadows, the gate opens in its second
 // frame; Oldharbor marks its quay and Grassland draws its portal, each from the effect table's
-// marker and portal slots.
+// marker and portal slots, and the portals to the other maps carry the marker too.
 TEST_F(DemoObjects, BuildingsCastShadowsAndTheMarkersHaveTheirAnimations) {
     for (const char* map : {"[1]Oldharbor.rmd", "[2]Grassland.rmd"}) {
         SCOPED_TRACE(map);
@@ -159,9 +159,17 @@ TEST_F(DemoObjects, BuildingsCastShadowsAndTheMarkersHaveTheirAnimations) {
             EXPECT_NE(s_field.objects.instances[instance].shadow, 0);
         }
         EXPECT_NE(s_field.objects.objectImage(databuild::kDemoGateImage)->frameData(1), nullptr);
-        ASSERT_EQ(s_field.drawCount, 1);
+        // After them, the portals the minimap reads (one on Oldharbor, two on Grassland),
+        // linked to the marker set.
+        const bool oldharbor = std::string(map) == "[1]Oldharbor.rmd";
+        ASSERT_EQ(s_field.drawCount, oldharbor ? 2 : 3);
+        for (int i = 1; i < s_field.drawCount; ++i) {
+            const MapObject& portal = s_field.mapObjects[s_field.drawList[i]];
+            EXPECT_EQ(portal.kind, kMapObjectMarkedPlace);
+            EXPECT_EQ(portal.name[0], '[');
+        }
         const MapObject& marked = s_field.mapObjects[s_field.drawList[0]];
-        EXPECT_EQ(marked.kind, std::string(map) == "[1]Oldharbor.rmd" ? kMapObjectMarkedPlace : kMapObjectPortal);
+        EXPECT_EQ(marked.kind, oldharbor ? kMapObjectMarkedPlace : kMapObjectPortal);
     }
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(plat::readWholeFile(plat::nativePath(dir.path() + "/data/effect_data.dat"), bytes));
