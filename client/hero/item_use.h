@@ -62,6 +62,10 @@ extern ItemSelectList s_itemSelectList;
 struct ItemUseHooks {
     // The chat input opened for the item message, preset with text and all of it selected.
     void (*openItemMessageInput)(const char* preset) = nullptr;
+    // The inventory's mini-pet tab: its skill buttons follow a pet swap; the pet update
+    // (0x1286) with its event code and whether the hero had pets before it.
+    void (*miniPetTabRefresh)() = nullptr;
+    void (*miniPetTabUpdated)(int code, int hadPetsBefore) = nullptr;
 };
 extern ItemUseHooks s_itemUseHooks;
 

@@ -17,6 +17,7 @@
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/panels/item_context_menu.h"
+#include "client/panels/mini_pet_tab.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/skill_window_slots.h"
 #include "client/state/config_record.h"
@@ -288,8 +289,9 @@ bool carryOutDrop(DropArea area, int dragged) {
         // not built yet: the guild track panel's drop handler (panel 22)
         return true;
     case kDropMiniPetTab:
-        // not built yet: the mini-pet tab's drop handler (the inventory's mini-pet tab)
-        return true;
+        // The item stays where it is until the server answers the feed question.
+        feedSelectedMiniPet(dragged);
+        return false;
     case kDropUpgradeShop:
         // not built yet: the upgrade shop's drop handler (panel 42)
         return true;
@@ -483,6 +485,8 @@ DropAreaContext currentDropAreaContext() {
     c.miniPetTabShown = isMiniPetTabShown();
     c.costumeTabOpen = isCostumeTabOpen();
     c.costumeTab = {s_costumeTab.x, s_costumeTab.y, s_costumeTab.x + s_costumeTab.width, s_costumeTab.y + s_costumeTab.height};
+    // The mini-pet tab's rectangle while it stands beside the inventory.
+    miniPetTabRect(&c.miniPetTab.x0, &c.miniPetTab.y0, &c.miniPetTab.x1, &c.miniPetTab.y1);
     // not built yet: the side panels' rectangles and modes - the NPC shop (10), the trade
     // window (14), the personal shop (11), panels 22, 36 and 42 (issues 44-48) and the
     // mini-pet tab's rectangle (issue 45); none of them can be open or shown yet, so their

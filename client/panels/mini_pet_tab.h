@@ -8,15 +8,15 @@
 struct MiniPetRecord;
 
 constexpr int kMiniPetPlaces = 16;
-constexpr int kMiniPetNone = 16;
+constexpr int kNoSelectedPet = 16;
 constexpr int kMiniPetGridColumns = 8;
 // Command buttons of s_itemPanelButtons, then the eleven skill switches 10..20.
 enum MiniPetTabButton : int {
     kPetButtonSummon = 1,
     kPetButtonDismiss = 2,
     kPetButtonRename = 3,
-    kPetButtonFeedCard = 4,
-    kPetButtonRelease = 5,
+    kPetButtonItemService = 4,
+    kPetButtonPetService = 5,
     kPetButtonLeft = 6,
     kPetButtonRight = 7,
     kPetButtonUp = 8,
@@ -28,22 +28,23 @@ enum : uint16_t {
     kPetCommandSummon = 35,
     kPetCommandFeed = 36,
     kPetCommandRaiseSkill = 37,
-    kPetCommandRelease = 39,
+    kPetCommandItemService = 39,
     kPetCommandMove = 42,
     kPetCommandSwitchSkill = 56,
     kPetCommandAttribute = 61,
 };
-// The message-box answers the tab asks with.
+// The message-box answers the tab asks with; the answer switch sends their requests with
+// the pet, feed slot and attribute the tab leaves in the scene context.
 enum : int {
-    kAnswerPetRelease = 1081,
-    kAnswerPetFeedCard = 1083,
+    kAnswerPetService = 1081,
+    kAnswerPetItemService = 1083,
     kAnswerPetFeed = 1114,
     kAnswerPetAttribute = 1124,
 };
 
 struct MiniPetTabState {
     int hoveredPet = -1;
-    int selectedPet = kMiniPetNone;  // 0..15, 16 none, -1 when the selection emptied
+    int selectedPet = kNoSelectedPet;  // 0..15, 16 none, -1 when the selection emptied
     int hoveredSkillRow = -1;
     int feedSlot = 0;
     int attributeIndex = 0;
@@ -76,8 +77,6 @@ int miniPetTabRect(int* x0, int* y0, int* x1, int* y1);
 // The server's pet update (0x1286) reached the tab: code 3 ends a pending raise; the skill
 // buttons are rebuilt when the hero had pets before it, else the whole tab.
 void onMiniPetTabUpdate(int code, int hadPetsBefore);
-// The message-box answers of the tab (1081, 1083, 1114, 1124); 1 when the answer was one.
-int answerMiniPetTab(int answer);
 // Start-up: the tab's hooks into the inventory and the hero.
 void installMiniPetTab();
 // Tests: the tab back to program start.

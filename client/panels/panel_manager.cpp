@@ -10,6 +10,7 @@
 #include "client/hud/minimap.h"
 #include "client/hud/status_window.h"
 #include "client/hud/system_log.h"
+#include "client/panels/skill_window.h"
 #include "engine/ui/button_group.h"
 
 int s_fullScreenPanel = 0;
@@ -126,6 +127,8 @@ void resetPanelsForMap() {
     s_hoverOwner = kHoverNone;
     s_panelInputLock = 0;
     s_fullScreenPanel = 0;
+    // the skill window's pin, tab and requirement groups, and its page forgotten
+    initSkillWindowButtons();
     // not built yet: the clears of the warehouse (storage), the exchange list (second storage),
     // the personal shop and the trade data come with their panels (issues 44-46).
 }
@@ -151,6 +154,8 @@ void installPanelManager() {
                    [] { return isGuideWindowOpen() ? 1 : 0; }});
     registerPanel(kPanelCostumeShop,
                   {openCostumeShop, closeCostumeShop, drawCostumeShop, updateCostumeShop, isCostumeShopOpen});
+    // the skill window (panel 3)
+    installSkillWindow();
 }
 
 void resetPanelManager() {

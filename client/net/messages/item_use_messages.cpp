@@ -28,7 +28,7 @@ const Layout kLayouts[] = {
     {0x1262, 12, "option removed 0x1262", false, false},
     {0x1212, 8, "equipment quality 0x1212", false, false},
     {0x11e2, 16, "actor HP change 0x11e2", false, false},
-    {0x1286, 74, "mini-pet record 0x1286", false, true},
+    {0x1286, 74, "mini-pet record 0x1286", false, false},
     {0x1289, 98, "hero record block 0x1289", false, false},
     {0x12e0, 6, "item selection 0x12e0", false, true},
     {0x1219, 8, "item price list 0x1219", false, true},
@@ -53,9 +53,8 @@ void onItemUseMessage(const uint8_t* frame) {
     if (!decodeItemUseMessage(frame, m)) return;
     const Layout* l = layoutOf(m.opcode);
     if (l->answersRequest) s_agent.setItemRequestPending(0);
-    // not built yet: the companion window and the pets' events (0x1286), the select list
-    // (0x12e0) and the service panels 12 and 31 (0x1219, 0x1285) come with the companions
-    // and the panels.
+    // not built yet: the select list (0x12e0) and the service panels 12 and 31 (0x1219,
+    // 0x1285) come with the panels.
     if (l->deferred) ++s_deferredCounts[l - kLayouts];
     if (s_itemUseServices.apply) s_itemUseServices.apply(m);
 }
