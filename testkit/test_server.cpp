@@ -23,6 +23,7 @@
 #include "testkit/companion_message_writers.h"
 #include "testkit/test_server_costume.h"
 #include "testkit/demo_mini_pets.h"
+#include "testkit/test_server_skills.h"
 #include "testkit/demo_skill_tree.h"
 
 namespace testkit {
@@ -558,6 +559,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     serveDemoCostumes(server);
     // the second storage, the record block and, when the world has them, the shop signs
     serveDemoShops(server, world);
+    // the skill window's raises and pins, the mini-pet tab's pet commands
+    serveDemoSkills(server);
 }
 
 DemoSession* enteredDemoSession(TestServer& server, int connection) { return enteredSession(server, connection); }

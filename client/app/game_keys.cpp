@@ -23,6 +23,7 @@
 #include "client/hud/minimap.h"
 #include "client/net/agent.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/skill_window.h"
 #include "client/panels/trade_window.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -199,10 +200,8 @@ void stepChatInputMode() {
 
 void chatClosedKeys() {
     if (pressed(kKeyZ)) s_hero.toggleMoveMode();
-    if (pressed(kKeyTab)) {
-        // not built yet: the skill window's held skill, which keeps the page.
-        s_hero.nextQuickSlotPage();
-    }
+    // A held skill keeps the page it is being dragged onto.
+    if (pressed(kKeyTab) && s_draggedSkill == kNoSkillSlot) s_hero.nextQuickSlotPage();
     if (pressed(kKeyI) && !s_leftDown && !s_rightDown) {
         // not built yet: the held item, which keeps the check back.
         if (s_clientConfig.flags & kConfigAskInventory) {
@@ -272,7 +271,12 @@ void handleGameKeys() {
     // not built yet: the drop-clean window, which takes the keys while open.
     if (s_boxWasActive) return;
     if (!s_leftDown && !s_rightDown) {
-        // not built yet: dropping a held skill and a held inventory item.
+        // A skill drag the window did not finish (it was closed, or the drag began on the HUD).
+        if (s_draggedSkill != kNoSkillSlot) {
+            dropDraggedSkill();
+            s_draggedSkill = kNoSkillSlot;
+        }
+        // not built yet: dropping a held inventory item.
         // A trade entry still held once the button is up is let go where the pointer is.
         releaseTradeGrab();
     }

@@ -42,6 +42,7 @@
 #include "client/app/popup_menu.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/inventory_items.h"
+#include "client/panels/mini_pet_tab.h"
 // the count popup and the drop-clean window
 #include "client/hud/count_popup.h"
 #include "client/hud/costume_links.h"
@@ -155,6 +156,8 @@ int initSystems() {
     s_openTitleMenu = openCaptionMenu;
     // the inventory's item handling: the HUD hands it its belt slot under the pointer
     installInventoryItems();
+    // the inventory's mini-pet tab: the hero's pet swap and pet update rebuild it
+    installMiniPetTab();
     // the hero's item message typed in the chat input
     installItemMessageInput();
     // the quest routes' world-map search, and the tracked quests rebuilt by the quest messages

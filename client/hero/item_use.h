@@ -67,6 +67,10 @@ struct ItemUseHooks {
     // with a choice, 1 kind 0's point limit, 2 kind 0's first word; a row's values are its
     // id, second value, icon flag and option record; kind, argA (counted), argB (pickable).
     void (*showSelectList)(const ItemSelectList& list) = nullptr;
+    // The inventory's mini-pet tab: its skill buttons follow a pet swap; the pet update
+    // (0x1286) with its event code and whether the hero had pets before it.
+    void (*miniPetTabRefresh)() = nullptr;
+    void (*miniPetTabUpdated)(int code, int hadPetsBefore) = nullptr;
 };
 extern ItemUseHooks s_itemUseHooks;
 

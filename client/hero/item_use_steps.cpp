@@ -13,6 +13,7 @@
 #include "client/field/open_panel.h"
 #include "client/field/screen_shake.h"
 #include "client/hero/hero.h"
+#include "client/hero/mini_pet_update.h"
 #include "client/net/agent.h"
 #include "client/net/messages/frame_reading.h"
 #include "client/net/messages/item_messages.h"
@@ -253,6 +254,7 @@ void applyItemUseMessage(const ItemUseMessage& m) {
     case 0x1212: return onEquipmentQuality(m);
     case 0x11e2: return onActorHpChange(m);
     case 0x1289: return onRecordBlock(m);
+    case 0x1286: return applyMiniPetUpdate(m);
     case 0x1218: return onPriceListResult(m);
     case 0x11e3: return hero().setWayPoint(m.index, m.map, m.x, m.y);
     case 0x11e7: return onWayPointResult(m);

@@ -4,6 +4,7 @@
 
 #include "client/data/pet_skills.h"
 #include "client/data/text_table.h"
+#include "engine/core/text_bytes.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/datetime.h"
 #include "engine/core/strings.h"
@@ -103,6 +104,8 @@ const char* MiniPetRecord::getName() const {
     static char name[kMiniPetNameBytes + 1];
     std::memcpy(name, b + kNameAt, kMiniPetNameBytes);
     name[kMiniPetNameBytes] = 0;
+    // Ten bytes may end inside a double-byte character: the half character is dropped.
+    name[charBoundary(name, static_cast<int>(std::strlen(name)))] = 0;
     return name;
 }
 

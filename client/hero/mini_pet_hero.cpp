@@ -6,6 +6,7 @@
 
 #include "client/data/pet_skills.h"
 #include "client/data/text_table.h"
+#include "client/hero/item_use.h"
 #include "client/hero/mini_pet.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -114,7 +115,7 @@ void CHero::swapMiniPets(int a, int b) {
     }
     if (m_selectedMiniPet == a) m_selectedMiniPet = static_cast<int16_t>(b);
     else if (m_selectedMiniPet == b) m_selectedMiniPet = static_cast<int16_t>(a);
-    // not built yet: the mini-pet tab's refresh (inventory window, panels).
+    if (s_itemUseHooks.miniPetTabRefresh) s_itemUseHooks.miniPetTabRefresh();
     updateWeaponLook();
     computeMiniPetSet();
 }

@@ -140,7 +140,8 @@ void quickSlotTip(char* out, size_t size, int n) {
             s_dragFromQuickSlot = 1;
             s_hoverOwner = kDragItem;
         } else {
-            s_selectedSkillSlot = static_cast<uint16_t>(1000 + kHudFirstQuickSlot + n);
+            // Drag words number the drop targets: the four abilities, then the quick slots.
+            s_selectedSkillSlot = static_cast<uint16_t>(1000 + kHudAbilities + n);
             s_hoverOwner = kDragSkill;
         }
     }

@@ -19,6 +19,7 @@
 #include "client/net/agent.h"
 #include "client/panels/item_context_menu.h"
 #include "client/panels/item_fusion.h"
+#include "client/panels/mini_pet_tab.h"
 #include "client/panels/upgrade_shop.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/skill_window_slots.h"
@@ -292,8 +293,9 @@ bool carryOutDrop(DropArea area, int dragged) {
         // not built yet: the guild track panel's drop handler (panel 22)
         return true;
     case kDropMiniPetTab:
-        // not built yet: the mini-pet tab's drop handler (the inventory's mini-pet tab)
-        return true;
+        // The item stays where it is until the server answers the feed question.
+        feedSelectedMiniPet(dragged);
+        return false;
     case kDropUpgradeShop: dropItemOnUpgradeShop(dragged); return true;
     case kDropQuickSlotBar: dropOnQuickSlotBar(dragged); return false;
     case kDropNone: return false;
@@ -491,9 +493,11 @@ DropAreaContext currentDropAreaContext() {
     // The item fusion panel (36) and the upgrade shop's item cells (42)
     c.itemFusionPanel = {s_itemFusion.x0, s_itemFusion.y0, s_itemFusion.x1, s_itemFusion.y1};
     upgradeShopDropRect(&c.upgradeShopSlots.x0, &c.upgradeShopSlots.y0, &c.upgradeShopSlots.x1, &c.upgradeShopSlots.y1);
-    // not built yet: the side panels' rectangles and modes - the trade window (14), the
-    // personal shop (11), panel 22 (issues 44-48) and the mini-pet tab's rectangle (issue 45);
-    // none of them can be open or shown yet, so their areas stay empty.
+    // The mini-pet tab's rectangle while it stands beside the inventory.
+    miniPetTabRect(&c.miniPetTab.x0, &c.miniPetTab.y0, &c.miniPetTab.x1, &c.miniPetTab.y1);
+    // not built yet: the side panels' rectangles - the trade window (14), the personal shop
+    // (11) and panel 22 (issues 44-48); none of them can be open or shown yet, so their areas
+    // stay empty.
     return c;
 }
 

@@ -20,6 +20,7 @@
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/net/messages/item_messages.h"
 #include "client/panels/inventory_items.h"
+#include "client/panels/mini_pet_tab.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
@@ -353,7 +354,7 @@ void openInventory() {
     s_hoverOwner = kHoverNone;
     resetHudSelection();
     closeCurrentPanel();
-    // not built yet: the mini-pet tab's reset (mini-pet tab, issue 47)
+    buildMiniPetTab();
     s_agent.sendInventoryOpened();
     s_currentPanel = kInventoryPanel;
     s_hudButtons.UncheckAll();
@@ -406,7 +407,7 @@ void updateInventory() {
 
     layoutInventory();
     s_inventoryTabItems.SetButtonPos(kInventoryButtonCostumeTab, costumeTabItemX(), titleY() + kInventoryButtonRowY);
-    // not built yet: the mini-pet tab's update (mini-pet tab, issue 47)
+    updateMiniPetTab();
     fillCostumeTabHost();
     updateCostumeTab();
 

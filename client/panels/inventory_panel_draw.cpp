@@ -11,6 +11,7 @@
 #include "client/net/net_services.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
+#include "client/panels/mini_pet_tab.h"
 #include "client/panels/upgrade_shop.h"
 #include "client/panels/trade_data.h"
 #include "client/state/config_record.h"
@@ -266,7 +267,7 @@ void drawInventory() {
     drawValues(x, y);
     if (own) drawExtraBag();
     if (isInventoryOpen()) {
-        // not built yet: the mini-pet tab's draw (mini-pet tab, issue 47)
+        drawMiniPetTab();
         drawCostumeTab();
         s_inventoryTabItems.Draw();
     }

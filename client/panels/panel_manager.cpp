@@ -17,6 +17,7 @@
 #include "client/panels/trade_data.h"
 #include "client/panels/trade_window.h"
 #include "client/panels/warehouse.h"
+#include "client/panels/skill_window.h"
 #include "engine/ui/button_group.h"
 // The item-service panels (31-34, 36, 40, 42, 43)
 #include "client/panels/item_service_panels.h"
@@ -140,6 +141,10 @@ void resetPanelsForMap() {
     // The storage visit and the trade end with the map.
     s_warehouse.reset();
     s_tradeData.clear();
+    // the skill window's pin, tab and requirement groups, and its page forgotten
+    initSkillWindowButtons();
+    // not built yet: the clears of the exchange list (second storage) and the personal shop
+    // come with their panels (issue 44).
 }
 
 void installPanelManager() {
@@ -176,6 +181,8 @@ void installPanelManager() {
     // The storage (15) and the trade window (14).
     installStoragePanel();
     installTradeWindow();
+    // the skill window (panel 3)
+    installSkillWindow();
 }
 
 void resetPanelManager() {

@@ -826,6 +826,8 @@ public:
     int16_t m_petSetS8, m_petSetS9;
     uint16_t m_petVoiceCounter;         // world updates since the hero last fought
     int16_t m_selectedMiniPet;          // the mini-pet tab's selection, -1 none
+    // The skill window: set while it works out a tooltip with the job of the other page.
+    uint16_t m_tooltipRecompute = 0;
     // The active pet that speaks: the first, or with a second one active either of the two
     // by an even draw (client/state/mini_pet_choice.cpp).
     uint16_t chooseSpeakingMiniPet() const;

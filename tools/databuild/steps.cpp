@@ -59,6 +59,8 @@ bool buildBossEvent(const BuildContext& ctx);
 bool buildInventoryPictures(const BuildContext& ctx);
 // The demo maps' minimap pictures (minimap_step.cpp).
 bool buildMinimapPictures(const BuildContext& ctx);
+// The mini-pet icons and the skill icons (skill_window_art.cpp).
+bool buildSkillWindowPictures(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -105,6 +107,7 @@ const StepEntry* buildSteps(int* count) {
         {"costumes", buildCostumes},  // costume.dat with the costumes' bodies, parts and palettes
         {"boss event", buildBossEvent},    // the Sage's scene, compiled from its script
         {"minimap pictures", buildMinimapPictures},  // "<map file>.tga" beside both demo maps
+        {"skill window pictures", buildSkillWindowPictures},  // the mini-pet icons and the skill icons
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

@@ -28,7 +28,7 @@ const Layout kLayouts[] = {
     {0x1262, 12, "option removed 0x1262", false, false},
     {0x1212, 8, "equipment quality 0x1212", false, false},
     {0x11e2, 16, "actor HP change 0x11e2", false, false},
-    {0x1286, 74, "mini-pet record 0x1286", false, true},
+    {0x1286, 74, "mini-pet record 0x1286", false, false},
     {0x1289, 98, "hero record block 0x1289", false, false},
     {0x12e0, 6, "item selection 0x12e0", false, false},
     {0x1219, 8, "item price list 0x1219", false, true},
@@ -53,8 +53,7 @@ void onItemUseMessage(const uint8_t* frame) {
     if (!decodeItemUseMessage(frame, m)) return;
     const Layout* l = layoutOf(m.opcode);
     if (l->answersRequest) s_agent.setItemRequestPending(0);
-    // not built yet: the companion window and the pets' events (0x1286) and the service
-    // panel 12 (0x1219) come with the companions and the panels.
+    // not built yet: the service panel 12 (0x1219) comes with its panel.
     if (l->deferred) ++s_deferredCounts[l - kLayouts];
     if (s_itemUseServices.apply) s_itemUseServices.apply(m);
     // The item-service panels the server opens.
