@@ -143,8 +143,6 @@ void resetPanelsForMap() {
     s_tradeData.clear();
     // the skill window's pin, tab and requirement groups, and its page forgotten
     initSkillWindowButtons();
-    // not built yet: the clears of the exchange list (second storage) and the personal shop
-    // come with their panels (issue 44).
 }
 
 void installPanelManager() {
