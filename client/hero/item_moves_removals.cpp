@@ -98,6 +98,9 @@ void CHero::removeItemList(int n, const uint16_t* entries) {
 }
 
 int CHero::consumeTemplateItems(uint16_t templateIndex, int count, int includeEquipment) {
+    // An empty cell carries the empty template, so a message naming it (or any index past the
+    // table) would match a cleared cell again and again.
+    if (templateIndex >= kItemTemplateCapacity) return 0;
     bool remembered[kQuickSlotEntries] = {};
     for (int flat = 0; flat < kQuickSlotEntries; ++flat) {
         const int slot = itemSlotOf(quickSlotValue(*this, flat));

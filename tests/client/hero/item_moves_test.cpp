@@ -463,6 +463,10 @@ TEST_F(ItemMoves, QuestAndServiceRemovals) {
     EXPECT_EQ(h.m_userData.m_wQuickSlots[0][0][0], 0xffff);
     EXPECT_EQ(h.m_userData.m_wQuickSlots[0][1][0], 204);
     EXPECT_EQ(h.consumeTemplateItems(kPotion, 9, 0), 0) << "not enough left";
+    // A server naming the empty template (or one past the table) takes nothing: every empty
+    // cell would match it and clearing one leaves it empty, so the search never ended.
+    EXPECT_EQ(h.consumeTemplateItems(kNoItem, 1, 1), 0);
+    EXPECT_EQ(h.consumeTemplateItems(static_cast<uint16_t>(kItemTemplateCapacity), 1, 1), 0);
 }
 
 }  // namespace
