@@ -123,7 +123,9 @@ if [ ${#targets[@]} -gt 0 ]; then
     local seed_dir=()
     [ -d "$seeds/$name" ] && seed_dir=("$seeds/$name")
     local rc=0
-    "$f" -max_total_time="$per" -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "${seed_dir[@]}" \
+    # The total time is only checked between inputs, so an input that never ends would hold
+    # the run until libFuzzer's own 20-minute limit; stop it soon after its share and report it.
+    "$f" -max_total_time="$per" -timeout=$((per + 10)) -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "${seed_dir[@]}" \
       >"$logs/$name.log" 2>&1 || rc=$?
     echo "$rc" >"$logs/$name.rc"
   }
