@@ -3,17 +3,9 @@
 #include "testkit/event_channel_writers.h"
 
 namespace testkit {
-namespace {
-
-bool entered(const TestServer& server, int connection) {
-    auto it = server.demoSessions.find(connection);
-    return it != server.demoSessions.end() && it->second.entered;
-}
-
-}  // namespace
 
 bool sendDemoEventStep(TestServer& server, int connection, int step, uint16_t heroActor) {
-    if (!entered(server, connection)) return false;
+    if (!enteredDemoSession(server, connection)) return false;
     switch (step) {
         case kDemoEventNoticeBar: server.send(connection, makeNoticeTimer(120)); break;
         case kDemoEventStart: server.send(connection, makeEventStart(600, 1, 0, "Harbour race")); break;

@@ -3,23 +3,15 @@
 #include "testkit/field_event_writers.h"
 
 namespace testkit {
-namespace {
-
-bool entered(const TestServer& server, int connection) {
-    auto it = server.demoSessions.find(connection);
-    return it != server.demoSessions.end() && it->second.entered;
-}
-
-}  // namespace
 
 bool sendDemoFieldCountdown(TestServer& server, int connection, int32_t seconds) {
-    if (!entered(server, connection)) return false;
+    if (!enteredDemoSession(server, connection)) return false;
     server.send(connection, makeFieldControl(9, seconds, 0));
     return true;
 }
 
 bool sendDemoTimedNotice(TestServer& server, int connection, uint32_t seconds) {
-    if (!entered(server, connection)) return false;
+    if (!enteredDemoSession(server, connection)) return false;
     server.send(connection, makeTimedNotice(seconds));
     return true;
 }
