@@ -32,11 +32,6 @@ bool usable(const DemoInventoryState& inv, uint16_t slot) {
     return slot >= kFirstEquipSlot && slot < kFirstEquipSlot + 23;
 }
 
-DemoSession* entered(TestServer& server, int connection) {
-    auto it = server.demoSessions.find(connection);
-    return it != server.demoSessions.end() && it->second.entered ? &it->second : nullptr;
-}
-
 // Checks the word; false (after answering 28 where the request has a result) when it is wrong.
 bool checked(TestServer& s, const ReceivedFrame& r, DemoInventoryState& inv) {
     if (r.plain.size() < 8) return false;
@@ -110,11 +105,11 @@ void sendDemoInventory(TestServer& server, int connection, const DemoInventorySt
 }
 
 void afterCharacterDataResent(TestServer& server, int connection) {
-    if (DemoSession* session = entered(server, connection)) sendDemoInventory(server, connection, session->inventory);
+    if (DemoSession* session = enteredDemoSession(server, connection)) sendDemoInventory(server, connection, session->inventory);
 }
 
 void afterWorldEntryReport(TestServer& server, int connection) {
-    DemoSession* session = entered(server, connection);
+    DemoSession* session = enteredDemoSession(server, connection);
     if (!session || !session->inventory.refusePickUp) return;
     session->inventory.refusePickUp = false;
     server.send(connection, makePickUpResult(98, ItemSpec{}));
@@ -123,18 +118,18 @@ void afterWorldEntryReport(TestServer& server, int connection) {
 void serveDemoItems(TestServer& server, const DemoWorld& world) {
     for (uint16_t opcode : {0x102c, 0x102d, 0x102f, 0x1030, 0x1034, 0x104e, 0x1066, 0x1082}) {
         server.on(opcode, [](TestServer& s, const ReceivedFrame& r) {
-            if (DemoSession* session = entered(s, r.connection)) checked(s, r, session->inventory);
+            if (DemoSession* session = enteredDemoSession(s, r.connection)) checked(s, r, session->inventory);
         });
     }
     server.on(0x102e, [](TestServer& s, const ReceivedFrame& r) {
-        DemoSession* session = entered(s, r.connection);
+        DemoSession* session = enteredDemoSession(s, r.connection);
         if (session && checked(s, r, session->inventory)) s.send(r.connection, makeInventoryAction(0));
     });
     // The requests that carry the check word: 0x102c-0x1030, 0x1034, 0x1035, 0x104e, 0x1066,
     // 0x1082. A move swaps the two slots; the result says so, and the two slots follow as
     // slot messages (0x118b) that put the client's records where the server's are.
     server.on(0x1035, [world](TestServer& s, const ReceivedFrame& r) {
-        DemoSession* session = entered(s, r.connection);
+        DemoSession* session = enteredDemoSession(s, r.connection);
         if (!session || r.plain.size() < 12 || !checked(s, r, session->inventory)) return;
         DemoInventoryState& inv = session->inventory;
         const uint16_t first = readU16LE(r.plain.data() + 8), second = readU16LE(r.plain.data() + 10);
@@ -152,7 +147,7 @@ void serveDemoItems(TestServer& server, const DemoWorld& world) {
         if (world.onEvent) world.onEvent("\"" + session->character + "\" moves an item");
     });
     server.on(0x1031, [](TestServer& s, const ReceivedFrame& r) {
-        DemoSession* session = entered(s, r.connection);
+        DemoSession* session = enteredDemoSession(s, r.connection);
         if (!session) return;
         ++session->inventory.syncs;
         sendDemoInventory(s, r.connection, session->inventory);

@@ -16,11 +16,6 @@ namespace {
 constexpr uint16_t kFirstExtraSlot = 42;
 constexpr uint16_t kLootSerial = 0x5000;
 
-DemoSession* entered(TestServer& server, int connection) {
-    auto it = server.demoSessions.find(connection);
-    return it != server.demoSessions.end() && it->second.entered ? &it->second : nullptr;
-}
-
 uint16_t maxStackOf(uint16_t templateIndex) {
     for (const DemoTemplate& t : demoInventoryTemplates())
         if (t.index == templateIndex) return t.row.maxStack();
@@ -71,7 +66,7 @@ void receive(DemoInventoryState& inv, const ItemSpec& item) {
 }
 
 void dropLoot(TestServer& server, int connection, const DemoWorld& world) {
-    DemoSession* session = entered(server, connection);
+    DemoSession* session = enteredDemoSession(server, connection);
     if (!session || !session->loot.lying.empty()) return;
     std::vector<GroundItemSpec> items;
     for (const DemoLoot& l : demoLoot()) {
@@ -113,7 +108,7 @@ void serveDemoLoot(TestServer& server, const DemoWorld& world) {
     const TestServer::Handler checkPickUp = server.handlerFor(0x102c);
     server.on(0x102c, [checkPickUp](TestServer& s, const ReceivedFrame& r) {
         if (checkPickUp) checkPickUp(s, r);
-        DemoSession* session = entered(s, r.connection);
+        DemoSession* session = enteredDemoSession(s, r.connection);
         if (!session || r.plain.size() < 10) return;
         const uint16_t id = readU16LE(r.plain.data() + 8);
         auto it = session->loot.lying.find(id);
@@ -129,7 +124,7 @@ void serveDemoLoot(TestServer& server, const DemoWorld& world) {
         s.send(r.connection, makeGroundItemGone(id));
     });
     server.on(0x10f0, [](TestServer& s, const ReceivedFrame& r) {
-        DemoSession* session = entered(s, r.connection);
+        DemoSession* session = enteredDemoSession(s, r.connection);
         if (!session) return;
         DemoLootState& loot = session->loot;
         const Frame& f = r.plain;

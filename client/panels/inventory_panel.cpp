@@ -430,6 +430,10 @@ void installInventoryPanel() {
     registerPanel(kInventoryPanel, {openInventory, closeInventory, drawInventory, updateInventory, isInventoryOpen});
     s_panelSteps.itemViewsToHero = pointInventoryViewsAtHero;
     s_itemServices.toggleInventoryWindow = openInventory;
+    // After an exchange or a service result the bag is shown again; one already open stays open.
+    s_itemServices.openInventory = [] {
+        if (s_currentPanel != kInventoryPanel) openInventory();
+    };
 }
 
 void resetInventoryPanel() {

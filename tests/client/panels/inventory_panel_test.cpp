@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "client/hud/hud_bar.h"
 #include "client/net/messages/carrot_shop_messages.h"
+#include "client/net/messages/item_messages.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
@@ -168,6 +169,17 @@ TEST_F(InventoryPanelTest, OpenSendsInventoryOpenedAndTheButtonTogglesItShut) {
     EXPECT_EQ(s_panelRect[0] | s_panelRect[1] | s_panelRect[2] | s_panelRect[3], 0);
     pumpRounds(server, 20);
     EXPECT_EQ(server.countOf(0x10cc), 1) << "closing sends nothing";
+}
+
+TEST_F(InventoryPanelTest, ServiceOpenShowsTheBagAndLeavesAnOpenOneOpen) {
+    ASSERT_NE(s_itemServices.openInventory, nullptr);
+    s_itemServices.openInventory();
+    EXPECT_EQ(isInventoryOpen(), 1);
+    s_itemServices.openInventory();
+    EXPECT_EQ(isInventoryOpen(), 1) << "a second open must not toggle the bag shut";
+    ASSERT_NE(request(0x10cc, 1), nullptr);
+    pumpRounds(server, 20);
+    EXPECT_EQ(server.countOf(0x10cc), 1);
 }
 
 TEST_F(InventoryPanelTest, MenuCommandByButtonAndByTheHotKeyEdge) {
