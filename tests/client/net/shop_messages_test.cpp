@@ -161,10 +161,12 @@ TEST_F(ShopRequestsTest, TheStorageLockAllowsOneRequestAtATime) {
     EXPECT_EQ(s_agent.sendStorage2Move(1, 2, 3, 4), 0);
     EXPECT_EQ(s_agent.sendStorage2Confirm(1, 2, 3), 0);
     EXPECT_EQ(s_agent.sendStorage2Refresh(), 0);
-    // Any reply of the panel ends the wait; result 0 refreshes at once with 0x107D.
+    // Any reply of the panel ends the wait; result 0 hands the end of the list to the panel,
+    // whose close sends 0x107D.
     deliverFrame(testkit::makeStorage2Result(0));
     EXPECT_EQ(s_pendingBits, 1u);
-    EXPECT_EQ(received(0x107d).size(), 6u);
+    ASSERT_FALSE(s_events.empty());
+    EXPECT_EQ(s_events.back(), "list ended");
     EXPECT_EQ(s_agent.sendStorage2Move(1, 2, 3, 4), 1);
     EXPECT_EQ(s_pendingBits, 1u | kStorage2Lock);
     pumpUntil(server, [&] { return server.countOf(0x107c) == 1; });
