@@ -1,6 +1,8 @@
 #include "testkit/demo_item_writers.h"
 #include "testkit/demo_potions.h"
 #include "testkit/test_server_loot.h"
+// the second storage entries' listing rows
+#include "testkit/test_server_shop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -129,11 +131,10 @@ NewItemFile demoItemFile() {
     // where each lies on the ground
     setDemoGroundFrames(rows);
     for (const ItemTemplate& t : rows) f.records.push_back(storedItemRecord(t, f.recordSize));
-    // The listing and piece tables hold one empty row each.
-    Bytes listing(68, 0);
-    writeU16LE(listing.data() + 4, 0xffff);
+    // The piece table holds one empty row; the listing rows are those the second storage's
+    // entries name.
     f.prefixes = demoOptionRecords();
-    f.listing = {listing};
+    f.listing = demoStorage2ListingRows();
     f.pieces = {Bytes(210, 0)};
     return f;
 }

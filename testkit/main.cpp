@@ -31,6 +31,8 @@
 #include "testkit/test_server_minimap.h"
 #include "testkit/test_server_relay.h"
 #include "testkit/test_server_status.h"
+// the storekeepers
+#include "testkit/test_server_storage.h"
 
 namespace {
 
@@ -129,6 +131,8 @@ void usage() {
         "                   full bag and extra bag: stacks, locked, new and wrapped items\n"
         "  --party          after each entry the demo party's leader invites the hero; the\n"
         "                   party, its rules, leaving and the relay's recruitment board follow\n"
+        "  --storekeeper    Storekeeper Maren and Quartermaster Odo stand near the hero:\n"
+        "                   talking to Maren opens the storage, to Odo the second storage\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -209,6 +213,7 @@ int main(int argc, char** argv) {
     bool quests = false;  // the minimap's quests, NPCs and field markers
     bool fullBags = false;  // the two full-bag heroes join the character list
     bool party = false;   // the demo party's invitation, party and recruitment board
+    bool storekeeper = false;  // the storage and the second storage, opened by talking
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -247,6 +252,9 @@ int main(int argc, char** argv) {
         // the demo party and the relay's recruitment board
         } else if (a == "--party") {
             party = true;
+        // the storekeepers of the storage and the second storage
+        } else if (a == "--storekeeper") {
+            storekeeper = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -306,6 +314,12 @@ int main(int argc, char** argv) {
         auto log = std::make_shared<testkit::DemoPartyLog>();
         testkit::serveDemoParty(game, script, log);
         if (relay.listening()) testkit::serveDemoPartyRelay(relay, script, log);
+    }
+    // the storekeepers: the storage's visits and the second storage's list
+    if (storekeeper) {
+        auto script = std::make_shared<testkit::DemoStorekeeperScript>();
+        script->storage.record = testkit::demoStorageRecord();
+        testkit::serveDemoStorekeeper(game, gameWorld, script, std::make_shared<testkit::DemoStorekeeperLog>());
     }
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;

@@ -64,14 +64,16 @@ DemoSession* storageSession(TestServer& s, const ReceivedFrame& r, size_t length
     return session;
 }
 
+void sendList(TestServer& s, int connection, DemoSession& session) {
+    DemoStorage2State& st = session.shops.storage;
+    ++st.opens;
+    st.open = true;
+    s.send(connection, storageList(st));
+}
+
 void serveStorage2(TestServer& server) {
     server.on(0x107b, [](TestServer& s, const ReceivedFrame& r) {
-        DemoSession* session = storageSession(s, r, 6);
-        if (!session) return;
-        DemoStorage2State& st = session->shops.storage;
-        ++st.opens;
-        st.open = true;
-        s.send(r.connection, storageList(st));
+        if (DemoSession* session = storageSession(s, r, 6)) sendList(s, r.connection, *session);
     });
     server.on(0x107c, [](TestServer& s, const ReceivedFrame& r) {
         DemoSession* session = storageSession(s, r, 16);
@@ -192,6 +194,22 @@ std::vector<DemoStorage2Entry> demoStorage2Entries() {
         {2, 0x5a5a5a5a, 0x7c3, itemOf(kDemoCharm)},
         {3, 0, 0, itemOf(kDemoRing)},
     };
+}
+
+std::vector<std::vector<uint8_t>> demoStorage2ListingRows() {
+    std::vector<std::vector<uint8_t>> rows;
+    for (const DemoStorage2Entry& e : demoStorage2Entries()) {
+        std::vector<uint8_t> row(68, 0);
+        writeU16LE(row.data() + 4, e.item.templateIndex);
+        // no prefixes: the first prefix index ends the list
+        writeU16LE(row.data() + 10, 0xffff);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void openDemoStorage2(TestServer& server, int connection) {
+    if (DemoSession* session = enteredDemoSession(server, connection)) sendList(server, connection, *session);
 }
 
 std::vector<uint8_t> storage2EntryBytes(const std::vector<DemoStorage2Entry>& entries) {

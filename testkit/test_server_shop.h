@@ -40,6 +40,9 @@ std::vector<DemoStorage2Entry> demoStorage2Entries();
 std::vector<uint8_t> storage2EntryBytes(const std::vector<DemoStorage2Entry>& entries);
 // The list's check value: even bytes subtracted, odd bytes added, from 0.
 uint32_t storage2Checksum(const std::vector<uint8_t>& entryBytes);
+// The item listing rows the demo entries name (stored form, 68 bytes each): the client builds
+// each entry's item from its row.
+std::vector<std::vector<uint8_t>> demoStorage2ListingRows();
 
 struct DemoStorage2State {
     uint16_t listId = 0x0107;
@@ -79,6 +82,10 @@ struct DemoRecordBlock {
 };
 DemoRecordBlock demoRecordBlock();
 Frame makeDemoRecordBlock();
+
+// Sends the connection's list (0x11de) as 0x107b would, and keeps it open (a storekeeper's
+// talk opens it this way).
+void openDemoStorage2(TestServer& server, int connection);
 
 // Registers the storage, the record block's command (wrapping a 0x10bf handler already there)
 // and, with the world's shop signs on, the signs' requests and the entry report's wrap

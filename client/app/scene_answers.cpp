@@ -24,6 +24,8 @@
 #include "client/panels/guild_window.h"
 #include "client/panels/trade_window.h"
 #include "client/panels/warehouse.h"
+// the second storage's extra-bag question
+#include "client/panels/storage2_panel.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 
@@ -226,10 +228,11 @@ int runSceneAnswer(int answer) {
         case 1080:
         case 1082:
         case 1084:
-        case 1085:
         case 1086:
             // not built yet: the confirm steps and values of the panels that ask these.
             break;
+        // the second storage's extra-bag extension, taken without a bag cell
+        case kAnswerStorage2ExtraBag: takeStorage2Entry(1); break;
         case 1081: s_agent.sendPackedChoice(c.questionSlot, 2); break;
         case 1083: command(39, c.questionSlot); break;
         // the door's and the chest's questions, about what the field stored with them

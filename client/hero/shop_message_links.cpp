@@ -15,7 +15,8 @@ void installShopMessageLinks() {
         }
         s_hero.m_bag[bagSlot] = item;
     };
-    // not built yet: openStorage2, the list's reload, onStorage2Take and the removed entry (panel 17)
+    // Panel 17's own steps (open, close with notice, take, removed entry) are filled by
+    // installStorage2Panel on the panels' floor.
 
     PersonalShopServices& ps = s_personalShopServices;
     ps.setFieldObject = [](const FieldObjectWire& w, const char* title) {

@@ -17,6 +17,8 @@
 #include "client/panels/trade_data.h"
 #include "client/panels/trade_window.h"
 #include "client/panels/warehouse.h"
+// the second storage (panel 17)
+#include "client/panels/storage2_panel.h"
 #include "client/panels/skill_window.h"
 #include "engine/ui/button_group.h"
 // The item-service panels (31-34, 36, 40, 42, 43)
@@ -141,6 +143,8 @@ void resetPanelsForMap() {
     // The storage visit and the trade end with the map.
     s_warehouse.reset();
     s_tradeData.clear();
+    // the second storage's list ends with the map
+    s_exchangeList.clear();
     // the skill window's pin, tab and requirement groups, and its page forgotten
     initSkillWindowButtons();
 }
@@ -179,6 +183,8 @@ void installPanelManager() {
     // The storage (15) and the trade window (14).
     installStoragePanel();
     installTradeWindow();
+    // the second storage (panel 17) and its list messages' steps
+    installStorage2Panel();
     // the skill window (panel 3)
     installSkillWindow();
 }

@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kCyan = 0x00FFFF;  // 0xBBGGRR
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kTextOk = 19;
-constexpr int kTextStorage2Opened = 553, kTextStorage2Refreshed = 539, kTextStorage2Returned = 549;
+constexpr int kTextStorage2Opened = 553, kTextStorage2Returned = 549;
 constexpr int kTextStorage2Removed = 592;
 
 bool locked() { return s_netServices.heroPendingBits && (s_netServices.heroPendingBits() & kStorage2Lock); }
@@ -129,12 +129,6 @@ bool decodeStorage2Entry(const uint8_t* frame, Storage2EntryRecord& out) {
     return true;
 }
 
-void refreshStorage2() {
-    line(kTextStorage2Refreshed, kWhite);
-    s_agent.sendStorage2Refresh();
-    if (s_storage2Services.reload) s_storage2Services.reload();
-}
-
 namespace {
 
 // Every reply of the panel ends the request it answers, even one refused as too short.
@@ -144,6 +138,10 @@ void onOpen(const uint8_t* frame) {
     if (!decodeStorage2Open(frame, r)) return;
     line(kTextStorage2Opened);
     if (s_storage2Services.open) s_storage2Services.open(r);
+}
+
+void listEnded() {
+    if (s_storage2Services.closeWithNotice) s_storage2Services.closeWithNotice();
 }
 
 void onResult(const uint8_t* frame) {
@@ -160,10 +158,10 @@ void onResult(const uint8_t* frame) {
         if (l.code == code) return line(l.text);
     char text[512];
     switch (code) {
-    case 0: refreshStorage2(); break;
+    case 0: listEnded(); break;
     case 2:
-    case 3: line(541); refreshStorage2(); break;
-    case 4: line(542); refreshStorage2(); break;
+    case 3: line(541); listEnded(); break;
+    case 4: line(542); listEnded(); break;
     case 8: line(545, kWhite); break;
     case 17: box(netText(656)); break;
     case 18:
@@ -175,7 +173,7 @@ void onResult(const uint8_t* frame) {
         formatMessage(text, sizeof text, 1248, "d", 500);
         if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(text, kCyan);
         break;
-    case 22: line(1642); refreshStorage2(); break;
+    case 22: line(1642); listEnded(); break;
     default: break;
     }
 }

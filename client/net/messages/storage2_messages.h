@@ -45,19 +45,18 @@ bool decodeStorage2Take(const uint8_t* frame, Storage2TakeRecord& out);       //
 bool decodeStorage2BagItem(const uint8_t* frame, Storage2BagItemRecord& out); // 0x11E1
 bool decodeStorage2Entry(const uint8_t* frame, Storage2EntryRecord& out);     // 0x11E8
 
-// What the replies do above the network: panel 17's steps and the hero's bag. Filled by
-// installShopMessageLinks (client/hero) and tests; an empty entry skips its step.
+// What the replies do above the network: panel 17's steps (filled by installStorage2Panel)
+// and the hero's bag (installShopMessageLinks, client/hero); tests fill their own. An empty
+// entry skips its step.
 struct Storage2Services {
     void (*open)(const Storage2OpenRecord&) = nullptr;  // openStorage2 (entries, value, n)
-    void (*reload)() = nullptr;                         // the panel's list read again
-    void (*take)(const Storage2TakeRecord&) = nullptr;  // onStorage2Take
+    // The list ended by the server: line #539, request 0x107D, the panel closed.
+    void (*closeWithNotice)() = nullptr;
+    void (*take)(const Storage2TakeRecord&) = nullptr;  // applyStorage2Take
     void (*setBagItem)(uint16_t bagSlot, const ItemInstance& item) = nullptr;
     void (*markRemoved)(uint16_t entry) = nullptr;      // the entry becomes -1
 };
 extern Storage2Services s_storage2Services;
 void resetStorage2Services();
-
-// The refresh the result codes ask for: line #539, request 0x107D, the panel reloaded.
-void refreshStorage2();
 
 void registerStorage2MessageHandlers();

@@ -9,6 +9,7 @@
 #include "client/field/field_object_list.h"
 #include "client/net/messages/personal_shop_messages.h"
 #include "client/net/messages/storage2_messages.h"
+#include "client/panels/storage2_panel.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/fixed_math.h"
 #include "testkit/demo_inventory.h"
@@ -49,6 +50,8 @@ protected:
         };
         s_storage2Services.take = [](const Storage2TakeRecord& r) { g_storage.takes.push_back(r); };
         s_storage2Services.markRemoved = [](uint16_t entry) { g_storage.removed.push_back(entry); };
+        // The end of the list is the panel's own: it tells the server (0x107d).
+        s_storage2Services.closeWithNotice = closeStorage2WithNotice;
         enter("Lantern");
     }
     bool locked() const { return (s_hero.m_pendingFlags & kStorage2Lock) != 0; }

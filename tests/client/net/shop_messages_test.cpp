@@ -52,7 +52,7 @@ void installRecorders() {
     resetStorage2Services();
     Storage2Services& st = s_storage2Services;
     st.open = [](const Storage2OpenRecord& r) { record("open " + std::to_string(r.value) + "/" + std::to_string(r.count)); };
-    st.reload = [] { record("reload"); };
+    st.closeWithNotice = [] { record("list ended"); };
     st.take = [](const Storage2TakeRecord& r) { record("take " + std::to_string(r.entry)); };
     st.setBagItem = [](uint16_t slot, const ItemInstance&) { record("bag " + std::to_string(slot)); };
     st.markRemoved = [](uint16_t entry) { record("removed " + std::to_string(entry)); };
@@ -161,10 +161,12 @@ TEST_F(ShopRequestsTest, TheStorageLockAllowsOneRequestAtATime) {
     EXPECT_EQ(s_agent.sendStorage2Move(1, 2, 3, 4), 0);
     EXPECT_EQ(s_agent.sendStorage2Confirm(1, 2, 3), 0);
     EXPECT_EQ(s_agent.sendStorage2Refresh(), 0);
-    // Any reply of the panel ends the wait; result 0 refreshes at once with 0x107D.
+    // Any reply of the panel ends the wait; result 0 hands the end of the list to the panel,
+    // whose close sends 0x107D.
     deliverFrame(testkit::makeStorage2Result(0));
     EXPECT_EQ(s_pendingBits, 1u);
-    EXPECT_EQ(received(0x107d).size(), 6u);
+    ASSERT_FALSE(s_events.empty());
+    EXPECT_EQ(s_events.back(), "list ended");
     EXPECT_EQ(s_agent.sendStorage2Move(1, 2, 3, 4), 1);
     EXPECT_EQ(s_pendingBits, 1u | kStorage2Lock);
     pumpUntil(server, [&] { return server.countOf(0x107c) == 1; });
@@ -244,10 +246,10 @@ TEST_F(ShopMessagesTest, StorageResultCodes) {
         uint16_t code;
         std::vector<std::string> events;
     } cases[] = {
-        {0, {"line #539 ffffff", "reload"}},
+        {0, {"list ended"}},
         {1, {"line #540 00ffff"}},
-        {3, {"line #541 00ffff", "line #539 ffffff", "reload"}},
-        {4, {"line #542 00ffff", "line #539 ffffff", "reload"}},
+        {3, {"line #541 00ffff", "list ended"}},
+        {4, {"line #542 00ffff", "list ended"}},
         {8, {"line #545 ffffff"}},
         {11, {"line #566 00ffff"}},
         {16, {"line #587 00ffff"}},
@@ -256,7 +258,7 @@ TEST_F(ShopMessagesTest, StorageResultCodes) {
         {19, {"line #977 00ffff"}},
         {20, {"box #1020"}},
         {21, {"line #1248 00ffff"}},
-        {22, {"line #1642 00ffff", "line #539 ffffff", "reload"}},
+        {22, {"line #1642 00ffff", "list ended"}},
         {23, {}},
     };
     for (const auto& c : cases) {
