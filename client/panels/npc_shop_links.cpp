@@ -208,4 +208,6 @@ void installNpcShop() {
     sv.questWords = onQuestWords;
     sv.questSlot = onQuestSlot;
     sv.flyingEffects = onFlyingEffects;
+    // The unit event's post shop.
+    s_panelHooks.openPostShop = openPostShop;
 }

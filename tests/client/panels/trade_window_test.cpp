@@ -141,6 +141,26 @@ TEST_F(TradeWindowTest, APartnerTradeEndsWithTheBagAndGoldTheServerSays) {
     EXPECT_EQ(s_currentPanel, kInventoryPanel);
 }
 
+TEST_F(TradeWindowTest, TheHerosMovesLeaveAnOfferedSlotAlone) {
+    installPanelManager();
+    s_hero.m_bag[0] = item(kBlade, 1, 70);
+    s_hero.m_bag[1] = item(kOre, 10, 71);
+    openTrade();
+    offerTradeItem(0);
+    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 1; }));
+    // Offered: no move takes it, the trade and the inventory's drawing still see it.
+    EXPECT_EQ(s_hero.getItem(0, 0, 0), nullptr);
+    EXPECT_EQ(s_hero.getItem(0, 1, 0), &s_hero.m_bag[0]);
+    EXPECT_EQ(s_hero.getItem(1, 0, 0), &s_hero.m_bag[1]);
+    const uint16_t removals[4] = {0, kBlade, 1, kOre};
+    s_hero.removeItemList(2, removals);
+    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kBlade);
+    EXPECT_EQ(s_hero.m_bag[1].templateIndex(), kNoItem);
+    // Once the trade ends the slot is the hero's to move again.
+    s_tradeData.clear();
+    EXPECT_EQ(s_hero.getItem(0, 0, 0), &s_hero.m_bag[0]);
+}
+
 TEST_F(TradeWindowTest, TheInvitationAsksUnlessAWindowIsOpen) {
     deliverFrame(testkit::makeTradeRequest("Brannoc"));
     ASSERT_TRUE(s_messageBox.m_bActive);
