@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "engine/core/byte_order.h"
 #include "testkit/npc_shop_writers.h"
@@ -318,8 +319,15 @@ void serveDemoNpcShop(TestServer& server, const DemoNpcShop& shop, std::shared_p
     });
     if (!openOnEntry) return;
     const TestServer::Handler report = server.handlerFor(0x10a2);
-    server.on(0x10a2, [report, shop, log](TestServer& s, const ReceivedFrame& r) {
+    // The client reports more than once on its way in: the wares open once per entry.
+    auto opened = std::make_shared<std::map<int, uint32_t>>();
+    server.on(0x10a2, [report, shop, log, opened](TestServer& s, const ReceivedFrame& r) {
         if (report) report(s, r);
+        const DemoSession* session = enteredDemoSession(s, r.connection);
+        if (!session) return;
+        const auto it = opened->find(r.connection);
+        if (it != opened->end() && it->second == session->enteredAt) return;
+        (*opened)[r.connection] = session->enteredAt;
         openDemoNpcShop(s, r.connection, shop, 0, *log);
     });
 }

@@ -1,6 +1,7 @@
 #include "testkit/test_server_trade.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/core/byte_order.h"
 #include "testkit/item_writers.h"
@@ -128,9 +129,16 @@ std::shared_ptr<TradePartnerScript> demoTradePartner(const DemoWorld& world) {
 
 void inviteOnEntry(TestServer& server, std::shared_ptr<TradePartnerScript> script) {
     const TestServer::Handler report = server.handlerFor(0x10a2);
-    server.on(0x10a2, [report, script](TestServer& s, const ReceivedFrame& r) {
+    // The client reports more than once on its way in: one invitation per entry.
+    auto asked = std::make_shared<std::map<int, uint32_t>>();
+    server.on(0x10a2, [report, script, asked](TestServer& s, const ReceivedFrame& r) {
         if (report) report(s, r);
-        if (enteredDemoSession(s, r.connection)) inviteHeroToTrade(s, r.connection, *script);
+        const DemoSession* session = enteredDemoSession(s, r.connection);
+        if (!session) return;
+        const auto it = asked->find(r.connection);
+        if (it != asked->end() && it->second == session->enteredAt) return;
+        (*asked)[r.connection] = session->enteredAt;
+        inviteHeroToTrade(s, r.connection, *script);
     });
 }
 

@@ -349,8 +349,8 @@ void offerTradeItem(uint16_t slot) {
     if (!s_tradeData.active) return;
     if (slot == kInventoryGoldSlot) {
         // Once the partner has changed a count, the gold offer stands.
-        if (s_tradeWindow.partnerCountChanges == 0 && s_hero.m_gold > 0)
-            openCount(kCountOfferGold, slot, kTradeNoEntry, s_hero.m_gold > 0x7fffffff ? 0x7fffffff : static_cast<int>(s_hero.m_gold));
+        if (s_tradeWindow.partnerCountChanges != 0 || s_hero.m_gold == 0) return;
+        openCount(kCountOfferGold, slot, kTradeNoEntry, s_hero.m_gold > 0x7fffffff ? 0x7fffffff : static_cast<int>(s_hero.m_gold));
     } else {
         ItemInstance* item = s_hero.getItem(slot);
         if (!item || item->templateIndex() == kNoItem) return;
@@ -361,7 +361,10 @@ void offerTradeItem(uint16_t slot) {
             return;
         }
         if (item->count() < 2 || isSpecialItem(*item, 0) || item->hasNoExtendedData()) {
+            // Offered at once: no popup opens, so the mouse stays free (holding it for the
+            // popup's number would leave it held with nothing to let it go).
             s_agent.sendTradeAddItem(slot, 1);
+            return;
         } else {
             openCount(entry == kTradeNoEntry ? kCountOfferItem : kCountOfferMore, slot, entry, item->count());
         }

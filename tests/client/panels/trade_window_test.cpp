@@ -11,6 +11,7 @@
 
 #include "client/data/item_model.h"
 #include "client/field/actor_manager.h"
+#include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hud/count_popup.h"
 #include "client/net/messages/trade_storage_messages.h"
@@ -115,11 +116,14 @@ TEST_F(TradeWindowTest, APartnerTradeEndsWithTheBagAndGoldTheServerSays) {
     EXPECT_EQ(s_tradeData.partner[0].templateIndex(), kOre);
     EXPECT_EQ(std::string(s_tradeData.partnerName), "Mira");
 
-    // One blade goes at once; the ore stack asks how many; the gold asks too.
+    // One blade goes at once, leaving the mouse free; the ore stack asks how many; the gold
+    // asks too.
     offerTradeItem(0);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
     ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 1; }));
     offerTradeItem(1);
     ASSERT_TRUE(s_countPopup.isOpen());
+    EXPECT_EQ(s_hoverOwner, 17);
     s_countPopup.close();
     tradePopupResult(4, 6);
     ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 2; }));
