@@ -260,6 +260,8 @@ void openTradeWindow(uint16_t partnerIndex, uint16_t tradeValue, uint16_t value)
     s_itemPanelButtons.SetCaption(kButtonCancel, text(334));
     s_itemPanelButtons.SetCaption(kButtonPartnerReady, text(318));
     s_itemPanelButtons.SetCaption(kButtonOwnReady, text(318));
+    // The ready captions stand right of their check box.
+    for (int id : {kButtonPartnerReady, kButtonOwnReady}) s_itemPanelButtons.SetButtonCaptionPos(id, frameW(203) + 4, 1);
     s_itemPanelButtons.DisableButton(kButtonPartnerReady);
     buildPanelCloseButton();
 }
@@ -289,10 +291,11 @@ void drawTradeWindow() {
     cTEXT& tx = hudText();
     tx.Print(t.x0 + 44, ey() + 140, kYellow, "%s Gold", amountText(s_tradeData.partnerGold, digits, sizeof digits));
     tx.Print(t.x0 + 172, ey() + 140, kYellow, "%s Gold", amountText(s_tradeData.ownGold, digits, sizeof digits));
-    // The two captions centred on the buttons' picture.
+    // The two captions centred on the buttons' picture (a caption's place counts from its
+    // button).
     const int bw = frameW(196);
-    s_itemPanelButtons.SetButtonCaptionPos(kButtonConfirm, t.x0 + 45 + (bw - tx.GetWidth(text(331))) / 2, ey() + 449);
-    s_itemPanelButtons.SetButtonCaptionPos(kButtonCancel, t.x0 + 171 + (bw - tx.GetWidth(text(334))) / 2, ey() + 449);
+    s_itemPanelButtons.SetButtonCaptionPos(kButtonConfirm, (bw - tx.GetWidth(text(331))) / 2, 5);
+    s_itemPanelButtons.SetButtonCaptionPos(kButtonCancel, (bw - tx.GetWidth(text(334))) / 2, 5);
     drawReadyMarks();
     drawStatusAndNames();
     s_itemPanelButtons.Draw();

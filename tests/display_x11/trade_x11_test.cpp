@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "client/net/messages/login_messages.h"
 #include "client/hud/count_popup.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
@@ -31,6 +32,7 @@
 #include "testkit/frame_driver.h"
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
+#include "testkit/test_server_relay.h"
 #include "testkit/test_server_npc_shop.h"
 #include "testkit/test_server_trade.h"
 #include "tests/display_x11/scripted_scene.h"
@@ -52,6 +54,7 @@ int g_stageFrames = 0;
 uint32_t g_goldBefore = 0;
 int g_arrowsBefore = 0;
 int g_movedTo = -1;
+uint16_t g_relayPort = 0;
 std::unique_ptr<testkit::FrameDriver> g_hand;
 std::string g_pictures[kPictureCount];
 
@@ -211,12 +214,16 @@ void stepStage() {
     }
 }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port,
+                            uint16_t relayPort) {
     x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
     script.hook = x11test::StepHook::kPoll;
     script.input = [] {
         if (g_hand) g_hand->step();
     };
+    // The relay keeps the hero's slots; the client asks it on the port the test gives.
+    g_relayPort = relayPort;
+    script.started = [] { s_relayServerPort = g_relayPort; };
     x11test::runScriptedScene(display, folder, port, script);
 }
 
@@ -233,7 +240,11 @@ testkit::Frame expected(uint16_t opcode, uint16_t length, const testkit::Receive
 
 template <typename Scene>
 void runScene(Scene& t, const char* size) {
+    testkit::TestServer relay;
+    ASSERT_TRUE(relay.listening());
+    testkit::serveDemoRelay(relay, testkit::demoRelay());
     testkit::DemoWorld world;
+    world.relayAddress = "127.0.0.1";
     testkit::serveDemoWorld(t.server, world);
     std::shared_ptr<testkit::TradePartnerScript> partner = testkit::demoTradePartner(world);
     testkit::serveTradePartner(t.server, partner);
@@ -243,9 +254,12 @@ void runScene(Scene& t, const char* size) {
     for (int i = 0; i < kPictureCount; ++i)
         g_pictures[i] = testkit::failurePngPath(std::string("trade-") + size + "-" + kNames[i]);
     const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port());
+    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port(), relay.port());
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) t.server.poll(2);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        t.server.poll(2);
+        relay.poll(2);
+    }
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
     x11test::expectPictures("trade", g_pictures, kPictureCount);
     EXPECT_EQ(partner->completed, 1);
