@@ -11,6 +11,7 @@
 #include "testkit/costume_writers.h"
 #include "testkit/demo_inventory.h"
 #include "testkit/item_writers.h"
+#include "testkit/test_server_npc_shop.h"
 
 namespace testkit {
 
@@ -25,7 +26,8 @@ constexpr uint16_t kDefenceOption = 0;
 // The costume templates lie past the inventories' ones (testkit/costume_writers.h).
 // The potions (testkit/demo_potions.h) lie between the two.
 constexpr int kDemoTemplateCount =
-    std::max<int>({kDemoLastTemplate, kDemoLastPotion, kDemoCostumeFirstTemplate + kDemoCostumeCount - 1}) + 1;
+    std::max<int>({kDemoLastTemplate, kDemoLastPotion, kDemoCostumeFirstTemplate + kDemoCostumeCount - 1,
+                   kDemoShopLastGood, kDemoShopToken}) + 1;
 // Records this long carry the template's extension up to the costume word.
 constexpr uint32_t kDemoRecordSize = kItemRecordCostumeIdAt + 2;
 
@@ -125,6 +127,11 @@ NewItemFile demoItemFile() {
     f.recordSize = kDemoRecordSize;
     // The demo's potions, incense and totem.
     for (const DemoTemplate& t : demoPotionTemplates()) {
+        rows[t.index] = t.row;
+        f.descriptions[t.index] = t.description;
+    }
+    // the shops' goods, one for each rule, and the harbour token
+    for (const DemoTemplate& t : demoShopTemplates()) {
         rows[t.index] = t.row;
         f.descriptions[t.index] = t.description;
     }

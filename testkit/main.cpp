@@ -33,6 +33,9 @@
 #include "testkit/test_server_status.h"
 // the storekeepers
 #include "testkit/test_server_storage.h"
+// the trade partner and the shop NPC
+#include "testkit/test_server_npc_shop.h"
+#include "testkit/test_server_trade.h"
 
 namespace {
 
@@ -133,6 +136,11 @@ void usage() {
         "                   party, its rules, leaving and the relay's recruitment board follow\n"
         "  --storekeeper    Storekeeper Maren and Quartermaster Odo stand near the hero:\n"
         "                   talking to Maren opens the storage, to Odo the second storage\n"
+        "  --trade          after each entry Tessel asks the hero to trade and offers a crown,\n"
+        "                   a lantern and 250 gold; the trade's requests are answered\n"
+        "  --npc-shop       Ysolde the merchant stands near the hero; her wares open after\n"
+        "                   each entry, an attack on her opens the next mode (the template\n"
+        "                   list, then the pigeon post); buys and sales are answered\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -214,6 +222,8 @@ int main(int argc, char** argv) {
     bool fullBags = false;  // the two full-bag heroes join the character list
     bool party = false;   // the demo party's invitation, party and recruitment board
     bool storekeeper = false;  // the storage and the second storage, opened by talking
+    bool trade = false;   // Tessel's trade after the entry
+    bool npcShop = false;  // Ysolde's shop in its three modes
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -255,6 +265,11 @@ int main(int argc, char** argv) {
         // the storekeepers of the storage and the second storage
         } else if (a == "--storekeeper") {
             storekeeper = true;
+        // the trade partner and the shop NPC
+        } else if (a == "--trade") {
+            trade = true;
+        } else if (a == "--npc-shop") {
+            npcShop = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -293,6 +308,9 @@ int main(int argc, char** argv) {
     }
     // the demo quests in the character data
     if (quests) testkit::addDemoQuests(gameWorld);
+    // the merchant among the others
+    const testkit::DemoNpcShop shop = testkit::demoNpcShop();
+    if (npcShop) testkit::addDemoMerchant(gameWorld, shop);
     testkit::serveDemoWorld(login, loginWorld);
     testkit::serveDemoWorld(game, gameWorld);
     testkit::serveDemoActions(game, gameWorld, std::make_shared<testkit::DemoActionLog>());
@@ -321,6 +339,13 @@ int main(int argc, char** argv) {
         script->storage.record = testkit::demoStorageRecord();
         testkit::serveDemoStorekeeper(game, gameWorld, script, std::make_shared<testkit::DemoStorekeeperLog>());
     }
+    // Tessel's trade after each entry; Ysolde's shop
+    if (trade) {
+        auto partner = testkit::demoTradePartner(gameWorld);
+        testkit::serveTradePartner(game, partner);
+        testkit::inviteOnEntry(game, partner);
+    }
+    if (npcShop) testkit::serveDemoNpcShop(game, shop, std::make_shared<testkit::DemoNpcShopLog>(), true);
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

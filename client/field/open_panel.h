@@ -72,6 +72,11 @@ struct PanelHooks {
     void (*refreshFriendList)() = nullptr;
     // The guild invitation's box (0x11d6): inviter, value, level, job.
     void (*guildInvitation)(const char* name, uint16_t value, uint16_t level, uint16_t job) = nullptr;
+    // A bag slot offered in the open trade or listed in the open personal shop: 1 while it is,
+    // so the hero's moves leave it alone.
+    int (*slotOffered)(int slot) = nullptr;
+    // The unit event's post shop (panel 10 in its post mode): price percentage, entry count.
+    void (*openPostShop)(int percentage, int count) = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

@@ -214,10 +214,16 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
         if (s_panelHooks.openOptionEditor)
             s_panelHooks.openOptionEditor(id16(e.p[0]), id16(e.p[1]), e.p[2] > 1 ? -1 : static_cast<int>(e.p[2]));
         return true;
+    // The post shop: its price percentage (the low word, signed) and its entry count.
+    case 68:
+        if (s_panelHooks.openPostShop)
+            s_panelHooks.openPostShop(static_cast<int16_t>(e.p[0] & 0xffff),
+                                      static_cast<int>(std::min<uint32_t>(e.p[1], 0x7fffffff)));
+        return true;
     // not built yet: the panels these open (subsystem 10): 40 the carrot shop with p0 x 65536
-    // + p1, 68 panel 10 with (int16) p0 and p1, 91 the chapter scene with p0..p2, 156 panel 22,
-    // 197 panel 41 titled by message 1938 at (400, 10) of 380 x 450.
-    case 40: case 68: case 91: case 156: case 197:
+    // + p1, 91 the chapter scene with p0..p2, 156 panel 22, 197 panel 41 titled by message
+    // 1938 at (400, 10) of 380 x 450.
+    case 40: case 91: case 156: case 197:
         return true;
     // The server opens (or closes) a panel by type: type p0, close p1, input lock p2.
     case 244:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/data/item_sets.h"
+#include "client/field/open_panel.h"
 #include "client/net/messages/item_messages.h"
 #include "client/state/hero.h"
 
@@ -35,9 +36,8 @@ ItemInstance* CHero::getItem(int slot, int includeOffered, int raw) {
     }
     if (!item || raw) return item;
     if (!isHeld(*item)) return nullptr;
-    // not built yet: an item offered in the open trade window or personal shop (panels)
-    // gives null unless includeOffered.
-    (void)includeOffered;
+    // An item offered in the open trade or personal shop stays where it is until that ends.
+    if (!includeOffered && s_panelHooks.slotOffered && s_panelHooks.slotOffered(slot)) return nullptr;
     return item;
 }
 

@@ -82,9 +82,8 @@ void CHero::removeItemList(int n, const uint16_t* entries) {
     for (int i = 0; i < n; ++i) {
         const int slot = entries[2 * i];
         const uint16_t templateIndex = entries[2 * i + 1];
+        // An item offered in trade or a personal shop is not taken (getItem gives none).
         ItemInstance* item = getItem(slot, 0, 0);
-        // not built yet: an item offered in trade or a personal shop (isItemOffered, panels)
-        // is not taken.
         if (item && item->templateIndex() == templateIndex) {
             removalLine(itemName(*item, buffer, sizeof buffer));
             item->clear();

@@ -495,9 +495,10 @@ DropAreaContext currentDropAreaContext() {
     upgradeShopDropRect(&c.upgradeShopSlots.x0, &c.upgradeShopSlots.y0, &c.upgradeShopSlots.x1, &c.upgradeShopSlots.y1);
     // The mini-pet tab's rectangle while it stands beside the inventory.
     miniPetTabRect(&c.miniPetTab.x0, &c.miniPetTab.y0, &c.miniPetTab.x1, &c.miniPetTab.y1);
-    // not built yet: the side panels' rectangles - the trade window (14), the personal shop
-    // (11) and panel 22 (issues 44-48); none of them can be open or shown yet, so their areas
-    // stay empty.
+    // The trade window's left edge (14).
+    c.tradeWindowX = s_tradeWindow.x0;
+    // not built yet: the side panels' rectangles - the personal shop (11) and panel 22
+    // (issues 44-48); none of them can be open or shown yet, so their areas stay empty.
     return c;
 }
 

@@ -205,6 +205,8 @@ uint32_t npcShopRowPrice(int row) {
     return holdU32(saturatingMul(price, 100));
 }
 
+int heldInt(int64_t amount) { return static_cast<int>(std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX)); }
+
 uint32_t postShopPrice(uint32_t base, int percentage) {
     const int64_t b = base;
     return holdU32(b + saturatingMul(b, percentage < 0 ? 0 : percentage) / 100);
@@ -239,8 +241,8 @@ int buyFromNpcShop() {
     const ItemInstance& item = s_npcShopList.rows[row];
     if (s.mode == kNpcShopModePost) {
         const ItemTemplate* tpl = getItemTemplate(item, 0);
-        const char* amount = s_netServices.formatLargeAmount ? s_netServices.formatLargeAmount(price) : "";
-        s_messageBox.open("", fieldText(kTextPostShopQuestion, "ssd", amount, tpl ? tpl->name() : "",
+        // The question takes the price as a whole number (the text table guards it so).
+        s_messageBox.open("", fieldText(kTextPostShopQuestion, "dsd", heldInt(price), tpl ? tpl->name() : "",
                                         static_cast<int>(item.count())),
                           boxCaption(kCaptionYes), boxCaption(kCaptionNo));
         s_messageBox.setButtonIds(kAnswerPostShopBuy, -1, -1);

@@ -64,6 +64,8 @@ uint32_t npcShopRowPrice(int row);
 // The post shop's price of a base price at a percentage: base + base x percentage / 100,
 // held at the u32 range.
 uint32_t postShopPrice(uint32_t base, int percentage);
+// An amount as the whole number the shop's texts take, held at the int range.
+int heldInt(int64_t amount);
 // The quantity after button 10 (+) or 11 (-): 10 with Shift, 50 with Ctrl, else 1; held to
 // 1 .. the hero's free slot count.
 int stepNpcShopQuantity(int quantity, int up, int shift, int ctrl, int freeSlots);

@@ -72,7 +72,8 @@ void drawRowPrice(const ItemInstance& item, int row, int x, int y) {
     const ItemTemplate* tpl = getItemTemplate(currency, 0);
     if (tpl && tpl->u16(kItemIconOffset) < s_itemIcons.m_iCount) s_itemIcons.PutScaled(tpl->u16(kItemIconOffset), x - 1, y, 35);
     char priceText[128];
-    formatMessage(priceText, sizeof priceText, kTextCurrencyPrice, "s", amountText(price));
+    // The table guards this text to one whole number.
+    formatMessage(priceText, sizeof priceText, kTextCurrencyPrice, "d", heldInt(price));
     const int level = getItemLevel(item);
     if (tpl && (tpl->u16(kTplLevelCapBits) & kTemplateLevelFlag) && level)
         t.Print(x + 20, y, kWhite, "%s<c:LTGREEN>Lv %d<n>] <c:LTYELLOW>%s<n>", tpl->name(), level, priceText);

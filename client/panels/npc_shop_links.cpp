@@ -111,7 +111,8 @@ void onSold(const NpcSaleRecord& r) {
         return;
     }
     s_hero.m_gold = r.gold;
-    fieldLog(fieldText(kTextSold, "sds", templateName(*item), static_cast<int>(r.count), amountText(r.price)), kWhite);
+    // The sale line takes the price as a whole number (the text table guards it so).
+    fieldLog(fieldText(kTextSold, "sdd", templateName(*item), static_cast<int>(r.count), heldInt(r.price)), kWhite);
     if (soldWhole(*item)) {
         item->clear();
     } else if (item->count() < r.count) {
@@ -208,4 +209,6 @@ void installNpcShop() {
     sv.questWords = onQuestWords;
     sv.questSlot = onQuestSlot;
     sv.flyingEffects = onFlyingEffects;
+    // The unit event's post shop.
+    s_panelHooks.openPostShop = openPostShop;
 }

@@ -23,6 +23,8 @@
 #include "engine/ui/button_group.h"
 // The item-service panels (31-34, 36, 40, 42, 43)
 #include "client/panels/item_service_panels.h"
+// the trade's offered slots
+#include "client/panels/inventory_items.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -158,6 +160,8 @@ void installPanelManager() {
     s_panelHooks.uncheckToolbar = [] { s_hudButtons.UncheckAll(); };
     s_panelHooks.resetListButtons = [] { s_panelListButtons.Reset(); };
     s_panelHooks.openPanelByType = openPanelByType;
+    // The hero's moves leave a slot offered in the trade or the personal shop alone.
+    s_panelHooks.slotOffered = isItemOffered;
     s_panelSteps.hudInput = updateHudInput;
     s_hudBarHooks.openPanel = openFromHud;
     s_hudBarHooks.currentPanel = [] { return s_currentPanel; };

@@ -260,6 +260,8 @@ void openTradeWindow(uint16_t partnerIndex, uint16_t tradeValue, uint16_t value)
     s_itemPanelButtons.SetCaption(kButtonCancel, text(334));
     s_itemPanelButtons.SetCaption(kButtonPartnerReady, text(318));
     s_itemPanelButtons.SetCaption(kButtonOwnReady, text(318));
+    // The ready captions stand right of their check box.
+    for (int id : {kButtonPartnerReady, kButtonOwnReady}) s_itemPanelButtons.SetButtonCaptionPos(id, frameW(203) + 4, 1);
     s_itemPanelButtons.DisableButton(kButtonPartnerReady);
     buildPanelCloseButton();
 }
@@ -289,10 +291,11 @@ void drawTradeWindow() {
     cTEXT& tx = hudText();
     tx.Print(t.x0 + 44, ey() + 140, kYellow, "%s Gold", amountText(s_tradeData.partnerGold, digits, sizeof digits));
     tx.Print(t.x0 + 172, ey() + 140, kYellow, "%s Gold", amountText(s_tradeData.ownGold, digits, sizeof digits));
-    // The two captions centred on the buttons' picture.
+    // The two captions centred on the buttons' picture (a caption's place counts from its
+    // button).
     const int bw = frameW(196);
-    s_itemPanelButtons.SetButtonCaptionPos(kButtonConfirm, t.x0 + 45 + (bw - tx.GetWidth(text(331))) / 2, ey() + 449);
-    s_itemPanelButtons.SetButtonCaptionPos(kButtonCancel, t.x0 + 171 + (bw - tx.GetWidth(text(334))) / 2, ey() + 449);
+    s_itemPanelButtons.SetButtonCaptionPos(kButtonConfirm, (bw - tx.GetWidth(text(331))) / 2, 5);
+    s_itemPanelButtons.SetButtonCaptionPos(kButtonCancel, (bw - tx.GetWidth(text(334))) / 2, 5);
     drawReadyMarks();
     drawStatusAndNames();
     s_itemPanelButtons.Draw();
@@ -349,8 +352,8 @@ void offerTradeItem(uint16_t slot) {
     if (!s_tradeData.active) return;
     if (slot == kInventoryGoldSlot) {
         // Once the partner has changed a count, the gold offer stands.
-        if (s_tradeWindow.partnerCountChanges == 0 && s_hero.m_gold > 0)
-            openCount(kCountOfferGold, slot, kTradeNoEntry, s_hero.m_gold > 0x7fffffff ? 0x7fffffff : static_cast<int>(s_hero.m_gold));
+        if (s_tradeWindow.partnerCountChanges != 0 || s_hero.m_gold == 0) return;
+        openCount(kCountOfferGold, slot, kTradeNoEntry, s_hero.m_gold > 0x7fffffff ? 0x7fffffff : static_cast<int>(s_hero.m_gold));
     } else {
         ItemInstance* item = s_hero.getItem(slot);
         if (!item || item->templateIndex() == kNoItem) return;
@@ -361,7 +364,10 @@ void offerTradeItem(uint16_t slot) {
             return;
         }
         if (item->count() < 2 || isSpecialItem(*item, 0) || item->hasNoExtendedData()) {
+            // Offered at once: no popup opens, so the mouse stays free (holding it for the
+            // popup's number would leave it held with nothing to let it go).
             s_agent.sendTradeAddItem(slot, 1);
+            return;
         } else {
             openCount(entry == kTradeNoEntry ? kCountOfferItem : kCountOfferMore, slot, entry, item->count());
         }

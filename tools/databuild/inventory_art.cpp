@@ -27,9 +27,9 @@ void growTo(std::vector<Picture>& frames, size_t count) {
     if (frames.size() < count) frames.resize(count, Picture(1, 1, kTransparent));
 }
 
-// A window in the background: transparent inside, a gold rim around it.
+// A cell's well in the background, dark inside, a gold rim around it.
 void cutCell(Picture& p, int x, int y, int size) {
-    fillBox(p, x, y, x + size - 1, y + size - 1, kTransparent);
+    fillBox(p, x, y, x + size - 1, y + size - 1, woodDark());
     outlineBox(p, x - 1, y - 1, x + size, y + size, gold());
 }
 
@@ -49,6 +49,14 @@ Picture background() {
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x)
             if ((x - 12) * (x - 12) + (y - 12) * (y - 12) <= 121) p.set(kInventoryGoldRect[0] + 2 + x, kInventoryGoldRect[1] + 2 + y, gold());
+    return p;
+}
+
+Picture rim() {
+    Picture p(kPanelWidth, kPanelHeight, kTransparent);
+    outlineBox(p, 0, 0, kPanelWidth - 1, kPanelHeight - 1, gold());
+    outlineBox(p, 1, 1, kPanelWidth - 2, kPanelHeight - 2, woodDark());
+    outlineBox(p, 2, 2, kPanelWidth - 3, kPanelHeight - 3, gold());
     return p;
 }
 
@@ -163,10 +171,11 @@ bool writeBytes(const std::string& path, const testkit::Bytes& bytes) {
 
 void addInventoryFrames(std::vector<Picture>& frames) {
     growTo(frames, 373);
-    frames[7] = background();
+    // Frame 7 is the rim every side panel draws over its own cells, so its middle stays
+    // clear; the inventory's wood and cell wells lie behind its cells in frame 32.
+    frames[7] = rim();
     frames[13] = title();
-    Picture backdrop(kPanelWidth, kPanelHeight, rgb(24, 20, 18));
-    frames[32] = backdrop;
+    frames[32] = background();
     Picture overlay(kPanelWidth, kPanelHeight, kTransparent);
     fillBox(overlay, 10, 176, kPanelWidth - 11, 178, gold());  // the line above the bag
     frames[33] = overlay;

@@ -10,6 +10,7 @@
 #include "tools/databuild/drawn_pictures.h"
 #include "tools/databuild/inventory_art.h"
 #include "tools/databuild/message_box_frames.h"
+#include "tools/databuild/shop_trade_frames.h"
 #include "tools/databuild/skill_window_art.h"
 // the storage panels' frames
 #include "tools/databuild/storage_art.h"
@@ -49,6 +50,8 @@ bool buildTooltipFrames(const BuildContext& ctx) {
     addSkillWindowFrames(frames);
     // the storage panels' title strip, top plates and gold coin
     addStorageFrames(frames);
+    // the trade window's and the NPC shop's frames
+    addShopTradeFrames(frames);
     addBorders(frames, kTooltipBorderFrames[0], rgb(230, 190, 80), rgb(90, 60, 20));
     addBorders(frames, kTooltipBorderFrames[1], rgb(200, 200, 210), rgb(60, 60, 70));
     addBorders(frames, kTooltipBorderFrames[2], rgb(190, 120, 60), rgb(70, 40, 20));

@@ -9,6 +9,8 @@
 #include "client/data/job_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/center_notice.h"
+#include "client/field/unit_event.h"
+#include "client/net/messages/unit_event_messages.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hud/count_popup.h"
@@ -131,7 +133,12 @@ TEST_F(NpcShopTest, EachModeOpensAtItsPlace) {
     writeU32LE(g_pigeonPostShop.entries[0] + 4, 1000);
     g_pigeonPostShop.entries[0][8] = 9;
     closeNpcShop();
-    openPostShop(10, 5);
+    // The unit event's post shop: the percentage and the entry count.
+    UnitEventRecord post;
+    post.subCode = 68;
+    post.p[0] = 10;
+    post.p[1] = 5;
+    onUnitEvent(post);
     ASSERT_EQ(s_currentPanel, kPanelNpcShop);
     EXPECT_EQ(s_npcShop.mode, kNpcShopModePost);
     EXPECT_EQ(s_npcShop.x0, 800 - kWidth);

@@ -11,6 +11,7 @@
 
 #include "client/data/item_model.h"
 #include "client/field/actor_manager.h"
+#include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hud/count_popup.h"
 #include "client/net/messages/trade_storage_messages.h"
@@ -115,11 +116,14 @@ TEST_F(TradeWindowTest, APartnerTradeEndsWithTheBagAndGoldTheServerSays) {
     EXPECT_EQ(s_tradeData.partner[0].templateIndex(), kOre);
     EXPECT_EQ(std::string(s_tradeData.partnerName), "Mira");
 
-    // One blade goes at once; the ore stack asks how many; the gold asks too.
+    // One blade goes at once, leaving the mouse free; the ore stack asks how many; the gold
+    // asks too.
     offerTradeItem(0);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
     ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 1; }));
     offerTradeItem(1);
     ASSERT_TRUE(s_countPopup.isOpen());
+    EXPECT_EQ(s_hoverOwner, 17);
     s_countPopup.close();
     tradePopupResult(4, 6);
     ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 2; }));
@@ -139,6 +143,26 @@ TEST_F(TradeWindowTest, APartnerTradeEndsWithTheBagAndGoldTheServerSays) {
     EXPECT_EQ(s_hero.m_bag[0].count(), 4);
     EXPECT_EQ(s_hero.m_bag[1].count(), 4);
     EXPECT_EQ(s_currentPanel, kInventoryPanel);
+}
+
+TEST_F(TradeWindowTest, TheHerosMovesLeaveAnOfferedSlotAlone) {
+    installPanelManager();
+    s_hero.m_bag[0] = item(kBlade, 1, 70);
+    s_hero.m_bag[1] = item(kOre, 10, 71);
+    openTrade();
+    offerTradeItem(0);
+    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 1; }));
+    // Offered: no move takes it, the trade and the inventory's drawing still see it.
+    EXPECT_EQ(s_hero.getItem(0, 0, 0), nullptr);
+    EXPECT_EQ(s_hero.getItem(0, 1, 0), &s_hero.m_bag[0]);
+    EXPECT_EQ(s_hero.getItem(1, 0, 0), &s_hero.m_bag[1]);
+    const uint16_t removals[4] = {0, kBlade, 1, kOre};
+    s_hero.removeItemList(2, removals);
+    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kBlade);
+    EXPECT_EQ(s_hero.m_bag[1].templateIndex(), kNoItem);
+    // Once the trade ends the slot is the hero's to move again.
+    s_tradeData.clear();
+    EXPECT_EQ(s_hero.getItem(0, 0, 0), &s_hero.m_bag[0]);
 }
 
 TEST_F(TradeWindowTest, TheInvitationAsksUnlessAWindowIsOpen) {
