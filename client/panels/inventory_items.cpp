@@ -26,6 +26,8 @@
 #include "client/panels/trade_data.h"
 #include "client/panels/trade_window.h"
 #include "client/panels/warehouse.h"
+// The personal shop (panel 11)
+#include "client/panels/personal_shop.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
@@ -285,9 +287,7 @@ bool carryOutDrop(DropArea area, int dragged) {
     case kDropBagBesideGuildStorage: dropOnBag(dragged, true); return false;
     case kDropBagBesideStorage: swapBagInStorage(static_cast<uint16_t>(dragged)); return false;
     case kDropBagBesideStorage2: return false;  // the second storage takes its own drops
-    case kDropPersonalShopList:
-        // not built yet: dropOnPersonalShop (panel 11)
-        return true;
+    case kDropPersonalShopList: dropOnPersonalShop(dragged); return true;
     case kDropItemFusion: dropItemOnItemFusion(dragged); return true;
     case kDropGuildTrack:
         // not built yet: the guild track panel's drop handler (panel 22)
@@ -367,7 +367,8 @@ int isItemOffered(int slot) {
     // Offered in the active trade, whole stack or part of it.
     if (s_tradeData.active && slot >= 0 && slot <= 0xffff && s_tradeData.hasOwnSlot(static_cast<uint16_t>(slot)))
         return 1;
-    // not built yet: the personal shop's listed slots while panel 11 is open (personal shop).
+    // Listed in the personal shop while panel 11 is open.
+    if (s_currentPanel == kPanelPersonalShop && isSlotListedInShop(slot)) return 1;
     return 0;
 }
 
@@ -495,6 +496,8 @@ DropAreaContext currentDropAreaContext() {
     upgradeShopDropRect(&c.upgradeShopSlots.x0, &c.upgradeShopSlots.y0, &c.upgradeShopSlots.x1, &c.upgradeShopSlots.y1);
     // The mini-pet tab's rectangle while it stands beside the inventory.
     miniPetTabRect(&c.miniPetTab.x0, &c.miniPetTab.y0, &c.miniPetTab.x1, &c.miniPetTab.y1);
+    // The personal shop's list (11).
+    c.personalShopList = {s_personalShop.x0, s_personalShop.y0, s_personalShop.x1, s_personalShop.y1};
     // not built yet: the side panels' rectangles - the trade window (14), the personal shop
     // (11) and panel 22 (issues 44-48); none of them can be open or shown yet, so their areas
     // stay empty.

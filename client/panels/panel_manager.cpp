@@ -18,6 +18,8 @@
 #include "client/panels/trade_window.h"
 #include "client/panels/warehouse.h"
 #include "client/panels/skill_window.h"
+// The personal shop (panel 11)
+#include "client/panels/personal_shop.h"
 #include "engine/ui/button_group.h"
 // The item-service panels (31-34, 36, 40, 42, 43)
 #include "client/panels/item_service_panels.h"
@@ -141,6 +143,8 @@ void resetPanelsForMap() {
     // The storage visit and the trade end with the map.
     s_warehouse.reset();
     s_tradeData.clear();
+    // the personal shop's listing and sign forgotten
+    resetPersonalShop();
     // the skill window's pin, tab and requirement groups, and its page forgotten
     initSkillWindowButtons();
 }
@@ -181,6 +185,8 @@ void installPanelManager() {
     installTradeWindow();
     // the skill window (panel 3)
     installSkillWindow();
+    // the personal shop (panel 11), its messages' steps and the owner view's hooks
+    installPersonalShop();
 }
 
 void resetPanelManager() {
