@@ -10,6 +10,7 @@
 #include "client/data/item_names.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/field_messages.h"
 #include "client/field/field_object_list.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
@@ -17,7 +18,6 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/count_popup.h"
 #include "client/hud/forbidden_words.h"
-#include "client/hud/system_log.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "client/panels/inventory_items.h"
@@ -31,6 +31,7 @@
 #include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
 #include "engine/display/input_device.h"
+#include "engine/ui/button_group.h"
 #include "engine/sprite/pixel_convert.h"
 
 PersonalShopState s_personalShop;
@@ -75,12 +76,9 @@ const char* text(int n) {
     return t ? t : "";
 }
 
-void printLine(int n, uint32_t colour) { printSystemMessage(colour, "%s", text(n)); }
+void printLine(int n, uint32_t colour) { fieldLog(fieldText(n), colour); }
 
-void noticeBox(const char* line) {
-    s_messageBox.open("", line, boxCaption(kCaptionOk));
-    s_messageBox.setButtonIds(-1, -1, -1);
-}
+void noticeBox(const char* line) { fieldBox(line); }
 
 const char* amountText(uint32_t amount) {
     static char digits[16];
@@ -269,6 +267,8 @@ void closePersonalShop() {
         s_currentPanel = kPanelNone;
         s_heroShopId = 0xffff;
         s_closeChatInput = 1;
+        // The shared buttons leave the inventory's place with the shop.
+        s_itemPanelButtons.SetGroupOffset(0, 0);
     }
     s.shopId = 0xffff;
     s.colour = 0;
@@ -377,7 +377,7 @@ void onPersonalShopSale(const PersonalShopFrame& message) {
     else if (!payInCurrencyStacks(r.price)) return;
     if (anyEntryListed()) return;
     closePersonalShop();
-    noticeBox(text(kTextLastSold));
+    noticeBox(fieldText(kTextLastSold));
 }
 
 // ---- The owner's and the visitor's actions ----
@@ -386,7 +386,7 @@ void dropOnPersonalShop(int draggedSlot) {
     PersonalShopState& s = s_personalShop;
     if (s.hoverRow == kPersonalShopNoRow || s.visitor) return;
     if (s.open) {
-        noticeBox(text(kTextAlreadyOpen));
+        noticeBox(fieldText(kTextAlreadyOpen));
         return;
     }
     if (draggedSlot == kInventoryGoldSlot) return;
@@ -534,7 +534,11 @@ void installPersonalShop() {
     s_panelHooks.personalShopTitleBox = isPersonalShopTitleBoxShown;
     s_windowOpenHooks.personalShopOpen = isPersonalShopOpen;
     PersonalShopServices& sv = s_personalShopServices;
-    sv.openShopId = [] { return isCurrent() ? s_personalShop.shopId : static_cast<uint16_t>(0xffff); };
+    // The messages name a shop by its sign's index, the id's low ten bits.
+    sv.openShopId = [] {
+        return isCurrent() && s_personalShop.shopId != 0xffff ? static_cast<uint16_t>(s_personalShop.shopId & 0x3ff)
+                                                              : static_cast<uint16_t>(0xffff);
+    };
     sv.shopInfo = updatePersonalShopInfo;
     sv.closeShop = closePersonalShop;
     sv.openOwner = openPersonalShopOwner;

@@ -267,7 +267,8 @@ void scheduleButtonTooltip() {
     const ButtonEntry& entry = s_itemPanelButtons.m_pEntries[index];
     ButtonRect r{};
     if (!entry.m_pTooltip || !*entry.m_pTooltip || !s_itemPanelButtons.GetButtonRect(entry.m_iId, &r)) return;
-    const TextRect anchor{r.left, r.top + 30, r.right, r.bottom + 30};
+    const int dx = entry.m_iOffsetX, dy = entry.m_iOffsetY + 30;
+    const TextRect anchor{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
     s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, entry.m_pTooltip, 1, -1);
 }
 

@@ -317,7 +317,8 @@ void onRemoved(const uint8_t* frame) {
     uint16_t index;
     if (!decodeFieldObjectRemoved(frame, index)) return;
     if (sv().removeFieldObject) sv().removeFieldObject(index);
-    if (index != openShop()) return;
+    // 0xffff is no shop: it never names the open one.
+    if (index == 0xffff || index != openShop()) return;
     if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(netText(kTextShopGone), kCyan);
     if (sv().closeShop) sv().closeShop();
 }
