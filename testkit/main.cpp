@@ -129,6 +129,8 @@ void usage() {
         "                   full bag and extra bag: stacks, locked, new and wrapped items\n"
         "  --party          after each entry the demo party's leader invites the hero; the\n"
         "                   party, its rules, leaving and the relay's recruitment board follow\n"
+        "  --shop-buyer     Corvin buys the first listed row of the hero's personal shop as\n"
+        "                   soon as it opens for business\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -244,6 +246,9 @@ int main(int argc, char** argv) {
         // the full-bag heroes
         } else if (a == "--full-bags") {
             fullBags = true;
+        // Corvin buys from the hero's personal shop once it opens
+        } else if (a == "--shop-buyer") {
+            world.shopBuyer = true;
         // the demo party and the relay's recruitment board
         } else if (a == "--party") {
             party = true;
