@@ -78,7 +78,8 @@ const char* text(int n) {
 
 void printLine(int n, uint32_t colour) { fieldLog(fieldText(n), colour); }
 
-void noticeBox(const char* line) { fieldBox(line); }
+// A notice's button must carry an id of its own to close the box; 1019 answers nothing.
+void noticeBox(const char* line) { fieldBox(line, kAnswerPersonalShopBuyNo); }
 
 const char* amountText(uint32_t amount) {
     static char digits[16];

@@ -53,7 +53,7 @@ constexpr uint32_t kUnlocks = 0x200 | 0x400 | 0x8000 | 0x10000;
 
 enum Stage {
     kWaiting, kInventoryOpened, kAsked, kOwnerOpened, kSignChosen, kColourChosen, kFirstPriced, kFirstListed,
-    kSecondPriced, kSecondListed, kOpenedForBusiness, kStopped, kLeaveAsked, kClosed, kVisited, kBuyAsked, kBought,
+    kSecondPriced, kSecondListed, kOpenedForBusiness, kSaleSeen, kStopped, kLeaveAsked, kClosed, kVisited, kBuyAsked, kBought,
     kDone, kFailed
 };
 Stage g_stage = kWaiting;
@@ -97,12 +97,12 @@ bool clickButton(cBUTTONGROUP& group, int id) {
     clickAt((r.left + r.right) / 2 + e.m_iOffsetX, (r.top + r.bottom) / 2 + e.m_iOffsetY);
     return true;
 }
-// A point on the box's first button.
+// A click on the box's first button.
 bool clickBoxYes() {
     const TextRect& r = s_messageBox.rect;
     for (int py = r.top - 80; py < r.bottom + 120; py += 2)
         for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
+            if (s_messageBox.buttons.HitTest(px, py) == 0) {  // a notice's button answers -1, as nothing does
                 clickAt(px, py);
                 return true;
             }
@@ -228,12 +228,19 @@ void stepStage() {
         if (s_hero.m_gold <= g_goldBefore) return fail("the sale paid no gold");
         if (!picture(2)) return;
         clickBoxYes();
-        hand().wait(4);
-        clickButton(s_itemPanelButtons, 1);
+        return next(kSaleSeen);
+    case kSaleSeen:
+        if (!settled(8)) return;
+        if (s_messageBox.m_bActive) return void(waited("the sale's box stayed"));
+        if (!clickButton(s_itemPanelButtons, 1)) return fail("no stop button");
         return next(kStopped);
     case kStopped:
         if (!settled(4)) return;
-        if (s.open) return void(waited("the shop did not stop"));
+        if (s.open) {
+            // A click that met the box's closing frame is taken again.
+            if (g_stageFrames % 120 == 0 && !s.requestPending) clickButton(s_itemPanelButtons, 1);
+            return void(waited("the shop did not stop"));
+        }
         if (!picture(3)) return;
         clickButton(s_itemPanelButtons, 2);
         return next(kLeaveAsked);
