@@ -141,6 +141,8 @@ void usage() {
         "  --npc-shop       Ysolde the merchant stands near the hero; her wares open after\n"
         "                   each entry, an attack on her opens the next mode (the template\n"
         "                   list, then the pigeon post); buys and sales are answered\n"
+        "  --shop-buyer     Corvin buys the first listed row of the hero's personal shop as\n"
+        "                   soon as it opens for business\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -259,6 +261,9 @@ int main(int argc, char** argv) {
         // the full-bag heroes
         } else if (a == "--full-bags") {
             fullBags = true;
+        // Corvin buys from the hero's personal shop once it opens
+        } else if (a == "--shop-buyer") {
+            world.shopBuyer = true;
         // the demo party and the relay's recruitment board
         } else if (a == "--party") {
             party = true;

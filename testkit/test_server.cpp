@@ -559,6 +559,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     serveDemoCostumes(server);
     // the second storage, the record block and, when the world has them, the shop signs
     serveDemoShops(server, world);
+    // the hero's personal shop (set up, listed, opened, bought from) and the signs' purchases
+    serveDemoPersonalShops(server, world);
     // the skill window's raises and pins, the mini-pet tab's pet commands
     serveDemoSkills(server);
 }

@@ -22,6 +22,8 @@
 #include "testkit/test_server_items.h"
 #include "testkit/test_server_loot.h"
 #include "testkit/test_server_shop.h"
+// the hero's personal shop and the signs' purchases
+#include "testkit/test_server_personal_shop.h"
 #include "testkit/world_writers.h"
 
 namespace plat {
@@ -65,6 +67,8 @@ struct DemoSession {
     DemoInventoryState inventory;  // sent after the join (test_server_items.h)
     DemoLootState loot;  // what lies around the hero (test_server_loot.h)
     DemoShopState shops;  // second storage, shop signs, record block (test_server_shop.h)
+    // the hero's own personal shop and its purchases (test_server_personal_shop.h)
+    DemoPersonalShopState personalShop;
 };
 
 class TestServer {
@@ -185,6 +189,9 @@ struct DemoWorld {
     // Personal shops' signs stand near the hero once it stands in the world
     // (test_server_shop.h).
     bool shopSignsOnEntry = false;
+    // Corvin buys the first listed row of the hero's personal shop as soon as it opens
+    // (test_server_personal_shop.h).
+    bool shopBuyer = false;
     // The character that keeps the demo mini-pets (testkit/demo_mini_pets.h), the first two
     // of them active.
     std::string petKeeper = "Wanderer";

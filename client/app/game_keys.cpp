@@ -25,6 +25,8 @@
 #include "client/panels/panel_manager.h"
 #include "client/panels/skill_window.h"
 #include "client/panels/trade_window.h"
+// The personal shop (panel 11)
+#include "client/panels/personal_shop.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
@@ -168,8 +170,8 @@ void escape() {
         s_pPlayerActor->m_wSpeechTimer = 0;
         return;
     }
-    if (isChatInputOpen()) {
-        // not built yet: panel 11 (the personal shop), which keeps the box open.
+    // While panel 11 is open the box stays (the owner's title box); the panel's own close runs.
+    if (isChatInputOpen() && !isPersonalShopOpen()) {
         hideChatInput();
         return;
     }

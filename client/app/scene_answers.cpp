@@ -26,6 +26,8 @@
 #include "client/panels/warehouse.h"
 // the second storage's extra-bag question
 #include "client/panels/storage2_panel.h"
+// The personal shop (panel 11)
+#include "client/panels/personal_shop.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 
@@ -181,10 +183,9 @@ int runSceneAnswer(int answer) {
             break;
         case 1046: s_agent.sendStorage2Open(); break;
         case 1047: s_agent.sendPersonalShopClose(); break;
-        case 1048:
-        case 1049:
-            // not built yet: the personal shop.
-            break;
+        // The personal shop: the owner leaves (1048), the visitor buys (1049).
+        case kAnswerPersonalShopLeave: closePersonalShop(); break;
+        case kAnswerPersonalShopBuy: confirmPersonalShopPurchase(); break;
         // The post shop's purchase question (NPC shop, mode 1).
         case kAnswerPostShopBuy: confirmPostShopPurchase(); break;
         case 1050: s_agent.sendPopupAnswer(); break;

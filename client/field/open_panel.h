@@ -77,6 +77,8 @@ struct PanelHooks {
     int (*slotOffered)(int slot) = nullptr;
     // The unit event's post shop (panel 10 in its post mode): price percentage, entry count.
     void (*openPostShop)(int percentage, int count) = nullptr;
+    // The personal shop's owner is setting it up: the chat line is the shop's title box.
+    int (*personalShopTitleBox)() = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

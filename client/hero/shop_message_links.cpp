@@ -27,8 +27,7 @@ void installShopMessageLinks() {
     ps.clearFieldObjects = [] { s_fieldObjects.clear(); };
     ps.clearRequestWords = [] {
         s_fieldObjects.busy = 0;
-        // not built yet: panel 11's request-answered word cleared (personal shop panel)
     };
-    // not built yet: the open shop's id, onPersonalShopInfo, closePersonalShop, the owner and
-    // visitor views, the row changes and the sale notices (personal shop panel 11)
+    // Panel 11 fills its own entries (its request word, the open shop's id, its views, rows
+    // and notices) when it is installed.
 }

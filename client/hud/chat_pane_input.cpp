@@ -7,6 +7,8 @@
 
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
+// The title box of the personal shop (panel 11)
+#include "client/field/open_panel.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_input_links.h"
 #include "client/hud/chat_pane.h"
@@ -141,7 +143,8 @@ void updateChatPane() {
     handleSizes();
     if (isChatInputOpen()) processChatOptionSwitch(s_mousePos.x, s_mousePos.y, s_leftPressed, s_leftDown);
     handleHoverAndScrolling();
-    // not built yet: the personal shop (panel 11) that keeps the box while it is shown.
+    // While the personal shop's owner sets it up the box is the shop's title, not a chat line.
+    if (s_panelHooks.personalShopTitleBox && s_panelHooks.personalShopTitleBox()) return;
     if (isChatInputOpen()) {
         submitChatInput();
     } else if ((s_keyPressed[plat::kKeyReturn] || s_keyPressed[kKeyPadEnter]) && !isDropCleanOpen()) {

@@ -26,6 +26,8 @@
 #include "client/panels/trade_data.h"
 #include "client/panels/trade_window.h"
 #include "client/panels/warehouse.h"
+// The personal shop (panel 11)
+#include "client/panels/personal_shop.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
@@ -285,9 +287,7 @@ bool carryOutDrop(DropArea area, int dragged) {
     case kDropBagBesideGuildStorage: dropOnBag(dragged, true); return false;
     case kDropBagBesideStorage: swapBagInStorage(static_cast<uint16_t>(dragged)); return false;
     case kDropBagBesideStorage2: return false;  // the second storage takes its own drops
-    case kDropPersonalShopList:
-        // not built yet: dropOnPersonalShop (panel 11)
-        return true;
+    case kDropPersonalShopList: dropOnPersonalShop(dragged); return true;
     case kDropItemFusion: dropItemOnItemFusion(dragged); return true;
     case kDropGuildTrack:
         // not built yet: the guild track panel's drop handler (panel 22)
@@ -367,7 +367,8 @@ int isItemOffered(int slot) {
     // Offered in the active trade, whole stack or part of it.
     if (s_tradeData.active && slot >= 0 && slot <= 0xffff && s_tradeData.hasOwnSlot(static_cast<uint16_t>(slot)))
         return 1;
-    // not built yet: the personal shop's listed slots while panel 11 is open (personal shop).
+    // Listed in the personal shop while panel 11 is open.
+    if (s_currentPanel == kPanelPersonalShop && isSlotListedInShop(slot)) return 1;
     return 0;
 }
 
@@ -497,8 +498,9 @@ DropAreaContext currentDropAreaContext() {
     miniPetTabRect(&c.miniPetTab.x0, &c.miniPetTab.y0, &c.miniPetTab.x1, &c.miniPetTab.y1);
     // The trade window's left edge (14).
     c.tradeWindowX = s_tradeWindow.x0;
-    // not built yet: the side panels' rectangles - the personal shop (11) and panel 22
-    // (issues 44-48); none of them can be open or shown yet, so their areas stay empty.
+    // The personal shop's list (11).
+    c.personalShopList = {s_personalShop.x0, s_personalShop.y0, s_personalShop.x1, s_personalShop.y1};
+    // not built yet: panel 22's rectangle (issue 48); it cannot be open yet, so its area stays empty.
     return c;
 }
 

@@ -2,6 +2,8 @@
 #include "client/panels/inventory_panel.h"
 #include "client/panels/trade_window.h"
 #include "client/panels/warehouse.h"
+// The personal shop (panel 11)
+#include "client/panels/personal_shop.h"
 
 #include <cstring>
 
@@ -223,7 +225,10 @@ void takeCountPopupResult() {
         case 10: withdrawStorageGold(static_cast<uint32_t>(amount)); break;
         case 9:
         case 11: break;  // not built yet: the guild storage's gold (guild storage, issue 48)
-        case 12: break;  // not built yet: the personal shop's price entry (personal shop, issue 44)
+        case 12:
+            // The personal shop's price: the popup's option is the currency flag.
+            if (s_currentPanel == kPanelPersonalShop) listPersonalShopItem(s_countPopup.m_iCallerA, amount, s_countPopup.m_option);
+            break;
         case 13:
             s_agent.sendCommand(kCountSplitCommand, static_cast<uint16_t>(s_countPopup.m_iCallerA),
                                 static_cast<uint16_t>(s_countPopup.m_iCallerB), static_cast<uint16_t>(amount));

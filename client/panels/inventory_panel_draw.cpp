@@ -14,6 +14,9 @@
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/upgrade_shop.h"
 #include "client/panels/trade_data.h"
+// The personal shop (panel 11)
+#include "client/panels/panel_manager.h"
+#include "client/panels/personal_shop.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
@@ -199,7 +202,8 @@ ItemInstance* inventoryEquipItem(int index) {
 }
 
 int inventoryShownCount(int slot, const ItemInstance& item) {
-    // not built yet: the open personal shop's listing, which shows 0 (personal shop, issue 44)
+    // An item listed in the open personal shop shows no count (an empty cell).
+    if (s_currentPanel == kPanelPersonalShop && isSlotListedInShop(slot)) return 0;
     if (isNonStackable(item)) return 1;
     // What the trade offers of the stack is not in the bag any more while the trade lasts.
     const int offered = slot >= 0 && slot < 0xffff ? offeredCountOfSlot(static_cast<uint16_t>(slot)) : 0;

@@ -20,6 +20,8 @@
 // the second storage (panel 17)
 #include "client/panels/storage2_panel.h"
 #include "client/panels/skill_window.h"
+// The personal shop (panel 11)
+#include "client/panels/personal_shop.h"
 #include "engine/ui/button_group.h"
 // The item-service panels (31-34, 36, 40, 42, 43)
 #include "client/panels/item_service_panels.h"
@@ -147,6 +149,8 @@ void resetPanelsForMap() {
     s_tradeData.clear();
     // the second storage's list ends with the map
     s_exchangeList.clear();
+    // the personal shop's listing and sign forgotten
+    resetPersonalShop();
     // the skill window's pin, tab and requirement groups, and its page forgotten
     initSkillWindowButtons();
 }
@@ -191,6 +195,8 @@ void installPanelManager() {
     installStorage2Panel();
     // the skill window (panel 3)
     installSkillWindow();
+    // the personal shop (panel 11), its messages' steps and the owner view's hooks
+    installPersonalShop();
 }
 
 void resetPanelManager() {

@@ -64,6 +64,8 @@ struct PersonalShopState {
     int lastHitRow = kPersonalShopNoRow;  // the row under the mouse in the previous frame
 };
 extern PersonalShopState s_personalShop;
+// The hero's own shop while its owner view is open (0xffff none). Only the shop reads it.
+extern uint16_t s_heroShopId;
 
 // ---- Opening and closing ----
 void openPersonalShopOwner(const PersonalShopFrame& message);    // 0x1204
@@ -72,7 +74,10 @@ void closePersonalShop();
 void closeRemovedPersonalShop();  // 0x120B for the open shop
 void resetPersonalShop();         // the in-game reset
 int isPersonalShopOpen();
+// 1 while panel 11 is open in its owner view (its close is refused).
 int isPersonalShopOwnerView();
+// 1 while the owner view is being set up: the chat line is then the shop's title box.
+int isPersonalShopTitleBoxShown();
 void drawPersonalShop();
 void updatePersonalShop();
 
@@ -94,12 +99,25 @@ void confirmPersonalShopPurchase();  // answer 1049
 // The owner's buttons 0 and 1 (open, stop selling); 1 when the request went out.
 int openPersonalShopForBusiness();
 int stopPersonalShopSelling();
-// The owner rows' hit test: the first row below the capacity under the point, 0xffff none.
-int hitTestOwnerShopRow(int x, int y);
 // Colours of the sign palette: a back-buffer pixel (RGB555) as RGB565.
 uint16_t personalShopColourFromPixel(uint16_t rgb555);
 // The title limit in characters: 60 with bit 0x20000 of the hero's pending flags, else 30.
 int personalShopTitleLimit();
 
+// The owner rows' hit test: the first row below the capacity under the point, 0xffff none;
+// sets s_tooltipAnchor.
+int hitTestOwnerShopRow(int x, int y);
+// The visitor's rows: the first of the nine under the point, 0xffff none; sets
+// s_tooltipAnchor.
+int hitTestVisitorShopRow(int x, int y);
+// The list's place beside the inventory (being set up, visitor) or in its place (open).
+void layoutPersonalShop();
+// The unlock bit of owner tab button 4-7 is set (button 4: any sign kind 1-5).
+int isPersonalShopTabUnlocked(int buttonId);
+// A sign kind the hero may choose (0 always; 1-5 by their unlock bits).
+int isPersonalShopSignUnlocked(int sign);
+
 // Start-up: panel 11 in the panel manager, the shop message steps, the owner-view hook.
 void installPersonalShop();
+// Tests: the shop back to program start.
+void resetPersonalShopPanel();

@@ -15,7 +15,8 @@ int isAnyWindowOpen() {
     const auto asks = [](int (*hook)()) { return hook && hook() ? 1 : 0; };
     // The boss event scene holds the player's input while it plays.
     return (s_messageBox.m_bActive ? 1 : 0) + (s_worldChangePending ? 1 : 0) + asks(h.countPopupOpen) +
-           asks(h.costumeShopOpen) + asks(h.bossEventPlaying) + asks(h.guideWindowOpen);
+           asks(h.costumeShopOpen) + asks(h.bossEventPlaying) + asks(h.guideWindowOpen) +
+           asks(h.personalShopOpen);  // panel 11
 }
 
 void resetWorldInput() {

@@ -22,6 +22,8 @@ struct WindowOpenHooks {
     int (*bossEventPlaying)() = nullptr;
     // the guide window (panel 28)
     int (*guideWindowOpen)() = nullptr;
+    // the personal shop (panel 11)
+    int (*personalShopOpen)() = nullptr;
 };
 extern WindowOpenHooks s_windowOpenHooks;
 

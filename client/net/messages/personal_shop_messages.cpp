@@ -1,5 +1,6 @@
 #include "client/net/messages/personal_shop_messages.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "client/net/agent.h"
@@ -169,7 +170,51 @@ bool decodePersonalShopInfo(const uint8_t* frame, PersonalShopInfoRecord& out) {
     out.shopId = out.object.record.index();
     out.kind = (out.object.record.flags >> 2) & 3;
     out.flag = out.object.record.flags & 1;
+    out.optionB = (out.object.record.flags >> 1) & 1;
+    out.signKind = (out.object.record.indexAndKind >> 10) & 0xf;
     out.value = out.object.record.value;
+    return true;
+}
+
+bool decodePersonalShopOwnerOpen(const uint8_t* frame, PersonalShopOwnerOpenRecord& out) {
+    out = PersonalShopOwnerOpenRecord{};
+    if (!frameHolds(frame, 12, "personal shop owner view")) return false;
+    out = {readU16LE(frame + 6), readU16LE(frame + 8), readU16LE(frame + 10)};
+    return true;
+}
+
+bool decodePersonalShopContents(const uint8_t* frame, PersonalShopContentsRecord& out) {
+    out = PersonalShopContentsRecord{};
+    if (!frameHolds(frame, kPersonalShopContentsEnd, "personal shop contents")) return false;
+    out.shopId = readU16LE(frame + 8);
+    out.colour = readU16LE(frame + 10);
+    out.lookWord = readU16LE(frame + 12);
+    copyFieldText(out.title, sizeof out.title, frame + 14, kPersonalShopTitleBytes);
+    copyFieldText(out.owner, sizeof out.owner, frame + 76, kPersonalShopNameBytes);
+    std::memcpy(out.entries, frame + 96, sizeof out.entries);
+    return true;
+}
+
+bool decodePersonalShopPurchase(const uint8_t* frame, PersonalShopPurchaseRecord& out) {
+    out = PersonalShopPurchaseRecord{};
+    if (!frameHolds(frame, 45, "personal shop purchase")) return false;
+    out.entry = readU16LE(frame + 8);
+    std::memcpy(out.item.b, frame + 10, kItemInstanceSize);
+    out.price = readU32LE(frame + 40);
+    out.currency = frame[44];
+    // The seller's name runs to its NUL or the frame's end.
+    const uint32_t length = packetLength(frame);
+    copyFieldText(out.seller, sizeof out.seller, frame + 45, std::min<uint32_t>(length - 45, kPersonalShopNameBytes));
+    return true;
+}
+
+bool decodePersonalShopSale(const uint8_t* frame, PersonalShopSaleRecord& out) {
+    out = PersonalShopSaleRecord{};
+    if (!frameHolds(frame, 33, "personal shop sale")) return false;
+    copyFieldText(out.buyer, sizeof out.buyer, frame + 6, 18);
+    out.entry = readU16LE(frame + 24);
+    out.price = readU32LE(frame + 28);
+    out.currency = frame[32];
     return true;
 }
 
@@ -232,6 +277,7 @@ PersonalShopServices& sv() { return s_personalShopServices; }
 // The shop's replies answer the request that panel 11 or the field-object list waits for.
 void answered() {
     if (sv().clearRequestWords) sv().clearRequestWords();
+    if (sv().shopAnswered) sv().shopAnswered();
 }
 
 uint16_t openShop() { return sv().openShopId ? sv().openShopId() : 0xffff; }
@@ -271,7 +317,8 @@ void onRemoved(const uint8_t* frame) {
     uint16_t index;
     if (!decodeFieldObjectRemoved(frame, index)) return;
     if (sv().removeFieldObject) sv().removeFieldObject(index);
-    if (index != openShop()) return;
+    // 0xffff is no shop: it never names the open one.
+    if (index == 0xffff || index != openShop()) return;
     if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(netText(kTextShopGone), kCyan);
     if (sv().closeShop) sv().closeShop();
 }

@@ -56,9 +56,11 @@ struct FieldObjectListRecord {
 struct PersonalShopInfoRecord {
     FieldObjectTitled object;
     uint16_t shopId = 0;
-    uint16_t kind = 0;
-    uint16_t value = 0;
-    uint16_t flag = 0;
+    uint16_t kind = 0;   // the open state: 1 open for business, 0 being set up
+    uint16_t value = 0;  // the sign's colour (RGB565)
+    uint16_t flag = 0;   // option A
+    uint16_t optionB = 0;
+    uint16_t signKind = 0;  // bits 10-13 of the record's first word
 };
 
 // 0x1205.
@@ -77,6 +79,48 @@ struct PersonalShopFrame {
     const uint8_t* frame = nullptr;
     uint16_t length = 0;
 };
+
+// The panel side of the shop's own messages, which the handlers hand over whole.
+constexpr int kPersonalShopEntryBytes = 36;
+constexpr int kPersonalShopEntryCount = 12;
+constexpr int kPersonalShopNameBytes = 20;  // an owner's, seller's or buyer's name with its NUL
+constexpr int kPersonalShopTitleBytes = 62;
+// 0x120D's shop record runs from +8 to the end of its twelfth entry.
+constexpr uint32_t kPersonalShopContentsEnd = 96 + kPersonalShopEntryBytes * kPersonalShopEntryCount;
+
+// 0x1204: the owner's shop opened, with its sign's place.
+struct PersonalShopOwnerOpenRecord {
+    uint16_t shopId = 0, x = 0, y = 0;
+};
+// 0x120D: the visited shop. Title and owner terminated and cut on a character boundary; the
+// entries as sent (an entry names the row it fills at +32).
+struct PersonalShopContentsRecord {
+    uint16_t shopId = 0, colour = 0, lookWord = 0;
+    char title[kPersonalShopTitleBytes] = {};
+    char owner[kPersonalShopNameBytes] = {};
+    uint8_t entries[kPersonalShopEntryCount][kPersonalShopEntryBytes] = {};
+    // Bits 4-7 of the look word: how many of the entries are listed.
+    int listed() const { return (lookWord >> 4) & 0xf; }
+};
+// 0x1208: the visitor bought an entry (the item, its price, the seller).
+struct PersonalShopPurchaseRecord {
+    uint16_t entry = 0;
+    ItemInstance item{};
+    uint32_t price = 0;
+    uint8_t currency = 0;
+    char seller[kPersonalShopNameBytes] = {};
+};
+// 0x1209: the owner sold an entry.
+struct PersonalShopSaleRecord {
+    char buyer[kPersonalShopNameBytes] = {};
+    uint16_t entry = 0;
+    uint32_t price = 0;
+    uint8_t currency = 0;
+};
+bool decodePersonalShopOwnerOpen(const uint8_t* frame, PersonalShopOwnerOpenRecord& out);  // 0x1204
+bool decodePersonalShopContents(const uint8_t* frame, PersonalShopContentsRecord& out);    // 0x120D
+bool decodePersonalShopPurchase(const uint8_t* frame, PersonalShopPurchaseRecord& out);    // 0x1208
+bool decodePersonalShopSale(const uint8_t* frame, PersonalShopSaleRecord& out);            // 0x1209
 
 bool decodeFieldObject(const uint8_t* frame, FieldObjectTitled& out);            // 0x120A
 bool decodeFieldObjectPlaces(const uint8_t* frame, FieldObjectPlacesRecord& out); // 0x120C
@@ -112,6 +156,9 @@ struct PersonalShopServices {
     void (*rowsSwapped)(uint16_t first, uint16_t second) = nullptr;
     void (*purchase)(const PersonalShopFrame&) = nullptr;  // 0x1208, the visitor bought
     void (*sale)(const PersonalShopFrame&) = nullptr;      // 0x1209, the owner sold
+    // Panel 11's own request-answered word cleared (beside clearRequestWords, which the
+    // field-object list's side fills).
+    void (*shopAnswered)() = nullptr;
 };
 extern PersonalShopServices s_personalShopServices;
 void resetPersonalShopServices();
