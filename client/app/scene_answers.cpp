@@ -201,10 +201,17 @@ int runSceneAnswer(int answer) {
         case kAnswerLeaveWait: askLeave(); break;
         case kAnswerLeaveCancel: waitToLeave(); break;
         case kAnswerTradeConfirm: confirmTrade(); break;
+        // The second storage's list questions: a move of the entry being taken (into target 0,
+        // as an extra-bag take goes) and the list's confirm; nothing without a list and an entry.
         case 1063:
-        case 1064:
-            // not built yet: the exchange list (0x10b0, 0x1081).
+        case 1064: {
+            if (s_exchangeList.listId == kNoExchangeList || s_storage2Panel.taking == kStorage2None) break;
+            const uint16_t entry = static_cast<uint16_t>(s_storage2Panel.taking);
+            const uint32_t check = static_cast<uint32_t>(s_exchangeList.checksum());
+            if (answer == 1063) s_agent.sendStorage2Move(s_exchangeList.listId, entry, 0, check);
+            else s_agent.sendStorage2Confirm(s_exchangeList.listId, entry, check);
             break;
+        }
         case kAnswerDiscardItem: {
             const int slot = s_pendingDiscardSlot;
             if (slot < 0 || slot > 0xffff) break;

@@ -22,6 +22,7 @@
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
 #include "client/panels/party_info.h"
+#include "client/panels/storage2_panel.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
@@ -254,6 +255,28 @@ TEST_F(SceneAnswers, AnswersThatChangeTheModeOrOpenTheNextBox) {
     // 1022 adds the chosen name to the friends.
     answer(1022);
     EXPECT_EQ(s_hero.isFriend("Ash"), 1);
+}
+
+TEST_F(SceneAnswers, TheSecondStorageQuestionsCarryTheListAndTheEntryBeingTaken) {
+    resetStorage2Panel();
+    answer(1063);
+    answer(1064);
+    pumpRounds(server, 20);
+    EXPECT_EQ(server.countOf(0x107c) + server.countOf(0x1081), 0) << "no list, nothing to move";
+    uint8_t entries[2 * kExchangeEntryBytes] = {7, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0};
+    s_exchangeList.set(entries, 2, 0x0321);
+    s_storage2Panel.taking = 1;
+    const uint32_t check = static_cast<uint32_t>(s_exchangeList.checksum());
+    const testkit::Frame expected = joinFrames(wordsLE({0x0321, 1}), testkit::Frame{0, 0, uint8_t(check), uint8_t(check >> 8),
+                                                                                   uint8_t(check >> 16), uint8_t(check >> 24)});
+    answer(1063);
+    testkit::Frame move = joinFrames(wordsLE({0x0321, 1, 0}),
+                                     testkit::Frame{uint8_t(check), uint8_t(check >> 8), uint8_t(check >> 16), uint8_t(check >> 24)});
+    EXPECT_EQ(bodyOf(0x107c, 1, 6), move);
+    s_hero.m_pendingFlags &= ~0x40u;  // the list's reply took the wait down
+    answer(1064);
+    EXPECT_EQ(bodyOf(0x1081, 1, 6), expected);
+    resetStorage2Panel();
 }
 
 TEST_F(SceneAnswers, IdsWithoutARowDoNothing) {
