@@ -128,7 +128,8 @@ void usage() {
         "  --full-bags      add Thistle (an odd job) and Sorrel (an even job), each with a\n"
         "                   full bag and extra bag: stacks, locked, new and wrapped items\n"
         "  --party          after each entry the demo party's leader invites the hero; the\n"
-        "                   party, its rules, leaving and the relay's recruitment board follow\n"
+        "                   party (whose lead passes to the hero), its rules, leaving and the\n"
+        "                   relay's recruitment board follow\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -303,6 +304,8 @@ int main(int argc, char** argv) {
     if (party) {
         auto script = std::make_shared<testkit::DemoPartyScript>();
         script->heroActor = gameWorld.join.actorIndex;
+        // the leader hands the hero the lead, so the party window's rules can be tried
+        script->handOverLead = true;
         auto log = std::make_shared<testkit::DemoPartyLog>();
         testkit::serveDemoParty(game, script, log);
         if (relay.listening()) testkit::serveDemoPartyRelay(relay, script, log);
