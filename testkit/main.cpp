@@ -133,7 +133,8 @@ void usage() {
         "  --full-bags      add Thistle (an odd job) and Sorrel (an even job), each with a\n"
         "                   full bag and extra bag: stacks, locked, new and wrapped items\n"
         "  --party          after each entry the demo party's leader invites the hero; the\n"
-        "                   party, its rules, leaving and the relay's recruitment board follow\n"
+        "                   party (whose lead passes to the hero), its rules, leaving and the\n"
+        "                   relay's recruitment board follow\n"
         "  --storekeeper    Storekeeper Maren and Quartermaster Odo stand near the hero:\n"
         "                   talking to Maren opens the storage, to Odo the second storage\n"
         "  --trade          after each entry Tessel asks the hero to trade and offers a crown,\n"
@@ -334,6 +335,8 @@ int main(int argc, char** argv) {
     if (party) {
         auto script = std::make_shared<testkit::DemoPartyScript>();
         script->heroActor = gameWorld.join.actorIndex;
+        // the leader hands the hero the lead, so the party window's rules can be tried
+        script->handOverLead = true;
         auto log = std::make_shared<testkit::DemoPartyLog>();
         testkit::serveDemoParty(game, script, log);
         if (relay.listening()) testkit::serveDemoPartyRelay(relay, script, log);

@@ -84,6 +84,7 @@ void serveDemoParty(TestServer& game, std::shared_ptr<DemoPartyScript> script, s
         if (wordAt(r.plain, 8) != 1 || nameAt(r.plain, 10) != script->leader) return;
         script->inParty = true;
         sendParty(s, r.connection);
+        if (script->handOverLead) s.send(r.connection, makePartyMemberChanged(2, 1));
     }));
     game.on(0x1048, logged([script, sendParty](TestServer& s, const ReceivedFrame& r) {
         if (script->inParty) sendParty(s, r.connection);

@@ -25,6 +25,9 @@ struct DemoPartyScript {
     uint16_t relayPartyId = 37;
     uint16_t heroActor = 1;
     bool inviteOnEntry = true;
+    // Once the hero has joined, the leader hands it the lead (0x1180 sub-code 2 for the hero's
+    // entry), so the hero's window offers the leader's rules and advertisement.
+    bool handOverLead = false;
     // Filled by the script as it goes.
     bool invited = false;
     bool inParty = false;

@@ -25,6 +25,7 @@
 #include "client/panels/friend_list.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_fusion.h"
+#include "client/panels/party_window.h"
 #include "client/panels/trade_window.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
@@ -243,8 +244,10 @@ void runTableChoice(int id) {
         default:
             if (id >= 57 && id <= 63) s_agent.sendCommand(4, c.menuSlot, static_cast<uint16_t>(id - 57));
             else if (id >= 72 && id <= 75) s_agent.sendCommand(42, c.questionSlot, static_cast<uint16_t>(id - 72));
-            // not built yet: 3, 12, 16-21, 28, 37-39, 41-53 (but 51), 65-71: the steps of the
-            // panels, the guild window's member menu and the party's options and lists.
+            // the party window's options and its application list (37-39, 41-49, 51-53)
+            else if (onPartyWindowChoice(id)) break;
+            // not built yet: 3, 12, 16-21, 28, 65-71: the steps of the
+            // panels and the guild window's member menu.
             break;
     }
 }

@@ -55,6 +55,7 @@
 #include "client/net/net_services.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/party_gauges.h"
+#include "client/app/play_frame.h"
 #include "engine/core/crash_report.h"
 #include "engine/core/engine_flavour.h"
 #include "engine/core/error_box.h"
@@ -168,6 +169,9 @@ int initSystems() {
     setUpBoostTimers(&s_mainText, &s_fontTexts[11]);
     // the party's name gauges: the HUD's name text and the second (shadowed) text for outlines
     setUpPartyGauges(&s_mainText, &s_secondText);
+    // the party window's invite-by-click modes are bits of the scene's pending target action
+    s_panelSteps.targetAction = [] { return s_pendingTargetAction; };
+    s_panelSteps.setTargetAction = [](int bits) { s_pendingTargetAction = bits; };
     // The minimap for the world's picking, the guide window as panel 28 with the bold face.
     installMinimapHooks();
     setUpMinimap(&s_mainText);

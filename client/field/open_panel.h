@@ -79,6 +79,8 @@ struct PanelHooks {
     void (*openPostShop)(int percentage, int count) = nullptr;
     // The personal shop's owner is setting it up: the chat line is the shop's title box.
     int (*personalShopTitleBox)() = nullptr;
+    // The party window (panel 5): 1 while the mouse is over it or its application list.
+    int (*mouseOverPartyWindow)() = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

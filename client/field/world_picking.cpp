@@ -74,7 +74,8 @@ void cActorManager::updateHoverAndClicks() {
         s_heroHooks.finishMove();
         // A press on the open panel is the panel's, not a walk.
         if (isPointInPanel(s_mousePos.x, s_mousePos.y)) blocked = 1;
-        // not built yet: the party window's own hit test (panel 5) blocks the walk as well.
+        // The party window's application list lies outside the panel's rectangle.
+        if (s_panelHooks.mouseOverPartyWindow && s_panelHooks.mouseOverPartyWindow()) blocked = 1;
         if (s_hoveredActor != 0xffff || s_fieldObjects.selectedFieldObject != 0xffff ||
             s_mapMarkers.hovered != 0xffff)
             blocked = 1;

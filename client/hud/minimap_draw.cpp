@@ -91,6 +91,9 @@ int actorLabelEntry(const cACTOR& a) {
     return minimapLabelEntry(a.m_wKind, script, 0, -1);
 }
 
+constexpr int kPartyMarkFrame = 294, kPartyMarkSlots = 8;
+constexpr uint32_t kHiddenPlayerFlag = 0x4000;
+
 bool isLiveMarkedActor(const cACTOR& a) {
     return a.m_wId != 0xffff && a.m_wState != kActorPlaceholder && &a != s_pPlayerActor;
 }
@@ -137,7 +140,16 @@ void drawActorMarks(const MinimapPlacement& p, int level, bool shadow) {
         if (shadow) s_interface2Sprite.PutShadow(x + 1, y + 1, mark + 32, 100, 100, 16);
         s_interface2Sprite.Put(x, y, mark + 32, 100, 100, shadow ? 7 : 10, level);
     }
-    // not built yet: party members (frame 294 + party slot) and the team display of the world-entry result (party window, later issue).
+    // Players of the hero's party, by their slot in it, two pixels up; one who hides (flag
+    // 0x4000) is not shown.
+    for (int i = 0; s_panelHooks.partyMemberOfActor && i < w.m_activeCount; ++i) {
+        const cACTOR& a = s_actors[w.m_activeList[i]];
+        if (!isLiveMarkedActor(a) || a.m_wKind != 0 || (a.m_dwFlags & kHiddenPlayerFlag)) continue;
+        const uint16_t slot = s_panelHooks.partyMemberOfActor(a.m_wId);
+        if (slot >= kPartyMarkSlots) continue;
+        s_interfaceSprite.Put(p.toX(a.m_iX), p.toY(a.m_iY) - 2, kPartyMarkFrame + slot, 100, 100, shadow ? 7 : 10, level);
+    }
+    // not built yet: the team display of the world-entry result (its mode word is not kept yet).
 }
 
 void drawServerPoints(const MinimapPlacement& p) {

@@ -12,6 +12,7 @@
 #include "client/hud/system_log.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/party_info.h"
+#include "client/panels/party_window.h"
 #include "client/panels/friend_list.h"
 #include "client/panels/guild_window.h"
 #include "client/panels/trade_data.h"
@@ -184,6 +185,8 @@ void installPanelManager() {
     installItemServicePanels();
     // the party record: its messages, the relay's board entries and the field's party lookups
     installPartyInfo();
+    // the party window (panel 5)
+    installPartyWindow();
     // the friend list (panel 7)
     installFriendList();
     // the guild window's invitation box

@@ -82,6 +82,10 @@ struct PanelSharedSteps {
     void (*drawNpcDialogue)() = nullptr;
     // The trade window draws itself outside the draw switch.
     void (*drawTradeWindow)() = nullptr;
+    // The pending click-on-character action of the in-game scene (its bits, target_action.h):
+    // read, and replaced, by the windows that offer such an action.
+    int (*targetAction)() = nullptr;
+    void (*setTargetAction)(int bits) = nullptr;
 };
 extern PanelSharedSteps s_panelSteps;
 

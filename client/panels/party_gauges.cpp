@@ -7,6 +7,7 @@
 #include "client/data/body_names.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
+#include "client/field/actor_set.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_messages.h"
 #include "client/field/open_panel.h"
@@ -17,6 +18,7 @@
 #include "client/state/hero.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/animation.h"
+#include "engine/sprite/pixel_convert.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/text.h"
 
@@ -76,15 +78,6 @@ void printOutlined(int x, int y, const char* text) {
     s_outlinedText->PrintCenter(x, y + 2, kWhite, "%s", text);
 }
 
-void drawJobIcon(int job, int x, int y) {
-    if (job < 0 || job >= kJobIconCount) return;
-    cANM& icon = s_jobIconSprites[job];
-    const cANM_ACTION* first = icon.action(0);
-    if (!first || icon.m_iActionCount < 1) return;
-    const int speed = first->m_iSpeed, steps = first->m_iSteps;
-    const int step = speed < 1 || steps < 1 ? 0 : static_cast<int>(int64_t{speed} * s_frameCounter / 64 % steps);
-    icon.Put(x, y, 0, 0, step, 100, 100, kPlainEffect, 32);
-}
 
 void drawSideBattle() {
     for (int side = 0; side < 2; ++side) {
@@ -98,12 +91,30 @@ void drawSideBattle() {
             std::snprintf(text, sizeof text, "%d/%d", a->m_iHP / 100, a->m_iMaxHP / 100);
             drawTeamGauge(x, y, kTeamWidth, healthShare(a->m_iHP, a->m_iMaxHP, 100), 0, text, side);
             printOutlined(x + 62, y - 16, a->m_szName);
-            drawJobIcon(a->m_wJob, x + 2, y - 16);
+            drawJobIcon(a->m_wJob, x + 2, y - 16, 0);
         }
     }
 }
 
 }  // namespace
+
+void drawJobIcon(int job, int x, int y, int grey) {
+    if (job < 0 || job >= kJobIconCount) return;
+    cANM& icon = s_jobIconSprites[job];
+    const cANM_ACTION* first = icon.action(0);
+    if (!first || icon.m_iActionCount < 1) return;
+    const int speed = first->m_iSpeed, steps = first->m_iSteps;
+    const int step = speed < 1 || steps < 1 ? 0 : static_cast<int>(int64_t{speed} * s_frameCounter / 64 % steps);
+    cSPRITE& sprite = setSprite(icon);
+    static uint16_t s_grey[256];
+    const bool greyed = grey && sprite.m_pPalette;
+    if (greyed) {
+        s_paletteEffects[PALFX_GREY](sprite.m_pPalette, s_grey, 100, 0);
+        sprite.SetPalette(s_grey);
+    }
+    icon.Put(x, y, 0, 0, step, 100, 100, kPlainEffect, 32);
+    if (greyed) sprite.RestorePalette();
+}
 
 void setUpPartyGauges(cTEXT* nameText, cTEXT* outlinedText) {
     s_nameText = nameText;

@@ -11,6 +11,7 @@
 #include "tools/databuild/hud_bar_art.h"
 #include "tools/databuild/inventory_art.h"
 #include "tools/databuild/minimap_pictures.h"
+#include "tools/databuild/party_art.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -112,6 +113,8 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     addInventoryFrames2(frames);
     // The minimap's townsfolk mark and edge arrows.
     addMinimapMarks(frames);
+    // The party window's wanted-job cells and the jobs' small icons.
+    addPartyWindowFrames2(frames);
     return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
 }
 

@@ -61,6 +61,8 @@ bool buildInventoryPictures(const BuildContext& ctx);
 bool buildMinimapPictures(const BuildContext& ctx);
 // The mini-pet icons and the skill icons (skill_window_art.cpp).
 bool buildSkillWindowPictures(const BuildContext& ctx);
+// The party's name gauges and the leader's call (party_art.cpp).
+bool buildPartyPictures(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -108,6 +110,7 @@ const StepEntry* buildSteps(int* count) {
         {"boss event", buildBossEvent},    // the Sage's scene, compiled from its script
         {"minimap pictures", buildMinimapPictures},  // "<map file>.tga" beside both demo maps
         {"skill window pictures", buildSkillWindowPictures},  // the mini-pet icons and the skill icons
+        {"party pictures", buildPartyPictures},  // "name_bar.sd" and "leaders_bell.ogg"
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

@@ -13,6 +13,7 @@
 #include "tools/databuild/shop_trade_frames.h"
 // the personal shop's title strip, tabs, signs, palette and option boxes
 #include "tools/databuild/personal_shop_art.h"
+#include "tools/databuild/party_art.h"
 #include "tools/databuild/skill_window_art.h"
 // the storage panels' frames
 #include "tools/databuild/storage_art.h"
@@ -56,6 +57,8 @@ bool buildTooltipFrames(const BuildContext& ctx) {
     addShopTradeFrames(frames);
     // the personal shop's owner frames and the option and check boxes
     addPersonalShopFrames(frames);
+    // the party window's frames and the minimap's party marks
+    addPartyWindowFrames(frames);
     addBorders(frames, kTooltipBorderFrames[0], rgb(230, 190, 80), rgb(90, 60, 20));
     addBorders(frames, kTooltipBorderFrames[1], rgb(200, 200, 210), rgb(60, 60, 70));
     addBorders(frames, kTooltipBorderFrames[2], rgb(190, 120, 60), rgb(70, 40, 20));
