@@ -23,6 +23,7 @@
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
 #include "client/panels/friend_list.h"
+#include "client/panels/guild_window.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_fusion.h"
 #include "client/panels/trade_window.h"
@@ -243,8 +244,10 @@ void runTableChoice(int id) {
         default:
             if (id >= 57 && id <= 63) s_agent.sendCommand(4, c.menuSlot, static_cast<uint16_t>(id - 57));
             else if (id >= 72 && id <= 75) s_agent.sendCommand(42, c.questionSlot, static_cast<uint16_t>(id - 72));
+            // the guild window's member menu (16-21, 67-71 for the member it was opened on)
+            else onGuildPopupChoice(id);
             // not built yet: 3, 12, 16-21, 28, 37-39, 41-53 (but 51), 65-71: the steps of the
-            // panels, the guild window's member menu and the party's options and lists.
+            // panels and the party's options and lists.
             break;
     }
 }

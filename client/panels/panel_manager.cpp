@@ -143,6 +143,8 @@ void resetPanelsForMap() {
     s_tradeData.clear();
     // the skill window's pin, tab and requirement groups, and its page forgotten
     initSkillWindowButtons();
+    // the guild window opens on its information page after a map change
+    resetGuildWindowPage();
 }
 
 void installPanelManager() {
@@ -174,7 +176,7 @@ void installPanelManager() {
     installPartyInfo();
     // the friend list (panel 7)
     installFriendList();
-    // the guild window's invitation box
+    // the guild window (panel 6) and its invitation box
     installGuildWindow();
     // The storage (15) and the trade window (14).
     installStoragePanel();
