@@ -28,6 +28,7 @@
 #include "testkit/test_server_inventory.h"
 #include "testkit/test_server_panels.h"
 #include "testkit/test_server_party.h"
+#include "testkit/test_server_guild_friends.h"
 #include "testkit/test_server_minimap.h"
 #include "testkit/test_server_relay.h"
 #include "testkit/test_server_status.h"
@@ -129,6 +130,9 @@ void usage() {
         "                   full bag and extra bag: stacks, locked, new and wrapped items\n"
         "  --party          after each entry the demo party's leader invites the hero; the\n"
         "                   party, its rules, leaving and the relay's recruitment board follow\n"
+        "  --guild-friends  after each entry a guild invitation, then a friend invitation and\n"
+        "                   a friend leaving follow the answers; guild skill raises and\n"
+        "                   member commands are answered\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -209,6 +213,7 @@ int main(int argc, char** argv) {
     bool quests = false;  // the minimap's quests, NPCs and field markers
     bool fullBags = false;  // the two full-bag heroes join the character list
     bool party = false;   // the demo party's invitation, party and recruitment board
+    bool guildFriends = false;  // the guild window's and the friend list's script
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -247,6 +252,9 @@ int main(int argc, char** argv) {
         // the demo party and the relay's recruitment board
         } else if (a == "--party") {
             party = true;
+        // the guild window's and the friend list's script
+        } else if (a == "--guild-friends") {
+            guildFriends = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -307,6 +315,11 @@ int main(int argc, char** argv) {
         testkit::serveDemoParty(game, script, log);
         if (relay.listening()) testkit::serveDemoPartyRelay(relay, script, log);
     }
+    // the guild invitation, the friend invitation and the friend leaving after the entry; the
+    // guild skill raises and member commands answered
+    if (guildFriends)
+        testkit::serveDemoGuildFriends(game, gameWorld, std::make_shared<testkit::DemoGuildFriendsScript>(),
+                                       std::make_shared<testkit::DemoGuildFriendsLog>());
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

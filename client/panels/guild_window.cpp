@@ -98,13 +98,17 @@ void askWithName(int textNumber, const char* name, int answer) {
 void ask(int textNumber, int answer) { openQuestionBox("", msg(textNumber), answer); }
 void tell(int textNumber) { openNoticeBox("", msg(textNumber), -1); }
 
+// The window's own groups, made on the first opening (the sprite set is loaded by then).
+void makeGroupsOnce() {
+    GuildWindow& w = W();
+    if (w.m_tabsMade) return;
+    w.m_tabs.Init(&s_interfaceSprite, 10, 1, 0, 0);
+    w.m_commands.Init(&s_interfaceSprite, 20, 0, 0, 0);
+    w.m_tabsMade = 1;
+}
+
 void makeTabs() {
     GuildWindow& w = W();
-    if (!w.m_tabsMade) {
-        w.m_tabs.Init(&s_interfaceSprite, 10, 1, 0, 0);
-        w.m_commands.Init(&s_interfaceSprite, 20, 0, 0, 0);
-        w.m_tabsMade = 1;
-    }
     w.m_tabs.Reset();
     const int tw = s_interfaceSprite.getFrameWidth(kFrameTabChecked);
     for (int k = 0; k < 5; ++k)
@@ -504,6 +508,7 @@ void openGuildWindow() {
     w.m_x = s_screenWidth - w7();
     w.m_y = topY() + h15();
     s_currentPanel = kPanelGuildWindow;
+    makeGroupsOnce();
     refreshGuildWindow(page, 0);
     s_hudButtons.SetCheck(kHudGuildButton, 1);
     setPanelRectFromFrames();

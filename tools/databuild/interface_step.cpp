@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/databuild/drawn_pictures.h"
+#include "tools/databuild/guild_window_art.h"
 #include "tools/databuild/hud_bar_art.h"
 #include "tools/databuild/inventory_art.h"
 #include "tools/databuild/minimap_pictures.h"
@@ -112,6 +113,8 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     addInventoryFrames2(frames);
     // The minimap's townsfolk mark and edge arrows.
     addMinimapMarks(frames);
+    // the guild window's member status and rank marks
+    addGuildWindowFrames2(frames);
     return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
 }
 
