@@ -28,6 +28,7 @@
 #include "testkit/test_server_inventory.h"
 #include "testkit/test_server_panels.h"
 #include "testkit/test_server_party.h"
+#include "testkit/test_server_guild_friends.h"
 #include "testkit/test_server_minimap.h"
 #include "testkit/test_server_relay.h"
 #include "testkit/test_server_status.h"
@@ -144,6 +145,9 @@ void usage() {
         "                   list, then the pigeon post); buys and sales are answered\n"
         "  --shop-buyer     Corvin buys the first listed row of the hero's personal shop as\n"
         "                   soon as it opens for business\n"
+        "  --guild-friends  after each entry a guild invitation, then a friend invitation and\n"
+        "                   a friend leaving follow the answers; guild skill raises and\n"
+        "                   member commands are answered\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -227,6 +231,7 @@ int main(int argc, char** argv) {
     bool storekeeper = false;  // the storage and the second storage, opened by talking
     bool trade = false;   // Tessel's trade after the entry
     bool npcShop = false;  // Ysolde's shop in its three modes
+    bool guildFriends = false;  // the guild window's and the friend list's script
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -276,6 +281,9 @@ int main(int argc, char** argv) {
             trade = true;
         } else if (a == "--npc-shop") {
             npcShop = true;
+        // the guild window's and the friend list's script
+        } else if (a == "--guild-friends") {
+            guildFriends = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -354,6 +362,11 @@ int main(int argc, char** argv) {
         testkit::inviteOnEntry(game, partner);
     }
     if (npcShop) testkit::serveDemoNpcShop(game, shop, std::make_shared<testkit::DemoNpcShopLog>(), true);
+    // the guild invitation, the friend invitation and the friend leaving after the entry; the
+    // guild skill raises and member commands answered
+    if (guildFriends)
+        testkit::serveDemoGuildFriends(game, gameWorld, std::make_shared<testkit::DemoGuildFriendsScript>(),
+                                       std::make_shared<testkit::DemoGuildFriendsLog>());
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

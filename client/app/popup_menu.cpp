@@ -23,6 +23,7 @@
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
 #include "client/panels/friend_list.h"
+#include "client/panels/guild_window.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_fusion.h"
 #include "client/panels/party_window.h"
@@ -246,8 +247,9 @@ void runTableChoice(int id) {
             else if (id >= 72 && id <= 75) s_agent.sendCommand(42, c.questionSlot, static_cast<uint16_t>(id - 72));
             // the party window's options and its application list (37-39, 41-49, 51-53)
             else if (onPartyWindowChoice(id)) break;
-            // not built yet: 3, 12, 16-21, 28, 65-71: the steps of the
-            // panels and the guild window's member menu.
+            // the guild window's member menu (16-21, 67-71 for the member it was opened on)
+            else onGuildPopupChoice(id);
+            // not built yet: 3, 12, 28, 65, 66: the steps of the panels.
             break;
     }
 }

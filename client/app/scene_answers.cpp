@@ -95,11 +95,11 @@ void sendQuestionValues() {
     s_agent.sendCommandList(63, values, 1 + kItemQuestionValues);
 }
 
-void addChosenFriend() {
-    // 0 means the name went into the list (1 full, 2 listed already).
-    if (s_hero.addFriendEntry(ctx().targetName, 0, 1) == 0) {
-        refreshFriendList();
-    }
+// The friend list's Remove (box 389): the chosen friend leaves the list and the relay hears of
+// it (0x7006); nothing leaves while the relay is down.
+void removeChosenFriend() {
+    s_hero.removeFriend(ctx().targetName);
+    refreshFriendList();
 }
 
 void setItemMessageMark(bool on) {
@@ -141,7 +141,7 @@ int runSceneAnswer(int answer) {
         case 1018: sendSelectedMemberCommand(answer == 1017 ? 0 : 1); break;
         case kAnswerTradeAccept:
         case kAnswerTradeRefuse: answerTradeRequest(answer == kAnswerTradeAccept); break;
-        case 1022: addChosenFriend(); break;
+        case kAnswerFriendRemove: removeChosenFriend(); break;
         // the friend invitation's answers
         case kAnswerFriendInviteAccept:
         case kAnswerFriendInviteRefuse: answerFriendInvitation(answer); break;

@@ -145,6 +145,9 @@ struct NetServices {
     void (*questsChanged)() = nullptr;
     // The party record (panels): 0x125b's instance id and instance map.
     void (*setPartyInstance)(uint16_t instanceId, uint16_t instanceMap) = nullptr;
+    // The guild window's page rebuilt after the guild's members changed (page -1: the current
+    // page; onlyWhenChanged as the window takes it). Filled by the guild window.
+    void (*refreshGuildWindow)(int page, int onlyWhenChanged) = nullptr;
 };
 
 extern NetServices s_netServices;

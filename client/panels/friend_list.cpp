@@ -15,6 +15,7 @@
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
+#include "client/panels/panel_chat_line.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -87,24 +88,6 @@ void buildButtons() {
     }
 }
 
-// The job icon of a friend: animated when online, drawn from a grey copy of its palette when not.
-void drawFriendIcon(int job, bool online, int x, int y) {
-    if (job >= kJobIconCount) return;
-    cANM& icon = s_jobIconSprites[job];
-    const cANM_ACTION* a = icon.action(0);
-    if (!a || a->m_iSteps <= 0) return;
-    const int step = online ? static_cast<int>(int64_t{s_frameCounter} * a->m_iSpeed / 64 % a->m_iSteps) : 0;
-    cSPRITE& sprite = setSprite(icon);
-    static uint16_t s_grey[256];
-    const bool grey = !online && sprite.m_pPalette;
-    if (grey) {
-        s_paletteEffects[PALFX_GREY](sprite.m_pPalette, s_grey, 100, 0);
-        sprite.SetPalette(s_grey);
-    }
-    icon.Put(x, y, 0, 0, step, 100, 100, 7, 32);
-    if (grey) sprite.RestorePalette();
-}
-
 int iconWidth(int job) {
     if (job >= kJobIconCount) return 0;
     return setSprite(s_jobIconSprites[job]).getFrameWidth(0);
@@ -155,9 +138,12 @@ void runButton(int id) {
         case kButtonRemove:
             if (!selected) {
                 char line[128];
-                std::snprintf(line, sizeof line, "@%s %s", messageText(kTextAddCommand), messageText(kTextAddCommandTail));
-                openChatInput(0, -1);
-                setChatInputText(line);
+                const char* command = messageText(kTextAddCommand);
+                const char* tail = messageText(kTextAddCommandTail);
+                if (!command) command = "";
+                std::snprintf(line, sizeof line, "@%s %s", command, tail ? tail : "");
+                // The name part is selected: typing the friend's name replaces it.
+                putPanelChatLine(line, 2 + static_cast<int>(std::strlen(command)));
                 break;
             }
             copyTextDbcs(s_sceneContext.targetName, selected, sizeof s_sceneContext.targetName - 1);
@@ -205,6 +191,23 @@ const FriendRow* rowUnderMouse() {
 }
 
 }  // namespace
+
+void drawJobIcon(int job, bool online, int x, int y) {
+    if (job >= kJobIconCount) return;
+    cANM& icon = s_jobIconSprites[job];
+    const cANM_ACTION* a = icon.action(0);
+    if (!a || a->m_iSteps <= 0) return;
+    const int step = online ? static_cast<int>(int64_t{s_frameCounter} * a->m_iSpeed / 64 % a->m_iSteps) : 0;
+    cSPRITE& sprite = setSprite(icon);
+    static uint16_t s_grey[256];
+    const bool grey = !online && sprite.m_pPalette;
+    if (grey) {
+        s_paletteEffects[PALFX_GREY](sprite.m_pPalette, s_grey, 100, 0);
+        sprite.SetPalette(s_grey);
+    }
+    icon.Put(x, y, 0, 0, step, 100, 100, 7, 32);
+    if (grey) sprite.RestorePalette();
+}
 
 int collectFriendRows(FriendRow* out, int max) {
     int n = 0;
@@ -303,7 +306,7 @@ void drawFriendList() {
             colour = kHovered;
         }
         const int job = jobOf(f->m_wFlags);
-        drawFriendIcon(job, (f->m_wFlags & kOnlineBit) != 0, w.m_x + 26, y);
+        drawJobIcon(job, (f->m_wFlags & kOnlineBit) != 0, w.m_x + 26, y);
         text.PrintPlain(w.m_x + 28 + iconWidth(job), ty, colour, "%s", f->m_szName);
     });
     s_panelScrollA.Draw();

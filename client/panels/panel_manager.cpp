@@ -154,6 +154,8 @@ void resetPanelsForMap() {
     resetPersonalShop();
     // the skill window's pin, tab and requirement groups, and its page forgotten
     initSkillWindowButtons();
+    // the guild window opens on its information page after a map change
+    resetGuildWindowPage();
 }
 
 void installPanelManager() {
@@ -189,7 +191,7 @@ void installPanelManager() {
     installPartyWindow();
     // the friend list (panel 7)
     installFriendList();
-    // the guild window's invitation box
+    // the guild window (panel 6) and its invitation box
     installGuildWindow();
     // The storage (15) and the trade window (14).
     installStoragePanel();

@@ -59,6 +59,11 @@ void emptyStorageSlot(GuildInfo& g, int n) {
     g.m_storageExtra[n] = {0xffff, 0};
 }
 
+// Member list changes show at once in an open guild window.
+void refreshOpenGuildWindow() {
+    if (s_netServices.refreshGuildWindow) s_netServices.refreshGuildWindow(-1, 1);
+}
+
 bool storageSlotInside(int slot, const char* what) {
     if (slot >= 0 && slot < kGuildStorageSlots) return true;
     writeLog("guild storage: %s of slot %d refused, the storage has %d", what, slot, kGuildStorageSlots);
@@ -345,7 +350,7 @@ int GuildInfo::setMember(const char* name, int level, int rank, int job, int ser
     copyTextDbcs(m.name, name, sizeof m.name);
     if (rank == kGuildMasterRank) copyTextDbcs(m_szMaster, m.name, sizeof m_szMaster);
     sortMembers(-1);
-    // not built yet: refreshGuildWindow (the guild panels)
+    refreshOpenGuildWindow();
     return 1;
 }
 
@@ -358,7 +363,7 @@ int GuildInfo::removeMember(const char* name) {
     --m_wMemberCount;
     std::memset(&m_members[m_wMemberCount], 0, sizeof(GuildMember));
     sortMembers(-1);
-    // not built yet: refreshGuildWindow (the guild panels)
+    refreshOpenGuildWindow();
     return 1;
 }
 
@@ -402,7 +407,7 @@ int GuildInfo::addMemberChunk(int continued, const uint8_t* entries, int count) 
     }
     m_wMemberCount = static_cast<uint16_t>(m_wMemberCount + count);
     sortMembers(-1);
-    // not built yet: refreshGuildWindow (-1, 1) (the guild panels)
+    refreshOpenGuildWindow();
     return count;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/databuild/drawn_pictures.h"
+#include "tools/databuild/guild_window_art.h"
 #include "tools/databuild/hud_bar_art.h"
 #include "tools/databuild/inventory_art.h"
 #include "tools/databuild/minimap_pictures.h"
@@ -115,6 +116,8 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     addMinimapMarks(frames);
     // The party window's wanted-job cells and the jobs' small icons.
     addPartyWindowFrames2(frames);
+    // the guild window's member status and rank marks
+    addGuildWindowFrames2(frames);
     return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
 }
 

@@ -252,7 +252,11 @@ TEST_F(SceneAnswers, AnswersThatChangeTheModeOrOpenTheNextBox) {
     answer(kAnswerChatItemCancel);
     EXPECT_FALSE(s_hero.m_pendingFlags & 0x200000);
 
-    // 1022 adds the chosen name to the friends.
+    // 1022 is the friend list's Remove: without the relay the chosen friend stays (the relay
+    // must hear of a removal), and no name is ever added by it.
+    answer(1022);
+    EXPECT_EQ(s_hero.isFriend("Ash"), 0);
+    s_hero.addFriendEntry("Ash", 0, 1);
     answer(1022);
     EXPECT_EQ(s_hero.isFriend("Ash"), 1);
 }

@@ -1,0 +1,4 @@
+#pragma once
+// The chat box opened (when it is not) with a line a panel suggests, the part from
+// `selectFrom` on selected, so that what the player types replaces it.
+void putPanelChatLine(const char* line, int selectFrom);
