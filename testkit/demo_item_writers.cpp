@@ -7,6 +7,7 @@
 
 #include "engine/core/byte_order.h"
 #include "testkit/costume_writers.h"
+#include "testkit/item_service_writers.h"
 #include "testkit/demo_inventory.h"
 #include "testkit/item_writers.h"
 
@@ -123,6 +124,13 @@ NewItemFile demoItemFile() {
     f.recordSize = kDemoRecordSize;
     // The demo's potions, incense and totem.
     for (const DemoTemplate& t : demoPotionTemplates()) {
+        rows[t.index] = t.row;
+        f.descriptions[t.index] = t.description;
+    }
+    // the item-service panels' items (testkit/item_service_writers.h), past the others
+    for (const DemoTemplate& t : demoItemServiceTemplates()) {
+        if (rows.size() <= t.index) rows.resize(t.index + 1u, blankTemplate(-1, ""));
+        if (f.descriptions.size() <= t.index) f.descriptions.resize(t.index + 1u, "");
         rows[t.index] = t.row;
         f.descriptions[t.index] = t.description;
     }

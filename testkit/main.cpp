@@ -28,6 +28,7 @@
 #include "testkit/test_server_inventory.h"
 #include "testkit/test_server_panels.h"
 #include "testkit/test_server_party.h"
+#include "testkit/test_server_item_services.h"
 #include "testkit/test_server_minimap.h"
 #include "testkit/test_server_relay.h"
 #include "testkit/test_server_status.h"
@@ -129,6 +130,9 @@ void usage() {
         "                   full bag and extra bag: stacks, locked, new and wrapped items\n"
         "  --party          after each entry the demo party's leader invites the hero; the\n"
         "                   party, its rules, leaving and the relay's recruitment board follow\n"
+        "  --item-services  Wanderer carries the item-service items; after the entry the server\n"
+        "                   opens the item pickers, option panels, upgrade shop and select\n"
+        "                   list one after another, the next after each confirmation\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -209,6 +213,7 @@ int main(int argc, char** argv) {
     bool quests = false;  // the minimap's quests, NPCs and field markers
     bool fullBags = false;  // the two full-bag heroes join the character list
     bool party = false;   // the demo party's invitation, party and recruitment board
+    bool itemServices = false;  // the item-service panels opened in turn on the keeper's items
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -247,6 +252,9 @@ int main(int argc, char** argv) {
         // the demo party and the relay's recruitment board
         } else if (a == "--party") {
             party = true;
+        // the item-service panels and their items
+        } else if (a == "--item-services") {
+            itemServices = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -272,6 +280,8 @@ int main(int argc, char** argv) {
     }
     // the full-bag heroes, on both servers' lists
     if (fullBags) testkit::addFullBagHeroes(world);
+    // the item-service items in the keeper's bag, on both servers' copies
+    if (itemServices) testkit::addDemoItemServiceBag(world);
     testkit::DemoWorld loginWorld = world, gameWorld = world;
     loginWorld.onEvent = [](const std::string& line) { std::printf("login: %s\n", line.c_str()); };
     gameWorld.onEvent = [](const std::string& line) { std::printf("game: %s\n", line.c_str()); };
@@ -307,6 +317,8 @@ int main(int argc, char** argv) {
         testkit::serveDemoParty(game, script, log);
         if (relay.listening()) testkit::serveDemoPartyRelay(relay, script, log);
     }
+    // the item-service panels, one after each confirmation
+    if (itemServices) testkit::serveItemServices(game, testkit::demoItemServiceScript());
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",
