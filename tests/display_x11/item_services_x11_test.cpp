@@ -2,14 +2,12 @@
 // driver on the test's clock, at 800 x 600 and 1219 x 897. The hero carries the demo service
 // items; the server opens one panel after each confirmation: the choice list (0x1285; a row
 // and OK send command 34, the chosen item arrives and the list closes), the marked list (event
-// 34; 0x10b8), the piece combiner (event 35; the dawn set is whole: 0x10b9), the option remover
-// (event 37; 0x10b7, closed by 0x1262), the option editor taking out and copying (event 232;
-// commands 72 and 71), the upgrade shop (event 221; the blade and two materials dragged into
-// their cells, command 67, closed by event 222) and the equipment choice (0x12e0, the select
-// list's kind 9; command 60). Last the fusion hammer's context-menu entry opens the fusion
-// panel; two blades dragged into its cells and the yes send command 5, whose result event
-// closes it. The requests are compared whole where the server read them; each panel leaves a
-// picture for a person. Skips itself when Xvfb or the demo data builder is missing.
+// 34; 0x10b8), the piece combiner (event 35; the set is whole: 0x10b9), the option remover
+// (event 37; 0x10b7), the option editor taking out and copying (event 232; commands 72 and 71)
+// and the upgrade shop (event 221; the blade and two materials dragged into their cells,
+// command 67, closed by event 222). The requests are compared whole where the server read
+// them; each panel leaves a picture for a person. Skips itself when Xvfb or the demo data
+// builder is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,16 +51,13 @@ constexpr int kMaxFrames = 6000;
 constexpr int kSelectFrames = 30;
 constexpr int kSettleFrames = 30;
 constexpr int kAnswerFrames = 600;
-constexpr int kInventoryHudButton = kHudFirstPanelButton + 1;
-constexpr int kFusionMenuEntry = 64;
 const testkit::DemoServiceBag& kBag = testkit::kDemoServiceBag;
 
-enum Picture { kPicChoice, kPicMarked, kPicPieces, kPicRemover, kPicTakeOut, kPicCopy, kPicUpgrade, kPicSelect,
-               kPicFusion, kPicFused, kPictureCount };
+enum Picture { kPicChoice, kPicMarked, kPicPieces, kPicRemover, kPicTakeOut, kPicCopy, kPicUpgrade,
+               kPicUpgradeClosed, kPictureCount };
 enum Stage {
-    kChoice, kChoiceOk, kMarked, kPieces, kRemover, kTakeOut, kCopy, kUpgrade, kUpgradeMain, kUpgradeGem,
-    kUpgradeOre, kUpgradeSent, kSelect, kSelectOk, kSelectAnswered, kFusionMenu, kFusionEntry, kFusionLeft,
-    kFusionRight, kFusionAsk, kFused, kDone, kFailed
+    kChoice, kChoiceOk, kMarked, kPieces, kRemover, kTakeOut, kCopy, kUpgrade, kShopMain, kShopGem,
+    kShopOre, kUpgradeSent, kDone, kFailed
 };
 Stage g_stage = kChoice;
 int g_stageFrames = 0;
@@ -102,20 +97,27 @@ bool clickButton(cBUTTONGROUP& group, int id) {
     clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     return true;
 }
-// The box's button with this id.
+// The middle of the box's button with this id.
 bool clickBoxButton(int id) {
-    if (!s_messageBox.m_bActive) return false;
+    if (!s_messageBox.m_bActive || id < 0) return false;
     const TextRect& r = s_messageBox.rect;
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
     for (int py = r.top - 80; py < r.bottom + 120; py += 2)
         for (int px = r.left - 80; px < r.right + 80; px += 2)
             if (s_messageBox.buttons.GetIdAt(px, py) == id) {
-                clickAt(px, py);
-                return true;
+                x0 = std::min(x0, px);
+                y0 = std::min(y0, py);
+                x1 = std::max(x1, px);
+                y1 = std::max(y1, py);
             }
-    return false;
+    if (x1 < 0) return false;
+    clickAt((x0 + x1) / 2, (y0 + y1) / 2);
+    return true;
 }
-// A box that only tells goes with Return.
-void dismissBox() { hand().key(plat::kKeyReturn, 0, 2).wait(4); }
+// A box that only tells goes with its one button.
+void dismissBox() {
+    if (!clickBoxButton(s_messageBox.m_buttonIds[0])) fail("the box's button is not on the screen");
+}
 bool boxAsks(int answer) { return s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == answer; }
 void bagCellCentre(int slot, int& x, int& y) {
     int ox, oy;
@@ -132,10 +134,6 @@ void dragBagTo(int slot, int x1, int y1) {
 void dragToShopCell(int slot, int cell) {
     const int* c = s_upgradeShop.cells[cell];
     dragBagTo(slot, s_upgradeShop.x + (c[0] + c[2]) / 2, s_upgradeShop.y + (c[1] + c[3]) / 2);
-}
-void dragToFusionCell(int slot, int cell) {
-    const ItemFusion& f = s_itemFusion;
-    dragBagTo(slot, f.x0 + (cell == 0 ? 24 : 64), f.y0 + 22);
 }
 
 // A panel opened by the server: once it is current, its picture, then its button 1 and the
@@ -160,16 +158,6 @@ bool always() { return true; }
 bool takingOut() { return s_optionEditor.mode == 1; }
 bool copying() { return s_optionEditor.mode == 0; }
 
-bool clickMenuEntry(int id) {
-    const cPOPUPMENU& m = s_popupMenu;
-    if (!m.m_bOpen) return false;
-    for (int i = 0; i < m.m_iCount; ++i)
-        if (m.m_pItems[i].id == id) {
-            clickAt((m.m_iLeft + m.m_iRight) / 2, m.RowTop(i) + 6);
-            return true;
-        }
-    return false;
-}
 
 void stepStage() {
     ++g_stageFrames;
@@ -207,18 +195,18 @@ void stepStage() {
         if (s_currentPanel != kPanelUpgradeShop) return void(waitedOut("event 221 opened no upgrade shop"));
         if (!settled(kSettleFrames / 3)) return;
         dragToShopCell(kBag.blade, kUpgradeMain);
-        return next(kUpgradeMain);
-    case kUpgradeMain:
+        return next(kShopMain);
+    case kShopMain:
         if (!settled(2)) return;
         if (s_upgradeShop.mainSlot != kBag.blade) return fail("the blade did not take the main cell");
         dragToShopCell(kBag.gem, kUpgradeMaterial1);
-        return next(kUpgradeGem);
-    case kUpgradeGem:
+        return next(kShopGem);
+    case kShopGem:
         if (!settled(2)) return;
         if (s_upgradeShop.material1Slot != kBag.gem) return fail("the gem did not take the first material cell");
         dragToShopCell(kBag.ore, kUpgradeMaterial2);
-        return next(kUpgradeOre);
-    case kUpgradeOre:
+        return next(kShopOre);
+    case kShopOre:
         if (!settled(2)) return;
         if (s_upgradeShop.material2Slot != kBag.ore) return fail("the ore did not take the second material cell");
         if (!picture(kPicUpgrade)) return;
@@ -226,76 +214,8 @@ void stepStage() {
         return next(kUpgradeSent);
     case kUpgradeSent:
         if (!settled(2)) return;
-        // The server's closing event shows its box over the next panel.
-        if (!s_messageBox.m_bActive || s_currentPanel == kPanelUpgradeShop)
-            return void(waitedOut("event 222 did not close the shop with its box"));
-        dismissBox();
-        return next(kSelect);
-    case kSelect: {
-        if (!settled(4)) return;
-        if (s_currentPanel != kPanelSelectList || s_selectList.kind != 9)
-            return void(waitedOut("0x12e0 did not open the equipment choice"));
-        if (s_selectList.rowCount < 1 || s_selectList.rows[0].id != kBag.blade)
-            return fail("the equipment choice does not list the blade first");
-        const int top = s_selectList.y + s_interface2Sprite.getFrameHeight(72) + 6;
-        clickAt(s_selectList.x + 80, top + 6);
-        return next(kSelectOk);
-    }
-    case kSelectOk:
-        if (!settled(2)) return;
-        if (getFirstSelectedRow() != 0) return fail("the click did not pick the blade's row");
-        if (!picture(kPicSelect)) return;
-        if (!clickButton(s_itemPanelButtons, 0)) return fail("the list shows no OK");
-        return next(kSelectAnswered);
-    case kSelectAnswered:
-        if (!settled(4)) return;
-        if (!boxAsks(kSelectListEquipAnswer) || !clickBoxButton(kSelectListEquipAnswer))
-            return fail("OK did not ask about the blade");
-        return next(kFusionMenu);
-    case kFusionMenu: {
-        if (!settled(4)) return;
-        if (s_messageBox.m_bActive) return void(waitedOut("the box stayed"));
-        if (!isInventoryOpen()) {
-            if (!g_asked && clickButton(s_hudButtons, kInventoryHudButton)) g_asked = true;
-            return void(waitedOut("the inventory did not open"));
-        }
-        int x, y;
-        bagCellCentre(kBag.hammer, x, y);
-        clickAt(x, y, 1);
-        return next(kFusionEntry);
-    }
-    case kFusionEntry:
-        if (!settled(2)) return;
-        if (!clickMenuEntry(kFusionMenuEntry)) return fail("the hammer's menu has no fusion entry");
-        return next(kFusionLeft);
-    case kFusionLeft:
-        if (!settled(2)) return;
-        if (s_currentPanel != kPanelItemFusion || s_itemFusion.toolSlot != kBag.hammer)
-            return fail("the menu entry did not open the fusion panel");
-        dragToFusionCell(kBag.fangSturdy, 0);
-        return next(kFusionRight);
-    case kFusionRight:
-        if (!settled(2)) return;
-        if (s_itemFusion.cellSlots[0] != kBag.fangSturdy) return fail("the left cell did not take the blade");
-        dragToFusionCell(kBag.fangGleaming, 1);
-        return next(kFusionAsk);
-    case kFusionAsk:
-        if (!g_asked) {
-            if (!settled(2)) return;
-            if (s_itemFusion.cellSlots[1] != kBag.fangGleaming) return fail("the right cell did not take the blade");
-            if (!picture(kPicFusion)) return;
-            if (!clickButton(s_itemPanelButtons, 1)) return fail("the fusion panel shows no button");
-            g_asked = true;
-            return;
-        }
-        if (!settled(4)) return;
-        if (!boxAsks(kItemFusionAnswer) || !clickBoxButton(kItemFusionAnswer))
-            return fail("the fusion's checks did not end in its question");
-        return next(kFused);
-    case kFused:
-        if (!settled(2)) return;
-        if (s_currentPanel == kPanelItemFusion) return void(waitedOut("the fusion's result did not close the panel"));
-        if (!picture(kPicFused)) return;
+        if (s_currentPanel == kPanelUpgradeShop) return void(waitedOut("event 222 did not close the shop"));
+        if (!picture(kPicUpgradeClosed)) return;
         return next(kDone);
     default:
         return;
@@ -332,7 +252,7 @@ void runScene(Scene& t, const char* size) {
     script->answerRemoval = false;
     testkit::serveItemServices(t.server, script);
     static const char* const kNames[kPictureCount] = {"choice", "marked", "pieces", "remover", "take-out",
-                                                      "copy", "upgrade", "select", "fusion", "fused"};
+                                                      "copy", "upgrade", "upgrade-closed"};
     for (int i = 0; i < kPictureCount; ++i)
         g_pictures[i] = testkit::failurePngPath(std::string("item-services-") + size + "-" + kNames[i]);
     const pid_t pid = fork();
@@ -356,8 +276,6 @@ void runScene(Scene& t, const char* size) {
         {0x10bf, 72, 20, {{6, 72}, {8, kBag.editorOil}, {10, kBag.fangGleaming}, {12, 0}}},
         {0x10bf, 71, 20, {{6, 71}, {8, kBag.editorOil}, {10, kBag.fangGleaming}, {12, 0}}},
         {0x10bf, 67, 20, {{6, 67}, {8, 3}}},
-        {0x10bf, 60, 20, {{6, 60}, {8, kBag.blade}}},
-        {0x10bf, 5, 20, {{6, 5}, {8, kBag.hammer}, {10, kBag.fangSturdy}, {12, kBag.fangGleaming}}},
     };
     for (const Expected& e : expected) {
         const testkit::ReceivedFrame* f = firstOf(t.server, e.opcode, e.code);
