@@ -46,7 +46,33 @@ inline constexpr int kTreePassiveAt = 1524;     // key, then the value at level 
 // Lance (aimed at a ground point); the rest waits for their prerequisites.
 constexpr int kDemoSelfUseSlot = 10, kDemoPointUseSlot = 11;
 inline std::vector<std::pair<int, uint16_t>> demoLearnedSkills() {
-    return {{0, 200}, {1, 202}, {kDemoSelfUseSlot, 203}, {kDemoPointUseSlot, 201}};
+    return {{0, 200}, {1, 202}, {kDemoSelfUseSlot, 203}, {kDemoPointUseSlot, 201},
+            // the skill window's page skills (below)
+            {2, 3100}, {3, 3101}, {4, 3102}, {5, 3103}};
 }
+
+// The skill window's pages: a chain of the first job's own skills and one of its paired
+// job's, whose last skill also waits for the first job's chain, so that each page lists
+// skills of its own and the requirement list walks across both pages. Two of them are active
+// skills (use kind 1 and 2), which the window lets the player pin. Their ids lie far above
+// the others', which the builder gives out in order.
+struct DemoPageSkill {
+    uint16_t id;
+    const char* name;
+    uint16_t job;         // the record's class requirement: the page that lists it
+    uint16_t useKind;
+    uint16_t effectType;
+    uint16_t tier;
+    uint16_t icon;        // an image of the skill icon set
+    DemoTreePrerequisite needs[2];  // skill 0xffff: none
+};
+inline constexpr DemoPageSkill kDemoPageSkills[] = {
+    {3100, "Hearth Ward", 0, 1, 0, 1, 2, {{200, 2}, {0xffff, 0}}},
+    {3101, "Bulwark Cry", 0, 2, 0, 2, 3, {{3100, 3}, {202, 1}}},
+    {3102, "Frost Needle", 1, 0, 0, 1, 4, {{0xffff, 0}, {0xffff, 0}}},
+    {3103, "Glacier Crown", 1, 0, 1, 3, 5, {{3102, 4}, {3101, 2}}},
+};
+inline constexpr int kDemoPinnableSlot = 2;     // Hearth Ward
+inline constexpr int kDemoOtherPageSlot = 5;    // Glacier Crown, of the paired job
 
 }  // namespace testkit

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "testkit/demo_inventory.h"
 #include "testkit/item_writers.h"
 #include "testkit/net_frames.h"
 
@@ -25,5 +26,38 @@ Frame makeItemChoiceBlock(uint16_t context, const std::vector<ChoiceRowSpec>& ro
 ItemSpec pieceItemOf(uint16_t pieceTemplate, uint16_t record, uint8_t number);
 // A marked item: extended (flag bit 1) with the mark (flag bit 5).
 ItemSpec markedItemOf(uint16_t templateIndex);
+
+// ---- The demo set's items for the service panels ----
+// Templates past the others' (the item file grows to hold them).
+enum : uint16_t {
+    kDemoMendedBlade = 760,      // upgradable: grade 3, upgrades into the next
+    kDemoMendedBladePlus = 761,  // what the upgrade makes
+    kDemoEmberGem = 762,         // material of the first cell (class 50)
+    kDemoIronOre = 763,          // material of the second cell
+    kDemoSmithCharm = 764,       // the upgrade charm, rank 4
+    kDemoUnbindingOil = 765,     // takes an option out (kind 213)
+    kDemoFusionHammer = 766,     // fuses two pieces of one class (option entry 223)
+    kDemoDawnShard = 767,        // piece of the dawn set (kind 211)
+    kDemoSealedLocket = 768,     // carried marked
+    kDemoTwinFang = 769,         // a worn blade that takes options
+    kDemoLastServiceTemplate = kDemoTwinFang,
+};
+// The shards are pieces of the demo's piece record 1, the smith's buckler of three pieces
+// (tools/databuild/item_set_pieces.cpp): numbered 0 to 2 they make the whole set.
+constexpr uint16_t kDemoDawnPieceRecord = 1;
+constexpr uint16_t kDemoDawnPieceCount = 3;
+
+std::vector<DemoTemplate> demoItemServiceTemplates();
+
+// Where the service keeper carries them (bag slots).
+struct DemoServiceBag {
+    uint16_t blade = 10, gem = 11, ore = 13, charm = 14, oil = 15, fangSturdy = 16, fangGleaming = 17;
+    uint16_t shards[3] = {18, 19, 20};
+    uint16_t locket = 21, hammer = 22;
+    uint16_t editorOil = 23;  // the option editor's tool (the remover uses up the first)
+    uint16_t freeSlot = 25;  // where a chosen item arrives
+};
+inline constexpr DemoServiceBag kDemoServiceBag{};
+std::vector<SlotItem> demoItemServiceBag();
 
 }  // namespace testkit

@@ -29,6 +29,7 @@
 #include "testkit/test_server_panels.h"
 #include "testkit/test_server_party.h"
 #include "testkit/test_server_guild_friends.h"
+#include "testkit/test_server_item_services.h"
 #include "testkit/test_server_minimap.h"
 #include "testkit/test_server_relay.h"
 #include "testkit/test_server_status.h"
@@ -148,6 +149,9 @@ void usage() {
         "  --guild-friends  after each entry a guild invitation, then a friend invitation and\n"
         "                   a friend leaving follow the answers; guild skill raises and\n"
         "                   member commands are answered\n"
+        "  --item-services  Wanderer carries the item-service items; after the entry the server\n"
+        "                   opens the item pickers, option panels, upgrade shop and select\n"
+        "                   list one after another, the next after each confirmation\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -232,6 +236,7 @@ int main(int argc, char** argv) {
     bool trade = false;   // Tessel's trade after the entry
     bool npcShop = false;  // Ysolde's shop in its three modes
     bool guildFriends = false;  // the guild window's and the friend list's script
+    bool itemServices = false;  // the item-service panels opened in turn on the keeper's items
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -284,6 +289,9 @@ int main(int argc, char** argv) {
         // the guild window's and the friend list's script
         } else if (a == "--guild-friends") {
             guildFriends = true;
+        // the item-service panels and their items
+        } else if (a == "--item-services") {
+            itemServices = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -309,6 +317,8 @@ int main(int argc, char** argv) {
     }
     // the full-bag heroes, on both servers' lists
     if (fullBags) testkit::addFullBagHeroes(world);
+    // the item-service items in the keeper's bag, on both servers' copies
+    if (itemServices) testkit::addDemoItemServiceBag(world);
     testkit::DemoWorld loginWorld = world, gameWorld = world;
     loginWorld.onEvent = [](const std::string& line) { std::printf("login: %s\n", line.c_str()); };
     gameWorld.onEvent = [](const std::string& line) { std::printf("game: %s\n", line.c_str()); };
@@ -367,6 +377,8 @@ int main(int argc, char** argv) {
     if (guildFriends)
         testkit::serveDemoGuildFriends(game, gameWorld, std::make_shared<testkit::DemoGuildFriendsScript>(),
                                        std::make_shared<testkit::DemoGuildFriendsLog>());
+    // the item-service panels, one after each confirmation
+    if (itemServices) testkit::serveItemServices(game, testkit::demoItemServiceScript());
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

@@ -640,6 +640,8 @@ HeroData demoHeroData(const DemoWorld& world, const DemoCharacter& c, uint16_t m
     h.gold = 1000u * c.level;
     h.weapon = c.looks[0];
     h.skills = demoLearnedSkills();
+    // the skill window's points to raise with
+    h.skillPoints = world.heroSkillPoints;
     for (const auto& [name, item] : world.bags)
         if (name == c.name) h.bag.push_back(item);
     for (const DemoCarried& carried : world.carried)

@@ -195,6 +195,8 @@ struct DemoWorld {
     // The character that keeps the demo mini-pets (testkit/demo_mini_pets.h), the first two
     // of them active.
     std::string petKeeper = "Wanderer";
+    // Skill points every character starts with, for the skill window's raises.
+    uint32_t heroSkillPoints = 0;
     // The character that keeps the demo guild, titles and hired companion
     // (testkit/test_server_guild_show.h).
     std::string guildKeeper = "Wanderer";

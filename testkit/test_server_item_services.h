@@ -6,6 +6,7 @@
 // removal (0x1262) for 0x10b7. Every request stays in the server's received frames.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "testkit/item_service_writers.h"
@@ -17,6 +18,11 @@ class TestServer;
 struct ItemServiceScript {
     std::vector<Frame> openings;
     size_t sent = 0;
+    // The next opening also follows each request that confirms a panel (commands 5, 34, 60,
+    // 67, 71, 72 of 0x10bf, and 0x10b7-0x10b9), after the server's own answer to it.
+    bool nextOnConfirm = false;
+    // 0x10b7 is answered with the removal (0x1262), which the client reports in a box.
+    bool answerRemoval = true;
     // The rows of the last choice block sent, for the answer to command 34.
     std::vector<ChoiceRowSpec> choiceRows;
     uint16_t freeBagSlot = 41;
@@ -28,7 +34,18 @@ struct ItemServiceScript {
 std::vector<Frame> itemServiceOpenings(const std::vector<ChoiceRowSpec>& rows, uint16_t toolSlot, uint16_t targetSlot);
 
 // Wraps the server's 0x10a2 handler (the demo world's own answer runs first) and answers
-// command 34 and 0x10b7.
+// command 34 and 0x10b7, the upgrade (command 67) with the shop's closing event 222 and a
+// fusion (command 5) with its result event 77.
 void serveItemServices(TestServer& server, std::shared_ptr<ItemServiceScript> script);
+
+// The demo world's service keeper: the character that carries the demo service items
+// (testkit/item_service_writers.h) in its bag.
+struct DemoWorld;
+void addDemoItemServiceBag(DemoWorld& world, const std::string& keeper = "Wanderer");
+// The script that opens every panel in turn on the keeper's items, one after each confirm:
+// the choice block (three rows, the last bound), the marked list, the piece combiner, the
+// option remover, the option editor taking out and copying, the upgrade shop and the
+// equipment choice.
+std::shared_ptr<ItemServiceScript> demoItemServiceScript();
 
 }  // namespace testkit

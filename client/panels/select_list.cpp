@@ -28,6 +28,7 @@
 #include "engine/sprite/sprite.h"
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/text.h"
+#include "engine/ui/tooltip.h"
 
 SelectList s_selectList;
 
@@ -92,13 +93,19 @@ void drawRowIcon(const SelectListEntry& row, int left, int top) {
     if (t) s_itemIcons.PutScaled(t->u16(kTemplateIconAt), left + 20, top, 50);
 }
 
+// Kinds 1, 4-7 and 9 describe the row's bag item itself (kinds 4-7 and 9 only for a row
+// without an option).
+bool isItemTipRow(const SelectListEntry& row) {
+    const int kind = sl().kind;
+    return kind == 1 || (((kind >= 4 && kind <= 7) || kind == 9) && row.valueA == -1);
+}
+
 // The tooltip of a row by kind; empty text shows none.
 void rowTip(const SelectListEntry& row, char* out, int size) {
     out[0] = '\0';
     const int kind = sl().kind;
     const ItemInstance* item = bagItem(row.id);
-    const bool itemTip = kind == 1 || (((kind >= 4 && kind <= 7) || kind == 9) && row.valueA == -1);
-    if (itemTip) {
+    if (isItemTipRow(row)) {
         if (item) copyTextDbcs(out, itemDescriptionFor(*item), static_cast<size_t>(size));
         return;
     }
@@ -476,7 +483,11 @@ void updateSelectList() {
     if (s.hoveredRow >= 0 && s.kind != 8) {
         char tip[2048];
         rowTip(s.rows[s.hoveredRow], tip, sizeof tip);
-        if (tip[0]) showPanelTextTip(tip, s.rowRect[0] - 4, s.rowRect[1] - 2, s.rowRect[2] - 4, s.rowRect[3] - 2);
+        if (tip[0]) {
+            showPanelTextTip(tip, s.rowRect[0] - 4, s.rowRect[1] - 2, s.rowRect[2] - 4, s.rowRect[3] - 2);
+            // after the text: the tip starts every time without a picture
+            if (const uint16_t* picture = selectListTipPicture(s.rows[s.hoveredRow])) s_frameBox.setImage(picture);
+        }
     }
 }
 
@@ -489,4 +500,11 @@ void resetSelectList() {
     SelectList& s = sl();
     s.kind = s.counted = s.pickable = s.contextValue = s.kind0Context = s.x = s.y = 0;
     s_askedEquipSlot = -1;
+}
+
+const uint16_t* selectListTipPicture(const SelectListEntry& row) {
+    if (!isItemTipRow(row)) return nullptr;
+    const ItemInstance* item = bagItem(row.id);
+    const ItemTemplate* t = item ? getItemTemplate(*item, 1) : nullptr;
+    return t ? s_itemIcons.GetImage16(t->u16(kTemplateIconAt)) : nullptr;
 }

@@ -69,6 +69,9 @@ int confirmSelectList();
 int buildSelectListAllocation(uint16_t words[kSelectListAllocationWords]);
 // 0x12e0: the equipment of the bag as kind 9.
 void openEquipmentSelection();
+// The picture a row's tooltip shows beside its text: the bag item's icon where the tip
+// describes the item (kinds 1, 4-7 and 9), else none.
+const uint16_t* selectListTipPicture(const SelectListEntry& row);
 // Answer 1127: command 60 with the first selected row's id, then that slot off the quick slots.
 int sendEquipmentSelection();
 void installSelectList();

@@ -162,9 +162,11 @@ void drawSkillRequirements() {
         if (fine) hudText().Print(x + 50, y + 28, kLevelColour, "Lv <c:LTGREEN>%d<n>", explainedLevel());
         else hudText().Print(x + 50, y + 28, kLevelColour, "Lv <c:LTRED>%d<n>", explainedLevel());
     }
-    const int separatorH = s_interfaceSprite.getFrameHeight(kSeparatorFrame);
+    // The footer line and its separator sit at the bottom of the window frame; measured from
+    // the thin separator's own height they landed over the explained skill at the top.
+    const int windowH = s_interfaceSprite.getFrameHeight(kSideFrame);
     s_interfaceSprite.Put(x + 7, y + 44, kSeparatorFrame);
-    s_interfaceSprite.Put(x + 7, y + separatorH - 30, kSeparatorFrame);
+    s_interfaceSprite.Put(x + 7, y + windowH - 30, kSeparatorFrame);
     const int first = s_panelScrollB.m_iPosition;
     for (int i = 0; i < kSkillRequirementShownRows && first + i < l.rowCount; ++i) {
         const SkillRequirementRow& row = l.rows[first + i];
@@ -179,7 +181,7 @@ void drawSkillRequirements() {
         else
             hudText().Print(x + 50, top + 20, kWhite, "Lv <c:LTGREEN>%d<n>[<c:LTYELLOW>%d<n>]", ref.level, row.level);
     }
-    hudText().Print(x + 18, y + separatorH - 21, kWhite, "%s", text(kFooterText));
+    hudText().Print(x + 18, y + windowH - 21, kWhite, "%s", text(kFooterText));
     s_skillRequirements.m_raiseButtons.Draw();
     s_panelScrollB.Draw();
 }

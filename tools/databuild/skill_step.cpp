@@ -34,6 +34,8 @@ testkit::Bytes skillImage(int16_t id, const char* name) {
 std::vector<testkit::Bytes> combatSkillImages(const BuildContext& ctx);
 // The skill tree with its prerequisites (skill_tree.cpp).
 void appendSkillTree(testkit::PackedSkillFile& file);
+// The skill window's skills of two job pages (skill_window_skills.cpp).
+void appendSkillWindowSkills(testkit::PackedSkillFile& file);
 
 bool buildSkillTable(const BuildContext& ctx) {
     testkit::PackedSkillFile file;
@@ -52,6 +54,8 @@ bool buildSkillTable(const BuildContext& ctx) {
         appendRangeBurstSkills(ctx, file);
         appendAreaSkills(ctx, file);
         appendTooltipSkills(file);  // last: the skills above keep their ids
+        // after the skills whose ids follow the records before them
+        appendSkillWindowSkills(file);
         testkit::writeDataFile(ctx.gameFolder, "data/skill2.dat", testkit::writePackedSkillFile(file));
         std::string error;
         const testkit::Bytes table = demoSkillFileWithPets(file, error);

@@ -25,17 +25,21 @@
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_service_panels.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/select_list.h"
 #include "client/state/config_record.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
+#include "engine/sprite/image_set.h"
 #include "engine/sprite/sprite.h"
+#include "engine/ui/tooltip.h"
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/text.h"
 #include "platform/clock.h"
 #include "testkit/item_service_writers.h"
 #include "testkit/item_use_writers.h"
 #include "testkit/item_writers.h"
+#include "testkit/picture_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_server_item_services.h"
 #include "testkit/ui_sprites.h"
@@ -493,6 +497,46 @@ TEST_F(ItemServices, OkSendsTheCommandOfEachKind) {
         EXPECT_EQ(bodyWords(0x10bf), c.body);
         EXPECT_FALSE(isSelectListOpen());
     }
+}
+
+// Item tooltips show the item's icon beside their text; option and level tips show none.
+TEST_F(ItemServices, ItemTooltipsShowTheItemsIconAndOtherTipsNone) {
+    testkit::SmiSpec icons;
+    icons.images.push_back({6, 6, std::vector<uint16_t>(36, 1), {}});
+    icons.images.push_back({12, 10, std::vector<uint16_t>(120, 2), {}});
+    testkit::writeFile(dir.file("tip_icons.smi"), testkit::buildImageSetFile(icons));
+    ASSERT_TRUE(s_itemIcons.load(dir.file("tip_icons.smi").c_str()));
+    itemTemplateTable()[kSword].setU16(146, 1);
+    carry(2, kSword);
+    const uint16_t* swordIcon = s_itemIcons.GetImage16(1);
+    ASSERT_NE(swordIcon, nullptr);
+    struct Case {
+        int kind;
+        int id, valueA;
+        bool picture;
+    } cases[] = {
+        {1, 2, 5, true},   {4, 2, -1, true}, {5, 2, -1, true}, {6, 2, -1, true}, {7, 2, -1, true}, {9, 2, -1, true},
+        {4, 2, 0, false},  {6, 2, 0, false}, {9, 2, 0, false}, {2, 2, -1, false}, {3, 2, -1, false},
+        {1, 7, -1, false},  // the slot holds nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " value " << c.valueA << " slot " << c.id);
+        clearSelectList();
+        addSelectListRow("row", c.id, c.valueA, 1, -1);
+        s_selectList.kind = c.kind;
+        EXPECT_EQ(selectListTipPicture(s_selectList.rows[0]), c.picture ? swordIcon : nullptr);
+    }
+
+    // Hovered in the open list, the tip carries the picture.
+    clearSelectList();
+    addSelectListRow("row", 2, -1, 1, -1);
+    openSelectList(1, 0, 1);
+    ASSERT_TRUE(isSelectListOpen());
+    s_mousePos = {s_selectList.x + 60, s_selectList.y + s_interface2Sprite.getFrameHeight(72) + 6 + 4};
+    updateSelectList();
+    EXPECT_EQ(s_selectList.hoveredRow, 0);
+    EXPECT_EQ(s_frameBox.m_pImage, swordIcon);
+    s_itemIcons.Release();
 }
 
 TEST_F(ItemServices, PickingSelectsOneRowAndKinds4To7RefuseARowWithoutAnOption) {

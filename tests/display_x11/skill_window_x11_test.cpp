@@ -1,0 +1,381 @@
+// The skill window on a real X display, in the demo world, with the hand of the frame driver on
+// the test's clock, at 800 x 600 and 1219 x 897: the HUD's skill button opens it on the hero's
+// own page; a raise button sends 0x1037 and the server's answer raises the level; a second
+// click within 500 ms sends nothing, a Shift click after them raises ten; the pin of an active
+// skill sends 0x1043 and the server's answer pins it; a right click opens the requirement list,
+// whose Ctrl raise is held to what the row still needs; the paired job's page lists its own
+// chain; the view button turns one view into the other. Then skills go to the HUD: one onto
+// a quick slot, and three that the slots refuse with their notices (a skill of the other job,
+// a passive, a skill that is no support). The requests are compared whole where the server
+// read them. Each step leaves a picture for a person. Skips itself when Xvfb or the demo data
+// builder is missing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/data/text_table.h"
+#include "client/field/center_notice.h"
+#include "client/field/hover_state.h"
+#include "client/hud/hud_bar.h"
+#include "client/net/messages/login_messages.h"
+#include "client/panels/panel_manager.h"
+#include "client/panels/panel_widgets.h"
+#include "client/panels/skill_window.h"
+#include "client/panels/skill_window_requirements.h"
+#include "client/panels/skill_window_slots.h"
+#include "client/state/config_record.h"
+#include "client/state/hero.h"
+#include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "testkit/demo_skill_tree.h"
+#include "testkit/frame_driver.h"
+#include "testkit/png_writer.h"
+#include "testkit/test_server.h"
+#include "testkit/test_server_inventory.h"
+#include "testkit/test_server_relay.h"
+#include "tests/display_x11/scripted_scene.h"
+
+namespace {
+
+constexpr int kMaxFrames = 4000;
+constexpr int kSelectFrames = 30;
+constexpr int kSettleFrames = 30;
+constexpr int kAnswerFrames = 600;
+constexpr int kSkillHudButton = kHudFirstPanelButton + 2;
+// The pin request is held back for its first 320 frames; the scene pins after them.
+constexpr int kPinAfterFrame = 340;
+constexpr uint32_t kStartPoints = 40;
+// Slots of the demo hero (testkit/demo_skill_tree.h).
+constexpr int kEmberBolt = 0, kCinderSight = 1, kHearthWard = 2, kBulwarkCry = 3, kFrostNeedle = 4;
+constexpr int kQuickSlot = 3;
+constexpr int kSupportTarget = 3;
+constexpr int kTextWrongJob = 182, kTextNotDroppable = 2178, kTextNotSupport = 183;
+
+enum Picture { kPicOpened, kPicRaised, kPicPinned, kPicRequirements, kPicOtherPage, kPicOtherView, kPicQuickSlot,
+               kPicWrongJob, kPicPassive, kPicSupport, kPictureCount };
+enum Stage {
+    kWaiting, kOpened, kRaised, kHeldBack, kRaisedTen, kPinned, kRequirements, kRequirementRaised, kOtherPage,
+    kTextList, kQuickSlotted, kWrongJob, kPassive, kSupport, kDone, kFailed
+};
+Stage g_stage = kWaiting;
+int g_stageFrames = 0;
+int g_clicks = 0;
+uint32_t g_firstRaise = 0;
+bool g_askedOtherPage = false;
+uint16_t g_relayPort = 0;
+std::unique_ptr<testkit::FrameDriver> g_hand;
+std::string g_pictures[kPictureCount];
+
+void fail(const char* why) {
+    std::fprintf(stderr, "skill window scene: %s (stage %d, frame %d, panel %d, hover owner %d)\n", why, g_stage,
+                 s_frameCounter, s_currentPanel, s_hoverOwner);
+    g_stage = kFailed;
+}
+void next(Stage s) {
+    g_stage = s;
+    g_stageFrames = 0;
+}
+testkit::FrameDriver& hand() {
+    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
+    return *g_hand;
+}
+bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
+bool picture(Picture n) {
+    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
+    fail("the picture could not be written");
+    return false;
+}
+int level(int slot) { return s_hero.m_skills[slot].level; }
+
+bool centreOfButton(cBUTTONGROUP& group, int id, int& x, int& y) {
+    ButtonRect r{};
+    if (!group.IsVisible(id) || !group.GetButtonRect(id, &r)) return false;
+    x = (r.left + r.right) / 2;
+    y = (r.top + r.bottom) / 2;
+    return true;
+}
+bool clickButton(cBUTTONGROUP& group, int id, int modifier = 0) {
+    int x, y;
+    if (!centreOfButton(group, id, x, y)) return false;
+    hand().moveTo(x, y).wait(2);
+    if (modifier) hand().keyDown(modifier).wait(1);
+    hand().click(x, y, 0, 2).wait(2);
+    if (modifier) hand().keyUp(modifier);
+    hand().wait(3);
+    return true;
+}
+
+// Where a slot of the shown page lies on the screen, in the grid or in the text list.
+bool slotPoint(int slot, int& x, int& y) {
+    uint16_t listed[52];
+    const int count = collectListedSkillSlots(s_skillWindow.page, listed);
+    const SkillWindow& w = s_skillWindow;
+    for (int i = 0; i < count; ++i) {
+        if (listed[i] != slot) continue;
+        if (s_clientConfig.skillPanelOption) {
+            if (i >= kSkillGridCells) return false;
+            x = w.x + 9 + 125 * (i % 2) + 19;
+            y = w.y + 48 + 43 * (i / 2) + 18;
+        } else {
+            if (i >= kSkillListRows) return false;
+            x = w.x + 18;
+            y = w.y + 47 + 17 * i + 8;
+        }
+        return true;
+    }
+    return false;
+}
+template <typename R>
+void centreOf(const R& r, int& x, int& y) {
+    x = (r.x0 + r.x1) / 2;
+    y = (r.y0 + r.y1) / 2;
+}
+bool dragSlotTo(int slot, int target) {
+    int x0, y0, x1, y1;
+    if (!slotPoint(slot, x0, y0)) return false;
+    centreOf(hudDropTargets()[target], x1, y1);
+    s_centerNotice.shown = 0;
+    hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(6);
+    return true;
+}
+bool noticeIs(int message) {
+    const char* t = messageText(message);
+    return s_centerNotice.shown && t && std::strcmp(s_centerNotice.text, t) == 0;
+}
+bool rightClickSlot(int slot) {
+    int x, y;
+    if (!slotPoint(slot, x, y)) return false;
+    hand().moveTo(x, y).wait(3).click(x, y, 1, 2).wait(4);
+    return true;
+}
+// A refused drop is followed by the next; the last one ends the scene.
+void refusal(int message, Picture pic, Stage then, int nextSlot, int nextTarget) {
+    if (!settled(4)) return;
+    if (!noticeIs(message)) return fail("the refused drop did not show its notice");
+    if (s_draggedSkill != kNoSkillSlot) return fail("the refused drag did not end");
+    if (!picture(pic)) return;
+    if (then == kDone) return next(kDone);
+    if (!dragSlotTo(nextSlot, nextTarget)) return fail("a slot to drag is not shown");
+    next(then);
+}
+
+void stepStage() {
+    ++g_stageFrames;
+    switch (g_stage) {
+    case kWaiting: {
+        if (g_stageFrames < kSettleFrames) return;
+        int x, y;
+        if (!centreOfButton(s_hudButtons, kSkillHudButton, x, y)) return fail("the HUD has no skill button");
+        // Then off the bar, which holds the pointer while it rests there.
+        hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(6).moveTo(200, 150).wait(2);
+        return next(kOpened);
+    }
+    case kOpened:
+        if (!settled(6)) return;
+        if (!isSkillWindowOpen()) {
+            // The first click may only take the focus from the chat line.
+            if (g_clicks++ < 2) return next(kWaiting);
+            return fail("the HUD button did not open the skill window");
+        }
+        if (s_skillWindow.page != s_hero.m_job) return fail("the window did not open on the hero's own page");
+        if (s_hero.m_skillPoints != kStartPoints) return fail("the hero has not the world's skill points");
+        // The buttons are placed by the window's first update.
+        if (!s_panelListButtons.IsVisible(kEmberBolt)) {
+            if (g_stageFrames > 60) fail("Ember Bolt shows no raise button");
+            return;
+        }
+        if (!picture(kPicOpened)) return;
+        if (!clickButton(s_panelListButtons, kEmberBolt)) return fail("Ember Bolt shows no raise button");
+        g_firstRaise = s_skillWindow.lastRaiseTime;
+        return next(kRaised);
+    case kRaised:
+        if (!settled(2)) return;
+        if (s_skillWindow.lastRaiseTime == g_firstRaise) return fail("the raise click sent nothing");
+        g_firstRaise = s_skillWindow.lastRaiseTime;
+        // At once again: within the gap, on the test's clock.
+        if (!clickButton(s_panelListButtons, kEmberBolt)) return fail("the raise button went away");
+        return next(kHeldBack);
+    case kHeldBack:
+        if (!settled(2)) return;
+        if (s_skillWindow.lastRaiseTime != g_firstRaise) {
+            return plat::tickCount() - g_firstRaise > kSkillRaiseGapMs ? fail("the machine was too slow for the gap")
+                                                                        : fail("a raise within 500 ms was sent");
+        }
+        if (level(kEmberBolt) != 2) {
+            if (g_stageFrames > kAnswerFrames) fail("the server's answer did not raise the level");
+            return;
+        }
+        if (plat::tickCount() - g_firstRaise <= kSkillRaiseGapMs + 50) return;
+        if (!clickButton(s_panelListButtons, kEmberBolt, plat::kKeyLeftShift)) return fail("no raise button");
+        return next(kRaisedTen);
+    case kRaisedTen:
+        if (!settled(2)) return;
+        if (level(kEmberBolt) != 12) {
+            if (g_stageFrames > kAnswerFrames) fail("Shift did not raise ten levels");
+            return;
+        }
+        if (s_hero.m_skillPoints != kStartPoints - 11) return fail("the points did not follow the server");
+        if (!picture(kPicRaised)) return;
+        if (s_frameCounter < kPinAfterFrame) return;
+        if (!clickButton(s_skillWindow.m_pinButtons, kHearthWard)) return fail("Hearth Ward shows no pin");
+        return next(kPinned);
+    case kPinned:
+        if (!settled(2)) return;
+        if (!s_hero.isPinnedSkill(kHearthWard)) {
+            if (g_stageFrames > kAnswerFrames) fail("the pin was not answered");
+            return;
+        }
+        if (!picture(kPicPinned)) return;
+        if (!rightClickSlot(kBulwarkCry)) return fail("Bulwark Cry is not on the page");
+        return next(kRequirements);
+    case kRequirements: {
+        if (!settled(2)) return;
+        SkillRequirementWindow& q = s_skillRequirements;
+        if (q.rowCount != 3 || q.explainedSlot != kBulwarkCry) return fail("the requirement list is not Bulwark Cry's");
+        if (q.rows[0].slot != kHearthWard || q.rows[0].level != 3 || q.rows[1].slot != kEmberBolt ||
+            q.rows[2].slot != kCinderSight)
+            return fail("the requirement rows are not the walk's");
+        if (q.m_raiseButtons.IsVisible(kEmberBolt)) return fail("a row at its level shows a raise button");
+        if (!picture(kPicRequirements)) return;
+        if (!clickButton(s_skillRequirements.m_raiseButtons, kHearthWard, plat::kKeyLeftControl))
+            return fail("Hearth Ward's row shows no raise button");
+        return next(kRequirementRaised);
+    }
+    case kRequirementRaised:
+        if (!settled(2)) return;
+        if (level(kHearthWard) != 3) {
+            if (g_stageFrames > kAnswerFrames) fail("the row's raise did not reach its required level");
+            return;
+        }
+        if (!clickButton(s_skillWindow.m_pageTabs, 1)) return fail("no tab of the paired job");
+        return next(kOtherPage);
+    case kOtherPage:
+        if (!settled(2)) return;
+        if (s_skillWindow.page != s_hero.m_job + 1) return fail("the tab did not turn to the paired job");
+        if (!g_askedOtherPage) {
+            g_askedOtherPage = true;
+            if (!rightClickSlot(testkit::kDemoOtherPageSlot)) return fail("Glacier Crown is not on its page");
+            return;
+        }
+        if (s_skillRequirements.explainedSlot != testkit::kDemoOtherPageSlot)
+            return fail("the paired page's requirement list did not open");
+        if (!picture(kPicOtherPage)) return;
+        if (!clickButton(s_panelButtons, kSkillViewButton)) return fail("no view button");
+        return next(kTextList);
+    case kTextList: {
+        if (!settled(2)) return;
+        if (!picture(kPicOtherView)) return;
+        if (!dragSlotTo(kEmberBolt, kFirstQuickSlotDropTarget + kQuickSlot)) return fail("Ember Bolt is not listed");
+        return next(kQuickSlotted);
+    }
+    case kQuickSlotted:
+        if (!settled(4)) return;
+        if (s_hero.getAbility(kFirstQuickSlotDropTarget + kQuickSlot) != kEmberBolt)
+            return fail("the quick slot does not hold the dropped skill");
+        if (!picture(kPicQuickSlot)) return;
+        if (!dragSlotTo(kFrostNeedle, kFirstQuickSlotDropTarget + kQuickSlot + 1)) return fail("no Frost Needle");
+        return next(kWrongJob);
+    case kWrongJob: return refusal(kTextWrongJob, kPicWrongJob, kPassive, kCinderSight, kFirstQuickSlotDropTarget + 5);
+    case kPassive: return refusal(kTextNotDroppable, kPicPassive, kSupport, kEmberBolt, kSupportTarget);
+    case kSupport: return refusal(kTextNotSupport, kPicSupport, kDone, 0, 0);
+    default:
+        return;
+    }
+}
+
+[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port, uint16_t relayPort) {
+    // The frames advance the test's clock as they pace themselves; nothing reads the machine's.
+    plat::useManualClock(1'000'000);
+    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    script.hook = x11test::StepHook::kPoll;
+    script.input = [] {
+        if (g_hand) g_hand->step();
+    };
+    // The relay keeps the quick slots; the client asks it on the port the test gives.
+    g_relayPort = relayPort;
+    script.started = [] { s_relayServerPort = g_relayPort; };
+    x11test::runScriptedScene(display, folder, port, script);
+}
+
+std::vector<const testkit::ReceivedFrame*> framesOf(const testkit::TestServer& server, uint16_t opcode) {
+    std::vector<const testkit::ReceivedFrame*> out;
+    for (const testkit::ReceivedFrame& f : server.received())
+        if (f.opcode == opcode) out.push_back(&f);
+    return out;
+}
+
+template <typename Scene>
+void runScene(Scene& t, const char* size) {
+    testkit::TestServer relay;
+    ASSERT_TRUE(relay.listening());
+    testkit::serveDemoRelay(relay, testkit::demoRelay());
+    testkit::DemoWorld world;
+    world.relayAddress = "127.0.0.1";
+    world.heroSkillPoints = kStartPoints;
+    testkit::serveDemoWorld(t.server, world);
+    static const char* const kNames[kPictureCount] = {"opened", "raised", "pinned", "requirements", "other-page",
+                                                      "other-view", "quick-slot", "wrong-job", "passive", "support"};
+    for (int i = 0; i < kPictureCount; ++i)
+        g_pictures[i] = testkit::failurePngPath(std::string("skill-window-") + size + "-" + kNames[i]);
+    const pid_t pid = fork();
+    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port(), relay.port());
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        t.server.poll(2);
+        relay.poll(2);
+    }
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    x11test::expectPictures("skill window", g_pictures, kPictureCount);
+
+    // One level, then ten with Shift (the click within 500 ms never went out), then the
+    // requirement row's Ctrl raise held to the two levels it needed; the word at 10 is 0.
+    const std::vector<const testkit::ReceivedFrame*> raises = framesOf(t.server, 0x1037);
+    const uint16_t expected[3][2] = {{kEmberBolt, 1}, {kEmberBolt, 10}, {kHearthWard, 2}};
+    ASSERT_EQ(raises.size(), 3u);
+    for (size_t i = 0; i < raises.size(); ++i) {
+        EXPECT_TRUE(raises[i]->checkOk) << "raise " << i;
+        EXPECT_EQ(raises[i]->plain, testkit::expectedItemRequest(*raises[i], 12, {{6, expected[i][0]}, {8, expected[i][1]}}))
+            << "raise " << i;
+    }
+    const std::vector<const testkit::ReceivedFrame*> pins = framesOf(t.server, 0x1043);
+    ASSERT_EQ(pins.size(), 1u);
+    EXPECT_TRUE(pins[0]->checkOk);
+    EXPECT_EQ(pins[0]->plain, testkit::expectedItemRequest(*pins[0], 10, {{6, kHearthWard}, {8, 1}}));
+}
+
+class X11SkillWindow : public x11test::DemoWorldOnDisplay {
+public:
+    using DemoWorldOnDisplay::dir;
+    using DemoWorldOnDisplay::server;
+    using DemoWorldOnDisplay::xvfb;
+
+protected:
+    X11SkillWindow() : DemoWorldOnDisplay(800, 600) {}
+};
+
+class X11SkillWindowLarge : public x11test::DemoWorldOnDisplay {
+public:
+    using DemoWorldOnDisplay::dir;
+    using DemoWorldOnDisplay::server;
+    using DemoWorldOnDisplay::xvfb;
+
+protected:
+    X11SkillWindowLarge() : DemoWorldOnDisplay(1219, 897) {}
+};
+
+TEST_F(X11SkillWindow, RaisesPinsListsRequirementsAndDropsOnTheHud) { runScene(*this, "800"); }
+
+TEST_F(X11SkillWindowLarge, RaisesPinsListsRequirementsAndDropsOnTheHud) {
+    x11test::chooseLargeLayout(dir.path());
+    runScene(*this, "1219");
+}
+
+}  // namespace
