@@ -72,6 +72,8 @@ struct PanelHooks {
     void (*refreshFriendList)() = nullptr;
     // The guild invitation's box (0x11d6): inviter, value, level, job.
     void (*guildInvitation)(const char* name, uint16_t value, uint16_t level, uint16_t job) = nullptr;
+    // The server's leave countdown ended (unit event 23): leave now with the kind asked for.
+    void (*leaveAfterCountdown)() = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

@@ -17,6 +17,9 @@
 #include "client/panels/trade_data.h"
 #include "client/panels/trade_window.h"
 #include "client/panels/warehouse.h"
+// the NPC dialogue box and the game menu (panel 8)
+#include "client/panels/game_menu.h"
+#include "client/panels/npc_dialog.h"
 #include "client/panels/skill_window.h"
 #include "engine/ui/button_group.h"
 // The item-service panels (31-34, 36, 40, 42, 43)
@@ -98,7 +101,6 @@ void openPanelByType(int type, int close, int lock) {
 void updatePanels() {
     if (s_currentPanel == kPanelNone && s_panelSteps.itemViewsToHero) s_panelSteps.itemViewsToHero();
     if (deadHeroHoldsGameMenu()) {
-        // not built yet: openGameMenu / updateGameMenu (game menu, a later panel issue) register as panel 8.
         if (s_currentPanel != kPanelGameMenu && s_panels[kPanelGameMenu].open) s_panels[kPanelGameMenu].open();
         runUpdate(kPanelGameMenu);
         return;
@@ -143,6 +145,8 @@ void resetPanelsForMap() {
     s_tradeData.clear();
     // the skill window's pin, tab and requirement groups, and its page forgotten
     initSkillWindowButtons();
+    // the NPC dialogue box: nothing shown or laid out on the new map
+    resetNpcDialog();
 }
 
 void installPanelManager() {
@@ -181,6 +185,9 @@ void installPanelManager() {
     installTradeWindow();
     // the skill window (panel 3)
     installSkillWindow();
+    // the NPC dialogue box and the game menu (panel 8)
+    installNpcDialog();
+    installGameMenu();
 }
 
 void resetPanelManager() {
