@@ -9,6 +9,7 @@
 
 #include "tools/databuild/drawn_pictures.h"
 #include "tools/databuild/hud_bar_art.h"
+#include "tools/databuild/game_menu_art.h"
 #include "tools/databuild/inventory_art.h"
 #include "tools/databuild/minimap_pictures.h"
 #include "tools/databuild/steps.h"
@@ -112,6 +113,8 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     addInventoryFrames2(frames);
     // The minimap's townsfolk mark and edge arrows.
     addMinimapMarks(frames);
+    // the NPC dialogue window's header and ornaments
+    addNpcDialogFrames(frames);
     return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
 }
 

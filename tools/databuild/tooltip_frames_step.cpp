@@ -8,6 +8,7 @@
 #include "client/app/shared_tooltips.h"
 #include "tools/databuild/chat_pane_frames.h"
 #include "tools/databuild/drawn_pictures.h"
+#include "tools/databuild/game_menu_art.h"
 #include "tools/databuild/inventory_art.h"
 #include "tools/databuild/message_box_frames.h"
 #include "tools/databuild/skill_window_art.h"
@@ -45,6 +46,8 @@ bool buildTooltipFrames(const BuildContext& ctx) {
     addInventoryFrames(frames);
     // the skill window's and the mini-pet tab's frames
     addSkillWindowFrames(frames);
+    // the game menu's title strip and volume bar, the speech bubble's tail
+    addGameMenuFrames(frames);
     addBorders(frames, kTooltipBorderFrames[0], rgb(230, 190, 80), rgb(90, 60, 20));
     addBorders(frames, kTooltipBorderFrames[1], rgb(200, 200, 210), rgb(60, 60, 70));
     addBorders(frames, kTooltipBorderFrames[2], rgb(190, 120, 60), rgb(70, 40, 20));
