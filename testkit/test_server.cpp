@@ -24,6 +24,8 @@
 #include "testkit/test_server_costume.h"
 #include "testkit/demo_mini_pets.h"
 #include "testkit/test_server_skills.h"
+// the demo NPC talk and the leave countdown
+#include "testkit/test_server_npc_talk.h"
 #include "testkit/demo_skill_tree.h"
 
 namespace testkit {
@@ -563,6 +565,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     serveDemoPersonalShops(server, world);
     // the skill window's raises and pins, the mini-pet tab's pet commands
     serveDemoSkills(server);
+    // the ferrywoman's talk (0x103f, 0x1040) and the countdown after a leave request (0x1065)
+    serveDemoTalk(server, nullptr, 3, world.talkingNpc);
 }
 
 DemoSession* enteredDemoSession(TestServer& server, int connection) { return enteredSession(server, connection); }

@@ -257,6 +257,9 @@ struct DemoWorld {
     // The quest slots the character data carries, by character name (none: all empty);
     // testkit/test_server_minimap.h fills them with the demo quests.
     std::vector<std::pair<std::string, std::array<uint32_t, 6>>> quests;
+    // The ferrywoman who talks stands beside the hero once it is in the world
+    // (testkit/test_server_npc_talk.h); the leave countdown is served either way.
+    bool talkingNpc = false;
 };
 // Login server side: 0x1007, 0x1001, 0x1005 (the character is gone from the lists sent
 // after it), 0x1006 (result 0 for a listed name, 1 otherwise), 0x1004 (answered with

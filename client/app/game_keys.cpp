@@ -23,6 +23,7 @@
 #include "client/hud/minimap.h"
 #include "client/net/agent.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/npc_dialog.h"
 #include "client/panels/skill_window.h"
 #include "client/panels/trade_window.h"
 // The personal shop (panel 11)
@@ -179,11 +180,17 @@ void escape() {
         s_countPopup.close();
         return;
     }
-    // not built yet: the NPC dialogue's close (closing the current panel first when it was
-    // opened over it), NPC dialogue box 10.144.
+    // The NPC dialogue closes, and the panel it was kept over goes first.
+    if (isNpcDialogShown()) {
+        if (s_npcDialog.m_onTop) {
+            s_npcDialog.m_onTop = 0;
+            closeCurrentPanel();
+        }
+        closeNpcDialog();
+        return;
+    }
     // The open panel closes; with none open the game menu opens.
     if (closeCurrentPanel() == 0) {
-        // not built yet: openGameMenu (game menu 10.145) registers as panel 8's opener.
         if (const PanelEntryPoints& menu = panelEntryPoints(kPanelGameMenu); menu.open) menu.open();
     }
 }

@@ -45,6 +45,7 @@
 // the minimap
 #include "client/hud/minimap.h"
 #include "client/net/agent.h"
+#include "client/panels/npc_dialog.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/party_gauges.h"
 #include "client/panels/party_info.h"
@@ -346,7 +347,9 @@ int updatePlayFrame() {
     updateFieldListsInput(plat::tickCount(), s_frameCounter);
     // The boss event scene, one tick per play frame (its result is not used).
     s_bossEventPlayer.update();
-    // not built yet: the chat captures, the NPC dialogue, the minimap and the companion list.
+    // not built yet: the chat captures, the minimap and the companion list.
+    // the NPC dialogue box: closes when the player walked away, takes its answers
+    updateNpcDialog();
     // The HUD input and every panel in their fixed order; a dead hero gets only the game menu.
     // the party gauge under the pointer, before the panels and the world's clicks read it
     updatePartyGaugeHover();

@@ -17,6 +17,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/costume_shop.h"
 #include "client/net/agent.h"
+#include "client/panels/game_menu.h"
 #include "client/panels/item_service_panels.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/party_info.h"
@@ -154,12 +155,11 @@ int runSceneAnswer(int answer) {
         case 1027: confirmStorage(); break;
         case kAnswerGuildInviteYes:
         case kAnswerGuildInviteNo: answerGuildInvitation(answer); break;
-        case kAnswerQuitGame:
-        case 1094:
-        case 1095:
-        case 1096:
-            // not built yet: leaving the game through the server when it must agree.
-            break;
+        // the leave confirmations: quit or back to the server selection, the last two at once
+        case kAnswerQuitGame: requestLeaveGame(kLeaveQuit, 1, 0); break;
+        case 1094: requestLeaveGame(kLeaveToServerSelect, 1, 0); break;
+        case 1095: requestLeaveGame(kLeaveQuit, 1, 1); break;
+        case 1096: requestLeaveGame(kLeaveToServerSelect, 1, 1); break;
         // ---- guild requests ----
         case 1031: s_agent.sendGuildValue1073(s_pendingGuildFee); break;
         case 1032: s_agent.sendGuildNotice(s_pendingGuildNotice); break;

@@ -40,6 +40,7 @@
 #include "client/panels/world_map_data.h"
 // the inventory panel and the pop-up menu its service button opens
 #include "client/app/popup_menu.h"
+#include "client/panels/game_menu.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/mini_pet_tab.h"
@@ -150,6 +151,9 @@ int initSystems() {
     // the panel manager: the close chain's hooks, open by type, the HUD's panel buttons and the
     // panels that exist (2, 44, 45) in its tables
     installPanelManager();
+    // the game menu's mode requests and the music it switches
+    s_gameMenuHooks.requestGameMode = requestGameMode;
+    s_gameMenuHooks.replayMusic = [] { playBgm(nullptr); };
     // the inventory (panel 1) and the play screen's pop-up menu its service button opens
     installInventoryPanel();
     s_inventoryHooks = {isPopupMenuOpen, closePopupMenu, openSingleEntryMenu};

@@ -81,6 +81,8 @@ struct PanelHooks {
     int (*personalShopTitleBox)() = nullptr;
     // The party window (panel 5): 1 while the mouse is over it or its application list.
     int (*mouseOverPartyWindow)() = nullptr;
+    // The server's leave countdown ended (unit event 23): leave now with the kind asked for.
+    void (*leaveAfterCountdown)() = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

@@ -67,8 +67,8 @@ void log(int message, uint32_t colour) {
 void forcedLeave() {
     s_countdowns[0].stop();
     s_hero.m_leaveState = 0;
-    // not built yet: the leave request for the hero's destination with 1, 1 (requestLeaveGame,
-    // leaving: subsystem 10).
+    // the leave the countdown was for, at once (the game menu's requestLeaveGame)
+    if (s_panelHooks.leaveAfterCountdown) s_panelHooks.leaveAfterCountdown();
 }
 
 void countdown(const UnitEventRecord& e) {

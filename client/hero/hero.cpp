@@ -99,6 +99,8 @@ void CHero::applyJoinResult(const JoinResult& join) {
     m_packedFlags = (m_packedFlags & ~(1u << 16)) | (((join.flags >> 26) & 1u) << 16);
     m_serverFlags = (m_serverFlags & ~1u) | ((join.flags >> 30) & 1u);
     applyLockedMode(join.flags);
+    // the whole word for the leave procedure and the game menu's revive and escape buttons
+    m_joinMapFlags = join.flags;
     if (join.levelWord & (1u << 11)) clearStatusEffects();
     std::memcpy(m_joinBlock, join.joinBlock, sizeof(m_joinBlock));
     for (int i = 0; i < kGroupCooldowns; ++i) m_groupCooldowns[i] = join.skillGroups[i];

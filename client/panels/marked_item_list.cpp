@@ -8,6 +8,7 @@
 #include "client/field/open_panel.h"
 #include "client/net/agent.h"
 #include "client/panels/item_choice_list_widgets.h"
+#include "client/panels/npc_dialog.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -43,7 +44,7 @@ bool markedRow(int row, ItemInstance& shown, char* text, int size) {
 
 int openMarkedItemList(int context) {
     MarkedItemList& l = list();
-    // not built yet: the NPC dialogue box closes first (closeNpcDialog, NPC dialogue box)
+    closeNpcDialog();
     l.context = context;
     l.selectedRow = 0;
     l.hoveredRow = 0xFFFF;

@@ -1,5 +1,6 @@
 // Panel 10: opening in its three modes, layout, prices, buying and selling.
 #include "client/panels/npc_shop.h"
+#include "client/panels/npc_dialog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,7 +72,7 @@ void openPattern() {
 }
 
 void closeDialogue() {
-    // not built yet: closeNpcDialog, the NPC dialogue box (NPC dialogue, issue 46)
+    closeNpcDialog();
 }
 
 // The hero's count of one item template over the bag and the extra bag.

@@ -196,7 +196,7 @@ void onFlyingEffects(const FlyingEffectRecord& r) {
 void installNpcShop() {
     registerPanel(kPanelNpcShop, {nullptr, closeNpcShop, drawNpcShop, updateNpcShop, isNpcShopOpen});
     NpcQuestShopServices& sv = s_npcQuestShopServices;
-    // not built yet: the NPC dialogue box's text, choices, notice and close (NPC dialogue, issue 46)
+    // The dialogue box fills its own text, choices and close (installNpcDialog).
     sv.dialogNotice = [](uint16_t code) {
         if (code == 1) showPlayerNotice(kTextDialogNotice);
     };

@@ -20,6 +20,9 @@
 #include "client/panels/warehouse.h"
 // the second storage (panel 17)
 #include "client/panels/storage2_panel.h"
+// the NPC dialogue box and the game menu (panel 8)
+#include "client/panels/game_menu.h"
+#include "client/panels/npc_dialog.h"
 #include "client/panels/skill_window.h"
 // The personal shop (panel 11)
 #include "client/panels/personal_shop.h"
@@ -105,7 +108,6 @@ void openPanelByType(int type, int close, int lock) {
 void updatePanels() {
     if (s_currentPanel == kPanelNone && s_panelSteps.itemViewsToHero) s_panelSteps.itemViewsToHero();
     if (deadHeroHoldsGameMenu()) {
-        // not built yet: openGameMenu / updateGameMenu (game menu, a later panel issue) register as panel 8.
         if (s_currentPanel != kPanelGameMenu && s_panels[kPanelGameMenu].open) s_panels[kPanelGameMenu].open();
         runUpdate(kPanelGameMenu);
         return;
@@ -156,6 +158,8 @@ void resetPanelsForMap() {
     initSkillWindowButtons();
     // the guild window opens on its information page after a map change
     resetGuildWindowPage();
+    // the NPC dialogue box: nothing shown or laid out on the new map
+    resetNpcDialog();
 }
 
 void installPanelManager() {
@@ -202,6 +206,9 @@ void installPanelManager() {
     installSkillWindow();
     // the personal shop (panel 11), its messages' steps and the owner view's hooks
     installPersonalShop();
+    // the NPC dialogue box and the game menu (panel 8)
+    installNpcDialog();
+    installGameMenu();
 }
 
 void resetPanelManager() {

@@ -10,6 +10,7 @@
 #include "client/field/open_panel.h"
 #include "client/net/agent.h"
 #include "client/panels/item_choice_list_widgets.h"
+#include "client/panels/npc_dialog.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -119,7 +120,7 @@ int collectPieceSets() {
 
 int openPieceCombiner(int context) {
     PieceCombiner& c = combiner();
-    // not built yet: the NPC dialogue box closes first (closeNpcDialog, NPC dialogue box)
+    closeNpcDialog();
     c.context = context;
     c.selectedRow = 0;
     c.hoveredRow = 0xFFFF;

@@ -967,6 +967,10 @@ public:
     int setItemStatChoice(int slot, int value);
     void onItemExchange(int a, int b, int c);
     void onItemUnsealed(int a, int b);
+    // The leave procedure (game menu): the kind of the leave the server counts down for, and the
+    // join result's map flags (bit 0 the server must agree to a leave, 1 escape, 28-29 revive).
+    uint16_t m_leaveKind = 0;
+    uint32_t m_joinMapFlags = 0;
 
 private:
     int boost(int type, int addend, int level) const;

@@ -10,6 +10,7 @@
 #include "tools/databuild/drawn_pictures.h"
 #include "tools/databuild/guild_window_art.h"
 #include "tools/databuild/hud_bar_art.h"
+#include "tools/databuild/game_menu_art.h"
 #include "tools/databuild/inventory_art.h"
 #include "tools/databuild/minimap_pictures.h"
 #include "tools/databuild/party_art.h"
@@ -118,6 +119,8 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     addPartyWindowFrames2(frames);
     // the guild window's member status and rank marks
     addGuildWindowFrames2(frames);
+    // the NPC dialogue window's header and ornaments
+    addNpcDialogFrames(frames);
     return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
 }
 

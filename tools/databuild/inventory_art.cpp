@@ -1,6 +1,8 @@
 // The inventory panel's demo pictures.
 #include "tools/databuild/inventory_art.h"
 
+#include "tools/databuild/game_menu_art.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -215,6 +217,8 @@ bool buildInventoryPictures(const BuildContext& ctx) {
     japan[3] = button(80, 120, 160, "K");
     japan[4] = button(40, 60, 80, "K");
     japan[5] = button(70, 70, 70, "K");
+    // the game menu's backings (11, 12)
+    addGameMenuBackings(japan);
     std::vector<Picture> dropClean;
     for (int i = 0; i < 4; ++i) dropClean.push_back(button(i == 3 ? 70 : 40 + i * 30, i == 3 ? 70 : 100, i == 3 ? 70 : 60, "F"));
     Picture lock(kCell, kCell, kTransparent);

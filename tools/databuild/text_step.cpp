@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testkit/app_writers.h"
+#include "tools/databuild/game_menu_art.h"
 #include "tools/databuild/hud_bar_art.h"
 #include "tools/databuild/item_text_demo.h"
 #include "tools/databuild/source_lines.h"
@@ -52,6 +53,8 @@ bool buildTextData(const BuildContext& ctx) {
     for (const auto& [number, name] : jobs) content.tables[kJobNameTable][static_cast<size_t>(number)] = name;
     // The HUD bar's tips line: table 11, stored tenth.
     content.tables[10] = readHudTips(ctx.sourceFolder + "/hud_tips.txt");
+    // The NPC dialogue's speaker captions by actor kind: slot 6, stored seventh.
+    content.tables[6] = demoSpeakerCaptions();
     // The server texts the title's rows show in their tooltip (by the row's text number).
     content.tables[1] = {"The old road: every adventurer starts here", "A quiet gate for new adventurers"};
     // The general forbidden-word list chat and names are tested against: lower case, no blanks.

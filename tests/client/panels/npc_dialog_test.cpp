@@ -1,0 +1,268 @@
+// The NPC dialogue box on loopback: the two tags of the speech (and what is not a tag), 0x115C
+// opening the window or the bubble on its speaker (or only asking for an unknown one), answers
+// going out as 0x1040 by key and click, and what closes the box.
+#include "client/panels/npc_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/data/sprite_registry.h"
+#include "client/data/text_table.h"
+#include "client/field/actor_manager.h"
+#include "client/field/field_map.h"
+#include "client/field/hover_state.h"
+#include "client/field/open_panel.h"
+#include "client/hud/chat_input.h"
+#include "client/panels/panel_manager.h"
+#include "client/state/config_record.h"
+#include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
+#include "engine/sprite/sprite.h"
+#include "engine/ui/scroll_bar.h"
+#include "testkit/npc_shop_writers.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
+#include "tests/client/hero/hero_net_fixture.h"
+#include "tests/client/net/frame_delivery.h"
+
+namespace {
+
+using testkit::Frame;
+constexpr uint16_t kNpc = 40;
+
+class NpcDialogTest : public herotest::HeroNetTest {
+protected:
+    void SetUp() override {
+        HeroNetTest::SetUp();
+        surface = std::make_unique<testkit::UiSurface>(800, 600);
+        testkit::useCellFontSlots();
+        resetPanelManager();
+        resetInputDevice();
+        resetHoverState();
+        resetNpcDialog();
+        initPanelWidgets();
+        initPanelScrollBars();
+        s_screenWidth = 800;
+        s_screenHeight = 600;
+        s_layoutOffsetX = s_layoutOffsetY = 0;
+        messages.assign(2300, nullptr);
+        g_textTables[kMessageSlot] = messages.data();
+        s_loadTextData.m_counts[kMessageSlot] = static_cast<int>(messages.size());
+        messages[kNpcTagHeroName] = const_cast<char*>("<Name>");
+        messages[kNpcTagExtraLevel] = const_cast<char*>("<LV>");
+        messages[677] = const_cast<char*>("Close");
+        std::vector<testkit::SolidFrame> frames(200, testkit::SolidFrame{1, 1, 0});
+        frames[0] = frames[1] = {60, 20, 0x1111};
+        for (int f = 87; f <= 98; ++f) frames[f] = {12, 12, 0x2222};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+        std::vector<testkit::SolidFrame> frames2(200, testkit::SolidFrame{4, 4, 0});
+        frames2[136] = {328, 30, 0x3333};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), frames2));
+        installPanelManager();
+        std::strcpy(s_hero.m_name, "Ayla");
+        cACTOR& npc = place(kNpc, 430, 300);
+        std::strcpy(npc.m_szName, "Elder");
+        npc.m_wKind = 1;
+        connect();
+    }
+    void TearDown() override {
+        resetNpcDialog();
+        resetPanelManager();
+        resetNpcQuestShopServices();
+        s_interfaceSprite.Release();
+        s_interface2Sprite.Release();
+        g_textTables[kMessageSlot] = nullptr;
+        s_loadTextData.m_counts[kMessageSlot] = 0;
+        resetInputDevice();
+        resetHoverState();
+        surface.reset();
+        testkit::resetUiState();
+        HeroNetTest::TearDown();
+    }
+    std::string expand(const char* text, int size = 256) {
+        std::vector<char> out(static_cast<size_t>(size), 'x');
+        const int n = expandNpcText(text, out.data(), size);
+        EXPECT_EQ(n, static_cast<int>(std::strlen(out.data())));
+        return out.data();
+    }
+    static void talk(uint16_t kind, const std::string& text, const std::vector<std::string>& answers,
+                     uint16_t value = 0xffff, uint16_t npc = kNpc) {
+        nettest::deliverFrame(testkit::makeNpcDialog(npc, value, 77, kind, text, answers));
+    }
+    // One frame of input with the key or click given, then the box's update (and its first draw).
+    static void frame(int key = -1, bool click = false, int x = 0, int y = 0) {
+        drawNpcDialog();
+        std::memset(s_keyPressed, 0, sizeof s_keyPressed);
+        if (key >= 0) s_keyPressed[key] = 1;
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftClick = click ? 1 : 0;
+        updateNpcDialog();
+        s_leftPressed = s_leftClick = 0;
+    }
+    int choicesSent() { return server.countOf(0x1040); }
+    Frame lastChoice(int count) {
+        pumpUntil(server, [&] { return server.countOf(0x1040) >= count; });
+        if (server.countOf(0x1040) < count) return {};
+        Frame f = server.lastOf(0x1040)->plain;
+        f[4] = f[5] = 0;
+        return f;
+    }
+    std::unique_ptr<testkit::UiSurface> surface;
+    std::vector<char*> messages;
+    testkit::TempDir dir;
+};
+
+TEST_F(NpcDialogTest, TagsAreExpandedAndEverythingElsePassesThrough) {
+    s_hero.m_level = 120;
+    const std::string longTag = "<" + std::string(70, 'a') + ">";
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"Hello <name>!", "Hello Ayla!"},                 // case does not matter
+        {"Hello <NAME>", "Hello Ayla"},
+        {"<c:RED>red<n> and <b>bold<b>", "<c:RED>red<n> and <b>bold<b>"},
+        {"level [<lv>]", "level [ ]"},                     // below level 600: one blank
+        {"a > b <name", "a > b <name"},                    // an unfinished tag stays as written
+        {"x" + longTag + "<name>", "x" + longTag + "Ayla"},  // too long for a tag: text
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(expand(c.in.c_str()), c.out) << c.in;
+    s_hero.m_level = 650;
+    const int rebirth = s_hero.getRebirthLevelEquivalent();
+    ASSERT_NE(rebirth, 0xffff);
+    EXPECT_EQ(expand("<LV>"), std::to_string(rebirth));
+}
+
+TEST_F(NpcDialogTest, ExpansionStopsAtTheBufferOnACharacterBoundary) {
+    // "ab" then a double-byte character: five bytes do not hold all of it with the terminator.
+    EXPECT_EQ(expand("ab\x82\xa0" "c", 4), "ab");
+    EXPECT_EQ(expand("ab\x82\xa0" "c", 5), "ab\x82\xa0");
+    // The name goes in whole or as far as it fits, and nothing follows a cut.
+    EXPECT_EQ(expand("<name>xyz", 3), "Ay");
+    EXPECT_EQ(expand("hello", 1), "");
+    char out[4] = "zz";
+    EXPECT_EQ(expandNpcText(nullptr, out, sizeof out), 0);
+    EXPECT_STREQ(out, "");
+}
+
+TEST_F(NpcDialogTest, TheTalkOpensOnALiveSpeakerOnly) {
+    talk(0, "Greetings <name>.", {"Yes", "No"});
+    ASSERT_TRUE(isNpcDialogShown());
+    const NpcDialog& d = s_npcDialog;
+    EXPECT_EQ(d.m_npc, kNpc);
+    EXPECT_EQ(d.m_dialogId, 77);
+    EXPECT_EQ(d.m_value, 0xffff);
+    EXPECT_EQ(d.m_choiceCount, 2);
+    EXPECT_STREQ(d.m_choices[1], "<b>2<b>) No");
+    EXPECT_EQ(d.m_playerX, 400);
+    // The dialogue window: the panel rectangle spans from 471 pixels left of the design edge.
+    EXPECT_EQ(s_panelRect[0], 800 - 471);
+    EXPECT_EQ(s_panelRect[2], 800);
+    // A speaker the client has not seen: the box stays as it is and the actor is asked for.
+    resetNpcDialog();
+    talk(0, "Who am I?", {}, 0xffff, 900);
+    EXPECT_FALSE(isNpcDialogShown());
+    EXPECT_EQ(s_actorManager.m_infoQueue.contains(900), 1);
+    // Past the actor table nothing is asked.
+    talk(0, "Nobody", {}, 0xffff, 2048);
+    EXPECT_FALSE(isNpcDialogShown());
+}
+
+TEST_F(NpcDialogTest, KindTwoWithoutAnswersSpeaksOverTheActor) {
+    talk(0, "first", {"ok"});
+    ASSERT_TRUE(isNpcDialogShown());
+    talk(2, "Nice day, <name>.", {});
+    EXPECT_FALSE(isNpcDialogShown());
+    EXPECT_STREQ(s_actors[kNpc].m_szSpeech, "Nice day, Ayla.");
+    EXPECT_EQ(s_actors[kNpc].m_wSpeechTimer, 320);
+}
+
+TEST_F(NpcDialogTest, NumberKeysAnswerOnlyTheAnswersThatExist) {
+    talk(0, "Pick one", {"a", "b", "c", "d", "e", "f", "g"});
+    frame();  // laid out
+    for (int k = 0; k < 9; ++k) frame(0x02 + k);
+    ASSERT_EQ(lastChoice(7).size(), 14u);
+    EXPECT_EQ(lastChoice(7), (Frame{14, 0, 0x40, 0x10, 0, 0, kNpc, 0, 77, 0, 6, 0, 0xff, 0xff}));
+    frame(0x0A);  // key 9
+    pumpRounds(server, 20);
+    EXPECT_EQ(choicesSent(), 7);
+    // Typing in the chat input sends nothing.
+    setUpChatInput(window, nullptr);
+    ASSERT_EQ(openChatInput(0, -1), 0);
+    ASSERT_TRUE(isChatInputOpen());
+    frame(0x02);
+    pumpRounds(server, 20);
+    EXPECT_EQ(choicesSent(), 7);
+    releaseChatInput();
+}
+
+TEST_F(NpcDialogTest, AClickNeedsTheButtonToGoDownAfterTheBoxOpened) {
+    talk(3, "Where to?", {"North", "South"}, 12);
+    frame();
+    const NpcDialogRect r = s_npcDialog.m_choiceRects[1];
+    // The window's answers start 37 pixels under the text area.
+    EXPECT_EQ(s_npcDialog.m_choiceRects[0].top, s_npcDialog.m_textRect.bottom + 37);
+    EXPECT_EQ(r.top, s_npcDialog.m_choiceRects[0].bottom);
+    // A click whose press came before the box: the release alone does not answer.
+    s_mousePos = {r.left + 2, r.top + 2};
+    s_leftClick = 1;
+    updateNpcDialog();
+    s_leftClick = 0;
+    EXPECT_EQ(s_npcDialog.m_hoverChoice, 1);
+    frame(-1, true, r.left + 2, r.top + 2);
+    EXPECT_EQ(lastChoice(1), (Frame{14, 0, 0x40, 0x10, 0, 0, kNpc, 0, 77, 0, 1, 0, 12, 0}));
+    EXPECT_EQ(choicesSent(), 1);
+}
+
+TEST_F(NpcDialogTest, WhatClosesTheBox) {
+    // Walking away.
+    talk(0, "Stay", {"ok"});
+    frame();
+    s_pPlayerActor->setPosition(410, 300);
+    frame();
+    EXPECT_FALSE(isNpcDialogShown());
+    s_pPlayerActor->setPosition(400, 300);
+    // An armed click without answers.
+    talk(0, "Just news.", {});
+    frame();
+    frame(-1, true, 5, 5);
+    EXPECT_FALSE(isNpcDialogShown());
+    // The server's close, and a shop opening.
+    talk(0, "Bye", {"x"});
+    nettest::deliverFrame(testkit::makeNpcDialogClose());
+    EXPECT_FALSE(isNpcDialogShown());
+    EXPECT_EQ(s_panelRect[2], 0);
+    // Closing the panels closes the box, unless a server-opened panel stands beside it.
+    talk(0, "again", {"x"});
+    EXPECT_EQ(closeCurrentPanel(), 0);
+    EXPECT_FALSE(isNpcDialogShown());
+    talk(0, "again", {"x"});
+    openPanelByType(7, 0, 0);
+    EXPECT_EQ(s_npcDialog.m_onTop, 1);
+    EXPECT_EQ(closeCurrentPanel(), 0);
+    EXPECT_TRUE(isNpcDialogShown());
+}
+
+TEST_F(NpcDialogTest, ALongSpeechScrollsInTheWindow) {
+    std::string speech;
+    for (int i = 0; i < 40; ++i) speech += "line " + std::to_string(i) + "\n";
+    talk(0, speech, {"ok"});
+    frame();
+    const NpcDialog& d = s_npcDialog;
+    EXPECT_EQ(d.m_scrolls, 1);
+    EXPECT_EQ(d.m_textRect.bottom - d.m_textRect.top, 140);
+    EXPECT_GE(s_panelScrollA.m_iTotal, 40);
+    EXPECT_LT(s_panelScrollA.m_iVisible, s_panelScrollA.m_iTotal);
+    // A short one does not, and is at least 70 pixels high.
+    talk(0, "short", {});
+    frame();
+    EXPECT_EQ(d.m_scrolls, 0);
+    EXPECT_EQ(d.m_layoutHeight, 70);
+}
+
+}  // namespace
