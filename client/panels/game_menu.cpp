@@ -33,7 +33,6 @@
 GameMenu s_gameMenu;
 int s_gameMenuTab = 0;
 cBUTTONGROUP s_menuButtons;
-cBUTTONGROUP s_tabButtons;
 GameMenuHooks s_gameMenuHooks;
 
 namespace {
@@ -220,12 +219,6 @@ void drawBar(int32_t volume, bool on, int barY) {
 }
 
 }  // namespace
-
-void initTabButtons() {
-    if (s_tabButtons.m_pSprite == &s_interfaceSprite && s_tabButtons.m_uCapacity >= 3) return;
-    s_tabButtons.Release();
-    s_tabButtons.Init(&s_interfaceSprite, 3, 1, 0, 0);
-}
 
 int gameMenuEscapeAllowed() { return s_eventFlag0 || s_eventFlag1 ? 1 : 0; }
 

@@ -6,6 +6,8 @@
 // Main thread only.
 #include <cstdint>
 
+#include "client/panels/panel_widgets.h"
+
 class cBUTTONGROUP;
 
 struct GameMenu {
@@ -18,10 +20,6 @@ extern int s_gameMenuTab;
 
 // The command and volume buttons of the menu.
 extern cBUTTONGROUP s_menuButtons;
-// The three-entry radio group shared by the menu's tabs and the quest journal's view buttons
-// (interface sprite set). initTabButtons makes it once the sprite set is loaded.
-extern cBUTTONGROUP s_tabButtons;
-void initTabButtons();
 
 // The menu's button ids.
 enum : int {

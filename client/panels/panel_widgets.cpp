@@ -40,6 +40,14 @@ void processPanelCloseButton() {
         closeCurrentPanel();
 }
 
+cBUTTONGROUP s_tabButtons;
+
+void initTabButtons() {
+    if (s_tabButtons.m_pSprite == &s_interfaceSprite && s_tabButtons.m_uCapacity >= 3) return;
+    s_tabButtons.Release();
+    s_tabButtons.Init(&s_interfaceSprite, 3, 1, 0, 0);
+}
+
 void initPanelWidgets() {
     s_panelCloseButton.Release();
     s_panelCloseButton.Init(&s_interfaceSprite, 10, 0, 0, 0);
@@ -68,7 +76,7 @@ void initPanelScrollBars() {
 
 void resetPanelWidgets() {
     for (cBUTTONGROUP* g : {&s_panelCloseButton, &s_panelButtons, &s_itemPanelButtons, &s_panelListButtons,
-                            &s_panelTabGroup, &s_checkButtons})
+                            &s_panelTabGroup, &s_checkButtons, &s_tabButtons})
         g->Release();
     for (cSCROLLBAR* bar : {&s_panelScrollA, &s_panelScrollB}) {
         bar->m_arrows.Release();

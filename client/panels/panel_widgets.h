@@ -15,6 +15,10 @@ extern cBUTTONGROUP s_itemPanelButtons;  // buttons of the item panels and the N
 extern cBUTTONGROUP s_panelListButtons;  // list rows of panels 2, 3, 6 and the mini-pet tab
 extern cBUTTONGROUP s_panelTabGroup;     // tab rows (radio)
 extern cBUTTONGROUP s_checkButtons;      // check boxes (toggles)
+// The three-entry radio group shared by the game menu's tabs and the quest journal's view
+// buttons; initTabButtons makes it once the interface sprite set is loaded.
+extern cBUTTONGROUP s_tabButtons;
+void initTabButtons();
 // The two shared vertical scroll bars.
 extern cSCROLLBAR s_panelScrollA, s_panelScrollB;
 
