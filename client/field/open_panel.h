@@ -72,6 +72,9 @@ struct PanelHooks {
     void (*refreshFriendList)() = nullptr;
     // The guild invitation's box (0x11d6): inviter, value, level, job.
     void (*guildInvitation)(const char* name, uint16_t value, uint16_t level, uint16_t job) = nullptr;
+    // The world map (panel 27) in view (0) or destination mode with the travel item's slot
+    // (-1 none): 1 when it opened.
+    int (*openWorldMap)(int mode, int itemSlot) = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

@@ -21,6 +21,9 @@
 #include "engine/ui/button_group.h"
 // The item-service panels (31-34, 36, 40, 42, 43)
 #include "client/panels/item_service_panels.h"
+// the quest journal (panel 4)
+#include "client/panels/quest_journal.h"
+#include "client/panels/world_map_panel.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -181,6 +184,10 @@ void installPanelManager() {
     installTradeWindow();
     // the skill window (panel 3)
     installSkillWindow();
+    // the quest journal (panel 4) and the view buttons it shares with the game menu
+    installQuestJournal();
+    // the world map (panel 27), opened by the toolbar, the travel items, the menu and the minimap
+    installWorldMapPanel();
 }
 
 void resetPanelManager() {
