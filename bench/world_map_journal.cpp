@@ -90,8 +90,8 @@ struct Frames {
     void step() { plat::advanceManualClock(16'000); }
 };
 
-// 200 areas in a 20 x 10 grid joined in one long chain; the hero at one end, the mouse on
-// the other, every quest slot leading along it.
+// 200 areas in a 20 x 10 grid, the first hundred joined in one long chain; the hero at one
+// end, the mouse on the other, every quest slot leading to the far half of the map.
 struct WorldMapFrames : Frames {
     WorldMapFrames() : Frames(1219, 897) {
         std::vector<testkit::WorldMapAreaRow> areas;
@@ -103,10 +103,11 @@ struct WorldMapFrames : Frames {
                              .highLevel = i + 5});
             s_mapList[100 + i].id = static_cast<uint16_t>(100 + i);
             std::snprintf(s_mapList[100 + i].name, sizeof s_mapList[100 + i].name, "Area %d", i);
-            if (i) roads.push_back({i, i - 1, i, 3, {x - 3, y + 18, x, y + 18}});
-            if (i >= 20 && roads.size() < 100) roads.push_back({1000 + i, i - 20, i, 40, {x + 16, y - 3}});
+            // The road table holds 100 roads: a chain through the first hundred areas and one
+            // short cut that costs more than the way round.
+            if (i && i < 100) roads.push_back({i, i - 1, i, 3, {x - 3, y + 18, x, y + 18}});
         }
-        roads.resize(100);
+        roads.push_back({100, 0, 40, 500, {30, 200}});
         testkit::writeWorldMapFiles(dir.path(), areas, {}, roads);
         testkit::writeWorldMapConfigFile(dir.path(), testkit::demoWorldMapConfig());
         std::vector<testkit::SolidFrame> sprite(61, testkit::SolidFrame{8, 8, 0x7C00});
@@ -128,7 +129,7 @@ struct WorldMapFrames : Frames {
         s_hero.m_mapNumber = 100;
         ok = ok && openWorldMap(0, -1) == 1;
         // The far end pressed once: the route spans the chain.
-        const WorldMapArea& far = s_worldMapData.areas[kAreas - 1];
+        const WorldMapArea& far = s_worldMapData.areas[99];
         s_mousePos = {(far.x0 + far.x1) / 2, (far.y0 + far.y1) / 2};
         s_leftPressed = s_leftDown = 1;
         updateWorldMap();
