@@ -13,6 +13,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/quest_routes.h"
 #include "client/net/agent.h"
 #include "client/panels/panel_manager.h"
@@ -208,6 +209,8 @@ int openWorldMap(int mode, int itemSlot) {
     auto d = std::make_unique<CDecoder>();
     if (!d->Upload(installFile(kWorldMapConfigFile).c_str(), nullptr)) return 0;
     s_fullScreenPanel = 1;
+    // The map covers the screen: the world under it takes no clicks.
+    setPanelRect(0, 0, s_screenWidth, s_screenHeight);
     std::vector<WorldMapConfigRow> rows;
     readRows(*d, rows);
     addButtons(rows);
@@ -232,6 +235,7 @@ void closeWorldMap() {
     s_currentPanel = kPanelNone;
     s_worldMap.tabs.Release();
     s_fullScreenPanel = 0;
+    setPanelRect(0, 0, 0, 0);
 }
 
 int updateWorldMap() {
@@ -258,7 +262,9 @@ int updateWorldMap() {
         w.pinnedArea = d.hoveredArea;
         if (w.pinnedArea == -1) w.pinned = 0;
     }
-    d.hitTest(mx, my, s_leftPressed, 0);
+    // The area tab took this press already: a second one would ask the travel question again
+    // once it was answered.
+    d.hitTest(mx, my, w.selectedTab == kWorldMapTabAreas ? 0 : s_leftPressed, 0);
     if (d.hoveredArea != w.lastArea && !w.pinned) buildWorldMapInfo();
     if (w.pinned) {
         w.hoveredInfoLine = 0xFFFF;
@@ -290,6 +296,8 @@ void installWorldMapPanel() {
     registerPanel(kPanelWorldMap, {[] { openWorldMap(0, -1); }, closeWorldMap, drawWorldMap,
                                    [] { updateWorldMap(); }, isWorldMapOpen});
     s_panelHooks.openWorldMap = openWorldMap;
+    // The HUD neither draws nor takes input under a full-screen panel.
+    s_hudBarHooks.fullScreenOpen = [] { return s_fullScreenPanel; };
 }
 
 void resetWorldMapPanel() {

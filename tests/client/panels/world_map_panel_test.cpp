@@ -233,7 +233,12 @@ TEST_F(WorldMapPanelTest, DestinationPressAsksAndTheAnswerTravels) {
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kWorldMapTravelAnswer);
     EXPECT_EQ(s_worldMap.destinationMap, kField);
     EXPECT_EQ(s_worldMapData.route.count, 2);
+    s_messageBox.close();
     answerWorldMapTravel();
+    // The answered question does not come back.
+    s_mousePos = {5, 590};
+    updateWorldMap();
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
     EXPECT_EQ(received(0x10bb), (Frame{12, 0, 0xbb, 0x10, 0, 0, kField, 0, 0xff, 0xff, 0xff, 0xff}));
     // The travel flag and a travel item's slot: 0x10c6.
     s_hero.m_travelFlags = 1;
