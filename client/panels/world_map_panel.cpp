@@ -79,7 +79,8 @@ void addButtons(const std::vector<WorldMapConfigRow>& rows) {
         if (!g.AddButton(caption ? caption : "", id, x, y, r.frames[0], r.frames[1], r.frames[2], r.frames[3],
                          r.frames[4], nullptr))
             break;
-        g.SetButtonCaptionPos(id, x + r.captionX, y + r.captionY);
+        // The caption offset counts from the button's position.
+        g.SetButtonCaptionPos(id, r.captionX, r.captionY);
     }
 }
 
