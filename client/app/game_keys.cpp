@@ -28,6 +28,8 @@
 #include "client/panels/trade_window.h"
 // The personal shop (panel 11)
 #include "client/panels/personal_shop.h"
+// the world map
+#include "client/panels/world_map_panel.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
@@ -223,8 +225,11 @@ void chatClosedKeys() {
     // M: the world map (closed when open); J, N, O: the minimap's large view, tracked-quest
     // list and quest filter box, the large view only on a map with a minimap picture.
     if (pressed(kKeyM)) {
-        // not built yet: closing the open world map (panel 27).
-        s_field.minimapState.minimapCommand = kMinimapCommandWorldMap;
+        // the world map closed when it is open
+        if (isWorldMapOpen())
+            closeCurrentPanel();
+        else
+            s_field.minimapState.minimapCommand = kMinimapCommandWorldMap;
     }
     if (pressed(kKeyJ) && s_field.hasMinimapImage()) s_field.minimapState.minimapCommand = kMinimapLargeView;
     if (pressed(kKeyN)) s_field.minimapState.minimapCommand = kMinimapQuestList;

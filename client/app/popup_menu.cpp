@@ -28,6 +28,8 @@
 #include "client/panels/item_fusion.h"
 #include "client/panels/party_window.h"
 #include "client/panels/trade_window.h"
+// the world map in destination mode
+#include "client/panels/world_map_panel.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
@@ -46,6 +48,7 @@ constexpr int kPlayerMenuTexts[6] = {313, 231, 352, 380, 425, 955};
 constexpr int kWrapperNameSize = 16;
 constexpr uint32_t kTplFlagNoDrop = 1u << 13;  // the template forbids dropping
 constexpr int kCountDropKind = 2;               // the count popup asking how many to drop
+constexpr int kMapWithoutTravel = 27;           // the world map opens nothing there
 
 enum : int {
     kTextNoDrop = 1039,
@@ -163,7 +166,7 @@ void whisperTo(const char* name) {
 void mapNotice() {
     const int map = s_field.mapNumber;
     if (map == 0) {
-        // not built yet: the world map (mode 1).
+        openWorldMap(1, -1);
         return;
     }
     fieldLog(fieldText(kTextNotOnWorldMap), kWhite);
@@ -199,7 +202,8 @@ void runTableChoice(int id) {
         case 1: s_hero.useItem(c.menuSlot); break;
         case 2:
             if (mustWait(kTextWaitForMap)) break;
-            // not built yet: the world map (mode 1), unless the map is of kind 27.
+            // No travel from map 27.
+            if (s_hero.m_mapNumber != kMapWithoutTravel) openWorldMap(1, -1);
             break;
         case 6:
             if (mustWait(kTextWaitForLeave)) break;

@@ -29,6 +29,9 @@
 #include "client/panels/storage2_panel.h"
 // The personal shop (panel 11)
 #include "client/panels/personal_shop.h"
+// the quest journal and the world map
+#include "client/panels/quest_journal.h"
+#include "client/panels/world_map_panel.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 
@@ -146,9 +149,8 @@ int runSceneAnswer(int answer) {
         // the friend invitation's answers
         case kAnswerFriendInviteAccept:
         case kAnswerFriendInviteRefuse: answerFriendInvitation(answer); break;
-        case 1025:
-            // not built yet: the quest request 0x106a with the quest window's selection.
-            break;
+        // the quest journal's give-up
+        case 1025: sendJournalGiveUp(); break;
         case 1026:
         case 1072:
         case 1116: useSpecialItem(); break;
@@ -257,10 +259,8 @@ int runSceneAnswer(int answer) {
         case kSelectListEquipAnswer: sendEquipmentSelection(); break;
         case kOptionEditorCopyAnswer:
         case kOptionEditorTakeOutAnswer: sendOptionEdit(answer); break;
-        case 1101:
-            if (c.waitSeconds) showCenterNotice(fieldText(kTextWaitToTravel, "d", static_cast<int>(c.waitSeconds)));
-            // not built yet: else the world map's travel request 0x10c6.
-            break;
+        // the world map's travel question
+        case 1101: answerWorldMapTravel(); break;
         case kAnswerWrapperOpen: command(2, c.menuSlot, 0); break;
         case 1104:
         case 1108:

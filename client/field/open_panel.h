@@ -83,6 +83,9 @@ struct PanelHooks {
     int (*mouseOverPartyWindow)() = nullptr;
     // The server's leave countdown ended (unit event 23): leave now with the kind asked for.
     void (*leaveAfterCountdown)() = nullptr;
+    // The world map (panel 27) in view (0) or destination mode with the travel item's slot
+    // (-1 none): 1 when it opened.
+    int (*openWorldMap)(int mode, int itemSlot) = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

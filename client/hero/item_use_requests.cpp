@@ -146,7 +146,7 @@ int CHero::useItem(int slot) {
             return 0;
         }
         if (m_mapNumber != kMapWithoutWorldMap && !(s_field.mapFlags & kMapFlagNoWorldMap)) {
-            // not built yet: openWorldMap (1, slot), the world map window (panels, a later issue).
+            if (s_panelHooks.openWorldMap) s_panelHooks.openWorldMap(1, slot);
         }
         return 0;
     }

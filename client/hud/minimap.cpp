@@ -204,7 +204,7 @@ void runCommand(int command) {
             break;
         }
         case kMinimapWorldMap:
-            // not built yet: the world map (panel 27, openWorldMap).
+            if (s_panelHooks.openWorldMap) s_panelHooks.openWorldMap(0, -1);
             break;
         case kMinimapCommandSmallest: changeSize(clampMinimapSize(0, m.allowedSizes)); break;
         case kMinimapCommandLargest: changeSize(clampMinimapSize(5, m.allowedSizes)); break;

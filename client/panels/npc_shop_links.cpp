@@ -14,6 +14,7 @@
 #include "client/net/net_services.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/quest_journal.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "engine/core/text_bytes.h"
@@ -168,7 +169,8 @@ void onQuestSlot(const QuestSlotRecord& r) {
     const bool changed = !started && ((before >> 3) & 0xf) != ((r.word >> 3) & 0xf);
     s_hero.m_quests[r.slot] = r.word;
     s_hero.m_timers[r.slot] = r.value;
-    // not built yet: the quest journal's reopen and slot selection (quest journal, issue 46)
+    // An open journal is built again on the changed slot.
+    reopenQuestJournalOnSlot(r.slot);
     if (started || changed) {
         const QuestRecord* quest = s_hero.getQuestRecord(r.slot);
         if (quest) {

@@ -31,6 +31,9 @@
 #include "client/panels/item_service_panels.h"
 // the trade's offered slots
 #include "client/panels/inventory_items.h"
+// the quest journal (panel 4)
+#include "client/panels/quest_journal.h"
+#include "client/panels/world_map_panel.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -209,6 +212,10 @@ void installPanelManager() {
     // the NPC dialogue box and the game menu (panel 8)
     installNpcDialog();
     installGameMenu();
+    // the quest journal (panel 4) and the view buttons it shares with the game menu
+    installQuestJournal();
+    // the world map (panel 27), opened by the toolbar, the travel items, the menu and the minimap
+    installWorldMapPanel();
 }
 
 void resetPanelManager() {

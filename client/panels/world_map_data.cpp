@@ -31,24 +31,6 @@ int32_t scaled(int32_t value, int percent) {
     return static_cast<int32_t>(static_cast<int64_t>(value) * percent / 100);
 }
 
-// One record's cells in sequence; the first empty cell (or the end) marks the record
-// dropped and the table ended.
-struct Cells {
-    CDecoder& d;
-    int ended = 0;
-
-    int32_t number() { return ended ? 0 : d.GetFieldNumber(&ended); }
-    int numbers(int32_t* out, int capacity) {
-        for (int i = 0; i < capacity; ++i) out[i] = 0;
-        return ended ? 0 : d.GetFieldNumbers(out, capacity, &ended);
-    }
-    const char* text() {
-        if (ended) return "";
-        const char* t = d.GetFieldText(&ended);
-        return t ? t : "";
-    }
-};
-
 // The first three bytes of a file name, the part that area codes are compared with.
 void codeOf(const char* fileName, char out[4]) {
     std::memset(out, 0, 4);
@@ -87,7 +69,7 @@ void WorldMapData::beginLoad() {
 
 void WorldMapData::readAreas(CDecoder& d, int percent) {
     while (areaCount < kWorldMapAreaCapacity) {
-        Cells c{d};
+        WorldMapCells c{d};
         WorldMapArea a;
         a.id = u16(c.number());
         a.map = u16(c.number());
@@ -119,7 +101,7 @@ void WorldMapData::readAreas(CDecoder& d, int percent) {
 
 void WorldMapData::readDungeons(CDecoder& d) {
     while (dungeonCount < kWorldMapDungeonCapacity) {
-        Cells c{d};
+        WorldMapCells c{d};
         WorldMapDungeon g;
         g.id = u16(c.number());
         int32_t maps[kWorldMapDungeonMaps];
@@ -138,7 +120,7 @@ void WorldMapData::readDungeons(CDecoder& d) {
 
 void WorldMapData::readRoads(CDecoder& d, int percent) {
     while (roadCount < kWorldMapRoadCapacity) {
-        Cells c{d};
+        WorldMapCells c{d};
         WorldMapRoad r;
         r.id = u16(c.number());
         r.areaA = u16(c.number());

@@ -6,7 +6,7 @@
 // through the HUD's s_worldMapSearch (filled by installWorldMapSearch).
 #include <cstdint>
 
-class CDecoder;
+#include "engine/core/tokenizer.h"
 
 constexpr int kWorldMapAreaCapacity = 200;
 constexpr int kWorldMapRoadCapacity = 100;
@@ -47,6 +47,24 @@ struct WorldMapDungeon {
     uint16_t maps[kWorldMapDungeonMaps] = {};
     uint16_t disclosure = 0;  // kWorldMapUndisclosed: listed in the info box only
     uint16_t lowLevel = 0, highLevel = 0;
+};
+
+// One record's cells of the world map's comma-separated files, read in sequence: the first
+// empty cell (or the end) marks the record dropped and the table ended.
+struct WorldMapCells {
+    CDecoder& d;
+    int ended = 0;
+
+    int32_t number() { return ended ? 0 : d.GetFieldNumber(&ended); }
+    int numbers(int32_t* out, int capacity) {
+        for (int i = 0; i < capacity; ++i) out[i] = 0;
+        return ended ? 0 : d.GetFieldNumbers(out, capacity, &ended);
+    }
+    const char* text() {
+        if (ended) return "";
+        const char* t = d.GetFieldText(&ended);
+        return t ? t : "";
+    }
 };
 
 struct WorldMapPoint {
@@ -109,6 +127,9 @@ public:
     int32_t routeCost(const WorldMapRoute& route) const;
     // The first road joining the two areas in either order, or -1.
     int findRoad(int a, int b) const;
+    // The areas' pulsing rectangles, the route's marks, the icons and the marks of the quest
+    // target areas, at millisecond time t (drawn by the world-map panel).
+    void draw(uint32_t t, const int* questAreas, int questAreaCount) const;
 
     // The whole object back to its start state, graph included (tests, and before reuse).
     void reset();

@@ -244,6 +244,9 @@ public:
     // The inventory panel: bit 0 shows the service menu button, bit 1 the menu-command button
     // and its hot key. Nothing sets it yet.
     uint32_t m_serviceFlags = 0;
+    // The world map's travel: bit 0 asks with message 1967 and travels by request 0x10c6
+    // instead of 0x10bb. Nothing sets it yet.
+    uint32_t m_travelFlags = 0;
     uint16_t m_leaveState;
     uint16_t m_hitCounter;
     uint16_t m_hudValue;

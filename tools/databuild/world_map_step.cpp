@@ -1,15 +1,19 @@
 // The world map's tables, "data/interface/game/wm_field.csv", "wm_dungeon.csv" and
 // "wm_road.csv": one area for each demo map (sources/maps.txt), the roads between them with
-// their lengths, and no dungeons yet.
+// their lengths, and no dungeons yet; its button layout "wm_config.csv" and its pictures
+// "worldMap.sd" (world_map_art.cpp).
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "platform/fs.h"
+#include "testkit/wm_config_writer.h"
 #include "testkit/world_map_writers.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
+
+bool writeWorldMapSprite(const std::string& path);
 
 namespace {
 
@@ -45,10 +49,12 @@ std::vector<WorldMapRoadRow> demoRoads() {
 bool buildWorldMap(const BuildContext& ctx) {
     try {
         testkit::writeWorldMapFiles(ctx.gameFolder, demoAreas(), {}, demoRoads());
+        testkit::writeWorldMapConfigFile(ctx.gameFolder, testkit::demoWorldMapConfig());
     } catch (const std::exception&) {
         return false;
     }
-    return plat::fileExists(ctx.gameFolder + "/data/interface/game/wm_road.csv");
+    return plat::fileExists(ctx.gameFolder + "/data/interface/game/wm_road.csv") &&
+           writeWorldMapSprite(ctx.gameFolder + "/data/interface/game/worldMap.sd");
 }
 
 }  // namespace databuild

@@ -1,0 +1,362 @@
+// The quest journal (panel 4): its layout and toggle; the story tree that ends at the hero's
+// present quest and never shows parts or chapters past the hero's; the side-quest and
+// category lists with the filter and their scroll ranges; clicks on tabs, slot rows and
+// folders; the quest-slot message reopening it on the changed slot; the give-up question and
+// its request 0x106a byte for byte on loopback.
+#include "client/panels/quest_journal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/data/quest_table.h"
+#include "client/data/sprite_registry.h"
+#include "client/data/text_table.h"
+#include "client/field/hover_state.h"
+#include "client/field/open_panel.h"
+#include "client/net/messages/npc_quest_shop_messages.h"
+#include "client/panels/panel_manager.h"
+#include "client/panels/quest_journal_lists.h"
+#include "client/state/config_record.h"
+#include "client/state/message_box.h"
+#include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
+#include "engine/sprite/sprite.h"
+#include "engine/ui/button_group.h"
+#include "testkit/npc_shop_writers.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
+#include "tests/client/hero/hero_net_fixture.h"
+#include "tests/client/net/frame_delivery.h"
+
+namespace {
+
+using journal_lists::ListRow;
+using testkit::Frame;
+
+constexpr int kW90 = 270, kH90 = 478, kH72 = 20, kH13 = 20;
+constexpr uint16_t kNone = 0xFFFF;
+
+class QuestJournalTest : public herotest::HeroNetTest {
+protected:
+    void SetUp() override {
+        HeroNetTest::SetUp();
+        surface = std::make_unique<testkit::UiSurface>(800, 600);
+        testkit::useCellFontSlots();
+        resetPanelManager();
+        resetQuestJournal();
+        resetHoverState();
+        resetInputDevice();
+        initPanelWidgets();
+        s_screenWidth = 800;
+        s_screenHeight = 600;
+        s_layoutOffsetY = 0;
+        messages.assign(3000, nullptr);
+        g_textTables[kMessageSlot] = messages.data();
+        s_loadTextData.m_counts[kMessageSlot] = static_cast<int>(messages.size());
+        for (const auto& [n, t] : std::vector<std::pair<int, const char*>>{
+                 {2255, "here"}, {1844, "done"}, {2254, "open"}, {1335, "Side"}, {2256, "Share"}, {436, "Give up?"}}) {
+            messages[n] = const_cast<char*>(t);
+        }
+        std::vector<testkit::SolidFrame> one(260, testkit::SolidFrame{1, 1, 0});
+        one[0] = one[1] = one[2] = {40, 20, 0x1111};
+        one[13] = {kW90, kH13, 0};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), one));
+        std::vector<testkit::SolidFrame> two(200, testkit::SolidFrame{8, 8, 0});
+        two[90] = {kW90, kH90, 0};
+        two[72] = two[75] = two[78] = {10, kH72, 0};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), two));
+        resetQuestTables();
+        g_questTables[0].allocate(12);
+        g_questTables[1].allocate(4);
+        g_chapterManager.reset();
+        for (uint32_t& q : s_hero.m_quests) q = 0;
+        for (uint16_t& t : s_hero.m_timers) t = kNone;
+        s_hero.m_chapterProgress[0] = s_hero.m_chapterProgress[1] = kNone;
+        installPanelManager();
+        connect();
+    }
+    void TearDown() override {
+        resetPanelManager();
+        resetQuestJournal();
+        resetNpcQuestShopServices();
+        resetQuestTables();
+        g_chapterManager.reset();
+        g_textTables[kMessageSlot] = nullptr;
+        s_loadTextData.m_counts[kMessageSlot] = 0;
+        s_interfaceSprite.Release();
+        s_interface2Sprite.Release();
+        resetInputDevice();
+        resetHoverState();
+        surface.reset();
+        testkit::resetUiState();
+        HeroNetTest::TearDown();
+    }
+
+    // A listed quest: map 5, every job, any level, no upper level.
+    static QuestRecord& quest(int table, int index, const char* name, int kind, int chapter = 0, int part = 0,
+                              uint16_t flags = 0) {
+        QuestRecord& q = *g_questTables[table].record(static_cast<uint32_t>(index));
+        std::snprintf(reinterpret_cast<char*>(q.b + 2), 64, "%s", name);
+        writeU16LE(q.b + 378, static_cast<uint16_t>(kind));
+        writeU16LE(q.b + 626, 5);
+        writeU16LE(q.b + 622, 0);
+        writeU16LE(q.b + 624, 1000);
+        writeU32LE(q.b + 758, 0xFFFFFFFFu);
+        writeU16LE(q.b + 762, static_cast<uint16_t>(3 | flags | (chapter << 6)));
+        writeU16LE(q.b + 764, static_cast<uint16_t>(part));
+        return q;
+    }
+    static void chapter(int c, const char* title, std::initializer_list<const char*> parts) {
+        if (g_chapterManager.m_count < static_cast<uint32_t>(c + 1)) g_chapterManager.m_count = static_cast<uint32_t>(c + 1);
+        std::snprintf(reinterpret_cast<char*>(g_chapterManager.m_chapters[c] + 4), 64, "%s", title);
+        int p = 0;
+        for (const char* t : parts) std::snprintf(reinterpret_cast<char*>(g_chapterManager.m_chapters[c] + 4164 + 64 * p++), 64, "%s", t);
+    }
+    static uint32_t slotWord(int table, int index, int step = 0) {
+        return 1u | (static_cast<uint32_t>(table) << 1) | (static_cast<uint32_t>(step) << 3) | (static_cast<uint32_t>(index) << 7);
+    }
+    static std::vector<std::string> rowTexts() {
+        std::vector<ListRow> rows;
+        journal_lists::buildRows(rows);
+        std::vector<std::string> out;
+        for (const ListRow& r : rows) out.push_back(r.text);
+        return out;
+    }
+    void frame(int x, int y, bool click) {
+        drawQuestJournal();
+        s_mousePos.x = x;
+        s_mousePos.y = y;
+        s_leftClick = s_leftPressed = click ? 1 : 0;
+        updateQuestJournal();
+        s_leftClick = s_leftPressed = 0;
+    }
+
+    std::unique_ptr<testkit::UiSurface> surface;
+    testkit::TempDir dir;
+    std::vector<char*> messages;
+};
+
+TEST_F(QuestJournalTest, OpensDockedRightAndTogglesClosed) {
+    quest(1, 0, "Errand", 0);
+    quest(0, 3, "Story", 3, 1, 1);
+    s_hero.m_quests[0] = slotWord(1, 0);
+    s_hero.m_quests[2] = slotWord(0, 3);
+    openQuestJournal();
+    ASSERT_EQ(s_currentPanel, kPanelQuestJournal);
+    EXPECT_EQ(std::vector<int>(s_panelRect, s_panelRect + 4), (std::vector<int>{800 - kW90, 0, 800, kH13 + kH90}));
+    const QuestJournal& j = s_questJournal;
+    EXPECT_EQ(j.originX, 800 - kW90);
+    EXPECT_EQ(j.originY, kH13);
+    EXPECT_EQ(j.tab, 0);
+    // The story quest is the first slot's quest of the first table.
+    EXPECT_EQ(j.storyQuest, 3);
+    EXPECT_EQ(j.selectedStoryQuest, 3);
+    EXPECT_EQ(j.chapterExpanded[31], 1);
+    EXPECT_EQ(j.partExpanded[5][31], 1);
+    EXPECT_EQ(j.list.y1 - j.list.y0, 340);
+    EXPECT_EQ(journalVisibleRows(), 16);
+    EXPECT_EQ(j.filter.m_items.size(), 3u);
+    openQuestJournal();
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+}
+
+TEST_F(QuestJournalTest, TheStoryTreeEndsAtTheHerosQuest) {
+    chapter(0, "Dawn", {"1. Arrival", "02. Road", "3.No blank"});
+    chapter(1, "Ash", {"1. Start", "2. Later"});
+    chapter(2, "Never", {"1. Hidden"});
+    quest(0, 0, "First", 3, 1, 1);
+    quest(0, 1, "Gated", 3, 1, 1);
+    writeU16LE(g_questTables[0].record(1)->b + 628, 1);  // stands outside the story tree
+    quest(0, 2, "Second", 3, 1, 2);
+    quest(0, 3, "Before", 3, 2, 1);
+    quest(0, 4, "Present", 3, 2, 1);
+    quest(0, 5, "After", 3, 2, 1);
+    quest(0, 6, "LaterPart", 3, 2, 2);
+    quest(0, 7, "LaterChapter", 3, 3, 1);
+    s_hero.m_quests[1] = slotWord(0, 4);
+    s_hero.m_chapterProgress[0] = 1;
+    s_hero.m_chapterProgress[1] = 0;
+    openQuestJournal();
+    switchJournalTab(2);
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"CHAPTER 1 Dawn", "PART 1 Arrival", "First", "PART 2 Road", "Second",
+                                                    "PART 3 No blank", "CHAPTER 2 Ash", "PART 1 Start", "Before",
+                                                    "Present (here)"}));
+    EXPECT_EQ(s_questJournal.scroll.m_iTotal, 10);
+    // A folded chapter hides its parts and quests, and the range follows.
+    s_questJournal.chapterExpanded[0] = 0;
+    recomputeJournalScrollRange();
+    EXPECT_EQ(s_questJournal.scroll.m_iTotal, 5);
+    // A hero outside the story shows nothing.
+    s_hero.m_chapterProgress[1] = kNone;
+    recomputeJournalScrollRange();
+    EXPECT_TRUE(rowTexts().empty());
+    EXPECT_EQ(s_questJournal.scroll.m_iTotal, 0);
+}
+
+TEST_F(QuestJournalTest, ChaptersPastTheTableAreNotListed) {
+    chapter(0, "Only", {"1. One"});
+    s_hero.m_chapterProgress[0] = 40;  // past the table and past 32
+    s_hero.m_chapterProgress[1] = 0;
+    openQuestJournal();
+    switchJournalTab(2);
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"CHAPTER 1 Only", "PART 1 One"}));
+}
+
+TEST_F(QuestJournalTest, SideQuestsFollowTheTestsAndTheFilter) {
+    quest(0, 0, "Done", 0);
+    quest(0, 1, "Open", 0);
+    quest(1, 0, "Taken", 0);
+    writeU16LE(quest(0, 2, "NoMap", 0).b + 626, 0xFFFF);
+    quest(0, 3, "Unlisted", 0, 0, 0, 0x20);
+    writeU16LE(quest(0, 4, "TooHigh", 0).b + 622, 900);
+    quest(0, 5, "InStory", 0, 1, 0);
+    quest(0, 6, "Category", 1);
+    s_hero.setQuestDone(0, 0);
+    s_hero.m_quests[3] = slotWord(1, 0);
+    openQuestJournal();
+    switchJournalTab(2);
+    s_questJournal.view = kJournalSideQuests;
+    const struct {
+        int filter;
+        std::vector<std::string> rows;
+        int range;
+    } cases[] = {
+        {kJournalAll,
+         {"Side <c:RED>(Share 33%)<n>", "Done (<c:DKGRAY>done<n>)", "Open (<c:WHITE>open<n>)", "Taken (<c:GREEN>here<n>)"}, 4},
+        {kJournalNotDone, {"Side <c:RED>(Share 33%)<n>", "Open (<c:WHITE>open<n>)", "Taken (<c:GREEN>here<n>)"}, 3},
+        {kJournalDone, {"Side <c:RED>(Share 33%)<n>", "Done (<c:DKGRAY>done<n>)"}, 2},
+    };
+    for (const auto& c : cases) {
+        s_questJournal.filter.m_iSelected = c.filter;
+        recomputeJournalScrollRange();
+        EXPECT_EQ(rowTexts(), c.rows) << c.filter;
+        EXPECT_EQ(s_questJournal.scroll.m_iTotal, c.range) << c.filter;
+    }
+}
+
+TEST_F(QuestJournalTest, NoSideQuestsShowsNoShareAndADoneFilterSpansOneRow) {
+    openQuestJournal();
+    switchJournalTab(2);
+    s_questJournal.view = kJournalSideQuests;
+    s_questJournal.filter.m_iSelected = kJournalDone;
+    recomputeJournalScrollRange();
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"Side <c:RED>(Share 0%)<n>"}));
+    EXPECT_EQ(s_questJournal.scroll.m_iTotal, 1);
+}
+
+TEST_F(QuestJournalTest, CategoryRangesByFoldAndFilter) {
+    quest(0, 0, "A1", 1);
+    quest(1, 1, "A2", 1);
+    quest(0, 2, "B1", 2);
+    quest(0, 3, "Side", 0);
+    s_hero.setQuestDone(1, 1);
+    openQuestJournal();
+    switchJournalTab(2);
+    s_questJournal.view = kJournalCategories;
+    const struct {
+        int root, first, second, filter, range;
+    } cases[] = {{1, 1, 1, kJournalAll, 6}, {0, 1, 1, kJournalAll, 3}, {1, 0, 1, kJournalAll, 4},
+                 {1, 1, 1, kJournalNotDone, 5}, {1, 1, 1, kJournalDone, 4}};
+    for (const auto& c : cases) {
+        s_questJournal.categoryExpanded[0] = c.root;
+        s_questJournal.categoryExpanded[1] = c.first;
+        s_questJournal.categoryExpanded[2] = c.second;
+        s_questJournal.filter.m_iSelected = c.filter;
+        recomputeJournalScrollRange();
+        EXPECT_EQ(s_questJournal.scroll.m_iTotal, c.range) << c.root << c.first << c.second << c.filter;
+    }
+    EXPECT_EQ(s_questJournal.category1Total, 2);
+    EXPECT_EQ(s_questJournal.category1Done, 1);
+    EXPECT_EQ(s_questJournal.category2Total, 1);
+}
+
+TEST_F(QuestJournalTest, ClicksOnSlotsTabsAndFolders) {
+    chapter(0, "Dawn", {"1. Arrival"});
+    quest(0, 0, "Errand", 0);
+    quest(0, 1, "Story", 3, 1, 1);
+    s_hero.m_quests[1] = slotWord(0, 0);
+    s_hero.m_quests[4] = slotWord(0, 1);
+    s_hero.m_chapterProgress[0] = s_hero.m_chapterProgress[1] = 0;
+    openQuestJournal();
+    const QuestJournal& j = s_questJournal;
+    frame(0, 0, false);
+    EXPECT_EQ(j.selectedSlot, 1);
+    // The second active row holds slot 4, a story quest: the story tab.
+    frame(j.originX + 40, j.originY + kH72 + 14 + 20 + 5, true);
+    EXPECT_EQ(j.selectedSlot, 4);
+    EXPECT_EQ(j.tab, 1);
+    // Tab 2 and the story tree's chapter folder.
+    const int t = (kW90 - 14) / 3;
+    frame(j.originX + 8 + 2 * (t + 2) + 5, j.originY + 6, true);
+    ASSERT_EQ(j.tab, 2);
+    EXPECT_EQ(s_tabButtons.IsChecked(kJournalStoryTree), 1);
+    frame(0, 0, false);
+    ASSERT_FALSE(j.chapterRows.empty());
+    const JournalHitRect r = j.chapterRows[0].rect;
+    frame(r.x0 + 2, r.y0 + 2, true);
+    EXPECT_EQ(j.chapterExpanded[0], 0);
+    // A slot that is no longer active is dropped, and the first active slot takes its place.
+    s_hero.m_quests[4] = 0;
+    frame(0, 0, false);
+    EXPECT_EQ(j.selectedSlot, 1);
+}
+
+TEST_F(QuestJournalTest, TheQuestSlotMessageReopensAnOpenJournalOnTheSlot) {
+    quest(0, 0, "Errand", 0);
+    quest(0, 1, "Story", 3, 1, 1);
+    s_hero.m_quests[0] = slotWord(0, 0);
+    nettest::deliverFrame(testkit::makeQuestSlot(3, slotWord(0, 1), 90));
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+    openQuestJournal();
+    switchJournalTab(2);
+    s_questJournal.chapterExpanded[0] = 0;
+    nettest::deliverFrame(testkit::makeQuestSlot(3, slotWord(0, 1, 1), 60));
+    ASSERT_EQ(s_currentPanel, kPanelQuestJournal);
+    EXPECT_EQ(s_questJournal.chapterExpanded[0], 1);
+    EXPECT_EQ(s_questJournal.selectedSlot, 3);
+    EXPECT_EQ(s_questJournal.tab, 1);
+    EXPECT_EQ(s_hero.m_timers[3], 60);
+}
+
+TEST_F(QuestJournalTest, GivingUpAsksAndSendsTheSlotAndQuest) {
+    quest(1, 2, "Sticky", 0);
+    quest(0, 9, "Droppable", 0, 0, 0, 0x04);
+    s_hero.m_quests[0] = slotWord(1, 2);
+    s_hero.m_quests[2] = slotWord(0, 9, 3);
+    openQuestJournal();
+    ButtonRect giveUp{};
+    ASSERT_EQ(s_panelButtons.GetButtonRect(1, &giveUp), 1);
+    const int bx = giveUp.left + 2, by = giveUp.top + 2;
+    // A quest without the give-up flag takes no click on the button.
+    selectQuestSlot(0);
+    s_mousePos = {bx, by};
+    s_leftPressed = s_leftDown = 1;
+    updateQuestJournal();
+    s_leftPressed = s_leftDown = 0;
+    updateQuestJournal();
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+    selectQuestSlot(2);
+    s_leftPressed = s_leftDown = 1;
+    updateQuestJournal();
+    s_leftPressed = s_leftDown = 0;
+    updateQuestJournal();
+    ASSERT_NE(s_messageBox.m_bActive, 0);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1025);
+    EXPECT_EQ(s_messageBox.m_buttonIds[1], 1019);
+    ASSERT_EQ(sendJournalGiveUp(), 1);
+    pumpUntil(server, [&] { return server.countOf(0x106a) == 1; });
+    const testkit::ReceivedFrame* f = server.lastOf(0x106a);
+    ASSERT_NE(f, nullptr);
+    Frame plain = f->plain;
+    plain[4] = plain[5] = 0;
+    EXPECT_EQ(plain, (Frame{10, 0, 0x6a, 0x10, 0, 0, 2, 0, 9, 0}));
+    // An emptied slot sends nothing.
+    s_hero.m_quests[2] = 0;
+    EXPECT_EQ(sendJournalGiveUp(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// The world map (panel 27): wm_config.csv read into buttons (header skipped, rows 3-5 make
+// none, wide screens move them), the openings that fail, destination mode's question and
+// the travel request 0x10bb / 0x10c6 byte for byte on loopback, the pin of the info box, the
+// quest lines that touch an area, the quest target areas, and the pulse on the test clock.
+#include "client/panels/world_map_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/data/quest_table.h"
+#include "client/data/sprite_registry.h"
+#include "client/data/text_table.h"
+#include "client/field/field_map.h"
+#include "client/field/hover_state.h"
+#include "client/field/map_list.h"
+#include "client/field/open_panel.h"
+#include "client/panels/panel_manager.h"
+#include "client/state/config_record.h"
+#include "client/state/message_box.h"
+#include "client/state/scene_context.h"
+#include "engine/core/byte_order.h"
+#include "engine/core/error_box.h"
+#include "engine/display/input_device.h"
+#include "engine/sprite/sprite.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
+#include "testkit/wm_config_writer.h"
+#include "testkit/world_map_writers.h"
+#include "tests/client/hero/hero_net_fixture.h"
+
+namespace {
+
+using testkit::Frame;
+constexpr int kTown = 10, kField = 11, kFar = 12, kCave1 = 30, kCave2 = 31, kNowhere = 99;
+
+class WorldMapPanelTest : public herotest::HeroNetTest {
+protected:
+    void SetUp() override {
+        HeroNetTest::SetUp();
+        surface = std::make_unique<testkit::UiSurface>(800, 600);
+        testkit::useCellFontSlots();
+        resetPanelManager();
+        resetWorldMapPanel();
+        resetWorldMapData();
+        resetHoverState();
+        resetInputDevice();
+        initPanelWidgets();
+        s_screenWidth = 800;
+        s_screenHeight = 600;
+        s_layoutOffsetY = 0;
+        std::memcpy(savedStart, s_startDir, sizeof s_startDir);
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+        messages.assign(2300, nullptr);
+        g_textTables[kMessageSlot] = messages.data();
+        s_loadTextData.m_counts[kMessageSlot] = static_cast<int>(messages.size());
+        for (const auto& [n, t] : std::vector<std::pair<int, const char*>>{
+                 {1252, "Go to %s?"}, {1967, "Use the stone for %s?"}, {1013, "???"}, {1012, "Dungeons"}, {1018, "Quests"},
+                 {1005, "Areas"}, {1006, "Party"}, {1007, "Quests"}, {1011, "Close"}, {1105, "NPC"}, {1103, "Foes"}}) {
+            messages[n] = const_cast<char*>(t);
+        }
+        resetMapList();
+        const std::pair<int, const char*> maps[] = {{kTown, "Town"},   {kField, "Field"},      {kFar, "Far"},
+                                                    {kCave1, "Cave B1"}, {kCave2, "Cave B2"}};
+        for (const auto& [map, name] : maps) {
+            s_mapList[map].id = static_cast<uint16_t>(map);
+            std::snprintf(s_mapList[map].name, sizeof s_mapList[map].name, "%s", name);
+        }
+        std::vector<testkit::SolidFrame> frames(80, testkit::SolidFrame{4, 4, 0});
+        frames[40] = frames[41] = frames[42] = frames[43] = frames[44] = {60, 20, 0x1111};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_worldMapSprite, dir.file("worldMap.sd"), frames));
+        writeWorld();
+        testkit::writeWorldMapConfigFile(dir.path(), testkit::demoWorldMapConfig());
+        resetQuestTables();
+        g_questTables[0].allocate(4);
+        for (uint32_t& q : s_hero.m_quests) q = 0;
+        s_hero.m_mapNumber = kTown;
+        s_hero.m_travelFlags = 0;
+        s_sceneContext.waitSeconds = 0;
+        installPanelManager();
+        connect();
+    }
+    void TearDown() override {
+        resetPanelManager();
+        resetWorldMapPanel();
+        resetWorldMapData();
+        resetQuestTables();
+        resetMapList();
+        s_worldMapSprite.Release();
+        g_textTables[kMessageSlot] = nullptr;
+        s_loadTextData.m_counts[kMessageSlot] = 0;
+        std::memcpy(s_startDir, savedStart, sizeof s_startDir);
+        resetInputDevice();
+        resetHoverState();
+        surface.reset();
+        testkit::resetUiState();
+        HeroNetTest::TearDown();
+    }
+    // Areas: 0 town (10..99), 1 field (200..299), 2 far town at the right edge with the cave.
+    void writeWorld() {
+        testkit::writeWorldMapFiles(dir.path(),
+                                    {{.id = 0, .map = kTown, .code = "Tow", .x0 = 10, .y0 = 10, .x1 = 101, .y1 = 101},
+                                     {.id = 1, .map = kField, .code = "Fie", .x0 = 200, .y0 = 10, .x1 = 301, .y1 = 101},
+                                     {.id = 2,
+                                      .map = kFar,
+                                      .code = "Far",
+                                      .x0 = 600,
+                                      .y0 = 10,
+                                      .x1 = 701,
+                                      .y1 = 101,
+                                      .dungeons = {0, 1, 7, 65535, 0}}},
+                                    {{.id = 0, .maps = {kCave1, kCave2}, .lowLevel = 20, .highLevel = 30},
+                                     {.id = 1, .maps = {kNowhere}, .disclosure = 65535}},
+                                    {{1, 0, 1, 5, {150, 50}}, {2, 1, 2, 5, {400, 50}}});
+    }
+    void press(int x, int y) {
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftDown = 1;
+        updateWorldMap();
+        s_leftPressed = s_leftDown = 0;
+    }
+    // The mouse comes to the point first, as a player's does, then clicks.
+    void clickAt(int x, int y) {
+        s_mousePos = {x, y};
+        updateWorldMap();
+        s_leftClick = 1;
+        updateWorldMap();
+        s_leftClick = 0;
+    }
+    Frame received(uint16_t opcode) {
+        pumpUntil(server, [&] { return server.countOf(opcode) >= 1; });
+        const testkit::ReceivedFrame* r = server.lastOf(opcode);
+        if (!r) return {};
+        Frame f = r->plain;
+        f[4] = f[5] = 0;
+        return f;
+    }
+
+    std::unique_ptr<testkit::UiSurface> surface;
+    testkit::TempDir dir;
+    std::vector<char*> messages;
+    char savedStart[sizeof s_startDir];
+};
+
+TEST(WorldMapConfig, RowsAfterTheHeaderUntilAnEmptyCell) {
+    std::vector<testkit::WorldMapConfigRowSpec> specs = testkit::demoWorldMapConfig();
+    specs[1].note = "a, \"quoted\" note";
+    std::vector<WorldMapConfigRow> rows;
+    ASSERT_EQ(readWorldMapConfig(testkit::writeWorldMapConfig(specs).c_str(), rows), 1);
+    ASSERT_EQ(rows.size(), specs.size());
+    EXPECT_EQ(rows[1].x, 92);
+    EXPECT_EQ(rows[1].frames[3], 43);
+    EXPECT_EQ(rows[6].captionX, 6);
+    EXPECT_EQ(rows[6].captionY, 6);
+    // An empty cell ends the table and drops the row it was in.
+    std::string cut = testkit::writeWorldMapConfig(specs);
+    cut.replace(cut.find("760,560"), 3, "");
+    ASSERT_EQ(readWorldMapConfig(cut.c_str(), rows), 1);
+    EXPECT_EQ(rows.size(), 6u);
+    ASSERT_EQ(readWorldMapConfig("x,y,a,b,c,d,e,f,g", rows), 1);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(readWorldMapConfig(nullptr, rows), 0);
+}
+
+TEST(WorldMapNames, MarkersAndDungeonNames) {
+    const std::pair<int, int> markers[] = {{0, 1}, {15, 16}, {16, 58}, {17, 59}, {18, 60}, {25, 60}, {26, 0}, {-1, 0}};
+    for (const auto& [job, frame] : markers) EXPECT_EQ(jobMarkerFrame(job), frame) << job;
+    resetMapList();
+    const std::pair<const char*, const char*> names[] = {
+        {"Cave B1", "Cave "}, {"Cave B12", "Cave "}, {"Tower 2F", "Tower "}, {"Tower 12F", "Tower "}, {"Plain", "Plain"}};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        s_mapList[i].id = static_cast<uint16_t>(i);
+        std::snprintf(s_mapList[i].name, sizeof s_mapList[i].name, "%s", names[i].first);
+        EXPECT_EQ(dungeonName(static_cast<int>(i)), names[i].second);
+    }
+    resetMapList();
+}
+
+TEST_F(WorldMapPanelTest, OpeningBuildsTheButtonsOrFails) {
+    ASSERT_EQ(openWorldMap(0, -1), 1);
+    EXPECT_EQ(s_currentPanel, kPanelWorldMap);
+    EXPECT_EQ(s_fullScreenPanel, 1);
+    cBUTTONGROUP& g = s_worldMap.tabs;
+    for (int id : {1000, 1001, 1002, 1006}) EXPECT_NE(g.FindIndex(id), 0xFFFF) << id;
+    for (int id : {1003, 1004, 1005}) EXPECT_EQ(g.FindIndex(id), 0xFFFF) << id;
+    EXPECT_EQ(g.IsChecked(1000), 1);
+    EXPECT_EQ(s_worldMap.selectedTab, kWorldMapNoTab);
+    EXPECT_EQ(s_worldMapData.heroArea, 0);
+    closeCurrentPanel();
+    EXPECT_EQ(s_fullScreenPanel, 0);
+
+    // The large layout moves every button right and the close button down.
+    s_screenWidth = 1219;
+    s_screenHeight = 897;
+    ASSERT_EQ(openWorldMap(1, 4), 1);
+    ButtonRect r{};
+    ASSERT_EQ(g.GetButtonRect(1000, &r), 1);
+    EXPECT_EQ(r.left, 10 + 419);
+    ASSERT_EQ(g.GetButtonRect(1006, &r), 1);
+    EXPECT_EQ(r.top, 560 + 297);
+    EXPECT_EQ(s_worldMap.tabView.x1, 1219 - 1219 * 100 / 1600);
+    // Destination mode: only the area tab.
+    EXPECT_EQ(g.IsVisible(1001), 0);
+    EXPECT_EQ(g.IsVisible(1002), 0);
+    EXPECT_EQ(s_worldMap.selectedTab, kWorldMapTabAreas);
+    closeCurrentPanel();
+    s_screenWidth = 800;
+    s_screenHeight = 600;
+
+    // No wm_config.csv: the panel id stays without buttons and without the full screen.
+    std::remove(dir.file("data/interface/game/wm_config.csv").c_str());
+    EXPECT_EQ(openWorldMap(0, -1), 0);
+    EXPECT_EQ(s_currentPanel, kPanelWorldMap);
+    EXPECT_EQ(s_fullScreenPanel, 0);
+    EXPECT_EQ(s_worldMap.tabs.m_uCount, 0);
+    closeCurrentPanel();
+    // A missing table opens nothing at all.
+    std::remove(dir.file("data/interface/game/wm_road.csv").c_str());
+    EXPECT_EQ(openWorldMap(0, -1), 0);
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+}
+
+TEST_F(WorldMapPanelTest, DestinationPressAsksAndTheAnswerTravels) {
+    ASSERT_EQ(openWorldMap(1, -1), 1);
+    // The hero's own area asks nothing.
+    press(50, 50);
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+    press(250, 50);
+    ASSERT_NE(s_messageBox.m_bActive, 0);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kWorldMapTravelAnswer);
+    EXPECT_EQ(s_worldMap.destinationMap, kField);
+    EXPECT_EQ(s_worldMapData.route.count, 2);
+    s_messageBox.close();
+    answerWorldMapTravel();
+    // The answered question does not come back.
+    s_mousePos = {5, 590};
+    updateWorldMap();
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+    EXPECT_EQ(received(0x10bb), (Frame{12, 0, 0xbb, 0x10, 0, 0, kField, 0, 0xff, 0xff, 0xff, 0xff}));
+    // The travel flag and a travel item's slot: 0x10c6.
+    s_hero.m_travelFlags = 1;
+    s_worldMap.itemSlot = 7;
+    answerWorldMapTravel();
+    EXPECT_EQ(received(0x10c6), (Frame{12, 0, 0xc6, 0x10, 0, 0, kField, 0, 7, 0, 0, 0}));
+    // While the hero must wait nothing goes out.
+    s_sceneContext.waitSeconds = 9;
+    answerWorldMapTravel();
+    pumpRounds(server, 5);
+    EXPECT_EQ(server.countOf(0x10c6), 1);
+}
+
+TEST_F(WorldMapPanelTest, AClickPinsTheInfoBoxAndTheNextUnpinsIt) {
+    ASSERT_EQ(openWorldMap(0, -1), 1);
+    s_mousePos = {250, 50};
+    updateWorldMap();
+    EXPECT_NE(std::string(s_worldMap.infoTitle).find("Field"), std::string::npos);
+    clickAt(250, 50);
+    EXPECT_EQ(s_worldMap.pinned, 1);
+    EXPECT_EQ(s_worldMap.pinnedArea, 1);
+    // Moving over another area keeps the pinned box.
+    s_mousePos = {50, 50};
+    updateWorldMap();
+    EXPECT_NE(std::string(s_worldMap.infoTitle).find("Field"), std::string::npos);
+    clickAt(50, 50);
+    EXPECT_EQ(s_worldMap.pinned, 0);
+    EXPECT_NE(std::string(s_worldMap.infoTitle).find("Town"), std::string::npos);
+    // A click on empty ground leaves it unpinned.
+    clickAt(150, 300);
+    EXPECT_EQ(s_worldMap.pinned, 0);
+}
+
+TEST_F(WorldMapPanelTest, TheInfoBoxListsDungeonsAndTheQuestsLeadingThere) {
+    QuestRecord& touching = *g_questTables[0].record(0);
+    std::snprintf(reinterpret_cast<char*>(touching.b + 2), 64, "Hunt");
+    touching.scripts[1].fields = {kCave2};
+    touching.scripts[1].monsters = {{kFar, -1, "Bat"}};
+    QuestRecord& elsewhere = *g_questTables[0].record(1);
+    std::snprintf(reinterpret_cast<char*>(elsewhere.b + 2), 64, "Walk");
+    elsewhere.scripts[0].fields = {kField};
+    s_hero.m_quests[0] = 1u | (1u << 3);
+    s_hero.m_quests[3] = 1u | (1u << 7);
+    ASSERT_EQ(openWorldMap(0, -1), 1);
+    s_mousePos = {650, 50};
+    updateWorldMap();
+    const std::string info = s_worldMap.infoText;
+    EXPECT_NE(info.find("Cave  (Lv <c:LTGREEN>20<n>~<c:LTGREEN>30<n>)"), std::string::npos) << info;
+    EXPECT_NE(info.find("???\n???\n"), std::string::npos) << "undisclosed, then the end marker";
+    EXPECT_EQ(s_worldMap.lineTitles[0], "<c:WHITE>Hunt<n>\n");
+    EXPECT_NE(s_worldMap.lineDetails[0].find("Bat"), std::string::npos);
+    EXPECT_EQ(s_worldMap.lineTitles[3], "Walk\n");
+    EXPECT_TRUE(s_worldMap.lineDetails[3].empty());
+    // Close to the right edge the box and its lines stand left of the area.
+    EXPECT_EQ(s_worldMap.infoX, 600 - 235);
+    EXPECT_EQ(s_worldMap.lineRects[0].x1, 600 - 10);
+    EXPECT_EQ(s_worldMap.lineRects[1].x0, -1);
+}
+
+TEST_F(WorldMapPanelTest, QuestTargetAreasEachOnce) {
+    QuestRecord& q = *g_questTables[0].record(2);
+    q.scripts[0].fields = {kCave2, kFar, 98, 98, kField};  // map 98 lies in no area
+    s_hero.m_quests[5] = 1u | (2u << 7);
+    ASSERT_EQ(openWorldMap(0, -1), 1);
+    EXPECT_EQ(s_worldMap.questAreas, (std::vector<int>{2, -1, 1}));
+}
+
+TEST_F(WorldMapPanelTest, TheHerosAreaPulsesOnTheClock) {
+    ASSERT_EQ(openWorldMap(0, -1), 1);
+    const uint16_t grey = 0x2108;  // 8 in each channel
+    auto insideAt = [&](uint32_t t) {
+        surface->clear(grey);
+        s_worldMapData.draw(t, nullptr, 0);
+        return surface->at(50, 50);
+    };
+    // t 0: pulse 0, 140 %; t 1000: pulse 200, 340 %; the field is neither lit nor routed: 120 %.
+    EXPECT_EQ(insideAt(0) & 0x1F, 8 * 140 / 100);
+    EXPECT_EQ(insideAt(1000) & 0x1F, 8 * 340 / 100);
+    EXPECT_EQ(insideAt(2000) & 0x1F, 8 * 140 / 100);
+    surface->clear(grey);
+    s_worldMapData.draw(0, nullptr, 0);
+    EXPECT_EQ(surface->at(250, 50) & 0x1F, 8 * 120 / 100);
+}
+
+}  // namespace
