@@ -50,7 +50,7 @@ void placeFerrywoman(TestServer& s, int connection) {
     a.jobAsSent = 2;
     a.x = static_cast<uint16_t>(20 * 64 + 32 + kDemoTalkNpcDx);
     a.y = static_cast<uint16_t>(20 * 32 + 16 + kDemoTalkNpcDy);
-    std::snprintf(a.name, sizeof a.name, "%s", "Maren");
+    std::snprintf(a.name, sizeof a.name, "%s", "Wenna");
     s.send(connection, makeActorEntryMessage(a));
 }
 

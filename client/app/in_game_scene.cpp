@@ -408,8 +408,8 @@ void resetMapScene() {
     resetSpriteEffectPools();
     s_screenShakePool.reset();
     s_fireworkShow.reset();
-    // not built yet: the exchange and personal-shop data, the agent's counters (the
-    // warehouse and the trade data are cleared with the panels below).
+    // not built yet: the agent's counters. (The warehouse, the trade data, the second
+    // storage's list and the personal shop are cleared with the panels below.)
     // the party is known again only when the server resends it (0x117d)
     resetPartyForMap();
     // the ground items of the map left
