@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/panel_bench_setup.h"
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
@@ -53,12 +54,7 @@ struct ShopFrame {
     bool ok = false;
 
     ShopFrame() {
-        plat::useManualClock(1'000'000);
-        selectPixelFormat(PIXFMT_RGB555);
-        initRenderer();
-        setRenderTarget(screen.data(), kScreenW, kScreenH);
-        const char* face = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ ゴシック
-        createFontSlot(0, 12, face, 0, 400);
+        startPanelBenchScreen(screen.data(), kScreenW, kScreenH);
         g_textTables[kMessageSlot] = messages.data();
         s_loadTextData.m_counts[kMessageSlot] = static_cast<int32_t>(messages.size());
         setScreenLayout(true);
@@ -95,17 +91,7 @@ struct ShopFrame {
 
         resetItemTables();
         ItemTemplate* rows = itemTemplateTable();
-        for (uint16_t t : {kStackTpl, kWornTpl}) {
-            ItemTemplate& r = rows[t];
-            std::memset(r.b, 0, sizeof r.b);
-            r.setU32(kTplId, t);
-            for (int i = 0; i < 4; ++i) r.setU16(kTplOptions + kItemOptionEntrySize * i, 0xffff);
-            for (int i = 0; i < 6; ++i) r.setU16(kTplFixedOptions + kItemFixedOptionSize * i, 0xffff);
-            r.setU16(124, 0xffff);
-            r.setU16(kTplGenderRule, 0x30);
-            r.setU32(kTplJobMask, 0x3ffffff);
-            r.setU16(146, t);
-        }
+        for (uint16_t t : {kStackTpl, kWornTpl}) blankBenchTemplate(t);
         rows[kStackTpl].setU16(kTplClass, 41);
         rows[kStackTpl].setU16(kTplMaxStack, 99);
         rows[kWornTpl].setU16(kTplClass, 0);
@@ -118,17 +104,12 @@ struct ShopFrame {
         s_hero.m_packedFlags = 16u << 10;
         s_hero.m_gold = 123456789;
         s_hero.m_hp = 45600;
-        auto fill = [](ItemInstance& item, uint16_t tpl, int n) {
-            item.clear();
-            item.setTemplateIndex(tpl);
-            item.setCount(static_cast<uint8_t>(n));
-        };
         for (int i = 0; i < kBagSlots; ++i) {
-            fill(s_hero.m_bag[i], i % 3 ? kStackTpl : kWornTpl, 1 + i % 40);
+            fillBenchItem(s_hero.m_bag[i], i % 3 ? kStackTpl : kWornTpl, 1 + i % 40);
             if (i % 5 == 0) s_hero.m_bag[i].b[26] = 1;  // locked
         }
-        for (int i = 0; i < kExtraBagSlots; ++i) fill(s_hero.m_extraBag[i], kStackTpl, 2 + i);
-        for (int i = 0; i < 18; ++i) fill(s_hero.m_equip[i], kWornTpl, 1);
+        for (int i = 0; i < kExtraBagSlots; ++i) fillBenchItem(s_hero.m_extraBag[i], kStackTpl, 2 + i);
+        for (int i = 0; i < 18; ++i) fillBenchItem(s_hero.m_equip[i], kWornTpl, 1);
         std::strcpy(s_hero.m_name, "Wanderer");
         s_hero.m_shopRows = 9;
         s_hero.m_pendingFlags |= 0x200 | 0x400 | 0x8000 | 0x10000 | 0x40000;
@@ -144,7 +125,7 @@ struct ShopFrame {
         for (int k = 0; k < 12; ++k) {
             uint8_t* e = visit.data() + 96 + 36 * k;
             ItemInstance item;
-            fill(item, k % 2 ? kStackTpl : kWornTpl, 1 + k);
+            fillBenchItem(item, k % 2 ? kStackTpl : kWornTpl, 1 + k);
             std::memcpy(e, item.b, kItemInstanceSize);
             writeU32LE(e + 28, 1000u * (k + 1) * (k + 1));
             writeU16LE(e + 32, static_cast<uint16_t>(11 - k));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/panel_bench_setup.h"
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
@@ -53,12 +54,7 @@ struct ShopFrame {
     bool ok = false;
 
     ShopFrame() {
-        plat::useManualClock(1'000'000);
-        selectPixelFormat(PIXFMT_RGB555);
-        initRenderer();
-        setRenderTarget(screen.data(), kScreenW, kScreenH);
-        const char* face = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ ゴシック
-        createFontSlot(0, 12, face, 0, 400);
+        startPanelBenchScreen(screen.data(), kScreenW, kScreenH);
         // The texts the shop draws: its price label, the buy caption, the quantity line.
         texts = {"Price", "Buy", "Choose an item to buy.", "Quantity"};
         const int numbers[] = {154, 151, 153, 1823};
@@ -94,16 +90,8 @@ struct ShopFrame {
         resetItemTables();
         ItemTemplate* rows = itemTemplateTable();
         for (uint16_t t : {kStackTpl, kWornTpl}) {
-            ItemTemplate& r = rows[t];
-            std::memset(r.b, 0, sizeof r.b);
-            r.setU32(kTplId, t);
+            ItemTemplate& r = blankBenchTemplate(t);
             std::snprintf(reinterpret_cast<char*>(r.b + kTplName), 48, "%s", t == kStackTpl ? "Harbour Token" : "Gull Crown");
-            for (int i = 0; i < 4; ++i) r.setU16(kTplOptions + kItemOptionEntrySize * i, 0xffff);
-            for (int i = 0; i < 6; ++i) r.setU16(kTplFixedOptions + kItemFixedOptionSize * i, 0xffff);
-            r.setU16(124, 0xffff);
-            r.setU16(kTplGenderRule, 0x30);
-            r.setU32(kTplJobMask, 0x3ffffff);
-            r.setU16(146, t);
             r.setU32(kTplBaseValue, 40u * t);
         }
         rows[kStackTpl].setU16(kTplClass, 41);
@@ -117,16 +105,11 @@ struct ShopFrame {
         s_hero.m_bagSize = 42;
         s_hero.m_packedFlags = 16u << 10;
         s_hero.m_gold = 123456789;
-        auto fill = [](ItemInstance& item, uint16_t tpl, int n) {
-            item.clear();
-            item.setTemplateIndex(tpl);
-            item.setCount(static_cast<uint8_t>(n));
-        };
-        for (int i = 0; i < kBagSlots; ++i) fill(s_hero.m_bag[i], i % 3 ? kStackTpl : kWornTpl, 1 + i % 40);
+        for (int i = 0; i < kBagSlots; ++i) fillBenchItem(s_hero.m_bag[i], i % 3 ? kStackTpl : kWornTpl, 1 + i % 40);
         // Three cells free, so the quantity line shows.
         for (int i = 0; i < 3; ++i) s_hero.m_bag[kBagSlots - 1 - i].clear();
-        for (int i = 0; i < kExtraBagSlots; ++i) fill(s_hero.m_extraBag[i], kStackTpl, 2 + i);
-        for (int i = 0; i < 18; ++i) fill(s_hero.m_equip[i], kWornTpl, 1);
+        for (int i = 0; i < kExtraBagSlots; ++i) fillBenchItem(s_hero.m_extraBag[i], kStackTpl, 2 + i);
+        for (int i = 0; i < 18; ++i) fillBenchItem(s_hero.m_equip[i], kWornTpl, 1);
 
         initPanelWidgets();
         NpcShopRecord& m = *record;
@@ -136,7 +119,7 @@ struct ShopFrame {
         m.sellValue = 50;
         m.rowCount = kRows;
         for (int i = 0; i < kRows; ++i) {
-            fill(m.rows[i], i % 2 ? kStackTpl : kWornTpl, 1 + i % 5);
+            fillBenchItem(m.rows[i], i % 2 ? kStackTpl : kWornTpl, 1 + i % 5);
             m.rows[i].setSerial(1000u * static_cast<uint32_t>(i + 1) + 999999u);
         }
         openNpcShop(m);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/panel_bench_setup.h"
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
@@ -41,9 +42,7 @@ constexpr int kPanelW = 272, kPanelH = 480;
 constexpr uint16_t kStackTpl = 1, kValuedTpl = 2;
 
 void fill(ItemInstance& item, uint16_t tpl, int n, uint32_t serial) {
-    item.clear();
-    item.setTemplateIndex(tpl);
-    item.setCount(static_cast<uint8_t>(n));
+    fillBenchItem(item, tpl, n);
     item.setSerial(serial);
 }
 
@@ -57,12 +56,7 @@ struct PanelFrames {
     bool ok = false;
 
     PanelFrames() {
-        plat::useManualClock(1'000'000);
-        selectPixelFormat(PIXFMT_RGB555);
-        initRenderer();
-        setRenderTarget(screen.data(), kScreenW, kScreenH);
-        const char* face = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
-        createFontSlot(0, 12, face, 0, 400);
+        startPanelBenchScreen(screen.data(), kScreenW, kScreenH);
         g_textTables[kMessageSlot] = messages.data();
         s_loadTextData.m_counts[kMessageSlot] = static_cast<int32_t>(messages.size());
         setScreenLayout(true);
@@ -91,15 +85,7 @@ struct PanelFrames {
         resetItemTables();
         ItemTemplate* rows = itemTemplateTable();
         for (uint16_t t : {kStackTpl, kValuedTpl}) {
-            ItemTemplate& r = rows[t];
-            std::memset(r.b, 0, sizeof r.b);
-            r.setU32(kTplId, t);
-            for (int i = 0; i < 4; ++i) r.setU16(kTplOptions + kItemOptionEntrySize * i, 0xffff);
-            for (int i = 0; i < 6; ++i) r.setU16(kTplFixedOptions + kItemFixedOptionSize * i, 0xffff);
-            r.setU16(124, 0xffff);
-            r.setU16(kTplGenderRule, 0x30);
-            r.setU32(kTplJobMask, 0x3ffffff);
-            r.setU16(146, t);
+            ItemTemplate& r = blankBenchTemplate(t);
             r.setU16(kTplClass, 41);
             r.setU16(kTplMaxStack, 99);
         }
