@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/panel_bench_setup.h"
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
@@ -42,12 +43,7 @@ struct SelectListFrame {
     bool ok = false;
 
     SelectListFrame() {
-        plat::useManualClock(1'000'000);
-        selectPixelFormat(PIXFMT_RGB555);
-        initRenderer();
-        setRenderTarget(screen.data(), kScreenW, kScreenH);
-        const char* face = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
-        createFontSlot(0, 12, face, 0, 400);
+        startPanelBenchScreen(screen.data(), kScreenW, kScreenH);
         g_textTables[kMessageSlot] = messages.data();
         s_loadTextData.m_counts[kMessageSlot] = static_cast<int32_t>(messages.size());
         setScreenLayout(false);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/panel_bench_setup.h"
 #include "bench/frame_copy.h"
 #include "client/data/quest_table.h"
 #include "client/data/sprite_registry.h"
@@ -50,12 +51,7 @@ struct Frames {
     bool ok = false;
 
     Frames(int w, int h) : width(w), height(h), screen(static_cast<size_t>(w) * h), copy(static_cast<size_t>(w) * h) {
-        plat::useManualClock(1'000'000);
-        selectPixelFormat(PIXFMT_RGB555);
-        initRenderer();
-        setRenderTarget(screen.data(), w, h);
-        const char* face = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  // the client's first font
-        createFontSlot(0, 12, face, 0, 400);
+        startPanelBenchScreen(screen.data(), w, h);
         g_textTables[kMessageSlot] = messages.data();
         s_loadTextData.m_counts[kMessageSlot] = static_cast<int32_t>(messages.size());
         s_screenWidth = w;
