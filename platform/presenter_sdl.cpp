@@ -35,8 +35,10 @@ struct Layer {
     int screenX = 0, screenY = 0;
 };
 
-std::map<WindowId, Screen> g_screens;
-std::map<LayerId, Layer> g_layers;
+// Never destroyed, like the window table: a global canvas releases its layers from an exit
+// handler, which may run after static destruction began.
+std::map<WindowId, Screen>& g_screens = *new std::map<WindowId, Screen>;
+std::map<LayerId, Layer>& g_layers = *new std::map<LayerId, Layer>;
 LayerId g_nextLayer = 1;
 double g_forcedHz = 0;
 

@@ -46,16 +46,19 @@ struct Poller {
     void* context;
 };
 
-std::map<WindowId, Window> g_windows;
+// The tables are never destroyed: a global object of the game may close its window from an
+// exit handler, after static destruction began (the X library calls exit when the display is
+// lost), and must find them still there.
+std::map<WindowId, Window>& g_windows = *new std::map<WindowId, Window>;
 WindowId g_nextId = 1;
-std::vector<Timer> g_timers;
-std::vector<Poller> g_pollers;
+std::vector<Timer>& g_timers = *new std::vector<Timer>;
+std::vector<Poller>& g_pollers = *new std::vector<Poller>;
 bool g_videoStarted = false;
 
 // Posted messages may come from any thread.
-std::mutex g_queueMutex;
-std::deque<Message> g_queue;
-std::set<WindowId> g_liveIds;  // what other threads may ask about
+std::mutex& g_queueMutex = *new std::mutex;
+std::deque<Message>& g_queue = *new std::deque<Message>;
+std::set<WindowId>& g_liveIds = *new std::set<WindowId>;  // what other threads may ask about
 bool g_quitPosted = false;
 WindowId g_focus = 0;
 int g_quitCode = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// An Xvfb on a display number it picks itself (-displayfd), stopped with the object, for
+// An Xvfb on a display number of its own, stopped with the object, for
 // tests that need a real X display. Tests skip themselves when the program is missing.
 #include <fcntl.h>
 #include <signal.h>
@@ -29,40 +29,16 @@ inline bool onPath(const char* program) {
     return false;
 }
 
+// The display number is chosen here rather than by Xvfb's own search for the lowest free one:
+// with tests starting and stopping servers side by side, a client was seen to reach a server
+// that was shutting down on the number just handed to it, and to lose its display at once.
+// Numbers start from a place of this process's own, so side-by-side tests rarely meet on one.
 class XvfbServer {
 public:
     XvfbServer(int width, int height) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int devnull = open("/dev/null", O_WRONLY);
-            if (devnull >= 0) {
-                dup2(devnull, 1);
-                dup2(devnull, 2);
-            }
-            const std::string fd = std::to_string(fds[1]);
-            const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid_ < 0) {
-            close(fds[0]);
-            return;
-        }
-        char buf[32] = {};
-        size_t got = 0;
-        while (got < sizeof buf - 1) {
-            const ssize_t n = read(fds[0], buf + got, sizeof buf - 1 - got);
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-            if (std::memchr(buf, '\n', got)) break;
-        }
-        close(fds[0]);
-        if (got > 0) display_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
+        const int first = static_cast<int>(getpid() % kDisplays);
+        for (int tried = 0; tried < kTries && display_.empty(); ++tried)
+            start(kFirstDisplay + (first + tried * 7) % kDisplays, width, height);
     }
     ~XvfbServer() {
         if (pid_ > 0) {
@@ -75,6 +51,50 @@ public:
     const std::string& display() const { return display_; }
 
 private:
+    static constexpr int kFirstDisplay = 20, kDisplays = 900, kTries = 40;
+
+    // Xvfb on display n; it writes the number to the pipe once clients can connect, and exits
+    // at once when the number is taken.
+    void start(int n, int width, int height) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const int devnull = open("/dev/null", O_WRONLY);
+            if (devnull >= 0) {
+                dup2(devnull, 1);
+                dup2(devnull, 2);
+            }
+            const std::string display = ":" + std::to_string(n);
+            const std::string fd = std::to_string(fds[1]);
+            const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+            execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            return;
+        }
+        char buf[32] = {};
+        size_t got = 0;
+        while (got < sizeof buf - 1) {
+            const ssize_t r = read(fds[0], buf + got, sizeof buf - 1 - got);
+            if (r <= 0) break;
+            got += static_cast<size_t>(r);
+            if (std::memchr(buf, '\n', got)) break;
+        }
+        close(fds[0]);
+        if (got == 0) {
+            waitpid(pid, nullptr, 0);
+            return;
+        }
+        pid_ = pid;
+        display_ = ":" + std::string(buf, std::strcspn(buf, "\n"));
+    }
+
     pid_t pid_ = -1;
     std::string display_;
 };
