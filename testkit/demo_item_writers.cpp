@@ -10,6 +10,7 @@
 #include "engine/core/byte_order.h"
 #include "testkit/costume_writers.h"
 #include "testkit/item_service_writers.h"
+#include "testkit/demo_menu_items.h"
 #include "testkit/demo_inventory.h"
 #include "testkit/item_writers.h"
 #include "testkit/test_server_npc_shop.h"
@@ -138,6 +139,13 @@ NewItemFile demoItemFile() {
     }
     // the item-service panels' items (testkit/item_service_writers.h), past the others
     for (const DemoTemplate& t : demoItemServiceTemplates()) {
+        if (rows.size() <= t.index) rows.resize(t.index + 1u, blankTemplate(-1, ""));
+        if (f.descriptions.size() <= t.index) f.descriptions.resize(t.index + 1u, "");
+        rows[t.index] = t.row;
+        f.descriptions[t.index] = t.description;
+    }
+    // the fallen hero's revive feather and belt salve (testkit/demo_menu_items.h)
+    for (const DemoTemplate& t : demoMenuItemTemplates()) {
         if (rows.size() <= t.index) rows.resize(t.index + 1u, blankTemplate(-1, ""));
         if (f.descriptions.size() <= t.index) f.descriptions.resize(t.index + 1u, "");
         rows[t.index] = t.row;

@@ -18,6 +18,7 @@
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
+#include "client/state/world_input.h"
 #include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
 #include "engine/display/input_device.h"
@@ -446,6 +447,7 @@ void openNpcDialog(int actor, int value) {
         expandAll(d);
         copyTextDbcs(a->m_szSpeech, s_speech.text, sizeof a->m_szSpeech);
         a->m_wSpeechTimer = kCaptionValue;
+        a->m_wSpeechFlags = 0;  // a new caption lets the name plate go while it shows
         return;
     }
     if (a->m_wKind != 0 && s_pPlayerActor) a->setDirection(a->directionTo(s_pPlayerActor->m_iX, s_pPlayerActor->m_iY, 0), 0);
@@ -574,4 +576,6 @@ void installNpcDialog() {
         s_npcDialog.m_anchorX = s_field.viewX;
     };
     s_panelSteps.drawNpcDialogue = drawNpcDialog;
+    // While the box shows, the HUD's buttons and hot keys and the world's clicks stand back.
+    s_windowOpenHooks.npcDialogueShown = isNpcDialogShown;
 }

@@ -24,6 +24,8 @@ struct WindowOpenHooks {
     int (*guideWindowOpen)() = nullptr;
     // the personal shop (panel 11)
     int (*personalShopOpen)() = nullptr;
+    // the NPC dialogue box shows a speaker
+    int (*npcDialogueShown)() = nullptr;
 };
 extern WindowOpenHooks s_windowOpenHooks;
 

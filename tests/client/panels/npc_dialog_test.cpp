@@ -19,6 +19,7 @@
 #include "client/hud/chat_input.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
+#include "client/state/world_input.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
@@ -176,10 +177,26 @@ TEST_F(NpcDialogTest, TheTalkOpensOnALiveSpeakerOnly) {
 TEST_F(NpcDialogTest, KindTwoWithoutAnswersSpeaksOverTheActor) {
     talk(0, "first", {"ok"});
     ASSERT_TRUE(isNpcDialogShown());
+    s_actors[kNpc].m_wSpeechFlags = 1;
     talk(2, "Nice day, <name>.", {});
     EXPECT_FALSE(isNpcDialogShown());
+    EXPECT_EQ(s_actors[kNpc].m_wSpeechFlags, 0);
     EXPECT_STREQ(s_actors[kNpc].m_szSpeech, "Nice day, Ayla.");
     EXPECT_EQ(s_actors[kNpc].m_wSpeechTimer, 320);
+}
+
+TEST_F(NpcDialogTest, TheShownBoxHoldsThePlayersInput) {
+    EXPECT_EQ(isAnyWindowOpen(), 0);
+    for (const uint16_t kind : {0, 2}) {  // the window and the bubble
+        talk(kind, "Over here", {"a"});
+        ASSERT_TRUE(isNpcDialogShown());
+        EXPECT_EQ(isAnyWindowOpen(), 1) << kind;
+        nettest::deliverFrame(testkit::makeNpcDialogClose());
+        EXPECT_EQ(isAnyWindowOpen(), 0) << kind;
+    }
+    // A speech over the actor's head is no window.
+    talk(2, "Nice day.", {});
+    EXPECT_EQ(isAnyWindowOpen(), 0);
 }
 
 TEST_F(NpcDialogTest, NumberKeysAnswerOnlyTheAnswersThatExist) {
