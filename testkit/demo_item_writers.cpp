@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/byte_order.h"
+#include "testkit/carrot_shop_writers.h"
 #include "testkit/costume_writers.h"
 #include "testkit/item_service_writers.h"
 #include "testkit/demo_inventory.h"
@@ -143,6 +144,13 @@ NewItemFile demoItemFile() {
         rows[t.index] = t.row;
         f.descriptions[t.index] = t.description;
     }
+    // the carrot shop's goods (testkit/carrot_shop_writers.h)
+    for (const DemoTemplate& t : demoCarrotShopTemplates()) {
+        if (rows.size() <= t.index) rows.resize(t.index + 1u, blankTemplate(-1, ""));
+        if (f.descriptions.size() <= t.index) f.descriptions.resize(t.index + 1u, "");
+        rows[t.index] = t.row;
+        f.descriptions[t.index] = t.description;
+    }
     // where each lies on the ground
     setDemoGroundFrames(rows);
     for (const ItemTemplate& t : rows) f.records.push_back(storedItemRecord(t, f.recordSize));
@@ -150,6 +158,8 @@ NewItemFile demoItemFile() {
     // entries name.
     f.prefixes = demoOptionRecords();
     f.listing = demoStorage2ListingRows();
+    // then the carrot shop's goods (demoCarrotFirstListingRow)
+    for (const auto& row : demoCarrotShopListingRows()) f.listing.push_back(row);
     f.pieces = {Bytes(210, 0)};
     return f;
 }
