@@ -519,7 +519,7 @@ int searchCarrotShop(const char* typed) {
     }
     s.firstShownResult = 0;
     s.highlightedResult = kCarrotNone;
-    if (s.resultCount > 0) s.dropDownShown = 1;
+    s.dropDownShown = s.resultCount > 0 ? 1 : 0;
     const int range = s.resultCount >= kResultRows ? 2 * s.resultCount - 10 : 0;
     s.resultsScroll.SetRange(range, s.resultCount >= kResultRows ? s.resultCount - kResultRows : 0);
     s.resultsScroll.SetScroll(0);
@@ -737,4 +737,6 @@ void updateCarrotShopLarge() {
     for (int i = 0; i < s.cardsShown; ++i)
         if (in(s.cardRects[i][kRectCard])) s.hoveredCard = i;
     updateSearchInput();
+    // What the search put in the grid is what the next draw and click see.
+    layoutCards();
 }

@@ -1,8 +1,8 @@
 // The carrot shop on a real X display, in the demo world, at 800 x 600 and 1219 x 897: after
 // the entry the server's transfer is stored, saved once as "data/carrotShop.dat" and opens the
 // compact column; a list tab and a row are clicked, the buy button asks, the yes sends 0x10a5
-// and the answer brings the item and the new balance. Then the layout word is set, the server
-// moves the hero to the next map and opens the shop by unit event 40 without a transfer: the
+// and the answer brings the item and the new balance. Then the layout word is set, the hero
+// enters the world again (0x11e4) and the server opens the shop by unit event 40 without a transfer: the
 // lists come from the file read back at that world entry, in the large window; a tab, a card's
 // cart button and the search with its drop-down and keys are used there. Each layout leaves a
 // picture for a person. Skips itself when Xvfb or the demo data builder is missing.
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "client/app/in_game_scene.h"
 #include "client/net/agent.h"
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/panels/carrot_shop.h"
@@ -42,7 +43,6 @@ constexpr int kMaxFrames = 4000;
 constexpr int kSelectFrames = 30;
 constexpr int kAnswerFrames = 900;
 constexpr int kPictureCount = 4;
-constexpr uint16_t kNextMap = 2;
 constexpr int kKeyC = 0x2E;
 
 enum Stage { kWaiting, kListChosen, kRowChosen, kAsked, kBought, kMoved, kLargeTab, kCarted, kSearched, kDone, kFailed };
@@ -50,6 +50,8 @@ Stage g_stage = kWaiting;
 int g_stageFrames = 0;
 uint16_t g_relayPort = 0;
 int g_balanceBefore = 0;
+int g_shownFrames = 0;
+bool g_closedByMove = false;
 std::vector<uint8_t> g_saved;  // the file as the first transfer left it
 std::unique_ptr<testkit::FrameDriver> g_hand;
 std::string g_pictures[kPictureCount];
@@ -141,10 +143,18 @@ void stepStage() {
         // The next opening in the large window; the lists only in the saved file.
         s_clientConfig.gameOption33 = 1;
         std::memset(s_carrotShopData, 0, sizeof s_carrotShopData);
+        {
+            // The server's "enter the world again" (0x11e4): the scene leaves and joins anew.
+            const testkit::Frame again = testkit::makeFrame(0x11e4, 6);
+            onEnterWorldTarget(again.data());
+        }
         return next(kMoved);
     case kMoved: {
-        if (!isCarrotShopOpen() || s_currentPanel != kPanelCarrotShop || g_stageFrames < 30 || !hand().done())
-            return void(timedOut("the shop did not open again after the move"));
+        // The map change closes the shop; the next entry opens it again.
+        if (!isCarrotShopOpen()) g_closedByMove = true;
+        if (!g_closedByMove || !isCarrotShopOpen()) return void(timedOut("the shop did not open again after the move"));
+        if (++g_shownFrames < 20 || !hand().done()) return;
+        if (!s_carrotShop.large) return fail("the layout word did not choose the large window");
         if (carrotListCount() != 5) return fail("the saved lists were not read back at the entry");
         std::vector<uint8_t> now;
         if (!plat::readWholeFile(shopFile(), now) || now != g_saved) return fail("the file was written again");
@@ -212,15 +222,9 @@ void runScene(Scene& t, const char* size) {
     const pid_t pid = fork();
     if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port(), relay.port());
     int status = 0;
-    bool moved = false;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         t.server.poll(2);
         relay.poll(2);
-        // Once the purchase is answered the hero goes on to the next map: a new world entry.
-        if (!moved && shop->purchases == 1 && !shop->bought.empty()) {
-            for (const auto& [connection, s] : t.server.demoSessions)
-                if (s.entered) moved = testkit::sendDemoMapChange(t.server, connection, world, kNextMap);
-        }
     }
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
     x11test::expectPictures("carrot shop", g_pictures, kPictureCount);

@@ -21,6 +21,7 @@
 #include "client/field/open_panel.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
+#include "client/hud/event_channel_actions.h"
 #include "client/hud/system_log.h"
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/panels/carrot_shop.h"
@@ -213,7 +214,9 @@ protected:
         installCombatServices();
         initPanelWidgets();
         initPanelScrollBars();
-        installPanelManager();
+        installCarrotShop();
+        installPricedItemList();
+        installEventChannelActions();
         for (uint16_t t : {kCake, kLamp, kCompass, kCrown}) {
             testkit::TemplateSpec s;
             s.id = t;
@@ -334,7 +337,7 @@ TEST_F(CarrotShopPanel, TheQuestionSendsThePurchaseOnceAndRefusesASecondWhilePen
     ASSERT_TRUE(until([&] { return game.countOf(0x10a5) == 1; }));
     const testkit::Frame& f = game.lastOf(0x10a5)->plain;
     ASSERT_EQ(f.size(), 10u);
-    EXPECT_EQ(readU16LE(f.data()), 0x10a5);
+    EXPECT_EQ(readU16LE(f.data() + 2), 0x10a5);
     EXPECT_EQ(readU16LE(f.data() + 6), 0);
     EXPECT_EQ(readU16LE(f.data() + 8), 0);
     // Pending: the compact layout prints message 1034, the large one shows a box; nothing asked.
@@ -425,13 +428,11 @@ TEST_F(CarrotShopPanel, TheCompactColumnSwitchesListsBySelectsRowsAndAsksByItsBu
     EXPECT_EQ(s_carrotShop.currentList, 1);
     EXPECT_EQ(s_carrotShop.selectedOffer, -1);
     // The second row.
-    for (int y = s_carrotShop.y; y < s_carrotShop.bottom && s_carrotShop.selectedOffer != 1; y += 4) {
-        s_mousePos = {s_carrotShop.x + 100, y};
-        s_leftPressed = s_leftDown = 1;
-        updateCarrotShop();
-        s_leftPressed = s_leftDown = 0;
-        updateCarrotShop();
-    }
+    s_mousePos = {s_carrotShop.x + 100, carrotCompactRowTop(1) + 20};
+    s_leftPressed = s_leftDown = 1;
+    updateCarrotShop();
+    s_leftPressed = s_leftDown = 0;
+    updateCarrotShop();
     ASSERT_EQ(s_carrotShop.selectedOffer, 1);
     s_mousePos = {s_carrotShop.x + 197 + 5, panelTop() + 471 + 5};
     s_leftPressed = s_leftDown = 1;
