@@ -43,9 +43,9 @@ constexpr int kMaxFrames = 4000;
 constexpr int kSelectFrames = 30;
 constexpr int kAnswerFrames = 900;
 constexpr int kPictureCount = 4;
-constexpr int kKeyC = 0x2E;
+constexpr int kKeyO = 0x18, kKeyN = 0x31;
 
-enum Stage { kWaiting, kListChosen, kRowChosen, kAsked, kBought, kMoved, kLargeTab, kCarted, kSearched, kDone, kFailed };
+enum Stage { kWaiting, kListChosen, kRowChosen, kAsked, kBought, kMoved, kLargeTab, kCarted, kSearched, kResult, kDone, kFailed };
 Stage g_stage = kWaiting;
 int g_stageFrames = 0;
 uint16_t g_relayPort = 0;
@@ -173,22 +173,22 @@ void stepStage() {
         clickIn(s_carrotShop.largeTabRects[0]);
         hand().wait(4);
         clickIn(s_carrotShop.searchRect);
-        hand().wait(6).key(kKeyC, 0, 2).wait(2).key(plat::kKeyA, 0, 2).wait(6).key(plat::kKeyDown, 0, 2).wait(4);
+        // "on": letters that are no hot key of the HUD.
+        hand().wait(6).key(kKeyO, 0, 2).wait(2).key(kKeyN, 0, 2).wait(6).key(plat::kKeyDown, 0, 2).wait(4);
         return next(kSearched);
     case kSearched:
         if (!settled(6)) return;
-        if (s_carrotShop.resultCount < 1 || !s_carrotShop.dropDownShown || s_carrotShop.highlightedResult != 0)
+        if (s_carrotShop.resultCount != 5 || !s_carrotShop.dropDownShown || s_carrotShop.highlightedResult != 0)
             return void(timedOut("the search showed no drop-down"));
         if (!picture(2)) return;
         hand().key(plat::kKeyReturn, 0, 2).wait(6);
-        next(kDone);
-        return;
-    case kDone:
+        return next(kResult);
+    case kResult:
         if (!settled(4)) return;
-        if (s_carrotShop.resultsInGrid != 1 || s_carrotShop.cardsShown < 1) return fail("Enter did not show the result");
+        if (s_carrotShop.resultsInGrid != 1 || s_carrotShop.viewMode != 3 || s_carrotShop.cardsShown != 1)
+            return fail("Enter did not show the highlighted result");
         if (!picture(3)) return;
-        g_stage = kDone;
-        return;
+        return next(kDone);
     default:
         return;
     }
