@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char folder[] = "/tmp/carrot_shop_fuzz_XXXXXX";
         if (!mkdtemp(folder)) std::abort();
         std::snprintf(s_startDir, sizeof s_startDir, "%s", folder);
+        // The ends of a transfer write the file there.
+        if (mkdir((std::string(folder) + "/data").c_str(), 0700) != 0) std::abort();
         return true;
     }();
     (void)ready;
