@@ -147,6 +147,12 @@ int carrotTabOffers(int tab, CarrotOfferRef* out, int capacity);
 // Searches the typed text (2 or more characters, upper-cased) in the current tab's scope;
 // the result count.
 int searchCarrotShop(const char* typed);
+// The typed text of a frame: fewer than 2 characters end the search (0); a changed text is
+// searched. 1 while a search runs.
+int takeCarrotSearchText(const char* typed);
+// The drop-down's keys: Up and Down move the highlight, Enter shows the results in the grid
+// and closes the edit box (1 when Enter was taken).
+int takeCarrotSearchKeys(bool up, bool down, bool enter);
 // The cart: the offer added (message 2224 when it is full), an item taken out.
 int addToCarrotCart(const CarrotOfferRef& ref);
 void removeFromCarrotCart(int index);

@@ -387,25 +387,7 @@ void updateSearchInput() {
     if (!s.searchBoxCreated) return;
     s.searchBox.Update(s_mousePos.x, s_mousePos.y, s_leftPressed, 0, 1);
     s.searchBox.GetText(0, s.typedText, sizeof s.typedText);
-    if (charCount(s.typedText) < 2) {
-        if (s.resultCount > 0) {
-            static CarrotOfferRef offers[kAllOffers];
-            setGridRange(carrotTabOffers(s.currentTab, offers, kAllOffers));
-        }
-        s.viewMode = 0;
-        s.resultsInGrid = 0;
-        // A value no typed text equals: the next text of two characters is searched again.
-        std::memset(s.lastSearched, 0, sizeof s.lastSearched);
-        s.lastSearched[0] = '\x01';
-        s.resultCount = 0;
-        s.highlightedResult = kCarrotNone;
-        s.dropDownShown = 0;
-        return;
-    }
-    if (std::strcmp(s.typedText, s.lastSearched) != 0) {
-        std::snprintf(s.lastSearched, sizeof s.lastSearched, "%s", s.typedText);
-        searchCarrotShop(s.typedText);
-    }
+    if (!takeCarrotSearchText(s.typedText)) return;
     if (s.dropDownShown) {
         const int* r = s.dropDownRect;
         for (int i = 0; i < kResultRows && s.firstShownResult + i < s.resultCount; ++i) {
@@ -421,8 +403,45 @@ void updateSearchInput() {
             }
         }
     }
+    if (takeCarrotSearchKeys(s_keyPressed[kKeyUp] != 0, s_keyPressed[kKeyDown] != 0,
+                             s_keyPressed[kKeyEnter] || s_keyPressed[kKeyPadEnter]))
+        return;
+    if (s.resultCount > 0 && s.resultsScroll.m_iTotal > 0) {
+        s.resultsScroll.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown);
+        s.firstShownResult = std::clamp(s.resultsScroll.m_iPosition, 0, std::max(0, s.resultCount - kResultRows));
+    }
+}
+
+}  // namespace
+
+int takeCarrotSearchText(const char* typed) {
+    CarrotShop& s = shop();
+    if (charCount(typed) < 2) {
+        if (s.resultCount > 0) {
+            static CarrotOfferRef offers[kAllOffers];
+            setGridRange(carrotTabOffers(s.currentTab, offers, kAllOffers));
+        }
+        s.viewMode = 0;
+        s.resultsInGrid = 0;
+        // A value no typed text equals: the next text of two characters is searched again.
+        std::memset(s.lastSearched, 0, sizeof s.lastSearched);
+        s.lastSearched[0] = '\x01';
+        s.resultCount = 0;
+        s.highlightedResult = kCarrotNone;
+        s.dropDownShown = 0;
+        return 0;
+    }
+    if (std::strcmp(typed, s.lastSearched) != 0) {
+        std::snprintf(s.lastSearched, sizeof s.lastSearched, "%s", typed);
+        searchCarrotShop(typed);
+    }
+    return 1;
+}
+
+int takeCarrotSearchKeys(bool up, bool down, bool enter) {
+    CarrotShop& s = shop();
     // Up from no highlight does nothing; from the first shown row it scrolls up, or clears.
-    if (s_keyPressed[kKeyUp] && s.resultCount > 0 && s.highlightedResult != kCarrotNone) {
+    if (up && s.resultCount > 0 && s.highlightedResult != kCarrotNone) {
         if (s.highlightedResult == s.firstShownResult) {
             if (s.firstShownResult > 0) {
                 --s.firstShownResult;
@@ -434,7 +453,7 @@ void updateSearchInput() {
             --s.highlightedResult;
         }
     }
-    if (s_keyPressed[kKeyDown] && s.resultCount > 0) {
+    if (down && s.resultCount > 0) {
         if (s.highlightedResult == kCarrotNone) {
             s.highlightedResult = s.firstShownResult;
         } else if (s.highlightedResult + 1 < s.resultCount) {
@@ -442,29 +461,23 @@ void updateSearchInput() {
             if (s.highlightedResult >= s.firstShownResult + kResultRows) ++s.firstShownResult;
         }
     }
-    if (s_keyPressed[kKeyEnter] || s_keyPressed[kKeyPadEnter]) {
-        if (s.resultCount == 1) {
-            showResultsInGrid(1, 0);
-            s.gridScroll.SetRange(0, kCarrotRowsShown);
-        } else if (s.resultCount > 1 && s.highlightedResult == kCarrotNone) {
-            showResultsInGrid(2, 0);
-            s.gridScroll.SetRange(rowsOf(s.resultCount), kCarrotRowsShown);
-            s.gridScroll.SetScroll(0);
-        } else if (s.resultCount > 1) {
-            showResultsInGrid(3, s.highlightedResult);
-            s.gridScroll.SetRange(0, kCarrotRowsShown);
-        }
-        s.resultsInGrid = 1;
-        dropSearchBox();
-        return;
+    if (!enter) return 0;
+    if (s.resultCount == 1) {
+        showResultsInGrid(1, 0);
+        s.gridScroll.SetRange(0, kCarrotRowsShown);
+    } else if (s.resultCount > 1 && s.highlightedResult == kCarrotNone) {
+        showResultsInGrid(2, 0);
+        s.gridScroll.SetRange(rowsOf(s.resultCount), kCarrotRowsShown);
+        s.gridScroll.SetScroll(0);
+    } else if (s.resultCount > 1) {
+        showResultsInGrid(3, s.highlightedResult);
+        s.gridScroll.SetRange(0, kCarrotRowsShown);
     }
-    if (s.resultCount > 0 && s.resultsScroll.m_iTotal > 0) {
-        s.resultsScroll.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown);
-        s.firstShownResult = std::clamp(s.resultsScroll.m_iPosition, 0, std::max(0, s.resultCount - kResultRows));
-    }
+    s.resultsInGrid = 1;
+    dropSearchBox();
+    layoutCards();
+    return 1;
 }
-
-}  // namespace
 
 int carrotTabOffers(int tab, CarrotOfferRef* out, int capacity) {
     int n = 0;

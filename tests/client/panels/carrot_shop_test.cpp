@@ -360,6 +360,7 @@ TEST_F(CarrotShopPanel, TheCarriedItemTestsRefuseOnlyInTheCompactLayout) {
     } cases[] = {{0, "n2212"}, {1, "n656"}};
     for (const auto& c : cases) {
         s_messageBox.close();
+        s_carrotShop.questionList = -1;
         EXPECT_EQ(askCarrotShopPurchase(1, c.offer, true), 0);
         EXPECT_STREQ(s_messageBox.m_text, c.box);
         EXPECT_EQ(s_carrotShop.questionList, -1);
@@ -495,9 +496,8 @@ TEST_F(CarrotShopPanel, SearchUpperCasesTwoOrMoreCharactersInTheTabsScope) {
         int results;
     } cases[] = {{"ca", 1}, {"CA", 1}, {"o", 0}, {"ze", 1}, {"r ", 1}, {"xx", 0}, {"o", 0}};
     for (const auto& c : cases) {
-        s_carrotShop.searchBox.SetText(0, c.typed);
         s_carrotShop.resultCount = 0;
-        updateCarrotShop();
+        takeCarrotSearchText(c.typed);
         EXPECT_EQ(s_carrotShop.resultCount, c.results) << c.typed;
         EXPECT_EQ(s_carrotShop.dropDownShown, c.results > 0 ? 1 : 0) << c.typed;
     }
@@ -505,16 +505,26 @@ TEST_F(CarrotShopPanel, SearchUpperCasesTwoOrMoreCharactersInTheTabsScope) {
     s_carrotShop.currentTab = 1;
     EXPECT_EQ(searchCarrotShop("MO"), 0);
     EXPECT_EQ(searchCarrotShop("CA"), 1);
-    // Enter with one result shows it in the grid.
-    s_carrotShop.searchBox.SetText(0, "cake");
+    // Two results in the all-offers tab: Down highlights the first, Enter shows it alone.
     s_carrotShop.currentTab = 0;
-    updateCarrotShop();
-    s_keyPressed[0x1C] = 1;
-    updateCarrotShop();
-    s_keyPressed[0x1C] = 0;
-    EXPECT_EQ(s_carrotShop.viewMode, 1);
+    ASSERT_EQ(takeCarrotSearchText("m"), 0);
+    ASSERT_EQ(takeCarrotSearchText("a"), 0);
+    takeCarrotSearchText("r");
+    EXPECT_EQ(takeCarrotSearchText("ar"), 1);
+    ASSERT_EQ(s_carrotShop.resultCount, 2);  // CARROT CAKE, STAR COMPASS
+    takeCarrotSearchKeys(false, true, false);
+    EXPECT_EQ(s_carrotShop.highlightedResult, 0);
+    takeCarrotSearchKeys(false, true, false);
+    takeCarrotSearchKeys(false, true, false);  // no third result
+    EXPECT_EQ(s_carrotShop.highlightedResult, 1);
+    takeCarrotSearchKeys(true, false, false);
+    takeCarrotSearchKeys(true, false, false);  // up from the first clears
+    EXPECT_EQ(s_carrotShop.highlightedResult, kCarrotNone);
+    EXPECT_EQ(takeCarrotSearchKeys(false, false, true), 1);
+    EXPECT_EQ(s_carrotShop.viewMode, 2);
     EXPECT_EQ(s_carrotShop.resultsInGrid, 1);
-    EXPECT_EQ(s_carrotShop.cardsShown, 1);
+    EXPECT_EQ(s_carrotShop.cardsShown, 2);
+    EXPECT_EQ(s_carrotShop.dropDownShown, 0);
 }
 
 TEST_F(CarrotShopPanel, TheCartHoldsTenAndRefusesTheEleventh) {
