@@ -113,7 +113,11 @@ struct CarrotShopFrame {
         openCarrotShop(5000);
         for (int i = 0; i < kCarrotCartSize; ++i) addToCarrotCart({0, i});
         // The drop-down: a search with results, shown.
-        s_carrotShop.searchBox.SetText(0, "GOOD NUMBER 1");
+        // The drop-down as a typed search leaves it; the bench's edit box (no window) is set
+        // aside so the frame's update keeps the results.
+        s_carrotShop.searchBox.Release();
+        s_carrotShop.searchBoxCreated = 0;
+        takeCarrotSearchText("good number 1");
         s_mousePos = {s_carrotShop.cardRects[4][4][0] + 20, s_carrotShop.cardRects[4][4][1] + 20};
         updateCarrotShop();
     }
