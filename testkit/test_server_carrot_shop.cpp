@@ -20,11 +20,11 @@ constexpr uint16_t kResultDone = 0, kResultShort = 1, kResultNoOffer = 3;
 // The lists as the client keeps them after dropping: removed lists and offers taken out.
 const CarrotOfferSpec* shownOffer(const CarrotShopScript& script, uint16_t list, uint16_t offer) {
     int l = 0;
-    for (const CarrotListSpec& spec : script.lists) {
-        if (spec.flags & 1) continue;
+    for (const CarrotListSpec& shown : script.lists) {
+        if (shown.flags & 1) continue;
         if (l++ != list) continue;
         int k = 0;
-        for (const CarrotOfferSpec& o : spec.offers) {
+        for (const CarrotOfferSpec& o : shown.offers) {
             if (o.flags & kCarrotWriterRemoved) continue;
             if (k++ == offer) return &o;
         }
