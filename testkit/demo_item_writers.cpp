@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/byte_order.h"
+#include "testkit/carrot_shop_writers.h"
 #include "testkit/costume_writers.h"
 #include "testkit/item_service_writers.h"
 #include "testkit/demo_menu_items.h"
@@ -104,6 +105,21 @@ const std::vector<LookItem>& demoLookItems() {
     return items;
 }
 
+namespace {
+
+// Templates past the fixed table grow it to their index.
+void placePastTheOthers(const std::vector<DemoTemplate>& templates, std::vector<ItemTemplate>& rows,
+                        std::vector<std::string>& descriptions) {
+    for (const DemoTemplate& t : templates) {
+        if (rows.size() <= t.index) rows.resize(t.index + 1u, blankTemplate(-1, ""));
+        if (descriptions.size() <= t.index) descriptions.resize(t.index + 1u, "");
+        rows[t.index] = t.row;
+        descriptions[t.index] = t.description;
+    }
+}
+
+}  // namespace
+
 NewItemFile demoItemFile() {
     NewItemFile f;
     std::vector<ItemTemplate> rows;
@@ -138,19 +154,11 @@ NewItemFile demoItemFile() {
         f.descriptions[t.index] = t.description;
     }
     // the item-service panels' items (testkit/item_service_writers.h), past the others
-    for (const DemoTemplate& t : demoItemServiceTemplates()) {
-        if (rows.size() <= t.index) rows.resize(t.index + 1u, blankTemplate(-1, ""));
-        if (f.descriptions.size() <= t.index) f.descriptions.resize(t.index + 1u, "");
-        rows[t.index] = t.row;
-        f.descriptions[t.index] = t.description;
-    }
+    placePastTheOthers(demoItemServiceTemplates(), rows, f.descriptions);
     // the fallen hero's revive feather and belt salve (testkit/demo_menu_items.h)
-    for (const DemoTemplate& t : demoMenuItemTemplates()) {
-        if (rows.size() <= t.index) rows.resize(t.index + 1u, blankTemplate(-1, ""));
-        if (f.descriptions.size() <= t.index) f.descriptions.resize(t.index + 1u, "");
-        rows[t.index] = t.row;
-        f.descriptions[t.index] = t.description;
-    }
+    placePastTheOthers(demoMenuItemTemplates(), rows, f.descriptions);
+    // the carrot shop's goods (testkit/carrot_shop_writers.h)
+    placePastTheOthers(demoCarrotShopTemplates(), rows, f.descriptions);
     // where each lies on the ground
     setDemoGroundFrames(rows);
     for (const ItemTemplate& t : rows) f.records.push_back(storedItemRecord(t, f.recordSize));
@@ -158,6 +166,8 @@ NewItemFile demoItemFile() {
     // entries name.
     f.prefixes = demoOptionRecords();
     f.listing = demoStorage2ListingRows();
+    // then the carrot shop's goods (demoCarrotFirstListingRow)
+    for (const auto& row : demoCarrotShopListingRows()) f.listing.push_back(row);
     f.pieces = {Bytes(210, 0)};
     return f;
 }

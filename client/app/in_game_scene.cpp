@@ -48,6 +48,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
+#include "client/panels/carrot_shop.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/party_info.h"
 #include "client/state/event_channels.h"
@@ -420,6 +421,8 @@ void resetMapScene() {
     // No panel, no rectangle, no lock. not built yet: the held item and skill (item handling,
     // issue 43), the NPC dialogue (10.144).
     resetPanelsForMap();
+    // The carrot shop's lists as the last transfer saved them, read at every entry.
+    loadCarrotShopFile();
     setUpSystemLog(&s_mainText);
     // The HUD bar's buttons are built again for every map.
     buildHudButtons();

@@ -29,6 +29,8 @@
 #include "client/panels/storage2_panel.h"
 // The personal shop (panel 11)
 #include "client/panels/personal_shop.h"
+// the carrot shop's purchase answer
+#include "client/panels/carrot_shop.h"
 // the quest journal and the world map
 #include "client/panels/quest_journal.h"
 #include "client/panels/world_map_panel.h"
@@ -184,6 +186,8 @@ int runSceneAnswer(int answer) {
             if (s_mapMarkers.confirmed != kNone) s_agent.sendMarkerChoice(s_mapMarkers.confirmed);
             break;
         case 1046: s_agent.sendStorage2Open(); break;
+        // the carrot shop's purchase question
+        case kCarrotPurchaseAnswer: confirmCarrotShopPurchase(); break;
         case 1047: s_agent.sendPersonalShopClose(); break;
         // The personal shop: the owner leaves (1048), the visitor buys (1049).
         case kAnswerPersonalShopLeave: closePersonalShop(); break;
@@ -238,7 +242,6 @@ int runSceneAnswer(int answer) {
         case 1080:
         case 1082:
         case 1084:
-        case 1086:
             // not built yet: the confirm steps and values of the panels that ask these.
             break;
         // the second storage's extra-bag extension, taken without a bag cell

@@ -7,6 +7,8 @@
 // refuse) comes through s_panelHooks. Main thread only.
 #include <cstdint>
 
+struct ItemInstance;
+
 constexpr int kPanelNone = 0;
 constexpr int kPanelCount = 64;
 
@@ -86,6 +88,12 @@ struct PanelHooks {
     // The world map (panel 27) in view (0) or destination mode with the travel item's slot
     // (-1 none): 1 when it opened.
     int (*openWorldMap)(int mode, int itemSlot) = nullptr;
+    // The carrot shop (panel 30): opened by unit event 40 with the point balance; the server's
+    // purchase answer 0x1242 (result, balance, the bought item).
+    void (*openCarrotShop)(int balance) = nullptr;
+    void (*carrotPurchaseResult)(int result, int balance, const ItemInstance& item) = nullptr;
+    // Panel 12, the priced item list, closed by the item result 0x1218.
+    void (*closePricedItemList)() = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

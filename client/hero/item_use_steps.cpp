@@ -227,7 +227,7 @@ void onPriceListResult(const ItemUseMessage& m) {
         fieldLog(fieldText(121), kRed);
         resync();
     }
-    // not built yet: panel 12 closed (closePanel12) for 122 and 123 comes with the panels.
+    if ((m.value == 122 || m.value == 123) && s_panelHooks.closePricedItemList) s_panelHooks.closePricedItemList();
 }
 
 void onWayPointResult(const ItemUseMessage& m) {

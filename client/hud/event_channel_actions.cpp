@@ -222,8 +222,7 @@ void onCameraPan(const CameraPanRecord& m) {
 
 void onCarrotPurchase(const CarrotPurchaseRecord& m) {
     ++s_carrotPurchaseAnswers;
-    // not built yet: CarrotShop::onPurchaseResult (result, balance, item), the carrot shop's pending flag and results 0-3 (issue 49)
-    (void)m;
+    if (s_panelHooks.carrotPurchaseResult) s_panelHooks.carrotPurchaseResult(m.result, m.balance, m.item);
 }
 
 const char* leaderCallText(const LeaderCallRecord& m, const char* name) {

@@ -34,6 +34,9 @@
 // the quest journal (panel 4)
 #include "client/panels/quest_journal.h"
 #include "client/panels/world_map_panel.h"
+// the carrot shop (panel 30) and the priced item list (panel 12)
+#include "client/panels/carrot_shop.h"
+#include "client/panels/priced_item_list.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -216,6 +219,10 @@ void installPanelManager() {
     installQuestJournal();
     // the world map (panel 27), opened by the toolbar, the travel items, the menu and the minimap
     installWorldMapPanel();
+    // the carrot shop (panel 30): the list transfer's opening, unit event 40 and 0x1242
+    installCarrotShop();
+    // the priced item list (panel 12), opened by 0x1219 and closed by 0x1218
+    installPricedItemList();
 }
 
 void resetPanelManager() {

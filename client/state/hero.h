@@ -724,6 +724,9 @@ public:
     ItemInstance* getUsableItem(int slot) { return getItem(slot, 0, 0); }
     // The first empty record of the usable bag, then of the usable extra bag; null when full.
     ItemInstance* findFreeSlot();
+    // The bag slots below the bag size whose item passes isItemListable, in order (the priced
+    // item list's rows); `list` holds 42.
+    void collectListableSlots(int* list, int* count);
     void countUsedSlots();
     int getFreeSlotCount();
     ItemInstance* findMergeTarget(const ItemInstance& item);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/databuild/carrot_shop_art.h"
 #include "tools/databuild/drawn_pictures.h"
 #include "tools/databuild/guild_window_art.h"
 #include "tools/databuild/hud_bar_art.h"
@@ -121,6 +122,8 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     addGuildWindowFrames2(frames);
     // the NPC dialogue window's header and ornaments
     addNpcDialogFrames(frames);
+    // the carrot shop's column strip, tab bars and large window
+    addCarrotShopFrames2(frames);
     return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
 }
 

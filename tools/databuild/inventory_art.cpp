@@ -11,6 +11,7 @@
 #include "testkit/effect_sprites.h"
 #include "testkit/picture_writers.h"
 #include "testkit/rle_builder.h"
+#include "tools/databuild/carrot_shop_art.h"
 
 namespace databuild {
 
@@ -219,6 +220,8 @@ bool buildInventoryPictures(const BuildContext& ctx) {
     japan[5] = button(70, 70, 70, "K");
     // the game menu's backings (11, 12)
     addGameMenuBackings(japan);
+    // the carrot shop's points icon (6)
+    addCarrotShopJapanFrames(japan);
     std::vector<Picture> dropClean;
     for (int i = 0; i < 4; ++i) dropClean.push_back(button(i == 3 ? 70 : 40 + i * 30, i == 3 ? 70 : 100, i == 3 ? 70 : 60, "F"));
     Picture lock(kCell, kCell, kTransparent);

@@ -31,7 +31,7 @@ const Layout kLayouts[] = {
     {0x1286, 74, "mini-pet record 0x1286", false, false},
     {0x1289, 98, "hero record block 0x1289", false, false},
     {0x12e0, 6, "item selection 0x12e0", false, false},
-    {0x1219, 8, "item price list 0x1219", false, true},
+    {0x1219, 8, "item price list 0x1219", false, false},
     {0x1218, 8, "item price list result 0x1218", true, false},
     {0x1285, 3648, "service window data 0x1285", false, false},
     {0x11e3, 14, "waypoint word 0x11e3", false, false},
@@ -53,12 +53,13 @@ void onItemUseMessage(const uint8_t* frame) {
     if (!decodeItemUseMessage(frame, m)) return;
     const Layout* l = layoutOf(m.opcode);
     if (l->answersRequest) s_agent.setItemRequestPending(0);
-    // not built yet: the service panel 12 (0x1219) comes with its panel.
     if (l->deferred) ++s_deferredCounts[l - kLayouts];
     if (s_itemUseServices.apply) s_itemUseServices.apply(m);
     // The item-service panels the server opens.
     if (m.opcode == 0x1285 && s_itemUseServices.serviceWindowData) s_itemUseServices.serviceWindowData(m.value, m.block);
     if (m.opcode == 0x12e0 && s_itemUseServices.itemSelection) s_itemUseServices.itemSelection();
+    // The priced item list (panel 12) keeps the opening value.
+    if (m.opcode == 0x1219 && s_itemUseServices.openPricedItemList) s_itemUseServices.openPricedItemList(m.value);
 }
 
 }  // namespace

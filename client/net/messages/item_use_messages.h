@@ -56,6 +56,8 @@ struct ItemUseServices {
     // (panel 31), and 0x12e0's equipment selection (panel 40).
     void (*serviceWindowData)(uint16_t context, const uint8_t* block) = nullptr;
     void (*itemSelection)() = nullptr;
+    // 0x1219: the priced item list (panel 12) opened with the message's value.
+    void (*openPricedItemList)(int value) = nullptr;
 };
 extern ItemUseServices s_itemUseServices;
 void resetItemUseServices();

@@ -140,7 +140,7 @@ TEST_F(ItemUseMessages, OnlyTheAnswersOpenTheItemRequestGate) {
     }
     EXPECT_EQ(deferredItemUseMessageCount(0x1286), 0u);  // the mini-pet tab takes it
     EXPECT_EQ(deferredItemUseMessageCount(0x12e0), 0u);  // panel 40 takes it
-    EXPECT_EQ(deferredItemUseMessageCount(0x1219), 1u);
+    EXPECT_EQ(deferredItemUseMessageCount(0x1219), 0u);  // panel 12 takes it
     EXPECT_EQ(deferredItemUseMessageCount(0x1285), 0u);  // panel 31 takes it
     EXPECT_EQ(deferredItemUseMessageCount(0x1218), 0u);
 }

@@ -465,8 +465,8 @@ TEST_F(CarrotShopTest, PartsAreStoredByListAndTheLastOneSavesTheFile) {
 
     // Mode 2: the version word, the whole block written, the panel opened with the value;
     // the message's own list is not stored.
-    deliverFrame(testkit::makeCarrotShopPart({0, 4, 2, 0x0708, 42, 0, 0, 9, std::vector<uint8_t>(614, 0x11)}));
-    EXPECT_EQ(readU16LE(s_carrotShopData), 0x0708);
+    deliverFrame(testkit::makeCarrotShopPart({0, 4, 2, 7, 42, 0, 0, 9, std::vector<uint8_t>(614, 0x11)}));
+    EXPECT_EQ(readU16LE(s_carrotShopData), 7);
     EXPECT_EQ(list(4)[2], 0x55);
     EXPECT_EQ(s_events, std::vector<std::string>{"open 42"});
     const std::string file = dir.read(kCarrotShopFile);
@@ -487,6 +487,33 @@ TEST_F(CarrotShopTest, PartsAreStoredByListAndTheLastOneSavesTheFile) {
     EXPECT_EQ(s_events, std::vector<std::string>{"open 7"});
     // One byte short: refused whole.
     EXPECT_FALSE(decodeCarrotShopPart(testkit::cutFrame(testkit::makeCarrotShopPart({}), 641).data(), part));
+}
+
+TEST_F(CarrotShopTest, PartsBeyondTwentyListsOf99OffersAreIgnoredBeforeAnythingIsCleared) {
+    deliverFrame(testkit::makeCarrotShopPart({0, 2, 1, 0, -1, 0, 0, 3, std::vector<uint8_t>(614, 0x44)}));
+    const std::vector<uint8_t> before(s_carrotShopData, s_carrotShopData + kCarrotShopDataBytes);
+    const struct {
+        const char* what;
+        testkit::CarrotPartWriter part;
+    } cases[] = {
+        {"first part, list 20", {0, 20, 0, 0, 5, 0, 0, 1, {}}},
+        {"first part, 100 offers", {0, 0, 0, 0, 5, 0, 0, 100, {}}},
+        {"further part, 0xffff offers", {0, 1, 1, 0, 5, 0, 0, 0xffff, {}}},
+        {"end with 21 lists", {1, 0, 2, 21, 5, 0, 0, 0, {}}},
+    };
+    for (const auto& c : cases) {
+        CarrotShopPartRecord part;
+        ASSERT_TRUE(decodeCarrotShopPart(testkit::makeCarrotShopPart(c.part).data(), part)) << c.what;
+        EXPECT_FALSE(applyCarrotShopPart(part)) << c.what;
+        EXPECT_EQ(std::vector<uint8_t>(s_carrotShopData, s_carrotShopData + kCarrotShopDataBytes), before) << c.what;
+    }
+    EXPECT_TRUE(s_events.empty());
+    EXPECT_TRUE(dir.read(kCarrotShopFile).empty());
+    // Twenty lists and 99 offers are inside.
+    deliverFrame(testkit::makeCarrotShopPart({0, 19, 1, 0, -1, 0, 0, 99, {}}));
+    EXPECT_EQ(list(19)[0], 99);
+    deliverFrame(testkit::makeCarrotShopPart({1, 0, 2, 20, -1, 0, 0, 0, {}}));
+    EXPECT_EQ(readU16LE(s_carrotShopData), 20);
 }
 
 TEST_F(CarrotShopTest, AnUnwritableFileIsReportedAndLeavesTheData) {

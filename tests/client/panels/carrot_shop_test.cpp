@@ -1,0 +1,579 @@
+// The carrot shop (panel 30) and the priced item list (panel 12): the list block's drop of
+// removed lists and offers, the shop file read back (and refused when it does not fit), the
+// transfer from a server on loopback saved once and opened, the purchase question and 0x10a5
+// byte for byte, every 0x1242 result, the carried-item refusals, unit event 40, the large
+// layout's tabs, grid range, search and cart; panel 12 opened by 0x1219 and closed by 0x1218.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/app/scene_answers.h"
+#include "client/data/item_model.h"
+#include "client/data/sprite_registry.h"
+#include "client/data/text_table.h"
+#include "client/field/center_notice.h"
+#include "client/field/combat_services_install.h"
+#include "client/field/hover_state.h"
+#include "client/field/open_panel.h"
+#include "client/hero/hero.h"
+#include "client/hero/net_links.h"
+#include "client/hud/event_channel_actions.h"
+#include "client/hud/system_log.h"
+#include "client/net/messages/carrot_shop_messages.h"
+#include "client/panels/carrot_shop.h"
+#include "client/panels/inventory_items.h"
+#include "client/panels/inventory_panel.h"
+#include "client/panels/item_choice_list_widgets.h"
+#include "client/panels/panel_manager.h"
+#include "client/panels/panel_widgets.h"
+#include "client/panels/priced_item_list.h"
+#include "client/state/config_record.h"
+#include "client/state/hero.h"
+#include "client/state/login_session.h"
+#include "client/state/message_box.h"
+#include "engine/core/byte_order.h"
+#include "engine/core/error_box.h"
+#include "engine/display/input_device.h"
+#include "engine/sprite/sprite.h"
+#include "engine/ui/text.h"
+#include "platform/fs.h"
+#include "testkit/carrot_shop_writers.h"
+#include "testkit/event_channel_writers.h"
+#include "testkit/item_use_writers.h"
+#include "testkit/item_writers.h"
+#include "testkit/temp_dir.h"
+#include "testkit/test_server.h"
+#include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
+#include "testkit/unit_event_writers.h"
+#include "tests/client/net/net_fixture.h"
+
+namespace {
+
+using testkit::CarrotListSpec;
+using testkit::CarrotOfferSpec;
+constexpr uint16_t kFeatured = testkit::kCarrotWriterFeatured, kRemoved = testkit::kCarrotWriterRemoved;
+constexpr uint16_t kCake = 300, kLamp = 301, kCompass = 302, kCrown = 303;
+
+std::vector<uint8_t> block() { return {s_carrotShopData, s_carrotShopData + kCarrotShopDataBytes}; }
+void setBlock(const std::vector<uint8_t>& b) { std::memcpy(s_carrotShopData, b.data(), kCarrotShopDataBytes); }
+
+// ---- The block ----
+
+TEST(CarrotShopData, RemovedListsAndOffersAreDroppedAndTheirPlacesZeroed) {
+    resetCarrotShopData();
+    setBlock(testkit::carrotShopBlock({
+        {"Gone1", 1, 1, {{5, 0, 1}}},
+        {"Gone2", 1, 2, {{6, 0, 1}}},  // two removed lists in a row
+        {"Kept", 0, 3, {{7, kRemoved, 1}, {8, kRemoved, 2}, {9, kFeatured, 3}, {10, kRemoved, 4}}},
+        {"Last", 0, 4, {{11, 0, 5}}},
+    }));
+    dropRemovedCarrotEntries();
+    ASSERT_EQ(carrotListCount(), 2);
+    char name[kCarrotListNameBytes + 1];
+    carrotListName(0, name);
+    EXPECT_STREQ(name, "Kept");
+    ASSERT_EQ(carrotOfferCount(0), 1);
+    EXPECT_EQ(carrotOffer(0, 0).listing, 9);
+    EXPECT_EQ(carrotOffer(0, 0).flags, kFeatured);
+    EXPECT_EQ(carrotOffer(0, 1).listing, 0);  // the offers freed at the end
+    carrotListName(1, name);
+    EXPECT_STREQ(name, "Last");
+    EXPECT_EQ(readU16LE(carrotList(1) + kCarrotListValueAt), 4);
+    // The places the moved lists left are zero.
+    for (int i = 0; i < kCarrotListBytes; ++i) ASSERT_EQ(carrotList(2)[i], 0) << i;
+    resetCarrotShopData();
+}
+
+class CarrotShopFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetCarrotShopData();
+        dir.write("data/.keep", "");
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+        s_serverKind12 = 0;
+    }
+    void TearDown() override {
+        s_startDir[0] = 0;
+        s_serverKind12 = 0;
+        resetCarrotShopData();
+    }
+    void writeFile(const std::vector<uint8_t>& bytes) {
+        dir.write(kCarrotShopFile, std::string(bytes.begin(), bytes.end()));
+    }
+    testkit::TempDir dir;
+};
+
+TEST_F(CarrotShopFile, AFileThatDoesNotFitIsDiscardedAndTheListsStay) {
+    const std::vector<uint8_t> before = testkit::carrotShopBlock({{"Old", 0, 0, {{1, 0, 10}}}});
+    std::vector<CarrotListSpec> many(20, CarrotListSpec{"L", 0, 0, {{2, 0, 5}}});
+    CarrotListSpec tooMany{"Big", 0, 0, {{3, 0, 5}}};
+    tooMany.announcedOffers = 100;
+    std::vector<uint8_t> shortFile = testkit::carrotShopBlock({{"New", 0, 0, {{4, 0, 1}}}});
+    shortFile.pop_back();
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"one byte short", shortFile},
+        {"21 lists", testkit::carrotShopBlock(many, 21)},
+        {"an offer count of 100", testkit::carrotShopBlock({tooMany})},
+    };
+    for (const auto& c : cases) {
+        setBlock(before);
+        writeFile(c.file);
+        EXPECT_EQ(loadCarrotShopFile(), 0) << c.what;
+        EXPECT_EQ(block(), before) << c.what;
+    }
+    // No file at all leaves the lists too.
+    std::remove(dir.file(kCarrotShopFile).c_str());
+    EXPECT_EQ(loadCarrotShopFile(), 0);
+    EXPECT_EQ(block(), before);
+    // Twenty lists of 99 offers fit.
+    std::vector<CarrotListSpec> full(20, CarrotListSpec{"Full", 0, 0, std::vector<CarrotOfferSpec>(99, {2, 0, 5})});
+    writeFile(testkit::carrotShopBlock(full));
+    EXPECT_EQ(loadCarrotShopFile(), 1);
+    EXPECT_EQ(carrotListCount(), 20);
+    EXPECT_EQ(carrotOfferCount(19), 99);
+}
+
+TEST_F(CarrotShopFile, ReadingDropsTheRemovedUnlessTheServerKindFlagIsSet) {
+    const std::vector<CarrotListSpec> lists = {{"Gone", 1, 0, {{1, 0, 1}}}, {"Here", 0, 0, {{2, kRemoved, 1}, {3, 0, 1}}}};
+    writeFile(testkit::carrotShopBlock(lists));
+    ASSERT_EQ(loadCarrotShopFile(), 1);
+    EXPECT_EQ(carrotListCount(), 1);
+    EXPECT_EQ(carrotOfferCount(0), 1);
+    s_serverKind12 = 1;
+    ASSERT_EQ(loadCarrotShopFile(), 1);
+    EXPECT_EQ(block(), testkit::carrotShopBlock(lists));
+}
+
+// ---- The panel on loopback ----
+
+class CarrotShopPanel : public nettest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        resetClientConfig();
+        setScreenLayout(false);
+        resetHero();
+        resetItemTables();
+        resetHoverState();
+        resetInventoryItems();
+        resetInputDevice();
+        resetPanelManager();
+        resetCarrotShopData();
+        resetCarrotShop();
+        resetPricedItemList();
+        resetMessageBox();
+        s_centerNotice = {};
+        s_serverKind12 = 0;
+        testkit::useCellFontSlots();
+        logText.SetFont(0, 1);
+        resetSystemLog();
+        setUpSystemLog(&logText);
+        std::memset(s_texts, 0, sizeof s_texts);
+        const std::pair<int, const char*> texts[] = {
+            {19, "OK"}, {26, "Yes"}, {27, "No"}, {121, "resync"}, {151, "Buy"}, {157, "n157"}, {656, "n656"},
+            {880, "empty"}, {1030, "n1030"}, {1031, "n1031"}, {1032, "got %s x%d for %d"},
+            {1033, "buy %s x%d for %d?%s"}, {1034, "pending"}, {2212, "n2212"}, {2222, "Try: "},
+            {2224, "cart full"}, {2272, " timed"},
+        };
+        for (const auto& [n, t] : texts) s_texts[n] = const_cast<char*>(t);
+        g_textTables[kMessageSlot] = s_texts;
+        s_loadTextData.m_counts[kMessageSlot] = kTexts;
+        std::vector<testkit::SolidFrame> one(170, testkit::SolidFrame{1, 1, 0});
+        one[0] = one[1] = {52, 20, 0x0210};
+        one[7] = {272, 480, 0x0C63};
+        one[13] = one[18] = one[24] = {272, 20, 0x1084};
+        one[71] = {34, 34, 0x2000};
+        one[87] = one[165] = {16, 16, 0x3000};
+        std::vector<testkit::SolidFrame> two(278, testkit::SolidFrame{1, 1, 0});
+        for (int f = 72; f <= 80; ++f) two[f] = {8, 18, 0x6318};
+        two[244] = {600, 17, 0x1111};
+        two[245] = {600, 477, 0x2222};
+        two[246] = {588, 2, 0x3333};
+        two[247] = {51, 18, 0x4444};
+        two[248] = {170, 18, 0x5555};
+        two[249] = {170, 89, 0x6666};
+        for (int f = 251; f <= 253; ++f) two[f] = {80, 18, 0x0101};
+        for (int f = 259; f <= 261; ++f) two[f] = {56, 18, 0x0202};
+        two[263] = two[264] = {40, 14, 0x0303};
+        two[267] = two[268] = {56, 14, 0x0404};
+        two[271] = {176, 64, 0x0505};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("i1.sd"), one));
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("i2.sd"), two));
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceJapanSprite, dir.file("ij.sd"),
+                                             std::vector<testkit::SolidFrame>(7, testkit::SolidFrame{12, 12, 0x7000})));
+        registerPacketHandlers();
+        installWorldNetServices();
+        installCombatServices();
+        initPanelWidgets();
+        initPanelScrollBars();
+        installCarrotShop();
+        installPricedItemList();
+        installEventChannelActions();
+        for (uint16_t t : {kCake, kLamp, kCompass, kCrown}) {
+            testkit::TemplateSpec s;
+            s.id = t;
+            s.name = t == kCake ? "CARROT CAKE" : t == kLamp ? "MOON LAMP" : t == kCompass ? "STAR COMPASS" : "ZEN CROWN";
+            s.maxStack = 10;
+            s.jobMask = 0xFFFFFFFF;
+            if (t == kCompass) s.flags = 0x80000;
+            if (t == kCrown) s.flags = 0x200000;
+            itemTemplateTable()[t] = testkit::itemTemplate(s);
+            if (t >= g_itemTemplateCount) g_itemTemplateCount = t + 1;
+        }
+        g_itemListing.rows = {listingRow(kCake, 3), listingRow(kLamp, 1), listingRow(kCompass, 1),
+                              listingRow(kCrown, 1), listingRow(0xffff, 0)};
+        g_itemListing.count = 5;
+        dir.write("data/.keep", "");
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+        s_hero.m_bagSize = 42;
+        ASSERT_TRUE(connectTo(game));
+        game.clearReceived();
+    }
+    void TearDown() override {
+        g_textTables[kMessageSlot] = nullptr;
+        s_loadTextData.m_counts[kMessageSlot] = 0;
+        s_startDir[0] = 0;
+        s_messageBox.close();
+        resetCarrotShop();
+        resetCarrotShopData();
+        resetPricedItemList();
+        resetPanelManager();
+        resetInventoryItems();
+        resetInputDevice();
+        resetHero();
+        resetItemTables();
+        resetClientConfig();
+        resetSystemLog();
+        s_serverKind12 = 0;
+        s_interfaceSprite.Release();
+        s_interface2Sprite.Release();
+        s_interfaceJapanSprite.Release();
+        NetTest::TearDown();
+    }
+    static ItemListingEntry listingRow(uint16_t tpl, uint8_t count) {
+        ItemListingEntry e{};
+        writeU16LE(e.b + 4, tpl);
+        e.b[6] = count;
+        writeU16LE(e.b + 10, 0xffff);
+        return e;
+    }
+    bool until(const std::function<bool()>& done) {
+        return pumpUntil(game, [&] {
+            s_agent.dispatchPackets();
+            return done();
+        });
+    }
+    void deliver(const testkit::Frame& f) {
+        game.send(game.lastConnection(), f);
+        pumpRounds(game, 3);
+        until([] { return true; });
+        for (int i = 0; i < 20; ++i) {
+            pumpRounds(game, 1);
+            s_agent.dispatchPackets();
+        }
+    }
+    static std::string lastLine() {
+        const char* t = s_systemLog.m_iCount ? s_systemLog.GetColumn(s_systemLog.m_iCount - 1, 0) : nullptr;
+        return t ? t : "";
+    }
+    // Lists 0 (cake featured, lamp) and 1 (compass, crown).
+    void openWith(int balance) {
+        setBlock(testkit::carrotShopBlock({{"Sweets", 0, 0, {{0, kFeatured, 120}, {1, 0, 300}}},
+                                            {"Gear", 0, 0, {{2, 0, 40}, {3, 0, 2500}}}}));
+        openCarrotShop(balance);
+        ASSERT_EQ(isCarrotShopOpen(), 1);
+    }
+    testkit::TempDir dir;
+    cTEXT logText;
+    testkit::TestServer game;
+    static constexpr int kTexts = 2400;
+    static inline char* s_texts[kTexts];
+};
+
+TEST_F(CarrotShopPanel, ATransferIsStoredSavedOnceAtItsEndOpensTheShopAndIsReadBack) {
+    const std::vector<CarrotListSpec> lists = {
+        {"Sweets", 0, 7, {{0, kFeatured, 120}, {1, 0, 300}}},
+        {"Gear", 0, 8, {{2, 0, 40}}},
+        {"Old", 0, 9, {{3, 0, 2500}}},
+    };
+    const std::vector<testkit::Frame> transfer = testkit::makeCarrotShopTransfer(lists, 700);
+    ASSERT_EQ(transfer.size(), 4u);
+    for (size_t i = 0; i + 1 < transfer.size(); ++i) deliver(transfer[i]);
+    // The parts store; nothing is written before the end.
+    EXPECT_FALSE(plat::fileExists(dir.file(kCarrotShopFile)));
+    EXPECT_EQ(isCarrotShopOpen(), 0);
+    deliver(transfer.back());
+    ASSERT_TRUE(until([] { return isCarrotShopOpen() == 1; }));
+    EXPECT_EQ(s_carrotShop.balance, 700);
+    EXPECT_EQ(s_carrotShop.currentList, 0);
+    const std::vector<uint8_t> expected = testkit::carrotShopBlock(lists);
+    EXPECT_EQ(block(), expected);
+    const std::string file = dir.read(kCarrotShopFile);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.end()), expected);
+    // The next world entry reads it back.
+    resetCarrotShopData();
+    ASSERT_EQ(loadCarrotShopFile(), 1);
+    EXPECT_EQ(block(), expected);
+}
+
+TEST_F(CarrotShopPanel, TheQuestionSendsThePurchaseOnceAndRefusesASecondWhilePending) {
+    openWith(1000);
+    ASSERT_EQ(askCarrotShopPurchase(0, 0, true), 1);
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_NE(std::strstr(s_messageBox.m_text, "CARROT CAKE"), nullptr) << s_messageBox.m_text;
+    EXPECT_NE(std::strstr(s_messageBox.m_text, " x3 for 120?"), nullptr) << s_messageBox.m_text;
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kCarrotPurchaseAnswer);
+    s_messageBox.close();
+    runSceneAnswer(kCarrotPurchaseAnswer);
+    EXPECT_EQ(s_carrotShop.purchasePending, 1);
+    ASSERT_TRUE(until([&] { return game.countOf(0x10a5) == 1; }));
+    const testkit::Frame& f = game.lastOf(0x10a5)->plain;
+    ASSERT_EQ(f.size(), 10u);
+    EXPECT_EQ(readU16LE(f.data() + 2), 0x10a5);
+    EXPECT_EQ(readU16LE(f.data() + 6), 0);
+    EXPECT_EQ(readU16LE(f.data() + 8), 0);
+    // Pending: the compact layout prints message 1034, the large one shows a box; nothing asked.
+    EXPECT_EQ(askCarrotShopPurchase(1, 1, true), 0);
+    EXPECT_EQ(lastLine(), "pending");
+    EXPECT_FALSE(s_messageBox.m_bActive);
+    EXPECT_EQ(askCarrotShopPurchase(1, 1, false), 0);
+    EXPECT_STREQ(s_messageBox.m_text, "pending");
+    pumpRounds(game, 10);
+    EXPECT_EQ(game.countOf(0x10a5), 1);
+}
+
+TEST_F(CarrotShopPanel, TheCarriedItemTestsRefuseOnlyInTheCompactLayout) {
+    openWith(5000);
+    for (int slot = 0; slot < 3; ++slot) s_hero.m_bag[slot] = testkit::makeItem(testkit::itemOf(kCompass));
+    s_hero.m_bag[5] = testkit::makeItem(testkit::itemOf(kCrown));
+    const struct {
+        int offer;
+        const char* box;
+    } cases[] = {{0, "n2212"}, {1, "n656"}};
+    for (const auto& c : cases) {
+        s_messageBox.close();
+        s_carrotShop.questionList = -1;
+        EXPECT_EQ(askCarrotShopPurchase(1, c.offer, true), 0);
+        EXPECT_STREQ(s_messageBox.m_text, c.box);
+        EXPECT_EQ(s_carrotShop.questionList, -1);
+        s_messageBox.close();
+        EXPECT_EQ(askCarrotShopPurchase(1, c.offer, false), 1);
+    }
+    // Two compasses carried: the third may be bought.
+    s_hero.m_bag[2].clear();
+    s_messageBox.close();
+    EXPECT_EQ(askCarrotShopPurchase(1, 0, true), 1);
+}
+
+TEST_F(CarrotShopPanel, EveryPurchaseResultClearsThePendingFlag) {
+    const struct {
+        uint16_t result;
+        int balanceAfter;
+        const char* notice;
+    } cases[] = {{1, 1000, "n1030"}, {2, 640, "n1031"}, {3, 1000, "n157"}, {9, 1000, ""}};
+    for (const auto& c : cases) {
+        openWith(1000);
+        s_carrotShop.purchasePending = 1;
+        s_centerNotice = {};
+        deliver(testkit::makeCarrotPurchase(c.result, 640, std::vector<uint8_t>(27, 0)));
+        EXPECT_EQ(s_carrotShop.purchasePending, 0) << c.result;
+        EXPECT_EQ(s_carrotShop.balance, c.balanceAfter) << c.result;
+        EXPECT_STREQ(s_centerNotice.text, c.notice) << c.result;
+        EXPECT_EQ(isCarrotShopOpen(), 1) << c.result;
+    }
+}
+
+TEST_F(CarrotShopPanel, ASuccessPutsTheItemInTheFirstFreeSlotOrClosesTheShopWhenNoneIsFree) {
+    openWith(1000);
+    askCarrotShopPurchase(0, 0, true);
+    s_hero.m_bag[0] = testkit::makeItem(testkit::itemOf(kLamp));
+    const testkit::Bytes cake = testkit::itemBytes(testkit::itemOf(kCake, 3));
+    deliver(testkit::makeCarrotPurchase(0, 880, std::vector<uint8_t>(cake.begin(), cake.end())));
+    EXPECT_EQ(s_carrotShop.balance, 880);
+    EXPECT_EQ(lastLine(), "got CARROT CAKE x3 for 120");
+    EXPECT_EQ(s_hero.m_bag[1].templateIndex(), kCake);
+    EXPECT_EQ(s_hero.m_bag[1].count(), 3);
+    EXPECT_EQ(isCarrotShopOpen(), 1);
+    // Bag and extra bag full: the balance and the line still come, the panel closes.
+    for (ItemInstance& item : s_hero.m_bag) item = testkit::makeItem(testkit::itemOf(kLamp));
+    deliver(testkit::makeCarrotPurchase(0, 760, std::vector<uint8_t>(cake.begin(), cake.end())));
+    EXPECT_EQ(s_carrotShop.balance, 760);
+    EXPECT_EQ(lastLine(), "got CARROT CAKE x3 for 120");
+    EXPECT_EQ(isCarrotShopOpen(), 0);
+    EXPECT_EQ(s_panelRect[2], 0);
+}
+
+TEST_F(CarrotShopPanel, UnitEvent40OpensWithTheBalanceOfItsTwoValues) {
+    setBlock(testkit::carrotShopBlock({{"Sweets", 0, 0, {{0, 0, 120}}}}));
+    deliver(testkit::makeUnitEvent(40, {1, 0x2345}));
+    ASSERT_EQ(isCarrotShopOpen(), 1);
+    EXPECT_EQ(s_carrotShop.balance, 0x12345);
+}
+
+TEST_F(CarrotShopPanel, TheCompactColumnSwitchesListsBySelectsRowsAndAsksByItsButton) {
+    openWith(1000);
+    const int* gear = s_carrotShop.tabRects[1];
+    ASSERT_GT(gear[2], gear[0]);
+    s_mousePos = {gear[0] + 2, gear[1] + 2};
+    s_leftPressed = s_leftDown = 1;
+    updateCarrotShop();
+    s_leftPressed = s_leftDown = 0;
+    EXPECT_EQ(s_carrotShop.currentList, 1);
+    EXPECT_EQ(s_carrotShop.selectedOffer, -1);
+    // The second row.
+    s_mousePos = {s_carrotShop.x + 100, carrotCompactRowTop(1) + 20};
+    s_leftPressed = s_leftDown = 1;
+    updateCarrotShop();
+    s_leftPressed = s_leftDown = 0;
+    updateCarrotShop();
+    ASSERT_EQ(s_carrotShop.selectedOffer, 1);
+    s_mousePos = {s_carrotShop.x + 197 + 5, panelTop() + 471 + 5};
+    s_leftPressed = s_leftDown = 1;
+    updateCarrotShop();
+    s_leftPressed = 0;
+    s_leftDown = 0;
+    updateCarrotShop();
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_carrotShop.questionList, 1);
+    EXPECT_EQ(s_carrotShop.questionOffer, 1);
+}
+
+// ---- The large layout ----
+
+TEST_F(CarrotShopPanel, LargeTabsPutFeaturedOffersFirstAndRowsFollowTheListCount) {
+    s_clientConfig.gameOption33 = 1;
+    openWith(1000);
+    CarrotOfferRef refs[8];
+    ASSERT_EQ(carrotTabOffers(0, refs, 8), 4);
+    EXPECT_EQ(refs[0].list, 0);
+    EXPECT_EQ(refs[0].offer, 0);  // the featured cake first
+    EXPECT_EQ(refs[1].offer, 1);
+    EXPECT_EQ(refs[3].list, 1);
+    EXPECT_EQ(carrotTabOffers(1, refs, 8), 1);
+    EXPECT_EQ(carrotTabOffers(3, refs, 8), 2);
+    EXPECT_EQ(refs[1].offer, 1);
+    // Five lists make one tab row, six two: the grid's scroll bar moves down one row.
+    std::vector<CarrotListSpec> lists(5, CarrotListSpec{"L", 0, 0, {{0, 0, 1}}});
+    setBlock(testkit::carrotShopBlock(lists));
+    openCarrotShop(1);
+    const int oneRow = s_carrotShop.gridScroll.m_iY;
+    EXPECT_EQ(s_carrotShop.largeTabRects[6][1], s_carrotShop.largeTabRects[0][1]);
+    lists.push_back(lists.back());
+    setBlock(testkit::carrotShopBlock(lists));
+    openCarrotShop(1);
+    EXPECT_EQ(s_carrotShop.gridScroll.m_iY, oneRow + 18 + 4);
+    EXPECT_GT(s_carrotShop.largeTabRects[7][1], s_carrotShop.largeTabRects[0][1]);
+}
+
+TEST_F(CarrotShopPanel, ATabOfTwelveOffersDoesNotScrollAndOneOfThirteenHasFiveRows) {
+    s_clientConfig.gameOption33 = 1;
+    for (const auto& [offers, range] : {std::pair{12, 0}, std::pair{13, 5}}) {
+        setBlock(testkit::carrotShopBlock({{"Many", 0, 0, std::vector<CarrotOfferSpec>(offers, {0, 0, 5})}}));
+        openCarrotShop(1);
+        const int* tab = s_carrotShop.largeTabRects[2];
+        s_mousePos = {tab[0] + 2, tab[1] + 2};
+        s_leftPressed = s_leftDown = 1;
+        updateCarrotShop();
+        s_leftPressed = s_leftDown = 0;
+        EXPECT_EQ(s_carrotShop.currentTab, 2);
+        EXPECT_EQ(s_carrotShop.gridScroll.m_iTotal, range) << offers;
+    }
+}
+
+TEST_F(CarrotShopPanel, SearchUpperCasesTwoOrMoreCharactersInTheTabsScope) {
+    s_clientConfig.gameOption33 = 1;
+    openWith(1000);
+    const struct {
+        const char* typed;
+        int results;
+    } cases[] = {{"ca", 1}, {"CA", 1}, {"o", 0}, {"ze", 1}, {"r ", 1}, {"xx", 0}, {"o", 0}};
+    for (const auto& c : cases) {
+        s_carrotShop.resultCount = 0;
+        takeCarrotSearchText(c.typed);
+        EXPECT_EQ(s_carrotShop.resultCount, c.results) << c.typed;
+        EXPECT_EQ(s_carrotShop.dropDownShown, c.results > 0 ? 1 : 0) << c.typed;
+    }
+    // Scope: the featured tab holds only the cake.
+    s_carrotShop.currentTab = 1;
+    EXPECT_EQ(searchCarrotShop("MO"), 0);
+    EXPECT_EQ(searchCarrotShop("CA"), 1);
+    // Two results in the all-offers tab: Down highlights the first, Enter shows it alone.
+    s_carrotShop.currentTab = 0;
+    ASSERT_EQ(takeCarrotSearchText("m"), 0);
+    ASSERT_EQ(takeCarrotSearchText("a"), 0);
+    takeCarrotSearchText("r");
+    EXPECT_EQ(takeCarrotSearchText("ar"), 1);
+    ASSERT_EQ(s_carrotShop.resultCount, 2);  // CARROT CAKE, STAR COMPASS
+    takeCarrotSearchKeys(false, true, false);
+    EXPECT_EQ(s_carrotShop.highlightedResult, 0);
+    takeCarrotSearchKeys(false, true, false);
+    takeCarrotSearchKeys(false, true, false);  // no third result
+    EXPECT_EQ(s_carrotShop.highlightedResult, 1);
+    takeCarrotSearchKeys(true, false, false);
+    takeCarrotSearchKeys(true, false, false);  // up from the first clears
+    EXPECT_EQ(s_carrotShop.highlightedResult, kCarrotNone);
+    EXPECT_EQ(takeCarrotSearchKeys(false, false, true), 1);
+    EXPECT_EQ(s_carrotShop.viewMode, 2);
+    EXPECT_EQ(s_carrotShop.resultsInGrid, 1);
+    EXPECT_EQ(s_carrotShop.cardsShown, 2);
+    EXPECT_EQ(s_carrotShop.dropDownShown, 0);
+}
+
+TEST_F(CarrotShopPanel, TheCartHoldsTenAndRefusesTheEleventh) {
+    s_clientConfig.gameOption33 = 1;
+    openWith(1000);
+    for (int i = 0; i < kCarrotCartSize; ++i) ASSERT_EQ(addToCarrotCart({0, i % 2}), 1);
+    EXPECT_EQ(s_carrotShop.cartTotal, 5 * 120 + 5 * 300);
+    EXPECT_EQ(addToCarrotCart({1, 0}), 0);
+    EXPECT_EQ(s_carrotShop.cartCount, kCarrotCartSize);
+    EXPECT_EQ(lastLine(), "cart full");
+    EXPECT_STREQ(s_messageBox.m_text, "cart full");
+    removeFromCarrotCart(0);
+    EXPECT_EQ(s_carrotShop.cartCount, 9);
+    EXPECT_EQ(s_carrotShop.cartTotal, 4 * 120 + 5 * 300);
+    EXPECT_EQ(s_carrotShop.cartItems[0].templateIndex(), kLamp);
+    // Closing empties the cart.
+    closeCarrotShopWhole();
+    EXPECT_EQ(s_carrotShop.cartTotal, 0);
+    EXPECT_EQ(isCarrotShopOpen(), 0);
+}
+
+// ---- Panel 12 ----
+
+TEST_F(CarrotShopPanel, ThePricedItemListOpensEmptyAndClosesByItsResults) {
+    const struct {
+        uint16_t result;
+        bool closes, resync;
+    } cases[] = {{122, true, true}, {123, true, false}, {5, false, false}};
+    for (const auto& c : cases) {
+        game.clearReceived();
+        deliver(testkit::makeItemPriceList(0x0304));
+        ASSERT_EQ(isPricedItemListOpen(), 1);
+        EXPECT_EQ(s_panel12.openingValue, 0x0304);
+        EXPECT_EQ(s_panel12.selectedIndex, -1);
+        updatePricedItemList();
+        EXPECT_EQ(s_panel12.listCount, 0);
+        deliver(testkit::makeItemPriceListResult(c.result));
+        EXPECT_EQ(isPricedItemListOpen(), c.closes ? 0 : 1) << c.result;
+        pumpRounds(game, 10);
+        EXPECT_EQ(game.countOf(0x1031), c.resync ? 1 : 0) << c.result;
+    }
+    // Button 2 closes it.
+    deliver(testkit::makeItemPriceList(1));
+    s_mousePos = {s_panel12.x0 + 196 + 5, panelTop() + 471 + 5};
+    s_leftPressed = s_leftDown = 1;
+    updatePricedItemList();
+    s_leftPressed = s_leftDown = 0;
+    updatePricedItemList();
+    EXPECT_EQ(isPricedItemListOpen(), 0);
+}
+
+}  // namespace
