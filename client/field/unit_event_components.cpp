@@ -12,6 +12,7 @@
 #include "client/field/field_messages.h"
 #include "client/field/firework_show.h"
 #include "client/field/floating_labels.h"
+#include "client/field/form_panel_hooks.h"
 #include "client/field/open_panel.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/field/unit_event.h"
@@ -223,7 +224,11 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
     // not built yet: the panels these open (subsystem 10): 40 the carrot shop with p0 x 65536
     // + p1, 91 the chapter scene with p0..p2, 156 panel 22, 197 panel 41 titled by message
     // 1938 at (400, 10) of 380 x 450.
-    case 40: case 91: case 156: case 197:
+    case 40: case 91: case 156:
+        return true;
+    // The duel ranking window, titled by message 1938, at (400, 10) of 380 x 450.
+    case 197:
+        if (s_formPanelHooks.openDuelRanking) s_formPanelHooks.openDuelRanking(0, netText(1938), 400, 10, 380, 450);
         return true;
     // The server opens (or closes) a panel by type: type p0, close p1, input lock p2.
     case 244:

@@ -34,6 +34,10 @@
 // the quest journal (panel 4)
 #include "client/panels/quest_journal.h"
 #include "client/panels/world_map_panel.h"
+// the guild's list panels (13, 19-21), the name and text forms (16, 35), the duel ranking (41)
+#include "client/panels/duel_ranking.h"
+#include "client/panels/guild_hall_list.h"
+#include "client/panels/name_forms.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -163,6 +167,9 @@ void resetPanelsForMap() {
     resetGuildWindowPage();
     // the NPC dialogue box: nothing shown or laid out on the new map
     resetNpcDialog();
+    // the name form's edit box goes with its panel; the duel ranking's window is shut
+    closeNameChoiceForm();
+    closeDuelRanking();
 }
 
 void installPanelManager() {
@@ -216,6 +223,11 @@ void installPanelManager() {
     installQuestJournal();
     // the world map (panel 27), opened by the toolbar, the travel items, the menu and the minimap
     installWorldMapPanel();
+    // the guild hall, ranking and map lists (19, 20, 21, 13), the name form (16), the text form
+    // (35) and the duel ranking (41)
+    installGuildHallLists();
+    installNameForms();
+    installDuelRanking();
 }
 
 void resetPanelManager() {
