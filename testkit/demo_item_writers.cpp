@@ -1,4 +1,5 @@
 #include "testkit/demo_item_writers.h"
+#include "testkit/guild_list_writers.h"
 #include "testkit/demo_potions.h"
 #include "testkit/test_server_loot.h"
 // the second storage entries' listing rows
@@ -138,6 +139,13 @@ NewItemFile demoItemFile() {
     }
     // the item-service panels' items (testkit/item_service_writers.h), past the others
     for (const DemoTemplate& t : demoItemServiceTemplates()) {
+        if (rows.size() <= t.index) rows.resize(t.index + 1u, blankTemplate(-1, ""));
+        if (f.descriptions.size() <= t.index) f.descriptions.resize(t.index + 1u, "");
+        rows[t.index] = t.row;
+        f.descriptions[t.index] = t.description;
+    }
+    // the text form's courier letter (testkit/guild_list_writers.h), past the others
+    for (const DemoTemplate& t : demoGuildListTemplates()) {
         if (rows.size() <= t.index) rows.resize(t.index + 1u, blankTemplate(-1, ""));
         if (f.descriptions.size() <= t.index) f.descriptions.resize(t.index + 1u, "");
         rows[t.index] = t.row;

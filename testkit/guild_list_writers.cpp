@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/core/byte_order.h"
+#include "testkit/demo_inventory.h"
+#include "testkit/item_writers.h"
 
 namespace testkit {
 
@@ -81,6 +83,17 @@ std::vector<uint8_t> duelRankingFile(const int32_t counts[3], const std::vector<
         }
     }
     return out;
+}
+
+std::vector<DemoTemplate> demoGuildListTemplates() {
+    TemplateSpec s;
+    s.id = kDemoCourierLetter;
+    s.name = "Courier Letter";
+    s.itemClass = 43;
+    s.kind = 215;
+    s.maxStack = 10;
+    s.jobMask = 0xFFFFFFFF;
+    return {DemoTemplate{kDemoCourierLetter, itemTemplate(s), "A letter a courier carries to whom it names."}};
 }
 
 std::vector<Frame> guildListSampleFrames() {

@@ -43,6 +43,13 @@ struct DuelRowSpec {
 // stamps, and each tab's rows.
 std::vector<uint8_t> duelRankingFile(const int32_t counts[3], const std::vector<DuelRowSpec> rows[3]);
 
+// The demo's courier letter: a carried item of the text form's width kind (215), whose menu
+// offers the two-field text form.
+constexpr uint16_t kDemoCourierLetter = 780;
+constexpr uint16_t kDemoCourierLetterSlot = 30;  // where the guild keeper carries three
+struct DemoTemplate;
+std::vector<DemoTemplate> demoGuildListTemplates();
+
 // The messages above once each, for the fuzz seeds.
 std::vector<Frame> guildListSampleFrames();
 

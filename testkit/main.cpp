@@ -29,6 +29,7 @@
 #include "testkit/test_server_panels.h"
 #include "testkit/test_server_party.h"
 #include "testkit/test_server_guild_friends.h"
+#include "testkit/test_server_guild_halls.h"
 #include "testkit/test_server_item_services.h"
 #include "testkit/test_server_minimap.h"
 #include "testkit/test_server_relay.h"
@@ -152,6 +153,9 @@ void usage() {
         "  --item-services  Wanderer carries the item-service items; after the entry the server\n"
         "                   opens the item pickers, option panels, upgrade shop and select\n"
         "                   list one after another, the next after each confirmation\n"
+        "  --guild-halls    after the entry the guild hall list, then (each after the last one's\n"
+        "                   request) the map choice, travel list, name form, duel ranking and\n"
+        "                   guild ranking; Wanderer carries courier letters for the text form\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -236,6 +240,7 @@ int main(int argc, char** argv) {
     bool trade = false;   // Tessel's trade after the entry
     bool npcShop = false;  // Ysolde's shop in its three modes
     bool guildFriends = false;  // the guild window's and the friend list's script
+    bool guildHalls = false;    // the guild list panels, the forms and the duel ranking in turn
     bool itemServices = false;  // the item-service panels opened in turn on the keeper's items
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
@@ -294,6 +299,9 @@ int main(int argc, char** argv) {
         // the item-service panels and their items
         } else if (a == "--item-services") {
             itemServices = true;
+        // the guild list panels, the forms and the duel ranking
+        } else if (a == "--guild-halls") {
+            guildHalls = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -321,6 +329,8 @@ int main(int argc, char** argv) {
     if (fullBags) testkit::addFullBagHeroes(world);
     // the item-service items in the keeper's bag, on both servers' copies
     if (itemServices) testkit::addDemoItemServiceBag(world);
+    // the courier letters the text form is opened on
+    if (guildHalls) testkit::addDemoCourierLetters(world);
     testkit::DemoWorld loginWorld = world, gameWorld = world;
     loginWorld.onEvent = [](const std::string& line) { std::printf("login: %s\n", line.c_str()); };
     gameWorld.onEvent = [](const std::string& line) { std::printf("game: %s\n", line.c_str()); };
@@ -381,6 +391,8 @@ int main(int argc, char** argv) {
                                        std::make_shared<testkit::DemoGuildFriendsLog>());
     // the item-service panels, one after each confirmation
     if (itemServices) testkit::serveItemServices(game, testkit::demoItemServiceScript());
+    // the guild list panels, the forms and the duel ranking, each after the last one's request
+    if (guildHalls) testkit::serveGuildHalls(game, testkit::demoGuildHallScript());
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

@@ -72,10 +72,18 @@ uint16_t trackButtonHover() {
     return 0xFFFF;
 }
 
-bool makeFormEdit() {
+// The box is made once, at its first place; later openings move it.
+bool placeFormEdit(int x, int y) {
     NameChoiceForm& f = s_nameChoiceForm;
-    if (f.editMade) return true;
+    if (f.editMade) {
+        f.edit.MoveBoxTo(0, x, y);
+        return true;
+    }
     if (!s_formHost || !f.edit.Create(nullptr, s_formHost, s_formText, 1)) return false;
+    if (!f.edit.Init(0, 0, 0, x, y, 200, 13, kNameChoiceTypedLimit, "", 0)) {
+        f.edit.Release();
+        return false;
+    }
     f.editMade = 1;
     return true;
 }
@@ -116,8 +124,7 @@ void openNameChoiceForm(const uint8_t* names, uint32_t size) {
     setPanelRect(f.x, panelTop(), s_screenWidth, f.y + bodyHeight());
     std::memset(f.names, 0, sizeof f.names);
     readNameChoices(names, size, f.names);
-    if (makeFormEdit()) {
-        f.edit.Init(0, 0, 0, f.x + 38, f.y + 84, 200, 13, kNameChoiceTypedLimit, "", 0);
+    if (placeFormEdit(f.x + 38, f.y + 84)) {
         f.edit.ClearText(0);
         f.edit.Show(0);
         f.edit.SetFocus(0, 0);
