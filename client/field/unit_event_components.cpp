@@ -228,7 +228,7 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
         return true;
     // The duel ranking window, titled by message 1938, at (400, 10) of 380 x 450.
     case 197:
-        if (s_formPanelHooks.openDuelRanking) s_formPanelHooks.openDuelRanking(0, netText(1938), 400, 10, 380, 450);
+        if (s_formPanelHooks.openDuelRanking) s_formPanelHooks.openDuelRanking(0, messageText(1938), 400, 10, 380, 450);
         return true;
     // The server opens (or closes) a panel by type: type p0, close p1, input lock p2.
     case 244:

@@ -85,10 +85,16 @@ void highlightBar(int x0, int y0, int x1, int y1) { drawRowBar(48, 64, 120, x0, 
 
 int processListButtons() { return processItemPanelButtons(s_panelButtons); }
 
+// The group remembers the last entry hovered; only one under the mouse now counts.
+bool buttonUnderMouse() {
+    const ButtonEntry* e = s_panelButtons.GetHoverEntry();
+    return e && e->m_bHover;
+}
+
 // The mouse over one of the panel's buttons belongs to it (owner 35); otherwise a held 35 is
 // given back. False when another part holds the mouse: the rows then take nothing.
 bool rowsTakeMouse(int* hovered) {
-    if (s_panelButtons.GetHoverEntry()) {
+    if (buttonUnderMouse()) {
         s_hoverOwner = kGuildListHoverOwner;
         return false;
     }
@@ -300,7 +306,7 @@ void updateRankingList() {
         closeRankingList();
         return;
     }
-    if (s_panelButtons.GetHoverEntry()) s_hoverOwner = kGuildListHoverOwner;
+    if (buttonUnderMouse()) s_hoverOwner = kGuildListHoverOwner;
     else releaseHoverOwner(kGuildListHoverOwner);
 }
 

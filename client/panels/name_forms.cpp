@@ -64,7 +64,9 @@ void dropPanel() {
 
 // The form's buttons hold the mouse as owner 26 while one is under it.
 uint16_t trackButtonHover() {
-    if (const ButtonEntry* e = s_panelButtons.GetHoverEntry()) {
+    // The group remembers the last entry hovered; only one under the mouse now counts.
+    const ButtonEntry* e = s_panelButtons.GetHoverEntry();
+    if (e && e->m_bHover) {
         s_hoverOwner = kNameFormHoverOwner;
         return static_cast<uint16_t>(e->m_iId);
     }

@@ -35,6 +35,7 @@
 #include "client/panels/quest_journal.h"
 #include "client/panels/world_map_panel.h"
 // the guild's list panels (13, 19-21), the name and text forms (16, 35), the duel ranking (41)
+#include "client/field/form_panel_hooks.h"
 #include "client/panels/duel_ranking.h"
 #include "client/panels/guild_hall_list.h"
 #include "client/panels/name_forms.h"
@@ -235,6 +236,8 @@ void resetPanelManager() {
     for (int id = 1; id < kPanelCount; ++id) registerPanelClose(id, nullptr);
     s_panelSteps = {};
     s_panelHooks = {};
+    // the list panels' and forms' hooks
+    resetFormPanelHooks();
     s_fullScreenPanel = 0;
     s_panelInputLock = 0;
     resetPanelState();

@@ -131,6 +131,8 @@ protected:
         releasePanelWidgets();
         resetMapList();
         resetDuelRanking();
+        g_textTables[kForbiddenWordSlot] = nullptr;
+        s_loadTextData.m_counts[kForbiddenWordSlot] = 0;
         g_textTables[kMessageSlot] = nullptr;
         s_loadTextData.m_counts[kMessageSlot] = 0;
         s_startDir[0] = '\0';
@@ -414,13 +416,18 @@ TEST_F(GuildLists, NameFormNamesAreReadTerminatedFromWhatTheFrameHolds) {
 TEST_F(GuildLists, NameFormChecksTheTypedNameAndSendsOnceWhilePending) {
     nettest::deliverFrame(testkit::makeNameChoices({"", "Aldo", "Maren"}));
     s_nameChoiceForm.selected = 2;
-    for (const char* refused : {"abc", "GMguild", "Lan terns", "dummy!!", "Lan-terns"}) {
+    static const char* forbidden[] = {"rat"};
+    g_textTables[kForbiddenWordSlot] = const_cast<char**>(forbidden);
+    s_loadTextData.m_counts[kForbiddenWordSlot] = 1;
+    for (const char* refused : {"abc", "GMguild", "Lan terns", "dummy!!", "Lan-terns", "ratkin_guild"}) {
         s_messageBox.close();
         EXPECT_EQ(submitNameChoice(refused), 0) << refused;
         EXPECT_TRUE(s_messageBox.m_bActive) << refused;
         EXPECT_STREQ(s_messageBox.m_text, "bad name") << refused;
     }
     EXPECT_EQ(sentAfterPump(0x106d), 0);
+    g_textTables[kForbiddenWordSlot] = nullptr;
+    s_loadTextData.m_counts[kForbiddenWordSlot] = 0;
     s_messageBox.close();
     ASSERT_EQ(submitNameChoice("Lanterns"), 1);
     Bytes expected(58, 0);
