@@ -1,4 +1,5 @@
 #include "testkit/demo_item_writers.h"
+#include "testkit/guild_list_writers.h"
 #include "testkit/demo_potions.h"
 #include "testkit/test_server_loot.h"
 // the second storage entries' listing rows
@@ -159,6 +160,8 @@ NewItemFile demoItemFile() {
     placePastTheOthers(demoMenuItemTemplates(), rows, f.descriptions);
     // the carrot shop's goods (testkit/carrot_shop_writers.h)
     placePastTheOthers(demoCarrotShopTemplates(), rows, f.descriptions);
+    // the text form's courier letter (testkit/guild_list_writers.h)
+    placePastTheOthers(demoGuildListTemplates(), rows, f.descriptions);
     // where each lies on the ground
     setDemoGroundFrames(rows);
     for (const ItemTemplate& t : rows) f.records.push_back(storedItemRecord(t, f.recordSize));

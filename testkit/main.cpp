@@ -29,6 +29,7 @@
 #include "testkit/test_server_panels.h"
 #include "testkit/test_server_party.h"
 #include "testkit/test_server_guild_friends.h"
+#include "testkit/test_server_guild_halls.h"
 #include "testkit/test_server_item_services.h"
 #include "testkit/test_server_carrot_shop.h"
 #include "testkit/test_server_minimap.h"
@@ -155,6 +156,9 @@ void usage() {
         "                   list one after another, the next after each confirmation\n"
         "  --carrot-shop    after each entry the carrot shop opens (its lists sent the first\n"
         "                   time) and purchases are answered\n"
+        "  --guild-halls    after the entry the guild hall list, then (each after the last one's\n"
+        "                   request) the map choice, travel list, name form, duel ranking and\n"
+        "                   guild ranking; Wanderer carries courier letters for the text form\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -239,6 +243,7 @@ int main(int argc, char** argv) {
     bool trade = false;   // Tessel's trade after the entry
     bool npcShop = false;  // Ysolde's shop in its three modes
     bool guildFriends = false;  // the guild window's and the friend list's script
+    bool guildHalls = false;    // the guild list panels, the forms and the duel ranking in turn
     bool itemServices = false;  // the item-service panels opened in turn on the keeper's items
     bool carrotShop = false;    // the carrot shop opened after each entry, its purchases answered
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
@@ -301,6 +306,9 @@ int main(int argc, char** argv) {
         // the carrot shop's lists, opening and purchases
         } else if (a == "--carrot-shop") {
             carrotShop = true;
+        // the guild list panels, the forms and the duel ranking
+        } else if (a == "--guild-halls") {
+            guildHalls = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -328,6 +336,8 @@ int main(int argc, char** argv) {
     if (fullBags) testkit::addFullBagHeroes(world);
     // the item-service items in the keeper's bag, on both servers' copies
     if (itemServices) testkit::addDemoItemServiceBag(world);
+    // the courier letters the text form is opened on
+    if (guildHalls) testkit::addDemoCourierLetters(world);
     testkit::DemoWorld loginWorld = world, gameWorld = world;
     loginWorld.onEvent = [](const std::string& line) { std::printf("login: %s\n", line.c_str()); };
     gameWorld.onEvent = [](const std::string& line) { std::printf("game: %s\n", line.c_str()); };
@@ -394,6 +404,8 @@ int main(int argc, char** argv) {
         script->onEvent = [](const std::string& line) { std::printf("game: %s\n", line.c_str()); };
         testkit::serveCarrotShop(game, script);
     }
+    // the guild list panels, the forms and the duel ranking, each after the last one's request
+    if (guildHalls) testkit::serveGuildHalls(game, testkit::demoGuildHallScript());
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

@@ -49,6 +49,7 @@
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
 #include "client/panels/carrot_shop.h"
+#include "client/panels/name_forms.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/party_info.h"
 #include "client/state/event_channels.h"
@@ -432,6 +433,8 @@ void resetMapScene() {
     // not built yet: the frame box style.
     // The chat box at its place for this map.
     setUpChatInput(s_mainWindow.m_hWnd, &s_mainText);
+    // the name form's edit box lives in the main window too
+    setUpNameChoiceForm(s_mainWindow.m_hWnd, &s_mainText);
     // the drop-clean window's boxes live in the main window too
     setUpDropCleanWindow(s_mainWindow.m_hWnd, &s_mainText, &s_thirdText);
     // the status window's texts in the main text object

@@ -26,6 +26,7 @@
 #include "client/panels/guild_window.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_fusion.h"
+#include "client/panels/name_forms.h"
 #include "client/panels/party_window.h"
 #include "client/panels/trade_window.h"
 // the world map in destination mode
@@ -243,6 +244,7 @@ void runTableChoice(int id) {
         case 81: modes::showQuestion(text(kTextOptionA), kAnswerOptionA); break;
         case 82: modes::showQuestion(text(kTextOptionB), kAnswerOptionB); break;
         case 64: openItemFusion(c.menuSlot); break;  // the fusion tool's panel
+        case 3: openTextForm(c.menuSlot); break;      // the two-field text form for the item
         case kTitleMenuEntry:
             // not built yet: the title action for s_titleActionId; no request is named for it.
             break;

@@ -23,6 +23,7 @@
 #include "client/panels/party_info.h"
 #include "client/panels/friend_list.h"
 #include "client/panels/guild_window.h"
+#include "client/panels/guild_hall_list.h"
 #include "client/panels/trade_window.h"
 #include "client/panels/warehouse.h"
 // the second storage's extra-bag question
@@ -236,8 +237,9 @@ int runSceneAnswer(int answer) {
         case 1134: command(73, c.questionSlot, c.targetUseSlot, 0); break;
         case 1135: command(74, c.questionSlot, c.targetUseSlot, 0); break;
         case 1136: command(75, c.questionSlot, c.targetUseSlot); break;
-        case 1073:
-        case 1074:
+        // the guild hall entered, the map chosen (the guild's list panels)
+        case kAnswerEnterGuildHall: enterGuildHall(); break;
+        case kAnswerChooseMap: chooseMap(); break;
         case 1075:
         case 1080:
         case 1082:

@@ -38,6 +38,8 @@
 #include "client/hud/system_log.h"
 #include "client/hud/tracked_quests.h"
 #include "client/panels/world_map_data.h"
+#include "client/app/name_checks.h"
+#include "client/field/form_panel_hooks.h"
 // the inventory panel and the pop-up menu its service button opens
 #include "client/app/popup_menu.h"
 #include "client/panels/game_menu.h"
@@ -176,6 +178,8 @@ int initSystems() {
     // the party window's invite-by-click modes are bits of the scene's pending target action
     s_panelSteps.targetAction = [] { return s_pendingTargetAction; };
     s_panelSteps.setTargetAction = [](int bits) { s_pendingTargetAction = bits; };
+    // the name form's typed name follows a new character's name rules
+    s_formPanelHooks.isValidCharacterName = checkCharacterName;
     // The minimap for the world's picking, the guide window as panel 28 with the bold face.
     installMinimapHooks();
     setUpMinimap(&s_mainText);

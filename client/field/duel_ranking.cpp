@@ -12,11 +12,11 @@ namespace {
 constexpr const char* kDuelRankingFile = "data/duelRanking.dat";
 }
 
-DuelRanking s_duelRanking;
+DuelRankingData s_duelRanking;
 
 void resetDuelRanking() { std::memset(&s_duelRanking, 0, sizeof s_duelRanking); }
 
-void encodeDuelRanking(const DuelRanking& r, uint8_t* out) {
+void encodeDuelRanking(const DuelRankingData& r, uint8_t* out) {
     uint8_t* p = out;
     for (int32_t c : r.counts) p = (writeI32LE(p, c), p + 4);
     for (const auto& stamp : r.stamps)
@@ -42,7 +42,7 @@ int storeDuelRanking(int list, int count, const uint8_t* entries) {
     const cDATETIME& d = s_gameClock.now;
     const uint16_t stamp[7] = {d.m_wYear, d.m_wMonth, d.m_wDay, d.m_wHour, d.m_wMinute, d.m_wSecond, 0};
     std::memcpy(s_duelRanking.stamps[list], stamp, sizeof stamp);
-    uint8_t image[sizeof(DuelRanking)];
+    uint8_t image[sizeof(DuelRankingData)];
     encodeDuelRanking(s_duelRanking, image);
     // The ranking window reads the file on its own: it never sees half of it.
     if (!plat::writeFileAtomically(plat::nativePath(installFile(kDuelRankingFile)), image, sizeof image))

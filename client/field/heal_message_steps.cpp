@@ -4,6 +4,7 @@
 // message names that is not there is asked for again and the message skips it.
 #include <algorithm>
 
+#include "client/field/form_panel_hooks.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/combat_effects.h"
@@ -202,7 +203,7 @@ void onSkillSound(const SkillSoundRecord& m) {
 void onSkillResultList(const SkillResultListRecord& m) {
     const SkillRecord* r = definedSkill(m.skillId);
     if (!r) return;
-    // not built yet: openPanel13 with the m.count entries and m.value (panels).
+    if (s_formPanelHooks.openMapTravelList) s_formPanelHooks.openMapTravelList(m.entries, m.count);
     if (s_pPlayerActor) showRecordSprite(*s_pPlayerActor, *r, kHitSpriteAt, kHitAnchorAt);
 }
 

@@ -12,6 +12,7 @@
 #include "client/field/field_messages.h"
 #include "client/field/firework_show.h"
 #include "client/field/floating_labels.h"
+#include "client/field/form_panel_hooks.h"
 #include "client/field/open_panel.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/field/unit_event.h"
@@ -225,8 +226,12 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
         if (s_panelHooks.openCarrotShop) s_panelHooks.openCarrotShop(static_cast<int>(e.p[0] * 65536u + e.p[1]));
         return true;
     // not built yet: the panels these open (subsystem 10): 91 the chapter scene with p0..p2,
-    // 156 panel 22, 197 panel 41 titled by message 1938 at (400, 10) of 380 x 450.
-    case 91: case 156: case 197:
+    // 156 panel 22.
+    case 91: case 156:
+        return true;
+    // The duel ranking window, titled by message 1938, at (400, 10) of 380 x 450.
+    case 197:
+        if (s_formPanelHooks.openDuelRanking) s_formPanelHooks.openDuelRanking(0, messageText(1938), 400, 10, 380, 450);
         return true;
     // The server opens (or closes) a panel by type: type p0, close p1, input lock p2.
     case 244:

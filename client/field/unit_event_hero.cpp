@@ -7,6 +7,7 @@
 
 #include "client/data/skill_table.h"
 #include "client/data/text_table.h"
+#include "client/field/form_panel_hooks.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/unit_event.h"
 #include "client/net/messages/unit_event_messages.h"
@@ -182,6 +183,8 @@ bool runHeroActions(const UnitEventRecord& e) {
         log(1268, kUnitLogYellow);
         s_hero.spendFromSlot(static_cast<uint16_t>(p0), 1);
         // not built yet: the inventory view refreshed (panels: subsystem 10).
+        // The server took the text form's text: the form closes.
+        if (s_formPanelHooks.closeTextForm) s_formPanelHooks.closeTextForm();
         return true;
     case 49:
     case 50:

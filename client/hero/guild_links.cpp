@@ -8,6 +8,7 @@
 
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/form_panel_hooks.h"
 #include "client/field/open_panel.h"
 #include "client/hero/guild_skills.h"
 #include "client/hero/two_unit_amount.h"
@@ -312,12 +313,13 @@ void onFormResult(const GuildCodeNameRecord& r) {
         s_hero.m_guildFlags |= 0x4;
         systemLine(netText(kLines[r.code]), kWhite);
     }
-    // not built yet: closeGuildForm after codes 0 and 2..5 (the guild form panel)
+    // Codes 1 and 6 leave the form open for another try.
+    if (r.code != 1 && r.code != 6 && s_formPanelHooks.closeNameChoiceForm) s_formPanelHooks.closeNameChoiceForm();
 }
 
-void onOpenForm(const GuildBlockRecord&) {
+void onOpenForm(const GuildBlockRecord& r) {
     clearPending(kPendingGuildRequest);
-    // not built yet: openGuildForm (the guild form panel)
+    if (s_formPanelHooks.openNameChoiceForm) s_formPanelHooks.openNameChoiceForm(r.data, r.size);
 }
 
 void onTextBox(const GuildTextRecord& r) { box(formatted(r.flag ? kTextBoxOn : kTextBoxOff, "s", r.text)); }
@@ -396,8 +398,16 @@ void onTracks(const GuildTracksRecord& r) {
     for (int t = 0; t < kGuildTracks; ++t) g_guild.m_tracks[t] = {r.tracks[t].value, r.tracks[t].points};
 }
 
-void onPanelList(const GuildBlockRecord&) {
-    // not built yet: openGuildHallList, openGuildPanel20, openGuildPanel21 (the guild hall panels)
+void onHallList(const GuildBlockRecord& r) {
+    if (s_formPanelHooks.openGuildHallList) s_formPanelHooks.openGuildHallList(r.data, r.size, r.value);
+}
+
+void onRankingList(const GuildBlockRecord& r) {
+    if (s_formPanelHooks.openRankingList) s_formPanelHooks.openRankingList(r.data, r.size);
+}
+
+void onMapChoiceList(const GuildBlockRecord& r) {
+    if (s_formPanelHooks.openMapChoiceList) s_formPanelHooks.openMapChoiceList(r.data, r.size, r.value);
 }
 
 void onTimetableOpen(const GuildTimetableOpenRecord&) {
@@ -457,9 +467,9 @@ void installGuildServices() {
     g.goldTaken = onGoldTaken;
     g.hall = onHall;
     g.tracks = onTracks;
-    g.hallList = onPanelList;
-    g.panel20 = onPanelList;
-    g.panel21 = onPanelList;
+    g.hallList = onHallList;
+    g.panel20 = onRankingList;
+    g.panel21 = onMapChoiceList;
     g.timetableOpen = onTimetableOpen;
     g.timetable = onTimetable;
     g.timetableRow = onTimetableRow;

@@ -3,6 +3,7 @@
 #include "client/field/actor.h"
 #include "client/field/field_object_list.h"
 #include "client/field/hover_state.h"
+#include "client/field/form_panel_hooks.h"
 #include "client/hero/hero.h"
 #include "client/hero/hero_actions_steps.h"
 #include "client/hero/hero_move_steps.h"
@@ -34,7 +35,8 @@ int CHero::moveTo(int x, int y) {
     if (!actor || m_actionLock || actor->isIncapacitated()) return 0;
     // The pointer on a sign or a shop's label belongs to it, not to the ground below.
     if (s_fieldObjects.selectedFieldObject != 0xffff) return 0;
-    // not built yet: the text form (panel 35) refuses walks while its selection word is set.
+    // The text form (panel 35) holds the walk while its selection word is set.
+    if (s_formPanelHooks.textFormSelection && s_formPanelHooks.textFormSelection() != 0xffff) return 0;
     if (!s_fourthFrame || !isActionReady()) return 0;
     if (actor->m_bHeld || (actor->m_dwStateFlags & kActorStateNoWalk) || m_dashTarget != 0xffff) return 0;
 

@@ -2,6 +2,8 @@
 
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/form_panel_hooks.h"
+#include "client/field/open_panel.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/drop_clean_window.h"
@@ -11,6 +13,7 @@
 
 namespace {
 constexpr uint32_t kRed = 0x0000FF;  // COLORREF
+constexpr int kGuildFormPanel = 16, kTextFormPanel = 35;
 }
 
 int currentChatTab() { return s_chatMode; }
@@ -44,15 +47,14 @@ int heroLeadsParty() { return s_pPlayerActor && isPartyLeader(s_pPlayerActor->m_
 
 int hudHidden() { return s_hudHidden; }
 
-int isGuildFormOpen() {
-    // not built yet: the guild-creation form (panel 16, panels)
-    return 0;
-}
+// The name form (panel 16) has its own edit box; the chat line stays shut while it is open.
+int isGuildFormOpen() { return s_currentPanel == kGuildFormPanel ? 1 : 0; }
 
 int isDropCleanOpen() { return isDropCleanWindowOpen(); }
 
+// While the text form (panel 35) is open, Enter puts the line into its current field.
 int panelTakesChatLine(const char* text) {
-    (void)text;
-    // not built yet: panel 35's text handler (panels)
-    return 0;
+    if (s_currentPanel != kTextFormPanel || !s_formPanelHooks.commitTextFormField) return 0;
+    s_formPanelHooks.commitTextFormField(text);
+    return 1;
 }

@@ -37,6 +37,11 @@
 // the carrot shop (panel 30) and the priced item list (panel 12)
 #include "client/panels/carrot_shop.h"
 #include "client/panels/priced_item_list.h"
+// the guild's list panels (13, 19-21), the name and text forms (16, 35), the duel ranking (41)
+#include "client/field/form_panel_hooks.h"
+#include "client/panels/duel_ranking.h"
+#include "client/panels/guild_hall_list.h"
+#include "client/panels/name_forms.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -166,6 +171,9 @@ void resetPanelsForMap() {
     resetGuildWindowPage();
     // the NPC dialogue box: nothing shown or laid out on the new map
     resetNpcDialog();
+    // the name form's edit box goes with its panel; the duel ranking's window is shut
+    closeNameChoiceForm();
+    closeDuelRanking();
 }
 
 void installPanelManager() {
@@ -223,6 +231,11 @@ void installPanelManager() {
     installCarrotShop();
     // the priced item list (panel 12), opened by 0x1219 and closed by 0x1218
     installPricedItemList();
+    // the guild hall, ranking and map lists (19, 20, 21, 13), the name form (16), the text form
+    // (35) and the duel ranking (41)
+    installGuildHallLists();
+    installNameForms();
+    installDuelRanking();
 }
 
 void resetPanelManager() {
@@ -230,6 +243,8 @@ void resetPanelManager() {
     for (int id = 1; id < kPanelCount; ++id) registerPanelClose(id, nullptr);
     s_panelSteps = {};
     s_panelHooks = {};
+    // the list panels' and forms' hooks
+    resetFormPanelHooks();
     s_fullScreenPanel = 0;
     s_panelInputLock = 0;
     resetPanelState();

@@ -10,6 +10,7 @@
 #include "tools/databuild/chat_pane_frames.h"
 #include "tools/databuild/drawn_pictures.h"
 #include "tools/databuild/guild_window_art.h"
+#include "tools/databuild/guild_lists_art.h"
 #include "tools/databuild/game_menu_art.h"
 #include "tools/databuild/inventory_art.h"
 #include "tools/databuild/message_box_frames.h"
@@ -68,6 +69,8 @@ bool buildTooltipFrames(const BuildContext& ctx) {
     addGameMenuFrames(frames);
     // the carrot shop's close mark area
     addCarrotShopFrames(frames);
+    // the shared tab rows' plain and checked tabs (the game menu, the duel ranking)
+    addPanelTabFrames(frames);
     addBorders(frames, kTooltipBorderFrames[0], rgb(230, 190, 80), rgb(90, 60, 20));
     addBorders(frames, kTooltipBorderFrames[1], rgb(200, 200, 210), rgb(60, 60, 70));
     addBorders(frames, kTooltipBorderFrames[2], rgb(190, 120, 60), rgb(70, 40, 20));
