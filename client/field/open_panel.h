@@ -86,6 +86,10 @@ struct PanelHooks {
     // The world map (panel 27) in view (0) or destination mode with the travel item's slot
     // (-1 none): 1 when it opened.
     int (*openWorldMap)(int mode, int itemSlot) = nullptr;
+    // The guild storage (panel 25) with the entries of its open message (30 bytes each), and
+    // the guild level tracks (panel 22) of the unit event.
+    void (*openGuildStorage)(const uint8_t* entries, int count) = nullptr;
+    void (*openGuildTrackPanel)() = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

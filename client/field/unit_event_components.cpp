@@ -221,10 +221,12 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
                                       static_cast<int>(std::min<uint32_t>(e.p[1], 0x7fffffff)));
         return true;
     // not built yet: the panels these open (subsystem 10): 40 the carrot shop with p0 x 65536
-    // + p1, 91 the chapter scene with p0..p2, 156 panel 22, 197 panel 41 titled by message
+    // + p1, 91 the chapter scene with p0..p2, 197 panel 41 titled by message
     // 1938 at (400, 10) of 380 x 450.
-    case 40: case 91: case 156: case 197:
+    case 40: case 91: case 197:
         return true;
+    // The guild level tracks (panel 22); a second event closes them.
+    case 156: if (s_panelHooks.openGuildTrackPanel) s_panelHooks.openGuildTrackPanel(); return true;
     // The server opens (or closes) a panel by type: type p0, close p1, input lock p2.
     case 244:
         if (s_panelHooks.openPanelByType)

@@ -34,6 +34,9 @@
 // the quest journal (panel 4)
 #include "client/panels/quest_journal.h"
 #include "client/panels/world_map_panel.h"
+// the guild level tracks (panel 22) and the guild storage (panel 25)
+#include "client/panels/guild_storage_panel.h"
+#include "client/panels/guild_track_panel.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -216,6 +219,9 @@ void installPanelManager() {
     installQuestJournal();
     // the world map (panel 27), opened by the toolbar, the travel items, the menu and the minimap
     installWorldMapPanel();
+    // the guild level tracks (panel 22, by the unit event) and the guild storage (panel 25)
+    installGuildTrackPanel();
+    installGuildStoragePanel();
 }
 
 void resetPanelManager() {
