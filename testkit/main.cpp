@@ -35,6 +35,8 @@
 #include "testkit/test_server_status.h"
 // the storekeepers
 #include "testkit/test_server_storage.h"
+// the guild level tracks and the guild storage
+#include "testkit/test_server_guild_storage.h"
 // the trade partner and the shop NPC
 #include "testkit/test_server_npc_shop.h"
 #include "testkit/test_server_trade.h"
@@ -152,6 +154,9 @@ void usage() {
         "  --item-services  Wanderer carries the item-service items; after the entry the server\n"
         "                   opens the item pickers, option panels, upgrade shop and select\n"
         "                   list one after another, the next after each confirmation\n"
+        "  --guild-storage  after each entry the guild level tracks open; feeding a track\n"
+        "                   opens the guild storage, whose deposits, withdrawals and moves\n"
+        "                   are answered with the storage sent again\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -237,6 +242,7 @@ int main(int argc, char** argv) {
     bool npcShop = false;  // Ysolde's shop in its three modes
     bool guildFriends = false;  // the guild window's and the friend list's script
     bool itemServices = false;  // the item-service panels opened in turn on the keeper's items
+    bool guildStorage = false;  // the guild level tracks and the guild storage
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -294,6 +300,9 @@ int main(int argc, char** argv) {
         // the item-service panels and their items
         } else if (a == "--item-services") {
             itemServices = true;
+        // the guild level tracks and the guild storage
+        } else if (a == "--guild-storage") {
+            guildStorage = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -381,6 +390,10 @@ int main(int argc, char** argv) {
                                        std::make_shared<testkit::DemoGuildFriendsLog>());
     // the item-service panels, one after each confirmation
     if (itemServices) testkit::serveItemServices(game, testkit::demoItemServiceScript());
+    // the guild level tracks after the entry, the guild storage after a track is fed
+    if (guildStorage)
+        testkit::serveDemoGuildStorage(game, gameWorld, testkit::demoGuildStorageScript(),
+                                       std::make_shared<testkit::DemoGuildStorageLog>());
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

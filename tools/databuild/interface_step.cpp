@@ -121,6 +121,10 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     addGuildWindowFrames2(frames);
     // the NPC dialogue window's header and ornaments
     addNpcDialogFrames(frames);
+    // the guild storage's page tabs: other, current and hovered bars
+    addBar(frames, 72, 96, 84, 60);
+    addBar(frames, 75, 200, 170, 90);
+    addBar(frames, 78, 150, 130, 80);
     return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
 }
 
