@@ -37,6 +37,8 @@
 #include "testkit/test_server_status.h"
 // the storekeepers
 #include "testkit/test_server_storage.h"
+// the guild level tracks and the guild storage
+#include "testkit/test_server_guild_storage.h"
 // the trade partner and the shop NPC
 #include "testkit/test_server_npc_shop.h"
 #include "testkit/test_server_trade.h"
@@ -159,6 +161,9 @@ void usage() {
         "  --guild-halls    after the entry the guild hall list, then (each after the last one's\n"
         "                   request) the map choice, travel list, name form, duel ranking and\n"
         "                   guild ranking; Wanderer carries courier letters for the text form\n"
+        "  --guild-storage  after each entry the guild level tracks open; feeding a track\n"
+        "                   opens the guild storage, whose deposits, withdrawals and moves\n"
+        "                   are answered with the storage sent again\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -246,6 +251,7 @@ int main(int argc, char** argv) {
     bool guildHalls = false;    // the guild list panels, the forms and the duel ranking in turn
     bool itemServices = false;  // the item-service panels opened in turn on the keeper's items
     bool carrotShop = false;    // the carrot shop opened after each entry, its purchases answered
+    bool guildStorage = false;  // the guild level tracks and the guild storage
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -309,6 +315,9 @@ int main(int argc, char** argv) {
         // the guild list panels, the forms and the duel ranking
         } else if (a == "--guild-halls") {
             guildHalls = true;
+        // the guild level tracks and the guild storage
+        } else if (a == "--guild-storage") {
+            guildStorage = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -406,6 +415,10 @@ int main(int argc, char** argv) {
     }
     // the guild list panels, the forms and the duel ranking, each after the last one's request
     if (guildHalls) testkit::serveGuildHalls(game, testkit::demoGuildHallScript());
+    // the guild level tracks after the entry, the guild storage after a track is fed
+    if (guildStorage)
+        testkit::serveDemoGuildStorage(game, gameWorld, testkit::demoGuildStorageScript(),
+                                       std::make_shared<testkit::DemoGuildStorageLog>());
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

@@ -35,6 +35,8 @@
 // the quest journal and the world map
 #include "client/panels/quest_journal.h"
 #include "client/panels/world_map_panel.h"
+// the guild level tracks' offer
+#include "client/panels/guild_track_panel.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 
@@ -267,15 +269,16 @@ int runSceneAnswer(int answer) {
         // the world map's travel question
         case 1101: answerWorldMapTravel(); break;
         case kAnswerWrapperOpen: command(2, c.menuSlot, 0); break;
+        // the guild level tracks' offer of a bag item
+        case kAnswerGuildTrackOffer: sendGuildTrackOffer(); break;
         case 1104:
-        case 1108:
         case 1109:
         case 1113:
         case 1122:
         case 1125:
         case 1126:
             // not built yet: the stored values and steps of the windows that ask these (title
-            // page, panels 10, 22, 24, 42, the event and war values, the warehouse).
+            // page, panels 10, 24, 42, the event and war values, the warehouse).
             break;
         case kAnswerCostumeBuy: buyCostume(); break;
         case kAnswerCompanionItem:

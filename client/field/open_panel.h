@@ -94,6 +94,10 @@ struct PanelHooks {
     void (*carrotPurchaseResult)(int result, int balance, const ItemInstance& item) = nullptr;
     // Panel 12, the priced item list, closed by the item result 0x1218.
     void (*closePricedItemList)() = nullptr;
+    // The guild storage (panel 25) with the entries of its open message (30 bytes each), and
+    // the guild level tracks (panel 22) of the unit event.
+    void (*openGuildStorage)(const uint8_t* entries, int count) = nullptr;
+    void (*openGuildTrackPanel)() = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

@@ -225,14 +225,15 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
     case 40:
         if (s_panelHooks.openCarrotShop) s_panelHooks.openCarrotShop(static_cast<int>(e.p[0] * 65536u + e.p[1]));
         return true;
-    // not built yet: the panels these open (subsystem 10): 91 the chapter scene with p0..p2,
-    // 156 panel 22.
-    case 91: case 156:
+    // not built yet: the panels these open (subsystem 10): 91 the chapter scene with p0..p2.
+    case 91:
         return true;
     // The duel ranking window, titled by message 1938, at (400, 10) of 380 x 450.
     case 197:
         if (s_formPanelHooks.openDuelRanking) s_formPanelHooks.openDuelRanking(0, messageText(1938), 400, 10, 380, 450);
         return true;
+    // The guild level tracks (panel 22); a second event closes them.
+    case 156: if (s_panelHooks.openGuildTrackPanel) s_panelHooks.openGuildTrackPanel(); return true;
     // The server opens (or closes) a panel by type: type p0, close p1, input lock p2.
     case 244:
         if (s_panelHooks.openPanelByType)

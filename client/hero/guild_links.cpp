@@ -381,8 +381,9 @@ void onStorage(const GuildStorageRecord& r) {
     std::memcpy(g_guild.m_storageItemLimits, r.itemLimits, sizeof r.itemLimits);
     std::memcpy(g_guild.m_bSectionCount, r.pageSizes, sizeof r.pageSizes);
     g_guild.m_qMoney = r.gold;
-    g_guild.fillStorage(r.entries, r.count);
-    // not built yet: openGuildStorage (the guild storage panel)
+    // The panel fills the storage as it opens; without it the record still follows.
+    if (s_panelHooks.openGuildStorage) s_panelHooks.openGuildStorage(r.entries, r.count);
+    else g_guild.fillStorage(r.entries, r.count);
 }
 
 void onStoragePut(const GuildStorageItemRecord& r) { g_guild.putStorageItem(r.slot, r.item); }

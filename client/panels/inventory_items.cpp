@@ -26,6 +26,9 @@
 #include "client/panels/trade_data.h"
 #include "client/panels/trade_window.h"
 #include "client/panels/warehouse.h"
+// the guild storage's and the guild level tracks' drops (panels 25, 22)
+#include "client/panels/guild_storage_panel.h"
+#include "client/panels/guild_track_panel.h"
 // The personal shop (panel 11)
 #include "client/panels/personal_shop.h"
 #include "client/state/config_record.h"
@@ -281,17 +284,13 @@ bool carryOutDrop(DropArea area, int dragged) {
     case kDropHudBelt: dropOnBelt(dragged); return false;
     case kDropTradeGrid: offerTradeItem(static_cast<uint16_t>(dragged)); return true;
     case kDropStorageGrid: dropOnStorage(static_cast<uint16_t>(dragged)); return true;
-    case kDropGuildStorage:
-        // not built yet: the guild storage's drop handler (panel 25)
-        return true;
+    case kDropGuildStorage: putItemIntoGuildStorage(static_cast<uint16_t>(dragged)); return true;
     case kDropBagBesideGuildStorage: dropOnBag(dragged, true); return false;
     case kDropBagBesideStorage: swapBagInStorage(static_cast<uint16_t>(dragged)); return false;
     case kDropBagBesideStorage2: return false;  // the second storage takes its own drops
     case kDropPersonalShopList: dropOnPersonalShop(dragged); return true;
     case kDropItemFusion: dropItemOnItemFusion(dragged); return true;
-    case kDropGuildTrack:
-        // not built yet: the guild track panel's drop handler (panel 22)
-        return true;
+    case kDropGuildTrack: offerItemToTrack(static_cast<uint16_t>(dragged)); return true;
     case kDropMiniPetTab:
         // The item stays where it is until the server answers the feed question.
         feedSelectedMiniPet(dragged);
@@ -500,7 +499,8 @@ DropAreaContext currentDropAreaContext() {
     c.tradeWindowX = s_tradeWindow.x0;
     // The personal shop's list (11).
     c.personalShopList = {s_personalShop.x0, s_personalShop.y0, s_personalShop.x1, s_personalShop.y1};
-    // not built yet: panel 22's rectangle (issue 48); it cannot be open yet, so its area stays empty.
+    // The guild level tracks (22).
+    c.guildTrackPanel = {s_guildTrackPanel.x, s_guildTrackPanel.top, s_guildTrackPanel.right, s_guildTrackPanel.bottom};
     return c;
 }
 

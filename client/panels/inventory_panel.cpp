@@ -22,6 +22,8 @@
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/net/messages/item_messages.h"
 #include "client/panels/inventory_items.h"
+// the guild storage's gold (panel 25)
+#include "client/panels/guild_storage_panel.h"
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/panel_manager.h"
@@ -223,8 +225,9 @@ void takeCountPopupResult() {
         case 6: tradePopupResult(kind, static_cast<uint32_t>(amount)); break;
         case 8: depositStorageGold(static_cast<uint32_t>(amount)); break;
         case 10: withdrawStorageGold(static_cast<uint32_t>(amount)); break;
-        case 9:
-        case 11: break;  // not built yet: the guild storage's gold (guild storage, issue 48)
+        // The guild storage's gold, while its panel is open.
+        case 9: if (s_currentPanel == kPanelGuildStorage) depositGuildGold(static_cast<uint32_t>(amount)); break;
+        case 11: if (s_currentPanel == kPanelGuildStorage) withdrawGuildGold(static_cast<uint32_t>(amount)); break;
         case 12:
             // The personal shop's price: the popup's option is the currency flag.
             if (s_currentPanel == kPanelPersonalShop) listPersonalShopItem(s_countPopup.m_iCallerA, amount, s_countPopup.m_option);

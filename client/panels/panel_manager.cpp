@@ -42,6 +42,9 @@
 #include "client/panels/duel_ranking.h"
 #include "client/panels/guild_hall_list.h"
 #include "client/panels/name_forms.h"
+// the guild level tracks (panel 22) and the guild storage (panel 25)
+#include "client/panels/guild_storage_panel.h"
+#include "client/panels/guild_track_panel.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -236,6 +239,9 @@ void installPanelManager() {
     installGuildHallLists();
     installNameForms();
     installDuelRanking();
+    // the guild level tracks (panel 22, by the unit event) and the guild storage (panel 25)
+    installGuildTrackPanel();
+    installGuildStoragePanel();
 }
 
 void resetPanelManager() {

@@ -477,6 +477,26 @@ uint16_t GuildInfo::sectionSlot(int n) const {
     return 0xffff;
 }
 
+uint16_t GuildInfo::getStorageSlot(int page, int cell) const {
+    if (page < 0 || page >= kGuildStorageSections || cell < 0 || cell >= m_bSectionCount[page]) return 0xffff;
+    int slot = cell;
+    for (int p = 0; p < page; ++p) slot += m_bSectionCount[p];
+    return slot < kGuildStorageSlots ? static_cast<uint16_t>(slot) : 0xffff;
+}
+
+int GuildInfo::getPageCell(int slot, int* page) const {
+    if (slot < 0 || slot >= kGuildStorageSlots) return -1;
+    int first = 0;
+    for (int p = 0; p < kGuildStorageSections; ++p) {
+        if (slot < first + m_bSectionCount[p]) {
+            if (page) *page = p;
+            return slot - first;
+        }
+        first += m_bSectionCount[p];
+    }
+    return -1;
+}
+
 // ---- Money ----
 
 void GuildInfo::addMoney(int32_t amount) { m_qMoney += static_cast<uint64_t>(static_cast<int64_t>(amount)); }

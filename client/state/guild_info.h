@@ -181,6 +181,13 @@ struct GuildInfo {
     int swapStorageSlots(int a, int b);
     int isStorageSlotEmpty(int n) const;
     uint16_t sectionSlot(int n) const;
+    // The storage slot of cell `cell` of page `page` (0..3): the cell plus the sizes of the
+    // pages before it. 0xffff for a cell at or past its page's size, and for a slot past the
+    // 200 the guild keeps (page sizes the server sent adding up past them).
+    uint16_t getStorageSlot(int page, int cell) const;
+    // The cell within its page of a storage slot, and its page in *page; -1 for a slot no
+    // page holds.
+    int getPageCell(int slot, int* page = nullptr) const;
 
     // ---- Money ----
     void addMoney(int32_t amount);              // sign-extended (the unit events)

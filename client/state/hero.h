@@ -801,6 +801,10 @@ public:
     char m_guildName[34];               // the guild record's name, terminated
     char m_guildNote[34];               // filled with 0xff on the kind-4 server
     uint16_t m_guildFlags;              // bit 2: a guild form is pending
+    // What the hero took from the guild storage today: gold, and items per storage page. No
+    // message of ours fills them yet, so the storage's allowance counts from 0.
+    uint32_t m_guildGoldWithdrawnToday;
+    uint8_t m_guildItemsWithdrawnToday[4];
 
     // ---- Mini-pets (client/hero/mini_pet_hero.cpp) ----
     // The record of pet n (0..15), null for any other n.

@@ -122,7 +122,7 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     addGuildWindowFrames2(frames);
     // the NPC dialogue window's header and ornaments
     addNpcDialogFrames(frames);
-    // the carrot shop's column strip, tab bars and large window
+    // the carrot shop's column strip, tab bars and large window (the guild storage's page tabs use the same bars)
     addCarrotShopFrames2(frames);
     return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
 }

@@ -53,6 +53,8 @@ bool buildTextData(const BuildContext& ctx) {
     for (const auto& [number, name] : jobs) content.tables[kJobNameTable][static_cast<size_t>(number)] = name;
     // The HUD bar's tips line: table 11, stored tenth.
     content.tables[10] = readHudTips(ctx.sourceFolder + "/hud_tips.txt");
+    // The guild ranks' names by rank (1 the newest, 6 the master): slot 4, stored fifth.
+    content.tables[4] = {"", "Recruit", "Member", "Veteran", "Officer", "Deputy", "Master"};
     // The NPC dialogue's speaker captions by actor kind: slot 6, stored seventh.
     content.tables[6] = demoSpeakerCaptions();
     // The server texts the title's rows show in their tooltip (by the row's text number).

@@ -21,6 +21,8 @@
 #include "tools/databuild/skill_window_art.h"
 // the storage panels' frames
 #include "tools/databuild/storage_art.h"
+// the guild level tracks' icons
+#include "tools/databuild/guild_track_art.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -71,6 +73,8 @@ bool buildTooltipFrames(const BuildContext& ctx) {
     addCarrotShopFrames(frames);
     // the shared tab rows' plain and checked tabs (the game menu, the duel ranking)
     addPanelTabFrames(frames);
+    // the guild level tracks' icons
+    addGuildTrackFrames(frames);
     addBorders(frames, kTooltipBorderFrames[0], rgb(230, 190, 80), rgb(90, 60, 20));
     addBorders(frames, kTooltipBorderFrames[1], rgb(200, 200, 210), rgb(60, 60, 70));
     addBorders(frames, kTooltipBorderFrames[2], rgb(190, 120, 60), rgb(70, 40, 20));

@@ -1,0 +1,162 @@
+#include "testkit/test_server_guild_storage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "client/state/guild_info.h"
+#include "engine/core/byte_order.h"
+#include "testkit/demo_inventory.h"
+#include "testkit/guild_message_writers.h"
+#include "testkit/guild_storage_writers.h"
+#include "testkit/test_server.h"
+#include "testkit/test_server_guild_show.h"
+#include "testkit/test_server_npc_shop.h"
+#include "testkit/unit_event_writers.h"
+
+namespace testkit {
+
+namespace {
+
+constexpr size_t kRecordAt = 8;  // the guild record's place in 0x11ce
+constexpr uint16_t kGold = 0xfffe;
+
+uint16_t wordAt(const Frame& plain, size_t at) { return plain.size() >= at + 2 ? readU16LE(plain.data() + at) : 0; }
+
+bool holds(const std::map<uint16_t, ItemSpec>& m, uint16_t slot) {
+    const auto it = m.find(slot);
+    return it != m.end() && it->second.templateIndex != 0xffff;
+}
+
+ItemSpec spec(uint16_t tpl, uint8_t count, uint32_t serial) {
+    ItemSpec s = itemOf(tpl, count);
+    s.serial = serial;
+    return s;
+}
+
+// Takes a bag item into the storage; the bag slot empties on both sides.
+void put(TestServer& s, int connection, DemoGuildStorageScript& g, uint16_t bag, uint16_t slot) {
+    DemoInventoryState& inv = s.demoSessions[connection].inventory;
+    if (!holds(inv.slots, bag) || holds(g.storage, slot) || slot >= kGuildStorageSlots) return;
+    g.storage[slot] = inv.slots[bag];
+    inv.slots.erase(bag);
+    s.send(connection, makeSlotItem(bag, ItemSpec{}));
+}
+
+void take(TestServer& s, int connection, DemoGuildStorageScript& g, uint16_t bag, uint16_t slot) {
+    DemoInventoryState& inv = s.demoSessions[connection].inventory;
+    if (!holds(g.storage, slot) || holds(inv.slots, bag) || bag >= inv.bagSize) return;
+    inv.slots[bag] = g.storage[slot];
+    g.storage.erase(slot);
+    s.send(connection, makeSlotItem(bag, inv.slots[bag]));
+}
+
+void moveGold(TestServer& s, int connection, DemoGuildStorageScript& g, uint32_t amount, bool deposit) {
+    DemoInventoryState& inv = s.demoSessions[connection].inventory;
+    if (deposit ? amount > inv.gold : amount > g.gold) return;
+    inv.gold = deposit ? inv.gold - amount : inv.gold + amount;
+    g.gold = deposit ? g.gold + amount : g.gold - amount;
+    const int32_t delta = static_cast<int32_t>(amount);
+    s.send(connection, makeGoldChange(deposit ? -delta : delta, 0));
+}
+
+void feedTrack(TestServer& s, int connection, DemoGuildStorageScript& g, uint16_t row, uint16_t bag) {
+    DemoInventoryState& inv = s.demoSessions[connection].inventory;
+    if (row >= 8 || !holds(inv.slots, bag)) return;
+    inv.slots.erase(bag);
+    s.send(connection, makeSlotItem(bag, ItemSpec{}));
+    GuildTrackEntry& t = g.tracks.tracks[row];
+    t.points += g.pointsPerItem;
+    t.value = static_cast<uint16_t>(std::min<int>(t.value + 1, 0xffff));
+    s.send(connection, makeGuildTracks(g.tracks));
+}
+
+// The steward's gifts go into the first free bag cells, on both sides.
+void give(TestServer& s, int connection, const std::vector<ItemSpec>& gifts) {
+    DemoInventoryState& inv = s.demoSessions[connection].inventory;
+    size_t next = 0;
+    for (uint16_t slot = 0; slot < inv.bagSize && next < gifts.size(); ++slot) {
+        if (holds(inv.slots, slot)) continue;
+        inv.slots[slot] = gifts[next++];
+        s.send(connection, makeSlotItem(slot, inv.slots[slot]));
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<DemoGuildStorageScript> demoGuildStorageScript() {
+    auto g = std::make_shared<DemoGuildStorageScript>();
+    g->gold = 1'250'000;
+    g->storage = {{0, spec(kDemoArrows, 60, 9001)},
+                  {1, spec(kDemoTonic, 12, 9002)},
+                  {7, spec(kDemoCharm, 1, 9003)},
+                  {13, spec(kDemoRing, 1, 9004)},
+                  {41, spec(kDemoTonic, 3, 9005)}};
+    g->tracks = demoGuildTracks();
+    return g;
+}
+
+int DemoGuildStorageLog::countOf(uint16_t code) const {
+    return static_cast<int>(std::count_if(commands.begin(), commands.end(),
+                                          [code](const Frame& f) { return f.size() >= 8 && readU16LE(f.data() + 6) == code; }));
+}
+
+Frame guildStorageFrameOf(const DemoGuildStorageScript& g) {
+    // The demo's limits: the master may take more than the others.
+    GuildStorageRecord r = guildStorageHeader(g.pageSizes, g.gold);
+    const Frame demo = demoGuildStorageFrame();
+    for (int i = 0; i < 5; ++i) r.goldLimits[i] = readU32LE(demo.data() + 8 + 4 * i);
+    std::memcpy(r.itemLimits, demo.data() + 28, 20);
+    std::vector<GuildStorageEntry> entries;
+    for (const auto& [slot, item] : g.storage)
+        if (item.templateIndex != 0xffff) entries.push_back({makeItem(item), slot});
+    return makeGuildStorage(r, entries);
+}
+
+void serveDemoGuildStorage(TestServer& game, const DemoWorld& world, std::shared_ptr<DemoGuildStorageScript> script,
+                           std::shared_ptr<DemoGuildStorageLog> log) {
+    auto chain = [&game](uint16_t opcode, TestServer::Handler then) {
+        const TestServer::Handler before = game.handlerFor(opcode);
+        game.on(opcode, [before, then](TestServer& s, const ReceivedFrame& r) {
+            if (before) before(s, r);
+            then(s, r);
+        });
+    };
+    // After the entry report: the guild with its vault learned, the tracks, the track panel.
+    chain(0x10a2, [script, world](TestServer& s, const ReceivedFrame& r) {
+        const auto it = s.demoSessions.find(r.connection);
+        if (it == s.demoSessions.end() || !it->second.entered || script->opened) return;
+        std::vector<Frame> frames = demoGuildFrames(it->second.character, world);
+        if (frames.empty() || frames[0].size() < kRecordAt + kGuildAtSkillLevel + kGuildSkillLevelCount) return;
+        script->opened = true;
+        frames[0][kRecordAt + kGuildAtSkillLevel + kDemoGuildVaultSkill] = kDemoGuildVaultLevel;
+        s.send(r.connection, frames[0]);
+        s.send(r.connection, makeGuildTracks(script->tracks));
+        // Something worth feeding a track with, and something to store.
+        give(s, r.connection, {spec(kDemoShopCrown, 1, 9101), spec(kDemoShopLantern, 1, 9102)});
+        if (script->openTracksOnEntry) s.send(r.connection, makeUnitEvent(156, {}));
+    });
+    chain(0x10bf, [script, log](TestServer& s, const ReceivedFrame& r) {
+        if (r.plain.size() < 20) return;
+        const uint16_t code = wordAt(r.plain, 6), a = wordAt(r.plain, 8), b = wordAt(r.plain, 10);
+        DemoGuildStorageScript& g = *script;
+        switch (code) {
+            case 17: put(s, r.connection, g, a, b); break;
+            case 18: take(s, r.connection, g, a, b); break;
+            case 19:
+            case 20: moveGold(s, r.connection, g, static_cast<uint32_t>(a) << 16 | b, code == 19); break;
+            case 21:
+                // Inside the storage: two cells change places; the gold cell moves nothing.
+                if (a != kGold && b != kGold && a < kGuildStorageSlots && b < kGuildStorageSlots)
+                    std::swap(g.storage[a], g.storage[b]);
+                break;
+            case 27: feedTrack(s, r.connection, g, a, b); break;
+            default: return;
+        }
+        log->commands.push_back(r.plain);
+        // Every storage request and the first feeding are answered by the storage (again).
+        s.send(r.connection, guildStorageFrameOf(g));
+        ++log->storagesSent;
+    });
+}
+
+}  // namespace testkit
