@@ -11,6 +11,7 @@
 #include "tools/databuild/guild_window_art.h"
 #include "tools/databuild/hud_bar_art.h"
 #include "tools/databuild/game_menu_art.h"
+#include "tools/databuild/quest_journal_art.h"
 #include "tools/databuild/inventory_art.h"
 #include "tools/databuild/minimap_pictures.h"
 #include "tools/databuild/party_art.h"
@@ -121,6 +122,8 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     addGuildWindowFrames2(frames);
     // the NPC dialogue window's header and ornaments
     addNpcDialogFrames(frames);
+    // the quest journal's window, rule and folders
+    addQuestJournalFrames2(frames);
     return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
 }
 

@@ -2,6 +2,7 @@
 #include "tools/databuild/inventory_art.h"
 
 #include "tools/databuild/game_menu_art.h"
+#include "tools/databuild/quest_journal_art.h"
 
 #include <cstdlib>
 #include <string>
@@ -219,6 +220,7 @@ bool buildInventoryPictures(const BuildContext& ctx) {
     japan[5] = button(70, 70, 70, "K");
     // the game menu's backings (11, 12)
     addGameMenuBackings(japan);
+    addQuestJournalBackdrops(japan);
     std::vector<Picture> dropClean;
     for (int i = 0; i < 4; ++i) dropClean.push_back(button(i == 3 ? 70 : 40 + i * 30, i == 3 ? 70 : 100, i == 3 ? 70 : 60, "F"));
     Picture lock(kCell, kCell, kTransparent);
