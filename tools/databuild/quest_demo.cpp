@@ -88,7 +88,7 @@ const std::vector<DemoQuest>& demoQuests() {
                      "Harbormaster Ilse"});
         q.push_back({"Lantern Festival",
                      {{{1, 2}, {"Wenna"}, {}, "Light the lanterns along the shore before the festival ends.", 1,
-                       "Wenna keeps the festival's lanterns.", "Lanterns lit: %d of 8"}},
+                       "Wenna keeps the festival lanterns.", "Lanterns lit: %d of 8"}},
                      kSeasonQuest,
                      1,
                      "Wenna",

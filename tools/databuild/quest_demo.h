@@ -18,6 +18,7 @@ struct DemoQuestStep {
     std::vector<std::string> npcs;   // target NPCs, each on the step's first map
     std::vector<std::string> monsters;
     std::string text;                // the step's line in the quest window and the tracked list
+    // The script quotes these three with ' and has no escape: they hold no '.
     int clientMap = -1;              // whom to report to: a map and a text ("client")
     std::string client;
     std::string value;               // the progress line, formatted with the slot's counter
