@@ -26,6 +26,7 @@
 #include "testkit/test_server_actions.h"
 #include "testkit/test_server_boss.h"
 #include "testkit/test_server_inventory.h"
+#include "testkit/test_server_journal.h"
 #include "testkit/test_server_panels.h"
 #include "testkit/test_server_party.h"
 #include "testkit/test_server_guild_friends.h"
@@ -129,6 +130,9 @@ void usage() {
         "                   (unit event 0xf4; 1 inventory .. 8 game menu)\n"
         "  --quests         after each entry send the demo quests, their NPCs and the field\n"
         "                   markers around the hero; answer marker use and guide teleports\n"
+        "  --journal        the hero stands in the story with six quest slots, one timed;\n"
+        "                   after each entry the slots are sent again, and a give-up empties\n"
+        "                   its slot and hands it the next waiting quest\n"
         "  --patches FOLDER serve the patches published in FOLDER (\"manifest.txt\" and the\n"
         "                   archives it names) with nginx on 127.0.0.1, and answer the\n"
         "                   launcher's version query with the newest version of the\n"
@@ -242,6 +246,7 @@ int main(int argc, char** argv) {
     long bossEventSeconds = 0;  // the boss event's timer (0: never)
     long openPanel = 0;         // the panel the server opens by type after the entry (0: none)
     bool quests = false;  // the minimap's quests, NPCs and field markers
+    bool journal = false;  // the quest journal's story, slots and give-ups
     bool fullBags = false;  // the two full-bag heroes join the character list
     bool party = false;   // the demo party's invitation, party and recruitment board
     bool storekeeper = false;  // the storage and the second storage, opened by talking
@@ -286,6 +291,8 @@ int main(int argc, char** argv) {
         // the minimap's quests, NPCs and field markers
         } else if (a == "--quests") {
             quests = true;
+        } else if (a == "--journal") {
+            journal = true;
         // the full-bag heroes
         } else if (a == "--full-bags") {
             fullBags = true;
@@ -360,6 +367,9 @@ int main(int argc, char** argv) {
     }
     // the demo quests in the character data
     if (quests) testkit::addDemoQuests(gameWorld);
+    // the journal's story, slots, timers and quests done in the character data
+    const testkit::DemoJournalScript journalScript;
+    if (journal) testkit::addDemoJournal(gameWorld, journalScript);
     // the merchant among the others
     const testkit::DemoNpcShop shop = testkit::demoNpcShop();
     if (npcShop) testkit::addDemoMerchant(gameWorld, shop);
@@ -376,6 +386,8 @@ int main(int argc, char** argv) {
     }
     // the minimap's quests, NPCs and field markers, marker use and guide teleports
     if (quests) testkit::serveDemoMinimap(game, gameWorld, testkit::DemoMinimapScript{}, std::make_shared<testkit::DemoMinimapLog>());
+    // the journal's slots after each entry and its give-ups
+    if (journal) testkit::serveDemoJournal(game, journalScript, std::make_shared<testkit::DemoJournalLog>());
     // the demo party: the leader's invitation after the entry, the party, its rules and leaving;
     // the recruitment board on the relay
     if (party) {

@@ -667,6 +667,13 @@ HeroData demoHeroData(const DemoWorld& world, const DemoCharacter& c, uint16_t m
     // The character's quest slots.
     for (const auto& [name, words] : world.quests)
         if (name == c.name) std::copy(words.begin(), words.end(), h.quests);
+    for (const DemoWorld::QuestProgress& p : world.questProgress) {
+        if (p.character != c.name) continue;
+        std::copy(p.timers.begin(), p.timers.end(), h.questTimers);
+        h.storyChapter = p.storyChapter;
+        h.storyPart = p.storyPart;
+        h.questsDone = p.done;
+    }
     return h;
 }
 

@@ -257,6 +257,15 @@ struct DemoWorld {
     // The quest slots the character data carries, by character name (none: all empty);
     // testkit/test_server_minimap.h fills them with the demo quests.
     std::vector<std::pair<std::string, std::array<uint32_t, 6>>> quests;
+    // The rest of the quest state the character data carries, by character name (none: no
+    // timers, outside the story, nothing done); testkit/test_server_journal.h fills it.
+    struct QuestProgress {
+        std::string character;
+        std::array<uint16_t, 6> timers;  // seconds, 0xffff none
+        uint16_t storyChapter, storyPart;  // 0-based, 0xffff none
+        std::vector<std::pair<int, int>> done;  // table, index
+    };
+    std::vector<QuestProgress> questProgress;
     // The ferrywoman who talks stands beside the hero once it is in the world
     // (testkit/test_server_npc_talk.h); the leave countdown is served either way.
     bool talkingNpc = false;

@@ -31,6 +31,15 @@ Frame makeCharacterData(const HeroData& h) {
     uint8_t* d = f.data();
     writeU16LE(d + 2296, h.extraBagRows);
     d[2298] = h.firstQuestBits;
+    // 50 bytes of done bits for each of the two quest tables.
+    for (const auto& [table, index] : h.questsDone) {
+        if (index < 0 || index >= 400 || table < 0 || table > 1) continue;
+        const size_t at = (table == 1 ? 2348 : 2298) + static_cast<size_t>(index / 8);
+        d[at] = static_cast<uint8_t>(d[at] | 1u << (index % 8));
+    }
+    for (int i = 0; i < 6; ++i) writeU16LE(d + 3738 + 2 * i, h.questTimers[i]);
+    writeU16LE(d + 3750, h.storyChapter);
+    writeU16LE(d + 3752, h.storyPart);
     for (int i = 0; i < 16; ++i) writeEmptyItem(d + 3304 + 27 * i);
     if (h.extraBagFirstTemplate != 0xffff) writeItem(d + 3304, h.extraBagFirstTemplate);
     const uint32_t pets = (h.activePets[0] & 0x1fu) | ((h.activePets[1] & 0x1fu) << 5) | ((h.petTerm[0] & 0x1fu) << 10) |

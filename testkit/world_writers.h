@@ -54,6 +54,12 @@ struct HeroData {
     std::vector<std::pair<uint8_t, uint8_t>> titles;  // owned titles from the first entry: id, level
     // The six quest slots (bit 0 active, bits 1-2 table, 3-6 step, 7-16 index, 28 complete).
     uint32_t quests[6] = {};
+    // Each slot's countdown in seconds (0xffff: no time limit), the story's chapter and part
+    // (0xffff: outside the story) and the quests done (table 0 or 1, index), set over
+    // firstQuestBits.
+    uint16_t questTimers[6] = {0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff};
+    uint16_t storyChapter = 0xffff, storyPart = 0xffff;
+    std::vector<std::pair<int, int>> questsDone;
 };
 Frame makeCharacterData(const HeroData& h);  // 0x123d
 

@@ -22,6 +22,7 @@
 #include "client/hud/quest_routes.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
+#include "client/state/hero.h"
 #include "client/state/login_session.h"
 #include "engine/display/input_device.h"
 #include "engine/render/image_blit.h"
@@ -82,13 +83,13 @@ bool isPrivilegedAccount() { return s_serverKind12 != 0; }
 // The actor's type as the marks read it, and its quest state for the hero.
 int actorMark(const cACTOR& a) {
     const bool script = a.m_wKind == 1 || a.m_wKind > 2;
-    // not built yet: the NPC's quest state for the hero and the hero's quests tied to it (quest tables).
-    return minimapActorMark(a.m_wKind, script, 0, -1);
+    // not built yet: the state 21 (a quest the hero can complete there), which no rule names yet.
+    return minimapActorMark(a.m_wKind, script, npcQuestState(a), heroQuestKindAt(a));
 }
 
 int actorLabelEntry(const cACTOR& a) {
     const bool script = a.m_wKind == 1 || a.m_wKind > 2;
-    return minimapLabelEntry(a.m_wKind, script, 0, -1);
+    return minimapLabelEntry(a.m_wKind, script, npcQuestState(a), heroQuestKindAt(a));
 }
 
 constexpr int kPartyMarkFrame = 294, kPartyMarkSlots = 8;
@@ -221,8 +222,18 @@ int objectLabel(const MinimapPlacement& p) {
         if (map < 0 || s_mapList[map].id == kNoMap) continue;
         const char* name = s_mapList[map].name;
         std::string label = std::strlen(name) > 6 ? name + 6 : "";
-        // not built yet: the level range of the destination's world-map neighbour ("%s\nLv..."), read
-        // afresh from the world map's area data (no entry of s_worldMapSearch gives it yet).
+        // not built yet: only on maps whose type is not 4-9 (the map's type is read nowhere yet).
+        if ((type < 8 || type > 63) && s_worldMapSearch.neighbourLevelRange) {
+            int low = 0, high = 0;
+            const int found = s_worldMapSearch.neighbourLevelRange(s_hero.m_mapNumber, label.c_str(), &low, &high);
+            // Unreadable world-map tables end the labels of this frame.
+            if (found < 0) return 1;
+            if (found > 0) {
+                char ranged[200];
+                std::snprintf(ranged, sizeof ranged, "%s\nLv<c:LTGREEN>%d<n>~<c:LTGREEN>%d<n>", label.c_str(), low, high);
+                label = ranged;
+            }
+        }
         appendPortalRouteLabel(label, map, portalAreaOfObject(o));
         labelBox(cx, cy, label.c_str());
         return 1;
@@ -306,8 +317,8 @@ void drawLargeMapView() {
     drawMapObjects(p, true, m.largeLevel);
     drawActorMarks(p, m.largeLevel, false);
     drawServerPoints(p);
-    // not built yet: the quest bubbles of NPCs with the marks 20 and 21 (their quest state is not read yet).
     const MinimapRect view{x0, y0, x1 - 1, y1 - 1};
+    drawQuestNpcMarkers(p, view);
     drawZoneNames(p, 51, 15);
     drawZoneMarkers(p);
     drawRouteMarkers(p, view);

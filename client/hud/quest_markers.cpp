@@ -2,6 +2,7 @@
 #include "client/hud/quest_markers.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -97,6 +98,38 @@ std::string zoneHeadingText(const MapZone& zone) {
     return line;
 }
 
+namespace {
+
+// The number an all-digit NPC name stands for, as the quest records keep their givers.
+uint16_t numericNpcName(const char* name) {
+    if (!name[0]) return 0xffff;
+    for (const char* c = name; *c; ++c)
+        if (*c < '0' || *c > '9') return 0xffff;
+    return static_cast<uint16_t>(std::atoi(name));
+}
+
+}  // namespace
+
+int npcQuestState(const cACTOR& npc) {
+    if (!npc.m_szName[0]) return 0;
+    const uint16_t numeric = numericNpcName(npc.m_szName);
+    return s_hero.findAvailableQuest(npc.m_szName, numeric, npc.m_wMapNpcSlot, nullptr, nullptr) ? kQuestMarkNew : 0;
+}
+
+int heroQuestKindAt(const cACTOR& npc) {
+    if (!npc.m_szName[0]) return -1;
+    const uint16_t numeric = numericNpcName(npc.m_szName);
+    for (int i = 0; i < kQuestSlots; ++i) {
+        const QuestSlot slot = s_hero.getQuestSlot(i);
+        const QuestRecord* q = s_hero.getQuestRecord(i);
+        if (!slot.isActive() || !q || slot.step() >= kQuestStages) continue;
+        if (QuestScriptTable::hasNpc(*q, npc.m_szName, slot.step(), s_hero.m_mapNumber,
+                                     numeric == 0xffff ? -1 : numeric))
+            return q->kind();
+    }
+    return -1;
+}
+
 int portalAreaOfObject(const MapObject& object) {
     // The portal areas follow the active objects that the minimap counts as portals.
     int n = 0;
@@ -174,9 +207,7 @@ void drawQuestNpcMarkers(const MinimapPlacement& p, const MinimapRect& area) {
     for (int i = 0; i < w.m_activeCount; ++i) {
         const cACTOR& a = s_actors[w.m_activeList[i]];
         if (a.m_wId == 0xffff || a.m_wKind == 2) continue;
-        // not built yet: the NPC's quest state for the hero (marks 20 and 21 from the quest tables); until
-        // then no actor carries them.
-        const int mark = minimapActorMark(a.m_wKind, a.m_wKind == 1 || a.m_wKind > 2, 0, -1);
+        const int mark = minimapActorMark(a.m_wKind, a.m_wKind == 1 || a.m_wKind > 2, npcQuestState(a), heroQuestKindAt(a));
         if (mark != kQuestMarkNew && mark != kQuestMarkDone) continue;
         if (!isConsideredNpcTarget(a.m_szName)) continue;
         const int x = p.toX(a.m_iX), y = p.toY(a.m_iY);

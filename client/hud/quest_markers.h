@@ -11,6 +11,7 @@
 #include "client/hud/minimap_placement.h"
 
 struct MapObject;
+class cACTOR;
 
 // The three marker kinds the minimap's filter toggles enable.
 enum QuestMarkerKind : int { kQuestMarkerNpc = 0, kQuestMarkerField = 1, kQuestMarkerMonster = 2 };
@@ -30,6 +31,14 @@ std::string zoneHeadingText(const MapZone& zone);
 // The world-map area of a portal object of the current map (the minimap's portal areas),
 // -1 when it has none.
 int portalAreaOfObject(const MapObject& object);
+
+// The NPC's quest state for the hero as its marks read it: 20 when the NPC offers a quest the
+// hero has not done (CHero::findAvailableQuest by its name, its number when the name is all
+// digits, and the map's NPC slot as its key), else 0.
+int npcQuestState(const cACTOR& npc);
+// The kind (0..4) of the first of the hero's active quests whose current step names the NPC
+// on the hero's map, -1 none.
+int heroQuestKindAt(const cACTOR& npc);
 
 void drawTrackedQuestList();
 void drawTrackedQuestDetail(int row, int x, int y);

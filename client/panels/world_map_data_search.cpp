@@ -1,15 +1,22 @@
-// The world map for the other windows: the area of a map on the panel's tables, and the
-// route search of the quest routes on tables of its own, reached from the HUD through
-// s_worldMapSearch.
+// The world map for the other windows: the area of a map on the panel's tables, the route
+// search of the quest routes and the level ranges of the minimap's portal labels on tables of
+// their own, reached from the HUD through s_worldMapSearch.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
+#include "client/field/map_list.h"
 #include "client/hud/quest_routes.h"
 #include "client/panels/world_map_data.h"
 
 namespace {
 
 WorldMapData& searchData() {
+    static WorldMapData data;
+    return data;
+}
+
+WorldMapData& labelData() {
     static WorldMapData data;
     return data;
 }
@@ -47,16 +54,40 @@ void worldMapFindRoute(int from, int to, WorldMapRoute& work, WorldMapRoute& out
     searchData().findRoute(from, to, work, out);
 }
 
+int worldMapNeighbourLevelRange(int map, const char* destinationName, int* low, int* high) {
+    // Tables of its own, read afresh for every question, as the portal labels ask.
+    WorldMapData& data = labelData();
+    data.reset();
+    if (!destinationName || !data.load()) return -1;
+    const int area = data.findAreaOrCurrentMap(map);
+    if (area < 0 || area >= kWorldMapGraphEntries) return 0;
+    const WorldMapGraphEntry& g = data.graph[area];
+    for (int i = 0; i < g.count && i < kWorldMapNeighbours; ++i) {
+        const int n = g.neighbours[i];
+        if (n >= data.areaCount) continue;
+        const WorldMapArea& a = data.areas[n];
+        if (a.lowLevel == 0 && a.highLevel == 0) continue;
+        const char* name = getMapName(a.map);
+        if (!name[0] || !std::strstr(destinationName, name)) continue;
+        if (low) *low = a.lowLevel;
+        if (high) *high = a.highLevel;
+        return 1;
+    }
+    return 0;
+}
+
 void installWorldMapSearch() {
     s_worldMapSearch.resetSearch = worldMapResetSearch;
     s_worldMapSearch.setStartMap = worldMapSetStartMap;
     s_worldMapSearch.startArea = worldMapStartArea;
     s_worldMapSearch.findArea = searchArea;
     s_worldMapSearch.findRoute = searchRoute;
+    s_worldMapSearch.neighbourLevelRange = worldMapNeighbourLevelRange;
 }
 
 void resetWorldMapData() {
     s_worldMapData.reset();
     searchData().reset();
+    labelData().reset();
     s_worldMapSearch = WorldMapSearch{};
 }

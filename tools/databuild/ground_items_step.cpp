@@ -1,7 +1,8 @@
 // The pictures of items lying on the ground, drawn in code: four heaps of coins that grow
 // with the amount, the demo inventories' arrows, tonic, charm and ring and a blade for the
 // weapons, each with its shadow; and the glint that runs over the loot now and then (action
-// 0 of "etc_anm.sad"). The demo templates name these frames (testkit/test_server_loot.h).
+// 0 of "etc_anm.sad", which also carries the quest mark). The demo templates name these
+// frames (testkit/test_server_loot.h).
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "testkit/rle_builder.h"
 #include "testkit/test_server_loot.h"
 #include "tools/databuild/drawn_pictures.h"
+#include "tools/databuild/quest_mark_art.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -138,8 +140,13 @@ std::vector<testkit::Bytes> glintFrames() {
 bool buildGroundItems(const BuildContext& ctx) {
     try {
         testkit::writeDataFile(ctx.gameFolder, "data/misc/ItemFieldShape.sd", groundSprites());
+        // Action 0 the glint; actions 13 and 14 the quest mark above and below its spot.
+        std::vector<std::vector<testkit::Bytes>> etc(kQuestMarkBelowAction + 1);
+        etc[0] = glintFrames();
+        etc[kQuestMarkAction] = questMarkFrames(false);
+        etc[kQuestMarkBelowAction] = questMarkFrames(true);
         testkit::writeDataFile(ctx.gameFolder, "data/interface/game/etc_anm.sad",
-                               testkit::effectAnimationFile({glintFrames()}, 16, false));
+                               testkit::effectAnimationFile(etc, 16, false));
         return true;
     } catch (const std::exception&) {
         return false;

@@ -12,6 +12,7 @@
 #include "tools/databuild/guild_window_art.h"
 #include "tools/databuild/hud_bar_art.h"
 #include "tools/databuild/game_menu_art.h"
+#include "tools/databuild/quest_journal_art.h"
 #include "tools/databuild/inventory_art.h"
 #include "tools/databuild/minimap_pictures.h"
 #include "tools/databuild/party_art.h"
@@ -124,6 +125,8 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     addNpcDialogFrames(frames);
     // the carrot shop's column strip, tab bars and large window (the guild storage's page tabs use the same bars)
     addCarrotShopFrames2(frames);
+    // the quest journal's window, rule and folders
+    addQuestJournalFrames2(frames);
     return writeSpriteSet(ctx.gameFolder + "/data/interface/game/interface2.sd", frames);
 }
 

@@ -2,6 +2,7 @@
 #include "tools/databuild/inventory_art.h"
 
 #include "tools/databuild/game_menu_art.h"
+#include "tools/databuild/quest_journal_art.h"
 
 #include <cstdlib>
 #include <string>
@@ -222,6 +223,8 @@ bool buildInventoryPictures(const BuildContext& ctx) {
     addGameMenuBackings(japan);
     // the carrot shop's points icon (6)
     addCarrotShopJapanFrames(japan);
+    // the quest journal's slot-list backdrop and title strip (0, 1)
+    addQuestJournalBackdrops(japan);
     std::vector<Picture> dropClean;
     for (int i = 0; i < 4; ++i) dropClean.push_back(button(i == 3 ? 70 : 40 + i * 30, i == 3 ? 70 : 100, i == 3 ? 70 : 60, "F"));
     Picture lock(kCell, kCell, kTransparent);

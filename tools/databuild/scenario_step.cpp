@@ -1,6 +1,6 @@
-// The scenario: "data/scenario/dusk vale.rpd" names it "Dusk Vale", and its folder holds the
-// item file with the demo characters' weapons, off-hand items and the warehouse key, and the
-// unit-kind table.
+// The scenario: "data/scenario/dusk vale.rpd" names it "Dusk Vale" and carries the demo
+// quests and the story's chapters; its folder holds the item file with the demo characters'
+// weapons, off-hand items and the warehouse key, and the unit-kind table.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -51,6 +51,10 @@ bool buildScenario(const BuildContext& ctx) {
     // The demo quests: only the plain layout carries quest tables.
     project.version = kDemoProjectVersion;
     project.questsA = demoQuestBlocks();
+    project.questsB = questBlocks(demoSecondQuests());
+    // the story's chapters and their parts
+    project.chapterCount = static_cast<uint32_t>(demoChapters().size());
+    project.chapters = demoChapterRecords();
     std::vector<testkit::Bytes> kinds;
     for (const UnitKind& k : kUnitKinds) kinds.push_back(unitKindRecord(k));
     const std::string folder = std::string("data/scenario/") + kScenarioTitle;

@@ -81,7 +81,7 @@ const StepEntry* buildSteps(int* count) {
         {"fireworks", buildFireworks},
         {"map markers", buildMapMarkers},
         {"field list art", buildFieldListArt},
-        {"ground items", buildGroundItems},  // loot sprites and the glint
+        {"ground items", buildGroundItems},  // loot sprites, the glint and the quest mark
         {"interface pictures", buildInterfacePictures},
         {"inventory pictures", buildInventoryPictures},  // the lock mark, drop-clean and carrot buttons, item icons, badges
         {"hud bar pictures", buildHudBarPictures},  // the HUD bar's sets

@@ -12,6 +12,7 @@
 #include "tools/databuild/guild_window_art.h"
 #include "tools/databuild/guild_lists_art.h"
 #include "tools/databuild/game_menu_art.h"
+#include "tools/databuild/quest_journal_art.h"
 #include "tools/databuild/inventory_art.h"
 #include "tools/databuild/message_box_frames.h"
 #include "tools/databuild/shop_trade_frames.h"
@@ -75,6 +76,8 @@ bool buildTooltipFrames(const BuildContext& ctx) {
     addPanelTabFrames(frames);
     // the guild level tracks' icons
     addGuildTrackFrames(frames);
+    // the quest journal's pointers beside the selected quest
+    addQuestJournalFrames(frames);
     addBorders(frames, kTooltipBorderFrames[0], rgb(230, 190, 80), rgb(90, 60, 20));
     addBorders(frames, kTooltipBorderFrames[1], rgb(200, 200, 210), rgb(60, 60, 70));
     addBorders(frames, kTooltipBorderFrames[2], rgb(190, 120, 60), rgb(70, 40, 20));

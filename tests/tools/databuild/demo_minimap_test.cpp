@@ -137,12 +137,12 @@ TEST_F(DemoMinimap, TheScenarioCarriesTheDemoQuestsStepByStep) {
     EXPECT_EQ(s_errorCount, 0);
     const std::vector<databuild::DemoQuest>& quests = databuild::demoQuests();
     ASSERT_EQ(g_questTables[0].count(), quests.size());
-    EXPECT_EQ(g_questTables[1].count(), 0u);
+    EXPECT_EQ(g_questTables[1].count(), databuild::demoSecondQuests().size());
     for (size_t i = 0; i < quests.size(); ++i) {
         const QuestRecord& q = *g_questTables[0].record(static_cast<uint32_t>(i));
         SCOPED_TRACE(quests[i].name);
         EXPECT_EQ(q.name(), quests[i].name);
-        EXPECT_EQ(q.kind(), 0);
+        EXPECT_EQ(q.kind(), quests[i].kind);
         for (size_t s = 0; s < kQuestStages; ++s) {
             const QuestScript& got = q.scripts[s];
             if (s >= quests[i].steps.size()) {
