@@ -32,6 +32,9 @@
 // the quest journal and the world map
 #include "client/panels/quest_journal.h"
 #include "client/panels/world_map_panel.h"
+// the guild timetable and the guild emblem editor
+#include "client/panels/guild_emblem_panel.h"
+#include "client/panels/guild_timetable.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 
@@ -176,6 +179,9 @@ int runSceneAnswer(int answer) {
         case 1041: s_agent.sendGuildMember1079(c.targetName); break;
         case 1043: s_agent.sendGuildCommand107A(); break;
         case 1078: s_agent.sendGuildValue1087(0); break;
+        // the guild timetable's application and the emblem editor's submit
+        case kTimetableApplyAnswer: sendGuildTimetableApply(); break;
+        case kEmblemSubmitAnswer: sendGuildEmblemRecord(); break;
         case 1042:
             // not built yet: the list window's chosen entry for 0x1098.
             break;
@@ -234,7 +240,6 @@ int runSceneAnswer(int answer) {
         case 1136: command(75, c.questionSlot, c.targetUseSlot); break;
         case 1073:
         case 1074:
-        case 1075:
         case 1080:
         case 1082:
         case 1084:
@@ -264,7 +269,6 @@ int runSceneAnswer(int answer) {
         case kAnswerWrapperOpen: command(2, c.menuSlot, 0); break;
         case 1104:
         case 1108:
-        case 1109:
         case 1113:
         case 1122:
         case 1125:

@@ -7,6 +7,9 @@
 // refuse) comes through s_panelHooks. Main thread only.
 #include <cstdint>
 
+struct GuildTimetableRecord;
+struct GuildTimetableRowRecord;
+
 constexpr int kPanelNone = 0;
 constexpr int kPanelCount = 64;
 
@@ -86,6 +89,15 @@ struct PanelHooks {
     // The world map (panel 27) in view (0) or destination mode with the travel item's slot
     // (-1 none): 1 when it opened.
     int (*openWorldMap)(int mode, int itemSlot) = nullptr;
+    // The guild timetable (panel 18): opened by 0x11eb, filled by 0x11ed and 0x11ec.
+    void (*openGuildTimetable)(uint16_t startHour, uint16_t startMinute, uint16_t blockLength,
+                               uint16_t blockCount) = nullptr;
+    void (*setGuildTimetable)(const GuildTimetableRecord& table) = nullptr;
+    void (*setGuildTimetableRow)(const GuildTimetableRowRecord& row) = nullptr;
+    // The guild emblem editor (panel 24): opened by 0x11f2; the result 0x11f3's answer while it
+    // is open (1 when it was open and answered).
+    void (*openGuildEmblem)() = nullptr;
+    int (*guildEmblemResult)(uint8_t flags) = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

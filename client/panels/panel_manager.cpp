@@ -34,6 +34,9 @@
 // the quest journal (panel 4)
 #include "client/panels/quest_journal.h"
 #include "client/panels/world_map_panel.h"
+// the guild timetable (panel 18) and the guild emblem editor (panel 24)
+#include "client/panels/guild_emblem_panel.h"
+#include "client/panels/guild_timetable.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -216,6 +219,9 @@ void installPanelManager() {
     installQuestJournal();
     // the world map (panel 27), opened by the toolbar, the travel items, the menu and the minimap
     installWorldMapPanel();
+    // the guild timetable (panel 18) and the guild emblem editor (panel 24), opened by the guild messages
+    installGuildTimetable();
+    installGuildEmblemPanel();
 }
 
 void resetPanelManager() {
