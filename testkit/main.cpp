@@ -29,6 +29,8 @@
 #include "testkit/test_server_panels.h"
 #include "testkit/test_server_party.h"
 #include "testkit/test_server_guild_friends.h"
+// the guild timetable and the emblem editor
+#include "testkit/test_server_guild_booking.h"
 #include "testkit/test_server_item_services.h"
 #include "testkit/test_server_minimap.h"
 #include "testkit/test_server_relay.h"
@@ -149,6 +151,9 @@ void usage() {
         "  --guild-friends  after each entry a guild invitation, then a friend invitation and\n"
         "                   a friend leaving follow the answers; guild skill raises and\n"
         "                   member commands are answered\n"
+        "  --guild-booking  after each entry the guild timetable opens; tables, bookings and\n"
+        "                   withdrawals are answered; closing it opens the emblem editor,\n"
+        "                   whose emblem is answered\n"
         "  --item-services  Wanderer carries the item-service items; after the entry the server\n"
         "                   opens the item pickers, option panels, upgrade shop and select\n"
         "                   list one after another, the next after each confirmation\n"
@@ -237,6 +242,7 @@ int main(int argc, char** argv) {
     bool npcShop = false;  // Ysolde's shop in its three modes
     bool guildFriends = false;  // the guild window's and the friend list's script
     bool itemServices = false;  // the item-service panels opened in turn on the keeper's items
+    bool guildBooking = false;  // the guild timetable and the emblem editor
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -291,6 +297,9 @@ int main(int argc, char** argv) {
         // the guild window's and the friend list's script
         } else if (a == "--guild-friends") {
             guildFriends = true;
+        // the guild timetable and the emblem editor
+        } else if (a == "--guild-booking") {
+            guildBooking = true;
         // the item-service panels and their items
         } else if (a == "--item-services") {
             itemServices = true;
@@ -379,6 +388,10 @@ int main(int argc, char** argv) {
     if (guildFriends)
         testkit::serveDemoGuildFriends(game, gameWorld, std::make_shared<testkit::DemoGuildFriendsScript>(),
                                        std::make_shared<testkit::DemoGuildFriendsLog>());
+    // the guild timetable after the entry, then the emblem editor once it closes
+    if (guildBooking)
+        testkit::serveDemoGuildBooking(game, gameWorld, std::make_shared<testkit::DemoGuildBookingScript>(),
+                                       std::make_shared<testkit::DemoGuildBookingLog>());
     // the item-service panels, one after each confirmation
     if (itemServices) testkit::serveItemServices(game, testkit::demoItemServiceScript());
     PatchSide patchSide;

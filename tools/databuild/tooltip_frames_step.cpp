@@ -9,6 +9,7 @@
 #include "tools/databuild/chat_pane_frames.h"
 #include "tools/databuild/drawn_pictures.h"
 #include "tools/databuild/guild_window_art.h"
+#include "tools/databuild/guild_emblem_art.h"
 #include "tools/databuild/game_menu_art.h"
 #include "tools/databuild/inventory_art.h"
 #include "tools/databuild/message_box_frames.h"
@@ -65,6 +66,8 @@ bool buildTooltipFrames(const BuildContext& ctx) {
     addGuildWindowFrames(frames);
     // the game menu's title strip and volume bar, the speech bubble's tail
     addGameMenuFrames(frames);
+    // the guild timetable's block rows, the emblem editor's marker and lock covers
+    addGuildBookingFrames(frames);
     addBorders(frames, kTooltipBorderFrames[0], rgb(230, 190, 80), rgb(90, 60, 20));
     addBorders(frames, kTooltipBorderFrames[1], rgb(200, 200, 210), rgb(60, 60, 70));
     addBorders(frames, kTooltipBorderFrames[2], rgb(190, 120, 60), rgb(70, 40, 20));
