@@ -186,7 +186,7 @@ Rgb guildColour(int n) {
 
 bool writeGuildEmblemPictures(const std::string& gameFolder) {
     const std::string game = gameFolder + "/data/interface/game/";
-    plat::makeFolder(game);
+    for (const char* folder : {"/data", "/data/interface", "/data/interface/game"}) plat::makeFolder(gameFolder + folder);
     // The part palettes and the guild palette, RGB565 as the client reads them.
     Bytes parts(512, 0), guild(512, 0);
     for (int i = 0; i < 256; ++i) {
