@@ -31,6 +31,8 @@
 #include "testkit/test_server_party.h"
 #include "testkit/test_server_guild_friends.h"
 #include "testkit/test_server_guild_halls.h"
+// the guild timetable and the emblem editor
+#include "testkit/test_server_guild_booking.h"
 #include "testkit/test_server_item_services.h"
 #include "testkit/test_server_carrot_shop.h"
 #include "testkit/test_server_minimap.h"
@@ -157,6 +159,9 @@ void usage() {
         "  --guild-friends  after each entry a guild invitation, then a friend invitation and\n"
         "                   a friend leaving follow the answers; guild skill raises and\n"
         "                   member commands are answered\n"
+        "  --guild-booking  after each entry the guild timetable opens; tables, bookings and\n"
+        "                   withdrawals are answered; closing it opens the emblem editor,\n"
+        "                   whose emblem is answered\n"
         "  --item-services  Wanderer carries the item-service items; after the entry the server\n"
         "                   opens the item pickers, option panels, upgrade shop and select\n"
         "                   list one after another, the next after each confirmation\n"
@@ -257,6 +262,7 @@ int main(int argc, char** argv) {
     bool itemServices = false;  // the item-service panels opened in turn on the keeper's items
     bool carrotShop = false;    // the carrot shop opened after each entry, its purchases answered
     bool guildStorage = false;  // the guild level tracks and the guild storage
+    bool guildBooking = false;  // the guild timetable and the emblem editor
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -313,6 +319,9 @@ int main(int argc, char** argv) {
         // the guild window's and the friend list's script
         } else if (a == "--guild-friends") {
             guildFriends = true;
+        // the guild timetable and the emblem editor
+        } else if (a == "--guild-booking") {
+            guildBooking = true;
         // the item-service panels and their items
         } else if (a == "--item-services") {
             itemServices = true;
@@ -417,6 +426,10 @@ int main(int argc, char** argv) {
     if (guildFriends)
         testkit::serveDemoGuildFriends(game, gameWorld, std::make_shared<testkit::DemoGuildFriendsScript>(),
                                        std::make_shared<testkit::DemoGuildFriendsLog>());
+    // the guild timetable after the entry, then the emblem editor once it closes
+    if (guildBooking)
+        testkit::serveDemoGuildBooking(game, gameWorld, std::make_shared<testkit::DemoGuildBookingScript>(),
+                                       std::make_shared<testkit::DemoGuildBookingLog>());
     // the item-service panels, one after each confirmation
     if (itemServices) testkit::serveItemServices(game, testkit::demoItemServiceScript());
     // the carrot shop after each entry, its purchases answered

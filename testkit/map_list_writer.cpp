@@ -16,6 +16,8 @@ Bytes writeMapList(const std::vector<MapListEntry>& maps) {
         uint8_t* record = out.data() + m.map * kMapListRecordSize;
         std::memset(record, 0, kMapListRecordSize);
         writeU16LE(record, m.map);
+        writeU16LE(record + 2, m.sizeX);
+        writeU16LE(record + 4, m.sizeY);
         writeU16LE(record + 6, m.flags);
         std::memcpy(record + kMapListNameOffset, m.name.data(), std::min(m.name.size(), kMapListNameSize));
     }

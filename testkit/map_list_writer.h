@@ -22,6 +22,7 @@ struct MapListEntry {
     uint16_t map = 0;      // 0..2047; the record's first word is the map number
     std::string name;      // game text (code page 932); a name of 128 bytes fills the field unterminated
     uint16_t flags = 0;
+    uint16_t sizeX = 0, sizeY = 0;  // the words at +2 and +4
 };
 
 // The 278528 bytes of "data/mapList.dat": listed maps carry their number, name and flags,

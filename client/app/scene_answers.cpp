@@ -37,6 +37,9 @@
 #include "client/panels/world_map_panel.h"
 // the guild level tracks' offer
 #include "client/panels/guild_track_panel.h"
+// the guild timetable and the guild emblem editor
+#include "client/panels/guild_emblem_panel.h"
+#include "client/panels/guild_timetable.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 
@@ -181,6 +184,9 @@ int runSceneAnswer(int answer) {
         case 1041: s_agent.sendGuildMember1079(c.targetName); break;
         case 1043: s_agent.sendGuildCommand107A(); break;
         case 1078: s_agent.sendGuildValue1087(0); break;
+        // the guild timetable's application and the emblem editor's submit
+        case kTimetableApplyAnswer: sendGuildTimetableApply(); break;
+        case kEmblemSubmitAnswer: sendGuildEmblemRecord(); break;
         case 1042:
             // not built yet: the list window's chosen entry for 0x1098.
             break;
@@ -242,7 +248,6 @@ int runSceneAnswer(int answer) {
         // the guild hall entered, the map chosen (the guild's list panels)
         case kAnswerEnterGuildHall: enterGuildHall(); break;
         case kAnswerChooseMap: chooseMap(); break;
-        case 1075:
         case 1080:
         case 1082:
         case 1084:
@@ -272,7 +277,6 @@ int runSceneAnswer(int answer) {
         // the guild level tracks' offer of a bag item
         case kAnswerGuildTrackOffer: sendGuildTrackOffer(); break;
         case 1104:
-        case 1109:
         case 1113:
         case 1122:
         case 1125:

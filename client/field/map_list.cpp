@@ -108,6 +108,8 @@ int loadMapList() {
         MapListRecord& r = s_mapList[n];
         r.id = readU16LE(record);
         r.flags = readU16LE(record + 6);
+        r.sizeX = readU16LE(record + 2);
+        r.sizeY = readU16LE(record + 4);
         copyTextDbcs(r.name, reinterpret_cast<const char*>(record + 8), static_cast<int>(kMapListNameBytes));
     }
     std::memcpy(s_mapLocationInfo, location.data(), kMapLocationInfoBytes);

@@ -21,6 +21,8 @@ struct MapListRecord {
     uint16_t id = kNoMap;  // kNoMap: no such map
     uint16_t flags = 0;
     char name[kMapListNameBytes + 1] = {};  // always terminated
+    // The map's two size values (the words at +2 and +4), which the guild timetable shows.
+    uint16_t sizeX = 0, sizeY = 0;
 };
 
 extern MapListRecord s_mapList[kMapListCount];

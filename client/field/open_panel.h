@@ -8,6 +8,8 @@
 #include <cstdint>
 
 struct ItemInstance;
+struct GuildTimetableRecord;
+struct GuildTimetableRowRecord;
 
 constexpr int kPanelNone = 0;
 constexpr int kPanelCount = 64;
@@ -98,6 +100,15 @@ struct PanelHooks {
     // the guild level tracks (panel 22) of the unit event.
     void (*openGuildStorage)(const uint8_t* entries, int count) = nullptr;
     void (*openGuildTrackPanel)() = nullptr;
+    // The guild timetable (panel 18): opened by 0x11eb, filled by 0x11ed and 0x11ec.
+    void (*openGuildTimetable)(uint16_t startHour, uint16_t startMinute, uint16_t blockLength,
+                               uint16_t blockCount) = nullptr;
+    void (*setGuildTimetable)(const GuildTimetableRecord& table) = nullptr;
+    void (*setGuildTimetableRow)(const GuildTimetableRowRecord& row) = nullptr;
+    // The guild emblem editor (panel 24): opened by 0x11f2; the result 0x11f3's answer while it
+    // is open (1 when it was open and answered).
+    void (*openGuildEmblem)() = nullptr;
+    int (*guildEmblemResult)(uint8_t flags) = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

@@ -206,14 +206,15 @@ void onMarkResult(const GuildMarkResultRecord& r) {
     const bool shapeChanged = std::memcmp(g_guild.m_emblem, r.mark, 8) != 0;
     const bool frameChanged = std::memcmp(g_guild.m_emblem + 8, r.mark + 8, 4) != 0;
     std::memcpy(g_guild.m_emblem, r.mark, sizeof g_guild.m_emblem);
-    // not built yet: the emblem panel's answer while it is open (closeGuildEmblem, box 723,
-    // line 885, the extra-bag flag bit 16) (the guild panels)
+    // The open emblem editor answers the result itself (its box or line); the lines below are
+    // for a result that arrives with the editor closed.
+    if (s_panelHooks.guildEmblemResult && s_panelHooks.guildEmblemResult(r.flags)) return;
     if (shapeChanged) systemLine(netText(kTextMarkChanged), kYellow);
     if (frameChanged) systemLine(netText(kTextMarkFrame), kYellow);
 }
 
 void onOpenEmblem() {
-    // not built yet: openGuildEmblem (the guild panels)
+    if (s_panelHooks.openGuildEmblem) s_panelHooks.openGuildEmblem();
 }
 
 void onNotice(const GuildTextRecord& r) {
@@ -411,19 +412,20 @@ void onMapChoiceList(const GuildBlockRecord& r) {
     if (s_formPanelHooks.openMapChoiceList) s_formPanelHooks.openMapChoiceList(r.data, r.size, r.value);
 }
 
-void onTimetableOpen(const GuildTimetableOpenRecord&) {
+void onTimetableOpen(const GuildTimetableOpenRecord& r) {
     clearPending(kPendingGuildRequest);
-    // not built yet: openGuildTimetable (the guild timetable panel)
+    if (s_panelHooks.openGuildTimetable)
+        s_panelHooks.openGuildTimetable(r.startHour, r.startMinute, r.blockLength, r.blockCount);
 }
 
-void onTimetable(const GuildTimetableRecord&) {
+void onTimetable(const GuildTimetableRecord& r) {
     clearPending(kPendingGuildRequest);
-    // not built yet: setGuildTimetable (the guild timetable panel)
+    if (s_panelHooks.setGuildTimetable) s_panelHooks.setGuildTimetable(r);
 }
 
-void onTimetableRow(const GuildTimetableRowRecord&) {
+void onTimetableRow(const GuildTimetableRowRecord& r) {
     clearPending(kPendingGuildRequest);
-    // not built yet: setGuildTimetableRow (the guild timetable panel)
+    if (s_panelHooks.setGuildTimetableRow) s_panelHooks.setGuildTimetableRow(r);
 }
 
 void onInvitation(const GuildInvitationRecord& r) {

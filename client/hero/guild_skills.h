@@ -131,7 +131,18 @@ constexpr int kGuildSkillTooltipSize = 4096;
 const char* buildGuildSkillTooltip(const GuildSkillView& guild, int n, int learnedLevel);
 
 // The guild mark file "data/guildMarkInfo.dat": seven range tables of four {first, last}.
+// The tables follow the element order of the guild's emblem record, and the classes they give
+// are compared with the unlock bits of the guild's emblem (GuildInfo offset 104).
 constexpr int kGuildMarkTables = 7;
+enum GuildMarkTableKind : int {
+    kMarkTableBadge = 0,
+    kMarkTableBadgePalette = 1,
+    kMarkTableShape = 2,
+    kMarkTablePattern = 3,
+    kMarkTableColour1 = 4,
+    kMarkTableColour2 = 5,
+    kMarkTableOutline = 6,
+};
 constexpr int kGuildMarkRanges = 4;
 constexpr uint32_t kGuildMarkFileSize = kGuildMarkTables * kGuildMarkRanges * 4;  // 112
 struct GuildMarkRange {

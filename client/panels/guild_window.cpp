@@ -408,15 +408,19 @@ const char* guildHallText() {
     return text;
 }
 
+void guildHallLine(char* out, size_t size) {
+    const char* lease = guildLeaseText();
+    const char* map = getMapName(g_guild.hallId());
+    if (g_guild.isHallOpen()) formatMessage(out, size, 840, "sss", lease, map, guildHallText());
+    else formatMessage(out, size, 839, "ss", lease, map);
+}
+
 const char* guildHallTip() {
     static char tip[1024];
     char part[512];
     tip[0] = 0;
     if (g_guild.hasHall()) {
-        const char* lease = guildLeaseText();
-        const char* map = getMapName(g_guild.hallId());
-        if (g_guild.isHallOpen()) formatMessage(part, sizeof part, 840, "sss", lease, map, guildHallText());
-        else formatMessage(part, sizeof part, 839, "ss", lease, map);
+        guildHallLine(part, sizeof part);
         std::snprintf(tip + std::strlen(tip), sizeof tip - std::strlen(tip), "%s\n\n", part);
     }
     if (g_guild.m_serverValues[0] > 1) {

@@ -43,6 +43,8 @@ int skillRowTextWidth(int skill);
 int guildLeaseValue(int k);
 const char* guildLeaseText();
 const char* guildHallText();
+// The hall's line: its lease, map and (while open) name (message 839, or 840 while open).
+void guildHallLine(char* out, size_t size);
 // The information page's two tooltips over the hall rows.
 const char* guildHallLeaseTip();
 const char* guildHallTip();

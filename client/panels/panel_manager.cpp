@@ -45,6 +45,9 @@
 // the guild level tracks (panel 22) and the guild storage (panel 25)
 #include "client/panels/guild_storage_panel.h"
 #include "client/panels/guild_track_panel.h"
+// the guild timetable (panel 18) and the guild emblem editor (panel 24)
+#include "client/panels/guild_emblem_panel.h"
+#include "client/panels/guild_timetable.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -242,6 +245,9 @@ void installPanelManager() {
     // the guild level tracks (panel 22, by the unit event) and the guild storage (panel 25)
     installGuildTrackPanel();
     installGuildStoragePanel();
+    // the guild timetable (panel 18) and the guild emblem editor (panel 24), opened by the guild messages
+    installGuildTimetable();
+    installGuildEmblemPanel();
 }
 
 void resetPanelManager() {

@@ -2,6 +2,7 @@
 // ("data/guildMarkInfo.dat"): three skills of the guild's own, the banner set 100..104
 // (three banners raised bring every entry of each), and a hall skill of the second list.
 #include "platform/fs.h"
+#include "client/hero/guild_skills.h"
 #include "testkit/guild_title_file_writers.h"
 #include "tools/databuild/steps.h"
 
@@ -36,9 +37,14 @@ std::vector<testkit::GuildSkillDesc> demoGuildSkills() {
 bool buildGuildSkills(const BuildContext& ctx) {
     plat::makeFolder(ctx.gameFolder + "/data");
     const std::vector<uint8_t> skills = testkit::writeGuildSkillFile(demoGuildSkills());
-    // Seven emblem element kinds; four classes of elements each, unlocked one by one.
+    // The seven tables follow the emblem record's element order. The badge frames, base
+    // shapes and patterns have free parts and three classes unlocked one by one (the rest
+    // never); the palettes and colours are all free.
     testkit::GuildMarkRanges marks{};
-    for (auto& kind : marks) kind = {{{0, 9}, {10, 19}, {20, 29}, {30, 39}}};
+    for (auto& kind : marks) kind = {{{0, 255}, {0xffff, 0}, {0xffff, 0}, {0xffff, 0}}};
+    marks[kMarkTableBadge] = {{{0, 49}, {50, 69}, {70, 84}, {85, 94}}};
+    marks[kMarkTableShape] = {{{0, 3}, {4, 5}, {6, 7}, {8, 8}}};
+    marks[kMarkTablePattern] = {{{0, 9}, {10, 19}, {20, 29}, {30, 35}}};
     const std::vector<uint8_t> markFile = testkit::writeGuildMarkFile(marks);
     return plat::writeFileAtomically(ctx.gameFolder + "/data/guildSkill.dat", skills.data(), skills.size()) &&
            plat::writeFileAtomically(ctx.gameFolder + "/data/guildMarkInfo.dat", markFile.data(), markFile.size());

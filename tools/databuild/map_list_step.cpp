@@ -19,7 +19,13 @@ bool readMaps(const std::string& path, std::vector<testkit::MapListEntry>& out) 
         if (fields.size() < 3) return false;
         const int map = std::atoi(fields[0].c_str());
         if (map < 0 || map >= testkit::kMapListMaps || fields[2].empty()) return false;
-        out.push_back({static_cast<uint16_t>(map), fields[2], static_cast<uint16_t>(std::atoi(fields[1].c_str()))});
+        testkit::MapListEntry e{static_cast<uint16_t>(map), fields[2], static_cast<uint16_t>(std::atoi(fields[1].c_str()))};
+        // Optional fourth and fifth fields: the map's two size values.
+        if (fields.size() >= 5) {
+            e.sizeX = static_cast<uint16_t>(std::atoi(fields[3].c_str()));
+            e.sizeY = static_cast<uint16_t>(std::atoi(fields[4].c_str()));
+        }
+        out.push_back(e);
     }
     return true;
 }

@@ -63,6 +63,8 @@ bool buildMinimapPictures(const BuildContext& ctx);
 bool buildSkillWindowPictures(const BuildContext& ctx);
 // The party's name gauges and the leader's call (party_art.cpp).
 bool buildPartyPictures(const BuildContext& ctx);
+// The guild emblem's badge sets, shapes, patterns and palettes (guild_emblem_art.cpp).
+bool buildGuildEmblemPictures(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -111,6 +113,7 @@ const StepEntry* buildSteps(int* count) {
         {"minimap pictures", buildMinimapPictures},  // "<map file>.tga" beside both demo maps
         {"skill window pictures", buildSkillWindowPictures},  // the mini-pet icons and the skill icons
         {"party pictures", buildPartyPictures},  // "name_bar.sd" and "leaders_bell.ogg"
+        {"guild emblem pictures", buildGuildEmblemPictures},  // badge sets, shapes, patterns, palettes
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

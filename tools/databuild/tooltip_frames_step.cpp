@@ -11,6 +11,7 @@
 #include "tools/databuild/drawn_pictures.h"
 #include "tools/databuild/guild_window_art.h"
 #include "tools/databuild/guild_lists_art.h"
+#include "tools/databuild/guild_emblem_art.h"
 #include "tools/databuild/game_menu_art.h"
 #include "tools/databuild/quest_journal_art.h"
 #include "tools/databuild/inventory_art.h"
@@ -78,6 +79,8 @@ bool buildTooltipFrames(const BuildContext& ctx) {
     addGuildTrackFrames(frames);
     // the quest journal's pointers beside the selected quest
     addQuestJournalFrames(frames);
+    // the guild timetable's block rows, the emblem editor's marker and lock covers
+    addGuildBookingFrames(frames);
     addBorders(frames, kTooltipBorderFrames[0], rgb(230, 190, 80), rgb(90, 60, 20));
     addBorders(frames, kTooltipBorderFrames[1], rgb(200, 200, 210), rgb(60, 60, 70));
     addBorders(frames, kTooltipBorderFrames[2], rgb(190, 120, 60), rgb(70, 40, 20));

@@ -47,10 +47,13 @@ protected:
 TEST_F(MapList, NamesComeFromTheLanguageTableOrTheListElseMessage1165) {
     std::string full(128, 'x');
     full[127] = '\x8a';  // a lead byte whose trail byte would lie beyond the field
-    testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}, {2, "Grassland", 0x100}, {7, full}});
+    testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}, {2, "Grassland", 0x100, 0x0180, 0x0260}, {7, full}});
     ASSERT_EQ(loadMapList(), 1);
     EXPECT_STREQ(getMapName(1), "Oldharbor");
     EXPECT_EQ(s_mapList[2].flags, 0x100);
+    // The two size words at 2 and 4, between the map number and the flags.
+    EXPECT_EQ(s_mapList[2].sizeX, 0x0180);
+    EXPECT_EQ(s_mapList[2].sizeY, 0x0260);
     EXPECT_EQ(std::string(getMapName(7)), std::string(127, 'x'));
     EXPECT_EQ(s_mapLocationInfo[20 * 5], 5);
     for (int map : {0, 3, 2047, 2048, -1}) EXPECT_STREQ(getMapName(map), "somewhere") << map;

@@ -28,7 +28,12 @@ TEST(DemoGuildTitles, TooltipsOfTheDemoSetReadRealTexts) {
     ASSERT_EQ(s_guildSkills.loadData(), 1);
     GuildMarkTable marks{};
     ASSERT_EQ(readGuildMarkInfo(marks), 1);
-    EXPECT_EQ(marks.classOf(6, 35), 3);
+    // The badge frames, base shapes and patterns have locked classes; the palettes are free.
+    EXPECT_EQ(marks.classOf(kMarkTableBadge, 90), 3);
+    EXPECT_EQ(marks.classOf(kMarkTableShape, 4), 1);
+    EXPECT_EQ(marks.classOf(kMarkTableShape, 9), 4);
+    EXPECT_EQ(marks.classOf(kMarkTablePattern, 25), 2);
+    EXPECT_EQ(marks.classOf(kMarkTableOutline, 29), 0);
 
     resetHero();
     s_hero.m_level = 60;
