@@ -13,6 +13,7 @@
 #include "testkit/demo_inventory.h"
 #include "testkit/item_writers.h"
 #include "testkit/test_server_npc_shop.h"
+#include "testkit/test_server_chapters.h"
 
 namespace testkit {
 
@@ -138,6 +139,14 @@ NewItemFile demoItemFile() {
     }
     // the item-service panels' items (testkit/item_service_writers.h), past the others
     for (const DemoTemplate& t : demoItemServiceTemplates()) {
+        if (rows.size() <= t.index) rows.resize(t.index + 1u, blankTemplate(-1, ""));
+        if (f.descriptions.size() <= t.index) f.descriptions.resize(t.index + 1u, "");
+        rows[t.index] = t.row;
+        f.descriptions[t.index] = t.description;
+    }
+    // the book the book reader shows (testkit/test_server_chapters.h), past the others
+    {
+        const DemoTemplate t = demoBookTemplate();
         if (rows.size() <= t.index) rows.resize(t.index + 1u, blankTemplate(-1, ""));
         if (f.descriptions.size() <= t.index) f.descriptions.resize(t.index + 1u, "");
         rows[t.index] = t.row;

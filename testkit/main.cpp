@@ -30,6 +30,7 @@
 #include "testkit/test_server_party.h"
 #include "testkit/test_server_guild_friends.h"
 #include "testkit/test_server_item_services.h"
+#include "testkit/test_server_chapters.h"
 #include "testkit/test_server_minimap.h"
 #include "testkit/test_server_relay.h"
 #include "testkit/test_server_status.h"
@@ -152,6 +153,8 @@ void usage() {
         "  --item-services  Wanderer carries the item-service items; after the entry the server\n"
         "                   opens the item pickers, option panels, upgrade shop and select\n"
         "                   list one after another, the next after each confirmation\n"
+        "  --chapters       after the entry the first chapter's scene opens, its end is\n"
+        "                   answered with the chapter's ending; Wanderer carries a book\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -237,6 +240,7 @@ int main(int argc, char** argv) {
     bool npcShop = false;  // Ysolde's shop in its three modes
     bool guildFriends = false;  // the guild window's and the friend list's script
     bool itemServices = false;  // the item-service panels opened in turn on the keeper's items
+    bool chapters = false;      // the chapter scenes after the entry, the book in Wanderer's bag
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -294,6 +298,9 @@ int main(int argc, char** argv) {
         // the item-service panels and their items
         } else if (a == "--item-services") {
             itemServices = true;
+        // the chapter scenes and the demo book
+        } else if (a == "--chapters") {
+            chapters = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -321,6 +328,8 @@ int main(int argc, char** argv) {
     if (fullBags) testkit::addFullBagHeroes(world);
     // the item-service items in the keeper's bag, on both servers' copies
     if (itemServices) testkit::addDemoItemServiceBag(world);
+    // the demo book in Wanderer's bag, on both servers' copies
+    if (chapters) testkit::addDemoBook(world);
     testkit::DemoWorld loginWorld = world, gameWorld = world;
     loginWorld.onEvent = [](const std::string& line) { std::printf("login: %s\n", line.c_str()); };
     gameWorld.onEvent = [](const std::string& line) { std::printf("game: %s\n", line.c_str()); };
@@ -381,6 +390,7 @@ int main(int argc, char** argv) {
                                        std::make_shared<testkit::DemoGuildFriendsLog>());
     // the item-service panels, one after each confirmation
     if (itemServices) testkit::serveItemServices(game, testkit::demoItemServiceScript());
+    if (chapters) testkit::serveDemoChapters(game);
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

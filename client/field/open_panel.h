@@ -86,6 +86,10 @@ struct PanelHooks {
     // The world map (panel 27) in view (0) or destination mode with the travel item's slot
     // (-1 none): 1 when it opened.
     int (*openWorldMap)(int mode, int itemSlot) = nullptr;
+    // The unit event 78 (the hero's chapter and step; step 0 opens the chapter's opening) and
+    // 91 (chapter, ending picture, seconds) of the chapter scene (panel 37).
+    void (*chapterEvent)(uint32_t chapter, uint32_t step) = nullptr;
+    int (*openChapterEnding)(int chapter, int endingPicture, int endingSeconds) = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

@@ -220,10 +220,16 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
             s_panelHooks.openPostShop(static_cast<int16_t>(e.p[0] & 0xffff),
                                       static_cast<int>(std::min<uint32_t>(e.p[1], 0x7fffffff)));
         return true;
+    // The chapter's ending scene: chapter p0, ending picture p1 (0 none), p2 seconds.
+    case 91:
+        if (s_panelHooks.openChapterEnding)
+            s_panelHooks.openChapterEnding(static_cast<int>(std::min<uint32_t>(e.p[0], 0x7fffffff)),
+                                           static_cast<int>(std::min<uint32_t>(e.p[1], 0x7fffffff)),
+                                           static_cast<int>(std::min<uint32_t>(e.p[2], 0x7fffffff)));
+        return true;
     // not built yet: the panels these open (subsystem 10): 40 the carrot shop with p0 x 65536
-    // + p1, 91 the chapter scene with p0..p2, 156 panel 22, 197 panel 41 titled by message
-    // 1938 at (400, 10) of 380 x 450.
-    case 40: case 91: case 156: case 197:
+    // + p1, 156 panel 22, 197 panel 41 titled by message 1938 at (400, 10) of 380 x 450.
+    case 40: case 156: case 197:
         return true;
     // The server opens (or closes) a panel by type: type p0, close p1, input lock p2.
     case 244:

@@ -34,6 +34,10 @@
 // the quest journal (panel 4)
 #include "client/panels/quest_journal.h"
 #include "client/panels/world_map_panel.h"
+// the chapter scene (37), the book reader (38, 39) and the help window (29)
+#include "client/panels/book_reader.h"
+#include "client/panels/chapter_scene.h"
+#include "client/panels/help_window.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -216,6 +220,11 @@ void installPanelManager() {
     installQuestJournal();
     // the world map (panel 27), opened by the toolbar, the travel items, the menu and the minimap
     installWorldMapPanel();
+    // the chapter scene (37) with the unit events 78 and 91, the book reader (38) and the
+    // reserved index book (39), the help window (29) the toolbar opens
+    installChapterScene();
+    installBookReader();
+    installHelpWindow();
 }
 
 void resetPanelManager() {

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/core/byte_order.h"
+#include "testkit/chapter_book_writers.h"
 #include "testkit/data_writers.h"
 #include "testkit/demo_item_writers.h"
+#include "tools/databuild/chapter_book_demo.h"
 #include "tools/databuild/item_set_pieces.h"
 #include "tools/databuild/item_text_demo.h"
 #include "tools/databuild/quest_demo.h"
@@ -51,6 +53,14 @@ bool buildScenario(const BuildContext& ctx) {
     // The demo quests: only the plain layout carries quest tables.
     project.version = kDemoProjectVersion;
     project.questsA = demoQuestBlocks();
+    // The main quest's chapters and the books (sources/chapters.txt and books.txt).
+    std::vector<testkit::Bytes> chapters;
+    if (!readDemoChapters(ctx.sourceFolder, chapters) || !readDemoBooks(ctx.sourceFolder, project.books)) {
+        std::fprintf(stderr, "scenario: chapters.txt or books.txt cannot be read\n");
+        return false;
+    }
+    project.chapterCount = static_cast<uint32_t>(chapters.size());
+    project.chapters = testkit::chapterRecords(chapters);
     std::vector<testkit::Bytes> kinds;
     for (const UnitKind& k : kUnitKinds) kinds.push_back(unitKindRecord(k));
     const std::string folder = std::string("data/scenario/") + kScenarioTitle;

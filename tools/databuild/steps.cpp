@@ -63,6 +63,8 @@ bool buildMinimapPictures(const BuildContext& ctx);
 bool buildSkillWindowPictures(const BuildContext& ctx);
 // The party's name gauges and the leader's call (party_art.cpp).
 bool buildPartyPictures(const BuildContext& ctx);
+// The chapter scene's, book's and help window's pictures and the scene's sounds (chapter_book_art.cpp).
+bool buildChapterBookPictures(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -111,6 +113,7 @@ const StepEntry* buildSteps(int* count) {
         {"minimap pictures", buildMinimapPictures},  // "<map file>.tga" beside both demo maps
         {"skill window pictures", buildSkillWindowPictures},  // the mini-pet icons and the skill icons
         {"party pictures", buildPartyPictures},  // "name_bar.sd" and "leaders_bell.ogg"
+        {"chapter and book pictures", buildChapterBookPictures},  // chapter scene, book, help, sounds
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;
