@@ -255,7 +255,8 @@ void putImage(int action, int step, int scale, int effect, int alpha) {
 void clearScreen() { fillRect(0, 0, 0, s_screenWidth - 1, s_screenHeight - 1); }
 
 void drawTitle() {
-    if (s_text) s_text->Print(s_chapterScene.titleX, s_chapterScene.titleY, kWhite, "%s", chapterTitle(s_chapterScene.chapter));
+    const char* title = chapterTitle(s_chapterScene.chapter);
+    if (s_text && *title) s_text->Print(s_chapterScene.titleX, s_chapterScene.titleY, kWhite, "%s", title);
 }
 
 void drawTitleCard() {
@@ -271,7 +272,7 @@ void drawTitleCard() {
 // The typed prefix in a box, with the given line spacing and the justification off while it
 // is printed.
 void drawTypedText(const char* text, int x, int y, int width, int spacing) {
-    if (!s_text || !text || s_chapterScene.shown == 0) return;
+    if (!s_text || !text || !*text || s_chapterScene.shown == 0) return;
     s_text->m_iLineSpacing = spacing;
     s_text->m_bJustify = 0;
     s_text->PrintBox(x, y, width, s_screenHeight, 0, kWhite, 0, "%s", text);

@@ -60,7 +60,7 @@ int centreY() { return s_layoutOffsetY / 2; }
 
 // The wrapped height of a text at the window's width, with the window's line spacing.
 int textHeightOf(const char* text) {
-    if (!s_text) return 0;
+    if (!s_text || !*text) return 0;
     const int spacing = s_text->m_iLineSpacing;
     s_text->m_iLineSpacing = kTextLineSpacing;
     const int h = s_text->GetHeight(kHelpTextWidth, text);
@@ -131,6 +131,8 @@ int openHelp() {
     s_hoverOwner = kHoverNone;
     closeCurrentPanel();
     s_currentPanel = kPanelHelp;
+    // The window stands alone: the world under it takes no clicks.
+    setPanelRect(centreX() - 230, centreY() + 50, centreX() + 230, centreY() + 50 + h.height);
     if (h.mode == kHelpModeTabs) {
         s_helpAnim.Release();
         s_helpAnim.Load(installFile(kHelpAnimationPath).c_str(), 1);
@@ -147,6 +149,7 @@ int openHelp() {
 void closeHelp() {
     s_hoverOwner = kHoverNone;
     s_currentPanel = kPanelNone;
+    setPanelRect(0, 0, 0, 0);
     s_panelTabGroup.Reset();
 }
 

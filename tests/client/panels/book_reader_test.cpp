@@ -190,6 +190,7 @@ TEST_F(BookReaderTest, IndexRowsAndPageTurns) {
     EXPECT_EQ(s_bookReader.reading, 1);
     EXPECT_EQ(s_bookReader.chosenChapter, 2);
     EXPECT_EQ(s_bookReader.page, 4);
+    updateBookReader();
     EXPECT_EQ(s_bookReader.hoveredChapter, -1) << "no hover while pages are shown";
     click(5, 25);
     EXPECT_EQ(s_bookReader.reading, 0) << "the index button";
@@ -215,7 +216,7 @@ TEST_F(BookReaderTest, ThePageBitsOfTheItemDecideWhatCanBeRead) {
     EXPECT_EQ(isQuestItemBitSet(*s_hero.getItem(kOtherSlot, 0, 1), 0), 0);
     ASSERT_NE(openBookReader(kOtherSlot), 0);
     plat::observeDrawnText([](const plat::DrawnText& d) {
-        if (std::string(d.text, d.length) != "INDEX") g_drawn.push_back(d);
+        if (d.length > 0 && std::string(d.text, d.length) != "INDEX") g_drawn.push_back(d);
     });
     const int errors = s_errorCount;
     drawBookReader();

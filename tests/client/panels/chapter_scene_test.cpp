@@ -203,9 +203,10 @@ TEST_F(ChapterSceneTest, TypingCountsADoubleByteCharacterOnceAndStepsOverBlanks)
     for (size_t n = 1; n <= expected.size(); ++n) {
         ASSERT_EQ(s_chapterScene.shown, static_cast<int>(n));
         EXPECT_EQ(std::string(g_chapterManager.getTextA(0, s_chapterScene.shown)), expected[n - 1]);
+        if (n == expected.size()) break;
         const uint64_t start = chapterSceneNow();
         while (s_chapterScene.shown == static_cast<int>(n) && s_chapterScene.step == 8) frame();
-        if (n < expected.size()) EXPECT_GE(chapterSceneNow() - start, 50u);
+        EXPECT_GE(chapterSceneNow() - start, 50u);
     }
     // All shown: the pause of 1.5 s, then the arrow.
     const uint64_t shownAt = chapterSceneNow();
@@ -236,9 +237,9 @@ TEST_F(ChapterSceneTest, TheEndingShowsItsPictureForItsSecondsOrGoesStraightToTh
     EXPECT_GE(chapterSceneNow() - shownFrom, 3000u);
     EXPECT_LT(chapterSceneNow() - shownFrom, 3100u);
     ASSERT_TRUE(runTo(18));
-    EXPECT_EQ(s_chapterScene.pictureAlpha, 16) << "lowered, not below 16";
     EXPECT_EQ(s_chapterScene.total, 5);
     ASSERT_TRUE(runTo(19));
+    EXPECT_EQ(s_chapterScene.pictureAlpha, 16) << "lowered, not below 16";
     s_anyInput = 1;
     frame();
     ASSERT_TRUE(runTo(0));
@@ -271,6 +272,8 @@ TEST_F(ChapterSceneTest, RefusalsChangeNothingAndAMissingSetIsTriedAgain) {
 }
 
 TEST_F(ChapterSceneTest, UnitEventsStoreTheProgressAndOpenTheScenes) {
+    installWorldNetServices();
+    installCombatServices();
     nettest::deliverFrame(testkit::makeUnitEvent(78, {1, 3}));
     EXPECT_EQ(s_hero.m_chapterProgress[0], 1);
     EXPECT_EQ(s_hero.m_chapterProgress[1], 3);

@@ -25,6 +25,7 @@
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/text.h"
 #include "testkit/chapter_book_writers.h"
+#include "testkit/data_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
@@ -88,8 +89,6 @@ protected:
         resetHelpWindow();
         resetInputDevice();
         resetHoverState();
-        initPanelWidgets();
-        initPanelScrollBars();
         s_screenWidth = 800;
         s_screenHeight = 600;
         s_layoutOffsetX = s_layoutOffsetY = 0;
@@ -99,7 +98,9 @@ protected:
         frames[189] = frames[190] = {20, 16, 0x0300};
         ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
         initPanelWidgets();
-        // Three tabs whose names are 40, 60 and 48 pixels wide in the 12-pixel cell face.
+        initPanelScrollBars();
+        testkit::writeDataFile(dir.path(), "data/interface/game/help.sad", testkit::oneFrameAnimation(20, 20, 0x001F));
+        // Three tabs whose names are 42, 60 and 48 pixels wide in the 12-pixel cell face.
         help = testkit::helpTabsText({{"abcdefg", longText(40)}, {"abcdefghij", "short"}, {"abcdefgh", "x"}});
         ox = "OX rules: stand on O or X.";
         word = "Word rules.";
