@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "client/app/mode_helpers.h"
-#include "client/panels/book_reader.h"
+#include "client/data/job_table.h"
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
 #include "client/app/loading_mode.h"

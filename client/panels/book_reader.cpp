@@ -301,8 +301,6 @@ void drawIndexBook() {}
 
 int updateIndexBook() { return s_currentPanel == kPanelIndexBook ? 1 : 0; }
 
-void resetIndexBook() { s_indexBookOpen = 0; }
-
 void setUpBookReader(cTEXT* title, cTEXT* heading, cTEXT* list, cTEXT* page, cTEXT* side) {
     s_texts = {title, heading, list, page, side};
 }

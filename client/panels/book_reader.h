@@ -57,8 +57,6 @@ int isIndexBookOpen();
 void closeIndexBook();
 void drawIndexBook();
 int updateIndexBook();
-// The map load's reset of the index book: its flag cleared.
-void resetIndexBook();
 
 // The five text objects the book prints with: title, heading, index list, page and the side
 // titles (a 13-pixel face turned a quarter, escapement 900); set at start-up.

@@ -36,6 +36,8 @@ constexpr uint16_t kSealedPixel = 0x7C00;
 constexpr int kBagSlot = 3, kOtherSlot = 4;
 
 std::vector<plat::DrawnText> g_drawn;
+// The texts as drawn (the print buffer they point into is reused by the next print).
+std::vector<std::string> g_texts;
 
 class BookReaderTest : public herotest::HeroNetTest {
 protected:
@@ -61,9 +63,9 @@ protected:
         putTemplate(kBookTemplate, 231);
         putTemplate(kStoneTemplate, 43);
         // Book 1: "Tides" with chapters of 3, 2 and 4 pages.
-        g_bookTable.count = 2;
+        g_bookTable.count = 3;
         setBook(1, "Tides", {{"Shore", 3}, {"Reef", 2}, {"Deep\r\n  Water", 4}});
-        setBook(0, "Lonely", {{"Only", 3}});
+        setBook(2, "Lonely", {{"Only", 3}});
         carryBook(kBagSlot, 1, {});
         *s_hero.getItem(kOtherSlot, 0, 1) = testkit::makeItem(testkit::itemOf(kStoneTemplate, 1));
         installPanelManager();
@@ -159,7 +161,7 @@ TEST_F(BookReaderTest, OnlyABookOpensIt) {
 
 TEST_F(BookReaderTest, IndexRowsAndPageTurns) {
     // One chapter of three pages: one row at y 308; pages 0/1, then 2 with the next button gone.
-    carryBook(kBagSlot, 0, {});
+    carryBook(kBagSlot, 2, {});
     ASSERT_NE(openBookReader(kBagSlot), 0);
     EXPECT_EQ(bookIndexPitch(1), 396);
     EXPECT_EQ(bookIndexRowAt(1, 481, 308), 0);
@@ -242,11 +244,16 @@ TEST_F(BookReaderTest, APageViewDrawsTheSideTitleUpwardsAndSealsWhatCannotBeRead
     ASSERT_NE(openBookReader(kBagSlot), 0);
     s_bookReader.reading = 1;
     s_bookReader.page = 6;
-    plat::observeDrawnText([](const plat::DrawnText& d) { g_drawn.push_back(d); });
+    g_texts.clear();
+    plat::observeDrawnText([](const plat::DrawnText& d) {
+        g_drawn.push_back(d);
+        g_texts.emplace_back(d.text, d.length);
+    });
     drawBookReader();
     bool sideLeft = false, sideRight = false;
-    for (const plat::DrawnText& d : g_drawn) {
-        const std::string t(d.text, d.length);
+    for (size_t i = 0; i < g_drawn.size(); ++i) {
+        const plat::DrawnText& d = g_drawn[i];
+        const std::string& t = g_texts[i];
         if (t == "Tides") {
             sideLeft = true;
             EXPECT_EQ(d.left, 45);
@@ -276,9 +283,6 @@ TEST_F(BookReaderTest, TheIndexBookIsReservedAndClosesThroughTheChain) {
     EXPECT_EQ(closeCurrentPanel(), 1);
     EXPECT_EQ(s_currentPanel, kPanelNone);
     EXPECT_EQ(s_fullScreenPanel, 0);
-    EXPECT_EQ(isIndexBookOpen(), 0);
-    s_indexBookOpen = 1;
-    resetIndexBook();
     EXPECT_EQ(isIndexBookOpen(), 0);
 }
 

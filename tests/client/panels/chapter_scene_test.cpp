@@ -294,6 +294,7 @@ TEST_F(ChapterSceneTest, UnitEventsStoreTheProgressAndOpenTheScenes) {
 // On 1219 x 897 the picture is scaled to 152 %, the text starts at x 287 and the arrow stands
 // at (1063, 814); a chapter past the table draws no title, text or chapter frame.
 TEST_F(ChapterSceneTest, LargeLayoutPlacesAndAChapterPastTheTable) {
+    surface.reset();
     surface = std::make_unique<testkit::UiSurface>(1219, 897);
     testkit::useCellFontSlots();
     text.SetFont(0, 1);
@@ -304,17 +305,22 @@ TEST_F(ChapterSceneTest, LargeLayoutPlacesAndAChapterPastTheTable) {
     ASSERT_TRUE(s_chapterImage.Load(dir.file("data/interface/game/main_quest_image_japan.sad").c_str(), 1));
     ASSERT_EQ(openChapterOpening(0), 1);
     ASSERT_TRUE(runTo(9));
-    plat::observeDrawnText([](const plat::DrawnText& d) { g_drawn.push_back(d); });
+    plat::observeDrawnText([](const plat::DrawnText& d) {
+        g_drawn.push_back(d);
+        g_drawnTexts.emplace_back(d.text, d.length);
+    });
     drawChapterScene();
     bool typed = false;
-    for (const plat::DrawnText& d : g_drawn)
-        if (std::string(d.text, d.length).find('a') == 0) {
+    for (size_t i = 0; i < g_drawn.size(); ++i)
+        if (const plat::DrawnText& d = g_drawn[i]; g_drawnTexts[i].find('a') == 0) {
             typed = true;
             EXPECT_EQ(d.left, 287);
             EXPECT_EQ(d.top, 97);
         }
     EXPECT_TRUE(typed);
-    const uint16_t arrow = surface->at(1063, 814);
+    // (The overlay, one pixel at the arrow's corner, blends that pixel; the next one is the arrow's.)
+    const uint16_t arrow = surface->at(1065, 816);
+    EXPECT_EQ(surface->at(1062, 816), 0) << "nothing left of the arrow";
     EXPECT_TRUE(arrow == kArrowA || arrow == kArrowB) << arrow;
     // The picture, 40 x 30 scaled by 152 %, reaches x 60 but not 61.
     EXPECT_NE(surface->at(59, 44), 0);
