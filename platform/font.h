@@ -21,7 +21,7 @@ struct FontRequest {
     int weight = 400;       // 100..900; 600 and above is bold
     bool italic = false;
     bool underline = false;
-    int escapement = 0;     // tenths of a degree; only 0 is drawn as such
+    int escapement = 0;     // tenths of a degree: 900 (a quarter turn left) runs the text upwards; other values draw level
 };
 
 // Face names that select the built-in cell face: every single-byte character is a solid
@@ -63,7 +63,9 @@ struct GlyphTarget {
 // Draws the bytes with the top of the character cell at y, starting at x, in the pixel
 // colour (already packed in the target's format; glyph edges blend towards it). With
 // `background` set the cells are first filled with *background. Returns the pen x after
-// the text.
+// the text. A font of escapement 900 draws the text turned a quarter to the left: it runs
+// upwards from y (the first character's cell ends at y) with the cells' tops at x, its
+// extent along the text is textExtent's, and x comes back unchanged.
 int drawText(FontId font, const GlyphTarget& target, int x, int y, const char* text, int length, uint16_t colour,
              int extra = 0, const uint16_t* background = nullptr);
 

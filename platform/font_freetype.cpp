@@ -367,6 +367,63 @@ void putGlyph(const GlyphTarget& t, const Glyph& g, int penX, int cellY, uint16_
     }
 }
 
+// A glyph turned a quarter to the left (escapement 900): the pixel (u, v) of the level glyph,
+// u along the text and v down from the cell top, lands at (x + v, y - 1 - u), so the text
+// runs upwards from y with the cell's top to the left at x.
+void putGlyphTurned(const GlyphTarget& t, const Glyph& g, int along, int x, int y, uint16_t colour, uint32_t mask) {
+    const uint32_t c = (colour | static_cast<uint32_t>(colour) << 16) & mask;
+    for (int row = 0; row < g.height; ++row) {
+        const int sx = x + g.top + row;
+        if (sx < t.clipLeft || sx >= t.clipRight) continue;
+        const uint8_t* cov = g.coverage.data() + static_cast<size_t>(row) * g.width;
+        for (int col = 0; col < g.width; ++col) {
+            const uint32_t a = cov[col];
+            if (a == 0) continue;
+            const int sy = y - 1 - (along + g.left + col);
+            if (sy < t.clipTop || sy >= t.clipBottom) continue;
+            uint16_t* dst = t.pixels + static_cast<ptrdiff_t>(sy) * t.pitch + sx;
+            if (a >= 32) {
+                *dst = colour;
+                continue;
+            }
+            const uint32_t d = (*dst | static_cast<uint32_t>(*dst) << 16) & mask;
+            const uint32_t r = ((c * a + d * (32 - a)) >> 5) & mask;
+            *dst = static_cast<uint16_t>(r | r >> 16);
+        }
+    }
+}
+
+// The turned text: the same glyphs, pen and underline as a level one, placed by
+// putGlyphTurned. The pen moves up, so x comes back unchanged.
+int drawTurnedText(Font& f, const GlyphTarget& t, int x, int y, const char* text, int length, uint16_t colour,
+                   int extra, const uint16_t* background, bool visible, uint32_t mask) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const int h = f.metrics.height;
+    int along = 0;
+    for (int i = 0; i < length;) {
+        int n;
+        const int code = charAt(p + i, length - i, n);
+        const Glyph& g = glyphOf(f, code);
+        if (visible) {
+            if (background) fillCell(t, x, y - along - g.advance - extra, x + h, y - along, *background);
+            putGlyphTurned(t, g, along, x, y, colour, mask);
+        }
+        along += g.advance + extra;
+        i += n;
+    }
+    if (visible && f.request.underline && along > 0) {
+        const int thick = std::max(1, h / 12);
+        const int ux = x + f.metrics.ascent + 1;
+        fillCell(t, ux, y - along, ux + thick, y, colour);
+    }
+    if (s_drawnTextObserver)
+        s_drawnTextObserver({text, length, x, y - along, x + h, y, t.pixels, t.width, t.height, t.clipLeft, t.clipTop,
+                             t.clipRight, t.clipBottom});
+    return x;
+}
+
+bool quarterTurn(const Font& f) { return ((f.request.escapement % 3600) + 3600) % 3600 == 900; }
+
 }  // namespace
 
 FontId createFont(const FontRequest& request) {
@@ -467,6 +524,7 @@ int drawText(FontId font, const GlyphTarget& target, int x, int y, const char* t
     const uint32_t mask = spreadMask(t.pixelFormat);
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     const bool visible = t.clipLeft < t.clipRight && t.clipTop < t.clipBottom;
+    if (quarterTurn(*f)) return drawTurnedText(*f, t, x, y, text, length, colour, extra, background, visible, mask);
     const int startX = x;
     for (int i = 0; i < length;) {
         int n;

@@ -16,6 +16,7 @@
 #include "testkit/demo_inventory.h"
 #include "testkit/item_writers.h"
 #include "testkit/test_server_npc_shop.h"
+#include "testkit/test_server_chapters.h"
 
 namespace testkit {
 
@@ -162,6 +163,8 @@ NewItemFile demoItemFile() {
     placePastTheOthers(demoCarrotShopTemplates(), rows, f.descriptions);
     // the text form's courier letter (testkit/guild_list_writers.h)
     placePastTheOthers(demoGuildListTemplates(), rows, f.descriptions);
+    // the book the book reader shows (testkit/test_server_chapters.h)
+    placePastTheOthers({demoBookTemplate()}, rows, f.descriptions);
     // where each lies on the ground
     setDemoGroundFrames(rows);
     for (const ItemTemplate& t : rows) f.records.push_back(storedItemRecord(t, f.recordSize));

@@ -35,6 +35,7 @@
 #include "testkit/test_server_guild_booking.h"
 #include "testkit/test_server_item_services.h"
 #include "testkit/test_server_carrot_shop.h"
+#include "testkit/test_server_chapters.h"
 #include "testkit/test_server_minimap.h"
 #include "testkit/test_server_relay.h"
 #include "testkit/test_server_status.h"
@@ -173,6 +174,8 @@ void usage() {
         "  --guild-storage  after each entry the guild level tracks open; feeding a track\n"
         "                   opens the guild storage, whose deposits, withdrawals and moves\n"
         "                   are answered with the storage sent again\n"
+        "  --chapters       after the entry the first chapter's scene opens, its end is\n"
+        "                   answered with the chapter's ending; Wanderer carries a book\n"
         "  --quiet          do not print the requests received\n"
         "  --help           this text\n"
         "It stops (and nginx with it) on SIGTERM or SIGINT.\n",
@@ -263,6 +266,7 @@ int main(int argc, char** argv) {
     bool carrotShop = false;    // the carrot shop opened after each entry, its purchases answered
     bool guildStorage = false;  // the guild level tracks and the guild storage
     bool guildBooking = false;  // the guild timetable and the emblem editor
+    bool chapters = false;      // the chapter scenes after the entry, the book in Wanderer's bag
     long patchPort = testkit::kDemoPatchPort, patchRate = 0;
     std::string patches, patchMessage;
     bool quiet = false;
@@ -334,6 +338,9 @@ int main(int argc, char** argv) {
         // the guild level tracks and the guild storage
         } else if (a == "--guild-storage") {
             guildStorage = true;
+        // the chapter scenes and the demo book
+        } else if (a == "--chapters") {
+            chapters = true;
         } else if (a == "--patch-port" && hasValue && number(argv[i + 1], 0, 65535, &patchPort)) {
             ++i;
         } else if (a == "--patch-rate" && hasValue && number(argv[i + 1], 0, 1L << 30, &patchRate)) {
@@ -363,6 +370,8 @@ int main(int argc, char** argv) {
     if (itemServices) testkit::addDemoItemServiceBag(world);
     // the courier letters the text form is opened on
     if (guildHalls) testkit::addDemoCourierLetters(world);
+    // the demo book in Wanderer's bag, on both servers' copies
+    if (chapters) testkit::addDemoBook(world);
     testkit::DemoWorld loginWorld = world, gameWorld = world;
     loginWorld.onEvent = [](const std::string& line) { std::printf("login: %s\n", line.c_str()); };
     gameWorld.onEvent = [](const std::string& line) { std::printf("game: %s\n", line.c_str()); };
@@ -444,6 +453,7 @@ int main(int argc, char** argv) {
     if (guildStorage)
         testkit::serveDemoGuildStorage(game, gameWorld, testkit::demoGuildStorageScript(),
                                        std::make_shared<testkit::DemoGuildStorageLog>());
+    if (chapters) testkit::serveDemoChapters(game);
     PatchSide patchSide;
     if (!patches.empty() && !startPatchSide(patchSide, patches, patchPort, patchRate, patchMessage)) return 1;
     std::printf("dv_test_server: login server on 127.0.0.1:%u, game server on 127.0.0.1:%u, account \"%s\"\n",

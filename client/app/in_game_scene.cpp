@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/app/mode_helpers.h"
+#include "client/data/job_table.h"
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
 #include "client/app/loading_mode.h"
@@ -342,7 +343,7 @@ unsigned long mapLoadingThreadMain(void*) {
         s_mapLoadStatus.store(kMapLoadFailed, std::memory_order_release);
         return 0;
     }
-    // not built yet: the index book's reset.
+    resetIndexBook();
     s_mapLoadStatus.store(kMapLoaded, std::memory_order_release);
     return 1;
 }

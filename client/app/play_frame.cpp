@@ -46,6 +46,8 @@
 #include "client/hud/minimap.h"
 #include "client/net/agent.h"
 #include "client/panels/npc_dialog.h"
+#include "client/panels/book_reader.h"
+#include "client/panels/chapter_scene.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/party_gauges.h"
 #include "client/panels/party_info.h"
@@ -191,8 +193,7 @@ void drawPlayView() {
         drawNoticeBanner();
         drawCenterNotice();
     }
-    // not built yet: the status box (war scoreboard or event counter); the chapter scene's
-    // darkened view.
+    // not built yet: the status box (war scoreboard or event counter).
 }
 
 }  // namespace
@@ -276,10 +277,11 @@ const char* actorCursor(const cACTOR& a) {
 constexpr char kHiddenCursor[] = "";
 
 const char* chooseCursor() {
-    // not built yet: the book reader and the index book, which also keep the normal cursor.
-    if (s_messageBox.m_bActive || isPopupMenuOpen()) return "NORMAL_CURSOR";
+    // The book reader and the index book keep the normal cursor too.
+    if (s_messageBox.m_bActive || isPopupMenuOpen() || isBookReaderOpen() || isIndexBookOpen()) return "NORMAL_CURSOR";
     if (s_inputBlocked) return "EVENT";
-    // not built yet: the chapter scene (no cursor while it hides it).
+    // No cursor while the chapter scene hides it.
+    if (chapterSceneHidesCursor()) return kHiddenCursor;
     // No cursor while a boss event plays.
     if (s_bossEventPlayer.playing()) return kHiddenCursor;
     if (const cACTOR* a = getLiveActor(s_hoveredActor))
@@ -411,6 +413,8 @@ void drawWorldAndHud() {
         drawServerWeather(playing);
         drawMapWeather(playing);
     }
+    // The chapter scene's first steps darken the world around the hero.
+    drawChapterDarkenedWorld();
     // not built yet: the event-field strip, the HUD's overlay layers, the
     // HUD bar, the minimap, the chat pane, the open panel.
     // The hero's screen effects over the world, then the boss event scene, then the HUD bar.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/app/mode_helpers.h"
+#include "client/panels/book_reader.h"
 #include "client/app/scene_answers.h"
 #include "client/app/target_action.h"
 #include "client/app/text_objects.h"
@@ -245,6 +246,7 @@ void runTableChoice(int id) {
         case 82: modes::showQuestion(text(kTextOptionB), kAnswerOptionB); break;
         case 64: openItemFusion(c.menuSlot); break;  // the fusion tool's panel
         case 3: openTextForm(c.menuSlot); break;      // the two-field text form for the item
+        case 65: openBookReader(c.menuSlot); break;  // the book item's reader
         case kTitleMenuEntry:
             // not built yet: the title action for s_titleActionId; no request is named for it.
             break;
@@ -255,7 +257,7 @@ void runTableChoice(int id) {
             else if (onPartyWindowChoice(id)) break;
             // the guild window's member menu (16-21, 67-71 for the member it was opened on)
             else onGuildPopupChoice(id);
-            // not built yet: 3, 12, 28, 65, 66: the steps of the panels.
+            // not built yet: 3, 12, 28, 66: the steps of the panels.
             break;
     }
 }

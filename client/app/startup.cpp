@@ -57,6 +57,10 @@
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "client/panels/panel_manager.h"
+// the chapter scene, the book reader and the help window: their text objects
+#include "client/panels/book_reader.h"
+#include "client/panels/chapter_scene.h"
+#include "client/panels/help_window.h"
 #include "client/panels/party_gauges.h"
 #include "client/app/play_frame.h"
 #include "engine/core/crash_report.h"
@@ -185,6 +189,14 @@ int initSystems() {
     setUpMinimap(&s_mainText);
     installGuideWindowLinks();
     setUpGuideWindow(&s_mainText, &s_fontTexts[12]);
+    // The chapter scene and the help window print with the main text object; the book with its
+    // own five (18 and 14 bold for title and heading, 16 bold for the index, 13 for the pages
+    // and the 13-pixel face turned a quarter for the side titles), and the music resumes when
+    // the chapter scene ends.
+    setUpChapterScene(&s_mainText);
+    s_chapterSceneHooks.resumeMusic = [] { playBgm(nullptr); };
+    setUpHelpWindow(&s_mainText);
+    setUpBookReader(&s_fontTexts[7], &s_fontTexts[12], &s_fontTexts[13], &s_fontTexts[9], &s_fontTexts[10]);
     s_agent.init(window, kKeepAliveSeconds);
     s_sound.Init(window, 2, 44100, 16);
     s_sound.SetVolume(s_clientConfig.effectVolume * 10);

@@ -109,6 +109,10 @@ struct PanelHooks {
     // is open (1 when it was open and answered).
     void (*openGuildEmblem)() = nullptr;
     int (*guildEmblemResult)(uint8_t flags) = nullptr;
+    // The unit event 78 (the hero's chapter and step; step 0 opens the chapter's opening) and
+    // 91 (chapter, ending picture, seconds) of the chapter scene (panel 37).
+    void (*chapterEvent)(uint32_t chapter, uint32_t step) = nullptr;
+    int (*openChapterEnding)(int chapter, int endingPicture, int endingSeconds) = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

@@ -221,12 +221,16 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
             s_panelHooks.openPostShop(static_cast<int16_t>(e.p[0] & 0xffff),
                                       static_cast<int>(std::min<uint32_t>(e.p[1], 0x7fffffff)));
         return true;
+    // The chapter's ending scene: chapter p0, ending picture p1 (0 none), p2 seconds.
+    case 91:
+        if (s_panelHooks.openChapterEnding)
+            s_panelHooks.openChapterEnding(static_cast<int>(std::min<uint32_t>(e.p[0], 0x7fffffff)),
+                                           static_cast<int>(std::min<uint32_t>(e.p[1], 0x7fffffff)),
+                                           static_cast<int>(std::min<uint32_t>(e.p[2], 0x7fffffff)));
+        return true;
     // The carrot shop with the balance its two values make.
     case 40:
         if (s_panelHooks.openCarrotShop) s_panelHooks.openCarrotShop(static_cast<int>(e.p[0] * 65536u + e.p[1]));
-        return true;
-    // not built yet: the panels these open (subsystem 10): 91 the chapter scene with p0..p2.
-    case 91:
         return true;
     // The duel ranking window, titled by message 1938, at (400, 10) of 380 x 450.
     case 197:

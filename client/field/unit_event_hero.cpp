@@ -9,6 +9,7 @@
 #include "client/data/text_table.h"
 #include "client/field/form_panel_hooks.h"
 #include "client/field/hero_hooks.h"
+#include "client/field/open_panel.h"
 #include "client/field/unit_event.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/net/net_services.h"
@@ -136,7 +137,10 @@ bool runHeroWords(const UnitEventRecord& e) {
         storePair(w().statPairs61[e.subCode - 61], e);
         recompute();
         return true;
-    case 78: w().words78[0] = p0; w().words78[1] = p1; return true;
+    // The hero's chapter progress; at step 0 the chapter's opening scene.
+    case 78:
+        if (s_panelHooks.chapterEvent) s_panelHooks.chapterEvent(p0, p1);
+        return true;
     case 88: storeAt(w().array88, p0, p1); return true;
     case 209: storeAt(w().array209, p0, p1); return true;
     case 141: storeAt(w().bytes141, p0, p1); return true;

@@ -30,12 +30,17 @@ constexpr int kMenuAbove = 40;
 constexpr int kMenuFriend = 54, kMenuWhisper = 55, kMenuParty = 56;
 constexpr int kTextMenuFriend = 1289;
 constexpr int kNameColumn = 1;
+// The panels that keep the chat away: the help window, the chapter scene, the book reader and
+// the index book.
+constexpr int kHelpPanel = 29, kChapterScenePanel = 37, kBookReaderPanel = 38, kIndexBookPanel = 39;
 enum : int { kSizeLarger = 0, kSizeSmaller = 1, kSizeHide = 2 };
 
 // Parts that own the mouse or the screen while they run keep the chat away from it.
 bool chatBlocked() {
-    // not built yet: the world map, the chapter scene, the help window, the book reader, the
-    // index book and panel 30 (panels), a boss event (effects).
+    // not built yet: the world map and panel 30 (panels), a boss event (effects).
+    if (s_currentPanel == kChapterScenePanel || s_currentPanel == kHelpPanel || s_currentPanel == kBookReaderPanel ||
+        s_currentPanel == kIndexBookPanel)
+        return true;
     if (s_countPopup.isOpen()) return true;
     if (s_hoverOwner == kHoverMapObject || s_hoverOwner == kHoverActorAction) return true;
     if ((s_clientConfig.flags & kOptionChatSwitch) &&

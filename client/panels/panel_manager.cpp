@@ -48,6 +48,10 @@
 // the guild timetable (panel 18) and the guild emblem editor (panel 24)
 #include "client/panels/guild_emblem_panel.h"
 #include "client/panels/guild_timetable.h"
+// the chapter scene (37), the book reader (38, 39) and the help window (29)
+#include "client/panels/book_reader.h"
+#include "client/panels/chapter_scene.h"
+#include "client/panels/help_window.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -248,6 +252,11 @@ void installPanelManager() {
     // the guild timetable (panel 18) and the guild emblem editor (panel 24), opened by the guild messages
     installGuildTimetable();
     installGuildEmblemPanel();
+    // the chapter scene (37) with the unit events 78 and 91, the book reader (38) and the
+    // reserved index book (39), the help window (29) the toolbar opens
+    installChapterScene();
+    installBookReader();
+    installHelpWindow();
 }
 
 void resetPanelManager() {

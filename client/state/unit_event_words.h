@@ -27,7 +27,6 @@ struct UnitEventWords {
     uint32_t word58;                   // 58
     uint16_t word60;                   // 60: 100
     int16_t statPairs61[7][2];         // 61..67: p0, p1
-    uint32_t words78[2];               // 78
     uint16_t array88[kUnitEventWordArray];   // 88: [p0] = p1
     uint32_t counter96;                // 96 grows by p0
     uint32_t word97;                   // 97

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/core/byte_order.h"
+#include "testkit/chapter_book_writers.h"
 #include "testkit/data_writers.h"
 #include "testkit/demo_item_writers.h"
+#include "tools/databuild/chapter_book_demo.h"
 #include "tools/databuild/item_set_pieces.h"
 #include "tools/databuild/item_text_demo.h"
 #include "tools/databuild/quest_demo.h"
@@ -55,6 +57,11 @@ bool buildScenario(const BuildContext& ctx) {
     // the story's chapters and their parts
     project.chapterCount = static_cast<uint32_t>(demoChapters().size());
     project.chapters = demoChapterRecords();
+    // The scenario's books (sources/books.txt).
+    if (!readDemoBooks(ctx.sourceFolder, project.books)) {
+        std::fprintf(stderr, "scenario: books.txt cannot be read\n");
+        return false;
+    }
     std::vector<testkit::Bytes> kinds;
     for (const UnitKind& k : kUnitKinds) kinds.push_back(unitKindRecord(k));
     const std::string folder = std::string("data/scenario/") + kScenarioTitle;

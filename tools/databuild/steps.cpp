@@ -65,6 +65,8 @@ bool buildSkillWindowPictures(const BuildContext& ctx);
 bool buildPartyPictures(const BuildContext& ctx);
 // The guild emblem's badge sets, shapes, patterns and palettes (guild_emblem_art.cpp).
 bool buildGuildEmblemPictures(const BuildContext& ctx);
+// The chapter scene's, book's and help window's pictures and the scene's sounds (chapter_book_art.cpp).
+bool buildChapterBookPictures(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -114,6 +116,7 @@ const StepEntry* buildSteps(int* count) {
         {"skill window pictures", buildSkillWindowPictures},  // the mini-pet icons and the skill icons
         {"party pictures", buildPartyPictures},  // "name_bar.sd" and "leaders_bell.ogg"
         {"guild emblem pictures", buildGuildEmblemPictures},  // badge sets, shapes, patterns, palettes
+        {"chapter and book pictures", buildChapterBookPictures},  // chapter scene, book, help, sounds
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

@@ -1,7 +1,11 @@
 // The text data files: the message table from sources/messages.txt, the job names from
-// sources/jobs.txt, the servers' texts, empty tables for the other slots, and the name filter.
+// sources/jobs.txt, the help texts (sources/help.txt and the two quiz helps), the servers'
+// texts, empty tables for the other slots, and the name filter.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +47,17 @@ bool readNumberedTexts(const std::string& path, int count, std::vector<std::pair
 
 }  // namespace
 
+// A source file whole (its line ends kept); false when it does not open.
+static bool readWholeSource(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "text data: %s cannot be read\n", path.c_str());
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
 bool buildTextData(const BuildContext& ctx) {
     std::vector<std::pair<int, std::string>> messages, jobs;
     if (!readNumberedTexts(ctx.sourceFolder + "/messages.txt", kMessageCount, messages)) return false;
@@ -62,7 +77,11 @@ bool buildTextData(const BuildContext& ctx) {
     // The general forbidden-word list chat and names are tested against: lower case, no blanks.
     content.tables[9] = {"swindler", "goldseller"};
     for (std::string& face : content.fontFaces) face = "MS Gothic";
-    content.help = "Help pages of the demo world.";
+    // The help window's tabs and the two quiz helps, as the sources give them.
+    if (!readWholeSource(ctx.sourceFolder + "/help.txt", content.help) ||
+        !readWholeSource(ctx.sourceFolder + "/ox_quiz_help.txt", content.oxQuizHelp) ||
+        !readWholeSource(ctx.sourceFolder + "/word_quiz_help.txt", content.wordQuizHelp))
+        return false;
     content.longOptions = demoTitleBonusTexts();  // the title bonus descriptions
     content.optionTemplates = demoOptionTemplates();  // the item option texts
     std::error_code error;
