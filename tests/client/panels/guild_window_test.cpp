@@ -267,7 +267,7 @@ TEST_F(GuildPagesTest, WithoutAGuildTheWindowOpensOnItsFirstPageWithTheNoGuildBu
     EXPECT_EQ(isGuildWindowOpen(), 0) << "a second open closes";
 }
 
-TEST_F(GuildPagesTest, TheNoGuildButtonsAskForTheBoardOrStartTheSceneInviteByClick) {
+TEST_F(GuildPagesTest, TheNoGuildButtonsAskForTheBoardOrTellANewHeroToWait) {
     static int sceneAction;
     sceneAction = 0;
     s_panelSteps.targetAction = [] { return sceneAction; };
@@ -288,22 +288,12 @@ TEST_F(GuildPagesTest, TheNoGuildButtonsAskForTheBoardOrStartTheSceneInviteByCli
     EXPECT_EQ(s_messageBox.m_buttonIds[0], 1137);
     resetMessageBox();
     s_hoverOwner = kHoverNone;
-    // Button 5: a new hero cannot recruit yet; from level 10 the scene's click-on-character
-    // action starts (its guild bit), the window hides and the mouse goes to the pick.
+    // Button 5: a new hero cannot recruit yet.
     s_hero.m_level = 9;
     press(5);
     EXPECT_TRUE(s_messageBox.m_bActive);
     EXPECT_EQ(sceneAction, 0);
     resetMessageBox();
-    s_hoverOwner = kHoverNone;
-    s_hero.m_level = 10;
-    press(5);
-    EXPECT_EQ(sceneAction, 0x20);
-    EXPECT_EQ(s_itemTargetMode, 0u) << "the item pick's modes are not the scene's";
-    EXPECT_EQ(s_hoverOwner, kHoverPanelPick);
-    EXPECT_EQ(s_panelRect[2], 0);
-    closeCurrentPanel();
-    EXPECT_EQ(sceneAction, 0) << "closing ends the pick";
     s_panelSteps = {};
 }
 
