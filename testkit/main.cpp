@@ -275,6 +275,8 @@ int main(int argc, char** argv) {
     world.dropLootOnEntry = true;
     // personal shops' signs stand near the hero
     world.shopSignsOnEntry = true;
+    // a flat and a standing trap lie beside the hero
+    world.trapsOnEntry = true;
     // the ferrywoman who talks stands beside the hero
     world.talkingNpc = true;
     for (int i = 1; i < argc; ++i) {

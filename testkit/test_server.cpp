@@ -551,6 +551,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     serveDemoItemUse(server);
     // the loot around the hero and its pick-ups
     if (world.dropLootOnEntry) serveDemoLoot(server, world);
+    // the placed traps beside the hero
+    if (world.trapsOnEntry) serveDemoPlacedTraps(server, world);
     // the guild record and members asked for at the join
     serveDemoGuild(server, world);
     // chat lines relayed, whispers answered

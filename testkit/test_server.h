@@ -189,6 +189,9 @@ struct DemoWorld {
     // Personal shops' signs stand near the hero once it stands in the world
     // (test_server_shop.h).
     bool shopSignsOnEntry = false;
+    // The demo placed traps, one flat and one standing, lie beside the hero once it stands in
+    // the world (0x1237 after its 0x10a2, test_server_fights.h).
+    bool trapsOnEntry = false;
     // Corvin buys the first listed row of the hero's personal shop as soon as it opens
     // (test_server_personal_shop.h).
     bool shopBuyer = false;

@@ -1,5 +1,7 @@
 #include "testkit/test_server_fights.h"
 
+#include <vector>
+
 #include "engine/core/byte_order.h"
 #include "testkit/combat_message_writers.h"
 
@@ -50,6 +52,23 @@ bool sendDemoFight(TestServer& server, int connection, const DemoWorld& world, u
     server.send(connection, makeDuelNotice(0, 0, "Tessel"));
     server.send(connection, makeDuelAnnounce(0xffff, 0, ""));
     return true;
+}
+
+Frame makeDemoPlacedTraps(const DemoWorld& world) {
+    std::vector<TrapPlacement> traps;
+    for (const DemoPlacedTrap& t : kDemoPlacedTraps)
+        traps.push_back({t.trapId, t.skillId, static_cast<uint16_t>(world.heroX + t.dx),
+                         static_cast<uint16_t>(world.heroY + t.dy), t.radius,
+                         static_cast<uint16_t>(world.join.flags >> 7 & 7)});
+    return makeTrapsPlaced(traps);
+}
+
+void serveDemoPlacedTraps(TestServer& server, const DemoWorld& world) {
+    const TestServer::Handler report = server.handlerFor(0x10a2);
+    server.on(0x10a2, [report, world](TestServer& s, const ReceivedFrame& r) {
+        if (report) report(s, r);
+        if (enteredDemoSession(s, r.connection)) s.send(r.connection, makeDemoPlacedTraps(world));
+    });
 }
 
 void serveDemoFights(TestServer& server, const DemoWorld& world) {

@@ -1,4 +1,6 @@
 #include "client/app/startup.h"
+
+#include "client/app/target_action.h"
 #include "client/app/static_construction.h"
 #include "client/app/text_objects.h"
 #include "client/data/item_model.h"
@@ -179,9 +181,9 @@ int initSystems() {
     setUpBoostTimers(&s_mainText, &s_fontTexts[11]);
     // the party's name gauges: the HUD's name text and the second (shadowed) text for outlines
     setUpPartyGauges(&s_mainText, &s_secondText);
-    // the party window's invite-by-click modes are bits of the scene's pending target action
-    s_panelSteps.targetAction = [] { return s_pendingTargetAction; };
-    s_panelSteps.setTargetAction = [](int bits) { s_pendingTargetAction = bits; };
+    // the party, guild and friend windows' click-on-character modes are bits of the scene's
+    // pending target action
+    installPanelTargetSteps();
     // the name form's typed name follows a new character's name rules
     s_formPanelHooks.isValidCharacterName = checkCharacterName;
     // The minimap for the world's picking, the guide window as panel 28 with the bold face.

@@ -11,6 +11,7 @@
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
 #include "client/state/game_mode_state.h"
+#include "client/panels/panel_manager.h"
 #include "client/panels/trade_window.h"
 #include "client/state/scene_context.h"
 #include "engine/core/strings.h"
@@ -88,6 +89,11 @@ void drawTargetHint() {
     const TextRect box{x, y, x + kTargetHintWidth, y + height};
     s_frameBox.DrawFrame(box, packRGB(0, 0, targetHintBlue(s_frameCounter)), 16, 1, 0);
     t->PrintClip(x, y, kTargetHintWidth, height, 0, kWhite, "%s", hint);
+}
+
+void installPanelTargetSteps() {
+    s_panelSteps.targetAction = [] { return s_pendingTargetAction; };
+    s_panelSteps.setTargetAction = [](int bits) { s_pendingTargetAction = bits; };
 }
 
 void runPendingTargetAction() {

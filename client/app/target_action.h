@@ -1,20 +1,13 @@
 #pragma once
-#include <cstdint>
 // The two-step actions (choose an invitation or an item, then click a character or a slot)
-// and the hint box that follows the mouse while one waits.
+// and the hint box that follows the mouse while one waits. The action's bits are
+// client/panels/target_mode.h, where the panels that offer them read them too.
+#include <cstdint>
 
-// Bits of s_pendingTargetAction (play_frame.h).
-enum : int {
-    kTargetPartyInvite = 0x01,
-    kTargetTrade = 0x02,
-    kTargetFriend = 0x04,
-    kTargetItemOnSlot = 0x08,
-    kTargetItemOnSlotHint = 0x10,
-    kTargetGuildInvite = 0x20,
-    kTargetItemOnActor = 0x80,
-    kTargetLeaderInvite = 0x100,
-    kTargetItemOnActor2 = 0x200,
-};
+#include "client/panels/target_mode.h"
+
+// The panels read and change the pending action through s_panelSteps (start-up).
+void installPanelTargetSteps();
 // Once per play frame: completes the pending action on a left click on its target; a right
 // click cancels it.
 void runPendingTargetAction();

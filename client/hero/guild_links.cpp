@@ -27,7 +27,6 @@ namespace {
 
 constexpr uint32_t kWhite = 0xffffff;
 constexpr uint32_t kYellow = 0x00ffff;
-constexpr int kRankNameTable = 8;
 constexpr int kServerKindNoNote = 4;
 constexpr int kOwnPrivilege = 4;
 constexpr int kBannerSeconds = 30;
@@ -68,11 +67,16 @@ void box(const char* text, int answerId = kNoAnswer) {
 void clearPending(uint32_t bits) { s_hero.m_pendingFlags &= ~bits; }
 
 const char* rankName(int rank) {
-    const char* name = tableText(kRankNameTable, rank);
+    const char* name = tableText(kRankNameSlot, rank);
     return name ? name : "";
 }
 
 void recompute() { s_hero.recomputeStats(1, 0, 1); }
+
+// The open guild window's raise buttons follow the record the message changed.
+void rebuildRaiseButtons() {
+    if (s_netServices.rebuildGuildSkillButtons) s_netServices.rebuildGuildSkillButtons();
+}
 
 // The kind-4 server keeps no guild note: 0xff in every byte but the terminator.
 void blankGuildNoteOnKind4() {
@@ -117,8 +121,8 @@ void onGuildData(const GuildDataRecord& r) {
     storeOwnEmblem();
     if (s_hero.m_guildRank == 0 || s_hero.m_guildRank == 0xffff)
         s_hero.m_guildRank = compareTextNoCase(g_guild.m_szMaster, s_hero.m_name) == 0 ? kGuildMasterRank : 1;
-    // not built yet: rebuildGuildMemberList (rank) (the guild panels)
     g_guild.applySkills();
+    rebuildRaiseButtons();
     recompute();
 }
 
@@ -138,8 +142,8 @@ void onGuildHeader(const GuildHeaderRecord& r) {
         std::memcpy(g_guild.m_bSkillLevel, r.levels, r.levelCount);
         copyGuildNameToHero();
         storeOwnEmblem();
-        // not built yet: rebuildGuildMemberList (the guild panels)
         g_guild.applySkills();
+        rebuildRaiseButtons();
     }
     recompute();
 }
@@ -267,6 +271,7 @@ void onSkillChange(const GuildSkillChangeRecord& r) {
     g_guild.m_wPoints = r.points;
     g_guild.applySkills();
     recompute();
+    rebuildRaiseButtons();
 }
 
 // ---- Results and notices ----

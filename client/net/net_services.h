@@ -148,6 +148,9 @@ struct NetServices {
     // The guild window's page rebuilt after the guild's members changed (page -1: the current
     // page; onlyWhenChanged as the window takes it). Filled by the guild window.
     void (*refreshGuildWindow)(int page, int onlyWhenChanged) = nullptr;
+    // The guild window's raise buttons rebuilt after the guild record or its skill levels
+    // changed. Filled by the guild window.
+    void (*rebuildGuildSkillButtons)() = nullptr;
 };
 
 extern NetServices s_netServices;

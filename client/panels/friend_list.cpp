@@ -17,6 +17,7 @@
 #include "client/net/agent.h"
 #include "client/panels/panel_chat_line.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/target_mode.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
@@ -41,7 +42,6 @@ constexpr int kFrameButton = 0, kFrameButtonHover = 1, kFrameButtonOff = 2;
 constexpr int kFrameGroupOpen = 117, kFrameGroupShut = 116;
 constexpr int kHudFriendButton = 31;
 constexpr int kOwnerScroll = 19, kOwnerButtons = 26, kOwnerPanel = 7;
-constexpr uint32_t kTargetFriendByClick = 0x10;
 constexpr int kButtonAdd = 0, kButtonRemove = 1, kButtonAsk = 2, kButtonWhisper = 3;
 constexpr uint32_t kWhite = 0xFFFFFF, kGroupHover = 0xB4FF, kSelected = 0xFFFF, kHovered = 0xBC00, kPlain = 0xC8C8C8;
 constexpr uint32_t kListHighlight = 0x3C64C8;
@@ -131,7 +131,9 @@ void runButton(int id) {
     const char* selected = w.m_selectedFriend != kNoFriend ? s_hero.getFriendName(w.m_selectedFriend) : nullptr;
     switch (id) {
         case kButtonAdd:
-            s_itemTargetMode |= kTargetFriendByClick;
+            // The scene sends the invitation for the character clicked next (or says it is a
+            // friend already); the list hides until then.
+            setPendingTargetAction(pendingTargetAction() | kTargetFriend);
             setPanelRect(0, 0, 0, 0);
             s_hoverOwner = kHoverPanelPick;
             break;
@@ -233,7 +235,7 @@ void openFriendList() {
         return;
     }
     closeCurrentPanel();
-    s_itemTargetMode &= ~kTargetFriendByClick;
+    clearTargetAction(kTargetFriend);
     s_currentPanel = kPanelFriendList;
     FriendListWindow& w = s_friendList;
     w.m_x = s_screenWidth - w7();
@@ -251,7 +253,7 @@ void openFriendList() {
 
 void closeFriendList() {
     s_friendList.m_savedScroll = s_panelScrollA.m_iPosition;
-    s_itemTargetMode &= ~kTargetFriendByClick;
+    clearTargetAction(kTargetFriend);
     s_hoverOwner = kHoverNone;
     s_hudButtons.SetCheck(kHudFriendButton, 0);
     s_panelButtons.Reset();
@@ -275,7 +277,7 @@ void refreshFriendList() {
 }
 
 void drawFriendList() {
-    if (!isFriendListOpen() || (s_itemTargetMode & kTargetFriendByClick)) return;
+    if (!isFriendListOpen() || targetActionPending(kTargetFriend)) return;
     const FriendListWindow& w = s_friendList;
     if (s_clientConfig.translucentPanels)
         halfFillRect(0, w.m_x + 8, w.m_y + 6, w.m_x + 262, w.m_y + 474);
@@ -314,7 +316,7 @@ void drawFriendList() {
 }
 
 void updateFriendList() {
-    if (!isFriendListOpen() || (s_itemTargetMode & kTargetFriendByClick)) return;
+    if (!isFriendListOpen() || targetActionPending(kTargetFriend)) return;
     FriendListWindow& w = s_friendList;
     w.m_x = s_screenWidth - w7();
     setPanelRectFromFrames();

@@ -24,6 +24,7 @@
 #include "client/panels/hover_check.h"
 #include "client/panels/panel_chat_line.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/target_mode.h"
 #include "client/state/config_record.h"
 #include "client/state/guild_info.h"
 #include "client/state/hero.h"
@@ -84,7 +85,7 @@ enum : int {
 GuildWindow& W() { return s_guildWindow; }
 
 bool onKind4() { return s_serverKind == kServerKindNoGuildBoxes; }
-bool targetModeOn() { return (s_itemTargetMode & kGuildInviteTargetMode) != 0; }
+bool targetModeOn() { return targetActionPending(kTargetGuildInvite); }
 
 void setPanelRectFromFrames() {
     setPanelRect(s_screenWidth - w7(), topY(), s_screenWidth, topY() + h15() + h7());
@@ -125,6 +126,9 @@ void buildNoGuildButton() {
     const int bw = s_interfaceSprite.getFrameWidth(kFrameButton), bh = s_interfaceSprite.getFrameHeight(kFrameButton);
     const int x = (w7() - 6) / 2 + w.m_x - bw / 2, y = h7() + w.m_y - bh - 9;
     s_panelButtons.AddButton(msg(kTextNoGuildButton), kNoGuildButton, x, y, kFrameButton, kFrameButtonHover,
+                             kFrameButtonHover, kNoFrame, kFrameButtonOff, nullptr);
+    // The guild board's button (the command page's 17) stands just above it.
+    s_panelButtons.AddButton(msg(kTextCmdB), kNoGuildButtonB, x, y - bh - 4, kFrameButton, kFrameButtonHover,
                              kFrameButtonHover, kNoFrame, kFrameButtonOff, nullptr);
     s_panelButtons.SetPressOffset(1, 1);
 }
@@ -328,7 +332,8 @@ void updateNoGuildView() {
             tell(kTextTooLow);
             return;
         }
-        s_itemTargetMode |= kGuildInviteTargetMode;
+        // The scene sends 0x1070 with the actor clicked next; the window hides until then.
+        setPendingTargetAction(pendingTargetAction() | kTargetGuildInvite);
         setPanelRect(0, 0, 0, 0);
         s_hoverOwner = kHoverPanelPick;
     } else if (id == kNoGuildButtonB) {
@@ -462,7 +467,7 @@ const char* guildJobName(int job) {
 }
 
 const char* guildRankName(int rank) {
-    const char* name = tableText(guild_layout::kRankNameSlot, rank);
+    const char* name = tableText(kRankNameSlot, rank);
     return name ? name : "";
 }
 
@@ -505,7 +510,7 @@ void openGuildWindow() {
         return;
     }
     GuildWindow& w = W();
-    s_itemTargetMode &= ~kGuildInviteTargetMode;
+    clearTargetAction(kTargetGuildInvite);
     w.m_skillScroll = w.m_memberScroll = 0;
     closeCurrentPanel();
     const int page = g_guild.m_wGuildId == kNoGuild ? kGuildPageInfo : w.m_page;
@@ -539,7 +544,7 @@ void closeGuildWindow() {
     s_hoverOwner = kHoverNone;
     s_hudButtons.SetCheck(kHudGuildButton, 0);
     s_panelButtons.Reset();
-    s_itemTargetMode &= ~kGuildInviteTargetMode;
+    clearTargetAction(kTargetGuildInvite);
 }
 
 void refreshGuildWindow(int page, int onlyWhenChanged) {
@@ -735,6 +740,7 @@ void installGuildWindow() {
                                       isGuildWindowOpen});
     s_panelHooks.guildInvitation = showGuildInvitation;
     s_netServices.refreshGuildWindow = refreshGuildWindow;
+    s_netServices.rebuildGuildSkillButtons = rebuildGuildSkillButtons;
 }
 
 void resetGuildWindow() {

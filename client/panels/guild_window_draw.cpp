@@ -13,6 +13,7 @@
 #include "client/panels/guild_window.h"
 #include "client/panels/guild_window_layout.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/target_mode.h"
 #include "client/state/config_record.h"
 #include "client/state/guild_info.h"
 #include "client/state/hero.h"
@@ -203,7 +204,7 @@ void drawTabIcons() {
 }  // namespace
 
 void drawGuildWindow() {
-    if (!isGuildWindowOpen() || (s_itemTargetMode & kGuildInviteTargetMode)) return;
+    if (!isGuildWindowOpen() || targetActionPending(kTargetGuildInvite)) return;
     GuildWindow& w = s_guildWindow;
     drawBacking();
     if ((s_hero.m_pendingFlags & kPendingData) || s_hero.m_guildId == kNoGuild) {

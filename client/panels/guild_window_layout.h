@@ -17,11 +17,6 @@ enum : int {
     kFrameStatusFirst = 148, kFrameRankFirst = 189,
 };
 
-// The click-on-character mode that sends a guild invitation (0x1070).
-constexpr uint32_t kGuildInviteTargetMode = 0x20;
-// Member rank names are text slot 4 (the slots sit four below the numbers the guild texts use).
-constexpr int kRankNameSlot = 4;
-
 // The hall block: the two lease counters first (255: no lease), the hall's map at 2, its option
 // byte (bit 0: open) at 4, two shown values at 6 and 7, and the hall's name text from 8.
 constexpr int kNoLease = 255;

@@ -21,6 +21,7 @@
 #include "client/panels/panel_manager.h"
 #include "client/panels/party_info.h"
 #include "client/panels/party_window_layout.h"
+#include "client/panels/target_mode.h"
 #include "client/state/config_record.h"
 #include "client/state/message_box.h"
 #include "engine/core/strings.h"
@@ -34,7 +35,6 @@ PartyWindow s_partyWindow;
 namespace {
 
 constexpr uint32_t kNoInviteMapFlag = 0x20000000;  // the map forbids expelling and leaving
-constexpr int kTargetPartyInviteBit = 0x01, kTargetLeaderInviteBit = 0x100;
 constexpr int kScrollLength = 80, kScrollTotal = 229, kScrollVisible = 80;
 
 enum : int {
@@ -53,11 +53,7 @@ constexpr ButtonRow kBoardButtons[] = {{kPartyButtonNextPage, 232}, {kPartyButto
 constexpr ButtonRow kLeaderBoardButtons[] = {{kPartyButtonNextPage, 232}, {kPartyButtonPrevPage, 233},
                                              {kPartyButtonLeaderInvite, 1973}, {kPartyButtonMembers, 1972}};
 
-int targetAction() { return s_panelSteps.targetAction ? s_panelSteps.targetAction() : 0; }
-void setTargetAction(int bits) {
-    if (s_panelSteps.setTargetAction) s_panelSteps.setTargetAction(bits);
-}
-bool inviteModeOn() { return (targetAction() & kTargetPartyInviteBit) != 0; }
+bool inviteModeOn() { return targetActionPending(kTargetPartyInvite); }
 
 bool inParty() { return g_party.m_memberCount != 0; }
 bool isLeader() { return isPlayerPartyLeader() != 0; }
@@ -153,7 +149,7 @@ void runButton(int id) {
                 if (s_pPlayerActor) s_pPlayerActor->showNotice(notice);
                 break;
             }
-            setTargetAction(targetAction() | kTargetPartyInviteBit);
+            setPendingTargetAction(pendingTargetAction() | kTargetPartyInvite);
             setPanelRect(0, 0, 0, 0);
             s_hoverOwner = kHoverPanelPick;
             break;
@@ -167,7 +163,7 @@ void runButton(int id) {
             break;
         case kPartyButtonMembers: pw.m_mode = kPartyModeNone; break;
         case kPartyButtonLeaderInvite:
-            setTargetAction(targetAction() | kTargetLeaderInviteBit);
+            setPendingTargetAction(pendingTargetAction() | kTargetLeaderInvite);
             s_hoverOwner = kHoverPanelPick;
             closeCurrentPanel();
             break;
@@ -285,7 +281,7 @@ void openPartyWindow() {
     pw.m_mode = kPartyModeNone;
     pw.m_mode3Built = 0;
     pw.m_hoverOption = kPartyOptionNone;
-    setTargetAction(targetAction() & ~kTargetPartyInviteBit);
+    clearTargetAction(kTargetPartyInvite);
     g_party.m_selectedMember = 0;
     setRectAsAtOpen();
     s_panelScrollB.SetPosition(pw.m_x + partyPanelWidth() - 16, pw.m_y + partyPanelHeight() - 108, kScrollLength);
@@ -301,7 +297,7 @@ void openPartyWindow() {
 }
 
 void closePartyWindow() {
-    setTargetAction(targetAction() & ~kTargetPartyInviteBit);
+    clearTargetAction(kTargetPartyInvite);
     setPanelRect(0, 0, 0, 0);
     s_partyWindow.m_mode3Built = 0;
     s_hudButtons.SetCheck(kHudPartyButton, 0);

@@ -13,6 +13,7 @@
 #include "client/panels/party_info.h"
 #include "client/panels/party_window.h"
 #include "client/panels/party_window_layout.h"
+#include "client/panels/target_mode.h"
 #include "client/state/config_record.h"
 #include "client/state/login_session.h"
 #include "client/state/game_mode_state.h"
@@ -250,7 +251,7 @@ void drawBoardView() {
 
 void drawPartyWindow() {
     if (s_currentPanel != kPanelPartyWindow) return;
-    if (s_panelSteps.targetAction && (s_panelSteps.targetAction() & 0x01)) return;
+    if (targetActionPending(kTargetPartyInvite)) return;
     const PartyWindow& pw = s_partyWindow;
     const int w = partyPanelWidth(), h = partyPanelHeight();
     if (s_clientConfig.translucentPanels) halfFillRect(0, pw.m_x + 8, pw.m_y + 6, pw.m_x + w - 4, pw.m_y + h - 8);

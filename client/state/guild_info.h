@@ -27,6 +27,9 @@ constexpr int kGuildSkillFlagCount = 30;
 constexpr uint16_t kNoGuild = 0xffff;
 constexpr uint16_t kNoMember = 0xffff;
 constexpr int kGuildMasterRank = 6;
+// The members' rank names are text slot 4: the guild texts number the tables four above the
+// slots (their table 8 is slot 4, as their job table 9 is slot 5).
+constexpr int kRankNameSlot = 4;
 constexpr uint32_t kGuildMemberSize = 21;
 constexpr uint32_t kGuildStorageEntrySize = 30;  // ItemInstance, one pad byte, u16 slot
 constexpr uint32_t kLevelTrackLast = 100;

@@ -2,9 +2,11 @@
 // with the hand of the frame driver, at 800 x 600 and 1219 x 897: a neighbouring guild's
 // invitation is accepted (0x1071), a friend invitation accepted (0x1068), the word
 // that Tessel left the friends tells the relay (0x7006) and the game server (0x10a7); the
-// friend list shows the groups, a right click moves Lantern to another group (0x7007) and
-// Remove takes Lantern off after its box (0x7006); the guild window opens on the information
-// page, the master raises a guild skill (0x1083, the pending bit set until
+// world's placed traps lie beside the hero (one flat, one standing); the HUD's friend button
+// opens the friend list, which shows the groups, a right click moves Lantern to another group
+// (0x7007) and Remove takes Lantern off after its box (0x7006); Add and a click on Tessel in
+// the world send the name invitation (0x1067); the HUD's guild button opens the guild window
+// on the information page, the master raises a guild skill (0x1083, the pending bit set until
 // 0x11ea), the second skill page, the member page with a member's pop-up whose category entry
 // sends 0x10c2, and the command page. Each view is left as a picture for a person. Skips
 // itself when Xvfb or the demo data builder is missing.
@@ -17,13 +19,20 @@
 #include <memory>
 #include <string>
 
+#include "client/app/play_frame.h"
+#include "client/field/actor.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/field/trap_list.h"
+#include "client/field/view_globals.h"
+#include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/panels/friend_list.h"
 #include "client/panels/guild_window.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/target_mode.h"
 #include "client/state/guild_info.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
@@ -33,6 +42,7 @@
 #include "engine/ui/tooltip.h"
 #include "platform/input.h"
 #include "testkit/frame_driver.h"
+#include "testkit/demo_placed_traps.h"
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_guild_friends.h"
@@ -45,12 +55,14 @@ namespace {
 constexpr int kMaxFrames = 6000;
 constexpr int kSelectFrames = 30;
 constexpr int kWaitLimit = 1200;
-constexpr int kPictureCount = 9;
+constexpr int kPictureCount = 10;
+constexpr uint16_t kTessel = 40;  // the demo world's Tessel
+constexpr int kHudGuildButton = 30, kHudFriendsButton = 31;
 constexpr uint32_t kPendingData = 0x1, kPendingRequest = 0x80;
 
 enum Stage {
-    kGuildInvite, kFriendInvite, kFriendGone, kFriends, kFriendMoved, kFriendRemoveAsked, kFriendRemoved,
-    kGuildOpen, kGuildSkills, kRaised, kGuildSkills2, kMembers, kMemberPopup, kCategorySent, kCommands, kDone, kFailed
+    kGuildInvite, kFriendInvite, kFriendGone, kTraps, kFriends, kFriendMoved, kFriendRemoveAsked, kFriendRemoved,
+    kAddByClick, kAimAtTessel, kInvitedByClick, kGuildOpen, kGuildSkills, kRaised, kGuildSkills2, kMembers, kMemberPopup, kCategorySent, kCommands, kDone, kFailed
 };
 Stage g_stage = kGuildInvite;
 int g_stageFrames = 0;
@@ -155,20 +167,38 @@ void stepStage() {
         }
         if (s_hero.isFriend("Tessel")) return fail("Tessel is still a friend");
         hand().key(plat::kKeyReturn, 0, 2).wait(6);
+        return next(kTraps);
+    case kTraps:
+        if (!settled(6)) return;
+        if (s_messageBox.m_bActive) {
+            // Whatever else the entry showed (a notice of the world's) is answered by its button.
+            if (g_stageFrames > 240) {
+                std::fprintf(stderr, "the open box: %s\n", s_messageBox.m_text);
+                return fail("the box stayed open");
+            }
+            if (!clickBoxButton(-1)) hand().key(plat::kKeyReturn, 0, 2).wait(6);
+            return;
+        }
+        if (s_trapInstances.count < 2) {
+            if (timedOut("the placed traps never came")) return;
+            return;
+        }
+        for (const testkit::DemoPlacedTrap& t : testkit::kDemoPlacedTraps)
+            if (!s_trapInstances.getEntry(t.trapId)) return fail("a demo trap is not in the list");
+        if (!picture()) return fail("the picture could not be written");
         return next(kFriends);
     case kFriends: {
         if (!settled(6)) return;
         if (!g_acted) {
-            if (s_messageBox.m_bActive) {
-                if (g_stageFrames > 120) return fail("the box stayed open");
-                if (hand().done()) hand().key(plat::kKeyReturn, 0, 2).wait(6);
-                return;
-            }
+            // The HUD's friend button, as the player opens the list.
+            if (!clickButton(s_hudButtons, kHudFriendsButton)) return fail("the HUD has no friend button");
             g_acted = true;
-            openFriendList();
             return;
         }
-        if (!isFriendListOpen()) return fail("the friend list did not open");
+        if (!isFriendListOpen()) {
+            if (timedOut("the HUD's friend button did not open the friend list")) return;
+            return;
+        }
         if (friendRowY("Lantern") < 0) {
             const int y = shutGroupY();
             if (y < 0) return fail("Lantern is not listed");
@@ -208,11 +238,52 @@ void stepStage() {
             return;
         }
         if (s_hero.isFriend("Lantern")) return fail("Lantern is still a friend");
-        openGuildWindow();
+        return next(kAddByClick);
+    case kAddByClick:
+        if (!settled(6)) return;
+        if (!g_acted) {
+            if (!clickButton(s_panelButtons, 0)) return fail("the friend list has no Add");
+            g_acted = true;
+            return;
+        }
+        if (!(s_pendingTargetAction & kTargetFriend)) {
+            if (timedOut("Add did not start the click on a character")) return;
+            return;
+        }
+        if (s_panelRect[2] != 0) return fail("the list did not hide");
+        return next(kAimAtTessel);
+    case kAimAtTessel: {
+        if (!hand().done()) return;
+        // Up Tessel's body from the feet until the picking finds Tessel, then the click.
+        const cACTOR& t = s_actors[kTessel];
+        if (s_hoveredActor != kTessel) {
+            if (timedOut("the pointer never found Tessel")) return;
+            hand().moveTo(worldToScreenX(t.m_iX), worldToScreenY(t.m_iY) - 4 * (g_stageFrames % 16));
+            return;
+        }
+        hand().click(hand().x(), hand().y(), 0, 2).wait(6);
+        return next(kInvitedByClick);
+    }
+    case kInvitedByClick:
+        if (!settled(6)) return;
+        if (!g_acted) {
+            if (s_pendingTargetAction & kTargetFriend) {
+                if (timedOut("the click on Tessel did not end the action")) return;
+                return;
+            }
+            if (!isFriendListOpen() || s_panelRect[2] == 0) return fail("the list did not come back");
+            // The HUD's guild button opens the guild window.
+            if (!clickButton(s_hudButtons, kHudGuildButton)) return fail("the HUD has no guild button");
+            g_acted = true;
+            return;
+        }
         return next(kGuildOpen);
     case kGuildOpen:
         if (!settled(10)) return;
-        if (!isGuildWindowOpen()) return fail("the guild window did not open");
+        if (!isGuildWindowOpen()) {
+            if (timedOut("the HUD's guild button did not open the guild window")) return;
+            return;
+        }
         if (s_guildWindow.m_page != kGuildPageInfo) return fail("the window did not open on the information page");
         if (g_guild.m_wPoints == 0) {
             if (timedOut("the record of the opening never came")) return;
@@ -320,11 +391,12 @@ void runScene(Scene& t, const char* size) {
     testkit::DemoRelayState& relayState = testkit::serveDemoRelay(relay, testkit::demoRelay());
     testkit::DemoWorld world;
     world.relayAddress = "127.0.0.1";
+    world.trapsOnEntry = true;
     testkit::serveDemoWorld(t.server, world);
     auto script = std::make_shared<testkit::DemoGuildFriendsScript>();
     auto log = std::make_shared<testkit::DemoGuildFriendsLog>();
     testkit::serveDemoGuildFriends(t.server, world, script, log);
-    static const char* const kNames[kPictureCount] = {"guild-invitation", "friends", "friend-moved",
+    static const char* const kNames[kPictureCount] = {"guild-invitation", "traps", "friends", "friend-moved",
                                                       "guild-info", "guild-skills", "guild-skills2",
                                                       "guild-members", "member-popup", "guild-commands"};
     for (int i = 0; i < kPictureCount; ++i)
@@ -347,6 +419,7 @@ void runScene(Scene& t, const char* size) {
     EXPECT_EQ(one(0x1071), request(0x1071, 28, {{6, 1}, {8, script->inviteValue}}, 10, "Harbormaster"));
     EXPECT_EQ(one(0x1068), request(0x1068, 26, {{6, 0}}, 8, "Quill"));
     EXPECT_EQ(one(0x10a7), request(0x10a7, 26, {{24, 0}}, 6, "Tessel"));
+    EXPECT_EQ(one(0x1067), request(0x1067, 28, {}, 6, "Tessel"));
     EXPECT_EQ(one(0x1083), request(0x1083, 8, {{6, 0}}));
     EXPECT_EQ(log->countOf(0x1083), 1) << "one raise while the first was unanswered";
     EXPECT_EQ(one(0x10c2), request(0x10c2, 38, {{6, 0}, {8, 3}}, 20, "Tessel"));
@@ -382,8 +455,9 @@ protected:
     X11GuildFriendsLarge() : DemoWorldOnDisplay(1219, 897) {}
 };
 
-// Off until the scene passes on a loaded machine: it gets through both invitations and the friend
-// removal (requests checked), then runs out of time in the friend list's stage.
+// Off until the scene passes: it gets through both invitations and the removal's requests, then
+// the information box of Tessel's leaving (text 1046) answers neither Return nor a click on its
+// button and stays open, so the traps' stage runs out of frames.
 TEST_F(X11GuildFriends, DISABLED_InvitationsFriendsAndEveryGuildPage) { runScene(*this, "800"); }
 
 TEST_F(X11GuildFriendsLarge, DISABLED_InvitationsFriendsAndEveryGuildPage) {

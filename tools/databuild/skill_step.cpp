@@ -10,6 +10,7 @@
 #include "tools/databuild/homing_skills_data.h"
 #include "tools/databuild/multi_hit_skills_data.h"
 #include "tools/databuild/pet_skill_table.h"
+#include "tools/databuild/placed_trap_skills.h"
 #include "tools/databuild/range_burst_skills_data.h"
 #include "tools/databuild/skill_moves_data.h"
 #include "tools/databuild/skill_tip_skills.h"
@@ -56,6 +57,8 @@ bool buildSkillTable(const BuildContext& ctx) {
         appendTooltipSkills(file);  // last: the skills above keep their ids
         // after the skills whose ids follow the records before them
         appendSkillWindowSkills(file);
+        // the placed traps keep their own ids
+        appendPlacedTrapSkills(ctx, file);
         testkit::writeDataFile(ctx.gameFolder, "data/skill2.dat", testkit::writePackedSkillFile(file));
         std::string error;
         const testkit::Bytes table = demoSkillFileWithPets(file, error);

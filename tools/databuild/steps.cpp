@@ -25,6 +25,8 @@ bool buildCastStrikeEffects(const BuildContext& ctx);
 bool buildMultiHitEffects(const BuildContext& ctx);
 bool buildRangeBurstEffects(const BuildContext& ctx);
 bool buildAreaEffects(const BuildContext& ctx);
+// The placed traps' flat and standing effects (placed_trap_step.cpp).
+bool buildPlacedTrapEffects(const BuildContext& ctx);
 bool buildFireworks(const BuildContext& ctx);
 bool buildMapMarkers(const BuildContext& ctx);
 bool buildFieldListArt(const BuildContext& ctx);
@@ -82,6 +84,7 @@ const StepEntry* buildSteps(int* count) {
         {"multi-hit effects", buildMultiHitEffects},
         {"range and burst effects", buildRangeBurstEffects},
         {"area effects", buildAreaEffects},
+        {"placed trap effects", buildPlacedTrapEffects},
         {"fireworks", buildFireworks},
         {"map markers", buildMapMarkers},
         {"field list art", buildFieldListArt},

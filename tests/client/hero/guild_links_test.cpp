@@ -11,6 +11,7 @@
 
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/data/text_table.h"
 #include "client/hero/guild_links.h"
 #include "client/hero/guild_skills.h"
 #include "client/hero/hero.h"
@@ -50,6 +51,7 @@ protected:
             if (n == 535) return "%d.%02d / %d.%02d";
             if (n == 471 || n == 1287) return "%s!";
             if (n == 524) return "rank %s";
+            if (n == 1284) return "%s is %s";
             if (n == 1685) return "%s Lv %d";
             if (n == 1686) return "%s flag Lv %d";
             return texts[n].c_str();
@@ -151,6 +153,44 @@ TEST_F(GuildLinks, TheRankChangeRunsTheWholeRecompute) {
     EXPECT_NE(s_hero.m_bagSize, 0xbeef);
     ASSERT_EQ(s_lines.size(), 1u);
     EXPECT_EQ(s_lines[0].rfind("rank ", 0), 0u);
+}
+
+TEST_F(GuildLinks, RankNamesComeFromTheirTextSlot) {
+    // The guild texts call the rank names table 8; the tables are the slots four below.
+    char* ranks[7] = {const_cast<char*>(""), const_cast<char*>("Recruit"), const_cast<char*>("Member"),
+                      const_cast<char*>("Veteran"), const_cast<char*>("Officer"), const_cast<char*>("Deputy"),
+                      const_cast<char*>("Master")};
+    char* other[7] = {};
+    for (char*& t : other) t = const_cast<char*>("not a rank");
+    g_textTables[kRankNameSlot] = ranks;
+    g_textTables[8] = other;
+    s_loadTextData.m_counts[kRankNameSlot] = s_loadTextData.m_counts[8] = 7;
+    joinGuild();
+    s_lines.clear();
+    deliverFrame(testkit::makeGuildRankChanged(4));
+    deliverFrame(testkit::makeGuildMemberResult({28, 6, 0, "Bea"}));
+    deliverFrame(testkit::makeGuildRankChanged(9));  // past the table: no name
+    g_textTables[kRankNameSlot] = g_textTables[8] = nullptr;
+    s_loadTextData.m_counts[kRankNameSlot] = s_loadTextData.m_counts[8] = 0;
+    EXPECT_EQ(s_lines, (std::vector<std::string>{"rank Officer (yellow)", "Bea is Master (yellow)", "rank  (yellow)"}));
+}
+
+TEST_F(GuildLinks, TheRecordsMessagesRebuildTheRaiseButtons) {
+    static int rebuilt;
+    rebuilt = 0;
+    s_netServices.rebuildGuildSkillButtons = [] { ++rebuilt; };
+    joinGuild();  // the guild data
+    EXPECT_EQ(rebuilt, 1);
+    GuildHeaderRecord header;
+    header.guildId = 12;
+    deliverFrame(testkit::makeGuildHeader(header));
+    deliverFrame(testkit::makeGuildSkillChange({3, 1, 4}));
+    EXPECT_EQ(rebuilt, 3);
+    // Without a guild, and for a skill past the table, nothing changed to rebuild for.
+    header.guildId = kNoGuild;
+    deliverFrame(testkit::makeGuildHeader(header));
+    deliverFrame(testkit::makeGuildSkillChange({150, 1, 4}));
+    EXPECT_EQ(rebuilt, 3);
 }
 
 TEST_F(GuildLinks, SkillResetsAndChanges) {

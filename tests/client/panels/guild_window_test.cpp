@@ -23,6 +23,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/panels/panel_manager.h"
+#include "client/state/hero.h"
 #include "client/state/config_record.h"
 #include "client/state/guild_info.h"
 #include "client/state/login_session.h"
@@ -257,13 +258,43 @@ TEST_F(GuildPagesTest, WithoutAGuildTheWindowOpensOnItsFirstPageWithTheNoGuildBu
     EXPECT_EQ(s_guildWindow.m_page, kGuildPageInfo);
     EXPECT_EQ(s_guildWindow.m_x, 800 - kPanelW);
     EXPECT_EQ(s_guildWindow.m_y, kTopH);
-    EXPECT_EQ(ids(s_panelButtons), std::vector<int>{5});
+    EXPECT_EQ(ids(s_panelButtons), (std::vector<int>{5, 17}));
     EXPECT_EQ(s_hero.m_pendingFlags & 1, 0u) << "nothing is awaited without a guild";
     refreshGuildWindow(kGuildPageMembers, 0);
     EXPECT_EQ(s_guildWindow.m_page, kGuildPageInfo);
     drawGuildWindow();
     openGuildWindow();
     EXPECT_EQ(isGuildWindowOpen(), 0) << "a second open closes";
+}
+
+TEST_F(GuildPagesTest, TheNoGuildButtonsAskForTheBoardOrTellANewHeroToWait) {
+    static int sceneAction;
+    sceneAction = 0;
+    s_panelSteps.targetAction = [] { return sceneAction; };
+    s_panelSteps.setTargetAction = [](int bits) { sceneAction = bits; };
+    s_hero.m_guildId = kNoGuild;
+    openGuildWindow();
+    const auto press = [](int id) {
+        ButtonRect r{};
+        ASSERT_TRUE(s_panelButtons.GetButtonRect(id, &r)) << id;
+        s_mousePos = {r.left + 2, r.top + 2};
+        s_leftPressed = s_leftDown = 1;
+        updateGuildWindow();
+        s_leftPressed = s_leftDown = 0;
+        updateGuildWindow();
+    };
+    press(17);
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1137);
+    resetMessageBox();
+    s_hoverOwner = kHoverNone;
+    // Button 5: a new hero cannot recruit yet.
+    s_hero.m_level = 9;
+    press(5);
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(sceneAction, 0);
+    resetMessageBox();
+    s_panelSteps = {};
 }
 
 TEST_F(GuildPagesTest, OpeningWithAGuildAsksForTheRecordByItsStampOrWithTheOpenedWord) {
