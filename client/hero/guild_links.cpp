@@ -1,7 +1,7 @@
 // The guild messages' effects: the hero's guild record and its members, the hero's guild
 // id, rank, name and pending bits, the emblems of other guilds, and the lines, banners and
-// boxes the messages show. The guild panels that some messages open are not built yet;
-// those messages still keep their state here.
+// boxes the messages show. The guild panels that some messages open are reached through the
+// panel hooks; what the messages keep of their own stays here.
 #include "client/hero/guild_links.h"
 
 #include <cstring>

@@ -166,8 +166,6 @@ void resetPanelsForMap() {
     s_hoverOwner = kHoverNone;
     s_panelInputLock = 0;
     s_fullScreenPanel = 0;
-    // not built yet: the clears of the exchange list (second storage) and the personal shop
-    // come with their panels (issues 44-46).
     // The storage visit and the trade end with the map.
     s_warehouse.reset();
     s_tradeData.clear();
@@ -189,8 +187,6 @@ void resetPanelsForMap() {
 void installPanelManager() {
     s_panelHooks.bossEventPlays = [] { return s_bossEventPlayer.playing() ? 1 : 0; };
     s_panelHooks.hideMinimapView = hideMinimapView;
-    // not built yet: personalShopOwnerView (personal shop 10.107) and npcDialogueKeepsPanel
-    // (NPC dialogue 10.144), with their panels.
     s_panelHooks.printSystemMessage = printRefusal;
     s_panelHooks.uncheckToolbar = [] { s_hudButtons.UncheckAll(); };
     s_panelHooks.resetListButtons = [] { s_panelListButtons.Reset(); };

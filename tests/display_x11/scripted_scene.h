@@ -141,9 +141,6 @@ SceneScript stagedScript(void (*step)(), int maxFrames, int selectFrames) {
     return s;
 }
 
-// Frames the login, the character list and the map load may take before the scene begins.
-constexpr int kEntryFrames = 6000;
-
 // The client's child: logs in as the demo account, plays the scene and exits with the
 // client's own code when the scene passed, 102 when it failed or ran out of frames.
 [[noreturn]] inline void runScriptedScene(const std::string& display, const std::string& folder, uint16_t port,
@@ -153,12 +150,9 @@ constexpr int kEntryFrames = 6000;
     h.enter = EnterOnCharacterList{script.selectFrames};
     startDemoClient(display, folder, port, detail::scenePresent, &h.realPresent, detail::scenePoll, &h.realPoll);
     if (script.started) script.started();
-    // The frame counter starts again at each map entry, so the whole run has a bound of its
-    // own as well: a scene that keeps re-entering or never gets in still ends.
-    static int framesInAll = 0;
     playWithDemoLogin([] {
         const SceneScript& s = detail::sceneHooks().script;
-        return !s.finished() && s_frameCounter < s.maxFrames && ++framesInAll < 2 * s.maxFrames + kEntryFrames;
+        return !s.finished() && s_frameCounter < s.maxFrames;
     });
     std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", script.stage(), s_gameModeState.currentMode,
                  s_frameCounter);

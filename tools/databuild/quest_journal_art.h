@@ -11,8 +11,8 @@
 namespace databuild {
 
 // Wide enough that the filter's drop-down (80 pixels in from the right edge) clears the third
-// view button (192 pixels in, 13 wide).
-constexpr int kJournalWindowWidth = 300, kJournalWindowHeight = 480;
+// view button (192 pixels in, as wide as the shared tab plate of interface.sd, 64).
+constexpr int kJournalWindowWidth = 340, kJournalWindowHeight = 480;
 
 // interface2.sd: 90 the window, 91 the rule under a heading, 116 and 117 a folder shut and
 // open.

@@ -39,7 +39,8 @@ TEST(DemoStorage, ThePanelsFramesAndTheListsItemsReadBack) {
     resetItemTables();
     ASSERT_EQ(loadItemDatabase("Dusk Vale"), 1);
     const std::vector<testkit::DemoStorage2Entry> entries = testkit::demoStorage2Entries();
-    ASSERT_EQ(g_itemListing.count, static_cast<int>(entries.size()));
+    // The second storage's rows come first; the carrot shop's goods follow them.
+    ASSERT_GE(g_itemListing.count, static_cast<int>(entries.size()));
     for (const testkit::DemoStorage2Entry& e : entries) {
         ItemInstance item;
         item.clear();
