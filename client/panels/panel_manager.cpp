@@ -121,8 +121,6 @@ void openPanelByType(int type, int close, int lock) {
     s_panelInputLock = lock;
     if (type < kPanelInventory || type > kPanelGameMenu || s_currentPanel == type) return;
     const PanelEntryPoints& p = panelEntryPoints(type);
-    // not built yet: the open functions of panels 1 and 3..8 register when their panels exist
-    // (inventory issue 43, skill window 47, quest journal, party, guild, friends, game menu 44-49).
     if (p.open) p.open();
 }
 
