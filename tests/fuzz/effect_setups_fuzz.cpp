@@ -102,11 +102,14 @@ void step(Reader& in) {
     cACTOR* owner = actorOf(a);
     cACTOR* target = actorOf(a >> 3);
     const SkillRef skill{static_cast<uint16_t>(kFirstSkill + b % kSkills), static_cast<uint16_t>(1 + (b >> 5))};
-    uint16_t ids[16];
-    for (uint16_t& id : ids) {
+    // Sixteen ids from the input, repeated, so every count below reads ids that are there: the
+    // callers hand over as many ids as they name.
+    uint16_t ids[256];
+    for (int i = 0; i < 16; ++i) {
         const uint8_t k = in.byte();
-        id = k < 200 ? kActors[k % 4] : static_cast<uint16_t>(k << 4 | k);
+        ids[i] = k < 200 ? kActors[k % 4] : static_cast<uint16_t>(k << 4 | k);
     }
+    for (int i = 16; i < 256; ++i) ids[i] = ids[i % 16];
     // Counts from the outside, well past what a slot holds.
     const int count = static_cast<int>(in.byte()) - 8;
     EffectTargetList list;
