@@ -27,7 +27,7 @@ bool holds(const std::map<uint16_t, ItemSpec>& m, uint16_t slot) {
     return it != m.end() && it->second.templateIndex != 0xffff;
 }
 
-ItemSpec spec(uint16_t tpl, uint8_t count, uint32_t serial) {
+ItemSpec storedItem(uint16_t tpl, uint8_t count, uint32_t serial) {
     ItemSpec s = itemOf(tpl, count);
     s.serial = serial;
     return s;
@@ -86,11 +86,11 @@ void give(TestServer& s, int connection, const std::vector<ItemSpec>& gifts) {
 std::shared_ptr<DemoGuildStorageScript> demoGuildStorageScript() {
     auto g = std::make_shared<DemoGuildStorageScript>();
     g->gold = 1'250'000;
-    g->storage = {{0, spec(kDemoArrows, 60, 9001)},
-                  {1, spec(kDemoTonic, 12, 9002)},
-                  {7, spec(kDemoCharm, 1, 9003)},
-                  {13, spec(kDemoRing, 1, 9004)},
-                  {41, spec(kDemoTonic, 3, 9005)}};
+    g->storage = {{0, storedItem(kDemoArrows, 60, 9001)},
+                  {1, storedItem(kDemoTonic, 12, 9002)},
+                  {7, storedItem(kDemoCharm, 1, 9003)},
+                  {13, storedItem(kDemoRing, 1, 9004)},
+                  {41, storedItem(kDemoTonic, 3, 9005)}};
     g->tracks = demoGuildTracks();
     return g;
 }
@@ -132,7 +132,7 @@ void serveDemoGuildStorage(TestServer& game, const DemoWorld& world, std::shared
         s.send(r.connection, frames[0]);
         s.send(r.connection, makeGuildTracks(script->tracks));
         // Something worth feeding a track with, and something to store.
-        give(s, r.connection, {spec(kDemoShopCrown, 1, 9101), spec(kDemoShopLantern, 1, 9102)});
+        give(s, r.connection, {storedItem(kDemoShopCrown, 1, 9101), storedItem(kDemoShopLantern, 1, 9102)});
         if (script->openTracksOnEntry) s.send(r.connection, makeUnitEvent(156, {}));
     });
     chain(0x10bf, [script, log](TestServer& s, const ReceivedFrame& r) {
