@@ -2,6 +2,8 @@
 // What every panel benchmark starts from: the manual clock, its own 16-bit screen as the
 // render target with the game's font in slot 0, item templates no rule restricts, and the
 // hero's slots filled with stacks.
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -37,4 +39,20 @@ inline void fillBenchItem(ItemInstance& item, uint16_t templateIndex, int count)
     item.clear();
     item.setTemplateIndex(templateIndex);
     item.setCount(static_cast<uint8_t>(count));
+}
+
+// The reference of a panel frame: the rows of the panel's rectangle of the screen copied as
+// they are, each timed iteration.
+inline void copyPanelRows(benchmark::State& state, const uint16_t* screen, uint16_t* copy, int screenWidth, int x0,
+                          int y0, int x1, int y1) {
+    const size_t rowBytes = static_cast<size_t>(x1 - x0) * sizeof(uint16_t);
+    for (auto _ : state) {
+        for (int y = y0; y < y1; ++y) {
+            const size_t at = static_cast<size_t>(y) * screenWidth + x0;
+            std::memcpy(copy + at, screen + at, rowBytes);
+        }
+        benchmark::DoNotOptimize(copy);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(rowBytes) * (y1 - y0));
 }
