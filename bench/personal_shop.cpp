@@ -201,15 +201,7 @@ BENCHMARK(BM_PersonalShopVisitorFrame)->Unit(benchmark::kMicrosecond);
 void BM_PanelPixelsMemcpy(benchmark::State& state) {
     ShopFrame& f = shop();
     const int x0 = s_panelRect[0], y0 = s_panelRect[1], x1 = s_panelRect[2], y1 = s_panelRect[3];
-    const size_t rowBytes = static_cast<size_t>(x1 - x0) * sizeof(uint16_t);
-    for (auto _ : state) {
-        for (int y = y0; y < y1; ++y)
-            std::memcpy(&f.copy[static_cast<size_t>(y) * kScreenW + x0], &f.screen[static_cast<size_t>(y) * kScreenW + x0],
-                        rowBytes);
-        benchmark::DoNotOptimize(f.copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(rowBytes) * (y1 - y0));
+    copyPanelRows(state, f.screen.data(), f.copy.data(), kScreenW, x0, y0, x1, y1);
 }
 BENCHMARK(BM_PanelPixelsMemcpy)->Unit(benchmark::kMicrosecond);
 
