@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/byte_order.h"
 #include "testkit/carrot_shop_writers.h"
@@ -109,12 +111,15 @@ const std::vector<LookItem>& demoLookItems() {
 
 namespace {
 
-// Templates past the fixed table grow it to their index.
+// Templates past the fixed table grow it to their index. Two demo items given one number would
+// leave only the last in the file, and the scenes that use the first would see the wrong item.
 void placePastTheOthers(const std::vector<DemoTemplate>& templates, std::vector<ItemTemplate>& rows,
                         std::vector<std::string>& descriptions) {
     for (const DemoTemplate& t : templates) {
         if (rows.size() <= t.index) rows.resize(t.index + 1u, blankTemplate(-1, ""));
         if (descriptions.size() <= t.index) descriptions.resize(t.index + 1u, "");
+        if (rows[t.index].id() != -1)
+            throw std::logic_error("demo item template " + std::to_string(t.index) + " is given twice");
         rows[t.index] = t.row;
         descriptions[t.index] = t.description;
     }
