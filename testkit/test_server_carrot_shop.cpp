@@ -64,11 +64,9 @@ void buy(TestServer& s, const ReceivedFrame& r, CarrotShopScript& script) {
     }
     script.balance -= o->price;
     script.bought.emplace_back(list, offer);
-    // The listing row's good, as the demo item file makes it.
-    ItemSpec item = itemOf(static_cast<uint16_t>(kDemoCarrotFirstTemplate + (o->listing - demoCarrotFirstListingRow())), 1);
-    const std::vector<std::vector<uint8_t>> rows = demoCarrotShopListingRows();
-    const int good = o->listing - demoCarrotFirstListingRow();
-    if (good >= 0 && good < static_cast<int>(rows.size())) item.count = rows[static_cast<size_t>(good)][6];
+    // The listing row's good as the client makes it from the demo item file, whose listing
+    // records carry no count: one piece, as the shop's question and line name it.
+    const ItemSpec item = itemOf(static_cast<uint16_t>(kDemoCarrotFirstTemplate + (o->listing - demoCarrotFirstListingRow())), 1);
     // The server's copy of the bag takes it where the client puts it: the first free slot.
     const auto it = s.demoSessions.find(r.connection);
     if (it != s.demoSessions.end()) {

@@ -156,15 +156,17 @@ bool answerQuestion(int pic) {
     clickAt(x, y);
     return true;
 }
-// The bag holds one more piece of the template than before the purchase.
+// The pieces of a template in the bag: a purchase adds the listing's count, as the shop's
+// question and line name it.
 int carried(uint16_t templateIndex) {
     int n = 0;
     for (const ItemInstance& item : s_hero.m_bag)
-        if (item.count() && item.templateIndex() == templateIndex) ++n;
+        if (item.count() && item.templateIndex() == templateIndex) n += item.count();
     return n;
 }
 int g_carriedBefore = 0;
 uint16_t g_boughtTemplate = 0;
+int g_listedCount = 0;
 bool purchaseAnswered() {
     if (s_carrotShop.purchasePending || s_carrotShop.balance == g_balanceBefore)
         return timedOut("the purchase was never answered");
@@ -198,6 +200,7 @@ void stepCompact() {
         ItemInstance item;
         if (!makeCarrotOfferItem(carrotOffer(1, 0), item)) return fail("the row's offer makes no item");
         g_boughtTemplate = item.templateIndex();
+        g_listedCount = item.count();
         g_carriedBefore = carried(g_boughtTemplate);
         clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         return next(kAsked);
@@ -210,7 +213,8 @@ void stepCompact() {
         if (!settled(4) || !purchaseAnswered()) return;
         if (s_carrotShop.balance != g_balanceBefore - carrotOffer(1, 0).price)
             return fail("the balance is not the server's");
-        if (carried(g_boughtTemplate) != g_carriedBefore + 1) return fail("the bought item is not in the bag");
+        if (carried(g_boughtTemplate) != g_carriedBefore + g_listedCount)
+            return fail("the bought item is not in the bag as listed");
         if (!isCarrotShopOpen()) return fail("the purchase closed the shop");
         if (!shownFor(4)) return;
         if (!picture(kPicCompactBought)) return;
@@ -293,6 +297,7 @@ void stepLarge() {
         ItemInstance item;
         if (!makeCarrotOfferItem(carrotOffer(found.list, found.offer), item)) return fail("the result makes no item");
         g_boughtTemplate = item.templateIndex();
+        g_listedCount = item.count();
         g_carriedBefore = carried(g_boughtTemplate);
         g_balanceBefore = s.balance;
         clickIn(s.cardRects[0][0]);
@@ -307,7 +312,8 @@ void stepLarge() {
         const CarrotOfferRef found = s.results[0].ref;
         if (s.balance != g_balanceBefore - carrotOffer(found.list, found.offer).price)
             return fail("the balance is not the server's");
-        if (carried(g_boughtTemplate) != g_carriedBefore + 1) return fail("the bought item is not in the bag");
+        if (carried(g_boughtTemplate) != g_carriedBefore + g_listedCount)
+            return fail("the bought item is not in the bag as listed");
         if (!shownFor(4)) return;
         if (!picture(kPicLargeBought)) return;
         return next(kDone);
