@@ -1,5 +1,6 @@
 #include "testkit/test_server_carrot_shop.h"
 
+#include <map>
 #include <string>
 
 #include "engine/core/byte_order.h"
@@ -63,11 +64,9 @@ void buy(TestServer& s, const ReceivedFrame& r, CarrotShopScript& script) {
     }
     script.balance -= o->price;
     script.bought.emplace_back(list, offer);
-    // The listing row's good, as the demo item file makes it.
-    ItemSpec item = itemOf(static_cast<uint16_t>(kDemoCarrotFirstTemplate + (o->listing - demoCarrotFirstListingRow())), 1);
-    const std::vector<std::vector<uint8_t>> rows = demoCarrotShopListingRows();
-    const int good = o->listing - demoCarrotFirstListingRow();
-    if (good >= 0 && good < static_cast<int>(rows.size())) item.count = rows[static_cast<size_t>(good)][6];
+    // The listing row's good as the client makes it from the demo item file, whose listing
+    // records carry no count: one piece, as the shop's question and line name it.
+    const ItemSpec item = itemOf(static_cast<uint16_t>(kDemoCarrotFirstTemplate + (o->listing - demoCarrotFirstListingRow())), 1);
     // The server's copy of the bag takes it where the client puts it: the first free slot.
     const auto it = s.demoSessions.find(r.connection);
     if (it != s.demoSessions.end()) {
@@ -94,10 +93,15 @@ std::shared_ptr<CarrotShopScript> demoCarrotShopScript() {
 
 void serveCarrotShop(TestServer& server, std::shared_ptr<CarrotShopScript> script) {
     const TestServer::Handler report = server.handlerFor(0x10a2);
-    server.on(0x10a2, [report, script](TestServer& s, const ReceivedFrame& r) {
+    // The client reports more than once on its way in: the shop opens once per entry.
+    auto opened = std::make_shared<std::map<int, uint32_t>>();
+    server.on(0x10a2, [report, script, opened](TestServer& s, const ReceivedFrame& r) {
         if (report) report(s, r);
-        const auto it = s.demoSessions.find(r.connection);
-        if (it == s.demoSessions.end() || !it->second.entered) return;
+        const DemoSession* session = enteredDemoSession(s, r.connection);
+        if (!session) return;
+        const auto it = opened->find(r.connection);
+        if (it != opened->end() && it->second == session->enteredAt) return;
+        (*opened)[r.connection] = session->enteredAt;
         openShop(s, r.connection, *script);
     });
     server.on(0x10a5, [script](TestServer& s, const ReceivedFrame& r) { buy(s, r, *script); });

@@ -1,6 +1,6 @@
 #pragma once
-// The carrot shop's side of the test server: after the entry report of an entered connection
-// the shop's lists go out as a 0x1263 transfer whose end opens the shop with the balance (the
+// The carrot shop's side of the test server: after the first entry report of each entry of a
+// connection the shop's lists go out as a 0x1263 transfer whose end opens the shop with the balance (the
 // first time; later entries open it by unit event 40 without a transfer, so the client reads
 // its saved file), and each purchase 0x10a5 is answered with 0x1242: the offer's item and the
 // balance less its price, result 1 when the balance does not reach it, result 3 for an offer

@@ -89,6 +89,14 @@ void noticeBox(int message) { openNoticeBox("", panelText(message), -1); }
 
 // ---- compact tabs ----
 
+// A tab's name is drawn bold, and the bold face is wider than the plain one: measured as drawn,
+// so that its end never runs under the next tab.
+int tabNameWidth(cTEXT& t, const char* name) {
+    char bold[kCarrotListNameBytes + 8];
+    std::snprintf(bold, sizeof bold, "<b>%s<b>", name);
+    return t.GetWidth(bold);
+}
+
 // Lays the tabs out: a first pass finds the rows, then every row but the last spreads its
 // free width over its tabs.
 struct TabPlace {
@@ -103,7 +111,7 @@ int placeTabs(TabPlace* out) {
         if (!listShown(list)) continue;
         char name[kCarrotListNameBytes + 1];
         carrotListName(list, name);
-        const int width = t.GetWidth(name);
+        const int width = tabNameWidth(t, name);
         if (pos != first && pos - s.x + width + 10 >= limit) {
             ++row;
             pos = first;
@@ -161,7 +169,7 @@ void drawTabs() {
         const int width = r[2] - r[0];
         // Left cap, the middle as wide as the name and its share, right cap.
         s_interface2Sprite.PutBar3(r[0] - w72(), r[1], frame, width + 2 * w72(), 100, 100, 7, 32);
-        const int extra = width - t.GetWidth(name);
+        const int extra = width - tabNameWidth(t, name);
         t.Print(r[0] + extra / 2, r[1] + 4, kBlack, "<b>%s<b>", name);
     }
 }
@@ -254,7 +262,7 @@ void drawCompact() {
     int offers[kCarrotEntriesMax];
     s_panelScrollB.SetRange(shownOffers(offers), rowsThatFit());
     drawRows();
-    if (s.selectedOffer >= 0) s_itemPanelButtons.Draw();
+    s_itemPanelButtons.Draw();
     s_panelScrollB.Draw();
     s_interfaceSprite.Put(s.x + 7, ey + 463, kRuleFrame);
     s_interfaceJapanSprite.Put(s.x + 12, ey + 475, kPointsIcon);

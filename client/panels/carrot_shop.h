@@ -51,10 +51,7 @@ public:
     int scroll = 0;  // the first offer row shown (compact layout)
     int large = 0;   // the large layout was set up at the opening
 
-    // The top of the compact column's visible row (40 pixels each, below the tab rows).
-int carrotCompactRowTop(int visible);
-
-// ---- the large layout ----
+    // ---- the large layout ----
     int topButtonCount = kCarrotTopButtons;
     int activeTopButton = 0, hoveredTopButton = kCarrotNone;
     int topButtonRects[kCarrotTopButtons][4] = {};

@@ -222,7 +222,7 @@ void layoutCart() {
         const int x = wx() + 20 + i * (w71 + 1);
         setRect(s.cartItemRects[i], x, cartCellsTop(), x + w71, cartCellsTop() + h71);
     }
-    const int bx = wx() + 20 + 10 * w71 + 10, by = cartCellsTop() + 10;
+    const int bx = wx() + 20 + 10 * w71 + 10, by = cartCellsTop() + 20;
     const int offsets[3] = {12, 54, 96};
     for (int b = 0; b < 3; ++b) {
         const int frame = b == 2 ? kCartButton : kSmallButton;

@@ -1,11 +1,16 @@
 // The client's screens of the road on the demo data set, played as a person plays them:
 // the client loads, the title shows the server list with the remembered account, the
 // password is typed into its box and Enter logs in; character select shows the four
-// characters, Enter chooses the first; the hero joins Oldharbor and a click on the ground
-// walks it; the window is closed. Keys, text and the mouse go in through the window system's
-// queue. Every text drawn on the title, character select and the field is recorded: none
-// may be a stand-in for a missing table entry, leave the screen or be cut, and none on the
-// title may overlap another; the client's log may name no missing file or picture.
+// characters, Enter chooses the first; the hero joins Oldharbor, where the server opens the
+// main quest's first chapter: its title card, its typed page, a click, then the chapter's
+// ending page and a click; a click on the ground walks the hero; the inventory opens from
+// the HUD, a right click on the book in the bag and its menu's entry open the book reader: its
+// index, a chapter's pages, its close button; the window is closed. Keys, text and the mouse
+// go in through the window system's queue. Every text drawn on the title, character select,
+// the field, the chapter's screens and the book is recorded: none may be a stand-in for a
+// missing table entry, leave the screen or be cut, and none on the title, the chapter's
+// screens or the book may overlap another; the client's log may name no missing file or
+// picture. The chapter's and the book's screens are left as pictures for a person.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,27 +31,65 @@
 #include "client/app/world_entry.h"
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
+#include "client/hud/hud_bar.h"
 #include "client/net/messages/login_messages.h"
+#include "client/panels/book_reader.h"
+#include "client/panels/chapter_scene.h"
+#include "client/panels/inventory_items.h"
+#include "client/panels/inventory_panel.h"
+#include "client/state/hero.h"
 #include "engine/display/main_window.h"
+#include "engine/ui/button_group.h"
+#include "engine/ui/tooltip.h"
 #include "platform/input.h"
 #include "platform/text_input.h"
 #include "platform/window.h"
+#include "testkit/png_writer.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_server.h"
+#include "testkit/test_server_chapters.h"
 #include "tests/display_x11/demo_folder.h"
 #include "tests/road/demo_install.h"
 #include "tests/road/seen_texts.h"
 
 namespace {
 
-constexpr int kMaxFrames = 6000;
+constexpr int kMaxFrames = 12000;
 constexpr int kLookFrames = 40;  // a screen is looked at this long before the hand acts
 constexpr int kWalkCells = 3;
+constexpr int kSceneFrames = 3000;  // a step of the chapter's scene waits no longer
+constexpr int kBookIndexMenuEntry = 65;
 
 // What the hand does, one step at a time, each when the client shows what it waits for.
-enum Step { kAtTitle, kTyped, kAtSelect, kJoining, kWalking, kArrived, kClosed, kFailed };
+enum Step {
+    kAtTitle,
+    kTyped,
+    kAtSelect,
+    kJoining,
+    kTitleCard,
+    kChapterPage,
+    kChapterClosing,
+    kEndingPage,
+    kEndingClosing,
+    kOnField,
+    kWalking,
+    kArrived,
+    kInventory,
+    kBookMenu,
+    kBookIndex,
+    kBookPages,
+    kBookClosing,
+    kClosed,
+    kFailed
+};
 Step g_step = kAtTitle;
 int g_frames = 0;  // frames shown of the current step's screen
+
+// The chapter's and the book's screens, left as pictures (paths made before the fork).
+enum Picture : int { kPicTitleCard, kPicChapterPage, kPicEndingPage, kPicBookIndex, kPicBookPages, kPictureCount };
+const char* const kPictureNames[kPictureCount] = {"chapter-title-card", "chapter-page", "chapter-ending-page",
+                                                  "book-index", "book-pages"};
+std::string g_pictures[kPictureCount];
 int g_walkToX = 0, g_walkToY = 0;
 void (*g_realPresent)() = nullptr;
 int (*g_realLock)() = nullptr;
@@ -67,12 +111,15 @@ plat::WindowId mainWindow() { return s_mainWindow.m_hWnd; }
 struct Hand {
     int seen = 0;
     int pressAt = -1, releaseAt = -1;
+    int button = 0;  // 0 left, 1 right
     int keyUpAt = -1, key = 0;
-    void click(int x, int y) {
+    void click(int x, int y, int which = 0) {
         plat::injectMouseMove(mainWindow(), x, y);
+        button = which;
         pressAt = seen + 2;
         releaseAt = seen + 6;
     }
+    bool idle() const { return seen >= releaseAt && seen >= keyUpAt; }
     // Let go a picture later: a key still held when the next screen comes up would act there.
     void press(int keyCode) {
         plat::injectKey(keyCode, true);
@@ -81,8 +128,8 @@ struct Hand {
     }
     void tick() {
         ++seen;
-        if (seen == pressAt) plat::injectMouseButton(mainWindow(), 0, true);
-        if (seen == releaseAt) plat::injectMouseButton(mainWindow(), 0, false);
+        if (seen == pressAt) plat::injectMouseButton(mainWindow(), button, true);
+        if (seen == releaseAt) plat::injectMouseButton(mainWindow(), button, false);
         if (seen == keyUpAt) plat::injectKey(key, false);
     }
 };
@@ -92,6 +139,27 @@ void fail(const char* why) {
     g_notes.push_back(std::string("step ") + std::to_string(g_step) + ": " + why);
     g_step = kFailed;
 }
+void go(Step s) {
+    g_step = s;
+    g_frames = 0;
+}
+// The screen a step waits for has shown long enough to be looked at; a step that waits past
+// its limit for it fails. (g_frames counts the frames the screen has shown.)
+int g_waited = 0;
+bool looked(bool shown, int frames, const char* why) {
+    if (shown && g_hand.idle()) {
+        g_waited = 0;
+        return g_frames >= frames;
+    }
+    g_frames = 0;
+    if (++g_waited > kSceneFrames) fail(why);
+    return false;
+}
+void picture(Picture p) {
+    if (!testkit::writeRenderTargetPng(g_pictures[p])) fail("a picture could not be written");
+}
+// The centre of the screen: the scene's pages go on with any click.
+void clickOnScene() { g_hand.click(s_screenWidth / 2, s_screenHeight / 2); }
 
 // Each frame, before it is drawn: the screen its texts belong to.
 int labellingLock() {
@@ -103,7 +171,73 @@ int labellingLock() {
     const auto resting = [](const SlideBanner& b) { return b.state == kBannerHolding || b.state == kBannerIdle; };
     if (running(kModeInGame) && s_pPlayerActor && resting(s_mapTitleBanner) && resting(s_secondBanner))
         roadtest::currentScreen() = "field";
+    // The full-screen pages stand in place of the field.
+    if (running(kModeInGame) && isChapterSceneOpen()) {
+        const int step = s_chapterScene.step;
+        roadtest::currentScreen() = step == 4 ? "chapter title card"
+                                    : step == 9 ? "chapter page"
+                                    : step == 19 ? "chapter ending page"
+                                                 : "";
+    }
+    if (running(kModeInGame) && isBookReaderOpen()) roadtest::currentScreen() = "book reader";
     return g_realLock();
+}
+
+// The book from the inventory: a right click on it, its menu's entry, the index, a chapter's
+// pages, the close button; then the window is closed.
+void clickBookButton(int id) {
+    for (int i = 0; i < s_bookReader.buttons.m_uCount; ++i) {
+        const ButtonEntry& b = s_bookReader.buttons.m_pEntries[i];
+        if (b.m_iId == id) return g_hand.click((b.m_iLeft + b.m_iRight) / 2, (b.m_iTop + b.m_iBottom) / 2);
+    }
+    fail("the book has no such button");
+}
+void playBook() {
+    switch (g_step) {
+    case kInventory: {
+        if (!looked(isInventoryOpen() != 0, 10, "the HUD button did not open the inventory")) break;
+        int ox, oy;
+        inventoryItemsOrigin(ox, oy);
+        const ItemRect cell = bagCellRect(ox, oy, testkit::kDemoBookSlot);
+        g_hand.click((cell.x0 + cell.x1) / 2, (cell.y0 + cell.y1) / 2, 1);
+        go(kBookMenu);
+        break;
+    }
+    case kBookMenu: {
+        if (!looked(s_popupMenu.m_bOpen != 0, 10, "the right click opened no menu on the book")) break;
+        for (int i = 0; i < s_popupMenu.m_iCount; ++i)
+            if (s_popupMenu.m_pItems[i].id == kBookIndexMenuEntry) {
+                const int top = s_popupMenu.RowTop(i), bottom = s_popupMenu.RowTop(i + 1);
+                g_hand.click((s_popupMenu.m_iLeft + s_popupMenu.m_iRight) / 2, (top + bottom) / 2);
+                return go(kBookIndex);
+            }
+        fail("the book's menu has no reading entry");
+        break;
+    }
+    case kBookIndex: {
+        if (!looked(isBookReaderOpen() && !s_bookReader.reading, kLookFrames, "the menu's entry did not open the book"))
+            break;
+        picture(kPicBookIndex);
+        // The second chapter's row.
+        const int pitch = bookIndexPitch(bookChapterCount(s_bookReader.book));
+        g_hand.click((s_screenWidth - 800) / 2 + s_bookReader.offsetX / 2 + 480 + 30, pitch / 2 + 110 + pitch + 8);
+        go(kBookPages);
+        break;
+    }
+    case kBookPages:
+        if (!looked(isBookReaderOpen() && s_bookReader.reading, kLookFrames, "the chapter's row opened no pages")) break;
+        picture(kPicBookPages);
+        clickBookButton(kBookButtonClose);
+        go(kBookClosing);
+        break;
+    case kBookClosing:
+        // Closed as a window manager closes it when the person clicks the close button.
+        if (!looked(!isBookReaderOpen(), kLookFrames, "the close button did not close the book")) break;
+        plat::postMessage(mainWindow(), plat::kMsgClose, 0, 0);
+        g_step = kClosed;
+        break;
+    default: break;
+    }
 }
 
 // Each frame, before it is presented: the hand.
@@ -131,6 +265,40 @@ void playingPresent() {
         if (running(kModeInGame)) g_step = kJoining, g_frames = 0;
         break;
     case kJoining:
+        // The server opens the first chapter once the hero stands in the world.
+        if (running(kModeInGame) && isChapterSceneOpen()) go(kTitleCard);
+        else if (g_frames > kSceneFrames) fail("the chapter's scene did not open");
+        break;
+    case kTitleCard:
+        // The card rests for a second: its picture on its second frame.
+        if (!looked(isChapterSceneOpen() && s_chapterScene.step == 4, 2, "the title card did not show")) break;
+        picture(kPicTitleCard);
+        go(kChapterPage);
+        break;
+    case kChapterPage:
+        if (!looked(isChapterSceneOpen() && s_chapterScene.step == 9, kLookFrames, "the page was not typed whole"))
+            break;
+        picture(kPicChapterPage);
+        clickOnScene();
+        go(kChapterClosing);
+        break;
+    case kChapterClosing:
+        // The close answers the server, which sends the chapter's ending.
+        if (!looked(isChapterSceneOpen() && s_chapterScene.step >= 13, 1, "the chapter's ending did not open")) break;
+        go(kEndingPage);
+        break;
+    case kEndingPage:
+        if (!looked(isChapterSceneOpen() && s_chapterScene.step == 19, kLookFrames, "the ending page did not show"))
+            break;
+        picture(kPicEndingPage);
+        clickOnScene();
+        go(kEndingClosing);
+        break;
+    case kEndingClosing:
+        if (!looked(!isChapterSceneOpen(), 1, "the ending did not close")) break;
+        go(kOnField);
+        break;
+    case kOnField:
         if (!s_pPlayerActor) g_frames = 0;
         if (g_frames == kLookFrames) {
             const cACTOR& hero = *s_pPlayerActor;
@@ -148,13 +316,18 @@ void playingPresent() {
         if (g_frames > 900) fail("the hero did not arrive");
         break;
     case kArrived:
-        // Closed as a window manager closes it when the person clicks the close button.
+        // The inventory from the HUD's button.
         if (g_frames == kLookFrames) {
-            plat::postMessage(mainWindow(), plat::kMsgClose, 0, 0);
-            g_step = kClosed;
+            ButtonRect r{};
+            if (!s_hudButtons.GetButtonRect(kInventoryHudButton, &r)) {
+                fail("the HUD has no inventory button");
+                break;
+            }
+            g_hand.click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            go(kInventory);
         }
         break;
-    default: break;
+    default: playBook(); break;
     }
     g_realPresent();
 }
@@ -191,10 +364,17 @@ void playingPresent() {
     // On the title nothing covers a text. Character select puts its create button over
     // the rows of the empty slots, and on the field names follow the actors.
     std::vector<roadtest::SeenText> title;
-    for (const roadtest::SeenText& s : roadtest::seenTexts())
-        if (s.screen == "title") title.push_back(s);
+    // Nor on the chapter's screens. The book strikes its chapter titles twice, the second a
+    // pixel lower, each with its shadow.
+    std::vector<roadtest::SeenText> book;
+    for (const roadtest::SeenText& s : roadtest::seenTexts()) {
+        if (s.screen == "title" || s.screen.rfind("chapter", 0) == 0) title.push_back(s);
+        if (s.screen == "book reader") book.push_back(s);
+    }
     for (const std::string& p : roadtest::overlappingTexts(title)) out << p << "\n";
-    for (const char* screen : {"title", "character select", "field"}) {
+    for (const std::string& p : roadtest::overlappingTexts(book, 3)) out << p << "\n";
+    for (const char* screen : {"title", "character select", "field", "chapter title card", "chapter page",
+                               "chapter ending page", "book reader"}) {
         bool seen = false;
         for (const roadtest::SeenText& s : roadtest::seenTexts()) seen = seen || s.screen == screen;
         if (!seen) out << "no text seen on the " << screen << "\n";
@@ -212,7 +392,11 @@ TEST(RoadClientScreens, TitleSelectAndFieldShowEveryTextInPlaceAndTheHeroWalks) 
     std::vector<std::string> events;
     testkit::DemoWorld world;
     world.onEvent = [&events](const std::string& line) { events.push_back(line); };
+    testkit::addDemoBook(world);
     testkit::serveDemoWorld(server, world);
+    auto chapters = std::make_shared<testkit::DemoChapterLog>();
+    testkit::serveDemoChapters(server, chapters);
+    for (int i = 0; i < kPictureCount; ++i) g_pictures[i] = testkit::failurePngPath(std::string("road-") + kPictureNames[i]);
 
     const std::string report = dir.file("report.txt");
     const pid_t pid = fork();
@@ -220,6 +404,13 @@ TEST(RoadClientScreens, TitleSelectAndFieldShowEveryTextInPlaceAndTheHeroWalks) 
     const int exitCode = x11test::serveUntilExit(server, pid);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(dir.read("report.txt"), "");
+    // The opening and the ending each ended with the scene's command to the server.
+    EXPECT_EQ(chapters->openingsSent, 1);
+    EXPECT_EQ(chapters->endings.size(), 2u);
+    for (const std::string& p : g_pictures) {
+        std::printf("road picture: %s\n", p.c_str());
+        EXPECT_TRUE(plat::fileExists(p)) << p;
+    }
 
     auto happened = [&](const std::string& line) {
         for (const std::string& e : events)

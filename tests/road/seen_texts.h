@@ -99,21 +99,21 @@ inline std::vector<std::string> misplacedTexts(const std::vector<SeenText>& seen
 // Pairs of different texts of one frame whose cells overlap by more than a shadow's two
 // pixels each way (a text drawn again a pixel or two off is its shadow; the shadow of one
 // piece of a line touches the next piece). A text drawn again from the same point replaced
-// the first (a line being typed).
-inline std::vector<std::string> overlappingTexts(const std::vector<SeenText>& seen) {
-    constexpr int kShadow = 2;
+// the first (a line being typed). A screen that strikes a text twice, the second a pixel
+// lower, passes a shadow of three.
+inline std::vector<std::string> overlappingTexts(const std::vector<SeenText>& seen, int shadow = 2) {
     std::vector<std::string> problems;
     for (size_t i = 0; i < seen.size(); ++i)
         for (size_t j = i + 1; j < seen.size() && seen[j].frame == seen[i].frame; ++j) {
             const SeenText &a = seen[i], &b = seen[j];
             if (a.screen != b.screen || a.at.target != b.at.target) continue;
             if (a.at.left == b.at.left && a.at.top == b.at.top) continue;
-            if (a.text == b.text && std::abs(a.at.left - b.at.left) <= kShadow &&
-                std::abs(a.at.top - b.at.top) <= kShadow)
+            if (a.text == b.text && std::abs(a.at.left - b.at.left) <= shadow &&
+                std::abs(a.at.top - b.at.top) <= shadow)
                 continue;
             const int wide = std::min(a.at.right, b.at.right) - std::max(a.at.left, b.at.left);
             const int high = std::min(a.at.bottom, b.at.bottom) - std::max(a.at.top, b.at.top);
-            if (wide > kShadow && high > kShadow) addOnce(problems, "overlap: " + describe(a) + " and " + describe(b));
+            if (wide > shadow && high > shadow) addOnce(problems, "overlap: " + describe(a) + " and " + describe(b));
         }
     return problems;
 }

@@ -22,6 +22,7 @@
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/hud/event_channel_actions.h"
+#include "client/hud/hud_bar_draw.h"
 #include "client/hud/system_log.h"
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/panels/carrot_shop.h"
@@ -39,7 +40,10 @@
 #include "engine/core/error_box.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
+#include "engine/ui/font_slots.h"
+#include "engine/ui/button_group.h"
 #include "engine/ui/text.h"
+#include "platform/font.h"
 #include "platform/fs.h"
 #include "testkit/carrot_shop_writers.h"
 #include "testkit/event_channel_writers.h"
@@ -446,6 +450,40 @@ TEST_F(CarrotShopPanel, TheCompactColumnSwitchesListsBySelectsRowsAndAsksByItsBu
     EXPECT_EQ(s_carrotShop.questionOffer, 1);
 }
 
+TEST_F(CarrotShopPanel, CompactTabsMakeRoomForTheirNamesAsTheyAreDrawnInBold) {
+    // A bold face wider than the plain one (slot 1 is the bold of the shop's text): a tab
+    // measured plain lets its name's end run under the next tab.
+    createFontSlot(0, 16, plat::kFixedCellFace, 1, 700);
+    const char* const names[] = {"Sweets", "Lights", "Charms"};
+    std::vector<CarrotListSpec> lists;
+    for (const char* n : names) lists.push_back({n, 0, 0, {{0, 0, 1}}});
+    setBlock(testkit::carrotShopBlock(lists));
+    openCarrotShop(1);
+    cTEXT& t = hudText();
+    for (int list = 0; list < 3; ++list) {
+        const std::string bold = std::string("<b>") + names[list] + "<b>";
+        ASSERT_GT(t.GetWidth(bold.c_str()), t.GetWidth(names[list]));
+        const int* r = s_carrotShop.tabRects[list];
+        EXPECT_GE(r[2] - r[0], t.GetWidth(bold.c_str())) << names[list];
+    }
+}
+
+TEST_F(CarrotShopPanel, TheCompactBuyButtonIsDrawnBeforeARowIsChosen) {
+    testkit::UiSurface surface(800, 600);
+    openWith(1000);
+    ASSERT_EQ(s_carrotShop.selectedOffer, -1);
+    // The pixel the button's frame 0 leaves.
+    s_interfaceSprite.Put(0, 0, 0);
+    const uint16_t button = surface.at(1, 1);
+    surface.clear();
+    drawCarrotShop();
+    ButtonRect r{};
+    ASSERT_TRUE(s_itemPanelButtons.GetButtonRect(1, &r));
+    // The frame fills the button but for its caption.
+    EXPECT_GT(surface.count(r.left, r.top, r.right, r.bottom, button), (r.right - r.left) * (r.bottom - r.top) / 2)
+        << surface.savePng("carrot-shop-buy");
+}
+
 // ---- The large layout ----
 
 TEST_F(CarrotShopPanel, LargeTabsPutFeaturedOffersFirstAndRowsFollowTheListCount) {
@@ -540,6 +578,8 @@ TEST_F(CarrotShopPanel, TheCartHoldsTenAndRefusesTheEleventh) {
     EXPECT_EQ(s_carrotShop.cartCount, 9);
     EXPECT_EQ(s_carrotShop.cartTotal, 4 * 120 + 5 * 300);
     EXPECT_EQ(s_carrotShop.cartItems[0].templateIndex(), kLamp);
+    // The cart's three buttons stand 20 pixels below the cells' top.
+    for (const auto& b : s_carrotShop.cartButtonRects) EXPECT_EQ(b[1], s_carrotShop.cartItemRects[0][1] + 20);
     // Closing empties the cart.
     closeCarrotShopWhole();
     EXPECT_EQ(s_carrotShop.cartTotal, 0);
