@@ -24,7 +24,7 @@ namespace {
 constexpr uint16_t kLeaveCommand = 13, kChooseMapCommand = 31, kRankingCommand = 55;
 constexpr uint16_t kTextSentEvent = 43, kDuelRankingEvent = 197;
 
-enum Stage : int { kBeforeEntry, kHalls, kMapChoice, kTravel, kNameForm, kDuelRanking, kRankingList };
+enum Stage : int { kBeforeEntry, kHalls, kMapChoice, kTravel, kNameForm, kDuelRanking, kEventTab, kRankingList };
 
 Frame demoHalls() {
     return makeHallList({{"Amber Hall", 3, 1, 0x0102}, {"Cold Keep", 5, 0, 0x0103}, {"Lantern House", 2, 1, 0x0104}});
@@ -92,7 +92,10 @@ void serveGuildHalls(TestServer& server, std::shared_ptr<GuildHallScript> script
             s.send(r.connection, demoTravelList(script->travelSkill));
         } else if (code == kRankingCommand && value < 3) {
             s.send(r.connection, demoDuelRanking(value));
+            // The event tab is shown first; the next tab asked for brings the guild ranking.
             if (value == 2 && script->stage == kDuelRanking) {
+                script->stage = kEventTab;
+            } else if (value != 2 && script->stage == kEventTab) {
                 script->stage = kRankingList;
                 s.send(r.connection, demoRankingList());
             }

@@ -4,8 +4,8 @@
 // choice list (0x1283), the chosen map (command 31) the travel list (0x121d), the travel map
 // (0x109a) the name form (0x11ca), and the founded guild (0x106d, answered with result 0 in
 // 0x11cd) the duel ranking (unit event 197). Each ranking request (command 55) is answered
-// with that tab's demo rows (0x128b); the event tab's request also brings the guild ranking
-// list (0x1284). A text form's letter (0x10bc) is answered with unit event 43 for its slot.
+// with that tab's demo rows (0x128b); the first request for another tab after the event tab's
+// also brings the guild ranking list (0x1284). A text form's letter (0x10bc) is answered with unit event 43 for its slot.
 // The hall entry (command 22) is only recorded. Every request stays in the server's received
 // frames.
 #include <cstdint>

@@ -39,6 +39,8 @@ bool buildGroundAndWeather(const BuildContext& ctx);
 bool buildLauncherPictures(const BuildContext& ctx);
 bool buildHeroData(const BuildContext& ctx);
 bool buildPigeonPostShop(const BuildContext& ctx);
+// The duel rankings a fresh installation keeps (duel_ranking_step.cpp).
+bool buildDuelRankings(const BuildContext& ctx);
 bool buildCursors(const BuildContext& ctx);
 bool buildTooltipFrames(const BuildContext& ctx);
 bool buildTrapSkills(const BuildContext& ctx);
@@ -105,6 +107,7 @@ const StepEntry* buildSteps(int* count) {
         {"launcher pictures", buildLauncherPictures},
         {"hero data", buildHeroData},
         {"pigeon post shop", buildPigeonPostShop},
+        {"duel rankings", buildDuelRankings},  // data/duelRanking.dat from sources/duel_ranking.txt
         {"trap skills", buildTrapSkills},
         {"title table", buildTitleTable},    // titles and guild skills
         {"guild skills", buildGuildSkills},
