@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "client/field/open_panel.h"
 #include "client/hud/hud_bar.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
