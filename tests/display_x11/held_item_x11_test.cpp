@@ -35,7 +35,7 @@ constexpr int kSelectFrames = 30;
 constexpr int kSettleFrames = 30;
 constexpr int kInventoryHudButton = kHudFirstPanelButton + 1;
 constexpr int kSkillHudButton = kHudFirstPanelButton + 2;
-constexpr int kEmberBolt = 0;  // the demo hero's first skill slot, learned
+constexpr int kHearthWard = 2;  // a learned skill of the demo hero with an icon
 constexpr int kNoAnswer = 1019;  // an answer id the scene's table leaves without a row
 // A point over the world, away from the HUD, the panels and the chat pane.
 constexpr int kWorldX = 200, kWorldY = 150;
@@ -179,13 +179,13 @@ void stepStage() {
             return fail("the HUD button did not open the skill window");
         }
         int x, y;
-        if (!skillSlotPoint(kEmberBolt, x, y)) return fail("Ember Bolt is not on the page");
+        if (!skillSlotPoint(kHearthWard, x, y)) return fail("Hearth Ward is not on the page");
         pickUpAndCarry(x, y);
         return next(kSkillCarried);
     }
     case kSkillCarried:
         if (!settled(2)) return;
-        if (s_draggedSkill != kEmberBolt) return fail("the held button did not pick the skill up");
+        if (s_draggedSkill != kHearthWard) return fail("the held button did not pick the skill up");
         if (!picture(kPicSkill)) return;
         hand().buttonUp().wait(4);
         return next(kSkillDropped);
