@@ -52,6 +52,11 @@
 #include "client/panels/carrot_shop.h"
 #include "client/panels/name_forms.h"
 #include "client/panels/panel_manager.h"
+// what the mouse may carry: an item, a skill, the trade window's own entry
+#include "client/panels/inventory_panel.h"
+#include "client/panels/skill_window.h"
+#include "client/panels/trade_data.h"
+#include "client/panels/trade_window.h"
 #include "client/panels/party_info.h"
 #include "client/state/event_channels.h"
 #include "client/state/ground_items.h"
@@ -277,6 +282,15 @@ void joinCompleted() {
     writeInstantLog("gp:ui dSG_SUCCESS_TO_JOIN_GAME 2");
 }
 
+// Nothing stays on the mouse: the inventory's item (a bag, equipment or gold slot, also one
+// taken from a quick slot), the skill and the trade window's own entry.
+void dropHeldItems() {
+    s_draggedItemSlot = kInventoryNoSlot;
+    s_dragFromQuickSlot = 0;
+    s_draggedSkill = kNoSkillSlot;
+    s_tradeWindow.grabbed = kTradeNoEntry;
+}
+
 void heroEntryAnswered() {
     writeInstantLog("gp:ui dSG_RESULT_JOIN 1");
     switch (s_replyCodes[0]) {
@@ -296,8 +310,8 @@ void handleMessageBoxAnswer() {
         releaseHoverOwner(kHoverMessageBox);
         return;
     }
-    // not built yet: the held inventory item, equipment item and skill and the trade
-    // window's selection, dropped while a box is up.
+    // Whatever the mouse carried is dropped where it was while a box is up.
+    dropHeldItems();
     s_hoverOwner = kHoverMessageBox;
     const int answer = s_messageBox.m_iResult;
     if (answer == 0) return;
@@ -420,9 +434,9 @@ void resetMapScene() {
     s_actorManager.reset();
     s_skillManager.clearAll();
     closePopupMenu();
-    // No panel, no rectangle, no lock. not built yet: the held item and skill (item handling,
-    // issue 43), the NPC dialogue (10.144).
+    // No panel, no rectangle, no lock, the NPC dialogue reset; then nothing held.
     resetPanelsForMap();
+    dropHeldItems();
     // The carrot shop's lists as the last transfer saved them, read at every entry.
     loadCarrotShopFile();
     setUpSystemLog(&s_mainText);

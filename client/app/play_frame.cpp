@@ -6,6 +6,7 @@
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
 #include "client/app/game_keys.h"
+#include "client/app/held_item.h"
 #include "client/app/in_game_scene.h"
 #include "client/app/loading_mode.h"
 #include "client/app/popup_menu.h"
@@ -58,6 +59,8 @@
 #include "engine/display/canvas.h"
 #include "client/app/client_cursors.h"
 #include "engine/display/input_device.h"
+// the tooltip box, kept empty while something is carried
+#include "engine/ui/tooltip.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "platform/clock.h"
@@ -383,7 +386,9 @@ int updatePlayFrame() {
     if (playerNameRefused()) return 1;
     if (!s_inputBlocked)
         for (Countdown& c : s_countdowns) c.tick();
-    // not built yet: the event notices, clearing the tooltip box while something is held.
+    // not built yet: the event notices.
+    // No tooltip while the mouse carries an item or a skill, or a panel holds a picked-up item.
+    if (isItemOrSkillHeld()) s_frameBox.Clear();
     record("cursor");
     updateCursorShape();
     record("request lists");
@@ -443,7 +448,8 @@ void drawWorldAndHud() {
     }
     record("draw popup menu");
     drawPopupMenu();
-    // not built yet: the held item.
+    record("draw held item");
+    drawHeldItem();
     s_countPopup.draw();
     record("draw title banner");
     drawBanner(s_mapTitleBanner);

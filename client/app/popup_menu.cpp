@@ -29,6 +29,8 @@
 #include "client/panels/item_fusion.h"
 #include "client/panels/name_forms.h"
 #include "client/panels/party_window.h"
+// the second storage's take (entry 12)
+#include "client/panels/storage2_panel.h"
 #include "client/panels/trade_window.h"
 // the world map in destination mode
 #include "client/panels/world_map_panel.h"
@@ -246,6 +248,8 @@ void runTableChoice(int id) {
         case 82: modes::showQuestion(text(kTextOptionB), kAnswerOptionB); break;
         case 64: openItemFusion(c.menuSlot); break;  // the fusion tool's panel
         case 3: openTextForm(c.menuSlot); break;      // the two-field text form for the item
+        // The second storage's take of the entry being taken, into the bag cell under the mouse.
+        case 12: takeStorage2Entry(0); break;
         case 65: openBookReader(c.menuSlot); break;  // the book item's reader
         case kTitleMenuEntry:
             // not built yet: the title action for s_titleActionId; no request is named for it.
@@ -257,7 +261,7 @@ void runTableChoice(int id) {
             else if (onPartyWindowChoice(id)) break;
             // the guild window's member menu (16-21, 67-71 for the member it was opened on)
             else onGuildPopupChoice(id);
-            // not built yet: 3, 12, 28, 66: the steps of the panels.
+            // not built yet: 28, 66: the steps of the panels.
             break;
     }
 }

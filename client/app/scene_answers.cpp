@@ -1,6 +1,7 @@
 #include "client/app/scene_answers.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
@@ -42,6 +43,12 @@
 #include "client/panels/guild_timetable.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
+// the stored values of 1042, 1104, 1113, 1122 and 1126: the priced item list's chosen row, the
+// title waiting for its action, the unit events' kept words, the upgrade shop's cells
+#include "client/hud/status_title_page.h"
+#include "client/panels/priced_item_list.h"
+#include "client/panels/upgrade_shop.h"
+#include "client/state/unit_event_words.h"
 
 namespace {
 
@@ -90,6 +97,15 @@ void askLeave() {
 void waitToLeave() {
     openWaitBox("", text(kTextLeaveWait), kAnswerLeaveWait);
     s_messageBox.awaitedMessage = kEnterWorldTarget;
+}
+
+// 0x1098 with the priced item list's chosen row and the bag slot it lists; nothing while no
+// row is chosen.
+void sendPricedItemChoice() {
+    const PricedItemList& p = s_panel12;
+    if (p.selectedIndex < 0 || p.selectedIndex >= p.listCount || p.selectedIndex >= static_cast<int>(std::size(p.list))) return;
+    s_agent.sendItemChoice(s_hero.getInventoryChecksum(), static_cast<uint16_t>(p.selectedIndex),
+                           static_cast<uint16_t>(p.list[p.selectedIndex]));
 }
 
 void backToTitle(int phase) {
@@ -187,9 +203,7 @@ int runSceneAnswer(int answer) {
         // the guild timetable's application and the emblem editor's submit
         case kTimetableApplyAnswer: sendGuildTimetableApply(); break;
         case kEmblemSubmitAnswer: sendGuildEmblemRecord(); break;
-        case 1042:
-            // not built yet: the list window's chosen entry for 0x1098.
-            break;
+        case 1042: sendPricedItemChoice(); break;
         case 1044: command(7); break;
         case kAnswerMarkerTravel:
             if (s_mapMarkers.confirmed != kNone) s_agent.sendMarkerChoice(s_mapMarkers.confirmed);
@@ -276,13 +290,22 @@ int runSceneAnswer(int answer) {
         case kAnswerWrapperOpen: command(2, c.menuSlot, 0); break;
         // the guild level tracks' offer of a bag item
         case kAnswerGuildTrackOffer: sendGuildTrackOffer(); break;
-        case 1104:
-        case 1113:
-        case 1122:
+        // the title whose action the title page asked about
+        case kTitleConfirmAnswer:
+            if (s_titleActionId >= 0) command(0, static_cast<uint16_t>(s_titleActionId), 0);
+            break;
+        // the entry unit event 163 named, and the word unit event 206 kept, for their questions
+        case 1113: command(32, s_unitEventWords.entry163); break;
+        case 1122: command(58, s_unitEventWords.kept206); break;
+        // the upgrade shop's main item and its two materials
+        case 1126: {
+            const CUpgradeShop& u = s_upgradeShop;
+            command(66, static_cast<uint16_t>(u.mainSlot), static_cast<uint16_t>(u.material1Slot),
+                    static_cast<uint16_t>(u.material2Slot));
+            break;
+        }
         case 1125:
-        case 1126:
-            // not built yet: the stored values and steps of the windows that ask these (title
-            // page, panels 10, 24, 42, the event and war values, the warehouse).
+            // not built yet: the warehouse value 1125 carries.
             break;
         case kAnswerCostumeBuy: buyCostume(); break;
         case kAnswerCompanionItem:

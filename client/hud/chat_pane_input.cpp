@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "client/data/text_table.h"
+// a boss event scene keeps the chat away
+#include "client/effects/boss_event.h"
 #include "client/field/hover_state.h"
 // The title box of the personal shop (panel 11)
 #include "client/field/open_panel.h"
@@ -30,17 +32,18 @@ constexpr int kMenuAbove = 40;
 constexpr int kMenuFriend = 54, kMenuWhisper = 55, kMenuParty = 56;
 constexpr int kTextMenuFriend = 1289;
 constexpr int kNameColumn = 1;
-// The panels that keep the chat away: the help window, the chapter scene, the book reader and
-// the index book.
-constexpr int kHelpPanel = 29, kChapterScenePanel = 37, kBookReaderPanel = 38, kIndexBookPanel = 39;
+// The panels that keep the chat away: the world map, the help window, the carrot shop, the
+// chapter scene, the book reader and the index book.
+constexpr int kWorldMapPanel = 27, kHelpPanel = 29, kCarrotShopPanel = 30, kChapterScenePanel = 37,
+              kBookReaderPanel = 38, kIndexBookPanel = 39;
 enum : int { kSizeLarger = 0, kSizeSmaller = 1, kSizeHide = 2 };
 
 // Parts that own the mouse or the screen while they run keep the chat away from it.
 bool chatBlocked() {
-    // not built yet: the world map and panel 30 (panels), a boss event (effects).
     if (s_currentPanel == kChapterScenePanel || s_currentPanel == kHelpPanel || s_currentPanel == kBookReaderPanel ||
-        s_currentPanel == kIndexBookPanel)
+        s_currentPanel == kIndexBookPanel || s_currentPanel == kWorldMapPanel || s_currentPanel == kCarrotShopPanel)
         return true;
+    if (s_bossEventPlayer.playing()) return true;
     if (s_countPopup.isOpen()) return true;
     if (s_hoverOwner == kHoverMapObject || s_hoverOwner == kHoverActorAction) return true;
     if ((s_clientConfig.flags & kOptionChatSwitch) &&

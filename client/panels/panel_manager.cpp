@@ -52,6 +52,8 @@
 #include "client/panels/book_reader.h"
 #include "client/panels/chapter_scene.h"
 #include "client/panels/help_window.h"
+// what the world input asks of the panels
+#include "client/state/world_input.h"
 
 int s_fullScreenPanel = 0;
 PanelSharedSteps s_panelSteps;
@@ -90,6 +92,17 @@ void runUpdate(int id) {
 void openFromHud(int panel) {
     const PanelEntryPoints& p = panelEntryPoints(panel);
     if (p.open) p.open();
+}
+
+// The panels whose open tests the world input counts beside the NPC shop, the trade window and
+// the personal shop; the guide window (28) answers through its own hook.
+constexpr int kInputPanels[] = {12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 27, 29, 31, 35, 37, 38, 39, 42};
+
+int countOpenInputPanels() {
+    int open = 0;
+    for (const int id : kInputPanels)
+        if (s_panels[id].isOpen && s_panels[id].isOpen()) ++open;
+    return open;
 }
 
 void printRefusal(int message, uint32_t colour) {
@@ -251,6 +264,10 @@ void installPanelManager() {
     installChapterScene();
     installBookReader();
     installHelpWindow();
+    // the windows the world input stands back for
+    s_windowOpenHooks.npcShopOpen = isNpcShopOpen;
+    s_windowOpenHooks.tradeWindowOpen = isTradeWindowOpen;
+    s_windowOpenHooks.panelsOpen = countOpenInputPanels;
 }
 
 void resetPanelManager() {

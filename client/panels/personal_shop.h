@@ -104,6 +104,8 @@ uint16_t personalShopColourFromPixel(uint16_t rgb555);
 // The title limit in characters: 60 with bit 0x20000 of the hero's pending flags, else 30.
 int personalShopTitleLimit();
 
+// The item row `row` shows (see the draw), null for an empty row or one out of range.
+const ItemInstance* personalShopRowItem(int row);
 // The owner rows' hit test: the first row below the capacity under the point, 0xffff none;
 // sets s_tooltipAnchor.
 int hitTestOwnerShopRow(int x, int y);

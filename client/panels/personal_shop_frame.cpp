@@ -402,6 +402,8 @@ void layoutPersonalShop() {
     s.y1 = s.y0 + s_interfaceSprite.getFrameHeight(kFrameBackground);
 }
 
+const ItemInstance* personalShopRowItem(int row) { return row >= 0 && row < kPersonalShopEntries ? rowItem(row) : nullptr; }
+
 int hitTestOwnerShopRow(int x, int y) {
     const PersonalShopState& s = ps();
     const int rows = std::min<int>(s_hero.m_shopRows, kPersonalShopRows);

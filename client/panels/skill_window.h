@@ -64,6 +64,9 @@ void placeSkillButtons();
 void processSkillWindowButtons();
 // The skill slot under the mouse (sets s_tooltipAnchor), kNoSkillSlot when none.
 uint16_t hitTestSkillSlot();
+// The hero's skill slot a drag source names (a window slot, or the skill of a HUD drop
+// target); kNoSkillSlot when it names none.
+uint16_t draggedSkillSlot(uint16_t dragged);
 // Starts a drag over a learned slot or completes one on a HUD drop target.
 void dropDraggedSkill();
 // The skill of a drop source (a window slot or a HUD drop target) onto HUD target t

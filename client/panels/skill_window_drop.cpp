@@ -40,11 +40,16 @@ bool fitsTarget(const SkillRecord& r, int target, int* refusal) {
 
 }  // namespace
 
+uint16_t draggedSkillSlot(uint16_t dragged) {
+    const uint16_t slot = fromHud(dragged) ? s_hero.getAbility(dragged - kSkillDragFromHud) : dragged;
+    return slot < kHeroSkillSlots ? slot : kNoSkillSlot;
+}
+
 int dropSkillOnHudTarget(uint16_t dragged, int target) {
     if (target < 0 || target >= kHudDropTargetCount) return 0;
     const bool hud = fromHud(dragged);
-    const uint16_t slot = hud ? s_hero.getAbility(dragged - kSkillDragFromHud) : dragged;
-    if (slot >= kHeroSkillSlots) return 0;
+    const uint16_t slot = draggedSkillSlot(dragged);
+    if (slot == kNoSkillSlot) return 0;
     const SkillRef& ref = s_hero.m_skills[slot];
     const SkillRecord* r = getSkillRecord(ref.id);
     if (!r) return 0;

@@ -9,15 +9,15 @@ int s_worldChangePending;
 WindowOpenHooks s_windowOpenHooks;
 
 int isAnyWindowOpen() {
-    // not built yet: the NPC shop, the trade window and the open tests of the other panels.
-    // They sit on floors above this one and will answer through a hook.
+    // The windows sit on floors above this one and answer through their hooks.
     const WindowOpenHooks& h = s_windowOpenHooks;
     const auto asks = [](int (*hook)()) { return hook && hook() ? 1 : 0; };
     // The boss event scene holds the player's input while it plays.
     return (s_messageBox.m_bActive ? 1 : 0) + (s_worldChangePending ? 1 : 0) + asks(h.countPopupOpen) +
            asks(h.costumeShopOpen) + asks(h.bossEventPlaying) + asks(h.guideWindowOpen) +
            asks(h.personalShopOpen) +  // panel 11
-           asks(h.npcDialogueShown);
+           asks(h.npcDialogueShown) + asks(h.npcShopOpen) + asks(h.tradeWindowOpen) +
+           (h.panelsOpen ? h.panelsOpen() : 0);
 }
 
 void resetWorldInput() {

@@ -26,6 +26,12 @@ struct WindowOpenHooks {
     int (*personalShopOpen)() = nullptr;
     // the NPC dialogue box shows a speaker
     int (*npcDialogueShown)() = nullptr;
+    // the NPC shop (panel 10) and the trade window (panel 14)
+    int (*npcShopOpen)() = nullptr;
+    int (*tradeWindowOpen)() = nullptr;
+    // How many of the other panels that take the player's input are open (their open tests
+    // summed), filled by the panel manager.
+    int (*panelsOpen)() = nullptr;
 };
 extern WindowOpenHooks s_windowOpenHooks;
 

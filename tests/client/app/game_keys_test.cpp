@@ -27,6 +27,8 @@
 #include "client/hero/hero.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
+#include "client/panels/inventory_items.h"
+#include "client/panels/storage2_panel.h"
 #include "client/state/config_record.h"
 #include "client/state/ground_items.h"
 #include "client/state/message_box.h"
@@ -176,6 +178,28 @@ TEST_F(GameKeys, MenuChoicesSendTheirRequests) {
         runPopupMenuChoice(c.id);
         EXPECT_EQ(bodyOf(c.opcode, before + 1), c.body);
     }
+}
+
+// Entry 12 takes the second storage's entry being taken into the empty bag cell under the
+// mouse, as the panel's own drop does; without a list it sends nothing.
+TEST_F(GameKeys, TheSecondStorageEntryTakesItsEntryIntoTheBagCellUnderTheMouse) {
+    resetStorage2Panel();
+    s_hero.m_bagSize = 42;
+    int ox = 0, oy = 0;
+    inventoryItemsOrigin(ox, oy);
+    const ItemRect cell = bagCellRect(ox, oy, 3);
+    s_mousePos = {(cell.x0 + cell.x1) / 2, (cell.y0 + cell.y1) / 2};
+    runPopupMenuChoice(12);
+    EXPECT_TRUE(nothingSent());
+
+    uint8_t entries[2 * kExchangeEntryBytes] = {7, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0};
+    s_exchangeList.set(entries, 2, 0x0321);
+    s_storage2Panel.taking = 1;
+    const uint32_t check = static_cast<uint32_t>(s_exchangeList.checksum());
+    runPopupMenuChoice(12);
+    EXPECT_EQ(bodyOf(0x107c, 1), joinFrames(wordsLE({0x0321, 1, 3}), testkit::Frame{uint8_t(check), uint8_t(check >> 8),
+                                                                                    uint8_t(check >> 16), uint8_t(check >> 24)}));
+    resetStorage2Panel();
 }
 
 TEST_F(GameKeys, MenuChoicesThatAskOrWriteInstead) {

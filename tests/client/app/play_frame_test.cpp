@@ -92,7 +92,7 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     EXPECT_EQ(drawInGameScene(), 1);
     const std::vector<std::string> draw = {"draw ground",     "draw depth pass", "draw weather",
                                            "draw hud bar",    "draw system log", "draw panels",
-                                           "draw popup menu",
+                                           "draw popup menu", "draw held item",
                                            "draw title banner", "draw target hint"};
     EXPECT_EQ(g_steps, draw);
     g_steps.clear();

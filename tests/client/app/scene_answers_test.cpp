@@ -21,8 +21,12 @@
 #include "client/hero/quick_slots.h"
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/status_title_page.h"
 #include "client/panels/party_info.h"
+#include "client/panels/priced_item_list.h"
 #include "client/panels/storage2_panel.h"
+#include "client/panels/upgrade_shop.h"
+#include "client/state/unit_event_words.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
@@ -69,6 +73,20 @@ protected:
         s_arcaList.currentChest = 70;
         s_pendingGuildFee = 250;
         std::strcpy(s_pendingGuildNotice, "meet at dusk");
+        // What the windows and events that ask 1042, 1104, 1113, 1122 and 1126 keep for them.
+        resetPricedItemList();
+        s_panel12.listCount = 2;
+        s_panel12.list[0] = 6;
+        s_panel12.list[1] = 14;
+        s_panel12.selectedIndex = 1;
+        s_titleActionId = 77;
+        resetUnitEventWords();
+        s_unitEventWords.entry163 = 163;
+        s_unitEventWords.kept206 = 206;
+        resetUpgradeShop();
+        s_upgradeShop.mainSlot = 11;
+        s_upgradeShop.material1Slot = 12;
+        s_upgradeShop.material2Slot = kUpgradeShopEmpty;
     }
     void TearDown() override {
         resetFieldMessages();
@@ -79,6 +97,10 @@ protected:
         resetMessageBox();
         resetGameModes();
         resetPartyInfo();
+        resetPricedItemList();
+        s_titleActionId = -1;
+        resetUnitEventWords();
+        resetUpgradeShop();
         NetTest::TearDown();
     }
     // The player pressed the button answering `id` in a frame in which the box was up.
@@ -172,6 +194,14 @@ TEST_F(SceneAnswers, EachRowSendsItsRequest) {
         {1138, 0x10bf, commandBody(77)},
         {1139, 0x10bf, commandBody(80, {checksum})},
         {1081, 0x109f, wordsLE({9, 2})},
+        // the priced item list's chosen row and the bag slot it lists
+        {1042, 0x1098, wordsLE({checksum, 1, 14})},
+        // the title waiting for its action, the words unit events 163 and 206 kept, the
+        // upgrade shop's main item and materials (the empty second one as it stands)
+        {1104, 0x10bf, commandBody(0, {77, 0})},
+        {1113, 0x10bf, commandBody(32, {163})},
+        {1122, 0x10bf, commandBody(58, {206})},
+        {1126, 0x10bf, commandBody(66, {11, 12, 0xffff})},
         // the dialogue's NPC and the chosen chest
         {1087, 0x10aa, wordsLE({44, 3})},
         {1088, 0x10aa, wordsLE({44, 5})},
@@ -281,6 +311,19 @@ TEST_F(SceneAnswers, TheSecondStorageQuestionsCarryTheListAndTheEntryBeingTaken)
     answer(1064);
     EXPECT_EQ(bodyOf(0x1081, 1, 6), expected);
     resetStorage2Panel();
+}
+
+TEST_F(SceneAnswers, AnswersWhoseValueIsGoneSendNothing) {
+    // No row chosen in the priced item list, or a chosen row beyond its list; no title waiting.
+    for (int selected : {-1, 2}) {
+        s_panel12.selectedIndex = selected;
+        answer(1042);
+    }
+    s_titleActionId = -1;
+    answer(kTitleConfirmAnswer);
+    pumpRounds(server, 20);
+    EXPECT_EQ(server.countOf(0x1098), 0);
+    EXPECT_EQ(server.countOf(0x10bf), 0);
 }
 
 TEST_F(SceneAnswers, IdsWithoutARowDoNothing) {

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "client/data/text_table.h"
+#include "client/effects/boss_event.h"
 #include "client/field/actor.h"
 #include "client/field/center_notice.h"
+#include "client/field/open_panel.h"
 #include "client/hero/hero.h"
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
@@ -126,6 +128,38 @@ TEST_F(ChatLineTest, AnOpenCountPopupKeepsTheChatAway) {
     EXPECT_EQ(s_closeChatInput, 1);
     EXPECT_FALSE(isChatInputOpen());
     s_countPopup.m_bOpen = 0;
+    s_closeChatInput = 0;
+    updateChatPane();
+    s_keyPressed[plat::kKeyReturn] = 0;
+    EXPECT_EQ(s_closeChatInput, 0);
+    EXPECT_TRUE(isChatInputOpen());
+}
+
+// The world map, the carrot shop and a playing boss event keep the chat away as well; with
+// them gone Enter opens the box again.
+TEST_F(ChatLineTest, TheWorldMapTheCarrotShopAndABossEventKeepTheChatAway) {
+    releaseChatInput();
+    setUpChatInput(window, nullptr);
+    cBM_EventCommon event;
+    const struct Case {
+        const char* what;
+        void (*on)(cBM_EventCommon&);
+    } cases[] = {
+        {"world map", [](cBM_EventCommon&) { s_currentPanel = 27; }},
+        {"carrot shop", [](cBM_EventCommon&) { s_currentPanel = 30; }},
+        {"boss event", [](cBM_EventCommon& e) { s_bossEventPlayer.m_current = &e; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.on(event);
+        s_closeChatInput = 0;
+        s_keyPressed[plat::kKeyReturn] = 1;
+        updateChatPane();
+        EXPECT_EQ(s_closeChatInput, 1);
+        EXPECT_FALSE(isChatInputOpen());
+        s_currentPanel = 0;
+        s_bossEventPlayer.m_current = nullptr;
+    }
     s_closeChatInput = 0;
     updateChatPane();
     s_keyPressed[plat::kKeyReturn] = 0;
