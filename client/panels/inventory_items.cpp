@@ -308,7 +308,7 @@ void release() {
         const ItemInstance* item = isEquipmentSlot(dragged) ? heldItem(dragged) : nullptr;
         if (item && kindOf(*item) == kKindLockedWorn && !serverKind3()) {
             noticeBox(kTextUnequipAsk);
-            return;  // the drag stays until the box is answered
+            return;  // the box drops the drag, so the piece stays where it is worn
         }
         const DropArea area = classifyDropArea();
         s_hoverOwner = kHoverNone;
