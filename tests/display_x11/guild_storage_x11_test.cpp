@@ -52,7 +52,9 @@ constexpr uint16_t kStoreTo = 2;  // a free cell of the demo storage's first pag
 constexpr uint16_t kTakeFrom = 0;  // the demo storage's arrows
 constexpr int kDeposit = 10;      // the popup's third quick amount
 
-enum Stage { kWaiting, kTracks, kOffer, kFed, kStored, kTaken, kGoldAsked, kDeposited, kDone, kFailed };
+enum Stage {
+    kWaiting, kTracks, kTrackTip, kOffer, kFed, kItemTip, kStored, kTaken, kGoldAsked, kDeposited, kDone, kFailed
+};
 Stage g_stage = kWaiting;
 int g_stageFrames = 0;
 int g_takeTo = -1;
@@ -126,7 +128,17 @@ void stepStage() {
             return;
         }
         if (getItemTrackValue(s_inventory.bagView[crown]) <= 0) return fail("the crown is worth nothing to a track");
+        // The second list's second track under the pointer: its description for the picture.
+        const GuildTrackPanel& p = s_guildTrackPanel;
+        hand().moveTo(p.x + 120, p.top + 248 + 58 + 20).wait(6);
+        return next(kTrackTip);
+    }
+    case kTrackTip: {
+        if (!settled(4)) return;
+        if (!awaited(s_guildTrackPanel.hoveredRow == 5, "the pointer over the track hovers no row")) return;
+        if (g_stageFrames < 10) return;
         if (!picture(0)) return;
+        const int crown = bagCellOf(testkit::kDemoShopCrown);
         int x0, y0;
         bagCellCentre(crown, x0, y0);
         const GuildTrackPanel& p = s_guildTrackPanel;
@@ -148,6 +160,16 @@ void stepStage() {
                      "feeding the track opened no storage"))
             return;
         if (g_stageFrames < 10) return;
+        // The tonic's description under the pointer for the picture.
+        int x, y;
+        storageCellCentre(1, x, y);
+        hand().moveTo(x, y).wait(6);
+        return next(kItemTip);
+    }
+    case kItemTip: {
+        if (!settled(4)) return;
+        if (!awaited(s_guildStoragePanel.hoveredSlot == 1, "the pointer over the tonic hovers no cell")) return;
+        if (g_stageFrames < 10) return;
         const int lantern = bagCellOf(testkit::kDemoShopLantern);
         if (lantern < 0) return fail("the lantern is not in the bag");
         if (!picture(2)) return;
@@ -163,6 +185,7 @@ void stepStage() {
                      "the lantern never reached the storage"))
             return;
         if (bagCellOf(testkit::kDemoShopLantern) >= 0) return fail("the stored lantern stayed in the bag");
+        if (s_currentPanel != kPanelGuildStorage) return fail("the storage closed on the server's answer");
         g_takeTo = bagCellOf(kNoItem);
         if (g_takeTo < 0) return fail("no empty bag cell for the withdrawal");
         int x0, y0, x1, y1;
