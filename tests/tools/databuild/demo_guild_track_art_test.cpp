@@ -1,7 +1,16 @@
-// The demo set's guild level track badges under the item cell frame: the track panel draws
-// each badge and the cell (frame 71) over it, so the cell must leave its middle open, while
-// its rim still stands around the item icons the storages draw inside it.
+// The demo set's guild level tracks: the badges under the item cell frame (the track panel
+// draws each badge and the cell, frame 71, over it, so the cell must leave its middle open,
+// while its rim still stands around the item icons the storages draw inside it), and the
+// track descriptions its tooltip shows, whose texts take every value the guild record gives.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "client/data/text_table.h"
+#include "client/state/guild_info.h"
+#include "engine/core/error_box.h"
 
 #include "engine/sprite/sprite.h"
 #include "platform/msgbox.h"
@@ -45,6 +54,30 @@ TEST(DemoGuildTrackArt, EachBadgeShowsThroughTheCellDrawnOverIt) {
         EXPECT_EQ(same, (w - 4) * (h - 4)) << "badge " << badge << " is hidden under the cell";
     }
     testkit::resetUiState();
+}
+
+TEST(DemoGuildTrackArt, EveryTrackDescriptionTakesItsValues) {
+    plat::setHeadless(true);
+    testkit::TempDir dir;
+    databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
+    ASSERT_TRUE(databuild::runStep(ctx, "text data"));
+    resetTextTables();
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+    ASSERT_EQ(s_loadTextData.load(), 1);
+    resetGuildInfo();
+    // Tracks at the level bands the descriptions switch on: below 30, 60, 80, 100 and at 100.
+    for (uint32_t points : {0u, 40000u, 310000u, 2000000000u}) {
+        for (GuildTrack& t : g_guild.m_tracks) t.points = points;
+        for (int k = 1; k <= 4; ++k) {
+            for (const std::string& text : {std::string(g_guild.trackBonusTextA(k)), std::string(g_guild.trackBonusTextB(k))}) {
+                EXPECT_FALSE(text.empty()) << "track " << k << " at " << points;
+                EXPECT_EQ(text.find('%'), std::string::npos) << text;
+                EXPECT_NE(text[0], '#') << text;
+            }
+        }
+    }
+    resetGuildInfo();
+    resetTextTables();
 }
 
 }  // namespace
