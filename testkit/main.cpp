@@ -173,7 +173,7 @@ void usage() {
         "                   guild ranking; Wanderer carries courier letters for the text form\n"
         "  --guild-storage  after each entry the guild level tracks open; feeding a track\n"
         "                   opens the guild storage, whose deposits, withdrawals and moves\n"
-        "                   are answered with the storage sent again\n"
+        "                   are answered with the change each made\n"
         "  --chapters       after the entry the first chapter's scene opens, its end is\n"
         "                   answered with the chapter's ending; Wanderer carries a book\n"
         "  --quiet          do not print the requests received\n"

@@ -75,7 +75,10 @@ void addSkillWindowFrames(std::vector<Picture>& frames) {
     frames[1] = plate(58, 18, 90, 100, 150, "", 1, ink());
     frames[2] = plate(58, 18, 60, 60, 60, "", 1, ink());
     for (int i = 0; i < 3; ++i) frames[29 + i] = plate(20, 16, 60 + 30 * i, 80, 110, "V", 1, ink());
+    // The item and icon cell: a bevelled rim around an open middle, so whatever a panel draws
+    // under it (a track's badge) shows through and whatever it draws over it sits inside.
     frames[71] = plate(kIcon + 4, kIcon + 4, 40, 34, 50, "", 1, ink());
+    fillBox(frames[71], 2, 2, kIcon + 1, kIcon + 1, kTransparent);
     static constexpr int kKindTones[4][3] = {{70, 60, 50}, {50, 70, 100}, {90, 60, 100}, {60, 90, 60}};
     for (int k = 0; k < 4; ++k) frames[79 + k] = plate(kCellWidth, kCellHeight, kKindTones[k][0], kKindTones[k][1], kKindTones[k][2], "", 1, ink());
     // Arrows (and the shared scroll bar's parts): normal, pressed, hover of left, right, up, down.
