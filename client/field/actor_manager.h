@@ -188,7 +188,7 @@ public:
 private:
     // The update's pan step: drift, focus and spring, the view on the pan position.
     void stepScriptedPan();
-    void placeView(int centreX, int centreY, int* onceX, int* onceY);
+    void placeView(int centreX, int centreY, int freeWidth, int* onceX, int* onceY);
 };
 
 extern cActorManager s_actorManager;

@@ -18,6 +18,13 @@ int viewHeight() { return s_fullViewHeight ? s_screenHeight : s_playfieldHeight;
 // The open panel covers the right edge: the view is centred in what is left of the screen.
 int panelWidth() { return s_panelRect[2] - s_panelRect[0]; }
 
+// The width the view centres the focus in: what the open panel leaves free, or the whole
+// screen under the carrot shop's large window, which stands over the middle of it.
+int followFreeWidth() {
+    if (s_panelHooks.carrotShopLarge && s_panelHooks.carrotShopLarge()) return s_screenWidth;
+    return s_screenWidth - panelWidth();
+}
+
 // Targets the spring; a spring never placed since the reset jumps there instead of easing.
 void aimSpring(int x, int y) {
     float target[2];
@@ -112,9 +119,9 @@ void cActorManager::countDownPan() {
     }
 }
 
-void cActorManager::placeView(int centreX, int centreY, int* onceX, int* onceY) {
+void cActorManager::placeView(int centreX, int centreY, int freeWidth, int* onceX, int* onceY) {
     const int h = viewHeight();
-    int vx = centreX - (s_screenWidth - panelWidth()) / 2;
+    int vx = centreX - freeWidth / 2;
     int vy = centreY - h * 7 / 13;
     clampInt(&vx, 64, s_field.pixelWidth - s_screenWidth - 65);
     clampInt(&vy, 32, s_field.pixelHeight - h - 33);
@@ -143,7 +150,7 @@ void cActorManager::stepScriptedPan() {
         aimSpring(fx, fy);
     }
     int onceX = 0, onceY = 0;
-    placeView(m_pan.x, m_pan.y, &onceX, &onceY);
+    placeView(m_pan.x, m_pan.y, s_screenWidth - panelWidth(), &onceX, &onceY);
     s_field.viewHalfX = onceX;
     s_field.viewHalfY = onceY;
     s_cameraSpring.step();
@@ -162,12 +169,11 @@ void cActorManager::updateFollowCamera() {
         float p[2];
         s_cameraSpring.getPosition(p);
 
-        // not built yet: while panel 30 is open with its full-width flag the centre is taken
-        // against the whole screen width.
+        const int freeWidth = followFreeWidth();
         const int cx = m_cameraEaseFrames != 0 ? static_cast<int>(p[0]) : fx;
         const int cy = m_cameraEaseFrames != 0 ? static_cast<int>(p[1]) : fy;
         int onceX = 0, onceY = 0;
-        placeView(cx, cy, &onceX, &onceY);
+        placeView(cx, cy, freeWidth, &onceX, &onceY);
         s_field.viewHalfX = onceX;
         s_field.viewHalfY = onceY;
 
@@ -177,7 +183,7 @@ void cActorManager::updateFollowCamera() {
             const int h = viewHeight();
             const int ccx = m_cameraEaseFrames != 0 ? static_cast<int>(p[0]) : hx;
             const int ccy = m_cameraEaseFrames != 0 ? static_cast<int>(p[1]) : hy;
-            int vx = ccx - (s_screenWidth - panelWidth()) / 2;
+            int vx = ccx - freeWidth / 2;
             int vy = ccy - h * 7 / 13;
             clampInt(&vx, 64, s_field.pixelWidth / 2 - s_screenWidth - 65);
             clampInt(&vy, 32, s_field.pixelHeight / 2 - h - 33);

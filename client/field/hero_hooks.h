@@ -6,6 +6,7 @@
 // and answers 0.
 #include <cstdint>
 
+struct ItemInstance;
 struct MapObject;
 struct SkillRef;
 
@@ -55,6 +56,9 @@ struct HeroHooks {
     // The server allowed the waiting message item (unit event 215): the typing line opens for
     // the item in `slot` (CHero::openItemMessageInput); 1 when it did.
     int (*openItemMessageInput)(int slot) = [](int) { return 0; };
+    // An item the field makes for the hero taken into the bag (CHero::receiveItem); 1 when
+    // something of it was taken.
+    int (*receiveItem)(ItemInstance& item) = [](ItemInstance&) { return 0; };
 };
 
 extern HeroHooks s_heroHooks;

@@ -3,6 +3,7 @@
 
 #include "client/field/center_notice.h"
 #include "client/field/field_messages.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/open_panel.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
@@ -61,7 +62,7 @@ void applyUpgradeResult(uint16_t slotA, uint16_t templateB, uint16_t slotC, uint
             made.setCount(1);
             copyTextDbcs(newName, fieldItemName(made), sizeof newName);
             s_hero.spendFromSlot(slotA, 1);
-            // not built yet: the made item received into the inventory (CHero::receiveItem).
+            s_heroHooks.receiveItem(made);
         }
     }
     spendMaterial(slotC, 2114);
@@ -85,9 +86,7 @@ void showItemUseResult(int type) {
     for (const ItemUseNotice& n : kItemUseNotices)
         if (n.type == type) return showCenterNotice(fieldText(n.notice));
     switch (type) {
-    case 28:
-        // not built yet: the inventory asked for again (CAgent::requestInventorySync).
-        break;
+    case 28: s_agent.requestInventorySync(); break;
     case 32: fieldLog(fieldText(1288), kYellow); break;
     case 92: fieldLog(fieldText(977), kYellow); break;
     default: break;

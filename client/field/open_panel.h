@@ -13,6 +13,8 @@ struct GuildTimetableRowRecord;
 
 constexpr int kPanelNone = 0;
 constexpr int kPanelCount = 64;
+// The carrot shop, which the world's picking and the quick-slot keys give way to.
+constexpr int kCarrotShopPanel = 30;
 
 extern int s_currentPanel;
 // x0, y0, x1, y1 of the open panel; all zero while none is open.
@@ -113,6 +115,14 @@ struct PanelHooks {
     // 91 (chapter, ending picture, seconds) of the chapter scene (panel 37).
     void (*chapterEvent)(uint32_t chapter, uint32_t step) = nullptr;
     int (*openChapterEnding)(int chapter, int endingPicture, int endingSeconds) = nullptr;
+    // The option editor's (panel 43) selected option, which the item result 137 takes out.
+    int (*optionEditorSelectedOption)() = nullptr;
+    // The upgrade shop's (panel 42) chosen item: its main cell's item, null when empty.
+    const ItemInstance* (*upgradeShopChosenItem)() = nullptr;
+    // The carrot shop (panel 30): 1 while open in its large layout (the camera centres on the
+    // whole screen), 1 while one of its scroll bars is dragged (the world stays blocked).
+    int (*carrotShopLarge)() = nullptr;
+    int (*carrotShopDragging)() = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "client/data/item_model.h"
 #include "client/data/text_table.h"
 #include "client/field/chest_list.h"
 #include "client/field/countdown.h"
@@ -13,6 +14,7 @@
 #include "client/field/firework_show.h"
 #include "client/field/floating_labels.h"
 #include "client/field/form_panel_hooks.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/open_panel.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/field/unit_event.h"
@@ -20,6 +22,7 @@
 #include "client/net/net_services.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
+#include "client/state/message_box.h"
 #include "client/state/unit_event_words.h"
 #include "engine/core/random.h"
 #include "engine/sound/sound_fx.h"
@@ -30,6 +33,9 @@ namespace {
 
 constexpr uint16_t kNoCountdown = 0xffff;
 constexpr int kUpgradeAnswer = 1125;
+constexpr int kUpgradeResultAnswer = 1126;
+constexpr int kUpgradeResultBoxWidth = 340, kUpgradeResultBoxHeight = 170;
+constexpr uint16_t kUpgradeTokenTemplate = 4237;
 constexpr int kEndMessage = 1493;
 
 int countdownTop() { return s_screenHeight / 12; }
@@ -118,14 +124,33 @@ void upgradeOffer(const UnitEventRecord& e) {
 void upgradeBought() {
     const uint16_t count = s_unitEventWords.upgradeCount218;
     const int64_t price = upgradePrice(count, s_unitEventWords.upgradeRate218);
-    // not built yet: the item of template 4237 with the kept count's low byte as its count,
-    // received into the bag (CHero::receiveItem, items: issue 34).
+    // The tokens bought come as one stack; a count of 0 (no offer kept) makes no empty item.
+    if (const uint8_t tokens = static_cast<uint8_t>(count & 0xff)) {
+        ItemInstance made;
+        made.clear();
+        makeItemInstance(made, kUpgradeTokenTemplate, tokens, 0);
+        s_heroHooks.receiveItem(made);
+    }
     char text[1024];
-    formatMessage(text, sizeof text, 155, "sdl", messageOrEmpty(2078), static_cast<int>(count),
-                  static_cast<long long>(price));
+    formatMessage(text, sizeof text, 155, "sds", messageOrEmpty(2078), static_cast<int>(count), unitEventAmount(price));
     unitEventLog(text, kUnitLogWhite);
     s_hero.m_gold = static_cast<uint32_t>(std::max<int64_t>(0, int64_t{s_hero.m_gold} - price));
     s_unitEventWords.upgradeCount218 = 0;
+}
+
+// The upgrade's cost asked over the item chosen in the upgrade shop; without one only the
+// lines are built.
+void upgradeResult(const UnitEventRecord& e) {
+    char lines[1024];
+    buildUpgradeResultLines(e.p, lines, sizeof lines);
+    const ItemInstance* chosen = s_panelHooks.upgradeShopChosenItem ? s_panelHooks.upgradeShopChosenItem() : nullptr;
+    if (!chosen) return;
+    char title[256];
+    std::snprintf(title, sizeof title, "%s %s", messageOrEmpty(2116), messageOrEmpty(2087));
+    char text[1024];
+    formatMessage(text, sizeof text, 2094, "ss", lines, fieldItemName(*chosen));
+    openQuestionBox(title, text, kUpgradeResultAnswer);
+    s_messageBox.resize(kUpgradeResultBoxWidth, kUpgradeResultBoxHeight);
 }
 
 // The server ends the session: the player reads why before the client closes.
@@ -243,10 +268,7 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
         if (s_panelHooks.openPanelByType)
             s_panelHooks.openPanelByType(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]), static_cast<int>(e.p[2]));
         return true;
-    // not built yet: the box of buildUpgradeResultLines over the upgrade shop's chosen item,
-    // titled "%s %s" of messages 2116 and 2087 with message 2094, answer 1126, 340 x 170
-    // larger (the chosen item is panel 42's).
-    case 225: return true;
+    case 225: upgradeResult(e); return true;
     case 44: s_floatingLabels.remove(static_cast<uint16_t>(e.p[0])); return true;
     case 193: setDuelScore(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]), plat::tickCount()); return true;
     // not built yet: 240 and 243 a field marker added or removed (subsystem 4's markers).

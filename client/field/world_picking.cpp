@@ -57,7 +57,11 @@ bool currentFrameRect(cACTOR& a, FrameRect* out) {
 void cActorManager::updateHoverAndClicks() {
     // The tracked-quest list beside the minimap takes the mouse before the world.
     if (questListCoversPoint(s_mousePos.x, s_mousePos.y)) return;
-    // not built yet: panel 30, which takes the mouse first and blocks the world for this frame.
+    // The carrot shop takes the mouse over its window, and anywhere while its scroll bar is
+    // dragged, before the world.
+    if (s_currentPanel == kCarrotShopPanel &&
+        (isPointInPanel(s_mousePos.x, s_mousePos.y) || (s_panelHooks.carrotShopDragging && s_panelHooks.carrotShopDragging())))
+        return;
     // The drop-clean window covers the world: nothing under it is hovered or clicked.
     if (s_hudCoverHooks.dropCleanWindowOpen && s_hudCoverHooks.dropCleanWindowOpen()) return;
     // not built yet: the player's actor's input lock.

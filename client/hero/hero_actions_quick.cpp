@@ -2,6 +2,7 @@
 // changes nothing of the hero before the answer, apart from the throttle stamp and the
 // engaged unit.
 #include "client/field/actor.h"
+#include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/hero/hero_actions_steps.h"
@@ -19,7 +20,8 @@ constexpr uint8_t kQuickSelfRule = 0x04;  // the record's byte at 226
 }  // namespace
 
 int CHero::useQuickSlot(int key) {
-    // Panel 30 (which takes the quick-slot keys for itself) is not built: no panel is open.
+    // The carrot shop takes the quick-slot keys for itself: the key counts as used.
+    if (s_currentPanel == kCarrotShopPanel) return 1;
     cACTOR* me = s_pPlayerActor;
     if (!me || me->isDead() || key < 0 || key >= kQuickSlotsPerPage) return 0;
     const int page = m_userData.m_wQuickSlotPage < kQuickSlotPages ? m_userData.m_wQuickSlotPage : 0;
@@ -55,8 +57,12 @@ int CHero::useQuickSlot(int key) {
     }
     const uint8_t aim = targeting(*record);
     if (!(aim & kAimSelf)) {
-        // The party window's selected member comes first; the panels are not built, so there
-        // is none yet.
+        // The party member whose gauge is under the mouse comes first, then the actor.
+        const uint16_t member = s_panelHooks.partyHoveredActor ? s_panelHooks.partyHoveredActor() : 0xffff;
+        if (member != 0xffff) {
+            if (sendUseSkillToTarget(member, value)) return 1;
+            if (!(aim & (kAimPoint | kAimSelf))) return 0;
+        }
         if (s_hoveredActor != 0xffff) {
             if (sendUseSkillToTarget(s_hoveredActor, value)) return 1;
             if (!(aim & (kAimPoint | kAimSelf))) return 0;

@@ -31,4 +31,5 @@ void installHeroHooks() {
     h.updateWeaponLook = [] { s_hero.updateWeaponLook(); };
     h.itemUnitEvent = runItemUnitEvent;
     h.openItemMessageInput = [](int slot) { return s_hero.openItemMessageInput(slot); };
+    h.receiveItem = [](ItemInstance& item) { return s_hero.receiveItem(item); };
 }

@@ -63,8 +63,18 @@ void loseOneUnit(int slot) {
 }
 
 void openInventoryAgain() {
-    // not built yet: resetPanelState comes with the panels.
+    resetPanelState();
     if (s_itemServices.openInventory) s_itemServices.openInventory();
+}
+
+void removeOptionEntry(ItemInstance& item, int index);
+
+// The option editor's choice is the entry the server took out of slot B's item; a choice the
+// item no longer holds (or no editor) leaves the item as it is.
+void takeChosenOptionOut(int slot) {
+    const int chosen = s_panelHooks.optionEditorSelectedOption ? s_panelHooks.optionEditorSelectedOption() : -1;
+    ItemInstance* item = heldItem(slot);
+    if (item && chosen >= 0 && chosen < item->countOptions()) removeOptionEntry(*item, chosen);
 }
 
 void boxAndLine(int number) {
@@ -143,8 +153,7 @@ void onServiceResult(const ItemUseMessage& m) {
         return fieldBox(fieldText(600));
     case 137:
         hero().onItemSpent(a, b);
-        // not built yet: the option entry chosen in the service window (panel 31) is taken
-        // off slot B's item; the panels hold the choice.
+        takeChosenOptionOut(b);
         hero().validateItems(0);
         return openInventoryAgain();
     case 139:

@@ -510,6 +510,12 @@ void installCarrotShop() {
     s_panelHooks.carrotPurchaseResult = [](int result, int balance, const ItemInstance& item) {
         s_carrotShop.onPurchaseResult(result, balance, item);
     };
+    s_panelHooks.carrotShopLarge = [] { return isCarrotShopOpen() && s_carrotShop.large ? 1 : 0; };
+    s_panelHooks.carrotShopDragging = [] {
+        const CarrotShop& s = s_carrotShop;
+        const bool held = s.large ? s.gridScroll.m_bDragging || s.resultsScroll.m_bDragging : s_hoverOwner == kCarrotScrollOwner;
+        return isCarrotShopOpen() && held ? 1 : 0;
+    };
 }
 
 void resetCarrotShop() {

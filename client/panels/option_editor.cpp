@@ -67,6 +67,7 @@ int sendOptionEdit(int answer) {
 
 void installOptionEditor() {
     registerPanel(kPanelOptionEditor, {nullptr, closeOptionEditor, drawOptionEditor, updateOptionEditor, isOptionEditorOpen});
+    s_panelHooks.optionEditorSelectedOption = optionEditorSelectedOption;
 }
 
 void resetOptionEditor() {

@@ -353,6 +353,7 @@ void updateUpgradeShop() {
 
 void installUpgradeShop() {
     registerPanel(kPanelUpgradeShop, {openUpgradeShop, closeUpgradeShop, drawUpgradeShop, updateUpgradeShop, isUpgradeShopOpen});
+    s_panelHooks.upgradeShopChosenItem = [] { return itemAt(shop().mainSlot); };
 }
 
 void resetUpgradeShop() {

@@ -382,7 +382,8 @@ ItemInstance* CHero::getOffhandWeapon() {
 }
 
 int CHero::getMiniPetMode(int pet) const {
-    // not built yet: the pet window's selection (pet -1) comes with the mini-pets.
+    // Pet -1 is the one the inventory's mini-pet tab has selected (none: mode 0).
+    if (pet == -1) pet = m_selectedMiniPet;
     if (pet < 0 || pet >= kHeroMiniPetRecords) return 0;
     const uint32_t second = readU32LE(m_miniPets[pet] + 4);
     if (second & (1u << 29)) return 2;

@@ -9,6 +9,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "engine/render/render_target.h"
@@ -74,6 +75,35 @@ TEST_F(Camera, TheViewCentresTheFocusInsideTheMapsMargins) {
     s_actorManager.updateFollowCamera();
     EXPECT_EQ(s_field.viewX, 6400 - 800 - 65);
     EXPECT_EQ(s_field.viewY, 6400 - 600 - 33);
+}
+
+TEST_F(Camera, TheCarrotShopsLargeWindowCentresTheFocusOnTheWholeScreen) {
+    static int s_large;
+    s_panelHooks.carrotShopLarge = [] { return s_large; };
+    const struct {
+        const char* what;
+        int large;
+        int32_t rect[4];
+        int viewX;
+    } cases[] = {
+        {"no panel", 0, {0, 0, 0, 0}, 3000 - 400},
+        {"a panel on the right leaves its width out", 0, {528, 0, 800, 600}, 3000 - (800 - 272) / 2},
+        {"the large shop window over the middle", 1, {100, 40, 700, 534}, 3000 - 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_large = c.large;
+        setPanelRect(c.rect[0], c.rect[1], c.rect[2], c.rect[3]);
+        s_halfScaleView = 0;
+        s_actorManager.updateFollowCamera();
+        EXPECT_EQ(s_field.viewX, c.viewX);
+        // The half-size view centres by the same width.
+        s_halfScaleView = 1;
+        s_actorManager.updateFollowCamera();
+        EXPECT_EQ(s_field.viewHalfX, c.viewX - 1500);
+    }
+    s_panelHooks = PanelHooks{};
+    setPanelRect(0, 0, 0, 0);
 }
 
 TEST_F(Camera, AMapNarrowerThanTheScreenRestsAtItsLowerBounds) {

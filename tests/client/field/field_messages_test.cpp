@@ -18,6 +18,7 @@
 #include "client/field/countdown.h"
 #include "client/field/field_map.h"
 #include "client/field/field_messages.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/map_objects.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
@@ -480,6 +481,8 @@ protected:
         setTemplateName(11, "Blade+1");
         setTemplateName(12, "Ore", 0x20000000);  // a material that is named in the log
         setTemplateName(13, "Dust");
+        // Stacks of ten, so the hero's checks after an item arrives keep the counts.
+        for (uint16_t t = 10; t <= 13; ++t) itemTemplateTable()[t].setU16(kTplMaxStack, 10);
         putItem(s_hero.m_bag[0], 10, 1);
         s_hero.m_bag[0].setValue(0, 77);
         putItem(s_hero.m_bag[1], 12, 3);
@@ -489,6 +492,12 @@ protected:
             s_banners.push_back(std::string(text) + " at " + std::to_string(top));
         };
         s_playfieldHeight = 516;
+        installHeroHooks();
+        s_hero.m_bagSize = 10;
+    }
+    void TearDown() override {
+        resetHeroHooks();
+        FieldMessages::TearDown();
     }
     static inline Out s_banners;
 };
@@ -497,7 +506,10 @@ TEST_F(UpgradeResults, TheFirstKindReplacesTheItemAndSpendsTheMaterials) {
     applyUpgradeResultA(0, 11, 1, 2);
     EXPECT_EQ(shown(), (Out{"log ffffff m2088", "log ffffff m2114", "log ffffff Blade m2113 Blade+1 m2111",
                             "box -1 Blade m2113 Blade+1\nm2088"}));
-    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kNoItem);
+    // The old blade spent, the new one received into the first free slot with its values.
+    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), 11);
+    EXPECT_EQ(s_hero.m_bag[0].count(), 1);
+    EXPECT_EQ(s_hero.m_bag[0].value(0), 77);
     EXPECT_EQ(s_hero.m_bag[1].count(), 2);
     EXPECT_EQ(s_hero.m_bag[2].templateIndex(), kNoItem);
     EXPECT_EQ(s_banners, Out{"m2117 at 120"});
@@ -514,7 +526,7 @@ TEST_F(UpgradeResults, TheSecondKindKeepsTheItemWithoutATemplate) {
 
     applyUpgradeResultB(0, 11, 2, 0xffff);
     EXPECT_EQ(shown(), (Out{"log ffffff m2089", "log ffffff Blade m2113 Blade+1 m2112", "box -1 Blade m2113 Blade+1\nm2089"}));
-    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kNoItem);
+    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), 11);
     EXPECT_EQ(s_hero.m_bag[2].templateIndex(), kNoItem);
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "client/data/item_model.h"
+#include "client/data/item_names.h"
 #include "client/data/skill_table.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
@@ -21,6 +23,7 @@
 #include "client/field/field_map.h"
 #include "client/field/firework_show.h"
 #include "client/field/hero_hooks.h"
+#include "client/field/open_panel.h"
 #include "client/field/screen_shake.h"
 #include "client/field/unit_event.h"
 #include "client/field/view_globals.h"
@@ -36,6 +39,7 @@
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "testkit/unit_event_writers.h"
+#include "tests/client/hero/item_fixtures.h"
 #include "tests/client/net/frame_delivery.h"
 
 namespace {
@@ -46,6 +50,7 @@ using testkit::Frame;
 using testkit::makeUnitEvent;
 
 constexpr uint16_t kHero = 1, kSubject = 2, kOther = 5, kMissing = 9;
+constexpr uint16_t kUpgradeToken = 4237;
 constexpr int kTextCount = 10010;
 
 std::vector<std::string> s_trace;
@@ -103,7 +108,8 @@ protected:
         setText(1579, "m1579 %s");
         setText(1651, "m1651 %I64d %I64d %I64d");
         setText(2079, "m2079 %d %s");
-        setText(155, "%s %d %I64d");
+        setText(155, "%s %d %s");
+        setText(2094, "%sm2094 %s");
         setText(2196, "m2196 %d %d %d");
         setText(2201, "m2201 %d");
         setText(10001, "m10001 %d %s %d");
@@ -326,6 +332,8 @@ TEST_F(UnitEvents, TheUpgradePriceIsAskedAndChargedIn64Bits) {
     EXPECT_EQ(upgradePrice(40, 100), 4'400'000'000);
     EXPECT_EQ(upgradePrice(0, 500), 0);
 
+    itemfix::makeTemplate(kUpgradeToken, 1).setU16(kTplMaxStack, 250);
+    s_hero.m_bagSize = 10;
     deliverFrame(makeUnitEvent(218, {2, 50}));
     EXPECT_EQ(seen(), "box m2079 2 210000000 1125; ");
     s_trace.clear();
@@ -333,11 +341,56 @@ TEST_F(UnitEvents, TheUpgradePriceIsAskedAndChargedIn64Bits) {
     EXPECT_EQ(s_trace, std::vector<std::string>{"log ffffff m2078 2 210000000"});
     EXPECT_EQ(s_hero.m_gold, 1'000'000'000u - 210'000'000u);
     EXPECT_EQ(s_unitEventWords.upgradeCount218, 0);
+    // The tokens bought arrive in the bag as one stack.
+    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kUpgradeToken);
+    EXPECT_EQ(s_hero.m_bag[0].count(), 2);
 
-    // A price above the hero's gold leaves none rather than wrapping.
-    deliverFrame(makeUnitEvent(218, {40, 100}));
+    // A price above the hero's gold leaves none rather than wrapping; the count's low byte
+    // (300 is 44) is what arrives, joined to the stack.
+    deliverFrame(makeUnitEvent(218, {300, 100}));
     deliverFrame(makeUnitEvent(220, {}));
     EXPECT_EQ(s_hero.m_gold, 0u);
+    EXPECT_EQ(s_hero.m_bag[0].count(), 46);
+    EXPECT_EQ(s_hero.m_bag[1].templateIndex(), kNoItem);
+
+    // No offer kept: nothing bought, no empty stack made.
+    s_hero.m_gold = 5;
+    deliverFrame(makeUnitEvent(220, {}));
+    EXPECT_EQ(s_hero.m_gold, 5u);
+    EXPECT_EQ(s_hero.m_bag[0].count(), 46);
+    EXPECT_EQ(s_hero.m_bag[1].templateIndex(), kNoItem);
+    resetItemTables();
+}
+
+TEST_F(UnitEvents, TheUpgradeCostIsAskedOverTheUpgradeShopsChosenItem) {
+    static ItemInstance s_chosen;
+    itemfix::makeTemplate(40, 1);
+    s_chosen = itemfix::makeItem(40);
+    const struct {
+        const char* what;
+        const ItemInstance* (*chosen)();
+        std::string seen;
+    } cases[] = {
+        {"an item chosen", [] { return static_cast<const ItemInstance*>(&s_chosen); },
+         "box m2109  <c:LTYELLOW>200000<n>\nm2092  <c:LTYELLOW>3m2095<n>\nm2094 " +
+             std::string(buildItemName(s_chosen, 1)) + " 1126; "},
+        {"the main cell empty", [] { return static_cast<const ItemInstance*>(nullptr); }, ""},
+        {"no upgrade shop", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetMessageBox();
+        s_panelHooks.upgradeShopChosenItem = c.chosen;
+        deliverFrame(makeUnitEvent(225, {2, 0, 3, 0}));
+        EXPECT_EQ(seen(), c.seen);
+        if (!s_messageBox.m_bActive) continue;
+        EXPECT_STREQ(s_messageBox.m_title, "m2116 m2087");
+        EXPECT_EQ(s_messageBox.buttonCount, 2) << "a question: yes and no";
+        EXPECT_EQ(s_messageBox.rect.right - s_messageBox.rect.left, 340);
+        EXPECT_EQ(s_messageBox.rect.bottom - s_messageBox.rect.top, 170);
+    }
+    s_panelHooks = PanelHooks{};
+    resetItemTables();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "tests/client/field/world_input_fixture.h"
 
 #include "client/field/hud_cover_hooks.h"
+#include "client/field/map_objects.h"
+#include "client/field/open_panel.h"
 
 #include <vector>
 
@@ -158,6 +160,35 @@ TEST_F(WorldPicking, ACorpseIsPickedByItsFrameWhenNoBodyIs) {
     s_hoveredActor = 0xffff;
     s_actorManager.pickHoveredCorpse();
     EXPECT_EQ(s_hoveredActor, 0xffff);
+}
+
+TEST_F(WorldPicking, TheCarrotShopTakesTheWholeFrameOverItsWindowOrWhileItDrags) {
+    static int s_dragging;
+    s_panelHooks.carrotShopDragging = [] { return s_dragging; };
+    const struct {
+        const char* what;
+        int panel;
+        int mouseX, dragging;
+        bool worldRuns;  // the frame's last step (the map-object hover dropped) runs
+    } cases[] = {
+        {"the shop, the mouse over it", kCarrotShopPanel, 200, 0, false},
+        {"the shop, the mouse beside it", kCarrotShopPanel, 600, 0, true},
+        {"the shop dragging, the mouse beside it", kCarrotShopPanel, 600, 1, false},
+        {"another panel, the mouse over it", 2, 200, 0, true},
+        {"another panel, a drag reported", 2, 600, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_currentPanel = c.panel;
+        setPanelRect(100, 100, 400, 400);
+        s_dragging = c.dragging;
+        mouseAt(c.mouseX, 200);
+        s_field.hoverObject = 3;
+        s_actorManager.updateHoverAndClicks();
+        EXPECT_EQ(s_field.hoverObject == kNoMapObject, c.worldRuns);
+    }
+    s_panelHooks = PanelHooks{};
+    resetPanelState();
 }
 
 }  // namespace

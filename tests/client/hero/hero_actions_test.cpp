@@ -13,6 +13,7 @@
 #include "client/field/center_notice.h"
 #include "client/field/field_map.h"
 #include "client/field/map_objects.h"
+#include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
@@ -343,6 +344,47 @@ TEST_F(HeroActions, QuickSlotsRouteTheirSkill) {
     s_pPlayerActor->m_wDeadTimer = 1;
     EXPECT_EQ(s_hero.useQuickSlot(2), 0);
     EXPECT_TRUE(sentSince().empty());
+}
+
+TEST_F(HeroActions, QuickSlotsGiveWayToTheCarrotShopAndAimAtTheHoveredGaugeFirst) {
+    s_hero.m_userData.m_wQuickSlots[0][0][0] = kAttackSlot;
+    s_hero.m_controlledUnit = 0xffff;
+
+    // The carrot shop keeps the key: counted as used, nothing asked.
+    s_currentPanel = kCarrotShopPanel;
+    s_hoveredActor = kRat;
+    EXPECT_EQ(s_hero.useQuickSlot(0), 1);
+    EXPECT_TRUE(sentSince().empty());
+    s_currentPanel = kPanelNone;
+
+    // The request aimed at the rat by the mouse, to compare with the gauge's.
+    EXPECT_EQ(s_hero.useQuickSlot(0), 1);
+    const std::vector<Bytes> byMouse = sentSince();
+    ASSERT_EQ(byMouse.size(), 1u);
+
+    // The gauge under the mouse names the rat while the mouse is on the speaker: the gauge wins.
+    static uint16_t s_gauge;
+    s_panelHooks.partyHoveredActor = [] { return s_gauge; };
+    s_gauge = static_cast<uint16_t>(kRat);
+    s_hoveredActor = kSpeaker;
+    s_frameCounter += 32;
+    EXPECT_EQ(s_hero.useQuickSlot(0), 1);
+    EXPECT_EQ(sentSince(), byMouse);
+
+    // A gauge whose actor is gone: a skill that aims neither at a point nor at the hero stops
+    // there, the actor under the mouse is not taken instead.
+    s_gauge = 700;
+    s_hoveredActor = kRat;
+    s_frameCounter += 32;
+    EXPECT_EQ(s_hero.useQuickSlot(0), 0);
+    EXPECT_TRUE(sentSince().empty());
+
+    // No gauge hovered: the mouse's actor as before.
+    s_gauge = 0xffff;
+    s_frameCounter += 32;
+    EXPECT_EQ(s_hero.useQuickSlot(0), 1);
+    EXPECT_EQ(sentSince(), byMouse);
+    s_panelHooks = PanelHooks{};
 }
 
 TEST_F(HeroActions, ASpecialUseSkillOnAQuickSlotFlipsItsPinAtMostOncePer320Frames) {

@@ -9,6 +9,7 @@
 
 #include "client/field/actor.h"
 #include "client/field/center_notice.h"
+#include "client/field/open_panel.h"
 #include "client/field/screen_shake.h"
 #include "client/hero/hero.h"
 #include "client/hero/item_use_steps.h"
@@ -181,6 +182,43 @@ TEST_F(ItemUseSteps, AnOptionToolTakesOneEntryOff) {
     EXPECT_EQ(s_messageBox.m_bActive, 1);
     deliverFrame(testkit::makeOptionRemoved(0, 1, 0));  // the item is no tool
     EXPECT_EQ(s_hero.m_bag[0].count(), 1);
+}
+
+TEST_F(ItemUseSteps, TheOptionTakeOutRemovesTheEditorsChosenEntryFromSlotB) {
+    static int s_chosen;
+    const struct {
+        const char* what;
+        bool editor;  // the option editor answers the hook
+        int chosen;
+        uint16_t after[3];
+    } cases[] = {
+        {"the first entry", true, 0, {5, 6, 0xffff}},
+        {"the middle entry", true, 1, {4, 6, 0xffff}},
+        {"the last entry", true, 2, {4, 5, 0xffff}},
+        {"an index past the entries", true, 3, {4, 5, 6}},
+        {"a negative index", true, -1, {4, 5, 6}},
+        {"no editor", false, 0, {4, 5, 6}},
+    };
+    // Option records 4-6 exist, so the hero's item check after the change keeps the entries.
+    const int optionCount = g_itemOptionCount;
+    g_itemOptionCount = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stack(0, 1, 5);
+        s_hero.m_bag[1] = makeItem(2);
+        for (int i = 0; i < 3; ++i) s_hero.m_bag[1].setPrefix(i, static_cast<uint16_t>(4 + i), 10 + i, 20 + i);
+        s_chosen = c.chosen;
+        s_panelHooks.optionEditorSelectedOption = c.editor ? [] { return s_chosen; } : nullptr;
+        s_currentPanel = 43;
+        deliverFrame(testkit::makeItemServiceResult(137, 0, 1));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(s_hero.m_bag[1].prefix(i), c.after[i]) << i;
+        if (c.after[2] == 0xffff) EXPECT_EQ(s_hero.m_bag[1].prefixValueA(2), 0) << "the last entry emptied";
+        if (c.after[0] == 5) EXPECT_EQ(s_hero.m_bag[1].prefixValueB(0), 21) << "later entries move down whole";
+        EXPECT_EQ(s_hero.m_bag[0].count(), 4);  // the tool spent
+        EXPECT_EQ(s_currentPanel, kPanelNone);  // the editor dropped without its close
+    }
+    g_itemOptionCount = optionCount;
+    s_panelHooks = PanelHooks{};
 }
 
 TEST_F(ItemUseSteps, EquipmentQualityByIndex) {

@@ -10,6 +10,7 @@
 
 #include "client/app/scene_answers.h"
 #include "client/data/item_model.h"
+#include "client/data/item_names.h"
 #include "client/data/item_pieces.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
@@ -434,6 +435,24 @@ TEST_F(ItemServices, TheOptionEditorsLevelsFollowItsModeAndItsAnswersSend71And72
     }
 }
 
+TEST_F(ItemServices, TheServersTakeOutDoneRemovesTheOptionChosenInTheEditor) {
+    for (uint16_t o : {10, 11, 12}) putOption(o, 10);
+    carry(0, kOptionTool);
+    carry(5, optioned(kSword, {10, 11, 12}));
+    nettest::deliverFrame(testkit::makeUnitEvent(232, {0, 5, 1}));
+    ASSERT_TRUE(isOptionEditorOpen());
+    s_optionEditor.selectedOption = 1;
+    runSceneAnswer(kOptionEditorTakeOutAnswer);
+    ASSERT_EQ(bodyWords(0x10bf), (Words{72, 0, 5, 1, 0, 0, 0}));
+    // The server's answer: the tool spent, the chosen option gone, the later one moved down.
+    nettest::deliverFrame(testkit::makeItemServiceResult(137, 0, 5));
+    const ItemInstance& item = s_hero.m_bag[5];
+    EXPECT_EQ(item.prefix(0), 10);
+    EXPECT_EQ(item.prefix(1), 12);
+    EXPECT_EQ(item.prefix(2), 0xffff);
+    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kNoItem) << "the one tool used up";
+}
+
 // ---- Panel 40: the select list ----
 
 TEST_F(ItemServices, TheServersEquipmentChoiceListsBagEquipmentOnly) {
@@ -824,6 +843,20 @@ TEST_F(ItemServices, TheTestServerDeliversTheChosenItemAndRemovesTheOption) {
         return !isOptionRemoverOpen();
     }));
     EXPECT_EQ(s_hero.getItem(1, 0, 0)->prefix(0), kNone) << "the hero applied the server's removal";
+}
+
+TEST_F(UpgradeShop, TheUpgradeCostIsAskedOverTheMainCellsItemOnly) {
+    s_texts[2094] = const_cast<char*>("%sUpgrade %s?");
+    // Nothing in the main cell: the cost is not asked.
+    nettest::deliverFrame(testkit::makeUnitEvent(225, {0, 2, 0, 0}));
+    EXPECT_FALSE(s_messageBox.m_bActive);
+    ASSERT_EQ(dropOn(0, kUpgradeMain), 1);
+    nettest::deliverFrame(testkit::makeUnitEvent(225, {0, 2, 0, 0}));
+    ASSERT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1126);
+    EXPECT_NE(std::string(s_messageBox.m_text).find("Upgrade " + std::string(buildItemName(s_hero.m_bag[0], 1)) + "?"),
+              std::string::npos)
+        << s_messageBox.m_text;
 }
 
 }  // namespace

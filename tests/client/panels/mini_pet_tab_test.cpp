@@ -175,6 +175,28 @@ TEST_F(MiniPetTabTest, SelectionKeepsTheLastPetAndShiftAddsAnother) {
     EXPECT_EQ(containsActiveMiniPet(), 0);
 }
 
+TEST_F(MiniPetTabTest, TheHerosPetModeOfNoPetNamedIsThatOfTheTabsSelection) {
+    pet(0, {.level = 3, .kind = 1, .name = "Plain"});
+    pet(4, {.level = 3, .kind = 1, .boost = true, .name = "Boost"});
+    pet(9, {.level = 3, .kind = 1, .boost = true, .doubleBoost = true, .name = "Double"});
+    ASSERT_EQ(buildMiniPetTab(), 1);
+    const struct {
+        int select;
+        int mode;
+    } cases[] = {{4, 1}, {9, 2}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.select);
+        selectMiniPet(c.select, 0);
+        EXPECT_EQ(s_hero.getMiniPetMode(-1), c.mode);
+        EXPECT_EQ(s_hero.getMiniPetMode(c.select), c.mode);
+    }
+    // The tab emptied (no selection): no pet, mode 0, whatever pet 9 is.
+    resetMiniPetTab();
+    s_hero.m_selectedMiniPet = -1;
+    EXPECT_EQ(s_hero.getMiniPetMode(-1), 0);
+    EXPECT_EQ(s_hero.getMiniPetMode(9), 2);
+}
+
 TEST_F(MiniPetTabTest, CommandsGoOutAsCode10bfAndMovesStayOnTheGrid) {
     pet(0, {.level = 3, .kind = 1, .name = "noname"});
     pet(15, {.level = 3, .kind = 2, .name = "Tail"});
