@@ -32,10 +32,10 @@ constexpr int kMenuAbove = 40;
 constexpr int kMenuFriend = 54, kMenuWhisper = 55, kMenuParty = 56;
 constexpr int kTextMenuFriend = 1289;
 constexpr int kNameColumn = 1;
-// The panels that keep the chat away: the world map, the help window, the carrot shop, the
-// chapter scene, the book reader and the index book.
-constexpr int kWorldMapPanel = 27, kHelpPanel = 29, kCarrotShopPanel = 30, kChapterScenePanel = 37,
-              kBookReaderPanel = 38, kIndexBookPanel = 39;
+// The panels that keep the chat away: the world map, the help window, the carrot shop
+// (kCarrotShopPanel), the chapter scene, the book reader and the index book.
+constexpr int kWorldMapPanel = 27, kHelpPanel = 29, kChapterScenePanel = 37, kBookReaderPanel = 38,
+              kIndexBookPanel = 39;
 enum : int { kSizeLarger = 0, kSizeSmaller = 1, kSizeHide = 2 };
 
 // Parts that own the mouse or the screen while they run keep the chat away from it.

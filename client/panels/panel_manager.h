@@ -35,7 +35,7 @@ enum PanelId : int {
     kPanelWorldMap = 27,
     kPanelGuideWindow = 28,
     kPanelHelp = 29,
-    kPanelCarrotShop = 30,
+    kPanelCarrotShop = kCarrotShopPanel,
     kPanelItemChoiceList = 31,
     kPanelOptionRemover = 32,
     kPanelPieceCombiner = 33,
