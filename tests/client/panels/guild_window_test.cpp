@@ -267,7 +267,7 @@ TEST_F(GuildPagesTest, WithoutAGuildTheWindowOpensOnItsFirstPageWithTheNoGuildBu
     EXPECT_EQ(isGuildWindowOpen(), 0) << "a second open closes";
 }
 
-TEST_F(GuildPagesTest, TheNoGuildButtonsAskForTheBoardOrTellANewHeroToWait) {
+TEST_F(GuildPagesTest, TheNoGuildButtonsAskForTheBoardOrStartTheSceneInviteByClick) {
     static int sceneAction;
     sceneAction = 0;
     s_panelSteps.targetAction = [] { return sceneAction; };
@@ -288,11 +288,38 @@ TEST_F(GuildPagesTest, TheNoGuildButtonsAskForTheBoardOrTellANewHeroToWait) {
     EXPECT_EQ(s_messageBox.m_buttonIds[0], 1137);
     resetMessageBox();
     s_hoverOwner = kHoverNone;
-    // Button 5: a new hero cannot recruit yet.
-    s_hero.m_level = 9;
-    press(5);
-    EXPECT_TRUE(s_messageBox.m_bActive);
-    EXPECT_EQ(sceneAction, 0);
+    // Button 5: a new hero (below level 10, never reborn) cannot recruit yet; otherwise the
+    // scene's click-on-character action starts (its guild bit), the window hides and the mouse
+    // goes to the pick. The level is the hero's own, with no override, as the stats' recompute
+    // leaves it.
+    s_hero.m_modLevel.resetPermanent();
+    struct Case {
+        uint16_t level;
+        uint32_t rebirths;
+        bool picks;
+    } cases[] = {{9, 0, false}, {10, 0, true}, {9, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", rebirths " << c.rebirths);
+        resetMessageBox();
+        s_hoverOwner = kHoverNone;
+        sceneAction = 0;
+        if (!isGuildWindowOpen()) openGuildWindow();
+        s_hero.m_level = c.level;
+        s_hero.m_statUpgrades = c.rebirths << 24;
+        press(5);
+        if (!c.picks) {
+            EXPECT_TRUE(s_messageBox.m_bActive);
+            EXPECT_EQ(sceneAction, 0);
+            continue;
+        }
+        EXPECT_FALSE(s_messageBox.m_bActive);
+        EXPECT_EQ(sceneAction, 0x20);
+        EXPECT_EQ(s_itemTargetMode, 0u) << "the item pick's modes are not the scene's";
+        EXPECT_EQ(s_hoverOwner, kHoverPanelPick);
+        EXPECT_EQ(s_panelRect[2], 0);
+        closeCurrentPanel();
+        EXPECT_EQ(sceneAction, 0) << "closing ends the pick";
+    }
     resetMessageBox();
     s_panelSteps = {};
 }
