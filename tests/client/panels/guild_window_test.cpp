@@ -507,7 +507,7 @@ TEST_F(GuildPagesTest, PopUpChoicesAskWithTheNameOrSendTheMemberCommand) {
     EXPECT_EQ(commands[1], expected);
 }
 
-TEST_F(GuildPagesTest, AMemberListArrivingRebuildsTheOpenMemberPage) {
+TEST_F(GuildPagesTest, AMemberListArrivingRebuildsTheOpenMemberPageWithoutAskingAgain) {
     joinGuild(1, {{"Mira", 6, 0}});
     openPage(kGuildPageMembers);
     EXPECT_EQ(s_panelScrollA.m_iTotal, 1);
@@ -519,6 +519,19 @@ TEST_F(GuildPagesTest, AMemberListArrivingRebuildsTheOpenMemberPage) {
     EXPECT_EQ(s_panelScrollA.m_iTotal, 31) << "the state's hook rebuilt the page";
     s_hero.m_pendingFlags &= ~1u;
     drawGuildWindow();
+    // A new list and a member's change rebuild the page without asking again: each answer
+    // would otherwise bring the next question.
+    g_guild.addMemberChunk(0, bytes.data(), 2);
+    g_guild.setMember("M1", 20, 1, 3, 0, 3);
+    EXPECT_EQ(s_panelScrollA.m_iTotal, 2);
+    EXPECT_EQ(g_guild.findMemberEntry("M1")->category(), 3);
+    EXPECT_EQ(s_hero.m_pendingFlags & 1u, 0u);
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x108c), 1);
+    // Turning to the page again asks.
+    refreshGuildWindow(kGuildPageInfo, 1);
+    refreshGuildWindow(kGuildPageMembers, 1);
+    EXPECT_EQ(sent(0x108c, 2).size(), 2u);
 }
 
 TEST_F(GuildPagesTest, TheWeekendReminderWantsTenPointsAWeekPerLevelFromLevelTen) {
