@@ -551,6 +551,9 @@ void refreshGuildWindow(int page, int onlyWhenChanged) {
     using namespace guild_layout;
     if (!isGuildWindowOpen()) return;
     GuildWindow& w = W();
+    // A refresh that the guild's own messages bring (page -1) never asks for the member list:
+    // the list's answer brings such a refresh, and asking again there would never end.
+    const bool turnedTo = page != -1;
     if (page == -1) {
         page = w.m_page;
         onlyWhenChanged = 0;
@@ -577,7 +580,7 @@ void refreshGuildWindow(int page, int onlyWhenChanged) {
             s_panelTabGroup.AddButton(msg(kSortTexts[k]), k, w.m_x + 62 + 50 * k, w.m_y + 38, kFrameSort,
                                       kFrameSort, kFrameSort, kFrameSortChecked, kFrameSort, nullptr);
         s_panelTabGroup.SetCheck(g_guild.m_wSortMode, 1);
-        if (!g_guild.m_wMemberLock && !(s_hero.m_pendingFlags & kPendingGuildData)) {
+        if (turnedTo && !g_guild.m_wMemberLock && !(s_hero.m_pendingFlags & kPendingGuildData)) {
             s_hero.m_pendingFlags |= kPendingGuildData;
             s_agent.requestGuildInfo(0);
         }

@@ -84,7 +84,8 @@ int CMessageBox::open(const char* title, const char* text, const char* caption1,
 void CMessageBox::setButtonIds(int id0, int id1, int id2) {
     const int ids[3] = {id0, id1, id2};
     for (int i = 0; i < buttonCount; ++i) {
-        if (i > 0 && ids[i] == -1) continue;
+        // A button given -1 could never be told from the group's "nothing chosen".
+        if (ids[i] == -1) continue;
         m_buttonIds[i] = ids[i];
         buttons.SetIdAt(i, ids[i]);
     }

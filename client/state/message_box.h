@@ -64,8 +64,9 @@ public:
     // none gives a waiting box without buttons. A hot key is a keyboard-state index, -1 none.
     int open(const char* title, const char* text, const char* caption1 = nullptr, const char* caption2 = nullptr,
              const char* caption3 = nullptr, int hotKey1 = -1, int hotKey2 = -1, int hotKey3 = -1);
-    // Button 0 always takes id0; buttons 1 and 2 only an id other than -1. Buttons the box
-    // has not are left alone.
+    // Each button takes its id unless that is -1, which leaves the button answering its own
+    // place (1, 2, 3): a notice opened without an answer id still closes by its button, and
+    // no answer handler acts on those places. Buttons the box has not are left alone.
     void setButtonIds(int id0, int id1, int id2);
     void close();
     // A new width and/or height (0 keeps it) around the text area's centre; a height moves

@@ -95,11 +95,10 @@ bool timedOut(const char* why) {
 }
 
 bool boxAsks(int answer) { return s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == answer; }
-// Clicks the box's button of an answer id (the first button when the id is -1).
+// Clicks the box's button of an answer id.
 bool clickBoxButton(int answer) {
     ButtonRect r{};
-    const int id = answer >= 0 ? answer : s_messageBox.buttons.m_pEntries[0].m_iId;
-    if (!s_messageBox.buttons.GetButtonRect(id, &r)) return false;
+    if (!s_messageBox.buttons.GetButtonRect(answer, &r)) return false;
     hand().click((r.left + r.right) / 2, (r.top + r.bottom) / 2, 0, 2).wait(6);
     return true;
 }
@@ -166,7 +165,8 @@ void stepStage() {
             return;
         }
         if (s_hero.isFriend("Tessel")) return fail("Tessel is still a friend");
-        hand().key(plat::kKeyReturn, 0, 2).wait(6);
+        // A notice: its one button closes it.
+        if (!clickBoxButton(s_messageBox.m_buttonIds[0])) return fail("the notice has no button");
         return next(kTraps);
     case kTraps:
         if (!settled(6)) return;
@@ -176,7 +176,7 @@ void stepStage() {
                 std::fprintf(stderr, "the open box: %s\n", s_messageBox.m_text);
                 return fail("the box stayed open");
             }
-            if (!clickBoxButton(-1)) hand().key(plat::kKeyReturn, 0, 2).wait(6);
+            if (!clickBoxButton(s_messageBox.m_buttonIds[0])) return fail("the open box has no button");
             return;
         }
         if (s_trapInstances.count < 2) {
@@ -455,12 +455,9 @@ protected:
     X11GuildFriendsLarge() : DemoWorldOnDisplay(1219, 897) {}
 };
 
-// Off until the scene passes: it gets through both invitations and the removal's requests, then
-// the information box of Tessel's leaving (text 1046) answers neither Return nor a click on its
-// button and stays open, so the traps' stage runs out of frames.
-TEST_F(X11GuildFriends, DISABLED_InvitationsFriendsAndEveryGuildPage) { runScene(*this, "800"); }
+TEST_F(X11GuildFriends, InvitationsFriendsAndEveryGuildPage) { runScene(*this, "800"); }
 
-TEST_F(X11GuildFriendsLarge, DISABLED_InvitationsFriendsAndEveryGuildPage) {
+TEST_F(X11GuildFriendsLarge, InvitationsFriendsAndEveryGuildPage) {
     x11test::chooseLargeLayout(dir.path());
     runScene(*this, "1219");
 }

@@ -166,6 +166,9 @@ TEST_F(TitleLogin, TheRememberedServerIsPreselectedAndLoggedInto) {
     EXPECT_EQ(sent.flags & 2, 0);
 }
 
+// A notice's one button answers its own place, which the title's answers leave alone.
+constexpr int kNoticeAnswer = 1;
+
 struct ReplyCase {
     uint32_t result;
     const char* text;
@@ -177,14 +180,14 @@ TEST_F(TitleLogin, EachLoginReplyGetsItsAnswer) {
     const ReplyCase cases[] = {
         {0, nullptr, -1, -1, 1},
         {7, nullptr, -1, -1, 1},
-        {1, "wrong password", -1, -1, 0},
+        {1, "wrong password", kNoticeAnswer, -1, 0},
         // A question's second button only closes: it keeps its own id.
         {2, "in use", kAnswerLoginAnyway, 2, 0},
         {3, nullptr, -1, -1, 0},
-        {4, "refused", -1, -1, 0},
+        {4, "refused", kNoticeAnswer, -1, 0},
         {6, "member notice", kAnswerMemberSite, kAnswerAcceptNotice, 0},
         {8, "security notice", kAnswerSecurityPage, kAnswerQuit, 0},
-        {12345678, "code 12-34-56-78 maintenance", -1, -1, 0},
+        {12345678, "code 12-34-56-78 maintenance", kNoticeAnswer, -1, 0},
     };
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.result);

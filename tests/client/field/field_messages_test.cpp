@@ -272,7 +272,7 @@ TEST_F(FieldMessages, DoorStateCodesRewriteOneFlag) {
 TEST_F(FieldMessages, TrapSubCodes) {
     using testkit::makeTrapEvent;
     s_hero.m_trapValues = -1;
-    EXPECT_EQ(deliver(makeTrapEvent(0, 0x1234)), Out{"box -1 m1125"});
+    EXPECT_EQ(deliver(makeTrapEvent(0, 0x1234)), Out{"box 1 m1125"});
     EXPECT_EQ(deliver(makeTrapEvent(2, 0x0055, "", 0x1258)), Out{"box 1092 m1126"});
     EXPECT_EQ(static_cast<uint32_t>(s_hero.m_trapValues), 0x00551234u);
 
@@ -505,7 +505,7 @@ protected:
 TEST_F(UpgradeResults, TheFirstKindReplacesTheItemAndSpendsTheMaterials) {
     applyUpgradeResultA(0, 11, 1, 2);
     EXPECT_EQ(shown(), (Out{"log ffffff m2088", "log ffffff m2114", "log ffffff Blade m2113 Blade+1 m2111",
-                            "box -1 Blade m2113 Blade+1\nm2088"}));
+                            "box 1 Blade m2113 Blade+1\nm2088"}));
     // The old blade spent, the new one received into the first free slot with its values.
     EXPECT_EQ(s_hero.m_bag[0].templateIndex(), 11);
     EXPECT_EQ(s_hero.m_bag[0].count(), 1);
@@ -518,14 +518,14 @@ TEST_F(UpgradeResults, TheFirstKindReplacesTheItemAndSpendsTheMaterials) {
 
 TEST_F(UpgradeResults, TheSecondKindKeepsTheItemWithoutATemplate) {
     applyUpgradeResultB(0, 0xffff, 0xffff, 0xffff);
-    EXPECT_EQ(shown(), (Out{"log ffffff m2089", "log ffffff Blade m2113 Blade m2112", "box -1 Blade m2113 Blade\nm2089"}));
+    EXPECT_EQ(shown(), (Out{"log ffffff m2089", "log ffffff Blade m2113 Blade m2112", "box 1 Blade m2113 Blade\nm2089"}));
     EXPECT_EQ(s_hero.m_bag[0].templateIndex(), 10);
     EXPECT_EQ(s_hero.m_bag[1].count(), 3);
     EXPECT_EQ(s_banners, Out{"m2118 at 120"});
     EXPECT_EQ(s_fieldMessageState.upgradeWord, 2);
 
     applyUpgradeResultB(0, 11, 2, 0xffff);
-    EXPECT_EQ(shown(), (Out{"log ffffff m2089", "log ffffff Blade m2113 Blade+1 m2112", "box -1 Blade m2113 Blade+1\nm2089"}));
+    EXPECT_EQ(shown(), (Out{"log ffffff m2089", "log ffffff Blade m2113 Blade+1 m2112", "box 1 Blade m2113 Blade+1\nm2089"}));
     EXPECT_EQ(s_hero.m_bag[0].templateIndex(), 11);
     EXPECT_EQ(s_hero.m_bag[2].templateIndex(), kNoItem);
 }

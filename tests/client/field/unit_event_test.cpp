@@ -230,7 +230,7 @@ TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
         {"251 adds an orbiter", makeUnitEvent(251, {kSubject, 4, 77}), "",
          [] { return str("%lld %lld", actor(kSubject).m_iOrbiterCount, actor(kSubject).m_orbiters[0].key); }, "1 77"},
         // Texts.
-        {"22 boxes both values", makeUnitEvent(22, {3, 4}), "box m1181 3 4 -1; "},
+        {"22 boxes both values", makeUnitEvent(22, {3, 4}), "box m1181 3 4 1; "},
         {"38 asks with its answer id", makeUnitEvent(38, {}), "box m1254 1102; "},
         {"41 logs in yellow", makeUnitEvent(41, {}), "log 00ffff m1266; "},
         {"92 by its first argument", makeUnitEvent(92, {0xfffe}), "log ffffff m1366; "},
@@ -240,10 +240,10 @@ TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
         {"190 sings and logs in green", makeUnitEvent(190, {}), "log 00ff00 m1889; "},
         {"247 reports gold and a loss", makeUnitEvent(247, {1500, 0, 200, 1}),
          "log ffffff Gold : <c:LTYELLOW>1500<n> , <c:LTRED>-200<n>; "},
-        {"248 kind 7 boxes three values", makeUnitEvent(248, {7, 0, 1, 2, 3}), "box m2196 1 2 3 -1; "},
-        {"249 kind 3", makeUnitEvent(249, {3}), "box m2201 3 -1; "},
-        {"249 kind 10 is the box of kinds 1-6", makeUnitEvent(249, {10}), "box m2201 10 -1; "},
-        {"249 kind 11 is the box of kinds 1-6", makeUnitEvent(249, {11}), "box m2201 11 -1; "},
+        {"248 kind 7 boxes three values", makeUnitEvent(248, {7, 0, 1, 2, 3}), "box m2196 1 2 3 1; "},
+        {"249 kind 3", makeUnitEvent(249, {3}), "box m2201 3 1; "},
+        {"249 kind 10 is the box of kinds 1-6", makeUnitEvent(249, {10}), "box m2201 10 1; "},
+        {"249 kind 11 is the box of kinds 1-6", makeUnitEvent(249, {11}), "box m2201 11 1; "},
         {"249 kind 13 is out of range", makeUnitEvent(249, {13}), ""},
         {"255 a reward line", makeUnitEvent(255, {0, 3, 1000, 0}), "log ffffff m10001 3 1000 0; "},
         // Components.

@@ -209,7 +209,7 @@ TEST_F(HeroRowsLoopback, TheOtherRowsReachTheHero) {
     // Offers: too dear, then affordable with the buy answer; with no bonus running only a line.
     deliver({testkit::makeBonusOffer(90, 900)});
     EXPECT_TRUE(s_messageBox.m_bActive);
-    EXPECT_EQ(s_messageBox.m_buttonIds[0], -1);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1) << "a notice: its button answers no row";
     EXPECT_STREQ(s_messageBox.m_text, "#890");
     deliver({testkit::makeBonusOffer(90, 400)});
     EXPECT_STREQ(s_messageBox.m_text, "#888");

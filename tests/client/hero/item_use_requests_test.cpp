@@ -41,6 +41,9 @@ constexpr uint16_t kCommand = 0x10bf;
 std::vector<std::string> s_lines;
 char* s_texts[2200];
 
+// A notice's one button answers its own place, which no answer row takes.
+constexpr int kNoticeAnswer = 1;
+
 // What one use did.
 struct Outcome {
     int returned = 0;
@@ -182,10 +185,10 @@ TEST_F(ItemUse, EachTemplateGivesItsRequestQuestionListOrTargetMode) {
         {"kind 247", 247, {}, 0, 0, 0, 0, {1, "#1792", 1070, "", 0, -1, 0}},
         {"kind 248", 248, {}, 0, 0, 0, 0, {1, "#1793", 1071, "", 0, -1, 0}},
         {"kind 244: general command 33", 244, {}, 0, 0, 0, 0, {1, "", -1, "", 0, -1, kCommand}},
-        {"kind 250 with two pets chosen", 250, {}, 0, 0, 0, 2, {0, "#2051", -1, "", 0, -1, 0}},
+        {"kind 250 with two pets chosen", 250, {}, 0, 0, 0, 2, {0, "#2051", kNoticeAnswer, "", 0, -1, 0}},
         {"kind 250 with one", 250, {}, 0, 0, 0, 1, {1, "#1796", 1067, "", 0, -1, 0}},
-        {"selected pets: value1 is not the count", 0xffff, {309}, 0, 0, 3, 2, {0, "#2052", -1, "", 0, -1, 0}},
-        {"pet stat item without a pet", 0xffff, {310}, 0, 0, 0, 0, {0, "#2056", -1, "", 0, -1, 0}},
+        {"selected pets: value1 is not the count", 0xffff, {309}, 0, 0, 3, 2, {0, "#2052", kNoticeAnswer, "", 0, -1, 0}},
+        {"pet stat item without a pet", 0xffff, {310}, 0, 0, 0, 0, {0, "#2056", kNoticeAnswer, "", 0, -1, 0}},
         {"kind 283 without a pet under the cursor", 283, {}, 0, 0, 0, 0, {0, "", -1, "", 0, -1, 0}},
     };
     for (const UseCase& c : cases) {
@@ -208,7 +211,7 @@ TEST_F(ItemUse, EachTemplateGivesItsRequestQuestionListOrTargetMode) {
         EXPECT_EQ(o.mode, c.want.mode);
         EXPECT_EQ(o.listKind, c.want.listKind);
         EXPECT_EQ(o.sent, c.want.sent);
-        if (c.want.answer != -1 || c.want.mode) EXPECT_EQ(s_sceneContext.targetUseSlot, 0) << "the pending slot";
+        if ((c.want.answer != -1 && c.want.answer != kNoticeAnswer) || c.want.mode) EXPECT_EQ(s_sceneContext.targetUseSlot, 0) << "the pending slot";
         if (c.want.mode) EXPECT_EQ(s_hoverOwner, kHoverItemTarget);
         // Clean slate for the next case: box, notice, modes, list, gate, the server's log.
         s_messageBox.close();

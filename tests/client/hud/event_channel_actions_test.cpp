@@ -171,28 +171,28 @@ TEST_F(EventChannelActions, OutcomesResultsAndClosingsShowTheirBoxes) {
     s_eventChannel0.active = 1;
     showNoticeBanner("old", 30, 1, -1, -1);
     deliver(testkit::makeEventOutcome(1, 8, 10));
-    EXPECT_EQ(shown(), "box:X Hunt 10 8 -1;") << "the banner is cleared";
+    EXPECT_EQ(shown(), "box:X Hunt 10 8 1;") << "the banner is cleared";
     EXPECT_EQ(s_eventChannel0.active, 0);
     deliver(testkit::makeEventOutcome(2, 8, 10));
     EXPECT_EQ(shown(), "") << "an outcome is O or X";
 
     deliver(testkit::makeEventResult(3, 4, 0));
-    EXPECT_EQ(shown(), "box:R0 4 3 -1;");
+    EXPECT_EQ(shown(), "box:R0 4 3 1;");
     EXPECT_EQ(s_eventChannel0.result, 1);
     deliver(testkit::makeEventResult(3, 4, 1));
-    EXPECT_EQ(shown(), "box:R1 4 3 -1;");
+    EXPECT_EQ(shown(), "box:R1 4 3 1;");
     EXPECT_EQ(s_eventChannel1.result, 1);
 
     s_eventChannel1.listCount = 3;
     s_eventChannel1.announced = 1;
     deliver(testkit::makeEventClosed(1));
-    EXPECT_EQ(shown(), "box:Closed 1 -1;");
+    EXPECT_EQ(shown(), "box:Closed 1 1;");
     EXPECT_EQ(s_eventChannel1.listCount, 0);
     EXPECT_EQ(s_eventChannel1.result, 0);
     EXPECT_EQ(s_eventChannel1.announced, 0);
     s_eventChannel0.announced = 1;
     deliver(testkit::makeEventClosed(0));
-    EXPECT_EQ(shown(), "box:Closed 0 -1;");
+    EXPECT_EQ(shown(), "box:Closed 0 1;");
     EXPECT_EQ(s_eventChannel0.announced, 0);
 }
 
@@ -248,7 +248,7 @@ TEST_F(EventChannelActions, RewardsCountersAndTheMarkedList) {
     s_pPlayerActor = &s_actors[kHeroActor];
     s_actors[kHeroActor].m_dwFlags = 0;
     deliver(testkit::makeEventActorList({kOtherActor, 0xffff}));
-    EXPECT_EQ(shown(), "box:Unmarked -1;");
+    EXPECT_EQ(shown(), "box:Unmarked 1;");
     deliver(testkit::makeEventActorList({kHeroActor}));
     EXPECT_EQ(shown(), "box:Marked? 1057;");
     s_actors[kHeroActor].m_wDisplayGrade = 4;

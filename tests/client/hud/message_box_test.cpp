@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/field/field_messages.h"
 #include "client/hud/message_box_style.h"
 #include "engine/core/error_box.h"
 #include "engine/sprite/sprite.h"
@@ -150,7 +151,7 @@ TEST_F(MessageBoxTest, SetButtonIdsSkipsMinusOneAfterTheFirstAndButtonsTheBoxHas
     EXPECT_EQ(s_messageBox.m_buttonIds[1], 2);
     EXPECT_EQ(s_messageBox.m_buttonIds[2], -1);
     s_messageBox.setButtonIds(-1, 1019, -1);
-    EXPECT_EQ(s_messageBox.buttons.m_pEntries[0].m_iId, -1);
+    EXPECT_EQ(s_messageBox.buttons.m_pEntries[0].m_iId, 1022) << "-1 leaves the first button as it was too";
     EXPECT_EQ(s_messageBox.buttons.m_pEntries[1].m_iId, 1019);
 }
 
@@ -171,14 +172,48 @@ TEST_F(MessageBoxTest, TheClickOfTheFirstFrameIsIgnoredAndALaterOneAnswersWithTh
     EXPECT_EQ(s_messageBox.m_iResult, 1019) << "the answer stays until the next open";
 }
 
-TEST_F(MessageBoxTest, AButtonWhoseIdIsMinusOneNeverAnswersAndAForcedResultClosesAtOnce) {
+// A notice that gives no answer id must still close by its button: the player has no other
+// way out of a modal box. Its button answers its own place, which no answer handler takes.
+TEST_F(MessageBoxTest, NoticesOpenedWithoutAnAnswerIdCloseByTheirButton) {
+    struct Opener {
+        const char* name;
+        void (*open)();
+        int buttons;
+    };
+    const Opener openers[] = {
+        {"openNoticeBox with -1", [] { openNoticeBox("", "told", -1); }, 1},
+        {"the field's box", [] { fieldBox("told"); }, 1},
+        {"open and setButtonIds(-1, -1, -1)",
+         [] {
+             s_messageBox.open("Party", "told", boxCaption(kCaptionOk));
+             s_messageBox.setButtonIds(-1, -1, -1);
+         },
+         1},
+        {"a question whose ids are all -1",
+         [] {
+             s_messageBox.open("", "asked", "a", "b");
+             s_messageBox.setButtonIds(-1, -1, -1);
+         },
+         2},
+    };
+    for (const Opener& o : openers)
+        for (int b = 0; b < o.buttons; ++b) {
+            SCOPED_TRACE(std::string(o.name) + ", button " + std::to_string(b));
+            o.open();
+            ASSERT_EQ(s_messageBox.buttonCount, o.buttons);
+            EXPECT_EQ(s_messageBox.m_buttonIds[b], b + 1);
+            const int x = buttonXs()[b] + 10, y = buttonY(b) + 5;
+            frame(0, 0, 0, 0);
+            click(x, y);
+            EXPECT_EQ(s_messageBox.m_bActive, 0);
+            EXPECT_EQ(s_messageBox.m_bModeHold, 0);
+            EXPECT_EQ(s_messageBox.m_iResult, b + 1);
+        }
+}
+
+TEST_F(MessageBoxTest, AForcedResultClosesAtOnceAndLeavesTheResultAlone) {
     s_messageBox.open("", "q", "a");
-    s_messageBox.setButtonIds(-1, -1, -1);
-    const int x = buttonXs()[0] + 10, y = buttonY(0) + 5;
     frame(0, 0, 0, 0);
-    click(x, y);
-    EXPECT_EQ(s_messageBox.m_bActive, 1);
-    EXPECT_EQ(s_messageBox.m_iResult, 0);
     s_messageBox.m_iResult = 77;
     EXPECT_EQ(s_messageBox.update(0, 0, keys, 0, 0, 1234), 1234);
     EXPECT_EQ(s_messageBox.m_bActive, 0);

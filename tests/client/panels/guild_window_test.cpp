@@ -267,7 +267,7 @@ TEST_F(GuildPagesTest, WithoutAGuildTheWindowOpensOnItsFirstPageWithTheNoGuildBu
     EXPECT_EQ(isGuildWindowOpen(), 0) << "a second open closes";
 }
 
-TEST_F(GuildPagesTest, TheNoGuildButtonsAskForTheBoardOrTellANewHeroToWait) {
+TEST_F(GuildPagesTest, TheNoGuildButtonsAskForTheBoardOrStartTheSceneInviteByClick) {
     static int sceneAction;
     sceneAction = 0;
     s_panelSteps.targetAction = [] { return sceneAction; };
@@ -288,11 +288,38 @@ TEST_F(GuildPagesTest, TheNoGuildButtonsAskForTheBoardOrTellANewHeroToWait) {
     EXPECT_EQ(s_messageBox.m_buttonIds[0], 1137);
     resetMessageBox();
     s_hoverOwner = kHoverNone;
-    // Button 5: a new hero cannot recruit yet.
-    s_hero.m_level = 9;
-    press(5);
-    EXPECT_TRUE(s_messageBox.m_bActive);
-    EXPECT_EQ(sceneAction, 0);
+    // Button 5: a new hero (below level 10, never reborn) cannot recruit yet; otherwise the
+    // scene's click-on-character action starts (its guild bit), the window hides and the mouse
+    // goes to the pick. The level is the hero's own, with no override, as the stats' recompute
+    // leaves it.
+    s_hero.m_modLevel.resetPermanent();
+    struct Case {
+        uint16_t level;
+        uint32_t rebirths;
+        bool picks;
+    } cases[] = {{9, 0, false}, {10, 0, true}, {9, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", rebirths " << c.rebirths);
+        resetMessageBox();
+        s_hoverOwner = kHoverNone;
+        sceneAction = 0;
+        if (!isGuildWindowOpen()) openGuildWindow();
+        s_hero.m_level = c.level;
+        s_hero.m_statUpgrades = c.rebirths << 24;
+        press(5);
+        if (!c.picks) {
+            EXPECT_TRUE(s_messageBox.m_bActive);
+            EXPECT_EQ(sceneAction, 0);
+            continue;
+        }
+        EXPECT_FALSE(s_messageBox.m_bActive);
+        EXPECT_EQ(sceneAction, 0x20);
+        EXPECT_EQ(s_itemTargetMode, 0u) << "the item pick's modes are not the scene's";
+        EXPECT_EQ(s_hoverOwner, kHoverPanelPick);
+        EXPECT_EQ(s_panelRect[2], 0);
+        closeCurrentPanel();
+        EXPECT_EQ(sceneAction, 0) << "closing ends the pick";
+    }
     resetMessageBox();
     s_panelSteps = {};
 }
@@ -480,7 +507,7 @@ TEST_F(GuildPagesTest, PopUpChoicesAskWithTheNameOrSendTheMemberCommand) {
     EXPECT_EQ(commands[1], expected);
 }
 
-TEST_F(GuildPagesTest, AMemberListArrivingRebuildsTheOpenMemberPage) {
+TEST_F(GuildPagesTest, AMemberListArrivingRebuildsTheOpenMemberPageWithoutAskingAgain) {
     joinGuild(1, {{"Mira", 6, 0}});
     openPage(kGuildPageMembers);
     EXPECT_EQ(s_panelScrollA.m_iTotal, 1);
@@ -492,6 +519,19 @@ TEST_F(GuildPagesTest, AMemberListArrivingRebuildsTheOpenMemberPage) {
     EXPECT_EQ(s_panelScrollA.m_iTotal, 31) << "the state's hook rebuilt the page";
     s_hero.m_pendingFlags &= ~1u;
     drawGuildWindow();
+    // A new list and a member's change rebuild the page without asking again: each answer
+    // would otherwise bring the next question.
+    g_guild.addMemberChunk(0, bytes.data(), 2);
+    g_guild.setMember("M1", 20, 1, 3, 0, 3);
+    EXPECT_EQ(s_panelScrollA.m_iTotal, 2);
+    EXPECT_EQ(g_guild.findMemberEntry("M1")->category(), 3);
+    EXPECT_EQ(s_hero.m_pendingFlags & 1u, 0u);
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x108c), 1);
+    // Turning to the page again asks.
+    refreshGuildWindow(kGuildPageInfo, 1);
+    refreshGuildWindow(kGuildPageMembers, 1);
+    EXPECT_EQ(sent(0x108c, 2).size(), 2u);
 }
 
 TEST_F(GuildPagesTest, TheWeekendReminderWantsTenPointsAWeekPerLevelFromLevelTen) {
