@@ -45,8 +45,8 @@ std::vector<uint8_t> duelRankingFile(const int32_t counts[3], const std::vector<
 
 // The demo's courier letter: a carried item of the text form's width kind (215), whose menu
 // offers the two-field text form.
-constexpr uint16_t kDemoCourierLetter = 780;
-constexpr uint16_t kDemoCourierLetterSlot = 30;  // where the guild keeper carries three
+constexpr uint16_t kDemoCourierLetter = 790;  // past the book and menu items (780, 781)
+constexpr uint16_t kDemoCourierLetterSlot = 27;  // where the guild keeper carries three (the bag has 30 cells)
 struct DemoTemplate;
 std::vector<DemoTemplate> demoGuildListTemplates();
 

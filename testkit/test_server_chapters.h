@@ -18,7 +18,7 @@ class TestServer;
 struct DemoWorld;
 
 // The book item's template, past the item-service ones (the item file grows to hold it).
-constexpr uint16_t kDemoBookTemplate = 780;
+constexpr uint16_t kDemoBookTemplate = 795;
 // Book 1 of the demo scenario: chapters of 3, 4 and 2 pages (sources/books.txt).
 constexpr uint16_t kDemoBookNumber = 1;
 // Its page bits, one byte per chapter: chapter 0 pages 1 and 2, chapter 1 page 1 and 3,
