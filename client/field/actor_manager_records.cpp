@@ -153,6 +153,10 @@ void cActorManager::setPlayerActor(CHero& hero) {
     }
     cACTOR& a = s_actors[actorIndex];
     a.fillFromHero(hero);
+    // Bound like an added unit, with no removal countdown: left at the reset's 0, a kill would
+    // start the fade-out instead of the death action, and the hero's actor would leave the
+    // table while the client still plays it (and no dead hero would ever be seen).
+    a.m_wVanishTimer = 0xffff;
     s_pPlayerActor = &a;
     rebuildActiveList();
 }

@@ -281,18 +281,26 @@ void buildGameMenu() {
 
     s_checkButtons.Reset();
     s_panelTabGroup.Reset();
+    const int boxW = s_interfaceSprite.getFrameWidth(kFrameCheck), boxH = s_interfaceSprite.getFrameHeight(kFrameCheck);
     for (const CheckRow& r : kChecks) {
         if (r.tab != s_gameMenuTab) continue;
         const int rowY = (r.tab == 1 ? m : y) + r.y;
         s_checkButtons.AddButton(text(r.text), r.id, x + 36, rowY, kFrameCheck, kFrameCheck, kFrameCheck,
                                  kFrameCheckChecked, kNoFrame, nullptr);
+        // The shared group centres its captions on the box; the menu's read beside their boxes,
+        // inside the panel, as the group's right-of-the-image captions do.
+        s_checkButtons.SetButtonCaptionPos(r.id, boxW + 4, (boxH - s_buttonText.m_iFontHeight) / 2);
         s_checkButtons.SetCheck(r.id, isChecked(r) ? 1 : 0);
     }
     if (s_gameMenuTab == 0) {
         s_gameMenu.m_radioCaptionY = y + 328;
-        for (int i = 0; i < 4; ++i)
+        const int tabH = s_interfaceSprite.getFrameHeight(kFrameTab);
+        for (int i = 0; i < 4; ++i) {
             s_panelTabGroup.AddButton(text(kTextRadioFirst + i), 11 + i, x + 36, y + 342 + 16 * i, kFrameTab, kFrameTab,
                                       kFrameTab, kFrameTabChecked, kNoFrame, nullptr);
+            // From the choice's left edge, so a caption longer than its frame stays in the panel.
+            s_panelTabGroup.SetButtonCaptionPos(11 + i, 4, (tabH - s_buttonText.m_iFontHeight) / 2);
+        }
         s_panelTabGroup.SetCheck(11 + std::max(0, std::min(3, s_clientConfig.gameOptionChoice)), 1);
     }
     const bool noRevive = (!dead && !gameMenuEscapeAllowed()) || s_hero.m_mapNumber == kNoReviveMap || s_serverKind3;

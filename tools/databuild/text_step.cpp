@@ -22,7 +22,7 @@ namespace databuild {
 
 namespace {
 
-constexpr int kMessageCount = 3200;  // the shops' texts reach 3084
+constexpr int kMessageCount = 10005;  // the shops' texts reach 3084, the game menu's last check box 10004
 constexpr int kJobNameTable = 5;
 constexpr int kJobCount = 26;
 

@@ -176,6 +176,35 @@ TEST_F(ActorManager, KillsDetachPartnersAndQueueMissingOnes) {
     EXPECT_EQ(queued(s_actorManager.m_infoQueue), (std::vector<int>{77, 300, 5}));
 }
 
+// The player's own actor is killed like any unit: it lies dead in its slot (the forced game
+// menu and the revive read that) rather than fading out of the table, and the revive raises
+// it. A unit that appeared by the server's word still fades, as before.
+TEST_F(ActorManager, ThePlayersActorLiesDeadUntilRevivedWhereAnAppearedUnitFades) {
+    add(character(5, "Rin"));
+    s_actors[5].m_wVanishTimer = 0xfffe;  // came by the appear flag
+    s_actorManager.killActor(kPlayer, 0, 0, 0);
+    s_actorManager.killActor(5, 0, 0, 0);
+    for (int tick = 0; tick < 100; ++tick) {
+        s_actors[kPlayer].checkVanishTimer();
+        s_actors[5].checkVanishTimer();
+    }
+    ASSERT_EQ(s_pPlayerActor, &s_actors[kPlayer]);
+    EXPECT_EQ(s_pPlayerActor->m_wId, kPlayer);
+    EXPECT_EQ(s_pPlayerActor->m_wDeadTimer, 0xffff);
+    EXPECT_EQ(s_pPlayerActor->m_iHP, 0);
+    EXPECT_EQ(s_actors[5].m_wId, 0xffff);
+    EXPECT_EQ(activeList(), (std::vector<int>{kPlayer}));
+
+    s_pPlayerActor->revive();
+    EXPECT_FALSE(s_pPlayerActor->isDead());
+    EXPECT_EQ(s_pPlayerActor->m_iHP, 1);
+
+    // Bound again (a map change), the actor starts with no countdown again.
+    s_pPlayerActor->m_wVanishTimer = 0;
+    s_actorManager.setPlayerActor(s_hero);
+    EXPECT_EQ(s_pPlayerActor->m_wVanishTimer, 0xffff);
+}
+
 TEST_F(ActorManager, RecordBatchesSkipOnlyThePlayersOwnRecord) {
     CharacterActorRecord own = character(kPlayer, "Me", 1, 1);
     own.flags = 0x4;  // name hidden

@@ -1,0 +1,420 @@
+// The game menu on a real X display, in the demo world, at 800 x 600 and 1219 x 897. Escape
+// opens it; a check box and the four-way choice of the first tab, the music's button held and
+// its bar pressed on the second, and the server-kept option of the third (0x1069) change the
+// settings, which the client writes into "config.cfg" as it ends and the test reads back. The
+// server answers each option with the hero's fall: the menu forces itself open with the revive
+// choices; the salve on the belt (0x1030) is used, then the feather in the bag (0x102f), whose
+// use raises the hero. The second option fells it again, the revive goes out (0x104f) and the
+// server revives it (0x122e). Then the hero leaves through the question box: on the small
+// screen the map makes the server agree (0x1065, its countdown of unit events 24 and the end
+// 23), on the large one the quit goes at once. The requests are compared where the server
+// read them. Each view is left as a picture for a person. Skips itself when Xvfb or the demo
+// data builder is missing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/data/sprite_registry.h"
+#include "client/field/actor.h"
+#include "client/hud/chat_input.h"
+#include "client/net/agent.h"
+#include "client/panels/game_menu.h"
+#include "client/panels/panel_manager.h"
+#include "client/state/config_record.h"
+#include "client/state/game_mode_state.h"
+#include "client/state/hero.h"
+#include "client/state/message_box.h"
+#include "engine/core/byte_order.h"
+#include "engine/ui/button_group.h"
+#include "platform/fs.h"
+#include "platform/input.h"
+#include "testkit/app_writers.h"
+#include "testkit/demo_menu_items.h"
+#include "testkit/frame_driver.h"
+#include "testkit/png_writer.h"
+#include "testkit/test_server.h"
+#include "testkit/test_server_npc_talk.h"
+#include "tests/display_x11/scripted_scene.h"
+
+namespace {
+
+constexpr int kMaxFrames = 4000;
+constexpr int kSelectFrames = 30;
+constexpr int kSettleFrames = 40;
+constexpr int kAnswerFrames = 900;
+constexpr int kPictureCount = 6;
+constexpr uint16_t kFeatherSlot = 10;   // an empty cell of the Wanderer's bag
+constexpr uint16_t kSalveSlot = 122;    // the Wanderer's last belt slot
+constexpr int kMusicHeldFrames = 6;
+constexpr int kBarPressX = 188;         // 55 pixels along the music bar
+
+enum Stage {
+    kWaiting, kOpened, kFirstTab, kSecondTab, kMusicHeld, kBarPressed, kThirdTab, kFelled, kSalveUsed,
+    kFeatherUsed, kFelledAgain, kRevived, kAsked, kCountingDown, kLeaving, kDone, kFailed
+};
+Stage g_stage = kWaiting;
+int g_stageFrames = 0;
+int g_tries = 0;
+bool g_throughServer = false;  // the map makes the server agree to the leave
+int g_musicBefore = 0;
+int g_featherCount = 0, g_salveCount = 0;
+bool g_countdownSeen = false;
+std::unique_ptr<testkit::FrameDriver> g_hand;
+std::string g_pictures[kPictureCount];
+
+void fail(const char* why) {
+    std::fprintf(stderr, "game menu scene: %s (stage %d, frame %d, panel %d, tab %d, mode %d)\n", why, g_stage,
+                 s_frameCounter, s_currentPanel, s_gameMenuTab, s_gameModeState.currentMode);
+    g_stage = kFailed;
+}
+void next(Stage s) {
+    g_stage = s;
+    g_stageFrames = 0;
+    g_tries = 0;
+}
+testkit::FrameDriver& hand() {
+    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
+    return *g_hand;
+}
+bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
+bool picture(int n) {
+    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
+    fail("the picture could not be written");
+    return false;
+}
+bool awaited(bool done, const char* why) {
+    if (!done && g_stageFrames > kAnswerFrames) fail(why);
+    return done;
+}
+bool menuOpen() { return s_currentPanel == kPanelGameMenu; }
+bool heroDead() { return s_pPlayerActor && s_pPlayerActor->isDead(); }
+int countIn(uint16_t slot) {
+    const ItemInstance* i = s_hero.getItem(slot, 1, 1);
+    return i && i->templateIndex() != kNoItem ? i->count() : 0;
+}
+// The pointer comes to the entry, presses it for a few frames and lets go.
+bool clickEntry(cBUTTONGROUP& group, int id) {
+    ButtonRect r{};
+    if (!group.GetButtonRect(id, &r) || !group.IsVisible(id)) {
+        fail("a menu entry to press is not there");
+        return false;
+    }
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    hand().moveTo(x, y).wait(3).click(x, y, 0, 2).wait(4);
+    return true;
+}
+bool findBoxButton(int& x, int& y) {
+    const TextRect& r = s_messageBox.rect;
+    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
+        for (int px = r.left - 80; px < r.right + 80; px += 2)
+            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
+                x = px;
+                y = py;
+                return true;
+            }
+    return false;
+}
+bool left(int mode) { return s_gameModeState.nextMode == mode || s_gameModeState.currentMode == mode; }
+int leaveMode() { return g_throughServer ? kModeTitle : kModeExit; }
+
+void stepStage() {
+    ++g_stageFrames;
+    if (s_hero.m_leaveState != 0xffff && s_hero.m_leaveState != 0) g_countdownSeen = true;
+    switch (g_stage) {
+    case kWaiting:
+        if (!settled(kSettleFrames)) return;
+        // Escape hides an open chat line first; the next opens the menu.
+        if (++g_tries > 4) return fail("Escape did not open the menu");
+        hand().moveTo(5, 5).key(plat::kKeyEscape, 0, 2).wait(6);
+        return next(kOpened);
+    case kOpened:
+        if (!settled(6)) return;
+        if (!menuOpen()) {
+            if (isChatInputOpen() || g_stageFrames < 30) return;
+            g_stage = kWaiting;
+            g_stageFrames = kSettleFrames;
+            return;
+        }
+        if (s_gameMenuTab != 0) return fail("the menu did not open on its first tab");
+        if (!picture(0)) return;
+        // Translucent panels, then the third of the four choices.
+        if (!clickEntry(s_checkButtons, 8) || !clickEntry(s_panelTabGroup, 13)) return;
+        return next(kFirstTab);
+    case kFirstTab:
+        if (!settled(4)) return;
+        if (s_clientConfig.gameOptionChoice != 2) return fail("the four-way choice did not take");
+        if (!clickEntry(s_tabButtons, 1)) return;
+        return next(kSecondTab);
+    case kSecondTab:
+        if (!settled(4)) return;
+        if (s_gameMenuTab != 1) return fail("the second tab did not open");
+        // The music's buttons work only while music plays.
+        if (!s_clientConfig.musicOn) {
+            if (g_tries++ > 0) return fail("the music check box did not turn the music on");
+            clickEntry(s_checkButtons, 6);
+            return;
+        }
+        {
+            ButtonRect r{};
+            if (!s_menuButtons.GetButtonRect(kMenuMusicDown, &r)) return fail("the music's lower button is missing");
+            if (s_clientConfig.musicVolume < 5 * (kMusicHeldFrames + 2)) s_clientConfig.musicVolume = 1000;
+            g_musicBefore = s_clientConfig.musicVolume;
+            const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            hand().moveTo(x, y).wait(3).buttonDown().wait(kMusicHeldFrames).buttonUp().wait(4);
+        }
+        return next(kMusicHeld);
+    case kMusicHeld: {
+        if (!settled(4)) return;
+        const int lowered = g_musicBefore - s_clientConfig.musicVolume;
+        if (lowered < 5 || lowered % 5 != 0) return fail("holding the music's button did not lower it by steps of 5");
+        // Half way down the bar's picture.
+        const int x = s_gameMenu.m_x + kBarPressX, y = s_gameMenu.m_y + 178 + s_interfaceSprite.getFrameHeight(192) / 2;
+        hand().moveTo(x, y).wait(3).click(x, y, 0, 2).wait(4);
+        return next(kBarPressed);
+    }
+    case kBarPressed:
+        if (!settled(4)) return;
+        if (s_clientConfig.musicVolume != 55 * 1000 / 111) return fail("the press on the music bar set another volume");
+        if (!picture(1)) return;
+        if (!clickEntry(s_tabButtons, 2)) return;
+        return next(kThirdTab);
+    case kThirdTab:
+        if (!settled(4)) return;
+        if (s_gameMenuTab != 2) return fail("the third tab did not open");
+        if (s_hero.m_optionBits & 0x4001) return fail("the hero started with a server-kept option set");
+        if (!picture(2)) return;
+        if (!clickEntry(s_checkButtons, 24)) return;
+        return next(kFelled);
+    case kFelled:
+        // The server answers the options with the hero's fall.
+        if (!awaited(heroDead() && menuOpen() && s_menuButtons.IsVisible(kMenuUseRevivalItem), "the hero never fell"))
+            return;
+        if (!settled(10)) return;
+        if (s_menuButtons.IsVisible(kMenuServerSelect)) return fail("the fallen hero's menu still offers the server selection");
+        if (!s_menuButtons.IsEnabled(kMenuUseRevivalItem) || !s_menuButtons.IsEnabled(kMenuUseHealItem))
+            return fail("the fallen hero's item buttons are disabled");
+        if (closeCurrentPanel() != 1 || !menuOpen()) return fail("the fallen hero's menu let itself be closed");
+        if (!picture(3)) return;
+        g_featherCount = countIn(kFeatherSlot);
+        g_salveCount = countIn(kSalveSlot);
+        if (!clickEntry(s_menuButtons, kMenuUseHealItem)) return;
+        return next(kSalveUsed);
+    case kSalveUsed:
+        if (!awaited(countIn(kSalveSlot) < g_salveCount && !s_agent.m_itemRequestPending, "the salve was never used"))
+            return;
+        if (!settled(2)) return;
+        if (!heroDead()) return fail("the salve raised the hero");
+        if (!clickEntry(s_menuButtons, kMenuUseRevivalItem)) return;
+        return next(kFeatherUsed);
+    case kFeatherUsed:
+        // The feather's use raises the hero; the menu gives back the living hero's commands.
+        if (!awaited(countIn(kFeatherSlot) < g_featherCount && !s_agent.m_itemRequestPending && !heroDead(),
+                     "the feather never raised the hero"))
+            return;
+        if (!settled(6)) return;
+        // The server's slot message for the spent feather opened the inventory; once the hero
+        // lives the menu no longer forces itself back: Escape closes the inventory, the next
+        // one opens the menu again.
+        if (!menuOpen()) {
+            if (++g_tries > 6) return fail("Escape did not bring the menu back over the inventory");
+            hand().moveTo(5, 5).key(plat::kKeyEscape, 0, 2).wait(6);
+            return;
+        }
+        if (!s_menuButtons.IsVisible(kMenuServerSelect) || s_menuButtons.IsVisible(kMenuUseRevivalItem))
+            return fail("the raised hero's menu is not back");
+        if (s_gameMenuTab != 2) return fail("the menu did not come back on its last tab");
+        if (!picture(4)) return;
+        // The other server-kept option: the server fells the hero again.
+        if (!clickEntry(s_checkButtons, 25)) return;
+        return next(kFelledAgain);
+    case kFelledAgain:
+        if (!awaited(heroDead() && s_menuButtons.IsVisible(kMenuRevive) && s_menuButtons.IsEnabled(kMenuRevive),
+                     "the hero never fell again"))
+            return;
+        if (!settled(6)) return;
+        if (!clickEntry(s_menuButtons, kMenuRevive)) return;
+        return next(kRevived);
+    case kRevived:
+        if (!awaited(!heroDead(), "the revive never came")) return;
+        if (!settled(6)) return;
+        if (!menuOpen() || !s_menuButtons.IsVisible(kMenuServerSelect)) return fail("the living hero's menu is not back");
+        if (!clickEntry(s_menuButtons, g_throughServer ? kMenuServerSelect : kMenuQuit)) return;
+        return next(kAsked);
+    case kAsked: {
+        if (!settled(6)) return;
+        const int wanted = g_throughServer ? 1094 : 1030;
+        if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != wanted) return fail("the leave did not ask");
+        int x = 0, y = 0;
+        if (!findBoxButton(x, y)) return fail("the box's yes is not on the screen");
+        if (!picture(5)) return;
+        hand().moveTo(x, y).wait(3).click(x, y, 0, 2).wait(2);
+        return next(g_throughServer ? kCountingDown : kLeaving);
+    }
+    case kCountingDown:
+        // The server's countdown runs; its end leaves.
+        if (!awaited(g_countdownSeen, "the server's countdown never came")) return;
+        return next(kLeaving);
+    case kLeaving:
+        awaited(false, "the client never left");
+        return;
+    default:
+        return;
+    }
+}
+
+[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+    x11test::SceneScript script;
+    script.step = stepStage;
+    script.stage = [] { return static_cast<int>(g_stage); };
+    // The leave takes the client out of the running scene: it counts once the mode is asked for.
+    script.finished = [] { return g_stage == kFailed || g_stage == kDone || (g_stage == kLeaving && left(leaveMode())); };
+    script.passed = [] { return g_stage == kDone || (g_stage == kLeaving && left(leaveMode())); };
+    script.maxFrames = kMaxFrames;
+    script.selectFrames = kSelectFrames;
+    script.hook = x11test::StepHook::kPoll;
+    script.input = [] {
+        if (g_hand) g_hand->step();
+    };
+    x11test::runScriptedScene(display, folder, port, script);
+}
+
+// The server fells the hero whenever the options arrive, and revives it on its revive choice.
+void serveFallAndRevive(testkit::TestServer& server, uint16_t hero) {
+    const testkit::TestServer::Handler options = server.handlerFor(0x1069);
+    server.on(0x1069, [options, hero](testkit::TestServer& s, const testkit::ReceivedFrame& r) {
+        if (options) options(s, r);
+        testkit::Frame kill = testkit::makeFrame(0x1132, 10);
+        writeU16LE(kill.data() + 6, hero);
+        s.send(r.connection, kill);
+    });
+    const testkit::TestServer::Handler respawn = server.handlerFor(0x104f);
+    server.on(0x104f, [respawn, hero](testkit::TestServer& s, const testkit::ReceivedFrame& r) {
+        if (respawn) respawn(s, r);
+        testkit::Frame revive = testkit::makeFrame(0x122e, 8);
+        writeU16LE(revive.data() + 6, hero);
+        s.send(r.connection, revive);
+    });
+}
+
+ClientConfig readConfig(const std::string& folder) {
+    std::vector<uint8_t> file;
+    ClientConfig c;
+    EXPECT_TRUE(plat::readWholeFile(folder + "/config.cfg", file));
+    EXPECT_GE(file.size(), static_cast<size_t>(kConfigRecordSize));
+    if (file.size() >= static_cast<size_t>(kConfigRecordSize)) decodeClientConfig(file.data(), c);
+    return c;
+}
+
+// A request as read, without the header's sequence word and, for the item requests, without
+// the inventory's check word at 6.
+testkit::Frame plainRequest(const testkit::ReceivedFrame& f, bool checkWord) {
+    testkit::Frame plain = f.plain;
+    if (plain.size() >= 6) plain[4] = plain[5] = 0;
+    if (checkWord && plain.size() >= 8) plain[6] = plain[7] = 0;
+    return plain;
+}
+// The last request of a number.
+testkit::Frame request(const testkit::TestServer& server, uint16_t opcode, bool checkWord = false) {
+    const testkit::ReceivedFrame* f = server.lastOf(opcode);
+    return f ? plainRequest(*f, checkWord) : testkit::Frame{};
+}
+// Every request of a number, in the order read.
+std::vector<testkit::Frame> requests(const testkit::TestServer& server, uint16_t opcode) {
+    std::vector<testkit::Frame> all;
+    for (const testkit::ReceivedFrame& f : server.received())
+        if (f.opcode == opcode) all.push_back(plainRequest(f, false));
+    return all;
+}
+
+template <class T>
+void runScene(T& t, const char* size, bool throughServer) {
+    testkit::DemoWorld world;
+    for (testkit::DemoCarried& c : world.carried)
+        if (c.character == "Wanderer") {
+            c.items.push_back({kFeatherSlot, testkit::demoMenuItem(testkit::kDemoPhoenixFeather, 2)});
+            c.items.push_back({kSalveSlot, testkit::demoMenuItem(testkit::kDemoMendingSalve, 3)});
+        }
+    // Bit 0 of the join result's map flags: the server must agree to a leave.
+    if (throughServer) world.join.flags |= 1u;
+    testkit::serveDemoWorld(t.server, world);
+    auto log = std::make_shared<testkit::DemoTalkLog>();
+    testkit::serveDemoTalk(t.server, log, 3, false, 300);
+    serveFallAndRevive(t.server, world.join.actorIndex);
+    g_throughServer = throughServer;
+    const ClientConfig before = readConfig(t.dir.path());
+    static const char* const kNames[kPictureCount] = {"first-tab", "second-tab",     "third-tab",
+                                                              "fallen",    "feather-raised", "leave-asked"};
+    for (int i = 0; i < kPictureCount; ++i)
+        g_pictures[i] = testkit::failurePngPath(std::string("game-menu-") + size + "-" + kNames[i]);
+    const pid_t pid = fork();
+    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port());
+    const int exitCode = x11test::serveUntilExit(t.server, pid);
+    EXPECT_EQ(exitCode, 0);
+
+    // The settings as the client wrote them.
+    const ClientConfig after = readConfig(t.dir.path());
+    EXPECT_EQ(after.translucentPanels, 1 - before.translucentPanels);
+    EXPECT_EQ(after.gameOptionChoice, 2);
+    EXPECT_EQ(after.musicOn, 1);
+    EXPECT_EQ(after.musicVolume, 55 * 1000 / 111);
+    EXPECT_EQ(after.gameOption33, before.gameOption33);
+    EXPECT_EQ(after.effectVolume, before.effectVolume);
+
+    // Option bit 0 set, then bit 14 beside it; the fallen hero's salve, feather and revive.
+    EXPECT_EQ(requests(t.server, 0x1069),
+              (std::vector<testkit::Frame>{{8, 0, 0x69, 0x10, 0, 0, 1, 0}, {8, 0, 0x69, 0x10, 0, 0, 3, 0}}));
+    EXPECT_EQ(x11test::countRequests(t.server, 0x102f), 1);
+    EXPECT_EQ(x11test::countRequests(t.server, 0x1030), 1);
+    EXPECT_EQ(x11test::countRequests(t.server, 0x104f), 1);
+    const uint8_t hero0 = static_cast<uint8_t>(world.join.actorIndex), hero1 = static_cast<uint8_t>(world.join.actorIndex >> 8);
+    EXPECT_EQ(request(t.server, 0x102f, true),
+              (testkit::Frame{14, 0, 0x2f, 0x10, 0, 0, 0, 0, kFeatherSlot, 0, testkit::kDemoPhoenixFeather & 0xff,
+                              testkit::kDemoPhoenixFeather >> 8, hero0, hero1}));
+    EXPECT_EQ(request(t.server, 0x1030, true),
+              (testkit::Frame{14, 0, 0x30, 0x10, 0, 0, 0, 0, kSalveSlot - 118, 0, testkit::kDemoMendingSalve & 0xff,
+                              testkit::kDemoMendingSalve >> 8, hero0, hero1}));
+    EXPECT_EQ(request(t.server, 0x104f), (testkit::Frame{8, 0, 0x4f, 0x10, 0, 0, 0, 0}));
+    if (throughServer) {
+        EXPECT_EQ(request(t.server, 0x1065), (testkit::Frame{8, 0, 0x65, 0x10, 0, 0, 0, 0}));
+        EXPECT_EQ(log->leaves, std::vector<uint16_t>{0}) << "one leave to the server selection";
+    } else {
+        EXPECT_TRUE(log->leaves.empty()) << "the quit went at once";
+    }
+    x11test::expectPictures("game menu", g_pictures, kPictureCount);
+}
+
+class X11GameMenu : public x11test::DemoWorldOnDisplay {
+public:
+    using DemoWorldOnDisplay::dir;
+    using DemoWorldOnDisplay::server;
+    using DemoWorldOnDisplay::xvfb;
+
+protected:
+    X11GameMenu() : DemoWorldOnDisplay(800, 600) {}
+};
+
+class X11GameMenuLarge : public x11test::DemoWorldOnDisplay {
+public:
+    using DemoWorldOnDisplay::dir;
+    using DemoWorldOnDisplay::server;
+    using DemoWorldOnDisplay::xvfb;
+
+protected:
+    X11GameMenuLarge() : DemoWorldOnDisplay(1219, 897) {}
+};
+
+TEST_F(X11GameMenu, SettingsSavedTheFallenHerosChoicesAndALeaveTheServerCountsDown) {
+    runScene(*this, "800", true);
+}
+
+TEST_F(X11GameMenuLarge, SettingsSavedTheFallenHerosChoicesAndAQuitAtOnce) {
+    x11test::chooseLargeLayout(dir.path());
+    runScene(*this, "1219", false);
+}
+
+}  // namespace
