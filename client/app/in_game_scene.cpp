@@ -368,7 +368,11 @@ int updateInGameScene() {
     updateGameClock();
     switch (s_gameModeState.phase) {
         case kPhaseEnter: return runJoinSteps();
-        case kPhaseFadeIn: enterMap(); break;
+        // Once: a box that opened meanwhile holds the switch to play, and entering again on
+        // every held frame would repeat the stand request and restart the frame count.
+        case kPhaseFadeIn:
+            if (s_gameModeState.nextPhase == kPhaseFadeIn) enterMap();
+            break;
         case kPhaseRun: return updatePlayFrame();
         case kPhaseFadeOut:
             if (s_sceneAbandoned) setSubState(kPhaseLeave, kFadeNone);

@@ -373,3 +373,23 @@ TEST_F(InGameScene, AnOpenBoxHoldsTheMouseUntilItIsGone) {
 }
 
 }  // namespace
+
+// A box the world opens while the scene enters the map (an invitation at the entry) holds the
+// switch to play; the map is entered once meanwhile, and play begins once the box is gone.
+TEST_F(InGameScene, ABoxOpenedWhileEnteringHoldsPlayWithoutEnteringAgain) {
+    TestServer server;
+    serve(server, joinComplete);
+    enterUntilTheMapThreadWaits(server);
+    letTheMapThreadFinish();
+    ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseFadeIn; }));
+    openQuestionBox("", "join?", -1);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(s_gameModeState.phase, kPhaseFadeIn);
+    EXPECT_GE(s_frameCounter, 4);
+    settle(server, 5);
+    EXPECT_EQ(server.countOf(0x1024), 1);
+    s_messageBox.close();
+    ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseRun; }));
+    settle(server, 5);
+    EXPECT_EQ(server.countOf(0x1024), 1);
+}
