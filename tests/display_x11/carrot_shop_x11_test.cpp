@@ -131,17 +131,6 @@ ino_t shopFileInode() {
     struct stat st {};
     return stat(shopFile().c_str(), &st) == 0 ? st.st_ino : 0;
 }
-bool findBoxButton(int& x, int& y) {
-    const TextRect& r = s_messageBox.rect;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
-                x = px;
-                y = py;
-                return true;
-            }
-    return false;
-}
 // The purchase question is up: its picture when asked for, then its first button.
 bool answerQuestion(int pic) {
     if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != kCarrotPurchaseAnswer)
@@ -149,7 +138,7 @@ bool answerQuestion(int pic) {
     if (!shownFor(4)) return false;
     if (pic >= 0 && !picture(static_cast<Picture>(pic))) return false;
     int x, y;
-    if (!findBoxButton(x, y)) {
+    if (!x11test::findBoxButton(x, y)) {
         fail("the box's yes is not on the screen");
         return false;
     }

@@ -108,17 +108,6 @@ bool clickEntry(cBUTTONGROUP& group, int id) {
     hand().moveTo(x, y).wait(3).click(x, y, 0, 2).wait(4);
     return true;
 }
-bool findBoxButton(int& x, int& y) {
-    const TextRect& r = s_messageBox.rect;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
-                x = px;
-                y = py;
-                return true;
-            }
-    return false;
-}
 bool left(int mode) { return s_gameModeState.nextMode == mode || s_gameModeState.currentMode == mode; }
 int leaveMode() { return g_throughServer ? kModeTitle : kModeExit; }
 
@@ -250,7 +239,7 @@ void stepStage() {
         const int wanted = g_throughServer ? 1094 : 1030;
         if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != wanted) return fail("the leave did not ask");
         int x = 0, y = 0;
-        if (!findBoxButton(x, y)) return fail("the box's yes is not on the screen");
+        if (!x11test::findBoxButton(x, y)) return fail("the box's yes is not on the screen");
         if (!picture(5)) return;
         hand().moveTo(x, y).wait(3).click(x, y, 0, 2).wait(2);
         return next(g_throughServer ? kCountingDown : kLeaving);

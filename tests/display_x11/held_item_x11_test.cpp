@@ -104,17 +104,6 @@ bool skillSlotPoint(int slot, int& x, int& y) {
     }
     return false;
 }
-bool findBoxButton(int& x, int& y) {
-    const TextRect& r = s_messageBox.rect;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
-                x = px;
-                y = py;
-                return true;
-            }
-    return false;
-}
 
 void stepStage() {
     ++g_stageFrames;
@@ -159,7 +148,7 @@ void stepStage() {
             return fail("the release over the world did something with the dropped item");
         if (!s_hero.getItem(g_from, 1, 0)) return fail("the item left its cell");
         int x, y;
-        if (!findBoxButton(x, y)) return fail("the box shows no button");
+        if (!x11test::findBoxButton(x, y)) return fail("the box shows no button");
         hand().moveTo(x, y).wait(2).click(x, y, 0, 2).wait(4).moveTo(kWorldX, kWorldY).wait(2);
         return next(kBoxClosed);
     }

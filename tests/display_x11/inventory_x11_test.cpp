@@ -133,18 +133,6 @@ uint16_t shownQuickSlot(int n) {
     const uint16_t page = s_hero.m_userData.m_wQuickSlotPage;
     return s_hero.m_userData.m_wQuickSlots[page < kQuickSlotPages ? page : 0][n][s_hero.form()];
 }
-// A point on the box's first button.
-bool findBoxButton(int& x, int& y) {
-    const TextRect& r = s_messageBox.rect;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
-                x = px;
-                y = py;
-                return true;
-            }
-    return false;
-}
 
 void stepStage() {
     ++g_stageFrames;
@@ -262,7 +250,7 @@ void stepStage() {
             return fail("the stack dropped on the world did not ask");
         if (!held(g_splitTo)) return fail("the stack left before the answer");
         int x, y;
-        if (!findBoxButton(x, y)) return fail("the box's yes is not on the screen");
+        if (!x11test::findBoxButton(x, y)) return fail("the box's yes is not on the screen");
         if (!picture(7)) return;
         hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(4);
         return next(kDiscarded);

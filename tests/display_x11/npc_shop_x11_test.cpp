@@ -113,17 +113,6 @@ bool pickAndBuy(int row) {
     if (!clickBuy()) fail("the shop has no buy button");
     return true;
 }
-bool findBoxButton(int& x, int& y) {
-    const TextRect& r = s_messageBox.rect;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
-                x = px;
-                y = py;
-                return true;
-            }
-    return false;
-}
 
 void watchLock() {
     const bool on = s_agent.m_npcRequestPending != 0;
@@ -189,7 +178,7 @@ void stepStage() {
         if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != kAnswerPostShopBuy)
             return fail("the post shop's buy did not ask");
         int x, y;
-        if (!findBoxButton(x, y)) return fail("the box's yes is not on the screen");
+        if (!x11test::findBoxButton(x, y)) return fail("the box's yes is not on the screen");
         if (!picture(5)) return;
         clickAt(x, y);
         return next(kDelivered);

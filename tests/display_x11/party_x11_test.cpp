@@ -77,18 +77,6 @@ bool picture(int n) {
     fail("the picture could not be written");
     return false;
 }
-// A point on the box's first button.
-bool findBoxButton(int& x, int& y) {
-    const TextRect& r = s_messageBox.rect;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
-                x = px;
-                y = py;
-                return true;
-            }
-    return false;
-}
 bool clickButton(cBUTTONGROUP& group, int id) {
     ButtonRect r{};
     if (!group.GetButtonRect(id, &r)) return false;
@@ -97,7 +85,7 @@ bool clickButton(cBUTTONGROUP& group, int id) {
 }
 bool answerBox(int answer) {
     int x = 0, y = 0;
-    if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != answer || !findBoxButton(x, y)) return false;
+    if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != answer || !x11test::findBoxButton(x, y)) return false;
     hand().click(x, y, 0, 2).wait(4);
     return true;
 }

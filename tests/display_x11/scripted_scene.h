@@ -13,6 +13,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
 #include "client/app/startup.h"
+#include "client/state/message_box.h"
 #include "engine/display/input_device.h"
 #include "platform/fs.h"
 #include "platform/input.h"
@@ -160,6 +161,19 @@ SceneScript stagedScript(void (*step)(), int maxFrames, int selectFrames) {
     shutdownClient(0);
     const int code = clientShutdown();
     _exit(script.passed() ? code : 102);
+}
+
+// A point on the open box's first button.
+inline bool findBoxButton(int& x, int& y) {
+    const TextRect& r = s_messageBox.rect;
+    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
+        for (int px = r.left - 80; px < r.right + 80; px += 2)
+            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
+                x = px;
+                y = py;
+                return true;
+            }
+    return false;
 }
 
 // The requests with this number the server saw.

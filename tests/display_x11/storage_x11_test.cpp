@@ -106,18 +106,6 @@ void bagCellCentre(int cell, int& x, int& y) {
 }
 void dragFrom(int x0, int y0, int x1, int y1) { hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(6); }
 void clickAt(int x, int y) { hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(6); }
-// A point on the box's first button.
-bool findBoxButton(int& x, int& y) {
-    const TextRect& r = s_messageBox.rect;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
-                x = px;
-                y = py;
-                return true;
-            }
-    return false;
-}
 // The system lines the client printed, seen on their way to the log.
 std::string g_lastLine;
 void (*g_realPrint)(const char*, uint32_t) = nullptr;
@@ -182,7 +170,7 @@ void stepStage() {
         if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != 1027) return fail("the fee was not asked");
         if (!picture(2)) return;
         int x, y;
-        if (!findBoxButton(x, y)) return fail("the fee question has no yes button");
+        if (!x11test::findBoxButton(x, y)) return fail("the fee question has no yes button");
         clickAt(x, y);
         return next(kCommitted);
     }
