@@ -141,8 +141,11 @@ int shutGroupY() {
 void stepStage() {
     ++g_stageFrames;
     switch (g_stage) {
-    case kGuildInvite:
-        if (!boxAsks(kAnswerGuildInviteYes) || !s_agent.m_relayUp || !hand().done()) {
+    case kGuildInvite: {
+        // A box that came while the map was entered holds play, and with it the relay's
+        // login answer: the player answers it first and the relay comes up afterwards.
+        const bool entryHeld = s_gameModeState.phase != kPhaseRun;
+        if (!boxAsks(kAnswerGuildInviteYes) || !(s_agent.m_relayUp || entryHeld) || !hand().done()) {
             if (timedOut("no guild invitation (or no relay)")) return;
             return;
         }
@@ -150,6 +153,7 @@ void stepStage() {
         if (!picture()) return fail("the picture could not be written");
         if (!clickBoxButton(kAnswerGuildInviteYes)) return fail("the invitation box has no Yes");
         return next(kFriendInvite);
+    }
     case kFriendInvite:
         if (!settled(6)) return;
         if (!boxAsks(1023)) {

@@ -108,9 +108,12 @@ inline SceneHooks& sceneHooks() {
     return hooks;
 }
 
+// Play, or the entered map while a box that came on the way in holds the switch to play:
+// the player answers that box before play starts, so the scene must be able to click it.
 inline bool gameRunning() {
     const GameModeState& s = s_gameModeState;
-    return s.currentMode == kModeInGame && s.phase == kPhaseRun;
+    if (s.currentMode != kModeInGame) return false;
+    return s.phase == kPhaseRun || (s.phase == kPhaseFadeIn && s.nextPhase == kPhaseRun && s_messageBox.m_bActive);
 }
 
 inline void scenePoll() {
