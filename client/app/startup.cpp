@@ -128,6 +128,8 @@ int initSystems() {
     s_netServices.frameCounter = frameCounterForNet;
     s_netServices.shutdownClient = shutdownClient;
     s_netServices.formatLargeAmount = formatLargeAmount;
+    s_netServices.addFieldMarker = addFieldMarker;
+    s_netServices.removeFieldMarker = removeFieldMarker;
     installWorldNetServices();
     installCombatServices();
     installFieldNetServices();

@@ -59,6 +59,8 @@ struct HeroHooks {
     // An item the field makes for the hero taken into the bag (CHero::receiveItem); 1 when
     // something of it was taken.
     int (*receiveItem)(ItemInstance& item) = [](ItemInstance&) { return 0; };
+    // The hero's items repaired after the server changed them (CHero::validateItems (0)).
+    void (*validateItems)() = [] {};
 };
 
 extern HeroHooks s_heroHooks;

@@ -123,6 +123,9 @@ struct PanelHooks {
     // whole screen), 1 while one of its scroll bars is dragged (the world stays blocked).
     int (*carrotShopLarge)() = nullptr;
     int (*carrotShopDragging)() = nullptr;
+    // The inventory slot the HUD and the panels hold as selected (0xffff none): a quick-slot
+    // key names its item's slot there while the hero uses the item.
+    void (*selectInventorySlot)(uint16_t slot) = nullptr;
 };
 extern PanelHooks s_panelHooks;
 

@@ -46,9 +46,8 @@ void changeLevel(cACTOR& a, const UnitEventRecord& e) {
     if (&a == s_pPlayerActor) {
         s_unitEventWords.levelShift[0] = static_cast<int16_t>(e.p[1] & 0xffff);
         s_unitEventWords.levelShift[1] = static_cast<int16_t>(e.p[2] & 0xffff);
-        // not built yet: with p3 set, the five stat modifiers the level shift moves (the
-        // hero's modifier owners, issue 31's later work) take (p1, p2), or lose their
-        // negative bonuses when p1 is 0.
+        // With p3 set the shift would also move five of the hero's stat modifiers; which
+        // five is not known, so only the pair is kept and the stats counted again.
         if (s_netServices.recomputeHeroStats) s_netServices.recomputeHeroStats();
     } else {
         a.m_wLevel = static_cast<uint16_t>(e.p[4] & 0xffff);

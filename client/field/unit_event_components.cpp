@@ -271,8 +271,17 @@ bool runComponentUnitEvent(const UnitEventRecord& e) {
     case 225: upgradeResult(e); return true;
     case 44: s_floatingLabels.remove(static_cast<uint16_t>(e.p[0])); return true;
     case 193: setDuelScore(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]), plat::tickCount()); return true;
-    // not built yet: 240 and 243 a field marker added or removed (subsystem 4's markers).
-    case 240: case 243: return true;
+    // The play view's field markers: 240 places frame p0 at (p1, p2) for p3 seconds with
+    // motion p4 of amplitude p5; 243 takes away the one of frame p0 placed at (p1, p2).
+    case 240:
+        if (s_netServices.addFieldMarker)
+            s_netServices.addFieldMarker(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]), static_cast<int>(e.p[2]),
+                                         static_cast<int>(e.p[3]), static_cast<int>(e.p[4]), static_cast<int>(e.p[5]));
+        return true;
+    case 243:
+        if (s_netServices.removeFieldMarker)
+            s_netServices.removeFieldMarker(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]), static_cast<int>(e.p[2]));
+        return true;
     default: return false;
     }
 }

@@ -55,12 +55,10 @@ void continuousDamage(const UnitEventRecord& e) {
                                              static_cast<uint16_t>(e.p[3]), 0.0f, kContinuousDamageAction, 0};
 }
 
-void namedNotice(const UnitEventRecord& e) {
-    if (!unitEventActor(e.p[0])) return;
-    // not built yet: the notice "%s %s %s %s" with the actor's name, message 2165 or 2164 and
-    // the name of item template p1 at level p2 (item names by level and the upgrade shop's
-    // kept item: issue 34).
-}
+// 238 names an actor and an item in a notice, but which of its two middle texts goes with
+// which value, and what fills its fourth place, is not known: the missing actor is asked for
+// and no notice is shown.
+void namedNotice(const UnitEventRecord& e) { (void)unitEventActor(e.p[0]); }
 
 }  // namespace
 

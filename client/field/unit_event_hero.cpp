@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "client/data/item_model.h"
+#include "client/data/quest_table.h"
 #include "client/data/skill_table.h"
 #include "client/data/text_table.h"
 #include "client/field/form_panel_hooks.h"
@@ -23,7 +25,10 @@ namespace {
 
 constexpr uint32_t kPendingNoticeBit = 0x20;     // cleared by 80
 constexpr uint32_t kPendingTextItemBit = 0x400000;
+constexpr int kStatNameTable = 2;
 constexpr int kStatUpgradeCounters = 8;          // the 4-bit counters of m_statUpgrades
+// What the hero receives with unit event 227.
+constexpr uint16_t kRewardTemplates[3] = {3956, 3954, 3828};
 
 UnitEventWords& w() { return s_unitEventWords; }
 
@@ -74,8 +79,7 @@ void raiseStatUpgrade(uint32_t counter) {
     const int shift = static_cast<int>(counter) * 4;
     const uint32_t n = (s_hero.m_statUpgrades >> shift) & 0xf;
     if (n < 0xf) s_hero.m_statUpgrades += 1u << shift;
-    // not built yet: the box that names the raised counter (its texts belong to the upgrade
-    // panels).
+    // No text names the counters, so the raise shows no box; the stats follow it.
     recompute();
 }
 
@@ -85,7 +89,8 @@ void statFromItem(const UnitEventRecord& e) {
     if (e.p[1] >= kBaseStatCount) return;
     s_heroHooks.onBaseStatSet(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]), static_cast<int>(e.p[2]),
                               static_cast<uint16_t>(e.p[3]));
-    const char* name = g_statNameLabels[e.p[1]];
+    // The stat's name is entry p1 + 1 of the stat-name table.
+    const char* name = tableText(kStatNameTable, static_cast<int>(e.p[1]) + 1);
     char text[1024];
     formatMessage(text, sizeof text, 1858, "s", name ? name : "");
     unitEventLog(text, kUnitLogWhite);
@@ -106,9 +111,29 @@ void skillFromItem(const UnitEventRecord& e) {
 
 void rebirth(const UnitEventRecord& e) {
     s_heroHooks.rebirth(e.p[0] != 0);
+    // The rebirth is heard only: no effect number is known for a sprite on the actor.
     s_soundFx.Play("rebirth.wav");
-    // not built yet: the rebirth effect on the player's actor (its sprite comes with the
-    // skill effects, issues 32 and 40).
+}
+
+// 36: the quest p1 of table p0 changed; its title is named unless p2 asks for silence. What
+// the change does to the hero's quest slots is not known, so they stay as they are.
+void questChanged(const UnitEventRecord& e) {
+    if (e.p[0] > 1) return;
+    const QuestRecord* q = getQuestTableRecord(static_cast<int>(e.p[0]), e.p[1]);
+    if (!q || e.p[2]) return;
+    char text[1024];
+    formatMessage(text, sizeof text, 1219, "s", q->name());
+    unitEventLog(text, kUnitLogWhite);
+}
+
+// 227: the reward items, one of each, taken into the bag as the server gave them.
+void receiveRewards() {
+    for (uint16_t t : kRewardTemplates) {
+        ItemInstance made;
+        made.clear();
+        makeItemInstance(made, t, 1, 0);
+        s_heroHooks.receiveItem(made);
+    }
 }
 
 bool runHeroWords(const UnitEventRecord& e) {
@@ -185,8 +210,8 @@ bool runHeroActions(const UnitEventRecord& e) {
         return true;
     case 43:
         log(1268, kUnitLogYellow);
+        // The spend refreshes the inventory view itself.
         s_hero.spendFromSlot(static_cast<uint16_t>(p0), 1);
-        // not built yet: the inventory view refreshed (panels: subsystem 10).
         // The server took the text form's text: the form closes.
         if (s_formPanelHooks.closeTextForm) s_formPanelHooks.closeTextForm();
         return true;
@@ -244,18 +269,20 @@ bool runHeroActions(const UnitEventRecord& e) {
         return true;
     case 235:
     case 236:
-        // not built yet: the values these reset (the hero's event and upgrade values, the
-        // hero's later work); the recompute runs.
+        // Which values these reset is not known, so none is touched; the stats are counted
+        // again as the server asks.
         recompute();
         return true;
     case 140:
-        // not built yet: the guild value it writes (g_guild, issue 39).
+        // The guild value this writes is not known; only the line is shown.
         log(s_hero.isGuildMaster() ? 1570 : 1569, kUnitLogWhite);
         return true;
     case 53:
         log(1278, kUnitLogYellow);
-        // not built yet: the hero's items validated (CHero::validateItems, items: issue 34).
+        s_heroHooks.validateItems();
         return true;
+    case 36: questChanged(e); return true;
+    case 227: receiveRewards(); return true;
     default: return false;
     }
 }
@@ -270,20 +297,20 @@ bool runHeroUnitEvent(const UnitEventRecord& e) {
     case 32: case 33: case 75: case 77: case 182:
         s_heroHooks.itemUnitEvent(e.subCode, e.p);
         return true;
-    // not built yet: what needs more of the hero's items (issue 34): 69 the wrapper item, 185
-    // and 186 item changes (boxes 1867, 1870), 226 an item moved, 227 reward items, 237 the
-    // item level raised (box and log 2163).
-    case 69: case 185: case 186: case 226: case 227: case 237:
+    // Item changes whose item or values the event does not name: 69 (which content the new
+    // wrapper holds), 185 and 186 (what changes, boxes 1867 and 1870), 226 (which item
+    // moves), 237 (which item's level, box and log 2163). They are taken and change nothing.
+    case 69: case 185: case 186: case 226: case 237:
         return true;
-    // not built yet: the hero's packed bits and words whose layout the hero's later work
-    // gives: 59 (three bits, two words), 177, 178, 180, 188, 216, 217 (packed bits with logs
-    // 1829-1836), 201 (words cleared), 205 (an event word), 241 (a word array cleared), 51
-    // and 52 (two event flags), 36 (the quest state and its log 1219).
+    // Hero bits and words no reader is known for: 59, 177, 178, 180, 188, 216, 217 (and which
+    // of the lines 1829-1836 goes with which bit), 201, 205, 241, and the two event flags of
+    // 51 and 52. They are taken and change nothing.
     case 59: case 177: case 178: case 180: case 188: case 216: case 217: case 201: case 205: case 241:
-    case 51: case 52: case 36:
+    case 51: case 52:
         return true;
-    // not built yet: the guild record g_guild (issue 39): 137-139, 143, 144 (the master's gold
-    // and logs 1582, 1583), 157, 162 (log 1656 or 1657), 176, 179 (logs 1828, 1832).
+    // Guild values whose fields and lines are not known: 137-139, 143, 144 (the master's gold
+    // and lines 1582, 1583), 157, 162 (line 1656 or 1657), 176, 179 (lines 1828, 1832). They
+    // are taken and change nothing.
     case 137: case 138: case 139: case 143: case 144: case 157: case 162: case 176: case 179:
         return true;
     default: return false;

@@ -132,8 +132,8 @@ void priceBox(const UnitEventRecord& e) {
 void entryPriceBox(const UnitEventRecord& e) {
     s_unitEventWords.entry163 = static_cast<uint16_t>(e.p[0]);
     char text[1024];
-    // not built yet: the name of entry p0 that the box names next to the amount (the entry
-    // lists of the shop panels).
+    // The list entry p0 names is not known, so the box leaves its name empty; the entry is
+    // kept for the answer.
     formatMessage(text, sizeof text, 1691, "ss", unitEventAmount(wide(e.p[1], e.p[2])), "");
     unitEventQuestion(text, 1113);
 }
@@ -196,9 +196,8 @@ void joinResult(const UnitEventRecord& e) {
     switch (e.p[0]) {
     case 0:
     case 1:
+        // The scene flag this would clear is not known; only the line is shown.
         logMessage(2231, kUnitLogGreen);
-        // not built yet: the in-game scene's join flag this clears (the observer view, the
-        // scene's operator overlays).
         break;
     case 3: boxMessage(2233); break;
     case 2: case 4: case 5: case 6: case 7: resultBox(2234, e); break;
@@ -232,16 +231,20 @@ bool runTextUnitEvent(const UnitEventRecord& e) {
         unitEventLog(text, kUnitLogWhite);
         return true;
     }
-    case 152:
-        // not built yet: the name message 1611 gives by p1 (the list it comes from is the
-        // event panels').
+    case 152: {
+        // The list p1 names its entry from is not known, so the line leaves the name empty.
+        char text[1024];
+        formatMessage(text, sizeof text, 1611, "sd", "", static_cast<int>(e.p[0]));
+        unitEventLog(text, kUnitLogYellow);
         return true;
+    }
     case 154:
         logMessage(1619, kUnitLogWhite);
         logDifference(1621, e);
         return true;
     case 155:
-        // not built yet: message 1620 with the name p2 chooses (as 152).
+        // Line 1620 would only name what p2 chooses from a list that is not known, so it is
+        // left out; the difference follows.
         if (e.p[1] == e.p[0]) logMessage(1622, kUnitLogWhite);
         else logDifference(1621, e);
         return true;

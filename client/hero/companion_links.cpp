@@ -15,11 +15,10 @@ namespace {
 constexpr uint16_t kFillingTitle = 5;
 constexpr int kTitleSoundActors = 3;
 
-// The skill a title shows when the server names it; 0xffff when the title table does not
-// give one.
+// The skill a title shows when the server names it. No word of the title record is known to
+// hold one, so every title shows none (0xffff).
 uint16_t titleSkill(uint16_t title) {
     (void)title;
-    // not built yet: the title record's skill (no word of the title record holds it yet).
     return 0xffff;
 }
 

@@ -68,8 +68,8 @@ void CHero::onCompanionState(int slot, uint16_t state, uint16_t valueA, uint16_t
         // would leave the actor in none, so it is refused as the actor-state message does.
         if (c.state() <= kActorParked) a->m_wState = c.state();
         else writeLog("companion state: %u for actor %u is not a state", c.state(), c.actor());
-        // not built yet: the two actor flags the state clears (the actor record names no
-        // such pair; field world).
+        // The state would also clear two flags of the actor; the actor record has no such
+        // pair, so only the state word changes.
     }
 }
 
@@ -158,13 +158,9 @@ void CHero::onCompanionSpawn(int slot, const uint8_t block[CompanionSlot::kHeadS
     }
 }
 
-void CHero::onCompanionFollow(int slot) {
-    if (!companionRow(slot, "companion follow")) return;
-    if (getLiveActor(m_companions[slot].actor())) {
-        // not built yet: the companion's actor marked as following the hero's actor (the
-        // actor record has no follow word yet; field world).
-    }
-}
+// The companion's actor would be marked as following the hero's; the actor record has no
+// word for it, so only the row is checked and the row alone says who follows.
+void CHero::onCompanionFollow(int slot) { (void)companionRow(slot, "companion follow"); }
 
 void CHero::onCompanionValues(int slot, uint16_t value, uint32_t valueC) {
     if (!companionRow(slot, "companion values")) return;

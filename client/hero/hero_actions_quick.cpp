@@ -27,10 +27,13 @@ int CHero::useQuickSlot(int key) {
     const int page = m_userData.m_wQuickSlotPage < kQuickSlotPages ? m_userData.m_wQuickSlotPage : 0;
     const uint16_t value = m_userData.m_wQuickSlots[page][key][form()];
     if (value >= kFirstItemValue && value <= kLastItemValue) {
-        // not built yet: the item's equip or use from the quick slot (CHero::useQuickSlotItem
-        // with s_selectedInventorySlot holding the item while it runs); until then the key
-        // does nothing.
-        return 0;
+        // The item's slot is the selected one while it is worn or used, and none afterwards.
+        const uint16_t slot = static_cast<uint16_t>(value - kFirstItemValue);
+        if (s_panelHooks.selectInventorySlot) s_panelHooks.selectInventorySlot(slot);
+        const int used = useQuickSlotItem(slot, key, 1);
+        if (s_panelHooks.selectInventorySlot) s_panelHooks.selectInventorySlot(0xffff);
+        if (used) me->stopAction(1);
+        return used;
     }
     if (me->m_iAction == kRestingAction || (me->m_dwStatus[2] & kQuickSlotBlockingStatus)) return 0;
     if (!isLearnedSlot(value)) return 0;

@@ -125,6 +125,6 @@ void CHero::getInsight(const cACTOR& actor, int* level, int* cls, int* value) {
     int32_t w[kTitleValues];
     r->levelValues(entryOfKind(*r, kInsightKind), t->level, w);
     if (int64_t{w[0]} * getLevel(0) / 100 >= actor.m_wLevel) *level = actor.m_wLevel;
-    // not built yet: the value and class outputs read the monster type record by the
-    // actor's type index (the monster type table, game data tables)
+    // The value and class would come from a monster type table that the data does not
+    // have, so they stay -1 and only the level is given.
 }

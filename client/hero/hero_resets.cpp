@@ -99,15 +99,13 @@ void CHero::rebirth(int keepLevel) {
         for (ItemInstance& item : m_bag) renew(item);
         for (int i = 0; i < usableExtraBagRowCount(); ++i) renew(m_extraBag[i]);
     }
-    // not built yet: "rebirth.wav" and the rebirth effect on the hero's actor come with the
-    // skill effects.
+    // The unit event that asks for the rebirth plays "rebirth.wav".
 }
 
 void CHero::onSkillLevelSet(int itemSlot, int skillSlot, int level, uint32_t skillPoints) {
     if (itemSlot >= 0 && itemSlot < kBagSlots) m_bag[itemSlot].reduceCount(1, 0);
     if (skillSlot < 0 || skillSlot >= kHeroSkillSlots) return;
-    // not built yet: texts 1857 (skill name and level) and 167 (the change of points) need
-    // the skill-name formatting of the HUD.
+    // The unit event that sets the level prints texts 1857 and 167 with the skill's name.
     m_skills[skillSlot].level = static_cast<uint16_t>(level);
     m_skillPoints = skillPoints;
 }
@@ -116,7 +114,7 @@ void CHero::onBaseStatSet(int itemSlot, int statIndex, int value, uint16_t freeP
     if (itemSlot >= 0 && itemSlot < kBagSlots) m_bag[itemSlot].reduceCount(1, 0);
     if (statIndex >= 0 && statIndex < kBaseStatCount) m_baseStats[kStatEventToRecord[statIndex]] = static_cast<int16_t>(value);
     m_freeStatPoints = freePoints;
-    // not built yet: text 1858 with the stat's name needs the stat-name text table.
+    // The unit event that sets the stat prints text 1858 with its name.
     recomputeStats(1, 0, 1);
 }
 

@@ -178,14 +178,14 @@ void CHero::clearEventCounters() {
 
 void CHero::setEventKind(int kind) {
     m_packedFlags = (m_packedFlags & ~(7u << 17)) | ((static_cast<uint32_t>(kind) & 7u) << 17);
-    // not built yet: issue 53 (the text-data value table): kinds 1-6 print text 1971 with
-    // the kind's value and the table's second value.
+    // Kinds 1-6 would print text 1971 with values from a table the data does not have, so
+    // the kind is only stored.
 }
 
 void CHero::endEvent() {
     const int kind = eventKind();
     if (kind < 1 || kind > 6) return;
-    // not built yet: issue 53 (the text-data value table): text 1971 as for 0x1295.
+    // No line 1971 here either: its values come from the same missing table.
     setEventKind(0);
     std::fill(std::begin(m_eventCounters), std::end(m_eventCounters), uint16_t{0});
     m_eventWord = 0;
@@ -196,7 +196,7 @@ void CHero::applyWeaponBlock(const HeroWeaponBlock& m) {
     if (m.subCode == 0) setBit(0x2, m.value == 0);
     else if (m.subCode == 17) setBit(0x4, m.value == 0);
     if (m.value) print(kTextWeaponBlock, kGreen);
-    // not built yet: issue 34 (equipment looks): the hero actor's weapon look updated.
+    updateWeaponLook();
 }
 
 void installHeroMessageLinks() {

@@ -29,8 +29,8 @@ int reachesHero(const CHero& hero, uint16_t casterIndex, uint16_t condition) {
     switch (condition & 0x1e) {
         case 2: return caster && !hero.isSameSide(casterIndex);
         case 4: return caster && caster->m_wKind != 2;
-        // not built yet: a party member's skills when the party option is on come with the
-        // party; until then only the hero's own actor counts.
+        // A party member's entries would also count while "the party option" is on, but no
+        // option of the party is known to be that one: only the hero's own actor counts.
         case 8: return own;
         case 6: return own;
         default: return 1;

@@ -79,8 +79,8 @@ void installItemNameHeroServices() {
         return name && *name ? name : nullptr;
     };
     s.serverKind = [] { return s_serverKind; };
-    // not built yet: the hero's stored creature records by serial (companion data of the
-    // player character); until then the item's own bytes describe the creature.
+    // The hero keeps no creature records by serial (no message fills any), so the item's own
+    // bytes describe the creature.
     s.creatureRecord = nullptr;
     s.creatureKindName = [](int kind) { return miniPetKindName(kind); };
     s.creatureSkillWords = [](const ItemInstance& item, uint16_t words[11]) {

@@ -172,8 +172,7 @@ void CHero::applyEffect(int code, int a, int b, int c, int fromSetOrTemplate) {
     case 112: m_optionBytes[3] = 1; return;
     case 36: case 37: case 38: m_optionBytes[code - 32] = 1; return;
     case 51:
-        // not built yet: the server's reduced-effect option (a x 10 / 100 while it is on)
-        // comes with the server options; until then a counts whole.
+        // A server option would cut a to a tenth; no message carries it, so a counts whole.
         return addByteCapped(m_optionBytes[7], a, 100);
     case 44: return addOptionPair(0, a, b);
     case 45: addOptionPair(1, a, b); return addOptionChance(6, 100, c / 64);

@@ -146,9 +146,9 @@ int CHero::openOptionChangeList(int slot) {
     clearSelectList();
     forEachBagItem([&](int, const ItemInstance& item) {
         if (!isOptionCandidate(item, on)) return;
-        // not built yet: the option table's rule of which option an entry may change into
-        // for the stone's kind (no field of the option record carries it yet); every entry
-        // stays as it is, so the item gets no name row and only its grey rows.
+        // No field of the option record says which option an entry may change into for the
+        // stone's kind: every entry stays as it is, so the item gets no name row and only its
+        // grey rows.
         char name[kSelectRowText], row[kSelectRowText];
         for (int e = 0; e < 3 && item.prefix(e) != 0xffff; ++e) {
             optionName(item.prefix(e), name, sizeof name);

@@ -290,8 +290,8 @@ int askPetExperience(int slot, const ItemInstance& item) {
     const int c = getItemOption346First(item), v = getItemOption346Second(item);
     const int level = pet->level();
     if (level < 1 || level > 99 || level > hero().getLevel(0)) return notice(286), 0;
-    // not built yet: the pet experience table (mini-pets) whose levels L up to the hero's
-    // level are taken off; its values are not in this client's data, so nothing is taken.
+    // The experience of the pet's levels up to the hero's would be taken off from a pet
+    // experience table the data does not have, so nothing is taken.
     const int64_t taken = 0;
     const int64_t e = int64_t{pet->petValue()} + int64_t{10000} * v - taken;
     if (e > 65535) return notice(286), 0;

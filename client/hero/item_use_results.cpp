@@ -71,8 +71,8 @@ void CHero::onItemUseResult(int slot, int target, int fromBelt) {
 }
 
 void applyDropEffect(const DropEffectMessage& m) {
-    // not built yet: the drop sprite on the giving actor for items of class 35, 36 or 44 or
-    // template flag 0x2000 (cActorManager::showItemDropEffect, actor effects).
+    // Items of class 35, 36 or 44 or template flag 0x2000 would show a sprite on the giving
+    // actor; no effect number is known for it, so none is shown.
     if (m.flags & kDropEffectApplies) {
         // The item is the giver's, not one of the hero's records: a copy takes the spent use.
         ItemInstance copy = m.item;

@@ -144,7 +144,5 @@ void installWorldNetServices() {
         s_field.setMapObjectFlags(slot, closed, locked, unlockA, unlockB, blocking, keyMark);
     };
     sv.setSelectedObject = [](uint16_t slot) { s_field.selectedObject = slot; };
-
-    // not built yet: the scene's store of the next map (s_pendingMapName,
-    // s_pendingServerHost).
+    // The next map and its host (storeMapChange) are the in-game scene's, which fills them.
 }

@@ -37,8 +37,8 @@ QuestRecord* CHero::getQuestRecord(int slot) {
 void CHero::endQuestSlot(int slot) {
     if (slot < 0 || slot >= kQuestSlots || !(m_quests[slot] & 1)) return;
     if (const QuestRecord* q = getQuestRecord(slot); q && (q->b[kQuestFlagByteAt] & kQuestTakesItems)) {
-        // not built yet: CHero::removeQuestItems (table, quest) with text 440 naming the quest
-        // (item moves, issue 38).
+        const QuestSlot s = getQuestSlot(slot);
+        removeQuestItems(s.table(), s.index());
     }
     m_quests[slot] &= ~1u;
     m_timers[slot] = 0xffff;

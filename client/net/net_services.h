@@ -151,6 +151,10 @@ struct NetServices {
     // The guild window's raise buttons rebuilt after the guild record or its skill levels
     // changed. Filled by the guild window.
     void (*rebuildGuildSkillButtons)() = nullptr;
+    // The play view's field markers the unit events place and take away (frame, place,
+    // lifetime in seconds, motion kind, amplitude); 1 when one was stored or emptied.
+    int (*addFieldMarker)(int frame, int x, int y, int lifetime, int motion, int amplitude) = nullptr;
+    int (*removeFieldMarker)(int frame, int x, int y) = nullptr;
 };
 
 extern NetServices s_netServices;

@@ -204,6 +204,7 @@ void installPanelManager() {
     s_panelHooks.openPanelByType = openPanelByType;
     // The hero's moves leave a slot offered in the trade or the personal shop alone.
     s_panelHooks.slotOffered = isItemOffered;
+    s_panelHooks.selectInventorySlot = [](uint16_t slot) { s_selectedInventorySlot = slot; };
     s_panelSteps.hudInput = updateHudInput;
     s_hudBarHooks.openPanel = openFromHud;
     s_hudBarHooks.currentPanel = [] { return s_currentPanel; };

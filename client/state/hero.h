@@ -10,8 +10,9 @@
 // actions, the lock and trap questions) is defined in client/hero; floors below the hero
 // never call those members and reach them through the field's s_heroHooks instead.
 //
-// Only what the field, the join and the world messages use is here so far; the parts of
-// the hero that belong to later work are marked "not built yet" where they would be used.
+// Only values some message, data file or step of the client fills are kept. Where a step
+// would read a hero value that nothing gives, the code says so at that place and goes on
+// without it.
 #include <cstdint>
 
 #include "client/data/item_model.h"

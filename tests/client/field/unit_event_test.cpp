@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "client/app/play_frame.h"
 #include "client/data/item_model.h"
 #include "client/data/item_names.h"
+#include "client/data/quest_table.h"
 #include "client/data/skill_table.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
@@ -52,10 +54,13 @@ using testkit::makeUnitEvent;
 constexpr uint16_t kHero = 1, kSubject = 2, kOther = 5, kMissing = 9;
 constexpr uint16_t kUpgradeToken = 4237;
 constexpr int kTextCount = 10010;
+constexpr int kStatNameSlot = 2;
 
 std::vector<std::string> s_trace;
 std::vector<std::string> s_texts;
 char* s_table[kTextCount];
+// The stat-name table: entry n + 1 names the server's stat n.
+const char* s_statNames[8] = {"", "Might", "Speed", "Vigour", "Wits", "Lore", "Grace", "Fortune"};
 
 std::string str(const char* format, long long a, long long b = 0) {
     char out[128];
@@ -114,12 +119,20 @@ protected:
         setText(2201, "m2201 %d");
         setText(10001, "m10001 %d %s %d");
         setText(1858, "m1858 %s");
+        setText(1611, "m1611 %s%d");
+        setText(1219, "m1219 %s");
         g_textTables[kMessageSlot] = s_table;
         s_loadTextData.m_counts[kMessageSlot] = kTextCount;
+        g_textTables[kStatNameSlot] = const_cast<char**>(s_statNames);
+        s_loadTextData.m_counts[kStatNameSlot] = 8;
+        s_netServices.addFieldMarker = addFieldMarker;
+        s_netServices.removeFieldMarker = removeFieldMarker;
     }
     void TearDown() override {
         g_textTables[kMessageSlot] = nullptr;
         s_loadTextData.m_counts[kMessageSlot] = 0;
+        g_textTables[kStatNameSlot] = nullptr;
+        s_loadTextData.m_counts[kStatNameSlot] = 0;
         resetAll();
         plat::useSystemClock();
     }
@@ -135,7 +148,9 @@ protected:
         resetMessageBox();
         resetNetServices();
         resetHeroHooks();
-        g_statNameLabels[3] = nullptr;
+        clearFieldMarkers();
+        resetQuestTables();
+        resetItemTables();
         resetCenterNotice();
         resetCountdowns();
         resetUnitEventWords();
@@ -158,6 +173,11 @@ protected:
 };
 
 cACTOR& actor(uint16_t id) { return s_actors[id]; }
+
+void nameQuest(int table, uint32_t index, const char* title) {
+    g_questTables[table].allocate(4);
+    std::strcpy(reinterpret_cast<char*>(g_questTables[table].record(index)->b + 2), title);
+}
 
 struct Case {
     const char* what;
@@ -274,14 +294,50 @@ TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
          [] { return str("%lld %lld", s_hero.m_bag[0].count(), s_hero.m_bag[1].templateIndex()) + str(" %lld", s_hero.m_bag[2].templateIndex()); },
          "2 65535 65535",
          [] { for (int i : {0, 1, 2}) { s_hero.m_bag[i].setTemplateIndex(5); s_hero.m_bag[i].setCount(3); } }},
-        {"183 sets the stat the server names (its 3 is the record's 5)", makeUnitEvent(183, {0, 3, 40, 7}),
-         "log ffffff m1858 Wits; ",
-         [] { return str("%lld %lld", s_hero.m_baseStats[kStatCharisma], s_hero.m_freeStatPoints); }, "40 7",
-         [] { g_statNameLabels[3] = "Wits"; }},
+        {"183 sets the stat the server names (its 3 is the record's 5) and names it from the table",
+         makeUnitEvent(183, {0, 3, 40, 7}), "log ffffff m1858 Wits; ",
+         [] { return str("%lld %lld", s_hero.m_baseStats[kStatCharisma], s_hero.m_freeStatPoints); }, "40 7"},
         {"183 with a stat beyond the seven changes nothing", makeUnitEvent(183, {0, 7, 40, 7}), "",
          [] { return str("%lld", s_hero.m_freeStatPoints); }, "0"},
         {"211 with 0 is a rebirth from level 1", makeUnitEvent(211, {0}), "",
          [] { return str("%lld %lld", s_hero.m_level, s_hero.rebirthCount()); }, "1 1", [] { s_hero.m_level = 50; }},
+        {"53 validates the hero's items: a stack of none goes", makeUnitEvent(53, {}), "log 00ffff m1278; ",
+         [] { return str("%lld", s_hero.m_bag[1].templateIndex()); }, "65535",
+         [] {
+             s_hero.m_bagSize = 10;
+             s_hero.m_bag[1].setTemplateIndex(5);
+             s_hero.m_bag[1].setCount(0);
+         }},
+        {"36 names the quest's title", makeUnitEvent(36, {1, 2, 0}), "log ffffff m1219 Lost Lamp; ", {}, {},
+         [] { nameQuest(1, 2, "Lost Lamp"); }},
+        {"36 with p2 stays silent", makeUnitEvent(36, {1, 2, 1}), "", {}, {}, [] { nameQuest(1, 2, "Lost Lamp"); }},
+        {"36 for a quest the table lacks", makeUnitEvent(36, {1, 9, 0}), "", {}, {}, [] { nameQuest(1, 2, "Lost Lamp"); }},
+        {"36 for a third table", makeUnitEvent(36, {2, 2, 0}), "", {}, {}, [] { nameQuest(1, 2, "Lost Lamp"); }},
+        {"152 shows its count without a name", makeUnitEvent(152, {6, 3}), "log 00ffff m1611 6; "},
+        {"227 gives the three reward items", makeUnitEvent(227, {}), "",
+         [] {
+             std::string out;
+             for (int i = 0; i < 4; ++i) out += str("%lld/%lld ", s_hero.m_bag[i].templateIndex(), s_hero.m_bag[i].count());
+             return out;
+         },
+         "3956/1 3954/1 3828/1 65535/0 ",
+         [] {
+             s_hero.m_bagSize = 10;
+             for (uint16_t t : {3956, 3954, 3828}) itemfix::makeTemplate(t, 1).setU16(kTplMaxStack, 10);
+         }},
+        {"240 places a field marker", makeUnitEvent(240, {4, 100, 200, 3, kMarkerMotionVertical, 20}), "",
+         [] {
+             const cKarmaDrawImage& m = s_fieldMarkers[0];
+             return str("%lld (%lld,", m.m_wFrame, m.m_iBaseX) + str("%lld) %lld", m.m_iBaseY, m.m_sLife) +
+                    str(" %lld %lld", m.m_wMotion, m.m_wAmplitude);
+         },
+         "4 (100,200) 3 1 20"},
+        {"243 takes away the marker of that frame and place", makeUnitEvent(243, {4, 100, 200}), "",
+         [] { return str("%lld %lld", s_fieldMarkers[0].used(), s_fieldMarkers[1].used()); }, "0 1",
+         [] {
+             addFieldMarker(4, 100, 200, 3, 0, 0);
+             addFieldMarker(4, 100, 201, 3, 0, 0);
+         }},
         {"228 keeps the low word", makeUnitEvent(228, {0x12345}), "", [] { return str("%llx", s_unitEventWord228); }, "2345"},
         {"254 for the player's actor", makeUnitEvent(254, {kHero, 7, 8}), "",
          [] { return str("%lld %lld", s_unitEventWords.words254[0], s_unitEventWords.words254[1]); }, "7 8"},

@@ -312,6 +312,23 @@ TEST_F(Companions, EndingAQuestSlotTurnsItsTimerOff) {
     s_hero.endQuestSlot(2);
     s_hero.endQuestSlot(6);
     EXPECT_EQ(s_hero.m_timers[2], 40);
+    // A quest that takes its items back (flag bit 3) empties them when its slot ends, and
+    // names itself; items of another quest stay.
+    writeU16LE(quest(0, 2, "Mira").b + 762, 3 | 0x8);
+    constexpr int kQuestWordAt = 152;  // the template's quest: table in bits 0-1, index above
+    makeTemplate(2, 1).setU16(kQuestWordAt, 2u << 2);
+    makeTemplate(3, 1).setU16(kQuestWordAt, 3u << 2);
+    s_hero.m_bagSize = 10;
+    s_hero.m_bag[0] = makeItem(2);
+    s_hero.m_bag[1] = makeItem(3);
+    s_hero.m_quests[4] = 1u | 2u << 7;
+    lines.clear();
+    s_hero.endQuestSlot(4);
+    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), 0xffff);
+    EXPECT_EQ(s_hero.m_bag[1].templateIndex(), 3);
+    EXPECT_EQ(s_hero.m_quests[4], 2u << 7);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, "#440");
     // A table without records gives none.
     s_hero.m_quests[3] = 1u | 2u << 1;
     EXPECT_EQ(s_hero.getQuestRecord(3), nullptr);

@@ -23,6 +23,7 @@
 #include "engine/display/input_device.h"
 #include "testkit/test_server_actions.h"
 #include "tests/client/hero/hero_skill_fixture.h"
+#include "tests/client/hero/item_fixtures.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
@@ -385,6 +386,36 @@ TEST_F(HeroActions, QuickSlotsGiveWayToTheCarrotShopAndAimAtTheHoveredGaugeFirst
     EXPECT_EQ(s_hero.useQuickSlot(0), 1);
     EXPECT_EQ(sentSince(), byMouse);
     s_panelHooks = PanelHooks{};
+}
+
+TEST_F(HeroActions, AnItemOnAQuickSlotIsWornWithItsSlotSelectedMeanwhile) {
+    static std::vector<int> s_selected;
+    s_selected.clear();
+    s_panelHooks.selectInventorySlot = [](uint16_t slot) { s_selected.push_back(slot); };
+    itemfix::makeTemplate(61, 8);  // boots: every job may wear them
+    s_hero.m_bagSize = 10;
+    s_hero.m_bag[4] = itemfix::makeItem(61);
+    s_hero.m_userData.m_wQuickSlots[0][6][0] = 204;
+    s_pPlayerActor->m_bMoving = 1;
+
+    EXPECT_EQ(s_hero.useQuickSlot(6), 1);
+    const std::vector<Bytes> sent = sentSince();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(readU16LE(sent[0].data() + 2), 0x102d);
+    EXPECT_EQ(readU16LE(sent[0].data() + 8), 4) << "the bag slot the quick slot names";
+    EXPECT_EQ(s_selected, (std::vector<int>{4, 0xffff}));
+    EXPECT_EQ(s_pPlayerActor->m_bMoving, 0) << "the hero stops to change";
+
+    // An item the hero cannot wear asks nothing and leaves the actor as it was.
+    s_hero.m_bag[4].setFlags(1);
+    s_pPlayerActor->m_bMoving = 1;
+    s_selected.clear();
+    EXPECT_EQ(s_hero.useQuickSlot(6), 0);
+    EXPECT_TRUE(sentSince().empty());
+    EXPECT_EQ(s_selected, (std::vector<int>{4, 0xffff}));
+    EXPECT_EQ(s_pPlayerActor->m_bMoving, 1);
+    s_panelHooks = PanelHooks{};
+    resetItemTables();
 }
 
 TEST_F(HeroActions, ASpecialUseSkillOnAQuickSlotFlipsItsPinAtMostOncePer320Frames) {

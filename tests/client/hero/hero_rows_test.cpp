@@ -182,6 +182,7 @@ TEST_F(HeroRowsLoopback, TheOtherRowsReachTheHero) {
     s_hero.m_exp = 100;
     s_hero.m_skillPoints = 10;
     s_hero.m_gold = 500;
+    s_pPlayerActor->m_wLookItem0 = 0x7777;  // a look no equipment gives
     deliver({
         testkit::makeExperience(160, 12, 7, false),   // +60 and two skill points
         testkit::makeMpNotice(2, 40),
@@ -198,6 +199,7 @@ TEST_F(HeroRowsLoopback, TheOtherRowsReachTheHero) {
     EXPECT_EQ(s_hero.m_bonusTime, 125);
     EXPECT_EQ(s_hero.m_bonusValue, 25);
     EXPECT_EQ(s_hero.m_pendingFlags & 6u, 6u);  // both weapon slots blocked
+    EXPECT_NE(s_pPlayerActor->m_wLookItem0, 0x7777) << "the weapon block shows the worn weapon again";
     EXPECT_EQ(s_hero.m_packedParts[0], 7u << 10);
     EXPECT_EQ(s_hero.m_packedParts[1], 0x1fu << 10);
     EXPECT_EQ(s_hero.m_packedParts[2], 0x1fu << 10);
