@@ -8,6 +8,7 @@
 #include "client/app/game_keys.h"
 #include "client/app/held_item.h"
 #include "client/app/in_game_scene.h"
+#include "client/app/limited_sight.h"
 #include "client/app/loading_mode.h"
 #include "client/app/popup_menu.h"
 #include "client/app/scene_utils.h"
@@ -18,7 +19,10 @@
 #include "client/effects/skill_manager.h"
 #include "client/effects/world_hide.h"
 #include "client/effects/boss_event.h"
+#include "client/field/chest_list.h"
 #include "client/field/field_lists.h"
+#include "client/field/field_object_list.h"
+#include "client/field/map_objects.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
@@ -53,7 +57,9 @@
 #include "client/panels/party_gauges.h"
 #include "client/panels/party_info.h"
 #include "client/net/messages/login_messages.h"
+#include "client/state/login_session.h"
 #include "client/state/boost_seconds.h"
+#include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 #include "engine/display/canvas.h"
@@ -78,6 +84,10 @@ int canvasFadeKind();
 namespace {
 
 constexpr int kTextBadName = 296;
+constexpr int kBadgeX = 5, kBadgeY = 5, kBadgeGlowFrame = 274, kBadgeFrame = 273;
+// The blitter effects of the badge's two frames: the glow at half brightness, the plate
+// screened over it (the field's sprite pool takes the blitter's effect type name here).
+constexpr int kBadgeGlowEffect = 8, kBadgeEffect = 3;
 constexpr int kFullAlpha = 32, kModeNormal = 7;
 
 // The loading screen's picture for this join: -1 none chosen yet.
@@ -170,6 +180,16 @@ void drawLoadingView() {
     drawLoadingSpinner();
 }
 
+// The blinking badge of a test or event server, where the system log would stand: the
+// first 96 frames of every 128. The event-field flag is never set (no message fills it).
+void drawServerBadge() {
+    if (s_systemLog.m_iCount > 0 || (s_serverKind != 1 && s_serverKind != 2) || s_observerView) return;
+    if ((s_frameCounter & 127) >= 96) return;
+    record("draw server badge");
+    s_interfaceSprite.Put(kBadgeX, kBadgeY, kBadgeGlowFrame, 100, 100, kBadgeGlowEffect);
+    s_interfaceSprite.Put(kBadgeX, kBadgeY, kBadgeFrame, 100, 100, kBadgeEffect);
+}
+
 void drawPlayView() {
     if (!s_pPlayerActor) return;
     // A full-screen panel (world map, chapter scene, book reader, index book) is drawn alone.
@@ -196,7 +216,9 @@ void drawPlayView() {
         drawNoticeBanner();
         drawCenterNotice();
     }
-    // not built yet: the status box (war scoreboard or event counter).
+    // No status box: no message the client knows says that a guild war is on or gives its
+    // time, and none sets the event counter's flag. (A field battle's teams are shown by the
+    // party gauges.)
 }
 
 }  // namespace
@@ -279,6 +301,42 @@ const char* actorCursor(const cACTOR& a) {
 // The name chosen while the cursor is hidden.
 constexpr char kHiddenCursor[] = "";
 
+// A locked door: open trapped, else by the lock level; a passage door (unlock mark A still
+// set) leads away only when it is passable and has a key item to pass with.
+const char* doorCursor(const MapObject& o) {
+    if (s_hero.canOpenTrappedDoor(o)) return "DISARM";
+    if (!s_hero.canUnlockDoor(o)) return "NORMAL_CURSOR";
+    const bool passable = (o.state & kObjectStatePassable) != 0;
+    if (o.state & kObjectStateUnlockA) return passable && o.hasKeyItem() ? "MOVE_FIELD" : "OPEN_DOOR";
+    return passable ? "OPEN_DOOR" : "UNLOCK";
+}
+
+// A chest entry carries no trap mark, so a chest is never shown as one to disarm.
+const char* chestCursor(const MapObject& o) {
+    const ChestEntry* chest = s_arcaList.find(o.instance);
+    if (!chest || (chest->flags & kChestOpened)) return "NORMAL_CURSOR";
+    return (chest->flags & kChestMarked) ? "UNLOCK" : "OPEN_BOX";
+}
+
+// The map object under the mouse. A hover index that names no live object of this map is
+// dropped, and the cursor stays as it was (null).
+const char* mapObjectCursor() {
+    const uint16_t slot = s_hoveredMapObject;
+    if (slot >= kMapObjectCapacity || s_field.mapObjects[slot].slot == kNoMapObject) {
+        s_hoveredMapObject = kNoMapObject;
+        return nullptr;
+    }
+    const MapObject& o = s_field.mapObjects[slot];
+    switch (o.kind) {
+    case kMapObjectDoor: return doorCursor(o);
+    // An event area with a caption (bit 0 of its first date word) is one to talk to.
+    case kMapObjectEventArea: return (o.dateWords[0] & 1) ? "DIALOG" : "VIEW";
+    case kMapObjectSpecialArea: return s_hero.canDisarmTrap(o) ? "DISARM" : "NORMAL_CURSOR";
+    case kMapObjectChest: return chestCursor(o);
+    default: return "NORMAL_CURSOR";
+    }
+}
+
 const char* chooseCursor() {
     // The book reader and the index book keep the normal cursor too.
     if (s_messageBox.m_bActive || isPopupMenuOpen() || isBookReaderOpen() || isIndexBookOpen()) return "NORMAL_CURSOR";
@@ -290,8 +348,11 @@ const char* chooseCursor() {
     if (const cACTOR* a = getLiveActor(s_hoveredActor))
         if (const char* name = actorCursor(*a)) return name;
     if (s_hoveredGroundItem != 0xffff) return "PICK";
-    // not built yet: NPC dialogue targets and labelled field objects ("POINT_DIALOG"), traps
-    // ("DISARM"), the map objects and chests.
+    // No hover slot names an NPC dialogue target of its own; the labelled field objects are
+    // the ones the mouse can point at to talk.
+    if (s_fieldObjects.selectedFieldObject != 0xffff) return "POINT_DIALOG";
+    if (s_hoveredTrap != 0xffff) return "DISARM";
+    if (s_hoveredMapObject != kNoMapObject) return mapObjectCursor();
     return "NORMAL_CURSOR";
 }
 
@@ -299,7 +360,7 @@ const char* chooseCursor() {
 
 void updateCursorShape() {
     const char* name = chooseCursor();
-    if (name == s_cursorName) return;
+    if (!name || name == s_cursorName) return;
     s_cursorName = name;
     setCursorOnce(clientCursor(name));
     // A hidden cursor: the picture set is none, so the next named cursor shows again.
@@ -332,7 +393,8 @@ int updatePlayFrame() {
         s_pendingTargetAction = 0;
         closePopupMenu();
     }
-    // not built yet: the hero's notice bits.
+    // The hero's notice lines are not printed here: no word of the hero is known to carry
+    // their bits (the low bits of the pending word are the door, chest and trap requests).
     record("target action");
     runPendingTargetAction();
     // The chat line: the pane's mouse, the recall keys and the open box.
@@ -348,11 +410,12 @@ int updatePlayFrame() {
     record("system log");
     ageSystemLog();
     if (s_secondTick) tickBoostSeconds();
+    // The chat captures end by time here as well as when a line arrives.
+    s_chatHistory.checkCaptures();
     record("field lists");
     updateFieldListsInput(plat::tickCount(), s_frameCounter);
     // The boss event scene, one tick per play frame (its result is not used).
     s_bossEventPlayer.update();
-    // not built yet: the chat captures, the minimap and the companion list.
     // the NPC dialogue box: closes when the player walked away, takes its answers
     updateNpcDialog();
     // The HUD input and every panel in their fixed order; a dead hero gets only the game menu.
@@ -360,9 +423,8 @@ int updatePlayFrame() {
     updatePartyGaugeHover();
     record("panels");
     updatePanels();
-    // The chat captures end by time here as well as when a line arrives.
-    s_chatHistory.checkCaptures();
-    // The minimap before the banners.
+    // The minimap before the banners. The companion and summon list takes no step here: its
+    // window is rebuilt when the server's companion messages change it.
     updateMinimap();
     record("banners");
     updateBanner(s_mapTitleBanner);
@@ -372,8 +434,8 @@ int updatePlayFrame() {
     tickFieldLists();
     updateGroundItemLabels();
     s_skillManager.updateAll();
+    // The damage numbers move with the actors and map objects that own them.
     updateFieldEffects();
-    // not built yet: the damage numbers.
     record("clear received");
     std::memset(s_agent.m_receivedThisPass, 0, sizeof s_agent.m_receivedThisPass);
     std::memset(s_replyCodes, 0, sizeof s_replyCodes);
@@ -386,7 +448,8 @@ int updatePlayFrame() {
     if (playerNameRefused()) return 1;
     if (!s_inputBlocked)
         for (Countdown& c : s_countdowns) c.tick();
-    // not built yet: the event notices.
+    // No event notices are raised here: no server message the client knows fills the event
+    // name, the guild war's text or the arena and round texts they would show.
     // No tooltip while the mouse carries an item or a skill, or a panel holds a picked-up item.
     if (isItemOrSkillHeld()) s_frameBox.Clear();
     record("cursor");
@@ -400,12 +463,13 @@ int updatePlayFrame() {
 }
 
 void drawWorldAndHud() {
-    // not built yet: the limited-sight view (the world into an off-screen buffer around the
-    // player, copied back through the sight mask).
+    // Under a sight-narrowing state the world goes into a picture, and only the window around
+    // the player comes back to the screen.
+    if (beginLimitedSight()) record("limited sight");
     if (!s_hideWorld) {
         record("draw ground");
         drawGround();
-        // not built yet: the special areas (the hero's trap level).
+        drawSpecialAreas(s_hero.m_trapLevel.value);
         s_skillManager.drawAllUnder();
         s_spriteEffectPools[0].draw();
         record("draw depth pass");
@@ -418,10 +482,11 @@ void drawWorldAndHud() {
         drawServerWeather(playing);
         drawMapWeather(playing);
     }
+    // No event-field strip: no message the client knows tells it that the field is an arena's
+    // or a guild war round's.
+    endLimitedSight();
     // The chapter scene's first steps darken the world around the hero.
     drawChapterDarkenedWorld();
-    // not built yet: the event-field strip, the HUD's overlay layers, the
-    // HUD bar, the minimap, the chat pane, the open panel.
     // The hero's screen effects over the world, then the boss event scene, then the HUD bar.
     applyHeroScreenEffects();
     // the party's name gauges (or a field battle's team gauges) over the world
@@ -439,7 +504,6 @@ void drawWorldAndHud() {
     if (!bossEventPlays) drawChatPane();
     record("draw system log");
     if (!bossEventPlays) drawSystemLog();
-    // not built yet: the minimap and the HUD's overlay layers (HUD minimap) come before the panels.
     // The open panel, the NPC dialogue, the trade window and the close button; the popup menu
     // and the count popup over them.
     if (!bossEventPlays) {
@@ -455,10 +519,13 @@ void drawWorldAndHud() {
     drawBanner(s_mapTitleBanner);
     record("draw target hint");
     drawTargetHint();
-    // not built yet: the server badge.
+    drawServerBadge();
     for (Countdown& c : s_countdowns) c.draw();
-    // not built yet: the guild war and arena overlays, the damage numbers and timed effects,
-    // the field markers' sprites.
+    // The guild war's round panel and the arena's status box are not drawn: no server message
+    // the client knows fills the rounds, the arena's counts or the flags that show them. The
+    // damage numbers and timed effects are drawn by the actors that own them, shaken by the
+    // canvas. The field markers move but are not drawn: no sprite set the client loads holds
+    // their frames.
 }
 
 int drawInGameScene() {

@@ -25,6 +25,8 @@
 #include "tools/databuild/storage_art.h"
 // the guild level tracks' icons
 #include "tools/databuild/guild_track_art.h"
+// the in-game view's server badge
+#include "tools/databuild/server_badge_art.h"
 #include "tools/databuild/steps.h"
 
 namespace databuild {
@@ -81,6 +83,8 @@ bool buildTooltipFrames(const BuildContext& ctx) {
     addQuestJournalFrames(frames);
     // the guild timetable's block rows, the emblem editor's marker and lock covers
     addGuildBookingFrames(frames);
+    // the in-game view's server badge and its glow
+    addServerBadgeFrames(frames);
     addBorders(frames, kTooltipBorderFrames[0], rgb(230, 190, 80), rgb(90, 60, 20));
     addBorders(frames, kTooltipBorderFrames[1], rgb(200, 200, 210), rgb(60, 60, 70));
     addBorders(frames, kTooltipBorderFrames[2], rgb(190, 120, 60), rgb(70, 40, 20));

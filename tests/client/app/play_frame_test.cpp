@@ -14,6 +14,14 @@
 #include "client/app/target_action.h"
 #include "client/app/world_entry.h"
 #include "client/field/actor.h"
+#include "client/field/chest_list.h"
+#include "client/field/field_object_list.h"
+#include "client/field/hover_state.h"
+#include "client/field/map_objects.h"
+#include "client/hero/hero.h"
+#include "client/hud/system_log.h"
+#include "client/state/hero.h"
+#include "client/state/login_session.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
@@ -195,6 +203,129 @@ TEST_F(PlayFrame, TheCursorFollowsWhatLiesUnderTheMouse) {
     hero.m_wDisplayMark = 1;
     updateCursorShape();
     EXPECT_STREQ(s_cursorName, "ATTACK");
+}
+
+TEST_F(PlayFrame, MapObjectsTrapsAndSignsUnderTheMouseChooseTheirCursor) {
+    s_pPlayerActor = &liveActor(1, 1, 0);
+    resetField();
+    resetHero();
+    resetArcaList();
+    resetHoverState();
+    uint8_t record[kMapObjectRecordSize] = {};
+    ASSERT_EQ(s_field.insertMapObject(4, record, false, nullptr), 1);
+    MapObject& o = s_field.mapObjects[4];
+    constexpr uint16_t open = kObjectStateOpen, noTrap = kObjectStateUnlockB, pass = kObjectStatePassable,
+                       markA = kObjectStateUnlockA;
+    struct Case {
+        const char* what;
+        uint16_t kind, state, keyItem, word62, triggered;
+        const char* cursor;
+    } cases[] = {
+        {"door that can be opened trapped", kMapObjectDoor, open, 0, 0, 0, "DISARM"},
+        {"locked door", kMapObjectDoor, open | noTrap, 0, 0, 0, "UNLOCK"},
+        {"passable door", kMapObjectDoor, open | noTrap | pass, 0, 0, 0, "OPEN_DOOR"},
+        {"door with mark A, closed", kMapObjectDoor, open | noTrap | markA, 5, 0, 0, "OPEN_DOOR"},
+        {"passage with its key item", kMapObjectDoor, open | noTrap | markA | pass, 5, 0, 0, "MOVE_FIELD"},
+        {"passage without key item", kMapObjectDoor, open | noTrap | markA | pass, 0xffff, 0, 0, "OPEN_DOOR"},
+        {"door out of the lock's reach", kMapObjectDoor, 0, 0, 0, 0, "NORMAL_CURSOR"},
+        {"event area with a caption", kMapObjectEventArea, 0, 0, 1, 0, "DIALOG"},
+        {"event area without", kMapObjectEventArea, 0, 0, 2, 0, "VIEW"},
+        {"sprung trap object", kMapObjectSpecialArea, 0, 0, 0, 1, "DISARM"},
+        {"trap object not sprung", kMapObjectSpecialArea, 0, 0, 0, 0, "NORMAL_CURSOR"},
+        {"portal", kMapObjectPortal, 0, 0, 0, 0, "NORMAL_CURSOR"},
+    };
+    s_hoveredMapObject = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        o.kind = c.kind;
+        o.state = c.state;
+        o.keyItem = c.keyItem;
+        o.dateWords[0] = c.word62;
+        o.triggered = c.triggered;
+        s_cursorName = nullptr;
+        updateCursorShape();
+        EXPECT_STREQ(s_cursorName, c.cursor);
+    }
+
+    // Chests by their list entry: locked, plain, opened.
+    s_arcaList.add(9, 300, 300, 0);
+    ChestEntry* chest = s_arcaList.find(9);
+    ASSERT_NE(chest, nullptr);
+    s_hoveredMapObject = chest->mapObject;
+    const struct {
+        uint16_t flags;
+        const char* cursor;
+    } chests[] = {{kChestMarked, "UNLOCK"}, {0, "OPEN_BOX"}, {kChestOpened, "NORMAL_CURSOR"}};
+    for (const auto& c : chests) {
+        chest->flags = c.flags;
+        updateCursorShape();
+        EXPECT_STREQ(s_cursorName, c.cursor) << c.flags;
+    }
+
+    // A hover index without a live object is dropped and the cursor stays.
+    s_hoveredMapObject = 4;
+    o.kind = kMapObjectEventArea;
+    updateCursorShape();
+    ASSERT_STREQ(s_cursorName, "VIEW");
+    o.slot = kNoMapObject;
+    updateCursorShape();
+    EXPECT_STREQ(s_cursorName, "VIEW");
+    EXPECT_EQ(s_hoveredMapObject, kNoMapObject);
+    s_hoveredMapObject = 600;
+    updateCursorShape();
+    EXPECT_EQ(s_hoveredMapObject, kNoMapObject);
+
+    // A sign to talk at, then a trap, come before the map objects; a ground item before both.
+    s_hoveredMapObject = chest->mapObject;
+    s_hoveredTrap = 3;
+    updateCursorShape();
+    EXPECT_STREQ(s_cursorName, "DISARM");
+    s_fieldObjects.selectedFieldObject = 2;
+    updateCursorShape();
+    EXPECT_STREQ(s_cursorName, "POINT_DIALOG");
+    s_hoveredGroundItem = 1;
+    updateCursorShape();
+    EXPECT_STREQ(s_cursorName, "PICK");
+    resetFieldObjects();
+    resetHoverState();
+    resetArcaList();
+    resetField();
+}
+
+TEST_F(PlayFrame, TheServerBadgeBlinksWhereTheEmptySystemLogWouldStand) {
+    s_pPlayerActor = &liveActor(1, 1, 0);
+    resetSystemLog();
+    struct Case {
+        const char* what;
+        int kind, observer, logLine;
+        uint32_t frame;
+        bool shown;
+    } cases[] = {
+        {"kind 1", 1, 0, 0, 0, true},
+        {"kind 2, last lit frame", 2, 0, 0, 95, true},
+        {"dark part of the blink", 2, 0, 0, 96, false},
+        {"dark, last frame", 1, 0, 0, 127, false},
+        {"lit again", 1, 0, 0, 128 + 10, true},
+        {"kind 0", 0, 0, 0, 0, false},
+        {"kind 3", 3, 0, 0, 0, false},
+        {"observer view", 1, 1, 0, 0, false},
+        {"the log shows a line", 1, 0, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_serverKind = c.kind;
+        s_observerView = c.observer;
+        s_frameCounter = c.frame;
+        s_systemLog.m_iCount = c.logLine;
+        g_steps.clear();
+        drawWorldAndHud();
+        bool drawn = false;
+        for (const std::string& step : g_steps) drawn = drawn || step == "draw server badge";
+        EXPECT_EQ(drawn, c.shown);
+    }
+    s_systemLog.m_iCount = 0;
+    s_serverKind = 0;
+    s_observerView = 0;
 }
 
 TEST_F(PlayFrame, TheMapObjectsEffectsStepOnEvenFramesOnly) {
