@@ -59,6 +59,9 @@ struct HeroHooks {
     // An item the field makes for the hero taken into the bag (CHero::receiveItem); 1 when
     // something of it was taken.
     int (*receiveItem)(ItemInstance& item) = [](ItemInstance&) { return 0; };
+    // The glow code of the hero's weapon-side item (CHero::weaponAuraClass); with no hero it
+    // answers 0xffff, no glow, since 0 is a glow of its own.
+    uint16_t (*weaponAuraClass)() = [] { return uint16_t{0xffff}; };
 };
 
 extern HeroHooks s_heroHooks;
