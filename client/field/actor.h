@@ -277,6 +277,9 @@ public:
     // msg: the whole frame of the hero speed message.
     void applyHeroSpeed(const uint8_t* msg);
     void startTransformAnimation(int action);
+    // One tick of the transformation sprite: its shake timer runs down, its action plays
+    // once and then loops action 1, and a body that stays transformed is marked (flag bit 0).
+    void stepTransformSprite();
 
     // ---- Tick ----
     // The per-frame bookkeeping that ends a ridden actor's or a dead actor's tick: arrival

@@ -18,6 +18,7 @@
 #include "client/field/iso_geometry.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/net/agent.h"
+#include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
 #include "engine/core/random.h"
@@ -30,6 +31,9 @@ int s_emptyActionReported = 0;
 namespace {
 
 constexpr int kStatusTransformKey = 192;
+constexpr int kSkillTransformSprite = 1614;
+// CHero::m_pendingFlags: set while a skill moves the hero's actor; the camera waits for it.
+constexpr uint32_t kHeroMovingBit = 0x8;
 constexpr int kSkillCastFlags = 410;
 constexpr int kSkillHitInterval = 1230;
 
@@ -145,6 +149,27 @@ int cACTOR::computeMotion() {
     }
     m_wMotion = static_cast<uint16_t>(motion);
     return m_wMotion;
+}
+
+void cACTOR::stepTransformSprite() {
+    if (m_wTransformSkill == 0xffff) return;
+    const SkillRecord* skill = SkillRef{m_wTransformSkill, 0}.getRecord();
+    const cANM_BASE* sprite = skill ? s_effectSpriteTable.getSprite(skill->u16(kSkillTransformSprite)) : nullptr;
+    if (!hasActions(sprite)) return;
+    uint16_t& timer = m_transformAnim[0];
+    uint16_t& action = m_transformAnim[1];
+    uint16_t& subFrame = m_transformAnim[2];
+    uint16_t& frame = m_transformAnim[3];
+    if (transformForbidsActing(m_wTransformSkill)) m_transformAnim[4] |= 1;
+    if (timer != 0) --timer;
+    // The start may ask for an action the sprite does not have; it plays the last one.
+    const int shown = std::min<int>(action, sprite->m_iActionCount - 1);
+    subFrame = static_cast<uint16_t>(subFrame + getActionDelay(sprite, shown));
+    if (subFrame < 64) return;
+    subFrame = static_cast<uint16_t>(subFrame - 64);
+    if (++frame < getActionFrames(sprite, shown)) return;
+    action = static_cast<uint16_t>(std::min(1, sprite->m_iActionCount - 1));
+    frame = subFrame = 0;
 }
 
 int cACTOR::isDisabled(int light) {
@@ -274,10 +299,10 @@ void cACTOR::startAction(int x, int y, int action, int angle) {
     const uint8_t flags = getFrameFlags(set, m_iAction, m_iFrame);
     m_bHitFrame = (flags & kFrameHit) ? 1 : 0;
     m_bCueFrame = (flags & kFrameCue) ? 1 : 0;
-    if (m_wKind == 2 && m_wMotion >= 201 && m_wMotion <= 250 && action >= kActionFirstAttack) {
-        // not built yet: inside the world view rectangle (s_worldViewRect) the monster's attack
-        // voice plays: s_soundFx.PlayMonsterVoice (m_wMotion - 201).
-    }
+    // A creature with a voice of its own is heard only near the view.
+    if (m_wKind == 2 && m_wMotion >= 201 && m_wMotion <= 250 && action >= kActionFirstAttack &&
+        isPointInRect(s_worldViewRect, m_iX, m_iY))
+        s_soundFx.PlayMonsterVoice(m_wMotion - 201);
 }
 
 // ---- Facing ----
@@ -487,9 +512,8 @@ void cACTOR::die(int flag, int style) {
     m_bActionHeld = 1;
     if (flag) {
         jumpToLastFrame();
-    } else if (m_wKind == 2 && m_wMotion >= 201 && m_wMotion <= 250) {
-        // not built yet: inside the world view rectangle (s_worldViewRect) the monster's death
-        // sound plays: s_soundFx.PlayMonsterDeath (m_wMotion - 201).
+    } else if (m_wKind == 2 && m_wMotion >= 201 && m_wMotion <= 250 && isPointInRect(s_worldViewRect, m_iX, m_iY)) {
+        s_soundFx.PlayMonsterDeath(m_wMotion - 201);
     }
     m_wDeadTimer = 0xffff;
     m_wDeathStyle = static_cast<uint16_t>(style);
@@ -500,17 +524,18 @@ void cACTOR::die(int flag, int style) {
 
 int cACTOR::isPointOnBody(int px, int py) {
     if (m_wMotion >= 281 && m_wMotion <= 284) return 0;
-    // not built yet: motions 254 and 256 cannot be picked while the world controller's
-    // m_specialMotionFrames is nonzero.
+    // For the two updates after the special attack of motion 255, its companion bodies are
+    // out of reach of the mouse.
+    if ((m_wMotion == 254 || m_wMotion == 256) && s_actorManager.m_specialMotionFrames != 0) return 0;
     if (m_dwFlags & 0x4) return 0;
     if (m_dwStatus[3] & 0x4000) return 0;
     if (m_wKind != 0 && m_wKind != 2 && !(m_dwFlags & 0x10)) return 0;
     cANM_BASE* set = getAnimationSet();
     if (!hasActions(set)) return 0;
     // The point is in map pixels while the body's scale is the drawn one: the half-size
-    // view halves it, so it is doubled back. not built yet: doubled again while the
-    // double-size targeting switch is on.
-    const int64_t viewScale = s_halfScaleView ? 2 : 1;
+    // view halves it, so it is doubled back; the player's double-size targeting doubles it
+    // once more.
+    const int64_t viewScale = (s_halfScaleView ? 2 : 1) * (s_clientConfig.doubleTargetSize ? 2 : 1);
     const int64_t sx = m_wWidthPct * viewScale, sy = m_wHeightPct * viewScale;
     const IntRect box = getHitBox(set);
     const int64_t dx = static_cast<int64_t>(px) - m_iX, dy = static_cast<int64_t>(py) - m_iY;
@@ -571,8 +596,9 @@ void cACTOR::stopAction(int clearCast) {
     m_wHoldTicks = 0;
     m_wHoldOnCue = 0;
     m_iLinkWord = -1;
-    // not built yet: for the local player the hero's moving bit (0x8 of its state word) is
-    // cleared.
+    // The hero's pending bit 3 holds the camera while the actor is moved by a skill (a
+    // whirl); a stop gives the camera back.
+    if (this == s_pPlayerActor) s_hero.m_pendingFlags &= ~kHeroMovingBit;
     if (m_wOverlayAnim != 0xffff) {
         m_bOverlayAction = 2;
         m_bOverlayFrame = 0;
@@ -584,13 +610,13 @@ void cACTOR::stopAction(int clearCast) {
     m_iDestCellY = m_iCellY;
 
     if (m_bAfterimageMode) m_bAfterimageMode = 1;
+    // A skill's trail leaves the afterimages at their plain settings.
     if (m_wSkillTargetCount) {
-        // not built yet: the afterimage settings return to setAfterimage (1, 12, 20, 1, 0)
-        // (actor drawing).
+        setAfterimage(1, 12, 20, 1, 0);
         if (m_wTrailId == 0xffff) m_wSkillTargetCount = 0;
     }
     if (m_wTrailImageCount) {
-        // not built yet: setAfterimage (1, 12, 20, 1, 0), as above.
+        setAfterimage(1, 12, 20, 1, 0);
         if (m_wTrailGroupId[0] == 0xffff) m_wTrailImageCount = 0;
     }
 

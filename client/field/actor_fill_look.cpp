@@ -26,7 +26,9 @@ constexpr uint32_t kHeroSpeedSize = 12;
 constexpr uint32_t kHeroHitPointScale = 10000;
 constexpr uint8_t kLookByteNone = 0xFF;
 // The hero's equipment slots that show on its actor.
-constexpr int kEquipBody = 0, kEquipWeapon = 2, kEquipAltBody = 17;
+constexpr int kEquipBody = 0, kEquipOffHand = 1, kEquipWeapon = 2, kEquipAltBody = 17;
+constexpr uint16_t kShieldClass = 19;
+constexpr bool kCarriesOffHand[kJobCount] = {1, 0, 0, 0, 1};
 
 enum PendingLook { kPendingItem0, kPendingEffect, kPendingItem1, kPendingSpare, kPendingItem2, kPendingGrade, kPendingJob };
 
@@ -138,10 +140,14 @@ void cACTOR::fillFromHero(CHero& hero) {
     const uint16_t hideBit = altBody ? kHeroHideAltLook : kHeroHideBodyLook;
     m_wLookItem0 = (hero.m_lookHideBits & hideBit) ? 0xffff
                                                     : shownTemplate(hero.m_equip[altBody ? kEquipAltBody : kEquipBody], 1);
-    // not built yet: the look effect of the body item, and look slot 1 from the second
-    // equipment slot (when the job is marked in the class table and the item is of kind 19).
-    m_wLookEffect = 0xffff;
-    m_wLookItem1 = 0xffff;
+    m_wLookEffect = m_wLookItem0 == 0xffff ? 0xffff : s_heroHooks.weaponAuraClass();
+    // Only the jobs that carry an off-hand show a shield in look slot 1.
+    const ItemInstance& offHand = hero.m_equip[kEquipOffHand];
+    const ItemTemplate* offHandTemplate = getItemTemplate(offHand, 0);
+    const bool carriesOffHand = hero.m_job < kJobCount && kCarriesOffHand[hero.m_job];
+    m_wLookItem1 = carriesOffHand && offHandTemplate && offHandTemplate->itemClass() == kShieldClass
+                       ? shownTemplate(offHand, 0)
+                       : 0xffff;
     m_wLookItem2 = shownTemplate(hero.m_equip[kEquipWeapon], 0);
     m_wLookSpare = m_wLookGrade = 0xffff;
     takeName(*this, hero.m_name);
@@ -149,10 +155,10 @@ void cACTOR::fillFromHero(CHero& hero) {
     m_wKind = 0;
     m_iHP = hero.m_hp;
     m_iMaxHP = std::max(hero.getMaxHP(), 100);
-    // not built yet: the hero's own position (the actor keeps the one it has).
+    // The hero record keeps no position: the actor stays where it stands.
     m_iCellX = m_iX >> 6;
     m_iCellY = m_iY >> 5;
-    // not built yet: the hero's 10-bit transformation body replaces job and motion.
+    // The hero record has no transformation body, so job and motion come from the job.
     m_wCostume = hero.m_costumeLook;
     m_bCostumeArg = hero.m_costumeSlot;
     computeMotion();

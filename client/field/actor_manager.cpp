@@ -5,6 +5,7 @@
 #include "client/field/actor.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/minimap_state.h"
+#include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -38,8 +39,8 @@ void cActorManager::init() { reset(); }
 
 void cActorManager::reset() {
     resetOwnState();
+    // The pointer is the one mark of the player's actor here; the hero keeps its index.
     s_pPlayerActor = nullptr;
-    // not built yet: the player-actor word kept beside s_pPlayerActor is set to 0 here.
     for (cACTOR& a : s_actors) a.releaseSlot();
 }
 
@@ -86,10 +87,10 @@ void cActorManager::update() {
         s_pPlayerActor->m_dwStatus[3] |= 0x4000;
     }
 
-    // not built yet: the open panel's width (s_panelRect) is taken off the input box.
+    // The open panel stands at the right edge: the world's input ends where it begins.
     m_inputBox[0] = 0;
     m_inputBox[1] = 0;
-    m_inputBox[2] = s_screenWidth;
+    m_inputBox[2] = s_screenWidth - (s_panelRect[2] - s_panelRect[0]);
     m_inputBox[3] = s_screenHeight;
     m_cameraGlide.update();
     // Over the minimap the world takes no input: the input box becomes an empty one.

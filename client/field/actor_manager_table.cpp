@@ -6,6 +6,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/open_panel.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/net/messages/actor_records.h"
@@ -163,10 +164,10 @@ void cActorManager::killActor(int id, int effect, int value, int secondEffect) {
     cACTOR& a = s_actors[id];
     detachPartner(*this, a.m_wPassenger, &cACTOR::m_wLeader);
     detachPartner(*this, a.m_wLeader, &cACTOR::m_wPassenger);
+    // The 12-bit value is the hero's server bonus time, as the join result gives it.
     if (&a == s_pPlayerActor) {
-        // not built yet: the value goes to the hero record and the hero's weapon look is
-        // refreshed.
-        (void)value;
+        s_hero.m_bonusTime = static_cast<uint16_t>(value & 0xfff);
+        s_heroHooks.updateWeaponLook();
     }
     if (a.isDead()) return;
     // The attackers aiming at the dying actor keep their pending results (the attack's

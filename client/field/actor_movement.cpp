@@ -9,6 +9,7 @@
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/screen_shake.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
 #include "platform/clock.h"
@@ -24,6 +25,11 @@ int s_detourY = -1;
 constexpr int32_t kSnapDistanceSq = 40000;  // 200 px
 constexpr int32_t kCatchUpDistanceSq = 2500;  // 50 px
 constexpr int32_t kKeepFacingDistanceSq = 100;  // 10 px
+// CHero::m_joinMapFlags: characters' moves catch up like summons'.
+constexpr uint32_t kJoinMapShortCatchUp = 0x1;
+// The player's actor put back by the server shakes the view a little.
+constexpr int kSnapShake = 3;
+constexpr int kSnapShakeMs = 500;
 
 // A step of a walk moves the actor but keeps its destination.
 void stepTo(cACTOR& a, int x, int y) {
@@ -173,8 +179,9 @@ int cACTOR::walkTo(int x, int y, int tryDetourStep, int stopAtDest, int keepActi
         else
             setAction(m_bRunMode ? kActionRun : kActionWalk);
     }
+    // The hero keeps only the move flag of its own walk requests (CHero::moveTo), so a walk
+    // started here leaves the hero record alone.
     m_bMoving = 1;
-    // not built yet: for the local player the hero's moving word becomes 1.
     return 1;
 }
 
@@ -230,9 +237,11 @@ void cACTOR::applyMoveRecord(const uint8_t* msg) {
     }
     m_iWalkSpeed = speed;
     m_bRunMode = word & 1;
-    // not built yet: characters use 4 while bit 0 of the current map's flag word (from the
-    // map-change message) is set.
-    const int divisor = (isSummonedKind() || (m_wKind == 2 && m_wSummonLike)) ? 4 : 2;
+    // Summons catch up over half the distance; characters too while bit 0 of the map flags
+    // of the last join result is set.
+    const bool shortCatchUp = isSummonedKind() || (m_wKind == 2 && m_wSummonLike) ||
+                              (m_wKind == 0 && (s_hero.m_joinMapFlags & kJoinMapShortCatchUp));
+    const int divisor = shortCatchUp ? 4 : 2;
     IntPoint catchUp{startX, startY};
     moveByDirectionIso(&catchUp, calcDirection360(startX, startY, destX, destY, 2), 2 * speed / divisor);
     const int32_t fromStart = getIsoDistanceSq(m_iX, m_iY, startX, startY);
@@ -270,7 +279,7 @@ void cACTOR::applyStopRecord(const uint8_t* msg) {
             setPosition(x, y);
             stopAction(1);
             setDirection(direction, 0);
-            // not built yet: a timed effect of kind 3 lasting 500 ms at the position.
+            s_screenShakePool.add(x, y, kSnapShake, kSnapShakeMs, 0);
         }
         return;
     }

@@ -30,8 +30,8 @@ void cACTOR::beginSkillCast(const SkillRef& skill) {
 
 void cACTOR::endSkillEffect(const SkillEndRecord* record) {
     if (!record) {
-        // not built yet: the player's actor ends at the hero's stored end point (player
-        // character).
+        // The hero stores no end point of its last skill: the player's actor stays where
+        // the effect left it.
         // The player's pending effect is finished: a stalagmite the server already ended
         // refreshes, else it rises and holds at once.
         if (this == s_pPlayerActor && m_wPendingHit < kEffectSlotLimit)

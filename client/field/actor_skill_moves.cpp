@@ -275,7 +275,7 @@ void cACTOR::leapTo(int x, int y, uint16_t skillId) {
     }
     const int total = straightDistance(m_iX, m_iY, x, y);
     walkAtSkillSpeed(*this, x, y, skillId, 1);
-    // not built yet: the hero's leap lock is cleared (player character).
+    // The hero keeps no leap lock, so a leap of the player's actor releases nothing there.
     m_wSkillMoveDistance = static_cast<uint16_t>(std::min(total, 0xffff));
     m_wLeapState = kLeapFlight;
 }

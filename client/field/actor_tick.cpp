@@ -371,7 +371,7 @@ int tickActor(cACTOR& a) {
         a.m_bActionHeld = 1;
     }
     if (&a == s_pPlayerActor && a.m_wRidePose != 0xffff) carryMount(a);
-    // not built yet: a drawing word of the actor drawing is cleared here.
+    // The actor drawing keeps no word that the tick would clear here.
     recordAfterimage(a);
     if ((a.m_dwStatus[3] & kStatusSpinning) && s_frameCounter % 4 == 0 && a.m_iDirections > 0)
         a.m_iDirection = (a.m_iDirection + 1) % a.m_iDirections;
@@ -419,8 +419,7 @@ int tickActor(cACTOR& a) {
     a.m_bCueFrame = a.m_bHitFrame = 0;
     if (!a.isDisabled(1) && a.m_wLeader == 0xffff) a.advanceFrame();
     a.updateContinuousDamage();
-    // not built yet: the transformation sprite (the skill's sprite of the effect registry)
-    // advances here.
+    a.stepTransformSprite();
     if (a.m_bHitFrame) applyHitFrame(a);
     a.updateAfterimages();
     a.updateTimedEffects();

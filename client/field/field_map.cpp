@@ -58,8 +58,8 @@ int cFIELD::loadFieldImageData(cNUX* archive, cMCU* arena) {
     const bool halfSize = (mapFlags & kMapFlagHalfSize) != 0;
     s_imageScale = 100;
     s_halfScaleView = halfSize ? 1 : 0;
-    // not built yet: the operator's double view (privilege above 3 with the toggle on),
-    // which forces the half-size view with images at 50 %.
+    // Only the map's own flag gives the half-size view: no key turns an operator's double
+    // view on.
     if (halfSize) s_imageScale = 50;
     loadMinimapImage();
     loadedMapSet = mapSetIndex;

@@ -61,6 +61,9 @@ struct HeroHooks {
     int (*receiveItem)(ItemInstance& item) = [](ItemInstance&) { return 0; };
     // The hero's items repaired after the server changed them (CHero::validateItems (0)).
     void (*validateItems)() = [] {};
+    // The glow code of the hero's weapon-side item (CHero::weaponAuraClass); with no hero it
+    // answers 0xffff, no glow, since 0 is a glow of its own.
+    uint16_t (*weaponAuraClass)() = [] { return uint16_t{0xffff}; };
 };
 
 extern HeroHooks s_heroHooks;

@@ -129,7 +129,8 @@ int cActorManager::clickActor() {
         releaseHoverOwner(kHoverActorAction);
         return 0;
     }
-    // not built yet: the player's actor's input lock stops the actor clicks too.
+    // The actor record keeps no input lock of its own; Shift and the mouse owner stop the
+    // actor clicks.
     if (!hoverOwnerAllows(kHoverActorAction) || isLeftShiftHeld()) return 0;
 
     if (const MapObject* o = liveMapObject(s_hoveredMapObject)) {
@@ -204,8 +205,8 @@ int cActorManager::clickMapObject() {
 
     s_hoveredMapObject = static_cast<uint16_t>(f.hoverLock);
     const cACTOR* hovered = s_hoveredActor == 0xffff ? nullptr : getLiveActor(s_hoveredActor);
-    // not built yet: the hero's no-object state keeps Ctrl and own-side actors from
-    // letting the map objects be picked.
+    // Ctrl, or an actor of the hero's own side under the mouse, lets the map objects be
+    // picked through it: the hero has no state that would forbid it.
     const bool pick = !isAnythingHovered() || isCtrlHeld() || (hovered && hovered->m_wSide == s_hero.m_side);
     if (pick) {
         const bool inBox = isMouseInBox(m_inputBox) != 0;

@@ -43,7 +43,8 @@ bool currentFrameRect(cACTOR& a, FrameRect* out) {
         ok = anm->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, out, a.m_wHeightPct);
     else if (auto* anmq = dynamic_cast<cANMQ*>(set))
         ok = anmq->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, out, a.m_wHeightPct);
-    // not built yet: the lookup of the flipped variant of the frame when the first fails.
+    // The set's mirror layout already gives mirrored rows; a frame without a rectangle is
+    // not picked.
     if (!ok) return false;
     out->left += a.m_iX;
     out->right += a.m_iX;
@@ -64,7 +65,7 @@ void cActorManager::updateHoverAndClicks() {
         return;
     // The drop-clean window covers the world: nothing under it is hovered or clicked.
     if (s_hudCoverHooks.dropCleanWindowOpen && s_hudCoverHooks.dropCleanWindowOpen()) return;
-    // not built yet: the player's actor's input lock.
+    // The world input's block is the only input lock: the actor record keeps none.
     // The HUD bar holds the mouse: the world takes no hover and no click this frame.
     if (s_hoverOwner == kHoverHudBar) return;
     if (s_panActive) return;

@@ -33,4 +33,5 @@ void installHeroHooks() {
     h.openItemMessageInput = [](int slot) { return s_hero.openItemMessageInput(slot); };
     h.receiveItem = [](ItemInstance& item) { return s_hero.receiveItem(item); };
     h.validateItems = [] { s_hero.validateItems(0); };
+    h.weaponAuraClass = [] { return s_hero.weaponAuraClass(); };
 }

@@ -9,9 +9,17 @@
 #include "client/field/actor.h"
 #include "client/field/view_globals.h"
 #include "client/field/actor_manager.h"
+#include "client/state/config_record.h"
+#include "client/state/hero.h"
 #include "engine/core/byte_order.h"
+#include "engine/core/error_box.h"
+#include "engine/sound/sound.h"
+#include "engine/sound/sound_fx.h"
+#include "platform/audio.h"
 #include "platform/crt_random.h"
+#include "platform/fs.h"
 #include "testkit/actor_fixtures.h"
+#include "testkit/sound_writers.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -35,6 +43,8 @@ protected:
         resetSkillTable();
         resetItemTables();
         resetJob2Table();
+        resetClientConfig();
+        resetViewGlobals();
     }
 
     // An actor of the test body, standing alive at (640, 320).
@@ -294,8 +304,29 @@ TEST_F(ActorAnimation, PointsOnTheBodyFollowTheScaledHitBox) {
     EXPECT_EQ(a.isPointOnBody(640 + 11, 320), 0);
     s_halfScaleView = 0;
     EXPECT_EQ(a.isPointOnBody(640 + 10, 320 - 40), 0);
+    // The double-size targeting doubles the box on top of the view's scale.
+    s_clientConfig.doubleTargetSize = 1;
+    EXPECT_EQ(a.isPointOnBody(640 + 10, 320 - 40), 1);
+    s_halfScaleView = 1;
+    EXPECT_EQ(a.isPointOnBody(640 + 20, 320 - 80), 1);
+    EXPECT_EQ(a.isPointOnBody(640 + 21, 320), 0);
+    s_halfScaleView = 0;
+    s_clientConfig.doubleTargetSize = 0;
     a.m_dwFlags |= 0x4;  // hidden name
     EXPECT_EQ(a.isPointOnBody(640, 310), 0);
+}
+
+TEST_F(ActorAnimation, CompanionBodiesOfTheSpecialAttackCannotBePickedWhileItRuns) {
+    InstalledBody special(dir, 254, testkit::uniformBodySet(3, 4));
+    InstalledBody plain(dir, 253, testkit::uniformBodySet(3, 4));
+    cACTOR& companion = actor();
+    companion.m_wMotion = 254;
+    cACTOR& other = actor(2);
+    other.m_wMotion = 253;
+    EXPECT_EQ(companion.isPointOnBody(640, 320), 1);
+    s_actorManager.m_specialMotionFrames = 2;
+    EXPECT_EQ(companion.isPointOnBody(640, 320), 0);
+    EXPECT_EQ(other.isPointOnBody(640, 320), 1);
 }
 
 TEST_F(ActorAnimation, AnActionWithoutDirectionsBecomesTheStandAction) {
@@ -352,11 +383,116 @@ TEST_F(ActorAnimation, StoppingEndsTheLinkTheWalkAndTheAction) {
     EXPECT_EQ(a.m_wLeader, 0xffff);
     EXPECT_EQ(s_actorManager.m_infoQueue.count, 1);
 
+    // The trail images of a skill go back to the plain settings; their counts end with
+    // their trails.
+    a.setAfterimage(2, 5, 30, 4, 0);
+    a.m_wSkillTargetCount = 3;
+    a.m_wTrailImageCount = 2;
+    a.m_wTrailGroupId[0] = 4;
+    a.stopAction(0);
+    EXPECT_EQ(a.m_bAfterimageMode, 1);
+    EXPECT_EQ(a.m_bAfterimageCount, 12);
+    EXPECT_EQ(a.m_bAfterimageLife, 20);
+    EXPECT_EQ(a.m_bAfterimageFade, 1);
+    EXPECT_EQ(a.m_wSkillTargetCount, 0);
+    EXPECT_EQ(a.m_wTrailImageCount, 2);
+    a.m_wTrailGroupId[0] = 0xffff;
+
     // The body centre is the middle of the body box above the feet.
     IntPoint centre{};
     a.getBodyCentre(&centre);
     EXPECT_EQ(centre.x, a.m_iX);
     EXPECT_EQ(centre.y, a.m_iY - 20);
+}
+
+TEST_F(ActorAnimation, StoppingThePlayersActorGivesTheHeldCameraBack) {
+    InstalledBody body(dir, kBody, testkit::uniformBodySet(10, 4));
+    cACTOR& a = actor();
+    cACTOR& other = actor(2);
+    s_pPlayerActor = &a;
+    s_hero.m_pendingFlags = 0x8 | 0x10;
+    other.stopAction(1);
+    EXPECT_EQ(s_hero.m_pendingFlags, 0x18u);
+    a.stopAction(1);
+    EXPECT_EQ(s_hero.m_pendingFlags, 0x10u);
+    s_hero.m_pendingFlags = 0;
+}
+
+// The monster voices over the real sound device (dummy driver): the voice and the death of a
+// monster with sounds of its own are heard only inside the world view's box.
+class ActorSounds : public ActorAnimation {
+protected:
+    static constexpr int kWolf = 37;  // monster sound index: motion 201 + 37
+    void SetUp() override {
+        ActorAnimation::SetUp();
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        plat::useManualMixing(true);
+        resetSoundFx();
+        resetSound();
+        old_ = plat::currentFolder();
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", plat::toGamePath(dir.path()).c_str());
+        ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
+        ASSERT_EQ(s_sound.Init(0, 2, 44100, 16), 0);
+        s_soundFx.m_on = 1;
+        const testkit::Bytes wav = testkit::pcm16Wav(testkit::sineSamples(100, 1, 44100, 440, 8000), 1, 44100);
+        for (const char* name : {"data/sound/monster/Wolf0.wav", "data/sound/monster/Wolf_die.wav"})
+            dir.write(name, std::string(wav.begin(), wav.end()));
+        s_worldViewRect = {0, 0, 1000, 1000};
+    }
+    void TearDown() override {
+        resetSoundFx();
+        resetSound();
+        plat::resetAudio();
+        plat::setCurrentFolder(old_);
+        s_startDir[0] = '\0';
+        ActorAnimation::TearDown();
+    }
+    static int takePlayed() {
+        int n = 0;
+        for (int i = 0; i < kSoundSlotCount; ++i)
+            if (s_sound.slot(i)) {
+                ++n;
+                s_sound.ReleaseSlot(i);
+            }
+        return n;
+    }
+    cACTOR& wolf(int id, int x) {
+        cACTOR& a = actor(id);
+        a.m_wMotion = 201 + kWolf;
+        a.m_wVanishTimer = 0xffff;  // added by the table: a kill plays the death
+        a.setPosition(x, 320);
+        return a;
+    }
+    std::string old_;
+};
+
+TEST_F(ActorSounds, MonstersAreHeardOnlyInsideTheView) {
+    InstalledBody body(dir, 201 + kWolf, testkit::uniformBodySet(10, 4));
+    cACTOR& near = wolf(1, 640);
+    cACTOR& far = wolf(2, 5000);
+    // The voice comes now and then (21 in 100): among 40 attacks near the view some are heard,
+    // far away none.
+    plat::crtSrand(7);
+    int heard = 0;
+    for (int i = 0; i < 40; ++i) {
+        near.startAction(near.m_iX, near.m_iY, 8, 0xffff);
+        heard += takePlayed();
+    }
+    EXPECT_GT(heard, 0);
+    for (int i = 0; i < 40; ++i) far.startAction(far.m_iX, far.m_iY, 8, 0xffff);
+    EXPECT_EQ(takePlayed(), 0);
+    // Walking is no attack: no voice.
+    for (int i = 0; i < 40; ++i) near.startAction(near.m_iX, near.m_iY, 0, 0xffff);
+    EXPECT_EQ(takePlayed(), 0);
+
+    near.die(0, 0);
+    EXPECT_EQ(takePlayed(), 1);
+    far.die(0, 0);
+    EXPECT_EQ(takePlayed(), 0);
+    // A death shown at its last frame (an actor already lying dead) makes no sound.
+    cACTOR& lying = wolf(3, 640);
+    lying.die(1, 0);
+    EXPECT_EQ(takePlayed(), 0);
 }
 
 TEST_F(ActorAnimation, HitReactionFacesTheAttackerAndHolds) {

@@ -13,6 +13,7 @@
 #include "client/data/job_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/net/messages/actor_records.h"
@@ -726,6 +727,41 @@ TEST_F(ActorFill, ThePlayersActorComesFromTheHeroRecord) {
         EXPECT_EQ(a.m_iMaxHP, s_hero.getMaxHP());
         EXPECT_EQ(a.m_iMaxHP, 14000);
     }
+}
+
+TEST_F(ActorFill, ThePlayersActorShowsTheWeaponsGlowAndTheShieldOfOffHandJobs) {
+    lookTemplate(41, 18, 3);  // weapon side, with a glow
+    itemTemplateTable()[41].b[358] = 5;
+    lookTemplate(44, 19, 1);  // a shield
+    lookTemplate(45, 12, 5);  // a second look of another class
+    s_hero.m_actorIndex = 140;
+    s_hero.m_equip[0].setTemplateIndex(41);
+    s_hero.m_equip[17].setTemplateIndex(41);
+    cACTOR& a = s_actors[140];
+    struct Case {
+        uint16_t job, secondSlot, hideBits, lookEffect, lookItem1;
+    } cases[] = {
+        {0, 44, 0, 5, 44},                      // off-hand job with a shield
+        {4, 44, 0, 5, 44},                      // the other off-hand job
+        {2, 44, 0, 5, 0xffff},                  // a job without an off-hand
+        {0, 45, 0, 5, 0xffff},                  // not a shield
+        {0, kNoItem, 0, 5, 0xffff},             // nothing worn there
+        {0, 44, kHeroHideBodyLook, 0xffff, 44}, // the hidden weapon shows no glow
+    };
+    for (const Case& c : cases) {
+        s_hero.m_job = c.job;
+        s_hero.m_lookHideBits = c.hideBits;
+        s_hero.m_equip[1].setTemplateIndex(c.secondSlot);
+        a.fillFromHero(s_hero);
+        EXPECT_EQ(a.m_wLookEffect, c.lookEffect) << "job " << c.job << " slot " << c.secondSlot;
+        EXPECT_EQ(a.m_wLookItem1, c.lookItem1) << "job " << c.job << " slot " << c.secondSlot;
+    }
+    // Without the hero's hooks there is no glow to ask for.
+    resetHeroHooks();
+    s_hero.m_lookHideBits = 0;
+    a.fillFromHero(s_hero);
+    EXPECT_EQ(a.m_wLookEffect, 0xffff);
+    installHeroHooks();
 }
 
 // ---- What the hero keeps of its actor ----

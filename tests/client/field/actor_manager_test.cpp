@@ -11,6 +11,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/net/messages/actor_records.h"
@@ -56,6 +57,7 @@ void resetWorld() {
     resetHero();
     resetClientConfig();
     resetMessageBox();
+    resetPanelState();
     setFieldSize(200, 400);
 }
 
@@ -182,8 +184,18 @@ TEST_F(ActorManager, KillsDetachPartnersAndQueueMissingOnes) {
 TEST_F(ActorManager, ThePlayersActorLiesDeadUntilRevivedWhereAnAppearedUnitFades) {
     add(character(5, "Rin"));
     s_actors[5].m_wVanishTimer = 0xfffe;  // came by the appear flag
-    s_actorManager.killActor(kPlayer, 0, 0, 0);
-    s_actorManager.killActor(5, 0, 0, 0);
+    // The kill's 12-bit value is the hero's bonus time; the hero's look is shown again (the
+    // stale slot-2 look goes: the hero wears nothing there).
+    s_hero.m_bonusTime = 7;
+    s_pPlayerActor->m_wLookItem2 = 1234;
+    s_actorManager.killActor(kPlayer, 0, 0xabc, 0);
+    EXPECT_EQ(s_hero.m_bonusTime, 0xabc);
+    EXPECT_EQ(s_pPlayerActor->m_wLookItem2, 0xffff);
+    s_actorManager.killActor(5, 0, 0x123, 0);
+    EXPECT_EQ(s_hero.m_bonusTime, 0xabc);
+    // A second kill of the player's dead actor still hands the value on.
+    s_actorManager.killActor(kPlayer, 0, 0x40, 0);
+    EXPECT_EQ(s_hero.m_bonusTime, 0x40);
     for (int tick = 0; tick < 100; ++tick) {
         s_actors[kPlayer].checkVanishTimer();
         s_actors[5].checkVanishTimer();
@@ -351,6 +363,13 @@ TEST_F(ActorManager, AnUpdateCountsOperatorMarksAndRunsDownItsCounters) {
     EXPECT_EQ(s_actorManager.m_markedTally[1], 1);  // the player's own actor
     EXPECT_EQ(s_actorManager.m_pingCount, 0);       // the points' time ran out
     EXPECT_EQ(s_actorManager.m_specialMotionFrames, 0);
+
+    // An open panel at the right edge takes its width off the world's input box.
+    s_panelRect[0] = s_screenWidth - 250;
+    s_panelRect[2] = s_screenWidth;
+    s_actorManager.update();
+    EXPECT_EQ(s_actorManager.m_inputBox[2], s_screenWidth - 250);
+    EXPECT_EQ(s_actorManager.m_inputBox[3], s_screenHeight);
 
     // Without a player actor an update does nothing at all.
     s_pPlayerActor = nullptr;

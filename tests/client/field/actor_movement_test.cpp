@@ -11,6 +11,8 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/screen_shake.h"
+#include "client/state/hero.h"
 
 namespace {
 
@@ -28,6 +30,8 @@ protected:
         resetDetourMemory();
         resetField();
         s_serverKind12 = 0;
+        s_hero.m_joinMapFlags = 0;
+        s_screenShakePool.reset();
     }
 
     static void drawMap(std::initializer_list<const char*> rows) {
@@ -298,6 +302,54 @@ TEST_F(ActorMovement, MoveRecordSnapsFromFarAndWalksOn) {
     c.applyMoveRecord(bytes(still));
     EXPECT_EQ(c.m_bMoving, 0);
     EXPECT_EQ(c.m_iX, 800);
+}
+
+TEST_F(ActorMovement, CatchUpDistanceByKindAndTheJoinMapFlag) {
+    // 70 px behind the start of a move at speed 96: the walk speed is half the distance to
+    // the catch-up point (2 x 96 / m past the start) times m.
+    openMap(40, 40);
+    struct Case {
+        int kind, job, joinMapFlags, speed;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 166},   // a character: m = 2, catch-up point 846
+        {0, 1, 1, 236},   // the flag gives characters m = 4, catch-up point 798
+        {2, 150, 1, 166}, // a creature keeps m = 2 whatever the flag
+        {2, 51, 0, 236},  // a summoned kind always uses m = 4
+    };
+    for (const Case& c : cases) {
+        s_hero.m_joinMapFlags = static_cast<uint32_t>(c.joinMapFlags);
+        cACTOR& a = actorAt(7, 680, 500, 0);
+        a.m_wKind = static_cast<uint16_t>(c.kind);
+        a.m_wJob = static_cast<uint16_t>(c.job);
+        a.applyMoveRecord(bytes(moveRecord(7, 750, 500, 1100, 500, 96 << 2)));
+        EXPECT_EQ(a.m_iWalkSpeed, c.speed) << "kind " << c.kind << " job " << c.job << " flags " << c.joinMapFlags;
+        EXPECT_EQ(a.m_bMoving, 1);
+        resetActorTable();
+    }
+}
+
+TEST_F(ActorMovement, TheServerPuttingThePlayerBackShakesTheView) {
+    openMap(40, 40);
+    cACTOR& player = actorAt(5, 800, 500, 64);
+    s_pPlayerActor = &player;
+    s_hero.m_moveFlag = 1;
+    player.applyStopRecord(bytes(stopRecord(5 | 4 << 12 | 0x8000, 900, 520)));
+    EXPECT_EQ(player.m_iX, 900);
+    EXPECT_EQ(player.m_iY, 520);
+    EXPECT_EQ(s_hero.m_moveFlag, 0);
+    ASSERT_EQ(s_screenShakePool.liveCount(), 1);
+    const ShakeSource& shake = s_screenShakePool.entry(0);
+    EXPECT_EQ(shake.x, 900);
+    EXPECT_EQ(shake.y, 520);
+    EXPECT_EQ(shake.strength, 3);
+    EXPECT_EQ(shake.duration, 500);
+    EXPECT_EQ(shake.radius, 0);
+
+    // Without the snap bit the player's actor only loses its move word; nothing shakes.
+    player.applyStopRecord(bytes(stopRecord(5, 1000, 520)));
+    EXPECT_EQ(player.m_iX, 900);
+    EXPECT_EQ(s_screenShakePool.liveCount(), 1);
 }
 
 TEST_F(ActorMovement, StopRecordWalksTheRestOrSnaps) {

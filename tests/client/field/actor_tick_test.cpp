@@ -11,6 +11,8 @@
 
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
+#include "client/data/skill_table.h"
+#include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
@@ -22,6 +24,7 @@
 #include "engine/render/render_target.h"
 #include "platform/clock.h"
 #include "testkit/actor_fixtures.h"
+#include "testkit/sprite_effect_writers.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -606,6 +609,52 @@ TEST_F(ActorTick, SkillImagesStandAroundTheCentre) {
     a.updateAfterimages();
     EXPECT_EQ(a.m_afterimages[0].life, 4);
     SkillRecord::setDefaults(r);
+}
+
+TEST_F(ActorTick, TheTransformationSpritePlaysItsFirstActionOnceThenLoopsTheSecond) {
+    constexpr uint16_t kSkill = 41, kSprite = 30;
+    SkillRecord& r = skillRecords()[kSkill];
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, kSkill);
+    writeU16LE(r.b + 1614, kSprite);
+    writeI16LE(r.b + kSkillStatusOffset, 192);  // the transformation's entry: the bearer acts
+    ASSERT_TRUE(testkit::installEffectSprite(
+        dir.path(), kSprite, testkit::shapedEffectAnimation({{2, 32}, {3, 64}}, 0x7c00)));
+
+    cACTOR& a = actor(5, 600, 500);
+    a.m_dwStatus[3] |= 0x8;  // transformed by a skill
+    a.m_wTransformSkill = kSkill;
+    a.startTransformAnimation(0);
+    a.m_transformAnim[0] = 2;  // the shake timer a hit starts
+    // action, sub-frame, frame and the timer after each tick
+    const int expected[][4] = {{0, 32, 0, 1}, {0, 0, 1, 0}, {0, 32, 1, 0}, {1, 0, 0, 0}, {1, 0, 1, 0}, {1, 0, 2, 0},
+                               {1, 0, 0, 0}};
+    for (const auto& e : expected) {
+        tickActor(a);
+        const uint16_t* t = a.m_transformAnim;
+        EXPECT_EQ((std::vector<int>{t[1], t[2], t[3], t[0]}), (std::vector<int>(e, e + 4)));
+    }
+    EXPECT_EQ(a.m_transformAnim[4] & 1, 0);
+
+    // A transformation that keeps its bearer from acting marks the body for the clicks.
+    writeI16LE(r.b + kSkillStatusOffset + 2, 1);
+    tickActor(a);
+    EXPECT_EQ(a.m_transformAnim[4] & 1, 1);
+
+    // An action the sprite lacks plays its last one.
+    a.startTransformAnimation(7);
+    EXPECT_EQ(a.m_transformAnim[1], 2);
+    tickActor(a);
+    EXPECT_EQ(a.m_transformAnim[3], 2);  // action 1 at 64: one frame a tick
+
+    // A skill without a transformation sprite moves nothing.
+    writeU16LE(r.b + 1614, 0xffff);
+    a.m_transformAnim[0] = 5;
+    tickActor(a);
+    EXPECT_EQ(a.m_transformAnim[0], 5);
+    EXPECT_EQ(a.m_transformAnim[3], 2);
+    resetSkillTable();
+    resetSpriteRegistry();
 }
 
 // ---- The hero's companions and summons in the tick ----
