@@ -18,11 +18,14 @@
 #include "client/hud/chat_pane.h"
 #include "client/hud/costume_shop.h"
 #include "client/hud/count_popup.h"
+#include "client/hud/drop_clean_window.h"
+#include "client/hud/hud_bar.h"
 // the minimap's keys and its map point
 #include "client/field/field_map.h"
 #include "client/hud/minimap.h"
 #include "client/net/agent.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/inventory_items.h"
 #include "client/panels/npc_dialog.h"
 #include "client/panels/skill_window.h"
 #include "client/panels/trade_window.h"
@@ -213,8 +216,8 @@ void chatClosedKeys() {
     if (pressed(kKeyZ)) s_hero.toggleMoveMode();
     // A held skill keeps the page it is being dragged onto.
     if (pressed(kKeyTab) && s_draggedSkill == kNoSkillSlot) s_hero.nextQuickSlotPage();
-    if (pressed(kKeyI) && !s_leftDown && !s_rightDown) {
-        // not built yet: the held item, which keeps the check back.
+    // A held item keeps the check back: the bag would change under it.
+    if (pressed(kKeyI) && !s_leftDown && !s_rightDown && s_draggedItemSlot == kInventoryNoSlot) {
         if (s_clientConfig.flags & kConfigAskInventory) {
             openQuestionBox("", messageText(kTextInventoryAsk) ? messageText(kTextInventoryAsk) : "", 1139);
             s_messageBox.setButtonIds(1139, 1019, -1);
@@ -282,15 +285,20 @@ int sendOperatorMove(uint16_t x, uint16_t y) {
 }
 
 void handleGameKeys() {
-    // not built yet: the drop-clean window, which takes the keys while open.
-    if (s_boxWasActive) return;
+    // The drop-clean window takes the keys while it is open (its search and name boxes).
+    if (s_boxWasActive || isDropCleanWindowOpen()) return;
     if (!s_leftDown && !s_rightDown) {
         // A skill drag the window did not finish (it was closed, or the drag began on the HUD).
         if (s_draggedSkill != kNoSkillSlot) {
             dropDraggedSkill();
             s_draggedSkill = kNoSkillSlot;
         }
-        // not built yet: dropping a held inventory item.
+        // An item drag the panels did not finish is dropped where the pointer is.
+        if (s_draggedItemSlot != kInventoryNoSlot) {
+            updateInventoryItems(1);
+            s_draggedItemSlot = kInventoryNoSlot;
+            s_dragFromQuickSlot = 0;
+        }
         // A trade entry still held once the button is up is let go where the pointer is.
         releaseTradeGrab();
     }

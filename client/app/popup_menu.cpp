@@ -252,7 +252,8 @@ void runTableChoice(int id) {
         case 12: takeStorage2Entry(0); break;
         case 65: openBookReader(c.menuSlot); break;  // the book item's reader
         case kTitleMenuEntry:
-            // not built yet: the title action for s_titleActionId; no request is named for it.
+            // Entry 66 asks about the companion of an item by a stored item id; the title page
+            // that opens it stores a title, not an item, so there is nothing to ask about.
             break;
         default:
             if (id >= 57 && id <= 63) s_agent.sendCommand(4, c.menuSlot, static_cast<uint16_t>(id - 57));
@@ -261,7 +262,8 @@ void runTableChoice(int id) {
             else if (onPartyWindowChoice(id)) break;
             // the guild window's member menu (16-21, 67-71 for the member it was opened on)
             else onGuildPopupChoice(id);
-            // not built yet: 28, 66: the steps of the panels.
+            // 28 stays without an action: the skill window keeps no skill value for a menu and
+            // has no step to run with one.
             break;
     }
 }

@@ -16,12 +16,8 @@ void (*s_panelClose[kPanelCount])() = {};
 // The order in which the close chain tests the open id. Each row runs the step registered for
 // its id while that id is still the open one; most steps set the id to 0, so later rows fail.
 // Ids without a row (28, 31-36, 43) end with only the common clean-up below; 16, 18, 24 and 37
-// never get here (refused). Panels not built yet have no registered step until they exist:
-// inventory 1, game menu 8, book reader 38, index book 39, party 5, NPC shop 10, priced list
-// 12, map travel 13, trade 14, friends 7, quest journal 4, storage 15, guild storage 25, guild
-// tracks 22, guild 6, world map 27, help 29, storage 2 17, skills 3, select list 40, duel
-// ranking 41, timetable 18, hall list 19, ranking list 20, map choice 21, emblem 24, personal
-// shop 11, upgrade shop 42, carrot shop 30.
+// never get here (refused). Each panel registers its step when it is installed at start-up;
+// an id with no step registered ends with the clean-up alone.
 constexpr int kCloseChain[] = {
     1,   // inventory: leaves the id at 1, the clean-up clears it
     8,   // game menu, unless a dead hero must keep it (checked before the row runs)

@@ -109,7 +109,7 @@ int CHero::combinePieces(int slot, uint32_t amount) {
             restricts |= (record.b[kItemPieceVariantsAt + kPartEntrySize * i + kPartFlagAt] & kPartRestricts) != 0;
         item->setFlags(restricts ? item->flags() | kFlagRestricted : item->flags() & ~kFlagRestricted);
     }
-    // not built yet: the inventory window's entry for the slot marked for refresh (panels).
+    // The piece combiner's row for the slot shows it combined.
     if (s_panelHooks.markPieceSetCombined) s_panelHooks.markPieceSetCombined(slot);
     pieceBox(1235, 1237, "ss", fieldItemName(*item), amountText(amount));
     return 1;

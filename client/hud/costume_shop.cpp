@@ -10,6 +10,7 @@
 #include "client/hud/costume_bag.h"
 #include "client/hud/costume_data.h"
 #include "client/hud/costume_texts.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
 #include "client/state/config_record.h"
@@ -109,8 +110,10 @@ void resetCostumeShop() {
 
 void openCostumeShop() {
     closeCurrentPanel();
-    // not built yet: the in-game scene's world selections back to 0xffff (the in-game scene's
-    // own issue; nothing keeps them yet).
+    // Nothing stays held over the shop: the held item and skill go with the other hover and
+    // selection words (the close above already let go of a trade entry).
+    resetHudSelection();
+    s_dragFromQuickSlot = 0;
     CostumeShop& s = s_costumeShop;
     layOut(s);
     s_currentPanel = kCostumeShopPanel;

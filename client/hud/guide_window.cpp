@@ -10,6 +10,7 @@
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -283,7 +284,7 @@ void openGuideWindow() {
     if (s_currentPanel == kGuidePanel) return;
     if (!loadSprites(w)) return;
     cINPDEV::Clear();
-    // not built yet: the panel hover and selection globals every panel resets (panel manager).
+    resetHudSelection();
     s_hoverOwner = kHoverNone;
     closeCurrentPanel();
     s_currentPanel = kGuidePanel;

@@ -22,5 +22,6 @@ void CHero::spendFromSlot(uint16_t slot, int count) {
     item->reduceCount(count, 0);
     // Equipment carries stats: what it gave goes with it.
     if (slot >= kFirstEquipSlot && s_netServices.recomputeHeroStats) s_netServices.recomputeHeroStats();
-    // not built yet: the inventory view's refresh (inventory window).
+    // The inventory window keeps no copy of the hero's slots (it reads them at every draw), so
+    // the new count shows on the next frame without a refresh step.
 }

@@ -27,6 +27,7 @@
 #include "client/hero/hero.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
+#include "client/hud/drop_clean_window.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/storage2_panel.h"
 #include "client/state/config_record.h"
@@ -329,6 +330,37 @@ TEST_F(GameKeys, AltHeldLongEnoughKeepsTheLabelsOn) {
     EXPECT_EQ(s_clientConfig.flags, before ^ kConfigGroundLabels);
     keys({}, {0x44});
     EXPECT_EQ(s_clientConfig.flags, before);
+}
+
+// An item drag that is still held once the button is up lands where the pointer is (over the
+// world: the discard question) and the hold is gone; while the drop-clean window is open the
+// keys leave everything alone, the hold included.
+TEST_F(GameKeys, AnItemStillHeldIsDroppedWhereThePointerIs) {
+    s_hero.m_bagSize = 42;
+    s_hero.m_bag[3].setTemplateIndex(5);
+    s_hero.m_bag[3].setCount(2);
+    s_draggedItemSlot = 3;
+    s_hoverOwner = kHoverItemDrag;
+    s_mousePos = {200, 200};
+    s_leftDown = 1;
+    keys({});
+    EXPECT_EQ(s_draggedItemSlot, 3) << "held while the button is";
+    EXPECT_FALSE(s_messageBox.m_bActive);
+
+    s_leftDown = 0;
+    s_dropCleanWindow.open = 1;
+    const int32_t flags = s_clientConfig.flags;
+    keys({}, {0x44});
+    EXPECT_EQ(s_draggedItemSlot, 3);
+    EXPECT_EQ(s_clientConfig.flags, flags) << "F10 goes to the window";
+    s_dropCleanWindow.open = 0;
+
+    keys({});
+    EXPECT_EQ(s_draggedItemSlot, kInventoryNoSlot);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    ASSERT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerDiscardItem);
+    EXPECT_EQ(s_pendingDiscardSlot, 3);
 }
 
 TEST_F(GameKeys, EscapeEndsTheFirstThingThatIsPending) {

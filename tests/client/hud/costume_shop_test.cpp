@@ -15,6 +15,7 @@
 #include "client/hud/costume_links.h"
 #include "client/hud/costume_shop.h"
 #include "client/hud/costume_texts.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/system_log.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -98,8 +99,15 @@ protected:
 
 TEST_F(CostumeShopTest, OpensCentredAsksForTheHeroJobAndToggles) {
     s_hero.m_job = 40;  // not a class job: the shop shows job 0
+    // An item and a skill held on the mouse are let go.
+    s_selectedInventorySlot = 7;
+    s_dragFromQuickSlot = 1;
+    s_selectedSkillSlot = 4;
     toggleCostumeShop();
     ASSERT_EQ(isCostumeShopOpen(), 1);
+    EXPECT_EQ(s_selectedInventorySlot, 0xFFFF);
+    EXPECT_EQ(s_dragFromQuickSlot, 0);
+    EXPECT_EQ(s_selectedSkillSlot, 0xFFFF);
     EXPECT_EQ(s_currentPanel, kCostumeShopPanel);
     EXPECT_EQ(s_panelRect[0], 120);
     EXPECT_EQ(s_panelRect[1], 50);

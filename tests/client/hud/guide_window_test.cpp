@@ -12,6 +12,7 @@
 #include "client/field/open_panel.h"
 #include "client/hero/hero.h"
 #include "client/hud/guide_window.h"
+#include "client/hud/hud_bar.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/world_input.h"
@@ -171,8 +172,13 @@ protected:
 };
 
 TEST_F(GuideWindowTest, OpensAtThePlayersBandAndClosesOnRelease) {
+    // The hover and selection words every panel's open clears.
+    s_hoveredSkillSlot = 2;
+    s_selectedInventorySlot = 5;
     openGuideWindow();
     ASSERT_TRUE(isGuideWindowOpen());
+    EXPECT_EQ(s_hoveredSkillSlot, 0xFFFF);
+    EXPECT_EQ(s_selectedInventorySlot, 0xFFFF);
     EXPECT_EQ(isAnyWindowOpen(), 1);
     const GuideWindow& w = s_guideWindow;
     EXPECT_EQ(w.band, 2) << "the last band starting at or below level 25";
