@@ -6,6 +6,7 @@
 // and answers 0.
 #include <cstdint>
 
+class cACTOR;
 struct ItemInstance;
 struct MapObject;
 struct SkillRef;
@@ -59,6 +60,12 @@ struct HeroHooks {
     // An item the field makes for the hero taken into the bag (CHero::receiveItem); 1 when
     // something of it was taken.
     int (*receiveItem)(ItemInstance& item) = [](ItemInstance&) { return 0; };
+    // What the hero's insight title tells of a creature for its name plate
+    // (CHero::getInsight): its level, its class and its value, each -1 when not known.
+    void (*insight)(const cACTOR& actor, int* level, int* cls, int* value) = [](const cACTOR&, int* level, int* cls,
+                                                                                int* value) {
+        *level = *cls = *value = -1;
+    };
 };
 
 extern HeroHooks s_heroHooks;
