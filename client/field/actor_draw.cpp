@@ -6,6 +6,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/effect_manager.h"
+#include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/skill_effect_hooks.h"
@@ -124,7 +125,8 @@ void drawCompanions(const cACTOR& a, cANM_BASE& body, int x, int y) {
         aura.PutAction(x + (a.m_wMiniPetRight == kMiniPetNone ? 40 : 20), y - a.m_wHeightPct * setHeight / 100 + 10, 0,
                        0, animatedFrame(aura, s_frameCounter, 0), 100, 100);
     }
-    // not built yet: isCloaked; the mini-pets of a cloaked actor of another side stay hidden.
+    // The mini-pets of a cloaked actor show only to its own side.
+    if (a.isCloaked() && a.m_wSide != s_hero.m_side) return;
     const int phase = wavePhase(a);
     const uint16_t kinds[2] = {a.m_wMiniPetLeft, a.m_wMiniPetRight};
     for (int side = 0; side < 2; ++side) {
@@ -168,7 +170,6 @@ bool drawDying(const cACTOR& a, cANM_BASE& body, int x, int y) {
     return true;
 }
 
-// Marked actors show only to a marked player (the player's own actor always).
 // The reach of the player's left ability as a white arc that turns round its actor; the
 // world entry and every change of the left ability keep the hero's range current.
 void drawRangeArc(cACTOR& a, int x, int y) {
@@ -180,11 +181,11 @@ void drawRangeArc(cACTOR& a, int x, int y) {
     drawFadingArcIso(0xFFFFFF, x, y, radius, start, 80, 2, 1, 5);
 }
 
+// Marked actors show only to a marked player or an operator (the player's own actor always).
 bool isMarkHidden(const cACTOR& a) {
     if (!(a.m_dwFlags & 0x1) || &a == s_pPlayerActor) return false;
     if (s_pPlayerActor && (s_pPlayerActor->m_dwFlags & 0x1)) return false;
-    // not built yet: the player's privilege (3 and above sees marked actors).
-    return true;
+    return s_hero.m_privilege < 3;  // operators see every marked actor
 }
 
 // Lying knocked down: the last frame of the death action, facing the first direction, at
@@ -219,7 +220,8 @@ uint32_t cACTOR::orbiterNameKey(const char* name) {
 }
 
 void cACTOR::draw() {
-    // not built yet: the world controller's hiding of motions 254 and 256.
+    // Motions 254 and 256 stay out of the picture for as long as the world controller hides them.
+    if ((m_wMotion == 254 || m_wMotion == 256) && s_actorManager.m_specialMotionFrames != 0) return;
     cANM_BASE* body = getAnimationSet();
     if (!hasActions(body) || m_iAction < 0 || m_iAction >= body->m_iActionCount) return;
     if ((m_dwFlags & 0x4) || (m_dwStatus[3] & 0x4000)) return;

@@ -8,6 +8,7 @@
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
+#include "client/field/actor_overlays.h"
 #include "client/field/actor_set.h"
 #include "client/field/behind_body.h"
 #include "client/field/iso_geometry.h"
@@ -95,8 +96,23 @@ void drawEquipment(cACTOR& a, int x, int y, bool behind, int blend, int alpha = 
 
 bool isHeroBody(const cACTOR& a) { return a.m_wMotion < 100 && !a.m_bTransformed; }
 
+// The blend and alpha that draw a layer at an opacity level: 32 the layer's own way, 16
+// half transparent, any other level blended at that alpha.
+struct LevelBlend {
+    int blend, alpha;
+};
+LevelBlend blendOfLevel(int level) {
+    if (level == kFullLevel) return {kNoBlend, kFullLevel};
+    if (level == kShadowLevel) return {FX_HALF, kFullLevel};
+    return {FX_ALPHA, level};
+}
+
 void putAnimated(cANM& anm, int x, int y, int action, int scale) {
     anm.PutAction(x, y, action, 0, animatedFrame(anm, s_frameCounter, action), scale, scale);
+}
+
+void drawGuildBuff(const cACTOR& a, int x, int y) {
+    if (a.m_wGuildBuff >= 1 && a.m_wGuildBuff <= 4) putAnimated(s_guildSkillBuffAnims[a.m_wGuildBuff - 1], x, y, 0, 100);
 }
 
 }  // namespace
@@ -132,13 +148,23 @@ void cACTOR::drawBody(int x, int y) {
         s_magicalShieldAnim.PutAction(x, shieldY, 1, 0, animatedFrame(s_magicalShieldAnim, s_frameCounter, 1),
                                       2 * s_imageScale, 2 * s_imageScale);
     }
-    if (hero) drawEquipment(*this, x, y, true, kNoBlend);
+    // A cloaked or translucent actor is drawn at its level; when the see-through pass redraws
+    // it over the scenery anyway, its full-strength layers are left to that pass.
+    const int level = concealedLevel(*this, kFullLevel, kShadowLevel, 4, 8);
+    const bool concealed = level != kFullLevel;
+    const bool seenThrough = (concealed || (m_dwStatus[3] & 0x8000000)) && isHiddenFromPlayer();
+    const LevelBlend layer = blendOfLevel(level);
+    if (hero && !(concealed && seenThrough)) drawEquipment(*this, x, y, true, layer.blend, layer.alpha);
 
     if (m_dwStatus[3] & 0x8000000) {
+        if (seenThrough) return;
         body->Put(x, y, m_iAction, m_iDirection, m_iFrame, m_wWidthPct, m_wHeightPct, FX_SCREEN, kFullLevel);
+    } else if (concealed) {
+        drawGuildBuff(*this, x, y);
+        if (seenThrough) return;
+        putLayer(*this, body, x, y, m_iAction, layer.blend, layer.alpha);
+        putLayer(*this, variation, x, y, m_iAction, layer.blend, layer.alpha);
     } else {
-        // not built yet: isCloaked, isTranslucent and isHiddenFromPlayer (the guild buff, then the
-        // body at their opacity level; no body at all for an actor hidden from the player).
         putLayer(*this, body, x, y, m_iAction, kNoBlend);
         putLayer(*this, variation, x, y, m_iAction, kNoBlend);
         if (m_wMotion == 253 && m_wDeadTimer == 0) {
@@ -162,11 +188,11 @@ void cACTOR::drawBody(int x, int y) {
                             kFullLevel);
     }
     if (hero) {
-        drawEquipment(*this, x, y, false, kNoBlend);
+        drawEquipment(*this, x, y, false, layer.blend, layer.alpha);
         drawCastSkillEffect(x, y);
     }
 
-    if (m_wGuildBuff >= 1 && m_wGuildBuff <= 4) putAnimated(s_guildSkillBuffAnims[m_wGuildBuff - 1], x, y, 0, 100);
+    if (!concealed) drawGuildBuff(*this, x, y);  // a concealed body had it under itself
     if ((m_dwStatus[4] & 0x4000) && setSprite(*body).m_bLayer) {
         body->PutLayer(x, y, m_iAction, m_iDirection, m_iFrame, kStatusMaskColour, m_wWidthPct, m_wHeightPct,
                        FX_OPAQUE, kFullLevel);
@@ -210,9 +236,7 @@ void cACTOR::drawShadow(int x, int y) {
     cANM_BASE* body = getAnimationSet();
     if (!hasActions(body) || m_iAction < 0 || m_iAction >= body->m_iActionCount) return;
     if (s_skillEffectHooks.liveType(m_wSkillSlot) != 0xffff || m_wRidePose != kNone) return;
-    // not built yet: isCloaked and isTranslucent (levels 12 on the player's side, else 4 for a
-    // cloaked and 8 for a translucent actor).
-    const int level = kShadowLevel;
+    const int level = concealedLevel(*this, kShadowLevel, 12, 4, 8);
     if ((m_dwStatus[0] & 0x40) && m_wDeadTimer == 0 && m_wMotion != 258) {
         const int effect = effectIndexSlot(s_effectSpriteTable.m_header, kHoverShadowSlot);
         if (cANM_BASE* hover = s_effectSpriteTable.getSprite(effect)) {
@@ -224,8 +248,15 @@ void cACTOR::drawShadow(int x, int y) {
         }
         return;
     }
-    // not built yet: the shadow of the wobbling object (m_wSpinAngle up to 360), whose sprite
-    // the wobble code chooses.
+    // The object orbiting the actor casts its shadow on the ground beside the body's.
+    int orbitAction = 0;
+    cANM_BASE* orbiting = m_wSpinAngle <= 360 ? s_effectSpriteTable.getSprite(orbitingEffect(*this, &orbitAction)) : nullptr;
+    if (hasActions(orbiting) && orbitAction < orbiting->m_iActionCount) {
+        IntPoint p{x, y};
+        moveByDirectionIso(&p, m_wSpinAngle, getBodyRadius(body) * m_wWidthPct / 100 + 40);
+        orbiting->PutShadow(p.x, p.y, orbitAction, angleToDirection(m_wSpinAngle, getActionDirections(orbiting, orbitAction)),
+                            0, m_wWidthPct, m_wHeightPct, level);
+    }
     body->PutShadow(x, y, m_iAction, m_iDirection, m_iFrame, m_wWidthPct, m_wHeightPct, level);
 }
 

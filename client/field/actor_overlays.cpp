@@ -10,12 +10,15 @@
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
+#include "client/field/actor_manager.h"
 #include "client/field/actor_plate.h"
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
+#include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
+#include "client/state/unit_event_words.h"
 #include "engine/core/random.h"
 #include "engine/render/sprite_blit.h"
 
@@ -37,6 +40,7 @@ constexpr int kSkillTransformSprite = 1614;
 constexpr int kSkillBodyOverlay = 1626;
 constexpr int kSkillFlags = 208;
 constexpr int kSkillOverlayActions = 10;
+constexpr int32_t kOptionNoStatusSprites = 0x8000;  // game option 34 among the settings' flags
 
 int headerEffect(int slot) { return effectIndexSlot(s_effectSpriteTable.m_header, slot); }
 
@@ -46,13 +50,6 @@ int64_t floorMod(int64_t a, int64_t m) {
 }
 
 bool isOwnSide(const cACTOR& a) { return a.m_wSide == s_hero.m_side; }
-
-// The level a cloaked or translucent actor's extra layers are drawn at.
-int hiddenLevel(const cACTOR& a, int plain, int ownSide, int cloaked, int translucent) {
-    if (a.isCloaked()) return isOwnSide(a) ? ownSide : cloaked;
-    if (a.isTranslucent()) return isOwnSide(a) ? ownSide : translucent;
-    return plain;
-}
 
 void drawHeaderAt(int slot, int x, int y, int counter, int action, int scale) {
     const int effect = headerEffect(slot);
@@ -73,6 +70,24 @@ int headHeight(cACTOR& a) {
     return (set ? getBodyHeight(set) : 0) * a.m_wHeightPct / 100 + 20;
 }
 
+// How far above the feet the raised status sprite stands: over the head, over a ridden
+// mount body, or over the top of a frozen pose's frame.
+int statusRaise(cACTOR& a) {
+    if (a.m_wRidePose != kNone)
+        return getBodyHeight(getMonsterSprite(86 + a.m_wRidePose)) * a.m_wHeightPct / 100 + 40;
+    if (a.m_iAction == kActionFrozen) {
+        FrameRect r{};
+        cANM_BASE* set = a.getAnimationSet();
+        bool found = false;
+        if (auto* whole = dynamic_cast<cANM*>(set))
+            found = whole->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, &r, 100);
+        else if (auto* stream = dynamic_cast<cANMQ*>(set))
+            found = stream->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, &r, 100);
+        if (found) return r.bottom - r.top + 5;
+    }
+    return headHeight(a);
+}
+
 struct StatusSlot {
     int word;
     uint32_t bit;
@@ -90,6 +105,22 @@ constexpr StatusSlot kFrontSlots[] = {
 };
 
 }  // namespace
+
+int concealedLevel(const cACTOR& a, int plain, int ownSide, int cloaked, int translucent) {
+    if (a.isCloaked()) return isOwnSide(a) ? ownSide : cloaked;
+    if (a.isTranslucent()) return isOwnSide(a) ? ownSide : translucent;
+    return plain;
+}
+
+int orbitingEffect(const cACTOR& a, int* action) {
+    *action = 0;
+    if (a.m_wSpinKind2 != kNone) {
+        *action = a.m_wSpinKind2;
+        return headerEffect(28);
+    }
+    if (a.m_wSpinKind != kNone && a.m_wMotion != 258) return headerEffect(26) + a.m_wSpinKind;
+    return -1;
+}
 
 bool isVanishing(uint16_t timer) { return timer != kNone && timer != 0; }
 
@@ -169,27 +200,33 @@ int rebirthPaletteIndex(int level) {
     return level > kRebirthPaletteCount ? kRebirthPaletteCount : level;
 }
 
-void drawEffectNumber(int value, int x, int y) {
+void drawEffectNumber(int value, int x, int y, int actorId) {
     const int effect = headerEffect(90);
     cANM_BASE* e = s_effectSpriteTable.getSprite(effect);
     if (!hasActions(e)) return;
     int markX = 0, digitX[3], digits[3];
     const int n = effectNumberPlaces(value, &markX, digitX, digits);
-    s_effectSpriteTable.draw(effect, x + markX, y, 10, 0, animatedFrame(*e, s_frameCounter, 10), 100, 100);
-    // not built yet: the frame count within the current second, which animates the digits.
+    s_effectSpriteTable.draw(effect, x + markX, y, 10, 0, animatedFrame(*e, actorId + s_frameCounter, 10), 100, 100);
     for (int i = 0; i < n; ++i)
-        s_effectSpriteTable.draw(effect, x + digitX[i], y, digits[i], 0, animatedFrame(*e, s_frameCounter, digits[i]),
+        s_effectSpriteTable.draw(effect, x + digitX[i], y, digits[i], 0, animatedFrame(*e, s_framesInSecond, digits[i]),
                                  100, 100);
 }
 
 void cACTOR::drawStatusSprite(int bit, int x, int y, int front) {
-    // not built yet: the status-sprite table by bit (s_statusSprites).
-    (void)bit, (void)x, (void)y, (void)front;
+    if (bit < 0 || bit > 31) return;
+    const uint32_t mask = 1u << bit;
+    const uint16_t effect = getStatusSprite(mask);
+    cANM_BASE* e = effect == kNone ? nullptr : s_effectSpriteTable.getSprite(effect);
+    const int action = front ? 0 : 1;
+    if (!hasActions(e) || action >= e->m_iActionCount) return;
+    if (mask == 0x40000000u) y -= statusRaise(*this);
+    s_effectSpriteTable.draw(effect, x, y, action, 0, animatedFrame(*e, m_wId + s_frameCounter, action), m_wWidthPct,
+                             m_wHeightPct);
 }
 
 void cACTOR::drawStatusEffects(int x, int y, int front) {
     if ((isCloaked() || isTranslucent()) && !isOwnSide(*this)) return;
-    // not built yet: the settings' option bit 0x8000 that turns status sprites off.
+    if (s_clientConfig.flags & kOptionNoStatusSprites) return;
     for (int bit = 0; bit < 32; ++bit)
         if ((m_dwStatus[0] & (1u << bit)) && (1u << bit) != 0x800) drawStatusSprite(bit, x, y, front);
     const int counter = m_wId + s_frameCounter;
@@ -217,7 +254,10 @@ void cACTOR::drawStatusEffects(int x, int y, int front) {
         if ((s0 & 0x4000) && !(s0 & 0x40000000)) drawHeaderAt(58, x, y - h - 10, counter, 0, scale);
         if (m_dwFlags & 0x4000) drawHeaderAt(2954, x, y, counter, 0, scale);
         if (this == s_pPlayerActor) {
-            // not built yet: the hero's counter values (the hero record's counters).
+            const uint16_t* counters = s_unitEventWords.headCounters;
+            if (m_dwStatus[2] & 0x80000) drawEffectNumber(counters[kHeadCounter115], x, y - h - 40, m_wId);
+            if (m_dwStatus[3] & 0x8000) drawEffectNumber(counters[kHeadCounter100], x, y - h - 40, m_wId);
+            if (m_dwStatus[3] & 0x10000) drawEffectNumber(counters[kHeadCounter114], x, y - h / 2 - 40, m_wId);
         }
         if (m_wTitleIcon && m_wTitleIcon != kNone && isOwnSide(*this) && !isCloaked())
             s_effectSpriteTable.drawAnimated(m_wTitleIcon, x, y - h, counter, 0, 0, scale, scale);
@@ -277,18 +317,13 @@ void cACTOR::drawRebirthAura(int x, int y, int front) {
 void cACTOR::drawOrbitingObject(int x, int y, int front) {
     const int a = m_wSpinAngle;
     if (orbitPass(a) != front) return;
-    int effect = -1;
-    if (m_wSpinKind2 != kNone)
-        effect = headerEffect(28);
-    else if (m_wSpinKind != kNone && m_wMotion != 258)
-        effect = headerEffect(26) + m_wSpinKind;
-    cANM_BASE* e = s_effectSpriteTable.getSprite(effect);
+    int action = 0;
+    cANM_BASE* e = s_effectSpriteTable.getSprite(orbitingEffect(*this, &action));
     if (!hasActions(e)) return;
-    const int action = m_wSpinKind2 != kNone ? m_wSpinKind2 : 0;
     cANM_BASE* set = getAnimationSet();
     const IntPoint p = orbitPoint(x, y, a, set ? getBodyRadius(set) : 0, m_wWidthPct, m_wHeightPct, m_wId,
                                   s_frameCounter, m_wSpinDelay != 0);
-    const int alpha = hiddenLevel(*this, kFullLevel, 16, 4, 8);
+    const int alpha = concealedLevel(*this, kFullLevel, 16, 4, 8);
     e->Put(p.x, p.y, action, angleToDirection(a, getActionDirections(e, action)), 0, m_wWidthPct, m_wHeightPct,
            FX_ALPHA, alpha);
 }
@@ -426,7 +461,7 @@ void cACTOR::drawSeeThrough() {
     const int x = worldToScreenX(m_iX);
     const int y = worldToScreenY(m_iY) - getLiftHeight(0);
     applyBodyPalette();
-    const int f = hiddenLevel(*this, 16, 16, 4, 8);
+    const int f = concealedLevel(*this, 16, 16, 4, 8);
     drawEquipmentLayers(x, y, 1, FX_ALPHA, kShadowLevel);
     if (m_wMotion == 253 && (m_dwStatus[0] & 0x1)) {
         if (10 < body->m_iActionCount)
@@ -497,8 +532,7 @@ void cACTOR::drawSkillGhosts(int x, int y) {
                 m_followCamera.setAngle(-static_cast<int>(floorMod(m_iAngle + 180, 360)));
                 const int px = worldToScreenX(static_cast<int>(m_followCamera.m_position.x));
                 const int py = worldToScreenY(static_cast<int>(m_followCamera.m_position.y));
-                int alpha = kFullLevel;
-                if (isCloaked() || isTranslucent()) alpha = isOwnSide(*this) ? 12 : isCloaked() ? 4 : 8;
+                const int alpha = concealedLevel(*this, kFullLevel, 12, 4, 8);
                 const int dir = angleToDirection(angle, getActionDirections(e, 0));
                 e->Put(px, py, 0, dir, m_wAttachFrame, 100, 100, FX_ALPHA, alpha);
                 if (alpha == kFullLevel) e->PutShadow(px, py, 0, dir, m_wAttachFrame, 100, 100, kShadowLevel);
@@ -519,7 +553,7 @@ void cACTOR::drawSkillGhosts(int x, int y) {
                 if ((kind == 1 || kind == 2) && t < kActorCount) {
                     cACTOR* target = getLiveActor(t);
                     if (!target) {
-                        // not built yet: the world controller's request of an unknown target.
+                        s_actorManager.queueActorRequest(t);  // drawn once the world knows it
                     } else {
                         const int a = ghostAngle(kind, m_iAngle, i, hits);
                         int o = target->getRadius(1) + getRadius(1) + 40;

@@ -5,6 +5,8 @@
 
 #include "engine/core/fixed_math.h"
 
+class cACTOR;
+
 // Whether the vanishing draw takes the actor. 0 is the timer's resting value (never
 // counted, as the player's own actor, which no add sets to 0xffff): drawing nothing there
 // would hide such actors for good, so 0 takes the normal draw as 0xffff does.
@@ -31,5 +33,13 @@ int rebirthBallAngle(int level, int ball, int frameCounter);
 // The rebirth palette a level reads: levels above the five held use the fifth; 0 none.
 int rebirthPaletteIndex(int level);
 
-// A value below 1000 in the digit effect of header slot +90.
-void drawEffectNumber(int value, int x, int y);
+// The level a layer of an actor is drawn at: `plain` for an actor in full view; for a
+// cloaked or a translucent one `ownSide` on the player's side, else `cloaked` or
+// `translucent` (32 draws normally, 16 half transparent, others blend at that alpha).
+int concealedLevel(const cACTOR& a, int plain, int ownSide, int cloaked, int translucent);
+// The effect of the object orbiting an actor and its action; -1 when it has none.
+int orbitingEffect(const cACTOR& a, int* action);
+
+// A value below 1000 in the digit effect of header slot +90: the leading mark animated by
+// `actorId` + the frame counter, the digits by the frames counted within this second.
+void drawEffectNumber(int value, int x, int y, int actorId = 0);

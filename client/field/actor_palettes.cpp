@@ -163,7 +163,7 @@ PaletteTone bodyTone(const cACTOR& a) {
     if (a.m_dwFlags & 0x2) return {kToneWhite, 0, 0};
     if (a.m_dwFlags & 0x1) return {PALFX_BLACK, 0, 0};
     if (a.m_dwStatus[0] & 0x80) return {PALFX_GREY, 0, 0};
-    // not built yet: the skill effect's frozen bit (its slots are the skill manager's).
+    // No skill effect marks the actor it holds as frozen: the status bits alone give the tint.
     if ((a.m_dwStatus[0] & 0x40100) || (a.m_dwStatus[3] & 0x4000000)) return {PALFX_CYAN_GREY, 190, 0};
     return {};
 }

@@ -10,12 +10,19 @@
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/actor_manager.h"
 #include "client/field/actor_overlays.h"
 #include "client/field/actor_set.h"
+#include "client/field/field_object_list.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
+#include "client/net/agent.h"
 #include "client/state/game_mode_state.h"
+#include "client/state/guild_info.h"
+#include "client/state/guild_name_table.h"
 #include "client/state/hero.h"
+#include "client/state/unit_event_words.h"
 #include "engine/core/strings.h"
 #include "engine/render/primitives.h"
 #include "engine/render/sprite_blit.h"
@@ -33,6 +40,8 @@ constexpr int kBubbleTailFrame = 134;
 constexpr int kBeginnerLevel = 20;
 constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF;  // COLORREF
 constexpr int kBarBlend = 8;
+constexpr int kDiscernerFirstClass = 11, kDiscernerNoClass = 17;
+constexpr uint16_t kGuildRequestWait = 128;
 
 int headerEffect(int slot) { return effectIndexSlot(s_effectSpriteTable.m_header, slot); }
 
@@ -66,15 +75,54 @@ bool isSummoned(const cACTOR& a) { return a.m_wSummonLike != 0 || (a.m_dwFlags &
 bool isOwnOrParty(const cACTOR& a) { return &a == s_pPlayerActor || isPartyMember(a.m_wId, nullptr); }
 bool inMotions(int m, int first, int last) { return m >= first && m <= last; }
 
-// The level the plate shows, or -1 for none.
-int shownLevel(const cACTOR& a) {
+// What the hero's insight title tells of a creature; all -1 for any other actor.
+struct Insight {
+    int level = -1, cls = -1, value = -1;
+};
+Insight creatureInsight(const cACTOR& a) {
+    Insight i;
+    if (a.m_wKind == 2 && !isSummoned(a)) s_heroHooks.insight(a, &i.level, &i.cls, &i.value);
+    return i;
+}
+
+bool isHeroUnit(const cACTOR& a) {
+    return s_hero.isCompanionActor(a.m_wId) || s_hero.isSummonActor(a.m_wId, 0xffff);
+}
+
+// The level the plate shows, or -1 for none. No message gives the hero a level-vision
+// value, so only the insight title reveals the level of creatures.
+int shownLevel(const cACTOR& a, const Insight& insight) {
     const int m = a.m_wMotion;
     if (inMotions(m, 280, 285) || s_operatorView) return -1;
-    // not built yet: the hero's discerner values for creatures and the level-vision value.
-    if (&a == s_pPlayerActor || isPartyMember(a.m_wId, nullptr) || s_hero.m_privilege > 2) return a.m_wLevel;
+    if (&a == s_pPlayerActor || isPartyMember(a.m_wId, nullptr) || isHeroUnit(a) || s_hero.m_privilege > 2)
+        return a.m_wLevel;
     if (s_teamBattleMap && a.m_wSide == s_hero.m_side) return a.m_wLevel;
-    if (isNpcKind(a)) return -1;
-    return -1;
+    return insight.level;
+}
+
+bool hasGuildMark(uint16_t mark) { return mark != 0 && mark != kNone; }
+
+// The guild emblem left of the plate: the player's own from its guild record, another
+// character's from the guild table, asked for once while the table lacks it.
+void drawPlateEmblem(const cACTOR& a, int x, int y) {
+    if (&a == s_pPlayerActor && s_hero.m_guildId != kNone) {
+        const uint8_t* e = g_guild.m_emblem;
+        drawGuildEmblem(x, y, e[0] | e[1] << 8, e[2], e[3], e[4], e[5], e[6], e[7], g_guild.m_wGuildLevel,
+                        g_guild.m_wMarkNumber & 0xff, 100, (g_guild.m_iBits >> 5) & 1);
+        return;
+    }
+    if (a.m_wKind != 0 || !hasGuildMark(a.m_wDisplayMark)) return;
+    const GuildNameEntry* g = s_guildNameTable.get(a.m_wDisplayMark);
+    if (!g) {
+        if (s_hero.m_drawRequestWait == 0) {
+            s_agent.sendGuildValue109C(a.m_wDisplayMark);
+            s_hero.m_drawRequestWait = kGuildRequestWait;
+        }
+        return;
+    }
+    const uint8_t* e = g->emblem;
+    drawGuildEmblem(x, y, e[0] | e[1] << 8, e[2], e[3], e[4], e[5], e[6], e[7], g->packed & 7, (g->packed >> 3) & 0xff,
+                    100, (g->packed >> 11) & 1);
 }
 
 void drawBar(int left, int top, int w, int firstFrame, int filled, int blend, int alpha) {
@@ -132,6 +180,26 @@ void drawBuffRow(const cACTOR& a, int x, int top) {
 }
 
 }  // namespace
+
+const char* plateName(cACTOR& a) {
+    if (a.m_wDisguised && a.m_wJob < kJob2TableSize && g_job2Table.entries[a.m_wJob].ownKind == a.m_wJob)
+        return g_job2Table.entries[a.m_wJob].name;
+    if (!a.isSummonedKind()) return a.getDisplayName();
+    if (!a.m_szOwnerName[0]) {
+        const bool heroOwns = s_hero.isSummonActor(a.m_wId, 0xffff) != 0;
+        cACTOR* owner = heroOwns ? s_pPlayerActor : getLiveActor(a.m_wBodyVariant);
+        if (!owner) {
+            if (!heroOwns && a.m_wBodyVariant < kActorCount) s_actorManager.queueActorRequest(a.m_wBodyVariant);
+        } else if (owner->m_szName[0]) {
+            copyTextDbcs(a.m_szOwnerName, owner->m_szName, sizeof a.m_szOwnerName);
+        } else {
+            owner->requestNewInfo();
+        }
+    }
+    return a.m_szOwnerName[0] ? a.m_szName : a.getDisplayName();
+}
+
+int plateLevel(const cACTOR& a) { return shownLevel(a, creatureInsight(a)); }
 
 int plateWidth(int textWidth, int motion) {
     int w = textWidth < kPlateMinWidth ? kPlateMinWidth : textWidth;
@@ -220,10 +288,9 @@ void cACTOR::drawNamePlate(int x, int y) {
         return;
     }
 
-    const char* name = getDisplayName();
-    // not built yet: the disguised name from the job table and the owner-name cache of
-    // summoned kinds (the owner's actor lookup).
-    int level = shownLevel(*this);
+    const char* name = plateName(*this);
+    const Insight insight = creatureInsight(*this);
+    int level = shownLevel(*this, insight);
     if (level == 0) {
         if (this == s_pPlayerActor) {
             m_wLevel = static_cast<uint16_t>(s_hero.m_level);
@@ -275,28 +342,40 @@ void cACTOR::drawNamePlate(int x, int y) {
 
     uint32_t colour = kWhite;
     if (m_wDisplayGrade >= 4) colour = kYellow;
-    // not built yet: the hero's karma (red for the player's own actor below 0).
+    // No message gives the hero a karma value, so the own name keeps its colour.
     font.PrintCenter(x, top + 2, colour, "%s", text);
 
     const bool notLevelled = inMotions(m, 252, 261) || inMotions(m, 280, 285);
     if (m_wKind == 2 && !notLevelled && !isSummoned(*this)) {
-        // not built yet: the hero's discerner values (level class, boss flag, extra icon).
-        s_monsterDiscernerSprite.Put(left - 14, top + 9, 17);
+        // The insight title takes a creature's class from monster type records the game data
+        // does not hold, and nothing tells a boss or an extra icon: the unknown-class frame
+        // stands alone until a class comes.
+        s_monsterDiscernerSprite.Put(left - 14, top + 9, insight.cls >= 0 ? kDiscernerFirstClass + insight.cls
+                                                                           : kDiscernerNoClass);
     }
-    if (m_wKind == 0 && !m_wDisplayMark && !(this == s_pPlayerActor && s_hero.m_guildId != 0xffff) &&
-        m_wLevel < kBeginnerLevel) {
+    const bool ownGuild = this == s_pPlayerActor && s_hero.m_guildId != kNone;
+    drawPlateEmblem(*this, left - 20, top + 7);
+    if (m_wKind == 0 && !hasGuildMark(m_wDisplayMark) && !ownGuild && m_wLevel < kBeginnerLevel) {
         s_shopIconAnim.PutAction(left - 14, top + 9, 21, 0, animatedFrame(s_shopIconAnim, s_frameCounter, 21), 100,
                                  100);
     }
-    // not built yet: guild emblems (the guild table) and the summon-like units' guild marks.
-    if (m_wSummonLike && !(m_dwStatus[3] & 0x400000)) drawHeader(68, left, top + 7, s_frameCounter);
-    else if (m_wSummonLike) drawHeader(154, left - 8, top + 7, s_frameCounter);
+    if (m_wSummonLike) {
+        const bool guildMember = s_hero.m_guildId != kNone && m_wDisplayMark == s_hero.m_guildId;
+        if (guildMember) drawHeader(66, left - 8, top + 7, s_frameCounter);
+        else if (m_dwStatus[3] & 0x400000) drawHeader(154, left - 8, top + 7, s_frameCounter);
+        else drawHeader(68, left, top + 7, s_frameCounter);
+    }
 
     drawPlateIcons(*this, x, top);
     drawBuffRow(*this, x, top);
     if ((m_dwStatus[3] & 0x20000001) || (m_dwStatus[3] & 0x2)) {
-        // not built yet: the hero's counter value for the player's own actor.
-        drawHeaderAction(90, x, y - 4 * m_wHeightPct / 10 - D, 10);
+        const int counterY = y - 4 * m_wHeightPct / 10 - D;
+        if (this == s_pPlayerActor) {
+            const int which = (m_dwStatus[3] & 0x20000001) ? kHeadCounterMarked : kHeadCounterBit2;
+            drawEffectNumber(s_unitEventWords.headCounters[which], x, counterY, m_wId);
+        } else {
+            s_effectSpriteTable.drawAnimated(headerEffect(90), x, counterY, s_frameCounter, 10, 0, 100, 100);
+        }
     }
     static constexpr struct {
         uint32_t bit;
@@ -323,7 +402,8 @@ void cACTOR::drawNpcMark(int x, int y) {
         if (currentFrameRect(*this, &r))
             d = r.bottom - r.top + 5;
     }
-    // not built yet: the hero's quest states, which put the quest mark before the kind's mark.
+    // No rule says which of the hero's quest states puts which quest mark over an NPC, so
+    // an NPC shows the mark of its kind.
     static constexpr int kShopActions[] = {-1, -1, -1, 0, 1, 18, 2, 4, 10, 14, 3, 3, 3, 3, 12, 16, 23, 25, 27, 20};
     const int k = m_wKind;
     int action = 0;
@@ -346,7 +426,8 @@ void cACTOR::drawSpeechBubble(int x, int y) {
     if (m_wKind != 0 && s_pPlayerActor) {
         setDirection(directionTo(s_pPlayerActor->m_iX, s_pPlayerActor->m_iY, 1), 0);
     }
-    // not built yet: a character beside a shown field marker keeps its bubble hidden.
+    // A character standing by a sign lets the sign's title speak instead of a bubble.
+    if (m_wKind == 0 && s_fieldObjects.isNear(m_iX, m_iY)) return;
     char text[512];
     copyTextDbcs(text, m_szSpeech, sizeof text);
     cTEXT& font = plateText();

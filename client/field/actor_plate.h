@@ -27,3 +27,11 @@ int buffIconCount(const uint32_t* status);
 // The x offset of icon k of n in the buff row: a row centred on the plate, alternating right
 // and left of the centre.
 int buffIconOffset(int k, int n);
+// The name a plate shows: a disguised character goes by its creature kind's name from the
+// job table; a summoned kind fills its owner-name cache from the owner's actor (asking the
+// world for an owner it does not know) and then shows its own name.
+const char* plateName(cACTOR& actor);
+// The level a plate shows, -1 for none: the player's own, the party's, the hero's
+// companions' and summons' (everyone's for an operator), the own side's on a team-battle
+// map, and a creature's when the hero's insight title reveals it.
+int plateLevel(const cACTOR& actor);

@@ -6,6 +6,7 @@
 // and answers 0.
 #include <cstdint>
 
+class cACTOR;
 struct ItemInstance;
 struct MapObject;
 struct SkillRef;
@@ -64,6 +65,12 @@ struct HeroHooks {
     // The glow code of the hero's weapon-side item (CHero::weaponAuraClass); with no hero it
     // answers 0xffff, no glow, since 0 is a glow of its own.
     uint16_t (*weaponAuraClass)() = [] { return uint16_t{0xffff}; };
+    // What the hero's insight title tells of a creature for its name plate
+    // (CHero::getInsight): its level, its class and its value, each -1 when not known.
+    void (*insight)(const cACTOR& actor, int* level, int* cls, int* value) = [](const cACTOR&, int* level, int* cls,
+                                                                                int* value) {
+        *level = *cls = *value = -1;
+    };
 };
 
 extern HeroHooks s_heroHooks;

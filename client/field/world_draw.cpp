@@ -13,6 +13,7 @@
 #include "client/field/view_globals.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
+#include "client/state/hero.h"
 #include "engine/core/text_log.h"
 
 DrawEntry s_sortList[kSortListSize] = {{kSortSentinel, 0}};
@@ -72,6 +73,29 @@ int drawDueItems(int next, int count, Due isDue) {
     return next;
 }
 
+// The hero's two companions and two summons are redrawn over the scenery, where present.
+void drawHeroUnitsSeeThrough() {
+    for (int slot = 0; slot < kCompanionSlots; ++slot)
+        if (const CompanionSlot* c = s_hero.getCompanion(slot))
+            if (cACTOR* a = getLiveActor(c->actor())) a->drawSeeThrough();
+    for (int slot = 0; slot < kSummonSlots; ++slot)
+        if (const SummonSlot* u = s_hero.getSummon(slot))
+            if (cACTOR* a = getLiveActor(u->actor())) a->drawSeeThrough();
+}
+
+// After the rows: every sorted actor the scenery may cover is redrawn see-through, then its
+// target marker goes on top, in the list's order.
+void drawSortedActorsOver(int count) {
+    for (int i = 0; i < count; ++i) {
+        const int32_t id = s_sortList[i].id;
+        if (id < kSortActorBase || id >= kSortGuardianBase) continue;
+        cACTOR* a = getLiveActor(id - kSortActorBase);
+        if (!a) continue;
+        if (a->isHiddenFromPlayer()) a->drawSeeThrough();
+        a->drawTargetMarker();
+    }
+}
+
 }  // namespace
 
 int buildSortList() {
@@ -108,9 +132,9 @@ void drawDepthPass() {
     // The numbers of hits on map objects stand over everything the rows drew.
     drawMapObjectEffects();
     drawUpperPlacements();
-    // not built yet: the companions' and summons' see-through redraws.
+    drawHeroUnitsSeeThrough();
     drawMapObjectMarkers(s_field.viewX, s_field.viewY, s_frameCounter, true);
-    // not built yet: every sorted actor's see-through redraw and target marker.
+    drawSortedActorsOver(count);
     drawBuildingCaptions(cells);
     if (s_groundItemHooks.drawLabels) s_groundItemHooks.drawLabels(s_field.viewX, s_field.viewY);
 }
@@ -133,8 +157,8 @@ void drawDepthPassHalf() {
     }
     drawMapObjectEffects();
     drawUpperPlacements();
-    // not built yet: the companions' and summons' see-through redraws, every sorted actor's
-    // see-through redraw and target marker.
+    drawHeroUnitsSeeThrough();
+    drawSortedActorsOver(count);
     if (s_groundItemHooks.drawLabels) s_groundItemHooks.drawLabels(s_field.viewHalfX, s_field.viewHalfY);
 }
 

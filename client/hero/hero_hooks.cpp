@@ -34,4 +34,5 @@ void installHeroHooks() {
     h.receiveItem = [](ItemInstance& item) { return s_hero.receiveItem(item); };
     h.validateItems = [] { s_hero.validateItems(0); };
     h.weaponAuraClass = [] { return s_hero.weaponAuraClass(); };
+    h.insight = [](const cACTOR& actor, int* level, int* cls, int* value) { s_hero.getInsight(actor, level, cls, value); };
 }

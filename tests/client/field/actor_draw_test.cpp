@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,18 +12,26 @@
 #include "client/app/game_mode.h"
 #include "client/data/body_palettes.h"
 #include "client/data/item_model.h"
+#include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/actor_set.h"
+#include "client/field/field_object_list.h"
 #include "client/field/actor_palettes.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/state/config_record.h"
+#include "client/state/guild_name_table.h"
 #include "client/state/hero.h"
+#include "client/state/unit_event_words.h"
+#include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/render/render_target.h"
 #include "engine/render/sprite_blit.h"
 #include "platform/msgbox.h"
 #include "testkit/actor_sprites.h"
+#include "testkit/data_writers.h"
 #include "testkit/png_writer.h"
 #include "testkit/temp_dir.h"
 
@@ -398,6 +407,270 @@ TEST_F(ActorDraw, ThePlayersLeftAbilityReachTurnsRoundItsActorWhenAsked) {
     resetClientConfig();
     s_hero.m_abilities[0] = 0xffff;
     s_hero.m_leftSkillRange = 0;
+}
+
+}  // namespace
+
+namespace {
+
+int green(uint16_t pixel) { return pixel >> 5 & 31; }
+int red(uint16_t pixel) { return pixel >> 10 & 31; }
+
+TEST_F(ActorDraw, ACloakedOrTranslucentActorIsDrawnAtItsSidesLevel) {
+    // White ground: a red body keeps its red and lets the ground's green through as far as
+    // it is transparent; a shadow darkens the green by its level.
+    equip();
+    actor.m_iDirection = 1;
+    actor.m_iFrame = 0;
+    ASSERT_EQ(kEquipmentBehind[1][0], 0);  // the weapon stands in front of the body
+    actor.m_wMiniPetLeft = 0;
+    actor.m_miniPetPos[0] = {kFeetX - 40, kFeetY};
+    actor.m_wId = 7;  // not the hovered actor, which the see-through pass would take
+    s_hoveredActor = 0xffff;
+    s_hero.m_side = 1;
+    s_hero.m_pendingTargetActor = 0xffff;
+    struct Case {
+        const char* what;
+        uint32_t cloak, translucent;  // status bits 0x10000 of words 0 and 3
+        uint16_t side;
+        int bodyGreen, shadowGreen;
+        bool pets;
+    };
+    const Case cases[] = {
+        {"in full view", 0, 0, 2, 0, 15, true},
+        {"cloaked, own side", 0x10000, 0, 1, 15, 19, true},  // half transparent, shadow 12
+        {"cloaked, other side", 0x10000, 0, 2, 27, 27, false},  // alpha 4, shadow 4
+        {"translucent, own side", 0, 0x10000, 1, 15, 19, true},
+        {"translucent, other side", 0, 0x10000, 2, 23, 23, true},  // alpha 8, shadow 8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        actor.m_dwStatus[0] = c.cloak;
+        actor.m_dwStatus[3] = c.translucent;
+        actor.m_wSide = c.side;
+        clearScreen();
+        actor.draw();
+        EXPECT_GE(red(at(kFeetX, kFeetY - 12)), 30);
+        EXPECT_NEAR(green(at(kFeetX, kFeetY - 12)), c.bodyGreen, 1);
+        EXPECT_NEAR(green(at(kFeetX, kFeetY + 1)), c.shadowGreen, 1);
+        // The weapon (green) takes the body's level: its red is the ground's let through.
+        EXPECT_NEAR(red(at(kFeetX + kWeaponOnlyX, kFeetY + kEquipmentRow)), c.bodyGreen, 1);
+        EXPECT_EQ(count(kActorMiniPetColour) > 0, c.pets);
+    }
+
+    // The player's own cloaked actor is left to the see-through pass: no body or weapon here,
+    // only its shadow.
+    s_pPlayerActor = &actor;
+    actor.m_dwStatus[0] = 0x10000;
+    actor.m_dwStatus[3] = 0;
+    actor.m_wSide = 1;
+    clearScreen();
+    actor.draw();
+    EXPECT_EQ(at(kFeetX, kFeetY - 12), kBackground);
+    EXPECT_EQ(at(kFeetX + kWeaponOnlyX, kFeetY + kEquipmentRow), kBackground);
+    EXPECT_NEAR(green(at(kFeetX, kFeetY + 1)), 19, 1);
+    s_pPlayerActor = nullptr;
+    s_hero.m_side = 0;
+}
+
+TEST_F(ActorDraw, MarkedActorsShowToOperatorsAndHiddenMotionsWaitForTheWorld) {
+    actor.m_dwFlags = 0x1;
+    s_hero.m_privilege = 2;
+    actor.draw();
+    EXPECT_EQ(count(kBackground), kWidth * kHeight);
+    s_hero.m_privilege = 3;
+    actor.draw();
+    EXPECT_LT(count(kBackground), kWidth * kHeight);
+    s_hero.m_privilege = 0;
+    actor.m_dwFlags = 0;
+
+    s_bodySprites[254] = s_bodySprites[0];
+    actor.m_wMotion = 254;
+    for (int frames : {2, 0}) {
+        SCOPED_TRACE(frames);
+        s_actorManager.m_specialMotionFrames = frames;
+        clearScreen();
+        actor.draw();
+        EXPECT_EQ(count(kActorBodyColour) > 0, frames == 0);
+    }
+    s_bodySprites[254] = nullptr;
+    s_actorManager.m_specialMotionFrames = 0;
+}
+
+TEST_F(ActorDraw, AGuildEmblemTheTableLacksIsAskedForOnceAWhile) {
+    std::snprintf(actor.m_szName, sizeof actor.m_szName, "Knight");
+    actor.m_wLevel = 30;
+    actor.m_wDisplayMark = 7;
+    s_guildNameTable.clear();
+    struct Step {
+        const char* what;
+        uint16_t waitBefore, waitAfter;
+        bool known;
+    };
+    const Step steps[] = {
+        {"missing: asked, and the wait starts", 0, 128, false},
+        {"missing while waiting: not asked", 5, 5, false},
+        {"received: drawn, nothing asked", 0, 0, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.known) {
+            const uint8_t emblem[16] = {};
+            s_guildNameTable.set(7, emblem, 0, 1, 2);
+        }
+        s_hero.m_drawRequestWait = s.waitBefore;
+        ++s_frameCounter;  // one plate a frame
+        actor.drawNamePlate(kFeetX, kFeetY);
+        EXPECT_EQ(s_hero.m_drawRequestWait, s.waitAfter);
+    }
+    s_guildNameTable.clear();
+    s_hero.m_drawRequestWait = 0;
+}
+
+TEST_F(ActorDraw, ACharacterBesideASignShowsNoSpeechBubble) {
+    actor.m_wSpeechTimer = 50;
+    std::snprintf(actor.m_szSpeech, sizeof actor.m_szSpeech, "Hello");
+    auto bubbleDrawn = [&] {
+        clearScreen();
+        actor.drawSpeechBubble(kFeetX, kFeetY);
+        return count(kBackground) != kWidth * kHeight;
+    };
+    EXPECT_TRUE(bubbleDrawn());
+    FieldObjectRecord sign;
+    sign.indexAndKind = 3;
+    sign.flags = kFieldObjectNoOwner;
+    sign.x = static_cast<uint16_t>(kFeetX + 100);
+    sign.y = static_cast<uint16_t>(kFeetY);
+    s_fieldObjects.set(sign, "Shop");
+    EXPECT_FALSE(bubbleDrawn());
+    actor.m_wKind = 1;  // an NPC still speaks there
+    EXPECT_TRUE(bubbleDrawn());
+    actor.m_wKind = 0;
+    actor.m_iX = kFeetX - 60;  // 160 pixels away: beyond the sign's reach of 150
+    EXPECT_TRUE(bubbleDrawn());
+    resetFieldObjects();
+}
+
+TEST_F(ActorDraw, AContinuousHitGhostAsksTheWorldForATargetItDoesNotKnow) {
+    constexpr uint16_t kSkill = 300, kUnknown = 77;
+    resetSkillTable();
+    SkillRecord& r = skillRecords()[kSkill];
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, static_cast<int16_t>(kSkill));
+    writeI16LE(r.b + 1524, 1);  // ghosts behind the target
+    clearHitInfo(actor.m_hitInfo);
+    actor.m_hitInfo.skill = {kSkill, 1};
+    actor.m_hitInfo.target = kUnknown;
+    actor.m_hitInfo.entries[0].flags = 0;
+    actor.m_wPendingHit = 0xfffc;
+    actor.m_bHitCursor = 0;
+    actor.m_iFrames = 4;
+    actor.draw();
+    EXPECT_TRUE(s_actorManager.m_infoQueue.contains(kUnknown));
+    resetSkillTable();
+    resetActorManager();
+}
+
+// Effect sprites for the overlay tests: a 6 x 6 square standing on its draw point.
+class ActorEffects : public ActorDraw {
+protected:
+    void SetUp() override {
+        ActorDraw::SetUp();
+        writeDataFile(dir.path(), "square.sad", actorCompanionFile(ActorSpriteSizes{}, kSquareColour));
+        writeDataFile(dir.path(), "body.sad", actorBodyFile(ActorSpriteSizes{}));
+        ASSERT_EQ(square.Load(dir.file("square.sad").c_str(), 1), 1);
+        ASSERT_EQ(bodyLike.Load(dir.file("body.sad").c_str(), 1), 1);
+        writeI32LE(s_effectSpriteTable.m_header, 10);
+        s_effectSprites[kSquare] = &square;
+        s_effectSprites[kBodyLike] = &bodyLike;
+        // A named actor with a level: a nameless one asks for its info and loses its status.
+        std::snprintf(actor.m_szName, sizeof actor.m_szName, "Knight");
+        actor.m_wLevel = 5;
+    }
+    void TearDown() override {
+        s_effectSprites[kSquare] = s_effectSprites[kBodyLike] = nullptr;
+        for (BuffEffectBinding* row = s_statusSprites; row->mask != 0xffffffff; ++row) row->effectSprite = 0xffff;
+        std::memset(s_effectSpriteTable.m_header, 0, sizeof s_effectSpriteTable.m_header);
+        s_pPlayerActor = nullptr;
+        resetUnitEventWords();
+        resetClientConfig();
+        ActorDraw::TearDown();
+    }
+    static void bindStatus(uint32_t bit, uint16_t effect) {
+        for (BuffEffectBinding* row = s_statusSprites; row->mask != 0xffffffff; ++row)
+            if (row->mask == bit) row->effectSprite = effect;
+    }
+    static constexpr uint16_t kSquareColour = 0x0210;
+    // The square has one action; the body-like sprite has eight, the digits 0-7 when it
+    // stands in for the digit effect.
+    static constexpr int kSquare = 5, kBodyLike = 6;
+    cANM square, bodyLike;
+};
+
+TEST_F(ActorEffects, StatusSpritesComeFromTheTableByBitAndTheOptionTurnsThemOff) {
+    bindStatus(0x4, kSquare);
+    bindStatus(0x40000000, kSquare);
+    actor.m_dwStatus[0] = 0x4;
+    actor.draw();
+    EXPECT_EQ(at(kFeetX, kFeetY - 2), kSquareColour);  // over the body, at the feet
+    const int raised = kFeetY - (getBodyHeight(actor.getAnimationSet()) + 20);  // the set's height
+    EXPECT_NE(at(kFeetX, raised - 2), kSquareColour);
+
+    actor.m_dwStatus[0] = 0x40000000;  // raised above the head
+    clearScreen();
+    actor.draw();
+    EXPECT_EQ(at(kFeetX, raised - 2), kSquareColour);
+    EXPECT_EQ(at(kFeetX, kFeetY - 2), kActorBodyColour);
+
+    actor.m_dwStatus[0] = 0x4 | 0x2;  // 0x2 has no sprite bound
+    s_clientConfig.flags |= 0x8000;   // game option 34
+    clearScreen();
+    actor.draw();
+    EXPECT_EQ(count(kSquareColour), 0);
+    EXPECT_GT(count(kActorBodyColour), 0);
+}
+
+TEST_F(ActorEffects, ThePlayersCountersStandAboveItsHeadAsDigits) {
+    writeU16LE(s_effectSpriteTable.m_header + 90, kBodyLike);
+    actor.m_iY = 110;
+    s_unitEventWords.headCounters[kHeadCounter114] = 7;
+    s_unitEventWords.headCounters[kHeadCounterBit2] = 3;
+    const uint32_t status3 = 0x10000 | 0x2;
+    const int h = getBodyHeight(actor.getAnimationSet()) + 20;  // the set's height, as the plate's
+    const int overlayY = 110 - h / 2 - 40;  // the 114 counter
+    const int plateY = 110 - 40 - h;        // the plate's counter, 0.4 x the height over the plate
+    ASSERT_EQ(overlayY - plateY, 10);
+    // A one-digit value stands 5 pixels right of the centre; the digit picture is 24 high,
+    // so each is looked for where the other does not reach.
+    auto digitAt = [&](int y) { return at(kFeetX + 5, y) == kActorBodyColour; };
+    const int overlayRow = overlayY - 2, plateRow = plateY - 20;
+
+    actor.m_dwStatus[3] = status3;
+    actor.draw();  // not the player's: no digits
+    EXPECT_FALSE(digitAt(overlayRow));
+    EXPECT_FALSE(digitAt(plateRow));
+    s_pPlayerActor = &actor;
+    actor.m_dwStatus[3] = status3;
+    ++s_frameCounter;  // a plate is drawn once a frame
+    clearScreen();
+    actor.draw();
+    EXPECT_TRUE(digitAt(overlayRow));
+    EXPECT_TRUE(digitAt(plateRow));
+}
+
+TEST_F(ActorEffects, TheOrbitingObjectCastsItsShadowBesideTheBodys) {
+    writeU16LE(s_effectSpriteTable.m_header + 26, kBodyLike);  // orbiting kind 0
+    actor.m_wSpinKind = 0;
+    actor.m_wSpinKind2 = 0xffff;
+    actor.m_wSpinDelay = 1;  // shaking, so the object stands on its point without a bob
+    const int shadowX = kFeetX + actor.getRadius(1) + 40;
+    for (uint16_t angle : {uint16_t{0}, uint16_t{361}}) {
+        SCOPED_TRACE(angle);
+        actor.m_wSpinAngle = angle;
+        clearScreen();
+        actor.draw();
+        EXPECT_EQ(at(shadowX, kFeetY + 1), angle <= 360 ? kShadowedBackground : kBackground);
+    }
 }
 
 }  // namespace

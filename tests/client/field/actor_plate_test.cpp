@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "client/data/job_table.h"
 #include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/hero_hooks.h"
+#include "client/field/view_globals.h"
 #include "client/state/hero.h"
 
 namespace {
@@ -19,8 +25,23 @@ protected:
     }
     void TearDown() override {
         resetActorTable();
+        resetActorManager();
+        resetHeroHooks();
+        resetViewGlobals();
         s_hero.m_side = 0;
+        s_hero.m_privilege = 0;
+        s_hero.m_companions[0].setFlags(0);
+        s_hero.m_summons[0].setFlags(0);
         s_teamBattleMap = 0;
+        s_pPlayerActor = nullptr;
+    }
+    static cACTOR& unit(int id, const char* name) {
+        cACTOR& a = s_actors[id];
+        a.resetActor();
+        a.m_wId = static_cast<uint16_t>(id);
+        a.m_wState = 0;
+        std::snprintf(a.m_szName, sizeof a.m_szName, "%s", name);
+        return a;
     }
 };
 
@@ -116,6 +137,100 @@ TEST_F(ActorPlate, BarsScaleByMaximumHitPointsAndStayEmptyWithoutOne) {
     std::vector<int> alpha;
     for (int f : {0, 2, 30, 32, 58, 60}) alpha.push_back(shieldAlpha(f));
     EXPECT_EQ(alpha, (std::vector<int>{10, 11, 25, 24, 11, 10}));
+}
+
+TEST_F(ActorPlate, TheLevelShowsForTheHerosOwnCircleAndForCreaturesItsInsightReveals) {
+    // The insight title reveals creatures up to level 10.
+    s_heroHooks.insight = [](const cACTOR& a, int* level, int* cls, int* value) {
+        *level = a.m_wLevel <= 10 ? a.m_wLevel : -1;
+        *cls = *value = -1;
+    };
+    s_hero.m_companions[0].setActor(30);
+    s_hero.m_companions[0].setFlags(1);
+    s_hero.m_summons[0].setActor(31);
+    s_hero.m_summons[0].setFlags(1);
+    struct Case {
+        const char* what;
+        int id;
+        uint16_t kind, side, level, summonLike, motion, privilege;
+        bool player, operatorView;
+        int shown;
+    };
+    const Case cases[] = {
+        {"creature the insight reaches", 20, 2, 2, 9, 0, 300, 0, false, false, 9},
+        {"creature beyond it", 20, 2, 2, 12, 0, 300, 0, false, false, -1},
+        {"summon-like creature: not asked", 20, 2, 2, 9, 1, 300, 0, false, false, -1},
+        {"character of another side", 20, 0, 2, 9, 0, 0, 0, false, false, -1},
+        {"the player's own", 20, 0, 1, 40, 0, 0, 0, true, false, 40},
+        {"the hero's companion", 30, 2, 1, 40, 0, 300, 0, false, false, 40},
+        {"the hero's summon", 31, 2, 1, 40, 0, 300, 0, false, false, 40},
+        {"anyone for an operator", 20, 0, 2, 40, 0, 0, 3, false, false, 40},
+        {"operator view", 20, 0, 1, 40, 0, 0, 0, true, true, -1},
+        {"a structure", 20, 0, 1, 40, 0, 281, 0, true, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cACTOR& a = unit(c.id, "Unit");
+        a.m_wKind = c.kind;
+        a.m_wSide = c.side;
+        a.m_wLevel = c.level;
+        a.m_wSummonLike = c.summonLike;
+        a.m_wMotion = c.motion;
+        s_hero.m_privilege = c.privilege;
+        s_pPlayerActor = c.player ? &a : nullptr;
+        s_operatorView = c.operatorView ? 1 : 0;
+        EXPECT_EQ(plateLevel(a), c.shown);
+    }
+}
+
+TEST_F(ActorPlate, ADisguisedCharacterTakesItsKindsNameAndASummonLearnsItsOwners) {
+    Job2Entry& wolf = g_job2Table.entries[120];
+    const Job2Entry saved = wolf;
+    wolf.ownKind = 120;
+    std::snprintf(wolf.name, sizeof wolf.name, "Wolf");
+    cACTOR& guise = unit(10, "Bob");
+    guise.m_wDisguised = 1;
+    guise.m_wJob = 120;
+    EXPECT_EQ(std::string(plateName(guise)), "Wolf");
+    guise.m_wJob = 121;  // a kind the table does not hold
+    EXPECT_EQ(std::string(plateName(guise)), "Bob");
+    wolf = saved;
+
+    // A summoned kind finds its owner by the body-variant word and keeps the owner's name.
+    cACTOR& owner = unit(300, "Owner");
+    cACTOR& summon = unit(40, "Imp");
+    summon.m_wJob = 51;
+    summon.m_wBodyVariant = 300;
+    EXPECT_EQ(std::string(plateName(summon)), "Imp");
+    EXPECT_EQ(std::string(summon.m_szOwnerName), "Owner");
+    owner.m_szName[0] = 'X';  // the cache is filled once
+    plateName(summon);
+    EXPECT_EQ(std::string(summon.m_szOwnerName), "Owner");
+
+    // An owner the world does not know is asked for and nothing is kept; one without a name
+    // is asked for its info.
+    cACTOR& orphan = unit(41, "Imp");
+    orphan.m_wJob = 51;
+    orphan.m_wBodyVariant = 301;
+    plateName(orphan);
+    EXPECT_EQ(orphan.m_szOwnerName[0], 0);
+    EXPECT_TRUE(s_actorManager.m_infoQueue.contains(301));
+    unit(302, "");
+    orphan.m_wBodyVariant = 302;
+    plateName(orphan);
+    EXPECT_EQ(orphan.m_szOwnerName[0], 0);
+    EXPECT_TRUE(s_actorManager.m_newCharQueue.contains(302));
+
+    // The hero's own summon belongs to the player's actor.
+    cACTOR& player = unit(1, "Hero");
+    s_pPlayerActor = &player;
+    s_hero.m_summons[0].setActor(42);
+    s_hero.m_summons[0].setFlags(1);
+    cACTOR& mine = unit(42, "Golem");
+    mine.m_wJob = 51;
+    mine.m_wBodyVariant = 300;
+    plateName(mine);
+    EXPECT_EQ(std::string(mine.m_szOwnerName), "Hero");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
+#include "client/state/game_mode_state.h"
+#include "client/state/hero.h"
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "engine/core/error_box.h"
@@ -175,6 +177,31 @@ TEST_F(DepthPassOnScreen, TheActorWithTheLowerFootIsDrawnLater) {
         drawDepthPass();
         EXPECT_EQ(at(92, 68), c.expected);
     }
+}
+
+TEST_F(DepthPassOnScreen, ActorsTheSceneryMayCoverAndTheHerosUnitsAreRedrawnSeeThroughAfterTheRows) {
+    s_worldViewRect = {0, 0, 1000, 480};
+    standing(20, 80, 80);    // the player's own: always redrawn
+    standing(30, 120, 80);   // a stranger: not
+    standing(40, 5000, 80);  // the hero's companion, out of the sorted list
+    s_pPlayerActor = &s_actors[20];
+    s_hero.m_pendingTargetActor = 0xffff;  // no held target, which would keep it plain
+    s_hero.m_companions[0].setActor(40);
+    s_hero.m_companions[0].setFlags(1);
+    s_actorManager.rebuildActiveList();
+    for (int half : {0, 1}) {
+        SCOPED_TRACE(half ? "half size" : "full size");
+        s_halfScaleView = half;
+        s_frameCounter = 10 + half;
+        drawDepthPass();
+        const int redrawn = s_frameCounter + 1;  // the see-through mark of this frame
+        EXPECT_EQ(s_actors[20].m_seeThroughFrame, redrawn);
+        EXPECT_NE(s_actors[30].m_seeThroughFrame, redrawn);
+        EXPECT_EQ(s_actors[40].m_seeThroughFrame, redrawn);
+    }
+    s_hero.m_companions[0].setFlags(0);
+    s_pPlayerActor = nullptr;
+    s_frameCounter = 0;
 }
 
 TEST_F(DepthPassOnScreen, ItemsBelowTheLastRowOfTheMapAreNotDrawn) {
