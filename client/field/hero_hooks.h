@@ -59,6 +59,8 @@ struct HeroHooks {
     // An item the field makes for the hero taken into the bag (CHero::receiveItem); 1 when
     // something of it was taken.
     int (*receiveItem)(ItemInstance& item) = [](ItemInstance&) { return 0; };
+    // The MP the hero's own cast costs (CHero::spendMP, hundredths).
+    void (*spendMp)(int cost) = [](int) {};
 };
 
 extern HeroHooks s_heroHooks;

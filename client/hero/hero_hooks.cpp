@@ -32,4 +32,5 @@ void installHeroHooks() {
     h.itemUnitEvent = runItemUnitEvent;
     h.openItemMessageInput = [](int slot) { return s_hero.openItemMessageInput(slot); };
     h.receiveItem = [](ItemInstance& item) { return s_hero.receiveItem(item); };
+    h.spendMp = [](int cost) { s_hero.spendMP(cost); };
 }

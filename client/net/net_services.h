@@ -151,6 +151,9 @@ struct NetServices {
     // The guild window's raise buttons rebuilt after the guild record or its skill levels
     // changed. Filled by the guild window.
     void (*rebuildGuildSkillButtons)() = nullptr;
+    // The scene's id request list A (0x10b0): an id the field needs told about (a chest a
+    // skill was used on that the client does not know). Filled by the in-game scene.
+    int (*addListAId)(uint16_t id) = nullptr;
 };
 
 extern NetServices s_netServices;
