@@ -211,14 +211,15 @@ TEST_F(HudBar, TheFollowUpKeysBlinkInTheNoticeStripGreenWhenOn) {
 
     // The keys show in the strip for the last 106 frames of every 128.
     const uint16_t grey = testkit::uiPixel(0x808080), green = testkit::uiPixel(0x00FF00);
-    const int top = hudRects().noticeLineY, bottom = top + 16;
+    // Around the strip's centre, above the bar's own parts.
+    const int top = hudRects().noticeLineY, bottom = top + 2, left = 360, right = 440;
     s_hero.m_followUpV = 1;
     s_hero.m_followUpB = 0;
     for (const uint32_t frame : {128u + 21u, 128u + 22u}) {
         surface->clear(grey);
         s_frameCounter = frame;
         drawHudBar();
-        EXPECT_EQ(surface->count(0, top, 800, bottom, green) > 0, frame % 128 > 21) << frame;
+        EXPECT_EQ(surface->count(left, top, right, bottom, green) > 0, frame % 128 > 21) << frame;
     }
 }
 
