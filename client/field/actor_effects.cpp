@@ -268,7 +268,8 @@ int64_t cACTOR::applyHit(cACTOR* attacker, const SkillRef& skill, const HitEntry
     if (this == s_pPlayerActor || attacker == s_pPlayerActor) s_hero.m_petVoiceCounter = 0;
     // The hero's two combat counters (seconds): the first holds back the gates, the second the
     // map items.
-    if (attacker && !showNumber && heroSideAttacker(*attacker)) s_hero.m_hitCounter = s_hero.m_hudValue = kCombatSeconds;
+    if (attacker && !showNumber && heroSideAttacker(*attacker))
+        s_hero.m_hitCounter = s_hero.m_hudValue = kCombatSeconds;
     const bool hideNumbers = (m_dwFlags & 0x80) && attacker != s_pPlayerActor;
     const SkillRecord* record = definedRecord(skill);
     const IntPoint source = attacker ? IntPoint{attacker->m_iX, attacker->m_iY} : IntPoint{m_iX, m_iY};
