@@ -314,8 +314,8 @@ void handleGameKeys() {
     if (!chatOpen) {
         if (pressed(kKeyP)) toggleCostumeShop();
         const uint16_t hovered = s_hoveredActor;
-        if (pressed(kKeyV) && s_sceneContext.keyPermission[0]) s_agent.sendCommand(38, hovered, 0);
-        if (pressed(kKeyB) && s_sceneContext.keyPermission[1]) s_agent.sendCommand(38, hovered, 1);
+        if (pressed(kKeyV) && s_hero.m_followUpV) s_agent.sendCommand(38, hovered, 0);
+        if (pressed(kKeyB) && s_hero.m_followUpB) s_agent.sendCommand(38, hovered, 1);
     }
     // A press on the minimap walks the hero to the map point under the pointer.
     int mapX = 0, mapY = 0;

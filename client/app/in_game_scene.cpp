@@ -498,6 +498,7 @@ void registerInGameSceneHandlers() {
     setPacketHandler(kEnterWorldTarget, onEnterWorldTarget);
     s_netServices.messageBox = netMessageBox;
     s_netServices.storeMapChange = storeMapChange;
+    s_netServices.addListAId = addListAId;
     s_netServices.startTitleBanner = [](const char* text, int top) {
         startTitleBanner(s_mapTitleBanner, text, top);
     };

@@ -67,6 +67,9 @@ void installSkillEffectHooks() {
     };
     h.liveEffect = [](int slot) { return s_skillManager.liveEffect(slot); };
     h.skillOf = [](const SkillEffect& e) { return e.m_skill.id; };
+    h.createMarkerEffect = [](cACTOR* o, int x, int y, const SkillRef& s) {
+        return s_skillManager.createMarkerEffect(o, x, y, s);
+    };
     installMultiHitHooks();
     installAreaEffectHooks();
 }

@@ -10,8 +10,8 @@
 #include "client/effects/skill_effect.h"
 #include "client/effects/strike_series.h"
 
-// Each family adds its registration here as it is built; the types of a family not built yet
-// stay without behaviour, so the dispatch refuses them.
+// One line per family; a type no family registers stays without behaviour, so the dispatch
+// refuses it.
 void installSkillEffectTypes() {
     installHomingMissileTypes();
     installCastActionTypes();

@@ -51,4 +51,7 @@ void installMultiHitHooks() {
         return s_skillManager.createEffectWithDataAtFeet(o, s, data, v);
     };
     h.handOverRecords = handOverRecords;
+    h.createEffectOnTargetsAtFeet = [](cACTOR* o, cACTOR* t, const SkillRef& s, const uint16_t* ids, int n) {
+        return s_skillManager.createEffectOnTargetsAtFeet(o, t, s, ids, n);
+    };
 }

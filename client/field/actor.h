@@ -350,6 +350,8 @@ public:
     uint16_t spawnStatusEffectByType(uint16_t skillId, int type);
     uint16_t spawnTimedSkillEffect(uint16_t skillId);
     uint16_t showStatusWord(int variant, int yOffset);
+    // The link sprite over the body, where a link with the player's actor is made or ends.
+    uint16_t showLinkSprite();
     void showLevelUp();
     // The arrival sprites: a summoned kind's own, a mini-pet's beside the owner (x offset),
     // and a creature's at the feet as the table's add shows it.
@@ -388,6 +390,9 @@ public:
     // m_wPendingHit; for the player the skill's items go, another caster whose effect did
     // not start is asked for again. Returns the slot (0xffff none).
     uint16_t startSkillCast(uint16_t target, const SkillRef& skill, uint16_t extra);
+    // The end every cast shares: the slot kept, the player's items of m_castSkill spent,
+    // another caster without an effect (0xffff) asked for again. Returns the slot.
+    uint16_t keepCastSlot(uint16_t slot);
     uint16_t startAreaCast(int x, int y, const SkillRef& skill, uint16_t extra);
     uint16_t startEndCast(const SkillRef& skill);
     // args: the list cast's cast parameter, the n target ids, then p0, p2, p1, p3, p4.

@@ -12,6 +12,7 @@
 #include "client/field/iso_geometry.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/net/messages/combat_messages.h"
+#include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/fixed_math.h"
 #include "engine/core/random.h"
@@ -56,14 +57,12 @@ int packHitRecords(const HitResultsRecord& msg, uint8_t* out, int maxRecords) {
 
 }  // namespace
 
-// The ending every cast shares: the slot kept, the player's items, or the info request for
-// another caster whose effect did not start.
-static uint16_t finishCast(cACTOR& a, uint16_t slot) {
-    a.m_wPendingHit = slot;
-    if (&a == s_pPlayerActor) {
-        s_heroHooks.consumeSkillItems(a.m_castSkill);
+uint16_t cACTOR::keepCastSlot(uint16_t slot) {
+    m_wPendingHit = slot;
+    if (this == s_pPlayerActor) {
+        s_heroHooks.consumeSkillItems(m_castSkill);
     } else if (slot == kNoPendingHit) {
-        s_actorManager.queueActorRequest(a.m_wId);
+        s_actorManager.queueActorRequest(m_wId);
     }
     return slot;
 }
@@ -72,7 +71,7 @@ uint16_t cACTOR::startSkillCast(uint16_t target, const SkillRef& skill, uint16_t
     stopAction(1);
     m_castSkill = skill;
     m_castTarget[0] = target;
-    if (!skill.getRecord()) return finishCast(*this, kNoPendingHit);
+    if (!skill.getRecord()) return keepCastSlot(kNoPendingHit);
     cACTOR* t = getLiveActor(target);
     // The stored hit is this cast's: a cast without an effect object delivers it at the
     // caster's own hit frame, and that hit must show the skill it came from.
@@ -81,34 +80,32 @@ uint16_t cACTOR::startSkillCast(uint16_t target, const SkillRef& skill, uint16_t
     // kind). A skill whose effect does not play yet: the caster plays the skill's action
     // toward the target and its own hit frame delivers the stored hit.
     const uint16_t slot = s_skillEffectHooks.castSkill(this, t, skill, extra);
-    if (slot != kNoEffectSlot) return finishCast(*this, slot);
+    if (slot != kNoEffectSlot) return keepCastSlot(slot);
     startAction(t ? t->m_iX : m_iX, t ? t->m_iY : m_iY, skillAction(skill), 0xffff);
-    return finishCast(*this, kOwnHitFrame);
+    return keepCastSlot(kOwnHitFrame);
 }
 
 uint16_t cACTOR::startAreaCast(int x, int y, const SkillRef& skill, uint16_t extra) {
     stopAction(1);
     m_castSkill = skill;
-    if (!skill.getRecord()) return finishCast(*this, kNoPendingHit);
+    if (!skill.getRecord()) return keepCastSlot(kNoPendingHit);
     const uint16_t slot = s_skillEffectHooks.createEffectAtPoint(this, x, y, skill, extra);
-    if (slot != kNoEffectSlot) return finishCast(*this, slot);
+    if (slot != kNoEffectSlot) return keepCastSlot(slot);
     // An effect that does not play: the caster plays the skill's action toward the point,
     // with nothing to deliver.
     startAction(x, y, skillAction(skill), 0xffff);
-    m_wPendingHit = kNoPendingHit;
-    return kNoPendingHit;
+    return keepCastSlot(kNoPendingHit);
 }
 
 uint16_t cACTOR::startEndCast(const SkillRef& skill) {
     stopAction(1);
     m_castSkill = skill;
-    if (!skill.getRecord()) return finishCast(*this, kNoPendingHit);
+    if (!skill.getRecord()) return keepCastSlot(kNoPendingHit);
     const uint16_t slot = s_skillEffectHooks.createSelfEffect(this, skill);
-    if (slot != kNoEffectSlot) return finishCast(*this, slot);
+    if (slot != kNoEffectSlot) return keepCastSlot(slot);
     // An effect that does not play: the caster plays the skill's action in place.
     startAction(m_iX, m_iY, skillAction(skill), 0xffff);
-    m_wPendingHit = kNoPendingHit;
-    return kNoPendingHit;
+    return keepCastSlot(kNoPendingHit);
 }
 
 uint16_t cACTOR::startSpecialCast(uint16_t target, const SkillRef& skill, uint16_t extra, const uint16_t* ids, int n,
@@ -117,18 +114,17 @@ uint16_t cACTOR::startSpecialCast(uint16_t target, const SkillRef& skill, uint16
     m_castSkill = skill;
     m_castTarget[0] = target;
     const SkillRecord* r = skill.getRecord();
-    if (!r) return finishCast(*this, kNoPendingHit);
+    if (!r) return keepCastSlot(kNoPendingHit);
     cACTOR* t = getLiveActor(target);
     // The phantom strike deals the totals out to clones; every other type pulses.
     const uint16_t slot =
         r->effectType() == kEffectSpecialType
             ? s_skillEffectHooks.createPhantomStrike(this, t, skill, extra, ids, n, params)
             : s_skillEffectHooks.createPulseEffect(this, t, skill, extra, ids, n, params);
-    if (slot != kNoEffectSlot) return finishCast(*this, slot);
+    if (slot != kNoEffectSlot) return keepCastSlot(slot);
     // An effect that does not play: the caster plays the skill's action toward the target.
     startAction(t ? t->m_iX : m_iX, t ? t->m_iY : m_iY, skillAction(skill), 0xffff);
-    m_wPendingHit = kNoPendingHit;
-    return kNoPendingHit;
+    return keepCastSlot(kNoPendingHit);
 }
 
 int cACTOR::startObjectUse(uint16_t index, int targetKind, const SkillRef& skill) {
@@ -147,8 +143,9 @@ int cACTOR::startObjectUse(uint16_t index, int targetKind, const SkillRef& skill
     } else {
         const ChestEntry* chest = s_arcaList.find(index);
         if (!chest) {
-            // not built yet: the unknown chest asked for through request list A (addListAId,
-            // the in-game scene's requests).
+            // A chest the client has not heard of yet is asked for with the scene's next
+            // id request.
+            if (s_netServices.addListAId) s_netServices.addListAId(index);
             return 0;
         }
         x = chest->x;
@@ -248,15 +245,17 @@ int cACTOR::decodeContinuousResult(const HitResultsRecord& msg) {
     for (int k = 0; k < n; ++k) m_hitInfo.entries[k] = scaledEntry(msg.entries[k]);
     if (n == 0) return 0;
     const uint16_t first = msg.entries[0].target;
-    if (!getLiveActor(first)) {
+    cACTOR* target = getLiveActor(first);
+    if (!target) {
         if (first < kActorCount) s_actorManager.queueActorRequest(first);
         return 0;
     }
     m_hitInfo.target = first;
     m_hitInfo.skill = m_castSkill = SkillRef{msg.skillId, msg.level};
-    // not built yet: cSkillManager starts the continuous effect toward the first target
-    // with the id list; its slot is kept, and the player's items are consumed, as for any
-    // cast.
+    uint16_t ids[kHitResultsMax];
+    const int count = std::min<int>(msg.count, kHitResultsMax);
+    for (int k = 0; k < count; ++k) ids[k] = msg.entries[k].target;
+    keepCastSlot(s_skillEffectHooks.createEffectOnTargetsAtFeet(this, target, m_castSkill, ids, count));
     if (msg.frameDelay) m_iFrameSpeed = msg.frameDelay;  // 0 keeps the action's own speed
     return 1;
 }

@@ -19,6 +19,7 @@
 #include "client/field/hero_hooks.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/map_object_effects.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
@@ -40,6 +41,26 @@ constexpr int kObjectHitText = 618;
 const SkillRecord* definedRecord(const SkillRef& skill) { return skill.getRecord(); }
 
 bool ownSide(const cACTOR& a) { return a.m_wSide == s_hero.m_side; }
+
+constexpr uint16_t kCombatSeconds = 10;
+constexpr uint16_t kAnyKind = 0xffff;
+constexpr int kSkillHitSpriteAt = 1584;
+constexpr uint16_t kBarrierStun = 32;
+
+// A live effect on the actor takes a plain attack as a barrier: the effect's skill shows its
+// hit sprite two thirds up the effect's lift.
+void showBarrierFlash(cACTOR& a) {
+    const SkillEffect* effect = s_skillEffectHooks.liveEffect(a.m_wSkillSlot);
+    const SkillRecord* r = effect ? definedRecord(SkillRef{s_skillEffectHooks.skillOf(*effect), 1}) : nullptr;
+    if (!r) return;
+    const int lift = s_skillEffectHooks.liftOf(a.m_wSkillSlot);
+    a.spawnEffectAt(0, -lift * 2 / 3, r->u16(kSkillHitSpriteAt), a.m_iDirection, 0xffff, 0, 0);
+}
+
+// The hero's side of a fight: its actor, a companion or a summon of its own.
+bool heroSideAttacker(const cACTOR& a) {
+    return &a == s_pPlayerActor || s_hero.isCompanionActor(a.m_wId) || s_hero.isSummonActor(a.m_wId, kAnyKind);
+}
 
 void playSound(const char* name, int on) {
     if (on) s_soundFx.Play(name);
@@ -158,6 +179,11 @@ uint16_t cACTOR::showPopupSprite(int kind, int anchor) {
     return keepEffect(s_effectManager.spawnPopup(p.x, p.y, kind, 0, 0, ownSide(*this)));
 }
 
+uint16_t cACTOR::showLinkSprite() {
+    return spawnEffectAt(0, -5 * getHeight(1) / 7, static_cast<uint16_t>(combatHeaderEffect(kLinkSlot)), 0, 0xffff, 0,
+                         0);
+}
+
 uint16_t cACTOR::spawnSkillEffect(uint16_t skillId) { return spawnStatusEffectByType(skillId, 1); }
 
 uint16_t cACTOR::spawnStatusEffectByType(uint16_t skillId, int type) {
@@ -240,7 +266,10 @@ int64_t cACTOR::applyHit(cACTOR* attacker, const SkillRef& skill, const HitEntry
                          int showNumber) {
     // A fight keeps the hero's pets quiet for another 960 updates.
     if (this == s_pPlayerActor || attacker == s_pPlayerActor) s_hero.m_petVoiceCounter = 0;
-    // not built yet: the hero's two combat timers (player character).
+    // The hero's two combat counters (seconds): the first holds back the gates, the second the
+    // map items.
+    if (attacker && !showNumber && heroSideAttacker(*attacker))
+        s_hero.m_hitCounter = s_hero.m_hudValue = kCombatSeconds;
     const bool hideNumbers = (m_dwFlags & 0x80) && attacker != s_pPlayerActor;
     const SkillRecord* record = definedRecord(skill);
     const IntPoint source = attacker ? IntPoint{attacker->m_iX, attacker->m_iY} : IntPoint{m_iX, m_iY};
@@ -333,12 +362,10 @@ int64_t cACTOR::applyHit(cACTOR* attacker, const SkillRef& skill, const HitEntry
                 a = add(a, bonus);
                 total = add(total, bonus);
             }
-            const cACTOR* slotOwner = this;
-            if (m_wSkillSlot < 256 && skill.isBasicAttackType()) {
-                // not built yet: the live skill-effect slot's barrier (skill effects): its hit
-                // sprite at two thirds of its height; until then nothing holds a slot.
-                (void)slotOwner;
-                m_wStunTicks = std::max<uint16_t>(m_wStunTicks, 32);
+            if (m_wSkillSlot < kEffectSlotLimit && s_skillEffectHooks.liveType(m_wSkillSlot) != 0xffff &&
+                skill.isBasicAttackType()) {
+                showBarrierFlash(*this);
+                m_wStunTicks = std::max(m_wStunTicks, kBarrierStun);
                 total = 0;
             } else if (record) {
                 const int kind = (flags & (0x2 | 0x4 | 0x100 | 0x400000)) ? kBigNumber : kNumberPlain;

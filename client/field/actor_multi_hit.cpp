@@ -4,7 +4,6 @@
 #include "client/field/actor.h"
 #include "client/field/cast_checks.h"
 #include "client/field/combat_amounts.h"
-#include "client/field/hero_hooks.h"
 #include "client/field/multi_hit_split.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/net/messages/multi_hit_messages.h"
@@ -20,24 +19,20 @@ void fillHits(cACTOR& a, const MultiHitRecord& m, const SkillRef& skill, bool wh
     splitMultiHit(a, m.counts, wholeUnits, nullptr);
 }
 
-// The slot of the repeated-hit effect is kept like a cast's and the player's items go. A skill
-// whose effect does not play (its type has no behaviour yet, or none at all) still shows the
-// caster's action toward its target, with nothing pending.
+// The slot of the repeated-hit effect is kept like a cast's. A skill whose effect does not
+// play (a type without behaviour) still shows the caster's action toward its target, with
+// nothing pending.
 uint16_t keepRepeatedHitEffect(cACTOR& a, uint16_t target, const SkillRef& skill, uint16_t slot) {
     a.m_castSkill = skill;
     a.m_castTarget[0] = target;
-    a.m_wPendingHit = slot;
-    if (slot != kNoEffectSlot) {
-        if (&a == s_pPlayerActor) s_heroHooks.consumeSkillItems(skill);
-        return slot;
+    if (slot == kNoEffectSlot) {
+        if (const SkillRecord* r = skill.getRecord()) {
+            const cACTOR* t = getLiveActor(target);
+            a.startAction(t ? t->m_iX : a.m_iX, t ? t->m_iY : a.m_iY,
+                          static_cast<uint16_t>(r->field(SkillField::castAction)), 0xffff);
+        }
     }
-    // not built yet: another caster whose effect did not start is asked for again, once
-    // every effect family plays (until then most types refuse and each would be asked for).
-    if (const SkillRecord* r = skill.getRecord()) {
-        const cACTOR* t = getLiveActor(target);
-        a.startAction(t ? t->m_iX : a.m_iX, t ? t->m_iY : a.m_iY, static_cast<uint16_t>(r->field(SkillField::castAction)), 0xffff);
-    }
-    return kNoPendingHit;
+    return a.keepCastSlot(slot);
 }
 
 }  // namespace

@@ -34,13 +34,10 @@ bool isHeroSummon(uint16_t id, int kind) {
     return s_hero.isSummonActor(id, kind < 0 ? 0xffff : static_cast<uint16_t>(kind)) != 0;
 }
 bool isHeroOwnUnit(uint16_t id) { return s_hero.isOwnUnit(id) != 0; }
-// not built yet: CHero::getSkillLevelBonus (player character); no bonus levels until then.
-int heroSkillLevelBonus(const SkillRef&) { return 0; }
-
 // The six level limits by the target's kind and job-table category, in the record's
 // order: every target, category 1, category 3, category 4, category 2, category 0.
 bool passesLevelLimits(const cACTOR& target, const SkillRecord& record, const SkillRef& skill) {
-    const int c = heroSkillLevelBonus(skill) + static_cast<int>(s_hero.m_level) + skill.level;
+    const int c = s_hero.getSkillLevelBonus(skill) + static_cast<int>(s_hero.m_level) + skill.level;
     const Job2Entry* job = target.m_wJobEntry < kJob2TableSize ? &g_job2Table.entries[target.m_wJobEntry] : nullptr;
     const bool creature = target.m_wKind == 2;
     const int category = job ? job->category : -1;

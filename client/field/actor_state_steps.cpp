@@ -9,7 +9,6 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/cast_checks.h"
-#include "client/field/combat_effects.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/field_messages.h"
 #include "client/net/messages/actor_state_messages.h"
@@ -102,10 +101,6 @@ void onActorAppear(const ActorAppearRecord& m) {
     else s_actorManager.addCreatureActor(m.creature, appear, flash);
 }
 
-void showLinkSprite(cACTOR& a) {
-    a.spawnEffectAt(0, -5 * a.getHeight(1) / 7, static_cast<uint16_t>(combatHeaderEffect(kLinkSlot)), 0, 0xffff, 0, 0);
-}
-
 void onActorLink(const ActorLinkRecord& m) {
     cACTOR* player = s_pPlayerActor;
     if (m.flag) {
@@ -120,13 +115,13 @@ void onActorLink(const ActorLinkRecord& m) {
         player->m_linkAnchorY = player->m_iY;
         a->m_wCarried = player->m_wId;
         s_pCarrierActor = a;
-        showLinkSprite(*a);
+        a->showLinkSprite();
         return;
     }
     if (player) {
         player->m_wLeader = 0xffff;
         player->m_linkActive = 0;
-        showLinkSprite(*player);
+        player->showLinkSprite();
     }
     if (cACTOR* a = usable(m.actor)) {
         a->m_wCarried = 0xffff;

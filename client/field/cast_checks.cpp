@@ -2,6 +2,7 @@
 
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/hero_hooks.h"
 #include "client/net/agent.h"
 #include "client/state/hero.h"
 
@@ -36,9 +37,7 @@ bool weaponCheck(cACTOR& a, const SkillRef& skill, bool strict) {
 
 void payMp(const SkillRef& skill) {
     const SkillRecord* r = skill.getRecord();
-    if (r && r->u16(kServerPaidAt) == 0) {
-        // not built yet: CHero::spendMP with skill.getMpCost() (player character).
-    }
+    if (r && r->u16(kServerPaidAt) == 0) s_heroHooks.spendMp(skill.getMpCost());
 }
 
 void casterStep(cACTOR& a, const SkillRef& skill, uint16_t x, uint16_t y) {

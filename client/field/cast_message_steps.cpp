@@ -37,9 +37,8 @@ constexpr uint16_t kMpUnchanged = 0x7fff;
 
 void setFollowUp(const cACTOR& a, int v, int b) {
     if (!isHero(a)) return;
-    (void)v, (void)b;
-    // not built yet: CHero::m_followUpV and m_followUpB, which the HUD's follow-up keys show
-    // (player character, HUD).
+    s_hero.m_followUpV = v ? 1 : 0;
+    s_hero.m_followUpB = b ? 1 : 0;
 }
 
 void fillPending(cACTOR& a, uint16_t target, const HitEntry& entry) {
@@ -131,12 +130,9 @@ void onTargetListCast(const TargetListCastRecord& m) {
     }
     if (wide) {
         caster->stopAction(1);
-        if (caster == s_pPlayerActor) s_heroHooks.consumeSkillItems(skill);
-        // not built yet: another caster without a slot is asked for again once every effect
-        // family plays.
-        caster->m_wPendingHit = s_skillEffectHooks.createEffectOnTargets(
-            caster, getLiveActor(m.entries[0].target), skill, m.castParam, ids, m.count);
         caster->m_castSkill = skill;
+        caster->keepCastSlot(s_skillEffectHooks.createEffectOnTargets(caster, getLiveActor(m.entries[0].target),
+                                                                      skill, m.castParam, ids, m.count));
     } else {
         const uint16_t params[5] = {m.params[0], m.params[2], m.params[1], m.params[3], m.params[4]};
         caster->startSpecialCast(m.entries[0].target, skill, m.castParam, ids, m.count, params);
@@ -216,14 +212,11 @@ void onParamCast(const ParamCastRecord& m) {
     if (!weaponCheck(*a, skill, true)) return;
     casterStep(*a, skill, m.actorX, m.actorY);
     a->stopAction(1);
-    a->m_hitInfo.skill = skill;
-    // not built yet: the player's items go, another caster without a slot is asked for again
-    // once every effect family plays.
-    a->m_wPendingHit = m.opcode == 0x11b4
-                           ? s_skillEffectHooks.createPointEffectWithValues(a, m.pointX, m.pointY, skill, m.paramA,
-                                                                            m.paramB)
-                           : s_skillEffectHooks.createSelfAreaEffect(a, skill, m.paramA, m.paramB);
-    a->m_castSkill = skill;
+    a->m_hitInfo.skill = a->m_castSkill = skill;
+    a->keepCastSlot(m.opcode == 0x11b4
+                        ? s_skillEffectHooks.createPointEffectWithValues(a, m.pointX, m.pointY, skill, m.paramA,
+                                                                         m.paramB)
+                        : s_skillEffectHooks.createSelfAreaEffect(a, skill, m.paramA, m.paramB));
     if (m.opcode == 0x11b4 && isHero(*a)) lineCheck(*a, m.pointX, m.pointY);
 }
 
@@ -329,7 +322,7 @@ void onHeroLink(uint16_t actorA, uint16_t actorB) {
     s_hero.m_leashActorId = actorB;
     s_pCarrierActor = b;
     if (s_pPlayerActor) s_pPlayerActor->setPosition(b->m_iX, b->m_iY);
-    // not built yet: the link effect B shows (skill effects).
+    b->showLinkSprite();
 }
 
 void onActorStateWord(uint16_t id, uint32_t value) {

@@ -26,6 +26,7 @@
 #include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
 #include "engine/sound/sound_fx.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -58,10 +59,10 @@ void onDuelNotice(const DuelNoticeRecord& m) {
 }
 
 void onDuelAnnounce(const DuelAnnounceRecord& m) {
-    // not built yet: the duel timer keeps the name (DuelTimer, field lists).
+    setDuelName(m.name);
     if (m.value != 0xffff) {
         closeCurrentPanel();
-        // not built yet: the duel timer's start with the mode and value (setDuelScore, field lists).
+        setDuelScore(m.mode, m.value, plat::tickCount());
         return;
     }
     char label[64];
@@ -160,10 +161,7 @@ void onTrapSkillHits(const TrapSkillHitsRecord& m) {
     if (!r) return;
     if (m.showEffect) {
         s_soundFx.PlayKind4(r->b + kSkillSoundBlock);
-        if (r->u16(kTrapSpriteAt) != 0xffff) {
-            // not built yet: cSkillManager::startTrapEffect (player actor, x, y, skill) (skill
-            // effects).
-        }
+        if (r->u16(kTrapSpriteAt) != 0xffff) s_skillEffectHooks.createMarkerEffect(s_pPlayerActor, m.x, m.y, skill);
     }
     for (int k = 0; k < m.count; ++k) {
         const TrapHitEntry& e = m.entries[k];

@@ -82,7 +82,8 @@ void onEventNotice(const EventNoticeRecord& m) {
     case 2: fieldBanner(fieldText(836), kBannerSeconds, 1); break;
     case 4: fieldBox(fieldText(1597), kAnswerEventNotice); break;
     case 5:
-        // not built yet: the scene's event flag (join result), without which box 1596 waits.
+        // Box 1596 waits for an event flag of the scene that no message of ours sets, so it
+        // never shows.
         break;
     case 6: fieldBox(fieldText(1599), kAnswerEventNotice); break;
     case 7: fieldBox(fieldText(1598), kAnswerEventNotice); break;

@@ -7,6 +7,7 @@
 #include "client/field/field_map.h"
 #include "client/field/field_messages.h"
 #include "client/field/map_objects.h"
+#include "client/net/agent.h"
 #include "client/net/messages/field_event_messages.h"
 #include "client/state/hero.h"
 
@@ -201,7 +202,7 @@ void onMapObjectEvent(const MapObjectEventRecord& m) {
     }
     case 33:
         s_field.selectedObject = kNoMapObject;
-        // not built yet: the deferred reply for the slot (CAgent::sendDeferredReply).
+        s_agent.sendDeferredReply(static_cast<uint16_t>(slot));
         break;
     default: logLine(kDoorLines, m.subCode); break;
     }

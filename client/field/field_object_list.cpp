@@ -74,6 +74,13 @@ void linkOwner(const FieldObjectEntry& e, uint16_t value) {
 
 bool isUsed(const FieldObjectEntry& e) { return e.index != -1; }
 
+// The game menu's plain-signs option hides the signs of others that carry neither a sign
+// kind nor a text colour of their own: they are not drawn, picked or counted as near.
+constexpr uint16_t kOptionPlainSigns = 1u << 14;
+bool hiddenPlainSign(const FieldObjectEntry& e) {
+    return (s_hero.m_optionBits & kOptionPlainSigns) && e.kind == 0 && e.colour == 0 && !(e.flags & kFieldObjectOwn);
+}
+
 }  // namespace
 
 int signOffset(int kind) { return kind >= 0 && kind < 10 ? kSignOffsets[kind] : 0; }
@@ -152,13 +159,13 @@ void cFieldObjectList::update(int frameCounter) {
         requestCount = 0;
     }
     if (!hoverOwnerAllows(kHoverFieldObject) || busy || isAnyWindowOpen()) return;
-    // not built yet: the plain-signs option (CHero::m_optionFlags bit 14, game menu).
     selectedFieldObject = 0xffff;
     // The open panel stands at the right edge: the signs under it take no hover.
     if (s_mousePos.x < s_screenWidth - (s_panelRect[2] - s_panelRect[0])) {
         const cFIELD& f = s_field;
         for (const FieldObjectEntry& e : entries) {
-            if (!isUsed(e) || (e.flags & kFieldObjectOwn) || (e.mode() & kFieldObjectPending)) continue;
+            if (!isUsed(e) || (e.flags & kFieldObjectOwn) || (e.mode() & kFieldObjectPending) || hiddenPlainSign(e))
+                continue;
             const int sx = e.x + signOffset(e.kind) - f.viewX, sy = e.y - f.viewY;
             if (s_mousePos.x < sx - 87 || s_mousePos.x > sx + 87) continue;
             if (s_mousePos.y < sy - 108 || s_mousePos.y > sy - 80) continue;
@@ -180,7 +187,7 @@ void cFieldObjectList::update(int frameCounter) {
 
 bool cFieldObjectList::isNear(int x, int y) const {
     for (const FieldObjectEntry& e : entries) {
-        if (!isUsed(e)) continue;
+        if (!isUsed(e) || hiddenPlainSign(e)) continue;
         const int64_t dx = int64_t{e.x} - x, dy = 2 * (int64_t{e.y} - y);
         if (dx * dx + dy * dy < kNearSq) return true;
     }
@@ -192,11 +199,13 @@ int cFieldObjectList::collect(DrawEntry* out, int capacity, const IntRect& view)
     for (int i = 0; i < kFieldObjectCapacity && n < capacity; ++i) {
         const FieldObjectEntry& e = entries[i];
         if (!isUsed(e) || !isPointInRect(view, e.x, e.y)) continue;
+        // A pending entry is asked for whatever the option: its kind and colour are not yet
+        // its own.
         if (e.mode() == kFieldObjectPending) {
             queueRequest(static_cast<uint16_t>(i));
             continue;
         }
-        if (e.mode() == kFieldObjectHidden) continue;
+        if (e.mode() == kFieldObjectHidden || hiddenPlainSign(e)) continue;
         out[n++] = {e.y, kSortFieldObjectBase + i};
     }
     return n;

@@ -71,6 +71,8 @@ struct HeroHooks {
                                                                                 int* value) {
         *level = *cls = *value = -1;
     };
+    // The MP the hero's own cast costs (CHero::spendMP, hundredths).
+    void (*spendMp)(int cost) = [](int) {};
 };
 
 extern HeroHooks s_heroHooks;

@@ -103,7 +103,8 @@ void applyUpgradeResultB(uint16_t slotA, uint16_t templateB, uint16_t slotC, uin
 }
 
 int checkRelayReady(int explain) {
-    // not built yet: the hero flag that switches relay use off (answered 0 without a line).
+    // The hero keeps no flag that switches relay use off, so the answer follows the
+    // connection alone.
     if (s_agent.m_relaySocket.m_connected && s_agent.m_relayUp) return 1;
     fieldLog(fieldText(1390), kYellow);
     if (explain) fieldLog(fieldText(1391), kYellow);

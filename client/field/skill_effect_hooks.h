@@ -131,6 +131,14 @@ struct SkillEffectHooks {
     // Unit event 135: the boss event scene of a type starts (BossEventPlayer::start); 1 when
     // its script loaded.
     int (*startBossEvent)(int type) = [](int) { return 0; };
+    // The continuous results (0x1150, types 94 and 96): the effect from the owner's feet to
+    // the first target's, with the ids of every target reached.
+    uint16_t (*createEffectOnTargetsAtFeet)(cACTOR* owner, cACTOR* target, const SkillRef& skill,
+                                            const uint16_t* ids, int count) =
+        [](cACTOR*, cACTOR*, const SkillRef&, const uint16_t*, int) { return kNoEffectSlot; };
+    // A marker (type 31) at a point for its owner: a sprung trap's effect (0x1236).
+    uint16_t (*createMarkerEffect)(cACTOR* owner, int x, int y, const SkillRef& skill) =
+        [](cACTOR*, int, int, const SkillRef&) { return kNoEffectSlot; };
 };
 
 extern SkillEffectHooks s_skillEffectHooks;

@@ -35,4 +35,5 @@ void installHeroHooks() {
     h.validateItems = [] { s_hero.validateItems(0); };
     h.weaponAuraClass = [] { return s_hero.weaponAuraClass(); };
     h.insight = [](const cACTOR& actor, int* level, int* cls, int* value) { s_hero.getInsight(actor, level, cls, value); };
+    h.spendMp = [](int cost) { s_hero.spendMP(cost); };
 }

@@ -15,7 +15,8 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF;
 // The settings bit that shows the mini-pet tab beside the inventory.
 constexpr int32_t kConfigMiniPetTab = 0x100;
-constexpr uint32_t kFlagAnnounce = 0x1, kFlagMarkA = 0x80, kFlagMarkB = 0x100;
+constexpr uint32_t kFlagAnnounce = 0x1, kFlagFollowUpV = 0x20, kFlagFollowUpB = 0x40, kFlagMarkA = 0x80,
+                   kFlagMarkB = 0x100;
 constexpr uint32_t kMarkBits = (1u << 28) | (1u << 29);
 constexpr int kLevelUpSound = 12, kFlagSoundBase = 9;
 
@@ -31,8 +32,8 @@ void applyMiniPetUpdate(const ItemUseMessage& m) {
     // A slot past the 16 places carries no record.
     if (pet && m.block) std::memcpy(pet->b, m.block, sizeof pet->b);
     const char* name = pet ? pet->getName() : "";
-    // not built yet: CHero::m_followUpV / m_followUpB from flag bits 5 and 6 (the HUD's
-    // follow-up keys, player character); the hero keeps no such words yet.
+    hero.m_followUpV = (m.flags & kFlagFollowUpV) ? 1 : 0;
+    hero.m_followUpB = (m.flags & kFlagFollowUpB) ? 1 : 0;
     switch (m.code) {
     case kPetEventKindVoice: hero.playMiniPetSound(1, m.value, 0); break;
     case kPetEventVoice: hero.playMiniPetSound(0, m.activeA, 0); break;

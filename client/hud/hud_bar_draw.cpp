@@ -75,14 +75,32 @@ void drawTips(int lineY) {
     }
 }
 
+}  // namespace
+
+const char* followUpKeysText() {
+    if (s_hero.m_followUpV && s_hero.m_followUpB) return "<c:LTGREEN>[V],[B]<n>";
+    if (s_hero.m_followUpV) return "<c:LTGREEN>[V]<c:GRAY>,[B]<n>";
+    if (s_hero.m_followUpB) return "<c:GRAY>[V],<c:LTGREEN>[B]<n>";
+    return nullptr;
+}
+
+namespace {
+
 void drawNoticeStrip() {
     if (s_clientBusy) return;
     const int lineY = hudRects().noticeLineY;
-    // not built yet: the field event's line (texts 1316, 1317) while the unit events run one,
-    // and the hero's two key-action flags shown as [V] and [B] (the field's unit events keep
-    // neither yet).
+    // No message of ours describes a running field event, so its line (texts 1316, 1317)
+    // never takes the strip.
     if (s_hudBarHooks.chatInputOpen && s_hudBarHooks.chatInputOpen()) return;
     bool shown = false;
+    if (const char* keys = followUpKeysText()) {
+        // The keys blink: off for the first 22 frames of every 128.
+        if (s_frameCounter % 128 > 21) {
+            drawBand(lineY);
+            barText().PrintCenter((ox() + s_screenWidth) / 2, lineY, kWhite, "%s", keys);
+        }
+        shown = true;
+    }
     if (s_hero.itemEffectTime() != 0) {
         drawAnimated(s_jewelAnim, 0, ox() + 98, oy() + 502);
         shown = true;
@@ -194,7 +212,7 @@ void drawSkillSlot(int n, const HudRect& r, uint16_t slot) {
         return;
     }
     const int left = s_hero.getSkillGroupLevel(ref);
-    // not built yet: the login reply's account kind (kind 3 sees every cooldown).
+    // The login reply carries no account kind, so every account sees the cooldown the same way.
     const int full = ref.getHudValue(0);
     if (full > 0 && left > 0) {
         const int top = hudCooldownTop(r.y0, left, full);
@@ -260,7 +278,7 @@ void drawHp() {
     const int frame = kHpFrame + static_cast<int>(s_frameCounter / 12 % 16);
     const int width = s_hudSprites.getFrameWidth(frame);
     const int maxHp = s_pPlayerActor ? s_pPlayerActor->m_iMaxHP : s_hero.getMaxHP();
-    // not built yet: the hero actor's extra HP, drawn first with the lighter effect.
+    // No message gives the hero's actor extra HP, so the gauge shows the HP alone.
     s_hudSprites.PutClipWidth(ox() + 297, oy() + 542, frame, hudGaugeWidth(width, s_hero.m_hp, maxHp), 100, 100, 7, 32, 0);
 }
 
@@ -321,6 +339,6 @@ void drawHudBar() {
     drawExperience();
     drawHp();
     drawMp();
-    // not built yet: the trigger gauge ("TriggerGauge.sd"), whose value and maximum no server
-    // message fills yet.
+    // The trigger gauge ("TriggerGauge.sd") is left out: no message fills its value and
+    // maximum, and it shows only while the maximum is not 0.
 }

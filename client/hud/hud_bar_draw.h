@@ -23,3 +23,6 @@ int quickSkillLabel(uint16_t slot);
 void drawMpNumbers(int mp, int maxMp, int filledWidth);
 // The pinned skill drawn at the point (screen pixels): its index among the four, -1 none.
 int pinnedSkillAt(int x, int y);
+// The hero's follow-up keys as the notice strip shows them (green on, grey off); null while
+// neither is on.
+const char* followUpKeysText();

@@ -155,6 +155,9 @@ struct NetServices {
     // lifetime in seconds, motion kind, amplitude); 1 when one was stored or emptied.
     int (*addFieldMarker)(int frame, int x, int y, int lifetime, int motion, int amplitude) = nullptr;
     int (*removeFieldMarker)(int frame, int x, int y) = nullptr;
+    // The scene's id request list A (0x10b0): an id the field needs told about (a chest a
+    // skill was used on that the client does not know). Filled by the in-game scene.
+    int (*addListAId)(uint16_t id) = nullptr;
 };
 
 extern NetServices s_netServices;

@@ -251,6 +251,10 @@ public:
     uint16_t m_leaveState;
     uint16_t m_hitCounter;
     uint16_t m_hudValue;
+    // The follow-up keys V and B (0 or 1), set by the hero's own casts and the mini-pet
+    // update: while one is set the HUD shows it and its key acts on the actor under the mouse.
+    uint16_t m_followUpV;
+    uint16_t m_followUpB;
     int32_t m_compareMode;
     uint32_t m_enterValues[2];
     uint16_t m_moveFlag;

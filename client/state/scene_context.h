@@ -34,9 +34,6 @@ struct SceneContext {
     uint16_t menuSkill;
     uint16_t menuMonster;
     uint32_t menuPlace;
-    // The hero's permissions for the V and B keys (acting on the actor under the mouse);
-    // 0 keeps a key silent.
-    uint16_t keyPermission[2];
 };
 extern SceneContext s_sceneContext;
 

@@ -247,7 +247,7 @@ TEST_F(GameKeys, KeysSendTheirRequests) {
     keys({}, {0x2F});
     keys({}, {0x30});
     EXPECT_TRUE(nothingSent());
-    s_sceneContext.keyPermission[0] = s_sceneContext.keyPermission[1] = 1;
+    s_hero.m_followUpV = s_hero.m_followUpB = 1;
     keys({}, {0x2F});
     EXPECT_EQ(bodyOf(0x10bf, 1), commandBody(38, {kMonster, 0}));
     keys({}, {0x30});

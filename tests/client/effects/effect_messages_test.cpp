@@ -7,10 +7,12 @@
 #include "client/effects/effect_hooks_install.h"
 #include "client/field/actor_manager.h"
 #include "client/field/combat_services_install.h"
+#include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/net/agent.h"
 #include "client/net/messages/combat_services.h"
+#include "testkit/combat_message_writers.h"
 #include "testkit/multi_hit_writers.h"
 #include "tests/client/net/frame_delivery.h"
 
@@ -24,6 +26,8 @@ using testkit::Frame;
 constexpr uint16_t kStrike = 230;  // type 2
 constexpr uint16_t kRush = 231;    // type 9
 constexpr uint16_t kFall = 232;    // type 10
+constexpr uint16_t kChain = 233;   // type 94
+constexpr uint16_t kPunch = 234;   // type 0: a plain attack
 
 class EffectMessagesTest : public EffectsTest {
 protected:
@@ -141,6 +145,76 @@ TEST_F(EffectMessagesTest, HitMessagesLaunchTheirShots) {
     EXPECT_EQ(slot(1).m_posX, 40);
     EXPECT_EQ(slot(1).m_posY, 50);
     EXPECT_EQ(slot(1).m_hitInfo.damage, 300);
+}
+
+TEST_F(EffectMessagesTest, AContinuousResultRunsFromTheCastersFeetWithEveryTargetsId) {
+    defineSkill(kChain, 94);
+    HitResultsRecord r;
+    r.caster = kOwner, r.skillId = kChain, r.level = 1, r.heroMp = 0x7fff, r.count = 2;
+    r.entries[0] = {kTarget, 4, 0, kHitLanded, 0};
+    r.entries[1] = {kBystander, 5, 0, kHitLanded, 0};
+    deliverFrame(testkit::makeHitResults(r));
+    ASSERT_EQ(s_skillManager.liveCount(), 1);
+    const SkillEffect& e = slot(0);
+    EXPECT_EQ(e.m_type, 94);
+    EXPECT_EQ(e.m_posY, actor(kOwner)->m_iY);     // the caster's feet, not lifted
+    EXPECT_EQ(e.m_targetY, actor(kTarget)->m_iY);  // the first target's feet
+    EXPECT_EQ(e.dataWord(0), kTarget);
+    EXPECT_EQ(e.dataWord(1), kBystander);
+    EXPECT_EQ(e.dataWord(kEffectTargetCountWord), 2);
+    EXPECT_EQ(actor(kOwner)->m_wPendingHit, 0);
+    EXPECT_EQ(actor(kOwner)->m_castSkill.id, kChain);
+
+    // A refused start leaves nothing pending and asks for the caster again.
+    refuseStarts() = 1;
+    deliverFrame(testkit::makeHitResults(r));
+    EXPECT_EQ(actor(kOwner)->m_wPendingHit, 0xffff);
+    EXPECT_TRUE(s_actorManager.m_infoQueue.contains(kOwner));
+}
+
+TEST_F(EffectMessagesTest, ASprungTrapShowsItsMarkerAtThePointForThePlayersActor) {
+    writeU16LE(skillRecords()[kStrike].b + 1574, 9);  // the trap's sprite
+    s_pPlayerActor = actor(kOwner);
+    TrapSkillHitsRecord m;
+    m.skillId = kStrike, m.level = 1, m.x = 700, m.y = 800;
+    deliverFrame(testkit::makeTrapSkillHits(m));
+    EXPECT_EQ(s_skillManager.liveCount(), 0);  // not shown: the hits alone
+    m.showEffect = 1;
+    deliverFrame(testkit::makeTrapSkillHits(m));
+    ASSERT_EQ(s_skillManager.liveCount(), 1);
+    EXPECT_EQ(slot(0).m_type, 31);
+    EXPECT_EQ(slot(0).m_owner, actor(kOwner));
+    EXPECT_EQ(slot(0).m_posX, 700);
+    EXPECT_EQ(slot(0).m_posY, 800);
+    s_pPlayerActor = nullptr;
+}
+
+TEST_F(EffectMessagesTest, AnEffectOnTheTargetTakesAPlainAttackAsABarrier) {
+    defineSkill(kPunch, 0);
+    writeU16LE(skillRecords()[kStrike].b + 1584, 55);  // the barrier's hit sprite
+    cACTOR* t = actor(kTarget);
+    const uint16_t s = s_skillManager.createEffect(t, actor(kOwner), SkillRef{kStrike, 1}, 0);
+    ASSERT_NE(s, 0xffff);
+    slot(s).m_liftY = 30;
+    t->m_wSkillSlot = s;
+    const HitEntry blow{5000, 0, kHitLanded, 0};
+    EXPECT_EQ(t->applyHit(actor(kOwner), SkillRef{kPunch, 1}, blow, 0, 0, 1), 0);
+    EXPECT_GE(t->m_wStunTicks, 32);
+    int flashes = 0;
+    for (uint16_t id : t->m_wEffectIds)
+        if (const EffectPoolEntry* p = s_effectManager.entry(id); p && p->effect == 55) {
+            ++flashes;
+            EXPECT_EQ(p->y, -20);  // two thirds up the effect's lift
+            EXPECT_EQ(p->numberKind, kNoEffect);
+        }
+    EXPECT_EQ(flashes, 1);
+
+    // A slot word that names no running effect is no barrier.
+    s_skillManager.removeEffect(s);
+    t->m_wStunTicks = 0;
+    EXPECT_EQ(t->applyHit(actor(kOwner), SkillRef{kPunch, 1}, blow, 0, 0, 1), 5000);
+    EXPECT_EQ(t->m_wStunTicks, 0);
+    s_effectManager.reset();
 }
 
 TEST_F(EffectMessagesTest, ActorsThatLeaveOrStopEndTheirEffects) {

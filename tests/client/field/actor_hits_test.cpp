@@ -119,6 +119,30 @@ TEST_F(ActorHits, TheFlagsChooseNumbersWordsAndBars) {
     }
 }
 
+TEST_F(ActorHits, AFightOfTheHerosOwnStartsBothCombatCounters) {
+    const struct {
+        const char* what;
+        bool heroAttacks;
+        bool withAttacker;
+        int showNumber;
+        uint16_t counters;
+    } rows[] = {
+        {"the hero's actor strikes", true, true, 0, 10},
+        {"a shown number is no fight", true, true, 1, 0},
+        {"another actor strikes", false, true, 0, 0},
+        {"no attacker", false, false, 0, 0},
+    };
+    for (const auto& r : rows) {
+        s_hero.m_hitCounter = s_hero.m_hudValue = 0;
+        s_pPlayerActor = r.heroAttacks ? &attacker() : nullptr;
+        target().applyHit(r.withAttacker ? &attacker() : nullptr, SkillRef{kSkill, 1}, HitEntry{100, 0, 0x1, 0}, 0, 0,
+                          r.showNumber);
+        EXPECT_EQ(s_hero.m_hitCounter, r.counters) << r.what;
+        EXPECT_EQ(s_hero.m_hudValue, r.counters) << r.what;
+    }
+    s_pPlayerActor = nullptr;
+}
+
 TEST_F(ActorHits, TheShieldAbsorbsFirstAndAShownHitNeverKills) {
     target().m_iShield = 500;
     target().takeDamage(300, 0, nullptr);

@@ -12,10 +12,14 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/data/sprite_registry.h"
+#include "client/field/combat_effects.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/duel_ranking.h"
+#include "client/field/duel_timer.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/trap_list.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
@@ -108,6 +112,7 @@ protected:
         resetCombatServices();
         resetTrapInstances();
         resetDuelRanking();
+        resetDuelTimer();
         resetMessageBox();
         resetNetServices();
         s_effectManager.reset();
@@ -153,6 +158,106 @@ TEST_F(CastMessageSteps, ASingleTargetCastKeepsItsHitByTheFillingRule) {
         // not built yet: the skill manager; the caster's own hit frame delivers the hit.
         EXPECT_EQ(a.m_wPendingHit, 0xfffe);
     }
+}
+
+TEST_F(CastMessageSteps, TheHerosOwnCastsSetItsFollowUpKeysAndPayItsMp) {
+    writeU16LE(skillRecords()[kSkill].b + 72, 200);  // the MP cost, in hundredths
+    s_hero.m_mpFlat = 100;                            // room above the MP the test starts with
+    auto atPoint = [](uint16_t caster, uint8_t v, uint8_t b) {
+        SkillAtPointRecord r;
+        r.caster = caster, r.skillId = kSkill, r.level = 1, r.pointX = 1100, r.pointY = 1000;
+        r.followUpV = v, r.followUpB = b;
+        return testkit::makeSkillAtPoint(r);
+    };
+    auto onSelf = [](uint8_t v, uint8_t b) {
+        SelfSkillRecord r;
+        r.actor = kHero, r.skillId = kSkill, r.level = 1, r.x = 1040, r.y = 1000;
+        r.followUpV = v, r.followUpB = b;
+        return testkit::makeSelfSkill(r);
+    };
+    auto secondPacking = [](uint8_t v, uint8_t b) {
+        SkillOnTargetRecord r = castOn(kTarget, 1, 10);
+        r.opcode = 0x1130, r.caster = kHero, r.followUpV = v, r.followUpB = b;
+        return testkit::makeSkillOnTarget(r);
+    };
+    auto onList = [](uint8_t v, uint8_t b) {
+        TargetListCastRecord r;
+        r.opcode = 0x1259, r.caster = kHero, r.skillId = kSkill, r.level = 1, r.count = 1;
+        r.entries[0] = {kTarget, 1, 0, 0x1, 0};
+        r.followUpV = v, r.followUpB = b;
+        return testkit::makeTargetListCast(r);
+    };
+    const struct {
+        const char* what;
+        Frame frame;
+        int v, b;
+    } rows[] = {
+        {"0x1126 by the hero", atPoint(kHero, 1, 0), 1, 0},
+        {"0x1151 by the hero", onSelf(0, 1), 0, 1},
+        {"0x1130 by the hero", secondPacking(1, 1), 1, 1},
+        {"0x1259 by the hero", onList(0, 0), 0, 0},
+    };
+    for (const auto& r : rows) {
+        s_hero.m_followUpV = static_cast<uint16_t>(1 - r.v);  // each row must write both
+        s_hero.m_followUpB = static_cast<uint16_t>(1 - r.b);
+        s_hero.m_mp = 700;
+        deliverFrame(r.frame);
+        EXPECT_EQ(s_hero.m_followUpV, r.v) << r.what;
+        EXPECT_EQ(s_hero.m_followUpB, r.b) << r.what;
+        EXPECT_EQ(s_hero.m_mp, 500) << r.what;
+    }
+    // Another caster's flags and costs are not the hero's.
+    s_hero.m_mp = 700;
+    deliverFrame(atPoint(kCaster, 1, 1));
+    EXPECT_EQ(s_hero.m_followUpV + s_hero.m_followUpB, 0);
+    EXPECT_EQ(s_hero.m_mp, 700);
+    // A skill the server pays for itself costs the hero nothing here.
+    writeU16LE(skillRecords()[kSkill].b + 84, 1);
+    deliverFrame(atPoint(kHero, 0, 0));
+    EXPECT_EQ(s_hero.m_mp, 700);
+}
+
+// A cast of kSkill by the caster, of the opcode's layout: at a point (0x1126), with two
+// parameters (0x11b4, 0x11b6) or on a one-entry list (0x1259, 0x129d).
+Frame castBy(uint16_t opcode, uint16_t caster) {
+    if (opcode == 0x1126) {
+        SkillAtPointRecord r;
+        r.caster = caster, r.skillId = kSkill, r.level = 1, r.pointX = 1100, r.pointY = 1000;
+        return testkit::makeSkillAtPoint(r);
+    }
+    if (opcode == 0x11b4 || opcode == 0x11b6) {
+        ParamCastRecord r;
+        r.opcode = opcode, r.actor = caster, r.skillId = kSkill, r.level = 1, r.pointX = 1100, r.pointY = 1000;
+        return testkit::makeParamCast(r);
+    }
+    TargetListCastRecord r;
+    r.opcode = opcode, r.caster = caster, r.skillId = kSkill, r.level = 1, r.count = 1;
+    r.entries[0] = {kTarget, 1, 0, 0x1, 0};
+    return testkit::makeTargetListCast(r);
+}
+
+// No skill effect runs in these tests, so every effect a cast asks for is refused.
+TEST_F(CastMessageSteps, ACastWhoseEffectDoesNotStartAsksForItsCasterButTheHeroSpendsItsItems) {
+    static std::vector<uint16_t> spent;
+    spent.clear();
+    s_heroHooks.consumeSkillItems = [](const SkillRef& skill) { spent.push_back(skill.id); };
+    const uint16_t opcodes[] = {0x1126, 0x11b4, 0x11b6, 0x1259, 0x129d};
+    for (const uint16_t opcode : opcodes) {
+        s_actorManager.m_infoQueue.clear();
+        actor(kCaster).m_wState = kActorActive;
+        deliverFrame(castBy(opcode, kCaster));
+        EXPECT_TRUE(queued(kCaster)) << std::hex << opcode;
+        EXPECT_EQ(actor(kCaster).m_wPendingHit, kNoPendingHit) << std::hex << opcode;
+        EXPECT_EQ(actor(kCaster).m_castSkill.id, kSkill) << std::hex << opcode;
+        spent.clear();
+        deliverFrame(castBy(opcode, kHero));
+        EXPECT_FALSE(queued(kHero)) << std::hex << opcode;
+        EXPECT_EQ(spent, std::vector<uint16_t>{kSkill}) << std::hex << opcode;
+    }
+    // A single-target cast keeps its hit for the caster's own hit frame: nothing to ask.
+    s_actorManager.m_infoQueue.clear();
+    deliverFrame(testkit::makeSkillOnTarget(castOn(kTarget, 1, 10)));
+    EXPECT_FALSE(queued(kCaster));
 }
 
 TEST_F(CastMessageSteps, UnknownCastersAndTargetsAreAskedForAndNothingElseHappens) {
@@ -267,10 +372,21 @@ TEST_F(CastMessageSteps, MarksLinksAndTheStateWord) {
     deliverFrame(testkit::makeActorMark(gone));
     EXPECT_TRUE(queued(2047));
 
+    constexpr uint16_t kLinkSprite = 77;
+    writeU16LE(s_effectSpriteTable.m_header + kLinkSlot, kLinkSprite);
     deliverFrame(testkit::makeHeroLink(kHero, kTarget));
+    writeU16LE(s_effectSpriteTable.m_header + kLinkSlot, 0);
     EXPECT_EQ(s_hero.m_leashActorId, kTarget);
     EXPECT_EQ(s_pCarrierActor, &actor(kTarget));
     EXPECT_EQ(actor(kHero).m_iX, actor(kTarget).m_iX);
+    // The carrier shows the link sprite over its body.
+    int links = 0;
+    for (uint16_t e : actor(kTarget).m_wEffectIds)
+        if (const EffectPoolEntry* p = s_effectManager.entry(e); p && p->effect == kLinkSprite) {
+            ++links;
+            EXPECT_EQ(p->y, -5 * actor(kTarget).getHeight(1) / 7);
+        }
+    EXPECT_EQ(links, 1);
     deliverFrame(testkit::makeHeroLink(0xffff, 0));
     EXPECT_EQ(s_hero.m_leashActorId, 0xffff);
     EXPECT_EQ(s_pCarrierActor, nullptr);
@@ -279,6 +395,21 @@ TEST_F(CastMessageSteps, MarksLinksAndTheStateWord) {
     EXPECT_EQ(actor(kTarget).m_wState, kActorWaitRecord);
     deliverFrame(testkit::makeActorStateWord(kCaster, 70000));
     EXPECT_EQ(actor(kCaster).m_wState, kActorActive);
+}
+
+TEST_F(CastMessageSteps, ASkillOnAChestTheClientDoesNotKnowAsksForTheChest) {
+    static std::vector<uint16_t> asked;
+    asked.clear();
+    s_netServices.addListAId = [](uint16_t id) {
+        asked.push_back(id);
+        return 0;
+    };
+    ObjectSkillRecord r;
+    r.actor = kCaster, r.objectKind = 1, r.objectId = 77, r.skillId = kSkill;
+    r.entry.flags = 1;
+    deliverFrame(testkit::makeObjectSkill(r));
+    EXPECT_EQ(asked, std::vector<uint16_t>{77});
+    EXPECT_EQ(actor(kCaster).m_wPendingHit, kNoPendingHit);  // nothing to strike yet
 }
 
 TEST_F(CastMessageSteps, TrapsAndMarkedMapObjects) {
@@ -321,6 +452,16 @@ TEST_F(CastMessageSteps, DuelTextsAndBoxes) {
     const std::vector<std::string> want = {"Duel 5 vs 5 begins", "Duel Marsh Cup %d begins", "%n%s challenges you",
                                            ""};
     EXPECT_EQ(s_lines, want);
+
+    // A duel that starts keeps its name, kind and value on the duel clock, which starts now.
+    plat::advanceManualClock(500000);
+    const uint32_t now = plat::tickCount();
+    deliverFrame(testkit::makeDuelAnnounce(90, 2, "Fen Cup"));
+    EXPECT_STREQ(s_duelTimer.name, "Fen Cup");
+    EXPECT_EQ(s_duelTimer.kind, 2);
+    EXPECT_EQ(s_duelTimer.value, 90);
+    EXPECT_EQ(s_duelTimer.startMs, now);
+    EXPECT_EQ(s_lines.size(), want.size());  // no line of its own
 
     deliverFrame(testkit::makeDuelNotice(1, 3, ""));
     EXPECT_EQ(s_messageBox.m_bActive, 1);

@@ -18,6 +18,7 @@
 #include "client/field/map_markers.h"
 #include "client/field/map_objects.h"
 #include "client/field/world_draw.h"
+#include "client/state/config_record.h"
 #include "client/state/game_clock.h"
 #include "engine/core/error_box.h"
 #include "platform/fs.h"
@@ -287,6 +288,27 @@ TEST_F(FieldLists, FieldObjectsAskForTheirInformationInBatches) {
         int index, frame, bob;
     } bobs[] = {{0, 0, 0}, {0, 8, 1}, {0, 22, 2}, {5, 17, 2}, {0, 52, 0}, {0, 67, -2}, {10, 35, 0}, {0, 81, -1}};
     for (const auto& b : bobs) EXPECT_EQ(signBob(b.index, b.frame), b.bob) << b.index << ", " << b.frame;
+}
+
+TEST_F(FieldLists, ThePlainSignsOptionHidesOnlyOthersSignsWithoutKindOrColour) {
+    cFieldObjectList& l = s_fieldObjects;
+    const uint16_t shown = kFieldObjectNoOwner;  // mode 0, no owning actor
+    l.set({1, 0, shown, 300, 400}, "");                                                 // plain, another's
+    l.set({2, 0, static_cast<uint16_t>(shown | kFieldObjectOwn), 600, 400}, "");        // plain, the player's
+    l.set({static_cast<uint16_t>(3 | 2u << 10), 0, shown, 900, 400}, "");               // a sign kind
+    l.set({4, 0x1f, shown, 1200, 400}, "");                                             // a colour
+    const int screenWidth = s_screenWidth;
+    s_screenWidth = 1600;
+    DrawEntry out[8];
+    for (const bool on : {false, true}) {
+        s_hero.m_optionBits = on ? 0x4000 : 0;
+        EXPECT_EQ(l.collect(out, 8, s_worldViewRect), on ? 3 : 4) << on;
+        EXPECT_EQ(l.isNear(300, 400), !on) << on;
+        mouseAt(300, 400 - 90);
+        l.update(1);
+        EXPECT_EQ(l.selectedFieldObject, on ? 0xffff : 1) << on;
+    }
+    s_screenWidth = screenWidth;
 }
 
 TEST_F(FieldLists, MarkersGuardianPostsAndTraps) {

@@ -41,6 +41,7 @@
 #include "testkit/sound_writers.h"
 #include "testkit/temp_dir.h"
 #include "tests/client/net/frame_delivery.h"
+#include "tests/client/net/net_fixture.h"
 
 namespace {
 
@@ -243,6 +244,37 @@ TEST_F(FieldMessages, DoorSubCodes) {
     s_field.selectedObject = kDoor;
     deliver(makeMapObjectEvent(kDoor, 0, 33));
     EXPECT_EQ(s_field.selectedObject, kNoMapObject);
+}
+
+// Sub-code 33 lets go of the door the server kept open and answers for it, over a real
+// connection.
+class DoorReply : public nettest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        resetField();
+        resetCombatServices();
+        registerPacketHandlers();
+        installCombatServices();
+        ASSERT_TRUE(connectTo(server));
+    }
+    void TearDown() override {
+        resetCombatServices();
+        resetField();
+        NetTest::TearDown();
+    }
+    testkit::TestServer server;
+};
+
+TEST_F(DoorReply, TheKeptDoorIsLetGoAndAnsweredWithItsSlot) {
+    s_field.selectedObject = kDoor;
+    nettest::deliverFrame(testkit::makeMapObjectEvent(kDoor, 0, 33));
+    EXPECT_EQ(s_field.selectedObject, kNoMapObject);
+    ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x10b4) == 1; }));
+    const testkit::ReceivedFrame* r = server.lastOf(0x10b4);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->plain.size(), 8u);
+    EXPECT_EQ(readU16LE(r->plain.data() + 6), kDoor);
 }
 
 TEST_F(FieldMessages, DoorStateCodesRewriteOneFlag) {

@@ -11,6 +11,8 @@
 #include "client/data/text_table.h"
 #include "client/hero/hero.h"
 #include "client/hero/mini_pet.h"
+#include "client/hero/mini_pet_update.h"
+#include "client/net/messages/item_use_messages.h"
 #include "client/state/config_record.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
@@ -89,6 +91,24 @@ protected:
     static constexpr int kTexts = 2100;
     char* texts_[kTexts];
 };
+
+TEST_F(MiniPets, AnUpdateSetsTheFollowUpKeysFromItsFlagsEvenWithoutARecord) {
+    const struct {
+        int slot;
+        uint32_t flags;
+        uint16_t v, b;
+    } rows[] = {{0, 0x20, 1, 0}, {0, 0x40, 0, 1}, {0, 0x61, 1, 1}, {0, 0x1e, 0, 0}, {20, 0x60, 1, 1}};
+    for (const auto& r : rows) {
+        s_hero.m_followUpV = static_cast<uint16_t>(1 - r.v);
+        s_hero.m_followUpB = static_cast<uint16_t>(1 - r.b);
+        ItemUseMessage m;
+        m.opcode = 0x1286, m.slot = static_cast<uint16_t>(r.slot), m.code = static_cast<uint16_t>(kPetEventSkillRaised), m.flags = r.flags;
+        m.activeA = m.activeB = kNoMiniPet;
+        applyMiniPetUpdate(m);
+        EXPECT_EQ(s_hero.m_followUpV, r.v) << std::hex << r.flags << " slot " << r.slot;
+        EXPECT_EQ(s_hero.m_followUpB, r.b) << std::hex << r.flags << " slot " << r.slot;
+    }
+}
 
 TEST_F(MiniPets, RecordFieldsAndAFullName) {
     MiniPetRecord& pet = putPet(0, 45, 13);

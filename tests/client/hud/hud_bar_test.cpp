@@ -191,6 +191,38 @@ TEST_F(HudBar, TheMpNumbersReadWhiteOnTheEmptyPartAndBlackOnTheFilledPart) {
     EXPECT_GT(surface->count(300, top, split, bottom, white), 0);
 }
 
+TEST_F(HudBar, TheFollowUpKeysBlinkInTheNoticeStripGreenWhenOn) {
+    const struct {
+        uint16_t v, b;
+        const char* text;
+    } rows[] = {
+        {0, 0, nullptr},
+        {1, 0, "<c:LTGREEN>[V]<c:GRAY>,[B]<n>"},
+        {0, 1, "<c:GRAY>[V],<c:LTGREEN>[B]<n>"},
+        {1, 1, "<c:LTGREEN>[V],[B]<n>"},
+    };
+    for (const auto& r : rows) {
+        s_hero.m_followUpV = r.v;
+        s_hero.m_followUpB = r.b;
+        const char* text = followUpKeysText();
+        if (r.text) EXPECT_STREQ(text, r.text);
+        else EXPECT_EQ(text, nullptr);
+    }
+
+    // The keys show in the strip for the last 106 frames of every 128.
+    const uint16_t grey = testkit::uiPixel(0x808080), green = testkit::uiPixel(0x00FF00);
+    // Around the strip's centre, above the bar's own parts.
+    const int top = hudRects().noticeLineY, bottom = top + 2, left = 360, right = 440;
+    s_hero.m_followUpV = 1;
+    s_hero.m_followUpB = 0;
+    for (const uint32_t frame : {128u + 21u, 128u + 22u}) {
+        surface->clear(grey);
+        s_frameCounter = frame;
+        drawHudBar();
+        EXPECT_EQ(surface->count(left, top, right, bottom, green) > 0, frame % 128 > 21) << frame;
+    }
+}
+
 TEST_F(HudBar, QuickSlotLabelsAndCoversFollowTheSkill) {
     SkillRecord& self = defineSkill(kSelfSkill);
     self.b[64] = 0x10;  // used on the hero itself
