@@ -151,6 +151,9 @@ struct NetServices {
     // The guild window's raise buttons rebuilt after the guild record or its skill levels
     // changed. Filled by the guild window.
     void (*rebuildGuildSkillButtons)() = nullptr;
+    // The scene's field markers: one more step of their motion and, on a second's first
+    // frame, of their lifetime (the hero's once-a-second tick). Filled by the in-game scene.
+    void (*stepFieldMarkers)() = nullptr;
 };
 
 extern NetServices s_netServices;
