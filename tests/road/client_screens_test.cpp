@@ -51,6 +51,7 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_chapters.h"
 #include "tests/display_x11/demo_folder.h"
+#include "tests/display_x11/scripted_scene.h"
 #include "tests/road/demo_install.h"
 #include "tests/road/seen_texts.h"
 
@@ -158,18 +159,6 @@ bool looked(bool shown, int frames, const char* why) {
     if (++g_waited > kSceneFrames) fail(why);
     return false;
 }
-// A point on the open box's first button.
-bool quitButtonPoint(int& x, int& y) {
-    const TextRect& r = s_messageBox.rect;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
-                x = px;
-                y = py;
-                return true;
-            }
-    return false;
-}
 void picture(Picture p) {
     if (!testkit::writeRenderTargetPng(g_pictures[p])) fail("a picture could not be written");
 }
@@ -257,7 +246,7 @@ void playBook() {
                     "the close asked no quit question"))
             break;
         int x = 0, y = 0;
-        if (!quitButtonPoint(x, y)) {
+        if (!x11test::findBoxButton(x, y)) {
             fail("the quit question has no button to click");
             break;
         }
