@@ -276,8 +276,12 @@ result "hero walked to (${stand/ /, })" $got
 sleep 0.5
 picture 08-field-walked "$client"
 
-# ---- The player closes the client's window, then Startgate with its EXIT button.
+# ---- The player closes the client's window, answers the quit question that a close during
+# play asks with its first button (320, 332), 72 x 22, then closes Startgate with its EXIT button.
 python3 "$here/close_window.py" "$(window_now "$client")"
+sleep 1
+picture 09-quit-question "$client"
+click "$client" $((320 + 36)) $((332 + 11))
 wait_for 40 bash -c "! kill -0 $client 2> /dev/null"
 got=$?
 grep -q "Application Closed" "$game/log.txt" 2> /dev/null || got=1

@@ -20,6 +20,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/field_map.h"
 #include "client/field/map_list.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
@@ -181,7 +182,9 @@ int enterCharacterSelect() {
     for (SlotView& v : s_slots) v = SlotView{};
     loadAccountUserFile(s_accountName, s_lastPlayedName);
     std::snprintf(s_characterName, sizeof s_characterName, "%s", s_lastPlayedName);
-    // not built yet: the field's view origin (the camera), which goes back to (0, 0) here.
+    // The camera starts from the map's corner: the next join places it anew.
+    s_field.viewX = 0;
+    s_field.viewY = 0;
     if (s_awaitCharacterList && s_gameModeState.previousMode != kModeCharacterCreate)
         for (CharacterEntry& e : s_characterList) std::memset(e.bytes, 0xFF, sizeof e.bytes);
     s_usableSlots = 0;

@@ -33,6 +33,7 @@
 #include "client/field/field_map.h"
 #include "client/field/map_object_effects.h"
 #include "client/field/hover_state.h"
+#include "client/field/view_globals.h"
 #include "client/field/trap_list.h"
 #include "client/field/map_list.h"
 #include "client/hero/hero.h"
@@ -61,12 +62,16 @@
 #include "client/state/event_channels.h"
 #include "client/state/ground_items.h"
 #include "client/state/guild_info.h"
+#include "client/state/in_game_seconds.h"
+#include "client/state/login_session.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
 #include "engine/core/strings.h"
 #include "engine/core/text_log.h"
 #include "engine/display/canvas.h"
+#include "engine/sound/sound_fx.h"
+#include "engine/ui/tooltip.h"
 // the minimap's map reset
 #include "client/hud/minimap.h"
 #include "platform/clock.h"
@@ -95,6 +100,7 @@ constexpr uint16_t kHeroEntryAnswer = 0x1121;
 constexpr uint16_t kEnterWorldTarget = 0x11e4;
 constexpr uint16_t kStandRequest = 0x1024;
 constexpr int kJoinFadeInStep = 4;
+constexpr int kWelcomeSeconds = 30;
 constexpr int kMapRuleCount = 6;
 constexpr int kMapRuleGrades = 11;
 constexpr int kMapRuleTextSlot = 6;
@@ -110,6 +116,7 @@ enum : int {
     kTextCannotStart = 64,
     kTextStarting = 304,
     kTextEntryBarred = 467,
+    kTextWelcome = 374,
     kTextQuitQuestion = 569,
 };
 
@@ -132,8 +139,14 @@ void updateGameClock() {
     const uint32_t elapsed = (plat::tickCount() - s_gameClock.baseTick) / 1000;
     s_gameClock.now = s_gameClock.base;
     s_gameClock.now.addSeconds(static_cast<int>(elapsed & 0x7fffffff));
-    // not built yet: the hero's running seconds counter, zeroed on the first mode-8 frame
-    // after the title mode began.
+    // The seconds in the field count from the first scene frame after the title showed.
+    startInGameSecondsOnce();
+}
+
+// The servers of kinds 1 and 2 greet a character on its first join after the select.
+void showWelcomeNotice() {
+    if (s_serverKind != 1 && s_serverKind != 2) return;
+    showNoticeBanner(text(kTextWelcome), kWelcomeSeconds, 1, -1, -1);
 }
 
 void sendStandRequest() {
@@ -200,7 +213,8 @@ void startJoin() {
     s_worldChangePending = 0;
     resetLoadingScreenChoice();
     s_field.mapNumber = -1;
-    // not built yet: the three event timers.
+    // No message is known to set or read the three event timers the join would clear, so
+    // the scene keeps none.
     resetGuildMemberFilter();
     s_useSecondSpinner = 1;
     s_canvas.fadeIn(0, kJoinFadeInStep);
@@ -270,8 +284,8 @@ void printMapRuleNotices() {
 void joinCompleted() {
     writeInstantLog("gp:ui dSG_SUCCESS_TO_JOIN_GAME 1");
     s_messageBox.awaitedMessage = -1;
-    // not built yet: the observer flag, which keeps these notices back.
-    printMapRuleNotices();
+    // An observer watches the event and is told none of the map's rules.
+    if (!s_observerView) printMapRuleNotices();
     // The guild record and its members are asked for once the hero stands in the world.
     s_agent.requestGuildInfo(1);
     s_joinStep = kJoinDone;
@@ -388,8 +402,8 @@ void resetMapScene() {
     // Everything below clears what the map thread may write; the thread is done by now.
     joinMapLoadThread();
     initPanelScrollBars();
-    // not built yet: the other two of the four shared scroll bars (their panels' issues), the
-    // quick item lists (inventory, issue 43).
+    // The panels share two scroll bars; no panel uses a third or fourth, and no quick item
+    // list is kept apart from the inventory, so there is nothing more to point back at it.
     setPanelRect(0, 0, 0, 0);
     clearNoticeBanner();
     resetHoverState();
@@ -407,30 +421,33 @@ void resetMapScene() {
     // the two event channels (their timer bars are the countdowns above)
     resetEventChannels();
     resetFieldLists();
-    // not built yet: the damage numbers.
+    // The damage numbers are entries of the effect pool, emptied with it above.
     // A boss event cut off by the map change stops, and the world it may have hidden shows.
     stopBossEventForMapReset();
     if (s_firstJoinAfterSelect) {
-        // not built yet: the panels' one-time reset (the panels' issues 44-49), the
-        // sound-effects switch, the welcome notice. (The world controller's lists are cleared
-        // by its reset below.)
+        // The panels' button groups built anew (their open panel, rectangle, mouse owner and
+        // lists are cleared with every map below); the world controller's lists go with its
+        // reset below.
         initPanelWidgets();
         s_mcuFieldImage.clear();
         s_mcuBodyImage.clear();
         s_mcuData.clear();
+        s_soundFx.m_on = s_clientConfig.soundEffectsOn;
+        showWelcomeNotice();
     }
     // The guild record is asked for again at every join; until it comes the hero has none.
     g_guild.clear();
     s_hero.m_awaitCharacterData = 1;
     s_hero.resetSession(1);
-    // not built yet: a timer and the countdown end, the chat captures.
+    // Which timer and countdown end the map reset would clear is not known, so none is kept.
     // A capture running at a map change is written now: the history covers one map.
     s_chatHistory.flushCaptures();
     resetSpriteEffectPools();
     s_screenShakePool.reset();
     s_fireworkShow.reset();
-    // not built yet: the agent's counters. (The warehouse, the trade data, the second
-    // storage's list and the personal shop are cleared with the panels below.)
+    // The agent keeps no per-map counters: which three the reset would clear is not known.
+    // (The warehouse, the trade data, the second storage's list and the personal shop are
+    // cleared with the panels below.)
     // the party is known again only when the server resends it (0x117d)
     resetPartyForMap();
     // the ground items of the map left
@@ -449,7 +466,8 @@ void resetMapScene() {
     // The minimap is laid out again for the new map at its first update.
     resetMinimap();
     setUpChat();
-    // not built yet: the frame box style.
+    // The tooltips as the settings have them (Shift only hides them while it is held).
+    s_frameBox.setEnable(s_clientConfig.showTooltips ? 1 : 0);
     // The chat box at its place for this map.
     setUpChatInput(s_mainWindow.m_hWnd, &s_mainText);
     // the name form's edit box lives in the main window too
@@ -467,7 +485,7 @@ void onEnterWorldTarget(const uint8_t*) {
     s_worldChangePending = 1;
     s_messageBox.close();
     s_hideChatInputPending = 1;
-    // not built yet: the hero value this message clears.
+    // The hero keeps no value that this message is known to clear.
     if (s_pendingServerHost[0] != '\0') {
         std::snprintf(s_gameServerHost, sizeof s_gameServerHost, "%s", s_pendingServerHost);
         s_serverMoveFlag = 1;
@@ -499,6 +517,7 @@ void registerInGameSceneHandlers() {
     s_netServices.messageBox = netMessageBox;
     s_netServices.storeMapChange = storeMapChange;
     s_netServices.addListAId = addListAId;
+    s_netServices.stepFieldMarkers = updateFieldMarkers;
     s_netServices.startTitleBanner = [](const char* text, int top) {
         startTitleBanner(s_mapTitleBanner, text, top);
     };

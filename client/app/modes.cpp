@@ -1,5 +1,5 @@
-// The mode table: the pass-through modes and the exit mode, and the modes whose screens
-// are not built yet, which only clear the screen and stay where they are.
+// The mode table: every mode's update and draw, the pass-through modes (1, 2, 5, 9, 10) that
+// show nothing and lead on, and the exit mode.
 #include "client/app/character_create.h"
 #include "client/app/character_select.h"
 #include "client/app/game_mode.h"
@@ -12,6 +12,7 @@
 #include "client/hud/costume_links.h"
 #include "client/hud/notice_messages.h"
 #include "client/net/net_services.h"
+#include "client/state/in_game_seconds.h"
 #include "engine/core/error_box.h"
 #include "engine/render/primitives.h"
 
@@ -49,6 +50,12 @@ int exitUpdate() {
 
 void drawInGame() { drawInGameScene(); }
 
+// The title mode: while it runs, the next in-game frame starts the seconds in the field anew.
+int titleUpdate() {
+    s_inGameSecondsStarted = 0;
+    return updateTitleMode();
+}
+
 // The client's own message handlers, put into the agent's table whenever it is built.
 void registerClientHandlers() {
     registerInGameSceneHandlers();
@@ -68,7 +75,7 @@ void resetModeTable() {
     s_gameModes[kModeLoading] = {updateLoadingMode, drawLoadingMode};
     s_gameModes[1] = {passThroughUpdate<2>, clearDraw};
     s_gameModes[2] = {passThroughUpdate<3>, clearDraw};
-    s_gameModes[kModeTitle] = {updateTitleMode, drawTitleMode};
+    s_gameModes[kModeTitle] = {titleUpdate, drawTitleMode};
     s_gameModes[kModeWorldEntry] = {updateWorldEntry, drawWorldEntry};
     s_gameModes[5] = {passThroughUpdate<3>, clearDraw};
     s_gameModes[kModeCharacterSelect] = {updateCharacterSelect, drawCharacterSelect};

@@ -265,7 +265,8 @@ int runSceneAnswer(int answer) {
         case 1080:
         case 1082:
         case 1084:
-            // not built yet: the confirm steps and values of the panels that ask these.
+            // These answers would carry panel 16's values, but the name form keeps names and
+            // no values, and no window asks these questions: nothing is sent.
             break;
         // the second storage's extra-bag extension, taken without a bag cell
         case kAnswerStorage2ExtraBag: takeStorage2Entry(1); break;
@@ -305,11 +306,12 @@ int runSceneAnswer(int answer) {
             break;
         }
         case 1125:
-            // not built yet: the warehouse value 1125 carries.
+            // Which warehouse value command 65 would carry is not known, so nothing is sent.
             break;
         case kAnswerCostumeBuy: buyCostume(); break;
         case kAnswerCompanionItem:
-            // not built yet: the companion item's stored id (command 6 with its slot).
+            // Command 6 would name the slot of the item with a stored id, but nothing says which
+            // item id is stored for this question, so nothing is sent.
             break;
         case 1110: command(23); break;
         case 1111: command(24); break;
@@ -317,7 +319,7 @@ int runSceneAnswer(int answer) {
         case 1114: command(36, c.questionSlot, c.questionExtra[0]); break;
         case 1117:
             command(54);
-            // not built yet: the three event timer values.
+            // The scene keeps no event timers for this answer to clear (see the join's start).
             break;
         case 1123: command(59); break;
         case 1124: command(61, c.questionSlot, c.questionExtra[1]); break;

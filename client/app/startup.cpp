@@ -13,6 +13,7 @@
 #include "client/app/client_cursors.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
 #include "client/app/install_folder.h"
 #include "client/app/launcher_handoff.h"
 #include "client/app/loading_mode.h"
@@ -314,9 +315,11 @@ void shutdownClient(int deferred) {
         return;
     }
     if (!s_running) return;
-    // not built yet: during play a close opens the quit question (openQuitConfirmation)
-    // once the message box is drawn and answered with the HUD; until then a question nobody
-    // can see would leave a window that never closes, so the client ends in every mode.
+    // A close during play asks first; the player's yes comes back through the exit mode.
+    if (deferred == 0 && s_gameModeState.currentMode == kModeInGame) {
+        openQuitConfirmation();
+        return;
+    }
     endClient();
 }
 

@@ -20,7 +20,8 @@ int clientStartup(int argc, char** argv);
 // many frames (unattended runs).
 void runMessageLoop(int closeAfterFrames);
 // deferred 1: asks for a quit that the next idle frame completes. deferred 0: ends the
-// client at once (endClient). Later calls do nothing.
+// client at once (endClient), except during play (mode 8), where it asks the quit question
+// and the client runs on until the player answers. Later calls do nothing.
 void shutdownClient(int deferred);
 // Ends the systems the frame loop runs on, saves "config.cfg" and destroys the main
 // window; later calls do nothing.

@@ -7,13 +7,18 @@
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/open_panel.h"
+#include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
 #include "client/state/game_mode_state.h"
+#include "client/state/in_game_seconds.h"
 #include "engine/display/input_device.h"
 
 namespace {
+
+// The centre notice of a belt refill that is under way while the hero walks.
+constexpr int kTextRefillWhileMoving = 200;
 
 void countDown(uint16_t& t) {
     if (t) --t;
@@ -35,8 +40,8 @@ int32_t addPending(int32_t pending, int64_t amount) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{pending} + amount, INT32_MIN, INT32_MAX));
 }
 
-// not built yet: the player actor's mode word (its owner is the actor's riding and
-// controlled states); until it exists it reads as 0.
+// The actor record keeps no mode word (nothing describes one), so it reads as 0: the drain
+// and the resting recovery never take the mode's way.
 int playerModeWord() { return 0; }
 
 }  // namespace
@@ -170,7 +175,10 @@ void CHero::tickSecond() {
     setJoinU16(kJoinCountdownAt, joinCountdown);
     countDownAll(m_groupCooldowns, kGroupCooldowns);
     countDownAll(m_useCooldowns, kUseCooldowns);
-    // not built yet: the in-game seconds counter and the screen-shake step of the scene.
+    ++s_inGameSeconds;
+    // The scene's field markers take their once-a-second step here too, so on this frame they
+    // move and age twice.
+    if (s_netServices.stepFieldMarkers) s_netServices.stepFieldMarkers();
 }
 
 void CHero::clearDependentState() {
@@ -184,8 +192,8 @@ void CHero::update() {
     if (!s_leftDown && !s_rightDown) m_stateBits = static_cast<uint16_t>(m_stateBits | 0x10u);
     cACTOR* actor = s_pPlayerActor;
     if (!actor) return;
-    // not built yet: the field's view scale; the box is taken at 100 %.
-    constexpr int scale = 100;
+    // At half scale the same screen shows twice the map, and the box grows with it.
+    const int scale = s_imageScale > 0 ? s_imageScale : 100;
     const int halfW = 60000 / scale, halfH = 40000 / scale;
     const int bounds[2] = {s_field.pixelWidth, s_field.pixelHeight};
     const int centre[2] = {actor->m_iX, actor->m_iY};
@@ -213,7 +221,7 @@ void CHero::update() {
     if (s_secondTick) tickSecond();
     if (m_moveFlag && (m_pendingFlags & 0x10)) {
         m_pendingFlags &= ~0x10u;
-        // not built yet: the centre-screen notice of text 200 comes with the actor notices.
+        actor->showNotice(netText(kTextRefillWhileMoving));
     }
     if ((s_frameCounter & 3) != 0) return;
     recover();
@@ -398,7 +406,7 @@ void CHero::addOptionChance(int index, int n, int m) {
 }
 
 int CHero::splitPerHit(int value, const SkillRecord& record) const {
-    // not built yet: the server's per-hit option and the effect runtime's hit counter come
-    // with the skill effects; until then a value is never split.
+    // No message gives the client the server's per-hit option, so it is off and a value is
+    // never split.
     return value;
 }

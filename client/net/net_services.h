@@ -158,6 +158,9 @@ struct NetServices {
     // The scene's id request list A (0x10b0): an id the field needs told about (a chest a
     // skill was used on that the client does not know). Filled by the in-game scene.
     int (*addListAId)(uint16_t id) = nullptr;
+    // The scene's field markers: one more step of their motion and, on a second's first
+    // frame, of their lifetime (the hero's once-a-second tick). Filled by the in-game scene.
+    void (*stepFieldMarkers)() = nullptr;
 };
 
 extern NetServices s_netServices;

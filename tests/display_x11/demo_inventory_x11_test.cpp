@@ -169,7 +169,8 @@ void scriptedPresent() {
     std::fprintf(stderr, "ended in stage %d, mode %d, phase %d, frame %d\n", g_stage, s_gameModeState.currentMode,
                  s_gameModeState.phase, g_frames);
     joinMapLoadThread();
-    shutdownClient(0);
+    // The scene ends the client itself: a close during play would only ask the quit question.
+    endClient();
     const int code = clientShutdown();
     _exit(g_stage == kDone ? code : 102);
 }

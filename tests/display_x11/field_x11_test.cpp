@@ -88,7 +88,8 @@ void checkingPresent() {
     std::fprintf(stderr, "ended in mode %d phase %d, join step %d, frame %d\n", s_gameModeState.currentMode,
                  s_gameModeState.phase, s_joinStep, s_frameCounter);
     joinMapLoadThread();
-    shutdownClient(0);
+    // The scene ends the client itself: a close during play would only ask the quit question.
+    endClient();
     const int code = clientShutdown();
     _exit(g_checked == 1 ? code : 102);
 }

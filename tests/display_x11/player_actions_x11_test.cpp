@@ -250,7 +250,8 @@ void scriptedPresent() {
         for (int i = 0; getLogRecord(i); ++i) std::fprintf(stderr, "client log: %s\n", getLogRecord(i));
     if (g_stage == kDone) takePicture(6);
     joinMapLoadThread();
-    shutdownClient(0);
+    // The scene ends the client itself: a close during play would only ask the quit question.
+    endClient();
     const int code = clientShutdown();
     _exit(g_stage == kDone ? code : 102);
 }

@@ -161,7 +161,8 @@ SceneScript stagedScript(void (*step)(), int maxFrames, int selectFrames) {
     std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", script.stage(), s_gameModeState.currentMode,
                  s_frameCounter);
     joinMapLoadThread();
-    shutdownClient(0);
+    // The scene ends the client itself: a close during play would only ask the quit question.
+    endClient();
     const int code = clientShutdown();
     _exit(script.passed() ? code : 102);
 }

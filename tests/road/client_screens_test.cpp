@@ -5,8 +5,8 @@
 // main quest's first chapter: its title card, its typed page, a click, then the chapter's
 // ending page and a click; a click on the ground walks the hero; the inventory opens from
 // the HUD, a right click on the book in the bag and its menu's entry open the book reader: its
-// index, a chapter's pages, its close button; the window is closed. Keys, text and the mouse
-// go in through the window system's queue. Every text drawn on the title, character select,
+// index, a chapter's pages, its close button; the window is closed and the quit question it
+// asks during play answered. Keys, text and the mouse go in through the window system's queue. Every text drawn on the title, character select,
 // the field, the chapter's screens and the book is recorded: none may be a stand-in for a
 // missing table entry, leave the screen or be cut, and none on the title, the chapter's
 // screens or the book may overlap another; the client's log may name no missing file or
@@ -25,6 +25,7 @@
 #include "client/app/character_select.h"
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
 #include "client/app/scene_utils.h"
 #include "client/app/startup.h"
 #include "client/app/title_mode.h"
@@ -38,6 +39,7 @@
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/state/hero.h"
+#include "client/state/message_box.h"
 #include "engine/display/main_window.h"
 #include "engine/ui/button_group.h"
 #include "engine/ui/tooltip.h"
@@ -49,6 +51,7 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_chapters.h"
 #include "tests/display_x11/demo_folder.h"
+#include "tests/display_x11/scripted_scene.h"
 #include "tests/road/demo_install.h"
 #include "tests/road/seen_texts.h"
 
@@ -79,6 +82,7 @@ enum Step {
     kBookIndex,
     kBookPages,
     kBookClosing,
+    kQuitQuestion,
     kClosed,
     kFailed
 };
@@ -234,8 +238,22 @@ void playBook() {
         // Closed as a window manager closes it when the person clicks the close button.
         if (!looked(!isBookReaderOpen(), kLookFrames, "the close button did not close the book")) break;
         plat::postMessage(mainWindow(), plat::kMsgClose, 0, 0);
+        go(kQuitQuestion);
+        break;
+    case kQuitQuestion: {
+        // During play the close asks first; its first button leaves the game.
+        if (!looked(s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == kAnswerQuitGame, kLookFrames,
+                    "the close asked no quit question"))
+            break;
+        int x = 0, y = 0;
+        if (!x11test::findBoxButton(x, y)) {
+            fail("the quit question has no button to click");
+            break;
+        }
+        g_hand.click(x, y);
         g_step = kClosed;
         break;
+    }
     default: break;
     }
 }
@@ -356,7 +374,7 @@ void playingPresent() {
         if (quit || !idleFrame() || g_step == kFailed || s_frameCounter > kMaxFrames) break;
     }
     const Step reached = g_step;
-    shutdownClient(0);
+    endClient();
     const int code = clientShutdown();
     std::ofstream out(report);
     for (const std::string& n : g_notes) out << n << "\n";

@@ -8,6 +8,7 @@
 #include "engine/core/byte_scramble.h"
 #include "engine/core/key_material.h"
 #include "client/field/actor.h"
+#include "client/field/field_map.h"
 #include "client/hero/hero.h"
 #include "client/state/login_session.h"
 #include "platform/input.h"
@@ -80,7 +81,12 @@ protected:
 };
 
 TEST_F(CharacterSelect, TheServerListFillsTheSlotsWithPreviewsAndTheFirstIsChosen) {
+    // The camera of the last map played is forgotten.
+    s_field.viewX = 700;
+    s_field.viewY = 300;
     enterSelect();
+    EXPECT_EQ(s_field.viewX, 0);
+    EXPECT_EQ(s_field.viewY, 0);
     const int used[] = {1, 0, 1, 1, 1, 0};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(slotIsUsed(i), used[i]) << i;
     EXPECT_STREQ(s_characterList[3].name(), "Bramble");

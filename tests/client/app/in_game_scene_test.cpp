@@ -10,12 +10,19 @@
 #include <vector>
 
 #include "client/app/play_frame.h"
+#include "client/app/startup.h"
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
 #include "client/hero/hero.h"
 #include "client/state/config_record.h"
+#include "client/field/view_globals.h"
+#include "client/hud/notice_banner.h"
+#include "client/panels/game_menu.h"
+#include "client/state/in_game_seconds.h"
 #include "client/state/login_session.h"
 #include "engine/core/byte_order.h"
+#include "engine/sound/sound_fx.h"
+#include "engine/ui/tooltip.h"
 #include "testkit/map_writer.h"
 #include "testkit/user_data_writers.h"
 #include "tests/client/app/front_end_fixture.h"
@@ -78,7 +85,8 @@ protected:
     }
     std::vector<std::pair<int, std::string>> messages() const override {
         auto m = FrontEndTest::messages();
-        m.insert(m.end(), {{55, "entry refused"}, {467, "entry barred"}, {569, "quit?"}, {1166, "server says no"}});
+        m.insert(m.end(), {{55, "entry refused"}, {374, "welcome"}, {467, "entry barred"}, {569, "quit?"},
+                           {1166, "server says no"}});
         return m;
     }
 
@@ -354,6 +362,92 @@ TEST_F(InGameScene, TheQuitQuestionAndAServerTextGiveTheirDialogIds) {
     EXPECT_EQ(boxText(), "closing for the night");
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerServerText);
     EXPECT_EQ(s_sceneAbandoned, 1);
+}
+
+// A close of the window during play asks first; the player's yes leaves for the exit mode,
+// and the client runs on until then.
+TEST_F(InGameScene, ClosingTheWindowDuringPlayAsksBeforeTheClientEnds) {
+    TestServer server;
+    serve(server, joinComplete);
+    joinToPlay(server);
+    s_gameMenuHooks.requestGameMode = requestGameMode;
+    s_running = 1;
+    shutdownClient(0);
+    EXPECT_EQ(s_running, 1);
+    EXPECT_EQ(boxText(), "quit?");
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerQuitGame);
+    answerBox(kAnswerQuitGame);
+    EXPECT_EQ(s_gameModeState.nextMode, kModeExit);
+    EXPECT_EQ(s_agent.m_connectionOpen, 0);
+    s_running = 0;
+    s_gameMenuHooks.requestGameMode = nullptr;
+}
+
+// The first join after the select takes the sound effects and the tooltips from the settings
+// and greets the player on servers of kinds 1 and 2; later joins leave what the player has
+// switched since and greet no more.
+TEST_F(InGameScene, TheFirstJoinTakesTheSettingsAndGreetsOnWelcomingServers) {
+    struct Case {
+        int kind, sound, tips;
+        bool welcome;
+    } cases[] = {{1, 1, 0, true}, {2, 0, 1, true}, {3, 1, 1, false}, {0, 0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        s_serverKind = c.kind;
+        s_clientConfig.soundEffectsOn = c.sound;
+        s_clientConfig.showTooltips = static_cast<uint16_t>(c.tips);
+        s_soundFx.m_on = !c.sound;
+        s_frameBox.setEnable(!c.tips);
+        s_firstJoinAfterSelect = 1;
+        resetMapScene();
+        EXPECT_EQ(s_soundFx.m_on, c.sound);
+        EXPECT_EQ(s_frameBox.m_bEnabled, c.tips);
+        EXPECT_EQ(s_noticeBanner.startTime != kNoBanner, c.welcome);
+        if (c.welcome) {
+            EXPECT_STREQ(s_noticeBanner.text, "welcome");
+            EXPECT_EQ(s_noticeBanner.seconds, 30);
+        }
+    }
+    s_serverKind = 1;
+    s_clientConfig.soundEffectsOn = 1;
+    s_soundFx.m_on = 0;
+    resetMapScene();
+    EXPECT_EQ(s_soundFx.m_on, 0);
+    EXPECT_EQ(s_noticeBanner.startTime, kNoBanner);
+    s_serverKind = 0;
+    s_soundFx.m_on = 0;
+}
+
+TEST_F(InGameScene, AnObserverIsToldNoneOfTheMapsRules) {
+    s_observerView = 1;
+    TestServer server;
+    serve(server, joinComplete);
+    joinToPlay(server);
+    EXPECT_TRUE(g_notices.empty());
+    s_observerView = 0;
+}
+
+// The seconds in the field start again on the first scene frame after the title showed; the
+// hero's second tick counts them, and later frames and joins leave them running.
+TEST_F(InGameScene, TheSecondsInTheFieldStartOnTheFirstFrameAfterTheTitle) {
+    s_inGameSeconds = 500;
+    s_inGameSecondsStarted = 0;
+    TestServer server;
+    serve(server, joinComplete);
+    joinToPlay(server);
+    EXPECT_EQ(s_inGameSecondsStarted, 1);
+    EXPECT_LT(s_inGameSeconds, 500u);
+    s_inGameSeconds = 42;
+    frame();
+    EXPECT_GE(s_inGameSeconds, 42u) << "started once only";
+    const uint32_t before = s_inGameSeconds;
+    s_hero.tickSecond();
+    EXPECT_EQ(s_inGameSeconds, before + 1);
+    // A title frame clears the start, whatever its phase does.
+    s_gameModeState.phase = kPhaseLeave;
+    s_gameModes[kModeTitle].update();
+    EXPECT_EQ(s_inGameSecondsStarted, 0);
+    resetInGameSeconds();
 }
 
 TEST_F(InGameScene, AnOpenBoxHoldsTheMouseUntilItIsGone) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/app/game_mode.h"
+#include "client/app/in_game_scene.h"
 #include "client/app/startup.h"
 #include "client/hud/ime_window_hook.h"
 #include "client/state/message_box.h"
@@ -99,16 +100,20 @@ TEST(MainWindowProc, ACompositionTypedIntoTheMainWindowIsCancelledWhileKeysAndTe
     plat::resetTextInput();
 }
 
-TEST(MainWindowProc, ClosingEndsTheClientInEveryModeWithoutAnUnanswerableQuestion) {
-    for (int mode : {kModeInGame, kModeTitle}) {
+// A close during play asks the quit question and the client runs on; in any other mode it ends.
+TEST(MainWindowProc, ClosingAsksDuringPlayAndEndsTheClientElsewhere) {
+    for (int mode : {kModeInGame, kModeTitle, kModeExit}) {
         resetGameModes();
         resetMessageBox();
         s_running = 1;
         s_gameModeState.currentMode = mode;
+        const bool asks = mode == kModeInGame;
         EXPECT_EQ(mainWindowProc(0, plat::kMsgClose, 0, 0), 0);
-        EXPECT_EQ(s_running, 0) << "mode " << mode;
-        EXPECT_EQ(s_messageBox.m_bActive, 0) << "mode " << mode;
+        EXPECT_EQ(s_running, asks ? 1 : 0) << "mode " << mode;
+        EXPECT_EQ(s_messageBox.m_bActive, asks ? 1 : 0) << "mode " << mode;
+        if (asks) EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerQuitGame);
     }
+    s_running = 0;
 
     // A deferred quit is only noted; the next idle frame completes it.
     resetGameModes();

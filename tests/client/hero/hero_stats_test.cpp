@@ -5,9 +5,14 @@
 #include <cstring>
 
 #include "client/field/actor.h"
+#include "client/field/center_notice.h"
+#include "client/field/field_map.h"
+#include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/net/messages/login_messages.h"
+#include "client/net/net_services.h"
 #include "client/state/game_mode_state.h"
+#include "client/state/in_game_seconds.h"
 #include "client/state/hero_tables.h"
 #include "engine/core/byte_order.h"
 #include "testkit/data_writers.h"
@@ -321,6 +326,68 @@ TEST_F(HeroStats, RecoveryEveryFourthFrameAndTheRunDrain) {
     s_hero.m_mp = 0;
     s_hero.addMP(100);
     EXPECT_EQ(s_hero.m_mp, 150);
+    s_pPlayerActor = nullptr;
+}
+
+// The box of what is near the hero spans 600 x 400 map pixels at full scale and twice that at
+// half scale, and is pushed back inside the map at its edges.
+TEST_F(HeroStats, TheNearbyBoxFollowsTheViewScaleAndStaysOnTheMap) {
+    cACTOR& actor = s_actors[5];
+    actor = cACTOR();
+    s_pPlayerActor = &actor;
+    s_field.pixelWidth = 4000;
+    s_field.pixelHeight = 3000;
+    struct Case {
+        int scale, x, y;
+        int box[4];
+    } cases[] = {
+        {100, 2000, 1500, {1400, 1100, 2600, 1900}},
+        {50, 2000, 1500, {800, 700, 3200, 2300}},
+        {100, 100, 2900, {0, 2200, 1200, 3000}},
+        {50, 3900, 100, {1600, 0, 4000, 1600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        s_imageScale = c.scale;
+        actor.m_iX = c.x;
+        actor.m_iY = c.y;
+        s_hero.update();
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(s_hero.m_nearbyBox[i], c.box[i]) << i;
+    }
+    resetViewGlobals();
+    resetField();
+    s_pPlayerActor = nullptr;
+}
+
+// A belt refill under way while the hero walks shows text 200 once; the second's tick counts the
+// seconds in the field and steps the scene's field markers once more.
+TEST_F(HeroStats, TheUpdateShowsTheRefillNoticeOnceAndTheSecondStepsTheScene) {
+    cACTOR& actor = s_actors[5];
+    actor = cACTOR();
+    s_pPlayerActor = &actor;
+    static int steps;
+    steps = 0;
+    s_netServices.stepFieldMarkers = [] { ++steps; };
+    s_netServices.messageText = [](int n) -> const char* { return n == 200 ? "refill stopped" : nullptr; };
+    resetCenterNotice();
+    resetInGameSeconds();
+    s_hero.m_moveFlag = 1;
+    s_hero.m_pendingFlags |= 0x10;
+    s_frameCounter = 1;
+    s_hero.update();
+    EXPECT_STREQ(s_centerNotice.text, "refill stopped");
+    EXPECT_EQ(s_hero.m_pendingFlags & 0x10, 0u);
+    resetCenterNotice();
+    s_hero.update();
+    EXPECT_STREQ(s_centerNotice.text, "") << "once only";
+    EXPECT_EQ(steps, 0);
+    s_secondTick = 1;
+    s_hero.update();
+    s_secondTick = 0;
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(s_inGameSeconds, 1u);
+    resetNetServices();
+    resetCenterNotice();
     s_pPlayerActor = nullptr;
 }
 
