@@ -57,6 +57,7 @@
 #include "client/hud/status_window.h"
 #include "client/hud/item_message_input.h"
 #include "client/net/agent.h"
+#include "client/net/messages/item_messages.h"
 #include "client/net/net_services.h"
 #include "client/panels/panel_manager.h"
 // the chapter scene, the book reader and the help window: their text objects
@@ -128,6 +129,8 @@ int initSystems() {
     s_netServices.frameCounter = frameCounterForNet;
     s_netServices.shutdownClient = shutdownClient;
     s_netServices.formatLargeAmount = formatLargeAmount;
+    // missing item variant names join the batched name request (list B)
+    s_itemServices.askItemName = [](uint16_t key) { addUniqueKey(key); };
     installWorldNetServices();
     installCombatServices();
     installFieldNetServices();
