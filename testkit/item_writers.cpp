@@ -396,6 +396,15 @@ Frame makeItemRemoved(uint16_t code, uint16_t slot) {
     return f;
 }
 
+Frame makeWornLooks(uint16_t actor, uint16_t costumeLook, uint8_t costumeSlot, uint32_t looks) {
+    Frame f = frameWith(0x113f, 16);
+    writeU16LE(f.data() + 6, actor);
+    writeU16LE(f.data() + 8, costumeLook);
+    f[10] = costumeSlot;
+    writeU32LE(f.data() + 12, looks);
+    return f;
+}
+
 uint32_t packGroundItem(uint16_t id, uint16_t templateIndex, uint8_t rarity) {
     return (id & 0x3ffu) | ((templateIndex & 0x3fffu) << 10) | ((rarity & 0xfu) << 24);
 }

@@ -168,6 +168,8 @@ Frame makeItemsExpired(const std::vector<std::pair<uint16_t, uint16_t>>& pairs);
 Frame makeBeltRefill();                                                            // 0x113a
 Frame makeInventoryAction(uint16_t code);                                          // 0x1144
 Frame makeItemRemoved(uint16_t code, uint16_t slot);                               // 0x11e9
+// An actor's costume look and slot and its worn-look word.
+Frame makeWornLooks(uint16_t actor, uint16_t costumeLook, uint8_t costumeSlot, uint32_t looks);  // 0x113f
 // Ground items: the packed word (bits 0-9 id, 10-23 template, 24-27 rarity).
 uint32_t packGroundItem(uint16_t id, uint16_t templateIndex, uint8_t rarity);
 Frame makeGroundItem(uint32_t packed, uint16_t amount, uint16_t x, uint16_t y);   // 0x1133

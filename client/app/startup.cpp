@@ -58,6 +58,7 @@
 #include "client/hud/status_window.h"
 #include "client/hud/item_message_input.h"
 #include "client/net/agent.h"
+#include "client/net/messages/item_messages.h"
 #include "client/net/net_services.h"
 #include "client/panels/panel_manager.h"
 // the chapter scene, the book reader and the help window: their text objects
@@ -131,6 +132,8 @@ int initSystems() {
     s_netServices.formatLargeAmount = formatLargeAmount;
     s_netServices.addFieldMarker = addFieldMarker;
     s_netServices.removeFieldMarker = removeFieldMarker;
+    // A missing item variant name joins the batched name request (list B).
+    s_itemServices.askItemName = [](uint16_t key) { addUniqueKey(key); };
     installWorldNetServices();
     installCombatServices();
     installFieldNetServices();

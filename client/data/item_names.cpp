@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/data/book_table.h"
+#include "client/data/item_names_hero.h"
 #include "client/data/item_names_text.h"
 #include "client/data/item_sets.h"
 #include "client/data/scenario_project.h"
@@ -26,8 +27,7 @@ void baseName(const ItemInstance& item, const ItemTemplate& t, char* out, size_t
     const uint16_t kind = t.kind();
     if (kind == 203 || kind == 244) {
         name = g_itemVariantNames[item.value(0)];
-        // not built yet: a missing variant name queued for its request (request list B of the
-        // in-game scene's batched requests).
+        if (name[0] == 0 && s_itemNameHero.askVariantName) s_itemNameHero.askVariantName(item.value(0));
     }
     char cut[kBaseNameMax + 1];
     copyTextDbcs(cut, name, sizeof cut);

@@ -34,6 +34,8 @@ struct ItemNameHeroServices {
     const char* (*creatureKindName)(int kind) = nullptr;
     // The 11 skill words of the creature record an item carries; 0 when it carries none.
     int (*creatureSkillWords)(const ItemInstance& item, uint16_t words[11]) = nullptr;
+    // A variant name (kinds 203 and 244) the client does not have yet, asked of the server.
+    void (*askVariantName)(uint16_t nameNumber) = nullptr;
 };
 extern ItemNameHeroServices s_itemNameHero;
 

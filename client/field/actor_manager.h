@@ -12,6 +12,7 @@ class cACTOR;
 struct CharacterActorRecord;
 struct CreatureActorRecord;
 class CHero;
+struct WornLooksMessage;
 
 constexpr int kInfoBatchSize = 50;
 constexpr int kNewCharacterBatchSize = 50;
@@ -197,6 +198,10 @@ extern cCameraSpring s_cameraSpring;
 
 // mark bits 0 and 1 of every listed actor cleared.
 void clearTargetMarks();
+
+// 0x113f: a changed costume is stored on the actor (and the hero for its own actor), its
+// appearance checked and the actor stood; another actor's worn looks then follow the message.
+void applyWornLooks(const WornLooksMessage& m);
 
 // Tests: the controller's own state as constructed (batches empty and not waiting, no
 // marked names, an empty active list); the actor table is resetActorTable's.

@@ -10,6 +10,7 @@
 #include "client/field/open_panel.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/net/messages/actor_records.h"
+#include "client/net/messages/item_messages.h"
 #include "client/net/packet.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
@@ -153,6 +154,23 @@ void cActorManager::updateLook(int id, const uint8_t* body) {
     a.m_wLookGrade = (look >> 20) & 0x7;
     a.validateAppearance();
     a.computeMotion();
+}
+
+void applyWornLooks(const WornLooksMessage& m) {
+    cACTOR* a = getLiveActor(m.actor);
+    const bool own = a && a == s_pPlayerActor;
+    if (a && (a->m_wCostume != m.costumeLook || a->m_bCostumeArg != m.costumeSlot)) {
+        a->m_wCostume = m.costumeLook;
+        a->m_bCostumeArg = m.costumeSlot;
+        if (own) {
+            s_hero.m_costumeLook = m.costumeLook;
+            s_hero.m_costumeSlot = m.costumeSlot;
+        }
+        a->validateAppearance();
+        a->setAction(kActionStand);
+    }
+    // The hero's own worn looks come from its equipment, not from this message.
+    if (!own) s_actorManager.updateLook(m.actor, m.frame);
 }
 
 void cActorManager::killActor(int id, int effect, int value, int secondEffect) {

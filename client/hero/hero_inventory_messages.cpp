@@ -11,6 +11,7 @@
 
 #include "client/data/item_names.h"
 #include "client/data/text_table.h"
+#include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
 #include "client/field/hover_state.h"
 #include "client/hero/auto_loot.h"
@@ -422,4 +423,5 @@ void installItemServices() {
     sv.dropSlot = [] { return static_cast<uint16_t>(s_hero.m_itemTarget); };
     sv.selectedGroundItem = [] { return s_groundItems.selected; };
     sv.groundItems = onGroundItems;
+    sv.wornLooks = applyWornLooks;  // 0x113f
 }

@@ -3,6 +3,7 @@
 #include "client/data/item_sets.h"
 #include "client/field/map_list.h"
 #include "client/hero/mini_pet.h"
+#include "client/net/messages/item_messages.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
 
@@ -88,5 +89,8 @@ void installItemNameHeroServices() {
         pet.decodeFromItem(item);
         for (int i = 0; i < 11; ++i) words[i] = pet.skillWord(i);
         return 1;
+    };
+    s.askVariantName = [](uint16_t nameNumber) {
+        if (s_itemServices.askItemName) s_itemServices.askItemName(nameNumber);
     };
 }

@@ -1,5 +1,6 @@
 #include "client/hud/chat_links.h"
 
+#include "client/data/item_names.h"
 #include "client/data/text_table.h"
 #include "client/field/field_messages.h"
 #include "client/hud/chat_pane.h"
@@ -44,10 +45,8 @@ void formatChatItemNotice(char* out, size_t size, const ChatItemRecord& shown, i
         *colour = kItemTextColour;
         return;
     }
-    // not built yet: buildItemName and getItemNameColor, the item's full name and its colour
-    // (item names, issue 37); the template's name stands in, in white.
     formatMessage(out, size, kTextItemShown, "ss", shown.name, fieldItemName(shown.item));
-    *colour = static_cast<int>(kNoticeWhite);
+    *colour = static_cast<int>(getItemNameColor(shown.item));
 }
 
 void installChatLinks() {

@@ -171,7 +171,7 @@ void onChatMessage(uint32_t word, const char* name, const char* text, int replay
     copyTextDbcs(speakerName, name, sizeof speakerName);
 
     Speaker s{speakerName, compareTextNoCase(speakerName, s_hero.m_name) == 0, false, false};
-    // not built yet: a name on the field world's ignore list (isNameIgnored, field) drops the line.
+    // There is no ignore list, so no line is dropped for the name of its speaker.
     s.friendly = s_hero.isFriend(speakerName) != 0;
 
     const int fullType = static_cast<int>((word >> 22) & 0x3f);

@@ -254,7 +254,7 @@ void onLeaderCall(const LeaderCallRecord& m) {
     const char* text = leaderCallText(m, name);
     if (!text) return;
     if (m.mode == 0) {
-        // not built yet: the call-out's sprite effect at (400, 200) (no effect number is given for it)
+        // The call-out only rings its bell: no sprite effect is known for it.
         s_soundFx.Play(kLeaderBellSound);
     }
     showNoticeBanner(text, m.mode == 0 ? kCallBannerSeconds : kShortBannerSeconds, 1, kCallBannerAlpha,

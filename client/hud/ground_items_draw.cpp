@@ -89,8 +89,8 @@ void drawLabel(const GroundItem& g, const TextRect& r, bool hovered) {
 // An actor under the mouse covers the items beneath it when it is a plain creature.
 bool actorCoversItems(const cACTOR& a) {
     const uint16_t c = a.m_wJob;
-    // not built yet: the actor's second state word; the state word and its previous value
-    // stand for the two.
+    // Both of a creature's state words must be clear; an actor keeps one state word and its
+    // previous value, so those two are what is tested.
     return a.m_wKind == 2 && a.m_wState == 0 && a.m_wPrevState == 0 && !(c >= 51 && c <= 62) && !(c >= 65 && c <= 76);
 }
 

@@ -111,9 +111,7 @@ void carryOut(int id) {
     case kHudNextPage: turnQuickSlotPage(1); break;
     case kHudPreviousPage: turnQuickSlotPage(-1); break;
     case kHudSubAbility: s_hero.m_userData.m_wOptionFlags ^= 2; break;
-    case kHudBeltRefill:
-        // not built yet: CHero::requestBeltRefill (item moves: its 32-frame throttle and 0x102e).
-        break;
+    case kHudBeltRefill: s_hero.requestBeltRefill(); break;
     case kHudRest:
     case kHudRestEnd: s_hero.requestRestToggle(); break;
     default: break;

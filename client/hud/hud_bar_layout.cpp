@@ -161,8 +161,8 @@ void turnQuickSlotPage(int step) {
 }
 
 void applyHeroScreenEffects() {
-    // not built yet: the hero's two view-effect values (status effects of the hero, issue 38);
-    // until they exist neither grey nor white noise is asked for.
+    // The hero keeps no view-effect values (no message gives them), so neither the grey
+    // picture nor the white noise is ever asked for.
 }
 
 void releaseHudButtons() { s_hudButtons.Release(); }

@@ -13,11 +13,12 @@ constexpr int kSummonWordAt = 88;
 constexpr uint32_t kSummonGradeBits = 0x30000;
 constexpr int kPinPitch = 19, kPinSize = 17;
 
+// A skill that needs a summon out (a minimum grade in bits 16-17) is usable only while the
+// hero has an active summon of the kind in bits 18-19 of at least that grade less one.
 bool summonRuleAllows(const SkillRecord& record) {
-    if (!(record.u32(kSummonWordAt) & kSummonGradeBits)) return true;
-    // not built yet: CHero::findSummonByKind (companions and summons); until the hero keeps
-    // its summons none is out, so such a skill is not usable.
-    return false;
+    const uint32_t word = record.u32(kSummonWordAt);
+    if (!(word & kSummonGradeBits)) return true;
+    return s_hero.findSummonByKind(static_cast<int>((word >> 18) & 3), static_cast<int>((word >> 16) & 3)) != nullptr;
 }
 
 // The actor a quick-slot skill would go to: the engaged unit, else the pending target.

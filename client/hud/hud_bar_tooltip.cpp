@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/data/item_names.h"
+#include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/hover_state.h"
@@ -14,6 +15,7 @@
 #include "client/hud/hud_gauges.h"
 #include "client/hud/hud_keys.h"
 #include "client/hud/skill_tooltip_hero.h"
+#include "client/hud/status_window_character.h"
 #include "client/state/hero.h"
 #include "engine/core/text_bytes.h"
 #include "engine/display/input_device.h"
@@ -30,6 +32,9 @@ constexpr int kTextSwitchRefused[6] = {0, 109, 110, 189, 190, 191};
 constexpr int kTextExp = 103, kTextExpUnit = 2123, kTextSkillPoints = 91, kTextSkillPointsWarning = 453;
 constexpr int kTextHpUpgrades = 1840, kTextHpUpgradesNone = 1841, kTextMpUpgrades = 1842, kTextMpUpgradesNone = 1843;
 constexpr int kDragItem = 12, kDragSkill = 18;
+constexpr int kCompanionTextSlot = 17, kTextSkillHeading = 92, kTextAbout = 86;
+constexpr int kCompanionNameEntry = 23, kCompanionValueEntryA = 20, kCompanionValueEntryB = 21;
+constexpr int kCompanionCountdownEntry = 22, kCompanionAboutEntry = 30;
 constexpr int kEquipSlotBase = 100;  // inventory slots from here are worn
 constexpr uint32_t kRed = 255;
 
@@ -41,6 +46,13 @@ const char* message(int n) {
 const char* jobName(int job) {
     if (job < 0 || job >= s_loadTextData.m_counts[kJobNameSlot] || !g_textTables[kJobNameSlot]) return "";
     const char* t = g_textTables[kJobNameSlot][job];
+    return t ? t : "";
+}
+
+bool chatInputOpen() { return s_hudBarHooks.chatInputOpen && s_hudBarHooks.chatInputOpen(); }
+
+const char* companionText(int entry) {
+    const char* t = tableText(kCompanionTextSlot, entry);
     return t ? t : "";
 }
 
@@ -58,6 +70,38 @@ void pinnedTip(char* out, size_t size, int pin) {
     if (pinnedSkillUsable(ref))
         std::snprintf(out, size, "<c:LTYELLOW>%s<n><Lv %d>", name, ref.level + s_hero.getSkillLevelBonus(ref));
     else std::snprintf(out, size, "<c:GRAY>%s<n><Lv %d>", name, ref.level);
+}
+
+// The companion the hero has out (1-7), 0 while none is shown on the bar.
+int shownCompanionKind() {
+    const int kind = s_hero.eventKind();
+    return s_hero.joinU16(kJoinCountdownAt) == 0 ? 0 : kind;
+}
+
+void appendf(char* out, size_t size, const char* format, const char* value) {
+    const size_t used = std::strlen(out);
+    if (used + 1 < size) std::snprintf(out + used, size - used, format, value);
+}
+
+// The companion's name, what it does, its two table values, the minutes it has left and
+// what it is about. Entry texts are formats filled only when they ask for what is given.
+void companionTip(char* out, size_t size, int kind) {
+    char line[512];
+    out[0] = '\0';
+    appendf(out, size, "<c:LTYELLOW>%s<n>\n\n", companionText(kind + kCompanionNameEntry));
+    appendf(out, size, "<<c:LTCYAN>%s<n>>\n", message(kTextSkillHeading));
+    const char* description = companionText(kind - 1);
+    appendf(out, size, "- %s\n", description);
+    formatText(line, sizeof line, companionText(kCompanionValueEntryA), "d", getCompanionTableValue(kind, 1));
+    appendf(out, size, "- %s\n", line);
+    formatText(line, sizeof line, companionText(kCompanionValueEntryB), "d", getCompanionTableValue(kind, 4));
+    appendf(out, size, "- %s\n", line);
+    formatText(line, sizeof line, companionText(kCompanionCountdownEntry), "d",
+               static_cast<int>(s_hero.joinU16(kJoinCountdownAt)));
+    appendf(out, size, "> %s\n\n", line);
+    appendf(out, size, "<c:LTCYAN>%s<n>\n", message(kTextAbout));
+    formatText(line, sizeof line, companionText(kCompanionAboutEntry), "s", description);
+    appendf(out, size, "- %s", line);
 }
 
 void formSwitchTip(char* out, size_t size) {
@@ -89,7 +133,7 @@ void appendUpgrades(char* out, size_t size, int levelNibble, int spentNibble, in
 void hpTip(char* out, size_t size) {
     const int maxHp = s_pPlayerActor ? s_pPlayerActor->m_iMaxHP : s_hero.getMaxHP();
     std::snprintf(out, size, "HP <c:LTGREEN>%d<n>/<c:LTYELLOW>%d<n>", hudShownHp(s_hero.m_hp), maxHp / 100);
-    // not built yet: the extra-HP form of the line (the hero actor's extra HP).
+    // No message gives the hero's actor extra HP, so the line always has its plain form.
     appendUpgrades(out, size, 2, 0, kTextHpUpgrades, kTextHpUpgradesNone);
 }
 
@@ -171,8 +215,11 @@ HudTip hudTooltipText(char* out, size_t size) {
         pinnedTip(out, size, pin);
         return done(design(0, 500, 0, 517));
     }
-    // not built yet: the companion icon's tip (the companion texts of table 17 with
-    // getCompanionTableValue of the status window's character page).
+    if (const int kind = shownCompanionKind(); kind && design(120, 497, 137, 514).contains(x, y)) {
+        companionTip(out, size, kind);
+        tip.image = s_gggIcons.GetImage16(kind - 1);
+        return done(design(120, 497, 137, 514));
+    }
     for (int n = 0; n < kHudAbilities; ++n) {
         if (!rects.abilities[n].contains(x, y)) continue;
         static constexpr int kType[kHudAbilities] = {0, 1, 2, 3};
@@ -196,7 +243,11 @@ HudTip hudTooltipText(char* out, size_t size) {
         if (!empty && s_hudBarHooks.handBeltSlot) s_hudBarHooks.handBeltSlot(118 + n);
         return done(rects.beltSlots[n]);
     }
-    // not built yet: the effect item's tip (getItemEffectText of the item data).
+    if (s_hero.itemEffectTime() != 0 && !s_leftDown && !s_rightDown && !chatInputOpen() &&
+        x >= s_hudOrigin.x + 84 && x <= s_hudOrigin.x + 110 && y >= rects.noticeLineY - 4 && y <= s_hudOrigin.y + 512) {
+        copyTextDbcs(out, buildPrefixSummary(s_hero.m_itemEffectItem, s_hero.itemEffectTime()), size);
+        return done({s_hudOrigin.x + 84, rects.noticeLineY - 50, s_hudOrigin.x + 110, s_hudOrigin.y + 466});
+    }
     if (const ButtonEntry* e = s_hudButtons.GetHoverEntry(); e && e->m_bHover) {
         if (e->m_iId == kHudFormSwitch) formSwitchTip(out, size);
         else if (e->m_pTooltip) copyTextDbcs(out, e->m_pTooltip, size);
@@ -227,5 +278,6 @@ int buildHudTooltip() {
     if (!tip.shown) return 0;
     const TextRect anchor{tip.rect.x0, tip.rect.y0, tip.rect.x1, tip.rect.y1};
     s_frameBox.popupTip(&anchor, -1, -1, &hudText(), tip.colour, text, 1, -1);
+    if (tip.image) s_frameBox.setImage(tip.image);
     return 1;
 }

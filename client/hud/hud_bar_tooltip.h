@@ -9,5 +9,6 @@ struct HudTip {
     bool shown;
     HudRect rect;     // the area the tip belongs to
     uint32_t colour;  // the text colour (a Windows colour value)
+    const uint16_t* image = nullptr;  // a picture shown in the box, or none
 };
 HudTip hudTooltipText(char* out, size_t size);

@@ -3,6 +3,7 @@
 #include "client/hud/minimap.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "client/data/sprite_registry.h"
@@ -21,6 +22,7 @@
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
+#include "engine/core/text_bytes.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/text.h"
@@ -199,8 +201,10 @@ void runCommand(int command) {
             changeSize(v >= kMinimapCollapsed ? clampMinimapSize(m.rememberedSize, m.allowedSizes) : v + kMinimapCollapsed);
             break;
         case kMinimapMapName: {
-            // not built yet: "Guild Hall : %s" with the hall's guild name while the map is a guild hall.
-            if (s_netServices.startTitleBanner) s_netServices.startTitleBanner(s_field.name, 5);
+            char title[128];  // the longer of the hall line and the map name
+            if (s_guildHallFlag) std::snprintf(title, sizeof title, "Guild Hall : %s", s_guildHallName);
+            else copyTextDbcs(title, s_field.name, sizeof title);
+            if (s_netServices.startTitleBanner) s_netServices.startTitleBanner(title, 5);
             break;
         }
         case kMinimapWorldMap:

@@ -9,6 +9,7 @@
 #include "engine/ui/button_group.h"
 
 class cTEXT;
+struct MapObject;
 
 // Button ids of the two groups.
 enum MinimapButtonId : int {
@@ -69,6 +70,10 @@ int minimapWalkTarget(int* mapX, int* mapY);
 int minimapCoversScreenPoint(int x, int y);
 // 1 while the tracked-quest list is shown and the screen point lies on its header or rows.
 int questRowsCoverPoint(int x, int y);
+
+// A door is marked while it is the field's current object or the hero carries the linked
+// item that opens it.
+bool isMinimapDoorShown(const MapObject& door);
 
 // The size value of the settings (0..5, plus 100 while collapsed).
 int minimapSizeValue();

@@ -83,7 +83,7 @@ bool isPrivilegedAccount() { return s_serverKind12 != 0; }
 // The actor's type as the marks read it, and its quest state for the hero.
 int actorMark(const cACTOR& a) {
     const bool script = a.m_wKind == 1 || a.m_wKind > 2;
-    // not built yet: the state 21 (a quest the hero can complete there), which no rule names yet.
+    // No rule says when the hero can complete a quest at an actor, so state 21 is never given.
     return minimapActorMark(a.m_wKind, script, npcQuestState(a), heroQuestKindAt(a));
 }
 
@@ -99,6 +99,15 @@ bool isLiveMarkedActor(const cACTOR& a) {
     return a.m_wId != 0xffff && a.m_wState != kActorPlaceholder && &a != s_pPlayerActor;
 }
 
+}  // namespace
+
+bool isMinimapDoorShown(const MapObject& door) {
+    if (s_field.selectedObject == door.slot) return true;
+    return door.hasKeyItem() && s_hero.findLinkedItem(door.keyItem) != nullptr;
+}
+
+namespace {
+
 // Map objects shown on the minimap (large: the large view's rules).
 void drawMapObjects(const MinimapPlacement& p, bool large, int level) {
     for (int i = 0; i < s_field.activeCount; ++i) {
@@ -107,8 +116,7 @@ void drawMapObjects(const MinimapPlacement& p, bool large, int level) {
         if (o.hidden() && !isPrivilegedAccount()) continue;
         const int cx = p.toX((o.left + o.right) / 2), cy = p.toY((o.top + o.bottom) / 2);
         if (o.kind == kMapObjectDoor) {
-            // not built yet: the hero's linked item that opens the door (CHero::findLinkedItem).
-            if (s_field.selectedObject != o.slot) continue;
+            if (!isMinimapDoorShown(o)) continue;
             s_etcAnim.PutAction(cx, cy, 6, 0, minimapAnimationStep(s_etcAnim, 6), 100, 100);
             continue;
         }
@@ -150,7 +158,8 @@ void drawActorMarks(const MinimapPlacement& p, int level, bool shadow) {
         if (slot >= kPartyMarkSlots) continue;
         s_interfaceSprite.Put(p.toX(a.m_iX), p.toY(a.m_iY) - 2, kPartyMarkFrame + slot, 100, 100, shadow ? 7 : 10, level);
     }
-    // not built yet: the team display of the world-entry result (its mode word is not kept yet).
+    // The world-entry result names no field as the team display mode, so the minimap stays in
+    // its normal mode: party members only.
 }
 
 void drawServerPoints(const MinimapPlacement& p) {
@@ -222,7 +231,8 @@ int objectLabel(const MinimapPlacement& p) {
         if (map < 0 || s_mapList[map].id == kNoMap) continue;
         const char* name = s_mapList[map].name;
         std::string label = std::strlen(name) > 6 ? name + 6 : "";
-        // not built yet: only on maps whose type is not 4-9 (the map's type is read nowhere yet).
+        // No field of the map gives its type, so the map counts as one of type 0: the level range
+        // shows on every map, where maps of the types 4-9 would leave it out.
         if ((type < 8 || type > 63) && s_worldMapSearch.neighbourLevelRange) {
             int low = 0, high = 0;
             const int found = s_worldMapSearch.neighbourLevelRange(s_hero.m_mapNumber, label.c_str(), &low, &high);

@@ -93,8 +93,8 @@ void onNoticeByCode(const uint8_t* frame) {
     copyFieldText(own, sizeof own, frame + 10, packetLength(frame) - 10u);
     const char* text = noticeCodeText(code, own);
     if (code == kCodeClearsPending) s_hero.m_pendingFlags &= ~kPendingNoticeBit;
-    // not built yet: code 102 also sets one of the hero's ten skill-group values to 16 and
-    // recomputes; which of them is not known.
+    // Code 102 would also set one of the hero's ten skill-group values to 16; which one is not
+    // known, so it sets none.
     if (!text) return;
     switch (display) {
         case kDisplayLine:

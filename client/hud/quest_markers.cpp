@@ -218,7 +218,8 @@ void drawQuestNpcMarkers(const MinimapPlacement& p, const MinimapRect& area) {
 
 void drawRouteMarkers(const MinimapPlacement& p, const MinimapRect& area) {
     if (!isQuestMarkerKindOn(kQuestMarkerField)) return;
-    // not built yet: no route markers on maps of the types 4-9, 19 and 20 (the map's type is read nowhere yet).
+    // No field of the map gives its type, so route markers show on every map, where maps of the
+    // types 4-9, 19 and 20 would have none.
     for (int i = 0; i < s_field.activeCount; ++i) {
         const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
         if (o.slot == kNoMapObject || o.kind != kMapObjectMarkedPlace || !isMinimapPortalType(o.categoryDirection)) continue;

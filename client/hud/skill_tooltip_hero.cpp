@@ -1,20 +1,29 @@
 #include "client/hud/skill_tooltip_hero.h"
 
+#include "client/hero/mini_pet.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_bytes.h"
+
+namespace {
+
+constexpr int kPetKeyedKind = 6;
+// The skill record's six element groups: base, step, spread base and spread step first.
+constexpr int kElementGroupsAt = 322, kElementGroupSize = 14, kElementGroups = 6;
+
+}  // namespace
 
 int HeroSkillTooltip::level() { return s_hero.getLevel(0); }
 
 int HeroSkillTooltip::jobValue() { return s_hero.m_job; }
 
 int HeroSkillTooltip::hudSwitchOn() {
-    // not built yet: the HUD's value switch (the HUD bar's settings); off until it exists.
+    // No setting of the bar is known as this switch, so the values it would add stay hidden.
     return 0;
 }
 
 int HeroSkillTooltip::baseValueExtra() {
-    // not built yet: the extra the hero adds to a base value in its mode 3 (player character).
+    // The hero keeps no mode word and no extra for it, so base values are shown as they are.
     return 0;
 }
 
@@ -67,28 +76,38 @@ uint32_t HeroSkillTooltip::miniPetFlags() {
     return readU32LE(s_hero.m_miniPets[s_hero.m_activePet] + 4);
 }
 
-int HeroSkillTooltip::miniPetSkill(int, uint16_t, SkillRef*) {
-    // not built yet: the current mini-pet's attached skills (findMiniPetSkill, mini-pets).
-    return 0;
+int HeroSkillTooltip::miniPetSkill(int kind, uint16_t skillId, SkillRef* out) {
+    // Only the pet's keyed skills (kind 6) are looked up by the skill they serve; for the
+    // other kinds no such search is known, so the pet adds nothing to those lines.
+    if (kind != kPetKeyedKind) return 0;
+    const uint8_t* word = findMiniPetSkill(skillId);
+    if (!word) return 0;
+    const uint16_t w = readU16LE(word);
+    if (out) *out = SkillRef{static_cast<uint16_t>(petSkillNumber(w)), static_cast<uint16_t>(petSkillLevel(w))};
+    return 1;
 }
 
-int HeroSkillTooltip::miniPetElementDamage(const SkillRef&, int, ElementSide) {
-    // not built yet: the mini-pet element damage calculation (player character, mini-pets).
-    return 0;
+int HeroSkillTooltip::miniPetElementDamage(const SkillRef& skill, int group, ElementSide side) {
+    const SkillRecord* r = skill.getRecord();
+    if (!r || group < 1 || group > kElementGroups) return 0;
+    // The group's base, step, spread base and spread step, scaled by the pet's level.
+    const int at = kElementGroupsAt + kElementGroupSize * (group - 1);
+    return miniPetSkillValue(skill, miniPetLevel(), r->i16(at), r->i16(at + 2), r->i16(at + 4), r->i16(at + 6),
+                             side == ElementSide::maximum);
 }
 
 void HeroSkillTooltip::holdTemporaryBonuses(int) {
-    // not built yet: the hero's four temporary bonus values (player character); the tooltip
-    // itself never asks to hold them.
+    // The tooltip always passes 0 (the bonuses are never cleared for its lines), so there is
+    // nothing to hold or give back.
 }
 
 int HeroSkillTooltip::serverOption() {
-    // not built yet: the server's option that adds the hero's values to status lines.
+    // No message tells the client this option, so it is taken as off.
     return 0;
 }
 
 int HeroSkillTooltip::statusValue(int) {
-    // not built yet: the hero's values by status key that those lines add (player character).
+    // The hero keeps no values by status key; they would be added only under the option above.
     return 0;
 }
 

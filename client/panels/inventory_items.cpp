@@ -330,8 +330,8 @@ void itemTooltip(const ItemInstance& item, bool compare) {
     const char* text = compare ? s_hero.buildEquipCompare(description, item) : description;
     const TextRect anchor{s_tooltipAnchor[0], s_tooltipAnchor[1], s_tooltipAnchor[2], s_tooltipAnchor[3]};
     s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, text, 1, -1);
-    // not built yet: the picture of the item a wrapper holds (the wrapper keeps only its
-    // 16-byte content; no table turns it into an item).
+    // A wrapper's tip shows no picture of what it holds: it keeps only 16 bytes of content,
+    // and no table turns them into an item.
 }
 
 }  // namespace

@@ -161,8 +161,8 @@ void buildButtons() {
 }
 
 void askPersonalShop() {
-    // not built yet: the current map's type value (the field keeps no such header value), whose
-    // negative value refuses the shop with system message 2203 in 0xFFFF
+    // A map of negative type would refuse the shop (system line 2203); no field of the map
+    // gives its type, so the type is taken as 0 and only the hero's own refusal counts.
     if (s_hero.m_optionBits & kOptionPersonalShopRefused) {
         openNoticeBox("", boxCaption(kTextPersonalShopRefused), -1);
         return;

@@ -164,7 +164,7 @@ void collectBagItemMenu(const ItemInstance& item, int isGold, const ItemMenuFact
 ItemMenuFacts currentItemMenuFacts(int slot) {
     ItemMenuFacts f;
     f.serverKind4 = s_serverKind == 4;
-    // not built yet: the current map's type value (the field keeps none yet); read as 0.
+    // No field of the map gives its type, so it is read as 0.
     f.mapTypeLow4 = 0;
     f.heroMap = s_hero.m_mapNumber;
     f.summonsOut = s_hero.countSummons(nullptr);

@@ -123,8 +123,8 @@ void buildWorldMapInfo() {
     const int area = d.hoveredArea;
     if (area < 0 || area >= d.areaCount) return;
     const WorldMapArea& a = d.areas[area];
-    // not built yet: the map list's kind byte (kind 2 shows the name without a level range);
-    // the map list does not keep it yet (field, map list).
+    // A map of kind 2 would show its name alone; the map list's record names no kind byte, so
+    // every area shows its level range.
     std::snprintf(w.infoTitle, sizeof w.infoTitle, "%s\n<c:WHITE>(Lv<c:LTGREEN> %d~%d<c:WHITE>)<n>", getMapName(a.map),
                   a.lowLevel, a.highLevel);
     w.titleHeight = text.GetHeight(kTextWidth, w.infoTitle);

@@ -1,4 +1,4 @@
-// The server's inventory, equipment, result and ground-item messages as a stream of frames
+// The server's inventory, equipment, result, worn-look and ground-item messages as a stream of frames
 // through the game connection's receive path and the real handlers, applied to the hero
 // with a few item templates (gold, a stack, equipment). No handler may read past its frame
 // or write past a slot; afterwards the shown owner's names are terminated, every usable

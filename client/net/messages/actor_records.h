@@ -8,8 +8,8 @@
 // Every decoder is given the bytes it may read and never reads past them. A list whose
 // count runs past the end of its message ends at the last whole entry, with a log line.
 //
-// not built yet: the handlers of these messages, which apply the records to the actor
-// table (s_actors) and are registered in the dispatch table with it.
+// The world messages' handlers hand the records to the field, which fills the actor table
+// (s_actors) from them.
 #include <cstdint>
 #include <optional>
 #include <variant>

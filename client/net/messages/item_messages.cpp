@@ -15,8 +15,6 @@ void resetItemServices() { s_itemServices = ItemServices{}; }
 
 namespace {
 
-uint32_t s_deferredItemCounts[kHandlerCount] = {};
-
 struct FixedLayout {
     uint16_t opcode;
     uint32_t size;   // the fixed part the frame must hold
@@ -230,39 +228,29 @@ void onGroundItems(const uint8_t* frame) {
     if (s_itemServices.groundItems) s_itemServices.groundItems(m);
 }
 
-// The worn looks of an actor (0x113f) and the drop effect (0x113d): read and counted.
-struct DeferredLayout {
-    uint16_t opcode;
-    uint32_t size;
-};
-const DeferredLayout kDeferredLayouts[] = {{0x113f, 16}};
-
-void countDeferredItemMessage(const uint8_t* frame) {
-    const uint16_t opcode = packetOpcode(frame);
-    for (const DeferredLayout& l : kDeferredLayouts) {
-        if (l.opcode != opcode) continue;
-        if (!frameHolds(frame, l.size, "worn look or drop effect")) return;
-        // not built yet: the actor's costume and worn looks (cACTOR::validateAppearance,
-        // cActorManager::setWornLooks) and the drop effect of 0x113d with its item's effects
-        // (cActorManager::showItemDropEffect, CHero::applyConsumable) and its line #2039.
-        ++s_deferredItemCounts[opcode - kFirstHandledOpcode];
-        return;
-    }
+void onWornLooks(const uint8_t* frame) {
+    WornLooksMessage m;
+    if (!decodeWornLooks(frame, m)) return;
+    if (s_itemServices.wornLooks) s_itemServices.wornLooks(m);
 }
 
 }  // namespace
 
-uint32_t deferredItemMessageCount(uint16_t opcode) {
-    if (opcode < kFirstHandledOpcode || opcode > kLastHandledOpcode) return 0;
-    return s_deferredItemCounts[opcode - kFirstHandledOpcode];
+bool decodeWornLooks(const uint8_t* frame, WornLooksMessage& out) {
+    out = WornLooksMessage{};
+    if (!frameHolds(frame, kWornLooksSize, "worn looks 0x113f")) return false;
+    out.actor = readU16LE(frame + 6);
+    out.costumeLook = readU16LE(frame + 8);
+    out.costumeSlot = frame[10];
+    out.looks = readU32LE(frame + 12);
+    out.frame = frame;
+    return true;
 }
-
-void resetItemMessageCounts() { std::memset(s_deferredItemCounts, 0, sizeof s_deferredItemCounts); }
 
 void registerItemMessageHandlers() {
     for (const FixedLayout& l : kFixedLayouts) setPacketHandler(l.opcode, onItemMessage);
     for (uint16_t op : {0x113e, 0x1275, 0x1143, 0x13f0, 0x11e6}) setPacketHandler(op, onItemList);
-    for (const DeferredLayout& l : kDeferredLayouts) setPacketHandler(l.opcode, countDeferredItemMessage);
+    setPacketHandler(0x113f, onWornLooks);
     for (uint16_t op : {0x1133, 0x1137, 0x1136, 0x1135, 0x1134}) setPacketHandler(op, onGroundItems);
     // The drop effect of 0x113d on the hero.
     setPacketHandler(0x113d, onDropEffectFrame);

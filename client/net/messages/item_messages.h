@@ -79,6 +79,19 @@ GroundEntry readGroundEntry(const GroundItemMessage& m, int i);
 uint16_t readGroundId(const GroundItemMessage& m, int i);
 bool decodeGroundItemMessage(const uint8_t* frame, GroundItemMessage& out);
 
+// 0x113f (16 bytes): an actor's costume and worn looks. The look word keeps the weapon look
+// in bits 0-3, a value in 4-11, the second look in 12-15, the third in 16-19 and a small
+// value in 20-22 (a look of 15 or a value of 255: none).
+struct WornLooksMessage {
+    uint16_t actor = 0;
+    uint16_t costumeLook = 0;
+    uint8_t costumeSlot = 0;
+    uint32_t looks = 0;
+    const uint8_t* frame = nullptr;  // the whole message, valid while it is handled
+};
+constexpr uint32_t kWornLooksSize = 16;
+bool decodeWornLooks(const uint8_t* frame, WornLooksMessage& out);
+
 bool decodeItemMessage(const uint8_t* frame, ItemMessage& out);
 bool decodeItemList(const uint8_t* frame, ItemListMessage& out);
 
@@ -107,13 +120,11 @@ struct ItemServices {
     void (*closePanel31)() = nullptr;
     // 0x113d: an item an actor dropped on the hero (client/net/messages/drop_effect_message.h).
     void (*dropEffect)(const DropEffectMessage& m) = nullptr;
+    // 0x113f: an actor's costume and worn looks.
+    void (*wornLooks)(const WornLooksMessage& m) = nullptr;
 };
 extern ItemServices s_itemServices;
 void resetItemServices();
 
-// Messages read and counted whose steps belong to parts of the client not built yet (the
-// worn looks of actors, the drop effect).
-uint32_t deferredItemMessageCount(uint16_t opcode);
-void resetItemMessageCounts();
 
 void registerItemMessageHandlers();

@@ -89,10 +89,10 @@ void readText(char* out, int outSize, const uint8_t* field, uint32_t fieldSize) 
     copyTextDbcs(out, raw, outSize - 1);
 }
 
+// A frame that arrived while no one took it (no revival service installed): counted, so a
+// test can see it was accepted.
 void countDeferred(const uint8_t* frame) {
     const uint16_t opcode = packetOpcode(frame);
-    // not built yet: the hero's stats, skills, companions and event counters, panels, HUD
-    // notices and banners, and effects that these messages feed.
     ++s_deferredCounts[opcode - kFirstHandledOpcode];
 }
 
@@ -191,7 +191,7 @@ void onReviveActor(const uint8_t* frame) {
     const uint16_t index = readU16LE(frame + 6);
     if (!liveIndex(index)) return;
     if (sv().reviveActor) sv().reviveActor(index);
-    else countDeferred(frame);  // the actor's revival is not there yet
+    else countDeferred(frame);
 }
 
 void onActorPosition(const uint8_t* frame) {
@@ -199,8 +199,8 @@ void onActorPosition(const uint8_t* frame) {
     const uint16_t index = readU16LE(frame + 6) & 0x7fff;
     if (!liveIndex(index)) return;
     if (sv().setActorPosition) sv().setActorPosition(index, readU16LE(frame + 8), readU16LE(frame + 10));
-    // not built yet: the hero's recent-slot word cleared for the hero's actor, and the
-    // teleport effect spawned on the actor with bit 15.
+    // Only the position is applied: which of the hero's recent-slot words the message clears
+    // is not known, and no effect number is known for the teleport that bit 15 asks for.
 }
 
 void onActorWarp(const uint8_t* frame) {
@@ -225,7 +225,8 @@ void onActorPositions(const uint8_t* frame) {
         // A free slot is skipped; the others still move.
         if (!sv().actorLive || !sv().actorLive(index)) continue;
         if (sv().setActorPosition) sv().setActorPosition(index, readU16LE(e + 4), readU16LE(e + 6));
-        // not built yet: the actor's moved mark and the 7-bit value (bits 11-17).
+        // The moved mark and the 7-bit value in bits 11-17 are not kept: the actor record has
+        // no place for them.
     }
 }
 
@@ -384,7 +385,7 @@ void onMapChange(const uint8_t* frame) {
     default: break;
     }
     if (text && sv().messageBox) sv().messageBox(netText(text), netText(kTextOk), 0);
-    // not built yet: the hero's waiting word cleared.
+    // The hero keeps no waiting word, so the refusal has nothing more to clear.
 }
 
 void onServerNotice(const uint8_t* frame) {

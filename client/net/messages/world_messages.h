@@ -4,10 +4,8 @@
 // notices. Most handlers read a few fields and hand them to the world controller, the hero
 // or the scene through s_netServices.
 //
-// Messages whose effect belongs to parts of the client not built yet (the hero's stats,
-// skills and companions, panels, HUD notices, markers, the arca list and effects) are
-// registered and counted, not applied, so that the dispatch
-// accepts them and a test can see that they arrived.
+// A revival that arrives while no revival service is installed is counted instead of
+// applied, so that a test can see that it arrived.
 #include <cstdint>
 
 constexpr int kServerValueCount = 1200;
@@ -21,7 +19,7 @@ extern uint16_t s_mapChangeWorldValue;
 void registerWorldMessageHandlers();
 // Tests: the counts, the value table and the map-change value back to zero.
 void resetWorldMessageState();
-// Frames of this number that were accepted and counted without being applied.
+// Frames of this number that were accepted and counted because no service took them.
 uint32_t deferredWorldMessageCount(uint16_t opcode);
 
 // The handlers, given the whole frame.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/data/item_pieces.h"
 #include "engine/core/text_bytes.h"
@@ -87,6 +88,27 @@ TEST_F(ItemNames, NamesAndColoursByTheRuleThatHolds) {
         EXPECT_EQ(getItemNameColor(c.instance), c.colour) << c.what;
     }
     EXPECT_EQ(name(item(0xffff), 1), "(null)");
+}
+
+TEST_F(ItemNames, AVariantItemTakesItsVariantNameAndAsksForAMissingOne) {
+    static std::vector<uint16_t> asked;
+    asked.clear();
+    s_itemNameHero.askVariantName = [](uint16_t number) { asked.push_back(number); };
+    for (const uint16_t kind : {uint16_t{203}, uint16_t{244}}) {
+        SCOPED_TRACE(kind);
+        put(20, {.id = 20, .name = "Letter", .kind = kind, .requiredLevel = 0, .jobMask = 0xffffffff}, "");
+        clearItemVariantNames();
+        asked.clear();
+        ItemSpec spec{.templateIndex = 20, .count = 1, .value1 = 7, .flags = 60, .serial = 920};
+        const ItemInstance letter = testkit::makeItem(spec);
+        EXPECT_EQ(name(letter, 0), "");
+        EXPECT_EQ(asked, std::vector<uint16_t>{7});
+        std::snprintf(g_itemVariantNames[7], kItemVariantNameSize, "Letter to Mara");
+        asked.clear();
+        EXPECT_EQ(name(letter, 0), "Letter to Mara");
+        EXPECT_TRUE(asked.empty()) << "a name the client has is not asked for";
+    }
+    clearItemVariantNames();
 }
 
 TEST_F(ItemNames, QualityMarksGoInFrontOfTheWholeName) {

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "client/data/text_table.h"
+#include "client/field/actor.h"
 #include "client/hero/hero.h"
 #include "client/hero/hero_inventory_messages.h"
 #include "client/net/messages/item_messages.h"
 #include "client/state/ground_items.h"
 #include "client/state/message_box.h"
+#include "engine/core/byte_order.h"
 #include "testkit/item_writers.h"
 #include "tests/client/net/net_fixture.h"
 
@@ -33,7 +35,6 @@ protected:
         resetItemTables();
         resetHero();
         resetItemServices();
-        resetItemMessageCounts();
         auto put = [](uint16_t index, testkit::TemplateSpec s) {
             s.id = index;
             itemTemplateTable()[index] = testkit::itemTemplate(s);
@@ -244,7 +245,43 @@ TEST_F(HeroItemMessages, GroundItemMessagesReachTheGroundList) {
     EXPECT_EQ(s_groundItems.find(5)->templateIndex, kArrow);
     receive(testkit::makeGroundItemGone(5));
     EXPECT_EQ(s_groundItems.find(5), nullptr);
-    EXPECT_EQ(deferredItemMessageCount(0x1133), 0u);
+}
+
+TEST_F(HeroItemMessages, WornLooksChangeAnotherActorsLooksButOnlyTheCostumeOfTheHeros) {
+    resetActorTable();
+    for (const uint16_t id : {uint16_t{5}, kHeroActor}) {
+        s_actors[id].m_wId = id;
+        s_actors[id].m_wState = kActorActive;
+    }
+    s_pPlayerActor = &s_actors[kHeroActor];
+    // Looks 15 (none), value 0xf5, small value 5.
+    const uint32_t looks = 0xFu | (0xF5u << 4) | (0xFu << 12) | (0xFu << 16) | (5u << 20);
+    receive(testkit::makeWornLooks(5, 3, 9, looks));
+    const cACTOR& other = s_actors[5];
+    EXPECT_EQ(other.m_wCostume, 3);
+    EXPECT_EQ(other.m_bCostumeArg, 9);
+    EXPECT_EQ(other.m_wLookItem0, 0xffff);
+    EXPECT_EQ(other.m_wLookEffect, 0xf5);
+    EXPECT_EQ(other.m_wLookGrade, 5);
+    EXPECT_EQ(s_hero.m_costumeLook, 0) << "another actor's costume is not the hero's";
+
+    const cACTOR& own = s_actors[kHeroActor];
+    const uint16_t ownEffect = own.m_wLookEffect;
+    receive(testkit::makeWornLooks(kHeroActor, 4, 2, looks));
+    EXPECT_EQ(own.m_wCostume, 4);
+    EXPECT_EQ(own.m_bCostumeArg, 2);
+    EXPECT_EQ(s_hero.m_costumeLook, 4);
+    EXPECT_EQ(s_hero.m_costumeSlot, 2);
+    EXPECT_EQ(own.m_wLookEffect, ownEffect) << "the hero's looks come from its equipment";
+
+    // A frame short of its look word changes nobody.
+    Frame cut = testkit::makeWornLooks(5, 7, 1, looks);
+    cut.resize(14);
+    writeU16LE(cut.data(), 14);
+    receive(cut);
+    EXPECT_EQ(other.m_wCostume, 3);
+    s_pPlayerActor = nullptr;
+    resetActorTable();
 }
 
 }  // namespace

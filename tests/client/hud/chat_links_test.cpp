@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "client/data/item_model.h"
+#include "client/data/item_names.h"
 #include "client/hud/chat_links.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/server_notice.h"
@@ -13,6 +15,7 @@
 #include "client/net/packet.h"
 #include "engine/core/text_log.h"
 #include "testkit/chat_message_writers.h"
+#include "testkit/item_writers.h"
 #include "tests/client/hud/hud_text_fixture.h"
 
 namespace {
@@ -25,6 +28,8 @@ protected:
         HudTextTest::SetUp();
         resetNoticeBanner();
         resetChatServices();
+        resetItemTables();
+        resetItemNames();
         registerPacketHandlers();
         installChatLinks();
         setUpNoticeBanner(&text);
@@ -34,6 +39,8 @@ protected:
     void TearDown() override {
         resetNoticeBanner();
         resetChatServices();
+        resetItemTables();
+        resetItemNames();
         HudTextTest::TearDown();
     }
     static void deliver(const Frame& f) { packetHandler(packetOpcode(f.data()))(f.data()); }
@@ -56,11 +63,13 @@ TEST_F(ChatLinksTest, ItemInChatTextByItsForm) {
     EXPECT_STREQ(line, "Bramble says hi");
     EXPECT_EQ(colour, 0x00ffff);
 
+    // An item is named by its template and shown in its name's colour (a map scrap's).
+    testkit::putItemTemplate(7, {.id = 7, .name = "Map Scrap", .kind = 212, .requiredLevel = 0, .jobMask = 0xffffffff});
     shown.hasItem = true;
-    shown.item.clear();
+    shown.item = testkit::makeItem({.templateIndex = 7, .count = 1, .flags = 60, .serial = 907});
     formatChatItemNotice(line, sizeof line, shown, &colour);
-    EXPECT_EQ(std::string(line).rfind("Bramble shows ", 0), 0u) << line;
-    EXPECT_EQ(colour, static_cast<int>(kNoticeWhite));
+    EXPECT_STREQ(line, "Bramble shows <c:CTBLUE>Map Scrap<n>");
+    EXPECT_EQ(colour, 0xFFB4B4);
 
     // A text that is a format of its own is shown as it stands.
     std::snprintf(shown.name, sizeof shown.name, "%%s%%n");

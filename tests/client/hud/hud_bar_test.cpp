@@ -88,6 +88,8 @@ protected:
         s_bottomSprite.Release();
         g_textTables[kMessageSlot] = nullptr;
         s_loadTextData.m_counts[kMessageSlot] = 0;
+        g_textTables[17] = nullptr;
+        s_loadTextData.m_counts[17] = 0;
         s_pPlayerActor = nullptr;
         resetActorTable();
         resetHero();
@@ -263,6 +265,20 @@ TEST_F(HudBar, QuickSlotLabelsAndCoversFollowTheSkill) {
     EXPECT_FALSE(pinnedSkillUsable(s_hero.m_skills[1]));  // tier 3 at 50 MP
     s_hero.m_mp = 6000;
     EXPECT_TRUE(pinnedSkillUsable(s_hero.m_skills[1]));
+    // A skill that needs a summon out (kind in bits 18-19, minimum grade in 16-17) is usable
+    // while the first active summon of that kind has at least the minimum grade less one.
+    writeU32LE(costly.b + 88, (2u << 18) | (2u << 16));
+    const struct {
+        int kind, grade, active;
+        bool usable;
+    } summons[] = {{2, 1, 1, true}, {2, 0, 1, false}, {3, 1, 1, false}, {2, 1, 0, false}};
+    for (const auto& c : summons) {
+        SummonSlot& slot = s_hero.m_summons[0];
+        writeU32LE(slot.m_bytes + SummonSlot::kFlagsAt, static_cast<uint32_t>(c.active));
+        writeU16LE(slot.m_bytes + SummonSlot::kKindAt, static_cast<uint16_t>(c.kind | c.grade << 3));
+        EXPECT_EQ(pinnedSkillUsable(s_hero.m_skills[1]), c.usable) << c.kind << " " << c.grade << " " << c.active;
+    }
+    writeU32LE(costly.b + 88, 0);
 
     // A quick slot whose skill slot went empty is cleared by the draw.
     s_hero.m_userData.m_wQuickSlots[0][4][0] = 7;
@@ -482,6 +498,67 @@ TEST_F(HudBar, TooltipsByTheAreaUnderThePointer) {
     // Nothing on the world.
     s_mousePos = {400, 300};
     EXPECT_FALSE(hudTooltipText(text, sizeof text).shown);
+}
+
+TEST_F(HudBar, TheCompanionIconAndTheEffectItemShowTheirTips) {
+    setMessage(92, "Skill");
+    setMessage(86, "About");
+    setMessage(367, "Left");
+    setMessage(94, " s");
+    std::vector<char*> companions(40, const_cast<char*>(""));
+    companions[2] = const_cast<char*>("Guards you");  // kind 3: what it does, entry kind - 1
+    companions[26] = const_cast<char*>("Owl");        // its name, entry kind + 23
+    companions[20] = const_cast<char*>("Hits %d times");
+    companions[21] = const_cast<char*>("Lasts %d");
+    companions[22] = const_cast<char*>("%d min left");
+    companions[30] = const_cast<char*>("About: %s");
+    companions[31] = const_cast<char*>("%n");
+    g_textTables[17] = companions.data();
+    s_loadTextData.m_counts[17] = static_cast<int>(companions.size());
+    s_hero.m_packedFlags = 3u << 17;
+    s_hero.setJoinU16(kJoinCountdownAt, 12);
+    char text[1024];
+    s_mousePos = {125, 505};
+    ASSERT_TRUE(hudTooltipText(text, sizeof text).shown);
+    EXPECT_STREQ(text,
+                 "<c:LTYELLOW>Owl<n>\n\n<<c:LTCYAN>Skill<n>>\n- Guards you\n- Hits 30 times\n- Lasts 125\n"
+                 "> 12 min left\n\n<c:LTCYAN>About<n>\n- About: Guards you");
+    // An entry that asks for other values than given is shown as it stands.
+    companions[22] = companions[31];
+    hudTooltipText(text, sizeof text);
+    EXPECT_NE(std::string(text).find("> %n\n"), std::string::npos) << text;
+    // No countdown left: the icon is not drawn and shows nothing.
+    s_hero.setJoinU16(kJoinCountdownAt, 0);
+    EXPECT_FALSE(hudTooltipText(text, sizeof text).shown) << text;
+
+    // The effect item's animation shows the item's lines and the seconds left while the
+    // effect runs, no button is held and the chat input is closed.
+    s_hero.m_itemEffectItem.clear();
+    s_mousePos = {90, 500};
+    EXPECT_FALSE(hudTooltipText(text, sizeof text).shown) << text;
+    s_hero.setJoinU16(kItemEffectTimeAt, 30);
+    const HudTip tip = hudTooltipText(text, sizeof text);
+    ASSERT_TRUE(tip.shown);
+    EXPECT_STREQ(text, "\n> Left <c:LTGREEN>30<n> s\n");
+    EXPECT_EQ(tip.rect.x0, 84);
+    EXPECT_EQ(tip.rect.y0, hudRects().noticeLineY - 50);
+    EXPECT_EQ(tip.rect.y1, 466);
+    s_leftDown = 1;
+    EXPECT_FALSE(hudTooltipText(text, sizeof text).shown);
+    s_leftDown = 0;
+    g_chatOpen = 1;
+    EXPECT_FALSE(hudTooltipText(text, sizeof text).shown);
+    g_chatOpen = 0;
+    s_mousePos = {90, hudRects().noticeLineY - 5};
+    EXPECT_FALSE(hudTooltipText(text, sizeof text).shown) << "above the area";
+}
+
+TEST_F(HudBar, TheRefillKeyAsksTheHeroToRefillTheBelt) {
+    setMessage(197, "nothing to refill");
+    s_frameCounter = 100;
+    s_hero.m_lastActionTick = 0;
+    key(kKeyDigit6);
+    EXPECT_EQ(s_hero.m_lastActionTick, 100u) << "the hero's refill ran and stamped its throttle";
 }
 
 TEST(HudTimedBar, TheTwoStartsKeepTheTextObjectAndTheFormat) {

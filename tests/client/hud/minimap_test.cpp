@@ -4,10 +4,12 @@
 // zones: the monsters named in a zone's box and the zone darkened under the pointer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
@@ -15,7 +17,11 @@
 #include "client/hud/minimap.h"
 #include "client/hud/quest_markers.h"
 #include "client/hud/tracked_quests.h"
+#include "client/net/messages/login_messages.h"
+#include "client/net/net_services.h"
+#include "client/hero/hero.h"
 #include "client/state/hero.h"
+#include "engine/core/byte_order.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "client/state/config_record.h"
@@ -94,6 +100,51 @@ TEST_F(MinimapUpdateTest, APressOnAButtonWithoutPictureActsInItsCell) {
     ASSERT_TRUE(s_minimapSizeButtons.GetButtonRect(kMinimapCollapse, &r));
     clickAt(r.left, r.bottom);
     EXPECT_EQ(s_clientConfig.minimapMode, kMinimapCollapsed);
+}
+
+TEST_F(MinimapUpdateTest, TheMapNameButtonNamesTheMapOrTheGuildHall) {
+    static std::vector<std::string> banners;
+    banners.clear();
+    s_netServices.startTitleBanner = [](const char* text, int top) {
+        banners.push_back(std::string(text) + " @" + std::to_string(top));
+    };
+    std::snprintf(s_field.name, sizeof s_field.name, "Willow Ford");
+    ButtonRect r{};
+    ASSERT_TRUE(s_minimapSizeButtons.GetButtonRect(kMinimapMapName, &r));
+    clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    s_guildHallFlag = 1;
+    std::snprintf(s_guildHallName, sizeof s_guildHallName, "Oakshield");
+    clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_EQ(banners, (std::vector<std::string>{"Willow Ford @5", "Guild Hall : Oakshield @5"}));
+    resetLoginState();
+    resetNetServices();
+    s_field.name[0] = '\0';
+}
+
+TEST_F(MinimapUpdateTest, ADoorIsMarkedWhileCurrentOrWhileItsKeyIsCarried) {
+    constexpr uint16_t kKeyTemplate = 120;  // kind 212, a linked item
+    resetItemTables();
+    resetHero();
+    s_hero.recomputeStats(1, 0, 1);  // the usable bag slots
+    itemTemplateTable()[kKeyTemplate].setU16(kTplOptions, 212);
+    MapObject door;
+    door.slot = 4;
+    door.kind = kMapObjectDoor;
+    door.keyItem = 77;
+    s_field.selectedObject = kNoMapObject;
+    EXPECT_FALSE(isMinimapDoorShown(door));
+    ItemInstance& key = s_hero.m_bag[3];
+    key.setTemplateIndex(kKeyTemplate);
+    key.setCount(1);
+    writeU32LE(key.b + 10, 77);
+    EXPECT_TRUE(isMinimapDoorShown(door)) << "the key is carried";
+    door.keyItem = 78;
+    EXPECT_FALSE(isMinimapDoorShown(door)) << "a key to another door";
+    s_field.selectedObject = 4;
+    EXPECT_TRUE(isMinimapDoorShown(door)) << "the field's current door";
+    s_field.selectedObject = kNoMapObject;
+    resetHero();
+    resetItemTables();
 }
 
 TEST_F(MinimapUpdateTest, TheQuestListTakesTheMouseWhileShown) {

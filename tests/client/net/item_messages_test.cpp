@@ -85,6 +85,21 @@ TEST(ItemMessages, FixedLayoutsDecodeEveryFieldAtItsOffset) {
     }
 }
 
+TEST(ItemMessages, WornLooksDecodeEveryFieldAndAShortFrameNothing) {
+    const Frame f = testkit::makeWornLooks(0x0102, 0x0304, 0x05, 0x09080706);
+    WornLooksMessage m;
+    ASSERT_TRUE(decodeWornLooks(f.data(), m));
+    EXPECT_EQ(m.actor, 0x0102);
+    EXPECT_EQ(m.costumeLook, 0x0304);
+    EXPECT_EQ(m.costumeSlot, 0x05);
+    EXPECT_EQ(m.looks, 0x09080706u);
+    EXPECT_EQ(m.frame, f.data());
+    resetTextLogs();
+    EXPECT_FALSE(decodeWornLooks(shortened(f).data(), m));
+    EXPECT_EQ(logRecordCount(), 1);
+    EXPECT_EQ(m.frame, nullptr);
+}
+
 TEST(ItemMessages, WholeInventoriesKeepTheirHeadAndOnlyEntriesInsideTheFrame) {
     const std::vector<testkit::SlotItem> items = {{3, marked()}, {101, testkit::itemOf(7, 2)}, {999, testkit::itemOf(8)}};
     Frame own = testkit::makeWholeInventory(0x11223344, 0xffc5, items);

@@ -1,5 +1,5 @@
 // The item messages: whole inventories (own and another's), the equipment, single slots,
-// results of every kind with their failure codes, receipts, gold and ground items, as one
+// results of every kind with their failure codes, receipts, gold, worn looks and ground items, as one
 // stream each.
 #include <cstdint>
 #include <vector>
@@ -41,5 +41,7 @@ DV_FUZZ_SEEDS(item_messages) {
                                        makePickUpResults(0, {entry, gold, entry})})});
     out.push_back({"receipts", stream({makeItemReceived(itemOf(200, 9), 1), makeActorItem(itemOf(201), 1),
                                        makeGoldChange(-40, 0), makeGoldChange(40, 2), makeGoldGain(12)})});
+    out.push_back({"worn_looks", stream({makeWornLooks(1, 3, 2, 0x5ff0f5f), makeWornLooks(2, 4, 1, 0x0123456),
+                                         makeWornLooks(0xffff, 0, 0, 0)})});
     out.push_back({"ground", stream({makeGroundItem(packGroundItem(3, 200, 1), 4, 100, 100), makeGroundItemGone(3)})});
 }

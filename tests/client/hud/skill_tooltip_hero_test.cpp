@@ -1,0 +1,73 @@
+// The skill tooltip's questions to the hero about its mini-pet: the keyed pet skill that
+// serves a skill (only kind 6 is looked up) and a group's element damage scaled by the
+// pet's level with the group's own coefficients.
+#include "client/hud/skill_tooltip_hero.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "client/data/pet_skills.h"
+#include "client/hero/hero.h"
+#include "client/hero/mini_pet.h"
+#include "engine/core/byte_order.h"
+#include "tests/client/hero/hero_skill_fixture.h"
+
+namespace {
+
+using herotest::defineSkill;
+
+constexpr uint16_t kServed = 40, kPetSkill = 31;
+constexpr int kPet = 2, kPetLevel = 12;
+
+class HeroSkillTooltipPet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetHero();
+        resetSkillTable();
+        SkillRecord& keyed = defineSkill(kPetSkill);
+        writeU32LE(keyed.b + 1708, static_cast<uint32_t>(kPetClassKeyed) << kPetClassShift);
+        writeU16LE(keyed.b + kSkillKeyAt, kServed);
+        MiniPetRecord& pet = *s_hero.getMiniPet(kPet);
+        std::memset(pet.b, 0, sizeof pet.b);
+        pet.setWord0(kPetLevel);
+        pet.setSkillWord(0, makePetSkillWord(kPetSkill, 3));
+        s_hero.m_selectedMiniPet = kPet;
+        s_hero.m_activePet = kPet;
+    }
+    void TearDown() override {
+        resetHero();
+        resetSkillTable();
+    }
+    HeroSkillTooltip hero;
+};
+
+TEST_F(HeroSkillTooltipPet, TheKeyedPetSkillServesItsSkillOnly) {
+    SkillRef found{};
+    ASSERT_EQ(hero.miniPetSkill(6, kServed, &found), 1);
+    EXPECT_EQ(found.id, kPetSkill);
+    EXPECT_EQ(found.level, 3);
+    EXPECT_EQ(hero.miniPetSkill(6, kServed + 1, &found), 0);
+    EXPECT_EQ(hero.miniPetSkill(22, kServed, &found), 0) << "no search is known for the other kinds";
+    s_hero.m_selectedMiniPet = kPet + 1;  // an empty record
+    EXPECT_EQ(hero.miniPetSkill(6, kServed, &found), 0);
+}
+
+TEST_F(HeroSkillTooltipPet, ElementDamageTakesTheGroupsCoefficientsAndThePetsLevel) {
+    SkillRecord& fire = defineSkill(kServed);
+    fire.b[1711] = 5;  // formula 5: u +/- r with u = step x (pet level / 2) + base, r = spread + h x spread step
+    const int group = 2, at = 322 + 14 * (group - 1);
+    writeU16LE(fire.b + at, 10);     // base
+    writeU16LE(fire.b + at + 2, 3);  // step
+    writeU16LE(fire.b + at + 4, 2);  // spread base
+    writeU16LE(fire.b + at + 6, 5);  // spread step
+    const SkillRef skill{kServed, 4};
+    // u = 3 x 6 + 10 = 28, r = 2 + 4 x 5 = 22.
+    EXPECT_EQ(hero.miniPetElementDamage(skill, group, ElementSide::maximum), 50);
+    EXPECT_EQ(hero.miniPetElementDamage(skill, group, ElementSide::minimum), 6);
+    EXPECT_EQ(hero.miniPetElementDamage(skill, group + 1, ElementSide::maximum), 0) << "a group without values";
+    EXPECT_EQ(hero.miniPetElementDamage(skill, 0, ElementSide::maximum), 0);
+    EXPECT_EQ(hero.miniPetElementDamage(skill, 7, ElementSide::maximum), 0);
+}
+
+}  // namespace
