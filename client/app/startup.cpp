@@ -214,6 +214,8 @@ int initSystems() {
     s_music.m_fadeStep = 200;
     s_music.m_loopMode = 1;
     playBgm(kMusicNames[0]);
+    // The title and the character list already sound as the settings say, not only the field.
+    s_soundFx.m_on = s_clientConfig.soundEffectsOn;
     return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/render/render_target.h"
+#include "engine/sound/sound_fx.h"
 #include "platform/fs.h"
 #include "platform/keystore.h"
 #include "platform/system_info.h"
@@ -56,9 +57,12 @@ void checkingPresent() {
         const RenderTarget& t = s_renderTarget;
         const uint16_t panel = t.pixels[(s_layoutOffsetY + 340) * t.width + s_layoutOffsetX + 560];
         const uint16_t outside = t.pixels[(s_layoutOffsetY + 340) * t.width + s_layoutOffsetX + 520];
-        g_checked = rows && panel != outside ? 1 : 2;
+        // The title already sounds as the settings say (the demo settings have effects on).
+        const bool effects = s_clientConfig.soundEffectsOn == 1 && s_soundFx.m_on == 1;
+        g_checked = rows && panel != outside && effects ? 1 : 2;
         if (!rows) std::fprintf(stderr, "server rows not where the layout puts them\n");
         if (panel == outside) std::fprintf(stderr, "login panel not drawn\n");
+        if (!effects) std::fprintf(stderr, "the title's sound effects do not follow the settings\n");
     }
     g_realPresent();
 }
