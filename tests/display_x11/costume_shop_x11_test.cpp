@@ -125,8 +125,7 @@ void stepStage() {
             if (g_stageFrames > kWaitFrames) return fail("P did not close the shop");
             return;
         }
-        // not built yet: the inventory window that hosts the costume tab (panel 1); the scene
-        // asks as the tab's right click on the slot does.
+        // The scene asks as the inventory's costume tab does on a right click on the slot.
         s_agent.sendSlotFlag(static_cast<uint8_t>(bagSlotOf(kGale)), kCostumeWornAppearance);
         return next(kWorn);
     case kWorn: {

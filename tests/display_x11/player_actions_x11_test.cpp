@@ -9,7 +9,7 @@
 // system log. The server checks every action request's layout. A picture is written at
 // each stage for a person to look at (their paths are printed).
 //
-// The HUD bar is not built: the quick-slot keys are what its key handling calls
+// The scene presses the quick-slot keys through what the HUD's key handling calls
 // (CHero::useQuickSlot), and Inferno and Flame Lance are put on the page as its drag would
 // put them (CHero::setSlotAbility). Frames are the clock. Skips itself when Xvfb or the
 // demo data builder is missing.
