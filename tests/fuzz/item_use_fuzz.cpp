@@ -62,10 +62,11 @@ void prepareInventory() {
     place(s_hero.m_equip[17], 2, 1);
 }
 
-// The server's inventory lists and single-slot messages place its instances as sent; only the
-// hero's own steps (merging, receiving, spending) must keep a stack within its template.
+// The server's inventory lists and single-slot messages (the second storage's returned item
+// among them) place its instances as sent; only the hero's own steps (merging, receiving,
+// spending) must keep a stack within its template.
 bool placesServerInstances(uint16_t opcode) {
-    return opcode == 0x113e || opcode == 0x1275 || opcode == 0x118b || opcode == 0x11c5;
+    return opcode == 0x113e || opcode == 0x1275 || opcode == 0x118b || opcode == 0x11c5 || opcode == 0x11e1;
 }
 
 }  // namespace
