@@ -99,8 +99,8 @@ TEST_F(ItemNames, AVariantItemTakesItsVariantNameAndAsksForAMissingOne) {
         put(20, {.id = 20, .name = "Letter", .kind = kind, .requiredLevel = 0, .jobMask = 0xffffffff}, "");
         clearItemVariantNames();
         asked.clear();
-        ItemSpec spec{.templateIndex = 20, .count = 1, .value1 = 7, .flags = 60, .serial = 920};
-        const ItemInstance letter = testkit::makeItem(spec);
+        ItemSpec letterItem{.templateIndex = 20, .count = 1, .value1 = 7, .flags = 60, .serial = 920};
+        const ItemInstance letter = testkit::makeItem(letterItem);
         EXPECT_EQ(name(letter, 0), "");
         EXPECT_EQ(asked, std::vector<uint16_t>{7});
         std::snprintf(g_itemVariantNames[7], kItemVariantNameSize, "Letter to Mara");
