@@ -27,6 +27,8 @@ struct SkillEndRecord;
 
 // Area ids below this name the actors a map places (m_wMapNpcSlot).
 constexpr uint16_t kMapNpcSlots = 512;
+// The skill record's word naming the transformation's effect sprite.
+constexpr int kSkillTransformSprite = 1614;
 class CHero;
 struct SkillEffect;
 

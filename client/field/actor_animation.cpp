@@ -31,7 +31,6 @@ int s_emptyActionReported = 0;
 namespace {
 
 constexpr int kStatusTransformKey = 192;
-constexpr int kSkillTransformSprite = 1614;
 // CHero::m_pendingFlags: set while a skill moves the hero's actor; the camera waits for it.
 constexpr uint32_t kHeroMovingBit = 0x8;
 constexpr int kSkillCastFlags = 410;

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kMiniPetSpeed = 0, kMiniPetAction = 1, kMiniPetFrame = 2, kMiniPetFrames = 3, kMiniPetSubFrame = 4;
-constexpr int kSkillTransformSprite = 1614;
 
 // Starts one side's mini-pet over on its first action, when its animation has one.
 void restartMiniPet(cACTOR& a, int side, uint16_t kind) {

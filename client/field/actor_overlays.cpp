@@ -36,7 +36,6 @@ constexpr int kSkillGhostKind = 1524;
 constexpr int kSkillSpriteScale = 1564;
 constexpr int kSkillObjectSprite = 1572;
 constexpr int kSkillCastEffect = 1602, kSkillCastAnchor = 1604;
-constexpr int kSkillTransformSprite = 1614;
 constexpr int kSkillBodyOverlay = 1626;
 constexpr int kSkillFlags = 208;
 constexpr int kSkillOverlayActions = 10;

@@ -27,7 +27,6 @@ constexpr int kHitAnchorAt = 1586;
 constexpr int kSizePercentAt = 1564;
 constexpr int kHealEffectAt = 1590;
 constexpr int kHealAnchorAt = 1592;
-constexpr int kTransformSpriteAt = 1614;
 constexpr int kTransformAnchorAt = 1616;
 constexpr int kCastEffectAt = 1602;
 constexpr int kCastAnchorAt = 1604;
@@ -181,7 +180,7 @@ void onChosenSkillSprite(const ChosenSkillSpriteRecord& m) {
         break;
     case 2: {
         const int percent = r->u16(kSizePercentAt) ? r->u16(kSizePercentAt) : 100;
-        showRecordSprite(*a, *r, kTransformSpriteAt, kTransformAnchorAt, percent);
+        showRecordSprite(*a, *r, kSkillTransformSprite, kTransformAnchorAt, percent);
         break;
     }
     case 3: showRecordSprite(*a, *r, kHealEffectAt, kHealAnchorAt); break;
