@@ -115,7 +115,8 @@ int StartGameClient(cLauncher& page) {
     const std::string program = std::string(s_installFolder) + "\\" +
                                 clientProgramName(s_input.keyDown[kKeyShift] != 0, s_testMode != 0);
     // The client refuses to start without its marker, so a missing program is the only
-    // failure left, and the player sees it as the client not appearing.
+    // failure left, and the player sees it as the client not appearing. It is started as a
+    // plain program: Linux has no "runas" verb to start it elevated.
     plat::startProgram(program, splitParameters(launch.parameters), s_installFolder);
     plat::setCurrentFolder(s_installFolder);
     return 1;

@@ -357,6 +357,8 @@ int clientShutdown() {
     return exitCode;
 }
 
+// No background erase and no system-command refusals (size, move, maximise, monitor power,
+// the key menu) stand here: an SDL window has no system menu and sends none of them.
 intptr_t mainWindowProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (!imeWindowHook(window, message, wParam, lParam)) return 0;
     if (handleDisplayMessage(message, wParam, lParam)) return 0;

@@ -704,7 +704,7 @@ public:
     uint16_t m_wMarkSprite;      // the mark a skill effect shows on its target (0xffff none)
     uint16_t m_wFollowUpState;   // the follow-up a finished skill leaves on its caster
     uint8_t m_bHitFlagCopy;      // the cast's hit flag, kept from the skill's record
-    // ---- Read by the hero's walk requests; no actor step sets them yet ----
+    // ---- Read by the hero's walk requests; nothing in the client sets them ----
     uint16_t m_wEffectSlot2;     // a second effect link, 0xffff none: a walk stops the action first
     uint32_t m_dwStateFlags;     // bit 9 (kActorStateNoWalk) refuses the hero's walks
     // The inputs the cast and strike effects set for the actor's own moves.

@@ -77,8 +77,9 @@ uint16_t cACTOR::startSkillCast(uint16_t target, const SkillRef& skill, uint16_t
     // caster's own hit frame, and that hit must show the skill it came from.
     m_hitInfo.skill = skill;
     // The effect's slot is kept (a cast without an effect object answers with a pending-hit
-    // kind). A skill whose effect does not play yet: the caster plays the skill's action
-    // toward the target and its own hit frame delivers the stored hit.
+    // kind). A skill whose effect the manager refuses (no family registers its type): the
+    // caster plays the skill's action toward the target and its own hit frame delivers the
+    // stored hit.
     const uint16_t slot = s_skillEffectHooks.castSkill(this, t, skill, extra);
     if (slot != kNoEffectSlot) return keepCastSlot(slot);
     startAction(t ? t->m_iX : m_iX, t ? t->m_iY : m_iY, skillAction(skill), 0xffff);

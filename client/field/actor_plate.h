@@ -5,8 +5,8 @@
 
 class cACTOR;
 
-// Bits 0 and 2 of the map rules word of the world join; no message carries the word yet, so
-// both stay 0 unless a test sets them.
+// Bits 0 and 2 of the map rules word of the world join; neither join layout (0x1120, 0x1121)
+// gives the word a place, so both stay 0 unless a test sets them.
 extern int s_teamBattleMap;
 extern int s_hideTrackStars;
 

@@ -61,8 +61,8 @@ struct AreaRecord {
 static_assert(sizeof(DoorRecord) == 16);
 static_assert(sizeof(AreaRecord::id) + sizeof(AreaRecord::data) + kAreaNameBytes == kAreaRecordSize);
 
-// A map-object record of the file as it was placed by the load (slot = its u16 at 0),
-// with its text. Kept raw until the map-object table exists to take it.
+// A map-object record of the file as placed by the load (slot = its u16 at 0), with its
+// text, kept as the file gives it beside the map-object table the load fills from it.
 struct MapObjectFileRecord {
     uint16_t slot = kNoMapSlot;  // kNoMapSlot: free
     uint8_t record[kMapObjectFileRecordSize] = {};

@@ -121,7 +121,7 @@ public:
     int32_t zero = 0;
     int32_t objectStateMode = 0;  // bit 21 of the map's flags
     int32_t specialImages[kSpecialObjectImages] = {};
-    uint8_t overlayFlags[kSpecialObjectImages][5] = {};
+    uint8_t overlayFlags[kSpecialObjectImages][5] = {};  // 0: no guild message layout fills them
     uint8_t needFieldObject[kObjectImageCapacity];
     uint8_t needObject[kObjectImageCapacity];
     ObjectImageBank fieldObjectImages;  // ".rfo"

@@ -1,8 +1,8 @@
 #pragma once
 // The map's zones and spawn entries as the minimap shows them: hunting zones (kind 17) with
 // their name and level range, and the monsters placed in them (spawn entries of kind 2).
-// The map file carries them in its area records, which the map loader keeps unread, so
-// nothing fills these lists yet; the minimap draws whatever they hold. Main thread only.
+// The map file carries them in its area records, whose 140 bytes no layout explains, so
+// nothing fills these lists; the minimap draws what they hold (tests fill them). Main thread only.
 #include <cstdint>
 #include <string>
 #include <vector>

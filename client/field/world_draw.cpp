@@ -116,8 +116,8 @@ void drawDepthPass() {
         return;
     }
     const int count = buildSortList();
-    // The ground pass keeps the view's cell and the visible cells; they are derived here the
-    // same way until it exists.
+    // The ground pass keeps the view's cell and visible counts in s_field; the depth pass
+    // derives the same range from the view origin itself, so it needs nothing of that pass.
     const CellRange cells = cellRange(s_field.viewX >> 6, s_field.viewY >> 5, s_screenWidth / kCellWidth + 1,
                                       s_screenHeight / kCellHeight + 1, 80);
     drawFlatBuildings(cells);

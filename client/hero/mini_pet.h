@@ -101,5 +101,5 @@ int miniPetSkillSum(uint16_t key);
 const uint8_t* findMiniPetSkill(uint16_t key);
 
 // Nonzero: mini-pet stat skills add their level-based extra gain to the six base stats. The
-// join result brings it; which of its fields carries it is not known yet, so it stays 0.
+// join result brings it; no layout says which of its fields carries it, so it stays 0.
 extern uint32_t s_serverStage;

@@ -168,6 +168,8 @@ void drawServerPoints(const MinimapPlacement& p) {
         const uint32_t v = w.m_pingPoints[i];
         smallCross(0x0000FF, p.toX(static_cast<int>(v & 0xFFFF)), p.toY(static_cast<int>((v >> 16) & 0x7FFF)));
     }
+    // No observation-mode crosses: the world-entry result names no bit for its observation
+    // flag, and no actor field is named as the rank value that picks who gets a cross.
     // The map point the field control marks (0x125c); -1 none.
     if (w.m_minimapTarget[0] != -1 || w.m_minimapTarget[1] != -1) {
         const int step = (s_frameCounter * 24 / 64) % 18;

@@ -25,6 +25,9 @@ std::string adapterAddressText(const std::vector<plat::AdapterInfo>& adapters, c
     return {};
 }
 
+// Only the adapter list is asked: the IPX node number and the NetBIOS adapter status, where
+// the address is looked for when the list gives none, have no Linux form (no IPX sockets, no
+// NetBIOS), so an empty text goes out then.
 const char* CAgent::getMacText() {
     char host[16] = {};
     plat::hostAddressText(host, sizeof(host));

@@ -243,10 +243,10 @@ public:
     uint32_t m_stateBits2;
     uint32_t m_pendingFlags;
     // The inventory panel: bit 0 shows the service menu button, bit 1 the menu-command button
-    // and its hot key. Nothing sets it yet.
+    // and its hot key. No message or rule sets it, so it stays 0.
     uint32_t m_serviceFlags = 0;
     // The world map's travel: bit 0 asks with message 1967 and travels by request 0x10c6
-    // instead of 0x10bb. Nothing sets it yet.
+    // instead of 0x10bb. No message or rule sets it, so it stays 0.
     uint32_t m_travelFlags = 0;
     uint16_t m_leaveState;
     uint16_t m_hitCounter;
@@ -807,7 +807,7 @@ public:
     char m_guildNote[34];               // filled with 0xff on the kind-4 server
     uint16_t m_guildFlags;              // bit 2: a guild form is pending
     // What the hero took from the guild storage today: gold, and items per storage page. No
-    // message of ours fills them yet, so the storage's allowance counts from 0.
+    // message fills them, so the storage's allowance counts from 0.
     uint32_t m_guildGoldWithdrawnToday;
     uint8_t m_guildItemsWithdrawnToday[4];
 

@@ -83,6 +83,7 @@ void initCore() {
         showErrorMessage("SFC!!", "nooooooooooooooooooo!!!!");
         return;
     }
+    // The core flag is set where the thread's COM would be initialised: Linux has no COM.
     s_coreStarted = true;
     plat::crtSrand(static_cast<unsigned>(plat::calendarTime()));
     snprintf(s_startDir, sizeof s_startDir, "%s", plat::currentFolder().c_str());

@@ -5,7 +5,8 @@
 // is checked at each moment (the cast on the caster, the words and numbers in the effect
 // pool, the bars, the trap list, the system lines), and a picture is written there for a
 // person to look at (their paths are printed). The attack request goes out through the
-// agent: the hero's action on a clicked target is not built yet. Frames are the clock.
+// agent, not from a click on the rat (the player-actions scene clicks a creature). Frames
+// are the clock.
 // Skips itself when Xvfb or the demo data builder is missing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -67,7 +67,7 @@ int seriesStart(SkillEffect& e, int, int64_t amount) {
 
 void install() {
     for (int t = 2; t < kSkillEffectTypeCount; ++t) {
-        // Some numbers stay without behaviour, as the families not built yet.
+        // Some numbers stay without behaviour, as a type no family registers does.
         if (t % 7 == 3) continue;
         SkillEffectType type;
         type.start = start;

@@ -1,7 +1,7 @@
 // The second interface set, "data/interface/game/interface2.sd", drawn in code over the
 // placeholder the sprite tree writes: the title's server rows (a three-part bar plain, lit
 // and grey), the digits of their running numbers and the icons of the two marked kinds; the
-// notice banner's bar and the two boost timers' plates. Frames nothing draws yet are single
+// notice banner's bar and the two boost timers' plates. Frames nothing draws are single
 // transparent pixels.
 #include <cstdlib>
 #include <string>

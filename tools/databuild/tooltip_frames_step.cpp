@@ -1,7 +1,7 @@
 // The first interface set, "data/interface/game/interface.sd", drawn in code over the
 // placeholder the sprite tree writes: the border frames of the three shared frame boxes
 // (gold, silver and bronze edges with dark corners) and the message box's pieces. Frames
-// nothing draws yet are single transparent pixels.
+// nothing draws are single transparent pixels.
 #include <string>
 #include <vector>
 

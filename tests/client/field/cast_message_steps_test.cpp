@@ -155,7 +155,7 @@ TEST_F(CastMessageSteps, ASingleTargetCastKeepsItsHitByTheFillingRule) {
         EXPECT_EQ(a.m_iFrameSpeed, 5);
         EXPECT_EQ(a.m_iX, 1200);  // another caster stands where the server has it
         EXPECT_EQ(a.m_iY, 1100);
-        // not built yet: the skill manager; the caster's own hit frame delivers the hit.
+        // No skill manager in this test: the caster's own hit frame delivers the hit.
         EXPECT_EQ(a.m_wPendingHit, 0xfffe);
     }
 }
