@@ -120,6 +120,15 @@ TEST(DemoPlates, TheHarbourRoadsBossAndCrawlerShowTheirIconsOnTheirPlates) {
         EXPECT_EQ(count(databuild::plateIconFill(databuild::kPlateIconNoClass)), 0);
         if (HasFailure()) ADD_FAILURE() << testkit::dumpRenderTargetForFailure();
     }
+    // An "Ex" kind shows its own icon beside the class once the discerner reaches the icon's
+    // value: the crawler's icon is 2, within the first-level Seer's reach.
+    g_job2Table.entries[testkit::kDemoReefCrawlerKind].flags |= 2;
+    screen.assign(screen.size(), kBackground);
+    ++s_frameCounter;
+    s_actors[testkit::kDemoPlateCrawler].drawNamePlate(kWidth / 2, kHeight - 20);
+    EXPECT_GT(count(databuild::plateIconFill(crawler.discernerIcon)), 0);
+    EXPECT_EQ(crawler.discernerIcon, 2);
+
     setRenderTarget(nullptr, 0, 0);
     s_bodySprites[6] = s_bodySprites[12] = nullptr;
     resetRenderer();
