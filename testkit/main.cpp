@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "testkit/http_servers.h"
 #include "testkit/patch_server.h"
+#include "testkit/demo_plate_creatures.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_actions.h"
 #include "testkit/test_server_boss.h"
@@ -393,6 +394,8 @@ int main(int argc, char** argv) {
     // the merchant among the others
     const testkit::DemoNpcShop shop = testkit::demoNpcShop();
     if (npcShop) testkit::addDemoMerchant(gameWorld, shop);
+    // a boss and a creature whose class the hero's title reads, for their name plates
+    testkit::addDemoPlateCreatures(gameWorld);
     testkit::serveDemoWorld(login, loginWorld);
     testkit::serveDemoWorld(game, gameWorld);
     testkit::serveDemoActions(game, gameWorld, std::make_shared<testkit::DemoActionLog>());

@@ -433,12 +433,13 @@ void resetMapScene() {
         s_mcuBodyImage.clear();
         s_mcuData.clear();
         s_soundFx.m_on = s_clientConfig.soundEffectsOn;
+        // A new connection starts without a guild and with the hero's per-connection state
+        // fresh; a later map change keeps both, since the server does not send them again.
+        g_guild.clear();
+        s_hero.resetSession(1);
         showWelcomeNotice();
     }
-    // The guild record is asked for again at every join; until it comes the hero has none.
-    g_guild.clear();
     s_hero.m_awaitCharacterData = 1;
-    s_hero.resetSession(1);
     // Which timer and countdown end the map reset would clear is not known, so none is kept.
     // A capture running at a map change is written now: the history covers one map.
     s_chatHistory.flushCaptures();

@@ -158,7 +158,11 @@ void cACTOR::fillFromHero(CHero& hero) {
     // The hero record keeps no position: the actor stays where it stands.
     m_iCellX = m_iX >> 6;
     m_iCellY = m_iY >> 5;
-    // The hero record has no transformation body, so job and motion come from the job.
+    // A transformation shows its body: its 10-bit body number stands for the job, and the
+    // motion follows from it. An ended one leaves 0xffff; a join block that never had one
+    // may carry 0.
+    const uint16_t form = hero.joinU16(kTransformValueAt);
+    if (form != 0xffff && (form & 0x3ff) != 0) m_wJob = m_wJobEntry = form & 0x3ff;
     m_wCostume = hero.m_costumeLook;
     m_bCostumeArg = hero.m_costumeSlot;
     computeMotion();

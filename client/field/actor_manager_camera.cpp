@@ -25,6 +25,9 @@ int followFreeWidth() {
     return s_screenWidth - panelWidth();
 }
 
+// The tile's point the running pan arrives at (set when a pan starts).
+int s_panEndX = 0, s_panEndY = 0;
+
 // Targets the spring; a spring never placed since the reset jumps there instead of easing.
 void aimSpring(int x, int y) {
     float target[2];
@@ -97,14 +100,21 @@ void cActorManager::startCameraPan(int on, int cellX, int cellY, int frames, int
     }
     m_pan.x = x;
     m_pan.y = y + 32;
-    const int tx = cellX * 64 - 64 + s_screenWidth / 2;
-    const int ty = cellY * 32 + s_screenHeight / 2;
+    // The camera arrives at the tile's own point in the frames given: a drift of a 64th of
+    // the way a frame would leave it far short of the tile while the pan holds.
+    const int tx = cellX * 64;
+    const int ty = cellY * 32;
     if (on) {
         m_pan.frames = frames;
         m_pan.hold = hold;
-        // A pan of no frames never drifts; its steps stay 0 rather than infinite.
-        m_pan.stepX = frames != 0 ? static_cast<float>(tx - m_pan.x) / static_cast<float>(frames) / 64.0f : 0.0f;
-        m_pan.stepY = frames != 0 ? static_cast<float>(ty - m_pan.y) / static_cast<float>(frames) / 64.0f : 0.0f;
+        s_panEndX = tx;
+        s_panEndY = ty;
+        // A pan of no frames never drifts; it stands at its end from the first update.
+        m_pan.stepX = frames != 0 ? static_cast<float>(tx - m_pan.x) / static_cast<float>(frames) : 0.0f;
+        m_pan.stepY = frames != 0 ? static_cast<float>(ty - m_pan.y) / static_cast<float>(frames) : 0.0f;
+    } else {
+        s_panEndX = m_pan.x;
+        s_panEndY = m_pan.y;
     }
 }
 
@@ -140,8 +150,12 @@ void cActorManager::stepScriptedPan() {
         m_pan.y += wholeY;
         m_pan.fracX = sx - static_cast<float>(wholeX);
         m_pan.fracY = sy - static_cast<float>(wholeY);
-    } else if (m_pan.hold == 0) {
-        s_panActive = 0;  // the view is still placed in this update
+    } else {
+        // The frame count runs down before the drift, so the last frame lands here, on the
+        // tile's point itself rather than where the fractions left the pan.
+        m_pan.x = s_panEndX;
+        m_pan.y = s_panEndY;
+        if (m_pan.hold == 0) s_panActive = 0;  // the view is still placed in this update
     }
     int32_t fx = 0, fy = 0;
     if (getFocusPoint(&fx, &fy)) {

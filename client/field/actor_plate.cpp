@@ -40,7 +40,8 @@ constexpr int kBubbleTailFrame = 134;
 constexpr int kBeginnerLevel = 20;
 constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF;  // COLORREF
 constexpr int kBarBlend = 8;
-constexpr int kDiscernerFirstClass = 11, kDiscernerNoClass = 17;
+constexpr int kDiscernerFirstClass = 11, kDiscernerNoClass = 17, kDiscernerBoss = 18;
+constexpr uint16_t kKindBoss = 1, kKindExtra = 2;  // unit-kind flags: "Zin" and "Ex" names
 constexpr uint16_t kGuildRequestWait = 128;
 
 int headerEffect(int slot) { return effectIndexSlot(s_effectSpriteTable.m_header, slot); }
@@ -83,6 +84,13 @@ Insight creatureInsight(const cACTOR& a) {
     Insight i;
     if (a.m_wKind == 2 && !isSummoned(a)) s_heroHooks.insight(a, &i.level, &i.cls, &i.value);
     return i;
+}
+
+// The flags of the actor's unit kind (boss, extra); 0 for an actor without a kind entry.
+uint16_t kindFlags(const cACTOR& a) {
+    const uint16_t kind = a.m_wJobEntry;
+    if (kind >= kJob2TableSize || g_job2Table.entries[kind].ownKind != kind) return 0;
+    return g_job2Table.entries[kind].flags;
 }
 
 bool isHeroUnit(const cACTOR& a) {
@@ -346,12 +354,15 @@ void cACTOR::drawNamePlate(int x, int y) {
     font.PrintCenter(x, top + 2, colour, "%s", text);
 
     const bool notLevelled = inMotions(m, 252, 261) || inMotions(m, 280, 285);
+    const uint16_t kind = kindFlags(*this);
     if (m_wKind == 2 && !notLevelled && !isSummoned(*this)) {
-        // The insight title takes a creature's class from monster type records the game data
-        // does not hold, and nothing tells a boss or an extra icon: the unknown-class frame
-        // stands alone until a class comes.
-        s_monsterDiscernerSprite.Put(left - 14, top + 9, insight.cls >= 0 ? kDiscernerFirstClass + insight.cls
-                                                                           : kDiscernerNoClass);
+        // The class the hero's discerner reads of the creature, a boss's mark in its place;
+        // an "Ex" kind shows its own icon beside it once the discerner reaches the icon.
+        const int frame = (kind & kKindBoss) ? kDiscernerBoss
+                          : insight.cls >= 0 ? kDiscernerFirstClass + insight.cls
+                                             : kDiscernerNoClass;
+        s_monsterDiscernerSprite.Put(left - 14, top + 9, frame);
+        if ((kind & kKindExtra) && insight.value >= 0) s_monsterDiscernerSprite.Put(left - 10, top + 9, insight.value);
     }
     const bool ownGuild = this == s_pPlayerActor && s_hero.m_guildId != kNone;
     drawPlateEmblem(*this, left - 20, top + 7);
@@ -364,6 +375,7 @@ void cACTOR::drawNamePlate(int x, int y) {
         if (guildMember) drawHeader(66, left - 8, top + 7, s_frameCounter);
         else if (m_dwStatus[3] & 0x400000) drawHeader(154, left - 8, top + 7, s_frameCounter);
         else drawHeader(68, left, top + 7, s_frameCounter);
+        if (kind & kKindBoss) s_monsterDiscernerSprite.Put(left - 16, top + 10, kDiscernerBoss);
     }
 
     drawPlateIcons(*this, x, top);

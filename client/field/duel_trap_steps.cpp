@@ -193,10 +193,12 @@ void onTrapNumbers(const TrapNumbersRecord& m) {
             if (e.target < kActorCount) s_actorManager.queueActorRequest(e.target);
             continue;
         }
-        const int64_t first = toHundredths(e.first), second = toHundredths(e.second);
-        // Two saturated amounts can overflow their sum; an overflowing sum is not zero.
+        // A trap skill's numbers are shown as the server sends them: they are no hit points.
+        const int64_t first = e.first, second = e.second;
+        // Two large numbers can overflow their sum; an overflowing sum is not zero.
         int64_t sum = 0;
-        if (__builtin_add_overflow(first, second, &sum) || sum != 0) target->showNumberPopup(trap->hitEffect(), first, second, anchor, extra);
+        if (__builtin_add_overflow(first, second, &sum) || sum != 0)
+            target->showNumberPopup(trap->hitEffect(), first, second, anchor, extra);
         else target->showPopupSprite(40, 0);
     }
 }

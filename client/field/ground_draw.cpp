@@ -72,7 +72,9 @@ CellGrid setUpView() {
         f.cellOffsetY = f.viewHalfY % kHalfTileHeight;
         f.visibleCols = w / kHalfTileWidth + 1;
         f.visibleRows = h / kHalfTileHeight + 1;
-        if (!s_panActive)
+        if (s_panActive)
+            s_actorManager.setWideViewRect();
+        else
             s_worldViewRect = {f.viewHalfX * 2 - 800, f.viewHalfY * 2 - 800, (f.viewHalfX + w) * 2 + 800,
                                (f.viewHalfY + h) * 2 + 800};
         return {kHalfTileWidth, kHalfTileHeight, f.viewHalfCellX, f.viewHalfCellY,
@@ -82,7 +84,12 @@ CellGrid setUpView() {
     f.cellOffsetY = f.viewY % kTileHeight;
     f.visibleCols = w / kTileWidth + 1;
     f.visibleRows = h / kTileHeight + 1;
-    if (!s_panActive) s_worldViewRect = {f.viewX - 400, f.viewY - 400, f.viewX + w + 400, f.viewY + h + 400};
+    // While a scripted pan runs, the box follows the pan so that what lies at its end is
+    // collected and drawn as the camera gets there.
+    if (s_panActive)
+        s_actorManager.setWideViewRect();
+    else
+        s_worldViewRect = {f.viewX - 400, f.viewY - 400, f.viewX + w + 400, f.viewY + h + 400};
     return {kTileWidth, kTileHeight, f.viewCellX, f.viewCellY, f.viewX - f.viewCellX * kTileWidth,
             f.viewY - f.viewCellY * kTileHeight};
 }

@@ -2,6 +2,7 @@
 // bonuses at its active level, and the kind-14 (insight) figures.
 #include <algorithm>
 
+#include "client/data/job_table.h"
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/hero/title_manager.h"
@@ -21,6 +22,18 @@ int entryOfKind(const TitleRecord& record, int kind) {
     for (int e = 0; e < kTitleBonusEntries; ++e)
         if (record.bonusKind(e) == kind) return e;
     return -1;
+}
+
+// The classes a kind-14 title of owned level k tells: more of them with every second level.
+bool insightAllowsClass(int k, int cls) {
+    switch (k) {
+    case 1: case 2: return cls == 0;
+    case 3: case 4: return cls == 0 || cls == 3;
+    case 5: case 6: return cls == 0 || cls == 3 || cls == 4;
+    case 7: case 8: return cls == 0 || cls == 2 || cls == 3 || cls == 4;
+    case 9: case 10: return true;
+    default: return false;
+    }
 }
 
 }  // namespace
@@ -125,6 +138,11 @@ void CHero::getInsight(const cACTOR& actor, int* level, int* cls, int* value) {
     int32_t w[kTitleValues];
     r->levelValues(entryOfKind(*r, kInsightKind), t->level, w);
     if (int64_t{w[0]} * getLevel(0) / 100 >= actor.m_wLevel) *level = actor.m_wLevel;
-    // The value and class would come from a monster type table that the data does not
-    // have, so they stay -1 and only the level is given.
+    // The creature's type record is its unit kind's entry: the discerner icon is its first
+    // word, the category its second.
+    const uint16_t kind = actor.m_wJobEntry;
+    if (kind >= kJob2TableSize || g_job2Table.entries[kind].ownKind != kind) return;
+    const Job2Entry& type = g_job2Table.entries[kind];
+    if (w[1] >= type.discernerIcon) *value = type.discernerIcon;
+    if (insightAllowsClass(t->level, type.category)) *cls = type.category;
 }

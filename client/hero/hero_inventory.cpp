@@ -134,8 +134,9 @@ void CHero::validateItems(int dropFlagged) {
         for (int i = 0; i < 3; ++i)
             if (item.prefix(i) >= g_itemOptionCount)
                 item.setPrefix(i, 0xffff, item.prefixValueA(i), item.prefixValueB(i));
-        // A template the table lacks has no stack size to hold the count to.
-        if (t && item.count() > t->maxStack()) item.setCount(static_cast<uint8_t>(t->maxStack()));
+        // A template the table lacks, or one without a stack size, has nothing to hold the
+        // count to: cut to 0, the server's item would be emptied at the next pass.
+        if (t && t->maxStack() > 0 && item.count() > t->maxStack()) item.setCount(static_cast<uint8_t>(t->maxStack()));
     };
     for (int i = 0; i < usableBagSlotCount(); ++i) repair(m_bag[i]);
     for (int i = 0; i < usableExtraBagRowCount(); ++i) repair(m_extraBag[i]);

@@ -29,8 +29,17 @@ struct UnitKind {
     uint32_t id;
     const char* name;
     uint16_t body;
+    uint16_t category = 3;  // the class a name plate shows once the hero's discerner reads it
+    uint16_t icon = 0;      // the kind's own plate icon
 };
-constexpr UnitKind kUnitKinds[] = {{0, "Ember Slime", 201}, {1, "Mist Wolf", 202}, {2, "Harbor Keeper", 101}};
+// The two creatures on the harbour road (testkit/demo_plate_creatures.h): a boss, whose
+// name ends in "Zin", and one of the class a first-level discerner reads. They wear figure
+// bodies of the demo set, which have every action a standing unit plays.
+constexpr UnitKind kUnitKinds[] = {{0, "Ember Slime", 201},
+                                   {1, "Mist Wolf", 202},
+                                   {2, "Harbor Keeper", 101},
+                                   {3, "Tide Lord Zin", 4, 1, 4},
+                                   {4, "Reef Crawler", 2, 0, 2}};
 
 testkit::Bytes unitKindRecord(const UnitKind& kind) {
     testkit::Bytes r(344, 0);
@@ -38,7 +47,8 @@ testkit::Bytes unitKindRecord(const UnitKind& kind) {
     std::strncpy(reinterpret_cast<char*>(r.data() + 4), kind.name, 31);
     writeU16LE(r.data() + 36, kind.body);
     writeU16LE(r.data() + 40, 0xffff);  // the body's own palette
-    writeU16LE(r.data() + 50, 3);
+    writeU16LE(r.data() + 50, kind.category);
+    writeU16LE(r.data() + 78, kind.icon);
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/core/byte_order.h"
 #include "testkit/data_writers.h"
 #include "tools/databuild/cast_strike_skills_data.h"
 #include "tools/databuild/hero_skills.h"
@@ -21,12 +22,24 @@ namespace databuild {
 namespace {
 
 constexpr const char* kSkillNames[] = {"Slash", "Spark", "Mend", "Quick Stab"};
+constexpr int16_t kSparkSkill = 1;
+constexpr int kSkillElementFlagsAt = 60;
+constexpr uint16_t kFirstElementGroup = 0x2;
+constexpr int kSkillHitFlagsAt = 208;
+constexpr uint32_t kHurtsAnyUnit = 0x200;
 
 testkit::Bytes skillImage(int16_t id, const char* name) {
     testkit::EffectSkillFields fields;
     fields.id = id;
     fields.name = name;
-    return testkit::writeEffectSkillImage(fields);
+    testkit::Bytes image = testkit::writeEffectSkillImage(fields);
+    if (id == kSparkSkill) {
+        // Spark strikes with the first element, and its hits count against any unit: a hit
+        // result shows its number and takes the target's bar down.
+        writeU16LE(image.data() + kSkillElementFlagsAt, kFirstElementGroup);
+        writeU32LE(image.data() + kSkillHitFlagsAt, readU32LE(image.data() + kSkillHitFlagsAt) | kHurtsAnyUnit);
+    }
+    return image;
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ bool buildPartyPictures(const BuildContext& ctx);
 bool buildGuildEmblemPictures(const BuildContext& ctx);
 // The chapter scene's, book's and help window's pictures and the scene's sounds (chapter_book_art.cpp).
 bool buildChapterBookPictures(const BuildContext& ctx);
+// The creature icons of the name plates (plate_icons_step.cpp).
+bool buildPlateIcons(const BuildContext& ctx);
 
 const StepEntry* buildSteps(int* count) {
     static const StepEntry steps[] = {
@@ -123,6 +125,7 @@ const StepEntry* buildSteps(int* count) {
         {"party pictures", buildPartyPictures},  // "name_bar.sd" and "leaders_bell.ogg"
         {"guild emblem pictures", buildGuildEmblemPictures},  // badge sets, shapes, patterns, palettes
         {"chapter and book pictures", buildChapterBookPictures},  // chapter scene, book, help, sounds
+        {"plate icons", buildPlateIcons},  // the name plates' class, boss and kind icons
         {nullptr, nullptr},
     };
     *count = int(sizeof steps / sizeof steps[0]) - 1;

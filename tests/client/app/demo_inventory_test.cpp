@@ -10,6 +10,7 @@
 #include "client/panels/item_context_menu.h"
 #include "testkit/demo_inventory.h"
 #include "testkit/demo_item_writers.h"
+#include "testkit/item_writers.h"
 #include "testkit/test_server_inventory.h"
 #include "tests/client/app/demo_world_fixture.h"
 
@@ -61,6 +62,24 @@ TEST_F(DemoInventory, AMoveCarriesTheCheckWordAndTheAnswerKeepsBothInStep) {
     EXPECT_EQ(serverSide().syncs, 1);
     EXPECT_EQ(serverSide().checksumsWrong.size(), 1u);
     EXPECT_EQ(s_hero.getInventoryChecksum(), testkit::expectedInventoryChecksum(serverSide()));
+}
+
+// A server's single slot after the join (0x118b) for a template the demo item file does not
+// define: the bag slot takes the instance and keeps it through the repair pass that every
+// item request runs, rather than cutting it to a stack size of nothing.
+TEST_F(DemoInventory, ASingleSlotOfATemplateTheItemFileLacksStaysInTheBag) {
+    enter("Wanderer", 0x123e);
+    ASSERT_EQ(itemTemplateTable()[3].maxStack(), 0);
+    server.send(server.lastConnection(), testkit::makeSlotItem(4, testkit::itemOf(3, 1)));
+    ASSERT_TRUE(arrives(0x118b));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        s_hero.getInventoryChecksum();
+        const ItemInstance* item = s_hero.getItem(4, 0, 0);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->templateIndex(), 3);
+        EXPECT_EQ(item->count(), 1);
+    }
 }
 
 class DemoFullBags : public demotest::DemoWorldTest {

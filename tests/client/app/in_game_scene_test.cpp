@@ -17,6 +17,7 @@
 #include "client/state/config_record.h"
 #include "client/field/view_globals.h"
 #include "client/hud/notice_banner.h"
+#include "client/state/guild_info.h"
 #include "client/panels/game_menu.h"
 #include "client/state/in_game_seconds.h"
 #include "client/state/login_session.h"
@@ -416,6 +417,33 @@ TEST_F(InGameScene, TheFirstJoinTakesTheSettingsAndGreetsOnWelcomingServers) {
     EXPECT_EQ(s_noticeBanner.startTime, kNoBanner);
     s_serverKind = 0;
     s_soundFx.m_on = 0;
+}
+
+// The guild record and the hero's per-connection state belong to the connection: the first
+// join after the select clears them, a map change on the same connection keeps them.
+TEST_F(InGameScene, OnlyTheFirstJoinClearsTheGuildRecordAndTheHerosConnectionState) {
+    auto fill = [] {
+        g_guild.m_wGuildId = 77;
+        std::strcpy(g_guild.m_szGuildName, "Lamplighters");
+        s_hero.m_potionPercent = 150;
+        s_hero.m_itemTarget = 12;
+    };
+    fill();
+    s_firstJoinAfterSelect = 0;
+    resetMapScene();
+    EXPECT_EQ(g_guild.m_wGuildId, 77);
+    EXPECT_STREQ(g_guild.m_szGuildName, "Lamplighters");
+    EXPECT_EQ(s_hero.m_potionPercent, 150);
+    EXPECT_EQ(s_hero.m_itemTarget, 12u);
+    EXPECT_EQ(s_hero.m_awaitCharacterData, 1u);  // asked for again at every join
+
+    s_firstJoinAfterSelect = 1;
+    resetMapScene();
+    EXPECT_EQ(g_guild.m_wGuildId, kNoGuild);
+    EXPECT_STREQ(g_guild.m_szGuildName, "");
+    EXPECT_EQ(s_hero.m_potionPercent, 100);
+    EXPECT_EQ(s_hero.m_itemTarget, 0xffffu);
+    EXPECT_EQ(s_firstJoinAfterSelect, 0);
 }
 
 TEST_F(InGameScene, AnObserverIsToldNoneOfTheMapsRules) {

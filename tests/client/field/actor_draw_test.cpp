@@ -21,6 +21,7 @@
 #include "client/field/actor_palettes.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
+#include "client/hero/hero.h"
 #include "client/state/config_record.h"
 #include "client/state/guild_name_table.h"
 #include "client/state/hero.h"
@@ -495,6 +496,45 @@ TEST_F(ActorDraw, MarkedActorsShowToOperatorsAndHiddenMotionsWaitForTheWorld) {
     }
     s_bodySprites[254] = nullptr;
     s_actorManager.m_specialMotionFrames = 0;
+}
+
+// An item's transformation (body 211 for the form of item code 329) is the player's own body
+// once its actor is bound from the hero; the ended form gives the job's body back. The form's
+// body is the fixture's figure drawn larger, so the two tell apart by the pixels they cover.
+TEST_F(ActorDraw, ATransformedHerosOwnActorDrawsTheTransformationBody) {
+    ActorSpriteSizes large;
+    large.bodyWidth = 30;
+    large.bodyHeight = 40;
+    writeDataFile(dir.path(), "form.ani", actorBodyFile(large));
+    cANM form;
+    ASSERT_NE(form.Load(installFile("form.ani").c_str(), 1), 0);
+    s_bodySprites[211] = &form;
+    resetHero();
+    s_hero.m_actorIndex = 5;
+    s_hero.m_job = 0;
+    auto bodyPixels = [&] {
+        s_actorManager.setPlayerActor(s_hero);
+        cACTOR& a = *s_pPlayerActor;
+        a.m_iX = kFeetX;
+        a.m_iY = kFeetY;
+        clearScreen();
+        a.draw();
+        return count(kActorBodyColour);
+    };
+    const ActorSpriteSizes own;
+    EXPECT_EQ(bodyPixels(), own.bodyWidth * own.bodyHeight);
+
+    s_hero.transformByItem(329, 600, 3);
+    EXPECT_EQ(bodyPixels(), large.bodyWidth * large.bodyHeight);
+    EXPECT_EQ(s_pPlayerActor->m_wJob, 211);
+    EXPECT_EQ(s_pPlayerActor->m_wMotion, 211);
+
+    s_hero.endTransformation();
+    EXPECT_EQ(bodyPixels(), own.bodyWidth * own.bodyHeight);
+    EXPECT_EQ(s_pPlayerActor->m_wJob, 0);
+    s_bodySprites[211] = nullptr;
+    s_pPlayerActor = nullptr;
+    resetHero();
 }
 
 TEST_F(ActorDraw, AGuildEmblemTheTableLacksIsAskedForOnceAWhile) {

@@ -9,8 +9,10 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/ground_draw.h"
 #include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
+#include "client/field/world_draw.h"
 #include "client/hero/hero.h"
 #include "engine/render/render_target.h"
 #include "platform/clock.h"
@@ -179,7 +181,7 @@ TEST_F(Camera, AGlideMovesFromTheLastFocusOverItsTime) {
     EXPECT_EQ(s_field.viewX, 3000 - 400);
 }
 
-// A pan toward cell (60, 90) from the player at (3000, 3000): one update per row.
+// A pan toward cell (60, 90), whose point is (3840, 2880), from the player at (3000, 3000).
 struct PanCase {
     int frames;
     int hold;
@@ -188,34 +190,90 @@ struct PanCase {
 
 class CameraPan : public Camera, public ::testing::WithParamInterface<PanCase> {};
 
-TEST_P(CameraPan, RunsItsFramesThenItsHoldThenHandsBackTheView) {
+TEST_P(CameraPan, ArrivesAtTheTilesPointInItsFramesHoldsThereThenHandsBackTheView) {
     const PanCase c = GetParam();
     s_actorManager.updateFollowCamera();
     s_panActive = 1;
     s_actorManager.startCameraPan(1, 60, 90, c.frames, c.hold);
     EXPECT_EQ(s_actorManager.m_pan.x, 3000);
     EXPECT_EQ(s_actorManager.m_pan.y, 3032);
-    const float stepX = (60.0f * 64 - 64 + 400 - 3000) / c.frames / 64.0f;
-    EXPECT_FLOAT_EQ(s_actorManager.m_pan.stepX, stepX);
+    EXPECT_FLOAT_EQ(s_actorManager.m_pan.stepX, (3840.0f - 3000) / c.frames);
 
-    int lastPanX = 0;
+    int lastX = 3000;
     for (int u = 1; u <= c.updatesActive; ++u) {
         s_actorManager.update();
         ASSERT_EQ(s_panActive, 1) << "update " << u;
         EXPECT_EQ(s_field.viewX, s_actorManager.m_pan.x - 400) << "update " << u;
-        lastPanX = s_actorManager.m_pan.x;
+        EXPECT_GT(s_actorManager.m_pan.x, lastX - (u > c.frames ? 1 : 0)) << "update " << u;
+        lastX = s_actorManager.m_pan.x;
+        if (u >= c.frames) {
+            // At the tile from the update its frames run out, through the hold.
+            EXPECT_EQ(s_actorManager.m_pan.x, 3840) << "update " << u;
+            EXPECT_EQ(s_actorManager.m_pan.y, 2880) << "update " << u;
+        }
     }
-    // The pan ends, and the normal camera places the view in the same update.
+    // The pan ends on the tile's point, and the normal camera places the view in the same
+    // update.
     s_actorManager.update();
     EXPECT_EQ(s_panActive, 0);
-    EXPECT_EQ(s_actorManager.m_pan.x, lastPanX);
+    EXPECT_EQ(s_actorManager.m_pan.x, 3840);
+    EXPECT_EQ(s_actorManager.m_pan.y, 2880);
     EXPECT_EQ(s_field.viewX, 3000 - 400);
 }
 
-// frames counts down before the drift: the last frame drifts nothing; each hold update keeps
-// the view where the drift left it.
+// frames counts down before the drift: the last frame lands on the tile; each hold update
+// keeps the view there.
 INSTANTIATE_TEST_SUITE_P(Holds, CameraPan,
-                         ::testing::Values(PanCase{4, 0, 3}, PanCase{4, 5, 8}, PanCase{1, 2, 2}));
+                         ::testing::Values(PanCase{4, 0, 3}, PanCase{4, 5, 8}, PanCase{1, 2, 2}, PanCase{7, 1, 7}));
+
+// The pan an independent server sent: tile (25, 22) from a player on tile (20, 20) in eight
+// frames with a hold; the camera stands on the tile's point (1600, 704) while it holds.
+TEST_F(Camera, APanToATileStandsOnTheTilesPointWhileItHolds) {
+    player().setPosition(20 * 64 + 32, 20 * 32 + 16);
+    s_panActive = 1;
+    s_actorManager.startCameraPan(1, 25, 22, 8, 30);
+    for (int u = 0; u < 8 + 10; ++u) s_actorManager.update();
+    ASSERT_EQ(s_panActive, 1);
+    EXPECT_EQ(s_actorManager.m_pan.x, 1600);
+    EXPECT_EQ(s_actorManager.m_pan.y, 704);
+    EXPECT_EQ(s_field.viewX, 1600 - 400);
+    EXPECT_EQ(s_field.viewY, 704 - 516 * 7 / 13);
+}
+
+// An actor far from the player, at the pan's end: the ground pass gives the collectors the
+// pan's wide box, so the depth pass takes the actor as the camera arrives.
+TEST_F(Camera, ThePanDrawsAnActorAtItsEnd) {
+    constexpr uint16_t kFarActor = 40;
+    cACTOR& far = s_actors[kFarActor];
+    far.m_wId = kFarActor;
+    far.setPosition(90 * 64 + 32, 40 * 32 + 16);
+    far.m_wPinned = 1;  // kept whatever the ticks' box says: only the draw's box decides
+    s_actorManager.rebuildActiveList();
+    auto collected = [] {
+        const int count = buildSortList();
+        for (int i = 0; i < count; ++i)
+            if (s_sortList[i].id == 10000 + kFarActor) return true;
+        return false;
+    };
+    s_actorManager.update();
+    drawGroundTiles();
+    ASSERT_FALSE(collected());  // 2500 pixels away from the player
+
+    s_panActive = 1;
+    s_actorManager.startCameraPan(1, 90, 40, 6, 20);
+    for (int u = 0; u < 6; ++u) s_actorManager.update();
+    drawGroundTiles();
+    EXPECT_EQ(s_field.viewX, 90 * 64 - 400);
+    EXPECT_TRUE(collected());
+    for (int half : {1, 0}) {
+        SCOPED_TRACE(half ? "half size" : "full size");
+        s_halfScaleView = half;
+        s_worldViewRect = {0, 0, 0, 0};
+        drawGroundTiles();
+        EXPECT_TRUE(collected());
+    }
+    resetWorldDraw();
+}
 
 TEST_F(Camera, APanStartNearTheMapsEdgeKeepsItsStartInside) {
     player().setPosition(100, 50);

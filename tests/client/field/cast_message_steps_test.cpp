@@ -21,6 +21,7 @@
 #include "client/field/field_map.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/trap_list.h"
+#include "client/field/trap_skills.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
@@ -434,6 +435,30 @@ TEST_F(CastMessageSteps, TrapsAndMarkedMapObjects) {
     deliverFrame(testkit::makeTrapSkillHits(hits));
     EXPECT_EQ(actor(kTarget).m_iHP, 100000 - 1000);
     EXPECT_TRUE(queued(40));
+}
+
+// A trap skill's numbers are its own, not hit points in hundredths: 50 shows 50.
+TEST_F(CastMessageSteps, TrapSkillNumbersAreShownAsSent) {
+    constexpr uint16_t kTrap = 5;
+    TrapSkillRecord& t = s_trapSkills.records[kTrap];
+    std::memset(t.b, 0, sizeof t.b);
+    writeU16LE(t.b, kTrap);
+    writeU16LE(t.b + 46, 0xffff);  // no sprite under the number
+    TrapNumbersRecord nums;
+    nums.trapSkill = kTrap, nums.count = 2;
+    nums.entries[0] = {kTarget, 50, 0, 0};
+    nums.entries[1] = {kCaster, 7, 3, 0};
+    deliverFrame(testkit::makeTrapNumbers(nums));
+    auto shown = [](uint16_t id) {
+        std::vector<std::string> out;
+        for (uint16_t e : actor(id).m_wEffectIds)
+            if (const EffectPoolEntry* p = s_effectManager.entry(e); p && p->numberKind != kNoEffect) out.push_back(p->text);
+        return out;
+    };
+    EXPECT_EQ(shown(kTarget), std::vector<std::string>{"50"});
+    EXPECT_EQ(shown(kCaster), std::vector<std::string>{"7+3"});
+    EXPECT_EQ(actor(kTarget).m_iHP, 100000);  // numbers only
+    resetTrapSkills();
 }
 
 TEST_F(CastMessageSteps, DuelTextsAndBoxes) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/ground_draw.h"
 #include "client/field/tile_set.h"
@@ -287,11 +288,16 @@ TEST_F(Ground, TheViewsCellsAndMapBoxAreSetForTheFrame) {
     EXPECT_EQ(s_worldViewRect.left, -600);
     EXPECT_EQ(s_worldViewRect.right, 2600);
 
-    // A scripted pan keeps its own box.
+    // A scripted pan gives the box: the pan's point widened by 2000 on each side.
     s_panActive = 1;
+    s_actorManager.m_pan.x = 1000;
+    s_actorManager.m_pan.y = 700;
     s_worldViewRect = {1, 2, 3, 4};
     drawn(800, 600);
-    EXPECT_EQ(s_worldViewRect.right, 3);
+    EXPECT_EQ(s_worldViewRect.left, 1000 - 2000);
+    EXPECT_EQ(s_worldViewRect.right, 1000 + 800 + 2000);
+    EXPECT_EQ(s_worldViewRect.bottom, 700 + 600 + 2000);
+    s_actorManager.m_pan = CameraPan{};
 }
 
 }  // namespace

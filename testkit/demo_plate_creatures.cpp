@@ -1,0 +1,10 @@
+#include "testkit/demo_plate_creatures.h"
+
+namespace testkit {
+
+void addDemoPlateCreatures(DemoWorld& world) {
+    world.others.push_back({kDemoPlateBoss, true, "Tide Lord Zin", kDemoTideLordKind, 30, -64, 128});
+    world.others.push_back({kDemoPlateCrawler, true, "Reef Crawler", kDemoReefCrawlerKind, 4, 256, 96});
+}
+
+}  // namespace testkit
