@@ -27,6 +27,7 @@
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
 #include "engine/core/random.h"
+#include "engine/core/text_log.h"
 #include "engine/sound/sound_fx.h"
 
 int combatHeaderEffect(int slot) { return effectIndexSlot(s_effectSpriteTable.m_header, slot); }
@@ -414,11 +415,26 @@ void cACTOR::applyPlainHit(cACTOR& target, const SkillRef& skill, int64_t amount
     target.showHitReactions();
 }
 
+// The count comes from the server's message and can be anything: at most as many hits as an
+// actor's hit record shows are played, the last of them carrying the amounts of the hits cut,
+// so the target still takes the total the message gave.
 void cACTOR::applySplitHit(const HitEntry& entry, int count, uint16_t skillId, int skip) {
     HitEntry e = entry;
     if (skillId == 357 && count > 0) e.second /= count;
-    if (skip) return;
-    for (int i = 0; i < count; ++i) applyHit(nullptr, SkillRef{skillId, 1}, e, m_iDirection, 1, 0);
+    if (skip || count <= 0) return;
+    const int played = std::min(count, kHitTargets);
+    if (played < count)
+        writeLog("split hit on actor %d: %d hits given, %d played, the last carrying the other %d", m_wId, count, played,
+                 count - played);
+    const SkillRef skill{skillId, 1};
+    for (int i = 0; i < played - 1; ++i) applyHit(nullptr, skill, e, m_iDirection, 1, 0);
+    // Held at the 64-bit limit: a count near 2^31 of a large amount must not wrap.
+    const auto times = [](int64_t amount, int64_t n) {
+        int64_t product;
+        return __builtin_mul_overflow(amount, n, &product) ? (amount > 0 ? INT64_MAX : INT64_MIN) : product;
+    };
+    const int64_t carried = count - played + 1;
+    applyHit(nullptr, skill, {times(e.damage, carried), times(e.second, carried), e.flags, e.extra}, m_iDirection, 1, 0);
 }
 
 void cACTOR::showDrain(cACTOR& drainer, int64_t amount, int scale, int big) {

@@ -51,6 +51,14 @@ struct HeroHooks {
     // of the hero's actor refreshed from its equipment (CHero::updateWeaponLook).
     void (*consumeSkillItems)(const SkillRef& skill) = [](const SkillRef&) {};
     void (*updateWeaponLook)() = [] {};
+    // The mini-pets the server changes (unit events 212 and 171): a pet's stat gift
+    // (CHero::raiseStatByPet, stat 0..5) and two records swapping places (CHero::swapMiniPets).
+    void (*raiseStatByPet)(int stat) = [](int) {};
+    void (*swapMiniPets)(int a, int b) = [](int, int) {};
+    // Unit event 69: the first kind-228 item of the bag or extra bag becomes the wrapper,
+    // keeping the content it holds now (CHero::findItemOfKind228, ItemInstance::setWrapped);
+    // 1 when there was one.
+    int (*wrapKind228Item)() = [] { return 0; };
     // The unit events that convert the hero's items (32, 33, 75, 77, 182) with their five
     // values; 1 when the event is one of them.
     int (*itemUnitEvent)(int subCode, const uint32_t* values) = [](int, const uint32_t*) { return 0; };

@@ -12,7 +12,6 @@
 #include "client/net/messages/unit_event_messages.h"
 #include "client/net/net_services.h"
 #include "client/state/hero.h"
-#include "client/state/unit_event_words.h"
 #include "engine/sound/sound_fx.h"
 
 namespace {
@@ -42,13 +41,31 @@ void showSkillEffect(cACTOR& a, uint32_t skillId) {
     if (r->u32(kSkillFlags) & kSkillFlagEventSound) s_soundFx.PlayKind0(r->b + kSkillSoundBlock);
 }
 
+// The hero's level shift is the timed part of its level entry (value, seconds), which the
+// effective level adds to the record's level. With p3 the first five stat entries of the
+// block (Strength, Agility, Health, Knowledge, Wisdom) take the same pair, or, for a shift of
+// 0, lose what they had below 0.
+void shiftHeroLevel(const UnitEventRecord& e) {
+    const auto value = static_cast<int16_t>(e.p[1] & 0xffff), seconds = static_cast<int16_t>(e.p[2] & 0xffff);
+    s_hero.m_modLevel.timed = value;
+    s_hero.m_modLevel.timeLeft = seconds;
+    if (e.p[3]) {
+        for (int i = kGrowStrength; i <= kGrowWisdom; ++i) {
+            StatModifier& entry = s_hero.m_modStats[i];
+            if (value) {
+                entry.timed = value;
+                entry.timeLeft = seconds;
+            } else if (entry.timed < 0) {
+                entry.timed = 0;
+            }
+        }
+    }
+    if (s_netServices.recomputeHeroStats) s_netServices.recomputeHeroStats();
+}
+
 void changeLevel(cACTOR& a, const UnitEventRecord& e) {
     if (&a == s_pPlayerActor) {
-        s_unitEventWords.levelShift[0] = static_cast<int16_t>(e.p[1] & 0xffff);
-        s_unitEventWords.levelShift[1] = static_cast<int16_t>(e.p[2] & 0xffff);
-        // With p3 set the shift would also move five of the hero's stat modifiers; which
-        // five is not known, so only the pair is kept and the stats counted again.
-        if (s_netServices.recomputeHeroStats) s_netServices.recomputeHeroStats();
+        shiftHeroLevel(e);
     } else {
         a.m_wLevel = static_cast<uint16_t>(e.p[4] & 0xffff);
     }

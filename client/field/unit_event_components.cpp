@@ -97,7 +97,7 @@ void countdownOver() {
 
 void duel(const UnitEventRecord& e) {
     switch (e.p[0]) {
-    case 0: s_countdowns[0].start(static_cast<int>(e.p[1]), countdownTop()); break;
+    case 0: startCountdown(static_cast<int>(e.p[1]), plat::tickCount()); break;
     case 2: notice(1920); break;
     case 3:
         stopDuel();

@@ -3,7 +3,6 @@
 // sends are checked against the arrays they name; an index outside is ignored.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "client/data/item_model.h"
 #include "client/data/quest_table.h"
@@ -16,9 +15,11 @@
 #include "client/net/messages/unit_event_messages.h"
 #include "client/net/net_services.h"
 #include "client/state/boost_seconds.h"
+#include "client/state/guild_info.h"
 #include "client/state/hero.h"
 #include "client/state/scene_context.h"
 #include "client/state/unit_event_words.h"
+#include "engine/core/text_log.h"
 #include "engine/sound/sound_fx.h"
 
 namespace {
@@ -26,7 +27,7 @@ namespace {
 constexpr uint32_t kPendingNoticeBit = 0x20;     // cleared by 80
 constexpr uint32_t kPendingTextItemBit = 0x400000;
 constexpr int kStatNameTable = 2;
-constexpr int kStatUpgradeCounters = 8;          // the 4-bit counters of m_statUpgrades
+constexpr int kStatEntries = 7;                  // 61..67 write the seven stat entries in block order
 // What the hero receives with unit event 227.
 constexpr uint16_t kRewardTemplates[3] = {3956, 3954, 3828};
 
@@ -48,6 +49,12 @@ void notice(int message, const char* conversions = "", int value = 0) {
     unitEventNotice(text);
 }
 
+void box(int message) {
+    char text[1024];
+    formatMessage(text, sizeof text, message, "");
+    unitEventBox(text);
+}
+
 void spendGold(uint32_t amount) { s_hero.m_gold = amount < s_hero.m_gold ? s_hero.m_gold - amount : 0; }
 
 template <typename T, size_t N>
@@ -55,32 +62,20 @@ void storeAt(T (&array)[N], uint32_t index, uint32_t value) {
     if (index < N) array[index] = static_cast<T>(value);
 }
 
-void storePair(int16_t (&pair)[2], const UnitEventRecord& e) {
-    pair[0] = static_cast<int16_t>(e.p[0]);
-    pair[1] = static_cast<int16_t>(e.p[1]);
-}
-
-// 171: two mini-pet records change places; an active-pet index that named one names the
-// other.
-void swapMiniPets(uint32_t a, uint32_t b) {
-    if (a >= kHeroMiniPetRecords || b >= kHeroMiniPetRecords) return;
-    uint8_t kept[kMiniPetRecordSize];
-    std::memcpy(kept, s_hero.m_miniPets[a], kMiniPetRecordSize);
-    std::memcpy(s_hero.m_miniPets[a], s_hero.m_miniPets[b], kMiniPetRecordSize);
-    std::memcpy(s_hero.m_miniPets[b], kept, kMiniPetRecordSize);
-    for (uint16_t* active : {&s_hero.m_activePet, &s_hero.m_activePet2}) {
-        if (*active == a) *active = static_cast<uint16_t>(b);
-        else if (*active == b) *active = static_cast<uint16_t>(a);
-    }
-}
-
-void raiseStatUpgrade(uint32_t counter) {
-    if (counter >= kStatUpgradeCounters) return;
-    const int shift = static_cast<int>(counter) * 4;
-    const uint32_t n = (s_hero.m_statUpgrades >> shift) & 0xf;
-    if (n < 0xf) s_hero.m_statUpgrades += 1u << shift;
-    // No text names the counters, so the raise shows no box; the stats follow it.
+// 61..67: a stat entry's timed part, value p0 for p1 seconds, as the server counted it; the
+// recompute that follows reads it through the stat getters.
+void setStatEntryTimed(const UnitEventRecord& e) {
+    StatModifier& entry = s_hero.m_modStats[e.subCode - 61];
+    entry.timed = static_cast<int16_t>(e.p[0]);
+    entry.timeLeft = static_cast<int16_t>(e.p[1]);
     recompute();
+}
+static_assert(67 - 61 + 1 == kStatEntries);
+
+// A sub-code whose values the client has no place for: taken, and what it carried logged.
+void dropValues(const UnitEventRecord& e, const char* what) {
+    writeLog("unit event %d: %s; values %u %u %u %u %u %u dropped", e.subCode, what, e.p[0], e.p[1], e.p[2], e.p[3],
+             e.p[4], e.p[5]);
 }
 
 // 183: a stat set by the item in p0; the server's stat order puts 3 and 5 the other way
@@ -115,15 +110,26 @@ void rebirth(const UnitEventRecord& e) {
     s_soundFx.Play("rebirth.wav");
 }
 
-// 36: the quest p1 of table p0 changed; its title is named unless p2 asks for silence. What
-// the change does to the hero's quest slots is not known, so they stay as they are.
-void questChanged(const UnitEventRecord& e) {
+// 36: the quest p1 of table p0 is done: its bit is set (the journal, the NPCs' offers and
+// the record sum read it) and its title named unless p2 asks for silence.
+void questDone(const UnitEventRecord& e) {
     if (e.p[0] > 1) return;
     const QuestRecord* q = getQuestTableRecord(static_cast<int>(e.p[0]), e.p[1]);
-    if (!q || e.p[2]) return;
+    if (!q) return;
+    s_hero.setQuestDone(static_cast<int>(e.p[0]), static_cast<int>(e.p[1]));
+    if (e.p[2]) return;
     char text[1024];
     formatMessage(text, sizeof text, 1219, "s", q->name());
     unitEventLog(text, kUnitLogWhite);
+}
+
+// 144: the guild master paid from the guild's gold. The amount is the event's first value,
+// as with the hero's own gold (29); a guild holding less keeps what it has.
+void guildGoldSpent(const UnitEventRecord& e) {
+    if (!s_hero.isGuildMaster()) return;
+    g_guild.takeMoney(e.p[0]);
+    log(1582, kUnitLogWhite, "d", static_cast<int>(e.p[0]));
+    log(1583, kUnitLogWhite, "d", static_cast<int>(e.p[0]));
 }
 
 // 227: the reward items, one of each, taken into the bag as the server gave them.
@@ -158,10 +164,7 @@ bool runHeroWords(const UnitEventRecord& e) {
         w().word60 = 100;
         recompute();
         return true;
-    case 61: case 62: case 63: case 64: case 65: case 66: case 67:
-        storePair(w().statPairs61[e.subCode - 61], e);
-        recompute();
-        return true;
+    case 61: case 62: case 63: case 64: case 65: case 66: case 67: setStatEntryTimed(e); return true;
     // The hero's chapter progress; at step 0 the chapter's opening scene.
     case 78:
         if (s_panelHooks.chapterEvent) s_panelHooks.chapterEvent(p0, p1);
@@ -175,8 +178,11 @@ bool runHeroWords(const UnitEventRecord& e) {
         recompute();
         return true;
     case 99: w().amount99 += int64_t{p0} * 100; return true;
+    // Six and two stat entries of the block, but which entries is not named anywhere: the
+    // block has several groups of six (resistances, boosts, elements) and of two.
     case 103: case 104: case 105: case 106: case 107: case 108:
-        storePair(w().statPairs103[e.subCode - 103], e);
+    case 165: case 166:
+        dropValues(e, "which stat entries it writes is not known");
         return true;
     case 109: w().words109[0] = p0; w().words109[1] = p1; return true;
     case 110:
@@ -186,8 +192,6 @@ bool runHeroWords(const UnitEventRecord& e) {
         return true;
     case 113: std::copy(e.p, e.p + 4, w().words113); return true;
     case 142: w().dword142 = p0 * 65536u + p1; return true;
-    case 165:
-    case 166: storePair(w().statPairs165[e.subCode - 165], e); return true;
     case 169: storeAt(w().words169, p1, p0); return true;
     case 207: storeAt(w().words207, p0, p1); return true;
     case 229: w().word229 = p0; return true;
@@ -232,7 +236,7 @@ bool runHeroActions(const UnitEventRecord& e) {
             notice(1373);
         }
         return true;
-    case 171: swapMiniPets(p0, p1); return true;
+    case 171: s_heroHooks.swapMiniPets(static_cast<int>(p0), static_cast<int>(p1)); return true;
     case 183: statFromItem(e); return true;
     case 184: skillFromItem(e); return true;
     case 211: rebirth(e); return true;
@@ -257,7 +261,7 @@ bool runHeroActions(const UnitEventRecord& e) {
         std::copy(e.p, e.p + 3, w().eventValues187);
         log(e.p[4] ? 1875 : 1874, kUnitLogWhite);
         return true;
-    case 212: raiseStatUpgrade(p0); return true;
+    case 212: s_heroHooks.raiseStatByPet(static_cast<int>(p0)); return true;
     case 215:
         // The item waits in the slot its use request named.
         s_hero.m_pendingFlags |= kPendingTextItemBit;
@@ -281,7 +285,7 @@ bool runHeroActions(const UnitEventRecord& e) {
         log(1278, kUnitLogYellow);
         s_heroHooks.validateItems();
         return true;
-    case 36: questChanged(e); return true;
+    case 36: questDone(e); return true;
     case 227: receiveRewards(); return true;
     default: return false;
     }
@@ -291,27 +295,53 @@ bool runHeroActions(const UnitEventRecord& e) {
 
 bool runHeroUnitEvent(const UnitEventRecord& e) {
     if (runHeroWords(e) || runHeroActions(e)) return true;
+    const uint32_t p0 = e.p[0];
     switch (e.subCode) {
     // The item conversions: pieces unmarked (32) and joined (33), an option value chosen
     // (75), an exchange (77), an unsealing (182).
     case 32: case 33: case 75: case 77: case 182:
         s_heroHooks.itemUnitEvent(e.subCode, e.p);
         return true;
-    // Item changes whose item or values the event does not name: 69 (which content the new
-    // wrapper holds), 185 and 186 (what changes, boxes 1867 and 1870), 226 (which item
-    // moves), 237 (which item's level, box and log 2163). They are taken and change nothing.
-    case 69: case 185: case 186: case 226: case 237:
+    case 69:
+        if (!s_heroHooks.wrapKind228Item()) writeLog("unit event 69: no kind-228 item in the bag to wrap");
         return true;
-    // Hero bits and words no reader is known for: 59, 177, 178, 180, 188, 216, 217 (and which
-    // of the lines 1829-1836 goes with which bit), 201, 205, 241, and the two event flags of
-    // 51 and 52. They are taken and change nothing.
-    case 59: case 177: case 178: case 180: case 188: case 216: case 217: case 201: case 205: case 241:
-    case 51: case 52:
+    // Item changes whose item is not named: the boxes are shown, the items stay as they are
+    // (185, 186: what changes; 237: which item's level rises).
+    case 185: box(1867); dropValues(e, "which item changes is not known"); return true;
+    case 186: box(1870); dropValues(e, "which item changes is not known"); return true;
+    case 237:
+        box(2163);
+        log(2163, kUnitLogWhite);
+        dropValues(e, "which item's level rises is not known");
         return true;
-    // Guild values whose fields and lines are not known: 137-139, 143, 144 (the master's gold
-    // and lines 1582, 1583), 157, 162 (line 1656 or 1657), 176, 179 (lines 1828, 1832). They
-    // are taken and change nothing.
-    case 137: case 138: case 139: case 143: case 144: case 157: case 162: case 176: case 179:
+    case 226: dropValues(e, "which item moves is not known"); return true;
+    // Three bits and two words, then the recompute; which bits and words is not known.
+    case 59:
+        dropValues(e, "which bits and words it sets is not known");
+        recompute();
+        return true;
+    // Packed hero bits with the lines 1829-1836 among them, but which line goes with which
+    // sub-code is not given; hero words and event flags nobody reads.
+    case 177: case 178: case 180: case 188: case 216: case 217:
+        dropValues(e, "which bit and which of the lines 1829-1836 is not known");
+        return true;
+    case 201: case 205: case 241: case 51: case 52:
+        dropValues(e, "which words or flags it writes is not known");
+        return true;
+    // Guild values: the lines are shown; the fields the values go to are not named (the
+    // guild record's track, map and money operations are named without their sub-codes).
+    case 144: guildGoldSpent(e); return true;
+    case 162:
+        log(p0 ? 1656 : 1657, kUnitLogWhite);
+        dropValues(e, "which guild value it writes is not known");
+        return true;
+    case 176:
+    case 179:
+        log(e.subCode == 176 ? 1828 : 1832, kUnitLogWhite);
+        dropValues(e, "which guild value it writes is not known");
+        return true;
+    case 137: case 138: case 139: case 143: case 157:
+        dropValues(e, "which guild value it writes is not known");
         return true;
     default: return false;
     }

@@ -1,6 +1,17 @@
 #include "client/field/hero_hooks.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "client/data/item_model.h"
 #include "client/hero/hero.h"
 #include "client/hero/item_conversions.h"
+
+namespace {
+// What a wrapper wraps: the 16 bytes from offset 10 that ItemInstance::setWrapped copies.
+constexpr int kWrappedContentAt = 10;
+constexpr int kWrappedContentSize = 16;
+}  // namespace
 
 void installHeroHooks() {
     HeroHooks& h = s_heroHooks;
@@ -29,6 +40,16 @@ void installHeroHooks() {
     h.playMiniPetSound = [](int type, int pet, int always) { return s_hero.playMiniPetSound(type, pet, always); };
     h.consumeSkillItems = [](const SkillRef& skill) { s_hero.consumeSkillItems(skill); };
     h.updateWeaponLook = [] { s_hero.updateWeaponLook(); };
+    h.raiseStatByPet = [](int stat) { s_hero.raiseStatByPet(stat); };
+    h.swapMiniPets = [](int a, int b) { s_hero.swapMiniPets(a, b); };
+    h.wrapKind228Item = [] {
+        ItemInstance* item = s_hero.findItemOfKind228();
+        if (!item) return 0;
+        uint8_t kept[kWrappedContentSize];
+        std::memcpy(kept, item->b + kWrappedContentAt, sizeof kept);
+        item->setWrapped(kept);
+        return 1;
+    };
     h.itemUnitEvent = runItemUnitEvent;
     h.openItemMessageInput = [](int slot) { return s_hero.openItemMessageInput(slot); };
     h.receiveItem = [](ItemInstance& item) { return s_hero.receiveItem(item); };

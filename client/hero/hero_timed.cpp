@@ -299,7 +299,7 @@ int CHero::applyHeal(uint16_t skillId, int amount) {
     if (heal & 0x9) cleansePercent(100);
     if (heal & 0xa) clearNegativeStats();
     if (heal & 0xc) clearNegativeStates();
-    if ((heal & 0x10) && s_pPlayerActor && s_pPlayerActor->isDead()) m_hp = 1;
+    if (heal & 0x10) setHpToOneIfDead();
     const int64_t maximum = getMaxHP();
     const int below = amount > 0 && m_hp < maximum;
     if (r && (r->u32(1680) & (1u << 24))) {

@@ -246,9 +246,9 @@ void CHero::raiseStatByPet(int stat) {
         writeLog("mini-pet stat gift: stat %d is not one of the six, refused", stat);
         return;
     }
-    // A full counter stays full: wrapping to 0 would take fifteen gifts away.
+    // The counter is four bits wide and counts on modulo 16, as the server counts it.
     const int shift = 4 * stat;
-    const uint32_t nibble = std::min<uint32_t>(((m_statUpgrades >> shift) & 0xf) + 1, 0xf);
+    const uint32_t nibble = (((m_statUpgrades >> shift) & 0xf) + 1) & 0xf;
     m_statUpgrades = (m_statUpgrades & ~(0xfu << shift)) | (nibble << shift);
     recomputeStats(1, 0, 1);
     const char* name = messageText(kStatNameTexts[stat]);

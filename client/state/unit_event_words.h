@@ -20,24 +20,20 @@ enum : int {
 };
 
 struct UnitEventWords {
-    int16_t levelShift[2];             // 1 (the hero): low words of p1, p2
     uint16_t headCounters[kHeadCounters];
     uint16_t word30;                   // 30 clears it
     uint16_t word31;                   // 31
     uint32_t word58;                   // 58
     uint16_t word60;                   // 60: 100
-    int16_t statPairs61[7][2];         // 61..67: p0, p1
     uint16_t array88[kUnitEventWordArray];   // 88: [p0] = p1
     uint32_t counter96;                // 96 grows by p0
     uint32_t word97;                   // 97
     int64_t amount99;                  // 99 grows by p0 x 100
-    int16_t statPairs103[6][2];        // 103..108: p0, p1
     uint32_t words109[2];              // 109: p0, p1
     uint32_t words110[2];              // 110: p1, p0
     uint32_t words113[4];              // 113: p0..p3
     uint8_t bytes141[kUnitEventByteArray];   // 141: [p0] = p1
     uint32_t dword142;                 // 142: p0 x 65536 + p1
-    int16_t statPairs165[2][2];        // 165, 166: p0, p1
     uint32_t words169[2];              // 169: [p1] = p0
     uint32_t miniPetWords172[5];       // 172: p0..p4
     uint32_t word173, word174, word175;

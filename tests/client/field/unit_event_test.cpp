@@ -29,11 +29,14 @@
 #include "client/field/screen_shake.h"
 #include "client/field/unit_event.h"
 #include "client/field/view_globals.h"
+#include "client/field/duel_timer.h"
 #include "client/hero/hero.h"
+#include "client/hero/item_use.h"
 #include "client/net/agent.h"
 #include "client/net/messages/combat_services.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/net/net_services.h"
+#include "client/state/guild_info.h"
 #include "client/state/message_box.h"
 #include "client/state/unit_event_words.h"
 #include "engine/core/byte_order.h"
@@ -154,6 +157,9 @@ protected:
         resetCenterNotice();
         resetCountdowns();
         resetUnitEventWords();
+        resetGuildInfo();
+        resetDuelTimer();
+        s_itemUseHooks = ItemUseHooks{};
         s_screenShakePool.reset();
         s_fireworkShow.reset();
         s_effectManager.reset();
@@ -276,6 +282,8 @@ TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
          [] { return str("%lld", s_fireworkShow.canLaunch()); }, "1"},
         {"195 kind 5 starts the second bar", makeUnitEvent(195, {5, 40}), "",
          [] { return str("%lld", s_countdowns[1].secondsLeft()); }, "40"},
+        {"195 kind 0 starts the duel's countdown, not a bar", makeUnitEvent(195, {0, 15}), "",
+         [] { return str("%lld %lld", s_duelTimer.countdownLength, s_countdowns[0].secondsLeft()); }, "15 0"},
         // The hero's values.
         {"29 spends gold", makeUnitEvent(29, {50}), "log 00ffff m1212 50; ",
          [] { return str("%lld", s_hero.m_gold); }, "999999950"},
@@ -285,11 +293,6 @@ TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
         {"88 outside its array is ignored", makeUnitEvent(88, {kUnitEventWordArray, 9}), "",
          [] { return str("%lld", s_unitEventWords.array88[kUnitEventWordArray - 1]); }, "0"},
         {"141 outside its array is ignored", makeUnitEvent(141, {0xffffffff, 9}), ""},
-        {"171 swaps mini-pets and the active index follows", makeUnitEvent(171, {0, 3}), "",
-         [] { return str("%lld %lld", s_hero.m_miniPets[3][0], s_hero.m_activePet); }, "11 3",
-         [] { s_hero.m_miniPets[0][0] = 11; s_hero.m_activePet = 0; }},
-        {"171 with a record beyond the list changes nothing", makeUnitEvent(171, {0, kHeroMiniPetRecords}), "",
-         [] { return str("%lld", s_hero.m_miniPets[0][0]); }, "11", [] { s_hero.m_miniPets[0][0] = 11; }},
         {"77 spends one and empties two", makeUnitEvent(77, {0, 1, 2}), "log ffffff m1320; ",
          [] { return str("%lld %lld", s_hero.m_bag[0].count(), s_hero.m_bag[1].templateIndex()) + str(" %lld", s_hero.m_bag[2].templateIndex()); },
          "2 65535 65535",
@@ -308,10 +311,8 @@ TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
              s_hero.m_bag[1].setTemplateIndex(5);
              s_hero.m_bag[1].setCount(0);
          }},
-        {"36 names the quest's title", makeUnitEvent(36, {1, 2, 0}), "log ffffff m1219 Lost Lamp; ", {}, {},
-         [] { nameQuest(1, 2, "Lost Lamp"); }},
-        {"36 with p2 stays silent", makeUnitEvent(36, {1, 2, 1}), "", {}, {}, [] { nameQuest(1, 2, "Lost Lamp"); }},
-        {"36 for a quest the table lacks", makeUnitEvent(36, {1, 9, 0}), "", {}, {}, [] { nameQuest(1, 2, "Lost Lamp"); }},
+        {"36 for a quest the table lacks", makeUnitEvent(36, {1, 9, 0}), "",
+         [] { return str("%lld", s_hero.isQuestDone(1, 9)); }, "0", [] { nameQuest(1, 2, "Lost Lamp"); }},
         {"36 for a third table", makeUnitEvent(36, {2, 2, 0}), "", {}, {}, [] { nameQuest(1, 2, "Lost Lamp"); }},
         {"152 shows its count without a name", makeUnitEvent(152, {6, 3}), "log 00ffff m1611 6; "},
         {"227 gives the three reward items", makeUnitEvent(227, {}), "",
@@ -351,6 +352,158 @@ TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
         EXPECT_EQ(seen(), c.seen);
         if (c.state) EXPECT_EQ(c.state(), c.expectedState);
     }
+}
+
+// The hero's and the guild's values the events change reach the functions and fields their
+// readers use: the pets' counters and tab, the quest bits behind the journal and the record
+// sum, the stat and level entries the getters read, the guild's gold and its lines.
+TEST_F(UnitEvents, TheHeroAndGuildValuesReachTheirReaders) {
+    static int s_tabRefreshes;
+    static uint32_t s_sumBefore;
+    const auto statsReady = [] {
+        writeU16LE(s_hero.m_joinBlock + kStatPercentAt, 100);
+        s_hero.m_baseStats[kStatAgility] = 20;
+        s_netServices.recomputeHeroStats = [] { s_hero.recomputeStats(1, 0, 1); };
+        s_hero.recomputeStats(1, 0, 1);
+    };
+    const auto guildMaster = [](uint16_t rank) {
+        s_hero.m_guildId = 3;
+        s_hero.m_guildRank = rank;
+        g_guild.m_qMoney = 1000;
+    };
+    const Case cases[] = {
+        // Mini-pets.
+        {"212 raises the pet's stat counter and names it in a box", makeUnitEvent(212, {2}), "box m2060 m75 10 1; ",
+         [] { return str("%llx", s_hero.m_statUpgrades); }, "6000400",
+         [] { s_hero.m_statUpgrades = (6u << 24) | (3u << 8); }},
+        {"212 counts on modulo 16, never into the rebirth count", makeUnitEvent(212, {2}), "box m2060 m75 10 1; ",
+         [] { return str("%llx", s_hero.m_statUpgrades); }, "6000000",
+         [] { s_hero.m_statUpgrades = (6u << 24) | (0xfu << 8); }},
+        {"212 for a counter that is no stat", makeUnitEvent(212, {6}), "", [] { return str("%llx", s_hero.m_statUpgrades); },
+         "0"},
+        {"171 swaps mini-pets; the active index and the tab follow", makeUnitEvent(171, {0, 3}), "",
+         [] { return str("%lld %lld", s_hero.m_miniPets[3][0], s_hero.m_activePet) + str(" %lld", s_tabRefreshes); },
+         "11 3 1",
+         [] {
+             s_hero.m_miniPets[0][0] = 11;
+             s_hero.m_activePet = 0;
+             s_tabRefreshes = 0;
+             s_itemUseHooks.miniPetTabRefresh = [] { ++s_tabRefreshes; };
+         }},
+        {"171 with a record beyond the list changes nothing", makeUnitEvent(171, {0, kHeroMiniPetRecords}), "",
+         [] { return str("%lld %lld", s_hero.m_miniPets[0][0], s_tabRefreshes); }, "11 0",
+         [] {
+             s_hero.m_miniPets[0][0] = 11;
+             s_tabRefreshes = 0;
+             s_itemUseHooks.miniPetTabRefresh = [] { ++s_tabRefreshes; };
+         }},
+        // Quests.
+        {"36 marks the quest done, names it, and the record sum follows", makeUnitEvent(36, {1, 2, 0}),
+         "log ffffff m1219 Lost Lamp; ",
+         [] { return str("%lld %lld", s_hero.isQuestDone(1, 2), s_hero.computeRecordSum() != s_sumBefore); }, "1 1",
+         [] {
+             nameQuest(1, 2, "Lost Lamp");
+             s_sumBefore = s_hero.computeRecordSum();
+         }},
+        {"36 with p2 marks it done in silence", makeUnitEvent(36, {0, 3, 1}), "",
+         [] { return str("%lld", s_hero.isQuestDone(0, 3)); }, "1", [] { nameQuest(0, 3, "Lost Lamp"); }},
+        // The stat and level entries.
+        {"62 gives Agility a timed part the getter adds", makeUnitEvent(62, {5, 30}), "",
+         [] { return str("%lld %lld", s_hero.getAgility(0, 0), s_hero.m_modStats[kGrowAgility].timeLeft); }, "25 30",
+         statsReady},
+        {"67 is the seventh entry, Luck", makeUnitEvent(67, {4, 9}), "",
+         [] { return str("%lld %lld", s_hero.m_modStats[kGrowLuck].timed, s_hero.m_modStats[kGrowLuck].timeLeft); },
+         "4 9", statsReady},
+        {"1 shifts the hero's level for its seconds", makeUnitEvent(1, {kHero, 5, 60, 0}), "",
+         [] { return str("%lld %lld", s_hero.getLevel(0), s_hero.m_modLevel.timeLeft); }, "35 60",
+         [=] {
+             s_hero.m_level = 30;
+             statsReady();
+         }},
+        {"1 with p3 moves the first five stat entries along", makeUnitEvent(1, {kHero, 5, 60, 1}), "",
+         [] { return str("%lld %lld", s_hero.m_modStats[kGrowWisdom].timed, s_hero.m_modStats[kGrowCharisma].timed); },
+         "5 0"},
+        {"1 with p3 and no shift drops only what is below 0", makeUnitEvent(1, {kHero, 0, 0, 1}), "",
+         [] { return str("%lld %lld", s_hero.m_modStats[kGrowStrength].timed, s_hero.m_modStats[kGrowAgility].timed); },
+         "0 3",
+         [] {
+             s_hero.m_modStats[kGrowStrength].timed = -4;
+             s_hero.m_modStats[kGrowAgility].timed = 3;
+         }},
+        // Items.
+        {"69 makes the first kind-228 item the wrapper, keeping what it holds", makeUnitEvent(69, {}), "",
+         [] { return str("%lld %c", s_hero.m_bag[2].templateIndex(), s_hero.m_bag[2].b[10]); }, "61 L",
+         [] {
+             s_hero.m_bagSize = 10;
+             itemfix::setOption(itemfix::makeTemplate(50, 0), 0, 228, 0, 0);  // the kind is the first option
+             itemfix::setOption(itemfix::makeTemplate(61, 0), 0, 222, 0, 0);
+             g_wrapperTemplateIndex = 61;
+             s_hero.m_bag[2] = itemfix::makeItem(50);
+             std::memcpy(s_hero.m_bag[2].b + 10, "Letter", 6);  // the content a wrapper keeps
+         }},
+        {"185 shows its box", makeUnitEvent(185, {1, 2}), "box m1867 1; "},
+        {"186 shows its box", makeUnitEvent(186, {1, 2}), "box m1870 1; "},
+        {"237 shows its box and line", makeUnitEvent(237, {1, 2}), "log ffffff m2163; box m2163 1; "},
+        // The guild.
+        {"144 spends the guild's gold for its master", makeUnitEvent(144, {300}), "log ffffff m1582 300; log ffffff m1583; ",
+         [] { return str("%lld", static_cast<long long>(g_guild.m_qMoney)); }, "700", [=] { guildMaster(6); }},
+        {"144 keeps a guild's gold it does not have", makeUnitEvent(144, {3000}),
+         "log ffffff m1582 3000; log ffffff m1583; ",
+         [] { return str("%lld", static_cast<long long>(g_guild.m_qMoney)); }, "1000", [=] { guildMaster(6); }},
+        {"144 for a member is the master's alone", makeUnitEvent(144, {300}), "",
+         [] { return str("%lld", static_cast<long long>(g_guild.m_qMoney)); }, "1000", [=] { guildMaster(1); }},
+        {"162 set", makeUnitEvent(162, {1}), "log ffffff m1656; "},
+        {"162 clear", makeUnitEvent(162, {0}), "log ffffff m1657; "},
+        {"176", makeUnitEvent(176, {1}), "log ffffff m1828; "},
+        {"179", makeUnitEvent(179, {1}), "log ffffff m1832; "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        setText(2060, "m2060 %s %d");
+        setText(1582, "m1582 %d");
+        if (c.before) c.before();
+        deliverFrame(c.frame);
+        EXPECT_EQ(seen(), c.seen);
+        if (c.state) EXPECT_EQ(c.state(), c.expectedState);
+    }
+    resetItemTables();
+}
+
+// A split hit's count comes from the message: however large, a handful of hits is played
+// and the last carries the rest, so the target loses the whole total.
+TEST_F(UnitEvents, ASplitHitPlaysAFewHitsAndKeepsTheTotal) {
+    constexpr uint16_t kSplitSkill = 357;  // the skill whose second amount is shared by the hits
+    const struct {
+        const char* what;
+        uint32_t count;
+        uint32_t second;  // hundreds, shared by the count
+        int32_t hpAfter;
+    } cases[] = {
+        {"a count that fits", 1000, 1000, 2'000'000'000 - 100'000},
+        {"a count of half a billion", 0x1e81fc7f, 0x1e81fc7f, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SkillRecord& r = skillRecords()[kSplitSkill];
+        SkillRecord::setDefaults(r);
+        writeI16LE(r.b, static_cast<int16_t>(kSplitSkill));
+        writeU16LE(r.b + 60, 1);        // each hit shows its number
+        writeU16LE(r.b + 1584, 0xffff);  // as a plain number, without a sprite
+        writeU16LE(r.b + 1608, 0xffff);
+        writeU32LE(r.b + 208, 0x200);   // counts on units that are not the player's
+        actor(kSubject).m_iHP = actor(kSubject).m_iMaxHP = 2'000'000'000;
+        resetTextLogs();
+        deliverFrame(makeUnitEvent(15, {kSubject, 0, c.second, c.count, kSplitSkill, 0}));
+        EXPECT_EQ(s_effectManager.liveCount(), kHitTargets) << "one number per hit played, as many as a hit record shows";
+        EXPECT_EQ(actor(kSubject).m_iHP, c.hpAfter);
+    }
+    int position = 0, count = 0;
+    normalLogData(&position, &count);
+    EXPECT_GT(count, 0) << "the cut is logged";
 }
 
 TEST_F(UnitEvents, TheRecordReadsTheSubCodeAndSixArgumentsAtTheirOffsets) {

@@ -551,9 +551,9 @@ TEST_F(MiniPets, StatGiftRaisesItsNibbleAndOpensTheBox) {
     s_hero.raiseStatByPet(5);
     EXPECT_EQ((s_hero.m_statUpgrades >> 20) & 0xf, 0xfu);
     EXPECT_STREQ(s_messageBox.m_text, "Your pet gave you Charisma +10.");
-    // A full counter stays full and never carries into the rebirth count beside it.
+    // A full counter wraps to 0 and never carries into the rebirth count beside it.
     s_hero.raiseStatByPet(5);
-    EXPECT_EQ(s_hero.m_statUpgrades >> 20, 0x2fu);
+    EXPECT_EQ(s_hero.m_statUpgrades >> 20, 0x20u);
     s_hero.raiseStatByPet(0);
     EXPECT_EQ(s_hero.m_statUpgrades & 0xf, 1u);
     resetMessageBox();
