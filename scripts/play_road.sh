@@ -93,11 +93,11 @@ picture() { # NAME PID
 # black until it draws, and the title fades in from black after the request). When no dump
 # shows the client's picture, the road says so.
 loading_picture() {
-  local i f id sum mean best="" top=0
+  local f id sum mean best="" top=0
   declare -A first=()
-  for i in $(seq 1000); do
-    f=$(ls "$run"/loading-"$i"-*.xwd 2> /dev/null | head -n 1)
-    [ -n "$f" ] && [ -s "$f" ] || continue
+  # In the order they were taken: loading-N-WINDOW.xwd by N.
+  for f in $(for f in "$run"/loading-*.xwd; do [ -s "$f" ] && n=${f##*/loading-} && echo "${n%%-*} $f"; done |
+    sort -n | cut -d' ' -f2-); do
     id=${f##*-}
     sum=$(convert "xwd:$f" rgb:- 2> /dev/null | md5sum) || continue
     if [ -z "${first[$id]:-}" ]; then first[$id]=$sum; continue; fi
