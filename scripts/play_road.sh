@@ -86,24 +86,31 @@ picture() { # NAME PID
     echo "  picture: $pictures/$1.png"
   fi
 }
-# A window shows what lay beneath it until it draws its first picture: the first dump of
-# the client's window that differs from the first one and shows more than black is the
-# loading screen (the bar's marker moves from one picture to the next).
+# The loading screen shows only while the client loads: its window was dumped (xwd is quick)
+# over and over until the title asked for the server list. A window shows what lay beneath
+# it until it draws its first picture, so a dump the same as the first of its window shows
+# nothing of the client; of the others the brightest is the loading screen (the window is
+# black until it draws, and the title fades in from black after the request). When no dump
+# shows the client's picture, the road says so.
 loading_picture() {
-  local i f sum firstsum=""
-  for i in $(seq 60); do
-    f="$run/loading-$i.xwd"
-    [ -s "$f" ] || continue
-    convert "xwd:$f" "$run/loading.png" 2> /dev/null || continue
-    sum=$(convert "$run/loading.png" rgb:- | md5sum)
-    [ -n "$firstsum" ] || { firstsum=$sum; continue; }
-    [ "$sum" != "$firstsum" ] || continue
-    if [ "$(convert "$run/loading.png" -format '%[fx:mean > 0.02]' info: 2> /dev/null)" = 1 ]; then
-      mv "$run/loading.png" "$pictures/03-loading.png" && echo "  picture: $pictures/03-loading.png"
-      break
-    fi
+  local f id sum mean best="" top=0
+  declare -A first=()
+  # In the order they were taken: loading-N-WINDOW.xwd by N.
+  for f in $(for f in "$run"/loading-*.xwd; do [ -s "$f" ] && n=${f##*/loading-} && echo "${n%%-*} $f"; done |
+    sort -n | cut -d' ' -f2-); do
+    id=${f##*-}
+    sum=$(convert "xwd:$f" rgb:- 2> /dev/null | md5sum) || continue
+    if [ -z "${first[$id]:-}" ]; then first[$id]=$sum; continue; fi
+    [ "$sum" != "${first[$id]}" ] || continue
+    mean=$(convert "xwd:$f" -format '%[fx:int(mean * 10000)]' info: 2> /dev/null) || continue
+    if [ -n "$mean" ] && [ "$mean" -gt "$top" ]; then top=$mean best=$f; fi
   done
-  rm -f "$run"/loading-*.xwd "$run/loading.png"
+  if [ -n "$best" ] && [ "$top" -gt 200 ] && convert "xwd:$best" "$pictures/03-loading.png" 2> /dev/null; then
+    echo "  picture: $pictures/03-loading.png"
+  else
+    echo "  picture: none of the loading screen (it passed before a dump of the window showed it)"
+  fi
+  rm -f "$run"/loading-*.xwd
 }
 
 # A click as a hand makes it: the pointer moves there, the button stays down a moment (long
@@ -197,23 +204,15 @@ picture 02-launcher-done "$launcher"
 
 # ---- START: Startgate starts the client with its command line.
 click "$launcher" $((516 + 68)) $((348 + 22))
-# The loading screen shows for a moment only: the client's window is dumped (xwd is quick)
-# over and over until the title asks for the server list.
-# SDL replaces the client's first window when its first picture is drawn: the second window
-# is dumped, as fast as xwd goes, until the title asks for the server list.
+# The loading screen shows for a moment only: the client's window (looked up again each time,
+# SDL may replace it when it draws its first picture) is dumped as fast as xwd goes until the
+# title asks for the server list.
 (
-  first=""
-  for _ in $(seq 300); do
-    recorded "login: server list" && exit 0
-    # The client's window shown, by its class (the program's file name).
-    w=$(xdotool search --onlyvisible --class 'Dusk Vale.exe' 2> /dev/null | tail -n 1)
-    [ -n "$w" ] || continue
-    [ -n "$first" ] || first=$w
-    [ "$w" != "$first" ] && break
-  done
-  for i in $(seq 60); do
+  for i in $(seq 1000); do
     recorded "login: server list" && break
-    xwd -id "$w" -silent > "$run/loading-$i.xwd" 2> /dev/null || break
+    w=$(xdotool search --onlyvisible --class 'Dusk Vale.exe' 2> /dev/null | tail -n 1)
+    if [ -z "$w" ]; then sleep 0.05; continue; fi
+    xwd -id "$w" -silent > "$run/loading-$i-$w.xwd" 2> /dev/null || rm -f "$run/loading-$i-$w.xwd"
   done
 ) &
 dumping=$!

@@ -168,12 +168,13 @@ struct DemoWorld {
     std::string account = "demo";
     std::string password = "demo";
     std::vector<DemoServerRow> servers = {{"Dusk Vale", 1, 0, 0}, {"Ember Gate", 1, 1, 0}};
-    // Looks are item templates: 100-103 weapons, 110 an off-hand.
+    // Looks are item templates: 100-103 weapons, 110 an off-hand. The first four slots are
+    // filled, so that no row lies under character select's create button.
     std::vector<DemoCharacter> characters = {
         {0, "Wanderer", 0, "127.0.0.1", 12, {100, 110, 0xffff}, 1},
-        {2, "Lantern", 2, "127.0.0.1", 7, {101, 0xffff, 0xffff}, 2},
-        {3, "Bramble", 4, "127.0.0.1", 21, {102, 110, 0xffff}, 1},
-        {4, "Quill", 6, "127.0.0.1", 3, {103, 0xffff, 0xffff}, 3},
+        {1, "Lantern", 2, "127.0.0.1", 7, {101, 0xffff, 0xffff}, 2},
+        {2, "Bramble", 4, "127.0.0.1", 21, {102, 110, 0xffff}, 1},
+        {3, "Quill", 6, "127.0.0.1", 3, {103, 0xffff, 0xffff}, 3},
     };
     // What the characters carry in their bags, by name: Lantern holds the key of the
     // warehouse gate on Oldharbor, so the gate opens for Lantern and stays shut for the rest.

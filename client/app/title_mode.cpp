@@ -212,8 +212,9 @@ int createLoginBoxes() {
     s_loginBoxesUp = true;
     s_loginBoxes.Init(ox, oy, kAccountBox, 612, 326, 180, 13, kLoginBoxChars, s_accountName, 0);
     s_loginBoxes.Init(ox, oy, kPasswordBox, 612, 352, 180, 12, kLoginBoxChars, "", kEditPassword);
-    // The count popup lends the third box out for the second password, at its size.
-    s_loginBoxes.Init(kAwayX, kAwayY, kSecondPasswordBox, 0, 0, 66, 13, kSecondPasswordChars, "", kEditPassword);
+    // The count popup lends the third box out for the second password, at its size. Until
+    // then it waits out of sight: an edit window shows itself where it is made.
+    s_loginBoxes.Init(0, 0, kSecondPasswordBox, kAwayX, kAwayY, 66, 13, kSecondPasswordChars, "", kEditPassword);
     enableLoginBox(kSecondPasswordBox, false);
     setEditColors(0xFFFFFF, 0x000000);
     s_loginBoxes.SetFocus(kAccountBox, 0);

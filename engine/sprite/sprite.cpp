@@ -18,6 +18,7 @@
 #include "engine/render/shadow.h"
 #include "engine/render/sprite_blit.h"
 #include "engine/sprite/alpha_layer.h"
+#include "engine/sprite/drawn_sprites.h"
 #include "engine/sprite/file_signatures.h"
 #include "engine/sprite/pixel_convert.h"
 #include "engine/sprite/picture_load.h"
@@ -405,10 +406,28 @@ const uint8_t* cSPRITE::alphaFrame(int frame) const {
     return frameIn(m_pAlphaOffset, m_pAlphaData, m_alphaBytes, m_iCount, frame, m_iKind == 0 ? 2 : 1);
 }
 
+namespace {
+DrawnSpriteObserver s_drawnSpriteObserver = nullptr;
+
+// Tells the observer where the frame went: its box at the scale, around the draw position.
+void tellDrawnSprite(const cSPRITE* set, const uint8_t* frame, int x, int y, int scaleX, int scaleY) {
+    const RleFrameHeader h = readRleFrameHeader(frame);
+    const long long sx = std::llabs(static_cast<long long>(scaleX)), sy = scaleY;
+    const int left = static_cast<int>(x - sx * h.originX / 100), top = static_cast<int>(y - sy * h.originY / 100);
+    const RenderTarget& t = s_renderTarget;
+    s_drawnSpriteObserver({set, frame, left, top, static_cast<int>(left + sx * h.width / 100),
+                           static_cast<int>(top + sy * h.height / 100), t.pixels, t.width, t.height, t.clipLeft,
+                           t.clipTop, t.clipRight, t.clipBottom});
+}
+}  // namespace
+
+void observeDrawnSprites(DrawnSpriteObserver observer) { s_drawnSpriteObserver = observer; }
+
 void cSPRITE::blitFrame(int x, int y, const uint8_t* frame, int scaleX, int scaleY, int effect, int level, int flip) {
     // Effects and flips come from files too: anything outside the tables draws nothing.
     if (!frame || effect < 0 || effect >= SPRITE_EFFECT_COUNT || (flip != 0 && flip != BLIT_MIRRORED)) return;
     if (scaleX == INT_MIN) return;
+    if (s_drawnSpriteObserver) tellDrawnSprite(this, frame, x, y, scaleX, scaleY);
     BlitState& st = s_blitState;
     st.x = x;
     st.y = y;

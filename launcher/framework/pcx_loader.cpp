@@ -1,5 +1,6 @@
 // PCX pictures: version 5, run-length scan lines, one 8-bit plane with a 256-colour
 // palette at the end, or three 8-bit planes (red, green, blue lines per row).
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,14 @@ namespace {
 
 constexpr int kPcxHeaderSize = 128;
 constexpr const char* kPcxCaption = "Error in cPCX::Load";
+// No screen these programs draw is larger than 1219 x 897; a side past this is no picture of
+// theirs, only a damaged header asking for memory.
+constexpr int kMaxPcxSide = 2048;
+// A run takes two bytes and gives at most 63 of them; a literal byte gives one.
+constexpr int64_t kMaxRun = 63;
+
+// The most bytes `size` bytes of run-length code can give.
+int64_t mostDecoded(int64_t size) { return size / 2 * kMaxRun + size % 2; }
 
 // Decodes `lines` scan lines of `lineBytes` bytes, keeping the first `keep` bytes of each.
 // Returns the position after the last byte used, or 0 when the data ends first.
@@ -57,9 +66,12 @@ int cPCX::Load(const char* path, int expand) {
     const int planes = h[65], lineBytes = readU16LE(h + 66);
     // Besides the maker and version, the sizes must describe something that can be decoded.
     if (!headerRead || h[0] != 10 || h[1] != 5 || width <= 0 || height <= 0 || (planes != 1 && planes != 3) ||
-        lineBytes < width)
+        lineBytes < width || width > kMaxPcxSide || height > kMaxPcxSide)
         return showErrorMessage(kPcxCaption, "It's not a PCX File '%s'", path);
+    // Nothing is taken for lines the bytes that follow cannot hold.
     const long restSize = file.size() - file.Tell();
+    if (int64_t(height) * planes * lineBytes > mostDecoded(restSize > 0 ? restSize : 0))
+        return showErrorMessage(kPcxCaption, "It's not a PCX File '%s'", path);
     std::vector<uint8_t> rest(static_cast<size_t>(restSize > 0 ? restSize : 0));
     if (!rest.empty() && !file.Read(rest.data(), rest.size(), 1)) return 0;
     file.Close();

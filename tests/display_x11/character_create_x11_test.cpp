@@ -260,7 +260,7 @@ TEST_F(X11CharacterCreate, CompactLayoutShowsTheForbiddenWordAndEveryRefusalThen
         {Act::PickJob, "", 0, 2},
         {Act::PressCreate},
         {Act::AnswerBox, "", 48, kAnswerCreatedToSelect},
-        {Act::NewSlot, "Moonpetal", 2, 1},
+        {Act::NewSlot, "Moonpetal", 2, 4},
     };
     g_pngPath = testkit::failurePngPath("character-create-compact");
     play();
@@ -278,7 +278,7 @@ TEST_F(X11CharacterCreateLarge, LargeLayoutShowsTheJobInformationAndCreates) {
         {Act::Picture},
         {Act::PressCreate},
         {Act::AnswerBox, "", 48, kAnswerCreatedToSelect},
-        {Act::NewSlot, "Starling", 4, 1},
+        {Act::NewSlot, "Starling", 4, 4},
     };
     g_pngPath = testkit::failurePngPath("character-create-large");
     play();

@@ -10,7 +10,11 @@
 // the field, the chapter's screens and the book is recorded: none may be a stand-in for a
 // missing table entry, leave the screen or be cut, and none on the title, the chapter's
 // screens or the book may overlap another; the client's log may name no missing file or
-// picture. The chapter's and the book's screens are left as pictures for a person.
+// picture. The interface's pictures are recorded too: none may run off the screen, none may
+// cover a text on the title or character select, the HUD's buttons lie on the screen and
+// apart, and a label picture fits the button it is drawn on. Every box shown on the title
+// has its label beside it. The title, character select, the field and the chapter's and the
+// book's screens are left as pictures for a person.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +36,7 @@
 #include "client/app/world_entry.h"
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
+#include "client/data/sprite_registry.h"
 #include "client/hud/hud_bar.h"
 #include "client/net/messages/login_messages.h"
 #include "client/panels/book_reader.h"
@@ -40,7 +45,9 @@
 #include "client/panels/inventory_panel.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
+#include "engine/display/layer_presenter.h"
 #include "engine/display/main_window.h"
+#include "engine/sprite/drawn_sprites.h"
 #include "engine/ui/button_group.h"
 #include "engine/ui/tooltip.h"
 #include "platform/input.h"
@@ -89,15 +96,47 @@ enum Step {
 Step g_step = kAtTitle;
 int g_frames = 0;  // frames shown of the current step's screen
 
-// The chapter's and the book's screens, left as pictures (paths made before the fork).
-enum Picture : int { kPicTitleCard, kPicChapterPage, kPicEndingPage, kPicBookIndex, kPicBookPages, kPictureCount };
-const char* const kPictureNames[kPictureCount] = {"chapter-title-card", "chapter-page", "chapter-ending-page",
-                                                  "book-index", "book-pages"};
+// The screens left as pictures (paths made before the fork).
+enum Picture : int {
+    kPicTitle,
+    kPicSelect,
+    kPicField,
+    kPicTitleCard,
+    kPicChapterPage,
+    kPicEndingPage,
+    kPicBookIndex,
+    kPicBookPages,
+    kPictureCount
+};
+const char* const kPictureNames[kPictureCount] = {"title",        "character-select",    "field",
+                                                  "chapter-title-card", "chapter-page", "chapter-ending-page",
+                                                  "book-index",   "book-pages"};
 std::string g_pictures[kPictureCount];
 int g_walkToX = 0, g_walkToY = 0;
 void (*g_realPresent)() = nullptr;
 int (*g_realLock)() = nullptr;
 std::vector<std::string> g_notes;
+// What is wrong with a screen's layout, as the frames showed it.
+std::vector<std::string> g_layoutProblems;
+// The HUD's buttons where the field showed them.
+std::vector<roadtest::NamedBox> g_hudButtons;
+
+// The interface's picture sets: their frames lie on the screen whole. The labels' set draws
+// on the HUD's buttons.
+std::vector<roadtest::NamedSet> interfaceSets() {
+    return {{&s_bottomSprite, "bottom.sd"},         {&s_interfaceSprite, "interface.sd"},
+            {&s_interface2Sprite, "interface2.sd"}, {&s_popupBoxSprite, "popupBox.sd"},
+            {&s_dropCleanSprite, "drop-clean set"}, {&s_triggerGaugeSprite, "TriggerGauge.sd"}};
+}
+const roadtest::NamedSet kLabelSet{&s_interface2Sprite, "interface2.sd"};
+
+// The field's world runs past the screen's edges: there only the interface's pictures are kept.
+void recordPicture(const DrawnSprite& d) {
+    const std::string& screen = roadtest::currentScreen();
+    static const std::vector<roadtest::NamedSet> sets = interfaceSets();
+    if (screen != "title" && screen != "character select" && !roadtest::isOneOf(d.set, sets)) return;
+    roadtest::recordDrawnSprite(d, sets);
+}
 
 bool running(int mode) {
     return s_gameModeState.currentMode == mode && s_gameModeState.phase == kPhaseRun;
@@ -258,14 +297,62 @@ void playBook() {
     }
 }
 
+// The rows of character select's empty slots (their tops): the create button may stand on them.
+std::vector<int> g_emptyRowTops;
+
+// The boxes shown on the title: each has its label (a text of this frame ending just left of
+// it, on its rows). A box parked off the screen is not shown.
+void checkTitleBoxes() {
+    const plat::Rect screen = plat::clientRectOnScreen(mainWindow());
+    for (plat::WindowId w : s_childWindows) {
+        if (!w || !plat::isWindowVisible(w)) continue;
+        const plat::Rect r = plat::clientRectOnScreen(w);
+        const int left = r.left - screen.left, top = r.top - screen.top;
+        const int right = left + r.width(), bottom = top + r.height();
+        if (right <= 0 || bottom <= 0 || left >= s_screenWidth || top >= s_screenHeight) continue;
+        bool labelled = false;
+        for (const roadtest::SeenText& t : roadtest::seenTexts())
+            labelled = labelled || (t.frame == roadtest::currentFrame() && t.screen == "title" && t.at.right <= left + 2 &&
+                                    t.at.right >= left - 24 && t.at.top < bottom && t.at.bottom > top);
+        if (!labelled)
+            roadtest::addOnce(g_layoutProblems, "title: a box at " + roadtest::boxText(left, top, right, bottom) +
+                                                    " without a label beside it");
+    }
+}
+
+// The HUD's buttons as the bar placed them, and the drop-clean switch.
+void checkHudButtons() {
+    std::vector<roadtest::NamedBox> boxes;
+    for (int i = 0; i < s_hudButtons.m_uCount; ++i) {
+        const ButtonEntry& b = s_hudButtons.m_pEntries[i];
+        if (!(b.m_bVisible & 0xFF) || b.m_iRight <= b.m_iLeft || b.m_iBottom <= b.m_iTop) continue;
+        boxes.push_back({std::to_string(b.m_iId), b.m_iLeft + b.m_iOffsetX, b.m_iTop + b.m_iOffsetY,
+                         b.m_iRight + b.m_iOffsetX, b.m_iBottom + b.m_iOffsetY});
+    }
+    HudRect dc{};
+    getDropCleanRect(&dc);
+    boxes.push_back({"drop-clean", dc.x0, dc.y0, dc.x1, dc.y1});
+    for (const std::string& p : roadtest::misplacedButtons(boxes, s_screenWidth, s_screenHeight))
+        roadtest::addOnce(g_layoutProblems, "field: " + p);
+    g_hudButtons = boxes;
+}
+
 // Each frame, before it is presented: the hand.
 void playingPresent() {
+    if (roadtest::currentScreen() == "title") checkTitleBoxes();
+    if (roadtest::currentScreen() == "field") checkHudButtons();
+    if (roadtest::currentScreen() == "character select") {
+        g_emptyRowTops.clear();
+        for (int i = 0; i < kCharacterSlots; ++i)
+            if (!slotIsUsed(i)) g_emptyRowTops.push_back(characterRowY(i));
+    }
     g_hand.tick();
     ++g_frames;
     switch (g_step) {
     case kAtTitle:
         if (!titleResting() || s_chosenServerId < 0) g_frames = 0;
         if (g_frames < kLookFrames) break;
+        picture(kPicTitle);
         // The account is remembered; the password goes into its box, then Enter.
         g_hand.click(s_layoutOffsetX + 612 + 20, s_layoutOffsetY + 352 + 6);
         g_step = kTyped;
@@ -279,7 +366,10 @@ void playingPresent() {
         break;
     case kAtSelect:
         if (s_lastCharacterSlot < 0) g_frames = 0;
-        if (g_frames == kLookFrames) g_hand.press(plat::kKeyReturn);
+        if (g_frames == kLookFrames) {
+            picture(kPicSelect);
+            g_hand.press(plat::kKeyReturn);
+        }
         if (running(kModeInGame)) g_step = kJoining, g_frames = 0;
         break;
     case kJoining:
@@ -336,6 +426,7 @@ void playingPresent() {
     case kArrived:
         // The inventory from the HUD's button.
         if (g_frames == kLookFrames) {
+            picture(kPicField);
             ButtonRect r{};
             if (!s_hudButtons.GetButtonRect(kInventoryHudButton, &r)) {
                 fail("the HUD has no inventory button");
@@ -354,6 +445,7 @@ void playingPresent() {
     if (chdir(folder.c_str()) != 0) _exit(100);
     x11test::registerInstallFolder(folder);
     plat::observeDrawnText(roadtest::recordDrawnText);
+    observeDrawnSprites(recordPicture);
     char arg0[] = "DuskVale";
     char arg1[] = "--from-launcher";
     char* argv[] = {arg0, arg1, nullptr};
@@ -391,6 +483,29 @@ void playingPresent() {
     }
     for (const std::string& p : roadtest::overlappingTexts(title)) out << p << "\n";
     for (const std::string& p : roadtest::overlappingTexts(book, 3)) out << p << "\n";
+    // Nothing is drawn over a text of the title or of a character's row on character select
+    // (the create button stands on the rows of the empty slots).
+    std::vector<roadtest::SeenText> fronts;
+    std::vector<roadtest::SeenSprite> frontPictures;
+    const auto onEmptyRow = [](const roadtest::SeenText& s) {
+        for (int top : g_emptyRowTops)
+            if (s.at.top >= top && s.at.top < top + kRowHeight) return true;
+        return false;
+    };
+    for (const roadtest::SeenText& s : roadtest::seenTexts())
+        if (s.screen == "title" || (s.screen == "character select" && !onEmptyRow(s))) fronts.push_back(s);
+    for (const roadtest::SeenSprite& s : roadtest::seenSprites())
+        if (s.screen == "title" || s.screen == "character select") frontPictures.push_back(s);
+    for (const std::string& p : roadtest::textsCoveredByPictures(fronts, frontPictures))
+        out << p << "\n";
+    for (const std::string& p : roadtest::spritesOffThePicture(roadtest::seenSprites(), interfaceSets()))
+        out << p << "\n";
+    std::vector<roadtest::SeenSprite> field;
+    for (const roadtest::SeenSprite& s : roadtest::seenSprites())
+        if (s.screen == "field") field.push_back(s);
+    for (const std::string& p : roadtest::labelsWiderThanTheirButtons(field, {kLabelSet}, g_hudButtons))
+        out << p << "\n";
+    for (const std::string& p : g_layoutProblems) out << p << "\n";
     for (const char* screen : {"title", "character select", "field", "chapter title card", "chapter page",
                                "chapter ending page", "book reader"}) {
         bool seen = false;

@@ -1,13 +1,17 @@
 #pragma once
-// What the programs of the road draw as text, screen by screen, and what is wrong with it:
-// a table entry that is missing (the client's "message N" stand-in), a text outside the
-// window's picture or cut by its own clip, and two texts that overlap.
+// What the programs of the road draw as text and as pictures, screen by screen, and what is
+// wrong with it: a table entry that is missing (the client's "message N" stand-in), a text
+// outside the window's picture or cut by its own clip, two texts that overlap, an interface
+// picture that runs off the screen, a picture drawn over a text, a button outside the screen
+// or over another, and a label picture wider than the button it is drawn on.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/sprite/drawn_sprites.h"
+#include "engine/sprite/sprite.h"
 #include "platform/font.h"
 
 namespace roadtest {
@@ -17,6 +21,27 @@ struct SeenText {
     int frame;
     std::string text;
     plat::DrawnText at;  // its text pointer is not kept
+    int order = 0;       // when it was drawn, among the texts and pictures of the road
+};
+
+struct SeenSprite {
+    std::string screen;
+    int frame;
+    DrawnSprite at;  // its set and frame pointers are compared, never read
+    int order;
+    std::string name;  // the set and frame number, as they were when it was drawn
+};
+
+// A picture set the test names in its reports.
+struct NamedSet {
+    const cSPRITE* set;
+    const char* name;
+};
+
+// A box on the screen that a test knows by name (a button's place).
+struct NamedBox {
+    std::string name;
+    int left, top, right, bottom;
 };
 
 // The screen the texts drawn now belong to; empty: texts are not recorded.
@@ -36,6 +61,16 @@ inline std::vector<SeenText>& seenTexts() {
     return seen;
 }
 
+inline std::vector<SeenSprite>& seenSprites() {
+    static std::vector<SeenSprite> seen;
+    return seen;
+}
+
+inline int nextDrawOrder() {
+    static int order = 0;
+    return ++order;
+}
+
 // The observer for plat::observeDrawnText: each text once per frame and place.
 inline void recordDrawnText(const plat::DrawnText& d) {
     if (currentScreen().empty() || d.length <= 0) return;
@@ -43,9 +78,41 @@ inline void recordDrawnText(const plat::DrawnText& d) {
     std::vector<SeenText>& seen = seenTexts();
     for (size_t i = seen.size(); i-- > 0 && seen[i].frame == currentFrame();)
         if (seen[i].text == text && seen[i].at.left == d.left && seen[i].at.top == d.top) return;
-    SeenText s{currentScreen(), currentFrame(), text, d};
+    SeenText s{currentScreen(), currentFrame(), text, d, nextDrawOrder()};
     s.at.text = nullptr;
     seenTexts().push_back(s);
+}
+
+// The name of a drawn frame: its set's, when the set is among those named, and its number.
+inline std::string nameOf(const DrawnSprite& d, const std::vector<NamedSet>& sets) {
+    for (const NamedSet& n : sets)
+        if (n.set == d.set) {
+            for (int f = 0; f < n.set->m_iCount; ++f)
+                if (n.set->frameData(f) == d.frame) return std::string(n.name) + " frame " + std::to_string(f);
+            return n.name;
+        }
+    return "a picture";
+}
+
+// For an observer of observeDrawnSprites: each frame of a set once per picture and place.
+inline void recordDrawnSprite(const DrawnSprite& d, const std::vector<NamedSet>& sets) {
+    if (currentScreen().empty()) return;
+    std::vector<SeenSprite>& seen = seenSprites();
+    for (size_t i = seen.size(); i-- > 0 && seen[i].frame == currentFrame();)
+        if (seen[i].at.frame == d.frame && seen[i].at.left == d.left && seen[i].at.top == d.top) return;
+    seen.push_back({currentScreen(), currentFrame(), d, nextDrawOrder(), nameOf(d, sets)});
+}
+
+inline std::string boxText(int left, int top, int right, int bottom) {
+    char place[64];
+    std::snprintf(place, sizeof place, "(%d, %d)-(%d, %d)", left, top, right, bottom);
+    return place;
+}
+
+inline std::string describe(const SeenSprite& s) {
+    char size[32];
+    std::snprintf(size, sizeof size, " on %d x %d", s.at.targetWidth, s.at.targetHeight);
+    return s.screen + ": " + s.name + " at " + boxText(s.at.left, s.at.top, s.at.right, s.at.bottom) + size;
 }
 
 inline std::string describe(const SeenText& s) {
@@ -115,6 +182,86 @@ inline std::vector<std::string> overlappingTexts(const std::vector<SeenText>& se
             const int high = std::min(a.at.bottom, b.at.bottom) - std::max(a.at.top, b.at.top);
             if (wide > shadow && high > shadow) addOnce(problems, "overlap: " + describe(a) + " and " + describe(b));
         }
+    return problems;
+}
+
+inline bool isOneOf(const cSPRITE* set, const std::vector<NamedSet>& sets) {
+    for (const NamedSet& n : sets)
+        if (n.set == set) return true;
+    return false;
+}
+
+// Frames of the interface's sets that the screen's edge cuts: an interface picture lies on
+// the screen whole (the world's ground and actors may run past its edges).
+inline std::vector<std::string> spritesOffThePicture(const std::vector<SeenSprite>& seen,
+                                                     const std::vector<NamedSet>& interfaceSets) {
+    std::vector<std::string> problems;
+    for (const SeenSprite& s : seen) {
+        if (!isOneOf(s.at.set, interfaceSets)) continue;
+        const DrawnSprite& d = s.at;
+        if (d.right <= d.left || d.bottom <= d.top) continue;
+        if (d.right <= 0 || d.bottom <= 0 || d.left >= d.targetWidth || d.top >= d.targetHeight) continue;
+        // A side cut by a clip inside the picture is cut on purpose (a bar drawn to a width).
+        if ((d.left < 0 && d.clipLeft <= 0) || (d.top < 0 && d.clipTop <= 0) ||
+            (d.right > d.targetWidth && d.clipRight >= d.targetWidth) ||
+            (d.bottom > d.targetHeight && d.clipBottom >= d.targetHeight))
+            addOnce(problems, "runs off the picture: " + describe(s));
+    }
+    return problems;
+}
+
+inline int overlapOf(int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::max(a0, b0); }
+
+// Texts that a picture drawn after them in the same frame covers by more than `margin` pixels
+// each way: the text is hidden under it.
+inline std::vector<std::string> textsCoveredByPictures(const std::vector<SeenText>& texts,
+                                                       const std::vector<SeenSprite>& sprites, int margin = 2) {
+    std::vector<std::string> problems;
+    for (const SeenText& t : texts)
+        for (const SeenSprite& s : sprites) {
+            if (s.frame != t.frame || s.screen != t.screen || s.order < t.order || s.at.target != t.at.target) continue;
+            if (overlapOf(t.at.left, t.at.right, s.at.left, s.at.right) > margin &&
+                overlapOf(t.at.top, t.at.bottom, s.at.top, s.at.bottom) > margin)
+                addOnce(problems, "covered: " + describe(t) + " under " + describe(s));
+        }
+    return problems;
+}
+
+// Buttons outside the picture of width x height, or over one another.
+inline std::vector<std::string> misplacedButtons(const std::vector<NamedBox>& buttons, int width, int height) {
+    std::vector<std::string> problems;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const NamedBox& a = buttons[i];
+        if (a.left < 0 || a.top < 0 || a.right > width || a.bottom > height)
+            addOnce(problems, "button " + a.name + " at " + boxText(a.left, a.top, a.right, a.bottom) +
+                                  " runs off the " + std::to_string(width) + " x " + std::to_string(height) + " screen");
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const NamedBox& b = buttons[j];
+            if (overlapOf(a.left, a.right, b.left, b.right) > 0 && overlapOf(a.top, a.bottom, b.top, b.bottom) > 0)
+                addOnce(problems, "button " + a.name + " at " + boxText(a.left, a.top, a.right, a.bottom) +
+                                      " lies over button " + b.name + " at " +
+                                      boxText(b.left, b.top, b.right, b.bottom));
+        }
+    }
+    return problems;
+}
+
+// Label pictures (frames of the label sets) drawn on a button that do not fit inside it.
+inline std::vector<std::string> labelsWiderThanTheirButtons(const std::vector<SeenSprite>& seen,
+                                                            const std::vector<NamedSet>& labelSets,
+                                                            const std::vector<NamedBox>& buttons) {
+    std::vector<std::string> problems;
+    for (const SeenSprite& s : seen) {
+        if (!isOneOf(s.at.set, labelSets)) continue;
+        for (const NamedBox& b : buttons) {
+            const DrawnSprite& d = s.at;
+            if (overlapOf(d.left, d.right, b.left, b.right) <= 0 || overlapOf(d.top, d.bottom, b.top, b.bottom) <= 0)
+                continue;
+            if (d.left < b.left || d.top < b.top || d.right > b.right || d.bottom > b.bottom)
+                addOnce(problems, "label " + describe(s) + " is larger than button " + b.name + " at " +
+                                      boxText(b.left, b.top, b.right, b.bottom));
+        }
+    }
     return problems;
 }
 

@@ -40,6 +40,7 @@ const char* glyphRows(char c) {
         case 'N': return "10001110011010110011100011000110001";
         case 'O': return "01110100011000110001100011000101110";
         case 'P': return "11110100011000111110100001000010000";
+        case 'Q': return "01110100011000110001101011001001101";
         case 'R': return "11110100011000111110101001001010001";
         case 'S': return "01111100001000001110000010000111110";
         case 'T': return "11111001000010000100001000010000100";
@@ -48,6 +49,7 @@ const char* glyphRows(char c) {
         case 'W': return "10001100011000110101101011010101010";
         case 'X': return "10001100010101000100010101000110001";
         case 'Y': return "10001100010101000100001000010000100";
+        case 'Z': return "11111000010001000100010001000011111";
         default: return nullptr;
     }
 }
@@ -57,6 +59,13 @@ const char* glyphRows(char c) {
 uint16_t rgb(int r, int g, int b) {
     auto c = [](int v) { return static_cast<uint16_t>((v < 0 ? 0 : v > 255 ? 255 : v) >> 3); };
     return static_cast<uint16_t>(c(r) << 10 | c(g) << 5 | c(b));
+}
+
+bool captionFits(int w, int h, const char* text, int scale, int edge) {
+    const int length = static_cast<int>(std::strlen(text));
+    for (const char* c = text; *c; ++c)
+        if (*c != ' ' && !glyphRows(*c)) return false;
+    return (length * 6 - 1) * scale <= w - 2 * edge && 7 * scale <= h - 2 * edge;
 }
 
 void drawText(Picture& p, const char* text, int scale, uint16_t colour) {

@@ -24,6 +24,9 @@ struct Picture {
 
 // Digits, capitals and blanks in a 5 x 7 face at `scale`, centred.
 void drawText(Picture& p, const char* text, int scale, uint16_t colour);
+// Whether every character of the caption is in the face and the caption fits inside a
+// w x h picture with an edge of `edge` pixels all round.
+bool captionFits(int w, int h, const char* text, int scale, int edge);
 // A bevelled plate of the colour (r, g, b) with a caption (may be empty).
 Picture plate(int w, int h, int r, int g, int b, const char* caption, int scale, uint16_t textColour);
 // A box filled with the colour, and its one-pixel outline; corners inclusive.

@@ -4,6 +4,7 @@
 // shimmer frames of HP and of each MP tier), the drop-clean switch ("popupBox.sd" 1-3) and
 // the quick-slot labels, page numbers and cooldown digits of the second interface set.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,30 @@ constexpr int kBarTop = 494, kBarHeight = 106;
 constexpr int kFrameCount = 77 + 35 * 5 + 32;
 constexpr int kSlot = 34, kPitch = 36;
 constexpr int kHpWidth = 180, kMpWidth = 184, kGaugeHeight = 14, kExpWidth = 73, kExpHeight = 4;
+// The panel buttons stand in two rows at y 562 and 583, 47 pixels apart, the lower row on
+// the screen's last rows: a button fills at most 45 x 17 of its place.
+constexpr int kToolX = 529, kToolPitch = 47, kToolTop = 562, kToolLowerTop = 583;
+constexpr int kToolWidth = 45, kToolHeight = 17;
+constexpr const char* kToolCaptions[8] = {"STAT", "BAG", "SKILL", "PARTY", "QUEST", "GUILD", "FRIEND", "MENU"};
+constexpr int kPlateEdge = 2;  // the plate's bevel, which a caption keeps clear of
 
 uint16_t shade(uint16_t c, int percent) {
     const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
     auto s = [&](int v) { return std::min(31, v * percent / 100); };
     return static_cast<uint16_t>((s(r) << 10) | (s(g) << 5) | s(b));
+}
+
+// Captions the face cannot spell or that are wider than their plates: they would show cut.
+std::vector<std::string>& unfitCaptions() {
+    static std::vector<std::string> unfit;
+    return unfit;
+}
+
+// A plate whose caption must fit inside its bevel.
+Picture button(int w, int h, int r, int g, int b, const char* caption, uint16_t textColour) {
+    if (!captionFits(w, h, caption, 1, kPlateEdge))
+        unfitCaptions().push_back("\"" + std::string(caption) + "\" on " + std::to_string(w) + " x " + std::to_string(h));
+    return plate(w, h, r, g, b, caption, 1, textColour);
 }
 
 void well(Picture& p, int x0, int y0, int w, int h) {
@@ -54,10 +74,9 @@ Picture bar() {
     well(p, 330, at(562), kMpWidth, kGaugeHeight);
     well(p, 328, at(537), kExpWidth, kExpHeight);
     well(p, 406, at(537), kExpWidth, kExpHeight);
-    static const char* const kCaptions[8] = {"STAT", "BAG", "SKILL", "PARTY", "QUEST", "GUILD", "FRIEND", "MENU"};
     for (int k = 0; k < 8; ++k) {
-        const int x = 529 + 47 * (k % 4), y = at(k < 4 ? 562 : 583);
-        const Picture b = plate(45, 19, 96, 80, 60, kCaptions[k], 1, rgb(240, 226, 190));
+        const int x = kToolX + kToolPitch * (k % 4), y = at(k < 4 ? kToolTop : kToolLowerTop);
+        const Picture b = button(kToolWidth, kToolHeight, 96, 80, 60, kToolCaptions[k], rgb(240, 226, 190));
         for (int yy = 0; yy < b.height; ++yy)
             for (int xx = 0; xx < b.width; ++xx) p.set(x + xx, y + yy, b.pixels[static_cast<size_t>(yy) * b.width + xx]);
     }
@@ -66,11 +85,11 @@ Picture bar() {
 
 // A plate in its normal, hover, pressed (and disabled) looks.
 void states(std::vector<Picture>& f, int first, int w, int h, const char* caption, int r, int g, int b, bool disabled) {
-    f[first] = plate(w, h, r, g, b, caption, 1, rgb(250, 240, 210));
-    f[first + 1] = plate(w, h, std::min(255, r + 50), std::min(255, g + 50), std::min(255, b + 50), caption, 1,
-                         rgb(255, 255, 255));
-    f[first + 2] = plate(w, h, r / 2, g / 2, b / 2, caption, 1, rgb(220, 210, 180));
-    if (disabled) f[first + 3] = plate(w, h, 70, 70, 70, caption, 1, rgb(140, 140, 140));
+    f[first] = button(w, h, r, g, b, caption, rgb(250, 240, 210));
+    f[first + 1] = button(w, h, std::min(255, r + 50), std::min(255, g + 50), std::min(255, b + 50), caption,
+                          rgb(255, 255, 255));
+    f[first + 2] = button(w, h, r / 2, g / 2, b / 2, caption, rgb(220, 210, 180));
+    if (disabled) f[first + 3] = button(w, h, 70, 70, 70, caption, rgb(140, 140, 140));
 }
 
 // A gauge's shimmer: a band whose light stripe moves with the frame.
@@ -139,6 +158,7 @@ std::vector<std::string> readHudTips(const std::string& path) {
 }
 
 bool buildHudBarPictures(const BuildContext& ctx) {
+    unfitCaptions().clear();
     std::vector<Picture> f(kFrameCount, Picture(1, 1, kTransparent));
     f[0] = bar();
     states(f, 1, 48, 20, "WALK", 70, 110, 150, false);
@@ -146,19 +166,19 @@ bool buildHudBarPictures(const BuildContext& ctx) {
     states(f, 7, 48, 20, "FORM", 120, 80, 150, true);
     states(f, 11, 48, 20, "REST", 70, 130, 90, true);
     states(f, 15, 48, 20, "UP", 150, 140, 60, true);
-    static const char* const kCaptions[8] = {"STAT", "BAG", "SKILL", "PARTY", "QUEST", "GUILD", "FRIEND", "MENU"};
     for (int k = 0; k < 8; ++k) {
         const int first = 19 + 3 * k;
-        f[first] = plate(45, 19, 150, 130, 90, kCaptions[k], 1, rgb(255, 255, 255));
-        f[first + 1] = plate(45, 19, 60, 50, 40, kCaptions[k], 1, rgb(230, 210, 170));
-        f[first + 2] = plate(45, 19, 200, 160, 70, kCaptions[k], 1, rgb(40, 30, 10));
+        const char* caption = kToolCaptions[k];
+        f[first] = button(kToolWidth, kToolHeight, 150, 130, 90, caption, rgb(255, 255, 255));
+        f[first + 1] = button(kToolWidth, kToolHeight, 60, 50, 40, caption, rgb(230, 210, 170));
+        f[first + 2] = button(kToolWidth, kToolHeight, 200, 160, 70, caption, rgb(40, 30, 10));
     }
     f[53] = arrow(true, 240, 220, 140);
     f[54] = arrow(true, 160, 140, 80);
     f[55] = arrow(false, 240, 220, 140);
     f[56] = arrow(false, 160, 140, 80);
-    f[57] = plate(30, 14, 90, 140, 90, "FILL", 1, rgb(255, 255, 255));
-    f[58] = plate(30, 14, 45, 70, 45, "FILL", 1, rgb(220, 220, 220));
+    f[57] = button(30, 14, 90, 140, 90, "FILL", rgb(255, 255, 255));
+    f[58] = button(30, 14, 45, 70, 45, "FILL", rgb(220, 220, 220));
     f[59] = gauge(kExpWidth, kExpHeight, rgb(230, 200, 60), 0);
     f[60] = gauge(kExpWidth, kExpHeight, rgb(120, 220, 240), 0);
     for (int k = 0; k < 16; ++k) f[61 + k] = gauge(kHpWidth, kGaugeHeight, rgb(200, 40, 40), k);
@@ -173,6 +193,8 @@ bool buildHudBarPictures(const BuildContext& ctx) {
             f[77 + 35 * tier + 16 + k] = gem;
         }
     }
+    for (const std::string& u : unfitCaptions()) std::fprintf(stderr, "hud bar pictures: caption %s is cut\n", u.c_str());
+    if (!unfitCaptions().empty()) return false;
     if (!writeFrames(ctx.gameFolder + "/data/interface/game/bottom.sd", f, -kBarTop)) return false;
 
     std::vector<Picture> sw(4, Picture(1, 1, kTransparent));

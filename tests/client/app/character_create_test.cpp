@@ -259,8 +259,8 @@ TEST_P(CreateAnswers, TheRequestGoesOutByteForByteAndTheAnswerActsAsItSays) {
     EXPECT_EQ(s_messageBox.buttons.m_pEntries[0].m_iId, c.answer);
     if (c.focused) EXPECT_TRUE(createNameBox().Box(0)->HasFocus());
     if (c.result == 0) {
-        EXPECT_STREQ(s_characterList[1].name(), "Moonpetal");
-        EXPECT_EQ(readU16LE(s_characterList[1].bytes + 20), 1);
+        EXPECT_STREQ(s_characterList[4].name(), "Moonpetal");
+        EXPECT_EQ(readU16LE(s_characterList[4].bytes + 20), 1);
     }
     answerBox(c.answer);
     if (c.answer == kAnswerCreatedToSelect) {
@@ -298,7 +298,7 @@ TEST_F(CharacterCreate, TheDemoWorldRefusesATakenNameAndAFullList) {
         answerBox(kAnswerCreatedToSelect);
         reenter();
     }
-    EXPECT_STREQ(s_characterList[1].name(), "Fernlight");
+    EXPECT_STREQ(s_characterList[4].name(), "Fernlight");
     EXPECT_STREQ(s_characterList[5].name(), "Ashgrove");
     typeName("Emberfall");
     click(createMenuButtons(), kCreateConfirm);

@@ -29,6 +29,8 @@ protected:
         put("data/interface/light.sad", testkit::tinyAnimationFile(0xFFE0));
         testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}, {2, "Grassland"}, {3, "Deep Halls"}});
         ASSERT_EQ(loadMapList(), 1);
+        // A list with a gap: the second slot empty, the others one further on.
+        for (testkit::DemoCharacter& c : world.characters) c.slot = c.slot == 0 ? 0 : static_cast<uint16_t>(c.slot + 1);
         testkit::serveDemoWorld(server, world);
     }
     void put(const std::string& relative, const testkit::Bytes& bytes) {

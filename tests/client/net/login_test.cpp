@@ -51,9 +51,9 @@ TEST_F(LoginTest, ServerListLoginCharacterListAndChoice) {
     // The character list follows the login result (it may come in the same pass).
     ASSERT_TRUE(pumpUntil(server, [] { return s_agent.dispatchPackets() && s_awaitCharacterList == 0; }));
     EXPECT_STREQ(s_characterList[0].name(), "Wanderer");
-    EXPECT_STREQ(s_characterList[1].name(), "EMPTY");
-    EXPECT_STREQ(s_characterList[2].name(), "Lantern");
-    EXPECT_STREQ(s_characterList[2].serverAddress(), "127.0.0.1");
+    EXPECT_STREQ(s_characterList[1].name(), "Lantern");
+    EXPECT_STREQ(s_characterList[1].serverAddress(), "127.0.0.1");
+    EXPECT_STREQ(s_characterList[4].name(), "EMPTY");
     EXPECT_EQ(s_characterList[5].slotIndex(), 0xFFFF);
 
     // The login body, field by field, as the server reads it.

@@ -193,6 +193,47 @@ TEST_F(ImageTest, ShortAndForeignFilesAreRefused) {
     EXPECT_EQ(plat::recordedMessageBoxes().back().caption, "Error in cPCX::Load");
 }
 
+// A header may ask for any size; memory is taken only for a picture that the bytes after it
+// can make (a run gives at most 63 pixels for its two bytes) and that fits a screen.
+TEST_F(ImageTest, PcxHeaderAskingForMoreThanItsBytesOrAScreenIsRefusedBeforeMemoryIsTaken) {
+    // 277 bytes whose header claims 31237 x 32771 pixels in three planes of 0xfffe bytes a line.
+    std::vector<uint8_t> huge(277, 0xC1);
+    std::fill(huge.begin(), huge.begin() + 128, 0);
+    huge[0] = 10;
+    huge[1] = 5;
+    huge[2] = 1;
+    huge[3] = 8;
+    huge[8] = 0x04, huge[9] = 0x7A;   // maximum x 0x7a04
+    huge[6] = 0x00, huge[7] = 0x80;   // minimum y -32768
+    huge[10] = 2;                     // maximum y 2
+    huge[65] = 3;
+    huge[66] = 0xFE, huge[67] = 0xFF;  // 0xfffe bytes a line
+    // A 2048 x 1 picture, the widest a side may be, loads; one pixel wider is no picture of a
+    // screen; lines longer than its runs of 63 can fill are refused.
+    std::vector<uint8_t> widest = testkit::buildPcx8(2048, 1, std::vector<uint8_t>(2048, 7), {0x102030});
+    std::vector<uint8_t> tooWide = testkit::buildPcx8(2049, 1, std::vector<uint8_t>(2049, 7), {0x102030});
+    std::vector<uint8_t> shortRuns = widest;
+    shortRuns[66] = 0xFF, shortRuns[67] = 0x7F;  // 32767 bytes a line that the runs cannot make
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        int result;
+    } cases[] = {{"huge.pcx", huge, 0}, {"widest.pcx", widest, 1}, {"wide.pcx", tooWide, 0}, {"lines.pcx", shortRuns, 0}};
+    for (const auto& c : cases) {
+        resetErrorBox();
+        cPCX p;
+        EXPECT_EQ(p.Load(put(c.name, c.bytes).c_str(), 0), c.result) << c.name;
+        if (c.result == 1) {
+            EXPECT_EQ(p.m_iWidth, 2048);
+            EXPECT_EQ(px8(p, 2047, 0), 7);
+            continue;
+        }
+        EXPECT_EQ(p.m_pImage8, nullptr);
+        EXPECT_EQ(p.m_pImage16, nullptr);
+        EXPECT_EQ(lastBoxText(), std::string("It's not a PCX File '") + dir.file(c.name) + "'") << c.name;
+    }
+}
+
 TEST_F(ImageTest, FactoryPicksTheLoaderByExtensionInAnyCase) {
     std::vector<uint32_t> rgb(4, 0xF80000);
     const std::string bmp = put("PIC.BMP", testkit::buildBmp24(2, 2, rgb));
