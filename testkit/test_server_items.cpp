@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/byte_order.h"
+#include "testkit/demo_inventory.h"
 #include "testkit/test_server.h"
 
 namespace testkit {
@@ -35,13 +36,16 @@ bool usable(const DemoInventoryState& inv, uint16_t slot) {
 }
 
 // The client clears an item's new mark (bit 0 of its flags) the first time it draws the item
-// (a container keeps its mark until opened), and its check word counts that bit. The server
-// does not see the draw, so a word that matches its copy with some of the marked items'
-// marks cleared says which the player has seen: the server forgets those marks too.
+// (a container, the demo's gift box, keeps its mark until opened), and its check word counts
+// that bit. The server does not see the draw, so a word that matches its copy with some of
+// the marked items' marks cleared says which the player has seen: the server forgets those
+// marks too. Each mark weighs one in the word, so when one of several went the word cannot
+// say which: the first in slot order (the bag before the extra bag, which only the open
+// inventory draws) is taken, and the two words stay in step either way.
 bool forgetSeenMarks(DemoInventoryState& inv, uint16_t word) {
     std::vector<uint16_t> marked;
     for (const auto& [slot, item] : inv.slots)
-        if (item.flags & kNewMark) marked.push_back(slot);
+        if ((item.flags & kNewMark) && item.templateIndex != kDemoGiftBox) marked.push_back(slot);
     if (marked.empty() || marked.size() > kMostMarksTried) return false;
     for (uint32_t seen = 1; seen < (1u << marked.size()); ++seen) {
         DemoInventoryState tried = inv;

@@ -114,8 +114,8 @@ void askWrapper() {
 void askAboutTitleCompanion() {
     if (rememberedTitleItemSlot() < 0) return;
     for (int i = 0; i < kCompanionSlots; ++i) {
-        const CompanionSlot* c = s_hero.getCompanion(i);
-        if (!c || !c->isActive()) continue;
+        const CompanionSlot* c = s_hero.getCompanion(i);  // null unless its record holds
+        if (!c) continue;
         char name[kCompanionNameSize + 1];
         c->copyName(name);
         modes::showQuestion(fieldText(kTextCompanionAsk, "s", name), kAnswerCompanionItem);

@@ -379,8 +379,8 @@ TEST_F(SceneAnswers, TheTitleMenuAsksAboutTheCompanionAndItsYesNamesTheItemsSlot
     runPopupMenuChoice(kTitleMenuEntry);
     EXPECT_FALSE(s_messageBox.m_bActive) << "no companion to ask about";
     const uint8_t name[kCompanionNameSize] = {'W', 'i', 's', 'p'};
-    s_hero.getCompanion(1)->setName(name);
-    s_hero.getCompanion(1)->setFlags(1);
+    s_hero.m_companions[1].setName(name);
+    s_hero.m_companions[1].setFlags(1);  // the record holds
     runPopupMenuChoice(kTitleMenuEntry);
     ASSERT_TRUE(s_messageBox.m_bActive);
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerCompanionItem);
