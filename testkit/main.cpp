@@ -280,6 +280,8 @@ int main(int argc, char** argv) {
     world.trapsOnEntry = true;
     // the ferrywoman who talks stands beside the hero
     world.talkingNpc = true;
+    // a field marker bobs over the play view
+    world.fieldMarkerOnEntry = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;

@@ -2,6 +2,7 @@
 #include "testkit/test_server_create.h"
 #include "testkit/test_server_chat_relay.h"
 #include "testkit/test_server_chat.h"
+#include "testkit/test_server_field_marker.h"
 #include "testkit/test_server_fights.h"
 #include "testkit/test_server_item_use.h"
 #include "testkit/test_server_inventory.h"
@@ -553,6 +554,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
     if (world.dropLootOnEntry) serveDemoLoot(server, world);
     // the placed traps beside the hero
     if (world.trapsOnEntry) serveDemoPlacedTraps(server, world);
+    // the field marker over the play view
+    if (world.fieldMarkerOnEntry) serveDemoFieldMarker(server);
     // the guild record and members asked for at the join
     serveDemoGuild(server, world);
     // chat lines relayed, whispers answered

@@ -273,6 +273,9 @@ struct DemoWorld {
     // The ferrywoman who talks stands beside the hero once it is in the world
     // (testkit/test_server_npc_talk.h); the leave countdown is served either way.
     bool talkingNpc = false;
+    // A field marker bobs over the play view once the hero is in the world
+    // (testkit/test_server_field_marker.h).
+    bool fieldMarkerOnEntry = false;
 };
 // Login server side: 0x1007, 0x1001, 0x1005 (the character is gone from the lists sent
 // after it), 0x1006 (result 0 for a listed name, 1 otherwise), 0x1004 (answered with

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/byte_order.h"
+#include "testkit/demo_inventory.h"
 #include "testkit/test_server.h"
 
 namespace testkit {
@@ -12,6 +13,8 @@ namespace {
 constexpr uint16_t kFirstExtraSlot = 42;
 constexpr uint16_t kFirstEquipSlot = 100;
 constexpr uint16_t kOutOfStep = 28;
+constexpr uint32_t kNewMark = 0x1;
+constexpr size_t kMostMarksTried = 12;  // every combination of at most this many marked items
 
 // The per-item sum, for the plain items the demo hands out (templates without extended data
 // and not special): -1 for a marked item.
@@ -32,11 +35,34 @@ bool usable(const DemoInventoryState& inv, uint16_t slot) {
     return slot >= kFirstEquipSlot && slot < kFirstEquipSlot + 23;
 }
 
+// The client clears an item's new mark (bit 0 of its flags) the first time it draws the item
+// (a container, the demo's gift box, keeps its mark until opened), and its check word counts
+// that bit. The server does not see the draw, so a word that matches its copy with some of
+// the marked items' marks cleared says which the player has seen: the server forgets those
+// marks too. Each mark weighs one in the word, so when one of several went the word cannot
+// say which: the first in slot order (the bag before the extra bag, which only the open
+// inventory draws) is taken, and the two words stay in step either way.
+bool forgetSeenMarks(DemoInventoryState& inv, uint16_t word) {
+    std::vector<uint16_t> marked;
+    for (const auto& [slot, item] : inv.slots)
+        if ((item.flags & kNewMark) && item.templateIndex != kDemoGiftBox) marked.push_back(slot);
+    if (marked.empty() || marked.size() > kMostMarksTried) return false;
+    for (uint32_t seen = 1; seen < (1u << marked.size()); ++seen) {
+        DemoInventoryState tried = inv;
+        for (size_t i = 0; i < marked.size(); ++i)
+            if (seen & (1u << i)) tried.slots[marked[i]].flags &= ~kNewMark;
+        if (expectedInventoryChecksum(tried) != word) continue;
+        inv.slots = tried.slots;
+        return true;
+    }
+    return false;
+}
+
 // Checks the word; false (after answering 28 where the request has a result) when it is wrong.
 bool checked(TestServer& s, const ReceivedFrame& r, DemoInventoryState& inv) {
     if (r.plain.size() < 8) return false;
     const uint16_t word = readU16LE(r.plain.data() + 6);
-    if (word == expectedInventoryChecksum(inv)) {
+    if (word == expectedInventoryChecksum(inv) || forgetSeenMarks(inv, word)) {
         ++inv.checksumsMatched;
         return true;
     }

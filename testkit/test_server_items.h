@@ -2,8 +2,9 @@
 // The demo world's inventories on the server's side: after the join the server sends each
 // connection's hero its whole inventory (0x113e) and equipment (0x1143) and keeps its own
 // copy; every item request that carries the inventory's check word is checked against that
-// copy; the move (0x1035), the inventory check (0x102e) and the resynchronisation (0x1031)
-// are answered.
+// copy (a word that matches once the new marks the client has drawn are gone makes the
+// server forget those marks as well); the move (0x1035), the inventory check (0x102e) and
+// the resynchronisation (0x1031) are answered.
 #include <cstdint>
 #include <map>
 #include <utility>

@@ -216,9 +216,11 @@ void drawPlayView() {
         drawNoticeBanner();
         drawCenterNotice();
     }
-    // No status box: no message the client knows says that a guild war is on or gives its
-    // time, and none sets the event counter's flag. (A field battle's teams are shown by the
-    // party gauges.)
+    // No status box. The guild war's scoreboard: no message the client knows says that a guild
+    // war is on or gives its time. The event counter box: its counters are filled (0x11fc and
+    // 0x11fd, s_actorManager.m_eventCounters), but it shows only while the event counter flag
+    // is set, and no message, unit event or step of the client sets that flag. (A field
+    // battle's teams are shown by the party gauges.)
 }
 
 }  // namespace
@@ -258,6 +260,18 @@ int removeFieldMarker(int frame, int x, int y) {
         }
     }
     return 0;
+}
+
+constexpr int kMarkerOwnPalette = -1;  // the effect's own palette, not one of the bank's
+constexpr int kMarkerBlend = 7;        // drawn whole, at the full level
+
+// A marker's frame word names its picture in the effect table; the first frame of its first
+// action stands at the marker's place on the screen, whole and opaque.
+void drawFieldMarkers() {
+    for (const cKarmaDrawImage& m : s_fieldMarkers)
+        if (m.used())
+            s_effectSpriteTable.drawWithPalette(m.m_wFrame, m.m_iX, m.m_iY, kMarkerOwnPalette, 0, 0, 0, 100, 100,
+                                                kMarkerBlend);
 }
 
 void updateFieldMarkers() {
@@ -524,8 +538,9 @@ void drawWorldAndHud() {
     // The guild war's round panel and the arena's status box are not drawn: no server message
     // the client knows fills the rounds, the arena's counts or the flags that show them. The
     // damage numbers and timed effects are drawn by the actors that own them, shaken by the
-    // canvas. The field markers move but are not drawn: no sprite set the client loads holds
-    // their frames.
+    // canvas.
+    record("draw field markers");
+    drawFieldMarkers();
 }
 
 int drawInGameScene() {

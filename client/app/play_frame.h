@@ -53,6 +53,8 @@ extern cKarmaDrawImage s_fieldMarkers[kFieldMarkerCount];
 int addFieldMarker(int frame, int x, int y, int lifetime, int motion, int amplitude);
 // 1 when an entry of that frame and base position was emptied.
 int removeFieldMarker(int frame, int x, int y);
+// The markers over the HUD, each its effect's first frame at its drawn (screen) position.
+void drawFieldMarkers();
 // The markers' motion, once per play frame (and once more on the hero's per-second step).
 void updateFieldMarkers();
 void clearFieldMarkers();

@@ -75,6 +75,7 @@ enum : int {
     kTextGuildCommandTail = 1478,
     kTextRelayFormat = 1388,
     kTextRelayArgument = 1389,
+    kTextCompanionAsk = 1397,
 };
 
 // Puts a line into the chat box (opened when needed) and selects it from `selectFrom` on
@@ -106,6 +107,20 @@ void askWrapper() {
     char name[kWrapperNameSize + 1];
     copyTextDbcs(name, fieldItemName(*item), kWrapperNameSize);
     modes::showQuestion(fieldText(kTextWrapperAsk, "s", name), kAnswerWrapperOpen);
+}
+
+// Entry 66 of the title page: with the item of the remembered id in hand and a companion
+// whose record holds, the question names the companion; its yes (1107) sends the item's slot.
+void askAboutTitleCompanion() {
+    if (rememberedTitleItemSlot() < 0) return;
+    for (int i = 0; i < kCompanionSlots; ++i) {
+        const CompanionSlot* c = s_hero.getCompanion(i);  // null unless its record holds
+        if (!c) continue;
+        char name[kCompanionNameSize + 1];
+        c->copyName(name);
+        modes::showQuestion(fieldText(kTextCompanionAsk, "s", name), kAnswerCompanionItem);
+        return;
+    }
 }
 
 void lockMenuItem(int lock) {
@@ -251,10 +266,7 @@ void runTableChoice(int id) {
         // The second storage's take of the entry being taken, into the bag cell under the mouse.
         case 12: takeStorage2Entry(0); break;
         case 65: openBookReader(c.menuSlot); break;  // the book item's reader
-        case kTitleMenuEntry:
-            // Entry 66 asks about the companion of an item by a stored item id; the title page
-            // that opens it stores a title, not an item, so there is nothing to ask about.
-            break;
+        case kTitleMenuEntry: askAboutTitleCompanion(); break;
         default:
             if (id >= 57 && id <= 63) s_agent.sendCommand(4, c.menuSlot, static_cast<uint16_t>(id - 57));
             else if (id >= 72 && id <= 75) s_agent.sendCommand(42, c.questionSlot, static_cast<uint16_t>(id - 72));
@@ -291,6 +303,17 @@ void openCaptionMenu(int x, int y, int id, const char* caption) {
     s_popupMenu.Open(x, y);
     s_popupMenu.AddItem(id, caption);
     s_hoverOwner = kHoverPopupMenu;
+}
+
+int rememberedTitleItemSlot() {
+    const int id = s_titleActionId;
+    if (id < 0 || id >= kNoItem) return -1;
+    const ItemInstance* item = s_hero.findItemByTemplate(static_cast<uint16_t>(id), 1);
+    if (!item) return -1;
+    // Owned means held: a record the search finds but that holds nothing counts as none.
+    for (int slot = 0; slot < kFirstEquipSlot + kEquipSlots; ++slot)
+        if (s_hero.getItem(slot) == item) return s_hero.getItem(slot, 1, 0) ? slot : -1;
+    return -1;
 }
 
 int isPopupMenuOpen() { return s_popupMenu.m_bOpen; }

@@ -19,3 +19,6 @@ void runPopupMenuChoice(int id);
 void drawPopupMenu();
 int isPopupMenuOpen();
 void closePopupMenu();
+// The bag, extra-bag or equipment slot of the hero's item whose template is the title id the
+// title page remembered for its menu and its box (66, 1107); -1 when the hero owns none.
+int rememberedTitleItemSlot();

@@ -6,6 +6,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
 #include "client/app/mode_helpers.h"
+#include "client/app/popup_menu.h"
 #include "client/app/world_entry.h"
 #include "client/data/text_table.h"
 #include "client/field/center_notice.h"
@@ -305,13 +306,13 @@ int runSceneAnswer(int answer) {
                     static_cast<uint16_t>(u.material2Slot));
             break;
         }
-        case 1125:
-            // Which warehouse value command 65 would carry is not known, so nothing is sent.
-            break;
+        // the upgrade offer unit event 218 made: the count it kept (the warehouse's second word,
+        // which the in-game reset clears with the storage session)
+        case 1125: command(65, s_unitEventWords.upgradeCount218); break;
         case kAnswerCostumeBuy: buyCostume(); break;
+        // the title page's companion question: the slot of the item the remembered title names
         case kAnswerCompanionItem:
-            // Command 6 would name the slot of the item with a stored id, but nothing says which
-            // item id is stored for this question, so nothing is sent.
+            if (const int slot = rememberedTitleItemSlot(); slot >= 0) command(6, static_cast<uint16_t>(slot));
             break;
         case 1110: command(23); break;
         case 1111: command(24); break;

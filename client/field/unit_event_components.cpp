@@ -86,7 +86,7 @@ void countdown(const UnitEventRecord& e) {
         unitEventNotice(text);
     }
     s_hero.m_leaveState = static_cast<uint16_t>(e.p[0]);
-    s_countdowns[0].start(static_cast<int>(e.p[0]), countdownTop());
+    s_countdowns[0].start(static_cast<int>(e.p[0]), nullptr, countdownTop(), kCountdownClock);
 }
 
 void countdownOver() {
@@ -105,7 +105,8 @@ void duel(const UnitEventRecord& e) {
         break;
     case 4:
     case 5: {
-        s_countdowns[1].start(static_cast<int>(e.p[1]), countdownTop(), messageOrEmpty(e.p[0] == 4 ? 1917 : 1915));
+        s_countdowns[1].startWithFormat(static_cast<int>(e.p[1]), nullptr, countdownTop(),
+                                        messageOrEmpty(e.p[0] == 4 ? 1917 : 1915), kCountdownClock);
         break;
     }
     default: break;  // 1 does nothing

@@ -11,6 +11,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
+#include "client/net/messages/party_messages.h"
 #include "client/state/guild_info.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
@@ -238,8 +239,12 @@ int toggleHalfSize() {
 }
 
 int startReport() {
-    if (startReportCapture()) okBox(kTextReportStarted);
-    else notice(kTextReportRunning);
+    if (startReportCapture()) {
+        okBox(kTextReportStarted);
+        acknowledgeStub();
+    } else {
+        notice(kTextReportRunning);
+    }
     return 1;
 }
 

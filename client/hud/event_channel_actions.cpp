@@ -103,7 +103,7 @@ void onEventAnnounce(const EventAnnounceRecord& m) {
 }
 
 // The server's timer counts a plain number of seconds.
-void onNoticeTimer(uint16_t value) { s_countdowns[0].start(value, barTop(), nullptr, kCountdownPlain); }
+void onNoticeTimer(uint16_t value) { s_countdowns[0].start(value, nullptr, barTop(), kCountdownPlain); }
 
 void onEventOutcome(const EventOutcomeRecord& m) {
     if (m.outcome > 1) {
@@ -126,7 +126,7 @@ void onEventStart(const EventStartRecord& m) {
     c->active = 1;
     c->announced = 0;
     // One bar serves both channels: a start on either restarts it.
-    s_countdowns[1].start(m.duration, barTop());
+    s_countdowns[1].start(m.duration, nullptr, barTop(), kCountdownClock);
 }
 
 void onEventResult(const EventResultRecord& m) {

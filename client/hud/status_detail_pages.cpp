@@ -161,12 +161,6 @@ const char* detailGroupTitle(int tab) {
 
 int detailMaxScroll(int group) { return std::max(rowCountOf(group & 3) - kDetailLinesShown, 0); }
 
-void clearCapaValues() { std::memset(s_serverValueTable, 0, sizeof s_serverValueTable); }
-
-void setCapaValue(int id, float value) {
-    if (id >= 0 && id < kCapaValueIds) s_serverValueTable[id] = value;
-}
-
 DetailThumb detailThumb(int length, int visibleRows, int upHeight, int thumbMinHeight, int rowCount, int scroll) {
     DetailThumb t;
     const int64_t proportional = int64_t{visibleRows} * length / std::max(rowCount, 1);

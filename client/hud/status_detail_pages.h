@@ -6,6 +6,8 @@
 // runs. Main thread only.
 #include <cstdint>
 
+#include "client/net/messages/world_messages.h"
+
 struct IntegratedStatusWindow;
 
 constexpr int kDetailPages = 2, kDetailGroups = 4, kDetailRowCapacity = 200;
@@ -37,9 +39,8 @@ void buildDetailRows(IntegratedStatusWindow& window);
 void drawDetailPage(IntegratedStatusWindow& window, int tab);
 void updateDetailPage(IntegratedStatusWindow& window, int tab);
 
-// The server's values: all cleared, or one stored (ids of 1200 and more ignored).
-void clearCapaValues();
-void setCapaValue(int id, float value);
+// (The server's values are stored by clearCapaValues and setCapaValue, world_messages.h,
+// which its message 0x146e calls.)
 
 // A name cut to fit `width` pixels as measured by `measure`: whole characters (a lead byte
 // 0x81-0x9F or 0xE0-0xFC takes its follower, at most 507 bytes) followed by "..."; a name

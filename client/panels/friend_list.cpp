@@ -350,15 +350,6 @@ void updateFriendList() {
     }
 }
 
-int onFriendListChoice(int id) {
-    // The moves and the rename run in the pop-up dispatcher; the list only recounts after them.
-    if ((id >= kPopupFriendMoveBase && id < kPopupFriendMoveBase + kFriendGroupCount) || id == kAnswerFriendRemove) {
-        refreshFriendList();
-        return 1;
-    }
-    return id == kPopupFriendGroupRename || id == kAnswerFriendKeep ? 1 : 0;
-}
-
 void installFriendList() {
     registerPanel(kPanelFriendList, {openFriendList, closeFriendList, drawFriendList, updateFriendList, isFriendListOpen});
     s_panelHooks.refreshFriendList = refreshFriendList;

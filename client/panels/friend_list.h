@@ -37,10 +37,9 @@ void refreshFriendList();
 void drawFriendList();
 void updateFriendList();
 
-// (The invitation box of 0x11c8 and the removal of 0x1244 are the hero's friend handlers.)
-// The pop-up's and the boxes' actions for the friend list's ids (1000 + g, 80, 1022, 1019);
-// 0 for an id that is not the friend list's.
-int onFriendListChoice(int id);
+// (The invitation box of 0x11c8 and the removal of 0x1244 are the hero's friend handlers. The
+// pop-up's and the boxes' actions for the list's ids, 1000 + g, 80, 1022 and 1019, are the
+// scene's: each that changes the list recounts it.)
 
 // One row of the list as drawn and hit-tested: a group header or a friend.
 struct FriendRow {

@@ -388,7 +388,7 @@ int emblemSubmitRefusal(const GuildEmblemRecord& r, uint32_t bits) {
     return 0;
 }
 
-uint32_t guildEmblemUnlockBits() { return readU32LE(g_guild.m_emblem + 8); }
+uint32_t guildEmblemUnlockBits() { return readGuildEmblemRecord(g_guild.m_emblem).unlockBits; }
 
 int emblemCellAt(int page, int x, int y) {
     const int rx = x - gridLeft();

@@ -542,6 +542,7 @@ void installPersonalShop() {
     };
     sv.shopInfo = updatePersonalShopInfo;
     sv.closeShop = closePersonalShop;
+    sv.closeRemovedShop = closeRemovedPersonalShop;
     sv.openOwner = openPersonalShopOwner;
     sv.openVisitor = openPersonalShopVisitor;
     sv.rowChanged = setPersonalShopEntry;

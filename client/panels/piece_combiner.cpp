@@ -193,7 +193,8 @@ void updatePieceCombiner() {
 int sendPieceCombination() {
     const PieceRow* row = selectedRow();
     if (!row || !combinable(*row)) return 0;
-    return s_agent.sendItemRequestB9(row->slot, static_cast<uint16_t>(combiner().context));
+    return s_agent.sendItemRequestB9(static_cast<uint16_t>(getSelectedPieceSlot()),
+                                     static_cast<uint16_t>(combiner().context));
 }
 
 void installPieceCombiner() {

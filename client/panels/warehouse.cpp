@@ -7,6 +7,7 @@
 #include "client/net/net_services.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
+#include "client/state/unit_event_words.h"
 #include "engine/core/byte_order.h"
 
 cWarehouse s_warehouse;
@@ -82,7 +83,7 @@ void cWarehouse::init(const uint8_t* storageRecord, uint16_t session, uint16_t s
 
 void cWarehouse::reset() {
     sessionId = kNoStorageSession;
-    unitEventWord = 0;
+    s_unitEventWords.upgradeCount218 = 0;
 }
 
 void cWarehouse::endSession() { sessionId = kNoStorageSession; }

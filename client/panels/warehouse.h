@@ -36,7 +36,8 @@ struct cWarehouse {
     ItemInstance equip[kWarehouseEquipSlots]{};
     ItemInstance bag[kWarehouseBagSlots]{};
     uint16_t sessionId = kNoStorageSession;
-    uint16_t unitEventWord = 0;  // kept for the unit events, cleared with the session by the reset
+    // The second word the reset clears with the session is the count the upgrade offer (unit
+    // event 218) keeps for its answer: s_unitEventWords.upgradeCount218, where the field stores it.
     uint8_t received[kStorageRecordBytes] = {};  // as the server sent it
 
     void init(const uint8_t* storageRecord, uint16_t session, uint16_t slots, uint16_t fee);

@@ -1,10 +1,13 @@
 // The pictures of the server's field lists, drawn in code: the chest (shut and open, 8-bit so
 // that the hovered chest can pulse), the banner frames of the floating labels, and the
 // effect-table animations the guardian posts, the signs and the passage markers read
-// through their header slots (client/field/field_list_sprites.h).
+// through their header slots (client/field/field_list_sprites.h); and the picture of the field
+// marker the demo server places after the entry (testkit/test_server_field_marker.h).
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "testkit/data_writers.h"
 #include "testkit/effect_sprites.h"
 #include "testkit/rle_builder.h"
+#include "testkit/sprite_tree.h"
+#include "testkit/test_server_field_marker.h"
 #include "tools/databuild/drawn_pictures.h"
 #include "tools/databuild/effect_table_edit.h"
 #include "tools/databuild/steps.h"
@@ -197,6 +202,35 @@ std::vector<std::vector<testkit::Bytes>> markerActions(int sprite) {
     return actions;
 }
 
+// The field marker the demo server places over the play view: a golden arrow pointing down,
+// outlined dark, its tip at the anchor.
+Picture fieldMarkerArrow() {
+    Picture p(24, 32, kTransparent);
+    const uint16_t gold = rgb(255, 205, 60), light = rgb(255, 245, 170), edge = rgb(90, 50, 10);
+    auto row = [&p](int y, int half, uint16_t fill, uint16_t outline) {
+        fillBox(p, 12 - half, y, 11 + half, y, fill);
+        p.set(12 - half - 1, y, outline);
+        p.set(12 + half, y, outline);
+    };
+    for (int y = 1; y < 16; ++y) row(y, 4, y < 4 ? light : gold, edge);  // the shaft
+    fillBox(p, 7, 0, 16, 0, edge);
+    for (int y = 16; y < 31; ++y) row(y, (31 - y) * 11 / 15, y < 19 ? light : gold, edge);  // the head
+    p.set(11, 31, edge);
+    p.set(12, 31, edge);
+    return p;
+}
+
+// The sprite tree's placeholder effect the demo server's marker names gets the arrow.
+void redrawFieldMarkerEffect(const BuildContext& ctx) {
+    const std::string file = testkit::effectFileName(testkit::kDemoFieldMarkerEffect);
+    const std::unique_ptr<EffectDataFile> table = readEffectTable(ctx);
+    if (table->count <= testkit::kDemoFieldMarkerEffect ||
+        file != table->entries[testkit::kDemoFieldMarkerEffect].fileName)
+        throw std::runtime_error("the effect table has no " + file + " where the demo server's field marker looks");
+    writeGameFile(ctx, "data/Effects/" + file,
+                  testkit::effectAnimationFile({{anchored(fieldMarkerArrow(), 12, 31)}}, 0, true));
+}
+
 }  // namespace
 
 bool buildFieldListArt(const BuildContext& ctx) {
@@ -219,6 +253,7 @@ bool buildFieldListArt(const BuildContext& ctx) {
             if (sprite == 0) table.setSlot(kMarkerSetSlot, effect);
         }
         writeGameFile(ctx, "data/effect_data.dat", table.bytes());
+        redrawFieldMarkerEffect(ctx);
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "field list art: %s\n", e.what());

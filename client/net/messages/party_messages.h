@@ -260,5 +260,5 @@ uint16_t partyOptionBits(int flag0, int flag1, int flag2);
 // The packed party rules of 0x10b5: a, b, c three bits each, d one bit, the rest zero.
 uint16_t packPartyOptions(uint16_t a, uint16_t b, uint16_t c, int d);
 
-// A placeholder the status window calls; always 1.
+// A placeholder the report command calls once its box is open; always 1.
 int acknowledgeStub();

@@ -21,7 +21,6 @@ namespace {
 constexpr uint32_t kCyan = 0x00FFFF;  // 0xBBGGRR
 constexpr uint32_t kGreen = 0x00FF00;
 constexpr int kTextPriceTooHigh = 2081;
-constexpr int kTextShopGone = 825;
 
 FieldObjectWire readRecord(const uint8_t* p) {
     return {readU16LE(p), readU16LE(p + 2), readU16LE(p + 4), readU16LE(p + 6), readU16LE(p + 8)};
@@ -319,8 +318,7 @@ void onRemoved(const uint8_t* frame) {
     if (sv().removeFieldObject) sv().removeFieldObject(index);
     // 0xffff is no shop: it never names the open one.
     if (index == 0xffff || index != openShop()) return;
-    if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(netText(kTextShopGone), kCyan);
-    if (sv().closeShop) sv().closeShop();
+    if (sv().closeRemovedShop) sv().closeRemovedShop();
 }
 
 template <void (*PersonalShopServices::*Entry)(const PersonalShopFrame&)>

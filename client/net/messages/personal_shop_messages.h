@@ -149,6 +149,8 @@ struct PersonalShopServices {
     uint16_t (*openShopId)() = nullptr;
     void (*shopInfo)(const PersonalShopInfoRecord&) = nullptr;
     void (*closeShop)() = nullptr;
+    // The open shop whose sign the server removed (0x120b): told, then closed.
+    void (*closeRemovedShop)() = nullptr;
     void (*openOwner)(const PersonalShopFrame&) = nullptr;
     void (*openVisitor)(const PersonalShopFrame&) = nullptr;
     void (*rowChanged)(const PersonalShopRowRecord&) = nullptr;

@@ -416,6 +416,12 @@ void onPlayerCounts(const uint8_t* frame) {
     if (sv().printSystemMessage) sv().printSystemMessage(line, kWhite);
 }
 
+void clearCapaValues() { std::memset(s_serverValueTable, 0, sizeof s_serverValueTable); }
+
+void setCapaValue(int id, float value) {
+    if (id >= 0 && id < kServerValueCount) s_serverValueTable[id] = value;
+}
+
 void onServerValues(const uint8_t* frame) {
     if (!longEnough(frame, 8, "server values")) return;
     const int16_t count = readI16LE(frame + 6);
@@ -425,11 +431,9 @@ void onServerValues(const uint8_t* frame) {
     }
     const uint32_t valuesAt = 8 + 2 * kServerValueListMax;
     if (!longEnough(frame, valuesAt + 4u * static_cast<uint32_t>(count), "server values")) return;
-    std::memset(s_serverValueTable, 0, sizeof(s_serverValueTable));
-    for (int i = 0; i < count; ++i) {
-        const uint16_t index = readU16LE(frame + 8 + 2 * i);
-        if (index < kServerValueCount) s_serverValueTable[index] = std::bit_cast<float>(readU32LE(frame + valuesAt + 4 * i));
-    }
+    clearCapaValues();
+    for (int i = 0; i < count; ++i)
+        setCapaValue(readU16LE(frame + 8 + 2 * i), std::bit_cast<float>(readU32LE(frame + valuesAt + 4 * i)));
 }
 
 void registerWorldMessageHandlers() {

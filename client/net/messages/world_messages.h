@@ -11,8 +11,11 @@
 constexpr int kServerValueCount = 1200;
 constexpr int kServerValueListMax = 300;
 
-// The client's table of server values (0x146e).
+// The client's table of server values (0x146e), the status window's detail values: all
+// cleared, or one stored (ids of 1200 and more ignored).
 extern float s_serverValueTable[kServerValueCount];
+void clearCapaValues();
+void setCapaValue(int id, float value);
 // The world value that came with the last map change (0x1155).
 extern uint16_t s_mapChangeWorldValue;
 

@@ -4,11 +4,21 @@
 // keeps the two in step, and the key that opens the warehouse survives the repair pass. The
 // full-bag heroes of an odd and an even job show every cell taken, with their stacks, locks,
 // new marks, wrapped boxes and the weapon in the hand their job uses.
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "client/data/sprite_registry.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_context_menu.h"
+#include "client/panels/item_icon.h"
+#include "engine/sprite/image_set.h"
+#include "engine/sprite/sprite.h"
+#include "testkit/data_writers.h"
 #include "testkit/demo_inventory.h"
+#include "testkit/picture_writers.h"
+#include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
 #include "testkit/demo_item_writers.h"
 #include "testkit/item_writers.h"
 #include "testkit/test_server_inventory.h"
@@ -133,6 +143,41 @@ TEST_F(DemoFullBags, EveryCellShowsItsItemAndTheWeaponIsInTheHandOfTheJob) {
         EXPECT_EQ(isInventoryEquipDimmed(h.usedHand, s_hero.m_job), 0);
         EXPECT_EQ(isInventoryEquipDimmed(h.idleHand, s_hero.m_job), 1);
     }
+}
+
+// Drawing a new stack clears its mark, and the check word counts the mark: the first item
+// request after the draw still matches the server, which forgets the marks the player saw,
+// and the resynchronised inventory keeps them forgotten.
+TEST_F(DemoFullBags, TheFirstItemRequestAfterANewStackIsDrawnIsAccepted) {
+    enter(testkit::kFullBagOddHero);
+    constexpr int kNewStackCell = 5;
+    ItemInstance* item = s_hero.getItem(kNewStackCell);
+    ASSERT_EQ(item->flags() & 1, 1u) << "the stack arrives new";
+    ASSERT_EQ(s_hero.getInventoryChecksum(), testkit::expectedInventoryChecksum(serverSide()));
+
+    // The cell as the inventory draws it: the item's icon, and the new mark over it.
+    testkit::UiSurface surface(80, 80);
+    testkit::useCellFontSlots();
+    const int icon = itemTemplateTable()[item->templateIndex()].u16(146);
+    testkit::SmiSpec icons;
+    for (int i = 0; i <= icon; ++i) icons.images.push_back({34, 34, std::vector<uint16_t>(34 * 34, 0x001F), {}});
+    testkit::writeFile(dir.file("icons.smi"), testkit::buildImageSetFile(icons));
+    ASSERT_TRUE(s_itemIcons.load(dir.file("icons.smi").c_str()));
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"),
+                                         std::vector<testkit::SolidFrame>(71, testkit::SolidFrame{10, 10, 0x7FE0})));
+    ASSERT_NE(drawItemIcon(item, 10, 10, kItemCountAboveOne, 0, -1, 0), nullptr);
+    EXPECT_EQ(item->flags() & 1, 0u) << "seen, the mark is gone";
+
+    s_agent.setItemRequestPending(0);
+    ASSERT_EQ(s_agent.sendInventoryCheck(), 1);
+    ASSERT_TRUE(arrives(0x1144));
+    EXPECT_TRUE(serverSide().checksumsWrong.empty()) << "the request was not refused";
+    EXPECT_EQ(serverSide().checksumsMatched, 1);
+    EXPECT_EQ(serverSide().slots.at(kNewStackCell).flags & 1, 0u) << "the server forgot the mark too";
+    EXPECT_EQ(s_hero.getInventoryChecksum(), testkit::expectedInventoryChecksum(serverSide()));
+    s_itemIcons.Release();
+    s_interfaceSprite.Release();
+    testkit::resetUiState();
 }
 
 }  // namespace

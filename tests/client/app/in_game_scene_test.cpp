@@ -18,6 +18,8 @@
 #include "client/field/view_globals.h"
 #include "client/hud/notice_banner.h"
 #include "client/state/guild_info.h"
+#include "client/net/messages/party_messages.h"
+#include "client/panels/party_info.h"
 #include "client/panels/game_menu.h"
 #include "client/state/in_game_seconds.h"
 #include "client/state/login_session.h"
@@ -25,6 +27,7 @@
 #include "engine/sound/sound_fx.h"
 #include "engine/ui/tooltip.h"
 #include "testkit/map_writer.h"
+#include "testkit/party_writers.h"
 #include "testkit/user_data_writers.h"
 #include "tests/client/app/front_end_fixture.h"
 #include "tests/client/app/thread_gate.h"
@@ -352,6 +355,29 @@ TEST_F(InGameScene, TheNextWorldOnAnotherServerGoesThroughWorldEntryAsAMove) {
     // World entry connects anew and says that this is a move.
     ASSERT_TRUE(framesUntil(server, [&] { return server.countOf(0x1021) == 2; }));
     EXPECT_EQ(readU16LE(server.lastOf(0x1021)->wire.data() + 6), 1);
+}
+
+// A party invitation in play: the server's request opens the box, the player's click on Yes
+// goes through the frame's box step and the scene's answer, and the inviter hears 0x104a
+// (answer 1, no option bit) with its own name.
+TEST_F(InGameScene, YesToAPartyInvitationAnswersTheInviter) {
+    TestServer server;
+    serve(server, joinComplete);
+    registerPartyMessageHandlers();
+    installPartyInfo();
+    joinToPlay(server);
+    server.send(server.lastConnection(), testkit::makePartyRequest(0, "Birch", 2, 31));
+    ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive != 0; }));
+    ASSERT_EQ(s_messageBox.m_buttonIds[0], 1012);
+    EXPECT_EQ(server.countOf(0x104a), 0);
+    answerBox(1012);
+    ASSERT_TRUE(framesUntil(server, [&] { return server.countOf(0x104a) == 1; }));
+    const testkit::Frame& sent = server.lastOf(0x104a)->plain;
+    ASSERT_EQ(sent.size(), 28u);
+    EXPECT_EQ(readU16LE(sent.data() + 6), 0) << "no option bit";
+    EXPECT_EQ(readU16LE(sent.data() + 8), 1) << "accepted";
+    EXPECT_STREQ(reinterpret_cast<const char*>(sent.data() + 10), "Birch");
+    resetPartyInfo();
 }
 
 TEST_F(InGameScene, TheQuitQuestionAndAServerTextGiveTheirDialogIds) {

@@ -32,7 +32,15 @@
 #include "client/state/scene_context.h"
 #include "engine/ui/tooltip.h"
 #include "engine/display/canvas.h"
+#include "client/data/sprite_registry.h"
+#include "engine/core/byte_order.h"
+#include "engine/sprite/animation.h"
 #include "platform/clock.h"
+#include "testkit/data_writers.h"
+#include "testkit/effect_sprites.h"
+#include "testkit/rle_builder.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_surface.h"
 
 namespace {
 
@@ -101,7 +109,7 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     const std::vector<std::string> draw = {"draw ground",     "draw depth pass", "draw weather",
                                            "draw hud bar",    "draw system log", "draw panels",
                                            "draw popup menu", "draw held item",
-                                           "draw title banner", "draw target hint"};
+                                           "draw title banner", "draw target hint", "draw field markers"};
     EXPECT_EQ(g_steps, draw);
     g_steps.clear();
     s_sceneAbandoned = 1;
@@ -396,6 +404,41 @@ TEST_F(PlayFrame, MarkersSwingOnTheSineAndAFullTableDropsTheNewOne) {
     for (int d = 0; d < 6; ++d) EXPECT_EQ(sceneSine(d), start[d]) << d;
     for (int d = 88; d <= 92; ++d) EXPECT_EQ(sceneSine(d), 256) << d;
     for (int d = 268; d <= 272; ++d) EXPECT_EQ(sceneSine(d), -256) << d;
+}
+
+// A marker's frame names an effect of the effect table: the effect's first frame stands on
+// the marker's drawn place on the screen, moving with it; a freed marker or an effect the
+// table does not hold draws nothing.
+TEST_F(PlayFrame, MarkersDrawTheirEffectAtTheirPlace) {
+    constexpr uint16_t kMarkerColour = 0x7C1F, kBackground = 0;
+    testkit::TempDir dir;
+    testkit::UiSurface surface(200, 200);
+    surface.clear(kBackground);
+    testkit::writeDataFile(dir.path(), "marker.sad",
+                           testkit::effectAnimationFile({{testkit::buildRleFrame16(6, 6, 3, 3, std::vector<uint16_t>(36, kMarkerColour))}},
+                                                        64, false));
+    cANM marker;
+    ASSERT_EQ(marker.Load((dir.path() + "/marker.sad").c_str(), 1), 1);
+    writeI32LE(s_effectSpriteTable.m_header, 10);
+    s_effectSprites[9] = &marker;
+    ASSERT_EQ(addFieldMarker(9, 50, 60, 0, kMarkerMotionVertical, 20), 1);
+    ASSERT_EQ(addFieldMarker(12, 150, 60, 0, 0, 0), 1);  // past the table's count
+    drawFieldMarkers();
+    EXPECT_EQ(surface.at(50, 60), kMarkerColour);
+    EXPECT_EQ(surface.count(0, 0, 200, 200, kMarkerColour), 36);
+    EXPECT_EQ(surface.at(150, 60), kBackground);
+    markerFrame(false);  // half the amplitude down
+    surface.clear(kBackground);
+    drawFieldMarkers();
+    EXPECT_EQ(surface.at(50, 70), kMarkerColour);
+    EXPECT_EQ(surface.at(50, 60), kBackground);
+    clearFieldMarkers();
+    surface.clear(kBackground);
+    drawFieldMarkers();
+    EXPECT_EQ(surface.count(0, 0, 200, 200, kMarkerColour), 0);
+    s_effectSprites[9] = nullptr;
+    writeI32LE(s_effectSpriteTable.m_header, 0);
+    testkit::resetUiState();
 }
 
 TEST_F(PlayFrame, OnlyTheBoxAndAWorldChangeCountAsOpenWindowsSoFar) {

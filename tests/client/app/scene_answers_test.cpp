@@ -10,12 +10,15 @@
 #include "client/app/game_mode.h"
 #include "client/app/in_game_scene.h"
 #include "client/app/play_frame.h"
+#include "client/app/popup_menu.h"
 #include "client/app/scene_answers.h"
 #include "client/app/world_entry.h"
 #include "client/field/chest_list.h"
 #include "client/field/field_messages.h"
 #include "client/field/hover_state.h"
 #include "client/field/map_markers.h"
+#include "client/field/unit_event.h"
+#include "client/net/messages/unit_event_messages.h"
 #include "client/hero/hero.h"
 #include "client/hero/party_links.h"
 #include "client/hero/quick_slots.h"
@@ -26,6 +29,7 @@
 #include "client/panels/priced_item_list.h"
 #include "client/panels/storage2_panel.h"
 #include "client/panels/upgrade_shop.h"
+#include "client/panels/warehouse.h"
 #include "client/state/unit_event_words.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
@@ -336,6 +340,54 @@ TEST_F(SceneAnswers, IdsWithoutARowDoNothing) {
     }
     pumpRounds(server, 20);
     EXPECT_EQ(server.received().size(), before);
+}
+
+// Unit event 218 offers the upgrade and keeps its count; the offer's Yes (1125) sends command
+// 65 with that count, and the in-game reset of the storage clears it.
+TEST_F(SceneAnswers, TheUpgradeOffersYesSendsTheCountTheOfferKept) {
+    UnitEventRecord offer;
+    offer.subCode = 218;
+    offer.p[0] = 0x10002;  // the low word is the count
+    offer.p[1] = 50;
+    onUnitEvent(offer);
+    ASSERT_TRUE(s_messageBox.m_bActive);
+    ASSERT_EQ(s_messageBox.m_buttonIds[0], 1125);
+    s_boxWasActive = 1;
+    s_messageBox.m_iResult = 1125;
+    handleMessageBoxAnswer();
+    s_boxWasActive = 0;
+    EXPECT_EQ(bodyOf(0x10bf, 1, 6), commandBody(65, {2}));
+    s_warehouse.reset();
+    EXPECT_EQ(s_unitEventWords.upgradeCount218, 0);
+}
+
+// The title page remembers a title id for its menu entry 66 and for box 1107: the entry asks
+// about the hero's companion while the hero owns the item of that id, and the box's Yes sends
+// the item's slot as command 6. Without the item (or a companion) nothing is asked or sent.
+TEST_F(SceneAnswers, TheTitleMenuAsksAboutTheCompanionAndItsYesNamesTheItemsSlot) {
+    constexpr uint16_t kTitleItem = 2;
+    s_titleActionId = kTitleItem;
+    runPopupMenuChoice(kTitleMenuEntry);
+    EXPECT_FALSE(s_messageBox.m_bActive) << "the hero owns no such item";
+    answer(kAnswerCompanionItem);
+
+    s_hero.m_bagSize = 30;
+    ItemInstance& held = s_hero.m_bag[4];
+    held.clear();
+    held.setTemplateIndex(kTitleItem);
+    held.setCount(1);
+    runPopupMenuChoice(kTitleMenuEntry);
+    EXPECT_FALSE(s_messageBox.m_bActive) << "no companion to ask about";
+    const uint8_t name[kCompanionNameSize] = {'W', 'i', 's', 'p'};
+    s_hero.m_companions[1].setName(name);
+    s_hero.m_companions[1].setFlags(1);  // the record holds
+    runPopupMenuChoice(kTitleMenuEntry);
+    ASSERT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerCompanionItem);
+    pumpRounds(server, 20);
+    EXPECT_EQ(server.countOf(0x10bf), 0) << "no item, no command";
+    answer(kAnswerCompanionItem);
+    EXPECT_EQ(bodyOf(0x10bf, 1, 6), commandBody(6, {4}));
 }
 
 TEST_F(SceneAnswers, TheFriendInvitationStillGoesToItsInviter) {

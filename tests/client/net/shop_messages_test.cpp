@@ -70,6 +70,7 @@ void installRecorders() {
     ps.openShopId = [] { return s_openShopId; };
     ps.shopInfo = [](const PersonalShopInfoRecord& r) { record("info '" + std::string(r.object.title) + "'"); };
     ps.closeShop = [] { record("close"); };
+    ps.closeRemovedShop = [] { record("close removed"); };
     ps.openOwner = [](const PersonalShopFrame& f) { record("owner " + std::to_string(f.length)); };
     ps.openVisitor = [](const PersonalShopFrame& f) { record("visitor " + std::to_string(f.length)); };
     ps.rowChanged = [](const PersonalShopRowRecord& r) { record("row " + std::to_string(r.row)); };
@@ -375,7 +376,7 @@ TEST_F(ShopMessagesTest, PersonalShopRepliesActOnTheListAndThePanel) {
         {testkit::makeFieldObjectPlaces({{4, 0, 0, 0, -1, 10, 20}}, true), {"clear", "place 4 10,20"}},
         {testkit::makeFieldObjectList({{5, 0, 0, 4, -1, 0, 0, "A<"}}), {"set 5 'A['"}},
         {testkit::makeFieldObjectRemoved(6), {"remove 6"}},
-        {testkit::makeFieldObjectRemoved(12), {"remove 12", "line #825 00ffff", "close"}},
+        {testkit::makeFieldObjectRemoved(12), {"remove 12", "close removed"}},
         // The shop's own replies answer a request.
         {testkit::makePersonalShopInfo({12, 0, 0, 4, -1, 0, 0, "Mine"}), {"answered", "info 'Mine'", "set 12 'Mine'"}},
         {testkit::makePersonalShopInfo({13, 0, 0, 4, -1, 0, 0, "Other"}), {"answered", "set 13 'Other'"}},

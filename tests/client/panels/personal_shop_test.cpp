@@ -448,4 +448,22 @@ TEST_F(PersonalShopTest, ResultsThatCloseEndTheOwnersShop) {
     EXPECT_TRUE(lines.empty());
 }
 
+// A visitor's shop whose sign the server takes away: another sign changes nothing; the shop's
+// own sign tells the visitor (message 825) and closes the panel.
+TEST_F(PersonalShopTest, TheOpenShopsSignGoneClosesTheVisit) {
+    testkit::PersonalShopContentsWriter c;
+    c.shopId = 3;
+    c.title = "Odds";
+    c.owner = "Lantern";
+    deliverFrame(testkit::makePersonalShopContents(c));
+    ASSERT_EQ(s_currentPanel, kPanelPersonalShop);
+    lines.clear();
+    deliverFrame(testkit::makeFieldObjectRemoved(4));
+    EXPECT_EQ(s_currentPanel, kPanelPersonalShop);
+    EXPECT_TRUE(lines.empty());
+    deliverFrame(testkit::makeFieldObjectRemoved(3));
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+    EXPECT_EQ(lastLine(), "#825");
+}
+
 }  // namespace
