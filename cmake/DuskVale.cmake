@@ -21,7 +21,8 @@ function(dv_folder_library name dirs)
 endfunction()
 
 # tests/a/b/*.cpp becomes one executable test_a_b that links everything below the client,
-# and the libraries named after the folder.
+# and the libraries named after the folder. CTest runs it once per test suite, or once per
+# test when it is named in DV_TESTS_ONE_PER_PROCESS.
 function(dv_tests dir)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT _src)
@@ -34,11 +35,24 @@ function(dv_tests dir)
   target_compile_options(${_t} PRIVATE ${DV_WARNINGS} ${DV_TEST_CODE_OPTIMIZE})
   target_link_libraries(${_t} PRIVATE testkit GTest::gtest ${ARGN})
   set_target_properties(${_t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  include(GoogleTest)
   # Listing a sanitizer build's tests on a busy machine can take longer than the 5 s the
-  # module allows, and a listing that times out stops the whole run.
-  gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # GoogleTest module allows, and a listing that times out stops the whole run.
+  if(_t IN_LIST DV_TESTS_ONE_PER_PROCESS)
+    include(GoogleTest)
+    gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  else()
+    set(_include ${CMAKE_BINARY_DIR}/suites/${_t}_include.cmake)
+    file(GENERATE OUTPUT ${_include} CONTENT
+"set(DV_SUITE_EXE [==[$<TARGET_FILE:${_t}>]==])
+set(DV_SUITE_DIR [==[${CMAKE_BINARY_DIR}/tests]==])
+set(DV_SUITE_NAME [==[${_t}]==])
+set(DV_SUITE_LIST [==[${CMAKE_BINARY_DIR}/suites/${_t}_list.cmake]==])
+set(DV_SUITE_TIMEOUT 120)
+include([==[${CMAKE_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
+  endif()
 endfunction()
 
 # Each tests/fuzz/NAME_fuzz.cpp is one libFuzzer program fuzz_NAME.
