@@ -7,7 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev zlib1g-dev libogg-dev libvorbis-dev
   libcurl4-openssl-dev libssl-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
-  imagemagick xvfb xdotool x11-apps ccache
+  imagemagick xvfb xdotool x11-apps ccache lld
   nginx-light python3-pyftpdlib openssl
 )
 

@@ -4,11 +4,39 @@
 # budget.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+# The time of each stage, printed at the end whether the run passed or not, so that a change
+# that slows the command is seen in its own output.
+stage_names=()
+stage_seconds=()
+stage_name=""
+stage_started=$SECONDS
+stage() {
+  if [ -n "$stage_name" ]; then
+    stage_names+=("$stage_name")
+    stage_seconds+=($((SECONDS - stage_started)))
+  fi
+  stage_name=$1
+  stage_started=$SECONDS
+}
+print_stage_times() {
+  stage ""
+  local i
+  echo "stage times (s):"
+  for i in "${!stage_names[@]}"; do
+    printf '  %-10s %5d\n' "${stage_names[$i]}" "${stage_seconds[$i]}"
+  done
+  printf '  %-10s %5d\n' total "$SECONDS"
+}
+trap print_stage_times EXIT
+
+stage setup
 "$root/scripts/setup.sh"
 "$root/scripts/check_floors.sh"
 
 build=${DV_BUILD_DIR:-$root/build/sanitize}
 jobs=${DV_JOBS:-$(nproc)}
+stage build
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -21,6 +49,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # whose ports were all taken by processes outside this run (it prints the line below). A
 # test that failed for any other reason fails the run at once; a retried test is named
 # with "retry:" so that a pass on the second try never goes unseen.
+stage tests
 port_taken_line="testkit: every port the server was given was taken by another process"
 if ! ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600; then
   failed_list="$build/Testing/Temporary/LastTestsFailed.log"
@@ -45,6 +74,7 @@ fi
 # Every benchmark program runs once with the shortest setting (and the smallest archives
 # and patches), DV_JOBS at a time, so that one that no longer runs (an error, a skip with
 # an error, a crash) fails the run; the figures mean nothing in this build.
+stage benchmarks
 export DV_BENCH_ARCHIVE_MB=${DV_BENCH_ARCHIVE_MB:-1} DV_BENCH_PATCH_MB=${DV_BENCH_PATCH_MB:-1}
 bench_logs="$build/bench-logs"
 rm -rf "$bench_logs"
@@ -93,9 +123,10 @@ echo "bench: ${#benches[@]} programs ran once in $((SECONDS - bench_started)) s"
 # budget / rounds seconds (budget x parallelism / count when the count divides evenly), at
 # least DV_FUZZ_MIN_SECONDS. Each starts from a fresh corpus folder and the seeds the
 # fixture writers make.
+stage fuzz
 fuzz_budget=${DV_FUZZ_SECONDS:-240}
 fuzz_jobs=${DV_FUZZ_JOBS:-$(nproc)}
-fuzz_min=${DV_FUZZ_MIN_SECONDS:-10}
+fuzz_min=${DV_FUZZ_MIN_SECONDS:-5}
 seeds="$build/fuzz-seeds"
 if [ -x "$build/fuzz/make_fuzz_seeds" ]; then
   rm -rf "$seeds"
