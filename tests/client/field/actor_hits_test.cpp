@@ -323,11 +323,11 @@ TEST_F(ActorHits, AnAnimationStateClearsItselfAtItsLastFrameAndSaysSoOnce) {
     EXPECT_EQ(s.frame, 1);
     EXPECT_EQ(target().advanceAnimState(s), 1);
     EXPECT_EQ(s.frame, 0xffff);
-    ActorCaption caption{};
-    caption.flags = 9;
-    setCaption(caption, std::string(200, 'x').c_str(), 4);
-    EXPECT_EQ(std::strlen(caption.text), 127u);
-    EXPECT_EQ(caption.flags, 0u);
+    target().m_wSpeechFlags = 9;
+    setCaption(target(), std::string(200, 'x').c_str(), 4);
+    EXPECT_EQ(std::strlen(target().m_szSpeech), 127u);
+    EXPECT_EQ(target().m_wSpeechFlags, 0u);
+    EXPECT_EQ(target().m_wSpeechTimer, 4u);
 }
 
 TEST_F(ActorHits, TargetRulesFollowTheFlagsAndLevelLimits) {
