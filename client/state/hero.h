@@ -729,6 +729,9 @@ public:
     ItemInstance* getUsableItem(int slot) { return getItem(slot, 0, 0); }
     // The first empty record of the usable bag, then of the usable extra bag; null when full.
     ItemInstance* findFreeSlot();
+    // How many of a template the hero carries: the stack counts over the usable bag slots and
+    // the usable extra-bag rows; worn items do not count.
+    int countItem(uint16_t templateIndex) const;
     // The bag slots below the bag size whose item passes isItemListable, in order (the priced
     // item list's rows); `list` holds 42.
     void collectListableSlots(int* list, int* count);
