@@ -249,8 +249,11 @@ public:
     // instead of 0x10bb. Nothing sets it yet.
     uint32_t m_travelFlags = 0;
     uint16_t m_leaveState;
+    // The two combat counters (seconds) a monster's hit sets and the per-second tick counts
+    // down: the first holds back the gates and the leave, the second the map items.
     uint16_t m_hitCounter;
-    uint16_t m_hudValue;
+    uint16_t m_hitCounter2;
+    uint16_t m_hudValue;  // kept for the HUD
     // The follow-up keys V and B (0 or 1), set by the hero's own casts and the mini-pet
     // update: while one is set the HUD shows it and its key acts on the actor under the mouse.
     uint16_t m_followUpV;

@@ -133,12 +133,12 @@ TEST_F(ActorHits, AFightOfTheHerosOwnStartsBothCombatCounters) {
         {"no attacker", false, false, 0, 0},
     };
     for (const auto& r : rows) {
-        s_hero.m_hitCounter = s_hero.m_hudValue = 0;
+        s_hero.m_hitCounter = s_hero.m_hitCounter2 = 0;
         s_pPlayerActor = r.heroAttacks ? &attacker() : nullptr;
         target().applyHit(r.withAttacker ? &attacker() : nullptr, SkillRef{kSkill, 1}, HitEntry{100, 0, 0x1, 0}, 0, 0,
                           r.showNumber);
         EXPECT_EQ(s_hero.m_hitCounter, r.counters) << r.what;
-        EXPECT_EQ(s_hero.m_hudValue, r.counters) << r.what;
+        EXPECT_EQ(s_hero.m_hitCounter2, r.counters) << r.what;
     }
     s_pPlayerActor = nullptr;
 }
