@@ -94,6 +94,7 @@ constexpr uint16_t kOperatorMove = 0x105b;
 
 bool down(int key) { return s_keyDown[key] != 0; }
 bool pressed(int key) { return s_keyPressed[key] != 0; }
+bool released(int key) { return s_keyReleased[key] != 0; }
 bool ctrlDown() { return down(kKeyLCtrl) || down(kKeyRCtrl); }
 bool shiftDown() { return down(kKeyLShift) || down(kKeyRShift); }
 bool altDown() { return down(kKeyLAlt) || down(kKeyRAlt); }
@@ -130,17 +131,6 @@ void shiftRightClick() {
     sendOperatorMove(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
 }
 
-// The next or previous player name around the hero, cycling through the actor slots.
-const char* nearbyPlayerName(int step) {
-    static int cursor = 0;
-    for (int n = 0; n < kActorCount; ++n) {
-        cursor = (cursor + step + kActorCount) % kActorCount;
-        const cACTOR* a = getLiveActor(cursor);
-        if (a && a != s_pPlayerActor && a->m_wKind == 0 && std::strlen(a->m_szName) > 3) return a->m_szName;
-    }
-    return nullptr;
-}
-
 void recallNames() {
     if (s_chatInput.composing) return;
     const int step = pressed(kKeyUpArrow) ? -1 : pressed(kKeyDownArrow) ? 1 : 0;
@@ -152,7 +142,8 @@ void recallNames() {
         if (!name) return;
         std::snprintf(out, sizeof out, "/%s ", name);
     } else if (line[0] == '\\' && operatorLevel() >= kOperatorLevel) {
-        const char* name = nearbyPlayerName(step);
+        const char* name =
+            step < 0 ? s_actorManager.findPreviousCharacter() : s_actorManager.findNextCharacter();
         if (!name) return;
         char first[kChatLineSize];
         std::snprintf(first, sizeof first, "%s", line + 1);
@@ -308,8 +299,9 @@ void handleGameKeys() {
     else s_frameBox.setEnable(s_clientConfig.showTooltips ? 1 : 0);
     const bool chatOpen = isChatInputOpen() != 0;
     // Held Space keeps picking up what lies near (the loot's own pauses space the requests);
-    // letting it go stops it.
+    // letting it go stops it, and what the server refused may be asked for again.
     if (!chatOpen && down(kKeySpaceBar)) s_hero.autoLoot();
+    if (!chatOpen && released(kKeySpaceBar)) s_hero.clearAutoLootIgnore();
     if (pressed(kKeyF10)) s_clientConfig.flags ^= kConfigGroundLabels;
     if (!chatOpen) {
         if (pressed(kKeyP)) toggleCostumeShop();

@@ -10,8 +10,6 @@
 #include "client/data/text_table.h"
 #include "client/field/field_map.h"
 #include "client/net/agent.h"
-#include "client/net/packet.h"
-#include "engine/core/byte_order.h"
 #include "engine/core/strings.h"
 #include "engine/display/canvas.h"
 #include "engine/render/primitives.h"
@@ -70,14 +68,10 @@ int addToList(RequestList& list, uint16_t id) {
     return list.count++;
 }
 
-void sendList(RequestList& list, uint16_t opcode) {
+void sendList(RequestList& list, int (CAgent::*send)(const uint16_t*, int)) {
     const uint32_t now = plat::tickCount();
     if (list.count <= 0 || now - list.lastSend < kRequestListPeriodMs) return;
-    uint8_t frame[kRequestListFrameSize] = {};
-    writePacketHead(frame, sizeof frame, opcode);
-    writeU16LE(frame + 6, static_cast<uint16_t>(list.count));
-    for (int i = 0; i < list.count; ++i) writeU16LE(frame + 8 + 2 * i, list.ids[i]);
-    s_agent.sendPacket(frame, sizeof frame);
+    (s_agent.*send)(list.ids, list.count);
     list.count = 0;
     list.lastSend = now;
 }
@@ -193,8 +187,8 @@ void drawBanner(SlideBanner& banner) {
 
 int addListAId(uint16_t id) { return addToList(s_requestListA, id); }
 int addUniqueKey(uint16_t id) { return addToList(s_requestListB, id); }
-void sendListARequest() { sendList(s_requestListA, kListARequest); }
-void sendListBRequest() { sendList(s_requestListB, kListBRequest); }
+void sendListARequest() { sendList(s_requestListA, &CAgent::sendIdBatch); }
+void sendListBRequest() { sendList(s_requestListB, &CAgent::sendSlotList); }
 
 std::optional<plat::CursorPicture> setCursorOnce(plat::CursorPicture cursor) {
     if (cursor == s_currentCursor) return std::nullopt;

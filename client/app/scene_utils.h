@@ -53,9 +53,6 @@ void drawBanner(SlideBanner& banner);
 // ---- Request lists ----
 constexpr int kRequestListCapacity = 32;
 constexpr uint32_t kRequestListPeriodMs = 1000;
-constexpr uint16_t kListARequest = 0x10B0;
-constexpr uint16_t kListBRequest = 0x10AD;
-constexpr uint16_t kRequestListFrameSize = 72;
 struct RequestList {
     int count = 0;
     uint16_t ids[kRequestListCapacity] = {};

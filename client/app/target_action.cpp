@@ -118,7 +118,7 @@ void runPendingTargetAction() {
     if (bits & kTargetFriend) inviteAsFriend(name);
     if ((bits & kTargetGuildInvite) && actor) s_agent.sendGuildInvite(actor->m_wId);
     if (bits & kTargetTrade) inviteToTrade(name);
-    if ((bits & kItemOnActor) && actor) s_agent.sendUseItemOnTarget(s_sceneContext.targetUseSlot, actor->m_wId);
+    if ((bits & kItemOnActor) && actor) s_hero.useItemOnActor(s_sceneContext.targetUseSlot, actor->m_wId);
     if ((bits & kTargetItemOnSlot) && s_hoveredInventorySlot != 0xffff)
         s_hero.useItemOnItem(s_sceneContext.targetUseSlot, s_hoveredInventorySlot);
     finish();

@@ -87,7 +87,7 @@ const ItemTemplate* addProperties(ItemInstance& item, const ItemTemplate* t, Ite
         out.addf("<c:LTPINK>- %s<n>\n", itemMessage(1242));
     if (hasCounter) out.addf("- %s <c:LTYELLOW>%d%s<n>\n", itemMessage(2019), heroCounter, itemMessage(94));
     if (const int bits = (t->flags2() >> 25) & 7) {
-        const int held = s_itemNameHero.countOfTemplate ? s_itemNameHero.countOfTemplate(item.templateIndex()) : 0;
+        const int held = s_itemNameHero.equippedCopies ? s_itemNameHero.equippedCopies(item) : 0;
         out.addf("- <c:LTPINK>%s(<n><c:LTYELLOW>%d/%d<n><c:LTPINK>)<n>\n", itemMessage(2076), held, bits);
     }
     if (t->flags() & 0x8000000) {

@@ -16,8 +16,8 @@ struct ItemNameHeroServices {
     int (*job)() = nullptr;
     // 16-bit hero counter `index` (the template's heroCounterIndex).
     int (*counter)(int index) = nullptr;
-    // How many of this template the hero holds (bag and equipment).
-    int (*countOfTemplate)(uint16_t templateIndex) = nullptr;
+    // How many of the hero's equipment slots hold this item's template.
+    int (*equippedCopies)(const ItemInstance& item) = nullptr;
     int (*miniPetCount)() = nullptr;
     // Set member k of set s: worn (equipment slots 0..17, wear check passed) / in the bag.
     int (*wearsSetMember)(int setNumber, int member) = nullptr;

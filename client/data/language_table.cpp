@@ -421,7 +421,11 @@ const char* LanguageTable::getKeyedText(uint32_t category, int64_t key, int numb
     };
     switch (category) {
     case kCategoryStatusTabs:
-        if (key >= 0 && (key & 0xfff) == 2) entry(g_statusTabTexts, (key >> 12) >= 1 && (key >> 12) <= 7 ? static_cast<int>(key >> 12) : -1);
+        if (key >= 0 && (key & 0xfff) == 2) {
+            // The slot is bits 12-15, as the overlay stored it.
+            const int slot = static_cast<int>((key >> 12) & 15);
+            entry(g_statusTabTexts, slot >= 1 && slot <= 7 ? slot : -1);
+        }
         break;
     case kCategoryStatusLines:
         if (key == kStatusLineInfo) entry(g_statusInfoTexts, number);

@@ -21,11 +21,11 @@
 
 SecretDungeonTable g_secretDungeons;
 
+void enterInstallFolder() { plat::setCurrentFolder(s_startDir); }
+
 namespace {
 
 constexpr uint32_t kSecretDungeonMarker = 0x12345678;
-
-void enterStartFolder() { plat::setCurrentFolder(s_startDir); }
 
 bool readScrambledWord(cFILE& file, uint32_t& v) {
     uint8_t w[4];
@@ -186,13 +186,13 @@ int readSecretDungeonsAndBooks(cFILE& file) {
 
 int enterScenarioFolder(const char* title) {
     std::string folder;
-    enterStartFolder();
+    enterInstallFolder();
     return title && plat::joinInside("data\\scenario", title, folder) && plat::setCurrentFolder(folder);
 }
 
 int enterScenarioMapFolder(const char* title) {
     std::string folder;
-    enterStartFolder();
+    enterInstallFolder();
     return title && plat::joinInside("data\\scenario", title, folder) && plat::setCurrentFolder(folder + "\\map");
 }
 
@@ -228,13 +228,13 @@ std::unique_ptr<cFILE> openProjectFile(const char* name, cNUX* archive) {
     if (archive) {
         std::unique_ptr<cFILE> entry(archive->Open(name));
         if (!entry) showErrorMessage(dataMessageText(2), "%s\n\n%s", dataMessageText(3), name);
-        else enterStartFolder();
+        else enterInstallFolder();
         return entry;
     }
-    enterStartFolder();
+    enterInstallFolder();
     auto file = std::make_unique<cFILE>();
     const bool opened = plat::setCurrentFolder("data\\scenario") && file->Open(name, "rb");
-    enterStartFolder();
+    enterInstallFolder();
     if (opened) return file;
     showErrorMessage(dataMessageText(2), "%s\n\n%s", dataMessageText(4), name);
     return nullptr;
@@ -268,11 +268,11 @@ int loadScenarioProject(char* title, const char* name, cNUX* archive) {
     // kinds come from the scenario's folder whichever way the project came.
     opened.reset();
     if (!enterScenarioFolder(title)) {
-        enterStartFolder();
+        enterInstallFolder();
         showErrorMessage(dataMessageText(13), "%s", dataMessageText(16));
         return 0;
     }
     const int jobs = loadJobTableFromFile();
-    enterStartFolder();
+    enterInstallFolder();
     return jobs;
 }

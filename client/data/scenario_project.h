@@ -39,6 +39,9 @@ int readProjectContainer(char* title, cFILE& file);
 int readSecretDungeonsAndBooks(cFILE& file);
 // Start folder, then "data/scenario/<title>"; the title may not leave that folder.
 int enterScenarioFolder(const char* title);
+// The same with "data/scenario/<title>/map" (the map loader's folder).
 int enterScenarioMapFolder(const char* title);
+// Back to the start (install) folder as the working folder.
+void enterInstallFolder();
 // Everything the project fills, back to its empty state.
 void resetScenarioProject();

@@ -136,7 +136,8 @@ void cACTOR::jumpToLastFrame() {
 }
 
 int cACTOR::checkVanishTimer() {
-    if (m_wVanishTimer == 0 || m_wVanishTimer == 0xfffe) return 1;
+    // 0xffff is no vanish at all: counting it down would make every actor a vanishing one.
+    if (m_wVanishTimer == 0 || m_wVanishTimer == 0xfffe || m_wVanishTimer == 0xffff) return 1;
     const uint16_t before = m_wVanishTimer--;
     if (before == 1) {
         s_actorManager.removeActor(m_wId, 0);

@@ -140,14 +140,6 @@ struct ActorAnimState {
 };
 static_assert(sizeof(ActorAnimState) == 16);
 
-// A caption a skill effect shows over an actor.
-constexpr int kCaptionTextSize = 128;
-struct ActorCaption {
-    uint32_t flags;
-    char text[kCaptionTextSize];
-    int32_t value;
-};
-
 struct JumpArc {
     int32_t active;
     uint16_t step;  // degrees per tick
@@ -761,7 +753,9 @@ void applyPendingHit(cACTOR* attacker, cACTOR& target, const SkillRef& skill, co
 int setContinuousAttackDamage(cACTOR& actor, int64_t totalDamage, int64_t totalSecond, int hits, int misses,
                               int criticals, int heavies, int mark, int minDamage, int minSecond, int kind6, int kind7,
                               int kind8, HitEntry* entries, int triples);
-void setCaption(ActorCaption& record, const char* text, int32_t value);
+// The actor's speech bubble: the text (at most 127 bytes, cut on a character boundary), shown
+// for `value` ticks; the plate's keep word is cleared, so a new bubble lets the plate go.
+void setCaption(cACTOR& actor, const char* text, int value);
 // Binds the record to the actor's animation set at the start of an action.
 void bindActorAnimation(ActorAnimState& record, cACTOR& actor, int action, int32_t value);
 

@@ -8,6 +8,7 @@
 #include "client/field/actor_set.h"
 #include "client/field/hero_hooks.h"
 #include "client/state/hero.h"
+#include "engine/core/text_bytes.h"
 
 namespace {
 
@@ -31,12 +32,10 @@ void switchPetAction(int32_t* pet, const cANM_BASE& sprite, int action) {
 
 }  // namespace
 
-void setCaption(ActorCaption& record, const char* text, int32_t value) {
-    record.flags = 0;
-    const size_t n = text ? strnlen(text, kCaptionTextSize - 1) : 0;
-    if (n) std::memcpy(record.text, text, n);
-    record.text[n] = 0;
-    record.value = value;
+void setCaption(cACTOR& actor, const char* text, int value) {
+    actor.m_wSpeechFlags = 0;
+    copyTextDbcs(actor.m_szSpeech, text ? text : "", sizeof actor.m_szSpeech);
+    actor.m_wSpeechTimer = static_cast<uint16_t>(value);
 }
 
 void bindActorAnimation(ActorAnimState& record, cACTOR& actor, int action, int32_t value) {

@@ -270,7 +270,7 @@ int64_t cACTOR::applyHit(cACTOR* attacker, const SkillRef& skill, const HitEntry
     // The hero's two combat counters (seconds): the first holds back the gates, the second the
     // map items.
     if (attacker && !showNumber && heroSideAttacker(*attacker))
-        s_hero.m_hitCounter = s_hero.m_hudValue = kCombatSeconds;
+        s_hero.m_hitCounter = s_hero.m_hitCounter2 = kCombatSeconds;
     const bool hideNumbers = (m_dwFlags & 0x80) && attacker != s_pPlayerActor;
     const SkillRecord* record = definedRecord(skill);
     const IntPoint source = attacker ? IntPoint{attacker->m_iX, attacker->m_iY} : IntPoint{m_iX, m_iY};

@@ -378,12 +378,7 @@ int tickActor(cACTOR& a) {
     stepJumpArc(a.m_jump);
     followUnitTarget(a);
 
-    if (a.m_wVanishTimer != 0xffff && a.m_wVanishTimer != 0 && a.m_wVanishTimer != 0xfffe) {
-        if (--a.m_wVanishTimer == 0) {
-            s_actorManager.removeActor(a.m_wId, 0);
-            return 0;
-        }
-    }
+    if (!a.checkVanishTimer()) return 0;
     if (s_pPlayerActor && a.m_wCarried == s_pPlayerActor->m_wId && &a != s_pPlayerActor)
         s_pPlayerActor->setPosition(a.m_iX, a.m_iY);
 

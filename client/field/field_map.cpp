@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "client/data/scenario_project.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/view_globals.h"
 #include "client/state/config_record.h"
@@ -44,14 +45,15 @@ int cFIELD::resistanceGrade(int i) const {
 // without a picture is played without a minimap.
 void cFIELD::loadMinimapImage() {
     minimap = std::make_unique<cTGA>();
-    std::string scenario, path;
+    std::string path;
     const std::string picture = std::string(fileName) + ".tga";
-    if (!s_scenarioTitle[0] || !plat::joinInside(installFile("data\\scenario"), s_scenarioTitle, scenario) ||
-        !plat::joinInside(scenario + "\\map", picture.c_str(), path) || !minimap->Load(plat::nativePath(path).c_str(), 1) ||
-        !minimap->m_pImage16) {
+    if (!s_scenarioTitle[0] || !enterScenarioMapFolder(s_scenarioTitle) ||
+        !plat::joinInside(plat::currentFolder(), picture.c_str(), path) ||
+        !minimap->Load(plat::nativePath(path).c_str(), 1) || !minimap->m_pImage16) {
         writeLog("minimap load fail [%s]", picture.c_str());
         minimap.reset();
     }
+    enterInstallFolder();
 }
 
 int cFIELD::loadFieldImageData(cNUX* archive, cMCU* arena) {

@@ -13,6 +13,7 @@
 
 #include "client/data/job_table.h"
 #include "client/data/language_table.h"
+#include "client/data/scenario_project.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/field_map.h"
 #include "client/field/map_reader.h"
@@ -219,14 +220,14 @@ int cFIELD::loadMap(const char* mapFileName, cNUX* archive) {
         file = owned.get();
     } else {
         // The name comes from the server: it becomes a path only inside the map folder.
-        std::string scenario, path;
+        std::string path;
         if (!s_scenarioTitle[0]) {
             writeLog("failed to load map. '%s': no scenario loaded", fileName);
             abandonLoad(*this);
             return 0;
         }
-        if (!plat::joinInside(installFile("data\\scenario"), s_scenarioTitle, scenario) ||
-            !plat::joinInside(scenario + "\\map", fileName, path)) {
+        if (!enterScenarioMapFolder(s_scenarioTitle) || !plat::joinInside(plat::currentFolder(), fileName, path)) {
+            enterInstallFolder();
             writeLog("failed to load map. '%s' is no name inside the scenario's map folder", fileName);
             abandonLoad(*this);
             return 0;
@@ -234,12 +235,14 @@ int cFIELD::loadMap(const char* mapFileName, cNUX* archive) {
         if (disk.Open(path.c_str(), "rb")) file = &disk;
     }
     if (!file || !file->isOpen()) {
+        enterInstallFolder();
         writeLog("failed to load map. '%s' file not found", fileName);
         abandonLoad(*this);
         return 0;
     }
     const int loaded = readMapData(*file);
     file->Close();
+    enterInstallFolder();
     return loaded;
 }
 

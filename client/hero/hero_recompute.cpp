@@ -108,15 +108,8 @@ int CHero::getResist(int i) {
         if (m_job == 15) r += 15;
         const cACTOR* actor = s_pPlayerActor;
         if (actor && actor->m_wRidePose != 0xffff) {
-            for (const SkillRef& s : m_skills) {
-                const SkillRecord* record = s.getRecord();
-                if (!record) continue;
-                int rides = 0;
-                for (int k = 0; k < kSkillStatusEntries; ++k) rides |= readI16LE(record->statusEntry(k)) == 145;
-                if (!rides) continue;
-                r += getSkillLevelBonus(s) + s.level + 10;
-                break;
-            }
+            const SkillRef riding = findStatus145Skill();
+            if (riding.id != 0xffff) r += getSkillLevelBonus(riding) + riding.level + 10;
         }
     }
     r += getFactionAdjust(i);

@@ -145,28 +145,10 @@ void CHero::setLeftSkill() {
     }
 }
 
-int CHero::findKind82Skill(SkillRef* out) const {
-    for (const SkillRef& s : m_skills) {
-        const SkillRecord* r = getSkillRecord(s.id);
-        if (!r || r->effectType() != 82) continue;
-        *out = {s.id, static_cast<uint16_t>(s.level + getSkillLevelBonus(s))};
-        return 1;
-    }
-    return 0;
-}
-
 SkillRef CHero::findKind70Skill() const {
     for (const SkillRef& s : m_skills) {
         const SkillRecord* r = getSkillRecord(s.id);
         if (r && r->effectType() == 70) return s;
-    }
-    return {0xffff, 0};
-}
-
-SkillRef CHero::findStatus145Skill() const {
-    for (const SkillRef& s : m_skills) {
-        const SkillRecord* r = getSkillRecord(s.id);
-        if (r && SkillRecord::findStatusEntry(*r, 145)) return s;
     }
     return {0xffff, 0};
 }

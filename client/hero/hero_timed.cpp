@@ -164,7 +164,7 @@ void CHero::tickSecond() {
         t = t == 0 ? 0xffff : static_cast<uint16_t>(t - 1);
     }
     countDown(m_hitCounter);
-    countDown(m_hudValue);
+    countDown(m_hitCounter2);
     countDown(m_joinWord);
     if (m_leaveState != 0 && m_leaveState != 0xffff) --m_leaveState;
     // The boost pauses: join flags bits 27 (200 %) and 28 (400 %).

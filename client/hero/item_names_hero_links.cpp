@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kCarriedSlots = 58;
 constexpr int kEquipmentSlotBase = 100;
-constexpr int kEquipmentSlots = 23;
 constexpr int kSetWearSlots = 18;
 
 bool isSetMember(const ItemInstance& item, int setNumber, int member) {
@@ -44,17 +43,7 @@ void installItemNameHeroServices() {
     s.job = [] { return static_cast<int>(s_hero.m_job); };
     // The counters an item shows are the hero's use waiting times.
     s.counter = [](int index) { return index >= 0 && index < kUseCooldowns ? static_cast<int>(s_hero.m_useCooldowns[index]) : 0; };
-    s.countOfTemplate = [](uint16_t templateIndex) {
-        int n = 0;
-        for (int slot = 0; slot < kCarriedSlots; ++slot)
-            if (const ItemInstance* item = s_hero.getItem(slot); item && item->templateIndex() == templateIndex)
-                n += item->count() ? item->count() : 1;
-        for (int slot = 0; slot < kEquipmentSlots; ++slot)
-            if (const ItemInstance* item = s_hero.getItem(kEquipmentSlotBase + slot);
-                item && item->templateIndex() == templateIndex)
-                ++n;
-        return n;
-    };
+    s.equippedCopies = [](const ItemInstance& item) { return s_hero.countEquippedCopies(&item); };
     s.miniPetCount = [] { return s_hero.countMiniPets(); };
     s.wearsSetMember = [](int setNumber, int member) {
         for (int slot = 0; slot < kSetWearSlots; ++slot) {

@@ -141,8 +141,8 @@ int CHero::useItem(int slot) {
                                        "") != 0;
     }
     if (hasItemOption(*item, 298)) {
-        if (m_hudValue != 0) {
-            showCenterNotice(fieldText(kTextHitWait, "d", static_cast<int>(m_hudValue)));
+        if (m_hitCounter2 != 0) {
+            showCenterNotice(fieldText(kTextHitWait, "d", static_cast<int>(m_hitCounter2)));
             return 0;
         }
         if (m_mapNumber != kMapWithoutWorldMap && !(s_field.mapFlags & kMapFlagNoWorldMap)) {

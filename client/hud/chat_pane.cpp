@@ -95,8 +95,7 @@ void disarmTags(char* text) {
 
 void showSpeech(cACTOR* speaker, const char* text) {
     if (!speaker) return;
-    copyTextDbcs(speaker->m_szSpeech, text, sizeof speaker->m_szSpeech);
-    speaker->m_wSpeechTimer = kChatCaptionValue;
+    setCaption(*speaker, text, kChatCaptionValue);
 }
 
 void rememberWhisperer(const char* name) {

@@ -44,13 +44,6 @@ int loadSprites(GuideWindow& w) {
     return 1;
 }
 
-int bandIndexForLevel(int level) {
-    int found = 0;
-    for (int i = 0; i < s_guideTable.m_recordCount; ++i)
-        if (s_guideTable.m_records[i].id <= level) found = i;
-    return found;
-}
-
 bool inside(int px, int py, int x0, int y0, int x1, int y1) { return px >= x0 && px < x1 && py >= y0 && py < y1; }
 
 const GuideRecord* chosenBand() { return s_guideTable.getRecord(s_guideWindow.band); }
@@ -292,7 +285,9 @@ void openGuideWindow() {
     w.boxPressed = -1;
     w.x = s_screenWidth / 2 - kGuideWidth / 2;
     w.y = std::max((s_screenHeight - kGuideHeight) / 2, 0);
-    w.band = bandIndexForLevel(s_hero.m_level);
+    // Below the first band's level the window still opens on the first band.
+    const GuideRecord* band = s_guideTable.findByLevel(static_cast<int>(s_hero.m_level));
+    w.band = band ? static_cast<int>(band - s_guideTable.m_records) : 0;
     w.heroBand = w.band;
     w.bandScroll = 0;
     w.selectedList = -1;

@@ -73,15 +73,6 @@ void section(std::string& out, int textNumber) {
     out += "<n>\n";
 }
 
-int countHeld(uint16_t templateIndex) {
-    int held = 0;
-    for (int i = 0; i < s_hero.usableBagSlotCount(); ++i)
-        if (s_hero.m_bag[i].templateIndex() == templateIndex) held += s_hero.m_bag[i].count();
-    for (int i = 0; i < s_hero.usableExtraBagRowCount(); ++i)
-        if (s_hero.m_extraBag[i].templateIndex() == templateIndex) held += s_hero.m_extraBag[i].count();
-    return held;
-}
-
 const char* templateName(uint16_t templateIndex) {
     return templateIndex < g_itemTemplateCount ? itemTemplateTable()[templateIndex].name() : "";
 }
@@ -113,7 +104,7 @@ std::string trackedQuestDetailText(int row) {
     if (!step.items.empty()) {
         section(out, kTextTargetItems);
         for (const QuestItemEntry& item : step.items) {
-            const int held = countHeld(item.templateIndex);
+            const int held = s_hero.countItem(item.templateIndex);
             std::snprintf(line, sizeof line, "<c:%s>%s - %d/<c:LTYELLOW>%d<n>", held >= item.count ? "LTGREEN" : "WHITE",
                           templateName(item.templateIndex), held, item.count);
             out += line;

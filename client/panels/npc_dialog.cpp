@@ -445,9 +445,7 @@ void openNpcDialog(int actor, int value) {
     if (d.m_choiceCount == 0 && d.m_kind == 2) {
         closeNpcDialog();
         expandAll(d);
-        copyTextDbcs(a->m_szSpeech, s_speech.text, sizeof a->m_szSpeech);
-        a->m_wSpeechTimer = kCaptionValue;
-        a->m_wSpeechFlags = 0;  // a new caption lets the name plate go while it shows
+        setCaption(*a, s_speech.text, kCaptionValue);
         return;
     }
     if (a->m_wKind != 0 && s_pPlayerActor) a->setDirection(a->directionTo(s_pPlayerActor->m_iX, s_pPlayerActor->m_iY, 0), 0);

@@ -75,16 +75,6 @@ void closeDialogue() {
     closeNpcDialog();
 }
 
-// The hero's count of one item template over the bag and the extra bag.
-int64_t heroTemplateCount(uint16_t templateIndex) {
-    int64_t n = 0;
-    for (int slot = 0; slot < kInventoryExtraBagFirstSlot + kInventoryExtraBagCells; ++slot) {
-        const ItemInstance* item = s_hero.getItem(slot, 0, 0);
-        if (item && item->templateIndex() == templateIndex) n += item->count() ? item->count() : 1;
-    }
-    return n;
-}
-
 }  // namespace
 
 // ---- Opening ----
@@ -231,7 +221,7 @@ int buyFromNpcShop() {
             fieldLog(fieldText(s.secondCurrency ? kTextNotEnoughSecond : kTextNotEnoughGold), kWhite);
             return 0;
         }
-    } else if (heroTemplateCount(s.currencyTemplate) < static_cast<int64_t>(price)) {
+    } else if (s_hero.countItem(s.currencyTemplate) < static_cast<int64_t>(price)) {
         fieldLog(fieldText(kTextNotEnoughCurrency), kWhite);
         return 0;
     }

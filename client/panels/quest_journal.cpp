@@ -382,13 +382,6 @@ const QuestScript* step(const QuestRecord& q, uint32_t slotWord) {
     return s < kQuestStages ? &q.scripts[s] : nullptr;
 }
 
-int heldCount(uint16_t templateIndex) {
-    int n = 0;
-    for (const ItemInstance& i : s_hero.m_bag) n += i.templateIndex() == templateIndex ? i.count() : 0;
-    for (const ItemInstance& i : s_hero.m_extraBag) n += i.templateIndex() == templateIndex ? i.count() : 0;
-    return n;
-}
-
 const char* itemName(uint16_t templateIndex) {
     if (templateIndex >= g_itemTemplateCount) return "";
     return itemTemplateTable()[templateIndex].name();

@@ -83,8 +83,6 @@ bool mayGiveUp(const QuestRecord& q);
 bool unlisted(const QuestRecord& q);
 // The step a slot word names, null past the quest's scripts.
 const QuestScript* step(const QuestRecord& q, uint32_t slotWord);
-// How many of an item template the hero carries (bag and extra bag).
-int heldCount(uint16_t templateIndex);
 // An item template's name, "" past the table.
 const char* itemName(uint16_t templateIndex);
 }  // namespace journal_quest

@@ -189,7 +189,7 @@ void drawStepDetail(const journal_layout::Frames& f) {
             for (const QuestItemEntry& e : s.items) {
                 char line[300];
                 std::snprintf(line, sizeof line, "%s - %d/<c:LTYELLOW>%d<n>", journal_quest::itemName(e.templateIndex),
-                              journal_quest::heldCount(e.templateIndex), e.count);
+                              s_hero.countItem(e.templateIndex), e.count);
                 w.line(kWhite, line);
             }
             w.end();

@@ -61,7 +61,7 @@ int stageOf(int slot) { return static_cast<int>((s_hero.m_quests[slot] >> 3) & 0
 
 void itemLines(std::string& out, const QuestScript& step, const char* tail) {
     for (const QuestItemEntry& e : step.items) {
-        const int held = journal_quest::heldCount(e.templateIndex);
+        const int held = s_hero.countItem(e.templateIndex);
         append(out, "<c:%s>%s - %d/<c:LTYELLOW>%d<n>%s", held >= e.count ? "LTGREEN" : "WHITE",
                journal_quest::itemName(e.templateIndex), held, e.count, tail);
     }

@@ -249,8 +249,11 @@ public:
     // instead of 0x10bb. No message or rule sets it, so it stays 0.
     uint32_t m_travelFlags = 0;
     uint16_t m_leaveState;
+    // The two combat counters (seconds) a monster's hit sets and the per-second tick counts
+    // down: the first holds back the gates and the leave, the second the map items.
     uint16_t m_hitCounter;
-    uint16_t m_hudValue;
+    uint16_t m_hitCounter2;
+    uint16_t m_hudValue;  // kept for the HUD
     // The follow-up keys V and B (0 or 1), set by the hero's own casts and the mini-pet
     // update: while one is set the HUD shows it and its key acts on the actor under the mouse.
     uint16_t m_followUpV;
@@ -729,6 +732,9 @@ public:
     ItemInstance* getUsableItem(int slot) { return getItem(slot, 0, 0); }
     // The first empty record of the usable bag, then of the usable extra bag; null when full.
     ItemInstance* findFreeSlot();
+    // How many of a template the hero carries: the stack counts over the usable bag slots and
+    // the usable extra-bag rows; worn items do not count.
+    int countItem(uint16_t templateIndex) const;
     // The bag slots below the bag size whose item passes isItemListable, in order (the priced
     // item list's rows); `list` holds 42.
     void collectListableSlots(int* list, int* count);

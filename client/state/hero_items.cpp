@@ -4,6 +4,15 @@
 
 // Searches run over the usable bag slots (m_bagSize, set by the recompute), then the usable
 // extra-bag slots, in slot order.
+int CHero::countItem(uint16_t templateIndex) const {
+    int n = 0;
+    for (int i = 0; i < usableBagSlotCount(); ++i)
+        if (m_bag[i].templateIndex() == templateIndex) n += m_bag[i].count();
+    for (int i = 0; i < usableExtraBagRowCount(); ++i)
+        if (m_extraBag[i].templateIndex() == templateIndex) n += m_extraBag[i].count();
+    return n;
+}
+
 ItemInstance* CHero::findLinkedItem(uint32_t key) {
     // A linked item keeps the number it answers to in the whole first option entry (the
     // option code and both value bytes).

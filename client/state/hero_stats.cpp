@@ -269,12 +269,27 @@ void CHero::pinnedSkillDefense(int* value, int* percent) {
         break;
     }
     if (!(joinU16(kJoinFlagsAt) & 1)) return;
+    SkillRef learned{};
+    if (findKind82Skill(&learned)) add(*definedRecord(learned.id), learned.level);
+}
+
+// The skills these two find must be learned (a slot at level 0 holds a skill not yet learned).
+int CHero::findKind82Skill(SkillRef* out) const {
     for (const SkillRef& s : m_skills) {
         const SkillRecord* r = definedRecord(s.id);
-        if (!r || r->effectType() != 82 || s.level == 0) continue;
-        add(*r, s.level + getSkillLevelBonus(s));
-        break;
+        if (!r || s.level == 0 || r->effectType() != 82) continue;
+        *out = {s.id, static_cast<uint16_t>(s.level + getSkillLevelBonus(s))};
+        return 1;
     }
+    return 0;
+}
+
+SkillRef CHero::findStatus145Skill() const {
+    for (const SkillRef& s : m_skills) {
+        const SkillRecord* r = definedRecord(s.id);
+        if (r && s.level != 0 && SkillRecord::findStatusEntry(*r, 145)) return s;
+    }
+    return {0xffff, 0};
 }
 
 int CHero::getDefense(int permanentOnly) {

@@ -19,6 +19,7 @@
 #include "client/app/target_action.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
 #include "client/field/chest_list.h"
 #include "client/field/field_messages.h"
@@ -415,6 +416,40 @@ TEST_F(GameKeys, ChatChannelsPagesAndTabs) {
         EXPECT_EQ(s_chatMode, channel);
         EXPECT_STREQ(chatInputText(), kept);
     }
+}
+
+// An operator's "\\" line steps through the other players' names with Up and Down, from
+// the world's one search cursor: Up after Down finds the same player again.
+TEST_F(GameKeys, UpAndDownStepTheOperatorLineThroughThePlayersAround) {
+    s_hero.m_privilege = 2;
+    live(100, 0, "Birch");
+    live(300, 0, "Cedar");
+    s_actorManager.m_characterCursor = 0;  // as a map change leaves it
+    ASSERT_EQ(openChatInput(1, -1), 0);
+    setChatInputText("\\goto x");
+    keys({}, {0xD0});
+    EXPECT_STREQ(chatInputText(), "\\goto Birch");
+    keys({}, {0xD0});
+    EXPECT_STREQ(chatInputText(), "\\goto Cedar");
+    keys({}, {0xC8});
+    EXPECT_STREQ(chatInputText(), "\\goto Cedar");
+    keys({}, {0xC8});
+    EXPECT_STREQ(chatInputText(), "\\goto Birch");
+    hideChatInput();
+}
+
+// Letting Space go ends the pick-up: the items the server refused may be asked for again.
+TEST_F(GameKeys, ReleasingSpaceEmptiesTheAutoLootIgnoreList) {
+    s_hero.m_autoLootIgnore[0] = 7;
+    s_hero.m_resetValue = 1;
+    keys({0x39});
+    EXPECT_EQ(s_hero.m_resetValue, 1u);
+    std::memset(s_keyDown, 0, sizeof s_keyDown);
+    std::memset(s_keyPressed, 0, sizeof s_keyPressed);
+    s_keyReleased[0x39] = 1;
+    handleGameKeys();
+    s_keyReleased[0x39] = 0;
+    EXPECT_EQ(s_hero.m_resetValue, 0u);
 }
 
 TEST_F(GameKeys, APendingActionWaitsForItsCharacterAndEndsOnTheClick) {

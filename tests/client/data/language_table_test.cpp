@@ -209,10 +209,10 @@ TEST_F(LanguageTables, StatusTextsAreAppendedIndexedAndGuarded) {
     lines.push_back({75, "no such list"});
     const auto main = file({{132, false, lines},
                             {71, false, {{0x3002, "Third tab"}, {0x3001, "not a caption"}, {0x8002, "slot 8"},
-                                         {0x0002, "slot 0"}}},
+                                         {0x0002, "slot 0"}, {0x15002, "Fifth tab"}}},
                             {164, false, {{1079, "last\\nline"}, {1080, "beyond"}}}});
     ASSERT_EQ(s_languageTable.loadBuffers(main, {}), 1);
-    EXPECT_EQ(s_languageTable.applyToTextTables(), 17);
+    EXPECT_EQ(s_languageTable.applyToTextTables(), 18);
     EXPECT_EQ(g_statusInfoTexts[0], "info 0");
     EXPECT_EQ(g_statusInfoTexts[11], "%d of %d");
     EXPECT_EQ(g_statusInfoTexts[12], "");
@@ -222,6 +222,11 @@ TEST_F(LanguageTables, StatusTextsAreAppendedIndexedAndGuarded) {
     EXPECT_EQ(g_statusTabTexts[3], "Third tab");
     EXPECT_EQ(g_statusTabTexts[1], "");
     EXPECT_EQ(g_statusTabTexts[0], "");
+    // The slot is bits 12-15 of the key, for the reader as for the writer.
+    EXPECT_EQ(g_statusTabTexts[5], "Fifth tab");
+    EXPECT_STREQ(s_languageTable.getKeyedText(kCategoryStatusTabs, 0x15002), "Fifth tab");
+    EXPECT_STREQ(s_languageTable.getKeyedText(kCategoryStatusTabs, 0x5002), "Fifth tab");
+    EXPECT_EQ(s_languageTable.getKeyedText(kCategoryStatusTabs, 0x5001), nullptr);
     EXPECT_EQ(g_statusDetailTexts[1079], "last\nline");
 
     // A second overlay appends from the start again; a full list drops what is beyond it.

@@ -133,12 +133,12 @@ TEST_F(ActorHits, AFightOfTheHerosOwnStartsBothCombatCounters) {
         {"no attacker", false, false, 0, 0},
     };
     for (const auto& r : rows) {
-        s_hero.m_hitCounter = s_hero.m_hudValue = 0;
+        s_hero.m_hitCounter = s_hero.m_hitCounter2 = 0;
         s_pPlayerActor = r.heroAttacks ? &attacker() : nullptr;
         target().applyHit(r.withAttacker ? &attacker() : nullptr, SkillRef{kSkill, 1}, HitEntry{100, 0, 0x1, 0}, 0, 0,
                           r.showNumber);
         EXPECT_EQ(s_hero.m_hitCounter, r.counters) << r.what;
-        EXPECT_EQ(s_hero.m_hudValue, r.counters) << r.what;
+        EXPECT_EQ(s_hero.m_hitCounter2, r.counters) << r.what;
     }
     s_pPlayerActor = nullptr;
 }
@@ -323,11 +323,11 @@ TEST_F(ActorHits, AnAnimationStateClearsItselfAtItsLastFrameAndSaysSoOnce) {
     EXPECT_EQ(s.frame, 1);
     EXPECT_EQ(target().advanceAnimState(s), 1);
     EXPECT_EQ(s.frame, 0xffff);
-    ActorCaption caption{};
-    caption.flags = 9;
-    setCaption(caption, std::string(200, 'x').c_str(), 4);
-    EXPECT_EQ(std::strlen(caption.text), 127u);
-    EXPECT_EQ(caption.flags, 0u);
+    target().m_wSpeechFlags = 9;
+    setCaption(target(), std::string(200, 'x').c_str(), 4);
+    EXPECT_EQ(std::strlen(target().m_szSpeech), 127u);
+    EXPECT_EQ(target().m_wSpeechFlags, 0u);
+    EXPECT_EQ(target().m_wSpeechTimer, 4u);
 }
 
 TEST_F(ActorHits, TargetRulesFollowTheFlagsAndLevelLimits) {

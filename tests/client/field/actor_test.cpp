@@ -135,6 +135,9 @@ TEST_F(ActorTable, VanishTimerCountsDownToRemoval) {
     a.m_wVanishTimer = 0xfffe;
     EXPECT_EQ(a.checkVanishTimer(), 1);
     EXPECT_EQ(a.m_wVanishTimer, 0xfffe);
+    a.m_wVanishTimer = 0xffff;  // not vanishing at all
+    EXPECT_EQ(a.checkVanishTimer(), 1);
+    EXPECT_EQ(a.m_wVanishTimer, 0xffff);
 }
 
 TEST_F(ActorTable, InvalidCharacterNames) {

@@ -20,6 +20,7 @@
 #include "engine/core/nux.h"
 #include "engine/core/table_scramble.h"
 #include "engine/core/text_log.h"
+#include "platform/fs.h"
 #include "testkit/map_writer.h"
 #include "testkit/nux_writer.h"
 #include "testkit/temp_dir.h"
@@ -371,6 +372,20 @@ TEST_F(MapFile, NamesThatLeaveTheMapFolderAreRefused) {
     resetTextLogs();
     EXPECT_EQ(s_field.loadMap("[1]missing.rmd"), 0);
     EXPECT_TRUE(logHas("failed to load map. '[1]missing.rmd' file not found"));
+}
+
+// The loader works inside the scenario's map folder and hands the install folder back as the
+// working folder, whether the map loaded or not.
+TEST_F(MapFile, TheLoadLeavesTheInstallFolderAsTheWorkingFolder) {
+    ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
+    const std::string install = plat::currentFolder();
+    testkit::TempDir elsewhere;
+    ASSERT_TRUE(plat::setCurrentFolder(elsewhere.path()));
+    ASSERT_EQ(load("[12]sample.rmd", sampleMap(51)), 1);
+    EXPECT_EQ(plat::currentFolder(), install);
+    ASSERT_TRUE(plat::setCurrentFolder(elsewhere.path()));
+    EXPECT_EQ(s_field.loadMap("[1]missing.rmd"), 0);
+    EXPECT_EQ(plat::currentFolder(), install);
 }
 
 TEST_F(MapFile, ArchiveEntriesAreReadInsideTheirWindow) {

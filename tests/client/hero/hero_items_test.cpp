@@ -2,9 +2,12 @@
 // in which order, and what makes an item answer to a key.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "client/data/item_model.h"
+#include "client/data/item_names.h"
+#include "client/data/item_names_hero.h"
 #include "client/hero/hero.h"
 #include "engine/core/byte_order.h"
 
@@ -79,6 +82,48 @@ TEST_F(HeroItems, FindLinkedItemSearchesTheUsableBagThenExtraBagInSlotOrder) {
         }
         EXPECT_EQ(slotOf(s_hero.findLinkedItem(c.key)), c.found) << c.what;
     }
+}
+
+// The count the quest journal, the tracked quests and the NPC shop's currency ask for: stacks
+// in the usable bag and extra-bag slots only.
+TEST_F(HeroItems, CountItemSumsTheStacksOfTheUsableBagAndExtraBag) {
+    s_hero.recomputeStats(1, 0, 1);  // 30 usable bag slots
+    s_hero.m_packedFlags = 2u << 10;  // two usable extra-bag slots
+    auto place = [](int slot, uint16_t templateIndex, int count) {
+        ItemInstance& item = slotItem(slot);
+        item.setTemplateIndex(templateIndex);
+        item.setCount(static_cast<uint8_t>(count));
+    };
+    place(0, kKeyTemplate, 5);
+    place(29, kKeyTemplate, 7);
+    place(30, kKeyTemplate, 100);  // past the bag size
+    place(3, kOtherTemplate, 9);
+    place(43, kKeyTemplate, 2);
+    place(44, kKeyTemplate, 50);  // past the usable extra-bag rows
+    s_hero.m_equip[0].setTemplateIndex(kKeyTemplate);  // worn: not carried
+    s_hero.m_equip[0].setCount(40);
+    EXPECT_EQ(s_hero.countItem(kKeyTemplate), 14);
+    EXPECT_EQ(s_hero.countItem(kOtherTemplate), 9);
+    EXPECT_EQ(s_hero.countItem(122), 0);
+}
+
+// The "n/m" a description shows beside an item whose template sets flags2 bits 25..27 is how
+// many of the hero's equipment slots hold that template; carried ones do not count.
+TEST_F(HeroItems, TheDescriptionCountsTheWornCopiesOfTheItem) {
+    installItemNameHeroServices();
+    itemTemplateTable()[kOtherTemplate].setU32(kTplFlags2, 3u << 25);
+    s_hero.recomputeStats(1, 0, 1);
+    ItemInstance item;
+    item.clear();
+    item.setTemplateIndex(kOtherTemplate);
+    item.setCount(1);
+    s_hero.m_bag[0] = item;
+    s_hero.m_bag[1] = item;
+    s_hero.m_equip[3] = item;
+    s_hero.m_equip[7] = item;
+    const std::string text = buildItemDescription(item, -1, 0, 0);
+    resetItemNameHeroServices();
+    EXPECT_NE(text.find("<c:LTYELLOW>2/3<n>"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -207,6 +207,23 @@ uint16_t putStatusSkill(uint16_t id, std::initializer_list<int16_t> codes, int16
     return id;
 }
 
+// While the hero rides, resistance 0 counts the first learned skill that lists status code
+// 145; a slot that holds such a skill at level 0 has not learned it.
+TEST_F(HeroStats, RidingRaisesResistanceZeroByTheLearnedRidingSkill) {
+    s_hero.recomputeStats(1, 0, 1);
+    cACTOR& me = s_actors[1];
+    me.m_wRidePose = 0xffff;
+    s_pPlayerActor = &me;
+    s_hero.m_skills[0] = {putStatusSkill(40, {145}), 0};
+    const int walking = s_hero.getResist(0);
+    me.m_wRidePose = 1;
+    EXPECT_EQ(s_hero.getResist(0), walking);
+    s_hero.m_skills[3] = {putStatusSkill(41, {7, 145}), 4};
+    EXPECT_EQ(s_hero.getResist(0), walking + 4 + 10);
+    me.m_wRidePose = 0xffff;
+    s_pPlayerActor = nullptr;
+}
+
 TEST_F(HeroStats, StatusCodesFromASkillRecord) {
     s_hero.m_actorIndex = 5;
     s_hero.recomputeStats(1, 0, 1);
@@ -266,7 +283,14 @@ TEST_F(HeroStats, TickOrderStopsTheStatChainAtTheFirstExpiry) {
     s_hero.m_modStats[kGrowStrength].timed = 5;
     s_hero.m_modStats[kGrowStrength].timeLeft = 1;
     s_hero.m_timers[0] = 1;
+    // Both combat counters count down; the HUD's kept word is no counter.
+    s_hero.m_hitCounter = 3;
+    s_hero.m_hitCounter2 = 2;
+    s_hero.m_hudValue = 5;
     s_hero.tickSecond();
+    EXPECT_EQ(s_hero.m_hitCounter, 2);
+    EXPECT_EQ(s_hero.m_hitCounter2, 1);
+    EXPECT_EQ(s_hero.m_hudValue, 5);
     EXPECT_EQ(s_hero.m_modLevel.timed, 0);
     EXPECT_EQ(s_hero.m_modStats[kGrowStrength].timeLeft, 1);  // waits a second
     EXPECT_EQ(s_hero.m_timers[0], 0);

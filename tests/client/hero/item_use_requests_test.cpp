@@ -273,7 +273,7 @@ TEST_F(ItemUse, WaitingCounterRefusesWithTheHerosNotice) {
 TEST_F(ItemUse, MapItemWaitsOutTheHitCounter) {
     putTemplate(kTpl, {.kind = 1, .moreOptionCodes = {298}});
     putItem(0, {.templateIndex = kTpl, .count = 1});
-    s_hero.m_hudValue = 4;
+    s_hero.m_hitCounter2 = 4;
     Outcome o = outcome(s_hero.useItem(0));
     EXPECT_EQ(o.centre, "wait 4");
     EXPECT_EQ(o.sent, 0);

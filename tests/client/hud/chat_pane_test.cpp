@@ -195,10 +195,12 @@ TEST_F(ChatPaneTest, TagsAreDisarmedAndSpeakerGetsABalloon) {
     a.m_wId = 12;
     a.m_wState = 0;
     a.m_wKind = 0;
+    a.m_wSpeechFlags = 1;  // a plate kept through the last bubble
     onChatMessage(chatWord(kChatNormal, 12), "Ann", "<b>bold <s:20>big", 0);
     EXPECT_EQ(lastShown(), "<c:GREEN>Ann<n> [b>bold [s:20>big");
     EXPECT_STREQ(a.m_szSpeech, "[b>bold [s:20>big");
     EXPECT_EQ(a.m_wSpeechTimer, kChatCaptionValue);
+    EXPECT_EQ(a.m_wSpeechFlags, 0) << "a new bubble lets the plate go";
     // A party line is no balloon.
     a.m_wSpeechTimer = 0;
     onChatMessage(chatWord(kChatParty, 12), "Ann", "secret", 0);
