@@ -427,6 +427,28 @@ TEST_F(HudBar, TheGuideHelpWorldMapAndChapterSceneStopTheBar) {
     s_frameBox.Release();
 }
 
+int g_trading;
+
+// During a trade and over the NPC shop's list the toolbar opens no panel; the quick slots
+// still work.
+TEST_F(HudBar, TheToolbarRestsDuringATradeAndOverTheShopList) {
+    s_hudBarHooks.currentPanel = [] { return g_panel; };
+    s_hudBarHooks.tradeActive = [] { return g_trading; };
+    learnPinSkill(5);
+    s_hero.m_userData.m_wQuickSlots[0][0][0] = 5;
+    for (const auto& [panel, trading] : {std::pair{10, 0}, std::pair{0, 1}}) {
+        g_panel = panel;
+        g_trading = trading;
+        key(kKeyF2);
+        EXPECT_TRUE(g_opened.empty()) << panel << " " << trading;
+    }
+    key(kQuickSlotKeys[0]);
+    EXPECT_EQ(s_hero.nextQuickSlotTime, plat::tickCount() + kQuickSlotThrottleMs);
+    g_panel = g_trading = 0;
+    key(kKeyF2);
+    EXPECT_EQ(g_opened, std::vector<int>{2});
+}
+
 TEST_F(HudBar, TheDropCleanSwitchFlipsOnASamePixelClickButNotWhileChatting) {
     HudRect r;
     getDropCleanRect(&r);

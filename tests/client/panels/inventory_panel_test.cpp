@@ -5,7 +5,9 @@
 // by job. The clock is the manual one.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "client/data/sprite_registry.h"
@@ -287,6 +289,7 @@ TEST_F(InventoryPanelTest, ATargetPickNamesTheBagItemUnderTheMouse) {
     cTEXT text;
     text.SetFont(0, 1);
     testkit::useBareFrameBox(&text);
+    std::strcpy(reinterpret_cast<char*>(itemTemplateTable()[kPotionTpl].b + kTplName), "Potion");
     s_hero.m_bag[0] = itemfix::makeItem(kPotionTpl);
     openInventory();
     int x, y;
@@ -296,7 +299,7 @@ TEST_F(InventoryPanelTest, ATargetPickNamesTheBagItemUnderTheMouse) {
     frame(x + 5, y + 5, 0, 0);
     EXPECT_EQ(s_hoveredBagSlot, 0);
     EXPECT_EQ(s_frameBox.m_bActive, 1);
-    EXPECT_STRNE(s_frameBox.m_pszText, "");
+    EXPECT_NE(std::string(s_frameBox.m_pszText).find("Potion"), std::string::npos) << s_frameBox.m_pszText;
     s_itemTargetMode = 0;
     s_hoverOwner = kHoverNone;
     s_frameBox.Release();
