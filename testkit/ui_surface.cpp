@@ -5,6 +5,7 @@
 #include "engine/render/render_target.h"
 #include "engine/ui/font_slots.h"
 #include "engine/ui/text.h"
+#include "engine/ui/tooltip.h"
 #include "platform/font.h"
 #include "testkit/png_writer.h"
 
@@ -57,6 +58,14 @@ void resetUiState() {
     resetFontSlots();
     plat::resetFonts();
     resetRenderer();
+}
+
+void useBareFrameBox(cTEXT* text) {
+    TooltipDesc d;
+    d.leftTop = d.rightTop = d.leftBottom = d.rightBottom = 0;
+    d.topBorder = d.bottomBorder = d.leftBorder = d.rightBorder = 0;
+    d.text = text;
+    s_frameBox.init(d);
 }
 
 }  // namespace testkit

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class cTEXT;
+
 namespace testkit {
 
 class UiSurface {
@@ -38,5 +40,8 @@ uint16_t uiPixel(uint32_t colorref);
 void useCellFontSlots();
 // Resets the text state, the font slots and the renderer (for TearDown).
 void resetUiState();
+// The shared frame box (s_frameBox) without border pieces, writing with the text object, so
+// that a scheduled tooltip's text and anchor can be read back. Release it when done.
+void useBareFrameBox(cTEXT* text);
 
 }  // namespace testkit

@@ -402,9 +402,10 @@ void resetMapScene() {
     // Everything below clears what the map thread may write; the thread is done by now.
     joinMapLoadThread();
     initPanelScrollBars();
-    // The panels share two scroll bars; no panel uses a third or fourth, and no quick item
-    // list is kept apart from the inventory, so there is nothing more to point back at it.
+    // The panels share two scroll bars; no panel uses a third or fourth.
     setPanelRect(0, 0, 0, 0);
+    // A storage visit cut off by the map leaves the inventory showing the hero's own items.
+    pointInventoryViewsAtHero();
     clearNoticeBanner();
     resetHoverState();
     s_trapInstances.clear();

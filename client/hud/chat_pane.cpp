@@ -8,6 +8,7 @@
 
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/actor_manager.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/forbidden_words.h"
 #include "client/hud/notice_banner.h"
@@ -170,7 +171,8 @@ void onChatMessage(uint32_t word, const char* name, const char* text, int replay
     copyTextDbcs(speakerName, name, sizeof speakerName);
 
     Speaker s{speakerName, compareTextNoCase(speakerName, s_hero.m_name) == 0, false, false};
-    // There is no ignore list, so no line is dropped for the name of its speaker.
+    // The names the player marked are the ones the chat ignores.
+    if (s_actorManager.isMarkedName(speakerName)) return;
     s.friendly = s_hero.isFriend(speakerName) != 0;
 
     const int fullType = static_cast<int>((word >> 22) & 0x3f);

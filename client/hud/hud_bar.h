@@ -81,12 +81,12 @@ struct HudBarHooks {
     // The current panel (0 none) and its toggle; the panels' selected toolbar button.
     int (*currentPanel)() = nullptr;
     void (*openPanel)(int panel) = nullptr;
-    // The world map, help, chapter scene, guide window or a full-screen panel is open.
+    // A full-screen panel (the world map, a chapter scene's card, a book) is open.
     int (*fullScreenOpen)() = nullptr;
-    int (*contextMenuOpen)() = nullptr;
     int (*dropCleanFocus)() = nullptr;
-    // The trade window or the NPC shop's list is active.
+    // A trade is under way.
     int (*tradeActive)() = nullptr;
+    // The party has a join application the party window has not shown yet.
     int (*partyPending)() = nullptr;
     // The inventory's item handling of the belt slot under the pointer.
     void (*handBeltSlot)(int slot) = nullptr;

@@ -1,7 +1,6 @@
 // The bar's input, once a frame and first in the panel update list.
 #include "client/field/actor.h"
 #include "client/field/hover_state.h"
-#include "client/field/open_panel.h"
 #include "client/hud/guide_window.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_keys.h"
@@ -10,12 +9,18 @@
 #include "client/state/hero.h"
 #include "client/state/world_input.h"
 #include "engine/display/input_device.h"
+#include "engine/ui/tooltip.h"
 #include "platform/clock.h"
 
 namespace {
 
 constexpr int kRestingAction = 7;
 constexpr int kHelpPanel = 29;
+// Under these panels the bar takes no input at all: the world map, the guide window, help
+// and the chapter scene.
+constexpr int kInputStoppingPanels[4] = {27, 28, kHelpPanel, 37};
+// The NPC shop's list, which keeps the toolbar from opening panels like the trade does.
+constexpr int kNpcShopPanel = 10;
 // The toolbar buttons 25..32 open these panels.
 constexpr int kToolbarPanels[8] = {2, 1, 3, 5, 4, 6, 7, 8};
 // While one of these panels is open the toolbar does nothing.
@@ -65,12 +70,21 @@ int panelKeyButton() {
     return -1;
 }
 
+bool inputStopped() {
+    if (ask(s_hudBarHooks.fullScreenOpen) || s_clientBusy) return true;
+    const int panel = currentPanel();
+    for (int p : kInputStoppingPanels)
+        if (panel == p) return true;
+    return false;
+}
+
 int chooseButton(bool chatOpen) {
     if (chatOpen) {
         const int id = s_hudButtons.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 0);
         return id != -1 ? id : panelKeyButton();
     }
-    if (ask(s_hudBarHooks.contextMenuOpen) || s_keyDown[kKeyLeftCtrl] || ask(s_hudBarHooks.dropCleanFocus)) return -1;
+    // The context menu is the shared popup menu.
+    if (s_popupMenu.m_bOpen || s_keyDown[kKeyLeftCtrl] || ask(s_hudBarHooks.dropCleanFocus)) return -1;
     return s_hudButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 0);
 }
 
@@ -81,7 +95,7 @@ bool toolbarBlocked() {
     const int panel = currentPanel();
     for (int p : kToolbarBlockingPanels)
         if (panel == p) return true;
-    return ask(s_hudBarHooks.tradeActive) != 0;
+    return panel == kNpcShopPanel || ask(s_hudBarHooks.tradeActive) != 0;
 }
 
 void useQuickSlot(int n) {
@@ -153,7 +167,7 @@ void takeMouse() {
 
 int updateHudInput() {
     if (!buttonCaptured() && pointerAboveBar() && s_hoverOwner == kHoverHudBar) s_hoverOwner = kHoverNone;
-    if (ask(s_hudBarHooks.fullScreenOpen) || s_clientBusy) return 0;
+    if (inputStopped()) return 0;
     const bool chatOpen = ask(s_hudBarHooks.chatInputOpen) != 0;
     if (s_hudLimitedMode) {
         if (s_keyPressed[kKeyC] && !chatOpen) s_hero.requestRestToggle();
@@ -166,11 +180,9 @@ int updateHudInput() {
     if (isAnyWindowOpen()) return 0;
 
     if (s_keyPressed[fKeyLayout() ? kKeyF9 : kKeyF1]) openPanel(kHelpPanel);
-    // H opens the guide window and closes it again.
-    if (s_keyPressed[kKeyH]) {
-        if (isGuideWindowOpen()) closeCurrentPanel();
-        else openGuideWindow();
-    }
+    // H opens the guide window; while it is open the bar takes no keys, and the window's
+    // own close button shuts it.
+    if (s_keyPressed[kKeyH]) openGuideWindow();
     bindPanelKeys();
 
     const int id = chooseButton(chatOpen);

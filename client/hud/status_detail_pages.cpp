@@ -139,8 +139,11 @@ void drawButtons(IntegratedStatusWindow& w) {
     }
     for (int b = 1; b <= 8; ++b)
         if (const UILayoutButtonChild* c = child(l, b, 0)) drawButtonChild(*c, ox, oy, hoverState(childBox(w, *c, 17, 19)));
+    // Each line's up (child 0) and down (child 1) arrow.
     for (int b = kButtonFirstArrow; b < kButtonFirstArrow + kDetailLinesShown; ++b)
-        if (const UILayoutButtonChild* c = child(l, b, 1)) drawButtonChild(*c, ox, oy, hoverState(childBox(w, *c, 11, 8)));
+        for (int n = 0; n < 2; ++n)
+            if (const UILayoutButtonChild* c = child(l, b, n))
+                drawButtonChild(*c, ox, oy, hoverState(childBox(w, *c, 11, 8)));
 }
 
 void drawCentred(const UILayout& layout, int i, int cx, int oy, const char* keyed) {

@@ -153,7 +153,7 @@ public:
     int sendPartyOptions(uint16_t a, uint16_t b, uint16_t c, int d);    // 0x10b5
     // ---- Points and respawn ----
     int sendStatPointUse(uint16_t stat, uint16_t amount);
-    int sendSkillPointUse(uint16_t skill, uint16_t amount);
+    int sendSkillPointUse(uint16_t skill, uint16_t amount, uint16_t targetLevel);  // target level 0: none
     int sendRespawnChoice(uint16_t choice);
     // ---- Field lists: a label's text, a field object's visit and its information ----
     int sendFieldRecordId(uint16_t id);                          // 0x10BD

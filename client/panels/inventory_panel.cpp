@@ -223,8 +223,9 @@ void takeCountPopupResult() {
         case 4:
         case 5:
         case 6: tradePopupResult(kind, static_cast<uint32_t>(amount)); break;
-        case 8: depositStorageGold(static_cast<uint32_t>(amount)); break;
-        case 10: withdrawStorageGold(static_cast<uint32_t>(amount)); break;
+        // The storage's gold, only during the visit.
+        case 8: if (isStorageOpen()) depositStorageGold(static_cast<uint32_t>(amount)); break;
+        case 10: if (isStorageOpen()) withdrawStorageGold(static_cast<uint32_t>(amount)); break;
         // The guild storage's gold, while its panel is open.
         case 9: if (s_currentPanel == kPanelGuildStorage) depositGuildGold(static_cast<uint32_t>(amount)); break;
         case 11: if (s_currentPanel == kPanelGuildStorage) withdrawGuildGold(static_cast<uint32_t>(amount)); break;
@@ -420,7 +421,7 @@ void updateInventory() {
     updateCostumeTab();
 
     if (s_hoverOwner != kHoverNone && s_hoverOwner != kInventoryHoverOwner) {
-        if (s_itemTargetMode & 0x100) hoverTargetItem();
+        if (s_itemTargetMode & kItemTargetItemPick) hoverTargetItem();
         return;
     }
     scheduleButtonTooltip();

@@ -53,6 +53,9 @@ constexpr int kInventoryTargetHoverOwner = 24;
 constexpr int kInventoryHudButton = 26;  // the toolbar button of the inventory
 // Bit 2 of s_itemTargetMode: button 0's target pick.
 constexpr uint32_t kItemTargetInventoryPick = 0x4;
+// The item use's mode 8 of s_itemTargetMode: an item waits for a target item, and the bag
+// item under the mouse is named.
+constexpr uint32_t kItemTargetItemPick = 0x8;
 // Bits of CHero::m_serviceFlags.
 constexpr uint32_t kServiceMenuButton = 0x1, kServiceMenuCommand = 0x2;
 // The settings flag of "config.cfg" that shows the mini-pet tab beside the inventory.

@@ -13,6 +13,7 @@
 #include "client/field/iso_geometry.h"
 #include "client/field/open_panel.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/panel_manager.h"
@@ -453,6 +454,7 @@ void openNpcDialog(int actor, int value) {
     // The hero's recent-slot table has four entries (0..3): there is no entry 5 to clear.
     closeNpcShop();
     s_hoverOwner = kHoverNone;
+    resetHudSelection();
     closeCurrentPanel();
     d.m_playerX = s_pPlayerActor ? s_pPlayerActor->m_iX : 0;
     d.m_playerY = s_pPlayerActor ? s_pPlayerActor->m_iY : 0;

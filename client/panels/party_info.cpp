@@ -8,6 +8,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/field_messages.h"
 #include "client/field/open_panel.h"
+#include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
 #include "client/net/messages/frame_reading.h"
 #include "client/net/messages/login_messages.h"
@@ -670,6 +671,7 @@ void installPartyInfo() {
     s_netServices.setPartyText = storeBoardComment;
     s_netServices.setPartyInstance = setPartyInstance;
 
+    s_hudBarHooks.partyPending = [] { return hasNewApplication() ? 1 : 0; };
     s_panelHooks.partyMemberOfActor = memberOfActor;
     s_panelHooks.partyLeaderActor = leaderActor;
     s_panelHooks.partyRules = [] { return g_party.m_rules; };

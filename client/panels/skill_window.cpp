@@ -96,7 +96,7 @@ void raise(uint16_t slot) {
     const int amount = skillRaiseAmount(s_keyDown[plat::kKeyLeftControl], s_keyDown[plat::kKeyLeftShift]);
     if (!takeSkillRaiseGap(&W().lastRaiseTime, plat::tickCount())) return;
     // The level is not changed here: the server's answer updates the hero.
-    s_agent.sendSkillPointUse(slot, static_cast<uint16_t>(amount));
+    s_agent.sendSkillPointUse(slot, static_cast<uint16_t>(amount), 0);
 }
 
 bool anyGroupHeld() {

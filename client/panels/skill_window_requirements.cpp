@@ -212,8 +212,8 @@ void updateSkillRequirements() {
     const int modifier = skillRaiseAmount(s_keyDown[plat::kKeyLeftControl], s_keyDown[plat::kKeyLeftShift]);
     const int amount = skillRequirementRaiseAmount(modifier, s_hero.m_skills[id].level, required);
     if (amount < 1 || !takeSkillRaiseGap(&l.lastRaiseTime, plat::tickCount())) return;
-    // The request carries no target level: the amount alone, held to what the row still needs.
-    s_agent.sendSkillPointUse(static_cast<uint16_t>(id), static_cast<uint16_t>(amount));
+    // The amount held to what the row still needs, and the level the row asks for.
+    s_agent.sendSkillPointUse(static_cast<uint16_t>(id), static_cast<uint16_t>(amount), required);
 }
 
 void resetSkillRequirements() {

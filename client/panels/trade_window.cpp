@@ -12,6 +12,7 @@
 #include "client/field/open_panel.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/count_popup.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/net/messages/item_messages.h"
@@ -296,8 +297,6 @@ void drawTradeWindow() {
     const int bw = frameW(196);
     s_itemPanelButtons.SetButtonCaptionPos(kButtonConfirm, (bw - tx.GetWidth(text(331))) / 2, 5);
     s_itemPanelButtons.SetButtonCaptionPos(kButtonCancel, (bw - tx.GetWidth(text(334))) / 2, 5);
-    drawReadyMarks();
-    drawStatusAndNames();
     s_itemPanelButtons.Draw();
     for (int i = 0; i < kTradeSides; ++i) {
         ItemInstance* p = &s_tradeData.partner[i];
@@ -309,6 +308,10 @@ void drawTradeWindow() {
         else drawItemIcon(&own, ownCellX(i), cellY(i), kItemCountAboveOne, 0, 0, 0);
     }
     s_interfaceSprite.Put(t.x0, t.y0, kFrameBackground, 100, 100, kPlainEffect);
+    // The status line and the ready marks stand over the frame; the buttons they enable or
+    // disable show it from the next frame on.
+    drawStatusAndNames();
+    drawReadyMarks();
 }
 
 void updateTradeWindow() {
@@ -387,7 +390,7 @@ void releaseTradeGrab() {
 }
 
 void onTradeRequest(const TradeRequestRecord& request) {
-    if (isAnyWindowOpen() || s_currentPanel != 0) return;
+    if (isAnyWindowOpen()) return;
     std::memcpy(s_tradeWindow.inviter, request.name, kTradeNameBytes);
     ask(kTextRequestAsk, s_tradeWindow.inviter, kAnswerTradeAccept, kAnswerTradeRefuse);
 }
@@ -439,6 +442,7 @@ void installTradeWindow() {
     s_panelSteps.drawTradeWindow = drawTradeWindow;
     TradeStorageServices& sv = s_tradeStorageServices;
     sv.tradeActive = [] { return s_tradeData.active != 0; };
+    s_hudBarHooks.tradeActive = [] { return s_tradeData.active ? 1 : 0; };
     sv.actorName = [](uint16_t index) -> const char* { return s_actors[index].m_szName; };
     sv.tradeRequest = onTradeRequest;
     sv.openTrade = openFromMessage;

@@ -101,16 +101,18 @@ void findCharm() {
     for (int i = 0; i < s_hero.usableExtraBagRowCount(); ++i) consider(kFirstExtra + i);
 }
 
+// A tip at the cell's right edge and top. The window's top already holds the layout's half
+// extra height, so the cell's screen top is where the tip goes.
 void tipAtCell(int cell, const char* text) {
     int x0, y0, x1, y1;
     cellRect(cell, &x0, &y0, &x1, &y1);
-    showPanelTextTip(text, x1, y0 + panelTop(), x1, y0 + panelTop());
+    showPanelTextTip(text, x1, y0, x1, y0);
 }
 
 void itemTipAtCell(int cell, const ItemInstance& item) {
     int x0, y0, x1, y1;
     cellRect(cell, &x0, &y0, &x1, &y1);
-    showPanelItemTip(item, x1, y0 + panelTop(), x1, y0 + panelTop(), false);
+    showPanelItemTip(item, x1, y0, x1, y0, false);
 }
 
 void showTooltips() {

@@ -482,12 +482,12 @@ int CAgent::sendStatPointUse(uint16_t stat, uint16_t amount) {
     return sendPacket(f, sizeof(f));
 }
 
-int CAgent::sendSkillPointUse(uint16_t skill, uint16_t amount) {
+int CAgent::sendSkillPointUse(uint16_t skill, uint16_t amount, uint16_t targetLevel) {
     uint8_t f[12] = {};
     writePacketHead(f, sizeof(f), 0x1037);
     writeU16LE(f + 6, skill);
     writeU16LE(f + 8, amount);
-    writeU16LE(f + 10, 0);
+    writeU16LE(f + 10, targetLevel);
     return sendPacket(f, sizeof(f));
 }
 

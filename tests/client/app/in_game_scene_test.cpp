@@ -21,6 +21,8 @@
 #include "client/net/messages/party_messages.h"
 #include "client/panels/party_info.h"
 #include "client/panels/game_menu.h"
+#include "client/panels/inventory_panel.h"
+#include "client/panels/warehouse.h"
 #include "client/state/in_game_seconds.h"
 #include "client/state/login_session.h"
 #include "engine/core/byte_order.h"
@@ -470,6 +472,18 @@ TEST_F(InGameScene, OnlyTheFirstJoinClearsTheGuildRecordAndTheHerosConnectionSta
     EXPECT_EQ(s_hero.m_potionPercent, 100);
     EXPECT_EQ(s_hero.m_itemTarget, 0xffffu);
     EXPECT_EQ(s_firstJoinAfterSelect, 0);
+}
+
+// A storage visit cut off by the map change leaves the inventory showing the hero's own
+// items from the reset on, not the warehouse's copies.
+TEST_F(InGameScene, TheMapResetPointsTheInventoryAtTheHero) {
+    s_inventory.equipView = s_warehouse.equip;
+    s_inventory.bagView = s_warehouse.bag;
+    s_inventory.goldView = &s_warehouse.carriedGold;
+    resetMapScene();
+    EXPECT_EQ(s_inventory.equipView, s_hero.m_equip);
+    EXPECT_EQ(s_inventory.bagView, s_hero.m_bag);
+    EXPECT_EQ(s_inventory.goldView, &s_hero.m_gold);
 }
 
 TEST_F(InGameScene, AnObserverIsToldNoneOfTheMapsRules) {

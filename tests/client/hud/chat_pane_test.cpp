@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/field/actor.h"
+#include "client/field/actor_manager.h"
 #include "client/field/hud_cover_hooks.h"
 #include "client/hud/chat_history.h"
 #include "client/hud/notice_banner.h"
@@ -188,6 +189,31 @@ TEST_F(ChatPaneTest, LiveLinesThatAreDropped) {
         EXPECT_EQ(s_chatLog.m_iCount - before, c.shows ? 1 : 0) << c.name << " \"" << c.text << "\"";
     }
     EXPECT_EQ(lastShown(), "<c:GREEN>Ann<n> oh D A R N it");
+}
+
+// A name the player marked is ignored: its lines neither show, nor wait in the store, nor
+// mark a tab, nor speak over the speaker's head, whatever their kind or the name's case.
+TEST_F(ChatPaneTest, LinesFromAMarkedNameAreDropped) {
+    cACTOR& a = s_actors[12];
+    a.m_wId = 12;
+    a.m_wState = 0;
+    a.m_wKind = 0;
+    s_actorManager.clearMarkedNames();
+    ASSERT_EQ(s_actorManager.toggleMarkedName("ann"), 1);
+    const int shownBefore = s_chatLog.m_iCount, storedBefore = s_chatStore.m_iCount;
+    for (uint32_t type : {kChatNormal, kChatWhisper, kChatParty, kChatGuild})
+        onChatMessage(chatWord(type, 12), "Ann", "hello", 0);
+    EXPECT_EQ(s_chatLog.m_iCount, shownBefore);
+    EXPECT_EQ(s_chatStore.m_iCount, storedBefore);
+    EXPECT_EQ(marks(), 0);
+    EXPECT_EQ(a.m_wSpeechTimer, 0);
+    // Others still speak; the name speaks again once unmarked.
+    onChatMessage(chatWord(kChatNormal), "Bob", "hi", 0);
+    EXPECT_EQ(lastShown(), "<c:GREEN>Bob<n> hi");
+    s_actorManager.toggleMarkedName("ANN");
+    onChatMessage(chatWord(kChatNormal, 12), "Ann", "back", 0);
+    EXPECT_EQ(lastShown(), "<c:GREEN>Ann<n> back");
+    s_actorManager.clearMarkedNames();
 }
 
 TEST_F(ChatPaneTest, TagsAreDisarmedAndSpeakerGetsABalloon) {

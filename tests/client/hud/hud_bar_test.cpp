@@ -26,6 +26,8 @@
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "engine/ui/button_group.h"
+#include "engine/ui/text.h"
+#include "engine/ui/tooltip.h"
 #include "platform/clock.h"
 #include "client/data/sprite_registry.h"
 #include "testkit/data_writers.h"
@@ -378,6 +380,73 @@ TEST_F(HudBar, AQuickSlotIsUsedByItsKeyOrASamePixelClickAtMostOncePer500ms) {
     frame(q.x0 + 5, q.y0 + 5, 1, 1);
     frame(q.x0 + 5, q.y0 + 5, 0, 0, 1);
     EXPECT_EQ(s_hero.nextQuickSlotTime, plat::tickCount() + kQuickSlotThrottleMs);
+}
+
+// An open context menu keeps the bar's buttons from its keys: neither a quick slot nor a
+// panel key acts until the menu is gone.
+TEST_F(HudBar, HotKeysDoNothingWhileAContextMenuIsOpen) {
+    learnPinSkill(5);
+    s_hero.m_userData.m_wQuickSlots[0][0][0] = 5;
+    const uint32_t stamp = s_hero.nextQuickSlotTime;
+    s_popupMenu.m_bOpen = 1;
+    key(kQuickSlotKeys[0]);
+    key(kKeyF2);
+    EXPECT_EQ(s_hero.nextQuickSlotTime, stamp);
+    EXPECT_TRUE(g_opened.empty());
+    s_popupMenu.m_bOpen = 0;
+    key(kQuickSlotKeys[0]);
+    key(kKeyF2);
+    EXPECT_EQ(s_hero.nextQuickSlotTime, plat::tickCount() + kQuickSlotThrottleMs);
+    EXPECT_EQ(g_opened, std::vector<int>{2});
+}
+
+int g_panel;
+
+// Under the world map, the help and guide windows and the chapter scene the bar takes no
+// input at all: no tooltip over a slot, no key.
+TEST_F(HudBar, TheGuideHelpWorldMapAndChapterSceneStopTheBar) {
+    cTEXT text;
+    text.SetFont(0, 1);
+    testkit::useBareFrameBox(&text);
+    setMessage(311, "slot %c empty");
+    s_hudBarHooks.currentPanel = [] { return g_panel; };
+    const HudRect q = hudRects().quickSlots[0];
+    for (int panel : {28, 29, 27, 37}) {
+        g_panel = panel;
+        s_frameBox.Clear();
+        s_frameBox.m_bActive = 0;
+        frame(q.x0 + 2, q.y0 + 2);
+        EXPECT_EQ(s_frameBox.m_bActive, 0) << "panel " << panel;
+        key(kKeyF2);
+        EXPECT_TRUE(g_opened.empty()) << "panel " << panel;
+    }
+    g_panel = 0;
+    frame(q.x0 + 2, q.y0 + 2);
+    EXPECT_EQ(s_frameBox.m_bActive, 1);
+    EXPECT_STREQ(s_frameBox.m_pszText, "slot Q empty");
+    s_frameBox.Release();
+}
+
+int g_trading;
+
+// During a trade and over the NPC shop's list the toolbar opens no panel; the quick slots
+// still work.
+TEST_F(HudBar, TheToolbarRestsDuringATradeAndOverTheShopList) {
+    s_hudBarHooks.currentPanel = [] { return g_panel; };
+    s_hudBarHooks.tradeActive = [] { return g_trading; };
+    learnPinSkill(5);
+    s_hero.m_userData.m_wQuickSlots[0][0][0] = 5;
+    for (const auto& [panel, trading] : {std::pair{10, 0}, std::pair{0, 1}}) {
+        g_panel = panel;
+        g_trading = trading;
+        key(kKeyF2);
+        EXPECT_TRUE(g_opened.empty()) << panel << " " << trading;
+    }
+    key(kQuickSlotKeys[0]);
+    EXPECT_EQ(s_hero.nextQuickSlotTime, plat::tickCount() + kQuickSlotThrottleMs);
+    g_panel = g_trading = 0;
+    key(kKeyF2);
+    EXPECT_EQ(g_opened, std::vector<int>{2});
 }
 
 TEST_F(HudBar, TheDropCleanSwitchFlipsOnASamePixelClickButNotWhileChatting) {

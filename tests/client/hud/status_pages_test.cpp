@@ -466,6 +466,19 @@ TEST_F(DetailPageDrawn, RowsShowNamesServerValuesAndFixedValuesInTheirColumns) {
     EXPECT_EQ(std::count(line9.begin(), line9.end(), "-"), 2);
 }
 
+// Every line's two arrows are drawn, the up arrow of each row as well as the down arrow.
+TEST_F(DetailPageDrawn, EveryLineShowsBothArrows) {
+    openIntegratedStatus();
+    s_integratedStatus.tab = 2;
+    surface->clear(0);
+    drawIntegratedStatus();
+    const int x = s_integratedStatus.x + 304, top = s_integratedStatus.y + kStatusPageTop;
+    for (int r = 0; r < kDetailLinesShown; ++r)
+        for (int arrowY : {49 + 22 * r, 59 + 22 * r})
+            EXPECT_EQ(surface->count(x, top + arrowY, x + 4, top + arrowY + 4, statustest::kInk), 16)
+                << "line " << r << " at " << arrowY;
+}
+
 TEST_F(DetailPageDrawn, WithoutItsLayoutThePageShowsADash) {
     openIntegratedStatus();
     s_integratedStatus.detailLayout.release();

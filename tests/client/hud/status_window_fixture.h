@@ -59,11 +59,7 @@ protected:
         s_loadTextData.m_counts[kMessageSlot] = static_cast<int>(messages.size());
         s_hudButtons.InitPlain(64, 2, 0);  // check boxes, as the HUD bar makes them
         s_hudButtons.AddTextItem("", kStatusHudButton, 529, 562, 20, 20, "");
-        TooltipDesc d;
-        d.leftTop = d.rightTop = d.leftBottom = d.rightBottom = 0;
-        d.topBorder = d.bottomBorder = d.leftBorder = d.rightBorder = 0;
-        d.text = &text;
-        s_frameBox.init(d);
+        testkit::useBareFrameBox(&text);
     }
     void TearDown() override {
         resetIntegratedStatus();

@@ -61,7 +61,7 @@ TEST_F(WorldRequestsTest, LayoutsOfTheWorldActions) {
         {0x103c, [] { return s_agent.sendPositionB(); }, wordsLE({130, 70})},
         {0x1043, [] { return s_agent.sendSkillSelect(4, 1); }, wordsLE({4, 1})},
         {0x1036, [] { return s_agent.sendStatPointUse(2, 100); }, wordsLE({2, 100})},
-        {0x1037, [] { return s_agent.sendSkillPointUse(3, 50); }, wordsLE({3, 50, 0})},
+        {0x1037, [] { return s_agent.sendSkillPointUse(3, 50, 7); }, wordsLE({3, 50, 7})},
         {0x104f, [] { return s_agent.sendRespawnChoice(2); }, wordsLE({2})},
         {0x1069, [] { return s_agent.sendMenuOptions(0, 1); }, wordsLE({2})},
         {0x109f, [] { return s_agent.sendPackedChoice(0xFFFF, 0xFF); }, wordsLE({0x7FF, 0x3F})},

@@ -5,7 +5,9 @@
 // by job. The clock is the manual one.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "client/data/sprite_registry.h"
@@ -18,6 +20,7 @@
 #include "client/hud/hud_bar.h"
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/net/messages/item_messages.h"
+#include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
@@ -29,6 +32,8 @@
 #include "engine/display/input_device.h"
 #include "engine/sprite/image_set.h"
 #include "engine/sprite/sprite.h"
+#include "engine/ui/text.h"
+#include "engine/ui/tooltip.h"
 #include "testkit/data_writers.h"
 #include "testkit/picture_writers.h"
 #include "testkit/temp_dir.h"
@@ -276,6 +281,28 @@ TEST_F(InventoryPanelTest, TargetButtonAndMiniPetOption) {
     EXPECT_EQ(s_clientConfig.flags ^ before, kConfigMiniPetTab);
     clickButton(185);
     EXPECT_EQ(s_clientConfig.flags, before);
+}
+
+// While an item waits for a target item (the item-use mode 8), the bag item under the
+// mouse is named in a tooltip and becomes the hovered slot.
+TEST_F(InventoryPanelTest, ATargetPickNamesTheBagItemUnderTheMouse) {
+    cTEXT text;
+    text.SetFont(0, 1);
+    testkit::useBareFrameBox(&text);
+    std::strcpy(reinterpret_cast<char*>(itemTemplateTable()[kPotionTpl].b + kTplName), "Potion");
+    s_hero.m_bag[0] = itemfix::makeItem(kPotionTpl);
+    openInventory();
+    int x, y;
+    inventoryBagCell(0, &x, &y);
+    s_itemTargetMode = 8;
+    s_hoverOwner = kInventoryTargetHoverOwner;  // the item use holds the mouse
+    frame(x + 5, y + 5, 0, 0);
+    EXPECT_EQ(s_hoveredBagSlot, 0);
+    EXPECT_EQ(s_frameBox.m_bActive, 1);
+    EXPECT_NE(std::string(s_frameBox.m_pszText).find("Potion"), std::string::npos) << s_frameBox.m_pszText;
+    s_itemTargetMode = 0;
+    s_hoverOwner = kHoverNone;
+    s_frameBox.Release();
 }
 
 TEST_F(InventoryPanelTest, RectangleFollowsTheScreenAndTheColumnsBeside) {

@@ -845,6 +845,29 @@ TEST_F(ItemServices, TheTestServerDeliversTheChosenItemAndRemovesTheOption) {
     EXPECT_EQ(s_hero.getItem(1, 0, 0)->prefix(0), kNone) << "the hero applied the server's removal";
 }
 
+// A cell's tip stands at the cell's right edge and top, in either screen layout.
+TEST_F(UpgradeShop, TheCellTipsSitOnTheirCellsInBothLayouts) {
+    testkit::UiSurface surface(1219, 897);
+    cTEXT text;
+    text.SetFont(0, 1);
+    testkit::useBareFrameBox(&text);
+    s_texts[2103] = const_cast<char*>("Lay the item here");
+    for (bool large : {false, true}) {
+        setScreenLayout(large);
+        nettest::deliverFrame(testkit::makeUnitEvent(221, {}));  // opened again for this screen
+        ASSERT_TRUE(isUpgradeShopOpen());
+        const CUpgradeShop& s = s_upgradeShop;
+        const int* cell = s.cells[kUpgradeMain];
+        s_mousePos = {s.x + cell[0] + 2, s.y + cell[1] + 2};
+        drawUpgradeShop();
+        EXPECT_EQ(s_frameBox.m_anchor.left, s.x + cell[2]) << "large " << large;
+        EXPECT_EQ(s_frameBox.m_anchor.top, s.y + cell[1]) << "large " << large;
+        EXPECT_STREQ(s_frameBox.m_pszText, "Lay the item here");
+    }
+    setScreenLayout(false);
+    s_frameBox.Release();
+}
+
 TEST_F(UpgradeShop, TheUpgradeCostIsAskedOverTheMainCellsItemOnly) {
     s_texts[2094] = const_cast<char*>("%sUpgrade %s?");
     // Nothing in the main cell: the cost is not asked.

@@ -17,6 +17,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/hud_bar.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/world_input.h"
@@ -172,6 +173,16 @@ TEST_F(NpcDialogTest, TheTalkOpensOnALiveSpeakerOnly) {
     // Past the actor table nothing is asked.
     talk(0, "Nobody", {}, 0xffff, 2048);
     EXPECT_FALSE(isNpcDialogShown());
+}
+
+// A talk that opens its box leaves no item or skill under the mouse from before it.
+TEST_F(NpcDialogTest, OpeningClearsTheHoverAndSelectionWords) {
+    uint16_t* words[] = {&s_selectedInventorySlot, &s_hoveredEquipSlot,    &s_hoveredSkillSlot, &s_selectedSkillSlot,
+                         &s_hoveredPanelRow,       &s_hoveredInventorySlot, &s_hoveredListEntry};
+    for (uint16_t* w : words) *w = 3;
+    talk(0, "Greetings.", {"Yes"});
+    ASSERT_TRUE(isNpcDialogShown());
+    for (const uint16_t* w : words) EXPECT_EQ(*w, 0xFFFF);
 }
 
 TEST_F(NpcDialogTest, KindTwoWithoutAnswersSpeaksOverTheActor) {

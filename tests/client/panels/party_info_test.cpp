@@ -18,6 +18,8 @@
 #include "client/field/open_panel.h"
 #include "client/net/agent.h"
 #include "client/hero/hero.h"
+#include "client/hud/hud_bar.h"
+#include "client/data/sprite_registry.h"
 #include "client/net/messages/party_messages.h"
 #include "client/net/net_services.h"
 #include "client/panels/party_info.h"
@@ -28,6 +30,9 @@
 #include "platform/clock.h"
 #include "testkit/net_frames.h"
 #include "testkit/party_writers.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
 #include "testkit/test_server_party.h"
 #include "tests/client/net/net_fixture.h"
 
@@ -526,6 +531,39 @@ TEST_F(PartyInfoTest, AfterAMapChangeTheResentPartyKeepsItsHealthAndSaysNothing)
     EXPECT_EQ(lines(), "");
     // setPartyMember writes only what the message holds, so the kept percentage stays
     EXPECT_EQ(g_party.m_members[1].m_hpPercent, 40);
+}
+
+// A join application makes the HUD's party button blink (its hover frame over it in the
+// first half of every second) until the party window has seen it.
+TEST_F(PartyInfoTest, TheHudsPartyButtonBlinksWhileAnApplicationIsNew) {
+    testkit::UiSurface surface(800, 600);
+    testkit::useCellFontSlots();
+    testkit::TempDir dir;
+    std::vector<testkit::SolidFrame> frames(60, testkit::SolidFrame{1, 1, 0});
+    constexpr uint16_t kBlink = 0x7C00;
+    frames[28] = {10, 10, kBlink};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_bottomSprite, dir.file("bottom.sd"), frames));
+    resetHud();
+    installPartyInfo();  // the party fills the bar's hook
+    buildHudButtons();
+    const auto blinking = [&] {
+        surface.clear(0);
+        drawHudBar();
+        return surface.count(670, 562, 680, 572, kBlink);
+    };
+    plat::advanceManualClock((1000 - plat::tickCount() % 1000) % 1000 * 1000ull);
+    EXPECT_EQ(blinking(), 0);
+    deliver(testkit::makePartyRequest(1, "Early", 1, 10));
+    EXPECT_EQ(blinking(), 100);
+    plat::advanceManualClock(500 * 1000ull);
+    EXPECT_EQ(blinking(), 0);
+    plat::advanceManualClock(500 * 1000ull);
+    EXPECT_EQ(blinking(), 100);
+    clearNewApplication();
+    EXPECT_EQ(blinking(), 0);
+    resetHud();
+    s_bottomSprite.Release();
+    testkit::resetUiState();
 }
 
 TEST_F(PartyInfoTest, ApplicationsExpireOnTheManualClockAndKeepTheNewestTwenty) {

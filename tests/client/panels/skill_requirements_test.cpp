@@ -62,8 +62,9 @@ TEST_F(SkillWindowTest, ARowRaisesAtMostToItsRequiredLevel) {
     ASSERT_TRUE(s_skillRequirements.m_raiseButtons.GetButtonRect(0, &b));
     s_keyDown[plat::kKeyLeftShift] = 1;
     click(b.left + 2, b.top + 2);
+    // Slot 0, three levels, up to the required level 5.
     const testkit::ReceivedFrame* r = request(0x1037, 1);
-    EXPECT_EQ(plain(r), (std::vector<uint8_t>{12, 0, 0x37, 0x10, 0, 0, 0, 0, 3, 0, 0, 0}));
+    EXPECT_EQ(plain(r), (std::vector<uint8_t>{12, 0, 0x37, 0x10, 0, 0, 0, 0, 3, 0, 5, 0}));
     plat::advanceManualClock(200'000);
     click(b.left + 2, b.top + 2);
     pumpRounds(server, 20);

@@ -9,6 +9,7 @@
 
 #include "client/data/item_model.h"
 #include "client/field/open_panel.h"
+#include "client/hud/count_popup.h"
 #include "client/net/messages/trade_storage_messages.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/panel_manager.h"
@@ -18,6 +19,7 @@
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
+#include "platform/input.h"
 #include "testkit/item_writers.h"
 #include "testkit/test_server_storage.h"
 #include "tests/client/hero/hero_net_fixture.h"
@@ -174,6 +176,39 @@ TEST_F(StoragePanelTest, AFeeAboveTheCarriedGoldOnlyTellsIt) {
     EXPECT_TRUE(s_messageBox.m_bActive);
     EXPECT_NE(s_messageBox.m_buttonIds[0], 1027);
     EXPECT_EQ(s_storagePanel.confirmPending, 0);
+}
+
+// The gold popups of the storage act only during the visit: one still open when the storage
+// closes sends neither a deposit nor a withdrawal.
+TEST_F(StoragePanelTest, GoldPopupsSendNothingOnceTheStorageHasClosed) {
+    s_hero.m_gold = 1000;
+    openVisit();
+    ASSERT_EQ(buildCountPopup(nullptr, window), 1);
+    const auto confirm = [](int kind) {
+        s_countPopup.m_iMaximum = 1000;
+        s_countPopup.open(400, 240, 0, nullptr, kind, 0, 0, nullptr, nullptr);
+        s_countPopup.m_iAmount = 300;
+        s_keyPressed[plat::kKeyReturn] = 1;
+        updateInventory();
+        s_keyPressed[plat::kKeyReturn] = 0;
+    };
+    confirm(8);
+    ASSERT_TRUE(until([&] { return server.countOf(0x105e) == 1; }));
+    for (int kind : {8, 10}) {
+        s_countPopup.m_iMaximum = 1000;
+        s_countPopup.open(400, 240, 0, nullptr, kind, 0, 0, nullptr, nullptr);
+        closeStorage();
+        ASSERT_EQ(isStorageOpen(), 0);
+        s_countPopup.m_iAmount = 300;
+        s_keyPressed[plat::kKeyReturn] = 1;
+        updateInventory();
+        s_keyPressed[plat::kKeyReturn] = 0;
+        EXPECT_FALSE(s_countPopup.isOpen()) << kind;
+    }
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x105e), 1);
+    EXPECT_EQ(server.countOf(0x1060), 0);
+    resetCountPopup();
 }
 
 TEST_F(StoragePanelTest, ClosingDuringTheVisitSendsTheCloseOnce) {

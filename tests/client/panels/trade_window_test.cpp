@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "client/data/item_model.h"
+#include "client/data/sprite_registry.h"
 #include "client/field/actor_manager.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
@@ -22,10 +23,15 @@
 #include "client/panels/trade_data.h"
 #include "client/panels/trade_window.h"
 #include "client/state/hero.h"
+#include "client/state/config_record.h"
 #include "client/state/message_box.h"
+#include "client/state/world_input.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "testkit/item_writers.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
 #include "testkit/test_server_trade.h"
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/net/frame_delivery.h"
@@ -181,6 +187,18 @@ TEST_F(TradeWindowTest, TheInvitationAsksUnlessAWindowIsOpen) {
     EXPECT_STREQ(s_tradeWindow.inviter, "kept");
 }
 
+// The inventory is no window that holds the player: an invitation arriving while it is open
+// still asks.
+TEST_F(TradeWindowTest, AnInvitationAsksWithTheInventoryOpen) {
+    openInventory();
+    ASSERT_EQ(s_currentPanel, kPanelInventory);
+    ASSERT_EQ(isAnyWindowOpen(), 0);
+    deliverFrame(testkit::makeTradeRequest("Brannoc"));
+    ASSERT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerTradeAccept);
+    EXPECT_STREQ(s_tradeWindow.inviter, "Brannoc");
+}
+
 TEST_F(TradeWindowTest, GoldStaysOutOnceThePartnerChangedACount) {
     s_hero.m_gold = 1000;
     script->offer = {bytesOf(item(kOre, 4, 80))};
@@ -193,6 +211,27 @@ TEST_F(TradeWindowTest, GoldStaysOutOnceThePartnerChangedACount) {
     EXPECT_EQ(s_tradeData.partner[0].count(), 2);
     offerTradeItem(kInventoryGoldSlot);
     EXPECT_FALSE(s_countPopup.isOpen());
+}
+
+// The window's frame lies under its ready marks and status line, not over them.
+TEST_F(TradeWindowTest, TheReadyMarkStandsOverTheWindowsFrame) {
+    testkit::UiSurface surface(800, 600);
+    testkit::useCellFontSlots();
+    testkit::TempDir dir;
+    constexpr uint16_t kFrameInk = 0x0C63, kMarkInk = 0x7C00;
+    std::vector<testkit::SolidFrame> frames(213, testkit::SolidFrame{1, 1, 0});
+    frames[7] = {270, 480, kFrameInk};
+    for (int f = 206; f <= 212; ++f) frames[f] = {10, 10, kMarkInk};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+    openTrade();
+    ASSERT_EQ(s_tradeData.setReady(s_tradeData.ownUnitId), 1);
+    surface.clear(0);
+    drawTradeWindow();
+    const int x = s_tradeWindow.x0 + 142, y = s_layoutOffsetY / 2 + 401;
+    EXPECT_EQ(surface.count(x, y, x + 10, y + 10, kMarkInk), 100);
+    EXPECT_EQ(surface.at(s_tradeWindow.x0 + 100, s_tradeWindow.y0 + 300), kFrameInk);
+    s_interfaceSprite.Release();
+    testkit::resetUiState();
 }
 
 TEST_F(TradeWindowTest, ClosingAnActiveTradeCancelsIt) {
