@@ -12,7 +12,6 @@
 #include "client/panels/guild_storage_panel.h"
 #include "client/panels/guild_track_panel.h"
 #include "client/panels/inventory_panel.h"
-#include "client/panels/panel_widgets.h"
 #include "client/state/guild_info.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
@@ -32,15 +31,8 @@ struct GuildFrames : PanelBenchFrame {
         one[13] = one[20] = one[22] = one[25] = {kPanelW, 17, 0x1084};
         for (int f = 46; f <= 77; ++f) one[f] = {34, 34, static_cast<uint16_t>(0x2000 | f)};
         for (int f = 152; f <= 159; ++f) one[f] = {34, 34, 0x0210};
-        one[227] = {28, 28, 0x7FE0};
-        ok = loadInterfaceSets(one, std::vector<testkit::SolidFrame>(293, testkit::SolidFrame{30, 20, 0x0210}));
-        initPanelWidgets();
-        initPanelScrollBars();
-
-        resetItemTables();
-        for (uint16_t t : {kStackTpl, kValuedTpl}) stackBenchTemplate(t);
-        itemTemplateTable()[kValuedTpl].setU32(kTplBaseValue, 12345);
-        g_itemTemplateCount = 3;
+        ok = loadStorageSets(one);
+        storageBenchTemplates(kStackTpl, kValuedTpl);
 
         startBenchHero();
         s_hero.m_guildId = 12;

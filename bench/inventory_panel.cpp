@@ -20,12 +20,7 @@ struct InventoryFrame : PanelBenchFrame {
     InventoryFrame() : PanelBenchFrame(kScreenW, kScreenH) {
         ok = loadInterfaceSets(inventoryBenchSetOne(), inventoryBenchSetTwo());
 
-        resetItemTables();
-        stackBenchTemplate(kStackTpl);
-        blankBenchTemplate(kWornTpl);
-        g_itemTemplateCount = 3;
-
-        dressBenchHero(kStackTpl, kWornTpl);
+        inventoryBenchHero(kStackTpl, kWornTpl);
         s_hero.m_hp = 45600;
         for (int i = 0; i < kBagSlots; i += 5) s_hero.m_bag[i].b[26] = 1;  // locked
         openInventory();

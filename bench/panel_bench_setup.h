@@ -6,6 +6,7 @@
 // timed loop and the two references (the panel's rows, the whole frame) are its own too.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -17,6 +18,7 @@
 #include "client/data/text_table.h"
 #include "client/field/open_panel.h"
 #include "client/hero/hero.h"
+#include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "engine/render/render_target.h"
@@ -67,6 +69,14 @@ inline void fillBenchItem(ItemInstance& item, uint16_t templateIndex, int count)
     item.setCount(static_cast<uint8_t>(count));
 }
 
+// The items of the storage frames: two stack templates, the second valued at 12345.
+inline void storageBenchTemplates(uint16_t stackTpl, uint16_t valuedTpl) {
+    resetItemTables();
+    stackBenchTemplate(stackTpl);
+    stackBenchTemplate(valuedTpl).setU32(kTplBaseValue, 12345);
+    g_itemTemplateCount = std::max(stackTpl, valuedTpl) + 1;
+}
+
 // The hero every panel frame starts from: a session, 42 bag cells and a purse of 123456789.
 inline void startBenchHero() {
     resetHero();
@@ -75,9 +85,14 @@ inline void startBenchHero() {
     s_hero.m_gold = 123456789;
 }
 
-// The hero of the inventory frames, job 3 with 16 extra cells: every bag cell full (a worn
-// piece in each third, stacks between), a full extra bag of stacks and worn equipment.
-inline void dressBenchHero(uint16_t stackTpl, uint16_t wornTpl) {
+// The items and hero of the inventory frames: a stack template and a worn one, and the hero
+// of job 3 with 16 extra cells: every bag cell full (a worn piece in each third, stacks
+// between), a full extra bag of stacks and worn equipment.
+inline void inventoryBenchHero(uint16_t stackTpl, uint16_t wornTpl) {
+    resetItemTables();
+    stackBenchTemplate(stackTpl);
+    blankBenchTemplate(wornTpl);
+    g_itemTemplateCount = std::max(stackTpl, wornTpl) + 1;
     startBenchHero();
     s_hero.m_job = 3;
     s_hero.m_packedFlags = 16u << 10;
@@ -167,6 +182,16 @@ struct PanelBenchFrame {
                testkit::loadSolidSprite(s_interfaceJapanSprite, dir.file("ij.sd"), japan) &&
                testkit::loadSolidSprite(s_itemLockSprite, dir.file("lock.sd"), lock) &&
                (icons == 0 || s_itemIcons.load(dir.file("icons.smi").c_str()) == 1);
+    }
+
+    // The sets of the storage panels beside the inventory: `one` with the item lock's mark, the
+    // second set's frames all 30 x 20; then the panels' widgets and scroll bars.
+    bool loadStorageSets(std::vector<testkit::SolidFrame> one) {
+        one[227] = {28, 28, 0x7FE0};
+        const bool loaded = loadInterfaceSets(one, std::vector<testkit::SolidFrame>(293, {30, 20, 0x0210}));
+        initPanelWidgets();
+        initPanelScrollBars();
+        return loaded;
     }
 
     // The timed frames: skipped with `why` unless `ready`; one untimed frame first, so the

@@ -47,12 +47,7 @@ struct ShopFrame : PanelBenchFrame {
         for (int f = 187; f <= 190; ++f) one[f] = {13, 13, 0x6318};
         ok = loadInterfaceSets(one, inventoryBenchSetTwo());
 
-        resetItemTables();
-        stackBenchTemplate(kStackTpl);
-        blankBenchTemplate(kWornTpl);
-        g_itemTemplateCount = 3;
-
-        dressBenchHero(kStackTpl, kWornTpl);
+        inventoryBenchHero(kStackTpl, kWornTpl);
         s_hero.m_hp = 45600;
         for (int i = 0; i < kBagSlots; i += 5) s_hero.m_bag[i].b[26] = 1;  // locked
         std::strcpy(s_hero.m_name, "Wanderer");

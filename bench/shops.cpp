@@ -45,17 +45,13 @@ struct ShopFrame : PanelBenchFrame {
         one[71] = {38, 38, 0x1CE7};
         ok = loadInterfaceSets(one, inventoryBenchSetTwo());
 
-        resetItemTables();
-        stackBenchTemplate(kStackTpl);
-        blankBenchTemplate(kWornTpl);
+        inventoryBenchHero(kStackTpl, kWornTpl);
         for (uint16_t t : {kStackTpl, kWornTpl}) {
             ItemTemplate& r = itemTemplateTable()[t];
             std::snprintf(reinterpret_cast<char*>(r.b + kTplName), 48, "%s", t == kStackTpl ? "Harbour Token" : "Gull Crown");
             r.setU32(kTplBaseValue, 40u * t);
         }
-        g_itemTemplateCount = 3;
 
-        dressBenchHero(kStackTpl, kWornTpl);
         // Three cells free, so the quantity line shows.
         for (int i = 0; i < 3; ++i) s_hero.m_bag[kBagSlots - 1 - i].clear();
 

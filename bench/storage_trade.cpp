@@ -11,7 +11,6 @@
 
 #include "bench/panel_bench_setup.h"
 #include "client/panels/inventory_panel.h"
-#include "client/panels/panel_widgets.h"
 #include "client/panels/storage2_panel.h"
 #include "client/panels/trade_data.h"
 #include "client/panels/trade_window.h"
@@ -39,15 +38,8 @@ struct PanelFrames : PanelBenchFrame {
         one[13] = one[20] = one[22] = one[23] = {kPanelW, 17, 0x1084};
         for (int f = 46; f <= 77; ++f) one[f] = {34, 34, static_cast<uint16_t>(0x2000 | f)};
         for (int f = 195; f <= 212; ++f) one[f] = {f == 195 ? 120 : 40, f == 195 ? 240 : 20, 0x0210};
-        one[227] = {28, 28, 0x7FE0};
-        ok = loadInterfaceSets(one, std::vector<testkit::SolidFrame>(293, testkit::SolidFrame{30, 20, 0x0210}));
-        initPanelWidgets();
-        initPanelScrollBars();
-
-        resetItemTables();
-        for (uint16_t t : {kStackTpl, kValuedTpl}) stackBenchTemplate(t);
-        itemTemplateTable()[kValuedTpl].setU32(kTplBaseValue, 12345);
-        g_itemTemplateCount = 3;
+        ok = loadStorageSets(one);
+        storageBenchTemplates(kStackTpl, kValuedTpl);
 
         startBenchHero();
         for (int i = 0; i < kBagSlots; ++i) fill(s_hero.m_bag[i], kStackTpl, 1 + i % 40, static_cast<uint32_t>(i));
