@@ -9,30 +9,14 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/frame_copy.h"
 #include "bench/panel_bench_setup.h"
-#include "client/data/item_model.h"
-#include "client/data/sprite_registry.h"
-#include "client/data/text_table.h"
-#include "client/field/open_panel.h"
-#include "client/hero/hero.h"
 #include "client/hud/hud_bar.h"
 #include "client/net/messages/carrot_shop_messages.h"
 #include "client/panels/carrot_shop.h"
 #include "client/panels/panel_widgets.h"
-#include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "engine/display/input_device.h"
-#include "engine/sprite/image_set.h"
-#include "engine/sprite/sprite.h"
-#include "engine/ui/font_slots.h"
-#include "platform/clock.h"
-#include "platform/font.h"
 #include "testkit/carrot_shop_writers.h"
-#include "testkit/data_writers.h"
-#include "testkit/picture_writers.h"
-#include "testkit/temp_dir.h"
-#include "testkit/ui_sprites.h"
 
 namespace {
 
@@ -40,18 +24,8 @@ constexpr int kScreenW = 1219, kScreenH = 897;
 constexpr uint16_t kFirstTpl = 1;
 constexpr int kGoods = 40;
 
-struct CarrotShopFrame {
-    std::vector<uint16_t> screen = std::vector<uint16_t>(kScreenW * kScreenH, 0);
-    std::vector<uint16_t> copy = std::vector<uint16_t>(kScreenW * kScreenH, 0);
-    std::vector<char*> messages = std::vector<char*>(2400, nullptr);
-    testkit::TempDir dir;
-    bool ok = false;
-
-    CarrotShopFrame() {
-        startPanelBenchScreen(screen.data(), kScreenW, kScreenH);
-        g_textTables[kMessageSlot] = messages.data();
-        s_loadTextData.m_counts[kMessageSlot] = static_cast<int32_t>(messages.size());
-        setScreenLayout(true);
+struct CarrotShopFrame : PanelBenchFrame {
+    CarrotShopFrame() : PanelBenchFrame(kScreenW, kScreenH, 2400) {
         std::vector<testkit::SolidFrame> one(170, testkit::SolidFrame{1, 1, 0});
         one[71] = {34, 34, 0x2000};
         for (int f = 87; f <= 98; ++f) one[f] = {16, 16, 0x3000};
@@ -71,14 +45,7 @@ struct CarrotShopFrame {
         two[271] = {176, 64, 0x0505};
         two[272] = {174, 22, 0x0606};
         two[273] = two[274] = two[277] = {12, 12, 0x0707};
-        testkit::SmiSpec icons;
-        icons.images.push_back({34, 34, std::vector<uint16_t>(34 * 34, 0x1234), {}});
-        testkit::writeFile(dir.file("icons.smi"), testkit::buildImageSetFile(icons));
-        ok = testkit::loadSolidSprite(s_interfaceSprite, dir.file("i1.sd"), one) &&
-             testkit::loadSolidSprite(s_interface2Sprite, dir.file("i2.sd"), two) &&
-             testkit::loadSolidSprite(s_interfaceJapanSprite, dir.file("ij.sd"),
-                                      std::vector<testkit::SolidFrame>(7, testkit::SolidFrame{12, 12, 0x7000})) &&
-             s_itemIcons.load(dir.file("icons.smi").c_str()) == 1;
+        ok = loadInterfaceSets(one, two, 1, std::vector<testkit::SolidFrame>(7, testkit::SolidFrame{12, 12, 0x7000}));
         initPanelWidgets();
         initPanelScrollBars();
         resetItemTables();
@@ -127,14 +94,6 @@ struct CarrotShopFrame {
         resetPanelState();
         resetHero();
         resetItemTables();
-        for (cSPRITE* s : {&s_interfaceSprite, &s_interface2Sprite, &s_interfaceJapanSprite}) s->Release();
-        s_itemIcons.Release();
-        g_textTables[kMessageSlot] = nullptr;
-        s_loadTextData.m_counts[kMessageSlot] = 0;
-        freeFontSlots();
-        plat::resetFonts();
-        setRenderTarget(nullptr, 0, 0);
-        plat::useSystemClock();
     }
     void frame() {
         updateCarrotShop();
@@ -149,17 +108,10 @@ CarrotShopFrame& shopFrame() {
 
 void BM_CarrotShopLargeFrame(benchmark::State& state) {
     CarrotShopFrame& f = shopFrame();
-    if (!f.ok || !isCarrotShopOpen() || s_carrotShop.cardsShown != kCarrotCardsShown || !s_carrotShop.dropDownShown ||
-        s_carrotShop.cartCount != kCarrotCartSize) {
-        state.SkipWithError("the shop could not be set up");
-        return;
-    }
-    f.frame();  // glyphs rasterised once, before timing
-    for (auto _ : state) {
-        f.frame();
-        benchmark::DoNotOptimize(f.screen.data());
-        benchmark::ClobberMemory();
-    }
+    f.run(state,
+          f.ok && isCarrotShopOpen() && s_carrotShop.cardsShown == kCarrotCardsShown && s_carrotShop.dropDownShown &&
+              s_carrotShop.cartCount == kCarrotCartSize,
+          "the shop could not be set up", [&f] { f.frame(); });
 }
 BENCHMARK(BM_CarrotShopLargeFrame)->Unit(benchmark::kMicrosecond);
 
@@ -178,7 +130,7 @@ void BM_CarrotShopSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_CarrotShopSearch)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameMemcpy(benchmark::State& state) { runBackBufferCopy(state, shopFrame().screen, shopFrame().copy); }
+void BM_FrameMemcpy(benchmark::State& state) { shopFrame().copyWholeFrame(state); }
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

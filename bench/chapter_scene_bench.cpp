@@ -10,39 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "bench/frame_copy.h"
 #include "bench/panel_bench_setup.h"
 #include "client/data/quest_table.h"
 #include "client/field/actor.h"
-#include "client/field/open_panel.h"
 #include "client/panels/chapter_scene.h"
 #include "client/panels/panel_manager.h"
-#include "client/state/config_record.h"
 #include "engine/core/error_box.h"
-#include "engine/render/render_target.h"
-#include "engine/ui/font_slots.h"
 #include "engine/ui/text.h"
-#include "platform/clock.h"
-#include "platform/font.h"
 #include "testkit/chapter_book_writers.h"
-#include "testkit/data_writers.h"
-#include "testkit/temp_dir.h"
 
 namespace {
 
-struct ChapterPageFrame {
+struct ChapterPageFrame : PanelBenchFrame {
     static constexpr int kWidth = 1219, kHeight = 897;
-    std::vector<uint16_t> screen = std::vector<uint16_t>(static_cast<size_t>(kWidth) * kHeight);
-    testkit::TempDir dir;
     cTEXT text;
     char savedStart[sizeof s_startDir];
-    bool ok = false;
 
-    ChapterPageFrame() {
-        startPanelBenchScreen(screen.data(), kWidth, kHeight);
+    ChapterPageFrame() : PanelBenchFrame(kWidth, kHeight) {
         text.SetFont(0, 1);
-        s_screenWidth = kWidth;
-        s_screenHeight = kHeight;
         std::memcpy(savedStart, s_startDir, sizeof s_startDir);
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         // The picture at the demo's size, 800 x 600, so the scale does the work it does in play.
@@ -76,12 +61,6 @@ struct ChapterPageFrame {
         s_pPlayerActor = nullptr;
         g_chapterManager.reset();
         std::memcpy(s_startDir, savedStart, sizeof s_startDir);
-        s_screenWidth = 800;
-        s_screenHeight = 600;
-        freeFontSlots();
-        plat::resetFonts();
-        setRenderTarget(nullptr, 0, 0);
-        plat::useSystemClock();
     }
     void frame() {
         drawFullScreenPanel();
@@ -91,13 +70,7 @@ struct ChapterPageFrame {
 
 void BM_ChapterPageFrame1219(benchmark::State& state) {
     ChapterPageFrame f;
-    if (!f.ok) return state.SkipWithError("the chapter scene could not be opened");
-    f.frame();  // glyphs rasterised and frames read once, before timing
-    for (auto _ : state) {
-        f.frame();
-        benchmark::DoNotOptimize(f.screen.data());
-        benchmark::ClobberMemory();
-    }
+    f.run(state, f.ok, "the chapter scene could not be opened", [&f] { f.frame(); });
 }
 BENCHMARK(BM_ChapterPageFrame1219)->Unit(benchmark::kMicrosecond);
 

@@ -12,27 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "bench/frame_copy.h"
 #include "bench/panel_bench_setup.h"
 #include "client/data/registry_files.h"
-#include "client/data/sprite_registry.h"
-#include "client/data/text_table.h"
-#include "client/field/open_panel.h"
 #include "client/hero/guild_skills.h"
 #include "client/panels/guild_emblem_panel.h"
 #include "client/panels/panel_widgets.h"
-#include "client/state/config_record.h"
 #include "client/state/guild_info.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
-#include "engine/sprite/image_set.h"
-#include "engine/sprite/sprite.h"
-#include "platform/font.h"
 #include "testkit/guild_panel_writers.h"
 #include "testkit/guild_title_file_writers.h"
-#include "testkit/picture_writers.h"
-#include "testkit/temp_dir.h"
-#include "testkit/ui_sprites.h"
 
 namespace {
 
@@ -46,24 +35,15 @@ bool readPalette(const std::string& path, uint16_t* out) {
     return true;
 }
 
-struct EmblemFrame {
-    std::vector<uint16_t> screen = std::vector<uint16_t>(kScreenW * kScreenH, 0);
-    std::vector<uint16_t> copy = std::vector<uint16_t>(kScreenW * kScreenH, 0);
-    std::vector<char*> messages = std::vector<char*>(2200, nullptr);
+struct EmblemFrame : PanelBenchFrame {
     std::vector<std::string> texts;
-    testkit::TempDir dir;
-    bool ok = false;
 
-    EmblemFrame() {
-        startPanelBenchScreen(screen.data(), kScreenW, kScreenH);
-        setScreenLayout(true);
+    EmblemFrame() : PanelBenchFrame(kScreenW, kScreenH) {
         texts.reserve(32);
         for (int n = 706; n <= 721; ++n) {
             texts.push_back("Emblem text " + std::to_string(n));
             messages[static_cast<size_t>(n)] = texts.back().data();
         }
-        g_textTables[kMessageSlot] = messages.data();
-        s_loadTextData.m_counts[kMessageSlot] = static_cast<int32_t>(messages.size());
 
         std::vector<testkit::SolidFrame> frames(320, testkit::SolidFrame{1, 1, 0});
         frames[3] = frames[4] = frames[5] = {60, 20, 0x0210};
@@ -112,14 +92,8 @@ struct EmblemFrame {
         resetGuildInfo();
         releasePanelWidgets();
         for (cSPRITE& s : s_guildIconShapeSprites) s.Release();
-        for (cSPRITE* s : {&s_interfaceSprite, &s_guildIconOutlineSprite, &s_guildIconBaseShapeSprite}) s->Release();
+        for (cSPRITE* s : {&s_guildIconOutlineSprite, &s_guildIconBaseShapeSprite}) s->Release();
         s_guildColorPartitionImages.Release();
-        g_textTables[kMessageSlot] = nullptr;
-        s_loadTextData.m_counts[kMessageSlot] = 0;
-        freeFontSlots();
-        plat::resetFonts();
-        setRenderTarget(nullptr, 0, 0);
-        plat::useSystemClock();
     }
     void frame() {
         updateGuildEmblem();
@@ -134,23 +108,11 @@ EmblemFrame& editor() {
 
 void BM_GuildEmblemPage0Frame(benchmark::State& state) {
     EmblemFrame& f = editor();
-    if (!f.ok || !isGuildEmblemOpen()) {
-        state.SkipWithError("the editor could not be set up");
-        return;
-    }
-    f.frame();  // glyphs rasterised once, before timing
-    for (auto _ : state) {
-        f.frame();
-        benchmark::DoNotOptimize(f.screen.data());
-        benchmark::ClobberMemory();
-    }
+    f.run(state, f.ok && isGuildEmblemOpen(), "the editor could not be set up", [&f] { f.frame(); });
 }
 BENCHMARK(BM_GuildEmblemPage0Frame)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameMemcpy(benchmark::State& state) {
-    EmblemFrame& f = editor();
-    runBackBufferCopy(state, f.screen, f.copy);
-}
+void BM_FrameMemcpy(benchmark::State& state) { editor().copyWholeFrame(state); }
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

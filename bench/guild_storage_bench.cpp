@@ -9,30 +9,12 @@
 #include <vector>
 
 #include "bench/panel_bench_setup.h"
-#include "client/data/item_model.h"
-#include "client/data/sprite_registry.h"
-#include "client/data/text_table.h"
-#include "client/field/open_panel.h"
-#include "client/hero/hero.h"
 #include "client/panels/guild_storage_panel.h"
 #include "client/panels/guild_track_panel.h"
 #include "client/panels/inventory_panel.h"
-#include "client/panels/panel_widgets.h"
-#include "client/state/config_record.h"
-#include "client/state/game_mode_state.h"
 #include "client/state/guild_info.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
-#include "engine/render/render_target.h"
-#include "engine/sprite/image_set.h"
-#include "engine/sprite/sprite.h"
-#include "engine/ui/font_slots.h"
-#include "platform/clock.h"
-#include "platform/font.h"
-#include "testkit/data_writers.h"
-#include "testkit/picture_writers.h"
-#include "testkit/temp_dir.h"
-#include "testkit/ui_sprites.h"
 
 namespace {
 
@@ -40,54 +22,19 @@ constexpr int kScreenW = 1219, kScreenH = 897;
 constexpr int kPanelW = 272, kPanelH = 480;
 constexpr uint16_t kStackTpl = 1, kValuedTpl = 2;
 
-struct GuildFrames {
-    std::vector<uint16_t> screen = std::vector<uint16_t>(kScreenW * kScreenH, 0);
-    std::vector<uint16_t> copy = std::vector<uint16_t>(kScreenW * kScreenH, 0);
-    std::vector<char*> messages = std::vector<char*>(2200, nullptr);
+struct GuildFrames : PanelBenchFrame {
     std::vector<uint8_t> entries = std::vector<uint8_t>(kGuildStorageSlots * kGuildStorageEntrySize, 0);
-    testkit::TempDir dir;
-    bool ok = false;
 
-    GuildFrames() {
-        startPanelBenchScreen(screen.data(), kScreenW, kScreenH);
-        g_textTables[kMessageSlot] = messages.data();
-        s_loadTextData.m_counts[kMessageSlot] = static_cast<int32_t>(messages.size());
-        setScreenLayout(true);
-
+    GuildFrames() : PanelBenchFrame(kScreenW, kScreenH) {
         std::vector<testkit::SolidFrame> one(373, testkit::SolidFrame{1, 1, 0});
         one[7] = one[32] = one[33] = {kPanelW, kPanelH, 0x0C63};
         one[13] = one[20] = one[22] = one[25] = {kPanelW, 17, 0x1084};
         for (int f = 46; f <= 77; ++f) one[f] = {34, 34, static_cast<uint16_t>(0x2000 | f)};
         for (int f = 152; f <= 159; ++f) one[f] = {34, 34, 0x0210};
-        one[227] = {28, 28, 0x7FE0};
-        std::vector<testkit::SolidFrame> two(293, testkit::SolidFrame{30, 20, 0x0210});
-        std::vector<testkit::SolidFrame> japan(6, testkit::SolidFrame{30, 20, 0x0210});
-        std::vector<testkit::SolidFrame> lock(1, testkit::SolidFrame{10, 10, 0x7FE0});
-        testkit::SmiSpec icons;
-        for (int i = 0; i < 4; ++i)
-            icons.images.push_back({34, 34, std::vector<uint16_t>(34 * 34, static_cast<uint16_t>(0x1000 + i * 0x111)), {}});
-        testkit::writeFile(dir.file("icons.smi"), testkit::buildImageSetFile(icons));
-        ok = testkit::loadSolidSprite(s_interfaceSprite, dir.file("i1.sd"), one) &&
-             testkit::loadSolidSprite(s_interface2Sprite, dir.file("i2.sd"), two) &&
-             testkit::loadSolidSprite(s_interfaceJapanSprite, dir.file("ij.sd"), japan) &&
-             testkit::loadSolidSprite(s_itemLockSprite, dir.file("lock.sd"), lock) &&
-             s_itemIcons.load(dir.file("icons.smi").c_str()) == 1;
-        initPanelWidgets();
-        initPanelScrollBars();
+        ok = loadStorageSets(one);
+        storageBenchTemplates(kStackTpl, kValuedTpl);
 
-        resetItemTables();
-        for (uint16_t t : {kStackTpl, kValuedTpl}) {
-            ItemTemplate& r = blankBenchTemplate(t);
-            r.setU16(kTplClass, 41);
-            r.setU16(kTplMaxStack, 99);
-        }
-        itemTemplateTable()[kValuedTpl].setU32(kTplBaseValue, 12345);
-        g_itemTemplateCount = 3;
-
-        resetHero();
-        s_hero.resetSession(1);
-        s_hero.m_bagSize = 42;
-        s_hero.m_gold = 123456789;
+        startBenchHero();
         s_hero.m_guildId = 12;
         s_hero.m_guildRank = kGuildMasterRank;
         for (int i = 0; i < kBagSlots; ++i) fillBenchItem(s_hero.m_bag[i], kStackTpl, 1 + i % 40);
@@ -115,14 +62,6 @@ struct GuildFrames {
         resetInventoryPanel();
         resetHero();
         resetItemTables();
-        for (cSPRITE* s : {&s_interfaceSprite, &s_interface2Sprite, &s_interfaceJapanSprite, &s_itemLockSprite}) s->Release();
-        s_itemIcons.Release();
-        g_textTables[kMessageSlot] = nullptr;
-        s_loadTextData.m_counts[kMessageSlot] = 0;
-        freeFontSlots();
-        plat::resetFonts();
-        setRenderTarget(nullptr, 0, 0);
-        plat::useSystemClock();
     }
     void openStorage() {
         s_currentPanel = 0;
@@ -144,44 +83,31 @@ GuildFrames& frames() {
     return f;
 }
 
-template <typename Open, typename Frame>
-void runFrames(benchmark::State& state, Open open, Frame frame) {
-    GuildFrames& f = frames();
-    if (!f.ok) {
-        state.SkipWithError("the interface sets could not be written");
-        return;
-    }
-    open(f);
-    frame();  // glyphs rasterised once, before timing
-    for (auto _ : state) {
-        frame();
-        ++s_frameCounter;
-        benchmark::DoNotOptimize(f.screen.data());
-        benchmark::ClobberMemory();
-    }
-}
-
 void BM_GuildStorageFrame(benchmark::State& state) {
-    runFrames(state, [](GuildFrames& f) { f.openStorage(); }, [] {
+    GuildFrames& f = frames();
+    f.openStorage();
+    f.run(state, f.ok, "the interface sets could not be written", [] {
         updateGuildStorage();
         drawGuildStorage();
+        ++s_frameCounter;
     });
 }
 BENCHMARK(BM_GuildStorageFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_GuildTrackFrame(benchmark::State& state) {
-    runFrames(state, [](GuildFrames& f) { f.openTracks(); }, [] {
+    GuildFrames& f = frames();
+    f.openTracks();
+    f.run(state, f.ok, "the interface sets could not be written", [] {
         updateGuildTrackPanel();
         drawGuildTrackPanel();
+        ++s_frameCounter;
     });
 }
 BENCHMARK(BM_GuildTrackFrame)->Unit(benchmark::kMicrosecond);
 
 // The reference: the rows of the two panels' rectangle (a panel beside the inventory).
 void BM_GuildPanelPixelsMemcpy(benchmark::State& state) {
-    GuildFrames& f = frames();
-    const int x0 = kScreenW - 2 * kPanelW, y0 = 0, x1 = kScreenW, y1 = kPanelH + 17;
-    copyPanelRows(state, f.screen.data(), f.copy.data(), kScreenW, x0, y0, x1, y1);
+    frames().copyRows(state, kScreenW - 2 * kPanelW, 0, kScreenW, kPanelH + 17);
 }
 BENCHMARK(BM_GuildPanelPixelsMemcpy)->Unit(benchmark::kMicrosecond);
 

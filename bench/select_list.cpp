@@ -10,44 +10,17 @@
 #include <vector>
 
 #include "bench/panel_bench_setup.h"
-#include "client/data/item_model.h"
-#include "client/data/sprite_registry.h"
-#include "client/data/text_table.h"
-#include "client/field/open_panel.h"
-#include "client/hero/hero.h"
 #include "client/panels/item_service_panels.h"
 #include "client/panels/panel_widgets.h"
-#include "client/state/config_record.h"
 #include "engine/display/input_device.h"
-#include "engine/render/render_target.h"
-#include "engine/sprite/image_set.h"
-#include "engine/sprite/sprite.h"
-#include "engine/ui/font_slots.h"
-#include "platform/clock.h"
-#include "platform/font.h"
-#include "testkit/data_writers.h"
-#include "testkit/picture_writers.h"
-#include "testkit/temp_dir.h"
-#include "testkit/ui_sprites.h"
 
 namespace {
 
 constexpr int kScreenW = 800, kScreenH = 600;
 constexpr uint16_t kSwordTpl = 1;
 
-struct SelectListFrame {
-    std::vector<uint16_t> screen = std::vector<uint16_t>(kScreenW * kScreenH, 0);
-    std::vector<uint16_t> copy = std::vector<uint16_t>(kScreenW * kScreenH, 0);
-    std::vector<char*> messages = std::vector<char*>(2200, nullptr);
-    testkit::TempDir dir;
-    bool ok = false;
-
-    SelectListFrame() {
-        startPanelBenchScreen(screen.data(), kScreenW, kScreenH);
-        g_textTables[kMessageSlot] = messages.data();
-        s_loadTextData.m_counts[kMessageSlot] = static_cast<int32_t>(messages.size());
-        setScreenLayout(false);
-
+struct SelectListFrame : PanelBenchFrame {
+    SelectListFrame() : PanelBenchFrame(kScreenW, kScreenH) {
         std::vector<testkit::SolidFrame> one(143, testkit::SolidFrame{1, 1, 0});
         one[7] = {272, 480, 0x0C63};
         one[25] = {272, 20, 0x1084};
@@ -57,32 +30,19 @@ struct SelectListFrame {
         std::vector<testkit::SolidFrame> two(75, testkit::SolidFrame{1, 1, 0});
         two[66] = {272, 40, 0x1084};
         two[72] = two[73] = two[74] = {8, 18, 0x6318};
-        testkit::SmiSpec icons;
-        icons.images.push_back({34, 34, std::vector<uint16_t>(34 * 34, 0x1234), {}});
-        testkit::writeFile(dir.file("icons.smi"), testkit::buildImageSetFile(icons));
-        ok = testkit::loadSolidSprite(s_interfaceSprite, dir.file("i1.sd"), one) &&
-             testkit::loadSolidSprite(s_interface2Sprite, dir.file("i2.sd"), two) &&
-             s_itemIcons.load(dir.file("icons.smi").c_str()) == 1;
+        ok = loadInterfaceSets(one, two, 1);
         initPanelWidgets();
         initPanelScrollBars();
 
         resetItemTables();
-        ItemTemplate& r = itemTemplateTable()[kSwordTpl];
-        std::memset(r.b, 0, sizeof r.b);
-        r.setU32(kTplId, kSwordTpl);
+        ItemTemplate& r = blankBenchTemplate(kSwordTpl);
         std::strcpy(reinterpret_cast<char*>(r.b + kTplName), "Lantern Blade");
-        for (int i = 0; i < 4; ++i) r.setU16(kTplOptions + kItemOptionEntrySize * i, 0xffff);
-        for (int i = 0; i < 6; ++i) r.setU16(kTplFixedOptions + kItemFixedOptionSize * i, 0xffff);
         r.setU16(kTplClass, 20);
         r.setU16(146, 0);
         g_itemTemplateCount = 2;
         resetHero();
         s_hero.m_bagSize = 42;
-        for (int i = 0; i < 42; ++i) {
-            s_hero.m_bag[i].clear();
-            s_hero.m_bag[i].setTemplateIndex(kSwordTpl);
-            s_hero.m_bag[i].setCount(1);
-        }
+        for (int i = 0; i < 42; ++i) fillBenchItem(s_hero.m_bag[i], kSwordTpl, 1);
         clearSelectList();
         for (int row = 0; row < kSelectListMaxRows; ++row) {
             char caption[64];
@@ -97,18 +57,6 @@ struct SelectListFrame {
         resetPanelState();
         resetHero();
         resetItemTables();
-        for (cSPRITE* s : {&s_interfaceSprite, &s_interface2Sprite}) s->Release();
-        s_itemIcons.Release();
-        g_textTables[kMessageSlot] = nullptr;
-        s_loadTextData.m_counts[kMessageSlot] = 0;
-        freeFontSlots();
-        plat::resetFonts();
-        setRenderTarget(nullptr, 0, 0);
-        plat::useSystemClock();
-    }
-    void frame() {
-        updateSelectList();
-        drawSelectList();
     }
 };
 
@@ -119,28 +67,14 @@ SelectListFrame& list() {
 
 void BM_SelectListFrame(benchmark::State& state) {
     SelectListFrame& f = list();
-    if (!f.ok || !isSelectListOpen()) {
-        state.SkipWithError("the list could not be set up");
-        return;
-    }
-    f.frame();  // glyphs rasterised once, before timing
-    for (auto _ : state) {
-        f.frame();
-        benchmark::DoNotOptimize(f.screen.data());
-        benchmark::ClobberMemory();
-    }
+    f.run(state, f.ok && isSelectListOpen(), "the list could not be set up", [] {
+        updateSelectList();
+        drawSelectList();
+    });
 }
 BENCHMARK(BM_SelectListFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameMemcpy(benchmark::State& state) {
-    SelectListFrame& f = list();
-    for (auto _ : state) {
-        std::memcpy(f.copy.data(), f.screen.data(), f.screen.size() * sizeof(uint16_t));
-        benchmark::DoNotOptimize(f.copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.screen.size() * sizeof(uint16_t)));
-}
+void BM_FrameMemcpy(benchmark::State& state) { list().copyWholeFrame(state); }
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

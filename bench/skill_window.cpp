@@ -11,47 +11,21 @@
 
 #include "bench/panel_bench_setup.h"
 #include "client/data/skill_table.h"
-#include "client/data/sprite_registry.h"
-#include "client/data/text_table.h"
 #include "client/field/hover_state.h"
-#include "client/field/open_panel.h"
-#include "client/hero/hero.h"
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/skill_window.h"
-#include "client/state/config_record.h"
-#include "client/state/game_mode_state.h"
 #include "engine/display/input_device.h"
-#include "engine/render/render_target.h"
-#include "engine/sprite/sprite.h"
-#include "engine/ui/font_slots.h"
 #include "engine/ui/scroll_bar.h"
-#include "platform/clock.h"
-#include "platform/font.h"
 #include "testkit/mini_pet_writers.h"
 #include "testkit/skill_window_writers.h"
-#include "testkit/temp_dir.h"
-#include "testkit/ui_sprites.h"
 
 namespace {
 
 constexpr int kScreenW = 800, kScreenH = 600;
 
-struct SkillFrames {
-    std::vector<uint16_t> screen = std::vector<uint16_t>(kScreenW * kScreenH, 0);
-    std::vector<uint16_t> copy = std::vector<uint16_t>(kScreenW * kScreenH, 0);
-    std::vector<char*> messages = std::vector<char*>(2200, nullptr);
-    testkit::TempDir dir;
-    bool ok = false;
-
-    SkillFrames() {
-        startPanelBenchScreen(screen.data(), kScreenW, kScreenH);
-        g_textTables[kMessageSlot] = messages.data();
-        s_loadTextData.m_counts[kMessageSlot] = static_cast<int32_t>(messages.size());
-        s_screenWidth = kScreenW;
-        s_screenHeight = kScreenH;
-        s_layoutOffsetY = 0;
-
+struct SkillFrames : PanelBenchFrame {
+    SkillFrames() : PanelBenchFrame(kScreenW, kScreenH) {
         std::vector<testkit::SolidFrame> one(200, testkit::SolidFrame{1, 1, 0});
         one[kSkillWindowFrame] = {270, 480, 0x0C63};
         one[7] = {262, 480, 0x0C63};
@@ -100,13 +74,7 @@ struct SkillFrames {
         resetMiniPetTab();
         resetHero();
         resetSkillTable();
-        for (cSPRITE* s : {&s_interfaceSprite, &s_interface2Sprite, &s_miniPetIconSprite}) s->Release();
-        g_textTables[kMessageSlot] = nullptr;
-        s_loadTextData.m_counts[kMessageSlot] = 0;
-        freeFontSlots();
-        plat::resetFonts();
-        setRenderTarget(nullptr, 0, 0);
-        plat::useSystemClock();
+        s_miniPetIconSprite.Release();
     }
     void openWindow() {
         resetPanelState();
@@ -139,40 +107,19 @@ SkillFrames& frames() {
 
 void BM_SkillWindowFrame(benchmark::State& state) {
     SkillFrames& f = frames();
-    if (!f.ok) return state.SkipWithError("the interface sets could not be written");
     f.openWindow();
-    f.windowFrame();  // glyphs rasterised once, before timing
-    for (auto _ : state) {
-        f.windowFrame();
-        benchmark::DoNotOptimize(f.screen.data());
-        benchmark::ClobberMemory();
-    }
+    f.run(state, f.ok, "the interface sets could not be written", [&f] { f.windowFrame(); });
 }
 BENCHMARK(BM_SkillWindowFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_MiniPetTabFrame(benchmark::State& state) {
     SkillFrames& f = frames();
-    if (!f.ok) return state.SkipWithError("the interface sets could not be written");
     f.openTab();
-    f.tabFrame();
-    for (auto _ : state) {
-        f.tabFrame();
-        benchmark::DoNotOptimize(f.screen.data());
-        benchmark::ClobberMemory();
-    }
+    f.run(state, f.ok, "the interface sets could not be written", [&f] { f.tabFrame(); });
 }
 BENCHMARK(BM_MiniPetTabFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameMemcpy(benchmark::State& state) {
-    SkillFrames& f = frames();
-    const size_t bytes = f.screen.size() * sizeof(uint16_t);
-    for (auto _ : state) {
-        std::memcpy(f.copy.data(), f.screen.data(), bytes);
-        benchmark::DoNotOptimize(f.copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
-}
+void BM_FrameMemcpy(benchmark::State& state) { frames().copyWholeFrame(state); }
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

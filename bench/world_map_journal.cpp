@@ -12,29 +12,15 @@
 #include <vector>
 
 #include "bench/panel_bench_setup.h"
-#include "bench/frame_copy.h"
 #include "client/data/quest_table.h"
-#include "client/data/sprite_registry.h"
-#include "client/data/text_table.h"
 #include "client/field/hover_state.h"
 #include "client/field/map_list.h"
-#include "client/field/open_panel.h"
-#include "client/hero/hero.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/quest_journal.h"
 #include "client/panels/world_map_panel.h"
-#include "client/state/config_record.h"
-#include "client/state/game_mode_state.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/display/input_device.h"
-#include "engine/render/render_target.h"
-#include "engine/sprite/sprite.h"
-#include "engine/ui/font_slots.h"
-#include "platform/clock.h"
-#include "platform/font.h"
-#include "testkit/temp_dir.h"
-#include "testkit/ui_sprites.h"
 #include "testkit/wm_config_writer.h"
 #include "testkit/world_map_writers.h"
 
@@ -42,21 +28,10 @@ namespace {
 
 constexpr int kAreas = 200;
 
-struct Frames {
-    int width, height;
-    std::vector<uint16_t> screen, copy;
-    std::vector<char*> messages = std::vector<char*>(2300, nullptr);
-    testkit::TempDir dir;
+struct Frames : PanelBenchFrame {
     char savedStart[sizeof s_startDir];
-    bool ok = false;
 
-    Frames(int w, int h) : width(w), height(h), screen(static_cast<size_t>(w) * h), copy(static_cast<size_t>(w) * h) {
-        startPanelBenchScreen(screen.data(), w, h);
-        g_textTables[kMessageSlot] = messages.data();
-        s_loadTextData.m_counts[kMessageSlot] = static_cast<int32_t>(messages.size());
-        s_screenWidth = w;
-        s_screenHeight = h;
-        s_layoutOffsetY = h == 897 ? 297 : 0;
+    Frames(int w, int h) : PanelBenchFrame(w, h, 2300) {
         std::memcpy(savedStart, s_startDir, sizeof s_startDir);
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         resetHero();
@@ -74,14 +49,8 @@ struct Frames {
         g_chapterManager.reset();
         resetMapList();
         resetHero();
-        for (cSPRITE* s : {&s_interfaceSprite, &s_interface2Sprite, &s_worldMapSprite}) s->Release();
-        g_textTables[kMessageSlot] = nullptr;
-        s_loadTextData.m_counts[kMessageSlot] = 0;
+        s_worldMapSprite.Release();
         std::memcpy(s_startDir, savedStart, sizeof s_startDir);
-        freeFontSlots();
-        plat::resetFonts();
-        setRenderTarget(nullptr, 0, 0);
-        plat::useSystemClock();
     }
     void step() { plat::advanceManualClock(16'000); }
 };
@@ -184,13 +153,7 @@ struct JournalFrames : Frames {
 
 void BM_WorldMapFrame1219(benchmark::State& state) {
     WorldMapFrames f;
-    if (!f.ok) return state.SkipWithError("the world map could not be opened");
-    f.frame();  // glyphs rasterised once, before timing
-    for (auto _ : state) {
-        f.frame();
-        benchmark::DoNotOptimize(f.screen.data());
-        benchmark::ClobberMemory();
-    }
+    f.run(state, f.ok, "the world map could not be opened", [&f] { f.frame(); });
 }
 BENCHMARK(BM_WorldMapFrame1219)->Unit(benchmark::kMicrosecond);
 
@@ -202,13 +165,7 @@ BENCHMARK(BM_FrameMemcpy1219)->Unit(benchmark::kMicrosecond);
 
 void BM_JournalStoryTreeFrame(benchmark::State& state) {
     JournalFrames f;
-    if (!f.ok) return state.SkipWithError("the interface sets could not be written");
-    f.frame();
-    for (auto _ : state) {
-        f.frame();
-        benchmark::DoNotOptimize(f.screen.data());
-        benchmark::ClobberMemory();
-    }
+    f.run(state, f.ok, "the interface sets could not be written", [&f] { f.frame(); });
 }
 BENCHMARK(BM_JournalStoryTreeFrame)->Unit(benchmark::kMicrosecond);
 

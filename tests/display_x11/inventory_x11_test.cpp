@@ -32,20 +32,19 @@
 #include "engine/display/input_device.h"
 #include "engine/ui/button_group.h"
 #include "platform/input.h"
-#include "testkit/frame_driver.h"
 #include "testkit/demo_inventory.h"
+#include "testkit/frame_driver.h"
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_inventory.h"
 #include "testkit/test_server_relay.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
 
 namespace {
 
 constexpr int kMaxFrames = 3000;
 constexpr int kSelectFrames = 30;
 constexpr int kSettleFrames = 30;
-constexpr int kAnswerFrames = 600;
 constexpr int kPictureCount = 9;
 constexpr int kInventoryHudButton = kHudFirstPanelButton + 1;
 constexpr int kQuickSlot = 2;  // a quick slot of page 0 that Wanderer's relay record leaves empty
@@ -57,33 +56,10 @@ enum Stage {
     kDiscardAsked, kDiscarded, kDone, kFailed
 };
 Stage g_stage = kWaiting;
-int g_stageFrames = 0;
+x11test::HandScene<Stage> g_scene("inventory", g_stage, kFailed, kPictureCount);
 int g_from = -1, g_to = -1, g_splitTo = -1, g_worn = -1, g_offCell = -1, g_belt = -1;
 uint16_t g_wornTemplate = kNoItem;
 int g_clicks = 0;
-uint16_t g_relayPort = 0;
-std::unique_ptr<testkit::FrameDriver> g_hand;
-std::string g_pictures[kPictureCount];
-
-void fail(const char* why) {
-    std::fprintf(stderr, "inventory scene: %s (stage %d, frame %d, panel %d)\n", why, g_stage, s_frameCounter,
-                 s_currentPanel);
-    g_stage = kFailed;
-}
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
-bool picture(int n) {
-    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
-    fail("the picture could not be written");
-    return false;
-}
 
 bool held(int slot) { return s_hero.getItem(slot, 1, 0) != nullptr; }
 int firstEmptyCell(int after) {
@@ -91,22 +67,17 @@ int firstEmptyCell(int after) {
         if (!held(c)) return c;
     return -1;
 }
-template <typename R>
-void centreOf(const R& r, int& x, int& y) {
-    x = (r.x0 + r.x1) / 2;
-    y = (r.y0 + r.y1) / 2;
-}
 void cellCentre(int cell, int& x, int& y) {
     int ox, oy;
     inventoryItemsOrigin(ox, oy);
-    centreOf(bagCellRect(ox, oy, cell), x, y);
+    x11test::centreOf(bagCellRect(ox, oy, cell), x, y);
 }
 void dragFrom(int x0, int y0, int x1, int y1, bool shift = false) {
-    hand().moveTo(x0, y0).wait(3);
-    if (shift) hand().keyDown(plat::kKeyLeftShift);
-    hand().drag(x0, y0, x1, y1, 6).wait(2);
-    if (shift) hand().keyUp(plat::kKeyLeftShift);
-    hand().wait(4);
+    g_scene.hand().moveTo(x0, y0).wait(3);
+    if (shift) g_scene.hand().keyDown(plat::kKeyLeftShift);
+    g_scene.hand().drag(x0, y0, x1, y1, 6).wait(2);
+    if (shift) g_scene.hand().keyUp(plat::kKeyLeftShift);
+    g_scene.hand().wait(4);
 }
 void dragCells(int from, int to, bool shift) {
     int x0, y0, x1, y1;
@@ -135,149 +106,133 @@ uint16_t shownQuickSlot(int n) {
 }
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     switch (g_stage) {
     case kWaiting: {
-        if (g_stageFrames < kSettleFrames) return;
+        if (g_scene.frames < kSettleFrames) return;
         ButtonRect r{};
-        if (!s_hudButtons.GetButtonRect(kInventoryHudButton, &r)) return fail("the HUD has no inventory button");
+        if (!s_hudButtons.GetButtonRect(kInventoryHudButton, &r))
+            return g_scene.fail("the HUD has no inventory button");
         const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-        hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(6);
-        return next(kOpened);
+        g_scene.hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(6);
+        return g_scene.next(kOpened);
     }
     case kOpened: {
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!isInventoryOpen()) {
             // The first click may only take the focus from the chat line.
-            if (g_clicks++ < 2) return next(kWaiting);
-            return fail("the HUD button did not open the inventory");
+            if (g_clicks++ < 2) return g_scene.next(kWaiting);
+            return g_scene.fail("the HUD button did not open the inventory");
         }
         for (int c = 0; c < inventoryBagSize() && g_from < 0; ++c)
             if (const ItemInstance* i = s_hero.getItem(c, 1, 0); i && i->count() > 2 && !i->hasNoExtendedData()) g_from = c;
-        if (g_from < 0) return fail("the hero carries no stack");
+        if (g_from < 0) return g_scene.fail("the hero carries no stack");
         g_to = firstEmptyCell(g_from);
-        if (g_to < 0) return fail("the bag has no empty cell");
-        if (!picture(0)) return;
+        if (g_to < 0) return g_scene.fail("the bag has no empty cell");
+        if (!g_scene.picture(0)) return;
         dragCells(g_from, g_to, false);
-        return next(kMoved);
+        return g_scene.next(kMoved);
     }
     case kMoved:
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         if (held(g_from) || !held(g_to)) {
-            if (g_stageFrames > kAnswerFrames) fail("the moved stack never arrived in its new cell");
-            return;
+            return g_scene.waitFor("the moved stack never arrived in its new cell");
         }
-        if (!picture(1)) return;
+        if (!g_scene.picture(1)) return;
         g_splitTo = firstEmptyCell(g_to);
-        if (g_splitTo < 0) return fail("no empty cell for the split");
+        if (g_splitTo < 0) return g_scene.fail("no empty cell for the split");
         dragCells(g_to, g_splitTo, true);
-        return next(kSplitAsked);
+        return g_scene.next(kSplitAsked);
     case kSplitAsked:
-        if (!settled(4)) return;
-        if (!s_countPopup.isOpen() || s_countPopup.m_iKind != 13) return fail("Shift and a drop did not ask how many");
-        hand().key(plat::kKeyReturn, 0, 2).wait(4);
-        return next(kSplit);
+        if (!g_scene.settled(4)) return;
+        if (!s_countPopup.isOpen() || s_countPopup.m_iKind != 13)
+            return g_scene.fail("Shift and a drop did not ask how many");
+        g_scene.hand().key(plat::kKeyReturn, 0, 2).wait(4);
+        return g_scene.next(kSplit);
     case kSplit:
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         if (!held(g_splitTo) || !held(g_to)) {
-            if (g_stageFrames > kAnswerFrames) fail("the split never arrived");
-            return;
+            return g_scene.waitFor("the split never arrived");
         }
-        if (!picture(2)) return;
+        if (!g_scene.picture(2)) return;
         for (int i = 0; i < kEquipViewSlots && g_worn < 0; ++i)
             if (held(kFirstEquipSlot + i)) g_worn = i;
-        if (g_worn < 0) return fail("the hero wears nothing");
+        if (g_worn < 0) return g_scene.fail("the hero wears nothing");
         g_wornTemplate = s_hero.getItem(kFirstEquipSlot + g_worn, 1, 0)->templateIndex();
         {
             int x, y;
-            centreOf(equipCell(g_worn), x, y);
-            hand().moveTo(x, y).wait(4).doubleClick(x, y).wait(4);
+            x11test::centreOf(equipCell(g_worn), x, y);
+            g_scene.hand().moveTo(x, y).wait(4).doubleClick(x, y).wait(4);
         }
-        return next(kTakenOff);
+        return g_scene.next(kTakenOff);
     case kTakenOff: {
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         if (held(kFirstEquipSlot + g_worn) || (g_offCell = bagCellOf(g_wornTemplate)) < 0) {
-            if (g_stageFrames > kAnswerFrames) fail("the double-clicked piece stayed on");
-            return;
+            return g_scene.waitFor("the double-clicked piece stayed on");
         }
-        if (!picture(3)) return;
+        if (!g_scene.picture(3)) return;
         int x, y;
-        centreOf(hudRects().quickSlots[kQuickSlot], x, y);
+        x11test::centreOf(hudRects().quickSlots[kQuickSlot], x, y);
         dragCellTo(g_offCell, x, y);
-        return next(kQuickSlotted);
+        return g_scene.next(kQuickSlotted);
     }
     case kQuickSlotted: {
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         if (shownQuickSlot(kQuickSlot) != kQuickSlotItemBase + g_offCell)
-            return fail("the quick slot does not show the piece dropped on it");
-        if (!picture(4)) return;
+            return g_scene.fail("the quick slot does not show the piece dropped on it");
+        if (!g_scene.picture(4)) return;
         int x, y;
-        centreOf(equipCell(g_worn), x, y);
+        x11test::centreOf(equipCell(g_worn), x, y);
         dragCellTo(g_offCell, x, y);
-        return next(kEquipped);
+        return g_scene.next(kEquipped);
     }
     case kEquipped: {
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         if (!held(kFirstEquipSlot + g_worn) || held(g_offCell)) {
-            if (g_stageFrames > kAnswerFrames) fail("the piece dropped on the equipment was not worn");
-            return;
+            return g_scene.waitFor("the piece dropped on the equipment was not worn");
         }
-        if (!picture(5)) return;
+        if (!g_scene.picture(5)) return;
         for (int b = 0; b < kHudBeltSlots && g_belt < 0; ++b)
             if (!held(kFirstBeltSlot + b)) g_belt = b;
-        if (g_belt < 0) return fail("the belt has no free slot");
-        if (!held(kFirstExtraBagSlot)) return fail("the extra bag is empty");
+        if (g_belt < 0) return g_scene.fail("the belt has no free slot");
+        if (!held(kFirstExtraBagSlot)) return g_scene.fail("the extra bag is empty");
         int ox, oy, x0, y0, x1, y1;
         inventoryItemsOrigin(ox, oy);
-        centreOf(extraBagCellRect(ox, oy, 0), x0, y0);
-        centreOf(hudRects().beltSlots[g_belt], x1, y1);
+        x11test::centreOf(extraBagCellRect(ox, oy, 0), x0, y0);
+        x11test::centreOf(hudRects().beltSlots[g_belt], x1, y1);
         dragFrom(x0, y0, x1, y1);
-        return next(kBelted);
+        return g_scene.next(kBelted);
     }
     case kBelted:
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         if (!held(kFirstBeltSlot + g_belt) || held(kFirstExtraBagSlot)) {
-            if (g_stageFrames > kAnswerFrames) fail("the belt slot never showed the tonics");
-            return;
+            return g_scene.waitFor("the belt slot never showed the tonics");
         }
-        if (!picture(6)) return;
+        if (!g_scene.picture(6)) return;
         // Left of the panel and above the bar: the world.
         dragCellTo(g_splitTo, 60, 200);
-        return next(kDiscardAsked);
+        return g_scene.next(kDiscardAsked);
     case kDiscardAsked: {
-        if (!settled(12)) return;
+        if (!g_scene.settled(12)) return;
         if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != kAnswerDiscardItem)
-            return fail("the stack dropped on the world did not ask");
-        if (!held(g_splitTo)) return fail("the stack left before the answer");
+            return g_scene.fail("the stack dropped on the world did not ask");
+        if (!held(g_splitTo)) return g_scene.fail("the stack left before the answer");
         int x, y;
-        if (!x11test::findBoxButton(x, y)) return fail("the box's yes is not on the screen");
-        if (!picture(7)) return;
-        hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(4);
-        return next(kDiscarded);
+        if (!x11test::findBoxButton(x, y)) return g_scene.fail("the box's yes is not on the screen");
+        if (!g_scene.picture(7)) return;
+        g_scene.hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(4);
+        return g_scene.next(kDiscarded);
     }
     case kDiscarded:
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         if (held(g_splitTo) || s_messageBox.m_bActive) {
-            if (g_stageFrames > kAnswerFrames) fail("the confirmed stack never left");
-            return;
+            return g_scene.waitFor("the confirmed stack never left");
         }
-        if (!picture(8)) return;
-        return next(kDone);
+        if (!g_scene.picture(8)) return;
+        return g_scene.next(kDone);
     default:
         return;
     }
-}
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port, uint16_t relayPort) {
-    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-    };
-    // The relay keeps the quick slots; the client asks it on the port the test gives.
-    g_relayPort = relayPort;
-    script.started = [] { s_relayServerPort = g_relayPort; };
-    x11test::runScriptedScene(display, folder, port, script);
 }
 
 // The first frame a server read whose 16-bit word at `offset` is `value`; null when none.
@@ -291,35 +246,22 @@ const testkit::ReceivedFrame* firstWith(const std::vector<testkit::ReceivedFrame
 }
 
 template <typename Scene>
-void runScene(Scene& t, const char* size) {
-    testkit::TestServer relay;
-    ASSERT_TRUE(relay.listening());
-    testkit::serveDemoRelay(relay, testkit::demoRelay());
-    testkit::DemoWorld world;
-    world.relayAddress = "127.0.0.1";
-    testkit::serveDemoWorld(t.server, world);
-    static const char* const kNames[kPictureCount] = {"opened", "moved",    "split",         "taken-off", "quick-slot",
-                                                      "equipped", "belt", "discard-asked", "discarded"};
-    for (int i = 0; i < kPictureCount; ++i)
-        g_pictures[i] = testkit::failurePngPath(std::string("inventory-") + size + "-" + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port(), relay.port());
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        t.server.poll(2);
-        relay.poll(2);
-    }
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+void runScene(Scene& t) {
+    x11test::RelayedWorld w(t.server);
+    g_scene.namePictures(
+        t.size(), "inventory",
+        {"opened", "moved", "split", "taken-off", "quick-slot", "equipped", "belt", "discard-asked", "discarded"});
+    const x11test::SceneScript script =
+        x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    EXPECT_EQ(t.play(w, script), 0);
     EXPECT_GE(t.server.countOf(0x10cc), 1);
     EXPECT_GE(t.server.countOf(0x1035), 1);
     EXPECT_GE(t.server.countOf(0x104e), 1);
-    x11test::expectPictures("inventory", g_pictures, kPictureCount);
+    x11test::expectPictures("inventory", g_scene.pictures.data(), kPictureCount);
 
     // Every checked request carried the server's check word, so the copies bytes 4-7 of the
     // expected frames take from what the server read are the right ones.
-    const testkit::DemoSession* session = nullptr;
-    for (const auto& [connection, s] : t.server.demoSessions)
-        if (s.entered) session = &s;
+    const testkit::DemoSession* session = t.enteredSession();
     ASSERT_NE(session, nullptr);
     EXPECT_TRUE(session->inventory.checksumsWrong.empty());
     const std::vector<testkit::ReceivedFrame>& read = t.server.received();
@@ -329,7 +271,7 @@ void runScene(Scene& t, const char* size) {
     // the piece lay in (the first change of slot 2); the equip request took the piece from that cell (template 100 is
     // Wanderer's sword; 0xffff: the item's own place).
     const testkit::ReceivedFrame* quick = nullptr;
-    for (const testkit::ReceivedFrame& f : relay.received())
+    for (const testkit::ReceivedFrame& f : w.relay.received())
         if (!quick && f.opcode == 0x7003 && f.plain.size() >= 16 && readU16LE(f.plain.data() + 6) == 4 &&
             readU16LE(f.plain.data() + 10) == kQuickSlot)
             quick = &f;
@@ -360,31 +302,10 @@ void runScene(Scene& t, const char* size) {
     EXPECT_EQ(session->inventory.slots.count(splitTo), 0u);
 }
 
-class X11Inventory : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
+using X11Inventory = x11test::SmallScene;
+using X11InventoryLarge = x11test::LargeScene;
 
-protected:
-    X11Inventory() : DemoWorldOnDisplay(800, 600) {}
-};
-
-class X11InventoryLarge : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11InventoryLarge() : DemoWorldOnDisplay(1219, 897) {}
-};
-
-TEST_F(X11Inventory, TheHudOpensItAndDragsMoveSplitAndTakeOff) { runScene(*this, "800"); }
-
-TEST_F(X11InventoryLarge, TheHudOpensItAndDragsMoveSplitAndTakeOff) {
-    x11test::chooseLargeLayout(dir.path());
-    runScene(*this, "1219");
-}
+TEST_F(X11Inventory, TheHudOpensItAndDragsMoveSplitAndTakeOff) { runScene(*this); }
+TEST_F(X11InventoryLarge, TheHudOpensItAndDragsMoveSplitAndTakeOff) { runScene(*this); }
 
 }  // namespace

@@ -41,14 +41,13 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_inventory.h"
 #include "testkit/test_server_relay.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
 
 namespace {
 
 constexpr int kMaxFrames = 4000;
 constexpr int kSelectFrames = 30;
 constexpr int kSettleFrames = 30;
-constexpr int kAnswerFrames = 600;
 constexpr int kSkillHudButton = kHudFirstPanelButton + 2;
 // The pin request is held back for its first 320 frames; the scene pins after them.
 constexpr int kPinAfterFrame = 340;
@@ -66,33 +65,12 @@ enum Stage {
     kTextList, kQuickSlotted, kWrongJob, kPassive, kSupport, kDone, kFailed
 };
 Stage g_stage = kWaiting;
-int g_stageFrames = 0;
+x11test::HandScene<Stage> g_scene("skill window", g_stage, kFailed, kPictureCount,
+                                  [] { return ", hover owner " + std::to_string(s_hoverOwner); });
 int g_clicks = 0;
 uint32_t g_firstRaise = 0;
 bool g_askedOtherPage = false;
-uint16_t g_relayPort = 0;
-std::unique_ptr<testkit::FrameDriver> g_hand;
-std::string g_pictures[kPictureCount];
 
-void fail(const char* why) {
-    std::fprintf(stderr, "skill window scene: %s (stage %d, frame %d, panel %d, hover owner %d)\n", why, g_stage,
-                 s_frameCounter, s_currentPanel, s_hoverOwner);
-    g_stage = kFailed;
-}
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
-bool picture(Picture n) {
-    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
-    fail("the picture could not be written");
-    return false;
-}
 int level(int slot) { return s_hero.m_skills[slot].level; }
 
 bool centreOfButton(cBUTTONGROUP& group, int id, int& x, int& y) {
@@ -105,45 +83,20 @@ bool centreOfButton(cBUTTONGROUP& group, int id, int& x, int& y) {
 bool clickButton(cBUTTONGROUP& group, int id, int modifier = 0) {
     int x, y;
     if (!centreOfButton(group, id, x, y)) return false;
-    hand().moveTo(x, y).wait(2);
-    if (modifier) hand().keyDown(modifier).wait(1);
-    hand().click(x, y, 0, 2).wait(2);
-    if (modifier) hand().keyUp(modifier);
-    hand().wait(3);
+    g_scene.hand().moveTo(x, y).wait(2);
+    if (modifier) g_scene.hand().keyDown(modifier).wait(1);
+    g_scene.hand().click(x, y, 0, 2).wait(2);
+    if (modifier) g_scene.hand().keyUp(modifier);
+    g_scene.hand().wait(3);
     return true;
 }
 
-// Where a slot of the shown page lies on the screen, in the grid or in the text list.
-bool slotPoint(int slot, int& x, int& y) {
-    uint16_t listed[52];
-    const int count = collectListedSkillSlots(s_skillWindow.page, listed);
-    const SkillWindow& w = s_skillWindow;
-    for (int i = 0; i < count; ++i) {
-        if (listed[i] != slot) continue;
-        if (s_clientConfig.skillPanelOption) {
-            if (i >= kSkillGridCells) return false;
-            x = w.x + 9 + 125 * (i % 2) + 19;
-            y = w.y + 48 + 43 * (i / 2) + 18;
-        } else {
-            if (i >= kSkillListRows) return false;
-            x = w.x + 18;
-            y = w.y + 47 + 17 * i + 8;
-        }
-        return true;
-    }
-    return false;
-}
-template <typename R>
-void centreOf(const R& r, int& x, int& y) {
-    x = (r.x0 + r.x1) / 2;
-    y = (r.y0 + r.y1) / 2;
-}
 bool dragSlotTo(int slot, int target) {
     int x0, y0, x1, y1;
-    if (!slotPoint(slot, x0, y0)) return false;
-    centreOf(hudDropTargets()[target], x1, y1);
+    if (!x11test::skillSlotPoint(slot, x0, y0)) return false;
+    x11test::centreOf(hudDropTargets()[target], x1, y1);
     s_centerNotice.shown = 0;
-    hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(6);
+    g_scene.hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(6);
     return true;
 }
 bool noticeIs(int message) {
@@ -152,157 +105,143 @@ bool noticeIs(int message) {
 }
 bool rightClickSlot(int slot) {
     int x, y;
-    if (!slotPoint(slot, x, y)) return false;
-    hand().moveTo(x, y).wait(3).click(x, y, 1, 2).wait(4);
+    if (!x11test::skillSlotPoint(slot, x, y)) return false;
+    g_scene.hand().moveTo(x, y).wait(3).click(x, y, 1, 2).wait(4);
     return true;
 }
 // A refused drop is followed by the next; the last one ends the scene.
 void refusal(int message, Picture pic, Stage then, int nextSlot, int nextTarget) {
-    if (!settled(4)) return;
-    if (!noticeIs(message)) return fail("the refused drop did not show its notice");
-    if (s_draggedSkill != kNoSkillSlot) return fail("the refused drag did not end");
-    if (!picture(pic)) return;
-    if (then == kDone) return next(kDone);
-    if (!dragSlotTo(nextSlot, nextTarget)) return fail("a slot to drag is not shown");
-    next(then);
+    if (!g_scene.settled(4)) return;
+    if (!noticeIs(message)) return g_scene.fail("the refused drop did not show its notice");
+    if (s_draggedSkill != kNoSkillSlot) return g_scene.fail("the refused drag did not end");
+    if (!g_scene.picture(pic)) return;
+    if (then == kDone) return g_scene.next(kDone);
+    if (!dragSlotTo(nextSlot, nextTarget)) return g_scene.fail("a slot to drag is not shown");
+    g_scene.next(then);
 }
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     switch (g_stage) {
     case kWaiting: {
-        if (g_stageFrames < kSettleFrames) return;
+        if (g_scene.frames < kSettleFrames) return;
         int x, y;
-        if (!centreOfButton(s_hudButtons, kSkillHudButton, x, y)) return fail("the HUD has no skill button");
+        if (!centreOfButton(s_hudButtons, kSkillHudButton, x, y)) return g_scene.fail("the HUD has no skill button");
         // Then off the bar, which holds the pointer while it rests there.
-        hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(6).moveTo(200, 150).wait(2);
-        return next(kOpened);
+        g_scene.hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(6).moveTo(200, 150).wait(2);
+        return g_scene.next(kOpened);
     }
     case kOpened:
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!isSkillWindowOpen()) {
             // The first click may only take the focus from the chat line.
-            if (g_clicks++ < 2) return next(kWaiting);
-            return fail("the HUD button did not open the skill window");
+            if (g_clicks++ < 2) return g_scene.next(kWaiting);
+            return g_scene.fail("the HUD button did not open the skill window");
         }
-        if (s_skillWindow.page != s_hero.m_job) return fail("the window did not open on the hero's own page");
-        if (s_hero.m_skillPoints != kStartPoints) return fail("the hero has not the world's skill points");
+        if (s_skillWindow.page != s_hero.m_job) return g_scene.fail("the window did not open on the hero's own page");
+        if (s_hero.m_skillPoints != kStartPoints) return g_scene.fail("the hero has not the world's skill points");
         // The buttons are placed by the window's first update.
         if (!s_panelListButtons.IsVisible(kEmberBolt)) {
-            if (g_stageFrames > 60) fail("Ember Bolt shows no raise button");
+            if (g_scene.frames > 60) g_scene.fail("Ember Bolt shows no raise button");
             return;
         }
-        if (!picture(kPicOpened)) return;
-        if (!clickButton(s_panelListButtons, kEmberBolt)) return fail("Ember Bolt shows no raise button");
+        if (!g_scene.picture(kPicOpened)) return;
+        if (!clickButton(s_panelListButtons, kEmberBolt)) return g_scene.fail("Ember Bolt shows no raise button");
         g_firstRaise = s_skillWindow.lastRaiseTime;
-        return next(kRaised);
+        return g_scene.next(kRaised);
     case kRaised:
-        if (!settled(2)) return;
-        if (s_skillWindow.lastRaiseTime == g_firstRaise) return fail("the raise click sent nothing");
+        if (!g_scene.settled(2)) return;
+        if (s_skillWindow.lastRaiseTime == g_firstRaise) return g_scene.fail("the raise click sent nothing");
         g_firstRaise = s_skillWindow.lastRaiseTime;
         // At once again: within the gap, on the test's clock.
-        if (!clickButton(s_panelListButtons, kEmberBolt)) return fail("the raise button went away");
-        return next(kHeldBack);
+        if (!clickButton(s_panelListButtons, kEmberBolt)) return g_scene.fail("the raise button went away");
+        return g_scene.next(kHeldBack);
     case kHeldBack:
-        if (!settled(2)) return;
+        if (!g_scene.settled(2)) return;
         if (s_skillWindow.lastRaiseTime != g_firstRaise) {
-            return plat::tickCount() - g_firstRaise > kSkillRaiseGapMs ? fail("the machine was too slow for the gap")
-                                                                        : fail("a raise within 500 ms was sent");
+            return plat::tickCount() - g_firstRaise > kSkillRaiseGapMs
+                       ? g_scene.fail("the machine was too slow for the gap")
+                       : g_scene.fail("a raise within 500 ms was sent");
         }
         if (level(kEmberBolt) != 2) {
-            if (g_stageFrames > kAnswerFrames) fail("the server's answer did not raise the level");
-            return;
+            return g_scene.waitFor("the server's answer did not raise the level");
         }
         if (plat::tickCount() - g_firstRaise <= kSkillRaiseGapMs + 50) return;
-        if (!clickButton(s_panelListButtons, kEmberBolt, plat::kKeyLeftShift)) return fail("no raise button");
-        return next(kRaisedTen);
+        if (!clickButton(s_panelListButtons, kEmberBolt, plat::kKeyLeftShift)) return g_scene.fail("no raise button");
+        return g_scene.next(kRaisedTen);
     case kRaisedTen:
-        if (!settled(2)) return;
+        if (!g_scene.settled(2)) return;
         if (level(kEmberBolt) != 12) {
-            if (g_stageFrames > kAnswerFrames) fail("Shift did not raise ten levels");
-            return;
+            return g_scene.waitFor("Shift did not raise ten levels");
         }
-        if (s_hero.m_skillPoints != kStartPoints - 11) return fail("the points did not follow the server");
-        if (!picture(kPicRaised)) return;
+        if (s_hero.m_skillPoints != kStartPoints - 11) return g_scene.fail("the points did not follow the server");
+        if (!g_scene.picture(kPicRaised)) return;
         if (s_frameCounter < kPinAfterFrame) return;
-        if (!clickButton(s_skillWindow.m_pinButtons, kHearthWard)) return fail("Hearth Ward shows no pin");
-        return next(kPinned);
+        if (!clickButton(s_skillWindow.m_pinButtons, kHearthWard)) return g_scene.fail("Hearth Ward shows no pin");
+        return g_scene.next(kPinned);
     case kPinned:
-        if (!settled(2)) return;
+        if (!g_scene.settled(2)) return;
         if (!s_hero.isPinnedSkill(kHearthWard)) {
-            if (g_stageFrames > kAnswerFrames) fail("the pin was not answered");
-            return;
+            return g_scene.waitFor("the pin was not answered");
         }
-        if (!picture(kPicPinned)) return;
-        if (!rightClickSlot(kBulwarkCry)) return fail("Bulwark Cry is not on the page");
-        return next(kRequirements);
+        if (!g_scene.picture(kPicPinned)) return;
+        if (!rightClickSlot(kBulwarkCry)) return g_scene.fail("Bulwark Cry is not on the page");
+        return g_scene.next(kRequirements);
     case kRequirements: {
-        if (!settled(2)) return;
+        if (!g_scene.settled(2)) return;
         SkillRequirementWindow& q = s_skillRequirements;
-        if (q.rowCount != 3 || q.explainedSlot != kBulwarkCry) return fail("the requirement list is not Bulwark Cry's");
+        if (q.rowCount != 3 || q.explainedSlot != kBulwarkCry)
+            return g_scene.fail("the requirement list is not Bulwark Cry's");
         if (q.rows[0].slot != kHearthWard || q.rows[0].level != 3 || q.rows[1].slot != kEmberBolt ||
             q.rows[2].slot != kCinderSight)
-            return fail("the requirement rows are not the walk's");
-        if (q.m_raiseButtons.IsVisible(kEmberBolt)) return fail("a row at its level shows a raise button");
-        if (!picture(kPicRequirements)) return;
+            return g_scene.fail("the requirement rows are not the walk's");
+        if (q.m_raiseButtons.IsVisible(kEmberBolt)) return g_scene.fail("a row at its level shows a raise button");
+        if (!g_scene.picture(kPicRequirements)) return;
         if (!clickButton(s_skillRequirements.m_raiseButtons, kHearthWard, plat::kKeyLeftControl))
-            return fail("Hearth Ward's row shows no raise button");
-        return next(kRequirementRaised);
+            return g_scene.fail("Hearth Ward's row shows no raise button");
+        return g_scene.next(kRequirementRaised);
     }
     case kRequirementRaised:
-        if (!settled(2)) return;
+        if (!g_scene.settled(2)) return;
         if (level(kHearthWard) != 3) {
-            if (g_stageFrames > kAnswerFrames) fail("the row's raise did not reach its required level");
-            return;
+            return g_scene.waitFor("the row's raise did not reach its required level");
         }
-        if (!clickButton(s_skillWindow.m_pageTabs, 1)) return fail("no tab of the paired job");
-        return next(kOtherPage);
+        if (!clickButton(s_skillWindow.m_pageTabs, 1)) return g_scene.fail("no tab of the paired job");
+        return g_scene.next(kOtherPage);
     case kOtherPage:
-        if (!settled(2)) return;
-        if (s_skillWindow.page != s_hero.m_job + 1) return fail("the tab did not turn to the paired job");
+        if (!g_scene.settled(2)) return;
+        if (s_skillWindow.page != s_hero.m_job + 1) return g_scene.fail("the tab did not turn to the paired job");
         if (!g_askedOtherPage) {
             g_askedOtherPage = true;
-            if (!rightClickSlot(testkit::kDemoOtherPageSlot)) return fail("Glacier Crown is not on its page");
+            if (!rightClickSlot(testkit::kDemoOtherPageSlot)) return g_scene.fail("Glacier Crown is not on its page");
             return;
         }
         if (s_skillRequirements.explainedSlot != testkit::kDemoOtherPageSlot)
-            return fail("the paired page's requirement list did not open");
-        if (!picture(kPicOtherPage)) return;
-        if (!clickButton(s_panelButtons, kSkillViewButton)) return fail("no view button");
-        return next(kTextList);
+            return g_scene.fail("the paired page's requirement list did not open");
+        if (!g_scene.picture(kPicOtherPage)) return;
+        if (!clickButton(s_panelButtons, kSkillViewButton)) return g_scene.fail("no view button");
+        return g_scene.next(kTextList);
     case kTextList: {
-        if (!settled(2)) return;
-        if (!picture(kPicOtherView)) return;
-        if (!dragSlotTo(kEmberBolt, kFirstQuickSlotDropTarget + kQuickSlot)) return fail("Ember Bolt is not listed");
-        return next(kQuickSlotted);
+        if (!g_scene.settled(2)) return;
+        if (!g_scene.picture(kPicOtherView)) return;
+        if (!dragSlotTo(kEmberBolt, kFirstQuickSlotDropTarget + kQuickSlot))
+            return g_scene.fail("Ember Bolt is not listed");
+        return g_scene.next(kQuickSlotted);
     }
     case kQuickSlotted:
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         if (s_hero.getAbility(kFirstQuickSlotDropTarget + kQuickSlot) != kEmberBolt)
-            return fail("the quick slot does not hold the dropped skill");
-        if (!picture(kPicQuickSlot)) return;
-        if (!dragSlotTo(kFrostNeedle, kFirstQuickSlotDropTarget + kQuickSlot + 1)) return fail("no Frost Needle");
-        return next(kWrongJob);
+            return g_scene.fail("the quick slot does not hold the dropped skill");
+        if (!g_scene.picture(kPicQuickSlot)) return;
+        if (!dragSlotTo(kFrostNeedle, kFirstQuickSlotDropTarget + kQuickSlot + 1))
+            return g_scene.fail("no Frost Needle");
+        return g_scene.next(kWrongJob);
     case kWrongJob: return refusal(kTextWrongJob, kPicWrongJob, kPassive, kCinderSight, kFirstQuickSlotDropTarget + 5);
     case kPassive: return refusal(kTextNotDroppable, kPicPassive, kSupport, kEmberBolt, kSupportTarget);
     case kSupport: return refusal(kTextNotSupport, kPicSupport, kDone, 0, 0);
     default:
         return;
     }
-}
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port, uint16_t relayPort) {
-    // The frames advance the test's clock as they pace themselves; nothing reads the machine's.
-    plat::useManualClock(1'000'000);
-    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-    };
-    // The relay keeps the quick slots; the client asks it on the port the test gives.
-    g_relayPort = relayPort;
-    script.started = [] { s_relayServerPort = g_relayPort; };
-    x11test::runScriptedScene(display, folder, port, script);
 }
 
 std::vector<const testkit::ReceivedFrame*> framesOf(const testkit::TestServer& server, uint16_t opcode) {
@@ -313,27 +252,16 @@ std::vector<const testkit::ReceivedFrame*> framesOf(const testkit::TestServer& s
 }
 
 template <typename Scene>
-void runScene(Scene& t, const char* size) {
-    testkit::TestServer relay;
-    ASSERT_TRUE(relay.listening());
-    testkit::serveDemoRelay(relay, testkit::demoRelay());
-    testkit::DemoWorld world;
-    world.relayAddress = "127.0.0.1";
-    world.heroSkillPoints = kStartPoints;
-    testkit::serveDemoWorld(t.server, world);
-    static const char* const kNames[kPictureCount] = {"opened", "raised", "pinned", "requirements", "other-page",
-                                                      "other-view", "quick-slot", "wrong-job", "passive", "support"};
-    for (int i = 0; i < kPictureCount; ++i)
-        g_pictures[i] = testkit::failurePngPath(std::string("skill-window-") + size + "-" + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port(), relay.port());
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        t.server.poll(2);
-        relay.poll(2);
-    }
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-    x11test::expectPictures("skill window", g_pictures, kPictureCount);
+void runScene(Scene& t) {
+    x11test::RelayedWorld w(t.server, [](testkit::DemoWorld& world) { world.heroSkillPoints = kStartPoints; });
+    g_scene.namePictures(t.size(), "skill-window",
+                         {"opened", "raised", "pinned", "requirements", "other-page", "other-view", "quick-slot",
+                          "wrong-job", "passive", "support"});
+    const x11test::SceneScript script =
+        x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    // The frames advance the test's clock as they pace themselves; nothing reads the machine's.
+    EXPECT_EQ(t.play(w, script, [] { plat::useManualClock(1'000'000); }), 0);
+    x11test::expectPictures("skill window", g_scene.pictures.data(), kPictureCount);
 
     // One level, then ten with Shift (the click within 500 ms never went out), then the
     // requirement row's Ctrl raise held to the two levels it needed; the word at 10 is 0.
@@ -351,31 +279,10 @@ void runScene(Scene& t, const char* size) {
     EXPECT_EQ(pins[0]->plain, testkit::expectedItemRequest(*pins[0], 10, {{6, kHearthWard}, {8, 1}}));
 }
 
-class X11SkillWindow : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
+using X11SkillWindow = x11test::SmallScene;
+using X11SkillWindowLarge = x11test::LargeScene;
 
-protected:
-    X11SkillWindow() : DemoWorldOnDisplay(800, 600) {}
-};
-
-class X11SkillWindowLarge : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11SkillWindowLarge() : DemoWorldOnDisplay(1219, 897) {}
-};
-
-TEST_F(X11SkillWindow, RaisesPinsListsRequirementsAndDropsOnTheHud) { runScene(*this, "800"); }
-
-TEST_F(X11SkillWindowLarge, RaisesPinsListsRequirementsAndDropsOnTheHud) {
-    x11test::chooseLargeLayout(dir.path());
-    runScene(*this, "1219");
-}
+TEST_F(X11SkillWindow, RaisesPinsListsRequirementsAndDropsOnTheHud) { runScene(*this); }
+TEST_F(X11SkillWindowLarge, RaisesPinsListsRequirementsAndDropsOnTheHud) { runScene(*this); }
 
 }  // namespace

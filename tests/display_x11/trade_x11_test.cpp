@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "client/net/messages/login_messages.h"
 #include "client/hud/count_popup.h"
+#include "client/net/messages/login_messages.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/panel_manager.h"
@@ -32,16 +32,15 @@
 #include "testkit/frame_driver.h"
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
-#include "testkit/test_server_relay.h"
 #include "testkit/test_server_npc_shop.h"
+#include "testkit/test_server_relay.h"
 #include "testkit/test_server_trade.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
 
 namespace {
 
 constexpr int kMaxFrames = 3000;
 constexpr int kSelectFrames = 30;
-constexpr int kAnswerFrames = 600;
 constexpr int kPictureCount = 7;
 constexpr int kCharmSlot = 4, kArrowSlot = 1;  // Wanderer's lucky charm and 60 ash arrows
 constexpr uint32_t kPartnerGold = 250;
@@ -50,64 +49,29 @@ constexpr int kButtonConfirm = 0, kButtonReady = 2;
 enum Stage { kWaiting, kOpened, kCharmOffered, kStackAsked, kStackOffered, kGoldAsked, kGoldOffered, kReady,
              kConfirmAsked, kCompleted, kMoved, kDone, kFailed };
 Stage g_stage = kWaiting;
-int g_stageFrames = 0;
+x11test::HandScene<Stage> g_scene("trade", g_stage, kFailed, kPictureCount);
 uint32_t g_goldBefore = 0;
 int g_arrowsBefore = 0;
 int g_movedTo = -1;
-uint16_t g_relayPort = 0;
-std::unique_ptr<testkit::FrameDriver> g_hand;
-std::string g_pictures[kPictureCount];
 
-void fail(const char* why) {
-    std::fprintf(stderr, "trade scene: %s (stage %d, frame %d, panel %d)\n", why, g_stage, s_frameCounter,
-                 s_currentPanel);
-    g_stage = kFailed;
-}
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
-bool picture(int n) {
-    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
-    fail("the picture could not be written");
-    return false;
-}
-void waitFor(const char* why) {
-    if (g_stageFrames > kAnswerFrames) fail(why);
-}
-void clickAt(int x, int y) { hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(4); }
 bool clickButton(int id) {
     ButtonRect r{};
     if (!s_itemPanelButtons.GetButtonRect(id, &r)) return false;
-    clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    g_scene.clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     return true;
 }
 bool clickBoxYes() {
-    const TextRect& r = s_messageBox.rect;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
-                clickAt(px, py);
-                return true;
-            }
-    return false;
-}
-template <typename R>
-void centreOf(const R& r, int& x, int& y) {
-    x = (r.x0 + r.x1) / 2;
-    y = (r.y0 + r.y1) / 2;
+    int x, y;
+    if (!x11test::findBoxButton(x, y)) return false;
+    g_scene.clickAt(x, y);
+    return true;
 }
 // The own offer's drop area: right half of the window, y within the fixed 129 .. 393.
 void dropOnGrid(const ItemRect& from) {
     int x0, y0;
-    centreOf(from, x0, y0);
+    x11test::centreOf(from, x0, y0);
     const int x1 = s_tradeWindow.x0 + 190, y1 = 260;
-    hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(4);
+    g_scene.hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(4);
 }
 ItemRect cell(int slot) {
     int ox, oy;
@@ -121,110 +85,100 @@ int cellOf(uint16_t templateIndex) {
 }
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     switch (g_stage) {
     case kWaiting:
         if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != kAnswerTradeAccept)
-            return waitFor("Tessel's invitation never asked");
-        if (!settled(10)) return;
-        if (!picture(0)) return;
-        if (!clickBoxYes()) return fail("the invitation's yes is not on the screen");
-        return next(kOpened);
+            return g_scene.waitFor("Tessel's invitation never asked");
+        if (!g_scene.settled(10)) return;
+        if (!g_scene.picture(0)) return;
+        if (!clickBoxYes()) return g_scene.fail("the invitation's yes is not on the screen");
+        return g_scene.next(kOpened);
     case kOpened:
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         if (s_currentPanel != kPanelTradeWindow || s_tradeData.partnerEntryCount() != 2 ||
             s_tradeData.partnerGold != static_cast<int32_t>(kPartnerGold))
-            return waitFor("the trade never opened with Tessel's offer");
-        if (!picture(1)) return;
+            return g_scene.waitFor("the trade never opened with Tessel's offer");
+        if (!g_scene.picture(1)) return;
         g_goldBefore = s_hero.m_gold;
         if (const ItemInstance* a = s_hero.getItem(kArrowSlot, 1, 0)) g_arrowsBefore = a->count();
         dropOnGrid(cell(kCharmSlot));
-        return next(kCharmOffered);
+        return g_scene.next(kCharmOffered);
     case kCharmOffered:
-        if (!settled(4)) return;
-        if (s_tradeData.ownEntryCount() != 1) return waitFor("the charm was never offered");
+        if (!g_scene.settled(4)) return;
+        if (s_tradeData.ownEntryCount() != 1) return g_scene.waitFor("the charm was never offered");
         dropOnGrid(cell(kArrowSlot));
-        return next(kStackAsked);
+        return g_scene.next(kStackAsked);
     case kStackAsked:
-        if (!settled(4)) return;
-        if (!s_countPopup.isOpen() || s_countPopup.m_iKind != 4) return fail("the stack did not ask how many");
-        hand().key(plat::kKeyReturn, 0, 2).wait(4);
-        return next(kStackOffered);
+        if (!g_scene.settled(4)) return;
+        if (!s_countPopup.isOpen() || s_countPopup.m_iKind != 4) return g_scene.fail("the stack did not ask how many");
+        g_scene.hand().key(plat::kKeyReturn, 0, 2).wait(4);
+        return g_scene.next(kStackOffered);
     case kStackOffered: {
-        if (!settled(4)) return;
-        if (s_tradeData.ownEntryCount() != 2) return waitFor("the arrows were never offered");
+        if (!g_scene.settled(4)) return;
+        if (s_tradeData.ownEntryCount() != 2) return g_scene.waitFor("the arrows were never offered");
         int ox, oy;
         inventoryItemsOrigin(ox, oy);
         dropOnGrid(goldSlotRect(ox, oy));
-        return next(kGoldAsked);
+        return g_scene.next(kGoldAsked);
     }
     case kGoldAsked:
-        if (!settled(4)) return;
-        if (!s_countPopup.isOpen() || s_countPopup.m_iKind != 6) return fail("the gold did not ask how much");
-        hand().key(plat::kKeyReturn, 0, 2).wait(4);
-        return next(kGoldOffered);
+        if (!g_scene.settled(4)) return;
+        if (!s_countPopup.isOpen() || s_countPopup.m_iKind != 6) return g_scene.fail("the gold did not ask how much");
+        g_scene.hand().key(plat::kKeyReturn, 0, 2).wait(4);
+        return g_scene.next(kGoldOffered);
     case kGoldOffered:
-        if (!settled(4)) return;
-        if (s_tradeData.ownGold != 1) return waitFor("the gold was never offered");
-        if (!picture(2)) return;
-        if (!clickButton(kButtonReady)) return fail("the trade has no ready box");
-        return next(kReady);
+        if (!g_scene.settled(4)) return;
+        if (s_tradeData.ownGold != 1) return g_scene.waitFor("the gold was never offered");
+        if (!g_scene.picture(2)) return;
+        if (!clickButton(kButtonReady)) return g_scene.fail("the trade has no ready box");
+        return g_scene.next(kReady);
     case kReady:
-        if (!settled(4)) return;
-        if (s_tradeData.ownAccept != 1 || s_tradeData.partnerAccept != 1) return waitFor("the sides never got ready");
-        if (g_stageFrames < 12) return;
-        if (!picture(3)) return;
-        if (!clickButton(kButtonConfirm)) return fail("the trade has no confirm button");
-        return next(kConfirmAsked);
+        if (!g_scene.settled(4)) return;
+        if (s_tradeData.ownAccept != 1 || s_tradeData.partnerAccept != 1)
+            return g_scene.waitFor("the sides never got ready");
+        if (g_scene.frames < 12) return;
+        if (!g_scene.picture(3)) return;
+        if (!clickButton(kButtonConfirm)) return g_scene.fail("the trade has no confirm button");
+        return g_scene.next(kConfirmAsked);
     case kConfirmAsked:
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != kAnswerTradeConfirm)
-            return fail("Confirm did not ask");
-        if (!picture(4)) return;
-        if (!clickBoxYes()) return fail("the confirm box's yes is not on the screen");
-        return next(kCompleted);
+            return g_scene.fail("Confirm did not ask");
+        if (!g_scene.picture(4)) return;
+        if (!clickBoxYes()) return g_scene.fail("the confirm box's yes is not on the screen");
+        return g_scene.next(kCompleted);
     case kCompleted: {
-        if (!settled(4)) return;
-        if (s_tradeData.active || s_currentPanel != kInventoryPanel) return waitFor("the trade never completed");
+        if (!g_scene.settled(4)) return;
+        if (s_tradeData.active || s_currentPanel != kInventoryPanel)
+            return g_scene.waitFor("the trade never completed");
         const ItemInstance* arrows = s_hero.getItem(kArrowSlot, 1, 0);
-        if (s_hero.m_gold != g_goldBefore + kPartnerGold - 1) return fail("the gold is not the server's");
-        if (!arrows || arrows->count() != g_arrowsBefore - 1) return fail("the arrows given are still in the bag");
+        if (s_hero.m_gold != g_goldBefore + kPartnerGold - 1) return g_scene.fail("the gold is not the server's");
+        if (!arrows || arrows->count() != g_arrowsBefore - 1)
+            return g_scene.fail("the arrows given are still in the bag");
         if (cellOf(testkit::kDemoShopCrown) < 0 || cellOf(testkit::kDemoShopLantern) < 0)
-            return fail("Tessel's crown and lantern are not in the bag");
-        if (cellOf(testkit::kDemoCharm) >= 0) return fail("the charm given is still in the bag");
-        if (!picture(5)) return;
+            return g_scene.fail("Tessel's crown and lantern are not in the bag");
+        if (cellOf(testkit::kDemoCharm) >= 0) return g_scene.fail("the charm given is still in the bag");
+        if (!g_scene.picture(5)) return;
         // A move of the crown carries the bag's check word to the server's copy.
         const int from = cellOf(testkit::kDemoShopCrown);
         for (int c = inventoryBagSize() - 1; c > 0 && g_movedTo < 0; --c)
             if (!s_hero.getItem(c, 1, 0)) g_movedTo = c;
-        if (g_movedTo < 0) return fail("the bag has no empty cell");
+        if (g_movedTo < 0) return g_scene.fail("the bag has no empty cell");
         int x0, y0, x1, y1;
-        centreOf(cell(from), x0, y0);
-        centreOf(cell(g_movedTo), x1, y1);
-        hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(4);
-        return next(kMoved);
+        x11test::centreOf(cell(from), x0, y0);
+        x11test::centreOf(cell(g_movedTo), x1, y1);
+        g_scene.hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(4);
+        return g_scene.next(kMoved);
     }
     case kMoved:
-        if (!settled(4)) return;
-        if (cellOf(testkit::kDemoShopCrown) != g_movedTo) return waitFor("the crown never moved");
-        if (!picture(6)) return;
-        return next(kDone);
+        if (!g_scene.settled(4)) return;
+        if (cellOf(testkit::kDemoShopCrown) != g_movedTo) return g_scene.waitFor("the crown never moved");
+        if (!g_scene.picture(6)) return;
+        return g_scene.next(kDone);
     default:
         return;
     }
-}
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port,
-                            uint16_t relayPort) {
-    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-    };
-    // The relay keeps the hero's slots; the client asks it on the port the test gives.
-    g_relayPort = relayPort;
-    script.started = [] { s_relayServerPort = g_relayPort; };
-    x11test::runScriptedScene(display, folder, port, script);
 }
 
 testkit::Frame expected(uint16_t opcode, uint16_t length, const testkit::ReceivedFrame& read,
@@ -239,29 +193,17 @@ testkit::Frame expected(uint16_t opcode, uint16_t length, const testkit::Receive
 }
 
 template <typename Scene>
-void runScene(Scene& t, const char* size) {
-    testkit::TestServer relay;
-    ASSERT_TRUE(relay.listening());
-    testkit::serveDemoRelay(relay, testkit::demoRelay());
-    testkit::DemoWorld world;
-    world.relayAddress = "127.0.0.1";
-    testkit::serveDemoWorld(t.server, world);
-    std::shared_ptr<testkit::TradePartnerScript> partner = testkit::demoTradePartner(world);
+void runScene(Scene& t) {
+    x11test::RelayedWorld w(t.server);
+    std::shared_ptr<testkit::TradePartnerScript> partner = testkit::demoTradePartner(w.world);
     testkit::serveTradePartner(t.server, partner);
     testkit::inviteOnEntry(t.server, partner);
-    static const char* const kNames[kPictureCount] = {"invited", "opened", "offered", "ready",
-                                                      "confirm-asked", "completed", "moved"};
-    for (int i = 0; i < kPictureCount; ++i)
-        g_pictures[i] = testkit::failurePngPath(std::string("trade-") + size + "-" + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port(), relay.port());
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        t.server.poll(2);
-        relay.poll(2);
-    }
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-    x11test::expectPictures("trade", g_pictures, kPictureCount);
+    g_scene.namePictures(t.size(), "trade",
+                         {"invited", "opened", "offered", "ready", "confirm-asked", "completed", "moved"});
+    const x11test::SceneScript script =
+        x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    EXPECT_EQ(t.play(w, script), 0);
+    x11test::expectPictures("trade", g_scene.pictures.data(), kPictureCount);
     EXPECT_EQ(partner->completed, 1);
 
     // The yes names Tessel and answers 0.
@@ -289,39 +231,16 @@ void runScene(Scene& t, const char* size) {
     EXPECT_EQ(t.server.countOf(0x1052), 0);
 
     // The move after the trade carried the check word of the server's copy.
-    const testkit::DemoSession* session = nullptr;
-    for (const auto& [connection, s] : t.server.demoSessions)
-        if (s.entered) session = &s;
+    const testkit::DemoSession* session = t.enteredSession();
     ASSERT_NE(session, nullptr);
     EXPECT_GE(t.server.countOf(0x1035), 1);
     EXPECT_TRUE(session->inventory.checksumsWrong.empty());
 }
 
-class X11Trade : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
+using X11Trade = x11test::SmallScene;
+using X11TradeLarge = x11test::LargeScene;
 
-protected:
-    X11Trade() : DemoWorldOnDisplay(800, 600) {}
-};
-
-class X11TradeLarge : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11TradeLarge() : DemoWorldOnDisplay(1219, 897) {}
-};
-
-TEST_F(X11Trade, APartnerTradeEndsWithTheBagAndGoldTheServerSays) { runScene(*this, "800"); }
-
-TEST_F(X11TradeLarge, APartnerTradeEndsWithTheBagAndGoldTheServerSays) {
-    x11test::chooseLargeLayout(dir.path());
-    runScene(*this, "1219");
-}
+TEST_F(X11Trade, APartnerTradeEndsWithTheBagAndGoldTheServerSays) { runScene(*this); }
+TEST_F(X11TradeLarge, APartnerTradeEndsWithTheBagAndGoldTheServerSays) { runScene(*this); }
 
 }  // namespace

@@ -23,32 +23,23 @@
 #include "engine/render/render_target.h"
 #include "testkit/map_writer.h"
 #include "testkit/test_server_fights.h"
-#include "tests/client/app/front_end_fixture.h"
-#include "tests/client/app/thread_gate.h"
+#include "tests/client/app/loopback_world_fixture.h"
 
 namespace {
 
 constexpr uint16_t kRat = 300;
 
-ThreadGate* g_gate;
 std::vector<std::string> g_lines;
 
-class DemoFight : public frontend::FrontEndTest {
+class DemoFight : public frontend::LoopbackWorldTest {
 protected:
+    // Without the guild keeper's companion, whose lines would join the duel's.
+    DemoFight() { world.guildKeeper.clear(); }
     void SetUp() override {
-        FrontEndTest::SetUp();
-        resetInGameScene();
-        resetField();
-        resetActorTable();
-        resetActorManager();
-        resetHero();
-        resetWorldMessageState();
         resetTrapInstances();
         resetSkillTable();
-        installWorldNetServices();
+        LoopbackWorldTest::SetUp();
         installCombatServices();
-        registerInGameSceneHandlers();
-        s_netServices.messageText = messageText;
         g_lines.clear();
         s_netServices.printSystemMessage = [](const char* text, uint32_t) { g_lines.push_back(text); };
         // The fight's skill: numbers shown, hurting units that are not the player's own.
@@ -59,47 +50,16 @@ protected:
         writeU16LE(skill.b + 60, 1);
         writeU16LE(skill.b + 1586, 1);
         writeU32LE(skill.b + 208, 0x200);
-        std::snprintf(s_gameServerHost, sizeof s_gameServerHost, "127.0.0.1");
-        std::snprintf(s_characterName, sizeof s_characterName, "Wanderer");
-        std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
-        testkit::MapFile map;
-        map.width = map.height = 40;
-        map.name = "Oldharbor";
-        testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[1]Oldharbor.rmd", map);
-        testkit::makeMapSetFolders(dir.path(), "Grassland");
-        s_loginKey = world.loginKey;
-        g_gate = &gate;
-        s_mapLoadThreadHook = [] { g_gate->hold(); };
-        // Without the guild keeper's companion, whose lines would join the duel's.
-        world.guildKeeper.clear();
-        testkit::serveDemoWorld(server, world);
-        s_gameServerPort = server.port();
-        backBuffer.assign(static_cast<size_t>(s_screenWidth) * s_screenHeight, 0);
-        ASSERT_EQ(setRenderTarget(backBuffer.data(), s_screenWidth, s_screenHeight), 1);
+        holdMapLoading();
     }
     void TearDown() override {
-        gate.release();
-        resetInGameScene();
-        resetField();
-        resetActorTable();
-        resetActorManager();
-        resetHero();
-        resetWorldMessageState();
         resetTrapInstances();
         resetSkillTable();
-        resetCombatServices();
         s_effectManager.reset();
-        g_gate = nullptr;
-        resetRenderer();
-        FrontEndTest::TearDown();
+        LoopbackWorldTest::TearDown();
     }
     void joinToPlay() {
-        at(kModeWorldEntry, kPhaseEnter);
-        ASSERT_TRUE(framesUntil(server, [&] { return gate.hasReached(); }));
-        gate.release();
-        joinMapLoadThread();
-        ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseRun; }));
-        ASSERT_NE(s_pPlayerActor, nullptr);
+        ASSERT_NO_FATAL_FAILURE(enterToPlay());
         ASSERT_NE(getLiveActor(kRat), nullptr);
     }
     static std::vector<int> wordsOn(const cACTOR& a) {
@@ -109,10 +69,6 @@ protected:
                 out.push_back(e->numberKind);
         return out;
     }
-
-    ThreadGate gate;
-    std::vector<uint16_t> backBuffer;
-    testkit::TestServer server;
 };
 
 TEST_F(DemoFight, TheHerosAttackIsAnsweredWithCastsResultsATrapAndADuel) {

@@ -18,52 +18,22 @@
 #include "engine/render/render_target.h"
 #include "testkit/map_writer.h"
 #include "testkit/test_server_field_events.h"
-#include "tests/client/app/front_end_fixture.h"
+#include "tests/client/app/loopback_world_fixture.h"
 
 namespace {
 
-class FieldEventsLoopback : public frontend::FrontEndTest {
+class FieldEventsLoopback : public frontend::LoopbackWorldTest {
 protected:
     void SetUp() override {
-        FrontEndTest::SetUp();
-        resetInGameScene();
-        resetField();
-        resetActorTable();
-        resetActorManager();
-        resetHero();
-        resetWorldMessageState();
         resetCenterNotice();
         resetCountdowns();
-        installWorldNetServices();
+        LoopbackWorldTest::SetUp();
         installCombatServices();
-        registerInGameSceneHandlers();
-        s_netServices.messageText = messageText;
-        std::snprintf(s_gameServerHost, sizeof s_gameServerHost, "127.0.0.1");
-        std::snprintf(s_characterName, sizeof s_characterName, "Wanderer");
-        std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
-        testkit::MapFile map;
-        map.width = map.height = 40;
-        map.name = "Oldharbor";
-        testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[1]Oldharbor.rmd", map);
-        testkit::makeMapSetFolders(dir.path(), "Grassland");
-        s_loginKey = world.loginKey;
-        testkit::serveDemoWorld(server, world);
-        s_gameServerPort = server.port();
-        backBuffer.assign(static_cast<size_t>(s_screenWidth) * s_screenHeight, 0);
-        ASSERT_EQ(setRenderTarget(backBuffer.data(), s_screenWidth, s_screenHeight), 1);
     }
     void TearDown() override {
-        resetInGameScene();
-        resetField();
-        resetActorTable();
-        resetActorManager();
-        resetHero();
-        resetWorldMessageState();
-        resetCombatServices();
         resetCenterNotice();
         resetCountdowns();
-        resetRenderer();
-        FrontEndTest::TearDown();
+        LoopbackWorldTest::TearDown();
     }
     std::vector<std::pair<int, std::string>> messages() const override {
         std::vector<std::pair<int, std::string>> m = FrontEndTest::messages();
@@ -71,9 +41,6 @@ protected:
         m.push_back({1180, "The battle begins in %d seconds."});
         return m;
     }
-
-    std::vector<uint16_t> backBuffer;
-    testkit::TestServer server;
 };
 
 TEST_F(FieldEventsLoopback, ACountdownAndATimedNoticeReachTheField) {

@@ -19,8 +19,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/render/render_target.h"
 #include "testkit/map_writer.h"
-#include "tests/client/app/front_end_fixture.h"
-#include "tests/client/app/thread_gate.h"
+#include "tests/client/app/loopback_world_fixture.h"
 
 namespace {
 
@@ -28,9 +27,6 @@ using testkit::MapPoint;
 using testkit::TestServer;
 
 constexpr uint16_t kRat = 300;
-
-// Holds the map-loading thread at its first step until the test opens it.
-ThreadGate* g_gate;
 
 // The demo's harbour: a 40 x 40 map whose map object 0 is the warehouse gate, a door object.
 testkit::MapFile oldharbor() {
@@ -52,65 +48,24 @@ testkit::MapFile oldharbor() {
     return map;
 }
 
-class UnitLives : public frontend::FrontEndTest {
+class UnitLives : public frontend::LoopbackWorldTest {
 protected:
     void SetUp() override {
-        FrontEndTest::SetUp();
-        resetInGameScene();
-        resetField();
-        resetActorTable();
-        resetActorManager();
-        resetHero();
-        resetWorldMessageState();
-        installWorldNetServices();
-        registerInGameSceneHandlers();
-        s_netServices.messageText = messageText;
-        std::snprintf(s_gameServerHost, sizeof s_gameServerHost, "127.0.0.1");
-        // Wanderer's last map is the harbour.
-        std::snprintf(s_characterName, sizeof s_characterName, "Wanderer");
-        std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
-        testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[1]Oldharbor.rmd", oldharbor());
-        testkit::makeMapSetFolders(dir.path(), "Grassland");  // the map's set (0) has no images
-        s_loginKey = world.loginKey;
-        g_gate = &gate;
-        s_mapLoadThreadHook = [] { g_gate->hold(); };
-        testkit::serveDemoWorld(server, world);
-        s_gameServerPort = server.port();
-        // The view the relevance box grows from is the screen's back buffer.
-        backBuffer.assign(static_cast<size_t>(s_screenWidth) * s_screenHeight, 0);
-        ASSERT_EQ(setRenderTarget(backBuffer.data(), s_screenWidth, s_screenHeight), 1);
+        LoopbackWorldTest::SetUp();
+        holdMapLoading();
     }
-    void TearDown() override {
-        gate.release();
-        resetInGameScene();
-        resetField();
-        resetActorTable();
-        resetActorManager();
-        resetHero();
-        resetWorldMessageState();
-        g_gate = nullptr;
-        resetRenderer();
-        FrontEndTest::TearDown();
-    }
+    testkit::MapFile harbour() const override { return oldharbor(); }
 
     // From world entry into the play frames on the harbour.
     void joinToPlay() {
-        at(kModeWorldEntry, kPhaseEnter);
-        ASSERT_TRUE(framesUntil(server, [&] { return gate.hasReached(); }));
-        gate.release();
-        joinMapLoadThread();
-        ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseRun; }));
+        ASSERT_NO_FATAL_FAILURE(enterToPlay());
         ASSERT_EQ(s_field.mapNumber, 1);
-        ASSERT_NE(s_pPlayerActor, nullptr);
         connection = server.lastConnection();
     }
     cACTOR& rat() { return s_actors[kRat]; }
     MapPoint ratAt() { return {static_cast<uint16_t>(rat().m_iX), static_cast<uint16_t>(rat().m_iY)}; }
     testkit::DemoSession& session() { return server.demoSessions[connection]; }
 
-    ThreadGate gate;
-    std::vector<uint16_t> backBuffer;
-    TestServer server;
     int connection = -1;
 };
 

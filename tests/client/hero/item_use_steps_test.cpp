@@ -208,7 +208,8 @@ TEST_F(ItemUseSteps, TheOptionTakeOutRemovesTheEditorsChosenEntryFromSlotB) {
         s_hero.m_bag[1] = makeItem(2);
         for (int i = 0; i < 3; ++i) s_hero.m_bag[1].setPrefix(i, static_cast<uint16_t>(4 + i), 10 + i, 20 + i);
         s_chosen = c.chosen;
-        s_panelHooks.optionEditorSelectedOption = c.editor ? [] { return s_chosen; } : nullptr;
+        s_panelHooks.optionEditorSelectedOption = nullptr;
+        if (c.editor) s_panelHooks.optionEditorSelectedOption = [] { return s_chosen; };
         s_currentPanel = 43;
         deliverFrame(testkit::makeItemServiceResult(137, 0, 1));
         for (int i = 0; i < 3; ++i) EXPECT_EQ(s_hero.m_bag[1].prefix(i), c.after[i]) << i;

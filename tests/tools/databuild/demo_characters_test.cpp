@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <span>
 #include <string>
 
 #include "client/app/job_preview.h"
@@ -28,6 +29,7 @@
 #include "testkit/hero_figures.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_server.h"
+#include "tests/tools/databuild/demo_steps.h"
 #include "tests/tools/databuild/source_folder.h"
 #include "tools/databuild/steps.h"
 
@@ -39,34 +41,13 @@ namespace {
 constexpr const char* kSteps[] = {"sprites",     "combat data", "skill move effects", "homing missile effects", "area effects",
                                   "select pictures", "scenario", "skill table", "title music", "map list"};
 
-class DemoCharacters : public ::testing::Test {
+class DemoCharacters : public demotest::SharedDemoFolder<DemoCharacters> {
+public:
+    static std::span<const char* const> steps() { return kSteps; }
+
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new testkit::TempDir;
-        databuild::BuildContext ctx{dir_->path(), demoSourceFolder()};
-        for (const char* name : kSteps) built_ += databuild::runStep(ctx, name) ? 1 : 0;
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_EQ(built_, static_cast<int>(std::size(kSteps)));
-        plat::setHeadless(true);
-        resetErrorBox();
-        saved_ = plat::currentFolder();
-        std::snprintf(s_startDir, sizeof s_startDir, "%s", plat::toGamePath(dir_->path()).c_str());
-    }
-    void TearDown() override { plat::setCurrentFolder(saved_); }
-
     static std::string file(const std::string& relative) { return dir_->file(relative); }
-
-    static testkit::TempDir* dir_;
-    static int built_;
-    std::string saved_;
 };
-testkit::TempDir* DemoCharacters::dir_ = nullptr;
-int DemoCharacters::built_ = 0;
 
 // Direction rows of an eight-direction action: row 0 faces 90 degrees (up the screen), row 4
 // faces 270 (down the screen, at the viewer).

@@ -24,46 +24,25 @@
 #include "testkit/demo_combat.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
+#include "tests/tools/databuild/demo_steps.h"
 #include "tools/databuild/steps.h"
 
 namespace {
-
-const databuild::StepEntry* findStep(const char* name) {
-    int count = 0;
-    const databuild::StepEntry* steps = databuild::buildSteps(&count);
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(steps[i].name, name) == 0) return &steps[i];
-    return nullptr;
-}
 
 // The pixels one draw left on a cleared surface, as a pattern to tell pictures apart.
 std::vector<uint16_t> drawn(testkit::UiSurface& s) {
     return std::vector<uint16_t>(s.data(), s.data() + static_cast<size_t>(s.width()) * s.height());
 }
 
-class DemoCombat : public ::testing::Test {
+class DemoCombat : public demotest::DemoEffects {
 protected:
     void SetUp() override {
-        plat::setHeadless(true);
-        resetErrorBox();
-        databuild::BuildContext ctx{dir.path(), ""};
-        for (const char* step :
-             {"sprites", "combat data", "skill move effects", "homing missile effects", "area effects", "skill table"}) {
-            const databuild::StepEntry* s = findStep(step);
-            ASSERT_NE(s, nullptr) << step;
-            ASSERT_TRUE(s->run(ctx)) << step;
-        }
-        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
-        resetSpriteRegistry();
-        ASSERT_EQ(s_effectSpriteTable.convertSpriteFiles(), 1);
-        ASSERT_EQ(s_effectSpriteTable.loadSprites(nullptr, nullptr), 1);
-        EXPECT_EQ(s_errorCount, 0);
+        build({"sprites", "combat data", "skill move effects", "homing missile effects", "area effects", "skill table"},
+              false);
     }
     void TearDown() override {
-        if (HasFailure()) surface.savePng("demo_combat");
-        resetSpriteRegistry();
-        resetSkillTable();
         s_effectManager.reset();
+        DemoEffects::TearDown();
     }
     std::string file(const std::string& relative) const { return plat::nativePath(dir.path() + "/" + relative); }
     bool soundReads(const std::string& name) const {
@@ -91,8 +70,6 @@ protected:
             EXPECT_GT(looks.size(), 1u) << what << " action " << a;
         }
     }
-    testkit::UiSurface surface{160, 160};  // first: the sprites load in its pixel format
-    testkit::TempDir dir;
 };
 
 TEST_F(DemoCombat, TheHeaderSlotsNameDrawnEffects) {

@@ -17,6 +17,7 @@
 #include "platform/system_info.h"
 #include "testkit/patch_server.h"
 #include "testkit/temp_dir.h"
+#include "tests/tools/databuild/demo_steps.h"
 #include "tests/tools/databuild/source_folder.h"
 #include "tools/databuild/steps.h"
 
@@ -24,11 +25,7 @@ namespace {
 
 TEST(DemoData, EveryStepRunsAndTheClientReadsWhatItWrote) {
     testkit::TempDir dir;
-    databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
-    int count = 0;
-    const databuild::StepEntry* steps = databuild::buildSteps(&count);
-    ASSERT_GT(count, 0);
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(steps[i].run(ctx)) << steps[i].name;
+    ASSERT_TRUE(demotest::buildAllSteps(dir.path()));
 
     resetTextTables();
     std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
@@ -70,10 +67,7 @@ TEST(DemoData, EveryStepRunsAndTheClientReadsWhatItWrote) {
 TEST(DemoData, APlayersSettingsAreNeverReplaced) {
     testkit::TempDir dir;
     dir.write("config.cfg", "player's own settings");
-    databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
-    int count = 0;
-    const databuild::StepEntry* steps = databuild::buildSteps(&count);
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(steps[i].run(ctx)) << steps[i].name;
+    ASSERT_TRUE(demotest::buildAllSteps(dir.path()));
     EXPECT_EQ(dir.read("config.cfg"), "player's own settings");
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "client/data/job_table.h"
@@ -16,26 +17,25 @@
 #include "engine/render/render_target.h"
 #include "platform/msgbox.h"
 #include "testkit/temp_dir.h"
+#include "tests/tools/databuild/demo_steps.h"
 #include "tests/tools/databuild/source_folder.h"
 #include "tools/databuild/steps.h"
 
 namespace {
 
-class DemoGround : public ::testing::Test {
+class DemoGround : public demotest::SharedDemoFolder<DemoGround> {
+public:
+    static std::span<const char* const> steps() { return {}; }  // every step
+
 protected:
     void SetUp() override {
-        databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
-        int count = 0;
-        const databuild::StepEntry* steps = databuild::buildSteps(&count);
-        for (int i = 0; i < count; ++i) ASSERT_TRUE(steps[i].run(ctx)) << steps[i].name;
-        resetErrorBox();
+        SharedDemoFolder::SetUp();
         plat::clearRecordedMessageBoxes();
         resetField();
         resetViewGlobals();
         resetObjectCounts();
         selectPixelFormat(PIXFMT_RGB555);
         initRenderer();
-        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
         ASSERT_EQ(loadObjectCounts(), 1);
     }
@@ -46,8 +46,8 @@ protected:
         resetJob2Table();
         resetRenderer();
         s_scenarioTitle[0] = 0;
+        SharedDemoFolder::TearDown();
     }
-    testkit::TempDir dir;
 };
 
 TEST_F(DemoGround, EveryMapHasGroundForEachOfItsCellsAndItsWeather) {

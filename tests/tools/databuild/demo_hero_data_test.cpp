@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "client/data/skill_table.h"
@@ -15,6 +16,7 @@
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "testkit/temp_dir.h"
+#include "tests/tools/databuild/demo_steps.h"
 #include "tests/tools/databuild/source_folder.h"
 #include "tools/databuild/hero_skills.h"
 #include "tools/databuild/steps.h"
@@ -25,29 +27,19 @@ namespace {
 constexpr const char* kSteps[] = {"sprites", "combat data", "skill move effects", "homing missile effects", "area effects", "skill table",
                                   "hero data"};
 
-class DemoHeroData : public ::testing::Test {
+class DemoHeroData : public demotest::SharedDemoFolder<DemoHeroData> {
+public:
+    static std::span<const char* const> steps() { return kSteps; }
+
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new testkit::TempDir;
-        databuild::BuildContext ctx{dir_->path(), demoSourceFolder()};
-        for (const char* name : kSteps) built_ += databuild::runStep(ctx, name) ? 1 : 0;
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_EQ(built_, static_cast<int>(std::size(kSteps)));
-        plat::setHeadless(true);
-        resetErrorBox();
+        SharedDemoFolder::SetUp();
         resetSkillTable();
         resetFighterData();
         resetHero();
-        savedStartDir_ = s_startDir;
-        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir_->path().c_str());
     }
     void TearDown() override {
-        std::snprintf(s_startDir, sizeof s_startDir, "%s", savedStartDir_.c_str());
+        SharedDemoFolder::TearDown();
         for (cACTOR* a : {&s_actors[kHero], &s_actors[kFoe]}) *a = cACTOR();
         s_pPlayerActor = nullptr;
         resetHero();
@@ -56,12 +48,7 @@ protected:
     }
 
     static constexpr uint16_t kHero = 10, kFoe = 11;
-    static testkit::TempDir* dir_;
-    static int built_;
-    std::string savedStartDir_;
 };
-testkit::TempDir* DemoHeroData::dir_ = nullptr;
-int DemoHeroData::built_ = 0;
 
 TEST_F(DemoHeroData, EveryJobResetsToItsDefaultRow) {
     constexpr int kGrowthToRecord[7] = {kStatStrength, kStatAgility, kStatHealth, kStatKnowledge,

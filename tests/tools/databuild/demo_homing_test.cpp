@@ -18,54 +18,17 @@
 #include "platform/msgbox.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
+#include "tests/tools/databuild/demo_steps.h"
 #include "tools/databuild/homing_skills_data.h"
 #include "tools/databuild/steps.h"
 
 namespace {
 
-const databuild::StepEntry* findStep(const char* name) {
-    int count = 0;
-    const databuild::StepEntry* steps = databuild::buildSteps(&count);
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(steps[i].name, name) == 0) return &steps[i];
-    return nullptr;
-}
-
-class DemoHoming : public ::testing::Test {
+class DemoHoming : public demotest::DemoEffects {
 protected:
     void SetUp() override {
-        plat::setHeadless(true);
-        resetErrorBox();
-        databuild::BuildContext ctx{dir.path(), ""};
-        for (const char* step :
-             {"sprites", "combat data", "skill move effects", "homing missile effects", "area effects", "skill table"}) {
-            const databuild::StepEntry* s = findStep(step);
-            ASSERT_NE(s, nullptr) << step;
-            ASSERT_TRUE(s->run(ctx)) << step;
-        }
-        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
-        resetSpriteRegistry();
-        ASSERT_EQ(s_effectSpriteTable.convertSpriteFiles(), 1);
-        ASSERT_EQ(s_effectSpriteTable.loadSprites(nullptr, nullptr), 1);
-        resetSkillTable();
-        ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
-        ASSERT_EQ(loadSkillTable("data/skill2.dat"), 1);
-        EXPECT_EQ(s_errorCount, 0);
-    }
-    void TearDown() override {
-        if (HasFailure()) surface.savePng("demo_homing");
-        resetSpriteRegistry();
-        resetSkillTable();
-    }
-    void expectDrawn(uint16_t effect, const std::string& what) {
-        const cANM_BASE* sprite = s_effectSpriteTable.getSprite(effect);
-        ASSERT_NE(sprite, nullptr) << what;
-        for (int a = 0; a < sprite->m_iActionCount; ++a)
-            for (int f = 0; f < sprite->action(a)->m_iSteps; ++f) {
-                surface.clear();
-                s_effectSpriteTable.draw(effect, 80, 80, a, 0, f, 100, 100);
-                EXPECT_GT(surface.countNot(0, 0, surface.width(), surface.height(), 0), 3) << what << " " << a << "/" << f;
-            }
+        build(
+            {"sprites", "combat data", "skill move effects", "homing missile effects", "area effects", "skill table"});
     }
     void expectSound(const SkillRecord& r, int kind) {
         const char* name = getSoundName(r.b + kSkillSoundBlock, kind);
@@ -76,8 +39,6 @@ protected:
         EXPECT_EQ(parseSoundHeader(f, info), 0) << name;
         std::fclose(f);
     }
-    testkit::UiSurface surface{160, 160};
-    testkit::TempDir dir;
 };
 
 TEST_F(DemoHoming, EachHomingTypeHasASkillWithDrawnSpritesAndSounds) {

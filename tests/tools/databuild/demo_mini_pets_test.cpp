@@ -13,9 +13,10 @@
 #include "client/hero/hero.h"
 #include "client/hero/mini_pet.h"
 #include "engine/core/byte_order.h"
-#include "testkit/demo_mini_pets.h"
 #include "testkit/data_writers.h"
+#include "testkit/demo_mini_pets.h"
 #include "testkit/temp_dir.h"
+#include "tests/tools/databuild/demo_steps.h"
 #include "tests/tools/databuild/source_folder.h"
 #include "tools/databuild/pet_skill_table.h"
 #include "tools/databuild/steps.h"
@@ -27,15 +28,9 @@ constexpr const char* kSteps[] = {"sprites", "combat data", "skill move effects"
 
 TEST(DemoMiniPets, PetSkillsPetsAndVoices) {
     testkit::TempDir dir;
-    databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
-    for (const char* step : kSteps) ASSERT_TRUE(databuild::runStep(ctx, step)) << step;
-    // The pet skills and the set as the client reads them, put into the table in place.
-    int count = 0, built = 0;
-    const databuild::StepEntry* steps = databuild::buildSteps(&count);
-    for (const char* name : kSteps)
-        for (int i = 0; i < count; ++i)
-            if (std::strcmp(steps[i].name, name) == 0) built += steps[i].run(ctx) ? 1 : 0;
-    ASSERT_EQ(built, static_cast<int>(std::size(kSteps)));
+    ASSERT_TRUE(demotest::buildSteps(dir.path(), kSteps));
+    // The steps run again over their own files.
+    ASSERT_TRUE(demotest::buildSteps(dir.path(), kSteps));
     // The pet skills and the set as the client's loader reads them from the demo file, beside
     // the other demo skills (the Slash of the jobs keeps the packed form's kind 24).
     resetSkillTable();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/msgbox.h"
 #include "platform/system_info.h"
 #include "testkit/temp_dir.h"
+#include "tests/tools/databuild/demo_steps.h"
 #include "tests/tools/databuild/source_folder.h"
 #include "tools/databuild/minimap_pictures.h"
 #include "tools/databuild/quest_demo.h"
@@ -53,26 +55,13 @@ TEST(MinimapPicture, WaterShoreBuildingsAndBlockedCellsReadApart) {
     EXPECT_GT(green(at(3, 0)), red(at(3, 0))) << "grass";
 }
 
-class DemoMinimap : public ::testing::Test {
+class DemoMinimap : public demotest::SharedDemoFolder<DemoMinimap> {
+public:
+    static std::span<const char* const> steps() { return {}; }  // every step
+
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new testkit::TempDir;
-        databuild::BuildContext ctx{dir_->path(), demoSourceFolder()};
-        int count = 0;
-        const databuild::StepEntry* steps = databuild::buildSteps(&count);
-        built_ = true;
-        for (int i = 0; i < count; ++i) built_ = built_ && steps[i].run(ctx);
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(built_);
-        plat::setHeadless(true);
-        resetErrorBox();
-        saved_ = plat::currentFolder();
-        std::snprintf(s_startDir, sizeof s_startDir, "%s", plat::toGamePath(dir_->path()).c_str());
+        SharedDemoFolder::SetUp();
         std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
     }
     void TearDown() override {
@@ -81,14 +70,9 @@ protected:
         resetItemTables();
         resetJob2Table();
         s_scenarioTitle[0] = 0;
-        plat::setCurrentFolder(saved_);
+        SharedDemoFolder::TearDown();
     }
-    static testkit::TempDir* dir_;
-    static bool built_;
-    std::string saved_;
 };
-testkit::TempDir* DemoMinimap::dir_ = nullptr;
-bool DemoMinimap::built_ = false;
 
 // The portals of a loaded map that lead to a map: destination by object order. (Oldharbor's
 // "Quay" is a marked place of the same kind whose name holds no map number.)

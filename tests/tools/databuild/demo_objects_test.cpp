@@ -5,12 +5,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "client/app/client_config.h"
-#include "client/data/sprite_registry.h"
 #include "client/data/job_table.h"
+#include "client/data/sprite_registry.h"
 #include "client/field/field_list_sprites.h"
 #include "client/field/field_map.h"
 #include "client/field/field_objects.h"
@@ -26,23 +27,22 @@
 #include "platform/msgbox.h"
 #include "testkit/demo_action_objects.h"
 #include "testkit/temp_dir.h"
+#include "tests/tools/databuild/demo_steps.h"
 #include "tests/tools/databuild/source_folder.h"
 #include "tools/databuild/steps.h"
 
 namespace {
 
-class DemoObjects : public ::testing::Test {
+class DemoObjects : public demotest::SharedDemoFolder<DemoObjects> {
+public:
+    static std::span<const char* const> steps() { return {}; }  // every step
+
 protected:
     void SetUp() override {
-        databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
-        int count = 0;
-        const databuild::StepEntry* steps = databuild::buildSteps(&count);
-        for (int i = 0; i < count; ++i) ASSERT_TRUE(steps[i].run(ctx)) << steps[i].name;
-        resetErrorBox();
+        SharedDemoFolder::SetUp();
         plat::clearRecordedMessageBoxes();
         resetField();
         resetObjectCounts();
-        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
         ASSERT_EQ(loadObjectCounts(), 1);
     }
@@ -51,8 +51,8 @@ protected:
         resetObjectCounts();
         resetJob2Table();
         s_scenarioTitle[0] = 0;
+        SharedDemoFolder::TearDown();
     }
-    testkit::TempDir dir;
 };
 
 TEST_F(DemoObjects, EachMapFindsItsImagesAndTheWarehouseGateBlocksUntilHeldOpen) {
@@ -172,7 +172,7 @@ TEST_F(DemoObjects, BuildingsCastShadowsAndTheMarkersHaveTheirAnimations) {
         EXPECT_EQ(marked.kind, oldharbor ? kMapObjectMarkedPlace : kMapObjectPortal);
     }
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(plat::readWholeFile(plat::nativePath(dir.path() + "/data/effect_data.dat"), bytes));
+    ASSERT_TRUE(plat::readWholeFile(plat::nativePath(dir_->path() + "/data/effect_data.dat"), bytes));
     auto table = std::make_unique<EffectDataFile>();
     const char* reason = nullptr;
     ASSERT_TRUE(parseEffectData(bytes.data(), bytes.size(), *table, &reason)) << reason;
@@ -180,7 +180,7 @@ TEST_F(DemoObjects, BuildingsCastShadowsAndTheMarkersHaveTheirAnimations) {
         const uint16_t effect = effectIndexSlot(table->header, slot);
         ASSERT_LT(effect, table->count);
         cANM anim;
-        EXPECT_EQ(anim.Load(plat::nativePath(dir.path() + "/data/Effects/" + table->entries[effect].fileName).c_str(), 1), 1);
+        EXPECT_EQ(anim.Load(plat::nativePath(dir_->path() + "/data/Effects/" + table->entries[effect].fileName).c_str(), 1), 1);
         EXPECT_GE(anim.m_iActionCount, 6);
     }
 }
@@ -217,14 +217,14 @@ TEST_F(DemoObjects, TheSquaresDecorationsStandAmongTheActorsAndTheGratesLieUnder
 // effect table's guardian post, ten signs of two frames and two markers lit and plain.
 TEST_F(DemoObjects, TheFieldListsHaveTheirPictures) {
     cSPRITE chest, banner;
-    ASSERT_EQ(chest.Load(plat::nativePath(dir.path() + "/data/misc/arca.sd").c_str(), 1), 1);
+    ASSERT_EQ(chest.Load(plat::nativePath(dir_->path() + "/data/misc/arca.sd").c_str(), 1), 1);
     EXPECT_NE(chest.m_pOwnPalette, nullptr);  // the hovered chest pulses through its palette
     EXPECT_GT(chest.getFrameWidth(1), 0);
-    ASSERT_EQ(banner.Load(plat::nativePath(dir.path() + "/data/misc/banner.sd").c_str(), 1), 1);
+    ASSERT_EQ(banner.Load(plat::nativePath(dir_->path() + "/data/misc/banner.sd").c_str(), 1), 1);
     EXPECT_GT(banner.getFrameWidth(9), 0);
 
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(plat::readWholeFile(plat::nativePath(dir.path() + "/data/effect_data.dat"), bytes));
+    ASSERT_TRUE(plat::readWholeFile(plat::nativePath(dir_->path() + "/data/effect_data.dat"), bytes));
     auto table = std::make_unique<EffectDataFile>();
     const char* reason = nullptr;
     ASSERT_TRUE(parseEffectData(bytes.data(), bytes.size(), *table, &reason)) << reason;
@@ -237,7 +237,7 @@ TEST_F(DemoObjects, TheFieldListsHaveTheirPictures) {
             SCOPED_TRACE(testing::Message() << "slot " << s.slot << " + " << k);
             ASSERT_LT(first + k, table->count);
             cANM anim;
-            ASSERT_EQ(anim.Load(plat::nativePath(dir.path() + "/data/Effects/" + table->entries[first + k].fileName).c_str(), 1), 1);
+            ASSERT_EQ(anim.Load(plat::nativePath(dir_->path() + "/data/Effects/" + table->entries[first + k].fileName).c_str(), 1), 1);
             EXPECT_EQ(anim.m_iActionCount, s.actions);
             EXPECT_EQ(anim.action(0)->m_iSteps, s.frames);
         }

@@ -31,6 +31,7 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_fights.h"
 #include "testkit/ui_surface.h"
+#include "tests/tools/databuild/demo_steps.h"
 #include "tools/databuild/steps.h"
 
 namespace {
@@ -41,52 +42,22 @@ constexpr int kTrapSpriteAt = 1614;
 // The screen's split: the plate lies left of it, the post stands right of it.
 constexpr int kSplitX = 130;
 
-const databuild::StepEntry* findStep(const char* name) {
-    int count = 0;
-    const databuild::StepEntry* steps = databuild::buildSteps(&count);
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(steps[i].name, name) == 0) return &steps[i];
-    return nullptr;
-}
-
-class DemoPlacedTraps : public ::testing::Test {
+class DemoPlacedTraps : public demotest::DemoEffects {
 protected:
-    void build(std::initializer_list<const char*> steps) {
-        plat::setHeadless(true);
-        resetErrorBox();
-        databuild::BuildContext ctx{dir.path(), ""};
-        for (const char* step : steps) {
-            const databuild::StepEntry* s = findStep(step);
-            ASSERT_NE(s, nullptr) << step;
-            ASSERT_TRUE(s->run(ctx)) << step;
-        }
-        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
-        resetSpriteRegistry();
-        ASSERT_EQ(s_effectSpriteTable.convertSpriteFiles(), 1);
-        ASSERT_EQ(s_effectSpriteTable.loadSprites(nullptr, nullptr), 1);
-        resetSkillTable();
-        ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
-        ASSERT_EQ(loadSkillTable("data/skill2.dat"), 1);
-        EXPECT_EQ(s_errorCount, 0);
-    }
+    DemoPlacedTraps() : DemoEffects(320, 240) {}
     void SetUp() override {
         resetHero();
         resetTrapInstances();
     }
     void TearDown() override {
-        if (HasFailure()) surface.savePng("demo_placed_traps");
         s_field.viewX = s_field.viewY = 0;
         resetTrapInstances();
         setPacketHandler(0x1237, nullptr);
         s_combatServices = {};
         resetHero();
-        resetSpriteRegistry();
-        resetSkillTable();
+        DemoEffects::TearDown();
     }
     int lit(int left, int right) const { return surface.countNot(left, 0, right, surface.height(), 0); }
-
-    testkit::UiSurface surface{320, 240};
-    testkit::TempDir dir;
 };
 
 TEST_F(DemoPlacedTraps, TheWorldsTrapsLieFlatOrStandAsTheirSkillsSay) {

@@ -21,41 +21,17 @@
 #include "platform/msgbox.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
+#include "tests/tools/databuild/demo_steps.h"
 #include "tools/databuild/skill_moves_data.h"
 #include "tools/databuild/steps.h"
 
 namespace {
 
-const databuild::StepEntry* findStep(const char* name) {
-    int count = 0;
-    const databuild::StepEntry* steps = databuild::buildSteps(&count);
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(steps[i].name, name) == 0) return &steps[i];
-    return nullptr;
-}
-
-class DemoSkillMoves : public ::testing::Test {
+class DemoSkillMoves : public demotest::DemoEffects {
 protected:
     void SetUp() override {
-        plat::setHeadless(true);
-        resetErrorBox();
-        databuild::BuildContext ctx{dir.path(), ""};
-        for (const char* step :
-             {"sprites", "combat data", "skill move effects", "homing missile effects", "area effects", "skill table"}) {
-            const databuild::StepEntry* s = findStep(step);
-            ASSERT_NE(s, nullptr) << step;
-            ASSERT_TRUE(s->run(ctx)) << step;
-        }
-        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
-        resetSpriteRegistry();
-        ASSERT_EQ(s_effectSpriteTable.convertSpriteFiles(), 1);
-        ASSERT_EQ(s_effectSpriteTable.loadSprites(nullptr, nullptr), 1);
-        EXPECT_EQ(s_errorCount, 0);
-    }
-    void TearDown() override {
-        if (HasFailure()) surface.savePng("demo_skill_moves");
-        resetSpriteRegistry();
-        resetSkillTable();
+        build({"sprites", "combat data", "skill move effects", "homing missile effects", "area effects", "skill table"},
+              false);
     }
     // Every frame of every action draws something.
     void expectDrawn(int effect, int actions, const char* what) {
@@ -69,8 +45,6 @@ protected:
                 EXPECT_GT(surface.countNot(0, 0, surface.width(), surface.height(), 0), 10) << what << " " << a << "/" << f;
             }
     }
-    testkit::UiSurface surface{160, 160};
-    testkit::TempDir dir;
 };
 
 TEST_F(DemoSkillMoves, TheHeaderSlotsNameDrawnEffects) {

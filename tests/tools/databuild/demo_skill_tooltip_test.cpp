@@ -11,12 +11,13 @@
 #include "client/data/item_pieces.h"
 #include "client/data/skill_table.h"
 #include "client/data/text_table.h"
-#include "client/hud/skill_tooltip_hero.h"
 #include "client/hero/hero.h"
+#include "client/hud/skill_tooltip_hero.h"
 #include "client/state/hero.h"
 #include "engine/core/error_box.h"
 #include "platform/fs.h"
 #include "testkit/temp_dir.h"
+#include "tests/tools/databuild/demo_steps.h"
 #include "tests/tools/databuild/source_folder.h"
 #include "tools/databuild/skill_tip_skills.h"
 #include "tools/databuild/steps.h"
@@ -28,13 +29,7 @@ constexpr const char* kSteps[] = {"text data", "sprites", "combat data", "skill 
 
 TEST(DemoSkillTooltip, TheTooltipSkillAndThePieceReadBack) {
     testkit::TempDir dir;
-    databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
-    int count = 0, built = 0;
-    const databuild::StepEntry* steps = databuild::buildSteps(&count);
-    for (const char* name : kSteps)
-        for (int i = 0; i < count; ++i)
-            if (std::strcmp(steps[i].name, name) == 0) built += steps[i].run(ctx) ? 1 : 0;
-    ASSERT_EQ(built, static_cast<int>(std::size(kSteps)));
+    ASSERT_TRUE(demotest::buildSteps(dir.path(), kSteps));
 
     resetTextTables();
     std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());

@@ -7,24 +7,14 @@
 #include "engine/core/error_box.h"
 #include "platform/msgbox.h"
 #include "testkit/temp_dir.h"
+#include "tests/tools/databuild/demo_steps.h"
 #include "tools/databuild/steps.h"
 
 namespace {
 
-const databuild::StepEntry* findStep(const char* name) {
-    int count = 0;
-    const databuild::StepEntry* steps = databuild::buildSteps(&count);
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(steps[i].name, name) == 0) return &steps[i];
-    return nullptr;
-}
-
 TEST(DemoSprites, TheRegistryLoadsWholeFromTheDemoSet) {
-    const databuild::StepEntry* step = findStep("sprites");
-    ASSERT_NE(step, nullptr);
     testkit::TempDir dir;
-    databuild::BuildContext ctx{dir.path(), ""};
-    ASSERT_TRUE(step->run(ctx));
+    ASSERT_TRUE(demotest::buildSteps(dir.path(), {"sprites"}, ""));
 
     plat::setHeadless(true);
     resetErrorBox();
