@@ -130,8 +130,20 @@ std::vector<roadtest::NamedSet> interfaceSets() {
 }
 const roadtest::NamedSet kLabelSet{&s_interface2Sprite, "interface2.sd"};
 
+// The overlays (the tooltip's frame, the message box, the second banner) are drawn over every
+// screen on purpose: a waiting box that shows while the join is on its way covers the rows
+// beneath it by design. Their pictures are not part of a screen's layout.
+bool g_drawingOverlays = false;
+void (*g_realOverlays)() = nullptr;
+void overlaysApart() {
+    g_drawingOverlays = true;
+    g_realOverlays();
+    g_drawingOverlays = false;
+}
+
 // The field's world runs past the screen's edges: there only the interface's pictures are kept.
 void recordPicture(const DrawnSprite& d) {
+    if (g_drawingOverlays) return;
     const std::string& screen = roadtest::currentScreen();
     static const std::vector<roadtest::NamedSet> sets = interfaceSets();
     if (screen != "title" && screen != "character select" && !roadtest::isOneOf(d.set, sets)) return;
@@ -456,6 +468,8 @@ void playingPresent() {
     s_frameSteps.present = playingPresent;
     g_realLock = s_frameSteps.lock;
     s_frameSteps.lock = labellingLock;
+    g_realOverlays = s_frameSteps.drawOverlays;
+    s_frameSteps.drawOverlays = overlaysApart;
     for (;;) {
         plat::Message msg;
         bool quit = false;
