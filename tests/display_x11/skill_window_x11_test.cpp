@@ -264,13 +264,16 @@ void runScene(Scene& t) {
     x11test::expectPictures("skill window", g_scene.pictures.data(), kPictureCount);
 
     // One level, then ten with Shift (the click within 500 ms never went out), then the
-    // requirement row's Ctrl raise held to the two levels it needed; the word at 10 is 0.
+    // requirement row's Ctrl raise held to the two levels it needed. The word at 10 is the
+    // target level: 0 for the window's own raise buttons, the row's required level for the
+    // requirement list's raise.
     const std::vector<const testkit::ReceivedFrame*> raises = framesOf(t.server, 0x1037);
-    const uint16_t expected[3][2] = {{kEmberBolt, 1}, {kEmberBolt, 10}, {kHearthWard, 2}};
+    const uint16_t expected[3][3] = {{kEmberBolt, 1, 0}, {kEmberBolt, 10, 0}, {kHearthWard, 2, 3}};
     ASSERT_EQ(raises.size(), 3u);
     for (size_t i = 0; i < raises.size(); ++i) {
         EXPECT_TRUE(raises[i]->checkOk) << "raise " << i;
-        EXPECT_EQ(raises[i]->plain, testkit::expectedItemRequest(*raises[i], 12, {{6, expected[i][0]}, {8, expected[i][1]}}))
+        EXPECT_EQ(raises[i]->plain, testkit::expectedItemRequest(*raises[i], 12,
+                                                                 {{6, expected[i][0]}, {8, expected[i][1]}, {10, expected[i][2]}}))
             << "raise " << i;
     }
     const std::vector<const testkit::ReceivedFrame*> pins = framesOf(t.server, 0x1043);
