@@ -2,7 +2,7 @@
 // through the game connection's receive path and the real handlers, applied to the hero
 // with a few item templates (gold, a stack, equipment). No handler may read past its frame
 // or write past a slot; afterwards the shown owner's names are terminated, every usable
-// stack is within its template's maximum once repaired, and the requests still build. The
+// stack of a template with a stack size is within it once repaired, and the requests still build. The
 // inventory as received is then drawn and hit-tested at every point of the panel, so hostile
 // counts, bag sizes and slot indexes meet the panel's drawing and its item handling too.
 #include <cstddef>
@@ -58,8 +58,10 @@ void check() {
         const ItemInstance* item = s_hero.getItem(slot, 0, 0);
         if (!item || slot >= kFirstEquipSlot) continue;
         const ItemTemplate* t = getItemTemplate(*item, 0);
+        // A template without a stack size (one the item file lacks) has nothing to hold the
+        // count to, and the repair keeps the server's item as it came.
         if (t && !t->noExtendedData() && !isSpecialItem(*item, 0) && !isTemplateFlag27Item(*item) &&
-            item->count() > t->maxStack())
+            t->maxStack() > 0 && item->count() > t->maxStack())
             std::abort();
     }
     s_agent.setItemRequestPending(0);
