@@ -9,6 +9,7 @@
 #include "engine/core/error_box.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/pages.h"
 
 cMCU s_mcuStatic;
 cMCU s_mcuData;
@@ -60,9 +61,10 @@ void cMCU::giveBackBlock() {
         }
         m_pNextRoot = nullptr;
     }
-    // The root block itself carries no guard word; it is plain heap memory.
-    free(m_pBlock);
+    // The root block itself carries no guard word; it is the system's pages.
+    plat::releasePages(m_pBlock, m_blockSize);
     m_pBlock = nullptr;
+    m_blockSize = 0;
 }
 
 int cMCU::init(uint32_t size, const char* name) {
@@ -75,14 +77,16 @@ int cMCU::init(uint32_t size, const char* name) {
     m_dwRearTop = m_dwTotalSize;
     m_iTempMark = -1;
     giveBackBlock();
-    // calloc over fresh pages touches nothing: the large arenas cost address space only
+    // Fresh pages are zero and touch nothing: the large arenas cost address space only
     // until they are used.
-    uint8_t* block = tooLarge ? nullptr : static_cast<uint8_t*>(calloc(1, m_dwTotalSize ? m_dwTotalSize : 8));
+    const size_t blockSize = m_dwTotalSize ? m_dwTotalSize : 8;
+    uint8_t* block = tooLarge ? nullptr : static_cast<uint8_t*>(plat::reservePages(blockSize));
     if (block == nullptr) {
         showErrorMessage("Error in cMCU::init", "Memory allocation Error!!");
         return 0;
     }
     m_pBlock = block;
+    m_blockSize = blockSize;
     {
         RootLockGuard guard;
         m_pNextRoot = s_rootList;

@@ -1,8 +1,9 @@
 #pragma once
-// Memory arenas. A root arena owns one heap block and hands out pieces from both ends; a
+// Memory arenas. A root arena owns one block of the system's pages and hands out pieces from both ends; a
 // child owns nothing and draws from one end of its root. Pieces are never freed one by
 // one: a whole arena is emptied at once. Every piece is preceded by a guard word so that
 // the guarded release (freeEngineBlock) never hands arena memory to the C heap.
+#include <cstddef>
 #include <cstdint>
 
 constexpr uint32_t kMcuGuardWord = 0x87654321;
@@ -53,6 +54,7 @@ private:
     int32_t m_iTempMark = -1;
     int m_bRearStack = 0;
     uint8_t* m_pBlock = nullptr;
+    size_t m_blockSize = 0;  // what the block was asked for, to give it back
     cMCU* m_pParent = nullptr;
     char m_szName[kMcuNameSize] = {};
     cMCU* m_pNextRoot = nullptr;  // registry of roots that hold a block
