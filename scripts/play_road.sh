@@ -258,6 +258,18 @@ wait_for 30 recorded "entered [1]Oldharbor.rmd"
 result "joined [1]Oldharbor.rmd" $?
 # The map is loaded and faded in.
 sleep 3
+# A creature's name plate shows while the pointer is on it: the first picture shows the Reef
+# Crawler's (its class icon), the second the boss's. The camera keeps the hero's feet at
+# (400, 278) of the window; the creatures stand where testkit/demo_plate_creatures.h puts
+# them from the hero's start, and the pointer rests on the middle of the body.
+hero_x=400 hero_y=278 start_x=1312 start_y=656 body_middle=35
+hover() { # PID X Y
+  local w
+  w=$(window_now "$1") || return 1
+  xdotool mousemove --window "$w" "$2" "$3"
+  sleep 0.5
+}
+hover "$client" $((hero_x + 110)) $((hero_y + 150 - body_middle))
 picture 07-field-joined "$client"
 
 # ---- A click three cells west of the hero walks it there.
@@ -273,6 +285,9 @@ got=1
 if [ -n "$walk" ] && [ "$walk" = "$stand" ]; then got=0; fi
 result "hero walked to (${stand/ /, })" $got
 sleep 0.5
+if [ -n "$stand" ]; then
+  hover "$client" $((hero_x + start_x - 10 - ${stand% *})) $((hero_y + start_y + 150 - ${stand#* } - body_middle))
+fi
 picture 08-field-walked "$client"
 
 # ---- The player closes the client's window, answers the quit question that a close during

@@ -3,8 +3,10 @@
 namespace testkit {
 
 void addDemoPlateCreatures(DemoWorld& world) {
-    world.others.push_back({kDemoPlateBoss, true, "Tide Lord Zin", kDemoTideLordKind, 30, -64, 128});
-    world.others.push_back({kDemoPlateCrawler, true, "Reef Crawler", kDemoReefCrawlerKind, 4, 256, 96});
+    world.others.push_back(
+        {kDemoPlateBoss, true, "Tide Lord Zin", kDemoTideLordKind, 30, kDemoPlateBossDx, kDemoPlateBossDy});
+    world.others.push_back({kDemoPlateCrawler, true, "Reef Crawler", kDemoReefCrawlerKind, 4, kDemoPlateCrawlerDx,
+                            kDemoPlateCrawlerDy});
 }
 
 }  // namespace testkit

@@ -13,7 +13,14 @@ constexpr uint16_t kDemoPlateCrawler = 311;
 constexpr uint16_t kDemoTideLordKind = 103;
 constexpr uint16_t kDemoReefCrawlerKind = 104;
 
-// Adds both to the world's others, south and east of the hero.
+// Where they stand from the hero's start: on the open road south of it, within the screen
+// there and after the run command's walk three cells west, clear of the others and of the
+// hero's plate. The run command's road (scripts/play_road.sh) points at them by these
+// numbers, so that each field picture shows one of their plates.
+constexpr int16_t kDemoPlateBossDx = -10, kDemoPlateBossDy = 150;
+constexpr int16_t kDemoPlateCrawlerDx = 110, kDemoPlateCrawlerDy = 150;
+
+// Adds both to the world's others.
 void addDemoPlateCreatures(DemoWorld& world);
 
 }  // namespace testkit

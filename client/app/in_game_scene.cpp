@@ -80,8 +80,6 @@
 int s_joinStep;
 cTHREAD s_mapLoadThread;
 int s_sceneAbandoned;
-char s_pendingMapName[kPendingMapNameSize];
-char s_pendingServerHost[kPendingServerHostSize];
 int s_firstJoinAfterSelect;
 void (*s_mapLoadThreadHook)();
 
@@ -204,7 +202,7 @@ void startJoin() {
     joinMapLoadThread();
     // Coming from world entry, the map is the one the game server's welcome names; a join
     // again on the same connection loads what the map-change message stored.
-    if (s_gameModeState.previousMode == kModeWorldEntry) copyTextDbcs(s_pendingMapName, s_mapText, kPendingMapNameSize - 1);
+    if (s_gameModeState.previousMode == kModeWorldEntry) copyTextDbcs(s_pendingMapName, s_mapText, sizeof s_pendingMapName);
     s_sceneAbandoned = 0;
     resetMapScene();
     setDuelName(" ");
@@ -507,17 +505,9 @@ void popupServerText(const char* message) {
     s_sceneAbandoned = 1;
 }
 
-// The map-change message's map and host, kept for the next join (the name becomes a path
-// only inside the scenario's map folder, when the map thread opens it).
-static void storeMapChange(const char* mapName, const char* serverHost) {
-    copyTextDbcs(s_pendingMapName, mapName ? mapName : "", kPendingMapNameSize - 1);
-    copyTextDbcs(s_pendingServerHost, serverHost ? serverHost : "", kPendingServerHostSize - 1);
-}
-
 void registerInGameSceneHandlers() {
     setPacketHandler(kEnterWorldTarget, onEnterWorldTarget);
     s_netServices.messageBox = netMessageBox;
-    s_netServices.storeMapChange = storeMapChange;
     s_netServices.addListAId = addListAId;
     s_netServices.stepFieldMarkers = updateFieldMarkers;
     s_netServices.startTitleBanner = [](const char* text, int top) {
@@ -532,8 +522,7 @@ void resetInGameScene() {
     resetMapLoadStatus();
     s_sceneAbandoned = 0;
     s_worldChangePending = 0;
-    s_pendingMapName[0] = '\0';
-    s_pendingServerHost[0] = '\0';
+    setPendingMap("", "");
     s_firstJoinAfterSelect = 0;
     s_worldJoined = 0;
     resetGameClock();

@@ -20,8 +20,6 @@
 // Join steps of phase 0.
 enum : int { kJoinStart = 0, kJoinLoadingMap = 1, kJoinAwaitingWorld = 2, kJoinDone = 5 };
 
-constexpr int kPendingMapNameSize = 64;
-constexpr int kPendingServerHostSize = 20;
 
 // Dialog ids of the scene's boxes.
 enum : int { kAnswerServerText = 1011, kAnswerQuitGame = 1030 };
@@ -31,10 +29,6 @@ extern cTHREAD s_mapLoadThread;
 // The scene is being given up (load failure, disconnect answer, server text box): nothing
 // is drawn, the leave step skips saving and the fade wait ends at once.
 extern int s_sceneAbandoned;
-// Stored by the map-change message: the map file to load next and the game server of the
-// next world (empty = stay on this server).
-extern char s_pendingMapName[kPendingMapNameSize];
-extern char s_pendingServerHost[kPendingServerHostSize];
 // Set by character select when it starts world entry: the next map reset is the first one
 // after the character was chosen and also clears what lives for the whole session.
 extern int s_firstJoinAfterSelect;

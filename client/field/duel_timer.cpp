@@ -8,6 +8,8 @@
 #include "engine/core/text_bytes.h"
 
 DuelTimer s_duelTimer;
+char s_pendingMapName[kPendingMapNameSize];
+char s_pendingServerHost[kPendingServerHostSize];
 
 namespace {
 constexpr int kDuelBoxTop = 140;  // the box's text area, pixels from the top of the screen
@@ -62,9 +64,9 @@ void updateDuel(uint32_t nowMs) {
     }
 }
 
-void setPendingMap(const char* title, const char* fileName) {
-    copyTextDbcs(s_duelTimer.pendingMapTitle, title, sizeof s_duelTimer.pendingMapTitle);
-    copyTextDbcs(s_duelTimer.pendingMapFile, fileName, sizeof s_duelTimer.pendingMapFile);
+void setPendingMap(const char* serverHost, const char* fileName) {
+    copyTextDbcs(s_pendingServerHost, serverHost, sizeof s_pendingServerHost);
+    copyTextDbcs(s_pendingMapName, fileName, sizeof s_pendingMapName);
 }
 
 void stopDuel() {

@@ -17,9 +17,6 @@ struct DuelTimer {
     int32_t remaining = 0;        // seconds
     uint32_t countdownStartMs = 0;  // 0: no countdown
     char line[kDuelLineSize] = {};  // the last line shown
-    // The next map's title and file, kept for the map change.
-    char pendingMapTitle[21] = {};
-    char pendingMapFile[65] = {};
 };
 
 extern DuelTimer s_duelTimer;
@@ -29,7 +26,15 @@ void setDuelScore(int kind, int value, uint32_t nowMs);
 void setDuelName(const char* name);
 // Every frame: the countdown and the duel line.
 void updateDuel(uint32_t nowMs);
-void setPendingMap(const char* title, const char* fileName);
+// The map change's next map: its file and the game server it is on (empty: this one). The
+// in-game scene's next join loads the file, and the order to go on to the next world moves
+// to that server.
+constexpr int kPendingMapNameSize = 64;
+constexpr int kPendingServerHostSize = 20;
+extern char s_pendingMapName[kPendingMapNameSize];
+extern char s_pendingServerHost[kPendingServerHostSize];
+// Remembers both for the map change; a longer text is cut on a character boundary.
+void setPendingMap(const char* serverHost, const char* fileName);
 // The duel over: no clock, no countdown (the box stays as the player left it).
 void stopDuel();
 void resetDuelTimer();

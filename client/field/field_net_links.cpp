@@ -2,6 +2,7 @@
 
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/duel_timer.h"
 #include "client/field/field_map.h"
 #include "client/field/weather.h"
 #include "client/net/net_services.h"
@@ -21,4 +22,6 @@ void installFieldNetServices() {
         clearSnow();
         s_field.fieldReady = 0;
     };
+    // The map change's next map, which the in-game scene's next join loads.
+    sv.setPendingMap = setPendingMap;
 }

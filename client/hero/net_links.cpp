@@ -144,5 +144,4 @@ void installWorldNetServices() {
         s_field.setMapObjectFlags(slot, closed, locked, unlockA, unlockB, blocking, keyMark);
     };
     sv.setSelectedObject = [](uint16_t slot) { s_field.selectedObject = slot; };
-    // The next map and its host (storeMapChange) are the in-game scene's, which fills them.
 }

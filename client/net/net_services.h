@@ -123,8 +123,9 @@ struct NetServices {
     // The hero's own rows of the world messages (level-up, resets, bonus, counters, ...).
     HeroMessageLinks hero;
 
-    // The map to load next and the game server to reach it on (empty: this one).
-    void (*storeMapChange)(const char* mapName, const char* serverHost) = nullptr;
+    // The map to load next and the game server to reach it on (empty: this one). Filled by
+    // the field (installFieldNetServices).
+    void (*setPendingMap)(const char* serverHost, const char* mapName) = nullptr;
     // The field's snowflakes cleared for the map change.
     void (*clearSnow)() = nullptr;
 

@@ -346,12 +346,12 @@ void onMapChange(const uint8_t* frame) {
     const uint16_t result = readU16LE(frame + 6);
     if (result == 1 || result == 9) {
         if (!longEnough(frame, 128, "map change")) return;
-        char mapName[64];
         if (result == 1) {
             char host[20];
+            char mapName[64];
             readText(host, sizeof(host), frame + 8, 16);
             readText(mapName, sizeof(mapName), frame + 24, 64);
-            if (sv().storeMapChange) sv().storeMapChange(mapName, host);
+            if (sv().setPendingMap) sv().setPendingMap(host, mapName);
             readText(s_mapText, sizeof(s_mapText), frame + 24, 64);
             s_mapIndex = readU16LE(frame + 90);
             const uint16_t hall = readU16LE(frame + 92);
@@ -366,8 +366,7 @@ void onMapChange(const uint8_t* frame) {
             readText(text, sizeof(text), frame + 24, 64);
             char path[128];
             std::snprintf(path, sizeof(path), "expansion/[%s]%.3d.rmd", text, readU16LE(frame + 88));
-            copyTextDbcs(mapName, path, sizeof(mapName) - 1);
-            if (sv().storeMapChange) sv().storeMapChange(mapName, "");
+            if (sv().setPendingMap) sv().setPendingMap("", path);
             s_guildHallFlag = s_mapText[0] == 'G' && s_mapText[1] == 'H';
         }
         return;

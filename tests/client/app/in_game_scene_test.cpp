@@ -12,6 +12,7 @@
 #include "client/app/play_frame.h"
 #include "client/app/startup.h"
 #include "client/field/field_map.h"
+#include "client/field/field_net_links.h"
 #include "client/field/hover_state.h"
 #include "client/hero/hero.h"
 #include "client/state/config_record.h"
@@ -31,6 +32,7 @@
 #include "testkit/map_writer.h"
 #include "testkit/party_writers.h"
 #include "testkit/user_data_writers.h"
+#include "testkit/world_writers.h"
 #include "tests/client/app/front_end_fixture.h"
 #include "tests/client/app/thread_gate.h"
 
@@ -48,6 +50,8 @@ protected:
         FrontEndTest::SetUp();
         resetInGameScene();
         registerInGameSceneHandlers();
+        // The map-change message keeps the next map where the scene reads it.
+        installFieldNetServices();
         s_netServices.messageText = messageText;
         g_notices.clear();
         s_netServices.printSystemMessage = [](const char* text, uint32_t colour) {
@@ -346,9 +350,13 @@ TEST_F(InGameScene, TheNextWorldOnAnotherServerGoesThroughWorldEntryAsAMove) {
     TestServer server;
     serve(server, joinComplete);
     joinToPlay(server);
-    std::snprintf(s_pendingServerHost, sizeof s_pendingServerHost, "127.0.0.1");
     s_gameServerHost[0] = '\0';
 
+    // The map change names the server the next world is on; 0x11e4 sends the player there.
+    testkit::MapChange change;
+    change.serverHost = "127.0.0.1";
+    change.mapText = "[1]Oldharbor.rmd";
+    server.send(server.lastConnection(), testkit::makeMapChange(change));
     server.send(server.lastConnection(), testkit::makeFrame(0x11e4, 6));
     ASSERT_TRUE(framesUntil(server, [] { return s_worldChangePending == 1; }));
     EXPECT_EQ(s_gameModeState.nextMode, kModeWorldEntry);

@@ -10,6 +10,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/combat_effects.h"
+#include "client/field/duel_timer.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/field_net_links.h"
@@ -561,6 +562,37 @@ TEST_F(WorldMessagesTest, MapChangeStoresTheNextMapOrShowsItsRefusal) {
     deliver({testkit::makeMapChange(refused), testkit::makeMapChange(quiet)});
     EXPECT_EQ(g_boxes, std::vector<std::string>{"#133"});
     EXPECT_STREQ(s_mapText, "GHgrassland.rmd");
+}
+
+// The next map is the field's to keep (the in-game scene only reads it), in order: the map
+// text with the server the next world is on; a refusal keeps what was stored; an expansion
+// map has its path built and no server.
+TEST_F(WorldMessagesTest, MapChangeKeepsTheNextMapAndItsServer) {
+    installFieldNetServices();
+    setPendingMap("", "");
+    struct Case {
+        uint16_t result;
+        const char* mapText;
+        uint16_t mapNumber;
+        const char* map;
+        const char* host;
+    };
+    const Case cases[] = {
+        {1, "[3]Saltmarsh.rmd", 0, "[3]Saltmarsh.rmd", "10.20.30.40"},
+        {2, "[4]Elsewhere.rmd", 0, "[3]Saltmarsh.rmd", "10.20.30.40"},
+        {9, "Reef", 7, "expansion/[Reef]007.rmd", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        testkit::MapChange change;
+        change.result = c.result;
+        change.serverHost = c.result == 1 ? "10.20.30.40" : "10.0.0.9";
+        change.mapText = c.mapText;
+        change.mapNumber = c.mapNumber;
+        deliver({testkit::makeMapChange(change)});
+        EXPECT_STREQ(s_pendingMapName, c.map);
+        EXPECT_STREQ(s_pendingServerHost, c.host);
+    }
 }
 
 TEST_F(WorldMessagesTest, CharacterDataFillsTheHeroAndReportsItsSum) {
