@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -37,6 +38,8 @@ plat::WindowId openWindow() {
     return plat::createWindow(d);
 }
 
+// The conversion beside its reference, a plain copy (memcpy) of the 32-bit picture it
+// writes. Bytes are those written.
 void BM_Convert555(benchmark::State& state) {
     const std::vector<uint16_t> frame = testFrame();
     std::vector<uint32_t> out(frame.size());
@@ -44,9 +47,20 @@ void BM_Convert555(benchmark::State& state) {
         plat::convertRgb555ToXrgb(frame.data(), kWidth, out.data(), kWidth, kWidth, kHeight);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frame.size() * 2));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size() * sizeof(uint32_t)));
 }
 BENCHMARK(BM_Convert555);
+
+void BM_Convert555Reference_Memcpy(benchmark::State& state) {
+    const std::vector<uint32_t> picture(static_cast<size_t>(kWidth) * kHeight, 0x123456u);
+    std::vector<uint32_t> out(picture.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), picture.data(), out.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size() * sizeof(uint32_t)));
+}
+BENCHMARK(BM_Convert555Reference_Memcpy);
 
 void BM_ConvertAndUpload(benchmark::State& state) {
     const plat::WindowId window = openWindow();
