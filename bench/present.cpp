@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/display/canvas.h"
+#include "engine/display/fade_blend.h"
 #include "engine/render/render_target.h"
 #include "platform/clock.h"
 #include "platform/presenter.h"
@@ -61,6 +62,29 @@ void BM_Convert555Reference_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size() * sizeof(uint32_t)));
 }
 BENCHMARK(BM_Convert555Reference_Memcpy);
+
+// A fade's step over the whole back buffer, beside a plain copy of the buffer.
+void BM_Fade555(benchmark::State& state) {
+    const std::vector<uint16_t> frame = testFrame();
+    std::vector<uint16_t> out(frame.size());
+    for (auto _ : state) {
+        fadeBlend555(out.data(), frame.data(), static_cast<int>(frame.size()), 12, 0x1234);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size() * sizeof(uint16_t)));
+}
+BENCHMARK(BM_Fade555);
+
+void BM_Fade555Reference_Memcpy(benchmark::State& state) {
+    const std::vector<uint16_t> frame = testFrame();
+    std::vector<uint16_t> out(frame.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), frame.data(), out.size() * sizeof(uint16_t));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size() * sizeof(uint16_t)));
+}
+BENCHMARK(BM_Fade555Reference_Memcpy);
 
 void BM_ConvertAndUpload(benchmark::State& state) {
     const plat::WindowId window = openWindow();
