@@ -72,9 +72,21 @@ struct BlendSpan {
         const uint32_t l = clampLevel(level);
         part = f555 ? alphaPart555(color & 0xFFFF, l) : alphaPart565(color & 0xFFFF, l);
     }
+    uint16_t blend(uint16_t v) const {
+        return static_cast<uint16_t>(part + (f555 ? alphaPart555(v, inverse) : alphaPart565(v, inverse)));
+    }
+    // Eight pixels a load and a store, as fillSpan does, for the checked build.
     void operator()(uint16_t* p, int n) const {
-        for (int i = 0; i < n; ++i)
-            p[i] = static_cast<uint16_t>(part + (f555 ? alphaPart555(p[i], inverse) : alphaPart565(p[i], inverse)));
+        constexpr int kBlock = 8;
+        uint16_t* at = p;
+        for (int i = n / kBlock; i > 0; --i) {
+            uint16_t block[kBlock];
+            std::memcpy(block, at, sizeof block);
+            for (uint16_t& v : block) v = blend(v);
+            std::memcpy(at, block, sizeof block);
+            at += kBlock;
+        }
+        for (int i = n / kBlock * kBlock; i < n; ++i) p[i] = blend(p[i]);
     }
 };
 
