@@ -39,8 +39,8 @@ plat::WindowId openWindow() {
     return plat::createWindow(d);
 }
 
-// The conversion beside its reference, a plain copy (memcpy) of the 32-bit picture it
-// writes. Bytes are those written.
+// The conversion and a fade's step, each beside its reference: a plain copy (memcpy) of
+// what it writes. Bytes are those written.
 void BM_Convert555(benchmark::State& state) {
     const std::vector<uint16_t> frame = testFrame();
     std::vector<uint32_t> out(frame.size());
@@ -52,18 +52,6 @@ void BM_Convert555(benchmark::State& state) {
 }
 BENCHMARK(BM_Convert555);
 
-void BM_Convert555Reference_Memcpy(benchmark::State& state) {
-    const std::vector<uint32_t> picture(static_cast<size_t>(kWidth) * kHeight, 0x123456u);
-    std::vector<uint32_t> out(picture.size());
-    for (auto _ : state) {
-        std::memcpy(out.data(), picture.data(), out.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size() * sizeof(uint32_t)));
-}
-BENCHMARK(BM_Convert555Reference_Memcpy);
-
-// A fade's step over the whole back buffer, beside a plain copy of the buffer.
 void BM_Fade555(benchmark::State& state) {
     const std::vector<uint16_t> frame = testFrame();
     std::vector<uint16_t> out(frame.size());
@@ -75,16 +63,19 @@ void BM_Fade555(benchmark::State& state) {
 }
 BENCHMARK(BM_Fade555);
 
-void BM_Fade555Reference_Memcpy(benchmark::State& state) {
-    const std::vector<uint16_t> frame = testFrame();
-    std::vector<uint16_t> out(frame.size());
+// The reference of both: a plain copy of a frame of 2 (the back buffer) or 4 (the picture
+// shown) bytes a pixel.
+void BM_FrameReference_Memcpy(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(kWidth) * kHeight * static_cast<size_t>(state.range(0));
+    const std::vector<uint8_t> frame(bytes, 0x5A);
+    std::vector<uint8_t> out(bytes);
     for (auto _ : state) {
-        std::memcpy(out.data(), frame.data(), out.size() * sizeof(uint16_t));
+        std::memcpy(out.data(), frame.data(), bytes);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size() * sizeof(uint16_t)));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_Fade555Reference_Memcpy);
+BENCHMARK(BM_FrameReference_Memcpy)->Arg(2)->Arg(4);
 
 void BM_ConvertAndUpload(benchmark::State& state) {
     const plat::WindowId window = openWindow();
