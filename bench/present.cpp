@@ -7,10 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
 #include "engine/display/canvas.h"
+#include "engine/display/fade_blend.h"
 #include "engine/render/render_target.h"
 #include "platform/clock.h"
 #include "platform/presenter.h"
@@ -37,6 +39,8 @@ plat::WindowId openWindow() {
     return plat::createWindow(d);
 }
 
+// The conversion and a fade's step, each beside its reference: a plain copy (memcpy) of
+// what it writes. Bytes are those written.
 void BM_Convert555(benchmark::State& state) {
     const std::vector<uint16_t> frame = testFrame();
     std::vector<uint32_t> out(frame.size());
@@ -44,9 +48,34 @@ void BM_Convert555(benchmark::State& state) {
         plat::convertRgb555ToXrgb(frame.data(), kWidth, out.data(), kWidth, kWidth, kHeight);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frame.size() * 2));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size() * sizeof(uint32_t)));
 }
 BENCHMARK(BM_Convert555);
+
+void BM_Fade555(benchmark::State& state) {
+    const std::vector<uint16_t> frame = testFrame();
+    std::vector<uint16_t> out(frame.size());
+    for (auto _ : state) {
+        fadeBlend555(out.data(), frame.data(), static_cast<int>(frame.size()), 12, 0x1234);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size() * sizeof(uint16_t)));
+}
+BENCHMARK(BM_Fade555);
+
+// The reference of both: a plain copy of a frame of 2 (the back buffer) or 4 (the picture
+// shown) bytes a pixel.
+void BM_FrameReference_Memcpy(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(kWidth) * kHeight * static_cast<size_t>(state.range(0));
+    const std::vector<uint8_t> frame(bytes, 0x5A);
+    std::vector<uint8_t> out(bytes);
+    for (auto _ : state) {
+        std::memcpy(out.data(), frame.data(), bytes);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_FrameReference_Memcpy)->Arg(2)->Arg(4);
 
 void BM_ConvertAndUpload(benchmark::State& state) {
     const plat::WindowId window = openWindow();

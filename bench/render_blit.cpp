@@ -244,6 +244,15 @@ void BM_FillRectFullScreen(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kScreenW * kScreenH);
 }
 
+void BM_BlendFillRectFullScreen(benchmark::State& state) {
+    scene();
+    for (auto _ : state) {
+        blendFillRect(0x1234, 0, 0, kScreenW - 1, kScreenH - 1, 11);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kScreenW * kScreenH);
+}
+
 void BM_MemcpyFullScreen(benchmark::State& state) {
     Scene& s = scene();
     std::vector<uint16_t> src(kScreenW * kScreenH, 7);
@@ -268,3 +277,4 @@ BENCHMARK(BM_Blit16Scaled150)->Arg(FX_OPAQUE)->Arg(FX_ALPHA)->Arg(FX_SCREEN);
 BENCHMARK(BM_MemcpyFullScreen);
 BENCHMARK(BM_ClearScreen);
 BENCHMARK(BM_FillRectFullScreen);
+BENCHMARK(BM_BlendFillRectFullScreen);

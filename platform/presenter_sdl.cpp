@@ -6,6 +6,10 @@
 #include <map>
 #include <time.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/clock.h"
 #include "platform/sdl_video.h"
 
@@ -141,9 +145,52 @@ bool present(WindowId window) {
     return true;
 }
 
-template <typename Pixel, typename Convert>
+// One row. Every frame goes through here whole, and in the checked build each memory access
+// and each step of a pointer is checked, so the row moves in wide loads and stores through
+// pointers that step once a block of eight pixels: one 16-byte load and one 32-byte store,
+// converted in SSE2's lanes on x86-64 and by the one-pixel rule elsewhere (where the
+// compiler may widen it itself); the pixels left over take the one-pixel rule.
+void convertRow(const uint16_t* in, uint32_t* out, int width) {
+    constexpr int kBlock = 8;
+#if defined(__SSE2__)
+    const __m128i five = _mm_set1_epi16(31);
+    const uint16_t* from = in;
+    uint32_t* to = out;
+    for (int i = width / kBlock; i > 0; --i) {
+        // Neither row need be aligned: unaligned loads, and the stores through memcpy.
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i r = _mm_and_si128(_mm_srli_epi16(p, 10), five);
+        const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), five);
+        const __m128i b = _mm_and_si128(p, five);
+        // Each channel widened in its 16-bit lane: c << 3 | c >> 2, at most 255.
+        const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+        const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
+        const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+        const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);  // the low half of each pixel
+        const __m128i eight[2] = {_mm_unpacklo_epi16(gb, r8), _mm_unpackhi_epi16(gb, r8)};
+        std::memcpy(to, eight, sizeof eight);
+        from += kBlock;
+        to += kBlock;
+    }
+#else
+    const uint16_t* from = in;
+    uint32_t* to = out;
+    for (int i = width / kBlock; i > 0; --i) {
+        uint16_t narrow[kBlock];
+        uint32_t wide[kBlock];
+        std::memcpy(narrow, from, sizeof narrow);
+        for (int k = 0; k < kBlock; ++k) wide[k] = xrgbFromRgb555(narrow[k]);
+        std::memcpy(to, wide, sizeof wide);
+        from += kBlock;
+        to += kBlock;
+    }
+#endif
+    for (int x = width / kBlock * kBlock; x < width; ++x) out[x] = xrgbFromRgb555(in[x]);
+}
+
+template <typename Pixel, typename ConvertSpan>
 bool blitGeneric(WindowId window, int dx, int dy, int width, int height, const Pixel* src, int srcPitch, int srcWidth,
-                 int srcHeight, const Rect* excluded, int excludedCount, Convert convert) {
+                 int srcHeight, const Rect* excluded, int excludedCount, ConvertSpan convert) {
     Screen* s = screenOf(window);
     if (!s || !src || srcPitch < srcWidth) return false;
     width = std::min(width, srcWidth);
@@ -153,9 +200,8 @@ bool blitGeneric(WindowId window, int dx, int dy, int width, int height, const P
     for (int y = y0; y < y1; ++y) {
         const Pixel* row = src + static_cast<size_t>(y - dy) * srcPitch;
         uint32_t* out = &s->surface[static_cast<size_t>(y) * s->width];
-        forEachOpenSpan(y, x0, x1, excluded, excludedCount, [&](int a, int b) {
-            for (int x = a; x < b; ++x) out[x] = convert(row[x - dx]);
-        });
+        forEachOpenSpan(y, x0, x1, excluded, excludedCount,
+                        [&](int a, int b) { convert(row + (a - dx), out + a, b - a); });
     }
     return true;
 }
@@ -182,12 +228,10 @@ void presenterOnResize(WindowId window) {
 
 }  // namespace sdl
 
+
 void convertRgb555ToXrgb(const uint16_t* src, int srcPitch, uint32_t* dst, int dstPitch, int width, int height) {
-    for (int y = 0; y < height; ++y) {
-        const uint16_t* in = src + static_cast<size_t>(y) * srcPitch;
-        uint32_t* out = dst + static_cast<size_t>(y) * dstPitch;
-        for (int x = 0; x < width; ++x) out[x] = xrgbFromRgb555(in[x]);
-    }
+    for (int y = 0; y < height; ++y)
+        convertRow(src + static_cast<size_t>(y) * srcPitch, dst + static_cast<size_t>(y) * dstPitch, width);
 }
 
 bool fillWindowRect(WindowId window, const Rect& rect, uint32_t xrgb, const Rect* excluded, int excludedCount) {
@@ -205,13 +249,15 @@ bool fillWindowRect(WindowId window, const Rect& rect, uint32_t xrgb, const Rect
 bool blitToWindow(WindowId window, int dx, int dy, int width, int height, const uint32_t* src, int srcPitch,
                   int srcWidth, int srcHeight, const Rect* excluded, int excludedCount) {
     return blitGeneric(window, dx, dy, width, height, src, srcPitch, srcWidth, srcHeight, excluded, excludedCount,
-                       [](uint32_t p) { return p & 0xFFFFFFu; });
+                       [](const uint32_t* in, uint32_t* out, int n) {
+                           for (int i = 0; i < n; ++i) out[i] = in[i] & 0xFFFFFFu;
+                       });
 }
 
 bool blitToWindow555(WindowId window, int dx, int dy, int width, int height, const uint16_t* src, int srcPitch,
                      int srcWidth, int srcHeight, const Rect* excluded, int excludedCount) {
     return blitGeneric(window, dx, dy, width, height, src, srcPitch, srcWidth, srcHeight, excluded, excludedCount,
-                       xrgbFromRgb555);
+                       convertRow);
 }
 
 bool flushWindow(WindowId window) { return present(window); }

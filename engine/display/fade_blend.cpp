@@ -1,5 +1,8 @@
 #include "engine/display/fade_blend.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // A pixel pair splits into two groups of three channels with five free bits above each,
@@ -19,17 +22,23 @@ void fadeBlend(uint16_t* dst, const uint16_t* src, int count, int level, uint16_
     const uint32_t keep = static_cast<uint32_t>(level);
     const uint32_t colourPair = static_cast<uint32_t>(colour) | (static_cast<uint32_t>(colour) << 16);
     const uint32_t colourPart = scalePair<kGroupA, kGroupB>(colourPair, kFadeLevels - keep);
-    int i = 0;
-    for (; i + 1 < count; i += 2) {
-        const uint32_t pair = static_cast<uint32_t>(src[i]) | (static_cast<uint32_t>(src[i + 1]) << 16);
-        const uint32_t out = scalePair<kGroupA, kGroupB>(pair, keep) + colourPart;
-        dst[i] = static_cast<uint16_t>(out);
-        dst[i + 1] = static_cast<uint16_t>(out >> 16);
+    // Each frame of a fade goes through here whole, and in the checked build each memory
+    // access and each step of a pointer is checked: so eight pixels move in one load and one
+    // store, through pointers that step once a block. Which pixel of a pair lies in the low
+    // half does not matter: both groups scale every channel alike.
+    constexpr int kBlock = 8;
+    const uint16_t* from = src;
+    uint16_t* to = dst;
+    for (int n = count / kBlock; n > 0; --n) {
+        uint32_t pairs[kBlock / 2];
+        std::memcpy(pairs, from, sizeof pairs);
+        for (uint32_t& pair : pairs) pair = scalePair<kGroupA, kGroupB>(pair, keep) + colourPart;
+        std::memcpy(to, pairs, sizeof pairs);
+        from += kBlock;
+        to += kBlock;
     }
-    if (i < count) {
-        const uint32_t out = scalePair<kGroupA, kGroupB>(src[i], keep) + colourPart;
-        dst[i] = static_cast<uint16_t>(out);
-    }
+    for (int i = count / kBlock * kBlock; i < count; ++i)
+        dst[i] = static_cast<uint16_t>(scalePair<kGroupA, kGroupB>(src[i], keep) + colourPart);
 }
 
 }  // namespace
@@ -89,7 +98,7 @@ bool FadeControl::apply(uint16_t* pixels, int count, bool rgb555) {
     }
     if (level <= 0) {
         if (mode == 2) fadeOutDone = 1;
-        for (int i = 0; i < count; ++i) pixels[i] = colour;
+        std::fill_n(pixels, count, colour);
         return true;
     }
     if (rgb555) fadeBlend555(pixels, pixels, count, level, colour);

@@ -15,12 +15,12 @@ void clearScreen() { clearScreenToColor(0); }
 void clearScreenToColor(uint32_t color) {
     const RenderTarget& t = s_renderTarget;
     if (!t.pixels) return;
-    std::fill_n(t.pixels, static_cast<size_t>(t.width) * t.height, static_cast<uint16_t>(color));
+    fillSpan(t.pixels, static_cast<size_t>(t.width) * t.height, static_cast<uint16_t>(color));
 }
 
 void fillRect(uint32_t color, int x1, int y1, int x2, int y2) {
     const uint16_t c = static_cast<uint16_t>(color);
-    forEachRow(x1, y1, x2, y2, [c](uint16_t* row, int n) { std::fill_n(row, n, c); });
+    forEachRow(x1, y1, x2, y2, [c](uint16_t* row, int n) { fillSpan(row, static_cast<size_t>(n), c); });
 }
 
 void blendFillRect(uint32_t color, int x1, int y1, int x2, int y2, int level) {

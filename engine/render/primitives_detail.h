@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 #include "engine/render/pixel_blend.h"
@@ -26,6 +27,25 @@ void forEachRow(int x1, int y1, int x2, int y2, F&& f) {
     const int top = std::max(y1, 0), b = std::min(y2, t.height - 1);
     if (l > r || top > b) return;
     for (int y = top; y <= b; ++y) f(t.pixels + static_cast<std::ptrdiff_t>(y) * t.width + l, r - l + 1);
+}
+
+// n pixels of one colour from p on. Every frame clears and fills whole screens, and in the
+// checked build each store and each step of a pointer is checked, so the pixels go sixteen
+// at a time through one 32-byte store (a colour of two equal bytes through memset).
+inline void fillSpan(uint16_t* p, size_t n, uint16_t colour) {
+    if ((colour & 0xFF) == colour >> 8) {
+        std::memset(p, colour & 0xFF, n * sizeof(uint16_t));
+        return;
+    }
+    constexpr size_t kBlock = 16;
+    uint16_t block[kBlock];
+    std::fill_n(block, kBlock, colour);
+    uint16_t* to = p;
+    for (size_t i = n / kBlock; i > 0; --i) {
+        std::memcpy(to, block, sizeof block);
+        to += kBlock;
+    }
+    std::fill_n(to, n % kBlock, colour);
 }
 
 inline uint16_t* pixelAt(int x, int y) {
@@ -52,9 +72,21 @@ struct BlendSpan {
         const uint32_t l = clampLevel(level);
         part = f555 ? alphaPart555(color & 0xFFFF, l) : alphaPart565(color & 0xFFFF, l);
     }
+    uint16_t blend(uint16_t v) const {
+        return static_cast<uint16_t>(part + (f555 ? alphaPart555(v, inverse) : alphaPart565(v, inverse)));
+    }
+    // Eight pixels a load and a store, as fillSpan does, for the checked build.
     void operator()(uint16_t* p, int n) const {
-        for (int i = 0; i < n; ++i)
-            p[i] = static_cast<uint16_t>(part + (f555 ? alphaPart555(p[i], inverse) : alphaPart565(p[i], inverse)));
+        constexpr int kBlock = 8;
+        uint16_t* at = p;
+        for (int i = n / kBlock; i > 0; --i) {
+            uint16_t block[kBlock];
+            std::memcpy(block, at, sizeof block);
+            for (uint16_t& v : block) v = blend(v);
+            std::memcpy(at, block, sizeof block);
+            at += kBlock;
+        }
+        for (int i = n / kBlock * kBlock; i < n; ++i) p[i] = blend(p[i]);
     }
 };
 

@@ -27,37 +27,32 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_relay.h"
 #include "tests/display_x11/hand_scene.h"
+#include "tests/display_x11/inventory_steps.h"
 
 namespace {
 
 constexpr int kMaxFrames = 3000;
 constexpr int kSelectFrames = 30;
 constexpr int kSettleFrames = 30;
-constexpr int kInventoryHudButton = kHudFirstPanelButton + 1;
-constexpr int kSkillHudButton = kHudFirstPanelButton + 2;
 constexpr int kHearthWard = 2;  // a learned skill of the demo hero with an icon
 constexpr int kNoAnswer = 1019;  // an answer id the scene's table leaves without a row
-// A point over the world, away from the HUD, the panels and the chat pane.
-constexpr int kWorldX = 200, kWorldY = 150;
+using x11test::kWorldX;
+using x11test::kWorldY;
 
 enum Picture { kPicItem, kPicSkill, kPictureCount };
-enum Stage { kWaiting, kOpened, kCarried, kBoxUp, kReleased, kBoxClosed, kSkillOpened, kSkillCarried, kSkillDropped,
-             kDone, kFailed };
-Stage g_stage = kWaiting;
+enum Stage { kOpening, kCarried, kBoxUp, kReleased, kBoxClosed, kSkillOpening, kSkillCarried, kSkillDropped, kDone,
+             kFailed };
+Stage g_stage = kOpening;
 x11test::HandScene<Stage> g_scene("held item", g_stage, kFailed, kPictureCount, [] {
     return ", dragged " + std::to_string(s_draggedItemSlot) + ", skill " + std::to_string(s_draggedSkill);
 });
-int g_clicks = 0;
+x11test::HudPanelOpening<Stage> g_inventory(g_scene, x11test::kInventoryHudButton, isInventoryOpen,
+                                            "the HUD has no inventory button",
+                                            "the HUD button did not open the inventory", kSettleFrames);
+x11test::HudPanelOpening<Stage> g_skills(g_scene, x11test::kSkillHudButton, isSkillWindowOpen,
+                                         "the HUD has no skill button", "the HUD button did not open the skill window");
 int g_from = -1;
 
-bool clickHudButton(int id) {
-    ButtonRect r{};
-    if (!s_hudButtons.GetButtonRect(id, &r)) return false;
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    // Then off the bar, which holds the pointer while it rests there.
-    g_scene.hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(6).moveTo(kWorldX, kWorldY).wait(2);
-    return true;
-}
 // From (x, y) with the button held, over a few frames, to the world point; the button stays down.
 void pickUpAndCarry(int x, int y) {
     g_scene.hand().moveTo(x, y).wait(3).buttonDown().wait(2);
@@ -68,24 +63,14 @@ void pickUpAndCarry(int x, int y) {
 void stepStage() {
     g_scene.count();
     switch (g_stage) {
-    case kWaiting:
-        if (g_scene.frames < kSettleFrames) return;
-        if (!clickHudButton(kInventoryHudButton)) return g_scene.fail("the HUD has no inventory button");
-        return g_scene.next(kOpened);
-    case kOpened: {
-        if (!g_scene.settled(6)) return;
-        if (!isInventoryOpen()) {
-            // The first click may only take the focus from the chat line.
-            if (g_clicks++ < 2) return g_scene.next(kWaiting);
-            return g_scene.fail("the HUD button did not open the inventory");
-        }
+    case kOpening: {
+        if (!g_inventory.opened()) return;
         for (int c = 0; c < inventoryBagSize() && g_from < 0; ++c)
             if (s_hero.getItem(c, 1, 0)) g_from = c;
         if (g_from < 0) return g_scene.fail("the hero carries nothing");
-        int ox, oy;
-        inventoryItemsOrigin(ox, oy);
-        const ItemRect cell = bagCellRect(ox, oy, g_from);
-        pickUpAndCarry((cell.x0 + cell.x1) / 2, (cell.y0 + cell.y1) / 2);
+        int x, y;
+        x11test::centreOf(x11test::bagCell(g_from), x, y);
+        pickUpAndCarry(x, y);
         return g_scene.next(kCarried);
     }
     case kCarried:
@@ -118,15 +103,9 @@ void stepStage() {
             if (g_scene.frames > 120) g_scene.fail("the box did not close");
             return;
         }
-        g_clicks = 0;
-        if (!clickHudButton(kSkillHudButton)) return g_scene.fail("the HUD has no skill button");
-        return g_scene.next(kSkillOpened);
-    case kSkillOpened: {
-        if (!g_scene.settled(6)) return;
-        if (!isSkillWindowOpen()) {
-            if (g_clicks++ < 2 && clickHudButton(kSkillHudButton)) return;
-            return g_scene.fail("the HUD button did not open the skill window");
-        }
+        return g_scene.next(kSkillOpening);
+    case kSkillOpening: {
+        if (!g_skills.opened()) return;
         int x, y;
         if (!x11test::skillSlotPoint(kHearthWard, x, y)) return g_scene.fail("Hearth Ward is not on the page");
         pickUpAndCarry(x, y);

@@ -39,6 +39,7 @@
 #include "testkit/test_server_inventory.h"
 #include "testkit/test_server_relay.h"
 #include "tests/display_x11/hand_scene.h"
+#include "tests/display_x11/inventory_steps.h"
 
 namespace {
 
@@ -46,20 +47,21 @@ constexpr int kMaxFrames = 3000;
 constexpr int kSelectFrames = 30;
 constexpr int kSettleFrames = 30;
 constexpr int kPictureCount = 9;
-constexpr int kInventoryHudButton = kHudFirstPanelButton + 1;
 constexpr int kQuickSlot = 2;  // a quick slot of page 0 that Wanderer's relay record leaves empty
 constexpr int kFirstExtraBagSlot = 42;
 constexpr int kFirstBeltSlot = 118;
 
 enum Stage {
-    kWaiting, kOpened, kMoved, kSplitAsked, kSplit, kTakenOff, kQuickSlotted, kEquipped, kBelted,
+    kOpening, kMoved, kSplitAsked, kSplit, kTakenOff, kQuickSlotted, kEquipped, kBelted,
     kDiscardAsked, kDiscarded, kDone, kFailed
 };
-Stage g_stage = kWaiting;
+Stage g_stage = kOpening;
 x11test::HandScene<Stage> g_scene("inventory", g_stage, kFailed, kPictureCount);
+x11test::HudPanelOpening<Stage> g_opening(g_scene, x11test::kInventoryHudButton, isInventoryOpen,
+                                          "the HUD has no inventory button",
+                                          "the HUD button did not open the inventory", kSettleFrames);
 int g_from = -1, g_to = -1, g_splitTo = -1, g_worn = -1, g_offCell = -1, g_belt = -1;
 uint16_t g_wornTemplate = kNoItem;
-int g_clicks = 0;
 
 bool held(int slot) { return s_hero.getItem(slot, 1, 0) != nullptr; }
 int firstEmptyCell(int after) {
@@ -67,11 +69,7 @@ int firstEmptyCell(int after) {
         if (!held(c)) return c;
     return -1;
 }
-void cellCentre(int cell, int& x, int& y) {
-    int ox, oy;
-    inventoryItemsOrigin(ox, oy);
-    x11test::centreOf(bagCellRect(ox, oy, cell), x, y);
-}
+void cellCentre(int cell, int& x, int& y) { x11test::centreOf(x11test::bagCell(cell), x, y); }
 void dragFrom(int x0, int y0, int x1, int y1, bool shift = false) {
     g_scene.hand().moveTo(x0, y0).wait(3);
     if (shift) g_scene.hand().keyDown(plat::kKeyLeftShift);
@@ -95,11 +93,6 @@ ItemRect equipCell(int index) {
     inventoryItemsOrigin(ox, oy);
     return equipSlotRect(ox, oy, index);
 }
-int bagCellOf(uint16_t templateIndex) {
-    for (int c = 0; c < inventoryBagSize(); ++c)
-        if (const ItemInstance* i = s_hero.getItem(c, 1, 0); i && i->templateIndex() == templateIndex) return c;
-    return -1;
-}
 uint16_t shownQuickSlot(int n) {
     const uint16_t page = s_hero.m_userData.m_wQuickSlotPage;
     return s_hero.m_userData.m_wQuickSlots[page < kQuickSlotPages ? page : 0][n][s_hero.form()];
@@ -108,22 +101,8 @@ uint16_t shownQuickSlot(int n) {
 void stepStage() {
     g_scene.count();
     switch (g_stage) {
-    case kWaiting: {
-        if (g_scene.frames < kSettleFrames) return;
-        ButtonRect r{};
-        if (!s_hudButtons.GetButtonRect(kInventoryHudButton, &r))
-            return g_scene.fail("the HUD has no inventory button");
-        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-        g_scene.hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(6);
-        return g_scene.next(kOpened);
-    }
-    case kOpened: {
-        if (!g_scene.settled(6)) return;
-        if (!isInventoryOpen()) {
-            // The first click may only take the focus from the chat line.
-            if (g_clicks++ < 2) return g_scene.next(kWaiting);
-            return g_scene.fail("the HUD button did not open the inventory");
-        }
+    case kOpening: {
+        if (!g_opening.opened()) return;
         for (int c = 0; c < inventoryBagSize() && g_from < 0; ++c)
             if (const ItemInstance* i = s_hero.getItem(c, 1, 0); i && i->count() > 2 && !i->hasNoExtendedData()) g_from = c;
         if (g_from < 0) return g_scene.fail("the hero carries no stack");
@@ -145,9 +124,7 @@ void stepStage() {
         return g_scene.next(kSplitAsked);
     case kSplitAsked:
         if (!g_scene.settled(4)) return;
-        if (!s_countPopup.isOpen() || s_countPopup.m_iKind != 13)
-            return g_scene.fail("Shift and a drop did not ask how many");
-        g_scene.hand().key(plat::kKeyReturn, 0, 2).wait(4);
+        if (!x11test::acceptCount(g_scene, 13, "Shift and a drop did not ask how many")) return;
         return g_scene.next(kSplit);
     case kSplit:
         if (!g_scene.settled(4)) return;
@@ -167,7 +144,7 @@ void stepStage() {
         return g_scene.next(kTakenOff);
     case kTakenOff: {
         if (!g_scene.settled(4)) return;
-        if (held(kFirstEquipSlot + g_worn) || (g_offCell = bagCellOf(g_wornTemplate)) < 0) {
+        if (held(kFirstEquipSlot + g_worn) || (g_offCell = x11test::bagCellOf(g_wornTemplate)) < 0) {
             return g_scene.waitFor("the double-clicked piece stayed on");
         }
         if (!g_scene.picture(3)) return;

@@ -1,13 +1,13 @@
 // The skill window on a real X display, in the demo world, with the hand of the frame driver on
 // the test's clock, at 800 x 600 and 1219 x 897: the HUD's skill button opens it on the hero's
 // own page; a raise button sends 0x1037 and the server's answer raises the level; a second
-// click within 500 ms sends nothing, a Shift click after them raises ten; the pin of an active
-// skill sends 0x1043 and the server's answer pins it; a right click opens the requirement list,
-// whose Ctrl raise is held to what the row still needs; the paired job's page lists its own
-// chain; the view button turns one view into the other. Then skills go to the HUD: one onto
-// a quick slot, and three that the slots refuse with their notices (a skill of the other job,
-// a passive, a skill that is no support). The requests are compared whole where the server
-// read them. Each step leaves a picture for a person. Skips itself when Xvfb or the demo data
+// click within 500 ms sends nothing, a Shift click after them raises ten; a right click opens
+// the requirement list, whose Ctrl raise is held to what the row still needs; the paired
+// job's page lists its own chain; the view button turns one view into the other. Then skills
+// go to the HUD: one onto a quick slot, and three that the slots refuse with their notices (a
+// skill of the other job, a passive, a skill that is no support). Last, back on the hero's
+// own page, the pin of an active skill sends 0x1043 and the server's answer pins it. The
+// requests are compared whole where the server read them. Each step leaves a picture for a person. Skips itself when Xvfb or the demo data
 // builder is missing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -42,14 +42,15 @@
 #include "testkit/test_server_inventory.h"
 #include "testkit/test_server_relay.h"
 #include "tests/display_x11/hand_scene.h"
+#include "tests/display_x11/inventory_steps.h"
 
 namespace {
 
 constexpr int kMaxFrames = 4000;
 constexpr int kSelectFrames = 30;
 constexpr int kSettleFrames = 30;
-constexpr int kSkillHudButton = kHudFirstPanelButton + 2;
-// The pin request is held back for its first 320 frames; the scene pins after them.
+// The pin request is held back for its first 320 frames: the scene does all else first and
+// pins last, after them.
 constexpr int kPinAfterFrame = 340;
 constexpr uint32_t kStartPoints = 40;
 // Slots of the demo hero (testkit/demo_skill_tree.h).
@@ -61,13 +62,15 @@ constexpr int kTextWrongJob = 182, kTextNotDroppable = 2178, kTextNotSupport = 1
 enum Picture { kPicOpened, kPicRaised, kPicPinned, kPicRequirements, kPicOtherPage, kPicOtherView, kPicQuickSlot,
                kPicWrongJob, kPicPassive, kPicSupport, kPictureCount };
 enum Stage {
-    kWaiting, kOpened, kRaised, kHeldBack, kRaisedTen, kPinned, kRequirements, kRequirementRaised, kOtherPage,
-    kTextList, kQuickSlotted, kWrongJob, kPassive, kSupport, kDone, kFailed
+    kOpening, kOpened, kRaised, kHeldBack, kRaisedTen, kRequirements, kRequirementRaised, kOtherPage, kTextList,
+    kQuickSlotted, kWrongJob, kPassive, kSupport, kOwnPage, kPinned, kDone, kFailed
 };
-Stage g_stage = kWaiting;
+Stage g_stage = kOpening;
 x11test::HandScene<Stage> g_scene("skill window", g_stage, kFailed, kPictureCount,
                                   [] { return ", hover owner " + std::to_string(s_hoverOwner); });
-int g_clicks = 0;
+x11test::HudPanelOpening<Stage> g_opening(g_scene, x11test::kSkillHudButton, isSkillWindowOpen,
+                                          "the HUD has no skill button",
+                                          "the HUD button did not open the skill window", kSettleFrames);
 uint32_t g_firstRaise = 0;
 bool g_askedOtherPage = false;
 
@@ -109,13 +112,14 @@ bool rightClickSlot(int slot) {
     g_scene.hand().moveTo(x, y).wait(3).click(x, y, 1, 2).wait(4);
     return true;
 }
-// A refused drop is followed by the next; the last one ends the scene.
+// A refused drop is followed by the next; after the last one the scene turns back to the
+// hero's own page.
 void refusal(int message, Picture pic, Stage then, int nextSlot, int nextTarget) {
     if (!g_scene.settled(4)) return;
     if (!noticeIs(message)) return g_scene.fail("the refused drop did not show its notice");
     if (s_draggedSkill != kNoSkillSlot) return g_scene.fail("the refused drag did not end");
     if (!g_scene.picture(pic)) return;
-    if (then == kDone) return g_scene.next(kDone);
+    if (then == kOwnPage) return g_scene.next(kOwnPage);
     if (!dragSlotTo(nextSlot, nextTarget)) return g_scene.fail("a slot to drag is not shown");
     g_scene.next(then);
 }
@@ -123,23 +127,12 @@ void refusal(int message, Picture pic, Stage then, int nextSlot, int nextTarget)
 void stepStage() {
     g_scene.count();
     switch (g_stage) {
-    case kWaiting: {
-        if (g_scene.frames < kSettleFrames) return;
-        int x, y;
-        if (!centreOfButton(s_hudButtons, kSkillHudButton, x, y)) return g_scene.fail("the HUD has no skill button");
-        // Then off the bar, which holds the pointer while it rests there.
-        g_scene.hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(6).moveTo(200, 150).wait(2);
-        return g_scene.next(kOpened);
-    }
-    case kOpened:
-        if (!g_scene.settled(6)) return;
-        if (!isSkillWindowOpen()) {
-            // The first click may only take the focus from the chat line.
-            if (g_clicks++ < 2) return g_scene.next(kWaiting);
-            return g_scene.fail("the HUD button did not open the skill window");
-        }
+    case kOpening:
+        if (!g_opening.opened()) return;
         if (s_skillWindow.page != s_hero.m_job) return g_scene.fail("the window did not open on the hero's own page");
         if (s_hero.m_skillPoints != kStartPoints) return g_scene.fail("the hero has not the world's skill points");
+        return g_scene.next(kOpened);
+    case kOpened:
         // The buttons are placed by the window's first update.
         if (!s_panelListButtons.IsVisible(kEmberBolt)) {
             if (g_scene.frames > 60) g_scene.fail("Ember Bolt shows no raise button");
@@ -176,15 +169,6 @@ void stepStage() {
         }
         if (s_hero.m_skillPoints != kStartPoints - 11) return g_scene.fail("the points did not follow the server");
         if (!g_scene.picture(kPicRaised)) return;
-        if (s_frameCounter < kPinAfterFrame) return;
-        if (!clickButton(s_skillWindow.m_pinButtons, kHearthWard)) return g_scene.fail("Hearth Ward shows no pin");
-        return g_scene.next(kPinned);
-    case kPinned:
-        if (!g_scene.settled(2)) return;
-        if (!s_hero.isPinnedSkill(kHearthWard)) {
-            return g_scene.waitFor("the pin was not answered");
-        }
-        if (!g_scene.picture(kPicPinned)) return;
         if (!rightClickSlot(kBulwarkCry)) return g_scene.fail("Bulwark Cry is not on the page");
         return g_scene.next(kRequirements);
     case kRequirements: {
@@ -238,7 +222,24 @@ void stepStage() {
         return g_scene.next(kWrongJob);
     case kWrongJob: return refusal(kTextWrongJob, kPicWrongJob, kPassive, kCinderSight, kFirstQuickSlotDropTarget + 5);
     case kPassive: return refusal(kTextNotDroppable, kPicPassive, kSupport, kEmberBolt, kSupportTarget);
-    case kSupport: return refusal(kTextNotSupport, kPicSupport, kDone, 0, 0);
+    case kSupport: return refusal(kTextNotSupport, kPicSupport, kOwnPage, 0, 0);
+    case kOwnPage:
+        if (!g_scene.settled(2)) return;
+        if (s_skillWindow.page != s_hero.m_job) {
+            if (g_scene.frames > 2) return g_scene.fail("the tab did not turn back to the hero's own page");
+            if (!clickButton(s_skillWindow.m_pageTabs, 0)) return g_scene.fail("no tab of the hero's own job");
+            return;
+        }
+        if (s_frameCounter < kPinAfterFrame) return;
+        if (!clickButton(s_skillWindow.m_pinButtons, kHearthWard)) return g_scene.fail("Hearth Ward shows no pin");
+        return g_scene.next(kPinned);
+    case kPinned:
+        if (!g_scene.settled(2)) return;
+        if (!s_hero.isPinnedSkill(kHearthWard)) {
+            return g_scene.waitFor("the pin was not answered");
+        }
+        if (!g_scene.picture(kPicPinned)) return;
+        return g_scene.next(kDone);
     default:
         return;
     }

@@ -36,6 +36,7 @@
 #include "testkit/test_server_relay.h"
 #include "testkit/test_server_trade.h"
 #include "tests/display_x11/hand_scene.h"
+#include "tests/display_x11/inventory_steps.h"
 
 namespace {
 
@@ -73,16 +74,8 @@ void dropOnGrid(const ItemRect& from) {
     const int x1 = s_tradeWindow.x0 + 190, y1 = 260;
     g_scene.hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(4);
 }
-ItemRect cell(int slot) {
-    int ox, oy;
-    inventoryItemsOrigin(ox, oy);
-    return bagCellRect(ox, oy, slot);
-}
-int cellOf(uint16_t templateIndex) {
-    for (int c = 0; c < inventoryBagSize(); ++c)
-        if (const ItemInstance* i = s_hero.getItem(c, 1, 0); i && i->templateIndex() == templateIndex) return c;
-    return -1;
-}
+using x11test::bagCell;
+using x11test::bagCellOf;
 
 void stepStage() {
     g_scene.count();
@@ -102,17 +95,16 @@ void stepStage() {
         if (!g_scene.picture(1)) return;
         g_goldBefore = s_hero.m_gold;
         if (const ItemInstance* a = s_hero.getItem(kArrowSlot, 1, 0)) g_arrowsBefore = a->count();
-        dropOnGrid(cell(kCharmSlot));
+        dropOnGrid(bagCell(kCharmSlot));
         return g_scene.next(kCharmOffered);
     case kCharmOffered:
         if (!g_scene.settled(4)) return;
         if (s_tradeData.ownEntryCount() != 1) return g_scene.waitFor("the charm was never offered");
-        dropOnGrid(cell(kArrowSlot));
+        dropOnGrid(bagCell(kArrowSlot));
         return g_scene.next(kStackAsked);
     case kStackAsked:
         if (!g_scene.settled(4)) return;
-        if (!s_countPopup.isOpen() || s_countPopup.m_iKind != 4) return g_scene.fail("the stack did not ask how many");
-        g_scene.hand().key(plat::kKeyReturn, 0, 2).wait(4);
+        if (!x11test::acceptCount(g_scene, 4, "the stack did not ask how many")) return;
         return g_scene.next(kStackOffered);
     case kStackOffered: {
         if (!g_scene.settled(4)) return;
@@ -124,8 +116,7 @@ void stepStage() {
     }
     case kGoldAsked:
         if (!g_scene.settled(4)) return;
-        if (!s_countPopup.isOpen() || s_countPopup.m_iKind != 6) return g_scene.fail("the gold did not ask how much");
-        g_scene.hand().key(plat::kKeyReturn, 0, 2).wait(4);
+        if (!x11test::acceptCount(g_scene, 6, "the gold did not ask how much")) return;
         return g_scene.next(kGoldOffered);
     case kGoldOffered:
         if (!g_scene.settled(4)) return;
@@ -156,24 +147,24 @@ void stepStage() {
         if (s_hero.m_gold != g_goldBefore + kPartnerGold - 1) return g_scene.fail("the gold is not the server's");
         if (!arrows || arrows->count() != g_arrowsBefore - 1)
             return g_scene.fail("the arrows given are still in the bag");
-        if (cellOf(testkit::kDemoShopCrown) < 0 || cellOf(testkit::kDemoShopLantern) < 0)
+        if (bagCellOf(testkit::kDemoShopCrown) < 0 || bagCellOf(testkit::kDemoShopLantern) < 0)
             return g_scene.fail("Tessel's crown and lantern are not in the bag");
-        if (cellOf(testkit::kDemoCharm) >= 0) return g_scene.fail("the charm given is still in the bag");
+        if (bagCellOf(testkit::kDemoCharm) >= 0) return g_scene.fail("the charm given is still in the bag");
         if (!g_scene.picture(5)) return;
         // A move of the crown carries the bag's check word to the server's copy.
-        const int from = cellOf(testkit::kDemoShopCrown);
+        const int from = bagCellOf(testkit::kDemoShopCrown);
         for (int c = inventoryBagSize() - 1; c > 0 && g_movedTo < 0; --c)
             if (!s_hero.getItem(c, 1, 0)) g_movedTo = c;
         if (g_movedTo < 0) return g_scene.fail("the bag has no empty cell");
         int x0, y0, x1, y1;
-        x11test::centreOf(cell(from), x0, y0);
-        x11test::centreOf(cell(g_movedTo), x1, y1);
+        x11test::centreOf(bagCell(from), x0, y0);
+        x11test::centreOf(bagCell(g_movedTo), x1, y1);
         g_scene.hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(4);
         return g_scene.next(kMoved);
     }
     case kMoved:
         if (!g_scene.settled(4)) return;
-        if (cellOf(testkit::kDemoShopCrown) != g_movedTo) return g_scene.waitFor("the crown never moved");
+        if (bagCellOf(testkit::kDemoShopCrown) != g_movedTo) return g_scene.waitFor("the crown never moved");
         if (!g_scene.picture(6)) return;
         return g_scene.next(kDone);
     default:

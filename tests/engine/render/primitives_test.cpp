@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/render/image_blit.h"
@@ -25,6 +26,38 @@ TEST(Fills, RectanglesClipToTheTargetAndNeverSwapCorners) {
     fillVertBand(0x001F, 1, 0, -1, 2);
     EXPECT_EQ(canvas.at(0, 0), 0x001F);
     EXPECT_TRUE(canvas.guardIntact());
+}
+
+// The fills store sixteen pixels at a time: every row width from 1 to 40 at every start of
+// a block, and both colours of two equal bytes (written byte-wise) and of two unequal ones,
+// fill exactly their pixels; a blend of a row by blocks matches the blend of each pixel
+// alone; a whole-screen clear of an odd size fills every pixel.
+TEST(Fills, EveryWidthFillsExactlyItsPixels) {
+    for (uint16_t colour : {uint16_t(0x1234), uint16_t(0x2121), uint16_t(0)}) {
+        Canvas canvas(57, 3, PIXFMT_RGB555, 0x7FFF);
+        for (int x = 0; x < 17; ++x)
+            for (int w = 1; w <= 40; ++w) {
+                std::fill(canvas.pixels(), canvas.pixels() + 57 * 3, uint16_t(0x7FFF));
+                fillRect(colour, x, 1, x + w - 1, 1);
+                int wrong = 0;
+                for (int y = 0; y < 3; ++y)
+                    for (int i = 0; i < 57; ++i)
+                        wrong += canvas.at(i, y) != (y == 1 && i >= x && i < x + w ? colour : 0x7FFF);
+                ASSERT_EQ(wrong, 0) << "colour " << colour << ", x " << x << ", width " << w;
+            }
+        // A blended row gives each pixel what a one-pixel blend gives it.
+        for (int i = 0; i < 57; ++i) canvas.set(i, 0, static_cast<uint16_t>(i * 613));
+        blendFillRect(colour, 0, 0, 56, 0, 11);
+        for (int i = 0; i < 57; ++i) {
+            canvas.set(i, 2, static_cast<uint16_t>(i * 613));
+            blendFillRect(colour, i, 2, i, 2, 11);
+            ASSERT_EQ(canvas.at(i, 0), canvas.at(i, 2)) << "colour " << colour << ", pixel " << i;
+        }
+        clearScreenToColor(colour);
+        for (int y = 0; y < 3; ++y)
+            for (int i = 0; i < 57; ++i) ASSERT_EQ(canvas.at(i, y), colour);
+        EXPECT_TRUE(canvas.guardIntact());
+    }
 }
 
 TEST(Fills, BlendLevelsAndPercentScaling) {

@@ -1,6 +1,7 @@
-// The demo maps' objects as the client reads them: the object images of each map's set,
-// and the warehouse gate of Oldharbor, keyed, shut to a player without its key until the
-// server holds it open.
+// The demo maps as the client reads them: the ground and weather (every map loads its set's
+// tiles, every ground word names a tile of the set so the screen has no hole, and the two
+// weather maps snow and rain), the object images of each map's set, and the warehouse gate
+// of Oldharbor, keyed, shut to a player without its key until the server holds it open.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,12 +16,15 @@
 #include "client/field/field_list_sprites.h"
 #include "client/field/field_map.h"
 #include "client/field/field_objects.h"
+#include "client/field/ground_draw.h"
 #include "client/field/map_object_draw.h"
 #include "client/field/map_object_hover.h"
 #include "client/field/object_draw.h"
 #include "client/field/view_globals.h"
+#include "client/field/weather.h"
 #include "client/field/world_draw.h"
 #include "engine/core/error_box.h"
+#include "engine/render/render_target.h"
 #include "engine/sprite/animation.h"
 #include "engine/sprite/sprite.h"
 #include "platform/fs.h"
@@ -42,18 +46,60 @@ protected:
         SharedDemoFolder::SetUp();
         plat::clearRecordedMessageBoxes();
         resetField();
+        resetViewGlobals();
         resetObjectCounts();
         std::snprintf(s_scenarioTitle, sizeof s_scenarioTitle, "Dusk Vale");
         ASSERT_EQ(loadObjectCounts(), 1);
     }
     void TearDown() override {
         resetField();
+        resetViewGlobals();
         resetObjectCounts();
         resetJob2Table();
+        resetRenderer();
         s_scenarioTitle[0] = 0;
         SharedDemoFolder::TearDown();
     }
 };
+
+TEST_F(DemoObjects, EveryMapHasGroundForEachOfItsCellsAndItsWeather) {
+    selectPixelFormat(PIXFMT_RGB555);
+    initRenderer();
+    struct Case {
+        const char* map;
+        int weather;
+    };
+    const Case cases[] = {{"[1]Oldharbor.rmd", kWeatherNone},
+                          {"[2]Grassland.rmd", kWeatherNone},
+                          {"[3]Frostfield.rmd", kWeatherSnow},
+                          {"[4]Rainquay.rmd", kWeatherRain}};
+    std::vector<uint16_t> screen(800 * 600);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        ASSERT_EQ(s_field.loadMap(c.map), 1);
+        ASSERT_EQ(s_field.loadFieldImageData(), 1);
+        EXPECT_EQ(mapWeatherKind(s_field.weatherBits), c.weather);
+        const int tiles = s_field.tileSet.count();
+        int cells = 0, missing = 0;
+        for (int i = 0; i < s_field.width * s_field.height; ++i) {
+            const uint16_t word = s_field.groundLayer[i];
+            if (word & 0x8000) continue;
+            ++cells;
+            if ((word & 0x3FFF) >= tiles) ++missing;
+        }
+        EXPECT_GT(cells, 0);
+        EXPECT_EQ(missing, 0);
+        // The middle of the map is ground everywhere on screen.
+        setRenderTarget(screen.data(), 800, 600);
+        s_field.setViewOrigin(s_field.pixelWidth / 2 - 400, s_field.pixelHeight / 2 - 300);
+        drawGroundTiles();
+        setRenderTarget(nullptr, 0, 0);
+        int black = 0;
+        for (uint16_t p : screen) black += p == 0;
+        EXPECT_EQ(black, 0);
+    }
+    EXPECT_EQ(plat::recordedMessageBoxes().size(), 0u);
+}
 
 TEST_F(DemoObjects, EachMapFindsItsImagesAndTheWarehouseGateBlocksUntilHeldOpen) {
     for (const char* map : {"[2]Grassland.rmd", "[1]Oldharbor.rmd"}) {
