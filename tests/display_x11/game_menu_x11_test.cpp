@@ -39,13 +39,12 @@
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_npc_talk.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
 
 namespace {
 
 constexpr int kMaxFrames = 4000;
 constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 40;
 constexpr int kAnswerFrames = 900;
 constexpr int kPictureCount = 6;
 constexpr uint16_t kFeatherSlot = 10;   // an empty cell of the Wanderer's bag
@@ -58,38 +57,19 @@ enum Stage {
     kFeatherUsed, kFelledAgain, kRevived, kAsked, kCountingDown, kLeaving, kDone, kFailed
 };
 Stage g_stage = kWaiting;
-int g_stageFrames = 0;
+std::string menuDetails() {
+    return ", tab " + std::to_string(s_gameMenuTab) + ", mode " + std::to_string(s_gameModeState.currentMode);
+}
+x11test::HandScene<Stage> g_scene("game menu", g_stage, kFailed, kPictureCount, menuDetails);
 int g_tries = 0;
 bool g_throughServer = false;  // the map makes the server agree to the leave
 int g_musicBefore = 0;
 int g_featherCount = 0, g_salveCount = 0;
 bool g_countdownSeen = false;
-std::unique_ptr<testkit::FrameDriver> g_hand;
-std::string g_pictures[kPictureCount];
 
-void fail(const char* why) {
-    std::fprintf(stderr, "game menu scene: %s (stage %d, frame %d, panel %d, tab %d, mode %d)\n", why, g_stage,
-                 s_frameCounter, s_currentPanel, s_gameMenuTab, s_gameModeState.currentMode);
-    g_stage = kFailed;
-}
 void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
+    g_scene.next(s);
     g_tries = 0;
-}
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
-bool picture(int n) {
-    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
-    fail("the picture could not be written");
-    return false;
-}
-bool awaited(bool done, const char* why) {
-    if (!done && g_stageFrames > kAnswerFrames) fail(why);
-    return done;
 }
 bool menuOpen() { return s_currentPanel == kPanelGameMenu; }
 bool heroDead() { return s_pPlayerActor && s_pPlayerActor->isDead(); }
@@ -101,162 +81,156 @@ int countIn(uint16_t slot) {
 bool clickEntry(cBUTTONGROUP& group, int id) {
     ButtonRect r{};
     if (!group.GetButtonRect(id, &r) || !group.IsVisible(id)) {
-        fail("a menu entry to press is not there");
+        g_scene.fail("a menu entry to press is not there");
         return false;
     }
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    hand().moveTo(x, y).wait(3).click(x, y, 0, 2).wait(4);
-    return true;
+    return g_scene.clickButton(group, id);
 }
 bool left(int mode) { return s_gameModeState.nextMode == mode || s_gameModeState.currentMode == mode; }
 int leaveMode() { return g_throughServer ? kModeTitle : kModeExit; }
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     if (s_hero.m_leaveState != 0xffff && s_hero.m_leaveState != 0) g_countdownSeen = true;
     switch (g_stage) {
     case kWaiting:
-        if (!settled(kSettleFrames)) return;
+        if (!g_scene.hand().done()) return;
         // Escape hides an open chat line first; the next opens the menu.
-        if (++g_tries > 4) return fail("Escape did not open the menu");
-        hand().moveTo(5, 5).key(plat::kKeyEscape, 0, 2).wait(6);
+        if (++g_tries > 4) return g_scene.fail("Escape did not open the menu");
+        g_scene.hand().moveTo(5, 5).key(plat::kKeyEscape, 0, 2).wait(6);
         return next(kOpened);
     case kOpened:
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!menuOpen()) {
-            if (isChatInputOpen() || g_stageFrames < 30) return;
-            g_stage = kWaiting;
-            g_stageFrames = kSettleFrames;
-            return;
+            if (isChatInputOpen() || g_scene.frames < 30) return;
+            return g_scene.next(kWaiting);
         }
-        if (s_gameMenuTab != 0) return fail("the menu did not open on its first tab");
-        if (!picture(0)) return;
+        if (s_gameMenuTab != 0) return g_scene.fail("the menu did not open on its first tab");
+        if (!g_scene.picture(0)) return;
         // Translucent panels, then the third of the four choices.
         if (!clickEntry(s_checkButtons, 8) || !clickEntry(s_panelTabGroup, 13)) return;
         return next(kFirstTab);
     case kFirstTab:
-        if (!settled(4)) return;
-        if (s_clientConfig.gameOptionChoice != 2) return fail("the four-way choice did not take");
+        if (!g_scene.settled(4)) return;
+        if (s_clientConfig.gameOptionChoice != 2) return g_scene.fail("the four-way choice did not take");
         if (!clickEntry(s_tabButtons, 1)) return;
         return next(kSecondTab);
     case kSecondTab:
-        if (!settled(4)) return;
-        if (s_gameMenuTab != 1) return fail("the second tab did not open");
+        if (!g_scene.settled(4)) return;
+        if (s_gameMenuTab != 1) return g_scene.fail("the second tab did not open");
         // The music's buttons work only while music plays.
         if (!s_clientConfig.musicOn) {
-            if (g_tries++ > 0) return fail("the music check box did not turn the music on");
+            if (g_tries++ > 0) return g_scene.fail("the music check box did not turn the music on");
             clickEntry(s_checkButtons, 6);
             return;
         }
         {
             ButtonRect r{};
-            if (!s_menuButtons.GetButtonRect(kMenuMusicDown, &r)) return fail("the music's lower button is missing");
+            if (!s_menuButtons.GetButtonRect(kMenuMusicDown, &r)) return g_scene.fail("the music's lower button is missing");
             if (s_clientConfig.musicVolume < 5 * (kMusicHeldFrames + 2)) s_clientConfig.musicVolume = 1000;
             g_musicBefore = s_clientConfig.musicVolume;
             const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-            hand().moveTo(x, y).wait(3).buttonDown().wait(kMusicHeldFrames).buttonUp().wait(4);
+            g_scene.hand().moveTo(x, y).wait(3).buttonDown().wait(kMusicHeldFrames).buttonUp().wait(4);
         }
         return next(kMusicHeld);
     case kMusicHeld: {
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         const int lowered = g_musicBefore - s_clientConfig.musicVolume;
-        if (lowered < 5 || lowered % 5 != 0) return fail("holding the music's button did not lower it by steps of 5");
+        if (lowered < 5 || lowered % 5 != 0) return g_scene.fail("holding the music's button did not lower it by steps of 5");
         // Half way down the bar's picture.
         const int x = s_gameMenu.m_x + kBarPressX, y = s_gameMenu.m_y + 178 + s_interfaceSprite.getFrameHeight(192) / 2;
-        hand().moveTo(x, y).wait(3).click(x, y, 0, 2).wait(4);
+        g_scene.hand().moveTo(x, y).wait(3).click(x, y, 0, 2).wait(4);
         return next(kBarPressed);
     }
     case kBarPressed:
-        if (!settled(4)) return;
-        if (s_clientConfig.musicVolume != 55 * 1000 / 111) return fail("the press on the music bar set another volume");
-        if (!picture(1)) return;
+        if (!g_scene.settled(4)) return;
+        if (s_clientConfig.musicVolume != 55 * 1000 / 111) return g_scene.fail("the press on the music bar set another volume");
+        if (!g_scene.picture(1)) return;
         if (!clickEntry(s_tabButtons, 2)) return;
         return next(kThirdTab);
     case kThirdTab:
-        if (!settled(4)) return;
-        if (s_gameMenuTab != 2) return fail("the third tab did not open");
-        if (s_hero.m_optionBits & 0x4001) return fail("the hero started with a server-kept option set");
-        if (!picture(2)) return;
+        if (!g_scene.settled(4)) return;
+        if (s_gameMenuTab != 2) return g_scene.fail("the third tab did not open");
+        if (s_hero.m_optionBits & 0x4001) return g_scene.fail("the hero started with a server-kept option set");
+        if (!g_scene.picture(2)) return;
         if (!clickEntry(s_checkButtons, 24)) return;
         return next(kFelled);
     case kFelled:
         // The server answers the options with the hero's fall.
-        if (!awaited(heroDead() && menuOpen() && s_menuButtons.IsVisible(kMenuUseRevivalItem), "the hero never fell"))
+        if (!g_scene.awaited(heroDead() && menuOpen() && s_menuButtons.IsVisible(kMenuUseRevivalItem), "the hero never fell"))
             return;
-        if (!settled(10)) return;
-        if (s_menuButtons.IsVisible(kMenuServerSelect)) return fail("the fallen hero's menu still offers the server selection");
+        if (!g_scene.steady(3)) return;
+        if (s_menuButtons.IsVisible(kMenuServerSelect)) return g_scene.fail("the fallen hero's menu still offers the server selection");
         if (!s_menuButtons.IsEnabled(kMenuUseRevivalItem) || !s_menuButtons.IsEnabled(kMenuUseHealItem))
-            return fail("the fallen hero's item buttons are disabled");
-        if (closeCurrentPanel() != 1 || !menuOpen()) return fail("the fallen hero's menu let itself be closed");
-        if (!picture(3)) return;
+            return g_scene.fail("the fallen hero's item buttons are disabled");
+        if (closeCurrentPanel() != 1 || !menuOpen()) return g_scene.fail("the fallen hero's menu let itself be closed");
+        if (!g_scene.picture(3)) return;
         g_featherCount = countIn(kFeatherSlot);
         g_salveCount = countIn(kSalveSlot);
         if (!clickEntry(s_menuButtons, kMenuUseHealItem)) return;
         return next(kSalveUsed);
     case kSalveUsed:
-        if (!awaited(countIn(kSalveSlot) < g_salveCount && !s_agent.m_itemRequestPending, "the salve was never used"))
+        if (!g_scene.awaited(countIn(kSalveSlot) < g_salveCount && !s_agent.m_itemRequestPending, "the salve was never used"))
             return;
-        if (!settled(2)) return;
-        if (!heroDead()) return fail("the salve raised the hero");
+        if (!g_scene.settled(2)) return;
+        if (!heroDead()) return g_scene.fail("the salve raised the hero");
         if (!clickEntry(s_menuButtons, kMenuUseRevivalItem)) return;
         return next(kFeatherUsed);
     case kFeatherUsed:
         // The feather's use raises the hero; the menu gives back the living hero's commands.
-        if (!awaited(countIn(kFeatherSlot) < g_featherCount && !s_agent.m_itemRequestPending && !heroDead(),
+        if (!g_scene.awaited(countIn(kFeatherSlot) < g_featherCount && !s_agent.m_itemRequestPending && !heroDead(),
                      "the feather never raised the hero"))
             return;
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         // The server's slot message for the spent feather opened the inventory; once the hero
         // lives the menu no longer forces itself back: Escape closes the inventory, the next
         // one opens the menu again.
         if (!menuOpen()) {
-            if (++g_tries > 6) return fail("Escape did not bring the menu back over the inventory");
-            hand().moveTo(5, 5).key(plat::kKeyEscape, 0, 2).wait(6);
+            if (++g_tries > 6) return g_scene.fail("Escape did not bring the menu back over the inventory");
+            g_scene.hand().moveTo(5, 5).key(plat::kKeyEscape, 0, 2).wait(6);
             return;
         }
         if (!s_menuButtons.IsVisible(kMenuServerSelect) || s_menuButtons.IsVisible(kMenuUseRevivalItem))
-            return fail("the raised hero's menu is not back");
-        if (s_gameMenuTab != 2) return fail("the menu did not come back on its last tab");
-        if (!picture(4)) return;
+            return g_scene.fail("the raised hero's menu is not back");
+        if (s_gameMenuTab != 2) return g_scene.fail("the menu did not come back on its last tab");
+        if (!g_scene.picture(4)) return;
         // The other server-kept option: the server fells the hero again.
         if (!clickEntry(s_checkButtons, 25)) return;
         return next(kFelledAgain);
     case kFelledAgain:
-        if (!awaited(heroDead() && s_menuButtons.IsVisible(kMenuRevive) && s_menuButtons.IsEnabled(kMenuRevive),
+        if (!g_scene.awaited(heroDead() && s_menuButtons.IsVisible(kMenuRevive) && s_menuButtons.IsEnabled(kMenuRevive),
                      "the hero never fell again"))
             return;
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!clickEntry(s_menuButtons, kMenuRevive)) return;
         return next(kRevived);
     case kRevived:
-        if (!awaited(!heroDead(), "the revive never came")) return;
-        if (!settled(6)) return;
-        if (!menuOpen() || !s_menuButtons.IsVisible(kMenuServerSelect)) return fail("the living hero's menu is not back");
+        if (!g_scene.awaited(!heroDead(), "the revive never came")) return;
+        if (!g_scene.settled(6)) return;
+        if (!menuOpen() || !s_menuButtons.IsVisible(kMenuServerSelect)) return g_scene.fail("the living hero's menu is not back");
         if (!clickEntry(s_menuButtons, g_throughServer ? kMenuServerSelect : kMenuQuit)) return;
         return next(kAsked);
     case kAsked: {
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         const int wanted = g_throughServer ? 1094 : 1030;
-        if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != wanted) return fail("the leave did not ask");
-        int x = 0, y = 0;
-        if (!x11test::findBoxButton(x, y)) return fail("the box's yes is not on the screen");
-        if (!picture(5)) return;
-        hand().moveTo(x, y).wait(3).click(x, y, 0, 2).wait(2);
+        if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != wanted) return g_scene.fail("the leave did not ask");
+        if (!g_scene.picture(5)) return;
+        if (!g_scene.clickBoxYes()) return g_scene.fail("the box's yes is not on the screen");
         return next(g_throughServer ? kCountingDown : kLeaving);
     }
     case kCountingDown:
         // The server's countdown runs; its end leaves.
-        if (!awaited(g_countdownSeen, "the server's countdown never came")) return;
+        if (!g_scene.awaited(g_countdownSeen, "the server's countdown never came")) return;
         return next(kLeaving);
     case kLeaving:
-        awaited(false, "the client never left");
+        g_scene.awaited(false, "the client never left");
         return;
     default:
         return;
     }
 }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+x11test::SceneScript menuScript() {
     x11test::SceneScript script;
     script.step = stepStage;
     script.stage = [] { return static_cast<int>(g_stage); };
@@ -265,11 +239,7 @@ void stepStage() {
     script.passed = [] { return g_stage == kDone || (g_stage == kLeaving && left(leaveMode())); };
     script.maxFrames = kMaxFrames;
     script.selectFrames = kSelectFrames;
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-    };
-    x11test::runScriptedScene(display, folder, port, script);
+    return script;
 }
 
 // The server fells the hero whenever the options arrive, and revives it on its revive choice.
@@ -321,7 +291,7 @@ std::vector<testkit::Frame> requests(const testkit::TestServer& server, uint16_t
 }
 
 template <class T>
-void runScene(T& t, const char* size, bool throughServer) {
+void runScene(T& t, bool throughServer) {
     testkit::DemoWorld world;
     for (testkit::DemoCarried& c : world.carried)
         if (c.character == "Wanderer") {
@@ -336,14 +306,10 @@ void runScene(T& t, const char* size, bool throughServer) {
     serveFallAndRevive(t.server, world.join.actorIndex);
     g_throughServer = throughServer;
     const ClientConfig before = readConfig(t.dir.path());
-    static const char* const kNames[kPictureCount] = {"first-tab", "second-tab",     "third-tab",
-                                                              "fallen",    "feather-raised", "leave-asked"};
-    for (int i = 0; i < kPictureCount; ++i)
-        g_pictures[i] = testkit::failurePngPath(std::string("game-menu-") + size + "-" + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port());
-    const int exitCode = x11test::serveUntilExit(t.server, pid);
-    EXPECT_EQ(exitCode, 0);
+    g_scene.answerFrames = kAnswerFrames;
+    g_scene.namePictures(t.size(), "game-menu",
+                         {"first-tab", "second-tab", "third-tab", "fallen", "feather-raised", "leave-asked"});
+    EXPECT_EQ(t.play(menuScript()), 0);
 
     // The settings as the client wrote them.
     const ClientConfig after = readConfig(t.dir.path());
@@ -374,36 +340,13 @@ void runScene(T& t, const char* size, bool throughServer) {
     } else {
         EXPECT_TRUE(log->leaves.empty()) << "the quit went at once";
     }
-    x11test::expectPictures("game menu", g_pictures, kPictureCount);
+    x11test::expectPictures("game menu", g_scene.pictures.data(), kPictureCount);
 }
 
-class X11GameMenu : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
+using X11GameMenu = x11test::SmallScene;
+using X11GameMenuLarge = x11test::LargeScene;
 
-protected:
-    X11GameMenu() : DemoWorldOnDisplay(800, 600) {}
-};
-
-class X11GameMenuLarge : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11GameMenuLarge() : DemoWorldOnDisplay(1219, 897) {}
-};
-
-TEST_F(X11GameMenu, SettingsSavedTheFallenHerosChoicesAndALeaveTheServerCountsDown) {
-    runScene(*this, "800", true);
-}
-
-TEST_F(X11GameMenuLarge, SettingsSavedTheFallenHerosChoicesAndAQuitAtOnce) {
-    x11test::chooseLargeLayout(dir.path());
-    runScene(*this, "1219", false);
-}
+TEST_F(X11GameMenu, SettingsSavedTheFallenHerosChoicesAndALeaveTheServerCountsDown) { runScene(*this, true); }
+TEST_F(X11GameMenuLarge, SettingsSavedTheFallenHerosChoicesAndAQuitAtOnce) { runScene(*this, false); }
 
 }  // namespace

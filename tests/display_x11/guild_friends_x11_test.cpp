@@ -47,8 +47,7 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_guild_friends.h"
 #include "testkit/test_server_relay.h"
-#include "tests/display_x11/demo_login.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
 
 namespace {
 
@@ -65,53 +64,20 @@ enum Stage {
     kAddByClick, kAimAtTessel, kInvitedByClick, kGuildOpen, kGuildSkills, kRaised, kGuildSkills2, kMembers, kMemberPopup, kCategorySent, kCommands, kDone, kFailed
 };
 Stage g_stage = kGuildInvite;
-int g_stageFrames = 0;
+x11test::HandScene<Stage> g_scene("guild and friends", g_stage, kFailed, kPictureCount);
 bool g_acted = false;  // the stage's first move is made
 int g_picture = 0;
-uint16_t g_relayPort = 0;
-std::unique_ptr<testkit::FrameDriver> g_hand;
-std::string g_pictures[kPictureCount];
 
-void fail(const char* why) {
-    std::fprintf(stderr, "guild and friends scene: %s (stage %d, frame %d, panel %d)\n", why, g_stage,
-                 g_stageFrames, s_currentPanel);
-    g_stage = kFailed;
-}
 void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
+    g_scene.next(s);
     g_acted = false;
 }
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
-bool picture() { return testkit::writeRenderTargetPng(g_pictures[g_picture++]); }
-bool timedOut(const char* why) {
-    if (g_stageFrames <= kWaitLimit) return false;
-    fail(why);
-    return true;
-}
-
+bool picture() { return g_scene.picture(g_picture++); }
 bool boxAsks(int answer) { return s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == answer; }
-// Clicks the box's button of an answer id.
-bool clickBoxButton(int answer) {
-    ButtonRect r{};
-    if (!s_messageBox.buttons.GetButtonRect(answer, &r)) return false;
-    hand().click((r.left + r.right) / 2, (r.top + r.bottom) / 2, 0, 2).wait(6);
-    return true;
-}
-bool clickButton(cBUTTONGROUP& g, int id, int button = 0) {
-    ButtonRect r{};
-    if (!g.GetButtonRect(id, &r)) return false;
-    hand().click((r.left + r.right) / 2, (r.top + r.bottom) / 2, button, 2).wait(6);
-    return true;
-}
 bool clickPopupEntry(int id) {
     for (int i = 0; i < s_popupMenu.m_iCount; ++i)
         if (s_popupMenu.m_pItems[i].id == id) {
-            hand().click(s_popupMenu.m_iLeft + 12, s_popupMenu.RowTop(i) + 4, 0, 2).wait(6);
+            g_scene.clickAt(s_popupMenu.m_iLeft + 12, s_popupMenu.RowTop(i) + 4);
             return true;
         }
     return false;
@@ -139,237 +105,213 @@ int shutGroupY() {
 }
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     switch (g_stage) {
     case kGuildInvite: {
         // A box that came while the map was entered holds play, and with it the relay's
         // login answer: the player answers it first and the relay comes up afterwards.
         const bool entryHeld = s_gameModeState.phase != kPhaseRun;
-        if (!boxAsks(kAnswerGuildInviteYes) || !(s_agent.m_relayUp || entryHeld) || !hand().done()) {
-            if (timedOut("no guild invitation (or no relay)")) return;
-            return;
+        if (!boxAsks(kAnswerGuildInviteYes) || !(s_agent.m_relayUp || entryHeld) || !g_scene.hand().done()) {
+            return g_scene.waitFor("no guild invitation (or no relay)");
         }
-        if (g_stageFrames < 10) return;
-        if (!picture()) return fail("the picture could not be written");
-        if (!clickBoxButton(kAnswerGuildInviteYes)) return fail("the invitation box has no Yes");
+        if (!g_scene.steady(3) || !picture()) return;
+        if (!g_scene.clickButton(s_messageBox.buttons, kAnswerGuildInviteYes)) return g_scene.fail("the invitation box has no Yes");
         return next(kFriendInvite);
     }
     case kFriendInvite:
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!boxAsks(1023)) {
-            if (timedOut("no friend invitation")) return;
-            return;
+            return g_scene.waitFor("no friend invitation");
         }
-        if (!clickBoxButton(1023)) return fail("the friend invitation has no Yes");
+        if (!g_scene.clickButton(s_messageBox.buttons, 1023)) return g_scene.fail("the friend invitation has no Yes");
         return next(kFriendGone);
     case kFriendGone:
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!s_messageBox.m_bActive || !std::strstr(s_messageBox.m_text, "Tessel")) {
-            if (timedOut("no box for Tessel leaving")) return;
-            return;
+            return g_scene.waitFor("no box for Tessel leaving");
         }
-        if (s_hero.isFriend("Tessel")) return fail("Tessel is still a friend");
+        if (s_hero.isFriend("Tessel")) return g_scene.fail("Tessel is still a friend");
         // A notice: its one button closes it.
-        if (!clickBoxButton(s_messageBox.m_buttonIds[0])) return fail("the notice has no button");
+        if (!g_scene.clickButton(s_messageBox.buttons, s_messageBox.m_buttonIds[0])) return g_scene.fail("the notice has no button");
         return next(kTraps);
     case kTraps:
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (s_messageBox.m_bActive) {
             // Whatever else the entry showed (a notice of the world's) is answered by its button.
-            if (g_stageFrames > 240) {
+            if (g_scene.frames > 240) {
                 std::fprintf(stderr, "the open box: %s\n", s_messageBox.m_text);
-                return fail("the box stayed open");
+                return g_scene.fail("the box stayed open");
             }
-            if (!clickBoxButton(s_messageBox.m_buttonIds[0])) return fail("the open box has no button");
+            if (!g_scene.clickButton(s_messageBox.buttons, s_messageBox.m_buttonIds[0])) return g_scene.fail("the open box has no button");
             return;
         }
         if (s_trapInstances.count < 2) {
-            if (timedOut("the placed traps never came")) return;
-            return;
+            return g_scene.waitFor("the placed traps never came");
         }
         for (const testkit::DemoPlacedTrap& t : testkit::kDemoPlacedTraps)
-            if (!s_trapInstances.getEntry(t.trapId)) return fail("a demo trap is not in the list");
-        if (!picture()) return fail("the picture could not be written");
+            if (!s_trapInstances.getEntry(t.trapId)) return g_scene.fail("a demo trap is not in the list");
+        if (!picture()) return;
         return next(kFriends);
     case kFriends: {
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!g_acted) {
             // The HUD's friend button, as the player opens the list.
-            if (!clickButton(s_hudButtons, kHudFriendsButton)) return fail("the HUD has no friend button");
+            if (!g_scene.clickButton(s_hudButtons, kHudFriendsButton)) return g_scene.fail("the HUD has no friend button");
             g_acted = true;
             return;
         }
         if (!isFriendListOpen()) {
-            if (timedOut("the HUD's friend button did not open the friend list")) return;
-            return;
+            return g_scene.waitFor("the HUD's friend button did not open the friend list");
         }
         if (friendRowY("Lantern") < 0) {
             const int y = shutGroupY();
-            if (y < 0) return fail("Lantern is not listed");
-            if (g_stageFrames > 300) return fail("the shut group never opened");
-            hand().click(s_friendList.m_x + 60, y, 0, 2).wait(6);
+            if (y < 0) return g_scene.fail("Lantern is not listed");
+            if (g_scene.frames > 300) return g_scene.fail("the shut group never opened");
+            g_scene.hand().click(s_friendList.m_x + 60, y, 0, 2).wait(6);
             return;
         }
-        if (!picture()) return fail("the picture could not be written");
-        hand().click(s_friendList.m_x + 60, friendRowY("Lantern"), 1, 2).wait(6);
+        if (!picture()) return;
+        g_scene.hand().click(s_friendList.m_x + 60, friendRowY("Lantern"), 1, 2).wait(6);
         return next(kFriendMoved);
     }
     case kFriendMoved:
-        if (!settled(6)) return;
-        if (s_popupMenu.m_iCount != 9) return fail("the pop-up does not offer the nine other groups");
-        if (!clickPopupEntry(s_popupMenu.m_pItems[0].id)) return fail("no group entry");
+        if (!g_scene.settled(6)) return;
+        if (s_popupMenu.m_iCount != 9) return g_scene.fail("the pop-up does not offer the nine other groups");
+        if (!clickPopupEntry(s_popupMenu.m_pItems[0].id)) return g_scene.fail("no group entry");
         return next(kFriendRemoveAsked);
     case kFriendRemoveAsked: {
-        if (!settled(8)) return;
+        if (!g_scene.settled(8)) return;
         const int y = friendRowY("Lantern");
         if (y < 0) {
             const int shut = shutGroupY();
-            if (shut < 0 || g_stageFrames > 60) return fail("Lantern is gone from the list after the move");
-            hand().click(s_friendList.m_x + 60, shut, 0, 2).wait(6);
+            if (shut < 0 || g_scene.frames > 60) return g_scene.fail("Lantern is gone from the list after the move");
+            g_scene.hand().click(s_friendList.m_x + 60, shut, 0, 2).wait(6);
             return;
         }
-        if (!picture()) return fail("the picture could not be written");
-        hand().click(s_friendList.m_x + 60, y, 0, 2).wait(6);
-        if (!clickButton(s_panelButtons, 1)) return fail("the friend list has no Remove");
+        if (!picture()) return;
+        g_scene.hand().click(s_friendList.m_x + 60, y, 0, 2).wait(6);
+        if (!g_scene.clickButton(s_panelButtons, 1)) return g_scene.fail("the friend list has no Remove");
         return next(kFriendRemoved);
     }
     case kFriendRemoved:
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!g_acted) {
             g_acted = true;
-            if (!boxAsks(kAnswerFriendRemove)) return fail("Remove did not ask");
-            if (!clickBoxButton(kAnswerFriendRemove)) return fail("the remove box has no Yes");
+            if (!boxAsks(kAnswerFriendRemove)) return g_scene.fail("Remove did not ask");
+            if (!g_scene.clickButton(s_messageBox.buttons, kAnswerFriendRemove)) return g_scene.fail("the remove box has no Yes");
             return;
         }
-        if (s_hero.isFriend("Lantern")) return fail("Lantern is still a friend");
+        if (s_hero.isFriend("Lantern")) return g_scene.fail("Lantern is still a friend");
         return next(kAddByClick);
     case kAddByClick:
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!g_acted) {
-            if (!clickButton(s_panelButtons, 0)) return fail("the friend list has no Add");
+            if (!g_scene.clickButton(s_panelButtons, 0)) return g_scene.fail("the friend list has no Add");
             g_acted = true;
             return;
         }
         if (!(s_pendingTargetAction & kTargetFriend)) {
-            if (timedOut("Add did not start the click on a character")) return;
-            return;
+            return g_scene.waitFor("Add did not start the click on a character");
         }
-        if (s_panelRect[2] != 0) return fail("the list did not hide");
+        if (s_panelRect[2] != 0) return g_scene.fail("the list did not hide");
         return next(kAimAtTessel);
     case kAimAtTessel: {
-        if (!hand().done()) return;
+        if (!g_scene.hand().done()) return;
         // Up Tessel's body from the feet until the picking finds Tessel, then the click.
         const cACTOR& t = s_actors[kTessel];
         if (s_hoveredActor != kTessel) {
-            if (timedOut("the pointer never found Tessel")) return;
-            hand().moveTo(worldToScreenX(t.m_iX), worldToScreenY(t.m_iY) - 4 * (g_stageFrames % 16));
+            if (g_scene.frames > kWaitLimit) return g_scene.fail("the pointer never found Tessel");
+            g_scene.hand().moveTo(worldToScreenX(t.m_iX), worldToScreenY(t.m_iY) - 4 * (g_scene.frames % 16));
             return;
         }
-        hand().click(hand().x(), hand().y(), 0, 2).wait(6);
+        g_scene.hand().click(g_scene.hand().x(), g_scene.hand().y(), 0, 2).wait(6);
         return next(kInvitedByClick);
     }
     case kInvitedByClick:
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!g_acted) {
             if (s_pendingTargetAction & kTargetFriend) {
-                if (timedOut("the click on Tessel did not end the action")) return;
-                return;
+                return g_scene.waitFor("the click on Tessel did not end the action");
             }
-            if (!isFriendListOpen() || s_panelRect[2] == 0) return fail("the list did not come back");
+            if (!isFriendListOpen() || s_panelRect[2] == 0) return g_scene.fail("the list did not come back");
             // The HUD's guild button opens the guild window.
-            if (!clickButton(s_hudButtons, kHudGuildButton)) return fail("the HUD has no guild button");
+            if (!g_scene.clickButton(s_hudButtons, kHudGuildButton)) return g_scene.fail("the HUD has no guild button");
             g_acted = true;
             return;
         }
         return next(kGuildOpen);
     case kGuildOpen:
-        if (!settled(10)) return;
+        if (!g_scene.settled(10)) return;
         if (!isGuildWindowOpen()) {
-            if (timedOut("the HUD's guild button did not open the guild window")) return;
-            return;
+            return g_scene.waitFor("the HUD's guild button did not open the guild window");
         }
-        if (s_guildWindow.m_page != kGuildPageInfo) return fail("the window did not open on the information page");
+        if (s_guildWindow.m_page != kGuildPageInfo) return g_scene.fail("the window did not open on the information page");
         if (g_guild.m_wPoints == 0) {
-            if (timedOut("the record of the opening never came")) return;
-            return;
+            return g_scene.waitFor("the record of the opening never came");
         }
-        if (!picture()) return fail("the picture could not be written");
-        if (!clickButton(s_guildWindow.m_tabs, kGuildPageSkills)) return fail("no skill tab");
+        if (!picture()) return;
+        if (!g_scene.clickButton(s_guildWindow.m_tabs, kGuildPageSkills)) return g_scene.fail("no skill tab");
         return next(kGuildSkills);
     case kGuildSkills:
-        if (!settled(8)) return;
-        if (s_guildWindow.m_page != kGuildPageSkills) return fail("the tab did not turn the page");
-        if (!s_panelListButtons.IsVisible(0)) return fail("the master has no raise button for Muster Roll");
-        if (!picture()) return fail("the picture could not be written");
-        if (!clickButton(s_panelListButtons, 0)) return fail("no raise button");
+        if (!g_scene.settled(8)) return;
+        if (s_guildWindow.m_page != kGuildPageSkills) return g_scene.fail("the tab did not turn the page");
+        if (!s_panelListButtons.IsVisible(0)) return g_scene.fail("the master has no raise button for Muster Roll");
+        if (!picture()) return;
+        if (!g_scene.clickButton(s_panelListButtons, 0)) return g_scene.fail("no raise button");
         return next(kRaised);
     case kRaised:
-        if (!hand().done()) return;
+        if (!g_scene.hand().done()) return;
         if (g_guild.m_bSkillLevel[0] < 3) {
-            if (!(s_hero.m_pendingFlags & kPendingRequest) && g_stageFrames < 30) return;
-            if (timedOut("the raise was never answered")) return;
-            return;
+            if (!(s_hero.m_pendingFlags & kPendingRequest) && g_scene.frames < 30) return;
+            return g_scene.waitFor("the raise was never answered");
         }
-        if (s_hero.m_pendingFlags & kPendingRequest) return fail("the answer left the pending bit");
-        if (!clickButton(s_guildWindow.m_tabs, kGuildPageSkills2)) return fail("no second skill tab");
+        if (s_hero.m_pendingFlags & kPendingRequest) return g_scene.fail("the answer left the pending bit");
+        if (!g_scene.clickButton(s_guildWindow.m_tabs, kGuildPageSkills2)) return g_scene.fail("no second skill tab");
         return next(kGuildSkills2);
     case kGuildSkills2:
-        if (!settled(8)) return;
-        if (s_guildWindow.m_page != kGuildPageSkills2) return fail("the tab did not turn the page");
-        if (!picture()) return fail("the picture could not be written");
-        if (!clickButton(s_guildWindow.m_tabs, kGuildPageMembers)) return fail("no member tab");
+        if (!g_scene.settled(8)) return;
+        if (s_guildWindow.m_page != kGuildPageSkills2) return g_scene.fail("the tab did not turn the page");
+        if (!picture()) return;
+        if (!g_scene.clickButton(s_guildWindow.m_tabs, kGuildPageMembers)) return g_scene.fail("no member tab");
         return next(kMembers);
     case kMembers: {
-        if (!settled(8)) return;
-        if (s_guildWindow.m_page != kGuildPageMembers) return fail("the tab did not turn the page");
+        if (!g_scene.settled(8)) return;
+        if (s_guildWindow.m_page != kGuildPageMembers) return g_scene.fail("the tab did not turn the page");
         if ((s_hero.m_pendingFlags & kPendingData) || g_guild.m_wMemberCount < 5) {
-            if (timedOut("the member list never came")) return;
-            return;
+            return g_scene.waitFor("the member list never came");
         }
-        if (!picture()) return fail("the picture could not be written");
+        if (!picture()) return;
         const int row = g_guild.findMember("Tessel");
-        if (row == kNoMember) return fail("Tessel is not a member");
-        hand().click(s_guildWindow.m_x + 100, s_guildWindow.m_y + 80 + 18 * (row - s_guildWindow.m_memberScroll), 1, 2)
+        if (row == kNoMember) return g_scene.fail("Tessel is not a member");
+        g_scene.hand().click(s_guildWindow.m_x + 100, s_guildWindow.m_y + 80 + 18 * (row - s_guildWindow.m_memberScroll), 1, 2)
             .wait(6);
         return next(kMemberPopup);
     }
     case kMemberPopup:
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (s_popupMenu.m_iCount == 0 || s_popupMenu.m_pItems[0].id != kGuildPopupInviteToParty)
-            return fail("no member pop-up");
-        if (!picture()) return fail("the picture could not be written");
-        if (!clickPopupEntry(kGuildPopupCategoryFirst + 2)) return fail("no category entry");
+            return g_scene.fail("no member pop-up");
+        if (!picture()) return;
+        if (!clickPopupEntry(kGuildPopupCategoryFirst + 2)) return g_scene.fail("no category entry");
         return next(kCategorySent);
     case kCategorySent: {
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         const GuildMember* m = g_guild.findMemberEntry("Tessel");
         if (!m || m->category() != 3) {
-            if (timedOut("the member's category never changed")) return;
-            return;
+            return g_scene.waitFor("the member's category never changed");
         }
-        if (!clickButton(s_guildWindow.m_tabs, kGuildPageCommands)) return fail("no command tab");
+        if (!g_scene.clickButton(s_guildWindow.m_tabs, kGuildPageCommands)) return g_scene.fail("no command tab");
         return next(kCommands);
     }
     case kCommands:
-        if (!settled(8)) return;
+        if (!g_scene.settled(8)) return;
         if (s_guildWindow.m_page != kGuildPageCommands || s_guildWindow.m_commands.m_uCount == 0)
-            return fail("the command page has no buttons");
-        if (!picture()) return fail("the picture could not be written");
+            return g_scene.fail("the command page has no buttons");
+        if (!picture()) return;
         return next(kDone);
     default:
         return;
     }
-}
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port, uint16_t relayPort) {
-    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-    };
-    g_relayPort = relayPort;
-    script.started = [] { s_relayServerPort = g_relayPort; };
-    x11test::runScriptedScene(display, folder, port, script);
 }
 
 testkit::Bytes withoutCheck(const testkit::ReceivedFrame& f) {
@@ -389,31 +331,17 @@ testkit::Bytes request(uint16_t opcode, size_t size, std::initializer_list<std::
 }
 
 template <typename Scene>
-void runScene(Scene& t, const char* size) {
-    testkit::TestServer relay;
-    ASSERT_TRUE(relay.listening());
-    testkit::DemoRelayState& relayState = testkit::serveDemoRelay(relay, testkit::demoRelay());
-    testkit::DemoWorld world;
-    world.relayAddress = "127.0.0.1";
-    world.trapsOnEntry = true;
-    testkit::serveDemoWorld(t.server, world);
+void runScene(Scene& t) {
+    x11test::RelayedWorld w(t.server, [](testkit::DemoWorld& world) { world.trapsOnEntry = true; });
     auto script = std::make_shared<testkit::DemoGuildFriendsScript>();
     auto log = std::make_shared<testkit::DemoGuildFriendsLog>();
-    testkit::serveDemoGuildFriends(t.server, world, script, log);
-    static const char* const kNames[kPictureCount] = {"guild-invitation", "traps", "friends", "friend-moved",
-                                                      "guild-info", "guild-skills", "guild-skills2",
-                                                      "guild-members", "member-popup", "guild-commands"};
-    for (int i = 0; i < kPictureCount; ++i)
-        g_pictures[i] = testkit::failurePngPath(std::string("guild-friends-") + size + "-" + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port(), relay.port());
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        t.server.poll(2);
-        relay.poll(2);
-    }
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-    x11test::expectPictures("guild and friends", g_pictures, kPictureCount);
+    testkit::serveDemoGuildFriends(t.server, w.world, script, log);
+    g_scene.answerFrames = kWaitLimit;
+    g_scene.namePictures(t.size(), "guild-friends",
+                         {"guild-invitation", "traps", "friends", "friend-moved", "guild-info", "guild-skills",
+                          "guild-skills2", "guild-members", "member-popup", "guild-commands"});
+    EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames)), 0);
+    x11test::expectPictures("guild and friends", g_scene.pictures.data(), kPictureCount);
 
     // The requests byte for byte (the check word left out).
     const auto one = [&](uint16_t opcode) -> testkit::Bytes {
@@ -430,7 +358,7 @@ void runScene(Scene& t, const char* size) {
     EXPECT_GE(log->countOf(0x10a9), 1);
     // The relay heard of Tessel leaving, the group move and the removal.
     int removed = 0, moved = 0;
-    for (const auto& [connection, session] : relayState.sessions)
+    for (const auto& [connection, session] : w.relayState->sessions)
         for (uint16_t notice : session.notices) {
             removed += notice == 0x7006;
             moved += notice == 0x7007;
@@ -439,31 +367,6 @@ void runScene(Scene& t, const char* size) {
     EXPECT_EQ(moved, 1);
 }
 
-class X11GuildFriends : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11GuildFriends() : DemoWorldOnDisplay(800, 600) {}
-};
-
-class X11GuildFriendsLarge : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11GuildFriendsLarge() : DemoWorldOnDisplay(1219, 897) {}
-};
-
-TEST_F(X11GuildFriends, InvitationsFriendsAndEveryGuildPage) { runScene(*this, "800"); }
-
-TEST_F(X11GuildFriendsLarge, InvitationsFriendsAndEveryGuildPage) {
-    x11test::chooseLargeLayout(dir.path());
-    runScene(*this, "1219");
-}
+X11_SCENE_AT_BOTH_SIZES(X11GuildFriends, InvitationsFriendsAndEveryGuildPage)
 
 }  // namespace

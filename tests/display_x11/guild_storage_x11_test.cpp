@@ -40,7 +40,7 @@
 #include "testkit/test_server_guild_storage.h"
 #include "testkit/test_server_npc_shop.h"
 #include "testkit/test_server_relay.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
 
 namespace {
 
@@ -56,56 +56,21 @@ enum Stage {
     kWaiting, kTracks, kTrackTip, kOffer, kFed, kItemTip, kStored, kTaken, kGoldAsked, kDeposited, kDone, kFailed
 };
 Stage g_stage = kWaiting;
-int g_stageFrames = 0;
+std::string guildDetails() {
+    char line[96];
+    std::snprintf(line, sizeof line, ", usable slots %d, vault %d, guild level %d", g_guild.m_wLimit5,
+                  g_guild.getSkillLevel(2), g_guild.m_wGuildLevel);
+    return line;
+}
+x11test::HandScene<Stage> g_scene("guild storage", g_stage, kFailed, kPictureCount, guildDetails);
 int g_takeTo = -1;
 uint64_t g_guildGold = 0;
-std::unique_ptr<testkit::FrameDriver> g_hand;
-std::string g_pictures[kPictureCount];
 
-void fail(const char* why) {
-    std::fprintf(stderr, "guild storage scene: %s (stage %d, frame %d, panel %d, usable slots %d, vault %d, guild level %d)\n",
-                 why, g_stage, g_stageFrames, s_currentPanel, g_guild.m_wLimit5, g_guild.getSkillLevel(2),
-                 g_guild.m_wGuildLevel);
-    g_stage = kFailed;
-}
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
-bool picture(int n) {
-    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
-    fail("the picture could not be written");
-    return false;
-}
-bool awaited(bool done, const char* why) {
-    if (!done && g_stageFrames > kAnswerFrames) fail(why);
-    return done;
-}
 // The bag cell holding a template (kNoItem: the first empty one), -1 when none.
 int bagCellOf(uint16_t tpl) {
     for (int c = 0; c < inventoryBagSize(); ++c)
         if (s_inventory.bagView[c].templateIndex() == tpl) return c;
     return -1;
-}
-void bagCellCentre(int cell, int& x, int& y) {
-    int ox, oy;
-    inventoryItemsOrigin(ox, oy);
-    const ItemRect r = bagCellRect(ox, oy, cell);
-    x = (r.x0 + r.x1) / 2;
-    y = (r.y0 + r.y1) / 2;
-}
-void dragFrom(int x0, int y0, int x1, int y1) { hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(6); }
-bool clickButton(cBUTTONGROUP& g, int id) {
-    ButtonRect r{};
-    if (!g.GetButtonRect(id, &r)) return false;
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(6);
-    return true;
 }
 // The middle of a visible storage cell, as the grid's hit test places it.
 void storageCellCentre(int cell, int& x, int& y) {
@@ -115,140 +80,111 @@ void storageCellCentre(int cell, int& x, int& y) {
 }
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     switch (g_stage) {
     case kWaiting:
-        if (!awaited(s_currentPanel == kPanelGuildTrackPanel, "the unit event opened no track panel")) return;
-        return next(kTracks);
+        if (!g_scene.awaited(s_currentPanel == kPanelGuildTrackPanel, "the unit event opened no track panel")) return;
+        return g_scene.next(kTracks);
     case kTracks: {
-        if (!settled(10)) return;
         const int crown = bagCellOf(testkit::kDemoShopCrown);
-        if (crown < 0) {
-            if (g_stageFrames > kAnswerFrames) fail("the steward's crown never reached the bag");
-            return;
-        }
-        if (getItemTrackValue(s_inventory.bagView[crown]) <= 0) return fail("the crown is worth nothing to a track");
+        if (!g_scene.awaited(crown >= 0, "the steward's crown never reached the bag") || !g_scene.steady(3)) return;
+        if (getItemTrackValue(s_inventory.bagView[crown]) <= 0) return g_scene.fail("the crown is worth nothing to a track");
         // The second list's second track under the pointer: its description for the picture.
         const GuildTrackPanel& p = s_guildTrackPanel;
-        hand().moveTo(p.x + 120, p.top + 248 + 58 + 20).wait(6);
-        return next(kTrackTip);
+        g_scene.hand().moveTo(p.x + 120, p.top + 248 + 58 + 20).wait(6);
+        return g_scene.next(kTrackTip);
     }
     case kTrackTip: {
-        if (!settled(4)) return;
-        if (!awaited(s_guildTrackPanel.hoveredRow == 5, "the pointer over the track hovers no row")) return;
-        if (g_stageFrames < 10) return;
-        if (!picture(0)) return;
+        if (!g_scene.settled(4)) return;
+        if (!g_scene.awaited(s_guildTrackPanel.hoveredRow == 5, "the pointer over the track hovers no row")) return;
+        if (!g_scene.steady(3) || !g_scene.picture(0)) return;
         const int crown = bagCellOf(testkit::kDemoShopCrown);
         int x0, y0;
-        bagCellCentre(crown, x0, y0);
+        x11test::bagCellCentre(crown, x0, y0);
         const GuildTrackPanel& p = s_guildTrackPanel;
-        dragFrom(x0, y0, p.x + 60, p.top + 36);
-        return next(kOffer);
+        g_scene.drag(x0, y0, p.x + 60, p.top + 36);
+        return g_scene.next(kOffer);
     }
     case kOffer:
-        if (!settled(4)) return;
-        if (!awaited(s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == kAnswerGuildTrackOffer,
-                     "the drop on the first track asked nothing"))
+        if (!g_scene.settled(4)) return;
+        if (!g_scene.awaited(s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == kAnswerGuildTrackOffer,
+                             "the drop on the first track asked nothing"))
             return;
-        if (!picture(1)) return;
+        if (!g_scene.picture(1)) return;
         g_guildGold = 0;
-        if (!clickButton(s_messageBox.buttons, kAnswerGuildTrackOffer)) return fail("the question has no yes");
-        return next(kFed);
+        if (!g_scene.clickButton(s_messageBox.buttons, kAnswerGuildTrackOffer)) return g_scene.fail("the question has no yes");
+        return g_scene.next(kFed);
     case kFed: {
-        if (!settled(4)) return;
-        if (!awaited(s_currentPanel == kPanelGuildStorage && bagCellOf(testkit::kDemoShopCrown) < 0,
-                     "feeding the track opened no storage"))
+        if (!g_scene.settled(4)) return;
+        if (!g_scene.awaited(s_currentPanel == kPanelGuildStorage && bagCellOf(testkit::kDemoShopCrown) < 0,
+                             "feeding the track opened no storage"))
             return;
-        if (g_stageFrames < 10) return;
+        if (!g_scene.steady(3)) return;
         // The tonic's description under the pointer for the picture.
         int x, y;
         storageCellCentre(1, x, y);
-        hand().moveTo(x, y).wait(6);
-        return next(kItemTip);
+        g_scene.hand().moveTo(x, y).wait(6);
+        return g_scene.next(kItemTip);
     }
     case kItemTip: {
-        if (!settled(4)) return;
-        if (!awaited(s_guildStoragePanel.hoveredSlot == 1, "the pointer over the tonic hovers no cell")) return;
-        if (g_stageFrames < 10) return;
+        if (!g_scene.settled(4)) return;
+        if (!g_scene.awaited(s_guildStoragePanel.hoveredSlot == 1, "the pointer over the tonic hovers no cell")) return;
+        if (!g_scene.steady(3)) return;
         const int lantern = bagCellOf(testkit::kDemoShopLantern);
-        if (lantern < 0) return fail("the lantern is not in the bag");
-        if (!picture(2)) return;
+        if (lantern < 0) return g_scene.fail("the lantern is not in the bag");
+        if (!g_scene.picture(2)) return;
         int x0, y0, x1, y1;
-        bagCellCentre(lantern, x0, y0);
+        x11test::bagCellCentre(lantern, x0, y0);
         storageCellCentre(kStoreTo, x1, y1);
-        dragFrom(x0, y0, x1, y1);
-        return next(kStored);
+        g_scene.drag(x0, y0, x1, y1);
+        return g_scene.next(kStored);
     }
     case kStored: {
-        if (!settled(4)) return;
-        if (!awaited(g_guild.m_storage[kStoreTo].templateIndex() == testkit::kDemoShopLantern,
-                     "the lantern never reached the storage"))
+        if (!g_scene.settled(4)) return;
+        if (!g_scene.awaited(g_guild.m_storage[kStoreTo].templateIndex() == testkit::kDemoShopLantern,
+                             "the lantern never reached the storage"))
             return;
-        if (bagCellOf(testkit::kDemoShopLantern) >= 0) return fail("the stored lantern stayed in the bag");
-        if (s_currentPanel != kPanelGuildStorage) return fail("the storage closed on the server's answer");
+        if (bagCellOf(testkit::kDemoShopLantern) >= 0) return g_scene.fail("the stored lantern stayed in the bag");
+        if (s_currentPanel != kPanelGuildStorage) return g_scene.fail("the storage closed on the server's answer");
         g_takeTo = bagCellOf(kNoItem);
-        if (g_takeTo < 0) return fail("no empty bag cell for the withdrawal");
+        if (g_takeTo < 0) return g_scene.fail("no empty bag cell for the withdrawal");
         int x0, y0, x1, y1;
         storageCellCentre(kTakeFrom, x0, y0);
-        bagCellCentre(g_takeTo, x1, y1);
-        dragFrom(x0, y0, x1, y1);
-        return next(kTaken);
+        x11test::bagCellCentre(g_takeTo, x1, y1);
+        g_scene.drag(x0, y0, x1, y1);
+        return g_scene.next(kTaken);
     }
     case kTaken: {
-        if (!settled(4)) return;
-        if (!awaited(s_inventory.bagView[g_takeTo].templateIndex() == testkit::kDemoArrows &&
-                         g_guild.m_storage[kTakeFrom].templateIndex() == kNoItem,
-                     "the arrows never came out of the storage"))
+        if (!g_scene.settled(4)) return;
+        if (!g_scene.awaited(s_inventory.bagView[g_takeTo].templateIndex() == testkit::kDemoArrows &&
+                                 g_guild.m_storage[kTakeFrom].templateIndex() == kNoItem,
+                             "the arrows never came out of the storage"))
             return;
         g_guildGold = g_guild.m_qMoney;
-        int ox, oy, x1, y1;
+        int ox, oy, x0, y0, x1, y1;
         inventoryItemsOrigin(ox, oy);
-        const ItemRect gold = goldSlotRect(ox, oy);
+        x11test::centreOf(goldSlotRect(ox, oy), x0, y0);
         storageCellCentre(20, x1, y1);
-        dragFrom((gold.x0 + gold.x1) / 2, (gold.y0 + gold.y1) / 2, x1, y1);
-        return next(kGoldAsked);
+        g_scene.drag(x0, y0, x1, y1);
+        return g_scene.next(kGoldAsked);
     }
     case kGoldAsked:
-        if (!settled(4)) return;
-        if (!awaited(s_countPopup.isOpen() && s_countPopup.m_iKind == kCountGuildGoldDeposit,
-                     "the gold dropped on the storage asked no amount"))
+        if (!g_scene.settled(4)) return;
+        if (!g_scene.awaited(s_countPopup.isOpen() && s_countPopup.m_iKind == kCountGuildGoldDeposit,
+                             "the gold dropped on the storage asked no amount"))
             return;
-        if (!clickButton(s_countPopup.m_buttons, kCountQuickFirst + 2)) return fail("the popup has no quick amount");
-        if (!clickButton(s_countPopup.m_buttons, kCountOk)) return fail("the popup has no OK");
-        return next(kDeposited);
+        if (!g_scene.clickButton(s_countPopup.m_buttons, kCountQuickFirst + 2))
+            return g_scene.fail("the popup has no quick amount");
+        if (!g_scene.clickButton(s_countPopup.m_buttons, kCountOk)) return g_scene.fail("the popup has no OK");
+        return g_scene.next(kDeposited);
     case kDeposited:
-        if (!settled(4)) return;
-        if (!awaited(g_guild.m_qMoney == g_guildGold + kDeposit, "the deposit never reached the guild gold")) return;
-        if (g_stageFrames < 10) return;
-        if (!picture(3)) return;
-        return next(kDone);
+        if (!g_scene.settled(4)) return;
+        if (!g_scene.awaited(g_guild.m_qMoney == g_guildGold + kDeposit, "the deposit never reached the guild gold")) return;
+        if (!g_scene.steady(3) || !g_scene.picture(3)) return;
+        return g_scene.next(kDone);
     default:
         return;
     }
-}
-
-// The system lines the client printed, kept for a failing run's account.
-void (*g_realPrint)(const char*, uint32_t) = nullptr;
-void seeLine(const char* text, uint32_t colour) {
-    std::fprintf(stderr, "guild storage scene: line \"%s\" (stage %d)\n", text ? text : "", g_stage);
-    if (g_realPrint) g_realPrint(text, colour);
-}
-
-uint16_t g_relayPort = 0;
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port, uint16_t relayPort) {
-    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-    };
-    g_relayPort = relayPort;
-    script.started = [] {
-        s_relayServerPort = g_relayPort;
-        g_realPrint = s_netServices.printSystemMessage;
-        s_netServices.printSystemMessage = seeLine;
-    };
-    x11test::runScriptedScene(display, folder, port, script);
 }
 
 testkit::Frame command(uint16_t code, uint16_t a, uint16_t b) {
@@ -260,29 +196,19 @@ testkit::Frame command(uint16_t code, uint16_t a, uint16_t b) {
 }
 
 template <typename Scene>
-void runScene(Scene& t, const char* size) {
+void runScene(Scene& t) {
     // The relay keeps the quick slots the bag's changes touch, as in the real world.
-    testkit::TestServer relay;
-    ASSERT_TRUE(relay.listening());
-    testkit::serveDemoRelay(relay, testkit::demoRelay());
-    testkit::DemoWorld world;
-    world.relayAddress = "127.0.0.1";
-    testkit::serveDemoWorld(t.server, world);
+    x11test::RelayedWorld w(t.server);
     auto script = testkit::demoGuildStorageScript();
     auto log = std::make_shared<testkit::DemoGuildStorageLog>();
-    testkit::serveDemoGuildStorage(t.server, world, script, log);
-    static const char* const kNames[kPictureCount] = {"tracks", "track-offer", "storage", "deposited"};
-    for (int i = 0; i < kPictureCount; ++i)
-        g_pictures[i] = testkit::failurePngPath(std::string("guild-storage-") + size + "-" + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port(), relay.port());
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        t.server.poll(2);
-        relay.poll(2);
-    }
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-    x11test::expectPictures("guild storage", g_pictures, kPictureCount);
+    testkit::serveDemoGuildStorage(t.server, w.world, script, log);
+    g_scene.answerFrames = kAnswerFrames;
+    g_scene.namePictures(t.size(), "guild-storage", {"tracks", "track-offer", "storage", "deposited"});
+    x11test::SceneScript play = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    // The system lines the client printed, for a failing run's account.
+    play.started = [] { x11test::watchSystemLines(true); };
+    EXPECT_EQ(t.play(w, play), 0);
+    x11test::expectPictures("guild storage", g_scene.pictures.data(), kPictureCount);
 
     // The feeding of track 0, the lantern into cell 2, the arrows out, ten gold deposited:
     // nothing else.
@@ -303,31 +229,6 @@ void runScene(Scene& t, const char* size) {
     EXPECT_EQ(got[3], command(19, 0, kDeposit));
 }
 
-class X11GuildStorage : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11GuildStorage() : DemoWorldOnDisplay(800, 600) {}
-};
-
-class X11GuildStorageLarge : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11GuildStorageLarge() : DemoWorldOnDisplay(1219, 897) {}
-};
-
-TEST_F(X11GuildStorage, ATrackIsFedThenItemsAndGoldMoveBetweenBagAndStorage) { runScene(*this, "800"); }
-
-TEST_F(X11GuildStorageLarge, ATrackIsFedThenItemsAndGoldMoveBetweenBagAndStorage) {
-    x11test::chooseLargeLayout(dir.path());
-    runScene(*this, "1219");
-}
+X11_SCENE_AT_BOTH_SIZES(X11GuildStorage, ATrackIsFedThenItemsAndGoldMoveBetweenBagAndStorage)
 
 }  // namespace

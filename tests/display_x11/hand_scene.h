@@ -16,9 +16,13 @@
 
 #include "client/field/open_panel.h"
 #include "client/net/messages/login_messages.h"
+#include "client/net/net_services.h"
+#include "client/panels/inventory_items.h"
 #include "client/panels/skill_window.h"
 #include "client/state/config_record.h"
+#include "client/state/message_box.h"
 #include "engine/display/input_device.h"
+#include "engine/ui/button_group.h"
 #include "testkit/frame_driver.h"
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
@@ -51,6 +55,7 @@ public:
     void next(Stage s) {
         stage_ = s;
         frames = 0;
+        steadyAt_ = -2;
     }
     testkit::FrameDriver& hand() {
         if (!hand_) {
@@ -61,8 +66,34 @@ public:
     }
     // A click as a hand gives it: the pointer there, the button held three frames.
     void clickAt(int x, int y) { hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(4); }
+    // A button of a group pressed where it is drawn (with the button's own offset); false
+    // when the group has no such button.
+    bool clickButton(cBUTTONGROUP& group, int id) {
+        ButtonRect r{};
+        const int index = group.FindIndex(id);
+        if (index < 0 || !group.GetButtonRect(id, &r)) return false;
+        const ButtonEntry& e = group.m_pEntries[index];
+        clickAt((r.left + r.right) / 2 + e.m_iOffsetX, (r.top + r.bottom) / 2 + e.m_iOffsetY);
+        return true;
+    }
+    // The open box's first button pressed; false when it is not on the screen.
+    bool clickBoxYes() {
+        int x, y;
+        if (!findBoxButton(x, y)) return false;
+        clickAt(x, y);
+        return true;
+    }
+    // A drag as a hand makes it: the pointer at the start, the button held along six steps.
+    void drag(int x0, int y0, int x1, int y1) { hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(4); }
     // The stage has stood `n` frames and the hand has done all it was given.
     bool settled(int n) { return frames >= n && hand().done(); }
+    // Asked on each frame on which the stage's awaited state holds: true once it has held `n`
+    // frames in a row (the screen shows a state the frame after it came) and the hand is idle.
+    bool steady(int n) {
+        steadyRun_ = steadyAt_ == frames - 1 ? steadyRun_ + 1 : 1;
+        steadyAt_ = frames;
+        return steadyRun_ >= n && hand().done();
+    }
     // The screen as it stands, into picture n; a picture that cannot be written fails the scene.
     bool picture(int n) {
         if (testkit::writeRenderTargetPng(pictures[static_cast<size_t>(n)])) return true;
@@ -72,6 +103,11 @@ public:
     // An answer still awaited: the scene fails once the stage has waited `answerFrames`.
     void waitFor(const char* why) {
         if (frames > answerFrames) fail(why);
+    }
+    // `done` as it stands, failing the scene once the stage has waited `answerFrames` for it.
+    bool awaited(bool done, const char* why) {
+        if (!done) waitFor(why);
+        return done;
     }
     // The pictures' paths: "<prefix>-<size>-<name>" where failure pictures go.
     void namePictures(const char* size, const std::string& prefix, std::initializer_list<const char*> names) {
@@ -89,12 +125,20 @@ private:
     Stage& stage_;
     Stage failed_;
     std::unique_ptr<testkit::FrameDriver> hand_;
+    int steadyAt_ = -2, steadyRun_ = 0;
 };
 
 template <typename R>
 void centreOf(const R& r, int& x, int& y) {
     x = (r.x0 + r.x1) / 2;
     y = (r.y0 + r.y1) / 2;
+}
+
+// The middle of a bag cell of the open inventory.
+inline void bagCellCentre(int cell, int& x, int& y) {
+    int ox, oy;
+    inventoryItemsOrigin(ox, oy);
+    centreOf(bagCellRect(ox, oy, cell), x, y);
 }
 
 // Where the skill window shows a slot of its page, in the grid or in the text list.
@@ -127,12 +171,38 @@ inline void (*&sceneStarted())() {
     static void (*started)() = nullptr;
     return started;
 }
+struct SystemLines {
+    std::string last;
+    bool tell = false;
+    void (*realPrint)(const char*, uint32_t) = nullptr;
+};
+inline SystemLines& systemLines() {
+    static SystemLines lines;
+    return lines;
+}
 }  // namespace detail
+
+// In the client's child, once it has started: the system lines the client prints are seen on
+// their way to the log, the last kept and, with `tell`, each written to stderr for a failing
+// run's account.
+inline void watchSystemLines(bool tell) {
+    detail::SystemLines& l = detail::systemLines();
+    l.tell = tell;
+    l.realPrint = s_netServices.printSystemMessage;
+    s_netServices.printSystemMessage = [](const char* text, uint32_t colour) {
+        detail::SystemLines& seen = detail::systemLines();
+        seen.last = text ? text : "";
+        if (seen.tell) std::fprintf(stderr, "system line \"%s\" (frame %d)\n", seen.last.c_str(), s_frameCounter);
+        if (seen.realPrint) seen.realPrint(text, colour);
+    };
+}
+// The last system line the client printed (with watchSystemLines on).
+inline const std::string& lastSystemLine() { return detail::systemLines().last; }
 
 // The client's child of a hand scene: `prepare` first where given, the step in the input
 // poll, the hand's moves into each frame's input after the real poll, and the client asking
-// the relay (which keeps the hero's slots) on the port the test gives before the script's
-// own start.
+// the relay (which keeps the hero's slots) on the port the test gives (0: a world without
+// one) before the script's own start.
 [[noreturn]] inline void runHandScene(const std::string& display, const std::string& folder, uint16_t port,
                                       uint16_t relayPort, SceneScript script, void (*prepare)()) {
     if (prepare) prepare();
@@ -143,7 +213,7 @@ inline void (*&sceneStarted())() {
     detail::sceneRelayPort() = relayPort;
     detail::sceneStarted() = script.started;
     script.started = [] {
-        s_relayServerPort = detail::sceneRelayPort();
+        if (detail::sceneRelayPort()) s_relayServerPort = detail::sceneRelayPort();
         if (detail::sceneStarted()) detail::sceneStarted()();
     };
     runScriptedScene(display, folder, port, script);
@@ -154,10 +224,22 @@ inline void (*&sceneStarted())() {
 struct RelayedWorld {
     testkit::TestServer relay;
     testkit::DemoWorld world;
+    testkit::DemoRelayState* relayState = nullptr;  // what the relay heard and keeps
 
     explicit RelayedWorld(testkit::TestServer& server, void (*change)(testkit::DemoWorld&) = nullptr) {
-        testkit::serveDemoRelay(relay, testkit::demoRelay());
+        relayState = &testkit::serveDemoRelay(relay, testkit::demoRelay());
         world.relayAddress = "127.0.0.1";
+        if (change) change(world);
+        testkit::serveDemoWorld(server, world);
+    }
+};
+
+// The demo world alone, as a scene meets it that needs no relay: `change` changes the world
+// before the server takes it.
+struct ServedWorld {
+    testkit::DemoWorld world;
+
+    explicit ServedWorld(testkit::TestServer& server, void (*change)(testkit::DemoWorld&) = nullptr) {
         if (change) change(world);
         testkit::serveDemoWorld(server, world);
     }
@@ -196,6 +278,13 @@ public:
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // The same in a world served without a relay.
+    int play(ServedWorld&, const SceneScript& script, void (*prepare)() = nullptr) { return play(script, prepare); }
+    int play(const SceneScript& script, void (*prepare)() = nullptr) {
+        const pid_t pid = fork();
+        if (pid == 0) runHandScene(xvfb->display(), dir.path(), server.port(), 0, script, prepare);
+        return serveUntilExit(server, pid);
+    }
     // The session that entered the world; null when none did.
     const testkit::DemoSession* enteredSession() const {
         for (const auto& [connection, s] : server.demoSessions)
@@ -206,5 +295,13 @@ public:
 
 using SmallScene = DemoWorldScene<800, 600>;
 using LargeScene = DemoWorldScene<1219, 897>;
+
+// A scene's test at both screen sizes: the suites `suite` (800 x 600) and `suite`Large
+// (1219 x 897), each running the file's `runScene(t)`.
+#define X11_SCENE_AT_BOTH_SIZES(suite, test)          \
+    using suite = x11test::SmallScene;                \
+    using suite##Large = x11test::LargeScene;         \
+    TEST_F(suite, test) { runScene(*this); }          \
+    TEST_F(suite##Large, test) { runScene(*this); }
 
 }  // namespace x11test

@@ -27,51 +27,29 @@
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_npc_talk.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
 
 namespace {
 
 constexpr int kMaxFrames = 3000;
 constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 40;
-constexpr int kAnswerFrames = 600;
 constexpr int kPictureCount = 4;
 constexpr int kKeyDigit1 = 0x02, kKeyDigit3 = 0x04;  // the number keys by their keyboard codes
 constexpr uint16_t kNoValue = 0xffff;
 
 enum Stage { kWaiting, kWindow, kBubble, kWindowAgain, kClosedByServer, kTalkAgain, kWalkedAway, kDone, kFailed };
 Stage g_stage = kWaiting;
-int g_stageFrames = 0;
+std::string dialogDetails() {
+    const NpcDialog& d = s_npcDialog;
+    char line[128];
+    std::snprintf(line, sizeof line, ", speaker %d, dialog %u, kind %u, hero at %d,%d", d.m_speaker, d.m_dialogId,
+                  d.m_kind, s_pPlayerActor ? s_pPlayerActor->m_iX : -1, s_pPlayerActor ? s_pPlayerActor->m_iY : -1);
+    return line;
+}
+x11test::HandScene<Stage> g_scene("npc dialog", g_stage, kFailed, kPictureCount, dialogDetails);
 int g_chatTries = 0;
 int g_walkX = 0, g_walkY = 0;
-std::unique_ptr<testkit::FrameDriver> g_hand;
-std::string g_pictures[kPictureCount];
 
-void fail(const char* why) {
-    const NpcDialog& d = s_npcDialog;
-    std::fprintf(stderr, "npc dialog scene: %s (stage %d, frame %d, speaker %d, dialog %u, kind %u, hero at %d,%d)\n",
-                 why, g_stage, s_frameCounter, d.m_speaker, d.m_dialogId, d.m_kind,
-                 s_pPlayerActor ? s_pPlayerActor->m_iX : -1, s_pPlayerActor ? s_pPlayerActor->m_iY : -1);
-    g_stage = kFailed;
-}
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
-bool picture(int n) {
-    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
-    fail("the picture could not be written");
-    return false;
-}
-bool awaited(bool done, const char* why) {
-    if (!done && g_stageFrames > kAnswerFrames) fail(why);
-    return done;
-}
 // The page of this dialogue number shows and has been laid out (its first draw ran).
 bool pageShown(uint16_t dialog) {
     const NpcDialog& d = s_npcDialog;
@@ -87,79 +65,71 @@ bool nameExpanded() {
 void clickAnswer(int i) {
     const NpcDialogRect& r = s_npcDialog.m_choiceRects[i];
     const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    hand().moveTo(x, y).wait(3).click(x, y, 0, 2).wait(4);
+    g_scene.clickAt(x, y);
 }
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     switch (g_stage) {
     case kWaiting:
-        if (g_stageFrames < kSettleFrames || !hand().done()) return;
-        if (!getLiveActor(testkit::kDemoTalkNpc)) return void(awaited(false, "the ferrywoman never stood in the world"));
+        if (!g_scene.awaited(getLiveActor(testkit::kDemoTalkNpc) != nullptr, "the ferrywoman never stood in the world") ||
+            !g_scene.hand().done())
+            return;
         // A number key typed into the chat line answers nothing: the line goes first.
         if (isChatInputOpen()) {
-            if (++g_chatTries > 3) return fail("the chat line stayed open");
-            hand().key(plat::kKeyEscape, 0, 2).wait(4);
+            if (++g_chatTries > 3) return g_scene.fail("the chat line stayed open");
+            g_scene.hand().key(plat::kKeyEscape, 0, 2).wait(4);
             return;
         }
         // What the hero sends once it stands at her.
         s_agent.sendTargetValue(testkit::kDemoTalkNpc);
-        return next(kWindow);
+        return g_scene.next(kWindow);
     case kWindow:
-        if (!awaited(pageShown(1), "the first page never showed")) return;
-        if (!settled(6)) return;
-        if (!shownAsWindow() || s_npcDialog.m_choiceCount != 3) return fail("the first page is not the window of three answers");
-        if (!nameExpanded()) return fail("the name tag was not expanded");
-        if (!isAnyWindowOpen()) return fail("the shown box does not hold the player's input");
-        if (!picture(0)) return;
+        if (!g_scene.awaited(pageShown(1), "the first page never showed")) return;
+        if (!g_scene.settled(6)) return;
+        if (!shownAsWindow() || s_npcDialog.m_choiceCount != 3) return g_scene.fail("the first page is not the window of three answers");
+        if (!nameExpanded()) return g_scene.fail("the name tag was not expanded");
+        if (!isAnyWindowOpen()) return g_scene.fail("the shown box does not hold the player's input");
+        if (!g_scene.picture(0)) return;
         clickAnswer(0);
-        return next(kBubble);
+        return g_scene.next(kBubble);
     case kBubble:
-        if (!awaited(pageShown(2), "the click brought no second page")) return;
-        if (!settled(6)) return;
-        if (shownAsWindow() || s_npcDialog.m_tailX == -100) return fail("the second page is not a bubble with its tail");
-        if (!picture(1)) return;
-        hand().moveTo(5, 5).wait(2).key(kKeyDigit1, 0, 2).wait(4);
-        return next(kWindowAgain);
+        if (!g_scene.awaited(pageShown(2), "the click brought no second page")) return;
+        if (!g_scene.settled(6)) return;
+        if (shownAsWindow() || s_npcDialog.m_tailX == -100) return g_scene.fail("the second page is not a bubble with its tail");
+        if (!g_scene.picture(1)) return;
+        g_scene.hand().moveTo(5, 5).wait(2).key(kKeyDigit1, 0, 2).wait(4);
+        return g_scene.next(kWindowAgain);
     case kWindowAgain:
-        if (!hand().done()) return;
-        if (!awaited(pageShown(1), "key 1 did not bring the window back")) return;
-        if (!settled(6)) return;
-        if (!shownAsWindow()) return fail("the window came back as a bubble");
-        if (!picture(2)) return;
-        hand().key(kKeyDigit3, 0, 2).wait(4);
-        return next(kClosedByServer);
+        if (!g_scene.hand().done()) return;
+        if (!g_scene.awaited(pageShown(1), "key 1 did not bring the window back")) return;
+        if (!g_scene.settled(6)) return;
+        if (!shownAsWindow()) return g_scene.fail("the window came back as a bubble");
+        if (!g_scene.picture(2)) return;
+        g_scene.hand().key(kKeyDigit3, 0, 2).wait(4);
+        return g_scene.next(kClosedByServer);
     case kClosedByServer:
-        if (!hand().done()) return;
-        if (!awaited(!isNpcDialogShown(), "goodbye did not close the box")) return;
-        if (isAnyWindowOpen()) return fail("the closed box still holds the player's input");
+        if (!g_scene.hand().done()) return;
+        if (!g_scene.awaited(!isNpcDialogShown(), "goodbye did not close the box")) return;
+        if (isAnyWindowOpen()) return g_scene.fail("the closed box still holds the player's input");
         s_agent.sendTargetValue(testkit::kDemoTalkNpc);
-        return next(kTalkAgain);
+        return g_scene.next(kTalkAgain);
     case kTalkAgain:
-        if (!awaited(pageShown(1), "the second talk never showed")) return;
-        if (!settled(6)) return;
-        if (!picture(3)) return;
+        if (!g_scene.awaited(pageShown(1), "the second talk never showed")) return;
+        if (!g_scene.settled(6)) return;
+        if (!g_scene.picture(3)) return;
         g_walkX = s_pPlayerActor->m_iX - 160;
         g_walkY = s_pPlayerActor->m_iY;
-        return next(kWalkedAway);
+        return g_scene.next(kWalkedAway);
     case kWalkedAway:
         // The walk a held press on the minimap asks for on every fourth frame: the world's
         // clicks stand back while she talks.
         if (isNpcDialogShown()) s_hero.moveTo(g_walkX, g_walkY);
-        if (!awaited(!isNpcDialogShown(), "walking away did not close the box")) return;
-        return next(kDone);
+        if (!g_scene.awaited(!isNpcDialogShown(), "walking away did not close the box")) return;
+        return g_scene.next(kDone);
     default:
         return;
     }
-}
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-    };
-    x11test::runScriptedScene(display, folder, port, script);
 }
 
 testkit::Frame answer(uint16_t dialog, uint16_t index) {
@@ -168,18 +138,12 @@ testkit::Frame answer(uint16_t dialog, uint16_t index) {
 }
 
 template <class T>
-void runScene(T& t, const char* size) {
-    testkit::DemoWorld world;
-    testkit::serveDemoWorld(t.server, world);
+void runScene(T& t) {
+    x11test::ServedWorld w(t.server);
     auto log = std::make_shared<testkit::DemoTalkLog>();
     testkit::serveDemoTalk(t.server, log);
-    static const char* const kNames[kPictureCount] = {"window", "bubble", "window-again", "second-talk"};
-    for (int i = 0; i < kPictureCount; ++i)
-        g_pictures[i] = testkit::failurePngPath(std::string("npc-dialog-") + size + "-" + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port());
-    const int exitCode = x11test::serveUntilExit(t.server, pid);
-    EXPECT_EQ(exitCode, 0);
+    g_scene.namePictures(t.size(), "npc-dialog", {"window", "bubble", "window-again", "second-talk"});
+    EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames)), 0);
     // The click on the window's first answer, key 1 on the bubble, key 3 on the window again.
     const testkit::Frame expected[] = {answer(1, 0), answer(2, 0), answer(1, 2)};
     std::vector<testkit::Frame> seen;
@@ -193,34 +157,9 @@ void runScene(T& t, const char* size) {
     for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], expected[i]) << "answer " << i;
     EXPECT_EQ(log->refused, 0);
     EXPECT_EQ(x11test::countRequests(t.server, 0x103f), 2);
-    x11test::expectPictures("npc dialog", g_pictures, kPictureCount);
+    x11test::expectPictures("npc dialog", g_scene.pictures.data(), kPictureCount);
 }
 
-class X11NpcDialog : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11NpcDialog() : DemoWorldOnDisplay(800, 600) {}
-};
-
-class X11NpcDialogLarge : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11NpcDialogLarge() : DemoWorldOnDisplay(1219, 897) {}
-};
-
-TEST_F(X11NpcDialog, WindowAndBubbleAnsweredByClickAndKeyThenClosed) { runScene(*this, "800"); }
-
-TEST_F(X11NpcDialogLarge, WindowAndBubbleAnsweredByClickAndKeyThenClosed) {
-    x11test::chooseLargeLayout(dir.path());
-    runScene(*this, "1219");
-}
+X11_SCENE_AT_BOTH_SIZES(X11NpcDialog, WindowAndBubbleAnsweredByClickAndKeyThenClosed)
 
 }  // namespace

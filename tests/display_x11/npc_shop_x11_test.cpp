@@ -34,54 +34,30 @@
 #include "testkit/test_server_relay.h"
 #include "testkit/test_server_items.h"
 #include "testkit/test_server_npc_shop.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
 
 namespace {
 
 constexpr int kMaxFrames = 3000;
 constexpr int kSelectFrames = 30;
-constexpr int kAnswerFrames = 600;
 constexpr int kPictureCount = 7;
 constexpr int kSoldSlot = 1;  // Wanderer's 60 ash arrows
 
 enum Stage { kWaiting, kBought, kSellAsked, kSold, kListed, kListBought, kPostOpen, kPostAsked, kDelivered, kDone, kFailed };
 Stage g_stage = kWaiting;
-int g_stageFrames = 0;
+std::string shopMode() { return ", mode " + std::to_string(s_npcShop.mode); }
+x11test::HandScene<Stage> g_scene("npc shop", g_stage, kFailed, kPictureCount, shopMode);
 int g_shownFrames = 0;  // frames the stage's shop has shown
 int g_lockedFrames = 0;   // frames that began with the shop lock set
 int g_locks = 0;          // times the lock was seen going on
 bool g_lockWasOn = false;
 uint32_t g_goldBefore = 0;
 int g_arrowsBefore = 0;
-uint16_t g_relayPort = 0;
-std::unique_ptr<testkit::FrameDriver> g_hand;
-std::string g_pictures[kPictureCount];
 
-void fail(const char* why) {
-    std::fprintf(stderr, "npc shop scene: %s (stage %d, frame %d, panel %d, mode %d)\n", why, g_stage, s_frameCounter,
-                 s_currentPanel, s_npcShop.mode);
-    g_stage = kFailed;
-}
 void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
+    g_scene.next(s);
     g_shownFrames = 0;
 }
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
-bool picture(int n) {
-    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
-    fail("the picture could not be written");
-    return false;
-}
-bool timedOut(const char* why) {
-    if (g_stageFrames > kAnswerFrames) fail(why);
-    return false;
-}
-
 int carried(uint16_t templateIndex) {
     int n = 0;
     for (int slot = 0; slot < 58; ++slot)
@@ -89,28 +65,21 @@ int carried(uint16_t templateIndex) {
     return n;
 }
 bool shopOpenIn(int mode) { return isNpcShopOpen() && s_npcShopList.rowCount > 0 && s_npcShop.mode == mode; }
-void clickAt(int x, int y) { hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(4); }
-void clickRow(int row) { clickAt(s_npcShop.x0 + 120, s_npcShop.y0 + 7 + kNpcShopRowPitch * row + 18); }
-bool clickBuy() {
-    ButtonRect r{};
-    if (!s_itemPanelButtons.GetButtonRect(1, &r)) return false;
-    clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    return true;
-}
+void clickRow(int row) { g_scene.clickAt(s_npcShop.x0 + 120, s_npcShop.y0 + 7 + kNpcShopRowPitch * row + 18); }
 bool pickAndBuy(int row);
 // Once the shop has shown for a few frames: its picture, then the row picked, then buy
 // pressed once the row shows as picked.
 bool pictureThenBuy(int n, int row) {
-    if (++g_shownFrames < 10 || !hand().done()) return false;
-    if (g_shownFrames == 10 && !picture(n)) return false;
+    if (++g_shownFrames < 3 || !g_scene.hand().done()) return false;
+    if (g_shownFrames == 3 && !g_scene.picture(n)) return false;
     return pickAndBuy(row);
 }
 bool pickAndBuy(int row) {
     if (s_npcShop.selectedRow != row) {
-        if (hand().done()) clickRow(row);
+        if (g_scene.hand().done()) clickRow(row);
         return false;
     }
-    if (!clickBuy()) fail("the shop has no buy button");
+    if (!g_scene.clickButton(s_itemPanelButtons, 1)) g_scene.fail("the shop has no buy button");
     return true;
 }
 
@@ -122,92 +91,75 @@ void watchLock() {
 }
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     watchLock();
     switch (g_stage) {
     case kWaiting:
-        if (!shopOpenIn(kNpcShopModeNpc)) return void(timedOut("the merchant's wares never opened"));
+        if (!shopOpenIn(kNpcShopModeNpc)) return g_scene.waitFor("the merchant's wares never opened");
         if (!pictureThenBuy(0, 0)) return;
         return next(kBought);
     case kBought:
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         if (carried(testkit::kDemoShopLantern) < 1 || s_agent.m_npcRequestPending)
-            return void(timedOut("the lantern bought never came"));
-        if (!picture(1)) return;
+            return g_scene.waitFor("the lantern bought never came");
+        if (!g_scene.picture(1)) return;
         {
-            int ox, oy;
-            inventoryItemsOrigin(ox, oy);
-            const ItemRect c = bagCellRect(ox, oy, kSoldSlot);
             const ItemInstance* arrows = s_hero.getItem(kSoldSlot, 1, 0);
-            if (!arrows) return fail("the arrows to sell are not in their cell");
+            if (!arrows) return g_scene.fail("the arrows to sell are not in their cell");
             g_arrowsBefore = arrows->count();
             g_goldBefore = s_hero.m_gold;
-            const int x0 = (c.x0 + c.x1) / 2, y0 = (c.y0 + c.y1) / 2;
-            hand().moveTo(x0, y0).wait(3).drag(x0, y0, s_npcShop.x0 + 120, s_npcShop.y0 + 160, 6).wait(4);
+            int x0, y0;
+            x11test::bagCellCentre(kSoldSlot, x0, y0);
+            g_scene.drag(x0, y0, s_npcShop.x0 + 120, s_npcShop.y0 + 160);
         }
         return next(kSellAsked);
     case kSellAsked:
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         if (!s_countPopup.isOpen() || s_countPopup.m_iKind != kNpcShopCountPopupKind)
-            return fail("the stack dropped on the list did not ask how many");
-        if (!picture(2)) return;
-        hand().key(plat::kKeyReturn, 0, 2).wait(4);
+            return g_scene.fail("the stack dropped on the list did not ask how many");
+        if (!g_scene.picture(2)) return;
+        g_scene.hand().key(plat::kKeyReturn, 0, 2).wait(4);
         return next(kSold);
     case kSold: {
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         const ItemInstance* arrows = s_hero.getItem(kSoldSlot, 1, 0);
         if (!arrows || arrows->count() != g_arrowsBefore - 1 || s_hero.m_gold <= g_goldBefore)
-            return void(timedOut("the sale was never paid"));
+            return g_scene.waitFor("the sale was never paid");
         return next(kListed);
     }
     case kListed:
-        if (!shopOpenIn(kNpcShopModeTemplates)) return void(timedOut("the template list never opened"));
+        if (!shopOpenIn(kNpcShopModeTemplates)) return g_scene.waitFor("the template list never opened");
         if (!pictureThenBuy(3, 0)) return;
         return next(kListBought);
     case kListBought:
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         if (carried(testkit::kDemoShopCompass) < 1 || s_agent.m_npcRequestPending)
-            return void(timedOut("the compass bought never came"));
+            return g_scene.waitFor("the compass bought never came");
         return next(kPostOpen);
     case kPostOpen:
-        if (!shopOpenIn(kNpcShopModePost)) return void(timedOut("the post shop never opened"));
+        if (!shopOpenIn(kNpcShopModePost)) return g_scene.waitFor("the post shop never opened");
         if (!pictureThenBuy(4, 0)) return;
         return next(kPostAsked);
     case kPostAsked: {
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != kAnswerPostShopBuy)
-            return fail("the post shop's buy did not ask");
-        int x, y;
-        if (!x11test::findBoxButton(x, y)) return fail("the box's yes is not on the screen");
-        if (!picture(5)) return;
-        clickAt(x, y);
+            return g_scene.fail("the post shop's buy did not ask");
+        if (!g_scene.picture(5)) return;
+        if (!g_scene.clickBoxYes()) return g_scene.fail("the box's yes is not on the screen");
         return next(kDelivered);
     }
     case kDelivered:
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         if (carried(testkit::kDemoShopLantern) < 2 || isNpcShopOpen())
-            return void(timedOut("the post's delivery never came"));
-        if (g_stageFrames < 20) return;
+            return g_scene.waitFor("the post's delivery never came");
+        if (!g_scene.steady(3)) return;
         // The buy, the sale and the list's buy each locked the shop until its answer.
-        if (g_locks < 3) return fail("the shop lock was not seen on each buy and sale");
-        if (!picture(6)) return;
+        if (g_locks < 3) return g_scene.fail("the shop lock was not seen on each buy and sale");
+        if (!g_scene.picture(6)) return;
         return next(kDone);
     default:
         return;
     }
-}
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port,
-                            uint16_t relayPort) {
-    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-    };
-    // The relay keeps the hero's slots; the client asks it on the port the test gives.
-    g_relayPort = relayPort;
-    script.started = [] { s_relayServerPort = g_relayPort; };
-    x11test::runScriptedScene(display, folder, port, script);
 }
 
 testkit::Frame request(uint16_t opcode, std::initializer_list<uint16_t> words, const std::vector<uint8_t>& read) {
@@ -223,30 +175,16 @@ testkit::Frame request(uint16_t opcode, std::initializer_list<uint16_t> words, c
 }
 
 template <typename Scene>
-void runScene(Scene& t, const char* size) {
-    testkit::TestServer relay;
-    ASSERT_TRUE(relay.listening());
-    testkit::serveDemoRelay(relay, testkit::demoRelay());
-    testkit::DemoWorld world;
-    world.relayAddress = "127.0.0.1";
+void runScene(Scene& t) {
+    x11test::RelayedWorld w(t.server, [](testkit::DemoWorld& world) { testkit::addDemoMerchant(world, testkit::demoNpcShop()); });
     const testkit::DemoNpcShop shop = testkit::demoNpcShop();
-    testkit::addDemoMerchant(world, shop);
-    testkit::serveDemoWorld(t.server, world);
     auto log = std::make_shared<testkit::DemoNpcShopLog>();
     log->tour = true;
     testkit::serveDemoNpcShop(t.server, shop, log, true);
-    static const char* const kNames[kPictureCount] = {"wares", "bought", "sell-count", "templates",
-                                                      "post",  "post-asked", "delivered"};
-    for (int i = 0; i < kPictureCount; ++i) g_pictures[i] = testkit::failurePngPath(std::string("npc-shop-") + size + "-" + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port(), relay.port());
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        t.server.poll(2);
-        relay.poll(2);
-    }
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-    x11test::expectPictures("npc shop", g_pictures, kPictureCount);
+    g_scene.namePictures(t.size(), "npc-shop",
+                         {"wares", "bought", "sell-count", "templates", "post", "post-asked", "delivered"});
+    EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames)), 0);
+    x11test::expectPictures("npc shop", g_scene.pictures.data(), kPictureCount);
 
     // Each mode opened once; nothing was refused; every request had its answer.
     EXPECT_EQ(log->opened[0], 1);
@@ -270,38 +208,11 @@ void runScene(Scene& t, const char* size) {
                             sale));
     EXPECT_EQ(log->postBuys[0], request(0x10bf, {1, 0, 0, 0, 0, 0, 0}, log->postBuys[0]));
 
-    const testkit::DemoSession* session = nullptr;
-    for (const auto& [connection, s] : t.server.demoSessions)
-        if (s.entered) session = &s;
+    const testkit::DemoSession* session = t.enteredSession();
     ASSERT_NE(session, nullptr);
     EXPECT_TRUE(session->inventory.checksumsWrong.empty());
 }
 
-class X11NpcShop : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11NpcShop() : DemoWorldOnDisplay(800, 600) {}
-};
-
-class X11NpcShopLarge : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11NpcShopLarge() : DemoWorldOnDisplay(1219, 897) {}
-};
-
-TEST_F(X11NpcShop, WaresTemplatesAndThePostAreBoughtAndSoldUnderTheLock) { runScene(*this, "800"); }
-
-TEST_F(X11NpcShopLarge, WaresTemplatesAndThePostAreBoughtAndSoldUnderTheLock) {
-    x11test::chooseLargeLayout(dir.path());
-    runScene(*this, "1219");
-}
+X11_SCENE_AT_BOTH_SIZES(X11NpcShop, WaresTemplatesAndThePostAreBoughtAndSoldUnderTheLock)
 
 }  // namespace

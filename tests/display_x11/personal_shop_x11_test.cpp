@@ -35,14 +35,12 @@
 #include "testkit/frame_driver.h"
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
 
 namespace {
 
 constexpr int kMaxFrames = 4000;
 constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 30;
-constexpr int kAnswerFrames = 600;
 constexpr int kPictureCount = 8;
 constexpr int kInventoryHudButton = kHudFirstPanelButton + 1;
 constexpr int kChosenSign = 2;
@@ -57,65 +55,24 @@ enum Stage {
     kDone, kFailed
 };
 Stage g_stage = kWaiting;
-int g_stageFrames = 0;
+x11test::HandScene<Stage> g_scene("personal shop", g_stage, kFailed, kPictureCount);
 int g_clicks = 0;
 int g_listedCells[2] = {-1, -1};
 uint32_t g_goldBefore = 0;
-std::unique_ptr<testkit::FrameDriver> g_hand;
-std::string g_pictures[kPictureCount];
 
-void fail(const char* why) {
-    std::fprintf(stderr, "personal shop scene: %s (stage %d, frame %d, panel %d)\n", why, g_stage, s_frameCounter,
-                 s_currentPanel);
-    g_stage = kFailed;
-}
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
-bool waited(const char* what) {
-    if (g_stageFrames > kAnswerFrames) fail(what);
-    return false;
-}
-bool picture(int n) {
-    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
-    fail("the picture could not be written");
-    return false;
-}
-void clickAt(int x, int y) { hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(6); }
-// The button's centre where it is drawn (with the group's offset).
-bool clickButton(cBUTTONGROUP& group, int id) {
-    ButtonRect r{};
-    const int index = group.FindIndex(id);
-    if (index < 0 || !group.GetButtonRect(id, &r)) return false;
-    const ButtonEntry& e = group.m_pEntries[index];
-    clickAt((r.left + r.right) / 2 + e.m_iOffsetX, (r.top + r.bottom) / 2 + e.m_iOffsetY);
-    return true;
-}
-// A click on the box's first button.
-bool clickBoxYes() {
+// A click on the box's first button, found by its place in the box: a notice's one button
+// answers -1, as nothing does, so its id finds nothing.
+bool clickFirstBoxButton() {
     const TextRect& r = s_messageBox.rect;
     for (int py = r.top - 80; py < r.bottom + 120; py += 2)
         for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.HitTest(px, py) == 0) {  // a notice's button answers -1, as nothing does
-                clickAt(px, py);
+            if (s_messageBox.buttons.HitTest(px, py) == 0) {
+                g_scene.clickAt(px, py);
                 return true;
             }
     return false;
 }
 bool held(int slot) { return s_hero.getItem(slot, 1, 0) != nullptr; }
-void cellCentre(int cell, int& x, int& y) {
-    int ox, oy;
-    inventoryItemsOrigin(ox, oy);
-    const ItemRect r = bagCellRect(ox, oy, cell);
-    x = (r.x0 + r.x1) / 2;
-    y = (r.y0 + r.y1) / 2;
-}
 // A bag cell whose item can be listed (not yet listed, not the one before).
 int listableCell(int after) {
     for (int c = after + 1; c < inventoryBagSize(); ++c)
@@ -130,9 +87,9 @@ void rowCentre(int row, int& x, int& y) {
 // Drags a bag cell onto an owner row, which asks for the price.
 void listCell(int cell, int row) {
     int x0, y0, x1, y1;
-    cellCentre(cell, x0, y0);
+    x11test::bagCellCentre(cell, x0, y0);
     rowCentre(row, x1, y1);
-    hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(8);
+    g_scene.drag(x0, y0, x1, y1);
 }
 // The free-standing demo sign's spot on the screen (its title band above the foot).
 bool signPoint(int& x, int& y) {
@@ -146,175 +103,157 @@ bool signPoint(int& x, int& y) {
 }
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     PersonalShopState& s = s_personalShop;
     switch (g_stage) {
     case kWaiting: {
-        if (g_stageFrames < kSettleFrames) return;
         s_hero.m_shopRows = kShopRows;
         s_hero.m_pendingFlags |= kUnlocks;
-        if (!clickButton(s_hudButtons, kInventoryHudButton)) return fail("the HUD has no inventory button");
-        return next(kInventoryOpened);
+        if (!g_scene.clickButton(s_hudButtons, kInventoryHudButton)) return g_scene.fail("the HUD has no inventory button");
+        return g_scene.next(kInventoryOpened);
     }
     case kInventoryOpened:
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!isInventoryOpen()) {
-            if (g_clicks++ < 2) return next(kWaiting);
-            return fail("the HUD button did not open the inventory");
+            if (g_clicks++ < 2) return g_scene.next(kWaiting);
+            return g_scene.fail("the HUD button did not open the inventory");
         }
-        if (!clickButton(s_inventoryButtons, kInventoryButtonPersonalShop)) return fail("no shop button");
-        return next(kAsked);
+        if (!g_scene.clickButton(s_inventoryButtons, kInventoryButtonPersonalShop)) return g_scene.fail("no shop button");
+        return g_scene.next(kAsked);
     case kAsked:
-        if (!settled(6)) return;
-        if (!s_messageBox.m_bActive) return fail("the shop button did not ask");
-        if (!clickBoxYes()) return fail("the question's yes is not on the screen");
-        return next(kOwnerOpened);
+        if (!g_scene.settled(6)) return;
+        if (!s_messageBox.m_bActive) return g_scene.fail("the shop button did not ask");
+        if (!clickFirstBoxButton()) return g_scene.fail("the question's yes is not on the screen");
+        return g_scene.next(kOwnerOpened);
     case kOwnerOpened:
-        if (!settled(4)) return;
-        if (!isPersonalShopOwnerView()) return void(waited("the owner view never opened"));
-        if (!picture(0)) return;
-        if (!clickButton(s_itemPanelButtons, 4)) return fail("no sign tab");
-        return next(kSignChosen);
+        if (!g_scene.settled(4)) return;
+        if (!isPersonalShopOwnerView()) return g_scene.waitFor("the owner view never opened");
+        if (!g_scene.picture(0)) return;
+        if (!g_scene.clickButton(s_itemPanelButtons, 4)) return g_scene.fail("no sign tab");
+        return g_scene.next(kSignChosen);
     case kSignChosen: {
-        if (!settled(4)) return;
-        if (s.ownerTab != 1) return fail("the sign tab did not open");
+        if (!g_scene.settled(4)) return;
+        if (s.ownerTab != 1) return g_scene.fail("the sign tab did not open");
         // The sign strip stands at fixed rows; kind k at x0 + 18 + 41 k.
-        clickAt(s.x0 + 18 + 41 * kChosenSign + 16, 100);
-        hand().wait(4);
-        clickButton(s_itemPanelButtons, 5);
-        return next(kColourChosen);
+        g_scene.clickAt(s.x0 + 18 + 41 * kChosenSign + 16, 100);
+        g_scene.hand().wait(4);
+        g_scene.clickButton(s_itemPanelButtons, 5);
+        return g_scene.next(kColourChosen);
     }
     case kColourChosen: {
-        if (!settled(4)) return;
-        if (s.chosenSign != kChosenSign) return fail("the sign kind was not chosen");
-        if (s.ownerTab != 2) return fail("the colour tab did not open");
-        clickAt(s.x0 + 17 + 40, s_layoutOffsetY / 2 + 100);
-        hand().wait(4);
+        if (!g_scene.settled(4)) return;
+        if (s.chosenSign != kChosenSign) return g_scene.fail("the sign kind was not chosen");
+        if (s.ownerTab != 2) return g_scene.fail("the colour tab did not open");
+        g_scene.clickAt(s.x0 + 17 + 40, s_layoutOffsetY / 2 + 100);
+        g_scene.hand().wait(4);
         g_listedCells[0] = listableCell(-1);
-        if (g_listedCells[0] < 0) return fail("the bag is empty");
+        if (g_listedCells[0] < 0) return g_scene.fail("the bag is empty");
         listCell(g_listedCells[0], 0);
-        return next(kFirstPriced);
+        return g_scene.next(kFirstPriced);
     }
     case kFirstPriced:
     case kSecondPriced: {
-        if (!settled(4)) return;
-        if (g_stage == kFirstPriced && s.chosenColour == 0) return fail("no colour was picked from the palette");
+        if (!g_scene.settled(4)) return;
+        if (g_stage == kFirstPriced && s.chosenColour == 0) return g_scene.fail("no colour was picked from the palette");
         if (!s_countPopup.isOpen() || s_countPopup.m_iKind != kPersonalShopCountPopupKind)
-            return fail("the drop on the list did not ask for a price");
+            return g_scene.fail("the drop on the list did not ask for a price");
         plat::injectTextInput("20");
-        hand().wait(4).key(plat::kKeyReturn, 0, 2).wait(4);
-        return next(g_stage == kFirstPriced ? kFirstListed : kSecondListed);
+        g_scene.hand().wait(4).key(plat::kKeyReturn, 0, 2).wait(4);
+        return g_scene.next(g_stage == kFirstPriced ? kFirstListed : kSecondListed);
     }
     case kFirstListed:
     case kSecondListed: {
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         const int row = g_stage == kFirstListed ? 0 : 1;
-        if (s.entries[row].empty()) return void(waited("the listing never came back"));
+        if (s.entries[row].empty()) return g_scene.waitFor("the listing never came back");
         if (g_stage == kFirstListed) {
-            if (!picture(1)) return;
+            if (!g_scene.picture(1)) return;
             g_listedCells[1] = listableCell(g_listedCells[0]);
-            if (g_listedCells[1] < 0) return fail("no second item to list");
+            if (g_listedCells[1] < 0) return g_scene.fail("no second item to list");
             listCell(g_listedCells[1], 1);
-            return next(kSecondPriced);
+            return g_scene.next(kSecondPriced);
         }
         g_goldBefore = s_hero.m_gold;
-        if (!clickButton(s_itemPanelButtons, 0)) return fail("no open button");
-        return next(kOpenedForBusiness);
+        if (!g_scene.clickButton(s_itemPanelButtons, 0)) return g_scene.fail("no open button");
+        return g_scene.next(kOpenedForBusiness);
     }
     case kOpenedForBusiness:
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         // The buyer takes row 0 once the shop is open: its item leaves the bag.
-        if (!s.open || held(g_listedCells[0]) || !s_messageBox.m_bActive) return void(waited("no sale came"));
-        if (s_hero.m_gold <= g_goldBefore) return fail("the sale paid no gold");
-        if (!picture(2)) return;
-        clickBoxYes();
-        return next(kSaleSeen);
+        if (!s.open || held(g_listedCells[0]) || !s_messageBox.m_bActive) return g_scene.waitFor("no sale came");
+        if (s_hero.m_gold <= g_goldBefore) return g_scene.fail("the sale paid no gold");
+        if (!g_scene.picture(2)) return;
+        clickFirstBoxButton();
+        return g_scene.next(kSaleSeen);
     case kSaleSeen:
-        if (!settled(8)) return;
-        if (s_messageBox.m_bActive) return void(waited("the sale's box stayed"));
-        if (!clickButton(s_itemPanelButtons, 1)) return fail("no stop button");
-        return next(kStopped);
+        if (!g_scene.settled(8)) return;
+        if (s_messageBox.m_bActive) return g_scene.waitFor("the sale's box stayed");
+        if (!g_scene.clickButton(s_itemPanelButtons, 1)) return g_scene.fail("no stop button");
+        return g_scene.next(kStopped);
     case kStopped:
-        if (!settled(4)) return;
+        if (!g_scene.settled(4)) return;
         if (s.open) {
             // A click that met the box's closing frame is taken again.
-            if (g_stageFrames % 120 == 0 && !s.requestPending) clickButton(s_itemPanelButtons, 1);
-            return void(waited("the shop did not stop"));
+            if (g_scene.frames % 120 == 0 && !s.requestPending) g_scene.clickButton(s_itemPanelButtons, 1);
+            return g_scene.waitFor("the shop did not stop");
         }
-        if (!picture(3)) return;
-        clickButton(s_itemPanelButtons, 2);
-        return next(kLeaveAsked);
+        if (!g_scene.picture(3)) return;
+        g_scene.clickButton(s_itemPanelButtons, 2);
+        return g_scene.next(kLeaveAsked);
     case kLeaveAsked:
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != kAnswerPersonalShopLeave)
-            return fail("the leave button did not ask");
-        clickBoxYes();
-        return next(kClosed);
+            return g_scene.fail("the leave button did not ask");
+        clickFirstBoxButton();
+        return g_scene.next(kClosed);
     case kClosed: {
-        if (!settled(6)) return;
-        if (s_currentPanel != kPanelNone) return void(waited("the shop did not close"));
-        if (!picture(4)) return;
+        if (!g_scene.settled(6)) return;
+        if (s_currentPanel != kPanelNone) return g_scene.waitFor("the shop did not close");
+        if (!g_scene.picture(4)) return;
         int x, y;
-        if (!signPoint(x, y)) return void(waited("no demo sign on the screen"));
+        if (!signPoint(x, y)) return g_scene.waitFor("no demo sign on the screen");
         g_goldBefore = s_hero.m_gold;
-        clickAt(x, y);
-        return next(kVisited);
+        g_scene.clickAt(x, y);
+        return g_scene.next(kVisited);
     }
     case kVisited: {
-        if (!settled(4)) return;
-        if (s_currentPanel != kPanelPersonalShop || !s.visitor) return void(waited("the visit never opened"));
-        if (!picture(5)) return;
+        if (!g_scene.settled(4)) return;
+        if (s_currentPanel != kPanelPersonalShop || !s.visitor) return g_scene.waitFor("the visit never opened");
+        if (!g_scene.picture(5)) return;
         // Row 0 chosen, then the buy button.
-        clickAt(s.x0 + 30, s.y0 + 50 + 20);
-        clickButton(s_itemPanelButtons, 3);
-        return next(kBuyAsked);
+        g_scene.clickAt(s.x0 + 30, s.y0 + 50 + 20);
+        g_scene.clickButton(s_itemPanelButtons, 3);
+        return g_scene.next(kBuyAsked);
     }
     case kBuyAsked:
-        if (!settled(6)) return;
+        if (!g_scene.settled(6)) return;
         if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != kAnswerPersonalShopBuy)
-            return fail("the buy button did not ask");
-        if (!picture(6)) return;
-        clickBoxYes();
-        return next(kBought);
+            return g_scene.fail("the buy button did not ask");
+        if (!g_scene.picture(6)) return;
+        clickFirstBoxButton();
+        return g_scene.next(kBought);
     case kBought:
-        if (!settled(4)) return;
-        if (!s.entries[0].empty() || s_hero.m_gold >= g_goldBefore) return void(waited("the purchase never came"));
-        if (!picture(7)) return;
-        return next(kDone);
+        if (!g_scene.settled(4)) return;
+        if (!s.entries[0].empty() || s_hero.m_gold >= g_goldBefore) return g_scene.waitFor("the purchase never came");
+        if (!g_scene.picture(7)) return;
+        return g_scene.next(kDone);
     default:
         return;
     }
 }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-    };
-    x11test::runScriptedScene(display, folder, port, script);
-}
-
 template <typename Scene>
-void runScene(Scene& t, const char* size) {
-    testkit::DemoWorld world;
-    world.shopSignsOnEntry = true;
-    world.shopBuyer = true;
-    testkit::serveDemoWorld(t.server, world);
-    static const char* const kNames[kPictureCount] = {"owner", "listed", "sold", "stopped", "closed", "visit",
-                                                      "buy-asked", "bought"};
-    for (int i = 0; i < kPictureCount; ++i)
-        g_pictures[i] = testkit::failurePngPath(std::string("personal-shop-") + size + "-" + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port());
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) t.server.poll(2);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-    x11test::expectPictures("personal shop", g_pictures, kPictureCount);
+void runScene(Scene& t) {
+    x11test::ServedWorld w(t.server, [](testkit::DemoWorld& world) {
+        world.shopSignsOnEntry = true;
+        world.shopBuyer = true;
+    });
+    g_scene.namePictures(t.size(), "personal-shop",
+                         {"owner", "listed", "sold", "stopped", "closed", "visit", "buy-asked", "bought"});
+    EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames)), 0);
+    x11test::expectPictures("personal shop", g_scene.pictures.data(), kPictureCount);
 
-    const testkit::DemoSession* session = nullptr;
-    for (const auto& [connection, s] : t.server.demoSessions)
-        if (s.entered) session = &s;
+    const testkit::DemoSession* session = t.enteredSession();
     ASSERT_NE(session, nullptr);
     EXPECT_TRUE(session->inventory.checksumsWrong.empty());
     const testkit::DemoPersonalShopState& shop = session->personalShop;
@@ -337,31 +276,6 @@ void runScene(Scene& t, const char* size) {
     EXPECT_EQ(x11test::countRequests(t.server, 0x1093), 1);
 }
 
-class X11PersonalShop : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11PersonalShop() : DemoWorldOnDisplay(800, 600) {}
-};
-
-class X11PersonalShopLarge : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11PersonalShopLarge() : DemoWorldOnDisplay(1219, 897) {}
-};
-
-TEST_F(X11PersonalShop, IsSetUpSellsIsClosedAndAnotherIsVisitedAndBoughtFrom) { runScene(*this, "800"); }
-
-TEST_F(X11PersonalShopLarge, IsSetUpSellsIsClosedAndAnotherIsVisitedAndBoughtFrom) {
-    x11test::chooseLargeLayout(dir.path());
-    runScene(*this, "1219");
-}
+X11_SCENE_AT_BOTH_SIZES(X11PersonalShop, IsSetUpSellsIsClosedAndAnotherIsVisitedAndBoughtFrom)
 
 }  // namespace

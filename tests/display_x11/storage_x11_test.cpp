@@ -39,14 +39,12 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_shop.h"
 #include "testkit/test_server_storage.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
 
 namespace {
 
 constexpr int kMaxFrames = 4000;
 constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 40;
-constexpr int kAnswerFrames = 600;
 constexpr int kPictureCount = 7;
 constexpr uint16_t kDepositTo = 3;     // an empty cell of the demo storage
 constexpr uint16_t kWithdrawFrom = 1;  // the demo storage's 60 arrows
@@ -57,38 +55,11 @@ enum Stage {
     kTaken, kTooltip, kDone, kFailed
 };
 Stage g_stage = kWaiting;
-int g_stageFrames = 0;
+x11test::HandScene<Stage> g_scene("storage", g_stage, kFailed, kPictureCount);
 int g_from = -1, g_to = -1, g_takeTo = -1;
 uint16_t g_fromTemplate = kNoItem;
 uint32_t g_goldBefore = 0;
 int g_fee = 0;
-std::unique_ptr<testkit::FrameDriver> g_hand;
-std::string g_pictures[kPictureCount];
-
-void fail(const char* why) {
-    std::fprintf(stderr, "storage scene: %s (stage %d, frame %d, panel %d)\n", why, g_stage, s_frameCounter,
-                 s_currentPanel);
-    g_stage = kFailed;
-}
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
-bool picture(int n) {
-    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
-    fail("the picture could not be written");
-    return false;
-}
-// Waits for a condition the server's answer brings, for a bounded number of frames.
-bool awaited(bool done, const char* why) {
-    if (!done && g_stageFrames > kAnswerFrames) fail(why);
-    return done;
-}
 
 const ItemInstance* bagItem(int cell) { return cell >= 0 && cell < kBagSlots ? &s_inventory.bagView[cell] : nullptr; }
 bool bagHolds(int cell) { return bagItem(cell) && bagItem(cell)->templateIndex() != kNoItem; }
@@ -97,178 +68,140 @@ int firstEmptyCell() {
         if (!bagHolds(c)) return c;
     return -1;
 }
-void bagCellCentre(int cell, int& x, int& y) {
-    int ox, oy;
-    inventoryItemsOrigin(ox, oy);
-    const ItemRect r = bagCellRect(ox, oy, cell);
-    x = (r.x0 + r.x1) / 2;
-    y = (r.y0 + r.y1) / 2;
-}
-void dragFrom(int x0, int y0, int x1, int y1) { hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(6); }
-void clickAt(int x, int y) { hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(6); }
-// The system lines the client printed, seen on their way to the log.
-std::string g_lastLine;
-void (*g_realPrint)(const char*, uint32_t) = nullptr;
-void seeLine(const char* text, uint32_t colour) {
-    g_lastLine = text ? text : "";
-    if (g_realPrint) g_realPrint(text, colour);
-}
 bool lastLineIs(int text) {
     const char* wanted = messageText(text);
-    return wanted && g_lastLine == wanted;
+    return wanted && x11test::lastSystemLine() == wanted;
 }
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     switch (g_stage) {
     case kWaiting:
-        if (g_stageFrames < kSettleFrames) return;
         // The talk the client sends once the hero stands at the storekeeper.
         s_agent.sendTargetValue(testkit::kDemoStorekeeper);
-        return next(kOpened);
+        return g_scene.next(kOpened);
     case kOpened: {
-        if (!awaited(s_currentPanel == kPanelStorage && isStorageOpen(), "the storekeeper's talk opened no storage"))
+        if (!g_scene.awaited(s_currentPanel == kPanelStorage && isStorageOpen(), "the storekeeper's talk opened no storage"))
             return;
-        if (g_stageFrames < 10) return;
+        if (!g_scene.steady(3)) return;
         for (int c = 0; c < inventoryBagSize() && g_from < 0; ++c)
             if (bagHolds(c) && bagItem(c)->count() > 1) g_from = c;
-        if (g_from < 0) return fail("the hero carries no stack");
+        if (g_from < 0) return g_scene.fail("the hero carries no stack");
         g_fromTemplate = bagItem(g_from)->templateIndex();
-        if (!picture(0)) return;
+        if (!g_scene.picture(0)) return;
         int x0, y0;
-        bagCellCentre(g_from, x0, y0);
-        dragFrom(x0, y0, storageCellX(kDepositTo) + 17, storageCellY(kDepositTo) + 17);
-        return next(kDeposited);
+        x11test::bagCellCentre(g_from, x0, y0);
+        g_scene.drag(x0, y0, storageCellX(kDepositTo) + 17, storageCellY(kDepositTo) + 17);
+        return g_scene.next(kDeposited);
     }
     case kDeposited: {
-        if (!settled(4)) return;
-        if (!awaited(s_warehouse.storageItem(kDepositTo)->templateIndex() == g_fromTemplate,
-                     "the deposited stack never landed in the storage"))
+        if (!g_scene.settled(4)) return;
+        if (!g_scene.awaited(s_warehouse.storageItem(kDepositTo)->templateIndex() == g_fromTemplate,
+                             "the deposited stack never landed in the storage"))
             return;
-        if (bagHolds(g_from)) return fail("the deposited stack stayed in the bag");
+        if (bagHolds(g_from)) return g_scene.fail("the deposited stack stayed in the bag");
         g_to = firstEmptyCell();
-        if (g_to < 0) return fail("no empty bag cell");
+        if (g_to < 0) return g_scene.fail("no empty bag cell");
         int x1, y1;
-        bagCellCentre(g_to, x1, y1);
-        dragFrom(storageCellX(kWithdrawFrom) + 17, storageCellY(kWithdrawFrom) + 17, x1, y1);
-        return next(kWithdrawn);
+        x11test::bagCellCentre(g_to, x1, y1);
+        g_scene.drag(storageCellX(kWithdrawFrom) + 17, storageCellY(kWithdrawFrom) + 17, x1, y1);
+        return g_scene.next(kWithdrawn);
     }
     case kWithdrawn: {
-        if (!settled(4)) return;
-        if (!awaited(bagHolds(g_to), "the withdrawn stack never came into the bag")) return;
-        if (!picture(1)) return;
+        if (!g_scene.settled(4)) return;
+        if (!g_scene.awaited(bagHolds(g_to), "the withdrawn stack never came into the bag")) return;
+        if (!g_scene.steady(3) || !g_scene.picture(1)) return;
         g_goldBefore = s_hero.m_gold;
         g_fee = s_warehouse.computeWithdrawalFee();
-        if (g_fee <= 0) return fail("the withdrawn stack costs no fee");
-        ButtonRect r{};
-        if (!s_itemPanelButtons.GetButtonRect(1, &r)) return fail("the storage has no confirm button");
-        clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        return next(kFeeAsked);
+        if (g_fee <= 0) return g_scene.fail("the withdrawn stack costs no fee");
+        if (!g_scene.clickButton(s_itemPanelButtons, 1)) return g_scene.fail("the storage has no confirm button");
+        return g_scene.next(kFeeAsked);
     }
-    case kFeeAsked: {
-        if (!settled(4)) return;
-        if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != 1027) return fail("the fee was not asked");
-        if (!picture(2)) return;
-        int x, y;
-        if (!x11test::findBoxButton(x, y)) return fail("the fee question has no yes button");
-        clickAt(x, y);
-        return next(kCommitted);
-    }
+    case kFeeAsked:
+        if (!g_scene.settled(4)) return;
+        if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != 1027) return g_scene.fail("the fee was not asked");
+        if (!g_scene.picture(2)) return;
+        if (!g_scene.clickBoxYes()) return g_scene.fail("the fee question has no yes button");
+        return g_scene.next(kCommitted);
     case kCommitted:
-        if (!settled(4)) return;
-        if (!awaited(!isStorageOpen(), "result 4 never came")) return;
-        if (s_hero.m_gold != g_goldBefore - static_cast<uint32_t>(g_fee)) return fail("the fee was not taken");
+        if (!g_scene.settled(4)) return;
+        if (!g_scene.awaited(!isStorageOpen(), "result 4 never came")) return;
+        if (s_hero.m_gold != g_goldBefore - static_cast<uint32_t>(g_fee)) return g_scene.fail("the fee was not taken");
         if (s_hero.m_bag[g_to].templateIndex() != testkit::kDemoArrows || s_hero.m_bag[g_from].templateIndex() != kNoItem)
-            return fail("the visit's bag was not written into the hero");
-        if (g_stageFrames < 10) return;
-        if (s_currentPanel != kPanelNone) return fail("the panel stayed open after the visit");
+            return g_scene.fail("the visit's bag was not written into the hero");
+        if (g_scene.frames < 10) return;
+        if (s_currentPanel != kPanelNone) return g_scene.fail("the panel stayed open after the visit");
         s_agent.sendTargetValue(testkit::kDemoStorekeeper);
-        return next(kSecondVisit);
+        return g_scene.next(kSecondVisit);
     case kSecondVisit: {
-        if (!awaited(s_currentPanel == kPanelStorage && isStorageOpen(), "the second visit did not open")) return;
-        if (g_stageFrames < 10) return;
+        if (!g_scene.awaited(s_currentPanel == kPanelStorage && isStorageOpen(), "the second visit did not open")) return;
+        if (!g_scene.steady(3)) return;
         g_from = -1;
         for (int c = 0; c < inventoryBagSize() && g_from < 0; ++c)
             if (bagHolds(c)) g_from = c;
-        if (g_from < 0) return fail("the bag is empty");
+        if (g_from < 0) return g_scene.fail("the bag is empty");
         int x0, y0;
-        bagCellCentre(g_from, x0, y0);
-        dragFrom(x0, y0, storageCellX(kDepositTo + 1) + 17, storageCellY(kDepositTo + 1) + 17);
-        return next(kWrongEcho);
+        x11test::bagCellCentre(g_from, x0, y0);
+        g_scene.drag(x0, y0, storageCellX(kDepositTo + 1) + 17, storageCellY(kDepositTo + 1) + 17);
+        return g_scene.next(kWrongEcho);
     }
     case kWrongEcho:
-        if (!settled(4)) return;
-        if (!awaited(!isStorageOpen() && s_currentPanel == kPanelNone, "the wrong echo did not end the visit")) return;
-        if (!lastLineIs(401)) return fail("the end of the visit was not told (401)");
-        if (!bagHolds(g_from)) return fail("the wrong echo moved the item");
-        if (!picture(3)) return;
-        s_agent.sendTargetValue(testkit::kDemoQuartermaster);
-        return next(kListOpened);
-    case kListOpened: {
-        if (!awaited(s_currentPanel == kPanelStorage2 && isStorage2Open(), "the quartermaster's talk opened no list"))
+        if (!g_scene.settled(4)) return;
+        if (!g_scene.awaited(!isStorageOpen() && s_currentPanel == kPanelNone, "the wrong echo did not end the visit"))
             return;
-        if (g_stageFrames < 10) return;
+        if (!lastLineIs(401)) return g_scene.fail("the end of the visit was not told (401)");
+        if (!bagHolds(g_from)) return g_scene.fail("the wrong echo moved the item");
+        if (!g_scene.steady(3) || !g_scene.picture(3)) return;
+        s_agent.sendTargetValue(testkit::kDemoQuartermaster);
+        return g_scene.next(kListOpened);
+    case kListOpened: {
+        if (!g_scene.awaited(s_currentPanel == kPanelStorage2 && isStorage2Open(), "the quartermaster's talk opened no list"))
+            return;
+        if (!g_scene.steady(3)) return;
         ItemInstance item;
-        if (!s_exchangeList.applyToItem(item, 0)) return fail("the list's first entry makes no item");
-        if (!picture(4)) return;
+        if (!s_exchangeList.applyToItem(item, 0)) return g_scene.fail("the list's first entry makes no item");
+        if (!g_scene.picture(4)) return;
         g_takeTo = firstEmptyCell();
-        if (g_takeTo < 0) return fail("no empty bag cell for the take");
+        if (g_takeTo < 0) return g_scene.fail("no empty bag cell for the take");
         int x1, y1;
-        bagCellCentre(g_takeTo, x1, y1);
-        dragFrom(storage2CellX(0) + 17, storage2CellY(0) + 17, x1, y1);
-        return next(kTaken);
+        x11test::bagCellCentre(g_takeTo, x1, y1);
+        g_scene.drag(storage2CellX(0) + 17, storage2CellY(0) + 17, x1, y1);
+        return g_scene.next(kTaken);
     }
     case kTaken:
-        if (!settled(4)) return;
-        if (!awaited(s_hero.m_bag[g_takeTo].templateIndex() == testkit::kDemoTonic, "the taken entry never came"))
+        if (!g_scene.settled(4)) return;
+        if (!g_scene.awaited(s_hero.m_bag[g_takeTo].templateIndex() == testkit::kDemoTonic, "the taken entry never came"))
             return;
-        if (s_exchangeList.getEntry(0)->listing() != -1) return fail("the taken entry is still listed");
-        if (s_hero.m_pendingFlags & kStorage2Lock) return fail("the take's wait was not ended");
-        if (g_stageFrames < 10) return;
-        if (!picture(5)) return;
+        if (s_exchangeList.getEntry(0)->listing() != -1) return g_scene.fail("the taken entry is still listed");
+        if (s_hero.m_pendingFlags & kStorage2Lock) return g_scene.fail("the take's wait was not ended");
+        if (!g_scene.steady(3) || !g_scene.picture(5)) return;
         // The next entry's tooltip under the pointer.
-        hand().moveTo(storage2CellX(1) + 17, storage2CellY(1) + 17).wait(10);
-        return next(kTooltip);
+        g_scene.hand().moveTo(storage2CellX(1) + 17, storage2CellY(1) + 17).wait(10);
+        return g_scene.next(kTooltip);
     case kTooltip:
-        if (!settled(4)) return;
-        if (!picture(6)) return;
-        return next(kDone);
+        if (!g_scene.settled(4)) return;
+        if (!g_scene.picture(6)) return;
+        return g_scene.next(kDone);
     default:
         return;
     }
 }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-    };
-    script.started = [] {
-        g_realPrint = s_netServices.printSystemMessage;
-        s_netServices.printSystemMessage = seeLine;
-    };
-    x11test::runScriptedScene(display, folder, port, script);
-}
-
 template <typename Scene>
-void runScene(Scene& t, const char* size) {
-    testkit::DemoWorld world;
-    testkit::serveDemoWorld(t.server, world);
+void runScene(Scene& t) {
+    x11test::ServedWorld w(t.server);
     auto script = std::make_shared<testkit::DemoStorekeeperScript>();
     script->storage.record = testkit::demoStorageRecord();
     script->storage.feeRate = kFeeRate;
     script->wrongChecksumFromVisit = 2;
     auto log = std::make_shared<testkit::DemoStorekeeperLog>();
-    testkit::serveDemoStorekeeper(t.server, world, script, log);
-    static const char* const kNames[kPictureCount] = {"opened", "moved", "fee-asked", "wrong-echo",
-                                                      "list",   "taken", "list-tooltip"};
-    for (int i = 0; i < kPictureCount; ++i)
-        g_pictures[i] = testkit::failurePngPath(std::string("storage-") + size + "-" + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port());
-    EXPECT_EQ(x11test::serveUntilExit(t.server, pid), 0);
-    x11test::expectPictures("storage", g_pictures, kPictureCount);
+    testkit::serveDemoStorekeeper(t.server, w.world, script, log);
+    g_scene.namePictures(t.size(), "storage",
+                         {"opened", "moved", "fee-asked", "wrong-echo", "list", "taken", "list-tooltip"});
+    x11test::SceneScript play = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    play.started = [] { x11test::watchSystemLines(false); };
+    EXPECT_EQ(t.play(w, play), 0);
+    x11test::expectPictures("storage", g_scene.pictures.data(), kPictureCount);
 
     // Two visits: a deposit, a withdrawal, the confirm; then a deposit whose echo was wrong.
     EXPECT_EQ(log->visits, 2);
@@ -318,31 +251,6 @@ void runScene(Scene& t, const char* size) {
         if (session.entered) EXPECT_EQ(session.shops.storage.takes, 1);
 }
 
-class X11Storage : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11Storage() : DemoWorldOnDisplay(800, 600) {}
-};
-
-class X11StorageLarge : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11StorageLarge() : DemoWorldOnDisplay(1219, 897) {}
-};
-
-TEST_F(X11Storage, MovesApplyOnTheEchoTheFeeIsAskedAWrongEchoEndsItAndTheListFillsTheBag) { runScene(*this, "800"); }
-
-TEST_F(X11StorageLarge, MovesApplyOnTheEchoTheFeeIsAskedAWrongEchoEndsItAndTheListFillsTheBag) {
-    x11test::chooseLargeLayout(dir.path());
-    runScene(*this, "1219");
-}
+X11_SCENE_AT_BOTH_SIZES(X11Storage, MovesApplyOnTheEchoTheFeeIsAskedAWrongEchoEndsItAndTheListFillsTheBag)
 
 }  // namespace
