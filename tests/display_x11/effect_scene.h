@@ -36,6 +36,9 @@ constexpr uint16_t kShowCreature = 300;  // the Marsh Rat, whom the hero's attac
 // A show's frames at the most, the frames a stage may take before the scene fails, and the
 // frames the character list shows before the player's Enter.
 constexpr int kShowFrames = 6000, kShowStageFrames = 900, kShowSelectFrames = 30;
+// The field walks the hero on a click only some frames after the hero joined, and the client
+// keeps nothing that tells when: a scene's first click on the field waits this long.
+constexpr int kFirstClickFrames = 40;
 
 // Each demo skill by its name in the skill table loaded, into its place; false (and a line
 // naming it) when one is missing.

@@ -20,9 +20,6 @@
 namespace {
 
 constexpr int kClickFrames = 8;
-// The field walks the hero on a click only some frames after the hero joined, and the client
-// keeps nothing that tells when: the first click waits this long.
-constexpr int kJoinFrames = 40;
 constexpr int kStandFrames = 10;  // the walk has ended this long before the stand goes out
 constexpr int kGateCellX = 10, kGateCellY = 20;  // the warehouse gate on Oldharbor
 constexpr uint16_t kCreature = 300;              // the Marsh Rat
@@ -51,7 +48,7 @@ void stepStage() {
     if (!g_show.tick({kCreature})) return;
     switch (g_stage) {
     case kJoining:
-        if (g_show.frames < kJoinFrames) return;
+        if (g_show.frames < x11test::kFirstClickFrames) return;
         if (!gateShut()) return g_show.fail("the gate is open to a player without its key");
         g_show.picture(0);
         g_creatureStartX = rat.m_iX;

@@ -46,9 +46,6 @@
 namespace {
 
 constexpr int kClickFrames = 8;
-// The field walks the hero on a click only some frames after the hero joined, and the client
-// keeps nothing that tells when: the first click waits this long.
-constexpr int kJoinFrames = 40;
 constexpr uint16_t kCreature = x11test::kShowCreature;  // the Marsh Rat
 constexpr int kSelfUseKey = 2, kPointUseKey = 3;
 constexpr char kBannerText[] = "The cellar door creaks open.";
@@ -128,7 +125,7 @@ void stepStage() {
     if (!g_show.tick()) return;
     switch (g_stage) {
     case kJoining: {
-        if (g_show.frames < kJoinFrames || !hero || !s_agent.m_relayUp) return;
+        if (g_show.frames < x11test::kFirstClickFrames || !hero || !s_agent.m_relayUp) return;
         // The relay's copy: the first skill is the left ability and stands in quick slots Q and W.
         const UserDataRecord relay = testkit::demoRelayRecord();
         if (h.m_userData.m_wQuickSlots[0][0][0] != relay.m_wQuickSlots[0][0][0] ||
