@@ -20,24 +20,16 @@
 #include "client/hero/hero.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
-#include "client/state/config_record.h"
 #include "engine/core/text_log.h"
 #include "platform/fs.h"
 #include "platform/input.h"
-#include "testkit/app_writers.h"
 #include "testkit/chat_message_writers.h"
-#include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_chat.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/effect_scene.h"
 
 namespace {
 
-constexpr int kMaxFrames = 6000;
-constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 40;
-constexpr int kStageLimit = 900;
-constexpr int kLineGapFrames = 90;  // more than the second the flood limit asks between lines
 constexpr int kTypeWaitFrames = 30;  // typed text is in the box a frame or two after the keys
 
 struct Line {
@@ -59,21 +51,24 @@ constexpr int kShoutLine = 3;
 
 enum Stage { kJoining, kOpen, kClear, kType, kEnter, kAwait, kDone, kFailed };
 Stage g_stage = kJoining;
-int g_stageFrames = 0;
 int g_line = 0;
 x11test::KeyHand g_keys;
-std::string g_pictures[2];
 
-void fail(const char* why) {
-    std::fprintf(stderr, "chat: %s (stage %d, line %d, frame %d, box \"%s\")\n", why, g_stage, g_line,
-                 s_frameCounter, isChatInputOpen() ? chatInputText() : "(closed)");
-    for (int i = 0; getLogRecord(i); ++i) std::fprintf(stderr, "client log: %s\n", getLogRecord(i));
-    g_stage = kFailed;
+std::string details() {
+    return ", line " + std::to_string(g_line) + ", box \"" + (isChatInputOpen() ? chatInputText() : "(closed)") + "\"";
 }
 
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
+x11test::ShowScene<Stage> g_show("chat", g_stage, kDone, kFailed, x11test::kShowStageFrames, {"shout", "done"}, details);
+
+void fail(const char* why) {
+    g_show.fail(why);
+    for (int i = 0; getLogRecord(i); ++i) std::fprintf(stderr, "client log: %s\n", getLogRecord(i));
+}
+
+// The flood limit lets the next normal line go, by the client's own clock.
+bool floodLimitPassed() {
+    const uint32_t now = plat::tickCount();
+    return now < s_hero.m_lastChatTime || now - s_hero.m_lastChatTime >= kChatFloodMs;
 }
 
 bool paneShows(const char* text) {
@@ -86,54 +81,46 @@ bool paneShows(const char* text) {
 
 // Runs in the frame's input poll, after the real poll and the keys.
 void stepStage() {
-    if (++g_stageFrames > kStageLimit) return fail("the stage waited too long");
+    if (g_show.frames >= x11test::kShowStageFrames) return fail("the stage waited too long");
+    if (!g_show.tick()) return;
     const Line& line = kLines[g_line];
     switch (g_stage) {
     case kJoining:
-        if (g_stageFrames < kSettleFrames || !s_pPlayerActor) return;
-        return next(kOpen);
+        return g_show.next(kOpen);
     case kOpen:
-        if (g_stageFrames < kLineGapFrames) return;
+        if (!floodLimitPassed()) return;
         s_hero.m_guildId = static_cast<uint16_t>(line.guild);
         setChatMode(line.tab);
-        if (isChatInputOpen()) return next(kClear);
-        if (g_keys.idle() && g_stageFrames % 10 == 0) g_keys.press(plat::kKeyReturn);
+        if (isChatInputOpen()) return g_show.next(kClear);
+        if (g_keys.idle() && g_show.frames % 10 == 0) g_keys.press(plat::kKeyReturn);
         return;
     case kClear:
         // A whisper leaves "/name " in the box: the player selects it all, and the typing
         // takes its place.
         if (!g_keys.idle()) return;
-        if (chatInputText()[0] == '\0' || g_stageFrames > 1) return next(kType);
+        if (chatInputText()[0] == '\0' || g_show.frames > 1) return g_show.next(kType);
         g_keys.press(plat::kKeyA, plat::kKeyLeftControl);
         return;
     case kType:
-        if (g_stageFrames == 1) g_keys.type(line.typed);
-        if (std::strcmp(chatInputText(), line.typed) == 0) return next(kEnter);
-        if (g_stageFrames > kTypeWaitFrames) return fail("the typed text did not reach the chat box");
+        if (g_show.frames == 1) g_keys.type(line.typed);
+        if (std::strcmp(chatInputText(), line.typed) == 0) return g_show.next(kEnter);
+        if (g_show.frames > kTypeWaitFrames) return fail("the typed text did not reach the chat box");
         return;
     case kEnter:
-        if (g_stageFrames == 1) g_keys.press(plat::kKeyReturn);
-        if (g_stageFrames < 4) return;
-        return next(kAwait);
+        if (g_show.frames == 1) g_keys.press(plat::kKeyReturn);
+        if (g_show.frames < 4) return;
+        return g_show.next(kAwait);
     case kAwait:
         if (line.seen[0] && !paneShows(line.seen)) return;
-        if (g_line == kShoutLine) testkit::writeRenderTargetPng(g_pictures[0]);
+        if (g_line == kShoutLine) g_show.picture(0);
         if (++g_line == kLineCount) {
-            testkit::writeRenderTargetPng(g_pictures[1]);
-            return next(kDone);
+            g_show.picture(1);
+            return g_show.next(kDone);
         }
-        return next(kOpen);
+        return g_show.next(kOpen);
     default:
         return;
     }
-}
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::SceneScript script =
-        x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] { g_keys.apply(); };
-    x11test::runScriptedScene(display, folder, port, script);
 }
 
 struct Screen {
@@ -143,25 +130,22 @@ struct Screen {
 
 // The demo world on a display that holds either layout; the large one is chosen in the
 // folder's "config.cfg" as the settings program stores it.
-class X11Chat : public x11test::DemoWorldOnDisplay, public ::testing::WithParamInterface<Screen> {
+class X11Chat : public x11test::ShowOnDisplay, public ::testing::WithParamInterface<Screen> {
 protected:
-    X11Chat() : DemoWorldOnDisplay(1280, 1024) {}
+    X11Chat() : ShowOnDisplay(1280, 1024) {}
     void SetUp() override {
-        DemoWorldOnDisplay::SetUp();
+        ShowOnDisplay::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         if (GetParam().large) x11test::chooseLargeLayout(dir.path());
     }
 };
 
 TEST_P(X11Chat, TypedLinesWhispersAndShoutsGoOutAndComeBackInThePane) {
-    testkit::DemoWorld world;
     testkit::serveDemoWorld(server, world);
-    const std::string name = GetParam().name;
-    g_pictures[0] = testkit::failurePngPath("chat-" + name + "-shout");
-    g_pictures[1] = testkit::failurePngPath("chat-" + name + "-done");
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    const int exitCode = x11test::serveUntilExit(server, pid);
+    g_show.namePictures("chat-" + std::string(GetParam().name) + "-");
+    x11test::SceneScript script = x11test::showScript<&g_stage, kDone, kFailed>(stepStage, x11test::StepHook::kPoll);
+    script.input = [] { g_keys.apply(); };
+    const int exitCode = play(script);
 
     std::vector<testkit::Frame> requests;
     for (const testkit::ReceivedFrame& f : server.received())
@@ -178,7 +162,7 @@ TEST_P(X11Chat, TypedLinesWhispersAndShoutsGoOutAndComeBackInThePane) {
         testkit::makeChatRequest(3, "", "guild line"),
     };
     EXPECT_EQ(requests, expected);
-    x11test::expectPictures("chat", g_pictures, 2);
+    g_show.expectPictures();
     EXPECT_EQ(exitCode, 0);
 }
 

@@ -8,8 +8,6 @@
 // own slots every frame and a picture is written for a person to look at (their paths are
 // printed). Frames are the clock. Skips itself when Xvfb or the demo data builder is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,28 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "client/app/game_mode.h"
-#include "client/app/in_game_scene.h"
-#include "client/app/startup.h"
 #include "client/data/skill_table.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
 #include "client/field/effect_manager.h"
-#include "client/net/agent.h"
-#include "platform/fs.h"
-#include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_cast_strikes.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/effect_scene.h"
 #include "tools/databuild/cast_strike_skills_data.h"
 
 namespace {
 
-constexpr int kMaxFrames = 6000;
-constexpr int kStageFrames = 900;  // a stage that takes longer has failed
-constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 40;
-constexpr uint16_t kCreature = 300;  // what the attack requests name
+constexpr uint16_t kCreature = x11test::kShowCreature;  // what the attack requests name
 constexpr uint16_t kTessel = 40, kCorvin = 41;
 constexpr uint16_t kNoOwner = 0xffff;
 constexpr int kHeroHp = 1'000'000;
@@ -47,12 +35,7 @@ constexpr int kReachX = 64, kReachY = 160;
 
 enum Stage { kJoining, kCasts, kProjectiles, kStrikes, kDone, kFailed };
 Stage g_stage = kJoining;
-int g_stageFrames = 0;
 testkit::CastStrikeSkills g_skills;
-
-constexpr int kPictures = 4;
-const char* const kPictureNames[kPictures] = {"joined", "casts", "projectiles", "strikes"};
-std::string g_pictures[kPictures];
 
 // One effect followed from its first frame in a slot to the frame it is gone.
 struct Flight {
@@ -67,42 +50,25 @@ int32_t g_stageHp = 0;  // the hero's HP when the stage began
 int g_slashHitsOnHitFrames = 0;
 bool g_rendLanded = false;
 int64_t g_slashCarried = 0;
-bool g_pictureTaken = false;
 
 cACTOR& hero() { return *s_pPlayerActor; }
 
-// The demo skills by name, from the skill table loaded (the server's and the client's alike).
-testkit::CastStrikeSkills demoSkills() {
-    testkit::CastStrikeSkills skills;
-    skills.rend = findSkillByName(databuild::kDemoRendingCutSkill, 0xffff, 0);
-    skills.siphon = findSkillByName(databuild::kDemoSiphonSkill, 0xffff, 0);
-    skills.blade = findSkillByName(databuild::kDemoMoonBladeSkill, 0xffff, 0);
-    skills.chain = findSkillByName(databuild::kDemoChainSparkSkill, 0xffff, 0);
-    skills.hail = findSkillByName(databuild::kDemoHailVolleySkill, 0xffff, 0);
-    skills.slash = findSkillByName(databuild::kDemoTripleSlashSkill, 0xffff, 0);
-    return skills;
+std::string details() {
+    char line[96];
+    std::snprintf(line, sizeof line, "; hero %d of %d; %zu ended", s_pPlayerActor ? hero().m_iHP : -1, g_stageHp,
+                  g_ended.size());
+    return line;
 }
 
-void fail(const char* why) {
-    std::fprintf(stderr, "cast and strike effects: %s (stage %d, frame %d; hero %d of %d; %zu ended)\n", why, g_stage,
-                 s_frameCounter, s_pPlayerActor ? hero().m_iHP : -1, g_stageHp, g_ended.size());
-    g_stage = kFailed;
-}
+x11test::ShowScene<Stage> g_show("cast and strike effects", g_stage, kDone, kFailed, x11test::kShowStageFrames,
+                                 {"joined", "casts", "projectiles", "strikes"}, details);
 
-void takePicture(int n) { testkit::writeRenderTargetPng(g_pictures[n]); }
+using X11CastStrikes = x11test::ShowOnDisplay;
 
 void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-    g_pictureTaken = false;
+    g_show.next(s);
     g_ended.clear();
     g_stageHp = hero().m_iHP;
-}
-
-bool attack() {
-    if (s_agent.sendAttackTarget(kCreature, 0, 0, 0) == 1) return true;
-    fail("the attack request was not sent");
-    return false;
 }
 
 // Follows every effect in the manager's slots; returns how many are live.
@@ -162,33 +128,30 @@ void stepCasts() {
     followEffects();
     if (!g_rendLanded && rendShows()) {
         // It came at Tessel's hit frame: the frame whose tick raised Tessel's flag.
-        if (!s_actors[kTessel].m_bCueFrame) return fail("the rending cut's slash came off Tessel's hit frame");
+        if (!s_actors[kTessel].m_bCueFrame) return g_show.fail("the rending cut's slash came off Tessel's hit frame");
         g_rendLanded = true;
-        takePicture(1);
+        g_show.picture(1);
     }
     const SkillEffect* channel = s_skillManager.liveEffect(kSelfEffectSlot);
     if (ended(40, g_skills.siphon, kCorvin, &hero()) < 2 || !g_rendLanded) {
-        if (g_stageFrames > 2 && ended(40, g_skills.siphon, kCorvin, nullptr) == 0 &&
+        if (g_show.frames > 2 && ended(40, g_skills.siphon, kCorvin, nullptr) == 0 &&
             (!channel || channel->m_skill.id != g_skills.siphon))
-            return fail("the siphon channel is not running while its shots fly");
+            return g_show.fail("the siphon channel is not running while its shots fly");
         return;
     }
     if (!lost(100 * (testkit::kSiphonShotWide + testkit::kSiphonShotNarrow)))
-        return fail("the hero did not take both siphon shots");
-    if (attack()) next(kProjectiles);
+        return g_show.fail("the hero did not take both siphon shots");
+    if (g_show.attack()) next(kProjectiles);
 }
 
 void stepProjectiles() {
-    if (followEffects() >= 2 && !g_pictureTaken) {
-        takePicture(2);
-        g_pictureTaken = true;
-    }
+    if (followEffects() >= 2) g_show.pictureOnce(2);
     if (!ended(28, g_skills.blade, kTessel, nullptr) || !ended(95, g_skills.chain, kCorvin, nullptr)) return;
-    if (!ended(28, g_skills.blade, kTessel, &s_actors[kTessel])) return fail("the moon blade did not come back");
-    if (!ended(95, g_skills.chain, kCorvin, &hero())) return fail("the chain spark did not reach the hero");
+    if (!ended(28, g_skills.blade, kTessel, &s_actors[kTessel])) return g_show.fail("the moon blade did not come back");
+    if (!ended(95, g_skills.chain, kCorvin, &hero())) return g_show.fail("the chain spark did not reach the hero");
     if (!lost(100 * (testkit::kMoonBladeHit + testkit::kChainSparkHit)))
-        return fail("the hero did not take the blade's and the spark's hits");
-    if (attack()) next(kStrikes);
+        return g_show.fail("the hero did not take the blade's and the spark's hits");
+    if (g_show.attack()) next(kStrikes);
 }
 
 void stepStrikes() {
@@ -199,7 +162,7 @@ void stepStrikes() {
         return false;
     }();
     static int32_t lastHp = 0;
-    if (g_stageFrames == 1) lastHp = g_stageHp;
+    if (g_show.frames == 1) lastHp = g_stageHp;
     // The server's total is split over the three strikes by the client's own rule; what the
     // strikes carry is what Tessel holds when the series starts.
     if (slashing && g_slashCarried == 0)
@@ -211,71 +174,43 @@ void stepStrikes() {
     if (before != lastHp && s_actors[kTessel].m_bCueFrame && (slashing || ended(2, g_skills.slash, kTessel, nullptr)))
         ++g_slashHitsOnHitFrames;
     lastHp = before;
-    if (!g_pictureTaken && ended(97, g_skills.hail, kCorvin, nullptr)) {
-        takePicture(3);
-        g_pictureTaken = true;
-    }
+    if (ended(97, g_skills.hail, kCorvin, nullptr)) g_show.pictureOnce(3);
     if (ended(97, g_skills.hail, kCorvin, nullptr) < 2 || !ended(2, g_skills.slash, kTessel, nullptr)) return;
-    if (ended(97, g_skills.hail, kCorvin, &hero()) < 2) return fail("the hailstones did not land on the hero");
+    if (ended(97, g_skills.hail, kCorvin, &hero()) < 2) return g_show.fail("the hailstones did not land on the hero");
     std::fprintf(stderr, "the strikes carried %lld of %d\n", static_cast<long long>(g_slashCarried),
                  100 * testkit::kTripleSlashTotal);
     if (g_slashCarried <= 0 || g_slashCarried > 100 * testkit::kTripleSlashTotal ||
         !lost(static_cast<int32_t>(100 * 2 * testkit::kHailHit + g_slashCarried)))
-        return fail("the hero did not take the hailstones and the three strikes");
+        return g_show.fail("the hero did not take the hailstones and the three strikes");
     if (g_slashHitsOnHitFrames < static_cast<int>(testkit::kTripleSlashStrikes))
-        return fail("the strikes did not land on Tessel's hit frames");
+        return g_show.fail("the strikes did not land on Tessel's hit frames");
     next(kDone);
 }
 
+void stepJoined() {
+    // Room on the bar for every hit, so none is held at the floor.
+    hero().m_iHP = hero().m_iMaxHP = kHeroHp;
+    g_show.picture(0);
+    if (g_show.attack()) next(kCasts);
+}
+
+// Each stage's step; the first runs once Tessel, Corvin and the rat stand in the field.
+void (*const kSteps[])() = {stepJoined, stepCasts, stepProjectiles, stepStrikes};
+
 void stepStage() {
-    if (++g_stageFrames > kStageFrames && g_stage != kDone && g_stage != kFailed) return fail("the stage took too long");
-    switch (g_stage) {
-    case kJoining:
-        if (g_stageFrames < kSettleFrames) return;
-        if (!s_pPlayerActor) return fail("no player actor");
-        if (!getLiveActor(kTessel) || !getLiveActor(kCorvin) || !getLiveActor(kCreature))
-            return fail("Tessel, Corvin or the rat is not in the field");
-        g_skills = demoSkills();
-        // Room on the bar for every hit, so none is held at the floor.
-        hero().m_iHP = hero().m_iMaxHP = kHeroHp;
-        takePicture(0);
-        if (attack()) next(kCasts);
-        return;
-    case kCasts: return stepCasts();
-    case kProjectiles: return stepProjectiles();
-    case kStrikes: return stepStrikes();
-    default: return;
-    }
+    if (g_show.tick({kTessel, kCorvin, kCreature})) kSteps[g_stage]();
 }
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::runScriptedScene(display, folder, port,
-                              x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames));
-}
-
-using X11CastStrikes = x11test::DemoWorldOnDisplay;
 
 TEST_F(X11CastStrikes, CastsShotsAndStrikesAimedAtTheHeroLandOnTheirFrames) {
-    testkit::DemoWorld world;
     ASSERT_EQ(world.others[0].index, kTessel);
     ASSERT_EQ(world.others[1].index, kCorvin);
-    // The server names the demo skills by the ids the demo skill file gives them.
-    resetSkillTable();
-    ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
-    ASSERT_EQ(loadSkillTable("data/skill2.dat"), 1);
-    const testkit::CastStrikeSkills skills = demoSkills();
-    for (uint16_t id : {skills.rend, skills.siphon, skills.blade, skills.chain, skills.hail, skills.slash})
-        ASSERT_NE(id, 0xffff);
-    testkit::serveDemoWorld(server, world);
-    testkit::serveCastStrikes(server, world, skills);
-    for (int i = 0; i < kPictures; ++i) g_pictures[i] = testkit::failurePngPath(kPictureNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    const int exitCode = x11test::serveUntilExit(server, pid);
-
-    EXPECT_EQ(x11test::countRequests(server, 0x1025), testkit::kCastStrikeStages) << "the attack requests the server saw";
-    x11test::expectPictures("cast and strike effects", g_pictures, kPictures);
-    EXPECT_EQ(exitCode, 0);
+    testkit::CastStrikeSkills& s = g_skills;
+    ASSERT_NO_FATAL_FAILURE(loadDemoSkills(
+        {{&s.rend, databuild::kDemoRendingCutSkill}, {&s.siphon, databuild::kDemoSiphonSkill},
+         {&s.blade, databuild::kDemoMoonBladeSkill}, {&s.chain, databuild::kDemoChainSparkSkill},
+         {&s.hail, databuild::kDemoHailVolleySkill}, {&s.slash, databuild::kDemoTripleSlashSkill}}));
+    playShow(g_show, x11test::showScript<&g_stage, kDone, kFailed>(stepStage), testkit::serveCastStrikes, g_skills,
+             testkit::kCastStrikeStages);
 }
 
 }  // namespace

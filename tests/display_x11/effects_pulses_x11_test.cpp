@@ -7,46 +7,29 @@
 // watched in the client's own slots every frame and pictures are written for a person.
 // Frames are the clock. Skips itself when Xvfb or the demo data builder is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "client/app/game_mode.h"
-#include "client/app/in_game_scene.h"
-#include "client/app/startup.h"
 #include "client/data/skill_table.h"
 #include "client/effects/charged_attacks.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
-#include "client/net/agent.h"
 #include "client/state/hero.h"
-#include "platform/fs.h"
-#include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_pulses.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/effect_scene.h"
 #include "tools/databuild/multi_hit_skills_data.h"
 
 namespace {
 
-constexpr int kMaxFrames = 6000;
 constexpr int kStageFrames = 1200;  // a stage that takes longer has failed
-constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 40;
-constexpr uint16_t kCreature = 300;  // the Marsh Rat: what the hero's requests name
 constexpr uint16_t kCaster = testkit::kPulseShowCaster;
 
 enum Stage { kJoining, kPulses, kOrbs, kDone, kFailed };
 Stage g_stage = kJoining;
-int g_stageFrames = 0;
 testkit::PulseShowSkills g_skills;
-
-constexpr int kPictures = 4;
-const char* const kPictureNames[kPictures] = {"pulses-joined", "pulses-flying", "orbs-charging", "orbs-landed"};
-std::string g_pictures[kPictures];
 
 // The shots (type 40) of one skill aimed at the hero, each seen from its first frame.
 struct Shot {
@@ -58,28 +41,18 @@ struct Shot {
 Shot g_slots[kSkillEffectSlots];
 std::vector<Shot> g_landed;
 int32_t g_heroHp = 0;
-bool g_pictureTaken = false;
 
-void fail(const char* why) {
-    std::fprintf(stderr, "pulse show: %s (stage %d, frame %d, %zu landed)\n", why, g_stage, s_frameCounter,
-                 g_landed.size());
-    g_stage = kFailed;
-}
+std::string details() { return ", " + std::to_string(g_landed.size()) + " landed"; }
 
-void takePicture(int n) { testkit::writeRenderTargetPng(g_pictures[n]); }
+x11test::ShowScene<Stage> g_show("pulse show", g_stage, kDone, kFailed, kStageFrames,
+                                 {"pulses-joined", "pulses-flying", "orbs-charging", "orbs-landed"}, details);
+
+using X11PulseShow = x11test::ShowOnDisplay;
 
 void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-    g_pictureTaken = false;
+    g_show.next(s);
     g_landed.clear();
     g_heroHp = s_pPlayerActor ? s_pPlayerActor->m_iHP : 0;
-}
-
-bool attack() {
-    if (s_agent.sendAttackTarget(kCreature, 0, 0, 0) == 1) return true;
-    fail("the attack request was not sent");
-    return false;
 }
 
 // Follows the skill's shots at the hero; returns how many are in the air.
@@ -114,21 +87,14 @@ int64_t landedSum() {
 
 void stepStage() {
     cACTOR* hero = s_pPlayerActor;
-    if (++g_stageFrames > kStageFrames && g_stage != kDone && g_stage != kFailed) return fail("the stage took too long");
+    if (!g_show.tick({kCaster})) return;
     switch (g_stage) {
     case kJoining:
-        if (g_stageFrames < kSettleFrames) return;
-        if (!hero || !getLiveActor(kCaster)) return fail("the hero or Corvin is not in the field");
-        g_skills.pulse = findSkillByName(databuild::kDemoPulseSkill, 0xffff, 0);
-        g_skills.orbs = findSkillByName(databuild::kDemoOrbsSkill, 0xffff, 0);
-        takePicture(0);
-        if (attack()) next(kPulses);
+        g_show.picture(0);
+        if (g_show.attack()) next(kPulses);
         return;
     case kPulses: {
-        if (followShots(g_skills.pulse) > 0 && !g_pictureTaken) {
-            takePicture(1);
-            g_pictureTaken = true;
-        }
+        if (followShots(g_skills.pulse) > 0) g_show.pictureOnce(1);
         if (g_landed.size() < static_cast<size_t>(testkit::kPulseShowPulses)) return;
         int doubled = 0, atHitFrame = 0;
         for (const Shot& s : g_landed) {
@@ -137,28 +103,24 @@ void stepStage() {
         }
         std::fprintf(stderr, "pulses: %d doubled, %d at a hit frame, the hero's bar fell by %d of %lld carried\n",
                      doubled, atHitFrame, g_heroHp - hero->m_iHP, static_cast<long long>(landedSum()));
-        if (doubled != testkit::kPulseShowDoubled) return fail("the pulses did not carry the one doubled hit");
-        if (atHitFrame != testkit::kPulseShowPulses) return fail("a pulse left outside the caster's hit frame");
-        if (g_heroHp - hero->m_iHP != landedSum()) return fail("the hero's bar did not take every pulse's hit");
-        if (attack()) next(kOrbs);
+        if (doubled != testkit::kPulseShowDoubled) return g_show.fail("the pulses did not carry the one doubled hit");
+        if (atHitFrame != testkit::kPulseShowPulses) return g_show.fail("a pulse left outside the caster's hit frame");
+        if (g_heroHp - hero->m_iHP != landedSum()) return g_show.fail("the hero's bar did not take every pulse's hit");
+        if (g_show.attack()) next(kOrbs);
         return;
     }
     case kOrbs: {
         followShots(g_skills.orbs);
-        if (!g_pictureTaken) {
-            const SkillEffect* charge = s_actors[kCaster].getSkillEffectSlot();
-            if (charge && charge->m_type == 20 && charge->dataWord(orb_words::orbsShown) >= 2) {
-                takePicture(2);
-                g_pictureTaken = true;
-            }
-        }
+        if (const SkillEffect* charge = s_actors[kCaster].getSkillEffectSlot();
+            charge && charge->m_type == 20 && charge->dataWord(orb_words::orbsShown) >= 2)
+            g_show.pictureOnce(2);
         if (g_landed.size() < 3u) return;
         std::fprintf(stderr, "orbs: the hero's bar fell by %d of %lld carried\n", g_heroHp - hero->m_iHP,
                      static_cast<long long>(landedSum()));
-        if (!g_pictureTaken) return fail("the orbs were never seen gathering");
-        if (g_heroHp - hero->m_iHP != landedSum()) return fail("the hero's bar did not take every orb's hit");
-        if (landedSum() > 100 * testkit::kOrbsTotal) return fail("the orbs carried more than the charge");
-        takePicture(3);
+        if (!g_show.pictureTaken) return g_show.fail("the orbs were never seen gathering");
+        if (g_heroHp - hero->m_iHP != landedSum()) return g_show.fail("the hero's bar did not take every orb's hit");
+        if (landedSum() > 100 * testkit::kOrbsTotal) return g_show.fail("the orbs carried more than the charge");
+        g_show.picture(3);
         next(kDone);
         return;
     }
@@ -167,37 +129,14 @@ void stepStage() {
     }
 }
 
-// The stage follows the shots on every frame: the frame timer skips presenting when the
-// machine falls behind, and a shot that leaves and lands between two presents would be missed.
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::SceneScript script =
-        x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    x11test::runScriptedScene(display, folder, port, script);
-}
-
-using X11PulseShow = x11test::DemoWorldOnDisplay;
-
 TEST_F(X11PulseShow, PulsesLeaveAtTheCastersHitFramesAndChargedOrbsLandOnTheHero) {
-    testkit::DemoWorld world;
-    resetSkillTable();
-    ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
-    ASSERT_EQ(loadSkillTable("data/skill2.dat"), 1);
-    testkit::PulseShowSkills skills;
-    skills.pulse = findSkillByName(databuild::kDemoPulseSkill, 0xffff, 0);
-    skills.orbs = findSkillByName(databuild::kDemoOrbsSkill, 0xffff, 0);
-    ASSERT_NE(skills.pulse, 0xffff);
-    ASSERT_NE(skills.orbs, 0xffff);
-    testkit::serveDemoWorld(server, world);
-    testkit::servePulseShow(server, world, skills);
-    for (int i = 0; i < kPictures; ++i) g_pictures[i] = testkit::failurePngPath(kPictureNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    const int exitCode = x11test::serveUntilExit(server, pid);
-
-    EXPECT_EQ(x11test::countRequests(server, 0x1025), testkit::kPulseShowStages) << "the attack requests the server saw";
-    x11test::expectPictures("pulse show", g_pictures, kPictures);
-    EXPECT_EQ(exitCode, 0);
+    ASSERT_NO_FATAL_FAILURE(
+        loadDemoSkills({{&g_skills.pulse, databuild::kDemoPulseSkill}, {&g_skills.orbs, databuild::kDemoOrbsSkill}}));
+    // The stage follows the shots on every frame: the frame timer skips presenting when the
+    // machine falls behind, and a shot that leaves and lands between two presents would be
+    // missed.
+    playShow(g_show, x11test::showScript<&g_stage, kDone, kFailed>(stepStage, x11test::StepHook::kPoll),
+             testkit::servePulseShow, g_skills, testkit::kPulseShowStages);
 }
 
 }  // namespace

@@ -7,50 +7,36 @@
 // written for a person to look at (their paths are printed). Frames are the clock. Skips
 // itself when Xvfb or the demo data builder is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "client/app/game_mode.h"
-#include "client/app/in_game_scene.h"
-#include "client/app/startup.h"
 #include "client/data/skill_table.h"
 #include "client/effects/movement_attacks.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
 #include "client/field/iso_geometry.h"
-#include "client/net/agent.h"
-#include "platform/fs.h"
-#include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_range_bursts.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/effect_scene.h"
 #include "tools/databuild/range_burst_skills_data.h"
 
 namespace {
 
-constexpr int kMaxFrames = 6000;
-constexpr int kStageFrames = 900;  // a stage that takes longer has failed
-constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 40;
-constexpr uint16_t kCreature = 300;  // the Marsh Rat, whom the hero's attack requests name
+constexpr uint16_t kCreature = x11test::kShowCreature;  // the Marsh Rat, whom the hero's attack requests name
 constexpr uint16_t kCaster = testkit::kRangeBurstCaster;
 
 enum Stage { kJoining, kFan, kBurst, kLeap, kDone, kFailed };
 Stage g_stage = kJoining;
-int g_stageFrames = 0;
 testkit::RangeBurstSkills g_skills;
 
-constexpr int kPictures = 5;
-const char* const kPictureNames[kPictures] = {"joined", "fan", "burst", "leap", "landed"};
-std::string g_pictures[kPictures];
+x11test::ShowScene<Stage> g_show("range and burst show", g_stage, kDone, kFailed, x11test::kShowStageFrames,
+                                 {"joined", "fan", "burst", "leap", "landed"});
 
 // The stage's effect as last seen at a present.
-bool g_seen = false, g_launched = false, g_pictureTaken = false;
+bool g_seen = false, g_launched = false;
 int g_travelled = 0;
 int g_lastHp = 0;
 int g_leapFrom = 0;  // the caster's distance to the hero when the leap began
@@ -100,25 +86,13 @@ void watchType(int type, SkillEffectType& real, int (*watch)(SkillEffect&)) {
     registerSkillEffectType(type, watched);
 }
 
-void fail(const char* why) {
-    std::fprintf(stderr, "range and burst show: %s (stage %d, frame %d)\n", why, g_stage, s_frameCounter);
-    g_stage = kFailed;
-}
-
-void takePicture(int n) { testkit::writeRenderTargetPng(g_pictures[n]); }
+using X11RangeBurstShow = x11test::ShowOnDisplay;
 
 void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-    g_seen = g_launched = g_pictureTaken = false;
+    g_show.next(s);
+    g_seen = g_launched = false;
     g_travelled = 0;
     if (s_pPlayerActor) g_lastHp = s_pPlayerActor->m_iHP;
-}
-
-bool attack() {
-    if (s_agent.sendAttackTarget(kCreature, 0, 0, 0) == 1) return true;
-    fail("the attack request was not sent");
-    return false;
 }
 
 // The live effect of that type that the caster aims at the hero, or null.
@@ -143,30 +117,24 @@ void stepFan() {
         if (!fan->inCastPhase()) {
             g_launched = true;
             g_travelled = fan->m_bestDistSq;
-            if (!g_pictureTaken && g_travelled >= testkit::kFanRange * 2 / 3) {
-                takePicture(1);
-                g_pictureTaken = true;
-            }
+            if (g_travelled >= testkit::kFanRange * 2 / 3) g_show.pictureOnce(1);
         }
         return;
     }
     if (!g_seen) return;
     std::fprintf(stderr, "the fan ended at %d of %d pixels\n", g_fanEndedAt, testkit::kFanRange);
-    if (!g_launched || !g_pictureTaken) return fail("the fan never widened in the air");
+    if (!g_launched || !g_show.pictureTaken) return g_show.fail("the fan never widened in the air");
     // It ends in the update that reaches its range, one step of 7 pixels past the last.
     if (g_fanEndedAt < testkit::kFanRange || g_fanEndedAt >= testkit::kFanRange + 7)
-        return fail("the fan did not end at its range");
-    if (attack()) next(kBurst);
+        return g_show.fail("the fan did not end at its range");
+    if (g_show.attack()) next(kBurst);
 }
 
 void stepBurst() {
     const SkillEffect* burst = casterEffect(12, g_skills.burst);
     if (burst) {
         g_seen = true;
-        if (!g_pictureTaken && !burst->inCastPhase() && burst->m_frame >= 2 && burst->m_frame != 0xffff) {
-            takePicture(2);
-            g_pictureTaken = true;
-        }
+        if (!burst->inCastPhase() && burst->m_frame >= 2 && burst->m_frame != 0xffff) g_show.pictureOnce(2);
         return;
     }
     if (!g_seen) return;
@@ -174,10 +142,10 @@ void stepBurst() {
     std::fprintf(stderr, "the burst ended: the hero's bar fell by %d in marked update %d of %d\n", g_lastHp - hp,
                  g_hitOnMarkedUpdate, g_markedUpdates);
     if (g_lastHp - hp != 100 * testkit::kMarkedBurstHit || g_hitsLanded != 1)
-        return fail("the hero did not take the burst's hit once");
-    if (g_hitOnMarkedUpdate != 2) return fail("the burst's hit did not land on the second marked update");
-    if (!g_pictureTaken) return fail("the burst was never seen");
-    if (attack()) next(kLeap);
+        return g_show.fail("the hero did not take the burst's hit once");
+    if (g_hitOnMarkedUpdate != 2) return g_show.fail("the burst's hit did not land on the second marked update");
+    if (!g_show.pictureTaken) return g_show.fail("the burst was never seen");
+    if (g_show.attack()) next(kLeap);
 }
 
 void stepLeap() {
@@ -186,74 +154,43 @@ void stepLeap() {
     if (leap) {
         if (!g_seen) g_leapFrom = distanceToHero(caster);
         g_seen = true;
-        if (!g_pictureTaken && caster.m_wLeapState == kLeapInAir && distanceToHero(caster) < g_leapFrom * 2 / 3) {
-            takePicture(3);
-            g_pictureTaken = true;
-        }
+        if (caster.m_wLeapState == kLeapInAir && distanceToHero(caster) < g_leapFrom * 2 / 3) g_show.pictureOnce(3);
         return;
     }
     if (!g_seen) return;
     const int left = distanceToHero(caster);
     std::fprintf(stderr, "the leap ended %d from the hero (from %d), state %d at the hit: the hero's bar fell by %d\n",
                  left, g_leapFrom, g_leapStateAtHit, g_lastHp - heroHp());
-    if (g_lastHp - heroHp() != 100 * testkit::kLeapHit) return fail("the hero did not take the leap's hit");
-    if (g_leapStateAtHit != kLeapLanded && g_leapStateAtHit != kLeapIdle) return fail("the leap's hit landed in the air");
-    if (left * 2 > g_leapFrom) return fail("the caster did not come down by the hero");
-    if (!g_pictureTaken) return fail("the leap was never seen in the air");
-    takePicture(4);
+    if (g_lastHp - heroHp() != 100 * testkit::kLeapHit) return g_show.fail("the hero did not take the leap's hit");
+    if (g_leapStateAtHit != kLeapLanded && g_leapStateAtHit != kLeapIdle) return g_show.fail("the leap's hit landed in the air");
+    if (left * 2 > g_leapFrom) return g_show.fail("the caster did not come down by the hero");
+    if (!g_show.pictureTaken) return g_show.fail("the leap was never seen in the air");
+    g_show.picture(4);
     next(kDone);
 }
 
+void stepJoined() {
+    g_show.picture(0);
+    watchType(26, g_realFan, watchFan);
+    watchType(12, g_realBurst, watchBurst);
+    watchType(7, g_realLeap, watchLeap);
+    if (g_show.attack()) next(kFan);
+}
+
+// Each stage's step; the first runs once Corvin and the rat stand in the field.
+void (*const kSteps[])() = {stepJoined, stepFan, stepBurst, stepLeap};
+
 void stepStage() {
-    if (++g_stageFrames > kStageFrames && g_stage != kDone && g_stage != kFailed) return fail("the stage took too long");
-    switch (g_stage) {
-    case kJoining:
-        if (g_stageFrames < kSettleFrames) return;
-        if (!s_pPlayerActor) return fail("no player actor");
-        if (!getLiveActor(kCaster) || !getLiveActor(kCreature)) return fail("Corvin or the rat is not in the field");
-        takePicture(0);
-        watchType(26, g_realFan, watchFan);
-        watchType(12, g_realBurst, watchBurst);
-        watchType(7, g_realLeap, watchLeap);
-        if (attack()) next(kFan);
-        return;
-    case kFan: return stepFan();
-    case kBurst: return stepBurst();
-    case kLeap: return stepLeap();
-    default: return;
-    }
+    if (g_show.tick({kCaster, kCreature})) kSteps[g_stage]();
 }
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::runScriptedScene(display, folder, port,
-                              x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames));
-}
-
-using X11RangeBurstShow = x11test::DemoWorldOnDisplay;
 
 TEST_F(X11RangeBurstShow, AFanWidensToItsRangeABurstHitsOnTheMarkedFrameAndALeapStrikesWhereItLands) {
-    testkit::DemoWorld world;
     ASSERT_EQ(world.others[1].index, kCaster);
-    // The server names the demo skills by the ids the demo skill file gives them.
-    resetSkillTable();
-    ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
-    ASSERT_EQ(loadSkillTable("data/skill2.dat"), 1);
-    testkit::RangeBurstSkills skills;
-    skills.fan = findSkillByName(databuild::kDemoFanSkill, 0xffff, 0);
-    skills.burst = findSkillByName(databuild::kDemoMarkedBurstSkill, 0xffff, 0);
-    skills.leap = findSkillByName(databuild::kDemoPounceSkill, 0xffff, 0);
-    for (uint16_t id : {skills.fan, skills.burst, skills.leap}) ASSERT_NE(id, 0xffff);
-    g_skills = skills;
-    testkit::serveDemoWorld(server, world);
-    testkit::serveRangeBurstShow(server, world, skills);
-    for (int i = 0; i < kPictures; ++i) g_pictures[i] = testkit::failurePngPath(kPictureNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    const int exitCode = x11test::serveUntilExit(server, pid);
-
-    EXPECT_EQ(x11test::countRequests(server, 0x1025), testkit::kRangeBurstStages) << "the attack requests the server saw";
-    x11test::expectPictures("range and burst show", g_pictures, kPictures);
-    EXPECT_EQ(exitCode, 0);
+    ASSERT_NO_FATAL_FAILURE(loadDemoSkills({{&g_skills.fan, databuild::kDemoFanSkill},
+                                            {&g_skills.burst, databuild::kDemoMarkedBurstSkill},
+                                            {&g_skills.leap, databuild::kDemoPounceSkill}}));
+    playShow(g_show, x11test::showScript<&g_stage, kDone, kFailed>(stepStage), testkit::serveRangeBurstShow, g_skills,
+             testkit::kRangeBurstStages);
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 // a person to look at (their paths are printed). Frames are the clock. Skips itself when Xvfb
 // or the demo data builder is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,29 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "client/app/game_mode.h"
-#include "client/app/in_game_scene.h"
-#include "client/app/startup.h"
 #include "client/data/skill_table.h"
 #include "client/effects/homing_missiles.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
-#include "client/net/agent.h"
 #include "client/state/hero.h"
-#include "platform/fs.h"
-#include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_homing.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/effect_scene.h"
 #include "tools/databuild/homing_skills_data.h"
 
 namespace {
 
-constexpr int kMaxFrames = 6000;
-constexpr int kStageFrames = 900;  // a stage that takes longer has failed
-constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 40;
-constexpr uint16_t kCreature = 300;  // the Marsh Rat
+constexpr uint16_t kCreature = x11test::kShowCreature;  // the Marsh Rat
 constexpr uint16_t kCorvin = 41;
 constexpr uint16_t kWalker = testkit::kHomingWalker;
 constexpr uint16_t kNoOwner = 0xffff;
@@ -48,12 +36,7 @@ constexpr int kHitReachX = 64, kHitReachY = 160;
 
 enum Stage { kJoining, kHeroVolley, kFlights, kDone, kFailed };
 Stage g_stage = kJoining;
-int g_stageFrames = 0;
 testkit::HomingShowSkills g_skills;
-
-constexpr int kPictures = 4;
-const char* const kPictureNames[kPictures] = {"joined", "hero-volley", "flights", "landed"};
-std::string g_pictures[kPictures];
 
 // One effect followed from its first frame in a slot to the frame it is gone.
 struct Flight {
@@ -70,28 +53,18 @@ std::vector<Flight> g_ended;
 
 int32_t g_ratHp = 0, g_walkerHp = 0;
 int32_t g_lastMp = 0, g_mpGained = 0;
-bool g_pictureTaken = false;
 
-void fail(const char* why) {
-    std::fprintf(stderr, "homing show: %s (stage %d, frame %d; rat %d of %d; Tessel %d of %d; %zu ended)\n", why,
-                 g_stage, s_frameCounter, s_actors[kCreature].m_iHP, g_ratHp, s_actors[kWalker].m_iHP, g_walkerHp,
-                 g_ended.size());
-    g_stage = kFailed;
+std::string details() {
+    char line[128];
+    std::snprintf(line, sizeof line, "; rat %d of %d; Tessel %d of %d; %zu ended", s_actors[kCreature].m_iHP, g_ratHp,
+                  s_actors[kWalker].m_iHP, g_walkerHp, g_ended.size());
+    return line;
 }
 
-void takePicture(int n) { testkit::writeRenderTargetPng(g_pictures[n]); }
+x11test::ShowScene<Stage> g_show("homing show", g_stage, kDone, kFailed, x11test::kShowStageFrames,
+                                 {"joined", "hero-volley", "flights", "landed"}, details);
 
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-    g_pictureTaken = false;
-}
-
-bool attack() {
-    if (s_agent.sendAttackTarget(kCreature, 0, 0, 0) == 1) return true;
-    fail("the attack request was not sent");
-    return false;
-}
+using X11HomingShow = x11test::ShowOnDisplay;
 
 // Follows every effect aimed at `target` in the manager's slots; returns how many are flying.
 int followFlights(const cACTOR& target) {
@@ -154,49 +127,37 @@ void checkFlights(const cACTOR& walker) {
     int series = 0;
     for (const Flight& f : g_ended)
         if (f.type == 41 && f.skill == g_skills.series && f.owner == kCorvin && f.moved) ++series;
-    if (!volley || !seeker || !curved || !aimed) return fail("a missile did not fly to its walking target");
+    if (!volley || !seeker || !curved || !aimed) return g_show.fail("a missile did not fly to its walking target");
     if (series != testkit::kSeriesCount || !landed(41, g_skills.series, kCorvin, "Corvin's hit series"))
-        return fail("the hit series did not fly bolt by bolt");
+        return g_show.fail("the hit series did not fly bolt by bolt");
     for (const Flight* f : {volley, seeker, curved, aimed})
-        if (!walkedDuring(*f)) return fail("the target stood still while a missile flew");
-    if (seeker->maxCurve != 0 || curved->maxCurve <= 0) return fail("the seekers' courses are not straight and curved");
+        if (!walkedDuring(*f)) return g_show.fail("the target stood still while a missile flew");
+    if (seeker->maxCurve != 0 || curved->maxCurve <= 0) return g_show.fail("the seekers' courses are not straight and curved");
     const int32_t hits = 100 * (testkit::kVolleyHit + testkit::kSeekerHit + testkit::kCurvedSeekerHit +
                                 testkit::kAimedBoltHit) +
                          testkit::kSeriesHundredths;
-    if (walker.m_iHP != g_walkerHp - hits) return fail("Tessel's bar did not take every missile's hit");
-    takePicture(3);
-    next(kDone);
+    if (walker.m_iHP != g_walkerHp - hits) return g_show.fail("Tessel's bar did not take every missile's hit");
+    g_show.picture(3);
+    g_show.next(kDone);
 }
 
 void stepStage() {
     cACTOR* hero = s_pPlayerActor;
     cACTOR& rat = s_actors[kCreature];
     cACTOR& walker = s_actors[kWalker];
-    if (++g_stageFrames > kStageFrames && g_stage != kDone && g_stage != kFailed) return fail("the stage took too long");
+    if (!g_show.tick({kCreature, kWalker, kCorvin})) return;
     switch (g_stage) {
     case kJoining:
-        if (g_stageFrames < kSettleFrames) return;
-        if (!hero) return fail("no player actor");
-        if (!getLiveActor(kCreature) || !getLiveActor(kWalker) || !getLiveActor(kCorvin))
-            return fail("the rat, Tessel or Corvin is not in the field");
-        g_skills.volley = findSkillByName(databuild::kDemoVolleySkill, 0xffff, 0);
-        g_skills.seeker = findSkillByName(databuild::kDemoSeekerSkill, 0xffff, 0);
-        g_skills.curved = findSkillByName(databuild::kDemoCurvedSeekerSkill, 0xffff, 0);
-        g_skills.aimed = findSkillByName(databuild::kDemoAimedBoltSkill, 0xffff, 0);
-        g_skills.series = findSkillByName(databuild::kDemoHitSeriesSkill, 0xffff, 0);
-        takePicture(0);
+        g_show.picture(0);
         g_ratHp = rat.m_iHP;
         g_walkerHp = walker.m_iHP;
         // The volley's cast spent MP, so its landing has room to give some back.
         s_hero.m_mp = s_hero.getMaxMP() / 2;
         g_lastMp = s_hero.m_mp;
-        if (attack()) next(kHeroVolley);
+        if (g_show.attack()) g_show.next(kHeroVolley);
         return;
     case kHeroVolley: {
-        if (followFlights(rat) > 0 && !g_pictureTaken) {
-            takePicture(1);
-            g_pictureTaken = true;
-        }
+        if (followFlights(rat) > 0) g_show.pictureOnce(1);
         const int32_t mp = s_hero.m_mp;
         if (rat.m_iHP == g_ratHp) {
             g_lastMp = mp;
@@ -205,27 +166,24 @@ void stepStage() {
         // The frame the volley landed: the rat took the hit and the hero the skill's MP.
         g_mpGained = mp - g_lastMp;
         std::fprintf(stderr, "the rat's bar fell by %d, the hero's MP rose by %d\n", g_ratHp - rat.m_iHP, g_mpGained);
-        if (!g_pictureTaken) return fail("the hero's volley was never seen flying");
-        if (g_ratHp - rat.m_iHP != 100 * testkit::kHeroVolleyHit) return fail("the rat did not take the volley's hit");
+        if (!g_show.pictureTaken) return g_show.fail("the hero's volley was never seen flying");
+        if (g_ratHp - rat.m_iHP != 100 * testkit::kHeroVolleyHit) return g_show.fail("the rat did not take the volley's hit");
         if (g_mpGained != SkillRef{g_skills.volley, 1}.getBaseValue() || g_mpGained <= 0)
-            return fail("the hero's volley did not give the skill's MP");
+            return g_show.fail("the hero's volley did not give the skill's MP");
         followFlights(rat);
-        if (!landed(21, g_skills.volley, hero->m_wId, "the hero's volley")) return fail("the hero's volley did not land");
+        if (!landed(21, g_skills.volley, hero->m_wId, "the hero's volley")) return g_show.fail("the hero's volley did not land");
         g_ended.clear();
-        if (attack()) next(kFlights);
+        if (g_show.attack()) g_show.next(kFlights);
         return;
     }
     case kFlights: {
         const int flying = followFlights(walker);
-        if (flying >= 4 && !g_pictureTaken) {
-            takePicture(2);
-            g_pictureTaken = true;
-        }
+        if (flying >= 4) g_show.pictureOnce(2);
         int live = 0;
         for (const Flight& f : g_slots) live += f.live;
         // Every missile sent: the volley, two seekers, the needle and the series' three bolts.
         if (live > 0 || g_ended.size() < 7u) return;
-        if (!g_pictureTaken) return fail("the missiles were never in the air together");
+        if (!g_show.pictureTaken) return g_show.fail("the missiles were never in the air together");
         return checkFlights(walker);
     }
     default:
@@ -233,39 +191,17 @@ void stepStage() {
     }
 }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::runScriptedScene(display, folder, port,
-                              x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames));
-}
-
-using X11HomingShow = x11test::DemoWorldOnDisplay;
-
 TEST_F(X11HomingShow, VolleysBoltsANeedleAndAHitSeriesFlyAfterAWalkingTargetAndHit) {
-    testkit::DemoWorld world;
     ASSERT_EQ(world.others[0].index, kWalker);
     ASSERT_EQ(world.others[2].index, kCreature);
-    // The server names the demo skills by the ids the demo skill file gives them.
-    resetSkillTable();
-    ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
-    ASSERT_EQ(loadSkillTable("data/skill2.dat"), 1);
-    testkit::HomingShowSkills skills;
-    skills.volley = findSkillByName(databuild::kDemoVolleySkill, 0xffff, 0);
-    skills.seeker = findSkillByName(databuild::kDemoSeekerSkill, 0xffff, 0);
-    skills.curved = findSkillByName(databuild::kDemoCurvedSeekerSkill, 0xffff, 0);
-    skills.aimed = findSkillByName(databuild::kDemoAimedBoltSkill, 0xffff, 0);
-    skills.series = findSkillByName(databuild::kDemoHitSeriesSkill, 0xffff, 0);
-    for (uint16_t id : {skills.volley, skills.seeker, skills.curved, skills.aimed, skills.series})
-        ASSERT_NE(id, 0xffff);
-    testkit::serveDemoWorld(server, world);
-    testkit::serveHomingShow(server, world, skills);
-    for (int i = 0; i < kPictures; ++i) g_pictures[i] = testkit::failurePngPath(kPictureNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    const int exitCode = x11test::serveUntilExit(server, pid);
-
-    EXPECT_EQ(x11test::countRequests(server, 0x1025), testkit::kHomingShowStages) << "the attack requests the server saw";
-    x11test::expectPictures("homing show", g_pictures, kPictures);
-    EXPECT_EQ(exitCode, 0);
+    testkit::HomingShowSkills& s = g_skills;
+    ASSERT_NO_FATAL_FAILURE(loadDemoSkills({{&s.volley, databuild::kDemoVolleySkill},
+                                            {&s.seeker, databuild::kDemoSeekerSkill},
+                                            {&s.curved, databuild::kDemoCurvedSeekerSkill},
+                                            {&s.aimed, databuild::kDemoAimedBoltSkill},
+                                            {&s.series, databuild::kDemoHitSeriesSkill}}));
+    playShow(g_show, x11test::showScript<&g_stage, kDone, kFailed>(stepStage), testkit::serveHomingShow, g_skills,
+             testkit::kHomingShowStages);
 }
 
 }  // namespace

@@ -7,144 +7,100 @@
 // Frames are the clock; the server acts on the client's own requests. Skips itself when
 // Xvfb or the demo data builder is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "client/app/character_select.h"
-#include "client/app/client_config.h"
-#include "client/app/command_line.h"
-#include "client/app/game_mode.h"
-#include "client/app/in_game_scene.h"
-#include "client/app/startup.h"
-#include "client/app/title_mode.h"
-#include "client/app/world_entry.h"
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/hero/hero.h"
-#include "client/net/messages/login_messages.h"
-#include "engine/display/input_device.h"
-#include "engine/render/render_target.h"
-#include "platform/fs.h"
-#include "platform/input.h"
-#include "testkit/png_writer.h"
-#include "testkit/temp_dir.h"
 #include "testkit/test_server.h"
-#include "tests/display_x11/demo_folder.h"
-#include "tests/display_x11/scripted_scene.h"
-#include "tests/display_x11/xvfb_server.h"
+#include "tests/display_x11/effect_scene.h"
 
 namespace {
 
-constexpr int kMaxFrames = 6000;
-constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 40;
 constexpr int kClickFrames = 8;
+constexpr int kStandFrames = 10;  // the walk has ended this long before the stand goes out
 constexpr int kGateCellX = 10, kGateCellY = 20;  // the warehouse gate on Oldharbor
 constexpr uint16_t kCreature = 300;              // the Marsh Rat
 
 // The client's stages, each ended by what the client itself sees.
 enum Stage { kJoining, kFirstWalk, kWaitForGate, kThroughGate, kStanding, kRatLeaves, kRatReturns, kDone, kFailed };
 Stage g_stage = kJoining;
-int g_stageFrames = 0;
 x11test::MouseHand g_hand;
 int g_creatureStartX = 0;
-constexpr int kPictures = 6;
-std::string g_pictures[kPictures];
+// No stage has a limit of its own: the scene's frames bound them all.
+x11test::ShowScene<Stage> g_show("living field", g_stage, kDone, kFailed, x11test::kShowFrames,
+                                 {"joined", "walked", "gate-open", "through-gate", "rat-parked", "rat-back"});
 
-void fail(const char* why) {
-    std::fprintf(stderr, "living field: %s (stage %d)\n", why, g_stage);
-    g_stage = kFailed;
-}
+using X11LivingField = x11test::ShowOnDisplay;
 
 // A left press at a map point, on the next poll.
 void clickAtMapPoint(int x, int y) {
     g_hand.click(x - s_field.viewX, y - s_field.viewY, kClickFrames);
 }
 
-void sceneInput() { g_hand.apply(); }
-
-const char* const kPictureNames[kPictures] = {"joined", "walked", "gate-open", "through-gate", "rat-parked", "rat-back"};
-void takePicture(int n) { testkit::writeRenderTargetPng(g_pictures[n]); }
-
 bool gateShut() { return s_field.blockLayer[kGateCellY * s_field.width + kGateCellX] != 0; }
 
 void stepStage() {
     const cACTOR* hero = s_pPlayerActor;
     const cACTOR& rat = s_actors[kCreature];
-    ++g_stageFrames;
+    if (!g_show.tick({kCreature})) return;
     switch (g_stage) {
     case kJoining:
-        if (g_stageFrames < kSettleFrames) return;
-        if (!hero) return fail("no player actor");
-        if (!gateShut()) return fail("the gate is open to a player without its key");
-        takePicture(0);
+        if (g_show.frames < x11test::kFirstClickFrames) return;
+        if (!gateShut()) return g_show.fail("the gate is open to a player without its key");
+        g_show.picture(0);
         g_creatureStartX = rat.m_iX;
         // Six cells toward the gate, on free ground near the screen's left edge.
         clickAtMapPoint(hero->m_iX - 6 * 64, hero->m_iY);
-        g_stage = kFirstWalk;
-        g_stageFrames = 0;
+        g_show.next(kFirstWalk);
         return;
     case kFirstWalk:
-        if (g_stageFrames < kClickFrames + 2 || hero->m_bMoving) return;
-        takePicture(1);
-        g_stage = kWaitForGate;
-        g_stageFrames = 0;
+        if (g_show.frames < kClickFrames + 2 || hero->m_bMoving) return;
+        g_show.picture(1);
+        g_show.next(kWaitForGate);
         return;
     case kWaitForGate:
         // The server answers the stand: the rat walks and the gate is kept open.
         if (s_field.selectedObject != 0 || rat.m_bMoving) return;
-        if (rat.m_iX == g_creatureStartX) return fail("the creature did not walk");
-        takePicture(2);
+        if (rat.m_iX == g_creatureStartX) return g_show.fail("the creature did not walk");
+        g_show.picture(2);
         // Just past the gate, on the screen: the straight way leads through its cells.
         clickAtMapPoint((kGateCellX - 2) * 64 + 32, kGateCellY * 32 + 16);
-        g_stage = kThroughGate;
-        g_stageFrames = 0;
+        g_show.next(kThroughGate);
         return;
     case kThroughGate:
-        if (g_stageFrames < kClickFrames + 2 || hero->m_bMoving) return;
-        takePicture(3);
+        if (g_show.frames < kClickFrames + 2 || hero->m_bMoving) return;
+        g_show.picture(3);
         std::fprintf(stderr, "hero stands on cell (%d, %d)\n", hero->m_iX >> 6, hero->m_iY >> 5);
-        if ((hero->m_iX >> 6) >= kGateCellX) return fail("the hero did not pass the gate");
-        g_stage = kStanding;
-        g_stageFrames = 0;
+        if ((hero->m_iX >> 6) >= kGateCellX) return g_show.fail("the hero did not pass the gate");
+        g_show.next(kStanding);
         return;
     case kStanding:
         // The stand goes out once the walk has settled; the server then stops the rat and
         // walks it out of the view, where it is parked.
-        if (s_hero.m_moveFlag || g_stageFrames <= kSettleFrames / 4) return;
-        g_stage = kRatLeaves;
-        g_stageFrames = 0;
+        if (s_hero.m_moveFlag || g_show.frames <= kStandFrames) return;
+        g_show.next(kRatLeaves);
         return;
     case kRatLeaves:
         if (rat.m_wState != kActorParked) return;
-        if (rat.m_bMoving) return fail("the parked rat still walks");
-        takePicture(4);
+        if (rat.m_bMoving) return g_show.fail("the parked rat still walks");
+        g_show.picture(4);
         // Two cells west: the walk and the stand tell the server to bring the rat back.
         clickAtMapPoint(hero->m_iX - 2 * 64, hero->m_iY);
-        g_stage = kRatReturns;
-        g_stageFrames = 0;
+        g_show.next(kRatReturns);
         return;
     case kRatReturns:
         // Back inside the box the rat is asked for, and the server's answer wakes it.
-        if (rat.m_wState != kActorActive || rat.m_bMoving || s_hero.m_moveFlag || g_stageFrames < kClickFrames + 2)
+        if (rat.m_wState != kActorActive || rat.m_bMoving || s_hero.m_moveFlag || g_show.frames < kClickFrames + 2)
             return;
-        takePicture(5);
-        g_stage = kDone;
+        g_show.picture(5);
+        g_show.next(kDone);
         return;
     default:
         return;
     }
-}
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::SceneScript script =
-        x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.input = sceneInput;
-    x11test::runScriptedScene(display, folder, port, script);
 }
 
 // The server's side of the story, told by the hero's walks: after the first walk the Marsh
@@ -152,7 +108,6 @@ void stepStage() {
 // second (through the gate) the rat is stopped and walks east out of the view; after the
 // third it walks back in.
 struct Script {
-    testkit::DemoWorld world;
     int acted = 0;  // walks answered
 
     // The stands that end a walk, so far.
@@ -192,21 +147,14 @@ struct Script {
     }
 };
 
-using X11LivingField = x11test::DemoWorldOnDisplay;
-
 TEST_F(X11LivingField, ClicksWalkTheHeroThroughTheHeldGateWhileTheRatComesLeavesAndReturns) {
     Script script;
-    ASSERT_EQ(script.world.others[2].index, kCreature);
-    testkit::serveDemoWorld(server, script.world);
-    for (int i = 0; i < kPictures; ++i) g_pictures[i] = testkit::failurePngPath(kPictureNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        server.poll(5);
-        script.step(server);
-    }
-    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ASSERT_EQ(world.others[2].index, kCreature);
+    testkit::serveDemoWorld(server, world);
+    g_show.namePictures();
+    x11test::SceneScript scene = x11test::showScript<&g_stage, kDone, kFailed>(stepStage);
+    scene.input = [] { g_hand.apply(); };
+    const int exitCode = play(scene, [&] { script.step(server); });
 
     EXPECT_EQ(script.acted, 3) << "the hero's walks that the server answered";
     const testkit::DemoSession& session = server.demoSessions.begin()->second;
@@ -219,7 +167,7 @@ TEST_F(X11LivingField, ClicksWalkTheHeroThroughTheHeldGateWhileTheRatComesLeaves
         if (f.opcode == 0x1099 && f.plain.size() >= 10 && f.plain[8] == (kCreature & 0xff) && f.plain[9] == (kCreature >> 8))
             ratAskedFor = true;
     EXPECT_TRUE(ratAskedFor) << "the rat back in view was not asked for";
-    x11test::expectPictures("living field", g_pictures, kPictures);
+    g_show.expectPictures();
     EXPECT_EQ(exitCode, 0);
 }
 

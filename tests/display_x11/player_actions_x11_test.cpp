@@ -14,8 +14,6 @@
 // put them (CHero::setSlotAbility). Frames are the clock. Skips itself when Xvfb or the
 // demo data builder is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -23,9 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "client/app/game_mode.h"
-#include "client/app/in_game_scene.h"
-#include "client/app/startup.h"
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
@@ -36,7 +31,6 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
-#include "client/state/game_mode_state.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
 #include "engine/display/input_device.h"
@@ -44,53 +38,39 @@
 #include "testkit/demo_action_objects.h"
 #include "testkit/demo_skill_tree.h"
 #include "testkit/net_frames.h"
-#include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_actions.h"
 #include "testkit/test_server_relay.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/effect_scene.h"
 
 namespace {
 
-constexpr int kMaxFrames = 6000;
-constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 40;
 constexpr int kClickFrames = 8;
-constexpr int kStageLimit = 900;  // frames a stage may wait for what it expects
-constexpr uint16_t kCreature = 300;  // the Marsh Rat
+constexpr uint16_t kCreature = x11test::kShowCreature;  // the Marsh Rat
 constexpr int kSelfUseKey = 2, kPointUseKey = 3;
 constexpr char kBannerText[] = "The cellar door creaks open.";
 constexpr char kLogText[] = "A draught comes up from the cellar.";
 
 enum Stage { kJoining, kGroundWalk, kAimRat, kRatClick, kQuickSlot, kSelfUse, kPointUse, kDoor, kNotice, kDone, kFailed };
 Stage g_stage = kJoining;
-int g_stageFrames = 0;
-x11test::EnterOnCharacterList g_enter{kSelectFrames};
-
 x11test::MouseHand g_hand;
+uint16_t g_relayPort = 0;
 
 int g_walkX = 0, g_walkY = 0;
 int g_pointX = 0, g_pointY = 0;
 uint32_t g_lastMoveTick = 0;
 std::vector<int> g_moveTickGaps;  // frames between walk reports
 
-constexpr int kPictures = 7;
-const char* const kPictureNames[kPictures] = {"joined", "walked", "rat-attacked", "skills-used", "door-open",
-                                              "notice-banner", "done"};
-std::string g_pictures[kPictures];
-void (*g_realPresent)() = nullptr;
-void (*g_realPoll)() = nullptr;
+x11test::ShowScene<Stage> g_show("player actions", g_stage, kDone, kFailed, x11test::kShowStageFrames,
+                                 {"joined", "walked", "rat-attacked", "skills-used", "door-open", "notice-banner",
+                                  "done"});
 
+using X11PlayerActions = x11test::ShowOnDisplay;
+
+// What the client logged tells why a stage failed.
 void fail(const char* why) {
-    std::fprintf(stderr, "player actions: %s (stage %d, frame %d)\n", why, g_stage, s_frameCounter);
-    g_stage = kFailed;
-}
-
-void takePicture(int n) { testkit::writeRenderTargetPng(g_pictures[n]); }
-
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
+    g_show.fail(why);
+    for (int i = 0; getLogRecord(i); ++i) std::fprintf(stderr, "client log: %s\n", getLogRecord(i));
 }
 
 void pointAt(int mapX, int mapY) {
@@ -110,9 +90,8 @@ void release() {
     g_hand.held = 0;
 }
 
-void scriptedPoll() {
-    g_realPoll();
-    g_enter.poll();
+// After the real poll.
+void scriptedInput() {
     g_hand.apply();
     // The walk reports, as the hero stamps them.
     if (s_hero.m_moveRequestTick != g_lastMoveTick) {
@@ -142,118 +121,91 @@ void stepStage() {
     cACTOR* hero = s_pPlayerActor;
     const cACTOR& rat = s_actors[kCreature];
     CHero& h = s_hero;
-    if (++g_stageFrames > kStageLimit) return fail("the stage waited too long");
+    if (g_show.frames >= x11test::kShowStageFrames) return fail("the stage waited too long");
+    if (!g_show.tick()) return;
     switch (g_stage) {
     case kJoining: {
-        if (g_stageFrames < kSettleFrames || !hero || !s_agent.m_relayUp) return;
+        if (g_show.frames < x11test::kFirstClickFrames || !hero || !s_agent.m_relayUp) return;
         // The relay's copy: the first skill is the left ability and stands in quick slots Q and W.
         const UserDataRecord relay = testkit::demoRelayRecord();
         if (h.m_userData.m_wQuickSlots[0][0][0] != relay.m_wQuickSlots[0][0][0] ||
             h.m_userData.m_wQuickSlots[0][1][0] != relay.m_wQuickSlots[0][1][0] || h.m_abilities[0] != 0)
             return;
-        takePicture(0);
+        g_show.picture(0);
         g_walkX = hero->m_iX - 3 * 64;
         g_walkY = hero->m_iY;
         g_lastMoveTick = h.m_moveRequestTick;
         g_moveTickGaps.clear();
         clickAt(g_walkX, g_walkY, false);
-        return next(kGroundWalk);
+        return g_show.next(kGroundWalk);
     }
     case kGroundWalk:
-        if (g_stageFrames < kClickFrames + 2 || hero->m_bMoving || h.m_moveFlag) return;
+        if (g_show.frames < kClickFrames + 2 || hero->m_bMoving || h.m_moveFlag) return;
         if (hero->m_iX / 64 != g_walkX / 64 || hero->m_iY / 32 != g_walkY / 32) return fail("the hero did not walk to the click");
         for (int gap : g_moveTickGaps)
             if (gap < s_moveInterval) return fail("two walk reports inside one move interval");
-        takePicture(1);
-        return next(kAimRat);
+        g_show.picture(1);
+        return g_show.next(kAimRat);
     case kAimRat:
         // Up the rat's body from its feet until the picking finds it, then the press.
-        pointAt(rat.m_iX, rat.m_iY - 4 * (g_stageFrames % 16));
+        pointAt(rat.m_iX, rat.m_iY - 4 * (g_show.frames % 16));
         if (s_hoveredActor != kCreature) return;
-        clickAt(rat.m_iX, rat.m_iY - 4 * ((g_stageFrames - 1) % 16), true);
-        return next(kRatClick);
+        clickAt(rat.m_iX, rat.m_iY - 4 * ((g_show.frames - 1) % 16), true);
+        return g_show.next(kRatClick);
     case kRatClick:
-        if (g_stageFrames == 2 && (h.m_pendingTargetActor != kCreature || !s_attackStarted))
+        if (g_show.frames == 2 && (h.m_pendingTargetActor != kCreature || !s_attackStarted))
             return fail("the press on the rat did not make it the target");
         if (h.m_controlledUnit != kCreature) return;
         release();
-        takePicture(2);
-        return next(kQuickSlot);
+        g_show.picture(2);
+        return g_show.next(kQuickSlot);
     case kQuickSlot:
         // Over the rat without a press, until the throttle lets the next request go: Q.
-        if (s_hoveredActor != kCreature) pointAt(rat.m_iX, rat.m_iY - 4 * (g_stageFrames % 16));
+        if (s_hoveredActor != kCreature) pointAt(rat.m_iX, rat.m_iY - 4 * (g_show.frames % 16));
         if (s_hoveredActor != kCreature || !h.isActionReady()) return;
         if (h.useQuickSlot(0) != 1) return;
         h.setSlotAbility(testkit::kDemoSelfUseSlot, kSelfUseKey);
         h.setSlotAbility(testkit::kDemoPointUseSlot, kPointUseKey);
-        return next(kSelfUse);
+        return g_show.next(kSelfUse);
     case kSelfUse:
         if (!h.isActionReady()) return;
         // The agent lets one outstanding request through at a time: pressed again until it goes.
         if (h.useQuickSlot(kSelfUseKey) != 1) return;
         g_pointX = hero->m_iX - 96;
         g_pointY = hero->m_iY + 48;
-        return next(kPointUse);
+        return g_show.next(kPointUse);
     case kPointUse:
         pointAt(g_pointX, g_pointY);
         if (!h.isActionReady() || s_hoveredActor != 0xffff || s_worldMouseX != g_pointX) return;
         if (h.useQuickSlot(kPointUseKey) != 1) return;
-        takePicture(3);
-        next(kDoor);
+        g_show.picture(3);
+        g_show.next(kDoor);
         return;
     case kDoor: {
         // The pointer rests on the door's picture a few frames, then presses and holds.
-        if (g_stageFrames == 1 || g_stageFrames == 6) {
+        if (g_show.frames == 1 || g_show.frames == 6) {
             if (!doorShut()) return fail("the cellar door is open before its request");
             int x = 0, y = 0;
             if (!doorPicturePoint(&x, &y)) return fail("the cellar door's picture is not on the screen");
-            if (g_stageFrames == 1) pointAt(x, y);
+            if (g_show.frames == 1) pointAt(x, y);
             else clickAt(x, y, true);
             return;
         }
-        if (g_stageFrames < 6) return;
+        if (g_show.frames < 6) return;
         if (doorShut()) return;
         release();
-        takePicture(4);
-        return next(kNotice);
+        g_show.picture(4);
+        return g_show.next(kNotice);
     }
-    case kNotice: {
-        // The server's notice rides on the door's answer. Its picture is taken on the first
-        // frame that shows it and again once settled; on a loaded machine its seconds can
-        // run out within the settle frames, which ends the stage as well.
-        static bool s_seen = false;
-        const bool shown = s_noticeBanner.startTime != kNoBanner && std::strcmp(s_noticeBanner.text, kBannerText) == 0;
-        if (shown && !s_seen) takePicture(5);
-        s_seen = s_seen || shown;
-        if (!s_seen || (shown && g_stageFrames < kSettleFrames)) return;
-        if (shown) takePicture(5);
-        return next(kDone);
-    }
+    case kNotice:
+        // The server's notice rides on the door's answer; the frame that shows it has drawn it.
+        if (s_noticeBanner.startTime == kNoBanner || std::strcmp(s_noticeBanner.text, kBannerText) != 0) return;
+        g_show.picture(5);
+        g_show.picture(6);
+        return g_show.next(kDone);
     default:
         return;
     }
-}
-
-void scriptedPresent() {
-    const GameModeState& s = s_gameModeState;
-    if (s.currentMode == kModeInGame && s.phase == kPhaseRun && g_stage != kDone && g_stage != kFailed) stepStage();
-    g_realPresent();
-}
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port, uint16_t relayPort) {
-    x11test::startDemoClient(display, folder, port, scriptedPresent, &g_realPresent, scriptedPoll, &g_realPoll);
-    s_relayServerPort = relayPort;
-    x11test::playWithDemoLogin([] { return g_stage != kDone && g_stage != kFailed && s_frameCounter < kMaxFrames; });
-    std::fprintf(stderr, "ended in stage %d, mode %d, frame %d\n", g_stage, s_gameModeState.currentMode, s_frameCounter);
-    // What the client logged tells why a stage failed.
-    if (g_stage != kDone)
-        for (int i = 0; getLogRecord(i); ++i) std::fprintf(stderr, "client log: %s\n", getLogRecord(i));
-    if (g_stage == kDone) takePicture(6);
-    joinMapLoadThread();
-    // The scene ends the client itself: a close during play would only ask the quit question.
-    endClient();
-    const int code = clientShutdown();
-    _exit(g_stage == kDone ? code : 102);
 }
 
 testkit::Frame serverNotice(uint16_t kind, uint16_t seconds, const char* text) {
@@ -279,13 +231,10 @@ std::vector<uint8_t> words(std::initializer_list<uint16_t> ws) {
     return out;
 }
 
-using X11PlayerActions = x11test::DemoWorldOnDisplay;
-
 TEST_F(X11PlayerActions, ClicksKeysAndTheRelayBecomeRequestsAndTheDoorOpens) {
     testkit::TestServer relay;
     ASSERT_TRUE(relay.listening());
     testkit::DemoRelayState& relayState = testkit::serveDemoRelay(relay, testkit::demoRelay());
-    testkit::DemoWorld world;
     world.relayAddress = "127.0.0.1";
     ASSERT_EQ(world.characters[0].name, "Wanderer");
     testkit::serveDemoWorld(server, world);
@@ -298,15 +247,12 @@ TEST_F(X11PlayerActions, ClicksKeysAndTheRelayBecomeRequestsAndTheDoorOpens) {
         s.send(r.connection, serverNotice(11, 6, kBannerText));
         s.send(r.connection, serverNotice(10, 0, kLogText));
     });
-    for (int i = 0; i < kPictures; ++i) g_pictures[i] = testkit::failurePngPath(kPictureNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port(), relay.port());
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        server.poll(2);
-        relay.poll(2);
-    }
-    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    g_show.namePictures();
+    g_relayPort = relay.port();
+    x11test::SceneScript script = x11test::showScript<&g_stage, kDone, kFailed>(stepStage);
+    script.input = scriptedInput;
+    script.started = [] { s_relayServerPort = g_relayPort; };
+    const int exitCode = play(script, [&] { relay.poll(2); });
 
     // The relay took Wanderer's login and answered with its copy.
     ASSERT_EQ(relayState.sessions.size(), 1u);
@@ -346,10 +292,7 @@ TEST_F(X11PlayerActions, ClicksKeysAndTheRelayBecomeRequestsAndTheDoorOpens) {
     ASSERT_EQ(doors.size(), 1u);
     EXPECT_EQ(body(doors[0]), words({testkit::kDemoDoorObject, 3}));
 
-    for (const std::string& p : g_pictures) {
-        std::printf("player actions picture: %s\n", p.c_str());
-        EXPECT_TRUE(plat::fileExists(p)) << p;
-    }
+    g_show.expectPictures();
     EXPECT_EQ(exitCode, 0);
 }
 
