@@ -164,14 +164,14 @@ const testkit::ReceivedFrame* firstOf(const testkit::TestServer& server, uint16_
 
 template <typename Scene>
 void runScene(Scene& t) {
-    x11test::RelayedWorld w(t.server, [](testkit::DemoWorld& world) {
-        x11test::withoutRelay(world);
-        testkit::addDemoItemServiceBag(world);
-    });
     // The removal's result box would stand over the panels that follow; the next opening
     // closes the remover instead (its closing by 0x1262 is the unit tests').
     auto script = testkit::demoItemServiceScript();
     script->answerRemoval = false;
+    x11test::RelayedWorld w(t.server, [](testkit::DemoWorld& world) {
+        x11test::withoutRelay(world);
+        testkit::addDemoItemServiceBag(world);
+    });
     testkit::serveItemServices(t.server, script);
     g_scene.namePictures(t.size(), "item-services",
                          {"choice", "marked", "pieces", "remover", "take-out", "copy", "upgrade", "upgrade-closed"});

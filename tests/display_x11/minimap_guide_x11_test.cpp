@@ -336,11 +336,11 @@ void expectTeleportFrames(const testkit::TestServer& server) {
 
 template <typename Scene>
 void runScene(Scene& t) {
-    const testkit::DemoMinimapScript script;
     x11test::RelayedWorld w(t.server, [](testkit::DemoWorld& world) {
         x11test::withoutRelay(world);
         testkit::addDemoQuests(world);
     });
+    const testkit::DemoMinimapScript script;
     auto log = std::make_shared<testkit::DemoMinimapLog>();
     testkit::serveDemoMinimap(t.server, w.world, script, log);
     g_scene.namePictures(t.size(), "minimap-guide",
