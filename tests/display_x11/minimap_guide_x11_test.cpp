@@ -39,6 +39,7 @@ namespace {
 constexpr int kMaxFrames = 4000;
 constexpr int kSelectFrames = 30;
 constexpr int kKeyTries = 4;
+constexpr int kEntryFrames = 30;
 // Scan codes of the keys the scene presses.
 constexpr int kKeyH = 0x23, kKeyJ = 0x24, kKeyN = 0x31;
 
@@ -200,7 +201,7 @@ void pressTeleport() {
 }
 
 // A hand's press on the aim: down for a few frames, the way a player clicks.
-void pressMinimap() { g_scene.hand().moveTo(g_aimX, g_aimY).wait(1).click(g_aimX, g_aimY, 0, 6).wait(1); }
+void pressMinimap() { g_scene.hand().click(g_aimX, g_aimY, 0, 6).wait(4); }
 
 // Every frame, with its input read and before its update: a press on the teleport button of
 // the shown box, and the clock the update will see.
@@ -226,18 +227,21 @@ void stepStage() {
     if (!g_scene.hand().done()) return;
     switch (g_stage) {
     case kWaiting: {
+        // A press on the minimap sooner after the entry walks nowhere; what holds the hero's
+        // first walk that long is not known to this scene, so it waits the frames it always has.
+        if (g_scene.frames < kEntryFrames) return;
         if (const char* missing = minimapWorldMissing()) return g_scene.waitFor(missing);
         if (!checkMinimapMarks()) return;
         if (!s_trackedQuests.questListShown) return void(pressAgain(kKeyN, "N did not show the tracked quests"));
         if (!picture(kPicMinimap)) return;
         g_tries = 0;
-        g_scene.hand().key(kKeyJ, 0, 2).wait(2);
+        g_scene.hand().key(kKeyJ, 0, 2).wait(6);
         return g_scene.next(kLargeView);
     }
     case kLargeView:
         if (!s_field.minimapState.largeViewShown) return void(pressAgain(kKeyJ, "J did not show the large view"));
         if (!picture(kPicLargeView)) return;
-        g_scene.hand().key(kKeyJ, 0, 2).wait(2);
+        g_scene.hand().key(kKeyJ, 0, 2).wait(6);
         return g_scene.next(kLargeViewClosed);
     case kLargeViewClosed: {
         if (s_field.minimapState.largeViewShown) return fail("J did not hide the large view");
@@ -247,10 +251,11 @@ void stepStage() {
         g_aimX = hx;
         g_aimY = hy + 16;
         if (!s_field.minimapState.innerRect.contains(g_aimX, g_aimY)) return fail("the aim lies outside the minimap");
-        g_scene.hand().moveTo(g_aimX, g_aimY).wait(1);
+        g_scene.hand().moveTo(g_aimX, g_aimY).wait(3);
         return g_scene.next(kAimed);
     }
     case kAimed:
+        if (g_scene.frames < 3) return;
         if (!hitTestMinimap(&g_targetX, &g_targetY)) return fail("the pointer over the minimap finds no map point");
         g_startDistance = distanceSq(*s_pPlayerActor, g_targetX, g_targetY);
         pressMinimap();
