@@ -85,8 +85,8 @@ struct HudInventory {
 // clock as they pace themselves, and nothing reads the machine's.
 inline void useTestClock() { plat::useManualClock(1'000'000); }
 
-// The demo world with no relay for the client to join: the scenes of the panels meet the game
-// server alone (with the relay, a companion joins the hero and walks it on the server's word).
+// The demo world with no relay for the client to join: the scenes of the panels ask nothing of
+// the relay and meet the game server alone, as the world they check was set up.
 inline void withoutRelay(testkit::DemoWorld& world) { world.relayAddress.clear(); }
 
 // Plays the scene in the world (`prepare` first in the client's child) and expects it to pass;
