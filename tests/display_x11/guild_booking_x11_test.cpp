@@ -8,10 +8,7 @@
 // Every request is checked byte for byte; each panel is left as a picture for a person.
 // Skips itself when Xvfb or the demo data builder is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,156 +18,109 @@
 #include "client/panels/guild_timetable.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_widgets.h"
-#include "client/state/config_record.h"
-#include "client/state/game_mode_state.h"
-#include "client/state/guild_info.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
-#include "engine/ui/button_group.h"
-#include "testkit/frame_driver.h"
-#include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_guild_booking.h"
 #include "testkit/test_server_guild_show.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
+#include "tests/display_x11/panel_steps.h"
 
 namespace {
 
 constexpr int kMaxFrames = 4000;
 constexpr int kSelectFrames = 30;
 constexpr int kPictureCount = 3;
-constexpr int kWaitLimit = 600;
 constexpr int kBookedRow = 0;
 
 enum Stage {
-    kWaiting, kBooking, kAnswering, kBooked, kClosing, kEmblemOpen, kBadgePicked, kShapePage, kShapePicked,
-    kPatternPage, kPatternPicked, kSubmitting, kConfirming, kDone, kFailed
+    kWaiting, kBooking, kAnswering, kClosing, kEmblemOpen, kShapePage, kShapePicked, kPatternPage, kPatternPicked,
+    kSubmitting, kConfirming, kDone, kFailed
 };
 Stage g_stage = kWaiting;
-int g_stageFrames = 0;
-std::unique_ptr<testkit::FrameDriver> g_hand;
-std::string g_pictures[kPictureCount];
+x11test::HandScene<Stage> g_scene("guild booking", g_stage, kFailed, kPictureCount,
+                                  [] { return ", mouse owner " + std::to_string(s_hoverOwner); });
 
-void fail(const char* why) {
-    std::fprintf(stderr, "guild booking scene: %s (stage %d, frame %d, panel %d, mouse owner %d)\n", why, g_stage,
-                 s_frameCounter, s_currentPanel, s_hoverOwner);
-    g_stage = kFailed;
-}
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
-// Waits for a state; past the limit the scene ends with the reason.
-bool waitFor(bool state, const char* why) {
-    if (state) return true;
-    if (g_stageFrames > kWaitLimit) fail(why);
-    return false;
-}
 bool pending() { return (s_hero.m_pendingFlags & 0x80) != 0; }
-
-void clickAt(int x, int y) { hand().moveTo(x, y).wait(3).click(x, y, 0, 2).wait(6); }
-bool clickButton(cBUTTONGROUP& group, int id) {
-    ButtonRect r{};
-    if (!group.GetButtonRect(id, &r)) return false;
-    clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    return true;
+// Waits for the hand and then for a state; past the stage's answer frames the scene ends with
+// the reason.
+bool reached(bool state, const char* why) {
+    if (!g_scene.hand().done()) return false;
+    if (!state) g_scene.waitFor(why);
+    return state;
 }
 // A cell of the editor's grid, found by scanning the page for the point that names it.
 bool clickCell(int page, int cell) {
     for (int y = 40; y < 460; y += 2)
         for (int x = s_screenWidth / 3 + 240; x < s_screenWidth / 3 + 530; x += 2)
             if (emblemCellAt(page, x, y) == cell) {
-                clickAt(x + 3, y + 3);
+                g_scene.clickAt(x + 3, y + 3);
                 return true;
             }
     return false;
 }
-void clickPage(int page) { clickAt(s_screenWidth / 3 + 12 + 100, 257 + 39 * page - 15); }
+void clickPage(int page) { g_scene.clickAt(s_screenWidth / 3 + 12 + 100, 257 + 39 * page - 15); }
+// The yes of the question the panel asked.
+void answerYes(int answer, const char* why, Stage then) {
+    if (!reached(x11test::boxAsks(answer), why)) return;
+    if (!x11test::answerYes(g_scene, answer)) return g_scene.fail("the box's yes is not on the screen");
+    g_scene.next(then);
+}
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     switch (g_stage) {
     case kWaiting:
-        if (!waitFor(isGuildTimetableOpen() && !pending() && s_guildTimetable.rows[kBookedRow].guildA == 0xFFFF,
+        if (!reached(isGuildTimetableOpen() && !pending() && s_guildTimetable.rows[kBookedRow].guildA == 0xFFFF,
                      "the timetable did not open with its table"))
             return;
-        if (!settled(20)) return;
-        if (!s_guildTimetable.rowButtons.IsVisible(kTimetableApplyA + kBookedRow)) return fail("no apply button on a free row");
-        clickButton(s_guildTimetable.rowButtons, kTimetableApplyA + kBookedRow);
-        return next(kBooking);
+        if (!x11test::clickButton(g_scene, s_guildTimetable.rowButtons, kTimetableApplyA + kBookedRow))
+            return g_scene.fail("no apply button on a free row");
+        return g_scene.next(kBooking);
     case kBooking:
-        if (!settled(4) || !waitFor(s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == kTimetableApplyAnswer,
-                                    "the apply button did not ask"))
-            return;
-        clickButton(s_messageBox.buttons, s_messageBox.buttons.m_pEntries[0].m_iId);
-        return next(kAnswering);
+        return answerYes(kTimetableApplyAnswer, "the apply button did not ask", kAnswering);
     case kAnswering:
-        if (!settled(4) || !waitFor(s_guildTimetable.rows[kBookedRow].guildA == testkit::kDemoGuildId,
-                                    "the booking did not come back as the guild's"))
+        if (!reached(s_guildTimetable.rows[kBookedRow].guildA == testkit::kDemoGuildId,
+                     "the booking did not come back as the guild's"))
             return;
-        return next(kBooked);
-    case kBooked:
-        if (!settled(6)) return;
-        if (!testkit::writeRenderTargetPng(g_pictures[0])) return fail("the picture could not be written");
-        clickButton(s_guildTimetable.rowButtons, kTimetableCloseButton);
-        return next(kClosing);
+        if (!g_scene.picture(0)) return;
+        if (!x11test::clickButton(g_scene, s_guildTimetable.rowButtons, kTimetableCloseButton))
+            return g_scene.fail("the timetable shows no close button");
+        return g_scene.next(kClosing);
     case kClosing:
-        if (!settled(4) || !waitFor(isGuildEmblemOpen(), "closing the timetable did not lead to the emblem editor"))
-            return;
-        if (!clickCell(kEmblemPageBadge, 13)) return fail("no badge cell 13");
-        return next(kEmblemOpen);
+        if (!reached(isGuildEmblemOpen(), "closing the timetable did not lead to the emblem editor")) return;
+        if (!clickCell(kEmblemPageBadge, 13)) return g_scene.fail("no badge cell 13");
+        return g_scene.next(kEmblemOpen);
     case kEmblemOpen:
-        if (!settled(4) || !waitFor(s_guildEmblemPanel.record.badge == 13, "the badge click did not pick it")) return;
-        return next(kBadgePicked);
-    case kBadgePicked:
-        if (!settled(4)) return;
-        if (!testkit::writeRenderTargetPng(g_pictures[1])) return fail("the picture could not be written");
+        if (!reached(s_guildEmblemPanel.record.badge == 13, "the badge click did not pick it")) return;
+        if (!g_scene.picture(1)) return;
         clickPage(kEmblemPageShape);
-        return next(kShapePage);
+        return g_scene.next(kShapePage);
     case kShapePage:
-        if (!settled(4) || !waitFor(s_guildEmblemPanel.page == kEmblemPageShape, "the shape page did not open")) return;
-        if (!clickCell(kEmblemPageShape, 2)) return fail("no shape cell 2");
-        return next(kShapePicked);
+        if (!reached(s_guildEmblemPanel.page == kEmblemPageShape, "the shape page did not open")) return;
+        if (!clickCell(kEmblemPageShape, 2)) return g_scene.fail("no shape cell 2");
+        return g_scene.next(kShapePicked);
     case kShapePicked:
-        if (!settled(4) || !waitFor(s_guildEmblemPanel.record.baseShape == 2, "the shape click did not pick it")) return;
-        if (!testkit::writeRenderTargetPng(g_pictures[2])) return fail("the picture could not be written");
+        if (!reached(s_guildEmblemPanel.record.baseShape == 2, "the shape click did not pick it")) return;
+        if (!g_scene.picture(2)) return;
         clickPage(kEmblemPagePattern);
-        return next(kPatternPage);
+        return g_scene.next(kPatternPage);
     case kPatternPage:
-        if (!settled(4) || !waitFor(s_guildEmblemPanel.page == kEmblemPagePattern, "the pattern page did not open")) return;
-        if (!clickCell(kEmblemPagePattern, 7)) return fail("no pattern cell 7");
-        return next(kPatternPicked);
+        if (!reached(s_guildEmblemPanel.page == kEmblemPagePattern, "the pattern page did not open")) return;
+        if (!clickCell(kEmblemPagePattern, 7)) return g_scene.fail("no pattern cell 7");
+        return g_scene.next(kPatternPicked);
     case kPatternPicked:
-        if (!settled(4) || !waitFor(s_guildEmblemPanel.record.pattern == 7, "the pattern click did not pick it")) return;
-        clickButton(s_panelButtons, 0);
-        return next(kSubmitting);
+        if (!reached(s_guildEmblemPanel.record.pattern == 7, "the pattern click did not pick it")) return;
+        if (!x11test::clickButton(g_scene, s_panelButtons, 0)) return g_scene.fail("the editor shows no OK");
+        return g_scene.next(kSubmitting);
     case kSubmitting:
-        if (!settled(4) || !waitFor(s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == kEmblemSubmitAnswer,
-                                    "OK did not ask"))
-            return;
-        clickButton(s_messageBox.buttons, s_messageBox.buttons.m_pEntries[0].m_iId);
-        return next(kConfirming);
+        return answerYes(kEmblemSubmitAnswer, "OK did not ask", kConfirming);
     case kConfirming:
-        if (!settled(4) || !waitFor(!isGuildEmblemOpen() && s_messageBox.m_bActive, "the result did not close the editor"))
-            return;
-        return next(kDone);
+        if (!reached(!isGuildEmblemOpen() && s_messageBox.m_bActive, "the result did not close the editor")) return;
+        return g_scene.next(kDone);
     default:
         return;
     }
-}
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-    };
-    x11test::runScriptedScene(display, folder, port, script);
 }
 
 // The request as the server got it, less the check word.
@@ -182,19 +132,14 @@ std::vector<uint8_t> request(const testkit::DemoGuildBookingLog& log, uint16_t o
     return p;
 }
 
-template <class T>
-void runScene(T& t, const char* size) {
-    testkit::DemoWorld world;
-    testkit::serveDemoWorld(t.server, world);
+template <typename Scene>
+void runScene(Scene& t) {
+    x11test::RelayedWorld w(t.server, x11test::withoutRelay);
     auto log = std::make_shared<testkit::DemoGuildBookingLog>();
-    testkit::serveDemoGuildBooking(t.server, world, std::make_shared<testkit::DemoGuildBookingScript>(), log);
-    static const char* const kNames[kPictureCount] = {"timetable", "emblem-badges", "emblem-shapes"};
-    for (int i = 0; i < kPictureCount; ++i)
-        g_pictures[i] = testkit::failurePngPath(std::string("guild-booking-") + size + "-" + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port());
-    const int exitCode = x11test::serveUntilExit(t.server, pid);
-    EXPECT_EQ(exitCode, 0);
+    testkit::serveDemoGuildBooking(t.server, w.world, std::make_shared<testkit::DemoGuildBookingScript>(), log);
+    g_scene.namePictures(t.size(), "guild-booking", {"timetable", "emblem-badges", "emblem-shapes"});
+    x11test::playScene(t, w, g_scene, "guild booking",
+                       x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames));
     EXPECT_EQ(log->countOf(0x1084), 1) << "one table request";
     EXPECT_EQ(request(*log, 0x1084), (std::vector<uint8_t>{8, 0, 0x84, 0x10, 0, 0, 0, 0}));
     EXPECT_EQ(request(*log, 0x1085), (std::vector<uint8_t>{10, 0, 0x85, 0x10, 0, 0, 0, 0, kBookedRow, 0}));
@@ -202,34 +147,12 @@ void runScene(T& t, const char* size) {
     EXPECT_EQ(log->countOf(0x1088), 1) << "one emblem";
     EXPECT_EQ(request(*log, 0x1088), (std::vector<uint8_t>{24, 0, 0x88, 0x10, 0, 0, 0, 0, 13, 0, 0, 2, 7, 0, 0, 0,
                                                            0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
-    x11test::expectPictures("guild booking", g_pictures, kPictureCount);
 }
 
-class X11GuildBooking : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
+using X11GuildBooking = x11test::SmallScene;
+using X11GuildBookingLarge = x11test::LargeScene;
 
-protected:
-    X11GuildBooking() : DemoWorldOnDisplay(800, 600) {}
-};
-
-class X11GuildBookingLarge : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11GuildBookingLarge() : DemoWorldOnDisplay(1219, 897) {}
-};
-
-TEST_F(X11GuildBooking, TheTimetableBooksARowAndTheEditorSendsAnEmblem) { runScene(*this, "800"); }
-
-TEST_F(X11GuildBookingLarge, TheTimetableBooksARowAndTheEditorSendsAnEmblem) {
-    x11test::chooseLargeLayout(dir.path());
-    runScene(*this, "1219");
-}
+TEST_F(X11GuildBooking, TheTimetableBooksARowAndTheEditorSendsAnEmblem) { runScene(*this); }
+TEST_F(X11GuildBookingLarge, TheTimetableBooksARowAndTheEditorSendsAnEmblem) { runScene(*this); }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -22,7 +21,6 @@
 #include "client/data/text_table.h"
 #include "client/field/duel_ranking.h"
 #include "client/hud/chat_input.h"
-#include "client/hud/hud_bar.h"
 #include "client/net/net_services.h"
 #include "client/panels/duel_ranking.h"
 #include "client/panels/guild_hall_list.h"
@@ -31,29 +29,21 @@
 #include "client/panels/name_forms.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_widgets.h"
-#include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
-#include "engine/display/input_device.h"
-#include "engine/ui/button_group.h"
 #include "engine/ui/tooltip.h"
-#include "platform/clock.h"
 #include "platform/input.h"
-#include "testkit/frame_driver.h"
+#include "platform/text_input.h"
 #include "testkit/guild_list_writers.h"
-#include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_guild_halls.h"
-#include "tests/display_x11/demo_login.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
+#include "tests/display_x11/panel_steps.h"
 
 namespace {
 
 constexpr int kMaxFrames = 12000;
 constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 20;
-constexpr int kAnswerFrames = 900;
-constexpr int kInventoryHudButton = kHudFirstPanelButton + 1;
 constexpr int kTextFounded = 473, kTextLetterSent = 1268, kTextEventTab = 1931;
 constexpr const char* kTypedGuild = "Lanterns";
 constexpr const char* kHeading = "To the harbour";
@@ -64,280 +54,210 @@ enum Picture {
     kPictureCount
 };
 enum Stage {
-    kHalls, kHallRow, kHallOk, kHallYes, kHallCancel, kMapChoice, kMapRow, kMapOk, kMapYes, kTravel, kTravelRow,
+    kHalls, kHallRow, kHallOk, kHallYes, kHallCancel, kMapChoice, kMapRow, kMapOk, kTravel, kTravelRow,
     kTravelOk, kNameForm, kNameTyped, kNameOk, kNameSent, kDuel, kDuelEvent, kDuelOverall, kRanking, kRankingClosed,
     kBag, kLetterMenu, kLetterEntry, kHeadingTyped, kHeadingEnter, kMessageTyped, kMessageEnter, kSent, kDone,
     kFailed
 };
 Stage g_stage = kHalls;
-int g_stageFrames = 0;
-int g_bagClicks = 0;
-std::unique_ptr<testkit::FrameDriver> g_hand;
-x11test::KeyHand g_keys;
-std::string g_pictures[kPictureCount];
+x11test::HandScene<Stage> g_scene("guild lists", g_stage, kFailed, kPictureCount);
+x11test::HudInventory g_bag;
 std::vector<std::string> g_lines;  // the system lines the client printed
 void (*g_realPrint)(const char*, uint32_t) = nullptr;
 
-void fail(const char* why) {
-    std::fprintf(stderr, "guild lists scene: %s (stage %d, frame %d, panel %d)\n", why, g_stage, s_frameCounter,
-                 s_currentPanel);
-    g_stage = kFailed;
-}
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done() && g_keys.idle(); }
-bool picture(Picture n) {
-    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
-    fail("the picture could not be written");
-    return false;
-}
-// A wait for the server or the client: it ends the scene with its reason when it runs too long.
-void waitFor(const char* why) {
-    if (g_stageFrames > kAnswerFrames) fail(why);
-}
 void seeLine(const char* text, uint32_t colour) {
     g_lines.emplace_back(text ? text : "");
     if (g_realPrint) g_realPrint(text, colour);
 }
 bool printed(const std::string& line) { return std::find(g_lines.begin(), g_lines.end(), line) != g_lines.end(); }
-void clickAt(int x, int y, int button = 0) { hand().moveTo(x, y).wait(2).click(x, y, button, 2).wait(4); }
-bool clickButton(cBUTTONGROUP& group, int id) {
-    ButtonRect r{};
-    if (!group.IsVisible(id) || !group.GetButtonRect(id, &r)) return false;
-    clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    return true;
-}
-bool clickBoxButton(int id) {
-    ButtonRect r{};
-    if (!s_messageBox.m_bActive || !s_messageBox.buttons.GetButtonRect(id, &r)) return false;
-    clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    return true;
-}
-bool boxAsks(int answer) { return s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == answer; }
 bool clickPopupEntry(int id) {
     for (int i = 0; i < s_popupMenu.m_iCount; ++i)
         if (s_popupMenu.m_pItems[i].id == id) {
-            clickAt(s_popupMenu.m_iLeft + 12, s_popupMenu.RowTop(i) + 4);
+            g_scene.clickAt(s_popupMenu.m_iLeft + 12, s_popupMenu.RowTop(i) + 4);
             return true;
         }
     return false;
 }
-// A panel the server opened: current and settled, with no box left standing over it.
+// A panel the server opened, with no box left standing over it.
 bool panelReady(int panel, const char* why) {
-    if (s_currentPanel != panel) return waitFor(why), false;
-    if (!settled(kSettleFrames)) return false;
+    if (!x11test::serverOpened(g_scene, panel, why)) return false;
     if (s_messageBox.m_bActive) {
-        if (!clickBoxButton(s_messageBox.m_buttonIds[0])) fail("a box stands over the panel without its button");
+        if (!x11test::clickBoxButton(g_scene, s_messageBox.m_buttonIds[0]))
+            g_scene.fail("a box stands over the panel without its button");
         return false;
     }
     return true;
 }
 // The yes of the question the panel asked.
 void answerYes(int answer, Stage then) {
-    if (!settled(4)) return;
-    if (!boxAsks(answer)) return fail("the panel's OK did not ask its question");
-    if (!clickBoxButton(answer)) return fail("the box's yes is not on the screen");
-    next(then);
+    if (!g_scene.hand().done()) return;
+    if (!x11test::boxAsks(answer)) return g_scene.fail("the panel's OK did not ask its question");
+    if (!x11test::answerYes(g_scene, answer)) return g_scene.fail("the box's yes is not on the screen");
+    g_scene.next(then);
 }
-void clickInventoryButton() {
-    ButtonRect r{};
-    if (!s_hudButtons.GetButtonRect(kInventoryHudButton, &r)) return fail("the HUD has no inventory button");
-    clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+// The panel's button `id`, or the failure that names it.
+void clickPanelButton(int id, const char* missing, Stage then) {
+    if (!x11test::clickButton(g_scene, s_panelButtons, id)) return g_scene.fail(missing);
+    g_scene.next(then);
 }
 std::string message(int number, const char* text) {
     char out[256];
     formatMessage(out, sizeof out, number, "s", text);
     return out;
 }
+// Text typed as an input method hands it over, into the window with the focus.
+void type(const char* text, Stage then) {
+    plat::injectTextInput(text);
+    g_scene.next(then);
+}
+void pressEnter(Stage then) {
+    g_scene.hand().key(plat::kKeyReturn, 0, 2);
+    g_scene.next(then);
+}
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     switch (g_stage) {
     case kHalls: {
         if (!panelReady(kPanelGuildHallList, "0x1279 opened no hall list")) return;
-        if (!picture(kPicHalls)) return;
+        if (!g_scene.picture(kPicHalls)) return;
         const GuildHallList& l = s_guildHallList;
-        clickAt(l.rect.x + 60, l.rect.top + 8 + 11 + 4);  // the second hall
-        return next(kHallRow);
+        g_scene.clickAt(l.rect.x + 60, l.rect.top + 8 + 11 + 4);  // the second hall
+        return g_scene.next(kHallRow);
     }
     case kHallRow:
-        if (!settled(2)) return;
-        if (s_guildHallList.selected != 1) return fail("the click did not pick the second hall");
-        if (!clickButton(s_panelButtons, 1)) return fail("the hall list shows no OK");
-        return next(kHallOk);
+        if (!g_scene.hand().done()) return;
+        if (s_guildHallList.selected != 1) return g_scene.fail("the click did not pick the second hall");
+        return clickPanelButton(1, "the hall list shows no OK", kHallOk);
     case kHallOk: return answerYes(kAnswerEnterGuildHall, kHallYes);
     case kHallYes:
-        if (!settled(6)) return;
-        if (!clickButton(s_panelButtons, 2)) return fail("the hall list shows no Cancel");
-        return next(kHallCancel);
+        if (!g_scene.hand().done()) return;
+        return clickPanelButton(2, "the hall list shows no Cancel", kHallCancel);
     case kHallCancel:
-        if (!settled(2)) return;
-        if (isGuildHallListOpen()) return fail("Cancel left the hall list open");
-        return next(kMapChoice);
+        if (!g_scene.hand().done()) return;
+        if (isGuildHallListOpen()) return g_scene.fail("Cancel left the hall list open");
+        return g_scene.next(kMapChoice);
     case kMapChoice: {
         if (!panelReady(kPanelMapChoiceList, "Cancel's command 13 brought no map choice list")) return;
-        if (!picture(kPicMapChoice)) return;
+        if (!g_scene.picture(kPicMapChoice)) return;
         const MapChoiceList& l = s_mapChoiceList;
-        clickAt(l.rect.x + 60, l.rect.top + 16 + 18 + 4);  // the second shown map, entry 2
-        return next(kMapRow);
+        g_scene.clickAt(l.rect.x + 60, l.rect.top + 16 + 18 + 4);  // the second shown map, entry 2
+        return g_scene.next(kMapRow);
     }
     case kMapRow:
-        if (!settled(2)) return;
-        if (s_mapChoiceList.selected != 2) return fail("the click did not pick the second shown map");
-        if (!clickButton(s_panelButtons, 1)) return fail("the map list shows no OK");
-        return next(kMapOk);
-    case kMapOk: return answerYes(kAnswerChooseMap, kMapYes);
-    case kMapYes: return next(kTravel);
+        if (!g_scene.hand().done()) return;
+        if (s_mapChoiceList.selected != 2) return g_scene.fail("the click did not pick the second shown map");
+        return clickPanelButton(1, "the map list shows no OK", kMapOk);
+    case kMapOk: return answerYes(kAnswerChooseMap, kTravel);
     case kTravel: {
         if (!panelReady(kPanelMapTravelList, "command 31 brought no travel list")) return;
-        if (!picture(kPicTravel)) return;
+        if (!g_scene.picture(kPicTravel)) return;
         const MapTravelList& l = s_mapTravelList;
-        clickAt(l.rect.x + 60, l.rect.top + 26 + 14 * 2 + 4);  // the third map
-        return next(kTravelRow);
+        g_scene.clickAt(l.rect.x + 60, l.rect.top + 26 + 14 * 2 + 4);  // the third map
+        return g_scene.next(kTravelRow);
     }
     case kTravelRow:
-        if (!settled(2)) return;
-        if (s_mapTravelList.selected != 2) return fail("the click did not pick the third travel map");
-        if (!clickButton(s_panelButtons, 1)) return fail("the travel list shows no OK");
-        return next(kTravelOk);
+        if (!g_scene.hand().done()) return;
+        if (s_mapTravelList.selected != 2) return g_scene.fail("the click did not pick the third travel map");
+        return clickPanelButton(1, "the travel list shows no OK", kTravelOk);
     case kTravelOk:
-        if (!settled(2)) return;
-        if (isMapTravelListOpen()) return fail("OK left the travel list open");
-        return next(kNameForm);
+        if (!g_scene.hand().done()) return;
+        if (isMapTravelListOpen()) return g_scene.fail("OK left the travel list open");
+        return g_scene.next(kNameForm);
     case kNameForm:
         if (!panelReady(kPanelNameChoiceForm, "0x109a brought no name form")) return;
-        g_keys.type(kTypedGuild);
-        return next(kNameTyped);
+        return type(kTypedGuild, kNameTyped);
     case kNameTyped: {
-        if (!settled(6)) return;
         char typed[kNameChoiceTypedSize] = {};
         s_nameChoiceForm.edit.GetText(0, typed, sizeof typed);
-        if (std::strcmp(typed, kTypedGuild) != 0) return waitFor("the typed name did not reach the form's box");
-        clickAt(s_nameChoiceForm.x + 40, s_nameChoiceForm.y + 184 + 16 + 4);  // the second name
-        return next(kNameOk);
+        if (std::strcmp(typed, kTypedGuild) != 0) return g_scene.waitFor("the typed name did not reach the form's box");
+        g_scene.clickAt(s_nameChoiceForm.x + 40, s_nameChoiceForm.y + 184 + 16 + 4);  // the second name
+        return g_scene.next(kNameOk);
     }
     case kNameOk:
-        if (!settled(2)) return;
-        if (s_nameChoiceForm.selected != 2) return fail("the click did not pick the second name");
-        if (!picture(kPicNameForm)) return;
-        if (!clickButton(s_panelButtons, 1)) return fail("the name form shows no OK");
-        return next(kNameSent);
+        if (!g_scene.hand().done()) return;
+        if (s_nameChoiceForm.selected != 2) return g_scene.fail("the click did not pick the second name");
+        if (!g_scene.picture(kPicNameForm)) return;
+        return clickPanelButton(1, "the name form shows no OK", kNameSent);
     case kNameSent:
         // Result 0 closes the form and prints the founding line with the guild's name.
         if (isNameChoiceFormOpen() || !printed(message(kTextFounded, kTypedGuild)))
-            return waitFor("result 0 did not close the name form with the founding line");
-        return next(kDuel);
+            return g_scene.waitFor("result 0 did not close the name form with the founding line");
+        return g_scene.next(kDuel);
     case kDuel:
         if (!panelReady(kPanelDuelRanking, "the founded guild brought no duel ranking")) return;
         // The demo set's file gives the window its tabs and keeps the tabs not asked for yet.
-        if (s_panelTabGroup.m_uCount != 3) return fail("the duel ranking set up no tabs from the demo file");
-        if (s_duelRanking.counts[1] <= 0) return fail("the demo file's overall ranking was not read");
-        if (s_duelRanking.counts[0] != 28) return waitFor("tab 0's rows did not come");
-        if (!picture(kPicDuel)) return;
-        if (!clickButton(s_panelTabGroup, 2)) return fail("the ranking shows no event tab");
-        return next(kDuelEvent);
+        if (s_panelTabGroup.m_uCount != 3) return g_scene.fail("the duel ranking set up no tabs from the demo file");
+        if (s_duelRanking.counts[1] <= 0) return g_scene.fail("the demo file's overall ranking was not read");
+        if (s_duelRanking.counts[0] != 28) return g_scene.waitFor("tab 0's rows did not come");
+        if (!g_scene.picture(kPicDuel)) return;
+        if (!x11test::clickButton(g_scene, s_panelTabGroup, 2)) return g_scene.fail("the ranking shows no event tab");
+        return g_scene.next(kDuelEvent);
     case kDuelEvent:
-        if (!settled(2)) return;
-        if (s_duelRankingWindow.tab != 2) return fail("the click did not make the event tab current");
+        if (!g_scene.hand().done()) return;
+        if (s_duelRankingWindow.tab != 2) return g_scene.fail("the click did not make the event tab current");
         // The file kept eight rows there; the server's answer has five.
-        if (s_duelRanking.counts[2] != 5) return waitFor("the event tab's rows did not come");
-        if (!settled(kSettleFrames)) return;
+        if (s_duelRanking.counts[2] != 5) return g_scene.waitFor("the event tab's rows did not come");
         if (std::strcmp(s_duelRankingWindow.title, message(kTextEventTab, testkit::kDemoDuelEventName).c_str()) != 0)
-            return fail("the event tab is not titled with the event's name");
-        if (!picture(kPicDuelEvent)) return;
-        if (!clickButton(s_panelTabGroup, 1)) return fail("the ranking shows no overall tab");
-        return next(kDuelOverall);
+            return g_scene.fail("the event tab is not titled with the event's name");
+        if (!g_scene.picture(kPicDuelEvent)) return;
+        if (!x11test::clickButton(g_scene, s_panelTabGroup, 1)) return g_scene.fail("the ranking shows no overall tab");
+        return g_scene.next(kDuelOverall);
     case kDuelOverall:
-        if (!settled(2)) return;
-        if (isDuelRankingOpen() && s_duelRankingWindow.tab != 1) return fail("the click did not make tab 1 current");
-        return next(kRanking);
+        if (!g_scene.hand().done()) return;
+        if (isDuelRankingOpen() && s_duelRankingWindow.tab != 1)
+            return g_scene.fail("the click did not make tab 1 current");
+        return g_scene.next(kRanking);
     case kRanking:
         if (!panelReady(kPanelRankingList, "the request after the event tab brought no guild ranking")) return;
-        if (!picture(kPicRanking)) return;
-        if (!clickButton(s_panelButtons, 2)) return fail("the ranking list shows no close button");
-        return next(kRankingClosed);
+        if (!g_scene.picture(kPicRanking)) return;
+        return clickPanelButton(2, "the ranking list shows no close button", kRankingClosed);
     case kRankingClosed:
-        if (!settled(4)) return;
-        if (isRankingListOpen()) return fail("the ranking list did not close");
-        clickInventoryButton();
-        return next(kBag);
+        if (!g_scene.hand().done()) return;
+        if (isRankingListOpen()) return g_scene.fail("the ranking list did not close");
+        return g_scene.next(kBag);
     case kBag: {
-        if (!settled(6)) return;
-        if (!isInventoryOpen()) {
-            // The first click may only take the focus from the chat line.
-            if (g_bagClicks++ < 2) {
-                clickInventoryButton();
-                return next(kBag);
-            }
-            return fail("the HUD button did not open the inventory");
-        }
-        if (!settled(kSettleFrames)) return;
-        int ox, oy;
+        if (!g_bag.open(g_scene)) return;
+        int ox, oy, x, y;
         inventoryItemsOrigin(ox, oy);
-        const ItemRect r = bagCellRect(ox, oy, testkit::kDemoCourierLetterSlot);
-        clickAt((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, 1);
-        return next(kLetterMenu);
+        x11test::centreOf(bagCellRect(ox, oy, testkit::kDemoCourierLetterSlot), x, y);
+        g_scene.hand().moveTo(x, y).wait(2).click(x, y, 1, 2).wait(2);
+        return g_scene.next(kLetterMenu);
     }
     case kLetterMenu:
-        if (!settled(4)) return;
-        if (!clickPopupEntry(3)) return fail("the letter's menu offers no text form");
-        return next(kLetterEntry);
+        if (!g_scene.hand().done()) return;
+        if (!clickPopupEntry(3)) return g_scene.fail("the letter's menu offers no text form");
+        return g_scene.next(kLetterEntry);
     case kLetterEntry:
-        if (!settled(4)) return;
-        if (!isTextFormOpen()) return fail("the menu entry opened no text form");
-        if (!isChatInputOpen()) return fail("the chat line did not open for the first text");
-        g_keys.type(kHeading);
-        return next(kHeadingTyped);
+        if (!g_scene.hand().done()) return;
+        if (!isTextFormOpen()) return g_scene.fail("the menu entry opened no text form");
+        if (!isChatInputOpen()) return g_scene.fail("the chat line did not open for the first text");
+        return type(kHeading, kHeadingTyped);
     case kHeadingTyped:
-        if (!settled(4)) return;
-        if (std::strcmp(chatInputText(), kHeading) != 0) return waitFor("the heading did not reach the chat line");
-        g_keys.press(plat::kKeyReturn);
-        return next(kHeadingEnter);
+        if (std::strcmp(chatInputText(), kHeading) != 0)
+            return g_scene.waitFor("the heading did not reach the chat line");
+        return pressEnter(kHeadingEnter);
     case kHeadingEnter:
-        if (!settled(4)) return;
-        if (s_textForm.field != 1) return waitFor("Enter did not move to the second text");
-        g_keys.type(kMessage);
-        return next(kMessageTyped);
+        if (!g_scene.hand().done()) return;
+        if (s_textForm.field != 1) return g_scene.waitFor("Enter did not move to the second text");
+        return type(kMessage, kMessageTyped);
     case kMessageTyped:
-        if (!settled(4)) return;
-        if (std::strcmp(chatInputText(), kMessage) != 0) return waitFor("the message did not reach the chat line");
-        g_keys.press(plat::kKeyReturn);
-        return next(kMessageEnter);
+        if (std::strcmp(chatInputText(), kMessage) != 0)
+            return g_scene.waitFor("the message did not reach the chat line");
+        return pressEnter(kMessageEnter);
     case kMessageEnter:
-        if (!settled(4)) return;
-        if (std::strcmp(s_textForm.second, kMessage) != 0) return waitFor("Enter did not keep the message");
-        if (!picture(kPicTextForm)) return;
-        if (!clickButton(s_panelButtons, 3)) return fail("the text form shows no send button");
-        return next(kSent);
+        if (!g_scene.hand().done()) return;
+        if (std::strcmp(s_textForm.second, kMessage) != 0) return g_scene.waitFor("Enter did not keep the message");
+        if (!g_scene.picture(kPicTextForm)) return;
+        return clickPanelButton(3, "the text form shows no send button", kSent);
     case kSent: {
         const char* sent = messageText(kTextLetterSent);
-        if (isTextFormOpen() || !sent || !printed(sent)) return waitFor("event 43 did not close the text form");
-        return next(kDone);
+        if (isTextFormOpen() || !sent || !printed(sent)) return g_scene.waitFor("event 43 did not close the text form");
+        return g_scene.next(kDone);
     }
     default:
         return;
     }
-}
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    plat::useManualClock(1'000'000);
-    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-        g_keys.apply();
-    };
-    script.started = [] {
-        g_realPrint = s_netServices.printSystemMessage;
-        s_netServices.printSystemMessage = seeLine;
-    };
-    x11test::runScriptedScene(display, folder, port, script);
 }
 
 const testkit::ReceivedFrame* firstOf(const testkit::TestServer& server, uint16_t opcode, int code = -1, int value = -1) {
@@ -351,19 +271,22 @@ const testkit::ReceivedFrame* firstOf(const testkit::TestServer& server, uint16_
 }
 
 template <typename Scene>
-void runScene(Scene& t, const char* size) {
-    testkit::DemoWorld world;
-    testkit::addDemoCourierLetters(world);
-    testkit::serveDemoWorld(t.server, world);
+void runScene(Scene& t) {
+    x11test::RelayedWorld w(t.server, [](testkit::DemoWorld& world) {
+        x11test::withoutRelay(world);
+        testkit::addDemoCourierLetters(world);
+    });
     testkit::serveGuildHalls(t.server, testkit::demoGuildHallScript());
-    static const char* const kNames[kPictureCount] = {"halls",        "map-choice", "travel",  "name-form",
-                                                      "duel-ranking", "duel-event", "ranking", "text-form"};
-    for (int i = 0; i < kPictureCount; ++i)
-        g_pictures[i] = testkit::failurePngPath(std::string("guild-lists-") + size + "-" + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port());
-    EXPECT_EQ(x11test::serveUntilExit(t.server, pid), 0);
-    x11test::expectPictures("guild lists", g_pictures, kPictureCount);
+    g_scene.namePictures(t.size(), "guild-lists",
+                         {"halls", "map-choice", "travel", "name-form", "duel-ranking", "duel-event", "ranking",
+                          "text-form"});
+    x11test::SceneScript played =
+        x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    played.started = [] {
+        g_realPrint = s_netServices.printSystemMessage;
+        s_netServices.printSystemMessage = seeLine;
+    };
+    x11test::playScene(t, w, g_scene, "guild lists", played, x11test::useTestClock);
 
     // Each request as the server read it: the length, the check word the server expected at
     // 4-7, and every byte of the body.
@@ -414,31 +337,10 @@ void runScene(Scene& t, const char* size) {
     EXPECT_EQ(x11test::countRequests(t.server, 0x10bc), 1);
 }
 
-class X11GuildLists : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
+using X11GuildLists = x11test::SmallScene;
+using X11GuildListsLarge = x11test::LargeScene;
 
-protected:
-    X11GuildLists() : DemoWorldOnDisplay(800, 600) {}
-};
-
-class X11GuildListsLarge : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11GuildListsLarge() : DemoWorldOnDisplay(1219, 897) {}
-};
-
-TEST_F(X11GuildLists, EachPanelOpensByItsMessageAndSendsItsRequest) { runScene(*this, "800"); }
-
-TEST_F(X11GuildListsLarge, EachPanelOpensByItsMessageAndSendsItsRequest) {
-    x11test::chooseLargeLayout(dir.path());
-    runScene(*this, "1219");
-}
+TEST_F(X11GuildLists, EachPanelOpensByItsMessageAndSendsItsRequest) { runScene(*this); }
+TEST_F(X11GuildListsLarge, EachPanelOpensByItsMessageAndSendsItsRequest) { runScene(*this); }
 
 }  // namespace

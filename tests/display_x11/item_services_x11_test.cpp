@@ -10,47 +10,34 @@
 // builder is missing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "client/data/sprite_registry.h"
-#include "client/hud/hud_bar.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_choice_list.h"
-#include "client/panels/item_fusion.h"
 #include "client/panels/marked_item_list.h"
 #include "client/panels/option_editor.h"
 #include "client/panels/option_remover.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_widgets.h"
 #include "client/panels/piece_combiner.h"
-#include "client/panels/select_list.h"
 #include "client/panels/upgrade_shop.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
-#include "engine/display/input_device.h"
-#include "engine/ui/tooltip.h"
-#include "platform/clock.h"
-#include "platform/input.h"
-#include "testkit/frame_driver.h"
 #include "testkit/item_service_writers.h"
-#include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_inventory.h"
 #include "testkit/test_server_item_services.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
+#include "tests/display_x11/panel_steps.h"
 
 namespace {
 
 constexpr int kMaxFrames = 6000;
 constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 30;
-constexpr int kAnswerFrames = 600;
 const testkit::DemoServiceBag& kBag = testkit::kDemoServiceBag;
 
 enum Picture { kPicChoice, kPicMarked, kPicPieces, kPicRemover, kPicTakeOut, kPicCopy, kPicUpgrade,
@@ -60,124 +47,67 @@ enum Stage {
     kShopOre, kUpgradeSent, kDone, kFailed
 };
 Stage g_stage = kChoice;
-int g_stageFrames = 0;
+x11test::HandScene<Stage> g_scene("item services", g_stage, kFailed, kPictureCount);
 bool g_asked = false;  // the current panel's button was pressed; its box is awaited
-std::unique_ptr<testkit::FrameDriver> g_hand;
-std::string g_pictures[kPictureCount];
 
-void fail(const char* why) {
-    std::fprintf(stderr, "item services scene: %s (stage %d, frame %d, panel %d)\n", why, g_stage, s_frameCounter,
-                 s_currentPanel);
-    g_stage = kFailed;
-}
 void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
+    g_scene.next(s);
     g_asked = false;
 }
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
-bool picture(Picture n) {
-    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
-    fail("the picture could not be written");
-    return false;
-}
-bool waitedOut(const char* why) {
-    if (g_stageFrames > kAnswerFrames) fail(why);
-    return false;
-}
-
-void clickAt(int x, int y, int button = 0) { hand().moveTo(x, y).wait(2).click(x, y, button, 2).wait(4); }
-bool clickButton(cBUTTONGROUP& group, int id) {
-    ButtonRect r{};
-    if (!group.IsVisible(id) || !group.GetButtonRect(id, &r)) return false;
-    clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    return true;
-}
-// The middle of the box's button with this id.
-bool clickBoxButton(int id) {
-    if (!s_messageBox.m_bActive || id < 0) return false;
-    const TextRect& r = s_messageBox.rect;
-    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == id) {
-                x0 = std::min(x0, px);
-                y0 = std::min(y0, py);
-                x1 = std::max(x1, px);
-                y1 = std::max(y1, py);
-            }
-    if (x1 < 0) return false;
-    clickAt((x0 + x1) / 2, (y0 + y1) / 2);
-    return true;
-}
-// A box that only tells goes with its one button.
-void dismissBox() {
-    if (!clickBoxButton(s_messageBox.m_buttonIds[0])) fail("the box's button is not on the screen");
-}
-bool boxAsks(int answer) { return s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == answer; }
-void bagCellCentre(int slot, int& x, int& y) {
-    int ox, oy;
-    inventoryItemsOrigin(ox, oy);
-    const ItemRect r = bagCellRect(ox, oy, slot);
-    x = (r.x0 + r.x1) / 2;
-    y = (r.y0 + r.y1) / 2;
-}
-void dragBagTo(int slot, int x1, int y1) {
-    int x0, y0;
-    bagCellCentre(slot, x0, y0);
-    hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(6);
-}
 void dragToShopCell(int slot, int cell) {
+    int ox, oy, x0, y0;
+    inventoryItemsOrigin(ox, oy);
+    x11test::centreOf(bagCellRect(ox, oy, slot), x0, y0);
     const int* c = s_upgradeShop.cells[cell];
-    dragBagTo(slot, s_upgradeShop.x + (c[0] + c[2]) / 2, s_upgradeShop.y + (c[1] + c[3]) / 2);
+    const int x1 = s_upgradeShop.x + (c[0] + c[2]) / 2, y1 = s_upgradeShop.y + (c[1] + c[3]) / 2;
+    g_scene.hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(2);
 }
 
 // A panel opened by the server: once it is current, its picture, then its button 1 and the
 // yes of the box it asks with; the next panel follows the confirmation.
 void confirmPanel(int panel, bool (*ready)(), cBUTTONGROUP& buttons, int answer, Picture pic, Stage then) {
     if (!g_asked) {
-        if (s_currentPanel != panel || !ready()) return void(waitedOut("the server's panel did not open"));
-        if (!settled(kSettleFrames / 3)) return;
+        if (!x11test::serverOpened(g_scene, panel, "the server's panel did not open")) return;
+        if (!ready()) return g_scene.waitFor("the server's panel did not open");
         // The last request's result may still stand in its box.
-        if (s_messageBox.m_bActive) return dismissBox();
-        if (!picture(pic)) return;
-        if (!clickButton(buttons, 1)) return fail("the panel shows no confirming button");
+        if (s_messageBox.m_bActive) {
+            if (!x11test::clickBoxButton(g_scene, s_messageBox.m_buttonIds[0]))
+                g_scene.fail("the box's button is not on the screen");
+            return;
+        }
+        if (!g_scene.picture(pic)) return;
+        if (!x11test::clickButton(g_scene, buttons, 1)) return g_scene.fail("the panel shows no confirming button");
         g_asked = true;
         return;
     }
-    if (!settled(4)) return;
-    if (!boxAsks(answer)) return fail("the panel's button did not ask its question");
-    if (!clickBoxButton(answer)) return fail("the box's yes is not on the screen");
+    if (!g_scene.hand().done()) return;
+    if (!x11test::boxAsks(answer)) return g_scene.fail("the panel's button did not ask its question");
+    if (!x11test::answerYes(g_scene, answer)) return g_scene.fail("the box's yes is not on the screen");
     next(then);
 }
 bool always() { return true; }
 bool takingOut() { return s_optionEditor.mode == 1; }
 bool copying() { return s_optionEditor.mode == 0; }
 
-
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     switch (g_stage) {
     case kChoice: {
         // The server sends the choice block after the entry.
-        if (s_currentPanel != kPanelItemChoiceList) return void(waitedOut("the choice block opened no list"));
-        if (!settled(kSettleFrames)) return;
-        if (!picture(kPicChoice)) return;
+        if (!x11test::serverOpened(g_scene, kPanelItemChoiceList, "the choice block opened no list")) return;
+        if (!g_scene.picture(kPicChoice)) return;
         const ItemChoiceList& l = s_itemChoiceList;
-        clickAt(l.x + 120, l.y + 4 + 20);
+        g_scene.clickAt(l.x + 120, l.y + 4 + 20);
         return next(kChoiceOk);
     }
     case kChoiceOk:
-        if (!settled(2)) return;
-        if (s_itemChoiceList.selectedRow != 0) return fail("the click did not pick the first row");
-        if (!clickButton(s_itemPanelButtons, 1)) return fail("the list shows no OK");
+        if (!g_scene.hand().done()) return;
+        if (s_itemChoiceList.selectedRow != 0) return g_scene.fail("the click did not pick the first row");
+        if (!x11test::clickButton(g_scene, s_itemPanelButtons, 1)) return g_scene.fail("the list shows no OK");
         return next(kMarked);
     case kMarked:
-        if (!g_asked && s_hero.getItem(kBag.freeSlot, 1, 0) == nullptr) return void(waitedOut("the chosen item never came"));
+        if (!g_asked && s_hero.getItem(kBag.freeSlot, 1, 0) == nullptr)
+            return g_scene.waitFor("the chosen item never came");
         return confirmPanel(kPanelMarkedItemList, always, s_markedItemList.buttons, kMarkedItemAnswer, kPicMarked, kPieces);
     case kPieces:
         return confirmPanel(kPanelPieceCombiner, always, s_pieceCombiner.buttons, kPieceCombinerAnswer, kPicPieces,
@@ -192,45 +122,36 @@ void stepStage() {
         return confirmPanel(kPanelOptionEditor, copying, s_optionEditor.buttons, kOptionEditorCopyAnswer, kPicCopy,
                             kUpgrade);
     case kUpgrade:
-        if (s_currentPanel != kPanelUpgradeShop) return void(waitedOut("event 221 opened no upgrade shop"));
-        if (!settled(kSettleFrames / 3)) return;
+        if (!x11test::serverOpened(g_scene, kPanelUpgradeShop, "event 221 opened no upgrade shop")) return;
         dragToShopCell(kBag.blade, kUpgradeMain);
         return next(kShopMain);
     case kShopMain:
-        if (!settled(2)) return;
-        if (s_upgradeShop.mainSlot != kBag.blade) return fail("the blade did not take the main cell");
+        if (!g_scene.hand().done()) return;
+        if (s_upgradeShop.mainSlot != kBag.blade) return g_scene.fail("the blade did not take the main cell");
         dragToShopCell(kBag.gem, kUpgradeMaterial1);
         return next(kShopGem);
     case kShopGem:
-        if (!settled(2)) return;
-        if (s_upgradeShop.material1Slot != kBag.gem) return fail("the gem did not take the first material cell");
+        if (!g_scene.hand().done()) return;
+        if (s_upgradeShop.material1Slot != kBag.gem)
+            return g_scene.fail("the gem did not take the first material cell");
         dragToShopCell(kBag.ore, kUpgradeMaterial2);
         return next(kShopOre);
     case kShopOre:
-        if (!settled(2)) return;
-        if (s_upgradeShop.material2Slot != kBag.ore) return fail("the ore did not take the second material cell");
-        if (!picture(kPicUpgrade)) return;
-        if (!clickButton(s_itemPanelButtons, 0)) return fail("the shop shows no upgrade button");
+        if (!g_scene.hand().done()) return;
+        if (s_upgradeShop.material2Slot != kBag.ore)
+            return g_scene.fail("the ore did not take the second material cell");
+        if (!g_scene.picture(kPicUpgrade)) return;
+        if (!x11test::clickButton(g_scene, s_itemPanelButtons, 0))
+            return g_scene.fail("the shop shows no upgrade button");
         return next(kUpgradeSent);
     case kUpgradeSent:
-        if (!settled(2)) return;
-        if (s_currentPanel == kPanelUpgradeShop) return void(waitedOut("event 222 did not close the shop"));
-        if (!picture(kPicUpgradeClosed)) return;
+        if (!g_scene.hand().done()) return;
+        if (s_currentPanel == kPanelUpgradeShop) return g_scene.waitFor("event 222 did not close the shop");
+        if (!g_scene.picture(kPicUpgradeClosed)) return;
         return next(kDone);
     default:
         return;
     }
-}
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    // The frames advance the test's clock as they pace themselves; nothing reads the machine's.
-    plat::useManualClock(1'000'000);
-    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-    };
-    x11test::runScriptedScene(display, folder, port, script);
 }
 
 // The first request with the opcode (and, for 0x10bf, the command code); null when none.
@@ -242,23 +163,21 @@ const testkit::ReceivedFrame* firstOf(const testkit::TestServer& server, uint16_
 }
 
 template <typename Scene>
-void runScene(Scene& t, const char* size) {
-    testkit::DemoWorld world;
-    testkit::addDemoItemServiceBag(world);
-    testkit::serveDemoWorld(t.server, world);
+void runScene(Scene& t) {
     // The removal's result box would stand over the panels that follow; the next opening
     // closes the remover instead (its closing by 0x1262 is the unit tests').
     auto script = testkit::demoItemServiceScript();
     script->answerRemoval = false;
+    x11test::RelayedWorld w(t.server, [](testkit::DemoWorld& world) {
+        x11test::withoutRelay(world);
+        testkit::addDemoItemServiceBag(world);
+    });
     testkit::serveItemServices(t.server, script);
-    static const char* const kNames[kPictureCount] = {"choice", "marked", "pieces", "remover", "take-out",
-                                                      "copy", "upgrade", "upgrade-closed"};
-    for (int i = 0; i < kPictureCount; ++i)
-        g_pictures[i] = testkit::failurePngPath(std::string("item-services-") + size + "-" + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port());
-    EXPECT_EQ(x11test::serveUntilExit(t.server, pid), 0);
-    x11test::expectPictures("item services", g_pictures, kPictureCount);
+    g_scene.namePictures(t.size(), "item-services",
+                         {"choice", "marked", "pieces", "remover", "take-out", "copy", "upgrade", "upgrade-closed"});
+    x11test::playScene(t, w, g_scene, "item services",
+                       x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames),
+                       x11test::useTestClock);
 
     // Each confirmation as the server read it: the frame's length, the check word the server
     // expected at 4-7, and every word of the body.
@@ -293,31 +212,10 @@ void runScene(Scene& t, const char* size) {
     }
 }
 
-class X11ItemServices : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
+using X11ItemServices = x11test::SmallScene;
+using X11ItemServicesLarge = x11test::LargeScene;
 
-protected:
-    X11ItemServices() : DemoWorldOnDisplay(800, 600) {}
-};
-
-class X11ItemServicesLarge : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11ItemServicesLarge() : DemoWorldOnDisplay(1219, 897) {}
-};
-
-TEST_F(X11ItemServices, EachPanelOpensByTheServerAndItsConfirmationGoesOut) { runScene(*this, "800"); }
-
-TEST_F(X11ItemServicesLarge, EachPanelOpensByTheServerAndItsConfirmationGoesOut) {
-    x11test::chooseLargeLayout(dir.path());
-    runScene(*this, "1219");
-}
+TEST_F(X11ItemServices, EachPanelOpensByTheServerAndItsConfirmationGoesOut) { runScene(*this); }
+TEST_F(X11ItemServicesLarge, EachPanelOpensByTheServerAndItsConfirmationGoesOut) { runScene(*this); }
 
 }  // namespace

@@ -9,14 +9,13 @@
 // and the end. Skips itself when Xvfb or the demo data builder is missing.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/hero/item_use.h"
 #include "client/hero/mini_pet.h"
-#include "client/hud/hud_bar.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/mini_pet_tab.h"
@@ -27,73 +26,39 @@
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "testkit/item_writers.h"
-#include "engine/display/input_device.h"
-#include "platform/clock.h"
-#include "platform/fs.h"
-#include "testkit/app_writers.h"
-#include "testkit/frame_driver.h"
-#include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_inventory.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
+#include "tests/display_x11/panel_steps.h"
 
 namespace {
 
 constexpr int kMaxFrames = 4000;
 constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 30;
-constexpr int kAnswerFrames = 600;
-constexpr int kInventoryHudButton = kHudFirstPanelButton + 1;
 constexpr int kSecondPet = 1;  // Ripple, active second; Cinder lies in place 0
 constexpr uint16_t kFeedSlot = 12;   // the sword the scene's hero carries to feed
 constexpr uint16_t kShortSword = 100;
-constexpr int kMiniPetOption = 0x100;
 
 enum Picture { kPicTab, kPicMoved, kPicFed, kPicDone, kPictureCount };
 enum Stage {
-    kWaiting, kOpened, kSelected, kDismissed, kSummoned, kMoved, kRaised, kFeedAsked, kFed, kAttributeAsked,
+    kWaiting, kSelected, kDismissed, kSummoned, kMoved, kRaised, kFeedAsked, kFed, kAttributeAsked,
     kAttributeServed, kPetServiceAsked, kPetServed, kDone, kFailed
 };
 Stage g_stage = kWaiting;
-int g_stageFrames = 0;
-int g_clicks = 0;
+x11test::HandScene<Stage> g_scene("mini-pet", g_stage, kFailed, kPictureCount);
+x11test::HudInventory g_bag;
 int g_raised = -1;          // the skill word whose raise button was clicked
 uint16_t g_raisedWord = 0;  // its word before
 bool g_pendingSeen = false;
-std::unique_ptr<testkit::FrameDriver> g_hand;
-std::string g_pictures[kPictureCount];
+int g_updates = 0;          // the server's pet updates that reached the tab
+int g_updatesAsked = 0;     // those that had come when the last service was asked
+void (*g_realUpdated)(int, int) = nullptr;
 
-void fail(const char* why) {
-    std::fprintf(stderr, "mini-pet scene: %s (stage %d, frame %d, panel %d)\n", why, g_stage, s_frameCounter,
-                 s_currentPanel);
-    g_stage = kFailed;
+void seeUpdate(int code, int hadPetsBefore) {
+    ++g_updates;
+    if (g_realUpdated) g_realUpdated(code, hadPetsBefore);
 }
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
-bool picture(Picture n) {
-    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
-    fail("the picture could not be written");
-    return false;
-}
-bool waitedOut(const char* why) {
-    if (g_stageFrames > kAnswerFrames) fail(why);
-    return false;
-}
-
-bool clickButton(cBUTTONGROUP& group, int id, int button = 0) {
-    ButtonRect r{};
-    if (!group.IsVisible(id) || !group.GetButtonRect(id, &r)) return false;
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    hand().moveTo(x, y).wait(2).click(x, y, button, 2).wait(4);
-    return true;
-}
+bool clickPetButton(int id) { return x11test::clickButton(g_scene, s_itemPanelButtons, id); }
 void placeCentre(int place, int& x, int& y) {
     x = s_miniPetTab.x + 12 + 31 * (place % kMiniPetGridColumns) + 14;
     y = s_miniPetTab.y + 8 + 31 * (place / kMiniPetGridColumns) + 14;
@@ -103,178 +68,133 @@ const char* petName(int place) {
     const MiniPetRecord* p = s_hero.getMiniPet(place);
     return p ? p->getName() : "";
 }
-// A point on the box's first button (yes).
+// The yes of the box that asks with `answer`, with the updates counted up to it.
 bool answerYes(int answer) {
-    if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != answer) return false;
-    const TextRect& r = s_messageBox.rect;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == answer) {
-                hand().moveTo(px, py).wait(3).click(px, py, 0, 3).wait(4);
-                return true;
-            }
-    return false;
+    g_updatesAsked = g_updates;
+    return x11test::answerYes(g_scene, answer);
 }
+// The server's update to the service asked last has rebuilt the tab.
+bool served() { return g_updates > g_updatesAsked && !s_messageBox.m_bActive; }
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     MiniPetTabState& t = s_miniPetTab;
     switch (g_stage) {
     case kWaiting: {
-        if (g_stageFrames < kSettleFrames) return;
-        if (!clickButton(s_hudButtons, kInventoryHudButton)) return fail("the HUD has no inventory button");
-        return next(kOpened);
-    }
-    case kOpened: {
-        if (!settled(6)) return;
-        if (!isInventoryOpen()) {
-            if (g_clicks++ < 2) return next(kWaiting);
-            return fail("the HUD button did not open the inventory");
-        }
-        if (!t.selected || t.selectedPet != 0) return fail("the tab did not start on the first active pet");
+        if (!g_bag.open(g_scene)) return;
+        if (!t.selected || t.selectedPet != 0) return g_scene.fail("the tab did not start on the first active pet");
         if (std::strcmp(petName(0), "Cinder") != 0 || std::strcmp(petName(kSecondPet), "Ripple") != 0)
-            return fail("the server's pets are not in their places");
-        if (!picture(kPicTab)) return;
+            return g_scene.fail("the server's pets are not in their places");
+        if (!g_scene.picture(kPicTab)) return;
         int x, y;
         placeCentre(kSecondPet, x, y);
-        hand().moveTo(x, y).wait(3).click(x, y, 0, 2).wait(4);
-        return next(kSelected);
+        g_scene.clickAt(x, y);
+        return g_scene.next(kSelected);
     }
     case kSelected:
-        if (!settled(2)) return;
-        if (t.selectedPet != kSecondPet) return fail("the click did not select the second pet");
-        if (!clickButton(s_itemPanelButtons, kPetButtonDismiss)) return fail("an active pet shows no dismiss");
-        return next(kDismissed);
+        if (!g_scene.hand().done()) return;
+        if (t.selectedPet != kSecondPet) return g_scene.fail("the click did not select the second pet");
+        if (!clickPetButton(kPetButtonDismiss)) return g_scene.fail("an active pet shows no dismiss");
+        return g_scene.next(kDismissed);
     case kDismissed:
-        if (!settled(2)) return;
-        if (isActive(kSecondPet)) return void(waitedOut("the dismissed pet stayed active"));
-        if (!clickButton(s_itemPanelButtons, kPetButtonSummon)) return fail("a resting pet shows no summon");
-        return next(kSummoned);
+        if (!g_scene.hand().done()) return;
+        if (isActive(kSecondPet)) return g_scene.waitFor("the dismissed pet stayed active");
+        if (!clickPetButton(kPetButtonSummon)) return g_scene.fail("a resting pet shows no summon");
+        return g_scene.next(kSummoned);
     case kSummoned:
-        if (!settled(2)) return;
-        if (!isActive(kSecondPet)) return void(waitedOut("the summoned pet did not come"));
-        if (!clickButton(s_itemPanelButtons, kPetButtonLeft)) return fail("no left arrow");
-        return next(kMoved);
+        if (!g_scene.hand().done()) return;
+        if (!isActive(kSecondPet)) return g_scene.waitFor("the summoned pet did not come");
+        if (!clickPetButton(kPetButtonLeft)) return g_scene.fail("no left arrow");
+        return g_scene.next(kMoved);
     case kMoved:
-        if (!settled(2)) return;
+        if (!g_scene.hand().done()) return;
         if (std::strcmp(petName(0), "Ripple") != 0 || std::strcmp(petName(kSecondPet), "Cinder") != 0)
-            return void(waitedOut("the move did not swap the places"));
-        if (!picture(kPicMoved)) return;
-        if (!t.selected || t.selected != s_hero.getMiniPet(kSecondPet)) return fail("the rebuilt tab lost its pet");
+            return g_scene.waitFor("the move did not swap the places");
+        if (!g_scene.picture(kPicMoved)) return;
+        if (!t.selected || t.selected != s_hero.getMiniPet(kSecondPet))
+            return g_scene.fail("the rebuilt tab lost its pet");
         for (int i = 0; i < 11 && g_raised < 0; ++i)
             if (s_panelListButtons.IsVisible(i)) g_raised = i;
-        if (g_raised < 0) return fail("Cinder shows no raise button");
+        if (g_raised < 0) return g_scene.fail("Cinder shows no raise button");
         g_raisedWord = t.selected->skillWord(g_raised);
-        clickButton(s_panelListButtons, g_raised);
-        return next(kRaised);
+        x11test::clickButton(g_scene, s_panelListButtons, g_raised);
+        return g_scene.next(kRaised);
     case kRaised: {
         if (t.raisePending) g_pendingSeen = true;
-        if (!settled(2)) return;
+        if (!g_scene.hand().done()) return;
         const MiniPetRecord* cinder = s_hero.getMiniPet(kSecondPet);
         if (t.raisePending || petSkillLevel(cinder->skillWord(g_raised)) != petSkillLevel(g_raisedWord) + 1)
-            return void(waitedOut("the raise was not answered"));
-        if (!g_pendingSeen) return fail("the raise was not held pending");
+            return g_scene.waitFor("the raise was not answered");
+        if (!g_pendingSeen) return g_scene.fail("the raise was not held pending");
         int x0, y0, x1, y1;
         inventoryItemsOrigin(x0, y0);
-        const ItemRect cell = bagCellRect(x0, y0, kFeedSlot);
-        x0 = (cell.x0 + cell.x1) / 2;
-        y0 = (cell.y0 + cell.y1) / 2;
+        x11test::centreOf(bagCellRect(x0, y0, kFeedSlot), x0, y0);
         x1 = (t.x + t.x1) / 2;
         y1 = t.y + 130;
-        hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(6);
-        return next(kFeedAsked);
+        g_scene.hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(2);
+        return g_scene.next(kFeedAsked);
     }
     case kFeedAsked:
-        if (!settled(4)) return;
-        if (!answerYes(kAnswerPetFeed)) return fail("the item dropped on the tab did not ask to feed");
-        return next(kFed);
+        if (!g_scene.hand().done()) return;
+        if (!answerYes(kAnswerPetFeed)) return g_scene.fail("the item dropped on the tab did not ask to feed");
+        return g_scene.next(kFed);
     case kFed: {
-        if (!settled(2)) return;
-        if (s_hero.getMiniPet(kSecondPet)->level() != 25) return void(waitedOut("the fed pet did not grow"));
-        if (!picture(kPicFed)) return;
+        if (!g_scene.hand().done()) return;
+        if (s_hero.getMiniPet(kSecondPet)->level() != 25) return g_scene.waitFor("the fed pet did not grow");
+        if (!g_scene.picture(kPicFed)) return;
         // Right of the details, clear of every button.
         const int x = t.x + 200, y = t.y + 130;
-        hand().moveTo(x, y).wait(3).click(x, y, 1, 2).wait(4);
-        return next(kAttributeAsked);
+        g_scene.hand().moveTo(x, y).wait(3).click(x, y, 1, 2).wait(2);
+        return g_scene.next(kAttributeAsked);
     }
     case kAttributeAsked:
-        if (!settled(2)) return;
-        if (!answerYes(kAnswerPetAttribute)) return fail("the right click did not ask for the attribute service");
-        return next(kAttributeServed);
+        if (!g_scene.hand().done()) return;
+        if (!answerYes(kAnswerPetAttribute))
+            return g_scene.fail("the right click did not ask for the attribute service");
+        return g_scene.next(kAttributeServed);
     case kAttributeServed:
-        if (!settled(2)) return;
-        if (s_messageBox.m_bActive) return void(waitedOut("the box stayed open"));
-        if (!clickButton(s_itemPanelButtons, kPetButtonPetService)) return fail("no pet service button");
-        return next(kPetServiceAsked);
+        if (!g_scene.hand().done()) return;
+        if (!served()) return g_scene.waitFor("the attribute service was not answered");
+        if (!clickPetButton(kPetButtonPetService)) return g_scene.fail("no pet service button");
+        return g_scene.next(kPetServiceAsked);
     case kPetServiceAsked:
-        if (!settled(2)) return;
-        if (!answerYes(kAnswerPetService)) return fail("the pet service did not ask");
-        return next(kPetServed);
+        if (!g_scene.hand().done()) return;
+        if (!answerYes(kAnswerPetService)) return g_scene.fail("the pet service did not ask");
+        return g_scene.next(kPetServed);
     case kPetServed:
-        if (!settled(30)) return;
-        if (s_messageBox.m_bActive || !t.selected) return void(waitedOut("the tab did not come back"));
-        if (!picture(kPicDone)) return;
-        return next(kDone);
+        if (!g_scene.hand().done()) return;
+        if (!served() || !t.selected) return g_scene.waitFor("the tab did not come back");
+        if (!g_scene.picture(kPicDone)) return;
+        return g_scene.next(kDone);
     default:
         return;
     }
 }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    // The frames advance the test's clock as they pace themselves; nothing reads the machine's.
-    plat::useManualClock(1'000'000);
-    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-    };
-    x11test::runScriptedScene(display, folder, port, script);
-}
-
-// The player turned the mini-pet tab on in the settings.
-void chooseMiniPetTab(const std::string& folder) {
-    const std::string path = folder + "/config.cfg";
-    std::vector<uint8_t> file;
-    ASSERT_TRUE(plat::readWholeFile(path, file));
-    ASSERT_GE(file.size(), static_cast<size_t>(kConfigRecordSize));
-    ClientConfig c;
-    decodeClientConfig(file.data(), c);
-    c.flags |= kMiniPetOption;
-    const testkit::Bytes bytes = testkit::writeConfigFile(c, {file.begin() + kConfigRecordSize, file.end()});
-    ASSERT_TRUE(plat::writeFileAtomically(path, bytes.data(), bytes.size()));
-}
-
-std::vector<const testkit::ReceivedFrame*> framesOf(const testkit::TestServer& server, uint16_t opcode) {
-    std::vector<const testkit::ReceivedFrame*> out;
-    for (const testkit::ReceivedFrame& f : server.received())
-        if (f.opcode == opcode) out.push_back(&f);
-    return out;
-}
-
-class X11MiniPetTab : public x11test::DemoWorldOnDisplay {
-protected:
-    X11MiniPetTab() : DemoWorldOnDisplay(800, 600) {}
-};
+using X11MiniPetTab = x11test::SmallScene;
 
 TEST_F(X11MiniPetTab, SelectsSummonsMovesRaisesFeedsAndServesThePets) {
-    chooseMiniPetTab(dir.path());
-    testkit::DemoWorld world;
-    // Something to feed: a sword in the bag.
-    for (testkit::DemoCarried& c : world.carried)
-        if (c.character == "Wanderer") c.items.push_back({kFeedSlot, testkit::itemOf(kShortSword)});
-    testkit::serveDemoWorld(server, world);
-    static const char* const kNames[kPictureCount] = {"tab", "moved", "fed", "served"};
-    for (int i = 0; i < kPictureCount; ++i) g_pictures[i] = testkit::failurePngPath(std::string("mini-pet-tab-") + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    EXPECT_EQ(x11test::serveUntilExit(server, pid), 0);
-    x11test::expectPictures("mini-pet tab", g_pictures, kPictureCount);
+    x11test::RelayedWorld w(server, [](testkit::DemoWorld& world) {
+        x11test::withoutRelay(world);
+        // Something to feed: a sword in the bag.
+        for (testkit::DemoCarried& c : world.carried)
+            if (c.character == "Wanderer") c.items.push_back({kFeedSlot, testkit::itemOf(kShortSword)});
+    });
+    g_scene.namePictures(size(), "mini-pet-tab", {"tab", "moved", "fed", "served"});
+    x11test::SceneScript played = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
+    played.started = [] {
+        // The player turned the mini-pet tab on in the settings.
+        s_clientConfig.flags |= kConfigMiniPetTab;
+        g_realUpdated = s_itemUseHooks.miniPetTabUpdated;
+        s_itemUseHooks.miniPetTabUpdated = seeUpdate;
+    };
+    x11test::playScene(*this, w, g_scene, "mini-pet tab", played, x11test::useTestClock);
 
     // The pet commands in their order, each a whole 20-byte 0x10bf: the code, the pet as the
     // tab named it (Cinder is pet 1 after the swap), the value.
     std::vector<const testkit::ReceivedFrame*> commands;
-    for (const testkit::ReceivedFrame* f : framesOf(server, 0x10bf))
-        if (f->plain.size() >= 8 && readU16LE(f->plain.data() + 6) != 0) commands.push_back(f);
+    for (const testkit::ReceivedFrame& f : server.received())
+        if (f.opcode == 0x10bf && f.plain.size() >= 8 && readU16LE(f.plain.data() + 6) != 0) commands.push_back(&f);
     struct Sent {
         uint16_t code, pet, value;
     };
@@ -292,9 +212,9 @@ TEST_F(X11MiniPetTab, SelectsSummonsMovesRaisesFeedsAndServesThePets) {
         if (e.code == kPetCommandRaiseSkill) EXPECT_LT(value, 11) << "a raise names a skill word";
         EXPECT_EQ(f.plain, testkit::expectedItemRequest(f, 20, {{6, e.code}, {8, e.pet}, {10, value}})) << e.code;
     }
-    const std::vector<const testkit::ReceivedFrame*> service = framesOf(server, 0x109f);
-    ASSERT_EQ(service.size(), 1u);
-    EXPECT_EQ(service[0]->plain, testkit::expectedItemRequest(*service[0], 10, {{6, 1}, {8, 2}}));
+    ASSERT_EQ(server.countOf(0x109f), 1);
+    const testkit::ReceivedFrame* service = server.lastOf(0x109f);
+    EXPECT_EQ(service->plain, testkit::expectedItemRequest(*service, 10, {{6, 1}, {8, 2}}));
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 // press after it sends again. Each step leaves a picture for a person. Skips itself when Xvfb
 // or the demo data builder is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,22 +25,21 @@
 #include "client/hud/quest_markers.h"
 #include "client/hud/quest_routes.h"
 #include "client/hud/tracked_quests.h"
+#include "client/net/agent.h"
 #include "client/panels/panel_manager.h"
 #include "engine/display/input_device.h"
 #include "platform/clock.h"
-#include "platform/input.h"
-#include "testkit/frame_driver.h"
-#include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_minimap.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
+#include "tests/display_x11/panel_steps.h"
 
 namespace {
 
 constexpr int kMaxFrames = 4000;
 constexpr int kSelectFrames = 30;
-constexpr int kSettleFrames = 30;
-constexpr int kAnswerFrames = 600;
+constexpr int kKeyTries = 4;
+constexpr int kEntryFrames = 30;
 // Scan codes of the keys the scene presses.
 constexpr int kKeyH = 0x23, kKeyJ = 0x24, kKeyN = 0x31;
 
@@ -76,10 +73,7 @@ enum Stage {
     kFailed
 };
 Stage g_stage = kWaiting;
-int g_stageFrames = 0;
 int g_tries = 0;
-std::unique_ptr<testkit::FrameDriver> g_hand;
-std::string g_pictures[kPictureCount];
 int g_aimX = 0, g_aimY = 0;      // the screen point pressed on the minimap
 int g_targetX = 0, g_targetY = 0;  // the map point under it
 long g_startDistance = 0;
@@ -88,28 +82,17 @@ std::vector<uint32_t> g_pressTicks;
 size_t g_sendingPress = 0;  // the press that sent first
 uint32_t g_firstSent = 0;
 
-void fail(const char* why) {
-    std::fprintf(stderr, "minimap and guide scene: %s (stage %d, frame %d, panel %d, clock %u)\n", why, g_stage,
-                 s_frameCounter, s_currentPanel, plat::tickCount());
-    std::fprintf(stderr, "teleports: first sent at %u, the last at %u; presses at", g_firstSent, s_guideWindow.teleportTime);
-    for (uint32_t t : g_pressTicks) std::fprintf(stderr, " %u", t);
-    std::fprintf(stderr, "\n");
-    g_stage = kFailed;
+std::string details() {
+    std::string out = ", clock " + std::to_string(plat::tickCount()) + "; teleports: first sent at " +
+                      std::to_string(g_firstSent) + ", the last at " + std::to_string(s_guideWindow.teleportTime) +
+                      "; presses at";
+    for (uint32_t t : g_pressTicks) out += " " + std::to_string(t);
+    return out;
 }
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
-testkit::FrameDriver& hand() {
-    if (!g_hand) g_hand = std::make_unique<testkit::FrameDriver>(s_inputWindow);
-    return *g_hand;
-}
-bool settled(int frames) { return g_stageFrames >= frames && hand().done(); }
-bool picture(Picture n) {
-    if (testkit::writeRenderTargetPng(g_pictures[n])) return true;
-    fail("the picture could not be written");
-    return false;
-}
+x11test::HandScene<Stage> g_scene("minimap and guide", g_stage, kFailed, kPictureCount, details);
+
+bool picture(Picture n) { return g_scene.picture(n); }
+void fail(const char* why) { g_scene.fail(why); }
 
 // Where a map point lands in the minimap's window.
 void onMinimap(int mapX, int mapY, int& x, int& y) {
@@ -214,8 +197,11 @@ ScreenBox teleportButton() {
 void pressTeleport() {
     const ScreenBox b = teleportButton();
     const int x = (b.x0 + b.x1) / 2, y = (b.y0 + b.y1) / 2;
-    hand().moveTo(x, y).wait(2).click(x, y, 0, 2).wait(4);
+    g_scene.clickAt(x, y);
 }
+
+// A hand's press on the aim: down for a few frames, the way a player clicks.
+void pressMinimap() { g_scene.hand().click(g_aimX, g_aimY, 0, 6).wait(4); }
 
 // Every frame, with its input read and before its update: a press on the teleport button of
 // the shown box, and the clock the update will see.
@@ -224,40 +210,40 @@ void watchTeleportPresses() {
         g_pressTicks.push_back(plat::tickCount());
 }
 
+// The key again while it has not acted: the first key may go to the chat line, which holds
+// the focus. False once the tries are spent.
+bool pressAgain(int key, const char* why) {
+    if (g_tries++ >= kKeyTries) {
+        fail(why);
+        return false;
+    }
+    g_scene.hand().key(key, 0, 2).wait(2);
+    return true;
+}
+
 void stepStage() {
     watchTeleportPresses();
-    ++g_stageFrames;
+    g_scene.count();
+    if (!g_scene.hand().done()) return;
     switch (g_stage) {
     case kWaiting: {
-        if (g_stageFrames < kSettleFrames) return;
-        if (const char* missing = minimapWorldMissing()) {
-            if (g_stageFrames > kAnswerFrames) fail(missing);
-            return;
-        }
+        // A press on the minimap sooner after the entry walks nowhere; what holds the hero's
+        // first walk that long is not known to this scene, so it waits the frames it always has.
+        if (g_scene.frames < kEntryFrames) return;
+        if (const char* missing = minimapWorldMissing()) return g_scene.waitFor(missing);
         if (!checkMinimapMarks()) return;
-        if (!s_trackedQuests.questListShown) {
-            if (g_tries++ > 3) return fail("N did not show the tracked quests");
-            hand().key(kKeyN, 0, 2).wait(4);
-            g_stageFrames = kSettleFrames - 6;
-            return;
-        }
-        if (!settled(kSettleFrames + 4) || !picture(kPicMinimap)) return;
+        if (!s_trackedQuests.questListShown) return void(pressAgain(kKeyN, "N did not show the tracked quests"));
+        if (!picture(kPicMinimap)) return;
         g_tries = 0;
-        hand().key(kKeyJ, 0, 2).wait(6);
-        return next(kLargeView);
+        g_scene.hand().key(kKeyJ, 0, 2).wait(6);
+        return g_scene.next(kLargeView);
     }
     case kLargeView:
-        if (!settled(8)) return;
-        if (!s_field.minimapState.largeViewShown) {
-            if (g_tries++ > 3) return fail("J did not show the large view");
-            hand().key(kKeyJ, 0, 2).wait(6);
-            return;
-        }
+        if (!s_field.minimapState.largeViewShown) return void(pressAgain(kKeyJ, "J did not show the large view"));
         if (!picture(kPicLargeView)) return;
-        hand().key(kKeyJ, 0, 2).wait(6);
-        return next(kLargeViewClosed);
+        g_scene.hand().key(kKeyJ, 0, 2).wait(6);
+        return g_scene.next(kLargeViewClosed);
     case kLargeViewClosed: {
-        if (!settled(8)) return;
         if (s_field.minimapState.largeViewShown) return fail("J did not hide the large view");
         // A point a little below the hero on the minimap.
         int hx = 0, hy = 0;
@@ -265,101 +251,75 @@ void stepStage() {
         g_aimX = hx;
         g_aimY = hy + 16;
         if (!s_field.minimapState.innerRect.contains(g_aimX, g_aimY)) return fail("the aim lies outside the minimap");
-        hand().moveTo(g_aimX, g_aimY).wait(3);
-        return next(kAimed);
+        g_scene.hand().moveTo(g_aimX, g_aimY).wait(3);
+        return g_scene.next(kAimed);
     }
     case kAimed:
-        if (!settled(3)) return;
+        if (g_scene.frames < 3) return;
         if (!hitTestMinimap(&g_targetX, &g_targetY)) return fail("the pointer over the minimap finds no map point");
         g_startDistance = distanceSq(*s_pPlayerActor, g_targetX, g_targetY);
-        // A hand's press: down for a few frames, the way a player clicks.
-        hand().click(g_aimX, g_aimY, 0, 6).wait(4);
-        return next(kWalking);
+        pressMinimap();
+        return g_scene.next(kWalking);
     case kWalking: {
-        if (!settled(4)) return;
         // Walked toward the point: at least a cell nearer (a quarter of the distance squared
         // for one that started three cells off), or there.
         const long now = distanceSq(*s_pPlayerActor, g_targetX, g_targetY);
-        if (now > g_startDistance / 4 && now > 32 * 32) {
-            if (g_stageFrames > kAnswerFrames) fail("the press on the minimap did not walk the hero");
-            return;
-        }
+        if (now > g_startDistance / 4 && now > 32 * 32)
+            return g_scene.waitFor("the press on the minimap did not walk the hero");
         if (!picture(kPicWalked)) return;
         g_tries = 0;
-        hand().moveTo(s_screenWidth / 2, s_screenHeight / 2).wait(2).key(kKeyH, 0, 2).wait(6);
-        return next(kGuideAsked);
+        g_scene.hand().moveTo(s_screenWidth / 2, s_screenHeight / 2).wait(2).key(kKeyH, 0, 2).wait(2);
+        return g_scene.next(kGuideAsked);
     }
     case kGuideAsked: {
-        if (!settled(8)) return;
-        if (!isGuideWindowOpen()) {
-            // The first key may go to the chat line, which holds the focus.
-            if (g_tries++ > 3) return fail("H did not open the guide window");
-            hand().key(kKeyH, 0, 2).wait(6);
-            return;
-        }
+        if (!isGuideWindowOpen()) return void(pressAgain(kKeyH, "H did not open the guide window"));
         if (s_currentPanel != kGuidePanel) return fail("the guide is not the open panel");
         if (!picture(kPicGuide)) return;
         const GuideWindow& w = s_guideWindow;
-        const int x = w.x + 600, y = w.y + kGuideListTops[0] + 26 + 8;
-        hand().moveTo(x, y).wait(2).click(x, y, 0, 2).wait(4);
-        return next(kLineChosen);
+        g_scene.clickAt(w.x + 600, w.y + kGuideListTops[0] + 26 + 8);
+        return g_scene.next(kLineChosen);
     }
     case kLineChosen: {
-        if (!settled(4)) return;
         const GuideWindow& w = s_guideWindow;
         if (!w.boxShown || w.selectedList != 0 || w.listRow[0] != 0 || w.band != kGuideBand)
             return fail("the first hunting line did not open its box");
         if (!picture(kPicGuideBox)) return;
         pressTeleport();
-        return next(kFirstTeleport);
+        return g_scene.next(kFirstTeleport);
     }
     case kFirstTeleport:
-        if (!settled(4)) return;
         if (!s_guideWindow.teleportSent) {
-            // An item request of the entry may still hold the gate: press again.
-            if (g_stageFrames > kAnswerFrames) return fail("the teleport button sent nothing");
-            if (g_stageFrames % 60 == 0) pressTeleport();
-            return;
+            // An item request of the entry may still hold the gate: press again once it is free.
+            if (!s_agent.isItemRequestPending()) pressTeleport();
+            return g_scene.waitFor("the teleport button sent nothing");
         }
         if (g_pressTicks.empty()) return fail("the press was not seen on the button");
         g_sendingPress = g_pressTicks.size() - 1;
         g_firstSent = s_guideWindow.teleportTime;
         pressTeleport();
-        return next(kSecondTeleport);
-    case kSecondTeleport:
-        if (!settled(4)) return;
+        return g_scene.next(kSecondTeleport);
+    case kSecondTeleport: {
         if (g_pressTicks.size() != g_sendingPress + 2) return fail("the second press was not seen on the button");
         if (g_pressTicks.back() - g_firstSent >= kTeleportPause) return fail("the second press came after the pause");
         if (s_guideWindow.teleportTime != g_firstSent) return fail("the second press within the second sent again");
         if (!s_guideWindow.boxShown) return fail("the box closed");
-        // Past the second of the first send, on the test's clock, the next press sends.
-        if (plat::tickCount() - g_firstSent <= kTeleportPause + 100) return;
+        // Past the second of the first send on the test's clock, which the scene moves on at
+        // once, the next press sends.
+        const uint32_t since = plat::tickCount() - g_firstSent;
+        if (since <= kTeleportPause + 100) plat::advanceManualClock((kTeleportPause + 101 - since) * 1000ull);
         pressTeleport();
-        return next(kThirdTeleport);
+        return g_scene.next(kThirdTeleport);
+    }
     case kThirdTeleport:
-        if (!settled(4)) return;
         if (g_pressTicks.size() != g_sendingPress + 3) return fail("the third press was not seen on the button");
-        if (s_guideWindow.teleportTime == g_firstSent) {
-            if (g_stageFrames > kAnswerFrames) fail("the press after the second sent nothing");
-            return;
-        }
+        if (s_guideWindow.teleportTime == g_firstSent)
+            return g_scene.waitFor("the press after the second sent nothing");
         if (s_guideWindow.teleportTime - g_firstSent <= kTeleportPause) return fail("the third send came too soon");
         if (!picture(kPicTeleportAgain)) return;
-        return next(kDone);
+        return g_scene.next(kDone);
     default:
         return;
     }
-}
-
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
-    // The frames advance the test's clock as they pace themselves; nothing reads the machine's.
-    plat::useManualClock(1'000'000);
-    x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    script.hook = x11test::StepHook::kPoll;
-    script.input = [] {
-        if (g_hand) g_hand->step();
-    };
-    x11test::runScriptedScene(display, folder, port, script);
 }
 
 // The teleport as the server must read it: the header with the check word of its place in
@@ -380,21 +340,19 @@ void expectTeleportFrames(const testkit::TestServer& server) {
 }
 
 template <typename Scene>
-void runScene(Scene& t, const char* size) {
-    testkit::DemoWorld world;
+void runScene(Scene& t) {
+    x11test::RelayedWorld w(t.server, [](testkit::DemoWorld& world) {
+        x11test::withoutRelay(world);
+        testkit::addDemoQuests(world);
+    });
     const testkit::DemoMinimapScript script;
-    testkit::addDemoQuests(world, script);
-    testkit::serveDemoWorld(t.server, world);
     auto log = std::make_shared<testkit::DemoMinimapLog>();
-    testkit::serveDemoMinimap(t.server, world, script, log);
-    static const char* const kNames[kPictureCount] = {"minimap", "large-view", "walked",
-                                                      "guide", "guide-box", "teleport-again"};
-    for (int i = 0; i < kPictureCount; ++i)
-        g_pictures[i] = testkit::failurePngPath(std::string("minimap-guide-") + size + "-" + kNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(t.xvfb->display(), t.dir.path(), t.server.port());
-    const int exitCode = x11test::serveUntilExit(t.server, pid);
-    EXPECT_EQ(exitCode, 0);
+    testkit::serveDemoMinimap(t.server, w.world, script, log);
+    g_scene.namePictures(t.size(), "minimap-guide",
+                         {"minimap", "large-view", "walked", "guide", "guide-box", "teleport-again"});
+    x11test::playScene(t, w, g_scene, "minimap and guide",
+                       x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames),
+                       x11test::useTestClock);
     EXPECT_GE(t.server.countOf(0x1023), 1) << "the walk the minimap asked for";
     expectTeleportFrames(t.server);
     ASSERT_EQ(log->teleports.size(), 2u);
@@ -402,34 +360,12 @@ void runScene(Scene& t, const char* size) {
         EXPECT_TRUE(tp.wellFormed);
         EXPECT_FALSE(tp.moved) << "map 100 is none of the world's";
     }
-    x11test::expectPictures("minimap and guide", g_pictures, kPictureCount);
 }
 
-class X11MinimapGuide : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
+using X11MinimapGuide = x11test::SmallScene;
+using X11MinimapGuideLarge = x11test::LargeScene;
 
-protected:
-    X11MinimapGuide() : DemoWorldOnDisplay(800, 600) {}
-};
-
-class X11MinimapGuideLarge : public x11test::DemoWorldOnDisplay {
-public:
-    using DemoWorldOnDisplay::dir;
-    using DemoWorldOnDisplay::server;
-    using DemoWorldOnDisplay::xvfb;
-
-protected:
-    X11MinimapGuideLarge() : DemoWorldOnDisplay(1219, 897) {}
-};
-
-TEST_F(X11MinimapGuide, MarksRouteWalkAndAGuideTeleportOnceASecond) { runScene(*this, "800"); }
-
-TEST_F(X11MinimapGuideLarge, MarksRouteWalkAndAGuideTeleportOnceASecond) {
-    x11test::chooseLargeLayout(dir.path());
-    runScene(*this, "1219");
-}
+TEST_F(X11MinimapGuide, MarksRouteWalkAndAGuideTeleportOnceASecond) { runScene(*this); }
+TEST_F(X11MinimapGuideLarge, MarksRouteWalkAndAGuideTeleportOnceASecond) { runScene(*this); }
 
 }  // namespace
