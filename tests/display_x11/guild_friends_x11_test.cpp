@@ -341,7 +341,7 @@ void runScene(Scene& t) {
                          {"guild-invitation", "traps", "friends", "friend-moved", "guild-info", "guild-skills",
                           "guild-skills2", "guild-members", "member-popup", "guild-commands"});
     EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames)), 0);
-    x11test::expectPictures("guild and friends", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
 
     // The requests byte for byte (the check word left out).
     const auto one = [&](uint16_t opcode) -> testkit::Bytes {
