@@ -55,19 +55,6 @@ void next(Stage s) {
 }
 void clickCentre(const ShopRect& r) { g_hand.click((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, 2); }
 
-// A point on the box's first button.
-bool findButton(int* x, int* y) {
-    const TextRect& r = s_messageBox.rect;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
-                *x = px;
-                *y = py;
-                return true;
-            }
-    return false;
-}
-
 int bagSlotOf(uint16_t item) {
     for (int i = 0; i < s_costumeBag.count; ++i)
         if (s_costumeBag.getItem(i) == item) return i;
@@ -109,7 +96,7 @@ void stepStage() {
         if (s_messageBox.m_buttonIds[0] != kAnswerCostumeBuy) return fail("the box does not answer 1140");
         if (g_stageFrames < 6) return;
         int x = 0, y = 0;
-        if (!findButton(&x, &y)) return fail("the box has no first button");
+        if (!x11test::findBoxButton(x, y)) return fail("the box has no first button");
         g_hand.click(x, y, 2);
         return next(kBought);
     }

@@ -63,14 +63,6 @@ Stage g_stage = kHalls;
 x11test::HandScene<Stage> g_scene("guild lists", g_stage, kFailed, kPictureCount);
 x11test::HudPanelOpening<Stage> g_bag(g_scene, x11test::kInventoryHudButton, isInventoryOpen,
                                       "the HUD has no inventory button", "the HUD button did not open the inventory");
-bool clickPopupEntry(int id) {
-    for (int i = 0; i < s_popupMenu.m_iCount; ++i)
-        if (s_popupMenu.m_pItems[i].id == id) {
-            g_scene.clickAt(s_popupMenu.m_iLeft + 12, s_popupMenu.RowTop(i) + 4);
-            return true;
-        }
-    return false;
-}
 // A panel the server opened, with no box left standing over it.
 bool panelReady(int panel, const char* why) {
     if (!g_scene.serverOpened(panel, why)) return false;
@@ -218,7 +210,7 @@ void stepStage() {
     }
     case kLetterMenu:
         if (!g_scene.hand().done()) return;
-        if (!clickPopupEntry(3)) return g_scene.fail("the letter's menu offers no text form");
+        if (!g_scene.clickPopupEntry(3)) return g_scene.fail("the letter's menu offers no text form");
         return g_scene.next(kLetterEntry);
     case kLetterEntry:
         if (!g_scene.hand().done()) return;

@@ -26,6 +26,7 @@
 #include "client/state/message_box.h"
 #include "engine/display/input_device.h"
 #include "engine/ui/button_group.h"
+#include "engine/ui/tooltip.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "testkit/frame_driver.h"
@@ -97,6 +98,15 @@ public:
         if (!buttonPoint(group, id, x, y)) return false;
         clickAt(x, y);
         return true;
+    }
+    // The entry with this id of the open popup menu, clicked; false when the menu shows none.
+    bool clickPopupEntry(int id) {
+        for (int i = 0; i < s_popupMenu.m_iCount; ++i)
+            if (s_popupMenu.m_pItems[i].id == id) {
+                clickAt(s_popupMenu.m_iLeft + 12, s_popupMenu.RowTop(i) + 4);
+                return true;
+            }
+        return false;
     }
     // The open box's button with this id, pressed; false when no box shows it.
     bool clickBoxButton(int id) { return s_messageBox.m_bActive && clickButton(s_messageBox.buttons, id); }
