@@ -7,8 +7,6 @@
 // left for a person. Frames are the clock. Skips itself when Xvfb or the demo data builder
 // is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -124,14 +122,15 @@ void stepStage() {
     }
 }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+// The scene as the client's child plays it.
+x11test::SceneScript sceneScript() {
     x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
     script.hook = x11test::StepHook::kPoll;
     script.input = [] {
         g_keys.apply();
         if (g_stage != kWaiting) g_hand.apply();
     };
-    x11test::runScriptedScene(display, folder, port, script);
+    return script;
 }
 
 using X11CostumeShop = x11test::DemoWorldOnDisplay;
@@ -142,9 +141,7 @@ TEST_F(X11CostumeShop, BuysPreviewsAndWearsTheWingedCostume) {
     g_pictures[0] = testkit::failurePngPath("costume-shop-list");
     g_pictures[1] = testkit::failurePngPath("costume-shop-preview");
     g_pictures[2] = testkit::failurePngPath("costume-worn");
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    const int exitCode = x11test::serveUntilExit(server, pid);
+    const int exitCode = x11test::playScriptedScene(xvfb->display(), dir.path(), server, sceneScript());
     EXPECT_EQ(exitCode, 0);
     // The purchase as the server read it: the gale's template, once.
     ASSERT_EQ(x11test::countRequests(server, 0x10cb), 1);

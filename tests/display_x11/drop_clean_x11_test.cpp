@@ -7,8 +7,6 @@
 // person to look at. Frames are the clock. Skips itself when Xvfb or the demo data builder
 // is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -116,12 +114,13 @@ void stepStage() {
     }
 }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+// The scene as the client's child plays it.
+x11test::SceneScript sceneScript() {
     x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
     script.input = [] {
         if (g_stage != kWaiting) g_hand.apply();
     };
-    x11test::runScriptedScene(display, folder, port, script);
+    return script;
 }
 
 using X11DropClean = x11test::DemoWorldOnDisplay;
@@ -132,9 +131,7 @@ TEST_F(X11DropClean, TheWindowHidesATemplateWritesTheActiveProfileAndItsLootVani
     testkit::serveDemoWorld(server, world);
     g_picture = testkit::failurePngPath("drop-clean-window");
     g_groundPicture = testkit::failurePngPath("drop-clean-ground");
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    const int exitCode = x11test::serveUntilExit(server, pid);
+    const int exitCode = x11test::playScriptedScene(xvfb->display(), dir.path(), server, sceneScript());
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(dir.read("DC/active.txt"), "Default");
     x11test::expectPictures("drop-clean", g_pictures, 2);

@@ -8,8 +8,6 @@
 // the input state after the client's poll. Skips itself when Xvfb or the demo data builder
 // is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -115,12 +113,13 @@ void sceneInput() {
     s_keyDown[kSpace] = g_lootKey ? 0x80 : 0;
 }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+// The scene as the client's child plays it.
+x11test::SceneScript sceneScript() {
     x11test::SceneScript script =
         x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
     script.input = sceneInput;
     script.hook = x11test::StepHook::kPoll;
-    x11test::runScriptedScene(display, folder, port, script);
+    return script;
 }
 
 using X11GroundLoot = x11test::DemoWorldOnDisplay;
@@ -130,9 +129,7 @@ TEST_F(X11GroundLoot, LabelsWithAltAClickPicksOneUpAndTheLootKeyTakesTheRest) {
     world.dropLootOnEntry = true;
     testkit::serveDemoWorld(server, world);
     for (int i = 0; i < kPictures; ++i) g_pictures[i] = testkit::failurePngPath(kPictureNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    const int exitCode = x11test::serveUntilExit(server, pid);
+    const int exitCode = x11test::playScriptedScene(xvfb->display(), dir.path(), server, sceneScript());
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(server.countOf(0x102c), 1) << "one pick-up request";

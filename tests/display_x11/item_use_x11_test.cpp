@@ -6,8 +6,6 @@
 // the clock; the scene follows the hero's state in the per-frame input hook. Skips itself
 // when Xvfb or the demo data builder is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -75,11 +73,12 @@ void stepStage() {
 
 void sceneInput() { g_keys.apply(); }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+// The scene as the client's child plays it.
+x11test::SceneScript sceneScript() {
     x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
     script.input = sceneInput;
     script.hook = x11test::StepHook::kPoll;
-    x11test::runScriptedScene(display, folder, port, script);
+    return script;
 }
 
 // The server's side of a belt use: the request names the belt position, the item it holds
@@ -121,9 +120,7 @@ TEST_F(X11ItemUse, AHurtHeroDrinksABeltPotionByItsKey) {
     BeltUses uses;
     serveBeltUses(server, uses);
     g_picture = testkit::failurePngPath("item-use-healed");
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    const int exitCode = x11test::serveUntilExit(server, pid);
+    const int exitCode = x11test::playScriptedScene(xvfb->display(), dir.path(), server, sceneScript());
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(server.countOf(0x1030), 1) << "one use request";

@@ -167,6 +167,15 @@ SceneScript stagedScript(void (*step)(), int maxFrames, int selectFrames) {
     _exit(script.passed() ? code : 102);
 }
 
+// Forks the client's child to play `script` from the demo folder against the game server, and
+// serves the server until the child ends; the child's exit code, -1 when it did not exit.
+inline int playScriptedScene(const std::string& display, const std::string& folder, testkit::TestServer& server,
+                             const SceneScript& script) {
+    const pid_t pid = fork();
+    if (pid == 0) runScriptedScene(display, folder, server.port(), script);
+    return serveUntilExit(server, pid);
+}
+
 // A point on the open box's first button.
 inline bool findBoxButton(int& x, int& y) {
     const TextRect& r = s_messageBox.rect;

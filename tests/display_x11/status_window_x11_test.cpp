@@ -6,8 +6,6 @@
 // the close button closes it. Frames are the clock; the pacing of repeats is the unit
 // tests' (manual clock). Skips itself when Xvfb or the demo data builder is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -127,14 +125,15 @@ void stepStage() {
     }
 }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+// The scene as the client's child plays it.
+x11test::SceneScript sceneScript() {
     x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
     script.hook = x11test::StepHook::kPoll;
     script.input = [] {
         if (g_stage != kWaiting || g_hand.press) g_hand.apply();
         if (g_ctrl) s_keyDown[kLeftCtrl] = 1;
     };
-    x11test::runScriptedScene(display, folder, port, script);
+    return script;
 }
 
 class X11StatusWindow : public x11test::DemoWorldOnDisplay {
@@ -149,9 +148,7 @@ TEST_F(X11StatusWindow, OpensFromTheHudShowsEachTabAndSpendsPointsWithLeftCtrl) 
     testkit::serveDemoStatus(server, log);
     static const char* const kNames[kStatusTabCount] = {"character", "title", "attack", "defence", "support", "other"};
     for (int t = 0; t < kStatusTabCount; ++t) g_pictures[t] = testkit::failurePngPath(std::string("status-window-") + kNames[t]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    const int exitCode = x11test::serveUntilExit(server, pid);
+    const int exitCode = x11test::playScriptedScene(xvfb->display(), dir.path(), server, sceneScript());
     EXPECT_EQ(exitCode, 0);
     ASSERT_FALSE(log->requests.empty());
     for (const testkit::StatPointRequest& r : log->requests) {
