@@ -322,7 +322,7 @@ void runScene(Scene& t) {
     for (int i = 0; i < kPictureCount; ++i)
         g_scene.pictures[i] = testkit::failurePngPath(std::string("carrot-shop-") + t.size() + "-" + kPictureNames[i]);
     EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames)), 0);
-    x11test::expectPictures("carrot shop", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
 
     // One transfer and one move: two openings, the second from the saved file.
     EXPECT_EQ(moves, 1);

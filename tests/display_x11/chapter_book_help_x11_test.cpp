@@ -28,7 +28,6 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_chapters.h"
 #include "tests/display_x11/hand_scene.h"
-#include "tests/display_x11/panel_steps.h"
 
 namespace {
 
@@ -71,7 +70,7 @@ bool atStep(int step) {
 }
 void clickCentre() { g_scene.clickAt(s_screenWidth / 2, s_screenHeight / 2); }
 void clickButton(cBUTTONGROUP& g, int id) {
-    if (!x11test::clickButton(g_scene, g, id)) g_scene.fail("no such button");
+    if (!g_scene.clickButton(g, id)) g_scene.fail("no such button");
 }
 // The panel the step opened has been drawn once.
 bool drawn() { return g_scene.frames >= 2 && g_scene.hand().done(); }
@@ -209,8 +208,7 @@ void stepStage() {
 
 template <typename Scene>
 void runScene(Scene& t) {
-    x11test::RelayedWorld w(t.server, [](testkit::DemoWorld& world) {
-        x11test::withoutRelay(world);
+    x11test::ServedWorld w(t.server, [](testkit::DemoWorld& world) {
         testkit::addDemoBook(world);
     });
     auto log = std::make_shared<testkit::DemoChapterLog>();
@@ -218,9 +216,10 @@ void runScene(Scene& t) {
     g_scene.namePictures(t.size(), "chapter-book-help",
                          {"title-card", "page", "ending-picture", "ending-page", "book-index", "book-pages",
                           "help-tabs", "help-ox-quiz", "help-word-quiz"});
-    x11test::playScene(t, w, g_scene, "chapter, book and help",
-                       x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames),
-                       x11test::useTestClock);
+    EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames),
+                     x11test::useTestClock),
+              0);
+    g_scene.expectPictures();
     EXPECT_EQ(log->openingsSent, 1);
     EXPECT_EQ(log->endingsSent, 1);
     // Both scenes ended with command 10 and six zero values, the check word aside.

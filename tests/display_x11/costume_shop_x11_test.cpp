@@ -7,8 +7,6 @@
 // left for a person. Frames are the clock. Skips itself when Xvfb or the demo data builder
 // is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -26,7 +24,7 @@
 #include "testkit/costume_writers.h"
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
 
 namespace {
 
@@ -40,33 +38,12 @@ constexpr int kPictures = 3;
 
 enum Stage { kWaiting, kOpening, kPreview, kBox, kBought, kWear, kWorn, kDone, kFailed };
 Stage g_stage = kWaiting;
-int g_stageFrames = 0;
+x11test::HandScene<Stage> g_scene("costume", g_stage, kFailed, 0);
 x11test::MouseHand g_hand;
 x11test::KeyHand g_keys;
 std::string g_pictures[kPictures];
 
-void fail(const char* why) {
-    std::fprintf(stderr, "costume scene: %s (stage %d, frame %d)\n", why, g_stage, s_frameCounter);
-    g_stage = kFailed;
-}
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
 void clickCentre(const ShopRect& r) { g_hand.click((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, 2); }
-
-// A point on the box's first button.
-bool findButton(int* x, int* y) {
-    const TextRect& r = s_messageBox.rect;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
-                *x = px;
-                *y = py;
-                return true;
-            }
-    return false;
-}
 
 int bagSlotOf(uint16_t item) {
     for (int i = 0; i < s_costumeBag.count; ++i)
@@ -75,84 +52,85 @@ int bagSlotOf(uint16_t item) {
 }
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     const CostumeShop& shop = s_costumeShop;
     switch (g_stage) {
     case kWaiting:
-        if (g_stageFrames < kSettleFrames || !s_pPlayerActor) return;
-        if (!s_costumeManager.isLoaded()) return fail("costume.dat did not load");
+        if (g_scene.frames < kSettleFrames || !s_pPlayerActor) return;
+        if (!s_costumeManager.isLoaded()) return g_scene.fail("costume.dat did not load");
         if (g_keys.idle()) g_keys.press(kKeyP);
-        return next(kOpening);
+        return g_scene.next(kOpening);
     case kOpening:
         if (!isCostumeShopOpen() || shop.length != testkit::kDemoCostumeCount) {
-            if (g_stageFrames > kWaitFrames) return fail("the shop did not open with the demo list");
+            if (g_scene.frames > kWaitFrames) return g_scene.fail("the shop did not open with the demo list");
             return;
         }
-        if (shop.balance != 2500) return fail("the balance is not the server's");
-        if (g_stageFrames < 10) return;
+        if (shop.balance != 2500) return g_scene.fail("the balance is not the server's");
+        if (g_scene.frames < 10) return;
         testkit::writeRenderTargetPng(g_pictures[0]);
         g_hand.click(shop.listBox.x0 + 60, shop.listBox.y0 + 2 + 2 * kCostumeShopRowHeight + 10, 2);
-        return next(kPreview);
+        return g_scene.next(kPreview);
     case kPreview:
-        if (g_stageFrames < 6) return;
-        if (shop.selected != 2 || !shop.body) return fail("the winged costume is not previewed");
-        if (s_costumeManager.getPartCount(2) != 3) return fail("the winged costume has no default wings");
-        if (g_stageFrames < 20) return;
+        if (g_scene.frames < 6) return;
+        if (shop.selected != 2 || !shop.body) return g_scene.fail("the winged costume is not previewed");
+        if (s_costumeManager.getPartCount(2) != 3) return g_scene.fail("the winged costume has no default wings");
+        if (g_scene.frames < 20) return;
         testkit::writeRenderTargetPng(g_pictures[1]);
         clickCentre(shop.buy);
-        return next(kBox);
+        return g_scene.next(kBox);
     case kBox: {
         if (!s_messageBox.m_bActive || s_messageBox.firstFrame) {
-            if (g_stageFrames > kWaitFrames) return fail("the buy button did not ask");
+            if (g_scene.frames > kWaitFrames) return g_scene.fail("the buy button did not ask");
             return;
         }
-        if (s_messageBox.m_buttonIds[0] != kAnswerCostumeBuy) return fail("the box does not answer 1140");
-        if (g_stageFrames < 6) return;
+        if (s_messageBox.m_buttonIds[0] != kAnswerCostumeBuy) return g_scene.fail("the box does not answer 1140");
+        if (g_scene.frames < 6) return;
         int x = 0, y = 0;
-        if (!findButton(&x, &y)) return fail("the box has no first button");
+        if (!x11test::findBoxButton(x, y)) return g_scene.fail("the box has no first button");
         g_hand.click(x, y, 2);
-        return next(kBought);
+        return g_scene.next(kBought);
     }
     case kBought:
         if (shop.balance != 1500 || bagSlotOf(kGale) < 0) {
-            if (g_stageFrames > kWaitFrames) return fail("the purchase did not reach the balance and the bag");
+            if (g_scene.frames > kWaitFrames) return g_scene.fail("the purchase did not reach the balance and the bag");
             return;
         }
         if (g_keys.idle()) g_keys.press(kKeyP);
-        return next(kWear);
+        return g_scene.next(kWear);
     case kWear:
         if (isCostumeShopOpen()) {
-            if (g_stageFrames > kWaitFrames) return fail("P did not close the shop");
+            if (g_scene.frames > kWaitFrames) return g_scene.fail("P did not close the shop");
             return;
         }
         // The scene asks as the inventory's costume tab does on a right click on the slot.
         s_agent.sendSlotFlag(static_cast<uint8_t>(bagSlotOf(kGale)), kCostumeWornAppearance);
-        return next(kWorn);
+        return g_scene.next(kWorn);
     case kWorn: {
         cACTOR* a = s_pPlayerActor;
         if (!a || a->m_wCostume != 3) {
-            if (g_stageFrames > kWaitFrames) return fail("the worn costume did not reach the hero's actor");
+            if (g_scene.frames > kWaitFrames) return g_scene.fail("the worn costume did not reach the hero's actor");
             return;
         }
-        if (s_hero.m_costumeLook != 3) return fail("the hero's costume word is not the gale's");
-        if (a->getAnimationSet() != s_costumeManager.getBodyAnimation(2, 0)) return fail("the actor does not wear the body");
-        if (g_stageFrames < 20) return;
+        if (s_hero.m_costumeLook != 3) return g_scene.fail("the hero's costume word is not the gale's");
+        if (a->getAnimationSet() != s_costumeManager.getBodyAnimation(2, 0)) return g_scene.fail("the actor does not wear the body");
+        if (g_scene.frames < 20) return;
         testkit::writeRenderTargetPng(g_pictures[2]);
-        return next(kDone);
+        return g_scene.next(kDone);
     }
     default:
         return;
     }
 }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+// The scene as the client's child plays it.
+x11test::SceneScript sceneScript() {
     x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
     script.hook = x11test::StepHook::kPoll;
     script.input = [] {
         g_keys.apply();
         if (g_stage != kWaiting) g_hand.apply();
     };
-    x11test::runScriptedScene(display, folder, port, script);
+    return script;
 }
 
 using X11CostumeShop = x11test::DemoWorldOnDisplay;
@@ -163,9 +141,7 @@ TEST_F(X11CostumeShop, BuysPreviewsAndWearsTheWingedCostume) {
     g_pictures[0] = testkit::failurePngPath("costume-shop-list");
     g_pictures[1] = testkit::failurePngPath("costume-shop-preview");
     g_pictures[2] = testkit::failurePngPath("costume-worn");
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    const int exitCode = x11test::serveUntilExit(server, pid);
+    const int exitCode = x11test::playScriptedScene(xvfb->display(), dir.path(), server, sceneScript());
     EXPECT_EQ(exitCode, 0);
     // The purchase as the server read it: the gale's template, once.
     ASSERT_EQ(x11test::countRequests(server, 0x10cb), 1);

@@ -27,6 +27,7 @@
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "tests/display_x11/demo_login.h"
+#include "tests/display_x11/scripted_scene.h"
 
 namespace {
 
@@ -58,19 +59,6 @@ void fail(const char* why) {
 void next(Stage s) {
     g_stage = s;
     g_stageFrames = 0;
-}
-
-// A point on the box's first button.
-bool findButton(int* x, int* y) {
-    const TextRect& r = s_messageBox.rect;
-    for (int py = r.top - 80; py < r.bottom + 120; py += 2)
-        for (int px = r.left - 80; px < r.right + 80; px += 2)
-            if (s_messageBox.buttons.GetIdAt(px, py) == s_messageBox.m_buttonIds[0]) {
-                *x = px;
-                *y = py;
-                return true;
-            }
-    return false;
 }
 
 bool inventoryArrived() {
@@ -128,7 +116,7 @@ void pollStage() {
     if (s_messageBox.buttonCount != 1 || std::string(s_messageBox.captions[0]) != boxCaption(kCaptionOk))
         return fail("the box does not have its one button");
     if (!s_messageBox.firstFrame) return fail("the box was updated before the test could click in its first frame");
-    if (!findButton(&g_clickX, &g_clickY)) return fail("the box's button is not on the screen");
+    if (!x11test::findBoxButton(g_clickX, g_clickY)) return fail("the box's button is not on the screen");
     std::fprintf(stderr, "box: \"%s\", button at (%d, %d)\n", s_messageBox.m_text, g_clickX, g_clickY);
     g_answer = 0;  // the world entry's own waiting box answered before this one opened
     g_click = kPress;

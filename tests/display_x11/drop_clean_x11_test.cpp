@@ -7,8 +7,6 @@
 // person to look at. Frames are the clock. Skips itself when Xvfb or the demo data builder
 // is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -22,7 +20,7 @@
 #include "platform/fs.h"
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
 
 namespace {
 
@@ -35,22 +33,13 @@ constexpr int kVisibleRows = 20;
 
 enum Stage { kWaiting, kOpened, kClicked, kPicture, kVanish, kDone, kFailed };
 Stage g_stage = kWaiting;
-int g_stageFrames = 0;
+x11test::HandScene<Stage> g_scene("drop-clean", g_stage, kFailed, 0);
 int g_template = -1;
 x11test::MouseHand g_hand;
 // The window with the hidden row, then the ground without the row's loot.
 std::string g_pictures[2];
 std::string& g_picture = g_pictures[0];
 std::string& g_groundPicture = g_pictures[1];
-
-void fail(const char* why) {
-    std::fprintf(stderr, "drop-clean scene: %s (stage %d, frame %d)\n", why, g_stage, s_frameCounter);
-    g_stage = kFailed;
-}
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
 
 // Ground items of the template still lying; `shown` counts only those the filter lets show.
 int lyingOf(int templateIndex, bool shown) {
@@ -76,61 +65,62 @@ int fileFlag(int templateIndex) {
 }
 
 void stepStage() {
-    ++g_stageFrames;
+    g_scene.count();
     DropCleanWindow& w = s_dropCleanWindow;
     switch (g_stage) {
     case kWaiting: {
-        if (g_stageFrames < kSettleFrames || s_groundItems.liveCount == 0) return;
+        if (g_scene.frames < kSettleFrames || s_groundItems.liveCount == 0) return;
         openDropCleanWindow();
-        if (!isDropCleanWindowOpen()) return fail("the window did not open");
-        if (std::string(findDropCleanText("DROP_CLEAN")).empty()) return fail("the keyed texts were not loaded");
-        if (std::string(s_dropCleanProfiles.m_current) != "Default") return fail("the first profile is not Default");
-        if (w.rowCount == 0) return fail("the first category lists no item");
+        if (!isDropCleanWindowOpen()) return g_scene.fail("the window did not open");
+        if (std::string(findDropCleanText("DROP_CLEAN")).empty()) return g_scene.fail("the keyed texts were not loaded");
+        if (std::string(s_dropCleanProfiles.m_current) != "Default") return g_scene.fail("the first profile is not Default");
+        if (w.rowCount == 0) return g_scene.fail("the first category lists no item");
         const int row = rowOfLyingTemplate();
-        if (row < 0) return fail("no listed template lies on the ground");
+        if (row < 0) return g_scene.fail("no listed template lies on the ground");
         g_template = w.rows[row];
-        if (s_dropCleanProfiles.m_flags[g_template] != 0) return fail("a fresh profile hides an item");
-        if (lyingOf(g_template, true) == 0) return fail("the loot of the template is not shown before the click");
+        if (s_dropCleanProfiles.m_flags[g_template] != 0) return g_scene.fail("a fresh profile hides an item");
+        if (lyingOf(g_template, true) == 0) return g_scene.fail("the loot of the template is not shown before the click");
         // Rows start 102 pixels below the title strip.
         g_hand.click(w.x + 40, w.y + w.titleHeight + 102 + row * kDropCleanRowHeight + 8, 2);
-        return next(kOpened);
+        return g_scene.next(kOpened);
     }
     case kOpened:
-        if (g_stageFrames < 4) return;
-        if (s_dropCleanProfiles.m_flags[g_template] != 1) return fail("the click did not hide the row's template");
-        if (fileFlag(g_template) != 1) return fail("the profile file does not hide the template");
+        if (g_scene.frames < 4) return;
+        if (s_dropCleanProfiles.m_flags[g_template] != 1) return g_scene.fail("the click did not hide the row's template");
+        if (fileFlag(g_template) != 1) return g_scene.fail("the profile file does not hide the template");
         // Rest the pointer over the second row so that the picture shows the hover too.
         g_hand.x = w.x + 300;
         g_hand.y = w.y + w.titleHeight + 102 + 28;
-        return next(kClicked);
+        return g_scene.next(kClicked);
     case kClicked:
-        if (g_stageFrames < 3) return;
-        if (!testkit::writeRenderTargetPng(g_picture)) return fail("the picture could not be written");
-        return next(kPicture);
+        if (g_scene.frames < 3) return;
+        if (!testkit::writeRenderTargetPng(g_picture)) return g_scene.fail("the picture could not be written");
+        return g_scene.next(kPicture);
     case kPicture:
         closeDropCleanWindow();
-        if (isDropCleanWindowOpen()) return fail("the window did not close");
-        return next(kVanish);
+        if (isDropCleanWindowOpen()) return g_scene.fail("the window did not close");
+        return g_scene.next(kVanish);
     case kVanish:
-        if (lyingOf(g_template, false) == 0) return fail("the hidden template's loot was taken off the ground");
+        if (lyingOf(g_template, false) == 0) return g_scene.fail("the hidden template's loot was taken off the ground");
         if (lyingOf(g_template, true) > 0) {
-            if (g_stageFrames > kRecheckFrames) return fail("the hidden template's loot still shows after the re-check");
+            if (g_scene.frames > kRecheckFrames) return g_scene.fail("the hidden template's loot still shows after the re-check");
             return;
         }
-        if (g_stageFrames < 3) return;  // let a frame draw the ground without it
-        if (!testkit::writeRenderTargetPng(g_groundPicture)) return fail("the ground picture could not be written");
-        return next(kDone);
+        if (g_scene.frames < 3) return;  // let a frame draw the ground without it
+        if (!testkit::writeRenderTargetPng(g_groundPicture)) return g_scene.fail("the ground picture could not be written");
+        return g_scene.next(kDone);
     default:
         return;
     }
 }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+// The scene as the client's child plays it.
+x11test::SceneScript sceneScript() {
     x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
     script.input = [] {
         if (g_stage != kWaiting) g_hand.apply();
     };
-    x11test::runScriptedScene(display, folder, port, script);
+    return script;
 }
 
 using X11DropClean = x11test::DemoWorldOnDisplay;
@@ -141,9 +131,7 @@ TEST_F(X11DropClean, TheWindowHidesATemplateWritesTheActiveProfileAndItsLootVani
     testkit::serveDemoWorld(server, world);
     g_picture = testkit::failurePngPath("drop-clean-window");
     g_groundPicture = testkit::failurePngPath("drop-clean-ground");
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    const int exitCode = x11test::serveUntilExit(server, pid);
+    const int exitCode = x11test::playScriptedScene(xvfb->display(), dir.path(), server, sceneScript());
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(dir.read("DC/active.txt"), "Default");
     x11test::expectPictures("drop-clean", g_pictures, 2);

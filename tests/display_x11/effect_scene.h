@@ -156,15 +156,7 @@ protected:
     // Forks the client's child to play `script` and serves until it ends (`each` after every
     // poll, where given); the child's exit code, -1 when it did not exit.
     int play(const SceneScript& script, const std::function<void()>& each = {}) {
-        const pid_t pid = fork();
-        if (pid == 0) runScriptedScene(xvfb->display(), dir.path(), server.port(), script);
-        if (!each) return serveUntilExit(server, pid);
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            server.poll(5);
-            each();
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return playScriptedScene(xvfb->display(), dir.path(), server, script, each);
     }
     // Serves the demo world and the test server's show of `stages` stages with the scene's
     // skills, and plays it.

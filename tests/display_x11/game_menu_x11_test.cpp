@@ -340,7 +340,7 @@ void runScene(T& t, bool throughServer) {
     } else {
         EXPECT_TRUE(log->leaves.empty()) << "the quit went at once";
     }
-    x11test::expectPictures("game menu", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
 }
 
 using X11GameMenu = x11test::SmallScene;

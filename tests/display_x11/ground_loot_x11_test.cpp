@@ -8,8 +8,6 @@
 // the input state after the client's poll. Skips itself when Xvfb or the demo data builder
 // is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -27,7 +25,7 @@
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_loot.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
 
 namespace {
 
@@ -43,7 +41,7 @@ constexpr int kLoot = 7;
 
 enum Stage { kJoining, kAltHeld, kPicking, kPickedUp, kLooting, kDone, kFailed };
 Stage g_stage = kJoining;
-int g_stageFrames = 0;
+x11test::HandScene<Stage> g_scene("ground loot", g_stage, kFailed, 0);
 bool g_altDown = false;
 bool g_lootKey = false;
 x11test::MouseHand g_hand;
@@ -52,16 +50,6 @@ constexpr int kPictures = 2;
 const char* const kPictureNames[kPictures] = {"ground-loot-labels", "ground-loot-taken"};
 std::string g_pictures[kPictures];
 
-void fail(const char* why) {
-    std::fprintf(stderr, "ground loot: %s (stage %d, frame %d)\n", why, g_stage, s_frameCounter);
-    g_stage = kFailed;
-}
-
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
-
 int bagCount(uint16_t templateIndex) {
     int n = 0;
     for (const ItemInstance& i : s_hero.m_bag) n += i.templateIndex() == templateIndex;
@@ -69,48 +57,48 @@ int bagCount(uint16_t templateIndex) {
 }
 
 void stepStage() {
-    ++g_stageFrames;
-    if (g_stageFrames > kStageFrames && g_stage != kJoining) return fail("the stage took too long");
+    g_scene.count();
+    if (g_scene.frames > kStageFrames && g_stage != kJoining) return g_scene.fail("the stage took too long");
     GroundItemList& l = s_groundItems;
     switch (g_stage) {
     case kJoining:
         if (l.liveCount < kLoot || !s_pPlayerActor) return;
         g_altDown = true;
-        return next(kAltHeld);
+        return g_scene.next(kAltHeld);
     case kAltHeld: {
-        if (g_stageFrames < kAltFrames) return;
-        if (l.labelsToggle != 1 || !groundItemLabelsShown()) return fail("holding Alt does not show the labels");
+        if (g_scene.frames < kAltFrames) return;
+        if (l.labelsToggle != 1 || !groundItemLabelsShown()) return g_scene.fail("holding Alt does not show the labels");
         int laidOut = 0;
         for (const GroundItem& g : l.slots) laidOut += g.live() && g.laidOut();
-        if (laidOut != kLoot) return fail("not every item in view has its label");
+        if (laidOut != kLoot) return g_scene.fail("not every item in view has its label");
         const GroundItem* ring = l.find(kRingId);
         if (!ring || std::strstr(groundItemLabelText(*ring), "PURPLE") == nullptr)
-            return fail("the ring's label is not in its rarity colour");
+            return g_scene.fail("the ring's label is not in its rarity colour");
         testkit::writeRenderTargetPng(g_pictures[0]);
         g_hand.x = (ring->label[0] + ring->label[2]) / 2 - s_field.viewX;
         g_hand.y = (ring->label[1] + ring->label[3]) / 2 - s_field.viewY;
-        return next(kPicking);
+        return g_scene.next(kPicking);
     }
     case kPicking:
-        if (g_stageFrames == 6) {
-            if (s_hoveredGroundItem != kRingId) return fail("the mouse on the ring's label does not hover it");
+        if (g_scene.frames == 6) {
+            if (s_hoveredGroundItem != kRingId) return g_scene.fail("the mouse on the ring's label does not hover it");
             g_hand.pressHere(kClickFrames);
         }
         if (bagCount(testkit::kDemoRing) < 1) return;
-        return next(kPickedUp);
+        return g_scene.next(kPickedUp);
     case kPickedUp:
         if (l.find(kRingId)) return;  // its removal follows the result
         g_altDown = false;
         g_lootKey = true;
-        return next(kLooting);
+        return g_scene.next(kLooting);
     case kLooting:
         // Space stays down until the request has gone (the pick-up's pause ends first).
         if (s_hero.m_resetCounters[0]) g_lootKey = false;
         if (l.liveCount != 0) return;
-        if (g_stageFrames < 20) return;
-        if (bagCount(testkit::kDemoCharm) < 2 || bagCount(100) < 1) return fail("the loot did not reach the bag");
+        if (g_scene.frames < 20) return;
+        if (bagCount(testkit::kDemoCharm) < 2 || bagCount(100) < 1) return g_scene.fail("the loot did not reach the bag");
         testkit::writeRenderTargetPng(g_pictures[1]);
-        return next(kDone);
+        return g_scene.next(kDone);
     default:
         return;
     }
@@ -125,12 +113,13 @@ void sceneInput() {
     s_keyDown[kSpace] = g_lootKey ? 0x80 : 0;
 }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+// The scene as the client's child plays it.
+x11test::SceneScript sceneScript() {
     x11test::SceneScript script =
         x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
     script.input = sceneInput;
     script.hook = x11test::StepHook::kPoll;
-    x11test::runScriptedScene(display, folder, port, script);
+    return script;
 }
 
 using X11GroundLoot = x11test::DemoWorldOnDisplay;
@@ -140,9 +129,7 @@ TEST_F(X11GroundLoot, LabelsWithAltAClickPicksOneUpAndTheLootKeyTakesTheRest) {
     world.dropLootOnEntry = true;
     testkit::serveDemoWorld(server, world);
     for (int i = 0; i < kPictures; ++i) g_pictures[i] = testkit::failurePngPath(kPictureNames[i]);
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    const int exitCode = x11test::serveUntilExit(server, pid);
+    const int exitCode = x11test::playScriptedScene(xvfb->display(), dir.path(), server, sceneScript());
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(server.countOf(0x102c), 1) << "one pick-up request";

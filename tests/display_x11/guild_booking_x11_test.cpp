@@ -24,7 +24,6 @@
 #include "testkit/test_server_guild_booking.h"
 #include "testkit/test_server_guild_show.h"
 #include "tests/display_x11/hand_scene.h"
-#include "tests/display_x11/panel_steps.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ void clickPage(int page) { g_scene.clickAt(s_screenWidth / 3 + 12 + 100, 257 + 3
 // The yes of the question the panel asked.
 void answerYes(int answer, const char* why, Stage then) {
     if (!reached(x11test::boxAsks(answer), why)) return;
-    if (!x11test::answerYes(g_scene, answer)) return g_scene.fail("the box's yes is not on the screen");
+    if (!g_scene.answerYes(answer)) return g_scene.fail("the box's yes is not on the screen");
     g_scene.next(then);
 }
 
@@ -74,7 +73,7 @@ void stepStage() {
         if (!reached(isGuildTimetableOpen() && !pending() && s_guildTimetable.rows[kBookedRow].guildA == 0xFFFF,
                      "the timetable did not open with its table"))
             return;
-        if (!x11test::clickButton(g_scene, s_guildTimetable.rowButtons, kTimetableApplyA + kBookedRow))
+        if (!g_scene.clickButton(s_guildTimetable.rowButtons, kTimetableApplyA + kBookedRow))
             return g_scene.fail("no apply button on a free row");
         return g_scene.next(kBooking);
     case kBooking:
@@ -84,7 +83,7 @@ void stepStage() {
                      "the booking did not come back as the guild's"))
             return;
         if (!g_scene.picture(0)) return;
-        if (!x11test::clickButton(g_scene, s_guildTimetable.rowButtons, kTimetableCloseButton))
+        if (!g_scene.clickButton(s_guildTimetable.rowButtons, kTimetableCloseButton))
             return g_scene.fail("the timetable shows no close button");
         return g_scene.next(kClosing);
     case kClosing:
@@ -111,7 +110,7 @@ void stepStage() {
         return g_scene.next(kPatternPicked);
     case kPatternPicked:
         if (!reached(s_guildEmblemPanel.record.pattern == 7, "the pattern click did not pick it")) return;
-        if (!x11test::clickButton(g_scene, s_panelButtons, 0)) return g_scene.fail("the editor shows no OK");
+        if (!g_scene.clickButton(s_panelButtons, 0)) return g_scene.fail("the editor shows no OK");
         return g_scene.next(kSubmitting);
     case kSubmitting:
         return answerYes(kEmblemSubmitAnswer, "OK did not ask", kConfirming);
@@ -134,12 +133,12 @@ std::vector<uint8_t> request(const testkit::DemoGuildBookingLog& log, uint16_t o
 
 template <typename Scene>
 void runScene(Scene& t) {
-    x11test::RelayedWorld w(t.server, x11test::withoutRelay);
+    x11test::ServedWorld w(t.server);
     auto log = std::make_shared<testkit::DemoGuildBookingLog>();
     testkit::serveDemoGuildBooking(t.server, w.world, std::make_shared<testkit::DemoGuildBookingScript>(), log);
     g_scene.namePictures(t.size(), "guild-booking", {"timetable", "emblem-badges", "emblem-shapes"});
-    x11test::playScene(t, w, g_scene, "guild booking",
-                       x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames));
+    EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames)), 0);
+    g_scene.expectPictures();
     EXPECT_EQ(log->countOf(0x1084), 1) << "one table request";
     EXPECT_EQ(request(*log, 0x1084), (std::vector<uint8_t>{8, 0, 0x84, 0x10, 0, 0, 0, 0}));
     EXPECT_EQ(request(*log, 0x1085), (std::vector<uint8_t>{10, 0, 0x85, 0x10, 0, 0, 0, 0, kBookedRow, 0}));

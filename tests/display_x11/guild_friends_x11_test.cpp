@@ -73,15 +73,6 @@ void next(Stage s) {
     g_acted = false;
 }
 bool picture() { return g_scene.picture(g_picture++); }
-bool boxAsks(int answer) { return s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == answer; }
-bool clickPopupEntry(int id) {
-    for (int i = 0; i < s_popupMenu.m_iCount; ++i)
-        if (s_popupMenu.m_pItems[i].id == id) {
-            g_scene.clickAt(s_popupMenu.m_iLeft + 12, s_popupMenu.RowTop(i) + 4);
-            return true;
-        }
-    return false;
-}
 
 // The friend list's row of a friend by name (its y on the screen), -1 when not shown.
 int friendRowY(const char* name) {
@@ -111,7 +102,7 @@ void stepStage() {
         // A box that came while the map was entered holds play, and with it the relay's
         // login answer: the player answers it first and the relay comes up afterwards.
         const bool entryHeld = s_gameModeState.phase != kPhaseRun;
-        if (!boxAsks(kAnswerGuildInviteYes) || !(s_agent.m_relayUp || entryHeld) || !g_scene.hand().done()) {
+        if (!x11test::boxAsks(kAnswerGuildInviteYes) || !(s_agent.m_relayUp || entryHeld) || !g_scene.hand().done()) {
             return g_scene.waitFor("no guild invitation (or no relay)");
         }
         if (!g_scene.steady(3) || !picture()) return;
@@ -120,7 +111,7 @@ void stepStage() {
     }
     case kFriendInvite:
         if (!g_scene.settled(6)) return;
-        if (!boxAsks(1023)) {
+        if (!x11test::boxAsks(1023)) {
             return g_scene.waitFor("no friend invitation");
         }
         if (!g_scene.clickButton(s_messageBox.buttons, 1023)) return g_scene.fail("the friend invitation has no Yes");
@@ -177,7 +168,7 @@ void stepStage() {
     case kFriendMoved:
         if (!g_scene.settled(6)) return;
         if (s_popupMenu.m_iCount != 9) return g_scene.fail("the pop-up does not offer the nine other groups");
-        if (!clickPopupEntry(s_popupMenu.m_pItems[0].id)) return g_scene.fail("no group entry");
+        if (!g_scene.clickPopupEntry(s_popupMenu.m_pItems[0].id)) return g_scene.fail("no group entry");
         return next(kFriendRemoveAsked);
     case kFriendRemoveAsked: {
         if (!g_scene.settled(8)) return;
@@ -197,7 +188,7 @@ void stepStage() {
         if (!g_scene.settled(6)) return;
         if (!g_acted) {
             g_acted = true;
-            if (!boxAsks(kAnswerFriendRemove)) return g_scene.fail("Remove did not ask");
+            if (!x11test::boxAsks(kAnswerFriendRemove)) return g_scene.fail("Remove did not ask");
             if (!g_scene.clickButton(s_messageBox.buttons, kAnswerFriendRemove)) return g_scene.fail("the remove box has no Yes");
             return;
         }
@@ -292,7 +283,7 @@ void stepStage() {
         if (s_popupMenu.m_iCount == 0 || s_popupMenu.m_pItems[0].id != kGuildPopupInviteToParty)
             return g_scene.fail("no member pop-up");
         if (!picture()) return;
-        if (!clickPopupEntry(kGuildPopupCategoryFirst + 2)) return g_scene.fail("no category entry");
+        if (!g_scene.clickPopupEntry(kGuildPopupCategoryFirst + 2)) return g_scene.fail("no category entry");
         return next(kCategorySent);
     case kCategorySent: {
         if (!g_scene.settled(6)) return;
@@ -341,7 +332,7 @@ void runScene(Scene& t) {
                          {"guild-invitation", "traps", "friends", "friend-moved", "guild-info", "guild-skills",
                           "guild-skills2", "guild-members", "member-popup", "guild-commands"});
     EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames)), 0);
-    x11test::expectPictures("guild and friends", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
 
     // The requests byte for byte (the check word left out).
     const auto one = [&](uint16_t opcode) -> testkit::Bytes {

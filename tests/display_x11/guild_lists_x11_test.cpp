@@ -38,7 +38,7 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_guild_halls.h"
 #include "tests/display_x11/hand_scene.h"
-#include "tests/display_x11/panel_steps.h"
+#include "tests/display_x11/hud_panel.h"
 
 namespace {
 
@@ -61,28 +61,13 @@ enum Stage {
 };
 Stage g_stage = kHalls;
 x11test::HandScene<Stage> g_scene("guild lists", g_stage, kFailed, kPictureCount);
-x11test::HudInventory g_bag;
-std::vector<std::string> g_lines;  // the system lines the client printed
-void (*g_realPrint)(const char*, uint32_t) = nullptr;
-
-void seeLine(const char* text, uint32_t colour) {
-    g_lines.emplace_back(text ? text : "");
-    if (g_realPrint) g_realPrint(text, colour);
-}
-bool printed(const std::string& line) { return std::find(g_lines.begin(), g_lines.end(), line) != g_lines.end(); }
-bool clickPopupEntry(int id) {
-    for (int i = 0; i < s_popupMenu.m_iCount; ++i)
-        if (s_popupMenu.m_pItems[i].id == id) {
-            g_scene.clickAt(s_popupMenu.m_iLeft + 12, s_popupMenu.RowTop(i) + 4);
-            return true;
-        }
-    return false;
-}
+x11test::HudPanelOpening<Stage> g_bag(g_scene, x11test::kInventoryHudButton, isInventoryOpen,
+                                      "the HUD has no inventory button", "the HUD button did not open the inventory");
 // A panel the server opened, with no box left standing over it.
 bool panelReady(int panel, const char* why) {
-    if (!x11test::serverOpened(g_scene, panel, why)) return false;
+    if (!g_scene.serverOpened(panel, why)) return false;
     if (s_messageBox.m_bActive) {
-        if (!x11test::clickBoxButton(g_scene, s_messageBox.m_buttonIds[0]))
+        if (!g_scene.clickBoxYes())
             g_scene.fail("a box stands over the panel without its button");
         return false;
     }
@@ -92,12 +77,12 @@ bool panelReady(int panel, const char* why) {
 void answerYes(int answer, Stage then) {
     if (!g_scene.hand().done()) return;
     if (!x11test::boxAsks(answer)) return g_scene.fail("the panel's OK did not ask its question");
-    if (!x11test::answerYes(g_scene, answer)) return g_scene.fail("the box's yes is not on the screen");
+    if (!g_scene.answerYes(answer)) return g_scene.fail("the box's yes is not on the screen");
     g_scene.next(then);
 }
 // The panel's button `id`, or the failure that names it.
 void clickPanelButton(int id, const char* missing, Stage then) {
-    if (!x11test::clickButton(g_scene, s_panelButtons, id)) return g_scene.fail(missing);
+    if (!g_scene.clickButton(s_panelButtons, id)) return g_scene.fail(missing);
     g_scene.next(then);
 }
 std::string message(int number, const char* text) {
@@ -181,7 +166,7 @@ void stepStage() {
         return clickPanelButton(1, "the name form shows no OK", kNameSent);
     case kNameSent:
         // Result 0 closes the form and prints the founding line with the guild's name.
-        if (isNameChoiceFormOpen() || !printed(message(kTextFounded, kTypedGuild)))
+        if (isNameChoiceFormOpen() || !x11test::printedSystemLine(message(kTextFounded, kTypedGuild)))
             return g_scene.waitFor("result 0 did not close the name form with the founding line");
         return g_scene.next(kDuel);
     case kDuel:
@@ -191,7 +176,7 @@ void stepStage() {
         if (s_duelRanking.counts[1] <= 0) return g_scene.fail("the demo file's overall ranking was not read");
         if (s_duelRanking.counts[0] != 28) return g_scene.waitFor("tab 0's rows did not come");
         if (!g_scene.picture(kPicDuel)) return;
-        if (!x11test::clickButton(g_scene, s_panelTabGroup, 2)) return g_scene.fail("the ranking shows no event tab");
+        if (!g_scene.clickButton(s_panelTabGroup, 2)) return g_scene.fail("the ranking shows no event tab");
         return g_scene.next(kDuelEvent);
     case kDuelEvent:
         if (!g_scene.hand().done()) return;
@@ -201,7 +186,7 @@ void stepStage() {
         if (std::strcmp(s_duelRankingWindow.title, message(kTextEventTab, testkit::kDemoDuelEventName).c_str()) != 0)
             return g_scene.fail("the event tab is not titled with the event's name");
         if (!g_scene.picture(kPicDuelEvent)) return;
-        if (!x11test::clickButton(g_scene, s_panelTabGroup, 1)) return g_scene.fail("the ranking shows no overall tab");
+        if (!g_scene.clickButton(s_panelTabGroup, 1)) return g_scene.fail("the ranking shows no overall tab");
         return g_scene.next(kDuelOverall);
     case kDuelOverall:
         if (!g_scene.hand().done()) return;
@@ -217,16 +202,15 @@ void stepStage() {
         if (isRankingListOpen()) return g_scene.fail("the ranking list did not close");
         return g_scene.next(kBag);
     case kBag: {
-        if (!g_bag.open(g_scene)) return;
-        int ox, oy, x, y;
-        inventoryItemsOrigin(ox, oy);
-        x11test::centreOf(bagCellRect(ox, oy, testkit::kDemoCourierLetterSlot), x, y);
+        if (!g_bag.opened()) return;
+        int x, y;
+        x11test::centreOf(x11test::bagCell(testkit::kDemoCourierLetterSlot), x, y);
         g_scene.hand().moveTo(x, y).wait(2).click(x, y, 1, 2).wait(2);
         return g_scene.next(kLetterMenu);
     }
     case kLetterMenu:
         if (!g_scene.hand().done()) return;
-        if (!clickPopupEntry(3)) return g_scene.fail("the letter's menu offers no text form");
+        if (!g_scene.clickPopupEntry(3)) return g_scene.fail("the letter's menu offers no text form");
         return g_scene.next(kLetterEntry);
     case kLetterEntry:
         if (!g_scene.hand().done()) return;
@@ -252,7 +236,7 @@ void stepStage() {
         return clickPanelButton(3, "the text form shows no send button", kSent);
     case kSent: {
         const char* sent = messageText(kTextLetterSent);
-        if (isTextFormOpen() || !sent || !printed(sent)) return g_scene.waitFor("event 43 did not close the text form");
+        if (isTextFormOpen() || !sent || !x11test::printedSystemLine(sent)) return g_scene.waitFor("event 43 did not close the text form");
         return g_scene.next(kDone);
     }
     default:
@@ -272,8 +256,7 @@ const testkit::ReceivedFrame* firstOf(const testkit::TestServer& server, uint16_
 
 template <typename Scene>
 void runScene(Scene& t) {
-    x11test::RelayedWorld w(t.server, [](testkit::DemoWorld& world) {
-        x11test::withoutRelay(world);
+    x11test::ServedWorld w(t.server, [](testkit::DemoWorld& world) {
         testkit::addDemoCourierLetters(world);
     });
     testkit::serveGuildHalls(t.server, testkit::demoGuildHallScript());
@@ -282,11 +265,9 @@ void runScene(Scene& t) {
                           "text-form"});
     x11test::SceneScript played =
         x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
-    played.started = [] {
-        g_realPrint = s_netServices.printSystemMessage;
-        s_netServices.printSystemMessage = seeLine;
-    };
-    x11test::playScene(t, w, g_scene, "guild lists", played, x11test::useTestClock);
+    played.started = [] { x11test::watchSystemLines(false); };
+    EXPECT_EQ(t.play(w, played, x11test::useTestClock), 0);
+    g_scene.expectPictures();
 
     // Each request as the server read it: the length, the check word the server expected at
     // 4-7, and every byte of the body.

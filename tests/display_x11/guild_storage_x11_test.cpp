@@ -100,7 +100,7 @@ void stepStage() {
         if (!g_scene.steady(3) || !g_scene.picture(0)) return;
         const int crown = bagCellOf(testkit::kDemoShopCrown);
         int x0, y0;
-        x11test::bagCellCentre(crown, x0, y0);
+        x11test::centreOf(x11test::bagCell(crown), x0, y0);
         const GuildTrackPanel& p = s_guildTrackPanel;
         g_scene.drag(x0, y0, p.x + 60, p.top + 36);
         return g_scene.next(kOffer);
@@ -134,7 +134,7 @@ void stepStage() {
         if (lantern < 0) return g_scene.fail("the lantern is not in the bag");
         if (!g_scene.picture(2)) return;
         int x0, y0, x1, y1;
-        x11test::bagCellCentre(lantern, x0, y0);
+        x11test::centreOf(x11test::bagCell(lantern), x0, y0);
         storageCellCentre(kStoreTo, x1, y1);
         g_scene.drag(x0, y0, x1, y1);
         return g_scene.next(kStored);
@@ -150,7 +150,7 @@ void stepStage() {
         if (g_takeTo < 0) return g_scene.fail("no empty bag cell for the withdrawal");
         int x0, y0, x1, y1;
         storageCellCentre(kTakeFrom, x0, y0);
-        x11test::bagCellCentre(g_takeTo, x1, y1);
+        x11test::centreOf(x11test::bagCell(g_takeTo), x1, y1);
         g_scene.drag(x0, y0, x1, y1);
         return g_scene.next(kTaken);
     }
@@ -208,7 +208,7 @@ void runScene(Scene& t) {
     // The system lines the client printed, for a failing run's account.
     play.started = [] { x11test::watchSystemLines(true); };
     EXPECT_EQ(t.play(w, play), 0);
-    x11test::expectPictures("guild storage", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
 
     // The feeding of track 0, the lantern into cell 2, the arrows out, ten gold deposited:
     // nothing else.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -15,14 +16,19 @@
 #include <vector>
 
 #include "client/field/open_panel.h"
+#include "client/hud/count_popup.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/skill_window.h"
 #include "client/state/config_record.h"
+#include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "engine/display/input_device.h"
 #include "engine/ui/button_group.h"
+#include "engine/ui/tooltip.h"
+#include "platform/clock.h"
+#include "platform/input.h"
 #include "testkit/frame_driver.h"
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
@@ -36,6 +42,25 @@ inline testkit::FrameDriver*& sceneHand() {
     static testkit::FrameDriver* hand = nullptr;
     return hand;
 }
+
+// The middle of a button the group shows, where it is drawn (with the button's own offset);
+// false when the group shows no such button.
+inline bool buttonPoint(cBUTTONGROUP& group, int id, int& x, int& y) {
+    ButtonRect r{};
+    const int index = group.FindIndex(id);
+    if (index < 0 || !group.IsVisible(id) || !group.GetButtonRect(id, &r)) return false;
+    const ButtonEntry& e = group.m_pEntries[index];
+    x = (r.left + r.right) / 2 + e.m_iOffsetX;
+    y = (r.top + r.bottom) / 2 + e.m_iOffsetY;
+    return true;
+}
+
+// The open box asks with `answer` on its first button.
+inline bool boxAsks(int answer) { return s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == answer; }
+
+// The client's clock for a scene (runHandScene's `prepare`): the frames advance the test's
+// clock as they pace themselves, and nothing reads the machine's.
+inline void useTestClock() { plat::useManualClock(1'000'000); }
 
 // The scene's stage lives in the test's own variable, which its script reads.
 template <typename Stage>
@@ -66,25 +91,42 @@ public:
     }
     // A click as a hand gives it: the pointer there, the button held three frames.
     void clickAt(int x, int y) { hand().moveTo(x, y).wait(3).click(x, y, 0, 3).wait(4); }
-    // A button of a group pressed where it is drawn (with the button's own offset); false
-    // when the group has no such button.
+    // A button the group shows, pressed where it is drawn; false when the group shows no such
+    // button.
     bool clickButton(cBUTTONGROUP& group, int id) {
-        ButtonRect r{};
-        const int index = group.FindIndex(id);
-        if (index < 0 || !group.GetButtonRect(id, &r)) return false;
-        const ButtonEntry& e = group.m_pEntries[index];
-        clickAt((r.left + r.right) / 2 + e.m_iOffsetX, (r.top + r.bottom) / 2 + e.m_iOffsetY);
-        return true;
-    }
-    // The open box's first button pressed; false when it is not on the screen.
-    bool clickBoxYes() {
         int x, y;
-        if (!findBoxButton(x, y)) return false;
+        if (!buttonPoint(group, id, x, y)) return false;
         clickAt(x, y);
         return true;
     }
+    // The entry with this id of the open popup menu, clicked; false when the menu shows none.
+    bool clickPopupEntry(int id) {
+        for (int i = 0; i < s_popupMenu.m_iCount; ++i)
+            if (s_popupMenu.m_pItems[i].id == id) {
+                clickAt(s_popupMenu.m_iLeft + 12, s_popupMenu.RowTop(i) + 4);
+                return true;
+            }
+        return false;
+    }
+    // The open box's button with this id, pressed; false when no box shows it.
+    bool clickBoxButton(int id) { return s_messageBox.m_bActive && clickButton(s_messageBox.buttons, id); }
+    // The open box's first button, pressed; false when it is not on the screen.
+    bool clickBoxYes() { return s_messageBox.m_bActive && clickBoxButton(s_messageBox.m_buttonIds[0]); }
+    // The yes of the box that asks with `answer`; false when no box asks it or its yes is not
+    // on the screen.
+    bool answerYes(int answer) { return boxAsks(answer) && clickBoxButton(answer); }
     // A drag as a hand makes it: the pointer at the start, the button held along six steps.
     void drag(int x0, int y0, int x1, int y1) { hand().moveTo(x0, y0).wait(3).drag(x0, y0, x1, y1, 6).wait(4); }
+    // The count popup of `kind` asks how many: the hand takes the count it offers with Enter.
+    // False, and the scene failed with `why`, when no such popup is open.
+    bool acceptCount(int kind, const char* why) {
+        if (!s_countPopup.isOpen() || s_countPopup.m_iKind != kind) {
+            fail(why);
+            return false;
+        }
+        hand().key(plat::kKeyReturn, 0, 2).wait(4);
+        return true;
+    }
     // The stage has stood `n` frames and the hand has done all it was given.
     bool settled(int n) { return frames >= n && hand().done(); }
     // Asked on each frame on which the stage's awaited state holds: true once it has held `n`
@@ -109,6 +151,11 @@ public:
         if (!done) waitFor(why);
         return done;
     }
+    // A panel the server opens: true once it is the current panel and the hand has done all
+    // it was given; the scene fails once the stage has waited `answerFrames` for it.
+    bool serverOpened(int panel, const char* why) { return awaited(s_currentPanel == panel, why) && hand().done(); }
+    // The scene's pictures, listed for a person; each must have been written.
+    void expectPictures() const { x11test::expectPictures(name_, pictures.data(), static_cast<int>(pictures.size())); }
     // The pictures' paths: "<prefix>-<size>-<name>" where failure pictures go.
     void namePictures(const char* size, const std::string& prefix, std::initializer_list<const char*> names) {
         size_t i = 0;
@@ -134,11 +181,18 @@ void centreOf(const R& r, int& x, int& y) {
     y = (r.y0 + r.y1) / 2;
 }
 
-// The middle of a bag cell of the open inventory.
-inline void bagCellCentre(int cell, int& x, int& y) {
+// Bag cell `slot` of the open inventory on the screen.
+inline ItemRect bagCell(int slot) {
     int ox, oy;
     inventoryItemsOrigin(ox, oy);
-    centreOf(bagCellRect(ox, oy, cell), x, y);
+    return bagCellRect(ox, oy, slot);
+}
+
+// The first bag cell holding an item of this template; -1 when none does.
+inline int bagCellOf(uint16_t templateIndex) {
+    for (int c = 0; c < inventoryBagSize(); ++c)
+        if (const ItemInstance* i = s_hero.getItem(c, 1, 0); i && i->templateIndex() == templateIndex) return c;
+    return -1;
 }
 
 // Where the skill window shows a slot of its page, in the grid or in the text list.
@@ -172,7 +226,7 @@ inline void (*&sceneStarted())() {
     return started;
 }
 struct SystemLines {
-    std::string last;
+    std::vector<std::string> seen;
     bool tell = false;
     void (*realPrint)(const char*, uint32_t) = nullptr;
 };
@@ -183,21 +237,29 @@ inline SystemLines& systemLines() {
 }  // namespace detail
 
 // In the client's child, once it has started: the system lines the client prints are seen on
-// their way to the log, the last kept and, with `tell`, each written to stderr for a failing
-// run's account.
+// their way to the log, kept and, with `tell`, each written to stderr for a failing run's
+// account.
 inline void watchSystemLines(bool tell) {
     detail::SystemLines& l = detail::systemLines();
     l.tell = tell;
     l.realPrint = s_netServices.printSystemMessage;
     s_netServices.printSystemMessage = [](const char* text, uint32_t colour) {
         detail::SystemLines& seen = detail::systemLines();
-        seen.last = text ? text : "";
-        if (seen.tell) std::fprintf(stderr, "system line \"%s\" (frame %d)\n", seen.last.c_str(), s_frameCounter);
+        seen.seen.emplace_back(text ? text : "");
+        if (seen.tell) std::fprintf(stderr, "system line \"%s\" (frame %d)\n", seen.seen.back().c_str(), s_frameCounter);
         if (seen.realPrint) seen.realPrint(text, colour);
     };
 }
 // The last system line the client printed (with watchSystemLines on).
-inline const std::string& lastSystemLine() { return detail::systemLines().last; }
+inline std::string lastSystemLine() {
+    const std::vector<std::string>& seen = detail::systemLines().seen;
+    return seen.empty() ? std::string() : seen.back();
+}
+// The client printed this system line (with watchSystemLines on).
+inline bool printedSystemLine(const std::string& line) {
+    const std::vector<std::string>& seen = detail::systemLines().seen;
+    return std::find(seen.begin(), seen.end(), line) != seen.end();
+}
 
 // The client's child of a hand scene: `prepare` first where given, the step in the input
 // poll, the hand's moves into each frame's input after the real poll, and the client asking
@@ -263,7 +325,9 @@ public:
     static const char* size() { return width == 1219 ? "1219" : "800"; }
 
     // Forks the client's child to play `script` in the world (after `prepare`) and serves the
-    // world and the relay until it ends; the child's exit code, -1 when it did not exit.
+    // world and the relay until it ends; the child's exit code, -1 when it did not exit. Once
+    // the child has ended, the server reads what the client sent before it closed, so a
+    // scene's last frames need not wait for its last request to be read.
     int play(RelayedWorld& w, const SceneScript& script, void (*prepare)() = nullptr) {
         if (!w.relay.listening()) {
             ADD_FAILURE() << "the relay does not listen";
@@ -276,6 +340,7 @@ public:
             server.poll(2);
             w.relay.poll(2);
         }
+        server.poll(10);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     // The same in a world served without a relay.
@@ -283,7 +348,9 @@ public:
     int play(const SceneScript& script, void (*prepare)() = nullptr) {
         const pid_t pid = fork();
         if (pid == 0) runHandScene(xvfb->display(), dir.path(), server.port(), 0, script, prepare);
-        return serveUntilExit(server, pid);
+        const int code = serveUntilExit(server, pid);
+        server.poll(10);
+        return code;
     }
     // The session that entered the world; null when none did.
     const testkit::DemoSession* enteredSession() const {

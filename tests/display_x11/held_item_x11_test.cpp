@@ -27,7 +27,7 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_relay.h"
 #include "tests/display_x11/hand_scene.h"
-#include "tests/display_x11/inventory_steps.h"
+#include "tests/display_x11/hud_panel.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ void runScene(Scene& t) {
     const x11test::SceneScript script =
         x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
     EXPECT_EQ(t.play(w, script), 0);
-    x11test::expectPictures("held item", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
     // The dropped item was neither moved, discarded nor asked about.
     EXPECT_EQ(x11test::countRequests(t.server, 0x1035), 0);
     EXPECT_EQ(x11test::countRequests(t.server, 0x1082), 0);

@@ -39,7 +39,7 @@
 #include "testkit/test_server_inventory.h"
 #include "testkit/test_server_relay.h"
 #include "tests/display_x11/hand_scene.h"
-#include "tests/display_x11/inventory_steps.h"
+#include "tests/display_x11/hud_panel.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ void stepStage() {
         return g_scene.next(kSplitAsked);
     case kSplitAsked:
         if (!g_scene.settled(4)) return;
-        if (!x11test::acceptCount(g_scene, 13, "Shift and a drop did not ask how many")) return;
+        if (!g_scene.acceptCount(13, "Shift and a drop did not ask how many")) return;
         return g_scene.next(kSplit);
     case kSplit:
         if (!g_scene.settled(4)) return;
@@ -234,7 +234,7 @@ void runScene(Scene& t) {
     EXPECT_GE(t.server.countOf(0x10cc), 1);
     EXPECT_GE(t.server.countOf(0x1035), 1);
     EXPECT_GE(t.server.countOf(0x104e), 1);
-    x11test::expectPictures("inventory", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
 
     // Every checked request carried the server's check word, so the copies bytes 4-7 of the
     // expected frames take from what the server read are the right ones.

@@ -32,7 +32,6 @@
 #include "testkit/test_server_inventory.h"
 #include "testkit/test_server_item_services.h"
 #include "tests/display_x11/hand_scene.h"
-#include "tests/display_x11/panel_steps.h"
 
 namespace {
 
@@ -67,22 +66,22 @@ void dragToShopCell(int slot, int cell) {
 // yes of the box it asks with; the next panel follows the confirmation.
 void confirmPanel(int panel, bool (*ready)(), cBUTTONGROUP& buttons, int answer, Picture pic, Stage then) {
     if (!g_asked) {
-        if (!x11test::serverOpened(g_scene, panel, "the server's panel did not open")) return;
+        if (!g_scene.serverOpened(panel, "the server's panel did not open")) return;
         if (!ready()) return g_scene.waitFor("the server's panel did not open");
         // The last request's result may still stand in its box.
         if (s_messageBox.m_bActive) {
-            if (!x11test::clickBoxButton(g_scene, s_messageBox.m_buttonIds[0]))
+            if (!g_scene.clickBoxYes())
                 g_scene.fail("the box's button is not on the screen");
             return;
         }
         if (!g_scene.picture(pic)) return;
-        if (!x11test::clickButton(g_scene, buttons, 1)) return g_scene.fail("the panel shows no confirming button");
+        if (!g_scene.clickButton(buttons, 1)) return g_scene.fail("the panel shows no confirming button");
         g_asked = true;
         return;
     }
     if (!g_scene.hand().done()) return;
     if (!x11test::boxAsks(answer)) return g_scene.fail("the panel's button did not ask its question");
-    if (!x11test::answerYes(g_scene, answer)) return g_scene.fail("the box's yes is not on the screen");
+    if (!g_scene.answerYes(answer)) return g_scene.fail("the box's yes is not on the screen");
     next(then);
 }
 bool always() { return true; }
@@ -94,7 +93,7 @@ void stepStage() {
     switch (g_stage) {
     case kChoice: {
         // The server sends the choice block after the entry.
-        if (!x11test::serverOpened(g_scene, kPanelItemChoiceList, "the choice block opened no list")) return;
+        if (!g_scene.serverOpened(kPanelItemChoiceList, "the choice block opened no list")) return;
         if (!g_scene.picture(kPicChoice)) return;
         const ItemChoiceList& l = s_itemChoiceList;
         g_scene.clickAt(l.x + 120, l.y + 4 + 20);
@@ -103,7 +102,7 @@ void stepStage() {
     case kChoiceOk:
         if (!g_scene.hand().done()) return;
         if (s_itemChoiceList.selectedRow != 0) return g_scene.fail("the click did not pick the first row");
-        if (!x11test::clickButton(g_scene, s_itemPanelButtons, 1)) return g_scene.fail("the list shows no OK");
+        if (!g_scene.clickButton(s_itemPanelButtons, 1)) return g_scene.fail("the list shows no OK");
         return next(kMarked);
     case kMarked:
         if (!g_asked && s_hero.getItem(kBag.freeSlot, 1, 0) == nullptr)
@@ -122,7 +121,7 @@ void stepStage() {
         return confirmPanel(kPanelOptionEditor, copying, s_optionEditor.buttons, kOptionEditorCopyAnswer, kPicCopy,
                             kUpgrade);
     case kUpgrade:
-        if (!x11test::serverOpened(g_scene, kPanelUpgradeShop, "event 221 opened no upgrade shop")) return;
+        if (!g_scene.serverOpened(kPanelUpgradeShop, "event 221 opened no upgrade shop")) return;
         dragToShopCell(kBag.blade, kUpgradeMain);
         return next(kShopMain);
     case kShopMain:
@@ -141,7 +140,7 @@ void stepStage() {
         if (s_upgradeShop.material2Slot != kBag.ore)
             return g_scene.fail("the ore did not take the second material cell");
         if (!g_scene.picture(kPicUpgrade)) return;
-        if (!x11test::clickButton(g_scene, s_itemPanelButtons, 0))
+        if (!g_scene.clickButton(s_itemPanelButtons, 0))
             return g_scene.fail("the shop shows no upgrade button");
         return next(kUpgradeSent);
     case kUpgradeSent:
@@ -168,16 +167,16 @@ void runScene(Scene& t) {
     // closes the remover instead (its closing by 0x1262 is the unit tests').
     auto script = testkit::demoItemServiceScript();
     script->answerRemoval = false;
-    x11test::RelayedWorld w(t.server, [](testkit::DemoWorld& world) {
-        x11test::withoutRelay(world);
+    x11test::ServedWorld w(t.server, [](testkit::DemoWorld& world) {
         testkit::addDemoItemServiceBag(world);
     });
     testkit::serveItemServices(t.server, script);
     g_scene.namePictures(t.size(), "item-services",
                          {"choice", "marked", "pieces", "remover", "take-out", "copy", "upgrade", "upgrade-closed"});
-    x11test::playScene(t, w, g_scene, "item services",
-                       x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames),
-                       x11test::useTestClock);
+    EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames),
+                     x11test::useTestClock),
+              0);
+    g_scene.expectPictures();
 
     // Each confirmation as the server read it: the frame's length, the check word the server
     // expected at 4-7, and every word of the body.

@@ -6,8 +6,6 @@
 // the clock; the scene follows the hero's state in the per-frame input hook. Skips itself
 // when Xvfb or the demo data builder is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -22,7 +20,7 @@
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "testkit/test_server_items.h"
-#include "tests/display_x11/scripted_scene.h"
+#include "tests/display_x11/hand_scene.h"
 
 namespace {
 
@@ -36,48 +34,38 @@ constexpr uint8_t kDraughts = 5;
 
 enum Stage { kJoining, kHurt, kUsing, kHealing, kDone, kFailed };
 Stage g_stage = kJoining;
-int g_stageFrames = 0;
+x11test::HandScene<Stage> g_scene("item use", g_stage, kFailed, 0);
 int32_t g_hurtHp = 0;
 x11test::KeyHand g_keys;
 std::string g_picture;
 
-void fail(const char* why) {
-    std::fprintf(stderr, "item use: %s (stage %d, frame %d)\n", why, g_stage, s_frameCounter);
-    g_stage = kFailed;
-}
-
-void next(Stage s) {
-    g_stage = s;
-    g_stageFrames = 0;
-}
-
 const ItemInstance& draught() { return s_hero.m_equip[kBeltIndex]; }
 
 void stepStage() {
-    ++g_stageFrames;
-    if (g_stageFrames > kStageFrames && g_stage != kJoining) return fail("the stage took too long");
+    g_scene.count();
+    if (g_scene.frames > kStageFrames && g_stage != kJoining) return g_scene.fail("the stage took too long");
     switch (g_stage) {
     case kJoining:
         if (!s_pPlayerActor || draught().templateIndex() != testkit::kDemoHealingDraught) return;
-        if (g_stageFrames < 30) return;  // the inventory and the first recompute settle
-        return next(kHurt);
+        if (g_scene.frames < 30) return;  // the inventory and the first recompute settle
+        return g_scene.next(kHurt);
     case kHurt:
         // A quarter of the maximum: far enough below it that the draught's heal shows.
         g_hurtHp = s_hero.getMaxHP() / 4;
         s_hero.m_hp = s_pPlayerActor->m_iHP = g_hurtHp;
         s_hero.m_pendingHeal = 0;
         g_keys.press(kDraughtKey);
-        return next(kUsing);
+        return g_scene.next(kUsing);
     case kUsing:
         if (draught().count() != kDraughts - 1) return;
-        if (draught().templateIndex() != testkit::kDemoHealingDraught) return fail("the belt lost the draught");
+        if (draught().templateIndex() != testkit::kDemoHealingDraught) return g_scene.fail("the belt lost the draught");
         if (s_hero.m_pendingHeal < testkit::kDemoDraughtHeal - 200)
-            return fail("the draught's heal did not reach the pending heal");
-        return next(kHealing);
+            return g_scene.fail("the draught's heal did not reach the pending heal");
+        return g_scene.next(kHealing);
     case kHealing:
         if (s_hero.m_hp < g_hurtHp + testkit::kDemoDraughtHeal / 2) return;
         testkit::writeRenderTargetPng(g_picture);
-        return next(kDone);
+        return g_scene.next(kDone);
     default:
         return;
     }
@@ -85,11 +73,12 @@ void stepStage() {
 
 void sceneInput() { g_keys.apply(); }
 
-[[noreturn]] void runClient(const std::string& display, const std::string& folder, uint16_t port) {
+// The scene as the client's child plays it.
+x11test::SceneScript sceneScript() {
     x11test::SceneScript script = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
     script.input = sceneInput;
     script.hook = x11test::StepHook::kPoll;
-    x11test::runScriptedScene(display, folder, port, script);
+    return script;
 }
 
 // The server's side of a belt use: the request names the belt position, the item it holds
@@ -131,9 +120,7 @@ TEST_F(X11ItemUse, AHurtHeroDrinksABeltPotionByItsKey) {
     BeltUses uses;
     serveBeltUses(server, uses);
     g_picture = testkit::failurePngPath("item-use-healed");
-    const pid_t pid = fork();
-    if (pid == 0) runClient(xvfb->display(), dir.path(), server.port());
-    const int exitCode = x11test::serveUntilExit(server, pid);
+    const int exitCode = x11test::playScriptedScene(xvfb->display(), dir.path(), server, sceneScript());
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(server.countOf(0x1030), 1) << "one use request";

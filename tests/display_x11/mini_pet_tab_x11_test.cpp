@@ -29,7 +29,7 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_inventory.h"
 #include "tests/display_x11/hand_scene.h"
-#include "tests/display_x11/panel_steps.h"
+#include "tests/display_x11/hud_panel.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ enum Stage {
 };
 Stage g_stage = kWaiting;
 x11test::HandScene<Stage> g_scene("mini-pet", g_stage, kFailed, kPictureCount);
-x11test::HudInventory g_bag;
+x11test::HudPanelOpening<Stage> g_bag(g_scene, x11test::kInventoryHudButton, isInventoryOpen,
+                                      "the HUD has no inventory button", "the HUD button did not open the inventory");
 int g_raised = -1;          // the skill word whose raise button was clicked
 uint16_t g_raisedWord = 0;  // its word before
 bool g_pendingSeen = false;
@@ -58,7 +59,7 @@ void seeUpdate(int code, int hadPetsBefore) {
     ++g_updates;
     if (g_realUpdated) g_realUpdated(code, hadPetsBefore);
 }
-bool clickPetButton(int id) { return x11test::clickButton(g_scene, s_itemPanelButtons, id); }
+bool clickPetButton(int id) { return g_scene.clickButton(s_itemPanelButtons, id); }
 void placeCentre(int place, int& x, int& y) {
     x = s_miniPetTab.x + 12 + 31 * (place % kMiniPetGridColumns) + 14;
     y = s_miniPetTab.y + 8 + 31 * (place / kMiniPetGridColumns) + 14;
@@ -71,7 +72,7 @@ const char* petName(int place) {
 // The yes of the box that asks with `answer`, with the updates counted up to it.
 bool answerYes(int answer) {
     g_updatesAsked = g_updates;
-    return x11test::answerYes(g_scene, answer);
+    return g_scene.answerYes(answer);
 }
 // The server's update to the service asked last has rebuilt the tab.
 bool served() { return g_updates > g_updatesAsked && !s_messageBox.m_bActive; }
@@ -81,7 +82,7 @@ void stepStage() {
     MiniPetTabState& t = s_miniPetTab;
     switch (g_stage) {
     case kWaiting: {
-        if (!g_bag.open(g_scene)) return;
+        if (!g_bag.opened()) return;
         if (!t.selected || t.selectedPet != 0) return g_scene.fail("the tab did not start on the first active pet");
         if (std::strcmp(petName(0), "Cinder") != 0 || std::strcmp(petName(kSecondPet), "Ripple") != 0)
             return g_scene.fail("the server's pets are not in their places");
@@ -117,7 +118,7 @@ void stepStage() {
             if (s_panelListButtons.IsVisible(i)) g_raised = i;
         if (g_raised < 0) return g_scene.fail("Cinder shows no raise button");
         g_raisedWord = t.selected->skillWord(g_raised);
-        x11test::clickButton(g_scene, s_panelListButtons, g_raised);
+        g_scene.clickButton(s_panelListButtons, g_raised);
         return g_scene.next(kRaised);
     case kRaised: {
         if (t.raisePending) g_pendingSeen = true;
@@ -174,8 +175,7 @@ void stepStage() {
 using X11MiniPetTab = x11test::SmallScene;
 
 TEST_F(X11MiniPetTab, SelectsSummonsMovesRaisesFeedsAndServesThePets) {
-    x11test::RelayedWorld w(server, [](testkit::DemoWorld& world) {
-        x11test::withoutRelay(world);
+    x11test::ServedWorld w(server, [](testkit::DemoWorld& world) {
         // Something to feed: a sword in the bag.
         for (testkit::DemoCarried& c : world.carried)
             if (c.character == "Wanderer") c.items.push_back({kFeedSlot, testkit::itemOf(kShortSword)});
@@ -188,7 +188,8 @@ TEST_F(X11MiniPetTab, SelectsSummonsMovesRaisesFeedsAndServesThePets) {
         g_realUpdated = s_itemUseHooks.miniPetTabUpdated;
         s_itemUseHooks.miniPetTabUpdated = seeUpdate;
     };
-    x11test::playScene(*this, w, g_scene, "mini-pet tab", played, x11test::useTestClock);
+    EXPECT_EQ(play(w, played, x11test::useTestClock), 0);
+    g_scene.expectPictures();
 
     // The pet commands in their order, each a whole 20-byte 0x10bf: the code, the pet as the
     // tab named it (Cinder is pet 1 after the swap), the value.

@@ -32,7 +32,6 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_minimap.h"
 #include "tests/display_x11/hand_scene.h"
-#include "tests/display_x11/panel_steps.h"
 
 namespace {
 
@@ -341,8 +340,7 @@ void expectTeleportFrames(const testkit::TestServer& server) {
 
 template <typename Scene>
 void runScene(Scene& t) {
-    x11test::RelayedWorld w(t.server, [](testkit::DemoWorld& world) {
-        x11test::withoutRelay(world);
+    x11test::ServedWorld w(t.server, [](testkit::DemoWorld& world) {
         testkit::addDemoQuests(world);
     });
     const testkit::DemoMinimapScript script;
@@ -350,9 +348,10 @@ void runScene(Scene& t) {
     testkit::serveDemoMinimap(t.server, w.world, script, log);
     g_scene.namePictures(t.size(), "minimap-guide",
                          {"minimap", "large-view", "walked", "guide", "guide-box", "teleport-again"});
-    x11test::playScene(t, w, g_scene, "minimap and guide",
-                       x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames),
-                       x11test::useTestClock);
+    EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames),
+                     x11test::useTestClock),
+              0);
+    g_scene.expectPictures();
     EXPECT_GE(t.server.countOf(0x1023), 1) << "the walk the minimap asked for";
     expectTeleportFrames(t.server);
     ASSERT_EQ(log->teleports.size(), 2u);

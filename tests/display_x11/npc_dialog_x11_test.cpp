@@ -157,7 +157,7 @@ void runScene(T& t) {
     for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], expected[i]) << "answer " << i;
     EXPECT_EQ(log->refused, 0);
     EXPECT_EQ(x11test::countRequests(t.server, 0x103f), 2);
-    x11test::expectPictures("npc dialog", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
 }
 
 X11_SCENE_AT_BOTH_SIZES(X11NpcDialog, WindowAndBubbleAnsweredByClickAndKeyThenClosed)

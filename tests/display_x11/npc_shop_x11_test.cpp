@@ -109,7 +109,7 @@ void stepStage() {
             g_arrowsBefore = arrows->count();
             g_goldBefore = s_hero.m_gold;
             int x0, y0;
-            x11test::bagCellCentre(kSoldSlot, x0, y0);
+            x11test::centreOf(x11test::bagCell(kSoldSlot), x0, y0);
             g_scene.drag(x0, y0, s_npcShop.x0 + 120, s_npcShop.y0 + 160);
         }
         return next(kSellAsked);
@@ -184,7 +184,7 @@ void runScene(Scene& t) {
     g_scene.namePictures(t.size(), "npc-shop",
                          {"wares", "bought", "sell-count", "templates", "post", "post-asked", "delivered"});
     EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames)), 0);
-    x11test::expectPictures("npc shop", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
 
     // Each mode opened once; nothing was refused; every request had its answer.
     EXPECT_EQ(log->opened[0], 1);

@@ -127,7 +127,7 @@ TEST_F(X11PanelManager, TheServerOpensByTypeEscapeAndCloseButtonsCloseAndEachPan
         g_scene.pictures[i++] = testkit::failurePngPath(std::string("panels-") + name);
     EXPECT_EQ(play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames)), 0);
     EXPECT_EQ(script->sent, 1u);
-    x11test::expectPictures("panel manager", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
 }
 
 }  // namespace

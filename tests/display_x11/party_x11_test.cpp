@@ -51,15 +51,11 @@ Stage g_stage = kInvited;
 std::string partyMembers() { return ", members " + std::to_string(g_party.m_memberCount); }
 x11test::HandScene<Stage> g_scene("party", g_stage, kFailed, kPictureCount, partyMembers);
 
-bool answerBox(int answer) {
-    return s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == answer && g_scene.clickBoxYes();
-}
-
 void stepStage() {
     g_scene.count();
     switch (g_stage) {
     case kInvited:
-        if (answerBox(1012)) return g_scene.next(kJoined);
+        if (g_scene.answerYes(1012)) return g_scene.next(kJoined);
         return g_scene.waitFor("Lantern's invitation never came");
     case kJoined:
         if (!g_scene.settled(4)) return;
@@ -119,7 +115,7 @@ void stepStage() {
         return g_scene.next(kLeaveAnswered);
     case kLeaveAnswered:
         if (!g_scene.settled(2)) return;
-        if (answerBox(1016)) return g_scene.next(kLeft);
+        if (g_scene.answerYes(1016)) return g_scene.next(kLeft);
         return g_scene.waitFor("Leave asked nothing");
     case kLeft:
         if (g_party.m_memberCount != 0) {
@@ -168,7 +164,7 @@ void runScene(Scene& t) {
     ASSERT_GE(log->countOf(0x700c), 1);
     // the page after id 0: the board was empty when the window opened
     EXPECT_EQ(log->lastOf(0x700c)->wire, (testkit::Frame{8, 0, 0x0c, 0x70, 0, 0, 0, 0x04}));
-    x11test::expectPictures("party", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
 }
 
 X11_SCENE_AT_BOTH_SIZES(X11Party, AnInvitationJoinsARuleChangesAGaugeNamesItsMemberAndLeavingShowsTheBoard)

@@ -36,13 +36,13 @@
 #include "testkit/png_writer.h"
 #include "testkit/test_server.h"
 #include "tests/display_x11/hand_scene.h"
+#include "tests/display_x11/hud_panel.h"
 
 namespace {
 
 constexpr int kMaxFrames = 4000;
 constexpr int kSelectFrames = 30;
 constexpr int kPictureCount = 8;
-constexpr int kInventoryHudButton = kHudFirstPanelButton + 1;
 constexpr int kChosenSign = 2;
 // The hero's shop rows and the unlock bits of sign kinds 1-2 and of the colour and option tabs
 // come with titles the demo hero does not hold.
@@ -87,7 +87,7 @@ void rowCentre(int row, int& x, int& y) {
 // Drags a bag cell onto an owner row, which asks for the price.
 void listCell(int cell, int row) {
     int x0, y0, x1, y1;
-    x11test::bagCellCentre(cell, x0, y0);
+    x11test::centreOf(x11test::bagCell(cell), x0, y0);
     rowCentre(row, x1, y1);
     g_scene.drag(x0, y0, x1, y1);
 }
@@ -109,7 +109,7 @@ void stepStage() {
     case kWaiting: {
         s_hero.m_shopRows = kShopRows;
         s_hero.m_pendingFlags |= kUnlocks;
-        if (!g_scene.clickButton(s_hudButtons, kInventoryHudButton)) return g_scene.fail("the HUD has no inventory button");
+        if (!g_scene.clickButton(s_hudButtons, x11test::kInventoryHudButton)) return g_scene.fail("the HUD has no inventory button");
         return g_scene.next(kInventoryOpened);
     }
     case kInventoryOpened:
@@ -251,7 +251,7 @@ void runScene(Scene& t) {
     g_scene.namePictures(t.size(), "personal-shop",
                          {"owner", "listed", "sold", "stopped", "closed", "visit", "buy-asked", "bought"});
     EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames)), 0);
-    x11test::expectPictures("personal shop", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
 
     const testkit::DemoSession* session = t.enteredSession();
     ASSERT_NE(session, nullptr);

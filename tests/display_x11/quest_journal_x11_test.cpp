@@ -27,7 +27,6 @@
 #include "testkit/test_server.h"
 #include "testkit/test_server_journal.h"
 #include "tests/display_x11/hand_scene.h"
-#include "tests/display_x11/panel_steps.h"
 
 namespace {
 
@@ -86,7 +85,7 @@ void stepStage() {
     QuestJournal& j = s_questJournal;
     switch (g_stage) {
     case kWaiting:
-        if (!x11test::clickButton(g_scene, s_hudButtons, kHudJournalButton))
+        if (!g_scene.clickButton(s_hudButtons, kHudJournalButton))
             return g_scene.fail("the toolbar has no journal button");
         return g_scene.next(kOpened);
     case kOpened:
@@ -138,7 +137,7 @@ void stepStage() {
                                   [](const JournalPartRow& p) { return p.chapter == 0; }),
                      "the folded chapter still lists its parts"))
             return;
-        if (!x11test::clickButton(g_scene, s_tabButtons, kJournalSideQuests))
+        if (!g_scene.clickButton(s_tabButtons, kJournalSideQuests))
             return g_scene.fail("there is no side-quest view button");
         return g_scene.next(kSide);
     case kSide:
@@ -153,7 +152,7 @@ void stepStage() {
         return g_scene.next(kScrolled);
     case kScrolled:
         if (!reached(j.scroll.m_iPosition == 1, "the wheel did not scroll the list")) return;
-        if (!x11test::clickButton(g_scene, s_tabButtons, kJournalCategories))
+        if (!g_scene.clickButton(s_tabButtons, kJournalCategories))
             return g_scene.fail("there is no category view button");
         return g_scene.next(kCategoriesShown);
     case kCategoriesShown:
@@ -162,7 +161,7 @@ void stepStage() {
             !hasQuestRow(0, testkit::kJournalFestival))
             return g_scene.fail("a category quest is missing");
         if (!picture(kCategories)) return;
-        if (!x11test::clickButton(g_scene, s_tabButtons, kJournalSideQuests))
+        if (!g_scene.clickButton(s_tabButtons, kJournalSideQuests))
             return g_scene.fail("there is no side-quest view button");
         return g_scene.next(kSideAgain);
     case kSideAgain:
@@ -191,12 +190,12 @@ void stepStage() {
         return g_scene.next(kGiveUpSelected);
     case kGiveUpSelected:
         if (!reached(j.selectedSlot == testkit::kJournalTimedSlot, "the timed quest was not selected again")) return;
-        if (!x11test::clickButton(g_scene, s_panelButtons, kGiveUpButton))
+        if (!g_scene.clickButton(s_panelButtons, kGiveUpButton))
             return g_scene.fail("the timed quest shows no give-up button");
         return g_scene.next(kAsked);
     case kAsked:
         if (!reached(s_messageBox.m_bActive != 0, "the give-up button asked nothing")) return;
-        if (!x11test::clickBoxButton(g_scene, s_messageBox.buttons.m_pEntries[0].m_iId))
+        if (!g_scene.clickBoxButton(s_messageBox.buttons.m_pEntries[0].m_iId))
             return g_scene.fail("the question's yes is not on the screen");
         return g_scene.next(kAnswered);
     case kAnswered:
@@ -225,8 +224,7 @@ void stepStage() {
 template <typename Scene>
 void runScene(Scene& t) {
     const testkit::DemoJournalScript script;
-    x11test::RelayedWorld w(t.server, [](testkit::DemoWorld& world) {
-        x11test::withoutRelay(world);
+    x11test::ServedWorld w(t.server, [](testkit::DemoWorld& world) {
         testkit::addDemoJournal(world);
     });
     auto log = std::make_shared<testkit::DemoJournalLog>();
@@ -234,8 +232,8 @@ void runScene(Scene& t) {
     g_scene.namePictures(t.size(), "quest-journal",
                          {"story-step", "timed-slot", "story-tree", "side-quests", "categories", "filter-done",
                           "given-up"});
-    x11test::playScene(t, w, g_scene, "quest journal",
-                       x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames));
+    EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames)), 0);
+    g_scene.expectPictures();
     ASSERT_EQ(t.server.countOf(0x106a), 1) << "the give-up";
     // Length and number, then the slot and the slot's quest (bytes 4-5 are the agent's own).
     const testkit::Frame f = t.server.lastOf(0x106a)->plain;

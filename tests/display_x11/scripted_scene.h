@@ -4,10 +4,12 @@
 // failed or its frames run out; a hand on the mouse clicks where the step asks. Afterwards the
 // parent counts the requests the server saw and lists the pictures left for a person.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "client/app/game_mode.h"
@@ -165,6 +167,22 @@ SceneScript stagedScript(void (*step)(), int maxFrames, int selectFrames) {
     endClient();
     const int code = clientShutdown();
     _exit(script.passed() ? code : 102);
+}
+
+// Forks the client's child to play `script` from the demo folder against the game server, and
+// serves the server until the child ends (`each` after every poll, where given); the child's
+// exit code, -1 when it did not exit.
+inline int playScriptedScene(const std::string& display, const std::string& folder, testkit::TestServer& server,
+                             const SceneScript& script, const std::function<void()>& each = {}) {
+    const pid_t pid = fork();
+    if (pid == 0) runScriptedScene(display, folder, server.port(), script);
+    if (!each) return serveUntilExit(server, pid);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        server.poll(5);
+        each();
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A point on the open box's first button.

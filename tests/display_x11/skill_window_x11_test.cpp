@@ -42,7 +42,7 @@
 #include "testkit/test_server_inventory.h"
 #include "testkit/test_server_relay.h"
 #include "tests/display_x11/hand_scene.h"
-#include "tests/display_x11/inventory_steps.h"
+#include "tests/display_x11/hud_panel.h"
 
 namespace {
 
@@ -262,7 +262,7 @@ void runScene(Scene& t) {
         x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
     // The frames advance the test's clock as they pace themselves; nothing reads the machine's.
     EXPECT_EQ(t.play(w, script, [] { plat::useManualClock(1'000'000); }), 0);
-    x11test::expectPictures("skill window", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
 
     // One level, then ten with Shift (the click within 500 ms never went out), then the
     // requirement row's Ctrl raise held to the two levels it needed. The word at 10 is the

@@ -90,7 +90,7 @@ void stepStage() {
         g_fromTemplate = bagItem(g_from)->templateIndex();
         if (!g_scene.picture(0)) return;
         int x0, y0;
-        x11test::bagCellCentre(g_from, x0, y0);
+        x11test::centreOf(x11test::bagCell(g_from), x0, y0);
         g_scene.drag(x0, y0, storageCellX(kDepositTo) + 17, storageCellY(kDepositTo) + 17);
         return g_scene.next(kDeposited);
     }
@@ -103,7 +103,7 @@ void stepStage() {
         g_to = firstEmptyCell();
         if (g_to < 0) return g_scene.fail("no empty bag cell");
         int x1, y1;
-        x11test::bagCellCentre(g_to, x1, y1);
+        x11test::centreOf(x11test::bagCell(g_to), x1, y1);
         g_scene.drag(storageCellX(kWithdrawFrom) + 17, storageCellY(kWithdrawFrom) + 17, x1, y1);
         return g_scene.next(kWithdrawn);
     }
@@ -141,7 +141,7 @@ void stepStage() {
             if (bagHolds(c)) g_from = c;
         if (g_from < 0) return g_scene.fail("the bag is empty");
         int x0, y0;
-        x11test::bagCellCentre(g_from, x0, y0);
+        x11test::centreOf(x11test::bagCell(g_from), x0, y0);
         g_scene.drag(x0, y0, storageCellX(kDepositTo + 1) + 17, storageCellY(kDepositTo + 1) + 17);
         return g_scene.next(kWrongEcho);
     }
@@ -164,7 +164,7 @@ void stepStage() {
         g_takeTo = firstEmptyCell();
         if (g_takeTo < 0) return g_scene.fail("no empty bag cell for the take");
         int x1, y1;
-        x11test::bagCellCentre(g_takeTo, x1, y1);
+        x11test::centreOf(x11test::bagCell(g_takeTo), x1, y1);
         g_scene.drag(storage2CellX(0) + 17, storage2CellY(0) + 17, x1, y1);
         return g_scene.next(kTaken);
     }
@@ -201,7 +201,7 @@ void runScene(Scene& t) {
     x11test::SceneScript play = x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
     play.started = [] { x11test::watchSystemLines(false); };
     EXPECT_EQ(t.play(w, play), 0);
-    x11test::expectPictures("storage", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
 
     // Two visits: a deposit, a withdrawal, the confirm; then a deposit whose echo was wrong.
     EXPECT_EQ(log->visits, 2);

@@ -36,7 +36,7 @@
 #include "testkit/test_server_relay.h"
 #include "testkit/test_server_trade.h"
 #include "tests/display_x11/hand_scene.h"
-#include "tests/display_x11/inventory_steps.h"
+#include "tests/display_x11/hud_panel.h"
 
 namespace {
 
@@ -55,18 +55,6 @@ uint32_t g_goldBefore = 0;
 int g_arrowsBefore = 0;
 int g_movedTo = -1;
 
-bool clickButton(int id) {
-    ButtonRect r{};
-    if (!s_itemPanelButtons.GetButtonRect(id, &r)) return false;
-    g_scene.clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    return true;
-}
-bool clickBoxYes() {
-    int x, y;
-    if (!x11test::findBoxButton(x, y)) return false;
-    g_scene.clickAt(x, y);
-    return true;
-}
 // The own offer's drop area: right half of the window, y within the fixed 129 .. 393.
 void dropOnGrid(const ItemRect& from) {
     int x0, y0;
@@ -85,7 +73,7 @@ void stepStage() {
             return g_scene.waitFor("Tessel's invitation never asked");
         if (!g_scene.settled(10)) return;
         if (!g_scene.picture(0)) return;
-        if (!clickBoxYes()) return g_scene.fail("the invitation's yes is not on the screen");
+        if (!g_scene.clickBoxYes()) return g_scene.fail("the invitation's yes is not on the screen");
         return g_scene.next(kOpened);
     case kOpened:
         if (!g_scene.settled(4)) return;
@@ -104,7 +92,7 @@ void stepStage() {
         return g_scene.next(kStackAsked);
     case kStackAsked:
         if (!g_scene.settled(4)) return;
-        if (!x11test::acceptCount(g_scene, 4, "the stack did not ask how many")) return;
+        if (!g_scene.acceptCount(4, "the stack did not ask how many")) return;
         return g_scene.next(kStackOffered);
     case kStackOffered: {
         if (!g_scene.settled(4)) return;
@@ -116,13 +104,13 @@ void stepStage() {
     }
     case kGoldAsked:
         if (!g_scene.settled(4)) return;
-        if (!x11test::acceptCount(g_scene, 6, "the gold did not ask how much")) return;
+        if (!g_scene.acceptCount(6, "the gold did not ask how much")) return;
         return g_scene.next(kGoldOffered);
     case kGoldOffered:
         if (!g_scene.settled(4)) return;
         if (s_tradeData.ownGold != 1) return g_scene.waitFor("the gold was never offered");
         if (!g_scene.picture(2)) return;
-        if (!clickButton(kButtonReady)) return g_scene.fail("the trade has no ready box");
+        if (!g_scene.clickButton(s_itemPanelButtons, kButtonReady)) return g_scene.fail("the trade has no ready box");
         return g_scene.next(kReady);
     case kReady:
         if (!g_scene.settled(4)) return;
@@ -130,14 +118,14 @@ void stepStage() {
             return g_scene.waitFor("the sides never got ready");
         if (g_scene.frames < 12) return;
         if (!g_scene.picture(3)) return;
-        if (!clickButton(kButtonConfirm)) return g_scene.fail("the trade has no confirm button");
+        if (!g_scene.clickButton(s_itemPanelButtons, kButtonConfirm)) return g_scene.fail("the trade has no confirm button");
         return g_scene.next(kConfirmAsked);
     case kConfirmAsked:
         if (!g_scene.settled(6)) return;
         if (!s_messageBox.m_bActive || s_messageBox.m_buttonIds[0] != kAnswerTradeConfirm)
             return g_scene.fail("Confirm did not ask");
         if (!g_scene.picture(4)) return;
-        if (!clickBoxYes()) return g_scene.fail("the confirm box's yes is not on the screen");
+        if (!g_scene.clickBoxYes()) return g_scene.fail("the confirm box's yes is not on the screen");
         return g_scene.next(kCompleted);
     case kCompleted: {
         if (!g_scene.settled(4)) return;
@@ -194,7 +182,7 @@ void runScene(Scene& t) {
     const x11test::SceneScript script =
         x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames);
     EXPECT_EQ(t.play(w, script), 0);
-    x11test::expectPictures("trade", g_scene.pictures.data(), kPictureCount);
+    g_scene.expectPictures();
     EXPECT_EQ(partner->completed, 1);
 
     // The yes names Tessel and answers 0.

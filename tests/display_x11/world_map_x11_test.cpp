@@ -18,7 +18,6 @@
 #include "engine/core/byte_order.h"
 #include "testkit/test_server.h"
 #include "tests/display_x11/hand_scene.h"
-#include "tests/display_x11/panel_steps.h"
 
 namespace {
 
@@ -69,7 +68,7 @@ bool answerTravel(int picture) {
         return false;
     }
     if (!g_scene.picture(picture)) return false;
-    if (!x11test::answerYes(g_scene, kWorldMapTravelAnswer)) {
+    if (!g_scene.answerYes(kWorldMapTravelAnswer)) {
         g_scene.fail("the question's yes is not on the screen");
         return false;
     }
@@ -102,14 +101,14 @@ void stepStage() {
             s_worldMapData.route.areas[s_worldMapData.route.count - 1] != s_worldMapData.findArea(kGrassland))
             return g_scene.fail("the press did not route the road to Grassland");
         if (!g_scene.picture(0)) return;
-        if (!x11test::clickButton(g_scene, s_worldMap.tabs, kWorldMapTabQuests))
+        if (!g_scene.clickButton(s_worldMap.tabs, kWorldMapTabQuests))
             return g_scene.fail("the map has no quest tab button");
         return g_scene.next(kQuestTab);
     case kQuestTab:
         if (!g_scene.hand().done()) return;
         if (s_worldMap.selectedTab != kWorldMapTabQuests) return g_scene.waitFor("the quest tab did not open");
         if (!g_scene.picture(1)) return;
-        if (!x11test::clickButton(g_scene, s_worldMap.tabs, kWorldMapTabQuests))
+        if (!g_scene.clickButton(s_worldMap.tabs, kWorldMapTabQuests))
             return g_scene.fail("the map has no quest tab button");
         return g_scene.next(kTabCleared);
     case kTabCleared:
@@ -153,11 +152,11 @@ void stepStage() {
 
 template <typename Scene>
 void runScene(Scene& t) {
-    x11test::RelayedWorld w(t.server, x11test::withoutRelay);
+    x11test::ServedWorld w(t.server);
     g_scene.namePictures(t.size(), "world-map",
                          {"view-pinned", "quest-tab", "destination", "travel-question", "item-travel-question"});
-    x11test::playScene(t, w, g_scene, "world map",
-                       x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames));
+    EXPECT_EQ(t.play(w, x11test::stagedScript<&g_stage, kDone, kFailed>(stepStage, kMaxFrames, kSelectFrames)), 0);
+    g_scene.expectPictures();
     ASSERT_EQ(t.server.countOf(0x10bb), 1) << "the travel request";
     testkit::Frame f = t.server.lastOf(0x10bb)->plain;
     ASSERT_EQ(f.size(), 12u);
