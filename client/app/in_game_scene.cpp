@@ -202,7 +202,7 @@ void startJoin() {
     joinMapLoadThread();
     // Coming from world entry, the map is the one the game server's welcome names; a join
     // again on the same connection loads what the map-change message stored.
-    if (s_gameModeState.previousMode == kModeWorldEntry) copyTextDbcs(s_pendingMapName, s_mapText, sizeof s_pendingMapName);
+    if (s_gameModeState.previousMode == kModeWorldEntry) copyTextDbcs(s_pendingMapName, s_mapText, kPendingMapNameSize - 1);
     s_sceneAbandoned = 0;
     resetMapScene();
     setDuelName(" ");
