@@ -334,13 +334,12 @@ void handleMessageBoxAnswer() {
 }
 
 int runJoinSteps() {
-    pushInstantLogMark();
+    InstantLogScope trace;
     writeInstantLog("gp:ui %d", s_joinStep);
     handleMessageBoxAnswer();
     if (s_agent.isDisconnected()) {
         showBox(s_agent.m_disconnectReason, kAnswerBackToTitle);
         s_agent.reset();
-        popInstantLogMark();
         return 1;
     }
     s_agent.dispatchPackets();
@@ -358,7 +357,6 @@ int runJoinSteps() {
             break;
         default: break;
     }
-    popInstantLogMark();
     return checkErrorCount();
 }
 
@@ -428,9 +426,7 @@ void resetMapScene() {
         // lists are cleared with every map below); the world controller's lists go with its
         // reset below.
         initPanelWidgets();
-        s_mcuFieldImage.clear();
-        s_mcuBodyImage.clear();
-        s_mcuData.clear();
+        clearMapArenas();
         s_soundFx.m_on = s_clientConfig.soundEffectsOn;
         // A new connection starts without a guild and with the hero's per-connection state
         // fresh; a later map change keeps both, since the server does not send them again.

@@ -5,6 +5,8 @@
 #include "client/data/item_names_hero.h"
 #include "client/data/item_names_text.h"
 #include "client/data/skill_table.h"
+#include "engine/core/tokenizer.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -17,6 +19,9 @@ constexpr int kPlaceholderNumberMax = 9999;
 char s_entryText[kOptionTextSize];
 char s_fixedText[kOptionTextSize];
 char s_prefixRangeText[kPrefixRangeTextSize];
+// One tokenizer for the option entries, one shared by fixed options and prefixes.
+CDecoder s_entryDecoder;
+CDecoder s_fixedDecoder;
 
 // One bracketed placeholder of a template: its marks and operands.
 struct Placeholder {
@@ -25,21 +30,28 @@ struct Placeholder {
     char op = 0;
 };
 
+// The template walk reads through the tokenizer, so a double-byte character whose second
+// byte is "[" or "]" (0x81 0x5B is the long-vowel mark) is never taken for a bracket.
 struct Cursor {
-    const char* text;
-    size_t length;
-    size_t at = 0;
-    int peek() const { return at < length ? static_cast<unsigned char>(text[at]) : -1; }
+    CDecoder& d;
+    int peek() const { return d.peekChar(); }  // 0 at the end of the text
     bool take(char c) {
-        if (peek() != static_cast<unsigned char>(c)) return false;
-        ++at;
+        if (peek() == 0 || peek() != static_cast<unsigned char>(c)) return false;
+        d.skip(1);
         return true;
     }
+    char next() {
+        const char c = static_cast<char>(peek());
+        d.skip(1);
+        return c;
+    }
+    // Passes one character, a double-byte one whole.
+    void pass() { d.skip(plat::isLeadByte(static_cast<unsigned char>(peek())) ? 2 : 1); }
     int number() {
         int n = 0;
         while (peek() >= '0' && peek() <= '9') {
-            if (n <= kPlaceholderNumberMax) n = n * 10 + (text[at] - '0');
-            ++at;
+            if (n <= kPlaceholderNumberMax) n = n * 10 + (next() - '0');
+            else d.skip(1);
         }
         return n;
     }
@@ -52,33 +64,36 @@ bool readPlaceholder(Cursor& c, bool full, Placeholder& p) {
     if (full) p.skill = c.take('*');
     if (full && c.take('(')) {
         p.first = c.number();
-        if (c.peek() >= 0 && c.peek() != ')') p.op = static_cast<char>(c.text[c.at++]);
+        if (c.peek() != 0 && c.peek() != ')') p.op = c.next();
         p.second = c.number();
         c.take(')');
     } else {
         p.first = c.number();
     }
-    while (c.peek() >= 0 && c.peek() != ']') ++c.at;
+    while (c.peek() != 0 && c.peek() != ']') c.pass();
     return c.take(']');
 }
 
 // Copies the template into out, handing each placeholder to `write`; an unclosed "[" ends
 // the walk with what was written before it.
 template <typename Write>
-void walkTemplate(const char* text, size_t textSize, bool full, ItemTextOut& out, Write write) {
-    Cursor c{text, strnlen(text, textSize)};
+void walkTemplate(CDecoder& d, const char* text, size_t textSize, bool full, ItemTextOut& out, Write write) {
+    char own[sizeof(OptionTextTemplate::text) + 1];
+    const size_t length = strnlen(text, textSize < sizeof own ? textSize : sizeof own - 1);
+    std::memcpy(own, text, length);
+    own[length] = '\0';
+    d.UploadText(own, nullptr);
+    Cursor c{d};
     int written = 0;
-    while (c.at < c.length) {
-        const char* open = static_cast<const char*>(std::memchr(c.text + c.at, '[', c.length - c.at));
-        const size_t stop = open ? static_cast<size_t>(open - c.text) : c.length;
-        out.addBytes(c.text + c.at, stop - c.at);
-        c.at = stop;
-        if (!open) break;
-        ++c.at;
+    while (c.peek() != 0) {
+        // The stretch up to "[" (consumed); the text's end sets the end flag instead.
+        if (const char* stretch = d.readUntil('[')) out.addBytes(stretch, strlen(stretch));
+        if (d.endFlag()) break;
         Placeholder p;
         if (!readPlaceholder(c, full, p)) break;
         write(p, written++);
     }
+    d.Clear();
 }
 
 int combine(int a, char op, int b) {
@@ -161,7 +176,7 @@ const char* buildOptionEntryText(int entry, const ItemInstance* item, const Item
         const int slot = source->u16(kTplOptions + kItemOptionEntrySize * entry + 2 + 2 * k);
         return slot == 0 || slot == 1 ? static_cast<int>(item->value(slot)) : 0;
     };
-    walkTemplate(row->text, sizeof row->text, true, out, [&](const Placeholder& p, int written) {
+    walkTemplate(s_entryDecoder, row->text, sizeof row->text, true, out, [&](const Placeholder& p, int written) {
         int v = valueOf(p.first);
         if (p.second >= 0) v = combine(v, p.op, valueOf(p.second));
         if (p.negate) v = -v;
@@ -185,7 +200,7 @@ const char* buildFixedOptionText(const FixedOptionEntry& entry) {
         return s_fixedText;
     }
     const bool skillRow = rowOf(g_optionTextTemplates, row) == kSkillNameRow;
-    walkTemplate(row->text, sizeof row->text, false, out, [&](const Placeholder& p, int written) {
+    walkTemplate(s_fixedDecoder, row->text, sizeof row->text, false, out, [&](const Placeholder& p, int written) {
         int v = p.first < 8 ? entry.values[p.first] : 0;
         if (entry.code == kHalfBaseCode) v += 50;
         if (p.negate) v = -v;
@@ -215,7 +230,7 @@ const char* buildPrefixText(const ItemOptionRecord& rec, uint8_t valueA, uint8_t
         return buffer;
     }
     const bool skillRow = rowOf(g_optionTextTemplates, row) == kSkillNameRow;
-    walkTemplate(row->text, sizeof row->text, false, out, [&](const Placeholder& p, int written) {
+    walkTemplate(s_fixedDecoder, row->text, sizeof row->text, false, out, [&](const Placeholder& p, int written) {
         const int k = p.first;
         const int base = code == kHalfBaseCode && k == 0 ? 50 : 0;
         int v = k == 0 ? base + valueA : k == 1 ? base + valueB : k == 2 ? rec.u16(14) : 0;

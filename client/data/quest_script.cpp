@@ -14,13 +14,6 @@ namespace {
 // Items a quest may name that no scenario has: a missing one is not reported.
 const char* const kExemptItems[] = {"\x83\x68\x83\x8a\x83\x85\x81\x5b\x82\xcc\x93\xfa\x8b\x4c\x92\xa0"};  // ドリューの日記帳
 
-bool digitsOnly(const char* s) {
-    if (!*s) return false;
-    for (; *s; ++s)
-        if (*s < '0' || *s > '9') return false;
-    return true;
-}
-
 // The quoted text after the current position; empty when there is none.
 std::string quoted(CDecoder& decoder) {
     const char* s = decoder.GetStreamUntil('\'');
@@ -35,7 +28,7 @@ void readNameEntry(CDecoder& decoder, std::vector<QuestNameEntry>& list) {
     const int32_t number = decoder.GetNumber(&status, 0);
     const std::string name = quoted(decoder);
     if (list.size() >= kQuestListCapacity) return;
-    if (digitsOnly(name.c_str()))
+    if (isDigitText(name.c_str()))
         list.push_back({static_cast<uint16_t>(number), static_cast<int16_t>(std::atoi(name.c_str())), std::string()});
     else
         list.push_back({static_cast<uint16_t>(number), -1, name});
@@ -83,7 +76,7 @@ bool parseQuestScript(QuestRecord& quest, int stage, const char* text) {
             int status = 0;
             collected.clientNpc = static_cast<int16_t>(decoder.GetNumber(&status, 0));
             const std::string t = quoted(decoder);
-            if (digitsOnly(t.c_str())) {
+            if (isDigitText(t.c_str())) {
                 collected.clientNumber = static_cast<int16_t>(std::atoi(t.c_str()));
                 collected.clientText.clear();
             } else {
@@ -101,7 +94,7 @@ bool parseQuestScript(QuestRecord& quest, int stage, const char* text) {
             const int32_t count = decoder.GetNumber(&status, 0);
             const std::string name = quoted(decoder);
             uint16_t index = 0xffff;
-            if (digitsOnly(name.c_str())) index = static_cast<uint16_t>(std::atoi(name.c_str()));
+            if (isDigitText(name.c_str())) index = static_cast<uint16_t>(std::atoi(name.c_str()));
             else if (!name.empty()) index = findItemTemplateByName(name.c_str());
             if (index != 0xffff && index > g_itemTemplateCount) {
                 showErrorMessage("Error!! in load item", "can not find Item index [%d] in Quest [%s]", index,

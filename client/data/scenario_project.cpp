@@ -272,6 +272,7 @@ int loadScenarioProject(char* title, const char* name, cNUX* archive) {
         showErrorMessage(dataMessageText(13), "%s", dataMessageText(16));
         return 0;
     }
+    probeCheckTable(plat::currentFolder().c_str());
     const int jobs = loadJobTableFromFile();
     enterInstallFolder();
     return jobs;

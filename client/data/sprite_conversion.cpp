@@ -2,32 +2,35 @@
 // place; enciphered containers are only decoded and tried, never rewritten.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/data/equipment_sprites.h"
 #include "client/data/registry_files.h"
 #include "client/data/sprite_registry.h"
-#include "engine/core/byte_order.h"
 #include "engine/core/cipher_container.h"
 #include "engine/core/file.h"
 #include "platform/fs.h"
 
 namespace {
 
-bool isContainer(const std::string& path) {
-    uint8_t magic[4];
-    FILE* f = std::fopen(plat::nativePath(path).c_str(), "rb");
-    if (!f) return false;
-    const bool whole = std::fread(magic, 1, 4, f) == 4;
-    std::fclose(f);
-    return whole && readU32LE(magic) == CONTAINER_MAGIC;
-}
-
+// A container is read whole and decoded; a decoded one is loaded from its image but never
+// rewritten. Any other file is converted in place.
 bool convertOne(const std::string& path) {
-    if (isContainer(path)) {
+    std::vector<uint8_t> bytes;
+    if (plat::readWholeFile(path, bytes) && bytes.size() >= 4 && isContainer(bytes.data())) {
+        size_t length = 0;
+        uint8_t* image = decodeContainer(bytes.data(), bytes.size(), &length);
+        if (!image) return false;
+        cFILE plain;
+        if (!plain.OpenMemory(image, static_cast<long>(length))) {
+            std::free(image);
+            return false;
+        }
         cANM probe;
-        return probe.Load(path.c_str(), 1, nullptr, nullptr) != 0;
+        return probe.Load(&plain, 1, nullptr) != 0;
     }
     return cANM::UpgradeFile(path.c_str());
 }

@@ -10,6 +10,7 @@
 #include "client/effects/timed_aura.h"
 #include "client/field/combat_effects.h"
 #include "engine/core/text_log.h"
+#include "engine/core/error_box.h"
 #include "engine/sound/sound_fx.h"
 
 namespace {
@@ -318,7 +319,7 @@ uint16_t cSkillManager::createEffectWithWords(cACTOR* owner, cACTOR* target, con
 
 uint16_t cSkillManager::launchHitEffect(cACTOR* owner, cACTOR* target, int x, int y, const HitEntry* hit,
                                         const SkillRef& skill) {
-    pushInstantLogMark();
+    InstantLogScope trace;
     uint16_t slot = 0xFFFF;
     const SkillRecord* r = skill.getRecord();
     if (r && hit && target) {
@@ -347,7 +348,6 @@ uint16_t cSkillManager::launchHitEffect(cACTOR* owner, cACTOR* target, int x, in
             }
         }
     }
-    popInstantLogMark();
     return slot;
 }
 

@@ -11,6 +11,7 @@
 #include "client/field/iso_geometry.h"
 #include "client/state/hero.h"
 #include "engine/core/text_log.h"
+#include "engine/core/error_box.h"
 
 namespace w = stalagmite_words;
 
@@ -95,7 +96,7 @@ int updateIcyStalagmite(SkillEffect& e) {
 }
 
 void putIcyStalagmite(SkillEffect* e) {
-    pushInstantLogMark();
+    InstantLogScope trace;
     writeInstantLog("putIcyStalagmite 1");
     if (e && e->m_record) {
         writeInstantLog("pi 2");
@@ -113,11 +114,10 @@ void putIcyStalagmite(SkillEffect* e) {
             writeInstantLog("pi 7");
         }
     }
-    popInstantLogMark();
 }
 
 void sinkIcyStalagmite(SkillEffect* e) {
-    pushInstantLogMark();
+    InstantLogScope trace;
     writeInstantLog("sinkIcyStalagmite 1");
     if (e && e->m_record) {
         writeInstantLog("si 2");
@@ -138,7 +138,6 @@ void sinkIcyStalagmite(SkillEffect* e) {
             }
         }
     }
-    popInstantLogMark();
 }
 
 int breakIcyStalagmite(SkillEffect* e) {

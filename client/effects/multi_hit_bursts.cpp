@@ -10,6 +10,7 @@
 #include "client/field/actor.h"
 #include "engine/core/random.h"
 #include "engine/core/text_log.h"
+#include "engine/core/error_box.h"
 
 namespace {
 
@@ -106,9 +107,10 @@ void throwGlider(SkillEffect& e) {
         distance = kGliderOddStart;
         --n;
     }
-    pushInstantLogMark();
-    writeInstantLog("castBitGlider %d", n);
-    popInstantLogMark();
+    {
+        InstantLogScope trace;
+        writeInstantLog("castBitGlider %d", n);
+    }
     for (int i = 0; i < n / 2 && next + 1 < kHitTargets; ++i) {
         if (!e.m_owner || !e.m_target) break;
         const int d = distance + kGliderSpacing * i;

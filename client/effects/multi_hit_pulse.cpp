@@ -11,6 +11,7 @@
 #include "client/state/hero.h"
 #include "engine/core/random.h"
 #include "engine/core/text_log.h"
+#include "engine/core/error_box.h"
 
 namespace {
 
@@ -183,9 +184,10 @@ int runPulse(SkillEffect& e) {
         for (int k = 0; k < n; ++k) landed = landed || (caster.m_hitInfo.entries[k].flags & kHitLanded);
         if (landed) giveMultiHitMp(e);
     }
-    pushInstantLogMark();
-    writeInstantLog("m_wTargetCount %d", d.targetCount());
-    popInstantLogMark();
+    {
+        InstantLogScope trace;
+        writeInstantLog("m_wTargetCount %d", d.targetCount());
+    }
     const int reach = e.m_param + kPulseReachExtra;
     const int fromY = e.m_posY - (2 * caster.getHeight(1) / 3 + caster.getLiftHeight(1));
     for (int k = 0; k < n; ++k) {

@@ -17,6 +17,7 @@
 #include "client/state/hero.h"
 #include "engine/core/random.h"
 #include "engine/core/text_log.h"
+#include "engine/core/error_box.h"
 #include "engine/sound/sound_fx.h"
 
 namespace {
@@ -116,17 +117,18 @@ void onGuardianPost(const GuardianPostRecord& m) {
     }
     s_guardianPosts.set(m.x, m.y, m.kind, m.key);
     if (m.count == 0) return;
-    pushInstantLogMark();
-    writeInstantLog("ReceiveGuardianPost %d", static_cast<int>(m.announced));
-    const SkillRef skill{m.skillId, m.level};
-    for (int k = 0; k < m.count; ++k) {
-        cACTOR* target = usable(m.entries[k].target);
-        if (!target) continue;
-        // The post's strike flies from the post to the target without an owner.
-        const HitEntry hit = scaledEntry(m.entries[k]);
-        s_skillEffectHooks.launchHitEffect(nullptr, target, m.x, m.y, &hit, skill);
+    {
+        InstantLogScope trace;
+        writeInstantLog("ReceiveGuardianPost %d", static_cast<int>(m.announced));
+        const SkillRef skill{m.skillId, m.level};
+        for (int k = 0; k < m.count; ++k) {
+            cACTOR* target = usable(m.entries[k].target);
+            if (!target) continue;
+            // The post's strike flies from the post to the target without an owner.
+            const HitEntry hit = scaledEntry(m.entries[k]);
+            s_skillEffectHooks.launchHitEffect(nullptr, target, m.x, m.y, &hit, skill);
+        }
     }
-    popInstantLogMark();
     if (!m.noOwner && isHeroId(m.owner)) setHeroMp(m.heroMp);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/byte_scramble.h"
 #include "engine/core/error_box.h"
+#include "engine/core/folders.h"
 #include "engine/core/key_material.h"
 #include "engine/core/text_log.h"
 #include "platform/crt_random.h"
@@ -93,14 +94,6 @@ int readUserFile(const std::string& file, uint32_t minVersion, std::vector<uint8
     return 1;
 }
 
-bool makeUserFolder(const std::string& folder) {
-    // data, data\user and the login id's folder, each made when missing.
-    const std::string install = s_startDir;
-    for (const std::string& f : {install + "\\data", install + "\\data\\user", folder})
-        if (!plat::folderExists(f) && !plat::makeFolder(f)) return false;
-    return true;
-}
-
 }  // namespace
 
 int CHero::loadUserData(char* lastPlayedName) {
@@ -145,7 +138,9 @@ int CHero::saveUserData() {
         // A file that is there but cannot be read is not replaced: it may hold other slots.
         if (!plat::readWholeFile(file, bytes)) return 0;
     } else {
-        if (!makeUserFolder(folder)) {
+        // Every missing folder down to the login id's; the file is then written by its
+        // full path, so the current folder stays where the loaders expect it.
+        if (!createDirectories(folder.c_str(), 0)) {
             writeLog("user data: cannot make the folder %s", folder.c_str());
             return 0;
         }

@@ -152,10 +152,9 @@ int guildFee(const char* args) {
         notice(kTextFeeNotAllowed);
         return 1;
     }
-    // The fee travels as a u16 of hundredths, so 655.35 is the most it can say.
-    int hundredths = args ? parseFixedDecimal(args, 655, 2) : 0;
+    // A percentage in hundredths: 100.00 at most.
+    int hundredths = args ? parseFixedDecimal(args, 100, 2) : 0;
     if (hundredths < 0) hundredths = 0;
-    if (hundredths > 0xffff) hundredths = 0xffff;
     s_pendingGuildFee = static_cast<uint16_t>(hundredths);
     char text[256];
     formatMessage(text, sizeof text, kTextFeeAsk, "dd", hundredths / 100, hundredths % 100);

@@ -11,6 +11,7 @@
 #include "engine/core/text_log.h"
 #include "platform/fs.h"
 #include "platform/native_paths.h"
+#include "platform/path_guard.h"
 #include "platform/shell_folders.h"
 #include "platform/shortcut.h"
 #include "platform/system_info.h"
@@ -96,7 +97,8 @@ void collectTree(cSTRLIST& list, int depth) {
     std::vector<plat::DirEntry> entries;
     if (!plat::listFolder("*", entries)) return;
     for (const plat::DirEntry& e : entries) {
-        if (!e.isFolder) continue;
+        // A link to a folder is not walked: it may lead out of the tree or round in a circle.
+        if (!e.isFolder || plat::isSymbolicLink(e.name)) continue;
         FolderKeeper keep;
         if (plat::setCurrentFolder(e.name)) collectTree(list, depth + 1);
     }

@@ -14,10 +14,12 @@
 
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
+#include "engine/core/folders.h"
 #include "engine/core/nux.h"
 #include "engine/core/nux_codec.h"
 #include "engine/core/nux_module.h"
 #include "engine/core/strings.h"
+#include "engine/core/strlist.h"
 #include "platform/fs.h"
 #include "platform/path_guard.h"
 
@@ -83,30 +85,28 @@ void closeOutput() {
     s_nuxModule.output = nullptr;
 }
 
-// Files (not folders) of a folder, by name; false when it cannot be read.
-bool filesOf(const std::string& folder, std::vector<std::string>& files, std::vector<std::string>* folders) {
-    std::vector<plat::DirEntry> entries;
-    if (!plat::listFolder(folder + "\\*", entries)) return false;
-    std::sort(entries.begin(), entries.end(),
-              [](const plat::DirEntry& a, const plat::DirEntry& b) { return a.name < b.name; });
-    for (const plat::DirEntry& e : entries) {
-        const std::string full = folder + "\\" + e.name;
-        if (plat::isSymbolicLink(full)) continue;  // an archive never carries what a link points at
-        if (e.isFolder) {
-            if (folders) folders->push_back(full);
-        } else {
-            files.push_back(full);
-        }
+// The files (not folders) of a folder as full paths, by name. An archive never carries
+// what a link points at.
+std::vector<std::string> filesOf(const std::string& folder) {
+    std::vector<std::string> files;
+    cSTRLIST* names = listFiles("*", folder.c_str(), 0, 2);
+    if (names == nullptr) return files;
+    names->sort();
+    for (int i = 0; i < names->count(); ++i) {
+        const std::string full = folder + "\\" + names->getTextAt(i);
+        if (!plat::isSymbolicLink(full)) files.push_back(full);
     }
-    return true;
+    delete names;
+    return files;
 }
 
-// Every folder below root and root itself, each sub-folder before the folder holding it.
-void folderTree(const std::string& root, std::vector<std::string>& out) {
-    std::vector<std::string> files, subs;
-    filesOf(root, files, &subs);
-    for (const std::string& s : subs) folderTree(s, out);
-    out.push_back(root);
+// The folder as the tree lists it: its full path, as it reads when current.
+std::string fullFolder(const std::string& path) {
+    const std::string saved = plat::currentFolder();
+    if (!plat::setCurrentFolder(path)) return path;
+    std::string full = plat::currentFolder();
+    plat::setCurrentFolder(saved);
+    return full;
 }
 
 // Starts an archive: common to the merger and the presser.
@@ -351,32 +351,29 @@ namespace {
 // adds one file.
 int walkFolder(const char* pathText, int withName, int recursive, int (*addFolder)(const char*),
                int (*addFile)(const char*)) {
-    const std::string path = gameForm(pathText);
-    std::vector<std::string> files;
-    if (!plat::folderExists(path)) return 0;
+    if (!plat::folderExists(gameForm(pathText))) return 0;
+    const std::string path = fullFolder(gameForm(pathText));
     if (!recursive) {
         if (withName && !addFolder(lastComponent(path).c_str())) return 0;
-        filesOf(path, files, nullptr);
-        for (const std::string& f : files) addFile(f.c_str());
+        for (const std::string& f : filesOf(path)) addFile(f.c_str());
         return 1;
     }
-    std::vector<std::string> tree;
-    folderTree(path, tree);
-    if (tree.empty()) return 1;
+    cSTRLIST* tree = buildFolderTree(path.c_str());
+    if (tree == nullptr) return 1;
     const std::string prefix = (withName ? folderOf(path) : path) + "\\";
-    if (!withName) {
-        filesOf(path, files, nullptr);
-        for (const std::string& f : files) addFile(f.c_str());
-    }
-    for (const std::string& folder : tree) {
+    if (!withName)
+        for (const std::string& f : filesOf(path)) addFile(f.c_str());
+    int result = 1;
+    for (int i = 0; i < tree->count() && result; ++i) {
+        const std::string folder = tree->getTextAt(i);
         if (!withName && folder == path) continue;
         const std::string rel = folder.compare(0, prefix.size(), prefix) == 0 ? folder.substr(prefix.size()) : folder;
-        if (!addFolder(rel.c_str())) return 0;
-        files.clear();
-        filesOf(folder, files, nullptr);
-        for (const std::string& f : files) addFile(f.c_str());
+        if (!addFolder(rel.c_str())) result = 0;
+        else
+            for (const std::string& f : filesOf(folder)) addFile(f.c_str());
     }
-    return 1;
+    delete tree;
+    return result;
 }
 
 }  // namespace

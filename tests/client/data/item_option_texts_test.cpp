@@ -53,6 +53,29 @@ TEST_F(OptionTexts, EntryPlaceholdersWriteMarksPairsAndQuotients) {
     }
 }
 
+// Japanese templates: the second byte of a double-byte character is never a bracket
+// ("\x81\x5B" is the long-vowel mark, "\x81\x5D" a closing quote mark).
+TEST_F(OptionTexts, DoubleByteCharactersAreNeverTakenForBrackets) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"\x83\x58\x83\x73\x81\x5B\x83\x68 [+0]", "\x83\x58\x83\x73\x81\x5B\x83\x68 <c:LTYELLOW>+5<n>"},
+        {"\x81\x5B[0]\x81\x5B", "\x81\x5B<c:LTYELLOW>5<n>\x81\x5B"},
+        {"[0 \x81\x5D] tail", "<c:LTYELLOW>5<n> tail"},
+    };
+    for (const Case& c : cases) {
+        optionTemplates({{60, c.text}}, {{57, c.text}});
+        const ItemTemplate& t = entryTemplate(60);
+        const ItemInstance item = itemWith(5, 0);
+        EXPECT_STREQ(buildOptionEntryText(0, &item, &t), c.expected) << c.text;
+        FixedOptionEntry e;
+        e.code = 57;
+        e.values[0] = 5;
+        EXPECT_STREQ(buildFixedOptionText(e), c.expected) << c.text;
+    }
+}
+
 TEST_F(OptionTexts, PerCodeChangesFollowThePlaceholderOrder) {
     struct Case {
         int code, n, in, out;

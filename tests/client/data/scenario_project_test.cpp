@@ -275,6 +275,26 @@ TEST_F(ScenarioProject, FromAnArchiveEntryAndThePackedContainerOnItsOwn) {
     EXPECT_EQ(readProjectContainer(title, plain), 0);
 }
 
+// An installation whose scenario folder holds "checkTable.dat" shows the table-code box
+// before the unit kinds are read; the load goes on either way.
+TEST_F(ScenarioProject, ACheckTableFileInTheScenarioFolderShowsTheTableCodeBox) {
+    testkit::ProjectFile p;
+    put("data/scenario/dusk vale.rpd", testkit::writeProjectFile(p));
+    putScenario(p.title, true, true);
+    char title[128];
+    ASSERT_EQ(load(title), 1);
+    EXPECT_TRUE(plat::recordedMessageBoxes().empty());
+
+    put("data/scenario/" + p.title + "/checkTable.dat", Bytes{0x12, 0x34});  // no check word we know
+    resetScenarioProject();
+    resetJob2Table();
+    ASSERT_EQ(load(title), 1);
+    ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].text, "2");
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, "TableCode");
+    expectJobs();
+}
+
 TEST_F(ScenarioProject, RefusalsAndTheirBoxes) {
     char title[128];
     EXPECT_EQ(load(title), 0);

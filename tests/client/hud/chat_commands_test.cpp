@@ -133,11 +133,20 @@ TEST_F(ChatLineTest, GuildBoxesKeepWhatTheirAnswerSends) {
     enter();
     EXPECT_STREQ(s_pendingGuildNotice, "Meet at the hall");
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerGuildNotice);
-    advance(2000);
-    type("@fee 3.07");
-    enter();
-    EXPECT_EQ(s_pendingGuildFee, 307);
-    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerGuildFee);
+    // The fee is a percentage in hundredths, 100.00 at most.
+    const struct {
+        const char* line;
+        uint16_t fee;
+        const char* box;
+    } fees[] = {{"@fee 3.07", 307, "fee 3.07?"}, {"@fee 250", 10000, "fee 100.00?"}, {"@fee 12.5", 1250, "fee 12.50?"}};
+    for (const auto& f : fees) {
+        advance(2000);
+        type(f.line);
+        enter();
+        EXPECT_EQ(s_pendingGuildFee, f.fee) << f.line;
+        EXPECT_EQ(boxText(), f.box) << f.line;
+        EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerGuildFee);
+    }
 }
 
 TEST_F(ChatLineTest, TheGroupCommandRenamesTheShownFriendGroup) {

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
@@ -101,6 +104,23 @@ TEST_F(ArchiveWriter, PressFileOnAFolderPressesTheTreeWithItsName) {
     ASSERT_EQ(cNUX::PressExtract(dir.file("p.nux").c_str(), dir.file("out").c_str(), nullptr, nullptr), 1) << lastBox();
     EXPECT_EQ(dir.read("out/tree/deep/y.txt"), "y");
     EXPECT_EQ(dir.read("out/tree/x.txt"), "x");
+}
+
+// A tree that holds links to a folder and to a file outside it: the archive carries
+// neither what they point at nor the links.
+TEST_F(ArchiveWriter, LinksInsideATreeAreNotCarried) {
+    dir.write("tree/x.txt", "x");
+    dir.write("outside/secret.txt", "s");
+    ASSERT_EQ(symlink((dir.path() + "/outside").c_str(), (dir.path() + "/tree/away").c_str()), 0);
+    ASSERT_EQ(symlink((dir.path() + "/outside/secret.txt").c_str(), (dir.path() + "/tree/s.txt").c_str()), 0);
+    ASSERT_EQ(cNUX::MergeCreate(dir.file("m.nux").c_str()), 1);
+    ASSERT_EQ(cNUX::MergeFolder(dir.file("tree").c_str(), 1, 1), 1);
+    ASSERT_EQ(cNUX::MergeClose(), 1);
+    cNUX reader;
+    ASSERT_EQ(reader.OpenArchive(dir.file("m.nux").c_str()), 1);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < reader.count(); ++i) names.push_back(reader.entry(i)->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"folder", "x.txt"}));
 }
 
 TEST_F(ArchiveWriter, AbortedAppendLeavesTheFileAsItWas) {
