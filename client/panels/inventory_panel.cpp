@@ -31,11 +31,11 @@
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
 #include "client/state/message_box.h"
+#include "engine/core/checksum.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/tooltip.h"
 
-#include <zlib.h>
 
 InventoryPanel s_inventory;
 cBUTTONGROUP s_inventoryButtons, s_dropCleanButtons, s_inventoryExtraButtons, s_inventoryTabItems;
@@ -395,8 +395,9 @@ void closeInventory() {
 }
 
 void sendCarrotShopCheck() {
-    const uLong crc = ::crc32(::crc32(0L, Z_NULL, 0), s_carrotShopData, static_cast<uInt>(sizeof s_carrotShopData));
-    s_agent.sendInventoryValue(static_cast<uint32_t>(crc));
+    uint32_t crc = 0;
+    calcCrc32Reverse(s_carrotShopData, sizeof s_carrotShopData, &crc);
+    s_agent.sendInventoryValue(crc);
 }
 
 void updateInventory() {

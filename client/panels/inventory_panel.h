@@ -103,7 +103,7 @@ void pointInventoryViewsAtHero();
 // The panel's own button groups bound to their sprite sets (the first join; an open makes
 // them when the join has not).
 void initInventoryWidgets();
-// Button 3: the CRC-32 of the carrot shop's saved list block as 0x10BA.
+// Button 3: the CRC-32 of the carrot shop's saved list block (taken last byte first) as 0x10BA.
 void sendCarrotShopCheck();
 // Start-up: panel 1 in the panel manager's tables, the hero's open-the-inventory service.
 void installInventoryPanel();

@@ -10,6 +10,7 @@
 #include "engine/core/strlist.h"
 #include "engine/core/text_log.h"
 #include "platform/fs.h"
+#include "platform/input.h"
 #include "platform/native_paths.h"
 #include "platform/path_guard.h"
 #include "platform/shell_folders.h"
@@ -314,6 +315,14 @@ int countSubfolders(const char* folder) {
     std::vector<plat::DirEntry> entries;
     if (!plat::listFolder("*", entries)) return 0;
     return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const plat::DirEntry& e) { return e.isFolder; }));
+}
+
+int getCursorClientPos(int& x, int& y, uint32_t window) {
+    int cx = 0, cy = 0;
+    if (!plat::cursorPosition(window, cx, cy)) return 0;
+    x = cx;
+    y = cy;
+    return 1;
 }
 
 uint64_t getTotalMemory() { return plat::totalPhysicalMemory(); }

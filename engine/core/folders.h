@@ -51,6 +51,10 @@ constexpr int kShortcutRefused = -1;
 constexpr int kShortcutNotSaved = -2;
 int createShortcut(const char* target, const char* folder, const char* name);
 
+// Where the cursor is, in the client coordinates of the window (a platform window id);
+// 0, and the point unchanged, when the window is gone.
+int getCursorClientPos(int& x, int& y, uint32_t window);
+
 uint64_t getTotalMemory();
 uint64_t getAvailMemory();
 

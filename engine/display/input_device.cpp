@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/error_box.h"
+#include "engine/core/folders.h"
 #include "engine/core/text_log.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -128,9 +129,7 @@ void cINPDEV::Update() {
     s_wheelPending = 0;
 
     int x = 0, y = 0;
-    if (plat::cursorPosition(s_inputWindow, x, y)) {
-        s_mousePos = {x, y};
-    }
+    if (getCursorClientPos(x, y, s_inputWindow)) s_mousePos = {x, y};
     if (s_mousePos.x < s_inputRect.left) s_mousePos.x = s_inputRect.left;
     if (s_mousePos.x > s_inputRect.right) s_mousePos.x = s_inputRect.right;
     if (s_mousePos.y < s_inputRect.top) s_mousePos.y = s_inputRect.top;

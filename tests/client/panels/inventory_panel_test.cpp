@@ -223,8 +223,9 @@ TEST_F(InventoryPanelTest, CarrotCheckSendsTheCrcOfTheSavedBlock) {
     clickButton(150);
     const testkit::ReceivedFrame* r = request(0x10ba, 1);
     ASSERT_NE(r, nullptr);
-    // zlib's CRC-32 of the block, worked out once outside the program.
-    EXPECT_EQ(withoutCheckWord(r), bytes({12, 0, 0xba, 0x10, 0, 0, 0, 0, 0x26, 0x7a, 0xb5, 0xe2}));
+    // The engine's CRC-32 taken from the block's last byte to its first (the usual CRC-32
+    // of the reversed block), worked out once outside the program.
+    EXPECT_EQ(withoutCheckWord(r), bytes({12, 0, 0xba, 0x10, 0, 0, 0, 0, 0x6a, 0xa9, 0x77, 0xb9}));
 }
 
 TEST_F(InventoryPanelTest, ServerKindsLeaveOrDisableButtons) {
