@@ -279,6 +279,7 @@ TEST_F(ScenarioProject, FromAnArchiveEntryAndThePackedContainerOnItsOwn) {
 // before the unit kinds are read; the load goes on either way.
 TEST_F(ScenarioProject, ACheckTableFileInTheScenarioFolderShowsTheTableCodeBox) {
     testkit::ProjectFile p;
+    p.secretDungeons = {Bytes(142, 0)};
     put("data/scenario/dusk vale.rpd", testkit::writeProjectFile(p));
     putScenario(p.title, true, true);
     char title[128];
@@ -287,6 +288,7 @@ TEST_F(ScenarioProject, ACheckTableFileInTheScenarioFolderShowsTheTableCodeBox) 
 
     put("data/scenario/" + p.title + "/checkTable.dat", Bytes{0x12, 0x34});  // no check word we know
     resetScenarioProject();
+    resetItemTables();
     resetJob2Table();
     ASSERT_EQ(load(title), 1);
     ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
