@@ -34,11 +34,16 @@ const char* scratchCopy(const char* src, size_t len) {
     return s_scratchText;
 }
 
+// Components of a game path. The second byte of a double-byte character (0x5C in "表")
+// is no separator.
 std::vector<std::string> splitBackslash(const char* path) {
     std::vector<std::string> parts;
     std::string part;
     for (const char* p = path; *p; ++p) {
-        if (*p == '\\') {
+        if (plat::isLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0') {
+            part += *p++;
+            part += *p;
+        } else if (*p == '\\') {
             if (!part.empty()) parts.push_back(part);
             part.clear();
         } else {

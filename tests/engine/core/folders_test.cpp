@@ -88,6 +88,10 @@ TEST_F(Folders, CreateDirectoriesStaysOrReturns) {
     dir.write("blocker", "file");
     EXPECT_EQ(createDirectories("blocker\\x", 1), 0);
     EXPECT_EQ(plat::currentFolder(), start);
+    // "\x95\x5c" is one character (表) whose second byte is a backslash: one folder, not two.
+    EXPECT_EQ(createDirectories("\x95\x5c\\d", 0), 1);
+    EXPECT_TRUE(plat::folderExists("\x95\x5c\\d"));
+    EXPECT_FALSE(plat::folderExists("\x95"));
 }
 
 TEST_F(Folders, EnterFolderPathStopsAtTheFirstMissingComponent) {
