@@ -89,7 +89,7 @@ void closeOutput() {
 // what a link points at.
 std::vector<std::string> filesOf(const std::string& folder) {
     std::vector<std::string> files;
-    cSTRLIST* names = listFiles("*", folder.c_str(), 0, 2);
+    cSTRLIST* names = listFiles("*.*", folder.c_str(), 0, 2);
     if (names == nullptr) return files;
     names->sort();
     for (int i = 0; i < names->count(); ++i) {
