@@ -19,8 +19,12 @@ namespace {
 // A container is read whole and decoded; a decoded one is loaded from its image but never
 // rewritten. Any other file is converted in place.
 bool convertOne(const std::string& path) {
+    uint8_t head[4] = {};
+    FILE* f = plat::openFile(path.c_str(), "rb");
+    const bool headRead = f != nullptr && std::fread(head, 1, sizeof head, f) == sizeof head;
+    if (f != nullptr) std::fclose(f);
     std::vector<uint8_t> bytes;
-    if (plat::readWholeFile(path, bytes) && bytes.size() >= 4 && isContainer(bytes.data())) {
+    if (headRead && isContainer(head) && plat::readWholeFile(path, bytes)) {
         size_t length = 0;
         uint8_t* image = decodeContainer(bytes.data(), bytes.size(), &length);
         if (!image) return false;
