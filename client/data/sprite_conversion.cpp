@@ -23,8 +23,9 @@ bool convertOne(const std::string& path) {
     FILE* f = plat::openFile(path.c_str(), "rb");
     const bool headRead = f != nullptr && std::fread(head, 1, sizeof head, f) == sizeof head;
     if (f != nullptr) std::fclose(f);
-    std::vector<uint8_t> bytes;
-    if (headRead && isContainer(head) && plat::readWholeFile(path, bytes)) {
+    if (headRead && isContainer(head)) {
+        std::vector<uint8_t> bytes;
+        if (!plat::readWholeFile(path, bytes)) return false;
         size_t length = 0;
         uint8_t* image = decodeContainer(bytes.data(), bytes.size(), &length);
         if (!image) return false;
