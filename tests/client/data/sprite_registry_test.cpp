@@ -13,6 +13,7 @@
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "testkit/data_writers.h"
+#include "testkit/picture_writers.h"
 #include "testkit/sprite_tree.h"
 #include "testkit/temp_dir.h"
 
@@ -298,6 +299,26 @@ TEST_F(SpriteRegistry, TheConversionPassMarksUnreadableEffectsSoTheLoadSkipsThem
     EXPECT_FALSE(loaded(s_effectSpriteTable.getSprite(2)));
     EXPECT_EQ(readGameFile("data/Effects/effect_load_error.log"),
               "cannot load effect file : effect_002.sad\ncannot load effect file : effect_002.sad\n");
+}
+
+// An enciphered effect file is decoded and tried, never rewritten; one that does not decode
+// is marked like any other unreadable effect.
+TEST_F(SpriteRegistry, TheConversionPassDecodesContainersAndLeavesThemAsTheyAre) {
+    testkit::writeSpriteTree(dir.path());
+    testkit::AnimationSpec animation;
+    animation.body.frames = {testkit::Bytes(8, 0)};
+    testkit::ActionSpec action;
+    animation.actions = {action};
+    const testkit::Bytes container = testkit::buildContainerFile(animation);
+    testkit::Bytes broken = container;
+    for (size_t i = 28; i < broken.size() && i < 120; ++i) broken[i] ^= 0x5a;  // the enciphered head
+    testkit::writeDataFile(dir.path(), "data/effects/effect_001.sad", container);
+    testkit::writeDataFile(dir.path(), "data/effects/effect_002.sad", broken);
+    ASSERT_EQ(s_effectSpriteTable.convertSpriteFiles(), 1);
+    EXPECT_EQ(s_effectUnloadable[1], 0);
+    EXPECT_EQ(s_effectUnloadable[2], 1);
+    const std::string kept = readGameFile("data/effects/effect_001.sad");
+    EXPECT_EQ(kept, std::string(container.begin(), container.end()));
 }
 
 TEST_F(SpriteRegistry, AMissingHeroBodyFailsTheConversionWithABox) {
