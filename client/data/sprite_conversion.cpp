@@ -29,13 +29,10 @@ bool convertOne(const std::string& path) {
         size_t length = 0;
         uint8_t* image = decodeContainer(bytes.data(), bytes.size(), &length);
         if (!image) return false;
-        cFILE plain;
-        if (!plain.OpenMemory(image, static_cast<long>(length))) {
-            std::free(image);
-            return false;
-        }
+        std::free(image);
+        // The loader reads it through the file object, which serves the decoded image.
         cANM probe;
-        return probe.Load(&plain, 1, nullptr) != 0;
+        return probe.Load(path.c_str(), 1, nullptr, nullptr) != 0;
     }
     return cANM::UpgradeFile(path.c_str());
 }

@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "testkit/data_writers.h"
 #include "testkit/picture_writers.h"
+#include "testkit/rle_builder.h"
 #include "testkit/sprite_tree.h"
 #include "testkit/temp_dir.h"
 
@@ -306,8 +307,13 @@ TEST_F(SpriteRegistry, TheConversionPassMarksUnreadableEffectsSoTheLoadSkipsThem
 TEST_F(SpriteRegistry, TheConversionPassDecodesContainersAndLeavesThemAsTheyAre) {
     testkit::writeSpriteTree(dir.path());
     testkit::AnimationSpec animation;
-    animation.body.frames = {testkit::Bytes(8, 0)};
+    animation.body.frames = {testkit::buildRleFrame16(4, 4, 2, 4, std::vector<uint16_t>(16, 0x7c00))};
     testkit::ActionSpec action;
+    action.steps = 1;
+    action.directions = 1;
+    action.stepFlags = {0};
+    action.frames = {0};
+    action.stepValues = {0};
     animation.actions = {action};
     const testkit::Bytes container = testkit::buildContainerFile(animation);
     testkit::Bytes broken = container;

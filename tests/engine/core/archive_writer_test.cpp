@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include <unistd.h>
 
@@ -116,11 +115,11 @@ TEST_F(ArchiveWriter, LinksInsideATreeAreNotCarried) {
     ASSERT_EQ(cNUX::MergeCreate(dir.file("m.nux").c_str()), 1);
     ASSERT_EQ(cNUX::MergeFolder(dir.file("tree").c_str(), 1, 1), 1);
     ASSERT_EQ(cNUX::MergeClose(), 1);
-    cNUX reader;
-    ASSERT_EQ(reader.OpenArchive(dir.file("m.nux").c_str()), 1);
-    std::vector<std::string> names;
-    for (uint32_t i = 0; i < reader.count(); ++i) names.push_back(reader.entry(i)->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"folder", "x.txt"}));
+    ASSERT_EQ(cNUX::Extract(dir.file("m.nux").c_str(), dir.file("out").c_str(), nullptr, nullptr), 1);
+    EXPECT_EQ(dir.read("out/tree/x.txt"), "x");
+    EXPECT_FALSE(plat::fileExists(dir.file("out/tree/s.txt")));
+    EXPECT_FALSE(plat::folderExists(dir.file("out/tree/away")));
+    EXPECT_FALSE(plat::fileExists(dir.file("out/tree/away/secret.txt")));
 }
 
 TEST_F(ArchiveWriter, AbortedAppendLeavesTheFileAsItWas) {
