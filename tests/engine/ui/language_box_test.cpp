@@ -72,7 +72,8 @@ TEST_F(LanguageWindows, TheBoxDrawsTenNumberedRowsFromThePageStart) {
     box.draw();
     font.PrintPlain(400, 400, kText, "1: w10");
     EXPECT_EQ(textMask(left + 5, top + 26, 60, 12), textMask(400, 400, 60, 12));
-    EXPECT_EQ(surface.count(left, top + 25 + 28, left + 150, top + 166, kTextPixel), 0) << "two rows only";
+    // A 14-pixel glyph printed one pixel down reaches two lines into the next row.
+    EXPECT_EQ(surface.count(left, top + 25 + 28 + 2, left + 150, top + 166, kTextPixel), 0) << "two rows only";
     box.m_close.execute();
     EXPECT_EQ(box.m_iState, 1);
     surface.clear();
