@@ -13,6 +13,8 @@ namespace plat {
 // Some key codes the game names.
 enum : int {
     kKeyEscape = 0x01,
+    kKey8 = 0x09,
+    kKeyTab = 0x0F,
     kKeyReturn = 0x1C,
     kKeyLeftControl = 0x1D,
     kKeyA = 0x1E,

@@ -41,6 +41,8 @@ enum : uint32_t {
     kMsgSocket = kMsgUser + 1,  // wParam: socket, low word of lParam: event
 };
 enum : uintptr_t { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };
+// kMsgImeNotify's wParam: the input method's candidate list closed or opened.
+enum : uintptr_t { kImeCloseCandidate = 4, kImeOpenCandidate = 5 };
 constexpr int kWheelDelta = 120;
 
 // Window style bits.
@@ -49,6 +51,7 @@ enum : uint32_t {
     kWindowChild = 0x0002,       // a rectangle inside the parent, no OS window
     kWindowBorderless = 0x0004,  // no frame or title bar
     kWindowResizable = 0x0008,
+    kWindowKeepAwake = 0x0010,   // top level: no screen saver or monitor power-down while it lives
 };
 
 struct Rect {
@@ -89,6 +92,9 @@ WindowId createWindow(const WindowDesc& desc);
 // window's timers and queued messages go with it.
 bool destroyWindow(WindowId window);
 bool isWindow(WindowId window);
+// Whether the desktop may start its screen saver (and power the monitor down): false while a
+// window made with kWindowKeepAwake lives.
+bool screenSaverAllowed();
 bool isChildWindow(WindowId window);
 WindowId parentWindow(WindowId window);
 // The OS window this one lives in (itself for a top-level window).

@@ -198,6 +198,16 @@ void queueDueTimers() {
     }
 }
 
+// Top-level windows that keep the screen awake. The screen saver (and with it the monitor's
+// power saving) is off while one of them lives; the other programs leave it to the desktop.
+int g_keepAwakeWindows = 0;
+
+void keepAwakeChanged(int delta) {
+    g_keepAwakeWindows += delta;
+    if (g_keepAwakeWindows > 0) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
 void collectFamily(WindowId id, std::vector<WindowId>& out) {
     for (auto& [childId, w] : g_windows) {
         if (w.parent == id && childId != id) collectFamily(childId, out);
@@ -264,6 +274,7 @@ WindowId createWindow(const WindowDesc& desc) {
         if (!w.os) return 0;
         if (w.visible) SDL_ShowWindow(w.os);
     }
+    if (!child && (desc.style & kWindowKeepAwake)) keepAwakeChanged(+1);
     const WindowId id = w.id;
     g_windows[id] = w;
     {
@@ -287,6 +298,7 @@ bool destroyWindow(WindowId window) {
         if (w->os) {
             sdl::presenterOnWindowGone(id);
             SDL_DestroyWindow(w->os);
+            if (w->style & kWindowKeepAwake) keepAwakeChanged(-1);
         }
         g_windows.erase(id);
         std::erase_if(g_timers, [&](const Timer& t) { return t.window == id; });
@@ -298,6 +310,8 @@ bool destroyWindow(WindowId window) {
 }
 
 bool isWindow(WindowId window) { return window != 0 && find(window) != nullptr; }
+
+bool screenSaverAllowed() { return !g_videoStarted || SDL_IsScreenSaverEnabled() == SDL_TRUE; }
 
 bool isChildWindow(WindowId window) {
     Window* w = find(window);

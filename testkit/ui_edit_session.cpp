@@ -2,12 +2,16 @@
 
 #include <vector>
 
+#include "engine/core/error_box.h"
 #include "engine/display/canvas.h"
 #include "engine/display/display_messages.h"
 #include "engine/ui/font_slots.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
 #include "platform/input.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
+#include "testkit/ui_surface.h"
 
 namespace testkit {
 namespace {
@@ -98,6 +102,24 @@ bool EditSession::boxPixels(int index, std::vector<uint32_t>& out, int& width, i
     for (int y = r.top - o.top; y < r.bottom - o.top; ++y)
         for (int x = r.left - o.left; x < r.right - o.left; ++x) out.push_back(frame[static_cast<size_t>(y) * fw + x]);
     return true;
+}
+
+std::unique_ptr<EditSession> openHeadlessEditSession() {
+    plat::setHeadless(true);
+    plat::useManualClock(1'000'000);
+    return std::make_unique<EditSession>();
+}
+
+void closeHeadlessEditSession(std::unique_ptr<EditSession>& session) {
+    session.reset();
+    resetCanvas();
+    plat::resetWindows();
+    plat::resetPresenter();
+    plat::resetInput();
+    resetEditBoxes();
+    resetErrorBox();
+    plat::useSystemClock();
+    resetUiState();
 }
 
 }  // namespace testkit

@@ -3,6 +3,7 @@
 // SDL's dummy driver and on a real X display: text goes in through the window system's
 // queue (injected key and text events) and is read back as Shift-JIS.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/ui/edit_box.h"
@@ -34,5 +35,11 @@ private:
     plat::WindowId main_ = 0;
     bool ok_ = false;
 };
+
+// The session of a test on SDL's dummy driver: headless, on the manual clock. Closing it
+// resets everything the session touched (canvas, windows, presenter, input, edit colours,
+// error box, clock, text state).
+std::unique_ptr<EditSession> openHeadlessEditSession();
+void closeHeadlessEditSession(std::unique_ptr<EditSession>& session);
 
 }  // namespace testkit

@@ -304,7 +304,7 @@ int handleBoxAnswers() {
 
 void updateNameBox() {
     if (!s_nameBoxUp) return;
-    s_nameBox.Update(s_mousePos.x, s_mousePos.y, s_leftPressed, s_keyPressed[plat::kVkTab], 0);
+    s_nameBox.Update(s_mousePos.x, s_mousePos.y, s_leftClick, s_keyPressed[plat::kKeyTab], 0);
     s_nameBox.GetText(0, s_typedName, sizeof s_typedName);
     // Without a checked job (every job closed to this server) there is nothing to ask for.
     if (checkCharacterName(s_typedName) && s_chosenJob >= 0) s_menuButtons.EnableButton(kCreateConfirm);

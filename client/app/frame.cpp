@@ -9,6 +9,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
+#include "client/state/ime_state.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/frame_rate.h"
@@ -121,6 +122,7 @@ int updateFrame() {
     GameModeState& s = s_gameModeState;
     step.resetInstantLog();
     step.pollInput();
+    releaseImeClick(s_imeState, s_leftDown);
     if (s_keyDown[kKeyLeftAlt] && s_keyPressed[kKeyTab]) {
         bringDesktopForward();
         return 1;

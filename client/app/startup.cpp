@@ -111,8 +111,9 @@ int initSystems() {
     // The sound-effect lists are read from the install folder.
     s_soundFx.Init();
     const bool windowed = s_clientConfig.flags & kConfigWindowed;
-    if (!s_mainWindow.Init(0, "DUSKVALE", "Dusk Vale - The Gloaming Saga", windowed ? 0u : plat::kWindowBorderless, 0, 0, s_screenWidth,
-                           s_screenHeight, 0, nullptr, nullptr, nullptr, kShowNormal, mainWindowProc))
+    const uint32_t style = (windowed ? 0u : plat::kWindowBorderless) | plat::kWindowKeepAwake;
+    if (!s_mainWindow.Init(0, "DUSKVALE", "Dusk Vale - The Gloaming Saga", style, 0, 0, s_screenWidth, s_screenHeight, 0,
+                           nullptr, nullptr, nullptr, kShowNormal, mainWindowProc))
         return showErrorMessage("Error", "can not create the main window");
     const plat::WindowId window = s_mainWindow.m_hWnd;
     s_frameWindow = window;
@@ -357,8 +358,9 @@ int clientShutdown() {
     return exitCode;
 }
 
-// No background erase and no system-command refusals (size, move, maximise, monitor power,
-// the key menu) stand here: an SDL window has no system menu and sends none of them.
+// No background erase and no system-command refusals (size, move, maximise, the key menu)
+// stand here: an SDL window has no system menu and sends none of them. The monitor's power-down
+// is refused by making the window with kWindowKeepAwake.
 intptr_t mainWindowProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (!imeWindowHook(window, message, wParam, lParam)) return 0;
     if (handleDisplayMessage(message, wParam, lParam)) return 0;

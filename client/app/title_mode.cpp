@@ -308,7 +308,7 @@ void runTitleMode() {
         else s_titleButtons.DisableButton(kTitleLogin);
     } else if (s_loginBoxesUp) {
         // The title runs with the input devices released: its keys are virtual-key codes.
-        s_loginBoxes.Update(s_mousePos.x, s_mousePos.y, s_leftPressed, s_keyPressed[plat::kVkTab], 0);
+        s_loginBoxes.Update(s_mousePos.x, s_mousePos.y, s_leftClick, s_keyPressed[plat::kVkTab], 0);
         char password[kLoginBoxChars + 2] = {};
         s_loginBoxes.GetText(kAccountBox, s_loginAccount, sizeof s_loginAccount);
         s_loginBoxes.GetText(kPasswordBox, password, sizeof password);

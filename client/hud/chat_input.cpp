@@ -266,7 +266,7 @@ int runWhisperCommand(const char* text) {
 
 void submitChatInput() {
     if (isDropCleanOpen()) return;
-    s_chatEdit.Update(s_mousePos.x, s_mousePos.y, s_leftPressed, s_keyPressed[kKeyTab], 1);
+    s_chatEdit.Update(s_mousePos.x, s_mousePos.y, s_leftClick, s_keyPressed[kKeyTab], 1);
     if (s_chatEdit.IsComposing(0)) s_chatInput.composing = 1;
     chatInputText();
     const char* from = lastWhisperFrom();

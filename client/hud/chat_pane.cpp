@@ -20,6 +20,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/strings.h"
 #include "engine/core/text_bytes.h"
+#include "engine/ui/font_slots.h"
 
 cTEXTLINES s_chatLog;
 cTEXTLINES s_chatStore;
@@ -61,7 +62,6 @@ constexpr int kTextWhisperFailed = 346;
 constexpr int kTextNoGuild = 392;
 constexpr int kPrivilegeUnfiltered = 3;
 constexpr int kBannerSeconds = 30;
-constexpr int kTextReplaceBytes = 146;  // where "<b" and "<s:" are made harmless
 constexpr int kReplayActorIndex = 0x7ff;
 constexpr char kGrowl[] = "\xc5\xa9\xb8\xa3\xb8\xaa";  // 크르릉
 
@@ -86,12 +86,11 @@ void formatLine(char* out, const char* format, ...) {
 }
 
 // "<b" and "<s:" would turn into bold and size tags in other text objects that show a
-// stored line; "[b" and "[s:" read the same.
-void disarmTags(char* text) {
-    for (int i = 0; i < kTextReplaceBytes && text[i]; ++i) {
-        if (text[i] != '<') continue;
-        if (text[i + 1] == 'b' || (text[i + 1] == 's' && text[i + 2] == ':')) text[i] = '[';
-    }
+// stored line; "[b" and "[s:" read the same (the match ignores case). The replacements keep the
+// length, so the line's own buffer is the capacity.
+void disarmTags(char* text, int capacity) {
+    replaceText(text, text, "<b", "[b", capacity);
+    replaceText(text, text, "<s:", "[s:", capacity);
 }
 
 void showSpeech(cACTOR* speaker, const char* text) {
@@ -160,12 +159,12 @@ void onChatMessage(uint32_t word, const char* name, const char* text, int replay
         if (strnlen(name, kChatPaneNameSize) > kChatSpeakerMax || strnlen(text, kChatCleanSize) > kChatLineTextMax) return;
         char raw[kChatCleanSize];
         copyTextDbcs(raw, text, sizeof raw);
-        disarmTags(raw);
+        disarmTags(raw, sizeof raw);
         if (s_hero.m_privilege < kPrivilegeUnfiltered && containsTableWord(raw, 9)) return;
         if (!cleanChatText(raw, body)) return;
     } else {
         copyTextDbcs(body, text, sizeof body);
-        disarmTags(body);
+        disarmTags(body, sizeof body);
     }
     char speakerName[kChatPaneNameSize];
     copyTextDbcs(speakerName, name, sizeof speakerName);

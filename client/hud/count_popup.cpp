@@ -304,7 +304,7 @@ int CCountPopup::update() {
     if (!m_bOpen) return 0;
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (typedKind(m_iKind) && m_pBox) {
-        m_pBox->Update(mx, my, s_leftPressed, m_iKind == kCountShopPriceKind ? s_keyPressed[kKeyTab] : 0, 0);
+        m_pBox->Update(mx, my, s_leftClick, m_iKind == kCountShopPriceKind ? s_keyPressed[kKeyTab] : 0, 0);
         readTypedAmount();
         if (m_iKind == kCountShopPriceKind) {
             char text[kEditTextSize];

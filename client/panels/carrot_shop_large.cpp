@@ -385,7 +385,7 @@ void showResultsInGrid(int mode, int chosen) {
 void updateSearchInput() {
     CarrotShop& s = shop();
     if (!s.searchBoxCreated) return;
-    s.searchBox.Update(s_mousePos.x, s_mousePos.y, s_leftPressed, 0, 1);
+    s.searchBox.Update(s_mousePos.x, s_mousePos.y, s_leftClick, 0, 1);
     s.searchBox.GetText(0, s.typedText, sizeof s.typedText);
     if (!takeCarrotSearchText(s.typedText)) return;
     if (s.dropDownShown) {

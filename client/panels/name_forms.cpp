@@ -203,7 +203,7 @@ void drawNameChoiceForm() {
 void updateNameChoiceForm() {
     if (!isNameChoiceFormOpen()) return;
     NameChoiceForm& f = s_nameChoiceForm;
-    if (f.editMade) f.edit.Update(s_mousePos.x, s_mousePos.y, s_leftPressed, s_keyPressed[plat::kVkTab], 0);
+    if (f.editMade) f.edit.Update(s_mousePos.x, s_mousePos.y, s_leftClick, s_keyPressed[plat::kKeyTab], 0);
     const int row = nameChoiceRowAt(s_mousePos.x, s_mousePos.y);
     f.hovered = row < 0 ? 0xFFFF : static_cast<uint16_t>(row);
     if (row >= 0 && s_leftPressed) f.selected = static_cast<uint16_t>(row);

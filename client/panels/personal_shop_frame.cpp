@@ -276,7 +276,7 @@ void ownerButtons() {
     PersonalShopState& s = ps();
     if (!s.open) {
         // The title box takes the keys while the shop is set up.
-        s_chatEdit.Update(s_mousePos.x, s_mousePos.y, s_leftPressed, 0, 1);
+        s_chatEdit.Update(s_mousePos.x, s_mousePos.y, s_leftClick, 0, 1);
         copyTextDbcs(s.titleBuffer, chatInputText(), sizeof s.titleBuffer);
         scheduleButtonTooltip();
     }

@@ -5,6 +5,8 @@
 // held back by it; the record stays so that the input reads one question in one place.
 #include <cstdint>
 
+#include "platform/window.h"
+
 struct ImeState {
     uint8_t clickReleased = 1;
     uint8_t noComposition = 1;
@@ -12,6 +14,15 @@ struct ImeState {
     int isIdle() const { return clickReleased != 0 && noComposition != 0 ? 1 : 0; }
 };
 extern ImeState s_imeState;
+
+// What the message tracker makes of the window system's input-method messages: a
+// composition or an open candidate list clears `noComposition`; its end or the list's close
+// sets it again and clears `clickReleased` until a frame with the left button up. Nothing
+// feeds it in this client (see above); it is the tracker a screen with its own input-method
+// windows would connect.
+void trackImeMessage(ImeState& state, uint32_t message, uintptr_t wParam);
+// The frame's half: `clickReleased` comes back once no composition runs and the button is up.
+void releaseImeClick(ImeState& state, int leftButtonDown);
 
 // Tests: both flags back to 1.
 void resetImeState();

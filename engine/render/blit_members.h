@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/fixed_math.h"
 #include "engine/render/blend_tables.h"
 #include "engine/render/pixel_blend.h"
 #include "engine/render/render_target.h"
@@ -248,6 +249,10 @@ inline void spanForward(uint16_t* __restrict dst, const uint8_t* __restrict data
         // The library copy is as fast as the vectors below on sprite-sized runs and uses the
         // widest moves the machine has on long ones.
         std::memcpy(dst, data, static_cast<size_t>(n) * 2);
+    } else if constexpr (std::is_same_v<Op, OpFill>) {
+        fillWords16(dst, op.value, n);  // a silhouette
+    } else if constexpr (std::is_same_v<S, SrcMask> && std::is_same_v<Op, OpOpaque>) {
+        fillWords16(dst, src.color, n);  // a one-colour mask
     } else if constexpr (lutOp<Op>) {
         spanLut(dst, data, n, src, op);
     } else if constexpr (vectorOp<Op> && (vectorSource<S> || std::is_same_v<Op, OpFill>)) {

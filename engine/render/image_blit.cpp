@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/byte_order.h"
+#include "engine/core/fixed_math.h"
 #include "engine/render/pixel_blend.h"
 #include "engine/render/primitives_detail.h"
 #include "engine/render/render_target.h"
@@ -79,7 +80,7 @@ void drawScaledImage(int x, int y, int w, int h, int percent, Pixel pixel) {
             for (int c = 0; c < w; ++c) {
                 const ScaleEntry ce = s_scaleColumns[c];
                 if (ce.count <= 0) continue;
-                std::fill_n(row + (x + ce.offset), ce.count, pixel(r, c));
+                fillWords16(row + (x + ce.offset), pixel(r, c), ce.count);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/fixed_math.h"
 #include "engine/render/blit_members.h"
 #include "engine/render/primitives_detail.h"
 
@@ -174,7 +175,7 @@ size_t validateSmallMask(const void* data, size_t size) {
 
 void fillSmallMask(int x, int y, uint32_t color, const SmallMask* mask) {
     const uint16_t c = static_cast<uint16_t>(color);
-    drawSmallMask(x, y, mask, [c](uint16_t* p, int n) { std::fill_n(p, n, c); });
+    drawSmallMask(x, y, mask, [c](uint16_t* p, int n) { fillWords16(p, c, n); });
 }
 
 void blendSmallMask(int x, int y, uint32_t color, const SmallMask* mask, int level) {

@@ -428,36 +428,25 @@ void cSPRITE::blitFrame(int x, int y, const uint8_t* frame, int scaleX, int scal
     if (!frame || effect < 0 || effect >= SPRITE_EFFECT_COUNT || (flip != 0 && flip != BLIT_MIRRORED)) return;
     if (scaleX == INT_MIN) return;
     if (s_drawnSpriteObserver) tellDrawnSprite(this, frame, x, y, scaleX, scaleY);
-    BlitState& st = s_blitState;
-    st.x = x;
-    st.y = y;
+    // The put's dispatch rule lives with the blitters; the set only supplies its frame, palette and box.
+    SpriteBlitArgs a;
+    a.x = x;
+    a.y = y;
     if (m_iKind == 0) {
-        st.frame16 = reinterpret_cast<const RleFrame16*>(frame);
-        st.frame8 = nullptr;
-        st.palette = nullptr;
+        a.frame16 = reinterpret_cast<const RleFrame16*>(frame);
     } else {
         if (!m_pPalette) return;  // an 8-bit set without a palette has nothing to draw with
-        st.frame16 = nullptr;
-        st.frame8 = reinterpret_cast<const RleFrame8*>(frame);
-        st.palette = m_pPalette;
+        a.frame8 = reinterpret_cast<const RleFrame8*>(frame);
+        a.palette = m_pPalette;
     }
-    st.effect = effect;
-    st.level = level;
-    st.inverseLevel = 32 - level;
-    st.color = static_cast<uint32_t>(level);
-    st.mirrorOffset = flip;
-    st.scaleX = scaleX;
-    st.scaleY = scaleY;
-    if (st.scaleX < 0) {
-        st.scaleX = -st.scaleX;
-        st.mirrorOffset = BLIT_MIRRORED - flip;
-    }
-    st.scaledOffset = (st.scaleX == 100 && scaleY == 100) ? 0 : BLIT_SCALED;
-    st.boxWidth = m_iBoxWidth;
-    st.boxHeight = m_iBoxHeight;
-    const int kind = m_iKind == 0 ? 0 : BLIT_KIND_8BIT;
-    const BlitMember m = s_spriteBlitTable[kind + st.scaledOffset + st.mirrorOffset + effect];
-    if (m) m();
+    a.effect = effect;
+    a.alpha = level;
+    a.mirror = flip == BLIT_MIRRORED;
+    a.scaleX = scaleX;
+    a.scaleY = scaleY;
+    a.boxWidth = m_iBoxWidth;
+    a.boxHeight = m_iBoxHeight;
+    blitSpriteFrame(a);
 }
 
 void cSPRITE::drawFrame(int x, int y, int frame, int scaleX, int scaleY, int effect, int level, int flip) {

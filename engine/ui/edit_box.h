@@ -58,6 +58,8 @@ public:
     std::string DisplayText() const;
     const std::string& Content() const { return m_content; }
     int Caret() const { return m_iCaret; }
+    // The byte limit of the text (what the window system answers for the box's limit).
+    int Limit() const { return m_iLimit; }
 
     plat::WindowId m_hWnd = 0;
     int32_t m_bPassword = 0;

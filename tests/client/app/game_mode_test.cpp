@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/state/ime_state.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/render/render_target.h"
@@ -217,6 +218,23 @@ TEST_F(GameModes, SecondsCountDownTheServerCountersAndMarkTheFirstFrame) {
     EXPECT_EQ(s_fourthFrame, 0);
     frames(1);
     EXPECT_EQ(s_fourthFrame, 1);
+}
+
+TEST_F(GameModes, TheFrameGivesTheInputMethodsClickBackOnceTheButtonIsUp) {
+    at(3, kPhaseRun);
+    const struct {
+        int leftDown, noComposition, released;
+    } cases[] = {{0, 1, 1}, {1, 1, 0}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        static int held;
+        held = c.leftDown;
+        s_frameSteps.pollInput = [] { s_leftDown = held; };
+        s_imeState.clickReleased = 0;
+        s_imeState.noComposition = static_cast<uint8_t>(c.noComposition);
+        frames(1);
+        EXPECT_EQ(s_imeState.clickReleased, c.released) << c.leftDown << " " << c.noComposition;
+    }
+    resetImeState();
 }
 
 TEST_F(GameModes, F12AsksForAScreenshotOnlyInPlay) {

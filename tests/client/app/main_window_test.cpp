@@ -7,6 +7,7 @@
 #include "client/app/in_game_scene.h"
 #include "client/app/startup.h"
 #include "client/hud/ime_window_hook.h"
+#include "client/state/ime_state.h"
 #include "client/state/message_box.h"
 #include "engine/ui/edit_box.h"
 #include "platform/input.h"
@@ -42,6 +43,35 @@ TEST(MainWindowProc, TheInputMethodHookEndsCompositionsAndNoticesAndPassesEveryt
         if (!c.goesOn) EXPECT_EQ(mainWindowProc(0, c.message, 0, 0), 0) << std::hex << c.message;
     }
     plat::resetTextInput();
+}
+
+TEST(ImeTracker, CompositionsAndCandidateListsHoldTheHeroUntilTheClickIsLetGo) {
+    struct Step {
+        uint32_t message;
+        uintptr_t wParam;
+        int idle;
+    };
+    // Each row runs after the ones before it.
+    const Step steps[] = {
+        {plat::kMsgKeyDown, 0, 1},
+        {plat::kMsgImeStartComposition, 0, 0},
+        {plat::kMsgImeEndComposition, 0, 0},  // composed, but the click that chose is still down
+        {plat::kMsgImeNotify, plat::kImeOpenCandidate, 0},
+        {plat::kMsgImeNotify, plat::kImeCloseCandidate, 0},
+        {plat::kMsgImeNotify, 3, 0},  // other notices change nothing
+    };
+    ImeState state;
+    for (const Step& s : steps) {
+        trackImeMessage(state, s.message, s.wParam);
+        EXPECT_EQ(state.isIdle(), s.idle) << std::hex << s.message << " " << s.wParam;
+    }
+    releaseImeClick(state, 1);
+    EXPECT_EQ(state.isIdle(), 0) << "the button is still down";
+    releaseImeClick(state, 0);
+    EXPECT_EQ(state.isIdle(), 1);
+    trackImeMessage(state, plat::kMsgImeStartComposition, 0);
+    releaseImeClick(state, 0);
+    EXPECT_EQ(state.isIdle(), 0) << "a composition runs";
 }
 
 // What reached the main window's procedure, and what the procedure answered.

@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/keystore.h"
+#include "platform/window.h"
 #include "testkit/app_writers.h"
 #include "testkit/temp_dir.h"
 
@@ -25,8 +29,17 @@ int runClientIn(const std::string& folder, std::string installFolder = "") {
         char arg1[] = "--from-launcher";
         char* argv[] = {arg0, arg1, nullptr};
         clientStartup(2, argv);
+        // What the desktop may do with the screen while the client's window is up, and after.
+        std::string saver = plat::screenSaverAllowed() ? "allowed" : "held";
         shutdownClient(0);
-        _exit(clientShutdown());
+        const int code = clientShutdown();
+        saver += plat::screenSaverAllowed() ? " allowed" : " held";
+        std::FILE* f = std::fopen("saver.txt", "w");
+        if (f) {
+            std::fputs(saver.c_str(), f);
+            std::fclose(f);
+        }
+        _exit(code);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -40,6 +53,7 @@ TEST(ClientStartup, ACleanRunLeavesAnEmptyResultFileAndTheLogBanners) {
     ASSERT_EQ(runClientIn(dir.path()), 0);
 
     EXPECT_EQ(dir.read("result.txt"), "");
+    EXPECT_EQ(dir.read("saver.txt"), "held allowed") << "no screen saver while the client's window is up";
     const std::string log = dir.read("log.txt");
     const std::string separator = "//" + std::string(104, '=') + "\r\n";
     EXPECT_EQ(log.rfind(separator, 0), 0u);

@@ -227,6 +227,9 @@ TEST_F(ChatPaneTest, TagsAreDisarmedAndSpeakerGetsABalloon) {
     EXPECT_STREQ(a.m_szSpeech, "[b>bold [s:20>big");
     EXPECT_EQ(a.m_wSpeechTimer, kChatCaptionValue);
     EXPECT_EQ(a.m_wSpeechFlags, 0) << "a new bubble lets the plate go";
+    // The replacement ignores case: "<B" and "<S:" come out as "[b" and "[s:".
+    onChatMessage(chatWord(kChatNormal, 12), "Ann", "<B>loud <S:30>huge", 0);
+    EXPECT_EQ(lastShown(), "<c:GREEN>Ann<n> [b>loud [s:30>huge");
     // A party line is no balloon.
     a.m_wSpeechTimer = 0;
     onChatMessage(chatWord(kChatParty, 12), "Ann", "secret", 0);

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/presenter.h"
 #include "platform/text_input.h"
+#include "testkit/edit_session_fixture.h"
 #include "testkit/ui_edit_session.h"
 #include "testkit/ui_surface.h"
 
@@ -24,27 +25,7 @@ namespace {
 
 constexpr const char* kNihongoSjis = "\x93\xfa\x96\x7b\x8c\xea";  // 日本語
 
-class EditBoxTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        plat::setHeadless(true);
-        plat::useManualClock(1'000'000);
-        session = std::make_unique<testkit::EditSession>();
-        ASSERT_TRUE(session->ok());
-    }
-    void TearDown() override {
-        session.reset();
-        resetCanvas();
-        plat::resetWindows();
-        plat::resetPresenter();
-        plat::resetInput();
-        resetEditBoxes();
-        resetErrorBox();
-        plat::useSystemClock();
-        testkit::resetUiState();
-    }
-    std::unique_ptr<testkit::EditSession> session;
-};
+using EditBoxTest = testkit::EditSessionTest;
 
 TEST_F(EditBoxTest, TypedAsciiAndJapaneseArriveAsShiftJis) {
     session->type("abc");
