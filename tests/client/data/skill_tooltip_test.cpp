@@ -250,7 +250,10 @@ TEST_F(SkillTooltip, MiniPetValuesInTheSpecialKindLines) {
     struct Case {
         uint32_t kind;
         const char* line;
-    } cases[] = {{22, "- Guard 380\n"}, {6, "- Slash adds 3.45\n"}, {1, "- Rate 0: 3.45\n"}};
+    } cases[] = {{22, "- Guard 380\n"},  // 500 - 120
+                 // the record's own typed value (its default base, 100.00) and the pet's 3.45
+                 {6, "- Slash adds 103.45\n"},
+                 {1, "- Rate 0: 103.45\n"}};
     for (const Case& c : cases) {
         TooltipSkillFields f = slash();
         f.effectType = 10;
