@@ -15,6 +15,9 @@ namespace testkit {
 namespace {
 
 constexpr uint16_t kCarried = 43;
+// Worn on the head; without a fixed option it is no equipment, so a guild track takes it.
+constexpr uint16_t kHeadwear = 13;
+constexpr uint16_t kCrownLevel = 40;
 constexpr uint16_t kExtensionKind = 209;
 constexpr uint32_t kLimitedToThree = 0x80000, kOneOfAKind = 0x200000, kRestricted = 0x4000;
 constexpr int kTemplateIconAt = 146;
@@ -35,13 +38,16 @@ struct Good {
     uint16_t kind;
     uint32_t value;
     const char* description;
+    uint16_t itemClass = kCarried;
+    uint16_t requiredLevel = 1;
 };
 constexpr Good kGoods[] = {
     {kDemoShopLantern, "Brass Lantern", 3, 1, 0, 0xffff, 40, "It burns whale oil and smells of it."},
     {kDemoShopSatchel, "Sailcloth Satchel", 0, 1, 0, kExtensionKind, 300,
      "Sewn to the belt, it gives the bag another row."},
     {kDemoShopCompass, "Tin Compass", 4, 1, kLimitedToThree, 0xffff, 120, "No sailor carries more than three."},
-    {kDemoShopCrown, "Gull Crown", 4, 1, kOneOfAKind, 0xffff, 900, "There is only ever one in a pack."},
+    {kDemoShopCrown, "Gull Crown", 4, 1, kOneOfAKind, 0xffff, 900, "There is only ever one in a pack.", kHeadwear,
+     kCrownLevel},
     {kDemoShopLetter, "Sealed Letter", 7, 1, kRestricted, 0xffff, 5, "Addressed to you; it may not change hands."},
     {kDemoShopToken, "Harbour Token", 3, 200, 0, 0xffff, 1, "Stamped brass: the harbour shops take it as coin."},
 };
@@ -222,7 +228,8 @@ std::vector<DemoTemplate> demoShopTemplates() {
         TemplateSpec s;
         s.id = g.index;
         s.name = g.name;
-        s.itemClass = kCarried;
+        s.itemClass = g.itemClass;
+        s.requiredLevel = g.requiredLevel;
         s.maxStack = g.maxStack;
         s.flags = g.flags;
         s.kind = g.kind;

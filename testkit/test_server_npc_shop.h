@@ -27,7 +27,7 @@ struct ReceivedFrame;
 constexpr uint16_t kDemoShopLantern = 150;  // plain: sold everywhere, traded freely
 constexpr uint16_t kDemoShopSatchel = 151;  // kind 209: widens the extra bag by its first value
 constexpr uint16_t kDemoShopCompass = 152;  // flag 0x80000: at most three carried
-constexpr uint16_t kDemoShopCrown = 153;    // flag 0x200000: one of a kind
+constexpr uint16_t kDemoShopCrown = 153;    // flag 0x200000: one of a kind; headwear of level 40 (feeds a track)
 constexpr uint16_t kDemoShopLetter = 154;   // restricted: may not be traded
 constexpr uint16_t kDemoShopToken = 4237;   // the harbour token: the shops' own currency
 constexpr uint16_t kDemoShopLastGood = kDemoShopLetter;

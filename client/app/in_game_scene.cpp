@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/app/mode_helpers.h"
+#include "client/data/item_model.h"
 #include "client/data/job_table.h"
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
@@ -448,6 +449,8 @@ void resetMapScene() {
     resetPartyForMap();
     // the ground items of the map left
     s_groundItems.resetGroundItems();
+    // The variant names are asked for again on the new map.
+    clearItemVariantNames();
     s_actorManager.reset();
     s_skillManager.clearAll();
     closePopupMenu();

@@ -18,9 +18,7 @@
 #include "client/app/launcher_handoff.h"
 #include "client/app/loading_mode.h"
 #include "client/app/scene_utils.h"
-#include "client/data/guide_table.h"
 #include "client/data/item_names_hero.h"
-#include "client/data/language_table.h"
 #include "client/data/text_table.h"
 #include "client/field/actor_palettes.h"
 #include "client/effects/effect_hooks_install.h"
@@ -267,21 +265,10 @@ int clientStartup(int argc, char** argv) {
     installTextSources();
     s_netServices.messageText = messageText;
     s_netServices.storeItemSubjectName = setItemVariantName;
+    // The language file's overlay, the dictionary and the guide come with the tables.
     if (!s_loadTextData.load()) {
         writeLog("can not load the text tables");
         return 0;
-    }
-    // The localized texts lie over the tables; without a language file the tables stand.
-    if (plat::setCurrentFolder("data")) {
-        if (s_languageTable.load("language/japanese.llt")) {
-            s_languageTable.applyToTextTables();
-            // The guide is shown only in a localized client; its field names need the guide.
-            if (s_guideTable.load("guideSystemLevelQuest.dat")) {
-                s_guideTable.loadFieldInfo("fieldInfo.dat");
-                s_guideTable.applyLanguage(s_languageTable);
-            }
-        }
-        plat::setCurrentFolder(s_startDir);
     }
     // The mini-pet kinds take their names from the texts, localized or not.
     loadMiniPetNames();

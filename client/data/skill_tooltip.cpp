@@ -120,11 +120,12 @@ void appendSpecialKindLines(SkillTooltipHero& hero, const SkillRef& skill, const
         case 6: {
             char name[32];
             copyField(name, r.b + 22, sizeof name);
-            int typed = typedValue(hero, skill, weaponType);
+            // Every attached skill that serves this one adds its values, not only the first.
+            int typed = typedValue(hero, skill, weaponType) + hero.miniPetSkillSum(skill.id);
             int scaled = weaponScaled(hero, skill);
             int bonus = skill.getLevelBonusC(weaponType, level) / 100;
             if (hasPet) {
-                typed += typedValue(hero, pet, weaponType) + pet.getLevelBonusA(weaponType, pet.level);
+                typed += pet.getLevelBonusA(weaponType, pet.level);
                 scaled += weaponScaled(hero, pet) + pet.getLevelBonusB(weaponType, pet.level) / 100;
                 bonus += pet.getLevelBonusC(weaponType, pet.level) / 100;
             }
@@ -219,16 +220,16 @@ void appendDamageLabelLines(SkillTooltipHero& hero, const SkillRef& skill, const
     const char* label = msg(type > 57 && type != 91 ? 1492 : 90);
     if (!weaponMode(r)) {
         if (specialKind(r) == 1) {
-            int v = typedValue(hero, skill, hero.jobValue());
-            SkillRef pet{};
-            if (hero.miniPetSkill(6, skill.id, &pet)) v += typedValue(hero, pet, hero.jobValue());
+            const int v = typedValue(hero, skill, hero.jobValue()) + hero.miniPetSkillSum(skill.id);
             appendMessage(text, 1764, "ddd", r.i16(1278) / 100, v / 100, v % 100);
         } else if (specialKind(r) == 22) {
+            // The pet's attack skill value comes off the base, and the first adder of an
+            // attached skill (doubled by the double boost) when the pet carries one.
             int adder = 0;
             SkillRef pet{};
             if (hero.miniPetSkill(22, skill.id, &pet) && pet.getRecord())
-                adder = pet.getRecord()->i16(1524) * ((hero.miniPetFlags() >> 29) & 1 ? 2 : 1);
-            appendMessage(text, 1790, "d", r.i16(1524) - adder);
+                adder = pet.getRecord()->i16(1722) * ((hero.miniPetFlags() >> 29) & 1 ? 2 : 1);
+            appendMessage(text, 1790, "d", r.i16(1524) - hero.miniPetAttackValue() - adder);
             if (const int w = weaponScaled(hero, skill)) appendMessage(text, 1789, "d", w);
         }
         return;

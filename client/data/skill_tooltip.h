@@ -41,6 +41,10 @@ public:
     virtual int miniPetLevel() = 0;
     virtual uint32_t miniPetFlags() = 0;
     virtual int miniPetSkill(int kind, uint16_t skillId, SkillRef* out) = 0;
+    // The selected pet's attack skill value, and the sum over its attached skills that serve
+    // the key (each level x its six base values); 0 without a pet.
+    virtual int miniPetAttackValue() = 0;
+    virtual int miniPetSkillSum(uint16_t key) = 0;
     // The mini-pet's element damage of a group (1..6) on one side, with the skill's group
     // values, adjusted for the hero's item.
     virtual int miniPetElementDamage(const SkillRef& skill, int group, ElementSide side) = 0;

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "client/data/data_messages.h"
+#include "client/data/guide_table.h"
 #include "client/data/item_option_texts.h"
 #include "client/data/language_overlay.h"
+#include "client/data/language_table.h"
 #include "client/data/text_file.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
@@ -243,12 +245,19 @@ int CLoadTextData::loadTables() {
 int CLoadTextData::load() {
     const int result = loadTables();
     if (result) {
-        // The dictionary is only wanted with a language file to translate it.
+        // The localized texts lie over the tables; without a language file the tables stand,
+        // and the dictionary and the guide (shown only in a localized client) are not wanted.
         StartFolderGuard back;
-        std::vector<uint8_t> language;
-        if (enterDataFolder() && readLanguageFile(kLanguageFile, language) && s_textDictionary.load("textData2.dat"))
-            s_textDictionary.applyLanguage(kLanguageFile);
+        if (enterDataFolder() && s_languageTable.load(kLanguageFile)) {
+            s_languageTable.applyToTextTables();
+            if (s_textDictionary.load("textData2.dat")) s_textDictionary.applyLanguage(kLanguageFile);
+            if (s_guideTable.load("guideSystemLevelQuest.dat")) {
+                s_guideTable.loadFieldInfo("fieldInfo.dat");
+                s_guideTable.applyLanguage(s_languageTable);
+            }
+        }
     }
+    // Only now: the overlay frees the texts it replaces, and the labels show its texts.
     setLabelPointers();
     plat::setCurrentFolder(s_startDir);
     return result;
@@ -457,4 +466,6 @@ void resetTextTables() {
     for (auto& l : g_statNameLabels) l = nullptr;
     for (auto& c : g_attributeCaptions) c = nullptr;
     s_textDictionary.clear();
+    resetLanguageTable();
+    resetGuideTable();
 }

@@ -35,7 +35,8 @@ public:
     CLoadTextData(const CLoadTextData&) = delete;
     CLoadTextData& operator=(const CLoadTextData&) = delete;
 
-    // The whole text start-up; 0 when the client must stop.
+    // The whole text start-up: the tables, then the language file over them with the
+    // dictionary and the guide, then the label pointers; 0 when the client must stop.
     int load();
     // "textData.dat" and "nameFilter.dat" only.
     int loadTables();
@@ -113,5 +114,6 @@ public:
 };
 extern TextDictionary s_textDictionary;
 
-// Tests: frees every text and returns the counts, templates and labels to their start.
+// Tests: frees every text and returns the counts, templates and labels to their start, with
+// the language file and the guide that the load reads over them.
 void resetTextTables();

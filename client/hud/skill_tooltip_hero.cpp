@@ -87,6 +87,10 @@ int HeroSkillTooltip::miniPetSkill(int kind, uint16_t skillId, SkillRef* out) {
     return 1;
 }
 
+int HeroSkillTooltip::miniPetAttackValue() { return ::miniPetAttackValue(); }
+
+int HeroSkillTooltip::miniPetSkillSum(uint16_t key) { return ::miniPetSkillSum(key); }
+
 int HeroSkillTooltip::miniPetElementDamage(const SkillRef& skill, int group, ElementSide side) {
     const SkillRecord* r = skill.getRecord();
     if (!r || group < 1 || group > kElementGroups) return 0;

@@ -22,6 +22,8 @@ public:
     int miniPetLevel() override;
     uint32_t miniPetFlags() override;
     int miniPetSkill(int kind, uint16_t skillId, SkillRef* out) override;
+    int miniPetAttackValue() override;
+    int miniPetSkillSum(uint16_t key) override;
     int miniPetElementDamage(const SkillRef& skill, int group, ElementSide side) override;
     void holdTemporaryBonuses(int hold) override;
     int serverOption() override;

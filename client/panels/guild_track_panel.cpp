@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "client/data/item_track_value.h"
+#include "client/data/item_sets.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/field_messages.h"
@@ -186,11 +186,11 @@ void offerItemToTrack(uint16_t bagSlot) {
     if (bagSlot >= s_hero.usableBagSlotCount() || p.hoveredRow == kGuildTrackNoRow) return;
     p.chosenRow = p.hoveredRow;
     const ItemInstance* item = s_hero.getItem(bagSlot);
-    const int64_t value = item ? getItemTrackValue(*item) : 0;
+    // The points the item's stack is worth: none for equipment, set members and special items.
+    const int value = item ? getItemStackPoints(*item) : 0;
     const uint32_t flags = item ? item->flags() : 0;
     if (value > 0 && !item->testTemplateBit9() && (flags & kUntrackedFlagBits) == 0 && flags < kFlagWordLimit) {
-        const int shown = static_cast<int>(std::min<int64_t>(value, 0x7fffffff));
-        openQuestionBox("", fieldText(kTextOfferAsk, "sd", guildTrackName(p.chosenRow), shown), kAnswerGuildTrackOffer);
+        openQuestionBox("", fieldText(kTextOfferAsk, "sd", guildTrackName(p.chosenRow), value), kAnswerGuildTrackOffer);
     } else {
         openNoticeBox("", fieldText(kTextOfferRefused), -1);
     }

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "client/data/item_track_value.h"
+#include "client/data/item_sets.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
@@ -88,7 +88,7 @@ void stepStage() {
     case kTracks: {
         const int crown = bagCellOf(testkit::kDemoShopCrown);
         if (!g_scene.awaited(crown >= 0, "the steward's crown never reached the bag") || !g_scene.steady(3)) return;
-        if (getItemTrackValue(s_inventory.bagView[crown]) <= 0) return g_scene.fail("the crown is worth nothing to a track");
+        if (getItemStackPoints(s_inventory.bagView[crown]) <= 0) return g_scene.fail("the crown is worth nothing to a track");
         // The second list's second track under the pointer: its description for the picture.
         const GuildTrackPanel& p = s_guildTrackPanel;
         g_scene.hand().moveTo(p.x + 120, p.top + 248 + 58 + 20).wait(6);

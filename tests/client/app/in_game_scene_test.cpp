@@ -11,6 +11,7 @@
 
 #include "client/app/play_frame.h"
 #include "client/app/startup.h"
+#include "client/data/item_model.h"
 #include "client/field/field_map.h"
 #include "client/field/field_net_links.h"
 #include "client/field/hover_state.h"
@@ -480,6 +481,18 @@ TEST_F(InGameScene, OnlyTheFirstJoinClearsTheGuildRecordAndTheHerosConnectionSta
     EXPECT_EQ(s_hero.m_potionPercent, 100);
     EXPECT_EQ(s_hero.m_itemTarget, 0xffffu);
     EXPECT_EQ(s_firstJoinAfterSelect, 0);
+}
+
+// The item variant names the server sent belong to the map left: every map reset empties them.
+TEST_F(InGameScene, TheMapResetEmptiesTheItemVariantNames) {
+    for (int first : {0, 1}) {
+        setItemVariantName(0, "Amber");
+        setItemVariantName(255, "Jet");
+        s_firstJoinAfterSelect = first;
+        resetMapScene();
+        EXPECT_STREQ(g_itemVariantNames[0], "") << first;
+        EXPECT_STREQ(g_itemVariantNames[255], "") << first;
+    }
 }
 
 // A storage visit cut off by the map change leaves the inventory showing the hero's own

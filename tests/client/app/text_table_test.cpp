@@ -8,6 +8,7 @@
 #include "client/data/text_file.h"
 #include "engine/core/error_box.h"
 #include "testkit/app_writers.h"
+#include "testkit/data_writers.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -52,6 +53,22 @@ TEST_F(TextTables, EachFrameFormLoadsEveryTable) {
         EXPECT_STREQ(g_attributeCaptions[0], "caption");
         EXPECT_EQ(tableText(5, 2), nullptr);
     }
+}
+
+// The labels are taken after the language file's overlay, which frees the texts it replaces:
+// they show its texts and never read a freed one (the address sanitizer sees to that).
+TEST_F(TextTables, TheLabelsShowTheLanguageFilesTexts) {
+    write();
+    testkit::writeDataFile(dir.path(), "data/language/japanese.llt",
+                           testkit::writeLanguageFile({{{25, false, {{71, "Kraft"}, {1255, "Beschreibung"}, {1871, "Satz"}}}}}));
+    ASSERT_EQ(s_loadTextData.load(), 1);
+    EXPECT_STREQ(messageText(71), "Kraft");
+    ASSERT_NE(g_statNameLabels[0], nullptr);
+    EXPECT_STREQ(g_statNameLabels[0], "Kraft");
+    EXPECT_STREQ(g_statNameLabels[1], "AGI");
+    EXPECT_STREQ(g_attributeCaptions[0], "Beschreibung");
+    EXPECT_STREQ(g_attributeCaptions[30], "Satz");
+    EXPECT_STREQ(g_attributeCaptions[31], "message 1872");
 }
 
 TEST_F(TextTables, ALooseHelpFileReplacesTheStoredHelpText) {

@@ -22,7 +22,7 @@ using testkit::TooltipStatusEntry;
 class FixedHero final : public SkillTooltipHero {
 public:
     int heroLevel = 10, job = 2, hud = 0, group = 0, summon = 0, weapon = 0, know = 0, boostPercent = 0;
-    int attackLow = 0, attackHigh = 0, permission = 1;
+    int attackLow = 0, attackHigh = 0, permission = 1, petAttack = 0, petSum = 0;
     int held = 0;
 
     int level() override { return heroLevel; }
@@ -45,6 +45,8 @@ public:
     int miniPetLevel() override { return 0; }
     uint32_t miniPetFlags() override { return 0; }
     int miniPetSkill(int, uint16_t, SkillRef*) override { return 0; }
+    int miniPetAttackValue() override { return petAttack; }
+    int miniPetSkillSum(uint16_t key) override { return key == 7 ? petSum : 0; }
     int miniPetElementDamage(const SkillRef&, int, ElementSide) override { return 0; }
     void holdTemporaryBonuses(int hold) override { held += hold ? 1 : 10; }
     int serverOption() override { return 0; }
@@ -234,6 +236,34 @@ TEST_F(SkillTooltip, ElementDamageLines) {
     cSTRING held;
     appendElementDamageLines(hero, SkillRef{7, 1}, held, 0, 0, 0, 0, 1);
     EXPECT_EQ(hero.held, 11) << "the hero's temporary bonuses are held and given back";
+}
+
+// The selected mini-pet's attack value comes off special kind 22's guard line; its attached
+// skills serving the skill (key = the skill's number) add their sum to kind 6's and kind 1's
+// typed values.
+TEST_F(SkillTooltip, MiniPetValuesInTheSpecialKindLines) {
+    text(1790, "- Guard %d\n");
+    text(1786, "- %s adds %d.%.2d\n");
+    text(1764, "- Rate %d: %d.%.2d\n");
+    hero.petAttack = 120;
+    hero.petSum = 345;
+    struct Case {
+        uint32_t kind;
+        const char* line;
+    } cases[] = {{22, "- Guard 380\n"},  // 500 - 120
+                 // the record's own typed value (its default base, 100.00) and the pet's 3.45
+                 {6, "- Slash adds 103.45\n"},
+                 {1, "- Rate 0: 103.45\n"}};
+    for (const Case& c : cases) {
+        TooltipSkillFields f = slash();
+        f.effectType = 10;
+        f.aimFlags = c.kind << 18;  // not weapon mode
+        f.words = {{1524, 2, 500}};
+        f.entries.clear();
+        put(f);
+        const std::string t = buildSkillTooltip(hero, SkillRef{7, 1}, 0, 0, 0);
+        EXPECT_NE(t.find(c.line), std::string::npos) << c.kind << "\n" << t;
+    }
 }
 
 TEST_F(SkillTooltip, StatusEntryLinesByKey) {

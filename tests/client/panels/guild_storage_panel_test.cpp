@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "client/data/item_track_value.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/combat_services_install.h"
@@ -46,7 +45,8 @@
 
 namespace {
 
-constexpr uint16_t kOre = 40, kRelic = 41;
+constexpr uint16_t kOre = 40, kRelic = 41, kHelm = 42;
+constexpr uint16_t kWornClass = 13;  // worn on the head
 
 // The general request 0x10bf as the client sends it, check word zeroed.
 testkit::Frame command(uint16_t code, uint16_t a, uint16_t b) {
@@ -86,11 +86,14 @@ protected:
         for (auto& [n, t] : texts) messages[static_cast<size_t>(n)] = t.data();
         g_textTables[kMessageSlot] = messages.data();
         s_loadTextData.m_counts[kMessageSlot] = static_cast<int>(messages.size());
+        // Worn kinds without a fixed option: not equipment, so a track takes them.
         for (uint16_t t : {kOre, kRelic}) {
             testkit::TemplateSpec s;
             s.id = t;
             s.name = "Thing";
+            s.itemClass = kWornClass;
             s.maxStack = t == kOre ? 20 : 1;
+            s.requiredLevel = 500;
             itemTemplateTable()[t] = testkit::itemTemplate(s);
         }
         itemTemplateTable()[kOre].setU32(kTplBaseValue, 100);
@@ -221,37 +224,6 @@ TEST(GuildStorageRules, AMemberSeesWhatIsLeftOfItsRanksLimits) {
     }
     resetHero();
     resetGuildInfo();
-}
-
-TEST(GuildTrackRules, ATrackValueIsOnePiecesWorthByTheShareOfAFullStack) {
-    resetItemTables();
-    testkit::TemplateSpec s;
-    s.id = 30;
-    s.name = "Stone";
-    s.maxStack = 20;
-    itemTemplateTable()[30] = testkit::itemTemplate(s);
-    itemTemplateTable()[30].setU32(kTplBaseValue, 100);
-    s.id = 31;
-    s.maxStack = 1;
-    itemTemplateTable()[31] = testkit::itemTemplate(s);
-    itemTemplateTable()[31].setU32(kTplBaseValue, 555);
-    s.id = 32;
-    s.maxStack = 0;
-    itemTemplateTable()[32] = testkit::itemTemplate(s);
-    itemTemplateTable()[32].setU32(kTplBaseValue, 555);
-    struct Case {
-        uint16_t tpl;
-        uint8_t count;
-        int64_t value;
-    } cases[] = {{30, 10, 100 * 50 / 1000}, {30, 20, 10}, {30, 3, 100 * 15 / 1000}, {31, 1, 55},
-                 {32, 1, 0},  {30, 0, 0}, {0x4000, 1, 0}, {0xffff, 1, 0}};
-    for (const Case& c : cases) {
-        ItemInstance it = testkit::makeItem(testkit::itemOf(c.tpl, c.count));
-        it.setTemplateIndex(c.tpl);
-        it.setCount(c.count);
-        EXPECT_EQ(getItemTrackValue(it), c.value) << c.tpl << " x" << int(c.count);
-    }
-    resetItemTables();
 }
 
 // ---- The open message, cut at each field edge ----
@@ -457,6 +429,47 @@ TEST_F(GuildPanelsTest, TheUnitEventTogglesTheTracksAndAnOfferAsksBeforeRequest2
     EXPECT_FALSE(s_messageBox.m_bActive);
     nettest::deliverFrame(testkit::makeUnitEvent(156, {}));
     EXPECT_EQ(s_currentPanel, kPanelNone);
+}
+
+// What an item is worth to a track is its stack's points: the required level by the share of
+// a full stack; equipment, carried kinds and an empty count are worth nothing and refused.
+TEST_F(GuildPanelsTest, ATrackTakesAStacksPointsAndRefusesEquipment) {
+    nettest::deliverFrame(testkit::makeUnitEvent(156, {}));
+    ASSERT_EQ(s_currentPanel, kPanelGuildTrackPanel);
+    const GuildTrackPanel& p = s_guildTrackPanel;
+    s_mousePos = {p.x + 30, p.top + 248 + 10};
+    updateGuildTrackPanel();
+    ASSERT_EQ(p.hoveredRow, 4);
+    testkit::TemplateSpec helm;
+    helm.id = kHelm;
+    helm.name = "Helm";
+    helm.itemClass = kWornClass;
+    helm.fixedOption = 1;
+    helm.requiredLevel = 500;
+    itemTemplateTable()[kHelm] = testkit::itemTemplate(helm);
+    itemTemplateTable()[kHelm].setU32(kTplBaseValue, 9000);
+    struct Case {
+        const char* what;
+        uint16_t tpl;
+        uint8_t count;
+        uint16_t itemClass;
+        const char* box;
+    } cases[] = {
+        {"half a stack", kOre, 10, kWornClass, "Give to Guards for 25 points?"},
+        {"one piece", kRelic, 1, kWornClass, "Give to Guards for 50 points?"},
+        {"equipment", kHelm, 1, kWornClass, "Nothing to give."},
+        {"a carried kind", kRelic, 1, 43, "Nothing to give."},
+        {"an empty count", kOre, 0, kWornClass, "Nothing to give."},
+    };
+    for (const Case& c : cases) {
+        itemTemplateTable()[kRelic].setU16(kTplClass, c.itemClass);
+        s_hero.m_bag[3] = item(c.tpl, c.count);
+        s_hero.m_bag[3].setCount(c.count);
+        offerItemToTrack(3);
+        ASSERT_TRUE(s_messageBox.m_bActive) << c.what;
+        EXPECT_STREQ(s_messageBox.m_text, c.box) << c.what;
+        resetMessageBox();
+    }
 }
 
 }  // namespace
