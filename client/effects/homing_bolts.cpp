@@ -113,8 +113,8 @@ void launchAimedBolt(SkillEffect& e) {
         e.m_posX = p.x;
         e.m_posY = p.y;
     } else {
-        // No Part keeps the actor's two hand points, so the bolt leaves from the point the
-        // caster's current frame marks.
+        // The actor keeps no second anchor point: whichever hand the word names, the bolt
+        // leaves from the point the caster's current frame marks.
         IntPoint hand;
         owner.getFramePoint(&hand, -1, -1);
         moveTowardPoint(&hand, e.m_targetX, e.m_targetY, kHandLeadOut);
