@@ -106,6 +106,7 @@ struct Watch {
     uint32_t message;
     uint32_t mask;
     bool connecting;    // a connect was started and its end not yet reported
+    bool connectFailed; // its connect ended in an error: there is no connection to close
     bool readPosted;
     bool closePosted;
     bool writeWanted;
@@ -150,10 +151,13 @@ void pollWatches(void*) {
             socklen_t len = sizeof(err);
             getsockopt(w->fd, SOL_SOCKET, SO_ERROR, &err, &len);
             w->connecting = false;
+            w->connectFailed = err != 0;
             if (w->mask & kSocketConnect) post(*w, kSocketConnect, mapErrno(err));
             if (err) continue;
         }
-        if (w->connecting) continue;
+        // A socket that never connected reads nothing and closes nothing, as with the
+        // system the events copy: its owner learns of the failure from its first send.
+        if (w->connecting || w->connectFailed) continue;
         int pending = 0;
         if (re & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) ioctl(w->fd, FIONREAD, &pending);
         if (pending > 0 && !w->readPosted && (w->mask & kSocketRead)) {
@@ -246,8 +250,12 @@ bool connectSocket(SocketHandle s, uint32_t address, uint16_t port) {
         return failErrno(), false;
     }
     std::lock_guard<std::mutex> lock(g_watchMutex);
-    if (Watch* w = findWatch(s)) w->connecting = true;
-    else g_connecting.push_back(s);
+    if (Watch* w = findWatch(s)) {
+        w->connecting = true;
+        w->connectFailed = false;
+    } else {
+        g_connecting.push_back(s);
+    }
     return true;
 }
 
@@ -261,7 +269,7 @@ bool watchSocket(SocketHandle s, WindowId window, uint32_t message, uint32_t mas
         return true;
     }
     if (!w) {
-        g_watches.push_back({s, fd, window, message, mask, false, false, false, false});
+        g_watches.push_back({s, fd, window, message, mask, false, false, false, false, false});
         w = &g_watches.back();
         if (std::erase(g_connecting, s)) w->connecting = true;
     }

@@ -453,6 +453,8 @@ void serveDemoWorld(TestServer& server, const DemoWorld& world) {
         Join j = world.join;
         if (!keyOk) j.result = 1;
         if (findMap(world, session.mapNumber)) j.mapNumber = session.mapNumber;
+        // The client has not loaded this map yet: the answer to the join lets any map in.
+        j.mapCondition |= 1;
         s.send(r.connection, makeJoinResult(j));
         tell(world, "join of \"%s\" %s", session.character.c_str(), j.result == 0 ? "accepted" : "refused");
     });

@@ -47,13 +47,12 @@ int lockCanvas() { return s_canvas.Lock(); }
 void presentCanvas() { s_canvas.Present(); }
 void stepFade() { s_canvas.fadeStep(); }
 // The tooltip, the message box and the second banner are drawn over every mode; the chat
-// input frame joins them with the in-game scene.
+// input frame joins them, under the box, in the in-game scene's play.
 void drawOverlays() {
     s_frameBox.Draw();
+    if (s_gameModeState.currentMode == kModeInGame && s_gameModeState.phase == kPhaseRun) drawChatInputFrame();
     s_messageBox.draw();
     drawBanner(s_secondBanner);
-    // The chat box's frame and option switch, in the in-game scene only.
-    if (s_gameModeState.currentMode == kModeInGame) drawChatInputFrame();
 }
 
 constexpr FrameSteps kRealSteps = {

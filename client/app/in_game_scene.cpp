@@ -212,8 +212,7 @@ void startJoin() {
     s_worldChangePending = 0;
     resetLoadingScreenChoice();
     s_field.mapNumber = -1;
-    // No message is known to set or read the three event timers the join would clear, so
-    // the scene keeps none.
+    clearJoinStepWords();
     resetGuildMemberFilter();
     s_useSecondSpinner = 1;
     s_canvas.fadeIn(0, kJoinFadeInStep);
@@ -509,6 +508,13 @@ void registerInGameSceneHandlers() {
     s_netServices.messageBox = netMessageBox;
     s_netServices.addListAId = addListAId;
     s_netServices.stepFieldMarkers = updateFieldMarkers;
+    // The join result is the hero's only on the map the scene loaded, or on any map while
+    // the loaded one is a "G" map.
+    s_netServices.joinMapAccepted = [](uint16_t mapNumber) {
+        return s_field.mapNumber == mapNumber || s_field.name[0] == 'G';
+    };
+    s_netServices.loadedMapFlags = [] { return s_field.mapFlags; };
+    s_netServices.refreshHudLayout = buildHudButtons;
     s_netServices.startTitleBanner = [](const char* text, int top) {
         startTitleBanner(s_mapTitleBanner, text, top);
     };

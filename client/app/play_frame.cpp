@@ -514,15 +514,16 @@ void drawWorldAndHud() {
     // The minimap over the HUD bar, left out in an event's observer view and while a boss event
     // plays.
     if (!s_observerView && !bossEventPlays) drawMinimap();
-    // The chat pane, over the world and under the system log.
-    if (!bossEventPlays) drawChatPane();
-    record("draw system log");
-    if (!bossEventPlays) drawSystemLog();
-    // The open panel, the NPC dialogue, the trade window and the close button; the popup menu
-    // and the count popup over them.
+    // The chat pane over the world; the open panel over it, and the system log over the
+    // panel; then the NPC dialogue, the trade window and the close button; the popup menu and
+    // the count popup over them.
     if (!bossEventPlays) {
+        drawChatPane();
         record("draw panels");
-        drawPanelLayer();
+        drawCurrentPanel();
+        record("draw system log");
+        drawSystemLog();
+        drawPanelsOverCurrent();
     }
     record("draw popup menu");
     drawPopupMenu();

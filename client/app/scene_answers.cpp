@@ -19,6 +19,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/costume_shop.h"
 #include "client/net/agent.h"
+#include "client/net/messages/login_messages.h"
 #include "client/panels/game_menu.h"
 #include "client/panels/item_service_panels.h"
 #include "client/panels/npc_shop.h"
@@ -116,12 +117,13 @@ void backToTitle(int phase) {
 
 void sendWithQuestion(uint16_t code, uint16_t last) { command(code, ctx().targetUseSlot, ctx().questionSlot, last); }
 
-// Command 63: the target-use slot, then the low 16 bits of the question's eleven values.
+// Command 63: the target-use slot, then the question's eleven values (the request keeps
+// their low 16 bits).
 void sendQuestionValues() {
-    uint16_t values[1 + kItemQuestionValues];
+    uint32_t values[1 + kItemQuestionValues];
     values[0] = ctx().targetUseSlot;
-    for (int i = 0; i < kItemQuestionValues; ++i) values[1 + i] = static_cast<uint16_t>(ctx().questionValues[i]);
-    s_agent.sendCommandList(63, values, 1 + kItemQuestionValues);
+    for (int i = 0; i < kItemQuestionValues; ++i) values[1 + i] = static_cast<uint32_t>(ctx().questionValues[i]);
+    s_agent.sendCommandWords(63, values, 1 + kItemQuestionValues);
 }
 
 // The friend list's Remove (box 389): the chosen friend leaves the list and the relay hears of
@@ -320,7 +322,7 @@ int runSceneAnswer(int answer) {
         case 1114: command(36, c.questionSlot, c.questionExtra[0]); break;
         case 1117:
             command(54);
-            // The scene keeps no event timers for this answer to clear (see the join's start).
+            clearJoinStepWords();
             break;
         case 1123: command(59); break;
         case 1124: command(61, c.questionSlot, c.questionExtra[1]); break;

@@ -2,16 +2,22 @@
 // it toggles (the pane makes and places the switch; the box draws and takes it).
 #include <cstdint>
 
+#include "client/data/sprite_registry.h"
+#include "client/field/view_globals.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_input_links.h"
 #include "client/hud/chat_pane.h"
+#include "client/hud/hud_bar.h"
 #include "client/state/config_record.h"
-#include "engine/render/primitives.h"
+#include "engine/sprite/sprite.h"
 
 namespace {
 
 constexpr int kSwitchId = 0;
-constexpr uint32_t kFrameColour = 0x808080;  // COLORREF grey
+// The chat bar's frame of the interface set, at its place of the 800 x 600 layout: under
+// the play area, or at the screen's foot while the view takes the whole height.
+constexpr int kChatBarFrame = 346;
+constexpr int kChatBarX = 79, kChatBarY = 492, kChatBarFullViewY = 576;
 constexpr int kSwitchOnFrame = 369, kSwitchOnHover = 368, kSwitchOffFrame = 371, kSwitchOffHover = 370;
 
 }  // namespace
@@ -25,9 +31,8 @@ void showChatOptionState() {
 
 void drawChatInputFrame() {
     if (!isChatInputOpen()) return;
-    const int x = s_screenWidth - kChatBoxRightInset;
-    const int y = s_screenHeight - (hudHidden() ? kChatBoxHiddenHudInset : kChatBoxBottomInset);
-    drawRectOutline(kFrameColour, x - 2, y - 2, x + kChatBoxWidth + 1, y + kChatBoxHeight + 1, 1);
+    s_interfaceSprite.Put(s_hudOrigin.x + kChatBarX, s_hudOrigin.y + (s_fullViewHeight ? kChatBarFullViewY : kChatBarY),
+                          kChatBarFrame);
     showChatOptionState();
     s_chatOptionSwitch.Draw();
 }

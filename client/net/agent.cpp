@@ -143,19 +143,15 @@ intptr_t CAgent::onSocketEvent(plat::SocketHandle socket, uint32_t event) {
         if (relay) return m_relaySocket.flush();
         return 1;
     case FD_CONNECT: {
+        // A refused connect still runs the second stage: the socket counts as connected
+        // and the first send on it fails, so the game connection's first keep-alive
+        // reports the failure and a relay login that cannot go out asks the game server
+        // for relay lost.
         const int error = static_cast<int>((event >> 16) & 0xFFFF);
-        if (game) {
-            if (error) {
-                // The connect was refused or timed out: the mode hears of it at once
-                // instead of waiting for its own time-out.
-                m_socket.m_disconnected = 1;
-                writeLog("error in cSOCKET::connect - %s", winsockErrorText(error));
-                return 0;
-            }
-            return m_socket.connect();
-        }
+        if (error) writeLog("error in cSOCKET::connect - %s", winsockErrorText(error));
+        if (game) return m_socket.connect();
         if (relay) {
-            if (!error && m_relaySocket.connect()) {
+            if (m_relaySocket.connect()) {
                 uint8_t login[54] = {};
                 writePacketHead(login, sizeof(login), kOpRelayLogin);
                 writeU16LE(login + 6, m_relayId);

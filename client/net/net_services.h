@@ -55,9 +55,13 @@ struct NetServices {
     // The frame counter of the game modes (+1 per updated frame).
     uint32_t (*frameCounter)() = nullptr;
 
-    // The join result: whether the map it names may be entered, and its application to
-    // the hero and the world once accepted.
+    // The join result: whether the map it names may be entered (the loaded map's number,
+    // or a loaded map whose name begins with "G"), the loaded map's flag word, the HUD's
+    // layout rebuilt when the action lock changes, and the result's application to the
+    // hero and the world once accepted.
     bool (*joinMapAccepted)(uint16_t mapNumber) = nullptr;
+    uint32_t (*loadedMapFlags)() = nullptr;
+    void (*refreshHudLayout)() = nullptr;
     void (*applyJoinResult)(const JoinResult& join) = nullptr;
 
     // The client's own message handlers (the in-game scene, the field), put into the

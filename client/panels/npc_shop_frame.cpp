@@ -135,7 +135,7 @@ void drawNpcShop() {
             s_itemPanelButtons.Draw();
         }
     }
-    // The close button comes with the panel layer, after the panel (drawPanelLayer).
+    // The close button comes after the panel and the system log (drawPanelsOverCurrent).
 }
 
 namespace {

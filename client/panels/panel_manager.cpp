@@ -158,8 +158,7 @@ void drawCurrentPanel() {
     if (s_panels[id].draw) s_panels[id].draw();
 }
 
-void drawPanelLayer() {
-    drawCurrentPanel();
+void drawPanelsOverCurrent() {
     if (s_panelSteps.drawNpcDialogue) s_panelSteps.drawNpcDialogue();
     if (s_panelSteps.drawTradeWindow) s_panelSteps.drawTradeWindow();
     if (s_currentPanel != kPanelNone && !drawsOwnCloseButton(s_currentPanel)) drawPanelCloseButton();

@@ -102,9 +102,9 @@ void openPanelByType(int type, int close, int lock);
 void updatePanels();
 // The draw function of the open id (nothing when none is open).
 void drawCurrentPanel();
-// The in-game draw's panel layer after the world and the HUD bar: the open panel, the NPC
-// dialogue, the trade window and the close button (nothing while a boss event scene plays).
-void drawPanelLayer();
+// What the in-game draw puts over the open panel and the system log: the NPC dialogue, the
+// trade window and the close button (nothing while a boss event scene plays).
+void drawPanelsOverCurrent();
 // The full-screen panel of the open id, drawn alone; 0 when none is set.
 int drawFullScreenPanel();
 

@@ -86,6 +86,19 @@ void addScrollBar(std::vector<Picture>& frames) {
     }
 }
 
+// The chat bar that frames the open chat box (frame 346): a gold-edged band with a window
+// left clear where the box lies (40 pixels in, 5 down, the box's 574 x 13), so the box
+// shows through whatever draws it.
+void addChatBar(std::vector<Picture>& frames) {
+    const uint16_t face = rgb(36, 40, 58), edge = rgb(150, 118, 48);
+    constexpr int kBoxLeft = 40, kBoxTop = 5, kBoxWidth = 574, kBoxHeight = 13;
+    Picture bar(kBoxLeft + kBoxWidth + 6, kBoxTop + kBoxHeight + 5, face);
+    outlineBox(bar, 0, 0, bar.width - 1, bar.height - 1, edge);
+    outlineBox(bar, kBoxLeft - 2, kBoxTop - 2, kBoxLeft + kBoxWidth + 1, kBoxTop + kBoxHeight + 1, edge);
+    fillBox(bar, kBoxLeft - 1, kBoxTop - 1, kBoxLeft + kBoxWidth, kBoxTop + kBoxHeight, kTransparent);
+    frames[346] = bar;
+}
+
 }  // namespace
 
 void addChatPaneFrames(std::vector<Picture>& frames) {
@@ -95,6 +108,7 @@ void addChatPaneFrames(std::vector<Picture>& frames) {
     addSizeButtons(frames);
     addStrip(frames);
     addScrollBar(frames);
+    addChatBar(frames);
 }
 
 }  // namespace databuild

@@ -1,6 +1,7 @@
 #pragma once
 // The chat pane's frames of "data/interface/game/interface.sd": the tab buttons, the size
-// and hide buttons, the option switch, the tab strip and the scroll bar.
+// and hide buttons, the option switch, the tab strip, the scroll bar and the chat bar that
+// frames the open chat box.
 #include <vector>
 
 #include "client/hud/chat_pane.h"

@@ -64,7 +64,7 @@ void popupServerText(int textNumber) {
 bool showJoinRefusal(uint16_t result) {
     static constexpr int kRefusalTexts[9] = {0, 204, 64, 64, 467, 1166, 1167, 1168, 1169};
     s_replyCodes[0] = result;
-    std::memset(s_joinStepWords, 0, sizeof(s_joinStepWords));
+    clearJoinStepWords();
     if (result < 1 || result > 8) return false;
     popupServerText(kRefusalTexts[result]);
     return true;
@@ -103,6 +103,8 @@ const char* CharacterEntry::serverAddress() const {
     return text;
 }
 
+void clearJoinStepWords() { std::memset(s_joinStepWords, 0, sizeof(s_joinStepWords)); }
+
 void resetLoginState() {
     s_loginSeed = 0;
     s_loginKey = 0;
@@ -119,7 +121,7 @@ void resetLoginState() {
     std::memset(s_guildHallName, 0, sizeof(s_guildHallName));
     s_actionLock = 0;
     s_moveInterval = 64;
-    std::memset(s_joinStepWords, 0, sizeof(s_joinStepWords));
+    clearJoinStepWords();
     s_joinResult = {};
     s_portalLaunch = 0;
     s_longPassword = 0;
@@ -308,7 +310,11 @@ void onJoinResult(const uint8_t* frame) {
 
     s_fastAction = j.flags & 1;
     const uint32_t privilege = (j.flags >> 10) & 7;
-    s_actionLock = ((j.flags >> 1) & 1) || (s_fastAction && privilege >= 4);
+    const uint32_t mapFlags = s_netServices.loadedMapFlags ? s_netServices.loadedMapFlags() : 0;
+    const int lock = ((j.flags >> 1) & 1) || (mapFlags & kMapFlagActionLock) || (s_fastAction && privilege >= 4);
+    const bool lockChanged = lock != s_actionLock;
+    s_actionLock = lock;
+    if (lockChanged && s_netServices.refreshHudLayout) s_netServices.refreshHudLayout();
     s_moveInterval = s_fastAction ? 32 : (j.flags & 4) ? 128 : 64;
     if (s_netServices.applyJoinResult) s_netServices.applyJoinResult(j);
 }

@@ -72,9 +72,15 @@ extern uint32_t s_worldValue;
 extern char s_mapText[64];
 extern int s_guildHallFlag;
 extern char s_guildHallName[34];
+// Attack and skill requests stay home while set: join flag bit 1, the loaded map's flag
+// bit 17, or a fast-action operator.
 extern int s_actionLock;
+constexpr uint32_t kMapFlagActionLock = 1u << 17;
 extern int s_moveInterval;
+// The scene's three event timer values of its join steps: cleared by the join results
+// (0x1121, 0x128e), by every join's start and by the answer to box 1117.
 extern uint32_t s_joinStepWords[3];
+void clearJoinStepWords();
 extern JoinResult s_joinResult;
 // Login values the title mode sets: portal launch (flag bit 0), long password form.
 extern int s_portalLaunch;

@@ -16,6 +16,8 @@
 #include "client/field/field_net_links.h"
 #include "client/field/hover_state.h"
 #include "client/hero/hero.h"
+#include "client/hud/hud_bar.h"
+#include "client/net/messages/login_messages.h"
 #include "client/state/config_record.h"
 #include "client/field/view_globals.h"
 #include "client/hud/notice_banner.h"
@@ -97,7 +99,7 @@ protected:
     std::vector<std::pair<int, std::string>> messages() const override {
         auto m = FrontEndTest::messages();
         m.insert(m.end(), {{55, "entry refused"}, {374, "welcome"}, {467, "entry barred"}, {569, "quit?"},
-                           {1166, "server says no"}});
+                           {1166, "server says no"}, {1169, "another map"}});
         return m;
     }
 
@@ -191,6 +193,57 @@ TEST_F(InGameScene, TheJoinLoadsTheMapThenAsksToEnterAndPlaysOnceTheWorldSaysSo)
     EXPECT_EQ(s_frameCounter, before + 3);
     EXPECT_EQ(s_gameModeState.phase, kPhaseRun);
     EXPECT_EQ(s_errorCount, 0);
+}
+
+// A join on a map whose flag bit 17 is set locks attacks and skills, and the HUD is laid
+// out again as the lock changes (the run option set after the map reset shows at once).
+TEST_F(InGameScene, AJoinOnAMapWithTheLockFlagLocksAttacksAndLaysTheHudOutAgain) {
+    testkit::MapFile map;
+    map.width = map.height = 40;
+    map.name = "Grass\x83\x61land";
+    map.mapFlags = kMapFlagActionLock;
+    testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[2]Grassland.rmd", map);
+    TestServer server;
+    serve(server, joinComplete);
+    enterUntilTheMapThreadWaits(server);
+    ButtonRect r;
+    EXPECT_FALSE(s_hudButtons.GetButtonRect(kHudRun, &r));
+    s_hero.m_userData.m_wOptionFlags |= 1;
+    letTheMapThreadFinish();
+    ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseRun; }));
+    EXPECT_EQ(s_actionLock, 1);
+    EXPECT_TRUE(s_hudButtons.GetButtonRect(kHudRun, &r));
+    EXPECT_EQ(s_agent.sendAttackTarget(7, 0, 0, 0), 1);
+    settle(server, 5);
+    EXPECT_EQ(server.countOf(0x1025), 0);
+}
+
+// The hero's entry answer naming a map other than the one loaded (a name not beginning
+// with "G", no map condition) shows box 1169 and leaves the hero as the first join made it.
+TEST_F(InGameScene, AJoinResultForAnotherMapShowsItsBoxAndLeavesTheHero) {
+    testkit::MapFile map;
+    map.width = map.height = 40;
+    map.name = "Pinewood";
+    testkit::writeMapFileAt(dir.path(), "Dusk Vale", "[2]Grassland.rmd", map);
+    TestServer server;
+    serve(server, [](TestServer& s, int connection) {
+        testkit::Join j;
+        j.mapNumber = 7;
+        j.actorIndex = 44;
+        s.send(connection, testkit::makeJoinResult(j));
+    });
+    enterUntilTheMapThreadWaits(server);
+    const uint16_t heroActor = s_hero.m_actorIndex;
+    const uint16_t heroMap = s_hero.m_mapNumber;
+    ASSERT_NE(heroActor, 44);
+    letTheMapThreadFinish();
+    ASSERT_TRUE(framesUntil(server, [&] { return boxText() == "another map"; }));
+    EXPECT_EQ(s_field.mapNumber, 2);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerServerText);
+    EXPECT_EQ(s_sceneAbandoned, 1);
+    EXPECT_EQ(s_hero.m_actorIndex, heroActor);
+    EXPECT_EQ(s_hero.m_mapNumber, heroMap);
+    EXPECT_NE(s_joinResult.mapNumber, 7);
 }
 
 TEST_F(InGameScene, ALostConnectionDuringTheLoadKeepsItsBoxAndTheThreadStillFinishes) {
@@ -302,6 +355,8 @@ TEST_F(InGameScene, TheNextWorldOnTheSameServerJoinsAgainOnTheSameConnection) {
     const int connections = server.connectionCount();
     EXPECT_EQ(s_field.mapNumber, 2);
 
+    // The scene's three event timer values, which every join's start clears.
+    s_joinStepWords[0] = s_joinStepWords[1] = s_joinStepWords[2] = 9;
     // The map change names the next map and no other server; 0x11e4 sends the player on.
     ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
     ASSERT_TRUE(framesUntil(server, [] { return s_worldChangePending == 1; }));
@@ -313,6 +368,7 @@ TEST_F(InGameScene, TheNextWorldOnTheSameServerJoinsAgainOnTheSameConnection) {
     ASSERT_TRUE(framesUntil(server, [&] { return gate.hasReached(); }));
     EXPECT_EQ(s_gameModeState.phase, kPhaseEnter);
     EXPECT_EQ(s_worldChangePending, 0);
+    EXPECT_EQ(s_joinStepWords[0] | s_joinStepWords[1] | s_joinStepWords[2], 0u);
     letTheMapThreadFinish();
     ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseRun; }));
     EXPECT_EQ(server.countOf(0x1022), 2);

@@ -107,7 +107,7 @@ TEST_F(PlayFrame, AFrameRunsItsStepsInOrderAndTheDrawPutsTheBannerLast) {
     g_steps.clear();
     EXPECT_EQ(drawInGameScene(), 1);
     const std::vector<std::string> draw = {"draw ground",     "draw depth pass", "draw weather",
-                                           "draw hud bar",    "draw system log", "draw panels",
+                                           "draw hud bar",    "draw panels",     "draw system log",
                                            "draw popup menu", "draw held item",
                                            "draw title banner", "draw target hint", "draw field markers"};
     EXPECT_EQ(g_steps, draw);

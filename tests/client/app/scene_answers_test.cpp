@@ -12,6 +12,7 @@
 #include "client/app/play_frame.h"
 #include "client/app/popup_menu.h"
 #include "client/app/scene_answers.h"
+#include "client/net/messages/login_messages.h"
 #include "client/app/world_entry.h"
 #include "client/field/chest_list.h"
 #include "client/field/field_messages.h"
@@ -220,6 +221,17 @@ TEST_F(SceneAnswers, EachRowSendsItsRequest) {
         EXPECT_EQ(bodyOf(c.opcode, before + 1, c.from), c.body);
         EXPECT_EQ(s_hoverOwner, kHoverMessageBox) << "the box held the mouse";
     }
+}
+
+// The duel clock's box: command 54, and the scene's three event timer values cleared.
+TEST_F(SceneAnswers, TheDuelClockAnswerClearsTheJoinStepWords) {
+    s_joinStepWords[0] = 3;
+    s_joinStepWords[1] = 4;
+    s_joinStepWords[2] = 5;
+    const int before = server.countOf(0x10bf);
+    answer(1117);
+    EXPECT_EQ(bodyOf(0x10bf, before + 1, 6), commandBody(54));
+    EXPECT_EQ(s_joinStepWords[0] | s_joinStepWords[1] | s_joinStepWords[2], 0u);
 }
 
 TEST_F(SceneAnswers, TheGuildNoticeCarriesTheStoredText) {

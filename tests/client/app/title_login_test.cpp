@@ -119,23 +119,23 @@ TEST_F(TitleLogin, ABusyServerKeepsTheTenSecondRefresh) {
 }
 
 TEST_F(TitleLogin, AnUnreachableServerIsTriedAgainFiveSecondsAfterEachTry) {
-    // Nothing listens: a try ends with the connect's 20-second time-out, the next one
-    // starts 5 seconds later, the list stays empty and the login stays off.
+    // Nothing listens: a try is refused at once (its first keep-alive cannot go out), the
+    // next one starts 5 seconds later, the list stays empty and the login stays off.
     {
         TestServer closed;
         s_loginServerPort = closed.port();
     }
     std::vector<int> starts;
-    for (int second = 0; second < 80; ++second) {
-        const int before = s_listPolling;
+    for (int second = 0; second < 30; ++second) {
         for (int r = 0; r < 5; ++r) {
+            const int before = s_listPolling;
             nettest::pumpClient();
             titleFrame();
+            if (!before && s_listPolling) starts.push_back(second);
         }
-        if (!before && s_listPolling) starts.push_back(second);
         advance(1000);
     }
-    EXPECT_EQ(starts, (std::vector<int>{0, 26, 52, 78}));
+    EXPECT_EQ(starts, (std::vector<int>{0, 5, 10, 15, 20, 25}));
     EXPECT_EQ(s_serverCount, 0);
     EXPECT_EQ(loginAllowed("demo", "demo"), 0);
 }

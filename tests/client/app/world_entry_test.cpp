@@ -137,6 +137,25 @@ TEST_F(WorldEntry, AConnectRefusedAtOnceKeepsTheClientAndLeadsBackToTheTitle) {
     EXPECT_EQ(s_errorCount, 0);
 }
 
+// A game server that refuses the connect: the connect completes its second stage, its first
+// keep-alive fails, and the player sees "cannot enter" (40), not a lost connection's text.
+TEST_F(WorldEntry, AGameServerThatRefusesTheConnectShowsCannotEnter) {
+    uint16_t port = 0;
+    {
+        TestServer gone;
+        port = gone.port();
+    }
+    TestServer other;
+    s_gameServerPort = port;
+    at(kModeWorldEntry, kPhaseEnter);
+    ASSERT_TRUE(framesUntil(other, [&] {
+        return s_gameServerConnecting == 0 && s_messageBox.m_bActive && boxText().rfind("connecting", 0) != 0;
+    }));
+    EXPECT_EQ(boxText(), "cannot enter");
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerBackToTitle);
+    EXPECT_EQ(s_agent.m_connectionOpen, 0);
+}
+
 TEST_F(WorldEntry, ADroppedConnectionShowsTheServerText) {
     TestServer server;
     testkit::serveDemoWorld(server, world);

@@ -23,6 +23,13 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "client/data/sprite_registry.h"
+#include "client/field/view_globals.h"
+#include "client/state/config_record.h"
+#include "engine/sprite/sprite.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
 #include "tests/client/hud/chat_line_fixture.h"
 
 namespace {
@@ -340,6 +347,47 @@ TEST_F(ChatLineTest, AForbiddenWordKeepsAnOrdinaryLineOut) {
     EXPECT_EQ(sentChat(), std::vector<chattest::Bytes>{chatFrame(0, "", "a rotten idea")});
     g_textTables[kForbiddenWordSlot] = nullptr;
     s_loadTextData.m_counts[kForbiddenWordSlot] = 0;
+}
+
+}  // namespace
+
+namespace {
+
+using chattest::ChatLineTest;
+
+// The open box's frame is the chat bar's frame of the interface set, placed by the HUD's
+// origin: under the play area, or at the screen's foot while the view takes the whole height.
+TEST_F(ChatLineTest, TheOpenBoxIsFramedByTheChatBarAtTheHudsPlace) {
+    testkit::TempDir dir;
+    testkit::UiSurface surface(1024, 768);
+    std::vector<testkit::SolidFrame> frames(372, testkit::SolidFrame{1, 1, 0});
+    const uint16_t bar = 0x7C00;
+    frames[346] = {40, 6, bar};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+    const struct {
+        int originX, originY, fullView;
+        int x, y;  // where the bar's top left lands
+    } cases[] = {{0, 0, 0, 79, 492}, {0, 0, 1, 79, 576}, {112, 84, 0, 191, 576}, {112, 84, 1, 191, 660}};
+    const int keptX = s_layoutOffsetX, keptY = s_layoutOffsetY, keptFull = s_fullViewHeight;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x * 1000 + c.y);
+        s_layoutOffsetX = c.originX;
+        s_layoutOffsetY = c.originY;
+        s_fullViewHeight = c.fullView;
+        surface.clear(0);
+        drawChatInputFrame();
+        EXPECT_EQ(surface.count(c.x, c.y, c.x + 40, c.y + 6, bar), 40 * 6);
+        EXPECT_EQ(surface.count(0, 0, 1024, 768, bar), 40 * 6);
+    }
+    // A closed box has no frame.
+    hideChatInput();
+    surface.clear(0);
+    drawChatInputFrame();
+    EXPECT_EQ(surface.count(0, 0, 1024, 768, bar), 0);
+    s_layoutOffsetX = keptX;
+    s_layoutOffsetY = keptY;
+    s_fullViewHeight = keptFull;
+    s_interfaceSprite.Release();
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ TEST_F(AgentTest, DefaultPortMarkerAndUnresolvableHost) {
     EXPECT_TRUE(logContains("error in cSOCKET::connect - cannot resolve no-such-host.invalid"));
 }
 
-TEST_F(AgentTest, RefusedConnectIsReportedAsDisconnected) {
+// A refused connect still completes its second stage; its first keep-alive fails, so the
+// mode hears "failed" (2) rather than a lost connection, and no close is reported.
+TEST_F(AgentTest, RefusedConnectFailsItsFirstKeepAlive) {
     uint16_t port = 0;
     {
         testkit::TestServer gone;
@@ -56,7 +58,14 @@ TEST_F(AgentTest, RefusedConnectIsReportedAsDisconnected) {
     }
     testkit::TestServer other;
     ASSERT_TRUE(s_agent.connect("127.0.0.1", port, 20, 0));
-    ASSERT_TRUE(pumpUntil(other, [] { return s_agent.isDisconnected() == 1; }));
+    int result = kConnectWaiting;
+    ASSERT_TRUE(pumpUntil(other, [&] { return (result = s_agent.pollConnect()) != kConnectWaiting; }));
+    EXPECT_EQ(result, kConnectFailed);
+    EXPECT_EQ(s_agent.m_isEventDisconnect, 0);
+    EXPECT_EQ(s_agent.m_keepAliveRunning, 0);
+    pumpRounds(other, 20);
+    EXPECT_EQ(s_agent.m_isEventDisconnect, 0);
+    EXPECT_EQ(s_agent.isDisconnected(), 1);  // the failed send
     EXPECT_STREQ(s_agent.m_disconnectReason, "#12");
 }
 

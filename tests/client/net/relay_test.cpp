@@ -79,4 +79,25 @@ TEST_F(RelayTest, RefusedLoginAsksTheGameServerForRelayLost) {
     EXPECT_TRUE(g_lines.empty());
 }
 
+// A relay that refuses the connect: the login cannot go out, so the game server hears
+// "relay lost" (general request 8) and the relay never counts as up.
+using RelayRefusedTest = nettest::NetTest;
+
+TEST_F(RelayRefusedTest, TheLoginThatCannotGoOutAsksTheGameServerForRelayLost) {
+    testkit::TestServer game;
+    uint16_t port = 0;
+    {
+        testkit::TestServer gone;
+        port = gone.port();
+    }
+    ASSERT_TRUE(connectTo(game));
+    s_agent.setRelayNames("demo", "Lantern");
+    ASSERT_EQ(s_agent.connectRelay("127.0.0.1", port, 9), 1);
+    ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x10bf) == 1; }));
+    EXPECT_EQ(readU16LE(game.lastOf(0x10bf)->plain.data() + 6), 8);
+    EXPECT_EQ(s_agent.m_relayUp, 0);
+    // The game connection stays as it was.
+    EXPECT_EQ(s_agent.isDisconnected(), 0);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
 #include "engine/core/error_box.h"
+#include "engine/sprite/sprite.h"
 #include "platform/msgbox.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
@@ -77,6 +78,31 @@ TEST(DemoHudBar, TheBarsSetsLoadAndTheBarSitsOnItsRow) {
     s_popupBoxSprite.Release();
     s_interface2Sprite.Release();
     setScreenLayout(false);
+    testkit::resetUiState();
+}
+
+// The chat bar that frames the open chat box: an edged band around a window left clear for
+// the box (40 pixels in, 5 down, 574 x 13), so what lies under it shows there.
+TEST(DemoHudBar, TheChatBarFramesTheBoxAndLeavesItsPlaceClear) {
+    testkit::TempDir dir;
+    databuild::BuildContext ctx{dir.path(), demoSourceFolder()};
+    for (const char* step : {"sprites", "interface pictures", "tooltip frames"})
+        ASSERT_TRUE(databuild::runStep(ctx, step)) << step;
+    cSPRITE set;
+    ASSERT_EQ(set.Load(dir.file("data/interface/game/interface.sd").c_str(), 1), 1);
+    ASSERT_GT(set.m_iCount, 346);
+    EXPECT_EQ(set.getFrameWidth(346), 620);
+    EXPECT_EQ(set.getFrameHeight(346), 23);
+
+    testkit::UiSurface surface(640, 40);
+    const uint16_t under = testkit::uiPixel(0x00FF00);
+    surface.clear(under);
+    set.Put(0, 0, 346);
+    EXPECT_EQ(surface.count(40, 5, 40 + 574, 5 + 13, under), 574 * 13);
+    EXPECT_EQ(surface.count(0, 0, 620, 3, under), 0);
+    EXPECT_EQ(surface.count(0, 0, 38, 23, under), 0);
+    EXPECT_EQ(surface.count(620, 0, 640, 40, under), 20 * 40);
+    set.Release();
     testkit::resetUiState();
 }
 
