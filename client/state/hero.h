@@ -922,8 +922,9 @@ public:
     // *table and *index (may be null) receive where it stands.
     QuestRecord* findAvailableQuest(const char* npcName, uint16_t numericNpc, uint16_t key, int* table, int* index);
     // Whether an active quest's current step names the NPC (questMatches) or the monster
-    // (questMatchesTarget) of that number.
-    int questMatches(const char* name, uint16_t number, int16_t numericName);
+    // (questMatchesTarget) of that number; *slot (may be null) receives the first quest slot
+    // whose step names the NPC.
+    int questMatches(const char* name, uint16_t number, int16_t numericName, int* slot = nullptr);
     int questMatchesTarget(const char* name, uint16_t number, int16_t numericName);
     int questNamesTarget(const char* name, uint16_t id);
     void setChapterProgress(uint16_t chapter, uint16_t step);
