@@ -427,6 +427,18 @@ TEST_F(UnitEvents, TheHeroAndGuildValuesReachTheirReaders) {
         {"67 is the seventh entry, Luck", makeUnitEvent(67, {4, 9}), "",
          [] { return str("%lld %lld", s_hero.m_modStats[kGrowLuck].timed, s_hero.m_modStats[kGrowLuck].timeLeft); },
          "4 9", statsReady},
+        {"165 times the first bonus the boost line shows", makeUnitEvent(165, {7, 120}), "",
+         [] {
+             return str("%lld %lld", s_hero.m_modTimedBonusA.timed, s_hero.m_modTimedBonusA.timeLeft) +
+                    str(" %lld", s_hero.m_modTimedBonusB.timeLeft);
+         },
+         "7 120 0", statsReady},
+        {"166 times the second", makeUnitEvent(166, {3, 45}), "",
+         [] {
+             return str("%lld %lld", s_hero.m_modTimedBonusB.timed, s_hero.m_modTimedBonusB.timeLeft) +
+                    str(" %lld", s_hero.m_modTimedBonusA.timeLeft);
+         },
+         "3 45 0", statsReady},
         {"1 shifts the hero's level for its seconds", makeUnitEvent(1, {kHero, 5, 60, 0}), "",
          [] { return str("%lld %lld", s_hero.getLevel(0), s_hero.m_modLevel.timeLeft); }, "35 60",
          [=] {
