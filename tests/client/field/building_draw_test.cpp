@@ -20,6 +20,7 @@
 #include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
 #include "client/hero/guild_links.h"
+#include "client/hero/hero.h"
 #include "client/net/agent.h"
 #include "client/net/messages/guild_messages.h"
 #include "client/state/config_record.h"

@@ -15,6 +15,7 @@
 #include "client/field/hero_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
+#include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
 #include "engine/render/render_target.h"
