@@ -509,8 +509,9 @@ TEST_F(UnitEvents, ASplitHitPlaysAFewHitsAndKeepsTheTotal) {
         int numbers;
     } cases[] = {
         {"a series longer than a hit record", 13, 1300, 2'000'000'000 - 130'000, 13},
-        {"a count that fits", 1000, 1000, 2'000'000'000 - 100'000, kSplitHitLimit},
-        {"a count of half a billion", 0x1e81fc7f, 0x1e81fc7f, 1, kSplitHitLimit},
+        // The actor keeps kActorEffectCount effects at once, so no more numbers stand together.
+        {"a count that fits", 1000, 1000, 2'000'000'000 - 100'000, kActorEffectCount},
+        {"a count of half a billion", 0x1e81fc7f, 0x1e81fc7f, 1, kActorEffectCount},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -526,7 +527,7 @@ TEST_F(UnitEvents, ASplitHitPlaysAFewHitsAndKeepsTheTotal) {
         actor(kSubject).m_iHP = actor(kSubject).m_iMaxHP = 2'000'000'000;
         resetTextLogs();
         deliverFrame(makeUnitEvent(15, {kSubject, 0, c.second, c.count, kSplitSkill, 0}));
-        EXPECT_EQ(s_effectManager.liveCount(), c.numbers) << "one number per hit played";
+        EXPECT_EQ(s_effectManager.liveCount(), c.numbers) << "one number per hit played, as many as the actor keeps";
         EXPECT_EQ(actor(kSubject).m_iHP, c.hpAfter);
     }
     int position = 0, count = 0;
