@@ -890,7 +890,8 @@ public:
     // The unit slots as a session reset leaves them: summons empty; with full also the
     // companions' heads.
     void resetUnitSlots(int full);
-    // ---- The units' actors and the server's unit messages (client/hero/companions*.cpp) ----
+    // ---- The units' actors (client/field/hero_unit_actors.cpp) and the server's unit
+    // messages (client/hero/companions*.cpp) ----
     // The actor of an active slot; null for an id of 2048 or more, and for a free or
     // removed actor, whose info is then asked for.
     cACTOR* getCompanionActor(int slot);
