@@ -39,6 +39,10 @@ constexpr uint16_t kNoActor = 0xffff;
 constexpr int kActorNameSize = 18;  // 17 bytes of text and a terminator
 constexpr int kSpeechSize = 128;
 constexpr int kHitTargets = 12;
+// The most hits a split hit (unit event 15) plays one by one: far above any series a fight
+// sends, well inside the field's effect pool; a larger count is played up to it with the rest
+// carried by the last hit.
+constexpr int kSplitHitLimit = 100;
 constexpr int kOrbiterCount = 10;
 constexpr int kAfterimageCount = 12;
 constexpr int kActorEffectCount = 20;

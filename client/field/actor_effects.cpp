@@ -415,14 +415,14 @@ void cACTOR::applyPlainHit(cACTOR& target, const SkillRef& skill, int64_t amount
     target.showHitReactions();
 }
 
-// The count comes from the server's message and can be anything: at most as many hits as an
-// actor's hit record shows are played, the last of them carrying the amounts of the hits cut,
-// so the target still takes the total the message gave.
+// The count comes from the server's message and can be anything: a fight's series is played
+// hit for hit, but no more than kSplitHitLimit, the last of them carrying the amounts of the
+// hits cut, so the target still takes the total the message gave.
 void cACTOR::applySplitHit(const HitEntry& entry, int count, uint16_t skillId, int skip) {
     HitEntry e = entry;
     if (skillId == 357 && count > 0) e.second /= count;
     if (skip || count <= 0) return;
-    const int played = std::min(count, kHitTargets);
+    const int played = std::min(count, kSplitHitLimit);
     if (played < count)
         writeLog("split hit on actor %d: %d hits given, %d played, the last carrying the other %d", m_wId, count, played,
                  count - played);

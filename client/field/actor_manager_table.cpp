@@ -32,12 +32,6 @@ int playerId() { return s_pPlayerActor ? s_pPlayerActor->m_wId : -1; }
 
 int isPlaceholderState(uint16_t state) { return state == kActorPlaceholder4 || state == kActorPlaceholder; }
 
-// What cACTOR::dropPendingHit does: the attack's result is forgotten and continuous hits end.
-void dropPendingHit(cACTOR& a) {
-    clearHitInfo(a.m_hitInfo);
-    if (a.m_wPendingHit == kContinuousHits) a.m_wPendingHit = kNoPendingHit;
-}
-
 // Unlinks a rider or mount pair from the actor's side and from the partner's.
 void detachPartner(cActorManager& manager, uint16_t& link, uint16_t cACTOR::*back) {
     const int partner = link;
@@ -214,7 +208,7 @@ void cActorManager::releaseActorSlot(int id) {
     for (int i = 0; i < m_activeCount; ++i) {
         cACTOR& other = s_actors[m_activeList[i]];
         if (other.m_wId == 0xffff || other.m_wState == kActorPlaceholder) continue;
-        if (other.m_hitInfo.target == id) dropPendingHit(other);
+        if (other.m_hitInfo.target == id) other.dropPendingHit();
     }
     if (s_hero.m_controlledUnit == id) s_hero.m_controlledUnit = 0xffff;
     s_actors[id].releaseSlot();

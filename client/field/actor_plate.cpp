@@ -27,6 +27,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/sprite_blit.h"
 #include "engine/ui/text.h"
+#include "platform/clock.h"
 
 int s_teamBattleMap;
 int s_hideTrackStars;
@@ -43,6 +44,8 @@ constexpr int kBarBlend = 8;
 constexpr int kDiscernerFirstClass = 11, kDiscernerNoClass = 17, kDiscernerBoss = 18;
 constexpr uint16_t kKindBoss = 1, kKindExtra = 2;  // unit-kind flags: "Zin" and "Ex" names
 constexpr uint16_t kGuildRequestWait = 128;
+// A companion or summon of the hero shows its star once its last change is this old.
+constexpr uint32_t kTrackStarDelayMs = 299999;
 
 int headerEffect(int slot) { return effectIndexSlot(s_effectSpriteTable.m_header, slot); }
 
@@ -72,7 +75,7 @@ bool currentFrameRect(cACTOR& a, FrameRect* r) {
 }
 
 bool isNpcKind(const cACTOR& a) { return a.m_wKind == 1 || a.m_wKind >= 3; }
-bool isSummoned(const cACTOR& a) { return a.m_wSummonLike != 0 || (a.m_dwFlags & 0x100) != 0; }
+bool isSummoned(const cACTOR& a) { return a.m_wSummonLike != 0 || a.isSummonedKind(); }
 bool isOwnOrParty(const cACTOR& a) { return &a == s_pPlayerActor || isPartyMember(a.m_wId, nullptr); }
 bool inMotions(int m, int first, int last) { return m >= first && m <= last; }
 
@@ -208,6 +211,12 @@ const char* plateName(cACTOR& a) {
 }
 
 int plateLevel(const cACTOR& a) { return shownLevel(a, creatureInsight(a)); }
+
+bool plateShowsTrackStar(const cACTOR& a) {
+    if (a.m_dwStatus[3] & 0x1000000) return true;
+    if (s_hideTrackStars || !isHeroUnit(a)) return false;
+    return plat::tickCount() - s_hero.m_companionTick > kTrackStarDelayMs;
+}
 
 int plateWidth(int textWidth, int motion) {
     int w = textWidth < kPlateMinWidth ? kPlateMinWidth : textWidth;
@@ -400,7 +409,7 @@ void cACTOR::drawNamePlate(int x, int y) {
             break;
         }
     }
-    if (m_dwStatus[3] & 0x1000000) drawHeader(152, x, top - 30, s_frameCounter);
+    if (plateShowsTrackStar(*this)) drawHeader(152, x, top - 30, s_frameCounter);
     m_plateFrame = s_frameCounter + 1;
     if (!m_wDeadTimer) drawEffects(x, y);
 }
@@ -414,8 +423,12 @@ void cACTOR::drawNpcMark(int x, int y) {
         if (currentFrameRect(*this, &r))
             d = r.bottom - r.top + 5;
     }
-    // No rule says which of the hero's quest states puts which quest mark over an NPC, so
-    // an NPC shows the mark of its kind.
+    const int markY = y + bob - d - 30;
+    if (const int quest = s_heroHooks.npcQuestMark(*this); quest >= 0) {
+        s_questNpcMarkAnim.PutAction(x, markY, quest, 0, 0, 100, 100);
+        drawNamePlate(x, y);
+        return;
+    }
     static constexpr int kShopActions[] = {-1, -1, -1, 0, 1, 18, 2, 4, 10, 14, 3, 3, 3, 3, 12, 16, 23, 25, 27, 20};
     const int k = m_wKind;
     int action = 0;
@@ -426,7 +439,7 @@ void cACTOR::drawNpcMark(int x, int y) {
     else if (k == 35) action = 33;
     if (action >= 0) {
         const int frame = k == 19 ? animatedFrame(s_shopIconAnim, s_frameCounter, action) : 0;
-        s_shopIconAnim.PutAction(x, y + bob - d - 30, action, 0, frame, 100, 100);
+        s_shopIconAnim.PutAction(x, markY, action, 0, frame, 100, 100);
     }
     drawNamePlate(x, y);
 }

@@ -35,3 +35,7 @@ const char* plateName(cACTOR& actor);
 // companions' and summons' (everyone's for an operator), the own side's on a team-battle
 // map, and a creature's when the hero's insight title reveals it.
 int plateLevel(const cACTOR& actor);
+// Whether the plate carries the track star: the status bit, or one of the hero's companions
+// and summons whose last change (the hero's companion tick) lies more than 299999 ms back,
+// unless the map hides those stars.
+bool plateShowsTrackStar(const cACTOR& actor);

@@ -50,7 +50,8 @@ bool logLine(const CodeLine (&table)[N], uint16_t code) {
     return false;
 }
 
-void clearPending(uint32_t bit) { s_hero.m_pendingFlags &= ~bit; }
+// The answers end the hero's waiting request: its bit in the state word the request set.
+void clearRequest(uint16_t bit) { s_hero.m_stateBits = static_cast<uint16_t>(s_hero.m_stateBits & ~bit); }
 
 bool isPlayersActor(uint16_t actor) { return actor == s_hero.m_actorIndex; }
 bool isHerosName(const char* name) { return name[0] && std::strcmp(name, s_hero.m_name) == 0; }
@@ -87,7 +88,7 @@ void rewriteDoorState(int slot, uint16_t code) {
 }  // namespace
 
 void onChestEvent(const ChestEventRecord& m) {
-    clearPending(kChestRequestBit);
+    clearRequest(kHeroChestRequest);
     switch (m.subCode) {
     case 0:
         if (isPlayersActor(m.actorOrSlot)) fieldSound(kLockPickHit);
@@ -149,7 +150,7 @@ void onChestEvent(const ChestEventRecord& m) {
 }
 
 void onMapObjectEvent(const MapObjectEventRecord& m) {
-    clearPending(kDoorRequestBit);
+    clearRequest(kHeroDoorRequest);
     const int slot = m.objectSlot;
     if (slot >= kMapObjectCapacity) return;
     if (m.subCode >= 8 && m.subCode <= 14) return rewriteDoorState(slot, m.subCode);
@@ -209,7 +210,7 @@ void onMapObjectEvent(const MapObjectEventRecord& m) {
 }
 
 void onTrapEvent(const TrapEventRecord& m) {
-    clearPending(kTrapRequestBit);
+    clearRequest(kHeroTrapRequest);
     switch (m.subCode) {
     case 0:
         setTrapValue(0, m.value);

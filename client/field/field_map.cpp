@@ -8,12 +8,19 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/view_globals.h"
 #include "client/state/config_record.h"
+#include "client/state/hero.h"
+#include "client/state/view_switches.h"
 #include "engine/core/fixed_math.h"
 #include "engine/core/mcu.h"
 #include "engine/core/text_log.h"
 #include "platform/fs.h"
 
 cFIELD s_field;
+
+namespace {
+// Above this privilege an operator may draw the field at half size.
+constexpr int kDoubleViewPrivilege = 3;
+}  // namespace
 char s_scenarioTitle[kScenarioTitleSize];
 
 int cFIELD::isCellBlocked(int cx, int cy) const {
@@ -60,9 +67,14 @@ int cFIELD::loadFieldImageData(cNUX* archive, cMCU* arena) {
     const bool halfSize = (mapFlags & kMapFlagHalfSize) != 0;
     s_imageScale = 100;
     s_halfScaleView = halfSize ? 1 : 0;
-    // Only the map's own flag gives the half-size view: no key turns an operator's double
-    // view on.
-    if (halfSize) s_imageScale = 50;
+    // An operator's "double" switch draws any map at half size; otherwise the map's flag
+    // halves only the object images' scale.
+    if (s_hero.m_privilege > kDoubleViewPrivilege && s_halfSizeScreenSwitch) {
+        s_halfScaleView = 1;
+        s_imageScale = 50;
+    } else if (halfSize) {
+        s_imageScale = 50;
+    }
     loadMinimapImage();
     loadedMapSet = mapSetIndex;
     // The images of the previous map go before the arena they live in is emptied.

@@ -39,10 +39,8 @@ struct FieldMessageState {
 };
 extern FieldMessageState s_fieldMessageState;
 
-// The hero's pending-request bits each handler clears first.
-constexpr uint32_t kDoorRequestBit = 1u << 5;
-constexpr uint32_t kChestRequestBit = 1u << 6;
-constexpr uint32_t kTrapRequestBit = 1u << 7;
+// Each handler first clears the hero's request bit of its kind in m_stateBits
+// (kHeroDoorRequest, kHeroChestRequest, kHeroTrapRequest), which the hero's request set.
 
 // Box answer ids the in-game scene dispatches.
 constexpr int kAnswerDoorQuestion = 1087;

@@ -156,6 +156,11 @@ void cOBJECT::release() {
     m_maskReported.reset();
 }
 
+void cOBJECT::setOverlayFlags(const uint8_t flags[kSpecialObjectImages * 5]) {
+    for (int j = 0; j < kSpecialObjectImages; ++j)
+        for (int k = 0; k < 5; ++k) overlayFlags[j][k] = flags[j * 5 + k] ? 1 : 0;
+}
+
 void cOBJECT::clearSection() {
     resetObjectDrawLog();
     placementCount = instanceCount = buildingCount = 0;

@@ -121,7 +121,7 @@ public:
     int32_t zero = 0;
     int32_t objectStateMode = 0;  // bit 21 of the map's flags
     int32_t specialImages[kSpecialObjectImages] = {};
-    uint8_t overlayFlags[kSpecialObjectImages][5] = {};  // 0: no guild message layout fills them
+    uint8_t overlayFlags[kSpecialObjectImages][5] = {};  // the guild's flags, five per special image
     uint8_t needFieldObject[kObjectImageCapacity];
     uint8_t needObject[kObjectImageCapacity];
     ObjectImageBank fieldObjectImages;  // ".rfo"
@@ -154,6 +154,9 @@ public:
     // The section alone from an open file: 1, or 0 with the reason logged.
     int readObjects(cFILE& file);
     // Frees every image; counts 0, no map set.
+    // The guild information's 30 flags (five per special image, in image order) become the
+    // special images' overlay frames: flag 5 x j + k shows frame k + 1 over image j.
+    void setOverlayFlags(const uint8_t flags[kSpecialObjectImages * 5]);
     void release();
     // Placements, instances, building placements, bands and marks back to an empty map.
     void clearSection();

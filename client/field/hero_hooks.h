@@ -79,6 +79,9 @@ struct HeroHooks {
                                                                                 int* value) {
         *level = *cls = *value = -1;
     };
+    // The quest mark over a named NPC (npcQuestMarkAction): the action of the quest-mark set
+    // that the first of the hero's four quest tests to hold gives, -1 none.
+    int (*npcQuestMark)(const cACTOR& npc) = [](const cACTOR&) { return -1; };
     // The MP the hero's own cast costs (CHero::spendMP, hundredths).
     void (*spendMp)(int cost) = [](int) {};
 };

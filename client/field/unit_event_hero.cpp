@@ -62,10 +62,10 @@ void storeAt(T (&array)[N], uint32_t index, uint32_t value) {
     if (index < N) array[index] = static_cast<T>(value);
 }
 
-// 61..67: a stat entry's timed part, value p0 for p1 seconds, as the server counted it; the
-// recompute that follows reads it through the stat getters.
-void setStatEntryTimed(const UnitEventRecord& e) {
-    StatModifier& entry = s_hero.m_modStats[e.subCode - 61];
+// 61..67 (the seven stat entries) and 165, 166 (the two timed bonuses the boost line shows):
+// an entry's timed part, value p0 for p1 seconds, as the server counted it; the recompute that
+// follows reads it through the getters.
+void setEntryTimed(StatModifier& entry, const UnitEventRecord& e) {
     entry.timed = static_cast<int16_t>(e.p[0]);
     entry.timeLeft = static_cast<int16_t>(e.p[1]);
     recompute();
@@ -164,7 +164,11 @@ bool runHeroWords(const UnitEventRecord& e) {
         w().word60 = 100;
         recompute();
         return true;
-    case 61: case 62: case 63: case 64: case 65: case 66: case 67: setStatEntryTimed(e); return true;
+    case 61: case 62: case 63: case 64: case 65: case 66: case 67:
+        setEntryTimed(s_hero.m_modStats[e.subCode - 61], e);
+        return true;
+    case 165: setEntryTimed(s_hero.m_modTimedBonusA, e); return true;
+    case 166: setEntryTimed(s_hero.m_modTimedBonusB, e); return true;
     // The hero's chapter progress; at step 0 the chapter's opening scene.
     case 78:
         if (s_panelHooks.chapterEvent) s_panelHooks.chapterEvent(p0, p1);
@@ -178,10 +182,9 @@ bool runHeroWords(const UnitEventRecord& e) {
         recompute();
         return true;
     case 99: w().amount99 += int64_t{p0} * 100; return true;
-    // Six and two stat entries of the block, but which entries is not named anywhere: the
-    // block has several groups of six (resistances, boosts, elements) and of two.
+    // Six stat entries of the block, but which entries is not named anywhere: the block has
+    // several groups of six (resistances, boosts, elements).
     case 103: case 104: case 105: case 106: case 107: case 108:
-    case 165: case 166:
         dropValues(e, "which stat entries it writes is not known");
         return true;
     case 109: w().words109[0] = p0; w().words109[1] = p1; return true;

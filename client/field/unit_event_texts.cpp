@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "client/data/item_model.h"
+#include "client/data/skill_table.h"
 #include "client/data/text_table.h"
 #include "client/field/duel_timer.h"
 #include "client/field/open_panel.h"
@@ -236,6 +238,21 @@ bool runTextUnitEvent(const UnitEventRecord& e) {
         char text[1024];
         formatMessage(text, sizeof text, 1611, "sd", "", static_cast<int>(e.p[0]));
         unitEventLog(text, kUnitLogYellow);
+        return true;
+    }
+    case 89: {
+        // The skill p0 names, and p1 beside it.
+        const SkillRecord* skill = getSkillRecord(static_cast<int>(e.p[0]));
+        char text[1024];
+        formatMessage(text, sizeof text, 1360, "sd", skill ? skill->name() : "", static_cast<int>(e.p[1]));
+        unitEventNotice(text);
+        return true;
+    }
+    case 200: {
+        char text[1024];
+        formatMessage(text, sizeof text, 1952, "s",
+                      e.p[0] < kItemTemplateCapacity ? itemTemplateTable()[e.p[0]].name() : "");
+        unitEventLog(text, kUnitLogWhite);
         return true;
     }
     case 154:

@@ -76,11 +76,9 @@ int drawDueItems(int next, int count, Due isDue) {
 // The hero's two companions and two summons are redrawn over the scenery, where present.
 void drawHeroUnitsSeeThrough() {
     for (int slot = 0; slot < kCompanionSlots; ++slot)
-        if (const CompanionSlot* c = s_hero.getCompanion(slot))
-            if (cACTOR* a = getLiveActor(c->actor())) a->drawSeeThrough();
+        if (cACTOR* a = s_hero.getCompanionActor(slot)) a->drawSeeThrough();
     for (int slot = 0; slot < kSummonSlots; ++slot)
-        if (const SummonSlot* u = s_hero.getSummon(slot))
-            if (cACTOR* a = getLiveActor(u->actor())) a->drawSeeThrough();
+        if (cACTOR* a = s_hero.getSummonActor(slot)) a->drawSeeThrough();
 }
 
 // After the rows: every sorted actor the scenery may cover is redrawn see-through, then its

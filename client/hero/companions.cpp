@@ -45,16 +45,6 @@ void releaseNotice(const char* name) {
 
 }  // namespace
 
-cACTOR* CHero::getCompanionActor(int slot) {
-    const CompanionSlot* c = getCompanion(slot);
-    return c ? unitActor(c->actor()) : nullptr;
-}
-
-cACTOR* CHero::getSummonActor(int slot) {
-    const SummonSlot* s = getSummon(slot);
-    return s ? unitActor(s->actor()) : nullptr;
-}
-
 void CHero::onCompanionState(int slot, uint16_t state, uint16_t valueA, uint16_t valueB, uint16_t owner) {
     if (!companionRow(slot, "companion state")) return;
     CompanionSlot& c = m_companions[slot];

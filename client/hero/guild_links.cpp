@@ -8,6 +8,7 @@
 
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/field_map.h"
 #include "client/field/form_panel_hooks.h"
 #include "client/field/open_panel.h"
 #include "client/hero/guild_skills.h"
@@ -22,6 +23,8 @@
 #include "engine/core/strings.h"
 #include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
+
+static_assert(kGuildSkillFlagCount == kSpecialObjectImages * 5, "the guild flags are the special images' overlays");
 
 namespace {
 
@@ -132,6 +135,7 @@ void onGuildHeader(const GuildHeaderRecord& r) {
         s_hero.m_guildId = kNoGuild;
     } else {
         std::memcpy(s_guildSkillFlags, r.skillFlags, sizeof s_guildSkillFlags);
+        s_field.objects.setOverlayFlags(s_guildSkillFlags);
         g_guild.m_wGuildId = r.guildId;
         std::memcpy(g_guild.m_emblem, r.mark, sizeof g_guild.m_emblem);
         copyTextDbcs(g_guild.m_szGuildName, r.name, sizeof g_guild.m_szGuildName);

@@ -6,6 +6,7 @@
 #include "client/data/item_model.h"
 #include "client/hero/hero.h"
 #include "client/hero/item_conversions.h"
+#include "client/hero/quest_slots.h"
 
 namespace {
 // What a wrapper wraps: the 16 bytes from offset 10 that ItemInstance::setWrapped copies.
@@ -57,4 +58,5 @@ void installHeroHooks() {
     h.weaponAuraClass = [] { return s_hero.weaponAuraClass(); };
     h.insight = [](const cACTOR& actor, int* level, int* cls, int* value) { s_hero.getInsight(actor, level, cls, value); };
     h.spendMp = [](int cost) { s_hero.spendMP(cost); };
+    h.npcQuestMark = npcQuestMarkAction;
 }

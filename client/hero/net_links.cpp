@@ -68,6 +68,7 @@ void installWorldNetServices() {
     installShopMessageLinks();
     sv.heroPendingBits = [] { return s_hero.m_pendingFlags; };
     sv.setHeroPendingBits = [](uint32_t bits) { s_hero.m_pendingFlags = bits; };
+    sv.clearHeroStateBits = [](uint16_t bits) { s_hero.m_stateBits = static_cast<uint16_t>(s_hero.m_stateBits & ~bits); };
 
     // The hero's actor as its walk and stand requests report it.
     sv.heroPosition = [](uint16_t* x, uint16_t* y) {

@@ -59,11 +59,14 @@ QuestRecord* CHero::findAvailableQuest(const char* npcName, uint16_t numericNpc,
     return nullptr;
 }
 
-int CHero::questMatches(const char* name, uint16_t number, int16_t numericName) {
+int CHero::questMatches(const char* name, uint16_t number, int16_t numericName, int* slot) {
     for (int i = 0; i < kQuestSlots; ++i) {
         const QuestRecord* q = getQuestRecord(i);
         const int stage = scriptStage(getQuestSlot(i));
-        if (q && stage >= 0 && QuestScriptTable::hasNpc(*q, name, stage, number, numericName)) return 1;
+        if (q && stage >= 0 && QuestScriptTable::hasNpc(*q, name, stage, number, numericName)) {
+            if (slot) *slot = i;
+            return 1;
+        }
     }
     return 0;
 }
@@ -81,7 +84,8 @@ int CHero::questNamesTarget(const char* name, uint16_t id) {
     for (int i = 0; i < kQuestSlots; ++i) {
         const QuestRecord* q = getQuestRecord(i);
         if (!q) continue;
-        if (id == q->u16(kQuestTargetIdAt)) return 1;
+        // 0xffff is a record without a numeric giver, which no id names.
+        if (id != kNoNumericNpc && id == q->u16(kQuestTargetIdAt)) return 1;
         if (name && compareTextNoCase(name, q->npcName()) == 0) return 1;
         const int stage = scriptStage(getQuestSlot(i));
         if (stage >= 0 && stepNamesTarget(q->scripts[stage], m_mapNumber, name, id)) return 1;
@@ -93,4 +97,27 @@ void CHero::setChapterProgress(uint16_t chapter, uint16_t step) {
     m_chapterProgress[0] = chapter;
     m_chapterProgress[1] = step;
     // The chapter table names no default step, so a step of 0 stays 0.
+}
+
+uint16_t numericNpcName(const char* name) {
+    if (!name[0]) return kNoNumericNpc;
+    uint32_t value = 0;
+    for (const char* c = name; *c; ++c) {
+        if (*c < '0' || *c > '9') return kNoNumericNpc;
+        value = value * 10 + static_cast<uint32_t>(*c - '0');
+        if (value >= kNoNumericNpc) return kNoNumericNpc;
+    }
+    return static_cast<uint16_t>(value);
+}
+
+int npcQuestMarkAction(const cACTOR& npc) {
+    if (!npc.m_szName[0] || npc.m_wKind == kNpcKindNoQuestMark) return -1;
+    const char* name = npc.m_szName;
+    const uint16_t numeric = numericNpcName(name);
+    const int16_t numericName = numeric == kNoNumericNpc ? int16_t{-1} : static_cast<int16_t>(numeric);
+    if (s_hero.findAvailableQuest(name, numeric, npc.m_wMapNpcSlot, nullptr, nullptr)) return kQuestMarkOffered;
+    if (s_hero.questMatches(name, s_hero.m_mapNumber, numericName)) return kQuestMarkStep;
+    if (s_hero.questMatchesTarget(name, s_hero.m_mapNumber, numericName)) return kQuestMarkTarget;
+    if (s_hero.questNamesTarget(name, numeric)) return kQuestMarkNamed;
+    return -1;
 }

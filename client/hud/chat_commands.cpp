@@ -15,13 +15,13 @@
 #include "client/state/guild_info.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
+#include "client/state/view_switches.h"
 #include "engine/core/strings.h"
 #include "engine/core/tokenizer.h"
 #include "engine/ui/text.h"
 
 char s_pendingGuildNotice[256] = "";
 uint16_t s_pendingGuildFee = 0;
-int s_halfSizeScreenSwitch = 0;
 int s_panel25Choice = 0;
 int s_shownFriendGroup = 0;
 

@@ -11,6 +11,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/hero/quest_slots.h"
 #include "client/hud/minimap.h"
 #include "client/hud/minimap_rules.h"
 #include "client/hud/quest_routes.h"
@@ -98,18 +99,6 @@ std::string zoneHeadingText(const MapZone& zone) {
     return line;
 }
 
-namespace {
-
-// The number an all-digit NPC name stands for, as the quest records keep their givers.
-uint16_t numericNpcName(const char* name) {
-    if (!name[0]) return 0xffff;
-    for (const char* c = name; *c; ++c)
-        if (*c < '0' || *c > '9') return 0xffff;
-    return static_cast<uint16_t>(std::atoi(name));
-}
-
-}  // namespace
-
 int npcQuestState(const cACTOR& npc) {
     if (!npc.m_szName[0]) return 0;
     const uint16_t numeric = numericNpcName(npc.m_szName);
@@ -119,15 +108,12 @@ int npcQuestState(const cACTOR& npc) {
 int heroQuestKindAt(const cACTOR& npc) {
     if (!npc.m_szName[0]) return -1;
     const uint16_t numeric = numericNpcName(npc.m_szName);
-    for (int i = 0; i < kQuestSlots; ++i) {
-        const QuestSlot slot = s_hero.getQuestSlot(i);
-        const QuestRecord* q = s_hero.getQuestRecord(i);
-        if (!slot.isActive() || !q || slot.step() >= kQuestStages) continue;
-        if (QuestScriptTable::hasNpc(*q, npc.m_szName, slot.step(), s_hero.m_mapNumber,
-                                     numeric == 0xffff ? -1 : numeric))
-            return q->kind();
-    }
-    return -1;
+    int slot = -1;
+    if (!s_hero.questMatches(npc.m_szName, s_hero.m_mapNumber,
+                             numeric == kNoNumericNpc ? int16_t{-1} : static_cast<int16_t>(numeric), &slot))
+        return -1;
+    const QuestRecord* q = s_hero.getQuestRecord(slot);
+    return q ? q->kind() : -1;
 }
 
 int portalAreaOfObject(const MapObject& object) {

@@ -50,6 +50,9 @@ struct NetServices {
     bool (*heroTransformed)() = nullptr;
     uint32_t (*heroPendingBits)() = nullptr;
     void (*setHeroPendingBits)(uint32_t bits) = nullptr;
+    // Clears bits of the hero's state word (m_stateBits): the answers to its door, chest and
+    // trap requests end the request that set them.
+    void (*clearHeroStateBits)(uint16_t bits) = nullptr;
     // The map's block byte of a cell (64 x 32 pixels); 0 = free.
     uint8_t (*mapBlockAt)(int cellX, int cellY) = nullptr;
     // The frame counter of the game modes (+1 per updated frame).

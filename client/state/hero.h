@@ -890,7 +890,8 @@ public:
     // The unit slots as a session reset leaves them: summons empty; with full also the
     // companions' heads.
     void resetUnitSlots(int full);
-    // ---- The units' actors and the server's unit messages (client/hero/companions*.cpp) ----
+    // ---- The units' actors (client/field/hero_unit_actors.cpp) and the server's unit
+    // messages (client/hero/companions*.cpp) ----
     // The actor of an active slot; null for an id of 2048 or more, and for a free or
     // removed actor, whose info is then asked for.
     cACTOR* getCompanionActor(int slot);
@@ -922,8 +923,9 @@ public:
     // *table and *index (may be null) receive where it stands.
     QuestRecord* findAvailableQuest(const char* npcName, uint16_t numericNpc, uint16_t key, int* table, int* index);
     // Whether an active quest's current step names the NPC (questMatches) or the monster
-    // (questMatchesTarget) of that number.
-    int questMatches(const char* name, uint16_t number, int16_t numericName);
+    // (questMatchesTarget) of that number; *slot (may be null) receives the first quest slot
+    // whose step names the NPC.
+    int questMatches(const char* name, uint16_t number, int16_t numericName, int* slot = nullptr);
     int questMatchesTarget(const char* name, uint16_t number, int16_t numericName);
     int questNamesTarget(const char* name, uint16_t id);
     void setChapterProgress(uint16_t chapter, uint16_t step);

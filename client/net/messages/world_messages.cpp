@@ -56,8 +56,8 @@ constexpr int kLookChangeNoticeText = 192;  // the hero's notice when bits 8-11 
 constexpr uint16_t kStopNamesNoActor = 0x800;
 constexpr uint16_t kStopActorMask = 0x7ff;
 constexpr uint16_t kNoActor = 0xffff;
-// The door request the hero sent is answered (bit 5 of its pending bits).
-constexpr uint32_t kDoorRequestPending = 0x20;
+// The door request the hero sent is answered: bit 5 of its state word, which the request set.
+constexpr uint16_t kDoorRequestPending = 0x20;
 
 uint32_t s_deferredCounts[kHandlerCount] = {};
 
@@ -262,8 +262,7 @@ void onLookChange(const uint8_t* frame) {
 
 void onDoorState(const uint8_t* frame) {
     if (!longEnough(frame, 8, "door state")) return;
-    if (sv().heroPendingBits && sv().setHeroPendingBits)
-        sv().setHeroPendingBits(sv().heroPendingBits() & ~kDoorRequestPending);
+    if (sv().clearHeroStateBits) sv().clearHeroStateBits(kDoorRequestPending);
     applyDoorWord(readU16LE(frame + 6));
 }
 

@@ -140,9 +140,16 @@ TEST_F(ActorManager, RemovalsFreeSlotsAndTheVanishCountdownEndsInARemoval) {
     add(character(6, "Kai"));
     s_actorManager.removeActor(kPlayer, 1);  // kept
     EXPECT_EQ(s_pPlayerActor->m_wId, kPlayer);
+    // Kai's continuous hits on Rin end with Rin's slot: its result names no one any more.
+    s_actors[6].m_hitInfo.target = 5;
+    s_actors[6].m_hitInfo.entries[0].damage = 700;
+    s_actors[6].m_wPendingHit = kContinuousHits;
     s_actorManager.removeActor(5, 1);
     EXPECT_EQ(s_actors[5].m_wId, 0xffff);
     EXPECT_EQ(activeList(), (std::vector<int>{kPlayer, 6}));
+    EXPECT_EQ(s_actors[6].m_hitInfo.target, kNoActor);
+    EXPECT_EQ(s_actors[6].m_hitInfo.entries[0].damage, 0);
+    EXPECT_EQ(s_actors[6].m_wPendingHit, kNoPendingHit);
 
     // A unit told to leave stays visible for 64 ticks of its countdown.
     s_actors[6].m_wVanishTimer = 64;

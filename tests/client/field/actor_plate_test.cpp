@@ -13,6 +13,7 @@
 #include "client/field/hero_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/state/hero.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -231,6 +232,63 @@ TEST_F(ActorPlate, ADisguisedCharacterTakesItsKindsNameAndASummonLearnsItsOwners
     mine.m_wBodyVariant = 300;
     plateName(mine);
     EXPECT_EQ(std::string(mine.m_szOwnerName), "Hero");
+}
+
+// Summoned means a summoned kind of job, not a bit of the flags word: the hero's own summon
+// takes the summon colour and keeps its level, while a creature whose hit flash set bit 0x100
+// stays a creature, keeps its level and its discerner icons.
+TEST_F(ActorPlate, SummonedIsTheKindOfJobNotAHitFlashBit) {
+    s_heroHooks.insight = [](const cACTOR& a, int* level, int* cls, int* value) {
+        *level = a.m_wLevel;
+        *cls = *value = -1;
+    };
+    s_hero.m_summons[0].setActor(42);
+    s_hero.m_summons[0].setFlags(1);
+    cACTOR& mine = unit(42, "Golem");
+    mine.m_wKind = 2;
+    mine.m_wSide = 1;
+    mine.m_wJob = 51;
+    mine.m_wLevel = 30;
+    EXPECT_EQ(plateColourRow(mine, false), 3);
+    EXPECT_EQ(plateColourRow(mine, true), 3);
+    EXPECT_EQ(plateLevel(mine), 30);
+
+    for (uint32_t flash : {0x100u, 0x300u}) {
+        SCOPED_TRACE(flash);
+        cACTOR& wolf = unit(20, "Wolf");
+        wolf.m_wKind = 2;
+        wolf.m_wSide = 1;
+        wolf.m_wJob = 120;
+        wolf.m_wLevel = 9;
+        wolf.m_dwFlags = flash;
+        EXPECT_EQ(plateColourRow(wolf, false), 6);
+        EXPECT_EQ(plateLevel(wolf), 9);
+    }
+}
+
+// The track star: the status bit always; the hero's companions and summons once their last
+// change lies more than 299999 ms back, unless the map hides those stars; no other actor.
+TEST_F(ActorPlate, TheHerosCompanionsShowTheirTrackStarAfterFiveMinutes) {
+    plat::useManualClock(1'000'000);
+    s_hero.m_companions[0].setActor(30);
+    s_hero.m_companions[0].setFlags(1);
+    s_hero.m_companionTick = plat::tickCount();
+    cACTOR& friendly = unit(30, "Pal");
+    cACTOR& stranger = unit(31, "Other");
+    EXPECT_FALSE(plateShowsTrackStar(friendly));
+    plat::advanceManualClock(299'999'000);
+    EXPECT_FALSE(plateShowsTrackStar(friendly)) << "299999 ms is not yet more than 299999";
+    plat::advanceManualClock(1'000);
+    EXPECT_TRUE(plateShowsTrackStar(friendly));
+    EXPECT_FALSE(plateShowsTrackStar(stranger));
+    s_hideTrackStars = 1;
+    EXPECT_FALSE(plateShowsTrackStar(friendly));
+    stranger.m_dwStatus[3] = 0x1000000;
+    EXPECT_TRUE(plateShowsTrackStar(stranger)) << "the status bit shows it whatever the map says";
+    s_hideTrackStars = 0;
+    s_hero.m_companionTick = plat::tickCount();
+    EXPECT_FALSE(plateShowsTrackStar(friendly)) << "a companion change starts the wait again";
+    plat::useSystemClock();
 }
 
 }  // namespace

@@ -19,9 +19,15 @@
 #include "client/field/object_draw.h"
 #include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
+#include "client/hero/guild_links.h"
+#include "client/hero/hero.h"
+#include "client/net/agent.h"
+#include "client/net/messages/guild_messages.h"
 #include "client/state/config_record.h"
 #include "client/state/game_clock.h"
 #include "client/state/game_mode_state.h"
+#include "client/state/guild_info.h"
+#include "client/state/hero.h"
 #include "client/state/login_session.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/datetime.h"
@@ -33,11 +39,13 @@
 #include "testkit/actor_sprites.h"
 #include "testkit/data_writers.h"
 #include "testkit/effect_sprites.h"
+#include "testkit/guild_message_writers.h"
 #include "testkit/picture_writers.h"
 #include "testkit/png_writer.h"
 #include "testkit/rle_builder.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
@@ -290,6 +298,43 @@ TEST_F(BuildingDraw, AnInstanceShowsItsStateInItsFrameAndBrightness) {
     }
     EXPECT_EQ(buildingPulseLevel(-25), 200);
     EXPECT_EQ(buildingPulseLevel(37), 100 + 13 * 4);
+}
+
+// The guild information message's 30 flags are the six special images' overlays, five each:
+// a flag shows its frame over its own image on a map in object state mode, and a release
+// forgets them.
+TEST_F(BuildingDraw, TheGuildsFlagsShowTheSpecialImagesOverlayFrames) {
+    resetHero();
+    resetGuildInfo();
+    resetGuildServices();
+    registerPacketHandlers();
+    installGuildServices();
+    const uint16_t grey = (12 << 10) | (12 << 5) | 12;
+    constexpr int kFirstSpecial = 219;
+    objectImage(kFirstSpecial, solidObject(4, 4, 2, 2, grey, true, kBlue));
+    s_field.objects.instances[0].objectImage = kFirstSpecial;
+    s_field.objects.instances[0].state = kFreshInstanceState;
+    s_field.objects.objectStateMode = 1;
+    const auto shown = [&](int flag) {
+        GuildHeaderRecord header;
+        header.guildId = 12;
+        if (flag >= 0) header.skillFlags[flag] = 1;
+        nettest::deliverFrame(testkit::makeGuildHeader(header));
+        clear();
+        drawBuildingInstance(0, 20, 20, false);
+        return at(20, 20);
+    };
+    EXPECT_EQ(shown(-1), grey);
+    EXPECT_EQ(shown(0), kBlue) << "flag 0: frame 1 over the first special image";
+    EXPECT_EQ(shown(5), grey) << "flag 5 belongs to the second special image";
+    s_field.objects.objectStateMode = 0;
+    EXPECT_EQ(shown(0), grey) << "only a map in object state mode shows them";
+    s_field.objects.release();
+    for (const auto& image : s_field.objects.overlayFlags)
+        for (uint8_t f : image) EXPECT_EQ(f, 0);
+    resetGuildServices();
+    resetGuildInfo();
+    resetHero();
 }
 
 TEST_F(BuildingDraw, ACaptionNamesAHighlightedEventAreaOverItsBuilding) {

@@ -190,21 +190,26 @@ TEST_F(FieldMessages, ChestSubCodes) {
     EXPECT_EQ(s_fieldMessageState.answerChest, 7);
 }
 
-TEST_F(FieldMessages, EachHandlerClearsOnlyItsOwnPendingBit) {
+// The answers end the request the hero set in its state word: each clears its own bit there
+// and leaves the pending bits (the chat toggles' gate 0x20, the second storage's lock 0x40,
+// the guild request 0x80) alone.
+TEST_F(FieldMessages, EachHandlerClearsOnlyItsOwnRequestBit) {
     struct Case {
         Frame frame;
-        uint32_t left;
+        uint16_t left;
     };
     const Case cases[] = {
-        {testkit::makeMapObjectEvent(kDoor, 0, 4), 0xffffffdfu},
-        {testkit::makeMapObjectEvent(600, 0, 4), 0xffffffdfu},  // even for a slot it ignores
-        {testkit::makeChestEvent(1, 0, 0), 0xffffffbfu},
-        {testkit::makeTrapEvent(1, 0), 0xffffff7fu},
+        {testkit::makeMapObjectEvent(kDoor, 0, 4), 0xffdf},
+        {testkit::makeMapObjectEvent(600, 0, 4), 0xffdf},  // even for a slot it ignores
+        {testkit::makeChestEvent(1, 0, 0), 0xffbf},
+        {testkit::makeTrapEvent(1, 0), 0xff7f},
     };
     for (const Case& c : cases) {
         s_hero.m_pendingFlags = 0xffffffffu;
+        s_hero.m_stateBits = 0xffff;
         deliver(c.frame);
-        EXPECT_EQ(s_hero.m_pendingFlags, c.left);
+        EXPECT_EQ(s_hero.m_stateBits, c.left);
+        EXPECT_EQ(s_hero.m_pendingFlags, 0xffffffffu);
     }
 }
 

@@ -15,6 +15,8 @@
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/login_messages.h"
+#include "client/state/hero.h"
+#include "client/state/view_switches.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/core/nux.h"
@@ -414,17 +416,32 @@ TEST_F(MapFile, ArchiveEntriesAreReadInsideTheirWindow) {
 TEST_F(MapFile, ImageStepFollowsTheHalfSizeFlagAndReleaseForgetsTheSet) {
     testkit::MapFile m = sampleMap(51);
     testkit::makeMapSetFolders(dir.path(), "Oldharbor");
-    for (const uint32_t flags : {kMapFlagHalfSize, 0u}) {
-        m.mapFlags = flags;
+    // The operator's "double" switch draws any map at half size, but only above privilege 3.
+    struct Case {
+        uint32_t flags;
+        uint16_t privilege;
+        int doubleSwitch, half, scale;
+    };
+    const Case cases[] = {
+        {kMapFlagHalfSize, 0, 0, 1, 50}, {0u, 0, 0, 0, 100}, {0u, 4, 1, 1, 50},
+        {0u, 3, 1, 0, 100},              {0u, 4, 0, 0, 100}, {kMapFlagHalfSize, 7, 1, 1, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flags << " " << c.privilege << " " << c.doubleSwitch);
+        m.mapFlags = c.flags;
         m.mapSet = 10;
+        s_hero.m_privilege = c.privilege;
+        s_halfSizeScreenSwitch = c.doubleSwitch;
         ASSERT_EQ(load("[12]images.rmd", m), 1);
         ASSERT_EQ(s_field.loadFieldImageData(), 1);
-        EXPECT_EQ(s_halfScaleView, flags ? 1 : 0);
-        EXPECT_EQ(s_imageScale, flags ? 50 : 100);
+        EXPECT_EQ(s_halfScaleView, c.half);
+        EXPECT_EQ(s_imageScale, c.scale);
         EXPECT_EQ(s_field.loadedMapSet, 10);
         s_field.release();
         EXPECT_EQ(s_field.loadedMapSet, -1);
     }
+    s_hero.m_privilege = 0;
+    resetViewSwitches();
     resetViewGlobals();
 }
 

@@ -124,6 +124,8 @@ protected:
         setText(1858, "m1858 %s");
         setText(1611, "m1611 %s%d");
         setText(1219, "m1219 %s");
+        setText(1360, "m1360 %s %d");
+        setText(1952, "m1952 %s");
         g_textTables[kMessageSlot] = s_table;
         s_loadTextData.m_counts[kMessageSlot] = kTextCount;
         g_textTables[kStatNameSlot] = const_cast<char**>(s_statNames);
@@ -271,6 +273,17 @@ TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
         {"249 kind 10 is the box of kinds 1-6", makeUnitEvent(249, {10}), "box m2201 10 1; "},
         {"249 kind 11 is the box of kinds 1-6", makeUnitEvent(249, {11}), "box m2201 11 1; "},
         {"249 kind 13 is out of range", makeUnitEvent(249, {13}), ""},
+        {"89 notices the skill p0 names, with p1", makeUnitEvent(89, {7, 3}), "notice m1360 Fireball 3; ", {}, {},
+         [] {
+             SkillRecord& r = skillRecords()[7];
+             SkillRecord::setDefaults(r);
+             writeI16LE(r.b, 7);
+             std::strcpy(reinterpret_cast<char*>(r.b + 22), "Fireball");
+         }},
+        {"89 for an undefined skill still notices", makeUnitEvent(89, {4000, 1}), "notice m1360  1; "},
+        {"200 logs the name of item template p0", makeUnitEvent(200, {12}), "log ffffff m1952 Lamp; ",
+         {}, {}, [] { std::strcpy(reinterpret_cast<char*>(itemTemplateTable()[12].b + kTplName), "Lamp"); }},
+        {"200 beyond the templates names nothing", makeUnitEvent(200, {70000}), "log ffffff m1952 ; "},
         {"255 a reward line", makeUnitEvent(255, {0, 3, 1000, 0}), "log ffffff m10001 3 1000 0; "},
         // Components.
         {"24 at its start shows the notice and starts the bar", makeUnitEvent(24, {30, 30, 0}), "notice m1184 30; ",
@@ -414,6 +427,18 @@ TEST_F(UnitEvents, TheHeroAndGuildValuesReachTheirReaders) {
         {"67 is the seventh entry, Luck", makeUnitEvent(67, {4, 9}), "",
          [] { return str("%lld %lld", s_hero.m_modStats[kGrowLuck].timed, s_hero.m_modStats[kGrowLuck].timeLeft); },
          "4 9", statsReady},
+        {"165 times the first bonus the boost line shows", makeUnitEvent(165, {7, 120}), "",
+         [] {
+             return str("%lld %lld", s_hero.m_modTimedBonusA.timed, s_hero.m_modTimedBonusA.timeLeft) +
+                    str(" %lld", s_hero.m_modTimedBonusB.timeLeft);
+         },
+         "7 120 0", statsReady},
+        {"166 times the second", makeUnitEvent(166, {3, 45}), "",
+         [] {
+             return str("%lld %lld", s_hero.m_modTimedBonusB.timed, s_hero.m_modTimedBonusB.timeLeft) +
+                    str(" %lld", s_hero.m_modTimedBonusA.timeLeft);
+         },
+         "3 45 0", statsReady},
         {"1 shifts the hero's level for its seconds", makeUnitEvent(1, {kHero, 5, 60, 0}), "",
          [] { return str("%lld %lld", s_hero.getLevel(0), s_hero.m_modLevel.timeLeft); }, "35 60",
          [=] {
@@ -471,8 +496,9 @@ TEST_F(UnitEvents, TheHeroAndGuildValuesReachTheirReaders) {
     resetItemTables();
 }
 
-// A split hit's count comes from the message: however large, a handful of hits is played
-// and the last carries the rest, so the target loses the whole total.
+// A split hit's count comes from the message: a fight's series shows every hit, however
+// long; a count no fight reaches plays kSplitHitLimit hits, the last carrying the rest, so
+// the target loses the whole total and the cut is logged.
 TEST_F(UnitEvents, ASplitHitPlaysAFewHitsAndKeepsTheTotal) {
     constexpr uint16_t kSplitSkill = 357;  // the skill whose second amount is shared by the hits
     const struct {
@@ -480,9 +506,12 @@ TEST_F(UnitEvents, ASplitHitPlaysAFewHitsAndKeepsTheTotal) {
         uint32_t count;
         uint32_t second;  // hundreds, shared by the count
         int32_t hpAfter;
+        int numbers;
     } cases[] = {
-        {"a count that fits", 1000, 1000, 2'000'000'000 - 100'000},
-        {"a count of half a billion", 0x1e81fc7f, 0x1e81fc7f, 1},
+        {"a series longer than a hit record", 13, 1300, 2'000'000'000 - 130'000, 13},
+        // The actor keeps kActorEffectCount effects at once, so no more numbers stand together.
+        {"a count that fits", 1000, 1000, 2'000'000'000 - 100'000, kActorEffectCount},
+        {"a count of half a billion", 0x1e81fc7f, 0x1e81fc7f, 1, kActorEffectCount},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -498,7 +527,7 @@ TEST_F(UnitEvents, ASplitHitPlaysAFewHitsAndKeepsTheTotal) {
         actor(kSubject).m_iHP = actor(kSubject).m_iMaxHP = 2'000'000'000;
         resetTextLogs();
         deliverFrame(makeUnitEvent(15, {kSubject, 0, c.second, c.count, kSplitSkill, 0}));
-        EXPECT_EQ(s_effectManager.liveCount(), kHitTargets) << "one number per hit played, as many as a hit record shows";
+        EXPECT_EQ(s_effectManager.liveCount(), c.numbers) << "one number per hit played, as many as the actor keeps";
         EXPECT_EQ(actor(kSubject).m_iHP, c.hpAfter);
     }
     int position = 0, count = 0;

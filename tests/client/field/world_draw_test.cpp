@@ -188,6 +188,11 @@ TEST_F(DepthPassOnScreen, ActorsTheSceneryMayCoverAndTheHerosUnitsAreRedrawnSeeT
     s_hero.m_pendingTargetActor = 0xffff;  // no held target, which would keep it plain
     s_hero.m_companions[0].setActor(40);
     s_hero.m_companions[0].setFlags(1);
+    // A summon whose actor the client has lost is asked for again, as any look-up of the
+    // hero's units does.
+    constexpr uint16_t kLostSummon = 60;
+    s_hero.m_summons[0].setActor(kLostSummon);
+    s_hero.m_summons[0].setFlags(1);
     s_actorManager.rebuildActiveList();
     for (int half : {0, 1}) {
         SCOPED_TRACE(half ? "half size" : "full size");
@@ -198,8 +203,10 @@ TEST_F(DepthPassOnScreen, ActorsTheSceneryMayCoverAndTheHerosUnitsAreRedrawnSeeT
         EXPECT_EQ(s_actors[20].m_seeThroughFrame, redrawn);
         EXPECT_NE(s_actors[30].m_seeThroughFrame, redrawn);
         EXPECT_EQ(s_actors[40].m_seeThroughFrame, redrawn);
+        EXPECT_TRUE(s_actorManager.m_infoQueue.contains(kLostSummon));
     }
     s_hero.m_companions[0].setFlags(0);
+    s_hero.m_summons[0].setFlags(0);
     s_pPlayerActor = nullptr;
     s_frameCounter = 0;
 }

@@ -10,6 +10,7 @@
 #include "client/hero/mini_pet.h"
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
+#include "client/state/view_switches.h"
 #include "client/state/guild_info.h"
 #include "tests/client/hud/chat_line_fixture.h"
 

@@ -360,12 +360,15 @@ TEST_F(WorldMessagesTest, DoorStatesReachTheDoorObjectAndItsDoors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        s_hero.m_pendingFlags = 0x20 | 0x40;
+        s_hero.m_stateBits = 0x20 | 0x40;
+        s_hero.m_pendingFlags = 0x20;
         deliver({testkit::makeDoorState(c.door)});
         EXPECT_EQ(three.state & 0xff, c.state);
         EXPECT_EQ(s_field.doors[0].state & 0x7f, c.state & 0x7f);
-        // The door request is answered; the chest request still waits.
-        EXPECT_EQ(s_hero.m_pendingFlags, 0x40u);
+        // The door request is answered; the chest request still waits, and the chat
+        // toggles' gate among the pending bits stays.
+        EXPECT_EQ(s_hero.m_stateBits, 0x40u);
+        EXPECT_EQ(s_hero.m_pendingFlags, 0x20u);
     }
 
     // A list applies each whole entry; a count beyond the frame stops at the last.
