@@ -50,6 +50,7 @@ int useGate(CHero& hero, const MapObject& object) {
             showCenterNotice(text);
             return 0;
         }
+        // The gate's context value 4580 is not kept: the message box holds no context.
         if (s_netServices.messageBox) s_netServices.messageBox(netText(kTextGateBox), netText(kTextGateButton), kAnswerGate);
     }
     hero.m_actionLock = kGateRequestLock;
