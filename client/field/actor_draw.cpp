@@ -6,6 +6,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/effect_manager.h"
+#include "client/field/hero_hooks.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
@@ -170,11 +171,12 @@ bool drawDying(const cACTOR& a, cANM_BASE& body, int x, int y) {
     return true;
 }
 
-// The reach of the player's left ability as a white arc that turns round its actor; the
-// world entry and every change of the left ability keep the hero's range current.
+// The reach of the player's left ability as a white arc that turns round its actor. The
+// hero is asked each frame, so a weapon, a skill level or a bonus that changes the reach
+// shows at once.
 void drawRangeArc(cACTOR& a, int x, int y) {
     if (&a != s_pPlayerActor || !(s_clientConfig.flags & kConfigRangeArc) || s_hero.m_abilities[0] == 0xffff) return;
-    const int r = s_hero.m_leftSkillRange + a.getRadius(0);
+    const int r = s_heroHooks.slotSkillRange(s_hero.m_abilities[0]) + a.getRadius(0);
     if (r == 0) return;
     const int radius = a.m_wHeightPct * r / 100;
     const int start = static_cast<int>((a.m_wId + static_cast<uint32_t>(s_frameCounter)) * 2 % 360);

@@ -43,7 +43,7 @@ bool inChestBox(const ChestEntry& e, int x, int y) {
 
 }  // namespace
 
-bool heroSeesChest(const ChestEntry& e) { return s_hero.m_lockLevel.value >= (e.lockLevel & 0xff); }
+bool heroSeesChest(const ChestEntry& e) { return s_hero.hasLockLevel(e.lockLevel & 0xff) != 0; }
 
 void cArcaList::freeEntry(ChestEntry& e) {
     if (e.mapObject != 0xffff) s_field.removeMapObject(e.mapObject);

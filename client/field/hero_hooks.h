@@ -39,6 +39,9 @@ struct HeroHooks {
     void (*onBaseStatSet)(int itemSlot, int statIndex, int value, uint16_t freePoints) = [](int, int, int, uint16_t) {};
     void (*onSkillLevelSet)(int itemSlot, int skillSlot, int level, uint32_t skillPoints) = [](int, int, int, uint32_t) {};
     void (*rebirth)(int keepLevel) = [](int) {};
+    // A timed recompute the server sets (unit event 110): CHero::setRecomputeTimer (value,
+    // seconds) stores both and counts the stats again.
+    void (*setRecomputeTimer)(int value, int seconds) = [](int, int) {};
     // The hero's heals: CHero::queueHeal (added to the pending heal) and CHero::applyHeal (a
     // skill's heal, at once or pending by the skill).
     int (*queueHeal)(int amount) = [](int) { return 0; };
@@ -68,8 +71,12 @@ struct HeroHooks {
     // An item the field makes for the hero taken into the bag (CHero::receiveItem); 1 when
     // something of it was taken.
     int (*receiveItem)(ItemInstance& item) = [](ItemInstance&) { return 0; };
-    // The hero's items repaired after the server changed them (CHero::validateItems (0)).
+    // The hero's items repaired after the server changed them, the records whose template
+    // the server drops emptied too (CHero::validateItems (1), unit event 53).
     void (*validateItems)() = [] {};
+    // How far the skill in the hero's skill slot reaches now, with the weapon worn and the
+    // passive bonuses (CHero::getSlotSkillRange); 0 for an empty or undefined slot.
+    int (*slotSkillRange)(int slot) = [](int) { return 0; };
     // The glow code of the hero's weapon-side item (CHero::weaponAuraClass); with no hero it
     // answers 0xffff, no glow, since 0 is a glow of its own.
     uint16_t (*weaponAuraClass)() = [] { return uint16_t{0xffff}; };

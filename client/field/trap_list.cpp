@@ -9,16 +9,9 @@ TrapInstanceList s_trapInstances;
 namespace {
 
 constexpr int64_t kFarAway = 0x7ffffff;
-constexpr uint16_t kTrapClassOffset = 196;
 
-// The hero may pick traps only with a trap skill of class 1 that fits its weapon.
-bool heroHasTrapSkill() {
-    for (const SkillRef& s : s_hero.m_skills) {
-        const SkillRecord* r = s.getRecord();
-        if (r && r->u16(kTrapClassOffset) == 1 && SkillRecord::matchesWeapon(*r, s_hero.m_job)) return true;
-    }
-    return false;
-}
+// The hero may pick traps only with its trap skill (key 1, fitting its weapon).
+bool heroHasTrapSkill() { return s_hero.findTrapSkill().id != 0xffff; }
 
 }  // namespace
 
@@ -67,7 +60,7 @@ const TrapInstance* TrapInstanceList::getEntry(int i) const {
 }
 
 int TrapInstanceList::isVisible(const TrapInstance& trap) const {
-    return trap.side() == s_hero.m_side || s_hero.m_lockLevel.value >= trap.level() ? 1 : 0;
+    return trap.side() == s_hero.m_side || s_hero.hasLockLevel(trap.level()) ? 1 : 0;
 }
 
 int TrapInstanceList::pickTrap(int x, int y) const {

@@ -128,8 +128,13 @@ void questDone(const UnitEventRecord& e) {
 void guildGoldSpent(const UnitEventRecord& e) {
     if (!s_hero.isGuildMaster()) return;
     g_guild.takeMoney(e.p[0]);
-    log(1582, kUnitLogWhite, "d", static_cast<int>(e.p[0]));
-    log(1583, kUnitLogWhite, "d", static_cast<int>(e.p[0]));
+    // Both lines name the amount spent, written as a large amount.
+    const char* amount = unitEventAmount(e.p[0]);
+    char text[1024];
+    for (int message : {1582, 1583}) {
+        formatMessage(text, sizeof text, message, "s", amount);
+        unitEventLog(text, kUnitLogWhite);
+    }
 }
 
 // 227: the reward items, one of each, taken into the bag as the server gave them.
@@ -188,11 +193,8 @@ bool runHeroWords(const UnitEventRecord& e) {
         dropValues(e, "which stat entries it writes is not known");
         return true;
     case 109: w().words109[0] = p0; w().words109[1] = p1; return true;
-    case 110:
-        w().words110[0] = p1;
-        w().words110[1] = p0;
-        recompute();
-        return true;
+    // The hero's timed recompute: p1 the seconds, p0 the value, then the stats counted.
+    case 110: s_heroHooks.setRecomputeTimer(static_cast<int>(p0), static_cast<int>(p1)); return true;
     case 113: std::copy(e.p, e.p + 4, w().words113); return true;
     case 142: w().dword142 = p0 * 65536u + p1; return true;
     case 169: storeAt(w().words169, p1, p0); return true;

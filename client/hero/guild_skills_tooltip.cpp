@@ -74,7 +74,8 @@ void heroSideLines(BoundedText& out, const GuildSkillRecord& r, int n, int effec
         if (const int label = LABEL(kind, kStatLabels)) {
             out.appendf("- %s <c:LTYELLOW>+%d<n> [Lv x %d %d %d %d]\n", msg(label), value, v3, v2, v1, v0);
         } else if (const int label2 = LABEL(kind, kPercentLabels)) {
-            out.appendf("- %s <c:LTYELLOW>+%d%%<n> [Lv x %d.%.1d %d.%.1d %d.%.1d %d.%.1d]\n", msg(label2), value,
+            // The sign is the game's wide percent sign (code page 932), as its texts write it.
+            out.appendf("- %s <c:LTYELLOW>+%d\x81\x93<n> [Lv x %d.%.1d %d.%.1d %d.%.1d %d.%.1d]\n", msg(label2), value,
                         v3 / 100, v3 % 100 / 10, v2 / 100, v2 % 100 / 10, v1 / 100, v1 % 100 / 10, v0 / 100,
                         v0 % 100 / 10);
         } else if ((kind >= 16 && kind <= 31) || (kind >= 79 && kind <= 81)) {

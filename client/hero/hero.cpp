@@ -2,17 +2,27 @@
 
 #include <cstring>
 
+#include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "engine/core/byte_order.h"
+#include "client/state/guild_info.h"
 #include "engine/core/text_log.h"
 
 void resetHero() {
     s_hero = CHero();
     installHeroHooks();
 }
+
+const char* CHero::getJobName() const {
+    constexpr int kJobNameTable = 5;
+    const char* name = tableText(kJobNameTable, static_cast<int>(m_job));
+    return name ? name : "";
+}
+
+uint16_t CHero::findGuildMemberIndex() const { return g_guild.findMemberAsSent(m_name); }
 
 int CHero::enterWorld() {
     if (m_awaitCharacterData) {

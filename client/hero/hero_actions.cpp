@@ -75,12 +75,12 @@ int CHero::useFieldMarker() {
 }
 
 int CHero::canUnlockDoor(const MapObject& object) const {
-    return (object.state & kObjectStateOpen) && object.record[kDoorLockLevelAt] <= m_lockLevel.value ? 1 : 0;
+    return (object.state & kObjectStateOpen) && hasLockLevel(object.record[kDoorLockLevelAt]) ? 1 : 0;
 }
 
 int CHero::canOpenTrappedDoor(const MapObject& object) const {
     return (object.state & kObjectStateOpen) && !(object.state & kObjectStateUnlockB) &&
-                   object.record[kDoorLockLevelAt] <= m_lockLevel.value && object.record[kDoorTrapLevelAt] <= m_trapLevel.value
+                   hasLockLevel(object.record[kDoorLockLevelAt]) && object.record[kDoorTrapLevelAt] <= m_trapLevel.value
                ? 1
                : 0;
 }

@@ -50,6 +50,7 @@ int useGate(CHero& hero, const MapObject& object) {
             showCenterNotice(text);
             return 0;
         }
+        // The gate's context value 4580 is not kept: the message box holds no context.
         if (s_netServices.messageBox) s_netServices.messageBox(netText(kTextGateBox), netText(kTextGateButton), kAnswerGate);
     }
     hero.m_actionLock = kGateRequestLock;
@@ -63,7 +64,7 @@ int useGate(CHero& hero, const MapObject& object) {
 int CHero::doorAction(const MapObject& object) const {
     const uint16_t f = object.state;
     const bool holder = object.hasKeyItem();
-    const bool lockFits = object.record[kDoorLockLevelAt] <= m_lockLevel.value;
+    const bool lockFits = hasLockLevel(object.record[kDoorLockLevelAt]);
     const bool trapFits = object.record[kDoorTrapLevelAt] <= m_trapLevel.value;
     if ((f & kObjectStatePassable) && (f & kDoorStateHeld)) return holder ? kDoorHolder : kDoorOpen;
     if ((f & kObjectStatePassable) && holder) return kDoorHolder;

@@ -78,7 +78,8 @@ int CHero::useQuickSlot(int key) {
 
 int CHero::requestRestToggle() {
     cACTOR* me = s_pPlayerActor;
-    if (!me || m_blockTime || leashed(*this) || me->m_bHeld || !isActionReadySlow()) return 0;
+    // The carrot shop holds the rest keys as it holds the quick slots.
+    if (!me || s_currentPanel == kCarrotShopPanel || m_blockTime || leashed(*this) || me->m_bHeld || !isActionReadySlow()) return 0;
     m_lastActionTick = now();
     if (m_moveFlag) me->stopAction(1);
     m_moveFlag = 0;

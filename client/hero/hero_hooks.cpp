@@ -35,6 +35,7 @@ void installHeroHooks() {
     h.onBaseStatSet = [](int item, int stat, int value, uint16_t points) { s_hero.onBaseStatSet(item, stat, value, points); };
     h.onSkillLevelSet = [](int item, int slot, int level, uint32_t points) { s_hero.onSkillLevelSet(item, slot, level, points); };
     h.rebirth = [](int keepLevel) { s_hero.rebirth(keepLevel); };
+    h.setRecomputeTimer = [](int value, int seconds) { s_hero.setRecomputeTimer(value, seconds); };
     h.queueHeal = [](int amount) { return s_hero.queueHeal(amount); };
     h.applyHeal = [](uint16_t skillId, int amount) { return s_hero.applyHeal(skillId, amount); };
     h.addMp = [](int amount) { s_hero.addMP(amount); };
@@ -54,7 +55,8 @@ void installHeroHooks() {
     h.itemUnitEvent = runItemUnitEvent;
     h.openItemMessageInput = [](int slot) { return s_hero.openItemMessageInput(slot); };
     h.receiveItem = [](ItemInstance& item) { return s_hero.receiveItem(item); };
-    h.validateItems = [] { s_hero.validateItems(0); };
+    h.validateItems = [] { s_hero.validateItems(1); };
+    h.slotSkillRange = [](int slot) { return slot < 0 ? 0 : s_hero.getSlotSkillRange(static_cast<uint16_t>(slot)); };
     h.weaponAuraClass = [] { return s_hero.weaponAuraClass(); };
     h.insight = [](const cACTOR& actor, int* level, int* cls, int* value) { s_hero.getInsight(actor, level, cls, value); };
     h.spendMp = [](int cost) { s_hero.spendMP(cost); };

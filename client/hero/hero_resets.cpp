@@ -46,6 +46,12 @@ void print(int text, uint32_t colour) {
     if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(netText(text), colour);
 }
 
+// The item that raised a skill or a stat loses one unit, from whichever inventory slot the
+// server names: the bag and the extra bag alike.
+void spendRaisingItem(CHero& hero, int itemSlot) {
+    if (ItemInstance* item = hero.getItem(itemSlot, 1, 0)) item->reduceCount(1, 0);
+}
+
 }  // namespace
 
 void CHero::resetSkills() {
@@ -103,7 +109,7 @@ void CHero::rebirth(int keepLevel) {
 }
 
 void CHero::onSkillLevelSet(int itemSlot, int skillSlot, int level, uint32_t skillPoints) {
-    if (itemSlot >= 0 && itemSlot < kBagSlots) m_bag[itemSlot].reduceCount(1, 0);
+    spendRaisingItem(*this, itemSlot);
     if (skillSlot < 0 || skillSlot >= kHeroSkillSlots) return;
     // The unit event that sets the level prints texts 1857 and 167 with the skill's name.
     m_skills[skillSlot].level = static_cast<uint16_t>(level);
@@ -111,7 +117,7 @@ void CHero::onSkillLevelSet(int itemSlot, int skillSlot, int level, uint32_t ski
 }
 
 void CHero::onBaseStatSet(int itemSlot, int statIndex, int value, uint16_t freePoints) {
-    if (itemSlot >= 0 && itemSlot < kBagSlots) m_bag[itemSlot].reduceCount(1, 0);
+    spendRaisingItem(*this, itemSlot);
     if (statIndex >= 0 && statIndex < kBaseStatCount) m_baseStats[kStatEventToRecord[statIndex]] = static_cast<int16_t>(value);
     m_freeStatPoints = freePoints;
     // The unit event that sets the stat prints text 1858 with its name.

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kTierAt = 54;
-constexpr int kKeyAt = 196;
 constexpr int kRaiseFlagsAt = 226;
 constexpr uint16_t kRaiseOnSpecialServerOnly = 1u << 10;
 constexpr int kGroupAt = 228;
@@ -149,14 +148,6 @@ SkillRef CHero::findKind70Skill() const {
     for (const SkillRef& s : m_skills) {
         const SkillRecord* r = getSkillRecord(s.id);
         if (r && r->effectType() == 70) return s;
-    }
-    return {0xffff, 0};
-}
-
-SkillRef CHero::findSkillByKey(uint16_t key) const {
-    for (const SkillRef& s : m_skills) {
-        const SkillRecord* r = getSkillRecord(s.id);
-        if (r && SkillRecord::matchesWeapon(*r, m_job) && r->u16(kKeyAt) == key) return s;
     }
     return {0xffff, 0};
 }

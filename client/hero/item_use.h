@@ -36,6 +36,8 @@ struct MiniPetSelection {
     int hovered;             // 0..15, -1 none
 };
 extern MiniPetSelection s_miniPetSelection;
+// 1 when the chosen pets hold either of the hero's active pets.
+int containsActiveMiniPet();
 
 // One row of the select list: its text and up to four values (the list's kind tells the
 // panel what they mean).

@@ -22,6 +22,13 @@ MiniPetSelection s_miniPetSelection{0, {}, -1};
 ItemSelectList s_itemSelectList{};
 ItemUseHooks s_itemUseHooks{};
 
+int containsActiveMiniPet() {
+    const MiniPetSelection& chosen = s_miniPetSelection;
+    for (int i = 0; i < chosen.count && i < static_cast<int>(sizeof chosen.indexes); ++i)
+        if (chosen.indexes[i] == s_hero.m_activePet || chosen.indexes[i] == s_hero.m_activePet2) return 1;
+    return 0;
+}
+
 void resetItemUseState() {
     s_miniPetSelection = MiniPetSelection{0, {}, -1};
     s_itemSelectList = ItemSelectList{};

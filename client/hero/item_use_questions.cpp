@@ -261,8 +261,7 @@ int CHero::askSelectedPetsUse(int slot) {
     if (!item) return 0;
     const MiniPetSelection& sel = s_miniPetSelection;
     if (item->value(0) != sel.count) return notice(2052), 0;
-    for (int i = 0; i < sel.count && i < 16; ++i)
-        if (isActivePet(sel.indexes[i])) return notice(2053), 0;
+    if (containsActiveMiniPet()) return notice(2053), 0;
     char text[kFieldTextSize] = "";
     int used = 0;
     for (int i = 0; i < sel.count && i < 16; ++i) {
@@ -290,9 +289,9 @@ int askPetExperience(int slot, const ItemInstance& item) {
     const int c = getItemOption346First(item), v = getItemOption346Second(item);
     const int level = pet->level();
     if (level < 1 || level > 99 || level > hero().getLevel(0)) return notice(286), 0;
-    // The experience of the pet's levels up to the hero's would be taken off from a pet
-    // experience table the data does not have, so nothing is taken.
-    const int64_t taken = 0;
+    // The pet's levels from its own up to the hero's (the table's last is 99) are taken off.
+    int64_t taken = 0;
+    for (int n = level; n <= hero().getLevel(0) && n < kMiniPetExperienceLevels; ++n) taken += miniPetExperienceNeeded(n);
     const int64_t e = int64_t{pet->petValue()} + int64_t{10000} * v - taken;
     if (e > 65535) return notice(286), 0;
     HeldTexts h;

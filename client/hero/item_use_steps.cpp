@@ -257,7 +257,7 @@ void applyItemUseMessage(const ItemUseMessage& m) {
     case 0x11c4: return onServiceResult(m);
     case 0x11cb: return onItemsTaken(m);
     case 0x1262:
-        hero().removeItemOption(m.slot, m.target, m.index);
+        hero().onOptionRemoved(m.slot, m.target, m.index);
         if (s_panelHooks.closeOptionRemover) s_panelHooks.closeOptionRemover();
         return;
     case 0x1212: return onEquipmentQuality(m);
@@ -271,10 +271,11 @@ void applyItemUseMessage(const ItemUseMessage& m) {
     }
 }
 
-// Entry `index` of the item's options taken off; the later ones move down.
+// Entry `index` of the item's options taken off; the later ones move down and the last is
+// left as an empty record holds it (code 0xffff, both values 0xff), which the checksum counts.
 void removeOptionEntry(ItemInstance& item, int index) {
     for (int i = index; i < 2; ++i) item.setPrefix(i, item.prefix(i + 1), item.prefixValueA(i + 1), item.prefixValueB(i + 1));
-    item.setPrefix(2, 0xffff, 0, 0);
+    item.setPrefix(2, 0xffff, 0xff, 0xff);
 }
 
 }  // namespace
@@ -286,7 +287,7 @@ void CHero::onItemSpent(int a, int b) {
     if (getItem(b, 0, 0)) markNewItem(b);
 }
 
-int CHero::removeItemOption(int toolSlot, int itemSlot, int index) {
+int CHero::onOptionRemoved(int toolSlot, int itemSlot, int index) {
     ItemInstance* tool = heldItem(toolSlot);
     ItemInstance* item = heldItem(itemSlot);
     if (!tool || !item) return 0;

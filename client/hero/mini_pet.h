@@ -69,6 +69,11 @@ struct MiniPetRecord {
 };
 static_assert(sizeof(MiniPetRecord) == 52);
 
+// The pet experience table: the experience a pet needs at level n (levels 0..99). The tab
+// shows it and the pet experience item sums it.
+constexpr int kMiniPetExperienceLevels = 100;
+inline int miniPetExperienceNeeded(int level) { return 5 * level * (level + 1); }
+
 // Skill word fields.
 inline int petSkillNumber(uint16_t word) { return word & 0x7ff; }
 inline int petSkillLevel(uint16_t word) { return (word >> 11) & 0xf; }

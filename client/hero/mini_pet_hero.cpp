@@ -115,6 +115,14 @@ void CHero::swapMiniPets(int a, int b) {
     }
     if (m_selectedMiniPet == a) m_selectedMiniPet = static_cast<int16_t>(b);
     else if (m_selectedMiniPet == b) m_selectedMiniPet = static_cast<int16_t>(a);
+    // The tab's chosen pets and its selected one are places too: each follows its record.
+    MiniPetSelection& chosen = s_miniPetSelection;
+    for (int i = 0; i < chosen.count && i < static_cast<int>(sizeof chosen.indexes); ++i) {
+        if (chosen.indexes[i] == a) chosen.indexes[i] = static_cast<uint8_t>(b);
+        else if (chosen.indexes[i] == b) chosen.indexes[i] = static_cast<uint8_t>(a);
+    }
+    if (chosen.hovered == a) chosen.hovered = b;
+    else if (chosen.hovered == b) chosen.hovered = a;
     if (s_itemUseHooks.miniPetTabRefresh) s_itemUseHooks.miniPetTabRefresh();
     updateWeaponLook();
     computeMiniPetSet();

@@ -4,7 +4,6 @@
 #include "client/hero/net_links.h"
 #include "client/net/messages/friend_messages.h"
 #include "client/net/net_services.h"
-#include "client/state/guild_info.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ void installUserDataNetServices() {
         if (!s_hero.m_userData.checksum(checksum)) *checksum = 0;
         *guildId = s_hero.m_guildId;
         // The relay finds the hero in the list in the server's own order.
-        *guildIndex = g_guild.findMemberAsSent(s_hero.m_name);
+        *guildIndex = s_hero.findGuildMemberIndex();
     };
     sv.applyRelayUserData = [](const uint8_t* data, uint32_t size) {
         if (size >= kUserDataRelaySize) s_hero.applyRelayUserData(data);

@@ -290,12 +290,6 @@ void selectMiniPet(int pet, int add) {
     publishSelection();
 }
 
-int containsActiveMiniPet() {
-    for (int i = 0; i < list().count; ++i)
-        if (isActive(list().indexes[i])) return 1;
-    return 0;
-}
-
 int miniPetTabRect(int* x0, int* y0, int* x1, int* y1) {
     const MiniPetTabState& t = T();
     if (t.x1 <= t.x) return 0;

@@ -66,8 +66,8 @@ void buildMiniPetSkillButtons();
 // Without add the selection is emptied first; a pet in the list leaves it (the last one
 // stays), another joins it and becomes the selected pet.
 void selectMiniPet(int pet, int add);
-// 1 when the selection holds either active pet.
-int containsActiveMiniPet();
+// Whether the selection holds an active pet is the hero's item use's question
+// (containsActiveMiniPet, client/hero/item_use.h).
 // The item dragged from inventory slot `slot` released over the tab: the feed question.
 void feedSelectedMiniPet(int slot);
 void drawMiniPetTab();

@@ -38,8 +38,6 @@ const char* text(int n) {
     return t ? t : "";
 }
 
-int experienceNeeded(int level) { return 5 * level * (level + 1); }
-
 // The server's time now: its last clock message and the ticks since; the local clock before
 // the first one.
 cDATETIME serverNow() {
@@ -118,7 +116,7 @@ void drawDetails(const MiniPetTabState& t, const MiniPetRecord& pet) {
     if (pet.hasDoubleBoost()) tx.PrintRight(t.x + 214, t.y + 126, kYellow, "%s", text(1983));
     else if (pet.hasBoost()) tx.PrintRight(t.x + 214, t.y + 126, kYellow, "%s", text(1982));
     tx.PrintRight(t.x + 64, t.y + 140, kWhite, "%s", text(66));
-    tx.Print(t.x + 69, t.y + 140, kWhite, "[%d/%d]", pet.petValue(), experienceNeeded(pet.level()));
+    tx.Print(t.x + 69, t.y + 140, kWhite, "[%d/%d]", pet.petValue(), miniPetExperienceNeeded(pet.level()));
     s_interfaceSprite.Put(t.x + 7, t.y + 173, kSeparatorFrame);
     tx.PrintRight(t.x + 64, t.y + 183, kWhite, "%s", text(1726));
     const int shares[3] = {pet.tallyPercentA(), pet.tallyPercentB(), pet.tallyPercentC()};

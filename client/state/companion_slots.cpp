@@ -153,21 +153,23 @@ void CHero::setQuestDone(int table, int index) {
     (table == 0 ? m_questDone : m_questDone2)[at] |= mask;
 }
 
+// The remembered target belongs to the active companion, else the active summon, that the
+// actor is (findCompanionSlot, findSummonSlot).
 int CHero::getUnitTarget(uint16_t actorId, uint16_t* target) const {
     if (actorId >= kActorLimit) return 0;
-    for (const CompanionSlot& c : m_companions)
-        if (c.isActive() && c.actor() == actorId) return *target = c.target(), 1;
-    for (const SummonSlot& s : m_summons)
-        if (s.isActive() && s.actor() == actorId) return *target = s.target(), 1;
+    if (const uint16_t c = findCompanionSlot(actorId); c != 0xffff && m_companions[c].isActive())
+        return *target = m_companions[c].target(), 1;
+    if (const uint16_t s = findSummonSlot(actorId); s != 0xffff && m_summons[s].isActive())
+        return *target = m_summons[s].target(), 1;
     return 0;
 }
 
 void CHero::setUnitTarget(uint16_t actorId, uint16_t target) {
     if (actorId >= kActorLimit) return;
-    for (CompanionSlot& c : m_companions)
-        if (c.isActive() && c.actor() == actorId) return c.setTarget(target);
-    for (SummonSlot& s : m_summons)
-        if (s.isActive() && s.actor() == actorId) return s.setTarget(target);
+    if (const uint16_t c = findCompanionSlot(actorId); c != 0xffff && m_companions[c].isActive())
+        return m_companions[c].setTarget(target);
+    if (const uint16_t s = findSummonSlot(actorId); s != 0xffff && m_summons[s].isActive())
+        return m_summons[s].setTarget(target);
 }
 
 void CHero::resetUnitSlots(int full) {

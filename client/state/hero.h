@@ -153,6 +153,11 @@ public:
     // The 32-bit sum of the record's fields that world entry reports.
     uint32_t computeRecordSum() const;
     int isGuildMaster() const { return m_guildId != 0xffff && m_guildRank == 6; }
+    // The job's name from the job-name text table ("" when it has none).
+    const char* getJobName() const;
+    // The hero's place among the guild's members as the server sent them (the relay login
+    // reports it); 0xffff when the guild lists no members or not the hero.
+    uint16_t findGuildMemberIndex() const;
     // Usable rows of the extra bag (bits 10-15 of m_packedFlags).
     int extraBagRows() const { return static_cast<int>((m_packedFlags >> 10) & 0x3f); }
     // The rows and slots that may be used: the server's count (up to 63 rows, any bag size)
@@ -643,7 +648,7 @@ public:
     void onItemSpent(int a, int b);
     // The tool in toolSlot (kind 213 or option 264) takes option entry `index` off the item
     // in itemSlot; 1 when it did.
-    int removeItemOption(int toolSlot, int itemSlot, int index);
+    int onOptionRemoved(int toolSlot, int itemSlot, int index);
     // Waypoint word `index` (0..9; others change nothing), each value cut to its width.
     void setWayPoint(int index, uint16_t map, uint16_t x, uint16_t y);
     // Asks the server for the record block (general command 53) unless it was asked for or

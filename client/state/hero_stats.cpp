@@ -41,7 +41,7 @@ int CHero::getStat(int stat, int raw, int noSwap) {
         // While the skill tooltip describes a summon, the summon's own words stand in.
         if (m_summonStatSource > 1) return 0;
         const SummonSlot& s = m_summons[m_summonStatSource];
-        return stat == kStatStrength ? s.strength() : s.knowledge();
+        return stat == kStatStrength ? std::max<int>(s.strength(), 1) : s.knowledge();
     }
     const int place = m_job == 3 ? kStatPlaces[stat].partner : stat;
     if (raw) {
@@ -205,12 +205,10 @@ int CHero::getFactionValueD() const {
 
 int CHero::getAttackDamage(const SkillRef* skill, int lower) {
     const SkillRecord* record = skill ? definedRecord(skill->id) : nullptr;
-    if (record) {
-        for (int k = 0; k < kSkillStatusEntries; ++k) {
-            if (readI16LE(record->statusEntry(k)) != 147) continue;
-            const int64_t v = int64_t{skill->getAttackBonus(lower)} * skill->getAttackPercent() / 100;
-            return static_cast<int>(clampToInt(v + v * getStrength(0, 0) / 200));
-        }
+    if (record && SkillRecord::findStatusEntry(*record, 147)) {
+        // Such a skill has one damage, the low form, for both bounds.
+        const int64_t v = int64_t{skill->getAttackBonus(1)} * skill->getAttackPercent() / 100;
+        return static_cast<int>(clampToInt(v + v * getStrength(0, 0) / 200));
     }
     int64_t lo = 0, hi = 0, percent = 100;
     if (record) {

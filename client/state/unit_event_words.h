@@ -30,7 +30,6 @@ struct UnitEventWords {
     uint32_t word97;                   // 97
     int64_t amount99;                  // 99 grows by p0 x 100
     uint32_t words109[2];              // 109: p0, p1
-    uint32_t words110[2];              // 110: p1, p0
     uint32_t words113[4];              // 113: p0..p3
     uint8_t bytes141[kUnitEventByteArray];   // 141: [p0] = p1
     uint32_t dword142;                 // 142: p0 x 65536 + p1

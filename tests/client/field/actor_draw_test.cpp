@@ -375,26 +375,45 @@ TEST_F(ActorDraw, ThePlayersLeftAbilityReachTurnsRoundItsActorWhenAsked) {
         actor.draw();
         return screen;
     };
+    // Every changed pixel on the flattened circle round the feet (the vertical distance
+    // counts twice), and enough of them for 80 degrees fading as they go.
+    auto expectArcOfReach = [&](const std::vector<uint16_t>& arc, const std::vector<uint16_t>& plain, int reach) {
+        const int radius = actor.m_wHeightPct * (reach + actor.getRadius(0)) / 100;
+        int changed = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t i = static_cast<size_t>(y) * kWidth + x;
+                if (arc[i] == plain[i]) continue;
+                ++changed;
+                const int dx = x - kFeetX, dy = 2 * (y - kFeetY);
+                const double d = std::sqrt(double(dx * dx + dy * dy));
+                EXPECT_NEAR(d, radius, 3.0) << x << "," << y;
+            }
+        EXPECT_GT(changed, radius / 2);
+    };
     const std::vector<uint16_t> plain = drawn();
+    resetHero();
+    // The left ability's reach is the first value of the weapon worn.
+    SkillRecord& reach = skillRecords()[30];
+    SkillRecord::setDefaults(reach);
+    writeU16LE(reach.b, 30);
+    writeU16LE(reach.b + 192, 100);
+    writeU16LE(reach.b + 1078, 10000);
+    s_hero.m_skills[3] = {30, 1};
+    s_hero.m_equip[0].clear();
+    s_hero.m_equip[0].setTemplateIndex(kWeaponItem);
+    s_hero.m_equip[0].setCount(1);
+    s_hero.m_equip[0].setValue(0, 40);
     s_pPlayerActor = &actor;
     s_hero.m_abilities[0] = 3;
-    s_hero.m_leftSkillRange = 40;
     EXPECT_EQ(drawn(), plain);  // the option is off
     s_clientConfig.flags |= kConfigRangeArc;
     const std::vector<uint16_t> arc = drawn();
-    const int radius = actor.m_wHeightPct * (40 + actor.getRadius(0)) / 100;
-    int changed = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const size_t i = static_cast<size_t>(y) * kWidth + x;
-            if (arc[i] == plain[i]) continue;
-            ++changed;
-            // On the flattened circle round the feet: the vertical distance counts twice.
-            const int dx = x - kFeetX, dy = 2 * (y - kFeetY);
-            const double d = std::sqrt(double(dx * dx + dy * dy));
-            EXPECT_NEAR(d, radius, 3.0) << x << "," << y;
-        }
-    EXPECT_GT(changed, radius / 2);  // 80 degrees of the circle, fading as it goes
+    expectArcOfReach(arc, plain, 40);
+    // Another weapon: the arc follows at once.
+    s_hero.m_equip[0].setValue(0, 25);
+    expectArcOfReach(drawn(), plain, 25);
+    s_hero.m_equip[0].setValue(0, 40);
     // It turns with the frame counter, and only the player's own actor with a left ability
     // draws it.
     s_frameCounter = 45;
@@ -406,8 +425,8 @@ TEST_F(ActorDraw, ThePlayersLeftAbilityReachTurnsRoundItsActorWhenAsked) {
     s_pPlayerActor = nullptr;
     EXPECT_EQ(drawn(), plain);
     resetClientConfig();
-    s_hero.m_abilities[0] = 0xffff;
-    s_hero.m_leftSkillRange = 0;
+    resetHero();
+    SkillRecord::setDefaults(reach);
 }
 
 }  // namespace

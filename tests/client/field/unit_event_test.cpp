@@ -410,6 +410,14 @@ TEST_F(UnitEvents, TheHeroAndGuildValuesReachTheirReaders) {
              s_tabRefreshes = 0;
              s_itemUseHooks.miniPetTabRefresh = [] { ++s_tabRefreshes; };
          }},
+        // Timed recompute.
+        {"110 sets the timed recompute (p1 seconds, p0 value) and counts the stats again", makeUnitEvent(110, {7, 30}),
+         "",
+         [] {
+             return str("%lld %lld", s_hero.m_recomputeTimer, s_hero.m_recomputeValue) +
+                    str(" %lld", (s_hero.m_pendingFlags >> 9) & 1);
+         },
+         "30 7 0", [] { s_hero.m_pendingFlags = 1u << 9; }},  // a recompute clears the bit
         // Quests.
         {"36 marks the quest done, names it, and the record sum follows", makeUnitEvent(36, {1, 2, 0}),
          "log ffffff m1219 Lost Lamp; ",
@@ -470,10 +478,10 @@ TEST_F(UnitEvents, TheHeroAndGuildValuesReachTheirReaders) {
         {"186 shows its box", makeUnitEvent(186, {1, 2}), "box m1870 1; "},
         {"237 shows its box and line", makeUnitEvent(237, {1, 2}), "log ffffff m2163; box m2163 1; "},
         // The guild.
-        {"144 spends the guild's gold for its master", makeUnitEvent(144, {300}), "log ffffff m1582 300; log ffffff m1583; ",
+        {"144 spends the guild's gold for its master", makeUnitEvent(144, {300}), "log ffffff m1582 300; log ffffff m1583 300; ",
          [] { return str("%lld", static_cast<long long>(g_guild.m_qMoney)); }, "700", [=] { guildMaster(6); }},
         {"144 keeps a guild's gold it does not have", makeUnitEvent(144, {3000}),
-         "log ffffff m1582 3000; log ffffff m1583; ",
+         "log ffffff m1582 3000; log ffffff m1583 3000; ",
          [] { return str("%lld", static_cast<long long>(g_guild.m_qMoney)); }, "1000", [=] { guildMaster(6); }},
         {"144 for a member is the master's alone", makeUnitEvent(144, {300}), "",
          [] { return str("%lld", static_cast<long long>(g_guild.m_qMoney)); }, "1000", [=] { guildMaster(1); }},
@@ -487,7 +495,8 @@ TEST_F(UnitEvents, TheHeroAndGuildValuesReachTheirReaders) {
         TearDown();
         SetUp();
         setText(2060, "m2060 %s %d");
-        setText(1582, "m1582 %d");
+        setText(1582, "m1582 %s");
+        setText(1583, "m1583 %s");
         if (c.before) c.before();
         deliverFrame(c.frame);
         EXPECT_EQ(seen(), c.seen);

@@ -216,6 +216,7 @@ TEST_F(GuildSkills, TooltipLines) {
          .flags = 2u << 2},
         {.number = 8, .name = "Rally"},
         {.number = 101, .name = "Archery", .effects = {{19, {2, 2, 2, 2}}, {40, {10}}}, .maxLevel = 5},
+        {.number = 10, .name = "Haul", .effects = {{7, {150, 120, 110, 100}}}, .maxLevel = 5},
     });
     s_hero.m_guildSkillColumn = 0;
     learned[7] = 5;
@@ -243,6 +244,13 @@ TEST_F(GuildSkills, TooltipLines) {
     const std::string set = buildGuildSkillTooltip(guild(4), 101, 2);
     EXPECT_NE(set.find("- Archer skill level <c:LTYELLOW>+0<n> [Lv / 2 2 2 2]\n"), std::string::npos) << set;
     EXPECT_NE(set.find("<c:GRAY>- Track bonus <c:GRAY>+0<n>\n"), std::string::npos) << set;
+
+    // A percent kind writes the game's wide percent sign, not an ASCII one.
+    setMessage(892, "Drop");
+    s_hero.m_guildSkillColumn = 0;
+    learned[10] = 2;
+    const std::string percent = buildGuildSkillTooltip(guild(4), 10, 2);
+    EXPECT_NE(percent.find("- Drop <c:LTYELLOW>+3\x81\x93<n> [Lv x 1.0 1.1 1.2 1.5]\n"), std::string::npos) << percent;
 
     EXPECT_EQ(buildGuildSkillTooltip(guild(4), 9, 1), nullptr);
     EXPECT_EQ(buildGuildSkillTooltip(guild(4), 150, 1), nullptr);

@@ -459,6 +459,7 @@ TEST_F(HeroActions, RestAndFormSwitchAreRefusedWhileBlockedHeldOrTooSoon) {
         {"carried by another", [] { s_hero.m_leashActorId = 3; }, 0, 0},
         {"held by a cast", [] { s_pPlayerActor->m_bHeld = 1; }, 0, 0},
         {"40 frames after an action: the slow throttle refuses the rest only", [] { s_hero.m_lastActionTick = 960; }, 0, 1},
+        {"the carrot shop open: the rest only", [] { s_currentPanel = kCarrotShopPanel; }, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -470,6 +471,7 @@ TEST_F(HeroActions, RestAndFormSwitchAreRefusedWhileBlockedHeldOrTooSoon) {
             s_hero.m_controlledUnit = kRat;
             c.arrange();
             const int sent = which == 0 ? s_hero.requestRestToggle() : s_hero.requestFormSwitch();
+            s_currentPanel = kPanelNone;
             const uint16_t op = which == 0 ? 0x103c : 0x103a;
             EXPECT_EQ(sent, which == 0 ? c.rest : c.form);
             if (sent) {

@@ -224,6 +224,41 @@ TEST_F(HeroStats, RidingRaisesResistanceZeroByTheLearnedRidingSkill) {
     s_pPlayerActor = nullptr;
 }
 
+// A skill listing status entry 147 deals its low-form damage for both bounds; the spread
+// of its damage words must not reach the upper one.
+TEST_F(HeroStats, AStatus147SkillDealsItsLowFormForBothBounds) {
+    s_hero.recomputeStats(1, 0, 1);
+    const SkillRef skill{putStatusSkill(44, {147}), 2};
+    uint8_t* b = skillRecords()[44].b;
+    writeU16LE(b + 290, 0xffff);
+    writeU16LE(b + 300, 500);    // damage base
+    writeU16LE(b + 302, 0);      // per level
+    writeU16LE(b + 306, 100);    // spread per level: low 300, high 700
+    writeU16LE(b + 308, 10000);  // 100 %
+    writeU16LE(b + 310, 0);
+    writeU16LE(b + 312, 0);
+    const int64_t strength = s_hero.getStrength(0, 0);
+    const int expected = static_cast<int>(300 + 300 * strength / 200);
+    EXPECT_EQ(s_hero.getAttackDamage(&skill, 1), expected);
+    EXPECT_EQ(s_hero.getAttackDamage(&skill, 0), expected);
+}
+
+// While the skill tooltip describes a summon, its Strength word stands in at least 1; its
+// Knowledge word stands in as it is.
+TEST_F(HeroStats, ASummonsStatWordsStandInWithStrengthAtLeastOne) {
+    s_hero.recomputeStats(1, 0, 1);
+    s_hero.m_summons[0].setStrength(0);
+    s_hero.m_summons[0].setKnowledge(0);
+    s_hero.m_summonStatSource = 0;
+    EXPECT_EQ(s_hero.getStrength(0, 0), 1);
+    EXPECT_EQ(s_hero.getKnowledge(0, 0), 0);
+    s_hero.m_summons[0].setStrength(37);
+    EXPECT_EQ(s_hero.getStrength(0, 0), 37);
+    s_hero.m_summonStatSource = 2;
+    EXPECT_EQ(s_hero.getStrength(0, 0), 0);
+    s_hero.m_summonStatSource = 0xffff;
+}
+
 TEST_F(HeroStats, StatusCodesFromASkillRecord) {
     s_hero.m_actorIndex = 5;
     s_hero.recomputeStats(1, 0, 1);

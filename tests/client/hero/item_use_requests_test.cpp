@@ -584,4 +584,36 @@ TEST_F(ItemUse, PetItemsAskAboutTheChosenPets) {
     s_clientConfig.flags &= ~0x100;
 }
 
+// Option 346 adds 10000 x v experience less what the pet's levels up to the hero's need
+// (5 n (n + 1) at level n): only what stays within 65535 is asked about.
+TEST_F(ItemUse, PetExperienceItemsTakeOffTheLevelsUpToTheHeros) {
+    putTemplate(kTpl, {.kind = 1, .moreOptionCodes = {346}});
+    itemTemplateTable()[kTpl].setU16(kTplOptions + kItemOptionEntrySize + 4, 1);  // v in the second value
+    putItem(0, {.templateIndex = kTpl, .count = 1, .value1 = 2, .value2 = 6});
+    s_hero.m_level = 12;
+    s_hero.m_modLevel.override = kNoOverride;  // the hero's own level counts
+    s_miniPetSelection.count = 1;
+    s_miniPetSelection.indexes[0] = 5;
+    s_miniPetSelection.hovered = 5;
+    const int needed = 5 * 10 * 11 + 5 * 11 * 12 + 5 * 12 * 13;  // levels 10, 11 and 12
+    const struct {
+        const char* what;
+        int experience;
+        bool asked;
+    } cases[] = {
+        {"just within once the levels are taken off", 65535 + needed - 60000, true},
+        {"one past", 65535 + needed - 60000 + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MiniPetRecord* pet = s_hero.getMiniPet(5);
+        pet->setWord0(static_cast<uint32_t>(10 | 7 << 7 | c.experience << 12));
+        pet->setName("Drop");
+        resetMessageBox();
+        EXPECT_EQ(s_hero.useItem(0), c.asked ? 1 : 0);
+        if (c.asked) EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerPetExperience);
+        else EXPECT_STREQ(s_messageBox.m_text, "#286");
+    }
+}
+
 }  // namespace

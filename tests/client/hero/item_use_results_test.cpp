@@ -502,6 +502,45 @@ TEST_F(ItemUseResults, UnitEventsConvertItems) {
     EXPECT_EQ(s_hero.m_gold, 5u);
 }
 
+// The server's item events act on the slots it names: 53 empties the records whose template
+// it drops (bag and equipment alike), and the skill and stat items (184, 183) lose their unit
+// from the extra bag as from the bag.
+TEST_F(ItemUseResults, ServerItemEventsReachEveryRecordTheyName) {
+    makeTemplate(40, 43).b[kTplFlags2] |= 1;  // dropped by the server
+    makeTemplate(41, 43);
+    s_hero.m_bag[3] = makeItem(40);
+    s_hero.m_bag[4] = makeItem(41);
+    s_hero.m_equip[2] = makeItem(40);
+    lines.clear();
+    deliverFrame(testkit::makeUnitEvent(53, {}));
+    EXPECT_EQ(s_hero.m_bag[3].templateIndex(), kNoItem);
+    EXPECT_EQ(s_hero.m_equip[2].templateIndex(), kNoItem);
+    EXPECT_EQ(s_hero.m_bag[4].templateIndex(), 41);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, "#1278");
+
+    const struct {
+        const char* what;
+        int subCode, slot;
+    } cases[] = {
+        {"a skill item in bag slot 5", 184, 5},
+        {"a skill item in extra-bag slot 42", 184, 42},
+        {"a stat item in extra-bag slot 43", 183, 43},
+    };
+    makeTemplate(42, 43).setU16(kTplMaxStack, 9);
+    s_hero.m_packedFlags = (s_hero.m_packedFlags & ~(0x3fu << 10)) | 2u << 10;  // two extra-bag rows
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ItemInstance* item = s_hero.getItem(c.slot, 1, 1);
+        ASSERT_NE(item, nullptr);
+        *item = makeItem(42);
+        item->setCount(3);
+        deliverFrame(testkit::makeUnitEvent(c.subCode, {static_cast<uint32_t>(c.slot), 2, 5, 7}));
+        EXPECT_EQ(item->count(), 2);
+    }
+    EXPECT_EQ(s_hero.m_skills[2].level, 5);
+}
+
 // The one-stat reset reads the job's default row from the install folder.
 // The server allows the message item the hero asked to use (unit event 215): the typing line
 // opens for the item waiting in the slot the request named; an emptied slot opens nothing.

@@ -3,6 +3,7 @@
 // lines, boxes and notices, and the requests it sends on loopback.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,6 +183,22 @@ TEST_F(ItemUseSteps, AnOptionToolTakesOneEntryOff) {
     EXPECT_EQ(s_messageBox.m_bActive, 1);
     deliverFrame(testkit::makeOptionRemoved(0, 1, 0));  // the item is no tool
     EXPECT_EQ(s_hero.m_bag[0].count(), 1);
+
+    // With all three entries held, the freed last entry is an empty record's (code 0xffff,
+    // values 0xff), so the item sums as the server's copy of the emptied item does.
+    s_hero.m_bag[2] = makeItem(2);
+    s_hero.m_bag[2].setPrefix(0, 4, 1, 2);
+    s_hero.m_bag[2].setPrefix(1, 5, 3, 4);
+    s_hero.m_bag[2].setPrefix(2, 6, 5, 6);
+    ItemInstance expected = makeItem(2);
+    expected.setPrefix(0, 4, 1, 2);
+    expected.setPrefix(1, 6, 5, 6);
+    deliverFrame(testkit::makeOptionRemoved(1, 0, 2));  // entry 1 of slot 2's item
+    EXPECT_EQ(s_hero.m_bag[2].prefix(2), 0xffff);
+    EXPECT_EQ(s_hero.m_bag[2].prefixValueA(2), 0xff);
+    EXPECT_EQ(s_hero.m_bag[2].prefixValueB(2), 0xff);
+    EXPECT_EQ(std::memcmp(s_hero.m_bag[2].b, expected.b, sizeof expected.b), 0);
+    EXPECT_EQ(s_hero.m_bag[0].count(), 0);
 }
 
 TEST_F(ItemUseSteps, TheOptionTakeOutRemovesTheEditorsChosenEntryFromSlotB) {
@@ -213,7 +230,10 @@ TEST_F(ItemUseSteps, TheOptionTakeOutRemovesTheEditorsChosenEntryFromSlotB) {
         s_currentPanel = 43;
         deliverFrame(testkit::makeItemServiceResult(137, 0, 1));
         for (int i = 0; i < 3; ++i) EXPECT_EQ(s_hero.m_bag[1].prefix(i), c.after[i]) << i;
-        if (c.after[2] == 0xffff) EXPECT_EQ(s_hero.m_bag[1].prefixValueA(2), 0) << "the last entry emptied";
+        if (c.after[2] == 0xffff) {
+            EXPECT_EQ(s_hero.m_bag[1].prefixValueA(2), 0xff) << "the last entry emptied as an empty record's";
+            EXPECT_EQ(s_hero.m_bag[1].prefixValueB(2), 0xff);
+        }
         if (c.after[0] == 5) EXPECT_EQ(s_hero.m_bag[1].prefixValueB(0), 21) << "later entries move down whole";
         EXPECT_EQ(s_hero.m_bag[0].count(), 4);  // the tool spent
         EXPECT_EQ(s_currentPanel, kPanelNone);  // the editor dropped without its close

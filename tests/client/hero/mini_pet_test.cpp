@@ -10,6 +10,7 @@
 #include "client/data/pet_skills.h"
 #include "client/data/text_table.h"
 #include "client/hero/hero.h"
+#include "client/hero/item_use.h"
 #include "client/hero/mini_pet.h"
 #include "client/hero/mini_pet_update.h"
 #include "client/net/messages/item_use_messages.h"
@@ -293,6 +294,7 @@ TEST_F(MiniPets, SwapFollowsTheActiveIndexesAndTheSelection) {
     s_hero.m_activePet = 2;
     s_hero.m_activePet2 = 9;
     s_hero.m_selectedMiniPet = 5;
+    s_miniPetSelection = MiniPetSelection{3, {5, 7, 2}, 5};  // the tab's chosen places
     EXPECT_EQ(s_hero.computeMiniPetSet(), 0);
     s_hero.swapMiniPets(2, 5);  // each pet to the slot of its element
     EXPECT_EQ(s_hero.getMiniPet(2)->level(), 6);
@@ -300,6 +302,11 @@ TEST_F(MiniPets, SwapFollowsTheActiveIndexesAndTheSelection) {
     EXPECT_EQ(s_hero.m_activePet, 5);
     EXPECT_EQ(s_hero.m_activePet2, 9);
     EXPECT_EQ(s_hero.m_selectedMiniPet, 2);
+    // The chosen pets are the same records in their new places, in the order chosen.
+    EXPECT_EQ(s_miniPetSelection.count, 3);
+    EXPECT_EQ(std::vector<int>(s_miniPetSelection.indexes, s_miniPetSelection.indexes + 3), (std::vector<int>{2, 7, 5}));
+    EXPECT_EQ(s_miniPetSelection.hovered, 2);
+    s_miniPetSelection = MiniPetSelection{0, {}, -1};
     EXPECT_EQ(s_hero.m_petSetId, 100);  // the set is recomputed after the swap
 
     s_hero.swapMiniPets(0, 1);  // water into slot 0 breaks the set
