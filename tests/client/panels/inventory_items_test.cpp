@@ -19,12 +19,14 @@
 #include "client/panels/hover_check.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
+#include "client/panels/mini_pet_tab.h"
 #include "client/state/config_record.h"
 #include "client/state/login_session.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "testkit/item_writers.h"
+#include "testkit/mini_pet_writers.h"
 #include "testkit/net_frames.h"
 #include "tests/client/net/net_fixture.h"
 
@@ -476,6 +478,26 @@ TEST_F(ItemHandling, DroppedInTheWorldABagItemAsksAndAQuickSlotItemOnlyLeavesIts
     EXPECT_EQ(n[0], (Words{4, 0, 2, 0, kNone}));
     EXPECT_EQ(s_dragFromQuickSlot, 0);
     EXPECT_EQ(itemRequestsAfterPump(), 0);
+}
+
+// A bag item dropped on the mini-pet tab is offered as food; the quick slots showing it are
+// emptied as after every panel's drop.
+TEST_F(ItemHandling, ADropOnTheMiniPetTabEmptiesTheQuickSlotsOfTheDraggedSlot) {
+    const testkit::Bytes record = testkit::writeMiniPetRecord({.level = 3, .kind = 1, .endYear = 30, .endMonth = 1, .endDay = 1, .name = "Rex"});
+    std::memcpy(s_hero.m_miniPets[0], record.data(), record.size());
+    s_clientConfig.flags |= kConfigMiniPetTab;
+    buildMiniPetTab();
+    layoutInventory();
+    ASSERT_EQ(isMiniPetTabShown(), 1);
+    inventoryItemsOrigin(ox, oy);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_EQ(miniPetTabRect(&x0, &y0, &x1, &y1), 1);
+    carry(3, kPotion, 2);
+    s_hero.m_userData.m_wQuickSlots[0][2][0] = 203;
+    dragCell(3, (x0 + x1) / 2, (y0 + y1) / 2);
+    EXPECT_EQ(s_hero.m_userData.m_wQuickSlots[0][2][0], kNone);
+    EXPECT_EQ(s_hero.m_bag[3].count(), 2) << "the item waits for the feed's answer";
+    s_messageBox.close();
 }
 
 TEST_F(ItemHandling, ACursedPieceAsksBeforeItLeavesAndKeepsTheDrag) {
