@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/data/item_model.h"
+#include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/hover_state.h"
@@ -28,6 +29,8 @@
 #include "testkit/item_writers.h"
 #include "testkit/mini_pet_writers.h"
 #include "testkit/net_frames.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
@@ -485,6 +488,12 @@ TEST_F(ItemHandling, DroppedInTheWorldABagItemAsksAndAQuickSlotItemOnlyLeavesIts
 TEST_F(ItemHandling, ADropOnTheMiniPetTabEmptiesTheQuickSlotsOfTheDraggedSlot) {
     const testkit::Bytes record = testkit::writeMiniPetRecord({.level = 3, .kind = 1, .endYear = 30, .endMonth = 1, .endDay = 1, .name = "Rex"});
     std::memcpy(s_hero.m_miniPets[0], record.data(), record.size());
+    // The tab stands by the panel frames' sizes.
+    testkit::TempDir dir;
+    std::vector<testkit::SolidFrame> frames(30, testkit::SolidFrame{1, 1, 0});
+    frames[7] = {274, 478, 0};
+    frames[25] = {274, 20, 0};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
     s_clientConfig.flags |= kConfigMiniPetTab;
     buildMiniPetTab();
     layoutInventory();
@@ -498,6 +507,7 @@ TEST_F(ItemHandling, ADropOnTheMiniPetTabEmptiesTheQuickSlotsOfTheDraggedSlot) {
     EXPECT_EQ(s_hero.m_userData.m_wQuickSlots[0][2][0], kNone);
     EXPECT_EQ(s_hero.m_bag[3].count(), 2) << "the item waits for the feed's answer";
     s_messageBox.close();
+    s_interfaceSprite.Release();
 }
 
 TEST_F(ItemHandling, ACursedPieceAsksBeforeItLeavesAndKeepsTheDrag) {
