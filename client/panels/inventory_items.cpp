@@ -272,11 +272,12 @@ bool carryOutDrop(DropArea area, int dragged) {
         return false;
     case kDropNpcShopList: {
         const ItemInstance* item = heldItem(dragged);
-        if (item && item->lock()) {
+        // The refusal is this area's answer as much as the sale is: the quick slots let go
+        // of the slot either way.
+        if (item && item->lock())
             noticeBox(kTextLockedSale);
-            return false;
-        }
-        sellToNpcShop(dragged);
+        else
+            sellToNpcShop(dragged);
         return true;
     }
     case kDropBag:

@@ -21,6 +21,8 @@
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/mini_pet_tab.h"
+#include "client/panels/npc_shop.h"
+#include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/login_session.h"
 #include "client/state/message_box.h"
@@ -508,6 +510,29 @@ TEST_F(ItemHandling, ADropOnTheMiniPetTabEmptiesTheQuickSlotsOfTheDraggedSlot) {
     EXPECT_EQ(s_hero.m_bag[3].count(), 2) << "the item waits for the feed's answer";
     s_messageBox.close();
     s_interfaceSprite.Release();
+}
+
+// Over the NPC shop's list a locked item is refused and an open one goes to the sale; either
+// way the quick slots showing the dragged slot are emptied.
+TEST_F(ItemHandling, ADropOnTheShopListEmptiesTheQuickSlotsWhetherSoldOrRefused) {
+    s_currentPanel = kPanelNpcShop;
+    s_npcShop.mode = kNpcShopModeNpc;
+    s_npcShop.x0 = 10, s_npcShop.y0 = 10, s_npcShop.x1 = 200, s_npcShop.y1 = 200;
+    s_npcShopList.rowCount = 3;
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "open");
+        carry(3, kPotion, 2);
+        s_hero.m_bag[3].b[26] = locked ? 1 : 0;
+        s_hero.m_userData.m_wQuickSlots[0][2][0] = 203;
+        dragCell(3, 100, 100);
+        EXPECT_EQ(s_messageBox.m_bActive, locked);
+        EXPECT_EQ(s_countPopup.isOpen(), !locked);
+        EXPECT_EQ(s_hero.m_userData.m_wQuickSlots[0][2][0], kNone);
+        s_messageBox.close();
+        s_countPopup.close();
+        s_hoverOwner = kHoverNone;
+    }
+    resetNpcShop();
 }
 
 TEST_F(ItemHandling, ACursedPieceAsksBeforeItLeavesAndKeepsTheDrag) {
