@@ -21,6 +21,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/count_popup.h"
 #include "client/hud/status_title_page.h"
+#include "client/hud/chat_commands.h"
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
 #include "client/panels/friend_list.h"
@@ -73,8 +74,8 @@ enum : int {
     kTextPlaceTail = 1568,
     kTextGuildCommand = 1477,
     kTextGuildCommandTail = 1478,
-    kTextRelayFormat = 1388,
-    kTextRelayArgument = 1389,
+    kTextGroupCommand = 1388,
+    kTextGroupCommandFormat = 1389,
     kTextCompanionAsk = 1397,
 };
 
@@ -163,11 +164,15 @@ void operatorLines(int id) {
     }
 }
 
-void relayChatLine() {
+// Entry 80 on a friend group: the group rename command ("@" + the command word + " ") goes
+// into the chat with the new name's place selected; the command renames the group the
+// pop-up was opened on.
+void groupRenameLine() {
     if (!checkRelayReady(1)) return;
+    s_shownFriendGroup = s_friendList.m_popupGroup;
     char line[kChatLineSize];
-    formatMessage(line, sizeof line, kTextRelayFormat, "s", text(kTextRelayArgument));
-    putIntoChat(line, static_cast<int>(std::strlen(text(kTextRelayFormat))) + 2);
+    formatMessage(line, sizeof line, kTextGroupCommandFormat, "s", text(kTextGroupCommand));
+    putIntoChat(line, static_cast<int>(std::strlen(text(kTextGroupCommand))) + 2);
 }
 
 void guildCommandLine() {
@@ -258,7 +263,7 @@ void runTableChoice(int id) {
         case 36: askWrapper(); break;
         case 40: guildCommandLine(); break;
         case 76: mapNotice(); break;
-        case 80: relayChatLine(); break;
+        case 80: groupRenameLine(); break;
         case 81: modes::showQuestion(text(kTextOptionA), kAnswerOptionA); break;
         case 82: modes::showQuestion(text(kTextOptionB), kAnswerOptionB); break;
         case 64: openItemFusion(c.menuSlot); break;  // the fusion tool's panel

@@ -137,7 +137,7 @@ void CHero::onItemExchange(int a, int b, int c) {
     if (ItemInstance* spent = heldAt(*this, a)) spent->reduceCount(1, 0);
     for (int s : {b, c})
         if (ItemInstance* record = recordAt(*this, s)) record->clear();
-    closeCurrentPanel();
+    if (s_itemServices.closeItemFusion) s_itemServices.closeItemFusion();
     if (s_itemServices.openInventory) s_itemServices.openInventory();
     fieldLog(fieldText(1320), kWhiteLine);
 }

@@ -109,6 +109,7 @@ void resetCostumeShop() {
 }
 
 void openCostumeShop() {
+    startPanelOpen();
     closeCurrentPanel();
     // Nothing stays held over the shop: the held item and skill go with the other hover and
     // selection words (the close above already let go of a trade entry).

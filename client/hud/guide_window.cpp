@@ -277,8 +277,7 @@ void openGuideWindow() {
     if (s_currentPanel == kGuidePanel) return;
     if (!loadSprites(w)) return;
     cINPDEV::Clear();
-    resetHudSelection();
-    s_hoverOwner = kHoverNone;
+    startPanelOpen();
     closeCurrentPanel();
     s_currentPanel = kGuidePanel;
     w.closeArmed = w.boxShown = w.waitRelease = w.destinationSet = w.teleportSent = 0;

@@ -106,6 +106,10 @@ void getDropCleanRect(HudRect* rect);
 int getMpTier(int mp);
 // The seven hover and selection globals of the in-game screen to 0xFFFF.
 void resetHudSelection();
+// The steps every panel's opening starts with: the hero's pending act-on-target is dropped
+// (walking to a clicked target stops wanting it), nobody holds the mouse, and the hover and
+// selection words above are cleared.
+void startPanelOpen();
 // The hero's two view effects over the finished world: grey and white noise.
 void applyHeroScreenEffects();
 // The quick-slot page turned by one step, wrapping 9 -> 0 and 0 -> 9.

@@ -181,8 +181,8 @@ int updateHudInput() {
 
     if (s_keyPressed[fKeyLayout() ? kKeyF9 : kKeyF1]) openPanel(kHelpPanel);
     // H opens the guide window; while it is open the bar takes no keys, and the window's
-    // own close button shuts it.
-    if (s_keyPressed[kKeyH]) openGuideWindow();
+    // own close button shuts it. An H typed into the open chat is a letter of the line.
+    if (s_keyPressed[kKeyH] && !chatOpen) openGuideWindow();
     bindPanelKeys();
 
     const int id = chooseButton(chatOpen);

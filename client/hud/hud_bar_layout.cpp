@@ -154,6 +154,12 @@ void resetHudSelection() {
     s_selectedInventorySlot = s_hoveredEquipSlot = s_hoveredSkillSlot = s_selectedSkillSlot = s_hoveredPanelRow = 0xFFFF;
 }
 
+void startPanelOpen() {
+    s_hero.m_pendingSkillSlot = s_hero.m_pendingTargetActor = 0xFFFF;
+    s_hoverOwner = kHoverNone;
+    resetHudSelection();
+}
+
 void turnQuickSlotPage(int step) {
     uint16_t& page = s_hero.m_userData.m_wQuickSlotPage;
     const int shown = page < kQuickSlotPages ? page : 0;

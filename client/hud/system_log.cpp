@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "client/field/field_messages.h"
-#include "client/field/view_globals.h"
 #include "client/hud/boost_timers.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
@@ -34,7 +33,7 @@ int logOffset() {
     int offset = boostTimersShowing() ? kTimerOffset : 0;
     if ((s_joinResult.flags & kScoreFieldFlag) && s_battle.active) offset = kScoreOffset;
     if (s_joinResult.flags & kJoinFlag29) offset = kTimerOffset;
-    if (s_battleView) offset = 0;
+    if (s_battle.active) offset = 0;
     return offset;
 }
 
@@ -79,7 +78,7 @@ void drawSystemLog() {
     const int top = r.top + offset;
     const TextRect backing{r.left, top, r.left + s_systemLog.GetMaxWidth() + kBackingMargin,
                            top + s_systemLog.GetVisibleHeight()};
-    s_frameBox.DrawFrame(backing, 0, s_battleView ? kSolidLevel : kBackingLevel, 1, 0);
+    s_frameBox.DrawFrame(backing, 0, s_battle.active ? kSolidLevel : kBackingLevel, 1, 0);
     s_systemLog.Draw();
     s_systemLog.SetTextOffset(0, 0);
 }

@@ -8,6 +8,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hud/hud_bar.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -219,6 +220,7 @@ int openBookReader(int bagSlot) {
     addButton(kBookButtonPrevious, 0, lowerY, 13, 14);
     addButton(kBookButtonNext, w - s_bookSprite.getFrameWidth(kFrameNextButton), lowerY, kFrameNextButton, 17);
     const ItemInstance copy = *item;
+    startPanelOpen();
     closeCurrentPanel();
     r.item = copy;
     r.book = copy.word(6);

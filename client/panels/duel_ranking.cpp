@@ -10,6 +10,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/form_panel_hooks.h"
 #include "client/field/open_panel.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/net/messages/frame_reading.h"
@@ -107,6 +108,7 @@ void openDuelRanking(int mode, const char* title, int x, int y, int width, int h
         closeCurrentPanel();
         return;
     }
+    startPanelOpen();
     closeCurrentPanel();
     DuelRanking& d = w();
     s_currentPanel = kPanelDuelRanking;

@@ -234,6 +234,7 @@ void openFriendList() {
         closeCurrentPanel();
         return;
     }
+    startPanelOpen();
     closeCurrentPanel();
     clearTargetAction(kTargetFriend);
     s_currentPanel = kPanelFriendList;

@@ -227,6 +227,7 @@ void openGameMenu() {
         closeCurrentPanel();
         return;
     }
+    startPanelOpen();
     closeCurrentPanel();
     s_hoverOwner = kHoverNone;
     s_currentPanel = kPanelGameMenu;

@@ -10,6 +10,7 @@
 #include "client/field/open_panel.h"
 #include "client/hero/guild_links.h"
 #include "client/hero/guild_skills.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
@@ -417,6 +418,7 @@ void openGuildEmblem() {
     GuildEmblemPanel& p = E();
     p.record = GuildEmblemRecord{};
     s_hero.m_pendingFlags &= ~kPendingGuildRequest;
+    startPanelOpen();
     closeCurrentPanel();
     s_currentPanel = kPanelGuildEmblem;
     p.page = kEmblemPageBadge;

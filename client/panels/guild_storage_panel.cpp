@@ -11,6 +11,7 @@
 #include "client/field/open_panel.h"
 #include "client/hud/chat_commands.h"
 #include "client/hud/count_popup.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
@@ -295,7 +296,7 @@ void openGuildStorage(const uint8_t* entries, int count) {
     p.hoveredTab = kGuildStorageNothing;
     p.page = 0;
     g_guild.fillStorage(entries, count);
-    s_hoverOwner = kHoverNone;
+    startPanelOpen();
     dropItemHandling();
     closeCurrentPanel();
     s_currentPanel = kPanelGuildStorage;

@@ -9,6 +9,7 @@
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
 #include "client/hero/guild_links.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/panels/guild_window_layout.h"
@@ -237,6 +238,7 @@ void openGuildTimetable(uint16_t startHour, uint16_t startMinute, uint16_t block
     t.blockLength = blockLength;
     t.blockCount = blockCount;
     if (isGuildTimetableOpen()) return;
+    startPanelOpen();
     closeCurrentPanel();
     s_panelCloseButton.Reset();
     s_currentPanel = kPanelGuildTimetable;

@@ -11,6 +11,7 @@
 #include "client/field/field_messages.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/panels/inventory_items.h"
@@ -136,6 +137,7 @@ void openGuildTrackPanel() {
         closeCurrentPanel();
         return;
     }
+    startPanelOpen();
     closeCurrentPanel();
     const int w7 = frameW(kFrameBackground);
     setPanelRect(s_screenWidth - w7, s_panelRect[1], s_screenWidth, s_panelRect[3]);

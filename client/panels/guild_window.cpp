@@ -152,7 +152,7 @@ void buildCommandButtons() {
         addCommand(kGuildCommandDisband, msg(kTextCmdDisband), x, y, 28);
         if (g_guild.m_wGuildLevel >= 2) addCommand(kGuildCommandLevel, msg(kTextCmdLevel), x, y, 28);
     }
-    if (s_guildHallFlag && master && (s_hero.m_privilege & 7) == 0) {
+    if (s_guildHallFlag && master && (s_hero.m_side & 7) == 0) {
         y += 15;
         for (int k = 0; k < 4; ++k) {
             char caption[128];
@@ -512,6 +512,7 @@ void openGuildWindow() {
     GuildWindow& w = W();
     clearTargetAction(kTargetGuildInvite);
     w.m_skillScroll = w.m_memberScroll = 0;
+    startPanelOpen();
     closeCurrentPanel();
     const int page = g_guild.m_wGuildId == kNoGuild ? kGuildPageInfo : w.m_page;
     w.m_x = s_screenWidth - w7();

@@ -9,6 +9,7 @@
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hud/hud_bar.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/event_channels.h"
@@ -128,7 +129,7 @@ int openHelp() {
     if (!loadHelpTabs(h.mode)) return 0;
     h.textHeight = 0;
     h.selectedTab = 0;
-    s_hoverOwner = kHoverNone;
+    startPanelOpen();
     closeCurrentPanel();
     s_currentPanel = kPanelHelp;
     // The window stands alone: the world under it takes no clicks.

@@ -272,11 +272,12 @@ bool carryOutDrop(DropArea area, int dragged) {
         return false;
     case kDropNpcShopList: {
         const ItemInstance* item = heldItem(dragged);
-        if (item && item->lock()) {
+        // The refusal is this area's answer as much as the sale is: the quick slots let go
+        // of the slot either way.
+        if (item && item->lock())
             noticeBox(kTextLockedSale);
-            return false;
-        }
-        sellToNpcShop(dragged);
+        else
+            sellToNpcShop(dragged);
         return true;
     }
     case kDropBag:
@@ -292,9 +293,10 @@ bool carryOutDrop(DropArea area, int dragged) {
     case kDropItemFusion: dropItemOnItemFusion(dragged); return true;
     case kDropGuildTrack: offerItemToTrack(static_cast<uint16_t>(dragged)); return true;
     case kDropMiniPetTab:
-        // The item stays where it is until the server answers the feed question.
+        // The item stays in the bag until the server answers the feed question, but the quick
+        // slots let go of it as after every panel's drop.
         feedSelectedMiniPet(dragged);
-        return false;
+        return true;
     case kDropUpgradeShop: dropItemOnUpgradeShop(dragged); return true;
     case kDropQuickSlotBar: dropOnQuickSlotBar(dragged); return false;
     case kDropNone: return false;

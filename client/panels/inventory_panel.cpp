@@ -360,8 +360,7 @@ void openInventory() {
     }
     pointInventoryViewsAtHero();
     s_inventory.extraButtons = s_serverKind3 ? 0 : 1;
-    s_hoverOwner = kHoverNone;
-    resetHudSelection();
+    startPanelOpen();
     closeCurrentPanel();
     buildMiniPetTab();
     s_agent.sendInventoryOpened();

@@ -5,6 +5,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/hud/system_log.h"
 #include "client/net/net_services.h"
@@ -53,7 +54,7 @@ void showPanelItemTip(const ItemInstance& item, int x0, int y0, int x1, int y1, 
 }
 
 void resetPanelMarkers() {
-    s_hoverOwner = kHoverNone;
+    startPanelOpen();
     dropItemHandling();
 }
 

@@ -9,6 +9,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/net/agent.h"
+#include "client/net/messages/item_messages.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_choice_list_widgets.h"
@@ -203,6 +204,7 @@ void updateItemFusion() {
 
 void installItemFusion() {
     registerPanel(kPanelItemFusion, {nullptr, closeItemFusion, drawItemFusion, updateItemFusion, isItemFusionOpen});
+    s_itemServices.closeItemFusion = closeItemFusion;
 }
 
 void resetItemFusion() {

@@ -453,8 +453,7 @@ void openNpcDialog(int actor, int value) {
     s_panelScrollA.SetScroll(0);
     // The hero's recent-slot table has four entries (0..3): there is no entry 5 to clear.
     closeNpcShop();
-    s_hoverOwner = kHoverNone;
-    resetHudSelection();
+    startPanelOpen();
     closeCurrentPanel();
     d.m_playerX = s_pPlayerActor ? s_pPlayerActor->m_iX : 0;
     d.m_playerY = s_pPlayerActor ? s_pPlayerActor->m_iY : 0;

@@ -13,6 +13,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hud/count_popup.h"
+#include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "client/panels/inventory_items.h"
@@ -65,7 +66,7 @@ int64_t saturatingMul(int64_t a, int64_t b) {
 }
 
 void openPattern() {
-    s_hoverOwner = kHoverNone;
+    startPanelOpen();
     closeCurrentPanel();
     s_npcShopList.rowCount = 0;
     s_npcShop = NpcShop{};
@@ -254,6 +255,8 @@ void confirmPostShopPurchase() {
 // ---- Selling ----
 
 void sellToNpcShop(int slot) {
+    // A shop that only shows its goods takes nothing either.
+    if (s_npcShop.viewOnly) return;
     if (s_npcShop.mode != kNpcShopModeNpc) {
         showCenterNotice(fieldText(kTextPostShopNoSale));
         return;

@@ -192,10 +192,12 @@ void updateRows() {
         const char* description = itemDescriptionFor(item);
         s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, s_hero.buildEquipCompare(description, item), 1, -1);
     }
-    if (s_leftPressed && s_buttonCapture == 0) {
-        const bool insideList = s_mousePos.x >= s.x0 && s_mousePos.x <= s.x1 && s_mousePos.y >= s.y0 &&
-                                s_mousePos.y <= s.y1;
-        if (insideList && row != s.selectedRow && !(s_npcShopList.rowCount > visibleRows() && s_mousePos.x >= s.x1 - 16)) {
+    // A view-only shop selects nothing. Elsewhere a press picks the row under the mouse, and
+    // one over no row (outside the list too) drops the selection; the scroll bar keeps it.
+    if (s_leftPressed && s_buttonCapture == 0 && !s.viewOnly) {
+        const bool onBar = s_npcShopList.rowCount > visibleRows() && s_mousePos.x >= s.x1 - 16 &&
+                           s_mousePos.x <= s.x1 && s_mousePos.y >= s.y0 && s_mousePos.y <= s.y1;
+        if (row != s.selectedRow && !onBar) {
             s.selectedRow = row;
             s.quantity = 1;
         }

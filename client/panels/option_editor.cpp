@@ -1,6 +1,7 @@
 #include "client/panels/option_editor.h"
 
 #include "client/field/open_panel.h"
+#include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/panel_manager.h"
@@ -27,6 +28,7 @@ int openOptionEditor(int toolSlot, int targetSlot, int mode) {
     if (!t || t->noExtendedData() || countItemOptionEntries(*item) == 0) return 0;
     // Only the two modes exist; any other value from the server names neither edit.
     if (mode != kCopyMode && mode != kTakeOutMode) return 0;
+    startPanelOpen();
     closeCurrentPanel();
     OptionPanelState& s = s_optionEditor;
     s.toolSlot = toolSlot;

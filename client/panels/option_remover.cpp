@@ -9,6 +9,7 @@
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/net/messages/frame_reading.h"
@@ -171,6 +172,7 @@ int openOptionRemover(int toolSlot, int targetSlot) {
     const ItemTemplate* toolTemplate = getItemTemplate(*tool, 0);
     if (!itemTemplate || itemTemplate->noExtendedData() || countItemOptionEntries(*item) == 0) return 0;
     if (!toolTemplate || (toolTemplate->kind() != kRemoverKindA && toolTemplate->kind() != kRemoverKindB)) return 0;
+    startPanelOpen();
     closeCurrentPanel();
     OptionPanelState& s = s_optionRemover;
     s.toolSlot = toolSlot;

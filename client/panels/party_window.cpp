@@ -271,6 +271,7 @@ void openPartyWindow() {
         closeCurrentPanel();
         return;
     }
+    startPanelOpen();
     closeCurrentPanel();
     PartyWindow& pw = s_partyWindow;
     pw.m_buttons.Init(&s_interfaceSprite, 10, 0, 0, 0);

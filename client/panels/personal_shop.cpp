@@ -18,6 +18,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/count_popup.h"
 #include "client/hud/forbidden_words.h"
+#include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "client/panels/inventory_items.h"
@@ -192,7 +193,7 @@ void openPersonalShopOwner(const PersonalShopFrame& message) {
     // The open pattern's close comes first: closing a visitor view still open would empty the
     // shop set up here.
     pointInventoryViewsAtHero();
-    s_hoverOwner = kHoverNone;
+    startPanelOpen();
     closeCurrentPanel();
     PersonalShopState& s = s_personalShop;
     s.optionA = s.optionB = 0;
@@ -230,7 +231,7 @@ void openPersonalShopVisitor(const PersonalShopFrame& message) {
     if (!decodePersonalShopContents(message.frame, r)) return;
     // As for the owner: a shop viewed before is closed before this one fills the record.
     pointInventoryViewsAtHero();
-    s_hoverOwner = kHoverNone;
+    startPanelOpen();
     closeCurrentPanel();
     PersonalShopState& s = s_personalShop;
     s.requestPending = 0;

@@ -271,6 +271,7 @@ void openQuestJournal() {
         closeCurrentPanel();
         return;
     }
+    startPanelOpen();
     closeCurrentPanel();
     s_currentPanel = kPanelQuestJournal;
     s_questJournal.tab = 0;

@@ -12,6 +12,7 @@
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/net/messages/frame_reading.h"
@@ -253,6 +254,7 @@ void openSelectList(int kind, int counted, int pickable) {
         closeCurrentPanel();
         return;
     }
+    startPanelOpen();
     closeCurrentPanel();
     SelectList& s = sl();
     s.kind = kind;

@@ -197,6 +197,7 @@ void openSkillWindow() {
         closeCurrentPanel();
         return;
     }
+    startPanelOpen();
     closeCurrentPanel();
     SkillWindow& w = W();
     w.page = s_hero.m_job;

@@ -6,6 +6,7 @@
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/net/messages/item_messages.h"
@@ -139,7 +140,7 @@ int storage2CellY(int cell) { return s_storage2Panel.y0 + 76 + kCellPitchY * (ce
 void openStorage2(const uint8_t* entryBytes, uint16_t listId, int count) {
     // A new list for the open panel replaces the old one: the panel's own close would end the
     // list just received (and tell the server so).
-    s_hoverOwner = kHoverNone;
+    startPanelOpen();
     if (s_currentPanel != kPanelStorage2) closeCurrentPanel();
     s_exchangeList.set(entryBytes, count, listId);
     askKeys();

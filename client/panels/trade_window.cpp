@@ -243,7 +243,7 @@ void openTradeWindow(uint16_t partnerIndex, uint16_t tradeValue, uint16_t value)
     t.partnerCountChanges = 0;
     t.openValue = value;
     pointInventoryViewsAtHero();
-    s_hoverOwner = kHoverNone;
+    startPanelOpen();
     closeCurrentPanel();
     s_currentPanel = kPanelTradeWindow;
     t.grabbed = kTradeNoEntry;

@@ -70,16 +70,24 @@ void cellRect(int cell, int* x0, int* y0, int* x1, int* y1) {
     *y1 = s.y + s.cells[cell][3];
 }
 
-// The item the upgrade makes of the main item: its three options kept, the quality of the
-// upgraded template.
-bool upgradedItem(ItemInstance& out) {
+// The plain item of the main item's upgrade template, as the preview cell shows it.
+const ItemTemplate* plainUpgradedItem(ItemInstance& out) {
     const ItemInstance* main = itemAt(shop().mainSlot);
     const ItemTemplate* t = main ? getItemTemplate(*main, 0) : nullptr;
-    if (!t) return false;
+    if (!t) return nullptr;
     const uint16_t made = t->u16(kUpgradeTemplateAt);
     const ItemTemplate* madeTemplate = getItemTemplateAt(made);
-    if (!madeTemplate) return false;
+    if (!madeTemplate) return nullptr;
     makeItemInstance(out, made, 1, 0);
+    return madeTemplate;
+}
+
+// The item the upgrade makes of the main item, as the preview's tooltip describes it: its
+// three options kept, the quality of the upgraded template.
+bool upgradedItem(ItemInstance& out) {
+    const ItemTemplate* madeTemplate = plainUpgradedItem(out);
+    if (!madeTemplate) return false;
+    const ItemInstance* main = itemAt(shop().mainSlot);
     for (int i = 0; i < 3; ++i) out.setPrefix(i, main->prefix(i), main->prefixValueA(i), main->prefixValueB(i));
     out.setQuality(madeTemplate->b[kQualityAt]);
     return true;
@@ -321,7 +329,7 @@ void drawUpgradeShop() {
     int x0, y0, x1, y1;
     ItemInstance made;
     cellRect(kUpgradePreview, &x0, &y0, &x1, &y1);
-    if (upgradedItem(made)) drawItemIcon(&made, x0, y0, kItemCountAboveOne, 0, kNoNewItemCounter, 0);
+    if (plainUpgradedItem(made)) drawItemIcon(&made, x0, y0, kItemCountAboveOne, 0, kNoNewItemCounter, 0);
     if (s.charmTemplate != kUpgradeShopEmpty) {
         if (const ItemTemplate* t = getItemTemplateAt(static_cast<uint16_t>(s.charmTemplate))) {
             cellRect(kUpgradeCharm, &x0, &y0, &x1, &y1);

@@ -6,6 +6,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hud/count_popup.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/net/messages/item_messages.h"
@@ -205,7 +206,7 @@ void openStorage(const uint8_t* storageRecord, uint16_t session, uint16_t slots,
     // The rebirth count (nibble 6 of the stat upgrades) and the level tell a new player.
     if (((s_hero.m_statUpgrades >> 24) & 0xf) == 0 && s_hero.getLevel(0) < 3 && s_netServices.printSystemMessage)
         s_netServices.printSystemMessage(netText(kTextNewPlayerHint), kYellow);
-    s_hoverOwner = kHoverNone;
+    startPanelOpen();
     closeCurrentPanel();
     s_inventory.equipView = s_warehouse.equip;
     s_inventory.bagView = s_warehouse.bag;

@@ -200,7 +200,7 @@ int openWorldMap(int mode, int itemSlot) {
     else
         w.tabView = {5, 450, 750, 595};
     s_worldMapData.setHeroMap(s_hero.m_mapNumber);
-    s_hoverOwner = kHoverNone;
+    startPanelOpen();
     closeCurrentPanel();
     s_currentPanel = kPanelWorldMap;
     w.selectedTab = kWorldMapNoTab;

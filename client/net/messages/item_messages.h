@@ -113,11 +113,13 @@ struct ItemServices {
     uint16_t (*dropSlot)() = nullptr;
     uint16_t (*selectedGroundItem)() = nullptr;
     // Up: the missing item-name key asked of the server (0x10ad's list); the inventory
-    // window toggled, opened; panel 31 closed.
+    // window toggled, opened; panel 31 closed; the fusion panel closed with the inventory's
+    // part (the fusion result).
     void (*askItemName)(uint16_t key) = nullptr;
     void (*toggleInventoryWindow)() = nullptr;
     void (*openInventory)() = nullptr;
     void (*closePanel31)() = nullptr;
+    void (*closeItemFusion)() = nullptr;
     // 0x113d: an item an actor dropped on the hero (client/net/messages/drop_effect_message.h).
     void (*dropEffect)(const DropEffectMessage& m) = nullptr;
     // 0x113f: an actor's costume and worn looks.

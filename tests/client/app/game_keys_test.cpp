@@ -26,9 +26,11 @@
 #include "client/field/hover_state.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
+#include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/drop_clean_window.h"
+#include "client/panels/friend_list.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/storage2_panel.h"
 #include "client/state/config_record.h"
@@ -145,7 +147,7 @@ protected:
         {1564, "why"},       {1563, "mute"},       {858, "monster"},     {1110, "Open"},
         {10000, "check the bag?"}, {234, "whom to invite"}, {314, "whom to trade with"},
         {390, "whom to befriend"}, {407, "which item"}, {475, "whom to recruit"},
-        {1004, "on whom"},   {1987, "whom to lead"}, {2166, ""}};
+        {1004, "on whom"},   {1987, "whom to lead"}, {2166, ""}, {1388, "group"}, {1389, "@%s "}};
     testkit::TestServer server;
 };
 
@@ -202,6 +204,35 @@ TEST_F(GameKeys, TheSecondStorageEntryTakesItsEntryIntoTheBagCellUnderTheMouse) 
     EXPECT_EQ(bodyOf(0x107c, 1), joinFrames(wordsLE({0x0321, 1, 3}), testkit::Frame{uint8_t(check), uint8_t(check >> 8),
                                                                                     uint8_t(check >> 16), uint8_t(check >> 24)}));
     resetStorage2Panel();
+}
+
+// Entry 80 on a friend group puts the rename command into the chat with the new name's place
+// selected; the command then renames the group the pop-up was opened on and tells the relay.
+TEST_F(GameKeys, TheGroupEntryPutsTheRenameCommandAndRenamesItsGroup) {
+    testkit::TestServer relay;
+    s_agent.setRelayNames("demo", "Wanderer");
+    ASSERT_EQ(s_agent.connectRelay("127.0.0.1", relay.port(), 9), 1);
+    ASSERT_TRUE(pumpUntil(relay, [&] { return relay.countOf(0x7001) == 1; }));
+    testkit::Frame accepted = testkit::makeFrame(0x7008, 12);
+    writeU16LE(accepted.data() + 6, 2);
+    relay.send(0, accepted);
+    pumpUntil(relay, [] { return s_agent.m_queue.count() > 0; });
+    s_agent.dispatchPackets();
+    ASSERT_EQ(s_agent.m_relayUp, 1);
+
+    s_friendList.m_popupGroup = 2;
+    runPopupMenuChoice(80);
+    EXPECT_STREQ(chatInputText(), "@group ");
+    ASSERT_NE(s_chatEdit.Box(0), nullptr);
+    EXPECT_EQ(s_chatEdit.Box(0)->Caret(), 7) << "the new name is typed after the command word";
+    EXPECT_EQ(runChatCommand("@group Harbour"), 1);
+    EXPECT_STREQ(s_hero.m_userData.m_szGroupNames[2], "Harbour");
+    EXPECT_STREQ(s_hero.m_userData.m_szGroupNames[0], "");
+    ASSERT_TRUE(pumpUntil(relay, [&] { return relay.countOf(0x7004) == 1; }));
+    EXPECT_EQ(readU16LE(relay.lastOf(0x7004)->plain.data() + 6), 2);
+    s_agent.closeRelay();
+    s_friendList = FriendListWindow{};
+    s_shownFriendGroup = 0;
 }
 
 TEST_F(GameKeys, MenuChoicesThatAskOrWriteInstead) {

@@ -4,6 +4,7 @@
 // 500 ms quick-slot throttle, page wrap, the drop-clean switch). The clock is the manual one.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
 #include "client/hero/hero.h"
+#include "client/hud/guide_window.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/hud/hud_bar_tooltip.h"
@@ -24,7 +26,9 @@
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
+#include "engine/core/error_box.h"
 #include "engine/display/input_device.h"
+#include "engine/sprite/sprite.h"
 #include "engine/ui/button_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tooltip.h"
@@ -425,6 +429,27 @@ TEST_F(HudBar, TheGuideHelpWorldMapAndChapterSceneStopTheBar) {
     EXPECT_EQ(s_frameBox.m_bActive, 1);
     EXPECT_STREQ(s_frameBox.m_pszText, "slot Q empty");
     s_frameBox.Release();
+}
+
+// H opens the guide, but an H typed into the open chat is a letter of the line: the guide
+// stays closed until the chat is shut.
+TEST_F(HudBar, AnHTypedIntoTheOpenChatKeepsTheGuideClosed) {
+    const std::vector<testkit::SolidFrame> frames(4, testkit::SolidFrame{2, 2, 0x7fff});
+    cSPRITE scratch;
+    dir.write("data/interface/game/folder", "");
+    ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/game/Integrated_Guide.sd"), frames));
+    ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/game/guide_screenshot.sd"), frames));
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+    resetGuideWindow();
+    g_chatOpen = 1;
+    key(kKeyH);
+    EXPECT_FALSE(isGuideWindowOpen());
+    g_chatOpen = 0;
+    key(kKeyH);
+    EXPECT_TRUE(isGuideWindowOpen());
+    closeGuideWindow();
+    resetGuideWindow();
+    s_startDir[0] = 0;
 }
 
 int g_trading;

@@ -6,7 +6,6 @@
 
 #include "client/net/net_services.h"
 #include "client/field/field_messages.h"
-#include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/boost_seconds.h"
@@ -104,21 +103,22 @@ TEST_F(SystemLogTest, TheLogIsDrawnOnItsBackingBoxAndMovesDownUnderTheBoostTimer
 }
 
 TEST_F(SystemLogTest, TheLogsOffsetFollowsTimersScoresAndFieldBattlesTheLaterRuleWinning) {
+    // The battle teams message starts the field battle and brings its scores at once, so on a
+    // score field the battle's own 0 is what shows.
     struct Case {
         const char* what;
         int heroBoost, serverBoost;
         uint32_t joinFlags;
-        uint32_t battleScores;
-        int battleView;
+        uint32_t battle;
         int offset;
     };
     const Case cases[] = {
-        {"nothing", 0, 0, 0, 0, 0, 0},
-        {"the server's boost counter", 0, 40, 0, 0, 0, 20},
-        {"a field with scores before they came", 0, 0, 1, 0, 0, 0},
-        {"a field with scores", 0, 0, 1, 1, 0, 32},
-        {"scores, and join flag 29", 0, 0, (1u << 29) | 1, 1, 0, 20},
-        {"a field battle overrides all", 30, 0, (1u << 29) | 1, 1, 1, 0},
+        {"nothing", 0, 0, 0, 0, 0},
+        {"the server's boost counter", 0, 40, 0, 0, 20},
+        {"a field with scores before they came", 0, 0, 1, 0, 0},
+        {"join flag 29", 0, 0, 1u << 29, 0, 20},
+        {"a field battle on a score field", 0, 0, 1, 1, 0},
+        {"a field battle overrides timers and join flag 29", 30, 0, (1u << 29) | 1, 1, 0},
     };
     testkit::UiSurface surface(480, 200);
     printSystemMessage(0xFFFFFF, "Hello");
@@ -134,8 +134,7 @@ TEST_F(SystemLogTest, TheLogsOffsetFollowsTimersScoresAndFieldBattlesTheLaterRul
         s_hero.m_boost200Seconds = static_cast<uint16_t>(c.heroBoost);
         s_boostSeconds[kBoost400] = c.serverBoost;
         s_joinResult.flags = c.joinFlags;
-        s_battle.active = c.battleScores;
-        s_battleView = c.battleView;
+        s_battle.active = c.battle;
         surface.clear();
         drawSystemLog();
         int first = -1;
@@ -146,7 +145,6 @@ TEST_F(SystemLogTest, TheLogsOffsetFollowsTimersScoresAndFieldBattlesTheLaterRul
     s_joinResult = JoinResult{};
     resetBoostSeconds();
     resetFieldMessages();
-    resetViewGlobals();
 }
 
 }  // namespace

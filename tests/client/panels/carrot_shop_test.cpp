@@ -54,6 +54,7 @@
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 #include "testkit/unit_event_writers.h"
+#include "tests/client/panels/panel_open_steps.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
@@ -292,8 +293,10 @@ protected:
     void openWith(int balance) {
         setBlock(testkit::carrotShopBlock({{"Sweets", 0, 0, {{0, kFeatured, 120}, {1, 0, 300}}},
                                             {"Gear", 0, 0, {{2, 0, 40}, {3, 0, 2500}}}}));
+        paneltest::holdOpenStepWords();
         openCarrotShop(balance);
         ASSERT_EQ(isCarrotShopOpen(), 1);
+        paneltest::expectOpenStepsRan();
     }
     testkit::TempDir dir;
     cTEXT logText;

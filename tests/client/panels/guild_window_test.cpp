@@ -366,14 +366,17 @@ TEST_F(GuildPagesTest, TheJoiningFlagAndTheExtraBagBitAskInsteadOfOpening) {
 TEST_F(GuildPagesTest, TheCommandPageShowsTheButtonsOfTheHerosRoleAndServer) {
     const struct {
         int rank, kind, feature, hall, level;
+        uint16_t mode = 0, privilege = 0;  // the hero's 3-bit mode (join bits 7-9) and privilege
         std::vector<int> expected;
     } cases[] = {
-        {1, 1, 0, 0, 1, {6, 7, 8, 9, 17}},
-        {1, 1, 0, 0, 2, {6, 7, 8, 9, 10, 17}},
-        {6, 1, 3, 0, 2, {6, 7, 16, 8, 9, 10, 18, 17}},
-        {6, 1, 0, 1, 0, {6, 7, 8, 9, 11, 12, 13, 14, 15, 18, 17}},
-        {1, 1, 0, 1, 0, {6, 7, 8, 9, 17}},
-        {6, 4, 3, 0, 2, {6, 7, 16}},
+        {1, 1, 0, 0, 1, 0, 0, {6, 7, 8, 9, 17}},
+        {1, 1, 0, 0, 2, 0, 0, {6, 7, 8, 9, 10, 17}},
+        {6, 1, 3, 0, 2, 0, 0, {6, 7, 16, 8, 9, 10, 18, 17}},
+        {6, 1, 0, 1, 0, 0, 0, {6, 7, 8, 9, 11, 12, 13, 14, 15, 18, 17}},
+        {6, 1, 0, 1, 0, 0, 4, {6, 7, 8, 9, 11, 12, 13, 14, 15, 18, 17}},  // the mode decides, not the privilege
+        {6, 1, 0, 1, 0, 1, 0, {6, 7, 8, 9, 18, 17}},
+        {1, 1, 0, 1, 0, 0, 0, {6, 7, 8, 9, 17}},
+        {6, 4, 3, 0, 2, 0, 0, {6, 7, 16}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected.size());
@@ -381,6 +384,8 @@ TEST_F(GuildPagesTest, TheCommandPageShowsTheButtonsOfTheHerosRoleAndServer) {
         s_serverKind = c.kind;
         s_worldValue = static_cast<uint32_t>(c.feature);
         s_guildHallFlag = c.hall;
+        s_hero.m_side = c.mode;
+        s_hero.m_privilege = c.privilege;
         g_guild.m_wGuildLevel = static_cast<uint16_t>(c.level);
         openPage(kGuildPageCommands);
         EXPECT_EQ(ids(s_guildWindow.m_commands), c.expected);

@@ -29,6 +29,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/panels/panel_open_steps.h"
 
 namespace {
 
@@ -154,7 +155,9 @@ TEST_F(HelpWindowTest, TheThreeModesByTheEventFlags) {
         SCOPED_TRACE(c.mode);
         s_eventFlag0 = c.oxFlag;
         s_eventFlag1 = c.wordFlag;
+        paneltest::holdOpenStepWords();
         ASSERT_EQ(openHelp(), 1);
+        paneltest::expectOpenStepsRan();
         EXPECT_EQ(s_currentPanel, kPanelHelp);
         EXPECT_EQ(s_helpWindow.mode, c.mode);
         EXPECT_EQ(s_helpWindow.height, c.height);

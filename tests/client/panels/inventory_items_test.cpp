@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/data/item_model.h"
+#include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/hover_state.h"
@@ -19,13 +20,19 @@
 #include "client/panels/hover_check.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
+#include "client/panels/mini_pet_tab.h"
+#include "client/panels/npc_shop.h"
+#include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/login_session.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "testkit/item_writers.h"
+#include "testkit/mini_pet_writers.h"
 #include "testkit/net_frames.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
@@ -476,6 +483,56 @@ TEST_F(ItemHandling, DroppedInTheWorldABagItemAsksAndAQuickSlotItemOnlyLeavesIts
     EXPECT_EQ(n[0], (Words{4, 0, 2, 0, kNone}));
     EXPECT_EQ(s_dragFromQuickSlot, 0);
     EXPECT_EQ(itemRequestsAfterPump(), 0);
+}
+
+// A bag item dropped on the mini-pet tab is offered as food; the quick slots showing it are
+// emptied as after every panel's drop.
+TEST_F(ItemHandling, ADropOnTheMiniPetTabEmptiesTheQuickSlotsOfTheDraggedSlot) {
+    const testkit::Bytes record = testkit::writeMiniPetRecord({.level = 3, .kind = 1, .endYear = 30, .endMonth = 1, .endDay = 1, .name = "Rex"});
+    std::memcpy(s_hero.m_miniPets[0], record.data(), record.size());
+    // The tab stands by the panel frames' sizes.
+    testkit::TempDir dir;
+    std::vector<testkit::SolidFrame> frames(30, testkit::SolidFrame{1, 1, 0});
+    frames[7] = {274, 478, 0};
+    frames[25] = {274, 20, 0};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+    s_clientConfig.flags |= kConfigMiniPetTab;
+    buildMiniPetTab();
+    layoutInventory();
+    ASSERT_EQ(isMiniPetTabShown(), 1);
+    inventoryItemsOrigin(ox, oy);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_EQ(miniPetTabRect(&x0, &y0, &x1, &y1), 1);
+    carry(3, kPotion, 2);
+    s_hero.m_userData.m_wQuickSlots[0][2][0] = 203;
+    dragCell(3, (x0 + x1) / 2, (y0 + y1) / 2);
+    EXPECT_EQ(s_hero.m_userData.m_wQuickSlots[0][2][0], kNone);
+    EXPECT_EQ(s_hero.m_bag[3].count(), 2) << "the item waits for the feed's answer";
+    s_messageBox.close();
+    s_interfaceSprite.Release();
+}
+
+// Over the NPC shop's list a locked item is refused and an open one goes to the sale; either
+// way the quick slots showing the dragged slot are emptied.
+TEST_F(ItemHandling, ADropOnTheShopListEmptiesTheQuickSlotsWhetherSoldOrRefused) {
+    s_currentPanel = kPanelNpcShop;
+    s_npcShop.mode = kNpcShopModeNpc;
+    s_npcShop.x0 = 10, s_npcShop.y0 = 10, s_npcShop.x1 = 200, s_npcShop.y1 = 200;
+    s_npcShopList.rowCount = 3;
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "open");
+        carry(3, kPotion, 2);
+        s_hero.m_bag[3].b[26] = locked ? 1 : 0;
+        s_hero.m_userData.m_wQuickSlots[0][2][0] = 203;
+        dragCell(3, 100, 100);
+        EXPECT_EQ(s_messageBox.m_bActive, locked);
+        EXPECT_EQ(s_countPopup.isOpen(), !locked);
+        EXPECT_EQ(s_hero.m_userData.m_wQuickSlots[0][2][0], kNone);
+        s_messageBox.close();
+        s_countPopup.close();
+        s_hoverOwner = kHoverNone;
+    }
+    resetNpcShop();
 }
 
 TEST_F(ItemHandling, ACursedPieceAsksBeforeItLeavesAndKeepsTheDrag) {

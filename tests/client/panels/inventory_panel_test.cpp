@@ -39,6 +39,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/panels/panel_open_steps.h"
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/hero/item_fixtures.h"
 
@@ -174,6 +175,14 @@ TEST_F(InventoryPanelTest, OpenSendsInventoryOpenedAndTheButtonTogglesItShut) {
     EXPECT_EQ(s_panelRect[0] | s_panelRect[1] | s_panelRect[2] | s_panelRect[3], 0);
     pumpRounds(server, 20);
     EXPECT_EQ(server.countOf(0x10cc), 1) << "closing sends nothing";
+}
+
+// A hero walking to attack a clicked target stops wanting it when the bag opens.
+TEST_F(InventoryPanelTest, OpeningDropsThePendingTargetAndTheHoverWords) {
+    paneltest::holdOpenStepWords();
+    openInventory();
+    ASSERT_EQ(isInventoryOpen(), 1);
+    paneltest::expectOpenStepsRan();
 }
 
 TEST_F(InventoryPanelTest, ServiceOpenShowsTheBagAndLeavesAnOpenOneOpen) {

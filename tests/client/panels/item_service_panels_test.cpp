@@ -21,8 +21,10 @@
 #include "client/hero/net_links.h"
 #include "client/field/combat_services_install.h"
 #include "client/hero/quick_slots.h"
+#include "client/hud/costume_bag.h"
 #include "client/hud/system_log.h"
 #include "client/panels/inventory_items.h"
+#include "client/net/messages/item_messages.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_service_panels.h"
 #include "client/panels/panel_manager.h"
@@ -741,6 +743,28 @@ TEST_F(UpgradeShop, DraggingAnItemBackOntoTheInventoryEmptiesItsCell) {
 }
 
 // ---- Panel 36: item fusion ----
+
+// The fusion result closes the panel through its own close, which takes the inventory's part
+// down with it (the costume tab beside the bag shuts), then shows the bag again.
+TEST_F(ItemServices, TheFusionResultClosesThePanelWithTheInventorysPartAndReopensTheBag) {
+    installInventoryPanel();
+    carry(1, kSword);
+    carry(2, kBlade);
+    carry(3, kRemover);
+    openItemFusion(3);
+    ASSERT_TRUE(isItemFusionOpen());
+    s_itemTargetMode |= kItemTargetInventoryPick;
+    s_costumeTab.shown = 1;  // the inventory's close shuts the costume tab beside it
+    nettest::deliverFrame(testkit::makeUnitEvent(77, {3, 1, 2}));
+    EXPECT_EQ(s_itemTargetMode & kItemTargetInventoryPick, 0u);
+    EXPECT_EQ(s_costumeTab.shown, 0);
+    EXPECT_EQ(s_currentPanel, kPanelInventory);
+    EXPECT_EQ(s_hero.m_bag[1].templateIndex(), kNone);
+    s_itemTargetMode = 0;
+    resetCostumeTab();
+    s_itemServices.openInventory = nullptr;
+    s_itemServices.toggleInventoryWindow = nullptr;
+}
 
 TEST_F(ItemServices, TheFusionChecksRunInTheirOrder) {
     putOption(10, 10);

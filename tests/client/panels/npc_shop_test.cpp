@@ -21,6 +21,7 @@
 #include "client/state/config_record.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
 #include "testkit/npc_shop_writers.h"
 #include "testkit/temp_dir.h"
@@ -256,6 +257,44 @@ TEST_F(NpcShopTest, SellingAsksHowManyAndRefusesLockedItems) {
     EXPECT_FALSE(s_countPopup.isOpen());
     pumpRounds(server, 10);
     EXPECT_EQ(server.countOf(0x1042), 1);
+}
+
+// A press picks the row under the mouse and a press off the rows drops the choice; a
+// view-only shop selects no row, buys nothing and takes no item dropped on it.
+TEST_F(NpcShopTest, APressSelectsARowOrNoneAndAViewOnlyShopRefusesSelectionAndSale) {
+    const auto pressAt = [](int x, int y) {
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftDown = 1;
+        updateNpcShop();
+        s_leftPressed = s_leftDown = 0;
+        updateNpcShop();
+    };
+    testkit::NpcShopWriter w;
+    w.rows = {testkit::shopItem(kSword, 1, 100), testkit::shopItem(kHerb, 1, 5)};
+    openShop(w);
+    ASSERT_EQ(s_npcShop.viewOnly, 0);
+    const int rowX = s_npcShop.x0 + 20, secondRowY = s_npcShop.y0 + 7 + 40 + 10;
+    pressAt(rowX, secondRowY);
+    EXPECT_EQ(s_npcShop.selectedRow, 1);
+    pressAt(10, 300);
+    EXPECT_EQ(s_npcShop.selectedRow, -1) << "a press outside the list";
+
+    w.viewOnly = true;
+    openShop(w);
+    ASSERT_EQ(s_npcShop.viewOnly, 1);
+    pressAt(rowX, secondRowY);
+    EXPECT_EQ(s_npcShop.selectedRow, -1);
+    s_hero.m_gold = 1000000;
+    s_npcShop.selectedRow = 1;
+    EXPECT_EQ(buyFromNpcShop(), 0);
+    s_hero.m_bag[3] = itemfix::makeItem(kHerb);
+    s_hero.m_bag[3].setCount(5);
+    sellToNpcShop(3);
+    EXPECT_FALSE(s_countPopup.isOpen());
+    EXPECT_FALSE(s_centerNotice.shown);
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x1041), 0);
+    EXPECT_EQ(server.countOf(0x1042), 0);
 }
 
 TEST_F(NpcShopTest, ShopAndQuestMessagesReachTheHero) {

@@ -30,6 +30,7 @@
 #include "testkit/ui_surface.h"
 #include "testkit/wm_config_writer.h"
 #include "testkit/world_map_writers.h"
+#include "tests/client/panels/panel_open_steps.h"
 #include "tests/client/hero/hero_net_fixture.h"
 
 namespace {
@@ -180,7 +181,9 @@ TEST(WorldMapNames, MarkersAndDungeonNames) {
 }
 
 TEST_F(WorldMapPanelTest, OpeningBuildsTheButtonsOrFails) {
+    paneltest::holdOpenStepWords();
     ASSERT_EQ(openWorldMap(0, -1), 1);
+    paneltest::expectOpenStepsRan();
     EXPECT_EQ(s_currentPanel, kPanelWorldMap);
     EXPECT_EQ(s_fullScreenPanel, 1);
     cBUTTONGROUP& g = s_worldMap.tabs;
