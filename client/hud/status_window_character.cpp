@@ -143,7 +143,7 @@ std::string characterPageText(int position) {
     switch (position) {
     case 0: return ownLabel(position, kLabelCharacter);
     case 1: return h.m_name;
-    case 2: return table(kJobNameTable, h.m_job);
+    case 2: return h.getJobName();
     case 3: return grouped(h.getLevel(0));
     case 4: return formatted(msg(2042), "d", rebirthNibble());
     case 5: return experienceText(h.m_exp);
