@@ -293,7 +293,7 @@ const char* GuideTable::getTab3Text(int record, int n) const { return poolText(*
 
 const GuideRecord* GuideTable::getRecord(int n) const { return n >= 0 && n < m_recordCount ? &m_records[n] : nullptr; }
 
-const GuideRecord* GuideTable::findByLevel(int level) const {
+const GuideRecord* GuideTable::findBandByLevel(int level) const {
     const GuideRecord* found = nullptr;
     for (int i = 0; i < m_recordCount; ++i)
         if (m_records[i].id <= level) found = &m_records[i];

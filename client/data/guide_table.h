@@ -57,7 +57,7 @@ public:
     const char* getTab2Text(int record, int n) const;  // pool A
     const char* getTab3Text(int record, int n) const;  // pool C
     const char* getPoolBText(int record, int n) const;
-    const GuideRecord* findByLevel(int level) const;
+    const GuideRecord* findBandByLevel(int level) const;
     // The band record at position n (from 0), or null outside the table.
     const GuideRecord* getRecord(int n) const;
 

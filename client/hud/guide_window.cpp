@@ -285,7 +285,7 @@ void openGuideWindow() {
     w.x = s_screenWidth / 2 - kGuideWidth / 2;
     w.y = std::max((s_screenHeight - kGuideHeight) / 2, 0);
     // Below the first band's level the window still opens on the first band.
-    const GuideRecord* band = s_guideTable.findByLevel(static_cast<int>(s_hero.m_level));
+    const GuideRecord* band = s_guideTable.findBandByLevel(static_cast<int>(s_hero.m_level));
     w.band = band ? static_cast<int>(band - s_guideTable.m_records) : 0;
     w.heroBand = w.band;
     w.bandScroll = 0;

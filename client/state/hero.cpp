@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "client/data/text_table.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/strings.h"
 #include "platform/clock.h"
@@ -249,4 +250,9 @@ uint32_t CHero::computeRecordSum() const {
         sum += (q & 1) + ((q >> 1) & 3) + ((q >> 3) & 0xf) + ((q >> 7) & 0x3ff) + ((q >> 17) & 0x7ff) + ((q >> 28) & 1);
     for (uint32_t c : m_questCounters) sum += (c & 0xfff) + ((c >> 12) & 0x3ff) + (c >> 22);
     return sum;
+}
+
+const char* CHero::getJobName() const {
+    const char* t = tableText(kJobNameSlot, m_job);
+    return t ? t : "";
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t sum = 0;
     if (s_guideTable.load(path.c_str())) {
         for (int level : {0, 1, 50, 65535})
-            if (const GuideRecord* r = s_guideTable.findByLevel(level)) sum += r->count1 + r->count2 + r->count3 + r->count4;
+            if (const GuideRecord* r = s_guideTable.findBandByLevel(level)) sum += r->count1 + r->count2 + r->count3 + r->count4;
         for (int i = 0; i < s_guideTable.m_recordCount; ++i) {
             const GuideRecord& r = s_guideTable.m_records[i];
             for (uint32_t k = 0; k < r.count3; ++k) sum += r.list3[k].valueCount;

@@ -137,10 +137,10 @@ TEST_F(Guide, BadHeadersAndCutFiles) {
 
 TEST_F(Guide, FindByLevelTakesTheLastRecordNotAboveTheLevel) {
     ASSERT_EQ(load(guidefile::guideFile({{10, 0, 0, {}, {}}, {20, 0, 0, {}, {}}, {40, 0, 0, {}, {}}})), 1);
-    EXPECT_EQ(s_guideTable.findByLevel(9), nullptr);
-    EXPECT_EQ(s_guideTable.findByLevel(10)->id, 10);
-    EXPECT_EQ(s_guideTable.findByLevel(39)->id, 20);
-    EXPECT_EQ(s_guideTable.findByLevel(1000)->id, 40);
+    EXPECT_EQ(s_guideTable.findBandByLevel(9), nullptr);
+    EXPECT_EQ(s_guideTable.findBandByLevel(10)->id, 10);
+    EXPECT_EQ(s_guideTable.findBandByLevel(39)->id, 20);
+    EXPECT_EQ(s_guideTable.findBandByLevel(1000)->id, 40);
 }
 
 TEST_F(Guide, LanguageNamesAndPoolsAndFieldNames) {

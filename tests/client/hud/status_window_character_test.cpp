@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/hud/status_window.h"
 #include "client/net/agent.h"
@@ -95,6 +96,21 @@ TEST_F(CharacterPage, TextPositionsPrintTheHerosValues) {
     EXPECT_EQ(characterPageText(7), "3\x8f\x9f 1\x94s \x8f\x9f\x97\xa6 75.0\x81l");
     EXPECT_EQ(characterPageText(34), "+0");
     EXPECT_EQ(characterPageText(10), "Abilities");
+}
+
+// Position 2 asks the hero for its job name; a job past the job-name table prints nothing.
+TEST_F(CharacterPage, JobNameComesFromTheHero) {
+    std::vector<char*> jobs = {const_cast<char*>("Novice"), const_cast<char*>("Knight")};
+    g_textTables[kJobNameSlot] = jobs.data();
+    s_loadTextData.m_counts[kJobNameSlot] = static_cast<int>(jobs.size());
+    s_hero.m_job = 1;
+    EXPECT_STREQ(s_hero.getJobName(), "Knight");
+    EXPECT_EQ(characterPageText(2), "Knight");
+    s_hero.m_job = 7;
+    EXPECT_STREQ(s_hero.getJobName(), "");
+    EXPECT_EQ(characterPageText(2), "");
+    g_textTables[kJobNameSlot] = nullptr;
+    s_loadTextData.m_counts[kJobNameSlot] = 0;
 }
 
 TEST(CharacterPageRules, ExperienceSplitsIntoHundredMillionsAndTenThousands) {

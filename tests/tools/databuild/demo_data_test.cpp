@@ -57,7 +57,7 @@ TEST(DemoData, EveryStepRunsAndTheClientReadsWhatItWrote) {
     EXPECT_STREQ(s_guideTable.getMapName(101), "Mistfen");
     EXPECT_STREQ(s_guideTable.getFieldMapName(102), "[field102.rmd");
     EXPECT_STREQ(s_guideTable.getTab2Text(1, 0), "Embers on the road");
-    EXPECT_EQ(s_guideTable.findByLevel(25)->list4[0].map, 102);
+    EXPECT_EQ(s_guideTable.findBandByLevel(25)->list4[0].map, 102);
     plat::setCurrentFolder(dir.path());
     resetGuideTable();
     resetLanguageTable();
