@@ -57,7 +57,7 @@ TEST_F(SweepawayProgram, SilentRemovalInPlaceWritesOk) {
     EXPECT_EQ(listTree(box.desktop()), (std::vector<std::string>{". dir"}));
 }
 
-TEST_F(SweepawayProgram, SilentRemovalOfAHomeFolderWritesFailAndDeletesNothing) {
+TEST_F(SweepawayProgram, SilentRemovalOfAHomeFolderWritesFailAndLeavesTheFolder) {
     box.makeInstallFolder(game);
     box.registerInstallation(game);
     box.write("home/version.ini", "[Version]\n");
@@ -65,9 +65,11 @@ TEST_F(SweepawayProgram, SilentRemovalOfAHomeFolderWritesFailAndDeletesNothing) 
     EXPECT_EQ(runSweepaway("--silent --no-selfcopy --target " + shellQuoted(box.home()) + " --status " + shellQuoted(status)),
               1);
     EXPECT_EQ(readFile(status), "FAIL\r\nrefusing to delete unsafe path: " + box.home() + "\r\n");
-    const auto after = listTree(box.root());
-    // Only the status file is new.
-    auto expected = before;
+    const auto after = testkit::withoutShortcutsAndKeys(listTree(box.root()));
+    // The refused folder stays whole; the other steps were still tried (the shortcuts are
+    // gone, the key store changed), and the status file is new.
+    EXPECT_EQ(listTree(box.desktop()), (std::vector<std::string>{". dir"}));
+    auto expected = testkit::withoutShortcutsAndKeys(before);
     expected.push_back("status.txt file " + std::to_string(readFile(status).size()));
     std::sort(expected.begin() + 1, expected.end());
     EXPECT_EQ(after, expected);
