@@ -10,6 +10,18 @@
 
 namespace plat {
 
+namespace {
+// One read of the pipe, repeated when a signal cut it short; the pipe is closed after it.
+ssize_t readOnce(int fd, void* buffer, size_t size) {
+    ssize_t n;
+    do {
+        n = read(fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    close(fd);
+    return n;
+}
+}  // namespace
+
 bool startProgram(const std::string& path, const std::vector<std::string>& args, const std::string& workFolder,
                   uint32_t* startedId) {
     if (startedId) *startedId = 0;
@@ -66,17 +78,9 @@ bool startProgram(const std::string& path, const std::vector<std::string>& args,
     while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
     pid_t program_pid = 0;
-    ssize_t got;
-    do {
-        got = read(idPipe[0], &program_pid, sizeof program_pid);
-    } while (got < 0 && errno == EINTR);
-    close(idPipe[0]);
+    const ssize_t got = readOnce(idPipe[0], &program_pid, sizeof program_pid);
     int error = 0;
-    ssize_t n;
-    do {
-        n = read(report[0], &error, sizeof error);
-    } while (n < 0 && errno == EINTR);
-    close(report[0]);
+    const ssize_t n = readOnce(report[0], &error, sizeof error);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
     if (n != 0) return false;
     if (startedId && got == sizeof program_pid && program_pid > 0) *startedId = static_cast<uint32_t>(program_pid);
