@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -55,6 +56,23 @@ TEST_F(SweepawayProgram, SilentRemovalInPlaceWritesOk) {
     EXPECT_EQ(access(game.c_str(), F_OK), -1);
     EXPECT_FALSE(plat::keyExists(plat::kRootCurrentUser, testkit::kSandboxProductKey));
     EXPECT_EQ(listTree(box.desktop()), (std::vector<std::string>{". dir"}));
+}
+
+TEST_F(SweepawayProgram, StartsWithTheCoresStartUpInItsStartFolderLessRelease) {
+    box.makeInstallFolder(game);
+    box.registerInstallation(game);
+    box.write("start/result.txt", "an earlier run's errors");
+    box.write("start/Release/kept.txt", "");
+    char program[4096];
+    ASSERT_NE(realpath("../Sweepaway", program), nullptr);
+    const std::string command = "cd " + shellQuoted(box.path("start/Release")) + " && " + shellQuoted(program) +
+                                " --silent --no-selfcopy --status " + shellQuoted(status) + " >/dev/null 2>&1";
+    const int result = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0);
+    EXPECT_EQ(readFile(status), "OK\r\n\r\n");
+    // "result.txt" of the start folder (the folder it was started in, less "Release") was
+    // started afresh.
+    EXPECT_EQ(access(box.path("start/result.txt").c_str(), F_OK), -1);
 }
 
 TEST_F(SweepawayProgram, SilentRemovalOfAHomeFolderWritesFailAndLeavesTheFolder) {
