@@ -1,6 +1,7 @@
 #include "launcher/launcher_app.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ void raiseOnRequest(void* context) {
     plat::raiseWindow(s_launcherCanvas.m_hWnd);
 }
 
+unsigned long patchWorkerThread(void* session) {
+    PatchWorker(*static_cast<PatchSession*>(session));
+    return 0;
+}
+
 // The arguments a swapped-in launcher is started with: this launcher's own.
 std::vector<std::string> s_launcherArgs;
 
@@ -66,7 +72,7 @@ void bindPatchLink() {
             page.m_patchStep = s.patchStep.load();
             page.updateProgressTexts(progress);
         };
-        page.m_patchThread = std::thread([&session] { PatchWorker(session); });
+        page.m_patchThread.start(patchWorkerThread, &session);
     };
     s_patchLink.downloadFile = [](const std::string& url, std::string& file, std::string& error) {
         cDOWNLOADER client;
@@ -144,7 +150,9 @@ int launcherAppInit(const char* commandLine, const std::string& programFolder) {
     page.m_uiSprite = &s_launcherUiSprite;
     page.m_scrollSprite = &s_launcherScrollSprite;
     page.m_startControl = &s_launcherCanvas.m_startButton;
+    page.m_host = &s_launcherCanvas;
     page.m_programFolder = programFolder;
+    page.m_homepageUrl = readHomepageAddress(programFolder + "launcher.ini");
     s_launcherCanvas.m_pPage = &page;
     s_launcherCanvas.m_hEnterWnd = s_launcherCanvas.m_hWnd;
     page.m_buttons.Init(&s_launcherUiSprite, 20, 0);
@@ -185,6 +193,14 @@ int runLauncherLoop() {
 }
 
 int LauncherMain(int argc, char** argv) {
+    // The self-update's helper: this program started by the launcher it replaces.
+    if (argc >= 3 && std::string(argv[1]) == kFinishUpdateArg) {
+        const std::string self = plat::nativePath(plat::executablePath());
+        const size_t slash = self.rfind('/');
+        return finishSelfUpdate(self.substr(0, slash), self.substr(slash + 1),
+                                static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)),
+                                std::vector<std::string>(argv + 3, argv + argc), plat::sleepMs);
+    }
     plat::SingleInstance instance;
     if (instance.claim(plat::defaultInstanceFolder(), kLauncherInstanceName) == plat::SingleInstance::kAlreadyRunning)
         return 0;

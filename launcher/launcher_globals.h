@@ -9,6 +9,8 @@ constexpr int kCommandLineSize = 1024;
 constexpr int kInstallFolderSize = 1024;
 constexpr int kLauncherTextCount = 33;
 constexpr int kPortalModeTessera = 3;
+// The state line after a patch run that failed: the finished line would report success.
+constexpr int kUpdateFailedTextId = 25;
 
 extern char s_commandLine[kCommandLineSize];
 extern int s_portalMode;

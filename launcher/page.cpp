@@ -7,7 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/error_box.h"
 #include "engine/core/input_snapshot.h"
+#include "launcher/framework/dib_canvas.h"
 #include "launcher/framework/draw.h"
 #include "launcher/framework/sprite_set.h"
 #include "launcher/framework/text_output.h"
@@ -21,6 +23,7 @@
 #include "platform/fs.h"
 #include "platform/keystore.h"
 #include "platform/msgbox.h"
+#include "platform/opener.h"
 #include "platform/process.h"
 #include "platform/profile_reader.h"
 
@@ -62,13 +65,11 @@ int clampPercent(int value) { return value < 0 ? 0 : value > 100 ? 100 : value; 
 
 void drawBlendedBox(int x1, int y1, int x2, int y2) {
     fw::cDRAW::FillRectAM(kBoxColour, x1, y1, x2, y2, 18);
-    fw::cDRAW::FillRectAM(kFrameColour, x1, y1, x2, y1, 24);
-    fw::cDRAW::FillRectAM(kFrameColour, x1, y2, x2, y2, 24);
-    fw::cDRAW::FillRectAM(kFrameColour, x1, y1 + 1, x1, y2 - 1, 24);
-    fw::cDRAW::FillRectAM(kFrameColour, x2, y1 + 1, x2, y2 - 1, 24);
+    fw::cDRAW::BoxAM(kFrameColour, 24, x1, y1, x2, y2, 1);
 }
 
-void receiveReply(void* page, const uint8_t* message) { static_cast<cLauncher*>(page)->OnPacket(message); }
+// The agent hands its replies to the window, which gives them to its current page.
+void receiveReply(void* canvas, const uint8_t* message) { static_cast<fw::cDIBCANVAS*>(canvas)->OnPacket(message); }
 }  // namespace
 
 void cLauncher::clearFields() {
@@ -93,7 +94,7 @@ void cLauncher::clearFields() {
     m_errorPending = m_quitAfterError = m_applyUpdatePending = m_selfUpdateDeferred = 0;
     m_filePerMille = m_extracting = 0;
     m_extractPerMille = -1;
-    m_updateSucceeded = 0;
+    m_updateSucceeded = m_updateFailed = 0;
     m_connectAttempts = 0;
 }
 
@@ -105,7 +106,7 @@ void cLauncher::Enter(plat::WindowId window) {
 void cLauncher::Leave() { m_state = fw::kPageLeaving; }
 
 void cLauncher::joinPatchWorker() {
-    if (m_patchThread.joinable()) m_patchThread.join();
+    m_patchThread.join();
 }
 
 void cLauncher::stopPatchRun() {
@@ -147,6 +148,7 @@ void cLauncher::takeWorkerState() {
     // The worker enables the start only after "version.ini" was written and read back;
     // its own success flag is set before that and may still be taken back.
     m_updateSucceeded = s.startEnabled.load();
+    m_updateFailed = s.runFailed.load();
     m_launcherState = s.launcherState.load();
 }
 
@@ -204,7 +206,7 @@ int cLauncher::Init(plat::WindowId window) {
 int cLauncher::queryPatchServer() {
     ++m_connectAttempts;
     m_agent.Init(m_window);
-    m_agent.setReplySink(receiveReply, this);
+    if (m_host) m_agent.setReplySink(receiveReply, m_host);
     const std::string ini = m_programFolder.empty() ? std::string() : m_programFolder + "launcher.ini";
     const PatchServerAddress address = readPatchServerAddress(ini);
     if (m_connectAttempts < kMaxConnectAttempts &&
@@ -240,7 +242,7 @@ void cLauncher::SocketEvent(uintptr_t wParam, intptr_t lParam) {
 
 void cLauncher::OnPacket(const void* message) {
     // A worker already runs on the session; a late second reply must not change its inputs.
-    if (m_patchThread.joinable()) return;
+    if (m_patchThread.m_hThread) return;
     PatchReply reply;
     const auto* bytes = static_cast<const uint8_t*>(message);
     if (!readPatchReply(bytes, readU16LE(bytes), reply)) return;
@@ -270,6 +272,13 @@ void cLauncher::OnPacket(const void* message) {
     if (s_patchLink.startWorker) s_patchLink.startWorker(*this);
 }
 
+std::string cLauncher::homepageAddress() const {
+    if (m_homepageUrl.find("://") != std::string::npos) return m_homepageUrl;
+    // A page of the patch server's web site: known once the server has answered.
+    if (m_homepageUrl.empty() || !m_baseUrl[0]) return std::string();
+    return m_baseUrl + m_homepageUrl;
+}
+
 void cLauncher::reportError(const char* format, ...) {
     {
         std::lock_guard<std::mutex> hold(m_textLock);
@@ -283,7 +292,7 @@ void cLauncher::reportError(const char* format, ...) {
 
 
 int cLauncher::Update() {
-    if (m_patchThread.joinable()) takeWorkerState();
+    if (m_patchThread.m_hThread) takeWorkerState();
     if (m_errorPending.exchange(0)) {
         char text[sizeof m_errorText];
         {
@@ -306,19 +315,18 @@ int cLauncher::Update() {
         m_noticePending = 0;
     }
     switch (clicked) {
-    case kButtonHomepage:
-        if (!m_homepageUrl.empty()) plat::startProgram("/usr/bin/xdg-open", {m_homepageUrl}, "");
+    case kButtonHomepage: {
+        const std::string address = homepageAddress();
+        if (!address.empty()) plat::openWebPage(address);
         break;
+    }
     case kButtonExit:
         if (m_launcherState != kLauncherPatching) return 0;
-        return launcherBox(launcherText(2), launcherText(3), plat::kBoxYesNo | plat::kBoxIconQuestion) ==
-                       plat::kAnswerYes
-                   ? 0
-                   : 1;
+        return askYesNo(launcherText(2), "%s", launcherText(3)) == plat::kAnswerYes ? 0 : 1;
     case kButtonStart:
         if (StartGameClient(*this)) plat::sleepMs(500);
         break;
-    case kButtonFolder: plat::startProgram("/usr/bin/xdg-open", {plat::nativePath(s_installFolder)}, ""); break;
+    case kButtonFolder: plat::openFolder(plat::nativePath(s_installFolder)); break;
     case kButtonSettings:
         plat::startProgram(std::string(s_installFolder) + "\\Tunebench.exe", {}, s_installFolder);
         break;
@@ -392,7 +400,10 @@ void cLauncher::drawNoticeArea() {
                           m_scrollBar.m_iPosition);
 }
 
-void cLauncher::drawIdleStateLine() { fw::putText(203, 276, 0xFFFFFF, launcherText(m_patchCount == 0 ? 24 : 23)); }
+void cLauncher::drawIdleStateLine() {
+    const int text = m_updateFailed ? kUpdateFailedTextId : m_patchCount == 0 ? 24 : 23;
+    fw::putText(203, 276, 0xFFFFFF, launcherText(text));
+}
 
 void cLauncher::drawAskingStateLine() { fw::putText(203, 276, 0xFFFFFF, launcherText(18)); }
 
@@ -421,6 +432,7 @@ void resetLauncherPage() {
     s_launcherPage.m_firstDrawDone = 0;
     s_launcherPage.m_uiSprite = s_launcherPage.m_scrollSprite = nullptr;
     s_launcherPage.m_startControl = nullptr;
+    s_launcherPage.m_host = nullptr;
     s_launcherPage.m_programFolder.clear();
     s_launcherPage.m_fallbackUrl.clear();
     s_launcherPage.m_homepageUrl.clear();

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "engine/core/thread.h"
 #include "engine/ui/scroll_bar.h"
 #include "launcher/framework/page_frame.h"
 #include "launcher/framework/page_buttons.h"
@@ -20,6 +20,7 @@
 #include "launcher/patch_worker.h"
 
 namespace fw {
+class cDIBCANVAS;
 class cSPRITE;
 class cWNDBUTTON;
 }  // namespace fw
@@ -83,11 +84,17 @@ public:
     fw::cSPRITE* m_uiSprite = nullptr;
     fw::cSPRITE* m_scrollSprite = nullptr;
     fw::cWNDBUTTON* m_startControl = nullptr;
+    // The window that hosts the page: the patch server's replies reach the page through it.
+    fw::cDIBCANVAS* m_host = nullptr;
     // The folder of the running program, with a trailing separator ("launcher.ini").
     std::string m_programFolder;
     // The address of the small text naming a fallback patch-server host; empty as shipped.
     std::string m_fallbackUrl;
+    // "Homepage" of "launcher.ini": a whole web address, or a page beside the patches
+    // (relative to the base URL of the patch server's reply).
     std::string m_homepageUrl;
+    // What the homepage button opens; empty while a relative page has no base URL yet.
+    std::string homepageAddress() const;
 
     std::atomic<int> m_launcherState{kLauncherAsking};
     std::mutex m_textLock;
@@ -125,6 +132,7 @@ public:
     std::atomic<int> m_extracting{0};
     std::atomic<int> m_extractPerMille{-1};  // the archive being unpacked; -1 unknown
     std::atomic<int> m_updateSucceeded{0};
+    std::atomic<int> m_updateFailed{0};  // the worker's run failed: the idle line says so
     int m_connectAttempts = 0;
 
     plat::WindowId m_window = 0;
@@ -133,7 +141,7 @@ public:
 
     // The patch run's shared state and its thread (started by s_patchLink.startWorker).
     PatchSession m_patch;
-    std::thread m_patchThread;
+    cTHREAD m_patchThread;
 
 private:
     void clearFields();

@@ -153,6 +153,13 @@ PatchServerAddress readPatchServerAddress(const std::string& iniPath) {
     return address;
 }
 
+std::string readHomepageAddress(const std::string& iniPath) {
+    if (iniPath.empty()) return std::string();
+    char text[512] = {};
+    plat::readProfileString(iniPath, "Launcher", "Homepage", "", text, sizeof text);
+    return text;
+}
+
 void buildPatchQuery(uint8_t out[kPatchQuerySize]) {
     writeU16LE(out, kPatchQuerySize);
     writeU16LE(out + 2, kMsgPatchQuery);

@@ -81,6 +81,8 @@ struct PatchServerAddress {
     int port = kDefaultPatchPort;
 };
 PatchServerAddress readPatchServerAddress(const std::string& iniPath);
+// The homepage button's address: "Homepage" of section "Launcher"; empty when none.
+std::string readHomepageAddress(const std::string& iniPath);
 
 // The 8-byte request, as it goes on the wire.
 void buildPatchQuery(uint8_t out[kPatchQuerySize]);

@@ -31,14 +31,6 @@ void onExtractProgress(NUX_PROGRESS* progress) {
     if (session->onExtractProgress) session->onExtractProgress(*session);
 }
 
-void onDownloadProgress(cDOWNLOADER* client) {
-    auto* session = static_cast<PatchSession*>(client->owner);
-    if (!session) return;
-    session->filePerMille = client->PerMille();
-    session->bytesDone = client->FinishedBytes() + client->Received();
-    if (session->onDownloadProgress) session->onDownloadProgress(*session);
-}
-
 std::string nativeFolder(const std::string& folder) {
     std::string native = plat::nativePath(folder);
     while (native.size() > 1 && native.back() == '/') native.pop_back();
@@ -63,10 +55,19 @@ struct ExtractRegistration {
 
 void failRun(PatchSession& session) {
     session.updateSucceeded = 0;
+    session.runFailed = 1;
     setLauncherState(session, 5);
 }
 
 }  // namespace
+
+void onDownloadProgress(cDOWNLOADER* client) {
+    auto* session = static_cast<PatchSession*>(client->owner);
+    if (!session) return;
+    session->filePerMille = client->PerMille();
+    session->bytesDone = client->FinishedBytes() + client->Received();
+    if (session->onDownloadProgress) session->onDownloadProgress(*session);
+}
 
 void PatchSession::cancel() {
     cancelled = 1;
@@ -105,7 +106,7 @@ void PatchSession::resetSession() {
     launcherState = 6;
     filePerMille = extracting = 0;
     bytesDone = 0;
-    updateSucceeded = startEnabled = noticePending = selfUpdateDeferred = applyUpdatePending = quitAfterError = 0;
+    updateSucceeded = startEnabled = runFailed = noticePending = selfUpdateDeferred = applyUpdatePending = quitAfterError = 0;
     statusTextId = -1;
     extractProgress = nullptr;
     extractPerMille = -1;
@@ -188,6 +189,7 @@ void setLauncherState(PatchSession& session, int state) {
             if (session.patchCount > 0) session.noticePending = 1;
         } else {
             session.updateSucceeded = 0;
+            session.runFailed = 1;
             session.reportError("Could not update version.ini.");
         }
     }
@@ -198,6 +200,7 @@ void PatchWorker(PatchSession& session) {
     session.patchClient.owner = &session;
     session.patchClient.RestartClock();
     session.bytesDone = 0;
+    session.runFailed = 0;
     {
         std::lock_guard<std::mutex> lock(session.textLock);
         session.errorPending = false;

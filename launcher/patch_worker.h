@@ -42,6 +42,7 @@ struct PatchSession {
     std::atomic<int64_t> bytesDone{0};
     std::atomic<int> updateSucceeded{0};
     std::atomic<int> startEnabled{0};       // the start button may be pressed
+    std::atomic<int> runFailed{0};          // a step failed: the page must not say it completed
     std::atomic<int> noticePending{0};      // the notice should be loaded again
     std::atomic<int> selfUpdateDeferred{0};
     std::atomic<int> applyUpdatePending{0}; // a new launcher is staged
@@ -89,6 +90,9 @@ int readManifest(PatchSession& session);
 // The state change that ends every run: records the newest version when the run
 // succeeded and enables the start button.
 void setLauncherState(PatchSession& session, int state);
+// The progress callback of the session's patch client (its owner is the session): the
+// counters, then the page's hook.
+void onDownloadProgress(cDOWNLOADER* client);
 // The whole run, on the worker thread.
 void PatchWorker(PatchSession& session);
 

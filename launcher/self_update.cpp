@@ -12,7 +12,10 @@
 #include "launcher/patch_worker.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/path_guard.h"
 #include "platform/process.h"
+#include "platform/process_query.h"
+#include "platform/process_wait.h"
 #include "platform/profile_reader.h"
 #include "platform/sha256.h"
 #include "platform/system_info.h"
@@ -21,6 +24,12 @@ namespace {
 
 constexpr size_t kMaxBaseUrl = 576;
 constexpr int64_t kLockLifetimeSeconds = 600;
+// The helper: how long it waits for the old launcher to end, lets its files settle, tries
+// to move the new one in, and how long the new one must stay up.
+constexpr uint32_t kLauncherEndWaitMs = 60000;
+constexpr uint32_t kSettleMs = 3000;
+constexpr int kMoveAttempts = 10;
+constexpr uint32_t kStayUpMs = 5000;
 const char* const kFailedText = "Launcher update failed. The previous launcher was restored.";
 
 namespace fs = std::filesystem;
@@ -158,8 +167,10 @@ int checkSelfUpdate(PatchSession& session) {
     session.filePerMille = 0;
     session.setStatus(-1, "Downloading the launcher update...");
     cDOWNLOADER& client = session.patchClient;
-    const int fetched = client.Download((base + "launcher.nux").c_str(), nullptr, 0, static_cast<uint32_t>(nuxSize),
-                                        static_cast<int32_t>(nuxSize >> 32), nuxSha.c_str());
+    client.owner = &session;
+    const int fetched = client.Download((base + "launcher.nux").c_str(), onDownloadProgress, 0,
+                                        static_cast<uint32_t>(nuxSize), static_cast<int32_t>(nuxSize >> 32),
+                                        nuxSha.c_str());
     session.patchCount = savedCount;
     session.patchStep = savedStep;
     if (!fetched) {
@@ -242,36 +253,56 @@ int applySelfUpdate(PatchSession& session, const std::vector<std::string>& launc
     const std::string lock = fileIn(session, "~dv_upd.lock");
     if (!takeLock(lock)) return 0;
 
-    const std::string current = launcherPath(session);
-    const std::string backup = fileIn(session, "Startgate.old.exe");
-    const std::string failed = fileIn(session, "Startgate.failed.exe");
-    const std::string hash = stagedHash(mark);
-    auto finish = [&]() {
-        plat::removeFile(mark);
+    // The helper is this launcher's own program in its helper role: it waits for this
+    // process to end before it touches the files.
+    std::vector<std::string> helperArgs = {kFinishUpdateArg, std::to_string(plat::processId())};
+    helperArgs.insert(helperArgs.end(), launcherArgs.begin(), launcherArgs.end());
+    if (!plat::startProgram(launcherPath(session), helperArgs, folderOf(session))) {
         plat::removeFile(lock);
-    };
-    if (!copyOver(current, backup)) {
-        finish();
-        session.reportError(kFailedText);
-        session.quitAfterError = 1;
+        session.reportError("Could not start the launcher update helper.");
         return 0;
     }
-    // The swap renames over the running program's file; the running process keeps its
-    // own image, and the next start runs the new one.
-    const bool renamed = plat::renameFile(staged, current);
-    if (renamed) {
-        makeExecutable(current);
-        if (sameHash(current, hash) && plat::startProgram(current, launcherArgs, session.installFolder)) {
-            plat::removeFile(backup);
-            finish();
-            return 1;
-        }
+    return 1;
+}
+
+int finishSelfUpdate(const std::string& folder, const std::string& launcherName, uint32_t launcherId,
+                     const std::vector<std::string>& launcherArgs, const std::function<void(uint32_t)>& wait,
+                     uint32_t* startedId) {
+    const std::string dir = plat::nativePath(folder) + "/";
+    const std::string oldPath = dir + launcherName, newPath = dir + "Startgate.new.exe";
+    const std::string backup = dir + "Startgate.old.exe", failed = dir + "Startgate.failed.exe";
+    const std::string mark = dir + "Startgate.new.sha256", lock = dir + "~dv_upd.lock";
+    if (startedId) *startedId = 0;
+    // Every failure: the line the next start shows, and the previous launcher started again.
+    auto giveUp = [&](bool keepNew) {
+        if (keepNew && plat::fileExists(newPath)) copyOver(newPath, failed);
+        const std::string line = std::string(kFailedText) + "\r\n";
+        plat::writeFileAtomically(dir + "launcher_update_error.txt", line.data(), line.size());
+        plat::startProgram(oldPath, launcherArgs, dir);
+        plat::removeFile(lock);
+        return 1;
+    };
+    if (!plat::waitForProcessEnd(launcherId, kLauncherEndWaitMs)) return giveUp(true);
+    wait(kSettleMs);
+    if (!copyOver(oldPath, backup)) return giveUp(false);
+    bool moved = false;
+    for (int attempt = 1; attempt <= kMoveAttempts && !moved; ++attempt) {
+        moved = plat::renameFile(newPath, oldPath);
+        if (!moved && attempt < kMoveAttempts) wait(1000);
     }
-    copyOver(renamed ? current : staged, failed);
-    plat::renameFile(backup, current);
-    removeQuietly(staged);
-    finish();
-    session.reportError(kFailedText);
-    session.quitAfterError = 1;
-    return 0;
+    if (!moved) return giveUp(true);
+    makeExecutable(oldPath);
+    uint32_t started = 0;
+    const bool ran = plat::startProgram(oldPath, launcherArgs, dir, &started);
+    if (startedId) *startedId = started;
+    wait(kStayUpMs);
+    if (ran && plat::isProcessRunning(started)) {
+        for (const std::string& done : {backup, mark, lock}) plat::removeFile(done);
+        return 0;
+    }
+    // The new launcher did not stay up: it is kept for inspection, the backup goes back.
+    copyOver(oldPath, failed);
+    plat::renameFile(backup, oldPath);
+    plat::removeFile(mark);
+    return giveUp(false);
 }

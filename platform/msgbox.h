@@ -30,6 +30,7 @@ struct RecordedBox {
     std::string caption;
     unsigned style;
     int answer;
+    int codePage = 949;  // the code page the texts were given in
 };
 
 // Headless mode is chosen at first use: on when no display is reachable or SDL's

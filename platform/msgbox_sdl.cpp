@@ -105,7 +105,7 @@ int messageBox(const char* text, const char* caption, unsigned style, int codePa
         // half of the record goes once it is full.
         constexpr size_t kMaxRecords = 4096;
         if (g_records.size() >= kMaxRecords) g_records.erase(g_records.begin(), g_records.begin() + kMaxRecords / 2);
-        g_records.push_back(RecordedBox{t, c, style, answer});
+        g_records.push_back(RecordedBox{t, c, style, answer, codePage});
         return answer;
     }
     const std::string text8 = toUtf8(t, codePage), caption8 = toUtf8(c, codePage);

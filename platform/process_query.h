@@ -1,6 +1,7 @@
 #pragma once
 // Looking for running programs: is a program of a given file name running from a given
 // folder.
+#include <cstdint>
 #include <string>
 
 namespace plat {
@@ -13,5 +14,9 @@ enum class ProcessQuery { NotRunning, Running, Unknown };
 // and waits to be collected runs nothing. Unknown when the process list cannot be read at
 // all.
 ProcessQuery isProgramRunningFrom(const std::string& imageName, const std::string& folder);
+
+// True while the process with this id runs a program (one that has ended and waits to be
+// collected does not).
+bool isProcessRunning(uint32_t processId);
 
 }  // namespace plat

@@ -73,4 +73,10 @@ ProcessQuery isProgramRunningFrom(const std::string& imageName, const std::strin
     return result;
 }
 
+bool isProcessRunning(uint32_t processId) {
+    if (processId == 0 || processId > 0x7FFFFFFF) return false;
+    const std::string base = "/proc/" + std::to_string(processId);
+    return folderExists(base) && !hasEnded(base);
+}
+
 }  // namespace plat

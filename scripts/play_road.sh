@@ -187,6 +187,8 @@ if [ "$broken" = 1 ]; then
     [ "$box" = "$page" ] || xdotool windowfocus "$box" sleep 0.1 key Return
   done
   sleep 0.5
+  # Behind the box the page says that the update failed.
+  picture 03-launcher-failed "$launcher"
   click "$launcher" $((662 + 27)) $((348 + 22))
   wait_for 10 bash -c "! kill -0 $launcher 2> /dev/null"
   finish

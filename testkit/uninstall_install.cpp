@@ -117,4 +117,14 @@ std::vector<std::string> listTree(const std::string& folder) {
     return out;
 }
 
+std::vector<std::string> withoutShortcutsAndKeys(std::vector<std::string> listing) {
+    listing.erase(std::remove_if(listing.begin(), listing.end(),
+                                 [](const std::string& e) {
+                                     return e.find("DUSK VALE.desktop") != std::string::npos ||
+                                            e.find("/registry.txt ") != std::string::npos;
+                                 }),
+                  listing.end());
+    return listing;
+}
+
 }  // namespace testkit

@@ -46,5 +46,8 @@ private:
 // Every entry below folder (relative path, then " dir", " file <size>" or " link -> target"),
 // sorted; the folder itself first.
 std::vector<std::string> listTree(const std::string& folder);
+// A listing without the product's shortcuts and the key store, which a removal whose
+// folder was refused still removes or changes.
+std::vector<std::string> withoutShortcutsAndKeys(std::vector<std::string> listing);
 
 }  // namespace testkit

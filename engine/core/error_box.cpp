@@ -73,7 +73,8 @@ float megabytes(uint64_t bytes) { return static_cast<float>(static_cast<double>(
 
 int askWithStyle(unsigned style, const char* caption, const char* format, va_list args) {
     formatInto(s_messageText, sizeof s_messageText, format ? format : "(null)", args);
-    return plat::messageBox(s_messageText, caption ? caption : "", style);
+    // The launcher's and the uninstaller's questions carry their Shift-JIS texts.
+    return plat::messageBox(s_messageText, caption ? caption : "", style, isLegacyEngine() ? 932 : 949);
 }
 
 }  // namespace

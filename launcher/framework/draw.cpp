@@ -134,7 +134,12 @@ void outline(int x1, int y1, int x2, int y2, int t, Band band) {
 }  // namespace
 
 void Box(uint32_t colour, int x1, int y1, int x2, int y2, int t) {
-    outline(x1, y1, x2, y2, t, [&](int a, int b, int c, int d) { FillRect(colour, a, b, c, d); });
+    // The opaque outline is two lines across and two lines down.
+    const int l = std::min(x1, x2), r = std::max(x1, x2), top = std::min(y1, y2), b = std::max(y1, y2);
+    HLine(colour, l, r, top, t);
+    HLine(colour, l, r, b - t + 1, t);
+    VLine(colour, top, b, l, t);
+    VLine(colour, top, b, r - t + 1, t);
 }
 void BoxAM(uint32_t colour, int level, int x1, int y1, int x2, int y2, int t) {
     outline(x1, y1, x2, y2, t, [&](int a, int b, int c, int d) { FillRectAM(colour, a, b, c, d, level); });

@@ -1,6 +1,8 @@
 // Start-up of the whole launcher, headless: command line, key choice, sprite sets, window,
 // page, and the loop until the patch server has answered.
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "engine/core/text_log.h"
@@ -8,6 +10,7 @@
 #include "launcher_fixture.h"
 #include "platform/fs.h"
 #include "platform/input.h"
+#include "platform/opener.h"
 #include "testkit/patch_server.h"
 
 namespace {
@@ -144,11 +147,52 @@ TEST_F(LauncherAppTest, TheNoticeScrollsWithItsBarsArrowsTrackAndThumb) {
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
 }
 
+TEST_F(LauncherAppTest, TheNoticeBoxFrameIsABlendedOutlineWhoseCornersBlendTwice) {
+    startIdle("notice");
+    s_launcherCanvas.Redraw();
+    // Over one flat background: the frame's sides are alike, its corners stronger, and
+    // the box inside only tinted.
+    const uint16_t top = pixel(300, 2), left = pixel(184, 100), inside = pixel(650, 240);
+    EXPECT_EQ(top, pixel(301, 265));
+    EXPECT_EQ(top, left);
+    EXPECT_EQ(left, pixel(717, 100));
+    EXPECT_NE(top, inside);
+    for (const auto& [x, y] : {std::pair{184, 2}, std::pair{717, 2}, std::pair{184, 265}, std::pair{717, 265}})
+        EXPECT_NE(pixel(x, y), top) << x << "," << y;
+    EXPECT_EQ(pixel(184, 2), pixel(717, 265));
+    plat::destroyWindow(s_launcherCanvas.m_hWnd);
+}
+
+TEST_F(LauncherAppTest, TheHomepageButtonOpensTheConfiguredPageWithTheDesktopsOpener) {
+    // The opener: a program that writes down what it was asked to open.
+    const std::string opener = dir.file("opener"), opened = dir.file("opened.txt");
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s:%s' \"$#\" \"$1\" > \"" << opened << ".part\" && mv \""
+                          << opened << ".part\" \"" << opened << "\"\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    plat::useDesktopOpener(opener);
+    // A page beside the patches, as the demo installation names it.
+    std::ofstream(program + "/launcher.ini", std::ios::binary)
+        << "[Server]\r\nHost=127.0.0.1\r\nPort=" << server.port() << "\r\n[Launcher]\r\nHomepage=homepage.html\r\n";
+    testkit::servePatchQuery(server, testkit::buildPatchReply(100, 0, "http://127.0.0.1:9/dv", ""));
+    ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", folder()), 1);
+    ASSERT_TRUE(pumpUntil(&server, [] {
+        s_launcherCanvas.Idle();
+        return s_launcherPage.m_launcherState == kLauncherIdle;
+    }));
+    click(200, 355);
+    EXPECT_TRUE(testkit::waitUntil([&] { return plat::fileExists(opened); }));
+    std::ifstream in(opened);
+    const std::string asked((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(asked, "1:http://127.0.0.1:9/dv/homepage.html");
+    plat::useDesktopOpener("");
+    plat::destroyWindow(s_launcherCanvas.m_hWnd);
+}
+
 TEST_F(LauncherAppTest, TheUnpackingProgressOfTheWorkerIsShownOnThePage) {
     startIdle("notice");
     // What the worker publishes while it unpacks the first of two archives, half done.
     PatchSession& work = s_launcherPage.m_patch;
-    ASSERT_TRUE(s_launcherPage.m_patchThread.joinable());
+    ASSERT_NE(s_launcherPage.m_patchThread.m_hThread, nullptr);
     work.launcherState = kLauncherPatching;
     work.patchCount = 2;
     work.patchStep = 1;

@@ -23,6 +23,7 @@
 #include "platform/keystore.h"
 #include "platform/msgbox.h"
 #include "platform/net.h"
+#include "platform/opener.h"
 #include "platform/window.h"
 #include "testkit/launcher_app_fixture.h"
 #include "testkit/temp_dir.h"
@@ -66,6 +67,7 @@ protected:
         resetButtonCapture();
         plat::useSystemClock();
         plat::presetMessageBoxAnswer(0);
+        plat::useDesktopOpener("");
         resetEngineFlavour();
     }
 

@@ -132,6 +132,8 @@ TEST_F(LauncherPageTest, ExitAsksOnlyWhilePatching) {
     EXPECT_EQ(click(), 1);
     EXPECT_EQ(boxesWith(launcherText(3)), 1);
     EXPECT_EQ(plat::recordedMessageBoxes().back().caption, launcherText(2));
+    EXPECT_EQ(plat::recordedMessageBoxes().back().style, 0x40024u);  // the topmost question
+    EXPECT_EQ(plat::recordedMessageBoxes().back().codePage, 932);
     plat::presetMessageBoxAnswer(plat::kAnswerYes);
     EXPECT_EQ(click(), 0);
     s_launcherPage.m_launcherState = kLauncherIdle;

@@ -83,7 +83,7 @@ TEST_F(LauncherPatchingTest, QuittingWhileAnArchiveDownloadsEndsAtOnceAndKeepsTh
     EXPECT_EQ(runLauncherLoop(), 0);
     s_launcherPage.stopPatchRun();
     EXPECT_LT(plat::tickCount() - quitAt, 1000u);
-    EXPECT_FALSE(s_launcherPage.m_patchThread.joinable());
+    EXPECT_EQ(s_launcherPage.m_patchThread.m_hThread, nullptr);
 
     EXPECT_LT(s_launcherPage.m_patch.patchClient.Received(), 4 << 20);
     EXPECT_EQ(readInstalledVersion(install, 0), 100);

@@ -1,6 +1,7 @@
 // The version query against a real server on loopback, the launcher.ini rules, the queue
 // and the reply reader.
 #include <cstring>
+#include <vector>
 
 #include "launcher/patch_query.h"
 #include "launcher_fixture.h"
@@ -14,7 +15,10 @@ protected:
         LauncherTest::SetUp();
         testkit::registerInstallFolder(kTestProductKey, install);
         s_launcherPage.m_programFolder = program + "/";
+        canvas.m_pPage = &s_launcherPage;
+        s_launcherPage.m_host = &canvas;
     }
+    fw::cDIBCANVAS canvas;
     void pointAt(const testkit::TestServer& server) { testkit::writeLauncherIni(program, "127.0.0.1", server.port()); }
     // Init on a window, then serve until the reply has been taken.
     bool initAndServe(testkit::TestServer& server) {
@@ -40,6 +44,28 @@ TEST_F(PatchQueryTest, AsksWithTheEightByteRequestAndTakesTheReply) {
     EXPECT_EQ(s_launcherPage.m_connectAttempts, 1);
     // The page hangs up as soon as it has the answer.
     EXPECT_EQ(s_launcherPage.m_agent.m_socket.m_socket, plat::kNoSocket);
+}
+
+TEST_F(PatchQueryTest, TheReplyGoesToTheWindowsCurrentPage) {
+    // Another page stands in the window: the reply is its, not the launcher page's.
+    struct OtherPage : fw::cCommonFrame {
+        std::vector<uint8_t> reply;
+        void OnPacket(const void* message) override {
+            const auto* bytes = static_cast<const uint8_t*>(message);
+            reply.assign(bytes, bytes + (bytes[0] | bytes[1] << 8));
+        }
+    } other;
+    testkit::TestServer server;
+    pointAt(server);
+    const testkit::Frame sent = testkit::buildPatchReply(103, 0, "http://h/", "");
+    testkit::servePatchQuery(server, sent);
+    canvas.m_pPage = &other;
+    ASSERT_EQ(s_launcherPage.Init(makeWindow()), 1);
+    ASSERT_TRUE(pumpUntil(&server, [&other] { return !other.reply.empty(); }));
+    EXPECT_EQ(other.reply, std::vector<uint8_t>(sent.begin(), sent.end()));
+    EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherAsking);
+    EXPECT_EQ(s_launcherPage.m_latestVersion, 0);
+    s_launcherPage.m_agent.Disconnect();
 }
 
 TEST_F(PatchQueryTest, AReplyCutIntoPiecesIsTakenOnceWhole) {

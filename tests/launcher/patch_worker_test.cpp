@@ -177,6 +177,7 @@ TEST_F(PatchWorkerTest, FailuresStopTheRunWithTheirTextAndKeepWhatWasApplied) {
         EXPECT_EQ(s.launcherState, 5);
         EXPECT_EQ(s.updateSucceeded, 0);
         EXPECT_EQ(s.startEnabled, 0);
+        EXPECT_EQ(s.runFailed, 1);  // the page's idle line says the update failed
         EXPECT_EQ(readInstalledVersion(folder.path(), 0), 100);
         char next[16];
         plat::readProfileString(folder.file("patch_progress.ini"), "Patch", "NextVersion", "0", next, sizeof next);

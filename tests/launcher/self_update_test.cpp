@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
 #include <memory>
 
 #include "launcher/patch_worker.h"
 #include "launcher/self_update.h"
 #include "platform/fs.h"
+#include "platform/path_guard.h"
+#include "platform/process_query.h"
 #include "platform/sha256.h"
 #include "testkit/wait.h"
 #include "tests/launcher/download_fixture.h"
@@ -54,14 +58,22 @@ protected:
 
 }  // namespace
 
-TEST_F(SelfUpdateTest, APublishedLauncherIsStagedSwappedAndStarted) {
+TEST_F(SelfUpdateTest, APublishedLauncherIsStagedAndHandedToTheHelper) {
     const std::string program = touchProgram();
     testkit::publishLauncher(published.path(), program);
     START_WEB_OR_SKIP();
     auto s = session();
     s->checkSelfUpdate = checkSelfUpdate;
+    // The launcher's download moves the progress lines as one step of one.
+    std::vector<std::string> reports;
+    s->onDownloadProgress = [&reports](PatchSession& p) {
+        reports.push_back(std::string(p.patchClient.Url()) + " " + std::to_string(p.patchStep) + "/" +
+                          std::to_string(p.patchCount) + " " + std::to_string(p.filePerMille));
+    };
     PatchWorker(*s);
     EXPECT_EQ(takeError(*s), "");
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), web->httpUrl() + "launcher.nux 1/1 1000");
     EXPECT_EQ(s->applyUpdatePending, 1);
     EXPECT_EQ(s->launcherState, 6);  // the worker stopped without a state change
     EXPECT_EQ(readFile(install.file("Startgate.new.exe")), program);
@@ -73,35 +85,80 @@ TEST_F(SelfUpdateTest, APublishedLauncherIsStagedSwappedAndStarted) {
     cleanUpSelfUpdate(*next);
     EXPECT_EQ(next->applyUpdatePending, 1);
 
-    const std::string flag = install.file("started by the new launcher");
-    ASSERT_EQ(applySelfUpdate(*next, {flag}), 1) << takeError(*next);
+    // Applying hands the swap to the helper: the launcher's own program, started with the
+    // old launcher's id and arguments, while the staged program waits for it.
+    install.write("Startgate.exe", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/helper args\"\n");
+    std::filesystem::permissions(install.file("Startgate.exe"), std::filesystem::perms::owner_all);
+    ASSERT_EQ(applySelfUpdate(*next, {"serviceid", "7"}), 1) << takeError(*next);
+    ASSERT_TRUE(waitForFile(install.file("helper args")));
+    EXPECT_TRUE(testkit::waitUntil([&] {
+        return readFile(install.file("helper args")) ==
+               "--finish-update " + std::to_string(plat::processId()) + " serviceid 7\n";
+    })) << readFile(install.file("helper args"));
+    EXPECT_EQ(readFile(install.file("Startgate.new.exe")), program);
+    EXPECT_TRUE(plat::fileExists(install.file("~dv_upd.lock")));
+    EXPECT_EQ(takeError(*next), "");
+}
+
+TEST_F(SelfUpdateTest, TheHelperSwapsInANewLauncherThatStaysUp) {
+    const std::string program = readFile("/bin/sleep");
+    install.write("Startgate.new.exe", program);
+    install.write("Startgate.new.sha256", plat::sha256Hex(program.data(), program.size()) + "\r\n");
+    install.write("~dv_upd.lock", "");
+    uint32_t started = 0;
+    EXPECT_EQ(finishSelfUpdate(install.path(), "Startgate.exe", 0, {"600"}, plat::sleepMs, &started), 0);
+    EXPECT_TRUE(plat::isProcessRunning(started));
+    if (started) kill(static_cast<pid_t>(started), SIGKILL);
     EXPECT_EQ(readFile(install.file("Startgate.exe")), program);
-    EXPECT_TRUE(waitForFile(flag));
-    for (const char* gone : {"Startgate.new.exe", "Startgate.new.sha256", "Startgate.old.exe", "~dv_upd.lock"})
+    for (const char* gone : {"Startgate.new.exe", "Startgate.new.sha256", "Startgate.old.exe", "~dv_upd.lock",
+                             "Startgate.failed.exe", "launcher_update_error.txt"})
         EXPECT_FALSE(plat::fileExists(install.file(gone))) << gone;
 }
 
-TEST_F(SelfUpdateTest, AFailingLauncherIsRolledBackAndItsErrorShownOnce) {
-    // An image header that passes the checks but nothing the system can start.
-    std::string broken = "\x7f" "ELF" + std::string(60, '\0') + "not a program";
-    testkit::publishLauncher(published.path(), broken);
-    START_WEB_OR_SKIP();
-    auto s = session();
-    EXPECT_EQ(checkSelfUpdate(*s), 0);
-    ASSERT_EQ(s->applyUpdatePending, 1) << takeError(*s);
-    EXPECT_EQ(applySelfUpdate(*s, {}), 0);
-    EXPECT_EQ(readFile(install.file("Startgate.exe")), oldLauncher);
-    EXPECT_EQ(readFile(install.file("Startgate.failed.exe")), broken);
-    EXPECT_EQ(takeError(*s), "Launcher update failed. The previous launcher was restored.");
-    EXPECT_EQ(takeError(*s), "");
-    EXPECT_EQ(s->quitAfterError, 1);
-    for (const char* gone : {"Startgate.new.exe", "Startgate.new.sha256", "Startgate.old.exe", "~dv_upd.lock"})
-        EXPECT_FALSE(plat::fileExists(install.file(gone))) << gone;
-    // Nothing is staged any more: the next start does not try again.
-    auto next = session();
-    cleanUpSelfUpdate(*next);
-    EXPECT_EQ(next->applyUpdatePending, 0);
-    EXPECT_FALSE(plat::fileExists(install.file("Startgate.failed.exe")));
+TEST_F(SelfUpdateTest, ANewLauncherThatDoesNotStayUpIsReplacedByTheOldOneAndItsErrorShownOnce) {
+    struct Case {
+        const char* name;
+        std::string program;
+    };
+    const Case cases[] = {
+        {"exits at once", readFile("/bin/true")},
+        // An image header that passes the checks but nothing the system can start.
+        {"cannot start", "\x7f" "ELF" + std::string(60, '\0') + "not a program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string old = readFile("/bin/sleep");
+        install.write("Startgate.exe", old);
+        std::filesystem::permissions(install.file("Startgate.exe"), std::filesystem::perms::owner_all);
+        install.write("Startgate.new.exe", c.program);
+        install.write("Startgate.new.sha256", plat::sha256Hex(c.program.data(), c.program.size()) + "\r\n");
+        install.write("~dv_upd.lock", "");
+        uint32_t started = 0;
+        // The five seconds pass once the new launcher has ended (the clock is the test's).
+        auto wait = [&started](uint32_t ms) {
+            if (ms >= 5000) EXPECT_TRUE(testkit::waitUntil([&] { return !plat::isProcessRunning(started); }));
+            plat::sleepMs(ms);
+        };
+        EXPECT_EQ(finishSelfUpdate(install.path(), "Startgate.exe", 0, {"0"}, wait, &started), 1);
+        EXPECT_EQ(readFile(install.file("Startgate.exe")), old);
+        EXPECT_EQ(readFile(install.file("Startgate.failed.exe")), c.program);
+        EXPECT_EQ(readFile(install.file("launcher_update_error.txt")),
+                  "Launcher update failed. The previous launcher was restored.\r\n");
+        for (const char* gone : {"Startgate.new.exe", "Startgate.new.sha256", "Startgate.old.exe", "~dv_upd.lock"})
+            EXPECT_FALSE(plat::fileExists(install.file(gone))) << gone;
+
+        // The next start shows the line once and ends; the one after shows nothing.
+        auto next = session();
+        cleanUpSelfUpdate(*next);
+        EXPECT_EQ(takeError(*next), "Launcher update failed. The previous launcher was restored.\r\n");
+        EXPECT_EQ(next->quitAfterError, 1);
+        EXPECT_EQ(next->applyUpdatePending, 0);
+        auto after = session();
+        cleanUpSelfUpdate(*after);
+        EXPECT_EQ(takeError(*after), "");
+        EXPECT_EQ(after->quitAfterError, 0);
+        EXPECT_FALSE(plat::fileExists(install.file("Startgate.failed.exe")));
+    }
 }
 
 TEST_F(SelfUpdateTest, ChecksThatStopOrSkipTheUpdate) {

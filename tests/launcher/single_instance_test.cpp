@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/fs.h"
 #include "platform/single_instance.h"
 #include "testkit/temp_dir.h"
 
@@ -42,7 +43,9 @@ TEST(SingleInstance, AnUnusableFolderIsReportedNotMistakenForAnotherCopy) {
 namespace {
 
 // The program itself: while this test holds the claim, a started Startgate must ask it to
-// come forward and end at once.
+// come forward and end at once. Before that, the core's start-up has made the start folder
+// (the one it was started in, less a last "Release") current and started "result.txt"
+// there afresh.
 TEST(StartgateProgram, ASecondStartAsksTheRunningLauncherToComeForwardAndEnds) {
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -55,8 +58,11 @@ TEST(StartgateProgram, ASecondStartAsksTheRunningLauncherToComeForwardAndEnds) {
     testkit::TempDir dir;
     plat::SingleInstance first;
     ASSERT_EQ(first.claim(dir.path(), "DV_Startgate_SingleInstance"), plat::SingleInstance::kFirst);
+    dir.write("result.txt", "an earlier run's errors");
+    dir.write("Release/kept.txt", "");
     const pid_t child = fork();
     if (child == 0) {
+        if (chdir(dir.file("Release").c_str()) != 0) _exit(126);
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
@@ -67,6 +73,7 @@ TEST(StartgateProgram, ASecondStartAsksTheRunningLauncherToComeForwardAndEnds) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(first.takeRaiseRequest());
+    EXPECT_FALSE(plat::fileExists(dir.file("result.txt")));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // launcher's pictures come from the data builder (every frame the page asks for exists),
 // it asks the patch server, downloads, checks and unpacks 101-103 from a real web server,
 // records 103 and opens its start button, with every text of its page in place. With a
-// wrong hash in the manifest it stops at the first patch with its message, and the
-// installation stays at 100.
+// wrong hash in the manifest it stops at the first patch with its message, says that the
+// update failed, and the installation stays at 100.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,7 +41,13 @@ protected:
     // Starts the launcher against the published folder and plays its ticks until the
     // patching has ended (the page is idle again), recording the page's texts.
     bool patch(testkit::WebServer& web, testkit::TestServer& server) {
-        testkit::writeLauncherIni(program, "127.0.0.1", server.port());
+        // The demo installation's own "launcher.ini", pointed at this run's patch server.
+        std::string ini = dir.read("game/launcher.ini");
+        const std::string demoPort = "Port=" + std::to_string(testkit::kDemoPatchPort);
+        const size_t port = ini.find(demoPort);
+        if (port == std::string::npos) return false;
+        ini.replace(port, demoPort.size(), "Port=" + std::to_string(server.port()));
+        dir.write("game/launcher.ini", ini);
         testkit::servePatchQuery(server, testkit::buildPatchReply(103, 0, web.httpUrl(), "All worlds are open."));
         if (launcherAppInit("\"/opt/Startgate\"", program + "/") != 1) return false;
         roadtest::currentScreen() = "launcher page";
@@ -83,6 +89,9 @@ TEST_F(RoadLauncher, PatchesTheDemoInstallationTo103WithEveryPictureAndTextInPla
     EXPECT_EQ(readInstalledVersion(install, 0), 103);
     EXPECT_TRUE(s_launcherPage.m_buttons.IsEnabled(kButtonStart));
     EXPECT_EQ(dir.read("game/update.txt"), published.read("update.txt"));
+    // The homepage button's page is one the web server serves.
+    EXPECT_EQ(s_launcherPage.homepageAddress(), web.httpUrl() + "homepage.html");
+    EXPECT_FALSE(published.read("homepage.html").empty());
     // Every frame the page draws is in its picture sets, as a picture of its own.
     const uint16_t window[2] = {static_cast<uint16_t>(s_launcherCanvas.m_iWidth),
                                 static_cast<uint16_t>(s_launcherCanvas.m_iHeight)};
@@ -133,6 +142,13 @@ TEST_F(RoadLauncher, AWrongHashStopsAtTheFirstPatchWithItsMessageAndKeeps100) {
         << plat::recordedMessageBoxes()[0].text;
     EXPECT_EQ(readInstalledVersion(install, 0), 100);
     EXPECT_FALSE(s_launcherPage.m_buttons.IsEnabled(kButtonStart));
+    // Behind the box the page says that the update failed, never that it completed.
+    bool failed = false;
+    for (const roadtest::SeenText& s : roadtest::seenTexts()) {
+        EXPECT_NE(s.text, launcherText(23));
+        failed = failed || s.text == launcherText(kUpdateFailedTextId);
+    }
+    EXPECT_TRUE(failed);
     for (const std::string& r : web.requests()) EXPECT_EQ(r.find("/0102.nux"), std::string::npos) << r;
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
 }

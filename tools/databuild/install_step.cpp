@@ -30,7 +30,9 @@ bool buildInstallFiles(const BuildContext& ctx) {
     std::filesystem::create_directories(ctx.gameFolder, error);
     const std::string version = "[Version]\r\nValue=" + std::to_string(kDemoFirstVersion) + "\r\n";
     if (!writeText(ctx.gameFolder + "/version.ini", version)) return false;
-    const std::string ini = testkit::launcherIni("127.0.0.1") + "Port=" + std::to_string(testkit::kDemoPatchPort) + "\r\n";
+    // The homepage button opens the page published beside the patches.
+    const std::string ini = testkit::launcherIni("127.0.0.1") + "Port=" + std::to_string(testkit::kDemoPatchPort) +
+                            "\r\n[Launcher]\r\nHomepage=homepage.html\r\n";
     if (!writeText(ctx.gameFolder + "/launcher.ini", ini)) return false;
     const std::string config = ctx.gameFolder + "/config.cfg";
     if (plat::fileExists(config)) return true;

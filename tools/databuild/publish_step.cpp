@@ -1,5 +1,6 @@
 // The demo patches: what a patch publisher puts on the web server for the launcher, made
-// from the same sources and steps as the installation and packed by the archive writer.
+// from the same sources and steps as the installation and packed by the archive writer,
+// with the notice and the homepage the launcher's button opens.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -82,7 +83,10 @@ bool publishDemoPatches(const std::string& folder, const std::string& sourceFold
         return false;
     }
     testkit::writeManifest(folder, patches);
+    std::string homepage;
+    if (!readText(sourceFolder + "/homepage.html", homepage)) return false;
     return plat::writeFileAtomically(folder + "/update.txt", notice.data(), notice.size()) &&
+           plat::writeFileAtomically(folder + "/homepage.html", homepage.data(), homepage.size()) &&
            plat::fileExists(folder + "/manifest.txt");
 }
 

@@ -1,12 +1,14 @@
 // Tunebench: the settings program of Dusk Vale.
 #include "engine/core/engine_flavour.h"
-#include "platform/fs.h"
-#include "platform/native_paths.h"
+#include "engine/core/error_box.h"
 #include "tools/settings/config_window.h"
 
 int main() {
     setEngineFlavour(EngineFlavour::Settings);
-    // "config.cfg" lives in the folder the program was started in.
-    RunConfigDialog(plat::absoluteNativePath("."));
+    // The core's start-up makes the start folder (the folder it was started in, less a last
+    // "debug" or "release") current; "config.cfg" lives there.
+    initCore();
+    RunConfigDialog(s_startDir);
+    shutdownCore();
     return 0;
 }

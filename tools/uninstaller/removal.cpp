@@ -173,40 +173,30 @@ int safeDeleteFolder(const std::string& given, std::string& message) {
 int removeEverything(const std::string& installFolder, const std::string& productKey,
                      const std::string& uninstallKey, const std::string& title, std::string& message) {
     message.clear();
-    // Keys come from the command line or from files of the folder being removed: a key
-    // outside the product is refused before anything is touched.
-    if (!productKey.empty() && !isProductKey(productKey)) {
-        message = "refusing to delete registry key outside the product: " + productKey;
-        return 0;
-    }
-    if (!uninstallKey.empty() && !isUninstallEntryKey(uninstallKey)) {
-        message = "refusing to delete registry key outside the product: " + uninstallKey;
-        return 0;
-    }
-    // A folder that may not be deleted stops the whole removal before anything is touched.
-    std::string folded;
-    if (!installFolder.empty()) {
-        message = folderRefusal(installFolder, folded);
-        if (!message.empty()) return 0;
-    }
+    // Every step is tried whatever the others did; the message names the first refusal or
+    // failure. Keys come from the command line or from files of the folder being removed:
+    // a key outside the product is refused (and left alone), the rest still goes.
     int ok = removeShortcuts(title);
-    if (!productKey.empty()) {
-        const int user = deleteRegistryKeyAllViews(plat::kRootCurrentUser, productKey);
-        const int machine = deleteRegistryKeyAllViews(plat::kRootLocalMachine, productKey);
-        ok = ok && user && machine;
-    }
-    if (!uninstallKey.empty()) {
-        const int machine = deleteRegistryKeyAllViews(plat::kRootLocalMachine, uninstallKey);
-        const int user = deleteRegistryKeyAllViews(plat::kRootCurrentUser, uninstallKey);
-        ok = ok && machine && user;
-    }
+    auto removeKey = [&](const std::string& key, bool allowed, plat::KeyRoot first, plat::KeyRoot second) {
+        if (key.empty()) return;
+        if (!allowed) {
+            if (message.empty()) message = "refusing to delete registry key outside the product: " + key;
+            ok = 0;
+            return;
+        }
+        const int a = deleteRegistryKeyAllViews(first, key);
+        const int b = deleteRegistryKeyAllViews(second, key);
+        ok = ok && a && b;
+    };
+    removeKey(productKey, isProductKey(productKey), plat::kRootCurrentUser, plat::kRootLocalMachine);
+    removeKey(uninstallKey, isUninstallEntryKey(uninstallKey), plat::kRootLocalMachine, plat::kRootCurrentUser);
     std::string folderMessage;
     if (!safeDeleteFolder(installFolder, folderMessage)) {
         message = folderMessage;
         return 0;
     }
     if (!ok) {
-        message = "could not remove every registry key or shortcut";
+        if (message.empty()) message = "could not remove every registry key or shortcut";
         return 0;
     }
     return 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/error_box.h"
 #include "engine/core/input_snapshot.h"
 #include "launcher/framework/dib_canvas.h"
 #include "launcher/framework/draw.h"
@@ -26,7 +27,7 @@ cUninstallData s_uninstallDataPage;
 namespace {
 
 constexpr int kCodePage = 932;
-constexpr unsigned kBoxInfo = 0x40, kBoxYesNo = 0x24;
+constexpr unsigned kBoxInfo = 0x40;
 constexpr int kButtonY = 495, kNextX = 530, kCancelX = 610;
 constexpr int kNoFrame = fw::kNoButtonFrame;
 
@@ -129,8 +130,7 @@ int cUninstallData::Init() {
     s_pageButtons.Reset();
     addCancelButton();
     s_pageButtons.SetPressOffset(1, 1);
-    m_thread = plat::startThread(removalThread, nullptr);
-    if (!m_thread) {
+    if (!m_thread.start(removalThread, nullptr)) {
         s_removal.message = "cannot start the removal";
         s_removal.failed = 1;
         s_removal.finished.store(1, std::memory_order_release);
@@ -138,9 +138,10 @@ int cUninstallData::Init() {
     return 1;
 }
 
-void cUninstallData::WaitForRemoval() {
-    if (m_thread) plat::joinThread(m_thread);
-    m_thread = nullptr;
+void cUninstallData::WaitForRemoval() { m_thread.join(); }
+
+bool cUninstallData::RemovalRunning() const {
+    return m_thread.m_hThread && !s_removal.finished.load(std::memory_order_acquire);
 }
 
 int cUninstallData::Update() {
@@ -152,8 +153,9 @@ int cUninstallData::Update() {
         return 0;
     }
     if (clickedButton() == kPageCancel) {
-        if (plat::messageBox(uninstallText(8), uninstallText(7), kBoxYesNo, kCodePage) == plat::kAnswerYes) {
+        if (askYesNo(uninstallText(7), "%s", uninstallText(8)) == plat::kAnswerYes) {
             showUninstallBox(uninstallTextWithName(0), uninstallText(14));
+            // The program ends now; the removal thread ends with it wherever it is.
             return 0;
         }
     }

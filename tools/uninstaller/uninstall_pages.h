@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "engine/core/thread.h"
 #include "launcher/framework/page_buttons.h"
 #include "launcher/framework/page_frame.h"
 #include "launcher/framework/sprite_set.h"
@@ -51,11 +52,13 @@ public:
     int Init() override;
     int Update() override;
     void Draw() override;
-    // Tests: waits for the removal thread to end.
+    // Waits for the removal thread to end.
     void WaitForRemoval();
+    // The removal thread was started and has not finished.
+    bool RemovalRunning() const;
 
 private:
-    plat::ThreadHandle* m_thread = nullptr;
+    cTHREAD m_thread;
 };
 
 namespace fw {

@@ -1,5 +1,7 @@
 #include "tools/uninstaller/uninstall_window.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/core/error_box.h"
@@ -11,6 +13,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "tools/uninstaller/product_registry.h"
+#include "tools/uninstaller/uninstall_args.h"
 #include "tools/uninstaller/uninstall_pages.h"
 #include "tools/uninstaller/uninstall_text.h"
 #include "tools/uninstaller/uninstaller_app.h"
@@ -108,9 +111,20 @@ void closeUninstallerWindow() {
     fw::deleteUIFont();
 }
 
+int finishUninstallerWindow() {
+    // Cancelled and confirmed while the removal runs: the process ends here, and the
+    // removal with it wherever it is (a copy still deletes itself first).
+    if (s_uninstallDataPage.RemovalRunning()) {
+        if (s_uninstallOptions.selfCopy) scheduleSelfDelete();
+        std::fflush(nullptr);
+        std::_Exit(s_quitCode);
+    }
+    closeUninstallerWindow();
+    return s_quitCode;
+}
+
 int runUninstallerWindow() {
     if (!openUninstallerWindow()) return 1;
     while (uninstallerWindowStep()) plat::sleepMs(1);
-    closeUninstallerWindow();
-    return s_quitCode;
+    return finishUninstallerWindow();
 }

@@ -12,6 +12,9 @@ bool openUninstallerWindow();
 // Handles the waiting messages and one idle tick; false once the program is to end.
 bool uninstallerWindowStep();
 void closeUninstallerWindow();
+// After the last step: the exit code, once the window is closed. While the removal still
+// runs (cancelled and confirmed) the process ends here instead.
+int finishUninstallerWindow();
 plat::WindowId uninstallerWindow();
 namespace fw {
 class cUNINSTALLCANVAS;

@@ -142,6 +142,13 @@ TEST_F(ErrorBox, InformationAndQuestionBoxes) {
     EXPECT_EQ(boxes()[4].caption, "Message Handler Message!!");
     EXPECT_EQ(boxes()[4].style, 0x40000u);
     EXPECT_EQ(s_errorCount, 0);  // only the error box counts
+
+    // The launcher's and the uninstaller's questions carry Shift-JIS texts.
+    EXPECT_EQ(boxes()[2].codePage, 949);
+    setEngineFlavour(EngineFlavour::Legacy);
+    askYesNo("\x8d\xed\x8f\x9c", "%s", "\x8d\xed\x8f\x9c?");
+    EXPECT_EQ(boxes()[5].codePage, 932);
+    EXPECT_EQ(boxes()[5].style, 0x40024u);
 }
 
 TEST_F(ErrorBox, CheckPointsCountOnFromTheLastNumberShown) {

@@ -44,6 +44,8 @@ TEST(DemoData, EveryStepRunsAndTheClientReadsWhatItWrote) {
     EXPECT_STREQ(value, "127.0.0.1");
     plat::readProfileString(dir.file("launcher.ini"), "Server", "Port", "", value, sizeof value);
     EXPECT_EQ(std::atoi(value), testkit::kDemoPatchPort);
+    plat::readProfileString(dir.file("launcher.ini"), "Launcher", "Homepage", "", value, sizeof value);
+    EXPECT_STREQ(value, "homepage.html");  // published beside the patches
     plat::readProfileString(dir.file("version.ini"), "Version", "Value", "", value, sizeof value);
     EXPECT_EQ(std::atoi(value), databuild::kDemoFirstVersion);
     EXPECT_STREQ(tableText(kJobNameSlot, 2), "Archer");

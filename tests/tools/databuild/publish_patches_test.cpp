@@ -42,6 +42,9 @@ TEST(DemoPatches, EachVersionAfterTheFirstIsAnArchiveTheManifestNamesWithItsSize
     // The notice the launcher shows beside the archives is the source's.
     std::ifstream notice(demoSourceFolder() + "/notice.txt", std::ios::binary);
     EXPECT_EQ(dir.read("web/update.txt"), std::string(std::istreambuf_iterator<char>(notice), {}));
+    // So is the homepage the launcher's button opens.
+    std::ifstream homepage(demoSourceFolder() + "/homepage.html", std::ios::binary);
+    EXPECT_EQ(dir.read("web/homepage.html"), std::string(std::istreambuf_iterator<char>(homepage), {}));
 }
 
 TEST(DemoPatches, RegisteringNamesTheFolderAsTheInstallation) {

@@ -87,8 +87,9 @@ TEST_F(Removal, RefusesEveryFolderThatIsNotAnInstallationOrMustNeverGo) {
     for (const char* protectedFolder : {"home", "home/.local/share", "tmp", "home/Desktop"})
         box.write(std::string(protectedFolder) + "/version.ini", "[Version]\n");
     box.write("plain/file.txt", "not a game");
-    const auto before = listTree(box.root());
-    const auto keysBefore = plat::keyExists(plat::kRootCurrentUser, kSandboxProductKey);
+    // A refused folder does not stop the other steps: the shortcuts and keys go with the
+    // first try, and nothing else of the tree is touched by any of them.
+    const auto before = testkit::withoutShortcutsAndKeys(listTree(box.root()));
 
     const std::string refused[] = {
         box.home(),                       // the home folder
@@ -114,8 +115,10 @@ TEST_F(Removal, RefusesEveryFolderThatIsNotAnInstallationOrMustNeverGo) {
             << target;
         EXPECT_EQ(message, "refusing to delete unsafe path: " + target);
     }
-    EXPECT_EQ(listTree(box.root()), before);
-    EXPECT_EQ(plat::keyExists(plat::kRootCurrentUser, kSandboxProductKey), keysBefore);
+    EXPECT_EQ(testkit::withoutShortcutsAndKeys(listTree(box.root())), before);
+    EXPECT_EQ(listTree(box.desktop()), (std::vector<std::string>{". dir", "version.ini file 10"}));
+    EXPECT_FALSE(plat::keyExists(plat::kRootCurrentUser, kSandboxProductKey));
+    EXPECT_FALSE(plat::keyExists(plat::kRootCurrentUser, kSandboxUninstallKey));
 }
 
 TEST_F(Removal, AFolderReachedThroughALinkAboveItIsJudgedWhereItReallyIs) {
@@ -129,11 +132,8 @@ TEST_F(Removal, AFolderReachedThroughALinkAboveItIsJudgedWhereItReallyIs) {
     EXPECT_EQ(isUnsafePath(box.path("up/home")), 1);
 }
 
-TEST_F(Removal, KeysOutsideTheProductAreRefusedBeforeAnythingIsRemoved) {
-    box.makeInstallFolder(game);
-    box.registerInstallation(game);
+TEST_F(Removal, KeysOutsideTheProductAreRefusedAndEverythingElseStillGoes) {
     plat::writeString(plat::kRootCurrentUser, "software\\Other Maker\\Editor", "Path", "/x");
-    const auto before = listTree(box.root());
     const std::pair<const char*, const char*> keys[] = {
         {"software\\Other Maker\\Editor", kSandboxUninstallKey},
         {"software", kSandboxUninstallKey},
@@ -143,12 +143,22 @@ TEST_F(Removal, KeysOutsideTheProductAreRefusedBeforeAnythingIsRemoved) {
         {kSandboxProductKey, "software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\A\\B"},
     };
     for (const auto& [product, uninstall] : keys) {
+        SCOPED_TRACE(product);
+        box.makeInstallFolder(game);
+        box.registerInstallation(game);
         std::string message;
-        EXPECT_EQ(removeEverything(game, product, uninstall, "DUSK VALE", message), 0) << product;
+        EXPECT_EQ(removeEverything(game, product, uninstall, "DUSK VALE", message), 0);
         EXPECT_EQ(message.rfind("refusing to delete registry key outside the product: ", 0), 0u) << message;
+        // The refused key stays; the shortcuts, the product's own key and the folder go.
+        EXPECT_TRUE(plat::keyExists(plat::kRootCurrentUser, "software\\Other Maker\\Editor"));
+        const bool productRefused = std::string(product) != kSandboxProductKey;
+        EXPECT_EQ(plat::keyExists(plat::kRootCurrentUser, kSandboxProductKey), productRefused);
+        EXPECT_EQ(plat::keyExists(plat::kRootCurrentUser, kSandboxUninstallKey), !productRefused);
+        EXPECT_EQ(listTree(box.desktop()), (std::vector<std::string>{". dir"}));
+        EXPECT_EQ(listTree(box.programs()), (std::vector<std::string>{". dir"}));
+        EXPECT_EQ(listTree(box.commonPrograms()), (std::vector<std::string>{". dir"}));
+        EXPECT_EQ(listTree(box.path("games")), (std::vector<std::string>{". dir"}));
     }
-    EXPECT_EQ(listTree(box.root()), before);
-    EXPECT_TRUE(plat::keyExists(plat::kRootCurrentUser, "software\\Other Maker\\Editor"));
 }
 
 TEST_F(Removal, ShortcutNamesThatCouldLeaveTheirFolderFallBackToTheDefault) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -57,7 +58,24 @@ TEST_F(SweepawayProgram, SilentRemovalInPlaceWritesOk) {
     EXPECT_EQ(listTree(box.desktop()), (std::vector<std::string>{". dir"}));
 }
 
-TEST_F(SweepawayProgram, SilentRemovalOfAHomeFolderWritesFailAndDeletesNothing) {
+TEST_F(SweepawayProgram, StartsWithTheCoresStartUpInItsStartFolderLessRelease) {
+    box.makeInstallFolder(game);
+    box.registerInstallation(game);
+    box.write("start/result.txt", "an earlier run's errors");
+    box.write("start/Release/kept.txt", "");
+    char program[4096];
+    ASSERT_NE(realpath("../Sweepaway", program), nullptr);
+    const std::string command = "cd " + shellQuoted(box.path("start/Release")) + " && " + shellQuoted(program) +
+                                " --silent --no-selfcopy --status " + shellQuoted(status) + " >/dev/null 2>&1";
+    const int result = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0);
+    EXPECT_EQ(readFile(status), "OK\r\n\r\n");
+    // "result.txt" of the start folder (the folder it was started in, less "Release") was
+    // started afresh.
+    EXPECT_EQ(access(box.path("start/result.txt").c_str(), F_OK), -1);
+}
+
+TEST_F(SweepawayProgram, SilentRemovalOfAHomeFolderWritesFailAndLeavesTheFolder) {
     box.makeInstallFolder(game);
     box.registerInstallation(game);
     box.write("home/version.ini", "[Version]\n");
@@ -65,9 +83,11 @@ TEST_F(SweepawayProgram, SilentRemovalOfAHomeFolderWritesFailAndDeletesNothing) 
     EXPECT_EQ(runSweepaway("--silent --no-selfcopy --target " + shellQuoted(box.home()) + " --status " + shellQuoted(status)),
               1);
     EXPECT_EQ(readFile(status), "FAIL\r\nrefusing to delete unsafe path: " + box.home() + "\r\n");
-    const auto after = listTree(box.root());
-    // Only the status file is new.
-    auto expected = before;
+    const auto after = testkit::withoutShortcutsAndKeys(listTree(box.root()));
+    // The refused folder stays whole; the other steps were still tried (the shortcuts are
+    // gone, the key store changed), and the status file is new.
+    EXPECT_EQ(listTree(box.desktop()), (std::vector<std::string>{". dir"}));
+    auto expected = testkit::withoutShortcutsAndKeys(before);
     expected.push_back("status.txt file " + std::to_string(readFile(status).size()));
     std::sort(expected.begin() + 1, expected.end());
     EXPECT_EQ(after, expected);

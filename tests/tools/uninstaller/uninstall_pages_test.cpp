@@ -2,7 +2,12 @@
 // driver) on a generated installation.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/engine_flavour.h"
 #include "engine/core/error_box.h"
@@ -116,6 +121,27 @@ TEST_F(UninstallPages, CancelOnTheWelcomePageRemovesNothing) {
     EXPECT_EQ(listTree(box.root()), before);
 }
 
+TEST_F(UninstallPages, CancelAndYesDuringTheRemovalEndTheProgramWhereverTheRemovalIs) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The removal's first step reads the desktop's folder list, which never comes: it
+    // waits there for good.
+    std::filesystem::create_directories(box.path("home/.config"));
+    ASSERT_EQ(mkfifo(box.path("home/.config/user-dirs.dirs").c_str(), 0600), 0);
+    EXPECT_EXIT(
+        {
+            if (!openUninstallerWindow()) std::_Exit(2);
+            clickButton(530);  // next: the removal starts
+            plat::presetMessageBoxAnswer(plat::kAnswerYes);
+            clickButton(610);  // cancel, and Yes to the question
+            if (plat::recordedMessageBoxes().empty() || plat::recordedMessageBoxes()[0].style != 0x40024u ||
+                plat::recordedMessageBoxes()[0].codePage != 932)
+                std::_Exit(3);
+            finishUninstallerWindow();
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(UninstallPages, ARefusedFolderIsReportedWithTheRemovalsMessage) {
     box.write("home/version.ini", "[Version]\n");
     s_uninstallOptions.target = box.home();
@@ -127,7 +153,10 @@ TEST_F(UninstallPages, ARefusedFolderIsReportedWithTheRemovalsMessage) {
     ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, uninstallText(3));
     EXPECT_EQ(plat::recordedMessageBoxes()[0].text, "refusing to delete unsafe path: " + box.home());
-    EXPECT_EQ(listTree(box.root()), before);
+    // The refused folder stays; the shortcuts and keys, which the removal still tried, are gone.
+    EXPECT_EQ(testkit::withoutShortcutsAndKeys(listTree(box.root())), testkit::withoutShortcutsAndKeys(before));
+    EXPECT_EQ(listTree(box.desktop()), (std::vector<std::string>{". dir"}));
+    EXPECT_FALSE(plat::keyExists(plat::kRootCurrentUser, testkit::kSandboxProductKey));
 }
 
 TEST_F(UninstallPages, ThePagesAreDrawnFromTheCompiledInPictures) {
