@@ -16,12 +16,6 @@ void resetHero() {
     installHeroHooks();
 }
 
-const char* CHero::getJobName() const {
-    constexpr int kJobNameTable = 5;
-    const char* name = tableText(kJobNameTable, static_cast<int>(m_job));
-    return name ? name : "";
-}
-
 uint16_t CHero::findGuildMemberIndex() const { return g_guild.findMemberAsSent(m_name); }
 
 int CHero::enterWorld() {

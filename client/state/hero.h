@@ -152,8 +152,6 @@ public:
     // ---- The record's own ----
     // The 32-bit sum of the record's fields that world entry reports.
     uint32_t computeRecordSum() const;
-    // The job's name from the job-name text table; empty when the table has no such entry.
-    const char* getJobName() const;
     int isGuildMaster() const { return m_guildId != 0xffff && m_guildRank == 6; }
     // The job's name from the job-name text table ("" when it has none).
     const char* getJobName() const;
