@@ -580,8 +580,12 @@ void cEDITBOX_GROUP::Update(int mouseX, int mouseY, int clicked, int tabPressed,
     if (m_iCount == 0) return;
     if (m_iCurrent < 0 || m_iCurrent >= m_iCount) m_iCurrent = 0;
     if (!m_bVisible) return;
+    // What the window system does with a click: the box under the mouse takes the focus. A
+    // click that lands on none of the boxes leaves them alone: the click that opened a form
+    // (a pop-up entry, a button) is still the frame's click when the form's boxes first
+    // update, and it would drop the selection of the text the form offers for replacing.
+    int hit = 0;
     if (clicked) {
-        // What the window system does with a click: the box under the mouse takes the focus.
         for (int i = 0; i < m_iCount; ++i) {
             cEDITBOX& b = m_pBoxes[i];
             if (!plat::isWindowVisible(b.m_hWnd)) continue;
@@ -589,9 +593,12 @@ void cEDITBOX_GROUP::Update(int mouseX, int mouseY, int clicked, int tabPressed,
             if (mouseX >= r.left && mouseX < r.right && mouseY >= r.top && mouseY < r.bottom) {
                 if (!b.HasFocus()) b.Focus(0);
                 b.ClickAt(mouseX - r.left);
+                hit = 1;
                 break;
             }
         }
+    }
+    if (hit) {
         for (int i = 0; i < m_iCount; ++i) {
             if (!m_pBoxes[i].HasFocus()) continue;
             if (i == m_iCurrent) m_pBoxes[i].Deselect();
