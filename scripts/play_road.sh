@@ -290,6 +290,8 @@ sleep 0.5
 if [ -n "$stand" ]; then
   hover "$client" $((hero_x + start_x - 10 - ${stand% *})) $((hero_y + start_y + 150 - ${stand#* } - body_middle))
 fi
+# Enter opens the chat line, so the picture shows its box in the chat bar's frame.
+key "$client" Return
 picture 08-field-walked "$client"
 
 # ---- The player closes the client's window, answers the quit question that a close during
