@@ -284,6 +284,14 @@ int finishSelfUpdate(const std::string& folder, const std::string& launcherName,
     };
     if (!plat::waitForProcessEnd(launcherId, kLauncherEndWaitMs)) return giveUp(true);
     wait(kSettleMs);
+    // The launcher checked the staged file before it handed over; a file changed since then
+    // is never moved in or started.
+    if (!isStagedUpdateValid(newPath.c_str(), mark.c_str())) {
+        giveUp(true);
+        plat::removeFile(newPath);
+        plat::removeFile(mark);
+        return 1;
+    }
     if (!copyOver(oldPath, backup)) return giveUp(false);
     bool moved = false;
     for (int attempt = 1; attempt <= kMoveAttempts && !moved; ++attempt) {

@@ -115,6 +115,24 @@ TEST_F(SelfUpdateTest, TheHelperSwapsInANewLauncherThatStaysUp) {
         EXPECT_FALSE(plat::fileExists(install.file(gone))) << gone;
 }
 
+TEST_F(SelfUpdateTest, AStagedLauncherChangedAfterItsCheckIsNeverMovedIn) {
+    const std::string old = readFile("/bin/sleep");
+    install.write("Startgate.exe", old);
+    std::filesystem::permissions(install.file("Startgate.exe"), std::filesystem::perms::owner_all);
+    const std::string checked = readFile("/bin/true");
+    install.write("Startgate.new.sha256", plat::sha256Hex(checked.data(), checked.size()) + "\r\n");
+    install.write("Startgate.new.exe", readFile("/bin/false"));
+    install.write("~dv_upd.lock", "");
+    uint32_t started = 0;
+    EXPECT_EQ(finishSelfUpdate(install.path(), "Startgate.exe", 0, {"0"}, [](uint32_t) {}, &started), 1);
+    EXPECT_EQ(started, 0u) << "nothing new was started";
+    EXPECT_EQ(readFile(install.file("Startgate.exe")), old);
+    EXPECT_EQ(readFile(install.file("launcher_update_error.txt")),
+              "Launcher update failed. The previous launcher was restored.\r\n");
+    for (const char* gone : {"Startgate.new.exe", "Startgate.new.sha256", "~dv_upd.lock"})
+        EXPECT_FALSE(plat::fileExists(install.file(gone))) << gone;
+}
+
 TEST_F(SelfUpdateTest, ANewLauncherThatDoesNotStayUpIsReplacedByTheOldOneAndItsErrorShownOnce) {
     struct Case {
         const char* name;
