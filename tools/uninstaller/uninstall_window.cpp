@@ -88,8 +88,9 @@ bool openUninstallerWindow() {
 
 bool uninstallerWindowStep() {
     if (!s_canvas || s_ended) return false;
+    // One waiting message per turn, as the launcher's loop does.
     plat::Message m;
-    while (plat::peekMessage(m)) {
+    if (plat::peekMessage(m)) {
         if (m.message == plat::kMsgQuit) {
             s_quitCode = static_cast<int>(m.wParam);
             s_ended = true;

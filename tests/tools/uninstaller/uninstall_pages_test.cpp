@@ -112,6 +112,18 @@ TEST_F(UninstallPages, NextRemovesTheInstallationAndReportsItDone) {
     EXPECT_FALSE(plat::keyExists(plat::kRootCurrentUser, testkit::kSandboxProductKey));
 }
 
+TEST_F(UninstallPages, EachTurnHandsOnOneWaitingMessageAndAQuitEndsTheLoopWithItsCode) {
+    ASSERT_TRUE(openUninstallerWindow());
+    plat::postMessage(uninstallerWindow(), plat::kMsgUser + 40, 0, 0);
+    plat::postMessage(uninstallerWindow(), plat::kMsgUser + 40, 0, 0);
+    plat::postQuitMessage(7);
+    EXPECT_TRUE(uninstallerWindowStep()) << "the quit waits behind the messages posted before it";
+    int turns = 1;
+    while (uninstallerWindowStep() && turns < 100) ++turns;
+    EXPECT_GE(turns, 2) << "one turn for each posted message";
+    EXPECT_EQ(finishUninstallerWindow(), 7);
+}
+
 TEST_F(UninstallPages, CancelOnTheWelcomePageRemovesNothing) {
     const auto before = listTree(box.root());
     ASSERT_TRUE(openUninstallerWindow());
