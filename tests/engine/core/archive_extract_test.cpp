@@ -483,4 +483,23 @@ TEST_F(Archives, RemainingTimeFollowsTheSamples) {
     EXPECT_EQ(p.overallPerMille.load(), 100u);
 }
 
+TEST_F(Archives, ARemainingTimeTooLargeToExpressStaysSoBetweenSamples) {
+    NUX_PROGRESS& p = *cNUX::Progress();
+    cNUX::SetCallback(nullptr);
+    p.startTime = plat::tickCount();
+    p.totalBytes = uint64_t{1} << 40;
+    p.doneBytes = 0;
+    plat::advanceManualClock(5000000);
+    cNUX::updateProgressStats(&p);
+    p.doneBytes = 10;  // 1 byte/s
+    plat::advanceManualClock(10000000);
+    cNUX::updateProgressStats(&p);
+    ASSERT_EQ(p.remaining.load(), -2);
+    for (int second = 0; second < 3; ++second) {
+        plat::advanceManualClock(1000000);
+        cNUX::updateProgressStats(&p);
+        EXPECT_EQ(p.remaining.load(), -2) << "the marker is no count of seconds";
+    }
+}
+
 }  // namespace
