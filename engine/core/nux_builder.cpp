@@ -5,6 +5,7 @@
 //
 // Folders are walked by full path: the current folder is never changed.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -135,8 +136,13 @@ bool startArchive(const char* path, bool append, bool press, int storeOnly) {
             std::snprintf(name, sizeof name, "nux%X.tmp", (plat::processId() + n) & 0xFFFF);
             std::string temp;
             if (!plat::joinInside(folder, name, temp)) break;
+            // The name is made and the file created in one exclusive step, so there is no
+            // separate creation failure of a name made beforehand; only a name that exists
+            // is worth the next number.
+            errno = 0;
             f = plat::openFile(temp.c_str(), "w+bx");
             if (f != nullptr) s_writer.tempPath = temp;
+            else if (errno != EEXIST) break;
         }
         if (f == nullptr) {
             if (press)

@@ -55,6 +55,16 @@ TEST_F(ArchiveWriter, NameLengthAndEntryLimits) {
     EXPECT_EQ(reader.count(), 2046u);
 }
 
+TEST_F(ArchiveWriter, NoTemporaryFileBesideTheArchiveIsReportedByEachWriter) {
+    const std::string archive = dir.file("missing/a.nux");
+    EXPECT_EQ(cNUX::MergeCreate(archive.c_str()), 0);
+    EXPECT_EQ(lastBox(), "Merge Error!! | templete file path Error!!");
+    EXPECT_EQ(cNUX::PressCreate(archive.c_str(), 0), 0);
+    EXPECT_EQ(lastBox(), "Compress Error!! | '" + archive + "' Temp File Path Error!!");
+    EXPECT_EQ(cNUX::MergeCreate(dir.file("b.nux").c_str()), 1) << "a failed start leaves the writer free";
+    EXPECT_EQ(cNUX::MergeClose(), 1);
+}
+
 TEST_F(ArchiveWriter, DirectoryIsSortedUnlessFoldersWereMerged) {
     dir.write("src/b.txt", "b");
     dir.write("src/A.txt", "a");
