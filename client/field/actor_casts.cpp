@@ -159,6 +159,7 @@ int cACTOR::startObjectUse(uint16_t index, int targetKind, const SkillRef& skill
     m_bActionHeld = 1;
     s_soundFx.PlayKind0(r->b + kSkillSoundBlock);
     m_wCastFlags = r->b[kSkillCastFlagsAt] & kNoGuardReaction;
+    if (this == s_pPlayerActor) s_heroHooks.consumeSkillItems(m_castSkill);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "client/field/effect_manager.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/actor_manager.h"
+#include "client/field/actor_overlays.h"
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/skill_effect_hooks.h"
@@ -67,7 +68,7 @@ void drawClones(const cACTOR& a, cANM_BASE& body, int x, int y) {
 // The carpet under a mounted actor; it lifts the draw point for everything after it and
 // puts the rider in its riding pose. Kinds beyond the carpets have no picture and leave the
 // actor standing as it is.
-void drawMount(cACTOR& a, int x, int* y) {
+void drawMount(cACTOR& a, int x, int* y, bool halfTone) {
     const int kind = a.m_wMount;
     if (kind < 1 || kind > kRedDrakeMount) return;
     cANM& carpet = s_magicCarpetAnims[kind == kRedDrakeMount ? kRedDrakeCarpet : kind - 1];
@@ -80,7 +81,10 @@ void drawMount(cACTOR& a, int x, int* y) {
     carpet.PutShadow(x, *y, action, a.m_iDirection, frame, a.m_wWidthPct, a.m_wHeightPct, kShadowLevel);
     *y += a.m_wHeightPct * (cosine256(wavePhase(a)) * 3 / 256) / 100 - a.m_wHeightPct * 8 / 100;
     if (kind == kRedDrakeMount) carpet.m_sprite.SetPalette(s_redDrakePalette);
-    carpet.PutAction(x, *y, action, a.m_iDirection, frame, a.m_wWidthPct, a.m_wHeightPct);
+    if (halfTone)
+        carpet.Put(x, *y, action, a.m_iDirection, frame, a.m_wWidthPct, a.m_wHeightPct, FX_HALF, kFullLevel);
+    else
+        carpet.PutAction(x, *y, action, a.m_iDirection, frame, a.m_wWidthPct, a.m_wHeightPct);
     carpet.m_sprite.RestorePalette();
 
     if (kind != kStandingMount) {
@@ -183,11 +187,29 @@ void drawRangeArc(cACTOR& a, int x, int y) {
     drawFadingArcIso(0xFFFFFF, x, y, radius, start, 80, 2, 1, 5);
 }
 
+// Motions 254 and 256 stay out of the picture for as long as the world controller hides
+// them; so does an actor without its action, with its name hidden by the server or hidden
+// by its status.
+bool isOutOfPicture(cACTOR& a) {
+    if ((a.m_wMotion == 254 || a.m_wMotion == 256) && s_actorManager.m_specialMotionFrames != 0) return true;
+    cANM_BASE* body = a.getAnimationSet();
+    if (!hasActions(body) || a.m_iAction < 0 || a.m_iAction >= body->m_iActionCount) return true;
+    return (a.m_dwFlags & 0x4) || (a.m_dwStatus[3] & 0x4000);
+}
+
 // Marked actors show only to a marked player or an operator (the player's own actor always).
 bool isMarkHidden(const cACTOR& a) {
     if (!(a.m_dwFlags & 0x1) || &a == s_pPlayerActor) return false;
     if (s_pPlayerActor && (s_pPlayerActor->m_dwFlags & 0x1)) return false;
     return s_hero.m_privilege < 3;  // operators see every marked actor
+}
+
+// The player rides another actor: by the hero's carrier word (the leash, the carry event)
+// or by the actor the link with the player's actor made its carrier.
+bool isPlayerCarried(const cACTOR& player) {
+    const uint16_t word = s_hero.m_leashActorId;
+    if (word != kNone && word != player.m_wId) return true;
+    return s_pCarrierActor && s_pCarrierActor != &player;
 }
 
 // Lying knocked down: the last frame of the death action, facing the first direction, at
@@ -221,20 +243,21 @@ uint32_t cACTOR::orbiterNameKey(const char* name) {
     return f | e << 24;
 }
 
+void drawActorMount(cACTOR& a, int x, int* y, bool halfTone) { drawMount(a, x, y, halfTone); }
+
+bool isLeftOutOfDraw(cACTOR& a) {
+    if (isOutOfPicture(a) || a.m_wRidden || isMarkHidden(a)) return true;
+    if (!a.m_wRecordValid || !a.validateAppearance()) return true;
+    return &a == s_pPlayerActor && isPlayerCarried(a);
+}
+
 void cACTOR::draw() {
-    // Motions 254 and 256 stay out of the picture for as long as the world controller hides them.
-    if ((m_wMotion == 254 || m_wMotion == 256) && s_actorManager.m_specialMotionFrames != 0) return;
-    cANM_BASE* body = getAnimationSet();
-    if (!hasActions(body) || m_iAction < 0 || m_iAction >= body->m_iActionCount) return;
-    if ((m_dwFlags & 0x4) || (m_dwStatus[3] & 0x4000)) return;
-    if (m_wRidden) {
-        applyBodyPalette();  // the only thing a ridden actor gets
+    if (isLeftOutOfDraw(*this)) {
+        if (m_wRidden && !isOutOfPicture(*this)) applyBodyPalette();  // the only thing a ridden actor gets
         return;
     }
-    if (isMarkHidden(*this)) return;
-    if (!m_wRecordValid || !validateAppearance()) return;
     if (drawVanishing()) return;
-    if (this == s_pPlayerActor && s_pCarrierActor && s_pCarrierActor != this) return;
+    cANM_BASE* body = getAnimationSet();
     if (m_wKnockedDown || (m_dwStatus[3] & 0x200)) {
         drawKnockedDown(*this);
         return;
@@ -264,7 +287,7 @@ void cACTOR::draw() {
     s_skillEffectHooks.drawEffect(m_wSkillSlot);
 
     const int savedAction = m_iAction, savedFrame = m_iFrame;
-    drawMount(*this, x, &y);
+    drawMount(*this, x, &y, false);
     if (m_wStunTicks && (static_cast<int64_t>(m_wId) + s_frameCounter) % 4 < 2) {
         IntPoint p{x, y};
         moveByDirection(&p, m_iAngle + 180, 2);

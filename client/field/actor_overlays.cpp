@@ -237,21 +237,6 @@ void cACTOR::drawStatusEffects(int x, int y, int front) {
             const int py = s.place == 1 ? y - h : s.place == 2 ? y - 5 * h / 7 : y;
             drawHeaderAt(s.slot, x, py, counter, 0, scale);
         }
-        const uint32_t s0 = m_dwStatus[0];
-        if (s0 & 0x2000) drawHeaderAt(46, x, y - h, counter, 0, scale);
-        if ((s0 & 0x400) || (m_dwStatus[1] & 0x3E)) drawHeaderAt(50, x, y - h, counter, 0, scale);
-        if (s0 & 0x800) drawHeaderAt(48, x, y - 5 * h / 7, counter, 0, scale);
-        if ((s0 & 0x1) && m_wKind == 0 && !(s0 & 0x8000000)) drawHeaderAt(84, x, y, counter, 0, scale);
-        if (s0 & 0x800000)
-            drawHeaderAt(40, x, y - h - 20, counter, 1, scale);
-        else if (s0 & 0x1000)
-            drawHeaderAt(40, x, y - h - 20, counter, 0, scale);
-        if (s0 & 0x1000000)
-            drawHeaderAt(38, x, y - h, counter, 1, scale);
-        else if ((s0 & 0x8000) && (s0 & 0x30000000) != 0x30000000)
-            drawHeaderAt(38, x, y - h, counter, 0, scale);
-        if ((s0 & 0x4000) && !(s0 & 0x40000000)) drawHeaderAt(58, x, y - h - 10, counter, 0, scale);
-        if (m_dwFlags & 0x4000) drawHeaderAt(2954, x, y, counter, 0, scale);
         if (this == s_pPlayerActor) {
             const uint16_t* counters = s_unitEventWords.headCounters;
             if (m_dwStatus[2] & 0x80000) drawEffectNumber(counters[kHeadCounter115], x, y - h - 40, m_wId);
@@ -270,6 +255,23 @@ void cACTOR::drawStatusEffects(int x, int y, int front) {
                                  m_transformAnim[3], pct * m_wWidthPct / 100, pct * m_wHeightPct / 100);
             }
         }
+        // The first word's sprites come last, over the counters, the title and the
+        // transformation.
+        const uint32_t s0 = m_dwStatus[0];
+        if (s0 & 0x2000) drawHeaderAt(46, x, y - h, counter, 0, scale);
+        if ((s0 & 0x400) || (m_dwStatus[1] & 0x3E)) drawHeaderAt(50, x, y - h, counter, 0, scale);
+        if (s0 & 0x800) drawHeaderAt(48, x, y - 5 * h / 7, counter, 0, scale);
+        if ((s0 & 0x1) && m_wKind == 0 && !(s0 & 0x8000000)) drawHeaderAt(84, x, y, counter, 0, scale);
+        if (s0 & 0x800000)
+            drawHeaderAt(40, x, y - h - 20, counter, 1, scale);
+        else if (s0 & 0x1000)
+            drawHeaderAt(40, x, y - h - 20, counter, 0, scale);
+        if (s0 & 0x1000000)
+            drawHeaderAt(38, x, y - h, counter, 1, scale);
+        else if ((s0 & 0x8000) && (s0 & 0x30000000) != 0x30000000)
+            drawHeaderAt(38, x, y - h, counter, 0, scale);
+        if ((s0 & 0x4000) && !(s0 & 0x40000000)) drawHeaderAt(58, x, y - h - 10, counter, 0, scale);
+        if (m_dwFlags & 0x4000) drawHeaderAt(2954, x, y, counter, 0, scale);
     } else {
         if (m_dwStatus[0] & 0x4000000) drawHeaderAt(42, x, y, counter, 0, m_wWidthPct);
         if (m_dwStatus[2] || m_dwStatus[3] || m_dwStatus[4]) {
@@ -443,9 +445,8 @@ int cACTOR::drawVanishing() {
 }
 
 void cACTOR::drawSeeThrough() {
+    if (isLeftOutOfDraw(*this)) return;
     cANM_BASE* body = getAnimationSet();
-    if (!hasActions(body) || m_iAction < 0 || m_iAction >= body->m_iActionCount) return;
-    if ((m_dwFlags & 0x4) || (m_dwStatus[3] & 0x4000) || m_wRidden) return;
     if (m_wKnockedDown || m_wSkillMoveState == 6 || isVanishing(m_wVanishTimer)) return;
     if (m_wAuraTimer == kNone && m_wBurstFrame == kNone && m_wAuraEffect == kNone && (m_dwStatus[3] & 0x100)) return;
     if (m_seeThroughFrame == s_frameCounter + 1) return;
@@ -458,7 +459,8 @@ void cACTOR::drawSeeThrough() {
         m_iFrame = getActionFrames(body, kActionDeath) - 1;
     }
     const int x = worldToScreenX(m_iX);
-    const int y = worldToScreenY(m_iY) - getLiftHeight(0);
+    int y = worldToScreenY(m_iY) - getLiftHeight(0);
+    drawActorMount(*this, x, &y, true);
     applyBodyPalette();
     const int f = concealedLevel(*this, 16, 16, 4, 8);
     drawEquipmentLayers(x, y, 1, FX_ALPHA, kShadowLevel);
@@ -529,8 +531,16 @@ void cACTOR::drawSkillGhosts(int x, int y) {
                 const int angle = m_wAttachDir == kNone ? m_iAngle : m_wAttachDir;
                 m_followCamera.setTarget(m_iX, m_iY);
                 m_followCamera.setAngle(-static_cast<int>(floorMod(m_iAngle + 180, 360)));
-                const int px = worldToScreenX(static_cast<int>(m_followCamera.m_position.x));
-                const int py = worldToScreenY(static_cast<int>(m_followCamera.m_position.y));
+                // The spring's output (its position less the sway offset): where it stood at
+                // its last step, round the position by the spring's radius.
+                float out[2];
+                m_followCamera.getPosition(out);
+                if (m_followCamera.m_swayMode == 1 || m_followCamera.m_swayMode == 2) {
+                    out[0] -= m_followCamera.m_swayOffset.x;
+                    out[1] -= m_followCamera.m_swayOffset.y;
+                }
+                const int px = worldToScreenX(static_cast<int>(out[0]));
+                const int py = worldToScreenY(static_cast<int>(out[1]));
                 const int alpha = concealedLevel(*this, kFullLevel, 12, 4, 8);
                 const int dir = angleToDirection(angle, getActionDirections(e, 0));
                 e->Put(px, py, 0, dir, m_wAttachFrame, 100, 100, FX_ALPHA, alpha);

@@ -40,6 +40,17 @@ int concealedLevel(const cACTOR& a, int plain, int ownSide, int cloaked, int tra
 // The effect of the object orbiting an actor and its action; -1 when it has none.
 int orbitingEffect(const cACTOR& a, int* action);
 
+// The skips the normal draw and the see-through redraw share: a motion the world hides, an
+// action the set lacks, the server's hidden-name and status bits, a ridden actor, a marked
+// actor the player may not see, a record not valid or not fitting its look, the player's
+// own actor while another carries it.
+bool isLeftOutOfDraw(cACTOR& a);
+
+// The carpet under a mounted actor, opaque or half transparent: it lifts *y for what is
+// drawn after it and puts the rider in its riding pose (the caller restores the action and
+// frame).
+void drawActorMount(cACTOR& a, int x, int* y, bool halfTone);
+
 // A value below 1000 in the digit effect of header slot +90: the leading mark animated by
 // `actorId` + the frame counter, the digits by the frames counted within this second.
 void drawEffectNumber(int value, int x, int y, int actorId = 0);

@@ -99,13 +99,15 @@ bool eventAreaWindowHolds(const MapObject& area, const cDATETIME& date) {
     const uint16_t w62 = area.dateWords[0], w64 = area.dateWords[1], w66 = area.dateWords[2], w68 = area.dateWords[3];
     if (!(w62 & 2)) return false;
     // Starts are stored plus one and ends as they are (the minute's plus one); 0 is no bound.
-    const auto within = [](int value, int start, int end) {
-        return (!start || value >= start - 1) && (!end || value < end);
+    // A stored minute end of 1 is "before minute 0", which no minute is: the bound is
+    // lowered after the test for 0, not before.
+    const auto within = [](int value, int start, int end, int endLess) {
+        return (!start || value >= start - 1) && (!end || value < end - endLess);
     };
-    return within(date.m_wYear - 2000, (w62 >> 2) & 0x7f, w66 & 0x7f) &&
-           within(date.m_wMonth, (w62 >> 9) & 0xf, (w66 >> 7) & 0xf) &&
-           within(date.m_wDay, w64 & 0x1f, w66 >> 11) && within(date.m_wHour, (w64 >> 5) & 0x1f, w68 & 0x1f) &&
-           within(date.m_wMinute, w64 >> 10, ((w68 >> 5) & 0x3f) ? ((w68 >> 5) & 0x3f) - 1 : 0);
+    return within(date.m_wYear - 2000, (w62 >> 2) & 0x7f, w66 & 0x7f, 0) &&
+           within(date.m_wMonth, (w62 >> 9) & 0xf, (w66 >> 7) & 0xf, 0) &&
+           within(date.m_wDay, w64 & 0x1f, w66 >> 11, 0) && within(date.m_wHour, (w64 >> 5) & 0x1f, w68 & 0x1f, 0) &&
+           within(date.m_wMinute, w64 >> 10, (w68 >> 5) & 0x3f, 1);
 }
 
 int instanceImageNumber(int instance) {

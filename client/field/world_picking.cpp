@@ -56,8 +56,9 @@ bool currentFrameRect(cACTOR& a, FrameRect* out) {
 }  // namespace
 
 void cActorManager::updateHoverAndClicks() {
-    // The tracked-quest list beside the minimap takes the mouse before the world.
-    if (questListCoversPoint(s_mousePos.x, s_mousePos.y)) return;
+    // The tracked-quest list beside the minimap takes a press of the left button before the
+    // world; the pointer alone passes through it.
+    if ((s_leftPressed || s_leftDown) && questListCoversPoint(s_mousePos.x, s_mousePos.y)) return;
     // The carrot shop takes the mouse over its window, and anywhere while its scroll bar is
     // dragged, before the world.
     if (s_currentPanel == kCarrotShopPanel &&

@@ -159,6 +159,7 @@ CHero::CHero() {
     m_followFromEntry = m_followToEntry = m_followBagSlot = 0xffff;
     for (int32_t& slot : m_recentSlots) slot = -1;
     m_relayPartyId = 0xffff;  // no party
+    m_leashActorId = 0xffff;  // carried by no actor (0 is an actor's id)
     setUpUserBlock();
 }
 

@@ -28,6 +28,7 @@
 #include "client/state/unit_event_words.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
+#include "engine/render/pixel_blend.h"
 #include "engine/render/render_target.h"
 #include "engine/render/sprite_blit.h"
 #include "platform/msgbox.h"
@@ -201,9 +202,45 @@ TEST_F(ActorDraw, SkippedActorsDrawNothingNotEvenTheirShadowOrMount) {
         clearScreen();
         copy.draw();
         EXPECT_EQ(count(kBackground), kWidth * kHeight);
+        // The see-through redraw behind a building leaves out what the draw leaves out.
+        cACTOR behind = actor;
+        c.change(behind);
+        behind.drawSeeThrough();
+        EXPECT_EQ(count(kBackground), kWidth * kHeight);
     }
     actor.draw();  // the unchanged actor does draw
     EXPECT_GT(count(kActorBodyColour), 0);
+    clearScreen();
+    cACTOR behind = actor;
+    behind.drawSeeThrough();  // and is redrawn behind a building
+    EXPECT_LT(count(kBackground), kWidth * kHeight);
+
+    // The player's own actor stays out of the picture while another actor carries it: by
+    // the hero's carrier word or by the link's carrier.
+    s_pPlayerActor = &actor;
+    cACTOR carrier;
+    const struct {
+        const char* name;
+        uint16_t word;
+        cACTOR* linked;
+        bool drawn;
+    } carried[] = {
+        {"carrier word", 7, nullptr, false},
+        {"link's carrier", 0xffff, &carrier, false},
+        {"carrier word naming itself", 0, nullptr, true},
+        {"not carried", 0xffff, nullptr, true},
+    };
+    for (const auto& c : carried) {
+        SCOPED_TRACE(c.name);
+        s_hero.m_leashActorId = c.word;
+        s_pCarrierActor = c.linked;
+        clearScreen();
+        actor.draw();
+        EXPECT_EQ(count(kActorBodyColour) > 0, c.drawn);
+    }
+    s_hero.m_leashActorId = 0xffff;
+    s_pCarrierActor = nullptr;
+    s_pPlayerActor = nullptr;
 }
 
 TEST_F(ActorDraw, MountSevenIsTheFifthCarpetInTheRedDrakePalette) {
@@ -213,6 +250,15 @@ TEST_F(ActorDraw, MountSevenIsTheFifthCarpetInTheRedDrakePalette) {
     EXPECT_EQ(count(kActorCarpetColour), 0);
     EXPECT_GT(count(kActorBodyColour), 0);  // the rider on top
     EXPECT_EQ(actor.m_iAction, kActionStand);  // the riding pose lasts only for the draw
+
+    // Behind a building the carpet is redrawn half transparent.
+    clearScreen();
+    actor.m_wMount = 1;
+    cACTOR behind = actor;
+    behind.drawSeeThrough();
+    EXPECT_GT(count(halfAverage(kActorCarpetColour, kBackground)), 0);
+    EXPECT_EQ(count(kActorCarpetColour), 0);
+    EXPECT_EQ(behind.m_iAction, kActionStand);
 
     // The fifth carpet as mount 5 is in its own colours again.
     clearScreen();
@@ -715,6 +761,34 @@ TEST_F(ActorEffects, ThePlayersCountersStandAboveItsHeadAsDigits) {
     actor.draw();
     EXPECT_TRUE(digitAt(overlayRow));
     EXPECT_TRUE(digitAt(plateRow));
+}
+
+TEST_F(ActorEffects, TheFirstStatusWordsSpritesLieOverTheTitleIcon) {
+    writeU16LE(s_effectSpriteTable.m_header + 46, kBodyLike);  // status bit 0x2000 of word 0, at the head
+    actor.m_wTitleIcon = kSquare;                               // the title icon, at the head too
+    actor.m_dwStatus[0] = 0x2000;
+    actor.draw();
+    const int head = kFeetY - (getBodyHeight(actor.getAnimationSet()) + 20);
+    EXPECT_EQ(at(kFeetX, head - 2), kActorBodyColour);
+}
+
+TEST_F(ActorEffects, TheSkillObjectStandsWhereItsSpringLastPutIt) {
+    constexpr uint16_t kSkill = 300;
+    resetSkillTable();
+    SkillRecord& r = skillRecords()[kSkill];
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, static_cast<int16_t>(kSkill));
+    writeU16LE(r.b + 1572, kSquare);  // the skill object sprite
+    actor.m_wAttachSprite = kSkill;
+    // The spring's last step left its output behind the position it has moved on to.
+    actor.m_followCamera.m_position.set(20.0f, 30.0f);
+    actor.m_followCamera.m_output.set(130.0f, 60.0f);
+    actor.m_followCamera.m_swayOffset.set(7.0f, 7.0f);  // drawn without the sway
+    actor.draw();
+    EXPECT_EQ(at(130, 58), kSquareColour);
+    EXPECT_NE(at(20, 28), kSquareColour);
+    EXPECT_NE(at(137, 65), kSquareColour);
+    resetSkillTable();
 }
 
 TEST_F(ActorEffects, TheOrbitingObjectCastsItsShadowBesideTheBodys) {

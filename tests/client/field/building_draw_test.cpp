@@ -438,6 +438,11 @@ TEST_F(BuildingDraw, AnEventAreaShowsItsReplacementImageInsideItsDateWindow) {
         EXPECT_EQ(eventAreaWindowHolds(area, w.date), w.holds)
             << w.date.m_wYear << "-" << w.date.m_wMonth << "-" << w.date.m_wDay << " " << w.date.m_wHour << ":"
             << w.date.m_wMinute;
+    // A stored minute end of 1 ends before minute 0: no minute is inside it.
+    area.dateWords[3] = static_cast<uint16_t>(18 | (1 << 5));
+    EXPECT_FALSE(eventAreaWindowHolds(area, cDATETIME(2026, 5, 10, 8, 0, 0)));
+    area.dateWords[3] = 18;
+    EXPECT_TRUE(eventAreaWindowHolds(area, cDATETIME(2026, 5, 10, 8, 59, 0)));
     area.dateWords[0] &= ~2;
     EXPECT_FALSE(eventAreaWindowHolds(area, cDATETIME(2026, 5, 10, 8, 0, 0)));
 }

@@ -413,6 +413,23 @@ TEST_F(CastMessageSteps, ASkillOnAChestTheClientDoesNotKnowAsksForTheChest) {
     EXPECT_EQ(actor(kCaster).m_wPendingHit, kNoPendingHit);  // nothing to strike yet
 }
 
+TEST_F(CastMessageSteps, TheHerosSkillOnAMapObjectSpendsItsItems) {
+    static std::vector<uint16_t> spent;
+    spent.clear();
+    s_heroHooks.consumeSkillItems = [](const SkillRef& skill) { spent.push_back(skill.id); };
+    ObjectSkillRecord r;
+    r.objectKind = 0, r.objectId = 3, r.skillId = kSkill;
+    r.entry.flags = 1;
+    r.actor = kCaster;
+    deliverFrame(testkit::makeObjectSkill(r));
+    EXPECT_EQ(actor(kCaster).m_wPendingHit, 0xfffb);
+    EXPECT_TRUE(spent.empty());  // another caster's items are not the hero's
+    r.actor = kHero;
+    deliverFrame(testkit::makeObjectSkill(r));
+    EXPECT_EQ(actor(kHero).m_wPendingHit, 0xfffb);
+    EXPECT_EQ(spent, std::vector<uint16_t>{kSkill});
+}
+
 TEST_F(CastMessageSteps, TrapsAndMarkedMapObjects) {
     deliverFrame(testkit::makeTrapPlaced({12, kSkill, 500, 600, 40, 0x7ff}));
     deliverFrame(testkit::makeTrapPlaced({12, 99, 1, 1, 1, 0}));  // a used slot is left as it is

@@ -173,6 +173,22 @@ TEST_F(WorldClicks, TheOpenPanelAndTheQuestListKeepTheGroundClick) {
     frame();
 }
 
+TEST_F(WorldClicks, TheQuestListTakesOnlyAPressNotTheHover) {
+    s_minimapHooks.questListCoversPoint = [](int, int) { return 1; };
+    mouseAt(600, 280);
+    buttons(false);
+    s_hoveredActor = 0xffff;
+    frame();
+    EXPECT_EQ(s_hoveredActor, kEnemy) << "the pointer over the list still finds the actor under it";
+    s_hoveredActor = 0xffff;
+    buttons(true, true);
+    frame();
+    EXPECT_EQ(s_hoveredActor, 0xffff) << "a press on the list is the list's";
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    buttons(false);
+    s_minimapHooks = MinimapHooks{};
+}
+
 TEST_F(WorldClicks, APressedMapObjectKeepsTheMouseUntilTheRelease) {
     testkit::TestServer server;
     ASSERT_TRUE(connectTo(server));
