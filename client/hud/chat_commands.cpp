@@ -231,7 +231,10 @@ int nameQuery(const char* args) {
 }
 
 int toggleHalfSize() {
-    if (s_hero.m_privilege < kOperatorPrivilege) return 0;
+    // The player actor keeps its own copy of the privilege; both must name an operator.
+    if (s_hero.m_privilege < kOperatorPrivilege || !s_pPlayerActor ||
+        s_pPlayerActor->m_wDisplayGrade < kOperatorPrivilege)
+        return 0;
     s_halfSizeScreenSwitch = !s_halfSizeScreenSwitch;
     if (s_pPlayerActor) s_pPlayerActor->showNotice(s_halfSizeScreenSwitch ? "Half Size Screen" : "Normal Size Screen");
     return 1;

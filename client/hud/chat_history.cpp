@@ -157,7 +157,8 @@ int CChatHistory::startReport() {
     char rule[kReportRuleLength + 1];
     std::memset(rule, '-', kReportRuleLength);
     rule[kReportRuleLength] = 0;
-    appendEntry(kReportMarker, rule, kHistoryNormal);
+    // The marker is a line like any other: the TRADE capture may end on it.
+    addLine(kReportMarker, rule, kHistoryNormal);
     m_reportStart = plat::tickCount();
     m_reportFirst = firstCaptured();
     return 1;
@@ -175,7 +176,7 @@ int CChatHistory::startTradeCapture(const char* ownName, const char* otherName, 
         std::snprintf(text, sizeof text, "%.17s Trade(%s) with %.17s", ownName, textOr(kTextShopSale, ""), otherName);
     else
         std::snprintf(text, sizeof text, "%.17s Trade with %.17s", ownName, otherName);
-    appendEntry(kTradeMarker, text, kHistoryNormal);
+    addLine(kTradeMarker, text, kHistoryNormal);
     m_tradeStart = plat::tickCount();
     m_tradeFirst = firstCaptured();
     std::memset(m_tradeOwnName, 0, sizeof m_tradeOwnName);

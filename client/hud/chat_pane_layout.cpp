@@ -226,8 +226,10 @@ void drawChatPane() {
     const ChatPaneRect& r = small ? *small : s_chatPaneRect;
     s_frameBox.DrawFrameOutset(TextRect{r.x0, r.y0, r.x1, r.y1}, 0, chatBackground() ? 16 : 32);
     if (!small) {
+        // Without the small box of the two standard heights, a hidden pane still shows what it
+        // holds; it only takes no new lines.
         drawTabStrip(r);
-        if (!isChatPaneHidden()) s_chatLog.Draw();
+        s_chatLog.Draw();
         s_chatScrollBar.Draw();
     }
     updateChatTabBlink();

@@ -5,11 +5,15 @@
 // the whole map, and the quest marker filter. A click on it walks the hero to the map point
 // under the pointer. Its state lives beside the map (s_field.minimapState); the button
 // groups and the text object are the HUD's. Main thread only.
+#include <string>
+#include <vector>
+
 #include "client/field/minimap_state.h"
 #include "engine/ui/button_group.h"
 
 class cTEXT;
 struct MapObject;
+struct MinimapPlacement;
 
 // Button ids of the two groups.
 enum MinimapButtonId : int {
@@ -74,6 +78,29 @@ int questRowsCoverPoint(int x, int y);
 // A door is marked while it is the field's current object or the hero carries the linked
 // item that opens it.
 bool isMinimapDoorShown(const MapObject& door);
+
+// The box of a place's hover label (the marked chest's, a portal's, a door's): as wide as the
+// widest line and 10 more, at most 100, its text wrapped inside it 5 pixels from its left and 6
+// from its top; centred on the spot with its bottom 6 pixels above it, its top at y 5 or lower,
+// and 4 pixels or more inside the screen's left and right edges.
+constexpr int kSpotTextLeft = 5, kSpotTextTop = 6, kSpotBoxMaxWidth = 100, kSpotAbove = 6, kSpotTopMin = 5,
+              kSpotScreenMargin = 4;
+struct MinimapSpotBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int wrapWidth = 0;
+};
+MinimapSpotBox minimapSpotLabelBox(cTEXT& text, int x, int y, const char* label);
+
+// The hover labels of the map objects within reach of the pointer, in object order: a door
+// shown because the hero carries the item that opens it says text 1165, a portal names its
+// destination map, with the level range of the world map's neighbour area that names it (a
+// portal whose range is found is the last label), and the tracked quests routed through it.
+// Unreadable world-map tables end the list where it stands.
+struct MinimapSpotLabel {
+    int x = 0, y = 0;  // the spot on the screen
+    std::string text;
+};
+std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& placement);
 
 // The size value of the settings (0..5, plus 100 while collapsed).
 int minimapSizeValue();

@@ -40,9 +40,9 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint16_t kMarkedChest = 0x7FFF;
 constexpr int kTextChestLabel = 1364;
+constexpr int kTextLinkedDoorLabel = 1165;
 constexpr int kMarkNameTable = 7;
 constexpr int kOpaque = 32, kHalf = 16;
-constexpr int kLabelLineHeight = 14;
 
 cTEXT* text() { return minimapText(); }
 
@@ -104,6 +104,67 @@ bool isLiveMarkedActor(const cACTOR& a) {
 bool isMinimapDoorShown(const MapObject& door) {
     if (s_field.selectedObject == door.slot) return true;
     return door.hasKeyItem() && s_hero.findLinkedItem(door.keyItem) != nullptr;
+}
+
+MinimapSpotBox minimapSpotLabelBox(cTEXT& t, int x, int y, const char* label) {
+    MinimapSpotBox b;
+    const int w = std::min(t.GetMaxLineWidth(label) + 2 * kSpotTextLeft, kSpotBoxMaxWidth);
+    // The text keeps its 5 pixels from both sides of the box: a label wider than the box wraps
+    // inside it rather than past its right edge.
+    b.wrapWidth = std::max(w - 2 * kSpotTextLeft, 1);
+    const int h = t.GetHeight(b.wrapWidth, label) + 2 * kSpotTextLeft;
+    b.x0 = std::max(std::min(x - w / 2, s_screenWidth - kSpotScreenMargin - w), kSpotScreenMargin);
+    b.x1 = b.x0 + w;
+    b.y1 = y - kSpotAbove;
+    b.y0 = b.y1 - h;
+    if (b.y0 < kSpotTopMin) {
+        b.y0 = kSpotTopMin;
+        b.y1 = kSpotTopMin + h;
+    }
+    return b;
+}
+
+std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& p) {
+    std::vector<MinimapSpotLabel> labels;
+    for (int i = 0; i < s_field.activeCount; ++i) {
+        const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
+        if (o.slot == kNoMapObject || (o.hidden() && !isPrivilegedAccount())) continue;
+        const int type = o.categoryDirection;
+        if (type >= 56 && type <= 63) continue;
+        const bool linkedDoor = o.kind == kMapObjectDoor && o.hasKeyItem() && s_hero.findLinkedItem(o.keyItem);
+        if (o.kind != kMapObjectMarkedPlace && !linkedDoor) continue;
+        const int cx = p.toX((o.left + o.right) / 2), cy = p.toY((o.top + o.bottom) / 2);
+        if (!isNearPointer(cx, cy)) continue;
+        if (linkedDoor) {
+            const char* t = messageText(kTextLinkedDoorLabel);
+            labels.push_back({cx, cy, t ? t : ""});
+            continue;
+        }
+        const int map = portalDestinationMap(o);
+        if (map < 0 || s_mapList[map].id == kNoMap) continue;
+        const char* name = s_mapList[map].name;
+        std::string label = std::strlen(name) > 6 ? name + 6 : "";
+        // No field of the map gives its type, so the map counts as one of type 0: the level range
+        // shows on every map, where maps of the types 4-9 would leave it out.
+        if ((type < 8 || type > 63) && s_worldMapSearch.neighbourLevelRange) {
+            int low = 0, high = 0;
+            const int found = s_worldMapSearch.neighbourLevelRange(s_hero.m_mapNumber, label.c_str(), &low, &high);
+            // Unreadable world-map tables end the labels of this frame.
+            if (found < 0) return labels;
+            if (found > 0) {
+                char ranged[200];
+                std::snprintf(ranged, sizeof ranged, "%s\nLv<c:LTGREEN>%d<n>~<c:LTGREEN>%d<n>", label.c_str(), low, high);
+                label = ranged;
+                appendPortalRouteLabel(label, map, portalAreaOfObject(o));
+                labels.push_back({cx, cy, label});
+                // A portal with its level range is the last label of the frame.
+                return labels;
+            }
+        }
+        appendPortalRouteLabel(label, map, portalAreaOfObject(o));
+        labels.push_back({cx, cy, label});
+    }
+    return labels;
 }
 
 namespace {
@@ -193,64 +254,27 @@ void drawHero(const MinimapPlacement& p) {
     s_etcAnim.PutAction(x, y, 1, 0, minimapAnimationStep(s_etcAnim, 1), 100, 100);
 }
 
-// A white text in a black framed box above a spot, kept inside the screen.
+// An actor's label: a white text in a black framed box above it, kept inside the screen.
 void labelBox(int x, int y, const char* label) {
     cTEXT* t = text();
     if (!t || !label || !label[0]) return;
-    // A portal's label carries a line per quest routed through it.
-    std::vector<std::string> lines;
-    for (const char* at = label;;) {
-        const char* end = std::strchr(at, '\n');
-        lines.emplace_back(at, end ? static_cast<size_t>(end - at) : std::strlen(at));
-        if (!end) break;
-        at = end + 1;
-    }
-    int w = 0;
-    for (const std::string& l : lines) w = std::max(w, t->GetWidth(l.c_str()));
-    w += 10;
+    const int w = t->GetWidth(label) + 10;
     int cx = x;
     cx = std::min(cx, s_screenWidth - 4 - w / 2);
     cx = std::max(cx, w / 2);
     const int line = std::max(y - 17, 10);
-    const int more = kLabelLineHeight * static_cast<int>(lines.size() - 1);
-    s_frameBox.DrawFrame({cx - w / 2, line - 5, cx + w / 2, line + 15 + more}, static_cast<uint16_t>(minimapPixel(kBlack)),
+    s_frameBox.DrawFrame({cx - w / 2, line - 5, cx + w / 2, line + 15}, static_cast<uint16_t>(minimapPixel(kBlack)),
                          kOpaque, 0, 0);
-    for (size_t i = 0; i < lines.size(); ++i)
-        t->PrintCenter(cx, line + kLabelLineHeight * static_cast<int>(i), kWhite, "%s", lines[i].c_str());
+    t->PrintCenter(cx, line, kWhite, "%s", label);
 }
 
-// The label of the portal or door under the pointer; 1 when one was shown.
-int objectLabel(const MinimapPlacement& p) {
-    for (int i = 0; i < s_field.activeCount; ++i) {
-        const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
-        if (o.slot == kNoMapObject || (o.hidden() && !isPrivilegedAccount())) continue;
-        if (o.kind != kMapObjectMarkedPlace) continue;
-        const int type = o.categoryDirection;
-        if (type >= 56 && type <= 63) continue;
-        const int cx = p.toX((o.left + o.right) / 2), cy = p.toY((o.top + o.bottom) / 2);
-        if (!isNearPointer(cx, cy)) continue;
-        const int map = portalDestinationMap(o);
-        if (map < 0 || s_mapList[map].id == kNoMap) continue;
-        const char* name = s_mapList[map].name;
-        std::string label = std::strlen(name) > 6 ? name + 6 : "";
-        // No field of the map gives its type, so the map counts as one of type 0: the level range
-        // shows on every map, where maps of the types 4-9 would leave it out.
-        if ((type < 8 || type > 63) && s_worldMapSearch.neighbourLevelRange) {
-            int low = 0, high = 0;
-            const int found = s_worldMapSearch.neighbourLevelRange(s_hero.m_mapNumber, label.c_str(), &low, &high);
-            // Unreadable world-map tables end the labels of this frame.
-            if (found < 0) return 1;
-            if (found > 0) {
-                char ranged[200];
-                std::snprintf(ranged, sizeof ranged, "%s\nLv<c:LTGREEN>%d<n>~<c:LTGREEN>%d<n>", label.c_str(), low, high);
-                label = ranged;
-            }
-        }
-        appendPortalRouteLabel(label, map, portalAreaOfObject(o));
-        labelBox(cx, cy, label.c_str());
-        return 1;
-    }
-    return 0;
+void spotLabel(const MinimapSpotLabel& label) {
+    cTEXT* t = text();
+    if (!t || label.text.empty()) return;
+    const MinimapSpotBox b = minimapSpotLabelBox(*t, label.x, label.y, label.text.c_str());
+    s_frameBox.DrawFrame({b.x0, b.y0, b.x1, b.y1}, static_cast<uint16_t>(minimapPixel(kBlack)), kOpaque, 0, 0);
+    t->PrintBox(b.x0 + kSpotTextLeft, b.y0 + kSpotTextTop, b.wrapWidth, b.y1 - b.y0, 0, kWhite, 0, "%s",
+                label.text.c_str());
 }
 
 void hoverLabels(const MinimapPlacement& p) {
@@ -266,9 +290,9 @@ void hoverLabels(const MinimapPlacement& p) {
     }
     if (const ChestEntry* chest = s_arcaList.find(kMarkedChest)) {
         const int x = p.toX(chest->x), y = p.toY(chest->y);
-        if (isNearPointer(x, y)) labelBox(x, y, messageText(kTextChestLabel));
+        if (isNearPointer(x, y)) spotLabel({x, y, messageText(kTextChestLabel) ? messageText(kTextChestLabel) : ""});
     }
-    objectLabel(p);
+    for (const MinimapSpotLabel& label : minimapObjectLabels(p)) spotLabel(label);
 }
 
 void drawImage(const MinimapState& m) {

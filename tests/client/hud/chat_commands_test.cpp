@@ -65,6 +65,12 @@ void petThree(bool active) {
     s_hero.m_activePet2 = active ? 3 : kNoMiniPet;
 }
 
+// The hero's privilege and the player actor's copy of it.
+void operatorCopies(uint16_t hero, uint16_t actor) {
+    s_hero.m_privilege = hero;
+    s_actors[chattest::kHeroActor].m_wDisplayGrade = actor;
+}
+
 TEST_F(ChatLineTest, CommandsSendTheirRequestsOrSayWhyNot) {
     struct Case {
         const char* line;
@@ -103,9 +109,10 @@ TEST_F(ChatLineTest, CommandsSendTheirRequestsOrSayWhyNot) {
         {"@whois Rowena", [] {}, {nameQueryFrame("Rowena")}, "", ""},
         {"@WhoIs Rowena", [] {}, {nameQueryFrame("Rowena")}, "", ""},
         {"@whois Bob", [] {}, {}, "", ""},
-        {"@double", [] { s_hero.m_privilege = 4; }, {}, "Half Size Screen", ""},
+        {"@double", [] { operatorCopies(4, 4); }, {}, "Half Size Screen", ""},
         // Lines no command takes are ordinary chat.
-        {"@double", [] { s_hero.m_privilege = 3; }, {chatFrame(0, "", "@double")}, "", ""},
+        {"@double", [] { operatorCopies(3, 4); }, {chatFrame(0, "", "@double")}, "", ""},
+        {"@double", [] { operatorCopies(4, 3); }, {chatFrame(0, "", "@double")}, "", ""},
         {"@hello there", [] {}, {chatFrame(0, "", "@hello there")}, "", ""},
         {"@abc", [] {}, {chatFrame(0, "", "@abc")}, "", ""},
         {"@group", [] {}, {chatFrame(0, "", "@group")}, "", ""},
@@ -160,7 +167,7 @@ TEST_F(ChatLineTest, TheGroupCommandRenamesTheShownFriendGroup) {
 }
 
 TEST_F(ChatLineTest, TheHalfSizeSwitchTogglesForOperatorsOnly) {
-    s_hero.m_privilege = 4;
+    operatorCopies(4, 4);
     for (const char* expected : {"Half Size Screen", "Normal Size Screen"}) {
         advance(2000);
         type("@DOUBLE");

@@ -141,6 +141,29 @@ TEST_F(ChatHistoryTest, CaptureEndsBeforeTheRingOverwritesItsFirstEntry) {
     EXPECT_EQ(log.rows.back().text, "line 2510");
 }
 
+TEST_F(ChatHistoryTest, TheOtherCapturesMarkerIsALineThatCanEndIt) {
+    // A TRADE capture over a full backlog; the REPORT marker is the line that brings the ring
+    // to its first entry.
+    for (int i = 0; i < kChatHistorySize; ++i) say(i, "Ann");
+    history.startTradeCapture("Hero", "Ann", 0);
+    for (int i = 0; i < 510; ++i) say(2000 + i, "Ann");
+    EXPECT_NE(history.m_tradeStart, kCaptureOff);
+    history.startReport();
+    EXPECT_EQ(history.m_tradeStart, kCaptureOff);
+    EXPECT_NE(history.m_reportStart, kCaptureOff);
+    EXPECT_EQ(printed(), (std::vector<std::string>{"Trade saved.", std::string("Saved in REPORT as ") + kTradeFile + "."}));
+    // And the other way round: the TRADE marker ends a REPORT capture the same way.
+    history.reset();
+    for (int i = 0; i < kChatHistorySize; ++i) say(i);
+    history.startReport();
+    for (int i = 0; i < 510; ++i) say(2000 + i);
+    history.startTradeCapture("Hero", "Ann", 0);
+    EXPECT_EQ(history.m_reportStart, kCaptureOff);
+    const testkit::ChatLog log = readLog(kReportFile);
+    ASSERT_FALSE(log.rows.empty());
+    EXPECT_EQ(log.rows.back().name, kTradeMarker);
+}
+
 TEST_F(ChatHistoryTest, ClockGoingBackEndsTheCapture) {
     say(0);
     history.startReport();

@@ -15,6 +15,8 @@
 #include "client/state/hud_flags.h"
 #include "client/state/login_session.h"
 #include "hud_text_fixture.h"
+#include "engine/ui/tooltip.h"
+#include "testkit/ui_surface.h"
 
 namespace {
 
@@ -490,6 +492,24 @@ TEST_F(ChatPaneTest, PaneKeepsTheMouseFromTheWorld) {
     s_chatHidden = 1;
     EXPECT_FALSE(hudCoversPoint(100, 590));
     s_hudCoverHooks = HudCoverHooks{};
+}
+
+TEST_F(ChatPaneTest, AHiddenPaneKeepsItsLinesWhereNoSmallBoxStands) {
+    surface.reset();  // the old picture lets go of the render target as it goes
+    surface = std::make_unique<testkit::UiSurface>(800, 600);
+    testkit::useBareFrameBox(&text);
+    addChatLine(rgb(255, 255, 255), "MMMMMMMMMM", nullptr);
+    toggleChatPaneHidden();
+    const TextRect& t = s_chatTextRect;
+    // 720 high: the whole pane with its lines; 600 high: only the small box beside the HUD.
+    for (const auto& [height, lit] : {std::pair{720, true}, std::pair{600, false}}) {
+        SCOPED_TRACE(height);
+        s_screenHeight = height;
+        surface->clear(0);
+        drawChatPane();
+        EXPECT_EQ(surface->countNot(t.left, t.top, t.right + 1, t.bottom + 1, 0) > 0, lit);
+    }
+    s_frameBox.Release();
 }
 
 TEST_F(ChatPaneTest, UnreadTabBlinksHalfOfEvery32Frames) {

@@ -13,9 +13,12 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
+#include "client/field/map_list.h"
 #include "client/field/open_panel.h"
 #include "client/hud/minimap.h"
+#include "client/hud/minimap_placement.h"
 #include "client/hud/quest_markers.h"
+#include "client/hud/quest_routes.h"
 #include "client/hud/tracked_quests.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
@@ -25,10 +28,12 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "client/state/config_record.h"
+#include "client/state/login_session.h"
 #include "engine/display/input_device.h"
 #include "client/hud/minimap_rules.h"
 #include "engine/sprite/tga.h"
 #include "testkit/temp_dir.h"
+#include "tests/client/hud/hud_text_fixture.h"
 
 namespace {
 
@@ -270,6 +275,122 @@ TEST_F(HuntingZones, PointingAtAMarkerDarkensTheZoneInsideTheArea) {
     EXPECT_EQ(pixels[49 * 200 + 60], 0x7fff) << "above the zone";
     s_mousePos = {99 + 6, 74};
     EXPECT_EQ(hoveredHuntingZone(p), -1);
+}
+
+
+// The hover labels of the places on the minimap: every portal and opened door within reach
+// of the pointer gets one, in object order, in a box kept inside the screen.
+class MinimapPlaceLabels : public hudtest::HudTextTest {
+protected:
+    void SetUp() override {
+        HudTextTest::SetUp();
+        setMessage(1165, "Sealed door");
+        resetMapList();
+        for (const auto& [map, name] : {std::pair{101, "map101Harbor"}, std::pair{102, "map102Cove"},
+                                        std::pair{103, "map103Fen"}}) {
+            s_mapList[map].id = static_cast<uint16_t>(map);
+            std::snprintf(s_mapList[map].name, sizeof s_mapList[map].name, "%s", name);
+        }
+        s_field.clearMapObjects();
+        s_field.pixelWidth = s_field.pixelHeight = 2000;  // a tenth in the picture below
+        resetItemTables();
+        s_hero.recomputeStats(1, 0, 1);                   // the usable bag slots
+        itemTemplateTable()[kKeyTemplate].setU16(kTplOptions, 212);  // a linked item
+        ItemInstance& key = s_hero.m_bag[3];
+        key.setTemplateIndex(kKeyTemplate);
+        key.setCount(1);
+        writeU32LE(key.b + 10, kCarriedKey);
+        s_mousePos = {50, 50};
+    }
+    void TearDown() override {
+        s_field.clearMapObjects();
+        resetField();
+        resetMapList();
+        resetItemTables();
+        s_worldMapSearch = WorldMapSearch{};
+        s_serverKind12 = 0;
+        HudTextTest::TearDown();
+    }
+    // An object of that kind and type byte centred on the map point (x, y).
+    static MapObject& place(int kind, const char* name, int x, int y, uint8_t type = 0) {
+        const int slot = s_field.activeCount;
+        MapObject& o = s_field.mapObjects[slot];
+        o.slot = static_cast<uint16_t>(slot);
+        o.kind = static_cast<uint16_t>(kind);
+        o.categoryDirection = type;
+        o.left = o.right = x;
+        o.top = o.bottom = y;
+        std::snprintf(o.name, sizeof o.name, "%s", name);
+        s_field.activeList[s_field.activeCount++] = o.slot;
+        return o;
+    }
+    static MapObject& door(uint16_t key, int x, int y) {
+        MapObject& o = place(kMapObjectDoor, "D", x, y);
+        o.keyItem = key;
+        return o;
+    }
+    static std::vector<std::string> texts() {
+        std::vector<std::string> out;
+        for (const MinimapSpotLabel& l : minimapObjectLabels(MinimapPlacement{0, 0, 0, 0, 200, 200}))
+            out.push_back(l.text);
+        return out;
+    }
+    static constexpr uint16_t kKeyTemplate = 120;
+    static constexpr uint32_t kCarriedKey = 77;
+};
+
+TEST_F(MinimapPlaceLabels, EveryPlaceUnderThePointerIsNamed) {
+    place(kMapObjectMarkedPlace, "P101", 500, 500);        // at the pointer
+    place(kMapObjectMarkedPlace, "P102", 540, 460);        // 4 pixels right and up
+    door(kCarriedKey, 460, 540);                            // its key is carried
+    door(78, 500, 500);                                     // a key the hero lacks
+    place(kMapObjectMarkedPlace, "P103", 500, 500, 56);     // type bytes 56-63 are never named
+    place(kMapObjectMarkedPlace, "P103", 560, 500);         // 6 pixels off
+    MapObject& hidden = place(kMapObjectMarkedPlace, "P103", 500, 500);
+    hidden.flags = 0xF000;
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Harbor", "Cove", "Sealed door"}));
+    s_serverKind12 = 1;  // a privileged account sees hidden places
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Harbor", "Cove", "Sealed door", "Fen"}));
+}
+
+TEST_F(MinimapPlaceLabels, APortalWithItsLevelRangeIsTheLastLabel) {
+    place(kMapObjectMarkedPlace, "P101", 500, 500);
+    place(kMapObjectMarkedPlace, "P102", 500, 500);
+    door(kCarriedKey, 500, 500);
+    s_worldMapSearch.neighbourLevelRange = [](int, const char* name, int* low, int* high) {
+        *low = 12;
+        *high = 20;
+        return std::strcmp(name, "Cove") == 0 ? 1 : 0;
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Harbor", "Cove\nLv<c:LTGREEN>12<n>~<c:LTGREEN>20<n>"}));
+    // A portal of type 8-63 asks for no range.
+    s_field.mapObjects[1].categoryDirection = 8;
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Harbor", "Cove", "Sealed door"}));
+    // Unreadable world-map tables end the labels where they stand.
+    s_worldMapSearch.neighbourLevelRange = [](int, const char*, int*, int*) { return -1; };
+    EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(MinimapPlaceLabels, ThePlaceBoxStaysAboveItsSpotAndInsideTheScreen) {
+    // A short text: one line, 10 wider than the text, its bottom 6 pixels above the spot.
+    MinimapSpotBox b = minimapSpotLabelBox(text, 400, 100, "MM");
+    EXPECT_EQ(b.x1 - b.x0, text.GetWidth("MM") + 10);
+    EXPECT_EQ((b.x0 + b.x1) / 2, 400);
+    EXPECT_EQ(b.y1, 94);
+    EXPECT_EQ(b.y1 - b.y0, text.GetHeight(b.wrapWidth, "MM") + 10);
+    // A long text near the top-right corner: 100 wide, wrapped inside, 4 pixels from the edge,
+    // its top at y 5.
+    const std::string wide(30, 'M');
+    const std::string words = wide.substr(0, 10) + " " + wide.substr(0, 10) + " " + wide.substr(0, 10);
+    b = minimapSpotLabelBox(text, 798, 8, words.c_str());
+    EXPECT_EQ(b.x1 - b.x0, 100);
+    EXPECT_EQ(b.x1, 800 - 4);
+    EXPECT_EQ(b.wrapWidth, 90);
+    EXPECT_EQ(b.y0, 5);
+    EXPECT_GT(text.CountLines(b.wrapWidth, words.c_str(), 0), 1);
+    EXPECT_EQ(b.y1 - b.y0, text.GetHeight(90, words.c_str()) + 10);
+    b = minimapSpotLabelBox(text, 1, 100, words.c_str());
+    EXPECT_EQ(b.x0, 4);
 }
 
 }  // namespace
