@@ -3,7 +3,6 @@
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/hero_hooks.h"
-#include "client/net/agent.h"
 #include "client/state/hero.h"
 
 namespace cast_checks {
@@ -52,10 +51,7 @@ void casterStep(cACTOR& a, const SkillRef& skill, uint16_t x, uint16_t y) {
 void setHeroMp(int16_t mp) { s_hero.m_mp = int32_t{mp} * 100; }
 
 void lineCheck(const cACTOR& hero, int x, int y) {
-    if (!s_field.isLineBlocked(hero.m_iX, hero.m_iY, x, y)) return;
-    if (s_hero.m_controlledUnit == 0xffff) return;
-    s_hero.m_controlledUnit = 0xffff;
-    s_agent.sendReleaseControlledUnit();
+    if (s_field.isLineBlocked(hero.m_iX, hero.m_iY, x, y)) s_hero.releaseControlledUnit();
 }
 
 // The message's frame delay becomes the action's speed; 0 keeps the action's own, since a

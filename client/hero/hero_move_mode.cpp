@@ -58,14 +58,6 @@ void CHero::toggleMoveMode() {
     s_agent.sendMoveMode();
 }
 
-int CHero::releaseControlledUnit() {
-    const uint16_t unit = m_controlledUnit;
-    if (unit == 0xffff) return 0xffff;
-    m_controlledUnit = 0xffff;
-    s_agent.sendReleaseControlledUnit();
-    return unit;
-}
-
 void CHero::applyLockedMode(uint32_t joinFlags) {
     // Only a join from world entry says whether the world is locked; a join in any other
     // mode leaves the mode as it was.

@@ -3,6 +3,8 @@
 // nothing here runs before its answer.
 #include "client/hero/item_use_results.h"
 
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
 #include "client/field/field_messages.h"
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
@@ -14,6 +16,7 @@ constexpr int kFirstBeltIndex = 18;
 constexpr int kBeltPositions = 5;
 constexpr uint16_t kEffectItemType = 34;
 constexpr uint32_t kWhiteLine = 0xffffff;
+constexpr uint32_t kDropSpriteFlag = 0x2000;
 
 }  // namespace
 
@@ -72,7 +75,12 @@ void CHero::onItemUseResult(int slot, int target, int fromBelt) {
 
 void applyDropEffect(const DropEffectMessage& m) {
     // Items of class 35, 36 or 44 or template flag 0x2000 would show a sprite on the giving
-    // actor; no effect number is known for it, so none is shown.
+    // actor; no effect number is known for it, so none is shown. A giver the client does not
+    // know is asked for all the same, as the sprite's own step would.
+    const ItemTemplate* t = getItemTemplate(m.item, 0);
+    const bool sprite = t && (t->itemClass() == 35 || t->itemClass() == 36 || t->itemClass() == 44 ||
+                              (t->flags() & kDropSpriteFlag));
+    if (sprite && m.actorId < kActorCount && !getLiveActor(m.actorId)) s_actorManager.queueActorRequest(m.actorId);
     if (m.flags & kDropEffectApplies) {
         // The item is the giver's, not one of the hero's records: a copy takes the spent use.
         ItemInstance copy = m.item;

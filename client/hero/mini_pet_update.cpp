@@ -45,19 +45,24 @@ void applyMiniPetUpdate(const ItemUseMessage& m) {
     hero.m_activePet = m.activeA;
     hero.m_activePet2 = m.activeB;
     hero.updateWeaponLook();
-    bool levelSoundPlayed = false;
     switch (m.code) {
     case kPetEventBox: fieldBox(fieldText(2055, "s", name)); break;
     case kPetEventNamed: fieldLog(fieldText(1724, "s", name), kWhite); break;
     case kPetEventRemoved: fieldLog(fieldText(1797), kWhite); break;
-    case kPetEventLevel:
-        if (!pet) break;
-        fieldLog(fieldText(1739, "d", static_cast<int>(m.value)), kWhite);
-        if (pet->level() > oldLevel) {
-            fieldLog(fieldText(1738), kYellow);
-            levelSoundPlayed = hero.playMiniPetSound(kLevelUpSound, m.slot, 0) != 0;
+    case kPetEventLevel: {
+        // The flags' sound event belongs to the level change: it plays whenever the
+        // level-up sound does not (no record, no rise, or no sound for it).
+        bool levelSoundPlayed = false;
+        if (pet) {
+            fieldLog(fieldText(1739, "d", static_cast<int>(m.value)), kWhite);
+            if (pet->level() > oldLevel) {
+                fieldLog(fieldText(1738), kYellow);
+                levelSoundPlayed = hero.playMiniPetSound(kLevelUpSound, m.slot, 0) != 0;
+            }
         }
+        if (!levelSoundPlayed) hero.playMiniPetSound(flagSound(m.flags), m.slot, 0);
         break;
+    }
     case kPetEventMarks:
         if (!pet) break;
         pet->setWord1((pet->word1() & ~kMarkBits) | ((m.flags & (kFlagMarkA | kFlagMarkB)) << 21));
@@ -71,7 +76,6 @@ void applyMiniPetUpdate(const ItemUseMessage& m) {
     case kPetEventNoSkill: fieldBox(fieldText(1855)); break;
     default: break;
     }
-    if (!levelSoundPlayed) hero.playMiniPetSound(flagSound(m.flags), m.slot, 0);
     if ((m.flags & kFlagAnnounce) && pet) fieldLog(fieldText(1740, "s", pet->getName()), kWhite);
     // Code 3 answers the tab's skill raise; the tab also rebuilds its buttons or itself.
     if (s_itemUseHooks.miniPetTabUpdated) s_itemUseHooks.miniPetTabUpdated(m.code, hadPets);

@@ -75,7 +75,7 @@ public:
     int sendPacket(uint8_t* frame, uint32_t length);
     int receive(plat::SocketHandle socket);
     // Queues one frame or the members of a bundle: 1 queued, 0 no room (kept for later),
-    // -1 malformed.
+    // -1 malformed or the connection ended (nothing more of the read may be looked at).
     int stackPacket(const uint8_t* frame);
     int dispatchPackets();
     // The receive path without a socket: the bytes are taken as if read from the game

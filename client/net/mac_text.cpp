@@ -7,12 +7,13 @@
 #include "platform/adapter.h"
 
 // The first adapter with an IPv4 address, whose address bytes 1 and 2 are not both 0,
-// and that carries the host's own address when that is known.
+// and that carries the host's own address when that is known. The address field is zero
+// past its length, so an address shorter than three bytes (or none) counts as zero there.
 std::string adapterAddressText(const std::vector<plat::AdapterInfo>& adapters, const char* host) {
     if (!host) host = "";
     for (const plat::AdapterInfo& a : adapters) {
-        if (a.hardwareLength <= 0 || std::strcmp(a.ipv4, "0.0.0.0") == 0) continue;
-        if (a.hardwareLength >= 3 && a.hardware[1] == 0 && a.hardware[2] == 0) continue;
+        if (std::strcmp(a.ipv4, "0.0.0.0") == 0) continue;
+        if (a.hardware[1] == 0 && a.hardware[2] == 0) continue;
         if (host[0] && std::strcmp(a.ipv4, host) != 0) continue;
         std::string text;
         char part[4];

@@ -65,12 +65,13 @@ int CAgent::frameRecords() {
 
 int CAgent::stackSecureAnswer(const uint8_t* frame) {
     if (packetOpcode(frame) == kOpSecureAnswer && packetLength(frame) >= 8) {
-        if (readU16LE(frame + 6) == 0) {
-            m_isEventDisconnect = 1;
-            disconnect();
-        }
         m_awaitingSecureAnswer = 0;
-        return 1;
+        if (readU16LE(frame + 6) != 0) return 1;
+        // Refused: the socket is closed and its buffer with it, so the records read behind
+        // the answer are not looked at.
+        m_isEventDisconnect = 1;
+        disconnect();
+        return -1;
     }
     loseConnection("CAgent::stackPacket");
     return -1;

@@ -218,6 +218,49 @@ TEST_F(CastMessageSteps, TheHerosOwnCastsSetItsFollowUpKeysAndPayItsMp) {
     EXPECT_EQ(s_hero.m_mp, 700);
 }
 
+// The hero's continuous attack ends when the line to what it casts at is blocked: the held
+// unit is let go (0x102b goes out through the hero's own release); a clear line keeps it.
+TEST_F(CastMessageSteps, TheHerosCastOverABlockedLineLetsGoOfItsUnit) {
+    auto onTarget = [] {
+        SkillOnTargetRecord r = castOn(kTarget, 1, 10);
+        r.caster = kHero;
+        return testkit::makeSkillOnTarget(r);
+    };
+    auto atPoint = [] {
+        SkillAtPointRecord r;
+        r.caster = kHero, r.skillId = kSkill, r.level = 1, r.pointX = 1200, r.pointY = 1000;
+        return testkit::makeSkillAtPoint(r);
+    };
+    auto onList = [] {
+        TargetListCastRecord r;
+        r.opcode = 0x1259, r.caster = kHero, r.skillId = kSkill, r.level = 1, r.count = 1;
+        r.entries[0] = {kTarget, 1, 0, 0x1, 0};
+        return testkit::makeTargetListCast(r);
+    };
+    auto withAmounts = [] {
+        TargetCast64Record r;
+        r.caster = kHero, r.skillId = kSkill, r.entry = {kTarget, 10, 0, 0x1, 0};
+        return testkit::makeTargetCast64(r);
+    };
+    const struct {
+        const char* what;
+        Frame frame;
+    } rows[] = {
+        {"0x1125", onTarget()}, {"0x1126", atPoint()}, {"0x1259", onList()}, {"0x1172", withAmounts()}};
+    // The hero stands at (1040, 1000), the target and the point at (1200, 1000); the cell
+    // between them is a wall in the blocked runs.
+    const int wall = 31 * s_field.width + 17;
+    for (const auto& r : rows) {
+        for (const int blocked : {0, 1}) {
+            s_field.blockLayer[wall] = static_cast<uint8_t>(blocked);
+            s_hero.m_controlledUnit = 9;
+            actor(kHero).setPosition(1040, 1000);
+            deliverFrame(r.frame);
+            EXPECT_EQ(s_hero.m_controlledUnit, blocked ? 0xffff : 9) << r.what << (blocked ? " blocked" : " clear");
+        }
+    }
+}
+
 // A cast of kSkill by the caster, of the opcode's layout: at a point (0x1126), with two
 // parameters (0x11b4, 0x11b6) or on a one-entry list (0x1259, 0x129d).
 Frame castBy(uint16_t opcode, uint16_t caster) {

@@ -11,6 +11,7 @@
 
 #include "client/data/skill_table.h"
 #include "client/field/actor.h"
+#include "client/field/actor_manager.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/hero_hooks.h"
 #include "client/hero/hero.h"
@@ -300,6 +301,9 @@ TEST_F(ItemUseResults, DropEffectAppliesACopy) {
     deliverFrame(frame(1));
     EXPECT_EQ(s_hero.m_pendingHeal, 2000);
     EXPECT_TRUE(lines.empty());
+    // A potion is one of the items whose sprite goes on the giver: a giver the client does
+    // not know (slot 12 is free) is asked for.
+    EXPECT_TRUE(s_actorManager.m_infoQueue.contains(12));
     deliverFrame(frame(2));
     EXPECT_EQ(s_hero.m_pendingHeal, 2000);
     ASSERT_EQ(lines.size(), 1u);

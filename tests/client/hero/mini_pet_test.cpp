@@ -669,6 +669,32 @@ TEST_F(MiniPetSounds, EventsPlayTheirKindsFilesOrNothing) {
     EXPECT_TRUE(played().empty());
 }
 
+// The pet update's flag sound (bits 1-4 of its flags, plus 9) belongs to the level change:
+// it plays when the level-up sound does not, and for no other event.
+TEST_F(MiniPetSounds, TheUpdatesFlagSoundPlaysOnlyForALevelChangeWithoutItsOwnSound) {
+    struct Case {
+        uint16_t code;
+        int level;  // the record the message carries for pet 1 (kind 1, level 10 now)
+        std::vector<std::string> files;
+    } cases[] = {
+        {2, 10, {"wag_lv"}},  // no rise: the flags' event 12
+        {2, 11, {"wag_lv"}},  // a rise: the level-up sound alone
+        {7, 10, {}},
+        {0, 10, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " level " << c.level);
+        putPet(1, 10, 1);
+        MiniPetRecord sent = *s_hero.getMiniPet(1);
+        sent.setWord0(static_cast<uint32_t>(c.level) | (1u << 7));
+        ItemUseMessage m;
+        m.opcode = 0x1286, m.slot = 1, m.code = c.code, m.flags = 3u << 1;
+        m.block = sent.b;
+        applyMiniPetUpdate(m);
+        EXPECT_EQ(played(), c.files);
+    }
+}
+
 TEST_F(MiniPetSounds, ChanceEventsFollowTheSeededGenerator) {
     // Event 9 plays one time in five, event 6 one in ten and then one of three types of
     // which only the first has a file; event 0 always.

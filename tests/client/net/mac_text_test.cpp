@@ -33,6 +33,14 @@ TEST(AdapterAddressText, SkipsAddressesWhoseSecondAndThirdBytesAreZero) {
     };
     EXPECT_EQ(adapterAddressText(list, "192.0.2.7"), "02-00-01-01-02-03");
     EXPECT_EQ(adapterAddressText({}, ""), "");
+    // An address of one or two bytes has no second and third byte: skipped like zeros.
+    const std::vector<plat::AdapterInfo> shortOnes = {
+        adapter("192.0.2.7", {0x2a}),
+        adapter("192.0.2.7", {0x2a, 0x00}),
+        adapter("192.0.2.7", {}),
+        adapter("192.0.2.7", {0x2a, 0x00, 0x07}),
+    };
+    EXPECT_EQ(adapterAddressText(shortOnes, "192.0.2.7"), "2A-00-07");
 }
 
 }  // namespace

@@ -82,9 +82,17 @@ TEST_F(SecureModeTest, RefusedAnswerClosesTheConnection) {
     server.autoSecureAnswer = false;
     ASSERT_TRUE(s_agent.connect("127.0.0.1", server.port(), 20, 1));
     ASSERT_TRUE(pumpUntil(server, [&] { return server.connectionCount() == 1 && server.handshakeDone(0); }));
-    server.sendSecureAnswer(0, 0);
+    // The refusal and a frame behind it arrive in one read: closing the socket frees the
+    // buffer they were read into, so the frame behind must not be looked at.
+    testkit::Frame answer = testkit::makeFrame(0x1ffe, 8);
+    testkit::Frame bytes = server.sealRecord(0, answer);
+    const testkit::Frame behind = server.sealRecord(0, marked(1));
+    bytes.insert(bytes.end(), behind.begin(), behind.end());
+    server.sendBytes(0, bytes.data(), bytes.size());
     ASSERT_TRUE(pumpUntil(server, [] { return s_agent.isDisconnected() == 1; }));
     EXPECT_EQ(s_agent.m_socket.m_socket, plat::kNoSocket);
+    EXPECT_EQ(s_agent.m_awaitingSecureAnswer, 0);
+    EXPECT_EQ(s_agent.m_queue.count(), 0);
 }
 
 TEST(SecureChannel, RecordsOutOfOrderOrReplayedAreRefused) {
