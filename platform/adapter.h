@@ -13,8 +13,8 @@ struct AdapterInfo {
 };
 
 // Adapters in the system's order, each with its hardware address and first IPv4 address.
-// False when the list cannot be read.
-bool listAdapters(std::vector<AdapterInfo>& out);
+// False when the list cannot be read; then `error` (when given) gets the system's error number.
+bool listAdapters(std::vector<AdapterInfo>& out, int* error = nullptr);
 // The host name's first IPv4 address as dotted text; empty when any step fails.
 bool hostAddressText(char* out, int size);
 

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -27,10 +28,13 @@ AdapterInfo& adapterNamed(std::vector<AdapterInfo>& list, const char* name) {
 
 }  // namespace
 
-bool listAdapters(std::vector<AdapterInfo>& out) {
+bool listAdapters(std::vector<AdapterInfo>& out, int* error) {
     out.clear();
     ifaddrs* all = nullptr;
-    if (getifaddrs(&all) != 0) return false;
+    if (getifaddrs(&all) != 0) {
+        if (error) *error = errno;
+        return false;
+    }
     for (ifaddrs* i = all; i; i = i->ifa_next) {
         if (!i->ifa_name || !i->ifa_addr) continue;
         AdapterInfo& a = adapterNamed(out, i->ifa_name);

@@ -33,6 +33,13 @@ const char* CAgent::getMacText() {
     char host[16] = {};
     plat::hostAddressText(host, sizeof(host));
     std::vector<plat::AdapterInfo> adapters;
-    m_macText = plat::listAdapters(adapters) ? adapterAddressText(adapters, host) : std::string();
+    int error = 0;
+    if (plat::listAdapters(adapters, &error)) {
+        m_macText = adapterAddressText(adapters, host);
+    } else {
+        // Standard output only: the windowed client shows nothing of it.
+        std::printf("GetAdaptersInfo failed with error %d\n", error);
+        m_macText.clear();
+    }
     return m_macText.c_str();
 }
