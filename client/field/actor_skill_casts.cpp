@@ -30,12 +30,14 @@ void cACTOR::beginSkillCast(const SkillRef& skill) {
 
 void cACTOR::endSkillEffect(const SkillEndRecord* record) {
     if (!record) {
-        // The hero stores no end point of its last skill: the player's actor stays where
-        // the effect left it.
-        // The player's pending effect is finished: a stalagmite the server already ended
-        // refreshes, else it rises and holds at once.
-        if (this == s_pPlayerActor && m_wPendingHit < kEffectSlotLimit)
-            s_skillEffectHooks.raiseCarried(m_wPendingHit);
+        if (this != s_pPlayerActor) return;
+        // The end cast of the hero's stalagmite skill (none without one) stops the pending
+        // effect and restores the hero's own stalagmite. The hero stores no end point of its
+        // last skill, so the cast stands where the player's actor is.
+        startEndCast(s_hero.findKind70Skill());
+        // That effect is finished at once: a stalagmite the server already ended refreshes,
+        // else it rises and holds.
+        if (m_wPendingHit < kEffectSlotLimit) s_skillEffectHooks.raiseCarried(m_wPendingHit);
         return;
     }
     if (this == s_pPlayerActor) s_hero.m_mp = int32_t{record->heroMp} * 100;

@@ -144,14 +144,6 @@ void CHero::setLeftSkill() {
     }
 }
 
-SkillRef CHero::findKind70Skill() const {
-    for (const SkillRef& s : m_skills) {
-        const SkillRecord* r = getSkillRecord(s.id);
-        if (r && r->effectType() == 70) return s;
-    }
-    return {0xffff, 0};
-}
-
 int CHero::getMasteredTierSum(int job) const {
     int sum = 0;
     for (const SkillRef& s : m_skills) {

@@ -70,7 +70,9 @@ int CHero::removeItemAt(int slot, uint16_t templateIndex) {
         removalLine(templateName(templateIndex, buffer, sizeof buffer));
         return 0;
     }
-    removalLine(itemName(*record, buffer, sizeof buffer));
+    // An item whose template hides its name is named by the hidden-name text alone.
+    const bool hidden = templateIndex < kItemTemplateCapacity && (itemTemplateTable()[templateIndex].b[kTplNameHidden] & 1);
+    removalLine(hidden ? templateName(templateIndex, buffer, sizeof buffer) : itemName(*record, buffer, sizeof buffer));
     record->clear();
     recomputeStats(1, 0, 1);
     return 1;

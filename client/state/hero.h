@@ -762,7 +762,8 @@ public:
     ItemInstance* findItemByTemplate(uint16_t templateIndex, int allEquipment);
     ItemInstance* findItemOfKind228();
     ItemInstance* findSameStack(const ItemInstance& item);
-    int countItemsOfCategory(int category);
+    // No count of the items of one item category (1, 2 or 3): no field of the template is
+    // known to give that category.
     int countLimitedBonusItems();
     int countEquippedCopies(const ItemInstance* item);
     ItemInstance* findItemWithOption(uint16_t option);

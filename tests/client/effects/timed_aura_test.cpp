@@ -179,14 +179,27 @@ TEST_F(Stalagmite, TheServersEndCastSinksTheCarriedOneInsteadOfRising) {
     EXPECT_EQ(effect(carried)->dataWord(sw::phase), sw::sinking);
 }
 
-TEST_F(Stalagmite, ThePlayersPendingStalagmiteRisesAtOnceIntoHolding) {
+// An end without a record ends the player's pending effect and restores the hero's own
+// stalagmite: the end cast of the hero's stalagmite skill, raised at once into holding. A
+// hero without such a skill is left with none.
+TEST_F(Stalagmite, AnEndWithoutARecordRestoresTheHerosOwnStalagmiteIntoHolding) {
     s_pPlayerActor = &caster();
     caster().m_wPendingHit = slot_;
     caster().endSkillEffect(nullptr);
+    EXPECT_EQ(caster().m_wPendingHit, 0xffff) << "no stalagmite skill, nothing restored";
+    EXPECT_EQ(caster().m_wSkillSlot, 0xffff);
+
+    s_hero.m_skills[5] = SkillRef{kSkill, 3};
+    caster().m_wPendingHit = cast(&caster());
+    caster().endSkillEffect(nullptr);
     s_pPlayerActor = nullptr;
-    EXPECT_FALSE(e().inCastPhase());
-    EXPECT_EQ(e().dataWord(sw::phase), sw::holding);
-    EXPECT_EQ(caster().m_wSkillSlot, slot_);
+    const uint16_t restored = caster().m_wPendingHit;
+    ASSERT_TRUE(effect(restored));
+    EXPECT_EQ(effect(restored)->m_type, 70);
+    EXPECT_EQ(effect(restored)->m_skill.level, 3) << "the hero's own skill, not the pending cast's";
+    EXPECT_FALSE(effect(restored)->inCastPhase());
+    EXPECT_EQ(effect(restored)->dataWord(sw::phase), sw::holding);
+    EXPECT_EQ(caster().m_wSkillSlot, restored);
 }
 
 }  // namespace

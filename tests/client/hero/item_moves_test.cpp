@@ -32,7 +32,7 @@ using testkit::wordsLE;
 using testkit::Frame;
 using testkit::itemOf;
 
-constexpr uint16_t kPotion = 300, kSword = 301, kRing = 302, kQuestStone = 303, kHero = 5;
+constexpr uint16_t kPotion = 300, kSword = 301, kRing = 302, kQuestStone = 303, kVeiled = 304, kHero = 5;
 constexpr uint16_t kHeroX = 1000, kHeroY = 1000;
 
 std::vector<std::string> s_lines;
@@ -68,12 +68,15 @@ protected:
         put(kRing, {.name = "Ring", .itemClass = 9, .fixedOption = 1, .fixedValue = 1, .jobMask = 0x3ffffff});
         put(kQuestStone, {.name = "Stone", .maxStack = 10});
         itemTemplateTable()[kQuestStone].setU16(152, (7 << 2) | 1);
+        put(kVeiled, {.name = "Veiled", .maxStack = 10});
+        itemTemplateTable()[kVeiled].b[348] |= 1;  // its name is not shown
         std::memset(s_texts, 0, sizeof s_texts);
         s_texts[122] = const_cast<char*>("picked up %s");
         s_texts[127] = const_cast<char*>("picked up %d gold");
         s_texts[198] = const_cast<char*>("belt refilled");
         s_texts[579] = const_cast<char*>("%s expired");
         s_texts[440] = const_cast<char*>("quest %s items gone");
+        s_texts[1277] = const_cast<char*>("an unnamed item");
         s_texts[123] = const_cast<char*>("too heavy");
         g_textTables[kMessageSlot] = s_texts;
         s_loadTextData.m_counts[kMessageSlot] = 2000;
@@ -417,6 +420,9 @@ TEST_F(ItemMoves, ServerResultsDriveTheBagEquipmentAndGold) {
          [&] { EXPECT_EQ(h.m_gold, 70u); }},
         {"expiry of the slot's template empties it", [&] { bag(6, kPotion, 2); }, testkit::makeItemExpired(6, kPotion),
          [&] { EXPECT_EQ(h.m_bag[6].templateIndex(), kNoItem); EXPECT_EQ(s_lines.back(), "Potion expired"); }},
+        {"expiry of an item whose name is hidden names it by text 1277 alone", [&] { bag(6, kVeiled, 2); },
+         testkit::makeItemExpired(6, kVeiled),
+         [&] { EXPECT_EQ(h.m_bag[6].templateIndex(), kNoItem); EXPECT_EQ(s_lines.back(), "an unnamed item expired"); }},
         {"expiry of another template keeps the item", [&] { bag(6, kPotion, 2); }, testkit::makeItemExpired(6, kSword),
          [&] { EXPECT_EQ(h.m_bag[6].count(), 2); EXPECT_EQ(s_lines.back(), "Sword expired"); }},
         {"an expiry list with a stranger asks for the inventory",
