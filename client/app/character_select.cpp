@@ -379,8 +379,10 @@ const char* characterSlotLocation(int slot) {
 int characterListX() { return s_layoutOffsetX * 9 / 10; }
 
 int characterRowY(int slot) {
+    if (!slotIsUsed(slot)) return -1;
     int y = kListTopY;
-    for (int i = 0; i < slot && i < kCharacterSlots; ++i) y += i == s_lastCharacterSlot ? kSelectedRowHeight : kRowHeight;
+    for (int i = 0; i < slot; ++i)
+        if (slotIsUsed(i)) y += i == s_lastCharacterSlot ? kSelectedRowHeight : kRowHeight;
     return y;
 }
 
@@ -422,6 +424,7 @@ void refreshCharacterList(int preselect) {
     if (s_leftPressed && s_mousePos.x >= characterListX() + 550 && s_mousePos.x <= s_screenWidth) {
         for (int i = 0; i < kCharacterSlots; ++i) {
             const int top = characterRowY(i);
+            if (top < 0) continue;
             const int height = i == s_lastCharacterSlot ? kSelectedRowHeight : kRowHeight;
             if (s_mousePos.y >= top && s_mousePos.y < top + height) {
                 selectSlot(i);
@@ -467,6 +470,7 @@ void drawCharacterList(int offset) {
     const int selected = selectedSlot();
     for (int i = 0; i < kCharacterSlots; ++i) {
         const int y = characterRowY(i);
+        if (y < 0) continue;
         const bool built = previewBuilt(i);
         if (i == selected) {
             if (built) {

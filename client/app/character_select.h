@@ -30,7 +30,8 @@ constexpr int kRowHeight = 20;
 constexpr int kSelectedRowHeight = 90;
 // The list's left edge: HUD x * 9/10 (less the slide-in offset while fading).
 int characterListX();
-// Top y of a slot's row with the current selection.
+// Top y of a slot's row with the current selection; the used slots' rows follow each other
+// in list order, and an empty slot has none (-1), as the create button below them counts.
 int characterRowY(int slot);
 int slotIsUsed(int slot);
 // The location shown for a used slot ("" until the list has been refreshed).

@@ -36,7 +36,6 @@ bool openGameKey(plat::KeyRoot& root, std::string& key) {
 
 RegistryKeys s_registryKeys = kDefaultKeys;
 char s_installPath[kInstallPathSize];
-int s_isDevPC;
 
 void chooseRegistryKeys() {
     if (plat::fileExists("data/japanTesSera.dat")) s_registryKeys = {kPortalKey, kPortalKey};

@@ -2,6 +2,8 @@
 // The install folder: found through the key store under the game's keys, entered as the
 // working folder, with the data version of "version.ini" and the developer-machine switch.
 
+#include "client/data/dev_switch.h"
+
 constexpr int kInstallPathSize = 1024;
 
 // The key set: the primary key, then the fallback, each under the current user, then
@@ -12,7 +14,6 @@ struct RegistryKeys {
 };
 extern RegistryKeys s_registryKeys;
 extern char s_installPath[kInstallPathSize];
-extern int s_isDevPC;
 
 // The portal marker in the working folder switches both keys to the portal key.
 void chooseRegistryKeys();

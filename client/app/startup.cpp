@@ -96,9 +96,9 @@ constexpr int kRevision = 1216;
 constexpr uint32_t kKeepAliveSeconds = 30;
 
 bool s_systemsUp = false;
-// "config.cfg" is only written back once it has been read, so that a start that stops
-// early never replaces the player's file with start values.
-bool s_configRead = false;
+// "config.cfg" is only written back by a client that started: a start-up that stops, early
+// or late, never replaces the player's file with what it read or with start values.
+bool s_configToSave = false;
 
 void ignoreCrash(int) {}
 
@@ -229,7 +229,7 @@ void freeSystems() {
     // The effect sprites live in the arenas: let go of them first.
     s_effectSpriteTable.release();
     releaseClientArenas();
-    if (s_configRead) saveConfig();
+    if (s_configToSave) saveConfig();
 }
 
 }  // namespace
@@ -273,12 +273,13 @@ int clientStartup(int argc, char** argv) {
     // The mini-pet kinds take their names from the texts, localized or not.
     loadMiniPetNames();
     loadConfig();
-    s_configRead = true;
 
     if (!initClientArenas(kStaticArenaSize, kDataArenaSize)) return 0;
     if (!initSystems()) return 0;
     readLauncherIni();
-    return checkErrorCount();
+    if (!checkErrorCount()) return 0;
+    s_configToSave = true;
+    return 1;
 }
 
 void runMessageLoop(int closeAfterFrames) {
@@ -329,7 +330,7 @@ void endClient() {
     } else {
         s_effectSpriteTable.release();
         releaseClientArenas();
-        if (s_configRead) saveConfig();
+        if (s_configToSave) saveConfig();
     }
     if (s_mainWindow.m_hWnd) s_mainWindow.Destroy();
     s_frameWindow = 0;
@@ -340,7 +341,7 @@ int clientShutdown() {
     writeLogFile(formatText("%s\\log.txt", s_startDir));
     const int exitCode = hasErrors() ? 1 : 0;
     s_loadTextData.release();
-    s_configRead = false;
+    s_configToSave = false;
     shutdownCore();
     return exitCode;
 }

@@ -23,8 +23,8 @@ void runMessageLoop(int closeAfterFrames);
 // client at once (endClient), except during play (mode 8), where it asks the quit question
 // and the client runs on until the player answers. Later calls do nothing.
 void shutdownClient(int deferred);
-// Ends the systems the frame loop runs on, saves "config.cfg" and destroys the main
-// window; later calls do nothing.
+// Ends the systems the frame loop runs on, saves "config.cfg" (only after a start-up that
+// succeeded) and destroys the main window; later calls do nothing.
 void endClient();
 // Takes the engine core down and writes "log.txt". Returns the exit code.
 int clientShutdown();

@@ -27,6 +27,7 @@
 #include "engine/core/wander_path.h"
 #include "engine/display/canvas.h"
 #include "engine/display/input_device.h"
+#include "engine/render/offscreen_target.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "engine/sprite/sprite.h"
@@ -97,6 +98,10 @@ constexpr int kVersionFileNumber = 1324;
 cSPRITE s_titleSprite;
 cSPRITE s_titleAnimation;
 WanderPath s_titleLight;
+// The title background: frame 0 of the title animation, drawn once into a picture with the
+// screen's pitch, which the wandering light shows through. Drawn again after each entry.
+OffscreenTarget s_titleBackground;
+bool s_titleBackgroundDrawn = false;
 cBUTTONGROUP s_titleButtons;
 cBUTTONGROUP s_titleToggles;
 cEDITBOX_GROUP s_loginBoxes;
@@ -203,6 +208,19 @@ void walkRows(Visit visit) {
         }
 }
 
+// The background picture is made on the first picture after an entry, when the screen it
+// stands for is the target, and again whenever that screen's size is no longer the picture's.
+void drawTitleBackground() {
+    if (s_titleBackgroundDrawn && s_titleBackground.width() == s_renderTarget.width &&
+        s_titleBackground.height() == s_renderTarget.height)
+        return;
+    if (!s_titleBackground.begin(wholeTargetRect())) return;
+    clearScreen();
+    s_titleAnimation.Put(0, 0, 0, 100, 100, 7, 32);
+    s_titleBackground.end();
+    s_titleBackgroundDrawn = true;
+}
+
 }  // namespace
 
 int createLoginBoxes() {
@@ -247,6 +265,7 @@ int enterTitleMode() {
     s_titleAnimation.Release();
     if (!s_titleSprite.Load("data/interface/title.sd", 1, nullptr, &s_mcuData)) return 0;
     if (!s_titleAnimation.Load("data/interface/titleAnm.sd", 1, nullptr, &s_mcuData)) return 0;
+    s_titleBackgroundDrawn = false;
     s_chosenServerName[0] = '\0';
 
     const int ox = s_layoutOffsetX, oy = s_layoutOffsetY;
@@ -571,6 +590,8 @@ int updateTitleMode() {
             s_titleToggles.Release();
             s_titleSprite.Release();
             s_titleAnimation.Release();
+            s_titleBackground.release();
+            s_titleBackgroundDrawn = false;
             break;
         default:
             return 0;
@@ -587,9 +608,10 @@ void drawTitleMode() {
     // The list panel and the buttons slide in with the fade.
     const int d = titleSlideOffset(517), e = titleSlideOffset(534);
     clearScreen();
-    s_titleAnimation.Put(0, 0, 0);
-    // The light is laid over the sky faintly, so the picture shows through it.
-    s_titleAnimation.Put(s_titleLight.x, s_titleLight.y, 1, 100, 100, 7, 10);
+    drawTitleBackground();
+    // The screen stays dark but where the light falls: there the background shows.
+    if (s_titleBackgroundDrawn)
+        s_titleAnimation.PutLightMask(s_titleLight.x, s_titleLight.y, 1, s_titleBackground.pixels());
     if (s_gameModeState.phase == kPhaseRun && s_loginBoxesUp && !s_loginBoxes.m_bVisible && titleFadeLevel() >= 32)
         s_loginBoxes.Show(0);
     s_titleSprite.Put(ox + d + 529, 14, 0);
@@ -602,10 +624,11 @@ void drawTitleMode() {
     s_mainText.Print(ox + 706, oy + 580, 0xFFFFFF, "Version <c:LTYELLOW>%d.%.4d<n>", s_clientVersion / 1000,
                      s_clientVersion % 1000);
 
-    blendFillRect(0x000000, ox + d + 533, 81, ox + d + 799, 289, 16);
+    s_frameBox.DrawFrame(TextRect{ox + d + 533, 81, ox + d + 799, 289}, 0, 16, 0, 0);
     drawServerRows();
     if (!s_portalLogin) {
-        blendFillRect(0x000000, ox + d + 533, oy + 313, ox + d + 799, oy + 379, 32);
+        s_frameBox.DrawFrame(TextRect{ox + d + 533, oy + 313, ox + d + 799, oy + 379}, 0, 32, 0, 0);
+        // No band lies behind the two labels: nothing gives a band's height or colour.
         s_mainText.PrintRight(ox + d + 604, oy + 328, kLabelColour, "%s", text(kTextAccountLabel));
         s_mainText.PrintRight(ox + d + 604, oy + 356, kLabelColour, "%s", text(kTextPasswordLabel));
     }
@@ -649,4 +672,6 @@ void resetTitleMode() {
     s_titleToggles.Release();
     s_titleSprite.Release();
     s_titleAnimation.Release();
+    s_titleBackground.release();
+    s_titleBackgroundDrawn = false;
 }

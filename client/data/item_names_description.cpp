@@ -40,7 +40,7 @@ void heading(ItemTextOut& out, int message, bool newlineFirst = false) {
 // A date written with message 468 (year, month, day, hour, minute).
 void addDate(ItemTextOut& out, int year, int month, int day, int hour, int minute) {
     out.add("- ");
-    out.addMessage(468, "d|d|d|d|d", year, month, day, hour, minute);
+    out.addMessage(468, "ddddd", year, month, day, hour, minute);
     out.add("\n");
 }
 
@@ -161,7 +161,7 @@ void addWaypointLine(const ItemInstance& item, ItemTextOut& line) {
     const int map = static_cast<int>(word & 0xfff);
     const char* name = map < 2048 && s_itemNameHero.mapName ? s_itemNameHero.mapName(map) : nullptr;
     if (!name) return;
-    line.addMessage(555, "s|d|d", name, static_cast<int>((word >> 12) & 0x3ff), static_cast<int>(word >> 22));
+    line.addMessage(555, "sdd", name, static_cast<int>((word >> 12) & 0x3ff), static_cast<int>(word >> 22));
 }
 
 // One option entry's line (with the per-code replacements); false when it has none.
@@ -195,11 +195,11 @@ bool addOptionLine(const ItemInstance& item, const ItemTemplate& t, int e, ItemT
             break;
         }
         case 226:
-            line.addMessage(1313, "s|d", itemTableText(kSelectorTextSlot, item.value(1) + 1), item.value(0));
+            line.addMessage(1313, "sd", itemTableText(kSelectorTextSlot, item.value(1) + 1), item.value(0));
             break;
         case 328:
             if (!item.value(1)) return false;
-            line.addMessage(1313, "s|d", itemTableText(kSelectorTextSlot, item.value(1)), item.value(0));
+            line.addMessage(1313, "sd", itemTableText(kSelectorTextSlot, item.value(1)), item.value(0));
             break;
         case 230: {
             // Only a book-entry item has entries to number.
@@ -213,7 +213,7 @@ bool addOptionLine(const ItemInstance& item, const ItemTemplate& t, int e, ItemT
         case 231: line.addMessage(1338, "d", bookCompletion(item)); break;
         case 272: {
             const uint32_t f = item.flags();
-            line.addMessage(1839, "d|d|d|d|d", static_cast<int>((f >> 7) & 0x1f) + 2000, static_cast<int>((f >> 12) & 0xf),
+            line.addMessage(1839, "ddddd", static_cast<int>((f >> 7) & 0x1f) + 2000, static_cast<int>((f >> 12) & 0xf),
                             static_cast<int>((f >> 16) & 0x1f), static_cast<int>((f >> 21) & 0x1f),
                             static_cast<int>((f >> 26) & 0x3f));
             break;
@@ -417,7 +417,7 @@ void describe(ItemInstance& item, const ItemTemplate* t, int a, int b, ItemTextO
         int prefixes = 0;
         while (prefixes < 3 && item.prefix(prefixes) != 0xffff) ++prefixes;
         if (item.flags() & 0x1) out.addf("- %s\n", itemMessage(818));
-        else if (!asExtendedItem(item) && (item.flags() & 0x40) && prefixes < 3) out.addf("- %s\n", itemMessage(819));
+        if (!asExtendedItem(item) && (item.flags() & 0x40) && prefixes < 3) out.addf("- %s\n", itemMessage(819));
     }
     if (!addRequirements(item, *t, out)) return;
     addJobs(item, *t, out);
@@ -470,11 +470,10 @@ void describeCompanionItem(const ItemInstance& item, const ItemTemplate& t, Item
     const uint32_t six = readU32LE(item.b + 6);
     if (six & 0x80000000u) out.addf("- <c:LTYELLOW>%s<n>\n", itemMessage(1983));
     else if (six & 0x40000000u) out.addf("- <c:LTYELLOW>%s<n>\n", itemMessage(1982));
-    out.add("- ");
-    out.addMessage(468, "d|d|d|d|d", static_cast<int>((f >> 11) & 0x1f) + 2000, static_cast<int>((f >> 7) & 0xf),
+    out.addMessage(468, "ddddd", static_cast<int>((f >> 11) & 0x1f) + 2000, static_cast<int>((f >> 7) & 0xf),
                    static_cast<int>((f >> 16) & 0x1f), static_cast<int>((f >> 21) & 0x1f),
                    static_cast<int>((f >> 26) & 0x3f));
-    out.addf("%s\n", itemMessage(1801));
+    out.add(itemMessage(1801));
     out.add("\n");
     out.addf("<c:LTCYAN><%s><n>\n- ", itemMessage(1800));
     uint16_t words[11] = {};

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/data/dev_switch.h"
 #include "client/data/language_overlay.h"
 #include "client/data/pet_skills.h"
 #include "client/data/sprite_registry.h"
@@ -18,7 +19,6 @@
 
 SkillTableState g_skillTable;
 int g_skillAreaPermission = 1;
-int g_isDevPC = 0;
 int g_loadedEffectSpriteCount = 0;
 FighterData g_fighterData;
 
@@ -165,13 +165,12 @@ void resetSkillTable() {
     std::memset(&g_skillTable, 0, sizeof g_skillTable);
     for (BuffEffectBinding* row = s_statusSprites; row->mask != 0xffffffff; ++row) row->effectSprite = 0xffff;
     g_skillAreaPermission = 1;
-    g_isDevPC = 0;
     g_loadedEffectSpriteCount = 0;
     s_petSetList.count = 0;
 }
 
 int chooseSkillFile(const char*, int flag) {
-    if (flag && !g_isDevPC) return 1;
+    if (flag && !s_isDevPC) return 1;
     g_skillTable.chooserFlag = flag;
     return loadSkillTable("data/skill2.dat");
 }

@@ -182,8 +182,6 @@ void resetSkillTable();
 
 // Whether skills flagged "only where allowed" may be used where the player stands.
 extern int g_skillAreaPermission;
-// The developer switch of the skill-file chooser.
-extern int g_isDevPC;
 // Number of loaded effect sprites (the sprite registry sets it); 0 = not known.
 extern int g_loadedEffectSpriteCount;
 

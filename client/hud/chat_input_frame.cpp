@@ -1,5 +1,5 @@
 // The open chat box's frame and the chat option switch, whose frames follow the option bit
-// it toggles (the pane makes and places the switch; the box draws and takes it).
+// it toggles (the pane makes the switch; the bar places, draws and takes it).
 #include <cstdint>
 
 #include "client/data/sprite_registry.h"
@@ -22,6 +22,16 @@ constexpr int kSwitchOnFrame = 369, kSwitchOnHover = 368, kSwitchOffFrame = 371,
 
 }  // namespace
 
+namespace {
+
+// The bar's place; the switch stands at the same place, its frames drawn beside the box.
+int chatBarX() { return s_hudOrigin.x + kChatBarX; }
+int chatBarY() { return s_hudOrigin.y + (s_fullViewHeight ? kChatBarFullViewY : kChatBarY); }
+
+void placeChatOptionSwitch() { s_chatOptionSwitch.SetButtonPos(kSwitchId, chatBarX(), chatBarY()); }
+
+}  // namespace
+
 void showChatOptionState() {
     const bool on = (s_clientConfig.flags & kOptionChatSwitch) != 0;
     const int normal = on ? kSwitchOnFrame : kSwitchOffFrame;
@@ -31,14 +41,15 @@ void showChatOptionState() {
 
 void drawChatInputFrame() {
     if (!isChatInputOpen()) return;
-    s_interfaceSprite.Put(s_hudOrigin.x + kChatBarX, s_hudOrigin.y + (s_fullViewHeight ? kChatBarFullViewY : kChatBarY),
-                          kChatBarFrame);
+    s_interfaceSprite.Put(chatBarX(), chatBarY(), kChatBarFrame);
+    placeChatOptionSwitch();
     showChatOptionState();
     s_chatOptionSwitch.Draw();
 }
 
 int processChatOptionSwitch(int mouseX, int mouseY, int pressed, int down) {
     if (!isChatInputOpen()) return 0;
+    placeChatOptionSwitch();
     if (s_chatOptionSwitch.Process(mouseX, mouseY, nullptr, pressed, down, 0) != kSwitchId) return 0;
     s_clientConfig.flags ^= kOptionChatSwitch;
     showChatOptionState();

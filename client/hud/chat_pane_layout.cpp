@@ -175,8 +175,6 @@ void placeChatPane(int refresh) {
         s_chatSizeButtons.SetButtonPos(b, kSizeButtonX[b],
                                        r.y1 + kTabBottomBelow - frameHeightOr(frame, kDefaultButtonSize));
     }
-    s_chatOptionSwitch.SetButtonPos(0, kSizeButtonX[2] + frameWidthOr(kSizeFrames[2][0], kDefaultButtonSize),
-                                    r.y1 + kTabBottomBelow - frameHeightOr(kOptionFrames[0], kDefaultButtonSize));
     // The chat box follows the pane to its new place.
     if (refresh) recreateChatInputBox();
 }

@@ -309,9 +309,6 @@ void playBook() {
     }
 }
 
-// The rows of character select's empty slots (their tops): the create button may stand on them.
-std::vector<int> g_emptyRowTops;
-
 // The boxes shown on the title: each has its label (a text of this frame ending just left of
 // it, on its rows). A box parked off the screen is not shown.
 void checkTitleBoxes() {
@@ -353,11 +350,6 @@ void checkHudButtons() {
 void playingPresent() {
     if (roadtest::currentScreen() == "title") checkTitleBoxes();
     if (roadtest::currentScreen() == "field") checkHudButtons();
-    if (roadtest::currentScreen() == "character select") {
-        g_emptyRowTops.clear();
-        for (int i = 0; i < kCharacterSlots; ++i)
-            if (!slotIsUsed(i)) g_emptyRowTops.push_back(characterRowY(i));
-    }
     g_hand.tick();
     ++g_frames;
     switch (g_step) {
@@ -501,13 +493,8 @@ void playingPresent() {
     // (the create button stands on the rows of the empty slots).
     std::vector<roadtest::SeenText> fronts;
     std::vector<roadtest::SeenSprite> frontPictures;
-    const auto onEmptyRow = [](const roadtest::SeenText& s) {
-        for (int top : g_emptyRowTops)
-            if (s.at.top >= top && s.at.top < top + kRowHeight) return true;
-        return false;
-    };
     for (const roadtest::SeenText& s : roadtest::seenTexts())
-        if (s.screen == "title" || (s.screen == "character select" && !onEmptyRow(s))) fronts.push_back(s);
+        if (s.screen == "title" || s.screen == "character select") fronts.push_back(s);
     for (const roadtest::SeenSprite& s : roadtest::seenSprites())
         if (s.screen == "title" || s.screen == "character select") frontPictures.push_back(s);
     for (const std::string& p : roadtest::textsCoveredByPictures(fronts, frontPictures))

@@ -5,6 +5,8 @@ namespace databuild {
 namespace {
 
 constexpr int kTabWidth = 24, kButtonHeight = 14, kSmallButton = 14, kStripHeight = 15, kBarWidth = 12;
+// The chat bar: the box lies 40 pixels in and 5 down, with 5 more below it.
+constexpr int kChatBoxLeft = 40, kChatBoxTop = 5, kChatBarHeight = kChatBoxTop + 13 + 5;
 
 struct Tone {
     int r, g, b;
@@ -53,9 +55,20 @@ void addSizeButtons(std::vector<Picture>& frames) {
         frames[165 + i] = markPlate(tones[i], false);
         frames[168 + i] = markPlate(tones[i], true);
     }
+}
+
+// The chat option switch stands where the chat bar stands: its frames cover the bar's strip
+// left of the box, with the button in the middle of it.
+void addOptionSwitch(std::vector<Picture>& frames) {
     for (int f = 368; f <= 371; ++f) {
         const Tone t = f % 2 ? kSelected : kNormal;
-        frames[f] = plate(kSmallButton, kSmallButton, t.r, t.g, t.b, "O", 1, rgb(230, 230, 230));
+        const Picture button = plate(kSmallButton, kSmallButton, t.r, t.g, t.b, "O", 1, rgb(230, 230, 230));
+        Picture strip(kChatBoxLeft - 2, kChatBarHeight, kTransparent);
+        const int left = (strip.width - button.width) / 2, top = (strip.height - button.height) / 2;
+        for (int y = 0; y < button.height; ++y)
+            for (int x = 0; x < button.width; ++x)
+                strip.set(left + x, top + y, button.pixels[static_cast<size_t>(y) * button.width + x]);
+        frames[f] = strip;
     }
 }
 
@@ -91,8 +104,8 @@ void addScrollBar(std::vector<Picture>& frames) {
 // shows through whatever draws it.
 void addChatBar(std::vector<Picture>& frames) {
     const uint16_t face = rgb(36, 40, 58), edge = rgb(150, 118, 48);
-    constexpr int kBoxLeft = 40, kBoxTop = 5, kBoxWidth = 574, kBoxHeight = 13;
-    Picture bar(kBoxLeft + kBoxWidth + 6, kBoxTop + kBoxHeight + 5, face);
+    constexpr int kBoxLeft = kChatBoxLeft, kBoxTop = kChatBoxTop, kBoxWidth = 574, kBoxHeight = 13;
+    Picture bar(kBoxLeft + kBoxWidth + 6, kChatBarHeight, face);
     outlineBox(bar, 0, 0, bar.width - 1, bar.height - 1, edge);
     outlineBox(bar, kBoxLeft - 2, kBoxTop - 2, kBoxLeft + kBoxWidth + 1, kBoxTop + kBoxHeight + 1, edge);
     fillBox(bar, kBoxLeft - 1, kBoxTop - 1, kBoxLeft + kBoxWidth, kBoxTop + kBoxHeight, kTransparent);
@@ -109,6 +122,7 @@ void addChatPaneFrames(std::vector<Picture>& frames) {
     addStrip(frames);
     addScrollBar(frames);
     addChatBar(frames);
+    addOptionSwitch(frames);
 }
 
 }  // namespace databuild

@@ -1,7 +1,8 @@
 // The title pictures, drawn in code: "data/interface/title.sd" (the name plate, the login,
 // home-page and exit buttons in their normal, disabled, hover and pressed looks, and the
-// footer mark) and "data/interface/titleAnm.sd" (the background and the wandering light;
-// the installation's sky is dusk, a published patch brings the night sky).
+// footer mark) and "data/interface/titleAnm.sd" (the background and the wandering light
+// through which it shows; the installation's sky is dusk, a published patch brings the night
+// sky).
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -47,10 +48,25 @@ Picture background(int w, int h, TitleSky sky) {
     return p;
 }
 
+// The wandering light: each pixel is how much of the background shows through it, all of it
+// in the middle, fading to none at the edge.
+Picture lightFrame(int size) {
+    Picture p(size, size, kTransparent);
+    const double c = (size - 1) / 2.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x - c, y - c) / c;
+            if (d > 1.0) continue;
+            const int v = static_cast<int>(255 * (1.0 - d * d * d));
+            if (v >= 8) p.set(x, y, rgb(v, v, v));
+        }
+    return p;
+}
+
 }  // namespace
 
 bool writeTitleAnimation(const std::string& path, TitleSky sky) {
-    return writeSpriteSet(path, {background(800, 600, sky), glow(200)});
+    return writeSpriteSet(path, {background(800, 600, sky), lightFrame(420)});
 }
 
 bool buildTitlePictures(const BuildContext& ctx) {

@@ -2,7 +2,10 @@
 // previews, choosing a slot, starting a character and deleting one.
 #include "client/app/character_select.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/core/byte_order.h"
 #include "engine/core/byte_scramble.h"
@@ -11,9 +14,11 @@
 #include "client/field/field_map.h"
 #include "client/hero/hero.h"
 #include "client/state/login_session.h"
+#include "platform/font.h"
 #include "platform/input.h"
 #include "testkit/map_list_writer.h"
 #include "testkit/sprite_tree.h"
+#include "testkit/ui_surface.h"
 #include "testkit/user_data_writers.h"
 #include "tests/client/app/front_end_fixture.h"
 
@@ -96,7 +101,9 @@ TEST_F(CharacterSelect, TheServerListFillsTheSlotsWithPreviewsAndTheFirstIsChose
     EXPECT_STREQ(characterSlotLocation(2), "Grassland");
     EXPECT_STREQ(characterSlotLocation(4), "Deep Halls");
     EXPECT_EQ(s_lastCharacterSlot, 0);
-    EXPECT_EQ(characterRowY(2), kListTopY + kSelectedRowHeight + kRowHeight);
+    // The empty slot 1 has no row: slot 2's follows the selected one.
+    EXPECT_EQ(characterRowY(1), -1);
+    EXPECT_EQ(characterRowY(2), kListTopY + kSelectedRowHeight);
     // Each used slot has its preview actor, dressed from the entry.
     struct Look {
         int slot;
@@ -147,6 +154,45 @@ TEST_F(CharacterSelect, UpAndDownStepOverEmptySlotsAndStopAtTheEnds) {
     EXPECT_EQ(s_lastCharacterSlot, 3);
     click(characterListX() + 500, characterRowY(4) + 5);
     EXPECT_EQ(s_lastCharacterSlot, 3);
+}
+
+std::vector<plat::DrawnText> s_listTexts;
+std::vector<std::string> s_listStrings;
+
+TEST_F(CharacterSelect, EmptySlotsGetNoRowSoTheCreateButtonCoversNone) {
+    testkit::UiSurface surface(800, 600);
+    testkit::useCellFontSlots();
+    enterSelect();  // slots 0, 2, 3 and 4 used; 1 and 5 empty
+    s_listTexts.clear();
+    s_listStrings.clear();
+    plat::observeDrawnText([](const plat::DrawnText& d) {
+        s_listTexts.push_back(d);
+        s_listStrings.emplace_back(d.text, static_cast<size_t>(d.length));
+    });
+    drawCharacterList(0);
+    plat::observeDrawnText(nullptr);
+    // The chosen slot 0 takes three lines of its 90-pixel row; each other used slot one line,
+    // one under the other, and nothing is drawn for an empty slot.
+    // The chosen slot 0 takes three lines of its 90-pixel row from y 100; each other used slot
+    // one line, one under the other; nothing is drawn for an empty slot. (Each text comes with
+    // its shadow, 2 pixels right and down.)
+    std::vector<std::pair<int, std::string>> rows;
+    int bottom = 0;
+    for (size_t i = 0; i < s_listTexts.size(); ++i) {
+        EXPECT_EQ(s_listStrings[i].find("EMPTY"), std::string::npos) << s_listStrings[i];
+        bottom = std::max(bottom, s_listTexts[i].bottom);
+        if (s_listTexts[i].left == characterListX() + 600) rows.emplace_back(s_listTexts[i].top, s_listStrings[i]);
+    }
+    const std::vector<std::pair<int, std::string>> expected = {
+        {120, "message 258 "}, {136, "message 259 "},      {152, "message 368 "},
+        {190, "Lantern(Level 7)"}, {210, "Bramble(Level 21)"}, {230, "Quill(Level 3)"}};
+    EXPECT_EQ(rows, expected);
+    // The create button (its top at 20 x 4 used slots + 180) lies under the last line.
+    EXPECT_LE(bottom, kRowHeight * 4 + 180);
+    // The row a player sees is the one the mouse takes.
+    click(characterListX() + 560, 192);
+    EXPECT_EQ(s_lastCharacterSlot, 2);
+    testkit::resetUiState();
 }
 
 TEST_F(CharacterSelect, EnterStartsTheChosenCharacterAndTheAnswerLeadsToWorldEntry) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/error_box.h"
 #include "platform/keystore.h"
 #include "platform/window.h"
 #include "testkit/app_writers.h"
@@ -16,11 +17,14 @@ namespace {
 
 // The start-up installs process-wide hooks and fixes the start folder, so each run gets a
 // process of its own.
-int runClientIn(const std::string& folder, std::string installFolder = "") {
+// errorBoxFirst: an error box is counted before the start-up runs, so the start-up ends with a
+// non-zero error count (after every step, the settings read and the window made).
+int runClientIn(const std::string& folder, std::string installFolder = "", bool errorBoxFirst = false) {
     if (installFolder.empty()) installFolder = folder;
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(100);
+        if (errorBoxFirst) showErrorMessage("Error", "a box shown while the client starts");
         // The install folder comes from the key store.
         plat::setKeyStorePath(folder + "/registry.txt");
         plat::writeString(plat::kRootCurrentUser, "software\\Fenwick Softworks\\Dusk Vale for Umber", "Path",
@@ -78,11 +82,19 @@ TEST(ClientStartup, AStartFolderNamedReleaseIsLeftForItsParent) {
 
 namespace {
 
-TEST(ClientStartup, WithoutTextTablesTheClientStopsAndLeavesTheSettingsAlone) {
-    testkit::TempDir dir;
-    dir.write("config.cfg", "player's own settings");
-    EXPECT_NE(runClientIn(dir.path()), -1);
-    EXPECT_EQ(dir.read("config.cfg"), "player's own settings");
+TEST(ClientStartup, AStartUpThatFailsLeavesTheSettingsAlone) {
+    // Without the text tables it stops before the settings are read; with an error box counted
+    // it stops at its last step, after they were read.
+    for (bool texts : {false, true}) {
+        SCOPED_TRACE(texts);
+        testkit::TempDir dir;
+        if (texts) testkit::writeTextDataFolder(dir.path(), {});
+        dir.write("config.cfg", "player's own settings");
+        const int code = runClientIn(dir.path(), "", texts);
+        EXPECT_NE(code, -1);
+        if (texts) EXPECT_EQ(code, 1);  // the error count ended it
+        EXPECT_EQ(dir.read("config.cfg"), "player's own settings");
+    }
 }
 
 }  // namespace

@@ -152,6 +152,49 @@ TEST_F(ItemNames, ADescriptionIsCachedUntilTheItemChanges) {
     EXPECT_STREQ(buildItemDescription(item(kRing, {11}, 0x22), -1, 0, 0), "- m1158\n\n- <c:LTYELLOW>m1161<n>\n");
 }
 
+TEST_F(ItemNames, TheClosingMarksOfAnItemFollowItsFlagsEachOnItsOwn) {
+    // Flags bit 0 and, on an item that is not extended, bit 6 each add their line.
+    const struct {
+        uint32_t flags;
+        const char* tail;
+    } cases[] = {{0x1, "- A grey stone.\n- m818\n"},
+                 {0x40, "- A grey stone.\n- m819\n"},
+                 {0x41, "- A grey stone.\n- m818\n- m819\n"},
+                 {0x42, "- A grey stone.\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        resetItemNames();
+        const std::string text = buildItemDescription(item(kStone, {}, c.flags), -1, 0, 0);
+        const std::string tail = c.tail;
+        ASSERT_GE(text.size(), tail.size()) << text;
+        EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+    }
+}
+
+// Messages used as formats take the values of their lines: a companion's date (which leads
+// straight to its skills' heading) and an option line of code 226.
+TEST_F(ItemNames, MessageFormatsInADescriptionTakeTheirValues) {
+    constexpr uint16_t kCompanion = 7, kCharm = 8;
+    put(kCompanion, {.id = 7, .name = "Pup", .kind = 251, .requiredLevel = 0, .jobMask = 0xffffffff}, "A pup.");
+    put(kCharm, {.id = 8, .name = "Charm", .kind = 226, .requiredLevel = 0, .jobMask = 0xffffffff},
+        "A charm.");
+    // Made on 2005-03-09: year bits 11..15, month 7..10, day 16..20.
+    const uint32_t made = 5u << 11 | 3u << 7 | 9u << 16;
+    ItemInstance charm = item(kCharm);
+    charm.setValue(0, 7);
+    charm.setValue(1, 0);
+    const struct {
+        ItemInstance item;
+        const char* line;
+    } cases[] = {{item(kCompanion, {}, made), "\n2005/3/9 0:00m1801\n<c:LTCYAN><m1800><n>\n- \n\n"},
+                 {charm, "\n- Strength 7\n"}};
+    for (const auto& c : cases) {
+        resetItemNames();
+        const std::string text = buildItemDescription(c.item, -1, 0, 0);
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    }
+}
+
 TEST_F(ItemNames, FixedOptionsPrefixesAndRequirementsAgainstTheHero) {
     ItemTemplate& sword = itemTemplateTable()[kSword];
     sword.setU16(kTplRequiredLevel, 20);

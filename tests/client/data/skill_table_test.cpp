@@ -6,7 +6,9 @@
 #include <string>
 
 #include "client/data/skill_table.h"
+#include "client/data/dev_switch.h"
 #include "engine/core/error_box.h"
+#include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "testkit/data_writers.h"
 #include "testkit/temp_dir.h"
@@ -118,6 +120,28 @@ TEST_F(SkillTable, PackedFileThroughTheLoaderAndNoSecondRead) {
     cut.resize(cut.size() - 5000);
     testkit::writeDataFile(dir.path(), "raw.dat", cut);
     EXPECT_EQ(loadSkillTable(dir.file("raw.dat").c_str()), 0);
+}
+
+TEST_F(SkillTable, TheChooserAsksTheDeveloperSwitchBeforeAFlaggedLoad) {
+    testkit::PackedSkillFile f;
+    f.records = {testkit::packSkillRecord(image(12, "Frost"), f.recordSize)};
+    testkit::writeDataFile(dir.path(), "data/skill2.dat", testkit::writePackedSkillFile(f));
+    const std::string before = plat::currentFolder();
+    ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
+    const struct {
+        int flag, devPc;
+        bool loads;
+    } cases[] = {{1, 0, false}, {1, 1, true}, {0, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag * 10 + c.devPc);
+        resetSkillTable();
+        s_isDevPC = c.devPc;
+        EXPECT_EQ(chooseSkillFile("skill.txt", c.flag), 1);
+        EXPECT_EQ(skillRecords()[12].id() == 12, c.loads);
+        EXPECT_EQ(g_skillTable.chooserFlag, c.loads ? c.flag : 0);
+    }
+    s_isDevPC = 0;
+    plat::setCurrentFolder(before);
 }
 
 TEST_F(SkillTable, LevelCostsAndRoundedValues) {

@@ -15,6 +15,7 @@
 #include "client/hero/hero.h"
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/chat_pane.h"
 #include "client/hud/count_popup.h"
 #include "client/state/config_record.h"
 #include "client/state/message_box.h"
@@ -357,36 +358,55 @@ using chattest::ChatLineTest;
 
 // The open box's frame is the chat bar's frame of the interface set, placed by the HUD's
 // origin: under the play area, or at the screen's foot while the view takes the whole height.
-TEST_F(ChatLineTest, TheOpenBoxIsFramedByTheChatBarAtTheHudsPlace) {
+// The chat option switch stands at the bar's place, drawn over it with the frame of the option
+// bit, and a click there flips the bit.
+TEST_F(ChatLineTest, TheOpenBoxIsFramedByTheChatBarWithItsSwitchAtTheHudsPlace) {
     testkit::TempDir dir;
     testkit::UiSurface surface(1024, 768);
     std::vector<testkit::SolidFrame> frames(372, testkit::SolidFrame{1, 1, 0});
-    const uint16_t bar = 0x7C00;
+    const uint16_t bar = 0x7C00, switchOn = 0x03E0, switchOff = 0x001F;
     frames[346] = {40, 6, bar};
+    frames[368] = frames[369] = {8, 4, switchOn};
+    frames[370] = frames[371] = {8, 4, switchOff};
     ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+    setUpChat();
     const struct {
         int originX, originY, fullView;
         int x, y;  // where the bar's top left lands
     } cases[] = {{0, 0, 0, 79, 492}, {0, 0, 1, 79, 576}, {112, 84, 0, 191, 576}, {112, 84, 1, 191, 660}};
     const int keptX = s_layoutOffsetX, keptY = s_layoutOffsetY, keptFull = s_fullViewHeight;
+    const int keptFlags = s_clientConfig.flags;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x * 1000 + c.y);
         s_layoutOffsetX = c.originX;
         s_layoutOffsetY = c.originY;
         s_fullViewHeight = c.fullView;
-        surface.clear(0);
-        drawChatInputFrame();
-        EXPECT_EQ(surface.count(c.x, c.y, c.x + 40, c.y + 6, bar), 40 * 6);
-        EXPECT_EQ(surface.count(0, 0, 1024, 768, bar), 40 * 6);
+        s_clientConfig.flags &= ~kOptionChatSwitch;
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(on);
+            const uint16_t shown = on ? switchOn : switchOff;
+            surface.clear(0);
+            drawChatInputFrame();
+            ASSERT_EQ(surface.count(c.x, c.y, c.x + 8, c.y + 4, shown), 8 * 4);
+            EXPECT_EQ(surface.count(0, 0, 1024, 768, shown), 8 * 4);
+            EXPECT_EQ(surface.count(c.x, c.y, c.x + 40, c.y + 6, bar), 40 * 6 - 8 * 4);
+            EXPECT_EQ(surface.count(0, 0, 1024, 768, bar), 40 * 6 - 8 * 4);
+            // A click on the switch flips the option for the next picture.
+            EXPECT_EQ(processChatOptionSwitch(c.x + 2, c.y + 2, 1, 1), 0);
+            EXPECT_EQ(processChatOptionSwitch(c.x + 2, c.y + 2, 0, 0), 1);
+            EXPECT_EQ((s_clientConfig.flags & kOptionChatSwitch) != 0, !on);
+        }
     }
-    // A closed box has no frame.
+    // A closed box has no frame and no switch.
     hideChatInput();
     surface.clear(0);
     drawChatInputFrame();
     EXPECT_EQ(surface.count(0, 0, 1024, 768, bar), 0);
+    EXPECT_EQ(surface.countNot(0, 0, 1024, 768, 0), 0);
     s_layoutOffsetX = keptX;
     s_layoutOffsetY = keptY;
     s_fullViewHeight = keptFull;
+    s_clientConfig.flags = keptFlags;
     s_interfaceSprite.Release();
 }
 

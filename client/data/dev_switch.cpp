@@ -1,0 +1,3 @@
+#include "client/data/dev_switch.h"
+
+int s_isDevPC;
