@@ -91,12 +91,8 @@ int writeScreenshot(const char* folder, char* lastName, int lastNameSize) {
     if (folder && *folder && plat::joinInside(s_startDir, folder, path) &&
         (plat::folderExists(path) || plat::makeFolder(path)) && plat::setCurrentFolder(path) &&
         s_renderTarget.pixels) {
-        const plat::LocalTime t = plat::localTime();
-        for (int i = 0; i < 1000 && !written; ++i) {
-            std::snprintf(lastName, static_cast<size_t>(lastNameSize), "DuskVale %.2d.%.2d.%.2d[%.2d].bmp",
-                          t.year % 100, t.month, t.day, i);
-            written = saveBmp16(lastName, s_renderTarget.pixels, s_renderTarget.width, s_renderTarget.height, 0);
-        }
+        written = saveScreenshot(".", s_renderTarget.pixels, s_renderTarget.width, s_renderTarget.height, lastName,
+                                 lastNameSize);
     }
     plat::setCurrentFolder(s_startDir);
     return written ? 1 : 0;

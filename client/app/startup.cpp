@@ -120,6 +120,7 @@ int initSystems() {
     s_currentCursor = clientCursor("NORMAL_CURSOR");
     // No cursor until the mouse moves over the window, which then shows the current one.
     plat::setCursorPicture(0);
+    // No Direct3D 8 runtime is looked for: Linux has none.
     if (!s_canvas.Init(window, s_screenWidth, s_screenHeight, 16, windowed ? 0 : 1, kPresenterLayer)) return 0;
     buildWeaponGlowTable();  // its colours take the display's pixel format
     initFontSlots(window, g_fontFaceNames[0][0] ? g_fontFaceNames[0] : nullptr);

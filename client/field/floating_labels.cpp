@@ -15,6 +15,7 @@
 #include "engine/render/sprite_blit.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/text.h"
+#include "platform/text_encoding.h"
 
 FloatingLabelList s_floatingLabels;
 
@@ -60,8 +61,6 @@ int frameHeight(int frame) {
     return h > 0 ? h : kFallbackFrameHeight;
 }
 
-bool isLead(unsigned char c) { return (c >= 0x80 && c <= 0xa0) || c >= 0xe0; }
-
 // Stacked characters of the tall style: one line each, a double-byte one counts once, a
 // space 6 pixels.
 int stackHeight(const char* t) {
@@ -73,7 +72,7 @@ int stackHeight(const char* t) {
             continue;
         }
         h += lineHeight();
-        i += isLead(static_cast<unsigned char>(t[i])) && t[i + 1] ? 2 : 1;
+        i += plat::isLeadByte(static_cast<unsigned char>(t[i])) && t[i + 1] ? 2 : 1;
     }
     return h;
 }
@@ -199,7 +198,7 @@ void drawTall(const FloatingLabel& l, int x, int y, uint32_t colour, bool fresh)
             ++i;
             continue;
         }
-        const int size = isLead(static_cast<unsigned char>(l.title[i])) && l.title[i + 1] ? 2 : 1;
+        const int size = plat::isLeadByte(static_cast<unsigned char>(l.title[i])) && l.title[i + 1] ? 2 : 1;
         char one[3] = {l.title[i], size == 2 ? l.title[i + 1] : '\0', 0};
         font.PrintCenter(x, at, colour, "%s", one);
         at += line;
@@ -247,7 +246,7 @@ void fitTitle(char* out, const char* text) {
     int bytes = 0, width = 0;
     while (text[bytes] && bytes < 24) {
         const unsigned char c = static_cast<unsigned char>(text[bytes]);
-        const int size = isLead(c) && text[bytes + 1] ? 2 : 1;
+        const int size = plat::isLeadByte(c) && text[bytes + 1] ? 2 : 1;
         const int units = c == ' ' ? 1 : 2;
         if (bytes + size > 24 || width + units > 48) break;
         bytes += size;

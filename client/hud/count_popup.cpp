@@ -315,7 +315,7 @@ int CCountPopup::update() {
     s_hoverOwner = kHoverCountPopup;
     if (m_iKind != kCountShopPriceKind && m_iKind != kCountFrontEndKind) {
         const int before = m_slider.m_iPosition;
-        m_slider.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown);
+        m_slider.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown);
         if (m_slider.m_iPosition != before) {
             m_iAmount = m_slider.m_iPosition + 1;
             if (m_iKind > 5) showAmountInBox();

@@ -439,7 +439,7 @@ void updateDropCleanWindow() {
             w.confirmation = i;
             return;
         }
-    w.scrollBar.Process(mx, my, s_keyDown, clicked, s_leftDown);
+    w.scrollBar.Process(mx, my, s_keyPressed, clicked, s_leftDown);
     const Box rows = rowsBox();
     if (rows.contains(mx, my)) {
         const int row = w.scrollBar.m_iPosition + (my - rows.t) / kDropCleanRowHeight;

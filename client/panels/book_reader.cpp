@@ -270,7 +270,7 @@ int updateBookReader() {
         r.hoveredChapter = -1;
     }
     const int count = bookPageCount(r.book);
-    switch (r.buttons.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1)) {
+    switch (r.buttons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1)) {
         case kBookButtonIndex: r.reading = 0; break;
         case kBookButtonClose: closeBookReader(); break;
         case kBookButtonPrevious:

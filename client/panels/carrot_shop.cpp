@@ -274,7 +274,7 @@ void updateCompact() {
     int offers[kCarrotEntriesMax];
     s_panelScrollB.SetRange(shownOffers(offers), rowsThatFit());
     if (s_hoverOwner == kHoverNone || s_hoverOwner == kCarrotScrollOwner) {
-        s_panelScrollB.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown);
+        s_panelScrollB.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown);
         s_hoverOwner = s_panelScrollB.m_bDragging || s_panelScrollB.m_bArrowHeld ? kCarrotScrollOwner : kHoverNone;
     }
     s.scroll = std::max(0, s_panelScrollB.m_iPosition);

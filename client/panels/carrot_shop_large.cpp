@@ -407,7 +407,7 @@ void updateSearchInput() {
                              s_keyPressed[kKeyEnter] || s_keyPressed[kKeyPadEnter]))
         return;
     if (s.resultCount > 0 && s.resultsScroll.m_iTotal > 0) {
-        s.resultsScroll.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown);
+        s.resultsScroll.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown);
         s.firstShownResult = std::clamp(s.resultsScroll.m_iPosition, 0, std::max(0, s.resultCount - kResultRows));
     }
 }
@@ -717,7 +717,7 @@ void updateCarrotShopLarge() {
             layoutCards();
         }
     }
-    s.gridScroll.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown);
+    s.gridScroll.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown);
     if (s_leftPressed && !boxOpen) {
         for (int i = 0; i < s.cardsShown; ++i)
             if (in(s.cardRects[i][kRectCard])) cardPressed(i);

@@ -207,8 +207,8 @@ void updateDuelRanking() {
     char caption[256];
     eventCaption(caption, sizeof caption);
     s_panelTabGroup.SetCaption(2, caption);
-    s_panelScrollA.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown);
-    const int clicked = s_panelTabGroup.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1);
+    s_panelScrollA.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown);
+    const int clicked = s_panelTabGroup.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (clicked >= 0) selectDuelRankingTab(clicked);
 }
 

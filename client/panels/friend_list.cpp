@@ -323,7 +323,7 @@ void updateFriendList() {
     setPanelRectFromFrames();
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (hoverOwnerAllows(kOwnerScroll)) {
-        s_panelScrollA.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown);
+        s_panelScrollA.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown);
         s_hoverOwner = s_panelScrollA.m_bDragging ? kOwnerScroll : (s_hoverOwner == kOwnerScroll ? kHoverNone : s_hoverOwner);
     }
     if (s_wheel != 0 && isPointInPanel(mx, my) && s_hoverOwner == kHoverNone)
@@ -331,7 +331,7 @@ void updateFriendList() {
     w.m_savedScroll = s_panelScrollA.m_iPosition;
     hitTestRows();
     if (hoverOwnerAllows(kOwnerButtons)) {
-        const int id = s_panelButtons.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 1);
+        const int id = s_panelButtons.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 1);
         s_hoverOwner = s_panelButtons.m_iPressedId >= 0 ? kOwnerButtons : (s_hoverOwner == kOwnerButtons ? kHoverNone : s_hoverOwner);
         if (id >= 0) {
             runButton(id);

@@ -355,20 +355,20 @@ void updateGameMenu() {
         else s_menuButtons.DisableButton(id);
     }
     const int mx = s_mousePos.x, my = s_mousePos.y;
-    const int tab = s_tabButtons.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int tab = s_tabButtons.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (tab >= 0 && tab <= 2) {
         s_gameMenuTab = tab;
         buildGameMenu();
     }
-    const int check = s_checkButtons.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int check = s_checkButtons.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 1);
     for (const CheckRow& r : kChecks)
         if (r.id == check && r.tab == s_gameMenuTab) flip(r);
-    const int radio = s_panelTabGroup.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int radio = s_panelTabGroup.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (radio >= 11 && radio <= 14) s_clientConfig.gameOptionChoice = radio - 11;
-    runCommand(s_menuButtons.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 0));
+    runCommand(s_menuButtons.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 0));
     // A leave may have closed the menu; the volume controls belong to an open one.
     if (s_currentPanel != kPanelGameMenu) return;
-    switch (s_menuButtons.ProcessHover(mx, my, s_keyDown, s_leftDown)) {
+    switch (s_menuButtons.ProcessHover(mx, my, s_keyPressed, s_leftDown)) {
         case kMenuMusicDown: setVolume(s_clientConfig.musicVolume, -kVolumeStep, true); break;
         case kMenuMusicUp: setVolume(s_clientConfig.musicVolume, kVolumeStep, true); break;
         case kMenuSoundDown: setVolume(s_clientConfig.effectVolume, -kVolumeStep, false); break;

@@ -469,7 +469,7 @@ int isGuildEmblemOpen() { return s_currentPanel == kPanelGuildEmblem ? 1 : 0; }
 void updateGuildEmblem() {
     if (!isGuildEmblemOpen()) return;
     GuildEmblemPanel& p = E();
-    const int clicked = s_panelButtons.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int clicked = s_panelButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (clicked == kOkButton && !pending()) submit();
     if (const ButtonEntry* e = s_panelButtons.GetHoverEntry(); e && e->m_bHover) {
         s_hoverOwner = kEmblemHoverOwner;
@@ -478,7 +478,7 @@ void updateGuildEmblem() {
     releaseHoverOwner(kEmblemHoverOwner);
     p.hoveredPage = pageAt(s_mousePos.x, s_mousePos.y);
     if (p.hoveredPage != kEmblemNoCell && s_leftPressed && p.hoveredPage != p.page) setGuildEmblemPage(p.hoveredPage);
-    const int kind = p.pageButtons.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int kind = p.pageButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (kind >= kFirstKindButton && kind < kFirstKindButton + kEmblemBadgeKinds) p.badgeKind = kind - kFirstKindButton;
     runGrid();
 }

@@ -310,7 +310,7 @@ void updateGuildTimetable() {
     if (pending() || !hoverOwnerAllows(kTimetableHoverOwner)) return;
     if (runBlockColumn()) return;
     GuildTimetable& t = T();
-    const int clicked = t.rowButtons.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int clicked = t.rowButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (const ButtonEntry* e = t.rowButtons.GetHoverEntry(); e && e->m_bHover) s_hoverOwner = kTimetableHoverOwner;
     else releaseHoverOwner(kTimetableHoverOwner);
     if (clicked == kTimetableCloseButton) {

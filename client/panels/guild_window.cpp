@@ -173,7 +173,7 @@ void buildCommandButtons() {
 void processListScroll(int& first, bool rebuildButtons) {
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (hoverOwnerAllows(kOwnerScroll)) {
-        s_panelScrollA.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown);
+        s_panelScrollA.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown);
         if (s_panelScrollA.m_bDragging) s_hoverOwner = kOwnerScroll;
         else releaseHoverOwner(kOwnerScroll);
     }
@@ -199,7 +199,7 @@ void updateSkillPage() {
     if (raiseStamp() != s_raiseStamp) rebuildGuildSkillButtons();
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (s_hero.isGuildMaster() && hoverOwnerAllows(kOwnerList)) {
-        const int id = s_panelListButtons.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 1);
+        const int id = s_panelListButtons.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 1);
         if (s_panelListButtons.m_iPressedId >= 0) s_hoverOwner = kOwnerList;
         else releaseHoverOwner(kOwnerList);
         // One raise at a time: the server's answer (0x11ea) clears the bit.
@@ -268,7 +268,7 @@ void updateMemberPage() {
     processListScroll(w.m_memberScroll, false);
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (hoverOwnerAllows(kOwnerList)) {
-        const int id = s_panelTabGroup.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 1);
+        const int id = s_panelTabGroup.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 1);
         if (s_panelTabGroup.m_iPressedId >= 0) s_hoverOwner = kOwnerList;
         else releaseHoverOwner(kOwnerList);
         if (id >= 0 && id <= 3) g_guild.sortMembers(id);
@@ -300,7 +300,7 @@ void updateMemberPage() {
 
 void updateCommandPage() {
     if (!hoverOwnerAllows(kOwnerTabs)) return;
-    const int id = W().m_commands.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int id = W().m_commands.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (W().m_commands.m_iPressedId >= 0) s_hoverOwner = kOwnerTabs;
     else releaseHoverOwner(kOwnerTabs);
     if (id >= 0) runGuildCommand(id);
@@ -323,7 +323,7 @@ void updateNoGuildView() {
     w.m_tabs.SetCheck(kGuildPageInfo, 1);
     if (onKind4()) return;
     if (!hoverOwnerAllows(kOwnerTabs)) return;
-    const int id = s_panelButtons.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int id = s_panelButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (s_panelButtons.m_iPressedId >= 0) s_hoverOwner = kOwnerTabs;
     else releaseHoverOwner(kOwnerTabs);
     if (id == kNoGuildButton) {
@@ -345,7 +345,7 @@ void updateTabs() {
     GuildWindow& w = W();
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (!hoverOwnerAllows(kOwnerTabs)) return;
-    const int id = w.m_tabs.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int id = w.m_tabs.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (w.m_tabs.m_iPressedId >= 0) s_hoverOwner = kOwnerTabs;
     else releaseHoverOwner(kOwnerTabs);
     if (id >= 0 && id <= kGuildPageCommands) {

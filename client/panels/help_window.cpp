@@ -184,7 +184,7 @@ int updateHelp() {
     const int mx = s_mousePos.x, my = s_mousePos.y;
     const int cx = centreX(), cy = centreY();
     if (h.mode == kHelpModeTabs) {
-        const int id = s_panelTabGroup.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 1);
+        const int id = s_panelTabGroup.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 1);
         if (id >= 0 && id < kHelpTabCount && id != h.selectedTab) {
             h.selectedTab = id;
             h.textHeight = textHeightOf(tabText(id));
@@ -196,7 +196,7 @@ int updateHelp() {
         const int steps = s_wheel / 120 != 0 ? s_wheel / 120 : (s_wheel < 0 ? -1 : 1);
         s_panelScrollA.SetScroll(s_panelScrollA.m_iPosition - steps * kHelpWheelStep);
     }
-    if (s_panelScrollA.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown)) s_hoverOwner = kHelpHoverScroll;
+    if (s_panelScrollA.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown)) s_hoverOwner = kHelpHoverScroll;
     else if (s_hoverOwner == kHelpHoverScroll) s_hoverOwner = kHoverNone;
     return 1;
 }

@@ -262,7 +262,7 @@ int processGroups() {
                               s_inventory.extraButtons ? &s_inventoryExtraButtons : nullptr};
     for (cBUTTONGROUP* g : order) {
         if (!g) continue;
-        const int id = g->Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 1);
+        const int id = g->Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 1);
         if (id >= 0) return id;
     }
     return -1;

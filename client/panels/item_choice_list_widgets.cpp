@@ -64,7 +64,7 @@ void addItemPanelButton(cBUTTONGROUP& group, int id, int captionMessage, int x, 
 }
 
 int processItemPanelButtons(cBUTTONGROUP& group) {
-    return group.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1);
+    return group.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
 }
 
 void askItemQuestion(const char* text, int answer) { openQuestionBox("", text, answer); }
@@ -85,7 +85,7 @@ const ItemInstance* heldServiceItem(int slot) { return s_hero.getItem(slot, 1, 0
 int runPanelScrollB() {
     constexpr int kScrollHoverOwner = 20;
     if (!hoverOwnerAllows(kScrollHoverOwner)) return 0;
-    if (s_panelScrollB.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown)) {
+    if (s_panelScrollB.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown)) {
         s_hoverOwner = kScrollHoverOwner;
         return 1;
     }

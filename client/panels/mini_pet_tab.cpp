@@ -436,9 +436,9 @@ void updateMiniPetTab() {
         s_itemPanelButtons.ShowButton(kPetButtonSummon);
         s_itemPanelButtons.HideButton(kPetButtonDismiss);
     }
-    const int id = s_itemPanelButtons.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int id = s_itemPanelButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (id >= kPetButtonSummon && id < kPetFirstSkillSwitch + kMiniPetSkillWords) runButton(id);
-    const int raise = s_panelListButtons.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int raise = s_panelListButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (!t.raisePending && raise >= 0 && raise < kMiniPetSkillWords && t.selectedPet >= 0 && t.selectedPet < kMiniPetPlaces) {
         sendPetCommand(kPetCommandRaiseSkill, raise);
         t.raisePending = 1;

@@ -536,7 +536,7 @@ void updateNpcDialog() {
     if (d.m_layoutHeight == -1) return;
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (d.m_scrolls && hoverOwnerAllows(kNpcDialogScrollOwner)) {
-        s_panelScrollA.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown);
+        s_panelScrollA.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown);
         if (s_panelScrollA.m_bDragging) s_hoverOwner = kNpcDialogScrollOwner;
         else releaseHoverOwner(kNpcDialogScrollOwner);
     }
@@ -545,7 +545,7 @@ void updateNpcDialog() {
     if (s_hoverOwner != kHoverNone) return;
     if (s_leftPressed) d.m_armed = 1;
     if (usesWindow(d) &&
-        s_itemPanelButtons.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 0) == kCloseButton) {
+        s_itemPanelButtons.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 0) == kCloseButton) {
         closeNpcDialog();
         return;
     }

@@ -145,7 +145,7 @@ void updateScroll() {
     const int visible = visibleRows();
     s_panelScrollB.SetRange(s_npcShopList.rowCount, visible);
     if (s_npcShopList.rowCount > visible && hoverOwnerAllows(kNpcShopHoverOwner)) {
-        s_panelScrollB.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown);
+        s_panelScrollB.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown);
         s_hoverOwner = s_panelScrollB.m_bDragging || s_panelScrollB.m_bArrowHeld ? kNpcShopHoverOwner
                        : s_hoverOwner == kNpcShopHoverOwner ? kHoverNone
                                                             : s_hoverOwner;
@@ -157,7 +157,7 @@ void updateScroll() {
 
 void processButtons() {
     NpcShop& s = s_npcShop;
-    const int id = s_itemPanelButtons.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int id = s_itemPanelButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
     const int freeSlots = s_hero.getFreeSlotCount();
     const int shift = s_keyDown[kKeyLeftShift] ? 1 : 0, ctrl = s_keyDown[kKeyLeftCtrl] ? 1 : 0;
     switch (id) {

@@ -35,7 +35,7 @@ void drawPanelCloseButton() { s_panelCloseButton.Draw(); }
 
 void processPanelCloseButton() {
     if (s_hoverOwner != kHoverNone) return;
-    if (s_panelCloseButton.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1) ==
+    if (s_panelCloseButton.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1) ==
         kCloseButtonId)
         closeCurrentPanel();
 }

@@ -321,7 +321,7 @@ void updatePartyWindow() {
     PartyWindow& pw = s_partyWindow;
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (s_hoverOwner == kHoverNone || s_hoverOwner == kPartyOwnerScroll) {
-        s_panelScrollB.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown);
+        s_panelScrollB.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown);
         if (s_panelScrollB.m_bDragging) {
             s_hoverOwner = kPartyOwnerScroll;
             return;
@@ -336,7 +336,7 @@ void updatePartyWindow() {
 
     buildButtonsForView();
     enableButtons();
-    const int id = pw.m_buttons.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int id = pw.m_buttons.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (pw.m_buttons.m_iPressedId >= 0) s_hoverOwner = kPartyOwnerButtons;
     else if (s_hoverOwner == kPartyOwnerButtons) s_hoverOwner = kHoverNone;
     if (id >= 0) {

@@ -84,7 +84,7 @@ void updatePricedItemList() {
     PricedItemList& p = s_panel12;
     if (s_hoverOwner == kHoverNone || s_hoverOwner == kScrollOwner) {
         const int before = s_panelScrollA.m_iPosition;
-        s_panelScrollA.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown);
+        s_panelScrollA.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown);
         if (s_panelScrollA.m_iPosition != before || s_panelScrollA.m_bDragging || s_panelScrollA.m_bArrowHeld) {
             s_hoverOwner = kScrollOwner;
             return;

@@ -190,13 +190,13 @@ void updateListViews(bool click) {
         if (j.filter.m_iSelected != before) recomputeJournalScrollRange();
         if (j.filter.m_bOpen) return;
     }
-    const int view = s_tabButtons.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 0);
+    const int view = s_tabButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 0);
     if (view >= 0 && view <= 2) {
         j.view = view;
         s_tabButtons.SetCheck(view, 1);
         recomputeJournalScrollRange();
     }
-    j.scroll.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown);
+    j.scroll.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown);
     if (s_wheel != 0 && j.list.contains(s_mousePos.x, s_mousePos.y)) {
         if (s_wheel < 0)
             j.scroll.SetScroll(j.scroll.m_iPosition + 1);
@@ -251,7 +251,7 @@ void updateListViews(bool click) {
 void updateGiveUpButton() {
     const QuestRecord* q = slotQuest(s_questJournal.selectedSlot);
     if (!q || !journal_quest::mayGiveUp(*q) || !hoverOwnerAllows(kOwnerButtons)) return;
-    const int id = s_panelButtons.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 0);
+    const int id = s_panelButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 0);
     if (s_panelButtons.GetHoverEntry() || s_panelButtons.m_iPressedId >= 0)
         s_hoverOwner = kOwnerButtons;
     else if (s_hoverOwner == kOwnerButtons)

@@ -157,7 +157,7 @@ void updateGridScroll() {
     const bool inBox = s_mousePos.x >= kWheelBox[0] && s_mousePos.x <= kWheelBox[2] && s_mousePos.y >= kWheelBox[1] &&
                        s_mousePos.y <= kWheelBox[3];
     if (inBox && s_wheel) s_panelScrollA.SetScroll(before + (s_wheel < 0 ? 1 : -1));
-    if (s_panelScrollA.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown))
+    if (s_panelScrollA.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown))
         s_hoverOwner = kSkillScrollHoverOwner;
     else releaseHoverOwner(kSkillScrollHoverOwner);
     if (s_panelScrollA.m_iPosition != before) resetSkillButtons();
@@ -310,17 +310,17 @@ void processSkillWindowButtons() {
     SkillWindow& w = W();
     placeSkillButtons();
     const int mx = s_mousePos.x, my = s_mousePos.y;
-    const int raised = s_panelListButtons.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int raised = s_panelListButtons.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (raised >= 0 && raised < kHeroSkillSlots) raise(static_cast<uint16_t>(raised));
-    const int pin = w.m_pinButtons.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int pin = w.m_pinButtons.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (pin >= 0 && pin < kHeroSkillSlots) {
         const uint16_t s = static_cast<uint16_t>(pin);
         s_agent.sendSkillSelect(s, s_hero.isPinnedSkill(s) ? 0 : 1);
     }
-    const int tab = w.m_pageTabs.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int tab = w.m_pageTabs.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (tab == 0 && (w.page & 1)) turnPage(w.page - 1);
     else if (tab == 1 && !(w.page & 1)) turnPage(w.page + 1);
-    if (s_panelButtons.Process(mx, my, s_keyDown, s_leftPressed, s_leftDown, 1) == kSkillViewButton) {
+    if (s_panelButtons.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 1) == kSkillViewButton) {
         s_clientConfig.skillPanelOption = static_cast<uint16_t>(1 - s_clientConfig.skillPanelOption);
         resetSkillButtons();
     }

@@ -190,7 +190,7 @@ void updateSkillRequirements() {
     SkillRequirementWindow& l = L();
     if (!l.rowCount || s_currentPanel != kPanelSkillWindow) return;
     if (hoverOwnerAllows(kSkillRequirementScrollHoverOwner)) {
-        if (s_panelScrollB.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown))
+        if (s_panelScrollB.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown))
             s_hoverOwner = kSkillRequirementScrollHoverOwner;
         else releaseHoverOwner(kSkillRequirementScrollHoverOwner);
     }
@@ -204,7 +204,7 @@ void updateSkillRequirements() {
         l.m_raiseButtons.ShowButton(row.slot);
     }
     if (!hoverOwnerAllows(kSkillButtonsHoverOwner)) return;
-    const int id = l.m_raiseButtons.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int id = l.m_raiseButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (id < 0 || id >= kHeroSkillSlots) return;
     uint16_t required = 0;
     for (int i = 0; i < l.rowCount; ++i)

@@ -145,7 +145,7 @@ void updateQuestTab() {
 
 void runTabButtons() {
     WorldMapPanel& w = s_worldMap;
-    const int id = w.tabs.Process(s_mousePos.x, s_mousePos.y, s_keyDown, s_leftPressed, s_leftDown, 1);
+    const int id = w.tabs.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (id >= kWorldMapTabAreas && id <= kWorldMapTabQuests) {
         w.selectedTab = w.selectedTab == id ? kWorldMapNoTab : id;
     } else if (id == kWorldMapCloseButton) {

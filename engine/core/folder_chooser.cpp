@@ -8,6 +8,7 @@
 
 #include "engine/core/folder_browser.h"
 #include "engine/core/folders.h"
+#include "engine/core/pixel_pack.h"
 #include "engine/core/text_bytes.h"
 #include "platform/clock.h"
 #include "platform/font.h"
@@ -28,9 +29,10 @@ constexpr int kEditTop = kListBottom + 8, kEditHeight = 18;
 constexpr int kButtonTop = kHeight - 30;
 constexpr int kKeyBack = 0x0E;
 
-constexpr uint16_t rgb(int r, int g, int b) { return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3)); }
-constexpr uint16_t kFace = rgb(212, 208, 200), kWhite = rgb(255, 255, 255), kBlack = 0, kShade = rgb(128, 128, 128),
-                   kHighlight = rgb(10, 36, 106);
+// The window is drawn in RGB555, the format its picture is shown in.
+uint16_t rgb(int r, int g, int b) { return static_cast<uint16_t>(packRGB555(r, g, b)); }
+const uint16_t kFace = rgb(212, 208, 200), kWhite = rgb(255, 255, 255), kBlack = 0, kShade = rgb(128, 128, 128),
+               kHighlight = rgb(10, 36, 106);
 
 FolderChooserStep s_step = nullptr;
 

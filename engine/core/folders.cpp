@@ -192,19 +192,23 @@ const char* getExtension(const char* text) {
 
 int createDirectories(const char* path, int stay) {
     if (path == nullptr || *path == '\0') return 0;
-    const std::string saved = plat::currentFolder();
-    auto giveUp = [&saved]() {
-        plat::setCurrentFolder(saved);
-        return 0;
-    };
-    if (path[0] == '\\' && !plat::setCurrentFolder("\\")) return giveUp();
-    for (const std::string& part : splitBackslash(path)) {
-        if (plat::setCurrentFolder(part)) continue;
-        if (!plat::makeFolder(part) && !plat::folderExists(part)) return giveUp();
-        if (!plat::setCurrentFolder(part)) return giveUp();
+    // Each folder is reached by its joined path instead of being entered: the current folder
+    // is the whole process's, and the launcher's worker makes folders while its window thread
+    // reads files by relative paths. Only the stay flag moves it, once, at the end.
+    std::string walked;
+    if (path[0] != '\\' && path[0] != '/') {
+        walked = plat::withoutTrailingSeparators(plat::currentFolder());
+        if (walked.empty()) return 0;
+        if (walked == "\\") walked.clear();
     }
-    // With the stay flag the walk already stands in the last component.
-    if (!stay) plat::setCurrentFolder(saved);
+    for (const std::string& part : splitBackslash(path)) {
+        // A native absolute start ("/tmp/x\\data") is one component that already says where.
+        walked = walked.empty() && part[0] == '/' ? part : walked + "\\" + part;
+        if (plat::folderExists(walked)) continue;
+        if (!plat::makeFolder(walked) && !plat::folderExists(walked)) return 0;
+    }
+    if (walked.empty()) walked = "\\";
+    if (stay && !plat::setCurrentFolder(walked)) return 0;
     return 1;
 }
 

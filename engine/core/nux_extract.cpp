@@ -17,6 +17,7 @@
 
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
+#include "engine/core/folders.h"
 #include "engine/core/nux.h"
 #include "engine/core/nux_codec.h"
 #include "engine/core/nux_module.h"
@@ -180,17 +181,6 @@ bool makeFoldersInside(const std::string& base, const std::string& relative, std
     return true;
 }
 
-// Creates the destination and its missing parents.
-bool makeDestination(const std::string& full) {
-    if (plat::folderExists(full)) return true;
-    std::string walked;
-    for (const std::string& component : plat::pathComponents(full)) {
-        walked += "\\" + component;
-        if (!plat::folderExists(walked) && !plat::makeFolder(walked)) return false;
-    }
-    return plat::folderExists(full);
-}
-
 // ---- temporary files and replacing
 
 struct TempFile {
@@ -323,7 +313,7 @@ int extractStored(const char* destination, const char* logPath, cSTRLIST* list) 
     };
 
     const std::string base = fullPathOf(destination);
-    if (!makeDestination(base)) return fail();
+    if (!createDirectories(base.c_str(), 0)) return fail();
 
     const int64_t length = lengthOf(f);
     if (length < static_cast<int64_t>(kNuxTrailerSize)) return fail();
@@ -460,7 +450,7 @@ int extractV1(const char* archivePath, const char* destination, const char* logP
     if (fileCount >= 0x80000000u) return failBox(kV1Title, "'%s' V1 file count is too large", path);
 
     const std::string base = fullPathOf(destination);
-    if (!makeDestination(base)) {
+    if (!createDirectories(base.c_str(), 0)) {
         closeArchive();
         showErrorMessage(kV1Title, "Don't Create \"%s\" Folder", destination != nullptr ? destination : "");
         return 0;
@@ -706,7 +696,7 @@ int extractV2(const char* archivePath, const char* destination, const char* logP
     const std::string base = fullPathOf(destination);
     if (base.empty()) return v2Fail(run, "GetCurrentDirectory failed");
     if (base.size() > 32767) return v2Fail(run, "Invalid destination folder");
-    if (!makeDestination(base)) return v2Fail(run, "Cannot create destination folder");
+    if (!createDirectories(base.c_str(), 0)) return v2Fail(run, "Cannot create destination folder");
     setTargetFolder(destination != nullptr && destination[0] ? std::string(destination) : base);
     // V2 paths are Unicode: every place below the destination is a Unicode path.
     const std::string root = plat::unicodePath(base);

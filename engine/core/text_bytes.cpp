@@ -1,6 +1,8 @@
 #include "engine/core/text_bytes.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "platform/text_encoding.h"
 
@@ -34,4 +36,33 @@ bool isTrailByteAt(const char* text, int index) {
         i += plat::isLeadByte(static_cast<unsigned char>(text[i])) && text[i + 1] ? 2 : 1;
     }
     return i > index;
+}
+
+void replaceText(char* destination, const char* source, const char* search, const char* replacement, int capacity) {
+    if (!destination || !source || !search || !replacement || capacity < 1) return;
+    char* out = static_cast<char*>(std::malloc(static_cast<size_t>(capacity)));
+    if (!out) return;
+    const int srcLen = static_cast<int>(std::strlen(source));
+    const int findLen = static_cast<int>(std::strlen(search));
+    const int replLen = static_cast<int>(std::strlen(replacement));
+    int n = 0;
+    int i = 0;
+    while (i < srcLen) {
+        if (findLen > 0 && srcLen - i >= findLen && strncasecmp(source + i, search, static_cast<size_t>(findLen)) == 0) {
+            if (n + replLen >= capacity) break;
+            std::memcpy(out + n, replacement, static_cast<size_t>(replLen));
+            n += replLen;
+            i += findLen;
+            continue;
+        }
+        // One character at a time, whole, and only while it fits with the terminator.
+        const int step = plat::isLeadByte(static_cast<unsigned char>(source[i])) && i + 1 < srcLen ? 2 : 1;
+        if (n + step >= capacity) break;
+        std::memcpy(out + n, source + i, static_cast<size_t>(step));
+        n += step;
+        i += step;
+    }
+    out[n] = 0;
+    std::memcpy(destination, out, static_cast<size_t>(n) + 1);
+    std::free(out);
 }

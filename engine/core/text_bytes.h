@@ -12,3 +12,7 @@ int copyTextDbcs(char* destination, const char* source, size_t size);
 // True when byte `index` of the text is the trail byte of a double-byte character
 // (found by walking from the start).
 bool isTrailByteAt(const char* text, int index);
+// Copies source to destination (which may be the same buffer) with every match of the
+// search text (ASCII case ignored) replaced, the result kept below `capacity` bytes with
+// its terminator and never ending inside a double-byte character.
+void replaceText(char* destination, const char* source, const char* search, const char* replacement, int capacity);

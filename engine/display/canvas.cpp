@@ -28,6 +28,7 @@ CCanvas::~CCanvas() {
 
 int CCanvas::Init(plat::WindowId window, int width, int height, int bpp, int fullScreen, int type) {
     if (hasErrors()) return 0;
+    // No Direct3D 8 runtime to look for and no DirectDraw object to make: Linux has neither.
     m_hWnd = window;
     m_iWidth = width;
     m_iHeight = height;

@@ -17,16 +17,6 @@ uint16_t s_colGreen, s_colGreen128, s_colGreen64;
 uint16_t s_colYellow, s_colYellow128, s_colYellow64;
 uint16_t s_colMagenta, s_colMagenta128, s_colMagenta64;
 
-int packRGB565(int r, int g, int b) {
-    return (((r & 0xFF) >> 3) << 11) | (((g & 0xFF) >> 2) << 5) | ((b & 0xFF) >> 3);
-}
-int packRGB555(int r, int g, int b) {
-    return (((r & 0xFF) >> 3) << 10) | (((g & 0xFF) >> 3) << 5) | ((b & 0xFF) >> 3);
-}
-int packBGR565(int r, int g, int b) {
-    return (((b & 0xFF) >> 3) << 11) | (((g & 0xFF) >> 2) << 5) | ((r & 0xFF) >> 3);
-}
-
 int selectPixelFormat(int format) {
     switch (format) {
     case PIXFMT_RGB565: s_packPixel = packRGB565; break;

@@ -3,6 +3,8 @@
 // one-time renderer set-up. All of it is main-thread state.
 #include <cstdint>
 
+#include "engine/core/pixel_pack.h"
+
 enum PixelFormat : int32_t {
     PIXFMT_RGB565 = 0,  // RRRRR GGGGGG BBBBB
     PIXFMT_RGB555 = 1,  // 0 RRRRR GGGGG BBBBB (what the client always runs)
@@ -16,10 +18,6 @@ extern int32_t s_pixelFormat;
 // Packs 8-bit r, g, b into a pixel of the current format (low 16 bits of the result).
 using PackPixelFn = int (*)(int r, int g, int b);
 extern PackPixelFn s_packPixel;
-
-int packRGB565(int r, int g, int b);
-int packRGB555(int r, int g, int b);
-int packBGR565(int r, int g, int b);
 
 // Sets s_pixelFormat and the matching s_packPixel together so the two always agree.
 // Unknown codes are refused (returns 0) and change nothing.

@@ -64,12 +64,13 @@ int saveBmp16(const char* path, const uint16_t* pixels, int width, int height, i
     return saveBmp24(path, rows.data(), width, height);
 }
 
-int saveScreenshot(const char* folder, const uint16_t* pixels, int width, int height) {
+int saveScreenshot(const char* folder, const uint16_t* pixels, int width, int height, char* name, int nameSize) {
     const plat::LocalTime t = plat::localTime();
     for (int i = 0; i < 1000; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "DuskVale %.2d.%.2d.%.2d[%.2d].bmp", t.year % 100, t.month, t.day, i);
-        const std::string path = std::string(folder && *folder ? folder : ".") + "\\" + name;
+        char tried[64];
+        std::snprintf(tried, sizeof tried, "DuskVale %.2d.%.2d.%.2d[%.2d].bmp", t.year % 100, t.month, t.day, i);
+        if (name && nameSize > 0) std::snprintf(name, static_cast<size_t>(nameSize), "%s", tried);
+        const std::string path = std::string(folder && *folder ? folder : ".") + "\\" + tried;
         if (saveBmp16(path.c_str(), pixels, width, height, 0)) return 1;
     }
     return 0;

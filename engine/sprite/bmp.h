@@ -15,5 +15,7 @@ int saveBmp16(const char* path, const uint16_t* pixels, int width, int height, i
 int saveBmp24(const char* path, const uint8_t* rows, int width, int height);
 
 // Screenshot of the given buffer in the folder under the first free name
-// "DuskVale yy.mm.dd[nn].bmp" (counter 0..999). 1 when one was written.
-int saveScreenshot(const char* folder, const uint16_t* pixels, int width, int height);
+// "DuskVale yy.mm.dd[nn].bmp" (counter 0..999). 1 when one was written; the name tried last
+// goes to `name` (when given).
+int saveScreenshot(const char* folder, const uint16_t* pixels, int width, int height, char* name = nullptr,
+                   int nameSize = 0);

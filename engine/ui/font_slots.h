@@ -48,10 +48,5 @@ int createFontSlot(int width, int height, const char* faceName, int slot, int we
 void freeFontSlots();
 int loadBitmapFonts(int width, int height, const char* johabPath, const char* englishPath, int slot);
 
-// Copies source to destination (which may be the same buffer) with every match of the
-// search text (ASCII case ignored) replaced, the result kept below `capacity` bytes with
-// its terminator and never ending inside a double-byte character.
-void replaceText(char* destination, const char* source, const char* search, const char* replacement, int capacity);
-
 // Tests: every slot emptied, no window.
 void resetFontSlots();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/ui/text.h"
+#include "engine/core/error_box.h"
 #include "engine/core/text_bytes.h"
 #include "platform/text_encoding.h"
 
@@ -181,6 +182,7 @@ int cTEXT::NextLine(int width, const char* text, int length, int pos, char* line
 }
 
 int cTEXT::measureFit(const char* text, int length, int width) const {
+    InstantLogScope trace;
     if (width <= 0 || length <= 0) return 0;
     int n = plat::fitBytes(GetFontHandle(), text, length, width, m_iCharSpacing);
     // A count never ends between a lead byte and its trail byte.

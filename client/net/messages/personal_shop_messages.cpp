@@ -10,7 +10,6 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
-#include "platform/text_encoding.h"
 
 PersonalShopServices s_personalShopServices;
 
@@ -27,11 +26,9 @@ FieldObjectWire readRecord(const uint8_t* p) {
 }
 
 // A '<' would open a markup tag in the label and the panel's caption.
-void bracketTags(char* title) {
-    for (char* c = title; *c; ++c) {
-        if (plat::isLeadByte(static_cast<uint8_t>(*c)) && c[1]) ++c;
-        else if (*c == '<') *c = '[';
-    }
+template <size_t N>
+void bracketTags(char (&title)[N]) {
+    replaceText(title, title, "<", "[", static_cast<int>(N));
 }
 
 }  // namespace

@@ -92,6 +92,10 @@ TEST_F(Folders, CreateDirectoriesStaysOrReturns) {
     EXPECT_EQ(createDirectories("\x95\x5c\\d", 0), 1);
     EXPECT_TRUE(plat::folderExists("\x95\x5c\\d"));
     EXPECT_FALSE(plat::folderExists("\x95"));
+    // A path that starts in native form names its start whole.
+    EXPECT_EQ(createDirectories((dir.path() + "\\n1\\n2").c_str(), 0), 1);
+    EXPECT_TRUE(plat::folderExists(dir.file("n1/n2")));
+    EXPECT_EQ(plat::currentFolder(), start);
 }
 
 TEST_F(Folders, EnterFolderPathStopsAtTheFirstMissingComponent) {

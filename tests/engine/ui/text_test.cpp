@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/text_bytes.h"
+#include "engine/core/text_log.h"
 #include "engine/ui/font_slots.h"
 #include "engine/ui/text.h"
 #include "platform/clock.h"
@@ -211,6 +213,19 @@ TEST_F(TextTest, WrapNeverSplitsADoubleByteCharacter) {
         while (i < n) i += plat::isLeadByte(static_cast<unsigned char>(mixed[i])) ? 2 : 1;
         EXPECT_EQ(i, n) << w;
     }
+}
+
+TEST_F(TextTest, TheFitRunsInATracedScope) {
+    // A mark pushed on a full mark stack empties the instant log first; the fit's scope pushes
+    // one and pops it again, so the log and the stack are left empty.
+    if (instantLogCapacity() == 0) setInstantLogSize(1024);
+    resetInstantLog();
+    for (int i = 0; i < kInstantLogMarkDepth; ++i) pushInstantLogMark();
+    writeInstantLog("before the fit");
+    EXPECT_EQ(text.measureFit("abc", 3, 100), 3);
+    EXPECT_EQ(instantLogRecordCount(), 0);
+    EXPECT_EQ(instantLogMarkDepth(), 0);
+    resetInstantLog();
 }
 
 TEST_F(TextTest, JustifiedLineSpreadsTheSpareWidthOverItsGaps) {
