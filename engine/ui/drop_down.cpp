@@ -87,20 +87,3 @@ int cDROPDOWN::Process(int mouseX, int mouseY, int click) {
     }
     return Pitch();
 }
-
-int cDROPDOWN::ProcessKey(int keyCode) {
-    const int count = static_cast<int>(m_items.size());
-    if (!m_bOpen || count == 0) return 0;
-    switch (keyCode) {
-    case 0xC8: m_iHighlight = m_iHighlight <= 0 ? 0 : m_iHighlight - 1; break;                 // Up
-    case 0xD0: m_iHighlight = m_iHighlight + 1 >= count ? count - 1 : m_iHighlight + 1; break;  // Down
-    case 0x1C:                                                                                  // Return
-        m_iSelected = m_iHighlight;
-        m_bOpen = 0;
-        m_iState = 0;
-        return 0;
-    case 0x01: m_bOpen = 0; m_iState = 0; return 0;  // Escape
-    default: break;
-    }
-    return Pitch();
-}

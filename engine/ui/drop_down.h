@@ -16,8 +16,6 @@ public:
     void Draw();
     // 0 while closed or when it closes, else the row pitch.
     int Process(int mouseX, int mouseY, int click);
-    // Keyboard while open: Up and Down move the highlight, Return picks it, Escape closes.
-    int ProcessKey(int keyCode);
     int Pitch() const { return m_iRowHeight + m_iRowGap; }
 
     int32_t m_iLeft = 0, m_iTop = 0, m_iRight = 0, m_iBottom = 0;

@@ -190,13 +190,6 @@ TEST_F(FrameTest, DropDownOpensSelectsAndCloses) {
     list.Process(20, 15, 0);
     EXPECT_EQ(list.Process(20, 15, 1), 0);
     EXPECT_EQ(list.m_iSelected, 2);
-    // Keys.
-    list.Process(20, 15, 0);
-    list.Process(20, 15, 1);
-    ASSERT_TRUE(list.m_bOpen);
-    list.ProcessKey(0xD0);  // the row under the mouse was 0
-    list.ProcessKey(0x1C);
-    EXPECT_EQ(list.m_iSelected, 1);
     surface.clear();
     list.Draw();
     EXPECT_GT(surface.count(20, 14, 80, 26, testkit::uiPixel(0xFFFFFF)), 20) << "the selected text";
