@@ -22,6 +22,7 @@
 #include "testkit/item_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/panels/panel_open_steps.h"
 
 namespace {
 
@@ -177,6 +178,23 @@ TEST_F(DropCleanWindowTest, TogglesAndBulkActionsAreSavedAtOnce) {
     const Bytes before = profileFile("Default");
     EXPECT_EQ(applyBulkAction(4), -1);
     EXPECT_EQ(profileFile("Default"), before);
+}
+
+// The window opens as every panel does: a hero walking to a clicked target stops wanting it,
+// and the mouse and the hover words are let go.
+TEST_F(DropCleanWindowTest, OpeningDropsThePendingTargetAndTheHoverWords) {
+    plat::WindowDesc d;
+    d.title = "dc";
+    d.clientWidth = 800;
+    d.clientHeight = 600;
+    d.proc = plat::defaultWindowProc;
+    const plat::WindowId window = plat::createWindow(d);
+    ASSERT_NE(window, 0u);
+    setUpDropCleanWindow(window, nullptr, nullptr);
+    paneltest::holdOpenStepWords();
+    openDropCleanWindow();
+    ASSERT_TRUE(isDropCleanWindowOpen());
+    paneltest::expectOpenStepsRan();
 }
 
 TEST_F(DropCleanWindowTest, TheWindowByClicksTogglesARowSwitchesProfileAndCloses) {
