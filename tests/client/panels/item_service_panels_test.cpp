@@ -392,12 +392,14 @@ TEST_F(ItemServices, TheOptionRemoverOpensOnlyForAToolAndAnOptionedItem) {
     } cases[] = {{0, 1, true}, {0, 2, false}, {0, 3, false}, {4, 1, false}, {5, 1, false}, {0, 5, false}};
     for (const Case& c : cases) {
         resetPanelState();
-        s_draggedItemSlot = 4;  // a drag the opening lets go, as the other item pickers' do
+        // The inventory's markers, a hovered HUD equipment cell among them, are let go as the
+        // other item pickers' openings do.
+        s_hoveredHudEquipSlot = 4;
         EXPECT_EQ(openOptionRemover(c.tool, c.target), c.opens ? 1 : 0) << c.tool << "," << c.target;
         EXPECT_EQ(isOptionRemoverOpen(), c.opens ? 1 : 0);
-        EXPECT_EQ(s_draggedItemSlot, c.opens ? kNoItemSlot : 4) << c.tool << "," << c.target;
+        EXPECT_EQ(s_hoveredHudEquipSlot, c.opens ? kNoItemSlot : 4) << c.tool << "," << c.target;
     }
-    s_draggedItemSlot = kNoItemSlot;
+    s_hoveredHudEquipSlot = kNoItemSlot;
 }
 
 TEST_F(ItemServices, EachRemoverRowShowsTheLevelWithoutItsOptionAndTheAnswerSends0x10b7) {
