@@ -91,6 +91,17 @@ protected:
         s_dropCleanWindow.categoryFilter = type;
         rebuildDropCleanRows();
     }
+    // The window the search box lives in, handed to the drop-clean window.
+    static void setUpHostWindow() {
+        plat::WindowDesc d;
+        d.title = "dc";
+        d.clientWidth = 800;
+        d.clientHeight = 600;
+        d.proc = plat::defaultWindowProc;
+        const plat::WindowId window = plat::createWindow(d);
+        ASSERT_NE(window, 0u);
+        setUpDropCleanWindow(window, nullptr, nullptr);
+    }
     // One frame of the window with a click (press edge) at the point.
     static void clickAt(int x, int y) {
         s_mousePos = {x, y};
@@ -183,14 +194,7 @@ TEST_F(DropCleanWindowTest, TogglesAndBulkActionsAreSavedAtOnce) {
 // The window opens as every panel does: a hero walking to a clicked target stops wanting it,
 // and the mouse and the hover words are let go.
 TEST_F(DropCleanWindowTest, OpeningDropsThePendingTargetAndTheHoverWords) {
-    plat::WindowDesc d;
-    d.title = "dc";
-    d.clientWidth = 800;
-    d.clientHeight = 600;
-    d.proc = plat::defaultWindowProc;
-    const plat::WindowId window = plat::createWindow(d);
-    ASSERT_NE(window, 0u);
-    setUpDropCleanWindow(window, nullptr, nullptr);
+    ASSERT_NO_FATAL_FAILURE(setUpHostWindow());
     paneltest::holdOpenStepWords();
     openDropCleanWindow();
     ASSERT_TRUE(isDropCleanWindowOpen());
@@ -198,14 +202,7 @@ TEST_F(DropCleanWindowTest, OpeningDropsThePendingTargetAndTheHoverWords) {
 }
 
 TEST_F(DropCleanWindowTest, TheWindowByClicksTogglesARowSwitchesProfileAndCloses) {
-    plat::WindowDesc d;
-    d.title = "dc";
-    d.clientWidth = 800;
-    d.clientHeight = 600;
-    d.proc = plat::defaultWindowProc;
-    const plat::WindowId window = plat::createWindow(d);
-    ASSERT_NE(window, 0u);
-    setUpDropCleanWindow(window, nullptr, nullptr);
+    ASSERT_NO_FATAL_FAILURE(setUpHostWindow());
     installDropCleanHooks();
     ASSERT_TRUE(testkit::writeProfileFile(dc, "Farm", Bytes(kCount, 1)));
 
