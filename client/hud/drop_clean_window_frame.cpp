@@ -10,6 +10,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/drop_clean_window.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/keyed_text.h"
 #include "client/state/config_record.h"
 #include "engine/display/input_device.h"
@@ -370,6 +371,7 @@ void openDropCleanWindow() {
     w.scrollBar.SetScroll(0);
     rebuildDropCleanRows();
     // Like every panel it takes the place of the one open before.
+    startPanelOpen();
     closeCurrentPanel();
     setPanelRect(w.x, w.y, w.x + w.width, w.y + w.height);
     s_currentPanel = kDropCleanPanel;

@@ -82,6 +82,7 @@ void drawTabTooltips(const IntegratedStatusWindow& w) {
 
 void IntegratedStatusWindow::openWindow() {
     if (!loadResources(*this)) return;
+    startPanelOpen();
     if (s_currentPanel != kStatusPanel) closeCurrentPanel();
     x = s_screenWidth - kStatusWidth;
     y = (s_screenHeight - kStatusHeight) / 2 + 17;

@@ -8,6 +8,7 @@
 #include "client/field/actor.h"
 #include "client/field/open_panel.h"
 #include "client/field/sprite_effect_pool.h"
+#include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
@@ -83,6 +84,7 @@ bool loadSets() {
 
 void startScene(int chapter, int step) {
     ChapterScene& c = s_chapterScene;
+    startPanelOpen();
     closeCurrentPanel();
     c.chapter = chapter;
     s_currentPanel = kPanelChapterScene;

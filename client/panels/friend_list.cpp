@@ -44,7 +44,6 @@ constexpr int kHudFriendButton = 31;
 constexpr int kOwnerScroll = 19, kOwnerButtons = 26, kOwnerPanel = 7;
 constexpr int kButtonAdd = 0, kButtonRemove = 1, kButtonAsk = 2, kButtonWhisper = 3;
 constexpr uint32_t kWhite = 0xFFFFFF, kGroupHover = 0xB4FF, kSelected = 0xFFFF, kHovered = 0xBC00, kPlain = 0xC8C8C8;
-constexpr uint32_t kListHighlight = 0x3C64C8;
 constexpr uint16_t kOnlineBit = 1, kGroupBits = 0x1e;
 constexpr int kMaxRows = kFriendGroupCount + kFriendEntries;
 
@@ -302,7 +301,7 @@ void drawFriendList() {
         int ty = y + 2;
         uint32_t colour = kPlain;
         if (row.friendIndex == w.m_selectedFriend) {
-            halfFillRect(kListHighlight, w.m_x + 22, y - 2, w.m_x + w7() - 22, y + 15);
+            halfFillRect(listHighlightColour(), w.m_x + 22, y - 2, w.m_x + w7() - 22, y + 15);
             colour = kSelected;
             --ty;
         } else if (row.friendIndex == w.m_hoverFriend) {

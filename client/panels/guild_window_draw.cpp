@@ -33,7 +33,6 @@ using namespace guild_layout;
 
 constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0xFFFF, kGreen = 0xFF00, kGrey = 0x808080, kGold = 0x99CDED,
                    kMapColour = 0xFFA050;
-constexpr uint32_t kListHighlight = 0x3C64C8;
 constexpr int kPendingData = 0x1;
 
 enum : int {
@@ -179,7 +178,7 @@ void drawMemberPage() {
         const GuildMember* m = g_guild.getMember(index);
         if (!m) break;
         const int y = w.m_y + 77 + 18 * r;
-        if (index == w.m_hoverMember) halfFillRect(kListHighlight, w.m_x + 9, y - 8, s_screenWidth - 18, y + 9);
+        if (index == w.m_hoverMember) halfFillRect(listHighlightColour(), w.m_x + 9, y - 8, s_screenWidth - 18, y + 9);
         const int rank = m->rank();
         s_interface2Sprite.Put(w.m_x + 18, y, rank >= 2 && rank <= 6 ? kFrameRankFirst + rank - 1 : kFrameRankFirst);
         drawJobIcon(m->job(), m->online() != 0, w.m_x + 28, y - 7);

@@ -131,7 +131,7 @@ int itemRowPanelRowAt(int x, int y, int count) {
     return -1;
 }
 
-void drawItemRowPanel(int x, int y, int count, int selected, cBUTTONGROUP& group,
+void drawItemRowPanel(int x, int y, int count, int selected, cBUTTONGROUP& group, int nameLeft,
                       bool (*rowText)(int row, ItemInstance& shown, char* text, int size)) {
     const int w7 = interfaceFrameWidth(kRowFrame7), h7 = interfaceFrameHeight(kRowFrame7);
     drawPanelBacking(x, panelTop(), x + w7 - 4, y + h7);
@@ -146,7 +146,7 @@ void drawItemRowPanel(int x, int y, int count, int selected, cBUTTONGROUP& group
         if (i == selected) drawRowBar(0, 100, 200, x + 10, top - 3, x + w7 - 10, top + 35);
         s_interfaceSprite.Put(x + 14, top, kRowCell);
         drawItemIcon(&shown, x + 14, top, kItemCountAboveOne, 0, kNoNewItemCounter, 0);
-        text.PrintBox(x + 52, top - 2, w7 - 60, 40, 0, kWhite, 2, "%s", line);
+        text.PrintBox(x + nameLeft, top - 2, w7 - 60, 40, 0, kWhite, 2, "%s", line);
     }
     s_interfaceSprite.Put(x + 7, panelTop() + 463, kRowFoot);
     group.Draw();

@@ -52,6 +52,6 @@ void placeItemRowPanel(cBUTTONGROUP& group, int panelId, int confirmCaption, int
 // The row under the mouse of a list of `count` rows 40 pixels apart from y + 10, -1 none.
 int itemRowPanelRowAt(int x, int y, int count);
 // Draws the frames, backing and rows of such a panel; `rowText` gives the item shown and its
-// text for a row.
-void drawItemRowPanel(int x, int y, int count, int selected, cBUTTONGROUP& group,
+// text for a row, whose box starts `nameLeft` pixels right of x.
+void drawItemRowPanel(int x, int y, int count, int selected, cBUTTONGROUP& group, int nameLeft,
                       bool (*rowText)(int row, ItemInstance& shown, char* text, int size));

@@ -77,7 +77,7 @@ int getSelectedMarkedSlot() {
 void drawMarkedItemList() {
     if (!isMarkedItemListOpen()) return;
     MarkedItemList& l = list();
-    drawItemRowPanel(l.x, l.y, l.rowCount, l.selectedRow, l.buttons, markedRow);
+    drawItemRowPanel(l.x, l.y, l.rowCount, l.selectedRow, l.buttons, 52, markedRow);
 }
 
 void updateMarkedItemList() {

@@ -174,15 +174,15 @@ void drawMiniPetTab() {
     s_interface2Sprite.Put(t.x, s_layoutOffsetY / 2, kTopFrame);
     drawGrid(t);
     drawHeroLines(t);
-    if (t.selected) {
-        s_hero.computeMiniPetBonusBytes(t.selectedPet);
-        drawDetails(t, *t.selected);
-        for (int i = 0; i < kMiniPetSkillWords; ++i) s_itemPanelButtons.HideButton(kPetFirstSkillSwitch + i);
-        drawSkillRows(t, *t.selected);
-    }
+    // Without a chosen pet the tab ends here, its buttons too.
+    if (!t.selected) return;
+    s_hero.computeMiniPetBonusBytes(t.selectedPet);
+    drawDetails(t, *t.selected);
+    for (int i = 0; i < kMiniPetSkillWords; ++i) s_itemPanelButtons.HideButton(kPetFirstSkillSwitch + i);
+    drawSkillRows(t, *t.selected);
     s_itemPanelButtons.Draw();
     s_panelListButtons.Draw();
-    if (t.selected) drawRemainingTerm(t, *t.selected);
+    drawRemainingTerm(t, *t.selected);
 }
 
 // ---- Shared with the update ----

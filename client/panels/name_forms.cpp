@@ -12,6 +12,7 @@
 #include "client/field/open_panel.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/forbidden_words.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/net/messages/frame_reading.h"
@@ -118,6 +119,8 @@ void readNameChoices(const uint8_t* names, uint32_t size, char out[kNameChoiceNa
 
 void openNameChoiceForm(const uint8_t* names, uint32_t size) {
     NameChoiceForm& f = s_nameChoiceForm;
+    // An open form stays as it is, the hero's pending action with it.
+    if (!isNameChoiceFormOpen()) startPanelOpen();
     closeCurrentPanel();
     if (isNameChoiceFormOpen()) return;
     s_currentPanel = kPanelNameChoiceForm;
@@ -228,6 +231,7 @@ void openTextForm(int slot) {
     f.field = 0;
     f.first[0] = f.second[0] = '\0';
     f.selection = 0xFFFF;
+    startPanelOpen();
     closeCurrentPanel();
     if (isTextFormOpen()) return;
     s_currentPanel = kPanelTextForm;

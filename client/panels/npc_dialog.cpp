@@ -62,8 +62,6 @@ cTEXT& dialogText() { return ownText(0); }
 cTEXT& titleText() { return ownText(1); }
 cTEXT& panelText() { return ownText(2); }
 
-uint16_t listHighlight() { return packRGB(0x28, 0x50, 0xA0); }
-
 bool usesWindow(const NpcDialog& d) { return d.m_kind == 3 || (d.m_kind != 2 && d.m_value == kNpcValueNone); }
 
 // A map object that speaks: its slot when the value names one that is placed.
@@ -295,7 +293,7 @@ void drawWindow(NpcDialog& d) {
     for (int i = 0; i < d.m_choiceCount; ++i) {
         const NpcDialogRect r = answerRect(d, i);
         const bool hovered = i == d.m_hoverChoice;
-        if (hovered) halfFillRect(listHighlight(), r.left, r.top, r.right, r.bottom - 1);
+        if (hovered) halfFillRect(listHighlightColour(), r.left, r.top, r.right, r.bottom - 1);
         drawAnswerNumber(t, i, r, hovered ? kHoverColour : kNumberColour);
         t.PrintBox(r.left, r.top, r.right - r.left - 11, r.bottom - r.top, 0, hovered ? kHoverColour : kWhite, 0, "%s",
                    answerBody(s_answers[i].text));
@@ -323,7 +321,7 @@ void drawBubble(NpcDialog& d) {
         const NpcDialogRect r = answerRect(d, i);
         if (!answerVisible(d, r)) continue;
         const bool hovered = i == d.m_hoverChoice;
-        if (hovered) halfFillRect(listHighlight(), r.left, r.top, r.right, r.bottom - 1);
+        if (hovered) halfFillRect(listHighlightColour(), r.left, r.top, r.right, r.bottom - 1);
         drawAnswerNumber(t, i, r, hovered ? kHoverColour : kBlack);
         t.PrintBox(r.left, r.top, r.right - r.left, r.bottom - r.top, 0, hovered ? kHoverColour : kBlack, 0, "%s",
                    answerBody(s_answers[i].text));

@@ -172,7 +172,7 @@ int openOptionRemover(int toolSlot, int targetSlot) {
     const ItemTemplate* toolTemplate = getItemTemplate(*tool, 0);
     if (!itemTemplate || itemTemplate->noExtendedData() || countItemOptionEntries(*item) == 0) return 0;
     if (!toolTemplate || (toolTemplate->kind() != kRemoverKindA && toolTemplate->kind() != kRemoverKindB)) return 0;
-    startPanelOpen();
+    resetPanelMarkers();
     closeCurrentPanel();
     OptionPanelState& s = s_optionRemover;
     s.toolSlot = toolSlot;

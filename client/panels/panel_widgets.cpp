@@ -7,6 +7,7 @@
 #include "client/field/open_panel.h"
 #include "client/state/config_record.h"
 #include "engine/display/input_device.h"
+#include "engine/sprite/pixel_convert.h"
 #include "engine/ui/button_group.h"
 #include "engine/ui/scroll_bar.h"
 
@@ -68,6 +69,8 @@ void releasePanelWidgets() {
     s_panelButtons.Release();
     s_panelListButtons.Release();
 }
+
+uint32_t listHighlightColour() { return packRGB(60, 100, 200); }
 
 void initPanelScrollBars() {
     for (cSCROLLBAR* bar : {&s_panelScrollA, &s_panelScrollB})

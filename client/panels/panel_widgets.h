@@ -3,6 +3,8 @@
 // button groups and the two shared scroll bars, all drawn from the interface sprite set. The
 // groups are built at the first join from the front end and given back when the player leaves
 // for the title; the scroll bars are made once.
+#include <cstdint>
+
 class cBUTTONGROUP;
 class cSCROLLBAR;
 
@@ -21,6 +23,9 @@ extern cBUTTONGROUP s_tabButtons;
 void initTabButtons();
 // The two shared vertical scroll bars.
 extern cSCROLLBAR s_panelScrollA, s_panelScrollB;
+// The one colour the list panels half-blend behind a selected or hovered line, a pixel of the
+// back buffer's format.
+uint32_t listHighlightColour();
 
 void buildPanelCloseButton();
 void drawPanelCloseButton();

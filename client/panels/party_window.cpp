@@ -195,7 +195,7 @@ void openNoticeCommand() {
     setChatInputText(line);
     // The command word and its blank are selected, so the leader types over them or keeps them.
     const int end = 1 + static_cast<int>(std::strlen(command ? command : "")) + 1;
-    if (s_chatEditMade) s_chatEdit.SetSel(1, end, -1);
+    if (s_chatEditMade) s_chatEdit.SetSel(0, 1, end);
 }
 
 void clickOption(int option) {

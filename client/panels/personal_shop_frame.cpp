@@ -41,7 +41,7 @@ namespace {
 constexpr int kFrameBackground = 7, kFrameRule = 9, kFrameVisitorTitle = 18, kFrameOwnerTitle = 19;
 constexpr int kFrameRow = 71, kFrameHoverFirst = 72, kHoverFrames = 5, kFrameLocked = 77;
 constexpr int kFrameSignStrip = 344, kFramePalette = 345;
-constexpr int kPlainEffect = 7, kHalfEffect = 8;
+constexpr int kPlainEffect = 7;
 constexpr int kVisitorRowPitch = 44, kOwnerRowPitch = 38;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kItemIconAt = 146;
@@ -435,7 +435,8 @@ void drawPersonalShop() {
     const uint32_t black = packRGB(0, 0, 0);
     if (s_clientConfig.translucentPanels) halfFillRect(black, s.x0 + 8, s.y0 + 6, s.x0 + 262, s.y0 + 474);
     else fillRect(black, s.x0 + 8, s.y0 + 6, s.x0 + 262, s.y0 + 474);
-    s_interfaceSprite.Put(s.x0, s.y0, kFrameBackground, 100, 100, s_clientConfig.translucentPanels ? kHalfEffect : kPlainEffect);
+    // Only the backing is see-through; the frame over it is drawn whole.
+    s_interfaceSprite.Put(s.x0, s.y0, kFrameBackground, 100, 100, kPlainEffect);
     if (s.visitor) drawVisitor();
     else drawOwner();
 }

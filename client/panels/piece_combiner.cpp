@@ -155,7 +155,7 @@ int getSelectedPieceSlot() {
 void drawPieceCombiner() {
     if (!isPieceCombinerOpen()) return;
     PieceCombiner& c = combiner();
-    drawItemRowPanel(c.x, c.y, c.rowCount, c.selectedRow, c.buttons, pieceRowText);
+    drawItemRowPanel(c.x, c.y, c.rowCount, c.selectedRow, c.buttons, 54, pieceRowText);
 }
 
 void updatePieceCombiner() {

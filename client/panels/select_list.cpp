@@ -25,6 +25,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/text_bytes.h"
 #include "engine/display/input_device.h"
+#include "engine/render/primitives.h"
 #include "engine/sprite/image_set.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/scroll_bar.h"
@@ -43,10 +44,10 @@ constexpr int kEquipOkCaption = 2012, kEquipTitle = 2013;
 constexpr int kItemGone = 2014, kNotEquipment = 2016, kEquipQuestion = 2120;
 constexpr int kEquipSelectCommand = 60;
 constexpr int kTemplateIconAt = 146;
-constexpr int kTemplateServiceWordAt = 320;
 constexpr int kOptionNameAt = 16, kRangeAMinAt = 6, kRangeAMaxAt = 8, kRangeBMinAt = 10, kRangeBMaxAt = 12;
 constexpr int kFirstExtraSlot = 42;
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
+constexpr int kBackingLevel = 24;
 
 SelectList& sl() { return s_selectList; }
 
@@ -393,7 +394,9 @@ void openEquipmentSelection() {
         if (!t || t->noExtendedData() || isSetMemberItem(*item)) continue;
         const uint16_t place = getEquipSlotOfItemClass(t->itemClass());
         if (place == 0xFFFE || place == 0xFFFF || !isEquipmentItem(*item)) continue;
-        if ((item->flags() >> 7) != 0 || t->u32(kTemplateServiceWordAt) != 0) continue;
+        // The word at 320 is the year and month of the template's fixed end date: equipment
+        // that runs out on a set day is not offered.
+        if ((item->flags() >> 7) != 0 || t->u32(kTplEndDate) != 0) continue;
         char caption[kSelectListCaptionSize];
         std::snprintf(caption, sizeof caption, "<c:LTORANGE>%s<n>", t->name());
         addSelectListRow(caption, slot, -1, 1, 0);
@@ -405,7 +408,9 @@ void drawSelectList() {
     SelectList& s = sl();
     const int x = s.x, y = s.y;
     const int w7 = interfaceFrameWidth(kFrame7), h7 = interfaceFrameHeight(kFrame7);
-    drawPanelBacking(x + 8, y + 6, x + 262, y + 474);
+    // See-through, the list's backing is darker than the other panels' half blend.
+    if (s_clientConfig.translucentPanels) blendFillRect(kBlack, x + 8, y + 6, x + 262, y + 474, kBackingLevel);
+    else fillRect(kBlack, x + 8, y + 6, x + 262, y + 474);
     s_interface2Sprite.Put(x, panelTop(), kFrameHead);
     s_interfaceSprite.Put(x, y, kFrame7);
     s_interface2Sprite.PutBar3(x + 12, y + 4, kTitleBar, w7 - 20, 100, 100, 7, 32);

@@ -22,6 +22,7 @@
 #include "testkit/item_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/panels/panel_open_steps.h"
 
 namespace {
 
@@ -89,6 +90,17 @@ protected:
     static void showCategory(int type) {
         s_dropCleanWindow.categoryFilter = type;
         rebuildDropCleanRows();
+    }
+    // The window the search box lives in, handed to the drop-clean window.
+    static void setUpHostWindow() {
+        plat::WindowDesc d;
+        d.title = "dc";
+        d.clientWidth = 800;
+        d.clientHeight = 600;
+        d.proc = plat::defaultWindowProc;
+        const plat::WindowId window = plat::createWindow(d);
+        ASSERT_NE(window, 0u);
+        setUpDropCleanWindow(window, nullptr, nullptr);
     }
     // One frame of the window with a click (press edge) at the point.
     static void clickAt(int x, int y) {
@@ -179,15 +191,18 @@ TEST_F(DropCleanWindowTest, TogglesAndBulkActionsAreSavedAtOnce) {
     EXPECT_EQ(profileFile("Default"), before);
 }
 
+// The window opens as every panel does: a hero walking to a clicked target stops wanting it,
+// and the mouse and the hover words are let go.
+TEST_F(DropCleanWindowTest, OpeningDropsThePendingTargetAndTheHoverWords) {
+    ASSERT_NO_FATAL_FAILURE(setUpHostWindow());
+    paneltest::holdOpenStepWords();
+    openDropCleanWindow();
+    ASSERT_TRUE(isDropCleanWindowOpen());
+    paneltest::expectOpenStepsRan();
+}
+
 TEST_F(DropCleanWindowTest, TheWindowByClicksTogglesARowSwitchesProfileAndCloses) {
-    plat::WindowDesc d;
-    d.title = "dc";
-    d.clientWidth = 800;
-    d.clientHeight = 600;
-    d.proc = plat::defaultWindowProc;
-    const plat::WindowId window = plat::createWindow(d);
-    ASSERT_NE(window, 0u);
-    setUpDropCleanWindow(window, nullptr, nullptr);
+    ASSERT_NO_FATAL_FAILURE(setUpHostWindow());
     installDropCleanHooks();
     ASSERT_TRUE(testkit::writeProfileFile(dc, "Farm", Bytes(kCount, 1)));
 

@@ -27,6 +27,7 @@
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hud/status_window_fixture.h"
+#include "tests/client/panels/panel_open_steps.h"
 
 namespace {
 
@@ -55,6 +56,22 @@ TEST_F(StatusWindowTest, OpensAtTheRightEdgeAsPanelTwoAndTogglesClosed) {
         EXPECT_EQ(s_panelRect[2], 0);
         EXPECT_EQ(hudButtonChecked(kStatusHudButton), 0);
     }
+}
+
+// The window opens as every panel does: a hero walking to a clicked target stops wanting it,
+// and the mouse and the hover words are let go; a window that cannot load drops nothing.
+TEST_F(StatusWindowTest, OpeningDropsThePendingTargetAndTheHoverWords) {
+    std::remove(dir.file("data/interface/game/IntegratedUI.sd").c_str());
+    resetIntegratedStatus();
+    paneltest::holdOpenStepWords();
+    openIntegratedStatus();
+    ASSERT_FALSE(isIntegratedStatusOpen());
+    EXPECT_EQ(s_hero.m_pendingTargetActor, 7);
+    EXPECT_EQ(s_hoverOwner, kHoverHudBar);
+    writeSprites();
+    openIntegratedStatus();
+    ASSERT_TRUE(isIntegratedStatusOpen());
+    paneltest::expectOpenStepsRan();
 }
 
 int g_otherClosed = 0;

@@ -36,6 +36,7 @@
 #include "testkit/unit_event_writers.h"
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/net/frame_delivery.h"
+#include "tests/client/panels/panel_open_steps.h"
 
 namespace {
 
@@ -269,6 +270,33 @@ TEST_F(ChapterSceneTest, RefusalsChangeNothingAndAMissingSetIsTriedAgain) {
                   "data/interface/game/main_quest_image_japan.sad");
     EXPECT_EQ(openChapterEnding(0, 1, 1), 1);
     EXPECT_EQ(s_chapterScene.loaded, 1);
+}
+
+// Both scenes open as a panel does: a hero walking to a clicked target stops wanting it and
+// the mouse and the hover words are let go; a refused opening leaves them alone.
+TEST_F(ChapterSceneTest, OpeningEitherSceneDropsThePendingTargetAndTheHoverWords) {
+    struct Case {
+        const char* scene;
+        int (*open)();
+        bool needsActor;
+    } cases[] = {
+        {"opening", [] { return openChapterOpening(0); }, true},
+        {"ending", [] { return openChapterEnding(0, 1, 1); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        resetPanelState();
+        s_pPlayerActor = nullptr;
+        paneltest::holdOpenStepWords();
+        if (c.needsActor) {
+            EXPECT_EQ(c.open(), 0) << "no player actor";
+            EXPECT_EQ(s_hero.m_pendingTargetActor, 7) << "a refused opening drops nothing";
+        }
+        s_pPlayerActor = &s_actors[kHeroActor];
+        ASSERT_EQ(c.open(), 1);
+        ASSERT_EQ(s_currentPanel, kPanelChapterScene);
+        paneltest::expectOpenStepsRan();
+    }
 }
 
 TEST_F(ChapterSceneTest, UnitEventsStoreTheProgressAndOpenTheScenes) {

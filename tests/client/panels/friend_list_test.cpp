@@ -19,6 +19,8 @@
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "engine/display/input_device.h"
+#include "engine/render/primitives.h"
+#include "engine/sprite/pixel_convert.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/button_group.h"
 #include "engine/ui/scroll_bar.h"
@@ -158,6 +160,22 @@ TEST_F(FriendListTest, AClickOnAGroupFoldsItAndARightClickOffersTheOtherGroups) 
     ASSERT_EQ(s_popupMenu.m_iCount, 1);
     EXPECT_EQ(s_popupMenu.m_pItems[0].id, kPopupFriendGroupRename);
     EXPECT_STREQ(s_friendList.m_popupGroupName, "G2");
+}
+
+// The selected friend's line lies on the list highlight, RGB (60, 100, 200) half-blended over
+// the black backing.
+TEST_F(FriendListTest, TheSelectedFriendLiesOnTheListHighlight) {
+    addFriend(0, "Ann", 2, true);
+    s_hero.m_userData.m_bGroupOpen[2] = 1;
+    openFriendList();
+    s_friendList.m_selectedFriend = 0;
+    s_clientConfig.translucentPanels = 0;
+    surface->clear(0);
+    drawFriendList();
+    const uint16_t shown = surface->at(s_friendList.m_x + 23, s_friendList.m_y + 8 + 19 - 1);
+    fillRect(0, 0, 0, 0, 0);
+    halfFillRect(packRGB(60, 100, 200), 0, 0, 0, 0);
+    EXPECT_EQ(shown, surface->at(0, 0)) << surface->savePng("highlight");
 }
 
 }  // namespace

@@ -49,6 +49,7 @@
 #include "testkit/unit_event_writers.h"
 #include "tests/client/net/frame_delivery.h"
 #include "tests/client/net/net_fixture.h"
+#include "tests/client/panels/panel_open_steps.h"
 
 namespace {
 
@@ -456,6 +457,34 @@ TEST_F(GuildLists, FormResultsCloseTheFormOrLeaveItOpen) {
         EXPECT_EQ(s_hero.m_pendingFlags & kPendingNameChoice, 0u) << c.code;
         EXPECT_EQ(isGuildFormOpen(), c.staysOpen ? 1 : 0) << "the chat line stays shut while it is open";
     }
+}
+
+// Both forms open as every panel does: the hero's pending act-on-target, the mouse and the
+// hover words are let go. An open name form stays as it is, the words with it.
+TEST_F(GuildLists, OpeningEitherFormDropsThePendingTargetAndTheHoverWords) {
+    struct Case {
+        const char* form;
+        void (*open)();
+        int (*isOpen)();
+    } cases[] = {
+        {"name form", [] { nettest::deliverFrame(testkit::makeNameChoices({"", "Aldo"})); }, isNameChoiceFormOpen},
+        {"text form", [] { openTextForm(7); }, isTextFormOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        resetPanelState();
+        paneltest::holdOpenStepWords();
+        c.open();
+        ASSERT_TRUE(c.isOpen());
+        paneltest::expectOpenStepsRan();
+    }
+    resetPanelState();
+    nettest::deliverFrame(testkit::makeNameChoices({"", "Aldo"}));
+    paneltest::holdOpenStepWords();
+    nettest::deliverFrame(testkit::makeNameChoices({"", "Maren"}));
+    EXPECT_STREQ(s_nameChoiceForm.names[1], "Aldo") << "the open form is kept";
+    EXPECT_EQ(s_hero.m_pendingTargetActor, 7);
+    EXPECT_EQ(s_hoverOwner, kHoverHudBar);
 }
 
 // ---- Panel 35: the two-field text form ----

@@ -26,6 +26,7 @@
 #include "client/panels/inventory_items.h"
 #include "client/net/messages/item_messages.h"
 #include "client/panels/inventory_panel.h"
+#include "client/panels/item_icon.h"
 #include "client/panels/item_service_panels.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/select_list.h"
@@ -33,16 +34,19 @@
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
+#include "engine/render/primitives.h"
 #include "engine/sprite/image_set.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/tooltip.h"
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/text.h"
 #include "platform/clock.h"
+#include "platform/font.h"
 #include "testkit/item_service_writers.h"
 #include "testkit/item_use_writers.h"
 #include "testkit/item_writers.h"
 #include "testkit/picture_writers.h"
+#include "testkit/rle_builder.h"
 #include "testkit/temp_dir.h"
 #include "testkit/test_server_item_services.h"
 #include "testkit/ui_sprites.h"
@@ -334,6 +338,25 @@ TEST_F(PieceSets, OnlyAWholeSetAsksAndItsAnswerSends0x10b9) {
     EXPECT_EQ(requestsAfterPump(0x10b9), 0);
 }
 
+std::vector<std::pair<std::string, int>> g_rowTexts;  // each drawn text and its left edge, in order
+
+// The set list's names stand at x + 54, two pixels right of the marked list's.
+TEST_F(PieceSets, TheSetListsNameBoxesStandAt54) {
+    testkit::UiSurface surface(800, 600);
+    carry(0, piece(1, 0));
+    carry(1, piece(1, 1));
+    ASSERT_EQ(openPieceCombiner(1), 1);
+    plat::observeDrawnText([](const plat::DrawnText& d) { g_rowTexts.push_back({std::string(d.text, d.length), d.left}); });
+    g_rowTexts.clear();
+    drawPieceCombiner();
+    plat::observeDrawnText(nullptr);
+    // The first text drawn is the first row's, the name of the blade the set makes; the
+    // buttons' captions come after it.
+    ASSERT_FALSE(g_rowTexts.empty());
+    EXPECT_EQ(g_rowTexts.front().first, "Thing307");
+    EXPECT_EQ(g_rowTexts.front().second, s_pieceCombiner.x + 54);
+}
+
 // ---- Panel 34: marked items ----
 
 TEST_F(ItemServices, TheMarkedListTakesElevenAndItsAnswerSends0x10b8) {
@@ -369,9 +392,14 @@ TEST_F(ItemServices, TheOptionRemoverOpensOnlyForAToolAndAnOptionedItem) {
     } cases[] = {{0, 1, true}, {0, 2, false}, {0, 3, false}, {4, 1, false}, {5, 1, false}, {0, 5, false}};
     for (const Case& c : cases) {
         resetPanelState();
+        // The inventory's markers, a hovered HUD equipment cell among them, are let go as the
+        // other item pickers' openings do.
+        s_hoveredHudEquipSlot = 4;
         EXPECT_EQ(openOptionRemover(c.tool, c.target), c.opens ? 1 : 0) << c.tool << "," << c.target;
         EXPECT_EQ(isOptionRemoverOpen(), c.opens ? 1 : 0);
+        EXPECT_EQ(s_hoveredHudEquipSlot, c.opens ? kNoItemSlot : 4) << c.tool << "," << c.target;
     }
+    s_hoveredHudEquipSlot = kNoItemSlot;
 }
 
 TEST_F(ItemServices, EachRemoverRowShowsTheLevelWithoutItsOptionAndTheAnswerSends0x10b7) {
@@ -601,6 +629,39 @@ TEST_F(ItemServices, Kind0GivesOutItsPointsAndSendsAtMostTenIds) {
     game.clearReceived();
     EXPECT_EQ(confirmSelectList(), 0) << "nothing given out: nothing sent";
     EXPECT_EQ(requestsAfterPump(0x10bf), 0);
+}
+
+// See-through, the select list darkens what lies under it by 24 of 32 levels, not by half.
+TEST_F(ItemServices, TheSelectListsSeeThroughBackingIsBlendedAtLevel24) {
+    testkit::UiSurface surface(800, 600);
+    // Frame 7 as the real art has it: a border round an open middle.
+    constexpr uint16_t kKey = 0x7C1F, kBorder = 0x0C63, kUnder = 0x7FFF;
+    std::vector<testkit::SolidFrame> sizes(143, testkit::SolidFrame{1, 1, 0x0210});
+    sizes[0] = sizes[1] = {52, 20, 0x0210};
+    sizes[14] = sizes[18] = sizes[25] = {272, 20, 0x1084};
+    sizes[7] = {272, 480, kKey};
+    testkit::SpriteBody body;
+    for (const testkit::SolidFrame& f : sizes) {
+        std::vector<uint16_t> pixels(static_cast<size_t>(f.width) * f.height, f.pixel);
+        for (int y = 0; y < f.height && f.pixel == kKey; ++y)
+            for (int x = 0; x < f.width; ++x)
+                if (x < 4 || y < 4 || x >= f.width - 4 || y >= f.height - 4)
+                    pixels[static_cast<size_t>(y) * f.width + x] = kBorder;
+        body.frames.push_back(testkit::buildRleFrame16(f.width, f.height, 0, 0, pixels, kKey));
+    }
+    testkit::writeFile(dir.file("open_frame.sd"), testkit::buildSpriteFile(body));
+    ASSERT_TRUE(s_interfaceSprite.Load(dir.file("open_frame.sd").c_str(), 1));
+    clearSelectList();
+    openSelectList(1, 0, 1);
+    ASSERT_TRUE(isSelectListOpen());
+    s_clientConfig.translucentPanels = 1;
+    surface.clear(kUnder);
+    drawSelectList();
+    const uint16_t shown = surface.at(s_selectList.x + 100, s_selectList.y + 300);
+    fillRect(kUnder, 0, 0, 0, 0);
+    blendFillRect(0, 0, 0, 0, 0, 24);
+    EXPECT_EQ(shown, surface.at(0, 0)) << surface.savePng("backing");
+    EXPECT_NE(shown, kUnder);
 }
 
 TEST_F(ItemServices, TheListHoldsTwoHundredFiftySixRowsAndCutsCaptionsOnACharacter) {
@@ -890,6 +951,46 @@ TEST_F(UpgradeShop, TheCellTipsSitOnTheirCellsInBothLayouts) {
     }
     setScreenLayout(false);
     s_frameBox.Release();
+}
+
+// The preview cell shows the plain item the upgrade template makes: the grade badge of an
+// item without options, not the badge the main item's options would give it (those belong to
+// the preview's tooltip).
+TEST_F(UpgradeShop, ThePreviewCellDrawsThePlainUpgradedItem) {
+    testkit::UiSurface surface(800, 600);
+    testkit::SmiSpec icons;
+    icons.images.push_back({34, 34, std::vector<uint16_t>(34 * 34, 0x001F), {}});
+    testkit::writeFile(dir.file("preview_icons.smi"), testkit::buildImageSetFile(icons));
+    ASSERT_TRUE(s_itemIcons.load(dir.file("preview_icons.smi").c_str()));
+    // Badge n of the item-type animation is a 4 x 4 square of colour 0x4000 | n.
+    std::vector<testkit::SolidFrame> badges;
+    for (int n = 0; n < 20; ++n) badges.push_back({4, 4, static_cast<uint16_t>(0x4000 | n)});
+    ASSERT_TRUE(testkit::loadSolidAnimation(s_itemTypeAnim, dir.file("badges.sad"), badges));
+    // The upgraded template has no options of its own, and the main item's option is of the
+    // high-value class: kept, it would give the preview the optioned item's badge.
+    putTemplate(kBladePlus, {.itemClass = 20});
+    testkit::putOptionRecord({.index = 40, .rank = 10000, .code = 7, .minA = 1, .maxA = 9, .name = "Opt40"});
+    carry(0, optioned(kBlade, {40}));
+    ASSERT_EQ(dropOn(0, kUpgradeMain), 1);
+
+    ItemInstance plain;
+    makeItemInstance(plain, kBladePlus, 1, 0);
+    ItemInstance optionsKept = plain;
+    const ItemInstance& main = s_hero.m_bag[0];
+    for (int i = 0; i < 3; ++i) optionsKept.setPrefix(i, main.prefix(i), main.prefixValueA(i), main.prefixValueB(i));
+    const ItemTemplate& made = itemTemplateTable()[kBladePlus];
+    const int plainBadge = itemGradeBadge(plain, made);
+    ASSERT_GE(plainBadge, 0);
+    ASSERT_NE(itemGradeBadge(optionsKept, made), plainBadge) << "the options must change the badge";
+
+    s_mousePos = {0, 0};
+    surface.clear(0);
+    drawUpgradeShop();
+    const CUpgradeShop& s = s_upgradeShop;
+    const int* cell = s.cells[kUpgradePreview];
+    EXPECT_EQ(surface.at(s.x + cell[0] + 1, s.y + cell[1] + 1), 0x4000 | plainBadge) << surface.savePng("preview");
+    s_itemTypeAnim.Release();
+    s_itemIcons.Release();
 }
 
 TEST_F(UpgradeShop, TheUpgradeCostIsAskedOverTheMainCellsItemOnly) {

@@ -303,4 +303,20 @@ TEST_F(MiniPetTabTest, TheGridDrawsNothingForAKindPastTheTable) {
     EXPECT_EQ(surface->at(t.x + 12 + 31 + 5, t.y + 8 + 5) & kPictureColour, 0);
 }
 
+// The buttons belong to the chosen pet: with none chosen (its place just emptied) the tab
+// shows the grid and the hero's lines only.
+TEST_F(MiniPetTabTest, WithoutAChosenPetTheButtonsAreNotDrawn) {
+    pet(0, {.level = 3, .kind = 1, .name = "Rex"});
+    buildMiniPetTab();
+    const MiniPetTabState& t = s_miniPetTab;
+    const auto buttonPixels = [&] { return surface->count(t.x, t.y, t.x + kPanelWidth, t.y + kPanelHeight, 0x0100); };
+    surface->clear(0);
+    drawMiniPetTab();
+    ASSERT_GT(buttonPixels(), 0) << "a chosen pet shows its buttons";
+    s_miniPetTab.selected = nullptr;
+    surface->clear(0);
+    drawMiniPetTab();
+    EXPECT_EQ(buttonPixels(), 0) << surface->savePng("no-pet");
+}
+
 }  // namespace

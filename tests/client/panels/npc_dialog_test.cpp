@@ -23,6 +23,7 @@
 #include "client/state/world_input.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
+#include "engine/render/primitives.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/scroll_bar.h"
 #include "testkit/npc_shop_writers.h"
@@ -208,6 +209,22 @@ TEST_F(NpcDialogTest, TheShownBoxHoldsThePlayersInput) {
     // A speech over the actor's head is no window.
     talk(2, "Nice day.", {});
     EXPECT_EQ(isAnyWindowOpen(), 0);
+}
+
+// The hovered answer lies on the one list highlight the list panels use, half-blended over
+// what the window drew there.
+TEST_F(NpcDialogTest, TheHoveredAnswerLiesOnTheListHighlight) {
+    talk(0, "Pick one", {"a", "b"});
+    frame();  // laid out
+    const NpcDialogRect r = s_npcDialog.m_choiceRects[1];
+    frame(-1, false, r.left + 2, r.top + 2);
+    ASSERT_EQ(s_npcDialog.m_hoverChoice, 1);
+    surface->clear(0);
+    drawNpcDialog();
+    const uint16_t shown = surface->at(r.right - 3, r.top + 1);
+    fillRect(0, 0, 0, 0, 0);
+    halfFillRect(listHighlightColour(), 0, 0, 0, 0);
+    EXPECT_EQ(shown, surface->at(0, 0)) << surface->savePng("answer");
 }
 
 TEST_F(NpcDialogTest, NumberKeysAnswerOnlyTheAnswersThatExist) {

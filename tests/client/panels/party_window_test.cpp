@@ -19,6 +19,8 @@
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hero/hero.h"
+#include "client/hud/chat_input.h"
+#include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/messages/party_messages.h"
@@ -31,6 +33,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/text_bytes.h"
 #include "engine/display/input_device.h"
+#include "engine/ui/edit_box.h"
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tooltip.h"
@@ -287,6 +290,26 @@ TEST_F(PartyWindowTest, TheLeaderSetsRulesThroughPopups) {
     EXPECT_EQ(toGame(0x10b5, 3), (Frame{8, 0, 0xb5, 0x10, 0, 0, 0, 0x02}));
     pumpRounds(game, 10);
     EXPECT_EQ(game.countOf(0x10b5), 3);
+}
+
+// The comment link puts the notice command into the chat line with the command word and its
+// blank selected, the hint after them left for the leader to read.
+TEST_F(PartyWindowTest, TheCommentLinkPutsTheNoticeCommandWithItsWordSelected) {
+    setText(238, "notice");
+    setText(1479, "your text");
+    setUpChatInput(window, nullptr);
+    party({"Hero", "Ann"});
+    openPartyWindow();
+    s_panelScrollB.SetScroll(140);  // the link scrolled into the options band
+    const int scroll = s_panelScrollB.m_iPosition;
+    const int linkX = s_partyWindow.m_x + 10 + hudText().GetWidth("T1475") + 10 + 2;
+    frame(linkX, partyOptionLineY(kPartyOptionComment, scroll) + 4, true);
+    ASSERT_TRUE(isChatInputOpen());
+    EXPECT_STREQ(chatInputText(), "@notice your text");
+    const cEDITBOX* box = s_chatEdit.Box(0);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Caret(), 8) << "the selection ends after the command word and its blank";
+    releaseChatInput();
 }
 
 TEST_F(PartyWindowTest, AMemberWhoDoesNotLeadChangesNothing) {

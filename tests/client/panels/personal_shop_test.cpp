@@ -31,6 +31,7 @@
 #include "testkit/npc_shop_writers.h"
 #include "testkit/shop_message_writers.h"
 #include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/hero/item_fixtures.h"
 #include "tests/client/net/frame_delivery.h"
@@ -297,6 +298,21 @@ TEST_F(PersonalShopTest, AnotherShopsWordChangesOnlyItsSign) {
     EXPECT_EQ(s_personalShop.open, 0);
     EXPECT_STREQ(s_fieldObjects.entries[9].title, "Other");
     EXPECT_EQ(s_currentPanel, kPanelPersonalShop);
+}
+
+// With see-through panels only the black backing is blended; the frame is drawn whole.
+TEST_F(PersonalShopTest, TheFrameStaysWholeOverASeeThroughBacking) {
+    testkit::UiSurface surface(800, 600);
+    constexpr uint16_t kFrameGreen = 0x03E0;
+    std::vector<testkit::SolidFrame> frames(346, testkit::SolidFrame{1, 1, 0});
+    frames[7] = {kWidth, 478, kFrameGreen};
+    frames[18] = {kWidth, 17, 0};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface_green.sd"), frames));
+    s_clientConfig.translucentPanels = 1;
+    openOwner();
+    surface.clear(0);
+    drawPersonalShop();
+    EXPECT_EQ(surface.at(s_personalShop.x0 + 2, s_personalShop.y0 + 300), kFrameGreen) << surface.savePng("shop");
 }
 
 TEST_F(PersonalShopTest, AShopOfCapacityZeroShowsOnlyLockedRows) {
