@@ -13,7 +13,9 @@
 namespace {
 
 constexpr uint32_t kNameHiddenFlag = 0x4;
-constexpr int kUpdateSmoothly = 1;
+// The compact records put a unit on the place they give (stand action, the record's
+// direction) even while it walks; only the full records let a walk near it go on.
+constexpr int kPlaceOnRecord = 0;
 
 int playerId() { return s_pPlayerActor ? s_pPlayerActor->m_wId : -1; }
 
@@ -119,11 +121,11 @@ void cActorManager::updateRecordB(const uint8_t* body) {
             takeNameHidden(c->flags);
             s_pPlayerActor->m_wAuraKind = c->auraKind;
         }
-        s_actors[c->id].fillFromCharacterUpdate(*c, kUpdateSmoothly);
+        s_actors[c->id].fillFromCharacterUpdate(*c, kPlaceOnRecord);
     } else if (const auto* m = std::get_if<CompactCreatureRecord>(&*record)) {
-        s_actors[m->id].fillFromCreatureUpdate(*m, kUpdateSmoothly);
+        s_actors[m->id].fillFromCreatureUpdate(*m, kPlaceOnRecord);
     } else if (const auto* s = std::get_if<CompactShortRecord>(&*record)) {
-        s_actors[s->id].fillFromShortUpdate(*s, kUpdateSmoothly);
+        s_actors[s->id].fillFromShortUpdate(*s, kPlaceOnRecord);
     }
 }
 
@@ -134,11 +136,11 @@ void cActorManager::updateRecordsB(const uint8_t* body) {
             if (c->id == playerId())
                 takeNameHidden(c->flags);
             else
-                s_actors[c->id].fillFromCharacterUpdate(*c, kUpdateSmoothly);
+                s_actors[c->id].fillFromCharacterUpdate(*c, kPlaceOnRecord);
         } else if (const auto* m = std::get_if<CompactCreatureRecord>(&record)) {
-            s_actors[m->id].fillFromCreatureUpdate(*m, kUpdateSmoothly);
+            s_actors[m->id].fillFromCreatureUpdate(*m, kPlaceOnRecord);
         } else if (const auto* s = std::get_if<CompactShortRecord>(&record)) {
-            s_actors[s->id].fillFromShortUpdate(*s, kUpdateSmoothly);
+            s_actors[s->id].fillFromShortUpdate(*s, kPlaceOnRecord);
         }
     }
     rebuildActiveList();
