@@ -60,7 +60,8 @@ int cActorManager::addCreatureActor(const CreatureActorRecord& record, int appea
     if (s_actors[id].m_wId != 0xffff) releaseActorSlot(id);
     cACTOR& a = s_actors[id];
     a.fillFromCreatureRecord(record);
-    a.setDirection(record.direction, 1);
+    // Not forced: a unit that arrives held (stunned, frozen) keeps the direction it has.
+    a.setDirection(record.direction, 0);
     rebuildActiveList();
     if (record.appearFlag) a.showCreatureArrival();
     markArrival(a, appear, flash);
