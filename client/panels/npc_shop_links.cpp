@@ -174,11 +174,11 @@ void onQuestSlot(const QuestSlotRecord& r) {
 void onFlyingEffects(const FlyingEffectRecord& r) {
     for (int i = 0; i < r.count; ++i) {
         const FlyingEffectEntry& e = r.entries[i];
-        if (e.actor >= kActorCount) continue;
-        cACTOR& a = s_actors[e.actor];
-        if (!s_actorManager.checkActorAlive(&a)) continue;
+        // A free slot or a placeholder has no actor to carry the effect.
+        cACTOR* a = getLiveActor(e.actor);
+        if (!a || !s_actorManager.checkActorAlive(a)) continue;
         // The effect of the mode shows at the point, kept in one of the actor's effect slots.
-        a.spawnEffectAt(e.x - a.m_iX, e.y - a.m_iY, r.mode, a.m_iDirection, 0xffff, 0, 0);
+        a->spawnEffectAt(e.x - a->m_iX, e.y - a->m_iY, r.mode, a->m_iDirection, 0xffff, 0, 0);
     }
 }
 

@@ -316,6 +316,9 @@ TEST_F(NpcShopTest, ShopAndQuestMessagesReachTheHero) {
     const int effects = s_effectManager.liveCount();
     nettest::deliverFrame(testkit::makeNpcDelivery(10, 1, kToken, 7, {testkit::shopItem(kHerb, 1)}));
     EXPECT_EQ(s_effectManager.liveCount(), effects);
+    // The flying effect goes to a live actor only, not to a free slot.
+    nettest::deliverFrame(testkit::makeFlyingEffects(4, {{kHeroActor, 10, 20}, {900, 10, 20}}));
+    EXPECT_EQ(s_effectManager.liveCount(), effects + 1);
     // Result 7 closes an open shop; with no shop entries it does nothing.
     const size_t before = lines.size();
     nettest::deliverFrame(testkit::makeNpcShopResult(7));
