@@ -800,7 +800,7 @@ int isBagItemListed(const ItemInstance&) { return 0; }
 
 int ItemInstance::reduceCount(int n, int keepEmpty) {
     const ItemTemplate* t = getItemTemplate(*this, 1);
-    if (isSpecialItem(*this, 0) || isTemplateFlag27Item(*this) || (t && t->u16(352) != 0)) {
+    if (isSpecialItem(*this, 0) || isTemplateFlag27Item(*this) || (t && t->noExtendedData() != 0)) {
         clear();
         return 1;
     }

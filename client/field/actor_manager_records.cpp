@@ -13,7 +13,9 @@
 namespace {
 
 constexpr uint32_t kNameHiddenFlag = 0x4;
-constexpr int kUpdateSmoothly = 1;
+// The compact records put a unit on the place they give (stand action, the record's
+// direction) even while it walks; only the full records let a walk near it go on.
+constexpr int kPlaceOnRecord = 0;
 
 int playerId() { return s_pPlayerActor ? s_pPlayerActor->m_wId : -1; }
 
@@ -58,7 +60,8 @@ int cActorManager::addCreatureActor(const CreatureActorRecord& record, int appea
     if (s_actors[id].m_wId != 0xffff) releaseActorSlot(id);
     cACTOR& a = s_actors[id];
     a.fillFromCreatureRecord(record);
-    a.setDirection(record.direction, 1);
+    // Not forced: a unit that arrives held (stunned, frozen) keeps the direction it has.
+    a.setDirection(record.direction, 0);
     rebuildActiveList();
     if (record.appearFlag) a.showCreatureArrival();
     markArrival(a, appear, flash);
@@ -119,11 +122,11 @@ void cActorManager::updateRecordB(const uint8_t* body) {
             takeNameHidden(c->flags);
             s_pPlayerActor->m_wAuraKind = c->auraKind;
         }
-        s_actors[c->id].fillFromCharacterUpdate(*c, kUpdateSmoothly);
+        s_actors[c->id].fillFromCharacterUpdate(*c, kPlaceOnRecord);
     } else if (const auto* m = std::get_if<CompactCreatureRecord>(&*record)) {
-        s_actors[m->id].fillFromCreatureUpdate(*m, kUpdateSmoothly);
+        s_actors[m->id].fillFromCreatureUpdate(*m, kPlaceOnRecord);
     } else if (const auto* s = std::get_if<CompactShortRecord>(&*record)) {
-        s_actors[s->id].fillFromShortUpdate(*s, kUpdateSmoothly);
+        s_actors[s->id].fillFromShortUpdate(*s, kPlaceOnRecord);
     }
 }
 
@@ -134,11 +137,11 @@ void cActorManager::updateRecordsB(const uint8_t* body) {
             if (c->id == playerId())
                 takeNameHidden(c->flags);
             else
-                s_actors[c->id].fillFromCharacterUpdate(*c, kUpdateSmoothly);
+                s_actors[c->id].fillFromCharacterUpdate(*c, kPlaceOnRecord);
         } else if (const auto* m = std::get_if<CompactCreatureRecord>(&record)) {
-            s_actors[m->id].fillFromCreatureUpdate(*m, kUpdateSmoothly);
+            s_actors[m->id].fillFromCreatureUpdate(*m, kPlaceOnRecord);
         } else if (const auto* s = std::get_if<CompactShortRecord>(&record)) {
-            s_actors[s->id].fillFromShortUpdate(*s, kUpdateSmoothly);
+            s_actors[s->id].fillFromShortUpdate(*s, kPlaceOnRecord);
         }
     }
     rebuildActiveList();

@@ -7,6 +7,7 @@
 #include "client/field/form_panel_hooks.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/cast_checks.h"
 #include "client/field/combat_effects.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/heal_effects.h"
@@ -37,17 +38,8 @@ constexpr int kCastStartAnchorAt = 1622;
 constexpr int kSeventhSpriteAt = 1574;
 constexpr int kHealSoundsMax = 3;
 
-cACTOR* usable(uint16_t id) {
-    if (id >= kActorCount) return nullptr;
-    if (cACTOR* a = getLiveActor(id)) return a;
-    s_actorManager.queueActorRequest(id);
-    return nullptr;
-}
-
-cACTOR* alive(uint16_t id) {
-    cACTOR* a = usable(id);
-    return a && s_actorManager.checkActorAlive(a) ? a : nullptr;
-}
+using cast_checks::alive;
+using cast_checks::usable;
 
 bool isPlayer(const cACTOR& a) { return &a == s_pPlayerActor; }
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kFreeCastAt = 84;  // skill record word: 0 = the skill costs MP
-
 void messageInto(char (&text)[256], int number) { formatMessage(text, sizeof text, number, ""); }
 
 void centreNotice(int number) {
@@ -35,9 +33,7 @@ void onFormSwitch(const FormSwitchRecord& m) {
         if (!(m.formFlag & 1)) {
             showPlayerNotice(173);
         } else {
-            const SkillRef skill{m.skillId, m.level};
-            const SkillRecord* r = skill.getRecord();
-            if (r && r->u16(kFreeCastAt) == 0) s_hero.spendMP(skill.getMpCost());
+            cast_checks::payMp(SkillRef{m.skillId, m.level});
             showPlayerNotice(172);
         }
     }
@@ -71,7 +67,7 @@ constexpr RefusalNotice kRefusalNotices[] = {
 };
 
 void onActionRefusal(const ActionRefusalRecord& m) {
-    s_hero.m_mp = int32_t{m.heroMp} * 100;
+    cast_checks::setHeroMp(m.heroMp);
     for (const RefusalNotice& n : kRefusalNotices) {
         if (n.code != m.code) continue;
         if (n.centre) centreNotice(n.text);

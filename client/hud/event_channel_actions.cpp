@@ -53,11 +53,10 @@ bool markListed(const EventMarkRecord& m) {
     for (int k = 0; k < m.count; ++k) {
         const uint16_t index = m.actors[k];
         if (index >= kActorCount) continue;
-        cACTOR& a = s_actors[index];
-        if (a.m_wId == 0xffff || a.m_wDeadTimer != 0)
-            s_actorManager.queueActorRequest(index);
+        if (cACTOR* a = getLiveActor(index))
+            a->m_dwFlags |= 1u;
         else
-            a.m_dwFlags |= 1u;
+            s_actorManager.queueActorRequest(index);
         if (isHeroActor(index)) hero = true;
     }
     return hero;

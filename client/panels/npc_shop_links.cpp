@@ -23,8 +23,6 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr int kDeliveryEffect = 0;  // the effect table's entry shown over the hero on a delivery
-constexpr int kDeliveryAnchor = 1;  // at the feet
 enum : int {
     kTextDialogNotice = 150,
     kTextBought = 155,
@@ -77,10 +75,9 @@ void onDelivered(const NpcDeliveryRecord& r) {
             fieldLog(fieldText(kTextBought, "sds", name, static_cast<int>(count), total), kWhite);
         }
     }
-    if ((r.flags & 1) && s_pPlayerActor) {
-        s_pPlayerActor->spawnEffect(kDeliveryAnchor, kDeliveryEffect, 0xffff, 100, 100);
-        s_soundFx.Play("pigeon.wav");
-    }
+    // The delivery's coo plays; its sprite over the hero is not shown, as no effect number is
+    // known for it.
+    if (r.flags & 1) s_soundFx.Play("pigeon.wav");
 }
 
 void onBuyResult(const NpcBuyResultRecord& r) {
@@ -101,9 +98,6 @@ void onBuyResult(const NpcBuyResultRecord& r) {
     }
 }
 
-// Items the server takes whole: special items and those of template flag 27.
-bool soldWhole(const ItemInstance& item) { return isSpecialItem(item, 0) || isTemplateFlag27Item(item); }
-
 void onSold(const NpcSaleRecord& r) {
     ItemInstance* item = s_hero.getItem(r.bagSlot, 0, 0);
     if (!item) {
@@ -114,16 +108,11 @@ void onSold(const NpcSaleRecord& r) {
     s_hero.m_gold = r.gold;
     // The sale line takes the price as a whole number (the text table guards it so).
     fieldLog(fieldText(kTextSold, "sdd", templateName(*item), static_cast<int>(r.count), heldInt(r.price)), kWhite);
-    if (soldWhole(*item)) {
-        item->clear();
-    } else if (item->count() < r.count) {
-        // The server sold more than the bag holds: the bag is out of step, ask for it whole.
-        item->clear();
+    // A whole item (special, template flag 27, a template without extended data) goes whole;
+    // a stack smaller than the count sold means the bag is out of step: ask for it whole.
+    if (!item->reduceCount(r.count, 0)) {
         s_agent.requestInventorySync();
         return;
-    } else {
-        item->setCount(static_cast<uint8_t>(item->count() - r.count));
-        if (item->count() == 0) item->clear();
     }
     s_hero.validateItems(0);
 }
@@ -185,11 +174,11 @@ void onQuestSlot(const QuestSlotRecord& r) {
 void onFlyingEffects(const FlyingEffectRecord& r) {
     for (int i = 0; i < r.count; ++i) {
         const FlyingEffectEntry& e = r.entries[i];
-        if (e.actor >= kActorCount) continue;
-        cACTOR& a = s_actors[e.actor];
-        if (!s_actorManager.checkActorAlive(&a)) continue;
+        // A free slot or a placeholder has no actor to carry the effect.
+        cACTOR* a = getLiveActor(e.actor);
+        if (!a || !s_actorManager.checkActorAlive(a)) continue;
         // The effect of the mode shows at the point, kept in one of the actor's effect slots.
-        a.spawnEffectAt(e.x - a.m_iX, e.y - a.m_iY, r.mode, a.m_iDirection, 0xffff, 0, 0);
+        a->spawnEffectAt(e.x - a->m_iX, e.y - a->m_iY, r.mode, a->m_iDirection, 0xffff, 0, 0);
     }
 }
 

@@ -179,6 +179,8 @@ bool tradeActive() { return sv().tradeActive && sv().tradeActive(); }
 void cancelTrade() { s_agent.sendTradeCancel(); }
 
 // The offer messages need an open trade; without one they are refused at once.
+// An entry index past the sides is the trade data's to refuse: the change still clears both
+// accept states there, and a partner's count change still counts.
 template <typename Record>
 bool decodeForTrade(const uint8_t* frame, bool (*decode)(const uint8_t*, Record&), Record& out) {
     if (!decode(frame, out)) return false;
@@ -240,7 +242,7 @@ void onGoldChanged(const uint8_t* frame) {
 void onItemRemoved(const uint8_t* frame) {
     TradeWordsRecord r;
     if (!decodeForTrade(frame, decodeTradeWords, r)) return;
-    if (r.second >= kTradeSides || !sv().itemRemoved || !sv().itemRemoved(r.first, r.second)) cancelTrade();
+    if (!sv().itemRemoved || !sv().itemRemoved(r.first, r.second)) cancelTrade();
 }
 
 void onAccept(const uint8_t* frame, int level) {
@@ -281,13 +283,13 @@ void onTradeResult2(const uint8_t* frame) {
 void onOwnCountChanged(const uint8_t* frame) {
     TradeOwnCountRecord r;
     if (!decodeForTrade(frame, decodeTradeOwnCount, r)) return;
-    if (r.tradeSlot >= kTradeSides || !sv().ownCountChanged || !sv().ownCountChanged(r)) cancelTrade();
+    if (!sv().ownCountChanged || !sv().ownCountChanged(r)) cancelTrade();
 }
 
 void onPartnerCountChanged(const uint8_t* frame) {
     TradePartnerItemRecord r;
     if (!decodeForTrade(frame, decodeTradePartnerItem, r)) return;
-    if (r.tradeSlot >= kTradeSides || !sv().partnerCountChanged || !sv().partnerCountChanged(r)) cancelTrade();
+    if (!sv().partnerCountChanged || !sv().partnerCountChanged(r)) cancelTrade();
 }
 
 void onStorageOpened(const uint8_t* frame) {

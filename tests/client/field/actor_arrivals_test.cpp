@@ -115,6 +115,19 @@ TEST_F(ActorArrivals, AnAddedCreatureShowsTheArrivalOfItsKindAtItsFeet) {
     }
 }
 
+// An added creature turns to its record's direction unless it arrives held.
+TEST_F(ActorArrivals, AnAddedCreatureTurnsToItsDirectionUnlessHeld) {
+    for (const uint32_t status : {0u, 0x80u}) {
+        SCOPED_TRACE(status);
+        CreatureActorRecord r = creature(0, 0, 0);
+        r.direction = 3;
+        r.statusWords[0] = status;
+        ASSERT_EQ(s_actorManager.addCreatureActor(r, 0, 0), 1);
+        EXPECT_EQ(s_actors[kUnit].m_iDirection, status ? 0 : 3);
+        s_actorManager.removeActor(kUnit, 0);
+    }
+}
+
 TEST_F(ActorArrivals, MiniPetsArriveBesideTheirOwnerOnlyWhenNew) {
     cACTOR& a = s_actors[kUnit];
     a.resetActor();

@@ -270,6 +270,29 @@ TEST_F(ActorManager, RecordBatchesSkipOnlyThePlayersOwnRecord) {
     EXPECT_EQ(s_actorManager.m_infoQueue.wait, 0);
 }
 
+// The compact records (0x114e, 0x1215) put a walking unit on their place at once; the full
+// records would let it walk on within 200 pixels.
+TEST_F(ActorManager, CompactRecordsPutWalkingUnitsOnTheirPlace) {
+    add(character(20, "Ann", 1000, 1000));
+    add(character(21, "Bea", 1000, 1000));
+    for (int id : {20, 21}) {
+        s_actors[id].m_iAction = 0;  // walking at some speed
+        s_actors[id].m_iFrameSpeed = 16;
+    }
+    CompactCharacterRecord ann;
+    ann.id = 20;
+    ann.x = 1150;
+    ann.y = 1000;
+    s_actorManager.updateRecordB(testkit::makeCompactRecordMessage(ann).data());
+    EXPECT_EQ(s_actors[20].m_iX, 1150);
+
+    CompactCharacterRecord bea = ann;
+    bea.id = 21;
+    bea.x = 900;
+    s_actorManager.updateRecordsB(testkit::makeCompactRecordList({bea}).data());
+    EXPECT_EQ(s_actors[21].m_iX, 900);
+}
+
 TEST_F(ActorManager, NamesGradesMarksAndTheCharacterSearch) {
     add(character(2047, "Zedd"));
     add(character(5, "Rinne"));

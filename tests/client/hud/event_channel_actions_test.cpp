@@ -197,14 +197,21 @@ TEST_F(EventChannelActions, OutcomesResultsAndClosingsShowTheirBoxes) {
 }
 
 TEST_F(EventChannelActions, MarksListLiveActorsAskForUnknownOnesAndAskTheHero) {
-    // Channel 0: the hero among them is asked; a free slot is requested again; 2048 is past the table.
-    deliver(testkit::makeEventMarks(0, false, 0, {kOtherActor, kFreeActor, 2048, kHeroActor}));
+    // Channel 0: the hero among them is asked; a free slot or a placeholder is requested
+    // again, a dead actor is still marked; 2048 is past the table.
+    constexpr uint16_t kPlaceholder = 43, kDeadActor = 44;
+    s_actors[kPlaceholder].m_wId = kPlaceholder;
+    s_actors[kPlaceholder].m_wState = kActorPlaceholder;
+    s_actors[kDeadActor].m_wId = kDeadActor;
+    s_actors[kDeadActor].m_wState = kActorActive;
+    s_actors[kDeadActor].m_wDeadTimer = 5;
+    deliver(testkit::makeEventMarks(0, false, 0, {kOtherActor, kFreeActor, kPlaceholder, kDeadActor, 2048, kHeroActor}));
     EXPECT_EQ(shown(), "box:You are marked 1057;");
-    EXPECT_EQ(s_actors[kOtherActor].m_dwFlags & 1u, 1u);
-    EXPECT_EQ(s_actors[kHeroActor].m_dwFlags & 1u, 1u);
-    EXPECT_EQ(s_actors[kFreeActor].m_dwFlags & 1u, 0u);
-    ASSERT_EQ(s_actorManager.m_infoQueue.count, 1);
+    for (const uint16_t id : {kOtherActor, kHeroActor, kDeadActor}) EXPECT_EQ(s_actors[id].m_dwFlags & 1u, 1u) << id;
+    for (const uint16_t id : {kFreeActor, kPlaceholder}) EXPECT_EQ(s_actors[id].m_dwFlags & 1u, 0u) << id;
+    ASSERT_EQ(s_actorManager.m_infoQueue.count, 2);
     EXPECT_EQ(s_actorManager.m_infoQueue.ids[0], kFreeActor);
+    EXPECT_EQ(s_actorManager.m_infoQueue.ids[1], kPlaceholder);
 
     // Channel 1 with no follow-up marks and changes nothing else.
     s_eventChannel1.listCount = 2;

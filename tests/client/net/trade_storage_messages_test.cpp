@@ -382,13 +382,13 @@ TEST_F(TradeStorageNetTest, OfferMessagesThatDoNotFitCancelAndKeepTheirStep) {
         // Gold for an actor of neither side is not refused.
         {testkit::makeTradeGold(99, 5), 0, {"gold 99 5"}, 0},
         {testkit::makeTradeRemoved(7, 17), 1, {"removed 7 17"}, 0},
-        {testkit::makeTradeRemoved(7, 18), 1, {}, 1},
+        {testkit::makeTradeRemoved(7, 18), 0, {"removed 7 18"}, 1},
         {testkit::makeTradeAccept(8, 1), 1, {"accept 8 1"}, 0},
         {testkit::makeTradeAccept(8, 2), 0, {"accept 8 2"}, 1},
         {testkit::makeTradeOwnCount(2, 40, 9), 0, {"own count 2 40 9"}, 1},
-        {testkit::makeTradeOwnCount(18, 40, 9), 1, {}, 1},
+        {testkit::makeTradeOwnCount(18, 40, 9), 0, {"own count 18 40 9"}, 1},
         {testkit::makeTradePartnerCount(17, itemBytes(0)), 1, {"partner count 17 6"}, 0},
-        {testkit::makeTradePartnerCount(18, itemBytes(0)), 1, {}, 1},
+        {testkit::makeTradePartnerCount(18, itemBytes(0)), 0, {"partner count 18 6"}, 1},
     };
     for (const auto& c : cases) {
         s_events.clear();

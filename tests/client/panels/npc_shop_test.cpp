@@ -9,6 +9,7 @@
 #include "client/data/job_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/center_notice.h"
+#include "client/field/effect_manager.h"
 #include "client/field/unit_event.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/field/hover_state.h"
@@ -239,6 +240,14 @@ TEST_F(NpcShopTest, SellingAsksHowManyAndRefusesLockedItems) {
     nettest::deliverFrame(testkit::makeNpcSale(3, 5, 80, 1080));
     EXPECT_EQ(s_hero.m_bag[3].templateIndex(), kNoItem);
     EXPECT_EQ(received(0x1031, 1).size(), 6u);
+    // An item whose template carries no extended data is sold whole, whatever its count says.
+    itemfix::makeTemplate(kToken, 41).setU32(kTplNoExtendedData, 1);
+    ItemInstance whole = itemfix::makeItem(kToken);
+    whole.setCount(4);
+    s_hero.m_bag[5] = whole;
+    nettest::deliverFrame(testkit::makeNpcSale(5, 1, 80, 1160));
+    EXPECT_EQ(s_hero.m_bag[5].templateIndex(), kNoItem);
+    EXPECT_EQ(s_hero.m_gold, 1160u);
 
     // A locked item, the equipment and the gold send nothing.
     herbs.b[26] = 1;
@@ -303,6 +312,13 @@ TEST_F(NpcShopTest, ShopAndQuestMessagesReachTheHero) {
     nettest::deliverFrame(testkit::makeNpcDelivery(10, 0, kToken, 7, {testkit::shopItem(kHerb, 2)}));
     EXPECT_EQ(s_hero.m_gold, 500u);
     EXPECT_NE(s_hero.findItemByTemplate(kHerb, 0), nullptr);
+    // The delivery flag plays the coo; no effect number is known for a sprite over the hero.
+    const int effects = s_effectManager.liveCount();
+    nettest::deliverFrame(testkit::makeNpcDelivery(10, 1, kToken, 7, {testkit::shopItem(kHerb, 1)}));
+    EXPECT_EQ(s_effectManager.liveCount(), effects);
+    // The flying effect goes to a live actor only, not to a free slot.
+    nettest::deliverFrame(testkit::makeFlyingEffects(4, {{kHeroActor, 10, 20}, {900, 10, 20}}));
+    EXPECT_EQ(s_effectManager.liveCount(), effects + 1);
     // Result 7 closes an open shop; with no shop entries it does nothing.
     const size_t before = lines.size();
     nettest::deliverFrame(testkit::makeNpcShopResult(7));

@@ -213,6 +213,19 @@ TEST_F(TradeWindowTest, GoldStaysOutOnceThePartnerChangedACount) {
     EXPECT_FALSE(s_countPopup.isOpen());
 }
 
+// A count change for an entry past the partner's side is refused with a cancel, but it is
+// still a change: both ready marks go and the partner's change counts.
+TEST_F(TradeWindowTest, APartnerCountPastTheSidesCountsAndClearsTheReadyMarks) {
+    openTrade();
+    ASSERT_EQ(s_tradeData.setReady(s_tradeData.ownUnitId), 1);
+    ASSERT_EQ(s_tradeData.setReady(s_tradeData.partnerUnitId), 1);
+    deliverFrame(testkit::makeTradePartnerCount(18, bytesOf(item(kOre, 2, 80))));
+    EXPECT_EQ(s_tradeWindow.partnerCountChanges, 1);
+    EXPECT_EQ(s_tradeData.ownAccept, 0);
+    EXPECT_EQ(s_tradeData.partnerAccept, 0);
+    EXPECT_TRUE(until([&] { return server.countOf(0x1052) == 1; }));
+}
+
 // The window's frame lies under its ready marks and status line, not over them.
 TEST_F(TradeWindowTest, TheReadyMarkStandsOverTheWindowsFrame) {
     testkit::UiSurface surface(800, 600);
