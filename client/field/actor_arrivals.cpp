@@ -1,5 +1,6 @@
 // The sprites that mark an actor coming and going: a summoned kind's own arrival, the
 // mini-pets' beside their owner, a creature's at its feet, and the removal of a killed one.
+// The arrivals at the feet face the first direction whichever way the actor faces.
 #include "client/field/actor.h"
 #include "client/field/combat_effects.h"
 #include "client/field/effect_manager.h"
@@ -18,7 +19,7 @@ void cACTOR::showSummonArrival() {
     const int grade = (m_wJob - 51) % 3;
     const int effect = combatHeaderEffect(kSummonArrivalSlot);
     if (effect == kNoEffect) return;
-    spawnEffectAt(0, 0, static_cast<uint16_t>(effect + (grade == 2 ? 1 : 0)), m_iDirection, 0xffff, 0, 0);
+    spawnEffectAt(0, 0, static_cast<uint16_t>(effect + (grade == 2 ? 1 : 0)), 0, 0xffff, 0, 0);
 }
 
 void cACTOR::showMiniPetArrival(int x) {
@@ -28,7 +29,7 @@ void cACTOR::showMiniPetArrival(int x) {
 void cACTOR::showCreatureArrival() {
     if (m_wSummonLike) {
         m_wBlink = 1;
-        spawnEffectAt(0, 0, combatHeaderEffect(kCorpseArrivalSlot), m_iDirection, 0xffff, 0, 0);
+        spawnEffectAt(0, 0, combatHeaderEffect(kCorpseArrivalSlot), 0, 0xffff, 0, 0);
     } else if (isSummonedKind()) {
         // Its record fill has shown the summon arrival already; a second copy of the same
         // sprite on the same spot would only take a slot.
@@ -36,7 +37,7 @@ void cACTOR::showCreatureArrival() {
     } else if (m_wKind == 2) {
         const int radius = getRadius(1);
         const int action = radius > kLargeArrivalRadius ? 2 : radius > kMiddleArrivalRadius ? 1 : 0;
-        spawnEffectAt(0, 0, combatHeaderEffect(kMonsterArrivalSlot), m_iDirection, action, 0, 0);
+        spawnEffectAt(0, 0, combatHeaderEffect(kMonsterArrivalSlot), 0, action, 0, 0);
     }
 }
 
