@@ -205,6 +205,8 @@ int CAgent::sendClientReport(const char* text) {
     return sendPacket(f, length);
 }
 
+// The pinned skills send through here. No debug command input exists to send its own
+// frames: nothing says what its commands would be.
 int CAgent::sendRawPacket(const uint8_t* frame) {
     const uint16_t length = packetLength(frame);
     if (length < kPacketHeaderSize) return 0;
@@ -325,6 +327,7 @@ int CAgent::sendMoveMode() {
 int CAgent::sendReleaseControlledUnit() { return sendEmpty(*this, 0x102b); }
 
 int CAgent::sendUseSkillOnSelf(uint16_t skillSlot) {
+    // The lock first: a skipped request must not take a turn of the throttle.
     if (s_actionLock) return 1;
     if (checkActionRate()) return 0;
     uint16_t x, y;

@@ -111,6 +111,8 @@ TEST_F(WorldRequestsTest, ActionLockSkipsAttacksWithoutSending) {
     EXPECT_EQ(s_agent.sendUseSkillAtPoint(1, 1, 1), 1);
     EXPECT_EQ(s_agent.sendUseSkillOnSelf(1), 1);
     s_actionLock = 0;
+    // The skipped self-skill took no turn of the throttle: the move still goes.
+    EXPECT_EQ(s_agent.sendMove(300, 310), 1);
     s_netServices.heroAbilityFlags = [] { return uint32_t{2}; };
     ASSERT_EQ(s_agent.sendAttackTarget(8, 1, 2, 3), 1);
     EXPECT_EQ(bodyOf(0x1025), (testkit::Frame{8, 0, 1, 2, 3, 0}));
