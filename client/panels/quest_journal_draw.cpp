@@ -342,9 +342,12 @@ void drawQuestJournal() {
         if (j.selectedSlot >= 0) drawStepDetail(f);
         return;
     }
+    // The journal's lists are drawn in the bold face throughout; the HUD shares the text object.
+    text.SetFont(1, 1);
     s_tabButtons.Draw();
     j.scroll.Draw();
     drawListRows();
     drawDetailBox();
     if (j.view != kJournalStoryTree) j.filter.Draw();
+    text.SetFont(0, 1);
 }
