@@ -207,6 +207,8 @@ void drawGuildHallList() {
     if (!isGuildHallListOpen()) return;
     const GuildHallList& l = s_guildHallList;
     drawColumn(l.rect, 0, 466);
+    // The small list text object of these rows (and of the map lists) has no font of its own
+    // given; the panel's text draws them.
     cTEXT& text = hudText();
     for (int i = 0; i < l.count; ++i) {
         const int y = l.rect.top + 8 + kHallPitch * i;

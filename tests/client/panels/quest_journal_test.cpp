@@ -326,6 +326,24 @@ TEST_F(QuestJournalTest, TabTwoIsDrawnInTheBoldFaceAndTheHudKeepsItsPlainOne) {
     EXPECT_EQ(hudText().m_iFontHeight, hudHeight);
 }
 
+TEST_F(QuestJournalTest, TheFilterTakesTheMouseOnlyInTheViewsThatDrawIt) {
+    quest(0, 0, "Errand", 0);
+    openQuestJournal();
+    switchJournalTab(2);
+    const JournalHitRect d = s_questJournal.dropRect;
+    const struct {
+        int view;
+        bool opens;
+    } cases[] = {{kJournalStoryTree, false}, {kJournalSideQuests, true}, {kJournalCategories, true}};
+    for (const auto& c : cases) {
+        s_questJournal.view = c.view;
+        s_questJournal.filter.m_bOpen = 0;
+        frame(d.x0 + 5, d.y0 + 5, false);
+        frame(d.x0 + 5, d.y0 + 5, true);
+        EXPECT_EQ(s_questJournal.filter.m_bOpen != 0, c.opens) << c.view;
+    }
+}
+
 TEST_F(QuestJournalTest, TheQuestSlotMessageReopensAnOpenJournalOnTheSlot) {
     quest(0, 0, "Errand", 0);
     quest(0, 1, "Story", 3, 1, 1);
