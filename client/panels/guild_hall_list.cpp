@@ -38,7 +38,7 @@ constexpr int kOkButton = 1, kCancelButton = 2;
 constexpr int kTextOk = 58, kTextCancel = 677, kTextTravelTitle = 861, kTextEnterHall = 1586, kTextChooseMap = 1671,
               kTextRankingHead = 1693, kTextRankingRow = 1694;
 constexpr int kCommandLeave = 13, kCommandEnterHall = 22, kCommandChooseMap = 31;
-constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF, kGreen = 0x00FF00, kGray = 0x808080;
+constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF, kGreen = 0x00FF00, kGray = 0xC8C8C8;
 constexpr int kHallPitch = 11, kMapChoicePitch = 18, kTravelPitch = 14, kRankingPitch = 14;
 
 int bodyWidth() { return interfaceFrameWidth(kFrameBody); }
@@ -207,6 +207,8 @@ void drawGuildHallList() {
     if (!isGuildHallListOpen()) return;
     const GuildHallList& l = s_guildHallList;
     drawColumn(l.rect, 0, 466);
+    // The small list text object of these rows (and of the map lists) has no font of its own
+    // given; the panel's text draws them.
     cTEXT& text = hudText();
     for (int i = 0; i < l.count; ++i) {
         const int y = l.rect.top + 8 + kHallPitch * i;

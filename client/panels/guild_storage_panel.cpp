@@ -44,7 +44,7 @@ constexpr int kHoverGrid = 16, kHoverScroll = 20, kHoverButtons = 29, kHoverMenu
 constexpr int kTextTab = 1555, kTextRankHead = 1556, kTextGoldHead = 1558, kTextItemsHead = 1559, kTextItemLimit = 1560;
 constexpr int kTextMenuSizes = 1561, kTextMenuGold = 1553, kTextMenuItems = 1554, kTextSlotTaken = 1571;
 constexpr int kRanks = 5;
-constexpr uint32_t kWhite = 0xFFFFFF, kGray = 0x808080, kBlack = 0;
+constexpr uint32_t kWhite = 0xFFFFFF, kGray = 0xC8C8C8, kBlack = 0;
 constexpr int kPlainEffect = 7, kPercent = 100;
 
 GuildStoragePanel& panel() { return s_guildStoragePanel; }
@@ -84,8 +84,6 @@ const char* amountText(uint64_t amount) {
     std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(amount));
     return digits;
 }
-
-int heroIsMaster() { return s_hero.m_guildId != 0xffff && s_hero.m_guildRank == kGuildMasterRank; }
 
 void drawCells() {
     const GuildStoragePanel& p = panel();
@@ -133,7 +131,7 @@ void drawLimitsBox() {
     const int page = p.hoveredTab;
     const int tx = p.x + page * (tabWidth() + 8);
     cTEXT& text = hudText();
-    if (heroIsMaster()) {
+    if (s_hero.isGuildMaster()) {
         const int y0 = p.bottom - 134;
         s_frameBox.DrawFrameOutset(TextRect{tx - 180, y0, tx + 220, p.bottom - 34}, 0, 32);
         text.PrintRight(tx - 80, y0 + 6, kGray, "%s", msg(kTextRankHead));
@@ -346,7 +344,7 @@ void updateGuildStorage() {
     updateDrag();
     if (p.hoveredTab != kGuildStorageNothing && s_hoverOwner == kHoverNone) {
         if (s_leftPressed) p.page = p.hoveredTab;
-        else if (s_rightPressed && heroIsMaster()) openTabMenu();
+        else if (s_rightPressed && s_hero.isGuildMaster()) openTabMenu();
     }
     showTooltip();
     updateButtons();

@@ -39,7 +39,7 @@ constexpr int kFrameBlockHover = 280, kFrameBlock = 281, kFrameBlockSelected = 2
 constexpr int kMinutesPerDay = 1440, kNoon = 720;
 constexpr uint16_t kFreePlace = 0xFFFF;
 constexpr int kAnswerNothing = 1019;
-constexpr uint32_t kWhite = 0xFFFFFF, kGreen = 0x00FF00, kRed = 0x0000FF, kGray = 0x808080;
+constexpr uint32_t kWhite = 0xFFFFFF, kGreen = 0x00FF00, kRed = 0x0000FF, kGray = 0xC8C8C8;
 constexpr uint32_t kMorning = 0x369701, kMorningLit = 0x4CD402, kAfternoon = 0x0064C1;
 
 enum : int {

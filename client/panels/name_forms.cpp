@@ -42,7 +42,7 @@ constexpr int kFirstButton = 0, kSecondButton = 1, kCloseButton = 2, kSendButton
 constexpr int kTextNameOk = 442, kTextNameTitle = 443, kTextNameList = 444, kTextNameNote = 445, kTextNameRefused = 532,
               kTextClose = 42, kTextSend = 1258, kTextFirstLabel = 1259, kTextSecondLabel = 1260,
               kTextFirstPrompt = 1261, kTextSecondPrompt = 1262, kTextEdit = 1263, kTextTooShort = 1264;
-constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF, kGreen = 0x00FF00, kGray = 0x808080,
+constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF, kGreen = 0x00FF00, kGray = 0xC8C8C8,
                    kLtOrange = 0x00B4FF, kBlack = 0;
 constexpr int kNamePitch = 16;
 

@@ -109,6 +109,8 @@ void drawSlotList(const journal_layout::Frames& f) {
 
 void drawStoryHeader(const QuestRecord& q) {
     const QuestJournal& j = s_questJournal;
+    // The header's own title, part-title and name text objects have no font of their own
+    // given; the panel's text draws all three.
     cTEXT& text = hudText();
     const int cx = j.originX + 212;
     int y = j.originY + journal_layout::frames().h72 + 14;
@@ -342,9 +344,12 @@ void drawQuestJournal() {
         if (j.selectedSlot >= 0) drawStepDetail(f);
         return;
     }
+    // The journal's lists are drawn in the bold face throughout; the HUD shares the text object.
+    text.SetFont(1, 1);
     s_tabButtons.Draw();
     j.scroll.Draw();
     drawListRows();
     drawDetailBox();
     if (j.view != kJournalStoryTree) j.filter.Draw();
+    text.SetFont(0, 1);
 }

@@ -48,6 +48,7 @@
 #include "testkit/ui_surface.h"
 #include "testkit/unit_event_writers.h"
 #include "tests/client/net/frame_delivery.h"
+#include "tests/client/panels/drawn_texts.h"
 #include "tests/client/net/net_fixture.h"
 #include "tests/client/panels/panel_open_steps.h"
 
@@ -352,6 +353,37 @@ TEST_F(GuildLists, MapChoiceSkipsEmptyEntriesAndSendsTheReceivedIndexOnce) {
     nettest::deliverFrame(testkit::makeMapChoiceList(std::vector<int16_t>(70, 3)));
     EXPECT_EQ(s_mapChoiceList.count, kMapChoiceCapacity);
     EXPECT_EQ(s_mapChoiceList.locked, 0);
+}
+
+// The rows neither chosen nor under the mouse are drawn in the panels' grey.
+TEST_F(GuildLists, RowsNeitherChosenNorHoveredAreDrawnInThePanelsGrey) {
+    testkit::UiSurface surface(800, 600);
+    paneltest::DrawnTexts drawn;
+    putSkill();
+    SkillResultListRecord travel;
+    travel.skillId = kSkill;
+    travel.count = 2;
+    travel.entries[0] = 3;
+    travel.entries[1] = 5;
+    const struct {
+        Frame open;
+        void (*draw)();
+        const char* row;
+    } cases[] = {
+        {testkit::makeHallList({{"Amber", 3, 1, 1}, {"Keep", 2, 0, 2}}), drawGuildHallList, "Keep"},
+        {testkit::makeMapChoiceList({3, 5}), drawMapChoiceList, "Map5"},
+        {testkit::makeSkillResultList(travel), drawMapTravelList, "Map5"},
+        {testkit::makeNameChoices({"", "Aldo", "Maren"}), drawNameChoiceForm, "Maren"},
+    };
+    for (const auto& c : cases) {
+        resetPanelState();
+        nettest::deliverFrame(c.open);
+        surface.clear();
+        drawn.clear();
+        c.draw();
+        EXPECT_GT(drawn.pixels(surface, c.row, paneltest::kPanelGrey), 0) << c.row;
+        EXPECT_EQ(drawn.pixels(surface, c.row, paneltest::kPanelDarkGrey), 0) << c.row;
+    }
 }
 
 // ---- Panel 13: the travel map list ----

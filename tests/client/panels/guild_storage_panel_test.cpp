@@ -39,9 +39,11 @@
 #include "testkit/item_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
 #include "testkit/unit_event_writers.h"
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/net/frame_delivery.h"
+#include "tests/client/panels/drawn_texts.h"
 
 namespace {
 
@@ -360,6 +362,27 @@ TEST_F(GuildPanelsTest, DragsOntoTheBagTakeAnItemOrAskAtMostTheCapOfGold) {
         s_countPopup.close();
         s_hoverOwner = kHoverNone;
     }
+}
+
+TEST_F(GuildPanelsTest, TheLimitsBoxHeadsStandInThePanelsGrey) {
+    testkit::UiSurface surface(800, 600);
+    testkit::useCellFontSlots();
+    messages[1558] = const_cast<char*>("GoldCap");
+    messages[1559] = const_cast<char*>("ItemCap");
+    openStorage();
+    paneltest::DrawnTexts drawn;
+    for (int rank : {kGuildMasterRank, 2}) {
+        s_hero.m_guildRank = static_cast<uint16_t>(rank);
+        s_guildStoragePanel.hoveredTab = 1;
+        surface.clear();
+        drawn.clear();
+        drawGuildStorage();
+        for (const char* head : {"GoldCap", "ItemCap"}) {
+            EXPECT_GT(drawn.pixels(surface, head, paneltest::kPanelGrey), 0) << head << " rank " << rank;
+            EXPECT_EQ(drawn.pixels(surface, head, paneltest::kPanelDarkGrey), 0) << head << " rank " << rank;
+        }
+    }
+    testkit::resetUiState();
 }
 
 TEST_F(GuildPanelsTest, OnlyTheMastersRightClickOnATabOpensTheLimitsMenu) {

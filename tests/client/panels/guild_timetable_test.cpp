@@ -29,8 +29,10 @@
 #include "testkit/guild_message_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/net/frame_delivery.h"
+#include "tests/client/panels/drawn_texts.h"
 
 namespace {
 
@@ -297,6 +299,21 @@ TEST_F(TimetableTest, RowButtonsShowForFreePlacesWithoutAHallAndForWithdrawalWit
         EXPECT_EQ(visible(kTimetableApplyB + 4), c.applyB) << c.hall << c.a << "/" << c.b;
         EXPECT_EQ(visible(kTimetableWithdraw + 4), c.withdraw) << c.hall << c.a << "/" << c.b;
     }
+}
+
+TEST_F(TimetableTest, AGuildWithAHallSeesFreePlacesInThePanelsGrey) {
+    testkit::UiSurface surface(800, 600);
+    testkit::useCellFontSlots();
+    messages[678] = const_cast<char*>("Vacant");
+    open();
+    table(0, {row(kFree, kFree, 1)});
+    g_guild.m_hall[2] = 3;
+    g_guild.m_hall[3] = 0;
+    paneltest::DrawnTexts drawn;
+    drawGuildTimetable();
+    EXPECT_GT(drawn.pixels(surface, "Vacant", paneltest::kPanelGrey), 0);
+    EXPECT_EQ(drawn.pixels(surface, "Vacant", paneltest::kPanelDarkGrey), 0);
+    testkit::resetUiState();
 }
 
 TEST_F(TimetableTest, ClicksAskAndTheAnswersSendTheChosenRowOfTheSelectedBlock) {

@@ -16,6 +16,7 @@
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hud/hud_bar_draw.h"
 #include "client/net/messages/npc_quest_shop_messages.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/quest_journal_lists.h"
@@ -25,11 +26,13 @@
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/button_group.h"
+#include "engine/ui/text.h"
 #include "testkit/npc_shop_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_net_fixture.h"
+#include "tests/client/panels/drawn_texts.h"
 #include "tests/client/net/frame_delivery.h"
 
 namespace {
@@ -303,6 +306,42 @@ TEST_F(QuestJournalTest, ClicksOnSlotsTabsAndFolders) {
     s_hero.m_quests[4] = 0;
     frame(0, 0, false);
     EXPECT_EQ(j.selectedSlot, 1);
+}
+
+TEST_F(QuestJournalTest, TabTwoIsDrawnInTheBoldFaceAndTheHudKeepsItsPlainOne) {
+    quest(0, 0, "Errand", 0);
+    s_hero.m_quests[0] = slotWord(0, 0);
+    openQuestJournal();
+    paneltest::DrawnTexts drawn;
+    const int hudHeight = hudText().m_iFontHeight;
+    drawQuestJournal();
+    const int plain = drawn.height("Errand");
+    ASSERT_GT(plain, 0) << "tab 0 lists the slot";
+    switchJournalTab(2);
+    s_questJournal.view = kJournalSideQuests;
+    recomputeJournalScrollRange();
+    drawn.clear();
+    drawQuestJournal();
+    EXPECT_GT(drawn.height("Errand"), plain) << "the side-quest row is drawn bold";
+    EXPECT_EQ(hudText().m_iFontHeight, hudHeight);
+}
+
+TEST_F(QuestJournalTest, TheFilterTakesTheMouseOnlyInTheViewsThatDrawIt) {
+    quest(0, 0, "Errand", 0);
+    openQuestJournal();
+    switchJournalTab(2);
+    const JournalHitRect d = s_questJournal.dropRect;
+    const struct {
+        int view;
+        bool opens;
+    } cases[] = {{kJournalStoryTree, false}, {kJournalSideQuests, true}, {kJournalCategories, true}};
+    for (const auto& c : cases) {
+        s_questJournal.view = c.view;
+        s_questJournal.filter.m_bOpen = 0;
+        frame(d.x0 + 5, d.y0 + 5, false);
+        frame(d.x0 + 5, d.y0 + 5, true);
+        EXPECT_EQ(s_questJournal.filter.m_bOpen != 0, c.opens) << c.view;
+    }
 }
 
 TEST_F(QuestJournalTest, TheQuestSlotMessageReopensAnOpenJournalOnTheSlot) {
