@@ -745,8 +745,11 @@ void updateCarrotShopLarge() {
             dropSearchBox();
         }
     }
-    if (s_wheel && mouseIn(wx(), wy(), wx() + s.windowWidth, wy() + s.windowHeight))
-        s.gridScroll.SetScroll(s.gridScroll.m_iPosition + (s_wheel > 0 ? -1 : 1));
+    if (s_wheel && mouseIn(wx(), wy(), wx() + s.windowWidth, wy() + s.windowHeight)) {
+        // One row per notch; a turn of less than a notch still moves one.
+        const int notches = s_wheel / 120 != 0 ? s_wheel / 120 : (s_wheel > 0 ? 1 : -1);
+        s.gridScroll.SetScroll(s.gridScroll.m_iPosition - notches);
+    }
     layoutCards();
     s.hoveredCard = kCarrotNone;
     for (int i = 0; i < s.cardsShown; ++i)

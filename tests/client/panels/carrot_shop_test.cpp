@@ -584,6 +584,23 @@ TEST_F(CarrotShopPanel, ATabOfTwelveOffersDoesNotScrollAndOneOfThirteenHasFiveRo
     }
 }
 
+TEST_F(CarrotShopPanel, TheWheelMovesTheGridOneRowPerNotch) {
+    s_clientConfig.gameOption33 = 1;
+    // Thirty offers: ten rows, four shown, so the first shown row runs from 0 to 6.
+    setBlock(testkit::carrotShopBlock({{"Many", 0, 0, std::vector<CarrotOfferSpec>(30, {0, 0, 5})}}));
+    openCarrotShop(1);
+    s_mousePos = {s_panelRect[0] + 100, s_panelRect[1] + 200};
+    const struct {
+        int wheel, position;
+    } turns[] = {{-240, 2}, {-120, 3}, {360, 0}, {-40, 1}, {-1200, 6}};
+    for (const auto& t : turns) {
+        s_wheel = t.wheel;
+        updateCarrotShop();
+        s_wheel = 0;
+        EXPECT_EQ(s_carrotShop.gridScroll.m_iPosition, t.position) << "after " << t.wheel;
+    }
+}
+
 TEST_F(CarrotShopPanel, SearchUpperCasesTwoOrMoreCharactersInTheTabsScope) {
     s_clientConfig.gameOption33 = 1;
     openWith(1000);
