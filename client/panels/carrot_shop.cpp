@@ -207,7 +207,13 @@ void drawRows() {
         drawItemIcon(&item, s.x + 13, top + 4, kItemCountAboveOne, 0, kNoNewItemCounter, 0);
         const char* name = carrotItemName(item);
         if (t.GetWidth(name) <= 197) t.Print(s.x + 52, top + 6, kWhite, "%s", name);
-        else t.PrintBox(s.x + 50, top - 5, 197, 40, 0, kWhite, 2, "%s", name);
+        else {
+            // Two lines must share the row's 40 pixels: no spacing between them.
+            const int spacing = t.m_iLineSpacing;
+            t.m_iLineSpacing = 0;
+            t.PrintBox(s.x + 50, top - 5, 197, 40, 0, kWhite, 2, "%s", name);
+            t.m_iLineSpacing = spacing;
+        }
         s_interfaceJapanSprite.Put(s.x + 52, top + 22, kPointsIcon);
         t.Print(s.x + 68, top + 22, kYellow, "%d", carrotOffer(s.currentList, k).price);
     }
@@ -303,14 +309,13 @@ void updateCompact() {
                                  s_tooltipAnchor[3] + 8, true);
             }
         }
-        if (s_leftPressed && s_buttonCapture == 0) {
-            if (s.hoveredOffer != kCarrotNone) s.selectedOffer = s.hoveredOffer;
-            if (s.hoveredTab != kCarrotNone) {
-                s.currentList = s.hoveredTab;
-                s.selectedOffer = -1;
-                s.scroll = 0;
-                s_panelScrollB.SetScroll(0);
-            }
+        if (s_leftPressed && s_buttonCapture == 0 && s.hoveredOffer != kCarrotNone) s.selectedOffer = s.hoveredOffer;
+        // A row is taken on the press, a tab only on the click (released where it went down).
+        if (s_leftClick && s.hoveredTab != kCarrotNone) {
+            s.currentList = s.hoveredTab;
+            s.selectedOffer = -1;
+            s.scroll = 0;
+            s_panelScrollB.SetScroll(0);
         }
     }
     if (s.selectedOffer >= 0 && processItemPanelButtons(s_itemPanelButtons) == kBuyButton)

@@ -652,9 +652,11 @@ void drawCarrotShopLarge() {
     const int x = wx(), y = wy();
     const int w244 = w2(kWindow), h244 = h2(kWindow);
     s_interface2Sprite.Put(x, y, kWindow);
+    // The mark stands where its hovered frame does, whichever frame shows.
     const int closeFrame = in(s.closeRect) ? (s_leftDown ? kClosePressed : kCloseHovered) : -1;
-    if (closeFrame >= 0) s_interfaceSprite.Put(x + w244 - w1(kCloseHovered) - 2, y, closeFrame);
-    else s_interface2Sprite.Put(x + w244 - w2(kCloseIdle) - 2, y, kCloseIdle);
+    const int closeX = x + w244 - w1(kCloseHovered) - 2;
+    if (closeFrame >= 0) s_interfaceSprite.Put(closeX, y, closeFrame);
+    else s_interface2Sprite.Put(closeX, y, kCloseIdle);
     fillRect(packRGB(0, 0, 0), x, y + h244, x + w2(kHeaderBand), y + h244 + h2(kHeaderBand) - 7);
     s_interface2Sprite.Put(x, y + h244, kHeaderBand);
     s.gridScroll.Draw();
@@ -743,8 +745,11 @@ void updateCarrotShopLarge() {
             dropSearchBox();
         }
     }
-    if (s_wheel && mouseIn(wx(), wy(), wx() + s.windowWidth, wy() + s.windowHeight))
-        s.gridScroll.SetScroll(s.gridScroll.m_iPosition + (s_wheel > 0 ? -1 : 1));
+    if (s_wheel && mouseIn(wx(), wy(), wx() + s.windowWidth, wy() + s.windowHeight)) {
+        // One row per notch; a turn of less than a notch still moves one.
+        const int notches = s_wheel / 120 != 0 ? s_wheel / 120 : (s_wheel > 0 ? 1 : -1);
+        s.gridScroll.SetScroll(s.gridScroll.m_iPosition - notches);
+    }
     layoutCards();
     s.hoveredCard = kCarrotNone;
     for (int i = 0; i < s.cardsShown; ++i)

@@ -115,12 +115,12 @@ void askTravel() {
     openQuestionBox("", fieldText(text, "s", getMapName(w.destinationMap)), kWorldMapTravelAnswer);
 }
 
-int listLineUnderMouse(int count, int x0, int x1) {
-    const WorldMapRect& v = s_worldMap.tabView;
+// The line under the mouse among `count` lines of 15 pixels from `top` down.
+int listLineUnderMouse(int count, int x0, int x1, int top) {
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (mx < x0 || mx > x1) return -1;
     for (int k = 0; k < count; ++k) {
-        const int y = v.y0 + 31 + 15 * k;
+        const int y = top + 15 * k;
         if (my >= y && my <= y + 14) return k;
     }
     return -1;
@@ -129,7 +129,8 @@ int listLineUnderMouse(int count, int x0, int x1) {
 void updatePartyTab() {
     WorldMapPanel& w = s_worldMap;
     const int members = worldMapPartyLines(nullptr, 0);
-    w.hoveredPartyLine = listLineUnderMouse(members, w.tabView.x0, w.tabView.x1);
+    // The member lines start where they are drawn; the quest lines' hit rows stand a pixel higher.
+    w.hoveredPartyLine = listLineUnderMouse(members, w.tabView.x0, w.tabView.x1, w.tabView.y0 + 32);
     if (s_leftPressed && w.hoveredPartyLine >= 0) w.selectedPartyLine = w.hoveredPartyLine;
     if (w.selectedPartyLine < 0 && members > 0) w.selectedPartyLine = 0;
 }
@@ -137,7 +138,7 @@ void updatePartyTab() {
 void updateQuestTab() {
     WorldMapPanel& w = s_worldMap;
     const int quests = s_hero.countActiveQuests();
-    w.hoveredQuestLine = listLineUnderMouse(quests, 45, questLineRight());
+    w.hoveredQuestLine = listLineUnderMouse(quests, 45, questLineRight(), w.tabView.y0 + 31);
     if (s_leftPressed && w.hoveredQuestLine >= 0) w.selectedQuestLine = w.hoveredQuestLine;
     if (w.selectedQuestLine < 0 && quests > 0) w.selectedQuestLine = 0;
     scheduleWorldMapQuestTips();

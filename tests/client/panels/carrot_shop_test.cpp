@@ -5,6 +5,7 @@
 // layout's tabs, grid range, search and cart; panel 12 opened by 0x1219 and closed by 0x1218.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -191,13 +192,13 @@ protected:
         for (const auto& [n, t] : texts) s_texts[n] = const_cast<char*>(t);
         g_textTables[kMessageSlot] = s_texts;
         s_loadTextData.m_counts[kMessageSlot] = kTexts;
-        std::vector<testkit::SolidFrame> one(170, testkit::SolidFrame{1, 1, 0});
+        one.assign(170, testkit::SolidFrame{1, 1, 0});
         one[0] = one[1] = {52, 20, 0x0210};
         one[7] = {272, 480, 0x0C63};
         one[13] = one[18] = one[24] = {272, 20, 0x1084};
         one[71] = {34, 34, 0x2000};
         one[87] = one[165] = {16, 16, 0x3000};
-        std::vector<testkit::SolidFrame> two(278, testkit::SolidFrame{1, 1, 0});
+        two.assign(278, testkit::SolidFrame{1, 1, 0});
         for (int f = 72; f <= 80; ++f) two[f] = {8, 18, 0x6318};
         two[244] = {600, 17, 0x1111};
         two[245] = {600, 477, 0x2222};
@@ -299,6 +300,8 @@ protected:
         paneltest::expectOpenStepsRan();
     }
     testkit::TempDir dir;
+    // The frames of the two interface sets (a test may change one and load them again).
+    std::vector<testkit::SolidFrame> one, two;
     cTEXT logText;
     testkit::TestServer game;
     static constexpr int kTexts = 2400;
@@ -433,6 +436,10 @@ TEST_F(CarrotShopPanel, TheCompactColumnSwitchesListsBySelectsRowsAndAsksByItsBu
     s_leftPressed = s_leftDown = 1;
     updateCarrotShop();
     s_leftPressed = s_leftDown = 0;
+    EXPECT_EQ(s_carrotShop.currentList, 0) << "a tab switches on the click, not on the press";
+    s_leftClick = 1;
+    updateCarrotShop();
+    s_leftClick = 0;
     EXPECT_EQ(s_carrotShop.currentList, 1);
     EXPECT_EQ(s_carrotShop.selectedOffer, -1);
     // The second row.
@@ -487,6 +494,36 @@ TEST_F(CarrotShopPanel, TheCompactBuyButtonIsDrawnBeforeARowIsChosen) {
         << surface.savePng("carrot-shop-buy");
 }
 
+TEST_F(CarrotShopPanel, ANameOfTwoLinesKeepsThemTogetherInItsRow) {
+    testkit::UiSurface surface(800, 600);
+    testkit::TemplateSpec spec;
+    spec.id = kCake;
+    spec.name = "GOLDEN CARROT CAKE OF THE HIGH MOON VALLEY";
+    spec.maxStack = 10;
+    spec.jobMask = 0xFFFFFFFF;
+    itemTemplateTable()[kCake] = testkit::itemTemplate(spec);
+    openWith(1000);
+    cTEXT& t = hudText();
+    ASSERT_GT(t.GetWidth(spec.name.c_str()), 197) << "the name must wrap";
+    const int spacing = t.m_iLineSpacing;
+    static std::vector<std::pair<std::string, int>> drawn;
+    drawn.clear();
+    plat::observeDrawnText([](const plat::DrawnText& d) { drawn.emplace_back(std::string(d.text, d.length), d.top); });
+    drawCarrotShop();
+    plat::observeDrawnText(nullptr);
+    // The tops of the name's lines, in the first row.
+    std::vector<int> tops;
+    const int rowTop = carrotCompactRowTop(0);
+    for (const auto& [text, top] : drawn) {
+        if (text.empty() || spec.name.find(text) == std::string::npos || top < rowTop - 5 || top > rowTop + 35) continue;
+        if (std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
+    }
+    std::sort(tops.begin(), tops.end());
+    ASSERT_GE(tops.size(), 2u);
+    for (size_t i = 1; i < tops.size(); ++i) EXPECT_EQ(tops[i] - tops[i - 1], t.m_iFontHeight) << "line " << i;
+    EXPECT_EQ(t.m_iLineSpacing, spacing) << "the spacing is given back";
+}
+
 // ---- The large layout ----
 
 TEST_F(CarrotShopPanel, LargeTabsPutFeaturedOffersFirstAndRowsFollowTheListCount) {
@@ -514,6 +551,24 @@ TEST_F(CarrotShopPanel, LargeTabsPutFeaturedOffersFirstAndRowsFollowTheListCount
     EXPECT_GT(s_carrotShop.largeTabRects[7][1], s_carrotShop.largeTabRects[0][1]);
 }
 
+TEST_F(CarrotShopPanel, TheIdleCloseMarkStandsWhereTheHoveredOneDoes) {
+    testkit::UiSurface surface(800, 600);
+    one[27] = {12, 12, 0x0707};
+    two[277] = {20, 10, 0x0777};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("i1b.sd"), one));
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("i2b.sd"), two));
+    s_clientConfig.gameOption33 = 1;
+    openWith(1000);
+    s_mousePos = {0, 0};
+    surface.clear();
+    drawCarrotShop();
+    // Window x + 600 - the hovered frame's 12 - 2: the idle frame runs from x + 586 to x + 605.
+    const int x = s_panelRect[0], y = s_panelRect[1];
+    EXPECT_EQ(surface.at(x + 586, y + 2), 0x0777) << surface.savePng("carrot-shop-close-mark");
+    EXPECT_EQ(surface.at(x + 605, y + 2), 0x0777);
+    EXPECT_NE(surface.at(x + 585, y + 2), 0x0777);
+}
+
 TEST_F(CarrotShopPanel, ATabOfTwelveOffersDoesNotScrollAndOneOfThirteenHasFiveRows) {
     s_clientConfig.gameOption33 = 1;
     for (const auto& [offers, range] : {std::pair{12, 0}, std::pair{13, 5}}) {
@@ -526,6 +581,23 @@ TEST_F(CarrotShopPanel, ATabOfTwelveOffersDoesNotScrollAndOneOfThirteenHasFiveRo
         s_leftPressed = s_leftDown = 0;
         EXPECT_EQ(s_carrotShop.currentTab, 2);
         EXPECT_EQ(s_carrotShop.gridScroll.m_iTotal, range) << offers;
+    }
+}
+
+TEST_F(CarrotShopPanel, TheWheelMovesTheGridOneRowPerNotch) {
+    s_clientConfig.gameOption33 = 1;
+    // Thirty offers: ten rows, four shown, so the first shown row runs from 0 to 6.
+    setBlock(testkit::carrotShopBlock({{"Many", 0, 0, std::vector<CarrotOfferSpec>(30, {0, 0, 5})}}));
+    openCarrotShop(1);
+    s_mousePos = {s_panelRect[0] + 100, s_panelRect[1] + 200};
+    const struct {
+        int wheel, position;
+    } turns[] = {{-240, 2}, {-120, 3}, {360, 0}, {-40, 1}, {-1200, 6}};
+    for (const auto& t : turns) {
+        s_wheel = t.wheel;
+        updateCarrotShop();
+        s_wheel = 0;
+        EXPECT_EQ(s_carrotShop.gridScroll.m_iPosition, t.position) << "after " << t.wheel;
     }
 }
 

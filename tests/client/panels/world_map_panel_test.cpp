@@ -18,6 +18,7 @@
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/party_info.h"
 #include "client/state/config_record.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
@@ -273,6 +274,31 @@ TEST_F(WorldMapPanelTest, AClickPinsTheInfoBoxAndTheNextUnpinsIt) {
     // A click on empty ground leaves it unpinned.
     clickAt(150, 300);
     EXPECT_EQ(s_worldMap.pinned, 0);
+}
+
+TEST_F(WorldMapPanelTest, PartyLinesAreHitWhereTheyAreDrawn) {
+    resetPartyInfo();
+    std::snprintf(s_hero.m_name, sizeof s_hero.m_name, "%s", "Hero");
+    const char* const names[] = {"Ann", "Hero", "Bob"};
+    g_party.m_memberCount = 3;
+    for (int i = 0; i < 3; ++i) std::snprintf(g_party.m_members[i].m_name, sizeof g_party.m_members[i].m_name, "%s", names[i]);
+    ASSERT_EQ(openWorldMap(0, -1), 1);
+    s_worldMap.selectedTab = kWorldMapTabParty;
+    // The hero is not listed: Ann's line is drawn from y0 + 32, Bob's from y0 + 47.
+    const int y0 = s_worldMap.tabView.y0;
+    const struct {
+        int y, line;
+    } cases[] = {{y0 + 31, -1}, {y0 + 32, 0}, {y0 + 46, 0}, {y0 + 47, 1}, {y0 + 61, 1}, {y0 + 62, -1}};
+    for (const auto& c : cases) {
+        s_mousePos = {100, c.y};
+        updateWorldMap();
+        EXPECT_EQ(s_worldMap.hoveredPartyLine, c.line) << "y0 + " << c.y - y0;
+    }
+    // No press yet: the first listed member is selected; a press selects the hovered one.
+    EXPECT_EQ(s_worldMap.selectedPartyLine, 0);
+    press(100, y0 + 50);
+    EXPECT_EQ(s_worldMap.selectedPartyLine, 1);
+    resetPartyInfo();
 }
 
 TEST_F(WorldMapPanelTest, TheInfoBoxListsDungeonsAndTheQuestsLeadingThere) {
