@@ -118,7 +118,9 @@ void cActorManager::updateRecordB(const uint8_t* body) {
     const std::optional<CompactActorRecord> record = decodeCompactRecordMessage(body);
     if (!record) return;
     if (const auto* c = std::get_if<CompactCharacterRecord>(&*record)) {
-        if (c->id == playerId()) {
+        if (c->id == s_hero.m_actorIndex) {
+            // The hero's own record goes to the player actor, and nowhere without one.
+            if (!s_pPlayerActor) return;
             takeNameHidden(c->flags);
             s_pPlayerActor->m_wAuraKind = c->auraKind;
         }
@@ -134,10 +136,11 @@ void cActorManager::updateRecordsB(const uint8_t* body) {
     const DecodedList<CompactActorRecord> list = decodeCompactRecordList(body);
     for (const CompactActorRecord& record : list.entries) {
         if (const auto* c = std::get_if<CompactCharacterRecord>(&record)) {
-            if (c->id == playerId())
-                takeNameHidden(c->flags);
-            else
+            if (c->id == s_hero.m_actorIndex) {
+                if (s_pPlayerActor) takeNameHidden(c->flags);
+            } else {
                 s_actors[c->id].fillFromCharacterUpdate(*c, kPlaceOnRecord);
+            }
         } else if (const auto* m = std::get_if<CompactCreatureRecord>(&record)) {
             s_actors[m->id].fillFromCreatureUpdate(*m, kPlaceOnRecord);
         } else if (const auto* s = std::get_if<CompactShortRecord>(&record)) {

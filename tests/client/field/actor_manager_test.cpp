@@ -293,6 +293,19 @@ TEST_F(ActorManager, CompactRecordsPutWalkingUnitsOnTheirPlace) {
     EXPECT_EQ(s_actors[21].m_iX, 900);
 }
 
+TEST_F(ActorManager, TheHerosOwnCompactRecordWaitsForThePlayerActor) {
+    s_pPlayerActor = nullptr;
+    s_hero.m_actorIndex = 30;
+    CompactCharacterRecord own;
+    own.id = 30;
+    own.x = 1150;
+    own.y = 1000;
+    s_actorManager.updateRecordB(testkit::makeCompactRecordMessage(own).data());
+    s_actorManager.updateRecordsB(testkit::makeCompactRecordList({own}).data());
+    EXPECT_EQ(s_actors[30].m_wId, 0xffff) << "the hero's slot stays free";
+    EXPECT_NE(s_actors[30].m_iX, 1150);
+}
+
 TEST_F(ActorManager, NamesGradesMarksAndTheCharacterSearch) {
     add(character(2047, "Zedd"));
     add(character(5, "Rinne"));
