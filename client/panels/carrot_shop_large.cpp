@@ -18,6 +18,7 @@
 #include "client/panels/inventory_items.h"
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/item_icon.h"
+#include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
@@ -192,7 +193,7 @@ void drawCard(int i) {
     const auto& r = s.cardRects[i];
     const int cx = r[kRectCard][0], cy = r[kRectCard][1];
     if (i == s.hoveredCard)
-        fillRect(packRGB(60, 90, 150), cx + 1, cy + 1, cx + w2(kCard) - 2, cy + h2(kCard) - 2);
+        fillRect(listHighlightColour(), cx + 1, cy + 1, cx + w2(kCard) - 2, cy + h2(kCard) - 2);
     s_interface2Sprite.Put(cx, cy, kCard);
     const CarrotOfferRef& ref = s.cardOffers[i];
     const CarrotOffer offer = carrotOffer(ref.list, ref.offer);

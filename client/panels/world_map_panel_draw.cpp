@@ -10,6 +10,7 @@
 #include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/hud/hud_bar_draw.h"
+#include "client/panels/panel_widgets.h"
 #include "client/panels/party_info.h"
 #include "client/panels/quest_journal.h"
 #include "client/panels/world_map_panel.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF;
-constexpr uint16_t kListHighlight = 0x3C64C8 & 0xFFFF;
 constexpr int kQuestMarkAction = 13;
 enum : int {
     kTextDungeons = 1012,
@@ -141,7 +141,7 @@ void drawPartyTab(uint32_t t) {
         const int y = v.y0 + 32 + 15 * k;
         uint32_t colour = kWhite;
         if (k == w.selectedPartyLine) {
-            halfFillRect(kListHighlight, 45, y - 1, 735, y + 14);
+            halfFillRect(listHighlightColour(), 45, y - 1, 735, y + 14);
             colour = kYellow;
         } else if (k == w.hoveredPartyLine) {
             colour = kYellow;
@@ -189,7 +189,7 @@ void drawQuestTab(uint32_t t) {
         const int y = v.y0 + 32 + 15 * k;
         uint32_t colour = kWhite;
         if (k == w.selectedQuestLine) {
-            halfFillRect(kListHighlight, 45, y - 1, right, y + 13);
+            halfFillRect(listHighlightColour(), 45, y - 1, right, y + 13);
             colour = kYellow;
             if (q) {
                 if (const QuestScript* step = journal_quest::step(*q, s_hero.m_quests[slot])) drawQuestTargets(*step, t);

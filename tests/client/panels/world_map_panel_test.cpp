@@ -18,6 +18,7 @@
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_widgets.h"
 #include "client/panels/party_info.h"
 #include "client/state/config_record.h"
 #include "client/state/message_box.h"
@@ -25,6 +26,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/display/input_device.h"
+#include "engine/render/primitives.h"
 #include "engine/sprite/sprite.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
@@ -298,6 +300,13 @@ TEST_F(WorldMapPanelTest, PartyLinesAreHitWhereTheyAreDrawn) {
     EXPECT_EQ(s_worldMap.selectedPartyLine, 0);
     press(100, y0 + 50);
     EXPECT_EQ(s_worldMap.selectedPartyLine, 1);
+    // The selected line lies on the lists' one highlight colour.
+    surface->clear(0);
+    drawWorldMap();
+    const uint16_t shown = surface->at(50, y0 + 47);
+    fillRect(0, 0, 0, 0, 0);
+    halfFillRect(listHighlightColour(), 0, 0, 0, 0);
+    EXPECT_EQ(shown, surface->at(0, 0)) << surface->savePng("world-map-highlight");
     resetPartyInfo();
 }
 
