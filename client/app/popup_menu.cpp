@@ -29,6 +29,7 @@
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_fusion.h"
 #include "client/panels/name_forms.h"
+#include "client/panels/panel_chat_line.h"
 #include "client/panels/party_window.h"
 // the second storage's take (entry 12)
 #include "client/panels/storage2_panel.h"
@@ -79,19 +80,10 @@ enum : int {
     kTextCompanionAsk = 1397,
 };
 
-// Puts a line into the chat box (opened when needed) and selects it from `selectFrom` on
-// (-1: nothing selected), so that an operator overtypes the part meant to be replaced.
-void putIntoChat(const char* line, int selectFrom) {
-    if (!isChatInputOpen()) openChatInput(0, -1);
-    setChatInputText(line);
-    const int length = static_cast<int>(std::strlen(line));
-    if (selectFrom >= 0 && s_chatEditMade) s_chatEdit.SetSel(0, selectFrom > length ? length : selectFrom, -1);
-}
-
 // "<head> [<value>] <tail>" with the tail selected.
 void putCommandWithTail(const char* line, const char* tail) {
     const int length = static_cast<int>(std::strlen(line));
-    putIntoChat(line, length - static_cast<int>(std::strlen(tail)));
+    putPanelChatLine(line, length - static_cast<int>(std::strlen(tail)));
 }
 
 // True (with the centre notice) while the hero must still wait.
@@ -150,7 +142,7 @@ void operatorLines(int id) {
         putCommandWithTail(line, text(kTextChatValueTail));
     } else if (id >= 7000 && id <= 10000) {
         std::snprintf(line, sizeof line, "@tameMonster %d", id - 7000);
-        putIntoChat(line, -1);
+        putPanelChatLine(line, -1);
     } else if (id >= 4000 && id <= 6000) {
         std::snprintf(line, sizeof line, "\\changeMonsterJob %3d %3d %s", s_sceneContext.menuMonster, id - 4000,
                       text(kTextMonsterTail));
@@ -172,19 +164,19 @@ void groupRenameLine() {
     s_shownFriendGroup = s_friendList.m_popupGroup;
     char line[kChatLineSize];
     formatMessage(line, sizeof line, kTextGroupCommandFormat, "s", text(kTextGroupCommand));
-    putIntoChat(line, static_cast<int>(std::strlen(text(kTextGroupCommand))) + 2);
+    putPanelChatLine(line, static_cast<int>(std::strlen(text(kTextGroupCommand))) + 2);
 }
 
 void guildCommandLine() {
     char line[kChatLineSize];
     std::snprintf(line, sizeof line, "@%s %s", text(kTextGuildCommand), text(kTextGuildCommandTail));
-    putIntoChat(line, 1 + static_cast<int>(std::strlen(text(kTextGuildCommand))) + 1);
+    putPanelChatLine(line, 1 + static_cast<int>(std::strlen(text(kTextGuildCommand))) + 1);
 }
 
 void whisperTo(const char* name) {
     char line[kChatLineSize];
     std::snprintf(line, sizeof line, "/%s ", name);
-    putIntoChat(line, -1);
+    putPanelChatLine(line, -1);
 }
 
 void mapNotice() {

@@ -9,5 +9,5 @@ void putPanelChatLine(const char* line, int selectFrom) {
     if (!isChatInputOpen()) openChatInput(0, -1);
     setChatInputText(line);
     const int length = static_cast<int>(std::strlen(line));
-    if (s_chatEditMade) s_chatEdit.SetSel(0, selectFrom > length ? length : selectFrom, -1);
+    if (selectFrom >= 0 && s_chatEditMade) s_chatEdit.SetSel(0, selectFrom > length ? length : selectFrom, -1);
 }
