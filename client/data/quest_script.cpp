@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "client/data/item_model.h"
 #include "client/data/quest_table.h"
@@ -47,7 +48,10 @@ bool parseQuestScript(QuestRecord& quest, int stage, const char* text) {
     if (stage < 0 || stage >= kQuestStages || !text) return false;
     QuestScript& out = quest.scripts[stage];
     out.clear();
-    QuestScript collected;
+    // Texts, numbers and flags go to the stage as they are read; the lists are collected
+    // and reach the stage only when the script is read to its end, so a script that stops
+    // on an error keeps what it had set but none of its lists.
+    QuestScript lists;
     bool keywordSeen = false, faulty = false;
     CDecoder decoder;
     decoder.UploadText(text, nullptr);
@@ -55,11 +59,8 @@ bool parseQuestScript(QuestRecord& quest, int stage, const char* text) {
         const char* word = decoder.GetWord();
         if (std::strcmp(word, kSentinelFinish) == 0) continue;
         if (std::strcmp(word, kSentinelEnd) == 0) {
-            collected.scriptText = text;
-            if (!keywordSeen) {
-                out.scriptText = text;
-                return true;
-            }
+            out.scriptText = text;
+            if (!keywordSeen) return true;
             break;
         }
         if (strcasecmp(word, "field") == 0) {
@@ -68,42 +69,45 @@ bool parseQuestScript(QuestRecord& quest, int stage, const char* text) {
                 int status = 0;
                 const int32_t n = decoder.GetNumber(&status, 1);
                 if (status != kNumberOk) break;
-                if (n != -1 && collected.fields.size() < kQuestListCapacity)
-                    collected.fields.push_back(static_cast<uint16_t>(n));
+                if (n != -1 && lists.fields.size() < kQuestListCapacity) lists.fields.push_back(static_cast<uint16_t>(n));
             }
         } else if (strcasecmp(word, "client") == 0) {
             keywordSeen = true;
             int status = 0;
-            collected.clientNpc = static_cast<int16_t>(decoder.GetNumber(&status, 0));
+            out.clientNpc = static_cast<int16_t>(decoder.GetNumber(&status, 0));
             const std::string t = quoted(decoder);
             if (isDigitText(t.c_str())) {
-                collected.clientNumber = static_cast<int16_t>(std::atoi(t.c_str()));
-                collected.clientText.clear();
+                out.clientNumber = static_cast<int16_t>(std::atoi(t.c_str()));
+                out.clientText.clear();
             } else {
-                collected.clientText = t;
+                out.clientText = t;
             }
         } else if (strcasecmp(word, "npc") == 0) {
             keywordSeen = true;
-            readNameEntry(decoder, collected.npcs);
+            readNameEntry(decoder, lists.npcs);
         } else if (strcasecmp(word, "monster") == 0) {
             keywordSeen = true;
-            readNameEntry(decoder, collected.monsters);
+            readNameEntry(decoder, lists.monsters);
         } else if (strcasecmp(word, "item") == 0) {
             keywordSeen = true;
             int status = 0;
             const int32_t count = decoder.GetNumber(&status, 0);
             const std::string name = quoted(decoder);
-            uint16_t index = 0xffff;
-            if (isDigitText(name.c_str())) index = static_cast<uint16_t>(std::atoi(name.c_str()));
-            else if (!name.empty()) index = findItemTemplateByName(name.c_str());
-            if (index != 0xffff && index > g_itemTemplateCount) {
-                showErrorMessage("Error!! in load item", "can not find Item index [%d] in Quest [%s]", index,
+            // Compared whole: a number past 65535 must not wrap into a valid index.
+            long index = -1;
+            if (isDigitText(name.c_str())) {
+                index = std::strtol(name.c_str(), nullptr, 10);
+            } else if (!name.empty()) {
+                if (const uint16_t found = findItemTemplateByName(name.c_str()); found != 0xffff) index = found;
+            }
+            if (index > g_itemTemplateCount) {
+                showErrorMessage("Error!! in load item", "can not find Item index [%ld] in Quest [%s]", index,
                                  quest.name());
                 return false;
             }
-            if (index != 0xffff && status == kNumberOk) {
-                if (collected.items.size() < kQuestListCapacity)
-                    collected.items.push_back({index, static_cast<uint16_t>(count)});
+            if (index >= 0 && status == kNumberOk) {
+                if (lists.items.size() < kQuestListCapacity)
+                    lists.items.push_back({static_cast<uint16_t>(index), static_cast<uint16_t>(count)});
             } else if (!isItemExempt(name.c_str())) {
                 writeLog("can not find item '%s' in [%s %.3d %s]", name.c_str(), kindWord(quest), quest.number(),
                          quest.name());
@@ -111,23 +115,23 @@ bool parseQuestScript(QuestRecord& quest, int stage, const char* text) {
             }
         } else if (strcasecmp(word, "value") == 0) {
             keywordSeen = true;
-            collected.valueText = quoted(decoder);
+            out.valueText = quoted(decoder);
         } else if (strcasecmp(word, "countDown") == 0) {
             keywordSeen = true;
-            collected.countDownText = quoted(decoder);
+            out.countDownText = quoted(decoder);
         } else if (strcasecmp(word, "checker") == 0) {
             keywordSeen = true;
-            collected.checkerText = quoted(decoder);
+            out.checkerText = quoted(decoder);
         } else if (strcasecmp(word, "clearClient") == 0) {
             keywordSeen = true;
-            collected.flags |= 1;
+            out.flags |= 1;
         } else if (strcasecmp(word, "clearValue") == 0) {
             keywordSeen = true;
-            collected.flags |= 2;
+            out.flags |= 2;
         } else if (strcasecmp(word, "_codeEnd") == 0) {
             keywordSeen = true;
             const char* lineEnd = std::strchr(text + decoder.position(), '\n');
-            collected.scriptText = lineEnd ? lineEnd + 1 : "";
+            out.scriptText = lineEnd ? lineEnd + 1 : "";
             break;
         } else {
             if (!keywordSeen) {
@@ -138,7 +142,10 @@ bool parseQuestScript(QuestRecord& quest, int stage, const char* text) {
             return false;
         }
     }
-    out = collected;
+    out.fields = std::move(lists.fields);
+    out.items = std::move(lists.items);
+    out.npcs = std::move(lists.npcs);
+    out.monsters = std::move(lists.monsters);
     if (faulty) {
         writeLog("error in load Quest : please check 'log.txt' file [%s]", quest.name());
         return false;

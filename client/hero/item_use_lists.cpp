@@ -6,6 +6,7 @@
 
 #include "client/data/item_model.h"
 #include "client/data/item_names.h"
+#include "client/data/item_option_texts.h"
 #include "client/data/item_sets.h"
 #include "client/data/skill_table.h"
 #include "client/data/text_table.h"
@@ -151,16 +152,41 @@ int CHero::openOptionChangeList(int slot) {
     if (!stone) return 0;
     const bool on = hasItemOption(*stone, 268) != 0;
     clearSelectList();
-    forEachBagItem([&](int, const ItemInstance& item) {
+    forEachBagItem([&](int s, const ItemInstance& item) {
         if (!isOptionCandidate(item, on)) return;
-        // No field of the option record says which option an entry may change into for the
-        // stone's kind: every entry stays as it is, so the item gets no name row and only its
-        // grey rows.
-        char name[kSelectRowText], row[kSelectRowText];
+        // An entry changes into the next option of its code that the hero's job may have;
+        // an entry with none stays grey. The item's name row comes only when one changes.
+        struct Row {
+            char text[kSelectRowText];
+            int32_t entry, next;
+        } rows[3];
+        int count = 0;
+        bool changes = false;
         for (int e = 0; e < 3 && item.prefix(e) != 0xffff; ++e) {
+            Row& r = rows[count++];
+            char name[kSelectRowText];
             optionName(item.prefix(e), name, sizeof name);
-            std::snprintf(row, sizeof row, "<c:GRAY>[%s]<n>", name);
-            addSelectListRow(row, -1, -1);
+            uint16_t next = 0xffff;
+            if (findNextPrefix(m_job, item.prefix(e), next)) {
+                char nextName[kSelectRowText];
+                optionName(next, nextName, sizeof nextName);
+                copyTextDbcs(r.text, fieldText(1868, "ss", name, nextName), sizeof r.text);
+                r.entry = e;
+                r.next = next;
+                changes = true;
+            } else {
+                std::snprintf(r.text, sizeof r.text, "<c:GRAY>[%s]<n>", name);
+                r.entry = r.next = -1;
+            }
+        }
+        if (changes) {
+            char row[kSelectRowText];
+            std::snprintf(row, sizeof row, "<c:LTORANGE>%s<n>", getItemTemplate(item, 0)->name());
+            addSelectListRow(row, s, -1, 1);
+        }
+        for (int i = 0; i < count; ++i) {
+            if (rows[i].entry < 0) addSelectListRow(rows[i].text, -1, -1);
+            else addSelectListRow(rows[i].text, s, rows[i].entry, 0, rows[i].next);
         }
     });
     return finishItemList(slot, on ? 5 : 4);

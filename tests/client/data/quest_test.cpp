@@ -71,8 +71,13 @@ TEST_F(Quests, PlainTextAndErrors) {
     EXPECT_EQ(q.scripts[1].scriptText, "Talk to the keeper by the gate.");
     EXPECT_TRUE(q.scripts[1].fields.empty());
 
-    EXPECT_FALSE(parseQuestScript(q, 2, "field 1; bogus 2"));
-    EXPECT_TRUE(q.scripts[2].fields.empty());  // lists are not kept
+    // A script stopped by an error keeps its texts and flags but none of its lists.
+    EXPECT_FALSE(parseQuestScript(q, 2, "field 1; client 5 'Ask Mara' npc 3 'Keeper' clearValue bogus 2"));
+    EXPECT_TRUE(q.scripts[2].fields.empty());
+    EXPECT_FALSE(QuestScriptTable::hasNpc(q, "Keeper", 2, 3, 0));
+    EXPECT_EQ(QuestScriptTable::getClientId(q, 2), 5);
+    EXPECT_STREQ(QuestScriptTable::getClientText(q, 2), "Ask Mara");
+    EXPECT_EQ(q.scripts[2].flags, 2);
     EXPECT_STREQ(getLogRecord(0), "error in load Quest : is incorrect quest keyword 'bogus'");
 
     ASSERT_TRUE(parseQuestScript(q, 3, "field 7;\n_codeEnd\nThe rest is text.\nMore."));
@@ -84,6 +89,11 @@ TEST_F(Quests, PlainTextAndErrors) {
     ASSERT_EQ(q.scripts[4].items.size(), 1u);
     EXPECT_FALSE(parseQuestScript(q, 4, "item 1 '5'"));
     EXPECT_EQ(plat::recordedMessageBoxes().back().text, "can not find Item index [5] in Quest [Lantern Hunt]");
+    // A number past 65535 is greater than the item count, not a wrapped index (65540 -> 4).
+    EXPECT_FALSE(parseQuestScript(q, 4, "value 'Bring it' item 1 '65540'"));
+    EXPECT_EQ(plat::recordedMessageBoxes().back().text, "can not find Item index [65540] in Quest [Lantern Hunt]");
+    EXPECT_TRUE(q.scripts[4].items.empty());
+    EXPECT_STREQ(QuestScriptTable::getValueText(q, 4), "Bring it");
     // An unknown name is logged and the rest still read; the exempt name is not reported.
     resetTextLogs();
     EXPECT_FALSE(parseQuestScript(q, 5, "item 1 'Nothing' field 8;"));

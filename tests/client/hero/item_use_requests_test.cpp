@@ -296,6 +296,48 @@ TEST_F(ItemUse, TitleRangeListRunsBothWaysFromTheRankTitle) {
     EXPECT_EQ(l.argB, 1);
 }
 
+TEST_F(ItemUse, OptionChangeListOffersTheNextOptionTheHerosJobMayHave) {
+    s_hero.m_job = 3;
+    const testkit::OptionRecordSpec records[] = {
+        {.index = 10, .rank = 1, .code = 7, .name = "Sharp"},
+        {.index = 11, .rank = 1, .code = 8, .name = "Odd"},
+        {.index = 12, .rank = 1, .code = 7, .name = "Keen", .jobs = {3}},
+        {.index = 13, .rank = 1, .code = 8, .name = "Odder", .jobs = {4}},
+    };
+    for (const testkit::OptionRecordSpec& r : records) {
+        const testkit::Bytes b = testkit::optionRecord(r);
+        std::memcpy(itemOptionTable()[r.index].b, b.data(), sizeof(ItemOptionRecord));
+    }
+    g_itemOptionCount = 14;
+    s_texts[1868] = const_cast<char*>("%s -> %s");
+    putTemplate(kStone, {.kind = 1, .moreOptionCodes = {268}});
+    putTemplate(kArmour, {.name = "Coat", .itemClass = 0, .fixedOption = 1});
+    putItem(0, {.templateIndex = kStone, .count = 1});
+    // Only the first entry has a successor for job 3; the second's is another job's.
+    putItem(4, {.templateIndex = kArmour, .count = 1, .options = {{10, 1, 1}, {11, 1, 1}}});
+    // Neither entry changes: no name row, grey rows only.
+    putItem(5, {.templateIndex = kArmour, .count = 1, .options = {{11, 1, 1}}});
+    EXPECT_EQ(s_hero.useItem(0), 0);
+    const ItemSelectList& l = s_itemSelectList;
+    struct Want {
+        const char* text;
+        int32_t values[4];
+    };
+    const Want want[] = {
+        {"<c:LTORANGE>Coat<n>", {4, -1, 1, -1}},
+        {"Sharp -> Keen", {4, 0, 0, 12}},
+        {"<c:GRAY>[Odd]<n>", {-1, -1, -1, -1}},
+        {"<c:GRAY>[Odd]<n>", {-1, -1, -1, -1}},
+    };
+    ASSERT_EQ(l.rowCount, 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(l.rows[i].text, want[i].text);
+        for (int v = 0; v < 4; ++v) EXPECT_EQ(l.rows[i].values[v], want[i].values[v]);
+    }
+    EXPECT_EQ(l.kind, 5);
+}
+
 // ---- The belt keys ----
 
 class BeltUse : public ItemUse {
