@@ -59,11 +59,14 @@ function(dv_tests dir)
   target_link_libraries(${_t} PRIVATE testkit GTest::gtest ${ARGN})
   set_target_properties(${_t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Listing a sanitizer build's tests on a busy machine can take longer than the 5 s the
-  # GoogleTest module allows, and a listing that times out stops the whole run.
+  # GoogleTest module allows, and a listing that times out stops the whole run. They are
+  # also the long scenes: a higher cost makes CTest start them first, so that on a clean
+  # checkout (no timings kept yet) the short suites fill the cores at the end instead of one
+  # core idling behind the last scene.
   if(_t IN_LIST DV_TESTS_ONE_PER_PROCESS)
     include(GoogleTest)
     gtest_discover_tests(${_t} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests PROPERTIES COST 100)
   else()
     set(_include ${CMAKE_BINARY_DIR}/suites/${_t}_include.cmake)
     file(GENERATE OUTPUT ${_include} CONTENT
