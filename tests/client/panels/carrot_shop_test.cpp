@@ -496,15 +496,15 @@ TEST_F(CarrotShopPanel, TheCompactBuyButtonIsDrawnBeforeARowIsChosen) {
 
 TEST_F(CarrotShopPanel, ANameOfTwoLinesKeepsThemTogetherInItsRow) {
     testkit::UiSurface surface(800, 600);
-    testkit::TemplateSpec spec;
-    spec.id = kCake;
-    spec.name = "GOLDEN CARROT CAKE OF THE HIGH MOON VALLEY";
-    spec.maxStack = 10;
-    spec.jobMask = 0xFFFFFFFF;
-    itemTemplateTable()[kCake] = testkit::itemTemplate(spec);
+    testkit::TemplateSpec cake;
+    cake.id = kCake;
+    cake.name = "GOLDEN CARROT CAKE OF THE HIGH MOON VALLEY";
+    cake.maxStack = 10;
+    cake.jobMask = 0xFFFFFFFF;
+    itemTemplateTable()[kCake] = testkit::itemTemplate(cake);
     openWith(1000);
     cTEXT& t = hudText();
-    ASSERT_GT(t.GetWidth(spec.name.c_str()), 197) << "the name must wrap";
+    ASSERT_GT(t.GetWidth(cake.name.c_str()), 197) << "the name must wrap";
     const int spacing = t.m_iLineSpacing;
     static std::vector<std::pair<std::string, int>> drawn;
     drawn.clear();
@@ -515,7 +515,7 @@ TEST_F(CarrotShopPanel, ANameOfTwoLinesKeepsThemTogetherInItsRow) {
     std::vector<int> tops;
     const int rowTop = carrotCompactRowTop(0);
     for (const auto& [text, top] : drawn) {
-        if (text.empty() || spec.name.find(text) == std::string::npos || top < rowTop - 5 || top > rowTop + 35) continue;
+        if (text.empty() || cake.name.find(text) == std::string::npos || top < rowTop - 5 || top > rowTop + 35) continue;
         if (std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
     }
     std::sort(tops.begin(), tops.end());
