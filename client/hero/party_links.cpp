@@ -155,7 +155,8 @@ int partyResultText(uint16_t code) {
 int answerFriendInvitation(int answerId) {
     if (!s_friendInviter[0]) return 0;
     if (answerId != kAnswerFriendInviteAccept && answerId != kAnswerFriendInviteRefuse) return 0;
-    s_agent.sendFriendInviteAnswer(answerId == kAnswerFriendInviteAccept ? 0 : 1, s_friendInviter);
+    // The message's own layout says 1 accepts and 0 refuses; the server reads it so.
+    s_agent.sendFriendInviteAnswer(answerId == kAnswerFriendInviteAccept ? 1 : 0, s_friendInviter);
     s_friendInviter[0] = 0;
     return 1;
 }

@@ -340,7 +340,7 @@ void runScene(Scene& t) {
         return f ? withoutCheck(*f) : testkit::Bytes{};
     };
     EXPECT_EQ(one(0x1071), request(0x1071, 28, {{6, 1}, {8, script->inviteValue}}, 10, "Harbormaster"));
-    EXPECT_EQ(one(0x1068), request(0x1068, 26, {{6, 0}}, 8, "Quill"));
+    EXPECT_EQ(one(0x1068), request(0x1068, 26, {{6, 1}}, 8, "Quill"));
     EXPECT_EQ(one(0x10a7), request(0x10a7, 26, {{24, 0}}, 6, "Tessel"));
     EXPECT_EQ(one(0x1067), request(0x1067, 28, {}, 6, "Tessel"));
     EXPECT_EQ(one(0x1083), request(0x1083, 8, {{6, 0}}));

@@ -194,13 +194,13 @@ TEST_F(PartyLinksTest, InvitationBoxAnswersWithTheInvitersName) {
     EXPECT_EQ(std::string(pendingFriendInviter()), inviter);
 
     EXPECT_EQ(answerFriendInvitation(kAnswerFriendInviteRefuse), 1);
-    EXPECT_EQ(bodyOf(0x1068), nameBody(inviter, {1}, true));
+    EXPECT_EQ(bodyOf(0x1068), nameBody(inviter, {0}, true));
     EXPECT_EQ(answerFriendInvitation(kAnswerFriendInviteAccept), 0) << "answered once";
 
     resetMessageBox();
     deliver(testkit::makeFriendInvitation("Tessel"));
     EXPECT_EQ(answerFriendInvitation(kAnswerFriendInviteAccept), 1);
-    EXPECT_EQ(bodyOf(0x1068, 2), nameBody("Tessel", {0}, true));
+    EXPECT_EQ(bodyOf(0x1068, 2), nameBody("Tessel", {1}, true));
 }
 
 TEST_F(PartyLinksTest, FriendRemovedOnTheServersWordTellsTheRelay) {
