@@ -12,6 +12,7 @@
 #include "client/hud/status_window.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/hero.h"
+#include "client/state/hero_tables.h"
 #include "engine/display/input_device.h"
 
 namespace {
@@ -28,8 +29,8 @@ constexpr int kStatNameEntries[kStatButtonCount] = {1, 2, 3, 7, 5, 6, 4};
 constexpr int kStatLabelTexts[kStatButtonCount] = {71, 75, 72, 77, 76, 73, 74};
 constexpr int kCodes[kStatButtonCount] = {0, 2, 1, 6, 3, 4, 5};
 constexpr int kCodesJob3[kStatButtonCount] = {3, 4, 5, 6, 0, 2, 1};
-constexpr int kUpgradeSteps[6] = {0, 100, 300, 600, 1000, 1500};
-constexpr int kUpgradeBonus[6] = {0, 0, 5, 10, 15, 20};
+constexpr int kRebirthSteps = 6;
+constexpr int kUpgradeBonus[kRebirthSteps] = {0, 0, 5, 10, 15, 20};
 
 // The companion effect table by kind (row 0 unused).
 constexpr int kCompanionEffects[kCompanionKinds][7] = {
@@ -214,13 +215,16 @@ std::string statCellTip(int cell) {
 
 std::string upgradeTip() {
     CHero& h = hero();
-    // The rebirth nibble holds up to 15 while the tables stop at 5: later rebirths read as the last.
-    const int p = rebirthNibble() > 5 ? 5 : rebirthNibble();
+    // The rebirth nibble holds up to 15 while the tables stop at 5. The steps are the rebirth
+    // bonus itself, which is 0 past its table, and the tip shows what the hero gets: nothing
+    // past the last step from either table.
+    const int p = rebirthNibble();
+    const int bonus = p < kRebirthSteps ? kUpgradeBonus[p] : 0;
+    const int steps = rebirthBonus(p);
     const int q = static_cast<int>((h.m_statUpgrades >> 28) & 0xF);
-    const std::string second = h.m_level <= 300 && kUpgradeBonus[p] != 0
-                                   ? formatted(msg(2047), "dd", 300, kUpgradeBonus[p])
-                                   : printf_("<c:LTGREEN>%s<n>", msg(642));
-    const std::string first = formatted(msg(2046), "ddd", kUpgradeSteps[p], kUpgradeSteps[p], q);
+    const std::string second = h.m_level <= 300 && bonus != 0 ? formatted(msg(2047), "dd", 300, bonus)
+                                                              : printf_("<c:LTGREEN>%s<n>", msg(642));
+    const std::string first = formatted(msg(2046), "ddd", steps, steps, q);
     return printf_("%s\n%s : %s", first.c_str(), msg(2124), second.c_str());
 }
 

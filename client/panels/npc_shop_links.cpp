@@ -177,7 +177,9 @@ void onFlyingEffects(const FlyingEffectRecord& r) {
         // A free slot or a placeholder has no actor to carry the effect.
         cACTOR* a = getLiveActor(e.actor);
         if (!a || !s_actorManager.checkActorAlive(a)) continue;
-        // The effect of the mode shows at the point, kept in one of the actor's effect slots.
+        // No rule gives the flight (its path, its speed, when it ends), and the effect pool has
+        // no moving sprite: the effect of the mode shows standing at the point, kept in one of
+        // the actor's effect slots.
         a->spawnEffectAt(e.x - a->m_iX, e.y - a->m_iY, r.mode, a->m_iDirection, 0xffff, 0, 0);
     }
 }

@@ -214,10 +214,13 @@ TEST_F(CharacterPage, UpgradeBattleAndCounterTooltips) {
     EXPECT_EQ(upgradeTip(), "Steps 300/300, bought 4\nBonus : Below 300: +5");
     s_hero.m_level = 301;
     EXPECT_EQ(upgradeTip(), "Steps 300/300, bought 4\nBonus : <c:LTGREEN>maxed<n>");
-    // A rebirth count past the tables' last step reads as the last.
-    s_hero.m_statUpgrades = 9u << 24;
+    // A rebirth count past the tables' last step shows the bonus the hero gets for it, none,
+    // as the stat reset and the skill total count it.
+    s_hero.m_statUpgrades = 5u << 24;
     s_hero.m_level = 10;
     EXPECT_EQ(upgradeTip(), "Steps 1500/1500, bought 0\nBonus : Below 300: +20");
+    s_hero.m_statUpgrades = 9u << 24;
+    EXPECT_EQ(upgradeTip(), "Steps 0/0, bought 0\nBonus : <c:LTGREEN>maxed<n>");
 
     // The battle record only once it arrived; without games the grey line.
     setMessage(1905, "Record");
