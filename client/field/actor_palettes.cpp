@@ -163,7 +163,8 @@ PaletteTone bodyTone(const cACTOR& a) {
     if (a.m_dwFlags & 0x2) return {kToneWhite, 0, 0};
     if (a.m_dwFlags & 0x1) return {PALFX_BLACK, 0, 0};
     if (a.m_dwStatus[0] & 0x80) return {PALFX_GREY, 0, 0};
-    // No skill effect marks the actor it holds as frozen: the status bits alone give the tint.
+    // The tint also follows a skill effect's frozen bit, but no skill effect sets one and the
+    // actor keeps no such bit: the status bits alone give the tint.
     if ((a.m_dwStatus[0] & 0x40100) || (a.m_dwStatus[3] & 0x4000000)) return {PALFX_CYAN_GREY, 190, 0};
     return {};
 }

@@ -82,8 +82,9 @@ void onEventNotice(const EventNoticeRecord& m) {
     case 2: fieldBanner(fieldText(836), kBannerSeconds, 1); break;
     case 4: fieldBox(fieldText(1597), kAnswerEventNotice); break;
     case 5:
-        // Box 1596 waits for an event flag of the scene that no message of ours sets, so it
-        // never shows.
+        // Box 1596 waits for the scene's event flag. The scene keeps no event flag of its own,
+        // and the two the join sets belong to the event channels, neither named as the
+        // scene's, so the box never shows.
         break;
     case 6: fieldBox(fieldText(1599), kAnswerEventNotice); break;
     case 7: fieldBox(fieldText(1598), kAnswerEventNotice); break;

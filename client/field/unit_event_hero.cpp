@@ -137,7 +137,8 @@ void guildGoldSpent(const UnitEventRecord& e) {
     }
 }
 
-// 227: the reward items, one of each, taken into the bag as the server gave them.
+// 227: the reward items, one of each, taken into the bag as the server gave them. It also
+// logs an item's name, but which item's is not said, so no line is shown.
 void receiveRewards() {
     for (uint16_t t : kRewardTemplates) {
         ItemInstance made;
@@ -319,6 +320,8 @@ bool runHeroUnitEvent(const UnitEventRecord& e) {
         log(2163, kUnitLogWhite);
         dropValues(e, "which item's level rises is not known");
         return true;
+    // 226 moves an item to slot p1 with count p2; which item, or from which slot, is not
+    // named, and it shows no line.
     case 226: dropValues(e, "which item moves is not known"); return true;
     // Three bits and two words, then the recompute; which bits and words is not known.
     case 59:

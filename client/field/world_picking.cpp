@@ -43,8 +43,9 @@ bool currentFrameRect(cACTOR& a, FrameRect* out) {
         ok = anm->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, out, a.m_wHeightPct);
     else if (auto* anmq = dynamic_cast<cANMQ*>(set))
         ok = anmq->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, out, a.m_wHeightPct);
-    // The set's mirror layout already gives mirrored rows; a frame without a rectangle is
-    // not picked.
+    // A frame without a rectangle is not picked. A second, flipped lookup would come here,
+    // but the animation keeps only the one rectangle lookup (its rows and mirroring follow
+    // the set's mirror layout), and which row or rectangle a flipped one gives is not known.
     if (!ok) return false;
     out->left += a.m_iX;
     out->right += a.m_iX;

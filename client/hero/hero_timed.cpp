@@ -344,6 +344,8 @@ void CHero::cleanseAll() {
     clearNegativeStates();
 }
 
+// The heal cut and the stat swap are set by unit events and status codes, but no sub-code or
+// code is named for either, so nothing calls these; the stat swap comes with the join only.
 void CHero::setHealCut(int active, int percent) {
     m_healCutActive = static_cast<uint16_t>(active);
     m_healCutPercent = static_cast<uint16_t>(percent);

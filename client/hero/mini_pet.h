@@ -105,6 +105,9 @@ int miniPetSkillSum(uint16_t key);
 // The bytes of the selected pet's first keyed skill word with that key; null when none.
 const uint8_t* findMiniPetSkill(uint16_t key);
 
-// Nonzero: mini-pet stat skills add their level-based extra gain to the six base stats. The
-// join result brings it; no layout says which of its fields carries it, so it stays 0.
+// Nonzero: mini-pet stat skills add their level-based extra gain to the six base stats. It is
+// a u32 of the join result, but the join result's layout names none of its words the stage
+// (its u32s are the actor value, the join flags, two hero values and the three faction
+// values, and the one at 20 that the mini-pet tab reads is its level word and map number),
+// so nothing sets it and it stays 0.
 extern uint32_t s_serverStage;

@@ -98,6 +98,7 @@ void installWorldNetServices() {
     sv.actorLive = [](uint16_t index) { return getLiveActor(index) != nullptr; };
     sv.queueActorRequest = [](uint16_t index) { s_actorManager.queueActorRequest(index); };
     sv.setActorPosition = [](uint16_t index, uint16_t x, uint16_t y) { actorAt(index).setPosition(x, y); };
+    sv.pinActor = [](uint16_t index) { actorAt(index).m_wPinned = 1; };
     sv.warpActor = [](uint16_t index, uint16_t x, uint16_t y, int frozen) { actorAt(index).warpTo(x, y, frozen); };
     sv.setActorLevel = [](uint16_t index, uint16_t level) {
         cACTOR& a = actorAt(index);

@@ -98,6 +98,9 @@ void TDLanguageCompo::notify(uint32_t flags, const char* result, const char* rea
     m_compose.execute();
 }
 
+// The composition string is all that reaches here: SDL reports neither the input method's
+// candidate list nor a reading string, so the pinyin window shows no reading and the
+// language box is offered no candidates.
 void TDLanguageCompo::onMessage(uint32_t message) {
     if (message == plat::kMsgImeComposition) notify(kCompString, nullptr);
     else if (message == plat::kMsgImeEndComposition) m_hide.execute();

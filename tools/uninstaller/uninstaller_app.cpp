@@ -89,6 +89,8 @@ void writeStatusFile(int success, const std::string& message) {
     plat::writeFileAtomically(path, text.data(), text.size());
 }
 
+// There is no delete-at-reboot to mark the copy with; a running program's file can be
+// deleted, so the copy removes itself and its private folder as it ends.
 void scheduleSelfDelete() {
     const std::string& program = s_uninstallerPlace.programFile;
     const std::string folder = folderOf(program);

@@ -224,9 +224,11 @@ void onActorPositions(const uint8_t* frame) {
         const uint16_t index = readU32LE(e) & 0x7ff;
         // A free slot is skipped; the others still move.
         if (!sv().actorLive || !sv().actorLive(index)) continue;
+        // The moved mark is the record's pin, the one word a position batch sets: the actor
+        // is not parked when it leaves the view. The 7-bit value in bits 11-17 is not kept:
+        // no word of the actor record is named for it.
+        if (sv().pinActor) sv().pinActor(index);
         if (sv().setActorPosition) sv().setActorPosition(index, readU16LE(e + 4), readU16LE(e + 6));
-        // The moved mark and the 7-bit value in bits 11-17 are not kept: the actor record has
-        // no place for them.
     }
 }
 
@@ -383,7 +385,8 @@ void onMapChange(const uint8_t* frame) {
     default: break;
     }
     if (text && sv().messageBox) sv().messageBox(netText(text), netText(kTextOk), 0);
-    // The hero keeps no waiting word, so the refusal has nothing more to clear.
+    // A refusal also clears a waiting word of the hero, but which one is not named (the
+    // hero waits for its character data and for a move's answer), so neither is touched.
 }
 
 void onServerNotice(const uint8_t* frame) {

@@ -390,7 +390,7 @@ TEST_F(WorldMessagesTest, DoorStatesReachTheDoorObjectAndItsDoors) {
     EXPECT_EQ(s_field.selectedObject, 4);
 }
 
-TEST_F(WorldMessagesTest, PositionBatchSkipsFreeSlotsAndMovesTheOthers) {
+TEST_F(WorldMessagesTest, PositionBatchSkipsFreeSlotsAndMovesAndPinsTheOthers) {
     cACTOR& first = place(20, 0, 0);
     cACTOR& last = place(22, 0, 0);
     Frame batch = testkit::makeFrame(0x1178, 8 + 3 * 8);
@@ -408,6 +408,10 @@ TEST_F(WorldMessagesTest, PositionBatchSkipsFreeSlotsAndMovesTheOthers) {
     EXPECT_EQ(last.m_iX, 192);
     EXPECT_EQ(last.m_iY, 96);
     EXPECT_EQ(s_actors[21].m_wId, 0xffff);
+    // The batch's moved mark: both stay in the table when they leave the view.
+    EXPECT_EQ(first.m_wPinned, 1);
+    EXPECT_EQ(last.m_wPinned, 1);
+    EXPECT_EQ(s_actors[21].m_wPinned, 0);
     EXPECT_TRUE(logContains("actor positions: 9 entries announced, 3 in the frame"));
 }
 
