@@ -177,18 +177,16 @@ TEST_F(HeldItem, GoldIsItsOwnPictureAndASkillSitsInItsFrame) {
     EXPECT_EQ(anywhere(kItemBlue), 0);
 
     // The storage's and the guild storage's own gold spots are the same picture.
-    dropEverything();
-    surface->clear(kBackground);
-    s_currentPanel = kPanelStorage;
-    s_storagePanel.grabbed = kStorageGoldSpot;
-    drawHeldItem();
-    expectGoldAtMouse();
-    dropEverything();
-    surface->clear(kBackground);
-    s_currentPanel = kPanelGuildStorage;
-    s_guildStoragePanel.dragged = kGuildStorageGold;
-    drawHeldItem();
-    expectGoldAtMouse();
+    for (int panel : {kPanelStorage, kPanelGuildStorage}) {
+        SCOPED_TRACE(panel);
+        dropEverything();
+        surface->clear(kBackground);
+        s_currentPanel = panel;
+        s_storagePanel.grabbed = kStorageGoldSpot;
+        s_guildStoragePanel.dragged = kGuildStorageGold;
+        drawHeldItem();
+        expectGoldAtMouse();
+    }
 
     // A skill from the window, and the same skill from the HUD's left ability slot: the
     // 38 x 38 frame and over it the icon, both from 17 pixels up and left of the mouse.
