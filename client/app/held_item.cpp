@@ -3,6 +3,7 @@
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/open_panel.h"
+#include "client/panels/guild_storage_panel.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
@@ -14,6 +15,7 @@
 #include "client/panels/trade_window.h"
 #include "client/panels/upgrade_shop.h"
 #include "client/panels/warehouse.h"
+#include "client/state/guild_info.h"
 #include "client/state/hero.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/image_set.h"
@@ -34,6 +36,7 @@ bool panelHolds(int panel) {
     case kPanelStorage: return s_storagePanel.grabbed != kStorageGrabNone;
     case kPanelStorage2: return s_storage2Panel.grabbed != kStorage2None;
     case kPanelUpgradeShop: return s_upgradeShop.draggedCell != kUpgradeShopEmpty;
+    case kPanelGuildStorage: return s_guildStoragePanel.dragged != kGuildStorageNothing;
     default: return false;
     }
 }
@@ -69,6 +72,10 @@ void drawPanelItem() {
         if (s_exchangeList.applyToItem(copy, s_storage2Panel.grabbed)) drawItem(&copy);
     } else if (panelHolds(kPanelUpgradeShop)) {
         drawItem(s_hero.getItem(s_upgradeShop.draggedCell, 1, 0));
+    } else if (panelHolds(kPanelGuildStorage)) {
+        const uint16_t dragged = s_guildStoragePanel.dragged;
+        if (dragged == kGuildStorageGold) drawGold();
+        else if (dragged < kGuildStorageSlots) drawItem(&g_guild.m_storage[dragged]);
     }
 }
 

@@ -69,8 +69,8 @@ struct MiniPetRecord {
 };
 static_assert(sizeof(MiniPetRecord) == 52);
 
-// The pet experience table: the experience a pet needs at level n (levels 0..99). The tab
-// shows it and the pet experience item sums it.
+// The pet experience table: the experience a pet needs at level n. The tab shows it; the pet
+// experience item sums it from the pet's level up to the hero's, stopping before level 100.
 constexpr int kMiniPetExperienceLevels = 100;
 inline int miniPetExperienceNeeded(int level) { return 5 * level * (level + 1); }
 

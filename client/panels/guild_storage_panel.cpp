@@ -158,14 +158,6 @@ void drawLimitsBox() {
     text.PrintCenter(tx + 150, y0 + 18, kWhite, "%s", items);
 }
 
-// What the scene shows under the mouse while the panel drags.
-void drawDragged() {
-    const GuildStoragePanel& p = panel();
-    if (p.dragged == kGuildStorageGold) s_interfaceSprite.Put(s_mousePos.x - 14, s_mousePos.y - 14, kFrameGold);
-    else if (slotHolds(p.dragged))
-        drawItemIcon(&g_guild.m_storage[p.dragged], s_mousePos.x - 17, s_mousePos.y - 17, kItemCountAboveOne, 0, 0, 0);
-}
-
 void updateScroll() {
     if (!hoverOwnerAllows(kHoverScroll)) return;
     if (s_panelScrollB.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown)) s_hoverOwner = kHoverScroll;
@@ -330,7 +322,6 @@ void drawGuildStorage() {
     drawGoldAndTabs();
     drawLimitsBox();
     s_panelScrollB.Draw();
-    drawDragged();
 }
 
 void updateGuildStorage() {

@@ -17,6 +17,7 @@
 #include "client/field/open_panel.h"
 #include "client/hero/hero.h"
 #include "client/hud/hud_bar.h"
+#include "client/panels/guild_storage_panel.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/personal_shop.h"
@@ -27,6 +28,7 @@
 #include "client/panels/upgrade_shop.h"
 #include "client/panels/warehouse.h"
 #include "client/state/game_mode_state.h"
+#include "client/state/guild_info.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "engine/display/input_device.h"
@@ -102,6 +104,8 @@ protected:
         resetStorage2Panel();
         resetPersonalShopPanel();
         resetUpgradeShop();
+        resetGuildStoragePanel();
+        g_guild.m_storage[12].clear();
         s_dragFromQuickSlot = 0;
         s_currentPanel = kPanelNone;
     }
@@ -124,7 +128,8 @@ protected:
 
 TEST_F(HeldItem, EachCarriedItemIsDrawnAtTheMouse) {
     // The inventory's drags: a bag slot, an equipment slot; the trade window's own offer of
-    // bag slot 4; the storage's grabbed slot and the upgrade shop's dragged cell while open.
+    // bag slot 4; the storage's grabbed slot, the upgrade shop's dragged cell and the guild
+    // storage's dragged slot while open: the scene draws them over every panel and menu.
     const struct Case {
         const char* what;
         void (*hold)();
@@ -148,6 +153,12 @@ TEST_F(HeldItem, EachCarriedItemIsDrawnAtTheMouse) {
              s_currentPanel = kPanelUpgradeShop;
              s_upgradeShop.draggedCell = 4;
          }},
+        {"guild storage slot",
+         [] {
+             s_currentPanel = kPanelGuildStorage;
+             g_guild.m_storage[12] = itemfix::makeItem(kPlainTpl);
+             s_guildStoragePanel.dragged = 12;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,13 +176,17 @@ TEST_F(HeldItem, GoldIsItsOwnPictureAndASkillSitsInItsFrame) {
     expectGoldAtMouse();
     EXPECT_EQ(anywhere(kItemBlue), 0);
 
-    // The storage's own gold spot is the same picture.
-    dropEverything();
-    surface->clear(kBackground);
-    s_currentPanel = kPanelStorage;
-    s_storagePanel.grabbed = kStorageGoldSpot;
-    drawHeldItem();
-    expectGoldAtMouse();
+    // The storage's and the guild storage's own gold spots are the same picture.
+    for (int panel : {kPanelStorage, kPanelGuildStorage}) {
+        SCOPED_TRACE(panel);
+        dropEverything();
+        surface->clear(kBackground);
+        s_currentPanel = panel;
+        s_storagePanel.grabbed = kStorageGoldSpot;
+        s_guildStoragePanel.dragged = kGuildStorageGold;
+        drawHeldItem();
+        expectGoldAtMouse();
+    }
 
     // A skill from the window, and the same skill from the HUD's left ability slot: the
     // 38 x 38 frame and over it the icon, both from 17 pixels up and left of the mouse.
@@ -201,6 +216,10 @@ TEST_F(HeldItem, NothingCarriedOrNothingBehindTheDragDrawsNothing) {
         // A panel's pick counts only while that panel is the open one.
         {"the storage's grab with the storage closed", [] { s_storagePanel.grabbed = kStorageGoldSpot; }},
         {"an upgrade cell with the shop closed", [] { s_upgradeShop.draggedCell = 4; }},
+        {"a guild storage slot without an item", [] {
+             s_currentPanel = kPanelGuildStorage;
+             s_guildStoragePanel.dragged = 12;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
