@@ -419,6 +419,8 @@ void resetMapScene() {
     resetEventChannels();
     resetFieldLists();
     // The damage numbers are entries of the effect pool, emptied with it above.
+    // No guild war is kept (no message says that one is on), so there is no war flag to
+    // clear and no team names to set back.
     // A boss event cut off by the map change stops, and the world it may have hidden shows.
     stopBossEventForMapReset();
     if (s_firstJoinAfterSelect) {
@@ -476,6 +478,8 @@ void resetMapScene() {
     setUpIntegratedStatus(&s_mainText);
     s_firstJoinAfterSelect = 0;
     clearFieldMarkers();
+    // Which four-word state the reset would empty with the markers is not known, so none is
+    // kept.
     resetCenterNotice();
 }
 

@@ -1,9 +1,17 @@
 #pragma once
-// The effect header slots the unit events show (besides the hit display's, combat_effects.h).
-// The demo data fills the same slots.
+// The effect header slots of the client's own sprites outside the hit display
+// (combat_effects.h): those the unit events show, the leader's call-out, the item drop on its
+// giver and a shop delivery. The messages name each sprite but not its slot, so each takes a
+// slot that no drawing rule uses (+100, +102 and +104 are status sprites, +166 to +188 the
+// fireworks and the revival aura). The demo data fills the same slots, all but the
+// experience number's.
 enum : int {
-    kHealNumberSlot = 20,   // the healing number
-    kExperienceSlot = 100,  // the experience number popup
-    kLevelDownSlot = 102,
-    kCarrySlot = 104,       // a unit picked up or set down
+    kHealNumberSlot = 20,    // the healing number
+    kExperienceSlot = 190,   // the experience number popup
+    kLevelDownSlot = 192,
+    kCarrySlot = 194,        // a unit picked up or set down
+    kRebirthSlot = 196,      // on the hero's actor at its rebirth
+    kLeaderCallSlot = 198,   // the call-out's sprite at a point of the screen
+    kItemDropSlot = 200,     // on the actor that gives an item of the drop kinds
+    kDeliverySlot = 202,     // over the hero when a shop delivers by pigeon
 };

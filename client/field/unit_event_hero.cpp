@@ -8,10 +8,13 @@
 #include "client/data/quest_table.h"
 #include "client/data/skill_table.h"
 #include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/combat_effects.h"
 #include "client/field/form_panel_hooks.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/open_panel.h"
 #include "client/field/unit_event.h"
+#include "client/field/unit_event_effects.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/net/net_services.h"
 #include "client/state/boost_seconds.h"
@@ -106,8 +109,9 @@ void skillFromItem(const UnitEventRecord& e) {
 
 void rebirth(const UnitEventRecord& e) {
     s_heroHooks.rebirth(e.p[0] != 0);
-    // The rebirth is heard only: no effect number is known for a sprite on the actor.
     s_soundFx.Play("rebirth.wav");
+    if (s_pPlayerActor)
+        s_pPlayerActor->spawnEffectAt(0, 0, static_cast<uint16_t>(combatHeaderEffect(kRebirthSlot)), 0, 0xffff, 0, 0);
 }
 
 // 36: the quest p1 of table p0 is done: its bit is set (the journal, the NPCs' offers and

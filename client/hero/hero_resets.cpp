@@ -105,7 +105,8 @@ void CHero::rebirth(int keepLevel) {
         for (ItemInstance& item : m_bag) renew(item);
         for (int i = 0; i < usableExtraBagRowCount(); ++i) renew(m_extraBag[i]);
     }
-    // The unit event that asks for the rebirth plays "rebirth.wav".
+    // The unit event that asks for the rebirth plays "rebirth.wav" and shows the rebirth
+    // effect on the hero's actor.
 }
 
 void CHero::onSkillLevelSet(int itemSlot, int skillSlot, int level, uint32_t skillPoints) {

@@ -5,7 +5,9 @@
 
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/combat_effects.h"
 #include "client/field/field_messages.h"
+#include "client/field/unit_event_effects.h"
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
 #include "client/net/messages/drop_effect_message.h"
@@ -74,13 +76,17 @@ void CHero::onItemUseResult(int slot, int target, int fromBelt) {
 }
 
 void applyDropEffect(const DropEffectMessage& m) {
-    // Items of class 35, 36 or 44 or template flag 0x2000 would show a sprite on the giving
-    // actor; no effect number is known for it, so none is shown. A giver the client does not
-    // know is asked for all the same, as the sprite's own step would.
+    // Items of class 35, 36 or 44 or template flag 0x2000 show their sprite on the giving
+    // actor; a giver the client does not know is asked for instead.
     const ItemTemplate* t = getItemTemplate(m.item, 0);
     const bool sprite = t && (t->itemClass() == 35 || t->itemClass() == 36 || t->itemClass() == 44 ||
                               (t->flags() & kDropSpriteFlag));
-    if (sprite && m.actorId < kActorCount && !getLiveActor(m.actorId)) s_actorManager.queueActorRequest(m.actorId);
+    if (sprite && m.actorId < kActorCount) {
+        if (cACTOR* giver = getLiveActor(m.actorId))
+            giver->spawnEffect(0, static_cast<uint16_t>(combatHeaderEffect(kItemDropSlot)), 0xffff, 100, 100);
+        else
+            s_actorManager.queueActorRequest(m.actorId);
+    }
     if (m.flags & kDropEffectApplies) {
         // The item is the giver's, not one of the hero's records: a copy takes the spent use.
         ItemInstance copy = m.item;

@@ -7,9 +7,12 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
+#include "client/field/combat_effects.h"
 #include "client/field/countdown.h"
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
+#include "client/field/sprite_effect_pool.h"
+#include "client/field/unit_event_effects.h"
 #include "client/field/view_globals.h"
 #include "client/hero/two_unit_amount.h"
 #include "client/hud/notice_banner.h"
@@ -30,6 +33,7 @@ namespace {
 constexpr int kBannerSeconds = 30;
 constexpr int kCallBannerSeconds = 15, kShortBannerSeconds = 5;
 constexpr int kCallBannerAlpha = 24, kCallBannerSpacing = 4;
+constexpr int kCallSpriteX = 400, kCallSpriteY = 200, kCallSpritePool = 2;
 constexpr int kTextSize = kEventChannelTextSize;
 
 enum : int {
@@ -253,7 +257,10 @@ void onLeaderCall(const LeaderCallRecord& m) {
     const char* text = leaderCallText(m, name);
     if (!text) return;
     if (m.mode == 0) {
-        // The call-out only rings its bell: no sprite effect is known for it.
+        // The sprite stands at a point of the screen, not of the map, above the world.
+        s_spriteEffectPools[kCallSpritePool].add(kCallSpriteX, kCallSpriteY,
+                                                 static_cast<uint16_t>(combatHeaderEffect(kLeaderCallSlot)), 0, 0, 0,
+                                                 0, 0, kSpriteNoKey, 100, 1);
         s_soundFx.Play(kLeaderBellSound);
     }
     showNoticeBanner(text, m.mode == 0 ? kCallBannerSeconds : kShortBannerSeconds, 1, kCallBannerAlpha,

@@ -89,8 +89,9 @@ namespace {
 void drawNoticeStrip() {
     if (s_clientBusy) return;
     const int lineY = hudRects().noticeLineY;
-    // No message of ours describes a running field event, so its line (texts 1316, 1317)
-    // never takes the strip.
+    // The field event's line (texts 1316, 1317) never takes the strip: unit event 187 keeps
+    // three event values, but nothing says that they are the field event's or what test
+    // makes the field event running.
     if (s_hudBarHooks.chatInputOpen && s_hudBarHooks.chatInputOpen()) return;
     bool shown = false;
     if (const char* keys = followUpKeysText()) {

@@ -5,8 +5,10 @@
 #include "client/data/quest_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/combat_effects.h"
 #include "client/field/field_messages.h"
 #include "client/field/open_panel.h"
+#include "client/field/unit_event_effects.h"
 #include "client/hero/hero_notice_steps.h"
 #include "client/hero/quest_slots.h"
 #include "client/net/agent.h"
@@ -75,9 +77,11 @@ void onDelivered(const NpcDeliveryRecord& r) {
             fieldLog(fieldText(kTextBought, "sds", name, static_cast<int>(count), total), kWhite);
         }
     }
-    // The delivery's coo plays; its sprite over the hero is not shown, as no effect number is
-    // known for it.
-    if (r.flags & 1) s_soundFx.Play("pigeon.wav");
+    if (r.flags & 1) {
+        if (s_pPlayerActor)
+            s_pPlayerActor->spawnEffect(1, static_cast<uint16_t>(combatHeaderEffect(kDeliverySlot)), 0xffff, 100, 100);
+        s_soundFx.Play("pigeon.wav");
+    }
 }
 
 void onBuyResult(const NpcBuyResultRecord& r) {

@@ -16,6 +16,7 @@
 #include "client/data/body_names.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/combat_effects.h"
+#include "client/field/unit_event_effects.h"
 #include "engine/core/byte_order.h"
 #include "platform/fs.h"
 #include "testkit/demo_combat.h"
@@ -47,6 +48,9 @@ constexpr SlotFile kSlotFiles[] = {
     {kRemovalSlot, "combat_removal.sad"},             {kSecondRemovalSlot, "combat_second_removal.sad"},
     {kSummonArrivalSlot, "combat_summon_arrival.sad"}, {kCorpseArrivalSlot, "combat_corpse_arrival.sad"},
     {kMonsterArrivalSlot, "combat_monster_arrival.sad"},
+    {kLevelDownSlot, "combat_level_down.sad"},        {kCarrySlot, "combat_carry.sad"},
+    {kRebirthSlot, "combat_rebirth.sad"},             {kLeaderCallSlot, "leader_call.sad"},
+    {kItemDropSlot, "item_drop.sad"},                 {kDeliverySlot, "pigeon_delivery.sad"},
 };
 
 // Writes a game path below the folder, into the spelling of the folders already there.

@@ -15,6 +15,7 @@
 #include "client/data/item_names.h"
 #include "client/data/quest_table.h"
 #include "client/data/skill_table.h"
+#include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
@@ -28,6 +29,7 @@
 #include "client/field/open_panel.h"
 #include "client/field/screen_shake.h"
 #include "client/field/unit_event.h"
+#include "client/field/unit_event_effects.h"
 #include "client/field/view_globals.h"
 #include "client/field/duel_timer.h"
 #include "client/hero/hero.h"
@@ -542,6 +544,39 @@ TEST_F(UnitEvents, ASplitHitPlaysAFewHitsAndKeepsTheTotal) {
     int position = 0, count = 0;
     normalLogData(&position, &count);
     EXPECT_GT(count, 0) << "the cut is logged";
+}
+
+// The sprites the events name without a number take header slots of their own: the status
+// sprites' slots (+100, +102, +104) hold another effect here, which must not show.
+TEST_F(UnitEvents, TheNamedSpritesTakeTheirOwnHeaderSlots) {
+    struct Case {
+        const char* what;
+        Frame frame;
+        uint16_t actorId;
+        int slot;
+    } const cases[] = {
+        {"1 with a negative shift shows the level-down", makeUnitEvent(1, {kSubject, 0xffffffffu, 10, 0, 7, 0}), kSubject,
+         kLevelDownSlot},
+        {"2 shows the experience number", makeUnitEvent(2, {kSubject, 250}), kSubject, kExperienceSlot},
+        {"13 shows the carry effect", makeUnitEvent(13, {kSubject}), kSubject, kCarrySlot},
+        {"211 shows the rebirth effect on the hero's actor", makeUnitEvent(211, {1}), kHero, kRebirthSlot},
+    };
+    constexpr uint16_t kStatusSpriteEffect = 99;
+    for (const Case& c : cases) {
+        s_effectManager.reset();
+        for (cACTOR* a : {&actor(kHero), &actor(kSubject)})
+            for (uint16_t& id : a->m_wEffectIds) id = 0xffff;
+        std::memset(s_effectSpriteTable.m_header, 0, sizeof s_effectSpriteTable.m_header);
+        const uint16_t effect = static_cast<uint16_t>(40 + c.slot / 2);
+        writeU16LE(s_effectSpriteTable.m_header + c.slot, effect);
+        for (int statusSlot : {100, 102, 104}) writeU16LE(s_effectSpriteTable.m_header + statusSlot, kStatusSpriteEffect);
+        deliverFrame(c.frame);
+        std::vector<int> shown;
+        for (uint16_t id : actor(c.actorId).m_wEffectIds)
+            if (const EffectPoolEntry* e = s_effectManager.entry(id)) shown.push_back(e->effect);
+        EXPECT_EQ(shown, std::vector<int>{effect}) << c.what;
+    }
+    std::memset(s_effectSpriteTable.m_header, 0, sizeof s_effectSpriteTable.m_header);
 }
 
 TEST_F(UnitEvents, TheRecordReadsTheSubCodeAndSixArgumentsAtTheirOffsets) {

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "client/data/skill_table.h"
+#include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/combat_services_install.h"
+#include "client/field/effect_manager.h"
 #include "client/field/hero_hooks.h"
+#include "client/field/unit_event_effects.h"
 #include "client/hero/hero.h"
 #include "client/hero/hero_inventory_messages.h"
 #include "client/hero/item_use.h"
@@ -310,6 +313,19 @@ TEST_F(ItemUseResults, DropEffectAppliesACopy) {
     EXPECT_EQ(lines[0].first, "#2039");
     deliverFrame(testkit::cutFrame(frame(3), 49));
     EXPECT_EQ(s_hero.m_pendingHeal, 2000);
+
+    // A giver the client knows shows the drop's sprite, from its own header slot.
+    writeU16LE(s_effectSpriteTable.m_header + kItemDropSlot, 55);
+    s_actors[12].m_wId = 12;
+    s_actors[12].m_wState = kActorActive;
+    deliverFrame(frame(0));
+    std::vector<int> shown;
+    for (uint16_t id : s_actors[12].m_wEffectIds)
+        if (const EffectPoolEntry* e = s_effectManager.entry(id)) shown.push_back(e->effect);
+    EXPECT_EQ(shown, std::vector<int>{55});
+    s_actors[12].m_wId = 0xffff;
+    s_effectManager.reset();
+    std::memset(s_effectSpriteTable.m_header, 0, sizeof s_effectSpriteTable.m_header);
 }
 
 // The weapon look and the aura, with a demo weapon, option records and pets.

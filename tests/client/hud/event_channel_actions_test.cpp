@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
@@ -13,6 +14,8 @@
 #include "client/field/field_map.h"
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
+#include "client/field/sprite_effect_pool.h"
+#include "client/field/unit_event_effects.h"
 #include "client/field/view_globals.h"
 #include "client/hud/notice_banner.h"
 #include "client/net/agent.h"
@@ -21,6 +24,7 @@
 #include "client/net/packet.h"
 #include "client/state/event_channels.h"
 #include "client/state/message_box.h"
+#include "engine/core/byte_order.h"
 #include "testkit/event_channel_writers.h"
 #include "tests/client/hud/hud_text_fixture.h"
 
@@ -305,10 +309,24 @@ TEST_F(EventChannelActions, ACallOutByModeNameAndTime) {
         {0, 2, 1, "Bram", "banner:Gone Bram 5;"},
         {0, 3, 1, "Bram", ""},
     };
+    // Only mode 0 puts the call-out's sprite on the screen, above the world.
+    writeU16LE(s_effectSpriteTable.m_header + kLeaderCallSlot, 77);
     for (const Case& c : cases) {
+        resetSpriteEffectPools();
         deliver(testkit::makeLeaderCall(c.seconds, 105, c.mode, c.keep, c.name, "go"));
         EXPECT_EQ(shown(), c.shown) << c.mode << " " << c.seconds;
+        const SpriteEffect* sprite = s_spriteEffectPools[2].entry(0);
+        EXPECT_EQ(s_spriteEffectPools[0].liveCount() + s_spriteEffectPools[1].liveCount(), 0);
+        ASSERT_EQ(sprite != nullptr, c.mode == 0) << c.mode;
+        if (sprite) {
+            EXPECT_EQ(sprite->effect, 77);
+            EXPECT_EQ(sprite->x, 400);
+            EXPECT_EQ(sprite->y, 200);
+            EXPECT_EQ(sprite->screenFixed, 1);
+        }
     }
+    resetSpriteEffectPools();
+    std::memset(s_effectSpriteTable.m_header, 0, sizeof s_effectSpriteTable.m_header);
     deliver(testkit::makeLeaderCall(60, 105, 0, 1, "Bram", "go"));
     EXPECT_EQ(s_noticeBanner.alpha, 24);
     EXPECT_EQ(s_noticeBanner.lineSpacing, 4);

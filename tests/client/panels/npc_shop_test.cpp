@@ -11,6 +11,7 @@
 #include "client/field/center_notice.h"
 #include "client/field/effect_manager.h"
 #include "client/field/unit_event.h"
+#include "client/field/unit_event_effects.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
@@ -312,13 +313,19 @@ TEST_F(NpcShopTest, ShopAndQuestMessagesReachTheHero) {
     nettest::deliverFrame(testkit::makeNpcDelivery(10, 0, kToken, 7, {testkit::shopItem(kHerb, 2)}));
     EXPECT_EQ(s_hero.m_gold, 500u);
     EXPECT_NE(s_hero.findItemByTemplate(kHerb, 0), nullptr);
-    // The delivery flag plays the coo; no effect number is known for a sprite over the hero.
+    // The delivery flag shows the delivery's sprite over the hero, from its own header slot.
     const int effects = s_effectManager.liveCount();
+    writeU16LE(s_effectSpriteTable.m_header + kDeliverySlot, 66);
     nettest::deliverFrame(testkit::makeNpcDelivery(10, 1, kToken, 7, {testkit::shopItem(kHerb, 1)}));
-    EXPECT_EQ(s_effectManager.liveCount(), effects);
+    writeU16LE(s_effectSpriteTable.m_header + kDeliverySlot, 0);
+    ASSERT_EQ(s_effectManager.liveCount(), effects + 1);
+    int delivered = 0;
+    for (uint16_t id : s_actors[kHeroActor].m_wEffectIds)
+        if (const EffectPoolEntry* e = s_effectManager.entry(id)) delivered += e->effect == 66;
+    EXPECT_EQ(delivered, 1);
     // The flying effect goes to a live actor only, not to a free slot.
     nettest::deliverFrame(testkit::makeFlyingEffects(4, {{kHeroActor, 10, 20}, {900, 10, 20}}));
-    EXPECT_EQ(s_effectManager.liveCount(), effects + 1);
+    EXPECT_EQ(s_effectManager.liveCount(), effects + 2);
     // Result 7 closes an open shop; with no shop entries it does nothing.
     const size_t before = lines.size();
     nettest::deliverFrame(testkit::makeNpcShopResult(7));

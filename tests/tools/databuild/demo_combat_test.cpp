@@ -15,6 +15,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/combat_effects.h"
 #include "client/field/effect_manager.h"
+#include "client/field/unit_event_effects.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/sound/sound_file.h"
@@ -81,7 +82,9 @@ TEST_F(DemoCombat, TheHeaderSlotsNameDrawnEffects) {
                           {kShieldBlockSlot, 1},   {kParrySlot, 1},          {kTripleHitSlot, 1},
                           {kReactionSlot, 1},      {kBoostSlot, 1},          {kDrainSlot, 1},
                           {kMiniPetArrivalSlot, 1}, {kRemovalSlot, 1},       {kSecondRemovalSlot, 1},
-                          {kSummonArrivalSlot, 1}, {kCorpseArrivalSlot, 1}, {kMonsterArrivalSlot, 3}};
+                          {kSummonArrivalSlot, 1}, {kCorpseArrivalSlot, 1}, {kMonsterArrivalSlot, 3},
+                          {kLevelDownSlot, 1},     {kCarrySlot, 1},          {kRebirthSlot, 1},
+                          {kLeaderCallSlot, 1},    {kItemDropSlot, 1},       {kDeliverySlot, 1}};
     std::set<int> effects;
     for (const Slot& s : slots) {
         const int effect = combatHeaderEffect(s.slot);
