@@ -140,6 +140,10 @@ void stepStage() {
         return g_show.next(kGroundWalk);
     }
     case kGroundWalk:
+        // A held button walks toward the pointer, and the view scrolls with the hero: the hand
+        // keeps the pointer on the clicked ground while it holds, so the walk's point is the
+        // click's whichever frame the first walk report goes out in.
+        if (g_hand.held > 0) pointAt(g_walkX, g_walkY);
         if (g_show.frames < kClickFrames + 2 || hero->m_bMoving || h.m_moveFlag) return;
         if (hero->m_iX / 64 != g_walkX / 64 || hero->m_iY / 32 != g_walkY / 32) return fail("the hero did not walk to the click");
         for (int gap : g_moveTickGaps)
