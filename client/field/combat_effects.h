@@ -1,13 +1,15 @@
 #pragma once
 // The effect header slots (even offsets of the effect table's header) of the sprites that
-// the hit display shows for the client itself, not for one skill. The data file's header
-// names them; the demo data builder fills the same slots. Slots +66 and +68 belong to the
-// name plates' marks, so the shield block and the parry sit at +56 and +58.
+// the hit display shows for the client itself, not for one skill. The hits and arrivals name
+// these sprites but not their slots, so each takes a slot that no drawing rule reads:
+// +58, +84 and +88 are status sprites and +66/+68 the name plates' marks, so the parry sits
+// at +54 beside the shield block and the summoned and monster arrivals at +92/+94. The demo
+// data builder fills the same slots.
 #include <cstdint>
 
 enum : int {
+    kParrySlot = 54,           // the parry of the second kind
     kShieldBlockSlot = 56,     // also the sprite of the bonus numbers
-    kParrySlot = 58,           // the parry of the second kind
     kStatusWordSlot = 60,      // the status words over the head; the action is the word
     kLevelUpSlot = 62,
     kSkillLevelUpSlot = 64,
@@ -18,11 +20,11 @@ enum : int {
     kMiniPetArrivalSlot = 78,
     kRemovalSlot = 80,         // an actor taken away with the effect flag
     kSecondRemovalSlot = 82,
+    kCorpseArrivalSlot = 86,   // a creature that keeps its corpse
     // The summoned kinds' arrival: two consecutive effects, the second for the third grade
     // of each kind.
-    kSummonArrivalSlot = 84,
-    kCorpseArrivalSlot = 86,   // a creature that keeps its corpse
-    kMonsterArrivalSlot = 88,  // other creatures; the action grows with the radius
+    kSummonArrivalSlot = 92,
+    kMonsterArrivalSlot = 94,  // other creatures; the action grows with the radius
     kLinkSlot = 240,           // the link between the player's actor and another actor
 };
 

@@ -4,9 +4,11 @@
 enum : int {
     kRevivalBurstSlot = 12,   // the burst at the feet that a refill restarts
     kHealNumberSlot = 20,     // the sprite under a heal number
-    kHpPopupSlot = 22,        // 0x11bb's popups: kinds 0-3 take this slot and the next three
     kChargeDustSlot = 36,     // left behind on every step of a charge
     kOrbArrivalSlot = 160,    // shown when a charge of the orb skills turns into its orb
     kRevivalAuraSlot = 188,   // the revival aura; action 2 is its burst
 };
 constexpr int kHpPopupKinds = 4;
+// 0x11bb's popup sprites by kind. +26 and +28 belong to the orbiting object, so kinds 2 and
+// 3 take the next slots that nothing reads.
+constexpr int kHpPopupSlots[kHpPopupKinds] = {22, 24, 30, 32};

@@ -131,7 +131,7 @@ void onHpRatioPopup(const HpRatioPopupRecord& m) {
     if (!a) return;
     setHpFromRatio(*a, m.ratio);
     if (m.popupKind >= kHpPopupKinds) return;
-    const uint16_t sprite = static_cast<uint16_t>(combatHeaderEffect(kHpPopupSlot + 2 * m.popupKind));
+    const uint16_t sprite = static_cast<uint16_t>(combatHeaderEffect(kHpPopupSlots[m.popupKind]));
     a->showNumberPopup(sprite, m.first, m.second, 0, 0xffff);
 }
 

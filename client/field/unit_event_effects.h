@@ -4,9 +4,10 @@
 // giver and a shop delivery. The messages name each sprite but not its slot, so each takes a
 // slot that no drawing rule uses (+100, +102 and +104 are status sprites, +166 to +188 the
 // fireworks and the revival aura). The demo data fills the same slots, all but the
-// experience number's.
+// experience number's. The healing number's slot is heal_effects.h's.
+#include "client/field/heal_effects.h"
+
 enum : int {
-    kHealNumberSlot = 20,    // the healing number
     kExperienceSlot = 190,   // the experience number popup
     kLevelDownSlot = 192,
     kCarrySlot = 194,        // a unit picked up or set down

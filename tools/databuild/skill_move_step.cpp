@@ -181,7 +181,7 @@ std::vector<SlotArt> skillMoveArt() {
     const Colour popups[kHpPopupKinds] = {{255, 255, 255}, {140, 255, 150}, {255, 200, 80}, {150, 190, 255}};
     for (int k = 0; k < kHpPopupKinds; ++k) {
         const std::string name = "hp_popup_" + std::to_string(k) + ".sad";
-        out.push_back({{kHpPopupSlot + 2 * k}, centred(name.c_str(), 40, 40, {popupRing(popups[k])})});
+        out.push_back({{kHpPopupSlots[k]}, centred(name.c_str(), 40, 40, {popupRing(popups[k])})});
     }
     return out;
 }

@@ -54,7 +54,8 @@ protected:
         resetAll();
         testkit::writeActorSprites(dir.path());
         ASSERT_EQ(testkit::loadActorSprites(), 1);
-        for (int slot = kMiniPetArrivalSlot; slot <= kMonsterArrivalSlot; slot += 2)
+        for (int slot : {kMiniPetArrivalSlot, kRemovalSlot, kSecondRemovalSlot, kCorpseArrivalSlot, kSummonArrivalSlot,
+                         kMonsterArrivalSlot})
             writeU16LE(s_effectSpriteTable.m_header + slot, effectOf(slot));
         s_hero.m_actorIndex = kPlayer;
         s_actorManager.setPlayerActor(s_hero);

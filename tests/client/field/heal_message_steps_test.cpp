@@ -15,6 +15,7 @@
 #include "client/field/combat_services_install.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/heal_effects.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
@@ -67,7 +68,8 @@ protected:
         defineSkill(kAtOnceSkill, 0x1000000, true);
         defineSkill(kNoSpriteSkill, 0, false);
         writeU16LE(s_effectSpriteTable.m_header + 20, kHealNumberEffect);
-        for (int k = 0; k < 4; ++k) writeU16LE(s_effectSpriteTable.m_header + 22 + 2 * k, static_cast<uint16_t>(30 + k));
+        for (int k = 0; k < kHpPopupKinds; ++k)
+            writeU16LE(s_effectSpriteTable.m_header + kHpPopupSlots[k], static_cast<uint16_t>(30 + k));
         for (uint16_t id : {kHero, kOther}) {
             cACTOR& a = s_actors[id];
             a.m_wId = id;

@@ -20,6 +20,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/center_notice.h"
+#include "client/field/combat_effects.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/countdown.h"
 #include "client/field/effect_manager.h"
@@ -35,6 +36,8 @@
 #include "client/hero/hero.h"
 #include "client/hero/item_use.h"
 #include "client/net/agent.h"
+#include "client/net/messages/actor_state_messages.h"
+#include "client/net/messages/combat_messages.h"
 #include "client/net/messages/combat_services.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/net/net_services.h"
@@ -45,6 +48,10 @@
 #include "engine/core/text_log.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "testkit/actor_record_writers.h"
+#include "testkit/actor_state_writers.h"
+#include "testkit/combat_message_writers.h"
+#include "testkit/heal_message_writers.h"
 #include "testkit/unit_event_writers.h"
 #include "tests/client/hero/item_fixtures.h"
 #include "tests/client/net/frame_delivery.h"
@@ -546,9 +553,29 @@ TEST_F(UnitEvents, ASplitHitPlaysAFewHitsAndKeepsTheTotal) {
     EXPECT_GT(count, 0) << "the cut is logged";
 }
 
-// The sprites the events name without a number take header slots of their own: the status
-// sprites' slots (+100, +102, +104) hold another effect here, which must not show.
+// A creature that comes into sight with its arrival flag set, of a kind as sent.
+Frame arrivingCreature(uint16_t id, uint16_t job) {
+    ActorAppearRecord m;
+    m.opcode = 0x1175;
+    m.creature = testkit::sampleCreatureRecord(id, "Newt");
+    m.creature.jobAsSent = job;
+    m.creature.appearFlag = 1;
+    return testkit::makeActorAppear(m);
+}
+
+// A hit of the hero's on one actor with the given flags.
+Frame hitWith(uint16_t target, uint32_t flags) {
+    HitResultsRecord r;
+    r.caster = kHero, r.level = 1, r.heroMp = 0x7fff, r.count = 1;
+    r.entries[0] = {target, 20, 0, flags, 0};
+    return testkit::makeHitResults(r);
+}
+
+// The sprites the messages name without a slot take header slots of their own: the slots
+// the status sprites (+58, +84, +88, +100, +102, +104) and the orbiting object (+26, +28)
+// read hold another effect here, which must not show.
 TEST_F(UnitEvents, TheNamedSpritesTakeTheirOwnHeaderSlots) {
+    constexpr uint16_t kSummoned = 20, kCreature = 21;
     struct Case {
         const char* what;
         Frame frame;
@@ -560,8 +587,13 @@ TEST_F(UnitEvents, TheNamedSpritesTakeTheirOwnHeaderSlots) {
         {"2 shows the experience number", makeUnitEvent(2, {kSubject, 250}), kSubject, kExperienceSlot},
         {"13 shows the carry effect", makeUnitEvent(13, {kSubject}), kSubject, kCarrySlot},
         {"211 shows the rebirth effect on the hero's actor", makeUnitEvent(211, {1}), kHero, kRebirthSlot},
+        {"a parry of the second kind", hitWith(kSubject, 0x4001), kSubject, kParrySlot},
+        {"a summoned kind's arrival", arrivingCreature(kSummoned, 51), kSummoned, kSummonArrivalSlot},
+        {"a monster's arrival", arrivingCreature(kCreature, 0), kCreature, kMonsterArrivalSlot},
+        {"HP popup kind 2", testkit::makeHpRatioPopup({kSubject, 5, 3, 2500, 2}), kSubject, kHpPopupSlots[2]},
+        {"HP popup kind 3", testkit::makeHpRatioPopup({kSubject, 5, 3, 2500, 3}), kSubject, kHpPopupSlots[3]},
     };
-    constexpr uint16_t kStatusSpriteEffect = 99;
+    constexpr uint16_t kOtherSpriteEffect = 99;
     for (const Case& c : cases) {
         s_effectManager.reset();
         for (cACTOR* a : {&actor(kHero), &actor(kSubject)})
@@ -569,7 +601,8 @@ TEST_F(UnitEvents, TheNamedSpritesTakeTheirOwnHeaderSlots) {
         std::memset(s_effectSpriteTable.m_header, 0, sizeof s_effectSpriteTable.m_header);
         const uint16_t effect = static_cast<uint16_t>(40 + c.slot / 2);
         writeU16LE(s_effectSpriteTable.m_header + c.slot, effect);
-        for (int statusSlot : {100, 102, 104}) writeU16LE(s_effectSpriteTable.m_header + statusSlot, kStatusSpriteEffect);
+        for (int ruled : {26, 28, 58, 84, 88, 100, 102, 104})
+            writeU16LE(s_effectSpriteTable.m_header + ruled, kOtherSpriteEffect);
         deliverFrame(c.frame);
         std::vector<int> shown;
         for (uint16_t id : actor(c.actorId).m_wEffectIds)

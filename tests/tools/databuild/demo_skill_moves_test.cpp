@@ -52,9 +52,9 @@ TEST_F(DemoSkillMoves, TheHeaderSlotsNameDrawnEffects) {
         int slot;
         int actions;
     };
-    const Slot slots[] = {{kRevivalBurstSlot, 1}, {kHealNumberSlot, 1}, {kHpPopupSlot, 1},     {kHpPopupSlot + 2, 1},
-                          {kHpPopupSlot + 4, 1},  {kHpPopupSlot + 6, 1}, {kChargeDustSlot, 1}, {kOrbArrivalSlot, 1},
-                          {158, 1},               {kRevivalAuraSlot, 4}};
+    const Slot slots[] = {{kRevivalBurstSlot, 1},  {kHealNumberSlot, 1},   {kHpPopupSlots[0], 1}, {kHpPopupSlots[1], 1},
+                          {kHpPopupSlots[2], 1}, {kHpPopupSlots[3], 1}, {kChargeDustSlot, 1},  {kOrbArrivalSlot, 1},
+                          {158, 1},              {kRevivalAuraSlot, 4}};
     std::set<int> effects;
     for (const Slot& s : slots) {
         effects.insert(combatHeaderEffect(s.slot));
