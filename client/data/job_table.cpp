@@ -214,7 +214,7 @@ int loadPigeonPostShop() {
 
 int loadJobDataForJapan() {
     cFILE file;
-    if (!file.Open("data/jobDataForJapan.dat", "rb")) return 0;
+    if (!file.Open(installFile("data/jobDataForJapan.dat").c_str(), "rb")) return 0;
     uint8_t bytes[676];
     if (file.Read(bytes, sizeof bytes, 1)) std::memcpy(g_jobDataForJapan.records, bytes, sizeof bytes);
     file.Close();
@@ -226,7 +226,7 @@ int loadCloseQuestList(CloseQuestList& list) {
     list.count = 0;
     list.quests.clear();
     cFILE file;
-    if (!file.Open("data/JapanCloseQuestList.dat", "rb")) return 1;
+    if (!file.Open(installFile("data/JapanCloseQuestList.dat").c_str(), "rb")) return 1;
     uint8_t word[4];
     if (!file.Read(word, 4, 1)) return 1;
     const uint32_t count = readU32LE(word);

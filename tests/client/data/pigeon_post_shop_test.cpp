@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "client/data/job_table.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
+#include "platform/fs.h"
 #include "testkit/data_writers.h"
+#include "testkit/job_data_writer.h"
 #include "testkit/pigeon_post_writer.h"
 #include "testkit/temp_dir.h"
 
@@ -14,12 +19,18 @@ namespace {
 class PigeonPostShopFile : public ::testing::Test {
 protected:
     void SetUp() override {
+        saved = plat::currentFolder();
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         resetSmallDataFiles();
     }
-    void TearDown() override { resetSmallDataFiles(); }
+    void TearDown() override {
+        plat::setCurrentFolder(saved);
+        resetSmallDataFiles();
+    }
     testkit::TempDir dir;
+    std::string saved;
 };
+using SmallDataFiles = PigeonPostShopFile;
 
 TEST_F(PigeonPostShopFile, IsReadFromTheInstallFolderWhateverFolderIsCurrent) {
     testkit::PigeonPostEntry first{};
@@ -39,6 +50,31 @@ TEST_F(PigeonPostShopFile, AMissingFileFailsAndAShortOneLeavesTheStartValues) {
     EXPECT_EQ(loadPigeonPostShop(), 1);  // it opened
     EXPECT_EQ(g_pigeonPostShop.count, 0u);
     EXPECT_EQ(readI32LE(g_pigeonPostShop.entries[0]), -1);
+}
+
+TEST_F(SmallDataFiles, TheJobDataAndTheClosedQuestsAreReadFromTheInstallFolderWhateverFolderIsCurrent) {
+    std::array<uint16_t, 26> flags{};
+    flags[3] = 2;
+    testkit::writeDataFile(dir.path(), "data/jobDataForJapan.dat", testkit::jobDataForJapanFile(flags));
+    testkit::Bytes quests(8, 0);
+    writeU32LE(quests.data(), 2);
+    writeU16LE(quests.data() + 4, 17);
+    writeU16LE(quests.data() + 6, 4001);
+    testkit::writeDataFile(dir.path(), "data/JapanCloseQuestList.dat", quests);
+
+    // Another folder holding files of the same names must not be read in their place.
+    testkit::TempDir elsewhere;
+    testkit::writeDataFile(elsewhere.path(), "data/jobDataForJapan.dat", testkit::jobDataForJapanFile({}));
+    testkit::writeDataFile(elsewhere.path(), "data/JapanCloseQuestList.dat", testkit::Bytes(4, 0));
+    ASSERT_TRUE(plat::setCurrentFolder(elsewhere.path()));
+
+    CloseQuestList list;
+    ASSERT_EQ(loadCloseQuestList(list), 1);
+    EXPECT_EQ(list.quests, (std::vector<uint16_t>{17, 4001}));
+    ASSERT_EQ(loadJobDataForJapan(), 1);
+    EXPECT_EQ(g_jobDataForJapan.creationFlag(3), 2);
+    EXPECT_EQ(g_jobDataForJapan.creationFlag(4), 0);
+    EXPECT_EQ(plat::currentFolder(), plat::toGamePath(dir.path())) << "the start folder is current again";
 }
 
 }  // namespace
