@@ -143,6 +143,12 @@ void onTargetListCast(const TargetListCastRecord& m) {
     if (!wide) setFollowUp(*caster, m.followUpV, m.followUpB);
 }
 
+// 0x7fff in the MP field says "unchanged" whichever type handles the message: taken as sent,
+// it would give the hero 32767 MP.
+void takeHeroMp(const HitResultsRecord& m) {
+    if (m.heroMp != kMpUnchanged) setHeroMp(m.heroMp);
+}
+
 void onHitResults(const HitResultsRecord& m) {
     if (m.noCaster) return;
     cACTOR* caster = usable(m.caster);
@@ -153,23 +159,23 @@ void onHitResults(const HitResultsRecord& m) {
     switch (type) {
     case 17:
         caster->decodeMultiTargetResult(m);
-        if (hero) setHeroMp(m.heroMp);
+        if (hero) takeHeroMp(m);
         return;
     case 19:
         caster->decodeChainResult(m);
-        if (hero) setHeroMp(m.heroMp);
+        if (hero) takeHeroMp(m);
         return;
     case 49: caster->decodeEffectTargets(m); return;
     case 53: caster->decodeSplashResult(m); return;
     case 94:
     case 96:
         if ((type == 94 ? caster->decodeContinuousResult(m) : caster->decodeContinuousResult2(m)) && hero)
-            setHeroMp(m.heroMp);
+            takeHeroMp(m);
         return;
     default: break;
     }
     caster->decodeAttackResult(m);
-    if (!m.plain && hero && m.heroMp != kMpUnchanged) setHeroMp(m.heroMp);
+    if (!m.plain && hero) takeHeroMp(m);
 }
 
 void onImmediateHit(const ImmediateHitRecord& m) {

@@ -356,6 +356,15 @@ TEST_F(CastMessageSteps, HitResultsShowMissParryAndBlockAndTheHeroMp) {
     r.plain = 1, r.heroMp = 3;
     deliverFrame(testkit::makeHitResults(r));
     EXPECT_EQ(s_hero.m_mp, 1200);  // bit 6: no MP update
+    // A type with its own handling keeps the field's "unchanged" too.
+    HitResultsRecord own;
+    own.caster = kHero, own.skillId = kContinuousSkill, own.level = 1, own.heroMp = 0x7fff, own.count = 1;
+    own.entries[0] = {kTarget, 10, 0, 0x1, 0};
+    deliverFrame(testkit::makeHitResults(own));
+    EXPECT_EQ(s_hero.m_mp, 1200);
+    own.heroMp = 5;
+    deliverFrame(testkit::makeHitResults(own));
+    EXPECT_EQ(s_hero.m_mp, 500);
     const int32_t hp = actor(kTarget).m_iHP;
     r.noCaster = 1;
     r.entries[0] = {kTarget, 40, 0, 0x1, 0};
