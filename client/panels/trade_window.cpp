@@ -186,15 +186,24 @@ void openCount(int kind, uint16_t slot, int entry, int maximum) {
 }
 
 // The trade messages' steps, applied to the trade data with the hero's bag behind them.
+// A change of the offer clears both accept states before anything is tested, so one that
+// names an empty bag slot clears them too.
+bool bagSlotHeld(uint16_t slot, const ItemInstance*& held) {
+    held = s_hero.getItem(slot);
+    if (held && held->templateIndex() != kNoItem) return true;
+    s_tradeData.ownAccept = s_tradeData.partnerAccept = 0;
+    return false;
+}
+
 int ownItemAdded(uint16_t slot, uint16_t count) {
-    const ItemInstance* held = s_hero.getItem(slot);
-    if (!held || held->templateIndex() == kNoItem) return 0;
+    const ItemInstance* held = nullptr;
+    if (!bagSlotHeld(slot, held)) return 0;
     return s_tradeData.addOwnItem(makeOwnTradeEntry(*held, slot, count));
 }
 
 int ownCountChanged(const TradeOwnCountRecord& r) {
-    const ItemInstance* held = s_hero.getItem(r.bagSlot);
-    if (!held || held->templateIndex() == kNoItem) return 0;
+    const ItemInstance* held = nullptr;
+    if (!bagSlotHeld(r.bagSlot, held)) return 0;
     ItemInstance entry = makeOwnTradeEntry(*held, r.bagSlot, r.count);
     return s_tradeData.setOwnCount(r.tradeSlot, entry);
 }

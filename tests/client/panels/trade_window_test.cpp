@@ -226,6 +226,27 @@ TEST_F(TradeWindowTest, APartnerCountPastTheSidesCountsAndClearsTheReadyMarks) {
     EXPECT_TRUE(until([&] { return server.countOf(0x1052) == 1; }));
 }
 
+// An offer change that names an empty bag slot is refused with a cancel, but it is still a
+// change of the offer: both ready marks go before the slot is looked at.
+TEST_F(TradeWindowTest, AnOwnOfferChangeOfAnEmptySlotClearsTheReadyMarks) {
+    s_hero.m_bag[0] = item(kOre, 10, 71);
+    openTrade();
+    offerTradeItem(0);
+    s_countPopup.close();
+    tradePopupResult(4, 6);
+    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 1; }));
+    const testkit::Frame changes[] = {testkit::makeTradeOwnItem(5, 1), testkit::makeTradeOwnCount(0, 5, 2)};
+    for (const testkit::Frame& change : changes) {
+        ASSERT_EQ(s_tradeData.setReady(s_tradeData.ownUnitId), 1);
+        ASSERT_EQ(s_tradeData.setReady(s_tradeData.partnerUnitId), 1);
+        deliverFrame(change);
+        EXPECT_EQ(s_tradeData.ownAccept, 0) << readU16LE(change.data() + 2);
+        EXPECT_EQ(s_tradeData.partnerAccept, 0) << readU16LE(change.data() + 2);
+        EXPECT_EQ(s_tradeData.own[0].count(), 6);
+    }
+    EXPECT_TRUE(until([&] { return server.countOf(0x1052) == 2; }));
+}
+
 // The window's frame lies under its ready marks and status line, not over them.
 TEST_F(TradeWindowTest, TheReadyMarkStandsOverTheWindowsFrame) {
     testkit::UiSurface surface(800, 600);
