@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/net/net_services.h"
+#include "client/net/secure_mode.h"
 #include "engine/core/text_log.h"
 #include "platform/clock.h"
 #include "platform/secure_channel.h"
@@ -77,6 +78,7 @@ void CAgent::reset() {
     m_connectionOpen = 0;
     m_disconnectReason[0] = 0;
     m_gameBacklog = 0;
+    dropBundleWaitingOpened();
     m_pingWaiting = 0;
     m_pingSentAt = 0;
     m_pingSamples = 0;
@@ -116,6 +118,7 @@ void CAgent::loseConnection(const char* logText) {
     m_socket.close();
     m_isEventDisconnect = 1;
     m_gameBacklog = 0;
+    dropBundleWaitingOpened();
     writeLog("%s", logText);
     if (!m_disconnectReason[0])
         copyText(m_disconnectReason, sizeof(m_disconnectReason), netText(kTextConnectionLost));
@@ -174,6 +177,7 @@ intptr_t CAgent::onSocketEvent(plat::SocketHandle socket, uint32_t event) {
             m_isEventDisconnect = 1;
             m_socket.close();
             m_gameBacklog = 0;
+            dropBundleWaitingOpened();
             return 1;
         }
         if (relay) {

@@ -1,8 +1,22 @@
 #include <cstring>
 
+#include "client/net/secure_mode.h"
+
 #include "client/net/agent.h"
 #include "engine/core/text_log.h"
 #include "platform/secure_channel.h"
+
+namespace {
+
+// The bundle that was opened and found too little room in the queue.
+int s_openedWaiting = 0;
+uint8_t s_openedFrame[kPacketSlotSize];
+
+}  // namespace
+
+int isBundleWaitingOpened() { return s_openedWaiting; }
+
+void dropBundleWaitingOpened() { s_openedWaiting = 0; }
 
 // The first read of an encrypted connection is the server's handshake: answer with ours
 // and derive the keys. Nothing of it is queued.
@@ -20,13 +34,23 @@ int CAgent::receiveHandshake() {
 
 // Later reads carry records: 10-byte header with the payload length at 6. Each whole
 // record opens into one frame. A record that is malformed, altered or out of order ends
-// the connection.
+// the connection. A bundle that finds too little room in the queue waits opened (its
+// record cannot be opened twice), and the records behind it wait in the buffer.
 int CAgent::frameRecords() {
     const uint8_t* buffer = m_socket.m_receiveBuffer;
     const uint32_t available = m_socket.m_available;
     uint32_t p = 0;
     m_gameBacklog = 0;
-    while (p < available) {
+    if (s_openedWaiting) {
+        const int queued = stackPacket(s_openedFrame);
+        if (queued < 0) {
+            if (!m_isEventDisconnect) protocolError("malformed frame 0x%04x", packetOpcode(s_openedFrame));
+            return 0;
+        }
+        if (queued == 0) m_gameBacklog = 1;
+        else s_openedWaiting = 0;
+    }
+    while (!m_gameBacklog && p < available) {
         const uint32_t remaining = available - p;
         if (remaining < plat::kSecureRecordHeader) break;
         const uint32_t payload = readU32LE(buffer + p + 6);
@@ -51,12 +75,12 @@ int CAgent::frameRecords() {
             if (!m_isEventDisconnect) protocolError("malformed frame 0x%04x", packetOpcode(m_inputScratch));
             return 0;
         }
-        if (queued == 0) {
-            // A bundle waits for room; the record is already opened, so keep it opened.
-            protocolError("bundle did not fit the receive queue");
-            return 0;
-        }
         p += record;
+        if (queued == 0) {
+            std::memcpy(s_openedFrame, m_inputScratch, static_cast<size_t>(frame));
+            s_openedWaiting = 1;
+            m_gameBacklog = 1;
+        }
     }
     if (p < available) m_socket.keepTail(p, available - p);
     else m_socket.m_keptTail = 0;

@@ -1,4 +1,5 @@
 // The encrypted connection mode against the test server.
+#include "client/net/secure_mode.h"
 #include "net_fixture.h"
 #include "platform/secure_channel.h"
 
@@ -93,6 +94,31 @@ TEST_F(SecureModeTest, RefusedAnswerClosesTheConnection) {
     EXPECT_EQ(s_agent.m_socket.m_socket, plat::kNoSocket);
     EXPECT_EQ(s_agent.m_awaitingSecureAnswer, 0);
     EXPECT_EQ(s_agent.m_queue.count(), 0);
+}
+
+// A bundle whose members find too little room in the queue waits opened, the record read
+// behind it waits too, and the connection stays: all come in order once there is room.
+TEST_F(SecureModeTest, ABundleThatDoesNotFitWaitsForRoom) {
+    testkit::TestServer server(0, true);
+    ASSERT_TRUE(connectTo(server, 1));
+    const testkit::Frame filler = marked(0);
+    for (int i = 0; i < kPacketQueueSlots - 1; ++i) ASSERT_EQ(s_agent.m_queue.push(filler.data()), 1);
+    testkit::Frame bytes = server.sealRecord(0, testkit::makeBundle({marked(1), marked(2), marked(3)}));
+    const testkit::Frame behind = server.sealRecord(0, marked(4));
+    bytes.insert(bytes.end(), behind.begin(), behind.end());
+    server.sendBytes(0, bytes.data(), bytes.size());
+    ASSERT_TRUE(pumpUntil(server, [] { return isBundleWaitingOpened() == 1; }));
+    EXPECT_EQ(s_agent.isDisconnected(), 0);
+    EXPECT_EQ(s_agent.m_queue.count(), kPacketQueueSlots - 1);
+    ASSERT_TRUE(pumpUntil(server, [] {
+        s_agent.dispatchPackets();
+        return g_marks.size() >= kPacketQueueSlots + 3u;
+    }));
+    std::vector<uint8_t> expected(kPacketQueueSlots - 1, 0);
+    expected.insert(expected.end(), {1, 2, 3, 4});
+    EXPECT_EQ(g_marks, expected);
+    EXPECT_EQ(isBundleWaitingOpened(), 0);
+    EXPECT_EQ(s_agent.isDisconnected(), 0);
 }
 
 TEST(SecureChannel, RecordsOutOfOrderOrReplayedAreRefused) {
