@@ -211,8 +211,10 @@ void CAgent::setRelayNames(const char* accountId, const char* characterName) {
     copyText(m_characterName, sizeof(m_characterName), characterName);
 }
 
+// A relay that is not connected (not yet, or no longer) takes nothing and loses nothing: only a
+// send that fails on a connected relay tells the game server the relay is lost.
 int CAgent::sendRelay(const uint8_t* packet) {
-    if (!m_connectionOpen || m_relaySocket.m_sendSuppress) return 0;
+    if (!m_connectionOpen || m_relaySocket.m_sendSuppress || !m_relaySocket.m_connected) return 0;
     if (!m_relaySocket.send(packet, packetLength(packet))) sendCommand(8);
     return 0;
 }

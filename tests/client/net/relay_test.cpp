@@ -8,6 +8,13 @@ namespace {
 
 std::vector<std::string> g_lines;
 
+// A relay notice (0x7003, a quick-slot change) as the hero sends it.
+void sendRelayNotice() {
+    uint8_t notice[16] = {};
+    writePacketHead(notice, sizeof(notice), 0x7003);
+    s_agent.sendRelay(notice);
+}
+
 class RelayTest : public nettest::NetTest {
 protected:
     void SetUp() override {
@@ -71,12 +78,41 @@ TEST_F(RelayTest, AcceptedThenLostTellsThePlayerAndTheGameServer) {
     EXPECT_EQ(s_agent.isDisconnected(), 0);  // the game connection stays
 }
 
+// Once the relay is lost its notices go nowhere, and the game server, told once, is not
+// asked again. A keep-alive sent behind them shows what would have come first.
+TEST_F(RelayTest, ANoticeAfterTheRelayWasLostAsksForNothing) {
+    answer(2);
+    relay.drop(0);
+    ASSERT_TRUE(pumpUntil(game, [&] {
+        relay.poll(0);
+        return game.countOf(0x10bf) == 1;
+    }));
+    sendRelayNotice();
+    const int keepAlives = game.countOf(0x1000);
+    ASSERT_EQ(s_agent.sendKeepAlive(), 1);
+    ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x1000) == keepAlives + 1; }));
+    EXPECT_EQ(game.countOf(0x10bf), 1);
+}
+
 TEST_F(RelayTest, RefusedLoginAsksTheGameServerForRelayLost) {
     answer(0);
     EXPECT_EQ(s_agent.m_relayUp, 0);
     ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x10bf) == 1; }));
     EXPECT_EQ(readU16LE(game.lastOf(0x10bf)->plain.data() + 6), 8);
     EXPECT_TRUE(g_lines.empty());
+}
+
+// Before any relay is connected (the world entry's quick-slot repair runs before the relay
+// answers) a notice is neither sent nor a reason to tell the game server the relay is lost.
+using RelayDownTest = nettest::NetTest;
+
+TEST_F(RelayDownTest, ANoticeWithNoRelaySendsNothing) {
+    testkit::TestServer game;
+    ASSERT_TRUE(connectTo(game));
+    sendRelayNotice();
+    ASSERT_EQ(s_agent.sendKeepAlive(), 1);
+    ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x1000) == 2; }));
+    EXPECT_EQ(game.countOf(0x10bf), 0);
 }
 
 // A relay that refuses the connect: the login cannot go out, so the game server hears
