@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,11 +242,14 @@ TEST_F(DropCleanWindowTest, TheWindowByClicksTogglesARowSwitchesProfileAndCloses
     EXPECT_EQ(s_dropCleanFocus, 0);
 }
 
-// What the bulk buttons' captions were drawn as: the text and its line height.
+// What the bulk buttons' captions were drawn as: the text and its line height (a shadow
+// strikes each a second time).
 std::vector<std::pair<std::string, int>> g_captions;
 void recordCaption(const plat::DrawnText& d) {
     const std::string text(d.text, static_cast<size_t>(d.length));
-    if (text == "Off" || text == "Show every item again") g_captions.emplace_back(text, d.bottom - d.top);
+    if (text != "Off" && text != "Show every item again") return;
+    const std::pair<std::string, int> seen{text, d.bottom - d.top};
+    if (std::find(g_captions.begin(), g_captions.end(), seen) == g_captions.end()) g_captions.push_back(seen);
 }
 
 // On the button picture the captions are bold (slot 1, 13 pixels); one wider than the button

@@ -16,6 +16,7 @@
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
 #include "client/hero/hero.h"
+#include "client/hero/quick_slots.h"
 #include "client/hud/guide_window.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
