@@ -86,9 +86,10 @@ void putCommandWithTail(const char* line, const char* tail) {
     putPanelChatLine(line, length - static_cast<int>(std::strlen(tail)));
 }
 
-// True (with the centre notice) while the hero must still wait.
+// True (with the centre notice) while a monster's hit still holds the hero back: the wait
+// counter is the one the travel item reads.
 bool mustWait(int textNumber) {
-    const int wait = s_sceneContext.waitSeconds;
+    const int wait = s_hero.m_hitCounter2;
     if (!wait) return false;
     showCenterNotice(fieldText(textNumber, "d", wait));
     return true;

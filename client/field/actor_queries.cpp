@@ -14,6 +14,7 @@
 #include "client/field/view_globals.h"
 #include "client/net/net_services.h"
 #include "client/state/hero.h"
+#include "client/state/party_record.h"
 
 namespace {
 
@@ -146,8 +147,8 @@ int cACTOR::canBeSkillTarget(const SkillRef* skill, int quiet) {
 }
 
 int isPartyMember(uint16_t id, int* index) {
-    // Without the party record the hero has no party.
-    const uint16_t member = s_panelHooks.partyMemberOfActor ? s_panelHooks.partyMemberOfActor(id) : 0xffff;
+    const PartyMember* m = findPartyMemberByActorId(id);
+    const uint16_t member = m ? partySlotOf(*m) : kPartyNone;
     if (index) *index = member;
     return member != 0xffff ? 1 : 0;
 }

@@ -58,10 +58,9 @@ struct PanelHooks {
     void (*closeUpgradeShop)() = nullptr;
     void (*closeOptionRemover)() = nullptr;
     void (*markPieceSetCombined)(int slot) = nullptr;
-    // The party record (g_party, panels): the member index holding an actor (0xffff none), the
-    // leader's actor id (0xffff without a party), the rules word, a character come into view by
-    // name or an actor gone, the actor of the HUD gauge under the mouse, the record emptied.
-    uint16_t (*partyMemberOfActor)(uint16_t actorId) = nullptr;
+    // The party panel's steps on the party record: the leader's actor id (0xffff without a
+    // party), the rules word, a character come into view by name or an actor gone, the actor of
+    // the HUD gauge under the mouse, the record emptied.
     uint16_t (*partyLeaderActor)() = nullptr;
     uint32_t (*partyRules)() = nullptr;
     void (*partyActorArrived)(const char* name, uint16_t actorId) = nullptr;

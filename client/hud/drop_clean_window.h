@@ -51,8 +51,8 @@ extern DropCleanWindow s_dropCleanWindow;
 extern int s_dropCleanFocus;
 
 // The window and text objects the window's boxes and texts use (the start-up's main window
-// and main text; the small text for bulk captions too wide for their buttons).
-void setUpDropCleanWindow(plat::WindowId parent, cTEXT* text, cTEXT* smallText);
+// and main text; the bold text of the bulk buttons' captions, its own bold slot when null).
+void setUpDropCleanWindow(plat::WindowId parent, cTEXT* text, cTEXT* boldText);
 void openDropCleanWindow();
 void closeDropCleanWindow();
 void drawDropCleanWindow();

@@ -43,7 +43,19 @@ constexpr int kChatAway = -10000;
 
 plat::WindowId s_host = 0;
 cTEXT* s_text = nullptr;
-cTEXT* s_smallText = nullptr;
+cTEXT* s_boldText = nullptr;
+
+// The bulk buttons' captions: bold, or in the small size when the bold one is too wide.
+cTEXT& boldCaptionText() {
+    static cTEXT text;
+    if (text.m_iFontHeight == 0) text.SetFont(1, 1);
+    return s_boldText ? *s_boldText : text;
+}
+cTEXT& smallCaptionText() {
+    static cTEXT text;
+    if (text.m_iFontHeight == 0) text.SetFont(2, 1);
+    return text;
+}
 
 DropCleanWindow& W() { return s_dropCleanWindow; }
 const char* T(const char* key) { return findDropCleanText(key); }
@@ -292,10 +304,10 @@ void restoreChat() {
 
 }  // namespace
 
-void setUpDropCleanWindow(plat::WindowId parent, cTEXT* text, cTEXT* smallText) {
+void setUpDropCleanWindow(plat::WindowId parent, cTEXT* text, cTEXT* boldText) {
     s_host = parent;
     s_text = text;
-    s_smallText = smallText ? smallText : text;
+    s_boldText = boldText;
 }
 
 void openDropCleanWindow() {
@@ -488,7 +500,8 @@ void drawDropCleanWindow() {
         const bool pictured = s_interfaceSprite.getFrameWidth(kBulkFrames[0]) > 1;
         if (!pictured) drawRectOutline(s_colGray128, b.l, b.t, b.r, b.b, 1);
         const char* caption = T(kBulkCaptionKeys[i]);
-        cTEXT& ct = t.GetWidth(caption) > (b.r - b.l + 1) - 8 && s_smallText ? *s_smallText : t;
+        cTEXT& bold = boldCaptionText();
+        cTEXT& ct = bold.GetWidth(caption) > (b.r - b.l + 1) - 8 ? smallCaptionText() : bold;
         ct.PrintCenter((b.l + b.r) / 2, b.t + 4, pictured ? kBlack : kWhite, "%s", caption);
     }
     t.Print(w.x + 12, top + 76, kGrey, "%s", T("NOTE_CHECK"));
@@ -590,5 +603,5 @@ void resetDropCleanWindow() {
     w.hoveredConfirmButton = w.hoveredNameButton = w.pendingRowClick = -1;
     s_dropCleanFocus = 0;
     s_host = 0;
-    s_text = s_smallText = nullptr;
+    s_text = s_boldText = nullptr;
 }

@@ -64,10 +64,9 @@ struct HudRects {
 };
 const HudRects& hudRects();
 
-// The bar's own state beside the hero: the drop-clean switch the ground-item list reads
-// (on at start), and what the input keeps between frames.
+// The bar's own state beside the hero: what the input keeps between frames. (The drop-clean
+// switch shows and flips the ground-item list's filter.)
 struct HudState {
-    int dropCleanOn = 1;
     int rectsShifted = 0;
     int dropCleanPressed = 0;  // the left button went down inside the switch and is held
     int noticeWanted = 0;      // the field event's strip was left out for the chat input

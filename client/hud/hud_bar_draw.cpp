@@ -14,6 +14,7 @@
 #include "client/hud/hud_gauges.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
+#include "client/state/ground_items.h"
 #include "client/state/hero.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
@@ -112,7 +113,7 @@ void drawNoticeStrip() {
 void drawDropCleanSwitch() {
     HudRect r;
     getDropCleanRect(&r);
-    const bool on = s_hudState.dropCleanOn;
+    const bool on = s_groundItems.filterOn;
     const int frame = s_hudState.dropCleanPressed ? 3 : (on ? 2 : 1);
     if (s_popupBoxSprite.getFrameWidth(frame) > 0) {
         s_popupBoxSprite.Put(r.x0, r.y0, frame);
@@ -336,7 +337,7 @@ void drawHudBar() {
     drawAbilities();
     drawQuickSlots();
     drawBelt();
-    s_interface2Sprite.Put(ox() + 283, oy() + 521, kPageFrame + shownQuickSlotPage());
+    s_hudSprites.Put(ox() + 283, oy() + 521, kPageFrame + shownQuickSlotPage());
     drawExperience();
     drawHp();
     drawMp();

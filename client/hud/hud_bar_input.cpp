@@ -190,9 +190,8 @@ int updateHudInput() {
         HudRect sw;
         getDropCleanRect(&sw);
         if (sw.contains(s_mousePos.x, s_mousePos.y)) {
-            s_hudState.dropCleanOn ^= 1;
             // the switch is the ground-item list's filter
-            s_groundItems.filterOn = s_hudState.dropCleanOn;
+            s_groundItems.filterOn ^= 1;
         }
     }
     HudRect sw;

@@ -7,6 +7,7 @@
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_keys.h"
 #include "client/state/config_record.h"
+#include "client/state/ground_items.h"
 #include "client/state/hero.h"
 #include "engine/render/render_target.h"
 #include "engine/render/primitives.h"
@@ -129,8 +130,8 @@ void bindPanelKeys() {
 }
 
 void getDropCleanRect(HudRect* rect) {
-    int w = s_popupBoxSprite.getFrameWidth(kDropCleanOffFrame + (s_hudState.dropCleanOn ? 1 : 0));
-    int h = s_popupBoxSprite.getFrameHeight(kDropCleanOffFrame + (s_hudState.dropCleanOn ? 1 : 0));
+    int w = s_popupBoxSprite.getFrameWidth(kDropCleanOffFrame + (s_groundItems.filterOn ? 1 : 0));
+    int h = s_popupBoxSprite.getFrameHeight(kDropCleanOffFrame + (s_groundItems.filterOn ? 1 : 0));
     if (w <= 0 || h <= 0) {
         w = kDropCleanWidth;
         h = kDropCleanHeight;

@@ -43,6 +43,7 @@ bool abilityCovered(int ability, uint16_t slot) {
     if (refused) return true;
     const int job = s_hero.m_job;
     if (job != 3 && job != 5 && job != 13 && job != 15) return false;
+    if (s_hero.m_freeMp) return false;
     return s_hero.m_mp < s_hero.m_skills[slot].getMpCost() + s_hero.getMpCostCut();
 }
 
@@ -50,7 +51,8 @@ int quickSkillLabel(uint16_t slot) {
     const SkillRef& ref = s_hero.m_skills[slot];
     const SkillRecord* rec = ref.getRecord();
     if (!rec || s_hero.transformTime() != 0) return kHudLabelCooldown;
-    if (s_hero.canUseSkill(slot) != 0 || !ref.hasTierFor(getMpTier(s_hero.m_mp))) return kHudLabelCooldown;
+    if (s_hero.canUseSkill(slot) != 0) return kHudLabelCooldown;
+    if (!s_hero.m_freeMp && !ref.hasTierFor(getMpTier(s_hero.m_mp))) return kHudLabelCooldown;
     if (heroact::targeting(*rec) & heroact::kAimSelf) return kHudLabelInReach;
     cACTOR* me = s_pPlayerActor;
     cACTOR* target = skillTarget();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/data/item_model.h"
 #include "client/data/item_names.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
@@ -32,6 +33,7 @@ constexpr int kTextSwitchRefused[6] = {0, 109, 110, 189, 190, 191};
 constexpr int kTextExp = 103, kTextExpUnit = 2123, kTextSkillPoints = 91, kTextSkillPointsWarning = 453;
 constexpr int kTextHpUpgrades = 1840, kTextHpUpgradesNone = 1841, kTextMpUpgrades = 1842, kTextMpUpgradesNone = 1843;
 constexpr int kDragItem = 12, kDragSkill = 18;
+constexpr int kSubAbility = 2;  // the ability rectangles: left, right, sub, support
 constexpr int kCompanionTextSlot = 17, kTextSkillHeading = 92, kTextAbout = 86;
 constexpr int kCompanionNameEntry = 23, kCompanionValueEntryA = 20, kCompanionValueEntryB = 21;
 constexpr int kCompanionCountdownEntry = 22, kCompanionAboutEntry = 30;
@@ -60,11 +62,16 @@ HudRect design(int x0, int y0, int x1, int y1) {
     return {x0 + s_hudOrigin.x, y0 + s_hudOrigin.y, x1 + s_hudOrigin.x, y1 + s_hudOrigin.y};
 }
 
-void pinnedTip(char* out, size_t size, int pin) {
+constexpr int kSkillIconAt = 2;     // the skill record's icon number
+constexpr int kTemplateIconAt = 146;  // the item template's icon number
+
+// The pinned skill's line; the skill's icon goes into the box.
+void pinnedTip(char* out, size_t size, int pin, HudTip& tip) {
     const uint16_t slot = s_hero.m_userData.m_wPinnedSkills[s_hero.form()][pin];
     const SkillRef& ref = s_hero.m_skills[slot];
     const SkillRecord* rec = ref.getRecord();
     if (!rec) return;
+    tip.image = s_skillIcons.GetImage16(rec->u16(kSkillIconAt));
     char name[33];
     copyTextDbcs(name, rec->name(), sizeof name);
     if (pinnedSkillUsable(ref))
@@ -162,8 +169,27 @@ void itemTip(char* out, size_t size, const ItemInstance& item, bool compare) {
     copyTextDbcs(out, compare ? s_hero.buildEquipCompare(description, item) : description, size);
 }
 
+// The item's picture for the box beside its description.
+const uint16_t* itemPicture(const ItemInstance& item) {
+    const ItemTemplate* t = item.templateIndex() == kNoItem ? nullptr : getItemTemplate(item, 1);
+    return t ? s_itemIcons.GetImage16(t->u16(kTemplateIconAt)) : nullptr;
+}
+
+// A press moved with the left button held, no drag running: the slot's content leaves with
+// the pointer.
+bool dragStarts() {
+    return s_leftDown && s_mouseMoved && !s_leftPressed && s_hoverOwner != kDragItem && s_hoverOwner != kDragSkill;
+}
+
+// Drag words number the drop targets in the bar's order: the four abilities, then the quick
+// slots.
+void startSkillDrag(int target) {
+    s_selectedSkillSlot = static_cast<uint16_t>(1000 + target);
+    s_hoverOwner = kDragSkill;
+}
+
 // A quick slot's tip; a press dragged over a filled slot starts a drag.
-void quickSlotTip(char* out, size_t size, int n) {
+void quickSlotTip(char* out, size_t size, int n, HudTip& tip) {
     const int page = shownQuickSlotPage();
     const uint16_t value = s_hero.m_userData.m_wQuickSlots[page][n][s_hero.form()];
     const bool item = value >= kQuickSlotItemBase && value <= kQuickSlotLastEquipValue;
@@ -175,18 +201,20 @@ void quickSlotTip(char* out, size_t size, int n) {
     if (skill) heroSkillTooltip(s_hero.m_skills[value], out, size);
     if (item) {
         const int slot = value - kQuickSlotItemBase;
-        // A worn item compares with nothing but itself: only what the bag holds is compared.
-        if (const ItemInstance* held = s_hero.getItem(slot)) itemTip(out, size, *held, slot < kEquipSlotBase);
+        // A worn item compares with nothing but itself, and shows without its picture: only
+        // what the bag holds is compared and pictured.
+        if (const ItemInstance* held = s_hero.getItem(slot)) {
+            itemTip(out, size, *held, slot < kEquipSlotBase);
+            if (slot < kEquipSlotBase) tip.image = itemPicture(*held);
+        }
     }
-    if (s_leftDown && s_mouseMoved && !s_leftPressed && s_hoverOwner != kDragItem && s_hoverOwner != kDragSkill) {
+    if (dragStarts()) {
         if (item) {
             s_selectedInventorySlot = static_cast<uint16_t>(value - kQuickSlotItemBase);
             s_dragFromQuickSlot = 1;
             s_hoverOwner = kDragItem;
         } else {
-            // Drag words number the drop targets: the four abilities, then the quick slots.
-            s_selectedSkillSlot = static_cast<uint16_t>(1000 + kHudAbilities + n);
-            s_hoverOwner = kDragSkill;
+            startSkillDrag(kHudAbilities + n);
         }
     }
 }
@@ -212,7 +240,7 @@ HudTip hudTooltipText(char* out, size_t size) {
         return done(r);
     }
     if (const int pin = pinnedSkillAt(x, y); pin >= 0) {
-        pinnedTip(out, size, pin);
+        pinnedTip(out, size, pin, tip);
         return done(design(0, 500, 0, 517));
     }
     if (const int kind = shownCompanionKind(); kind && design(120, 497, 137, 514).contains(x, y)) {
@@ -224,15 +252,18 @@ HudTip hudTooltipText(char* out, size_t size) {
         if (!rects.abilities[n].contains(x, y)) continue;
         static constexpr int kType[kHudAbilities] = {0, 1, 2, 3};
         const uint16_t slot = s_hero.getAbility(kType[n]);
-        if (slot >= kHeroSkillSlots || !s_hero.m_skills[slot].getRecord())
+        if (slot >= kHeroSkillSlots || !s_hero.m_skills[slot].getRecord()) {
             copyTextDbcs(out, message(kTextEmptyAbility[n]), size);
-        else
+        } else {
             heroSkillTooltip(s_hero.m_skills[slot], out, size);
+            // The sub ability stays where it is: it is switched, not moved.
+            if (n != kSubAbility && dragStarts()) startSkillDrag(n);
+        }
         return done(rects.abilities[n]);
     }
     for (int n = 0; n < kHudQuickSlots; ++n) {
         if (!rects.quickSlots[n].contains(x, y)) continue;
-        quickSlotTip(out, size, n);
+        quickSlotTip(out, size, n, tip);
         return done(rects.quickSlots[n]);
     }
     for (int n = 0; n < kHudBeltSlots; ++n) {

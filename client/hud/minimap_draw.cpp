@@ -24,6 +24,7 @@
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
+#include "client/state/party_record.h"
 #include "engine/display/input_device.h"
 #include "engine/render/image_blit.h"
 #include "engine/render/primitives.h"
@@ -43,6 +44,7 @@ constexpr int kTextChestLabel = 1364;
 constexpr int kTextLinkedDoorLabel = 1165;
 constexpr int kMarkNameTable = 7;
 constexpr int kOpaque = 32, kHalf = 16;
+constexpr int kPanelHelp = 29;
 
 cTEXT* text() { return minimapText(); }
 
@@ -78,7 +80,9 @@ void resetClip() {
     if (cTEXT* t = text()) t->ResetClip();
 }
 
-bool isPrivilegedAccount() { return s_serverKind12 != 0; }
+// Objects marked hidden show only on servers of kind 1 or 2: the login reply carries no
+// account kind to decide it by.
+bool hiddenObjectsShown() { return s_serverKind12 != 0; }
 
 // The actor's type as the marks read it, and its quest state for the hero.
 int actorMark(const cACTOR& a) {
@@ -128,7 +132,7 @@ std::vector<MinimapSpotLabel> minimapObjectLabels(const MinimapPlacement& p) {
     std::vector<MinimapSpotLabel> labels;
     for (int i = 0; i < s_field.activeCount; ++i) {
         const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
-        if (o.slot == kNoMapObject || (o.hidden() && !isPrivilegedAccount())) continue;
+        if (o.slot == kNoMapObject || (o.hidden() && !hiddenObjectsShown())) continue;
         const int type = o.categoryDirection;
         if (type >= 56 && type <= 63) continue;
         const bool linkedDoor = o.kind == kMapObjectDoor && o.hasKeyItem() && s_hero.findLinkedItem(o.keyItem);
@@ -174,7 +178,7 @@ void drawMapObjects(const MinimapPlacement& p, bool large, int level) {
     for (int i = 0; i < s_field.activeCount; ++i) {
         const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
         if (o.slot == kNoMapObject) continue;
-        if (o.hidden() && !isPrivilegedAccount()) continue;
+        if (o.hidden() && !hiddenObjectsShown()) continue;
         const int cx = p.toX((o.left + o.right) / 2), cy = p.toY((o.top + o.bottom) / 2);
         if (o.kind == kMapObjectDoor) {
             if (!isMinimapDoorShown(o)) continue;
@@ -212,10 +216,11 @@ void drawActorMarks(const MinimapPlacement& p, int level, bool shadow) {
     }
     // Players of the hero's party, by their slot in it, two pixels up; one who hides (flag
     // 0x4000) is not shown.
-    for (int i = 0; s_panelHooks.partyMemberOfActor && i < w.m_activeCount; ++i) {
+    for (int i = 0; i < w.m_activeCount; ++i) {
         const cACTOR& a = s_actors[w.m_activeList[i]];
         if (!isLiveMarkedActor(a) || a.m_wKind != 0 || (a.m_dwFlags & kHiddenPlayerFlag)) continue;
-        const uint16_t slot = s_panelHooks.partyMemberOfActor(a.m_wId);
+        const PartyMember* member = findPartyMemberByActorId(a.m_wId);
+        const uint16_t slot = member ? partySlotOf(*member) : kPartyNone;
         if (slot >= kPartyMarkSlots) continue;
         s_interfaceSprite.Put(p.toX(a.m_iX), p.toY(a.m_iY) - 2, kPartyMarkFrame + slot, 100, 100, shadow ? 7 : 10, level);
     }
@@ -223,27 +228,48 @@ void drawActorMarks(const MinimapPlacement& p, int level, bool shadow) {
     // its normal mode: party members only.
 }
 
-void drawServerPoints(const MinimapPlacement& p) {
+// The small red crosses of the position list (0x121a).
+void drawPositionCrosses(const MinimapPlacement& p) {
     const cActorManager& w = s_actorManager;
     for (int i = 0; i < w.m_pingCount && i < kPingPointCount; ++i) {
         const uint32_t v = w.m_pingPoints[i];
         smallCross(0x0000FF, p.toX(static_cast<int>(v & 0xFFFF)), p.toY(static_cast<int>((v >> 16) & 0x7FFF)));
     }
-    // No observation-mode crosses: the world-entry result names no bit for its observation
-    // flag, and no actor field is named as the rank value that picks who gets a cross.
-    // The map point the field control marks (0x125c); -1 none.
-    if (w.m_minimapTarget[0] != -1 || w.m_minimapTarget[1] != -1) {
-        const int step = (s_frameCounter * 24 / 64) % 18;
-        const int frame = step < 10 ? 56 + step : 56 + 19 - step;
-        const int x = p.toX(w.m_minimapTarget[0]), y = p.toY(w.m_minimapTarget[1]);
-        s_interface2Sprite.PutShadow(x + 1, y + 1, frame, 100, 100, 16);
-        s_interface2Sprite.Put(x, y, frame);
+}
+
+// The map point the field control marks (0x125c; -1 none), going back and forth through its
+// ten frames: on the minimap at the point with a shadow, on the large view 50 pixels left of
+// and 14 above it, struck twice, the second time a pixel further left and up.
+void drawMarkedPoint(const MinimapPlacement& p, bool large) {
+    const cActorManager& w = s_actorManager;
+    if (w.m_minimapTarget[0] == -1 && w.m_minimapTarget[1] == -1) return;
+    const int step = (s_frameCounter * 24 / 64) % 18;
+    const int frame = step < 10 ? 56 + step : 56 + 19 - step;
+    const int x = p.toX(w.m_minimapTarget[0]), y = p.toY(w.m_minimapTarget[1]);
+    if (large) {
+        s_interface2Sprite.Put(x - 50, y - 14, frame);
+        s_interface2Sprite.Put(x - 51, y - 15, frame);
+        return;
     }
+    s_interface2Sprite.PutShadow(x + 1, y + 1, frame, 100, 100, 16);
+    s_interface2Sprite.Put(x, y, frame);
+}
+
+void drawMarkedChest(const MinimapPlacement& p) {
     if (const ChestEntry* chest = s_arcaList.find(kMarkedChest)) {
         const int x = p.toX(chest->x), y = p.toY(chest->y);
         s_interface2Sprite.PutShadow(x + 1, y + 1, 81, 100, 100, 16);
         s_interface2Sprite.Put(x, y, 81);
     }
+}
+
+// The server's points: the position list, the marked point and the marked chest. No
+// observation-mode crosses: the world-entry result names no bit for its observation flag, and
+// no actor field is named as the rank value that picks who gets a cross.
+void drawServerPoints(const MinimapPlacement& p, bool large) {
+    drawPositionCrosses(p);
+    drawMarkedPoint(p, large);
+    drawMarkedChest(p);
 }
 
 void drawHero(const MinimapPlacement& p) {
@@ -352,9 +378,9 @@ void drawLargeMapView() {
     const MinimapPlacement p{x0, y0, 0, 0, img.m_iWidth, img.m_iHeight};
     drawMapObjects(p, true, m.largeLevel);
     drawActorMarks(p, m.largeLevel, false);
-    drawServerPoints(p);
     const MinimapRect view{x0, y0, x1 - 1, y1 - 1};
     drawQuestNpcMarkers(p, view);
+    drawServerPoints(p, true);
     drawZoneNames(p, 51, 15);
     drawZoneMarkers(p);
     drawRouteMarkers(p, view);
@@ -369,7 +395,8 @@ void drawLargeMapView() {
 
 void drawMinimap() {
     const MinimapState& m = state();
-    if (s_currentPanel != kPanelNone || !m.laidOut()) return;
+    // The help window is read beside the map: every other panel hides it.
+    if ((s_currentPanel != kPanelNone && s_currentPanel != kPanelHelp) || !m.laidOut()) return;
     drawLargeMapView();
     drawTrackedQuestList();
     const bool collapsed = minimapSizeValue() >= kMinimapCollapsed;
@@ -390,7 +417,7 @@ void drawMinimap() {
         drawRouteMarkers(p, view);
         drawMonsterTargetMarkers(p);
         drawQuestNpcMarkers(p, view);
-        drawServerPoints(p);
+        drawServerPoints(p, false);
         drawHero(p);
         if (!pointerOver) drawZoneNames(p, 46, 14);
         resetClip();

@@ -22,7 +22,6 @@
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
-#include "client/state/scene_context.h"
 #include "engine/core/tokenizer.h"
 #include "engine/display/input_device.h"
 #include "platform/clock.h"
@@ -284,7 +283,8 @@ int updateWorldMap() {
 }
 
 void answerWorldMapTravel() {
-    const uint16_t wait = s_sceneContext.waitSeconds;
+    // The travel wait counter: the one a monster's hit sets and the travel item reads.
+    const uint16_t wait = s_hero.m_hitCounter2;
     if (wait) {
         showCenterNotice(fieldText(kTextWaitToTravel, "d", static_cast<int>(wait)));
         return;

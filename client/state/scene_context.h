@@ -27,8 +27,6 @@ struct SceneContext {
     uint16_t questionSlot;
     uint16_t questionExtra[2];
     uint32_t questionValues[kItemQuestionValues];
-    // Seconds the hero must still wait before it may leave or travel (0: none).
-    uint16_t waitSeconds;
     // The popup menu's stored values: the skill of the skill window's menu, the monster of
     // the operator's monster menu and the four bytes of the operator's place menu.
     uint16_t menuSkill;

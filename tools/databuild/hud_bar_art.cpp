@@ -1,8 +1,9 @@
 // The bottom bar's pictures, drawn in code over the sprite tree's placeholders: the bar
 // itself with its slot wells and gauge troughs ("bottom.sd" frame 0, lifted to the bar's
 // row by its origin), the toolbar and switch buttons in their states, the gauges (sixteen
-// shimmer frames of HP and of each MP tier), the drop-clean switch ("popupBox.sd" 1-3) and
-// the quick-slot labels, page numbers and cooldown digits of the second interface set.
+// shimmer frames of HP and of each MP tier), the quick-slot page numbers, the drop-clean
+// switch ("popupBox.sd" 1-3) and the quick-slot labels and cooldown digits of the second
+// interface set.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -23,6 +24,7 @@ namespace {
 constexpr int kBarTop = 494, kBarHeight = 106;
 constexpr int kFrameCount = 77 + 35 * 5 + 32;
 constexpr int kSlot = 34, kPitch = 36;
+constexpr int kPageFrame = 43;
 constexpr int kHpWidth = 180, kMpWidth = 184, kGaugeHeight = 14, kExpWidth = 73, kExpHeight = 4;
 // The panel buttons stand in two rows at y 562 and 583, 47 pixels apart, the lower row on
 // the screen's last rows: a button fills at most 45 x 17 of its place.
@@ -139,8 +141,6 @@ void addHudBarLabels(std::vector<Picture>& frames) {
         frames[n + 2] = label(kLetters[n], 90, 230, 90);     // in reach
         frames[n + 22] = label(kLetters[n], 240, 210, 80);   // usable
         frames[n + 12] = label(kLetters[n], 150, 150, 150);  // cooling down
-        const char page[3] = {static_cast<char>(n == 9 ? '1' : '1' + n), n == 9 ? '0' : '\0', 0};
-        frames[43 + n] = plate(16, 12, 60, 50, 40, page, 1, rgb(240, 220, 150));
         Picture d(6, 8, kTransparent);
         const char digit[2] = {static_cast<char>('0' + n), 0};
         drawText(d, digit, 1, rgb(255, 255, 255));
@@ -172,6 +172,11 @@ bool buildHudBarPictures(const BuildContext& ctx) {
         f[first] = button(kToolWidth, kToolHeight, 150, 130, 90, caption, rgb(255, 255, 255));
         f[first + 1] = button(kToolWidth, kToolHeight, 60, 50, 40, caption, rgb(230, 210, 170));
         f[first + 2] = button(kToolWidth, kToolHeight, 200, 160, 70, caption, rgb(40, 30, 10));
+    }
+    // The quick-slot page numbers 1 to 10, in the frames between the toolbar and the arrows.
+    for (int n = 0; n < 10; ++n) {
+        const char page[3] = {static_cast<char>(n == 9 ? '1' : '1' + n), n == 9 ? '0' : '\0', 0};
+        f[kPageFrame + n] = plate(16, 12, 60, 50, 40, page, 1, rgb(240, 220, 150));
     }
     f[53] = arrow(true, 240, 220, 140);
     f[54] = arrow(true, 160, 140, 80);

@@ -1,6 +1,6 @@
 #pragma once
-// The HUD bar's demo pictures: its own sets, and the labels, page numbers and digits it
-// draws from the second interface set.
+// The HUD bar's demo pictures: its own sets (with the page numbers), and the labels and
+// digits it draws from the second interface set.
 #include <string>
 #include <vector>
 
@@ -9,11 +9,11 @@
 
 namespace databuild {
 
-// Quick-slot labels 2..31, page numbers 43..52 and digits 195..204 of "interface2.sd".
+// Quick-slot labels 2..31 and digits 195..204 of "interface2.sd".
 void addHudBarLabels(std::vector<Picture>& frames);
 // The tips of the notice strip (text table 11) from the source file; empty when it is missing.
 std::vector<std::string> readHudTips(const std::string& path);
-// "bottom.sd" and the drop-clean switch of "popupBox.sd".
+// "bottom.sd" (page numbers 43..52 among its frames) and the drop-clean switch of "popupBox.sd".
 bool buildHudBarPictures(const BuildContext& ctx);
 
 }  // namespace databuild

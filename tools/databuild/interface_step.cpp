@@ -111,7 +111,7 @@ bool buildInterfacePictures(const BuildContext& ctx) {
     addBannerBar(frames);
     frames[88] = boostPlate("2X", 60, 150, 70);
     frames[89] = boostPlate("4X", 200, 150, 40);
-    // The HUD bar's quick-slot labels, page numbers and cooldown digits.
+    // The HUD bar's quick-slot labels and cooldown digits.
     addHudBarLabels(frames);
     // The inventory panel's buttons and two placeholders.
     addInventoryFrames2(frames);

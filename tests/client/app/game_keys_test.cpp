@@ -236,13 +236,13 @@ TEST_F(GameKeys, TheGroupEntryPutsTheRenameCommandAndRenamesItsGroup) {
 }
 
 TEST_F(GameKeys, MenuChoicesThatAskOrWriteInstead) {
-    // The hero must still wait: a centre notice, no request.
-    s_sceneContext.waitSeconds = 5;
+    // The hero must still wait after a fight: a centre notice, no request.
+    s_hero.m_hitCounter2 = 5;
     runPopupMenuChoice(11);
     EXPECT_EQ(notice(), "wait 5 s");
     runPopupMenuChoice(6);
     EXPECT_FALSE(s_messageBox.m_bActive);
-    s_sceneContext.waitSeconds = 0;
+    s_hero.m_hitCounter2 = 0;
     runPopupMenuChoice(6);
     EXPECT_TRUE(s_messageBox.m_bActive);
     EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerRespawnHere);

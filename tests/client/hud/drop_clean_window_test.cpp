@@ -5,22 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "client/data/item_model.h"
+#include "client/data/sprite_registry.h"
 #include "client/field/hud_cover_hooks.h"
 #include "client/hud/chat_input_links.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/keyed_text.h"
 #include "client/state/config_record.h"
 #include "engine/display/input_device.h"
+#include "engine/sprite/sprite.h"
+#include "engine/ui/text.h"
+#include "platform/font.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "testkit/drop_clean_writers.h"
 #include "testkit/item_writers.h"
 #include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/panels/panel_open_steps.h"
 
@@ -92,7 +98,7 @@ protected:
         rebuildDropCleanRows();
     }
     // The window the search box lives in, handed to the drop-clean window.
-    static void setUpHostWindow() {
+    static void setUpHostWindow(cTEXT* text = nullptr) {
         plat::WindowDesc d;
         d.title = "dc";
         d.clientWidth = 800;
@@ -100,7 +106,7 @@ protected:
         d.proc = plat::defaultWindowProc;
         const plat::WindowId window = plat::createWindow(d);
         ASSERT_NE(window, 0u);
-        setUpDropCleanWindow(window, nullptr, nullptr);
+        setUpDropCleanWindow(window, text, nullptr);
     }
     // One frame of the window with a click (press edge) at the point.
     static void clickAt(int x, int y) {
@@ -234,6 +240,44 @@ TEST_F(DropCleanWindowTest, TheWindowByClicksTogglesARowSwitchesProfileAndCloses
     clickAt(w.x + w.width - 6, w.y + 6);
     EXPECT_FALSE(isDropCleanWindowOpen());
     EXPECT_EQ(s_dropCleanFocus, 0);
+}
+
+// What the bulk buttons' captions were drawn as: the text and its line height (a shadow
+// strikes each a second time).
+std::vector<std::pair<std::string, int>> g_captions;
+void recordCaption(const plat::DrawnText& d) {
+    const std::string text(d.text, static_cast<size_t>(d.length));
+    if (text != "Off" && text != "Show every item again") return;
+    const std::pair<std::string, int> seen{text, d.bottom - d.top};
+    if (std::find(g_captions.begin(), g_captions.end(), seen) == g_captions.end()) g_captions.push_back(seen);
+}
+
+// On the button picture the captions are bold (slot 1, 13 pixels); one wider than the button
+// less 8 pixels in the small size (slot 2, 11 pixels).
+TEST_F(DropCleanWindowTest, BulkCaptionsAreBoldAndSmallWhenTooWide) {
+    testkit::KeyedTexts texts = testkit::demoDropCleanTexts();
+    for (auto& [key, value] : texts) {
+        if (key == "BULK_VISIBLE_OFF") value = "Off";
+        if (key == "BULK_ALL_ON") value = "Show every item again";
+    }
+    const std::string textPath = dir.file("captions.dat");
+    ASSERT_TRUE(testkit::writeKeyedTextFile(textPath, texts));
+    loadDropCleanTexts(textPath.c_str());
+    testkit::useCellFontSlots();
+    std::vector<testkit::SolidFrame> frames(6, testkit::SolidFrame{1, 1, 0});
+    frames[3] = frames[4] = frames[5] = {80, 20, 0x5294};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+    cTEXT windowText;
+    windowText.SetFont(0, 1);
+    ASSERT_NO_FATAL_FAILURE(setUpHostWindow(&windowText));
+    openDropCleanWindow();
+    g_captions.clear();
+    plat::observeDrawnText(recordCaption);
+    drawDropCleanWindow();
+    plat::observeDrawnText(nullptr);
+    closeDropCleanWindow();
+    s_interfaceSprite.Release();
+    EXPECT_EQ(g_captions, (std::vector<std::pair<std::string, int>>{{"Off", 13}, {"Show every item again", 11}}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
 #include "client/hero/hero.h"
+#include "client/hero/quick_slots.h"
 #include "client/hud/guide_window.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
@@ -24,6 +25,7 @@
 #include "client/hud/hud_keys.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
+#include "client/state/ground_items.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
@@ -35,6 +37,8 @@
 #include "platform/clock.h"
 #include "client/data/sprite_registry.h"
 #include "testkit/data_writers.h"
+#include "testkit/item_writers.h"
+#include "testkit/picture_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
@@ -67,6 +71,7 @@ protected:
         resetHud();
         resetClientConfig();
         resetHoverState();
+        resetGroundItemList();
         g_opened.clear();
         g_chatOpen = 0;
         s_hudBarHooks.openPanel = recordPanel;
@@ -480,23 +485,23 @@ TEST_F(HudBar, TheDropCleanSwitchFlipsOnASamePixelClickButNotWhileChatting) {
     EXPECT_EQ(r.x1, 720);
     EXPECT_EQ(r.y1, 517);
     EXPECT_EQ(r.x1 - r.x0, 58);  // no sprite set: the default size
-    ASSERT_EQ(s_hudState.dropCleanOn, 1);
+    ASSERT_EQ(s_groundItems.filterOn, 1);
     const int x = r.x0 + 10, y = r.y0 + 5;
     frame(x, y, 1, 1);
     EXPECT_EQ(s_hudState.dropCleanPressed, 1);
     frame(x, y, 0, 0, 1);
-    EXPECT_EQ(s_hudState.dropCleanOn, 0);
+    EXPECT_EQ(s_groundItems.filterOn, 0);
     frame(x, y, 1, 1);
     frame(x + 2, y, 0, 0, 0);
-    EXPECT_EQ(s_hudState.dropCleanOn, 0);
+    EXPECT_EQ(s_groundItems.filterOn, 0);
     g_chatOpen = 1;
     frame(x, y, 1, 1);
     frame(x, y, 0, 0, 1);
-    EXPECT_EQ(s_hudState.dropCleanOn, 0);
+    EXPECT_EQ(s_groundItems.filterOn, 0);
     g_chatOpen = 0;
     frame(x, y, 1, 1);
     frame(x, y, 0, 0, 1);
-    EXPECT_EQ(s_hudState.dropCleanOn, 1);
+    EXPECT_EQ(s_groundItems.filterOn, 1);
 }
 
 TEST_F(HudBar, ThePointerOnTheBarHoldsTheMouseAndAboveItGivesItBack) {
@@ -645,6 +650,118 @@ TEST_F(HudBar, TheCompanionIconAndTheEffectItemShowTheirTips) {
     g_chatOpen = 0;
     s_mousePos = {90, hudRects().noticeLineY - 5};
     EXPECT_FALSE(hudTooltipText(text, sizeof text).shown) << "above the area";
+}
+
+// A pinned skill's tip shows the skill's icon, a quick slot's bag item the item's picture; a
+// worn item in a quick slot shows its description alone.
+TEST_F(HudBar, PinnedSkillAndQuickSlotItemTipsCarryTheirPictures) {
+    testkit::SmiSpec icons;
+    for (uint16_t colour : {0x1111, 0x2222, 0x3333})
+        icons.images.push_back({34, 34, std::vector<uint16_t>(34 * 34, colour), {}});
+    testkit::writeFile(dir.file("icons.smi"), testkit::buildImageSetFile(icons));
+    ASSERT_TRUE(s_skillIcons.load(dir.file("icons.smi").c_str()));
+    ASSERT_TRUE(s_itemIcons.load(dir.file("icons.smi").c_str()));
+    learnPinSkill(6);
+    writeU16LE(skillRecords()[kPinSkill].b + 2, 2);  // the skill's icon
+    s_hero.m_userData.m_wPinnedSkills[0][0] = 6;
+    ItemTemplate& t = testkit::putItemTemplate(9, {.id = 9, .name = "Lamp", .requiredLevel = 0, .jobMask = 0xffffffff});
+    t.setU16(146, 1);  // the item's icon
+    s_hero.m_bag[4] = testkit::makeItem({.templateIndex = 9, .count = 1});
+    s_hero.m_bagSize = 10;
+    s_hero.m_userData.m_wQuickSlots[0][2][0] = static_cast<uint16_t>(kQuickSlotItemBase + 4);
+    s_hero.m_equip[18] = testkit::makeItem({.templateIndex = 9, .count = 1});
+    s_hero.m_userData.m_wQuickSlots[0][3][0] = static_cast<uint16_t>(kQuickSlotItemBase + 118);
+
+    HudRect sw;
+    getDropCleanRect(&sw);
+    const HudRects& r = hudRects();
+    struct Case {
+        const char* what;
+        int x, y;
+        const uint16_t* image;
+    } cases[] = {
+        {"pinned skill", sw.x0 - 21 + 4, 505, s_skillIcons.GetImage16(2)},
+        {"bag item", r.quickSlots[2].x0 + 4, r.quickSlots[2].y0 + 4, s_itemIcons.GetImage16(1)},
+        {"worn item", r.quickSlots[3].x0 + 4, r.quickSlots[3].y0 + 4, nullptr},
+    };
+    ASSERT_NE(cases[0].image, nullptr);
+    ASSERT_NE(cases[1].image, nullptr);
+    for (const Case& c : cases) {
+        s_mousePos = {c.x, c.y};
+        char text[2048];
+        EXPECT_EQ(hudTooltipText(text, sizeof text).image, c.image) << c.what;
+    }
+    s_skillIcons.Release();
+    s_itemIcons.Release();
+    resetItemTables();
+}
+
+// A press moved with the button held over a filled ability or skill quick slot starts a skill
+// drag, remembered by its place in the bar: 1000 + the ability (left, right, sub, support),
+// then the quick slots. The sub ability stays put.
+TEST_F(HudBar, APressDraggedFromAnAbilityOrASkillSlotStartsASkillDrag) {
+    learnPinSkill(6);
+    s_hero.m_abilities[0] = s_hero.m_abilities[1] = s_hero.m_abilities[2] = s_hero.m_abilities[3] = 6;
+    s_hero.m_userData.m_wQuickSlots[0][5][0] = 6;
+    const HudRects& r = hudRects();
+    struct Case {
+        const char* what;
+        HudRect at;
+        uint16_t word;
+    } cases[] = {
+        {"left", r.abilities[0], 1000},   {"right", r.abilities[1], 1001}, {"sub", r.abilities[2], 0xFFFF},
+        {"support", r.abilities[3], 1003}, {"quick slot 5", r.quickSlots[5], 1009},
+    };
+    for (const Case& c : cases) {
+        s_selectedSkillSlot = 0xFFFF;
+        s_hoverOwner = kHoverNone;
+        s_mousePos = {c.at.x0 + 3, c.at.y0 + 3};
+        s_leftDown = 1;
+        s_mouseMoved = 1;
+        s_leftPressed = 0;
+        char text[2048];
+        hudTooltipText(text, sizeof text);
+        EXPECT_EQ(s_selectedSkillSlot, c.word) << c.what;
+        EXPECT_EQ(s_hoverOwner, c.word == 0xFFFF ? kHoverNone : 18) << c.what;
+    }
+    // Without the button held nothing leaves.
+    s_selectedSkillSlot = 0xFFFF;
+    s_hoverOwner = kHoverNone;
+    s_leftDown = 0;
+    s_mousePos = {r.abilities[1].x0 + 3, r.abilities[1].y0 + 3};
+    char text[2048];
+    hudTooltipText(text, sizeof text);
+    EXPECT_EQ(s_selectedSkillSlot, 0xFFFF);
+    s_mouseMoved = 0;
+}
+
+// While MP is free the right ability of a spell job is not covered for its cost, and a quick
+// slot's skill is not held back by the MP tier.
+TEST_F(HudBar, FreeMpLiftsTheRightAbilitysCoverAndTheTierLabel) {
+    SkillRecord& costly = defineSkill(kCostlySkill);
+    writeU16LE(costly.b + 72, 5000);
+    writeU16LE(costly.b + 58, 2);
+    writeU16LE(costly.b + 54, 4);
+    s_hero.m_skills[1] = {kCostlySkill, 1};
+    s_hero.m_job = 3;
+    s_hero.m_mp = 1000;
+    EXPECT_TRUE(abilityCovered(1, 1));
+    EXPECT_EQ(quickSkillLabel(1), kHudLabelCooldown);
+    s_hero.m_freeMp = 1;
+    EXPECT_FALSE(abilityCovered(1, 1));
+    EXPECT_EQ(quickSkillLabel(1), kHudLabelUsable);
+    s_hero.m_freeMp = 0;
+}
+
+// The page number is a frame of the bar's own set, frame 43 + the page.
+TEST_F(HudBar, ThePageNumberIsDrawnFromTheBarsOwnSet) {
+    std::vector<testkit::SolidFrame> frames(60, testkit::SolidFrame{1, 1, 0});
+    frames[43 + 4] = {8, 8, 0x07E0};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_bottomSprite, dir.file("bottom_pages.sd"), frames));
+    s_hero.m_userData.m_wQuickSlotPage = 4;
+    surface->clear(0);
+    drawHudBar();
+    EXPECT_EQ(surface->count(283, 521, 291, 529, 0x07E0), 64);
 }
 
 TEST_F(HudBar, TheRefillKeyAsksTheHeroToRefillTheBelt) {

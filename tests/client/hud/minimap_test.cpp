@@ -11,6 +11,7 @@
 
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
+#include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
 #include "client/field/map_list.h"
@@ -28,11 +29,14 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "client/state/config_record.h"
+#include "client/state/game_mode_state.h"
 #include "client/state/login_session.h"
 #include "engine/display/input_device.h"
 #include "client/hud/minimap_rules.h"
 #include "engine/sprite/tga.h"
 #include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
 #include "tests/client/hud/hud_text_fixture.h"
 
 namespace {
@@ -219,6 +223,56 @@ TEST_F(MinimapUpdateTest, APressOnTheMapWalksWhileTheButtonStaysDown) {
     EXPECT_EQ(minimapWalkTarget(nullptr, nullptr), 1);
     mouse(10, 500, false, true);
     EXPECT_EQ(minimapWalkTarget(nullptr, nullptr), 0);
+    resetField();
+}
+
+// The minimap shows beside the help window and under no other panel; the large view puts the
+// field control's marked point 50 pixels left of and 14 above it, struck twice, a pixel apart.
+TEST_F(MinimapUpdateTest, TheMinimapDrawsBesideTheHelpWindowAndTheLargeViewMarksItsPointAside) {
+    testkit::UiSurface surface(800, 600);
+    testkit::useCellFontSlots();
+    testkit::TempDir dir;
+    const std::vector<uint16_t> pixels(256 * 128, 0x1234);
+    const std::string path = dir.file("map.tga");
+    ASSERT_TRUE(cTGA::Save(path.c_str(), pixels.data(), 256, 128, 1));
+    setFieldSize(40, 40);  // 2560 x 1280 map pixels: a tenth of them on the picture
+    if (!s_field.minimap) s_field.minimap = std::make_unique<cTGA>();
+    ASSERT_TRUE(s_field.minimap->Load(path.c_str(), 1));
+    resetMinimap();
+    layoutMinimap();
+    const MinimapRect& area = s_field.minimapState.innerRect;
+    const struct {
+        int panel;
+        bool shown;
+    } panels[] = {{kPanelNone, true}, {29, true}, {1, false}};
+    for (const auto& c : panels) {
+        surface.clear(0);
+        s_currentPanel = c.panel;
+        drawMinimap();
+        EXPECT_EQ(surface.countNot(area.x0, area.y0, area.x1, area.y1, 0) > 0, c.shown) << "panel " << c.panel;
+    }
+    s_currentPanel = kPanelNone;
+
+    constexpr uint16_t kRed = 0x7C00;
+    std::vector<testkit::SolidFrame> frames(90, testkit::SolidFrame{1, 1, 0});
+    for (int f = 56; f <= 65; ++f) frames[static_cast<size_t>(f)] = {3, 3, kRed};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), frames));
+    MinimapState& m = s_field.minimapState;
+    m.largeViewShown = 1;
+    m.largeX = m.largeY = 100;
+    m.largeWidth = 256;
+    m.largeHeight = 128;
+    s_actorManager.m_minimapTarget[0] = 1280;
+    s_actorManager.m_minimapTarget[1] = 640;
+    s_frameCounter = 0;
+    surface.clear(0);
+    drawLargeMapView();
+    // The point lies at (228, 164) on the screen: the two 3 x 3 frames from (178, 150) and
+    // (177, 149) cover 14 pixels, and nothing red lies at the point itself.
+    EXPECT_EQ(surface.count(100, 100, 356, 228, kRed), 14);
+    EXPECT_EQ(surface.count(177, 149, 181, 153, kRed), 14);
+    s_actorManager.m_minimapTarget[0] = s_actorManager.m_minimapTarget[1] = -1;
+    s_interface2Sprite.Release();
     resetField();
 }
 

@@ -13,6 +13,7 @@
 #include "client/data/quest_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/field/center_notice.h"
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
 #include "client/field/map_list.h"
@@ -63,7 +64,8 @@ protected:
         s_loadTextData.m_counts[kMessageSlot] = static_cast<int>(messages.size());
         for (const auto& [n, t] : std::vector<std::pair<int, const char*>>{
                  {1252, "Go to %s?"}, {1967, "Use the stone for %s?"}, {1013, "???"}, {1012, "Dungeons"}, {1018, "Quests"},
-                 {1005, "Areas"}, {1006, "Party"}, {1007, "Quests"}, {1011, "Close"}, {1105, "NPC"}, {1103, "Foes"}}) {
+                 {1005, "Areas"}, {1006, "Party"}, {1007, "Quests"}, {1011, "Close"}, {1105, "NPC"}, {1103, "Foes"},
+                 {1329, "wait %d s"}}) {
             messages[n] = const_cast<char*>(t);
         }
         resetMapList();
@@ -83,7 +85,7 @@ protected:
         for (uint32_t& q : s_hero.m_quests) q = 0;
         s_hero.m_mapNumber = kTown;
         s_hero.m_travelFlags = 0;
-        s_sceneContext.waitSeconds = 0;
+        s_hero.m_hitCounter = s_hero.m_hitCounter2 = 0;
         installPanelManager();
         connect();
     }
@@ -251,11 +253,17 @@ TEST_F(WorldMapPanelTest, DestinationPressAsksAndTheAnswerTravels) {
     s_worldMap.itemSlot = 7;
     answerWorldMapTravel();
     EXPECT_EQ(received(0x10c6), (Frame{12, 0, 0xc6, 0x10, 0, 0, kField, 0, 7, 0, 0, 0}));
-    // While the hero must wait nothing goes out.
-    s_sceneContext.waitSeconds = 9;
+    // Within ten seconds of a fight (both combat counters at 10) the answer only tells how long
+    // to wait, and nothing goes out.
+    s_hero.m_hitCounter = s_hero.m_hitCounter2 = 10;
+    s_centerNotice = CenterNotice{};
     answerWorldMapTravel();
+    EXPECT_TRUE(s_centerNotice.shown);
+    EXPECT_STREQ(s_centerNotice.text, "wait 10 s");
     pumpRounds(server, 5);
     EXPECT_EQ(server.countOf(0x10c6), 1);
+    EXPECT_EQ(server.countOf(0x10bb), 1);
+    s_hero.m_hitCounter = s_hero.m_hitCounter2 = 0;
 }
 
 TEST_F(WorldMapPanelTest, AClickPinsTheInfoBoxAndTheNextUnpinsIt) {
