@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "client/data/equip_slot.h"
 #include "client/data/item_model.h"
 #include "client/data/text_table.h"
 #include "client/hero/equipment_bonuses.h"
@@ -47,7 +48,7 @@ uint32_t wornDigest(const CHero& h) {
 }  // namespace
 
 int equipCompareTarget(uint16_t position, const uint8_t* emptyRings, int job) {
-    if (position == 0xfffe || position == 0xffff) return -1;
+    if (position == 0xfffe || position == kNoEquipSlot) return -1;
     if (position == kRingPosition) {
         for (int i = kRingPosition; i <= kLastRingIndex; ++i)
             if (emptyRings[i - kRingPosition]) return i;
@@ -69,7 +70,7 @@ const char* CHero::buildEquipCompare(const char* prefix, const ItemInstance& ite
 
     uint8_t emptyRings[kLastRingIndex - kRingPosition + 1];
     for (int i = kRingPosition; i <= kLastRingIndex; ++i) emptyRings[i - kRingPosition] = isEmpty(m_equip[i]);
-    const int target = equipCompareTarget(equipSlotForType(t->itemClass()), emptyRings, m_job);
+    const int target = equipCompareTarget(getEquipSlotOfItemClass(t->itemClass()), emptyRings, m_job);
     if (target < 0) return c.text.text();
 
     for (int p = 0; p < kWornPositions; ++p) {

@@ -2,6 +2,7 @@
 // carried-bonus recompute, the tooltips and the HUD ask of an item.
 #include "client/hero/equipment_bonuses.h"
 
+#include "client/data/equip_slot.h"
 #include "client/data/item_model.h"
 #include "client/data/item_sets.h"
 #include "client/hero/hero.h"
@@ -28,12 +29,6 @@ constexpr uint16_t kBanOrder[8] = {5, 6, 8, 4, 3, 2, 9, 1};
 
 }  // namespace
 
-uint16_t equipSlotForType(uint16_t type) {
-    // The data tables' list stops at 101; the types after it up to 133 are slot-0 kinds.
-    if (type < 102) return getSlotKindForClass(type);
-    return type < 134 ? 0 : 0xffff;
-}
-
 int alignmentClass(int v) {
     if (v >= 97) return 5;
     if (v >= 66) return 4;
@@ -57,7 +52,7 @@ int CHero::canEquip(const ItemInstance* item, int anyForm, int skipRequirements)
     if (!item) return 0;
     const ItemTemplate* t = getItemTemplate(*item, 1);
     const uint16_t type = t ? t->itemClass() : 0xffff;
-    const uint16_t slot = t ? equipSlotForType(type) : 0xffff;
+    const uint16_t slot = t ? getEquipSlotOfItemClass(type) : kNoEquipSlot;
     if (m_equipBanOn && m_equipBanLevel >= 1 && m_equipBanLevel <= 8 && slot != 0xffff && type != 31)
         for (int i = 0; i < m_equipBanLevel; ++i)
             if (kBanOrder[i] == slot) return 0;

@@ -4,9 +4,6 @@
 
 // The alignment class 1..5 of an alignment value.
 int alignmentClass(int alignment);
-// The equipment slot an equipment type goes to: 0..9 (9: any of the slots 9..16),
-// 0xfffe not equipment, 0xffff not wearable.
-uint16_t equipSlotForType(uint16_t type);
 
 class CHero;
 struct ItemInstance;

@@ -32,7 +32,7 @@ int CHero::enterWorld() {
         if (s_pPlayerActor && m_userData.runMode()) s_agent.sendMoveMode();
     }
     m_quickSlotCheckActive = 1;
-    correctQuickSlotData();
+    checkAbilitiesAfterRelay();
     m_quickSlotCheckActive = 0;
     m_modLevel.permanent = static_cast<int16_t>(m_level & 0xffff);
     refreshLeftSkillRange();

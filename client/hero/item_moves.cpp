@@ -3,6 +3,7 @@
 // server's answer; a result that does not fit the local records changes nothing.
 #include <algorithm>
 
+#include "client/data/equip_slot.h"
 #include "client/data/item_model.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
@@ -20,7 +21,7 @@ constexpr uint32_t kGold = 0xfffe;
 constexpr int kFirstBelt = 18, kLastBelt = 22;
 constexpr int kWeaponIndex = 0, kOffHandIndex = 17;
 constexpr uint16_t kAnyRingPosition = 9, kLastRingIndex = 16;
-constexpr uint16_t kNotEquipment = 0xfffe, kNotWearable = 0xffff;
+constexpr uint16_t kNotWearable = 0xffff;
 constexpr uint32_t kRefillPauseTicks = 32;
 constexpr uint32_t kRefillRunning = 0x10;
 constexpr int kDropSpread = 40;
@@ -56,8 +57,8 @@ int CHero::requestEquip(int slot, int target, int anyType) {
     ItemInstance* item = getItem(slot, 0, 0);
     if (!item) return 0;
     if (!anyType) {
-        const uint16_t position = equipSlotForType(equipmentType(*item));
-        if (position == kNotEquipment || position == kNotWearable) return 0;
+        const uint16_t position = getEquipSlotOfItemClass(equipmentType(*item));
+        if (position == kNoEquipSlot) return 0;
     }
     if (!canEquip(item, 1, 0)) {
         notice(*this, 195);
@@ -118,8 +119,8 @@ int CHero::equipItem(ItemInstance* item, int target) {
         validateItems(0);
         return 1;
     }
-    const uint16_t d = equipSlotForType(equipmentType(*item));
-    if (d == kNotEquipment || d == kNotWearable) return 0;
+    const uint16_t d = getEquipSlotOfItemClass(equipmentType(*item));
+    if (d == kNoEquipSlot) return 0;
     int index;
     if (d == kAnyRingPosition) {
         if (target < kAnyRingPosition || target > kLastRingIndex) return 0;

@@ -1,6 +1,5 @@
 // What item names and descriptions read of the hero: filled into s_itemNameHero at start-up.
 #include "client/data/item_names_hero.h"
-#include "client/data/item_sets.h"
 #include "client/field/map_list.h"
 #include "client/hero/mini_pet.h"
 #include "client/net/messages/item_messages.h"
@@ -8,17 +7,6 @@
 #include "client/state/login_session.h"
 
 namespace {
-
-constexpr int kCarriedSlots = 58;
-constexpr int kEquipmentSlotBase = 100;
-constexpr int kSetWearSlots = 18;
-
-bool isSetMember(const ItemInstance& item, int setNumber, int member) {
-    ItemSetRecord set{};
-    if (itemSetNumber(item) != setNumber || !findItemSet(setNumber, set)) return false;
-    const uint8_t* m = set.getMember(member);
-    return m && itemSetMemberTemplate(m) == item.templateIndex();
-}
 
 int statOf(int which) {
     switch (which) {
@@ -45,20 +33,10 @@ void installItemNameHeroServices() {
     s.counter = [](int index) { return index >= 0 && index < kUseCooldowns ? static_cast<int>(s_hero.m_useCooldowns[index]) : 0; };
     s.equippedCopies = [](const ItemInstance& item) { return s_hero.countEquippedCopies(&item); };
     s.miniPetCount = [] { return s_hero.countMiniPets(); };
-    s.wearsSetMember = [](int setNumber, int member) {
-        for (int slot = 0; slot < kSetWearSlots; ++slot) {
-            const ItemInstance* item = s_hero.getItem(kEquipmentSlotBase + slot);
-            if (item && asExtendedItem(*item) && isSetMember(*item, setNumber, member) &&
-                canJobWearItem(*item, s_hero.m_job))
-                return 1;
-        }
-        return 0;
-    };
-    s.hasSetMember = [](int setNumber, int member) {
-        for (int slot = 0; slot < kCarriedSlots; ++slot)
-            if (const ItemInstance* item = s_hero.getItem(slot); item && isSetMember(*item, setNumber, member)) return 1;
-        return 0;
-    };
+    // The set colours ask the stats' own questions, so a description never counts a member
+    // the bonuses leave out.
+    s.wearsSetMember = [](int setNumber, int member) { return s_hero.findEquippedSetPiece(setNumber, member) ? 1 : 0; };
+    s.hasSetMember = [](int setNumber, int member) { return s_hero.findSetPieceInInventory(setNumber, member) ? 1 : 0; };
     s.waypoint = [](int index, uint32_t* word) {
         if (index < 0 || index >= CHero::kWayPoints || !s_hero.m_wayPoints[index]) return 0;
         *word = s_hero.m_wayPoints[index];

@@ -1,5 +1,6 @@
 // A quick slot follows its item across an equip or unequip: the request remembers which
 // quick slots showed the item and the slot it goes to, and the server's answer moves them.
+#include "client/data/equip_slot.h"
 #include "client/data/item_model.h"
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kNoFollow = 0xffff;
+constexpr int32_t kNoFollow = kNoEquipSlot;
 
 // A follow entry takes its new value when both are real: the entry a quick slot and the
 // value a usable inventory slot.
@@ -30,13 +31,6 @@ int firstEmptyBagSlot(CHero& hero, bool bagFirst) {
     for (int i = 0; i < hero.usableExtraBagRowCount(); ++i)
         if (hero.m_extraBag[i].templateIndex() == kNoItem) return kFirstExtraBagSlot + i;
     return kNoFollow;
-}
-
-// The equipment index the inventory window wears an item class in (the skill window's table
-// over the item table's slot kinds: worn classes are those below 84 with a kind of 0..9).
-int32_t wornIndexOfClass(uint16_t itemClass) {
-    const uint16_t kind = itemClass < 84 ? getSlotKindForClass(itemClass) : 0xffff;
-    return kind <= 9 ? kind : kNoFollow;
 }
 
 constexpr uint32_t kTplFlags2UseWhenWorn = 1u << 11;
@@ -75,7 +69,7 @@ int CHero::useQuickSlotItem(int inventorySlot, int n, int fromQuickSlot) {
     ItemInstance* item = getItem(inventorySlot, 0, 0);
     const ItemTemplate* t = item ? getItemTemplate(*item, 1) : nullptr;
     if (!t) return 0;
-    int32_t e = wornIndexOfClass(t->itemClass());
+    int32_t e = getEquipSlotOfItemClass(t->itemClass());
     if (t->flags2() & kTplFlags2UseWhenWorn) {
         if (inventorySlot >= kFirstEquipSlot && canEquip(item, 0, 0)) {
             useItem(inventorySlot);

@@ -55,6 +55,7 @@ struct CostumeTab {
     int shown = 0;
     int selected = -1;
     int x = 0, y = 0, width = kCostumeTabWidth, height = kCostumeTabHeight;
+    int gridTop = 0;  // from the tab's top: the grid starts below the host's tab caption
     CostumeTabButton buttons[2];  // ids 1 and 2: take off the main and the appearance costume
     int buttonCount = 0;
 };
@@ -67,8 +68,13 @@ struct CostumeTabHost {
     int x = 0, y = 0;              // the inventory window's top-left corner
     int extraBagColumn = 0;        // the inventory shows its extra-bag column
     int miniPetColumn = 0;         // the hero has mini-pets and the option shows their column
-    int itemDragged = 0;
+    int miniPetColumnWidth = 0;    // the mini-pet tab's width (the inventory background's)
+    // The inventory's caption that opens and closes the tab (inclusive; all 0 when none): it
+    // stands over the tab, and a press on it belongs to it.
+    int captionX0 = 0, captionY0 = 0, captionX1 = 0, captionY1 = 0;
 };
+// The inventory's extra-bag column pushes the tab this far left.
+constexpr int kCostumeTabExtraBagShift = 102;
 extern CostumeTabHost s_costumeTabHost;
 
 void resetCostumeTab();

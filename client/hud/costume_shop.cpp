@@ -317,5 +317,6 @@ void updateCostumeShopInput(int mx, int my, int leftPressed, int wheel, int item
 }
 
 void updateCostumeShop() {
-    updateCostumeShopInput(s_mousePos.x, s_mousePos.y, s_leftPressed, s_wheel, s_costumeTabHost.itemDragged);
+    updateCostumeShopInput(s_mousePos.x, s_mousePos.y, s_leftPressed, s_wheel,
+                           s_selectedInventorySlot != 0xFFFF);  // the inventory's dragged slot
 }

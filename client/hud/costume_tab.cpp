@@ -1,5 +1,6 @@
 // The inventory's costume tab: the two worn costumes, the 30 bag slots and the selected
 // costume's facts, beside the inventory window.
+#include <algorithm>
 #include <cstdio>
 
 #include "client/data/item_model.h"
@@ -7,6 +8,7 @@
 #include "client/hud/costume_bag.h"
 #include "client/hud/costume_data.h"
 #include "client/hud/costume_texts.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "engine/display/input_device.h"
@@ -22,12 +24,21 @@ namespace {
 
 constexpr int kTemplateIconAt = 146;
 constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF, kGrey = 0xC8C8C8;
-// The inventory's own columns that push the tab further left.
-constexpr int kInventoryColumnWidth = 44;
 constexpr int kWornRowHeight = 40, kGridTop = 30 + 2 * kWornRowHeight + 8;
+// Below the grid: the information box with its margins.
+constexpr int kInfoHeight = kCostumeTabHeight - kGridTop - kCostumeTabRows * kCostumeTabSlotHeight;
 
 int gridLeft() { return s_costumeTab.x + 12; }
-int gridTop() { return s_costumeTab.y + kGridTop; }
+int gridTop() { return s_costumeTab.y + s_costumeTab.gridTop; }
+
+bool onHostCaption(int x, int y) {
+    const CostumeTabHost& h = s_costumeTabHost;
+    return h.captionX1 > h.captionX0 && x >= h.captionX0 && x <= h.captionX1 && y >= h.captionY0 && y <= h.captionY1;
+}
+
+constexpr uint16_t kNoSlot = 0xFFFF;
+
+bool itemDragged() { return s_selectedInventorySlot != kNoSlot; }
 int wornRowTop(int index) { return s_costumeTab.y + 30 + index * kWornRowHeight; }
 
 bool validWorn(uint16_t item) { return item != kNoCostumeItem && item < kItemTemplateCapacity; }
@@ -49,16 +60,22 @@ void resetCostumeTab() {
     s_costumeTab.selected = -1;
     s_costumeTab.shown = 0;
     s_costumeTab.buttonCount = 0;
+    s_costumeTab.gridTop = kGridTop;
+    s_costumeTab.height = kCostumeTabHeight;
 }
 
 void openCostumeTab() {
     CostumeTab& tab = s_costumeTab;
     const CostumeTabHost& host = s_costumeTabHost;
     int x = host.x - tab.width;
-    if (host.extraBagColumn) x -= kInventoryColumnWidth;
-    if (host.miniPetColumn) x -= kInventoryColumnWidth;
+    if (host.extraBagColumn) x -= kCostumeTabExtraBagShift;
+    if (host.miniPetColumn) x -= host.miniPetColumnWidth;
     tab.x = x;
     tab.y = host.y;
+    // The caption stands over the tab: the grid starts below it, so that every slot shows.
+    tab.gridTop = kGridTop;
+    if (host.captionY1 > host.captionY0) tab.gridTop = std::max(kGridTop, host.captionY1 + 1 + 8 - tab.y);
+    tab.height = tab.gridTop + kCostumeTabRows * kCostumeTabSlotHeight + kInfoHeight;
     tab.buttonCount = 2;
     for (int i = 0; i < 2; ++i) {
         const int top = wornRowTop(i);
@@ -124,7 +141,8 @@ void updateCostumeTab() {
     if (!isCostumeTabOpen()) return;
     CostumeTab& tab = s_costumeTab;
     const int mx = s_mousePos.x, my = s_mousePos.y;
-    if (!s_costumeTabHost.itemDragged && s_leftPressed)
+    if ((s_leftPressed || s_rightPressed) && onHostCaption(mx, my)) return;
+    if (!itemDragged() && s_leftPressed)
         for (int i = 0; i < tab.buttonCount; ++i)
             if (tab.buttons[i].contains(mx, my)) {
                 s_agent.sendSlotFlag(kCostumeTakeOff, static_cast<uint8_t>(tab.buttons[i].id - 1));

@@ -24,7 +24,6 @@ struct FriendListWindow {
     int m_hoverFriend = kNoFriend, m_hoverGroup = kNoFriend;
     int m_popupGroup = kNoFriend;
     int m_x = 0, m_y = 0;
-    char m_inviterName[18] = {};
     char m_popupFriendName[18] = {};
     char m_popupGroupName[18] = {};
 };

@@ -85,7 +85,7 @@ void drawRow(int row, int r) {
     s_interfaceSprite.Put(p.x + 16, r, kFrameCell, kPercent, kPercent, kPlainEffect);
     const GuildTrack& t = trackOf(row);
     const int level = levelFromPoints(t.points);
-    const uint32_t toNext = pointsToNextLevel(t.points);
+    const uint32_t toNext = listA ? g_guild.trackPointsToNextA(k) : g_guild.trackPointsToNextB(k);
     const int capacity = guildTrackCapacity(t.points, t.value);
     const int used = std::min<int>(t.value, capacity);
     cTEXT& text = hudText();

@@ -569,9 +569,10 @@ void refreshGuildWindow(int page, int onlyWhenChanged) {
     w.m_commands.Reset();
     const int x = w.m_x + w7() - 16, length = h7() - 61;
     if (page == kGuildPageSkills || page == kGuildPageSkills2) {
-        int rows[kGuildSkillCount];
         s_panelScrollA.SetPosition(x, w.m_y + 34, length);
-        s_panelScrollA.SetRange(collectGuildSkillRows(page, rows, kGuildSkillCount), kGuildRowsShown);
+        // The manager counted each list when it loaded the records.
+        const uint32_t count = page == kGuildPageSkills2 ? s_guildSkills.m_secondCount : s_guildSkills.m_mainCount;
+        s_panelScrollA.SetRange(static_cast<int>(count), kGuildRowsShown);
         s_panelScrollA.SetScroll(0);
         w.m_skillScroll = 0;
         w.m_page = page;  // the buttons follow the rows of the page being built

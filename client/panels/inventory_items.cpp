@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "client/data/equip_slot.h"
 #include "client/data/item_model.h"
 #include "client/data/item_names.h"
 #include "client/data/text_table.h"
@@ -17,6 +18,7 @@
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
+#include "client/panels/hover_check.h"
 #include "client/panels/item_context_menu.h"
 #include "client/panels/item_fusion.h"
 #include "client/panels/mini_pet_tab.h"
@@ -509,9 +511,7 @@ DropAreaContext currentDropAreaContext() {
 DropArea classifyDropArea() { return classifyDropArea(currentDropAreaContext(), s_mousePos.x, s_mousePos.y); }
 
 void updateInventoryItems(int onlyWhenOwner) {
-    if (s_draggedItemSlot == kNoItemSlot && s_hoveredBagSlot == kNoItemSlot && s_hoveredEquipSlot == kNoItemSlot &&
-        s_hoveredHudEquipSlot == kNoItemSlot)
-        return;
+    if (isNothingHovered()) return;
     if (onlyWhenOwner && !hoverOwnerAllows(kHoverItemDrag)) return;
     if (dragStartedThisFrame() && s_draggedItemSlot == kNoItemSlot) {
         if (isInventorySource(s_hoveredBagSlot)) s_draggedItemSlot = s_hoveredBagSlot;

@@ -119,7 +119,11 @@ void fillCostumeTabHost() {
     host.y = s_inventory.y;
     host.extraBagColumn = inventoryExtraBagCount() > 0 ? 1 : 0;
     host.miniPetColumn = isMiniPetTabShown();
-    host.itemDragged = s_draggedItemSlot != kInventoryNoSlot ? 1 : 0;
+    host.miniPetColumnWidth = backgroundWidth();
+    host.captionX0 = costumeTabItemX();
+    host.captionY0 = titleY() + kInventoryButtonRowY;
+    host.captionX1 = host.captionX0 + kCostumeTabItemWidth - 1;
+    host.captionY1 = host.captionY0 + kCostumeTabItemHeight - 1;
 }
 
 void buildButtons() {

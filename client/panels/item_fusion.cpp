@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client/data/equip_slot.h"
 #include "client/data/item_names.h"
 #include "client/data/item_sets.h"
 #include "client/data/sprite_registry.h"
@@ -15,7 +16,6 @@
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
-#include "client/panels/skill_window_slots.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/data/equip_slot.h"
 #include "client/data/item_model.h"
 #include "client/data/item_names.h"
 #include "client/data/item_option_texts.h"
@@ -19,7 +20,6 @@
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/panel_manager.h"
-#include "client/panels/skill_window_slots.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"

@@ -11,6 +11,7 @@
 #include "client/hud/hud_bar_draw.h"
 #include "client/hud/skill_tooltip_hero.h"
 #include "client/net/agent.h"
+#include "client/panels/hover_check.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/panel_manager.h"
@@ -104,11 +105,6 @@ bool anyGroupHeld() {
            s_panelButtons.m_iPressedId >= 0 || W().m_pinButtons.m_iPressedId >= 0;
 }
 
-bool inventoryMarksSet() {
-    return s_hoveredInventorySlot != kInventoryNoSlot || s_draggedItemSlot != kInventoryNoSlot ||
-           s_hoveredEquipSlot != kInventoryNoSlot || s_hoveredHudEquipSlot != kInventoryNoSlot;
-}
-
 // The tooltip of a skill of the other page is worked out as the paired job would see it; the
 // hero's own job and stats come back afterwards.
 void scheduleTooltip(uint16_t slot) {
@@ -140,7 +136,7 @@ void updateHover() {
     if (s_hoverOwner != kHoverNone) return;
     if (s_draggedSkill == kNoSkillSlot) {
         s_hoveredSkillSlot = kNoSkillSlot;
-        if (!inventoryMarksSet()) s_hoveredSkillSlot = hitTestSkillSlot();
+        if (isNothingHovered()) s_hoveredSkillSlot = hitTestSkillSlot();
     }
     const uint16_t slot = s_hoveredSkillSlot;
     if (slot >= kHeroSkillSlots) return;

@@ -1,15 +1,11 @@
 #include "client/panels/skill_window_slots.h"
 
-#include "client/data/item_model.h"
 #include "client/hud/hud_bar.h"
 #include "engine/display/input_device.h"
 
 namespace {
 
 constexpr uint16_t kNone = 0xFFFF;
-// The worn classes: the item table's slot kinds agree with the skill window below this one.
-constexpr uint16_t kWornClassLimit = 84;
-constexpr uint16_t kLastEquipOffset = 9;
 
 }  // namespace
 
@@ -32,9 +28,3 @@ uint16_t hitTestHudDropTarget(const HudDropRect* table, int x, int y) {
 }
 
 uint16_t hitTestHudDropTarget() { return hitTestHudDropTarget(hudDropTargets(), s_mousePos.x, s_mousePos.y); }
-
-uint16_t getEquipSlotOfItemClass(uint16_t itemClass) {
-    if (itemClass >= kWornClassLimit) return kNone;
-    const uint16_t kind = getSlotKindForClass(itemClass);
-    return kind <= kLastEquipOffset ? kind : kNone;
-}

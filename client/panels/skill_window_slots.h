@@ -1,7 +1,6 @@
 #pragma once
-// The two small questions of the skill window that the item panels and the hero's equip
-// code ask as well: which HUD drop target lies under the mouse, and in which equipment slot
-// an item class is worn. The rest of the skill window builds around them.
+// The skill window's small question that the item panels ask as well: which HUD drop target
+// lies under the mouse. The rest of the skill window builds around it.
 #include <cstdint>
 
 // The HUD's drop targets, in the order the drop handlers number them: 0 left, 1 right,
@@ -21,7 +20,3 @@ const HudDropRect* hudDropTargets();
 uint16_t hitTestHudDropTarget();
 // The same over a given table and point (the table must end with its end entry).
 uint16_t hitTestHudDropTarget(const HudDropRect* table, int x, int y);
-
-// The equipment slot offset (0..9; the slot number is 100 + offset) an item of this class is
-// worn in, 0xFFFF for classes that are not worn and for 84 and above.
-uint16_t getEquipSlotOfItemClass(uint16_t itemClass);

@@ -4,9 +4,12 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "client/data/item_model.h"
+#include "client/data/item_names.h"
+#include "client/data/item_names_hero.h"
 #include "client/data/item_sets.h"
 #include "client/hero/equipment_bonuses.h"
 #include "client/hero/hero.h"
@@ -129,10 +132,6 @@ TEST_F(EquipmentBonuses, ASetMembersJobMaskNarrowsTheTemplatesJobs) {
 TEST_F(EquipmentBonuses, AlignmentClassBounds) {
     const int cases[][2] = {{97, 5}, {96, 4}, {66, 4}, {65, 3}, {-20, 3}, {-21, 2}, {-89, 2}, {-90, 1}};
     for (const auto& c : cases) EXPECT_EQ(alignmentClass(c[0]), c[1]) << c[0];
-    EXPECT_EQ(equipSlotForType(101), 0);
-    EXPECT_EQ(equipSlotForType(133), 0);
-    EXPECT_EQ(equipSlotForType(134), 0xffff);
-    EXPECT_EQ(equipSlotForType(41), 0xffff);
 }
 
 // A snapshot of the whole modifier block, to see that a code changed nothing.
@@ -353,6 +352,38 @@ TEST_F(EquipmentBonuses, SetBonusesFollowThePiecesWornAfterTheRetry) {
     EXPECT_EQ(s_hero.findEquippedSetPiece(0, 1), &s_hero.m_equip[1]);
     uint16_t ids[kMaxEquippedSets];
     EXPECT_EQ(s_hero.collectEquippedSets(ids), 1);
+}
+
+// The description colours a set member as worn only when the stats count it: a worn member
+// whose requirement is not met shows as carried, like the bonuses that leave it out.
+TEST_F(EquipmentBonuses, ADescriptionShowsAWornMemberTheHeroCannotWearAsNotWorn) {
+    allocateItemSetRecords(1);
+    g_itemSetCount = 1;
+    uint8_t* set = g_itemSetRecords.data();
+    for (int n = 0; n < 10; ++n)
+        for (int k = 0; k < 6; ++k) writeU16LE(set + kItemSetBonusesAt + n * 108 + k * 18, 0xffff);
+    for (int k = 0; k < kItemSetMembers; ++k) writeU16LE(set + kItemSetMembersAt + kItemSetMemberSize * k + 4, 0xffff);
+    const char* names[] = {"Dawn ring", "Dusk ring"};
+    for (int k = 0; k < 2; ++k) {
+        uint8_t* member = set + kItemSetMembersAt + kItemSetMemberSize * k;
+        writeU16LE(member + 4, static_cast<uint16_t>(10 + k));
+        std::memcpy(member + kItemSetMemberNameAt, names[k], std::strlen(names[k]));
+    }
+    makeTemplate(10, kTypeRing);
+    makeTemplate(11, kTypeRing).setU16(130, 20);  // needs Strength 20
+    auto piece = [](uint16_t tpl) {
+        ItemInstance item = makeItem(tpl);
+        item.setFlags(0x12);
+        return item;
+    };
+    s_hero.m_equip[2] = piece(10);
+    s_hero.m_equip[1] = piece(11);
+    recompute();
+    installItemNameHeroServices();
+    const std::string text = buildItemDescription(s_hero.m_equip[1], -1, 0, 0);
+    resetItemNameHeroServices();
+    EXPECT_NE(text.find("<c:LTGREEN>Dawn ring<n>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<c:DKGREEN>Dusk ring<n>"), std::string::npos) << text;
 }
 
 TEST_F(EquipmentBonuses, CarriedBonusItemsCountThreeLimitedAndRetryTheRest) {

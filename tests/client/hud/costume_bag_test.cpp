@@ -17,6 +17,7 @@
 #include "testkit/temp_dir.h"
 #include "client/hud/costume_links.h"
 #include "client/hud/costume_texts.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/system_log.h"
 #include "engine/display/input_device.h"
 #include "testkit/costume_writers.h"
@@ -237,6 +238,72 @@ TEST_F(CostumeBagTest, TabClicksSelectWearAndTakeOff) {
     resetCostumeTab();
     EXPECT_EQ(s_costumeTab.selected, -1);
     EXPECT_EQ(isCostumeTabOpen(), 0);
+}
+
+// The tab stands left of the extra bag and the mini-pet tab and below the inventory's caption
+// that opens it: presses on their controls, and on the caption, put on no costume.
+TEST_F(CostumeBagTest, PressesOnTheColumnsBesideAndOnTheCaptionPutOnNoCostume) {
+    constexpr int kInventoryX = 700, kInventoryY = 20, kPetWidth = 262;
+    for (int slot = 0; slot < kCostumeBagSlots; ++slot) s_costumeBag.items[slot] = kCoat;
+    struct Column {
+        const char* what;
+        int x0, x1;  // the columns' screen span, right edge exclusive
+    };
+    // The extra bag's cells stand at x - 83 and x - 43; the mini-pet tab beside the bag, or
+    // 96 further left beside the extra bag.
+    const struct Case {
+        int extraBag, miniPet;
+        Column column;
+    } cases[] = {
+        {1, 0, {"the extra bag", kInventoryX - 83, kInventoryX}},
+        {0, 1, {"the mini-pet tab", kInventoryX - kPetWidth, kInventoryX}},
+        {1, 1, {"the mini-pet tab beside the extra bag", kInventoryX - 96 - kPetWidth, kInventoryX}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column.what);
+        // The caption "x - 54", or x - 156 beside the extra bag, the pet tab's width further left.
+        const int captionX = kInventoryX - (c.extraBag ? 156 : 54) - (c.miniPet ? kPetWidth : 0);
+        const int captionY = kInventoryY - 17 + 172;
+        s_costumeTabHost = {.inventoryOpen = 1, .x = kInventoryX, .y = kInventoryY, .extraBagColumn = c.extraBag,
+                            .miniPetColumn = c.miniPet, .miniPetColumnWidth = kPetWidth,
+                            .captionX0 = captionX, .captionY0 = captionY, .captionX1 = captionX + 43,
+                            .captionY1 = captionY + 18};
+        openCostumeTab();
+        ASSERT_EQ(isCostumeTabOpen(), 1);
+        for (int y = kInventoryY; y < kInventoryY + 520; y += 6)
+            for (int x = c.column.x0; x < c.column.x1; x += 6) {
+                click(x, y);
+                click(x, y, false);
+            }
+        for (int y = captionY; y <= captionY + 18; y += 3)
+            for (int x = captionX; x <= captionX + 43; x += 3) click(x, y);
+        // Every slot of the grid still answers somewhere.
+        int slots = 0;
+        for (int slot = 0; slot < kCostumeBagSlots; ++slot)
+            for (int y = s_costumeTab.y; y < s_costumeTab.y + s_costumeTab.height; y += 4)
+                if (costumeTabSlotAt(s_costumeTab.x + 14 + (slot % kCostumeTabColumns) * kCostumeTabSlotWidth, y) == slot) {
+                    ++slots;
+                    break;
+                }
+        EXPECT_EQ(slots, kCostumeBagSlots);
+        resetCostumeTab();
+    }
+    pumpRounds(server, 20);
+    EXPECT_EQ(server.countOf(0x10cd), 0);
+}
+
+// A drag holds the tab's take-off buttons, read from the dragged slot itself.
+TEST_F(CostumeBagTest, TakeOffWaitsForTheDragToEnd) {
+    s_costumeTabHost = {.inventoryOpen = 1, .x = 600, .y = 100};
+    openCostumeTab();
+    const CostumeTabButton& b = s_costumeTab.buttons[0];
+    s_selectedInventorySlot = 3;
+    click((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+    pumpRounds(server, 20);
+    EXPECT_EQ(server.countOf(0x10cd), 0);
+    s_selectedInventorySlot = 0xFFFF;
+    click((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+    expectWearRequest(255, 0, 1);
 }
 
 }  // namespace

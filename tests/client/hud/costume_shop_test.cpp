@@ -21,6 +21,7 @@
 #include "client/state/game_mode_state.h"
 #include "client/state/world_input.h"
 #include "engine/core/error_box.h"
+#include "engine/display/input_device.h"
 #include "testkit/costume_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
@@ -267,6 +268,24 @@ TEST_F(CostumeShopTest, PreviewDrawsBodyPalettesWingsAndTurns) {
     drawCostumeShop();
     for (uint16_t c : testkit::kDemoCostumeBodyColours) EXPECT_EQ(countIn(box, c), 0);
     surface->savePng("costume_shop_nobody");
+}
+
+// The shop reads the drag from the dragged slot itself: opened during a drag (which the
+// opening lets go) it takes clicks at once, and it waits only while an item is held.
+TEST_F(CostumeShopTest, ClicksWaitOnlyWhileAnItemIsDragged) {
+    s_selectedInventorySlot = 7;
+    openCostumeShop();
+    ASSERT_EQ(isCostumeShopOpen(), 1);
+    const ShopRect& r = s_costumeShop.close;
+    s_mousePos = {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    s_leftPressed = 1;
+    s_selectedInventorySlot = 5;  // a quick slot's item taken up over the shop
+    updateCostumeShop();
+    EXPECT_EQ(isCostumeShopOpen(), 1) << "a drag holds the clicks";
+    s_selectedInventorySlot = 0xFFFF;
+    updateCostumeShop();
+    s_leftPressed = 0;
+    EXPECT_EQ(isCostumeShopOpen(), 0);
 }
 
 }  // namespace

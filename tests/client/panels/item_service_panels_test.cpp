@@ -843,6 +843,11 @@ TEST_F(ItemServices, TheFusionChecksRunInTheirOrder) {
     EXPECT_EQ(checkItemFusion(), kFusionClassDiffers);
     put(0, testkit::itemOf(kPotion));
     EXPECT_EQ(checkItemFusion(), kFusionClassNotWorn);
+    // Classes past 83 are worn in slot 0 like a sword, so they go on to the option checks.
+    putTemplate(kCharm + 100, {.itemClass = 90, .fixedOption = 1});
+    put(0, testkit::itemOf(kCharm + 100));
+    put(1, testkit::itemOf(kCharm + 100));
+    EXPECT_EQ(checkItemFusion(), kFusionNoOptions);
     put(0, testkit::itemOf(kSword));
     put(1, testkit::itemOf(kBlade));
     EXPECT_EQ(checkItemFusion(), kFusionNoOptions);

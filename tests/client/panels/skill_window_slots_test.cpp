@@ -1,5 +1,5 @@
-// The skill window's two helpers the item panels use: the equipment slot of every item
-// class, and the HUD drop target under the mouse with inclusive edges.
+// The skill window's helper the item panels use: the HUD drop target under the mouse with
+// inclusive edges.
 #include <gtest/gtest.h>
 
 #include "client/hud/hud_bar.h"
@@ -7,30 +7,6 @@
 #include "client/state/config_record.h"
 
 namespace {
-
-// The class table as the skill window lists it, by ranges: {first, last, slot}.
-struct ClassRange {
-    int first, last;
-    uint16_t slot;
-};
-constexpr uint16_t kNot = 0xFFFF;
-constexpr ClassRange kClassTable[] = {
-    {0, 1, 4},     {2, 5, 3},     {6, 6, 7},     {7, 7, 8},     {8, 8, 6},     {9, 9, 9},     {10, 11, 5},
-    {12, 12, 1},   {13, 13, 3},   {14, 15, 1},   {16, 17, 2},   {18, 18, 0},   {19, 19, 1},   {20, 26, 0},
-    {27, 27, 1},   {28, 30, 0},   {31, 31, 1},   {32, 33, 0},   {34, 53, kNot}, {54, 58, 0},  {59, 60, kNot},
-    {61, 61, 0},   {62, 62, kNot}, {63, 63, 0},  {64, 64, 1},   {65, 67, kNot}, {68, 68, 0},  {69, 69, 1},
-    {70, 70, 0},   {71, 79, kNot}, {80, 80, 0},  {81, 81, 1},   {82, 82, 0},   {83, 83, 1},
-};
-
-TEST(EquipSlotOfItemClass, EveryClassGivesTheSkillWindowsSlot) {
-    int covered = 0;
-    for (const ClassRange& r : kClassTable)
-        for (int c = r.first; c <= r.last; ++c, ++covered)
-            EXPECT_EQ(getEquipSlotOfItemClass(static_cast<uint16_t>(c)), r.slot) << "class " << c;
-    EXPECT_EQ(covered, 84);
-    // The item table goes on beyond 83 (classes it calls slot 0); none of them is worn here.
-    for (int c = 84; c <= 0xFFFF; ++c) ASSERT_EQ(getEquipSlotOfItemClass(static_cast<uint16_t>(c)), kNot) << c;
-}
 
 TEST(HudDropTarget, EdgesAreInclusiveAndTheEndEntryStopsTheSearch) {
     const HudDropRect table[] = {{10, 20, 30, 40}, {31, 20, 50, 40}, {kHudDropTableEnd, 0, 0, 0}, {0, 0, 999, 999}};
