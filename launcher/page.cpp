@@ -226,7 +226,7 @@ int cLauncher::fetchFallbackHost() {
         plat::removeFile(file);
         if (queryPatchServer()) return 1;
     }
-    launcherBox(launcherText(10), launcherText(29), plat::kBoxIconInformation);
+    showMessage(launcherText(10), "%s", launcherText(29));
     return 0;
 }
 

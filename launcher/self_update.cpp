@@ -213,7 +213,10 @@ int checkSelfUpdate(PatchSession& session) {
 
 void cleanUpSelfUpdate(PatchSession& session) {
     if (!isInstalledLauncher(session)) return;
-    removeQuietly(fileIn(session, "Startgate.failed.exe"));
+    // The program that failed stays for inspection through the start that shows its
+    // failure line; the start after that deletes it.
+    if (!plat::fileExists(fileIn(session, "launcher_update_error.txt")))
+        removeQuietly(fileIn(session, "Startgate.failed.exe"));
     std::vector<plat::DirEntry> leftovers;
     if (plat::listFolder(folderOf(session) + "/~dv_upd_*.cmd", leftovers))
         for (const plat::DirEntry& e : leftovers) removeQuietly(fileIn(session, e.name.c_str()));

@@ -203,7 +203,7 @@ void startJoin() {
     joinMapLoadThread();
     // Coming from world entry, the map is the one the game server's welcome names; a join
     // again on the same connection loads what the map-change message stored.
-    if (s_gameModeState.previousMode == kModeWorldEntry) copyTextDbcs(s_pendingMapName, s_mapText, kPendingMapNameSize - 1);
+    if (s_gameModeState.previousMode == kModeWorldEntry) copyTextDbcs(s_pendingMapName, s_mapText, kPendingMapNameSize);
     s_sceneAbandoned = 0;
     resetMapScene();
     setDuelName(" ");

@@ -99,7 +99,7 @@ void askWrapper() {
     const ItemInstance* item = heroItemAt(s_sceneContext.menuSlot);
     if (!item || !isWrapperItem(*item, 1)) return;
     char name[kWrapperNameSize + 1];
-    copyTextDbcs(name, fieldItemName(*item), kWrapperNameSize);
+    copyTextDbcs(name, fieldItemName(*item), sizeof name);
     modes::showQuestion(fieldText(kTextWrapperAsk, "s", name), kAnswerWrapperOpen);
 }
 
@@ -291,7 +291,7 @@ int setUpPopupMenu() {
 void openPlayerMenu(int x, int y, const char* name) {
     s_popupMenu.Open(x, y);
     for (int i = 0; i < 6; ++i) s_popupMenu.AddItem(kPlayerMenuFirst + i, text(kPlayerMenuTexts[i]));
-    copyTextDbcs(s_sceneContext.targetName, name ? name : "", kSceneNameSize - 1);
+    copyTextDbcs(s_sceneContext.targetName, name ? name : "", kSceneNameSize);
     s_hoverOwner = kHoverPopupMenu;
 }
 

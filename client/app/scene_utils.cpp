@@ -97,7 +97,7 @@ const char* formatLargeAmount(int64_t amount) {
     } else {
         std::snprintf(text, sizeof text, "%" PRId64, r);
     }
-    copyTextDbcs(s_amountText, text, kAmountTextSize - 1);
+    copyTextDbcs(s_amountText, text, kAmountTextSize);
     return s_amountText;
 }
 
@@ -140,7 +140,7 @@ int startTitleBanner(SlideBanner& banner, const char* text, int top) {
     if (banner.state != kBannerIdle) return 0;
     banner.top = top;
     banner.state = kBannerSlidingIn;
-    copyTextDbcs(banner.text, text, kBannerTextSize - 1);
+    copyTextDbcs(banner.text, text, kBannerTextSize);
     banner.motion.start(s_screenWidth, 10, 20, 30, 0, 100);
     banner.motion.m_iSpeed = banner.motion.m_iTopSpeed;
     banner.motion.m_iHold = 500;

@@ -107,7 +107,7 @@ void runPendingTargetAction() {
     if (!s_leftClick || ((bits & kNeedsActor) && !actor)) return;
     const char* name = "";
     if (actor) {
-        copyTextDbcs(s_sceneContext.targetName, actor->m_szName, kSceneNameSize - 1);
+        copyTextDbcs(s_sceneContext.targetName, actor->m_szName, kSceneNameSize);
         name = s_sceneContext.targetName;
     }
     if (bits & kTargetLeaderInvite) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/tokenizer.h"
 #include "platform/text_encoding.h"
 
 QuestTable g_questTables[2];
@@ -16,13 +17,6 @@ namespace {
 // 1 for jobs of the first form, 0 for the others.
 constexpr uint8_t kJobClassFlags[31] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0,
                                         0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0};
-
-bool digitsOnly(const char* s) {
-    if (!*s) return false;
-    for (; *s; ++s)
-        if (*s < '0' || *s > '9') return false;
-    return true;
-}
 
 int dateValue(int year, int month, int day) { return (month + year * 12) * 31 + day; }
 
@@ -81,7 +75,7 @@ void QuestTable::setRecord(uint32_t index, const uint8_t* block) {
     r->b[392 + 209] = 0;
     r->b[602 + 17] = 0;
     r->b[630 + 127] = 0;
-    writeU16LE(r->b + 766, digitsOnly(r->npcName()) ? static_cast<uint16_t>(std::atoi(r->npcName())) : 0xffff);
+    writeU16LE(r->b + 766, isDigitText(r->npcName()) ? static_cast<uint16_t>(std::atoi(r->npcName())) : 0xffff);
 }
 
 QuestRecord* QuestTable::findNext(int level, uint16_t npcKey, int job, uint32_t& position, const char* npcName,

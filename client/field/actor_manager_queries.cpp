@@ -109,7 +109,7 @@ int cActorManager::toggleMarkedName(const char* name) {
         return 1;
     }
     if (m_markedNameCount >= kMarkedNameCount) return 0;
-    copyTextDbcs(m_markedNames[m_markedNameCount++], name, kMarkedNameSize - 1);
+    copyTextDbcs(m_markedNames[m_markedNameCount++], name, kMarkedNameSize);
     return 1;
 }
 

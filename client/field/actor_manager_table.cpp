@@ -119,7 +119,7 @@ void cActorManager::setNamesAndGrades(const uint8_t* body) {
         a.m_wDisplayGrade = readU16LE(body + at + 2);
         char name[kActorNameSize + 1] = {};
         std::memcpy(name, body + at + 4, kActorNameSize);
-        copyTextDbcs(a.m_szName, name, kActorNameSize - 1);
+        copyTextDbcs(a.m_szName, name, kActorNameSize);
     }
 }
 

@@ -173,7 +173,7 @@ void clearMonsterList() {
 // Copies a name of at most `limit` characters, never splitting a double-byte character.
 void copyName(char* dest, size_t destSize, const char* source) {
     char text[64];
-    copyTextDbcs(text, source, static_cast<int>(destSize) - 1);
+    copyTextDbcs(text, source, destSize);
     std::memset(dest, 0, destSize);
     std::memcpy(dest, text, std::strlen(text));
 }
@@ -205,7 +205,7 @@ void resetMapIdModeList() {
 
 int cFIELD::loadMap(const char* mapFileName, cNUX* archive) {
     if (!mapFileName) return 0;
-    copyTextDbcs(fileName, mapFileName, sizeof fileName - 1);
+    copyTextDbcs(fileName, mapFileName, sizeof fileName);
     objects.jpObjectIdMode = isIdModeMap(fileName) ? 1 : 0;
     if (objects.jpObjectIdMode) writeLog("jpobj idmode %s", fileName);
     const int n = mapNumberOfName(fileName);

@@ -110,7 +110,7 @@ int loadMapList() {
         r.flags = readU16LE(record + 6);
         r.sizeX = readU16LE(record + 2);
         r.sizeY = readU16LE(record + 4);
-        copyTextDbcs(r.name, reinterpret_cast<const char*>(record + 8), static_cast<int>(kMapListNameBytes));
+        copyTextDbcs(r.name, reinterpret_cast<const char*>(record + 8), sizeof r.name);
     }
     std::memcpy(s_mapLocationInfo, location.data(), kMapLocationInfoBytes);
     return 1;

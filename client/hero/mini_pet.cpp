@@ -199,13 +199,13 @@ void MiniPetRecord::decodeFromItem(const ItemInstance& item) {
 char s_miniPetNames[kMiniPetKinds][kMiniPetNameSlot];
 
 void resetMiniPetNames() {
-    for (int k = 0; k < kMiniPetKinds; ++k) copyTextDbcs(s_miniPetNames[k], kDefaultPetNames[k], kMiniPetNameMax);
+    for (int k = 0; k < kMiniPetKinds; ++k) copyTextDbcs(s_miniPetNames[k], kDefaultPetNames[k], kMiniPetNameMax + 1);
 }
 
 void loadMiniPetNames() {
     for (int k = 0; k < kMiniPetKinds; ++k) {
         const char* text = messageText(kFirstMiniPetNameText + k);
-        copyTextDbcs(s_miniPetNames[k], text ? text : kDefaultPetNames[k], kMiniPetNameMax);
+        copyTextDbcs(s_miniPetNames[k], text ? text : kDefaultPetNames[k], kMiniPetNameMax + 1);
     }
 }
 

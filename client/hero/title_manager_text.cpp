@@ -2,11 +2,13 @@
 // the text data.
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "client/data/text_table.h"
 #include "client/hero/hero_bonuses_text.h"
 #include "client/hero/title_manager.h"
 #include "client/state/hero.h"
+#include "engine/core/tokenizer.h"
 
 namespace {
 
@@ -112,24 +114,24 @@ void writeValue(BoundedText& out, const TitleRecord& record, int kind, int index
 }
 
 void walkTemplate(BoundedText& out, const TitleRecord& record, int kind, const char* text, const int32_t v[kTitleValues]) {
-    const char* p = text;
-    while (*p) {
-        const char* open = p;
-        while (*open && *open != '[') ++open;
-        out.append(p, static_cast<size_t>(open - p));
-        if (!*open) break;
+    // Character by character, so that the second byte of a double-byte character is
+    // never taken for a bracket.
+    CDecoder walk;
+    walk.UploadText(text, nullptr);
+    while (walk.peekChar() != 0) {
+        const char* at = walk.text() + walk.position();
         bool plus = false;
         int index = 0;
-        const char* after = readPlaceholder(open, &plus, &index);
+        const char* after = walk.peekChar() == '[' ? readPlaceholder(at, &plus, &index) : nullptr;
         if (!after) {
-            // Not a placeholder: the bracket is text like any other.
-            out.append("[");
-            p = open + 1;
+            // Text, or a bracket that opens no placeholder: copied as it stands.
+            walk.skipChar();
+            out.append(at, strnlen(at, static_cast<size_t>(walk.text() + walk.position() - at)));
             continue;
         }
         out.append(plus && v[index] > 0 ? "<c:LTYELLOW>+" : "<c:LTYELLOW>");
         writeValue(out, record, kind, index, v);
-        p = after;
+        walk.skip(static_cast<int>(after - at));
     }
 }
 

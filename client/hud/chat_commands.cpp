@@ -166,7 +166,7 @@ int guildFee(const char* args) {
 int friendGroupName(const char* args) {
     if (!args || !args[0]) return 0;
     char name[kGroupNameMax + 1] = {};
-    copyTextDbcs(name, args, kGroupNameMax);
+    copyTextDbcs(name, args, sizeof name);
     s_hero.setGroupName(s_shownFriendGroup, name);
     sendRelayGroupName(static_cast<uint16_t>(s_shownFriendGroup), name);
     return 1;

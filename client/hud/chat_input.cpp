@@ -50,7 +50,7 @@ bool enterPressed() { return s_keyPressed[plat::kKeyReturn] || s_keyPressed[kKey
 
 void copyLine(char* out, const char* text) {
     std::memset(out, 0, kChatLineSize);
-    copyTextDbcs(out, text ? text : "", kChatLineSize - 1);
+    copyTextDbcs(out, text ? text : "", kChatLineSize);
 }
 
 void putNameInBox(const char* name) {
@@ -244,7 +244,7 @@ int runWhisperCommand(const char* text) {
         const bool reply = (text[1] == 'r' || text[1] == 'R') && text[2] == ' ' && text[3] != '\0' && text[3] != ' ';
         if (reply && from && std::strlen(from) >= 4) {
             char name[kChatAddresseeSize];
-            copyTextDbcs(name, from, kChatAddresseeSize - 1);
+            copyTextDbcs(name, from, kChatAddresseeSize);
             sendWhisperLine(name, text + 3);
             putNameInBox(name);
             return 1;

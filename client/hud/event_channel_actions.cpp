@@ -80,7 +80,7 @@ void formatCallTime(char* out, int size, int32_t seconds) {
 // Appends text to out (of size bytes), cut on a character boundary.
 void append(char* out, int size, const char* text) {
     const int used = static_cast<int>(std::strlen(out));
-    if (used < size - 1) copyTextDbcs(out + used, text, size - 1 - used);
+    if (used < size - 1) copyTextDbcs(out + used, text, size - used);
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ void onEventAnnounce(const EventAnnounceRecord& m) {
     const bool second = m.channel == 1;
     c->clearState(second);
     char amount[64];
-    copyTextDbcs(amount, formatTwoUnitAmount(m.amountA, m.amountB), sizeof amount - 1);
+    copyTextDbcs(amount, formatTwoUnitAmount(m.amountA, m.amountB), sizeof amount);
     const char* name = second ? m.title : messageText(kTextChannel0Name);
     formatMessage(c->announcement, sizeof c->announcement, kTextAnnounce, "ssss", amount, getMapName(m.map), name,
                   m.flag ? messageText(kTextAnnounceFlag) : "");
@@ -213,7 +213,7 @@ void onEventList(const EventListRecord& m) {
     c.listCount = m.count;
     for (int k = 0; k < m.count; ++k) {
         c.listValues[k] = m.entries[k].value;
-        copyTextDbcs(c.listNames[k], m.entries[k].name, kEventChannelNameBytes);
+        copyTextDbcs(c.listNames[k], m.entries[k].name, sizeof c.listNames[k]);
     }
 }
 

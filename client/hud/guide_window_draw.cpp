@@ -12,6 +12,7 @@
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
+#include "engine/sprite/pixel_convert.h"
 #include "engine/sprite/animation.h"
 #include "engine/ui/text.h"
 
@@ -59,7 +60,7 @@ constexpr int kBarTop[kGuideScrollBars] = {35, 37, 177, 307, 397};
 constexpr int kBarHeight[kGuideScrollBars] = {448, 108, 108, 86, 86};
 
 uint32_t pixel(uint32_t colour) {
-    return static_cast<uint32_t>(s_packPixel(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF)) & 0xFFFF;
+    return packColorRef(colour);
 }
 
 void boldTitle(int x, int y, const char* t) {

@@ -9,6 +9,7 @@
 #include "engine/display/input_device.h"
 #include "engine/render/render_target.h"
 #include "engine/sprite/animation.h"
+#include "engine/sprite/pixel_convert.h"
 
 struct MinimapPlacement {
     int x0, y0;  // the picture's window on the screen
@@ -27,7 +28,7 @@ struct MinimapPlacement {
 
 // A 0xBBGGRR colour as the screen's pixel.
 inline uint32_t minimapPixel(uint32_t colour) {
-    return static_cast<uint32_t>(s_packPixel(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF)) & 0xFFFF;
+    return packColorRef(colour);
 }
 
 // The step of an interface animation's action at the frame counter.

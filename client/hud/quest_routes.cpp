@@ -176,7 +176,7 @@ void appendPortalRouteLabel(std::string& label, int destinationMap, int destinat
         const QuestRecord* quest = trackedQuestRecord(static_cast<int>(record.questSlot));
         if (!quest) continue;
         char title[65];
-        copyTextDbcs(title, quest->name(), 64);
+        copyTextDbcs(title, quest->name(), sizeof title);
         if (label.find(title) != std::string::npos) continue;
         char line[256];
         const int ahead = record.direct ? 0 : areasAhead(record);

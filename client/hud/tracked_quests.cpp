@@ -49,9 +49,9 @@ std::string trackedRowText(int row) {
     char title[65];
     if (quest->kind() == kQuestKindOfTheDay) {
         const char* text = messageText(kTextQuestOfTheDay);
-        copyTextDbcs(title, text ? text : "", 64);
+        copyTextDbcs(title, text ? text : "", sizeof title);
     } else {
-        copyTextDbcs(title, quest->name(), 64);
+        copyTextDbcs(title, quest->name(), sizeof title);
     }
     if (!s_hero.getQuestSlot(s_trackedQuests.trackedSlots[row]).flag()) return title;
     return std::string(title) + " (<c:LTGREEN>C<n>)";

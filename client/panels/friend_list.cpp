@@ -106,10 +106,10 @@ void openPopup(const FriendRow& row) {
     w.m_selectedFriend = row.friendIndex;
     w.m_popupGroup = row.group;
     const FriendEntry* f = row.friendIndex != kNoFriend ? s_hero.getFriend(row.friendIndex) : nullptr;
-    copyTextDbcs(w.m_popupFriendName, f ? f->m_szName : "", sizeof w.m_popupFriendName - 1);
-    copyTextDbcs(w.m_popupGroupName, s_hero.m_userData.m_szGroupNames[row.group], sizeof w.m_popupGroupName - 1);
+    copyTextDbcs(w.m_popupFriendName, f ? f->m_szName : "", sizeof w.m_popupFriendName);
+    copyTextDbcs(w.m_popupGroupName, s_hero.m_userData.m_szGroupNames[row.group], sizeof w.m_popupGroupName);
     // The pop-up's actions take the name the scene keeps for them.
-    copyTextDbcs(s_sceneContext.targetName, w.m_popupFriendName, sizeof s_sceneContext.targetName - 1);
+    copyTextDbcs(s_sceneContext.targetName, w.m_popupFriendName, sizeof s_sceneContext.targetName);
     s_popupMenu.Close();
     s_popupMenu.Open(s_mousePos.x, s_mousePos.y);
     if (f) {
@@ -147,7 +147,7 @@ void runButton(int id) {
                 putPanelChatLine(line, 2 + static_cast<int>(std::strlen(command)));
                 break;
             }
-            copyTextDbcs(s_sceneContext.targetName, selected, sizeof s_sceneContext.targetName - 1);
+            copyTextDbcs(s_sceneContext.targetName, selected, sizeof s_sceneContext.targetName);
             openQuestionBox("", fieldText(kTextRemoveAsk, "s", selected), kAnswerFriendRemove);
             s_messageBox.setButtonIds(kAnswerFriendRemove, kAnswerFriendKeep, -1);
             break;

@@ -92,7 +92,7 @@ void setPanelRectFromFrames() {
 }
 
 void askWithName(int textNumber, const char* name, int answer) {
-    copyTextDbcs(s_sceneContext.targetName, name, sizeof s_sceneContext.targetName - 1);
+    copyTextDbcs(s_sceneContext.targetName, name, sizeof s_sceneContext.targetName);
     openQuestionBox("", fieldText(textNumber, "s", name), answer);
 }
 
@@ -237,7 +237,7 @@ void openMemberPopup(int row) {
     s_frameBox.Clear();
     s_popupMenu.Close();
     s_popupMenu.Open(s_mousePos.x, s_mousePos.y + 20);
-    copyTextDbcs(s_sceneContext.targetName, m->name, sizeof s_sceneContext.targetName - 1);
+    copyTextDbcs(s_sceneContext.targetName, m->name, sizeof s_sceneContext.targetName);
     s_popupMenu.AddItem(kGuildPopupInviteToParty, msg(kTextInviteToParty));
     const int heroRank = s_hero.m_guildRank;
     const int rank = m->rank();
@@ -661,7 +661,7 @@ int onGuildPopupChoice(int id) {
     const GuildMember* m = isGuildWindowOpen() ? g_guild.getMember(W().m_popupMember) : nullptr;
     if (!m) return 1;
     char name[18];
-    copyTextDbcs(name, m->name, sizeof name - 1);
+    copyTextDbcs(name, m->name, sizeof name);
     for (const auto& a : kAsks)
         if (a.id == id) {
             askWithName(a.text, name, a.answer);
@@ -727,7 +727,7 @@ void showGuildInvitation(const char* name, uint16_t value, uint16_t level, uint1
         return;
     }
     GuildWindow& w = s_guildWindow;
-    copyTextDbcs(w.m_inviterName, name, sizeof w.m_inviterName - 1);
+    copyTextDbcs(w.m_inviterName, name, sizeof w.m_inviterName);
     w.m_inviteValue = value;
     char text[256];
     formatMessage(text, sizeof text, kTextInvitation, "dss", static_cast<int>(level), guildJobName(job), w.m_inviterName);

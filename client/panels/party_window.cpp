@@ -249,7 +249,7 @@ void updateApplications() {
     list.m_hover = index;
     if (!s_leftPressed) return;
     const char* name = list.m_entries[index].m_name;
-    copyTextDbcs(list.m_chosenName, name, sizeof list.m_chosenName - 1);
+    copyTextDbcs(list.m_chosenName, name, sizeof list.m_chosenName);
     s_popupMenu.Close();
     s_popupMenu.Open(s_partyWindow.m_x, rowTop + 16 * row);
     s_popupMenu.AddItem(kPopupPartyAccept, fieldText(kTextAccept, "s", name));

@@ -73,7 +73,7 @@ void WorldMapData::readAreas(CDecoder& d, int percent) {
         WorldMapArea a;
         a.id = u16(c.number());
         a.map = u16(c.number());
-        copyTextDbcs(a.name, c.text(), kWorldMapAreaCodeBytes - 1);
+        copyTextDbcs(a.name, c.text(), kWorldMapAreaCodeBytes);
         int32_t rect[4];
         c.numbers(rect, 4);
         int32_t list[kWorldMapAreaDungeons];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "client/data/text_table.h"
 #include "client/net/messages/frame_reading.h"
@@ -9,6 +10,7 @@
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/strings.h"
+#include "engine/core/strlist.h"
 #include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
 
@@ -379,9 +381,17 @@ void GuildInfo::sortMembers(int mode) {
     if (mode < 0 || mode > 3) mode = m_wSortMode;
     m_wSortMode = static_cast<uint16_t>(mode);
     const int count = std::min<int>(m_wMemberCount, kGuildMaxMembers);
+    if (mode == 1) {
+        // The name order is the string list's own: each node carries its member's place.
+        cSTRLIST names;
+        for (int i = 0; i < count; ++i) names.add(m_members[i].name, i);
+        names.sort();
+        const std::vector<GuildMember> before(m_members, m_members + count);
+        for (int i = 0; i < count; ++i) m_members[i] = before[static_cast<size_t>(names.getAt(i)->m_iValue)];
+        return;
+    }
     auto less = [mode](const GuildMember& a, const GuildMember& b) {
         switch (mode) {
-        case 1: return compareTextNoCase(a.name, b.name) < 0;
         case 0: return a.rank() > b.rank();
         case 2: return a.level() > b.level();
         default: return a.job() < b.job();

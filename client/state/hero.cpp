@@ -30,7 +30,7 @@ void readName(char (&out)[N], const uint8_t* field) {
     char raw[N + 1];
     std::memcpy(raw, field, N);
     raw[N] = 0;
-    copyTextDbcs(out, raw, static_cast<int>(N - 1));
+    copyTextDbcs(out, raw, N);
 }
 
 template <size_t N>

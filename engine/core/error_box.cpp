@@ -71,10 +71,13 @@ void timeText(char* buffer, size_t size) {
 
 float megabytes(uint64_t bytes) { return static_cast<float>(static_cast<double>(bytes) / 1048576.0); }
 
+// The launcher's and the uninstaller's information boxes and questions carry their
+// Shift-JIS texts.
+int flavourCodePage() { return isLegacyEngine() ? 932 : 949; }
+
 int askWithStyle(unsigned style, const char* caption, const char* format, va_list args) {
     formatInto(s_messageText, sizeof s_messageText, format ? format : "(null)", args);
-    // The launcher's and the uninstaller's questions carry their Shift-JIS texts.
-    return plat::messageBox(s_messageText, caption ? caption : "", style, isLegacyEngine() ? 932 : 949);
+    return plat::messageBox(s_messageText, caption ? caption : "", style, flavourCodePage());
 }
 
 }  // namespace
@@ -164,9 +167,9 @@ int showMessage(const char* text, const char* format, ...) {
         va_start(args, format);
         formatInto(s_messageText, sizeof s_messageText, format, args);
         va_end(args);
-        plat::messageBox(s_messageText, text ? text : "", kInfoBoxStyle);
+        plat::messageBox(s_messageText, text ? text : "", kInfoBoxStyle, flavourCodePage());
     } else {
-        plat::messageBox(text ? text : "", "Message", kInfoBoxStyle);
+        plat::messageBox(text ? text : "", "Message", kInfoBoxStyle, flavourCodePage());
     }
     return 0;
 }

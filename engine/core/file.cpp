@@ -160,6 +160,12 @@ int cFILE::Write(const void* source, size_t itemSize, size_t count) {
     return flushIfAsked();
 }
 
+int cFILE::WriteInt(uint32_t value) {
+    uint8_t bytes[4];
+    writeU32LE(bytes, value);
+    return Write(bytes, 4, 1);
+}
+
 int cFILE::Seek(long offset, int origin) {
     if (m_memory != nullptr) {
         long target;

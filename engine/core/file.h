@@ -39,6 +39,8 @@ public:
 
     int Read(void* destination, size_t itemSize, size_t count);
     int Write(const void* source, size_t itemSize, size_t count);
+    // One 32-bit value, little-endian.
+    int WriteInt(uint32_t value);
     // origin 0 = from the first byte of the data, 1 = from here, 2 = from the end.
     int Seek(long offset, int origin);
     int Skip(long offset);

@@ -17,6 +17,7 @@
 
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
+#include "engine/core/file.h"
 #include "engine/core/folders.h"
 #include "engine/core/nux.h"
 #include "engine/core/nux_codec.h"
@@ -240,33 +241,26 @@ bool replaceTarget(TempFile& t, const std::string& target) {
 // ---- the log and the list
 
 struct ExtractLog {
-    FILE* file = nullptr;
+    cFILE file;
     uint32_t records = 0;
     void open(const char* path, uint32_t count) {
         if (path == nullptr || path[0] == '\0') return;
-        file = plat::openFile(path, "wb");
-        if (file != nullptr) writeU32(count);
-    }
-    void writeU32(uint32_t v) {
-        uint8_t b[4];
-        writeU32LE(b, v);
-        std::fwrite(b, 1, 4, file);
+        if (file.Open(path, "wb")) file.WriteInt(count);
     }
     void record(uint32_t kind, const std::string& text) {
-        if (file == nullptr) return;
-        writeU32(kind);
-        writeU32(static_cast<uint32_t>(text.size() + 1));
-        std::fwrite(text.c_str(), 1, text.size() + 1, file);
+        if (!file.isOpen()) return;
+        file.WriteInt(kind);
+        file.WriteInt(static_cast<uint32_t>(text.size() + 1));
+        file.Write(text.c_str(), 1, text.size() + 1);
         ++records;
     }
     void finish(bool rewriteCount) {
-        if (file == nullptr) return;
+        if (!file.isOpen()) return;
         if (rewriteCount) {
-            std::fseek(file, 0, SEEK_SET);
-            writeU32(records);
+            file.Seek(0, 0);
+            file.WriteInt(records);
         }
-        std::fclose(file);
-        file = nullptr;
+        file.Close();
     }
 };
 

@@ -132,29 +132,6 @@ cSTRING* cSTRING::concat(const cSTRING& other) {
 
 // ---- text utilities ----
 
-int copyTextDbcs(char* dest, const char* source, int limit) {
-    if (dest == nullptr) return 1;
-    if (limit < 0) limit = 0;
-    int i = 0;
-    if (source != nullptr) {
-        while (i < limit && source[i] != '\0') {
-            if (static_cast<unsigned char>(source[i]) & 0x80) {
-                // A lead byte goes only with its trail byte; a lone lead byte at the end
-                // of the text is dropped rather than pairing it with the terminator.
-                if (i + 1 >= limit || source[i + 1] == '\0') break;
-                dest[i] = source[i];
-                dest[i + 1] = source[i + 1];
-                i += 2;
-            } else {
-                dest[i] = source[i];
-                ++i;
-            }
-        }
-    }
-    dest[i] = '\0';
-    return 1;
-}
-
 const char* toLowerAscii(const char* text) {
     size_t i = 0;
     for (; text && text[i] && i < sizeof s_scratchText - 1; ++i) s_scratchText[i] = lowerAscii(text[i]);

@@ -5,6 +5,8 @@
 // that uses the same buffer.
 #include <cstddef>
 
+#include "engine/core/text_bytes.h"  // copyTextDbcs, the one bounded copy of game text
+
 constexpr int kFormatTextSize = 1024;
 constexpr int kScratchTextSize = 1024;
 
@@ -50,9 +52,6 @@ private:
     const char* joinScratch(bool scratchFirst);
 };
 
-// Copies at most limit bytes of source and a terminator, never splitting a double-byte
-// character (a byte with the high bit set and the byte after it). dest holds limit + 1.
-int copyTextDbcs(char* dest, const char* source, int limit);
 // Copies in s_scratchText with only A..Z (a..z) changed.
 const char* toLowerAscii(const char* text);
 const char* toUpperAscii(const char* text);

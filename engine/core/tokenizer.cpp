@@ -171,6 +171,12 @@ int DecoderText::charLength(int i, LeadBytes lead) const {
 
 int DecoderText::peekChar() const { return at(m_position); }
 
+int DecoderText::skipChar() {
+    if (atEnd()) return 0;
+    m_position += charLength(m_position);
+    return 1;
+}
+
 int DecoderText::peekToken(int skipQuoted) {
     if (!m_text) return 0;
     while (m_position < m_length) {

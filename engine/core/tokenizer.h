@@ -59,6 +59,8 @@ public:
     DecoderText& operator=(const DecoderText&) = delete;
 
     int peekChar() const;
+    // Passes over one character, both bytes of a double-byte one; 0 at the end.
+    int skipChar();
     // The token skip: passes blanks, punctuation and '/' comments (and quoted runs when
     // skipQuoted is set); returns the next token character without consuming it, or 0.
     int peekToken(int skipQuoted);

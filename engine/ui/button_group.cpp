@@ -8,6 +8,7 @@
 
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
+#include "engine/sprite/pixel_convert.h"
 #include "engine/sprite/sprite.h"
 #include "engine/core/text_bytes.h"
 
@@ -18,10 +19,6 @@ int32_t s_buttonCaptureBeat = 0;
 namespace {
 constexpr uint32_t kDefaultTextColours[4] = {0xC8C8C8, 0xFFFFFF, 0xFFFFFF, 0x808080};
 
-uint16_t packColour(uint32_t c) {
-    return static_cast<uint16_t>(s_packPixel(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                                             static_cast<int>((c >> 16) & 0xFF)));
-}
 char* heapCopy(const char* text) {
     if (!text) return nullptr;
     const size_t n = std::strlen(text) + 1;
@@ -392,7 +389,7 @@ void cBUTTONGROUP::SetPlainColors(const uint32_t textColours[4], const uint16_t 
     for (int i = 0; i < 4; ++i) {
         m_textColours[i] = textColours[i];
         m_fillPixels[i] = fillPixels[i];
-        m_outlinePixels[i] = packColour(textColours[i]);
+        m_outlinePixels[i] = packColorRef(textColours[i]);
     }
 }
 int cBUTTONGROUP::SetIdAt(int index, int id) {

@@ -6,6 +6,7 @@
 #include "engine/core/text_log.h"
 #include "engine/display/layer_presenter.h"
 #include "engine/render/render_target.h"
+#include "engine/sprite/pixel_convert.h"
 #include "engine/ui/font_slots.h"
 #include "engine/core/text_bytes.h"
 #include "platform/clipboard.h"
@@ -30,10 +31,6 @@ enum : int {
     kKeyDelete = 0xD3,
 };
 
-uint16_t pixelOf(uint32_t c) {
-    return static_cast<uint16_t>(s_packPixel(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                                             static_cast<int>((c >> 16) & 0xFF)));
-}
 
 uint32_t xrgbOf(uint16_t p) {
     uint32_t r, g, b;
@@ -365,7 +362,7 @@ void cEDITBOX::Paint() {
     plat::EditColours colours{s_editTextColour, s_editBkColour};
     const plat::WindowId parent = plat::parentWindow(m_hWnd);
     if (parent) plat::sendMessage(parent, plat::kMsgCtlColorEdit, reinterpret_cast<uintptr_t>(&colours), m_hWnd);
-    const uint16_t ink = pixelOf(colours.text), paper = pixelOf(colours.background);
+    const uint16_t ink = packColorRef(colours.text), paper = packColorRef(colours.background);
     std::fill(m_pixels.begin(), m_pixels.end(), paper);
 
     plat::FontId font = m_hFont;

@@ -9,6 +9,7 @@
 
 #include "engine/display/canvas.h"
 #include "engine/render/render_target.h"
+#include "engine/sprite/pixel_convert.h"
 #include "engine/core/text_bytes.h"
 #include "platform/clock.h"
 #include "platform/text_encoding.h"
@@ -47,10 +48,6 @@ inline bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 inline bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
 uint32_t complement(uint32_t c) { return rgb(255 - (c & 0xFF), 255 - ((c >> 8) & 0xFF), 255 - ((c >> 16) & 0xFF)); }
-uint16_t pixelOf(uint32_t c) {
-    return static_cast<uint16_t>(s_packPixel(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                                             static_cast<int>((c >> 16) & 0xFF)));
-}
 
 // A number of at most three digits ended by any character, which is consumed. Digits that
 // run to the end, four digits, or a lead byte as the end make it malformed.
@@ -420,10 +417,10 @@ void cTEXT::DrawPiece(int x, int y, const char* text, int length) {
     const plat::FontId font = GetFontHandle();
     if (m_iSlot == 1 && !m_hOwnFont) --y;
     if (m_bShadow && !m_bInverse) {
-        plat::drawText(font, t, x + m_iShadowX, y + m_iShadowY, text, length, pixelOf(m_shadowColour), m_iCharSpacing);
+        plat::drawText(font, t, x + m_iShadowX, y + m_iShadowY, text, length, packColorRef(m_shadowColour), m_iCharSpacing);
     }
-    const uint16_t bk = pixelOf(m_bkColour);
-    plat::drawText(font, t, x, y, text, length, pixelOf(m_textColour), m_iCharSpacing, m_iBkMode == 2 ? &bk : nullptr);
+    const uint16_t bk = packColorRef(m_bkColour);
+    plat::drawText(font, t, x, y, text, length, packColorRef(m_textColour), m_iCharSpacing, m_iBkMode == 2 ? &bk : nullptr);
 }
 
 int cTEXT::DrawRun(int x, int y, const char* text, int length, int tags, int draw) {

@@ -150,7 +150,7 @@ TEST_F(X11CostumeShop, BuysPreviewsAndWearsTheWingedCostume) {
             ASSERT_EQ(f.plain.size(), 8u);
             EXPECT_EQ(readU16LE(f.plain.data() + 6), kGale);
         }
-        if (f.opcode == 0x10ca) EXPECT_EQ(f.plain.size(), 7u);
+        if (f.opcode == 0x10ca) { EXPECT_EQ(f.plain.size(), 7u); }
     }
     EXPECT_GE(x11test::countRequests(server, 0x10cc), 1);
     EXPECT_EQ(x11test::countRequests(server, 0x10cd), 1);

@@ -210,7 +210,7 @@ TEST_F(X11MiniPetTab, SelectsSummonsMovesRaisesFeedsAndServesThePets) {
         const testkit::ReceivedFrame& f = *commands[at++];
         EXPECT_TRUE(f.checkOk);
         const uint16_t value = e.value == 0xffff ? readU16LE(f.plain.data() + 10) : e.value;
-        if (e.code == kPetCommandRaiseSkill) EXPECT_LT(value, 11) << "a raise names a skill word";
+        if (e.code == kPetCommandRaiseSkill) { EXPECT_LT(value, 11) << "a raise names a skill word"; }
         EXPECT_EQ(f.plain, testkit::expectedItemRequest(f, 20, {{6, e.code}, {8, e.pet}, {10, value}})) << e.code;
     }
     ASSERT_EQ(server.countOf(0x109f), 1);

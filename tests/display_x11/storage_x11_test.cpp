@@ -248,7 +248,7 @@ void runScene(Scene& t) {
     takeGot[4] = takeGot[5] = 0;
     EXPECT_EQ(takeGot, takeExpected);
     for (const auto& [connection, session] : t.server.demoSessions)
-        if (session.entered) EXPECT_EQ(session.shops.storage.takes, 1);
+        if (session.entered) { EXPECT_EQ(session.shops.storage.takes, 1); }
 }
 
 X11_SCENE_AT_BOTH_SIZES(X11Storage, MovesApplyOnTheEchoTheFeeIsAskedAWrongEchoEndsItAndTheListFillsTheBag)

@@ -154,7 +154,7 @@ TEST_F(SelfUpdateTest, ANewLauncherThatDoesNotStayUpIsReplacedByTheOldOneAndItsE
         uint32_t started = 0;
         // The five seconds pass once the new launcher has ended (the clock is the test's).
         auto wait = [&started](uint32_t ms) {
-            if (ms >= 5000) EXPECT_TRUE(testkit::waitUntil([&] { return !plat::isProcessRunning(started); }));
+            if (ms >= 5000) { EXPECT_TRUE(testkit::waitUntil([&] { return !plat::isProcessRunning(started); })); }
             plat::sleepMs(ms);
         };
         EXPECT_EQ(finishSelfUpdate(install.path(), "Startgate.exe", 0, {"0"}, wait, &started), 1);
@@ -171,6 +171,7 @@ TEST_F(SelfUpdateTest, ANewLauncherThatDoesNotStayUpIsReplacedByTheOldOneAndItsE
         EXPECT_EQ(takeError(*next), "Launcher update failed. The previous launcher was restored.\r\n");
         EXPECT_EQ(next->quitAfterError, 1);
         EXPECT_EQ(next->applyUpdatePending, 0);
+        EXPECT_EQ(readFile(install.file("Startgate.failed.exe")), c.program) << "kept while its line is shown";
         auto after = session();
         cleanUpSelfUpdate(*after);
         EXPECT_EQ(takeError(*after), "");

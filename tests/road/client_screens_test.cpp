@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -112,6 +113,14 @@ const char* const kPictureNames[kPictureCount] = {"title",        "character-sel
                                                   "chapter-title-card", "chapter-page", "chapter-ending-page",
                                                   "book-index",   "book-pages"};
 std::string g_pictures[kPictureCount];
+
+// The run's own folder for its pictures (kept for a person to look at), so that runs side
+// by side never write over each other's.
+std::string runPictureFolder() {
+    std::string folder = (std::filesystem::temp_directory_path() / "dv-road-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return "";
+    return folder;
+}
 int g_walkToX = 0, g_walkToY = 0;
 void (*g_realPresent)() = nullptr;
 int (*g_realLock)() = nullptr;
@@ -530,7 +539,9 @@ TEST(RoadClientScreens, TitleSelectAndFieldShowEveryTextInPlaceAndTheHeroWalks) 
     testkit::serveDemoWorld(server, world);
     auto chapters = std::make_shared<testkit::DemoChapterLog>();
     testkit::serveDemoChapters(server, chapters);
-    for (int i = 0; i < kPictureCount; ++i) g_pictures[i] = testkit::failurePngPath(std::string("road-") + kPictureNames[i]);
+    const std::string pictures = runPictureFolder();
+    ASSERT_FALSE(pictures.empty()) << "no folder for the pictures";
+    for (int i = 0; i < kPictureCount; ++i) g_pictures[i] = pictures + "/road-" + kPictureNames[i] + ".png";
 
     const std::string report = dir.file("report.txt");
     const pid_t pid = fork();

@@ -86,7 +86,7 @@ void readText(char* out, int outSize, const uint8_t* field, uint32_t fieldSize) 
     const uint32_t n = fieldSize < sizeof(raw) - 1 ? fieldSize : static_cast<uint32_t>(sizeof(raw) - 1);
     std::memcpy(raw, field, n);
     raw[n] = 0;
-    copyTextDbcs(out, raw, outSize - 1);
+    copyTextDbcs(out, raw, outSize);
 }
 
 // A frame that arrived while no one took it (no revival service installed): counted, so a

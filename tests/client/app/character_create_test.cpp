@@ -257,7 +257,7 @@ TEST_P(CreateAnswers, TheRequestGoesOutByteForByteAndTheAnswerActsAsItSays) {
     }
     EXPECT_EQ(boxText(), c.box);
     EXPECT_EQ(s_messageBox.buttons.m_pEntries[0].m_iId, c.answer);
-    if (c.focused) EXPECT_TRUE(createNameBox().Box(0)->HasFocus());
+    if (c.focused) { EXPECT_TRUE(createNameBox().Box(0)->HasFocus()); }
     if (c.result == 0) {
         EXPECT_STREQ(s_characterList[4].name(), "Moonpetal");
         EXPECT_EQ(readU16LE(s_characterList[4].bytes + 20), 1);

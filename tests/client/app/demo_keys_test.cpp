@@ -23,7 +23,7 @@ TEST_F(DemoKeys, LanternEntersCarryingTheWarehouseKeyAndWandererDoesNot) {
         ASSERT_NO_FATAL_FAILURE(enter(c.character, 0x123e));
         const ItemInstance* carried = s_hero.findLinkedItem(testkit::kDemoWarehouseKey);
         EXPECT_EQ(carried != nullptr, c.carries);
-        if (carried) EXPECT_EQ(carried->templateIndex(), testkit::kDemoWarehouseKey);
+        if (carried) { EXPECT_EQ(carried->templateIndex(), testkit::kDemoWarehouseKey); }
     }
 }
 

@@ -40,7 +40,7 @@ TEST(MainWindowProc, TheInputMethodHookEndsCompositionsAndNoticesAndPassesEveryt
         plat::startTextInput({0, 0, 10, 10});
         EXPECT_EQ(imeWindowHook(0, c.message, 'a', 0), c.goesOn) << std::hex << c.message;
         EXPECT_EQ(plat::textInputActive(), c.goesOn == 1) << std::hex << c.message;
-        if (!c.goesOn) EXPECT_EQ(mainWindowProc(0, c.message, 0, 0), 0) << std::hex << c.message;
+        if (!c.goesOn) { EXPECT_EQ(mainWindowProc(0, c.message, 0, 0), 0) << std::hex << c.message; }
     }
     plat::resetTextInput();
 }
@@ -141,7 +141,7 @@ TEST(MainWindowProc, ClosingAsksDuringPlayAndEndsTheClientElsewhere) {
         EXPECT_EQ(mainWindowProc(0, plat::kMsgClose, 0, 0), 0);
         EXPECT_EQ(s_running, asks ? 1 : 0) << "mode " << mode;
         EXPECT_EQ(s_messageBox.m_bActive, asks ? 1 : 0) << "mode " << mode;
-        if (asks) EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerQuitGame);
+        if (asks) { EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerQuitGame); }
     }
     s_running = 0;
 

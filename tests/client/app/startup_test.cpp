@@ -92,7 +92,7 @@ TEST(ClientStartup, AStartUpThatFailsLeavesTheSettingsAlone) {
         dir.write("config.cfg", "player's own settings");
         const int code = runClientIn(dir.path(), "", texts);
         EXPECT_NE(code, -1);
-        if (texts) EXPECT_EQ(code, 1);  // the error count ended it
+        if (texts) { EXPECT_EQ(code, 1); }  // the error count ended it
         EXPECT_EQ(dir.read("config.cfg"), "player's own settings");
     }
 }

@@ -326,7 +326,7 @@ TEST_F(SecondPassword, OkSendsTheTypedEntryAndTheAnswerDecides) {
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent.data() + 6), 12), std::string("2468\0\0\0\0\0\0\0\0", 12));
         ASSERT_TRUE(pumpTitle(server, [] { return s_messageBox.m_bActive || s_gameModeState.nextMode == kModeCharacterSelect; }));
         EXPECT_EQ(s_gameModeState.nextMode == kModeCharacterSelect, c.entersSelect);
-        if (c.box) EXPECT_STREQ(s_messageBox.m_text, c.box);
+        if (c.box) { EXPECT_STREQ(s_messageBox.m_text, c.box); }
         s_agent.disconnect();
         s_agent.reset();
     }

@@ -104,7 +104,7 @@ TEST(FormatGuard, TableOfCases) {
         std::string out;
         const bool changed = formatGuard(c.text, c.expected, out);
         EXPECT_EQ(changed, c.out != nullptr) << c.text << " / " << c.expected;
-        if (c.out && changed) EXPECT_EQ(out, c.out) << c.text << " / " << c.expected;
+        if (c.out && changed) { EXPECT_EQ(out, c.out) << c.text << " / " << c.expected; }
     }
     std::string out;
     EXPECT_FALSE(formatGuard(std::string(5000, 'a').c_str(), "%d", out));

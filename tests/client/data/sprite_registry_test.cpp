@@ -123,8 +123,8 @@ TEST_P(RegistryFailures, AMissingFileFailsOrIsSkippedByItsRule) {
     testkit::SpriteTreeOptions options;
     options.omit = {c.omitted};
     EXPECT_EQ(loadTree(options), c.result) << c.omitted;
-    if (c.box) EXPECT_TRUE(boxShown(c.box)) << c.omitted;
-    if (c.result) EXPECT_EQ(s_errorCount, 0) << c.omitted;
+    if (c.box) { EXPECT_TRUE(boxShown(c.box)) << c.omitted; }
+    if (c.result) { EXPECT_EQ(s_errorCount, 0) << c.omitted; }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,7 +280,7 @@ TEST(EffectData, DamagedTablesAreRefused) {
     for (Case& c : cases) {
         const char* reason = nullptr;
         EXPECT_EQ(parseEffectData(c.bytes.data(), c.bytes.size(), out, &reason), c.ok) << c.what;
-        if (!c.ok) EXPECT_NE(reason, nullptr) << c.what;
+        if (!c.ok) { EXPECT_NE(reason, nullptr) << c.what; }
     }
     ASSERT_TRUE(parseEffectData(cases[0].bytes.data(), cases[0].bytes.size(), out, nullptr));
     EXPECT_EQ(out.count, 2);

@@ -115,8 +115,9 @@ TEST_F(EffectCreationTest, EachCallPlacesAndFillsItsEffect) {
         EXPECT_EQ(e.m_posY, row.pos.y);
         EXPECT_EQ(e.m_targetX, row.aim.x);
         EXPECT_EQ(e.m_targetY, row.aim.y);
-        if (row.param != 0xFFFF || e.m_type == 40 || e.m_type == 31 || e.m_type == 97 || e.m_type == 39)
+        if (row.param != 0xFFFF || e.m_type == 40 || e.m_type == 31 || e.m_type == 97 || e.m_type == 39) {
             EXPECT_EQ(e.m_param, row.param);
+        }
         EXPECT_EQ(s_skillManager.liveCount(), 1);
         // The direct aura runs its own set-up, not the start the dispatch holds for type 46.
         ASSERT_EQ(starts().size(), row.type == 46 ? 0u : 1u);

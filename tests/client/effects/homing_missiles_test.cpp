@@ -171,7 +171,7 @@ TEST_F(HomingMissiles, LeadOutGuardTakesTheMoveBackWhenItPassedTheAimPoint) {
         e.m_targetY = c.aimY;
         leadOut(e, 10, c.guard);
         EXPECT_EQ(e.m_posX, c.wantX) << c.aimX << "," << c.aimY;
-        if (c.aimY) EXPECT_EQ(e.m_posY, -40);
+        if (c.aimY) { EXPECT_EQ(e.m_posY, -40); }
     }
 }
 

@@ -99,7 +99,7 @@ TEST_F(MovementAttacks, WhirlOfALedCasterLeavesItWhereItIsAndReturnsItToTheSaved
     int n = 0;
     while (slot(at).isLive() && n < 10) {
         s_skillManager.updateAll();
-        if (slot(at).isLive()) EXPECT_EQ(owner().m_iX, 1234);
+        if (slot(at).isLive()) { EXPECT_EQ(owner().m_iX, 1234); }
         ++n;
     }
     EXPECT_EQ(n, 2);
@@ -189,7 +189,7 @@ TEST_F(MovementAttacks, DashWaitsForTheCastersRunAndEndsWhenItIsOver) {
         EXPECT_EQ(owner().m_wMoveKind, kMoveDash);
         EXPECT_EQ(owner().m_wSkillMoveState, c.startState);
         EXPECT_EQ(owner().m_dashSkill.id, kSkill);
-        if (c.param0) EXPECT_EQ(owner().m_dashParams[0], 9);
+        if (c.param0) { EXPECT_EQ(owner().m_dashParams[0], 9); }
         EXPECT_EQ(e.inCastPhase(), !c.spriteAtOnce);
         s_skillManager.updateAll();
         EXPECT_EQ(e.inCastPhase(), !c.spriteAtOnce);

@@ -93,8 +93,8 @@ TEST_F(MultiHit, TheSetUpsDealTheTotalsWithinEachTargetsPulses) {
             EXPECT_EQ(sumOf(e, HitKind::tripled, n, phantom), c.trippledSum);
             for (int t = 0; t < n; ++t) {
                 EXPECT_LE(usedBy(e, t, phantom), c.expectPulses) << "target " << t;
-                if (c.damages[t] == 0) EXPECT_EQ(PulseData(e).count(t, HitKind::miss), c.expectPulses);
-                if (phantom) EXPECT_EQ(PhantomData(e).divisor(t), c.expectPulses + PhantomData(e).count(t, HitKind::miss));
+                if (c.damages[t] == 0) { EXPECT_EQ(PulseData(e).count(t, HitKind::miss), c.expectPulses); }
+                if (phantom) { EXPECT_EQ(PhantomData(e).divisor(t), c.expectPulses + PhantomData(e).count(t, HitKind::miss)); }
             }
             // With more than one pulse the hits build their own flags from the counts.
             const HitEntry& first = phantom ? owner().m_receivedHit.entries[0] : owner().m_hitInfo.entries[0];
@@ -157,7 +157,7 @@ TEST_F(MultiHit, APulseHitFollowsItsCounts) {
             EXPECT_GE(hit.damage, c.low);
             EXPECT_LE(hit.damage, c.high);
             EXPECT_EQ(hit.flags, c.flags);
-            if (c.pulses > 1 && hit.damage < 2'000'000) EXPECT_EQ(hit.damage % 100, 0);
+            if (c.pulses > 1 && hit.damage < 2'000'000) { EXPECT_EQ(hit.damage % 100, 0); }
         }
     }
 }

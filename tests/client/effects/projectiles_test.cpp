@@ -65,7 +65,7 @@ TEST_F(Projectiles, AnArcShotRisesFliesAndHitsOnceWhereItArrives) {
         s_skillManager.updateAll();
         if (!effect(slot)) endAt = n;
         else heights.push_back(e.dataWord(arc_words::arcHeight));
-        if (!endAt) EXPECT_EQ(lost(kTarget), 0);
+        if (!endAt) { EXPECT_EQ(lost(kTarget), 0); }
     }
     ASSERT_GT(endAt, 10);
     EXPECT_EQ(lost(kTarget), 700);

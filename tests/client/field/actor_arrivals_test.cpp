@@ -110,10 +110,10 @@ TEST_F(ActorArrivals, AnAddedCreatureShowsTheArrivalOfItsKindAtItsFeet) {
         r.direction = 3;
         ASSERT_EQ(s_actorManager.addCreatureActor(r, 0, 0), 1);
         const cACTOR& a = s_actors[kUnit];
-        if (!a.isSummonedKind()) ASSERT_EQ(s_actors[kUnit].getRadius(1), c.radius);
+        if (!a.isSummonedKind()) { ASSERT_EQ(s_actors[kUnit].getRadius(1), c.radius); }
         EXPECT_EQ(attached(a), c.seen);
         for (uint16_t id : a.m_wEffectIds)
-            if (const EffectPoolEntry* e = s_effectManager.entry(id)) EXPECT_EQ(e->direction, 0) << "faces 3";
+            if (const EffectPoolEntry* e = s_effectManager.entry(id)) { EXPECT_EQ(e->direction, 0) << "faces 3"; }
         EXPECT_EQ(a.m_wBlink, c.blink);
         s_actorManager.removeActor(kUnit, 0);
         EXPECT_EQ(s_effectManager.liveCount(), 0);

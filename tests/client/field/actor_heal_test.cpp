@@ -135,7 +135,7 @@ TEST_F(ActorHeal, WhoGainsHpAndWhoOnlyShowsTheNumber) {
             EXPECT_FALSE(a.isDead()) << c.what;
             EXPECT_EQ(a.m_wBlink, 1) << c.what;
         }
-        if (c.skill == kHealSkill && c.deadTimer) EXPECT_TRUE(a.isDead()) << c.what;
+        if (c.skill == kHealSkill && c.deadTimer) { EXPECT_TRUE(a.isDead()) << c.what; }
     }
 }
 

@@ -115,7 +115,7 @@ TEST_F(ActorHits, TheFlagsChooseNumbersWordsAndBars) {
             EXPECT_TRUE(shown.empty()) << std::hex << c.flags;
         }
         EXPECT_EQ(target().m_iHP, c.hp) << std::hex << c.flags;
-        if (c.flags & 0x40000) EXPECT_EQ(applied, c.a + c.b);
+        if (c.flags & 0x40000) { EXPECT_EQ(applied, c.a + c.b); }
     }
 }
 
@@ -262,8 +262,8 @@ TEST_F(ActorHits, AboveTheCapTheExtraJoinsTheMultipliedHits) {
         HitEntry out[2];
         ASSERT_EQ(setContinuousAttackDamage(target(), c.total, 0, 2, 0, 1, 1, 0, 0, 0, 0, 0, 0, out, 0), 1);
         for (const HitEntry& h : out) {
-            if (h.flags & kHitCritical) EXPECT_EQ(h.damage, c.critical);
-            if (h.flags & kHitHeavy) EXPECT_EQ(h.damage, c.heavy);
+            if (h.flags & kHitCritical) { EXPECT_EQ(h.damage, c.critical); }
+            if (h.flags & kHitHeavy) { EXPECT_EQ(h.damage, c.heavy); }
         }
     }
 }

@@ -52,7 +52,7 @@ TEST_F(ActorNames, ANamelessActorTakesTheNameOfItsMapArea) {
         a.m_wMapNpcSlot = c.slot;
         EXPECT_STREQ(a.getDisplayName(), c.shown);
         EXPECT_EQ(a.getMapNpcRecord() != nullptr, c.record);
-        if (c.record) EXPECT_EQ(a.getMapNpcRecord(), &s_field.areas[c.slot]);
+        if (c.record) { EXPECT_EQ(a.getMapNpcRecord(), &s_field.areas[c.slot]); }
     }
 }
 

@@ -22,7 +22,7 @@ TEST(ActorOverlays, VanishingAlphaFallsWithTheTimer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timer);
         EXPECT_EQ(isVanishing(c.timer), c.vanishing);
-        if (c.vanishing) EXPECT_EQ(vanishingAlpha(c.timer), c.alpha);
+        if (c.vanishing) { EXPECT_EQ(vanishingAlpha(c.timer), c.alpha); }
     }
 }
 

@@ -372,7 +372,7 @@ TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
         if (c.before) c.before();
         deliverFrame(c.frame);
         EXPECT_EQ(seen(), c.seen);
-        if (c.state) EXPECT_EQ(c.state(), c.expectedState);
+        if (c.state) { EXPECT_EQ(c.state(), c.expectedState); }
     }
 }
 
@@ -509,7 +509,7 @@ TEST_F(UnitEvents, TheHeroAndGuildValuesReachTheirReaders) {
         if (c.before) c.before();
         deliverFrame(c.frame);
         EXPECT_EQ(seen(), c.seen);
-        if (c.state) EXPECT_EQ(c.state(), c.expectedState);
+        if (c.state) { EXPECT_EQ(c.state(), c.expectedState); }
     }
     resetItemTables();
 }

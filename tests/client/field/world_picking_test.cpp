@@ -137,7 +137,7 @@ TEST_F(WorldPicking, TheHoverReportGoesOutOncePer128Frames) {
     for (int i = 0; i < 50; ++i) server.poll(2), nettest::pumpClient();
     EXPECT_EQ(server.countOf(0x1039), 3);  // frames 1010, 1138 and 1266
     for (const testkit::ReceivedFrame& f : server.received())
-        if (f.opcode == 0x1039) EXPECT_EQ(readU16LE(f.plain.data() + 6), 5);
+        if (f.opcode == 0x1039) { EXPECT_EQ(readU16LE(f.plain.data() + 6), 5); }
     EXPECT_EQ(s_actorManager.m_lastHoverReport, 1266u);
 }
 

@@ -211,8 +211,8 @@ TEST_F(ItemUse, EachTemplateGivesItsRequestQuestionListOrTargetMode) {
         EXPECT_EQ(o.mode, c.want.mode);
         EXPECT_EQ(o.listKind, c.want.listKind);
         EXPECT_EQ(o.sent, c.want.sent);
-        if ((c.want.answer != -1 && c.want.answer != kNoticeAnswer) || c.want.mode) EXPECT_EQ(s_sceneContext.targetUseSlot, 0) << "the pending slot";
-        if (c.want.mode) EXPECT_EQ(s_hoverOwner, kHoverItemTarget);
+        if ((c.want.answer != -1 && c.want.answer != kNoticeAnswer) || c.want.mode) { EXPECT_EQ(s_sceneContext.targetUseSlot, 0) << "the pending slot"; }
+        if (c.want.mode) { EXPECT_EQ(s_hoverOwner, kHoverItemTarget); }
         // Clean slate for the next case: box, notice, modes, list, gate, the server's log.
         s_messageBox.close();
         s_centerNotice.shown = 0;

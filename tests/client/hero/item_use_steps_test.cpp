@@ -234,7 +234,7 @@ TEST_F(ItemUseSteps, TheOptionTakeOutRemovesTheEditorsChosenEntryFromSlotB) {
             EXPECT_EQ(s_hero.m_bag[1].prefixValueA(2), 0xff) << "the last entry emptied as an empty record's";
             EXPECT_EQ(s_hero.m_bag[1].prefixValueB(2), 0xff);
         }
-        if (c.after[0] == 5) EXPECT_EQ(s_hero.m_bag[1].prefixValueB(0), 21) << "later entries move down whole";
+        if (c.after[0] == 5) { EXPECT_EQ(s_hero.m_bag[1].prefixValueB(0), 21) << "later entries move down whole"; }
         EXPECT_EQ(s_hero.m_bag[0].count(), 4);  // the tool spent
         EXPECT_EQ(s_currentPanel, kPanelNone);  // the editor dropped without its close
     }

@@ -85,6 +85,7 @@ TEST_F(Titles, TemplateWalk) {
         {15, "rate [0]"},
         {25, "cut [0], [1]"},
         {7, "bad [x] [12] [+3 [+5] [0] end ["},
+        {8, "\x81\x5b" "5] [0]"},  // ー, whose second byte is a bracket, then "5]"
         {28, "%d and %d"},
         {29, "%s"},
         {23, "unused"},
@@ -114,6 +115,8 @@ TEST_F(Titles, TemplateWalk) {
         {25, {705, 3}, "cut <c:LTYELLOW>7.05<n>, <c:LTYELLOW>3<n>"},
         // What is not a whole placeholder is copied as text; the walk goes on after it.
         {7, {1, 2, 3, 4, 5, 6}, "bad [x] [12] [+3 <c:LTYELLOW>+6<n> <c:LTYELLOW>1<n> end ["},
+        // The second byte of a double-byte character opens no placeholder.
+        {8, {1, 2, 3, 4, 5, 6}, "\x81\x5b" "5] <c:LTYELLOW>1<n>"},
         // Kind 28 is a format of two integers: values 3 and 4 of level 1 of the first entry.
         {28, {100, 100}, "7 and 8"},
         {29, {1}, "%s"},  // only kind 28 is a format

@@ -54,7 +54,7 @@ TEST_F(ChatLineTest, AnOrdinaryPlayerShoutsThreeTimesPerThirtySeconds) {
         enter();
         EXPECT_EQ(box(), "");
         EXPECT_EQ(notice(), s.goes ? "" : "three shouts per 30 seconds");
-        if (s.goes) EXPECT_EQ(s_hero.m_lastShoutTime, start + s.atMs);
+        if (s.goes) { EXPECT_EQ(s_hero.m_lastShoutTime, start + s.atMs); }
     }
 }
 
@@ -255,7 +255,7 @@ TEST_F(ChatLineTest, ALineAwaitedForAnItemIsAskedAboutNotSent) {
         EXPECT_TRUE(s_messageBox.m_bActive);
         EXPECT_EQ(boxText(), c.question);
         EXPECT_EQ(std::string(s_hero.m_pendingChatText), c.firstId ? c.line : "");
-        if (c.firstId) EXPECT_EQ(s_messageBox.m_buttonIds[1], kAnswerChatItemCancel);
+        if (c.firstId) { EXPECT_EQ(s_messageBox.m_buttonIds[1], kAnswerChatItemCancel); }
     }
     EXPECT_TRUE(sentChat().empty());
 }

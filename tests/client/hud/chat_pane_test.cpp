@@ -124,7 +124,7 @@ TEST_F(ChatPaneTest, TypesShowByTabOrMarkTheirTab) {
         EXPECT_EQ(s_chatLog.m_iCount - before, c.shows ? 1 : 0) << where;
         EXPECT_EQ(marks(), c.marks) << where;
         EXPECT_EQ(s_chatHistory.m_count, c.historyKind < 0 ? 0 : 1) << where;
-        if (c.historyKind >= 0) EXPECT_EQ(s_chatHistory.m_entries[0].kind, c.historyKind) << where;
+        if (c.historyKind >= 0) { EXPECT_EQ(s_chatHistory.m_entries[0].kind, c.historyKind) << where; }
     }
 }
 
@@ -399,7 +399,7 @@ TEST_F(ChatPaneTest, ServerNoticesInThePane) {
         showServerNotice("notice", c.kind, 0, -1, 30, 1);
         EXPECT_EQ(s_chatStore.m_iCount, 1) << c.kind;
         ASSERT_EQ(s_chatLog.m_iCount, c.shows ? 1 : 0) << c.kind << " tab " << c.tab;
-        if (c.shows) EXPECT_EQ(lastColour(), c.colour);
+        if (c.shows) { EXPECT_EQ(lastColour(), c.colour); }
     }
     // With the option cleared, a refresh on tab 0 shows the stored item notice.
     s_clientConfig.flags = 0;
@@ -433,7 +433,7 @@ TEST_F(ChatPaneTest, CleanChatText) {
         char out[kChatCleanSize];
         std::memset(out, 'Z', sizeof out);
         EXPECT_EQ(cleanChatText(c.in, out), c.accepted) << c.in;
-        if (c.out) EXPECT_STREQ(out, c.out) << c.in;
+        if (c.out) { EXPECT_STREQ(out, c.out) << c.in; }
     }
 }
 

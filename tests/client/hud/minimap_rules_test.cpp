@@ -76,7 +76,7 @@ TEST_F(MinimapRules, GrowAndShrinkWrapWithinTheAllowedSizes) {
         const int r = c.grow ? growMinimapSize(c.size, c.remembered, c.allowed, &refused)
                              : shrinkMinimapSize(c.size, c.remembered, c.allowed);
         EXPECT_EQ(r, c.result) << c.what;
-        if (c.grow) EXPECT_EQ(refused, c.refused) << c.what;
+        if (c.grow) { EXPECT_EQ(refused, c.refused) << c.what; }
     }
 }
 

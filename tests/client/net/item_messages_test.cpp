@@ -79,9 +79,10 @@ TEST(ItemMessages, FixedLayoutsDecodeEveryFieldAtItsOffset) {
         ASSERT_TRUE(decodeItemMessage(c.frame.data(), m)) << std::hex << opcode;
         EXPECT_EQ(m.opcode, opcode);
         EXPECT_EQ(fields(m), c.expected) << std::hex << opcode;
-        if (m.item.templateIndex() == item.templateIndex)
+        if (m.item.templateIndex() == item.templateIndex) {
             EXPECT_EQ(std::vector<uint8_t>(m.item.b, m.item.b + 27), testkit::itemBytes(item)) << std::hex << opcode;
-        if (c.frame.size() > 6) EXPECT_FALSE(decodeItemMessage(shortened(c.frame).data(), m)) << std::hex << opcode;
+        }
+        if (c.frame.size() > 6) { EXPECT_FALSE(decodeItemMessage(shortened(c.frame).data(), m)) << std::hex << opcode; }
     }
 }
 

@@ -53,7 +53,7 @@ TEST_F(ItemSubjectNames, TheNameIsStoredAndAnEmptyOneShowsQuestionMarks) {
     for (const Case& c : cases) {
         testkit::Frame f = nameFrame(c.index, c.text, c.length);
         packetHandler(0x124d)(f.data());
-        if (c.stored) EXPECT_STREQ(g_itemVariantNames[c.index], c.stored) << c.index;
+        if (c.stored) { EXPECT_STREQ(g_itemVariantNames[c.index], c.stored) << c.index; }
     }
     EXPECT_EQ(std::string(g_itemVariantNames[9]), std::string(30, 'y'));
 }

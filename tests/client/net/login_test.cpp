@@ -180,7 +180,7 @@ TEST_F(LoginTest, JoinRetryResultsClearTheJoinStepsAndShowTheRefusalOrTheServers
         EXPECT_EQ(s_replyCodes[0], c.result);
         EXPECT_EQ(s_joinStepWords[0] + s_joinStepWords[1] + s_joinStepWords[2], 0u);
         ASSERT_EQ(g_boxes.size(), c.box ? 1u : 0u);
-        if (c.box) EXPECT_EQ(g_boxes[0], c.box);
+        if (c.box) { EXPECT_EQ(g_boxes[0], c.box); }
     }
     // A text that fills the frame to its end without a terminator is cut there.
     g_boxes.clear();
@@ -215,7 +215,7 @@ TEST_F(LoginTest, JoinOnAnotherMapIsRefusedUnlessTheResultAllowsIt) {
         ASSERT_TRUE(arrives(0x1121));
         EXPECT_EQ(s_joinResult.mapNumber == c.map, c.accepted);
         EXPECT_EQ(g_boxes.size(), c.accepted ? 0u : 1u);
-        if (c.accepted) EXPECT_EQ(s_joinResult.skillGroups[0], c.skills ? 1 : 0);
+        if (c.accepted) { EXPECT_EQ(s_joinResult.skillGroups[0], c.skills ? 1 : 0); }
     }
 }
 

@@ -314,7 +314,7 @@ TEST_F(WorldMessagesTest, DeadUnitsAreAskedForAgainAndAStopNamingNoUnitChangesNo
         deliver({c.frame});
         const auto& queue = s_actorManager.m_infoQueue;
         ASSERT_EQ(queue.count, c.queued < 0 ? 0 : 1);
-        if (c.queued >= 0) EXPECT_EQ(queue.ids[0], c.queued);
+        if (c.queued >= 0) { EXPECT_EQ(queue.ids[0], c.queued); }
         for (const cACTOR* a : {&dead, &live}) {
             EXPECT_EQ(a->m_iX, 100);
             EXPECT_EQ(a->m_bMoving, 0);

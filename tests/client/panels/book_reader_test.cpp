@@ -264,7 +264,7 @@ TEST_F(BookReaderTest, APageViewDrawsTheSideTitleUpwardsAndSealsWhatCannotBeRead
             EXPECT_EQ(d.left, 750);
             EXPECT_EQ((d.top + d.bottom) / 2, 324);
         }
-        if (t == "007" || t == "008") EXPECT_EQ(d.top, 558);
+        if (t == "007" || t == "008") { EXPECT_EQ(d.top, 558); }
     }
     EXPECT_TRUE(sideLeft);
     EXPECT_TRUE(sideRight);

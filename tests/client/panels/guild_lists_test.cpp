@@ -407,7 +407,7 @@ TEST_F(GuildLists, TravelListFromTheSkillResultShowsKnownMapsAndSendsTheRowsMap)
         resetPanelState();
         nettest::deliverFrame(cut(whole, c.size));
         EXPECT_EQ(isMapTravelListOpen(), c.opens ? 1 : 0) << c.size;
-        if (c.opens) EXPECT_EQ(s_mapTravelList.count, c.count) << c.size;
+        if (c.opens) { EXPECT_EQ(s_mapTravelList.count, c.count) << c.size; }
     }
     const MapTravelList& l = s_mapTravelList;
     EXPECT_EQ(l.selected, 0);

@@ -123,6 +123,16 @@ TEST_F(GuildWindowTest, AnInvitationAsksAndEitherAnswerSendsTheKeptNameAndValue)
     EXPECT_EQ(sent[1], expected(0, 0x1234, "Mira"));
 }
 
+TEST_F(GuildWindowTest, AnInviterNameThatFillsItsFieldIsKeptWhole) {
+    const char* name = "Abcdefghijklmnopq";  // 17 bytes, the most the field holds
+    invite(9, name, 5, 3);
+    EXPECT_STREQ(s_guildWindow.m_inviterName, name);
+    answerGuildInvitation(kAnswerGuildInviteYes);
+    const auto sent = answers(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], expected(1, 9, name));
+}
+
 TEST_F(GuildWindowTest, WhileAnotherBoxIsOpenTheInviterHearsBusyAtOnce) {
     openNoticeBox("", "other", -1);
     invite(7, "Olaf", 10, 3);

@@ -164,7 +164,7 @@ TEST_F(HelpWindowTest, TheThreeModesByTheEventFlags) {
         EXPECT_EQ(s_panelTabGroup.m_uCount, c.tabs);
         EXPECT_EQ(s_panelScrollA.m_iY, c.barY);
         EXPECT_EQ(s_panelScrollA.m_iVisible, c.barLength);
-        if (c.shown) EXPECT_EQ(textOf(0), c.shown);
+        if (c.shown) { EXPECT_EQ(textOf(0), c.shown); }
         EXPECT_EQ(closeCurrentPanel(), 1);
         EXPECT_EQ(s_currentPanel, kPanelNone);
         EXPECT_EQ(s_panelTabGroup.m_uCount, 0) << "the close resets the tab row";

@@ -254,8 +254,9 @@ TEST_F(InventoryPanelTest, ServerKindsLeaveOrDisableButtons) {
         EXPECT_EQ(s_inventoryButtons.IsEnabled(kInventoryButtonTarget), c.enabled0) << c.what;
         EXPECT_EQ(s_inventoryButtons.IsEnabled(kInventoryButtonPersonalShop), c.enabled2) << c.what;
         EXPECT_EQ(s_inventoryExtraButtons.FindIndex(kInventoryButtonCarrotCheck) != 0xFFFF, c.extraButton != 0) << c.what;
-        if (c.extraButton)
+        if (c.extraButton) {
             EXPECT_EQ(s_inventoryExtraButtons.IsEnabled(kInventoryButtonCarrotCheck), c.enabled0) << c.what;
+        }
         EXPECT_EQ(s_inventoryButtons.IsEnabled(kInventoryButtonMiniPetTab), 0) << "no mini-pet";
         EXPECT_EQ(s_inventoryButtons.IsEnabled(kInventoryButtonServiceMenu), 0) << "no service bit";
         closeCurrentPanel();

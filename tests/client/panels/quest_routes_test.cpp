@@ -157,7 +157,7 @@ TEST_F(QuestRoutes, OneRecordPerTargetMap) {
         EXPECT_EQ(got.targetIndex, expected[r].target) << expected[r].why;
         EXPECT_EQ(got.direct, expected[r].direct) << expected[r].why;
         EXPECT_EQ(path(got), expected[r].path) << expected[r].why;
-        if (got.direct) EXPECT_EQ(got.path[0], kQuestRouteFree) << "a direct record names the map in path[1]";
+        if (got.direct) { EXPECT_EQ(got.path[0], kQuestRouteFree) << "a direct record names the map in path[1]"; }
     }
     EXPECT_FALSE(s_questRoutes[5].used());
 }

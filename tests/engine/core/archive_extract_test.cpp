@@ -135,7 +135,7 @@ TEST_F(Archives, PressedRecordsAreCompressedOrStoredAsTheyShrink) {
         digits += bytes[pos + 5];
         const uint32_t comp = readU32LE(&bytes[pos + 7]);
         const uint32_t orig = readU32LE(&bytes[pos + 11]);
-        if (bytes[pos + 5] == '0') EXPECT_EQ(comp, orig);
+        if (bytes[pos + 5] == '0') { EXPECT_EQ(comp, orig); }
         pos += 2 + s + comp;
     }
     EXPECT_EQ(digits, "500");

@@ -171,7 +171,7 @@ TEST(CrashReportPath, ExtensionRule) {
         char out[64];
         const bool ok = reportPathFor(c.exe, out, sizeof out);
         EXPECT_EQ(ok, c.report != nullptr) << c.exe;
-        if (c.report) EXPECT_STREQ(out, c.report) << c.exe;
+        if (c.report) { EXPECT_STREQ(out, c.report) << c.exe; }
     }
     char tiny[19];  // "/games/DuskVale.RPT" needs 20 bytes with its terminator
     EXPECT_FALSE(reportPathFor("/games/DuskVale", tiny, sizeof tiny));

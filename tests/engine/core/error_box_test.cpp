@@ -149,6 +149,10 @@ TEST_F(ErrorBox, InformationAndQuestionBoxes) {
     askYesNo("\x8d\xed\x8f\x9c", "%s", "\x8d\xed\x8f\x9c?");
     EXPECT_EQ(boxes()[5].codePage, 932);
     EXPECT_EQ(boxes()[5].style, 0x40024u);
+    EXPECT_EQ(boxes()[0].codePage, 949);
+    showMessage("\x8d\xed\x8f\x9c", "%s", "\x8d\xed\x8f\x9c");
+    EXPECT_EQ(boxes()[6].codePage, 932) << "the older flavour's information box";
+    EXPECT_EQ(boxes()[6].style, 0x40040u);
 }
 
 TEST_F(ErrorBox, CheckPointsCountOnFromTheLastNumberShown) {

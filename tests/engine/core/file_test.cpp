@@ -311,10 +311,11 @@ TEST_F(FileObject, TextWritersAndFlushing) {
     EXPECT_EQ(f.WriteLine("v"), 1);
     EXPECT_EQ(f.Write("\0z", 1, 2), 1);
     EXPECT_EQ(f.Write("z", 0, 1), 0);
+    EXPECT_EQ(f.WriteInt(0x04030201u), 1);  // little-endian
     EXPECT_EQ(f.Printf("%s", std::string(3000, 'L').c_str()), 1);  // cut, never overrun
     EXPECT_EQ(f.Close(), 1);
-    EXPECT_EQ(dir.read("out.txt"),
-              std::string("a=1[007]\r\nt\r\nuv\n\0z", 18) + std::string(kFilePrintBufferSize - 1, 'L'));
+    EXPECT_EQ(dir.read("out.txt"), std::string("a=1[007]\r\nt\r\nuv\n\0z\x01\x02\x03\x04", 22) +
+                                       std::string(kFilePrintBufferSize - 1, 'L'));
 
     EXPECT_TRUE(writeFileBytes(path.c_str(), "bytes", 5));
     EXPECT_EQ(dir.read("out.txt"), "bytes");
@@ -324,6 +325,7 @@ TEST_F(FileObject, TextWritersAndFlushing) {
     EXPECT_EQ(closed.Printf("x"), 0);
     EXPECT_EQ(closed.WriteLine("x"), 0);
     EXPECT_EQ(closed.Write("x", 1, 1), 0);
+    EXPECT_EQ(closed.WriteInt(1), 0);
 }
 
 TEST_F(FileObject, SaveAsCopiesWholePiecesAndTheRestAndKeepsThePosition) {

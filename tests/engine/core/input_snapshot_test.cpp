@@ -94,7 +94,7 @@ TEST_F(InputSnapshotTest, KeysArriveByVirtualKeyCodeWithOnePressPerPush) {
         tick();
         EXPECT_EQ(s_input.keyDown[c.vk], 1);
         EXPECT_EQ(s_input.keyPressed[c.vk], 1);
-        if (c.generic) EXPECT_EQ(s_input.keyPressed[c.generic], 1);
+        if (c.generic) { EXPECT_EQ(s_input.keyPressed[c.generic], 1); }
         int downCount = 0;
         for (int vk = 0; vk < 256; ++vk) downCount += s_input.keyDown[vk];
         EXPECT_EQ(downCount, c.generic ? 2 : 1);
@@ -104,7 +104,7 @@ TEST_F(InputSnapshotTest, KeysArriveByVirtualKeyCodeWithOnePressPerPush) {
         plat::injectKey(c.keyCode, false);
         tick();
         EXPECT_EQ(s_input.keyDown[c.vk], 0);
-        if (c.generic) EXPECT_EQ(s_input.keyDown[c.generic], 0);
+        if (c.generic) { EXPECT_EQ(s_input.keyDown[c.generic], 0); }
     }
 
     // Both Shift keys: the generic entry stays down until the second goes up.

@@ -35,7 +35,7 @@ std::string lastLogLine() {
 
 std::string readWhole(cFILE& f) {
     std::string out(static_cast<size_t>(f.size()), '\0');
-    if (!out.empty()) EXPECT_EQ(f.Read(out.data(), out.size(), 1), 1);
+    if (!out.empty()) { EXPECT_EQ(f.Read(out.data(), out.size(), 1), 1); }
     return out;
 }
 

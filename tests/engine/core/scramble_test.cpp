@@ -32,7 +32,7 @@ TEST(PacketScrambler, RoundTripsEveryLengthUpTo300) {
             const auto original = sampleBody(n);
             auto body = original;
             ASSERT_EQ(scramblePacketBody(body.data(), n, seed), 1);
-            if (n >= 8) EXPECT_NE(body, original) << "seed " << seed << " length " << n;
+            if (n >= 8) { EXPECT_NE(body, original) << "seed " << seed << " length " << n; }
             ASSERT_EQ(unscramblePacketBody(body.data(), n, seed), 1);
             ASSERT_EQ(body, original) << "seed " << seed << " length " << n;
         }
@@ -135,7 +135,7 @@ TEST(ByteScrambler, DescrambleRestoresDataAndSumsAgree) {
             uint32_t expectedSum = 0;
             for (uint8_t b : original) expectedSum += b;
             const uint32_t s1 = scrambleBytes(seed, data.data(), n);
-            if (n >= 8) EXPECT_NE(data, original);
+            if (n >= 8) { EXPECT_NE(data, original); }
             const uint32_t s2 = descrambleBytes(seed, data.data(), n);
             EXPECT_EQ(data, original) << seed << " " << n;
             EXPECT_EQ(s1, expectedSum);

@@ -64,28 +64,30 @@ TEST(CString, AssignAndConcatReturnNewStrings) {
 }
 
 TEST(CopyTextDbcs, NeverSplitsADoubleByteCharacter) {
+    // The third argument is the destination's size: at most size - 1 bytes and a terminator.
     struct Case {
         const char* source;
-        int limit;
+        size_t size;
         const char* expected;
     };
     const Case cases[] = {
-        {"abcd", 3, "abc"},
-        {"ab\x82\xa0z", 3, "ab"},           // the trail byte would land at the limit
-        {"ab\x82\xa0z", 4, "ab\x82\xa0"},
-        {"\x82\xa0\x82\xa1", 4, "\x82\xa0\x82\xa1"},
-        {"ab", 10, "ab"},
-        {"ab\x82", 10, "ab"},  // a lead byte without its trail byte is left out
-        {"abc", 0, ""},
-        {"abc", -4, ""},
+        {"abcd", 4, "abc"},
+        {"ab\x82\xa0z", 4, "ab"},  // the trail byte would take the terminator's place
+        {"ab\x82\xa0z", 5, "ab\x82\xa0"},
+        {"\x82\xa0\x82\xa1", 5, "\x82\xa0\x82\xa1"},
+        {"ab", 11, "ab"},
+        {"ab\x82", 11, "ab"},  // a lead byte without its trail byte is left out
+        {"abc", 1, ""},
+        // A half-width katakana (0xA1-0xDF) is one character of its own, never a lead byte.
+        {"\xb1\x82\xa0", 3, "\xb1"},
+        {"\xb1\xb2\x82\xa0", 3, "\xb1\xb2"},
     };
     for (const Case& c : cases) {
         char out[16];
         std::memset(out, 'X', sizeof out);
-        EXPECT_EQ(copyTextDbcs(out, c.source, c.limit), 1);
-        EXPECT_STREQ(out, c.expected) << c.source << " / " << c.limit;
-        const size_t limit = c.limit < 0 ? 0 : static_cast<size_t>(c.limit);
-        EXPECT_LE(std::strlen(out), limit);
+        EXPECT_EQ(copyTextDbcs(out, c.source, c.size), static_cast<int>(std::strlen(c.expected))) << c.source;
+        EXPECT_STREQ(out, c.expected) << c.source << " / " << c.size;
+        EXPECT_EQ(out[c.size], 'X') << "nothing written past the destination's size";
     }
 }
 

@@ -128,10 +128,11 @@ TEST(BlitBounds, RandomPlacementsNeverWriteOutsideTargetOrClip) {
                 for (int py = 0; py < 37; ++py)
                     for (int pxl = 0; pxl < 52; ++pxl) {
                         const bool inside = pxl >= clip.left && pxl < clip.right && py >= clip.top && py < clip.bottom;
-                        if (!inside)
+                        if (!inside) {
                             ASSERT_EQ(after[py * 52 + pxl], before[py * 52 + pxl])
                                 << "outside the clip at " << pxl << "," << py << " iteration " << iter << " kind "
                                 << kind << " effect " << effect << " scale " << sx << "x" << sy;
+                        }
                     }
             }
 

@@ -263,8 +263,9 @@ TEST(BlitFastPath, WholeRunPathEqualsClippedPathWhereTheClipCutsNothing) {
                 ASSERT_EQ(fast.snapshot(), clipped.snapshot())
                     << f.shape.name << ", kind " << static_cast<int>(d.kind) << ", effect " << d.effect << ", level "
                     << d.level << ", format " << format;
-                if (d.effect != FX_ALPHA || d.level > 0)
+                if (d.effect != FX_ALPHA || d.level > 0) {
                     ASSERT_NE(fast.snapshot(), scene.background) << f.shape.name << " drew nothing";
+                }
             }
         }
     }

@@ -103,7 +103,7 @@ TEST_F(EffectTest, ANewEffectTakesAFreeThenAFinishedSlotAndLastSlotZero) {
     EXPECT_NE(s_sound.slot(0), before[0]);
     EXPECT_FALSE(plat::isVoice(before[0]));
     for (int i = 1; i < kSoundSlotCount; ++i)
-        if (i != 5) EXPECT_EQ(s_sound.slot(i), before[i]) << i;
+        if (i != 5) { EXPECT_EQ(s_sound.slot(i), before[i]) << i; }
 }
 
 TEST_F(EffectTest, SlotOperationsCheckTheirArguments) {

@@ -174,7 +174,7 @@ TEST_F(DemoCombat, TheSkillsCarryTheirTypesSpritesAndSounds) {
             ASSERT_NE(name, nullptr);
             EXPECT_TRUE(soundReads(name)) << name;
         }
-        if (s.effectType == 78) EXPECT_GT(r->u16(1638), 0);
+        if (s.effectType == 78) { EXPECT_GT(r->u16(1638), 0); }
     }
     EXPECT_EQ(types, (std::set<uint16_t>{0, 53, 78, 94}));
     // The skills the demo had before keep their places.
@@ -200,7 +200,7 @@ TEST_F(DemoCombat, TheTrapSkillTableNamesItsEffectsAndSounds) {
         listed.insert(t.id);
     }
     for (int n = 0; n < 100; ++n)
-        if (!listed.count(n)) EXPECT_EQ(readU16LE(&bytes[n * 80u]), 0xffff) << n;
+        if (!listed.count(n)) { EXPECT_EQ(readU16LE(&bytes[n * 80u]), 0xffff) << n; }
 }
 
 }  // namespace

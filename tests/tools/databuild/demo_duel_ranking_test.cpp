@@ -48,10 +48,10 @@ TEST(DemoDuelRanking, EachTabReadsBackThroughTheWindowsReaderInRankOrder) {
             EXPECT_GT(std::strlen(r.name), 0u) << "row " << i;
             EXPECT_NE(tableText(kJobNames, r.job), nullptr) << r.name << ": job " << r.job << " has no name";
             EXPECT_GE(r.values[0] + r.values[1] + r.values[2], 1) << r.name << " fought no duel";
-            if (i > 0) EXPECT_LT(r.score, duelRankingRow(tab, i - 1).score) << r.name << " is out of rank order";
+            if (i > 0) { EXPECT_LT(r.score, duelRankingRow(tab, i - 1).score) << r.name << " is out of rank order"; }
         }
         // Nothing past the count: a row there would show once the server's answer is longer.
-        if (data.counts[tab] < kDuelRankingCapacity) EXPECT_EQ(duelRankingRow(tab, data.counts[tab]).name[0], '\0');
+        if (data.counts[tab] < kDuelRankingCapacity) { EXPECT_EQ(duelRankingRow(tab, data.counts[tab]).name[0], '\0'); }
     }
     // The guild's founding line takes the guild's name.
     ASSERT_NE(messageText(473), nullptr);

@@ -95,7 +95,7 @@ TEST(SettingsFile, OkChangesOnlyTheDialogFieldsAndKeepsTheTail) {
     const Bytes b = readBytes(path);
     ASSERT_EQ(b.size(), original.size());
     for (size_t i = 0; i < b.size(); ++i)
-        if (!isDialogField(i)) EXPECT_EQ(b[i], original[i]) << "byte " << i;
+        if (!isDialogField(i)) { EXPECT_EQ(b[i], original[i]) << "byte " << i; }
     EXPECT_EQ(readU32LE(&b[4]), 4u);
     EXPECT_EQ(readU32LE(&b[122]), 0u);
     EXPECT_EQ(readU32LE(&b[102]), 0u);

@@ -72,7 +72,7 @@ TEST(UninstallDat, ReadsTheKeyOnlyWhenTheTrailerDescribesOne) {
     for (const Case& c : cases) {
         std::string got;
         EXPECT_EQ(readUninstallDatKey(c.file, got), c.ok) << c.name;
-        if (c.ok) EXPECT_EQ(got, key);
+        if (c.ok) { EXPECT_EQ(got, key); }
     }
 }
 
