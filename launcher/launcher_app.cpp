@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/error_box.h"
 #include "engine/core/input_snapshot.h"
-#include "engine/core/text_log.h"
 #include "launcher/framework/dib_canvas.h"
 #include "launcher/framework/draw.h"
 #include "launcher/framework/sprite_set.h"
@@ -224,7 +224,8 @@ void writeLauncherClosingBanner() {
     const plat::LocalTime t = plat::localTime();
     char now[16];
     std::snprintf(now, sizeof now, "%.2d:%.2d:%.2d", t.hour, t.minute, t.second);
-    writeLog("\n************* Application Closed  at [%s] ************* \n", now);
+    // The older engine's debug print: these programs keep no log, so it writes nothing.
+    debugPrint("\n************* Application Closed  at [%s] ************* \n", now);
 }
 
 void resetLauncherApp() {

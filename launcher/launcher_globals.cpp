@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/strings.h"
 #include "engine/core/tokenizer.h"
 #include "platform/crt_random.h"
 #include "platform/fs.h"
@@ -61,12 +62,6 @@ constexpr const char* kFallbackKey = "software\\Fenwick Softworks\\Dusk Vale";
 constexpr const char* kFallbackTestKey = "software\\Fenwick Softworks\\Dusk Vale(test)";
 
 const char* s_fallbackKey = kFallbackKey;
-
-bool equalsNoCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if ((*a | 0x20) != (*b | 0x20)) return false;
-    return *a == *b;
-}
 }  // namespace
 
 const char* launcherText(int index) {
@@ -79,7 +74,7 @@ int readLauncherCommandLine(const char* commandLine) {
     if (decoder.UploadText(s_commandLine, nullptr)) {
         if (std::strchr(s_commandLine, '"')) decoder.GetStream();  // the quoted program path
         const char* word = decoder.GetWord();
-        if (word && equalsNoCase(word, "serviceid")) {
+        if (word && compareTextNoCase(word, "serviceid") == 0) {
             const char* number = decoder.GetWord();
             s_serviceId = number ? std::atoi(number) : 0;
         }

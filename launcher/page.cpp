@@ -352,11 +352,14 @@ void cLauncher::updateProgressTexts(const DownloadProgress& progress) {
         formatMegabytes(m_filesLine, sizeof m_filesLine, "%s... %d/%d files(%lld.%02lldMB Received)", launcherText(4),
                         m_patchStep, m_patchCount, m_bytesDone);
     }
-    if (progress.bytesPerMs == 0 && progress.speedFraction == 0)
+    // Bytes per millisecond before the point; after it, the last three digits of that speed
+    // in kilobytes per second.
+    const int64_t speed = progress.bytesPerMs;
+    if (speed == 0)
         std::snprintf(m_speedLine, sizeof m_speedLine, "%s : 0 KB/Sec", launcherText(6));
     else
         std::snprintf(m_speedLine, sizeof m_speedLine, "%s : %lld.%03lld KB/Sec", launcherText(6),
-                      static_cast<long long>(progress.bytesPerMs), static_cast<long long>(progress.speedFraction));
+                      static_cast<long long>(speed), static_cast<long long>(speed * 1000 / 1024 % 1000));
 }
 
 void cLauncher::drawProgress() {

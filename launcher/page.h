@@ -44,7 +44,6 @@ struct DownloadProgress {
     int perMille = 0;
     int64_t finishedBytes = 0;  // the sum of the downloads finished before this one
     int64_t bytesPerMs = 0;     // average speed
-    int64_t speedFraction = 0;  // three digits after the point
 };
 
 class cLauncher : public fw::cCommonFrame {

@@ -78,8 +78,6 @@ void copyImage(int x, int y, int w, int h, const Src* src, Op op) {
     }
 }
 
-int logPrint(const char*) { return 0; }  // these programs keep no debug log
-
 // Darkening: the source at level / 32 per channel; the old target does not count.
 uint16_t darken(uint32_t s, int level) { return static_cast<uint16_t>(alphaPart555(s, static_cast<uint32_t>(level))); }
 
@@ -184,22 +182,22 @@ void Line(uint32_t colour, int x1, int y1, int x2, int y2) {
 }
 
 int PutImage(int x, int y, int w, int h, const uint8_t* indices, const uint16_t* palette) {
-    if (!indices) return logPrint("Error!! in cDRAW::PutImage - Valid pointer 'image'");
-    if (!palette) return logPrint("Error!! in cDRAW::PutImage - Valid pointer 'plt'");
+    if (!indices) return debugPrint("Error!! in cDRAW::PutImage - Valid pointer 'image'");
+    if (!palette) return debugPrint("Error!! in cDRAW::PutImage - Valid pointer 'plt'");
     copyImage(x, y, w, h, indices, [palette](uint16_t& d, uint8_t s) { d = palette[s]; });
     return 1;
 }
 int PutImage(int x, int y, int w, int h, const uint16_t* pixels) {
-    if (!pixels) return logPrint("Error!! in cDRAW::PutImage - Valid Image data");
+    if (!pixels) return debugPrint("Error!! in cDRAW::PutImage - Valid Image data");
     copyImage(x, y, w, h, pixels, [](uint16_t& d, uint16_t s) { d = s; });
     return 1;
 }
 int PutImage(int x, int y, const uint8_t* image8, const uint16_t* palette) {
-    if (!image8) return logPrint("Error!! in cDRAW::PutImage - Valid pointer 'image'");
+    if (!image8) return debugPrint("Error!! in cDRAW::PutImage - Valid pointer 'image'");
     return PutImage(x, y, recordWidth(image8), recordHeight(image8), image8 + 4, palette);
 }
 int PutImage(int x, int y, const uint16_t* image16) {
-    if (!image16) return logPrint("Error!! in cDRAW::PutImage - Valid Image data");
+    if (!image16) return debugPrint("Error!! in cDRAW::PutImage - Valid Image data");
     return PutImage(x, y, recordWidth(image16), recordHeight(image16), image16 + 2);
 }
 int PutImageAM(int x, int y, const uint16_t* image16, int level) {

@@ -5,7 +5,7 @@
 #include <strings.h>
 
 #include "engine/core/mcu.h"
-#include "engine/render/render_target.h"
+#include "engine/sprite/pixel_convert.h"
 
 namespace fw {
 
@@ -43,25 +43,11 @@ int cTGA::Load(const char* path, int expand) {
 
 uint16_t* packPalette(const uint8_t* rgb) {
     auto* palette = static_cast<uint16_t*>(std::malloc(256 * 2));
-    if (!palette) return nullptr;
-    for (int i = 0; i < 256; ++i)
-        palette[i] = static_cast<uint16_t>(packRGB555(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]));
+    if (palette) rgbPaletteTo16(rgb, palette);
     return palette;
 }
 
-uint16_t* packPlanarRGB(const uint8_t* rgb, int width, int height) {
-    const size_t w = static_cast<size_t>(width);
-    auto* image = static_cast<uint16_t*>(std::malloc(4 + 2 * w * static_cast<size_t>(height)));
-    if (!image) return nullptr;
-    image[0] = static_cast<uint16_t>(width);
-    image[1] = static_cast<uint16_t>(height);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* line = rgb + 3 * w * static_cast<size_t>(y);
-        for (size_t x = 0; x < w; ++x)
-            image[2 + w * static_cast<size_t>(y) + x] = static_cast<uint16_t>(packRGB555(line[x], line[w + x], line[2 * w + x]));
-    }
-    return image;
-}
+uint16_t* packPlanarRGB(const uint8_t* rgb, int width, int height) { return planarRowsToImage(width, height, rgb); }
 
 cIMAGE* loadImageFile(const char* path, int expand) {
     if (!path) return nullptr;

@@ -62,9 +62,11 @@ public:
 // A new loaded image for "tga", "bmp" or "pcx" (any case); null for other names or a failed load.
 cIMAGE* loadImageFile(const char* path, int expand);
 
-// 256 colours of red, green, blue bytes -> a new (malloc) palette of RGB555.
+// 256 colours of red, green, blue bytes -> a new (malloc) palette of the current pixel
+// format (RGB555 in these programs).
 uint16_t* packPalette(const uint8_t* rgb);
-// Rows of three planes (red, green, blue lines of `width` bytes) -> a new 16-bit record.
+// Rows of three planes (red, green, blue lines of `width` bytes) -> a new 16-bit record of
+// the current pixel format.
 uint16_t* packPlanarRGB(const uint8_t* rgb, int width, int height);
 
 }  // namespace fw

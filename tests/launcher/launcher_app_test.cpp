@@ -88,13 +88,11 @@ TEST_F(LauncherAppTest, StartsWithTheWindowOfTheInterfaceSizeAndAsksTheServer) {
     EXPECT_EQ(window.top - screen.top, screen.bottom - window.bottom + (screen.height() - testkit::kLauncherHeight) % 2);
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
 
-    // At its end the launcher hands its closing banner to the log, which stays in memory.
+    // At its end the launcher hands its closing banner to the older engine's debug print,
+    // which keeps nothing: the launcher has no log.
+    const int records = logRecordCount();
     writeLauncherClosingBanner();
-    const std::string last = getLogRecord(logRecordCount() - 1);
-    EXPECT_EQ(last.rfind("\n************* Application Closed  at [", 0), 0u) << last;
-    const std::string tail = "] ************* \n";
-    ASSERT_GT(last.size(), tail.size());
-    EXPECT_EQ(last.substr(last.size() - tail.size()), tail);
+    EXPECT_EQ(logRecordCount(), records);
 }
 
 TEST_F(LauncherAppTest, TheNoticeScrollsWithItsBarsArrowsTrackAndThumb) {

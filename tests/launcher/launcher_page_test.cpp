@@ -204,4 +204,32 @@ TEST_F(LauncherPageTest, ALongLocalNoticeIsCutAndAMissingOneLeavesOneScrollLine)
     EXPECT_FALSE(looksLikeWebPage("<htm", 4));
 }
 
+TEST_F(LauncherPageTest, DownloadLinesNameTheFileItsSizesAndTheSpeed) {
+    s_launcherPage.m_currentVersion = 100;
+    reply(102, 0);  // two patches to apply
+    s_launcherPage.m_patchStep = 1;
+    DownloadProgress progress;
+    progress.url = "http://host/dv/0101.nux";
+    progress.received = 1048576 + 524288;
+    progress.total = 3 * 1048576;
+    const std::string speed = std::string(launcherText(6)) + " : ";
+    const struct {
+        int64_t bytesPerMs;
+        std::string line;
+    } cases[] = {
+        {0, speed + "0 KB/Sec"},
+        {1, speed + "1.000 KB/Sec"},     // 976 bytes a second: below one kilobyte
+        {700, speed + "700.683 KB/Sec"},  // 683 KB/s
+        {1500, speed + "1500.464 KB/Sec"},
+        {2048, speed + "2048.000 KB/Sec"},  // 2000 KB/s
+    };
+    for (const auto& c : cases) {
+        progress.bytesPerMs = c.bytesPerMs;
+        s_launcherPage.updateProgressTexts(progress);
+        EXPECT_EQ(std::string(s_launcherPage.m_speedLine), c.line) << c.bytesPerMs;
+    }
+    EXPECT_STREQ(s_launcherPage.m_currentFileLine, "0101.nux(1.50MB/3.00MB)");
+    EXPECT_EQ(std::string(s_launcherPage.m_filesLine), std::string(launcherText(4)) + "... 1/2 files(1.50MB Received)");
+}
+
 }  // namespace

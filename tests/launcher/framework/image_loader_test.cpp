@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sprite/pixel_convert.h"
 #include "launcher/framework/image.h"
 #include "testkit/launcher_images.h"
 #include "testkit/picture_writers.h"
@@ -154,6 +155,26 @@ TEST_F(ImageTest, PcxPaddedLinesKeepTheirWidthAndPlanesBecomeColours) {
     ASSERT_EQ(planes.Load(put("c.pcx", testkit::buildPcx24(3, 2, rgb, 4)).c_str(), 0), 1);
     EXPECT_EQ(planes.m_iDepth, 16);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(px16(planes, i % 3, i / 3), rgb555(rgb[static_cast<size_t>(i)])) << i;
+}
+
+// A PCX's colours are packed in the current pixel format, as a 24-bit BMP's are.
+TEST_F(ImageTest, PcxColoursTakeTheCurrentPixelFormat) {
+    selectPixelFormat(PIXFMT_RGB565);
+    const std::vector<uint32_t> rgb = {0x00FC00, 0xF80000, 0x0000F8, 0x08FC10};
+    std::vector<uint32_t> pal(256);
+    for (size_t i = 0; i < rgb.size(); ++i) pal[i] = rgb[i];
+    cPCX eight, planes;
+    ASSERT_EQ(eight.Load(put("e.pcx", testkit::buildPcx8(4, 1, {0, 1, 2, 3}, pal)).c_str(), 1), 1);
+    ASSERT_EQ(planes.Load(put("p.pcx", testkit::buildPcx24(4, 1, rgb)).c_str(), 0), 1);
+    cBMP bmp;
+    ASSERT_EQ(bmp.Load(put("b.bmp", testkit::buildBmp24(4, 1, rgb)).c_str(), 0), 1);
+    for (int x = 0; x < 4; ++x) {
+        const uint32_t c = rgb[static_cast<size_t>(x)];
+        const uint16_t want = pack565(static_cast<int>(c >> 16), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF));
+        EXPECT_EQ(px16(eight, x, 0), want) << x;
+        EXPECT_EQ(px16(planes, x, 0), want) << x;
+        EXPECT_EQ(px16(bmp, x, 0), want) << x;
+    }
 }
 
 TEST_F(ImageTest, ShortAndForeignFilesAreRefused) {
