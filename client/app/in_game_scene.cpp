@@ -78,7 +78,6 @@
 #include "platform/clock.h"
 #include "platform/text_encoding.h"
 
-int s_joinStep;
 cTHREAD s_mapLoadThread;
 int s_sceneAbandoned;
 int s_firstJoinAfterSelect;

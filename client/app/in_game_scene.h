@@ -17,14 +17,9 @@
 #include "client/state/world_input.h"
 #include "engine/core/thread.h"
 
-// Join steps of phase 0.
-enum : int { kJoinStart = 0, kJoinLoadingMap = 1, kJoinAwaitingWorld = 2, kJoinDone = 5 };
-
-
 // Dialog ids of the scene's boxes.
 enum : int { kAnswerServerText = 1011, kAnswerQuitGame = 1030 };
 
-extern int s_joinStep;
 extern cTHREAD s_mapLoadThread;
 // The scene is being given up (load failure, disconnect answer, server text box): nothing
 // is drawn, the leave step skips saving and the fade wait ends at once.

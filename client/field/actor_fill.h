@@ -14,9 +14,6 @@
 constexpr int32_t kRecordSnapDistanceSq = 40000;
 // Hit points of the second family's records when the record leaves them open: 255.00.
 constexpr int32_t kUnknownHitPoints = 25500;
-// A short record's flags replace these: its own two, and the keeps-no-corpse flag of any
-// earlier record.
-constexpr uint32_t kShortRecordClearedFlags = kShortRecordFlagMask | 0x20;
 
 // whole x part / scale in 64 bits; a part above the scale may exceed the whole, and a result
 // beyond the i32 range stops at its edge instead of wrapping.
@@ -116,7 +113,7 @@ void takeShortFields(cACTOR& a, const Record& r) {
     a.m_wSide = r.side;
     takeSize(a, r.scale);
     takeRecordJob(a, r.jobAsSent);
-    takeRecordFlags(a, r.flags, kShortRecordClearedFlags);
+    takeRecordFlags(a, r.flags, kShortRecordFlagMask);
     a.m_iHP = a.m_iMaxHP = 100;
     for (uint32_t& word : a.m_dwStatus) word = 0;
     a.m_wAuraKind = 0;

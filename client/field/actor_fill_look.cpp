@@ -98,11 +98,8 @@ void cACTOR::applyPendingLook() {
     if (isLocalPlayer(*this)) m_wRecordValid = 1;
     validateAppearance();
     if (isLocalPlayer(*this)) s_heroHooks.refreshJobState(m_wJob);
-    // A dead unit is asked for again instead (as cActorManager::checkActorAlive does).
-    if (isDead()) {
-        s_actorManager.queueActorRequest(m_wId);
-        return;
-    }
+    // A dead unit stays in its action; the manager asks the world for it again.
+    if (!s_actorManager.checkActorAlive(this)) return;
     if (getActionFrames(getAnimationSet(), kActionChangeIn) > 0) {
         startAction(m_iX, m_iY, kActionChangeIn, 0xffff);
         m_bActionHeld = 1;

@@ -3,9 +3,11 @@
 // rule) or put on its position.
 #include "client/field/actor_fill.h"
 #include "client/state/hero.h"
+#include "client/state/map_load_status.h"
 
 void cACTOR::fillFromCharacterUpdate(const CompactCharacterRecord& r, int smooth) {
-    if (isLocalPlayer(*this) && r.job != m_wJob && !s_hero.m_jobChangeGuard) applyPendingLook();
+    // While a join runs the look waits: the join's own records bring the hero's.
+    if (isLocalPlayer(*this) && r.job != m_wJob && s_joinStep == kJoinStart) applyPendingLook();
     takeCharacterFields(*this, r);
     if (m_iMaxHP < 1) m_iMaxHP = kUnknownHitPoints;
     if (r.dead) {

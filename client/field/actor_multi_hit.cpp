@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // The pending hit begins empty, so counts the split refuses leave no stale hits behind.
 void fillHits(cACTOR& a, const MultiHitRecord& m, const SkillRef& skill, bool wholeUnits) {
     clearHitInfo(a.m_hitInfo);
@@ -40,8 +39,10 @@ uint16_t keepRepeatedHitEffect(cACTOR& a, uint16_t target, const SkillRef& skill
 int splitMultiHit(cACTOR& actor, const MultiHitCounts& c, bool wholeUnits, HitEntry* entries) {
     const int64_t a = wholeUnits ? toHundredths(c.totalA) : c.totalA;
     const int64_t b = wholeUnits ? toHundredths(c.totalB) : c.totalB;
-    return setContinuousAttackDamage(actor, a, b, c.hits, c.misses, c.criticals, c.heavies, c.allHits, c.floorA,
-                                     c.floorB, c.kind6, c.kind7, c.kind8, entries, c.triples);
+    // The floors come in whole units whichever way the totals come; the hits are in hundredths.
+    const int floorA = c.floorA * 100, floorB = c.floorB * 100;
+    return setContinuousAttackDamage(actor, a, b, c.hits, c.misses, c.criticals, c.heavies, c.allHits, floorA, floorB,
+                                     c.kind6, c.kind7, c.kind8, entries, c.triples);
 }
 
 uint16_t cACTOR::startMultiHitCast(const MultiHitRecord& m) {

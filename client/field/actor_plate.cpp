@@ -136,13 +136,10 @@ void drawPlateEmblem(const cACTOR& a, int x, int y) {
                     100, (g->packed >> 11) & 1);
 }
 
-void drawBar(int left, int top, int w, int firstFrame, int filled, int blend, int alpha) {
-    if (filled <= 0) return;
-    const int middle = filled - 5 < w ? filled - 5 : w;
-    if (middle > 0) s_nameBarSprite.PutClipWidth(left, top, firstFrame + 2, middle, 100, 100, blend, alpha, 0);
-    s_nameBarSprite.PutClipWidth(left, top, firstFrame, filled, 100, 100, blend, alpha, 0);
-    if (filled - w - 5 > 0)
-        s_nameBarSprite.PutClipWidth(left + w, top, firstFrame + 1, filled - w - 5, 100, 100, blend, alpha, 0);
+void drawBar(int left, int top, int w, int firstFrame, const PlateBarPieces& p, int blend, int alpha) {
+    if (p.middle > 0) s_nameBarSprite.PutClipWidth(left, top, firstFrame + 2, p.middle, 100, 100, blend, alpha, 0);
+    if (p.first > 0) s_nameBarSprite.PutClipWidth(left, top, firstFrame, p.first, 100, 100, blend, alpha, 0);
+    if (p.end > 0) s_nameBarSprite.PutClipWidth(left + w, top, firstFrame + 1, p.end, 100, 100, blend, alpha, 0);
 }
 
 // Icons of single status bits around the plate.
@@ -252,6 +249,14 @@ int plateBarWidth(int w, int64_t value, int64_t maxHP) {
     return width > 2 * (w + 10) ? 2 * (w + 10) : static_cast<int>(width);
 }
 
+PlateBarPieces plateBarPieces(int w, int filled, bool shield) {
+    PlateBarPieces p{};
+    p.first = shield ? filled - 5 : filled;
+    p.end = filled - w - 5;
+    p.middle = filled - 5 < w ? filled - 5 : w;
+    return p;
+}
+
 int shieldAlpha(int frameCounter) {
     int m = (frameCounter / 2) % 30;
     if (m < 0) m += 30;
@@ -352,10 +357,10 @@ void cACTOR::drawNamePlate(int x, int y) {
     if (shield > 0) {
         const int64_t missing = static_cast<int64_t>(m_iMaxHP) - m_iHP;
         if (shield > missing) shield = missing < 0 ? 0 : missing;
-        drawBar(left, top, w, 6, plateBarWidth(w, static_cast<int64_t>(m_iHP) + shield, m_iMaxHP), FX_ALPHA,
-                shieldAlpha(s_frameCounter));
+        const int filled = plateBarWidth(w, static_cast<int64_t>(m_iHP) + shield, m_iMaxHP);
+        drawBar(left, top, w, 6, plateBarPieces(w, filled, true), FX_ALPHA, shieldAlpha(s_frameCounter));
     }
-    drawBar(left, top, w, row, plateBarWidth(w, m_iHP, m_iMaxHP), FX_OPAQUE, 32);
+    drawBar(left, top, w, row, plateBarPieces(w, plateBarWidth(w, m_iHP, m_iMaxHP), false), FX_OPAQUE, 32);
 
     uint32_t colour = kWhite;
     if (m_wDisplayGrade >= 4) colour = kYellow;

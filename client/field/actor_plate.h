@@ -20,6 +20,13 @@ int plateWidth(int textWidth, int motion);
 int plateColourRow(const cACTOR& actor, bool teamBattleMap);
 // A bar's filled width: (w + 10) * value / maxHP; 0 without a positive maximum.
 int plateBarWidth(int plateWidth, int64_t value, int64_t maxHP);
+// The widths of a bar's three frames for a filled width: the first from the plate's left,
+// the end from its right edge, the middle at most the plate's width. The shield's first
+// frame stops 5 pixels short of the filled width; the HP bar's reaches it.
+struct PlateBarPieces {
+    int first, end, middle;
+};
+PlateBarPieces plateBarPieces(int plateWidth, int filled, bool shield);
 // The shield's pulsing alpha, 10..25.
 int shieldAlpha(int frameCounter);
 // The buff icons of the status words: bits 0-21 of [2], bit 30 of [3], bit 3 of [4].

@@ -10,6 +10,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
+#include "client/field/field_messages.h"
 #include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/net/net_services.h"
@@ -179,7 +180,7 @@ int cACTOR::isHiddenFromPlayer() {
         const long long cell = static_cast<long long>(cy) * s_field.width + cx;
         if (cell < kMapCellCapacity && (s_field.groundLayer[cell] & kGroundHidden)) return 1;
     }
-    if (!s_battleView) {
+    if (!s_battle.active) {
         if (isPlayer(*this) || isPartyMember(m_wId, nullptr)) return 1;
         if (isNonFighter(*this) || m_wDisplayGrade > 3 || s_hero.m_privilege > 1) return 1;
         if (isHeroCompanion(m_wId) || isHeroSummon(m_wId, -1)) return 1;
@@ -195,7 +196,7 @@ int cACTOR::isHiddenFromPlayer() {
 }
 
 int cACTOR::isNameShown() {
-    if (s_battleView) {
+    if (s_battle.active) {
         if (!isOwnSide(*this) && !isHovered() && !isOwnUnit() && !isDead() && (isCloaked() || isTranslucent()))
             return 0;
         return 1;

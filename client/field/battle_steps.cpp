@@ -24,25 +24,25 @@ void setTeamName(int team, const char* name) {
 }  // namespace
 
 void onBattleTeams(const BattleTeamsRecord& m) {
+    // The battle's own flag is the battle view the field's rules read (picking, names,
+    // visibility); the map reset clears it with the rest of the battle.
     s_battle.active = 1;
     s_battle.ownSide = s_pPlayerActor ? s_pPlayerActor->m_wSide : 0;
     setTeamName(0, m.names[0]);
     setTeamName(1, m.names[1]);
-    if (s_battleView) {
-        const bool operatorView = s_hero.m_privilege >= kOperatorPrivilege;
-        if (m.flag == 0 && !operatorView) {
-            // Players see the teams as their own and the other, not by name.
-            const bool nonzero = s_battle.ownSide != 0;
-            setTeamName(0, fieldText(nonzero ? 1925 : 1926));
-            setTeamName(1, fieldText(nonzero ? 1926 : 1925));
-        }
-        if (operatorView) {
-            s_fullViewHeight = 1;
-            s_observerView = 1;
-            s_operatorView = 1;
-            // An operator watches: no skill or attack request of theirs goes out.
-            s_actionLock = 1;
-        }
+    const bool operatorView = s_hero.m_privilege >= kOperatorPrivilege;
+    if (m.flag == 0 && !operatorView) {
+        // Players see the teams as their own and the other, not by name.
+        const bool nonzero = s_battle.ownSide != 0;
+        setTeamName(0, fieldText(nonzero ? 1925 : 1926));
+        setTeamName(1, fieldText(nonzero ? 1926 : 1925));
+    }
+    if (operatorView) {
+        s_fullViewHeight = 1;
+        s_observerView = 1;
+        s_operatorView = 1;
+        // An operator watches: no skill or attack request of theirs goes out.
+        s_actionLock = 1;
     }
     s_battle.scores[0] = m.scores[0];
     s_battle.scores[1] = m.scores[1];

@@ -285,8 +285,7 @@ void onRatioHit(const RatioHitRecord& m) {
     if (!target) return;
     cACTOR* attacker = m.attacker < kActorCount ? getLiveActor(m.attacker) : nullptr;
     target->applyHit(attacker, SkillRef{m.skillId, 1}, unscaledEntry(m.entry), 0, 1, 0);
-    const int64_t hp = int64_t{target->m_iMaxHP} * m.ratio / 10000;
-    target->m_iHP = static_cast<int32_t>(std::max<int64_t>(1, hp));
+    setHpFromRatio(*target, m.ratio);
 }
 
 void onDrain(const DrainRecord& m) {

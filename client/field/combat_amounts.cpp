@@ -1,5 +1,6 @@
 #include "client/field/combat_amounts.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "client/net/messages/combat_messages.h"
@@ -27,4 +28,10 @@ HitEntry unscaledEntry(const CastHitEntry& sent) { return {sent.first, sent.seco
 HitEntry filledEntry(const CastHitEntry& sent) {
     const bool asSent = (sent.flags & 0x8000) && !(sent.flags & 0x20000);
     return asSent ? unscaledEntry(sent) : scaledEntry(sent);
+}
+
+void setHpFromRatio(cACTOR& actor, uint16_t ratio) {
+    // Within [min(0, maximum), maximum]: the 32-bit member holds it.
+    const int64_t hp = int64_t{actor.m_iMaxHP} * std::min<uint16_t>(ratio, 10000) / 10000;
+    actor.m_iHP = static_cast<int32_t>(std::max<int64_t>(1, hp));
 }

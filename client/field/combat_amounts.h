@@ -17,3 +17,6 @@ HitEntry scaledEntry(const CastHitEntry& sent);
 HitEntry unscaledEntry(const CastHitEntry& sent);
 // The filling rule: x100, except with flag 0x8000 set and 0x20000 clear (stored as sent).
 HitEntry filledEntry(const CastHitEntry& sent);
+// HP from a ratio in ten-thousandths of the maximum, at least 1; a ratio above 10000 would
+// raise the actor past its maximum, so it is held there.
+void setHpFromRatio(cACTOR& actor, uint16_t ratio);

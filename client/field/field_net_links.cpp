@@ -2,8 +2,10 @@
 
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
+#include "client/field/combat_effects.h"
 #include "client/field/duel_timer.h"
 #include "client/field/field_map.h"
+#include "client/field/unit_event_effects.h"
 #include "client/field/weather.h"
 #include "client/net/net_services.h"
 
@@ -15,6 +17,10 @@ void installFieldNetServices() {
     };
     sv.showActorNotice = [](uint16_t index, int textNumber) {
         if (cACTOR* a = getLiveActor(index)) a->showNotice(messageText(textNumber));
+    };
+    sv.showActorTeleport = [](uint16_t index) {
+        if (cACTOR* a = getLiveActor(index))
+            a->spawnEffect(0, static_cast<uint16_t>(combatHeaderEffect(kTeleportSlot)), 0xffff, 100, 100);
     };
     // The map-change message: the old map's flakes go, and no weather is drawn until the
     // scene has entered the new map.

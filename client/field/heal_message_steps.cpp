@@ -8,6 +8,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/cast_checks.h"
+#include "client/field/combat_amounts.h"
 #include "client/field/combat_effects.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/heal_effects.h"
@@ -66,13 +67,6 @@ void playKind(const SkillRecord& r, int kind) {
 // The sprite of a record word with the anchor word beside it.
 void showRecordSprite(cACTOR& a, const SkillRecord& r, int spriteAt, int anchorAt, int percent = 100) {
     a.spawnEffect(r.u16(anchorAt), r.u16(spriteAt), 0xffff, percent, percent);
-}
-
-// The ratio is in ten-thousandths of the maximum; one above 10000 would raise the actor
-// past its maximum, so it is held there.
-void setHpFromRatio(cACTOR& a, uint16_t ratio) {
-    const int64_t hp = int64_t{a.m_iMaxHP} * std::min<uint16_t>(ratio, 10000) / 10000;
-    a.m_iHP = clampHp(std::max<int64_t>(1, hp));
 }
 
 void onHpGain(const HpGainRecord& m) {

@@ -117,9 +117,10 @@ void holdPose(cACTOR& a, const UnitEventRecord& e) {
     a.m_iFrameSpeed = static_cast<int32_t>(e.p[5]);
 }
 
+// Any actor's pet acts; its voice and the second one are the hero's, for its own actor only.
 void miniPetAct(cACTOR& a, const UnitEventRecord& e) {
-    if (&a != s_pPlayerActor) return;
     a.playMiniPetVoice(e.p[3] != 0 ? 1 : 0);
+    if (&a != s_pPlayerActor) return;
     if (e.p[1] != 0) s_heroHooks.playMiniPetSound(e.p[2] != 0 ? 5 : 4, static_cast<int>(e.p[3]), 0);
 }
 

@@ -8,7 +8,6 @@ int s_fullViewHeight = 0;
 int s_observerView = 0;
 int s_operatorView = 0;
 int s_spectatorView = 0;
-int s_battleView = 0;
 IntRect s_worldViewRect = {0, 0, 0, 0};
 
 void resetViewGlobals() {
@@ -20,6 +19,5 @@ void resetViewGlobals() {
     s_observerView = 0;
     s_operatorView = 0;
     s_spectatorView = 0;
-    s_battleView = 0;
     s_worldViewRect = {0, 0, 0, 0};
 }

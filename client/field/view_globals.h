@@ -15,9 +15,9 @@ extern int s_fullViewHeight;     // the view uses the whole screen height, not t
 extern int s_observerView;       // an event's observer view: no world picking or clicks
 extern int s_operatorView;       // an event's operator view: new characters asked for at once
 extern int s_spectatorView;      // watching others: no actor or trap picking
-extern int s_battleView;         // a field battle: actors of another side end the picking
 extern IntRect s_worldViewRect;  // map box inside which things are collected and drawn
 
-// Tests: back to the start values (full size, 100 %, no actor hovered, no pan, no event,
-// spectator or battle view, an empty view box).
+// Tests: back to the start values (full size, 100 %, no actor hovered, no pan, no event
+// or spectator view, an empty view box). A field battle's view is the battle's own flag
+// (s_battle.active).
 void resetViewGlobals();

@@ -6,6 +6,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/field_messages.h"
 #include "client/field/field_object_list.h"
 #include "client/field/map_markers.h"
 #include "client/field/open_panel.h"
@@ -108,7 +109,7 @@ void cActorManager::pickHoveredActor() {
         if (a.m_wId == 0xffff || a.m_wState == kActorPlaceholder) continue;
         if (a.m_wSide == s_hero.m_side && a.m_wVanishTimer != 0xffff) continue;
         if (!a.isPointOnBody(s_worldMouseX, s_worldMouseY)) continue;
-        if (a.isDead() && (isUnpickableDead(a) || (s_battleView && taken != 0xffff))) continue;
+        if (a.isDead() && (isUnpickableDead(a) || (s_battle.active && taken != 0xffff))) continue;
         taken = a.m_wId;
         if (&a == player) {
             if (a.m_wTransformSkill != 0xffff) break;
@@ -116,7 +117,7 @@ void cActorManager::pickHoveredActor() {
         }
         // Creatures and NPCs stand in front of characters, summons and the player: the
         // first of them ends the walk.
-        if (s_battleView && a.m_wSide != s_hero.m_side) break;
+        if (s_battle.active && a.m_wSide != s_hero.m_side) break;
         if (keepsCorpse(a)) continue;
         if (a.m_wKind != 0 && !(a.m_wMotion >= 280 && a.m_wMotion <= 285)) break;
     }

@@ -81,6 +81,8 @@ struct NetServices {
     void (*killActor)(uint16_t index, int effectFlag, uint16_t value, int secondEffectFlag) = nullptr;
     void (*reviveActor)(uint16_t index) = nullptr;
     void (*setActorPosition)(uint16_t index, uint16_t x, uint16_t y) = nullptr;
+    // The teleport sprite a position message's effect flag asks for.
+    void (*showActorTeleport)(uint16_t index) = nullptr;
     // The mark a batched move leaves: the actor is kept even out of view.
     void (*pinActor)(uint16_t index) = nullptr;
     void (*warpActor)(uint16_t index, uint16_t x, uint16_t y, int frozen) = nullptr;

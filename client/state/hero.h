@@ -229,7 +229,6 @@ public:
     uint16_t m_drawRequestWait;         // frames before another guild entry may be asked for
     uint32_t m_releaseFrame;            // s_frameCounter when the hero's actor was last released
     uint32_t m_lastCombatMs;            // millisecond clock when the hero's party last attacked
-    uint16_t m_jobChangeGuard;          // nonzero: a record's other job keeps the pending look back
     uint16_t m_lookHideBits;            // bit 0 hides the body look, bit 1 the alternative look
     // The shown costume (client/hud/costume_bag.cpp): its index + 1 (0 none) and the low byte
     // of its slot word, copied to the hero's actor whenever the bag or a wear result changes.

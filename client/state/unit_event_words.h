@@ -51,7 +51,8 @@ struct UnitEventWords {
 };
 
 extern UnitEventWords s_unitEventWords;
-// A word two of the network's handlers read; unit event 228 sets it (low word of p0).
+// Unit event 228's word (low word of p0). It is said to be read by two of the network's
+// handlers, but no handler's rule names it, so it is only kept.
 extern uint16_t s_unitEventWord228;
 
 void resetUnitEventWords();

@@ -465,13 +465,14 @@ std::vector<EffectArt> combatEffectArt() {
     out.push_back(atFeet("combat_trap_spike.sad", 64, 64, 54, {spikes()}));
     out.push_back(atFeet("combat_trap_fire.sad", 64, 80, 72, {flames()}, 32));
     out.push_back(centred("combat_trap_frost.sad", 64, frostShards()));
-    // The sprites the unit events, the leader's call-out, an item drop and a delivery name.
+    // The sprites the unit events, the leader's call-out, an item drop, a delivery and a teleport name.
     out.push_back(atFeet("combat_level_down.sad", 64, 112, 100, {risingRays({150, 150, 190}, "LV DOWN")}, 16));
     out.push_back(centred("combat_carry.sad", 48, expandingRing({230, 200, 120}, 6, 3.5)));
     out.push_back(atFeet("combat_rebirth.sad", 64, 112, 100, {risingRays({255, 160, 230}, "REBIRTH")}, 16));
     out.push_back(centred("leader_call.sad", 64, expandingRing({255, 215, 90}, 6, 4.5)));
     out.push_back(centred("item_drop.sad", 48, sparklePuff({120, 255, 160})));
     out.push_back(centred("pigeon_delivery.sad", 48, sparklePuff({240, 240, 255})));
+    out.push_back(centred("teleport.sad", 48, expandingRing({150, 200, 255}, 6, 3.5)));
     return out;
 }
 

@@ -51,6 +51,7 @@ constexpr SlotFile kSlotFiles[] = {
     {kLevelDownSlot, "combat_level_down.sad"},        {kCarrySlot, "combat_carry.sad"},
     {kRebirthSlot, "combat_rebirth.sad"},             {kLeaderCallSlot, "leader_call.sad"},
     {kItemDropSlot, "item_drop.sad"},                 {kDeliverySlot, "pigeon_delivery.sad"},
+    {kTeleportSlot, "teleport.sad"},
 };
 
 // Writes a game path below the folder, into the spelling of the folders already there.

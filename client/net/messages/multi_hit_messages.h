@@ -30,7 +30,7 @@ struct MultiHitCounts {
     uint8_t kind6 = 0, kind7 = 0, kind8 = 0;  // single weight with extra result flags
     uint8_t allHits = 0;     // every hit carries the multi-hit mark
     int64_t totalA = 0, totalB = 0;
-    uint16_t floorA = 0, floorB = 0;  // hundredths
+    uint16_t floorA = 0, floorB = 0;  // whole units per hit, as sent
 
     bool operator==(const MultiHitCounts&) const = default;
 };

@@ -196,11 +196,12 @@ void onReviveActor(const uint8_t* frame) {
 
 void onActorPosition(const uint8_t* frame) {
     if (!longEnough(frame, 12, "actor position")) return;
-    const uint16_t index = readU16LE(frame + 6) & 0x7fff;
+    const uint16_t word = readU16LE(frame + 6);
+    const uint16_t index = word & 0x7fff;
     if (!liveIndex(index)) return;
     if (sv().setActorPosition) sv().setActorPosition(index, readU16LE(frame + 8), readU16LE(frame + 10));
-    // Only the position is applied: which of the hero's recent-slot words the message clears
-    // is not known, and no effect number is known for the teleport that bit 15 asks for.
+    // Which of the hero's recent-slot words the message clears is not known, so none is.
+    if ((word & 0x8000) && sv().showActorTeleport) sv().showActorTeleport(index);
 }
 
 void onActorWarp(const uint8_t* frame) {

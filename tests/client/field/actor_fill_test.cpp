@@ -18,6 +18,7 @@
 #include "client/hero/hero.h"
 #include "client/net/messages/actor_records.h"
 #include "client/state/game_mode_state.h"
+#include "client/state/map_load_status.h"
 #include "platform/clock.h"
 #include "testkit/actor_fixtures.h"
 #include "testkit/actor_message_writers.h"
@@ -449,7 +450,7 @@ TEST_F(ActorFill, AShortRecordStandsAUnitThatDoesNotFight) {
     EXPECT_EQ(a.m_iHP, 100);
     EXPECT_EQ(a.m_iMaxHP, 100);
     EXPECT_EQ(a.m_dwStatus[2], 0u);
-    EXPECT_EQ(a.m_dwFlags, 0x8000u | 0x4u);
+    EXPECT_EQ(a.m_dwFlags, 0x8000u | 0x20u | 0x4u);  // only its own two flags are replaced
     EXPECT_EQ(a.m_wWidthPct, 120);
     EXPECT_EQ(a.m_iAction, kActionStand);
     EXPECT_EQ(a.m_iDirection, 6);
@@ -790,15 +791,15 @@ TEST_F(ActorFill, TheHerosActorTellsTheHeroItsLookSpeedAndJob) {
     EXPECT_EQ(s_hero.m_switchMpCost, 0);  // charged once
     EXPECT_EQ(s_hero.m_formSwitchTick, static_cast<uint32_t>(s_frameCounter));
 
-    // The job-change guard keeps the pending look, and with it the hero's switch, back when
-    // a record names another job.
+    // While the scene's join runs, a record that names another job keeps the pending look,
+    // and with it the hero's switch, back; in play it applies it.
     CompactCharacterRecord r = compactCharacter(140);
     r.job = 0;
     s_hero.m_switchMpCost = 100;
-    s_hero.m_jobChangeGuard = 1;
+    s_joinStep = kJoinAwaitingWorld;
     a.fillFromCharacterUpdate(viaBytes(r), 0);
     EXPECT_EQ(s_hero.m_mp, 600);
-    s_hero.m_jobChangeGuard = 0;
+    s_joinStep = kJoinStart;
     a.m_wJob = 1;
     a.fillFromCharacterUpdate(viaBytes(r), 0);
     EXPECT_EQ(s_hero.m_mp, 500);

@@ -13,6 +13,7 @@
 #include "client/field/actor.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/field_messages.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
 #include "client/state/game_mode_state.h"
@@ -356,7 +357,7 @@ TEST_F(ActorHits, TargetRulesFollowTheFlagsAndLevelLimits) {
 
 TEST_F(ActorHits, CloakedAndTranslucentActorsHideTheirNamesInABattle) {
     cACTOR& a = target();
-    s_battleView = 1;
+    s_battle.active = 1;
     EXPECT_EQ(a.isNameShown(), 1);
     a.m_dwStatus[0] = 0x10000;
     EXPECT_EQ(a.isCloaked(), 1);
@@ -371,7 +372,7 @@ TEST_F(ActorHits, CloakedAndTranslucentActorsHideTheirNamesInABattle) {
     EXPECT_EQ(a.isNameShown(), 0);
     s_hoveredActor = kTarget;
     EXPECT_EQ(a.isNameShown(), 1);
-    s_battleView = 0;
+    s_battle.active = 0;
     s_hoveredActor = 0xffff;
     EXPECT_EQ(a.isNameShown(), 0);
     a.m_wDisplayGrade = 4;

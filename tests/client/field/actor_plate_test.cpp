@@ -140,6 +140,27 @@ TEST_F(ActorPlate, BarsScaleByMaximumHitPointsAndStayEmptyWithoutOne) {
     EXPECT_EQ(alpha, (std::vector<int>{10, 11, 25, 24, 11, 10}));
 }
 
+TEST_F(ActorPlate, TheShieldsFirstFrameStopsShortOfItsWidthAndTheHitPointsDoNot) {
+    struct Case {
+        int w, filled;
+        bool shield;
+        int first, end, middle;
+    };
+    const Case cases[] = {
+        {40, 30, true, 25, -15, 25},   // shield: s - 5
+        {40, 30, false, 30, -15, 25},  // hit points: h
+        {40, 70, true, 65, 25, 40},
+        {40, 70, false, 70, 25, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shield ? "shield" : "hit points");
+        const PlateBarPieces p = plateBarPieces(c.w, c.filled, c.shield);
+        EXPECT_EQ(p.first, c.first);
+        EXPECT_EQ(p.end, c.end);
+        EXPECT_EQ(p.middle, c.middle);
+    }
+}
+
 TEST_F(ActorPlate, TheLevelShowsForTheHerosOwnCircleAndForCreaturesItsInsightReveals) {
     // The insight title reveals creatures up to level 10.
     s_heroHooks.insight = [](const cACTOR& a, int* level, int* cls, int* value) {

@@ -398,12 +398,17 @@ TEST_F(CastMessageSteps, ImmediateHitsRatiosAndDrains) {
     EXPECT_EQ(actor(kTarget).m_iHP, 100000);  // no target: no hit
 
     RatioHitRecord ratio;
-    ratio.attacker = 300, ratio.entry = {kTarget, 0, 0, 1, 0}, ratio.ratio = 0, ratio.skillId = kSkill;
-    deliverFrame(testkit::makeRatioHit(ratio));
-    EXPECT_EQ(actor(kTarget).m_iHP, 1);
-    ratio.ratio = 2500;
-    deliverFrame(testkit::makeRatioHit(ratio));
-    EXPECT_EQ(actor(kTarget).m_iHP, 25000);
+    ratio.attacker = 300, ratio.entry = {kTarget, 0, 0, 1, 0}, ratio.skillId = kSkill;
+    // ratio -> HP of a maximum of 100000: at least 1, never above the maximum
+    const struct {
+        uint16_t ratio;
+        int32_t hp;
+    } ratios[] = {{0, 1}, {2500, 25000}, {15000, 100000}, {65535, 100000}};
+    for (const auto& c : ratios) {
+        ratio.ratio = c.ratio;
+        deliverFrame(testkit::makeRatioHit(ratio));
+        EXPECT_EQ(actor(kTarget).m_iHP, c.hp) << c.ratio;
+    }
 
     TargetCast64Record same;
     same.caster = kCaster, same.entry = {kTarget, 2, 3, 1, 0}, same.skillId = kSkill;

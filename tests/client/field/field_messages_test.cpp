@@ -444,21 +444,22 @@ TEST_F(FieldMessages, BattleTeamsNameTheSidesForPlayersAndLockOperators) {
     s_actors[kHero].m_wSide = 1;
     s_pPlayerActor = &s_actors[kHero];
     struct Case {
-        int battleView;
         uint16_t privilege, side;
         uint32_t flag;
         const char *first, *second;
         int operatorView;
     };
+    // The message itself turns the battle view on: no view flag is set beforehand.
     const Case cases[] = {
-        {1, 0, 1, 0, "m1925", "m1926", 0}, {1, 3, 0, 0, "m1926", "m1925", 0}, {1, 0, 1, 1, "Lions", "Wolves", 0},
-        {0, 0, 1, 0, "Lions", "Wolves", 0}, {1, 4, 1, 0, "Lions", "Wolves", 1}, {0, 4, 1, 0, "Lions", "Wolves", 0},
+        {0, 1, 0, "m1925", "m1926", 0},
+        {3, 0, 0, "m1926", "m1925", 0},
+        {3, 1, 1, "Lions", "Wolves", 0},
+        {4, 1, 0, "Lions", "Wolves", 1},
     };
     for (const Case& c : cases) {
         resetViewGlobals();
         resetLoginState();
         resetFieldMessages();
-        s_battleView = c.battleView;
         s_hero.m_privilege = c.privilege;
         s_actors[kHero].m_wSide = c.side;
         EXPECT_EQ(deliver(testkit::makeBattleTeams("Lions", "Wolves", 3, 4, c.flag)), Out{});
@@ -472,6 +473,9 @@ TEST_F(FieldMessages, BattleTeamsNameTheSidesForPlayersAndLockOperators) {
         EXPECT_EQ(s_observerView, c.operatorView);
         EXPECT_EQ(s_fullViewHeight, c.operatorView);
         EXPECT_EQ(s_actionLock, c.operatorView);
+        // the map reset's field step ends the battle view
+        resetFieldMessages();
+        EXPECT_EQ(s_battle.active, 0u);
     }
 }
 

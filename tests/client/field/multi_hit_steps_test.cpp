@@ -199,6 +199,32 @@ TEST_F(MultiHitSteps, TheSplitHitsLandOneByOneAtTheCastersHitFrame) {
     EXPECT_EQ(actor(kHero).m_hitInfo.target, kNoActor);
 }
 
+TEST_F(MultiHitSteps, TheFloorsHoldEachHitInWholeUnits) {
+    // Totals far below the floors: each landed hit is lifted to 5 and 2 whole units.
+    auto expectFloors = [](const HitEntry* e, int n) {
+        for (int i = 0; i < n; ++i) {
+            if (e[i].flags == 0) continue;  // the miss
+            EXPECT_EQ(e[i].damage, 500);
+            EXPECT_EQ(e[i].second, 200);
+        }
+    };
+    for (uint16_t op : {0x112f, 0x11ad}) {
+        SCOPED_TRACE(op);
+        MultiHitRecord m = multiHit(op, 3, 1);
+        m.counts.floorA = 5, m.counts.floorB = 2;
+        deliverFrame(testkit::makeMultiHit(m));
+        expectFloors(actor(kCaster).m_hitInfo.entries, 4);
+    }
+    QueuedAttackRecord q = queuedAttack(3, kSkill);
+    q.counts.totalA = 3, q.counts.totalB = 1;
+    q.counts.floorA = 5, q.counts.floorB = 2;
+    s_frameCounter = 0;
+    deliverFrame(testkit::makeQueuedAttack(q));
+    const DelayedHit& slot = actor(kTarget).m_delayedHits[kDelayedHitCount - 1];
+    ASSERT_EQ(slot.count, 3);
+    expectFloors(slot.entries, 3);
+}
+
 TEST_F(MultiHitSteps, CountsThatDoNotFitTheHitsFillNoHitsAndQueueNothing) {
     struct Case {
         uint8_t misses, criticals, heavies, kind6;

@@ -14,6 +14,7 @@
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/field_net_links.h"
+#include "client/field/unit_event_effects.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/net/messages/world_messages.h"
@@ -708,6 +709,25 @@ TEST_F(WorldMessagesTest, ALevelShowsItsSpriteAndTheLookChangeItsNoticeOnTheHero
     EXPECT_EQ(levelUps, 1);
     EXPECT_EQ(other.m_wLevel, 12);
     EXPECT_EQ(notices, (std::vector<std::pair<uint16_t, int>>{{8, 192}}));
+    s_effectManager.reset();
+    resetSpriteRegistry();
+}
+
+TEST_F(WorldMessagesTest, APositionWithItsEffectFlagShowsTheTeleportOnTheActor) {
+    installFieldNetServices();
+    writeU16LE(s_effectSpriteTable.m_header + kTeleportSlot, 14);
+    cACTOR& flagged = place(5, 100, 100);
+    cACTOR& plain = place(6, 100, 100);
+    deliver({frameOf(0x1127, {5 | 0x8000, 640, 320}), frameOf(0x1127, {6, 640, 320})});
+    auto teleports = [](const cACTOR& a) {
+        int n = 0;
+        for (uint16_t id : a.m_wEffectIds)
+            if (const EffectPoolEntry* e = s_effectManager.entry(id)) n += e->effect == 14;
+        return n;
+    };
+    EXPECT_EQ(teleports(flagged), 1);
+    EXPECT_EQ(teleports(plain), 0);
+    EXPECT_EQ(flagged.m_iX, 640);
     s_effectManager.reset();
     resetSpriteRegistry();
 }
