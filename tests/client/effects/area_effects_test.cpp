@@ -73,6 +73,30 @@ TEST_F(AreaEffects, SizedMarkerBeginsByItselfWithinTenUpdates) {
     EXPECT_EQ(begunAt, 10);
 }
 
+TEST_F(AreaEffects, TheHerosMarkerTakesItsSizeAndTimedValueFromTheWornWeapon) {
+    s_clientConfig.flags &= ~kConfigNoScreenShake;
+    s_hero.m_actorIndex = kCaster;
+    s_hero.m_job = 0;  // the weapon hand is slot 0
+    s_hero.m_equip[0].clear();
+    s_hero.m_equip[0].setTemplateIndex(1);
+    s_hero.m_equip[0].setValue(0, 40);
+    // No value pair: the weapon-scaled value is the weapon's alone, 40.
+    SkillRecord& r = defineSkill(31);
+    r.setField(SkillField::impactSprite, kOneAction);
+    r.setField(SkillField::drawFlags, kDrawSized);
+    r.setField(SkillField::sizeBase, 50);
+    r.setField(SkillField::timedEffectMode, 1);
+    r.setField(SkillField::timedEffectKind, 4);
+    r.setField(SkillField::timedEffectDuration, 500);
+    const uint16_t slot = cast();
+    ASSERT_NE(slot, 0xffff);
+    EXPECT_EQ(effect(slot)->dataWord(w::size), 80);  // 40 in percent of 50
+    tick(true);
+    ASSERT_FALSE(effect(slot)->inCastPhase());
+    ASSERT_EQ(s_screenShakePool.liveCount(), 1);
+    EXPECT_EQ(s_screenShakePool.entry(0).radius, 40);
+}
+
 TEST_F(AreaEffects, MarkerWithoutItsAnimationEndsAtTheLaunchFrame) {
     defineSkill(31);
     const uint16_t slot = cast();
