@@ -146,7 +146,7 @@ int updateHeldArea(SkillEffect& e) {
         e.setDataWord(w::delay, static_cast<uint16_t>(delay - 1));
         return 0;
     }
-    e.m_owner->m_bCastShown = 1;
+    e.m_owner->m_bActionHeld = 1;  // the cast flag
     advanceAuraFrames(e);
     if (static_cast<int32_t>(plat::tickCount() - areaEndTime(e)) >= 0) {
         e.m_owner->stopAction(1);

@@ -126,6 +126,7 @@ TEST_F(AreaEffects, HeldAreaLoopsItsSecondActionUntilItsTimeIsUp) {
     SkillRecord& r = defineSkill(56);
     r.setField(SkillField::impactSprite, kTwoActions);
     r.setField(SkillField::durationBase, 10);  // 100 ms
+    writeU32LE(r.b + 1680, 0);  // the record raises no cast flag: the running area does
     const uint16_t slot = cast();
     SkillEffect& e = *effect(slot);
     tick(true);
@@ -138,7 +139,7 @@ TEST_F(AreaEffects, HeldAreaLoopsItsSecondActionUntilItsTimeIsUp) {
     // Action 0's three frames, then action 1's two frames round and round (its accumulator
     // starts empty, so its first frame shows twice).
     EXPECT_EQ(actions, (std::vector<int>{0, 1, 2, 10, 10, 11, 10, 11}));
-    EXPECT_EQ(caster().m_bCastShown, 1);
+    EXPECT_EQ(caster().m_bActionHeld, 1) << "the cast flag";
     caster().setAction(kCastAction);
     plat::advanceManualClock(99'000);
     tick();
