@@ -5,11 +5,11 @@
 #include "client/data/sprite_registry.h"
 #include "client/effects/area_effects.h"
 #include "client/effects/area_record.h"
+#include "client/effects/effect_values.h"
 #include "client/effects/missile_steps.h"
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
 #include "client/field/iso_geometry.h"
-#include "client/field/screen_shake.h"
 #include "client/field/view_globals.h"
 #include "engine/core/byte_order.h"
 
@@ -44,12 +44,6 @@ void drawAt(const SkillEffect& e, uint16_t sprite, int x, int y, int shiftAction
 uint32_t areaEndTime(const SkillEffect& e) { return readU32LE(e.m_data + kEndTimeByte); }
 void setAreaEndTime(SkillEffect& e, uint32_t ms) { writeU32LE(e.m_data + kEndTimeByte, ms); }
 
-void addRecordTimedEffect(const SkillEffect& e, int x, int y) {
-    const SkillRecord& r = *e.m_record;
-    if (!timedEffectKind(r)) return;
-    s_screenShakePool.add(x, y, timedEffectKind(r), timedEffectDuration(r), e.m_skill.getWeaponScaledValue(nullptr));
-}
-
 uint16_t ownerDirectionFor(const SkillEffect& e, uint16_t sprite) {
     const int directions = spriteDirections(sprite, 0);
     const int own = e.m_owner ? e.m_owner->m_iDirection : 0;
@@ -60,7 +54,7 @@ uint16_t weaponScaledSize(const SkillEffect& e) {
     const int base = sizeBase(*e.m_record);
     // A record without a base has nothing to scale against: the effect keeps its first size.
     if (!base) return 20;
-    const int64_t size = static_cast<int64_t>(e.m_skill.getWeaponScaledValue(nullptr)) * 100 / base;
+    const int64_t size = static_cast<int64_t>(effectWeaponScaledValue(e)) * 100 / base;
     return static_cast<uint16_t>(std::clamp<int64_t>(size, 0, 0xffff));
 }
 

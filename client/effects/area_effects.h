@@ -28,9 +28,6 @@ constexpr int kUpdateLimit = 640;  // a strike that never comes ends the area af
 uint32_t areaEndTime(const SkillEffect& e);
 void setAreaEndTime(SkillEffect& e, uint32_t ms);
 
-// A timed field effect of the record at a point: its kind, duration and the skill's
-// weapon-scaled value (nothing for kind 0).
-void addRecordTimedEffect(const SkillEffect& e, int x, int y);
 // The caster's direction held inside the directions of the sprite's action 0.
 uint16_t ownerDirectionFor(const SkillEffect& e, uint16_t sprite);
 // The weapon-scaled size of a sized effect in percent of sizeBase (20 without a base).

@@ -4,6 +4,7 @@
 
 #include "client/effects/area_effects.h"
 #include "client/effects/area_record.h"
+#include "client/effects/effect_values.h"
 #include "client/effects/missile_steps.h"
 #include "client/effects/timed_aura.h"
 #include "client/field/actor.h"
@@ -35,7 +36,7 @@ int beginMarker(SkillEffect& e) {
         e.m_action = static_cast<uint16_t>(randomInt(hasActions(s) ? s->m_iActionCount : 1));
     }
     e.m_direction = ownerDirectionFor(e, sprite);
-    if (timedEffectMode(r) == 1) addRecordTimedEffect(e, e.m_targetX, e.m_targetY);
+    if (timedEffectMode(r) == 1) addRecordTimedEffect(e, e.m_targetX, e.m_targetY, effectWeaponScaledValue(e));
     return 1;
 }
 
@@ -48,7 +49,7 @@ int advanceMarkerFrames(SkillEffect& e) {
         e.m_subFrame -= 64;
         if (++e.m_frame >= e.m_frameCount) return 1;
         if (!(getFrameFlags(s, e.m_action, e.m_frame) & kFrameHit)) continue;
-        if (timedEffectMode(r) == 0) addRecordTimedEffect(e, e.m_posX, e.m_posY);
+        if (timedEffectMode(r) == 0) addRecordTimedEffect(e, e.m_posX, e.m_posY, effectWeaponScaledValue(e));
         if (e.dataWord(w::flaggedFrames) == 0 && r.effectType() == 31) playSkillSound(e, 4);
         e.setDataWord(w::flaggedFrames, static_cast<uint16_t>(e.dataWord(w::flaggedFrames) + 1));
     }
@@ -145,7 +146,7 @@ int updateHeldArea(SkillEffect& e) {
         e.setDataWord(w::delay, static_cast<uint16_t>(delay - 1));
         return 0;
     }
-    e.m_owner->m_bCastShown = 1;
+    e.m_owner->m_bActionHeld = 1;  // the cast flag
     advanceAuraFrames(e);
     if (static_cast<int32_t>(plat::tickCount() - areaEndTime(e)) >= 0) {
         e.m_owner->stopAction(1);

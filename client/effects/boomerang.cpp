@@ -46,8 +46,9 @@ void takeFixedPosition(SkillEffect& e) {
     e.m_auxY = static_cast<int32_t>(int64_t{e.m_posY} * 65536);
 }
 
-// Turns toward the owner by at most rate and moves the speed along the heading.
-void homeIn(SkillEffect& e, int rate, int speed) {
+// Turns toward the owner by at most rate and moves the speed along the heading. Returns the
+// direction to the owner taken before the move: the catch into homing measures against it.
+int homeIn(SkillEffect& e, int rate, int speed) {
     aimAtOwner(e);
     const int h = calcDirection1024(e.m_posX, e.m_posY, e.m_targetX, e.m_targetY, 1);
     e.m_heading = static_cast<uint16_t>(turnHeading(e.m_heading, h, rate));
@@ -55,10 +56,7 @@ void homeIn(SkillEffect& e, int rate, int speed) {
     e.m_auxY = static_cast<int32_t>(int64_t{e.m_auxY} - int64_t{speed} * sin1024(e.m_heading));
     e.m_posX = e.m_auxX >> 16;
     e.m_posY = e.m_auxY >> 16;
-}
-
-int headingGap(const SkillEffect& e) {
-    return std::abs(e.m_heading - calcDirection1024(e.m_posX, e.m_posY, e.m_targetX, e.m_targetY, 1));
+    return h;
 }
 
 void launch(SkillEffect& e) {
@@ -113,14 +111,15 @@ int fly(SkillEffect& e) {
         takeFixedPosition(e);
         return 0;
     }
-    case kBoomerangTurning:
+    case kBoomerangTurning: {
         speed = 4 * speed / 5;
         if (speed <= 1) speed = 2;
         e.setDataWord(boomerang_words::speed, static_cast<uint16_t>(speed));
-        homeIn(e, recordWord(r, SkillField::turnRate), speed);
-        if (headingGap(e) < kHomingCatch) e.setDataWord(boomerang_words::phase, kBoomerangHoming);
+        const int h = homeIn(e, recordWord(r, SkillField::turnRate), speed);
+        if (std::abs(e.m_heading - h) < kHomingCatch) e.setDataWord(boomerang_words::phase, kBoomerangHoming);
         // A turn rate of 0 never brings it round: it falls at the homing flight's limit too.
         return updates > kBoomerangLastUpdate;
+    }
     default: {
         const uint16_t allowance = word(e, boomerang_words::turnAllowance);
         const int rate = std::min<int>(allowance, kHomingTurnLimit);

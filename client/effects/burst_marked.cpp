@@ -92,7 +92,7 @@ int startMarkedBurst(SkillEffect& e) {
     if (!e.m_owner || !e.m_record) return 1;
     castToward(e, e.m_targetX, e.m_targetY);
     copyOwnerHit(e);
-    if (e.m_type == 13) e.m_owner->m_dashSkill = e.m_skill;
+    if (e.m_type == 13) e.m_owner->m_wSkillMoveSkill = e.m_skill.id;
     startImpact(e);
     e.setDataWord(marked_words::phase, kPhaseFirstMark);
     return 0;

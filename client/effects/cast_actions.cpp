@@ -116,9 +116,9 @@ uint16_t fireChannelShot(SkillEffect& effect, cACTOR* target, int64_t first, int
     cACTOR* caster = effect.m_owner;
     if (!caster || !target) return 0xFFFF;
     const HitEntry hit{hundredths(first), hundredths(second), flags, 0};
-    const int x = caster->m_iX;
-    const int y = caster->m_iY - (2 * caster->getHeight(1) / 3 + caster->getLiftHeight(1));
-    return s_skillManager.launchHitEffect(caster, target, x, y, &hit, effect.m_skill);
+    // From the channel's own place (where the cast put it), raised to the caster's upper body.
+    const int y = effect.m_posY - (2 * caster->getHeight(1) / 3 + caster->getLiftHeight(1));
+    return s_skillManager.launchHitEffect(caster, target, effect.m_posX, y, &hit, effect.m_skill);
 }
 
 void installCastActionTypes() {

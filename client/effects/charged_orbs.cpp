@@ -6,6 +6,7 @@
 #include "client/effects/charged_attacks.h"
 #include "client/effects/effect_math.h"
 #include "client/effects/effect_record.h"
+#include "client/effects/effect_values.h"
 #include "client/effects/missile_record.h"
 #include "client/effects/missile_steps.h"
 #include "client/effects/multi_hit_effects.h"
@@ -51,7 +52,7 @@ int fireOrb(SkillEffect& e) {
     // Without a target actor the carrier has nowhere to go: the orb leaves unseen.
     s_skillManager.launchHitEffect(nullptr, e.m_target, p.x, p.y - owner.getLiftHeight(1), &share, e.m_skill);
     playSkillSound(e, 1);
-    if (k == 0) giveMultiHitMp(e);
+    if (k == 0) giveHeroMpAlways(e);
     e.setDataWord(orbsFired, static_cast<uint16_t>(k + 1));
     return k + 1 >= e.dataWord(orbCount);
 }

@@ -4,11 +4,11 @@
 
 #include "client/effects/charged_attacks.h"
 #include "client/effects/effect_record.h"
+#include "client/effects/effect_values.h"
 #include "client/effects/missile_record.h"
 #include "client/effects/missile_steps.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
-#include "client/field/screen_shake.h"
 #include "engine/core/fixed_math.h"
 #include "engine/core/random.h"
 
@@ -21,8 +21,6 @@ constexpr uint32_t kScatterAtOnce = 0x800;
 constexpr int kDefaultSectors = 6;
 constexpr int kDefaultChance = 3;
 
-int scatterRadius(const SkillEffect& e) { return e.m_skill.getWeaponScaledValue(nullptr); }
-
 void dropMarker(SkillEffect& e, int angle, int distance) {
     if (!e.m_owner) return;
     IntPoint p{e.m_targetX, e.m_targetY};
@@ -33,9 +31,8 @@ void dropMarker(SkillEffect& e, int angle, int distance) {
 void startRain(SkillEffect& e) {
     const SkillRecord& r = *e.m_record;
     e.m_subFrame = 0;
-    const int a = scatterRadius(e);
-    if (const int kind = recordWord(r, SkillField::timedEffectKind))
-        s_screenShakePool.add(e.m_targetX, e.m_targetY, kind, recordWord(r, SkillField::timedEffectDuration), a);
+    const int a = effectWeaponScaledValue(e);
+    addRecordTimedEffect(e, e.m_targetX, e.m_targetY, a);
     const uint64_t ticks = static_cast<uint64_t>(e.m_skill.getScaledValue()) * 64;
     e.setDataWord(rainTicks, static_cast<uint16_t>(std::min<uint64_t>(ticks, 0xffff)));
     e.setDataWord(raining, 1);
@@ -81,6 +78,6 @@ int updateMarkerRain(SkillEffect& e) {
     if (ticks == 0) return 1;
     e.setDataWord(rainTicks, static_cast<uint16_t>(ticks - 1));
     const int chance = effectParam(r, 2) ? effectParam(r, 2) : kDefaultChance;
-    if (randomInt(chance) == 0) dropMarker(e, randomInt(360), randomInt(scatterRadius(e)));
+    if (randomInt(chance) == 0) dropMarker(e, randomInt(360), randomInt(effectWeaponScaledValue(e)));
     return 0;
 }

@@ -69,18 +69,20 @@ int startDash(SkillEffect& e) {
     if (!e.m_owner || !e.m_record) return 1;
     cACTOR& owner = *e.m_owner;
     const SkillRecord& r = *e.m_record;
+    // A record with an arc rises first (the actor's arc rise) and flies its move as an arc:
+    // the words are the ones the actor's charge reads.
     if (effectParam(r, 0) != 0) {
-        owner.m_dashParams[0] = effectParam(r, 6);
-        owner.m_dashParamA = static_cast<int16_t>(effectParam(r, 0));
-        owner.m_dashParams[1] = effectParam(r, 1);
-        owner.m_dashParams[2] = effectParam(r, 2);
+        owner.m_wSkillMoveSpeedStep = effectParam(r, 6);
+        owner.m_wSkillMoveArc = effectParam(r, 0);
+        owner.m_wSkillMoveHeight = effectParam(r, 1);
+        owner.m_wSkillMoveScale = effectParam(r, 2);
         owner.m_wSkillMoveState = kDashCastWithParams;
     } else {
         owner.m_wSkillMoveState = kDashCast;
     }
     owner.m_wMoveKind = kMoveDash;
     castToward(e, e.m_targetX, e.m_targetY);
-    owner.m_dashSkill = e.m_skill;
+    owner.m_wSkillMoveSkill = e.m_skill.id;
     e.m_subFrame = kEffectWaiting;
     if ((r.field(SkillField::variantFlags) & kDashSpriteAtOnce) || e.m_type == 62) {
         setUpDash(e);

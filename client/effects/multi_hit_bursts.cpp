@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/effects/effect_math.h"
+#include "client/effects/effect_values.h"
 #include "client/effects/missile_steps.h"
 #include "client/effects/multi_hit_effects.h"
 #include "client/effects/skill_manager.h"
@@ -126,7 +127,7 @@ void throwGlider(SkillEffect& e) {
             break;
         next += 2;
     }
-    if (landed) giveMultiHitMp(e);
+    if (landed) giveHeroMpAlways(e);
 }
 
 }  // namespace

@@ -95,9 +95,5 @@ int updateHitKindBurst(SkillEffect& e);
 int startGlider(SkillEffect& e);
 int updateGlider(SkillEffect& e);
 
-// The hero's MP for a landed multi-hit: the skill's base value when the caster is the hero's
-// actor (these types give it whatever the record's no-MP word says).
-void giveMultiHitMp(const SkillEffect& e);
-
 // Registers types 27, 45, 91 and 93 with the effect dispatch.
 void installMultiHitTypes();

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "client/effects/effect_math.h"
+#include "client/effects/effect_values.h"
 #include "client/effects/missile_steps.h"
 #include "client/effects/multi_hit_effects.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
 #include "client/field/iso_geometry.h"
-#include "client/state/hero.h"
 #include "engine/core/random.h"
 #include "engine/core/text_log.h"
 #include "engine/core/error_box.h"
@@ -167,10 +167,6 @@ HitEntry buildPulseHit(SkillEffect& e, int k) {
     return hit;
 }
 
-void giveMultiHitMp(const SkillEffect& e) {
-    if (e.m_owner && e.m_owner->m_wId == s_hero.m_actorIndex) s_hero.addMP(e.m_skill.getBaseValue());
-}
-
 namespace {
 
 int runPulse(SkillEffect& e) {
@@ -182,7 +178,7 @@ int runPulse(SkillEffect& e) {
     if (d.pulseIndex() == 0) {
         bool landed = false;
         for (int k = 0; k < n; ++k) landed = landed || (caster.m_hitInfo.entries[k].flags & kHitLanded);
-        if (landed) giveMultiHitMp(e);
+        if (landed) giveHeroMpAlways(e);
     }
     {
         InstantLogScope trace;

@@ -5,6 +5,7 @@
 
 #include "client/effects/area_effects.h"
 #include "client/effects/area_record.h"
+#include "client/effects/effect_values.h"
 #include "client/effects/missile_steps.h"
 #include "client/field/actor.h"
 #include "client/field/actor_set.h"
@@ -47,7 +48,7 @@ int setupTimedAura(SkillEffect& e) {
     e.m_direction = ownerDirectionFor(e, sprite);
     const int64_t hundredths = static_cast<int64_t>(e.m_skill.level) * durationStep(r) + durationBase(r);
     setAreaEndTime(e, plat::tickCount() + static_cast<uint32_t>(hundredths * 10));
-    if (timedEffectMode(r) == 1) addRecordTimedEffect(e, e.m_posX, e.m_posY);
+    if (timedEffectMode(r) == 1) addRecordTimedEffect(e, e.m_posX, e.m_posY, effectWeaponScaledValue(e));
     if (effectFlags(r) & 0x2000) giveAuraMp(e);
     return 1;
 }

@@ -714,12 +714,9 @@ public:
     uint8_t m_bReleaseFlags;     // flags: the layer is on its release frame (frame flag 0x02)
     ActorAnimState m_releaseLayer;
     uint8_t m_bCharging;         // set while a charged attack gathers its orbs
-    // The movement attacks' words: the dash's settings from its record and its skill, the
-    // dash's sub-step, the leap's length, and (player's actor) whether the camera
-    // follows the leap.
-    int32_t m_dashParamA;
-    uint16_t m_dashParams[3];
-    SkillRef m_dashSkill;
+    // The movement attacks' words: the dash's sub-step, the leap's length, and (player's
+    // actor) whether the camera follows the leap. A dash's arc and skill go into the
+    // skill move's words above, which the charge reads.
     uint16_t m_wMoveSubState;
     uint16_t m_wLeapDistance;
     uint16_t m_wLeapCamera;

@@ -73,6 +73,30 @@ TEST_F(AreaEffects, SizedMarkerBeginsByItselfWithinTenUpdates) {
     EXPECT_EQ(begunAt, 10);
 }
 
+TEST_F(AreaEffects, TheHerosMarkerTakesItsSizeAndTimedValueFromTheWornWeapon) {
+    s_clientConfig.flags &= ~kConfigNoScreenShake;
+    s_hero.m_actorIndex = kCaster;
+    s_hero.m_job = 0;  // the weapon hand is slot 0
+    s_hero.m_equip[0].clear();
+    s_hero.m_equip[0].setTemplateIndex(1);
+    s_hero.m_equip[0].setValue(0, 40);
+    // No value pair: the weapon-scaled value is the weapon's alone, 40.
+    SkillRecord& r = defineSkill(31);
+    r.setField(SkillField::impactSprite, kOneAction);
+    r.setField(SkillField::drawFlags, kDrawSized);
+    r.setField(SkillField::sizeBase, 50);
+    r.setField(SkillField::timedEffectMode, 1);
+    r.setField(SkillField::timedEffectKind, 4);
+    r.setField(SkillField::timedEffectDuration, 500);
+    const uint16_t slot = cast();
+    ASSERT_NE(slot, 0xffff);
+    EXPECT_EQ(effect(slot)->dataWord(w::size), 80);  // 40 in percent of 50
+    tick(true);
+    ASSERT_FALSE(effect(slot)->inCastPhase());
+    ASSERT_EQ(s_screenShakePool.liveCount(), 1);
+    EXPECT_EQ(s_screenShakePool.entry(0).radius, 40);
+}
+
 TEST_F(AreaEffects, MarkerWithoutItsAnimationEndsAtTheLaunchFrame) {
     defineSkill(31);
     const uint16_t slot = cast();
@@ -102,6 +126,7 @@ TEST_F(AreaEffects, HeldAreaLoopsItsSecondActionUntilItsTimeIsUp) {
     SkillRecord& r = defineSkill(56);
     r.setField(SkillField::impactSprite, kTwoActions);
     r.setField(SkillField::durationBase, 10);  // 100 ms
+    writeU32LE(r.b + 1680, 0);  // the record raises no cast flag: the running area does
     const uint16_t slot = cast();
     SkillEffect& e = *effect(slot);
     tick(true);
@@ -114,7 +139,7 @@ TEST_F(AreaEffects, HeldAreaLoopsItsSecondActionUntilItsTimeIsUp) {
     // Action 0's three frames, then action 1's two frames round and round (its accumulator
     // starts empty, so its first frame shows twice).
     EXPECT_EQ(actions, (std::vector<int>{0, 1, 2, 10, 10, 11, 10, 11}));
-    EXPECT_EQ(caster().m_bCastShown, 1);
+    EXPECT_EQ(caster().m_bActionHeld, 1) << "the cast flag";
     caster().setAction(kCastAction);
     plat::advanceManualClock(99'000);
     tick();

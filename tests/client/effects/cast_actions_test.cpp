@@ -181,8 +181,10 @@ TEST_F(CastActions, TheServersHitsForARunningChannelBecomeItsShots) {
         SCOPED_TRACE(testing::Message() << std::hex << c.opcode << " skill " << std::dec << c.skillId);
         s_skillManager.clearAll();
         starts().clear();
+        owner().setPosition(1300, 2030);
         const uint16_t channel = owner().startSkillCast(kTarget, {kSkill, 3}, 0);
         ASSERT_NE(channel, 0xffff);
+        owner().setPosition(1340, 2060);  // the caster has moved since the cast
         EffectHitRecord m;
         m.opcode = c.opcode, m.skillId = c.skillId, m.owner = kOwner, m.target = c.target;
         m.first = c.first, m.second = c.second, m.value = c.flags;
@@ -202,9 +204,9 @@ TEST_F(CastActions, TheServersHitsForARunningChannelBecomeItsShots) {
         EXPECT_EQ(shot.m_hitInfo.damage, c.wantFirst);
         EXPECT_EQ(shot.m_hitInfo.second, c.wantSecond);
         EXPECT_EQ(shot.m_hitInfo.flags, c.flags);
-        // From the caster's upper body: two thirds of its height above its lifted feet.
-        EXPECT_EQ(shot.m_posX, owner().m_iX);
-        EXPECT_EQ(shot.m_posY, owner().m_iY - (2 * owner().getHeight(1) / 3 + owner().getLiftHeight(1)));
+        // From the channel's place, raised by two thirds of the caster's height and its lift.
+        EXPECT_EQ(shot.m_posX, slot(channel).m_posX);
+        EXPECT_EQ(shot.m_posY, slot(channel).m_posY - (2 * owner().getHeight(1) / 3 + owner().getLiftHeight(1)));
         EXPECT_TRUE(slot(channel).isLive());
     }
 }

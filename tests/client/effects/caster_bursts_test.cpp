@@ -202,7 +202,7 @@ TEST_F(CasterBursts, BurstThenDashStrikesWhereTheDashEnds) {
     r.setField(SkillField::areaSprite, kHit);
     const uint16_t at = cast();
     ASSERT_NE(at, 0xffff);
-    EXPECT_EQ(owner().m_dashSkill.id, kSkill);
+    EXPECT_EQ(owner().m_wSkillMoveSkill, kSkill);
     // Two marks, then the caster's launch frame starts the dash.
     EXPECT_EQ(runToEnd(at, {0, 0, 1}, {1, 1}, 3), -1);
     EXPECT_EQ(owner().m_wMoveKind, kMoveDash);

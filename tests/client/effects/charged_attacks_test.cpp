@@ -225,6 +225,35 @@ TEST_F(Charged, MarkersRainRoundTheAimPointInSectorsThenAtRandom) {
     EXPECT_EQ(markers().size(), 6u + 64u);
 }
 
+TEST_F(Charged, TheHerosRainScattersAsFarAsItsWornWeaponReaches) {
+    s_hero.m_job = 0;  // the weapon hand is slot 0
+    s_hero.m_equip[0].clear();
+    s_hero.m_equip[0].setTemplateIndex(1);
+    s_hero.m_equip[0].setValue(0, 80);
+    // No value pair: the scatter radius is the weapon's value alone, 80.
+    SkillRecord& r = defineSkill(35);
+    writeU32LE(r.b + 1708, 0x800);  // scatter at the launch frame
+    writeU16LE(r.b + 1240, 100);     // a rain of 64 updates
+    r.setField(SkillField::timedEffectKind, 3);
+    r.setField(SkillField::timedEffectDuration, 500);
+    r.setField(SkillField::effectParams, 1, 2);  // a marker every update
+    ASSERT_NE(s_skillManager.createEffectAtPoint(&owner(), 1500, 1500, {kSkill, 1}, 0), 0xffff);
+    step(1);
+    ASSERT_EQ(markers().size(), 6u);
+    for (int n = 0; n < 20; ++n) step(0);
+    int beyondHalf = 0;
+    for (size_t i = 0; i < markers().size(); ++i) {
+        const IntPoint& m = markers()[i];
+        const double d = std::sqrt(static_cast<double>(getIsoDistanceSq(m.x, m.y, 1500, 1500)));
+        EXPECT_LT(d, 80 + 2) << i;
+        if (i < 6) EXPECT_GE(d, 40 - 2) << "sector marker " << i;
+        beyondHalf += d >= 40;
+    }
+    EXPECT_GT(beyondHalf, 6) << "the later markers fall anywhere within the radius too";
+    ASSERT_EQ(s_screenShakePool.liveCount(), 1);
+    EXPECT_EQ(s_screenShakePool.entry(0).radius, 80);
+}
+
 TEST_F(Charged, WithoutScatterABoltRisesAndTheRainWaitsForTheDelay) {
     SkillRecord& r = defineSkill(35);
     r.setField(SkillField::delayValue, 3000);

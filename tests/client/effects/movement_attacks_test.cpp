@@ -178,6 +178,7 @@ TEST_F(MovementAttacks, DashWaitsForTheCastersRunAndEndsWhenItIsOver) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " variant " << c.variant << " word 0 " << c.param0);
         s_skillManager.clearAll();
+        owner().stopAction(1);  // as a cast does before its effect starts
         SkillRecord& r = skill(c.type);
         r.setField(SkillField::areaSprite, kArea);
         r.setField(SkillField::variantFlags, c.variant);
@@ -188,8 +189,9 @@ TEST_F(MovementAttacks, DashWaitsForTheCastersRunAndEndsWhenItIsOver) {
         const SkillEffect& e = slot(at);
         EXPECT_EQ(owner().m_wMoveKind, kMoveDash);
         EXPECT_EQ(owner().m_wSkillMoveState, c.startState);
-        EXPECT_EQ(owner().m_dashSkill.id, kSkill);
-        if (c.param0) { EXPECT_EQ(owner().m_dashParams[0], 9); }
+        EXPECT_EQ(owner().m_wSkillMoveSkill, kSkill);
+        EXPECT_EQ(owner().m_wSkillMoveArc, c.param0);
+        if (c.param0) { EXPECT_EQ(owner().m_wSkillMoveSpeedStep, 9); }
         EXPECT_EQ(e.inCastPhase(), !c.spriteAtOnce);
         s_skillManager.updateAll();
         EXPECT_EQ(e.inCastPhase(), !c.spriteAtOnce);

@@ -222,6 +222,39 @@ TEST_F(Projectiles, ABoomerangHitsOnItsWayOutAndEndsBackAtItsCaster) {
     EXPECT_EQ(owner().m_wOffHandHidden, 0);
 }
 
+TEST_F(Projectiles, ATurningBoomerangHomesOnTheDirectionItTookBeforeItsMove) {
+    struct Case {
+        const char* what;
+        int dx;  // from the caster's lifted point
+        uint16_t heading, turnRate, speed;
+        uint16_t want;
+    } cases[] = {
+        // It snaps round and flies past its caster: the direction before the move matched.
+        {"overshoot", 10, 0, 1000, 38, kBoomerangHoming},
+        {"still turning", 300, 256, 10, 38, kBoomerangTurning},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_skillManager.clearAll();
+        arcSkill(28).setField(SkillField::turnRate, c.turnRate);
+        const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
+        ASSERT_NE(slot, 0xffff);
+        step(1, 0);
+        SkillEffect& e = *effect(slot);
+        ASSERT_FALSE(e.inCastPhase());
+        e.setDataWord(boomerang_words::phase, kBoomerangTurning);
+        e.setDataWord(boomerang_words::speed, c.speed);
+        e.m_heading = c.heading;
+        e.m_posX = owner().m_iX + c.dx;
+        e.m_posY = owner().m_iY - owner().getLiftHeight(1);
+        e.m_auxX = e.m_posX * 65536;
+        e.m_auxY = e.m_posY * 65536;
+        step(0, 0);
+        ASSERT_TRUE(effect(slot));
+        EXPECT_EQ(e.dataWord(boomerang_words::phase), c.want);
+    }
+}
+
 TEST_F(Projectiles, ABoomerangFallsAtItsLastUpdateWhereverItIs) {
     // Turning 1/1024 turn at a time it never comes round to its caster.
     for (uint16_t rate : {uint16_t{1}, uint16_t{0}}) {
