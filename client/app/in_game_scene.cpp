@@ -427,6 +427,8 @@ void resetMapScene() {
         // lists are cleared with every map below); the world controller's lists go with its
         // reset below.
         initPanelWidgets();
+        // The monster bodies listed at an earlier join lie in the body arena emptied here.
+        releaseMapMonsterSprites();
         clearMapArenas();
         s_soundFx.m_on = s_clientConfig.soundEffectsOn;
         // A new connection starts without a guild and with the hero's per-connection state
@@ -467,8 +469,10 @@ void resetMapScene() {
     setUpChat();
     // The tooltips as the settings have them (Shift only hides them while it is held).
     s_frameBox.setEnable(s_clientConfig.showTooltips ? 1 : 0);
-    // The chat box at its place for this map.
+    // The chat box at its place for this map, shut: a box left open when the last map ended
+    // would otherwise stand over the loading screen and hold the keys on the new field.
     setUpChatInput(s_mainWindow.m_hWnd, &s_mainText);
+    hideChatInput();
     // the name form's edit box lives in the main window too
     setUpNameChoiceForm(s_mainWindow.m_hWnd, &s_mainText);
     // the drop-clean window's boxes live in the main window too

@@ -193,15 +193,17 @@ void drawServerBadge() {
 void drawPlayView() {
     if (!s_pPlayerActor) return;
     // A full-screen panel (world map, chapter scene, book reader, index book) is drawn alone.
-    if (drawFullScreenPanel()) return;
     // The guide window keeps the full-screen flag clear but still stands in place of the world
-    // and the HUD; it is drawn through the draw switch like any panel.
-    if (s_currentPanel == kPanelGuideWindow) {
-        clearScreen();
-        drawCurrentPanel();
-        return;
+    // and the HUD; it is drawn through the draw switch like any panel. Either way the frame
+    // ends as every play frame does: the chat box's requests, the timers and the notices.
+    if (!drawFullScreenPanel()) {
+        if (s_currentPanel == kPanelGuideWindow) {
+            clearScreen();
+            drawCurrentPanel();
+        } else {
+            drawWorldAndHud();
+        }
     }
-    drawWorldAndHud();
     // The chat box closes at the end of the frame that asked for it.
     applyChatInputCloseRequest();
     if (s_hideChatInputPending) {

@@ -19,11 +19,13 @@
 #include "client/app/loading_mode.h"
 #include "client/app/scene_utils.h"
 #include "client/data/item_names_hero.h"
+#include "client/data/job_table.h"
 #include "client/data/text_table.h"
 #include "client/field/actor_palettes.h"
 #include "client/effects/effect_hooks_install.h"
 #include "client/effects/boss_event.h"
 #include "client/field/combat_services_install.h"
+#include "client/field/field_map.h"
 #include "client/field/field_net_links.h"
 #include "client/hero/hero.h"
 #include "client/hero/mini_pet.h"
@@ -220,15 +222,18 @@ int initSystems() {
 }
 
 void freeSystems() {
+    // The effect sprites live in the arenas: let go of them first.
+    s_effectSpriteTable.release();
+    g_job2Table.release();
+    s_field.release();
     s_agent.closeAll();
+    s_menuButtons.Release();
     s_music.Release();
     s_canvas.release();
     freeFontSlots();
     resetTextObjects();
     cINPDEV::ReleaseDevices();
     releaseClientCursors();
-    // The effect sprites live in the arenas: let go of them first.
-    s_effectSpriteTable.release();
     releaseClientArenas();
     if (s_configToSave) saveConfig();
 }

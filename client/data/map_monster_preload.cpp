@@ -48,3 +48,9 @@ int preloadMapMonsterSprites(int arenaFlag, cMCU* arena) {
     std::copy(wanted, wanted + count, t.m_mapBodies);
     return loadLocalBody(nullptr, arenaFlag ? arena : nullptr) ? 1 : 0;
 }
+
+void releaseMapMonsterSprites() {
+    s_effectSpriteTable.m_mapBodyCount = 0;
+    // Loading an empty list releases the bodies of the last one and loads nothing.
+    loadLocalBody(nullptr, nullptr);
+}

@@ -7,3 +7,7 @@ class cMCU;
 // 1, or 0 when the bodies could not be loaded. Without the arena flag the bodies are not
 // put into the arena (the arena is still emptied when they change).
 int preloadMapMonsterSprites(int arenaFlag, cMCU* arena);
+// Lets go of the listed bodies and forgets the list, for a caller about to empty the arena
+// they were loaded into: the next preload loads the map's bodies afresh, and until then a
+// body is drawn from its fallback rather than from the emptied arena.
+void releaseMapMonsterSprites();

@@ -20,6 +20,7 @@
 #include "client/state/guild_name_table.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
+#include "client/state/message_box.h"
 #include "engine/core/strings.h"
 #include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
@@ -378,10 +379,7 @@ void onOutcome(const GuildOutcomeRecord& r) {
     formatText(part, sizeof part, netText(kTextOutcomeValues), "dddd", r.values[1], r.values[2], r.values[3],
                static_cast<int>(r.value));
     std::strncat(text, part, sizeof text - std::strlen(text) - 1);
-    // The box's title line, then its text.
-    char whole[1200];
-    std::snprintf(whole, sizeof whole, "%s\n%s", netText(kTextOutcomeTitle), text);
-    box(whole, kAnswerGuildOutcome);
+    openNoticeBox(netText(kTextOutcomeTitle), text, kAnswerGuildOutcome);
 }
 
 // ---- Storage, hall, tracks, timetable ----

@@ -12,10 +12,14 @@
 #include "client/app/play_frame.h"
 #include "client/app/startup.h"
 #include "client/data/item_model.h"
+#include "client/data/job_table.h"
+#include "client/data/map_monster_preload.h"
+#include "client/data/sprite_registry.h"
 #include "client/field/field_map.h"
 #include "client/field/field_net_links.h"
 #include "client/field/hover_state.h"
 #include "client/hero/hero.h"
+#include "client/hud/chat_input.h"
 #include "client/hud/hud_bar.h"
 #include "client/net/messages/login_messages.h"
 #include "client/state/config_record.h"
@@ -34,6 +38,7 @@
 #include "engine/ui/tooltip.h"
 #include "testkit/map_writer.h"
 #include "testkit/party_writers.h"
+#include "testkit/sprite_tree.h"
 #include "testkit/user_data_writers.h"
 #include "testkit/world_writers.h"
 #include "tests/client/app/front_end_fixture.h"
@@ -561,6 +566,50 @@ TEST_F(InGameScene, TheMapResetPointsTheInventoryAtTheHero) {
     EXPECT_EQ(s_inventory.equipView, s_hero.m_equip);
     EXPECT_EQ(s_inventory.bagView, s_hero.m_bag);
     EXPECT_EQ(s_inventory.goldView, &s_hero.m_gold);
+}
+
+// A chat box left open when the last map ended is shut by the reset, whichever join it is:
+// it would stand over the loading screen and take the keys on the new field.
+TEST_F(InGameScene, TheMapResetShutsAnOpenChatBox) {
+    setUpChatInput(window, nullptr);
+    for (int first : {0, 1}) {
+        ASSERT_EQ(openChatInput(1, -1), 0);
+        s_firstJoinAfterSelect = first;
+        resetMapScene();
+        EXPECT_FALSE(isChatInputOpen()) << first;
+    }
+    releaseChatInput();
+}
+
+// The first join after the select empties the arenas the last join's monster bodies were
+// loaded into; a rejoin of the same map loads them again rather than keep bodies that point
+// into the emptied arena, and until then none is drawn from it.
+TEST_F(InGameScene, TheFirstJoinAfterTheSelectLoadsTheSameMapsBodiesAgain) {
+    resetSpriteRegistry();
+    resetJob2Table();
+    testkit::writeSpriteTree(dir.path());
+    ASSERT_EQ(s_effectSpriteTable.loadSprites(nullptr, nullptr), 1);
+    Job2Entry& kind = g_job2Table.entries[5 + kJob2IndexBase];
+    kind.ownKind = static_cast<uint16_t>(5 + kJob2IndexBase);
+    kind.bodySprite = 210;  // a body loaded per map
+    g_job2Table.monsters.assign(256, 0xffff);
+    g_job2Table.monsters[0] = 5;
+    g_job2Table.monsterCount = 1;
+    auto loaded = [] {
+        const cANM_BASE* s = getMonsterSprite(210);
+        return s && s->m_pActions;
+    };
+    ASSERT_EQ(preloadMapMonsterSprites(1, &s_mcuBodyImage), 1);
+    ASSERT_TRUE(loaded());
+
+    s_firstJoinAfterSelect = 1;
+    resetMapScene();
+    EXPECT_FALSE(loaded()) << "nothing is drawn from the emptied arena";
+    ASSERT_EQ(preloadMapMonsterSprites(1, &s_mcuBodyImage), 1);
+    EXPECT_TRUE(loaded());
+    EXPECT_GT(s_mcuBodyImage.getUsedSize(), 0u) << "loaded into the arena again";
+    resetSpriteRegistry();
+    resetJob2Table();
 }
 
 TEST_F(InGameScene, AnObserverIsToldNoneOfTheMapsRules) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,7 +20,11 @@
 #include "client/field/hover_state.h"
 #include "client/field/map_objects.h"
 #include "client/hero/hero.h"
+#include "client/hud/chat_input.h"
 #include "client/hud/system_log.h"
+#include "client/field/center_notice.h"
+#include "client/panels/panel_manager.h"
+#include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
 #include "client/field/effect_manager.h"
@@ -36,6 +41,9 @@
 #include "engine/core/byte_order.h"
 #include "engine/sprite/animation.h"
 #include "platform/clock.h"
+#include "platform/font.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
 #include "testkit/data_writers.h"
 #include "testkit/effect_sprites.h"
 #include "testkit/rle_builder.h"
@@ -439,6 +447,59 @@ TEST_F(PlayFrame, MarkersDrawTheirEffectAtTheirPlace) {
     s_effectSprites[9] = nullptr;
     writeI32LE(s_effectSpriteTable.m_header, 0);
     testkit::resetUiState();
+}
+
+// The world map and the guide stand in place of the world and the HUD, but the frame still
+// ends as every play frame does: an empty Enter shuts the chat box, a pending hide request is
+// carried out, and the centre notice (the travel wait's, for one) shows over the panel.
+TEST_F(PlayFrame, APanelInPlaceOfTheWorldStillEndsTheFrameWithTheChatBoxAndTheNotice) {
+    static std::vector<std::string> drawn;
+    plat::setHeadless(true);
+    plat::WindowDesc d;
+    d.title = "play";
+    d.clientWidth = 320;
+    d.clientHeight = 180;
+    d.proc = plat::defaultWindowProc;
+    const plat::WindowId window = plat::createWindow(d);
+    ASSERT_NE(window, 0u);
+    setUpChatInput(window, nullptr);
+    testkit::UiSurface surface(320, 180);
+    testkit::useCellFontSlots();
+    const int savedWidth = s_screenWidth, savedHeight = s_screenHeight;
+    s_screenWidth = surface.width();
+    s_screenHeight = surface.height();
+    plat::observeDrawnText([](const plat::DrawnText& t) { drawn.emplace_back(t.text, static_cast<size_t>(t.length)); });
+    s_pPlayerActor = &liveActor(1, 1, 0);
+    struct Case {
+        const char* what;
+        int panel, fullScreen;
+        bool byEnter;  // else by the hide request
+    } cases[] = {{"world map, Enter", kPanelWorldMap, 1, true},
+                 {"world map, hide request", kPanelWorldMap, 1, false},
+                 {"guide, Enter", kPanelGuideWindow, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_currentPanel = c.panel;
+        s_fullScreenPanel = c.fullScreen;
+        ASSERT_EQ(openChatInput(1, -1), 0);
+        if (c.byEnter) EXPECT_EQ(enterChatLine(""), 1);
+        else s_hideChatInputPending = 1;
+        showCenterNotice("wait 12 seconds");
+        drawn.clear();
+        drawInGameScene();
+        EXPECT_FALSE(isChatInputOpen());
+        EXPECT_EQ(s_hideChatInputPending, 0);
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), "wait 12 seconds"), drawn.end());
+    }
+    plat::observeDrawnText(nullptr);
+    s_currentPanel = kPanelNone;
+    s_fullScreenPanel = 0;
+    resetCenterNotice();
+    releaseChatInput();
+    s_screenWidth = savedWidth;
+    s_screenHeight = savedHeight;
+    testkit::resetUiState();
+    plat::resetWindows();
 }
 
 TEST_F(PlayFrame, OnlyTheBoxAndAWorldChangeCountAsOpenWindowsSoFar) {

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "client/field/field_map.h"
+#include "client/panels/game_menu.h"
 #include "engine/core/error_box.h"
+#include "engine/ui/button_group.h"
 #include "platform/keystore.h"
 #include "platform/window.h"
 #include "testkit/app_writers.h"
@@ -95,6 +98,45 @@ TEST(ClientStartup, AStartUpThatFailsLeavesTheSettingsAlone) {
         if (texts) { EXPECT_EQ(code, 1); }  // the error count ended it
         EXPECT_EQ(dir.read("config.cfg"), "player's own settings");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The shutdown lets go of the map the last scene loaded and of the shared menu buttons.
+TEST(ClientStartup, TheShutdownReleasesTheMapAndTheMenuButtons) {
+    testkit::TempDir dir;
+    testkit::writeTextDataFolder(dir.path(), {});
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (chdir(dir.path().c_str()) != 0) _exit(100);
+        plat::setKeyStorePath(dir.file("registry.txt"));
+        plat::writeString(plat::kRootCurrentUser, "software\\Fenwick Softworks\\Dusk Vale for Umber", "Path",
+                          dir.path());
+        char arg0[] = "DuskVale";
+        char arg1[] = "--from-launcher";
+        char* argv[] = {arg0, arg1, nullptr};
+        if (!clientStartup(2, argv)) _exit(101);
+        s_field.loadedMapSet = 3;
+        s_menuButtons.InitPlain(4, 0, 0);
+        endClient();
+        const int released[2] = {s_field.loadedMapSet == -1, s_menuButtons.m_pEntries == nullptr};
+        clientShutdown();
+        _exit(write(fds[1], released, sizeof released) == sizeof released ? 0 : 102);
+    }
+    close(fds[1]);
+    int released[2] = {-1, -1};
+    const ssize_t n = read(fds[0], released, sizeof released);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_EQ(n, static_cast<ssize_t>(sizeof released));
+    EXPECT_EQ(released[0], 1) << "the map";
+    EXPECT_EQ(released[1], 1) << "the menu buttons";
 }
 
 }  // namespace

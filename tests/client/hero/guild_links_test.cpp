@@ -21,6 +21,7 @@
 #include "client/net/net_services.h"
 #include "client/state/guild_info.h"
 #include "client/state/guild_name_table.h"
+#include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
 #include "testkit/guild_message_writers.h"
@@ -374,6 +375,27 @@ TEST_F(GuildLinks, ResultsShowTheirLinesAndBoxes) {
     deliverFrame(testkit::makeGuildRate(1205));
     EXPECT_EQ(s_lines, (std::vector<std::string>{"box 12.34 / 56.78", "T420 (yellow)", "T522"}));
     EXPECT_EQ(g_guild.m_wRate, 1205);
+}
+
+// A war's outcome for the hero's guild, with the detailed view on: a box titled with text 696
+// whose text starts with the outcome line (695).
+TEST_F(GuildLinks, AGuildOutcomeOpensItsBoxUnderItsOwnTitle) {
+    resetMessageBox();
+    s_hero.m_guildId = 12;
+    const int savedFast = s_fastAction;
+    s_fastAction = 1;
+    GuildOutcomeRecord r;
+    std::strcpy(r.text, "Lanterns");
+    r.guildId = 12;
+    r.values[0] = 2;
+    r.extra = 3;
+    deliverFrame(testkit::makeGuildOutcome(r));
+    s_fastAction = savedFast;
+    ASSERT_TRUE(s_messageBox.m_bActive);
+    EXPECT_STREQ(s_messageBox.m_title, "T696");
+    EXPECT_STREQ(s_messageBox.m_text, "T695\n\nT698T697\nT699");
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1056);
+    resetMessageBox();
 }
 
 }  // namespace
