@@ -181,11 +181,10 @@ intptr_t CAgent::onSocketEvent(plat::SocketHandle socket, uint32_t event) {
             return 1;
         }
         if (relay) {
-            if (m_relayUp) {
-                sendCommand(8);
-                if (s_netServices.printSystemMessage)
-                    s_netServices.printSystemMessage(netText(kTextRelayLost), 0xffff);
-            }
+            // Only a relay the game server counted as up is reported lost to it; the player
+            // hears of every closed relay, one that closed before its answer too.
+            if (m_relayUp) sendCommand(8);
+            if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(netText(kTextRelayLost), 0xffff);
             m_relayUp = 0;
             closeRelay();
         }

@@ -29,6 +29,8 @@ struct NetServices {
     void (*relayLoginFields)(uint32_t* userDataChecksum, uint16_t* guildId, uint16_t* guildIndex) = nullptr;
     void (*applyRelayUserData)(const uint8_t* data, uint32_t size) = nullptr;
     void (*setRelayId)(uint16_t relayId) = nullptr;
+    // After every relay login answer: the hero's quick-slot check and default left skill
+    // (CHero::checkAbilitiesAfterRelay, the same check the world entry runs).
     void (*checkQuickSlots)() = nullptr;
     void (*setFriendsOnline)(const uint8_t* bitmap, uint32_t bytes) = nullptr;
     // A friend gone offline, come online or noticed (0x11b7).

@@ -102,6 +102,20 @@ TEST_F(RelayTest, RefusedLoginAsksTheGameServerForRelayLost) {
     EXPECT_TRUE(g_lines.empty());
 }
 
+// The relay closing before it answered the login: the game server never counted it as up
+// and is not told, but the player still reads that the relay is gone.
+TEST_F(RelayTest, ClosedBeforeItsAnswerTellsOnlyThePlayer) {
+    relay.drop(0);
+    ASSERT_TRUE(pumpUntil(game, [&] {
+        relay.poll(0);
+        return !g_lines.empty();
+    }));
+    EXPECT_EQ(g_lines.back(), "#1399@65535");
+    EXPECT_EQ(game.countOf(0x10bf), 0);
+    EXPECT_EQ(s_agent.m_relayUp, 0);
+    EXPECT_EQ(s_agent.m_relaySocket.m_connected, 0);
+}
+
 // Before any relay is connected (the world entry's quick-slot repair runs before the relay
 // answers) a notice is neither sent nor a reason to tell the game server the relay is lost.
 using RelayDownTest = nettest::NetTest;
