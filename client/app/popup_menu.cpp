@@ -239,7 +239,10 @@ void runTableChoice(int id) {
         case 13: askDiscardItem(c.menuSlot); break;
         case 14: lockMenuItem(1); break;
         case 15: lockMenuItem(0); break;
-        case 22: inviteToTrade(c.targetName); break;
+        // Only a character in sight is asked.
+        case 22:
+            if (s_actorManager.findActorByName(c.targetName)) askToTrade(c.targetName);
+            break;
         case 23:
         case 56: inviteToParty(c.targetName, 0, 0, 0); break;
         case 77:

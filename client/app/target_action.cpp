@@ -30,6 +30,7 @@ constexpr int kItemOnActor = kTargetItemOnActor | kTargetItemOnSlotHint | kTarge
 enum : int {
     kTextInvited = 236,
     kTextOnlyLeader = 245,
+    kTextTradeAsked = 315,
     kTextFriendAlready = 387,
 };
 
@@ -61,6 +62,10 @@ void refuseInvitation() { fieldLog(fieldText(kTextOnlyLeader), kNoticeColour); }
 void inviteToParty(const char* name, int first, int second, int third) {
     if (!heroInParty() || heroLeadsParty()) sendPartyInvitation(name, first, second, third);
     else refuseInvitation();
+}
+
+void askToTrade(const char* name) {
+    if (inviteToTrade(name)) fieldLog(fieldText(kTextTradeAsked, "s", name), kNoticeColour);
 }
 
 void inviteAsFriend(const char* name) {
@@ -117,7 +122,7 @@ void runPendingTargetAction() {
     if (bits & kTargetPartyInvite) inviteToParty(name, 0, 0, 0);
     if (bits & kTargetFriend) inviteAsFriend(name);
     if ((bits & kTargetGuildInvite) && actor) s_agent.sendGuildInvite(actor->m_wId);
-    if (bits & kTargetTrade) inviteToTrade(name);
+    if (bits & kTargetTrade) askToTrade(name);
     if ((bits & kItemOnActor) && actor) s_hero.useItemOnActor(s_sceneContext.targetUseSlot, actor->m_wId);
     if ((bits & kTargetItemOnSlot) && s_hoveredInventorySlot != 0xffff)
         s_hero.useItemOnItem(s_sceneContext.targetUseSlot, s_hoveredInventorySlot);

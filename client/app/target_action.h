@@ -28,5 +28,8 @@ void refuseInvitation();
 // The invitation of a member who may invite: sent when the hero is in no party or leads
 // it, else notice 245.
 void inviteToParty(const char* name, int first, int second, int third);
+// A trade asked of the named character, with the notice that says so; nothing while a trade
+// is on.
+void askToTrade(const char* name);
 // The friend invitation: notice 387 when the name is a friend already.
 void inviteAsFriend(const char* name);

@@ -514,7 +514,8 @@ int handleTitleBoxAnswers() {
         case kAnswerLoginAnyway: {
             char line[256];
             formatMessage(line, sizeof line, kTextForcedWait, "d", 15);
-            showBox(line);
+            // The countdown has no button: the login wait closes it when its time is up.
+            s_messageBox.open("", line);
             s_loginRetryDeadline = plat::tickCount() + kForcedLoginWaitMs;
             sendTitleLogin(1);
             break;

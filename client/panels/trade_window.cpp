@@ -424,10 +424,11 @@ void onTradeCompleted(const TradeCompletedRecord& done) {
 
 void answerTradeRequest(int accept) { s_agent.sendTradeRequestAnswer(s_tradeWindow.inviter, accept ? 0 : 1); }
 
-void inviteToTrade(const char* name) {
-    if (s_tradeData.active || !name || !*name) return;
+int inviteToTrade(const char* name) {
+    if (s_tradeData.active || !name || !*name) return 0;
     const cACTOR* actor = s_actorManager.findActorByName(name);
     s_agent.sendTradeInvite(name, actor ? actor->m_wId : 0);
+    return 1;
 }
 
 void confirmTrade() { s_agent.sendTradeConfirm(static_cast<uint32_t>(s_tradeData.checksum())); }

@@ -35,8 +35,9 @@ void onTradeRequest(const TradeRequestRecord& request);
 void onTradeCompleted(const TradeCompletedRecord& done);
 // The answers: 1020/1021 (0x1051 with the kept name), 1062 (0x1057 with the checksum).
 void answerTradeRequest(int accept);
-// Asks the named character for a trade (0x1050 with its actor id) while no trade is active.
-void inviteToTrade(const char* name);
+// Asks the named character for a trade (0x1050 with its actor id) while no trade is active;
+// 1 when it asked.
+int inviteToTrade(const char* name);
 void confirmTrade();
 // The count popup's results of kinds 4, 5 and 6.
 void tradePopupResult(int kind, uint32_t amount);

@@ -30,6 +30,7 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/drop_clean_window.h"
+#include "client/net/net_services.h"
 #include "client/panels/friend_list.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/storage2_panel.h"
@@ -147,7 +148,8 @@ protected:
         {1564, "why"},       {1563, "mute"},       {858, "monster"},     {1110, "Open"},
         {10000, "check the bag?"}, {234, "whom to invite"}, {314, "whom to trade with"},
         {390, "whom to befriend"}, {407, "which item"}, {475, "whom to recruit"},
-        {1004, "on whom"},   {1987, "whom to lead"}, {2166, ""}, {1388, "group"}, {1389, "@%s "}};
+        {1004, "on whom"},   {1987, "whom to lead"}, {2166, ""}, {1388, "group"}, {1389, "@%s "},
+        {315, "asked %s to trade"}};
     testkit::TestServer server;
 };
 
@@ -182,6 +184,30 @@ TEST_F(GameKeys, MenuChoicesSendTheirRequests) {
         runPopupMenuChoice(c.id);
         EXPECT_EQ(bodyOf(c.opcode, before + 1), c.body);
     }
+}
+
+// Asking for a trade, from the menu or by a click on the character, tells the player so; the
+// menu asks only a character in sight.
+TEST_F(GameKeys, ATradeAskedIsNoticed) {
+    static std::vector<std::string> lines;
+    lines.clear();
+    s_netServices.printSystemMessage = [](const char* text, uint32_t) { lines.emplace_back(text); };
+    s_actorManager.rebuildActiveList();
+    runPopupMenuChoice(22);
+    EXPECT_FALSE(bodyOf(0x1050, 1).empty());
+    s_pendingTargetAction = kTargetTrade;
+    s_hoveredActor = kOtherPlayer;
+    s_leftClick = 1;
+    runPendingTargetAction();
+    s_leftClick = 0;
+    EXPECT_FALSE(bodyOf(0x1050, 2).empty());
+    EXPECT_EQ(lines, (std::vector<std::string>{"asked Ash to trade", "asked Ash to trade"}));
+    server.clearReceived();
+    std::strcpy(s_sceneContext.targetName, "Nobody");
+    runPopupMenuChoice(22);
+    EXPECT_TRUE(nothingSent());
+    EXPECT_EQ(lines.size(), 2u);
+    s_netServices.printSystemMessage = nullptr;
 }
 
 // Entry 12 takes the second storage's entry being taken into the empty bag cell under the

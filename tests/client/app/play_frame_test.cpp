@@ -74,6 +74,8 @@ protected:
         s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
     }
     void TearDown() override {
+        // Mode 8 left behind would turn a later test's shutdown into the quit question.
+        resetGameModes();
         resetHud();
         resetInGameScene();
         resetActorTable();

@@ -363,6 +363,7 @@ TEST_F(TitleLogin, LoggingInAnywaySendsTheForceFlagAndCountsDown) {
     s_messageBox.m_iResult = kAnswerLoginAnyway;
     EXPECT_EQ(handleTitleBoxAnswers(), 0);
     EXPECT_STREQ(s_messageBox.m_text, "wait 15");
+    EXPECT_EQ(s_messageBox.buttonCount, 0);
     ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1001) == 1; }));
     EXPECT_EQ(testkit::readLoginFields(server.lastOf(0x1001)->plain).flags & 2, 2);
     EXPECT_EQ(s_loginRetryDeadline, plat::tickCount() + kForcedLoginWaitMs);
