@@ -102,9 +102,7 @@ void bindPatchLink() {
 bool loadSpriteSet(fw::cSPRITE& sprite, const std::string& folder, const char* name) {
     const std::string path = folder + name;
     if (sprite.Load(path.c_str())) return true;
-    char text[1200];
-    std::snprintf(text, sizeof text, "%s not found.\n%s", name, path.c_str());
-    plat::messageBox(text, launcherText(0), plat::kBoxIconStop | plat::kBoxTopmost, 932);
+    showErrorMessage(launcherText(0), "%s not found.\n%s", name, path.c_str());
     return false;
 }
 }  // namespace

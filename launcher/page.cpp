@@ -43,16 +43,8 @@ constexpr int kMaxConnectAttempts = 3;
 constexpr int kPageRight = 711;  // the inner right edge of the page's boxes
 constexpr const char* kBadVersionText = "version.ini is missing or invalid.\nPlease reinstall Dusk Vale.";
 
-// The launcher's boxes carry its Shift-JIS texts.
-int launcherBox(const char* caption, const char* text, unsigned style) {
-    return plat::messageBox(text, caption, style | plat::kBoxTopmost, 932);
-}
-
 // 0, so that a failing step can return the box.
-int errorBox(const char* text) {
-    launcherBox(launcherText(0), text, plat::kBoxIconStop);
-    return 0;
-}
+int errorBox(const char* text) { return showErrorMessage(launcherText(0), "%s", text); }
 
 void formatMegabytes(char* out, size_t size, const char* format, const char* label, int step, int count, int64_t bytes) {
     if (bytes < 0) bytes = 0;

@@ -6,9 +6,9 @@
 #include "client/state/guild_info.h"
 #include "client/state/hero.h"
 
-namespace {
+GuildSkillView guildSkillViewOf(const GuildInfo& g) { return {g.m_bSkillLevel, g.m_wGuildLevel}; }
 
-GuildSkillView viewOf(const GuildInfo& g) { return {g.m_bSkillLevel, g.m_wGuildLevel}; }
+namespace {
 
 GuildSkillTotals totalsOf(const GuildInfo& g) {
     GuildSkillTotals t;
@@ -33,24 +33,24 @@ void store(GuildInfo& g, const GuildSkillTotals& t) {
 
 }  // namespace
 
-int GuildInfo::getSkillMaxLevel(int n) const { return guildSkillMaxLevel(viewOf(*this), n); }
+int GuildInfo::getSkillMaxLevel(int n) const { return guildSkillMaxLevel(guildSkillViewOf(*this), n); }
 
-int GuildInfo::getSkillLevel(int n) const { return guildSkillLevel(viewOf(*this), n); }
+int GuildInfo::getSkillLevel(int n) const { return guildSkillLevel(guildSkillViewOf(*this), n); }
 
 int GuildInfo::canRaiseSkill(int n) const {
     const GuildRaiseRights rights{m_iCanLearn != 0, static_cast<int64_t>(s_hero.m_gold),
                                   s_hero.findTitleWithBonus(0) != nullptr};
-    return guildSkillCanRaise(viewOf(*this), rights, n);
+    return guildSkillCanRaise(guildSkillViewOf(*this), rights, n);
 }
 
 void GuildInfo::applySkillEffects(int n, int level, int entries) {
     GuildSkillTotals t = totalsOf(*this);
-    applyGuildSkillEffects(t, viewOf(*this), n, level, entries);
+    applyGuildSkillEffects(t, guildSkillViewOf(*this), n, level, entries);
     store(*this, t);
 }
 
 void GuildInfo::applySkills() {
-    store(*this, computeGuildSkillTotals(viewOf(*this)));
+    store(*this, computeGuildSkillTotals(guildSkillViewOf(*this)));
     // Without usable slots the storage has no sections either.
     if (m_wLimit5 == 0) std::memset(m_bSectionCount, 0, sizeof m_bSectionCount);
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+struct GuildInfo;
+
 constexpr int kGuildSkillCount = 150;
 constexpr int kGuildSkillRecordSize = 940;
 constexpr int kGuildSkillEffectSize = 100;
@@ -88,6 +90,8 @@ struct GuildSkillView {
     int guildLevel;
     int learnedLevel(int n) const { return n >= 0 && n < kGuildSkillCount ? learned[n] : 0; }
 };
+// The learned levels and level of a guild record.
+GuildSkillView guildSkillViewOf(const GuildInfo& guild);
 
 // The guild's maximum of skill n: 0 beyond 149 or undefined; else the record's maximum,
 // lowered by the guild-level offset and the level rule. A maximum below 0 counts as 0.
@@ -126,9 +130,10 @@ void applyGuildSkillEffects(GuildSkillTotals& totals, const GuildSkillView& guil
 GuildSkillTotals computeGuildSkillTotals(const GuildSkillView& guild);
 
 // The tooltip of guild skill n with the guild's learned level, in a shared buffer; null
-// beyond 149 or for an undefined skill. Never longer than the buffer.
+// beyond 149 or for an undefined skill. Never longer than the buffer. The maximum and the
+// effective level are the guild record's own answers.
 constexpr int kGuildSkillTooltipSize = 4096;
-const char* buildGuildSkillTooltip(const GuildSkillView& guild, int n, int learnedLevel);
+const char* buildGuildSkillTooltip(const GuildInfo& guild, int n, int learnedLevel);
 
 // The guild mark file "data/guildMarkInfo.dat": seven range tables of four {first, last}.
 // The tables follow the element order of the guild's emblem record, and the classes they give

@@ -8,6 +8,7 @@
 #include "client/hero/guild_skills.h"
 #include "client/hero/hero_bonuses_text.h"
 #include "client/net/net_services.h"
+#include "client/state/guild_info.h"
 #include "client/state/hero.h"
 
 namespace {
@@ -144,14 +145,14 @@ void requirementLines(BoundedText& out, const GuildSkillRecord& r, int learned) 
 
 }  // namespace
 
-const char* buildGuildSkillTooltip(const GuildSkillView& guild, int n, int learnedLevel) {
+const char* buildGuildSkillTooltip(const GuildInfo& guild, int n, int learnedLevel) {
     const GuildSkillRecord* r = s_guildSkills.getSkill(n);
     if (!r) return nullptr;
     BoundedText out(s_guildSkillTooltip, sizeof s_guildSkillTooltip);
     char name[33];
     r->name(name);
     const int maximum = r->maxLevel();
-    const int reduced = guildSkillMaxLevel(guild, n);
+    const int reduced = guild.getSkillMaxLevel(n);
     const int effective = learnedLevel > 0 ? (learnedLevel < reduced ? learnedLevel : reduced) : 0;
     if (maximum == 0) out.appendf("<c:LTRED> !!! %s<n>\n\n", msg(285));
     if (learnedLevel) out.appendf("<c:LTYELLOW>%s<n><Lv %d>\n\n", name, learnedLevel);
@@ -162,7 +163,7 @@ const char* buildGuildSkillTooltip(const GuildSkillView& guild, int n, int learn
         else out.appendf("- %s [Lv <c:LTRED>%d<n>/<c:LTYELLOW>%d<n>]<n>\n", msg(665), reduced, maximum);
         if (effective != learnedLevel) out.appendf("- %s <c:LTYELLOW>[Lv %d]<n>\n", msg(663), effective);
     }
-    const int active = guildSkillEntriesShown(guild, n);
+    const int active = guildSkillEntriesShown(guildSkillViewOf(guild), n);
     heroSideLines(out, *r, n, effective);
     if (r->effect(0).kind() > 31) out.appendf("- %s\n", msg(2004));
     guildSideLines(out, *r, n, effective, active);

@@ -22,8 +22,6 @@ bool isSkillLevelKind(int kind) { return (kind >= 16 && kind <= 31) || (kind >= 
 
 }  // namespace
 
-GuildSkillView heroGuildSkillView() { return {g_guild.m_bSkillLevel, g_guild.m_wGuildLevel}; }
-
 int guildSkillColumnOfRank(int rank) {
     switch (rank) {
         case 6: return 0;
@@ -98,16 +96,16 @@ int CHero::guildSkillEntryValue(int n, int entry, int level) {
     return guildSkillHeroValue(e.kind(), level, r->effect(0).value(m_guildSkillColumn), e.value(0), m_job);
 }
 
-void CHero::applyGuildSkillsOf(const GuildSkillView& guild) {
+void CHero::applyGuildSkillsOf(const GuildInfo& guild) {
     if (m_guildId == 0xffff) return;
     const int column = guildSkillColumnOfRank(m_guildRank);
     if (column < 0) return;
     m_guildSkillColumn = static_cast<uint16_t>(column);
-    m_guildLevel = static_cast<uint16_t>(guild.guildLevel);
+    m_guildLevel = guild.m_wGuildLevel;
     for (int n = 0; n < kGuildSkillSetEnd; ++n) {
-        const int level = guildSkillLevel(guild, n);
-        if (level > 0) applyGuildSkill(n, level, 0, guildSkillEntriesApplied(guild, n));
+        const int level = guild.getSkillLevel(n);
+        if (level > 0) applyGuildSkill(n, level, 0, guildSkillEntriesApplied(guildSkillViewOf(guild), n));
     }
 }
 
-void CHero::applyGuildSkills() { applyGuildSkillsOf(heroGuildSkillView()); }
+void CHero::applyGuildSkills() { applyGuildSkillsOf(g_guild); }

@@ -1,15 +1,12 @@
 #pragma once
-// What the hero's bonus steps share with the guild-skill and title tooltips: the guild
-// the recompute reads, and the per-kind formula of a guild-skill effect on the hero.
+// What the hero's bonus steps share with the guild-skill and title tooltips: the guild-rank
+// column and the per-kind formula of a guild-skill effect on the hero.
 #include <cstdint>
 
 #include "client/hero/guild_skills.h"
 
 // The byte of m_optionBytes3 that guild skills raise (kind 64); no item option writes it.
 constexpr int kGuildOptionByte = 2;
-
-// The learned levels and level of the hero's guild (the guild record).
-GuildSkillView heroGuildSkillView();
 
 // The guild-rank column of an effect entry: rank 6 column 0, 4 column 1, 2, 3 and 5
 // column 2, 1 column 3; -1 for ranks 0 and above 6 (no guild bonus).

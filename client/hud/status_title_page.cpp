@@ -126,6 +126,21 @@ uint16_t titleIconFrame(int titleId) {
     return kNoTitleIcon;
 }
 
+namespace {
+
+// The titles the hero holds now, in ascending id order, with their levels.
+void listOwnedTitles(StatusTitlePage& p) {
+    p.titleCount = 0;
+    for (int id = 0; id < kTitleCount && p.titleCount < kTitlePageCapacity; ++id) {
+        const TitleEntry* owned = s_hero.findTitle(id);
+        if (!owned || !s_titleManager.getTitle(id)) continue;
+        p.titleIds[p.titleCount] = id;
+        p.titleLevels[p.titleCount++] = owned->level;
+    }
+}
+
+}  // namespace
+
 int titleMaxScroll() { return std::max(s_statusTitle.titleCount - shownSlots(), 0); }
 
 void buildTitlePage(IntegratedStatusWindow& w) {
@@ -153,13 +168,14 @@ void buildTitlePage(IntegratedStatusWindow& w) {
     p.titleScroll = p.titleHelpShown = 0;
     p.titlesBuilt = 1;
     p.titleIconView = (s_clientConfig.flags & kConfigTitleViewBits) == kConfigTitleIconGrid;
-    p.titleCount = 0;
-    for (int id = 0; id < kTitleCount && p.titleCount < kTitlePageCapacity; ++id) {
-        const TitleEntry* owned = s_hero.findTitle(id);
-        if (!owned || !s_titleManager.getTitle(id)) continue;
-        p.titleIds[p.titleCount] = id;
-        p.titleLevels[p.titleCount++] = owned->level;
-    }
+    listOwnedTitles(p);
+}
+
+void titlePageOpened(IntegratedStatusWindow&) {
+    StatusTitlePage& p = s_statusTitle;
+    if (!p.titlesBuilt) return;
+    listOwnedTitles(p);
+    p.titleScroll = std::min(p.titleScroll, titleMaxScroll());
 }
 
 int hitTestTitle(const IntegratedStatusWindow& w, int mx, int my) {
@@ -243,4 +259,4 @@ void updateTitlePage(IntegratedStatusWindow& w, int) {
     }
 }
 
-void installStatusTitlePage() { setStatusPage(kStatusTabTitle, {drawTitlePage, updateTitlePage, nullptr}); }
+void installStatusTitlePage() { setStatusPage(kStatusTabTitle, {drawTitlePage, updateTitlePage, titlePageOpened}); }

@@ -52,6 +52,10 @@ uint16_t titleIconFrame(int titleId);
 void buildTitlePage(IntegratedStatusWindow& window);
 void drawTitlePage(IntegratedStatusWindow& window, int tab);
 void updateTitlePage(IntegratedStatusWindow& window, int tab);
+// Each opening of the window takes the hero's titles again (a built page only): a title earned
+// since, or the titles of another character after a return to the character list, show at
+// once; the scroll stays within the new list.
+void titlePageOpened(IntegratedStatusWindow& window);
 // The visible slot under the mouse, or -1.
 int hitTestTitle(const IntegratedStatusWindow& window, int mouseX, int mouseY);
 // The largest scroll of the current view, counted in titles.

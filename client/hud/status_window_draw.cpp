@@ -1,10 +1,9 @@
 // The layout drawing rules the status window's pages share: images (with the fade draw of
 // thin gradient frames), texts by colour and alignment, button children, tooltips.
 #include <algorithm>
-#include <cstdio>
-#include <string>
 #include <vector>
 
+#include "client/hud/count_popup.h"
 #include "client/hud/status_window.h"
 #include "engine/render/primitives.h"
 #include "engine/render/rle_frame.h"
@@ -159,15 +158,7 @@ void statusTooltip(int l, int t, int r, int b, const char* text) {
 
 const char* groupedNumber(int64_t value, char* out, int size) {
     if (!out || size < 1) return "";
-    char digits[32];
-    const bool negative = value < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    const int n = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(magnitude));
-    std::string s = negative ? "-" : "";
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) s.push_back(',');
-        s.push_back(digits[i]);
-    }
-    std::snprintf(out, static_cast<size_t>(size), "%s", s.c_str());
+    // The client's one digit grouping, as the count popup writes its amounts.
+    formatDigitGroups(value, out, size);
     return out;
 }

@@ -218,8 +218,7 @@ void updateSkillPage() {
         const int width = skillRowTextWidth(skill);
         if (mx < w.m_x + 10 || mx >= w.m_x + 10 + width + 30 || my < y - 4 || my >= y + 12) continue;
         w.m_hoverSkill = skill;
-        const GuildSkillView view{g_guild.m_bSkillLevel, g_guild.m_wGuildLevel};
-        const char* tip = buildGuildSkillTooltip(view, skill, g_guild.m_bSkillLevel[skill]);
+        const char* tip = buildGuildSkillTooltip(g_guild, skill, g_guild.m_bSkillLevel[skill]);
         if (!tip) return;
         const TextRect anchor{w.m_x + 8, y - 4, w.m_x + width + 28, y + 12};
         s_frameBox.popupTip(&anchor, -1, -1, &hudText(), 0xFFFFFF, tip, 0, -1);

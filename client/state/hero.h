@@ -32,7 +32,7 @@ struct HeroTimedBonus;
 struct HeroBonusOffer;
 struct HeroWeaponBlock;
 struct HeroPositionFix;
-struct GuildSkillView;  // guild-skill and title bonuses
+struct GuildInfo;  // guild-skill and title bonuses
 class cACTOR;
 struct MiniPetRecord;  // mini-pets
 class cDATETIME;
@@ -779,9 +779,9 @@ public:
 
     // ---- Guild-skill and title bonuses (client/hero/hero_bonuses*.cpp) ----
     // The guild step of the recompute over the hero's guild (nothing without a guild or
-    // with a guild rank of 0 or above 6); the same over any guild's learned levels.
+    // with a guild rank of 0 or above 6); the same over any guild record.
     void applyGuildSkills();
-    void applyGuildSkillsOf(const GuildSkillView& guild);
+    void applyGuildSkillsOf(const GuildInfo& guild);
     // The first `entries` effect entries of guild skill n at level; with queryOnly nothing
     // changes and the value of the first applicable entry is returned (0xffff for a
     // skill-level kind of another job). Nothing while transformed.

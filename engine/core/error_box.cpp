@@ -71,8 +71,7 @@ void timeText(char* buffer, size_t size) {
 
 float megabytes(uint64_t bytes) { return static_cast<float>(static_cast<double>(bytes) / 1048576.0); }
 
-// The launcher's and the uninstaller's information boxes and questions carry their
-// Shift-JIS texts.
+// The launcher's and the uninstaller's boxes carry their Shift-JIS texts.
 int flavourCodePage() { return isLegacyEngine() ? 932 : 949; }
 
 int askWithStyle(unsigned style, const char* caption, const char* format, va_list args) {
@@ -122,12 +121,12 @@ int showErrorMessage(const char* caption, const char* format, ...) {
         formatInto(s_messageText, sizeof s_messageText, format, args);
         va_end(args);
         if (s_errorBoxHook && !s_errorBoxHook(safeCaption, s_messageText)) return 0;
-        plat::messageBox(s_messageText, safeCaption, kErrorBoxStyle);
+        plat::messageBox(s_messageText, safeCaption, kErrorBoxStyle, flavourCodePage());
         appendResultLine(safeCaption, s_messageText);
     } else {
         const char* title = isLegacyEngine() ? "Error Message!!" : "Error Message";
         if (s_errorBoxHook && !s_errorBoxHook(title, safeCaption)) return 0;
-        plat::messageBox(safeCaption, title, kErrorBoxStyle);
+        plat::messageBox(safeCaption, title, kErrorBoxStyle, flavourCodePage());
         appendResultLine("Error Message", safeCaption);
     }
     ++s_errorCount;

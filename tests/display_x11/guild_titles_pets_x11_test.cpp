@@ -153,7 +153,7 @@ bool buildTooltips() {
     if (!title || !owned) return fail("the Wanderer title is not the hero's"), false;
     std::snprintf(g_titleTip, sizeof g_titleTip, "%s",
                   buildTitleTooltip(*title, owned->level, s_hero.titleHeroValue(owned->id)));
-    const char* guildTip = buildGuildSkillTooltip(heroGuildSkillView(), testkit::kDemoIronWill,
+    const char* guildTip = buildGuildSkillTooltip(g_guild, testkit::kDemoIronWill,
                                                   g_guild.m_bSkillLevel[testkit::kDemoIronWill]);
     if (!guildTip) return fail("no guild-skill tooltip"), false;
     std::snprintf(g_guildTip, sizeof g_guildTip, "%s", guildTip);

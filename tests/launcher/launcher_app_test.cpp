@@ -213,8 +213,12 @@ TEST_F(LauncherAppTest, TheUnpackingProgressOfTheWorkerIsShownOnThePage) {
 
 TEST_F(LauncherAppTest, AMissingSpriteSetEndsStartUpWithItsPath) {
     std::remove((program + "/Launcher/launcher_bg.sd").c_str());
+    resetErrorBox();
     EXPECT_EQ(launcherAppInit("\"/opt/Startgate\"", folder()), 0);
+    EXPECT_EQ(s_errorCount, 1) << "the engine's error box, which counts";
     ASSERT_FALSE(plat::recordedMessageBoxes().empty());
+    EXPECT_EQ(plat::recordedMessageBoxes().back().style, 0x40010u);
+    EXPECT_EQ(plat::recordedMessageBoxes().back().codePage, 932);
     EXPECT_EQ(plat::recordedMessageBoxes().back().text, "launcher_bg.sd not found.\n" + folder() + "Launcher\\launcher_bg.sd");
     EXPECT_EQ(plat::recordedMessageBoxes().back().caption, launcherText(0));
 }

@@ -26,8 +26,6 @@ cUninstallData s_uninstallDataPage;
 
 namespace {
 
-constexpr int kCodePage = 932;
-constexpr unsigned kBoxInfo = 0x40;
 constexpr int kButtonY = 495, kNextX = 530, kCancelX = 610;
 constexpr int kNoFrame = fw::kNoButtonFrame;
 
@@ -84,7 +82,7 @@ bool loadUninstallSprite() {
 }
 
 void showUninstallBox(const std::string& caption, const std::string& text) {
-    plat::messageBox(text.c_str(), caption.c_str(), kBoxInfo, kCodePage);
+    showMessage(caption.c_str(), "%s", text.c_str());
 }
 
 void cWelcome::Leave() { m_state = fw::kPageLeaving; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/hero/guild_skills.h"
+#include "client/state/guild_info.h"
 #include "engine/core/text_log.h"
 #include "testkit/data_writers.h"
 #include "testkit/temp_dir.h"
@@ -20,6 +21,12 @@ class GuildSkills : public GuildTitleTest {
 protected:
     uint8_t learned[kGuildSkillCount] = {};
     GuildSkillView guild(int level) const { return {learned, level}; }
+    // The guild record holding the learned levels, at `level`.
+    const GuildInfo& record(int level) const {
+        std::memcpy(g_guild.m_bSkillLevel, learned, sizeof learned);
+        g_guild.m_wGuildLevel = static_cast<uint16_t>(level);
+        return g_guild;
+    }
 };
 
 TEST_F(GuildSkills, LoadsFromTheWriterAndFailsWithoutTheFile) {
@@ -88,14 +95,14 @@ TEST_F(GuildSkills, MaximumAndEffectiveLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         learned[c.n] = static_cast<uint8_t>(c.learnedLevel);
-        EXPECT_EQ(guildSkillMaxLevel(guild(c.guildLevel), c.n), c.maximum);
-        EXPECT_EQ(guildSkillLevel(guild(c.guildLevel), c.n), c.level);
+        EXPECT_EQ(record(c.guildLevel).getSkillMaxLevel(c.n), c.maximum);
+        EXPECT_EQ(record(c.guildLevel).getSkillLevel(c.n), c.level);
     }
     learned[10] = 1;
     learned[12] = 0;
-    EXPECT_EQ(guildSkillMaxLevel(guild(5), 2), 3);  // rule 2 with level(A) 1, level(B) 0
-    EXPECT_EQ(guildSkillMaxLevel(guild(5), 150), 0);
-    EXPECT_EQ(guildSkillLevel(guild(5), 150), 0);
+    EXPECT_EQ(record(5).getSkillMaxLevel(2), 3);  // rule 2 with level(A) 1, level(B) 0
+    EXPECT_EQ(record(5).getSkillMaxLevel(150), 0);
+    EXPECT_EQ(record(5).getSkillLevel(150), 0);
 }
 
 TEST_F(GuildSkills, RaiseRules) {
@@ -220,7 +227,7 @@ TEST_F(GuildSkills, TooltipLines) {
     });
     s_hero.m_guildSkillColumn = 0;
     learned[7] = 5;
-    const std::string tip = buildGuildSkillTooltip(guild(4), 7, 5);
+    const std::string tip = buildGuildSkillTooltip(record(4), 7, 5);
     const char* expected =
         "<c:LTYELLOW>Muster<n><Lv 5>\n\n"
         "<c:LTCYAN><Level><n>\n"
@@ -241,7 +248,7 @@ TEST_F(GuildSkills, TooltipLines) {
     // A set skill with fewer than three of its set learned: the entries after the first are
     // grey; a skill-level kind of another job shows +0.
     s_hero.m_job = 4;
-    const std::string set = buildGuildSkillTooltip(guild(4), 101, 2);
+    const std::string set = buildGuildSkillTooltip(record(4), 101, 2);
     EXPECT_NE(set.find("- Archer skill level <c:LTYELLOW>+0<n> [Lv / 2 2 2 2]\n"), std::string::npos) << set;
     EXPECT_NE(set.find("<c:GRAY>- Track bonus <c:GRAY>+0<n>\n"), std::string::npos) << set;
 
@@ -249,11 +256,11 @@ TEST_F(GuildSkills, TooltipLines) {
     setMessage(892, "Drop");
     s_hero.m_guildSkillColumn = 0;
     learned[10] = 2;
-    const std::string percent = buildGuildSkillTooltip(guild(4), 10, 2);
+    const std::string percent = buildGuildSkillTooltip(record(4), 10, 2);
     EXPECT_NE(percent.find("- Drop <c:LTYELLOW>+3\x81\x93<n> [Lv x 1.0 1.1 1.2 1.5]\n"), std::string::npos) << percent;
 
-    EXPECT_EQ(buildGuildSkillTooltip(guild(4), 9, 1), nullptr);
-    EXPECT_EQ(buildGuildSkillTooltip(guild(4), 150, 1), nullptr);
+    EXPECT_EQ(buildGuildSkillTooltip(record(4), 9, 1), nullptr);
+    EXPECT_EQ(buildGuildSkillTooltip(record(4), 150, 1), nullptr);
 }
 
 TEST_F(GuildSkills, TooltipNeverOutgrowsItsBuffer) {
@@ -267,7 +274,7 @@ TEST_F(GuildSkills, TooltipNeverOutgrowsItsBuffer) {
     std::vector<GuildSkillDesc> skills = {big};
     for (int n = 1; n <= 6; ++n) skills.push_back({.number = n, .name = std::string(31, 'P')});
     loadSkills(skills);
-    const char* tip = buildGuildSkillTooltip(guild(3), 0, 1);
+    const char* tip = buildGuildSkillTooltip(record(3), 0, 1);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(std::strlen(tip), static_cast<size_t>(kGuildSkillTooltipSize - 1));
     EXPECT_EQ(std::string(tip).find("<c:LTYELLOW>NNN"), 0u) << "the name is cut at its 31 characters and a terminator";

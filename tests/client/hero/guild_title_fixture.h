@@ -1,6 +1,6 @@
 #pragma once
 // The guild-skill and title tables loaded from the testkit writers' bytes, a message
-// table and job names the test sets, and the hero back to its start.
+// table and job names the test sets, and the hero and the guild record back to their start.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "client/hero/guild_skills.h"
 #include "client/hero/hero.h"
 #include "client/hero/title_manager.h"
+#include "client/state/guild_info.h"
 #include "client/state/hero.h"
 #include "engine/core/error_box.h"
 #include "platform/msgbox.h"
@@ -27,6 +28,7 @@ protected:
         resetErrorBox();
         plat::clearRecordedMessageBoxes();
         resetHero();
+        resetGuildInfo();
         s_guildSkills.clear();
         s_titleManager.clear();
         texts.assign(kMessages, "");
@@ -44,6 +46,7 @@ protected:
         s_guildSkills.clear();
         s_titleManager.clear();
         resetHero();
+        resetGuildInfo();
     }
     void setMessage(int n, const std::string& t) {
         texts[static_cast<size_t>(n)] = t;

@@ -3,6 +3,8 @@
 // applies both.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/hero/hero_bonuses.h"
@@ -31,10 +33,11 @@ protected:
         GuildTitleTest::TearDown();
     }
     uint8_t learned[kGuildSkillCount] = {};
-    GuildSkillView guild() const { return {learned, 3}; }
     void applyGuild() {
+        std::memcpy(g_guild.m_bSkillLevel, learned, sizeof learned);
+        g_guild.m_wGuildLevel = 3;
         s_hero.resetModifiers();
-        s_hero.applyGuildSkillsOf(guild());
+        s_hero.applyGuildSkillsOf(g_guild);
     }
 };
 

@@ -246,11 +246,23 @@ TEST_F(StatusPages, ServerValuesStoreOnlyKnownIds) {
 
 // ---- Title page ----
 
+void defineTitle(int id, uint16_t flags = 0, const char* name = "T") {
+    TitleRecord& r = s_titleManager.m_records[id];
+    std::memset(r.b, 0, sizeof r.b);
+    writeU16LE(r.b, static_cast<uint16_t>(id));
+    writeU16LE(r.b + 2726, flags);
+    std::memcpy(r.b + 16, name, std::strlen(name));
+}
+void own(int slot, int id, int level) { s_hero.m_titles[slot] = {static_cast<uint8_t>(id), static_cast<uint8_t>(level)}; }
+void ownNoTitles() {
+    for (TitleEntry& t : s_hero.m_titles) t = {kEmptyTitleEntry, 0};
+}
+
 class TitlePage : public StatusPages {
 protected:
     void SetUp() override {
         StatusPages::SetUp();
-        for (TitleEntry& t : s_hero.m_titles) t = {kEmptyTitleEntry, 0};
+        ownNoTitles();
         plat::setHeadless(true);
         testkit::useCellFontSlots();
         text.SetFont(0, 1);
@@ -261,14 +273,6 @@ protected:
         testkit::resetUiState();
     }
     cTEXT text;
-    static void defineTitle(int id, uint16_t flags = 0, const char* name = "T") {
-        TitleRecord& r = s_titleManager.m_records[id];
-        std::memset(r.b, 0, sizeof r.b);
-        writeU16LE(r.b, static_cast<uint16_t>(id));
-        writeU16LE(r.b + 2726, flags);
-        std::memcpy(r.b + 16, name, std::strlen(name));
-    }
-    static void own(int slot, int id, int level) { s_hero.m_titles[slot] = {static_cast<uint8_t>(id), static_cast<uint8_t>(level)}; }
     // A layout with the name list's slots in two columns and the view button.
     static void listLayout() {
         UILayout& l = window().titleLayout;
@@ -486,6 +490,57 @@ TEST_F(DetailPageDrawn, WithoutItsLayoutThePageShowsADash) {
     drawIntegratedStatus();
     EXPECT_EQ(drawnAt(s_integratedStatus.x + 16, s_integratedStatus.y + kStatusPageTop),
               std::vector<std::string>{"-"});
+}
+
+}  // namespace
+
+// ---- The title page over the window's openings ----
+
+namespace {
+
+class TitlePageOpenings : public statustest::StatusWindowTest {
+protected:
+    void SetUp() override {
+        StatusWindowTest::SetUp();
+        resetStatusTitlePage();
+        installStatusTitlePage();
+        s_titleManager.clear();
+        ownNoTitles();
+    }
+    void TearDown() override {
+        setStatusPage(kStatusTabTitle, {});
+        resetStatusTitlePage();
+        s_titleManager.clear();
+        StatusWindowTest::TearDown();
+    }
+    static void showTitlePage() {
+        openIntegratedStatus();
+        ASSERT_TRUE(isIntegratedStatusOpen());
+        s_integratedStatus.tab = kStatusTabTitle;
+        drawIntegratedStatus();
+    }
+};
+
+// A title earned while the client runs shows at the window's next opening, and after a return
+// to the character list the page lists the new character's titles, not the first one's.
+TEST_F(TitlePageOpenings, EachOpeningTakesTheHerosTitlesAgain) {
+    for (int id : {3, 7, 9}) defineTitle(id);
+    own(0, 7, 1);
+    showTitlePage();
+    ASSERT_EQ(s_statusTitle.titleCount, 1);
+    openIntegratedStatus();  // the toggle closes it
+    own(1, 3, 2);
+    showTitlePage();
+    ASSERT_EQ(s_statusTitle.titleCount, 2);
+    EXPECT_EQ(s_statusTitle.titleIds[0], 3);
+    EXPECT_EQ(s_statusTitle.titleLevels[0], 2);
+    EXPECT_EQ(s_statusTitle.titleIds[1], 7);
+    openIntegratedStatus();
+    ownNoTitles();
+    own(0, 9, 4);
+    showTitlePage();
+    ASSERT_EQ(s_statusTitle.titleCount, 1);
+    EXPECT_EQ(s_statusTitle.titleIds[0], 9);
 }
 
 }  // namespace

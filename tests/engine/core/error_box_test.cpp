@@ -153,6 +153,8 @@ TEST_F(ErrorBox, InformationAndQuestionBoxes) {
     showMessage("\x8d\xed\x8f\x9c", "%s", "\x8d\xed\x8f\x9c");
     EXPECT_EQ(boxes()[6].codePage, 932) << "the older flavour's information box";
     EXPECT_EQ(boxes()[6].style, 0x40040u);
+    showErrorMessage("\x8d\xed\x8f\x9c", nullptr);
+    EXPECT_EQ(boxes()[7].codePage, 932) << "the older flavour's error box";
 }
 
 TEST_F(ErrorBox, CheckPointsCountOnFromTheLastNumberShown) {

@@ -9,6 +9,7 @@
 #include "client/hero/guild_skills.h"
 #include "client/hero/hero.h"
 #include "client/hero/title_manager.h"
+#include "client/state/guild_info.h"
 #include "engine/core/error_box.h"
 #include "testkit/temp_dir.h"
 #include "tests/tools/databuild/source_folder.h"
@@ -50,25 +51,27 @@ TEST(DemoGuildTitles, TooltipsOfTheDemoSetReadRealTexts) {
     }
     EXPECT_GE(titles, 5);
 
-    uint8_t learned[kGuildSkillCount] = {};
+    resetGuildInfo();
+    uint8_t* learned = g_guild.m_bSkillLevel;
     for (int n : {0, 1, 2, 100, 101, 102}) learned[n] = 2;
-    const GuildSkillView guild{learned, 3};
+    g_guild.m_wGuildLevel = 3;
     int skills = 0;
     for (int n = 0; n < kGuildSkillCount; ++n) {
         if (!s_guildSkills.getSkill(n)) continue;
         ++skills;
-        const std::string tip = buildGuildSkillTooltip(guild, n, learned[n]);
+        const std::string tip = buildGuildSkillTooltip(g_guild, n, learned[n]);
         EXPECT_EQ(tip.find("message "), std::string::npos) << tip;
     }
     EXPECT_EQ(skills, 9);  // three of the guild's own, the five banners and the hall skill
     EXPECT_EQ(s_guildSkills.m_secondCount, 1u);
-    EXPECT_EQ(guildSkillEntriesApplied(guild, 100), kGuildSkillEffects) << "three banners raised";
+    EXPECT_EQ(guildSkillEntriesApplied(guildSkillViewOf(g_guild), 100), kGuildSkillEffects) << "three banners raised";
 
     std::snprintf(s_startDir, sizeof s_startDir, "%s", saved.c_str());
     s_titleManager.clear();
     s_guildSkills.clear();
     resetTextTables();
     resetHero();
+    resetGuildInfo();
 }
 
 }  // namespace

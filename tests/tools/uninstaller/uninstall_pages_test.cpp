@@ -108,6 +108,8 @@ TEST_F(UninstallPages, NextRemovesTheInstallationAndReportsItDone) {
     ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, uninstallText(9));
     EXPECT_EQ(plat::recordedMessageBoxes()[0].text, uninstallText(10));
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].style, 0x40040u) << "the engine's information box";
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].codePage, 932);
     EXPECT_EQ(access(game.c_str(), F_OK), -1);
     EXPECT_FALSE(plat::keyExists(plat::kRootCurrentUser, testkit::kSandboxProductKey));
 }
