@@ -296,6 +296,9 @@ public:
     int getBodyWidth(int scaled);
     // The body's lift above the ground in height-scaled pixels; withFloat adds the hover height.
     int getLiftHeight(int withFloat) const;
+    // The same lift before the height percentage, without the hover height: where the
+    // shadow lies under a raised body.
+    int getUnscaledLift() const;
     // A sprite circling the upper body at a random angle; refused once kOrbiterCount circle.
     void addOrbiter(uint16_t kind, uint32_t key);
     // Removes at most n orbiters of that kind and key; the last one moves into each freed place.
@@ -635,7 +638,6 @@ public:
     SkillRef m_castSkill;
     uint16_t m_castTarget[2];  // target actor of the cast, a second word
     uint16_t m_wPendingHit;
-    uint8_t m_bCastShown;
     uint16_t m_wHoldOnCue;
     uint16_t m_wTarget;
     uint8_t m_bMpReturned;
