@@ -367,7 +367,7 @@ TEST_F(ActorDraw, AShrunkRaisedBodyCastsItsShadowAtTheWholeLift) {
     actor.draw();
     EXPECT_EQ(at(kFeetX - 10, kFeetY + 20), kShadowedBackground);
     EXPECT_EQ(at(kFeetX - 5, kFeetY + 10), kBackground);
-    EXPECT_EQ(at(kFeetX, kFeetY - 11), kActorBodyColour);
+    EXPECT_EQ(at(kFeetX, kFeetY - 15), kActorBodyColour);
     EXPECT_EQ(at(kFeetX, kFeetY - 1), kBackground);
 }
 
