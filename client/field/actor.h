@@ -364,8 +364,9 @@ public:
     void showRemoval(int effect, int secondEffect);
     void showSkillLevelUp();
     void showNotice(const char* text);
-    // The one-shot flash requests 0x2000, 0x1000 and 0x800 of m_dwFlags.
-    void showHitReactions();
+    // The one-shot flash requests 0x2000, 0x1000 and 0x800 of m_dwFlags, the first `flashes`
+    // of them in that order.
+    void showHitReactions(int flashes = 3);
     // Shows what one hit did and lowers the bars; returns the amount applied.
     int64_t applyHit(cACTOR* attacker, const SkillRef& skill, const HitEntry& entry, int direction, int sound,
                      int showNumber);

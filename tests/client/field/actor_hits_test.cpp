@@ -144,6 +144,15 @@ TEST_F(ActorHits, AFightOfTheHerosOwnStartsBothCombatCounters) {
     s_pPlayerActor = nullptr;
 }
 
+TEST_F(ActorHits, APlainHitAnswersOnlyTheFirstFlashRequest) {
+    // Grade 1 with all three requests: the plain hit takes the first, a full hit the rest.
+    target().m_dwFlags = 0x2000 | 0x1000 | 0x800 | 1u << 8;
+    attacker().applyPlainHit(target(), SkillRef{kSkill, 1}, 100);
+    EXPECT_EQ(target().m_dwFlags & 0x3800, 0x1800u);
+    applyPendingHit(&attacker(), target(), SkillRef{kSkill, 1}, HitEntry{100, 0, 0x1, 0}, 0, 0, 0);
+    EXPECT_EQ(target().m_dwFlags & 0x3800, 0u);
+}
+
 TEST_F(ActorHits, TheShieldAbsorbsFirstAndAShownHitNeverKills) {
     target().m_iShield = 500;
     target().takeDamage(300, 0, nullptr);
