@@ -573,7 +573,7 @@ public:
     uint16_t m_wDuelBuff;
     uint16_t m_wGuildBuff;
     uint16_t m_wFieldObject;
-    uint16_t m_wAuraEffect;
+    uint16_t m_wAuraEffect;  // index of the effect slot holding the revival aura, 0xffff none
     uint16_t m_wAuraTimer;
     uint16_t m_wBurstFrame;
     uint32_t m_dwFlags;

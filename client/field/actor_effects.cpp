@@ -120,15 +120,18 @@ void cACTOR::releaseEffects() {
         if (id != kNoEffect) s_effectManager.remove(id);
         id = kNoEffect;
     }
+    m_wAuraEffect = 0xffff;
     if (m_wExtraEffectId != kNoEffect) s_effectManager.remove(m_wExtraEffectId);
     m_wExtraEffectId = kNoEffect;
 }
 
 void cACTOR::updateEffects() {
-    for (uint16_t& id : m_wEffectIds) {
+    for (int i = 0; i < kActorEffectCount; ++i) {
+        uint16_t& id = m_wEffectIds[i];
         if (id == kNoEffect || s_effectManager.update(id)) continue;
         s_effectManager.remove(id);
         id = kNoEffect;
+        if (m_wAuraEffect == i) m_wAuraEffect = 0xffff;
     }
     if (m_wExtraEffectId != kNoEffect && !s_effectManager.update(m_wExtraEffectId)) {
         s_effectManager.remove(m_wExtraEffectId);

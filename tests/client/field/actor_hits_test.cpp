@@ -153,6 +153,21 @@ TEST_F(ActorHits, APlainHitAnswersOnlyTheFirstFlashRequest) {
     EXPECT_EQ(target().m_dwFlags & 0x3800, 0u);
 }
 
+TEST_F(ActorHits, TheRevivalAuraKeepsItsSlotUntilItsEffectEnds) {
+    cACTOR& a = target();
+    a.resetActor();
+    EXPECT_EQ(a.m_wAuraEffect, 0xffff);  // none yet
+    a.spawnEffect(1, 5, 0xffff, 100, 100);  // slot 0 is taken first
+    a.startRevivalAura();
+    ASSERT_NE(a.m_wEffectIds[1], 0xffff);
+    EXPECT_EQ(a.m_wAuraEffect, 1);
+    // The aura's effect ends: at the next tick its slot is let go.
+    s_effectManager.remove(a.m_wEffectIds[1]);
+    a.updateTimedEffects();
+    EXPECT_EQ(a.m_wEffectIds[1], 0xffff);
+    EXPECT_EQ(a.m_wAuraEffect, 0xffff);
+}
+
 TEST_F(ActorHits, TheShieldAbsorbsFirstAndAShownHitNeverKills) {
     target().m_iShield = 500;
     target().takeDamage(300, 0, nullptr);
