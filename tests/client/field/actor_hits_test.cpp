@@ -10,6 +10,7 @@
 
 #include "client/data/job_table.h"
 #include "client/data/skill_table.h"
+#include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
@@ -157,8 +158,12 @@ TEST_F(ActorHits, TheRevivalAuraKeepsItsSlotUntilItsEffectEnds) {
     cACTOR& a = target();
     a.resetActor();
     EXPECT_EQ(a.m_wAuraEffect, 0xffff);  // none yet
-    a.spawnEffect(1, 5, 0xffff, 100, 100);  // slot 0 is taken first
+    a.spawnEffect(1, 5, 0, 100, 100);  // slot 0 is taken first
+    uint8_t* auraWord = s_effectSpriteTable.m_header + 188;
+    const uint16_t savedAura = readU16LE(auraWord);
+    writeU16LE(auraWord, 7);  // the aura's effect
     a.startRevivalAura();
+    writeU16LE(auraWord, savedAura);
     ASSERT_NE(a.m_wEffectIds[1], 0xffff);
     EXPECT_EQ(a.m_wAuraEffect, 1);
     // The aura's effect ends: at the next tick its slot is let go.
