@@ -49,6 +49,7 @@ void cACTOR::clearRecord() {
     m_wOverlayAnim = m_wExtraEffectId = m_wForcedDir = m_wLeader = m_wPassenger = 0xffff;
     m_wTransformSkill = m_wAuraTimer = m_wBurstFrame = m_wTitleIcon = 0xffff;
     m_wTrailId = m_wMarkSprite = 0xffff;
+    m_wAuraEffect = 0xffff;  // no revival aura: a new actor shows the waiting aura at once
     m_wEffectSlot2 = 0xffff;
     m_wReleaseAction = 0xffff;
     clearAnimState(m_releaseLayer);

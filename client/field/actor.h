@@ -296,6 +296,9 @@ public:
     int getBodyWidth(int scaled);
     // The body's lift above the ground in height-scaled pixels; withFloat adds the hover height.
     int getLiftHeight(int withFloat) const;
+    // The same lift before the height percentage, without the hover height: where the
+    // shadow lies under a raised body.
+    int getUnscaledLift() const;
     // A sprite circling the upper body at a random angle; refused once kOrbiterCount circle.
     void addOrbiter(uint16_t kind, uint32_t key);
     // Removes at most n orbiters of that kind and key; the last one moves into each freed place.
@@ -361,8 +364,9 @@ public:
     void showRemoval(int effect, int secondEffect);
     void showSkillLevelUp();
     void showNotice(const char* text);
-    // The one-shot flash requests 0x2000, 0x1000 and 0x800 of m_dwFlags.
-    void showHitReactions();
+    // The one-shot flash requests 0x2000, 0x1000 and 0x800 of m_dwFlags, the first `flashes`
+    // of them in that order.
+    void showHitReactions(int flashes = 3);
     // Shows what one hit did and lowers the bars; returns the amount applied.
     int64_t applyHit(cACTOR* attacker, const SkillRef& skill, const HitEntry& entry, int direction, int sound,
                      int showNumber);
@@ -569,7 +573,7 @@ public:
     uint16_t m_wDuelBuff;
     uint16_t m_wGuildBuff;
     uint16_t m_wFieldObject;
-    uint16_t m_wAuraEffect;
+    uint16_t m_wAuraEffect;  // index of the effect slot holding the revival aura, 0xffff none
     uint16_t m_wAuraTimer;
     uint16_t m_wBurstFrame;
     uint32_t m_dwFlags;
@@ -635,7 +639,6 @@ public:
     SkillRef m_castSkill;
     uint16_t m_castTarget[2];  // target actor of the cast, a second word
     uint16_t m_wPendingHit;
-    uint8_t m_bCastShown;
     uint16_t m_wHoldOnCue;
     uint16_t m_wTarget;
     uint8_t m_bMpReturned;

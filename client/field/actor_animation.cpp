@@ -577,7 +577,6 @@ void cACTOR::stopAction(int clearCast) {
             s_actorManager.queueActorRequest(m_wLeader);
         m_wLeader = 0xffff;
     }
-    m_bCastShown = 0;
     if (!isDisabled(0)) m_bActionHeld = 0;
     if (m_wForcedDir != 0xffff) setDirection(m_wForcedDir, 0);
 

@@ -300,8 +300,9 @@ void cACTOR::draw() {
     if (!drawDying(*this, *body, x, y)) {
         drawRebirthAura(x, y, 0);
         const int lift = getLiftHeight(0);
+        const int shadowLift = getUnscaledLift();
         const bool hovering = m_wMotion == 258 && (m_dwStatus[0] & 0x40);
-        drawShadow(x - lift / 2, hovering ? y - m_wFloatOffset : y + lift);
+        drawShadow(x - shadowLift / 2, hovering ? y - m_wFloatOffset : y + shadowLift);
         y -= lift;
         if (m_wRidePose != kNone) drawRideMount(*this, x, y);
         drawRangeArc(*this, x, y);

@@ -120,15 +120,18 @@ void cACTOR::releaseEffects() {
         if (id != kNoEffect) s_effectManager.remove(id);
         id = kNoEffect;
     }
+    m_wAuraEffect = 0xffff;
     if (m_wExtraEffectId != kNoEffect) s_effectManager.remove(m_wExtraEffectId);
     m_wExtraEffectId = kNoEffect;
 }
 
 void cACTOR::updateEffects() {
-    for (uint16_t& id : m_wEffectIds) {
+    for (int i = 0; i < kActorEffectCount; ++i) {
+        uint16_t& id = m_wEffectIds[i];
         if (id == kNoEffect || s_effectManager.update(id)) continue;
         s_effectManager.remove(id);
         id = kNoEffect;
+        if (m_wAuraEffect == i) m_wAuraEffect = 0xffff;
     }
     if (m_wExtraEffectId != kNoEffect && !s_effectManager.update(m_wExtraEffectId)) {
         s_effectManager.remove(m_wExtraEffectId);
@@ -225,13 +228,14 @@ void cACTOR::showSkillLevelUp() {
 
 void cACTOR::showNotice(const char* text) { showCenterNotice(text); }
 
-void cACTOR::showHitReactions() {
+void cACTOR::showHitReactions(int flashes) {
     struct Flash {
         uint32_t bit;
         int base;
     };
     static const Flash kFlashes[3] = {{0x2000, 550}, {0x1000, 544}, {0x800, 544}};
-    for (const Flash& f : kFlashes) {
+    for (int i = 0; i < flashes && i < 3; ++i) {
+        const Flash& f = kFlashes[i];
         if (!(m_dwFlags & f.bit)) continue;
         m_dwFlags &= ~f.bit;
         const int grade = (m_dwFlags >> 8) & 7;
@@ -412,7 +416,8 @@ void applyPendingHit(cACTOR* attacker, cACTOR& target, const SkillRef& skill, co
 void cACTOR::applyPlainHit(cACTOR& target, const SkillRef& skill, int64_t amount) {
     const HitEntry entry{amount, 0, 0x41, 0};
     target.applyHit(this, skill, entry, m_iDirection, 1, 0);
-    target.showHitReactions();
+    // A plain hit answers only the first flash request; the other two wait for a full hit.
+    target.showHitReactions(1);
 }
 
 // The count comes from the server's message and can be anything: a fight's series is played

@@ -28,7 +28,8 @@ void cACTOR::fillFromCharacterUpdate(const CompactCharacterRecord& r, int smooth
         applyFrozenState(*this, r.x, r.y, r.restDirection);
     }
     validateAppearance();
-    takeRidePose(*this, r.pose);
+    // A corpse does not ride: the pose would stand it up in action 2.
+    if (m_iHP >= 1) takeRidePose(*this, r.pose);
     m_wMapNpcSlot = 0xffff;
 }
 

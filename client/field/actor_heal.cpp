@@ -49,7 +49,11 @@ void cACTOR::refill(int burst) {
 
 void cACTOR::startRevivalAura() {
     m_dwFlags |= kFlagRevivalAura;
-    m_wAuraEffect = spawnEffect(1, static_cast<uint16_t>(combatHeaderEffect(kRevivalAuraSlot)), 0, 100, 100);
+    const uint16_t id = spawnEffect(1, static_cast<uint16_t>(combatHeaderEffect(kRevivalAuraSlot)), 0, 100, 100);
+    // The slot, not the effect: the tick lets the aura go when that slot's effect ends.
+    m_wAuraEffect = 0xffff;
+    for (int i = 0; i < kActorEffectCount && id != kNoEffect; ++i)
+        if (m_wEffectIds[i] == id) m_wAuraEffect = static_cast<uint16_t>(i);
 }
 
 int64_t cACTOR::addHP(int64_t amount) {

@@ -116,9 +116,14 @@ int cACTOR::getBodyWidth(int scaled) {
 int cACTOR::getLiftHeight(int withFloat) const {
     // Nothing lifts an actor by what is attached to it, so only the skill slot, the scripted
     // move and the jump raise the body.
-    int lift = (s_skillEffectHooks.liftOf(m_wSkillSlot) + m_iSkillMoveLift + m_jump.lift) * m_wHeightPct / 100;
+    int lift = s_skillEffectHooks.liftOf(m_wSkillSlot) * m_wHeightPct / 100;
+    lift += (m_iSkillMoveLift + m_jump.lift) * m_wHeightPct / 100;
     if (withFloat) lift += m_wFloatOffset * m_wHeightPct / 100;
     return lift;
+}
+
+int cACTOR::getUnscaledLift() const {
+    return s_skillEffectHooks.liftOf(m_wSkillSlot) + m_iSkillMoveLift + m_jump.lift;
 }
 
 void cACTOR::addOrbiter(uint16_t kind, uint32_t key) {

@@ -359,6 +359,18 @@ TEST_F(ActorDraw, OneMirrorImageStandsBehindTheActorRaisedByItsHover) {
     EXPECT_EQ(at(kFeetX, kFeetY - 1), kActorBodyColour);  // the actor itself, unraised
 }
 
+TEST_F(ActorDraw, AShrunkRaisedBodyCastsItsShadowAtTheWholeLift) {
+    // Half height, raised 20 by a scripted move: the body rises 10, its shadow lies 20 below
+    // the feet and 10 to the left.
+    actor.m_wHeightPct = 50;
+    actor.m_iSkillMoveLift = 20;
+    actor.draw();
+    EXPECT_EQ(at(kFeetX - 10, kFeetY + 20), kShadowedBackground);
+    EXPECT_EQ(at(kFeetX - 5, kFeetY + 10), kBackground);
+    EXPECT_EQ(at(kFeetX, kFeetY - 15), kActorBodyColour);
+    EXPECT_EQ(at(kFeetX, kFeetY - 1), kBackground);
+}
+
 TEST(ActorOrbiterKey, FoldsTheUpperCasedNameIntoOneWord) {
     EXPECT_EQ(cACTOR::orbiterNameKey(""), 0u);
     EXPECT_EQ(cACTOR::orbiterNameKey("ab"), 0x03004142u);

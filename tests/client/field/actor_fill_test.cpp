@@ -500,13 +500,15 @@ TEST_F(ActorFill, ACharacterUpdateRevivesKillsAndPlaces) {
     EXPECT_EQ(a.m_iX, 1100);
     EXPECT_EQ(a.m_wState, kActorActive);
 
-    // The dead bit kills on the last frame of the death action.
+    // The dead bit kills on the last frame of the death action, and the dead do not ride.
     r.dead = 1;
     r.x = 1200;
+    r.pose = 2;
     a.fillFromCharacterUpdate(viaBytes(r), 1);
     EXPECT_EQ(a.m_iHP, 0);
     EXPECT_EQ(a.m_iAction, kActionDeath);
     EXPECT_EQ(a.m_iFrame, kFrames - 1);
+    EXPECT_EQ(a.m_wRidePose, 0xffff);
     EXPECT_EQ(a.m_iX, 1200);
 
     // Smooth: a walking unit nearby keeps walking; the pose comes from the record.

@@ -201,7 +201,8 @@ TEST_F(ActorHeal, TheBurstRestartsAndTheRefillEndsIt) {
 
     a.startRevivalAura();
     EXPECT_TRUE(a.m_dwFlags & 0x8);
-    const EffectPoolEntry* aura = s_effectManager.entry(a.m_wAuraEffect);
+    ASSERT_LT(a.m_wAuraEffect, kActorEffectCount);  // the slot that holds the aura
+    const EffectPoolEntry* aura = s_effectManager.entry(a.m_wEffectIds[a.m_wAuraEffect]);
     ASSERT_NE(aura, nullptr);
     EXPECT_EQ(aura->effect, kAuraEffect);
 }

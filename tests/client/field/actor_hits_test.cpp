@@ -10,6 +10,7 @@
 
 #include "client/data/job_table.h"
 #include "client/data/skill_table.h"
+#include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
@@ -142,6 +143,34 @@ TEST_F(ActorHits, AFightOfTheHerosOwnStartsBothCombatCounters) {
         EXPECT_EQ(s_hero.m_hitCounter2, r.counters) << r.what;
     }
     s_pPlayerActor = nullptr;
+}
+
+TEST_F(ActorHits, APlainHitAnswersOnlyTheFirstFlashRequest) {
+    // Grade 1 with all three requests: the plain hit takes the first, a full hit the rest.
+    target().m_dwFlags = 0x2000 | 0x1000 | 0x800 | 1u << 8;
+    attacker().applyPlainHit(target(), SkillRef{kSkill, 1}, 100);
+    EXPECT_EQ(target().m_dwFlags & 0x3800, 0x1800u);
+    applyPendingHit(&attacker(), target(), SkillRef{kSkill, 1}, HitEntry{100, 0, 0x1, 0}, 0, 0, 0);
+    EXPECT_EQ(target().m_dwFlags & 0x3800, 0u);
+}
+
+TEST_F(ActorHits, TheRevivalAuraKeepsItsSlotUntilItsEffectEnds) {
+    cACTOR& a = target();
+    a.resetActor();
+    EXPECT_EQ(a.m_wAuraEffect, 0xffff);  // none yet
+    a.spawnEffect(1, 5, 0, 100, 100);  // slot 0 is taken first
+    uint8_t* auraWord = s_effectSpriteTable.m_header + 188;
+    const uint16_t savedAura = readU16LE(auraWord);
+    writeU16LE(auraWord, 7);  // the aura's effect
+    a.startRevivalAura();
+    writeU16LE(auraWord, savedAura);
+    ASSERT_NE(a.m_wEffectIds[1], 0xffff);
+    EXPECT_EQ(a.m_wAuraEffect, 1);
+    // The aura's effect ends: at the next tick its slot is let go.
+    s_effectManager.remove(a.m_wEffectIds[1]);
+    a.updateTimedEffects();
+    EXPECT_EQ(a.m_wEffectIds[1], 0xffff);
+    EXPECT_EQ(a.m_wAuraEffect, 0xffff);
 }
 
 TEST_F(ActorHits, TheShieldAbsorbsFirstAndAShownHitNeverKills) {
