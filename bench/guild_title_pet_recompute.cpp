@@ -11,11 +11,13 @@
 #include "client/hero/hero.h"
 #include "client/hero/mini_pet.h"
 #include "client/hero/title_manager.h"
+#include "client/state/guild_info.h"
 #include "testkit/guild_title_file_writers.h"
 
 namespace {
 
-uint8_t s_learned[kGuildSkillCount];
+// The guild record the steps read: every skill learned to level 5, guild level 5.
+GuildInfo s_guild;
 
 void setUp() {
     resetHero();
@@ -24,7 +26,7 @@ void setUp() {
         testkit::GuildSkillDesc s{.number = n, .maxLevel = 10};
         for (uint16_t kind : {5, 9, 12, 48, 32, 40}) s.effects.push_back({kind, {3, 2, 2, 1}});
         skills.push_back(s);
-        s_learned[n] = 5;
+        s_guild.m_bSkillLevel[n] = 5;
     }
     const testkit::Bytes skillFile = testkit::writeGuildSkillFile(skills);
     s_guildSkills.loadBytes(skillFile.data(), skillFile.size());
@@ -57,12 +59,12 @@ void setUp() {
 
 void BM_TitlePetGuildSteps(benchmark::State& state) {
     setUp();
-    const GuildSkillView guild{s_learned, 5};
+    s_guild.m_wGuildLevel = 5;
     for (auto _ : state) {
         s_hero.resetModifiers();
         s_hero.applyTitles();
         s_hero.applyMiniPetBonuses();
-        s_hero.applyGuildSkillsOf(guild);
+        s_hero.applyGuildSkillsOf(s_guild);
         benchmark::DoNotOptimize(s_hero.m_modStats[0].permanent);
         benchmark::ClobberMemory();
     }
