@@ -246,7 +246,7 @@ TEST_F(Charged, TheHerosRainScattersAsFarAsItsWornWeaponReaches) {
         const IntPoint& m = markers()[i];
         const double d = std::sqrt(static_cast<double>(getIsoDistanceSq(m.x, m.y, 1500, 1500)));
         EXPECT_LT(d, 80 + 2) << i;
-        if (i < 6) EXPECT_GE(d, 40 - 2) << "sector marker " << i;
+        if (i < 6) { EXPECT_GE(d, 40 - 2) << "sector marker " << i; }
         beyondHalf += d >= 40;
     }
     EXPECT_GT(beyondHalf, 6) << "the later markers fall anywhere within the radius too";
