@@ -312,13 +312,19 @@ TEST_F(EquipmentBonuses, OptionEntriesApplyThroughTheOptionTable) {
     EXPECT_EQ(s_hero.m_modResist[0].permanent, 12);
 }
 
-TEST_F(EquipmentBonuses, SetBonusesFollowThePiecesWornAfterTheRetry) {
+// One set record with no bonus and no member yet.
+uint8_t* emptySetRecord() {
     allocateItemSetRecords(1);
     g_itemSetCount = 1;
     uint8_t* set = g_itemSetRecords.data();
     for (int n = 0; n < 10; ++n)
         for (int k = 0; k < 6; ++k) writeU16LE(set + kItemSetBonusesAt + n * 108 + k * 18, 0xffff);
     for (int k = 0; k < kItemSetMembers; ++k) writeU16LE(set + kItemSetMembersAt + kItemSetMemberSize * k + 4, 0xffff);
+    return set;
+}
+
+TEST_F(EquipmentBonuses, SetBonusesFollowThePiecesWornAfterTheRetry) {
+    uint8_t* set = emptySetRecord();
     writeU16LE(set + kItemSetMembersAt + 4, 10);
     writeU16LE(set + kItemSetMembersAt + kItemSetMemberSize + 4, 11);
     auto bonus = [set](int n, int k, uint16_t code, uint16_t a) {
@@ -357,12 +363,7 @@ TEST_F(EquipmentBonuses, SetBonusesFollowThePiecesWornAfterTheRetry) {
 // The description colours a set member as worn only when the stats count it: a worn member
 // whose requirement is not met shows as carried, like the bonuses that leave it out.
 TEST_F(EquipmentBonuses, ADescriptionShowsAWornMemberTheHeroCannotWearAsNotWorn) {
-    allocateItemSetRecords(1);
-    g_itemSetCount = 1;
-    uint8_t* set = g_itemSetRecords.data();
-    for (int n = 0; n < 10; ++n)
-        for (int k = 0; k < 6; ++k) writeU16LE(set + kItemSetBonusesAt + n * 108 + k * 18, 0xffff);
-    for (int k = 0; k < kItemSetMembers; ++k) writeU16LE(set + kItemSetMembersAt + kItemSetMemberSize * k + 4, 0xffff);
+    uint8_t* set = emptySetRecord();
     const char* names[] = {"Dawn ring", "Dusk ring"};
     for (int k = 0; k < 2; ++k) {
         uint8_t* member = set + kItemSetMembersAt + kItemSetMemberSize * k;
