@@ -717,6 +717,30 @@ TEST_F(ActorDraw, AContinuousHitGhostAsksTheWorldForATargetItDoesNotKnow) {
     resetActorManager();
 }
 
+TEST_F(ActorDraw, EveryContinuousHitEntryDrawsItsGhostWhateverTheInterval) {
+    constexpr uint16_t kSkill = 300;
+    resetSkillTable();
+    SkillRecord& r = skillRecords()[kSkill];
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, static_cast<int16_t>(kSkill));  // no ghost kind: half-tone ghosts on the caster
+    writeI16LE(r.b + 1230, 0);                      // the hit cursor stays put between the entries
+    actor.m_wPendingHit = 0xfffc;
+    actor.m_bHitCursor = 0;
+    actor.m_iFrames = 4;
+    auto ghostsOfEntries = [&](int entries) {
+        clearHitInfo(actor.m_hitInfo);
+        actor.m_hitInfo.skill = {kSkill, 1};
+        for (int i = 0; i < entries; ++i) actor.m_hitInfo.entries[i].flags = 0;
+        clearScreen();
+        actor.drawSkillGhosts(kFeetX, kFeetY);
+        return screen;
+    };
+    const std::vector<uint16_t> one = ghostsOfEntries(1);
+    EXPECT_NE(one, std::vector<uint16_t>(screen.size(), kBackground)) << "no ghost drawn";
+    EXPECT_NE(ghostsOfEntries(2), one) << "the second entry's half-tone ghost is not laid over the first";
+    resetSkillTable();
+}
+
 // Effect sprites for the overlay tests: a 6 x 6 square standing on its draw point.
 class ActorEffects : public ActorDraw {
 protected:
