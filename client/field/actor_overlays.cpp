@@ -581,7 +581,7 @@ void cACTOR::drawSkillGhosts(int x, int y) {
                     drawBodyHalfTone(x, y, c, m_iDirection);
                 }
             }
-            c -= interval > 0 ? interval : 1;
+            c -= interval;
         }
     }
 

@@ -26,7 +26,9 @@
 #include "engine/core/strings.h"
 #include "engine/render/primitives.h"
 #include "engine/render/sprite_blit.h"
+#include "engine/sprite/pixel_convert.h"
 #include "engine/ui/text.h"
+#include "engine/ui/tooltip.h"
 #include "platform/clock.h"
 
 int s_teamBattleMap;
@@ -468,8 +470,7 @@ void cACTOR::drawSpeechBubble(int x, int y) {
     if (m_iAction == kActionFrozen) H = H * 3 / 2;
     const int bottom = y - H;
     const int left = x - 20, topY = bottom - textHeight;
-    blendFillRect(0xFFFFFF, left, topY, left + width, bottom, 32);
-    drawRectOutline(0, left, topY, left + width, bottom, 1);
+    s_frameBox.DrawFrame({left, topY, left + width, bottom}, packRGB(255, 255, 255), 32, 0, 0);
     s_interfaceSprite.Put(x, bottom + 1, kBubbleTailFrame);
     font.PrintWrap(left, topY, width, textHeight, 0, 0, "%s", text);
 }

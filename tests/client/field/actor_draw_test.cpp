@@ -31,11 +31,14 @@
 #include "engine/render/pixel_blend.h"
 #include "engine/render/render_target.h"
 #include "engine/render/sprite_blit.h"
+#include "engine/sprite/sprite.h"
+#include "engine/ui/tooltip.h"
 #include "platform/msgbox.h"
 #include "testkit/actor_sprites.h"
 #include "testkit/data_writers.h"
 #include "testkit/png_writer.h"
 #include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
 
 namespace {
 
@@ -45,6 +48,7 @@ constexpr int kWidth = 160, kHeight = 120;
 constexpr uint16_t kBackground = 0x7FFF;
 constexpr uint16_t kShadowedBackground = 0x3DEF;  // each channel of white halved
 constexpr int kFeetX = 80, kFeetY = 80;
+constexpr uint16_t kFrameCorner = 0x7C00, kFrameBand = 0x03E0;
 constexpr uint16_t kWeaponItem = 10, kOffHandItem = 11, kFarLookItem = 12;
 constexpr uint16_t kWeaponClass = 18, kOffHandClass = 12;
 
@@ -83,6 +87,7 @@ protected:
     }
     void TearDown() override {
         if (HasFailure()) ADD_FAILURE() << dumpRenderTargetForFailure();
+        resetFrameBox();
         resetRenderer();
         resetSpriteRegistry();
         resetItemTables();
@@ -92,6 +97,17 @@ protected:
     }
 
     void clearScreen() { screen.assign(screen.size(), kBackground); }
+    // The shared framed box, in a corner colour and a band colour of its own.
+    void useFrameBox() {
+        ASSERT_TRUE(loadSolidSprite(frameSprite, dir.file("frame.sd"),
+                                    {{4, 4, kFrameCorner}, {300, 3, kFrameBand}, {3, 300, kFrameBand}}));
+        TooltipDesc desc;
+        desc.leftTop = desc.rightTop = desc.leftBottom = desc.rightBottom = 0;
+        desc.topBorder = desc.bottomBorder = 1;
+        desc.leftBorder = desc.rightBorder = 2;
+        desc.sprite = &frameSprite;
+        ASSERT_EQ(s_frameBox.init(desc), 1);
+    }
     uint16_t at(int x, int y) const { return screen[static_cast<size_t>(y) * kWidth + x]; }
     int count(uint16_t colour) const {
         int n = 0;
@@ -106,6 +122,7 @@ protected:
     TempDir dir;
     std::vector<uint16_t> screen = std::vector<uint16_t>(kWidth * kHeight, kBackground);
     cACTOR actor;
+    cSPRITE frameSprite;
 };
 
 // Where the fixture's shapes meet, relative to the feet (sizes of ActorSpriteSizes{}).
@@ -645,6 +662,7 @@ TEST_F(ActorDraw, AGuildEmblemTheTableLacksIsAskedForOnceAWhile) {
 }
 
 TEST_F(ActorDraw, ACharacterBesideASignShowsNoSpeechBubble) {
+    useFrameBox();
     actor.m_wSpeechTimer = 50;
     std::snprintf(actor.m_szSpeech, sizeof actor.m_szSpeech, "Hello");
     auto bubbleDrawn = [&] {
@@ -668,6 +686,17 @@ TEST_F(ActorDraw, ACharacterBesideASignShowsNoSpeechBubble) {
     resetFieldObjects();
 }
 
+TEST_F(ActorDraw, ASpeechBubbleIsTheSharedFramedBox) {
+    useFrameBox();
+    actor.m_wSpeechTimer = 50;
+    std::snprintf(actor.m_szSpeech, sizeof actor.m_szSpeech, "Hello");
+    actor.drawSpeechBubble(kFeetX, kFeetY);
+    // The bubble's left edge stands 20 pixels left of the feet, framed by the box's pieces.
+    int corners = 0;
+    for (int y = 0; y < kHeight; ++y) corners += at(kFeetX - 20, y) == kFrameCorner;
+    EXPECT_GT(corners, 0) << "the bubble's left edge carries no corner of the shared frame";
+}
+
 TEST_F(ActorDraw, AContinuousHitGhostAsksTheWorldForATargetItDoesNotKnow) {
     constexpr uint16_t kSkill = 300, kUnknown = 77;
     resetSkillTable();
@@ -686,6 +715,30 @@ TEST_F(ActorDraw, AContinuousHitGhostAsksTheWorldForATargetItDoesNotKnow) {
     EXPECT_TRUE(s_actorManager.m_infoQueue.contains(kUnknown));
     resetSkillTable();
     resetActorManager();
+}
+
+TEST_F(ActorDraw, EveryContinuousHitEntryDrawsItsGhostWhateverTheInterval) {
+    constexpr uint16_t kSkill = 300;
+    resetSkillTable();
+    SkillRecord& r = skillRecords()[kSkill];
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, static_cast<int16_t>(kSkill));  // no ghost kind: half-tone ghosts on the caster
+    writeI16LE(r.b + 1230, 0);                      // the hit cursor stays put between the entries
+    actor.m_wPendingHit = 0xfffc;
+    actor.m_bHitCursor = 0;
+    actor.m_iFrames = 4;
+    auto ghostsOfEntries = [&](int entries) {
+        clearHitInfo(actor.m_hitInfo);
+        actor.m_hitInfo.skill = {kSkill, 1};
+        for (int i = 0; i < entries; ++i) actor.m_hitInfo.entries[i].flags = 0;
+        clearScreen();
+        actor.drawSkillGhosts(kFeetX, kFeetY);
+        return screen;
+    };
+    const std::vector<uint16_t> one = ghostsOfEntries(1);
+    EXPECT_NE(one, std::vector<uint16_t>(screen.size(), kBackground)) << "no ghost drawn";
+    EXPECT_NE(ghostsOfEntries(2), one) << "the second entry's half-tone ghost is not laid over the first";
+    resetSkillTable();
 }
 
 // Effect sprites for the overlay tests: a 6 x 6 square standing on its draw point.
