@@ -24,6 +24,7 @@ struct HitResultsRecord;
 struct MultiHitRecord;
 struct AreaRecord;
 struct SkillEndRecord;
+struct ItemInstance;
 
 // Area ids below this name the actors a map places (m_wMapNpcSlot).
 constexpr uint16_t kMapNpcSlots = 512;
@@ -354,6 +355,9 @@ public:
     // The link sprite over the body, where a link with the player's actor is made or ends.
     uint16_t showLinkSprite();
     void showLevelUp();
+    // An item given away shows its sprite on the giver when its template is of class 35, 36
+    // or 44 or has flag 0x2000; a giver the client does not know is asked for instead.
+    static void showItemEffect(int actorId, const ItemInstance& item);
     // The arrival sprites: a summoned kind's own, a mini-pet's beside the owner (x offset),
     // and a creature's at the feet as the table's add shows it.
     void showSummonArrival();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
@@ -20,6 +21,7 @@
 #include "client/field/iso_geometry.h"
 #include "client/field/map_object_effects.h"
 #include "client/field/skill_effect_hooks.h"
+#include "client/field/unit_event_effects.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
@@ -38,6 +40,7 @@ constexpr int kHighMapNumber = 900;
 constexpr uint16_t kDodgeSkillType = 78;
 constexpr int kBigNumber = 10;
 constexpr int kObjectHitText = 618;
+constexpr uint32_t kItemDropSpriteFlag = 0x2000;  // template flags
 
 const SkillRecord* definedRecord(const SkillRef& skill) { return skill.getRecord(); }
 
@@ -224,6 +227,18 @@ void cACTOR::showLevelUp() {
 void cACTOR::showSkillLevelUp() {
     spawnEffect(1, combatHeaderEffect(kSkillLevelUpSlot), 0xffff, 100, 100);
     if (isPointInRect(s_worldViewRect, m_iX, m_iY)) s_soundFx.Play("skill_level_up.wav");
+}
+
+void cACTOR::showItemEffect(int actorId, const ItemInstance& item) {
+    const ItemTemplate* t = getItemTemplate(item, 0);
+    if (!t) return;
+    const uint16_t cls = t->itemClass();
+    if (cls != 35 && cls != 36 && cls != 44 && !(t->flags() & kItemDropSpriteFlag)) return;
+    if (actorId < 0 || actorId >= kActorCount) return;
+    if (cACTOR* giver = getLiveActor(actorId))
+        giver->spawnEffect(0, static_cast<uint16_t>(combatHeaderEffect(kItemDropSlot)), 0xffff, 100, 100);
+    else
+        s_actorManager.queueActorRequest(actorId);
 }
 
 void cACTOR::showNotice(const char* text) { showCenterNotice(text); }

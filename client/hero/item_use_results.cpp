@@ -4,10 +4,7 @@
 #include "client/hero/item_use_results.h"
 
 #include "client/field/actor.h"
-#include "client/field/actor_manager.h"
-#include "client/field/combat_effects.h"
 #include "client/field/field_messages.h"
-#include "client/field/unit_event_effects.h"
 #include "client/hero/hero.h"
 #include "client/net/agent.h"
 #include "client/net/messages/drop_effect_message.h"
@@ -18,7 +15,6 @@ constexpr int kFirstBeltIndex = 18;
 constexpr int kBeltPositions = 5;
 constexpr uint16_t kEffectItemType = 34;
 constexpr uint32_t kWhiteLine = 0xffffff;
-constexpr uint32_t kDropSpriteFlag = 0x2000;
 
 }  // namespace
 
@@ -76,17 +72,7 @@ void CHero::onItemUseResult(int slot, int target, int fromBelt) {
 }
 
 void applyDropEffect(const DropEffectMessage& m) {
-    // Items of class 35, 36 or 44 or template flag 0x2000 show their sprite on the giving
-    // actor; a giver the client does not know is asked for instead.
-    const ItemTemplate* t = getItemTemplate(m.item, 0);
-    const bool sprite = t && (t->itemClass() == 35 || t->itemClass() == 36 || t->itemClass() == 44 ||
-                              (t->flags() & kDropSpriteFlag));
-    if (sprite && m.actorId < kActorCount) {
-        if (cACTOR* giver = getLiveActor(m.actorId))
-            giver->spawnEffect(0, static_cast<uint16_t>(combatHeaderEffect(kItemDropSlot)), 0xffff, 100, 100);
-        else
-            s_actorManager.queueActorRequest(m.actorId);
-    }
+    cACTOR::showItemEffect(m.actorId, m.item);
     if (m.flags & kDropEffectApplies) {
         // The item is the giver's, not one of the hero's records: a copy takes the spent use.
         ItemInstance copy = m.item;

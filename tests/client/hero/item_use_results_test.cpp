@@ -328,6 +328,45 @@ TEST_F(ItemUseResults, DropEffectAppliesACopy) {
     std::memset(s_effectSpriteTable.m_header, 0, sizeof s_effectSpriteTable.m_header);
 }
 
+// The giver's sprite goes by the template's class (35, 36, 44) or its flag 0x2000; the
+// first option's kind does not count. A giver the client does not know is asked for.
+TEST_F(ItemUseResults, ItemEffectOnTheGiverByClassOrFlag) {
+    constexpr uint16_t kGiven = 30;
+    writeU16LE(s_effectSpriteTable.m_header + kItemDropSlot, 55);
+    s_actors[12].m_wId = 12;
+    s_actors[12].m_wState = kActorActive;
+    struct Case {
+        const char* what;
+        uint16_t cls;
+        uint32_t flags;
+        uint16_t firstOption;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"class 35", 35, 0, 0xffff, true},         {"class 36", 36, 0, 0xffff, true},
+        {"class 44", 44, 0, 0xffff, true},         {"flag 0x2000", 10, 0x2000, 0xffff, true},
+        {"another class", 10, 0, 0xffff, false},   {"an option of kind 35", 10, 0, 35, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ItemTemplate& t = makeTemplate(kGiven, c.cls);
+        t.setU32(kTplFlags, c.flags);
+        t.setU16(kTplOptions, c.firstOption);
+        s_actors[12].releaseEffects();
+        cACTOR::showItemEffect(12, makeItem(kGiven));
+        std::vector<int> shown;
+        for (uint16_t id : s_actors[12].m_wEffectIds)
+            if (const EffectPoolEntry* e = s_effectManager.entry(id)) shown.push_back(e->effect);
+        EXPECT_EQ(shown, c.shown ? std::vector<int>{55} : std::vector<int>{});
+    }
+    makeTemplate(kGiven, 35);
+    cACTOR::showItemEffect(13, makeItem(kGiven));
+    EXPECT_TRUE(s_actorManager.m_infoQueue.contains(13));
+    s_actors[12].m_wId = 0xffff;
+    s_effectManager.reset();
+    std::memset(s_effectSpriteTable.m_header, 0, sizeof s_effectSpriteTable.m_header);
+}
+
 // The weapon look and the aura, with a demo weapon, option records and pets.
 class WeaponLook : public ItemUseResults {
 protected:
