@@ -511,8 +511,6 @@ int GuildInfo::getPageCell(int slot, int* page) const {
 
 void GuildInfo::addMoney(int32_t amount) { m_qMoney += static_cast<uint64_t>(static_cast<int64_t>(amount)); }
 
-void GuildInfo::addGold(uint32_t amount) { m_qMoney += amount; }
-
 int GuildInfo::takeMoney(uint32_t amount) {
     if (m_qMoney < amount) return 0;
     m_qMoney -= amount;

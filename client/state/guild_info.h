@@ -193,10 +193,8 @@ struct GuildInfo {
     int getPageCell(int slot, int* page = nullptr) const;
 
     // ---- Money ----
-    void addMoney(int32_t amount);              // sign-extended (the unit events)
+    void addMoney(int32_t amount);              // sign-extended
     int takeMoney(uint32_t amount);             // 0 (nothing taken) beyond the money held
-    void addGold(uint32_t amount);              // the storage's deposit: never negative
-    int takeGold(uint32_t amount) { return takeMoney(amount); }
 
     // ---- Maps ----
     int addMap(uint16_t map);

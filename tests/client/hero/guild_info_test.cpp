@@ -224,11 +224,12 @@ TEST_F(GuildInfoTest, StorageSlotsSectionsAndMoney) {
     EXPECT_EQ(g_guild.m_qMoney, 100u);
     EXPECT_EQ(g_guild.takeMoney(100), 1);
     EXPECT_EQ(g_guild.m_qMoney, 0u);
-    g_guild.addGold(0xffffffffu);
-    g_guild.addGold(1);
+    g_guild.addMoney(INT32_MAX);
+    g_guild.addMoney(INT32_MAX);
+    g_guild.addMoney(2);
     EXPECT_EQ(g_guild.m_qMoney, 0x100000000ull);
     g_guild.addMoney(-1);
-    EXPECT_EQ(g_guild.m_qMoney, 0xffffffffull) << "the unit events' amount is sign-extended";
+    EXPECT_EQ(g_guild.m_qMoney, 0xffffffffull) << "the amount is sign-extended";
 }
 
 TEST_F(GuildInfoTest, MapsKeepTheirFirstEntryAndHoldSeven) {

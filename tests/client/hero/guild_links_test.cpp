@@ -309,6 +309,9 @@ TEST_F(GuildLinks, StorageGoldAndTracks) {
     EXPECT_EQ(g_guild.m_qMoney, 40u);
     deliverFrame(testkit::makeGuildGoldTaken(40));
     EXPECT_EQ(g_guild.m_qMoney, 0u);
+    g_guild.m_qMoney = 40;
+    deliverFrame(testkit::makeGuildGoldAdded(0xffffffffu));
+    EXPECT_EQ(g_guild.m_qMoney, 39u) << "the deposit is the record's add, whose amount is sign-extended";
 
     deliverFrame(testkit::makeGuildStorageTake({199, item}));
     EXPECT_EQ(g_guild.m_storage[199].templateIndex(), 0xffff);
