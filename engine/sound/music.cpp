@@ -128,7 +128,16 @@ int cMUSIC::Play(const char* path, int loopMode) {
     if (!path || std::strlen(path) >= kMusicPathSize) return 0;
     if (loopMode != -1) m_loopMode = loopMode;
     if (isPlaying()) {
-        if (compareTextNoCase(path, m_currentPath) == 0) return 0;
+        if (compareTextNoCase(path, m_currentPath) == 0) {
+            // Asked for again while it fades out: it is the newest request, so it stays and
+            // the fade and the track queued behind it are dropped.
+            if (m_fading) {
+                m_fading = 0;
+                m_queuedPath[0] = '\0';
+                plat::setVoiceVolume(m_buffer, attenuationOf(m_volume));
+            }
+            return 0;
+        }
         if (m_crossFade) {
             FILE* probe = plat::openFile(path, "rb");
             if (!probe) return 0;

@@ -148,9 +148,6 @@ TEST_F(MusicTest, ANewTrackCrossFadesAndEndsOnTheRememberedVolume) {
     EXPECT_EQ(s_music.Play(pb.c_str(), -1), 1);
     EXPECT_EQ(s_music.m_buffer, first);
     EXPECT_STREQ(s_music.m_currentPath, pa.c_str());
-    // The playing track asked for again, in any letter case: nothing changes.
-    const std::string upper = "DATA/BGM/A.WAV";
-    EXPECT_EQ(s_music.Play(upper.c_str(), -1), 0);
     EXPECT_EQ(s_music.Play("data/bgm/missing.ogg", -1), 0);
     EXPECT_STREQ(s_music.m_queuedPath, pb.c_str());
 
@@ -180,6 +177,28 @@ TEST_F(MusicTest, ANewTrackCrossFadesAndEndsOnTheRememberedVolume) {
     EXPECT_EQ(s_music.Play(pc.c_str(), -1), 1);
     ticks(25);
     EXPECT_STREQ(s_music.m_currentPath, pc.c_str());
+    EXPECT_EQ(s_music.m_state, kMusicPlaying);
+    EXPECT_EQ(attenuation(), -600);
+}
+
+TEST_F(MusicTest, ThePlayingTrackAskedForAgainDuringItsFadeOutStaysAndIsNotRestarted) {
+    const std::string pa = put("data/bgm/a.wav", testkit::pcm16Wav(testkit::sineSamples(3 * kRate, 1, kRate, 441, 9000), 1, kRate));
+    const std::string pb = put("data/bgm/b.wav", testkit::pcm16Wav(testkit::sineSamples(3 * kRate, 1, kRate, 882, 9000), 1, kRate));
+    ASSERT_EQ(s_music.Play(pa.c_str(), -1), 1);
+    ASSERT_EQ(s_music.SetVolume(9400, 1), 0);
+    tick();
+    const plat::SoundVoice first = s_music.m_buffer;
+    ASSERT_EQ(s_music.Play(pb.c_str(), -1), 1);
+    ticks(3);
+    EXPECT_EQ(attenuation(), 9400 - 600 - 10000);
+    // In any letter case: no restart, and the fade and the queued track are gone.
+    EXPECT_EQ(s_music.Play("DATA/BGM/A.WAV", -1), 0);
+    EXPECT_EQ(s_music.m_buffer, first);
+    EXPECT_EQ(attenuation(), -600);
+    ticks(30);
+    EXPECT_EQ(s_music.m_buffer, first);
+    EXPECT_STREQ(s_music.m_currentPath, pa.c_str());
+    EXPECT_EQ(s_music.m_queuedPath[0], '\0');
     EXPECT_EQ(s_music.m_state, kMusicPlaying);
     EXPECT_EQ(attenuation(), -600);
 }

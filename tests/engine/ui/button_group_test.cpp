@@ -91,6 +91,13 @@ TEST_F(ButtonGroupTest, GroupsShareTheMouseAndAStoppedHolderLosesItAfterThreeCal
     // Leaving the buttons gives the capture back.
     frame(second, 90, 35, false, false);
     EXPECT_EQ(s_buttonCapture, 0);
+    // A holder that rebuilds its buttons sets the capture free at once.
+    frame(second, 5, 5, false, false);
+    EXPECT_EQ(s_buttonCapture, 1);
+    second.Reset();
+    second.AddTextItem("S", 7, 0, 0, 20, 20, nullptr);
+    frame(group, 5, 5, true, true);
+    EXPECT_EQ(frame(group, 5, 5, false, false), 1);
     second.Release();
 }
 
