@@ -49,14 +49,15 @@ int WanderPath::step() {
     const float w2 = (3.0f * u3 - 6.0f * u2 + 4.0f) / 6.0f;
     const float w3 = (1.0f - u) * (1.0f - u) * (1.0f - u) / 6.0f;
     t -= speed;
-    // Evaluated as an offset from the area's corner: the weights do not sum to exactly 1
-    // in single precision, and a path whose points all sit on one line must stay on it
-    // rather than drift to the pixel below after truncation.
+    // Summed as offsets from the area's corner: the weights do not sum to exactly 1 in
+    // single precision, and a path whose points all sit on the corner's line must stay on
+    // it rather than drift to the pixel before it. The point itself is then truncated
+    // toward zero like the plain sum, also left of or above the origin.
     const float ox = static_cast<float>(left), oy = static_cast<float>(top);
-    x = left + static_cast<int>(w0 * (points[0].x - ox) + w1 * (points[1].x - ox) + w2 * (points[2].x - ox) +
-                                w3 * (points[3].x - ox));
-    y = top + static_cast<int>(w0 * (points[0].y - oy) + w1 * (points[1].y - oy) + w2 * (points[2].y - oy) +
-                               w3 * (points[3].y - oy));
+    x = static_cast<int>(ox + (w0 * (points[0].x - ox) + w1 * (points[1].x - ox) + w2 * (points[2].x - ox) +
+                               w3 * (points[3].x - ox)));
+    y = static_cast<int>(oy + (w0 * (points[0].y - oy) + w1 * (points[1].y - oy) + w2 * (points[2].y - oy) +
+                               w3 * (points[3].y - oy)));
     return y;
 }
 

@@ -84,6 +84,25 @@ TEST_F(WanderPathTest, ZeroWidthAreaKeepsXAtLeft) {
     EXPECT_EQ(q.speed, 0.0f);
 }
 
+TEST_F(WanderPathTest, APointIsTheWeightedSumTruncatedTowardZero) {
+    // At the start of a segment the weights are 1/6, 4/6, 1/6 and 0, so control points
+    // 0, c, 0, 0 put the point at 4c/6 inside an area that reaches left of the origin.
+    struct Case {
+        float c;
+        int want;
+    };
+    for (const Case& k : {Case{5.0f, 3}, Case{-5.0f, -3}, Case{-8.0f, -5}, Case{9.0f, 6}}) {
+        WanderPath p;
+        p.left = p.top = -200;
+        p.right = p.bottom = 200;
+        p.speed = 0.25f;
+        for (auto& pt : p.points) pt = {0.0f, 0.0f};
+        p.points[1] = {k.c, k.c};
+        EXPECT_EQ(p.step(), k.want) << k.c;
+        EXPECT_EQ(p.x, k.want) << k.c;
+    }
+}
+
 TEST_F(WanderPathTest, RandomTableLookupBounds) {
     const RandomTable& t = s_randomTable;
     ASSERT_EQ(t.rows(), 64);
