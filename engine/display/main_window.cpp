@@ -11,7 +11,7 @@ int cWND::Init(uint32_t exStyle, const char* className, const char* title, uint3
                int height, plat::WindowId parent, void* menu, void* instance, void* param, int showCmd,
                plat::WindowProc proc) {
     if (!className || !*className || !proc) {
-        showErrorMessage("Error in cWND::Init", "Regist class failed");
+        showMessage("Error in cWND::Init", "Regist class failed");
         return 0;
     }
     std::snprintf(m_szClassName, sizeof m_szClassName, "%s", className);

@@ -174,10 +174,14 @@ TEST_F(WindowTest, MainWindowHasExactlyTheClientSizeAsked) {
     ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, "Error in cWND::Init");
     EXPECT_EQ(plat::recordedMessageBoxes()[0].text, "Regist class failed");
+    // A class that cannot be registered is told in the information box; a window that cannot
+    // be made in the error box, which counts.
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].style, 0x40040u);
     EXPECT_EQ(bad.Init(0, "DuskVale", "x", 0, 0, 0, 0, 600, 0, nullptr, nullptr, nullptr, kShowNormal, mainProc), 0);
     ASSERT_EQ(plat::recordedMessageBoxes().size(), 3u);
     EXPECT_EQ(plat::recordedMessageBoxes()[1].caption, "asd");
     EXPECT_EQ(plat::recordedMessageBoxes()[2].text, "Create window failed");
+    EXPECT_EQ(plat::recordedMessageBoxes()[2].style, 0x40010u);
 }
 
 }  // namespace
