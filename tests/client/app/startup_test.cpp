@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "client/field/field_map.h"
@@ -98,6 +99,23 @@ TEST(ClientStartup, AStartUpThatFailsLeavesTheSettingsAlone) {
         if (texts) { EXPECT_EQ(code, 1); }  // the error count ended it
         EXPECT_EQ(dir.read("config.cfg"), "player's own settings");
     }
+}
+
+// A window the system will not make is reported by the window's own box alone; the start-up
+// adds none of its own and ends.
+TEST(ClientStartup, AWindowThatCannotBeMadeShowsOnlyTheWindowsBox) {
+    testkit::TempDir dir;
+    testkit::writeTextDataFolder(dir.path(), {});
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    const int code = runClientIn(dir.path());
+    if (before) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(code, 1);
+    const std::string result = dir.read("result.txt");
+    EXPECT_NE(result.find("Create window failed"), std::string::npos) << result;
+    EXPECT_EQ(result.find("can not create the main window"), std::string::npos) << result;
 }
 
 }  // namespace
