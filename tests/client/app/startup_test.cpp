@@ -102,17 +102,25 @@ TEST(ClientStartup, AStartUpThatFailsLeavesTheSettingsAlone) {
 }
 
 // A window the system will not make is reported by the window's own box alone; the start-up
-// adds none of its own and ends.
+// adds none of its own and ends. The run needs a process whose video never started, so the
+// test runs itself again as a fresh program with a video driver that does not exist.
 TEST(ClientStartup, AWindowThatCannotBeMadeShowsOnlyTheWindowsBox) {
+    constexpr const char* kRunFolder = "DV_NO_WINDOW_RUN_FOLDER";
+    if (const char* folder = std::getenv(kRunFolder)) _exit(runClientIn(folder));
     testkit::TempDir dir;
     testkit::writeTextDataFolder(dir.path(), {});
-    const char* before = std::getenv("SDL_VIDEODRIVER");
-    const std::string saved = before ? before : "";
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    const int code = runClientIn(dir.path());
-    if (before) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_VIDEODRIVER");
-    EXPECT_EQ(code, 1);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv(kRunFolder, dir.path().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+        execl("/proc/self/exe", "test_client_app",
+              "--gtest_filter=ClientStartup.AWindowThatCannotBeMadeShowsOnlyTheWindowsBox", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     const std::string result = dir.read("result.txt");
     EXPECT_NE(result.find("Create window failed"), std::string::npos) << result;
     EXPECT_EQ(result.find("can not create the main window"), std::string::npos) << result;
