@@ -111,6 +111,8 @@ TEST(ClientStartup, AWindowThatCannotBeMadeShowsOnlyTheWindowsBox) {
     testkit::writeTextDataFolder(dir.path(), {});
     const pid_t pid = fork();
     if (pid == 0) {
+        // The program starts in a folder that exists (an earlier test may have removed ours).
+        if (chdir(dir.path().c_str()) != 0) _exit(100);
         setenv(kRunFolder, dir.path().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
         execl("/proc/self/exe", "test_client_app",
