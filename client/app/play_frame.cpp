@@ -33,6 +33,7 @@
 #include "client/field/world_draw.h"
 #include "client/field/field_map.h"
 #include "client/field/ground_draw.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/weather.h"
 #include "client/field/map_object_effects.h"
 #include "client/field/view_globals.h"
@@ -110,13 +111,8 @@ const SineTable& sineTable() {
 }
 
 void computeWorldMouse() {
-    if (s_halfScaleView) {
-        s_worldMouseX = 2 * (s_field.viewHalfX + s_mousePos.x);
-        s_worldMouseY = 2 * (s_field.viewHalfY + s_mousePos.y);
-    } else {
-        s_worldMouseX = s_field.viewX + s_mousePos.x;
-        s_worldMouseY = s_field.viewY + s_mousePos.y;
-    }
+    s_worldMouseX = screenToWorldX(s_mousePos.x);
+    s_worldMouseY = screenToWorldY(s_mousePos.y);
     s_worldMouseCellX = s_worldMouseX >> 6;
     s_worldMouseCellY = s_worldMouseY >> 5;
 }

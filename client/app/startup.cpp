@@ -114,7 +114,7 @@ int initSystems() {
     const uint32_t style = (windowed ? 0u : plat::kWindowBorderless) | plat::kWindowKeepAwake;
     if (!s_mainWindow.Init(0, "DUSKVALE", "Dusk Vale - The Gloaming Saga", style, 0, 0, s_screenWidth, s_screenHeight, 0,
                            nullptr, nullptr, nullptr, kShowNormal, mainWindowProc))
-        return showErrorMessage("Error", "can not create the main window");
+        return 0;  // the window has shown its own box
     const plat::WindowId window = s_mainWindow.m_hWnd;
     s_frameWindow = window;
     s_systemsUp = true;

@@ -239,7 +239,8 @@ void cArcaList::updateChests() {
                         s_hoverOwner = kHoverPopupMenu;
                     }
                 }
-            } else if (s_leftDown && hero && !inChestBox(*e, s_leftClickPos.x, s_leftClickPos.y)) {
+            } else if (s_leftDown && hero &&
+                       !inChestBox(*e, screenToWorldX(s_leftClickPos.x), screenToWorldY(s_leftClickPos.y))) {
                 IntPoint p{e->x, e->y};
                 moveTowardPoint(&p, hero->m_iX, hero->m_iY, kChestMenuStop);
                 s_heroHooks.moveTo(p.x, p.y);

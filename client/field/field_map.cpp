@@ -75,6 +75,7 @@ int cFIELD::loadFieldImageData(cNUX* archive, cMCU* arena) {
     } else if (halfSize) {
         s_imageScale = 50;
     }
+    if (mapNumber >= kVerboseMapNumber) writeLog("load minimap");
     loadMinimapImage();
     loadedMapSet = mapSetIndex;
     // The images of the previous map go before the arena they live in is emptied.

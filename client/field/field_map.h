@@ -35,6 +35,8 @@ constexpr int kMapObjectRecordSize = 160;      // the MapObject part of a file r
 constexpr int kMapObjectFileRecordSize = 162;  // + the u16 lowest server content level
 constexpr int kMapMonsterCapacity = 256;
 constexpr int kUnknownMapFormat = -1;
+// Maps from this number on log every step of their load, the images' too.
+constexpr int kVerboseMapNumber = 900;
 constexpr uint16_t kNoMapSlot = 0xffff;
 // mapFlags bits.
 constexpr uint32_t kMapFlagDrawPortals = 1u << 6;

@@ -26,6 +26,8 @@ int getIsoDistance(int x0, int y0, int x1, int y1) {
 // The half-size view keeps its own origin in half-size pixels.
 int worldToScreenX(int x) { return s_halfScaleView ? (x - 2 * s_field.viewHalfX) / 2 : x - s_field.viewX; }
 int worldToScreenY(int y) { return s_halfScaleView ? (y - 2 * s_field.viewHalfY) / 2 : y - s_field.viewY; }
+int screenToWorldX(int x) { return s_halfScaleView ? 2 * (s_field.viewHalfX + x) : s_field.viewX + x; }
+int screenToWorldY(int y) { return s_halfScaleView ? 2 * (s_field.viewHalfY + y) : s_field.viewY + y; }
 
 int angleToDirection(int angle, int n) {
     if (n <= 0) return 0;

@@ -13,5 +13,8 @@ int32_t getStraightDistanceSq(int x0, int y0, int x1, int y1);
 int getIsoDistance(int x0, int y0, int x1, int y1);
 int worldToScreenX(int x);
 int worldToScreenY(int y);
+// Screen pixels back to map pixels (the mouse's map point is made so).
+int screenToWorldX(int x);
+int screenToWorldY(int y);
 // Index 0 is the sector centred on 90 degrees; indexes grow as the angle falls. 0 for n 0.
 int angleToDirection(int angle, int n);

@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kFormatCount = kMapFormatCount;
 constexpr int kHeaderTextSize = 60;
-constexpr int kVerboseMapNumber = 900;
 constexpr int kEventRecordSize = 32;
 constexpr int kEventHeadSize = 12;
 constexpr size_t kMapObjectNameBytes = 32;  // the name field at 26 of a map-object record

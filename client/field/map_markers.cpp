@@ -103,7 +103,7 @@ void cMapMarkerList::update() {
         const MapMarker& m = entries[pressed];
         if (m.slot == 0xffff) {
             pressed = hovered = 0xffff;
-        } else if (!isMarkerAt(pressed, s_leftClickPos.x + s_field.viewX, s_leftClickPos.y + s_field.viewY)) {
+        } else if (!isMarkerAt(pressed, screenToWorldX(s_leftClickPos.x), screenToWorldY(s_leftClickPos.y))) {
             s_heroHooks.moveTo(m.x, m.y);
         } else if (cooldown <= 0) {
             cooldown = kMarkerCooldown;

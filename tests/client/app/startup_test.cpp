@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "client/field/field_map.h"
@@ -98,6 +99,33 @@ TEST(ClientStartup, AStartUpThatFailsLeavesTheSettingsAlone) {
         if (texts) { EXPECT_EQ(code, 1); }  // the error count ended it
         EXPECT_EQ(dir.read("config.cfg"), "player's own settings");
     }
+}
+
+// A window the system will not make is reported by the window's own box alone; the start-up
+// adds none of its own and ends. The run needs a process whose video never started, so the
+// test runs itself again as a fresh program with a video driver that does not exist.
+TEST(ClientStartup, AWindowThatCannotBeMadeShowsOnlyTheWindowsBox) {
+    constexpr const char* kRunFolder = "DV_NO_WINDOW_RUN_FOLDER";
+    if (const char* folder = std::getenv(kRunFolder)) _exit(runClientIn(folder));
+    testkit::TempDir dir;
+    testkit::writeTextDataFolder(dir.path(), {});
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The program starts in a folder that exists (an earlier test may have removed ours).
+        if (chdir(dir.path().c_str()) != 0) _exit(100);
+        setenv(kRunFolder, dir.path().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+        execl("/proc/self/exe", "test_client_app",
+              "--gtest_filter=ClientStartup.AWindowThatCannotBeMadeShowsOnlyTheWindowsBox", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string result = dir.read("result.txt");
+    EXPECT_NE(result.find("Create window failed"), std::string::npos) << result;
+    EXPECT_EQ(result.find("can not create the main window"), std::string::npos) << result;
 }
 
 }  // namespace

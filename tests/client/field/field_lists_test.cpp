@@ -174,6 +174,45 @@ TEST_F(FieldLists, ChestMenuOpensWithinEightyPixels) {
     EXPECT_EQ(s_hoverOwner, kHoverNone);
 }
 
+// The hero walks to a far chest only when the held press began off its box; the press point
+// is on the screen, the box on the map, so the view away from the origin tells them apart.
+TEST_F(FieldLists, ChestWalkAsksWhereThePressBeganOnTheMap) {
+    struct Case {
+        int half;              // the half-size view
+        int pressX, pressY;    // the press, on the screen
+        bool walks;
+    };
+    // The chest at map (1000, 800); the mouse held on it at map (1000, 790).
+    const Case cases[] = {
+        {0, 400, 290, false},  // pressed on the chest (view at 600, 500)
+        {0, 100, 100, true},   // pressed off it and dragged onto it
+        {1, 200, 145, false},  // half size: view at (300, 250) half-size pixels
+        {1, 100, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.half << " " << c.pressX << "," << c.pressY);
+        resetArcaList();
+        s_hero.m_moveFlag = s_hero.m_moveAwaitingAnswer = 0;  // no walk of the case before
+        s_pPlayerActor->setPosition(400, 300);
+        s_pPlayerActor->stopAction(1);
+        s_halfScaleView = c.half;
+        s_field.viewX = 600;
+        s_field.viewY = 500;
+        s_field.viewHalfX = 300;
+        s_field.viewHalfY = 250;
+        s_arcaList.add(4, 1000, 800, 0);
+        s_field.hoverObject = s_arcaList.find(4)->mapObject;
+        s_worldMouseX = 1000;
+        s_worldMouseY = 790;
+        s_mousePos = {c.half ? 200 : 400, c.half ? 145 : 290};
+        s_leftClickPos = {c.pressX, c.pressY};
+        buttons(true);
+        s_arcaList.updateChests();
+        EXPECT_EQ(s_hero.m_moveFlag, c.walks ? 1 : 0);
+    }
+    s_halfScaleView = 0;
+}
+
 TEST_F(FieldLists, ChestQuestionsAndResults) {
     std::strcpy(s_hero.m_name, "Bram");
     s_arcaList.askUnlock(9);  // not listed: nothing
@@ -353,6 +392,45 @@ TEST_F(FieldLists, MarkersGuardianPostsAndTraps) {
     EXPECT_EQ(removeTrapInstance(kTrapCapacity), 0);
     clearTrapInstances();
     EXPECT_EQ(s_trapInstances.count, 0);
+}
+
+// A press on a marker asks to travel; a press that began off it walks the hero there. The
+// press point is on the screen and goes to the map as the mouse's map point does, at either
+// view size.
+TEST_F(FieldLists, MarkerPressAsksOrWalksByWhereThePressBegan) {
+    struct Case {
+        int half;
+        int pressX, pressY;  // on the screen
+        bool asks;
+    };
+    const Case cases[] = {
+        {0, 400, 290, true}, {1, 200, 145, true}, {0, 100, 100, false}, {1, 100, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.half << " " << c.pressX << "," << c.pressY);
+        resetMapMarkers();
+        resetMessageBox();
+        s_hoverOwner = kHoverNone;
+        s_hero.m_moveFlag = s_hero.m_moveAwaitingAnswer = 0;  // no walk of the case before
+        s_pPlayerActor->setPosition(400, 300);
+        s_pPlayerActor->stopAction(1);
+        s_halfScaleView = c.half;
+        s_field.viewX = 600;
+        s_field.viewY = 500;
+        s_field.viewHalfX = 300;
+        s_field.viewHalfY = 250;
+        ASSERT_TRUE(s_mapMarkers.set(5, 2, 0, 1000, 800, 0));
+        s_worldMouseX = 1000;
+        s_worldMouseY = 790;
+        s_mousePos = {c.half ? 200 : 400, c.half ? 145 : 290};
+        s_leftClickPos = {c.pressX, c.pressY};
+        buttons(true, true);
+        s_mapMarkers.update();
+        EXPECT_EQ(s_messageBox.m_bActive, c.asks ? 1 : 0);
+        if (c.asks) { EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerMarkerTravel); }
+        EXPECT_EQ(s_hero.m_moveFlag, c.asks ? 0 : 1);
+    }
+    s_halfScaleView = 0;
 }
 
 TEST_F(FieldLists, DuelClockLines) {

@@ -285,12 +285,18 @@ TEST_F(MapFile, NamesKeepEveryByteOfTheirFields) {
 }
 
 TEST_F(MapFile, MapsFrom900OnLogEveryStep) {
+    testkit::makeMapSetFolders(dir.path(), "Room");  // the sample's set 19
     ASSERT_EQ(load("[990]loud.rmd", sampleMap(51)), 1);
+    ASSERT_EQ(s_field.loadFieldImageData(), 1);
     EXPECT_TRUE(logHas("read door list"));
     EXPECT_TRUE(logHas("complete load map"));
+    EXPECT_TRUE(logHas("load minimap"));  // the image step's first line, in the same loads
     resetTextLogs();
     ASSERT_EQ(load("[173]quiet.rmd", sampleMap(51)), 1);
+    ASSERT_EQ(s_field.loadFieldImageData(), 1);
     EXPECT_FALSE(logHas("read header"));
+    EXPECT_FALSE(logHas("load minimap"));
+    s_field.release();
 }
 
 TEST_F(MapFile, IdModeListNamesMapsIgnoringCase) {
