@@ -474,7 +474,8 @@ int guildWeekendReminderDue() {
     const plat::LocalTime now = plat::localTime();
     if (now.weekday != 0 && now.weekday != 6) return 0;
     for (int t = 0; t < kGuildTracks; ++t) {
-        const int level = levelFromPoints(g_guild.m_tracks[t].points);
+        // Tracks 0-3 are list A, 4-7 list B, each numbered 1..4 by the guild record.
+        const int level = t < 4 ? g_guild.getTrackLevel2(t + 1) : g_guild.getTrackLevel(t - 3);
         const int required = level < 10 ? 0 : level * 10;
         if (g_guild.m_tracks[t].value < required) return 1;
     }
