@@ -11,12 +11,15 @@
 
 namespace {
 bool s_pictureDamaged = false;
+int s_quietLoads = 0;
 }
 
 void beginPictureLoad() { s_pictureDamaged = false; }
 void noteDamagedPicture() { s_pictureDamaged = true; }
 void clearDamagedPicture() { s_pictureDamaged = false; }
-bool pictureDamaged() { return s_pictureDamaged; }
+bool pictureDamaged() { return s_pictureDamaged && s_quietLoads == 0; }
+QuietPictureLoads::QuietPictureLoads() { ++s_quietLoads; }
+QuietPictureLoads::~QuietPictureLoads() { --s_quietLoads; }
 
 int matchPictureSignature(const void* header, const char* signature) {
     const char* field = static_cast<const char*>(header) + PICTURE_SIGNATURE_OFFSET;

@@ -13,7 +13,16 @@ class cFILE;
 void beginPictureLoad();
 void noteDamagedPicture();
 void clearDamagedPicture();
+// True when the load just refused should be reported as damaged: never while a
+// QuietPictureLoads lives (the launcher's and uninstaller's sets fail without a message).
 bool pictureDamaged();
+class QuietPictureLoads {
+public:
+    QuietPictureLoads();
+    ~QuietPictureLoads();
+    QuietPictureLoads(const QuietPictureLoads&) = delete;
+    QuietPictureLoads& operator=(const QuietPictureLoads&) = delete;
+};
 
 // Walks over a one-colour layer block that is not kept: the first n offsets, the last one,
 // and that many bytes. 0 when the block leaves the file.

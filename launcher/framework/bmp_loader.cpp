@@ -10,6 +10,7 @@
 #include "engine/core/file.h"
 #include "engine/core/mcu.h"
 #include "engine/render/render_target.h"
+#include "engine/sprite/pixel_convert.h"
 #include "launcher/framework/image.h"
 
 namespace fw {
@@ -92,7 +93,7 @@ int cBMP::Load(cFILE& file) {
         for (size_t i = 0; i < 256; ++i) {
             uint8_t e[4] = {0, 0, 0, 0};
             if (4 * i + 4 <= avail) std::memcpy(e, table + 4 * i, 4);
-            m_pPalette[i] = static_cast<uint16_t>(((e[2] >> 3) << 10) | ((e[1] >> 3) << 5) | (e[0] >> 3));
+            m_pPalette[i] = pack555(e[2], e[1], e[0]);
         }
         m_pImage8[0] = static_cast<uint8_t>(m_iWidth);
         m_pImage8[1] = static_cast<uint8_t>(m_iWidth >> 8);
@@ -151,8 +152,7 @@ int cBMP::LoadPalette(const char* path, int use565) {
         m_rgb[i][0] = static_cast<uint8_t>(r);
         m_rgb[i][1] = static_cast<uint8_t>(g);
         m_rgb[i][2] = static_cast<uint8_t>(b);
-        m_palette[i] = static_cast<uint16_t>(use565 ? (r & 0xF8) * 256 + (g & 0xFC) * 8 + b / 8
-                                                    : (r & 0xF8) * 128 + (g & 0xF8) * 4 + b / 8);
+        m_palette[i] = use565 ? pack565(r, g, b) : pack555(r, g, b);
     }
     return 1;
 }

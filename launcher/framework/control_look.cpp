@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/sprite/pixel_convert.h"
+
 namespace fw {
 
 Picture scalePicture(const Picture& source, int width, int height) {
@@ -29,9 +31,9 @@ namespace look {
 uint16_t pixel(const plat::GlyphTarget& t, uint32_t rgb) {
     const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     switch (t.pixelFormat) {
-    case 1: return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
-    case 2: return static_cast<uint16_t>((b >> 3) << 11 | (g >> 2) << 5 | (r >> 3));
-    default: return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    case PIXFMT_RGB555: return pack555(r, g, b);
+    case PIXFMT_BGR565: return packBgr565(b, g, r);
+    default: return pack565(r, g, b);
     }
 }
 
@@ -56,7 +58,7 @@ void put(const plat::GlyphTarget& t, const plat::Rect& clip, int x, int y, uint1
 
 // The picture's pixel (RGB555) in the target's format.
 uint16_t convert555(const plat::GlyphTarget& t, uint16_t p) {
-    if (t.pixelFormat == 1) return p;
+    if (t.pixelFormat == PIXFMT_RGB555) return p;
     const uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
     return pixel(t, (r << 3 | r >> 2) << 16 | (g << 3 | g >> 2) << 8 | (b << 3 | b >> 2));
 }
@@ -210,7 +212,7 @@ int textWidth(plat::FontId font, const char* s) {
 void picture(const plat::GlyphTarget& t, const Picture& p, int x, int y, bool enabled) {
     if (!t.pixels || p.width <= 0 || p.height <= 0) return;
     const plat::Rect c = bounds(t);
-    const uint16_t face = pixel({.pixelFormat = 1}, kFace);
+    const uint16_t face = pixel({.pixelFormat = PIXFMT_RGB555}, kFace);
     for (int pass = enabled ? 1 : 0; pass < 2; ++pass) {
         for (int py = 0; py < p.height; ++py)
             for (int px = 0; px < p.width; ++px) {

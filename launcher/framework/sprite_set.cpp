@@ -18,7 +18,8 @@ namespace {
 
 // The client's loader reports a missing file and a foreign header with a box; these
 // programs fail quietly, so both are looked at first. (A loose file only: an archive's
-// entries are checked by the loader itself.)
+// entries are checked by the loader itself.) A damaged body is kept quiet by
+// QuietPictureLoads around the loader.
 bool quietlyReadable(const char* path, cNUX* archive) {
     if (archive) return path != nullptr;
     cFILE file;
@@ -42,6 +43,7 @@ int putFrame(const uint8_t* data, int kind, const uint16_t* palette, int x, int 
 
 int cSPRITE::Load(const char* path, int /*whole*/, cNUX* archive) {
     if (!quietlyReadable(path, archive)) return 0;
+    const QuietPictureLoads quiet;
     return ::cSPRITE::Load(path, 1, archive);
 }
 
@@ -57,6 +59,7 @@ int cSPRITE::LoadFromMemory(int frameCount, const void* data, size_t size) {
         std::free(copy);
         return 0;
     }
+    const QuietPictureLoads quiet;
     if (LoadWhole(&file, 1) && m_iCount == frameCount) return 1;
     Release();
     Clear();
@@ -102,7 +105,9 @@ int cSPRITEQ::Load(const char* path, int ownsPalette, cNUX* archive) {
     Close();
     m_path.clear();
     m_archive = nullptr;
-    if (!quietlyReadable(path, archive) || !::cSPRITEQ::Load(path, ownsPalette, archive)) return 0;
+    if (!quietlyReadable(path, archive)) return 0;
+    const QuietPictureLoads quiet;
+    if (!::cSPRITEQ::Load(path, ownsPalette, archive)) return 0;
     // The index stays; the file is opened again by its path for every frame.
     sprite_io::closePicture(m_pOwnFile);
     m_pOwnFile = nullptr;

@@ -2,6 +2,7 @@
 // framework's table (16- and 8-bit sets, effects, progress bars), with shadows and layers.
 #include <gtest/gtest.h>
 
+#include "engine/core/byte_order.h"
 #include "launcher/framework/sprite_set.h"
 #include "testkit/picture_writers.h"
 #include "testkit/rle_builder.h"
@@ -106,4 +107,41 @@ TEST_F(SpriteSetTest, FrameByFrameSetReadsEachFrameFromItsFileWhenDrawn) {
     EXPECT_EQ(missing.Put(0, 0, 0), 0);  // no index: quietly nothing
     EXPECT_EQ(s_errorCount, 0);
     EXPECT_TRUE(plat::recordedMessageBoxes().empty());
+}
+
+// A file with the right signature but a body that does not fit (cut short, counts or
+// offsets past its data) is refused by every loader of the framework without a box.
+TEST_F(SpriteSetTest, DamagedBodiesFailQuietly) {
+    testkit::SpriteBody body;
+    body.frames.push_back(testkit::buildRleFrame16(3, 2, 0, 0, std::vector<uint16_t>(6, 0x7C00)));
+    body.frames.push_back(testkit::buildRleFrame16(2, 2, 0, 0, std::vector<uint16_t>(4, 0x03E0)));
+    const testkit::Bytes good = testkit::buildSpriteFile(body);
+    const size_t offsets = 64;  // a 16-bit set's frame offset table follows the header
+    auto changed = [&](auto edit) {
+        testkit::Bytes f = good;
+        edit(f.data());
+        return f;
+    };
+    const struct {
+        const char* name;
+        testkit::Bytes bytes;
+    } damaged[] = {
+        {"cut inside the pixels", testkit::Bytes(good.begin(), good.begin() + offsets + 12 + 6)},
+        {"cut inside the layer block", testkit::Bytes(good.begin(), good.end() - 3)},
+        {"frame count past the file", changed([](uint8_t* f) { writeU16LE(f + 56, 60000); })},
+        {"pixel block past the file", changed([&](uint8_t* f) { writeU32LE(f + offsets + 4 * 2, 0x7FFFFFF0); })},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.name);
+        const std::string path = dir.file("damaged.sd");
+        testkit::writeFile(path, d.bytes);
+        fw::cSPRITE whole;
+        EXPECT_EQ(whole.Load(path.c_str()), 0);
+        fw::cSPRITEQ frameByFrame;
+        EXPECT_EQ(frameByFrame.Load(path.c_str()), 0);
+        fw::cSPRITE fromMemory;
+        EXPECT_EQ(fromMemory.LoadFromMemory(2, d.bytes.data(), d.bytes.size()), 0);
+        EXPECT_EQ(s_errorCount, 0);
+        EXPECT_STREQ(lastBoxText(), "");
+    }
 }
