@@ -180,16 +180,23 @@ void cArcaList::askUnlock(uint16_t id) {
 }
 
 void cArcaList::showChestHit(uint16_t id, uint16_t skillId, int64_t first, int64_t second, uint16_t durability) {
-    ChestEntry* e = find(id);
-    if (!e) return;
+    if (ChestEntry* e = find(id)) showHitNumber(e->effects, e->durability, skillId, first, second, durability);
+}
+
+uint16_t showHitNumber(EffectIdList& effects, uint16_t& durability, uint16_t skillId, int64_t first, int64_t second,
+                       uint16_t reported) {
     const SkillRecord* r = SkillRef{skillId, 0}.getRecord();
     const uint16_t sprite = r ? r->u16(kHitSpriteOffset) : kNoEffect;
     const int dx = randomInt(10) - 5, dy = randomInt(10) - 21;
     uint16_t effect = s_effectManager.spawnNumber(dx, dy, sprite, kNumberDamage, shownHitAmount(first),
                                                   shownHitAmount(second), 0, 0, 0xffff);
-    if (effect != kNoEffect && e->effects.add(effect) == kNoEffect) s_effectManager.remove(effect);
+    if (effect != kNoEffect && effects.add(effect) == kNoEffect) {
+        s_effectManager.remove(effect);
+        effect = kNoEffect;
+    }
     if (r) s_soundFx.PlayKind2(r->b + kSkillSoundBlock);
-    e->durability = durability;
+    durability = reported;
+    return effect;
 }
 
 void cArcaList::reportResult(uint16_t id, const char* name, uint16_t itemSlot) {

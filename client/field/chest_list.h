@@ -74,6 +74,13 @@ private:
 
 extern cArcaList s_arcaList;
 
+// A skill's hit on a chest or a map object: a damage number near the holder's draw point (the
+// skill's hit sprite, both amounts in whole points) kept in the holder's effect list, the
+// skill's hit sound, and the durability the server reports. The effect id, or kNoEffect when
+// the pool or the list had no room.
+uint16_t showHitNumber(EffectIdList& effects, uint16_t& durability, uint16_t skillId, int64_t first, int64_t second,
+                       uint16_t reported);
+
 // The entry's lock level against the hero's.
 bool heroSeesChest(const ChestEntry& e);
 void resetArcaList();

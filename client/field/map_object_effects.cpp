@@ -1,17 +1,13 @@
 #include "client/field/map_object_effects.h"
 
 #include "client/data/skill_table.h"
-#include "client/field/combat_effects.h"
+#include "client/field/chest_list.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/iso_geometry.h"
-#include "engine/core/random.h"
 #include "engine/core/text_log.h"
-#include "engine/sound/sound_fx.h"
 
 namespace {
-
-constexpr int kHitSpriteOffset = 1584;  // the skill record's hit sprite
 
 IntPoint boxCentre(const MapObject& o) { return {(o.left + o.right) / 2, (o.top + o.bottom) / 2}; }
 
@@ -27,18 +23,8 @@ uint16_t showMapObjectHit(int slot, const SkillRef& skill, const HitEntry& entry
     MapObject& o = s_field.mapObjects[slot];
     // A hit before the object had a list (only door objects get one with the map) gives it one.
     if (o.effects.count == 0) o.effects.init(kMapObjectEffectCount);
-    const SkillRecord* r = skill.getRecord();
-    const uint16_t sprite = r ? r->u16(kHitSpriteOffset) : kNoEffect;
-    const int x = randomInt(10) - 5, y = randomInt(10) - 21;
-    uint16_t id = s_effectManager.spawnNumber(x, y, sprite, kNumberDamage, shownHitAmount(entry.damage),
-                                              shownHitAmount(entry.second), 0, 0, 0xffff);
-    if (id != kNoEffect && o.effects.add(id) == kNoEffect) {
-        s_effectManager.remove(id);
-        id = kNoEffect;
-    }
-    if (r) s_soundFx.PlayKind2(r->b + kSkillSoundBlock);
-    o.durability = static_cast<uint16_t>(durability);
-    return id;
+    return showHitNumber(o.effects, o.durability, skill.id, entry.damage, entry.second,
+                         static_cast<uint16_t>(durability));
 }
 
 void updateMapObjectEffects() {

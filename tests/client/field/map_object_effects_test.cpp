@@ -8,6 +8,7 @@
 
 #include "client/data/skill_table.h"
 #include "client/field/actor.h"
+#include "client/field/chest_list.h"
 #include "client/field/effect_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/map_object_effects.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr uint16_t kSkill = 310;
 constexpr uint16_t kHitSprite = 7;
 constexpr int kDoor = 4, kArea = 9;
+constexpr uint16_t kChest = 21;
 
 void placeObject(int slot, uint16_t kind) {
     uint8_t r[kMapObjectRecordSize] = {};
@@ -54,6 +56,7 @@ protected:
         resetActorTable();
         resetViewGlobals();
         resetHero();
+        resetArcaList();
         s_effectManager.reset();
     }
 };
@@ -69,6 +72,7 @@ TEST_F(MapObjectEffects, AHitShowsItsNumberOverTheObjectAndTakesTheDurability) {
         {0, 900, "9", kNumberSecond},
         {-50, 0, "1", kNumberDamage},
     };
+    s_arcaList.add(kChest, 600, 600, 0);
     int durability = 90;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -85,6 +89,16 @@ TEST_F(MapObjectEffects, AHitShowsItsNumberOverTheObjectAndTakesTheDurability) {
         const EffectIdList& list = s_field.mapObjects[kDoor].effects;
         EXPECT_NE(std::find(list.ids, list.ids + list.count, id), list.ids + list.count);
         EXPECT_EQ(s_field.mapObjects[kDoor].durability, durability);
+        // The same hit on a chest shows the same number in the chest's list.
+        s_arcaList.showChestHit(kChest, kSkill, c.a, c.b, static_cast<uint16_t>(durability));
+        const ChestEntry& chest = *s_arcaList.find(kChest);
+        const EffectPoolEntry* n = s_effectManager.entry(chest.effects.ids[0]);
+        ASSERT_NE(n, nullptr);
+        EXPECT_STREQ(n->text, c.text);
+        EXPECT_EQ(n->numberKind, c.kind);
+        EXPECT_EQ(n->effect, kHitSprite);
+        EXPECT_EQ(chest.durability, durability);
+        s_arcaList.find(kChest)->effects.clear();
         durability -= 10;
     }
     // More hits than the list holds: the oldest numbers make room, the pool keeps no orphans.
