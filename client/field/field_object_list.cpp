@@ -162,11 +162,11 @@ void cFieldObjectList::update(int frameCounter) {
     selectedFieldObject = 0xffff;
     // The open panel stands at the right edge: the signs under it take no hover.
     if (s_mousePos.x < s_screenWidth - (s_panelRect[2] - s_panelRect[0])) {
-        const cFIELD& f = s_field;
         for (const FieldObjectEntry& e : entries) {
             if (!isUsed(e) || (e.flags & kFieldObjectOwn) || (e.mode() & kFieldObjectPending) || hiddenPlainSign(e))
                 continue;
-            const int sx = e.x + signOffset(e.kind) - f.viewX, sy = e.y - f.viewY;
+            // Where the title is drawn: on a half-size map that is not the full-size place.
+            const int sx = worldToScreenX(e.x) + signOffset(e.kind), sy = worldToScreenY(e.y);
             if (s_mousePos.x < sx - 87 || s_mousePos.x > sx + 87) continue;
             if (s_mousePos.y < sy - 108 || s_mousePos.y > sy - 80) continue;
             selectedFieldObject = static_cast<uint16_t>(e.index);

@@ -350,6 +350,32 @@ TEST_F(FieldLists, ThePlainSignsOptionHidesOnlyOthersSignsWithoutKindOrColour) {
     s_screenWidth = screenWidth;
 }
 
+// A sign's title takes the mouse where it is drawn, at either view size.
+TEST_F(FieldLists, ASignIsPickedWhereItsTitleIsDrawn) {
+    cFieldObjectList& l = s_fieldObjects;
+    l.set({static_cast<uint16_t>(1 | 4u << 10), 0x1f, kFieldObjectNoOwner, 1000, 800}, "");  // kind 4: 7 right
+    s_field.viewX = 600;
+    s_field.viewY = 500;
+    s_field.viewHalfX = 300;
+    s_field.viewHalfY = 250;
+    const struct {
+        int half, mouseX, mouseY;
+        bool picked;
+    } cases[] = {
+        {0, 407, 210, true},  {0, 207, 60, false},  // full size: (400, 300) on the screen
+        {1, 207, 60, true},   {1, 407, 210, false},  // half size: drawn at (200, 150)
+        {1, 207 + 88, 60, false}, {1, 207, 150 - 79, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.half << " " << c.mouseX << "," << c.mouseY);
+        s_halfScaleView = c.half;
+        mouseAt(c.mouseX, c.mouseY);
+        l.update(1);
+        EXPECT_EQ(l.selectedFieldObject, c.picked ? 1 : 0xffff);
+    }
+    s_halfScaleView = 0;
+}
+
 TEST_F(FieldLists, MarkersGuardianPostsAndTraps) {
     cMapMarkerList& m = s_mapMarkers;
     EXPECT_FALSE(m.set(100, 1, 0, 0, 0, 0));  // outside the list
