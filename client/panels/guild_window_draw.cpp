@@ -110,7 +110,7 @@ void drawInfoPage() {
     }
     labelRow(199, 1662);
     formatMessage(value, sizeof value, 1663, "d", g.m_serverValues[0]);
-    markupRow(199, kWhite, value);
+    markupRow(199, kGreen, value);
     labelRow(221, 683);
     if (guildLeaseValue(0) == kNoLease) valueRow(221, kGrey, msg(642));
     else markupRow(221, kGreen, guildLeaseText());

@@ -3,7 +3,8 @@
 // another box open the answer 2 (busy) goes at once and nothing is shown. The pages: the
 // no-guild view, the requests of the opening, the command buttons of each role, the master's
 // raise buttons and the 0x1083 raise with its pending bit, the member pop-up's entries and its
-// boxes and 0x10c2, a member list arriving into the open window, and the weekend reminder.
+// boxes and 0x10c2, a member list arriving into the open window, the weekend reminder, and
+// the colours of the information page's values.
 #include "client/panels/guild_window.h"
 
 #include <gtest/gtest.h>
@@ -564,6 +565,31 @@ TEST_F(GuildPagesTest, TheWeekendReminderWantsTenPointsAWeekPerLevelFromLevelTen
         for (GuildTrack& t : g_guild.m_tracks) t = {1000, 0};
         g_guild.m_tracks[5] = {c.used, c.points};
         EXPECT_EQ(guildWeekendReminderDue(), c.due);
+    }
+}
+
+TEST_F(GuildPagesTest, InformationValuesAreGreenUnlessTheirRowSaysWhite) {
+    messages[648] = const_cast<char*>("%d/%d");
+    messages[1663] = const_cast<char*>("x%d");
+    joinGuild(1, {{"Ash", 1, 0}, {"Birch", 2, 0}});
+    g_guild.m_wCount1 = 3;
+    g_guild.m_wLimit1 = 10;
+    g_guild.m_serverValues[0] = 4;
+    g_guild.m_wPoints = 77;
+    openPage(kGuildPageInfo);
+    surface->clear(0);
+    drawGuildWindow();
+    const uint16_t white = testkit::uiPixel(0xFFFFFF), green = testkit::uiPixel(0x00FF00);
+    const struct {
+        int y;  // the row, from the window's top
+        uint16_t colour;
+    } rows[] = {{71, green}, {163, white}, {199, green}, {255, green}};
+    const int x = s_guildWindow.m_x + 104;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.y);
+        const int top = s_guildWindow.m_y + r.y;
+        EXPECT_GT(surface->count(x, top, x + 100, top + 12, r.colour), 0);
+        EXPECT_EQ(surface->count(x, top, x + 100, top + 12, r.colour == white ? green : white), 0);
     }
 }
 
