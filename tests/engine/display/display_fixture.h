@@ -77,7 +77,7 @@ protected:
 
     plat::WindowId openChild(int x, int y, int w, int h, bool visible) {
         plat::WindowDesc d;
-        d.style = plat::kWindowChild | (visible ? plat::kWindowVisible : 0);
+        d.style = plat::kWindowChild | (visible ? uint32_t{plat::kWindowVisible} : 0u);
         d.x = x;
         d.y = y;
         d.clientWidth = w;
