@@ -399,7 +399,7 @@ void onStorageTake(const GuildStorageItemRecord& r) {
     g_guild.takeStorageItem(r.slot, r.item.serial(), r.item.templateIndex());
 }
 void onStorageSwap(const GuildSlotPairRecord& r) { g_guild.swapStorageSlots(r.a, r.b); }
-void onGoldAdded(uint32_t amount) { g_guild.addMoney(static_cast<int32_t>(amount)); }
+void onGoldAdded(uint32_t amount) { g_guild.addMoney(amount); }
 void onGoldTaken(uint32_t amount) { g_guild.takeMoney(amount); }
 void onHall(const GuildHallRecord& r) { g_guild.setHall(r.block); }
 

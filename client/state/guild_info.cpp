@@ -509,7 +509,7 @@ int GuildInfo::getPageCell(int slot, int* page) const {
 
 // ---- Money ----
 
-void GuildInfo::addMoney(int32_t amount) { m_qMoney += static_cast<uint64_t>(static_cast<int64_t>(amount)); }
+void GuildInfo::addMoney(int64_t amount) { m_qMoney += static_cast<uint64_t>(amount); }
 
 int GuildInfo::takeMoney(uint32_t amount) {
     if (m_qMoney < amount) return 0;

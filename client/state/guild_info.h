@@ -193,7 +193,8 @@ struct GuildInfo {
     int getPageCell(int slot, int* page = nullptr) const;
 
     // ---- Money ----
-    void addMoney(int32_t amount);              // sign-extended
+    // A signed 32-bit amount is sign-extended; the deposit message passes its u32 as it stands.
+    void addMoney(int64_t amount);
     int takeMoney(uint32_t amount);             // 0 (nothing taken) beyond the money held
 
     // ---- Maps ----

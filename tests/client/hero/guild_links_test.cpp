@@ -311,7 +311,7 @@ TEST_F(GuildLinks, StorageGoldAndTracks) {
     EXPECT_EQ(g_guild.m_qMoney, 0u);
     g_guild.m_qMoney = 40;
     deliverFrame(testkit::makeGuildGoldAdded(0xffffffffu));
-    EXPECT_EQ(g_guild.m_qMoney, 39u) << "the deposit is the record's add, whose amount is sign-extended";
+    EXPECT_EQ(g_guild.m_qMoney, 40u + 0xffffffffull) << "the deposit's amount is the message's u32";
 
     deliverFrame(testkit::makeGuildStorageTake({199, item}));
     EXPECT_EQ(g_guild.m_storage[199].templateIndex(), 0xffff);
