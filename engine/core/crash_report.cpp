@@ -15,7 +15,6 @@ bool s_constructed = false;
 char s_reportPath[kReportPathSize];
 void (*s_crashCallback)(int) = nullptr;
 int s_reportFile = -1;
-plat::LocalTime s_beginTime{};
 
 struct ExceptionName {
     uint32_t code;
@@ -318,8 +317,10 @@ cExceptionHandler::cExceptionHandler() {
             s_reportPath[0] = '\0';
     }
     s_constructed = true;
-    s_beginTime = plat::localTime();
     startTextLogs();
+    // The reporter is made during static start-up: its moment is the process's begin time,
+    // which "log.txt" and the crash report both print.
+    setLogBeginTime(plat::localTime());
     m_installed = plat::installCrashHandler(onCrash);
 }
 
@@ -423,5 +424,4 @@ void resetCrashReporter() {
     s_reportPath[0] = '\0';
     s_crashCallback = nullptr;
     s_reportFile = -1;
-    s_beginTime = {};
 }

@@ -282,6 +282,20 @@ TEST_F(CrashReportTest, ReportLayoutFromRecord) {
     EXPECT_EQ(report.back(), '\n');
 }
 
+// An error box before the reporter starts the logs early; the begin time the report and
+// "log.txt" print is still the reporter's own moment.
+TEST_F(CrashReportTest, TheBeginTimeIsTheReportersMomentEvenWhenTheLogsStartedEarlier) {
+    plat::useManualClock();
+    plat::setManualCalendar({2026, 1, 2, 3, 4, 5, 5, 0});
+    startTextLogs();
+    plat::setManualCalendar({2026, 6, 7, 8, 9, 10, 0, 0});
+    cExceptionHandler handler;
+    const plat::LocalTime begin = logBeginTime();
+    EXPECT_EQ(begin.month, 6);
+    EXPECT_EQ(begin.hour, 8);
+    EXPECT_EQ(begin.second, 10);
+}
+
 TEST_F(CrashReportTest, EmptyLogsLeaveTheirSectionsOutAndBigFilesStartAfresh) {
     const std::string path = dir.file("x.RPT");
     setReportPath(path.c_str());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/blit_members.h"
 #include "engine/render/render_target.h"
 
 namespace {
@@ -47,6 +48,35 @@ TEST(BlendTables, Bgr565KeepsItsOwnLowFieldRuleForModeZero) {
     buildBlendTables();
     EXPECT_EQ(s_blendTables.bottom[0][16 * 32 + 16], 31);
     resetRenderer();
+}
+
+// The blitter's members form the table indices from whole packed pixels; they must give what
+// the one blend rule gives, for every mode, in both formats, for sprite pixels and mask colours.
+TEST(BlendTables, TheBlittersLookupAgreesWithTheBlendRuleBitForBit) {
+    for (const bool f555 : {true, false}) {
+        selectPixelFormat(f555 ? PIXFMT_RGB555 : PIXFMT_RGB565);
+        buildBlendTables();
+        for (int m = 0; m < BLEND_MODE_COUNT; ++m) {
+            const blit::OpLut<true> op555{s_blendTables.top[m], s_blendTables.green[m], s_blendTables.bottom[m]};
+            const blit::OpLut<false> op565{s_blendTables.top[m], s_blendTables.green[m], s_blendTables.bottom[m]};
+            int misses = 0;
+            for (uint32_t s = 0; s < 0x10000; s += 37) {
+                for (uint32_t d = s % 53; d < 0x10000; d += 4099) {
+                    const uint32_t src = f555 ? (s & 0x7FFF) : s, dst = f555 ? (d & 0x7FFF) : d;
+                    const uint16_t member = f555 ? op555(src, dst) : op565(src, dst);
+                    const uint16_t rule = f555 ? lutBlend555(src, dst, m) : lutBlend565(src, dst, m);
+                    const int top = f555 ? (src >> 10) & 31 : (src >> 11) & 31;
+                    const int green = f555 ? (src >> 5) & 31 : (src >> 5) & 63;
+                    const uint16_t mask = f555 ? lutBlend555Rgb(top, green, src & 31, dst, m)
+                                               : lutBlend565Rgb(top, green, src & 31, dst, m);
+                    if (member != rule || member != mask) ++misses;
+                }
+            }
+            EXPECT_EQ(misses, 0) << (f555 ? "555" : "565") << " mode " << m;
+        }
+    }
+    selectPixelFormat(PIXFMT_RGB555);
+    buildBlendTables();
 }
 
 }  // namespace
