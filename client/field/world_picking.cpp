@@ -36,14 +36,17 @@ bool isUnpickableDead(const cACTOR& a) {
     return (a.m_wKind == 2 && !a.m_wSummonLike && !a.isSummonedKind()) || (a.m_dwFlags & kFlagNotPickedDead);
 }
 
-// The actor's current frame as a map rectangle; false when its set has no such frame.
+// The actor's current frame as a map rectangle; false when its set has no such frame. The
+// frame is drawn at its height percentage on the screen; on the half-size view a screen
+// pixel is two map pixels, so the rectangle is doubled back, as the living body's is.
 bool currentFrameRect(cACTOR& a, FrameRect* out) {
     cANM_BASE* set = a.getAnimationSet();
+    const int scale = a.m_wHeightPct * (s_halfScaleView ? 2 : 1);
     int ok = 0;
     if (auto* anm = dynamic_cast<cANM*>(set))
-        ok = anm->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, out, a.m_wHeightPct);
+        ok = anm->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, out, scale);
     else if (auto* anmq = dynamic_cast<cANMQ*>(set))
-        ok = anmq->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, out, a.m_wHeightPct);
+        ok = anmq->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, out, scale);
     // A frame without a rectangle is not picked. A second, flipped lookup would come here,
     // but the animation keeps only the one rectangle lookup (its rows and mirroring follow
     // the set's mirror layout), and which row or rectangle a flipped one gives is not known.
