@@ -16,6 +16,8 @@ struct HudCoverHooks {
 };
 extern HudCoverHooks s_hudCoverHooks;
 
-// 1 when a HUD part filled in keeps the screen point from the world's actors (the chat pane's
-// edge strips).
+// 1 when any HUD part filled in claims the screen point (the whole chat pane).
 int hudCoversPoint(int x, int y);
+// 1 when the chat pane's edge strips hold the screen point: what keeps the world's actors
+// from the mouse.
+int chatPaneEdgeCoversPoint(int x, int y);

@@ -104,7 +104,8 @@ void cActorManager::pickHoveredActor() {
     if ((player->m_dwStatus[3] & kPickBlockStatus3) || (player->m_dwStatus[4] & kPickBlockStatus4)) return;
     // The minimap's rectangles and the open panel's rectangle keep the mouse from the actors.
     if (minimapCoversPoint(s_mousePos.x, s_mousePos.y) || isPointInPanel(s_mousePos.x, s_mousePos.y)) return;
-    if (hudCoversPoint(s_mousePos.x, s_mousePos.y)) return;
+    // Of the chat pane only its edge strips: a creature behind its text is hovered.
+    if (chatPaneEdgeCoversPoint(s_mousePos.x, s_mousePos.y)) return;
 
     int taken = 0xffff;
     for (int i = 0; i < m_activeCount; ++i) {
