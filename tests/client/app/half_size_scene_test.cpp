@@ -19,6 +19,8 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/chest_list.h"
+#include "client/field/field_objects.h"
 #include "client/field/field_map.h"
 #include "client/field/firework_show.h"
 #include "client/field/hover_state.h"
@@ -44,7 +46,9 @@
 #include "platform/msgbox.h"
 #include "testkit/actor_fixtures.h"
 #include "testkit/actor_sprites.h"
+#include "testkit/data_writers.h"
 #include "testkit/effect_sprites.h"
+#include "testkit/picture_writers.h"
 #include "testkit/png_writer.h"
 #include "testkit/rle_builder.h"
 #include "testkit/sprite_effect_writers.h"
@@ -68,7 +72,23 @@ struct Place {
     int x, y;
 };
 constexpr Place kHeroAt{4000, 3000}, kCreatureAt{4100, 3050}, kCorpseAt{3900, 3080}, kPortalAt{3850, 2950},
-    kMarkerAt{4250, 3150}, kItemAt{4150, 2900}, kFireworkAt{3950, 2900}, kPoolAt{4050, 2880};
+    kMarkerAt{4250, 3150}, kItemAt{4150, 2900}, kFireworkAt{3950, 2900}, kPoolAt{4050, 2880}, kChestAt{3760, 3100},
+    kPlacementAt{4300, 2800};
+// A building on cell (60, 86): its centre, map (3872, 2768), stands at (96, 13).
+constexpr int kBuildingCol = 60, kBuildingRow = 86;
+constexpr Place kBuildingAt{kBuildingCol * 64 + 32, kBuildingRow * 32 + 16};
+constexpr uint16_t kChestColour = 0x3C0F, kBuildingColour = 0x0210, kPlacementColour = 0x2108;
+
+// An object image of one colour, w x h with its anchor at (ox, oy), upright.
+testkit::Bytes solidObject(int w, int h, int ox, int oy, uint16_t colour) {
+    testkit::SpriteBody body;
+    body.bitsPerPixel = 8;
+    body.palette.assign(256, 0);
+    body.palette[1] = colour;
+    const std::vector<uint8_t> one(static_cast<size_t>(w * h), 1);
+    body.frames = {testkit::buildRleFrame8(w, h, ox, oy, one, uint8_t{0})};
+    return testkit::buildObjectFile({.body = body, .objectValue = 1u});
+}
 
 class HalfSizeScene : public ::testing::Test {
 protected:
@@ -120,8 +140,11 @@ protected:
         s_fireworkShow.reset();
         resetSpriteRegistry();
         resetItemTables();
+        resetArcaList();
+        s_field.objects.release();
         resetField();
         s_itemFieldShapeSprite.Release();
+        s_arcaSprite.Release();
         setDropCleanFolder(dir.path() + "/DC");
     }
 
@@ -198,6 +221,36 @@ protected:
         effect(kPoolEffect, testkit::shapedEffectAnimation({{1, 64, 1, {}}}, kPool));
         ASSERT_NE(s_spriteEffectPools[0].add(kPoolAt.x, kPoolAt.y, kPoolEffect, 0, 0, 0, 0, 1, kSpriteNoKey, 100, 0),
                   nullptr);
+        // A chest of lock level 0 with its map object.
+        ASSERT_TRUE(testkit::loadSolidSprite(s_arcaSprite, dir.file("arca.sd"),
+                                             {{8, 8, kChestColour}, {8, 8, kChestColour}}));
+        s_arcaList.add(9, kChestAt.x, kChestAt.y, 0);
+        // A building (the images at the half-size map's scale) and a ground placement.
+        cOBJECT& o = s_field.objects;
+        loadImage(o.objectImages, 1, solidObject(20, 20, 10, 4, kBuildingColour));
+        o.objectImageCount = 2;
+        o.instances[2].objectImage = 1;
+        o.instances[2].state = kFreshInstanceState;
+        s_field.objectLayer[kBuildingRow * s_field.width + kBuildingCol] = 0x4000 + 2;
+        loadImage(o.fieldObjectImages, 0, solidObject(8, 8, 4, 8, kPlacementColour));
+        o.placementCount = 1;
+        o.placements[0] = {kPlacementAt.x, kPlacementAt.y, 0, 0};
+        o.groundBands[0] = {0, 0};
+        o.groundBands[1] = {1 << 20, 1};
+    }
+    void loadImage(ObjectImageBank& bank, int n, const testkit::Bytes& file) {
+        const std::string name = "obj" + std::to_string(n) + (&bank == &s_field.objects.objectImages ? "b" : "p") + ".rso";
+        testkit::writeDataFile(dir.path(), name, file);
+        cOBJ_ANM& img = bank.slot(n);
+        ASSERT_EQ(img.Load((dir.path() + "/" + name).c_str(), 1), 1);
+        img.m_scale = static_cast<uint16_t>(s_imageScale);
+    }
+    // Pixels not of the cleared ground in the box around a screen point.
+    int nearAny(int x, int y, int r) const {
+        int n = 0;
+        for (int py = y - 2 * r; py <= y + r; ++py)
+            for (int px = x - r; px <= x + r; ++px) n += at(px, py) != 0;
+        return n;
     }
 
     uint16_t at(int x, int y) const {
@@ -265,6 +318,9 @@ TEST_F(HalfSizeScene, EveryKindIsDrawnWhereTheViewPutsItsMapPointAndPickedThere)
     EXPECT_LE(everywhere(kRocket), 16) << "at half size";
     EXPECT_GT(near(kPool, screenX(kPoolAt), screenY(kPoolAt), 4), 0);
     EXPECT_EQ(near(kPool, screenX(kPoolAt), screenY(kPoolAt), 4), everywhere(kPool));
+    EXPECT_GT(nearAny(screenX(kChestAt), screenY(kChestAt), 4), 0) << "the chest";
+    EXPECT_GT(nearAny(screenX(kBuildingAt), screenY(kBuildingAt), 6), 0) << "the building";
+    EXPECT_GT(nearAny(screenX(kPlacementAt), screenY(kPlacementAt), 4), 0) << "the placement";
     // The portal's sparks on their rings of 90 and 300 screen pixels, vertical halved.
     int sparks = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -288,6 +344,10 @@ TEST_F(HalfSizeScene, EveryKindIsDrawnWhereTheViewPutsItsMapPointAndPickedThere)
     s_hoveredActor = 0xffff;
     mouseAt(screenX(kMarkerAt), screenY(kMarkerAt));
     EXPECT_EQ(s_field.findMapObjectAt(s_worldMouseX, s_worldMouseY, true, false), 4u);
+    mouseAt(screenX(kChestAt), screenY(kChestAt) - 2);
+    const ChestEntry* chest = s_arcaList.find(9);
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(s_field.findMapObjectAt(s_worldMouseX, s_worldMouseY, true, false), chest->mapObject);
     s_field.hoverObject = kNoMapObject;
     mouseAt(screenX(kItemAt), screenY(kItemAt) - 1);
     EXPECT_EQ(pickGroundItem(s_worldMouseX, s_worldMouseY, 1), 1);
