@@ -1,9 +1,10 @@
 // The half-size view as a whole: one scene on a map drawn at half size, its camera placed by
 // the follow camera far from the map's corner, with a standing creature, a corpse, a portal
-// with its rings and a marker, a ground item and its label, a firework and a sprite of the
-// lower pool. The play view's world draw puts each where the view puts its map point
-// (worldToScreenX/Y), and the pickers take each where it is drawn; the relevance box covers
-// the map the screen shows, and a server pan keeps the same places.
+// with its rings and a marker, a ground item and its label, a firework, a sprite of each of
+// the three pools, a chest, a building and a ground placement. The play view's world draw puts
+// each where the view puts its map point (worldToScreenX/Y), and the pickers take the actors,
+// the corpse, the marker, the chest and the ground item where they are drawn; the relevance
+// box covers the map the screen shows, and a server pan keeps the same places.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,11 +74,12 @@ struct Place {
 };
 constexpr Place kHeroAt{4000, 3000}, kCreatureAt{4100, 3050}, kCorpseAt{3900, 3080}, kPortalAt{3850, 2950},
     kMarkerAt{4250, 3150}, kItemAt{4150, 2900}, kFireworkAt{3950, 2900}, kPoolAt{4050, 2880}, kChestAt{3760, 3100},
-    kPlacementAt{4300, 2800};
+    kPlacementAt{4300, 2800}, kSortedPoolAt{3700, 2800}, kUpperPoolAt{3800, 3150};
 // A building on cell (60, 86): its centre, map (3872, 2768), stands at (96, 13).
 constexpr int kBuildingCol = 60, kBuildingRow = 86;
 constexpr Place kBuildingAt{kBuildingCol * 64 + 32, kBuildingRow * 32 + 16};
 constexpr uint16_t kChestColour = 0x3C0F, kBuildingColour = 0x0210, kPlacementColour = 0x2108;
+constexpr uint16_t kSortedPoolEffect = 13, kUpperPoolEffect = 14, kSortedPool = 0x1CE7, kUpperPool = 0x5294;
 
 // An object image of one colour, w x h with its anchor at (ox, oy), upright.
 testkit::Bytes solidObject(int w, int h, int ox, int oy, uint16_t colour) {
@@ -221,6 +223,15 @@ protected:
         effect(kPoolEffect, testkit::shapedEffectAnimation({{1, 64, 1, {}}}, kPool));
         ASSERT_NE(s_spriteEffectPools[0].add(kPoolAt.x, kPoolAt.y, kPoolEffect, 0, 0, 0, 0, 1, kSpriteNoKey, 100, 0),
                   nullptr);
+        // And one each of the sorted pool and the upper one.
+        effect(kSortedPoolEffect, testkit::shapedEffectAnimation({{1, 64, 1, {}}}, kSortedPool));
+        effect(kUpperPoolEffect, testkit::shapedEffectAnimation({{1, 64, 1, {}}}, kUpperPool));
+        ASSERT_NE(s_spriteEffectPools[1].add(kSortedPoolAt.x, kSortedPoolAt.y, kSortedPoolEffect, 0, 0, 0, 0, 1,
+                                             kSpriteNoKey, 100, 0),
+                  nullptr);
+        ASSERT_NE(s_spriteEffectPools[2].add(kUpperPoolAt.x, kUpperPoolAt.y, kUpperPoolEffect, 0, 0, 0, 0, 1,
+                                             kSpriteNoKey, 100, 0),
+                  nullptr);
         // A chest of lock level 0 with its map object.
         ASSERT_TRUE(testkit::loadSolidSprite(s_arcaSprite, dir.file("arca.sd"),
                                              {{8, 8, kChestColour}, {8, 8, kChestColour}}));
@@ -318,6 +329,10 @@ TEST_F(HalfSizeScene, EveryKindIsDrawnWhereTheViewPutsItsMapPointAndPickedThere)
     EXPECT_LE(everywhere(kRocket), 16) << "at half size";
     EXPECT_GT(near(kPool, screenX(kPoolAt), screenY(kPoolAt), 4), 0);
     EXPECT_EQ(near(kPool, screenX(kPoolAt), screenY(kPoolAt), 4), everywhere(kPool));
+    for (const auto& [colour, place] : {std::pair{kSortedPool, kSortedPoolAt}, std::pair{kUpperPool, kUpperPoolAt}}) {
+        EXPECT_GT(near(colour, screenX(place), screenY(place), 4), 0) << colour;
+        EXPECT_EQ(near(colour, screenX(place), screenY(place), 4), everywhere(colour)) << colour;
+    }
     EXPECT_GT(nearAny(screenX(kChestAt), screenY(kChestAt), 4), 0) << "the chest";
     EXPECT_GT(nearAny(screenX(kBuildingAt), screenY(kBuildingAt), 6), 0) << "the building";
     EXPECT_GT(nearAny(screenX(kPlacementAt), screenY(kPlacementAt), 4), 0) << "the placement";
