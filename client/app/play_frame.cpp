@@ -353,10 +353,10 @@ const char* chooseCursor() {
     // The book reader and the index book keep the normal cursor too.
     if (s_messageBox.m_bActive || isPopupMenuOpen() || isBookReaderOpen() || isIndexBookOpen()) return "NORMAL_CURSOR";
     if (s_inputBlocked) return "EVENT";
-    // No cursor while the chapter scene hides it.
-    if (chapterSceneHidesCursor()) return kHiddenCursor;
-    // No cursor while a boss event plays.
-    if (s_bossEventPlayer.playing()) return kHiddenCursor;
+    // An open chapter scene or a playing boss event owns the cursor: none while the scene
+    // hides it or the event plays, else the normal one over whatever its pages cover.
+    if (isChapterSceneOpen() || s_bossEventPlayer.playing())
+        return chapterSceneHidesCursor() || s_bossEventPlayer.playing() ? kHiddenCursor : "NORMAL_CURSOR";
     if (const cACTOR* a = getLiveActor(s_hoveredActor))
         if (const char* name = actorCursor(*a)) return name;
     if (s_hoveredGroundItem != 0xffff) return "PICK";
@@ -487,7 +487,7 @@ void drawWorldAndHud() {
         record("draw depth pass");
         drawDepthPass();
         s_spriteEffectPools[2].draw();
-        s_fireworkShow.draw(s_field.viewX, s_field.viewY);
+        s_fireworkShow.draw();
         s_skillManager.drawAll();
         record("draw weather");
         const bool playing = s_gameModeState.phase == kPhaseRun;

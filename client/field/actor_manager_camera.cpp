@@ -25,6 +25,18 @@ int followFreeWidth() {
     return s_screenWidth - panelWidth();
 }
 
+// The half-size view's origin: the centre given in half-size pixels, placed as the full view
+// is, with the margins taken against half the map. Only viewHalfX/viewHalfY change.
+void placeHalfView(int centreX, int centreY, int freeWidth) {
+    const int h = viewHeight();
+    int vx = centreX - freeWidth / 2;
+    int vy = centreY - h * 7 / 13;
+    clampInt(&vx, 64, s_field.pixelWidth / 2 - s_screenWidth - 65);
+    clampInt(&vy, 32, s_field.pixelHeight / 2 - h - 33);
+    s_field.viewHalfX = vx;
+    s_field.viewHalfY = vy;
+}
+
 // The tile's point the running pan arrives at (set when a pan starts).
 int s_panEndX = 0, s_panEndY = 0;
 
@@ -167,6 +179,8 @@ void cActorManager::stepScriptedPan() {
     placeView(m_pan.x, m_pan.y, s_screenWidth - panelWidth(), &onceX, &onceY);
     s_field.viewHalfX = onceX;
     s_field.viewHalfY = onceY;
+    // The half-size view looks at the same pan point, halved, as the follow camera does.
+    if (s_halfScaleView) placeHalfView(m_pan.x / 2, m_pan.y / 2, s_screenWidth - panelWidth());
     s_cameraSpring.step();
 }
 
@@ -194,15 +208,9 @@ void cActorManager::updateFollowCamera() {
         if (s_halfScaleView) {
             const int hx = fx / 2, hy = fy / 2;
             s_cameraSpring.setTarget(hx, hy);
-            const int h = viewHeight();
             const int ccx = m_cameraEaseFrames != 0 ? static_cast<int>(p[0]) : hx;
             const int ccy = m_cameraEaseFrames != 0 ? static_cast<int>(p[1]) : hy;
-            int vx = ccx - freeWidth / 2;
-            int vy = ccy - h * 7 / 13;
-            clampInt(&vx, 64, s_field.pixelWidth / 2 - s_screenWidth - 65);
-            clampInt(&vy, 32, s_field.pixelHeight / 2 - h - 33);
-            s_field.viewHalfX = vx;
-            s_field.viewHalfY = vy;
+            placeHalfView(ccx, ccy, freeWidth);
         }
     }
     s_cameraSpring.step();

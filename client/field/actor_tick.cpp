@@ -9,6 +9,7 @@
 #include "client/field/cast_checks.h"
 #include "client/field/field_map.h"
 #include "client/field/hero_hooks.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/login_messages.h"
@@ -216,13 +217,16 @@ void followUnitTarget(cACTOR& a) {
 }  // namespace
 
 IntRect getRelevanceBox() {
-    int x = s_field.viewX, y = s_field.viewY;
     if (s_panActive) {
-        x = s_actorManager.m_pan.x;
-        y = s_actorManager.m_pan.y;
+        const int x = s_actorManager.m_pan.x, y = s_actorManager.m_pan.y;
+        return {x - kRelevanceMargin, y - kRelevanceMargin, x + s_renderTarget.width + kRelevanceMargin,
+                y + s_renderTarget.height + kRelevanceMargin};
     }
-    return {x - kRelevanceMargin, y - kRelevanceMargin, x + s_renderTarget.width + kRelevanceMargin,
-            y + s_renderTarget.height + kRelevanceMargin};
+    // The map the screen shows, widened: on the half-size view the screen covers twice its
+    // size from twice the half-size origin.
+    return {screenToWorldX(0) - kRelevanceMargin, screenToWorldY(0) - kRelevanceMargin,
+            screenToWorldX(s_renderTarget.width) + kRelevanceMargin,
+            screenToWorldY(s_renderTarget.height) + kRelevanceMargin};
 }
 
 int cACTOR::updateRelevance() {

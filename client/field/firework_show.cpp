@@ -5,6 +5,8 @@
 
 #include "client/data/sprite_registry.h"
 #include "client/field/actor_set.h"
+#include "client/field/iso_geometry.h"
+#include "client/field/view_globals.h"
 #include "client/net/agent.h"
 #include "engine/core/random.h"
 #include "engine/sound/sound_fx.h"
@@ -186,10 +188,11 @@ void FireworkShow::update(int launchPressed, int playerX, int playerY, int targe
     }
 }
 
-void FireworkShow::draw(int viewX, int viewY) {
+void FireworkShow::draw() {
     for (int i = m_count - 1; i >= 0; --i) {
         const Firework& f = m_list[m_index[i]];
         if (f.state == kFireworkWaiting || f.frame == kFireworkNoFrame) continue;
-        s_effectSpriteTable.draw(f.effect, f.x - viewX, f.y - viewY, f.action, 0, f.frame, 100, 100);
+        s_effectSpriteTable.draw(f.effect, worldToScreenX(f.x), worldToScreenY(f.y), f.action, 0, f.frame, s_imageScale,
+                                 s_imageScale);
     }
 }

@@ -67,7 +67,9 @@ public:
     int canLaunch() const { return m_launcher.launches != 0; }
     // Once a frame: the launch (Space pressed), the allowance's second, then every firework.
     void update(int launchPressed, int playerX, int playerY, int targetX, int targetY, int secondChanged);
-    void draw(int viewX, int viewY);
+    // Every firework not waiting, newest first, where the view puts its map point, at the
+    // object images' scale (halved with the half-size view, as the sprite pools are).
+    void draw();
     // The list and the launcher emptied; the sound table stays.
     void reset();
 

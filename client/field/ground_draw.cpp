@@ -108,10 +108,11 @@ void drawGround() {
     drawGroundTiles();
     drawGroundPlacements();
     s_trapInstances.drawGroundTraps(s_worldViewRect);
-    drawMapObjectMarkers(s_field.viewX, s_field.viewY, s_frameCounter, false);
+    // The half-size pass takes the half-size origin throughout.
+    const int originX = s_halfScaleView ? s_field.viewHalfX : s_field.viewX;
+    const int originY = s_halfScaleView ? s_field.viewHalfY : s_field.viewY;
+    drawMapObjectMarkers(originX, originY, s_frameCounter, false);
     // Dead actors whose death has played out lie under everything upright.
     s_actorManager.drawFinishedCorpses(s_worldViewRect);
-    if (s_groundItemHooks.drawItems)
-        s_groundItemHooks.drawItems(s_halfScaleView ? s_field.viewHalfX : s_field.viewX,
-                                    s_halfScaleView ? s_field.viewHalfY : s_field.viewY);
+    if (s_groundItemHooks.drawItems) s_groundItemHooks.drawItems(originX, originY);
 }

@@ -2,6 +2,7 @@
 
 #include "client/data/sprite_registry.h"
 #include "client/field/field_map.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
 #include "client/state/login_session.h"
@@ -38,11 +39,11 @@ void putMarker(cANM_BASE& anm, int x, int y, int action, int direction, int coun
         anm.PutAction(x, y, action, direction, step, s_imageScale, s_imageScale);
 }
 
-// A ring of particles around a portal: count of them at radius, their angles stepping by
-// `stride` degrees from ((base + first) x stride), each group of `perAction` on one action.
-void drawRing(cANM_BASE& anm, int cx, int cy, int base, int counter, int count, int first, int stride, int radius,
+// A ring of particles around a portal: count of them at radius screen pixels (on either
+// view size), their angles stepping by `stride` degrees from ((base + first) x stride), each
+// group of `perAction` on one action.
+void drawRing(cANM_BASE& anm, int cx, int cy, int base, int counter, int count, int first, int stride, int r,
               int perAction, bool blended) {
-    const int r = radius * s_imageScale / 100;
     for (int i = 0; i < count; ++i) {
         const int degrees = positiveMod(static_cast<long long>(base + first - i) * stride, 360);
         // Isometric: the vertical offset is half the horizontal one.
@@ -98,9 +99,10 @@ void drawMapObjectMarkers(int viewX, int viewY, int frameCounter, bool secondSty
         if (slot >= kMapObjectCapacity) continue;
         const MapObject& o = s_field.mapObjects[slot];
         if (o.slot == kNoMapObject) continue;
-        const int mx = o.left + (o.right - o.left) / 2, my = o.top + (o.bottom - o.top) / 2;
-        const int x = (s_halfScaleView ? mx / 2 : mx) - viewX;
-        const int y = (s_halfScaleView ? my / 2 : my) - viewY;
+        // The box's centre lands where the view puts that map point; the origin given only
+        // turns the portal's rings.
+        const int x = worldToScreenX(o.left + (o.right - o.left) / 2);
+        const int y = worldToScreenY(o.top + (o.bottom - o.top) / 2);
         if (o.kind == kMapObjectPortal) {
             if (!portal) continue;
             putMarker(*portal, x, y, 0, 0, frameCounter, secondStyle);

@@ -12,7 +12,8 @@ constexpr int kMarkerEffectSlot = 2948;
 // when the category is not drawn.
 int markerAction(int category, int previous);
 
-// Every object of drawList at its box's centre on the screen; (viewX, viewY) is the origin
-// of the view being drawn (the half-size one at half size). The second style blends the
-// markers (effect 7, level 32) for the depth pass.
+// Every object of drawList at its box's centre on the screen (where the view puts that map
+// point); (viewX, viewY) is the origin of the view being drawn (the half-size one at half
+// size), which only turns the portal's rings. The second style blends the markers (effect 7,
+// level 32) for the depth pass.
 void drawMapObjectMarkers(int viewX, int viewY, int frameCounter, bool secondStyle);

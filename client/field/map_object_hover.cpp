@@ -7,6 +7,7 @@
 #include "client/field/hero_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/field/hover_state.h"
+#include "client/field/iso_geometry.h"
 #include "client/state/hero.h"
 #include "client/state/scene_context.h"
 #include "client/state/world_input.h"
@@ -78,13 +79,8 @@ namespace {
 
 // A map point on the screen, at the view's scale.
 void mapToScreen(int mapX, int mapY, int* x, int* y) {
-    if (s_halfScaleView) {
-        *x = mapX / 2 - s_field.viewHalfX;
-        *y = mapY / 2 - s_field.viewHalfY;
-    } else {
-        *x = mapX - s_field.viewX;
-        *y = mapY - s_field.viewY;
-    }
+    *x = worldToScreenX(mapX);
+    *y = worldToScreenY(mapY);
 }
 
 }  // namespace

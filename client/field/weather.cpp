@@ -6,6 +6,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
+#include "client/field/view_globals.h"
 #include "client/state/config_record.h"
 #include "engine/core/random.h"
 #include "engine/render/sprite_blit.h"
@@ -52,18 +53,23 @@ void drawRain() {
 
 bool weatherShown(bool playing) { return playing && s_pPlayerActor && s_field.fieldReady == 1; }
 
+// The origin of the screen the particles lie on: on the half-size view the world scrolls
+// with the half-size origin, so that is the camera they follow.
+int screenOriginX() { return s_halfScaleView ? s_field.viewHalfX : s_field.viewX; }
+int screenOriginY() { return s_halfScaleView ? s_field.viewHalfY : s_field.viewY; }
+
 }  // namespace
 
 // ---- snow ----
 
 void cSnow::rememberCamera() {
-    cameraX = s_field.viewX;
-    cameraY = s_field.viewY;
+    cameraX = screenOriginX();
+    cameraY = screenOriginY();
 }
 
 void cSnow::cameraShift(int* dx, int* dy) const {
-    *dx = cameraX - s_field.viewX;
-    *dy = cameraY - s_field.viewY;
+    *dx = cameraX - screenOriginX();
+    *dy = cameraY - screenOriginY();
 }
 
 void cSnow::spawn(int w, int h) {

@@ -36,14 +36,17 @@ bool isUnpickableDead(const cACTOR& a) {
     return (a.m_wKind == 2 && !a.m_wSummonLike && !a.isSummonedKind()) || (a.m_dwFlags & kFlagNotPickedDead);
 }
 
-// The actor's current frame as a map rectangle; false when its set has no such frame.
+// The actor's current frame as a map rectangle; false when its set has no such frame. The
+// frame is drawn at its height percentage on the screen; on the half-size view a screen
+// pixel is two map pixels, so the rectangle is doubled back, as the living body's is.
 bool currentFrameRect(cACTOR& a, FrameRect* out) {
     cANM_BASE* set = a.getAnimationSet();
+    const int scale = a.m_wHeightPct * (s_halfScaleView ? 2 : 1);
     int ok = 0;
     if (auto* anm = dynamic_cast<cANM*>(set))
-        ok = anm->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, out, a.m_wHeightPct);
+        ok = anm->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, out, scale);
     else if (auto* anmq = dynamic_cast<cANMQ*>(set))
-        ok = anmq->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, out, a.m_wHeightPct);
+        ok = anmq->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, out, scale);
     // A frame without a rectangle is not picked. A second, flipped lookup would come here,
     // but the animation keeps only the one rectangle lookup (its rows and mirroring follow
     // the set's mirror layout), and which row or rectangle a flipped one gives is not known.
@@ -101,7 +104,8 @@ void cActorManager::pickHoveredActor() {
     if ((player->m_dwStatus[3] & kPickBlockStatus3) || (player->m_dwStatus[4] & kPickBlockStatus4)) return;
     // The minimap's rectangles and the open panel's rectangle keep the mouse from the actors.
     if (minimapCoversPoint(s_mousePos.x, s_mousePos.y) || isPointInPanel(s_mousePos.x, s_mousePos.y)) return;
-    if (hudCoversPoint(s_mousePos.x, s_mousePos.y)) return;
+    // Of the chat pane only its edge strips: a creature behind its text is hovered.
+    if (chatPaneEdgeCoversPoint(s_mousePos.x, s_mousePos.y)) return;
 
     int taken = 0xffff;
     for (int i = 0; i < m_activeCount; ++i) {

@@ -8,6 +8,7 @@
 #include "client/field/field_map.h"
 #include "client/field/ground_item_hooks.h"
 #include "client/field/hover_state.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
 #include "client/hud/ground_items.h"
 #include "client/hud/hud_bar_draw.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kRowHeight = 19;
-constexpr int kLabelHeight = 17;
 constexpr int kPickMargin = 5;
 constexpr int kShadowLevel = 16;
 constexpr int kTextTop = 3;
@@ -65,10 +64,20 @@ void forEachLive(F f) {
     }
 }
 
-TextRect screenRect(const int32_t* r, int cameraX, int cameraY) {
-    const int x0 = toScreenX(r[0], cameraX), y0 = toScreenY(r[1], cameraY);
-    return {x0, y0, x0 + (r[2] - r[0]), y0 + (r[3] - r[1])};
+// A label keeps its map rectangle, laid out at the map's scale. Its text is never scaled, so
+// on the screen it keeps its size and is centred where its map centre lies: on the
+// half-size view the places halve, the box does not.
+TextRect labelRect(const int32_t* r, int (*toX)(int, int), int cameraX, int (*toY)(int, int), int cameraY) {
+    const int w = r[2] - r[0], h = r[3] - r[1];
+    const int x0 = toX(r[0] + w / 2, cameraX) - w / 2, y0 = toY(r[1] + h / 2, cameraY) - h / 2;
+    return {x0, y0, x0 + w, y0 + h};
 }
+
+TextRect screenRect(const int32_t* r, int cameraX, int cameraY) { return labelRect(r, toScreenX, cameraX, toScreenY, cameraY); }
+
+// The same place by the field's own view origin, for the mouse.
+int viewScreenX(int x, int) { return worldToScreenX(x); }
+int viewScreenY(int y, int) { return worldToScreenY(y); }
 
 void drawLabel(const GroundItem& g, const TextRect& r, bool hovered) {
     cTEXT& t = hudText();
@@ -88,14 +97,19 @@ void drawLabel(const GroundItem& g, const TextRect& r, bool hovered) {
 
 // An actor under the mouse covers the items beneath it when it is a plain creature.
 bool actorCoversItems(const cACTOR& a) {
-    const uint16_t c = a.m_wJob;
     // Both of a creature's state words must be clear; an actor keeps one state word and its
     // previous value, so those two are what is tested.
-    return a.m_wKind == 2 && a.m_wState == 0 && a.m_wPrevState == 0 && !(c >= 51 && c <= 62) && !(c >= 65 && c <= 76);
+    return a.m_wKind == 2 && a.m_wState == 0 && a.m_wPrevState == 0 && !a.isSummonedKind();
 }
 
 bool hitsItem(const GroundItem& g, int x, int y, bool labels) {
-    if (labels && g.laidOut()) return x >= g.label[0] && x < g.label[2] && y >= g.label[1] && y < g.label[3];
+    if (labels && g.laidOut()) {
+        // The label is hit where it is drawn: the mouse's screen point against its box there,
+        // edges included as the box fills them.
+        const TextRect r = labelRect(g.label, viewScreenX, 0, viewScreenY, 0);
+        const int sx = worldToScreenX(x), sy = worldToScreenY(y);
+        return sx >= r.left && sx <= r.right && sy >= r.top && sy <= r.bottom;
+    }
     const int frame = groundItemFrame(g);
     if (frame == 0xffff) return false;
     FrameRect r{};
@@ -129,11 +143,17 @@ void drawGroundItemLabels(int cameraX, int cameraY) {
             if (l.isHidden(g) || !inView(g) || !g.laidOut()) return;
             drawLabel(g, screenRect(g.label, cameraX, cameraY), g.id == static_cast<int16_t>(l.hovered));
         });
-    } else if (const GroundItem* h = l.find(l.hovered)) {
-        const int w = hudText().GetWidth(groundItemLabelText(*h)) + 10;
-        const int32_t r[4] = {h->x - w / 2, (h->y / kRowHeight) * kRowHeight - 9, h->x - w / 2 + w,
-                              (h->y / kRowHeight) * kRowHeight - 9 + kLabelHeight};
-        drawLabel(*h, screenRect(r, cameraX, cameraY), true);
+        // The labels stand in for the glint while they are shown.
+        return;
+    }
+    if (l.find(l.hovered)) {
+        forEachLive([&](GroundItem& g) {
+            if (g.id != static_cast<int16_t>(l.hovered)) return;
+            // Alone, the label stands where the layout puts it first: over its item on its
+            // row, with the width measured once and kept in the item.
+            layoutGroundItemLabel(g, nullptr, 0);
+            drawLabel(g, screenRect(g.label, cameraX, cameraY), true);
+        });
     }
     if (l.glintAccumulator != 0xffff) {
         forEachLive([&](const GroundItem& g) {

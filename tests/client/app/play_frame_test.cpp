@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,11 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/system_log.h"
 #include "client/field/center_notice.h"
+#include "client/panels/chapter_scene.h"
 #include "client/panels/panel_manager.h"
+#include "client/data/quest_table.h"
+#include "engine/core/error_box.h"
+#include "testkit/chapter_book_writers.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
@@ -221,6 +226,55 @@ TEST_F(PlayFrame, TheCursorFollowsWhatLiesUnderTheMouse) {
     hero.m_wDisplayMark = 1;
     updateCursorShape();
     EXPECT_STREQ(s_cursorName, "ATTACK");
+}
+
+// A chapter opened over an enemy: no cursor while the scene hides it, then the normal one
+// over its pages, never the enemy's.
+TEST_F(PlayFrame, AnOpenChapterSceneShowsTheNormalCursorOverWhatLiesUnderIt) {
+    cACTOR& hero = liveActor(1, 1, 0);
+    s_pPlayerActor = &hero;
+    liveActor(11, 2, 0);  // a character of the other side
+    testkit::TempDir dir;
+    char savedStart[sizeof s_startDir];
+    std::memcpy(savedStart, s_startDir, sizeof s_startDir);
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+    testkit::writeDataFile(dir.path(), "data/interface/game/main_quest_image_japan.sad",
+                           testkit::chapterImageFile(1, 40, 30));
+    testkit::writeDataFile(dir.path(), "data/interface/game/main_quest.sd",
+                           testkit::solidSpriteSet(14, {{8, 8}}, 0x0210));
+    resetChapterScene();
+    g_chapterManager.reset();
+    const testkit::Bytes chapter = testkit::chapterRecord("Quiet", "", "");
+    std::memcpy(g_chapterManager.m_chapters[0], chapter.data(), chapter.size());
+    g_chapterManager.m_count = 1;
+    s_canvas.m_iType = kPresenterLayer;
+    s_canvas.m_layer.m_fade = FadeControl{};
+    plat::useManualClock(1'000'000'000);
+
+    s_hoveredActor = 11;
+    updateCursorShape();
+    ASSERT_STREQ(s_cursorName, "ATTACK");
+    ASSERT_EQ(openChapterOpening(0), 1);
+    updateCursorShape();
+    EXPECT_STREQ(s_cursorName, "") << "hidden while the scene hides it";
+    uint16_t fade[4] = {};
+    for (int i = 0; i < 4000 && chapterSceneHidesCursor(); ++i) {
+        updateChapterScene();
+        s_canvas.fadeStep();
+        s_canvas.m_layer.m_fade.apply(fade, 4, true);
+        plat::advanceManualClock(16'000);
+    }
+    ASSERT_EQ(isChapterSceneOpen(), 1);
+    ASSERT_EQ(chapterSceneHidesCursor(), 0);
+    s_hoveredActor = 11;
+    updateCursorShape();
+    EXPECT_STREQ(s_cursorName, "NORMAL_CURSOR");
+
+    resetChapterScene();
+    resetPanelManager();
+    g_chapterManager.reset();
+    s_canvas.m_layer.m_fade = FadeControl{};
+    std::memcpy(s_startDir, savedStart, sizeof s_startDir);
 }
 
 TEST_F(PlayFrame, MapObjectsTrapsAndSignsUnderTheMouseChooseTheirCursor) {

@@ -15,6 +15,7 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/map_object_draw.h"
 #include "client/field/object_draw.h"
 #include "client/field/view_globals.h"
@@ -536,41 +537,61 @@ TEST_F(BuildingDraw, MarkersStandAtTheirBoxCentreInBothStylesAndBothSizes) {
     s_serverKind12 = 0;
 }
 
-// A portal: its swirl (action 0, 10 x 10) on the box's centre, its sparks (actions 1-5, one
-// pixel each) on two flattened rings of radius 90 and 300 around it.
+// A portal: its swirl (action 0, 10 x 10) on the box's centre where the view puts it, its
+// sparks (actions 1-5, 2 x 2 each) on two flattened rings of radius 90 and 300 screen
+// pixels around it, on both view sizes and far from the map's corner.
 TEST_F(BuildingDraw, APortalSwirlsWithTwoRingsOfSparks) {
     constexpr uint16_t kSwirl = kCyan, kSpark = kYellow;
     std::vector<std::vector<testkit::Bytes>> actions{
         {testkit::buildRleFrame16(10, 10, 5, 5, std::vector<uint16_t>(100, kSwirl))}};
-    for (int a = 1; a <= 5; ++a) actions.push_back({testkit::buildRleFrame16(1, 1, 0, 0, {kSpark})});
+    // Two pixels square, so that a spark still shows at half size.
+    for (int a = 1; a <= 5; ++a) actions.push_back({testkit::buildRleFrame16(2, 2, 1, 1, std::vector<uint16_t>(4, kSpark))});
     testkit::writeDataFile(dir.path(), "portal.sad", testkit::effectAnimationFile(actions, 64, false));
     cANM portal;
     ASSERT_EQ(portal.Load((dir.path() + "/portal.sad").c_str(), 1), 1);
     writeI32LE(s_effectSpriteTable.m_header, 10);
     writeU16LE(s_effectSpriteTable.m_header + kPortalEffectSlot, 8);
     s_effectSprites[8] = &portal;
-    uint8_t r[kMapObjectRecordSize] = {};
-    writeI32LE(r + 2, 1070);
-    writeI32LE(r + 6, 1050);
-    writeI32LE(r + 10, 1090);
-    writeI32LE(r + 14, 1070);
-    writeU16LE(r + 18, kMapObjectPortal);
-    ASSERT_EQ(s_field.insertMapObject(3, r, false, nullptr), 1);  // not drawn without the map's flag
+    setFieldSize(80, 160);  // 5120 x 5120
+    s_field.setViewOrigin(1000, 1000);
+    const auto place = [](int cx, int cy, bool drawn) {
+        uint8_t r[kMapObjectRecordSize] = {};
+        writeI32LE(r + 2, cx - 10);
+        writeI32LE(r + 6, cy - 10);
+        writeI32LE(r + 10, cx + 10);
+        writeI32LE(r + 14, cy + 10);
+        writeU16LE(r + 18, kMapObjectPortal);
+        return s_field.insertMapObject(3, r, drawn, nullptr);
+    };
+    ASSERT_EQ(place(1080, 1060, false), 1);  // not drawn without the map's flag
     drawMapObjectMarkers(1000, 1000, 7, false);
     EXPECT_EQ(at(80, 60), kBackground);
-    ASSERT_EQ(s_field.insertMapObject(3, r, true, nullptr), 1);
-    drawMapObjectMarkers(1000, 1000, 7, false);
-    EXPECT_EQ(at(80, 60), kSwirl);
-    int sparks = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            if (at(x, y) != kSpark) continue;
-            ++sparks;
-            // Each lies on an ellipse of half height around the centre.
-            const double d = std::hypot(x - 80.0, 2.0 * (y - 60.0));
-            EXPECT_TRUE(std::abs(d - 90) < 4 || std::abs(d - 300) < 4) << x << "," << y;
-        }
-    EXPECT_GE(sparks, 5);
+    for (const bool half : {false, true}) {
+        SCOPED_TRACE(half ? "half size" : "full size");
+        clear();
+        s_halfScaleView = half;
+        s_imageScale = half ? 50 : 100;
+        s_field.viewHalfX = 1500;
+        s_field.viewHalfY = 1200;
+        // The portal's map point lands on (80, 60) of the screen.
+        const int cx = half ? 2 * 1500 + 160 : 1080, cy = half ? 2 * 1200 + 120 : 1060;
+        ASSERT_EQ(worldToScreenX(cx), 80);
+        ASSERT_EQ(worldToScreenY(cy), 60);
+        ASSERT_EQ(place(cx, cy, true), 1);
+        drawMapObjectMarkers(half ? 1500 : 1000, half ? 1200 : 1000, 7, false);
+        EXPECT_EQ(at(80, 60), kSwirl);
+        EXPECT_EQ(at(80 + (half ? 4 : 4), 60), half ? kBackground : kSwirl) << "the swirl at the images' scale";
+        int sparks = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                if (at(x, y) != kSpark) continue;
+                ++sparks;
+                // Each lies on an ellipse of half height around the centre.
+                const double d = std::hypot(x - 80.0, 2.0 * (y - 60.0));
+                EXPECT_TRUE(std::abs(d - 90) < 4 || std::abs(d - 300) < 4) << x << "," << y;
+            }
+        EXPECT_GE(sparks, 5);
+    }
     s_effectSprites[8] = nullptr;
 }
 

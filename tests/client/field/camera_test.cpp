@@ -10,6 +10,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/ground_draw.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
@@ -273,6 +274,56 @@ TEST_F(Camera, ThePanDrawsAnActorAtItsEnd) {
         EXPECT_TRUE(collected());
     }
     resetWorldDraw();
+}
+
+// The server's pan on the half-size view: the half-size origin is placed on the pan's point
+// halved, so the tile's point stands where the full view would put it on the screen; the
+// relevance box follows the pan's point in map pixels.
+TEST_F(Camera, OnTheHalfSizeViewAPanCentresTheTilesPointOnTheScreen) {
+    s_halfScaleView = 1;
+    s_actorManager.updateFollowCamera();
+    ASSERT_EQ(worldToScreenX(player().m_iX), 400);
+    s_panActive = 1;
+    s_actorManager.startCameraPan(1, 60, 150, 8, 30);
+    for (int u = 0; u < 8 + 10; ++u) s_actorManager.update();
+    ASSERT_EQ(s_panActive, 1);
+    ASSERT_EQ(s_actorManager.m_pan.x, 3840);
+    ASSERT_EQ(s_actorManager.m_pan.y, 4800);
+    EXPECT_EQ(s_field.viewHalfX, 3840 / 2 - 400);
+    EXPECT_EQ(s_field.viewHalfY, 4800 / 2 - 516 * 7 / 13);
+    EXPECT_EQ(worldToScreenX(3840), 400);
+    EXPECT_EQ(worldToScreenY(4800), 516 * 7 / 13);
+    EXPECT_EQ(s_field.viewX, 3840 - 400) << "the full-size origin keeps its own values";
+    const IntRect box = getRelevanceBox();
+    EXPECT_EQ(box.left, 3840 - 400);
+    EXPECT_EQ(box.top, 4800 - 400);
+}
+
+// The relevance box on the half-size view covers the map the screen shows: twice the screen
+// from twice the half-size origin, widened by 400. Near the map's corner the full-size box
+// would end at 1264 where the screen shows up to 1726.
+TEST_F(Camera, OnTheHalfSizeViewTheRelevanceBoxCoversTheMapTheScreenShows) {
+    s_halfScaleView = 1;
+    player().setPosition(100, 100);
+    s_actorManager.updateFollowCamera();
+    const IntRect box = getRelevanceBox();
+    EXPECT_EQ(box.left, screenToWorldX(0) - 400);
+    EXPECT_EQ(box.top, screenToWorldY(0) - 400);
+    EXPECT_EQ(box.right, screenToWorldX(800) + 400);
+    EXPECT_EQ(box.bottom, screenToWorldY(600) + 400);
+    // The screen's bottom right corner shows a map point inside the box.
+    EXPECT_LE(screenToWorldX(799), box.right);
+    EXPECT_LE(screenToWorldY(599), box.bottom);
+    EXPECT_GT(screenToWorldX(799), s_field.viewX + 800 + 400) << "past the full-size box";
+    // A creature on the screen's right is ticked, not parked.
+    cACTOR& seen = s_actors[40];
+    seen.m_wId = 40;
+    seen.m_wKind = 2;
+    seen.setPosition(1600, 300);
+    s_actorManager.rebuildActiveList();
+    s_actorManager.update();
+    EXPECT_NE(seen.m_wState, kActorParked);
+    EXPECT_EQ(seen.m_wId, 40);
 }
 
 TEST_F(Camera, APanStartNearTheMapsEdgeKeepsItsStartInside) {

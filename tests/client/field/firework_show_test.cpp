@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "client/data/sprite_registry.h"
+#include "client/field/field_map.h"
+#include "client/field/view_globals.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "platform/crt_random.h"
@@ -151,18 +153,41 @@ TEST_F(Fireworks, KindsChooseTheirBurstAndTheFullListRefuses) {
 }
 
 TEST_F(Fireworks, OnlyFireworksThatAreNotWaitingAreDrawnAtTheViewAtFullSize) {
+    setFieldSize(40, 40);
+    s_field.setViewOrigin(50, 50);
     s_fireworkShow.add(100, 150, 200, 100, 2);
-    s_fireworkShow.draw(50, 50);
+    s_fireworkShow.draw();
     EXPECT_EQ(surface.count(46, 92, 54, 100, kColour), 64);
     EXPECT_EQ(surface.countNot(0, 0, 320, 240, 0), 64);
     frames(4);
     surface.clear();
-    s_fireworkShow.draw(50, 50);
+    s_fireworkShow.draw();
     EXPECT_EQ(surface.countNot(0, 0, 320, 240, 0), 0);
     frames(kFireworkWaitTicks);
-    s_fireworkShow.draw(50, 50);
+    s_fireworkShow.draw();
     EXPECT_EQ(surface.count(146, 42, 154, 50, kColour), 64);
     if (HasFailure()) surface.savePng("fireworks");
+    resetField();
+}
+
+// On the half-size view a firework stands where its map point is drawn, halved with the
+// images, far from the map's corner too.
+TEST_F(Fireworks, OnTheHalfSizeViewAFireworkIsDrawnAtItsMapPointAtHalfSize) {
+    setFieldSize(200, 200);
+    s_field.setViewOrigin(5000, 3000);
+    s_field.viewHalfX = 2000;
+    s_field.viewHalfY = 1000;
+    s_halfScaleView = 1;
+    s_imageScale = 50;
+    s_fireworkShow.add(4200, 2150, 200, 100, 2);
+    s_fireworkShow.draw();
+    // The 8 x 8 frame, anchored at its bottom centre, drawn 4 x 4 at (100, 75).
+    EXPECT_EQ(surface.count(98, 71, 102, 75, kColour), 16);
+    EXPECT_EQ(surface.countNot(0, 0, 320, 240, 0), 16);
+    if (HasFailure()) surface.savePng("fireworks_half");
+    s_halfScaleView = 0;
+    s_imageScale = 100;
+    resetField();
 }
 
 TEST_F(Fireworks, TheSoundTableIsReadWholeOrNotAtAllAndItsNamesAreTerminated) {

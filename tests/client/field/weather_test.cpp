@@ -8,6 +8,7 @@
 
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
+#include "client/field/view_globals.h"
 #include "client/field/field_net_links.h"
 #include "client/field/weather.h"
 #include "client/net/net_services.h"
@@ -106,6 +107,27 @@ TEST_F(Weather, ParticlesStayOnTheWorldWhileTheCameraMoves) {
     const cSnow still = flakes[0];
     flakes[0].update();
     EXPECT_FLOAT_EQ(flakes[0].x, still.x + still.driftX);
+}
+
+// On the half-size view the world scrolls by the half-size origin: a camera step of 64 map
+// pixels moves the ground 32 screen pixels, and the particles with it.
+TEST_F(Weather, OnTheHalfSizeViewParticlesFollowTheHalfSizeOrigin) {
+    s_halfScaleView = 1;
+    s_field.viewX = 3000;
+    s_field.viewHalfX = 1400;
+    s_field.viewHalfY = 700;
+    plat::crtSrand(kSeed);
+    cSnow flake;
+    flake.spawn(800, 600);
+    const cSnow before = flake;
+    s_field.viewX += 64;
+    s_field.viewHalfX += 32;
+    s_field.viewHalfY -= 16;
+    flake.update();
+    EXPECT_FLOAT_EQ(flake.x, before.x + before.driftX - 32);
+    EXPECT_FLOAT_EQ(flake.y, before.y + before.speedY + 16);
+    EXPECT_EQ(flake.rightBound, 800 - 32);
+    s_halfScaleView = 0;
 }
 
 TEST_F(Weather, AFlakeDiesOutsideItsBounds) {

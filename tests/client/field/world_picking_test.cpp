@@ -4,6 +4,7 @@
 #include "tests/client/field/world_input_fixture.h"
 
 #include "client/field/hud_cover_hooks.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/map_objects.h"
 #include "client/field/open_panel.h"
 
@@ -107,10 +108,15 @@ TEST_F(WorldPicking, SomethingElseHoveredOrAnotherOwnerKeepsTheActorsOut) {
     EXPECT_EQ(s_hoveredActor, 5);
 }
 
-TEST_F(WorldPicking, AHudPartUnderTheMouseKeepsTheActorsOut) {
+// Only the chat pane's edge strips keep the mouse from the actors: under the pane's text a
+// monster is still hovered.
+TEST_F(WorldPicking, OnlyTheChatPanesEdgeStripsKeepTheActorsOut) {
     actor(5, 600, 300, 0, kOtherSide);
     mouseAt(600, 280);
-    s_hudCoverHooks.isPointOnChatPane = [](int x, int y) { return x >= 590 && y >= 270 ? 1 : 0; };
+    s_hudCoverHooks.isPointOnChatPane = [](int, int) { return 1; };
+    s_actorManager.pickHoveredActor();
+    EXPECT_EQ(s_hoveredActor, 5) << "the pane's text lets the mouse through";
+    s_hudCoverHooks.isPointOnChatPaneEdge = [](int x, int y) { return x >= 590 && y >= 270 ? 1 : 0; };
     s_actorManager.pickHoveredActor();
     EXPECT_EQ(s_hoveredActor, 0xffff);
     s_hudCoverHooks = HudCoverHooks{};
@@ -160,6 +166,47 @@ TEST_F(WorldPicking, ACorpseIsPickedByItsFrameWhenNoBodyIs) {
     s_hoveredActor = 0xffff;
     s_actorManager.pickHoveredCorpse();
     EXPECT_EQ(s_hoveredActor, 0xffff);
+}
+
+// On the half-size view a corpse drawn at half its height percentage covers twice as many
+// map pixels as screen pixels: the whole drawn frame is picked, and nothing beside it, with
+// the view far from the map's corner.
+TEST_F(WorldPicking, OnTheHalfSizeViewACorpseIsPickedWhereItsFrameIsDrawn) {
+    s_halfScaleView = 1;
+    s_field.viewHalfX = 800;
+    s_field.viewHalfY = 300;
+    cACTOR& a = actor(5, 2000, 1000, 0, kOtherSide);
+    a.m_wDeadTimer = 0xffff;
+    a.m_dwFlags |= 0x4;  // out of reach by its body: only the corpse pick takes it
+    a.m_wWidthPct = a.m_wHeightPct = 50;  // the size a half-size map gives
+    auto* anm = dynamic_cast<cANM*>(a.getAnimationSet());
+    ASSERT_NE(anm, nullptr);
+    FrameRect drawn{};
+    ASSERT_TRUE(anm->GetFrameRect(a.m_iAction, a.m_iDirection, a.m_iFrame, &drawn, 50));
+    const int sx = worldToScreenX(a.m_iX), sy = worldToScreenY(a.m_iY);
+    ASSERT_EQ(sx, 200);
+    ASSERT_EQ(sy, 200);
+    ASSERT_LT(drawn.left, 0);
+    ASSERT_LT(drawn.top, 0);
+    const struct {
+        const char* where;
+        int x, y;
+        bool picked;
+    } cases[] = {
+        {"the drawn frame's top left", sx + drawn.left, sy + drawn.top, true},
+        {"its bottom right", sx + drawn.right - 1, sy + drawn.bottom - 1, true},
+        {"left of it", sx + drawn.left - 2, sy, false},
+        {"above it", sx, sy + drawn.top - 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        s_mousePos = {c.x, c.y};
+        s_worldMouseX = screenToWorldX(c.x);
+        s_worldMouseY = screenToWorldY(c.y);
+        s_hoveredActor = 0xffff;
+        s_actorManager.pickHoveredCorpse();
+        EXPECT_EQ(s_hoveredActor, c.picked ? 5 : 0xffff);
+    }
 }
 
 TEST_F(WorldPicking, TheCarrotShopTakesTheWholeFrameOverItsWindowOrWhileItDrags) {
