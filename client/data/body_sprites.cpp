@@ -72,14 +72,15 @@ std::string folderFile(const char* folder, const char* name) {
     return installFile(folder) + "\\" + name;
 }
 
-// "%s_%.2d.sad" of a monster file's stem.
-std::string variationFile(const char* fileName, int variation) {
+// "%s_%.2d.sad" of a monster file's stem: the name the missing-variation lines log, as the
+// other body lines log the body's file name.
+std::string variationName(const char* fileName, int variation) {
     std::string stem(fileName);
     const size_t dot = stem.find('.');
     if (dot != std::string::npos) stem.resize(dot);
     char tail[16];
     std::snprintf(tail, sizeof tail, "_%.2d.sad", variation);
-    return folderFile("data/Monsters", (stem + tail).c_str());
+    return stem + tail;
 }
 
 void own(int slot, cANM_BASE* object) {
@@ -233,9 +234,10 @@ int loadLocalBody(cNUX* archive, cMCU* arena) {
             }
         }
         if (v > 0 && v < 4 && s_bodyVariationSprites[b][v]) {
-            const std::string vpath = variationFile(name, v);
-            if (!s_bodyVariationSprites[b][v]->Load(vpath.c_str(), 0, archive, arena))
-                writeLog("body variation missing : %d %d %s", b, v, vpath.c_str());
+            const std::string vname = variationName(name, v);
+            if (!s_bodyVariationSprites[b][v]->Load(folderFile("data/Monsters", vname.c_str()).c_str(), 0, archive,
+                                                     arena))
+                writeLog("body variation missing : %d %d %s", b, v, vname.c_str());
         }
     }
     return 1;
@@ -265,9 +267,9 @@ int loadMonsterBody(int body, int variation) {
     if (variation > 0 && variation < 4) {
         cANM*& v = s_bodyFallbackVariationSprites[body][variation];
         if (!v) v = new (std::nothrow) cANM;
-        const std::string path = variationFile(name, variation);
-        if (!v || !v->Load(path.c_str(), 0, nullptr, nullptr))
-            writeLog("body image variation missing : %d %d %s", body, variation, path.c_str());
+        const std::string vname = variationName(name, variation);
+        if (!v || !v->Load(folderFile("data/Monsters", vname.c_str()).c_str(), 0, nullptr, nullptr))
+            writeLog("body image variation missing : %d %d %s", body, variation, vname.c_str());
     }
     return 1;
 }

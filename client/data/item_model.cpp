@@ -7,6 +7,7 @@
 
 #include "client/data/book_table.h"
 #include "client/data/item_pieces.h"
+#include "client/data/item_sets.h"
 #include "engine/core/datetime.h"
 #include "engine/core/random.h"
 #include "engine/core/text_bytes.h"
@@ -205,8 +206,17 @@ void allocateItemSection68(int count) {
 }
 
 void allocateItemSetRecords(int count) {
-    g_itemSetRecords.assign(static_cast<size_t>(count > 0 ? count : 0) * kItemSetRecordSize, 0);
-    g_itemSetCount = count > 0 ? count : 0;
+    const int n = count > 0 ? count : 0;
+    g_itemSetRecords.assign(static_cast<size_t>(n) * kItemSetRecordSize, 0);
+    // A new set is empty: every bonus entry without a code and every member without a
+    // template, so nothing reads a zero as template 0 or bonus code 0.
+    for (int s = 0; s < n; ++s) {
+        uint8_t* set = g_itemSetRecords.data() + static_cast<size_t>(s) * kItemSetRecordSize;
+        for (int e = 0; e < kItemSetMembers * kItemSetBonusesPerCount; ++e)
+            writeU16LE(set + kItemSetBonusesAt + kItemSetBonusSize * e, 0xffff);
+        for (int k = 0; k < kItemSetMembers; ++k) writeU16LE(set + kItemSetMembersAt + kItemSetMemberSize * k + 4, 0xffff);
+    }
+    g_itemSetCount = n;
 }
 
 void allocateItemPieceRecords(int count) {

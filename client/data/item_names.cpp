@@ -143,7 +143,9 @@ void addOrdinaryName(const ItemInstance& item, const ItemTemplate& t, const char
             out.add(base);
             if (g.mark) putInFront(out, g.mark);
         }
-        if (hasRandomQuality(item) && !(item.flags() & 0x1000000)) putInFront(out, "<c:LTCYAN>DX<n> ");
+        // "DX" marks a quality the prefixes made random, not one the template's own bit 24
+        // gives (on the instance that bit is part of the expiry hour).
+        if (hasRandomQuality(item) && !(t.flags() & 0x1000000)) putInFront(out, "<c:LTCYAN>DX<n> ");
         if (hasVariableQuality(item) && !(t.flags2() & 0x80)) putInFront(out, "<c:LTCYAN>Ultimate<n> ");
     } else {
         out.add(base);

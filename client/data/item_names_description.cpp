@@ -129,7 +129,8 @@ const ItemTemplate* addProperties(ItemInstance& item, const ItemTemplate* t, Ite
         else out.add("\n");
         if (const int w = t->u16(110)) out.addf("- %s<c:LTYELLOW> %d<n>\n", itemMessage(108), w);
     }
-    if (item.flags() & 0x2000000) out.addf("- <c:LTGREEN>%s<n>\n", itemMessage(901));
+    // The template's flag: on the instance that bit is part of the expiry hour.
+    if (t->flags() & 0x2000000) out.addf("- <c:LTGREEN>%s<n>\n", itemMessage(901));
     if (isItemMarked(item)) out.addf("- <c:LTYELLOW>%s<n>\n", itemMessage(1161));
     return t;
 }

@@ -1,11 +1,14 @@
 #include "client/data/language_overlay.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 
 #include "client/data/item_model.h"
 #include "client/data/job_table.h"
+#include "client/data/language_table.h"
 #include "client/data/skill_table.h"
 #include "client/data/text_file.h"
 #include "engine/core/byte_order.h"
@@ -283,15 +286,14 @@ void applySkillTexts() {
 }
 
 int applyJob2LanguageNames() {
-    std::vector<uint8_t> file;
-    if (!loadLanguage(file)) return 0;
+    // Both files the start-up loaded, the custom one last so that its names win.
     int counter = 0;
-    walkLanguageFile(
-        file,
-        [](const LanguageEntry& e, void* context) {
-            if (e.form != 0) return;
-            applyJob2Names(static_cast<int>(e.category), static_cast<int>(e.index), e.text,
-                           static_cast<int>(e.textLength), static_cast<int*>(context));
+    s_languageTable.forEachEntry(
+        [](uint32_t category, int64_t index, const char* text, size_t length, const char*, size_t, void* context) {
+            if (index < 0 || index > INT32_MAX) return;
+            applyJob2Names(static_cast<int>(category), static_cast<int>(index), text,
+                           static_cast<int>(std::min<size_t>(length, INT32_MAX)),
+                           static_cast<int*>(context));
         },
         &counter);
     return counter;

@@ -43,5 +43,6 @@ int applyItemPrefixNames(int prefixCount);
 int applyItemListingNames();
 // Categories 76, 77 and 78 into the skill records' name, description and second text.
 void applySkillTexts();
-// Category 129 into the unit-kind names.
+// Category 129 of the language table (the main file, then the custom file) into the
+// unit-kind names.
 int applyJob2LanguageNames();

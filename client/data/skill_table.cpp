@@ -19,7 +19,6 @@
 
 SkillTableState g_skillTable;
 int g_skillAreaPermission = 1;
-int g_loadedEffectSpriteCount = 0;
 FighterData g_fighterData;
 
 BuffEffectBinding s_statusSprites[kBuffBindingCount + 1] = {
@@ -69,7 +68,9 @@ void rebuildType88List() {
 }
 
 void bindBuffStates(bool limitToLoadedSprites) {
-    const int limit = g_loadedEffectSpriteCount > 0 ? g_loadedEffectSpriteCount : kDefaultEffectSpriteLimit;
+    // The effect sprites the sprite registry loaded; the whole table when none are known yet.
+    const int loaded = s_effectSpriteTable.effectCount();
+    const int limit = loaded > 0 ? loaded : kDefaultEffectSpriteLimit;
     const SkillRecord* rows = skillRecords();
     for (BuffEffectBinding* row = s_statusSprites; row->mask != 0xffffffff; ++row) {
         // A status no skill of this file carries shows nothing, whatever an earlier file bound.
@@ -165,7 +166,6 @@ void resetSkillTable() {
     std::memset(&g_skillTable, 0, sizeof g_skillTable);
     for (BuffEffectBinding* row = s_statusSprites; row->mask != 0xffffffff; ++row) row->effectSprite = 0xffff;
     g_skillAreaPermission = 1;
-    g_loadedEffectSpriteCount = 0;
     s_petSetList.count = 0;
 }
 

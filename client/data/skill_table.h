@@ -56,7 +56,8 @@ struct SkillRecord {
     static int matchesWeapon(const SkillRecord& record, int weaponKind);
 
     // Level values of the three bonus pairs. Kind 1 the value, kind 2 twice it, any other
-    // kind 0; B and C are in hundredths and truncate toward zero.
+    // kind 0; B and C are stored in hundredths and come back in whole units (divided by 100,
+    // truncated toward zero), so their callers do not divide again.
     static int32_t getLevelBonusA(const SkillRecord& record, int kind, int level);
     static int32_t getLevelBonusB(const SkillRecord& record, int kind, int level);
     static int32_t getLevelBonusC(const SkillRecord& record, int kind, int level);
@@ -182,8 +183,6 @@ void resetSkillTable();
 
 // Whether skills flagged "only where allowed" may be used where the player stands.
 extern int g_skillAreaPermission;
-// Number of loaded effect sprites (the sprite registry sets it); 0 = not known.
-extern int g_loadedEffectSpriteCount;
 
 int chooseSkillFile(const char* name, int flag);
 int loadSkillTable(const char* path);

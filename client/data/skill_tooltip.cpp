@@ -123,11 +123,11 @@ void appendSpecialKindLines(SkillTooltipHero& hero, const SkillRef& skill, const
             // Every attached skill that serves this one adds its values, not only the first.
             int typed = typedValue(hero, skill, weaponType) + hero.miniPetSkillSum(skill.id);
             int scaled = weaponScaled(hero, skill);
-            int bonus = skill.getLevelBonusC(weaponType, level) / 100;
+            int bonus = skill.getLevelBonusC(weaponType, level);
             if (hasPet) {
                 typed += pet.getLevelBonusA(weaponType, pet.level);
-                scaled += weaponScaled(hero, pet) + pet.getLevelBonusB(weaponType, pet.level) / 100;
-                bonus += pet.getLevelBonusC(weaponType, pet.level) / 100;
+                scaled += weaponScaled(hero, pet) + pet.getLevelBonusB(weaponType, pet.level);
+                bonus += pet.getLevelBonusC(weaponType, pet.level);
             }
             if (typed) appendMessage(text, 1786, "sdd", name, typed / 100, typed % 100);
             if (scaled) appendMessage(text, 1787, "sd", name, scaled);
@@ -268,7 +268,7 @@ void appendElementSection(SkillTooltipHero& hero, const SkillRef& skill, const S
         int w = weaponScaled(hero, skill);
         SkillRef pet{};
         if (hero.miniPetSkill(6, skill.id, &pet))
-            w += weaponScaled(hero, pet) + pet.getLevelBonusC(hero.jobValue(), pet.level) / 100;
+            w += weaponScaled(hero, pet) + pet.getLevelBonusC(hero.jobValue(), pet.level);
         appendMessage(text, 1789, "d", w);
     }
     for (int k = 0; k < kSkillStatusEntries; ++k) {

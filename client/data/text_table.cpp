@@ -142,8 +142,9 @@ void setLabelPointers() {
     if (s_loadTextData.m_counts[kMessageSlot] < kMessageTableMinimum) return;
     char** m = g_textTables[kMessageSlot];
     // The stat names in the server's stat order (Strength, Agility, Health, Wisdom, Knowledge,
-    // Charisma, Luck); the message table keeps them in another.
-    static const int kStatNameTexts[7] = {71, 75, 72, 76, 73, 74, 77};
+    // Charisma, Luck); the message table keeps them in another (Wisdom 73, Knowledge 76, as
+    // the status page and the item requirement lines name them too).
+    static const int kStatNameTexts[7] = {71, 75, 72, 73, 76, 74, 77};
     for (int i = 0; i < 7; ++i) g_statNameLabels[i] = m[kStatNameTexts[i]];
     g_attributeCaptions[0] = m[1255];
     for (int i = 0; i < 4; ++i) g_attributeCaptions[21 + i] = m[1613 + i];

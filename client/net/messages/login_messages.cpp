@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/data/quest_table.h"
 #include "client/net/agent.h"
 #include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
@@ -236,6 +237,8 @@ void onWelcome(const uint8_t* frame) {
     s_serverDate.minute = static_cast<uint16_t>((clock >> 20) & 0x3F);
     s_serverDate.second = static_cast<uint16_t>((clock >> 26) & 0x3F);
     s_serverDate.tick = plat::tickCount();
+    // The quests' date windows are compared with the date the server last reported.
+    g_questServerDate = {s_serverDate.year, s_serverDate.month, s_serverDate.day};
     s_mapIndex = readU16LE(frame + 12);
     s_agent.m_checkSeed = readU16LE(frame + 14);
     s_agent.m_sendSequence = readU16LE(frame + 16);

@@ -8,11 +8,13 @@
 
 #include "client/data/item_file.h"
 #include "client/data/item_model.h"
+#include "client/data/item_pieces.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
 #include "platform/msgbox.h"
 #include "testkit/data_writers.h"
+#include "testkit/item_writers.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -90,7 +92,9 @@ protected:
         f.descriptions = {"", "A plain blade."};
         f.prefixes = {storedPrefix(2, "Keen"), storedPrefix(1024, "Lost")};
         f.listing = {storedListing(1)};
-        f.pieces = {Bytes(210, 0x21), Bytes(210, 0x22)};
+        // The third piece stands for member 0 of set 1.
+        f.pieces = {Bytes(210, 0x21), Bytes(210, 0x22),
+                    testkit::pieceRecord({.number = 2, .setLink = static_cast<uint16_t>(1u | 1u << 1)})};
         f.setCount = 3;
         return f;
     }
@@ -146,10 +150,22 @@ TEST_F(ItemFile, NewFormLoadsEverySection) {
     EXPECT_EQ(e.u16(58), 0x4444);
     EXPECT_EQ(e.u16(60), 75);
     EXPECT_EQ(e.u16(62), 10);
-    ASSERT_EQ(g_itemPieceCount, 2);
+    ASSERT_EQ(g_itemPieceCount, 3);
     EXPECT_EQ(g_itemPieceRecords[210], 0x22);
+    // The new form holds no sets: the table is remade with empty ones, whose bonus entries
+    // have no code and whose members no template.
     ASSERT_EQ(g_itemSetCount, 3);
-    EXPECT_EQ(g_itemSetRecords, Bytes(3 * 1938, 0));
+    ASSERT_EQ(g_itemSetRecords.size(), 3u * 1938);
+    for (int s = 0; s < 3; ++s) {
+        const uint8_t* set = g_itemSetRecords.data() + s * 1938;
+        for (int e = 0; e < 60; ++e) EXPECT_EQ(readU16LE(set + 34 + 18 * e), 0xffff) << s << " bonus " << e;
+        for (int k = 0; k < 10; ++k) EXPECT_EQ(readU16LE(set + 1118 + 82 * k + 4), 0xffff) << s << " member " << k;
+    }
+    // A piece that stands for a member of such a set makes no item (not template 0).
+    ItemInstance out{};
+    out.clear();
+    EXPECT_EQ(findItemPiece(2).makeItem(out), 0);
+    EXPECT_EQ(out.templateIndex(), 0xffff);
 }
 
 TEST_F(ItemFile, ShortRecordsAndLongDescriptions) {

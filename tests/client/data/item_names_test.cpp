@@ -111,12 +111,31 @@ TEST_F(ItemNames, AVariantItemTakesItsVariantNameAndAsksForAMissingOne) {
     clearItemVariantNames();
 }
 
+// "DX" marks a quality its prefixes made random, "Ultimate" one they made variable; neither
+// shows when the template's own flag gives that quality. The instance's bit 24 is part of its
+// expiry hour and says nothing here.
 TEST_F(ItemNames, QualityMarksGoInFrontOfTheWholeName) {
+    testkit::putOptionRecord(OptionRecordSpec{.index = 30, .code = 42, .name = "Lucky", .quality50 = 5});
     ItemTemplate& sword = itemTemplateTable()[kSword];
-    sword.setU32(kTplFlags, 0x1000000);  // random quality
-    EXPECT_EQ(name(item(kSword), 1), "<c:LTCYAN>DX<n> <c:GOLDYELLOW>Sword<n>");
-    EXPECT_EQ(name(item(kSword), 0), "<c:LTCYAN>DX<n> <c:GOLDYELLOW>[U] <n>Sword");
-    EXPECT_EQ(name(item(kSword, {}, 60 | 0x1000000), 1), "<c:GOLDYELLOW>Sword<n>");  // the instance says no
+    const uint32_t expiresAt8 = 10u << 7 | 3u << 12 | 9u << 16 | 8u << 21;  // 2010-03-09 08:00: bit 24
+    const struct {
+        uint32_t templateFlags;
+        std::initializer_list<uint16_t> prefixes;
+        uint32_t itemFlags;
+        int coloured;
+        const char* name;
+    } cases[] = {
+        {0, {30}, 60, 1, "<c:LTCYAN>DX<n> <c:LTGREEN>Lucky <c:GOLDYELLOW>Sword<n>"},
+        {0, {30}, 60, 0, "<c:LTCYAN>DX<n> <c:GOLDYELLOW>[S] <n>Lucky Sword"},
+        {0, {30}, 60 | expiresAt8, 1, "<c:LTCYAN>DX<n> <c:LTGREEN>Lucky <c:GOLDYELLOW>Sword<n>"},
+        {0x1000000, {30}, 60, 1, "<c:LTGREEN>Lucky <c:GOLDYELLOW>Sword<n>"},  // the template's random quality
+        {0x1000000, {}, 60, 1, "<c:GOLDYELLOW>Sword<n>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sword.setU32(kTplFlags, c.templateFlags);
+        EXPECT_EQ(name(item(kSword, c.prefixes, c.itemFlags), c.coloured), c.name);
+    }
     sword.setU32(kTplFlags, 0);
     sword.setU32(kTplFlags2, 0x10000000);  // never stacks: the [E] grade, colour by the flag
     EXPECT_EQ(name(item(kSword), 0), "<c:GOLDYELLOW>[E] <n>Sword");
@@ -169,6 +188,42 @@ TEST_F(ItemNames, TheClosingMarksOfAnItemFollowItsFlagsEachOnItsOwn) {
         ASSERT_GE(text.size(), tail.size()) << text;
         EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
     }
+}
+
+// Line 901 follows the template's flag 25; on the instance that bit is part of the expiry
+// hour, so an item that expires at 20:00 does not show it.
+TEST_F(ItemNames, Line901FollowsTheTemplatesFlagNotTheExpiryHour) {
+    constexpr uint16_t kBadge = 9;  // a kind: the properties section is shown
+    put(kBadge, {.id = 9, .name = "Badge", .kind = 100, .requiredLevel = 0, .jobMask = 0xffffffff}, "");
+    const uint32_t expiresAt20 = 10u << 7 | 3u << 12 | 9u << 16 | 20u << 21;  // 2010-03-09 20:00: bit 25
+    const struct {
+        uint32_t templateFlags, itemFlags;
+        bool shown;
+    } cases[] = {{0x2000000, 60, true}, {0, 60 | expiresAt20, false}, {0x2000000, 60 | expiresAt20, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.itemFlags);
+        resetItemNames();
+        itemTemplateTable()[kBadge].setU32(kTplFlags, c.templateFlags);
+        const std::string text = buildItemDescription(item(kBadge, {}, c.itemFlags), -1, 0, 0);
+        EXPECT_EQ(text.find("- <c:LTGREEN>m901<n>\n") != std::string::npos, c.shown) << text;
+        if (c.itemFlags != 60) EXPECT_NE(text.find("2010/3/9 20:00"), std::string::npos) << text;
+    }
+}
+
+// The stat-name labels (in the server's stat order) and the requirement lines name Wisdom and
+// Knowledge by the same texts, 73 and 76.
+TEST_F(ItemNames, TheRequirementLinesAndTheStatLabelsNameAStatAlike) {
+    ASSERT_NE(g_statNameLabels[3], nullptr);
+    EXPECT_STREQ(g_statNameLabels[3], "m73");  // Wisdom
+    EXPECT_STREQ(g_statNameLabels[4], "m76");  // Knowledge
+    ItemTemplate& stone = itemTemplateTable()[kStone];
+    stone.setU16(130 + 2 * 3, 5);  // Wisdom
+    stone.setU16(130 + 2 * 4, 6);  // Knowledge
+    const std::string text = buildItemDescription(item(kStone), -1, 0, 0);
+    const std::string wisdom = std::string(g_statNameLabels[3]) + " 5<n>\n";
+    const std::string knowledge = std::string(g_statNameLabels[4]) + " 6<n>\n";
+    EXPECT_NE(text.find(wisdom), std::string::npos) << text;
+    EXPECT_NE(text.find(knowledge), std::string::npos) << text;
 }
 
 // Messages used as formats take the values of their lines: a companion's date (which leads

@@ -9,6 +9,7 @@
 #include "client/data/item_model.h"
 #include "client/data/job_table.h"
 #include "client/data/language_overlay.h"
+#include "client/data/language_table.h"
 #include "client/data/skill_table.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
@@ -126,6 +127,7 @@ protected:
         resetItemTables();
         resetSkillTable();
         resetJob2Table();
+        resetLanguageTable();
         resetErrorBox();
         plat::setHeadless(true);
     }
@@ -134,6 +136,7 @@ protected:
         resetItemTables();
         resetSkillTable();
         resetJob2Table();
+        resetLanguageTable();
     }
 };
 
@@ -216,17 +219,31 @@ TEST_F(TableNames, SkillTextsOnThePackedTable) {
     EXPECT_STREQ(skillRecords()[4000].name(), "x");
 }
 
-TEST_F(TableNames, UnitKindNames) {
-    Bytes r(344, 0);
-    writeU32LE(r.data(), 2);
-    std::strcpy(reinterpret_cast<char*>(r.data() + 4), "Stored");
-    testkit::writeDataFile(dir.path(), "data/scenario/S/job2.dat", testkit::writeOldJob2File({r}, false));
-    testkit::writeDataFile(dir.path(), "data/language/japanese.llt",
-                           testkit::writeLanguageFile({{LanguageGroupContent{129, false, {{2, std::string("Cave Bat") + '\0'}}}}}));
+// The unit-kind names come from the language table the start-up loaded: the main file, then
+// the custom file, whose names win.
+TEST_F(TableNames, UnitKindNamesFromBothLanguageFiles) {
+    std::vector<Bytes> records;
+    for (uint32_t index : {2u, 3u}) {
+        Bytes r(344, 0);
+        writeU32LE(r.data(), index);
+        std::strcpy(reinterpret_cast<char*>(r.data() + 4), "Stored");
+        records.push_back(r);
+    }
+    testkit::writeDataFile(dir.path(), "data/scenario/S/job2.dat", testkit::writeOldJob2File(records, false));
+    testkit::writeDataFile(
+        dir.path(), "data/language/japanese.llt",
+        testkit::writeLanguageFile({{LanguageGroupContent{129, false, {{2, std::string("Cave Bat") + '\0'}, {3, "Old Wolf"}}}}}));
+    testkit::writeDataFile(dir.path(), "data/language/japanese_custom.llt",
+                           testkit::writeLanguageFile({{LanguageGroupContent{129, false, {{3, "Grey Wolf"}}}}}));
+    {
+        testkit::ScopedCurrentDir data(dir.path() + "/data");
+        ASSERT_EQ(s_languageTable.load("language/japanese.llt"), 1);
+    }
     std::snprintf(s_startDir, sizeof s_startDir, "%s", plat::toGamePath(dir.path()).c_str());
     testkit::ScopedCurrentDir here(dir.path() + "/data/scenario/S");
     ASSERT_EQ(loadJobTableFromFile(), 1);
     EXPECT_STREQ(g_job2Table.entries[102].name, "Cave Bat");
+    EXPECT_STREQ(g_job2Table.entries[103].name, "Grey Wolf");
 }
 
 }  // namespace

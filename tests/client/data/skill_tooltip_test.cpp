@@ -44,7 +44,12 @@ public:
     int attackValue(int lower) override { return lower ? 100 : 200; }
     int miniPetLevel() override { return 0; }
     uint32_t miniPetFlags() override { return 0; }
-    int miniPetSkill(int, uint16_t, SkillRef*) override { return 0; }
+    SkillRef petSkill{};  // the mini-pet's attached skill of kind 6, when its id is not 0
+    int miniPetSkill(int kind, uint16_t, SkillRef* out) override {
+        if (kind != 6 || petSkill.id == 0) return 0;
+        *out = petSkill;
+        return 1;
+    }
     int miniPetAttackValue() override { return petAttack; }
     int miniPetSkillSum(uint16_t key) override { return key == 7 ? petSum : 0; }
     int miniPetElementDamage(const SkillRef&, int, ElementSide) override { return 0; }
@@ -263,6 +268,38 @@ TEST_F(SkillTooltip, MiniPetValuesInTheSpecialKindLines) {
         put(f);
         const std::string t = buildSkillTooltip(hero, SkillRef{7, 1}, 0, 0, 0);
         EXPECT_NE(t.find(c.line), std::string::npos) << c.kind << "\n" << t;
+    }
+}
+
+// The level bonuses B and C come from their accessors in whole units: special kind 6's lines
+// 1787 and 1788 and special kind 2's line 1789 show them as they are, the mini-pet's attached
+// skill's added in.
+TEST_F(SkillTooltip, LevelBonusesBAndCAreShownInWholeUnits) {
+    text(1787, "- %s scaled %d\n");
+    text(1788, "- %s bonus %d\n");
+    text(1789, "- Weapon %d\n");
+    // Job 2 doubles the pairs: the skill's C of 5.00 gives 10, the pet's B of 7.00 gives 14
+    // and its C of 3.00 gives 6.
+    TooltipSkillFields pet = slash();
+    pet.id = 8;
+    pet.name = "Pet";
+    pet.words = {{1736, 2, 700}, {1732, 2, 300}};
+    pet.entries.clear();
+    put(pet);
+    hero.petSkill = SkillRef{8, 1};
+    struct Case {
+        uint32_t kind;
+        std::vector<const char*> lines;
+    } cases[] = {{6, {"- Slash scaled 14\n", "- Slash bonus 16\n"}}, {2, {"- Weapon 6\n"}}};
+    for (const Case& c : cases) {
+        TooltipSkillFields f = slash();
+        f.effectType = 10;
+        f.aimFlags = c.kind << 18;  // not weapon mode
+        f.words = {{1732, 2, 500}};
+        f.entries.clear();
+        put(f);
+        const std::string t = buildSkillTooltip(hero, SkillRef{7, 1}, 0, 0, 0);
+        for (const char* line : c.lines) EXPECT_NE(t.find(line), std::string::npos) << c.kind << "\n" << t;
     }
 }
 

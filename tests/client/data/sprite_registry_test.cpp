@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "client/data/body_names.h"
 #include "client/data/equipment_sprites.h"
+#include "client/data/skill_table.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
 #include "engine/core/text_log.h"
@@ -42,6 +44,11 @@ protected:
     bool logHas(const std::string& text) const {
         for (int i = 0; i < logRecordCount(); ++i)
             if (std::string(getLogRecord(i)).find(text) != std::string::npos) return true;
+        return false;
+    }
+    bool logIs(const std::string& text) const {
+        for (int i = 0; i < logRecordCount(); ++i)
+            if (text == getLogRecord(i)) return true;
         return false;
     }
     bool boxShown(const std::string& caption) const {
@@ -209,7 +216,10 @@ TEST_F(SpriteRegistry, PerMapPreloadLoadsTheListedBodiesAndLetsGoOfTheLastMapsOn
     EXPECT_EQ(s_bodySprites[203], &s_bigMonsterSprites[203 - 201]);
     EXPECT_TRUE(loaded(s_bodySprites[203]));
     EXPECT_TRUE(loaded(&s_sageStoneAnim));
-    EXPECT_TRUE(logHas("body variation missing : 210 2 "));
+    // The line names the variation's file, as the other body lines name theirs.
+    std::string stem = bodyFileName(210);
+    stem.resize(stem.find('.'));
+    EXPECT_TRUE(logIs("body variation missing : 210 2 " + stem + "_02.sad"));
 
     // The next map lists other bodies; the arena is emptied first, as the map loader does.
     arena.clear();
@@ -259,6 +269,35 @@ TEST_F(SpriteRegistry, ABodyWithoutFramesIsDrawnFromItsFallbackLoadedOnDemand) {
     plat::removeFile(plat::nativePath(dir.path() + "/data/Monsters/Npc_Inarhis_Fox_Expo.sad"));
     EXPECT_EQ(loadMonsterBody(499, 0), 1);
     EXPECT_TRUE(logHas("body image missing : 499 Npc_Inarhis_Fox_Expo.sad"));
+    EXPECT_EQ(loadMonsterBody(210, 2), 1);  // variation 2 does not exist
+    std::string stem = bodyFileName(210);
+    stem.resize(stem.find('.'));
+    EXPECT_TRUE(logIs("body image variation missing : 210 2 " + stem + "_02.sad"));
+}
+
+// The packed skill file binds a buff state's effect sprite only below the number of effect
+// sprites the registry loaded (six in the tree); the raw file keeps any index.
+TEST_F(SpriteRegistry, PackedSkillFilesBindOnlyLoadedEffectSprites) {
+    ASSERT_EQ(loadTree(), 1);
+    ASSERT_EQ(s_effectSpriteTable.effectCount(), 6);
+    resetSkillTable();
+    auto skill = [](int16_t id, uint32_t mask, uint16_t sprite) {
+        SkillRecord r;
+        SkillRecord::setDefaults(r);
+        writeI16LE(r.b, id);
+        writeU32LE(r.b + 1708, 0x18000);
+        writeU32LE(r.b + 1644, mask);
+        writeU16LE(r.b + 1648, sprite);
+        return testkit::Bytes(r.b, r.b + sizeof r.b);
+    };
+    testkit::PackedSkillFile f;
+    f.records = {testkit::packSkillRecord(skill(12, 0x4, 5), f.recordSize),
+                 testkit::packSkillRecord(skill(13, 0x8, 6), f.recordSize)};
+    testkit::writeDataFile(dir.path(), "data/skill2.dat", testkit::writePackedSkillFile(f));
+    ASSERT_EQ(loadSkillTable(dir.file("data/skill2.dat").c_str()), 1);
+    EXPECT_EQ(s_statusSprites[0].effectSprite, 5);       // mask 0x4
+    EXPECT_EQ(s_statusSprites[2].effectSprite, 0xffff);  // mask 0x8: sprite 6 is not loaded
+    resetSkillTable();
 }
 
 TEST(EffectData, DamagedTablesAreRefused) {

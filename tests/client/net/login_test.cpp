@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "client/data/quest_table.h"
+#include "engine/core/byte_order.h"
 #include "engine/core/byte_scramble.h"
 #include "engine/core/key_material.h"
 #include "engine/core/packet_scramble.h"
@@ -82,6 +84,35 @@ TEST_F(LoginTest, ServerListLoginCharacterListAndChoice) {
     ASSERT_EQ(s_agent.sendSelectCharacter("Lantern"), 1);
     ASSERT_TRUE(arrives(0x1109));
     EXPECT_EQ(s_replyCodes[0], 0u);  // the server accepted the scrambled check value
+}
+
+// The server's date in the welcome is the date the quests' windows are compared with: a
+// quest open from 2026-07-10 to 2026-07-20 is not offered before the welcome and is offered
+// once the server says 2026-07-15.
+TEST_F(LoginTest, TheWelcomesDateOpensTheQuestsDateWindow) {
+    resetQuestTables();
+    g_questTables[0].allocate(1);
+    QuestRecord& q = *g_questTables[0].record(0);
+    std::strcpy(reinterpret_cast<char*>(q.b + 602), "Keeper");
+    writeU16LE(q.b + 620, 0xffff);
+    const uint16_t window[6] = {2026, 7, 10, 2026, 7, 20};
+    for (int i = 0; i < 6; ++i) writeU16LE(q.b + 380 + 2 * i, window[i]);
+    writeU32LE(q.b + 758, 0xffffffffu);
+    writeU16LE(q.b + 762, 3);
+    auto offered = [] {
+        uint32_t position = 0;
+        return g_questTables[0].findNext(1, 0, 0, position, "keeper", 0) != nullptr;
+    };
+    EXPECT_FALSE(offered());
+
+    world.welcome.packedClock = 26 | (7u << 6) | (15u << 10);
+    testkit::serveDemoWorld(server, world);
+    ASSERT_TRUE(connectTo(server));
+    s_loginKey = world.loginKey;
+    ASSERT_EQ(s_agent.sendEnterGame(0, "demo", "Lantern"), 1);
+    ASSERT_TRUE(arrives(0x1121));
+    EXPECT_TRUE(offered());
+    resetQuestTables();
 }
 
 TEST_F(LoginTest, WrongPasswordAndLongPasswordForm) {
