@@ -103,12 +103,8 @@ void handleSizes() {
         toggleChatPaneHidden();
         return;
     }
-    if (button != kSizeLarger && button != kSizeSmaller) return;
-    if (isChatPaneHidden()) toggleChatPaneHidden();
-    const int size = chatPaneSize() & ~kChatPaneHiddenBit;
-    const int next = button == kSizeLarger ? (size + 1) % kChatPaneSizes : (size + kChatPaneSizes - 1) % kChatPaneSizes;
-    chatPaneSize() = next;
-    layoutChatPane(1);
+    if (button == kSizeLarger) stepChatPaneSize(1);
+    if (button == kSizeSmaller) stepChatPaneSize(-1);
 }
 
 void scrollTo(int position) {
@@ -136,6 +132,13 @@ void handleHoverAndScrolling() {
 
 }  // namespace
 
+void stepChatPaneSize(int step) {
+    if (isChatPaneHidden()) toggleChatPaneHidden();
+    const int size = chatPaneSize() & ~kChatPaneHiddenBit;
+    chatPaneSize() = ((size + step) % kChatPaneSizes + kChatPaneSizes) % kChatPaneSizes;
+    layoutChatPane(1);
+}
+
 void updateChatPane() {
     updateChatTabBlink();
     if (chatBlocked()) {
@@ -144,8 +147,8 @@ void updateChatPane() {
     }
     if (!isChatPaneHidden()) handleLineUnderMouse();
     if (isChatInputOpen() && shiftHeld()) {
-        if (s_keyPressed[plat::kKeyUp]) recallChatInput(1);
-        if (s_keyPressed[plat::kKeyDown]) recallChatInput(0);
+        if (s_keyPressed[plat::kKeyUp] && !chatKeyEndsComposition()) recallChatInput(1);
+        if (s_keyPressed[plat::kKeyDown] && !chatKeyEndsComposition()) recallChatInput(0);
     }
     handleTabs();
     handleSizes();

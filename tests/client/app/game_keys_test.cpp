@@ -454,12 +454,25 @@ TEST_F(GameKeys, ChatChannelsPagesAndTabs) {
     EXPECT_EQ(s_chatMode, 3);
     keys({}, {0x35});
     EXPECT_EQ(s_chatMode, 0);
-    // ',' and '.' step the chat tab through 0-6.
-    s_clientConfig.chatMode = 6;
+    // ',' and '.' make the pane larger and smaller through sizes 0-6, as its size buttons do:
+    // the pane is laid out again at the new size, and a hidden pane is shown first.
+    setUpChat();
+    chatPaneSize() = 6;
+    layoutChatPane(1);
+    const TextRect largest = s_chatTextRect;
     keys({}, {0x33});
-    EXPECT_EQ(s_clientConfig.chatMode, 0);
+    EXPECT_EQ(chatPaneSize(), 0);
+    const TextRect smallest = s_chatTextRect;
+    EXPECT_GT(smallest.top, largest.top) << "laid out at size 0";
     keys({}, {0x34});
-    EXPECT_EQ(s_clientConfig.chatMode, 6);
+    EXPECT_EQ(chatPaneSize(), 6);
+    EXPECT_EQ(s_chatTextRect.top, largest.top);
+    toggleChatPaneHidden();
+    ASSERT_TRUE(isChatPaneHidden());
+    keys({}, {0x33});
+    EXPECT_EQ(chatPaneSize(), 0) << "shown, one size up";
+    EXPECT_EQ(s_chatTextRect.top, smallest.top);
+    EXPECT_EQ(s_chatSizeButtons.m_pEntries[s_chatSizeButtons.FindIndex(2)].m_frameNormal, 165) << "the hide button shows hide again";
 
     // A prefix typed alone with its blank switches the channel and empties the box.
     s_hero.m_guildId = 4;
