@@ -425,6 +425,36 @@ TEST_F(MinimapPlaceLabels, APortalWithItsLevelRangeIsTheLastLabel) {
     EXPECT_TRUE(texts().empty());
 }
 
+// The large view draws its doors at its blend level like everything else on it: blended at
+// 20 of 32 while it rests, opaque while it is carried.
+TEST_F(MinimapPlaceLabels, TheLargeViewDrawsDoorsAtItsBlendLevel) {
+    constexpr uint16_t kDoorInk = 0x03E0, kPortalInk = 0x7C00;
+    std::vector<testkit::SolidFrame> frames(7, testkit::SolidFrame{1, 1, 0});
+    frames[6] = {3, 3, kDoorInk};
+    frames[2] = {3, 3, kPortalInk};  // a portal of type 0
+    ASSERT_TRUE(testkit::loadSolidAnimation(s_etcAnim, dir.file("etc_anm.sad"), frames));
+    const std::vector<uint16_t> pixels(200 * 100, 0x1234);
+    const std::string path = dir.file("map.tga");
+    ASSERT_TRUE(cTGA::Save(path.c_str(), pixels.data(), 200, 100, 1));
+    if (!s_field.minimap) s_field.minimap = std::make_unique<cTGA>();
+    ASSERT_TRUE(s_field.minimap->Load(path.c_str(), 1));
+    door(kCarriedKey, 500, 500);
+    place(kMapObjectMarkedPlace, "P101", 1000, 500);
+    MinimapState& m = s_field.minimapState;
+    m.largeViewShown = 1;
+    m.largeX = m.largeY = 10;
+    m.largeWidth = 200;
+    m.largeHeight = 100;
+    for (const auto& [level, drawn] : {std::pair{20, 0}, std::pair{32, 9}}) {
+        m.largeLevel = level;
+        surface->clear(0);
+        drawLargeMapView();
+        EXPECT_EQ(surface->count(10, 10, 210, 110, kDoorInk), drawn) << "door, level " << level;
+        EXPECT_EQ(surface->count(10, 10, 210, 110, kPortalInk), drawn) << "portal, level " << level;
+    }
+    s_etcAnim.Release();
+}
+
 TEST_F(MinimapPlaceLabels, ThePlaceBoxStaysAboveItsSpotAndInsideTheScreen) {
     // A short text: one line, 10 wider than the text, its bottom 6 pixels above the spot.
     MinimapSpotBox b = minimapSpotLabelBox(text, 400, 100, "MM");
