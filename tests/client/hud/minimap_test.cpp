@@ -38,6 +38,7 @@
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hud/hud_text_fixture.h"
+#include "tests/client/hud/real_mouse.h"
 
 namespace {
 
@@ -180,8 +181,26 @@ TEST_F(MinimapUpdateTest, TheQuestListTakesTheMouseWhileShown) {
     mouse(t.header.x0, t.header.y0, false, true);
     updateMinimap();
     EXPECT_EQ(t.listHeaderState, 2) << "pressed while held on it";
-    clickAt(t.header.x0, t.header.y0);
-    EXPECT_EQ(t.questListShown, 0) << "a press on the header closes the list";
+    // Rows and header act on a click, with the real hand: a press dragged off the header or
+    // onto another row does nothing; the release a pixel away on the pressed row selects it.
+    {
+        hudtest::RealMouse hand(updateMinimap);
+        ASSERT_TRUE(hand.ok());
+        hand.press(t.header.x0 + 2, t.header.y0 + 1);
+        EXPECT_EQ(t.questListShown, 1) << "nothing on the press";
+        hand.releaseAt(row2.x0 + 3, row2.y0 + 1);
+        EXPECT_EQ(t.questListShown, 1) << "released off the header";
+        EXPECT_EQ(t.selectedRow, 2);
+        const QuestRowRect row1 = t.rows[1];
+        hand.press(row1.x0 + 3, row1.y0 + 1);
+        hand.releaseAt(row2.x0 + 3, row2.y0 + 1);
+        EXPECT_EQ(t.selectedRow, 2) << "pressed on row 1, released on row 2";
+        hand.press(row1.x0 + 3, row1.y0 + 1);
+        hand.releaseAt(row1.x0 + 4, row1.y0 + 2);
+        EXPECT_EQ(t.selectedRow, 1);
+        hand.click(t.header.x0 + 2, t.header.y0 + 1, t.header.x0 + 3, t.header.y0 + 1);
+        EXPECT_EQ(t.questListShown, 0) << "a click on the header closes the list";
+    }
     s_minimapHooks = MinimapHooks{};
 }
 
