@@ -292,7 +292,7 @@ void openGuideWindow() {
     w.heroBand = w.band;
     w.bandScroll = 0;
     w.selectedList = -1;
-    w.tab = 0;
+    // The tab stays as it was left: an opening resets the band, the lines and the scrolls.
     for (int i = 0; i < kGuideLists; ++i) {
         w.listRow[i] = -1;
         w.listScroll[i] = 0;

@@ -210,6 +210,10 @@ TEST_F(GuideWindowTest, TabsBandsAndTheWheel) {
     GuideWindow& w = s_guideWindow;
     clickAt(w.x + 189 + 20, w.y + 10);
     EXPECT_EQ(w.tab, 1);
+    // Closed and opened again, the window keeps the tab it was left on.
+    closeGuideWindow();
+    openGuideWindow();
+    EXPECT_EQ(w.tab, 1);
     clickAt(w.x + 20, w.y + 10);
     EXPECT_EQ(w.tab, 0);
     // Band 0's cell chooses band 0 with nothing chosen in its lists.
