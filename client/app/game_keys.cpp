@@ -137,7 +137,8 @@ void recallNames() {
     const char* line = chatInputText();
     char out[kChatLineSize];
     if (line[0] == '/') {
-        const char* name = step < 0 ? previousWhisperPartner() : nextWhisperPartner();
+        // Up offers the next partner, Down the previous one.
+        const char* name = step < 0 ? nextWhisperPartner() : previousWhisperPartner();
         if (!name) return;
         std::snprintf(out, sizeof out, "/%s ", name);
     } else if (line[0] == '\\' && operatorLevel() >= kOperatorLevel) {

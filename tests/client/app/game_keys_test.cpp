@@ -29,6 +29,7 @@
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
+#include "client/state/login_session.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/net/net_services.h"
 #include "client/panels/friend_list.h"
@@ -486,6 +487,24 @@ TEST_F(GameKeys, ChatChannelsPagesAndTabs) {
         EXPECT_EQ(s_chatMode, channel);
         EXPECT_STREQ(chatInputText(), kept);
     }
+}
+
+// In a '/' line Up puts the next whisper partner in the box and Down the previous one, from
+// the partners the whispers that showed left (list Ann, Bo, Cy; the cursor on Ann).
+TEST_F(GameKeys, UpAndDownInASlashLineStepThroughTheWhisperPartners) {
+    s_chosenServerId = 4;
+    setChatMode(3);  // the whisper tab: whispers show and leave their senders
+    for (const char* name : {"Ann", "Bo", "Cy"}) onChatMessage(1u << 22 | 0x7ff, name, "psst", 0);
+    ASSERT_EQ(openChatInput(1, -1), 0);
+    setChatInputText("/");
+    std::vector<std::string> offered;
+    for (int key : {0xC8, 0xC8, 0xD0, 0xD0}) {
+        keys({}, {key});
+        offered.push_back(chatInputText());
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"/Ann ", "/Bo ", "/Cy ", "/Bo "}));
+    hideChatInput();
+    s_chosenServerId = 0;
 }
 
 // An operator's "\\" line steps through the other players' names with Up and Down, from
