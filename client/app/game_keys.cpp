@@ -85,7 +85,6 @@ enum : int {
     kKeyDownArrow = 0xD0,
 };
 
-constexpr int kChatTabs = 7;  // the settings' chat tab 0..6
 constexpr int kChatChannels = 4;
 constexpr uint16_t kNoGuild = 0xffff;
 constexpr int kOperatorLevel = 2;
@@ -138,7 +137,8 @@ void recallNames() {
     const char* line = chatInputText();
     char out[kChatLineSize];
     if (line[0] == '/') {
-        const char* name = step < 0 ? previousWhisperPartner() : nextWhisperPartner();
+        // Up offers the next partner, Down the previous one.
+        const char* name = step < 0 ? nextWhisperPartner() : previousWhisperPartner();
         if (!name) return;
         std::snprintf(out, sizeof out, "/%s ", name);
     } else if (line[0] == '\\' && operatorLevel() >= kOperatorLevel) {
@@ -191,11 +191,6 @@ void escape() {
     }
 }
 
-void stepChatTab(int step) {
-    s_clientConfig.chatMode = (s_clientConfig.chatMode + step + kChatTabs) % kChatTabs;
-    refreshChatView();
-}
-
 void stepChatInputMode() {
     int next = (s_chatMode + 1) % kChatChannels;
     if (next == 2 && s_hero.m_guildId == kNoGuild) next = 3;
@@ -229,8 +224,8 @@ void chatClosedKeys() {
     if (pressed(kKeyN)) s_field.minimapState.minimapCommand = kMinimapQuestList;
     if (pressed(kKeyO)) s_field.minimapState.minimapCommand = kMinimapQuestFilter;
     if (pressed(kKeySlash)) stepChatInputMode();
-    if (pressed(kKeyComma)) stepChatTab(1);
-    if (pressed(kKeyPeriod)) stepChatTab(-1);
+    if (pressed(kKeyComma)) stepChatPaneSize(1);
+    if (pressed(kKeyPeriod)) stepChatPaneSize(-1);
     // The minimap's sizes: + and = grow, - shrinks, ] the smallest, [ the largest.
     if (pressed(kKeyPadPlus) || pressed(kKeyEquals)) s_field.minimapState.minimapCommand = kMinimapCommandGrow;
     if (pressed(kKeyPadMinus) || pressed(kKeyMinus)) s_field.minimapState.minimapCommand = kMinimapCommandShrink;

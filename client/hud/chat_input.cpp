@@ -190,6 +190,12 @@ void addChatInputHistory(const char* line) {
     s_chatInputHistory.ResetHistory();
 }
 
+int chatKeyEndsComposition() {
+    if (!s_chatInput.composing) return 0;
+    s_chatInput.composing = s_chatEdit.IsComposing(0);
+    return 1;
+}
+
 void recallChatInput(int older) {
     if (!s_chatInputHistory.m_pStorage || s_chatInputHistory.m_iCount == 0) return;
     const char* line = older ? s_chatInputHistory.HistoryPrev(0) : s_chatInputHistory.HistoryNext(0);
@@ -293,10 +299,7 @@ void submitChatInput() {
         }
         return;
     }
-    if (s_chatInput.composing) {
-        s_chatInput.composing = s_chatEdit.IsComposing(0);
-        return;
-    }
+    if (chatKeyEndsComposition()) return;
     chatInputText();
     if (panelTakesChatLine(s_chatInput.text)) return;
     enterChatLine(s_chatInput.text);

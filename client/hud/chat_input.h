@@ -86,6 +86,9 @@ int processChatOptionSwitch(int mouseX, int mouseY, int pressed, int down);
 // Sent lines recalled with Shift+Up (older) and Shift+Down (newer).
 void addChatInputHistory(const char* line);
 void recallChatInput(int older);
+// While the input method composes, Enter and the recall keys only end the composition: 1 when
+// the key was taken for that (the flag then follows the box).
+int chatKeyEndsComposition();
 // Map start: the recall store rebuilt empty.
 void resetChatInputHistory();
 // The pane's re-layout: the box made again at its place, taking one more character.

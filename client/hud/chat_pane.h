@@ -108,6 +108,9 @@ void refreshChatView();
 void setChatMode(int tab);
 void toggleChatPaneHidden();
 void layoutChatPane(int refresh);
+// The size buttons' and the ',' / '.' keys' step: a hidden pane is shown first, the size goes
+// one up or down (6 and 0 wrap) and the pane is laid out again.
+void stepChatPaneSize(int step);
 void placeChatPane(int refresh);
 // Once at start-up with the other text objects: the chat face (the text data's fourth face
 // when "change_font.dat" is in the start folder, else the third), 12 pixels, weight 400.

@@ -12,6 +12,7 @@
 // The title box of the personal shop (panel 11)
 #include "client/field/open_panel.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/chat_input_links.h"
 #include "client/hud/chat_pane.h"
 #include "client/hud/count_popup.h"
@@ -72,17 +73,20 @@ void openSenderMenu(const char* name) {
 
 // Shift over the pane: the line under the mouse lights up; another player's line offers its
 // sender to a right click (the menu) and a left click (a whisper).
+// The presses on a sender's line that a release over the same line clicks.
+ClickTracker s_lineLeftClicks, s_lineRightClicks;
+
 void handleLineUnderMouse() {
     s_chatLog.SetHighlight(-1);
-    if (!shiftHeld()) return;
-    const int line = s_chatLog.HitTest(s_mousePos.x, s_mousePos.y);
-    if (line < 0) return;
-    s_chatLog.SetHighlight(line);
-    const char* name = s_chatLog.GetColumn(line, kNameColumn);
-    if (!name || !name[0] || compareTextNoCase(name, s_hero.m_name) == 0) return;
-    if (s_rightPressed) {
+    const int line = shiftHeld() ? s_chatLog.HitTest(s_mousePos.x, s_mousePos.y) : -1;
+    if (line >= 0) s_chatLog.SetHighlight(line);
+    const char* name = line >= 0 ? s_chatLog.GetColumn(line, kNameColumn) : nullptr;
+    const bool sender = name && name[0] && compareTextNoCase(name, s_hero.m_name) != 0;
+    const int right = s_lineRightClicks.update(sender ? line : -1, s_rightPressed, s_rightDown);
+    const int left = s_lineLeftClicks.update(sender ? line : -1, s_leftPressed, s_leftDown);
+    if (right >= 0) {
         openSenderMenu(name);
-    } else if (s_leftPressed) {
+    } else if (left >= 0) {
         char whisper[kChatLineSize];
         std::snprintf(whisper, sizeof whisper, "/%s ", name);
         openChatInput(0, -1);
@@ -103,12 +107,8 @@ void handleSizes() {
         toggleChatPaneHidden();
         return;
     }
-    if (button != kSizeLarger && button != kSizeSmaller) return;
-    if (isChatPaneHidden()) toggleChatPaneHidden();
-    const int size = chatPaneSize() & ~kChatPaneHiddenBit;
-    const int next = button == kSizeLarger ? (size + 1) % kChatPaneSizes : (size + kChatPaneSizes - 1) % kChatPaneSizes;
-    chatPaneSize() = next;
-    layoutChatPane(1);
+    if (button == kSizeLarger) stepChatPaneSize(1);
+    if (button == kSizeSmaller) stepChatPaneSize(-1);
 }
 
 void scrollTo(int position) {
@@ -136,6 +136,13 @@ void handleHoverAndScrolling() {
 
 }  // namespace
 
+void stepChatPaneSize(int step) {
+    if (isChatPaneHidden()) toggleChatPaneHidden();
+    const int size = chatPaneSize() & ~kChatPaneHiddenBit;
+    chatPaneSize() = ((size + step) % kChatPaneSizes + kChatPaneSizes) % kChatPaneSizes;
+    layoutChatPane(1);
+}
+
 void updateChatPane() {
     updateChatTabBlink();
     if (chatBlocked()) {
@@ -144,8 +151,8 @@ void updateChatPane() {
     }
     if (!isChatPaneHidden()) handleLineUnderMouse();
     if (isChatInputOpen() && shiftHeld()) {
-        if (s_keyPressed[plat::kKeyUp]) recallChatInput(1);
-        if (s_keyPressed[plat::kKeyDown]) recallChatInput(0);
+        if (s_keyPressed[plat::kKeyUp] && !chatKeyEndsComposition()) recallChatInput(1);
+        if (s_keyPressed[plat::kKeyDown] && !chatKeyEndsComposition()) recallChatInput(0);
     }
     handleTabs();
     handleSizes();

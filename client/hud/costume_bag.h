@@ -4,6 +4,7 @@
 // costume tab. The game server fills and changes the bag; main thread only.
 #include <cstdint>
 
+#include "client/hud/click_tracker.h"
 #include "client/net/messages/costume_messages.h"
 
 constexpr uint8_t kCostumeItemClass = 59;
@@ -58,6 +59,8 @@ struct CostumeTab {
     int gridTop = 0;  // from the tab's top: the grid starts below the host's tab caption
     CostumeTabButton buttons[2];  // ids 1 and 2: take off the main and the appearance costume
     int buttonCount = 0;
+    // The presses on a slot or a take-off button that a release over it clicks.
+    ClickTracker leftClicks, rightClicks;
 };
 extern CostumeTab s_costumeTab;
 

@@ -117,6 +117,7 @@ void openCostumeShop() {
     s_dragFromQuickSlot = 0;
     CostumeShop& s = s_costumeShop;
     layOut(s);
+    s.clicks.forget();
     s_currentPanel = kCostumeShopPanel;
     setPanelRect(s.window.x0, s.window.y0, s.window.x1 + 1, s.window.y1 + 1);
     s.open = 1;
@@ -254,58 +255,67 @@ void chooseAction(CostumeShop& s, int action) {
 }
 
 // A left click; true when a control took it.
-bool leftClick(CostumeShop& s, int mx, int my) {
+// The parts a left click acts on, in the order they are tried.
+enum : int {
+    kPartClose = 0, kPartJobBox = 1, kPartBuy = 2, kPartTurnLeft = 3, kPartTurnRight = 4, kPartListElsewhere = 5,
+    kPartMenuElsewhere = 6, kPartFirstPalette = 10, kPartFirstAction = 20, kPartFirstJob = 30, kPartFirstRow = 100,
+};
+
+int shopPartAt(const CostumeShop& s, int mx, int my) {
+    if (s.close.contains(mx, my)) return kPartClose;
+    // Any click closes an open job menu; one on a row chooses that job.
     if (s.jobMenuOpen) {
-        s.jobMenuOpen = 0;
-        if (s.jobMenu.contains(mx, my)) {
-            const int r = (my - s.jobMenu.y0) / kCostumeJobMenuRowHeight;
-            if (r >= 0 && r < kCostumeJobCount) selectCostumeJob(r);
-        }
-        return true;
+        const int r = s.jobMenu.contains(mx, my) ? (my - s.jobMenu.y0) / kCostumeJobMenuRowHeight : -1;
+        return r >= 0 && r < kCostumeJobCount ? kPartFirstJob + r : kPartMenuElsewhere;
     }
-    if (s.jobBox.contains(mx, my)) {
-        s.jobMenuOpen = 1;
-        return true;
-    }
-    if (s.buy.contains(mx, my)) {
-        askToBuy(s);
-        return true;
-    }
-    if (s.directions > 1 && (s.turnLeft.contains(mx, my) || s.turnRight.contains(mx, my))) {
-        const int step = s.turnLeft.contains(mx, my) ? -1 : 1;
-        s.direction = ((s.direction + step) % s.directions + s.directions) % s.directions;
-        return true;
-    }
+    if (s.jobBox.contains(mx, my)) return kPartJobBox;
+    if (s.buy.contains(mx, my)) return kPartBuy;
+    if (s.directions > 1 && s.turnLeft.contains(mx, my)) return kPartTurnLeft;
+    if (s.directions > 1 && s.turnRight.contains(mx, my)) return kPartTurnRight;
     if (s.paletteCount > 1)
         for (int i = 0; i < s.paletteCount; ++i)
-            if (costumePaletteButton(i).contains(mx, my)) {
-                choosePalette(s, i);
-                return true;
-            }
+            if (costumePaletteButton(i).contains(mx, my)) return kPartFirstPalette + i;
     for (int i = 0; i < 4; ++i)
-        if (s.actionButtons[i].contains(mx, my)) {
-            chooseAction(s, kCostumePreviewActions[i]);
-            return true;
-        }
-    if (s.listBox.contains(mx, my)) {
-        const int row = s.scroll + (my - s.listBox.y0 - 2) / kCostumeShopRowHeight;
-        if (row - s.scroll < costumeShopVisibleRows() && row < s.length && row != s.selected) {
-            s.selected = row;
-            selectCostumeRow();
-        }
-        return true;
+        if (s.actionButtons[i].contains(mx, my)) return kPartFirstAction + i;
+    if (!s.listBox.contains(mx, my)) return -1;
+    const int row = s.scroll + (my - s.listBox.y0 - 2) / kCostumeShopRowHeight;
+    return row - s.scroll < costumeShopVisibleRows() && row < s.length ? kPartFirstRow + row : kPartListElsewhere;
+}
+
+void leftClick(CostumeShop& s, int part) {
+    if (part == kPartMenuElsewhere || (part >= kPartFirstJob && part < kPartFirstJob + kCostumeJobCount)) {
+        s.jobMenuOpen = 0;
+        if (part != kPartMenuElsewhere) selectCostumeJob(part - kPartFirstJob);
+    } else if (part == kPartJobBox) {
+        s.jobMenuOpen = 1;
+    } else if (part == kPartBuy) {
+        askToBuy(s);
+    } else if (part == kPartTurnLeft || part == kPartTurnRight) {
+        const int step = part == kPartTurnLeft ? -1 : 1;
+        s.direction = ((s.direction + step) % s.directions + s.directions) % s.directions;
+    } else if (part >= kPartFirstPalette && part < kPartFirstPalette + s.paletteCount) {
+        choosePalette(s, part - kPartFirstPalette);
+    } else if (part >= kPartFirstAction && part < kPartFirstAction + 4) {
+        chooseAction(s, kCostumePreviewActions[part - kPartFirstAction]);
+    } else if (part >= kPartFirstRow && part - kPartFirstRow != s.selected) {
+        s.selected = part - kPartFirstRow;
+        selectCostumeRow();
     }
-    return false;
 }
 
 }  // namespace
 
-void updateCostumeShopInput(int mx, int my, int leftPressed, int wheel, int itemDragged) {
+void updateCostumeShopInput(int mx, int my, int leftPressed, int leftDown, int wheel, int itemDragged) {
     CostumeShop& s = s_costumeShop;
     if (!s.open) return;
     s.referenceView = s.job != heroShopJob() ? 1 : 0;
-    if (itemDragged) return;
-    if (leftPressed && s.close.contains(mx, my)) {
+    if (itemDragged) {
+        s.clicks.forget();
+        return;
+    }
+    // Every part acts on a click: the press and the release on the same one.
+    const int part = s.clicks.update(shopPartAt(s, mx, my), leftPressed, leftDown);
+    if (part == kPartClose) {
         closeCurrentPanel();
         return;
     }
@@ -313,10 +323,10 @@ void updateCostumeShopInput(int mx, int my, int leftPressed, int wheel, int item
         const int most = std::max(0, s.length - costumeShopVisibleRows());
         s.scroll = std::clamp(s.scroll + (wheel > 0 ? -1 : 1), 0, most);
     }
-    if (leftPressed) leftClick(s, mx, my);
+    if (part >= 0) leftClick(s, part);
 }
 
 void updateCostumeShop() {
-    updateCostumeShopInput(s_mousePos.x, s_mousePos.y, s_leftPressed, s_wheel,
+    updateCostumeShopInput(s_mousePos.x, s_mousePos.y, s_leftPressed, s_leftDown, s_wheel,
                            s_selectedInventorySlot != 0xFFFF);  // the inventory's dragged slot
 }

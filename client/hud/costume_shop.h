@@ -4,6 +4,7 @@
 // and the purchases go through the game server. Main thread only.
 #include <cstdint>
 
+#include "client/hud/click_tracker.h"
 #include "client/net/messages/costume_messages.h"
 
 class cANM;
@@ -29,6 +30,7 @@ struct CostumeShop {
     int length = 0, scroll = 0, selected = -1;
     int requestPending = 0, listPending = 0, referenceView = 0;
     int jobMenuOpen = 0, jobMenuWidth = 0;
+    ClickTracker clicks;  // the press on a part that a release over it clicks
     // The preview.
     cANM* body = nullptr;                       // the costume cache's, never deleted here
     int costume = -1;
@@ -59,7 +61,7 @@ void onCostumeBought(const CostumeBoughtMessage& m);
 void buyCostume();
 void updateCostumeShop();
 // The update with its input given (the frame passes the input device's).
-void updateCostumeShopInput(int mx, int my, int leftPressed, int wheel, int itemDragged);
+void updateCostumeShopInput(int mx, int my, int leftPressed, int leftDown, int wheel, int itemDragged);
 void drawCostumeShop();
 
 // Rows that fit in the list box; the palette button i's rectangle.

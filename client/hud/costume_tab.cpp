@@ -39,6 +39,9 @@ bool onHostCaption(int x, int y) {
 constexpr uint16_t kNoSlot = 0xFFFF;
 
 bool itemDragged() { return s_selectedInventorySlot != kNoSlot; }
+
+// The take-off buttons as click parts, past the grid's slots.
+constexpr int kTakeOffPart = 100;
 int wornRowTop(int index) { return s_costumeTab.y + 30 + index * kWornRowHeight; }
 
 bool validWorn(uint16_t item) { return item != kNoCostumeItem && item < kItemTemplateCapacity; }
@@ -62,6 +65,8 @@ void resetCostumeTab() {
     s_costumeTab.buttonCount = 0;
     s_costumeTab.gridTop = kGridTop;
     s_costumeTab.height = kCostumeTabHeight;
+    s_costumeTab.leftClicks.forget();
+    s_costumeTab.rightClicks.forget();
 }
 
 void openCostumeTab() {
@@ -141,18 +146,25 @@ void updateCostumeTab() {
     if (!isCostumeTabOpen()) return;
     CostumeTab& tab = s_costumeTab;
     const int mx = s_mousePos.x, my = s_mousePos.y;
-    if ((s_leftPressed || s_rightPressed) && onHostCaption(mx, my)) return;
-    if (!itemDragged() && s_leftPressed)
-        for (int i = 0; i < tab.buttonCount; ++i)
-            if (tab.buttons[i].contains(mx, my)) {
-                s_agent.sendSlotFlag(kCostumeTakeOff, static_cast<uint8_t>(tab.buttons[i].id - 1));
-                return;
-            }
-    if (!s_leftPressed && !s_rightPressed) return;
-    if (mx < tab.x || mx >= tab.x + tab.width || my < tab.y || my >= tab.y + tab.height) return;
-    const int slot = costumeTabSlotAt(mx, my);
+    // The part under the pointer: a take-off button (while nothing is dragged) or a grid slot;
+    // the host's caption over the tab is the host's.
+    int part = -1;
+    if (!onHostCaption(mx, my)) {
+        for (int i = 0; i < tab.buttonCount && part < 0; ++i)
+            if (!itemDragged() && tab.buttons[i].contains(mx, my)) part = kTakeOffPart + i;
+        if (part < 0 && mx >= tab.x && mx < tab.x + tab.width && my >= tab.y && my < tab.y + tab.height)
+            part = costumeTabSlotAt(mx, my);
+    }
+    // Both buttons act on a click: pressed and released on the same part.
+    const int left = tab.leftClicks.update(part, s_leftPressed, s_leftDown);
+    const int right = tab.rightClicks.update(part, s_rightPressed, s_rightDown);
+    if (left >= kTakeOffPart) {
+        if (!itemDragged()) s_agent.sendSlotFlag(kCostumeTakeOff, static_cast<uint8_t>(tab.buttons[left - kTakeOffPart].id - 1));
+        return;
+    }
+    const int slot = left >= 0 ? left : right < kTakeOffPart ? right : -1;
     if (slot < 0) return;
     tab.selected = slot;
     if (!s_costumeBag.isEmpty(slot))
-        s_agent.sendSlotFlag(static_cast<uint8_t>(slot), s_leftPressed ? kCostumeWornMain : kCostumeWornAppearance);
+        s_agent.sendSlotFlag(static_cast<uint8_t>(slot), left >= 0 ? kCostumeWornMain : kCostumeWornAppearance);
 }

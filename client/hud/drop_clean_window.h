@@ -4,6 +4,7 @@
 // written at once; the ground list notices it by file time. Main thread only.
 #include <cstdint>
 
+#include "client/hud/click_tracker.h"
 #include "client/hud/drop_down_list.h"
 #include "client/hud/drop_clean_profiles.h"
 #include "engine/ui/edit_box.h"
@@ -43,6 +44,7 @@ struct DropCleanWindow {
     int32_t confirmation = -1;
     int32_t hoveredConfirmButton = -1, hoveredNameButton = -1;
     int32_t pendingRowClick = -1;
+    ClickTracker clicks;  // the press on a button or row that a release over it clicks
 };
 
 extern DropCleanWindow s_dropCleanWindow;

@@ -245,15 +245,34 @@ bool updateSearch(int mx, int my, int clicked) {
     return w.resultsShown && resultsBox().contains(mx, my);
 }
 
-void updateConfirmation(int mx, int my, int clicked) {
+// The parts a click acts on: the close button always, the open dialog's two buttons, or the
+// bulk buttons and the listed rows.
+enum : int { kPartClose = 0, kPartDialogOk = 1, kPartDialogCancel = 2, kPartFirstBulk = 10, kPartFirstRow = 100 };
+
+int partAt(int mx, int my) {
+    const DropCleanWindow& w = W();
+    if (closeButton().contains(mx, my)) return kPartClose;
+    if (w.confirmation >= 0 || w.nameDialogOpen) {
+        if (dialogButton(0).contains(mx, my)) return kPartDialogOk;
+        return dialogButton(1).contains(mx, my) ? kPartDialogCancel : -1;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (bulkButton(i).contains(mx, my)) return kPartFirstBulk + i;
+    const Box rows = rowsBox();
+    if (!rows.contains(mx, my)) return -1;
+    const int row = w.scrollBar.m_iPosition + (my - rows.t) / kDropCleanRowHeight;
+    return row < w.rowCount ? kPartFirstRow + row : -1;
+}
+
+void updateConfirmation(int mx, int my, int part) {
     DropCleanWindow& w = W();
     w.hoveredConfirmButton = dialogButton(0).contains(mx, my) ? 0 : dialogButton(1).contains(mx, my) ? 1 : -1;
-    if (!clicked || w.hoveredConfirmButton < 0) return;
-    if (w.hoveredConfirmButton == 0) applyBulkAction(w.confirmation);
+    if (part != kPartDialogOk && part != kPartDialogCancel) return;
+    if (part == kPartDialogOk) applyBulkAction(w.confirmation);
     w.confirmation = -1;
 }
 
-void updateNameDialog(int mx, int my, int clicked) {
+void updateNameDialog(int mx, int my, int clicked, int part) {
     DropCleanWindow& w = W();
     DropCleanProfiles& p = s_dropCleanProfiles;
     s_dropCleanFocus = 1;
@@ -261,12 +280,12 @@ void updateNameDialog(int mx, int my, int clicked) {
     w.hoveredNameButton = dialogButton(0).contains(mx, my) ? 0 : dialogButton(1).contains(mx, my) ? 1 : -1;
     const bool enter = s_keyPressed[plat::kKeyReturn] || s_keyPressed[kKeyPadEnter];
     s_keyPressed[plat::kKeyReturn] = s_keyPressed[kKeyPadEnter] = 0;
-    if (clicked && w.hoveredNameButton == 1) {
+    if (part == kPartDialogCancel) {
         closeNameDialog();
         fillProfileList();
         return;
     }
-    if (!enter && !(clicked && w.hoveredNameButton == 0)) return;
+    if (!enter && part != kPartDialogOk) return;
     char name[kProfileNameSize + 8] = "";
     w.nameBox.GetText(0, name, sizeof name);
     const int code = p.checkNewProfileName(name);
@@ -314,6 +333,7 @@ void openDropCleanWindow() {
     DropCleanWindow& w = W();
     DropCleanProfiles& p = s_dropCleanProfiles;
     if (w.open) return;
+    w.clicks.forget();
     if (!*T("DROP_CLEAN")) loadDropCleanTexts(kDropCleanTextPath);
     w.width = std::min(kDropCleanWindowWidth, s_screenWidth);
     w.height = std::min(kDropCleanWindowHeight, s_screenHeight);
@@ -412,19 +432,22 @@ void updateDropCleanWindow() {
     moveChatAway();
     s_chatLog.SetHighlight(-1);
     const int mx = s_mousePos.x, my = s_mousePos.y, clicked = s_leftPressed;
+    // The window's buttons and rows act on a click: the press and the release on the same
+    // one. The lists, the scroll bar and the boxes take the press as their widgets do.
+    const int part = w.clicks.update(partAt(mx, my), s_leftPressed, s_leftDown);
     s_dropCleanFocus = 0;
     if (clicked) w.highlighted = -1;
     if (w.statusCountdown > 0) --w.statusCountdown;
-    if (clicked && closeButton().contains(mx, my)) {
+    if (part == kPartClose) {
         closeDropCleanWindow();
         return;
     }
     if (w.confirmation >= 0) {
-        updateConfirmation(mx, my, clicked);
+        updateConfirmation(mx, my, part);
         return;
     }
     if (w.nameDialogOpen) {
-        updateNameDialog(mx, my, clicked);
+        updateNameDialog(mx, my, clicked, part);
         return;
     }
     if (updateSearch(mx, my, clicked)) return;
@@ -448,18 +471,14 @@ void updateDropCleanWindow() {
         return;
     }
     if (listTook) return;
-    for (int i = 0; i < 4; ++i)
-        if (clicked && bulkButton(i).contains(mx, my)) {
-            w.confirmation = i;
-            return;
-        }
-    w.scrollBar.Process(mx, my, s_keyPressed, clicked, s_leftDown);
-    const Box rows = rowsBox();
-    if (rows.contains(mx, my)) {
-        const int row = w.scrollBar.m_iPosition + (my - rows.t) / kDropCleanRowHeight;
-        if (clicked && row < w.rowCount) toggleTemplateFlag(w.rows[row]);
-        if (s_wheel) w.scrollBar.SetScroll(w.scrollBar.m_iPosition + (s_wheel > 0 ? -1 : 1));
+    if (part >= kPartFirstBulk && part < kPartFirstBulk + 4) {
+        w.confirmation = part - kPartFirstBulk;
+        return;
     }
+    w.scrollBar.Process(mx, my, s_keyPressed, clicked, s_leftDown);
+    if (part >= kPartFirstRow) toggleTemplateFlag(w.rows[part - kPartFirstRow]);
+    if (rowsBox().contains(mx, my) && s_wheel)
+        w.scrollBar.SetScroll(w.scrollBar.m_iPosition + (s_wheel > 0 ? -1 : 1));
 }
 
 void drawDropCleanWindow() {
@@ -601,6 +620,7 @@ void resetDropCleanWindow() {
     w.nameDialogOpen = 0;
     w.lastProfileSelection = w.lastCategorySelection = w.confirmation = -1;
     w.hoveredConfirmButton = w.hoveredNameButton = w.pendingRowClick = -1;
+    w.clicks.forget();
     s_dropCleanFocus = 0;
     s_host = 0;
     s_text = s_boldText = nullptr;

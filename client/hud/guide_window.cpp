@@ -110,7 +110,9 @@ void updateBox(GuideWindow& w) {
     }
     if (s_leftPressed) w.boxPressed = b;
     else if (s_leftDown && w.boxPressed != b) w.boxPressed = -1;
-    if (!s_leftClick) return;
+    // The button acts when the left button goes up over it, wherever on it: a press that
+    // left the button was forgotten above.
+    if (s_leftDown || w.boxPressed < 0) return;
     const int p = w.boxPressed;
     w.boxPressed = -1;
     if (p != b || p < 0) return;
@@ -290,7 +292,7 @@ void openGuideWindow() {
     w.heroBand = w.band;
     w.bandScroll = 0;
     w.selectedList = -1;
-    w.tab = 0;
+    // The tab stays as it was left: an opening resets the band, the lines and the scrolls.
     for (int i = 0; i < kGuideLists; ++i) {
         w.listRow[i] = -1;
         w.listScroll[i] = 0;

@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kRestingAction = 7;
 constexpr int kHelpPanel = 29;
-// Under these panels the bar takes no input at all: the world map, the guide window, help
-// and the chapter scene.
-constexpr int kInputStoppingPanels[4] = {27, 28, kHelpPanel, 37};
+// Under these panels the bar takes no input at all: the world map, help and the chapter
+// scene (their open tests live above the HUD), and the guide window, which it asks itself.
+constexpr int kInputStoppingPanels[3] = {27, kHelpPanel, 37};
 // The NPC shop's list, which keeps the toolbar from opening panels like the trade does.
 constexpr int kNpcShopPanel = 10;
 // The toolbar buttons 25..32 open these panels.
@@ -41,17 +41,9 @@ bool buttonCaptured() { return s_hudButtons.m_iPressedId != -1; }
 
 // The entries that follow the hero: walk or run, rest or its end, the form switch.
 void followHeroState() {
-    const bool run = s_hero.m_userData.m_wOptionFlags & 1;
-    const int ox = s_hudOrigin.x, oy = s_hudOrigin.y;
-    if (run && s_hudButtons.FindIndex(kHudWalk) != 0xFFFF)
-        s_hudButtons.SetButton(kHudWalk, "", kHudRun, ox + 325, oy + 514, 4, 5, 6, -1, kNoFrame);
-    else if (!run && s_hudButtons.FindIndex(kHudRun) != 0xFFFF)
-        s_hudButtons.SetButton(kHudRun, "", kHudWalk, ox + 325, oy + 514, 1, 2, 3, -1, kNoFrame);
+    showMoveModeEntry(s_hero.m_userData.m_wOptionFlags & 1);
     const bool resting = s_pPlayerActor && s_pPlayerActor->m_iAction == kRestingAction;
-    if (resting && s_hudButtons.FindIndex(kHudRest) != 0xFFFF)
-        s_hudButtons.SetButton(kHudRest, "", kHudRestEnd, ox + 429, oy + 514, 15, 16, 17, -1, 18);
-    else if (!resting && s_hudButtons.FindIndex(kHudRestEnd) != 0xFFFF)
-        s_hudButtons.SetButton(kHudRestEnd, "", kHudRest, ox + 429, oy + 514, 11, 12, 13, -1, 14);
+    showRestEntry(resting);
     if (s_hero.canSwitchForm() == 0) s_hudButtons.EnableButton(kHudFormSwitch);
     else s_hudButtons.DisableButton(kHudFormSwitch);
     if (s_hero.isActionReadySlow()) s_hudButtons.EnableButton(kHudRest);
@@ -71,7 +63,7 @@ int panelKeyButton() {
 }
 
 bool inputStopped() {
-    if (ask(s_hudBarHooks.fullScreenOpen) || s_clientBusy) return true;
+    if (ask(s_hudBarHooks.fullScreenOpen) || s_clientBusy || isGuideWindowOpen()) return true;
     const int panel = currentPanel();
     for (int p : kInputStoppingPanels)
         if (panel == p) return true;

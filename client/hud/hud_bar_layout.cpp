@@ -73,6 +73,30 @@ constexpr ToolbarButton kToolbar[] = {
 
 void setRect(int id, const HudRect& r) { s_hudButtons.SetButtonRect(id, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0); }
 
+// The two places that show one of two entries by the hero's state: walk or run, rest or its
+// end. Each entry has its own frames and tooltip.
+struct SwapEntry {
+    int id, x, y, normal, hover, pressed, disabled, text;
+};
+constexpr SwapEntry kWalkEntry{kHudWalk, 325, 514, 1, 2, 3, kNoFrame, 59};
+constexpr SwapEntry kRunEntry{kHudRun, 325, 514, 4, 5, 6, kNoFrame, 60};
+constexpr SwapEntry kRestEntry{kHudRest, 429, 514, 11, 12, 13, 14, 111};
+constexpr SwapEntry kRestEndEntry{kHudRestEnd, 429, 514, 15, 16, 17, 18, 188};
+
+void addEntry(const SwapEntry& e) {
+    s_hudButtons.AddButton("", e.id, s_hudOrigin.x + e.x, s_hudOrigin.y + e.y, e.normal, e.hover, e.pressed, -1,
+                           e.disabled, text(e.text));
+}
+
+// The entry `from`, when shown, becomes `to`: the group keeps an entry's tooltip when it is
+// set again, so the new entry's text is given with it.
+void swapEntry(const SwapEntry& from, const SwapEntry& to) {
+    if (s_hudButtons.FindIndex(from.id) == 0xFFFF) return;
+    s_hudButtons.SetButton(from.id, "", to.id, s_hudOrigin.x + to.x, s_hudOrigin.y + to.y, to.normal, to.hover,
+                           to.pressed, -1, to.disabled);
+    s_hudButtons.SetButtonTooltip(to.id, text(to.text));
+}
+
 }  // namespace
 
 const HudRects& hudRects() {
@@ -93,10 +117,9 @@ void buildHudButtons() {
     const int ox = s_hudOrigin.x, oy = s_hudOrigin.y;
     s_hudButtons.Init(&s_hudSprites, kHudButtonCapacity, 2, 0, 0);
     const bool run = s_hero.m_userData.m_wOptionFlags & 1;
-    if (run) s_hudButtons.AddButton("", kHudRun, ox + 325, oy + 514, 4, 5, 6, -1, kNoFrame, text(60));
-    else s_hudButtons.AddButton("", kHudWalk, ox + 325, oy + 514, 1, 2, 3, -1, kNoFrame, text(59));
+    addEntry(run ? kRunEntry : kWalkEntry);
     s_hudButtons.AddButton("", kHudFormSwitch, ox + 377, oy + 514, 7, 8, 9, -1, 10, nullptr);
-    s_hudButtons.AddButton("", kHudRest, ox + 429, oy + 514, 11, 12, 13, -1, 14, text(111));
+    addEntry(kRestEntry);
     for (const ToolbarButton& b : kToolbar)
         s_hudButtons.AddButton("", b.id, ox + b.x, oy + b.y, kNoFrame, b.hover, b.hover + 1, b.hover + 2, kNoFrame,
                                text(b.panelText));
@@ -121,6 +144,16 @@ void buildHudButtons() {
     s_hudButtons.SetHotKey(kHudRest, kKeyC);
     s_hudButtons.SetHotKey(kHudBeltRefill, kKeyDigit6);
     bindPanelKeys();
+}
+
+void showMoveModeEntry(bool run) {
+    if (run) swapEntry(kWalkEntry, kRunEntry);
+    else swapEntry(kRunEntry, kWalkEntry);
+}
+
+void showRestEntry(bool resting) {
+    if (resting) swapEntry(kRestEntry, kRestEndEntry);
+    else swapEntry(kRestEndEntry, kRestEntry);
 }
 
 void bindPanelKeys() {

@@ -20,3 +20,7 @@ constexpr char kQuickSlotLetters[] = "QWERTASDFG";
 
 // The panel buttons' F keys from the option bit (F1.. when set, F2.. when clear).
 void bindPanelKeys();
+// The walk/run and rest entries swapped to the one the hero's state shows, each with its
+// own frames and tooltip.
+void showMoveModeEntry(bool run);
+void showRestEntry(bool resting);

@@ -11,6 +11,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/hover_state.h"
+#include "client/hud/click_tracker.h"
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
 #include "client/hud/hud_bar.h"
@@ -279,20 +280,25 @@ void placeQuestRows() {
 
 bool inRow(const QuestRowRect& r, int x, int y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
 
-// The row under the pointer is hovered and a press selects it; a press on the header closes
+// The press on a row or the header that a release over it clicks (the header is part
+// kTrackedQuestRows + 1).
+ClickTracker s_questRowClicks;
+
+// The row under the pointer is hovered and a click selects it; a click on the header closes
 // the list.
 void updateQuestRows() {
     TrackedQuestState& t = s_trackedQuests;
     const int x = s_mousePos.x, y = s_mousePos.y;
+    constexpr int kHeaderPart = kTrackedQuestRows + 1;
     t.hoveredRow = kNoTrackedQuest;
-    for (int i = 0; i <= kTrackedQuestRows; ++i) {
-        if (!inRow(t.rows[i], x, y)) continue;
-        t.hoveredRow = i;
-        if (s_leftPressed) t.selectedRow = i;
-    }
+    for (int i = 0; i <= kTrackedQuestRows; ++i)
+        if (inRow(t.rows[i], x, y)) t.hoveredRow = i;
     const bool onHeader = inRow(t.header, x, y);
     t.listHeaderState = onHeader ? (s_leftDown ? 2 : 1) : 0;
-    if (onHeader && s_leftPressed) t.questListShown = 0;
+    const int part = onHeader ? kHeaderPart : t.hoveredRow == kNoTrackedQuest ? -1 : t.hoveredRow;
+    const int clicked = s_questRowClicks.update(part, s_leftPressed, s_leftDown);
+    if (clicked == kHeaderPart) t.questListShown = 0;
+    else if (clicked >= 0) t.selectedRow = clicked;
 }
 
 }  // namespace
@@ -319,6 +325,7 @@ int minimapAccessLevel() { return s_hero.getTitleLevel(kMinimapAccessTitle); }
 void resetMinimapState() {
     s_field.minimapState = MinimapState{};
     s_walkHeld = 0;
+    s_questRowClicks.forget();
     s_portalAreas.clear();
 }
 
@@ -330,6 +337,7 @@ void resetMinimap() {
     if (minimapSizeValue() >= kMinimapSizeCount || minimapSizeValue() < 0) setSizeValue(0);
     m.rememberedSize = minimapSizeValue();
     s_walkHeld = 0;
+    s_questRowClicks.forget();
     resetTrackedQuests();
     s_portalAreas.clear();
     buildButtonGroups();

@@ -44,6 +44,7 @@ constexpr int kTextChestLabel = 1364;
 constexpr int kTextLinkedDoorLabel = 1165;
 constexpr int kMarkNameTable = 7;
 constexpr int kOpaque = 32, kHalf = 16;
+constexpr int kOpaqueEffect = 7, kAlphaEffect = 10;
 constexpr int kPanelHelp = 29;
 
 cTEXT* text() { return minimapText(); }
@@ -175,6 +176,9 @@ namespace {
 
 // Map objects shown on the minimap (large: the large view's rules).
 void drawMapObjects(const MinimapPlacement& p, bool large, int level) {
+    // The large view draws its objects at its blend level, which only the alpha blitter
+    // weighs; the minimap draws them opaque.
+    const int effect = large ? kAlphaEffect : kOpaqueEffect;
     for (int i = 0; i < s_field.activeCount; ++i) {
         const MapObject& o = s_field.mapObjects[s_field.activeList[i]];
         if (o.slot == kNoMapObject) continue;
@@ -182,7 +186,9 @@ void drawMapObjects(const MinimapPlacement& p, bool large, int level) {
         const int cx = p.toX((o.left + o.right) / 2), cy = p.toY((o.top + o.bottom) / 2);
         if (o.kind == kMapObjectDoor) {
             if (!isMinimapDoorShown(o)) continue;
-            s_etcAnim.PutAction(cx, cy, 6, 0, minimapAnimationStep(s_etcAnim, 6), 100, 100);
+            const int step = minimapAnimationStep(s_etcAnim, 6);
+            if (large) s_etcAnim.Put(cx, cy, 6, 0, step, 100, 100, effect, level);
+            else s_etcAnim.PutAction(cx, cy, 6, 0, step, 100, 100);
             continue;
         }
         if (o.kind != kMapObjectMarkedPlace) continue;
@@ -196,9 +202,9 @@ void drawMapObjects(const MinimapPlacement& p, bool large, int level) {
             // A quarter smaller, moved by a third of the frame's size to stay on its spot.
             const int shiftX = scale == 75 ? s_etcAnim.getFrameWidth(action, 0, step) / 3 : 0;
             const int shiftY = scale == 75 ? s_etcAnim.getFrameHeight(action, 0, step) / 3 : 0;
-            s_etcAnim.Put(cx - shiftX, cy - shiftY, action, 0, step, scale, scale, 7, level);
+            s_etcAnim.Put(cx - shiftX, cy - shiftY, action, 0, step, scale, scale, effect, level);
         } else {
-            s_etcAnim.Put(cx, cy, action, 0, step, 100, 100, 7, level);
+            s_etcAnim.Put(cx, cy, action, 0, step, 100, 100, effect, level);
         }
     }
 }

@@ -314,6 +314,37 @@ void drawDetailPage(IntegratedStatusWindow& w, int tab) {
                 statusTooltip(ox + e->x, oy + e->y, ox + e->x + e->w, oy + e->y + e->h, help);
 }
 
+namespace {
+
+// The page's clickable parts: the two page selectors, the help button, the scroll bar's two
+// arrows and each shown line's two row arrows.
+enum : int { kPartHelp = 2, kPartScrollUp = 3, kPartScrollDown = 4, kPartFirstRowArrow = 8 };
+
+int detailPartAt(IntegratedStatusWindow& w) {
+    const UILayout& l = w.detailLayout;
+    for (int i = 0; i < 2; ++i)
+        if (const UILayoutButtonChild* c = child(l, kButtonPages, i); c && mouseIn(childBox(w, *c, 80, 16))) return i;
+    if (const UILayoutButtonChild* c = child(l, kButtonHelp, 0); c && mouseIn(childBox(w, *c, 17, 19)))
+        return kPartHelp;
+    for (int r = 0; r < kDetailLinesShown; ++r)
+        for (int k = 0; k < 2; ++k)
+            if (const UILayoutButtonChild* c = child(l, kButtonFirstArrow + r, k); c && mouseIn(childBox(w, *c, 11, 8)))
+                return kPartFirstRowArrow + 2 * r + k;
+    Bar bar;
+    if (!scrollBar(w, bar)) return -1;
+    const int upWidth = std::max(w.interfaceSprites.m_iCount > static_cast<int>(bar.upFrame)
+                                     ? w.interfaceSprites.getFrameWidth(static_cast<int>(bar.upFrame))
+                                     : 0,
+                                 0);
+    const int mx = s_mousePos.x, my = s_mousePos.y;
+    if (mx < bar.x || mx >= bar.x + upWidth) return -1;
+    if (my >= bar.top && my < bar.top + bar.up) return kPartScrollUp;
+    if (my >= bar.top + bar.length - bar.up && my < bar.top + bar.length) return kPartScrollDown;
+    return -1;
+}
+
+}  // namespace
+
 void updateDetailPage(IntegratedStatusWindow& w, int tab) {
     buildDetailRows(w);
     StatusDetailPages& d = s_statusDetail;
@@ -322,42 +353,26 @@ void updateDetailPage(IntegratedStatusWindow& w, int tab) {
     const int group = detailGroupForTab(tab);
     const int page = d.detailPage & 1;
     const int count = d.rowCount[page][group];
-    if (s_leftPressed) {
-        for (int i = 0; i < 2; ++i) {
-            const UILayoutButtonChild* c = child(l, kButtonPages, i);
-            if (c && mouseIn(childBox(w, *c, 80, 16)) && d.detailPage != i) {
-                d.detailPage = i;
-                d.detailScroll = 0;
-            }
+    // Every button of the page acts on a click: pressed and released on the same one.
+    const int part = d.clicks.update(detailPartAt(w), s_leftPressed, s_leftDown);
+    if ((part == 0 || part == 1) && d.detailPage != part) {
+        d.detailPage = part;
+        d.detailScroll = 0;
+    } else if (part == kPartHelp) {
+        d.detailHelp = !d.detailHelp;
+    } else if (part == kPartScrollUp) {
+        d.detailScroll = std::max(d.detailScroll - 1, 0);
+    } else if (part == kPartScrollDown) {
+        d.detailScroll = std::min(d.detailScroll + 1, detailMaxScroll(group));
+    } else if (part >= kPartFirstRowArrow) {
+        const int n = d.detailScroll + (part - kPartFirstRowArrow) / 2;
+        int* rows = d.rows[page][group];
+        if ((part - kPartFirstRowArrow) % 2 == 0) {
+            if (n > 0 && n < count) std::swap(rows[n], rows[n - 1]);
+        } else if (n < count - 1) {
+            std::swap(rows[n], rows[n + 1]);
         }
-        if (const UILayoutButtonChild* c = child(l, kButtonHelp, 0); c && mouseIn(childBox(w, *c, 17, 19)))
-            d.detailHelp = !d.detailHelp;
-        for (int r = 0; r < kDetailLinesShown; ++r) {
-            const int n = d.detailScroll + r;
-            int* rows = d.rows[page][group];
-            const UILayoutButtonChild* up = child(l, kButtonFirstArrow + r, 0);
-            const UILayoutButtonChild* down = child(l, kButtonFirstArrow + r, 1);
-            if (up && mouseIn(childBox(w, *up, 11, 8))) {
-                if (n > 0 && n < count) std::swap(rows[n], rows[n - 1]);
-                return;
-            }
-            if (down && mouseIn(childBox(w, *down, 11, 8))) {
-                if (n < count - 1) std::swap(rows[n], rows[n + 1]);
-                return;
-            }
-        }
-        Bar bar;
-        if (scrollBar(w, bar)) {
-            const int upWidth = std::max(w.interfaceSprites.m_iCount > static_cast<int>(bar.upFrame)
-                                             ? w.interfaceSprites.getFrameWidth(static_cast<int>(bar.upFrame))
-                                             : 0,
-                                         0);
-            const int mx = s_mousePos.x, my = s_mousePos.y;
-            const bool column = mx >= bar.x && mx < bar.x + upWidth;
-            if (column && my >= bar.top && my < bar.top + bar.up) d.detailScroll = std::max(d.detailScroll - 1, 0);
-            else if (column && my >= bar.top + bar.length - bar.up && my < bar.top + bar.length)
-                d.detailScroll = std::min(d.detailScroll + 1, detailMaxScroll(group));
-        }
+        return;  // an arrow ends the update
     }
     if (s_wheel)
         if (const UILayoutRect* area = l.findRect("StatWhole_Area");

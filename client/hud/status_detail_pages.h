@@ -6,6 +6,7 @@
 // runs. Main thread only.
 #include <cstdint>
 
+#include "client/hud/click_tracker.h"
 #include "client/net/messages/world_messages.h"
 
 struct IntegratedStatusWindow;
@@ -24,6 +25,7 @@ struct StatusDetailPages {
     int32_t detailPage = 0, detailScroll = 0, detailHelp = 0;
     int32_t rows[kDetailPages][kDetailGroups][kDetailRowCapacity] = {};
     int32_t rowCount[kDetailPages][kDetailGroups] = {};
+    ClickTracker clicks;  // the press on one of the page's buttons
 };
 extern StatusDetailPages s_statusDetail;
 void resetStatusDetailPages();

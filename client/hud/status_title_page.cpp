@@ -32,7 +32,10 @@ constexpr uint32_t kWhite = 0xFFFFFF, kNoticeColour = 0xFFFF;
 constexpr int kTitleConfirmed = 22, kTitleRebirth = 5;
 constexpr int kTextConfirmFormat = 1344, kTextYes = 26, kTextNo = 27, kTextMenuFormat = 1396;
 constexpr int kTextNotStanding = 1887, kTextUpgradesSpent = 1888;
-constexpr uint16_t kStandingState = 7;
+// Title 5's action asks for the resting hero: the actor's action 7.
+constexpr int kRestingAction = 7;
+// The two buttons of the page as click parts.
+enum : int { kPartOutput = 0, kPartTip = 1 };
 constexpr int kIconDx = 12, kIconDy = 16, kButtonDefault = 18;
 
 // The frames of the designation icons, by title id.
@@ -98,7 +101,7 @@ void rightClick(int slot) {
     nameOf(*r, name);
     if (id == kTitleConfirmed) return openConfirmBox(id, name);
     if (id == kTitleRebirth) {
-        if (!s_pPlayerActor || s_pPlayerActor->m_wState != kStandingState) {
+        if (!s_pPlayerActor || s_pPlayerActor->m_iAction != kRestingAction) {
             printSystemMessage(kNoticeColour, "%s", message(kTextNotStanding));
             return;
         }
@@ -246,16 +249,17 @@ void updateTitlePage(IntegratedStatusWindow& w, int) {
         if (mx >= l && my >= t && mx < l + p.wholeArea->w && my < t + p.wholeArea->h)
             p.titleScroll = std::clamp(p.titleScroll + (s_wheel > 0 ? -1 : 1), 0, titleMaxScroll());
     }
-    if (s_rightPressed) rightClick(hitTestTitle(w, mx, my));
-    if (s_leftPressed) {
-        if (inButton(w, p.outputButton, mx, my)) {
-            p.titleIconView = !p.titleIconView;
-            p.titleScroll = 0;
-            s_clientConfig.flags = (s_clientConfig.flags & ~kConfigTitleViewBits) |
-                                   (p.titleIconView ? kConfigTitleIconGrid : 0);
-        } else if (inButton(w, p.tipButton, mx, my)) {
-            p.titleHelpShown = !p.titleHelpShown;
-        }
+    // Both mouse buttons act on a click: pressed and released on the same title or button.
+    const int slot = p.rightClicks.update(hitTestTitle(w, mx, my), s_rightPressed, s_rightDown);
+    if (slot >= 0) rightClick(slot);
+    const int part = inButton(w, p.outputButton, mx, my) ? kPartOutput : inButton(w, p.tipButton, mx, my) ? kPartTip : -1;
+    const int clicked = p.leftClicks.update(part, s_leftPressed, s_leftDown);
+    if (clicked == kPartOutput) {
+        p.titleIconView = !p.titleIconView;
+        p.titleScroll = 0;
+        s_clientConfig.flags = (s_clientConfig.flags & ~kConfigTitleViewBits) | (p.titleIconView ? kConfigTitleIconGrid : 0);
+    } else if (clicked == kPartTip) {
+        p.titleHelpShown = !p.titleHelpShown;
     }
 }
 

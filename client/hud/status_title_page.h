@@ -5,6 +5,8 @@
 // drawn. Main thread only.
 #include <cstdint>
 
+#include "client/hud/click_tracker.h"
+
 struct IntegratedStatusWindow;
 struct UILayoutButton;
 struct UILayoutRect;
@@ -38,6 +40,8 @@ struct StatusTitlePage {
     const UILayoutRect* listAreas[kTitleListSlots] = {};
     const UILayoutText* nameTexts[kTitleListSlots] = {};
     const UILayoutText* levelTexts[kTitleListSlots] = {};
+    // The presses a release may click: the left on a button, the right on a title.
+    ClickTracker leftClicks, rightClicks;
 };
 extern StatusTitlePage s_statusTitle;
 // The title whose right-click action waits for its answer (box 1104 or menu entry 66); -1 none.

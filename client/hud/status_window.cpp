@@ -61,6 +61,7 @@ void setInputIdle(IntegratedStatusWindow& w) {
     w.closeHovered = 0;
     w.hoveredStatButton = -1;
     w.statButtonPressed = 0;
+    w.frameClicks.forget();
 }
 
 void drawTabTooltips(const IntegratedStatusWindow& w) {
@@ -168,13 +169,13 @@ void IntegratedStatusWindow::update() {
     hoveredTab = hitTestTab(mx, my);
     closeHovered = hitTestClose(mx, my);
     hoveredStatButton = tab == kStatusTabCharacter ? hitTestStatButton(mx, my) : -1;
-    if (s_leftPressed) {
-        if (closeHovered) {
-            close();
-            return;
-        }
-        if (hoveredTab >= 0) tab = hoveredTab;
+    // The close button and the tabs act on a click: the press and the release on the same one.
+    const int clicked = frameClicks.update(closeHovered ? kClosePart : hoveredTab, s_leftPressed, s_leftDown);
+    if (clicked == kClosePart) {
+        close();
+        return;
     }
+    if (clicked >= 0) tab = clicked;
     if (tab == kStatusTabCharacter) updateStatButtons();
     else if (const StatusPage& page = statusPage(tab); page.update) page.update(*this, tab);
     if (!s_leftDown) statButtonPressed = 0;

@@ -6,6 +6,7 @@
 // Main thread only.
 #include <cstdint>
 
+#include "client/hud/click_tracker.h"
 #include "client/hud/interface_layout.h"
 #include "engine/display/d3d9_ui.h"
 #include "engine/sprite/sprite.h"
@@ -33,6 +34,9 @@ struct IntegratedStatusWindow {
     int32_t spritesLoaded = 0, open = 0, tab = 0, x = 0, y = 0;
     UILayout frameLayout, characterLayout, titleLayout, detailLayout;
     int32_t hoveredTab = -1, closeHovered = 0, hoveredStatButton = -1, statButtonPressed = 0;
+    // The press on a tab (0..5) or the close button (kClosePart) that a release may click.
+    static constexpr int kClosePart = kStatusTabCount;
+    ClickTracker frameClicks;
     CapaTable capaTable;
     StatOrderPresets orderPresets;
     int32_t lastCompanionKind = 0;

@@ -29,6 +29,7 @@
 #include "client/hud/chat_commands.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/chat_pane.h"
+#include "client/state/login_session.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/net/net_services.h"
 #include "client/panels/friend_list.h"
@@ -454,12 +455,25 @@ TEST_F(GameKeys, ChatChannelsPagesAndTabs) {
     EXPECT_EQ(s_chatMode, 3);
     keys({}, {0x35});
     EXPECT_EQ(s_chatMode, 0);
-    // ',' and '.' step the chat tab through 0-6.
-    s_clientConfig.chatMode = 6;
+    // ',' and '.' make the pane larger and smaller through sizes 0-6, as its size buttons do:
+    // the pane is laid out again at the new size, and a hidden pane is shown first.
+    setUpChat();
+    chatPaneSize() = 6;
+    layoutChatPane(1);
+    const TextRect largest = s_chatTextRect;
     keys({}, {0x33});
-    EXPECT_EQ(s_clientConfig.chatMode, 0);
+    EXPECT_EQ(chatPaneSize(), 0);
+    const TextRect smallest = s_chatTextRect;
+    EXPECT_GT(smallest.top, largest.top) << "laid out at size 0";
     keys({}, {0x34});
-    EXPECT_EQ(s_clientConfig.chatMode, 6);
+    EXPECT_EQ(chatPaneSize(), 6);
+    EXPECT_EQ(s_chatTextRect.top, largest.top);
+    toggleChatPaneHidden();
+    ASSERT_TRUE(isChatPaneHidden());
+    keys({}, {0x33});
+    EXPECT_EQ(chatPaneSize(), 0) << "shown, one size up";
+    EXPECT_EQ(s_chatTextRect.top, smallest.top);
+    EXPECT_EQ(s_chatSizeButtons.m_pEntries[s_chatSizeButtons.FindIndex(2)].m_frameNormal, 165) << "the hide button shows hide again";
 
     // A prefix typed alone with its blank switches the channel and empties the box.
     s_hero.m_guildId = 4;
@@ -473,6 +487,24 @@ TEST_F(GameKeys, ChatChannelsPagesAndTabs) {
         EXPECT_EQ(s_chatMode, channel);
         EXPECT_STREQ(chatInputText(), kept);
     }
+}
+
+// In a '/' line Up puts the next whisper partner in the box and Down the previous one, from
+// the partners the whispers that showed left (list Ann, Bo, Cy; the cursor on Ann).
+TEST_F(GameKeys, UpAndDownInASlashLineStepThroughTheWhisperPartners) {
+    s_chosenServerId = 4;
+    setChatMode(3);  // the whisper tab: whispers show and leave their senders
+    for (const char* name : {"Ann", "Bo", "Cy"}) onChatMessage(1u << 22 | 0x7ff, name, "psst", 0);
+    ASSERT_EQ(openChatInput(1, -1), 0);
+    setChatInputText("/");
+    std::vector<std::string> offered;
+    for (int key : {0xC8, 0xC8, 0xD0, 0xD0}) {
+        keys({}, {key});
+        offered.push_back(chatInputText());
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"/Ann ", "/Bo ", "/Cy ", "/Bo "}));
+    hideChatInput();
+    s_chosenServerId = 0;
 }
 
 // An operator's "\\" line steps through the other players' names with Up and Down, from

@@ -23,6 +23,7 @@
 #include "engine/display/input_device.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/text_input.h"
 #include "platform/window.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/view_globals.h"
@@ -258,6 +259,35 @@ TEST_F(ChatLineTest, ALineAwaitedForAnItemIsAskedAboutNotSent) {
         if (c.firstId) { EXPECT_EQ(s_messageBox.m_buttonIds[1], kAnswerChatItemCancel); }
     }
     EXPECT_TRUE(sentChat().empty());
+}
+
+// While the input method composes, Shift+Up and Shift+Down only end the composition: the box
+// keeps what is typed, and once the composition is over the keys recall again.
+TEST_F(ChatLineTest, TheRecallKeysOnlyEndAComposition) {
+    type("older line");
+    enter();
+    ASSERT_EQ(box(), "");
+    type("now");
+    plat::injectComposition("\xe3\x81\x8b" /* ka */, 1);
+    nettest::pumpClient();
+    auto shiftFrame = [](int key) {
+        s_keyDown[plat::kKeyLeftShift] = 1;
+        s_keyPressed[key] = 1;
+        updateChatPane();
+        s_keyPressed[key] = 0;
+        s_keyDown[plat::kKeyLeftShift] = 0;
+    };
+    updateChatPane();  // the box reports the composition
+    shiftFrame(plat::kKeyUp);
+    EXPECT_EQ(box(), "now") << "Up during the composition";
+    shiftFrame(plat::kKeyDown);
+    EXPECT_EQ(box(), "now") << "Down during the composition";
+    plat::injectTextInput("\xe3\x81\x8b");
+    nettest::pumpClient();
+    updateChatPane();
+    shiftFrame(plat::kKeyUp);  // the composition ended: this key only lowers the flag
+    shiftFrame(plat::kKeyUp);
+    EXPECT_EQ(box(), "older line");
 }
 
 TEST_F(ChatLineTest, TheOpenBoxHelpsWithSlashesAndReplies) {

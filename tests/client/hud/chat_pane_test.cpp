@@ -10,6 +10,7 @@
 #include "client/field/actor_manager.h"
 #include "client/field/hud_cover_hooks.h"
 #include "client/hud/chat_history.h"
+#include "client/hud/chat_input.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/server_notice.h"
 #include "client/state/hud_flags.h"
@@ -17,6 +18,7 @@
 #include "hud_text_fixture.h"
 #include "engine/ui/tooltip.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/hud/real_mouse.h"
 
 namespace {
 
@@ -492,6 +494,47 @@ TEST_F(ChatPaneTest, PaneKeepsTheMouseFromTheWorld) {
     s_chatHidden = 1;
     EXPECT_FALSE(hudCoversPoint(100, 590));
     s_hudCoverHooks = HudCoverHooks{};
+}
+
+// With Shift held, a right click on another player's line offers its sender: the press and the
+// release on that line, wherever on it. A press dragged onto another line, or begun off the
+// lines, offers nothing. The hand is the real input device.
+TEST_F(ChatPaneTest, AShiftClickOnASendersLineActsOnTheReleaseOverThatLine) {
+    onChatMessage(chatWord(kChatNormal), "Ann", "hi", 0);
+    onChatMessage(chatWord(kChatNormal), "Bo", "hi", 0);
+    const int x = s_chatTextRect.left + 20;
+    int annY = -1, boY = -1;
+    for (int y = s_chatTextRect.top; y <= s_chatTextRect.bottom; ++y) {
+        const int line = s_chatLog.HitTest(x, y);
+        if (line >= 0 && std::string(s_chatLog.GetColumn(line, 1)) == "Ann" && annY < 0) annY = y;
+        if (line >= 0 && std::string(s_chatLog.GetColumn(line, 1)) == "Bo" && boY < 0) boY = y;
+    }
+    ASSERT_GE(annY, 0);
+    ASSERT_GE(boY, 0);
+    hudtest::RealMouse hand(updateChatPane);
+    ASSERT_TRUE(hand.ok());
+    plat::injectKey(plat::kKeyLeftShift, true);
+    hand.frame();
+    const struct {
+        const char* what;
+        int pressY, releaseY;
+        const char* offered;
+    } cases[] = {
+        {"dragged onto another line", annY, boY, ""},
+        {"begun above the lines", s_chatTextRect.top - 30, annY, ""},
+        {"released a pixel lower on the line", annY, annY + 1, "Ann"},
+    };
+    for (const auto& c : cases) {
+        s_chatMenuName[0] = '\0';
+        s_popupMenu.Close();
+        hand.press(x, c.pressY, 1);
+        EXPECT_STREQ(s_chatMenuName, "") << c.what << ": nothing on the press";
+        hand.releaseAt(x, c.releaseY, 1);
+        EXPECT_STREQ(s_chatMenuName, c.offered) << c.what;
+    }
+    plat::injectKey(plat::kKeyLeftShift, false);
+    hand.frame();
+    s_popupMenu.Close();
 }
 
 TEST_F(ChatPaneTest, AHiddenPaneKeepsItsLinesWhereNoSmallBoxStands) {

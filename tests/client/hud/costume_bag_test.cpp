@@ -23,6 +23,7 @@
 #include "testkit/costume_writers.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_net_fixture.h"
+#include "tests/client/hud/real_mouse.h"
 #include "tests/client/net/frame_delivery.h"
 
 namespace {
@@ -238,6 +239,37 @@ TEST_F(CostumeBagTest, TabClicksSelectWearAndTakeOff) {
     resetCostumeTab();
     EXPECT_EQ(s_costumeTab.selected, -1);
     EXPECT_EQ(isCostumeTabOpen(), 0);
+}
+
+// Slots and take-off buttons act on a click with the real hand: a press dragged onto another
+// slot or off a button puts on or takes off nothing; the release a pixel away on the pressed
+// slot wears it, the right button as the appearance.
+TEST_F(CostumeBagTest, TabSlotsAndButtonsActOnAReleaseOverThePressedOne) {
+    bag(kCoat, kGuard);
+    s_costumeTabHost = {.inventoryOpen = 1, .x = 600, .y = 100};
+    openCostumeTab();
+    int x0 = -1, y0 = -1;
+    for (int y = s_costumeTab.y; y < s_costumeTab.y + s_costumeTab.height && x0 < 0; ++y)
+        for (int x = s_costumeTab.x; x < s_costumeTab.x + s_costumeTab.width; ++x)
+            if (costumeTabSlotAt(x, y) == 0) {
+                x0 = x;
+                y0 = y;
+                break;
+            }
+    ASSERT_GE(x0, 0);
+    hudtest::RealMouse hand(updateCostumeTab);
+    ASSERT_TRUE(hand.ok());
+    hand.click(x0 + 5, y0 + 5, x0 + kCostumeTabSlotWidth + 5, y0 + 5);  // slot 0 onto slot 1
+    const CostumeTabButton& b = s_costumeTab.buttons[0];
+    hand.click(b.x0 + 1, b.y0 + 1, x0 + 5, y0 + 5);                      // off the button
+    pumpRounds(server, 20);
+    EXPECT_EQ(server.countOf(0x10cd), 0);
+    EXPECT_EQ(s_costumeTab.selected, -1);
+    hand.click(x0 + kCostumeTabSlotWidth + 5, y0 + 5, x0 + kCostumeTabSlotWidth + 6, y0 + 6, 1);
+    EXPECT_EQ(s_costumeTab.selected, 1);
+    expectWearRequest(1, 1, 1);
+    hand.click(b.x0 + 1, b.y0 + 1, b.x0 + 2, b.y0 + 1);
+    expectWearRequest(255, 0, 2);
 }
 
 // The tab stands left of the extra bag and the mini-pet tab and below the inventory's caption

@@ -26,6 +26,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_net_fixture.h"
+#include "tests/client/hud/real_mouse.h"
 #include "tests/client/net/frame_delivery.h"
 
 namespace {
@@ -85,7 +86,7 @@ protected:
     }
     uint32_t lastColour() { return s_systemLog.GetColour(s_systemLog.LineRecord(s_systemLog.m_iCount - 1)); }
     void clickAt(const ShopRect& r) {
-        updateCostumeShopInput((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, 1, 0, 0);
+        updateCostumeShopInput((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, 1, 0, 0, 0);
     }
     void openWithList(int32_t balance, std::vector<uint16_t> items = {kCoat, kGuard, kGale}) {
         openCostumeShop();
@@ -150,9 +151,9 @@ TEST_F(CostumeShopTest, ListKeeps64AndPreviewsTheFirstRow) {
     EXPECT_EQ(s_costumeShop.direction, 0);  // 4 is not below four directions
     // The wheel keeps the scroll within the list.
     const ShopRect& l = s_costumeShop.listBox;
-    for (int i = 0; i < 100; ++i) updateCostumeShopInput(l.x0 + 5, l.y0 + 5, 0, -1, 0);
+    for (int i = 0; i < 100; ++i) updateCostumeShopInput(l.x0 + 5, l.y0 + 5, 0, 0, -1, 0);
     EXPECT_EQ(s_costumeShop.scroll, 64 - costumeShopVisibleRows());
-    updateCostumeShopInput(l.x0 + 5, l.y0 + 5, 0, 1, 0);
+    updateCostumeShopInput(l.x0 + 5, l.y0 + 5, 0, 0, 1, 0);
     EXPECT_EQ(s_costumeShop.scroll, 63 - costumeShopVisibleRows());
     // An empty list selects nothing.
     deliverFrame(testkit::makeCostumeList(100, {}));
@@ -204,9 +205,10 @@ TEST_F(CostumeShopTest, BuyingNeeds1000AndOneRequestAtATime) {
 
 TEST_F(CostumeShopTest, AnotherJobsListIsForViewingOnly) {
     openWithList(5000);
-    s_costumeShop.jobMenuOpen = 1;
+    clickAt(s_costumeShop.jobBox);
+    ASSERT_EQ(s_costumeShop.jobMenuOpen, 1);
     const ShopRect& m = s_costumeShop.jobMenu;
-    updateCostumeShopInput(m.x0 + 4, m.y0 + 7 * kCostumeJobMenuRowHeight + 3, 1, 0, 0);
+    updateCostumeShopInput(m.x0 + 4, m.y0 + 7 * kCostumeJobMenuRowHeight + 3, 1, 0, 0, 0);
     EXPECT_EQ(s_costumeShop.job, 7);
     EXPECT_EQ(s_costumeShop.jobMenuOpen, 0);
     EXPECT_EQ(s_costumeShop.listPending, 1);
@@ -214,7 +216,7 @@ TEST_F(CostumeShopTest, AnotherJobsListIsForViewingOnly) {
     const testkit::ReceivedFrame* r = request(0x10ca, 2);
     EXPECT_EQ(r->plain[6], 7);
     deliverFrame(testkit::makeCostumeList(5000, {kGuard}));
-    updateCostumeShopInput(0, 0, 0, 0, 0);
+    updateCostumeShopInput(0, 0, 0, 0, 0, 0);
     EXPECT_EQ(s_costumeShop.referenceView, 1);
     EXPECT_FALSE(costumeBuyEnabled());
     clickAt(s_costumeShop.buy);
@@ -224,6 +226,26 @@ TEST_F(CostumeShopTest, AnotherJobsListIsForViewingOnly) {
     EXPECT_EQ(server.countOf(0x10cb), 0);
     selectCostumeJob(26);  // not a job: ignored
     EXPECT_EQ(s_costumeShop.job, 7);
+}
+
+// The shop's parts act on a click with the real hand: a press dragged onto another row or off
+// the close button does nothing; the release a pixel away on the pressed one acts.
+TEST_F(CostumeShopTest, PartsActOnAReleaseOverThePressedOne) {
+    openWithList(5000);
+    hudtest::RealMouse hand(updateCostumeShop);
+    ASSERT_TRUE(hand.ok());
+    const ShopRect& l = s_costumeShop.listBox;
+    const int row1 = l.y0 + 2 + kCostumeShopRowHeight + 5, row2 = row1 + kCostumeShopRowHeight;
+    const int selected = s_costumeShop.selected;
+    hand.click(l.x0 + 5, row2, l.x0 + 5, row1);
+    EXPECT_EQ(s_costumeShop.selected, selected) << "pressed on row 2, released on row 1";
+    hand.click(l.x0 + 5, row2, l.x0 + 6, row2 + 1);
+    EXPECT_EQ(s_costumeShop.selected, 2);
+    const ShopRect& c = s_costumeShop.close;
+    hand.click(c.x0, c.y0, l.x0 + 5, row1);
+    EXPECT_TRUE(isCostumeShopOpen()) << "dragged off the close button";
+    hand.click(c.x0, c.y0, c.x0 + 1, c.y0);
+    EXPECT_FALSE(isCostumeShopOpen());
 }
 
 TEST_F(CostumeShopTest, PreviewDrawsBodyPalettesWingsAndTurns) {
@@ -242,7 +264,7 @@ TEST_F(CostumeShopTest, PreviewDrawsBodyPalettesWingsAndTurns) {
 
     // The winged costume: its body and both default wings.
     const ShopRect& l = s_costumeShop.listBox;
-    updateCostumeShopInput(l.x0 + 5, l.y0 + 2 + 2 * kCostumeShopRowHeight + 5, 1, 0, 0);
+    updateCostumeShopInput(l.x0 + 5, l.y0 + 2 + 2 * kCostumeShopRowHeight + 5, 1, 0, 0, 0);
     ASSERT_EQ(s_costumeShop.selected, 2);
     EXPECT_EQ(s_costumeShop.paletteCount, 1);
     EXPECT_EQ(s_costumeShop.palette, 0);

@@ -28,6 +28,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/hud/real_mouse.h"
 #include "tests/client/panels/panel_open_steps.h"
 
 namespace {
@@ -240,6 +241,29 @@ TEST_F(DropCleanWindowTest, TheWindowByClicksTogglesARowSwitchesProfileAndCloses
     clickAt(w.x + w.width - 6, w.y + 6);
     EXPECT_FALSE(isDropCleanWindowOpen());
     EXPECT_EQ(s_dropCleanFocus, 0);
+}
+
+// The close button and the rows act on a click with the real hand: a press dragged onto
+// another row or off the button does nothing; the release a pixel away on the pressed one acts.
+TEST_F(DropCleanWindowTest, RowsAndTheCloseButtonActOnAReleaseOverThePressedOne) {
+    ASSERT_NO_FATAL_FAILURE(setUpHostWindow());
+    installDropCleanHooks();
+    openDropCleanWindow();
+    ASSERT_TRUE(isDropCleanWindowOpen());
+    const DropCleanWindow& w = s_dropCleanWindow;
+    hudtest::RealMouse hand(updateDropCleanWindow);
+    ASSERT_TRUE(hand.ok());
+    const int rowY = w.y + w.titleHeight + 102 + 5;
+    const int closeX = w.x + w.width - 6, closeY = w.y + 6;
+    hand.click(w.x + 40, rowY + kDropCleanRowHeight, w.x + 40, rowY);  // row 1 onto row 0
+    hand.click(closeX, closeY, w.x + 40, rowY);                        // off the close button
+    EXPECT_TRUE(isDropCleanWindowOpen());
+    EXPECT_EQ(s_dropCleanProfiles.m_flags[0], 0);
+    EXPECT_EQ(s_dropCleanProfiles.m_flags[1], 0);
+    hand.click(w.x + 40, rowY + kDropCleanRowHeight, w.x + 41, rowY + kDropCleanRowHeight + 1);
+    EXPECT_EQ(s_dropCleanProfiles.m_flags[1], 1) << "the second row's template hidden";
+    hand.click(closeX, closeY, closeX - 1, closeY + 1);
+    EXPECT_FALSE(isDropCleanWindowOpen());
 }
 
 // What the bulk buttons' captions were drawn as: the text and its line height (a shadow

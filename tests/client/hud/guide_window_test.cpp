@@ -21,6 +21,7 @@
 #include "engine/display/input_device.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
+#include "tests/client/hud/real_mouse.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
@@ -209,6 +210,10 @@ TEST_F(GuideWindowTest, TabsBandsAndTheWheel) {
     GuideWindow& w = s_guideWindow;
     clickAt(w.x + 189 + 20, w.y + 10);
     EXPECT_EQ(w.tab, 1);
+    // Closed and opened again, the window keeps the tab it was left on.
+    closeGuideWindow();
+    openGuideWindow();
+    EXPECT_EQ(w.tab, 1);
     clickAt(w.x + 20, w.y + 10);
     EXPECT_EQ(w.tab, 0);
     // Band 0's cell chooses band 0 with nothing chosen in its lists.
@@ -267,6 +272,32 @@ TEST_F(GuideWindowTest, TeleportSendsOncePerSecond) {
     // The cancel button closes the box and waits for the release.
     clickAt(235 + 220, by);
     EXPECT_EQ(w.boxShown, 0);
+}
+
+// The information box's buttons take a click as a button group does: the press on a button
+// and the release anywhere over it. A one-pixel move between them still teleports; a press
+// dragged off the button sends nothing and leaves no button drawn pressed. The hand is the
+// real input device.
+TEST_F(GuideWindowTest, TheBoxButtonsActOnAReleaseOverThePressedButton) {
+    openGuideWindow();
+    GuideWindow& w = s_guideWindow;
+    hudtest::RealMouse hand(updateGuideWindow);
+    ASSERT_TRUE(hand.ok());
+    hand.click(w.x + 45 + 10, w.y + 72 + 10);  // band 0
+    hand.click(w.x + 520, w.y + 37 + 26 + 2);  // its first hunting line
+    ASSERT_EQ(w.boxShown, 1);
+    const int bx = 235 + 60, by = 150 + 180;  // the teleport button at scale 100
+    hand.press(bx, by);
+    hand.moveTo(bx, by + 40);                   // dragged off the button
+    hand.moveTo(bx, by + 40);                   // (the device keeps a drag's first move in place)
+    EXPECT_EQ(w.boxPressed, -1);
+    hand.releaseAt(bx, by + 40);
+    EXPECT_TRUE(teleports().empty());
+    EXPECT_EQ(w.boxPressed, -1);
+    hand.press(bx, by);
+    hand.releaseAt(bx + 1, by + 1);             // a pixel further, still on the button
+    EXPECT_EQ(teleports().size(), 1u);
+    EXPECT_EQ(w.boxPressed, -1) << "not drawn pressed after the release";
 }
 
 }  // namespace

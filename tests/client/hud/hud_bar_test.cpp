@@ -113,6 +113,16 @@ protected:
         testkit::resetUiState();
     }
     void setMessage(int n, const char* t) { messages[static_cast<size_t>(n)] = const_cast<char*>(t); }
+    // The guide window's two sprite files in the test's install folder, the window at rest.
+    void writeGuideSprites() {
+        const std::vector<testkit::SolidFrame> frames(4, testkit::SolidFrame{2, 2, 0x7fff});
+        cSPRITE scratch;
+        dir.write("data/interface/game/folder", "");
+        ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/game/Integrated_Guide.sd"), frames));
+        ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/game/guide_screenshot.sd"), frames));
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+        resetGuideWindow();
+    }
 
     // One frame of the bar with the pointer at (x, y): the button edges as given.
     void frame(int x, int y, int pressed = 0, int down = 0, int click = 0) {
@@ -420,16 +430,27 @@ TEST_F(HudBar, TheGuideHelpWorldMapAndChapterSceneStopTheBar) {
     setMessage(311, "slot %c empty");
     s_hudBarHooks.currentPanel = [] { return g_panel; };
     const HudRect q = hudRects().quickSlots[0];
-    for (int panel : {28, 29, 27, 37}) {
-        g_panel = panel;
+    auto expectStopped = [&](int panel) {
         s_frameBox.Clear();
         s_frameBox.m_bActive = 0;
         frame(q.x0 + 2, q.y0 + 2);
         EXPECT_EQ(s_frameBox.m_bActive, 0) << "panel " << panel;
         key(kKeyF2);
         EXPECT_TRUE(g_opened.empty()) << "panel " << panel;
+    };
+    for (int panel : {29, 27, 37}) {
+        g_panel = panel;
+        expectStopped(panel);
     }
     g_panel = 0;
+    // The guide window is asked whether it is open, whatever the panel hook says.
+    writeGuideSprites();
+    openGuideWindow();
+    ASSERT_TRUE(isGuideWindowOpen());
+    expectStopped(28);
+    closeGuideWindow();
+    resetGuideWindow();
+    s_startDir[0] = 0;
     frame(q.x0 + 2, q.y0 + 2);
     EXPECT_EQ(s_frameBox.m_bActive, 1);
     EXPECT_STREQ(s_frameBox.m_pszText, "slot Q empty");
@@ -439,13 +460,7 @@ TEST_F(HudBar, TheGuideHelpWorldMapAndChapterSceneStopTheBar) {
 // H opens the guide, but an H typed into the open chat is a letter of the line: the guide
 // stays closed until the chat is shut.
 TEST_F(HudBar, AnHTypedIntoTheOpenChatKeepsTheGuideClosed) {
-    const std::vector<testkit::SolidFrame> frames(4, testkit::SolidFrame{2, 2, 0x7fff});
-    cSPRITE scratch;
-    dir.write("data/interface/game/folder", "");
-    ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/game/Integrated_Guide.sd"), frames));
-    ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/game/guide_screenshot.sd"), frames));
-    std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
-    resetGuideWindow();
+    writeGuideSprites();
     g_chatOpen = 1;
     key(kKeyH);
     EXPECT_FALSE(isGuideWindowOpen());
@@ -527,6 +542,35 @@ TEST_F(HudBar, ThePointerOnTheBarHoldsTheMouseAndAboveItGivesItBack) {
     s_hoverOwner = kHoverMessageBox;
     frame(400, 560);
     EXPECT_EQ(s_hoverOwner, kHoverMessageBox);
+}
+
+// The walk/run and rest places show one of two entries by the hero's state, and the tooltip
+// is the shown entry's: the server's pace word turns walk into run, the actor's rest into its
+// end, and back.
+TEST_F(HudBar, TheWalkRunAndRestTooltipsFollowTheEntryShown) {
+    setMessage(59, "walk");
+    setMessage(60, "run");
+    setMessage(111, "rest");
+    setMessage(188, "stand up");
+    buildHudButtons();
+    s_frameCounter = 1000;  // long past the last action: the rest button is enabled
+    const int mx = s_hudOrigin.x + 325, rx = s_hudOrigin.x + 429, y = s_hudOrigin.y + 514;
+    auto tipAt = [&](int x) {
+        frame(x, y);
+        char text[64];
+        hudTooltipText(text, sizeof text);
+        return std::string(text);
+    };
+    EXPECT_EQ(tipAt(mx), "walk");
+    s_hero.applySpeedWord(1);
+    EXPECT_EQ(tipAt(mx), "run");
+    s_hero.applySpeedWord(0);
+    EXPECT_EQ(tipAt(mx), "walk");
+    EXPECT_EQ(tipAt(rx), "rest");
+    s_actors[kHero].m_iAction = 7;  // resting, as the server's action for the hero sets it
+    EXPECT_EQ(tipAt(rx), "stand up");
+    s_actors[kHero].m_iAction = kActionStand;
+    EXPECT_EQ(tipAt(rx), "rest");
 }
 
 TEST_F(HudBar, AnAbilityShowsItsSkillsTooltipWithTheHerosBonusLevels) {

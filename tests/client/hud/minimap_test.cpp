@@ -38,6 +38,7 @@
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hud/hud_text_fixture.h"
+#include "tests/client/hud/real_mouse.h"
 
 namespace {
 
@@ -180,8 +181,26 @@ TEST_F(MinimapUpdateTest, TheQuestListTakesTheMouseWhileShown) {
     mouse(t.header.x0, t.header.y0, false, true);
     updateMinimap();
     EXPECT_EQ(t.listHeaderState, 2) << "pressed while held on it";
-    clickAt(t.header.x0, t.header.y0);
-    EXPECT_EQ(t.questListShown, 0) << "a press on the header closes the list";
+    // Rows and header act on a click, with the real hand: a press dragged off the header or
+    // onto another row does nothing; the release a pixel away on the pressed row selects it.
+    {
+        hudtest::RealMouse hand(updateMinimap);
+        ASSERT_TRUE(hand.ok());
+        hand.press(t.header.x0 + 2, t.header.y0 + 1);
+        EXPECT_EQ(t.questListShown, 1) << "nothing on the press";
+        hand.releaseAt(row2.x0 + 3, row2.y0 + 1);
+        EXPECT_EQ(t.questListShown, 1) << "released off the header";
+        EXPECT_EQ(t.selectedRow, 2);
+        const QuestRowRect row1 = t.rows[1];
+        hand.press(row1.x0 + 3, row1.y0 + 1);
+        hand.releaseAt(row2.x0 + 3, row2.y0 + 1);
+        EXPECT_EQ(t.selectedRow, 2) << "pressed on row 1, released on row 2";
+        hand.press(row1.x0 + 3, row1.y0 + 1);
+        hand.releaseAt(row1.x0 + 4, row1.y0 + 2);
+        EXPECT_EQ(t.selectedRow, 1);
+        hand.click(t.header.x0 + 2, t.header.y0 + 1, t.header.x0 + 3, t.header.y0 + 1);
+        EXPECT_EQ(t.questListShown, 0) << "a click on the header closes the list";
+    }
     s_minimapHooks = MinimapHooks{};
 }
 
@@ -423,6 +442,36 @@ TEST_F(MinimapPlaceLabels, APortalWithItsLevelRangeIsTheLastLabel) {
     // Unreadable world-map tables end the labels where they stand.
     s_worldMapSearch.neighbourLevelRange = [](int, const char*, int*, int*) { return -1; };
     EXPECT_TRUE(texts().empty());
+}
+
+// The large view draws its doors at its blend level like everything else on it: blended at
+// 20 of 32 while it rests, opaque while it is carried.
+TEST_F(MinimapPlaceLabels, TheLargeViewDrawsDoorsAtItsBlendLevel) {
+    constexpr uint16_t kDoorInk = 0x03E0, kPortalInk = 0x7C00;
+    std::vector<testkit::SolidFrame> frames(7, testkit::SolidFrame{1, 1, 0});
+    frames[6] = {3, 3, kDoorInk};
+    frames[2] = {3, 3, kPortalInk};  // a portal of type 0
+    ASSERT_TRUE(testkit::loadSolidAnimation(s_etcAnim, dir.file("etc_anm.sad"), frames));
+    const std::vector<uint16_t> pixels(200 * 100, 0x1234);
+    const std::string path = dir.file("map.tga");
+    ASSERT_TRUE(cTGA::Save(path.c_str(), pixels.data(), 200, 100, 1));
+    if (!s_field.minimap) s_field.minimap = std::make_unique<cTGA>();
+    ASSERT_TRUE(s_field.minimap->Load(path.c_str(), 1));
+    door(kCarriedKey, 500, 500);
+    place(kMapObjectMarkedPlace, "P101", 1000, 500);
+    MinimapState& m = s_field.minimapState;
+    m.largeViewShown = 1;
+    m.largeX = m.largeY = 10;
+    m.largeWidth = 200;
+    m.largeHeight = 100;
+    for (const auto& [level, drawn] : {std::pair{20, 0}, std::pair{32, 9}}) {
+        m.largeLevel = level;
+        surface->clear(0);
+        drawLargeMapView();
+        EXPECT_EQ(surface->count(10, 10, 210, 110, kDoorInk), drawn) << "door, level " << level;
+        EXPECT_EQ(surface->count(10, 10, 210, 110, kPortalInk), drawn) << "portal, level " << level;
+    }
+    s_etcAnim.Release();
 }
 
 TEST_F(MinimapPlaceLabels, ThePlaceBoxStaysAboveItsSpotAndInsideTheScreen) {

@@ -393,6 +393,22 @@ TEST_F(TitlePage, RightClickActions) {
     rightClick(0);
     EXPECT_EQ(s_systemLog.m_iCount, 1);
     EXPECT_FALSE(s_messageBox.m_bActive);
+    // A standing actor (action 2) is refused the same way; a resting one (action 7) with no
+    // upgrade points spent gets the confirmation box.
+    cACTOR& hero = s_actors[3];
+    hero.m_iAction = kActionStand;
+    s_pPlayerActor = &hero;
+    rightClick(0);
+    EXPECT_EQ(s_systemLog.m_iCount, 2);
+    EXPECT_FALSE(s_messageBox.m_bActive);
+    hero.m_iAction = 7;
+    rightClick(0);
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_titleActionId, 5);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kTitleConfirmAnswer);
+    s_messageBox.close();
+    s_pPlayerActor = nullptr;
+    resetActorTable();
     // Title 9 has flag bit 0: the one-entry menu, remembering the title.
     rightClick(1);
     EXPECT_EQ(menuCaption.substr(0, 2), "66");

@@ -13,6 +13,8 @@
 #include "client/data/status_texts.h"
 #include "client/field/open_panel.h"
 #include "client/hud/hud_bar.h"
+#include "client/hud/status_detail_pages.h"
+#include "client/hud/status_title_page.h"
 #include "client/state/config_record.h"
 #include "engine/display/input_device.h"
 #include "engine/render/render_target.h"
@@ -26,6 +28,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/hud/real_mouse.h"
 #include "tests/client/hud/status_window_fixture.h"
 #include "tests/client/panels/panel_open_steps.h"
 
@@ -174,6 +177,65 @@ TEST_F(StatusWindowTest, TabsAndTheCloseButtonAnswerClicks) {
     EXPECT_EQ(s_integratedStatus.closeHovered, 0);
     click(x + 341, y + 18);
     EXPECT_FALSE(isIntegratedStatusOpen());
+}
+
+// Every button of the window and its pages acts on a click as a button group takes one: the
+// button goes down on it and comes up over it, wherever on it. Pressed and held, nothing has
+// happened yet (a close on the press left the held button to the world's walk under it); a
+// press dragged off, or one begun elsewhere and released on the button, does nothing. The
+// hand is the real input device.
+TEST_F(StatusWindowTest, ButtonsActOnAReleaseOverTheButtonThePressBeganOn) {
+    installStatusTitlePage();
+    installStatusDetailPages();
+    hudtest::RealMouse hand(updateIntegratedStatus);
+    ASSERT_TRUE(hand.ok());
+    openIntegratedStatus();
+    const int x = s_integratedStatus.x, y = s_integratedStatus.y;
+    closeIntegratedStatus();
+    const int page = y + kStatusPageTop;
+    struct Case {
+        const char* what;
+        int tab;     // the page shown first (its tab clicked)
+        int bx, by;  // the button's top-left corner on the screen
+        int (*state)();
+    } cases[] = {
+        {"close button", 0, x + 346, y + 1, [] { return isIntegratedStatusOpen(); }},
+        {"tab 3", 0, x + 4 + 180, y + 24, [] { return s_integratedStatus.tab; }},
+        {"title view button", 1, x + 296, page + 2, [] { return int{s_statusTitle.titleIconView}; }},
+        {"title help button", 1, x + 322, page + 2, [] { return int{s_statusTitle.titleHelpShown}; }},
+        {"detail help button", 2, x + 322, page + 474, [] { return int{s_statusDetail.detailHelp}; }},
+        {"detail page 1", 2, x + 110, page + 474, [] { return int{s_statusDetail.detailPage}; }},
+    };
+    const int offX = x + 150, offY = y + 300;  // inside the window, on no button
+    for (const Case& c : cases) {
+        struct Gesture {
+            const char* what;
+            int px, py, rx, ry;
+            bool acts;
+        } gestures[] = {
+            {"released a pixel over", c.bx + 1, c.by + 1, c.bx + 2, c.by + 2, true},
+            {"dragged off", c.bx + 1, c.by + 1, offX, offY, false},
+            {"pressed elsewhere", offX, offY, c.bx + 1, c.by + 1, false},
+        };
+        for (const Gesture& g : gestures) {
+            SCOPED_TRACE(std::string(c.what) + ", " + g.what);
+            openIntegratedStatus();
+            ASSERT_TRUE(isIntegratedStatusOpen());
+            if (c.tab) hand.click(x + 4 + 60 * c.tab + 10, y + 30);
+            ASSERT_EQ(s_integratedStatus.tab, c.tab);
+            drawIntegratedStatus();  // a page builds its lists at its first draw
+            const int before = c.state();
+            hand.press(g.px, g.py);
+            hand.moveTo(g.rx, g.ry);
+            EXPECT_EQ(c.state(), before) << "nothing while the button is held";
+            hand.releaseAt(g.rx, g.ry);
+            EXPECT_EQ(c.state() != before, g.acts);
+            closeIntegratedStatus();
+        }
+    }
+    for (int tab = kStatusTabTitle; tab <= kStatusTabLastDetail; ++tab) setStatusPage(tab, {});
+    resetStatusTitlePage();
+    resetStatusDetailPages();
 }
 
 TEST_F(StatusWindowTest, TabsWithoutAFrameSizeUseTheDefaultBoxAndOnlySixCount) {
