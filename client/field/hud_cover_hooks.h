@@ -3,8 +3,6 @@
 // that keep the mouse from the world. Filled at start-up by the HUD floor (and by tests); an
 // entry not filled answers 0.
 struct HudCoverHooks {
-    // 1 when the screen point is on the chat pane or its buttons.
-    int (*isPointOnChatPane)(int x, int y) = nullptr;
     // 1 when the screen point is on the chat pane's edge strips, the only part of the pane
     // that keeps the mouse from the world's actors: the 15-pixel strip along its left edge
     // while it is shown, and the 15-pixel strip below it from x 0 to 135 past its left edge.
@@ -16,8 +14,6 @@ struct HudCoverHooks {
 };
 extern HudCoverHooks s_hudCoverHooks;
 
-// 1 when any HUD part filled in claims the screen point (the whole chat pane).
-int hudCoversPoint(int x, int y);
 // 1 when the chat pane's edge strips hold the screen point: what keeps the world's actors
 // from the mouse.
 int chatPaneEdgeCoversPoint(int x, int y);

@@ -127,7 +127,10 @@ const char* previousWhisperPartner();
 
 // 1 when a screen point is on the pane or its buttons, which keep the mouse from the world.
 int isPointOnChatPane(int x, int y);
-// Puts the pane's hit test where the field's picking asks for it.
+// 1 when a screen point is on the pane's edge strips: the 15 pixels along the screen's left
+// edge beside a shown pane, and the 15 pixels below the pane up to 135 past its left edge.
+int isPointOnChatPaneEdge(int x, int y);
+// Puts the pane's edge test where the field's picking asks for it.
 void installChatPaneServices();
 
 // Tests: every chat global to its start state (no pane, empty store, whisper lists kept

@@ -67,6 +67,10 @@ int frameHeightOr(int frame, int fallback) {
     return h > 0 ? h : fallback;
 }
 
+// The strips beside and below the pane where its edge controls sit; only they keep the mouse
+// from the world's actors, the pane's text lets it through.
+constexpr int kChatEdgeStrip = 15, kChatEdgeUnderWidth = 135;
+
 bool inside(const ChatPaneRect& r, int x, int y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
 
 const ChatPaneRect* hiddenBox() {
@@ -245,7 +249,14 @@ int isPointOnChatPane(int x, int y) {
     return inside(s_chatPaneRect, x, y) ? 1 : 0;
 }
 
-void installChatPaneServices() { s_hudCoverHooks.isPointOnChatPane = isPointOnChatPane; }
+int isPointOnChatPaneEdge(int x, int y) {
+    if (s_chatHidden) return 0;
+    const ChatPaneRect& r = s_chatPaneRect;
+    if (!isChatPaneHidden() && x >= 0 && x <= kChatEdgeStrip && y >= r.y0 && y <= r.y1) return 1;
+    return x >= 0 && x <= r.x0 + kChatEdgeUnderWidth && y > r.y1 && y <= r.y1 + kChatEdgeStrip ? 1 : 0;
+}
+
+void installChatPaneServices() { s_hudCoverHooks.isPointOnChatPaneEdge = isPointOnChatPaneEdge; }
 
 void resetChatPane(int keepPartners) {
     s_chatLog.Release();

@@ -113,7 +113,6 @@ TEST_F(WorldPicking, SomethingElseHoveredOrAnotherOwnerKeepsTheActorsOut) {
 TEST_F(WorldPicking, OnlyTheChatPanesEdgeStripsKeepTheActorsOut) {
     actor(5, 600, 300, 0, kOtherSide);
     mouseAt(600, 280);
-    s_hudCoverHooks.isPointOnChatPane = [](int, int) { return 1; };
     s_actorManager.pickHoveredActor();
     EXPECT_EQ(s_hoveredActor, 5) << "the pane's text lets the mouse through";
     s_hudCoverHooks.isPointOnChatPaneEdge = [](int x, int y) { return x >= 590 && y >= 270 ? 1 : 0; };

@@ -484,15 +484,21 @@ TEST_F(ChatPaneTest, LayoutBySizeAndScreen) {
     EXPECT_EQ(s_chatPaneRect.y0, 414 + 897 - 494);
 }
 
-TEST_F(ChatPaneTest, PaneKeepsTheMouseFromTheWorld) {
+TEST_F(ChatPaneTest, OnlyThePanesEdgeStripsKeepTheMouseFromTheWorld) {
     installChatPaneServices();
-    EXPECT_TRUE(hudCoversPoint(100, 450));
-    EXPECT_FALSE(hudCoversPoint(400, 300));
+    const ChatPaneRect r = s_chatPaneRect;
+    const int midY = (r.y0 + r.y1) / 2;
+    EXPECT_FALSE(chatPaneEdgeCoversPoint((r.x0 + r.x1) / 2, midY)) << "the pane's text lets the mouse through";
+    EXPECT_TRUE(chatPaneEdgeCoversPoint(15, midY));
+    EXPECT_FALSE(chatPaneEdgeCoversPoint(16, midY));
+    EXPECT_TRUE(chatPaneEdgeCoversPoint(r.x0 + 135, r.y1 + 15));
+    EXPECT_FALSE(chatPaneEdgeCoversPoint(r.x0 + 136, r.y1 + 5));
+    EXPECT_FALSE(chatPaneEdgeCoversPoint(20, r.y1 + 16));
     toggleChatPaneHidden();
-    EXPECT_FALSE(hudCoversPoint(100, 450));
-    EXPECT_TRUE(hudCoversPoint(100, 590));  // the small box beside the HUD
+    EXPECT_FALSE(chatPaneEdgeCoversPoint(5, midY)) << "no left strip beside a hidden pane";
+    EXPECT_TRUE(chatPaneEdgeCoversPoint(20, r.y1 + 5));
     s_chatHidden = 1;
-    EXPECT_FALSE(hudCoversPoint(100, 590));
+    EXPECT_FALSE(chatPaneEdgeCoversPoint(20, r.y1 + 5));
     s_hudCoverHooks = HudCoverHooks{};
 }
 
