@@ -2,6 +2,7 @@
 // menu's reach, fading; floating labels and the label click's request; labelled field
 // objects and their batched information request; passage markers; guardian posts; placed
 // traps taken out of the list; the duel clock; the duel ranking file written whole.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -504,6 +505,22 @@ TEST_F(FieldLists, DuelRankingFileWrittenWhole) {
     std::vector<uint8_t> again;
     ASSERT_TRUE(plat::readWholeFile(dir.path() + "/data/duelRanking.dat", again));
     EXPECT_EQ(again, file);
+}
+
+// The image keeps every stamp whole and puts the two spare bytes after the third stamp: no
+// byte of the file is left as the buffer held it.
+TEST_F(FieldLists, DuelRankingImageKeepsTheThirdStampAndItsSpareBytes) {
+    DuelRankingData r{};
+    r.stamps[2][6] = 0x1234;
+    r.spare[0] = 0xa1, r.spare[1] = 0xb2;
+    r.entries[0][0][0] = 0x77;
+    std::vector<uint8_t> out(sizeof(DuelRankingData), 0xcd);
+    encodeDuelRanking(r, out.data());
+    EXPECT_EQ(readU16LE(out.data() + 52), 0x1234);
+    EXPECT_EQ(out[54], 0xa1);
+    EXPECT_EQ(out[55], 0xb2);
+    EXPECT_EQ(out[56], 0x77);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0xcd), 0);
 }
 
 }  // namespace
