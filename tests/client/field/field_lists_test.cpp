@@ -23,6 +23,9 @@
 #include "client/state/game_clock.h"
 #include "engine/core/error_box.h"
 #include "platform/fs.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
 #include "tests/client/field/world_input_fixture.h"
 
 namespace {
@@ -212,6 +215,29 @@ TEST_F(FieldLists, ChestWalkAsksWhereThePressBeganOnTheMap) {
         EXPECT_EQ(s_hero.m_moveFlag, c.walks ? 1 : 0);
     }
     s_halfScaleView = 0;
+}
+
+// A chest the unlock question marked is drawn red grey at 190 % (luminance x 1.9 in the red
+// channel, the others 0), not brightened: a grey of 12 shows red 22.
+TEST_F(FieldLists, AMarkedChestIsTintedRedGrey) {
+    testkit::TempDir sprites;
+    testkit::UiSurface surface(200, 200);
+    const uint16_t grey = (12 << 10) | (12 << 5) | 12;
+    ASSERT_EQ(testkit::loadSolidSprite(s_arcaSprite, sprites.file("arca.sd"), {{8, 8, grey}, {8, 8, grey}}), 1);
+    s_field.viewX = s_field.viewY = 0;
+    s_arcaList.add(9, 100, 100, 0);
+    const int index = static_cast<int>(s_arcaList.find(9) - s_arcaList.entries);
+    const auto shows = [&](uint16_t pixel) {
+        surface.clear();
+        s_arcaList.drawChest(index);
+        return surface.count(0, 0, 200, 200, pixel);
+    };
+    EXPECT_GT(shows(grey), 0);
+    s_arcaList.askUnlock(9);
+    ASSERT_EQ(s_arcaList.find(9)->flags & kChestMarked, kChestMarked);
+    EXPECT_EQ(shows(grey), 0);
+    EXPECT_GT(shows(22 << 10), 0);
+    s_arcaSprite.Release();
 }
 
 TEST_F(FieldLists, ChestQuestionsAndResults) {
