@@ -40,6 +40,7 @@
 #include "testkit/png_writer.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
 
 namespace {
 
@@ -701,6 +702,7 @@ TEST_F(ActorDraw, ASpeechBubbleIsTheSharedFramedBox) {
 // A player's bubble shows what the player typed: colour mark-up is text there, so the bubble
 // is as wide as the tag's letters make it. An NPC's bubble keeps its mark-up.
 TEST_F(ActorDraw, ACharactersBubblePrintsMarkUpAsText) {
+    useCellFontSlots();  // letters with widths, so the bubble's width follows the text
     useFrameBox();
     actor.m_wSpeechTimer = 50;
     auto rightEdge = [&](const char* text) {
@@ -719,6 +721,7 @@ TEST_F(ActorDraw, ACharactersBubblePrintsMarkUpAsText) {
     actor.m_wKind = 1;
     EXPECT_EQ(rightEdge("<c:RED>Hello"), rightEdge("Hello"));
     actor.m_wKind = 0;
+    resetUiState();
 }
 
 TEST_F(ActorDraw, AContinuousHitGhostAsksTheWorldForATargetItDoesNotKnow) {

@@ -127,7 +127,7 @@ TEST_F(CastHitFrame, TheHerosHitOnAnObjectGivesItsMpBack) {
     installHeroHooks();
     writeU16LE(skillRecords()[kSkill].b + 76, 40);  // the base value: 40 + level x 0
     s_hero.m_actorIndex = 5;
-    s_actorManager.setPlayerActor(s_hero);
+    s_pPlayerActor = &s_actors[5];  // the caster's body stays the test's
     s_hero.m_mpFlat = 100;  // room above the MP the test starts with
     MapObject& door = s_field.mapObjects[3];
     door.left = 640, door.right = 680, door.top = 480, door.bottom = 520;
@@ -143,6 +143,7 @@ TEST_F(CastHitFrame, TheHerosHitOnAnObjectGivesItsMpBack) {
         packetHandler(0x1251)(testkit::makeObjectSkill(r).data());
         cACTOR& hero = s_actors[5];
         ASSERT_EQ(hero.m_wPendingHit, kind == 0 ? 0xfffb : 0xfffa) << kind;
+        ASSERT_EQ(hero.m_iAction, kActionFirstAttack) << kind;
         tickActor(hero);
         tickActor(hero);  // the hit frame
         EXPECT_EQ(hero.m_hitInfo.target, kNoActor) << kind;

@@ -23,8 +23,9 @@
 #include "client/state/game_clock.h"
 #include "engine/core/error_box.h"
 #include "platform/fs.h"
+#include "testkit/picture_writers.h"
+#include "testkit/rle_builder.h"
 #include "testkit/temp_dir.h"
-#include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/field/world_input_fixture.h"
 
@@ -223,7 +224,15 @@ TEST_F(FieldLists, AMarkedChestIsTintedRedGrey) {
     testkit::TempDir sprites;
     testkit::UiSurface surface(200, 200);
     const uint16_t grey = (12 << 10) | (12 << 5) | 12;
-    ASSERT_EQ(testkit::loadSolidSprite(s_arcaSprite, sprites.file("arca.sd"), {{8, 8, grey}, {8, 8, grey}}), 1);
+    // The chest set as the game has it: 8-bit frames over its own palette (entry 1 grey).
+    testkit::SpriteBody body;
+    body.bitsPerPixel = 8;
+    body.palette.assign(256, 0);
+    body.palette[1] = grey;
+    const testkit::Bytes frame = testkit::buildRleFrame8(8, 8, 4, 8, std::vector<uint8_t>(64, 1));
+    body.frames = {frame, frame};
+    testkit::writeFile(sprites.file("arca.sd"), testkit::buildSpriteFile(body));
+    ASSERT_EQ(s_arcaSprite.Load(sprites.file("arca.sd").c_str(), 1), 1);
     s_field.viewX = s_field.viewY = 0;
     s_arcaList.add(9, 100, 100, 0);
     const int index = static_cast<int>(s_arcaList.find(9) - s_arcaList.entries);

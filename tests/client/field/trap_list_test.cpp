@@ -160,6 +160,7 @@ TEST_F(TrapList, TheHoveredTrapIsTintedRedGrey) {
     resetField();
     testkit::EffectAnimLayout layout = testkit::uniformEffectAnim(1, 1);
     layout.colour = 0x7c00;
+    layout.paletted = true;  // the tint works on the animation's palette
     ASSERT_TRUE(testkit::installEffectAnim(dir.path(), kSprite, layout));
     SkillRecord& flat = skillRecords()[kFlatSkill];
     writeU16LE(flat.b + 1614, kSprite);
