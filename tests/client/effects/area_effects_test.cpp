@@ -82,13 +82,16 @@ TEST_F(AreaEffects, ASizedMarkerOutlivesItsCastersNextCast) {
         r.setField(SkillField::impactSprite, kOneAction);
         r.setField(SkillField::drawFlags, sized ? kDrawSized : 0);
         r.setField(SkillField::sizeBase, 100);
-        const uint16_t slot = caster().keepCastSlot(cast());
-        ASSERT_NE(slot, 0xffff);
-        tick();
-        ASSERT_TRUE(effect(slot) && effect(slot)->inCastPhase());
-        caster().stopAction(1);
-        EXPECT_EQ(effect(slot) != nullptr, sized);
-        s_skillManager.removeEffect(slot);
+        // Stopped at once, and after two updates of waiting for the launch frame.
+        for (int updates : {0, 2}) {
+            const uint16_t slot = caster().keepCastSlot(cast());
+            ASSERT_NE(slot, 0xffff);
+            for (int i = 0; i < updates; ++i) tick();
+            ASSERT_TRUE(effect(slot) && effect(slot)->inCastPhase());
+            caster().stopAction(1);
+            EXPECT_EQ(effect(slot) != nullptr, sized) << updates;
+            s_skillManager.removeEffect(slot);
+        }
     }
 }
 
