@@ -23,8 +23,16 @@ Bytes effectAnimFile(const EffectAnimLayout& layout) {
     AnimationSpec desc;
     if (layout.drawnFrames.empty()) {
         const size_t pixels = static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height);
-        desc.body.frames.push_back(buildRleFrame16(layout.width, layout.height, layout.width / 2, layout.height,
-                                                   std::vector<uint16_t>(pixels, layout.colour)));
+        if (layout.paletted) {
+            desc.body.bitsPerPixel = 8;
+            desc.body.palette.assign(256, 0);
+            desc.body.palette[1] = layout.colour;
+            desc.body.frames.push_back(buildRleFrame8(layout.width, layout.height, layout.width / 2, layout.height,
+                                                      std::vector<uint8_t>(pixels, 1)));
+        } else {
+            desc.body.frames.push_back(buildRleFrame16(layout.width, layout.height, layout.width / 2,
+                                                       layout.height, std::vector<uint16_t>(pixels, layout.colour)));
+        }
     } else if (layout.drawnFrames.size() != layout.actions.size()) {
         throw std::invalid_argument("drawn frames for every action");
     }

@@ -31,6 +31,7 @@ struct EffectAnimLayout {
     uint32_t radius = 0;  // the arrival radius (and largest step) of a missile
     int width = 8, height = 8;  // every frame a solid rectangle, its foot at the bottom centre
     uint16_t colour = 0x7c00;
+    bool paletted = false;  // 8-bit frames over a palette whose entry 1 is the colour
     // Drawn frames instead (encoded 16-bit frames, per action one per step): the demo data's
     // pictures. An action's directions all show its step's frame.
     std::vector<std::vector<Bytes>> drawnFrames;

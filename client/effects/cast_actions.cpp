@@ -5,6 +5,7 @@
 #include "client/effects/missile_steps.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
+#include "client/field/combat_amounts.h"
 #include "engine/core/fixed_math.h"
 
 namespace {
@@ -108,14 +109,12 @@ int startChannel(SkillEffect& e) {
 // Nothing here ends a channel: the caster's stopped action or a leave rule does.
 int updateChannel(SkillEffect& e) { return e.dataWord(channel_words::running); }
 
-int64_t hundredths(int64_t whole) { return saturate64(static_cast<__int128>(whole) * 100); }
-
 }  // namespace
 
 uint16_t fireChannelShot(SkillEffect& effect, cACTOR* target, int64_t first, int64_t second, uint32_t flags) {
     cACTOR* caster = effect.m_owner;
     if (!caster || !target) return 0xFFFF;
-    const HitEntry hit{hundredths(first), hundredths(second), flags, 0};
+    const HitEntry hit{toHundredths(first), toHundredths(second), flags, 0};
     // From the channel's own place (where the cast put it), raised to the caster's upper body.
     const int y = effect.m_posY - (2 * caster->getHeight(1) / 3 + caster->getLiftHeight(1));
     return s_skillManager.launchHitEffect(caster, target, effect.m_posX, y, &hit, effect.m_skill);

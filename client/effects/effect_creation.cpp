@@ -8,6 +8,7 @@
 #include "client/effects/effect_record.h"
 #include "client/effects/skill_manager.h"
 #include "client/effects/timed_aura.h"
+#include "client/field/combat_amounts.h"
 #include "client/field/combat_effects.h"
 #include "engine/core/text_log.h"
 #include "engine/core/error_box.h"
@@ -369,7 +370,7 @@ void cSkillManager::createHitSeries(cACTOR* owner, cACTOR* target, int64_t amoun
     if (!owner || !target || !type || !type->startSeriesHit) return;
     const SkillRef skill{skillId, 1};
     const SkillRecord* r = skill.getRecord();
-    int64_t value = mulDivSaturated(amount, 100, 1);
+    int64_t value = toHundredths(amount);
     for (int i = 0; i < count; ++i) {
         value = mulDivSaturated(value, percent, 100);
         if (m_liveCount >= kSkillEffectSlots) continue;

@@ -5,6 +5,7 @@
 
 #include "client/data/sprite_registry.h"
 #include "client/effects/area_record.h"
+#include "client/effects/effect_values.h"
 #include "client/effects/missile_steps.h"
 #include "client/effects/timed_aura.h"
 #include "client/field/actor.h"
@@ -37,7 +38,7 @@ void launchStalagmite(SkillEffect& e) {
     cACTOR& owner = *e.m_owner;
     playAction(e, 0, w::rising);
     e.m_liftY = 0;
-    if (owner.m_wId == s_hero.m_actorIndex) s_hero.addMP(e.m_skill.getBaseValue());
+    giveHeroMpAlways(e);
     e.setDataWord(w::holdLift, effectParam(*e.m_record, w::kHoldWord));
     owner.m_wSkillSlot = e.m_slot;
     playSkillSound(e, 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "client/effects/area_effects.h"
 #include "client/effects/skill_effect.h"
 
 namespace {
@@ -89,7 +90,7 @@ int mayEndOnTargetRemoved(SkillEffect& effect) {
 int mayInterrupt(const SkillEffect& effect) {
     const int type = effect.m_type;
     if (isOneOf(type, {21, 23, 24, 26, 28, 29, 32, 35, 36, 37, 46, 50, 80})) return effect.inCastPhase() ? 1 : 0;
-    if (type == 31) return effect.inCastPhase() && effect.dataWord(6) != 1 ? 1 : 0;
+    if (type == 31) return effect.inCastPhase() && effect.dataWord(area_words::sized) != 1 ? 1 : 0;
     if (type == 20) return effect.dataWord(2) == 2 ? 0 : 1;
     if (type == 17 || type == 91) return effect.m_angle != 0 ? 1 : 0;
     if (isOneOf(type, {7, 8, 9, 12, 16, 19, 39, 40, 41, 44, 45, 48, 49, 53, 54, 55, 56, 67, 81, 87, 93, 95, 97}))

@@ -9,10 +9,12 @@
 #include "client/data/sprite_registry.h"
 #include "client/effects/effect_math.h"
 #include "client/effects/effect_record.h"
+#include "client/effects/effect_values.h"
 #include "client/effects/missile_record.h"
 #include "client/effects/missile_steps.h"
 #include "client/effects/strike_series.h"
 #include "client/field/actor.h"
+#include "client/field/combat_amounts.h"
 #include "client/field/actor_manager.h"
 #include "client/field/iso_geometry.h"
 #include "client/state/hero.h"
@@ -25,8 +27,6 @@ constexpr uint16_t kDashMotion = 4;
 constexpr uint16_t kPullMotion = 5;
 constexpr int kDashReachExtra = 100;
 
-int64_t hundredths(int64_t whole) { return saturate64(static_cast<__int128>(whole) * 100); }
-
 // The actor of a listed id, or null; a free or removed actor is asked for again.
 cACTOR* listedActor(uint16_t id) {
     if (id >= kActorCount) return nullptr;
@@ -35,10 +35,8 @@ cACTOR* listedActor(uint16_t id) {
     return a;
 }
 
-bool casterIsHero(const SkillEffect& e) { return e.m_owner && e.m_owner->m_wId == s_hero.m_actorIndex; }
-
 void hitWith(SkillEffect& e, cACTOR& target, int64_t first, int64_t second, uint32_t flags, int sound) {
-    const HitEntry hit{hundredths(first), hundredths(second), flags, 0};
+    const HitEntry hit{toHundredths(first), toHundredths(second), flags, 0};
     applyPendingHit(e.m_owner, target, e.m_skill, hit, 0, 0, sound);
 }
 
@@ -69,7 +67,7 @@ int updateRelease(SkillEffect& e) {
         hitWith(e, *target, r.first, r.second, r.flags, i == 0);
         if (r.flags & kHitLanded) ++landed;
     }
-    if (landed && casterIsHero(e)) s_hero.addMP(e.m_skill.getBaseValue());
+    if (landed) giveHeroMpAlways(e);
     playSkillSound(e, 1);
     return 1;
 }

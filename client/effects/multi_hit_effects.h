@@ -32,6 +32,9 @@ public:
     int total(HitKind kind) const { return m_e.dataWord(totalWord(kind)); }
     void setTotal(HitKind kind, int value) { m_e.setDataWord(totalWord(kind), static_cast<uint16_t>(value)); }
     uint16_t targetId(int target) const { return m_e.dataWord(target); }
+    // The caster's frame (+ 1) whose hit flag fired the last volley; 0 once the flag is down.
+    int firedFrame() const { return m_e.dataWord(43); }
+    void setFiredFrame(int mark) { m_e.setDataWord(43, static_cast<uint16_t>(mark)); }
 
 private:
     static int totalWord(HitKind kind);

@@ -210,6 +210,15 @@ int runPulse(SkillEffect& e) {
 
 int updatePulse(SkillEffect& e) {
     if (!e.m_owner || !e.m_record) return 1;
-    if (!e.m_owner->m_bCueFrame) return 0;
+    // The caster's flag stays up for every update its flagged frame shows: one volley for
+    // each flagged frame, however long it shows.
+    PulseData d(e);
+    if (!e.m_owner->m_bCueFrame) {
+        d.setFiredFrame(0);
+        return 0;
+    }
+    const int mark = e.m_owner->m_iFrame + 1;
+    if (d.firedFrame() == mark) return 0;
+    d.setFiredFrame(mark);
     return runPulse(e);
 }

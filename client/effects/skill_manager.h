@@ -93,9 +93,8 @@ public:
     int liveCount() const { return m_liveCount; }
     int freeHint() const { return m_freeHint; }
 
-    uint32_t m_fileWord = 0;
-    uint32_t m_extraCount = 0;
-    char m_skillFile[256] = {};
+    // The skill file's first word, extra entries and name are the loader's (g_skillTable): no
+    // effect reads them, so the manager keeps no second copy.
     SkillEffect m_effects[kSkillEffectSlots];
     int32_t m_liveCount = 0;
     int32_t m_freeHint = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "client/effects/effect_record.h"
+#include "client/effects/effect_values.h"
 #include "client/effects/missile_record.h"
 #include "client/effects/missile_steps.h"
 #include "client/effects/skill_manager.h"
@@ -20,10 +21,6 @@ constexpr uint32_t kEvenOrbit = 0x80;            // castFlags bit 7
 constexpr uint32_t kShotKeepsCaster = 1u << 24;  // extraFlags bit 24
 constexpr uint16_t kLeapMotion = 3;
 constexpr uint16_t kLeapCast = 1, kLeapTakeOff = 2, kLeapLanded = 4;
-
-bool casterIsHero(const SkillEffect& e) { return e.m_owner && e.m_owner->m_wId == s_hero.m_actorIndex; }
-
-void gainMp(const SkillEffect& e) { s_hero.addMP(e.m_skill.getBaseValue()); }
 
 // A frame delay of 0 would hold the caster on its frame for ever; it keeps the action's own.
 void setFrameDelay(cACTOR& a, uint16_t delay) {
@@ -90,9 +87,9 @@ int updateSeries(SkillEffect& e) {
     if (!strikesNow(e)) return 0;
     const int index = e.dataWord(series_words::strikeIndex);
     strike(e, index, 1);
-    if (index == 0 && e.m_record && noMpGain(*e.m_record) == 0 && casterIsHero(e)) {
+    if (index == 0 && e.m_record && noMpGain(*e.m_record) == 0) {
         const HitEntry* hit = pendingHit(*e.m_owner, 0);
-        if (hit->damage != 0 || hit->second != 0) gainMp(e);
+        if (hit->damage != 0 || hit->second != 0) giveHeroMpAlways(e);
     }
     return 0;
 }
@@ -136,7 +133,7 @@ int updateOrbit(SkillEffect& e) {
         const HitEntry& hit = e.m_owner->m_hitInfo.entries[i];
         anyAmount = anyAmount || hit.damage != 0 || hit.second != 0;
     }
-    if (anyAmount && casterIsHero(e)) gainMp(e);
+    if (anyAmount) giveHeroMpAlways(e);
     playSkillSound(e, 1);
     return 1;
 }
@@ -174,7 +171,7 @@ int updateLeap(SkillEffect& e) {
     }
     if (!e.inCastPhase()) {
         if ((owner.m_wLeapState == kLeapLanded || owner.m_wLeapState == 0) && !e.dataWord(leap_words::striking)) {
-            if (noMpGain(*e.m_record) != 1 && casterIsHero(e)) gainMp(e);
+            giveSkillMp(e);
             e.setDataWord(leap_words::striking, 1);
         }
     } else if (owner.m_wLeapState == kLeapTakeOff) {

@@ -16,12 +16,6 @@ namespace w = area_words;
 
 namespace {
 
-// MP of the aura's skill to the hero when the hero cast it; the record's no-MP word does not
-// apply to an aura.
-void giveAuraMp(const SkillEffect& e) {
-    if (e.m_owner && e.m_owner->m_wId == s_hero.m_actorIndex) s_hero.addMP(e.m_skill.getBaseValue());
-}
-
 bool timeIsUp(const SkillEffect& e) { return static_cast<int32_t>(plat::tickCount() - areaEndTime(e)) >= 0; }
 
 }  // namespace
@@ -49,7 +43,7 @@ int setupTimedAura(SkillEffect& e) {
     const int64_t hundredths = static_cast<int64_t>(e.m_skill.level) * durationStep(r) + durationBase(r);
     setAreaEndTime(e, plat::tickCount() + static_cast<uint32_t>(hundredths * 10));
     if (timedEffectMode(r) == 1) addRecordTimedEffect(e, e.m_posX, e.m_posY, effectWeaponScaledValue(e));
-    if (effectFlags(r) & 0x2000) giveAuraMp(e);
+    if (effectFlags(r) & 0x2000) giveHeroMpAlways(e);
     return 1;
 }
 

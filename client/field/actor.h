@@ -490,7 +490,10 @@ public:
     cANM* getWeaponSprite();
     int hasOffHand();
     int drawEffectOnBody(cANM_BASE* effect);
+    // The afterimage settings; the kind is the trail's interval in ticks between two entries.
     uint16_t setAfterimage(uint16_t mode, uint16_t count, uint16_t spacing, uint16_t step, uint16_t kind);
+    // One entry of m_afterimages (an index outside the 12 is ignored).
+    void addAfterimage(int index, IntPoint point, int action, int direction, int frame, int life);
     void drawShadow(int x, int y);
     // The key of an orbiter that belongs to the player: the name's bytes, upper-cased, folded
     // into a 24-bit remainder with their XOR in the top byte.

@@ -48,13 +48,9 @@ void cACTOR::dashTo(int x, int y, uint16_t skillId, int flash, int keepMoving) {
     setAfterimage(1, 12, 32, 1, 2);
     const int images = std::min(kAfterimageCount, distance / kTrailSpacing);
     for (int i = 0; i < images; ++i) {
-        AfterimageEntry& e = m_afterimages[i];
-        e.point = {x, y};
-        moveByDirection(&e.point, back, kTrailSpacing * i);
-        e.action = static_cast<uint8_t>(m_iAction);
-        e.direction = static_cast<uint8_t>(direction);
-        e.frame = static_cast<uint8_t>(m_iFrame);
-        e.life = static_cast<uint8_t>(kTrailLife - i);
+        IntPoint p{x, y};
+        moveByDirection(&p, back, kTrailSpacing * i);
+        addAfterimage(i, p, m_iAction, direction, m_iFrame, kTrailLife - i);
     }
     if (flash) s_screenShakePool.add(x, y, kFlashShake, kFlashShakeMs, kFlashShakeRadius);
 }

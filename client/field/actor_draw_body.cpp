@@ -288,10 +288,19 @@ int cACTOR::drawEffectOnBody(cANM_BASE* effect) {
 }
 
 uint16_t cACTOR::setAfterimage(uint16_t mode, uint16_t count, uint16_t spacing, uint16_t step, uint16_t kind) {
-    // The record keeps no kind: it only goes back to the caller.
+    // The kind is the trail's interval; the countdown starts at 0, so the trail takes its first
+    // entry at the next tick.
+    m_wAfterimageInterval = kind;
+    m_wAfterimageCounter = 0;
     m_bAfterimageMode = static_cast<uint8_t>(mode == kNone ? 2 : mode);
     m_bAfterimageCount = static_cast<uint8_t>(count > 12 ? 12 : count);
     m_bAfterimageLife = static_cast<uint8_t>(spacing < 10 ? 10 : spacing > 32 ? 32 : spacing);
     m_bAfterimageFade = static_cast<uint8_t>(step < 1 ? 1 : step > 10 ? 10 : step);
     return kind;
+}
+
+void cACTOR::addAfterimage(int index, IntPoint point, int action, int direction, int frame, int life) {
+    if (index < 0 || index >= kAfterimageCount) return;
+    m_afterimages[index] = {point, static_cast<uint8_t>(action), static_cast<uint8_t>(direction),
+                            static_cast<uint8_t>(frame), static_cast<uint8_t>(life)};
 }

@@ -275,8 +275,7 @@ void cACTOR::dodgeStep(cACTOR* attacker, uint16_t skillId) {
         m_bAfterimageMode = 1;
         m_bAfterimageCount = 1;
         m_bAfterimageFade = 1;
-        m_afterimages[0] = {{m_iX, m_iY}, static_cast<uint8_t>(m_iAction), static_cast<uint8_t>(m_iDirection),
-                            static_cast<uint8_t>(m_iFrame), 32};
+        addAfterimage(0, {m_iX, m_iY}, m_iAction, m_iDirection, m_iFrame, 32);
     }
     m_iX = p.x;
     m_iY = p.y;
@@ -555,5 +554,8 @@ void cACTOR::applyObjectHitInfo() {
                       static_cast<int>(e.flags));
         s_netServices.printSystemMessage(line, 0xffffff);
     }
+    // The hero's landed hit on a chest or an object pays MP back as a hit on an actor does.
+    if (this == s_pPlayerActor && e.flags != kHitNoResult && (e.flags & kHitLanded))
+        s_heroHooks.addMp(m_hitInfo.skill.getBaseValue());
     clearHitInfo(m_hitInfo);
 }

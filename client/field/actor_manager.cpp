@@ -38,6 +38,8 @@ cActorManager::cActorManager() {
 void cActorManager::init() { reset(); }
 
 void cActorManager::reset() {
+    // Ignored names last one map: the next map, or the next character, starts with none.
+    clearMarkedNames();
     resetOwnState();
     // The pointer is the one mark of the player's actor here; the hero keeps its index.
     s_pPlayerActor = nullptr;

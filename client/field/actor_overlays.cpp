@@ -152,7 +152,10 @@ int ghostAngle(int kind, int attackerAngle, int entry, int hitCount) {
     if (kind != 2 || hitCount <= 0) return behind;
     const int s = 360 / hitCount;
     if (s == 0) return behind;
-    return static_cast<int>(floorMod((behind / s + entry) * s, 360) + floorMod(attackerAngle, s));
+    // The sector is counted from the angle behind before it is brought into 0..359: for 7 hits
+    // at 230 the first ghost stands at (410 / 51) x 51 mod 360 + 26 = 74.
+    return static_cast<int>(floorMod((static_cast<int64_t>(attackerAngle + 180) / s + entry) * s, 360) +
+                            floorMod(attackerAngle, s));
 }
 
 int ghostDistance(int cursor, int frames, int straightDistance, int frameCounter) {

@@ -463,6 +463,9 @@ void cACTOR::drawSpeechBubble(int x, int y) {
     char text[512];
     copyTextDbcs(text, m_szSpeech, sizeof text);
     cTEXT& font = plateText();
+    // What a player typed is shown as typed: no colour of theirs reaches the other players.
+    // The text is measured as it is printed.
+    font.m_bMarkup = m_wKind == 0 ? 0 : 1;
     const int textHeight = font.GetHeight(kBubbleWidth, text);
     int width = font.GetWidth(text);
     width = width >= kBubbleWidth ? kBubbleWidth : width < kPlateMinWidth ? kPlateMinWidth : width;
@@ -473,4 +476,5 @@ void cACTOR::drawSpeechBubble(int x, int y) {
     s_frameBox.DrawFrame({left, topY, left + width, bottom}, packRGB(255, 255, 255), 32, 0, 0);
     s_interfaceSprite.Put(x, bottom + 1, kBubbleTailFrame);
     font.PrintWrap(left, topY, width, textHeight, 0, 0, "%s", text);
+    font.m_bMarkup = 1;
 }

@@ -18,8 +18,8 @@
 namespace {
 
 constexpr int kPulsePeriod = 50;          // frames of one highlight pulse
-constexpr int kMarkedTint = 190;          // brightness of a door the player's mark opens
-constexpr int kKeyTint = 195;             // brightness of an open door that wants a key
+constexpr int kMarkedTint = 190;          // red grey level of a door the player's mark opens
+constexpr int kKeyTint = 195;             // cyan grey level of an open door that wants a key
 constexpr int kCaptionFirstFrame = 12;    // left end; 13 is the middle, 14 the right end
 constexpr int kCaptionGap = 20;           // pixels between the image's top and the caption
 constexpr int kCaptionMargin = 80;        // cells beyond the range that may carry a caption
@@ -39,7 +39,7 @@ uint16_t* instancePalette(const cOBJ_ANM& image, int tint, bool pulse) {
     static uint16_t palette[kPaletteSize];
     if ((!tint && !pulse) || !image.m_pOwnPalette) return nullptr;
     std::memcpy(palette, image.m_pOwnPalette, sizeof palette);
-    if (tint) s_paletteEffects[PALFX_BRIGHTNESS](palette, palette, tint, 0);
+    if (tint) s_paletteEffects[tint == kMarkedTint ? PALFX_RED_GREY : PALFX_CYAN_GREY](palette, palette, tint, 0);
     if (pulse) s_paletteEffects[PALFX_BRIGHTNESS](palette, palette, buildingPulseLevel(s_frameCounter), 0);
     return palette;
 }

@@ -34,6 +34,7 @@ cArcaList s_arcaList;
 namespace {
 
 constexpr int kChestEffectCount = 8;
+constexpr int kMarkedChestTint = 190;  // red grey level of a chest the unlock question marked
 constexpr int kHitSpriteOffset = 1584;
 constexpr int kChestMenuStop = 50;  // the walk ends this far short of the chest
 
@@ -285,15 +286,16 @@ void cArcaList::drawChest(int index) {
     const int x = worldToScreenX(e.x), y = worldToScreenY(e.y);
     cSPRITE& sprite = s_arcaSprite;
     static uint16_t palette[kPaletteEntries];
-    int brightness = 0;
-    if (e.flags & kChestMarked) brightness = 190;
+    // A marked chest is tinted red grey at 190; the hovered one pulses in brightness instead.
+    int effect = PALFX_COPY, tint = 0;
+    if (e.flags & kChestMarked) effect = PALFX_RED_GREY, tint = kMarkedChestTint;
     if (e.mapObject != 0xffff && s_field.hoverObject == e.mapObject && !e.fade) {
         const int t = s_frameCounter % 50;
-        brightness = 100 + (t < 25 ? t : 50 - t) * 4;
+        effect = PALFX_BRIGHTNESS, tint = 100 + (t < 25 ? t : 50 - t) * 4;
     }
-    const bool recolour = brightness && sprite.m_pOwnPalette;
+    const bool recolour = tint && sprite.m_pOwnPalette;
     if (recolour) {
-        s_paletteEffects[PALFX_BRIGHTNESS](sprite.m_pOwnPalette, palette, brightness, 0);
+        s_paletteEffects[effect](sprite.m_pOwnPalette, palette, tint, 0);
         sprite.SetPalette(palette);
     }
     const int level = e.fade ? e.fade / 2 : 32;

@@ -21,9 +21,9 @@ void encodeDuelRanking(const DuelRankingData& r, uint8_t* out) {
     for (int32_t c : r.counts) p = (writeI32LE(p, c), p + 4);
     for (const auto& stamp : r.stamps)
         for (uint16_t w : stamp) p = (writeU16LE(p, w), p + 2);
-    p += 2;  // out[52..53]: the spare bytes
-    out[52] = r.spare[0];
-    out[53] = r.spare[1];
+    // out[54..55]: the spare bytes after the third stamp; the lists start at 56.
+    *p++ = r.spare[0];
+    *p++ = r.spare[1];
     std::memcpy(p, r.entries, sizeof r.entries);
 }
 
@@ -42,7 +42,7 @@ int storeDuelRanking(int list, int count, const uint8_t* entries) {
     const cDATETIME& d = s_gameClock.now;
     const uint16_t stamp[7] = {d.m_wYear, d.m_wMonth, d.m_wDay, d.m_wHour, d.m_wMinute, d.m_wSecond, 0};
     std::memcpy(s_duelRanking.stamps[list], stamp, sizeof stamp);
-    uint8_t image[sizeof(DuelRankingData)];
+    uint8_t image[sizeof(DuelRankingData)] = {};
     encodeDuelRanking(s_duelRanking, image);
     // The ranking window reads the file on its own: it never sees half of it.
     if (!plat::writeFileAtomically(plat::nativePath(installFile(kDuelRankingFile)), image, sizeof image))

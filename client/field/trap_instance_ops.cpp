@@ -19,7 +19,7 @@ constexpr int kSkillFlagsOffset = 1680;
 constexpr uint32_t kTrapLiesFlat = 0x800000;
 constexpr int kTrapSpriteOffset = 1614;
 constexpr int kTrapScaleOffset = 1564;
-constexpr int kSelectedBrightness = 140;
+constexpr int kSelectedTint = 140;  // the red grey level of the hovered trap
 
 bool liesFlat(const TrapInstance& t) {
     const SkillRecord* r = SkillRef{t.skillId, 0}.getRecord();
@@ -72,11 +72,11 @@ void drawTrapInstance(const TrapInstance& t, uint32_t counter, bool selected) {
     const int x = worldToScreenX(t.x), y = worldToScreenY(t.y);
     anm->PutShadow(x, y, 0, 0, step, scale, scale, 16);
     cSPRITE& sprite = setSprite(*anm);
-    // The hovered trap is drawn from a brightened copy, so the animation's own palette stays.
+    // The hovered trap is drawn from a red-tinted copy, so the animation's own palette stays.
     static uint16_t s_tinted[256];
     const bool tint = selected && sprite.m_pPalette;
     if (tint) {
-        s_paletteEffects[PALFX_BRIGHTNESS](sprite.m_pPalette, s_tinted, kSelectedBrightness, 0);
+        s_paletteEffects[PALFX_RED_GREY](sprite.m_pPalette, s_tinted, kSelectedTint, 0);
         sprite.SetPalette(s_tinted);
     }
     anm->PutAction(x, y, 0, 0, step, scale, scale);

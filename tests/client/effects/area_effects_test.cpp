@@ -73,6 +73,28 @@ TEST_F(AreaEffects, SizedMarkerBeginsByItselfWithinTenUpdates) {
     EXPECT_EQ(begunAt, 10);
 }
 
+// The caster's next cast stops its action first, which interrupts the effect it holds: a
+// sized marker waiting to begin stays, an unsized one in its cast phase goes.
+TEST_F(AreaEffects, ASizedMarkerOutlivesItsCastersNextCast) {
+    for (bool sized : {true, false}) {
+        SCOPED_TRACE(sized ? "sized" : "unsized");
+        SkillRecord& r = defineSkill(31);
+        r.setField(SkillField::impactSprite, kOneAction);
+        r.setField(SkillField::drawFlags, sized ? kDrawSized : 0);
+        r.setField(SkillField::sizeBase, 100);
+        // Stopped at once, and after two updates of waiting for the launch frame.
+        for (int updates : {0, 2}) {
+            const uint16_t slot = caster().keepCastSlot(cast());
+            ASSERT_NE(slot, 0xffff);
+            for (int i = 0; i < updates; ++i) tick();
+            ASSERT_TRUE(effect(slot) && effect(slot)->inCastPhase());
+            caster().stopAction(1);
+            EXPECT_EQ(effect(slot) != nullptr, sized) << updates;
+            s_skillManager.removeEffect(slot);
+        }
+    }
+}
+
 TEST_F(AreaEffects, TheHerosMarkerTakesItsSizeAndTimedValueFromTheWornWeapon) {
     s_clientConfig.flags &= ~kConfigNoScreenShake;
     s_hero.m_actorIndex = kCaster;

@@ -122,6 +122,15 @@ protected:
         owner().m_bActionDone = static_cast<uint8_t>(done);
         s_skillManager.updateAll();
     }
+    // One flagged frame of the caster as its tick shows it: the flag stays up for every
+    // update the frame shows (a frame lasts several updates at the usual speeds), then the
+    // next frame, unflagged, takes it down.
+    static void showFlaggedFrame(int frame, int updates = 3) {
+        owner().m_iFrame = frame;
+        for (int i = 0; i < updates; ++i) step(1);
+        owner().m_iFrame = frame + 1;
+        step(0);
+    }
     // The live effects of a type in slot order (the shots an effect fired).
     static std::vector<SkillEffect*> liveOfType(uint16_t type) {
         std::vector<SkillEffect*> out;

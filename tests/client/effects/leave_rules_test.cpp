@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 
+#include "client/effects/area_effects.h"
+
 namespace {
 
 using namespace fx;
@@ -118,9 +120,14 @@ TEST_F(LeaveRulesTest, RulesThatLetTheEffectRunCutTheLinkOrChangeTheirWords) {
     EXPECT_EQ(mayEndOnTargetLeave(charge), 0);
     EXPECT_EQ(mayInterrupt(charge), 0);
 
+    // A sized marker in its cast phase: the sized word (7) keeps it; its restart counter (6)
+    // is no flag.
     SkillEffect& area = make(31, false);
-    area.setDataWord(6, 1);
+    area.setDataWord(area_words::sized, 1);
     EXPECT_EQ(mayInterrupt(area), 0);
+    area.setDataWord(area_words::sized, 0);
+    area.setDataWord(area_words::restarts, 1);
+    EXPECT_EQ(mayInterrupt(area), 1);
 
     SkillEffect& strike = make(17, true);
     strike.m_angle = 0;

@@ -162,7 +162,7 @@ TEST_F(MultiHit, APulseHitFollowsItsCounts) {
     }
 }
 
-TEST_F(MultiHit, APulseFiresAVolleyAtEveryHitFrameWithinItsReach) {
+TEST_F(MultiHit, APulseFiresOneVolleyAtEachHitFrameWithinItsReach) {
     defineSkill(45);
     actor(kThird).setPosition(3000, 3000);     // beyond the pulse's reach
     entries({60000, 60000, 60000});
@@ -175,7 +175,7 @@ TEST_F(MultiHit, APulseFiresAVolleyAtEveryHitFrameWithinItsReach) {
     int doubled = 0;
     for (int pulse = 0; pulse < 3; ++pulse) {
         clearShots();
-        step(1);
+        showFlaggedFrame(2 * pulse + 1);  // one volley however many updates the frame shows
         const std::vector<SkillEffect*> shots = liveOfType(40);
         ASSERT_EQ(shots.size(), 2u) << "pulse " << pulse;
         for (SkillEffect* s : shots) {
@@ -193,7 +193,7 @@ TEST_F(MultiHit, OnePulseGivesTheHeroMpForALandedEntry) {
     defineSkill(45);
     entries({60000});
     s_skillManager.createPulseEffect(&owner(), &target(), {kSkill, 1}, 400, list({kTarget}, 1, 0, 0));
-    step(1);
+    showFlaggedFrame(1);
     EXPECT_EQ(s_hero.m_mp, kMpBase);
     ASSERT_EQ(liveOfType(40).size(), 1u);
     EXPECT_EQ(liveOfType(40)[0]->m_hitInfo.damage, 60000) << "one pulse carries the entry whole";
@@ -328,7 +328,7 @@ TEST_F(MultiHit, AHitKindBurstLandsEveryHitAtTheHitFrame) {
     ASSERT_NE(slot, 0xffff);
     step(0);
     EXPECT_EQ(lost(kTarget), 0);
-    step(1);
+    showFlaggedFrame(1);
     EXPECT_EQ(lost(kTarget), 5000);
     EXPECT_EQ(lost(kSecond), 3000);
     EXPECT_EQ(effect(slot), nullptr);

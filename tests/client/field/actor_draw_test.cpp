@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -39,6 +40,7 @@
 #include "testkit/png_writer.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
 
 namespace {
 
@@ -695,6 +697,31 @@ TEST_F(ActorDraw, ASpeechBubbleIsTheSharedFramedBox) {
     int corners = 0;
     for (int y = 0; y < kHeight; ++y) corners += at(kFeetX - 20, y) == kFrameCorner;
     EXPECT_GT(corners, 0) << "the bubble's left edge carries no corner of the shared frame";
+}
+
+// A player's bubble shows what the player typed: colour mark-up is text there, so the bubble
+// is as wide as the tag's letters make it. An NPC's bubble keeps its mark-up.
+TEST_F(ActorDraw, ACharactersBubblePrintsMarkUpAsText) {
+    useCellFontSlots();  // letters with widths, so the bubble's width follows the text
+    useFrameBox();
+    actor.m_wSpeechTimer = 50;
+    auto rightEdge = [&](const char* text) {
+        std::snprintf(actor.m_szSpeech, sizeof actor.m_szSpeech, "%s", text);
+        clearScreen();
+        actor.drawSpeechBubble(kFeetX, kFeetY);
+        int edge = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (at(x, y) == kFrameCorner) edge = std::max(edge, x);
+        return edge;
+    };
+    const int plain = rightEdge("Hello");
+    ASSERT_GT(plain, 0);
+    EXPECT_GT(rightEdge("<c:RED>Hello"), plain) << "the tag was taken as mark-up";
+    actor.m_wKind = 1;
+    EXPECT_EQ(rightEdge("<c:RED>Hello"), rightEdge("Hello"));
+    actor.m_wKind = 0;
+    resetUiState();
 }
 
 TEST_F(ActorDraw, AContinuousHitGhostAsksTheWorldForATargetItDoesNotKnow) {

@@ -356,6 +356,13 @@ TEST_F(ActorManager, NamesGradesMarksAndTheCharacterSearch) {
     EXPECT_STREQ(s_actorManager.m_markedNames[0], "Kai");
 }
 
+TEST_F(ActorManager, TheMapResetForgetsMarkedNames) {
+    ASSERT_EQ(s_actorManager.toggleMarkedName("Kai"), 1);
+    s_actorManager.reset();  // what the scene runs on every map change and on leaving the game
+    EXPECT_EQ(s_actorManager.isMarkedName("Kai"), 0);
+    EXPECT_EQ(s_actorManager.m_markedNameCount, 0);
+}
+
 TEST_F(ActorManager, QueuesRefuseDuplicatesAndRecordFlushesMoveMissingIdsToInfo) {
     EXPECT_EQ(s_actorManager.queueStatusDetail(8, 1), 1);
     EXPECT_EQ(s_actorManager.queueStatusDetail(8, 2), 0);

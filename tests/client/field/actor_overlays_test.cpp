@@ -65,6 +65,9 @@ TEST(ActorOverlays, GhostsStandBehindOrEvenlyAroundTheirTarget) {
     for (int i = 0; i < 4; ++i) four.push_back(ghostAngle(2, 10, i, 4));
     EXPECT_EQ(four, (std::vector<int>{190, 280, 10, 100}));
     EXPECT_EQ(ghostAngle(2, 0, 1, 3), 240);  // (180 / 120 + 1) * 120
+    // The sector comes from angle + 180 as it stands, before the turn is taken off.
+    EXPECT_EQ(ghostAngle(2, 230, 0, 7), 74);   // (410 / 51) * 51 mod 360 + 230 mod 51
+    EXPECT_EQ(ghostAngle(2, 300, 1, 11), 164);  // (480 / 32 + 1) * 32 mod 360 + 300 mod 32
     EXPECT_EQ(ghostAngle(1, 10, 3, 4), 190);
     EXPECT_EQ(ghostAngle(1, 270, 0, 1), 90);
     EXPECT_EQ(ghostAngle(2, 45, 0, 0), 225);  // no hits: behind, no division

@@ -504,12 +504,8 @@ TEST_F(ActorTick, FadingAfterimagesLoseTwoAndATrailMovesOnEachInterval) {
     EXPECT_EQ(a.m_afterimages[1].life, 0);
     EXPECT_EQ(a.m_bAfterimageMode, 0);
 
-    // Trail: three entries, a new one every second tick, 5 life lost per move.
-    a.m_bAfterimageMode = 2;
-    a.m_bAfterimageCount = 3;
-    a.m_bAfterimageLife = 20;
-    a.m_bAfterimageFade = 5;
-    a.m_wAfterimageInterval = 2;
+    // Trail: three entries, a new one every second tick (the kind), 5 life lost per move.
+    EXPECT_EQ(a.setAfterimage(0xffff, 3, 20, 5, 2), 2);
     a.m_iDirection = 3;
     const IntPoint stands[] = {{600, 500}, {620, 500}, {640, 500}, {660, 500}, {680, 500}};
     for (const IntPoint& p : stands) {

@@ -264,11 +264,15 @@ TEST_F(BuildingDraw, DecorationsOfEachBandAreDrawnWhereTheirPassPutsThem) {
 }
 
 // A 4 x 4 instance whose first frame has the grey (12, 12, 12) and second frame blue.
-TEST_F(BuildingDraw, AnInstanceShowsItsStateInItsFrameAndBrightness) {
+TEST_F(BuildingDraw, AnInstanceShowsItsStateInItsFrameTintAndBrightness) {
     const uint16_t grey = (12 << 10) | (12 << 5) | 12;
     objectImage(0, solidObject(4, 4, 2, 2, grey, true, kBlue));
     s_field.objects.instances[0].objectImage = 0;
     const auto level = [](int v) { return static_cast<uint16_t>((v << 10) | (v << 5) | v); };
+    // The tints keep one channel of the grey's luminance (12) at their level: red, or blue
+    // with a little green.
+    const auto redGrey = [](int r) { return static_cast<uint16_t>(r << 10); };
+    const auto cyanGrey = [](int g, int b) { return static_cast<uint16_t>((g << 5) | b); };
     constexpr uint16_t A = kInstanceStateApplied, NC = kInstanceStateNotClosed, NB = kInstanceStateNotBlocking,
                        NUB = kInstanceStateNotUnlockB, L = kInstanceStateLocked, MA = kInstanceStateMarkA,
                        MB = kInstanceStateMarkB, K = kInstanceStateKeyItem, H = kInstanceStateHighlighted;
@@ -283,11 +287,11 @@ TEST_F(BuildingDraw, AnInstanceShowsItsStateInItsFrameAndBrightness) {
         {A | NC | NB, 0, kBlue},               // open and passable: the second frame
         {A | L, 0, grey},                      // locked without the mark: plain
         {A | L | H, 25, grey},                 // and no pulse either
-        {A | NC | MB, 0, level(22)},           // the player's mark opened it: 190 %
+        {A | NC | MB, 0, redGrey(22)},         // the player's mark opened it: red grey, 12 x 1.9
         {A | NC | MB | NUB, 0, grey},          // the mark does not unlock it
-        {A | NC | K, 0, level(23)},            // a key opened it: 195 %
-        {A | NC | L | MA, 0, level(23)},       // locked with the first mark: 195 % too
-        {A | NC | MB | H, 25, level(31)},      // tint and pulse: 12 x 1.9 x 2 saturates
+        {A | NC | K, 0, cyanGrey(9, 23)},      // a key opened it: cyan grey 195, 12 + 97 - 100
+        {A | NC | L | MA, 0, cyanGrey(9, 23)},  // locked with the first mark: cyan grey too
+        {A | NC | MB | H, 25, redGrey(31)},    // tint and pulse: 22 x 2 saturates
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "state 0x" << std::hex << c.state << std::dec << " at " << c.frameCounter);

@@ -2,6 +2,7 @@
 // menu's reach, fading; floating labels and the label click's request; labelled field
 // objects and their batched information request; passage markers; guardian posts; placed
 // traps taken out of the list; the duel clock; the duel ranking file written whole.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@
 #include "client/state/game_clock.h"
 #include "engine/core/error_box.h"
 #include "platform/fs.h"
+#include "testkit/picture_writers.h"
+#include "testkit/rle_builder.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_surface.h"
 #include "tests/client/field/world_input_fixture.h"
 
 namespace {
@@ -211,6 +216,37 @@ TEST_F(FieldLists, ChestWalkAsksWhereThePressBeganOnTheMap) {
         EXPECT_EQ(s_hero.m_moveFlag, c.walks ? 1 : 0);
     }
     s_halfScaleView = 0;
+}
+
+// A chest the unlock question marked is drawn red grey at 190 % (luminance x 1.9 in the red
+// channel, the others 0), not brightened: a grey of 12 shows red 22.
+TEST_F(FieldLists, AMarkedChestIsTintedRedGrey) {
+    testkit::TempDir sprites;
+    testkit::UiSurface surface(200, 200);
+    const uint16_t grey = (12 << 10) | (12 << 5) | 12;
+    // The chest set as the game has it: 8-bit frames over its own palette (entry 1 grey).
+    testkit::SpriteBody body;
+    body.bitsPerPixel = 8;
+    body.palette.assign(256, 0);
+    body.palette[1] = grey;
+    const testkit::Bytes frame = testkit::buildRleFrame8(8, 8, 4, 8, std::vector<uint8_t>(64, 1));
+    body.frames = {frame, frame};
+    testkit::writeFile(sprites.file("arca.sd"), testkit::buildSpriteFile(body));
+    ASSERT_EQ(s_arcaSprite.Load(sprites.file("arca.sd").c_str(), 1), 1);
+    s_field.viewX = s_field.viewY = 0;
+    s_arcaList.add(9, 100, 100, 0);
+    const int index = static_cast<int>(s_arcaList.find(9) - s_arcaList.entries);
+    const auto shows = [&](uint16_t pixel) {
+        surface.clear();
+        s_arcaList.drawChest(index);
+        return surface.count(0, 0, 200, 200, pixel);
+    };
+    EXPECT_GT(shows(grey), 0);
+    s_arcaList.askUnlock(9);
+    ASSERT_EQ(s_arcaList.find(9)->flags & kChestMarked, kChestMarked);
+    EXPECT_EQ(shows(grey), 0);
+    EXPECT_GT(shows(22 << 10), 0);
+    s_arcaSprite.Release();
 }
 
 TEST_F(FieldLists, ChestQuestionsAndResults) {
@@ -504,6 +540,22 @@ TEST_F(FieldLists, DuelRankingFileWrittenWhole) {
     std::vector<uint8_t> again;
     ASSERT_TRUE(plat::readWholeFile(dir.path() + "/data/duelRanking.dat", again));
     EXPECT_EQ(again, file);
+}
+
+// The image keeps every stamp whole and puts the two spare bytes after the third stamp: no
+// byte of the file is left as the buffer held it.
+TEST_F(FieldLists, DuelRankingImageKeepsTheThirdStampAndItsSpareBytes) {
+    DuelRankingData r{};
+    r.stamps[2][6] = 0x1234;
+    r.spare[0] = 0xa1, r.spare[1] = 0xb2;
+    r.entries[0][0][0] = 0x77;
+    std::vector<uint8_t> out(sizeof(DuelRankingData), 0xcd);
+    encodeDuelRanking(r, out.data());
+    EXPECT_EQ(readU16LE(out.data() + 52), 0x1234);
+    EXPECT_EQ(out[54], 0xa1);
+    EXPECT_EQ(out[55], 0xb2);
+    EXPECT_EQ(out[56], 0x77);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0xcd), 0);
 }
 
 }  // namespace

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "client/data/skill_table.h"
+#include "client/data/sprite_registry.h"
+#include "client/field/field_map.h"
 #include "client/field/trap_list.h"
+#include "client/field/view_globals.h"
 #include "client/field/world_draw.h"
 #include "client/hero/hero.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/fixed_math.h"
+#include "testkit/effect_anim_writers.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_surface.h"
 
 namespace {
 
@@ -141,6 +147,34 @@ TEST_F(TrapList, ReleaseFreesTheBlocksTwiceAndLeavesAListThatHoldsNothing) {
     s_trapInstances.drawTrap(4);
     DrawEntry out[2];
     EXPECT_EQ(s_trapInstances.collectSortEntries(out, 2, IntRect{0, 0, 100, 100}), 0);
+}
+
+// The trap under the mouse is drawn red grey at 140 % (luminance x 1.4 in the red channel,
+// the others 0), not brightened: a pure red square (luminance 9) shows red 12.
+TEST_F(TrapList, TheHoveredTrapIsTintedRedGrey) {
+    constexpr uint16_t kSprite = 5;
+    testkit::UiSurface surface(64, 64);
+    testkit::TempDir dir;
+    resetSpriteRegistry();
+    resetViewGlobals();
+    resetField();
+    testkit::EffectAnimLayout layout = testkit::uniformEffectAnim(1, 1);
+    layout.colour = 0x7c00;
+    layout.paletted = true;  // the tint works on the animation's palette
+    ASSERT_TRUE(testkit::installEffectAnim(dir.path(), kSprite, layout));
+    SkillRecord& flat = skillRecords()[kFlatSkill];
+    writeU16LE(flat.b + 1614, kSprite);
+    writeU16LE(flat.b + 1564, 100);
+    ASSERT_EQ(s_trapInstances.addIndexedRecord(trap(8, 30, 40, 5, bits(kHeroSide, 0), kFlatSkill)), 1);
+    for (bool hovered : {false, true}) {
+        SCOPED_TRACE(hovered ? "hovered" : "plain");
+        surface.clear();
+        s_trapInstances.hovered = hovered ? 8 : 0xffff;
+        s_trapInstances.drawGroundTraps(IntRect{0, 0, 64, 64});
+        EXPECT_EQ(surface.at(30, 37), hovered ? uint16_t{12 << 10} : uint16_t{0x7c00});
+    }
+    resetSpriteRegistry();
+    resetField();
 }
 
 }  // namespace
