@@ -188,7 +188,9 @@ int cActorManager::clickActor() {
             }
         } else if (isGroundAbility(right)) {
             s_heroHooks.useSkillAtPoint(s_worldMouseX, s_worldMouseY, right);
-        } else if (right != 0xffff) {
+        } else if (right != 0xffff && s_hoveredActor != 0xffff) {
+            // A party member of another side named only by the party window is no target for
+            // the attack ability: the actor must be under the mouse.
             s_heroHooks.setPendingTarget(s_hoveredActor, right, 0);
             s_hoverOwner = kHoverActorAction;
             return 1;

@@ -81,6 +81,32 @@ TEST_F(WorldClicks, PressesOnActorsChooseThePendingTarget) {
     }
 }
 
+// With no actor under the mouse, the party window's selected member is the right button's
+// target: one of the hero's side gets the support ability; one of another side gets nothing,
+// as the attack ability needs the actor under the mouse.
+TEST_F(WorldClicks, ARightPressOnTheGroundAimsAtThePartySelectionOnlyOnTheHerosSide) {
+    static uint16_t s_selected;
+    s_panelHooks.partyHoveredActor = [] { return s_selected; };
+    s_hero.m_abilities[3] = kSupport;
+    s_hoveredActor = 0xffff;
+    keys({});
+
+    s_selected = kFriend;
+    pendingNone();
+    buttons(false, false, false, true);
+    EXPECT_EQ(s_actorManager.clickActor(), 1);
+    EXPECT_EQ(s_hero.m_pendingTargetActor, kFriend);
+    EXPECT_EQ(s_hero.m_pendingSkillSlot, kSupport);
+
+    s_selected = kEnemy;
+    pendingNone();
+    buttons(false, false, false, true);
+    EXPECT_EQ(s_actorManager.clickActor(), 0);
+    EXPECT_EQ(s_hero.m_pendingTargetActor, 0xffff);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    s_panelHooks = PanelHooks{};
+}
+
 TEST_F(WorldClicks, AHeldButtonRepeatsTheActionAndTheReleaseForgetsIt) {
     s_hoveredActor = kEnemy;
     buttons(true, true);
