@@ -129,7 +129,6 @@ struct cFIELD {
     uint8_t blockLayer[kMapCellCapacity] = {};    // nonzero = blocked
     uint16_t objectLayer[kMapCellCapacity] = {};  // building instances and placements
     uint16_t groundLayer[kMapCellCapacity] = {};  // bit 15 no tile, bit 14 see-through, tile index
-    int32_t fieldHidden = 0;
     int32_t fieldReady = 0;
     AreaRecord areas[kMapAreaCapacity];  // by id
     int32_t areaIds[kMapAreaCapacity] = {};  // ids of the first kMapAreaCapacity records, in file order
