@@ -196,6 +196,8 @@ TEST_F(WorldMessagesTest, ActorsEnterAndLeaveTheTable) {
     s_actorManager.setPlayerActor(s_hero);
     CharacterActorRecord c{};
     c.id = 50;
+    c.hpRatio = 255;  // alive: a record at HP 0 adds a character lying dead
+    c.maxHp = 100;
     c.x = 640;
     c.y = 320;
     std::strcpy(c.name, "Tessel");
