@@ -572,6 +572,15 @@ TEST_F(WorldMessagesTest, MapChangeStoresTheNextMapOrShowsItsRefusal) {
     deliver({testkit::makeMapChange(refused), testkit::makeMapChange(quiet)});
     EXPECT_EQ(g_boxes, std::vector<std::string>{"#133"});
     EXPECT_STREQ(s_mapText, "GHgrassland.rmd");
+
+    // Leaving the hall for an expansion map: its path is the map text, which is no hall's.
+    testkit::MapChange expansion;
+    expansion.result = 9;
+    expansion.mapText = "GHreef";
+    expansion.mapNumber = 7;
+    deliver({testkit::makeMapChange(expansion)});
+    EXPECT_STREQ(s_mapText, "expansion/[GHreef]007.rmd");
+    EXPECT_EQ(s_guildHallFlag, 0);
 }
 
 // The next map is the field's to keep (the in-game scene only reads it), in order: the map
