@@ -463,10 +463,13 @@ TEST_F(ActorFill, CreatureJobsGoThroughTheJobTable) {
 
 TEST_F(ActorFill, AShortRecordStandsAUnitThatDoesNotFight) {
     g_job2Table.entries[150].bodySprite = 210;
-    cACTOR& a = s_actors[80];
-    a.m_iHP = 5000;
-    a.m_dwStatus[2] = 7;
-    a.m_dwFlags = 0x10 | 0x20 | 0x4;
+    // A creature that keeps no corpse (0x20) turns into a unit that does not fight.
+    CreatureActorRecord c = creatureRecord(80);
+    c.flags = 0x20 | 0x80;
+    c.statusWords[2] = 7;
+    cACTOR& a = creature(c);
+    ASSERT_EQ(a.m_dwFlags & 0x20u, 0x20u);
+    const uint32_t before = a.m_dwFlags;
     ShortActorRecord r;
     r.type = 3;
     r.kind = 5;
@@ -487,7 +490,8 @@ TEST_F(ActorFill, AShortRecordStandsAUnitThatDoesNotFight) {
     EXPECT_EQ(a.m_iHP, 100);
     EXPECT_EQ(a.m_iMaxHP, 100);
     EXPECT_EQ(a.m_dwStatus[2], 0u);
-    EXPECT_EQ(a.m_dwFlags, 0x8000u | 0x20u | 0x4u);  // only its own two flags are replaced
+    // 0x10 and 0x20 are cleared before the record's own two flags are taken.
+    EXPECT_EQ(a.m_dwFlags, (before & ~(0x10u | 0x20u | 0x8000u)) | 0x8000u);
     EXPECT_EQ(a.m_wWidthPct, 120);
     EXPECT_EQ(a.m_iAction, kActionStand);
     EXPECT_EQ(a.m_iDirection, 6);
