@@ -24,6 +24,8 @@
 #include "client/hero/net_links.h"
 #include "client/net/agent.h"
 #include "client/net/messages/combat_services.h"
+#include "client/net/messages/duel_trap_messages.h"
+#include "client/net/messages/multi_hit_messages.h"
 #include "client/net/net_services.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/unit_event_words.h"
@@ -43,6 +45,7 @@ using nettest::deliverFrame;
 
 constexpr uint16_t kSkill = 300;
 constexpr uint16_t kAtOnceSkill = 301;  // heals at once (flag 0x1000000 at +1680)
+constexpr uint16_t kContinuousSkill = 303;  // effect type 94
 constexpr uint16_t kHero = 1;
 constexpr uint16_t kTarget = 5;
 constexpr uint16_t kCaster = 6;
@@ -51,10 +54,11 @@ constexpr int32_t kMaxHp = 100000;
 constexpr int32_t kStartHp = 50000;
 constexpr int kN = 7;
 
-void defineSkill(uint16_t id, uint32_t flags1680) {
+void defineSkill(uint16_t id, uint32_t flags1680, uint16_t type = 0) {
     SkillRecord& r = skillRecords()[id];
     SkillRecord::setDefaults(r);
     writeI16LE(r.b, static_cast<int16_t>(id));
+    writeU16LE(r.b + 4, type);
     r.setField(SkillField::castAction, kActionFirstAttack);
     writeU16LE(r.b + 16, 0xffff);  // any weapon
     writeU16LE(r.b + 60, 1);
@@ -80,6 +84,7 @@ protected:
         setFieldSize(100, 200);
         defineSkill(kSkill, 0);
         defineSkill(kAtOnceSkill, 0x1000000);
+        defineSkill(kContinuousSkill, 0, 94);
         writeU16LE(s_effectSpriteTable.m_header + kHealNumberSlot, 21);
     }
     void TearDown() override {
@@ -132,6 +137,25 @@ protected:
     }
 };
 
+// The caster's hit on the target, as a result list of one.
+HitResultsRecord hitResults(uint16_t skill, int64_t first) {
+    HitResultsRecord r;
+    r.caster = kCaster, r.skillId = skill, r.level = 1, r.heroMp = 0x7fff, r.count = r.announced = 1;
+    r.entries[0] = {kTarget, first, 0, 0x1, 0};
+    return r;
+}
+
+// A multi-hit of one hit from the caster on the target.
+MultiHitRecord multiHit(uint16_t opcode, int64_t totalA, uint16_t floorA) {
+    MultiHitRecord r;
+    r.opcode = opcode;
+    r.caster = kCaster, r.target = kTarget, r.level = 1, r.skillId = kSkill;
+    r.counts.hits = 1;
+    r.counts.totalA = totalA;
+    r.counts.floorA = floorA;
+    return r;
+}
+
 int64_t hpGained(uint16_t id) { return int64_t{s_actors[id].m_iHP} - kStartHp; }
 int64_t hpLost(uint16_t id) { return kStartHp - int64_t{s_actors[id].m_iHP}; }
 
@@ -170,6 +194,19 @@ TEST_F(Hundredths, EveryWholePointFieldIsKeptTimesAHundredAndShownAsSent) {
              r.entry = {kTarget, n, 0, 0x1, 0};
              deliverFrame(testkit::makeSkillOnTarget(r));
          },
+         [] { return s_actors[kCaster].m_hitInfo.entries[0].damage; }, kNone},
+        {"0x1150 first amount, a plain result",
+         [](int n) { deliverFrame(testkit::makeHitResults(hitResults(kSkill, n))); },
+         [] { return hpLost(kTarget); }, kNone},
+        {"0x1150 hero MP",
+         [](int n) {
+             HitResultsRecord r = hitResults(kSkill, 0);
+             r.caster = kHero, r.heroMp = static_cast<int16_t>(n);
+             deliverFrame(testkit::makeHitResults(r));
+         },
+         [] { return int64_t{s_hero.m_mp}; }, kNone},
+        {"0x1150 first amount, type 94",
+         [](int n) { deliverFrame(testkit::makeHitResults(hitResults(kContinuousSkill, n))); },
          [] { return s_actors[kCaster].m_hitInfo.entries[0].damage; }, kNone},
         {"0x1170 first amount",
          [](int n) {
@@ -221,6 +258,27 @@ TEST_F(Hundredths, EveryWholePointFieldIsKeptTimesAHundredAndShownAsSent) {
              deliverFrame(testkit::makeDrain(r));
          },
          nullptr, kCaster},
+        {"0x112f total A",
+         [](int n) { deliverFrame(testkit::makeMultiHit(multiHit(0x112f, n, 0))); },
+         [] { return s_actors[kCaster].m_hitInfo.entries[0].damage; }, kNone},
+        {"0x1188 total A",
+         [](int n) { deliverFrame(testkit::makeMultiHit(multiHit(0x1188, n, 0))); },
+         [] { return s_actors[kCaster].m_hitInfo.entries[0].damage; }, kNone},
+        {"0x11ad total A, sent in hundredths",
+         [](int n) { deliverFrame(testkit::makeMultiHit(multiHit(0x11ad, n * 100, 0))); },
+         [] { return s_actors[kCaster].m_hitInfo.entries[0].damage; }, kNone},
+        {"0x112f floor A",
+         [](int n) { deliverFrame(testkit::makeMultiHit(multiHit(0x112f, 0, static_cast<uint16_t>(n)))); },
+         [] { return s_actors[kCaster].m_hitInfo.entries[0].damage; }, kNone},
+        {"0x1236 first amount",
+         [](int n) {
+             TrapSkillHitsRecord r;
+             r.count = r.announced = 1;
+             r.skillId = kSkill, r.level = 1;
+             r.entries[0] = {kTarget, n, 0, 0x1};
+             deliverFrame(testkit::makeTrapSkillHits(r));
+         },
+         [] { return hpLost(kTarget); }, kNone},
         {"0x1165 amount",
          [](int n) {
              DrainToRecord r;
