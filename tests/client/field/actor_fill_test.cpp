@@ -891,7 +891,6 @@ TEST_F(ActorFill, TheHerosActorMarksReleaseCombatAndDeathOnTheHero) {
     s_hero.m_modStats[kGrowStrength].timed = 5;
     s_hero.m_modStats[kGrowStrength].timeLeft = 9;
     s_hero.setJoinU16(kTransformTimeAt, 30);
-    a.m_wVanishTimer = 0xffff;  // not vanishing
     a.die(0, 0);
     EXPECT_EQ(s_hero.m_modStats[kGrowStrength].timed, 0);
     EXPECT_EQ(s_hero.transformTime(), 0);
