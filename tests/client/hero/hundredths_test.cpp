@@ -312,6 +312,14 @@ TEST_F(Hundredths, EveryWholePointFieldIsKeptTimesAHundredAndShownAsSent) {
              deliverFrame(testkit::makeUnitEvent(14, {kTarget, kCaster, static_cast<uint32_t>(n), kSkill, 5000}));
          },
          [] { return hpGained(kCaster); }, kCaster},
+        {"unit event 14 p2: the subject's hit",
+         [](int n) {
+             deliverFrame(testkit::makeUnitEvent(14, {kTarget, kCaster, static_cast<uint32_t>(n), kSkill, 5000}));
+         },
+         [] { return hpLost(kTarget); }, kNone},
+        {"unit event 15 p1: a split hit of one",
+         [](int n) { deliverFrame(testkit::makeUnitEvent(15, {kTarget, static_cast<uint32_t>(n), 0, 1, kSkill, 0})); },
+         [] { return hpLost(kTarget); }, kNone},
         {"unit event 99 p0", [](int n) { deliverFrame(testkit::makeUnitEvent(99, {static_cast<uint32_t>(n)})); },
          [] { return s_unitEventWords.amount99; }, kNone},
     };
