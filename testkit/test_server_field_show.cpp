@@ -21,7 +21,7 @@ MapPoint offset(MapPoint p, int dx, int dy) {
 }
 
 void sendHeals(TestServer& server, int connection, const DemoWorld& world, const FieldShowSkills& skills) {
-    server.send(connection, makeHpGain({world.join.actorIndex, kShowHeroHeal * 100}));
+    server.send(connection, makeHpGain({world.join.actorIndex, kShowHeroHeal}));
     server.send(connection, makeSkillHeal({skills.heal, kRat, kShowRatHeal * 100}));
 }
 

@@ -5,6 +5,7 @@
 #include "client/field/actor.h"
 #include "client/field/chest_list.h"
 #include "client/field/actor_manager.h"
+#include "client/field/cast_checks.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/combat_amounts.h"
 #include "client/field/combat_effects.h"
@@ -258,7 +259,7 @@ int cACTOR::decodeContinuousResult(const HitResultsRecord& msg) {
     const int count = std::min<int>(msg.count, kHitResultsMax);
     for (int k = 0; k < count; ++k) ids[k] = msg.entries[k].target;
     keepCastSlot(s_skillEffectHooks.createEffectOnTargetsAtFeet(this, target, m_castSkill, ids, count));
-    if (msg.frameDelay) m_iFrameSpeed = msg.frameDelay;  // 0 keeps the action's own speed
+    cast_checks::setFrameDelay(*this, msg.frameDelay);
     return 1;
 }
 

@@ -220,4 +220,7 @@ void cACTOR::fillFromPlaceholder(const PlaceholderEntry& r) {
     m_iCellY = m_iY >> 5;
     m_wPrevState = m_wState;
     m_wState = kActorPlaceholder;
+    // A unit that is there, with no removal countdown: its record, filled in place later,
+    // lets it die at HP 0 rather than fade out.
+    m_wVanishTimer = 0xffff;
 }

@@ -14,6 +14,7 @@
 constexpr int32_t kRecordSnapDistanceSq = 40000;
 // Hit points of the second family's records when the record leaves them open: 255.00.
 constexpr int32_t kUnknownHitPoints = 25500;
+constexpr uint32_t kNoCorpseFlag = 0x20;  // cACTOR::m_dwFlags: keeps no corpse
 
 // whole x part / scale in 64 bits; a part above the scale may exceed the whole, and a result
 // beyond the i32 range stops at its edge instead of wrapping.
@@ -113,6 +114,8 @@ void takeShortFields(cACTOR& a, const Record& r) {
     a.m_wSide = r.side;
     takeSize(a, r.scale);
     takeRecordJob(a, r.jobAsSent);
+    // The "keeps no corpse" flag (0x20) a creature record left goes with the record's own two.
+    a.m_dwFlags &= ~kNoCorpseFlag;
     takeRecordFlags(a, r.flags, kShortRecordFlagMask);
     a.m_iHP = a.m_iMaxHP = 100;
     for (uint32_t& word : a.m_dwStatus) word = 0;

@@ -24,10 +24,19 @@ void takeNameHidden(uint32_t recordFlags) {
     s_pPlayerActor->m_dwFlags = (s_pPlayerActor->m_dwFlags & ~kNameHiddenFlag) | (recordFlags & kNameHiddenFlag);
 }
 
+// An added unit has no removal countdown while its record is read, so a record at HP 0 lets
+// it die where it stands; a slot left at the reset's 0 would make that death a fade-out.
+// Answers the word the slot held, which the arrival's mark goes by.
+uint16_t startUnit(cACTOR& a) {
+    const uint16_t held = a.m_wVanishTimer;
+    a.m_wVanishTimer = 0xffff;
+    return held;
+}
+
 // An added unit flashes on arrival; one that appears stays until the server removes it.
-void markArrival(cACTOR& a, int appear, int flash) {
+void markArrival(cACTOR& a, uint16_t held, int appear, int flash) {
     if (appear || flash) a.m_wBlink = 1;
-    a.m_wVanishTimer = (appear && a.m_wVanishTimer == 0xffff) ? 0xfffe : 0xffff;
+    a.m_wVanishTimer = (appear && held == 0xffff) ? 0xfffe : 0xffff;
 }
 
 void fillShortKeepingHp(cACTOR& a, const ShortActorRecord& r) {
@@ -45,8 +54,9 @@ int cActorManager::addCharacterActor(const CharacterActorRecord& record, int app
     if (id == playerId()) return 1;
     if (s_actors[id].m_wId != 0xffff) releaseActorSlot(id);
     cACTOR& a = s_actors[id];
+    const uint16_t held = startUnit(a);
     a.fillFromCharacterRecord(record);
-    markArrival(a, appear, flash);
+    markArrival(a, held, appear, flash);
     rebuildActiveList();
     if (s_panelHooks.partyActorArrived) s_panelHooks.partyActorArrived(a.m_szName, static_cast<uint16_t>(id));
     return 1;
@@ -59,12 +69,13 @@ int cActorManager::addCreatureActor(const CreatureActorRecord& record, int appea
     if (id == playerId()) return 1;
     if (s_actors[id].m_wId != 0xffff) releaseActorSlot(id);
     cACTOR& a = s_actors[id];
+    const uint16_t held = startUnit(a);
     a.fillFromCreatureRecord(record);
     // Not forced: a unit that arrives held (stunned, frozen) keeps the direction it has.
     a.setDirection(record.direction, 0);
     rebuildActiveList();
     if (record.appearFlag) a.showCreatureArrival();
-    markArrival(a, appear, flash);
+    markArrival(a, held, appear, flash);
     return 1;
 }
 

@@ -274,7 +274,8 @@ void cACTOR::applyStopRecord(const uint8_t* msg) {
     s_hero.setUnitTarget(m_wId, 0xffff);
     if (isDead()) return;
     if (this == s_pPlayerActor) {
-        s_hero.m_moveFlag = 0;
+        // The server has answered the hero's last move request, as the speed message says.
+        s_hero.m_moveAwaitingAnswer = 0;
         if (word & 0x8000) {
             setPosition(x, y);
             stopAction(1);

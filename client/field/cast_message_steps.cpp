@@ -297,7 +297,8 @@ void onDrain(const DrainRecord& m) {
     const HitEntry entry{0, toHundredths(m.second), m.second != 0 ? 1u : 0u, 0};
     drained->applyHit(drained, skill, entry, 0, 1, 1);
     if (isHero(*drained)) setHeroMp(m.heroMp);
-    receiver->showDamageNumber(0xffff, std::max(1, m.shownAmount / 100), 1);
+    // The shown amount comes in whole HP like the others: kept in hundredths, shown whole.
+    receiver->showDamageNumber(0xffff, std::max<int64_t>(1, toHundredths(m.shownAmount) / 100), 1);
 }
 
 // ---- World actor messages ----

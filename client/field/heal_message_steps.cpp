@@ -72,9 +72,10 @@ void showRecordSprite(cACTOR& a, const SkillRecord& r, int spriteAt, int anchorA
 void onHpGain(const HpGainRecord& m) {
     cACTOR* a = alive(m.actor);
     if (!a) return;
-    a->addHP(m.amount);
-    a->showHealNumber(m.amount);
-    if (isPlayer(*a)) s_heroHooks.queueHeal(m.amount);
+    // The server sends whole HP; the actor and the hero keep hundredths.
+    const int64_t amount = toHundredths(m.amount);
+    a->showHeal(amount);
+    if (isPlayer(*a)) s_heroHooks.queueHeal(clampHp(amount));
 }
 
 void onSkillHeal(const SkillHealRecord& m) {

@@ -132,7 +132,9 @@ void onPickUp(uint16_t code, const ItemInstance& item) {
     case 74: line(kRed, 1118); break;
     case 67: case 68:
         line(kGreen, 372);
-        hero().m_pendingFlags &= ~(code == 67 ? 0x4u : 0x10u);
+        // The server gives back a held weapon: 67 the weapon slot's (0x2), 68 the second
+        // weapon slot's (0x4), the two bits that keep those slots empty.
+        hero().m_pendingFlags &= ~(code == 67 ? 0x2u : 0x4u);
         hero().updateWeaponLook();
         break;
     case 98: box(656); break;

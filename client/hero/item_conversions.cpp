@@ -150,12 +150,23 @@ void CHero::onItemUnsealed(int a, int b) {
     fieldLog(fieldText(1850, "s", fieldItemName(*item)), kWhiteLine);
 }
 
+namespace {
+
+// The piece events' gold comes in two parameters, the high one counted in 65535s (not
+// 65536s, as the server sends it); an amount past the gold word's range is its maximum.
+uint32_t pieceFee(uint32_t high, uint32_t low) {
+    const uint64_t fee = uint64_t{high} * 65535u + low;
+    return fee > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(fee);
+}
+
+}  // namespace
+
 int runItemUnitEvent(int subCode, const uint32_t* p) {
     CHero& h = s_hero;
     const auto slot = [](uint32_t v) { return v <= 0xffff ? static_cast<int>(v) : -1; };
     switch (subCode) {
-    case 32: h.onPieceUnmarked(slot(p[0]), p[1]); return 1;
-    case 33: h.combinePieces(slot(p[0]), p[1]); return 1;
+    case 32: h.onPieceUnmarked(slot(p[0]), pieceFee(p[1], p[2])); return 1;
+    case 33: h.combinePieces(slot(p[0]), pieceFee(p[1], p[2])); return 1;
     case 75: h.setItemStatChoice(slot(p[0]), static_cast<int>(p[1])); return 1;
     case 77: h.onItemExchange(slot(p[0]), slot(p[1]), slot(p[2])); return 1;
     case 182: h.onItemUnsealed(slot(p[0]), slot(p[1])); return 1;

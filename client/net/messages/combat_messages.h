@@ -150,7 +150,7 @@ struct RatioHitRecord {
 // 0x1222: a drain between two actors.
 struct DrainRecord {
     uint16_t drained = 0, receiver = 0;
-    uint16_t shownAmount = 0;  // hundredths
+    uint16_t shownAmount = 0;  // whole units
     uint16_t skillId = 0;      // the level is 10
     int16_t heroMp = 0;
     int64_t second = 0;        // whole units

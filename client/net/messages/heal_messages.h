@@ -18,7 +18,7 @@ constexpr int kSkillResultMax = 100;
 // 0x119d: HP gain with its number.
 struct HpGainRecord {
     uint16_t actor = 0;
-    int32_t amount = 0;  // hundredths
+    int32_t amount = 0;  // whole points
 };
 
 // 0x1169: a skill's heal on one actor.

@@ -1,5 +1,6 @@
 #include "client/net/messages/world_messages.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -369,6 +370,11 @@ void onMapChange(const uint8_t* frame) {
             char path[128];
             std::snprintf(path, sizeof(path), "expansion/[%s]%.3d.rmd", text, readU16LE(frame + 88));
             if (sv().setPendingMap) sv().setPendingMap("", path);
+            // The expansion path is the map text now, so the hall flag it gives is that of a map
+            // that is no guild hall: leaving a hall this way leaves its banner and commands.
+            const size_t kept = std::min(std::strlen(path), sizeof(s_mapText) - 1);
+            std::memcpy(s_mapText, path, kept);
+            s_mapText[kept] = 0;
             s_guildHallFlag = s_mapText[0] == 'G' && s_mapText[1] == 'H';
         }
         return;

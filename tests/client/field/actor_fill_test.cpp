@@ -16,6 +16,9 @@
 #include "client/field/hero_hooks.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
+#include "client/hero/net_links.h"
+#include "client/net/agent.h"
+#include "client/net/net_services.h"
 #include "client/net/messages/actor_records.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/map_load_status.h"
@@ -24,9 +27,11 @@
 #include "testkit/actor_message_writers.h"
 #include "testkit/actor_record_writers.h"
 #include "testkit/temp_dir.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
+using nettest::deliverFrame;
 using testkit::Bytes;
 
 // Bodies: job 0 and 1 (motions 0 and 3), summoned kind 52 (motion 87), creature body 210.
@@ -123,20 +128,23 @@ protected:
         resetAll();
     }
 
-    // The table's add operations mark a unit as not vanishing before they fill it.
-    static cACTOR& added(uint16_t id) {
-        cACTOR& a = s_actors[id];
-        a.m_wVanishTimer = 0xffff;
-        return a;
-    }
+    // A unit new to the table comes the way the add messages bring it (the table fills the slot
+    // and marks its arrival); a known one, or the player's, takes the record in place as the
+    // record updates give it. The table adds creatures only while the player's actor is there.
     cACTOR& character(const CharacterActorRecord& r) {
-        cACTOR& a = added(r.id);
-        a.fillFromCharacterRecord(viaBytes(r));
+        cACTOR& a = s_actors[r.id];
+        if (a.m_wId == kNoActor && &a != s_pPlayerActor)
+            EXPECT_EQ(s_actorManager.addCharacterActor(viaBytes(r), 0, 0), 1);
+        else
+            a.fillFromCharacterRecord(viaBytes(r));
         return a;
     }
     cACTOR& creature(const CreatureActorRecord& r) {
-        cACTOR& a = added(r.id);
-        a.fillFromCreatureRecord(viaBytes(r));
+        cACTOR& a = s_actors[r.id];
+        if (a.m_wId == kNoActor && s_pPlayerActor && &a != s_pPlayerActor)
+            EXPECT_EQ(s_actorManager.addCreatureActor(viaBytes(r), 0, 0), 1);
+        else
+            a.fillFromCreatureRecord(viaBytes(r));
         return a;
     }
     // A new unit walking (action 0 at its set's speed) from (1000, 1000).
@@ -288,6 +296,33 @@ TEST_F(ActorFill, ACharacterWithoutHitPointsLiesDeadOnItsLastFrame) {
     EXPECT_EQ(a.m_iY, 420);
 }
 
+TEST_F(ActorFill, ACharacterRecordAtHpZeroLiesDeadWhenAddedOrFilledOverItsPlaceholder) {
+    registerPacketHandlers();
+    installWorldNetServices();
+    CharacterActorRecord r = characterRecord(21);
+    r.hpRatio = 0;
+    auto liesDead = [](const cACTOR& a) {
+        EXPECT_EQ(a.m_iHP, 0);
+        EXPECT_EQ(a.m_iAction, kActionDeath);
+        EXPECT_EQ(a.m_iFrame, kFrames - 1);
+        EXPECT_EQ(a.m_wDeadTimer, 0xffff);
+        EXPECT_EQ(a.m_wVanishTimer, 0xffff);  // not fading out
+    };
+    // Added by 0x1122.
+    deliverFrame(testkit::makeCharacterRecordMessage(r));
+    liesDead(s_actors[21]);
+
+    // Announced by 0x112a, then its record filled in place by 0x123a.
+    deliverFrame(testkit::makePlaceholderBatch({{22, 1, 0xffff, 600, 600}}));
+    ASSERT_EQ(s_actors[22].m_wState, kActorPlaceholder);
+    r.id = 22;
+    deliverFrame(testkit::makeActorEntryMessage(ActorEntry{r}));
+    liesDead(s_actors[22]);
+    for (int tick = 0; tick < 70; ++tick) s_actors[22].checkVanishTimer();
+    EXPECT_EQ(s_actors[22].m_wId, 22);  // still there, lying dead
+    resetNetServices();
+}
+
 TEST_F(ActorFill, AWalkingUnitIsSnappedOnlyFrom200Pixels) {
     struct Case {
         int dx, dy;
@@ -337,6 +372,8 @@ TEST_F(ActorFill, FrozenAndRidingUnitsTakeTheirPoses) {
 }
 
 TEST_F(ActorFill, CreatureRecordsNeverKillAndKeepFreeSlotsFree) {
+    s_hero.m_actorIndex = 2000;
+    s_actorManager.setPlayerActor(s_hero);
     CreatureActorRecord r = creatureRecord(50);
     r.hpRatio = 0;
     creature(r);
@@ -426,10 +463,13 @@ TEST_F(ActorFill, CreatureJobsGoThroughTheJobTable) {
 
 TEST_F(ActorFill, AShortRecordStandsAUnitThatDoesNotFight) {
     g_job2Table.entries[150].bodySprite = 210;
-    cACTOR& a = s_actors[80];
-    a.m_iHP = 5000;
-    a.m_dwStatus[2] = 7;
-    a.m_dwFlags = 0x10 | 0x20 | 0x4;
+    // A creature that keeps no corpse (0x20) turns into a unit that does not fight.
+    CreatureActorRecord c = creatureRecord(80);
+    c.flags = 0x20 | 0x80;
+    c.statusWords[2] = 7;
+    cACTOR& a = creature(c);
+    ASSERT_EQ(a.m_dwFlags & 0x20u, 0x20u);
+    const uint32_t before = a.m_dwFlags;
     ShortActorRecord r;
     r.type = 3;
     r.kind = 5;
@@ -450,7 +490,8 @@ TEST_F(ActorFill, AShortRecordStandsAUnitThatDoesNotFight) {
     EXPECT_EQ(a.m_iHP, 100);
     EXPECT_EQ(a.m_iMaxHP, 100);
     EXPECT_EQ(a.m_dwStatus[2], 0u);
-    EXPECT_EQ(a.m_dwFlags, 0x8000u | 0x20u | 0x4u);  // only its own two flags are replaced
+    // 0x10 and 0x20 are cleared before the record's own two flags are taken.
+    EXPECT_EQ(a.m_dwFlags, (before & ~(0x10u | 0x20u | 0x8000u)) | 0x8000u);
     EXPECT_EQ(a.m_wWidthPct, 120);
     EXPECT_EQ(a.m_iAction, kActionStand);
     EXPECT_EQ(a.m_iDirection, 6);
@@ -850,7 +891,6 @@ TEST_F(ActorFill, TheHerosActorMarksReleaseCombatAndDeathOnTheHero) {
     s_hero.m_modStats[kGrowStrength].timed = 5;
     s_hero.m_modStats[kGrowStrength].timeLeft = 9;
     s_hero.setJoinU16(kTransformTimeAt, 30);
-    a.m_wVanishTimer = 0xffff;  // not vanishing
     a.die(0, 0);
     EXPECT_EQ(s_hero.m_modStats[kGrowStrength].timed, 0);
     EXPECT_EQ(s_hero.transformTime(), 0);

@@ -333,11 +333,11 @@ TEST_F(ActorMovement, TheServerPuttingThePlayerBackShakesTheView) {
     openMap(40, 40);
     cACTOR& player = actorAt(5, 800, 500, 64);
     s_pPlayerActor = &player;
-    s_hero.m_moveFlag = 1;
+    s_hero.m_moveAwaitingAnswer = 1;
     player.applyStopRecord(bytes(stopRecord(5 | 4 << 12 | 0x8000, 900, 520)));
     EXPECT_EQ(player.m_iX, 900);
     EXPECT_EQ(player.m_iY, 520);
-    EXPECT_EQ(s_hero.m_moveFlag, 0);
+    EXPECT_EQ(s_hero.m_moveAwaitingAnswer, 0u);
     ASSERT_EQ(s_screenShakePool.liveCount(), 1);
     const ShakeSource& shake = s_screenShakePool.entry(0);
     EXPECT_EQ(shake.x, 900);

@@ -417,6 +417,23 @@ TEST_F(CastMessageSteps, ImmediateHitsRatiosAndDrains) {
     EXPECT_EQ(actor(kCaster).m_castSkill.level, kSkill);  // the id is the level too
     EXPECT_EQ(actor(kCaster).m_hitInfo.entries[0].second, 300);
     EXPECT_EQ(actor(kCaster).m_iX, 900);
+
+    // A drain shows its amount on the receiver in whole HP (53 shows 53), at least 1.
+    auto numbers = [](uint16_t id) {
+        std::vector<std::string> out;
+        for (uint16_t e : actor(id).m_wEffectIds)
+            if (const EffectPoolEntry* p = s_effectManager.entry(e); p && p->numberKind != kNoEffect) out.push_back(p->text);
+        return out;
+    };
+    DrainRecord drain;
+    drain.drained = kTarget, drain.receiver = kCaster, drain.skillId = kSkill, drain.second = 2;
+    for (uint16_t amount : {53, 0}) {
+        s_effectManager.reset();
+        for (auto& e : actor(kCaster).m_wEffectIds) e = kNoEffect;
+        drain.shownAmount = amount;
+        deliverFrame(testkit::makeDrain(drain));
+        EXPECT_EQ(numbers(kCaster), std::vector<std::string>{amount ? "53" : "1"}) << amount;
+    }
 }
 
 TEST_F(CastMessageSteps, MarksLinksAndTheStateWord) {

@@ -123,8 +123,9 @@ protected:
     using Shown = std::vector<std::string>;
 };
 
-TEST_F(HealSteps, HpGainHealsAtOnceAndForTheHeroAlsoAddsToThePendingHeal) {
-    deliverFrame(testkit::makeHpGain({kHero, 2500}));
+TEST_F(HealSteps, HpGainHealsAtOnceInWholeHpAndForTheHeroAlsoAddsToThePendingHeal) {
+    // The amount comes in whole HP: 25 raises 2500 hundredths and shows 25.
+    deliverFrame(testkit::makeHpGain({kHero, 25}));
     EXPECT_EQ(hero().m_iHP, 6500);
     EXPECT_EQ(s_hero.m_pendingHeal, 2500);
     EXPECT_EQ(shown(hero()), Shown{"21:25"});
@@ -138,15 +139,15 @@ TEST_F(HealSteps, HpGainHealsAtOnceAndForTheHeroAlsoAddsToThePendingHeal) {
     s_hero.m_pendingHeal = 2500;
     for (auto& id : hero().m_wEffectIds) id = kNoEffect;
 
-    deliverFrame(testkit::makeHpGain({kOther, 99}));
-    EXPECT_EQ(other().m_iHP, 4099);
-    EXPECT_EQ(shown(other()), Shown{"21:1"});
+    deliverFrame(testkit::makeHpGain({kOther, 7}));
+    EXPECT_EQ(other().m_iHP, 4700);
+    EXPECT_EQ(shown(other()), Shown{"21:7"});
     EXPECT_EQ(s_hero.m_pendingHeal, 2500);
 
     // A dead actor is asked for again and gains nothing.
     other().m_wDeadTimer = 0xffff;
-    deliverFrame(testkit::makeHpGain({kOther, 500}));
-    EXPECT_EQ(other().m_iHP, 4099);
+    deliverFrame(testkit::makeHpGain({kOther, 5}));
+    EXPECT_EQ(other().m_iHP, 4700);
     EXPECT_EQ(s_actorManager.m_infoQueue.count, 1);
 }
 

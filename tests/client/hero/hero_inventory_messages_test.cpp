@@ -185,6 +185,20 @@ TEST_F(HeroItemMessages, PickUpResults) {
     EXPECT_EQ(resyncs(), 1);
 }
 
+TEST_F(HeroItemMessages, PickUpResults67And68GiveBackTheHeldWeaponSlotsAndLeaveTheBeltRefill) {
+    constexpr uint32_t kWeaponHeld = 0x2, kSecondWeaponHeld = 0x4, kBeltRefill = 0x10;
+    const struct {
+        uint16_t code;
+        uint32_t left;
+    } cases[] = {{67, kSecondWeaponHeld | kBeltRefill}, {68, kWeaponHeld | kBeltRefill}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        s_hero.m_pendingFlags = kWeaponHeld | kSecondWeaponHeld | kBeltRefill;
+        receive(testkit::makePickUpResult(c.code, itemOf(kArrow, 1)));
+        EXPECT_EQ(s_hero.m_pendingFlags & (kWeaponHeld | kSecondWeaponHeld | kBeltRefill), c.left);
+    }
+}
+
 TEST_F(HeroItemMessages, ManyPickUpsStopAtTheFirstItemThatCannotBeStored) {
     for (int i = 1; i < 30; ++i) s_hero.m_bag[i] = testkit::makeItem(itemOf(kSword));
     testkit::PickUpEntrySpec first, second, third;

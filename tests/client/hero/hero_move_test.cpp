@@ -210,6 +210,24 @@ TEST_F(HeroMove, AnUnansweredContinuationStopsTheWalkAtTheNextInterval) {
     EXPECT_EQ(server.countOf(0x1023), 1);
 }
 
+TEST_F(HeroMove, AStopForTheHeroAnswersItsWalkAsTheSpeedWordDoes) {
+    ASSERT_TRUE(connectTo(server));
+    ASSERT_EQ(s_hero.moveTo(600, 300), 1);
+    ASSERT_TRUE(run([&] { return server.countOf(0x1023) == 1; }));
+    ASSERT_EQ(s_hero.m_moveAwaitingAnswer, 1u);
+    testkit::UnitStopMessage stop;
+    stop.actorId = hero().m_wId, stop.x = 420, stop.y = 300;
+    server.send(server.lastConnection(), testkit::makeUnitStopMessage(stop));
+    // A marker behind the stop tells when it has been handled.
+    server.send(server.lastConnection(), testkit::makeHeroSpeedModeMessage({false, 77}));
+    ASSERT_TRUE(run([&] { return hero().m_iWalkSpeed == 77; }));
+    EXPECT_EQ(s_hero.m_moveAwaitingAnswer, 0u);
+    // The next click walks at once: nothing waits for an answer that came.
+    EXPECT_EQ(s_hero.moveTo(700, 300), 1);
+    EXPECT_EQ(hero().m_bMoving, 1);
+    EXPECT_EQ(hero().m_iDestX, 700);
+}
+
 TEST_F(HeroMove, AClickWhileAWalkAwaitsItsAnswerWaitsThenGivesUp) {
     struct Case {
         int waited;

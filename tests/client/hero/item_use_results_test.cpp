@@ -547,17 +547,18 @@ TEST_F(ItemUseResults, UnitEventsConvertItems) {
     deliverFrame(testkit::makeUnitEvent(182, {70000, 6}));
     EXPECT_EQ(s_hero.m_bag[6].flags(), 0x4u);
 
-    // 32 without a piece record: the mark cleared, the gold taken, the box.
-    s_hero.m_gold = 1000;
+    // 32 without a piece record: the mark cleared, the gold taken, the box. The gold is
+    // p1 x 65535 + p2: (2, 300) charges 131370.
+    s_hero.m_gold = 200000;
     s_hero.m_bag[7] = makeItem(31);
     s_hero.m_bag[7].setFlags(0x2 | 0x20);
-    deliverFrame(testkit::makeUnitEvent(32, {7, 300}));
+    deliverFrame(testkit::makeUnitEvent(32, {7, 2, 300}));
     EXPECT_EQ(s_hero.m_bag[7].flags(), 0x2u);
-    EXPECT_EQ(s_hero.m_gold, 700u);
+    EXPECT_EQ(s_hero.m_gold, 200000u - 131370u);
     EXPECT_STREQ(s_messageBox.m_title, "#1236");
     EXPECT_EQ(s_messageBox.m_bActive, 1);
     s_hero.m_gold = 5;
-    deliverFrame(testkit::makeUnitEvent(33, {7, 300}));  // no piece record: nothing joined
+    deliverFrame(testkit::makeUnitEvent(33, {7, 0, 300}));  // no piece record: nothing joined
     EXPECT_EQ(s_hero.m_gold, 5u);
 }
 

@@ -196,6 +196,8 @@ TEST_F(WorldMessagesTest, ActorsEnterAndLeaveTheTable) {
     s_actorManager.setPlayerActor(s_hero);
     CharacterActorRecord c{};
     c.id = 50;
+    c.hpRatio = 255;  // alive: a record at HP 0 adds a character lying dead
+    c.maxHp = 100;
     c.x = 640;
     c.y = 320;
     std::strcpy(c.name, "Tessel");
@@ -570,6 +572,15 @@ TEST_F(WorldMessagesTest, MapChangeStoresTheNextMapOrShowsItsRefusal) {
     deliver({testkit::makeMapChange(refused), testkit::makeMapChange(quiet)});
     EXPECT_EQ(g_boxes, std::vector<std::string>{"#133"});
     EXPECT_STREQ(s_mapText, "GHgrassland.rmd");
+
+    // Leaving the hall for an expansion map: its path is the map text, which is no hall's.
+    testkit::MapChange expansion;
+    expansion.result = 9;
+    expansion.mapText = "GHreef";
+    expansion.mapNumber = 7;
+    deliver({testkit::makeMapChange(expansion)});
+    EXPECT_STREQ(s_mapText, "expansion/[GHreef]007.rmd");
+    EXPECT_EQ(s_guildHallFlag, 0);
 }
 
 // The next map is the field's to keep (the in-game scene only reads it), in order: the map
