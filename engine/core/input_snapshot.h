@@ -1,8 +1,8 @@
 #pragma once
-// The input snapshot of the launcher and the uninstaller: once per idle tick the whole
-// keyboard by virtual-key code, the left and right mouse buttons and the cursor position
-// in the client coordinates of the bound window. The client reads its input through its
-// own device instead.
+// The input snapshot of the launcher, the uninstaller and the settings program: once per
+// idle tick the whole keyboard by virtual-key code, the left and right mouse buttons and
+// the cursor position in the client coordinates of the bound window. The client reads its
+// input through its own device instead.
 //
 // A key or button is "pressed" in the snapshot in which it went down (down now, not at
 // the previous snapshot). A button's double click is a press that comes within 300 ms of

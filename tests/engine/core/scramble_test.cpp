@@ -144,6 +144,31 @@ TEST(ByteScrambler, DescrambleRestoresDataAndSumsAgree) {
     }
 }
 
+TEST(ByteScrambler, AddsDrawsOverTheSignedRangeOfItsSeed) {
+    // The login secret and the character files are scrambled with this rule on both sides.
+    // The seed counts as a signed value here, unlike the packet scrambler's, so a seed with
+    // its top bit set draws over another range than its unsigned remainder would give.
+    for (uint32_t seed : {0x80000000u, 0xEDC93B9Bu, 0x1234u}) {
+        const int range = static_cast<int32_t>(seed) % static_cast<int32_t>(kPacketScrambleModulus) +
+                          static_cast<int32_t>(kPacketScrambleOffset);
+        std::vector<uint8_t> data(12, 0);
+        EXPECT_EQ(scrambleBytes(seed, data.data(), data.size()), 0u);
+        uint32_t state = seed;
+        uint32_t sum = 0;
+        for (size_t i = 0; i < data.size(); ++i) {
+            state = state * 214013u + 2531011u;
+            const int draw = static_cast<int>((state >> 16) & 0x7FFF);
+            EXPECT_EQ(data[i], static_cast<uint8_t>(draw % range)) << seed << " byte " << i;
+            sum += static_cast<uint8_t>(draw % range);
+        }
+        EXPECT_EQ(descrambleBytes(seed, data.data(), data.size()), 0u);
+        EXPECT_EQ(data, std::vector<uint8_t>(12, 0));
+        EXPECT_NE(sum, 0u);
+    }
+    EXPECT_NE(static_cast<int32_t>(0x80000000u) % static_cast<int32_t>(kPacketScrambleModulus),
+              static_cast<int32_t>(0x80000000u % kPacketScrambleModulus));
+}
+
 TEST(ByteScrambler, ScrambleLeavesTheGeneratorSeededFromTheCalendar) {
     plat::useManualClock(0);
     plat::LocalTime t{2024, 5, 6, 7, 8, 9, 1, 0};
