@@ -84,7 +84,8 @@ public:
 
     // ---- Requests (login, character, join, general) ----
     int requestServerList();
-    int sendLogin(const char* accountId, const char* password, const char* serverName, int callerFlag);
+    // `version` is the client's data version ("version.ini"), which the server checks.
+    int sendLogin(const char* accountId, const char* password, const char* serverName, int version, int callerFlag);
     int sendCreateCharacter(uint16_t jobButton, const char* name);
     int sendDeleteCharacter(const char* name);
     int sendSelectCharacter(const char* name);

@@ -43,12 +43,13 @@ int CAgent::requestServerList() {
     return sendPacket(f, sizeof(f));
 }
 
-int CAgent::sendLogin(const char* accountId, const char* password, const char* serverName, int callerFlag) {
+int CAgent::sendLogin(const char* accountId, const char* password, const char* serverName, int version,
+                      int callerFlag) {
     uint8_t f[212] = {};
     writePacketHead(f, sizeof(f), 0x1001);
     makeRunDigits();
     const char* address = getMacText();
-    writeU16LE(f + 6, kLoginClientVersion);
+    writeU16LE(f + 6, static_cast<uint16_t>(version));
     putText(f + 8, 20, accountId);
     putText(f + 28, 20, s_longPassword ? "" : password);
     if (s_longPassword) putText(f + 148, 64, password);

@@ -46,7 +46,7 @@ protected:
     void enterSelect() {
         ASSERT_TRUE(connectTo(server));
         s_agent.requestServerList();
-        ASSERT_EQ(s_agent.sendLogin("demo", "demo", "Dusk Vale", 0), 1);
+        ASSERT_EQ(s_agent.sendLogin("demo", "demo", "Dusk Vale", 540, 0), 1);
         s_awaitCharacterList = 1;
         s_gameModeState.previousMode = kModeTitle;
         at(kModeCharacterSelect, kPhaseEnter);

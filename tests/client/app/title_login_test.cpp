@@ -6,6 +6,7 @@
 #include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
+#include "client/app/install_folder.h"
 #include "client/app/startup.h"
 #include "client/data/sprite_registry.h"
 #include "client/hud/count_popup.h"
@@ -16,6 +17,7 @@
 #include "engine/display/input_device.h"
 #include "engine/ui/edit_box.h"
 #include "platform/input.h"
+#include "platform/keystore.h"
 #include "platform/opener.h"
 #include "platform/window.h"
 #include "testkit/app_writers.h"
@@ -164,6 +166,26 @@ TEST_F(TitleLogin, TheRememberedServerIsPreselectedAndLoggedInto) {
     EXPECT_EQ(sent.account, "demo");
     EXPECT_EQ(sent.serverName, "ember gate");
     EXPECT_EQ(sent.flags & 2, 0);
+}
+
+// The server is told the data version the install's "version.ini" holds, the one the
+// title shows: after a patch to 103 the login says 103.
+TEST_F(TitleLogin, TheLoginCarriesTheVersionOfTheInstallsVersionFile) {
+    const int before = s_clientVersion;
+    plat::setKeyStorePath(dir.file("registry.txt"));
+    plat::writeString(plat::kRootCurrentUser, "software\\Fenwick Softworks\\Dusk Vale for Umber", "Path", dir.path());
+    dir.write("version.ini", "[Version]\r\nValue=103\r\n");
+    ASSERT_EQ(readInstallFolder(), 1);
+    TestServer server;
+    s_loginServerPort = server.port();
+    fillList(server, world.servers);
+    std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "Dusk Vale");
+    std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
+    sendTitleLogin(0);
+    ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1001) == 1; }));
+    EXPECT_EQ(testkit::readLoginFields(server.lastOf(0x1001)->plain).clientVersion, 103);
+    s_clientVersion = before;
+    resetInstallFolder();
 }
 
 // A notice's one button answers its own place, which the title's answers leave alone.
