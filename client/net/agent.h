@@ -293,7 +293,7 @@ public:
     int m_itemRequestPending = 0;
     uint32_t m_itemRequestTime = 0;
     int m_npcRequestPending = 0;
-    int m_lastSkillSelectFrame = 0;
+    int m_lastSkillSelectFrame = 0;  // the frame after the last 0x1043; 0 none waits
     uint32_t m_keepAlivePeriod = 30;
     uint32_t m_lastKeepAlive = 0;
     cSOCKET m_socket;

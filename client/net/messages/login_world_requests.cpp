@@ -13,6 +13,9 @@
 
 namespace {
 
+// Frames a pinned-skill request waits for the previous one's answer.
+constexpr int kSkillSelectWaitFrames = 320;
+
 void putText(uint8_t* field, size_t size, const char* text) {
     std::memset(field, 0, size);
     if (!text) return;
@@ -346,10 +349,14 @@ int CAgent::sendStop() { return sendEmpty(*this, 0x103b); }
 int CAgent::sendPositionB() { return sendHeroPosition(0x103c); }
 
 int CAgent::sendSkillSelect(uint16_t skillSlot, uint16_t flag) {
+    // The stamp is the frame after the last request, 0 when none waits (never sent, or the
+    // answer lifted the wait). The frame counter starts again on every map: a stamp ahead of
+    // it was made on an earlier map, whose frames have passed.
     const int frame = static_cast<int>(s_netServices.frameCounter ? s_netServices.frameCounter() : 0);
-    if (frame - m_lastSkillSelectFrame < 320) return 0;
+    const int last = m_lastSkillSelectFrame - 1;
+    if (m_lastSkillSelectFrame != 0 && frame >= last && frame - last < kSkillSelectWaitFrames) return 0;
     if (s_netServices.heroTransformed && s_netServices.heroTransformed()) return 0;
-    m_lastSkillSelectFrame = frame;
+    m_lastSkillSelectFrame = frame + 1;
     uint8_t f[10] = {};
     writePacketHead(f, sizeof(f), 0x1043);
     writeU16LE(f + 6, skillSlot);
