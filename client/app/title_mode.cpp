@@ -467,8 +467,9 @@ void pollServerList() {
     } else if (s_agent.connect(s_serverHost, s_loginServerPort, kLoginConnectSeconds, 0)) {
         s_listPolling = 1;
     } else {
+        // The next try waits its interval as after a refused one: a host that cannot be
+        // resolved was looked up (and logged) again on every frame.
         s_agent.disconnect();
-        s_lastPollTime = 0;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "client/app/title_mode.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "client/app/client_config.h"
 #include "client/app/command_line.h"
@@ -14,6 +15,7 @@
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/byte_order.h"
+#include "engine/core/text_log.h"
 #include "engine/display/input_device.h"
 #include "engine/ui/edit_box.h"
 #include "platform/input.h"
@@ -140,6 +142,25 @@ TEST_F(TitleLogin, AnUnreachableServerIsTriedAgainFiveSecondsAfterEachTry) {
     EXPECT_EQ(starts, (std::vector<int>{0, 5, 10, 15, 20, 25}));
     EXPECT_EQ(s_serverCount, 0);
     EXPECT_EQ(loginAllowed("demo", "demo"), 0);
+}
+
+// A host that cannot be looked up fails the connect itself; the next try also waits its
+// five seconds, so the lookup (and its log line) is not made on every frame.
+TEST_F(TitleLogin, AHostThatCannotBeFoundIsLookedUpOnceEveryFiveSeconds) {
+    s_serverHost[0] = '\0';
+    auto lookups = [] {
+        int n = 0;
+        for (int i = 0; i < logRecordCount(); ++i)
+            if (std::strstr(getLogRecord(i), "cannot resolve")) ++n;
+        return n;
+    };
+    const int before = lookups();
+    for (int second = 0; second < 30; ++second) {
+        for (int r = 0; r < 5; ++r) titleFrame();
+        advance(1000);
+    }
+    EXPECT_EQ(lookups() - before, 6);
+    EXPECT_EQ(s_serverCount, 0);
 }
 
 TEST_F(TitleLogin, TheLoginButtonWantsAGoodAccountAPasswordAndAList) {
