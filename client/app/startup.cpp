@@ -280,7 +280,6 @@ int clientStartup(int argc, char** argv) {
     loadMiniPetNames();
     loadConfig();
 
-    if (!initClientArenas(kStaticArenaSize, kDataArenaSize)) return 0;
     if (!initSystems()) return 0;
     readLauncherIni();
     if (!checkErrorCount()) return 0;
