@@ -7,6 +7,7 @@
 #include "client/data/sprite_registry.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include "client/app/client_config.h"
@@ -240,6 +241,21 @@ void freeSystems() {
 
 }  // namespace
 
+void formatBuildStamp(const char* date, const char* time, char* out, int size) {
+    static const char* const kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    char month[4] = {};
+    int day = 0, year = 0;
+    std::sscanf(date, "%3s %d %d", month, &day, &year);
+    const char* found = std::strstr(kMonths, month);
+    const int m = found && month[0] ? static_cast<int>(found - kMonths) / 3 + 1 : 1;
+    // Sakamoto's day of the week for the Gregorian calendar.
+    static const int kMonthOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    const int y = m < 3 ? year - 1 : year;
+    const int weekday = (y + y / 4 - y / 100 + y / 400 + kMonthOffsets[m - 1] + day) % 7;
+    std::snprintf(out, static_cast<size_t>(size), "%s %s %2d %s %d", kDays[weekday], month, day, time, year);
+}
+
 int clientStartup(int argc, char** argv) {
     setEngineFlavour(EngineFlavour::Client);
     // The globals that need more than their constructors come first, once per process
@@ -247,7 +263,7 @@ int clientStartup(int argc, char** argv) {
     constructClientGlobals();
     setCrashCallback(ignoreCrash);
 
-    std::snprintf(s_buildStamp, sizeof s_buildStamp, "%s %s", __DATE__, __TIME__);
+    formatBuildStamp(__DATE__, __TIME__, s_buildStamp, sizeof s_buildStamp);
     chooseRegistryKeys();
     openResultFile();
     char header[512];
