@@ -60,6 +60,7 @@
 #include "client/hud/item_message_input.h"
 #include "client/net/agent.h"
 #include "client/net/messages/item_messages.h"
+#include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
 #include "client/panels/panel_manager.h"
 // the chapter scene, the book reader and the help window: their text objects
@@ -209,6 +210,8 @@ int initSystems() {
     setUpHelpWindow(&s_mainText);
     setUpBookReader(&s_fontTexts[7], &s_fontTexts[12], &s_fontTexts[13], &s_fontTexts[9], &s_fontTexts[10]);
     s_agent.init(window, kKeepAliveSeconds);
+    // No character is listed until the login server sends the list.
+    for (CharacterEntry& e : s_characterList) std::memset(e.bytes, 0xFF, sizeof e.bytes);
     s_sound.Init(window, 2, 44100, 16);
     s_sound.SetVolume(s_clientConfig.effectVolume * 10);
     s_music.Init(window, &s_sound, 44100, 22050, 8800, 1);

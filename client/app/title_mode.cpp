@@ -24,6 +24,7 @@
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
+#include "engine/core/timer.h"
 #include "engine/core/wander_path.h"
 #include "engine/display/canvas.h"
 #include "engine/display/input_device.h"
@@ -297,6 +298,8 @@ int enterTitleMode() {
         createLoginBoxes();
     }
     setSubState(kPhaseFadeIn, kFadeIn);
+    // The pictures just loaded are not frames to catch up on.
+    s_frameTimer.restart();
     return 1;
 }
 
