@@ -394,7 +394,8 @@ void refreshCharacterList(int preselect) {
             continue;
         }
         slotLocation(i);
-        if (!previewBuilt(i)) buildPreview(i);
+        // A preview that could not be built stays unbuilt (and logged once) for the visit.
+        if (s_slots[i].preview == kPreviewNone) buildPreview(i);
         ++s_usableSlots;
     }
     if (s_usableSlots == 0) s_lastCharacterSlot = kNoSlot;
@@ -405,19 +406,20 @@ void refreshCharacterList(int preselect) {
                 selectSlot(i);
                 break;
             }
-    if (selectedSlot() < 0) {
+    if (selectedSlot() < 0)
         for (int i = 0; i < kCharacterSlots; ++i)
             if (slotIsUsed(i) && previewBuilt(i)) {
                 selectSlot(i);
                 break;
             }
-        if (selectedSlot() < 0) {
-            s_selectButtons.DisableButton(kSelectStart);
-            s_selectButtons.HideButton(kSelectDelete);
-        } else {
-            s_selectButtons.EnableButton(kSelectStart);
-            s_selectButtons.ShowButton(kSelectDelete);
-        }
+    // Start and Delete follow the selection however it was made: a list that arrives with
+    // the last-played character preselected leaves them usable too.
+    if (selectedSlot() < 0) {
+        s_selectButtons.DisableButton(kSelectStart);
+        s_selectButtons.HideButton(kSelectDelete);
+    } else {
+        s_selectButtons.EnableButton(kSelectStart);
+        s_selectButtons.ShowButton(kSelectDelete);
     }
     if (s_boxWasActive) return;
 
@@ -529,7 +531,8 @@ void drawCharacterSelect() {
     const int level = f.mode == 0 ? 32 : f.level < 0 ? 0 : f.level > 32 ? 32 : f.level;
     const int fade = 32 - level;
     const int slide = fade * 200 / 32;
-    drawCharacterList(slide);
+    // The list comes in from the right with the title frame and the buttons.
+    drawCharacterList(-slide);
     s_selectSprites.Put(characterListX() + slide + 553, 4, 0);
     ButtonRect create{};
     const int rightEdge = s_selectButtons.GetButtonRect(kSelectCreate, &create) ? create.right : s_screenWidth;

@@ -8,6 +8,7 @@
 #include "client/app/client_config.h"
 #include "client/app/game_mode.h"
 #include "client/app/popup_menu.h"
+#include "client/app/scene_utils.h"
 #include "client/app/shared_tooltips.h"
 #include "client/app/startup.h"
 #include "client/app/text_objects.h"
@@ -56,8 +57,6 @@ cSPRITE s_spinnerPictures2;
 int s_useSecondSpinner;
 LoaderStep s_loaderSteps[kLoaderStepCount];
 
-int canvasFadeKind();
-
 namespace {
 
 constexpr int kRevision = 1216;
@@ -72,10 +71,6 @@ constexpr int kModeNormal = 7, kModeMarker = 6, kFullAlpha = 32;
 static_assert(kMarkerLastColumn - kMarkerFirstColumn + 1 == kMarkerPairCount);
 
 void ignoreBeforeReport(int) {}
-
-int takeCanvasFadeOutDone() {
-    return s_canvas.m_iType == kPresenterLayer ? s_canvas.m_layer.isFadeOutDone() : s_canvas.m_ddraw.isFadeOutDone();
-}
 
 // The outline the marker follows over the background: anchor pairs joined by straight
 // lines, so that the given first, middle and last pairs are exact.
@@ -303,13 +298,7 @@ int updateLoadingMode() {
             }
             return 1;
         }
-        case kPhaseFadeOut:
-            if (canvasFadeKind() == kFadeOut) {
-                if (!takeCanvasFadeOutDone()) return 1;
-            }
-            s_canvas.stopFade();
-            setSubState(kPhaseLeave, kFadeNone);
-            return 1;
+        case kPhaseFadeOut: leaveAfterFadeOut(); return 1;
         case kPhaseLeave: requestGameMode(2, kKeepPhase, kFadeNone); return 1;
         default: return 0;
     }

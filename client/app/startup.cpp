@@ -7,6 +7,7 @@
 #include "client/data/sprite_registry.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include "client/app/client_config.h"
@@ -59,6 +60,7 @@
 #include "client/hud/item_message_input.h"
 #include "client/net/agent.h"
 #include "client/net/messages/item_messages.h"
+#include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
 #include "client/panels/panel_manager.h"
 // the chapter scene, the book reader and the help window: their text objects
@@ -208,6 +210,8 @@ int initSystems() {
     setUpHelpWindow(&s_mainText);
     setUpBookReader(&s_fontTexts[7], &s_fontTexts[12], &s_fontTexts[13], &s_fontTexts[9], &s_fontTexts[10]);
     s_agent.init(window, kKeepAliveSeconds);
+    // No character is listed until the login server sends the list.
+    for (CharacterEntry& e : s_characterList) std::memset(e.bytes, 0xFF, sizeof e.bytes);
     s_sound.Init(window, 2, 44100, 16);
     s_sound.SetVolume(s_clientConfig.effectVolume * 10);
     s_music.Init(window, &s_sound, 44100, 22050, 8800, 1);
@@ -240,6 +244,21 @@ void freeSystems() {
 
 }  // namespace
 
+void formatBuildStamp(const char* date, const char* time, char* out, int size) {
+    static const char* const kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    char month[4] = {};
+    int day = 0, year = 0;
+    std::sscanf(date, "%3s %d %d", month, &day, &year);
+    const char* found = std::strstr(kMonths, month);
+    const int m = found && month[0] ? static_cast<int>(found - kMonths) / 3 + 1 : 1;
+    // Sakamoto's day of the week for the Gregorian calendar.
+    static const int kMonthOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    const int y = m < 3 ? year - 1 : year;
+    const int weekday = (y + y / 4 - y / 100 + y / 400 + kMonthOffsets[m - 1] + day) % 7;
+    std::snprintf(out, static_cast<size_t>(size), "%s %s %2d %s %d", kDays[weekday], month, day, time, year);
+}
+
 int clientStartup(int argc, char** argv) {
     setEngineFlavour(EngineFlavour::Client);
     // The globals that need more than their constructors come first, once per process
@@ -247,7 +266,7 @@ int clientStartup(int argc, char** argv) {
     constructClientGlobals();
     setCrashCallback(ignoreCrash);
 
-    std::snprintf(s_buildStamp, sizeof s_buildStamp, "%s %s", __DATE__, __TIME__);
+    formatBuildStamp(__DATE__, __TIME__, s_buildStamp, sizeof s_buildStamp);
     chooseRegistryKeys();
     openResultFile();
     char header[512];
@@ -280,7 +299,6 @@ int clientStartup(int argc, char** argv) {
     loadMiniPetNames();
     loadConfig();
 
-    if (!initClientArenas(kStaticArenaSize, kDataArenaSize)) return 0;
     if (!initSystems()) return 0;
     readLauncherIni();
     if (!checkErrorCount()) return 0;

@@ -5,8 +5,11 @@
 
 // The client data version; "version.ini" may raise it.
 extern int s_clientVersion;
-// The build's date and time, as the log's version line shows it.
+// The build's date and time, as the log's version line shows it: "Wed Dec 16 22:20:44 2026".
 extern char s_buildStamp[64];
+// Writes the compiler's date ("Dec 16 2026") and time ("22:20:44") in the time-stamp form
+// (day of the week, month, day, time, year).
+void formatBuildStamp(const char* date, const char* time, char* out, int size);
 extern cWND s_mainWindow;
 // Start-up stopped because a launcher replacement was put in place and started: the
 // client ends without an error.

@@ -24,6 +24,7 @@
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
+#include "engine/core/timer.h"
 #include "engine/core/wander_path.h"
 #include "engine/display/canvas.h"
 #include "engine/display/input_device.h"
@@ -90,6 +91,9 @@ constexpr int kListTop = 86, kListBottom = 289, kListPanelWidth = 266;
 // digits 0-9 of the running number and the icons of kinds 1 and 3.
 constexpr int kRowBar = 93, kRowBarLit = 96, kRowBarGrey = 102, kRowDigits = 105, kKind1Icon = 115, kKind3Icon = 166;
 constexpr int kServerTextSlot = 1;
+// The remember-account check box on the interface set: a toggle group, caption right of the box.
+constexpr int kToggleMode = 2, kCaptionRightOfImage = 1;
+constexpr int kCheckBoxFrame = 187, kCheckBoxTicked = 188;
 constexpr int kRowTipMinLength = 6;
 constexpr const char* kTitleMusic = "01 Title-Legend of Dusk Vale.ogg";
 // The secret number Shift+Ctrl+exit writes into "v.txt".
@@ -282,16 +286,20 @@ int enterTitleMode() {
     s_titleButtons.DisableButton(kTitleLogin);
 
     s_titleToggles.Release();
-    s_titleToggles.InitPlain(20, 1, 0);
+    // A check box: the empty box, ticked while the account is remembered; its caption
+    // stands right of the box.
+    s_titleToggles.Init(&s_interfaceSprite, 20, kToggleMode, kCaptionRightOfImage, 0);
     if (!s_portalLogin) {
         const char* caption = text(kTextRememberAccount);
-        const int captionWidth = static_cast<int>(std::strlen(caption)) * 6 + 16;
-        s_titleToggles.AddTextItem(caption, kTitleRememberAccount, s_screenWidth - captionWidth - 40, oy + 294,
-                                   captionWidth, 16, nullptr);
+        const int captionWidth = s_buttonText.GetWidth(caption);
+        s_titleToggles.AddButton(caption, kTitleRememberAccount, s_screenWidth - captionWidth - 40, oy + 294,
+                                 kCheckBoxFrame, kCheckBoxFrame, kCheckBoxFrame, kCheckBoxTicked, 0xFFFF, nullptr);
         s_titleToggles.SetCheck(kTitleRememberAccount, (s_clientConfig.flags & kConfigRememberAccount) ? 1 : 0);
         createLoginBoxes();
     }
     setSubState(kPhaseFadeIn, kFadeIn);
+    // The pictures just loaded are not frames to catch up on.
+    s_frameTimer.restart();
     return 1;
 }
 
@@ -427,7 +435,7 @@ void sendTitleLogin(int force) {
         s_loginBoxes.GetText(kPasswordBox, password, sizeof password);
     }
     s_portalLaunch = s_portalLogin;
-    s_agent.sendLogin(s_loginAccount, password, s_chosenServerName, force);
+    s_agent.sendLogin(s_loginAccount, password, s_chosenServerName, s_clientVersion, force);
     std::memset(password, 0, sizeof password);
 }
 
@@ -462,8 +470,9 @@ void pollServerList() {
     } else if (s_agent.connect(s_serverHost, s_loginServerPort, kLoginConnectSeconds, 0)) {
         s_listPolling = 1;
     } else {
+        // The next try waits its interval as after a refused one: a host that cannot be
+        // resolved was looked up (and logged) again on every frame.
         s_agent.disconnect();
-        s_lastPollTime = 0;
     }
 }
 

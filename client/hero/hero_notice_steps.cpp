@@ -41,7 +41,7 @@ void onFormSwitch(const FormSwitchRecord& m) {
 }
 
 void onSkillSelectReply(const SkillSelectReplyRecord& m) {
-    // Every answer lets the next pinned-skill request go out at once.
+    // Every answer clears the stamp: the next pinned-skill request goes out at once.
     s_agent.m_lastSkillSelectFrame = 0;
     switch (m.subCode) {
     case 0: s_hero.togglePinnedSkill(m.slot, m.flag); break;

@@ -84,7 +84,8 @@ public:
 
     // ---- Requests (login, character, join, general) ----
     int requestServerList();
-    int sendLogin(const char* accountId, const char* password, const char* serverName, int callerFlag);
+    // `version` is the client's data version ("version.ini"), which the server checks.
+    int sendLogin(const char* accountId, const char* password, const char* serverName, int version, int callerFlag);
     int sendCreateCharacter(uint16_t jobButton, const char* name);
     int sendDeleteCharacter(const char* name);
     int sendSelectCharacter(const char* name);
@@ -292,7 +293,7 @@ public:
     int m_itemRequestPending = 0;
     uint32_t m_itemRequestTime = 0;
     int m_npcRequestPending = 0;
-    int m_lastSkillSelectFrame = 0;
+    int m_lastSkillSelectFrame = 0;  // the frame after the last 0x1043; 0 none waits
     uint32_t m_keepAlivePeriod = 30;
     uint32_t m_lastKeepAlive = 0;
     cSOCKET m_socket;

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Frames a pinned-skill request waits for the previous one's answer.
+constexpr int kSkillSelectWaitFrames = 320;
+
 void putText(uint8_t* field, size_t size, const char* text) {
     std::memset(field, 0, size);
     if (!text) return;
@@ -43,12 +46,13 @@ int CAgent::requestServerList() {
     return sendPacket(f, sizeof(f));
 }
 
-int CAgent::sendLogin(const char* accountId, const char* password, const char* serverName, int callerFlag) {
+int CAgent::sendLogin(const char* accountId, const char* password, const char* serverName, int version,
+                      int callerFlag) {
     uint8_t f[212] = {};
     writePacketHead(f, sizeof(f), 0x1001);
     makeRunDigits();
     const char* address = getMacText();
-    writeU16LE(f + 6, kLoginClientVersion);
+    writeU16LE(f + 6, static_cast<uint16_t>(version));
     putText(f + 8, 20, accountId);
     putText(f + 28, 20, s_longPassword ? "" : password);
     if (s_longPassword) putText(f + 148, 64, password);
@@ -345,10 +349,14 @@ int CAgent::sendStop() { return sendEmpty(*this, 0x103b); }
 int CAgent::sendPositionB() { return sendHeroPosition(0x103c); }
 
 int CAgent::sendSkillSelect(uint16_t skillSlot, uint16_t flag) {
+    // The stamp is the frame after the last request, 0 when none waits (never sent, or the
+    // answer lifted the wait). The frame counter starts again on every map: a stamp ahead of
+    // it was made on an earlier map, whose frames have passed.
     const int frame = static_cast<int>(s_netServices.frameCounter ? s_netServices.frameCounter() : 0);
-    if (frame - m_lastSkillSelectFrame < 320) return 0;
+    const int last = m_lastSkillSelectFrame - 1;
+    if (m_lastSkillSelectFrame != 0 && frame >= last && frame - last < kSkillSelectWaitFrames) return 0;
     if (s_netServices.heroTransformed && s_netServices.heroTransformed()) return 0;
-    m_lastSkillSelectFrame = frame;
+    m_lastSkillSelectFrame = frame + 1;
     uint8_t f[10] = {};
     writePacketHead(f, sizeof(f), 0x1043);
     writeU16LE(f + 6, skillSlot);

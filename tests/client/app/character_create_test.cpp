@@ -73,7 +73,7 @@ protected:
     void enterCreate() {
         testkit::serveDemoWorld(server, world);
         ASSERT_TRUE(connectTo(server));
-        ASSERT_EQ(s_agent.sendLogin("demo", "demo", "Dusk Vale", 0), 1);
+        ASSERT_EQ(s_agent.sendLogin("demo", "demo", "Dusk Vale", 540, 0), 1);
         at(kModeCharacterCreate, kPhaseEnter);
         ASSERT_TRUE(framesUntil(
             server, [] { return s_gameModeState.phase == kPhaseRun && s_characterList[0].name()[0] != 0; }));

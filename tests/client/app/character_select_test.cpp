@@ -14,6 +14,8 @@
 #include "client/field/field_map.h"
 #include "client/hero/hero.h"
 #include "client/state/login_session.h"
+#include "engine/core/text_log.h"
+#include "engine/display/canvas.h"
 #include "platform/font.h"
 #include "platform/input.h"
 #include "testkit/map_list_writer.h"
@@ -46,7 +48,7 @@ protected:
     void enterSelect() {
         ASSERT_TRUE(connectTo(server));
         s_agent.requestServerList();
-        ASSERT_EQ(s_agent.sendLogin("demo", "demo", "Dusk Vale", 0), 1);
+        ASSERT_EQ(s_agent.sendLogin("demo", "demo", "Dusk Vale", 540, 0), 1);
         s_awaitCharacterList = 1;
         s_gameModeState.previousMode = kModeTitle;
         at(kModeCharacterSelect, kPhaseEnter);
@@ -125,15 +127,42 @@ TEST_F(CharacterSelect, ASlotWithoutAPreviewIsNotChosenFirst) {
     EXPECT_TRUE(slotIsUsed(0));
     EXPECT_EQ(s_previewActors[0].m_wJob, 0xffff);
     EXPECT_EQ(s_lastCharacterSlot, 2);
+    // The slot is tried once for the visit: later frames neither build nor log it again.
+    auto noPreviewLines = [] {
+        int n = 0;
+        for (int i = 0; i < logRecordCount(); ++i)
+            if (std::strstr(getLogRecord(i), "slot 0 has no preview")) ++n;
+        return n;
+    };
+    EXPECT_EQ(noPreviewLines(), 1);
+    settle(server, 20);
+    EXPECT_EQ(noPreviewLines(), 1);
 }
 
 TEST_F(CharacterSelect, TheAccountsFileNamesTheCharacterChosenFirst) {
     std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
     testkit::writeUserFile(dir.path(), "demo", "demo", "ud8", testkit::makeUserFile({"demo", "Bramble", 0x12345678, 4, {}}));
-    enterSelect();
-    EXPECT_STREQ(s_lastPlayedName, "Bramble");
-    EXPECT_STREQ(s_hero.m_accountName, "demo");
-    EXPECT_EQ(s_lastCharacterSlot, 3);
+    // The list arrives after the screen opened; the preselected character can be deleted
+    // and started with the buttons, as with Enter.
+    const struct {
+        int x, y;
+        const char* box;
+    } buttons[] = {{22, s_layoutOffsetY + 528, "delete Bramble?"}, {characterListX() + 535, s_layoutOffsetY + 464, "starting"}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.box);
+        enterSelect();
+        EXPECT_STREQ(s_lastPlayedName, "Bramble");
+        EXPECT_STREQ(s_hero.m_accountName, "demo");
+        EXPECT_EQ(s_lastCharacterSlot, 3);
+        click(b.x, b.y);
+        EXPECT_EQ(boxText(), b.box);
+        settle(server, 5);
+        s_agent.reset();
+        resetMessageBox();
+        resetGameModes();
+        s_frameSteps = frontend::testSteps();
+    }
+    EXPECT_EQ(received(0x1006), characterRequest(0x1006, "Bramble"));
     s_loginAccount[0] = 0;
 }
 
@@ -192,6 +221,34 @@ TEST_F(CharacterSelect, EmptySlotsGetNoRowSoTheCreateButtonCoversNone) {
     // The row a player sees is the one the mouse takes.
     click(characterListX() + 560, 192);
     EXPECT_EQ(s_lastCharacterSlot, 2);
+    testkit::resetUiState();
+}
+
+// While the screen fades the list comes in from the right, with the title frame and the
+// buttons: halfway through the fade it stands 100 pixels right of its place.
+TEST_F(CharacterSelect, TheListSlidesInFromTheRightDuringTheFade) {
+    testkit::UiSurface surface(800, 600);
+    testkit::useCellFontSlots();
+    enterSelect();
+    for (const int level : {16, 32}) {
+        SCOPED_TRACE(level);
+        s_canvas.m_layer.m_fade.mode = 1;
+        s_canvas.m_layer.m_fade.level = level;
+        s_listTexts.clear();
+        s_listStrings.clear();
+        plat::observeDrawnText([](const plat::DrawnText& d) {
+            s_listTexts.push_back(d);
+            s_listStrings.emplace_back(d.text, static_cast<size_t>(d.length));
+        });
+        drawCharacterSelect();
+        plat::observeDrawnText(nullptr);
+        int nameX = -1;
+        for (size_t i = 0; i < s_listTexts.size(); ++i)  // the text, and its shadow 2 pixels right
+            if (s_listStrings[i] == "Lantern(Level 7)" && (nameX < 0 || s_listTexts[i].left < nameX))
+                nameX = s_listTexts[i].left;
+        EXPECT_EQ(nameX, characterListX() + 600 + (32 - level) * 200 / 32);
+    }
+    s_canvas.m_layer.m_fade = FadeControl{};
     testkit::resetUiState();
 }
 

@@ -9,6 +9,8 @@
 #include "client/app/install_folder.h"
 #include "client/app/launcher_handoff.h"
 #include "client/app/startup.h"
+#include "client/net/messages/login_messages.h"
+#include "engine/core/byte_order.h"
 #include "platform/fs.h"
 #include "platform/keystore.h"
 #include "platform/msgbox.h"
@@ -76,6 +78,7 @@ struct StartResult {
     int windowMade = -1;
     int devPc = -1;
     int version = -1;
+    int emptySlots = -1;  // character-list entries marked empty
 };
 
 // One start-up in a process of its own, in `folder`, with the key store in `folder`.
@@ -104,6 +107,8 @@ StartResult startIn(const testkit::TempDir& dir, const std::string& commandTail 
         r.windowMade = s_mainWindow.m_hWnd != 0;
         r.devPc = s_isDevPC;
         r.version = s_clientVersion;
+        r.emptySlots = 0;
+        for (const CharacterEntry& e : s_characterList) r.emptySlots += readU16LE(e.bytes + 20) == 0xFFFF;
         shutdownClient(0);
         clientShutdown();
         ssize_t n = write(pipeFds[1], &r, sizeof r);
@@ -176,6 +181,8 @@ TEST_F(InstallFolder, ATextIsDevPcIsIgnored) {
     EXPECT_EQ(r.started, 1) << dir.read("result.txt") << dir.read("log.txt");
     EXPECT_EQ(r.devPc, 0);
     EXPECT_EQ(r.version, 540);
+    // No character is listed before the login server sends the list.
+    EXPECT_EQ(r.emptySlots, 6);
 }
 
 TEST_F(InstallFolder, ThePortalMarkerLeavesOnlyThePortalKey) {

@@ -54,6 +54,22 @@ int runClientIn(const std::string& folder, std::string installFolder = "", bool 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The log's build date is in the compiler's time-stamp form, day of the week first.
+TEST(ClientStartup, TheBuildStampNamesTheDayOfTheWeek) {
+    const struct {
+        const char* date;
+        const char* stamp;
+    } cases[] = {{"Dec 16 2026", "Wed Dec 16 22:20:44 2026"},
+                 {"Jan  1 2000", "Sat Jan  1 22:20:44 2000"},
+                 {"Feb 29 2024", "Thu Feb 29 22:20:44 2024"},
+                 {"Mar  1 2100", "Mon Mar  1 22:20:44 2100"}};
+    for (const auto& c : cases) {
+        char stamp[64];
+        formatBuildStamp(c.date, "22:20:44", stamp, sizeof stamp);
+        EXPECT_STREQ(stamp, c.stamp) << c.date;
+    }
+}
+
 TEST(ClientStartup, ACleanRunLeavesAnEmptyResultFileAndTheLogBanners) {
     testkit::TempDir dir;
     testkit::writeTextDataFolder(dir.path(), {});

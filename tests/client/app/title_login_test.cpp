@@ -2,10 +2,12 @@
 #include "client/app/title_mode.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
+#include "client/app/install_folder.h"
 #include "client/app/startup.h"
 #include "client/data/sprite_registry.h"
 #include "client/hud/count_popup.h"
@@ -13,9 +15,11 @@
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/byte_order.h"
+#include "engine/core/text_log.h"
 #include "engine/display/input_device.h"
 #include "engine/ui/edit_box.h"
 #include "platform/input.h"
+#include "platform/keystore.h"
 #include "platform/opener.h"
 #include "platform/window.h"
 #include "testkit/app_writers.h"
@@ -140,6 +144,25 @@ TEST_F(TitleLogin, AnUnreachableServerIsTriedAgainFiveSecondsAfterEachTry) {
     EXPECT_EQ(loginAllowed("demo", "demo"), 0);
 }
 
+// A host that cannot be looked up fails the connect itself; the next try also waits its
+// five seconds, so the lookup (and its log line) is not made on every frame.
+TEST_F(TitleLogin, AHostThatCannotBeFoundIsLookedUpOnceEveryFiveSeconds) {
+    s_serverHost[0] = '\0';
+    auto lookups = [] {
+        int n = 0;
+        for (int i = 0; i < logRecordCount(); ++i)
+            if (std::strstr(getLogRecord(i), "cannot resolve")) ++n;
+        return n;
+    };
+    const int before = lookups();
+    for (int second = 0; second < 30; ++second) {
+        for (int r = 0; r < 5; ++r) titleFrame();
+        advance(1000);
+    }
+    EXPECT_EQ(lookups() - before, 6);
+    EXPECT_EQ(s_serverCount, 0);
+}
+
 TEST_F(TitleLogin, TheLoginButtonWantsAGoodAccountAPasswordAndAList) {
     TestServer server;
     s_loginServerPort = server.port();
@@ -164,6 +187,26 @@ TEST_F(TitleLogin, TheRememberedServerIsPreselectedAndLoggedInto) {
     EXPECT_EQ(sent.account, "demo");
     EXPECT_EQ(sent.serverName, "ember gate");
     EXPECT_EQ(sent.flags & 2, 0);
+}
+
+// The server is told the data version the install's "version.ini" holds, the one the
+// title shows: after a patch to 103 the login says 103.
+TEST_F(TitleLogin, TheLoginCarriesTheVersionOfTheInstallsVersionFile) {
+    const int before = s_clientVersion;
+    plat::setKeyStorePath(dir.file("registry.txt"));
+    plat::writeString(plat::kRootCurrentUser, "software\\Fenwick Softworks\\Dusk Vale for Umber", "Path", dir.path());
+    dir.write("version.ini", "[Version]\r\nValue=103\r\n");
+    ASSERT_EQ(readInstallFolder(), 1);
+    TestServer server;
+    s_loginServerPort = server.port();
+    fillList(server, world.servers);
+    std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "Dusk Vale");
+    std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
+    sendTitleLogin(0);
+    ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1001) == 1; }));
+    EXPECT_EQ(testkit::readLoginFields(server.lastOf(0x1001)->plain).clientVersion, 103);
+    s_clientVersion = before;
+    resetInstallFolder();
 }
 
 // A notice's one button answers its own place, which the title's answers leave alone.

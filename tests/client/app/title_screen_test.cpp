@@ -3,23 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "client/app/client_config.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
+#include "client/app/startup.h"
 #include "client/app/text_objects.h"
 #include "client/app/title_mode.h"
+#include "client/data/sprite_registry.h"
+#include "client/data/text_table.h"
 #include "client/state/config_record.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
 #include "engine/display/canvas.h"
+#include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/tooltip.h"
 #include "platform/font.h"
 #include "platform/fs.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "testkit/app_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
@@ -107,6 +114,96 @@ TEST(TitleScreen, TheLightShowsTheBackgroundWhereItFallsAndThePanelIsFramed) {
     s_portalLogin = 0;
     s_canvas.m_layer.m_fade.level = s_canvas.m_ddraw.m_fade.level = 0;
     resetGameModes();
+    testkit::resetUiState();
+    releaseClientArenas();
+    s_screenWidth = width;
+    s_screenHeight = height;
+    plat::setCurrentFolder(before);
+}
+
+// The remember-account toggle is a check box of the interface set: the box (frame 187),
+// ticked (188 over it) while the setting is on; a click where the box is drawn unticks it
+// and clears the setting.
+TEST(TitleScreen, TheRememberAccountToggleIsACheckBoxThatFollowsTheSetting) {
+    testkit::TempDir dir;
+    const std::string before = plat::currentFolder();
+    ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
+    ASSERT_EQ(initClientArenas(1 << 20, 4 << 20), 1);
+    resetErrorBox();
+    resetClientConfig();
+    resetTextTables();
+    const int width = s_screenWidth, height = s_screenHeight;
+    testkit::UiSurface surface(800, 600);
+    testkit::useCellFontSlots();
+    s_screenWidth = 800;
+    s_screenHeight = 600;
+    s_layoutOffsetX = s_layoutOffsetY = 0;
+    const std::string startDir = s_startDir;
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+    testkit::TextDataContent content;
+    content.tables[0] = testkit::messageTable(2200, {{953, "remember"}});
+    testkit::writeTextDataFolder(dir.path(), content);
+    ASSERT_EQ(s_loadTextData.load(), 1);
+    dir.write("data/interface/keep", "");
+    cSPRITE scratch;
+    ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/title.sd"),
+                                         std::vector<testkit::SolidFrame>(16, testkit::SolidFrame{1, 1, 0x0200})));
+    scratch.Release();
+    ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/titleAnm.sd"), {{800, 600, 0}}));
+    scratch.Release();
+    const uint16_t box = 0x4210, tick = 0x03E0;
+    std::vector<testkit::SolidFrame> frames(189, testkit::SolidFrame{1, 1, 0});
+    frames[187] = {12, 12, box};
+    frames[188] = {6, 6, tick};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+    s_clientConfig.flags |= kConfigRememberAccount;
+    s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseEnter;
+    // The login boxes are children of the main window.
+    plat::WindowDesc desc;
+    desc.title = "title";
+    desc.clientWidth = 800;
+    desc.clientHeight = 600;
+    desc.proc = plat::defaultWindowProc;
+    const plat::WindowId window = plat::createWindow(desc);
+    ASSERT_NE(window, 0u);
+    s_mainWindow.m_hWnd = window;
+    ASSERT_EQ(updateTitleMode(), 1);
+    s_gameModeState.phase = kPhaseRun;
+    s_canvas.m_layer.m_fade.level = s_canvas.m_ddraw.m_fade.level = 32;
+
+    surface.clear(0);
+    drawTitleMode();
+    // The box right of the middle at y 294, with its tick.
+    int left = 800, top = 600;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 400; x < 800; ++x)
+            if (surface.at(x, y) == box || surface.at(x, y) == tick) left = std::min(left, x), top = std::min(top, y);
+    ASSERT_LT(left, 800);
+    EXPECT_EQ(top, 294);
+    EXPECT_EQ(surface.count(left, top, left + 12, top + 12, tick), 36);
+    EXPECT_EQ(surface.count(left, top, left + 12, top + 12, box), 144 - 36);
+
+    s_mousePos = {left + 3, top + 3};
+    s_leftPressed = s_leftDown = 1;
+    ASSERT_EQ(updateTitleMode(), 1);
+    s_leftPressed = s_leftDown = 0;
+    ASSERT_EQ(updateTitleMode(), 1);
+    EXPECT_EQ(s_clientConfig.flags & kConfigRememberAccount, 0u);
+    surface.clear(0);
+    drawTitleMode();
+    EXPECT_EQ(surface.count(left, top, left + 12, top + 12, tick), 0);
+    EXPECT_EQ(surface.count(left, top, left + 12, top + 12, box), 144);
+
+    s_mousePos = {0, 0};
+    resetTitleMode();
+    s_mainWindow.m_hWnd = 0;
+    plat::destroyWindow(window);
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", startDir.c_str());
+    s_interfaceSprite.Release();
+    s_canvas.m_layer.m_fade.level = s_canvas.m_ddraw.m_fade.level = 0;
+    resetGameModes();
+    resetClientConfig();
+    resetTextTables();
     testkit::resetUiState();
     releaseClientArenas();
     s_screenWidth = width;

@@ -423,6 +423,7 @@ TEST_F(HeroActions, ASpecialUseSkillOnAQuickSlotFlipsItsPinAtMostOncePer320Frame
     writeU16LE(r.b + 58, 1);  // use kind 1
     s_hero.m_skills[kPinSlot] = {kPinSkill, 1};
     s_hero.m_userData.m_wQuickSlots[0][4][0] = kPinSlot;
+    s_frameCounter = 0;  // the map's first frame
     EXPECT_EQ(s_hero.useQuickSlot(4), 1);
     EXPECT_EQ(sentSince(), (std::vector<Bytes>{frame(0x1043, {kPinSlot, 0, 1, 0})}));
     s_frameCounter += 319;

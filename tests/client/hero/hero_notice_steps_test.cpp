@@ -140,7 +140,8 @@ TEST_F(HeroNoticeSteps, AFormSwitchPaysOnceAndSaysWhichForm) {
 
 TEST_F(HeroNoticeSteps, PinnedSkillRepliesFillTheCurrentFormsFourSlots) {
     s_hero.m_job = 3;  // the second form
-    s_agent.m_lastSkillSelectFrame = 500;
+    s_agent.sendSkillSelect(12, 1);
+    EXPECT_NE(s_agent.m_lastSkillSelectFrame, 0) << "the request waits for its answer";
     for (uint16_t slot : {12, 13, 14, 15, 16}) deliverFrame(testkit::makeSkillSelectReply(0, slot, 1));
     EXPECT_EQ(s_agent.m_lastSkillSelectFrame, 0) << "an answer lets the next request go out";
     // All four taken: the fifth overwrites the first.
@@ -155,7 +156,7 @@ TEST_F(HeroNoticeSteps, PinnedSkillRepliesFillTheCurrentFormsFourSlots) {
 
     const std::pair<uint16_t, const char*> refusals[] = {{1, "T170"}, {2, "T169"}, {3, "T2130"}, {4, ""}};
     for (const auto& [code, text] : refusals) {
-        s_agent.m_lastSkillSelectFrame = 500;
+        s_agent.sendSkillSelect(13, 0);
         deliverFrame(testkit::makeSkillSelectReply(code, 13, 0));
         EXPECT_EQ(notice(), text) << code;
         EXPECT_EQ(s_agent.m_lastSkillSelectFrame, 0);

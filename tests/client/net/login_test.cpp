@@ -46,7 +46,7 @@ TEST_F(LoginTest, ServerListLoginCharacterListAndChoice) {
     EXPECT_EQ(s_loginSeed, world.loginSeed);
 
     s_portalLaunch = 1;
-    ASSERT_EQ(s_agent.sendLogin("demo", "demo", s_serverList[0].name, 0), 1);
+    ASSERT_EQ(s_agent.sendLogin("demo", "demo", s_serverList[0].name, 612, 0), 1);
     ASSERT_TRUE(arrives(0x1101));
     EXPECT_EQ(s_replyCodes[0], 0u);
     EXPECT_EQ(s_loginKey, world.loginKey);
@@ -63,7 +63,7 @@ TEST_F(LoginTest, ServerListLoginCharacterListAndChoice) {
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->wire.size(), 212u);
     const testkit::LoginFields l = testkit::readLoginFields(r->plain);
-    EXPECT_EQ(l.clientVersion, 540);
+    EXPECT_EQ(l.clientVersion, 612);
     EXPECT_EQ(l.account, "demo");
     EXPECT_EQ(l.password, "demo");
     EXPECT_EQ(l.serverName, "Dusk Vale");
@@ -119,12 +119,12 @@ TEST_F(LoginTest, WrongPasswordAndLongPasswordForm) {
     ASSERT_TRUE(connectTo(server));
     s_agent.requestServerList();
     ASSERT_TRUE(arrives(0x1102));
-    ASSERT_EQ(s_agent.sendLogin("demo", "nope", "Dusk Vale", 0), 1);
+    ASSERT_EQ(s_agent.sendLogin("demo", "nope", "Dusk Vale", 540, 0), 1);
     ASSERT_TRUE(arrives(0x1101));
     EXPECT_EQ(s_replyCodes[0], 2u);
 
     s_longPassword = 1;
-    ASSERT_EQ(s_agent.sendLogin("demo", "demo", "Dusk Vale", 1), 1);
+    ASSERT_EQ(s_agent.sendLogin("demo", "demo", "Dusk Vale", 540, 1), 1);
     ASSERT_TRUE(arrives(0x1101));
     EXPECT_EQ(s_replyCodes[0], 0u);
     const testkit::LoginFields l = testkit::readLoginFields(server.lastOf(0x1001)->plain);

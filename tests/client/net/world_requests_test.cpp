@@ -12,14 +12,14 @@ using testkit::wordsLE;
 
 uint16_t g_heroX = 130, g_heroY = 70;
 uint8_t g_block = 0;
-uint32_t g_frame = 1000;
+uint32_t g_frame = 0;
 uint32_t g_pending = 0;
 
 class WorldRequestsTest : public nettest::NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
-        g_heroX = 130, g_heroY = 70, g_block = 0, g_frame = 1000, g_pending = 0;
+        g_heroX = 130, g_heroY = 70, g_block = 0, g_frame = 0, g_pending = 0;  // a map's first frame
         s_netServices.heroPosition = [](uint16_t* x, uint16_t* y) { *x = g_heroX, *y = g_heroY; };
         s_netServices.heroTargetPoint = [](uint16_t* x, uint16_t* y) { *x = 500, *y = 600; };
         s_netServices.heroDirection = [] { return uint16_t{5}; };
@@ -119,15 +119,24 @@ TEST_F(WorldRequestsTest, ActionLockSkipsAttacksWithoutSending) {
     EXPECT_EQ(server.countOf(0x1026) + server.countOf(0x1038), 0);
 }
 
+// A pinned-skill request waits 320 frames for the previous one, counted on the frame
+// counter that starts at 0 on every map: the first request of a map goes at once, also on
+// the map after one whose last request came late.
 TEST_F(WorldRequestsTest, SkillSelectionInterval) {
-    g_frame = 1000;
-    ASSERT_EQ(s_agent.sendSkillSelect(1, 0), 1);
-    g_frame = 1319;
-    EXPECT_EQ(s_agent.sendSkillSelect(1, 0), 0);
-    g_frame = 1320;
-    EXPECT_EQ(s_agent.sendSkillSelect(1, 0), 1);
+    const struct {
+        uint32_t frame;
+        int sent;
+    } steps[] = {{0, 1}, {319, 0}, {320, 1}, {5000, 1}, {5100, 0},
+                 {3, 1},  // the next map
+                 {4, 0}};
+    for (const auto& step : steps) {
+        g_frame = step.frame;
+        EXPECT_EQ(s_agent.sendSkillSelect(1, 0), step.sent) << step.frame;
+    }
+    pumpUntil(server, [&] { return server.countOf(0x1043) >= 4; });
+    EXPECT_EQ(server.countOf(0x1043), 4);
     s_netServices.heroTransformed = [] { return true; };
-    g_frame = 5000;
+    g_frame = 9000;
     EXPECT_EQ(s_agent.sendSkillSelect(1, 0), 0);
 }
 
