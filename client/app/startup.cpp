@@ -140,6 +140,7 @@ int initSystems() {
     s_itemServices.askItemName = [](uint16_t key) { addUniqueKey(key); };
     installWorldNetServices();
     installCombatServices();
+    installMapNumberService();
     installFieldNetServices();
     installHeroHooks();
     // the hero's values in item names and descriptions

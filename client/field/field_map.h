@@ -214,3 +214,6 @@ void resetField();
 void setFieldSize(int width, int height);
 // Forgets the id-mode list so that the next load reads it again.
 void resetMapIdModeList();
+// Lets the data floor's body preload ask the number of the map loaded last (its log line on
+// maps 900 and up).
+void installMapNumberService();

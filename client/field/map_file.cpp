@@ -197,6 +197,10 @@ private:
 
 }  // namespace
 
+void installMapNumberService() {
+    s_currentMapNumber = [] { return static_cast<int>(s_field.mapNumber); };
+}
+
 void resetMapIdModeList() {
     s_idModeRead = false;
     s_idModeMaps.clear();

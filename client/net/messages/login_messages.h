@@ -9,7 +9,6 @@ constexpr int kServerListRows = 20;
 constexpr int kCharacterSlots = 6;
 constexpr uint32_t kServerListEntrySize = 38;
 constexpr uint32_t kCharacterEntrySize = 48;
-constexpr uint16_t kLoginClientVersion = 540;
 
 struct ServerListEntry {
     char name[32];

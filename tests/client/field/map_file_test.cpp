@@ -12,6 +12,8 @@
 #include "client/app/client_config.h"
 #include "client/data/job_table.h"
 #include "client/data/language_table.h"
+#include "client/data/map_monster_preload.h"
+#include "client/data/sprite_registry.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/login_messages.h"
@@ -285,17 +287,22 @@ TEST_F(MapFile, NamesKeepEveryByteOfTheirFields) {
 }
 
 TEST_F(MapFile, MapsFrom900OnLogEveryStep) {
+    installMapNumberService();  // as the client's start-up does
     testkit::makeMapSetFolders(dir.path(), "Room");  // the sample's set 19
     ASSERT_EQ(load("[990]loud.rmd", sampleMap(51)), 1);
     ASSERT_EQ(s_field.loadFieldImageData(), 1);
     EXPECT_TRUE(logHas("read door list"));
     EXPECT_TRUE(logHas("complete load map"));
     EXPECT_TRUE(logHas("load minimap"));  // the image step's first line, in the same loads
+    releaseMapMonsterSprites();           // the map reset's body preload of an empty list
+    EXPECT_TRUE(logHas("loadLocalBody"));
     resetTextLogs();
     ASSERT_EQ(load("[173]quiet.rmd", sampleMap(51)), 1);
     ASSERT_EQ(s_field.loadFieldImageData(), 1);
     EXPECT_FALSE(logHas("read header"));
     EXPECT_FALSE(logHas("load minimap"));
+    releaseMapMonsterSprites();
+    EXPECT_FALSE(logHas("loadLocalBody"));
     s_field.release();
 }
 
