@@ -3,21 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/folders.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "engine/sprite/animation.h"
 #include "engine/sprite/bmp.h"
 #include "platform/fs.h"
 #include "tools/devutil/devutil.h"
-
-namespace {
-
-std::string stemOf(const std::string& file) {
-    const size_t dot = file.find('.');
-    return dot == std::string::npos ? file : file.substr(0, dot);
-}
-
-}  // namespace
 
 int renderMonsterSheets(const std::vector<MonsterSheetEntry>& monsters, const std::string& outFolder) {
     int written = 0;
@@ -29,7 +21,7 @@ int renderMonsterSheets(const std::vector<MonsterSheetEntry>& monsters, const st
             std::unique_ptr<cANM> extra;
             if (part > 0) {
                 char name[300];
-                std::snprintf(name, sizeof name, "data/monsters/%s_%.2d.sad", stemOf(m.file).c_str(), part);
+                std::snprintf(name, sizeof name, "data/monsters/%s_%.2d.sad", getFileStem(m.file.c_str()), part);
                 extra = std::make_unique<cANM>();
                 if (extra->Load(name, 1) != 1) break;
             }
