@@ -988,7 +988,6 @@ public:
     // its slot waits for the server.
     int weaponSideIndex() const;
     ItemInstance* weaponSideItem();
-    uint16_t m_weaponAuraClass;  // the aura the hero's weapon shows, 0xffff none (updateWeaponLook)
     // Unit-event conversions of items (events 32, 33, 75, 77, 182; client/hero/item_conversions.cpp).
     int onPieceUnmarked(int slot, uint32_t amount);
     int combinePieces(int slot, uint32_t amount);
