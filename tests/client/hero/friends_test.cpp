@@ -3,6 +3,7 @@
 // and the relay notices 0x7002-0x7007 byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace {
 FriendEntry entry(const char* name, uint16_t flags = 0) {
     FriendEntry f{};
     f.m_wFlags = flags;
-    std::strncpy(f.m_szName, name, 17);
+    std::snprintf(f.m_szName, sizeof f.m_szName, "%s", name);
     return f;
 }
 
