@@ -190,12 +190,13 @@ void mapNotice() {
     fieldLog(fieldText(kTextMapNumber, "d", map), kWhite);
 }
 
-// A single item is dropped at once; a stack asks how many first, and the answer drops them
-// (pollMenuDropCount).
+// A single item is dropped at once, without the count popup's checks: a special or flag-27
+// item whose count byte is 0 is still one item. A stack asks how many first, and the answer
+// drops them (pollMenuDropCount).
 void dropMenuItem(uint16_t slot, const ItemInstance& item) {
     s_hero.setPendingDrop(slot);
     if (CCountPopup::itemMaximum(item) <= 1) {
-        s_hero.confirmDrop(1);
+        s_hero.dropItem(slot, 1);
         return;
     }
     s_countPopup.open(s_mousePos.x, s_mousePos.y, slot, &item, kCountDropKind, 0, 0, nullptr, nullptr);

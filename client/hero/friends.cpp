@@ -96,12 +96,17 @@ void CHero::setFriendGroup(int group, const char* name) {
         f->m_wFlags = static_cast<uint16_t>((f->m_wFlags & ~kGroupBits) | (group << 1));
 }
 
-void CHero::setGroupName(int n, const char* name) {
-    if (n < 0 || n >= kFriendGroups) return;
+void CHero::setGroupName(int n, char* name) {
+    if (n < 0 || n >= kFriendGroups || !name) return;
     // Group names keep 16 characters at most, so that the field always has its terminator.
+    // The caller's own text is cut too: it goes on to the relay, whose copy must be the
+    // name kept here (a longer one comes back unusable at the next load).
+    char kept[kFriendNameSize] = {};
+    copyTextDbcs(kept, name, size_t{17});
+    std::strcpy(name, kept);
     char* field = m_userData.m_szGroupNames[n];
     std::memset(field, 0, kFriendNameSize);
-    copyTextDbcs(field, name ? name : "", size_t{17});
+    std::memcpy(field, kept, sizeof kept);
 }
 
 void CHero::applyRelayUserData(const uint8_t* data) {

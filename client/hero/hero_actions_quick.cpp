@@ -48,8 +48,10 @@ int CHero::useQuickSlot(int key) {
         return 1;
     }
     const uint16_t type = record->effectType();
+    // Type 83 is the rider's kind: the actor word that lets it go to the hero is the mount
+    // word, the one the readiness check gives type 83 a pass on as well.
     if ((record->b[226] & kQuickSelfRule) && ((type == kSelfKind82 && (joinU16(kJoinFlagsAt) & 1)) ||
-                                              (type == kSelfKind83 && me->m_iLinkWord != 0 && me->m_iLinkWord != -1))) {
+                                              (type == kSelfKind83 && me->m_wMount != 0))) {
         sendUseSkillToTarget(me->m_wId, value);
         return 1;
     }

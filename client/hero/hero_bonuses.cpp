@@ -43,8 +43,9 @@ int guildSkillHeroValue(int kind, int level, int vc, int e, int job) {
     else if (isSkillLevelKind(kind)) {
         const int forJob = kind <= 31 ? kind - 16 : kind - 63;
         if (job != forJob) return 0xffff;
-        // The column value divides here: a table without one gives nothing.
-        v = vc > 0 ? l * 100 / vc / 100 : 0;
+        // The column value divides here: a table without one (0) gives nothing; a negative one
+        // takes levels away, as its sign says.
+        v = vc != 0 ? l * 100 / vc / 100 : 0;
     } else if ((kind >= 32 && kind <= 37) || (kind >= 48 && kind <= 53) || (kind >= 64 && kind <= 73))
         v = x;
     return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));

@@ -102,13 +102,16 @@ int CHero::consumeTemplateItems(uint16_t templateIndex, int count, int includeEq
     // An empty cell carries the empty template, so a message naming it (or any index past the
     // table) would match a cleared cell again and again.
     if (templateIndex >= kItemTemplateCapacity) return 0;
+    // A quick slot is cleared only when its slot holds nothing: an item offered in a trade or
+    // a personal shop is still there. The stacks of the template that are not offered are
+    // remembered, to be cleared once taken.
     bool remembered[kQuickSlotEntries] = {};
     for (int flat = 0; flat < kQuickSlotEntries; ++flat) {
         const int slot = itemSlotOf(quickSlotValue(*this, flat));
         if (slot < 0) continue;
-        const ItemInstance* item = getItem(slot, 0, 0);
+        const ItemInstance* item = getItem(slot, 1, 0);
         if (!item) clearQuickSlot(*this, flat);
-        else if (item->templateIndex() == templateIndex) remembered[flat] = true;
+        else if (item->templateIndex() == templateIndex && getItem(slot, 0, 0)) remembered[flat] = true;
     }
     int left = count;
     for (;;) {
@@ -123,7 +126,7 @@ int CHero::consumeTemplateItems(uint16_t templateIndex, int count, int includeEq
         if (left <= 0) break;
     }
     for (int flat = 0; flat < kQuickSlotEntries; ++flat)
-        if (remembered[flat] && !getItem(itemSlotOf(quickSlotValue(*this, flat)), 0, 0)) clearQuickSlot(*this, flat);
+        if (remembered[flat] && !getItem(itemSlotOf(quickSlotValue(*this, flat)), 1, 0)) clearQuickSlot(*this, flat);
     return 1;
 }
 

@@ -49,7 +49,7 @@ constexpr int kOptionNameAt = 16;  // the option record's name field
 // Items with flag bits 1 and 2 and without bit 27 are sealed; second-flag bit 14 keeps
 // one out of the list.
 constexpr uint32_t kSealedBits = 0x6, kSealedRefused = 1u << 27;
-constexpr uint32_t kFlag2NotUnsealed = 1u << 14;
+constexpr uint16_t kSecondFlagNotUnsealed = 1u << 14;  // the second template flags (u16 at 374)
 
 ItemSelectList& list() { return s_itemSelectList; }
 
@@ -197,7 +197,7 @@ int CHero::openSealedItemList(int slot) {
     forEachBagItem([&](int s, const ItemInstance& item) {
         const ItemTemplate* t = getItemTemplate(item, 0);
         if (!t || t->noExtendedData() || (item.flags() & kSealedBits) != kSealedBits || (item.flags() & kSealedRefused) ||
-            (t->flags2() & kFlag2NotUnsealed))
+            (t->u16(kTplLevelCapBits) & kSecondFlagNotUnsealed))
             return;
         addSelectListRow(buildItemName(item, 1), s);
     });

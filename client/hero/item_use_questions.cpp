@@ -28,13 +28,12 @@ constexpr int32_t kPetStatOption = 0x100;  // the option flag the pet records sw
 constexpr int kPetStatStep = 10;
 constexpr int kOptionNameAt = 16;  // the option record's name field
 
-// Template flag bits (the u32 at 316), second-flag bits (the u32 at 348), item flag bits.
+// Item flag bits; bit 28 of the template's flag word at 348.
 constexpr uint32_t kItemFlagBound = 1u << 0;
-constexpr uint32_t kFlag2NoLevelUp = 1u << 9, kFlag2Refused = 1u << 13;
-constexpr uint32_t kFlag2AtOffset348NoOption = 1u << 28;
-// The level word of the template (the u16 at 374): the level's highest value in bits 4..8,
-// bit 9 for an item that carries a level.
-constexpr uint16_t kLevelBitHasLevel = 0x200;
+constexpr uint32_t kFlag348NoOption = 1u << 28;
+// The second template flags (the u16 at 374): the level's highest value in bits 4..8, bit 9
+// for an item that carries a level (and takes no refining), bit 13 for one refining refuses.
+constexpr uint16_t kLevelBitHasLevel = 0x200, kSecondFlagRefused = 1u << 13;
 
 // The stat-name index of a pet element (kind % 6) and the nibble of m_statUpgrades it raises.
 constexpr int kPetElementStatName[6] = {0, 4, 1, 2, 3, 5};
@@ -105,11 +104,11 @@ int enchantItem(const ItemInstance& source, const ItemInstance& target, const It
 }
 
 int refineItem(const ItemInstance& source, const ItemInstance& target, const ItemTemplate& tt) {
-    if (tt.flags2() & kFlag2Refused) {
+    if (tt.u16(kTplLevelCapBits) & kSecondFlagRefused) {
         fieldLog(fieldText(408), kYellow);
         return 0;
     }
-    if (!isPlainEquipment(target, tt) || (tt.flags2() & kFlag2AtOffset348NoOption) || (tt.flags2() & kFlag2NoLevelUp) ||
+    if (!isPlainEquipment(target, tt) || (tt.flags2() & kFlag348NoOption) || (tt.u16(kTplLevelCapBits) & kLevelBitHasLevel) ||
         getItemLevel(source) != 0) {
         fieldLog(fieldText(1863), kYellow);
         return 0;

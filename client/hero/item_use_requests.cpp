@@ -34,11 +34,12 @@ constexpr int kMapWithoutWorldMap = 27;
 constexpr uint32_t kMapFlagNoWorldMap = 1u << 19;
 constexpr int kTitleLevelsOfRank = 82;
 
-// Template flag bits (the u32 at 316) and second-flag bits (the u32 at 348).
+// Template flag bits (the u32 at 316), second template flag bits (the u16 at 374) and the
+// flag word at 348.
 constexpr uint32_t kFlagNotUsable = 1u << 8;
 constexpr uint32_t kFlagTargetAny = 1u << 2, kFlagTargetSelf = 1u << 3, kFlagTargetDead = 1u << 6;
-constexpr uint32_t kFlag2WornOnly = 1u << 11, kFlag2TargetOthers = 1u << 10;
-constexpr uint32_t kFlag2NotForCompanions = 1u << 31;
+constexpr uint16_t kSecondFlagWornOnly = 1u << 11, kSecondFlagTargetOthers = 1u << 10;
+constexpr uint32_t kFlag348NotForCompanions = 1u << 31;
 
 // The cursor's target-mode bits, in the order the template's bits are asked.
 struct TargetRule {
@@ -48,7 +49,7 @@ struct TargetRule {
 };
 constexpr TargetRule kTargetRules[] = {
     {false, kFlagTargetAny, 0x8}, {false, kFlagTargetSelf, 0x10}, {false, kFlagTargetDead, 0x80},
-    {true, kFlag2TargetOthers, 0x200},
+    {true, kSecondFlagTargetOthers, 0x200},
 };
 
 enum : int {
@@ -78,7 +79,7 @@ void heroNotice(const char* text) {
 // The first target mode the template asks for; 0 for an item used at once.
 uint32_t targetModeOf(const ItemTemplate& t) {
     for (const TargetRule& r : kTargetRules)
-        if (((r.second ? t.flags2() : t.flags()) & r.bit) != 0) return r.mode;
+        if (((r.second ? t.u16(kTplLevelCapBits) : t.flags()) & r.bit) != 0) return r.mode;
     return 0;
 }
 
@@ -123,7 +124,7 @@ int CHero::useItem(int slot) {
     const ItemTemplate* t = item ? getItemTemplate(*item, 0) : nullptr;
     if (!item || !t) return 0;
     if (!(item->isKind(209) && getItemPrimaryValue209(*item) != 0) && (t->flags() & kFlagNotUsable)) return 0;
-    if (isBagSlot(slot) && (t->flags2() & kFlag2WornOnly)) return 0;
+    if (isBagSlot(slot) && (t->u16(kTplLevelCapBits) & kSecondFlagWornOnly)) return 0;
     if (getHeroCounterForItem(*item) != 0) {
         heroNotice(fieldText(kTextWaitItem));
         return 0;
@@ -222,7 +223,7 @@ int CHero::useBeltItem(int beltPosition) {
     const ItemInstance& item = m_equip[kFirstBeltIndex + beltPosition];
     const ItemTemplate* t = item.templateIndex() == kNoItem ? nullptr : getItemTemplate(item, 0);
     if (!t || item.count() == 0) return 0;
-    const bool notForCompanions = (t->flags2() & kFlag2NotForCompanions) != 0;
+    const bool notForCompanions = (t->flags2() & kFlag348NotForCompanions) != 0;
     auto refuse = [] {
         fieldLog(fieldText(kTextNotForCompanions), kWhite);
         return 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/data/item_model.h"
 #include "client/data/pet_skills.h"
 #include "client/data/text_table.h"
 #include "client/hero/item_use.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr uint16_t kPetItemClass = 249;
 constexpr int kPetStatGiftText = 2060;
 constexpr int kStatNameTexts[6] = {71, 73, 75, 72, 76, 74};
 
@@ -63,13 +63,11 @@ int CHero::firstMiniPet() const {
     return kHeroMiniPetRecords;
 }
 
+// The pet-service items are told by their kind (the template's first option code), not by
+// their item class.
 int CHero::countPetClassItems() {
     int count = 0;
-    auto counts = [](const ItemInstance& item) {
-        if (item.templateIndex() == 0xffff) return 0;
-        const ItemTemplate* t = getItemTemplate(item, 0);
-        return t && t->itemClass() == kPetItemClass ? 1 : 0;
-    };
+    auto counts = [](const ItemInstance& item) { return item.templateIndex() != kNoItem && isItemKind249(item) ? 1 : 0; };
     for (int i = 0; i < usableBagSlotCount(); ++i) count += counts(m_bag[i]);
     for (int i = 0; i < usableExtraBagRowCount(); ++i) count += counts(m_extraBag[i]);
     return count;

@@ -33,7 +33,8 @@ int firstEmptyBagSlot(CHero& hero, bool bagFirst) {
     return kNoFollow;
 }
 
-constexpr uint32_t kTplFlags2UseWhenWorn = 1u << 11;
+// Bit 11 of the second template flags (the u16 at 374): usable only when worn.
+constexpr uint16_t kSecondFlagUseWhenWorn = 1u << 11;
 
 void endFollow(CHero& hero) { hero.m_followFromEntry = hero.m_followToEntry = hero.m_followBagSlot = kNoFollow; }
 
@@ -70,7 +71,7 @@ int CHero::useQuickSlotItem(int inventorySlot, int n, int fromQuickSlot) {
     const ItemTemplate* t = item ? getItemTemplate(*item, 1) : nullptr;
     if (!t) return 0;
     int32_t e = getEquipSlotOfItemClass(t->itemClass());
-    if (t->flags2() & kTplFlags2UseWhenWorn) {
+    if (t->u16(kTplLevelCapBits) & kSecondFlagUseWhenWorn) {
         if (inventorySlot >= kFirstEquipSlot && canEquip(item, 0, 0)) {
             useItem(inventorySlot);
             return 1;

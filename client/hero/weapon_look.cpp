@@ -93,10 +93,12 @@ void CHero::updateWeaponLook() {
     actor->m_wLookItem2 = hasArmour ? armour.templateIndex() : 0xffff;
     actor->m_wLookGrade = 0xffff;
     actor->computeMotion();
-    m_weaponAuraClass = weaponAuraClass();
+    // The actor's one glow word is the effect code of look slot 0's item, which the actor's
+    // own fill from the hero also sets to the weapon's aura: a refresh that wrote anything
+    // else there would lose the glow at the first recompute. The armour's extra look has no
+    // word of its own in the actor, and nothing draws it.
+    actor->m_wLookEffect = weaponAuraClass();
     actor->m_wDisplayGrade = m_privilege;
-    const ItemTemplate* armourTemplate = hasArmour ? getItemTemplate(armour, 1) : nullptr;
-    actor->m_wLookEffect = armourTemplate ? armourTemplate->u16(kTplArmourExtraLook) : 0;
     actor->validateAppearance();
     actor->setMiniPets(shownPetKind(*this, m_activePet), shownPetKind(*this, m_activePet2));
 }

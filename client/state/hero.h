@@ -413,7 +413,9 @@ public:
     // without a ready relay.
     int removeFriend(const char* name);
     void setFriendGroup(int group, const char* name);
-    void setGroupName(int n, const char* name);
+    // Group n (0..9) takes the name's first 16 characters; the caller's text is cut to what
+    // the group keeps, the name its 0x7004 notice then carries.
+    void setGroupName(int n, char* name);
     // The relay's record (its first 3616 bytes) over the hero's; an empty copy means the
     // relay holds nothing, so the older file is imported and uploaded (0x7002).
     void applyRelayUserData(const uint8_t* data);
@@ -988,7 +990,6 @@ public:
     // its slot waits for the server.
     int weaponSideIndex() const;
     ItemInstance* weaponSideItem();
-    uint16_t m_weaponAuraClass;  // the aura the hero's weapon shows, 0xffff none (updateWeaponLook)
     // Unit-event conversions of items (events 32, 33, 75, 77, 182; client/hero/item_conversions.cpp).
     int onPieceUnmarked(int slot, uint32_t amount);
     int combinePieces(int slot, uint32_t amount);

@@ -3,6 +3,7 @@
 // and the relay notices 0x7002-0x7007 byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace {
 FriendEntry entry(const char* name, uint16_t flags = 0) {
     FriendEntry f{};
     f.m_wFlags = flags;
-    std::strncpy(f.m_szName, name, 17);
+    std::snprintf(f.m_szName, sizeof f.m_szName, "%s", name);
     return f;
 }
 
@@ -148,13 +149,20 @@ TEST_F(HeroFriendsTest, AddFindGroupAndOnlineBits) {
 }
 
 TEST_F(HeroFriendsTest, GroupNamesKeepSixteenCharactersAndWholeCharacters) {
-    s_hero.setGroupName(2, "Lighthouse Keepers!");
+    // The caller's text is cut to what the group keeps: it is the name the relay is sent.
+    char lighthouse[] = "Lighthouse Keepers!";
+    s_hero.setGroupName(2, lighthouse);
     EXPECT_STREQ(s_hero.m_userData.m_szGroupNames[2], "Lighthouse Keepe");
+    EXPECT_STREQ(lighthouse, "Lighthouse Keepe");
     // A double-byte character that would straddle the cut is left out whole.
-    s_hero.setGroupName(3, "abcdefghijklmno\x82\xa0");
+    char straddling[] = "abcdefghijklmno\x82\xa0";
+    s_hero.setGroupName(3, straddling);
     EXPECT_STREQ(s_hero.m_userData.m_szGroupNames[3], "abcdefghijklmno");
-    s_hero.setGroupName(10, "none");
+    EXPECT_STREQ(straddling, "abcdefghijklmno");
+    char none[] = "none";
+    s_hero.setGroupName(10, none);
     EXPECT_EQ(s_hero.m_userData.m_szGroupNames[9][0], 0);
+    EXPECT_STREQ(none, "none");
 }
 
 TEST_F(HeroFriendsTest, RemovalNeedsTheRelay) {

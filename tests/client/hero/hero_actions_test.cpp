@@ -304,6 +304,30 @@ TEST_F(HeroActions, UsabilityCodesShowTheirTexts) {
     }
 }
 
+// A self-use skill of effect type 83 (a rider's skill) goes from its quick slot straight to
+// the hero while the hero is mounted; the cast overlays the actor draws have no say.
+TEST_F(HeroActions, AType83QuickSlotSkillGoesToTheMountedHero) {
+    constexpr uint16_t kRiderSkill = 14;
+    constexpr int kRiderSlot = 4;
+    skill(kRiderSkill, 0x10, 83).b[226] |= 0x04;
+    s_hero.m_skills[kRiderSlot] = {kRiderSkill, 1};
+    s_hero.m_userData.m_wQuickSlots[0][5][0] = kRiderSlot;
+    cACTOR& me = *s_pPlayerActor;
+    me.m_wMount = 3;
+    me.m_iLinkWord = -1;
+    EXPECT_EQ(s_hero.useQuickSlot(5), 1);
+    std::vector<Bytes> sent = sentSince();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(readU16LE(sent[0].data() + 2), 0x1025);
+    EXPECT_EQ(readU16LE(sent[0].data() + 6), kHero);
+    // On foot, with a cast overlay drawn, the skill takes its ordinary way.
+    me.m_wMount = 0;
+    me.m_iLinkWord = 0x00020001;
+    s_frameCounter += 32;
+    s_hero.useQuickSlot(5);
+    for (uint16_t op : opcodesSince()) EXPECT_NE(op, 0x1025);
+}
+
 TEST_F(HeroActions, QuickSlotsRouteTheirSkill) {
     auto setSlot = [](int key, uint16_t value) { s_hero.m_userData.m_wQuickSlots[0][key][0] = value; };
     setSlot(0, kAttackSlot);

@@ -75,6 +75,7 @@ TEST_F(HeroBonuses, KindsOnTheModifierBlock) {
         {"18: skill level of the own job (2)", {{18, {2}}}, 4, [] { return int{s_hero.m_modSkillLevel.permanent}; }},
         {"17: skill level of another job", {{17, {2}}}, 4, [] { return int{s_hero.m_modSkillLevel.permanent}; }},
         {"18 with a column value of 0 adds nothing", {{18, {0}}}, 4, [] { return int{s_hero.m_modSkillLevel.permanent}; }},
+        {"18 with a negative column value takes levels", {{18, {-2}}}, 4, [] { return int{s_hero.m_modSkillLevel.permanent}; }},
         {"32: guild byte 1, x = L x E / 100, cap 200", {{32, {9000}}}, 3, [] { return int{s_hero.m_optionCounters.guildBytes[0]}; }},
         {"50: resist 2", {{50, {150}}}, 2, [] { return int{s_hero.m_modResist[2].permanent}; }},
         {"64 ends the skill", {{64, {100}}, {5, {5}}}, 3, [] { return s_hero.m_optionBytes3[kGuildOptionByte] * 1000 + s_hero.m_hpFlat; }},
@@ -83,7 +84,7 @@ TEST_F(HeroBonuses, KindsOnTheModifierBlock) {
         {"73: bonus 4", {{73, {100}}}, 3, [] { return int{s_hero.m_modBonus[3].permanent}; }},
         {"45: guild side only", {{45, {100}}}, 3, [] { return int{s_hero.m_hpFlat} + s_hero.m_modBonus[0].permanent; }},
     };
-    const int expected[] = {21, 21, 10, 10, 2, 0, 0, 200, 3, 3000, 3, 150120, 3, 0};
+    const int expected[] = {21, 21, 10, 10, 2, 0, 0, -2, 200, 3, 3000, 3, 150120, 3, 0};
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         SCOPED_TRACE(cases[i].what);
         loadSkills({{.number = 0, .effects = cases[i].effects}});

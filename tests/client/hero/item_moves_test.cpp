@@ -11,6 +11,7 @@
 #include "client/data/text_table.h"
 #include "client/field/actor.h"
 #include "client/field/hover_state.h"
+#include "client/field/open_panel.h"
 #include "client/hero/auto_loot.h"
 #include "client/hero/hero.h"
 #include "client/hero/hero_inventory_messages.h"
@@ -22,6 +23,7 @@
 #include "engine/display/input_device.h"
 #include "testkit/net_frames.h"
 #include "testkit/ground_item_writers.h"
+#include "testkit/item_use_writers.h"
 #include "testkit/item_writers.h"
 #include "tests/client/net/net_fixture.h"
 
@@ -473,6 +475,26 @@ TEST_F(ItemMoves, QuestAndServiceRemovals) {
     // cell would match it and clearing one leaves it empty, so the search never ended.
     EXPECT_EQ(h.consumeTemplateItems(kNoItem, 1, 1), 0);
     EXPECT_EQ(h.consumeTemplateItems(static_cast<uint16_t>(kItemTemplateCapacity), 1, 1), 0);
+}
+
+// A stack offered in a trade or a personal shop is still the hero's: the server's taking of
+// another stack of its template (0x11cb) leaves its quick slot as it is.
+TEST_F(ItemMoves, TakenItemsKeepTheQuickSlotOfAnOfferedStack) {
+    CHero& h = s_hero;
+    h.m_bag[2] = testkit::makeItem(itemOf(kPotion, 3));
+    h.m_bag[6] = testkit::makeItem(itemOf(kPotion, 4));
+    h.m_bag[7] = testkit::makeItem(itemOf(kRing, 1));
+    h.m_userData.m_wQuickSlots[0][0][0] = 202;
+    h.m_userData.m_wQuickSlots[0][1][0] = 206;
+    h.m_userData.m_wQuickSlots[0][2][0] = 207;
+    s_panelHooks.slotOffered = [](int slot) { return slot == 6 || slot == 7 ? 1 : 0; };
+    receive(testkit::makeItemsTaken(kPotion, 3, false, false, 3));
+    s_panelHooks = PanelHooks{};
+    EXPECT_EQ(h.m_bag[2].templateIndex(), kNoItem);
+    EXPECT_EQ(h.m_userData.m_wQuickSlots[0][0][0], 0xffff) << "the emptied stack";
+    EXPECT_EQ(h.m_bag[6].count(), 4);
+    EXPECT_EQ(h.m_userData.m_wQuickSlots[0][1][0], 206) << "the offered stack of the template";
+    EXPECT_EQ(h.m_userData.m_wQuickSlots[0][2][0], 207) << "an offered item of another template";
 }
 
 }  // namespace

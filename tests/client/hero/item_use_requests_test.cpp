@@ -113,11 +113,13 @@ protected:
         resetSceneContext();
         NetTest::TearDown();
     }
-    static void putTemplate(uint16_t index, testkit::TemplateSpec s, uint32_t flags2 = 0) {
+    // secondFlags: the second template flags (the u16 at 374); word348: the flag word at 348.
+    static void putTemplate(uint16_t index, testkit::TemplateSpec s, uint16_t secondFlags = 0, uint32_t word348 = 0) {
         s.id = index;
         if (s.name.empty()) s.name = "Thing";
         ItemTemplate t = testkit::itemTemplate(s);
-        t.setU32(kTplFlags2, flags2);
+        t.setU16(kTplLevelCapBits, secondFlags);
+        t.setU32(kTplFlags2, word348);
         itemTemplateTable()[index] = t;
     }
     static void putItem(int slot, const testkit::ItemSpec& item) { *s_hero.getItem(slot, 0, 1) = testkit::makeItem(item); }
@@ -159,7 +161,8 @@ struct UseCase {
     const char* what;
     uint16_t kind;
     std::vector<uint16_t> options;
-    uint32_t flags, flags2;
+    uint32_t flags;
+    uint16_t secondFlags;
     uint8_t value1;
     int petsSelected;
     Outcome want;
@@ -199,7 +202,7 @@ TEST_F(ItemUse, EachTemplateGivesItsRequestQuestionListOrTargetMode) {
             // The option rides in entry 1 so the template's kind stays a plain one.
             kind = 1;
         }
-        putTemplate(kTpl, {.flags = c.flags, .kind = kind, .moreOptionCodes = more}, c.flags2);
+        putTemplate(kTpl, {.flags = c.flags, .kind = kind, .moreOptionCodes = more}, c.secondFlags);
         putItem(0, {.templateIndex = kTpl, .count = 3, .value1 = c.value1});
         s_miniPetSelection.count = c.petsSelected;
         for (int i = 0; i < c.petsSelected; ++i) s_miniPetSelection.indexes[i] = static_cast<uint8_t>(i);
@@ -252,6 +255,22 @@ TEST_F(ItemUse, WornOnlyItemGoesOnFromItsEquipmentSlot) {
     EXPECT_EQ(s_hero.useItem(0), 0);
     EXPECT_EQ(s_hero.useItem(103), 1);
     EXPECT_EQ(readU16LE(sent(0x102f).data() + 8), 103);
+}
+
+// The quick-slot key of such an item: worn, the key uses it; in the bag, with no place to
+// wear it, the key does nothing.
+TEST_F(ItemUse, QuickSlotKeyUsesAWornUseWhenWornItem) {
+    putTemplate(kTpl, {.jobMask = 1}, 0x800);
+    putItem(103, {.templateIndex = kTpl, .count = 1});
+    putItem(4, {.templateIndex = kTpl, .count = 1});
+    s_hero.m_userData.m_wQuickSlots[0][2][0] = 303;
+    s_hero.m_userData.m_wQuickSlots[0][3][0] = 204;
+    EXPECT_EQ(s_hero.useQuickSlot(2), 1);
+    EXPECT_EQ(readU16LE(sent(0x102f).data() + 8), 103);
+    s_agent.setItemRequestPending(0);
+    server.clearReceived();
+    EXPECT_EQ(s_hero.useQuickSlot(3), 0);
+    EXPECT_EQ(anySent(), 0);
 }
 
 TEST_F(ItemUse, WaitingCounterRefusesWithTheHerosNotice) {
@@ -345,7 +364,7 @@ protected:
     void SetUp() override {
         ItemUse::SetUp();
         putTemplate(kTpl, {.maxStack = 20});
-        putTemplate(kStone, {.maxStack = 20, .flags = 0x40}, 0x80000000u);
+        putTemplate(kStone, {.maxStack = 20, .flags = 0x40}, 0, 0x80000000u);
         s_hero.m_equip[18] = testkit::makeItem({.templateIndex = kTpl, .count = 5});
         s_hero.m_equip[19] = testkit::makeItem({.templateIndex = kStone, .count = 5});
         s_actors[kFallen].m_wDeadTimer = 1;

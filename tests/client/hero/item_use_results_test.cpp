@@ -429,8 +429,7 @@ TEST_F(WeaponLook, TheActorShowsTheEquipment) {
     EXPECT_EQ(a.m_wLookItem1, 21);
     EXPECT_EQ(a.m_wLookSpare, 0xffff);
     EXPECT_EQ(a.m_wLookItem2, 22);
-    EXPECT_EQ(a.m_wLookEffect, 17);
-    EXPECT_EQ(s_hero.m_weaponAuraClass, 5);
+    EXPECT_EQ(a.m_wLookEffect, 5);  // the weapon's glow, not the armour's extra look
     EXPECT_EQ(a.m_wDisplayGrade, 2);
     EXPECT_EQ(a.m_wMiniPetLeft, 9);
     EXPECT_EQ(a.m_wMiniPetRight, 24);
@@ -442,12 +441,29 @@ TEST_F(WeaponLook, TheActorShowsTheEquipment) {
     EXPECT_EQ(a.m_wLookItem0, 0xffff);
     EXPECT_EQ(a.m_wLookItem1, 0xffff);
     EXPECT_EQ(a.m_wLookItem2, 0xffff);
-    EXPECT_EQ(a.m_wLookEffect, 0);
-    EXPECT_EQ(s_hero.m_weaponAuraClass, 0xffff);
+    EXPECT_EQ(a.m_wLookEffect, 0xffff);  // no weapon, no glow
     EXPECT_EQ(a.m_wMiniPetLeft, 24);
 
     s_pPlayerActor = nullptr;  // no actor: nothing to show, nothing breaks
     s_hero.updateWeaponLook();
+}
+
+// The glow the bind gives the hero's actor survives every recompute after it; the armour's
+// extra look never takes the glow word's place.
+TEST_F(WeaponLook, TheGlowOutlivesTheRecompute) {
+    installHeroHooks();
+    s_hero.m_job = 4;
+    s_hero.m_equip[0] = makeItem(20);
+    s_hero.m_equip[2] = makeItem(22);
+    itemTemplateTable()[20].b[kTplAuraClass] = 5;
+    s_actorManager.setPlayerActor(s_hero);
+    cACTOR& a = *s_pPlayerActor;
+    ASSERT_EQ(a.m_wLookEffect, 5);
+    s_hero.recomputeStats(1, 0, 1);
+    EXPECT_EQ(a.m_wLookEffect, 5);
+    itemTemplateTable()[20].b[kTplAuraClass] = 7;  // a new aura shows at the next recompute
+    s_hero.recomputeStats(1, 0, 1);
+    EXPECT_EQ(a.m_wLookEffect, 7);
 }
 
 // The actor's own fill from the hero and the refresh after an equipment change must show the

@@ -27,6 +27,7 @@
 #include "testkit/sound_writers.h"
 #include "testkit/temp_dir.h"
 #include "tests/client/hero/hero_skill_fixture.h"
+#include "tests/client/hero/item_fixtures.h"
 
 namespace {
 
@@ -109,6 +110,24 @@ TEST_F(MiniPets, AnUpdateSetsTheFollowUpKeysFromItsFlagsEvenWithoutARecord) {
         EXPECT_EQ(s_hero.m_followUpV, r.v) << std::hex << r.flags << " slot " << r.slot;
         EXPECT_EQ(s_hero.m_followUpB, r.b) << std::hex << r.flags << " slot " << r.slot;
     }
+}
+
+// The pet tab's item service counts the bag's items of kind 249 (the first option code),
+// whatever their item class; a class-249 item of another kind is no such item.
+TEST_F(MiniPets, PetServiceItemsAreCountedByTheirKind) {
+    resetItemTables();
+    s_hero.m_bagSize = 10;
+    itemfix::setOption(itemfix::makeTemplate(30, 43), 0, 249, 0, 0);  // kind 249, a carried class
+    itemfix::makeTemplate(31, 249);                                    // class 249, no kind
+    s_hero.m_bag[3] = itemfix::makeItem(31);
+    EXPECT_EQ(s_hero.countPetClassItems(), 0);
+    s_hero.m_bag[7] = itemfix::makeItem(30);
+    EXPECT_EQ(s_hero.countPetClassItems(), 1);
+    s_hero.m_bag[7].clear();
+    s_hero.m_packedFlags = 1u << 10;  // one extra-bag row
+    s_hero.m_extraBag[0] = itemfix::makeItem(30);
+    EXPECT_EQ(s_hero.countPetClassItems(), 1);
+    resetItemTables();
 }
 
 TEST_F(MiniPets, RecordFieldsAndAFullName) {

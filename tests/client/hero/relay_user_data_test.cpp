@@ -119,7 +119,8 @@ TEST_F(RelayUserDataTest, MatchingChecksumKeepsTheHerosRecord) {
 
 TEST_F(RelayUserDataTest, HeroChangesReachTheRelaysCopy) {
     testkit::DemoRelayState& state = logIn("Wanderer");
-    s_hero.setGroupName(2, "Night Watch");
+    char watch[] = "Night Watch";
+    s_hero.setGroupName(2, watch);
     sendRelayGroupName(2, s_hero.m_userData.m_szGroupNames[2]);
     s_hero.setFriendGroup(5, "Tessel");
     sendRelayFriendGroup(5, "Tessel");

@@ -12,6 +12,7 @@
 #include "client/hud/chat_input.h"
 #include "client/state/view_switches.h"
 #include "client/state/guild_info.h"
+#include "testkit/net_frames.h"
 #include "tests/client/hud/chat_line_fixture.h"
 
 namespace {
@@ -157,12 +158,29 @@ TEST_F(ChatLineTest, GuildBoxesKeepWhatTheirAnswerSends) {
     }
 }
 
+// The relay is told the name the group keeps: a longer copy would come back from it too
+// long at the next load, and the group would lose its name.
 TEST_F(ChatLineTest, TheGroupCommandRenamesTheShownFriendGroup) {
+    testkit::TestServer relay;
+    s_agent.setRelayNames("demo", "Lantern");
+    ASSERT_EQ(s_agent.connectRelay("127.0.0.1", relay.port(), 9), 1);
+    ASSERT_TRUE(pumpUntil(relay, [&] { return relay.countOf(0x7001) == 1; }));
+    testkit::Frame up = testkit::makeFrame(0x7008, 12);
+    writeU16LE(up.data() + 6, 2);
+    relay.send(0, up);
+    ASSERT_TRUE(pumpUntil(relay, [] {
+        s_agent.dispatchPackets();
+        return s_agent.m_relayUp == 1;
+    }));
     s_shownFriendGroup = 2;
     type("@group Harbour friends and more");
     enter();
     EXPECT_STREQ(s_hero.m_userData.m_szGroupNames[2], "Harbour friends ");  // the 16 a group name keeps
     EXPECT_TRUE(sentChat().empty());
+    ASSERT_TRUE(pumpUntil(relay, [&] { return relay.countOf(0x7004) == 1; }));
+    const testkit::ReceivedFrame* notice = relay.lastOf(0x7004);
+    EXPECT_EQ(readU16LE(notice->plain.data() + 6), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(notice->plain.data() + 8)), "Harbour friends ");
     s_shownFriendGroup = 0;
 }
 
