@@ -48,6 +48,7 @@ TEST_F(Folders, ExistenceAndSizes) {
     EXPECT_EQ(getFileSize("f.bin"), 123);
     EXPECT_EQ(getFileSize("SUB\\G.BIN"), 4);  // game paths resolve without regard to case
     EXPECT_EQ(getFileSize("nope"), 0);
+    EXPECT_EQ(getFileSize("sub"), 0);  // a folder cannot be opened as a file
     EXPECT_EQ(countFiles("*.*", 0), 1);
     EXPECT_EQ(countFiles("*.*", 1), 2);
     EXPECT_EQ(sumFileSizes("*.bin"), 123);
