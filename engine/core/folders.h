@@ -20,6 +20,9 @@ long getOpenFileSize(FILE* file);
 int countFiles(const char* pattern, int includeFolders);
 long long sumFileSizes(const char* pattern);
 
+// The last backslash of a game path, walked by characters, so that the second byte 0x5C
+// of a double-byte character (表, ソ) is never taken for one; null when there is none.
+const char* findLastBackslash(const char* path);
 // Copies in s_scratchText, except getExtension which points into the given text.
 const char* getParentFolder(const char* path);  // null without a backslash
 const char* getFileName(const char* path);

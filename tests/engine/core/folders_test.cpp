@@ -71,6 +71,11 @@ TEST_F(Folders, PartsOfAPath) {
     EXPECT_EQ(getExtension(name), name + 12);
     EXPECT_EQ(getExtension("none"), nullptr);
     EXPECT_EQ(getExtension(""), nullptr);
+    // The second byte of 表 (0x95 0x5C) and of ソ (0x83 0x5C) is no backslash.
+    EXPECT_STREQ(getFileName("data\\\x95\x5c.txt"), "\x95\x5c.txt");
+    EXPECT_STREQ(getFileStem("data\\\x95\x5c.b.rmd"), "\x95\x5c");
+    EXPECT_STREQ(getParentFolder("data\\\x83\x5c\\a.txt"), "data\\\x83\x5c");
+    EXPECT_EQ(getParentFolder("\x83\x5c.txt"), nullptr);
     // Chaining through the shared buffer.
     EXPECT_STREQ(getFileName(getParentFolder("a\\b\\c.txt")), "b");
 }
