@@ -205,6 +205,12 @@ TEST_F(FileObject, MemoryPositionsStayInsideTheBuffer) {
     EXPECT_EQ(f.Close(), 1);
     EXPECT_EQ(f.Close(), 0);
     EXPECT_EQ(f.OpenMemory(nullptr, 4), 0);
+    // A refused buffer stays the caller's, as every caller frees it on 0 (under the
+    // sanitizer a second free would stop the test here).
+    void* refused = mallocCopy("abc");
+    EXPECT_EQ(f.OpenMemory(refused, -1), 0);
+    EXPECT_FALSE(f.isOpen());
+    std::free(refused);
 }
 
 // Entry at archive offset 1000, 50 bytes long.
