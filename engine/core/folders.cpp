@@ -17,6 +17,7 @@
 #include "platform/shortcut.h"
 #include "platform/system_info.h"
 #include "platform/text_encoding.h"
+#include "platform/window.h"
 
 uint16_t s_listSortMode = 0;
 char s_folderText[kFolderTextSize];
@@ -338,6 +339,22 @@ int countSubfolders(const char* folder) {
 int getCursorClientPos(int& x, int& y, uint32_t window) {
     int cx = 0, cy = 0;
     if (!plat::cursorPosition(window, cx, cy)) return 0;
+    x = cx;
+    y = cy;
+    return 1;
+}
+
+int clientToScreenPos(int& x, int& y, uint32_t window) {
+    if (!plat::isWindow(window)) return 0;
+    const plat::Rect origin = plat::clientRectOnScreen(window);
+    x += origin.left;
+    y += origin.top;
+    return 1;
+}
+
+int getCursorScreenPos(int& x, int& y, uint32_t window) {
+    int cx = x, cy = y;
+    if (!getCursorClientPos(cx, cy, window) || !clientToScreenPos(cx, cy, window)) return 0;
     x = cx;
     y = cy;
     return 1;

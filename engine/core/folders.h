@@ -57,6 +57,13 @@ int createShortcut(const char* target, const char* folder, const char* name);
 // Where the cursor is, in the client coordinates of the window (a platform window id);
 // 0, and the point unchanged, when the window is gone.
 int getCursorClientPos(int& x, int& y, uint32_t window);
+// The same cursor in screen coordinates: the window system here follows the cursor per
+// window, so the window it is taken through is named. 0, and the point unchanged, when the
+// window is gone.
+int getCursorScreenPos(int& x, int& y, uint32_t window);
+// A point in the window's client coordinates moved to screen coordinates; 0, and the point
+// unchanged, when the window is gone.
+int clientToScreenPos(int& x, int& y, uint32_t window);
 
 uint64_t getTotalMemory();
 uint64_t getAvailMemory();

@@ -11,7 +11,10 @@
 #include "engine/core/engine_flavour.h"
 #include "engine/core/strlist.h"
 #include "platform/fs.h"
+#include "platform/input.h"
+#include "platform/msgbox.h"
 #include "platform/shell_folders.h"
+#include "platform/window.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -78,6 +81,62 @@ TEST_F(Folders, PartsOfAPath) {
     EXPECT_EQ(getParentFolder("\x83\x5c.txt"), nullptr);
     // Chaining through the shared buffer.
     EXPECT_STREQ(getFileName(getParentFolder("a\\b\\c.txt")), "b");
+}
+
+// The cursor and client points of a child window, taken through the window system's own
+// mouse event, in client and in screen coordinates.
+TEST(CursorPositions, ClientAndScreenCoordinatesOfAWindowAndItsChild) {
+    plat::setHeadless(true);
+    plat::resetWindows();
+    plat::resetInput();
+    plat::WindowDesc d;
+    d.style = plat::kWindowVisible;
+    d.x = 200;
+    d.y = 100;
+    d.clientWidth = 640;
+    d.clientHeight = 480;
+    d.proc = plat::defaultWindowProc;
+    const plat::WindowId top = plat::createWindow(d);
+    ASSERT_NE(top, 0u);
+    plat::WindowDesc c = d;
+    c.style = plat::kWindowVisible | plat::kWindowChild;
+    c.parent = top;
+    c.x = 30;
+    c.y = 20;
+    c.clientWidth = 100;
+    c.clientHeight = 50;
+    const plat::WindowId child = plat::createWindow(c);
+    ASSERT_NE(child, 0u);
+    const auto pump = [] {
+        plat::Message m;
+        while (plat::peekMessage(m)) plat::dispatchMessage(m);
+    };
+    pump();
+    plat::injectMouseMove(top, 45, 27);
+    pump();
+
+    int x = -1, y = -1;
+    ASSERT_EQ(getCursorClientPos(x, y, child), 1);
+    EXPECT_EQ(x, 15);
+    EXPECT_EQ(y, 7);
+    ASSERT_EQ(getCursorScreenPos(x, y, child), 1);
+    EXPECT_EQ(x, 245);
+    EXPECT_EQ(y, 127);
+    x = 3;
+    y = 4;
+    ASSERT_EQ(clientToScreenPos(x, y, child), 1);
+    EXPECT_EQ(x, 233);
+    EXPECT_EQ(y, 124);
+
+    plat::destroyWindow(top);
+    x = 3;
+    y = 4;
+    EXPECT_EQ(clientToScreenPos(x, y, child), 0);
+    EXPECT_EQ(getCursorScreenPos(x, y, top), 0);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 4);
+    plat::resetInput();
+    plat::resetWindows();
 }
 
 TEST_F(Folders, CreateDirectoriesStaysOrReturns) {
