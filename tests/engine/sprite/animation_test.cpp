@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <climits>
+#include <csignal>
 #include <functional>
 
 #include "engine/core/byte_order.h"
@@ -393,6 +396,26 @@ TEST_F(AnimationTest, UpgradeFileWritesTheVersionTwoHeaderWithComputedBoxes) {
     ASSERT_EQ(v2.Load(dir.file("old.sad").c_str(), 1), 1);
     EXPECT_EQ(v2.m_sprite.m_iBoxWidth, box);
     EXPECT_FALSE(cANM::UpgradeFile(dir.file("missing.sad").c_str()));
+}
+
+// A header the disk does not take is no upgrade: with the file size limit below the header,
+// the write fails and the upgrade says so; the file still loads as the version-1 file it is.
+TEST_F(AnimationTest, UpgradeFileReportsAHeaderItCouldNotWrite) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("old.sad"), testkit::buildAnimationFile(animationSpec(true, 1)));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const rlimit small{32, before.rlim_max};
+    void (*const previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool upgraded = cANM::UpgradeFile(dir.file("old.sad").c_str());
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(upgraded);
+    const Bytes after = testkit::readFile(dir.file("old.sad"));
+    EXPECT_EQ(matchPictureSignature(after.data(), kAnimationSignatureV2), 0);
+    cANM v1;
+    EXPECT_EQ(v1.Load(dir.file("old.sad").c_str(), 1), 1);
 }
 
 TEST_F(AnimationTest, HostileActionTablesAreRefused) {
