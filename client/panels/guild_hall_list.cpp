@@ -14,6 +14,7 @@
 #include "client/net/messages/frame_reading.h"
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/state/config_record.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
@@ -209,7 +210,7 @@ void drawGuildHallList() {
     drawColumn(l.rect, 0, 466);
     // The small list text object of these rows (and of the map lists) has no font of its own
     // given; the panel's text draws them.
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     for (int i = 0; i < l.count; ++i) {
         const int y = l.rect.top + 8 + kHallPitch * i;
         uint32_t colour = kGray;
@@ -290,7 +291,7 @@ void drawRankingList() {
     if (!isRankingListOpen()) return;
     const RankingList& l = s_rankingList;
     drawColumn(l.rect, 0, 466);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     char line[256];
     formatMessage(line, sizeof line, kTextRankingHead, "d", static_cast<int>(l.heading));
     text.PrintPlain(l.rect.x + 12, l.rect.top + 8, kYellow, "%s", line);
@@ -357,7 +358,7 @@ void drawMapChoiceList() {
     if (!isMapChoiceListOpen()) return;
     const MapChoiceList& l = s_mapChoiceList;
     drawColumn(l.rect, extraTop(), 466);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     for (int k = 0;; ++k) {
         const int i = mapChoiceIndexOfShownRow(k);
         if (i < 0) break;
@@ -441,7 +442,7 @@ void drawMapTravelList() {
     if (!isMapTravelListOpen()) return;
     const MapTravelList& l = s_mapTravelList;
     drawColumn(l.rect, extraTop(), extraTop() + 461);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     text.PrintPlain(l.rect.x + 12, l.rect.top + 8, kWhite, "%s", panelText(kTextTravelTitle));
     for (int k = 0;; ++k) {
         const int i = travelIndexOfShownRow(k);

@@ -19,6 +19,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/party_info.h"
 #include "client/panels/party_window_layout.h"
 #include "client/panels/target_mode.h"
@@ -173,7 +174,7 @@ void runButton(int id) {
 
 // Opens the shared pop-up with its right edge at `right`, its entries given as (id, text).
 void openPopupRightAligned(int right, int top, std::initializer_list<ButtonRow> entries) {
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     int widest = 0;
     for (const ButtonRow& e : entries) {
         const char* s = messageText(e.text);

@@ -28,6 +28,7 @@
 #include "client/panels/guild_hall_list.h"
 #include "client/panels/name_forms.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -652,6 +653,27 @@ TEST_F(DuelRankingPanel, TheUnitEventOpensTabZeroEmptyAsksForItAndOpeningAgainCl
     nettest::deliverFrame(testkit::makeUnitEvent(197, {}));
     EXPECT_FALSE(isDuelRankingOpen());
     EXPECT_EQ(d.open, 0);
+}
+
+// The column headers stand in the small text object start-up hands the panels.
+TEST_F(DuelRankingPanel, ColumnHeadersAreInTheSecondTextObject) {
+    const int32_t counts[3] = {2, 1, 0};
+    writeFile(counts);
+    s_texts[1928] = const_cast<char*>("RankHead");
+    s_texts[258] = const_cast<char*>("NameHead");
+    cTEXT main, second;
+    main.SetFont(0, 1);
+    second.SetFont(2, 1);
+    second.m_iShadowX = second.m_iShadowY = 1;
+    setUpPanelTexts(&main, &second);
+    testkit::UiSurface surface(800, 600);
+    paneltest::DrawnTexts drawn;
+    nettest::deliverFrame(testkit::makeUnitEvent(197, {}));
+    ASSERT_TRUE(isDuelRankingOpen());
+    drawDuelRanking();
+    EXPECT_EQ(drawn.height("RankHead"), 11);
+    EXPECT_EQ(drawn.height("NameHead"), 11);
+    setUpPanelTexts(nullptr, nullptr);
 }
 
 TEST_F(DuelRankingPanel, WithoutTheFileOnlyTheRequestGoesOutAndNoTabsAreShown) {
