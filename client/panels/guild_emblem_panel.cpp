@@ -478,7 +478,7 @@ void updateGuildEmblem() {
     }
     releaseHoverOwner(kEmblemHoverOwner);
     p.hoveredPage = pageAt(s_mousePos.x, s_mousePos.y);
-    if (p.hoveredPage != kEmblemNoCell && s_leftPressed && p.hoveredPage != p.page) setGuildEmblemPage(p.hoveredPage);
+    if (p.hoveredPage != kEmblemNoCell && s_leftClick && p.hoveredPage != p.page) setGuildEmblemPage(p.hoveredPage);
     const int kind = p.pageButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (kind >= kFirstKindButton && kind < kFirstKindButton + kEmblemBadgeKinds) p.badgeKind = kind - kFirstKindButton;
     runGrid();

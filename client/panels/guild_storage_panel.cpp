@@ -335,7 +335,8 @@ void updateGuildStorage() {
     updateInventoryItems(1);
     updateDrag();
     if (p.hoveredTab != kGuildStorageNothing && s_hoverOwner == kHoverNone) {
-        if (s_leftPressed) p.page = p.hoveredTab;
+        // A tab takes a click (the release where the press went down).
+        if (s_leftClick) p.page = p.hoveredTab;
         else if (s_rightPressed && s_hero.isGuildMaster()) openTabMenu();
     }
     showTooltip();

@@ -210,7 +210,7 @@ void updateNameChoiceForm() {
     if (f.editMade) f.edit.Update(s_mousePos.x, s_mousePos.y, s_leftClick, s_keyPressed[plat::kKeyTab], 0);
     const int row = nameChoiceRowAt(s_mousePos.x, s_mousePos.y);
     f.hovered = row < 0 ? 0xFFFF : static_cast<uint16_t>(row);
-    if (row >= 0 && s_leftPressed) f.selected = static_cast<uint16_t>(row);
+    if (row >= 0 && s_leftClick) f.selected = static_cast<uint16_t>(row);
     const int pressed = processItemPanelButtons(s_panelButtons);
     trackButtonHover();
     if (pressed != kNameOkButton) return;

@@ -447,6 +447,25 @@ TEST_F(GuildLists, NameFormNamesAreReadTerminatedFromWhatTheFrameHolds) {
     EXPECT_TRUE(isNameChoiceFormOpen());
 }
 
+// A name row takes the click: the press alone keeps the selection, the release where it went
+// down selects the row.
+TEST_F(GuildLists, NameFormRowsTakeTheClick) {
+    nettest::deliverFrame(testkit::makeNameChoices({"", "Aldo", "Maren"}));
+    ASSERT_TRUE(isNameChoiceFormOpen());
+    ASSERT_EQ(s_nameChoiceForm.selected, 1);
+    s_mousePos = {s_screenWidth - 20, 0};
+    while (s_mousePos.y < 1000 && nameChoiceRowAt(s_mousePos.x, s_mousePos.y) != 2) ++s_mousePos.y;
+    ASSERT_LT(s_mousePos.y, 1000);
+    s_leftPressed = s_leftDown = 1;
+    updateNameChoiceForm();
+    EXPECT_EQ(s_nameChoiceForm.selected, 1);
+    s_leftPressed = s_leftDown = 0;
+    s_leftClick = 1;
+    updateNameChoiceForm();
+    s_leftClick = 0;
+    EXPECT_EQ(s_nameChoiceForm.selected, 2);
+}
+
 TEST_F(GuildLists, NameFormChecksTheTypedNameAndSendsOnceWhilePending) {
     nettest::deliverFrame(testkit::makeNameChoices({"", "Aldo", "Maren"}));
     s_nameChoiceForm.selected = 2;
