@@ -244,7 +244,8 @@ void updateGuildHallList() {
     }
     if (!rowsTakeMouse(&l.hovered)) return;
     l.hovered = guildHallRowAt(s_mousePos.x, s_mousePos.y);
-    if (s_leftPressed) l.selected = l.hovered;
+    // A row takes the click; a click on no row clears the choice.
+    if (s_leftClick) l.selected = l.hovered;
 }
 
 int enterGuildHall() {
@@ -390,7 +391,7 @@ void updateMapChoiceList() {
     }
     if (!rowsTakeMouse(&l.hovered)) return;
     l.hovered = mapChoiceRowAt(s_mousePos.x, s_mousePos.y);
-    if (s_leftPressed) l.selected = l.hovered;
+    if (s_leftClick) l.selected = l.hovered;
 }
 
 int chooseMap() {
@@ -480,7 +481,7 @@ void updateMapTravelList() {
     }
     hovered = mapTravelRowAt(s_mousePos.x, s_mousePos.y);
     l.hovered = hovered < 0 ? 0xFFFF : static_cast<uint16_t>(hovered);
-    if (s_leftPressed && hovered >= 0) l.selected = hovered;
+    if (s_leftClick && hovered >= 0) l.selected = hovered;
 }
 
 void installGuildHallLists() {

@@ -104,7 +104,7 @@ void updateMarkedItemList() {
     releaseHoverOwner(kHoverOwner);
     const int row = itemRowPanelRowAt(l.x, l.y, l.rowCount);
     l.hoveredRow = row < 0 ? 0xFFFF : row;
-    if (row >= 0 && s_leftClick) l.selectedRow = row;
+    if (row >= 0 && s_leftPressed) l.selectedRow = row;
 }
 
 int sendMarkedItemChoice() {

@@ -163,11 +163,15 @@ protected:
         pumpRounds(game, 10);
         return game.countOf(opcode);
     }
+    // A press, then the frame that lets go at the same point: the input's click.
     static void clickAt(int x, int y, void (*update)()) {
         s_mousePos = {x, y};
         s_leftPressed = s_leftDown = 1;
         update();
         s_leftPressed = s_leftDown = 0;
+        s_leftClick = 1;
+        update();
+        s_leftClick = 0;
         s_mousePos = {0, 0};
     }
     // A press and release on button `id` of the shared panel buttons through the panel's update.
@@ -262,6 +266,13 @@ TEST_F(GuildLists, ASecondOpenMessageClosesTheOpenListWithoutShowingTheNewOne) {
 TEST_F(GuildLists, AChosenHallIsAskedEnteredWithCommand22AndHeldFor128Frames) {
     nettest::deliverFrame(testkit::makeHallList({{"Amber", 3, 1, 0x0102}, {"Keep", 2, 0, 0x0304}}));
     const GuildHallList& l = s_guildHallList;
+    // A row takes the click: the press alone chooses nothing.
+    const int before = l.selected;
+    s_mousePos = {l.rect.x + 40, l.rect.top + 7 + 11 + 2};
+    s_leftPressed = s_leftDown = 1;
+    updateGuildHallList();
+    s_leftPressed = s_leftDown = 0;
+    EXPECT_EQ(l.selected, before);
     clickAt(l.rect.x + 40, l.rect.top + 7 + 11 + 2, updateGuildHallList);
     EXPECT_EQ(l.selected, 1);
     pressButton(1, updateGuildHallList);

@@ -372,19 +372,13 @@ TEST_F(ItemServices, TheMarkedListTakesElevenAndItsAnswerSends0x10b8) {
     ASSERT_EQ(s_markedItemList.rowCount, kMarkedRowsMax);
     EXPECT_EQ(s_markedItemList.slots[0], 1);
     EXPECT_EQ(s_markedItemList.slots[10], 11);
-    // A row takes the click: the press alone selects nothing, the release where it went down
-    // selects the row.
-    const int before = s_markedItemList.selectedRow;
+    // A row takes the button going down.
     s_mousePos = {s_markedItemList.x + 20, 0};
     while (s_mousePos.y < 1000 && itemRowPanelRowAt(s_markedItemList.x, s_markedItemList.y, 11) != 2) ++s_mousePos.y;
     ASSERT_LT(s_mousePos.y, 1000);
     s_leftPressed = s_leftDown = 1;
     updateMarkedItemList();
-    EXPECT_EQ(s_markedItemList.selectedRow, before);
     s_leftPressed = s_leftDown = 0;
-    s_leftClick = 1;
-    updateMarkedItemList();
-    s_leftClick = 0;
     ASSERT_EQ(s_markedItemList.selectedRow, 2);
     EXPECT_EQ(getSelectedMarkedSlot(), 3);
     runSceneAnswer(kMarkedItemAnswer);
