@@ -138,7 +138,8 @@ bool runBlockColumn() {
         t.hoveredBlock = i;
         break;
     }
-    if (t.hoveredBlock == kTimetableNoBlock || !s_leftPressed || t.hoveredBlock == t.selectedBlock) return false;
+    // A block takes a click: the release where the press went down.
+    if (t.hoveredBlock == kTimetableNoBlock || !s_leftClick || t.hoveredBlock == t.selectedBlock) return false;
     t.selectedBlock = t.hoveredBlock;
     requestBlock(t.selectedBlock);
     return true;
