@@ -15,6 +15,7 @@
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_texts.h"
+#include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
@@ -82,7 +83,8 @@ void drawColumn(const GuildListRect& r, int headY, int footY) {
     s_interfaceSprite.Put(r.x + 7, footY, kFrameFoot);
 }
 
-void highlightBar(int x0, int y0, int x1, int y1) { drawRowBar(48, 64, 120, x0, y0, x1, y1); }
+// The chosen row lies on the lists' one highlight.
+void highlightBar(int x0, int y0, int x1, int y1) { halfFillRect(listHighlightColour(), x0, y0, x1, y1); }
 
 int processListButtons() { return processItemPanelButtons(s_panelButtons); }
 

@@ -29,6 +29,7 @@
 #include "client/panels/name_forms.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_texts.h"
+#include "engine/render/primitives.h"
 #include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -395,6 +396,39 @@ TEST_F(GuildLists, RowsNeitherChosenNorHoveredAreDrawnInThePanelsGrey) {
         c.draw();
         EXPECT_GT(drawn.pixels(surface, c.row, paneltest::kPanelGrey), 0) << c.row;
         EXPECT_EQ(drawn.pixels(surface, c.row, paneltest::kPanelDarkGrey), 0) << c.row;
+    }
+}
+
+// The chosen row of the hall list and of the map choice list lies on the lists' one highlight:
+// the pixel under the bar is what the list highlight makes of the pixel there without it.
+TEST_F(GuildLists, TheChosenRowLiesOnTheListHighlight) {
+    testkit::UiSurface surface(800, 600);
+    const struct {
+        Frame open;
+        void (*update)();
+        void (*draw)();
+        int rowY;  // the first row's middle, from the list's top
+        int barX;  // a point on the bar left of the row's text, from the list's left
+    } cases[] = {
+        {testkit::makeHallList({{"Amber", 3, 1, 1}, {"Keep", 2, 0, 2}}), updateGuildHallList, drawGuildHallList, 8 + 5, 10},
+        {testkit::makeMapChoiceList({3, 5}), updateMapChoiceList, drawMapChoiceList, 16 + 6, 12},
+    };
+    for (const auto& c : cases) {
+        resetPanelState();
+        nettest::deliverFrame(c.open);
+        const GuildListRect& r = isGuildHallListOpen() ? s_guildHallList.rect : s_mapChoiceList.rect;
+        const int x = r.x + c.barX, y = r.top + c.rowY;
+        surface.clear();
+        c.draw();
+        const uint16_t plain = surface.at(x, y);
+        clickAt(r.x + 40, y, c.update);
+        surface.clear();
+        c.draw();
+        const uint16_t shown = surface.at(x, y);
+        surface.clear();
+        fillRect(plain, 0, 0, 0, 0);
+        halfFillRect(listHighlightColour(), 0, 0, 0, 0);
+        EXPECT_EQ(shown, surface.at(0, 0)) << surface.savePng("hall-list-highlight");
     }
 }
 
