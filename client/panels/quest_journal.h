@@ -76,7 +76,7 @@ int kind(const QuestRecord& q);         // 0 side quest, 1 and 2 the categories,
 int map(const QuestRecord& q);          // -1 none
 int minLevel(const QuestRecord& q);
 int maxLevel(const QuestRecord& q);     // 1000: no upper limit
-int storyGate(const QuestRecord& q);    // the word at 628; the story tree does not read it
+int storyGate(const QuestRecord& q);    // must be 0 for the quest to stand in the story tree
 int chapter(const QuestRecord& q);      // 1-based, 0 none
 int part(const QuestRecord& q);         // 1-based, 0 none
 bool mayGiveUp(const QuestRecord& q);

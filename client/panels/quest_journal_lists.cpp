@@ -78,7 +78,8 @@ void forStoryQuests(int chapter, int part, F f) {
     QuestTable& t = g_questTables[0];
     for (uint32_t i = 0; i < t.count(); ++i) {
         const QuestRecord& q = *t.record(i);
-        if (journal_quest::chapter(q) == chapter + 1 && journal_quest::part(q) == part + 1) {
+        if (journal_quest::chapter(q) == chapter + 1 && journal_quest::part(q) == part + 1 &&
+            journal_quest::storyGate(q) == 0) {
             if (!f(static_cast<int>(i), q)) return;
         }
     }

@@ -173,7 +173,7 @@ TEST_F(QuestJournalTest, TheStoryTreeEndsAtTheHerosQuest) {
     chapter(2, "Never", {"1. Hidden"});
     quest(0, 0, "First", 3, 1, 1);
     quest(0, 1, "Gated", 3, 1, 1);
-    writeU16LE(g_questTables[0].record(1)->b + 628, 1);  // a word the story tree does not read
+    writeU16LE(g_questTables[0].record(1)->b + 628, 1);  // stands outside the story tree
     quest(0, 2, "Second", 3, 1, 2);
     quest(0, 3, "Before", 3, 2, 1);
     quest(0, 4, "Present", 3, 2, 1);
@@ -185,10 +185,10 @@ TEST_F(QuestJournalTest, TheStoryTreeEndsAtTheHerosQuest) {
     s_hero.m_chapterProgress[1] = 0;
     openQuestJournal();
     switchJournalTab(2);
-    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"CHAPTER 1 Dawn", "PART 1 Arrival", "First", "Gated", "PART 2 Road",
-                                                    "Second", "PART 3 No blank", "CHAPTER 2 Ash", "PART 1 Start",
-                                                    "Before", "Present (here)"}));
-    EXPECT_EQ(s_questJournal.scroll.m_iTotal, 11);
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"CHAPTER 1 Dawn", "PART 1 Arrival", "First", "PART 2 Road", "Second",
+                                                    "PART 3 No blank", "CHAPTER 2 Ash", "PART 1 Start", "Before",
+                                                    "Present (here)"}));
+    EXPECT_EQ(s_questJournal.scroll.m_iTotal, 10);
     // A folded chapter hides its parts and quests, and the range follows.
     s_questJournal.chapterExpanded[0] = 0;
     recomputeJournalScrollRange();
