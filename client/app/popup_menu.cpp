@@ -363,7 +363,9 @@ void handlePopupMenuChoice() {
         // go: the world sees neither the held button nor the release as its own.
         if (s_menuPress == kMenuPressHeld && !s_leftDown) s_menuPress = kMenuPressLetGo;
         else if (s_menuPress == kMenuPressLetGo) s_menuPress = kMenuPressNone;
+        // A chest under the press lets go of the menu's owner when it closes the menu: taken back.
         if (s_menuPress == kMenuPressNone) releaseHoverOwner(kHoverPopupMenu);
+        else if (s_hoverOwner == kHoverNone) s_hoverOwner = kHoverPopupMenu;
         return;
     }
     s_hoverOwner = kHoverPopupMenu;

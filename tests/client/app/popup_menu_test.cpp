@@ -127,6 +127,9 @@ protected:
     }
     static void frame() {
         handlePopupMenuChoice();
+        // The chest's step closes an open menu on a press over the chest and lets go of the
+        // menu's owner in that frame.
+        if (pressOverChest && s_leftPressed) releaseHoverOwner(kHoverPopupMenu);
         drawPopupMenu();
     }
     // The middle of entry i's row.
@@ -134,6 +137,7 @@ protected:
 
     std::unique_ptr<testkit::UiSurface> surface;
     std::vector<char*> messages;
+    static inline bool pressOverChest = false;
 };
 
 // The press on an entry takes it, and that press stays the menu's until it is let go: the
@@ -146,10 +150,14 @@ TEST_F(PopupMenuHand, ThePressThatTakesAnEntryKeepsTheMouseUntilItIsLetGo) {
     const struct {
         const char* what;
         bool onEntry;
+        bool overChest;
         bool marked;
-    } cases[] = {{"a press on an entry", true, true}, {"a press off the menu", false, false}};
+    } cases[] = {{"a press on an entry", true, false, true},
+                 {"a press on an entry over a chest", true, true, true},
+                 {"a press off the menu", false, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        pressOverChest = c.overChest;
         s_actorManager.clearMarkedNames();
         openPlayerMenu(kLeft, kTop, "Ash");
         hand.moveTo(kLeft + 10, kTop + 300);  // a frame with the menu up: it is drawn
@@ -168,4 +176,5 @@ TEST_F(PopupMenuHand, ThePressThatTakesAnEntryKeepsTheMouseUntilItIsLetGo) {
         hand.frame();
         EXPECT_EQ(s_hoverOwner, kHoverNone) << "the next press is the world's";
     }
+    pressOverChest = false;
 }
