@@ -16,6 +16,7 @@
 #include "client/app/text_objects.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/count_popup.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
@@ -112,6 +113,8 @@ cEDITBOX_GROUP s_loginBoxes;
 bool s_loginBoxesUp = false;
 // The hovered row's name and rectangle, for its tooltip.
 TextRect s_hoveredRowRect{0, 0, 0, 0};
+// A row is chosen by a click: the release over the row the press began on, wherever on it.
+ClickTracker s_rowClick;
 
 // Colours written as 0xRRGGBB, as text objects take them (R + G x 256 + B x 65536).
 constexpr uint32_t textColour(uint32_t rgb) {
@@ -271,6 +274,7 @@ int enterTitleMode() {
     if (!s_titleAnimation.Load("data/interface/titleAnm.sd", 1, nullptr, &s_mcuData)) return 0;
     s_titleBackgroundDrawn = false;
     s_chosenServerName[0] = '\0';
+    s_rowClick.forget();
 
     const int ox = s_layoutOffsetX, oy = s_layoutOffsetY;
     s_titleButtons.Release();
@@ -347,12 +351,10 @@ void runTitleMode() {
     int fired = s_titleButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 0);
     if (fired < 0) fired = s_titleToggles.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 1);
 
-    if (s_leftClick) {
-        const int row = hitTestServerRow(s_mousePos.x, s_mousePos.y);
-        if (row >= 0) {
-            s_chosenServerId = s_serverList[row].orderKey;
-            std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "%.*s", 17, s_serverList[row].name);
-        }
+    const int clicked = s_rowClick.update(s_hoveredServerRow, s_leftPressed, s_leftDown);
+    if (clicked >= 0) {
+        s_chosenServerId = s_serverList[clicked].orderKey;
+        std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "%.*s", 17, s_serverList[clicked].name);
     } else if (s_hoveredServerRow >= 0) {
         const char* tip = tableText(kServerTextSlot, s_serverList[s_hoveredServerRow].textIndex);
         if (tip && std::strlen(tip) >= kRowTipMinLength)
@@ -677,6 +679,7 @@ void resetTitleMode() {
     s_listPolling = 0;
     s_lastPollTime = 0;
     s_loginRetryDeadline = 0;
+    s_rowClick.forget();
     releaseLoginBoxes();
     s_titleButtons.Release();
     s_titleToggles.Release();
