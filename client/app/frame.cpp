@@ -27,8 +27,6 @@
 
 uint32_t s_frameWindow;
 
-int canvasFadeKind();
-
 namespace {
 
 // DirectInput key codes the frame reacts to.

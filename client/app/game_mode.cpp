@@ -33,6 +33,8 @@ void startFade(int fade) {
 
 int canvasFadeKind() { return currentFadeKind(); }
 
+int takeCanvasFadeOutDone() { return takeFadeOutDone(); }
+
 void requestGameMode(int mode, int nextPhase, int fade) {
     GameModeState& s = s_gameModeState;
     if (nextPhase != kKeepPhase) {

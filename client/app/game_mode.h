@@ -9,6 +9,11 @@
 void requestGameMode(int mode, int nextPhase, int fade);
 void setSubState(int phase, int fade);
 
+// The fade of the presenter the canvas uses: its kind (none, fading in, fading out), and
+// whether a fade-out has reached its end (reading takes the mark).
+int canvasFadeKind();
+int takeCanvasFadeOutDone();
+
 // One mode's update (0 ends the program) and draw.
 struct GameModeEntry {
     int (*update)();
