@@ -96,6 +96,7 @@ constexpr int kServerTextSlot = 1;
 constexpr int kToggleMode = 2, kCaptionRightOfImage = 1;
 constexpr int kCheckBoxFrame = 187, kCheckBoxTicked = 188;
 constexpr int kRowTipMinLength = 6;
+constexpr int kKeptServerNameChars = static_cast<int>(sizeof s_chosenServerName) - 1;
 constexpr const char* kTitleMusic = "01 Title-Legend of Dusk Vale.ogg";
 // The secret number Shift+Ctrl+exit writes into "v.txt".
 constexpr int kVersionFileNumber = 1324;
@@ -354,7 +355,8 @@ void runTitleMode() {
     const int clicked = s_rowClick.update(s_hoveredServerRow, s_leftPressed, s_leftDown);
     if (clicked >= 0) {
         s_chosenServerId = s_serverList[clicked].orderKey;
-        std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "%.*s", 17, s_serverList[clicked].name);
+        std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "%.*s", kKeptServerNameChars,
+                      s_serverList[clicked].name);
     } else if (s_hoveredServerRow >= 0) {
         const char* tip = tableText(kServerTextSlot, s_serverList[s_hoveredServerRow].textIndex);
         if (tip && std::strlen(tip) >= kRowTipMinLength)
@@ -561,7 +563,9 @@ void preselectLastServer() {
     }
     if (!s_chosenServerName[0]) std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "%s", s_lastServerName);
     for (int i = 0; i < s_serverCount && i < kServerListRows; ++i)
-        if (strncasecmp(s_serverList[i].name, s_chosenServerName, sizeof s_chosenServerName) == 0) {
+        // The chosen name keeps the first 17 characters of a row's name (the login's field): a
+        // longer name is the row's when those agree.
+        if (strncasecmp(s_serverList[i].name, s_chosenServerName, kKeptServerNameChars) == 0) {
             if (s_chosenServerId < 0) s_chosenServerId = s_serverList[i].orderKey;
             return;
         }

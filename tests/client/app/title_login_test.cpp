@@ -240,6 +240,25 @@ TEST_F(TitleLogin, AServerRowIsChosenByAReleaseOverTheRowItsPressBeganOn) {
     s_interface2Sprite.Release();
 }
 
+// The chosen name keeps 17 characters, as the login's field does: a server whose name is
+// longer stays chosen after the list is looked at again, and its login is sent.
+TEST_F(TitleLogin, AServerWithALongNameStaysChosenAndIsLoggedInto) {
+    TestServer server;
+    s_loginServerPort = server.port();
+    const char* longName = "Gloaming Watchtower West";
+    fillList(server, {{"Dusk Vale", 1, 0, 0}, {longName, 1, 1, 0}});
+    std::snprintf(s_lastServerName, sizeof s_lastServerName, "%.17s", longName);
+    titleFrame();
+    EXPECT_EQ(s_chosenServerId, 1);
+    titleFrame();
+    EXPECT_EQ(s_chosenServerId, 1) << "the next look at the list keeps it";
+    std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
+    sendTitleLogin(0);
+    ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1001) == 1; }));
+    EXPECT_EQ(testkit::readLoginFields(server.lastOf(0x1001)->plain).serverName, "Gloaming Watchtow");
+    EXPECT_EQ(s_chosenServerId, 1);
+}
+
 // The server is told the data version the install's "version.ini" holds, the one the
 // title shows: after a patch to 103 the login says 103.
 TEST_F(TitleLogin, TheLoginCarriesTheVersionOfTheInstallsVersionFile) {
