@@ -173,6 +173,21 @@ TEST_F(UninstallPages, ARefusedFolderIsReportedWithTheRemovalsMessage) {
     EXPECT_FALSE(plat::keyExists(plat::kRootCurrentUser, testkit::kSandboxProductKey));
 }
 
+// The folder's name is a file-system name (UTF-8); the box shows game text, so the name
+// reaches the player in the box's code page.
+TEST_F(UninstallPages, AFolderNameInTheRemovalsMessageIsShownAsGameText) {
+    box.write("games/\xe3\x83\x80\xe3\x82\xb9\xe3\x82\xaf/readme.txt", "no installation");  // ダスク
+    s_uninstallOptions.target = box.path("games/\xe3\x83\x80\xe3\x82\xb9\xe3\x82\xaf");
+    ASSERT_TRUE(openUninstallerWindow());
+    clickButton(530);
+    s_uninstallDataPage.WaitForRemoval();
+    EXPECT_FALSE(uninstallerWindowStep());
+    ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].codePage, 932);
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].text,
+              "refusing to delete unsafe path: " + box.path("games/\x83\x5f\x83\x58\x83\x4e"));  // ダスク
+}
+
 TEST_F(UninstallPages, ThePagesAreDrawnFromTheCompiledInPictures) {
     ASSERT_TRUE(openUninstallerWindow());
     const fw::cUNINSTALLCANVAS* canvas = uninstallerCanvas();
