@@ -407,6 +407,23 @@ TEST_F(FieldLists, FieldObjectsAskForTheirInformationInBatches) {
     for (const auto& b : bobs) EXPECT_EQ(signBob(b.index, b.frame), b.bob) << b.index << ", " << b.frame;
 }
 
+// The owner of a new sign or stall turns to face the street (direction 4), as any turn does:
+// not while the server's status keeps it from acting.
+TEST_F(FieldLists, ASignsOwnerTurnsToItUnlessItCannotAct) {
+    cFieldObjectList& l = s_fieldObjects;
+    cACTOR& free = actor(20, 300, 300, 0, worldinput::kHeroSide);
+    cACTOR& held = actor(21, 400, 300, 0, worldinput::kHeroSide);
+    free.setDirection(0, 1);
+    held.setDirection(0, 1);
+    held.m_dwStatus[0] = 0x80;  // as a record leaves a unit that cannot act
+    l.set({50, 0, static_cast<uint16_t>(20 << 4 | kFieldObjectOwnTitle), 300, 300}, "Stall");
+    l.set({51, 0, static_cast<uint16_t>(21 << 4 | kFieldObjectOwnTitle), 400, 300}, "Stall");
+    EXPECT_EQ(free.m_wFieldObject, 50);
+    EXPECT_EQ(free.m_iDirection, 4);
+    EXPECT_EQ(held.m_wFieldObject, 51);
+    EXPECT_EQ(held.m_iDirection, 0);
+}
+
 TEST_F(FieldLists, ThePlainSignsOptionHidesOnlyOthersSignsWithoutKindOrColour) {
     cFieldObjectList& l = s_fieldObjects;
     const uint16_t shown = kFieldObjectNoOwner;  // mode 0, no owning actor
