@@ -142,6 +142,8 @@ void applyHitFrame(cACTOR& a) {
     case kContinuousHits:
     case 0xfffd: {
         hitSound();
+        // A multi-hit begins with no hit done: its one MP return is still to come.
+        if (a.m_bHitsDone == 0) a.m_bMpReturned = 0;
         const int done = std::min<int>(a.m_bHitsDone, kHitTargets - 1);
         if (target) {
             const HitEntry& e = a.m_hitInfo.entries[done];
