@@ -744,6 +744,38 @@ TEST_F(ActorDraw, AContinuousHitGhostAsksTheWorldForATargetItDoesNotKnow) {
     resetActorManager();
 }
 
+// A ghost-kind skill stands its ghosts beside the first target; without a first target there
+// is nowhere to stand them, and the half-tone ghost of a skill without a ghost kind is not
+// drawn in their place.
+TEST_F(ActorDraw, AGhostKindSkillWithoutATargetDrawsNoGhost) {
+    constexpr uint16_t kSkill = 300;
+    resetSkillTable();
+    SkillRecord& r = skillRecords()[kSkill];
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, static_cast<int16_t>(kSkill));
+    writeI16LE(r.b + 1230, 0);
+    actor.m_bHitCursor = 0;
+    actor.m_iFrames = 4;
+    clearHitInfo(actor.m_hitInfo);  // the first target is none
+    actor.m_hitInfo.skill = {kSkill, 1};
+    actor.m_hitInfo.entries[0].flags = 0;
+    clearScreen();
+    actor.drawSkillGhosts(kFeetX, kFeetY);
+    const std::vector<uint16_t> withoutHits = screen;
+    actor.m_wPendingHit = 0xfffc;
+    for (const int16_t kind : {1, 2}) {
+        writeI16LE(r.b + 1524, kind);
+        clearScreen();
+        actor.drawSkillGhosts(kFeetX, kFeetY);
+        EXPECT_EQ(screen, withoutHits) << "ghost kind " << kind << " drew a ghost without a target";
+    }
+    writeI16LE(r.b + 1524, 0);
+    clearScreen();
+    actor.drawSkillGhosts(kFeetX, kFeetY);
+    EXPECT_NE(screen, withoutHits) << "a skill without a ghost kind lost its half-tone ghost";
+    resetSkillTable();
+}
+
 TEST_F(ActorDraw, EveryContinuousHitEntryDrawsItsGhostWhateverTheInterval) {
     constexpr uint16_t kSkill = 300;
     resetSkillTable();
