@@ -144,10 +144,11 @@ void drawBar(int left, int top, int w, int firstFrame, const PlateBarPieces& p, 
     if (p.end > 0) s_nameBarSprite.PutClipWidth(left + w, top, firstFrame + 1, p.end, 100, 100, blend, alpha, 0);
 }
 
-// Icons of single status bits around the plate.
+// Icons of single status bits around the plate, all on the one frame clock: the same icon
+// over two actors shows the same frame.
 void drawPlateIcons(const cACTOR& a, int x, int top) {
     const uint32_t* s = a.m_dwStatus;
-    const int counter = a.m_wId + s_frameCounter;
+    const int counter = s_frameCounter;
     static constexpr struct {
         uint32_t bit;
         int slot;
