@@ -288,10 +288,12 @@ int cACTOR::getPlateHeight() {
     if (m == 255 || inMotions(m, 257, 259)) return -40 * s_imageScale / 100;
     if (m_wRidePose != kNone)
         return getBodyHeight(getMonsterSprite(86 + m_wRidePose)) * m_wHeightPct / 100 + 40;
+    // A class body in its frozen pose: the frame's reach above the feet (its top, which holds
+    // the origin, negated), 15 more, scaled, and 15 more again.
     if (m_iAction == kActionFrozen && m < kHeroBodyCount) {
         FrameRect r{};
         if (currentFrameRect(*this, &r))
-            return -r.top * m_wHeightPct / 100 + 15;
+            return (-r.top + 15) * m_wHeightPct / 100 + 15;
     }
     return getBodyHeight(set) * m_wHeightPct / 100 + 20;
 }

@@ -664,6 +664,35 @@ TEST_F(ActorDraw, AGuildEmblemTheTableLacksIsAskedForOnceAWhile) {
     s_hero.m_drawRequestWait = 0;
 }
 
+// The plate stands the set's height (+ 20) over the feet; a class body in its frozen action
+// (7) takes the frame's own reach above the feet, 15 more, scaled, and 15 more again.
+TEST_F(ActorDraw, APlateOverAFrozenClassBodyFollowsItsFramesTop) {
+    const int setHeight = getBodyHeight(actor.getAnimationSet());
+    const int reach = ActorSpriteSizes{}.bodyHeight;  // the frame's top lies this far above the feet
+    s_bodySprites[100] = s_bodySprites[0];              // a creature body of the same picture
+    struct Case {
+        const char* what;
+        int motion, action;
+        uint16_t percent;
+        int height;
+    };
+    const Case cases[] = {
+        {"standing", 0, kActionStand, 100, setHeight + 20},
+        {"frozen class body", 0, kActionFrozen, 100, reach + 15 + 15},
+        {"frozen class body at half size", 0, kActionFrozen, 50, (reach + 15) * 50 / 100 + 15},
+        {"frozen creature", 100, kActionFrozen, 100, setHeight + 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        actor.m_wMotion = static_cast<uint16_t>(c.motion);
+        actor.m_iAction = c.action;
+        actor.m_iFrame = 0;
+        actor.m_wWidthPct = actor.m_wHeightPct = c.percent;
+        EXPECT_EQ(actor.getPlateHeight(), c.height);
+    }
+    s_bodySprites[100] = nullptr;
+}
+
 TEST_F(ActorDraw, ACharacterBesideASignShowsNoSpeechBubble) {
     useFrameBox();
     actor.m_wSpeechTimer = 50;
