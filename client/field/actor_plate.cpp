@@ -138,10 +138,12 @@ void drawPlateEmblem(const cACTOR& a, int x, int y) {
                     100, (g->packed >> 11) & 1);
 }
 
+// The row's three frames in their order: the first cut to the filled width, the end cap at the
+// plate's right edge, the middle last, over the first.
 void drawBar(int left, int top, int w, int firstFrame, const PlateBarPieces& p, int blend, int alpha) {
-    if (p.middle > 0) s_nameBarSprite.PutClipWidth(left, top, firstFrame + 2, p.middle, 100, 100, blend, alpha, 0);
     if (p.first > 0) s_nameBarSprite.PutClipWidth(left, top, firstFrame, p.first, 100, 100, blend, alpha, 0);
     if (p.end > 0) s_nameBarSprite.PutClipWidth(left + w, top, firstFrame + 1, p.end, 100, 100, blend, alpha, 0);
+    if (p.middle > 0) s_nameBarSprite.PutClipWidth(left, top, firstFrame + 2, p.middle, 100, 100, blend, alpha, 0);
 }
 
 // Icons of single status bits around the plate, all on the one frame clock: the same icon

@@ -693,6 +693,28 @@ TEST_F(ActorDraw, APlateOverAFrozenClassBodyFollowsItsFramesTop) {
     s_bodySprites[100] = nullptr;
 }
 
+// The hit-point bar is three frames of the bar sprite laid in order: the row's first frame
+// cut to the filled width, its end cap at the plate's right edge, then its middle over the
+// first, cut to the plate. With a first frame as wide as the middle, the middle is what shows.
+TEST_F(ActorDraw, APlatesHitPointBarLaysItsMiddleOverItsFirstFrame) {
+    constexpr uint16_t kFirst = 0x001f, kEnd = 0x7c00, kMiddle = 0x03e0;
+    std::vector<SolidFrame> frames(12, SolidFrame{1, 1, kBackground});
+    frames[9] = {120, 4, kFirst};  // row 9: a character of the player's side
+    frames[10] = {120, 4, kEnd};
+    frames[11] = {120, 4, kMiddle};
+    ASSERT_TRUE(loadSolidSprite(s_nameBarSprite, dir.file("name_bar.sd"), frames));
+    std::snprintf(actor.m_szName, sizeof actor.m_szName, "Knight");
+    actor.m_wLevel = 30;
+    actor.m_iHP = actor.m_iMaxHP = 100;
+    ++s_frameCounter;  // one plate a frame
+    actor.drawNamePlate(kFeetX, kFeetY);
+    const int w = 40;  // the narrowest plate
+    const int left = kFeetX - w / 2, top = kFeetY - actor.getPlateHeight();
+    EXPECT_EQ(at(left + 10, top + 1), kMiddle);
+    EXPECT_EQ(at(left + w + 2, top + 1), kEnd);
+    s_nameBarSprite.Release();
+}
+
 TEST_F(ActorDraw, ACharacterBesideASignShowsNoSpeechBubble) {
     useFrameBox();
     actor.m_wSpeechTimer = 50;
