@@ -335,9 +335,9 @@ void updateGuildStorage() {
     updateInventoryItems(1);
     updateDrag();
     if (p.hoveredTab != kGuildStorageNothing && s_hoverOwner == kHoverNone) {
-        // A tab takes a click (the release where the press went down).
+        // A tab takes a click (the release where the press went down), the master's menu too.
         if (s_leftClick) p.page = p.hoveredTab;
-        else if (s_rightPressed && s_hero.isGuildMaster()) openTabMenu();
+        else if (s_rightClick && s_hero.isGuildMaster()) openTabMenu();
     }
     showTooltip();
     updateButtons();

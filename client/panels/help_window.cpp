@@ -131,9 +131,9 @@ int openHelp() {
     h.selectedTab = 0;
     startPanelOpen();
     closeCurrentPanel();
+    // No panel rectangle: that rectangle is a panel at the right edge, whose width the camera
+    // leaves out; the world takes no input while this window is open.
     s_currentPanel = kPanelHelp;
-    // The window stands alone: the world under it takes no clicks.
-    setPanelRect(centreX() - 230, centreY() + 50, centreX() + 230, centreY() + 50 + h.height);
     if (h.mode == kHelpModeTabs) {
         s_helpAnim.Release();
         s_helpAnim.Load(installFile(kHelpAnimationPath).c_str(), 1);
@@ -150,7 +150,6 @@ int openHelp() {
 void closeHelp() {
     s_hoverOwner = kHoverNone;
     s_currentPanel = kPanelNone;
-    setPanelRect(0, 0, 0, 0);
     s_panelTabGroup.Reset();
 }
 

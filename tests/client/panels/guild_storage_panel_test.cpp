@@ -404,11 +404,19 @@ TEST_F(GuildPanelsTest, OnlyTheMastersRightClickOnATabOpensTheLimitsMenu) {
     s_leftClick = 0;
     EXPECT_EQ(p.page, 2);
     s_hero.m_guildRank = 4;
-    s_rightPressed = 1;
+    s_rightClick = 1;
     updateGuildStorage();
+    s_rightClick = 0;
     EXPECT_EQ(s_popupMenu.m_iCount, 0);
     s_hero.m_guildRank = kGuildMasterRank;
+    // The master's menu opens on the right click (released where it went down), not the press.
+    s_rightPressed = s_rightDown = 1;
     updateGuildStorage();
+    EXPECT_EQ(s_popupMenu.m_iCount, 0) << "the press alone opens no menu";
+    s_rightPressed = s_rightDown = 0;
+    s_rightClick = 1;
+    updateGuildStorage();
+    s_rightClick = 0;
     ASSERT_EQ(s_popupMenu.m_iCount, 11);
     EXPECT_EQ(s_popupMenu.m_pItems[0].id, kGuildStorageMenuSizes);
     EXPECT_EQ(s_popupMenu.m_pItems[1].id, 6000);

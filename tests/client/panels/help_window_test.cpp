@@ -14,11 +14,17 @@
 
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/field/actor.h"
+#include "client/field/actor_manager.h"
+#include "client/field/field_map.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/field/view_globals.h"
+#include "client/hero/hero.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/event_channels.h"
+#include "client/state/world_input.h"
 #include "engine/core/error_box.h"
 #include "engine/display/input_device.h"
 #include "engine/ui/button_group.h"
@@ -227,6 +233,35 @@ TEST_F(HelpWindowTest, NoTextNoWindowAndATextWithoutTabsShowsNothing) {
     EXPECT_EQ(s_helpWindow.textHeight, 0);
     drawHelp();  // nothing to show, nothing breaks
     EXPECT_EQ(updateHelp(), 1);
+}
+
+// The window stands over the middle of the screen, not at its right edge: the camera keeps the
+// hero in the middle of the whole screen, and the world takes no input while it is open.
+TEST_F(HelpWindowTest, TheWindowLeavesTheViewCentredAndHoldsTheWorldsInput) {
+    resetActorTable();
+    resetActorManager();
+    resetViewGlobals();
+    resetHero();
+    resetField();
+    setFieldSize(100, 200);  // 6400 x 6400 pixels
+    s_hero.m_actorIndex = 3;
+    s_actorManager.setPlayerActor(s_hero);
+    s_pPlayerActor->setPosition(3000, 3000);
+    s_actorManager.updateFollowCamera();
+    const int centred = s_field.viewX;
+    EXPECT_EQ(centred, 3000 - 400);
+    ASSERT_EQ(openHelp(), 1);
+    s_actorManager.updateFollowCamera();
+    EXPECT_EQ(s_field.viewX, centred) << "opening help moved the view";
+    EXPECT_NE(isAnyWindowOpen(), 0);
+    closeCurrentPanel();
+    s_actorManager.updateFollowCamera();
+    EXPECT_EQ(s_field.viewX, centred);
+    resetActorTable();
+    resetActorManager();
+    resetViewGlobals();
+    resetHero();
+    resetField();
 }
 
 }  // namespace
