@@ -360,10 +360,9 @@ void cardTooltip() {
         if (!in(cell)) continue;
         ItemInstance item;
         if (!makeCarrotOfferItem(carrotOffer(s.cardOffers[i].list, s.cardOffers[i].offer), item)) return;
-        // Moved up so that it ends above the HUD bar.
-        const int hudTop = s_screenHeight - s_hudSprites.getFrameHeight(0);
-        const int y = std::min(cell[1], hudTop - 1);
-        showPanelItemTip(item, cell[0], y, cell[2], y + (cell[3] - cell[1]), true);
+        showPanelItemTip(item, cell[0], cell[1], cell[2], cell[3], true);
+        // A long description from a low card would run over the HUD bar: it moves up to end above it.
+        s_frameBox.keepAbove(s_screenHeight - s_hudSprites.getFrameHeight(0));
         return;
     }
 }

@@ -160,6 +160,7 @@ void CTooltip::popupTip(const TextRect* anchor, int x, int y, cTEXT* text, uint3
     }
     Clear();
     renewKeep();
+    m_iBottomLimit = 0;
     m_anchor = place;
     if (x != -1 || y != -1) {
         m_iX = x;
@@ -219,6 +220,7 @@ void CTooltip::Layout() {
     const int w = screenWidth(), h = screenHeight();
     if (m_iX + m_iBoxWidth >= w - 5) m_iX = w - m_iBoxWidth - 5;
     if (m_iY + m_iBoxHeight >= h - 5) m_iY = m_desc.placement == 5 ? m_iY - m_iBoxHeight : h - m_iBoxHeight - 5;
+    if (m_iBottomLimit > 0 && m_iY + m_iBoxHeight > m_iBottomLimit) m_iY = m_iBottomLimit - m_iBoxHeight;
     if (m_iX < 0) m_iX = 0;
     if (m_iY < 0) m_iY = 0;
     m_iRight = m_iX + m_iBoxWidth;

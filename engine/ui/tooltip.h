@@ -41,6 +41,9 @@ public:
                  int alpha);
     void popupTip(const TextRect* anchor, int x, int y, cTEXT* text, uint32_t colour, const char* tip, int placement,
                   int keep);
+    // Keeps the tooltip just asked for above `bottom` (its box ends there at the latest); a
+    // new tooltip forgets it.
+    void keepAbove(int bottom) { m_iBottomLimit = bottom; }
     void Update(int mouseX, int mouseY);
     void Draw();
     void Clear();
@@ -63,6 +66,7 @@ public:
     int32_t m_bEnabled = 0;
     int32_t m_iLeftWidth = 0, m_iRightWidth = 0, m_iTopHeight = 0, m_iBottomHeight = 0;
     int32_t m_iTopBand = 0, m_iBottomBand = 0, m_iLeftBand = 0, m_iRightBand = 0;
+    int32_t m_iBottomLimit = 0;  // 0: the screen's bottom is the limit
 
 private:
     void Layout();

@@ -24,6 +24,7 @@
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/hud/event_channel_actions.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/hud/system_log.h"
 #include "client/net/messages/carrot_shop_messages.h"
@@ -45,6 +46,7 @@
 #include "engine/ui/font_slots.h"
 #include "engine/ui/button_group.h"
 #include "engine/ui/text.h"
+#include "engine/ui/tooltip.h"
 #include "platform/font.h"
 #include "platform/fs.h"
 #include "platform/input.h"
@@ -706,6 +708,31 @@ TEST_F(CarrotShopPanel, TheCloseMarkClosesOnTheReleaseOverIt) {
     s_leftPressed = s_leftDown = 0;
     updateCarrotShop();
     EXPECT_EQ(isCarrotShopOpen(), 0);
+}
+
+// A card's tooltip ends above the HUD bar: a long description from the lowest row moves up.
+TEST_F(CarrotShopPanel, ALowCardsTooltipEndsAboveTheHudBar) {
+    constexpr int kHudHeight = 360;  // a tall bar, so the short test description reaches it
+    ASSERT_TRUE(testkit::loadSolidSprite(s_hudSprites, dir.file("hud.sd"), {{800, kHudHeight, 0x0842}}));
+    cTEXT tipText;
+    tipText.SetFont(0, 1);
+    testkit::useBareFrameBox(&tipText);
+    s_clientConfig.gameOption33 = 1;
+    setBlock(testkit::carrotShopBlock({{"Many", 0, 0, std::vector<CarrotOfferSpec>(12, {0, 0, 5})}}));
+    openCarrotShop(1);
+    ASSERT_EQ(s_carrotShop.cardsShown, 12);
+    const int* cell = s_carrotShop.cardRects[11][3];  // the item cell of the last card
+    s_mousePos = {cell[0] + 2, cell[1] + 2};
+    updateCarrotShop();
+    ASSERT_EQ(s_frameBox.m_bActive, 1);
+    testkit::UiSurface surface(800, 600);
+    s_frameBox.Draw();
+    const int hudTop = 600 - kHudHeight;
+    EXPECT_GT(cell[1] + s_frameBox.m_iBoxHeight, hudTop) << "the description must be long enough to reach the bar";
+    EXPECT_LE(s_frameBox.m_iBottom, hudTop);
+    EXPECT_EQ(s_frameBox.m_iBottom - s_frameBox.m_iY, s_frameBox.m_iBoxHeight);
+    s_frameBox.Release();
+    s_hudSprites.Release();
 }
 
 TEST_F(CarrotShopPanel, TheCartHoldsTenAndRefusesTheEleventh) {

@@ -127,6 +127,19 @@ TEST_F(FrameTest, TooltipNearTheRightEdgeMovesLeftAndDrawsItsText) {
     EXPECT_EQ(std::strlen(s_frameBox.m_pszText), 2095u);
 }
 
+// A tooltip kept above a line ends there; the next tooltip is laid out at its own place again.
+TEST_F(FrameTest, TooltipKeptAboveALineEndsThereUntilTheNextOne) {
+    ASSERT_EQ(s_frameBox.init(desc), 1);
+    s_frameBox.popupTip(nullptr, 10, 80, nullptr, 0xFFFFFF, "abc", 0, 1000);
+    s_frameBox.keepAbove(90);
+    s_frameBox.Draw();
+    EXPECT_EQ(s_frameBox.m_iBottom, 90);
+    EXPECT_EQ(s_frameBox.m_iY, 90 - s_frameBox.m_iBoxHeight);
+    s_frameBox.popupTip(nullptr, 10, 80, nullptr, 0xFFFFFF, "abcd", 0, 1000);
+    s_frameBox.Draw();
+    EXPECT_EQ(s_frameBox.m_iY, 80);
+}
+
 TEST_F(FrameTest, PopupMenuStaysOnScreenAndSelectsByMouseAndKeys) {
     ASSERT_EQ(s_frameBox.init(desc), 1);
     PopupDesc pd;
