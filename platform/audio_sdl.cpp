@@ -310,7 +310,8 @@ uint32_t voiceStatus(SoundVoice voice) {
     uint32_t status = 0;
     withVoice(voice, [&](Voice& v) {
         if (v.lost) status |= kVoiceLost;
-        if (v.playing) status |= kVoicePlaying | (v.looping ? kVoiceLooping : 0);
+        if (v.playing) status |= kVoicePlaying;
+        if (v.playing && v.looping) status |= kVoiceLooping;
         return AudioResult::ok;
     });
     return status;

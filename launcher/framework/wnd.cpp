@@ -62,7 +62,7 @@ int cWND::Init(uint32_t, const char* className, const char* title, uint32_t styl
     } else {
         plat::WindowDesc d;
         d.title = title ? title : "";
-        d.style = showCommand != 0 ? plat::kWindowVisible : 0;
+        d.style = showCommand != 0 ? uint32_t{plat::kWindowVisible} : 0u;
         d.x = x;
         d.y = y;
         d.clientWidth = width;

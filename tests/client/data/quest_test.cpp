@@ -2,6 +2,7 @@
 // own rules.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -33,7 +34,11 @@ protected:
         resetQuestTables();
         resetItemTables();
     }
-    QuestRecord& record(uint32_t i = 0) { return *g_questTables[0].record(i); }
+    QuestRecord& record(uint32_t i = 0) {
+        QuestRecord* q = g_questTables[0].record(i);
+        if (!q) std::abort();  // the fixture allocates every record it names
+        return *q;
+    }
 };
 
 TEST_F(Quests, ScriptKeywordsFillTheStage) {

@@ -4,6 +4,7 @@
 // shows the mark of its kind from the shop-icon set.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -81,7 +82,9 @@ protected:
     }
     // Quest `index` of the main table, given by `giver` to every job and level.
     static QuestRecord& quest(int index, const char* giver) {
-        QuestRecord& q = *g_questTables[0].record(static_cast<uint32_t>(index));
+        QuestRecord* p = g_questTables[0].record(static_cast<uint32_t>(index));
+        if (!p) std::abort();  // the fixture allocates every record it names
+        QuestRecord& q = *p;
         std::snprintf(reinterpret_cast<char*>(q.b + 2), 64, "Quest %d", index);
         std::snprintf(reinterpret_cast<char*>(q.b + 602), 18, "%s", giver);
         writeU32LE(q.b + 758, 0xFFFFFFFFu);

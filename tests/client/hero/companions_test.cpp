@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -288,7 +289,9 @@ TEST_F(Companions, TheFillingTitleFillsEveryNamedActor) {
 // ---- Quest slots ----
 
 QuestRecord& quest(int table, uint32_t index, const char* giver) {
-    QuestRecord& q = *g_questTables[table].record(index);
+    QuestRecord* p = g_questTables[table].record(index);
+    if (!p) std::abort();  // the fixture allocates every record it names
+    QuestRecord& q = *p;
     std::strcpy(reinterpret_cast<char*>(q.b + 602), giver);
     writeU32LE(q.b + 758, 0xffffffffu);  // every job
     writeU16LE(q.b + 762, 3);            // both classes
