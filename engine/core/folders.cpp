@@ -212,7 +212,7 @@ int createDirectories(const char* path, int stay) {
         if (plat::folderExists(walked)) continue;
         if (!plat::makeFolder(walked) && !plat::folderExists(walked)) return 0;
     }
-    if (walked.empty()) walked = "\\";
+    if (walked.empty()) walked.push_back('\\');
     if (stay && !plat::setCurrentFolder(walked)) return 0;
     return 1;
 }
