@@ -115,6 +115,7 @@ void cDOWNLOADER::ResetStats() {
     m_url[0] = 0;
     m_localFile[0] = 0;
     m_total = 0;
+    m_announcedTotal = 0;
     m_received = 0;
     m_speed = 0;
     m_elapsed = 0;
@@ -142,8 +143,8 @@ void cDOWNLOADER::UpdateStats(int64_t received, int64_t total) {
 void cDOWNLOADER::fail(const char* text) { copyBounded(m_errorText, sizeof m_errorText, text); }
 
 void cDOWNLOADER::updateAfterBlock(int64_t received, DownloadProgressCallback progress) {
-    const int64_t announced = m_total;
-    UpdateStats(received, announced > 0 ? announced : received);
+    // The server's own total: m_total follows what has arrived when it announced none.
+    UpdateStats(received, m_announcedTotal > 0 ? m_announcedTotal : received);
     const uint32_t now = plat::tickCount();
     if (progress && now - m_lastProgressCall >= kProgressIntervalMs) {
         m_lastProgressCall = now;
@@ -158,11 +159,13 @@ int cDOWNLOADER::finish(const std::string& workFile, const std::string& finalNam
         return 0;
     }
     copyBounded(m_localFile, sizeof m_localFile, finalName.c_str());
-    m_finishedBytes += size;
     m_total = size;
     m_received = size;
     if (size > 0) m_perMille = 1000;
+    // The report still counts the file as received, not yet as finished: callers add the
+    // two, and the file would count twice until the next download starts.
     if (progress) progress(this);
+    m_finishedBytes += size;
     return 1;
 }
 
@@ -172,6 +175,7 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
                                           expectedSizeLow);
     m_received = 0;
     m_total = 0;
+    m_announcedTotal = 0;
     // The cancel flag stays: a quit that came between two downloads stops the next one too.
     m_errorText[0] = 0;
     if (!lowerHex64(expectedSha256, m_expectedSha256)) m_expectedSha256[0] = 0;
@@ -291,7 +295,8 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
             if (offset > 0 && start.status != 206) offset = 0;
         }
         const int64_t announced = start.contentLength > 0 ? start.contentLength : 0;
-        m_total = ftp ? announced : (announced > 0 ? announced + offset : 0);
+        m_announcedTotal = ftp ? announced : (announced > 0 ? announced + offset : 0);
+        m_total = m_announcedTotal;
         if (offset > 0 && resizeFile(workFile, offset)) out = plat::openFile(workFile.c_str(), "r+b");
         else offset = 0;
         if (out) {

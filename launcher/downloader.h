@@ -63,6 +63,7 @@ private:
     char m_url[512] = {};
     char m_localFile[512] = {};
     std::atomic<int64_t> m_total{0};
+    int64_t m_announcedTotal = 0;  // what the server announced (plus a resumed offset); 0 none
     std::atomic<int64_t> m_received{0};
     std::atomic<uint64_t> m_startTime{0};
     std::atomic<int64_t> m_speed{0};

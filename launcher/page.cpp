@@ -25,7 +25,6 @@
 #include "platform/msgbox.h"
 #include "platform/opener.h"
 #include "platform/process.h"
-#include "platform/profile_reader.h"
 
 cLauncher s_launcherPage;
 const int kNoticeScrollFrames[14] = {0, 1, 2, 0xFFFF, 3, 4, 5, 0xFFFF, 6, 7, 8, 9, 10, 11};
@@ -153,21 +152,10 @@ int cLauncher::Init(plat::WindowId window) {
     std::snprintf(s_installFolder, sizeof s_installFolder, "%s", path.c_str());
     if (!plat::setCurrentFolder(s_installFolder)) return errorBox(launcherText(15));
 
-    const std::string folder = s_installFolder;
-    char value[32] = {};
-    plat::readProfileString(folder + "\\version.ini", "Version", "Value", "0", value, sizeof value);
-    m_currentVersion = std::atoi(value);
+    m_currentVersion = readInstalledVersion(s_installFolder, 0);
     if (m_currentVersion == 0) return errorBox(kBadVersionText);
-
-    const std::string progress = folder + "\\patch_progress.ini";
-    plat::readProfileString(progress, "Patch", "BaseVersion", "0", value, sizeof value);
-    const int base = std::atoi(value);
-    plat::readProfileString(progress, "Patch", "NextVersion", "0", value, sizeof value);
-    const int next = std::atoi(value);
-    if (base == m_currentVersion && next >= m_currentVersion + 2)
-        m_resumeVersion = next;
-    else if (plat::fileExists(progress))
-        deleteProgressFile(folder);
+    // A resume point of an earlier run, or none (an invalid progress file is deleted).
+    m_resumeVersion = readProgressFile(s_installFolder, m_currentVersion);
 
     if (s_patchLink.cleanUpSelfUpdate) s_patchLink.cleanUpSelfUpdate(*this);
 

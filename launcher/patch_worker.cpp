@@ -206,7 +206,13 @@ void PatchWorker(PatchSession& session) {
         session.errorPending = false;
         session.errorText.clear();
     }
-    if (session.checkSelfUpdate && !session.checkSelfUpdate(session)) return;
+    if (session.checkSelfUpdate && !session.checkSelfUpdate(session)) {
+        // A staged launcher is the window thread's to apply, and the launcher then ends. A
+        // check that failed ends the run as a failed one: left as it was, the page would go
+        // on showing a patch run, its clock running, that nothing carries on.
+        if (!session.applyUpdatePending && !session.cancelled) failRun(session);
+        return;
+    }
     if (session.cancelled) return;
 
     const int count = session.patchCount;

@@ -17,6 +17,7 @@ std::string nativePath(const std::string& gamePath);
 // Native path in game form: '/' becomes '\\'.
 std::string toGamePath(const std::string& nativePath);
 
+// stdio open of a game path; a folder never opens (as a missing file, errno EISDIR).
 FILE* openFile(const char* path, const char* mode);
 bool fileExists(const std::string& path);    // a file, not a folder
 bool folderExists(const std::string& path);  // a folder

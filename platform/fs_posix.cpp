@@ -212,7 +212,16 @@ std::string toGamePath(const std::string& native) {
 
 FILE* openFile(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
-    return std::fopen(nativePath(path).c_str(), mode);
+    FILE* f = std::fopen(nativePath(path).c_str(), mode);
+    // A folder opens for reading here and then reads as nothing of 2^63 - 1 bytes; callers
+    // size their buffers by that length. A folder is not a file: it does not open.
+    struct stat st;
+    if (f != nullptr && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
 }
 
 bool fileExists(const std::string& path) {

@@ -308,4 +308,64 @@ void CutConnectionServer::serve() {
     close(c);
 }
 
+struct UnannouncedLengthServer::Thread {
+    std::thread thread;
+};
+
+UnannouncedLengthServer::UnannouncedLengthServer(std::vector<std::string> pieces,
+                                                 std::function<void(size_t)> afterPiece)
+    : m_pieces(std::move(pieces)), m_afterPiece(std::move(afterPiece)) {
+    const int s = loopbackSocket();
+    sockaddr_in addr = loopback(0);
+    socklen_t size = sizeof addr;
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(s, 4) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
+        if (s >= 0) close(s);
+        return;
+    }
+    m_listener = s;
+    m_port = ntohs(addr.sin_port);
+    m_thread = new Thread{std::thread([this] { serve(); })};
+}
+
+UnannouncedLengthServer::~UnannouncedLengthServer() {
+    if (m_listener >= 0) shutdown(m_listener, SHUT_RDWR);
+    if (m_thread) {
+        m_thread->thread.join();
+        delete m_thread;
+    }
+    if (m_listener >= 0) close(m_listener);
+}
+
+std::string UnannouncedLengthServer::url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+void UnannouncedLengthServer::serve() {
+    const int c = accept(m_listener, nullptr, nullptr);
+    if (c < 0) return;
+    std::string request;
+    char buf[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        request.append(buf, static_cast<size_t>(n));
+    }
+    const auto sendAll = [c](const std::string& out) {
+        size_t sent = 0;
+        while (sent < out.size()) {
+            const ssize_t n = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    };
+    bool ok = sendAll("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+    size_t sent = 0;
+    for (size_t i = 0; ok && i < m_pieces.size(); ++i) {
+        ok = sendAll(m_pieces[i]);
+        sent += m_pieces[i].size();
+        if (ok && i + 1 < m_pieces.size() && m_afterPiece) m_afterPiece(sent);
+    }
+    close(c);
+}
+
 }  // namespace testkit

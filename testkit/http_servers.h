@@ -4,6 +4,7 @@
 // own temporary folder that needs no root rights, and stopped when the object goes.
 // The HTTPS side uses a certificate issued by a test authority made for this run
 // (caFile()); clients add it to their trusted authorities, never switch checks off.
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -108,6 +109,29 @@ private:
     void serve();
     std::string m_body;
     size_t m_cutAfter;
+    int m_listener = -1;
+    int m_port = 0;
+    struct Thread;
+    Thread* m_thread = nullptr;
+};
+
+// One HTTP answer on loopback that announces no length: the body is the pieces sent one
+// after the other, and the connection's close ends it. After every piece but the last,
+// afterPiece gets the bytes sent so far (a test waits there until the client has read
+// them, so that each piece reaches the client as a read of its own).
+class UnannouncedLengthServer {
+public:
+    UnannouncedLengthServer(std::vector<std::string> pieces, std::function<void(size_t sent)> afterPiece);
+    ~UnannouncedLengthServer();
+    UnannouncedLengthServer(const UnannouncedLengthServer&) = delete;
+    UnannouncedLengthServer& operator=(const UnannouncedLengthServer&) = delete;
+    std::string url() const;  // "http://127.0.0.1:PORT/"
+    bool ready() const { return m_listener >= 0; }
+
+private:
+    void serve();
+    std::vector<std::string> m_pieces;
+    std::function<void(size_t)> m_afterPiece;
     int m_listener = -1;
     int m_port = 0;
     struct Thread;

@@ -27,7 +27,6 @@
 
 uint32_t s_frameWindow;
 
-int canvasFadeKind();
 
 namespace {
 

@@ -12,15 +12,19 @@ int takeFadeInDone() {
     return s_canvas.m_iType == kPresenterLayer ? s_canvas.m_layer.isFadeInDone() : s_canvas.m_ddraw.isFadeInDone();
 }
 
-int takeFadeOutDone() {
+}  // namespace
+
+int canvasFadeOutDone() {
     return s_canvas.m_iType == kPresenterLayer ? s_canvas.m_layer.isFadeOutDone() : s_canvas.m_ddraw.isFadeOutDone();
 }
+
+namespace {
 
 // A fade that has reached its end is stopped; one still running is left alone.
 void settleFinishedFade() {
     const int kind = currentFadeKind();
     if (kind == kFadeIn && takeFadeInDone()) s_canvas.stopFade();
-    if (kind == kFadeOut && takeFadeOutDone()) s_canvas.stopFade();
+    if (kind == kFadeOut && canvasFadeOutDone()) s_canvas.stopFade();
 }
 
 void startFade(int fade) {

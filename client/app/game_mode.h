@@ -7,6 +7,10 @@
 #include "client/state/game_mode_state.h"
 
 void requestGameMode(int mode, int nextPhase, int fade);
+// The running presenter's fade (kFadeNone, kFadeIn, kFadeOut), and whether its fade-out has
+// reached black (taking the presenter's done mark).
+int canvasFadeKind();
+int canvasFadeOutDone();
 void setSubState(int phase, int fade);
 
 // One mode's update (0 ends the program) and draw.

@@ -83,7 +83,6 @@ int s_sceneAbandoned;
 int s_firstJoinAfterSelect;
 void (*s_mapLoadThreadHook)();
 
-int canvasFadeKind();
 
 namespace {
 

@@ -80,7 +80,6 @@ const char* s_cursorName;
 cKarmaDrawImage s_fieldMarkers[kFieldMarkerCount];
 void (*s_playStepRecorder)(const char* step);
 
-int canvasFadeKind();
 
 namespace {
 

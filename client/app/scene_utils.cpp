@@ -46,7 +46,6 @@ RequestList s_requestListA;
 RequestList s_requestListB;
 plat::CursorPicture s_currentCursor = 0;
 
-int canvasFadeKind();
 
 namespace {
 
@@ -199,11 +198,7 @@ std::optional<plat::CursorPicture> setCursorOnce(plat::CursorPicture cursor) {
 }
 
 void leaveAfterFadeOut() {
-    if (canvasFadeKind() == kFadeOut) {
-        const int done = s_canvas.m_iType == kPresenterLayer ? s_canvas.m_layer.isFadeOutDone()
-                                                              : s_canvas.m_ddraw.isFadeOutDone();
-        if (!done) return;
-    }
+    if (canvasFadeKind() == kFadeOut && !canvasFadeOutDone()) return;
     s_canvas.stopFade();
     setSubState(kPhaseLeave, kFadeNone);
 }

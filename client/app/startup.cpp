@@ -47,6 +47,7 @@
 // the inventory panel and the pop-up menu its service button opens
 #include "client/app/popup_menu.h"
 #include "client/panels/game_menu.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/mini_pet_tab.h"
@@ -192,6 +193,8 @@ int initSystems() {
     setUpBoostTimers(&s_mainText, &s_fontTexts[11]);
     // the party's name gauges: the HUD's name text and the second (shadowed) text for outlines
     setUpPartyGauges(&s_mainText, &s_secondText);
+    // the panels' main text and the second (small, shadowed) one
+    setUpPanelTexts(&s_mainText, &s_secondText);
     // the party, guild and friend windows' click-on-character modes are bits of the scene's
     // pending target action
     installPanelTargetSteps();

@@ -145,8 +145,12 @@ void clearPasswordBox() {
     if (s_loginBoxesUp) s_loginBoxes.ClearText(kPasswordBox);
 }
 
+// A resting box also leaves the Tab order: focused, it would still take what is typed.
 void enableLoginBox(int index, bool enable) {
-    if (cEDITBOX* box = s_loginBoxes.Box(index)) plat::enableWindow(box->m_hWnd, enable);
+    cEDITBOX* box = s_loginBoxes.Box(index);
+    if (!box) return;
+    plat::enableWindow(box->m_hWnd, enable);
+    box->m_bSkipOnTab = enable ? 0 : 1;
 }
 
 // Login answer 5: the account wants its second password. The account and password boxes

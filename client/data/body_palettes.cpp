@@ -6,6 +6,7 @@
 
 #include "client/data/registry_files.h"
 #include "engine/core/byte_order.h"
+#include "engine/core/folders.h"
 #include "engine/core/text_log.h"
 #include "engine/render/pixel_blend.h"
 #include "engine/sprite/animation.h"
@@ -25,15 +26,6 @@ constexpr int kSadMismatch = 3840;
 
 std::string folderPath(const char* folder, const std::string& name) {
     return plat::nativePath(installFile(folder) + "\\" + name);
-}
-
-std::string stemOf(const char* fileName) {
-    std::string stem(fileName);
-    const size_t slash = stem.find_last_of("/\\");
-    if (slash != std::string::npos) stem.erase(0, slash + 1);
-    const size_t dot = stem.find('.');
-    if (dot != std::string::npos) stem.resize(dot);
-    return stem;
 }
 
 // Palette i of data from offset; entries past the end of the bytes stay 0. The callers only
@@ -115,7 +107,7 @@ void loadMonsterPalettes() {
     for (int b = kFirstMonsterBody; b < kFirstMonsterBody + kMonsterBodyCount; ++b) {
         const char* name = bodyFileName(b);
         if (!name || std::strcmp(name, "end") == 0) break;
-        const std::string stem = stemOf(name);
+        const std::string stem = getFileStem(name);
         std::vector<uint8_t> bytes;
         if (!plat::readWholeFile(folderPath("data/Monsters", stem + ".plt"), bytes)) continue;
         BodyPaletteSet& set = s_bodyPalettes[b];

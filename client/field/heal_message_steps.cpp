@@ -24,19 +24,13 @@ constexpr int kImmediateHealFlagsAt = 1680;
 constexpr uint32_t kImmediateHeal = 0x1000000;
 constexpr int kMissPopup = 40;
 constexpr int kHeadSpriteAt = 1576;
-constexpr int kHitSpriteAt = 1584;
 constexpr int kHitAnchorAt = 1586;
 constexpr int kSizePercentAt = 1564;
 constexpr int kHealEffectAt = 1590;
 constexpr int kHealAnchorAt = 1592;
 constexpr int kTransformAnchorAt = 1616;
-constexpr int kCastEffectAt = 1602;
-constexpr int kCastAnchorAt = 1604;
-constexpr int kFifthSpriteAt = 1608;
-constexpr int kFifthAnchorAt = 1610;
-constexpr int kCastStartSpriteAt = 1620;
-constexpr int kCastStartAnchorAt = 1622;
-constexpr int kSeventhSpriteAt = 1574;
+// The chosen sprite's kind is the actor's status-sprite type; kind 2 alone has a size.
+constexpr int kHitSpriteType = 1, kSizedSpriteType = 2, kCastSpriteType = 4, kLastSpriteType = 7;
 constexpr int kHealSoundsMax = 3;
 
 using cast_checks::alive;
@@ -160,26 +154,15 @@ void onChosenSkillSprite(const ChosenSkillSpriteRecord& m) {
     if (!r) return;
     cACTOR* a = usable(m.actor);
     if (!a) return;
-    switch (m.kind) {
-    case 1:
-        playKind(*r, 2);
-        showRecordSprite(*a, *r, kHitSpriteAt, kHitAnchorAt);
-        break;
-    case 2: {
-        const int percent = r->u16(kSizePercentAt) ? r->u16(kSizePercentAt) : 100;
-        showRecordSprite(*a, *r, kSkillTransformSprite, kTransformAnchorAt, percent);
-        break;
+    if (m.kind < kHitSpriteType || m.kind > kLastSpriteType) return;
+    if (m.kind == kHitSpriteType) playKind(*r, 2);
+    if (m.kind == kCastSpriteType) playKind(*r, 0);
+    if (m.kind != kSizedSpriteType) {
+        a->spawnStatusEffectByType(m.skillId, m.kind);
+        return;
     }
-    case 3: showRecordSprite(*a, *r, kHealEffectAt, kHealAnchorAt); break;
-    case 4:
-        playKind(*r, 0);
-        showRecordSprite(*a, *r, kCastEffectAt, kCastAnchorAt);
-        break;
-    case 5: showRecordSprite(*a, *r, kFifthSpriteAt, kFifthAnchorAt); break;
-    case 6: showRecordSprite(*a, *r, kCastStartSpriteAt, kCastStartAnchorAt); break;
-    case 7: a->spawnEffect(1, r->u16(kSeventhSpriteAt), 0xffff, 100, 100); break;
-    default: break;
-    }
+    const int percent = r->u16(kSizePercentAt) ? r->u16(kSizePercentAt) : 100;
+    showRecordSprite(*a, *r, kSkillTransformSprite, kTransformAnchorAt, percent);
 }
 
 void onSkillSound(const SkillSoundRecord& m) {
@@ -190,7 +173,7 @@ void onSkillResultList(const SkillResultListRecord& m) {
     const SkillRecord* r = definedSkill(m.skillId);
     if (!r) return;
     if (s_formPanelHooks.openMapTravelList) s_formPanelHooks.openMapTravelList(m.entries, m.count);
-    if (s_pPlayerActor) showRecordSprite(*s_pPlayerActor, *r, kHitSpriteAt, kHitAnchorAt);
+    if (s_pPlayerActor) s_pPlayerActor->spawnSkillEffect(m.skillId);
 }
 
 void onPendingSkill(const PendingSkillRecord& m) {

@@ -157,8 +157,9 @@ void onPickUpList(const ItemListMessage& m) {
         resync();
         return;
     }
+    // Any other overall code only adds its line: the entries still say what the server did
+    // with each item, which is already in the bag on its side.
     if (m.code == 74) line(kRed, 1118);
-    if (m.code) return;
     for (int i = 0; i < m.count; ++i) {
         const PickUpEntry e = readPickUpEntry(m, i);
         switch (e.code) {

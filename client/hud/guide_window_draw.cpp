@@ -65,13 +65,13 @@ uint32_t pixel(uint32_t colour) {
 
 void boldTitle(int x, int y, const char* t) {
     if (!s_bold) return;
-    const int32_t shadow = s_bold->m_bShadow, sx = s_bold->m_iShadowX, sy = s_bold->m_iShadowY;
+    const int32_t sx = s_bold->m_iShadowX, sy = s_bold->m_iShadowY;
     const uint32_t sc = s_bold->m_shadowColour;
-    s_bold->m_bShadow = 1;
+    s_bold->SuspendShadow(1);
     s_bold->m_iShadowX = s_bold->m_iShadowY = 2;
     s_bold->m_shadowColour = 0;
     s_bold->PrintCenter(x, y, kTitleColour, "%s", t);
-    s_bold->m_bShadow = shadow;
+    s_bold->ResumeShadow();
     s_bold->m_iShadowX = sx;
     s_bold->m_iShadowY = sy;
     s_bold->m_shadowColour = sc;
@@ -207,10 +207,9 @@ void drawBox(const GuideWindow& w) {
     }
     const int tx = L + 12 * s / 100, tw = 306 * s / 100, ty = T + 20 * s / 100;
     if (s_bold) {
-        const int32_t shadow = s_bold->m_bShadow;
-        s_bold->m_bShadow = 1;
+        s_bold->SuspendShadow(1);
         s_bold->PrintWrap(tx, ty, tw, H, 0, 0x00FF00, "%s", kBoxTitle);
-        s_bold->m_bShadow = shadow;
+        s_bold->ResumeShadow();
     }
     s_main->PrintWrap(tx, ty + 22 * s / 100, tw, H, 0, kWhite, kBoxName, name, tag);
     s_main->PrintWrap(tx, ty + 42 * s / 100, tw, H, 0, 0x00FFFF, kBoxLevels, low, high);

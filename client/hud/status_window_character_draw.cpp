@@ -65,7 +65,7 @@ void drawTooltips(const IntegratedStatusWindow& w) {
 void IntegratedStatusWindow::drawCharacterPage() {
     cTEXT* text = statusText();
     const int ox = x, oy = y + kStatusPageTop;
-    if (text) text->m_bShadow = 0;
+    if (text) text->SuspendShadow(0);
     drawLayoutImages(characterLayout, ox, oy);
     const int step = alignmentMarkerStep(s_hero.m_alignment);
     if (kAlignmentFirstFrame + step < uiSprites.m_iCount)
@@ -85,7 +85,7 @@ void IntegratedStatusWindow::drawCharacterPage() {
             drawButtonChild(button->child[0], ox, oy, state);
         }
     }
-    if (text) text->m_bShadow = 1;
+    if (text) text->ResumeShadow();
     drawTooltips(*this);
 }
 

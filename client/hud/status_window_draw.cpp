@@ -136,11 +136,10 @@ void drawLayoutText(const UILayoutText& e, int ox, int oy, const char* text) {
         else s_text->Print(x, y, e.color, "%s", text);
         return;
     }
-    const int shadow = s_text->m_bShadow;
-    s_text->m_bShadow = 0;
+    s_text->SuspendShadow(0);
     for (const auto& n : kNeighbours) s_text->Print(x + n[0], y + n[1], 0, "%s", text);
     s_text->Print(x, y, kOutlineInk, "%s", text);
-    s_text->m_bShadow = shadow;
+    s_text->ResumeShadow();
 }
 
 void drawButtonChild(const UILayoutButtonChild& child, int ox, int oy, int state) {

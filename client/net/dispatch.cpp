@@ -4,6 +4,7 @@
 #include "client/net/messages/login_messages.h"
 #include "client/net/messages/world_messages.h"
 #include "client/net/net_services.h"
+#include "engine/core/text_bytes.h"
 #include "engine/core/text_log.h"
 
 namespace {
@@ -143,9 +144,9 @@ bool CAgent::handleRelayMessage(const uint8_t* frame) {
         const uint16_t bits = readU16LE(frame + 12);
         if (sv.setPartyValues) sv.setPartyValues(static_cast<uint16_t>((bits >> 1) & 0x3FF), readU32LE(frame + 8));
         if ((bits & 1) && length >= 14 + 64 && sv.setPartyText) {
+            // Cut at 62 bytes on a character boundary: no lone lead byte at the end.
             char text[64];
-            std::memcpy(text, frame + 14, 62);
-            text[62] = 0;
+            copyTextDbcs(text, reinterpret_cast<const char*>(frame + 14), 63);
             sv.setPartyText(text);
         }
         return true;

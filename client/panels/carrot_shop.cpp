@@ -22,6 +22,7 @@
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -104,7 +105,7 @@ struct TabPlace {
 };
 int placeTabs(TabPlace* out) {
     const CarrotShop& s = shop();
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     const int first = s.x + w72() + 10, limit = w7();
     int n = 0, row = 0, pos = first;
     for (int list = 0; list < carrotListCount(); ++list) {
@@ -159,7 +160,7 @@ void layoutTabs() {
 
 void drawTabs() {
     const CarrotShop& s = shop();
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     for (int list = 0; list < carrotListCount(); ++list) {
         if (!listShown(list)) continue;
         const int* r = s.tabRects[list];
@@ -194,7 +195,7 @@ void drawRows() {
     CarrotShop& s = shop();
     int offers[kCarrotEntriesMax];
     const int n = shownOffers(offers);
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     for (int i = 0; i < rowsThatFit(); ++i) {
         const int index = s.scroll + i;
         if (index >= n) break;
@@ -272,7 +273,7 @@ void drawCompact() {
     s_panelScrollB.Draw();
     s_interfaceSprite.Put(s.x + 7, ey + 463, kRuleFrame);
     s_interfaceJapanSprite.Put(s.x + 12, ey + 475, kPointsIcon);
-    hudText().Print(s.x + 28, ey + 475, kWhite, "%d", s.balance);
+    panelMainText().Print(s.x + 28, ey + 475, kWhite, "%d", s.balance);
 }
 
 void updateCompact() {
@@ -338,11 +339,8 @@ std::string carrotShopPath() { return std::string(s_startDir) + "\\" + kCarrotSh
 }  // namespace
 
 int makeCarrotOfferItem(const CarrotOffer& offer, ItemInstance& out) {
-    if (offer.listing >= g_itemListing.count || static_cast<size_t>(offer.listing) >= g_itemListing.rows.size())
-        return 0;
-    const ItemListingEntry& entry = g_itemListing.rows[offer.listing];
     out.clear();
-    if (!makeItemFromListing(entry, out)) return 0;
+    if (!g_itemListing.makeItem(offer.listing, out)) return 0;
     return getItemTemplate(out, 0) ? 1 : 0;
 }
 

@@ -85,6 +85,7 @@ public:
     int chosenResult = 0;
     int dropDownRect[4] = {};
     int closeRect[4] = {};
+    int closeHeld = 0;  // a press began on the close mark and the button is still down
     int windowWidth = 0, windowHeight = 0;
     int searchRect[4] = {};
     int cartItemRects[kCarrotCartSize][4] = {};

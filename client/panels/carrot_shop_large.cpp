@@ -18,6 +18,7 @@
 #include "client/panels/inventory_items.h"
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/item_icon.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -118,7 +119,7 @@ void setGridRange(int offers) {
 }
 
 void nameCut(const char* name, int width, char* out, size_t size) {
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     if (t.GetWidth(name) <= width) {
         std::snprintf(out, size, "%s", name);
         return;
@@ -185,7 +186,7 @@ void layoutCards() {
 
 void drawSmallButton(const int* r, int normal, int hovered, int caption) {
     s_interface2Sprite.Put(r[0], r[1], in(r) ? hovered : normal);
-    hudText().PrintCenter((r[0] + r[2]) / 2, r[1] + 1, kCaptionColour, "%s", panelText(caption));
+    panelMainText().PrintCenter((r[0] + r[2]) / 2, r[1] + 1, kCaptionColour, "%s", panelText(caption));
 }
 
 void drawCard(int i) {
@@ -203,7 +204,7 @@ void drawCard(int i) {
         drawItemIcon(&item, cx + 5, cy + 5, kItemCountAboveOne, 0, kNoNewItemCounter, 0);
         char name[128];
         nameCut(carrotItemName(item), kNameWidth, name, sizeof name);
-        cTEXT& t = hudText();
+        cTEXT& t = panelMainText();
         const int w71 = w1(kCellFrame);
         t.Print(cx + w71 + 6, cy + 6, kWhite, "%s", name);
         s_interfaceJapanSprite.Put(cx + w71 + 6, cy + 27, kPointsIcon);
@@ -233,7 +234,7 @@ void layoutCart() {
 
 void drawCart() {
     const CarrotShop& s = shop();
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     const int x = wx() + 26, y = cartTop();
     const int w71 = w1(kCellFrame);
     t.Print(x, y, kCartColour, "%s", panelText(kTextCart));
@@ -270,7 +271,7 @@ void drawDropDown() {
         if (index == s.highlightedResult) s_interface2Sprite.Put(r[0] + 1, y, kDropDownHighlight);
         char name[128];
         nameCut(carrotItemName(s.results[index].item), rowWidth, name, sizeof name);
-        hudText().Print(r[0] + 4, y + 2, kBlack, "%s", name);
+        panelMainText().Print(r[0] + 4, y + 2, kBlack, "%s", name);
     }
     if (s.resultsScroll.m_iTotal > 0) s.resultsScroll.Draw();
 }
@@ -309,7 +310,7 @@ void makeSearchBox() {
     CarrotShop& s = shop();
     if (s.searchBoxCreated) return;
     const int* r = s.searchRect;
-    s.searchBox.Create(nullptr, s_inputWindow, &hudText(), 1);
+    s.searchBox.Create(nullptr, s_inputWindow, &panelMainText(), 1);
     s.searchBox.Init(0, 0, 0, r[0] + 2, r[1] + 2, r[2] - r[0] - 4, r[3] - r[1] - 4, kCarrotSearchBytes - 1,
                      s.suggestion, 0);
     s.searchBoxCreated = 1;
@@ -385,9 +386,12 @@ void showResultsInGrid(int mode, int chosen) {
 
 void updateSearchInput() {
     CarrotShop& s = shop();
-    if (!s.searchBoxCreated) return;
-    s.searchBox.Update(s_mousePos.x, s_mousePos.y, s_leftClick, 0, 1);
-    s.searchBox.GetText(0, s.typedText, sizeof s.typedText);
+    // Without the edit box the typed text stays what it last was, and the results and their
+    // scroll bar still answer the mouse and the keys.
+    if (s.searchBoxCreated) {
+        s.searchBox.Update(s_mousePos.x, s_mousePos.y, s_leftClick, 0, 1);
+        s.searchBox.GetText(0, s.typedText, sizeof s.typedText);
+    }
     if (!takeCarrotSearchText(s.typedText)) return;
     if (s.dropDownShown) {
         const int* r = s.dropDownRect;
@@ -395,7 +399,7 @@ void updateSearchInput() {
             const int y = r[1] + 2 + i * kResultPitch;
             if (mouseIn(r[0], y, r[2], y + kResultPitch)) {
                 s.highlightedResult = s.firstShownResult + i;
-                if (s_leftPressed) {
+                if (s_leftPressed && s.searchBoxCreated) {
                     const int chosen = s.highlightedResult;
                     showResultsInGrid(s.resultCount == 1 ? 1 : 3, chosen);
                     s.gridScroll.SetRange(0, kCarrotRowsShown);
@@ -462,6 +466,8 @@ int takeCarrotSearchKeys(bool up, bool down, bool enter) {
             if (s.highlightedResult >= s.firstShownResult + kResultRows) ++s.firstShownResult;
         }
     }
+    // The scroll bar holds the first shown result: the keys move it with the list.
+    if (up || down) s.resultsScroll.SetScroll(s.firstShownResult);
     if (!enter) return 0;
     if (s.resultCount == 1) {
         showResultsInGrid(1, 0);
@@ -661,7 +667,7 @@ void drawCarrotShopLarge() {
     fillRect(packRGB(0, 0, 0), x, y + h244, x + w2(kHeaderBand), y + h244 + h2(kHeaderBand) - 7);
     s_interface2Sprite.Put(x, y + h244, kHeaderBand);
     s.gridScroll.Draw();
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     for (int b = 0; b < kCarrotTopButtons; ++b) {
         const int* r = s.topButtonRects[b];
         const int frame = b == s.activeTopButton ? kTopButtonActive : b == s.hoveredTopButton ? kTopButtonHovered : kTopButton;
@@ -696,9 +702,14 @@ void updateCarrotShopLarge() {
     layoutTopAndTabs();
     layoutCards();
     layoutCart();
-    if (s_leftPressed && in(s.closeRect)) {
-        closeCarrotShopWhole();
-        return;
+    // The close mark takes a click: a press on it, then the release over it.
+    if (s_leftPressed && in(s.closeRect)) s.closeHeld = 1;
+    if (s.closeHeld && !s_leftDown) {
+        s.closeHeld = 0;
+        if (in(s.closeRect)) {
+            closeCarrotShopWhole();
+            return;
+        }
     }
     s.hoveredTopButton = kCarrotNone;
     for (int b = 0; b < kCarrotTopButtons; ++b)

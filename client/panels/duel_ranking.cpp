@@ -16,6 +16,7 @@
 #include "client/net/messages/frame_reading.h"
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_bytes.h"
@@ -59,7 +60,7 @@ void buildTabs() {
     copyTextDbcs(captions[0], panelText(kTextTab0), sizeof captions[0]);
     copyTextDbcs(captions[1], panelText(kTextTab1), sizeof captions[1]);
     eventCaption(captions[2], sizeof captions[2]);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     int x = d.x0 + 4;
     for (int t = 0; t < 3; ++t) {
         s_panelTabGroup.AddButton(captions[t], t, x, y, kFrameTab, kFrameTab, kFrameTab, kFrameTabChecked, kNoFrame, nullptr);
@@ -159,15 +160,16 @@ void drawDuelRanking() {
     TextRect frame{d.x0, d.y0, d.x1, d.y1};
     s_messageBox.drawWindowFrame(frame, 1, d.title);
     if (d.mode != 0) return;
-    cTEXT& text = hudText();
+    cTEXT& head = panelSecondText();
     const bool eventTab = d.tab == 2;
     const int scoreX = d.x0 + (eventTab ? 240 : 320);
     const int headY = d.y0 + 54;
-    text.PrintCenter(d.x0 + 20, headY, kWhite, "%s", panelText(kTextRank));
-    text.PrintCenter(d.x0 + 120, headY, kWhite, "%s", panelText(eventTab ? kTextEventName : kTextName));
-    if (!eventTab) text.PrintCenter(d.x0 + 240, headY, kWhite, "%s", panelText(kTextJob));
-    text.PrintCenter(scoreX, headY, kWhite, "%s", panelText(kTextScore));
-    text.PrintCenter(scoreX + 110, headY, kWhite, "%s", panelText(kTextValues));
+    head.PrintCenter(d.x0 + 20, headY, kWhite, "%s", panelText(kTextRank));
+    head.PrintCenter(d.x0 + 120, headY, kWhite, "%s", panelText(eventTab ? kTextEventName : kTextName));
+    if (!eventTab) head.PrintCenter(d.x0 + 240, headY, kWhite, "%s", panelText(kTextJob));
+    head.PrintCenter(scoreX, headY, kWhite, "%s", panelText(kTextScore));
+    head.PrintCenter(scoreX + 110, headY, kWhite, "%s", panelText(kTextValues));
+    cTEXT& text = panelMainText();
     const int count = rowCount(d.tab);
     const int first = s_panelScrollA.m_iPosition < 0 ? 0 : s_panelScrollA.m_iPosition;
     for (int i = first; i < count && i < first + kDuelRankingVisibleRows; ++i) {

@@ -17,6 +17,7 @@
 #include "client/net/agent.h"
 #include "client/panels/panel_chat_line.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/target_mode.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -286,7 +287,7 @@ void drawFriendList() {
     s_interfaceSprite.Put(w.m_x, w.m_y, kFrameBody);
     s_interfaceSprite.Put(w.m_x, topY(), kFrameTop);
     s_panelButtons.Draw();
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     forShownRows([&](const FriendRow& row, int y) {
         if (row.friendIndex == kNoFriend) {
             int total = 0, online = 0;

@@ -16,6 +16,7 @@
 #include "client/net/net_services.h"
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -184,7 +185,7 @@ void drawSelectedMarker(const CellBox& b) {
 
 void drawLockedNote(const char* note) {
     if (!note || !*note) return;
-    hudText().PrintBox(gridLeft() + 252, 424, 274, 30, 0, kWhite, 0, "%s", note);
+    panelMainText().PrintBox(gridLeft() + 252, 424, 274, 30, 0, kWhite, 0, "%s", note);
 }
 
 const char* classText(int cls) { return cls >= 1 && cls <= 3 ? panelText(kTextClassFirst + cls - 1) : ""; }
@@ -278,8 +279,8 @@ void drawColourPage() {
         const int x = sx + kColourX + kColourPitchX * (chosen % 16), y = top + kColourPitchY * (chosen / 16);
         drawRectOutline(pulsingGrey(), x - 1, y - 1, x + kColourCellW, y + kColourCellH, 1);
     }
-    hudText().PrintCenter(sx + 374, 48, kWhite, "%s", "<b>Color 1<b>");
-    hudText().PrintCenter(sx + 374, 254, kWhite, "%s", "<b>Color 2<b>");
+    panelMainText().PrintCenter(sx + 374, 48, kWhite, "%s", "<b>Color 1<b>");
+    panelMainText().PrintCenter(sx + 374, 254, kWhite, "%s", "<b>Color 2<b>");
 }
 
 void drawPage() {
@@ -301,7 +302,7 @@ void drawPage() {
 void drawPageRows() {
     const GuildEmblemPanel& p = E();
     const int X = windowLeft();
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     for (int i = 0; i < kEmblemPages; ++i) {
         int y0, y1;
         pageRow(i, y0, y1);
@@ -477,7 +478,7 @@ void updateGuildEmblem() {
     }
     releaseHoverOwner(kEmblemHoverOwner);
     p.hoveredPage = pageAt(s_mousePos.x, s_mousePos.y);
-    if (p.hoveredPage != kEmblemNoCell && s_leftPressed && p.hoveredPage != p.page) setGuildEmblemPage(p.hoveredPage);
+    if (p.hoveredPage != kEmblemNoCell && s_leftClick && p.hoveredPage != p.page) setGuildEmblemPage(p.hoveredPage);
     const int kind = p.pageButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (kind >= kFirstKindButton && kind < kFirstKindButton + kEmblemBadgeKinds) p.badgeKind = kind - kFirstKindButton;
     runGrid();
@@ -488,7 +489,7 @@ void drawGuildEmblemPanel() {
     const int X = windowLeft();
     TextRect frame{X, 6, s_screenWidth - 6, s_playfieldHeight - 30};
     s_messageBox.drawWindowFrame(frame, 0, panelText(kTextTitle));
-    hudText().PrintCenter(X + 110, 72, kWhite, "%s", panelText(kTextIntro));
+    panelMainText().PrintCenter(X + 110, 72, kWhite, "%s", panelText(kTextIntro));
     drawPageRows();
     drawPage();
     s_panelButtons.Draw();

@@ -14,6 +14,8 @@
 #include "client/net/messages/frame_reading.h"
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
+#include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
@@ -81,7 +83,8 @@ void drawColumn(const GuildListRect& r, int headY, int footY) {
     s_interfaceSprite.Put(r.x + 7, footY, kFrameFoot);
 }
 
-void highlightBar(int x0, int y0, int x1, int y1) { drawRowBar(48, 64, 120, x0, y0, x1, y1); }
+// The chosen row lies on the lists' one highlight.
+void highlightBar(int x0, int y0, int x1, int y1) { halfFillRect(listHighlightColour(), x0, y0, x1, y1); }
 
 int processListButtons() { return processItemPanelButtons(s_panelButtons); }
 
@@ -209,7 +212,7 @@ void drawGuildHallList() {
     drawColumn(l.rect, 0, 466);
     // The small list text object of these rows (and of the map lists) has no font of its own
     // given; the panel's text draws them.
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     for (int i = 0; i < l.count; ++i) {
         const int y = l.rect.top + 8 + kHallPitch * i;
         uint32_t colour = kGray;
@@ -243,7 +246,8 @@ void updateGuildHallList() {
     }
     if (!rowsTakeMouse(&l.hovered)) return;
     l.hovered = guildHallRowAt(s_mousePos.x, s_mousePos.y);
-    if (s_leftPressed) l.selected = l.hovered;
+    // A row takes the click; a click on no row clears the choice.
+    if (s_leftClick) l.selected = l.hovered;
 }
 
 int enterGuildHall() {
@@ -290,7 +294,7 @@ void drawRankingList() {
     if (!isRankingListOpen()) return;
     const RankingList& l = s_rankingList;
     drawColumn(l.rect, 0, 466);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     char line[256];
     formatMessage(line, sizeof line, kTextRankingHead, "d", static_cast<int>(l.heading));
     text.PrintPlain(l.rect.x + 12, l.rect.top + 8, kYellow, "%s", line);
@@ -357,7 +361,7 @@ void drawMapChoiceList() {
     if (!isMapChoiceListOpen()) return;
     const MapChoiceList& l = s_mapChoiceList;
     drawColumn(l.rect, extraTop(), 466);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     for (int k = 0;; ++k) {
         const int i = mapChoiceIndexOfShownRow(k);
         if (i < 0) break;
@@ -389,7 +393,7 @@ void updateMapChoiceList() {
     }
     if (!rowsTakeMouse(&l.hovered)) return;
     l.hovered = mapChoiceRowAt(s_mousePos.x, s_mousePos.y);
-    if (s_leftPressed) l.selected = l.hovered;
+    if (s_leftClick) l.selected = l.hovered;
 }
 
 int chooseMap() {
@@ -441,7 +445,7 @@ void drawMapTravelList() {
     if (!isMapTravelListOpen()) return;
     const MapTravelList& l = s_mapTravelList;
     drawColumn(l.rect, extraTop(), extraTop() + 461);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     text.PrintPlain(l.rect.x + 12, l.rect.top + 8, kWhite, "%s", panelText(kTextTravelTitle));
     for (int k = 0;; ++k) {
         const int i = travelIndexOfShownRow(k);
@@ -479,7 +483,7 @@ void updateMapTravelList() {
     }
     hovered = mapTravelRowAt(s_mousePos.x, s_mousePos.y);
     l.hovered = hovered < 0 ? 0xFFFF : static_cast<uint16_t>(hovered);
-    if (s_leftPressed && hovered >= 0) l.selected = hovered;
+    if (s_leftClick && hovered >= 0) l.selected = hovered;
 }
 
 void installGuildHallLists() {

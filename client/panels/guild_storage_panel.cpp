@@ -20,6 +20,7 @@
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/guild_info.h"
@@ -114,10 +115,10 @@ void drawGoldAndTabs() {
     const GuildStoragePanel& p = panel();
     const int h7 = frameH(kFrameBackground);
     s_interfaceSprite.Put(p.x + 14, p.top + h7 - 39, kFrameGold, kPercent, kPercent, kPlainEffect);
-    hudText().Print(p.x + 44, p.top + h7 - 29, kWhite, "%s Gold", amountText(g_guild.m_qMoney));
+    panelMainText().Print(p.x + 44, p.top + h7 - 29, kWhite, "%s Gold", amountText(g_guild.m_qMoney));
     const int T = tabWidth();
     const int cap = s_interface2Sprite.getFrameWidth(kFrameTab + 2);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     for (int tab = 0; tab < kGuildStoragePages; ++tab) {
         const int frame = tab == p.page ? kFrameTabCurrent : tab == p.hoveredTab ? kFrameTabHovered : kFrameTab;
         s_interface2Sprite.PutBar3(tabX(tab), tabY(), frame, std::max(T - cap, 0), kPercent, kPercent, kPlainEffect, 32);
@@ -130,7 +131,7 @@ void drawLimitsBox() {
     if (s_popupMenu.m_bOpen || p.hoveredTab >= kGuildStoragePages) return;
     const int page = p.hoveredTab;
     const int tx = p.x + page * (tabWidth() + 8);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     if (s_hero.isGuildMaster()) {
         const int y0 = p.bottom - 134;
         s_frameBox.DrawFrameOutset(TextRect{tx - 180, y0, tx + 220, p.bottom - 34}, 0, 32);
@@ -234,7 +235,7 @@ void showTooltip() {
     const char* text = s_hero.buildEquipCompare(itemDescriptionFor(item), item);
     const int x = cellX(cell), y = cellY(cell, kFrameTitle);
     const TextRect anchor{x, y, x + kCellPitchX - 1, y + kCellPitchY - 1};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, text, 1, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, text, 1, -1);
 }
 
 void updateButtons() {
@@ -334,7 +335,8 @@ void updateGuildStorage() {
     updateInventoryItems(1);
     updateDrag();
     if (p.hoveredTab != kGuildStorageNothing && s_hoverOwner == kHoverNone) {
-        if (s_leftPressed) p.page = p.hoveredTab;
+        // A tab takes a click (the release where the press went down).
+        if (s_leftClick) p.page = p.hoveredTab;
         else if (s_rightPressed && s_hero.isGuildMaster()) openTabMenu();
     }
     showTooltip();

@@ -15,6 +15,7 @@
 #include "client/panels/guild_window_layout.h"
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/guild_info.h"
@@ -137,7 +138,8 @@ bool runBlockColumn() {
         t.hoveredBlock = i;
         break;
     }
-    if (t.hoveredBlock == kTimetableNoBlock || !s_leftPressed || t.hoveredBlock == t.selectedBlock) return false;
+    // A block takes a click: the release where the press went down.
+    if (t.hoveredBlock == kTimetableNoBlock || !s_leftClick || t.hoveredBlock == t.selectedBlock) return false;
     t.selectedBlock = t.hoveredBlock;
     requestBlock(t.selectedBlock);
     return true;
@@ -329,7 +331,7 @@ void drawGuildTimetable() {
     formatMessage(title, sizeof title, kTextTitle, "ddd", t.titles[0], t.titles[1], t.titles[2]);
     TextRect frame{x + 12, 6, s_screenWidth - 6, bottom() - 30};
     s_messageBox.drawWindowFrame(frame, 0, title);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     text.Print(x + 22, 45, kWhite, "%s", panelText(kTextHeadBlock));
     text.Print(x + 91, 45, kWhite, "%s", panelText(kTextHeadTime));
     text.PrintCenter(x + 147, 45, kWhite, "%s", panelText(kTextHeadSlot));

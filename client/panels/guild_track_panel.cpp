@@ -17,6 +17,7 @@
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/state/config_record.h"
 #include "client/state/guild_info.h"
 #include "client/state/hero.h"
@@ -88,7 +89,7 @@ void drawRow(int row, int r) {
     const uint32_t toNext = listA ? g_guild.trackPointsToNextA(k) : g_guild.trackPointsToNextB(k);
     const int capacity = guildTrackCapacity(t.points, t.value);
     const int used = std::min<int>(t.value, capacity);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     const int tx = p.x + 56;
     text.Print(tx, r - 10, kWhite, "%s <c:LTGREEN>LV %d<n>", guildTrackName(row), level);
     text.Print(tx, r + 4, kWhite, "%s %u", messageText(kTextPoints) ? messageText(kTextPoints) : "", t.points);
@@ -105,7 +106,7 @@ void showTooltip(int row) {
     std::snprintf(tip, sizeof tip, "%s\n\n<c:LTCYAN><%s><n>\n%s", guildTrackName(row), head ? head : "",
                   trackDescription(row));
     const TextRect anchor{x0, y0 + kRowPitch, x1, y1 + kRowPitch};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, tip, 0, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, tip, 0, -1);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "client/panels/hover_check.h"
 #include "client/panels/panel_chat_line.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/target_mode.h"
 #include "client/state/config_record.h"
 #include "client/state/guild_info.h"
@@ -221,7 +222,7 @@ void updateSkillPage() {
         const char* tip = buildGuildSkillTooltip(g_guild, skill, g_guild.m_bSkillLevel[skill]);
         if (!tip) return;
         const TextRect anchor{w.m_x + 8, y - 4, w.m_x + width + 28, y + 12};
-        s_frameBox.popupTip(&anchor, -1, -1, &hudText(), 0xFFFFFF, tip, 0, -1);
+        s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), 0xFFFFFF, tip, 0, -1);
         // The tip clears its image, so the icon follows it.
         s_frameBox.setImage(s_guildSkillIcons.GetImage16(skill));
         return;
@@ -290,7 +291,7 @@ void updateMemberPage() {
             const int y = w.m_y + 77 + 18 * k;
             if (!m || my < y - 7 || my >= y + 9) continue;
             const TextRect anchor{mx, my, mx + 1, my + 1};
-            s_frameBox.popupTip(&anchor, -1, -1, &hudText(), 0xFFFFFF, guildRankName(m->rank()), 0, -1);
+            s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), 0xFFFFFF, guildRankName(m->rank()), 0, -1);
             break;
         }
     if ((s_hoverOwner == kHoverNone || s_hoverOwner == kOwnerPopup) && s_rightPressed && w.m_hoverMember != kGuildNoRow)
@@ -313,7 +314,7 @@ void updateInfoPage() {
     const char* tip = nullptr;
     if (my >= 236 && my < 252 && guildLeaseValue(0) != kNoLease) tip = guildHallLeaseTip();
     else if (my >= 252 && my < 268) tip = guildHallTip();
-    if (tip && tip[0]) s_frameBox.popupTip(&anchor, -1, -1, &hudText(), 0xFFFFFF, tip, 0, -1);
+    if (tip && tip[0]) s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), 0xFFFFFF, tip, 0, -1);
 }
 
 void updateNoGuildView() {
@@ -357,7 +358,7 @@ void updateTabs() {
         const int x = w.m_x + 8 + k * tw, y = w.m_y + 3;
         if (mx < x || mx >= x + tw || my < y || my >= y + th) continue;
         const TextRect anchor{x, y, x + tw, y + th + 26};
-        s_frameBox.popupTip(&anchor, -1, -1, &hudText(), 0xFFFFFF, msg(kTabTooltips[k]), 0, -1);
+        s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), 0xFFFFFF, msg(kTabTooltips[k]), 0, -1);
         break;
     }
 }
@@ -392,7 +393,7 @@ int skillRowText(int skill, char* out, size_t size) {
 int skillRowTextWidth(int skill) {
     char text[96];
     skillRowText(skill, text, sizeof text);
-    return hudText().GetWidth(text);
+    return panelMainText().GetWidth(text);
 }
 
 int guildLeaseValue(int k) { return g_guild.m_hall[k]; }

@@ -14,6 +14,7 @@
 #include "client/panels/guild_window.h"
 #include "client/panels/guild_window_layout.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/target_mode.h"
 #include "client/state/config_record.h"
 #include "client/state/guild_info.h"
@@ -55,13 +56,13 @@ void drawFrames() {
 
 // A label right-aligned at x + 98 in white with its value at x + 104.
 void labelRow(int dy, int label) {
-    hudText().PrintRight(W().m_x + 98, W().m_y + dy, kWhite, "%s", msg(label));
+    panelMainText().PrintRight(W().m_x + 98, W().m_y + dy, kWhite, "%s", msg(label));
 }
 void valueRow(int dy, uint32_t colour, const char* value) {
-    hudText().PrintPlain(W().m_x + 104, W().m_y + dy, colour, "%s", value);
+    panelMainText().PrintPlain(W().m_x + 104, W().m_y + dy, colour, "%s", value);
 }
 void markupRow(int dy, uint32_t colour, const char* value) {
-    hudText().Print(W().m_x + 104, W().m_y + dy, colour, "%s", value);
+    panelMainText().Print(W().m_x + 104, W().m_y + dy, colour, "%s", value);
 }
 
 void drawEmblem(int x, int y) {
@@ -73,7 +74,7 @@ void drawEmblem(int x, int y) {
 void drawInfoPage() {
     const GuildInfo& g = g_guild;
     const int x = W().m_x, y = W().m_y;
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     char value[512];
     s_interfaceSprite.Put(x + 8, y + 33, kFrameInfo);
     labelRow(39, 431);
@@ -139,7 +140,7 @@ void drawInfoPage() {
 
 void drawSkillPage() {
     const GuildWindow& w = W();
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     int rows[kGuildSkillCount];
     const int n = collectGuildSkillRows(w.m_page, rows, kGuildSkillCount);
     for (int r = 0; r < kGuildRowsShown && w.m_skillScroll + r < n; ++r) {
@@ -163,7 +164,7 @@ void drawSkillPage() {
 
 void drawMemberPage() {
     const GuildWindow& w = W();
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     s_panelTabGroup.Draw();
     s_panelScrollA.Draw();
     text.Print(w.m_x + 12, w.m_y + 38, kWhite, "%s", msg(kTextMembersHead));
@@ -209,7 +210,7 @@ void drawGuildWindow() {
     if ((s_hero.m_pendingFlags & kPendingData) || s_hero.m_guildId == kNoGuild) {
         drawFrames();
         const bool loading = (s_hero.m_pendingFlags & kPendingData) != 0;
-        hudText().Print(w.m_x + 14, w.m_y + 10, kYellow, "%s", msg(loading ? kTextLoading : kTextNoGuild));
+        panelMainText().Print(w.m_x + 14, w.m_y + 10, kYellow, "%s", msg(loading ? kTextLoading : kTextNoGuild));
         if (!loading) s_panelButtons.Draw();
         return;
     }

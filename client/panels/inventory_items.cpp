@@ -31,6 +31,7 @@
 // the guild storage's and the guild level tracks' drops (panels 25, 22)
 #include "client/panels/guild_storage_panel.h"
 #include "client/panels/guild_track_panel.h"
+#include "client/panels/panel_texts.h"
 // The personal shop (panel 11)
 #include "client/panels/personal_shop.h"
 #include "client/state/config_record.h"
@@ -63,7 +64,8 @@ constexpr int kSplitCountKind = 13;
 constexpr int kSplitMaximum = 100;
 constexpr uint8_t kTplByteBeltable = 0x80;  // byte at 316: the item may ride the belt
 constexpr uint16_t kTplWordQuickSlotItem = 0x800;  // word at 374
-constexpr int kAnswerNothing = 1053;
+// A notice answers no row: its button answers its place, which the answer switch leaves alone.
+constexpr int kAnswerNothing = -1;
 constexpr int kTextUnequipAsk = 596, kTextLockedSale = 3084, kTextNotBeltable = 203, kTextNoBelt = 202;
 constexpr int kWorldBottom = 498;
 constexpr int kTextLevelUnit = 966;
@@ -125,11 +127,19 @@ bool isPickableBagSlot(int slot) {
     return true;
 }
 
-const ItemInstance* heldItem(int slot) { return s_hero.getItem(slot, 1, 0); }
+// The item of a slot as the panel shows it: during a storage visit the bag and equipment
+// are the storage's copies, which the moves change before the hero's own do.
+const ItemInstance* heldItem(int slot) {
+    const ItemInstance* item = nullptr;
+    if (slot >= 0 && slot < kInventoryBagCells) item = inventoryBagItem(slot);
+    else if (isEquipmentSlot(slot)) item = inventoryEquipItem(slot - kFirstEquipSlot);
+    else item = s_hero.getItem(slot, 1, 0);
+    return item && item->templateIndex() != kNoItem ? item : nullptr;
+}
 
 // The slot the drag carries is still there to act on: the server may have emptied it meanwhile.
 bool draggedSlotHolds(int slot) {
-    if (slot == kGoldSlot) return s_hero.m_gold != 0;
+    if (slot == kGoldSlot) return (s_inventory.goldView ? *s_inventory.goldView : s_hero.m_gold) != 0;
     return heldItem(slot) != nullptr;
 }
 
@@ -333,7 +343,7 @@ void itemTooltip(const ItemInstance& item, bool compare) {
     const char* description = itemDescriptionFor(item);
     const char* text = compare ? s_hero.buildEquipCompare(description, item) : description;
     const TextRect anchor{s_tooltipAnchor[0], s_tooltipAnchor[1], s_tooltipAnchor[2], s_tooltipAnchor[3]};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, text, 1, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, text, 1, -1);
     // A wrapper's tip shows no picture of what it holds: it keeps only 16 bytes of content,
     // and no table turns them into an item.
 }
@@ -586,7 +596,7 @@ void hoverTargetItem() {
         std::snprintf(text, sizeof text, "%s", name ? name : "");
     }
     const TextRect anchor{s_tooltipAnchor[0], s_tooltipAnchor[1], s_tooltipAnchor[2], s_tooltipAnchor[3]};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, text, 1, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, text, 1, -1);
 }
 
 void installInventoryItems() {

@@ -27,6 +27,7 @@
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/login_session.h"
@@ -255,7 +256,7 @@ void scheduleButtonTooltip() {
         const ButtonEntry& e = g->m_pEntries[index];
         if (!e.m_pTooltip || !*e.m_pTooltip) return;
         const TextRect anchor{e.m_iLeft, e.m_iTop - kTooltipLift, e.m_iRight, e.m_iBottom - kTooltipLift};
-        s_frameBox.popupTip(&anchor, -1, -1, &hudText(), 0xFFFFFF, e.m_pTooltip, 0, -1);
+        s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), 0xFFFFFF, e.m_pTooltip, 0, -1);
         return;
     }
 }

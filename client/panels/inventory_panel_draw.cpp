@@ -16,6 +16,7 @@
 #include "client/panels/trade_data.h"
 // The personal shop (panel 11)
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/personal_shop.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -137,7 +138,7 @@ void drawEquipment() {
 }
 
 void drawValues(int x, int y) {
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     CHero& h = s_hero;
     t.Print(x + 20, y + 120, 0x5C50FF, "%s <c:254,160,167>%d/%d<n>", boxCaption(67), inventoryShownHp(h.m_hp),
             h.getMaxHP() / 100);
@@ -183,7 +184,7 @@ void drawExtraBag() {
 void drawTwoTextBox(int x) {
     const TextRect box{x + 10, 4, s_screenWidth - 24, 4 + 14};
     s_frameBox.DrawFrame(box, 0, 32, 0, 0);
-    hudText().PrintCenter((box.left + box.right) / 2, box.top, kWhite, "[%s/%s]", s_hero.m_inventoryOwnerAccount,
+    panelMainText().PrintCenter((box.left + box.right) / 2, box.top, kWhite, "[%s/%s]", s_hero.m_inventoryOwnerAccount,
                           s_hero.m_inventoryOwnerName);
 }
 

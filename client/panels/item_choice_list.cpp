@@ -15,6 +15,7 @@
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/state/config_record.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_bytes.h"
@@ -119,7 +120,7 @@ void drawItemChoiceList() {
     s_interface2Sprite.Put(x, panelTop(), kFrameHead);
     s_interfaceSprite.Put(x, y, kFrame7);
     const int first = s_panelScrollB.m_iPosition, count = itemChoiceRowCount();
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     for (int i = 0; i < visibleRows() && first + i < count; ++i) {
         const int row = first + i;
         int top = y + 7 + kRowPitch * i;

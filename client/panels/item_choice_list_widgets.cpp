@@ -13,6 +13,7 @@
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/inventory_items.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -45,7 +46,7 @@ void drawRowBar(int r, int g, int b, int x0, int y0, int x1, int y1) { fillRect(
 
 void showPanelTextTip(const char* text, int x0, int y0, int x1, int y1) {
     const TextRect anchor{x0, y0, x1, y1};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, text ? text : "", 1, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, text ? text : "", 1, -1);
 }
 
 void showPanelItemTip(const ItemInstance& item, int x0, int y0, int x1, int y1, bool compare) {
@@ -137,7 +138,7 @@ void drawItemRowPanel(int x, int y, int count, int selected, cBUTTONGROUP& group
     drawPanelBacking(x, panelTop(), x + w7 - 4, y + h7);
     s_interfaceSprite.Put(x, y, kRowFrame7);
     s_interface2Sprite.Put(x, panelTop(), kRowFrameHead);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     for (int i = 0; i < count; ++i) {
         const int top = y + kRowsTop + kRowPitch * i;
         ItemInstance shown;

@@ -1,5 +1,6 @@
 // One item in a panel cell, drawn the same way by every item panel.
 #include "client/panels/item_icon.h"
+#include "client/panels/panel_texts.h"
 
 #include <cstdio>
 
@@ -115,7 +116,7 @@ const ItemTemplate* drawItemIcon(ItemInstance* item, int x, int y, int countMode
     if (const int grade = itemGradeBadge(*item, tpl); grade >= 0) drawBadge(grade, x, y);
 
     if (const int count = itemIconCount(*item, tpl, countMode); count >= 0) {
-        cTEXT& t = hudText();
+        cTEXT& t = panelMainText();
         char text[16];
         std::snprintf(text, sizeof text, "%d", count);
         const int width = t.GetWidth(text);

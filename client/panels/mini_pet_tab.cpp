@@ -20,6 +20,7 @@
 #include "client/net/messages/login_messages.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/mini_pet_tab_layout.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -188,7 +189,7 @@ void showPetTooltip(int pet) {
     int x, y;
     miniPetCell(pet, &x, &y);
     const TextRect anchor{x, y + kTipDrop, x + kCellSize, y + kCellSize + kTipDrop};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), 0xFFFFFF, tip, 0, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), 0xFFFFFF, tip, 0, -1);
 }
 
 int hoveredSkillRow() {
@@ -199,7 +200,7 @@ int hoveredSkillRow() {
         char line[128];
         if (!miniPetSkillRowText(*t.selected, i, line, sizeof line, 0)) continue;
         const int top = t.y + 253 + kMiniPetSkillRowPitch * row++;
-        const int width = hudText().GetWidth(line);
+        const int width = panelMainText().GetWidth(line);
         if (s_mousePos.x < t.x + 34 || s_mousePos.x > t.x + 34 + width || s_mousePos.y < top || s_mousePos.y >= top + 19)
             continue;
         const int room = s_panelListButtons.IsVisible(i) ? 16 : 6;
@@ -222,7 +223,7 @@ void showSkillRowTooltip(int word) {
     std::snprintf(tip, sizeof tip, "%s", built ? built : "");
     if (!tip[0]) return;
     const TextRect anchor{s_tooltipAnchor[0], s_tooltipAnchor[1], s_tooltipAnchor[2], s_tooltipAnchor[3]};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), 0xFFFFFF, tip, 0, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), 0xFFFFFF, tip, 0, -1);
 }
 
 void showSpotTooltips() {
@@ -242,7 +243,7 @@ void showSpotTooltips() {
     }
     const int* r = in(t.termRect) ? t.termRect : t.petSkillRect;
     const TextRect anchor{r[0], r[1], r[2], r[3]};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), 0xFFFFFF, tip, 0, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), 0xFFFFFF, tip, 0, -1);
 }
 
 void askAttributeService() {
@@ -361,7 +362,7 @@ void buildMiniPetSkillButtons() {
         char line[128];
         if (!miniPetSkillRowText(*t.selected, i, line, sizeof line, 0)) continue;
         const int top = t.y + 254 + kMiniPetSkillRowPitch * row++;
-        s_panelListButtons.SetButtonPos(i, t.x + hudText().GetWidth(line) + 36, top);
+        s_panelListButtons.SetButtonPos(i, t.x + panelMainText().GetWidth(line) + 36, top);
         if (t.selected->canLearnSkill(t.selected->skillWord(i))) s_panelListButtons.ShowButton(i);
     }
 }

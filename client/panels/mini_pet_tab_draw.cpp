@@ -11,6 +11,7 @@
 #include "client/net/messages/login_messages.h"
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/mini_pet_tab_layout.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -49,10 +50,10 @@ cDATETIME serverNow() {
 }
 
 void putTextSpot(int x, int y, const char* t, uint32_t colour, int rect[4]) {
-    hudText().Print(x, y, colour, "%s", t);
+    panelMainText().Print(x, y, colour, "%s", t);
     rect[0] = x;
     rect[1] = y;
-    rect[2] = x + hudText().GetWidth(t);
+    rect[2] = x + panelMainText().GetWidth(t);
     rect[3] = y + 14;
 }
 
@@ -98,16 +99,16 @@ void drawBonusLine(const MiniPetTabState& t) {
     else if (b[2]) formatMessage(line, sizeof line, 1819, "d", b[2]);
     else if (b[3]) formatMessage(line, sizeof line, 1818, "d", b[3]);
     else {
-        hudText().Print(t.x + 34, t.y + 212, kGrey, "%s %s", text(1822), text(642));
+        panelMainText().Print(t.x + 34, t.y + 212, kGrey, "%s %s", text(1822), text(642));
         return;
     }
-    hudText().Print(t.x + 34, t.y + 212, kLightGrey, "%s", line);
+    panelMainText().Print(t.x + 34, t.y + 212, kLightGrey, "%s", line);
 }
 
 void drawDetails(const MiniPetTabState& t, const MiniPetRecord& pet) {
     const int w7 = s_interfaceSprite.getFrameWidth(kBackgroundFrame);
     s_interface2Sprite.PutBar3(t.x + 18, t.y + 105, kBarFrame, w7 - 30, 100, 80, kDimEffect, kDimLevel);
-    cTEXT& tx = hudText();
+    cTEXT& tx = panelMainText();
     tx.PrintRight(t.x + 64, t.y + 107, kWhite, "%s", text(258));
     tx.Print(t.x + 69, t.y + 107, kYellow, "%s", pet.getName());
     tx.Print(t.x + 14 + w7 / 2, t.y + 107, kWhite, "%s [<c:LTGREEN>%d<n>]", text(83), pet.level());
@@ -139,13 +140,13 @@ void drawSkillRows(const MiniPetTabState& t, const MiniPetRecord& pet) {
         const uint16_t word = pet.skillWord(i);
         const bool learned = petSkillLevel(word) > 0;
         s_miniPetIconSprite.Put(t.x + 16, top - 1, kLineIconFrame);
-        hudText().Print(t.x + 34, top + 1, learned ? kWhite : kGrey, "%s", line);
+        panelMainText().Print(t.x + 34, top + 1, learned ? kWhite : kGrey, "%s", line);
         const int id = kPetFirstSkillSwitch + i;
         if (!learned) continue;
         char plain[160];
         miniPetSkillRowText(pet, i, plain, sizeof plain, 0);
         const int raiseWidth = s_panelListButtons.IsVisible(i) ? s_interfaceSprite.getFrameWidth(kRaiseFrame) : 0;
-        s_itemPanelButtons.SetButtonPos(id, t.x + 14 + hudText().GetWidth(plain) + raiseWidth + 22, top);
+        s_itemPanelButtons.SetButtonPos(id, t.x + 14 + panelMainText().GetWidth(plain) + raiseWidth + 22, top);
         const int frame = (word & kPetSkillOff) ? kSwitchOnFrame : kSwitchOffFrame;
         s_itemPanelButtons.SetFrames(id, frame, frame, frame, 0xFFFF, frame);
         s_itemPanelButtons.ShowButton(id);
@@ -160,7 +161,7 @@ void drawRemainingTerm(const MiniPetTabState& t, const MiniPetRecord& pet) {
     if (minutes < 0) minutes = 0;
     char line[256];
     formatMessage(line, sizeof line, 1734, "ddd", minutes / 1440, minutes / 60 % 24, minutes % 60);
-    hudText().Print(t.x + 14, t.y + h7 - 23, kWhite, "%s", line);
+    panelMainText().Print(t.x + 14, t.y + h7 - 23, kWhite, "%s", line);
 }
 
 }  // namespace

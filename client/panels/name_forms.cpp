@@ -18,6 +18,7 @@
 #include "client/net/messages/frame_reading.h"
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
@@ -190,7 +191,7 @@ void drawNameChoiceForm() {
     drawPanelBacking(x + 8, y + 6, x + 262, y + 474);
     s_interfaceSprite.Put(x, y, kFrameBody);
     s_interfaceSprite.Put(x, panelTop(), kFrameGuildStrip);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     text.PrintPlain(x + 16, y + 60, kWhite, "%s", panelText(kTextNameTitle));
     fillRect(packRGB(0, 0, 0), x + 32, y + 80, s_screenWidth - 20, y + 98);
     text.PrintPlain(x + 16, y + 160, kWhite, "%s", panelText(kTextNameList));
@@ -209,7 +210,7 @@ void updateNameChoiceForm() {
     if (f.editMade) f.edit.Update(s_mousePos.x, s_mousePos.y, s_leftClick, s_keyPressed[plat::kKeyTab], 0);
     const int row = nameChoiceRowAt(s_mousePos.x, s_mousePos.y);
     f.hovered = row < 0 ? 0xFFFF : static_cast<uint16_t>(row);
-    if (row >= 0 && s_leftPressed) f.selected = static_cast<uint16_t>(row);
+    if (row >= 0 && s_leftClick) f.selected = static_cast<uint16_t>(row);
     const int pressed = processItemPanelButtons(s_panelButtons);
     trackButtonHover();
     if (pressed != kNameOkButton) return;
@@ -299,7 +300,7 @@ void drawTextForm() {
     drawPanelBacking(x + 8, top + 6, x + 262, top + 474);
     s_interfaceSprite.Put(x, top, kFrameBody);
     s_interfaceSprite.Put(x, 0, kFrameHead);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     const uint32_t phase = plat::tickCount() % 1000;
     if (!(f.field == 0 && phase < 200)) text.PrintPlain(x + 16, 104, kWhite, "%s", panelText(kTextFirstLabel));
     halfFillRect(packRGB(30, 40, 70), x + 32, 124, s_screenWidth - 20, 142);

@@ -14,6 +14,7 @@
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/npc_shop.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -21,6 +22,7 @@
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "engine/sprite/image_set.h"
+#include "engine/sprite/pixel_convert.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/button_group.h"
 #include "engine/ui/scroll_bar.h"
@@ -30,7 +32,7 @@
 namespace {
 
 constexpr int kBackgroundFrame = 7, kTitleFrame = 18, kRowFrame = 71, kRuleFrame = 9;
-constexpr int kPlainEffect = 7, kHalfEffect = 8;
+constexpr int kPlainEffect = 7;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kButtonBuy = 1, kButtonMore = 10, kButtonLess = 11;
 constexpr int kKeyLeftShift = 0x2A, kKeyLeftCtrl = 0x1D;
@@ -60,7 +62,7 @@ int rowTop(int visibleIndex) { return s_npcShop.y0 + 7 + kNpcShopRowPitch * visi
 
 void drawRowPrice(const ItemInstance& item, int row, int x, int y) {
     const NpcShop& s = s_npcShop;
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     const uint32_t price = npcShopRowPrice(row);
     if (s.currencyTemplate == 0xffff) {
         if (s.secondCurrency) t.Print(x, y, kWhite, "%s <c:LTYELLOW>%s<n>", text(kTextSecondCurrency), amountText(price));
@@ -85,12 +87,12 @@ void drawRow(int row, int visibleIndex) {
     ItemInstance& item = s_npcShopList.rows[row];
     int top = rowTop(visibleIndex);
     if (row == s.selectedRow) {
-        fillRect(static_cast<uint32_t>(packRGB565(0, 100, 200)), s.x0 + 8, top, s.x0 + 249, top + 38);
+        fillRect(packRGB(0, 100, 200), s.x0 + 8, top, s.x0 + 249, top + 38);
         top -= 1;
     }
     s_interfaceSprite.Put(s.x0 + 13, top + 3, kRowFrame, 100, 100, kPlainEffect);
     const ItemTemplate* tpl = drawItemIcon(&item, s.x0 + 13, top + 3, 1, 0, -1, 0);
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     const uint32_t colour = getItemNameColor(item);
     const int level = getItemLevel(item);
     const char* name = tpl ? tpl->name() : "";
@@ -107,12 +109,11 @@ void drawNpcShop() {
     if (s_npcShopList.rowCount == 0) return;
     if (s.mode != kNpcShopModePost) drawInventory();
     const int ey = titleY();
-    const uint32_t black = static_cast<uint32_t>(packRGB565(0, 0, 0));
+    const uint32_t black = packRGB(0, 0, 0);
     if (s_clientConfig.translucentPanels) halfFillRect(black, s.x0 + 8, s.y0 + 6, s.x0 + 262, s.y0 + 474);
     else fillRect(black, s.x0 + 8, s.y0 + 6, s.x0 + 262, s.y0 + 474);
     s_interfaceSprite.Put(s.x0, ey, kTitleFrame, 100, 100, kPlainEffect);
-    s_interfaceSprite.Put(s.x0, s.y0, kBackgroundFrame, 100, 100,
-                          s_clientConfig.translucentPanels ? kHalfEffect : kPlainEffect);
+    s_interfaceSprite.Put(s.x0, s.y0, kBackgroundFrame, 100, 100, kPlainEffect);
     const int visible = visibleRows();
     s_panelScrollB.SetRange(s_npcShopList.rowCount, visible);
     for (int i = 0; i < visible; ++i) {
@@ -123,7 +124,7 @@ void drawNpcShop() {
     if (s_npcShopList.rowCount > visible) s_panelScrollB.Draw();
     s_interfaceSprite.Put(s.x0 + 7, ey + 463, kRuleFrame, 100, 100, kPlainEffect);
     if (!s.viewOnly) {
-        cTEXT& t = hudText();
+        cTEXT& t = panelMainText();
         if (s.selectedRow < 0) {
             t.Print(s.x0 + 12, s.y1 - 24, kWhite, "%s", text(kTextChooseRow));
         } else {
@@ -190,7 +191,7 @@ void updateRows() {
         const TextRect anchor{s.x0 + 8, top, s.x0 + 249, top + 42};
         const ItemInstance& item = s_npcShopList.rows[row];
         const char* description = itemDescriptionFor(item);
-        s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, s_hero.buildEquipCompare(description, item), 1, -1);
+        s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, s_hero.buildEquipCompare(description, item), 1, -1);
     }
     // A view-only shop selects nothing. Elsewhere a press picks the row under the mouse, and
     // one over no row (outside the list too) drops the selection; the scroll bar keeps it.

@@ -16,6 +16,7 @@
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "engine/display/input_device.h"
@@ -106,7 +107,7 @@ void drawOptionPanel(OptionPanelState& s, const OptionPanelTexts& texts) {
     drawPanelBacking(x, panelTop(), x + w7 - 4, y + h7);
     s_interfaceSprite.Put(x, y, kFrame7);
     s_interface2Sprite.Put(x, panelTop(), kFrameHead);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     if (const ItemInstance* item = target(s)) {
         s_interfaceSprite.Put(x + 12, y + 10, kCellFrame);
         ItemInstance shown = *item;

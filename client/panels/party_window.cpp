@@ -19,6 +19,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/party_info.h"
 #include "client/panels/party_window_layout.h"
 #include "client/panels/target_mode.h"
@@ -173,7 +174,7 @@ void runButton(int id) {
 
 // Opens the shared pop-up with its right edge at `right`, its entries given as (id, text).
 void openPopupRightAligned(int right, int top, std::initializer_list<ButtonRow> entries) {
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     int widest = 0;
     for (const ButtonRow& e : entries) {
         const char* s = messageText(e.text);
@@ -247,7 +248,7 @@ void updateApplications() {
     if (row >= static_cast<int>(list.m_count)) return;
     const int index = static_cast<int>(list.m_count) - 1 - row;  // newest first
     list.m_hover = index;
-    if (!s_leftPressed) return;
+    if (!s_leftClick) return;
     const char* name = list.m_entries[index].m_name;
     copyTextDbcs(list.m_chosenName, name, sizeof list.m_chosenName);
     s_popupMenu.Close();
@@ -348,7 +349,8 @@ void updatePartyWindow() {
     g_party.m_boardHover = partyBoardRowAt(mx, my);
     if (g_party.m_boardHover >= g_party.m_boardCount) g_party.m_boardHover = -1;
     pw.m_hoverOption = partyOptionAt(mx, my, s_panelScrollB.m_iPosition);
-    if (s_leftPressed && inParty() && isLeader() && pw.m_hoverOption != kPartyOptionNone &&
+    // The leader's options take a click; the rows below take the button going down.
+    if (s_leftClick && inParty() && isLeader() && pw.m_hoverOption != kPartyOptionNone &&
         pw.m_mode == kPartyModeMembers)
         clickOption(pw.m_hoverOption);
     if (s_leftPressed) {

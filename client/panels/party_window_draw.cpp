@@ -9,6 +9,7 @@
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/messages/login_messages.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/party_gauges.h"
 #include "client/panels/party_info.h"
 #include "client/panels/party_window.h"
@@ -68,7 +69,7 @@ void drawBadge(const PartyMember& m, int a, int b) {
 
 void drawMemberRows() {
     const PartyWindow& pw = s_partyWindow;
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     for (int i = 0; i < g_party.m_memberCount && i < kPartyMemberSlots; ++i) {
         const PartyMember& m = g_party.m_members[i];
         const int y = pw.m_y + 32 + kPartyMemberPitch * i;
@@ -103,7 +104,7 @@ void drawApplications() {
     int32_t box[4];
     partyApplicationBox(n, box);
     s_frameBox.DrawFrameOutset({box[0], box[1], box[2], box[3]}, 0, 16);
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     t.PrintRight(pw.m_x - 5, pw.m_y + 5, kLabel, "%s", text(kTextApplications));
     const uint32_t now = plat::tickCount();
     for (int row = 0; row < n; ++row) {
@@ -132,7 +133,7 @@ void drawOptions() {
     const int bandTop = pw.m_y + h - 108, bandBottom = bandTop + kBandHeight;
     const int scroll = s_panelScrollB.m_iPosition;
     const int y0 = partyOptionsTop(scroll);
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     const ClipRect whole = wholeTargetRect();
     const RenderTarget saved = s_renderTarget;
     s_renderTarget.clipTop = std::max(bandTop, whole.top);
@@ -189,13 +190,13 @@ void drawBoardTip(int e) {
         n += std::snprintf(tip + n, sizeof tip - static_cast<size_t>(n), "  Lv %3d %s\n", int{entry.memberLevel(i)},
                            jobName(entry.memberJob(i)));
     const TextRect anchor{pw.m_x, pw.m_y + kPartyBoardPitch * e + 4, pw.m_x + 75, pw.m_y + kPartyBoardPitch * e + 30};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, tip, 0, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, tip, 0, -1);
 }
 
 void drawBoardEntry(int i) {
     const PartyWindow& pw = s_partyWindow;
     const PartyBoardEntry& e = g_party.m_board[i];
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     const int b = pw.m_y - 2 + kPartyBoardPitch * i;
     if (i == g_party.m_boardSelected) s_interfaceSprite.Put(pw.m_x + 8, b + 9, kPartyFrameSelected, 100, 180, kHalfEffect);
     char advert[kPartyBoardEntrySize], line[256];
@@ -229,7 +230,7 @@ void drawBoardEntry(int i) {
 
 void drawBoardView() {
     const PartyWindow& pw = s_partyWindow;
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     if (g_party.m_boardCount == -1) {
         t.PrintBox(pw.m_x + 13, pw.m_y + 16, 244, 100, 0, kYellow, 0, "%s", text(kTextNoBoard));
         return;

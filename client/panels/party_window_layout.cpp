@@ -3,6 +3,7 @@
 
 #include "client/data/text_table.h"
 #include "client/hud/hud_bar_draw.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/party_window.h"
 #include "engine/ui/text.h"
 
@@ -74,7 +75,7 @@ int partyOptionAt(int x, int y, int scroll) {
         const int cx = pw.m_x + 24 + 56 * (i % 4), cy = y0 + 88 + 16 * (i / 4);
         if (inside(x, y, cx, cy, cx + 58, cy + 16)) hit = kPartyOptionJobCell + i;
     }
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     const int linkX = pw.m_x + 10 + t.GetWidth(text(kCommentLabel)) + 10;
     if (inside(x, y, linkX, y0 + 170, linkX + t.GetWidth(text(kCommentLink)), y0 + 186)) hit = kPartyOptionComment;
     return hit;

@@ -20,6 +20,7 @@
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/personal_shop.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -101,7 +102,7 @@ void anchorRow(int top, int bottom) {
 }
 
 void drawRowTexts(const PersonalShopEntry& e, const ItemInstance& item, int top) {
-    cTEXT& t = hudText();
+    cTEXT& t = panelMainText();
     const int width = s_screenWidth / 3 - 60, x = ps().x0 + 53;
     const char* shown = buildItemName(item, 1);
     char name[256];
@@ -129,7 +130,7 @@ void drawVisitor() {
     const PersonalShopState& s = ps();
     drawInventory();
     put(s.x0, ey(), kFrameVisitorTitle);
-    hudText().PrintBox(s.x0 + 10, s.y0 + 8, s_screenWidth / 3 - 20, 30, 0, kWhite, 2, "%s<n><c:LTGREEN>(%s)<n>",
+    panelMainText().PrintBox(s.x0 + 10, s.y0 + 8, s_screenWidth / 3 - 20, 30, 0, kWhite, 2, "%s<n><c:LTGREEN>(%s)<n>",
                        s.title, s.ownerName);
     put(s.x0 + 7, s.y0 + 38, kFrameRule);
     for (int i = 0; i < kPersonalShopRows; ++i) {
@@ -162,7 +163,7 @@ void drawOwner() {
     const int x0 = s.x0, e = ey();
     const TextRect titleFrame{x0 + 9, e + 22, x0 + 260, e + 56};
     s_frameBox.DrawBorder(titleFrame, 0);
-    hudText().PrintBox(x0 + 13, e + 24, 244, 35, 0, kWhite, 3, "%s", s.titleBuffer);
+    panelMainText().PrintBox(x0 + 13, e + 24, 244, 35, 0, kWhite, 3, "%s", s.titleBuffer);
     put(x0, e, kFrameOwnerTitle);
     s_itemPanelButtons.Draw();
     put(x0 + 7, e + 116, kFrameRule);
@@ -214,7 +215,7 @@ void showItemTooltip(int row) {
     if (!item) return;
     const TextRect anchor{s_tooltipAnchor[0], s_tooltipAnchor[1], s_tooltipAnchor[2], s_tooltipAnchor[3]};
     const char* tip = s_hero.buildEquipCompare(itemDescriptionFor(*item), *item);
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, tip, 1, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, tip, 1, -1);
     if (const ItemTemplate* tpl = getItemTemplate(*item, 1); tpl && tpl->u16(kItemIconAt) < s_itemIcons.m_iCount)
         s_frameBox.setImage(s_itemIcons.GetImage16(tpl->u16(kItemIconAt)));
 }
@@ -269,7 +270,7 @@ void scheduleButtonTooltip() {
     if (!entry.m_pTooltip || !*entry.m_pTooltip || !s_itemPanelButtons.GetButtonRect(entry.m_iId, &r)) return;
     const int dx = entry.m_iOffsetX, dy = entry.m_iOffsetY + 30;
     const TextRect anchor{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, entry.m_pTooltip, 1, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, entry.m_pTooltip, 1, -1);
 }
 
 void ownerButtons() {

@@ -9,6 +9,7 @@
 #include "client/net/messages/item_use_messages.h"
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -73,7 +74,7 @@ void drawPricedItemList() {
     s_interfaceSprite.Put(p.x0, ey, kStripFrame);
     s_interfaceSprite.Put(p.x0, p.y0, kPanelFrame);
     s_panelScrollA.SetRange(p.listCount, visibleRows());
-    if (p.listCount == 0) hudText().PrintClip(p.x0 + 12, p.y0 + 20, 244, 100, 0, kWhite, "%s", panelText(kTextEmpty));
+    if (p.listCount == 0) panelMainText().PrintClip(p.x0 + 12, p.y0 + 20, 244, 100, 0, kWhite, "%s", panelText(kTextEmpty));
     if (p.listCount > visibleRows()) s_panelScrollA.Draw();
     s_interfaceSprite.Put(p.x0 + 7, ey + 463, kRuleFrame);
     s_panelButtons.Draw();

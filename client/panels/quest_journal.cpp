@@ -15,6 +15,7 @@
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/panels/quest_journal_lists.h"
 #include "client/state/config_record.h"
@@ -117,7 +118,7 @@ void layOut() {
     }
     j.scroll.SetPosition(j.list.x1 - 15, j.list.y0 + 3, j.list.y1 - j.list.y0 - 3);
     recomputeJournalScrollRange();
-    j.filter.Init(j.dropRect.x0, j.dropRect.y0, j.dropRect.x1 - j.dropRect.x0 + 1, &hudText(), &s_frameBox,
+    j.filter.Init(j.dropRect.x0, j.dropRect.y0, j.dropRect.x1 - j.dropRect.x0 + 1, &panelMainText(), &s_frameBox,
                   &s_interfaceSprite, 90, 91, 92);
     j.filter.m_items = {msg(kTextFilterAll), msg(kTextFilterNotDone), msg(kTextFilterDone)};
 }
@@ -252,7 +253,9 @@ void updateGiveUpButton() {
     const QuestRecord* q = slotQuest(s_questJournal.selectedSlot);
     if (!q || !journal_quest::mayGiveUp(*q) || !hoverOwnerAllows(kOwnerButtons)) return;
     const int id = s_panelButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 0);
-    if (s_panelButtons.GetHoverEntry() || s_panelButtons.m_iPressedId >= 0)
+    // The group keeps its last hovered entry; only one hovered now holds the mouse.
+    const ButtonEntry* hovered = s_panelButtons.GetHoverEntry();
+    if ((hovered && hovered->m_bHover) || s_panelButtons.m_iPressedId >= 0)
         s_hoverOwner = kOwnerButtons;
     else if (s_hoverOwner == kOwnerButtons)
         s_hoverOwner = kHoverNone;

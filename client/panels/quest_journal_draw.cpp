@@ -9,6 +9,7 @@
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
 #include "client/hud/hud_bar_draw.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/panels/quest_journal.h"
 #include "client/panels/quest_journal_lists.h"
@@ -60,7 +61,7 @@ int lineHeight(cTEXT& text) { return text.m_iFontHeight + text.m_iLineSpacing; }
 
 void drawTabs(const journal_layout::Frames& f) {
     const QuestJournal& j = s_questJournal;
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     const int t = journal_layout::tabWidth();
     const int captions[3] = {kTextTab0, kTextTab1, kTextTab2};
     for (int i = 0; i < 3; ++i) {
@@ -73,7 +74,7 @@ void drawTabs(const journal_layout::Frames& f) {
 
 // The selected quest's name between the two arrows that move in and out with the frames.
 void drawPulsingName(int cx, int y, const char* name) {
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     const int w = text.GetWidth(name);
     const int pull = s_frameCounter / 6 % 5;
     text.PrintCenter(cx, y, kYellow, "%s", name);
@@ -84,7 +85,7 @@ void drawPulsingName(int cx, int y, const char* name) {
 
 void drawSlotList(const journal_layout::Frames& f) {
     const QuestJournal& j = s_questJournal;
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     int y = j.originY + f.h72 + 14;
     const int cx = j.originX + 212;
     int active = 0;
@@ -111,7 +112,7 @@ void drawStoryHeader(const QuestRecord& q) {
     const QuestJournal& j = s_questJournal;
     // The header's own title, part-title and name text objects have no font of their own
     // given; the panel's text draws all three.
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     const int cx = j.originX + 212;
     int y = j.originY + journal_layout::frames().h72 + 14;
     const int chapter = s_hero.m_chapterProgress[0], part = s_hero.m_chapterProgress[1];
@@ -160,7 +161,7 @@ void drawStepDetail(const journal_layout::Frames& f) {
     if (!q) return;
     const uint32_t word = s_hero.m_quests[slot];
     const int stage = static_cast<int>((word >> 3) & 0xf);
-    StepWriter w{hudText(), j.originX + 38, s_screenWidth - j.originX - 48, j.originY + f.h72 + 150};
+    StepWriter w{panelMainText(), j.originX + 38, s_screenWidth - j.originX - 48, j.originY + f.h72 + 150};
     if (stage < kQuestStages) {
         const QuestScript& s = q->scripts[stage];
         if (const char* client = QuestScriptTable::getClientText(*q, stage)) {
@@ -204,7 +205,7 @@ void drawStepDetail(const journal_layout::Frames& f) {
     }
     const int cx = j.originX + (f.w90 - 6) / 2;
     const int ty = j.originY + f.h90 - 57;
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     const uint16_t timer = s_hero.m_timers[slot];
     if (timer != 0xFFFF) {
         char line[128];
@@ -220,7 +221,7 @@ void drawStepDetail(const journal_layout::Frames& f) {
 // Tab 2's rows into the list rectangle from the scroll position; the hit lists rebuilt.
 void drawListRows() {
     QuestJournal& j = s_questJournal;
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     std::vector<ListRow> rows;
     buildRows(rows);
     j.chapterRows.clear();
@@ -274,7 +275,7 @@ void drawListRows() {
 
 void drawDetailBox() {
     const QuestJournal& j = s_questJournal;
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     const int x0 = s_panelRect[0] + 12, y0 = j.originY + 400, x1 = s_panelRect[2] - 10, y1 = j.originY + 470;
     s_frameBox.DrawFrame({x0, y0, x1, y1}, 0, 16, 0, 0);
     int quest = -1, table = 0;
@@ -329,7 +330,7 @@ void drawQuestJournal() {
     s_interface2Sprite.Put(ox, oy, 90);
     s_interfaceJapanSprite.Put(ox, s_layoutOffsetY / 2, 1);
     drawTabs(f);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     if (j.tab != 2) {
         if (s_hero.countActiveQuests() == 0) {
             text.PrintCenter(ox + 227, oy + f.h72 + 14, kWhite, "%s", msg(kTextNoQuest));

@@ -20,6 +20,7 @@
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
@@ -414,7 +415,7 @@ void drawSelectList() {
     s_interface2Sprite.Put(x, panelTop(), kFrameHead);
     s_interfaceSprite.Put(x, y, kFrame7);
     s_interface2Sprite.PutBar3(x + 12, y + 4, kTitleBar, w7 - 20, 100, 100, 7, 32);
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     text.Print(x + 14, y + 8, kBlack, "<b>%s<b>", s.title);  // the tag toggles, so it is closed again
     const int room = iconRoom();
     const int left = s.counted ? x : x - 10;

@@ -15,6 +15,7 @@
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/skill_window_layout.h"
 #include "client/panels/skill_window_requirements.h"
 #include "client/state/config_record.h"
@@ -127,7 +128,7 @@ void scheduleTooltip(uint16_t slot) {
     }
     if (!text[0]) return;
     const TextRect anchor{s_tooltipAnchor[0], s_tooltipAnchor[1], s_tooltipAnchor[2], s_tooltipAnchor[3]};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), 0xFFFFFF, text, 0, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), 0xFFFFFF, text, 0, -1);
     // The image follows the tip: the tip clears it.
     if (!viewIsGrid()) s_frameBox.setImage(s_skillIcons.GetImage16(r->u16(kSkillIconAt)));
 }
@@ -287,7 +288,7 @@ void placeSkillButtons() {
         const int row = w.y + 49 + kSkillListPitchY * j;
         char text[160];
         skillListMeasureText(s, text, sizeof text);
-        const int right = w.x + 32 + hudText().GetWidth(text);
+        const int right = w.x + 32 + panelMainText().GetWidth(text);
         const bool raisable = s_hero.canRaiseSkill(s) != 0;
         if (raisable) {
             s_panelListButtons.SetButtonPos(s, right, row);
@@ -359,7 +360,7 @@ uint16_t hitTestSkillSlot() {
     }
     for (int j = 0; j < kSkillListRows && j < count; ++j) {
         const SkillRecord* r = getSkillRecord(s_hero.m_skills[listed[j]].id);
-        const int nameWidth = r ? hudText().GetWidth(r->name()) : 0;
+        const int nameWidth = r ? panelMainText().GetWidth(r->name()) : 0;
         const int top = w.y + 47 + kSkillListPitchY * j;
         if (mx < w.x + 9 || mx > w.x + 29 + nameWidth || my < top || my > top + 16) continue;
         s_tooltipAnchor[0] = w.x + 7;

@@ -8,6 +8,7 @@
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/skill_window.h"
 #include "client/panels/skill_window_layout.h"
 #include "client/state/config_record.h"
@@ -40,7 +41,7 @@ bool mouseIn(int x0, int y0, int x1, int y1) {
 
 void tip(int x0, int y0, int x1, int y1, const char* t) {
     const TextRect anchor{x0, y0, x1, y1};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, t, 0, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, t, 0, -1);
 }
 
 void drawBacking(const SkillWindow& w) {
@@ -57,8 +58,8 @@ void drawSpots(const SkillWindow& w) {
         formatMessage(line, sizeof line, kEventText, "dd", n, n * 100);
         tip(w.x + 10, w.y + w.h - 20, w.x + w.w - 20, w.y + w.h - 4, line);
     }
-    hudText().Print(w.x + 10, w.y + w.h - 20, kWhite, "%s <c:LTYELLOW>%u<n>", text(kPointsText), s_hero.m_skillPoints);
-    hudText().PrintRight(w.x + w.w - 6, w.y + w.h - 20, kWhite, "%s", text(kFooterText));
+    panelMainText().Print(w.x + 10, w.y + w.h - 20, kWhite, "%s <c:LTYELLOW>%u<n>", text(kPointsText), s_hero.m_skillPoints);
+    panelMainText().PrintRight(w.x + w.w - 6, w.y + w.h - 20, kWhite, "%s", text(kFooterText));
 }
 
 void drawGridCell(const SkillWindow& w, int i, uint16_t slot) {
@@ -70,10 +71,10 @@ void drawGridCell(const SkillWindow& w, int i, uint16_t slot) {
     s_skillIcons.Put(r->u16(kSkillIconAt), cx + 2, cy + 5);
     const bool learned = ref.level > 0;
     if (!learned) blendFillRect(kBlack, cx + 2, cy + 5, cx + 35, cy + 38, kDarkenLevel);
-    hudText().PrintClip(cx + 44, cy + 7, 82, 42, 0, learned ? kWhite : kGrey, "%s", r->name());
+    panelMainText().PrintClip(cx + 44, cy + 7, 82, 42, 0, learned ? kWhite : kGrey, "%s", r->name());
     const int bonus = skillShownBonus(slot);
-    if (bonus) hudText().Print(cx + 44, cy + 30, kLevelColour, "Lv <c:LTGREEN>%d<n>/%d", ref.level + bonus, ref.level);
-    else hudText().Print(cx + 44, cy + 30, kLevelColour, "Lv <c:WHITE>%d<n>", ref.level);
+    if (bonus) panelMainText().Print(cx + 44, cy + 30, kLevelColour, "Lv <c:LTGREEN>%d<n>/%d", ref.level + bonus, ref.level);
+    else panelMainText().Print(cx + 44, cy + 30, kLevelColour, "Lv <c:WHITE>%d<n>", ref.level);
 }
 
 void drawGrid(const SkillWindow& w, const uint16_t* listed, int count) {
@@ -93,9 +94,9 @@ void drawList(const SkillWindow& w, const uint16_t* listed, int count) {
         const bool learned = ref.level > 0, hovered = s_hoveredSkillSlot == slot;
         const uint32_t colour = learned ? (hovered ? kYellow : kWhite) : (hovered ? kDimYellow : kGrey);
         const int bonus = skillShownBonus(slot);
-        if (!learned) hudText().Print(w.x + 29, row, colour, "%s", r->name());
-        else if (bonus) hudText().Print(w.x + 29, row, colour, "%s(Lv <c:LTGREEN>%d<n>/%d)", r->name(), ref.level + bonus, ref.level);
-        else hudText().Print(w.x + 29, row, colour, "%s(Lv %d)", r->name(), ref.level);
+        if (!learned) panelMainText().Print(w.x + 29, row, colour, "%s", r->name());
+        else if (bonus) panelMainText().Print(w.x + 29, row, colour, "%s(Lv <c:LTGREEN>%d<n>/%d)", r->name(), ref.level + bonus, ref.level);
+        else panelMainText().Print(w.x + 29, row, colour, "%s(Lv %d)", r->name(), ref.level);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/skill_window.h"
 #include "client/panels/skill_window_layout.h"
 #include "client/state/config_record.h"
@@ -98,7 +99,7 @@ void drawIconCell(int x, int y, const SkillRecord& r) {
 int levelTextWidth(int current, int required) {
     char t[64];
     std::snprintf(t, sizeof t, "Lv %d[%d]", current, required);
-    return hudText().GetWidth(t);
+    return panelMainText().GetWidth(t);
 }
 
 }  // namespace
@@ -157,10 +158,10 @@ void drawSkillRequirements() {
     const SkillRef& explained = s_hero.m_skills[l.explainedSlot];
     if (const SkillRecord* r = getSkillRecord(explained.id)) {
         drawIconCell(x + 12, y + 8, *r);
-        hudText().Print(x + 50, y + 10, kWhite, "%s", r->name());
+        panelMainText().Print(x + 50, y + 10, kWhite, "%s", r->name());
         const bool fine = explained.level > 0 || s_hero.canRaiseSkill(static_cast<uint16_t>(l.explainedSlot));
-        if (fine) hudText().Print(x + 50, y + 28, kLevelColour, "Lv <c:LTGREEN>%d<n>", explainedLevel());
-        else hudText().Print(x + 50, y + 28, kLevelColour, "Lv <c:LTRED>%d<n>", explainedLevel());
+        if (fine) panelMainText().Print(x + 50, y + 28, kLevelColour, "Lv <c:LTGREEN>%d<n>", explainedLevel());
+        else panelMainText().Print(x + 50, y + 28, kLevelColour, "Lv <c:LTRED>%d<n>", explainedLevel());
     }
     // The footer line and its separator sit at the bottom of the window frame; measured from
     // the thin separator's own height they landed over the explained skill at the top.
@@ -175,13 +176,13 @@ void drawSkillRequirements() {
         if (!r) break;
         const int top = y + 56 + kRowPitch * i;
         drawIconCell(x + 12, top, *r);
-        hudText().Print(x + 50, top + 2, kWhite, "%s", r->name());
+        panelMainText().Print(x + 50, top + 2, kWhite, "%s", r->name());
         if (ref.level < row.level)
-            hudText().Print(x + 50, top + 20, kWhite, "Lv <c:LTRED>%d<n>[<c:LTYELLOW>%d<n>]", ref.level, row.level);
+            panelMainText().Print(x + 50, top + 20, kWhite, "Lv <c:LTRED>%d<n>[<c:LTYELLOW>%d<n>]", ref.level, row.level);
         else
-            hudText().Print(x + 50, top + 20, kWhite, "Lv <c:LTGREEN>%d<n>[<c:LTYELLOW>%d<n>]", ref.level, row.level);
+            panelMainText().Print(x + 50, top + 20, kWhite, "Lv <c:LTGREEN>%d<n>[<c:LTYELLOW>%d<n>]", ref.level, row.level);
     }
-    hudText().Print(x + 18, y + windowH - 21, kWhite, "%s", text(kFooterText));
+    panelMainText().Print(x + 18, y + windowH - 21, kWhite, "%s", text(kFooterText));
     s_skillRequirements.m_raiseButtons.Draw();
     s_panelScrollB.Draw();
 }

@@ -16,6 +16,7 @@
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/panels/storage2_panel.h"
 #include "client/state/config_record.h"
@@ -111,7 +112,7 @@ void showTooltip() {
     if (p.grabbed != kStorage2None || !s_exchangeList.applyToItem(item, p.hovered)) return;
     const char* text = s_hero.buildEquipCompare(itemDescriptionFor(item), item);
     const TextRect anchor{s_tooltipAnchor[0], s_tooltipAnchor[1], s_tooltipAnchor[2], s_tooltipAnchor[3]};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, text, 1, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, text, 1, -1);
 }
 
 void updateTooltipAndButtons() {

@@ -21,6 +21,7 @@
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/trade_data.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -88,10 +89,16 @@ void ask(int textNumber, const char* name, int answer, int secondAnswer) {
     s_messageBox.setButtonIds(answer, secondAnswer ? secondAnswer : -1, -1);
 }
 
+// The confirm question is the one box the trade window words in its small text.
+void askConfirm() {
+    ask(kTextConfirmAsk, s_tradeData.partnerName, kAnswerTradeConfirm, 0);
+    s_messageBox.textFontOverride = &panelSecondText();
+}
+
 void updateButtons() {
     const int id = s_itemPanelButtons.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 1);
     switch (id) {
-        case kButtonConfirm: ask(kTextConfirmAsk, s_tradeData.partnerName, kAnswerTradeConfirm, 0); break;
+        case kButtonConfirm: askConfirm(); break;
         case kButtonCancel: s_agent.sendTradeCancel(); break;
         case kButtonOwnReady: s_agent.sendTradeAccept(); break;
         default: break;
@@ -125,7 +132,7 @@ void showTooltip() {
     }
     const char* tip = s_hero.buildEquipCompare(itemDescriptionFor(item), item);
     const TextRect anchor{s_tooltipAnchor[0], s_tooltipAnchor[1], s_tooltipAnchor[2], s_tooltipAnchor[3]};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, tip, 1, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelSecondText(), kWhite, tip, 1, -1);
 }
 
 const char* amountText(int32_t gold, char* digits, size_t size) {
@@ -152,7 +159,7 @@ void drawStatusAndNames() {
         formatMessage(line, sizeof line, kTextBothReady, "s", d.partnerName);
         s_itemPanelButtons.EnableButton(kButtonConfirm);
     }
-    cTEXT& tx = hudText();
+    cTEXT& tx = panelMainText();
     tx.PrintBox(t.x0 + 10, ey() + 26, 250, 40, 0, kWhite, 3, "%s", line);
     const char* mark = s_hero.isFriend(d.partnerName) ? text(kTextFriendMark) : "";
     formatMessage(line, sizeof line, kTextNameLine, "ss", mark, d.partnerName);
@@ -298,9 +305,10 @@ void drawTradeWindow() {
     s_interfaceSprite.Put(t.x0 + 6 + frameW(kFrameGrid), t.y0 + 50, kFrameGrid, 100, 100, kPlainEffect);
     s_interfaceSprite.Put(t.x0, ey(), kFrameTitle, 100, 100, kPlainEffect);
     char digits[16];
-    cTEXT& tx = hudText();
-    tx.Print(t.x0 + 44, ey() + 140, kYellow, "%s Gold", amountText(s_tradeData.partnerGold, digits, sizeof digits));
-    tx.Print(t.x0 + 172, ey() + 140, kYellow, "%s Gold", amountText(s_tradeData.ownGold, digits, sizeof digits));
+    cTEXT& gold = panelSecondText();
+    gold.Print(t.x0 + 44, ey() + 140, kYellow, "%s Gold", amountText(s_tradeData.partnerGold, digits, sizeof digits));
+    gold.Print(t.x0 + 172, ey() + 140, kYellow, "%s Gold", amountText(s_tradeData.ownGold, digits, sizeof digits));
+    cTEXT& tx = panelMainText();
     // The two captions centred on the buttons' picture (a caption's place counts from its
     // button).
     const int bw = frameW(196);

@@ -13,6 +13,7 @@
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
@@ -338,7 +339,7 @@ void drawUpgradeShop() {
     }
     drawInventory();
     s_itemPanelButtons.Draw();
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     cellRect(kUpgradeMain, &x0, &y0, &x1, &y1);
     text.PrintCenter((x0 + x1) / 2, y0 - 16, kWhite, "%s", panelText(2107));
     cellRect(kUpgradeMaterial1, &x0, &y0, &x1, &y1);

@@ -16,8 +16,8 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kTextSlotTaken = 396, kTextGoldFull = 398;
-// The answer of a box that only informs: the answer switch does nothing with it.
-constexpr int kAnswerNothing = 1053;
+// A notice answers no row: its button answers its place, which the answer switch leaves alone.
+constexpr int kAnswerNothing = -1;
 constexpr int kTextOneInBag = 656, kTextThreeInBag = 657;
 
 bool isEquipSlot(uint16_t slot) { return slot >= 100 && slot < 100 + kWarehouseEquipSlots; }

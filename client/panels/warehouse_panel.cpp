@@ -15,6 +15,7 @@
 #include "client/panels/inventory_panel.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/warehouse.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
@@ -40,7 +41,9 @@ constexpr int kHoverStorageGrid = 15, kHoverStorageScroll = 20, kHoverStorageBut
 constexpr int kCountDepositGold = 8, kCountWithdrawGold = 10;
 constexpr int kTextConfirm = 405, kTextFeeAsk = 448, kTextFeeShort = 449, kTextNewPlayerHint = 589;
 constexpr int kTextSessionLost = 401;
-constexpr int kAnswerStorageConfirm = 1027, kAnswerNothing = 1053;
+constexpr int kAnswerStorageConfirm = 1027;
+// A notice answers no row: its button answers its place, which the answer switch leaves alone.
+constexpr int kAnswerNothing = -1;
 constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0x00FFFF;
 constexpr int kPlainEffect = 7;
 
@@ -165,7 +168,7 @@ void showTooltip() {
     const ItemInstance& item = *s_warehouse.storageItem(p.hovered);
     const char* text = s_hero.buildEquipCompare(itemDescriptionFor(item), item);
     const TextRect anchor{s_tooltipAnchor[0], s_tooltipAnchor[1], s_tooltipAnchor[2], s_tooltipAnchor[3]};
-    s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, text, 1, -1);
+    s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, text, 1, -1);
 }
 
 void updateButtons() {
@@ -203,8 +206,8 @@ void openStorage(const uint8_t* storageRecord, uint16_t session, uint16_t slots,
         if (g_itemVariantNames[item.value(0)][0] == 0 && s_itemServices.askItemName)
             s_itemServices.askItemName(item.value(0));
     }
-    // The rebirth count (nibble 6 of the stat upgrades) and the level tell a new player.
-    if (((s_hero.m_statUpgrades >> 24) & 0xf) == 0 && s_hero.getLevel(0) < 3 && s_netServices.printSystemMessage)
+    // No rebirth yet and a low level tell a new player.
+    if (s_hero.rebirthCount() == 0 && s_hero.getLevel(0) < 3 && s_netServices.printSystemMessage)
         s_netServices.printSystemMessage(netText(kTextNewPlayerHint), kYellow);
     startPanelOpen();
     closeCurrentPanel();
@@ -278,7 +281,7 @@ void drawStorage() {
         std::snprintf(digits, sizeof digits, "%u", gold);
         amount = digits;
     }
-    hudText().Print(p.x0 + 50, p.y0 + h7 - 34, kWhite, "%s Gold", amount);
+    panelMainText().Print(p.x0 + 50, p.y0 + h7 - 34, kWhite, "%s Gold", amount);
     s_itemPanelButtons.Draw();
 }
 

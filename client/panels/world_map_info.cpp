@@ -9,6 +9,7 @@
 #include "client/data/text_table.h"
 #include "client/field/map_list.h"
 #include "client/hud/hud_bar_draw.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/quest_journal.h"
 #include "client/panels/world_map_panel.h"
 #include "client/state/config_record.h"
@@ -104,14 +105,14 @@ std::string stepDetail(const QuestRecord& q, int slot, const QuestScript& step, 
     return detail;
 }
 
-int textHeight(const std::string& s, int width) { return s.empty() ? 0 : hudText().GetHeight(width, s.c_str()); }
+int textHeight(const std::string& s, int width) { return s.empty() ? 0 : panelMainText().GetHeight(width, s.c_str()); }
 
 }  // namespace
 
 void buildWorldMapInfo() {
     WorldMapPanel& w = s_worldMap;
     const WorldMapData& d = s_worldMapData;
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     w.infoText.clear();
     w.infoTitle[0] = 0;
     w.titleHeight = 0;
@@ -191,7 +192,7 @@ void buildWorldMapInfo() {
 void drawWorldMapInfoBox() {
     const WorldMapPanel& w = s_worldMap;
     if (w.selectedTab != kWorldMapNoTab || (s_worldMapData.hoveredArea < 0 && !w.pinned) || !w.infoTitle[0]) return;
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     const int x = w.infoX, y = w.infoY;
     const int titleBottom = y + w.titleHeight + 10;
     s_frameBox.DrawFrame({x, y, x + kBoxWidth, titleBottom}, 0, 20, 0, 0);
@@ -226,7 +227,7 @@ void placeWorldMapLineTip() {
 void drawWorldMapLineTip() {
     const WorldMapPanel& w = s_worldMap;
     if (!w.pinned || w.hoveredInfoLine < 0 || w.hoveredInfoLine >= kWorldMapQuestLines) return;
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     const std::string& detail = w.lineDetails[w.hoveredInfoLine];
     const char* shown = detail.empty() ? msg(kTextNoDetail) : detail.c_str();
     const int h = text.GetHeight(225, shown) + 10;
@@ -266,7 +267,7 @@ void scheduleWorldMapQuestTips() {
             const char* title = QuestScriptTable::getTitle(*q, stage, (s_hero.m_quests[slot] >> 28) & 1);
             if (title && title[0]) append(tip, "<c:CTBLUE>%s<n>\n%s", msg(kTextStep), title);
             const TextRect anchor{5, v.y0 - 1, 200, s_screenHeight};
-            s_frameBox.popupTip(&anchor, -1, -1, &hudText(), kWhite, tip.c_str(), 3, 0);
+            s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), kWhite, tip.c_str(), 3, 0);
         }
     }
     const int area = s_worldMapData.hoveredArea;

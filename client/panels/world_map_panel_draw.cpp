@@ -10,6 +10,7 @@
 #include "client/field/open_panel.h"
 #include "client/field/view_globals.h"
 #include "client/hud/hud_bar_draw.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/panels/party_info.h"
 #include "client/panels/quest_journal.h"
@@ -70,7 +71,7 @@ void drawHeroMarker(uint32_t t) {
 }
 
 void drawViewFrame(const WorldMapRect& v, const char* title, int icon, const char* caption) {
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     const int dy = wide() ? s_screenHeight - 600 : 0;
     if (wide() && v.x1 - v.x0 > 800) {
         s_interfaceSprite.Put(v.x1 - 800, v.y0, 122);
@@ -87,7 +88,7 @@ void drawViewFrame(const WorldMapRect& v, const char* title, int icon, const cha
 void drawAreaTab(uint32_t t) {
     const WorldMapData& d = s_worldMapData;
     const WorldMapRect& v = s_worldMap.tabView;
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     const int area = d.hoveredArea >= 0 ? d.hoveredArea : d.selectedArea;
     std::string title;
     if (area >= 0 && area < d.areaCount) {
@@ -126,7 +127,7 @@ void drawAreaTab(uint32_t t) {
 void drawPartyTab(uint32_t t) {
     const WorldMapPanel& w = s_worldMap;
     const WorldMapRect& v = w.tabView;
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     drawViewFrame(v, msg(kTextPartyTitle), 33, msg(kTextPartyCaption));
     drawHeroMarker(t);
     int members[8];
@@ -172,7 +173,7 @@ void drawQuestTargets(const QuestScript& step, uint32_t t) {
 void drawQuestTab(uint32_t t) {
     const WorldMapPanel& w = s_worldMap;
     const WorldMapRect& v = w.tabView;
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     drawViewFrame(v, msg(kTextQuestTitle), 31, msg(kTextQuestCaption));
     drawHeroMarker(t);
     int cx = (v.x0 + v.x1) / 2;
@@ -198,10 +199,11 @@ void drawQuestTab(uint32_t t) {
             colour = kYellow;
         }
         const char* name = q ? q->name() : "";
+        const bool bold = k == w.selectedQuestLine;
         if (s_hero.m_quests[slot] & (1u << 28))
-            text.PrintCenter(cx, y, colour, "%s (<c:LTGREEN>C<n>)", name);
+            text.PrintCenter(cx, y, colour, bold ? "<b>%s (<c:LTGREEN>C<n>)<b>" : "%s (<c:LTGREEN>C<n>)", name);
         else
-            text.PrintCenter(cx, y, colour, "%s", name);
+            text.PrintCenter(cx, y, colour, bold ? "<b>%s<b>" : "%s", name);
         ++k;
     }
 }
@@ -210,7 +212,7 @@ void drawQuestTab(uint32_t t) {
 void drawAreaTip() {
     const WorldMapPanel& w = s_worldMap;
     if (w.areaTip.empty()) return;
-    cTEXT& text = hudText();
+    cTEXT& text = panelMainText();
     const WorldMapRect& r = w.areaTipRect;
     const int h = text.GetHeight(225, w.areaTip.c_str()) + 10;
     s_frameBox.DrawFrame({r.x0, r.y0, r.x0 + 235, r.y0 + h}, 0, 32, 0, 0);

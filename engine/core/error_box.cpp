@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/engine_flavour.h"
+#include "engine/core/folders.h"
 #include "engine/core/strings.h"
 #include "engine/core/text_log.h"
 #include "platform/clock.h"
@@ -53,7 +54,7 @@ void appendResultLine(const char* caption, const char* text) {
 
 // Cuts a last path component equal to word (any case) off s_startDir.
 void cutLastComponent(const char* word) {
-    char* slash = strrchr(s_startDir, '\\');
+    char* slash = const_cast<char*>(findLastBackslash(s_startDir));
     if (slash == nullptr || compareTextNoCase(slash + 1, word) != 0) return;
     if (slash == s_startDir) {
         slash[1] = '\0';  // keep the root

@@ -80,11 +80,8 @@ int cFILE::openContainer(long length) {
 
 int cFILE::OpenMemory(void* buffer, long size) {
     Close();
-    if (buffer == nullptr) return 0;
-    if (size < 0) {
-        std::free(buffer);  // ownership came with the call
-        return 0;
-    }
+    // A refused buffer stays the caller's: the callers free it when they are told 0.
+    if (buffer == nullptr || size < 0) return 0;
     m_memory = static_cast<uint8_t*>(buffer);
     m_memoryPos = 0;
     m_windowStart = 0;

@@ -30,7 +30,8 @@ public:
 
     // Opens a game path (either separator, any letter case) with a stdio mode.
     int Open(const char* path, const char* mode, uint16_t autoFlush = 0);
-    // Serves a malloc'ed buffer; the object owns it from now on and frees it on Close.
+    // Serves a malloc'ed buffer; the object owns it from now on and frees it on Close. A
+    // refused buffer (a negative size) is not taken: 0, and it stays the caller's.
     int OpenMemory(void* buffer, long size);
     // Shares the other object's stream: a window of `size` bytes from its current
     // position. The other object keeps the stream; closing this one leaves it open.

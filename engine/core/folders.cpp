@@ -17,6 +17,7 @@
 #include "platform/shortcut.h"
 #include "platform/system_info.h"
 #include "platform/text_encoding.h"
+#include "platform/window.h"
 
 uint16_t s_listSortMode = 0;
 char s_folderText[kFolderTextSize];
@@ -68,10 +69,9 @@ private:
 };
 
 std::string folderOfPattern(const char* pattern) {
-    const char* slash = strrchr(pattern, '\\');
-    const char* other = strrchr(pattern, '/');
-    if (other != nullptr && (slash == nullptr || other > slash)) slash = other;
-    return slash ? std::string(pattern, static_cast<size_t>(slash - pattern + 1)) : std::string();
+    const std::string text(pattern);
+    const size_t slash = plat::lastSeparator(text);
+    return slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
 }
 
 struct ListingRecord {
@@ -117,7 +117,7 @@ int fileExists(const char* path) { return path && *path && plat::fileExists(path
 
 int folderExists(const char* path) {
     if (path == nullptr || *path == '\0') return 0;
-    const char* name = strrchr(path, '\\');
+    const char* name = findLastBackslash(path);
     name = name ? name + 1 : path;
     if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return 0;
     return plat::folderExists(path) ? 1 : 0;
@@ -162,23 +162,33 @@ long long sumFileSizes(const char* pattern) {
     return total;
 }
 
+const char* findLastBackslash(const char* path) {
+    if (path == nullptr) return nullptr;
+    const size_t length = strlen(path);
+    const char* last = nullptr;
+    for (size_t i = 0; i < length; i += plat::pathCharLength(path, length, i)) {
+        if (path[i] == '\\') last = path + i;
+    }
+    return last;
+}
+
 const char* getParentFolder(const char* path) {
     if (path == nullptr) return nullptr;
-    const char* slash = strrchr(path, '\\');
+    const char* slash = findLastBackslash(path);
     if (slash == nullptr) return nullptr;
     return scratchCopy(path, static_cast<size_t>(slash - path));
 }
 
 const char* getFileName(const char* path) {
     if (path == nullptr) return scratchCopy("", 0);
-    const char* slash = strrchr(path, '\\');
+    const char* slash = findLastBackslash(path);
     const char* name = slash ? slash + 1 : path;
     return scratchCopy(name, strlen(name));
 }
 
 const char* getFileStem(const char* path) {
     if (path == nullptr) return scratchCopy("", 0);
-    const char* slash = strrchr(path, '\\');
+    const char* slash = findLastBackslash(path);
     const char* name = slash ? slash + 1 : path;
     const char* dot = strchr(name, '.');
     return scratchCopy(name, dot ? static_cast<size_t>(dot - name) : strlen(name));
@@ -334,6 +344,22 @@ int countSubfolders(const char* folder) {
 int getCursorClientPos(int& x, int& y, uint32_t window) {
     int cx = 0, cy = 0;
     if (!plat::cursorPosition(window, cx, cy)) return 0;
+    x = cx;
+    y = cy;
+    return 1;
+}
+
+int clientToScreenPos(int& x, int& y, uint32_t window) {
+    if (!plat::isWindow(window)) return 0;
+    const plat::Rect origin = plat::clientRectOnScreen(window);
+    x += origin.left;
+    y += origin.top;
+    return 1;
+}
+
+int getCursorScreenPos(int& x, int& y, uint32_t window) {
+    int cx = x, cy = y;
+    if (!getCursorClientPos(cx, cy, window) || !clientToScreenPos(cx, cy, window)) return 0;
     x = cx;
     y = cy;
     return 1;

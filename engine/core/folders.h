@@ -20,6 +20,9 @@ long getOpenFileSize(FILE* file);
 int countFiles(const char* pattern, int includeFolders);
 long long sumFileSizes(const char* pattern);
 
+// The last backslash of a game path, walked by characters, so that the second byte 0x5C
+// of a double-byte character (表, ソ) is never taken for one; null when there is none.
+const char* findLastBackslash(const char* path);
 // Copies in s_scratchText, except getExtension which points into the given text.
 const char* getParentFolder(const char* path);  // null without a backslash
 const char* getFileName(const char* path);
@@ -54,6 +57,13 @@ int createShortcut(const char* target, const char* folder, const char* name);
 // Where the cursor is, in the client coordinates of the window (a platform window id);
 // 0, and the point unchanged, when the window is gone.
 int getCursorClientPos(int& x, int& y, uint32_t window);
+// The same cursor in screen coordinates: the window system here follows the cursor per
+// window, so the window it is taken through is named. 0, and the point unchanged, when the
+// window is gone.
+int getCursorScreenPos(int& x, int& y, uint32_t window);
+// A point in the window's client coordinates moved to screen coordinates; 0, and the point
+// unchanged, when the window is gone.
+int clientToScreenPos(int& x, int& y, uint32_t window);
 
 uint64_t getTotalMemory();
 uint64_t getAvailMemory();

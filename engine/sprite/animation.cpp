@@ -498,14 +498,16 @@ bool cANM::UpgradeFile(const char* path) {
     std::memcpy(h + PICTURE_SIGNATURE_OFFSET, kAnimationSignatureV2, sizeof kAnimationSignatureV2);
     plat::setReadOnly(path, false);
     cFILE f;
-    if (!f.Open(path, "rb+")) {
+    // Flushed at the write, so that a header the disk did not take is reported here rather
+    // than lost when the file closes.
+    if (!f.Open(path, "rb+", 1)) {
         anm.Release();
         return false;
     }
-    f.Write(h, PICTURE_HEADER_SIZE, 1);
+    const bool written = f.Write(h, PICTURE_HEADER_SIZE, 1) != 0;
     f.Close();
     anm.Release();
-    return true;
+    return written;
 }
 
 // ---- cANMQ ----

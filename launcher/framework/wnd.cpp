@@ -27,6 +27,7 @@ constexpr const char* kWindowFailed = "window \xbb\xfd\xbc\xba \xbd\xc7\xc6\xd0"
 
 char s_windowText[1024];
 constexpr uint32_t kStyleChild = 0x40000000;
+constexpr uint32_t kStyleCaption = 0x00C00000;  // title bar (border and dialog frame bits together)
 
 }  // namespace
 
@@ -63,6 +64,9 @@ int cWND::Init(uint32_t, const char* className, const char* title, uint32_t styl
         plat::WindowDesc d;
         d.title = title ? title : "";
         d.style = showCommand != 0 ? uint32_t{plat::kWindowVisible} : 0u;
+        // A popup without a caption (Startgate's and Sweepaway's skinned windows) has no
+        // title bar: the desktop's window manager must not add one.
+        if ((style & kStyleCaption) != kStyleCaption) d.style |= plat::kWindowBorderless;
         d.x = x;
         d.y = y;
         d.clientWidth = width;

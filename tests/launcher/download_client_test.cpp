@@ -79,6 +79,39 @@ TEST_F(DownloadTest, OtherFilesGoToATemporaryFileTheCallerDeletes) {
     EXPECT_EQ(after.size(), before.size());
 }
 
+namespace {
+struct ProgressSeen {
+    int64_t received, total;
+    int perMille;
+};
+std::vector<ProgressSeen> s_progressSeen;
+void recordProgress(cDOWNLOADER* client) {
+    s_progressSeen.push_back({client->Received(), client->Total(), client->PerMille()});
+}
+}  // namespace
+
+TEST_F(DownloadTest, WithoutAnAnnouncedLengthTheTotalIsWhatHasArrived) {
+    cDOWNLOADER client;
+    client.SetInstallFolder(install.path());
+    const std::vector<std::string> pieces = {std::string(20000, 'a'), std::string(30000, 'b'), std::string(25000, 'c')};
+    // Each piece reaches the client as reads of its own, a progress report's interval later.
+    testkit::UnannouncedLengthServer server(pieces, [&](size_t sent) {
+        testkit::waitUntil([&] { return client.Received() >= static_cast<int64_t>(sent); });
+        plat::advanceManualClock(200000);
+    });
+    ASSERT_TRUE(server.ready());
+    s_progressSeen.clear();
+    ASSERT_EQ(client.Download((server.url() + "notes.txt").c_str(), recordProgress, 0, 0, 0, nullptr), 1)
+        << client.ErrorText();
+    EXPECT_EQ(readFile(plat::nativePath(client.LocalFile())), pieces[0] + pieces[1] + pieces[2]);
+    ASSERT_GE(s_progressSeen.size(), 3u);  // after the second and third piece, and at the end
+    for (const ProgressSeen& p : s_progressSeen) {
+        EXPECT_EQ(p.total, p.received);
+        EXPECT_EQ(p.perMille, 1000) << p.received;
+    }
+    EXPECT_EQ(s_progressSeen.back().received, 75000);
+}
+
 TEST_F(DownloadTest, HttpsRefusesAServerItCannotVerify) {
     testkit::publishPatches(published.path(), {101});
     START_WEB_OR_SKIP();

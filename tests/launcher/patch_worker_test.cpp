@@ -50,14 +50,20 @@ protected:
 }  // namespace
 
 TEST_F(PatchWorkerTest, ArchivesAreFetchedCheckedUnpackedAndRecordedInOrder) {
-    testkit::writeManifest(published.path(), testkit::publishPatches(published.path(), {101, 102, 103}, 3000));
+    const auto patches = testkit::publishPatches(published.path(), {101, 102, 103}, 3000);
+    testkit::writeManifest(published.path(), patches);
     START_WEB_OR_SKIP();
     installVersion(100);
     auto s = session(100, 103);
     ASSERT_EQ(s->patchCount, 3);
     std::vector<int> progressSeen;  // NextVersion when each archive has arrived
+    std::vector<int64_t> bytesSeen, bytesSent;  // the bytes received so far, as the files line shows them
+    int64_t sum = 0;
+    for (const auto& p : patches) bytesSent.push_back(sum += static_cast<int64_t>(p.archive.size()));
     s->onDownloadProgress = [&](PatchSession& p) {
-        if (p.patchClient.PerMille() == 1000) progressSeen.push_back(progressNext());
+        if (p.patchClient.PerMille() != 1000) return;
+        progressSeen.push_back(progressNext());
+        bytesSeen.push_back(p.bytesDone);
     };
     PatchWorker(*s);
     EXPECT_EQ(pendingError(*s), "");
@@ -66,6 +72,9 @@ TEST_F(PatchWorkerTest, ArchivesAreFetchedCheckedUnpackedAndRecordedInOrder) {
     EXPECT_EQ(s->startEnabled, 1);
     EXPECT_EQ(s->noticePending, 1);
     EXPECT_EQ(progressSeen, (std::vector<int>{0, 102, 103}));
+    // Each archive counts once, also while it is unpacked.
+    EXPECT_EQ(bytesSeen, bytesSent);
+    EXPECT_EQ(s->bytesDone, sum);
     EXPECT_EQ(archiveRequests(), (std::vector<std::string>{"GET /0101.nux 200", "GET /0102.nux 200", "GET /0103.nux 200"}));
     EXPECT_EQ(readInstalledVersion(install.path(), 0), 103);
     EXPECT_EQ(s->currentVersion, 103);

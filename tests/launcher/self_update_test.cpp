@@ -212,6 +212,28 @@ TEST_F(SelfUpdateTest, ChecksThatStopOrSkipTheUpdate) {
     }
 }
 
+TEST_F(SelfUpdateTest, AFailedLauncherUpdateEndsThePatchRunAsAFailedOne) {
+    // Patches wait (state 6), and the published launcher does not pass its check.
+    testkit::publishLauncher(published.path(), touchProgram(), 0, std::string(64, 'd'));
+    START_WEB_OR_SKIP();
+    install.write("version.ini", "[Version]\r\nValue=100\r\n");
+    auto s = session();
+    s->latestVersion = 102;
+    computePatchSteps(*s);
+    ASSERT_EQ(s->patchCount, 2);
+    s->launcherState = 6;
+    s->checkSelfUpdate = checkSelfUpdate;
+    PatchWorker(*s);
+    EXPECT_EQ(takeError(*s), "The downloaded launcher has a wrong SHA-256.");
+    // Not a patch run that goes on: the page leaves its progress display for the failed
+    // run's line, and the start stays off.
+    EXPECT_EQ(s->launcherState, 5);
+    EXPECT_EQ(s->runFailed, 1);
+    EXPECT_EQ(s->startEnabled, 0);
+    EXPECT_EQ(readFile(install.file("version.ini")), "[Version]\r\nValue=100\r\n");
+    for (const std::string& r : web->requests()) EXPECT_EQ(r.find("0101.nux"), std::string::npos) << r;
+}
+
 TEST_F(SelfUpdateTest, OnlyTheInstalledLauncherUpdatesItself) {
     testkit::publishLauncher(published.path(), touchProgram());
     START_WEB_OR_SKIP();

@@ -52,6 +52,17 @@ bool ConfigDialogWindow::controlRect(int id, int& x, int& y, int& width, int& he
     return true;
 }
 
+int ConfigDialogWindow::toggleControlAt(int px, int py) {
+    for (int i = 0; i < kConfigDialogControlCount; ++i) {
+        const DialogControl& c = kConfigDialogControls[i];
+        if (c.kind != ControlKind::Radio && c.kind != ControlKind::CheckBox) continue;
+        int x, y, w, h;
+        controlRect(c.id, x, y, w, h);
+        if (px >= x && px < x + w && py >= y && py < y + h) return c.id;
+    }
+    return -1;
+}
+
 plat::WindowId ConfigDialogWindow::window() const { return s_canvas ? s_canvas->m_hWnd : 0; }
 
 bool ConfigDialogWindow::open(const std::string& folder) {
@@ -59,6 +70,8 @@ bool ConfigDialogWindow::open(const std::string& folder) {
     loadSettingsFile(folder_ + "/" + kSettingsFileName, file_);
     loadConfigIntoDialog(file_.record, state_);
     result_ = 0;
+    wasDown_ = false;
+    pressedId_ = -1;
 
     fw::cDRAW::Init();
     // A fixed cell, so that texts break where the dialog's boxes end; 5 pixels wide, so that
@@ -103,17 +116,14 @@ bool ConfigDialogWindow::step() {
     }
     takeInputSnapshot();
     plat::feedPushButtonMouse(s_canvas->m_hWnd, s_input.mouseX, s_input.mouseY, s_input.leftDown != 0);
-    // A radio button or check box takes the click when the button comes up over it.
+    // A radio button or check box takes a click: the button comes up over the control it
+    // went down on. A press that began elsewhere, or on another control, changes nothing.
     const bool down = s_input.leftDown != 0;
+    if (down && !wasDown_) pressedId_ = toggleControlAt(s_input.mouseX, s_input.mouseY);
     if (wasDown_ && !down) {
-        for (int i = 0; i < kConfigDialogControlCount; ++i) {
-            const DialogControl& c = kConfigDialogControls[i];
-            if (c.kind != ControlKind::Radio && c.kind != ControlKind::CheckBox) continue;
-            int x, y, w, h;
-            controlRect(c.id, x, y, w, h);
-            if (s_input.mouseX >= x && s_input.mouseX < x + w && s_input.mouseY >= y && s_input.mouseY < y + h)
-                clickDialogControl(state_, c.id);
-        }
+        if (pressedId_ >= 0 && toggleControlAt(s_input.mouseX, s_input.mouseY) == pressedId_)
+            clickDialogControl(state_, pressedId_);
+        pressedId_ = -1;
     }
     wasDown_ = down;
     draw();

@@ -23,6 +23,8 @@ public:
     const ConfigDialogState& state() const { return state_; }
     // The control's box in window pixels (where a click toggles it).
     static bool controlRect(int id, int& x, int& y, int& width, int& height);
+    // The radio button or check box under a window point, or -1.
+    static int toggleControlAt(int x, int y);
     plat::WindowId window() const;
     // OK stores and writes, Cancel ends without writing.
     void command(int id);
@@ -35,6 +37,7 @@ private:
     ConfigDialogState state_;
     int result_ = 0;
     bool wasDown_ = false;
+    int pressedId_ = -1;  // the radio button or check box the left button went down on
 };
 
 // Shows the dialog modally for the "config.cfg" of folder; kConfigSaved or kConfigCancelled.

@@ -31,10 +31,12 @@
 #include "client/panels/storage2_panel.h"
 #include "client/panels/upgrade_shop.h"
 #include "client/panels/warehouse.h"
+#include "client/data/item_model.h"
 #include "client/state/unit_event_words.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
+#include "testkit/item_writers.h"
 #include "testkit/net_frames.h"
 #include "tests/client/net/net_fixture.h"
 
@@ -352,6 +354,45 @@ TEST_F(SceneAnswers, IdsWithoutARowDoNothing) {
     }
     pumpRounds(server, 20);
     EXPECT_EQ(server.received().size(), before);
+}
+
+// The storage's refusals are notices: their OK answers no row, so neither the item message's
+// mark nor its question follows, and nothing goes out.
+TEST_F(SceneAnswers, TheStoragesNoticesAnswerNothing) {
+    resetItemTables();
+    constexpr uint16_t kOneOfAKind = 60, kFewOfAKind = 61;
+    for (uint16_t t : {kOneOfAKind, kFewOfAKind}) {
+        testkit::TemplateSpec spec;
+        spec.id = t;
+        spec.name = "Charm";
+        spec.flags = t == kOneOfAKind ? kItemFlagOneInBag : kItemFlagThreeInBag;
+        itemTemplateTable()[t] = testkit::itemTemplate(spec);
+    }
+    s_hero.m_bagSize = 42;
+    s_hero.m_bag[0] = testkit::makeItem(testkit::itemOf(kOneOfAKind, 1));
+    for (int i = 1; i <= 3; ++i) s_hero.m_bag[i] = testkit::makeItem(testkit::itemOf(kFewOfAKind, 1));
+    const uint8_t record[kStorageRecordBytes] = {};
+    s_warehouse.init(record, 1, 10, 0);
+    *s_warehouse.storageItem(0) = testkit::makeItem(testkit::itemOf(kOneOfAKind, 1));
+    *s_warehouse.storageItem(1) = testkit::makeItem(testkit::itemOf(kFewOfAKind, 1));
+    s_hero.m_pendingFlags = 0x200000;
+    const size_t before = server.received().size();
+    for (uint16_t storageSlot : {0, 1}) {
+        SCOPED_TRACE(storageSlot);
+        EXPECT_EQ(s_warehouse.withdrawItem(10, storageSlot, 0, 1), 0);
+        ASSERT_TRUE(s_messageBox.m_bActive);
+        // The player presses OK: the box gives its button's answer.
+        s_messageBox.m_iResult = s_messageBox.m_buttonIds[0];
+        s_boxWasActive = 1;
+        handleMessageBoxAnswer();
+        s_boxWasActive = 0;
+        EXPECT_FALSE(s_messageBox.m_bActive);
+        EXPECT_EQ(s_hero.m_pendingFlags & 0x200000, 0x200000u);
+    }
+    pumpRounds(server, 20);
+    EXPECT_EQ(server.received().size(), before);
+    s_warehouse.reset();
+    resetItemTables();
 }
 
 // Unit event 218 offers the upgrade and keeps its count; the offer's Yes (1125) sends command

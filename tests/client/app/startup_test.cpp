@@ -9,7 +9,9 @@
 #include <string>
 
 #include "client/field/field_map.h"
+#include "client/app/text_objects.h"
 #include "client/panels/game_menu.h"
+#include "client/panels/panel_texts.h"
 #include "engine/core/error_box.h"
 #include "engine/ui/button_group.h"
 #include "platform/keystore.h"
@@ -37,11 +39,14 @@ int runClientIn(const std::string& folder, std::string installFolder = "", bool 
         char arg1[] = "--from-launcher";
         char* argv[] = {arg0, arg1, nullptr};
         clientStartup(2, argv);
-        // What the desktop may do with the screen while the client's window is up, and after.
+        // What the desktop may do with the screen while the client's window is up, and after;
+        // and whether the panels print with the client's own main and second text objects.
         std::string saver = plat::screenSaverAllowed() ? "allowed" : "held";
+        const bool panelTexts = &panelMainText() == &s_mainText && &panelSecondText() == &s_secondText;
         shutdownClient(0);
         const int code = clientShutdown();
         saver += plat::screenSaverAllowed() ? " allowed" : " held";
+        saver += panelTexts ? " panel-texts" : " hud-text";
         std::FILE* f = std::fopen("saver.txt", "w");
         if (f) {
             std::fputs(saver.c_str(), f);
@@ -77,7 +82,7 @@ TEST(ClientStartup, ACleanRunLeavesAnEmptyResultFileAndTheLogBanners) {
     ASSERT_EQ(runClientIn(dir.path()), 0);
 
     EXPECT_EQ(dir.read("result.txt"), "");
-    EXPECT_EQ(dir.read("saver.txt"), "held allowed") << "no screen saver while the client's window is up";
+    EXPECT_EQ(dir.read("saver.txt"), "held allowed panel-texts") << "no screen saver while the client's window is up";
     const std::string log = dir.read("log.txt");
     const std::string separator = "//" + std::string(104, '=') + "\r\n";
     EXPECT_EQ(log.rfind(separator, 0), 0u);

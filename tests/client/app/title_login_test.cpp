@@ -337,6 +337,27 @@ protected:
     }
 };
 
+// Tab steps between the account and password boxes only: the third box, waiting out of
+// sight, never takes the caret (and with it what the player types). While it is lent out,
+// Tab leaves the resting boxes alone.
+TEST_F(SecondPassword, TabNeverReachesABoxThatRests) {
+    cEDITBOX_GROUP& boxes = titleLoginBoxes();
+    boxes.SetFocus(1, 0);
+    boxes.Update(0, 0, 0, 1, 0);
+    EXPECT_TRUE(boxes.Box(0)->HasFocus()) << "from the password box Tab goes round to the account box";
+    boxes.Update(0, 0, 0, 1, 0);
+    EXPECT_TRUE(boxes.Box(1)->HasFocus());
+
+    TestServer server;
+    askedForIt(server, 0);
+    ASSERT_TRUE(boxes.Box(2)->HasFocus());
+    boxes.Update(0, 0, 0, 1, 0);
+    EXPECT_FALSE(boxes.Box(0)->HasFocus());
+    EXPECT_FALSE(boxes.Box(1)->HasFocus());
+    s_agent.disconnect();
+    s_agent.reset();
+}
+
 TEST_F(SecondPassword, OkSendsTheTypedEntryAndTheAnswerDecides) {
     struct Case {
         uint32_t stepAnswer;

@@ -187,10 +187,11 @@ TEST_F(ActorManager, KillsDetachPartnersAndQueueMissingOnes) {
 
 // The player's own actor is killed like any unit: it lies dead in its slot (the forced game
 // menu and the revive read that) rather than fading out of the table, and the revive raises
-// it. A unit that appeared by the server's word still fades, as before.
-TEST_F(ActorManager, ThePlayersActorLiesDeadUntilRevivedWhereAnAppearedUnitFades) {
-    add(character(5, "Rin"));
-    s_actors[5].m_wVanishTimer = 0xfffe;  // came by the appear flag
+// it. A unit that came by an entry list into a free slot has no "none" in its removal word
+// (only the add operations write that), so its kill still fades it out of the table.
+TEST_F(ActorManager, ThePlayersActorLiesDeadUntilRevivedWhereAListedUnitFades) {
+    s_actorManager.updateRecords(testkit::makeActorEntryList({character(5, "Rin")}).data());
+    ASSERT_EQ(s_actors[5].m_wId, 5);
     // The kill's 12-bit value is the hero's bonus time; the hero's look is shown again (the
     // stale slot-2 look goes: the hero wears nothing there).
     s_hero.m_bonusTime = 7;

@@ -211,6 +211,20 @@ TEST_F(HeroItemMessages, ManyPickUpsStopAtTheFirstItemThatCannotBeStored) {
     EXPECT_EQ(resyncs(), 1);
 }
 
+// An overall code other than 28 adds its line and leaves the entries to be applied: the
+// items the server stored arrive in the bag.
+TEST_F(HeroItemMessages, ManyPickUpsApplyTheirEntriesWhateverTheOverallCodeBut28) {
+    int slot = 0;
+    for (const uint16_t overall : {uint16_t{74}, uint16_t{5}}) {
+        SCOPED_TRACE(overall);
+        testkit::PickUpEntrySpec entry;
+        entry.item = itemOf(kSword);
+        receive(testkit::makePickUpResults(overall, {entry}));
+        EXPECT_EQ(s_hero.m_bag[slot++].templateIndex(), kSword);
+        EXPECT_EQ(resyncs(), 0);
+    }
+}
+
 TEST_F(HeroItemMessages, ResultCode28AsksForTheWholeInventoryAgain) {
     const Frame outOfStep[] = {testkit::makeMoveResult(28, 1, 2), testkit::makeEquipResult(28, 1, 0),
                                testkit::makeUnequipResult(0, 28), testkit::makeInventoryAction(28),

@@ -166,6 +166,10 @@ TEST_F(Hundredths, EveryWholePointFieldIsKeptTimesAHundredAndShownAsSent) {
         std::function<void(int)> send;
         std::function<int64_t()> stored;  // null: the field is only shown
         uint16_t shownOn;  // the actor whose number shows N, or kNone
+        // A total dealt out to its hits: each hit takes its share times a random 95-105 %,
+        // held at the total, so the one hit keeps 95-100 % of N x 100 (and N alone would
+        // keep 6 or 7).
+        bool spread = false;
     };
     const std::vector<Row> rows = {
         {"0x119d amount: the heal", [](int n) { deliverFrame(testkit::makeHpGain({kTarget, n})); },
@@ -185,6 +189,13 @@ TEST_F(Hundredths, EveryWholePointFieldIsKeptTimesAHundredAndShownAsSent) {
          [](int n) { deliverFrame(testkit::makeSkillSpriteFrom({kHero, kTarget, static_cast<uint16_t>(n), kSkill})); },
          [] { return int64_t{s_hero.m_mp}; }, kNone},
         {"0x114c hero MP", [](int n) { deliverFrame(testkit::makeActionRefusal(0, static_cast<int16_t>(n))); },
+         [] { return int64_t{s_hero.m_mp}; }, kNone},
+        {"0x11af hero MP", [](int n) { deliverFrame(testkit::makeSkillEnd({kHero, 2, kSkill, 1, static_cast<int16_t>(n)})); },
+         [] { return int64_t{s_hero.m_mp}; }, kNone},
+        {"0x1168 hero MP",
+         [](int n) {
+             deliverFrame(testkit::makeWobbleStart({kHero, kTarget, 3, 0, static_cast<int16_t>(n)}));
+         },
          [] { return int64_t{s_hero.m_mp}; }, kNone},
         {"0x1125 amount (filling rule)",
          [](int n) {
@@ -260,13 +271,13 @@ TEST_F(Hundredths, EveryWholePointFieldIsKeptTimesAHundredAndShownAsSent) {
          nullptr, kCaster},
         {"0x112f total A",
          [](int n) { deliverFrame(testkit::makeMultiHit(multiHit(0x112f, n, 0))); },
-         [] { return s_actors[kCaster].m_hitInfo.entries[0].damage; }, kNone},
+         [] { return s_actors[kCaster].m_hitInfo.entries[0].damage; }, kNone, true},
         {"0x1188 total A",
          [](int n) { deliverFrame(testkit::makeMultiHit(multiHit(0x1188, n, 0))); },
-         [] { return s_actors[kCaster].m_hitInfo.entries[0].damage; }, kNone},
+         [] { return s_actors[kCaster].m_hitInfo.entries[0].damage; }, kNone, true},
         {"0x11ad total A, sent in hundredths",
          [](int n) { deliverFrame(testkit::makeMultiHit(multiHit(0x11ad, n * 100, 0))); },
-         [] { return s_actors[kCaster].m_hitInfo.entries[0].damage; }, kNone},
+         [] { return s_actors[kCaster].m_hitInfo.entries[0].damage; }, kNone, true},
         {"0x112f floor A",
          [](int n) { deliverFrame(testkit::makeMultiHit(multiHit(0x112f, 0, static_cast<uint16_t>(n)))); },
          [] { return s_actors[kCaster].m_hitInfo.entries[0].damage; }, kNone},
@@ -300,6 +311,25 @@ TEST_F(Hundredths, EveryWholePointFieldIsKeptTimesAHundredAndShownAsSent) {
              deliverFrame(testkit::makeCharacterRecordMessage(r));
          },
          [] { return int64_t{s_actors[kNewcomer].m_iShield}; }, kNone},
+        {"0x1175 maximum HP",
+         [](int n) {
+             ActorAppearRecord m;
+             m.opcode = 0x1175;
+             m.isCharacter = 1;
+             m.character = testkit::sampleCharacterRecord(kNewcomer, "Rin");
+             m.character.maxHp = static_cast<uint16_t>(n);
+             deliverFrame(testkit::makeActorAppear(m));
+         },
+         [] { return int64_t{s_actors[kNewcomer].m_iMaxHP}; }, kNone},
+        {"0x126b maximum HP",
+         [](int n) {
+             ActorAppearRecord m;
+             m.opcode = 0x126b;
+             m.creature = testkit::sampleCreatureRecord(kNewcomer, "Wolf");
+             m.creature.maxHp = static_cast<uint32_t>(n);
+             deliverFrame(testkit::makeActorAppear(m));
+         },
+         [] { return int64_t{s_actors[kNewcomer].m_iMaxHP}; }, kNone},
         {"0x112e maximum HP",
          [](int n) {
              CreatureActorRecord r = testkit::sampleCreatureRecord(kNewcomer, "Wolf");
@@ -319,7 +349,7 @@ TEST_F(Hundredths, EveryWholePointFieldIsKeptTimesAHundredAndShownAsSent) {
          [] { return hpLost(kTarget); }, kNone},
         {"unit event 15 p1: a split hit of one",
          [](int n) { deliverFrame(testkit::makeUnitEvent(15, {kTarget, static_cast<uint32_t>(n), 0, 1, kSkill, 0})); },
-         [] { return hpLost(kTarget); }, kNone},
+         [] { return hpLost(kTarget); }, kNone, true},
         {"unit event 99 p0", [](int n) { deliverFrame(testkit::makeUnitEvent(99, {static_cast<uint32_t>(n)})); },
          [] { return s_unitEventWords.amount99; }, kNone},
     };
@@ -327,7 +357,12 @@ TEST_F(Hundredths, EveryWholePointFieldIsKeptTimesAHundredAndShownAsSent) {
         SCOPED_TRACE(row.field);
         placeActors();
         row.send(kN);
-        if (row.stored) EXPECT_EQ(row.stored(), kN * 100);
+        if (row.stored && row.spread) {
+            EXPECT_GE(row.stored(), kN * 100 * 95 / 100 - 1);
+            EXPECT_LE(row.stored(), kN * 100);
+        } else if (row.stored) {
+            EXPECT_EQ(row.stored(), kN * 100);
+        }
         if (row.shownOn != kNone) {
             const std::vector<std::string> shown = numbersOn(row.shownOn);
             EXPECT_NE(std::find(shown.begin(), shown.end(), std::to_string(kN)), shown.end())

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@
 #include "engine/ui/text.h"
 #include "platform/font.h"
 #include "platform/fs.h"
+#include "platform/input.h"
+#include "testkit/ui_edit_session.h"
 #include "testkit/carrot_shop_writers.h"
 #include "testkit/event_channel_writers.h"
 #include "testkit/item_use_writers.h"
@@ -638,6 +641,71 @@ TEST_F(CarrotShopPanel, SearchUpperCasesTwoOrMoreCharactersInTheTabsScope) {
     EXPECT_EQ(s_carrotShop.resultsInGrid, 1);
     EXPECT_EQ(s_carrotShop.cardsShown, 2);
     EXPECT_EQ(s_carrotShop.dropDownShown, 0);
+}
+
+// Thirty results: Down walks the highlight past the fifth shown row and the list and its scroll
+// bar follow, so the highlight stays in view and Enter shows the result the player saw.
+TEST_F(CarrotShopPanel, DownWalksPastTheFifthResultAndTheListFollows) {
+    s_clientConfig.gameOption33 = 1;
+    // A window for the search's edit box.
+    std::unique_ptr<testkit::EditSession> session = testkit::openHeadlessEditSession();
+    ASSERT_TRUE(session->ok());
+    s_inputWindow = session->main();
+    setBlock(testkit::carrotShopBlock({{"Many", 0, 0, std::vector<CarrotOfferSpec>(30, {0, 0, 5})}}));
+    openCarrotShop(1);
+    const int* box = s_carrotShop.searchRect;
+    s_mousePos = {box[0] + 2, box[1] + 2};
+    s_leftPressed = s_leftDown = 1;
+    updateCarrotShop();
+    s_leftPressed = s_leftDown = 0;
+    ASSERT_EQ(s_carrotShop.searchBoxCreated, 1);
+    s_carrotShop.searchBox.SetText(0, "ca");
+    updateCarrotShop();
+    ASSERT_EQ(s_carrotShop.resultCount, 30);
+    s_mousePos = {2, 2};  // the pointer off the results
+    for (int i = 0; i < 7; ++i) {
+        s_keyPressed[plat::kKeyDown] = 1;
+        updateCarrotShop();
+        s_keyPressed[plat::kKeyDown] = 0;
+        updateCarrotShop();
+    }
+    EXPECT_EQ(s_carrotShop.highlightedResult, 6);
+    EXPECT_EQ(s_carrotShop.firstShownResult, 2);
+    EXPECT_EQ(s_carrotShop.resultsScroll.m_iPosition, 2);
+    // Up from the first shown row scrolls back one.
+    for (int i = 0; i < 5; ++i) {
+        s_keyPressed[plat::kKeyUp] = 1;
+        updateCarrotShop();
+        s_keyPressed[plat::kKeyUp] = 0;
+    }
+    EXPECT_EQ(s_carrotShop.highlightedResult, 1);
+    EXPECT_EQ(s_carrotShop.firstShownResult, 1);
+    EXPECT_EQ(s_carrotShop.resultsScroll.m_iPosition, 1);
+    closeCarrotShop();
+    s_inputWindow = 0;
+    testkit::closeHeadlessEditSession(session);
+}
+
+// The close mark takes a click: a press on it that is let go elsewhere closes nothing.
+TEST_F(CarrotShopPanel, TheCloseMarkClosesOnTheReleaseOverIt) {
+    s_clientConfig.gameOption33 = 1;
+    openWith(1000);
+    const int* mark = s_carrotShop.closeRect;
+    s_mousePos = {mark[0] + 1, mark[1] + 1};
+    s_leftPressed = s_leftDown = 1;
+    updateCarrotShop();
+    s_leftPressed = 0;
+    EXPECT_EQ(isCarrotShopOpen(), 1) << "a press alone";
+    s_mousePos = {mark[0] - 60, mark[1] + 60};
+    s_leftDown = 0;
+    updateCarrotShop();
+    EXPECT_EQ(isCarrotShopOpen(), 1) << "let go away from the mark";
+    s_mousePos = {mark[0] + 1, mark[1] + 1};
+    s_leftPressed = s_leftDown = 1;
+    updateCarrotShop();
+    s_leftPressed = s_leftDown = 0;
+    updateCarrotShop();
+    EXPECT_EQ(isCarrotShopOpen(), 0);
 }
 
 TEST_F(CarrotShopPanel, TheCartHoldsTenAndRefusesTheEleventh) {

@@ -29,6 +29,19 @@ public:
             if (t.text.find(piece) != std::string::npos) return t.bottom - t.top;
         return -1;
     }
+    // The heights of every text that holds the piece, in drawing order.
+    std::vector<int> heights(const char* piece) const {
+        std::vector<int> out;
+        for (const Text& t : s_texts)
+            if (t.text.find(piece) != std::string::npos) out.push_back(t.bottom - t.top);
+        return out;
+    }
+    // The height of the text that holds the piece and starts at (left, top), -1 when none does.
+    int heightAt(const char* piece, int left, int top) const {
+        for (const Text& t : s_texts)
+            if (t.text.find(piece) != std::string::npos && t.left == left && t.top == top) return t.bottom - t.top;
+        return -1;
+    }
     // The pixels of the colour (0x00BBGGRR) inside every text that holds the piece.
     int pixels(const testkit::UiSurface& surface, const char* piece, uint32_t colour) const {
         int n = 0;

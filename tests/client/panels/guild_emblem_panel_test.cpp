@@ -88,9 +88,12 @@ protected:
         s_leftPressed = s_leftDown = 1;
         updateGuildEmblem();
     }
+    // Let go where the press went down: the input reports the click in this frame.
     void release() {
         s_leftPressed = s_leftDown = 0;
+        s_leftClick = 1;
         updateGuildEmblem();
+        s_leftClick = 0;
     }
     void clickOk() {
         const int x = (800 / 3 + 7 + 800 - 6) / 2 - 30 + 5;
@@ -216,6 +219,7 @@ TEST_F(EmblemTest, OpeningResetsTheRecordAndOkSendsItAfterTheChecksOnce) {
     release();
     EXPECT_EQ(s_guildEmblemPanel.record.badge, 2013);
     press(sx + 12 + 100, 257 + 39 * 2 - 5);
+    EXPECT_NE(s_guildEmblemPanel.page, kEmblemPageShape) << "a page takes the click, not the press";
     release();
     EXPECT_EQ(s_guildEmblemPanel.page, kEmblemPageShape);
     press(sx + 350 + 96 - 5, 111 - 5);

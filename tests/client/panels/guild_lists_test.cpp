@@ -28,6 +28,8 @@
 #include "client/panels/guild_hall_list.h"
 #include "client/panels/name_forms.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
+#include "engine/render/primitives.h"
 #include "client/panels/panel_widgets.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -162,11 +164,15 @@ protected:
         pumpRounds(game, 10);
         return game.countOf(opcode);
     }
+    // A press, then the frame that lets go at the same point: the input's click.
     static void clickAt(int x, int y, void (*update)()) {
         s_mousePos = {x, y};
         s_leftPressed = s_leftDown = 1;
         update();
         s_leftPressed = s_leftDown = 0;
+        s_leftClick = 1;
+        update();
+        s_leftClick = 0;
         s_mousePos = {0, 0};
     }
     // A press and release on button `id` of the shared panel buttons through the panel's update.
@@ -261,6 +267,13 @@ TEST_F(GuildLists, ASecondOpenMessageClosesTheOpenListWithoutShowingTheNewOne) {
 TEST_F(GuildLists, AChosenHallIsAskedEnteredWithCommand22AndHeldFor128Frames) {
     nettest::deliverFrame(testkit::makeHallList({{"Amber", 3, 1, 0x0102}, {"Keep", 2, 0, 0x0304}}));
     const GuildHallList& l = s_guildHallList;
+    // A row takes the click: the press alone chooses nothing.
+    const int before = l.selected;
+    s_mousePos = {l.rect.x + 40, l.rect.top + 7 + 11 + 2};
+    s_leftPressed = s_leftDown = 1;
+    updateGuildHallList();
+    s_leftPressed = s_leftDown = 0;
+    EXPECT_EQ(l.selected, before);
     clickAt(l.rect.x + 40, l.rect.top + 7 + 11 + 2, updateGuildHallList);
     EXPECT_EQ(l.selected, 1);
     pressButton(1, updateGuildHallList);
@@ -386,6 +399,39 @@ TEST_F(GuildLists, RowsNeitherChosenNorHoveredAreDrawnInThePanelsGrey) {
     }
 }
 
+// The chosen row of the hall list and of the map choice list lies on the lists' one highlight:
+// the pixel under the bar is what the list highlight makes of the pixel there without it.
+TEST_F(GuildLists, TheChosenRowLiesOnTheListHighlight) {
+    testkit::UiSurface surface(800, 600);
+    const struct {
+        Frame open;
+        void (*update)();
+        void (*draw)();
+        int rowY;  // the first row's middle, from the list's top
+        int barX;  // a point on the bar left of the row's text, from the list's left
+    } cases[] = {
+        {testkit::makeHallList({{"Amber", 3, 1, 1}, {"Keep", 2, 0, 2}}), updateGuildHallList, drawGuildHallList, 8 + 5, 10},
+        {testkit::makeMapChoiceList({3, 5}), updateMapChoiceList, drawMapChoiceList, 16 + 6, 12},
+    };
+    for (const auto& c : cases) {
+        resetPanelState();
+        nettest::deliverFrame(c.open);
+        const GuildListRect& r = isGuildHallListOpen() ? s_guildHallList.rect : s_mapChoiceList.rect;
+        const int x = r.x + c.barX, y = r.top + c.rowY;
+        surface.clear();
+        c.draw();
+        const uint16_t plain = surface.at(x, y);
+        clickAt(r.x + 40, y, c.update);
+        surface.clear();
+        c.draw();
+        const uint16_t shown = surface.at(x, y);
+        surface.clear();
+        fillRect(plain, 0, 0, 0, 0);
+        halfFillRect(listHighlightColour(), 0, 0, 0, 0);
+        EXPECT_EQ(shown, surface.at(0, 0)) << surface.savePng("hall-list-highlight");
+    }
+}
+
 // ---- Panel 13: the travel map list ----
 
 TEST_F(GuildLists, TravelListFromTheSkillResultShowsKnownMapsAndSendsTheRowsMap) {
@@ -444,6 +490,25 @@ TEST_F(GuildLists, NameFormNamesAreReadTerminatedFromWhatTheFrameHolds) {
     // Escape and other panels' opens leave it open.
     EXPECT_EQ(closeCurrentPanel(), 1);
     EXPECT_TRUE(isNameChoiceFormOpen());
+}
+
+// A name row takes the click: the press alone keeps the selection, the release where it went
+// down selects the row.
+TEST_F(GuildLists, NameFormRowsTakeTheClick) {
+    nettest::deliverFrame(testkit::makeNameChoices({"", "Aldo", "Maren"}));
+    ASSERT_TRUE(isNameChoiceFormOpen());
+    ASSERT_EQ(s_nameChoiceForm.selected, 1);
+    s_mousePos = {s_screenWidth - 20, 0};
+    while (s_mousePos.y < 1000 && nameChoiceRowAt(s_mousePos.x, s_mousePos.y) != 2) ++s_mousePos.y;
+    ASSERT_LT(s_mousePos.y, 1000);
+    s_leftPressed = s_leftDown = 1;
+    updateNameChoiceForm();
+    EXPECT_EQ(s_nameChoiceForm.selected, 1);
+    s_leftPressed = s_leftDown = 0;
+    s_leftClick = 1;
+    updateNameChoiceForm();
+    s_leftClick = 0;
+    EXPECT_EQ(s_nameChoiceForm.selected, 2);
 }
 
 TEST_F(GuildLists, NameFormChecksTheTypedNameAndSendsOnceWhilePending) {
@@ -652,6 +717,27 @@ TEST_F(DuelRankingPanel, TheUnitEventOpensTabZeroEmptyAsksForItAndOpeningAgainCl
     nettest::deliverFrame(testkit::makeUnitEvent(197, {}));
     EXPECT_FALSE(isDuelRankingOpen());
     EXPECT_EQ(d.open, 0);
+}
+
+// The column headers stand in the small text object start-up hands the panels.
+TEST_F(DuelRankingPanel, ColumnHeadersAreInTheSecondTextObject) {
+    const int32_t counts[3] = {2, 1, 0};
+    writeFile(counts);
+    s_texts[1928] = const_cast<char*>("RankHead");
+    s_texts[258] = const_cast<char*>("NameHead");
+    cTEXT main, second;
+    main.SetFont(0, 1);
+    second.SetFont(2, 1);
+    second.m_iShadowX = second.m_iShadowY = 1;
+    setUpPanelTexts(&main, &second);
+    testkit::UiSurface surface(800, 600);
+    paneltest::DrawnTexts drawn;
+    nettest::deliverFrame(testkit::makeUnitEvent(197, {}));
+    ASSERT_TRUE(isDuelRankingOpen());
+    drawDuelRanking();
+    EXPECT_EQ(drawn.height("RankHead"), 11);
+    EXPECT_EQ(drawn.height("NameHead"), 11);
+    setUpPanelTexts(nullptr, nullptr);
 }
 
 TEST_F(DuelRankingPanel, WithoutTheFileOnlyTheRequestGoesOutAndNoTabsAreShown) {

@@ -395,10 +395,14 @@ TEST_F(GuildPanelsTest, OnlyTheMastersRightClickOnATabOpensTheLimitsMenu) {
     const GuildStoragePanel& p = s_guildStoragePanel;
     const int tabX = p.x + 13 + 2 * ((272 - 46) / 4 + 8) + 5, tabY = p.bottom - 27 + 5;
     s_mousePos = {tabX, tabY};
-    s_leftPressed = 1;
+    s_leftPressed = s_leftDown = 1;
     updateGuildStorage();
+    EXPECT_EQ(p.page, 0) << "a tab takes the click, not the press";
+    s_leftPressed = s_leftDown = 0;
+    s_leftClick = 1;
+    updateGuildStorage();
+    s_leftClick = 0;
     EXPECT_EQ(p.page, 2);
-    s_leftPressed = 0;
     s_hero.m_guildRank = 4;
     s_rightPressed = 1;
     updateGuildStorage();

@@ -125,12 +125,15 @@ protected:
         nettest::deliverFrame(testkit::makeGuildTimetable(r));
     }
     // One press and release of the left button at a point, each an update of the panel.
+    // Let go at the press's point: the input reports the click in that frame.
     void click(int x, int y) {
         s_mousePos = {x, y};
         s_leftPressed = s_leftDown = 1;
         updateGuildTimetable();
         s_leftPressed = s_leftDown = 0;
+        s_leftClick = 1;
         updateGuildTimetable();
+        s_leftClick = 0;
     }
     bool visible(int id) { return s_guildTimetable.rowButtons.IsVisible(id) != 0; }
     bool pending() const { return (s_hero.m_pendingFlags & kPendingGuildRequest) != 0; }
@@ -321,6 +324,12 @@ TEST_F(TimetableTest, ClicksAskAndTheAnswersSendTheChosenRowOfTheSelectedBlock) 
     table(0, {});
     // A click on block 2 of the left column asks for its table and takes no other input.
     const int X = 800 / 3;
+    const int before = s_guildTimetable.selectedBlock;
+    s_mousePos = {X + 40, 62 + 17 * 2 + 5};
+    s_leftPressed = s_leftDown = 1;
+    updateGuildTimetable();
+    s_leftPressed = s_leftDown = 0;
+    EXPECT_EQ(s_guildTimetable.selectedBlock, before) << "a block takes the click, not the press";
     click(X + 40, 62 + 17 * 2 + 5);
     EXPECT_EQ(s_guildTimetable.selectedBlock, 2);
     EXPECT_TRUE(pending());

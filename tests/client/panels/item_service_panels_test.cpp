@@ -26,6 +26,7 @@
 #include "client/panels/inventory_items.h"
 #include "client/net/messages/item_messages.h"
 #include "client/panels/inventory_panel.h"
+#include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/item_icon.h"
 #include "client/panels/item_service_panels.h"
 #include "client/panels/panel_manager.h"
@@ -371,7 +372,14 @@ TEST_F(ItemServices, TheMarkedListTakesElevenAndItsAnswerSends0x10b8) {
     ASSERT_EQ(s_markedItemList.rowCount, kMarkedRowsMax);
     EXPECT_EQ(s_markedItemList.slots[0], 1);
     EXPECT_EQ(s_markedItemList.slots[10], 11);
-    s_markedItemList.selectedRow = 2;
+    // A row takes the button going down.
+    s_mousePos = {s_markedItemList.x + 20, 0};
+    while (s_mousePos.y < 1000 && itemRowPanelRowAt(s_markedItemList.x, s_markedItemList.y, 11) != 2) ++s_mousePos.y;
+    ASSERT_LT(s_mousePos.y, 1000);
+    s_leftPressed = s_leftDown = 1;
+    updateMarkedItemList();
+    s_leftPressed = s_leftDown = 0;
+    ASSERT_EQ(s_markedItemList.selectedRow, 2);
     EXPECT_EQ(getSelectedMarkedSlot(), 3);
     runSceneAnswer(kMarkedItemAnswer);
     EXPECT_EQ(bodyWords(0x10b8), (Words{3, 0x0304}));

@@ -28,6 +28,7 @@
 #include "testkit/npc_shop_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/hero/item_fixtures.h"
 #include "tests/client/net/frame_delivery.h"
@@ -271,6 +272,33 @@ TEST_F(NpcShopTest, SellingAsksHowManyAndRefusesLockedItems) {
 
 // A press picks the row under the mouse and a press off the rows drops the choice; a
 // view-only shop selects no row, buys nothing and takes no item dropped on it.
+// The selected row's band is blue (red 0, green 100, blue 200) in the client's pixel form, and
+// the window's frame 7 stays opaque with translucent windows on, as every panel draws it.
+TEST_F(NpcShopTest, TheSelectedRowIsBlueAndTheFrameOpaque) {
+    testkit::UiSurface surface(800, 600);
+    constexpr uint16_t kFrameInk = 0x0C63;
+    std::vector<testkit::SolidFrame> frames(200, testkit::SolidFrame{1, 1, 0});
+    frames[7] = {kWidth, 478, kFrameInk};
+    frames[18] = {kWidth, 17, 0};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("framed.sd"), frames));
+    testkit::NpcShopWriter w;
+    w.rows = {testkit::shopItem(kSword, 1, 100), testkit::shopItem(kHerb, 1, 5)};
+    openShop(w);
+    s_mousePos = {s_npcShop.x0 + 20, s_npcShop.y0 + 7 + 40 + 10};
+    s_leftPressed = s_leftDown = 1;
+    updateNpcShop();
+    s_leftPressed = s_leftDown = 0;
+    updateNpcShop();
+    ASSERT_EQ(s_npcShop.selectedRow, 1);
+    s_clientConfig.translucentPanels = 1;
+    surface.clear(0);
+    drawNpcShop();
+    EXPECT_EQ(surface.at(s_npcShop.x0 + 245, s_npcShop.y0 + 7 + 40 + 2), testkit::uiPixel(0xC86400));
+    EXPECT_EQ(surface.at(s_npcShop.x0 + 3, s_npcShop.y0 + 300), kFrameInk);
+    s_clientConfig.translucentPanels = 0;
+    testkit::resetUiState();
+}
+
 TEST_F(NpcShopTest, APressSelectsARowOrNoneAndAViewOnlyShopRefusesSelectionAndSale) {
     const auto pressAt = [](int x, int y) {
         s_mousePos = {x, y};

@@ -406,6 +406,11 @@ TEST_F(PartyInfoTest, BoardSettingsOfAnotherPartyChangeNothing) {
     EXPECT_EQ(g_party.m_boardLevelRange, 300);
     EXPECT_EQ(g_party.m_boardJobMask, 0xffu);
     EXPECT_EQ(std::string(g_party.m_boardComment), std::string(62, 'w'));
+
+    // A double-byte character across the 62nd byte is left out whole.
+    const std::string wide = std::string(61, 'w') + "\x83\x41" + std::string(7, 'w');
+    fromRelay(testkit::makeBoardSettings(7, 0xff, 300, &wide));
+    EXPECT_EQ(std::string(g_party.m_boardComment), std::string(61, 'w'));
 }
 
 TEST_F(PartyInfoTest, TheDemoPartyOverLoopback) {

@@ -155,6 +155,8 @@ protected:
         }
         deliver(testkit::makePartyInfo(p));
     }
+    // A frame at the point, pressed or not, then the frame that lets go there: a press
+    // released where it went down is the input's click.
     static void frame(int x, int y, bool press) {
         s_mousePos = {x, y};
         s_leftPressed = press ? 1 : 0;
@@ -162,7 +164,9 @@ protected:
         updatePartyWindow();
         s_leftPressed = 0;
         s_leftDown = 0;
+        s_leftClick = press ? 1 : 0;
         updatePartyWindow();
+        s_leftClick = 0;
     }
     static ButtonEntry* button(int id) {
         const int i = s_partyWindow.m_buttons.FindIndex(id);
@@ -266,6 +270,12 @@ TEST_F(PartyWindowTest, TheLeaderSetsRulesThroughPopups) {
     const int x = s_partyWindow.m_x + kPanelW / 2;
     // rule A's line opens its three values, right-aligned at the middle of the panel less 24
     const int lineA = partyOptionLineY(kPartyOptionRuleA, scroll);
+    // The press alone opens nothing: the line takes the click.
+    s_mousePos = {x, lineA + 4};
+    s_leftPressed = s_leftDown = 1;
+    updatePartyWindow();
+    s_leftPressed = s_leftDown = 0;
+    EXPECT_FALSE(s_popupMenu.m_bOpen);
     frame(x, lineA + 4, true);
     ASSERT_TRUE(s_popupMenu.m_bOpen);
     EXPECT_EQ(popupIds(), (std::vector<int>{43, 44, 45}));
@@ -440,6 +450,11 @@ TEST_F(PartyWindowTest, ApplicationsListNewestFirstAndExpireWhileOpen) {
     // the first row is the newest; a click offers accept, refuse and refuse all
     int32_t box[4];
     partyApplicationBox(2, box);
+    s_mousePos = {box[0] + 10, s_partyWindow.m_y + 21 + 4};
+    s_leftPressed = s_leftDown = 1;
+    updatePartyWindow();
+    s_leftPressed = s_leftDown = 0;
+    EXPECT_FALSE(s_popupMenu.m_bOpen) << "an application row takes the click";
     frame(box[0] + 10, s_partyWindow.m_y + 21 + 4, true);
     ASSERT_TRUE(s_popupMenu.m_bOpen);
     EXPECT_EQ(popupIds(), (std::vector<int>{51, 52, 53}));

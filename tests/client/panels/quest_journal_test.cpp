@@ -361,6 +361,23 @@ TEST_F(QuestJournalTest, TheQuestSlotMessageReopensAnOpenJournalOnTheSlot) {
     EXPECT_EQ(s_hero.m_timers[3], 60);
 }
 
+// The give-up button holds the mouse only while the pointer is on it: once the pointer has
+// passed over it and left, the mouse is free again for the journal, the HUD and the world.
+TEST_F(QuestJournalTest, TheGiveUpButtonLetsTheMouseGoOnceThePointerLeavesIt) {
+    quest(0, 9, "Droppable", 0, 0, 0, 0x04);
+    s_hero.m_quests[2] = slotWord(0, 9, 3);
+    openQuestJournal();
+    selectQuestSlot(2);
+    ButtonRect giveUp{};
+    ASSERT_EQ(s_panelButtons.GetButtonRect(1, &giveUp), 1);
+    s_mousePos = {giveUp.left + 2, giveUp.top + 2};
+    updateQuestJournal();
+    EXPECT_NE(s_hoverOwner, kHoverNone);
+    s_mousePos = {giveUp.left - 40, giveUp.top - 40};
+    updateQuestJournal();
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+}
+
 TEST_F(QuestJournalTest, GivingUpAsksAndSendsTheSlotAndQuest) {
     quest(1, 2, "Sticky", 0);
     quest(0, 9, "Droppable", 0, 0, 0, 0x04);

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "client/data/item_model.h"
 #include "client/field/open_panel.h"
 #include "client/hud/count_popup.h"
 #include "client/net/messages/trade_storage_messages.h"
+#include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_widgets.h"
@@ -20,7 +22,10 @@
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "platform/input.h"
+#include "client/data/sprite_registry.h"
 #include "testkit/item_writers.h"
+#include "testkit/temp_dir.h"
+#include "testkit/ui_sprites.h"
 #include "testkit/test_server_storage.h"
 #include "tests/client/hero/hero_net_fixture.h"
 
@@ -209,6 +214,55 @@ TEST_F(StoragePanelTest, GoldPopupsSendNothingOnceTheStorageHasClosed) {
     EXPECT_EQ(server.countOf(0x105e), 1);
     EXPECT_EQ(server.countOf(0x1060), 0);
     resetCountPopup();
+}
+
+// During the visit the bag and gold the panel shows are the storage's copies: a stack just
+// taken out is dragged back in from its bag cell, and gold taken out by a hero who came with
+// none is put back, both through the press, the drag and the release.
+TEST_F(StoragePanelTest, WhatWasTakenOutGoesBackByDragDuringTheVisit) {
+    testkit::TempDir dir;
+    std::vector<testkit::SolidFrame> frames(230, testkit::SolidFrame{1, 1, 0});
+    frames[7] = {272, 480, 0};
+    frames[20] = frames[22] = {272, 20, 0};
+    frames[71] = {34, 34, 0};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+    s_hero.m_gold = 0;
+    script->record.items = {{0, bytesOf(item(kGem, 1, 9))}};
+    script->record.gold = 500;
+    openVisit();
+    ASSERT_EQ(s_warehouse.withdrawItem(2, 0, 0, 1), 1);
+    s_agent.sendStorageTake(s_warehouse.sessionId, 2, 0, check());
+    ASSERT_TRUE(until([] { return s_warehouse.bag[2].templateIndex() == kGem; }));
+    ASSERT_EQ(s_hero.m_bag[2].templateIndex(), kNoItem) << "the hero's own bag waits for the confirm";
+    const auto drag = [](int fromX, int fromY, int toX, int toY) {
+        s_mousePos = {fromX, fromY};
+        s_leftDown = s_dragDone = s_leftPressed = 0;
+        updateInventoryHover();
+        updateInventoryItems(1);
+        s_leftPressed = 1;
+        s_leftDown = s_dragDone = 1;
+        updateInventoryItems(1);
+        s_leftPressed = 0;
+        s_mousePos = {toX, toY};
+        s_leftDown = s_dragDone = 0;
+        updateInventoryItems(1);
+    };
+    int x = 0, y = 0;
+    inventoryBagCell(2, &x, &y);
+    drag(x + 5, y + 5, storageCellX(5) + 5, storageCellY(5) + 5);
+    const testkit::Frame put = request(0x105d);
+    ASSERT_EQ(put.size(), 20u);
+    EXPECT_EQ(readU16LE(put.data() + 12), 2);
+    EXPECT_EQ(readU16LE(put.data() + 14), 5);
+    // The gold: 200 out, then the gold cell dragged onto the storage asks how much to put back.
+    withdrawStorageGold(200);
+    ASSERT_TRUE(until([] { return s_warehouse.carriedGold == 200; }));
+    s_countPopup.close();
+    drag(s_inventory.x + 30, s_inventory.y + 200, storageCellX(5) + 5, storageCellY(5) + 5);
+    EXPECT_TRUE(s_countPopup.isOpen());
+    EXPECT_EQ(s_countPopup.m_iMaximum, 200);
+    s_countPopup.close();
+    s_interfaceSprite.Release();
 }
 
 TEST_F(StoragePanelTest, ClosingDuringTheVisitSendsTheCloseOnce) {

@@ -19,6 +19,7 @@
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
 #include "client/panels/trade_data.h"
 #include "client/panels/trade_window.h"
@@ -32,6 +33,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/panels/drawn_texts.h"
 #include "testkit/test_server_trade.h"
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/net/frame_delivery.h"
@@ -264,6 +266,52 @@ TEST_F(TradeWindowTest, TheReadyMarkStandsOverTheWindowsFrame) {
     const int x = s_tradeWindow.x0 + 142, y = s_layoutOffsetY / 2 + 401;
     EXPECT_EQ(surface.count(x, y, x + 10, y + 10, kMarkInk), 100);
     EXPECT_EQ(surface.at(s_tradeWindow.x0 + 100, s_tradeWindow.y0 + 300), kFrameInk);
+    s_interfaceSprite.Release();
+    testkit::resetUiState();
+}
+
+// The small text object start-up hands the panels: the font slot of 11 pixels with a (1, 1)
+// shadow.
+struct SecondTextHanded {
+    cTEXT main, second;
+    SecondTextHanded() {
+        main.SetFont(0, 1);
+        second.SetFont(2, 1);
+        second.m_iShadowX = second.m_iShadowY = 1;
+        setUpPanelTexts(&main, &second);
+    }
+    ~SecondTextHanded() { setUpPanelTexts(nullptr, nullptr); }
+};
+
+// The gold lines are worded in the small text object, and the confirm button's question box
+// prints its text with it too.
+TEST_F(TradeWindowTest, GoldAndTheConfirmQuestionUseTheSecondTextObject) {
+    testkit::UiSurface surface(800, 600);
+    testkit::useCellFontSlots();
+    testkit::TempDir dir;
+    std::vector<testkit::SolidFrame> frames(213, testkit::SolidFrame{40, 20, 0x0C63});
+    frames[7] = {270, 480, 0x0C63};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+    SecondTextHanded texts;
+    paneltest::DrawnTexts drawn;
+    openTrade();
+    ASSERT_EQ(s_tradeData.setReady(s_tradeData.ownUnitId), 1);
+    ASSERT_EQ(s_tradeData.setReady(s_tradeData.partnerUnitId), 1);
+    drawTradeWindow();
+    const int goldY = s_layoutOffsetY / 2 + 140;
+    EXPECT_EQ(drawn.heightAt(" Gold", s_tradeWindow.x0 + 44, goldY), 11);
+    EXPECT_EQ(drawn.heightAt(" Gold", s_tradeWindow.x0 + 172, goldY), 11);
+    ButtonRect r{};
+    ASSERT_EQ(s_itemPanelButtons.GetButtonRect(0, &r), 1);
+    s_mousePos = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    s_leftPressed = s_leftDown = 1;
+    updateTradeWindow();
+    EXPECT_EQ(s_messageBox.m_bActive, 0) << "a press alone asks nothing";
+    s_leftPressed = s_leftDown = 0;
+    updateTradeWindow();
+    ASSERT_EQ(s_messageBox.m_bActive, 1);
+    EXPECT_EQ(s_messageBox.textFontOverride, &texts.second);
+    s_messageBox.close();
     s_interfaceSprite.Release();
     testkit::resetUiState();
 }

@@ -32,6 +32,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/panels/drawn_texts.h"
 #include "testkit/wm_config_writer.h"
 #include "testkit/world_map_writers.h"
 #include "tests/client/panels/panel_open_steps.h"
@@ -316,6 +317,27 @@ TEST_F(WorldMapPanelTest, PartyLinesAreHitWhereTheyAreDrawn) {
     halfFillRect(listHighlightColour(), 0, 0, 0, 0);
     EXPECT_EQ(shown, surface->at(0, 0)) << surface->savePng("world-map-highlight");
     resetPartyInfo();
+}
+
+// On the quest tab the selected line is yellow and bold, the hovered one yellow only: the bold
+// name lays more yellow pixels than the same name hovered.
+TEST_F(WorldMapPanelTest, TheSelectedQuestLineIsBold) {
+    for (uint32_t i : {0u, 1u})
+        std::snprintf(reinterpret_cast<char*>(g_questTables[0].record(i)->b + 2), 64, "Errand");
+    s_hero.m_quests[0] = 1u | (1u << 3);
+    s_hero.m_quests[3] = 1u | (1u << 7);
+    ASSERT_EQ(openWorldMap(0, -1), 1);
+    s_worldMap.selectedTab = kWorldMapTabQuests;
+    const int y0 = s_worldMap.tabView.y0;
+    press(100, y0 + 35);
+    s_mousePos = {100, y0 + 50};
+    updateWorldMap();
+    ASSERT_EQ(s_worldMap.selectedQuestLine, 0);
+    ASSERT_EQ(s_worldMap.hoveredQuestLine, 1);
+    paneltest::DrawnTexts drawn;
+    drawWorldMap();
+    // The bold face is the 13-pixel one, the list's own the 12-pixel one.
+    EXPECT_EQ(drawn.heights("Errand"), (std::vector<int>{13, 12}));
 }
 
 TEST_F(WorldMapPanelTest, TheInfoBoxListsDungeonsAndTheQuestsLeadingThere) {

@@ -191,6 +191,8 @@ TEST_F(ErrorBox, StartFolderLosesATrailingDebugOrReleaseComponent) {
         {"game/Debug/release", "game/Debug"},
         {"game/Releases", "game/Releases"},
         {"game/release/debugger", "game/release/debugger"},
+        // "ソRelease": the second byte of ソ (0x83 0x5C in game text) is no backslash.
+        {"game/\xe3\x82\xbdRelease", "game/\xe3\x82\xbdRelease"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.made);

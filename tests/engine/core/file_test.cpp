@@ -153,6 +153,25 @@ TEST_F(FileObject, ShortFilesAndMissingFiles) {
     EXPECT_EQ(f.Close(), 0);
 }
 
+// A folder is not a file: opening one fails as a missing file does, in every mode, so no
+// loader takes a folder for data of some enormous length and sizes its buffer by it.
+TEST_F(FileObject, AFolderDoesNotOpenAsAFile) {
+    dir.write("data/Map/inner.bin", "x");
+    testkit::ScopedCurrentDir cd(dir.path());
+    for (EngineFlavour flavour : {EngineFlavour::Client, EngineFlavour::Legacy}) {
+        setEngineFlavour(flavour);
+        for (const char* mode : {"rb", "rb+", "r", "at", "ab", "wb"}) {
+            cFILE f;
+            EXPECT_EQ(f.Open("DATA\\map", mode), 0) << mode;
+            EXPECT_FALSE(f.isOpen()) << mode;
+            EXPECT_EQ(f.size(), 0) << mode;
+        }
+    }
+    EXPECT_TRUE(plat::folderExists("data\\Map"));  // nothing was written over it
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(plat::readWholeFile("data\\Map", bytes));
+}
+
 TEST_F(FileObject, MemoryPositionsStayInsideTheBuffer) {
     cFILE f;
     ASSERT_EQ(f.OpenMemory(mallocCopy("0123456789"), 10), 1);
@@ -186,6 +205,12 @@ TEST_F(FileObject, MemoryPositionsStayInsideTheBuffer) {
     EXPECT_EQ(f.Close(), 1);
     EXPECT_EQ(f.Close(), 0);
     EXPECT_EQ(f.OpenMemory(nullptr, 4), 0);
+    // A refused buffer stays the caller's, as every caller frees it on 0 (under the
+    // sanitizer a second free would stop the test here).
+    void* refused = mallocCopy("abc");
+    EXPECT_EQ(f.OpenMemory(refused, -1), 0);
+    EXPECT_FALSE(f.isOpen());
+    std::free(refused);
 }
 
 // Entry at archive offset 1000, 50 bytes long.

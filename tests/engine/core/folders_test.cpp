@@ -11,7 +11,10 @@
 #include "engine/core/engine_flavour.h"
 #include "engine/core/strlist.h"
 #include "platform/fs.h"
+#include "platform/input.h"
+#include "platform/msgbox.h"
 #include "platform/shell_folders.h"
+#include "platform/window.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -48,6 +51,7 @@ TEST_F(Folders, ExistenceAndSizes) {
     EXPECT_EQ(getFileSize("f.bin"), 123);
     EXPECT_EQ(getFileSize("SUB\\G.BIN"), 4);  // game paths resolve without regard to case
     EXPECT_EQ(getFileSize("nope"), 0);
+    EXPECT_EQ(getFileSize("sub"), 0);  // a folder cannot be opened as a file
     EXPECT_EQ(countFiles("*.*", 0), 1);
     EXPECT_EQ(countFiles("*.*", 1), 2);
     EXPECT_EQ(sumFileSizes("*.bin"), 123);
@@ -70,8 +74,69 @@ TEST_F(Folders, PartsOfAPath) {
     EXPECT_EQ(getExtension(name), name + 12);
     EXPECT_EQ(getExtension("none"), nullptr);
     EXPECT_EQ(getExtension(""), nullptr);
+    // The second byte of 表 (0x95 0x5C) and of ソ (0x83 0x5C) is no backslash.
+    EXPECT_STREQ(getFileName("data\\\x95\x5c.txt"), "\x95\x5c.txt");
+    EXPECT_STREQ(getFileStem("data\\\x95\x5c.b.rmd"), "\x95\x5c");
+    EXPECT_STREQ(getParentFolder("data\\\x83\x5c\\a.txt"), "data\\\x83\x5c");
+    EXPECT_EQ(getParentFolder("\x83\x5c.txt"), nullptr);
     // Chaining through the shared buffer.
     EXPECT_STREQ(getFileName(getParentFolder("a\\b\\c.txt")), "b");
+}
+
+// The cursor and client points of a child window, taken through the window system's own
+// mouse event, in client and in screen coordinates.
+TEST(CursorPositions, ClientAndScreenCoordinatesOfAWindowAndItsChild) {
+    plat::setHeadless(true);
+    plat::resetWindows();
+    plat::resetInput();
+    plat::WindowDesc d;
+    d.style = plat::kWindowVisible;
+    d.x = 200;
+    d.y = 100;
+    d.clientWidth = 640;
+    d.clientHeight = 480;
+    d.proc = plat::defaultWindowProc;
+    const plat::WindowId top = plat::createWindow(d);
+    ASSERT_NE(top, 0u);
+    plat::WindowDesc c = d;
+    c.style = plat::kWindowVisible | plat::kWindowChild;
+    c.parent = top;
+    c.x = 30;
+    c.y = 20;
+    c.clientWidth = 100;
+    c.clientHeight = 50;
+    const plat::WindowId child = plat::createWindow(c);
+    ASSERT_NE(child, 0u);
+    const auto pump = [] {
+        plat::Message m;
+        while (plat::peekMessage(m)) plat::dispatchMessage(m);
+    };
+    pump();
+    plat::injectMouseMove(top, 45, 27);
+    pump();
+
+    int x = -1, y = -1;
+    ASSERT_EQ(getCursorClientPos(x, y, child), 1);
+    EXPECT_EQ(x, 15);
+    EXPECT_EQ(y, 7);
+    ASSERT_EQ(getCursorScreenPos(x, y, child), 1);
+    EXPECT_EQ(x, 245);
+    EXPECT_EQ(y, 127);
+    x = 3;
+    y = 4;
+    ASSERT_EQ(clientToScreenPos(x, y, child), 1);
+    EXPECT_EQ(x, 233);
+    EXPECT_EQ(y, 124);
+
+    plat::destroyWindow(top);
+    x = 3;
+    y = 4;
+    EXPECT_EQ(clientToScreenPos(x, y, child), 0);
+    EXPECT_EQ(getCursorScreenPos(x, y, top), 0);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 4);
+    plat::resetInput();
+    plat::resetWindows();
 }
 
 TEST_F(Folders, CreateDirectoriesStaysOrReturns) {

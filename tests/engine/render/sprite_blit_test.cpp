@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -368,6 +369,27 @@ TEST(SpriteGeometry, MirroredScaledImageSitsTwoColumnsLeftOfTheUnscaledRule) {
     EXPECT_EQ(canvas.row(0), "...........####.................");
     EXPECT_EQ(canvas.at(14, 0), 1);
     EXPECT_EQ(canvas.at(11, 0), 4);
+}
+
+// The same image slid to the right edge: it keeps the columns it covers until all of them are
+// outside, so at X = the target's width its column X - 1 still shows.
+TEST(SpriteGeometry, MirroredScaledImageKeepsItsLastColumnAtTheRightEdge) {
+    Canvas canvas(32, 1, PIXFMT_RGB555);
+    const FrameBytes f16 = columnFrame16(4, 0);
+    SpriteBlitArgs a;
+    a.frame16 = testkit::asFrame16(f16);
+    a.mirror = true;
+    a.scaleX = 100;
+    a.scaleY = 101;
+    a.x = 36;  // X = 36 - 4 = 32: the image covers 31..34
+    blitSpriteFrame(a);
+    EXPECT_EQ(canvas.row(0), "...............................#");
+    EXPECT_EQ(canvas.at(31, 0), 4);
+    std::fill(canvas.pixels(), canvas.pixels() + 32, uint16_t{0});
+    a.x = 37;  // X = 33: every covered column is outside
+    blitSpriteFrame(a);
+    EXPECT_EQ(canvas.row(0), "................................");
+    EXPECT_TRUE(canvas.guardIntact());
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <climits>
+#include <csignal>
 #include <functional>
 
 #include "engine/core/byte_order.h"
@@ -204,6 +207,37 @@ TEST_F(AnimationTest, PutActionDrawsTheLinkedActionAtItsOwnStep) {
     EXPECT_EQ(anm.GetFrameRect(2, 0, 0, &r, 100), 0);  // no steps
 }
 
+// An eight-step action linked to a three-step one: at step 7 the linked action shows its
+// step 1 (7 mod 3), in memory and frame by frame.
+TEST_F(AnimationTest, LinkedActionWrapsAtItsOwnStepCount) {
+    testkit::AnimationSpec desc;
+    desc.body = bodyOf(animationPics(true), true, true, false, 2);
+    desc.block.anchorX = 2;
+    desc.block.anchorY = 3;
+    testkit::ActionSpec main = grid(0, 1, 8, 0);  // frames 0..7
+    main.linked = 1;
+    desc.actions = {main, grid(0, 1, 3, 8)};  // frames 8, 9, 10
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("a.sad"), testkit::buildAnimationFile(desc));
+    cANM anm;
+    ASSERT_EQ(anm.Load(dir.file("a.sad").c_str(), 1), 1);
+    cANMQ q;
+    ASSERT_EQ(q.Load(dir.file("a.sad").c_str(), 1), 1);
+    for (const auto& [step, linkedFrame] : {std::pair{7, 9}, std::pair{5, 10}, std::pair{3, 8}}) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        rendertest::Canvas want(48, 40, PIXFMT_RGB555);
+        anm.m_sprite.Put(22, 17, step, 100, 100, FX_OPAQUE, 32, 0);
+        anm.m_sprite.Put(22, 17, linkedFrame, 100, 100, FX_OPAQUE, 32, 0);
+        const std::vector<uint16_t> expected = want.snapshot();
+        rendertest::Canvas c(48, 40, PIXFMT_RGB555);
+        anm.PutAction(24, 20, 0, 0, step, 100, 100);
+        EXPECT_EQ(c.snapshot(), expected);
+        rendertest::Canvas cq(48, 40, PIXFMT_RGB555);
+        q.PutAction(24, 20, 0, 0, step, 100, 100);
+        EXPECT_EQ(cq.snapshot(), expected);
+    }
+}
+
 // Action 0 (kind 4, eight rows) links to action 1 (kind 0: one row for every direction);
 // action 2 (kind 3, four rows) and action 3 (kind 5, only three of its sixteen rows stored).
 testkit::AnimationSpec linkedSpec(bool wide, int layout) {
@@ -362,6 +396,26 @@ TEST_F(AnimationTest, UpgradeFileWritesTheVersionTwoHeaderWithComputedBoxes) {
     ASSERT_EQ(v2.Load(dir.file("old.sad").c_str(), 1), 1);
     EXPECT_EQ(v2.m_sprite.m_iBoxWidth, box);
     EXPECT_FALSE(cANM::UpgradeFile(dir.file("missing.sad").c_str()));
+}
+
+// A header the disk does not take is no upgrade: with the file size limit below the header,
+// the write fails and the upgrade says so; the file still loads as the version-1 file it is.
+TEST_F(AnimationTest, UpgradeFileReportsAHeaderItCouldNotWrite) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("old.sad"), testkit::buildAnimationFile(animationSpec(true, 1)));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const rlimit small{32, before.rlim_max};
+    void (*const previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool upgraded = cANM::UpgradeFile(dir.file("old.sad").c_str());
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(upgraded);
+    const Bytes after = testkit::readFile(dir.file("old.sad"));
+    EXPECT_EQ(matchPictureSignature(after.data(), kAnimationSignatureV2), 0);
+    cANM v1;
+    EXPECT_EQ(v1.Load(dir.file("old.sad").c_str(), 1), 1);
 }
 
 TEST_F(AnimationTest, HostileActionTablesAreRefused) {

@@ -127,4 +127,35 @@ TEST_F(PixelConvert, PaletteEffects) {
     EXPECT_EQ(dst[1], 0xFFFF);
 }
 
+// The tones that set one or two channels from the luminance (white: Y 31; (20, 10, 30): Y 15),
+// each channel held at its top.
+TEST_F(PixelConvert, GreyTonesSetTheirChannelsFromTheLuminance) {
+    use(PIXFMT_RGB555);
+    const auto rgb = [](int r, int g, int b) { return static_cast<uint16_t>(r << 10 | g << 5 | b); };
+    std::vector<uint16_t> src(256, 0);
+    src[0] = 0x7FFF;
+    src[1] = rgb(20, 10, 30);
+    struct Case {
+        int effect, param;
+        uint16_t white, other;
+    } cases[] = {
+        {PALFX_GREEN_GREY, 100, rgb(0, 31, 0), rgb(0, 15, 0)},
+        {PALFX_GREEN_GREY, 50, rgb(0, 15, 0), rgb(0, 7, 0)},
+        {PALFX_CYAN_GREY, 195, rgb(0, 28, 31), rgb(0, 12, 29)},
+        {PALFX_CYAN_GREY, 100, rgb(0, 0, 31), rgb(0, 0, 15)},
+        {PALFX_ORANGE_GREY, 100, rgb(31, 15, 0), rgb(15, 7, 0)},
+        {PALFX_ORANGE_GREY, 190, rgb(31, 29, 0), rgb(28, 14, 0)},
+        {PALFX_PURPLE_GREY, 100, rgb(15, 0, 31), rgb(7, 0, 15)},
+        {PALFX_PURPLE_GREY, 190, rgb(29, 0, 31), rgb(14, 0, 28)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.effect) + " at " + std::to_string(c.param));
+        std::vector<uint16_t> dst(256, 0xFFFF);
+        s_paletteEffects[c.effect](src.data(), dst.data(), c.param, 0);
+        EXPECT_EQ(dst[0], c.white);
+        EXPECT_EQ(dst[1], c.other);
+        EXPECT_EQ(dst[2], 0);
+    }
+}
+
 }  // namespace

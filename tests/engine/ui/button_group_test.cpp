@@ -157,8 +157,7 @@ TEST_F(ButtonGroupTest, OffsetsFullGroupsTooltipsAndBoundedCaptions) {
 }
 
 TEST_F(ButtonGroupTest, PlainButtonsDrawBoxAndCaptionByState) {
-    s_buttonText.m_bShadow = 0;
-    group.m_pEntries[0].m_bHover = 1;
+    frame(group, 5, 5, false, false);  // the mouse rests on A
     group.Draw();
     // Outline in the hover text colour (white), caption centred inside.
     EXPECT_EQ(surface.at(0, 0), testkit::uiPixel(0xFFFFFF));
@@ -176,7 +175,6 @@ TEST_F(ButtonGroupTest, SpriteButtonsDrawTheFrameOfTheirStateAndTheirCaption) {
     g.Init(&sprite, 1, 2, 0, 0);
     ASSERT_EQ(g.AddButton("Go", 5, 40, 10, 0, 1, 2, 3, 0xFFFF, nullptr), 1);
     g.SetButtonPressOffset(5, 1, 1);
-    s_buttonText.m_bShadow = 0;
     g.Draw();
     EXPECT_EQ(surface.at(41, 11), 0x0010);
     EXPECT_GT(surface.count(40, 10, 60, 26, testkit::uiPixel(0xFFFFFF)), 40) << "the caption, centred";

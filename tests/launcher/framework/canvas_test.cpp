@@ -132,6 +132,18 @@ TEST_F(CanvasTest, CreatingAgainReplacesTheWindowAndItsClass) {
     EXPECT_EQ(canvas.m_iHeight, 20);
 }
 
+TEST_F(CanvasTest, OnlyAWindowWithACaptionGetsATitleBar) {
+    // Startgate and Sweepaway: popup, border, system menu; no caption, so no title bar.
+    ASSERT_EQ(create(64, 32), 1);
+    EXPECT_NE(plat::windowStyle(canvas.m_hWnd) & plat::kWindowBorderless, 0u);
+    EXPECT_EQ(plat::clientRect(canvas.m_hWnd).width(), 64);
+    // Tunebench's dialog adds the caption (0x00C00000) and keeps its frame.
+    ASSERT_EQ(canvas.Create(0, "TunebenchTest", "Tunebench", 0x80C80000, 10, 10, 64, 32, 0, nullptr, nullptr, nullptr, 5,
+                            mainProc),
+              1);
+    EXPECT_EQ(plat::windowStyle(canvas.m_hWnd) & plat::kWindowBorderless, 0u);
+}
+
 TEST_F(CanvasTest, PushButtonClicksReachTheParentOnlyWhileEnabled) {
     ASSERT_EQ(create(120, 60), 1);
     cWNDBUTTON empty;

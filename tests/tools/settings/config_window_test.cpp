@@ -40,10 +40,27 @@ protected:
         plat::injectMouseButton(dialog.window(), 0, false);
         dialog.step();
     }
+    // The left button goes down at the first point and comes up at the last, the mouse
+    // passing through every point between.
+    void drag(std::initializer_list<std::pair<int, int>> points) {
+        bool first = true;
+        for (const auto& [x, y] : points) {
+            plat::injectMouseMove(dialog.window(), x, y);
+            dialog.step();
+            if (first) plat::injectMouseButton(dialog.window(), 0, true), dialog.step();
+            first = false;
+        }
+        plat::injectMouseButton(dialog.window(), 0, false);
+        dialog.step();
+    }
+    static std::pair<int, int> inside(int id) {
+        int x = 0, y = 0, w = 0, h = 0;
+        EXPECT_TRUE(ConfigDialogWindow::controlRect(id, x, y, w, h));
+        return {x + 3, y + h / 2};
+    }
     void click(int id) {
-        int x, y, w, h;
-        ASSERT_TRUE(ConfigDialogWindow::controlRect(id, x, y, w, h));
-        clickAt(x + 3, y + h / 2);
+        const auto [x, y] = inside(id);
+        clickAt(x, y);
     }
     Bytes file() {
         Bytes b;
@@ -74,6 +91,32 @@ TEST_F(ConfigWindow, ClicksChangeTheChoicesAndOkWritesThem) {
     EXPECT_EQ(readU32LE(&b[102]), 0u);
     EXPECT_EQ(readU32LE(&b[106]), 1u);
     EXPECT_EQ(readU32LE(&b[122]), 1u);
+}
+
+TEST_F(ConfigWindow, OnlyAPressAndReleaseOnTheSameControlChangesIt) {
+    ASSERT_TRUE(dialog.open(dir.path()));
+    ASSERT_FALSE(dialog.state().isChecked(kIdWindowMode));
+    ASSERT_TRUE(dialog.state().isChecked(kIdGraphicsMode0));
+    int x, y, w, h;
+    ASSERT_TRUE(ConfigDialogWindow::controlRect(kIdWindowMode, x, y, w, h));
+    const std::pair<int, int> beside = {x + w + 40, y + h / 2};  // no control there
+    ASSERT_EQ(ConfigDialogWindow::toggleControlAt(beside.first, beside.second), -1);
+
+    drag({beside, inside(kIdWindowMode)});            // pressed beside, released on it
+    drag({inside(kIdSound), inside(kIdWindowMode)});  // pressed on another box
+    drag({inside(kIdOk), inside(kIdGraphicsMode2)});  // pressed on OK, released on a radio button
+    EXPECT_FALSE(dialog.state().isChecked(kIdWindowMode));
+    EXPECT_TRUE(dialog.state().isChecked(kIdSound));
+    EXPECT_TRUE(dialog.state().isChecked(kIdGraphicsMode0));
+    EXPECT_FALSE(dialog.state().isChecked(kIdGraphicsMode2));
+    EXPECT_EQ(dialog.result(), 0);
+
+    // Pressed on it, out and back in before the release: a click.
+    drag({inside(kIdWindowMode), beside, inside(kIdWindowMode)});
+    EXPECT_TRUE(dialog.state().isChecked(kIdWindowMode));
+    // Pressed on it, released beside: none.
+    drag({inside(kIdGraphicsMode2), beside});
+    EXPECT_TRUE(dialog.state().isChecked(kIdGraphicsMode0));
 }
 
 TEST_F(ConfigWindow, CancelAndClosingLeaveTheFileByteForByte) {
