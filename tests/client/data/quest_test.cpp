@@ -14,6 +14,7 @@
 #include "engine/core/error_box.h"
 #include "engine/core/text_log.h"
 #include "platform/msgbox.h"
+#include "tests/client/data/quest_record_at.h"
 
 namespace {
 
@@ -34,11 +35,7 @@ protected:
         resetQuestTables();
         resetItemTables();
     }
-    QuestRecord& record(uint32_t i = 0) {
-        QuestRecord* q = g_questTables[0].record(i);
-        if (!q) std::abort();  // the fixture allocates every record it names
-        return *q;
-    }
+    QuestRecord& record(uint32_t i = 0) { return questAt(0, i); }
 };
 
 TEST_F(Quests, ScriptKeywordsFillTheStage) {
