@@ -72,7 +72,9 @@ void bindPatchLink() {
             page.m_patchStep = s.patchStep.load();
             page.updateProgressTexts(progress);
         };
-        page.m_patchThread.start(patchWorkerThread, &session);
+        // A worker that cannot start ends the run at once: the page would otherwise show a
+        // patch run, its clock running, that nothing carries on.
+        if (!page.m_patchThread.start(patchWorkerThread, &session)) failPatchRun(session);
     };
     s_patchLink.downloadFile = [](const std::string& url, std::string& file, std::string& error) {
         cDOWNLOADER client;

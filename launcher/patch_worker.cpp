@@ -53,13 +53,15 @@ struct ExtractRegistration {
     ~ExtractRegistration() { resetPatchWorker(); }
 };
 
-void failRun(PatchSession& session) {
+void failRun(PatchSession& session) { failPatchRun(session); }
+
+}  // namespace
+
+void failPatchRun(PatchSession& session) {
     session.updateSucceeded = 0;
     session.runFailed = 1;
     setLauncherState(session, 5);
 }
-
-}  // namespace
 
 void onDownloadProgress(cDOWNLOADER* client) {
     auto* session = static_cast<PatchSession*>(client->owner);

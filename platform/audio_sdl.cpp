@@ -310,8 +310,7 @@ uint32_t voiceStatus(SoundVoice voice) {
     uint32_t status = 0;
     withVoice(voice, [&](Voice& v) {
         if (v.lost) status |= kVoiceLost;
-        if (v.playing) status |= kVoicePlaying;
-        if (v.playing && v.looping) status |= kVoiceLooping;
+        if (v.playing) status |= kVoicePlaying | (v.looping ? uint32_t{kVoiceLooping} : 0u);
         return AudioResult::ok;
     });
     return status;

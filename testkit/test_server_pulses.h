@@ -13,8 +13,10 @@ namespace testkit {
 
 constexpr int kPulseShowStages = 2;
 constexpr uint16_t kPulseShowCaster = 41;  // Corvin
-constexpr int kPulseShowPulses = 3;
-constexpr int kPulseShowDoubled = 1;
+// The demo figures' attack has one hit frame, and a pulse fires once per hit frame: one
+// volley, carrying the whole total.
+constexpr int kPulseShowPulses = 1;
+constexpr int kPulseShowDoubled = 0;
 // What the pulse's total and the orbs' charge carry, in whole points.
 constexpr int32_t kPulseTotal = 30;
 constexpr int32_t kOrbsTotal = 24;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/keystore.h"
+#include "platform/text_encoding.h"
 
 namespace testkit {
 
@@ -102,8 +103,10 @@ void UninstallSandbox::makeInstallFolder(const std::string& folder) const {
 }
 
 void UninstallSandbox::registerInstallation(const std::string& folder, const std::string& title) const {
-    plat::writeString(plat::kRootCurrentUser, kSandboxProductKey, "Path", folder);
-    plat::writeString(plat::kRootCurrentUser, kSandboxProductKey, "Title", title);
+    // The store holds game text, as an installer writes it for the launcher and the client.
+    const auto gameText = [](const std::string& utf8) { return plat::fromUtf8(utf8, plat::kCodePageJapanese); };
+    plat::writeString(plat::kRootCurrentUser, kSandboxProductKey, "Path", gameText(folder));
+    plat::writeString(plat::kRootCurrentUser, kSandboxProductKey, "Title", gameText(title));
     plat::writeString(plat::kRootCurrentUser, std::string(kSandboxProductKey) + "\\Patch", "Server", "patch.example");
     plat::writeString(plat::kRootCurrentUser, kSandboxUninstallKey, "DisplayName", title);
     for (const std::string& f : {desktop(), programs(), commonPrograms()})

@@ -27,7 +27,6 @@
 
 uint32_t s_frameWindow;
 
-
 namespace {
 
 // DirectInput key codes the frame reacts to.

@@ -59,7 +59,6 @@ LoaderStep s_loaderSteps[kLoaderStepCount];
 
 namespace {
 
-constexpr int kRevision = 1216;
 constexpr int kBarWidth = 800;
 constexpr int kSliceWidth = 150;
 constexpr int kMarkerFirstColumn = 232;
@@ -258,8 +257,9 @@ unsigned long loadingThreadMain(void*) {
 int updateLoadingMode() {
     switch (s_gameModeState.phase) {
         case kPhaseEnter: {
-            writeLog("[version %d.%.4d] [date:%s] [rev:%d]", s_clientVersion / 10000, s_clientVersion % 10000,
-                     s_buildStamp, kRevision);
+            char versionLine[256];
+            formatVersionLine(versionLine, sizeof versionLine);
+            writeLog("%s", versionLine);
             const bool low = (s_clientConfig.flags & kConfigLowMemory) != 0;
             if (low) s_effectSpriteTable.m_lowMemory = 1;
             setCrashCallback(ignoreBeforeReport);
@@ -381,10 +381,7 @@ void drawLoadingScreen() {
         s_loadingPictures.Put(b + shift + e, H / 2 + 1, frame, 100, 100, kModeMarker, kFullAlpha);
     }
 
-    if (s_convertingData.load()) {
-        static cTEXT text;
-        text.Print(10, 580, kWhite, "%s", messageText(kConvertingText));
-    }
+    if (s_convertingData.load()) s_mainText.Print(10, 580, kWhite, "%s", messageText(kConvertingText));
 }
 
 void stopLoadingThread() {

@@ -340,6 +340,12 @@ void runPopupMenuChoice(int id) {
     }
 }
 
+namespace {
+// The left press that ended the menu: held, let go this frame, or none.
+enum : int { kMenuPressNone, kMenuPressHeld, kMenuPressLetGo };
+int s_menuPress = kMenuPressNone;
+}  // namespace
+
 void pollMenuDropCount() {
     // The open inventory takes every count popup result itself; a second poll in one frame
     // would feed the popup the same input twice.
@@ -353,11 +359,20 @@ void pollMenuDropCount() {
 void handlePopupMenuChoice() {
     pollMenuDropCount();
     if (!s_popupMenu.m_bOpen) {
-        releaseHoverOwner(kHoverPopupMenu);
+        // The press that took an entry (or closed the menu) stays the menu's until it is let
+        // go: the world sees neither the held button nor the release as its own.
+        if (s_menuPress == kMenuPressHeld && !s_leftDown) s_menuPress = kMenuPressLetGo;
+        else if (s_menuPress == kMenuPressLetGo) s_menuPress = kMenuPressNone;
+        // A chest under the press lets go of the menu's owner when it closes the menu: taken back.
+        if (s_menuPress == kMenuPressNone) releaseHoverOwner(kHoverPopupMenu);
+        else if (s_hoverOwner == kHoverNone) s_hoverOwner = kHoverPopupMenu;
         return;
     }
     s_hoverOwner = kHoverPopupMenu;
+    // The menu takes an entry on the press: the door and the chest close an open menu on a
+    // press over them, which would otherwise end their menus before an entry was taken.
     int id = s_popupMenu.Process(s_mousePos.x, s_mousePos.y, s_leftPressed, 0, s_rightPressed);
+    if (!s_popupMenu.m_bOpen && s_leftPressed) s_menuPress = kMenuPressHeld;
     for (int key : {plat::kKeyUp, plat::kKeyDown, plat::kKeyReturn, plat::kKeyEscape})
         if (id < 0 && s_keyPressed[key]) id = s_popupMenu.ProcessKey(key);
     if (id >= 0) runPopupMenuChoice(id);

@@ -46,7 +46,6 @@ RequestList s_requestListA;
 RequestList s_requestListB;
 plat::CursorPicture s_currentCursor = 0;
 
-
 namespace {
 
 char s_amountText[kAmountTextSize];

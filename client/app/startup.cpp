@@ -263,6 +263,11 @@ void formatBuildStamp(const char* date, const char* time, char* out, int size) {
     std::snprintf(out, static_cast<size_t>(size), "%s %s %2d %s %d", kDays[weekday], month, day, time, year);
 }
 
+void formatVersionLine(char* out, int size) {
+    std::snprintf(out, static_cast<size_t>(size), "[version %d.%.4d] [date:%s] [rev:%d]", s_clientVersion / 10000,
+                  s_clientVersion % 10000, s_buildStamp, kRevision);
+}
+
 int clientStartup(int argc, char** argv) {
     setEngineFlavour(EngineFlavour::Client);
     // The globals that need more than their constructors come first, once per process
@@ -274,8 +279,7 @@ int clientStartup(int argc, char** argv) {
     chooseRegistryKeys();
     openResultFile();
     char header[512];
-    std::snprintf(header, sizeof header, "[version %d.%.4d] [date:%s] [rev:%d]", s_clientVersion / 10000,
-                  s_clientVersion % 10000, s_buildStamp, kRevision);
+    formatVersionLine(header, sizeof header);
     // The loading mode writes the version line into the log; the header repeats it in reports.
     setLogHeader(header);
 
@@ -285,6 +289,9 @@ int clientStartup(int argc, char** argv) {
     for (const char* name : {"Launcher(forTest).exe_", "Launcher(forTest).exe", "Dusk Vale(forTest).exe"})
         plat::removeFile(name);
     if (!readInstallFolder()) return 0;
+    // The install's "version.ini" may name another data version than the one built in.
+    formatVersionLine(header, sizeof header);
+    setLogHeader(header);
     if (applyLauncherReplacement(line)) {
         s_launcherHandedOver = 1;
         return 0;

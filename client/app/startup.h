@@ -10,6 +10,8 @@ extern char s_buildStamp[64];
 // Writes the compiler's date ("Dec 16 2026") and time ("22:20:44") in the time-stamp form
 // (day of the week, month, day, time, year).
 void formatBuildStamp(const char* date, const char* time, char* out, int size);
+// The log's version line: the data version (major.minor), the build stamp and the revision.
+void formatVersionLine(char* out, int size);
 extern cWND s_mainWindow;
 // Start-up stopped because a launcher replacement was put in place and started: the
 // client ends without an error.

@@ -16,6 +16,7 @@
 #include "client/app/text_objects.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/count_popup.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
@@ -95,6 +96,7 @@ constexpr int kServerTextSlot = 1;
 constexpr int kToggleMode = 2, kCaptionRightOfImage = 1;
 constexpr int kCheckBoxFrame = 187, kCheckBoxTicked = 188;
 constexpr int kRowTipMinLength = 6;
+constexpr int kKeptServerNameChars = static_cast<int>(sizeof s_chosenServerName) - 1;
 constexpr const char* kTitleMusic = "01 Title-Legend of Dusk Vale.ogg";
 // The secret number Shift+Ctrl+exit writes into "v.txt".
 constexpr int kVersionFileNumber = 1324;
@@ -112,6 +114,8 @@ cEDITBOX_GROUP s_loginBoxes;
 bool s_loginBoxesUp = false;
 // The hovered row's name and rectangle, for its tooltip.
 TextRect s_hoveredRowRect{0, 0, 0, 0};
+// A row is chosen by a click: the release over the row the press began on, wherever on it.
+ClickTracker s_rowClick;
 
 // Colours written as 0xRRGGBB, as text objects take them (R + G x 256 + B x 65536).
 constexpr uint32_t textColour(uint32_t rgb) {
@@ -275,6 +279,7 @@ int enterTitleMode() {
     if (!s_titleAnimation.Load("data/interface/titleAnm.sd", 1, nullptr, &s_mcuData)) return 0;
     s_titleBackgroundDrawn = false;
     s_chosenServerName[0] = '\0';
+    s_rowClick.forget();
 
     const int ox = s_layoutOffsetX, oy = s_layoutOffsetY;
     s_titleButtons.Release();
@@ -351,12 +356,11 @@ void runTitleMode() {
     int fired = s_titleButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 0);
     if (fired < 0) fired = s_titleToggles.Process(s_mousePos.x, s_mousePos.y, nullptr, s_leftPressed, s_leftDown, 1);
 
-    if (s_leftClick) {
-        const int row = hitTestServerRow(s_mousePos.x, s_mousePos.y);
-        if (row >= 0) {
-            s_chosenServerId = s_serverList[row].orderKey;
-            std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "%.*s", 17, s_serverList[row].name);
-        }
+    const int clicked = s_rowClick.update(s_hoveredServerRow, s_leftPressed, s_leftDown);
+    if (clicked >= 0) {
+        s_chosenServerId = s_serverList[clicked].orderKey;
+        std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "%.*s", kKeptServerNameChars,
+                      s_serverList[clicked].name);
     } else if (s_hoveredServerRow >= 0) {
         const char* tip = tableText(kServerTextSlot, s_serverList[s_hoveredServerRow].textIndex);
         if (tip && std::strlen(tip) >= kRowTipMinLength)
@@ -563,7 +567,9 @@ void preselectLastServer() {
     }
     if (!s_chosenServerName[0]) std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "%s", s_lastServerName);
     for (int i = 0; i < s_serverCount && i < kServerListRows; ++i)
-        if (strncasecmp(s_serverList[i].name, s_chosenServerName, sizeof s_chosenServerName) == 0) {
+        // The chosen name keeps the first 17 characters of a row's name (the login's field): a
+        // longer name is the row's when those agree.
+        if (strncasecmp(s_serverList[i].name, s_chosenServerName, kKeptServerNameChars) == 0) {
             if (s_chosenServerId < 0) s_chosenServerId = s_serverList[i].orderKey;
             return;
         }
@@ -681,6 +687,7 @@ void resetTitleMode() {
     s_listPolling = 0;
     s_lastPollTime = 0;
     s_loginRetryDeadline = 0;
+    s_rowClick.forget();
     releaseLoginBoxes();
     s_titleButtons.Release();
     s_titleToggles.Release();

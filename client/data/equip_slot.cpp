@@ -4,14 +4,11 @@
 
 namespace {
 
-// The class table stops at 101; the classes after it up to 133 are slot-0 classes.
-constexpr uint16_t kClassTableEnd = 102, kLastSlot0Class = 133;
 constexpr uint16_t kLastEquipSlot = 9;
 
 }  // namespace
 
 uint16_t getEquipSlotOfItemClass(uint16_t itemClass) {
-    if (itemClass > kLastSlot0Class) return kNoEquipSlot;
-    const uint16_t kind = itemClass < kClassTableEnd ? getSlotKindForClass(itemClass) : 0;
+    const uint16_t kind = getSlotKindForClass(itemClass);
     return kind <= kLastEquipSlot ? kind : kNoEquipSlot;
 }

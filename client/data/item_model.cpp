@@ -197,7 +197,10 @@ uint16_t getSlotKindForClass(uint16_t c) {
         0, 1, 0, 1, 0, 0, 0, 0, 0, 0,                                            // 80..89
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                                      // 90..101
     };
-    return c < 102 ? kTable[c] : 65535;
+    // The classes after the table up to 133 are weapons, worn in slot 0.
+    constexpr uint16_t kLastSlot0Class = 133;
+    if (c < 102) return kTable[c];
+    return c <= kLastSlot0Class ? 0 : 65535;
 }
 
 void allocateItemSection68(int count) {

@@ -541,7 +541,8 @@ int loadFighterData() {
         return 0;
     }
     uint8_t bytes[kFighterDataFileSize];
-    if (!file.Read(bytes, sizeof bytes, 1)) return 1;  // read as much as the file holds: nothing is checked
+    // The content is not checked, but a file shorter than the table leaves the table as it was.
+    if (!file.Read(bytes, sizeof bytes, 1)) return 1;
     g_fighterData.count = readU32LE(bytes);
     for (int i = 0; i < 100; ++i) {
         const uint8_t* p = bytes + 4 + 12 * i;

@@ -17,14 +17,15 @@ enum : uint16_t { charging = 0, releasing = 1, firing = 2 };
 }  // namespace orb_words
 // Type 33's words; the first two are the creator's.
 namespace repeat_words {
-enum : int { repeatCount = 0, repeatDelay, repeatsDone, actionStep };
+enum : int { repeatCount = 0, repeatDelay, repeatsDone, actionStep, firedFrame };
 }
 // Type 34's words. The falling form's lie where the amount message's creating call writes
 // them: its totals as u32 from words 2 and 4, the form flag as a u32 from word 10 (so the
-// pulse timer in word 11 starts at 0) and the pulses done in word 12.
+// pulse timer in word 11 starts at 0) and the pulses done in word 12. The cast form marks the
+// flagged frame it fired at in word 5.
 namespace strike_words {
-enum : int { repeatCount = 0, repeatsDone = 2, castDelay = 3, firstTotal = 2, secondTotal = 4, falling = 10,
-             pulseTimer = 11, pulsesDone = 12 };
+enum : int { repeatCount = 0, repeatsDone = 2, castDelay = 3, firedFrame = 5, firstTotal = 2, secondTotal = 4,
+             falling = 10, pulseTimer = 11, pulsesDone = 12 };
 }
 // Type 35's words.
 namespace rain_words {

@@ -6,13 +6,13 @@
 #include "client/effects/area_effects.h"
 #include "client/effects/effect_math.h"
 #include "client/effects/effect_record.h"
+#include "client/effects/missile_steps.h"
 #include "client/effects/skill_manager.h"
 #include "client/effects/timed_aura.h"
 #include "client/field/combat_amounts.h"
 #include "client/field/combat_effects.h"
 #include "engine/core/text_log.h"
 #include "engine/core/error_box.h"
-#include "engine/sound/sound_fx.h"
 
 namespace {
 
@@ -217,7 +217,7 @@ uint16_t cSkillManager::createEffect23(cACTOR* owner, cACTOR* target, int x, int
         type->launchAtOnce(*e);
     else
         type->start(*e);
-    s_soundFx.PlayKind0(r->b + kSkillSoundBlock);
+    playSkillSound(*e, 0);
     attachSkillEffect(*e);
     owner->m_bHitFlagCopy = (ownerFlags(*r) >> 2) & 1;
     return numberSlot(*e);

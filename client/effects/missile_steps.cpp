@@ -80,6 +80,17 @@ void castToward(SkillEffect& e, int x, int y) {
 
 int ownerAtLaunchFrame(const SkillEffect& e) { return e.m_owner && e.m_owner->m_bCueFrame; }
 
+int ownerEntersLaunchFrame(SkillEffect& e, int markWord) {
+    if (!ownerAtLaunchFrame(e)) {
+        e.setDataWord(markWord, 0);
+        return 0;
+    }
+    const uint16_t mark = static_cast<uint16_t>(e.m_owner->m_iFrame + 1);
+    if (e.dataWord(markWord) == mark) return 0;
+    e.setDataWord(markWord, mark);
+    return 1;
+}
+
 void aimAtTarget(SkillEffect& e) {
     if (!e.m_target) return;
     e.m_targetX = e.m_target->m_iX;

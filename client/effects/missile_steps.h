@@ -36,6 +36,10 @@ int spriteDirections(uint16_t sprite, int action);
 void castToward(SkillEffect& e, int x, int y);
 // 1 in the update in which the owner's current frame carries the launch flag.
 int ownerAtLaunchFrame(const SkillEffect& e);
+// 1 only in the first update of each flagged frame: the owner's flag stays up for every
+// update the frame shows. Word markWord of m_data keeps the frame that fired (0: none), so
+// an effect that acts at every launch frame acts once per frame.
+int ownerEntersLaunchFrame(SkillEffect& e, int markWord);
 
 // Target x and y minus its scaled lift; nothing without a target.
 void aimAtTarget(SkillEffect& e);

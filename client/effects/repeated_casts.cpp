@@ -79,6 +79,7 @@ int startRepeatedCast(SkillEffect& e) {
     e.m_owner->m_iFrameSpeed = e.dataWord(repeatDelay);
     e.setDataWord(repeatsDone, 0);
     e.setDataWord(actionStep, 0);
+    e.setDataWord(firedFrame, 0);
     return 0;
 }
 
@@ -93,7 +94,8 @@ int updateRepeatedCast(SkillEffect& e) {
         e.setDataWord(actionStep, static_cast<uint16_t>(step));
         recast(e, castAction(*e.m_record) + step, e.dataWord(repeatDelay));
     }
-    if (owner.m_bCueFrame) {
+    // One bolt for each launch frame, however many updates the frame shows.
+    if (ownerEntersLaunchFrame(e, firedFrame)) {
         IntPoint p{e.m_posX, e.m_posY};
         const int reach = signedWord(effectParam(*e.m_record, 0)) * (e.dataWord(repeatsDone) + 1);
         moveTowardPoint(&p, e.m_targetX, e.m_targetY, reach);
@@ -109,6 +111,7 @@ int startRepeatedStrike(SkillEffect& e) {
     e.m_owner->m_iFrameSpeed = e.dataWord(castDelay);
     e.setDataWord(repeatsDone, 0);
     e.setDataWord(falling, 0);
+    e.setDataWord(firedFrame, 0);
     return 0;
 }
 
@@ -122,6 +125,6 @@ int updateRepeatedStrike(SkillEffect& e) {
         if (countRepeat(e, repeatsDone, repeatCount)) return 1;
         recast(e, castAction(*e.m_record), e.dataWord(castDelay));
     }
-    if (owner.m_bCueFrame) sendBoltUp(e);
+    if (ownerEntersLaunchFrame(e, firedFrame)) sendBoltUp(e);
     return 0;
 }

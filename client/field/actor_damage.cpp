@@ -17,9 +17,13 @@ constexpr int64_t kHitCap = 2000000;
 
 bool isHeroCompanionOrSummon(uint16_t id) { return s_hero.findOwnUnit(id, nullptr) != 0; }
 
+// Bit 0 of the flag word the last join result gave for this map: the hero's side shares its
+// hits, so the bars of its other characters follow them too.
+constexpr uint32_t kJoinFlagSideSharesHits = 0x1;
+
 bool countsForOwner(const cACTOR& a) {
     if (&a == s_pPlayerActor || isHeroCompanionOrSummon(a.m_wId)) return true;
-    return (s_field.mapFlags & 1) && a.m_wSide == s_hero.m_side;
+    return (s_hero.m_joinMapFlags & kJoinFlagSideSharesHits) && a.m_wSide == s_hero.m_side;
 }
 
 // A negative total (the server's to send) is weighed without wrapping past the 64-bit range.

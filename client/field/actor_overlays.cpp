@@ -562,10 +562,11 @@ void cACTOR::drawSkillGhosts(int x, int y) {
             if (c < m_iFrames - 1 && r) {
                 const int kind = r->i16(kSkillGhostKind);
                 const uint16_t t = m_hitInfo.target;
-                if ((kind == 1 || kind == 2) && t < kActorCount) {
-                    cACTOR* target = getLiveActor(t);
+                if (kind == 1 || kind == 2) {
+                    // The ghosts stand beside the first target: with none there is no ghost.
+                    cACTOR* target = t < kActorCount ? getLiveActor(t) : nullptr;
                     if (!target) {
-                        s_actorManager.queueActorRequest(t);  // drawn once the world knows it
+                        if (t < kActorCount) s_actorManager.queueActorRequest(t);  // drawn once the world knows it
                     } else {
                         const int a = ghostAngle(kind, m_iAngle, i, hits);
                         int o = target->getRadius(1) + getRadius(1) + 40;

@@ -138,16 +138,19 @@ void drawPlateEmblem(const cACTOR& a, int x, int y) {
                     100, (g->packed >> 11) & 1);
 }
 
+// The row's three frames in their order: the first cut to the filled width, the end cap at the
+// plate's right edge, the middle last, over the first.
 void drawBar(int left, int top, int w, int firstFrame, const PlateBarPieces& p, int blend, int alpha) {
-    if (p.middle > 0) s_nameBarSprite.PutClipWidth(left, top, firstFrame + 2, p.middle, 100, 100, blend, alpha, 0);
     if (p.first > 0) s_nameBarSprite.PutClipWidth(left, top, firstFrame, p.first, 100, 100, blend, alpha, 0);
     if (p.end > 0) s_nameBarSprite.PutClipWidth(left + w, top, firstFrame + 1, p.end, 100, 100, blend, alpha, 0);
+    if (p.middle > 0) s_nameBarSprite.PutClipWidth(left, top, firstFrame + 2, p.middle, 100, 100, blend, alpha, 0);
 }
 
-// Icons of single status bits around the plate.
+// Icons of single status bits around the plate, all on the one frame clock: the same icon
+// over two actors shows the same frame.
 void drawPlateIcons(const cACTOR& a, int x, int top) {
     const uint32_t* s = a.m_dwStatus;
-    const int counter = a.m_wId + s_frameCounter;
+    const int counter = s_frameCounter;
     static constexpr struct {
         uint32_t bit;
         int slot;
@@ -287,10 +290,12 @@ int cACTOR::getPlateHeight() {
     if (m == 255 || inMotions(m, 257, 259)) return -40 * s_imageScale / 100;
     if (m_wRidePose != kNone)
         return getBodyHeight(getMonsterSprite(86 + m_wRidePose)) * m_wHeightPct / 100 + 40;
+    // A class body in its frozen pose: the frame's reach above the feet (its top, which holds
+    // the origin, negated), 15 more, scaled, and 15 more again.
     if (m_iAction == kActionFrozen && m < kHeroBodyCount) {
         FrameRect r{};
         if (currentFrameRect(*this, &r))
-            return -r.top * m_wHeightPct / 100 + 15;
+            return (-r.top + 15) * m_wHeightPct / 100 + 15;
     }
     return getBodyHeight(set) * m_wHeightPct / 100 + 20;
 }

@@ -43,8 +43,9 @@ constexpr uint32_t kStatusTransformed = 0x20001C00;
 constexpr uint32_t kStatusAfterimages = 0x400000;
 
 constexpr uint32_t kFlagPendingFlash = 0x800;
-// Bit 27 of the map's flag word keeps every actor of the map in play.
-constexpr uint32_t kMapFlagKeepActors = 1u << 27;
+// Bit 27 of the flag word the last join result gave for this map keeps every actor of the
+// map in play.
+constexpr uint32_t kJoinFlagKeepActors = 1u << 27;
 // A last join onto a map number above this one (a special map) keeps every actor too.
 constexpr uint16_t kLastPlainMap = 2047;
 
@@ -141,6 +142,8 @@ void applyHitFrame(cACTOR& a) {
     case kContinuousHits:
     case 0xfffd: {
         hitSound();
+        // A multi-hit begins with no hit done: its one MP return is still to come.
+        if (a.m_bHitsDone == 0) a.m_bMpReturned = 0;
         const int done = std::min<int>(a.m_bHitsDone, kHitTargets - 1);
         if (target) {
             const HitEntry& e = a.m_hitInfo.entries[done];
@@ -166,7 +169,7 @@ void applyHitFrame(cACTOR& a) {
 }
 
 bool isBoxKeptMap() {
-    return (s_field.mapFlags & kMapFlagKeepActors) != 0 || s_joinResult.mapNumber > kLastPlainMap;
+    return (s_hero.m_joinMapFlags & kJoinFlagKeepActors) != 0 || s_joinResult.mapNumber > kLastPlainMap;
 }
 
 void parkActor(cACTOR& a) {

@@ -69,7 +69,7 @@ void linkOwner(const FieldObjectEntry& e, uint16_t value) {
         return;
     }
     a->m_wFieldObject = value;
-    if (value != 0xffff) a->setDirection(4, 1);
+    if (value != 0xffff) a->setDirection(4, 0);
 }
 
 bool isUsed(const FieldObjectEntry& e) { return e.index != -1; }

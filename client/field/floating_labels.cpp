@@ -5,6 +5,7 @@
 
 #include "client/data/sprite_registry.h"
 #include "client/field/actor_manager.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/world_draw.h"
 #include "client/net/agent.h"
 #include "client/state/world_input.h"
@@ -140,13 +141,18 @@ int FloatingLabelList::collect(DrawEntry* out, int capacity, const IntRect& view
 }
 
 bool FloatingLabelList::hitLabel(const FloatingLabel& l, int x, int y) const {
+    // The label is drawn at its full pixel size where the view puts its foot, also on the
+    // half-size view, where a screen pixel is two map pixels: its area is measured on the
+    // screen, around the place it is drawn.
+    const int footX = worldToScreenX(l.x), footY = worldToScreenY(l.y);
+    const int sx = worldToScreenX(x), sy = worldToScreenY(y);
     const int f = firstFrame(l);
     if (l.style & kLabelTallStyle) {
-        const int top = l.y - std::max(stackHeight(l.title), frameHeight(f));
-        return x >= l.x - 10 && x <= l.x + 10 && y >= top && y <= l.y;
+        const int top = footY - std::max(stackHeight(l.title), frameHeight(f));
+        return sx >= footX - 10 && sx <= footX + 10 && sy >= top && sy <= footY;
     }
     const int half = std::max(labelText().GetWidth(l.title), frameWidth(f)) / 2;
-    return x >= l.x - half && x <= l.x + half && y >= l.y - 20 && y <= l.y;
+    return sx >= footX - half && sx <= footX + half && sy >= footY - 20 && sy <= footY;
 }
 
 namespace {

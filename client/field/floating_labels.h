@@ -45,7 +45,7 @@ struct FloatingLabelList {
     void clear();
     void setText(uint16_t id, const char* text);
     int collect(DrawEntry* out, int capacity, const IntRect& view) const;
-    // Whether the label's area holds the map point.
+    // Whether the label's area, as drawn on the screen, holds the map point.
     bool hitLabel(const FloatingLabel& label, int x, int y) const;
     // The label of an entry standing on the screen point, and its text while it is fresh
     // (changed less than three seconds before nowMs).

@@ -79,12 +79,8 @@ void drawSpecialAreas(int level) {
         if (slot >= kMapObjectCapacity) continue;
         const MapObject& o = s_field.mapObjects[slot];
         if (o.slot == kNoMapObject || !o.triggered || readU16LE(o.record + kSpecialLevelOffset) > level) continue;
-        int x1 = o.left - s_field.viewX, y1 = o.top - s_field.viewY;
-        int x2 = o.right - s_field.viewX, y2 = o.bottom - s_field.viewY;
-        if (s_halfScaleView) {
-            x1 = o.left / 2 - s_field.viewHalfX, y1 = o.top / 2 - s_field.viewHalfY;
-            x2 = o.right / 2 - s_field.viewHalfX, y2 = o.bottom / 2 - s_field.viewHalfY;
-        }
+        const int x1 = worldToScreenX(o.left), y1 = worldToScreenY(o.top);
+        const int x2 = worldToScreenX(o.right), y2 = worldToScreenY(o.bottom);
         drawRectOutline(colour, x1, y1, x2, y2, 1);
         halfFillRect(colour, x1, y1, x2, y2);
     }

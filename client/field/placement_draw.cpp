@@ -3,6 +3,7 @@
 #include <bitset>
 
 #include "client/field/field_map.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/object_draw.h"
 #include "client/field/view_globals.h"
 #include "engine/core/text_log.h"
@@ -39,8 +40,7 @@ void drawPlacement(int index) {
     const Placement& p = o.placements[index];
     cOBJ_ANM* image = o.fieldObjectImages.get(p.image);
     if (!image) return;
-    const int x = s_halfScaleView ? p.x / 2 - s_field.viewHalfX : p.x - s_field.viewX;
-    const int y = s_halfScaleView ? p.y / 2 - s_field.viewHalfY : p.y - s_field.viewY;
+    const int x = worldToScreenX(p.x), y = worldToScreenY(p.y);
     image->PutShadow(x, y);
     image->Put(x, y);
     if (!s_placementLogged[index]) {

@@ -1,8 +1,8 @@
 #pragma once
 // Tab 1 of the status window: the titles the hero owns, as a grid of icons or a list of names
 // with levels, their tooltips, the right-click actions of some titles, the view switch (kept
-// in the game options) and a help text. The list is taken once, the first time the page is
-// drawn. Main thread only.
+// in the game options) and a help text. The list is taken at the page's first draw and again
+// at each opening of the window (`titlePageOpened`). Main thread only.
 #include <cstdint>
 
 #include "client/hud/click_tracker.h"

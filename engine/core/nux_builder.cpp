@@ -247,11 +247,10 @@ bool pressProgress(void*, uint64_t bytesRead) {
     return s_nuxModule.abort == 0;
 }
 
-void writeRecordHeader(NuxRecordHeader& h, uint16_t crc) {
+bool writeRecordHeader(NuxRecordHeader& h, uint16_t crc) {
     h.putHeaderValue(h.size - 5, 2, crc);
     const uint8_t lead[2] = {h.size, h.headerSum()};
-    writeAll(lead, 2);
-    writeAll(h.bytes, h.size);
+    return writeAll(lead, 2) && writeAll(h.bytes, h.size);
 }
 
 }  // namespace
@@ -479,7 +478,12 @@ int cNUX::PressFile(const char* pathText) {
     std::memcpy(h.bytes, "-sn5-", 5);
     h.bytes[19] = static_cast<uint8_t>(n);
     std::memcpy(h.bytes + 20, name.data(), name.size());
-    writeRecordHeader(h, 0);
+    // A record whose bytes did not all reach the archive is a failed add, never a success.
+    auto writeFailed = [shown] {
+        showErrorMessage(kPressFileTitle, "'%s' File Read/Write Error", shown);
+        return 0;
+    };
+    if (!writeRecordHeader(h, 0)) return writeFailed();
     const uint64_t dataStart = outputPos();
 
     uint16_t crc = 0;
@@ -496,6 +500,7 @@ int cNUX::PressFile(const char* pathText) {
             discardTemp();
             return 0;
         }
+        if (s_writer.encoder->writeFailed()) return writeFailed();
         if (s_writer.encoder->unpackable()) {
             store = true;
         } else {
@@ -507,15 +512,12 @@ int cNUX::PressFile(const char* pathText) {
     if (store) {
         h.bytes[3] = '0';
         std::rewind(in);
-        if (std::fseek(s_nuxModule.output, static_cast<long>(dataStart), SEEK_SET) != 0) return 0;
+        if (std::fseek(s_nuxModule.output, static_cast<long>(dataStart), SEEK_SET) != 0) return writeFailed();
         std::vector<uint8_t> block(kPressBlock);
         uint64_t copied = 0;
         while (copied < size) {
             const size_t k = std::min<uint64_t>(kPressBlock, size - copied);
-            if (std::fread(block.data(), 1, k, in) != k || !writeAll(block.data(), k)) {
-                showErrorMessage(kPressFileTitle, "'%s' File Read/Write Error", shown);
-                return 0;
-            }
+            if (std::fread(block.data(), 1, k, in) != k || !writeAll(block.data(), k)) return writeFailed();
             crc = updateCrc16(crc, block.data(), k);
             copied += k;
             s_nuxModule.filePercent = static_cast<int32_t>(copied * 100 / size);
@@ -530,9 +532,9 @@ int cNUX::PressFile(const char* pathText) {
     h.bytes[22 + n] = 0x20;
     h.putHeaderValue(23 + n, 2, 0);
     const uint64_t end = dataStart + compSize;
-    if (std::fseek(s_nuxModule.output, static_cast<long>(recordStart), SEEK_SET) != 0) return 0;
-    writeRecordHeader(h, crc);
-    if (std::fseek(s_nuxModule.output, static_cast<long>(end), SEEK_SET) != 0) return 0;
+    if (std::fseek(s_nuxModule.output, static_cast<long>(recordStart), SEEK_SET) != 0 || !writeRecordHeader(h, crc) ||
+        std::fseek(s_nuxModule.output, static_cast<long>(end), SEEK_SET) != 0)
+        return writeFailed();
     s_nuxModule.totalBytes += size;
     s_nuxModule.filePercent = 100;
     ++s_nuxModule.entryCount;

@@ -206,6 +206,9 @@ int cMUSIC::SetVolume(int volume, int remember) {
 
 int cMUSIC::Stop() {
     if (!m_sound || !m_sound->hasDevice()) return kSoundNoDevice;
+    // A stop is the newest request: a fade still running would start its queued track.
+    m_fading = 0;
+    m_queuedPath[0] = '\0';
     if (!isPlaying()) return kMusicNotPlaying;
     plat::stopVoice(m_buffer);
     m_state = kMusicStopped;

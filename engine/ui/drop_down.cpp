@@ -78,12 +78,10 @@ int cDROPDOWN::Process(int mouseX, int mouseY, int click) {
     }
     const int count = static_cast<int>(m_items.size());
     if (count == 0) return 0;
+    // Each row takes its top and bottom lines, so neighbours share one: the lower row has it.
     for (int i = 0; i < count; ++i) {
         const int top = m_iTop + i * Pitch();
-        if (mouseX >= m_iLeft && mouseX <= m_iRight && mouseY >= top && mouseY <= top + Pitch()) {
-            m_iHighlight = i;
-            break;
-        }
+        if (mouseX >= m_iLeft && mouseX <= m_iRight && mouseY >= top && mouseY <= top + Pitch()) m_iHighlight = i;
     }
     return Pitch();
 }

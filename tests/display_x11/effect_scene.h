@@ -21,6 +21,7 @@
 #include "client/data/skill_table.h"
 #include "client/field/actor.h"
 #include "client/net/agent.h"
+#include "engine/core/mcu.h"
 #include "engine/render/render_target.h"
 #include "platform/fs.h"
 #include "platform/input.h"
@@ -244,6 +245,8 @@ inline void checkBeforePresent(void (*check)()) {
                                        bool (*load)(), void (*check)(), int maxFrames) {
     startClientOn(display, folder);
     s_loginServerPort = port;
+    // In place of the loading mode: its arenas and the sets it loads.
+    if (!initClientArenas(kStaticArenaSize, kDataArenaSize)) _exit(103);
     if (!load()) _exit(103);
     s_gameModeState.currentMode = kModeTitle;
     s_gameModeState.phase = kPhaseEnter;

@@ -1,7 +1,7 @@
 // Multi-hit and charged attacks on a real X display, from the demo data set, against the test
 // server's pulse show: each attack request of the hero gets the next stage. (0) Corvin's
-// pulse barrage on the hero: one shot at each of Corvin's hit frames, three in all, their
-// hits dealt from the server's total and one of them doubled; (1) Corvin's gathering orbs
+// pulse barrage on the hero: one shot at each of Corvin's hit frames (his attack has one),
+// its hit dealt from the server's total; (1) Corvin's gathering orbs
 // on the hero: the orbs appear while he charges, then leave one by one. Every shot must
 // land on the hero, and the hero's bar must fall by what the shots carried. The effects are
 // watched in the client's own slots every frame and pictures are written for a person.

@@ -35,6 +35,7 @@
 #include "client/app/startup.h"
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
+#include "engine/display/canvas.h"
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/data/sprite_registry.h"
@@ -230,7 +231,10 @@ int labellingLock() {
     roadtest::currentFrame() = s_frameCounter;
     roadtest::currentScreen().clear();
     if (titleResting()) roadtest::currentScreen() = "title";
-    if (running(kModeCharacterSelect) && s_lastCharacterSlot >= 0) roadtest::currentScreen() = "character select";
+    // Character select once its list has slid in with the fade.
+    const FadeControl& fade = s_canvas.m_layer.m_fade;
+    if (running(kModeCharacterSelect) && s_lastCharacterSlot >= 0 && (fade.mode == 0 || fade.level >= 32))
+        roadtest::currentScreen() = "character select";
     // The field once its banners rest: a sliding banner passes the screen's edge.
     const auto resting = [](const SlideBanner& b) { return b.state == kBannerHolding || b.state == kBannerIdle; };
     if (running(kModeInGame) && s_pPlayerActor && resting(s_mapTitleBanner) && resting(s_secondBanner))

@@ -18,6 +18,7 @@ constexpr uint16_t kWhite = 0x7FFF;
 constexpr uint16_t kInk = 0x0000;
 constexpr uint32_t kTextColour = 0x000000;
 constexpr int kBoxSize = 11;  // the square of a radio button or check box
+constexpr uint8_t kKeyEnter = 0x0D, kKeyEscape = 0x1B;  // virtual keys
 
 std::unique_ptr<fw::cDIBCANVAS> s_canvas;
 ConfigDialogWindow* s_openDialog = nullptr;
@@ -115,6 +116,10 @@ bool ConfigDialogWindow::step() {
         if (result_) return false;
     }
     takeInputSnapshot();
+    // Enter presses the default button (OK), Escape is Cancel, as in every dialog.
+    if (s_input.keyPressed[kKeyEnter]) command(kIdOk);
+    else if (s_input.keyPressed[kKeyEscape]) command(kIdCancel);
+    if (result_) return false;
     plat::feedPushButtonMouse(s_canvas->m_hWnd, s_input.mouseX, s_input.mouseY, s_input.leftDown != 0);
     // A radio button or check box takes a click: the button comes up over the control it
     // went down on. A press that began elsewhere, or on another control, changes nothing.

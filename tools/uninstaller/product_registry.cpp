@@ -7,6 +7,7 @@
 #include "platform/fs.h"
 #include "platform/keystore.h"
 #include "platform/native_paths.h"
+#include "platform/text_encoding.h"
 
 ProductInfo s_product;
 
@@ -30,11 +31,13 @@ bool hasEmptyComponent(const std::string& key) {
     return key.empty() || key[0] == '\\' || key.find("\\\\") != std::string::npos;
 }
 
-// A value counts only when it holds text.
+// A value counts only when it holds text. The store holds game text (code page 932), as
+// the launcher and the client read it; the folder and the shortcut name are file-system
+// names (UTF-8) here.
 bool readText(plat::KeyRoot root, const std::string& key, const char* name, std::string& out) {
     std::string v;
     if (!plat::readString(root, key, name, v) || v.empty()) return false;
-    out = v;
+    out = plat::toUtf8(v, plat::kCodePageJapanese);
     return true;
 }
 

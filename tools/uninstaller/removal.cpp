@@ -123,6 +123,9 @@ int deleteRegistryKeyAllViews(plat::KeyRoot root, const std::string& key) {
 
 namespace {
 
+// The tail of a failure text: the system's error number and its text.
+std::string errorPart(int error) { return " (error " + std::to_string(error) + ": " + plat::errorText(error) + ")"; }
+
 // Why the folder must not be deleted, or empty when it may be (a missing folder may).
 // folded gets the folder as it will be acted on.
 std::string folderRefusal(const std::string& given, std::string& folded) {
@@ -151,12 +154,12 @@ int safeDeleteFolder(const std::string& given, std::string& message) {
     const plat::EntryKind kind = plat::entryKind(path, &error);
     if (kind == plat::EntryKind::Missing) return 1;
     if (kind == plat::EntryKind::Unreadable) {
-        message = "cannot access " + path + " (error " + std::to_string(error) + ": " + plat::errorText(error) + ")";
+        message = "cannot access " + path + errorPart(error);
         return 0;
     }
     if (kind == plat::EntryKind::Link) {
         if (!plat::removeFileRetry(path, error)) {
-            message = "cannot remove reparse point " + path + " (error " + std::to_string(error) + ")";
+            message = "cannot remove reparse point " + path + errorPart(error);
             return 0;
         }
         return 1;
@@ -165,8 +168,7 @@ int safeDeleteFolder(const std::string& given, std::string& message) {
     deleteTree(path, failure);
     if (failure.none && plat::entryKind(path) == plat::EntryKind::Missing) return 1;
     if (failure.none) failure.record(path, error);
-    message = "cannot delete " + failure.path.substr(0, 2047) + " (error " + std::to_string(failure.error) + ": " +
-              plat::errorText(failure.error) + ")";
+    message = "cannot delete " + failure.path.substr(0, 2047) + errorPart(failure.error);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "platform/native_paths.h"
 #include "platform/fs.h"
+#include "platform/text_encoding.h"
 #include "tools/uninstaller/product_registry.h"
 #include "tools/uninstaller/removal.h"
 #include "tools/uninstaller/uninstall_args.h"
@@ -37,6 +38,10 @@ int clickedButton() {
 }
 
 void addCancelButton() { s_pageButtons.AddButton(kPageCancel, kCancelX, kButtonY, 4, 5, 6, kNoFrame, kNoFrame); }
+
+// Folder names and the removal's messages are file-system text (UTF-8); the page and the
+// boxes show game text.
+std::string shown(const std::string& native) { return plat::fromUtf8(native, plat::kCodePageJapanese); }
 
 // A frame of the set at 100 % (or the given width in per cent), effect 7, alpha 32.
 void putFrame(int x, int y, int frame, int scaleX = 100) { s_uninstallSprite.Put(x, y, frame, scaleX, 100, 7, 32); }
@@ -146,7 +151,7 @@ int cUninstallData::Update() {
     if (s_removal.finished.load(std::memory_order_acquire)) {
         WaitForRemoval();
         if (!s_removal.failed) showUninstallBox(uninstallText(9), uninstallText(10));
-        else if (!s_removal.message.empty()) showUninstallBox(uninstallText(3), s_removal.message);
+        else if (!s_removal.message.empty()) showUninstallBox(uninstallText(3), shown(s_removal.message));
         else showUninstallBox(uninstallText(3), uninstallText(14));
         return 0;
     }
@@ -165,9 +170,9 @@ void cUninstallData::Draw() {
     s_pageButtons.Draw();
     fw::setTextShadow(0, 0);
     putFrame(190, 412, kFrameField);
-    fw::putText(204, 410, 0x000000, s_product.installFolder.c_str());
+    fw::putText(204, 410, 0x000000, shown(s_product.installFolder).c_str());
     putFrame(190, 465, kFrameField);
-    fw::putText(204, 463, 0x000000, s_removal.currentItem.c_str());
+    fw::putText(204, 463, 0x000000, shown(s_removal.currentItem).c_str());
     const int total = s_removal.progressTotal.load(), done = s_removal.progressDone.load();
     putFrame(191, 439, kFrameBarBack);
     putFrame(191, 439, kFrameBarFill, total > 0 ? done * 100 / total : 0);

@@ -94,6 +94,20 @@ TEST(ClientStartup, ACleanRunLeavesAnEmptyResultFileAndTheLogBanners) {
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
+// The log's header names the data version the install's "version.ini" holds, as the
+// loading mode's line does: after a patch to 103 neither says the built-in 540.
+TEST(ClientStartup, TheLogHeaderNamesTheVersionOfTheInstallsVersionFile) {
+    testkit::TempDir dir;
+    testkit::writeTextDataFolder(dir.path(), {});
+    dir.write("version.ini", "[Version]\r\nValue=103\r\n");
+    ASSERT_EQ(runClientIn(dir.path()), 0);
+    const std::string log = dir.read("log.txt");
+    // The header stands first, under the two time lines.
+    const size_t header = log.find("[version ");
+    ASSERT_NE(header, std::string::npos);
+    EXPECT_EQ(log.substr(header, 23), "[version 0.0103] [date:") << log.substr(0, 400);
+}
+
 TEST(ClientStartup, AStartFolderNamedReleaseIsLeftForItsParent) {
     testkit::TempDir dir;
     dir.write("Release/keep", "");

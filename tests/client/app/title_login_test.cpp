@@ -189,6 +189,76 @@ TEST_F(TitleLogin, TheRememberedServerIsPreselectedAndLoggedInto) {
     EXPECT_EQ(sent.flags & 2, 0);
 }
 
+// A row is chosen by a click: the press on the row and the release over the same row,
+// wherever on it. A hand that moves a few pixels between the two still chooses; a press
+// taken off to another row chooses nothing. The input is what the device leaves for each
+// frame: a release off the pixel of its press is no device click.
+TEST_F(TitleLogin, AServerRowIsChosenByAReleaseOverTheRowItsPressBeganOn) {
+    TestServer server;
+    s_loginServerPort = server.port();
+    fillList(server, {{"Dusk Vale", 1, 0, 0}, {"ember gate", 1, 1, 0}});
+    std::vector<testkit::SolidFrame> frames(94, testkit::SolidFrame{1, 1, 0});
+    frames[93] = {40, 20, 0x0200};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), frames));
+    s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
+    // A point inside each row, found through the hit test the list shares with its draw.
+    InputPoint inRow[2] = {{-1, -1}, {-1, -1}};
+    for (int y = 80; y < 300; ++y)
+        for (int x = 0; x < 1100; ++x) {
+            const int row = hitTestServerRow(x, y);
+            if (row >= 0 && row < 2 && inRow[row].x < 0) inRow[row] = {x + 4, y + 4};
+        }
+    ASSERT_GE(inRow[0].x, 0);
+    ASSERT_GE(inRow[1].x, 0);
+    const int ember = s_serverList[1].orderKey;
+    auto frame = [&](InputPoint at, int down, int pressed) {
+        s_mousePos = at;
+        s_leftDown = down;
+        s_leftPressed = pressed;
+        s_leftClick = 0;
+        ASSERT_EQ(updateTitleMode(), 1);
+    };
+
+    // Pressed on "ember gate", released three pixels further along it.
+    s_chosenServerId = -1;
+    s_chosenServerName[0] = '\0';
+    frame(inRow[1], 1, 1);
+    EXPECT_EQ(s_chosenServerId, -1) << "the press alone chooses nothing";
+    frame({inRow[1].x + 3, inRow[1].y}, 0, 0);
+    EXPECT_EQ(s_chosenServerId, ember);
+    EXPECT_STREQ(s_chosenServerName, "ember gate");
+
+    // Pressed on "Dusk Vale", taken off to "ember gate" and released there: nothing changes.
+    s_chosenServerId = -1;
+    s_chosenServerName[0] = '\0';
+    frame(inRow[0], 1, 1);
+    frame(inRow[1], 1, 0);
+    frame(inRow[1], 0, 0);
+    EXPECT_EQ(s_chosenServerId, -1);
+    EXPECT_STREQ(s_chosenServerName, "");
+    s_mousePos = {0, 0};
+    s_interface2Sprite.Release();
+}
+
+// The chosen name keeps 17 characters, as the login's field does: a server whose name is
+// longer stays chosen after the list is looked at again, and its login is sent.
+TEST_F(TitleLogin, AServerWithALongNameStaysChosenAndIsLoggedInto) {
+    TestServer server;
+    s_loginServerPort = server.port();
+    const char* longName = "Gloaming Watchtower West";
+    fillList(server, {{"Dusk Vale", 1, 0, 0}, {longName, 1, 1, 0}});
+    std::snprintf(s_lastServerName, sizeof s_lastServerName, "%.17s", longName);
+    titleFrame();
+    EXPECT_EQ(s_chosenServerId, 1);
+    titleFrame();
+    EXPECT_EQ(s_chosenServerId, 1) << "the next look at the list keeps it";
+    std::snprintf(s_loginAccount, sizeof s_loginAccount, "demo");
+    sendTitleLogin(0);
+    ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1001) == 1; }));
+    EXPECT_EQ(testkit::readLoginFields(server.lastOf(0x1001)->plain).serverName, "Gloaming Watchtow");
+    EXPECT_EQ(s_chosenServerId, 1);
+}
+
 // The server is told the data version the install's "version.ini" holds, the one the
 // title shows: after a patch to 103 the login says 103.
 TEST_F(TitleLogin, TheLoginCarriesTheVersionOfTheInstallsVersionFile) {

@@ -356,7 +356,9 @@ TEST_F(ItemModel, KindAndFlagTests) {
     EXPECT_EQ(getSlotKindForClass(9), 9);
     EXPECT_EQ(getSlotKindForClass(44), 65534);
     EXPECT_EQ(getSlotKindForClass(79), 65535);
-    EXPECT_EQ(getSlotKindForClass(102), 65535);
+    EXPECT_EQ(getSlotKindForClass(102), 0);  // the weapons past the table's end
+    EXPECT_EQ(getSlotKindForClass(133), 0);
+    EXPECT_EQ(getSlotKindForClass(134), 65535);
 }
 
 TEST_F(ItemModel, JobRuleAndLookLookup) {

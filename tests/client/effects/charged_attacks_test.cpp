@@ -139,9 +139,9 @@ TEST_F(Charged, ARepeatedCastCyclesItsActionsAndFiresFartherEachTime) {
 
 TEST_F(Charged, ARepeatedStrikeSendsAFreeBoltUpAtEachLaunchFrame) {
     defineSkill(34);
-    const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
+    // The repeated hit's creating call puts the repeat count in the first word.
+    const uint16_t slot = s_skillManager.createEffectWithValue(&owner(), &target(), {kSkill, 1}, 2);
     ASSERT_NE(slot, 0xffff);
-    effect(slot)->setDataWord(strike_words::repeatCount, 2);
     step(1);
     const std::vector<SkillEffect*> bolts = liveOfType(40);
     ASSERT_EQ(bolts.size(), 1u);
@@ -151,6 +151,32 @@ TEST_F(Charged, ARepeatedStrikeSendsAFreeBoltUpAtEachLaunchFrame) {
     EXPECT_NE(effect(slot), nullptr);
     step(0, 1);
     EXPECT_EQ(effect(slot), nullptr);
+}
+
+// The caster's launch flag stays up for every update its flagged frame shows: each repeat
+// fires one bolt for the frame, not one per update.
+TEST_F(Charged, TheRepeatsFireOneBoltPerFlaggedFrameHoweverLongItShows) {
+    struct Case {
+        uint16_t type;
+        uint16_t bolt;
+    } cases[] = {{33, 23}, {34, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        resetSkillManager();
+        SkillRecord& r = defineSkill(c.type);
+        r.setField(SkillField::castActionCount, 1);
+        r.setField(SkillField::effectParams, 100, 0);  // bolts aimed far enough to stay in flight
+        // The repeated hit's creating call puts the repeat count in the first word.
+        const uint16_t slot = s_skillManager.createEffectWithValue(&owner(), &target(), {kSkill, 1}, 3);
+        ASSERT_NE(slot, 0xffff);
+        showFlaggedFrame(4);
+        EXPECT_EQ(liveOfType(c.bolt).size(), 1u) << "a frame shown for three updates fires once";
+        showFlaggedFrame(6);
+        EXPECT_EQ(liveOfType(c.bolt).size(), 2u) << "the next flagged frame fires again";
+        step(0, 1);
+        showFlaggedFrame(4);
+        EXPECT_EQ(liveOfType(c.bolt).size(), 3u) << "the repeat's own flagged frame fires";
+    }
 }
 
 TEST_F(Charged, AFallingStrikeDropsEqualPartsEightUpdatesApart) {

@@ -345,24 +345,25 @@ TEST_F(ActorDraw, ADyingActorFadesWithoutItsEquipmentAndStopsThere) {
     EXPECT_EQ(count(kActorAuraColour), 0);
 }
 
-TEST_F(ActorDraw, AKnockedDownActorLiesAtItsKnockDownPoint) {
-    actor.m_wKnockedDown = 1;
-    actor.m_knockDownPoint = {kFeetX - 40, kFeetY};
+// The server knocks an actor down by its status word (bit 0x200 of word 3); nothing sets the
+// record's own knock-down word, so the status bit is the one way down.
+TEST_F(ActorDraw, AKnockedDownActorLiesWhereItStands) {
     actor.m_iAction = 1;
     actor.m_iFrame = 0;
-    actor.draw();
-    EXPECT_EQ(at(kFeetX - 40, kFeetY - 1), kActorBodyColour);
-    EXPECT_EQ(at(kFeetX, kFeetY - 1), kBackground);
-    EXPECT_EQ(actor.m_iAction, 1);  // the lying pose lasts only for the draw
-    EXPECT_EQ(actor.m_iFrame, 0);
-
-    // The status bit lays the actor down where it stands now.
-    clearScreen();
-    actor.m_wKnockedDown = 0;
     actor.m_dwStatus[3] |= 0x200;
     actor.draw();
     EXPECT_EQ(at(kFeetX, kFeetY - 1), kActorBodyColour);
     EXPECT_EQ(actor.m_knockDownPoint.x, kFeetX);
+    EXPECT_EQ(actor.m_iAction, 1);  // the lying pose lasts only for the draw
+    EXPECT_EQ(actor.m_iFrame, 0);
+
+    // Moved while down, it lies at its new place.
+    clearScreen();
+    actor.setPosition(kFeetX - 40, kFeetY);
+    actor.draw();
+    EXPECT_EQ(at(kFeetX - 40, kFeetY - 1), kActorBodyColour);
+    EXPECT_EQ(at(kFeetX, kFeetY - 1), kBackground);
+    EXPECT_EQ(actor.m_knockDownPoint.x, kFeetX - 40);
 }
 
 TEST_F(ActorDraw, OneMirrorImageStandsBehindTheActorRaisedByItsHover) {
@@ -663,6 +664,57 @@ TEST_F(ActorDraw, AGuildEmblemTheTableLacksIsAskedForOnceAWhile) {
     s_hero.m_drawRequestWait = 0;
 }
 
+// The plate stands the set's height (+ 20) over the feet; a class body in its frozen action
+// (7) takes the frame's own reach above the feet, 15 more, scaled, and 15 more again.
+TEST_F(ActorDraw, APlateOverAFrozenClassBodyFollowsItsFramesTop) {
+    const int setHeight = getBodyHeight(actor.getAnimationSet());
+    const int reach = ActorSpriteSizes{}.bodyHeight;  // the frame's top lies this far above the feet
+    s_bodySprites[100] = s_bodySprites[0];              // a creature body of the same picture
+    struct Case {
+        const char* what;
+        int motion, action;
+        uint16_t percent;
+        int height;
+    };
+    const Case cases[] = {
+        {"standing", 0, kActionStand, 100, setHeight + 20},
+        {"frozen class body", 0, kActionFrozen, 100, reach + 15 + 15},
+        {"frozen class body at half size", 0, kActionFrozen, 50, (reach + 15) * 50 / 100 + 15},
+        {"frozen creature", 100, kActionFrozen, 100, setHeight + 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        actor.m_wMotion = static_cast<uint16_t>(c.motion);
+        actor.m_iAction = c.action;
+        actor.m_iFrame = 0;
+        actor.m_wWidthPct = actor.m_wHeightPct = c.percent;
+        EXPECT_EQ(actor.getPlateHeight(), c.height);
+    }
+    s_bodySprites[100] = nullptr;
+}
+
+// The hit-point bar is three frames of the bar sprite laid in order: the row's first frame
+// cut to the filled width, its end cap at the plate's right edge, then its middle over the
+// first, cut to the plate. With a first frame as wide as the middle, the middle is what shows.
+TEST_F(ActorDraw, APlatesHitPointBarLaysItsMiddleOverItsFirstFrame) {
+    constexpr uint16_t kFirst = 0x001f, kEnd = 0x7c00, kMiddle = 0x03e0;
+    std::vector<SolidFrame> frames(12, SolidFrame{1, 1, kBackground});
+    frames[9] = {120, 4, kFirst};  // row 9: a character of the player's side
+    frames[10] = {120, 4, kEnd};
+    frames[11] = {120, 4, kMiddle};
+    ASSERT_TRUE(loadSolidSprite(s_nameBarSprite, dir.file("name_bar.sd"), frames));
+    std::snprintf(actor.m_szName, sizeof actor.m_szName, "Knight");
+    actor.m_wLevel = 30;
+    actor.m_iHP = actor.m_iMaxHP = 100;
+    ++s_frameCounter;  // one plate a frame
+    actor.drawNamePlate(kFeetX, kFeetY);
+    const int w = 40;  // the narrowest plate
+    const int left = kFeetX - w / 2, top = kFeetY - actor.getPlateHeight();
+    EXPECT_EQ(at(left + 10, top + 1), kMiddle);
+    EXPECT_EQ(at(left + w + 2, top + 1), kEnd);
+    s_nameBarSprite.Release();
+}
+
 TEST_F(ActorDraw, ACharacterBesideASignShowsNoSpeechBubble) {
     useFrameBox();
     actor.m_wSpeechTimer = 50;
@@ -742,6 +794,38 @@ TEST_F(ActorDraw, AContinuousHitGhostAsksTheWorldForATargetItDoesNotKnow) {
     EXPECT_TRUE(s_actorManager.m_infoQueue.contains(kUnknown));
     resetSkillTable();
     resetActorManager();
+}
+
+// A ghost-kind skill stands its ghosts beside the first target; without a first target there
+// is nowhere to stand them, and the half-tone ghost of a skill without a ghost kind is not
+// drawn in their place.
+TEST_F(ActorDraw, AGhostKindSkillWithoutATargetDrawsNoGhost) {
+    constexpr uint16_t kSkill = 300;
+    resetSkillTable();
+    SkillRecord& r = skillRecords()[kSkill];
+    SkillRecord::setDefaults(r);
+    writeI16LE(r.b, static_cast<int16_t>(kSkill));
+    writeI16LE(r.b + 1230, 0);
+    actor.m_bHitCursor = 0;
+    actor.m_iFrames = 4;
+    clearHitInfo(actor.m_hitInfo);  // the first target is none
+    actor.m_hitInfo.skill = {kSkill, 1};
+    actor.m_hitInfo.entries[0].flags = 0;
+    clearScreen();
+    actor.drawSkillGhosts(kFeetX, kFeetY);
+    const std::vector<uint16_t> withoutHits = screen;
+    actor.m_wPendingHit = 0xfffc;
+    for (const int16_t kind : {1, 2}) {
+        writeI16LE(r.b + 1524, kind);
+        clearScreen();
+        actor.drawSkillGhosts(kFeetX, kFeetY);
+        EXPECT_EQ(screen, withoutHits) << "ghost kind " << kind << " drew a ghost without a target";
+    }
+    writeI16LE(r.b + 1524, 0);
+    clearScreen();
+    actor.drawSkillGhosts(kFeetX, kFeetY);
+    EXPECT_NE(screen, withoutHits) << "a skill without a ghost kind lost its half-tone ghost";
+    resetSkillTable();
 }
 
 TEST_F(ActorDraw, EveryContinuousHitEntryDrawsItsGhostWhateverTheInterval) {

@@ -17,10 +17,15 @@
 #include "client/field/field_messages.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
+#include "client/hero/net_links.h"
+#include "client/net/agent.h"
+#include "client/net/net_services.h"
 #include "client/state/game_mode_state.h"
 #include "engine/core/byte_order.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
+#include "testkit/net_frames.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
@@ -194,6 +199,40 @@ TEST_F(ActorHits, TheShieldAbsorbsFirstAndAShownHitNeverKills) {
     s_operatorView = 1;
     target().takeDamage(100, 0, nullptr);
     EXPECT_EQ(target().m_iHP, 4900);
+}
+
+TEST_F(ActorHits, AnOwnSideCharacterTakesHitsOnlyWhileTheJoinSaysTheSideSharesThem) {
+    // The hero's side and bit 0 of the map's flag word come with the join result (0x1121);
+    // the map file's own bit 0 (part of its mode) has no say.
+    registerPacketHandlers();
+    installWorldNetServices();
+    writeU32LE(skillRecords()[kSkill].b + 208, 0);  // no bit 9: spares what is not the hero's
+    constexpr uint32_t kSide2 = 2u << 7;
+    struct Case {
+        uint32_t joinFlags, fileFlags;
+        int32_t hp;
+    } cases[] = {
+        {kSide2 | 1u, 0, 9500},
+        {kSide2, 1u, 10000},
+        {kSide2, 0, 10000},
+        {(3u << 7) | 1u, 0, 10000},  // another side than the hero's
+    };
+    for (const Case& c : cases) {
+        s_field.mapFlags = c.fileFlags;
+        testkit::Join join;
+        join.actorIndex = 9;
+        join.flags = c.joinFlags;
+        join.mapNumber = 10;
+        join.mapCondition = 1;
+        nettest::deliverFrame(testkit::makeJoinResult(join));
+        cACTOR& t = target();
+        t.m_wKind = 0;
+        t.m_wSide = 2;
+        t.m_iHP = 10000;
+        t.applyHit(&attacker(), SkillRef{kSkill, 1}, HitEntry{500, 0, 0x1, 0}, 0, 0, 1);
+        EXPECT_EQ(t.m_iHP, c.hp) << std::hex << c.joinFlags << " " << c.fileFlags;
+    }
+    resetNetServices();
 }
 
 TEST_F(ActorHits, AHugeTotalIsHeldAtThirtyTwoBitsAndNeverHeals) {

@@ -19,13 +19,16 @@
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
+#include "client/hero/net_links.h"
 #include "client/net/messages/login_messages.h"
+#include "client/net/net_services.h"
 #include "engine/core/byte_order.h"
 #include "engine/render/render_target.h"
 #include "platform/clock.h"
 #include "testkit/actor_fixtures.h"
 #include "testkit/sprite_effect_writers.h"
 #include "testkit/temp_dir.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
@@ -160,26 +163,37 @@ TEST_F(ActorTick, SomeActorsAreNeverParked) {
     EXPECT_EQ(pinned.m_wState, kActorActive);
     EXPECT_EQ(player.m_wState, kActorActive);
 
-    // A map whose flag keeps all its actors, or a special map number from the last join.
+    // Bit 27 of the flag word the join result (0x1121) keeps for the map, or a special map
+    // number from that join, keeps all the map's actors; the map file's own bit 27 does not.
+    registerPacketHandlers();
+    installWorldNetServices();
     struct Case {
-        uint32_t mapFlags;
+        uint32_t joinFlags, fileFlags;
         uint16_t joinedMap;
         uint16_t state;
     } cases[] = {
-        {1u << 27, 10, kActorActive},
-        {0, 2048, kActorActive},
-        {0, 0xffff, kActorActive},
-        {0, 2047, kActorParked},
-        {1u << 26, 10, kActorParked},
+        {1u << 27, 0, 10, kActorActive},
+        {0, 1u << 27, 10, kActorParked},
+        {0, 0, 2048, kActorActive},
+        {0, 0, 0xffff, kActorActive},
+        {0, 0, 2047, kActorParked},
+        {1u << 26, 0, 10, kActorParked},
     };
     for (const Case& c : cases) {
-        s_field.mapFlags = c.mapFlags;
-        s_joinResult.mapNumber = c.joinedMap;
+        s_field.mapFlags = c.fileFlags;
+        testkit::Join join;
+        join.actorIndex = kPlayer;
+        join.flags = c.joinFlags;
+        join.mapNumber = c.joinedMap;
+        join.mapCondition = 1;
+        nettest::deliverFrame(testkit::makeJoinResult(join));
+        ASSERT_EQ(s_pPlayerActor, &s_actors[kPlayer]);
         cACTOR& other = actor(6, 3000, 3000);
         s_actorManager.update();
-        EXPECT_EQ(other.m_wState, c.state) << c.mapFlags << " " << c.joinedMap;
+        EXPECT_EQ(other.m_wState, c.state) << c.joinFlags << " " << c.fileFlags << " " << c.joinedMap;
         other.resetActor();
     }
+    resetNetServices();
 }
 
 TEST_F(ActorTick, AWaitingActorGivesUpAfter64TicksAndCanBeAskedForAgain) {

@@ -16,6 +16,7 @@
 #include "client/field/field_object_list.h"
 #include "client/field/floating_labels.h"
 #include "client/field/guardian_posts.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/map_markers.h"
 #include "client/field/map_objects.h"
 #include "client/field/world_draw.h"
@@ -315,6 +316,47 @@ TEST_F(FieldLists, LabelClicksSendAsTheBlinkGates) {
     EXPECT_EQ(sent(0x10bd), 2);
 }
 
+// A label is drawn at its full pixel size where the view puts its foot, on both view sizes; the
+// mouse selects it over what is drawn. On the half-size view a screen pixel is two map pixels,
+// so the map point of the mouse lies twice as far from the foot as the screen shows.
+TEST_F(FieldLists, ALabelIsSelectedWhereItIsDrawnOnBothViewSizes) {
+    s_floatingLabels.set(7, 3000, 2000, 0, 0, false, "a");  // normal style
+    s_floatingLabels.set(8, 5000, 4000, 0, 0, true, "a");   // tall style
+    s_field.viewX = 2600;
+    s_field.viewY = 1700;
+    s_field.viewHalfX = 1200;
+    s_field.viewHalfY = 800;
+    struct Case {
+        int half;
+        uint16_t label;
+        int dx, dy;  // the mouse on the screen, from where the label's foot is drawn
+        bool selected;
+    };
+    // The normal board reaches 16 pixels either side (the larger of the title and the frame)
+    // and 20 above its foot; the tall one 10 either side and 40 above.
+    const Case cases[] = {
+        {0, 7, 12, -15, true}, {0, 7, 20, -15, false}, {0, 7, 12, -25, false},
+        {1, 7, 12, -15, true}, {1, 7, 20, -15, false}, {1, 7, 12, -25, false},
+        {0, 8, 8, -30, true},  {0, 8, 12, -10, false}, {0, 8, 8, -45, false},
+        {1, 8, 8, -30, true},  {1, 8, 12, -10, false}, {1, 8, 8, -45, false},
+    };
+    buttons(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "half " << c.half << " label " << c.label << " at " << c.dx << ","
+                                        << c.dy);
+        s_halfScaleView = c.half;
+        const FloatingLabel& l = s_floatingLabels.entries[c.label == 7 ? 0 : 1];
+        const int sx = worldToScreenX(l.x) + c.dx, sy = worldToScreenY(l.y) + c.dy;
+        // The play frame's mouse: the screen point and its map point.
+        s_mousePos = {sx, sy};
+        s_worldMouseX = screenToWorldX(sx);
+        s_worldMouseY = screenToWorldY(sy);
+        s_floatingLabels.updateLabels(1000);
+        EXPECT_EQ(s_floatingLabels.selectedLabel, c.selected ? c.label : 0xffffu);
+    }
+    s_halfScaleView = 0;
+}
+
 TEST_F(FieldLists, FieldObjectsAskForTheirInformationInBatches) {
     cFieldObjectList& l = s_fieldObjects;
     // Eleven pending entries in view: ten are queued, the eleventh waits for the flush.
@@ -363,6 +405,23 @@ TEST_F(FieldLists, FieldObjectsAskForTheirInformationInBatches) {
         int index, frame, bob;
     } bobs[] = {{0, 0, 0}, {0, 8, 1}, {0, 22, 2}, {5, 17, 2}, {0, 52, 0}, {0, 67, -2}, {10, 35, 0}, {0, 81, -1}};
     for (const auto& b : bobs) EXPECT_EQ(signBob(b.index, b.frame), b.bob) << b.index << ", " << b.frame;
+}
+
+// The owner of a new sign or stall turns to face the street (direction 4), as any turn does:
+// not while the server's status keeps it from acting.
+TEST_F(FieldLists, ASignsOwnerTurnsToItUnlessItCannotAct) {
+    cFieldObjectList& l = s_fieldObjects;
+    cACTOR& free = actor(20, 300, 300, 0, worldinput::kHeroSide);
+    cACTOR& held = actor(21, 400, 300, 0, worldinput::kHeroSide);
+    free.setDirection(0, 1);
+    held.setDirection(0, 1);
+    held.m_dwStatus[0] = 0x80;  // as a record leaves a unit that cannot act
+    l.set({50, 0, static_cast<uint16_t>(20 << 4 | kFieldObjectOwnTitle), 300, 300}, "Stall");
+    l.set({51, 0, static_cast<uint16_t>(21 << 4 | kFieldObjectOwnTitle), 400, 300}, "Stall");
+    EXPECT_EQ(free.m_wFieldObject, 50);
+    EXPECT_EQ(free.m_iDirection, 4);
+    EXPECT_EQ(held.m_wFieldObject, 51);
+    EXPECT_EQ(held.m_iDirection, 0);
 }
 
 TEST_F(FieldLists, ThePlainSignsOptionHidesOnlyOthersSignsWithoutKindOrColour) {

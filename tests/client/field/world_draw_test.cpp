@@ -72,9 +72,8 @@ TEST_F(WorldDraw, ActorsInViewAreSortedByTheirFootPoint) {
     dying.m_wDeadTimer = 0xffff;
     dying.m_iFrames = 4;
     dying.m_iFrame = 1;
-    cACTOR& knocked = place(11, 400, 900);
-    knocked.m_wKnockedDown = 1;
-    knocked.m_knockDownPoint = {400, 150};  // sorted where it is drawn
+    cACTOR& knocked = place(11, 400, 150);
+    knocked.m_dwStatus[3] |= 0x200;  // knocked down: sorted where it lies
     s_actors[12].m_wId = 12;
     s_actors[12].m_wState = kActorPlaceholder;  // not known yet
     s_actors[12].setPosition(10, 10);

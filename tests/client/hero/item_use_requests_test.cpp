@@ -588,6 +588,12 @@ TEST_F(ItemOnItem, EnchantmentStoneCountsTheHerosEnchantments) {
         }
         s_messageBox.close();
     }
+    // The classes past the class table's end up to 133 are weapons: wearable equipment.
+    s_hero.m_statUpgrades = 0x12000000;
+    itemTemplateTable()[kArmour].setU16(kTplClass, 110);
+    EXPECT_EQ(s_hero.useItemOnItem(1, 4), 1);
+    EXPECT_STREQ(s_messageBox.m_text, "#2072\n\n#2073\n\n#2074");
+    s_messageBox.close();
     // A target the hero's job may not wear.
     itemTemplateTable()[kArmour].setU32(kTplJobMask, 0);
     EXPECT_EQ(s_hero.useItemOnItem(1, 4), 0);

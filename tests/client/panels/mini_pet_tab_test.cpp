@@ -234,6 +234,21 @@ TEST_F(MiniPetTabTest, RenameFollowsTheDefaultName) {
     EXPECT_EQ(s_itemPanelButtons.IsEnabled(kPetButtonRename), 0);
 }
 
+// The item-service button opens for a bag item of kind 249, whatever its item class; an item
+// of class 249 without the kind leaves it shut.
+TEST_F(MiniPetTabTest, TheItemServiceButtonFollowsAKind249ItemInTheBag) {
+    pet(0, {.level = 3, .kind = 1, .name = "Biscuit"});
+    itemfix::setOption(itemfix::makeTemplate(30, 43), 0, 249, 0, 0);  // kind 249, a carried class
+    itemfix::makeTemplate(31, 249);                                    // class 249, no kind
+    s_hero.m_bag[4] = itemfix::makeItem(31);
+    buildMiniPetTab();
+    frame(0, 0, 0, 0);
+    EXPECT_EQ(s_itemPanelButtons.IsEnabled(kPetButtonItemService), 0);
+    s_hero.m_bag[5] = itemfix::makeItem(30);
+    frame(0, 0, 0, 0);
+    EXPECT_EQ(s_itemPanelButtons.IsEnabled(kPetButtonItemService), 1);
+}
+
 TEST_F(MiniPetTabTest, ATenByteNameEndingInsideACharacterIsCutBeforeIt) {
     pet(0, {.level = 3, .kind = 1, .name = std::string("\x82\xa0\x82\xa0\x82\xa0\x82\xa0" "A\x82", 10)});
     EXPECT_STREQ(s_hero.getMiniPet(0)->getName(), "\x82\xa0\x82\xa0\x82\xa0\x82\xa0" "A");

@@ -132,6 +132,18 @@ TEST_F(ArchiveWriter, LinksInsideATreeAreNotCarried) {
     EXPECT_FALSE(plat::fileExists(dir.file("out/tree/away/secret.txt")));
 }
 
+// A device that takes no byte (a full disk): the compressed record never reaches the
+// archive, so the add and the close both say so.
+TEST_F(ArchiveWriter, CompressedRecordThatCannotBeWrittenIsAFailure) {
+    if (!plat::fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    dir.write("big.txt", testkit::makeTextData(200000));
+    ASSERT_EQ(cNUX::PressAppend("/dev/full", 0), 1);
+    EXPECT_EQ(cNUX::PressFile(dir.file("big.txt").c_str()), 0);
+    EXPECT_EQ(lastBox(), "Error!! in cNUX::PressFile | '" + dir.file("big.txt") + "' File Read/Write Error");
+    EXPECT_EQ(cNUX::PressClose(), 0u);
+    EXPECT_EQ(lastBox(), "Compress Error!! | '\\dev\\full' File Read/Write Error");
+}
+
 TEST_F(ArchiveWriter, AbortedAppendLeavesTheFileAsItWas) {
     dir.write("a.txt", "first");
     dir.write("big.txt", testkit::makeTextData(100000));

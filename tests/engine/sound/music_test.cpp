@@ -203,6 +203,33 @@ TEST_F(MusicTest, ThePlayingTrackAskedForAgainDuringItsFadeOutStaysAndIsNotResta
     EXPECT_EQ(attenuation(), -600);
 }
 
+// Music switched off (or a chapter scene opening) just after a map changed its music: the
+// fade toward the next map's track must not start that track 2.5 s later.
+TEST_F(MusicTest, StopDuringAFadeEndsTheFadeAndDropsTheQueuedTrack) {
+    const std::string pa = put("data/bgm/a.wav", testkit::pcm16Wav(testkit::sineSamples(3 * kRate, 1, kRate, 441, 9000), 1, kRate));
+    const std::string pb = put("data/bgm/b.wav", testkit::pcm16Wav(testkit::sineSamples(3 * kRate, 1, kRate, 882, 9000), 1, kRate));
+    ASSERT_EQ(s_music.Play(pa.c_str(), -1), 1);
+    tick();
+    ASSERT_EQ(s_music.Play(pb.c_str(), -1), 1);
+    ticks(3);
+    ASSERT_EQ(s_music.m_fading, 1);
+    EXPECT_EQ(s_music.Stop(), 0);
+    const auto out = ticks(30);
+    EXPECT_EQ(s_music.m_state, kMusicStopped);
+    EXPECT_STREQ(s_music.m_currentPath, pa.c_str());
+    EXPECT_EQ(s_music.m_queuedPath[0], '\0');
+    EXPECT_EQ(s_music.m_fading, 0);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t s) { return s == 0; })) << "nothing sounds";
+
+    // Switched on again: the newest track plays, at the remembered volume.
+    ASSERT_EQ(s_music.Play(pb.c_str(), 1), 1);
+    EXPECT_EQ(s_music.m_state, kMusicPlaying);
+    EXPECT_EQ(attenuation(), 0);
+    ticks(30);
+    EXPECT_STREQ(s_music.m_currentPath, pb.c_str());
+    EXPECT_EQ(s_music.m_state, kMusicPlaying);
+}
+
 TEST_F(MusicTest, AFadeThatStartsAtOrBelowTheFloorSwitchesAtTheFirstTick) {
     const std::string pa = put("data/bgm/a.wav", testkit::pcm16Wav(testkit::sineSamples(kRate, 1, kRate, 441, 9000), 1, kRate));
     const std::string pb = put("data/bgm/b.wav", testkit::pcm16Wav(testkit::sineSamples(kRate, 1, kRate, 882, 9000), 1, kRate));

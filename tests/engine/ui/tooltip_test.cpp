@@ -195,4 +195,20 @@ TEST_F(FrameTest, DropDownOpensSelectsAndCloses) {
     EXPECT_GT(surface.count(20, 14, 80, 26, testkit::uiPixel(0xFFFFFF)), 20) << "the selected text";
 }
 
+// Two rows share the line between them; the lower row is the one under the mouse there.
+TEST_F(FrameTest, DropDownRowLineBelongsToTheLowerRow) {
+    CTooltip box;
+    ASSERT_EQ(box.init(desc), 1);
+    cDROPDOWN list;
+    list.Init(10, 10, 80, &text, &box, &sprite, 0, 0, 0);  // rows from y 10, 17 apart
+    list.m_items = {"alpha", "beta", "gamma"};
+    list.Process(20, 15, 0);
+    ASSERT_EQ(list.Process(20, 15, 1), list.Pitch());
+    const int line = 10 + 2 * list.Pitch();  // between rows 1 and 2, below the box
+    list.Process(20, line, 0);
+    EXPECT_EQ(list.m_iHighlight, 2);
+    EXPECT_EQ(list.Process(20, line, 1), 0);
+    EXPECT_EQ(list.m_iSelected, 2);
+}
+
 }  // namespace

@@ -119,6 +119,27 @@ TEST_F(ConfigWindow, OnlyAPressAndReleaseOnTheSameControlChangesIt) {
     EXPECT_TRUE(dialog.state().isChecked(kIdGraphicsMode0));
 }
 
+// The dialog's keys: Enter is the default button (OK, which writes), Escape is Cancel.
+TEST_F(ConfigWindow, EnterIsTheDefaultButtonAndEscapeCancels) {
+    const struct {
+        int keyCode;  // DirectInput: Enter 0x1C, Escape 0x01
+        int result;
+    } keys[] = {{0x01, kConfigCancelled}, {0x1C, kConfigSaved}};
+    for (const auto& k : keys) {
+        ASSERT_TRUE(dialog.open(dir.path()));
+        click(kIdWindowMode);
+        plat::injectKey(k.keyCode, true);
+        dialog.step();
+        plat::injectKey(k.keyCode, false);
+        dialog.step();
+        EXPECT_EQ(dialog.result(), k.result) << "key " << k.keyCode;
+        EXPECT_EQ(file().empty(), k.result == kConfigCancelled) << "key " << k.keyCode;
+        dialog.close();
+    }
+    ASSERT_EQ(file().size(), 134u);
+    EXPECT_EQ(readU32LE(&file()[62]), 0x40u);
+}
+
 TEST_F(ConfigWindow, CancelAndClosingLeaveTheFileByteForByte) {
     ClientConfig c;
     c.version = 5;

@@ -173,6 +173,44 @@ TEST_F(UninstallPages, ARefusedFolderIsReportedWithTheRemovalsMessage) {
     EXPECT_FALSE(plat::keyExists(plat::kRootCurrentUser, testkit::kSandboxProductKey));
 }
 
+// The folder's name is a file-system name (UTF-8); the box shows game text, so the name
+// reaches the player in the box's code page.
+TEST_F(UninstallPages, AFolderNameInTheRemovalsMessageIsShownAsGameText) {
+    box.write("games/\xe3\x83\x80\xe3\x82\xb9\xe3\x82\xaf/readme.txt", "no installation");  // ダスク
+    s_uninstallOptions.target = box.path("games/\xe3\x83\x80\xe3\x82\xb9\xe3\x82\xaf");
+    ASSERT_TRUE(openUninstallerWindow());
+    clickButton(530);
+    s_uninstallDataPage.WaitForRemoval();
+    EXPECT_FALSE(uninstallerWindowStep());
+    ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].codePage, 932);
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].text,
+              "refusing to delete unsafe path: " + box.path("games/\x83\x5f\x83\x58\x83\x4e"));  // ダスク
+}
+
+// The key store holds game text, as the launcher and the client read it: a "Path" and a
+// "Title" with Japanese names name the folder and the desktop entries that the file system
+// keeps in UTF-8.
+TEST_F(UninstallPages, TheKeyStoresPathAndTitleAreGameText) {
+    const std::string utf8 = "\xe3\x83\x80\xe3\x82\xb9\xe3\x82\xaf";  // ダスク
+    const std::string gameText = "\x83\x5f\x83\x58\x83\x4e";              // ダスク
+    const std::string folder = box.path("games/" + utf8);
+    box.makeInstallFolder(folder);
+    box.registerInstallation(folder, utf8);  // the desktop entries are named in UTF-8
+    std::string path;
+    ASSERT_TRUE(plat::readString(plat::kRootCurrentUser, testkit::kSandboxProductKey, "Path", path));
+    EXPECT_EQ(path, box.path("games/" + gameText));
+    ASSERT_TRUE(openUninstallerWindow());
+    EXPECT_EQ(s_product.installFolder, folder);
+    clickButton(530);
+    s_uninstallDataPage.WaitForRemoval();
+    EXPECT_FALSE(uninstallerWindowStep());
+    ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].text, uninstallText(10)) << plat::recordedMessageBoxes()[0].text;
+    EXPECT_EQ(access(folder.c_str(), F_OK), -1);
+    EXPECT_EQ(access((box.desktop() + "/" + utf8 + ".desktop").c_str(), F_OK), -1);
+}
+
 TEST_F(UninstallPages, ThePagesAreDrawnFromTheCompiledInPictures) {
     ASSERT_TRUE(openUninstallerWindow());
     const fw::cUNINSTALLCANVAS* canvas = uninstallerCanvas();
