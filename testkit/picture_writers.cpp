@@ -469,7 +469,7 @@ Bytes tgaHead(int width, int height, int bitsPerPixel, const TgaOptions& o, cons
     writeU16LE(out.data() + 14, static_cast<uint16_t>(height));
     out[16] = static_cast<uint8_t>(bitsPerPixel);
     out[17] = bitsPerPixel == 16 ? 1 : 0;
-    out.insert(out.end(), o.id.begin(), o.id.end());
+    for (const char c : o.id) out.push_back(static_cast<uint8_t>(c));
     for (size_t k = 0; k < entries; ++k) {
         const uint8_t b = map[3 * k], g = map[3 * k + 1], r = map[3 * k + 2];
         if (o.entryBits <= 16) {

@@ -82,7 +82,7 @@ uint16_t answerCreate(TestServer& server, const ReceivedFrame& r, uint16_t login
                       std::vector<DemoCharacter>& characters, std::vector<uint16_t>& scripted) {
     CreateRequest request;
     uint16_t slot = 0;
-    uint16_t result = readCreateRequest(r.plain, request) ? decideCreate(request, characters, &slot) : kCreateRefused;
+    uint16_t result = readCreateRequest(r.plain, request) ? decideCreate(request, characters, &slot) : uint16_t{kCreateRefused};
     if (!scripted.empty()) {
         result = scripted.front();
         scripted.erase(scripted.begin());

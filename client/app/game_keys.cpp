@@ -148,7 +148,8 @@ void recallNames() {
         char first[kChatLineSize];
         std::snprintf(first, sizeof first, "%s", line + 1);
         if (char* blank = std::strchr(first, ' ')) *blank = '\0';
-        std::snprintf(out, sizeof out, "\\%s %s", first, name);
+        // A command and name that would not fit the line are not offered.
+        if (std::snprintf(out, sizeof out, "\\%s %s", first, name) >= static_cast<int>(sizeof out)) return;
     } else {
         return;
     }

@@ -35,10 +35,10 @@ void ItemTextOut::addf(const char* format, ...) {
     char piece[kPieceSize];
     va_list args;
     va_start(args, format);
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     const int n = std::vsnprintf(piece, sizeof piece, format, args);
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
     va_end(args);
     addBytes(piece, pieceLength(piece, n));
 }

@@ -295,10 +295,10 @@ int formatShortText(char* out, const char* format, const char* conversions, ...)
     if (!format || !formatAccepts(format, conversions)) return -1;
     va_list args;
     va_start(args, conversions);
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     const int n = std::vsnprintf(out, kSize, format, args);
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
     va_end(args);
     if (n < 0) {
         out[0] = '\0';

@@ -323,10 +323,10 @@ int formatCheckedV(char* out, size_t size, const char* text, const char* convers
             format += *p;
         }
     }
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     return std::vsnprintf(out, size, format.c_str(), args);
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ int updatePull(SkillEffect& e) {
     if (index < std::min<int>(e.dataWord(pull_words::entryCount), kPullEntries)) {
         const PullEntry entry = readPullEntry(e, index);
         if (cACTOR* target = listedActor(entry.id))
-            hitWith(e, *target, entry.first, entry.second, (entry.first || entry.second) ? kHitLanded : 0, 1);
+            hitWith(e, *target, entry.first, entry.second, (entry.first || entry.second) ? int{kHitLanded} : 0, 1);
         e.setDataWord(pull_words::entryIndex, static_cast<uint16_t>(index + 1));
     }
     if (walkOn(e, *pulled)) return 0;

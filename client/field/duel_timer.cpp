@@ -43,10 +43,10 @@ void updateDuel(uint32_t nowMs) {
     const int seconds = static_cast<int>((nowMs - d.startMs) / 1000);
     const int minutes = seconds / 60, rest = seconds % 60;
     if (d.kind == 0) {
-        std::snprintf(d.line, sizeof d.line, "%s", fieldText(1957, "ddd", d.value, minutes, rest));
+        copyTextDbcs(d.line, fieldText(1957, "ddd", d.value, minutes, rest), sizeof d.line);
     } else {
         char title[kDuelTimerNameSize + 24];
-        if (d.kind == 5) std::snprintf(title, sizeof title, "%s", d.name);
+        if (d.kind == 5) copyTextDbcs(title, d.name, sizeof title);
         else std::snprintf(title, sizeof title, "%d vs %d", d.kind + 1, d.kind + 1);
         std::snprintf(d.line, sizeof d.line, "%s", fieldText(1912, "sddd", title, d.value, minutes, rest));
     }

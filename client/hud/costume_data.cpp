@@ -185,9 +185,10 @@ int isCostumeFrameMissing(cANM_BASE* anm, int action, int direction, int frame) 
 
 int loadCostumeDataStep() {
     char path[1024];
-    std::snprintf(path, sizeof path, "%s/data/costume.dat", s_startDir);
-    // The costume data is optional: without it nobody wears a costume.
-    s_costumeManager.loadData(path);
+    // The costume data is optional: without it (or with a start folder too long to name it)
+    // nobody wears a costume.
+    if (std::snprintf(path, sizeof path, "%s/data/costume.dat", s_startDir) < static_cast<int>(sizeof path))
+        s_costumeManager.loadData(path);
     return 1;
 }
 

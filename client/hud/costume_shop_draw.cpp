@@ -169,7 +169,7 @@ void drawCostumeShop() {
     else t.Print(s.previewBox.x0, s.buy.y0 - 22, kWhite, costume_text::kBalance, static_cast<int>(s.balance));
     if (s.paletteCount > 1)
         for (int i = 0; i < s.paletteCount; ++i) {
-            char caption[8];
+            char caption[12];
             std::snprintf(caption, sizeof caption, "%d", i + 1);
             button(t, costumePaletteButton(i), caption, i == s.palette);
         }

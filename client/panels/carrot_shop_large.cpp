@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "client/data/item_names.h"
 #include "client/data/sprite_registry.h"
@@ -24,6 +25,7 @@
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
 #include "engine/core/random.h"
+#include "engine/core/text_bytes.h"
 #include "engine/display/input_device.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
@@ -621,17 +623,9 @@ void setupCarrotShopLarge() {
         const CarrotOfferRef pick = featuredOffers[randomInt(n)];
         ItemInstance item;
         if (makeCarrotOfferItem(carrotOffer(pick.list, pick.offer), item)) {
-            char joined[kCarrotSearchBytes * 2];
-            std::snprintf(joined, sizeof joined, "%s%s", s.suggestion, carrotItemName(item));
             // Held to the box's 50 bytes without splitting a double-byte character.
-            size_t end = 0;
-            for (size_t i = 0; joined[i];) {
-                const size_t next = i + (plat::isLeadByte(static_cast<uint8_t>(joined[i])) && joined[i + 1] ? 2 : 1);
-                if (next >= sizeof s.suggestion) break;
-                end = i = next;
-            }
-            joined[end] = 0;
-            std::snprintf(s.suggestion, sizeof s.suggestion, "%s", joined);
+            const std::string joined = std::string(s.suggestion) + carrotItemName(item);
+            copyTextDbcs(s.suggestion, joined.c_str(), sizeof s.suggestion);
         }
     }
     dropSearchBox();

@@ -213,11 +213,16 @@ int createDirectories(const char* path, int stay) {
     }
     for (const std::string& part : splitBackslash(path)) {
         // A native absolute start ("/tmp/x\\data") is one component that already says where.
-        walked = walked.empty() && part[0] == '/' ? part : walked + "\\" + part;
+        if (walked.empty() && part[0] == '/') {
+            walked = part;
+        } else {
+            walked += '\\';
+            walked += part;
+        }
         if (plat::folderExists(walked)) continue;
         if (!plat::makeFolder(walked) && !plat::folderExists(walked)) return 0;
     }
-    if (walked.empty()) walked = "\\";
+    if (walked.empty()) walked.push_back('\\');
     if (stay && !plat::setCurrentFolder(walked)) return 0;
     return 1;
 }

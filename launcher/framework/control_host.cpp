@@ -83,7 +83,7 @@ void paintPass(plat::WindowId top, const plat::GlyphTarget& picture, bool overla
 plat::WindowId createControlWindow(plat::WindowId parent, int x, int y, int width, int height, plat::WindowProc proc,
                                    void* userData, bool visible) {
     plat::WindowDesc d;
-    d.style = plat::kWindowChild | (visible ? plat::kWindowVisible : 0);
+    d.style = plat::kWindowChild | (visible ? uint32_t{plat::kWindowVisible} : 0u);
     d.x = x;
     d.y = y;
     d.clientWidth = width;

@@ -63,7 +63,7 @@ int cWND::Init(uint32_t, const char* className, const char* title, uint32_t styl
     } else {
         plat::WindowDesc d;
         d.title = title ? title : "";
-        d.style = showCommand != 0 ? plat::kWindowVisible : 0;
+        d.style = showCommand != 0 ? uint32_t{plat::kWindowVisible} : 0u;
         // A popup without a caption (Startgate's and Sweepaway's skinned windows) has no
         // title bar: the desktop's window manager must not add one.
         if ((style & kStyleCaption) != kStyleCaption) d.style |= plat::kWindowBorderless;

@@ -206,7 +206,9 @@ TEST_F(ItemNames, Line901FollowsTheTemplatesFlagNotTheExpiryHour) {
         itemTemplateTable()[kBadge].setU32(kTplFlags, c.templateFlags);
         const std::string text = buildItemDescription(item(kBadge, {}, c.itemFlags), -1, 0, 0);
         EXPECT_EQ(text.find("- <c:LTGREEN>m901<n>\n") != std::string::npos, c.shown) << text;
-        if (c.itemFlags != 60) EXPECT_NE(text.find("2010/3/9 20:00"), std::string::npos) << text;
+        if (c.itemFlags != 60) {
+            EXPECT_NE(text.find("2010/3/9 20:00"), std::string::npos) << text;
+        }
     }
 }
 

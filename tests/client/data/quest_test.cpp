@@ -2,6 +2,7 @@
 // own rules.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/core/error_box.h"
 #include "engine/core/text_log.h"
 #include "platform/msgbox.h"
+#include "tests/client/data/quest_record_at.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ protected:
         resetQuestTables();
         resetItemTables();
     }
-    QuestRecord& record(uint32_t i = 0) { return *g_questTables[0].record(i); }
+    QuestRecord& record(uint32_t i = 0) { return questAt(0, i); }
 };
 
 TEST_F(Quests, ScriptKeywordsFillTheStage) {

@@ -19,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "testkit/data_writers.h"
 #include "testkit/temp_dir.h"
+#include "tests/client/data/quest_record_at.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ TEST_F(ScenarioProject, PlainLayoutWithOldItemFileAndOldJobs) {
     EXPECT_STREQ(title, "Old Vale");
     ASSERT_EQ(g_questTables[0].count(), 1u);
     ASSERT_EQ(g_questTables[1].count(), 2u);
-    QuestRecord& q = *g_questTables[0].record(0);
+    QuestRecord& q = questAt(0, 0u);
     EXPECT_STREQ(q.name(), "Lost Lantern");
     EXPECT_EQ(q.kind(), 1);
     EXPECT_EQ(q.numericGiver(), 105);
@@ -206,7 +207,7 @@ TEST_F(ScenarioProject, PlainLayoutWithOldItemFileAndOldJobs) {
     EXPECT_EQ(q.scripts[0].items[0].templateIndex, 1);
     EXPECT_EQ(q.scripts[0].items[0].count, 2);
     EXPECT_EQ(q.scripts[1].scriptText, "Just talk to the keeper.");
-    EXPECT_STREQ(g_questTables[1].record(1)->name(), "Third");
+    EXPECT_STREQ(questAt(1, 1u).name(), "Third");
     EXPECT_EQ(g_secretDungeons.count, 1);
     EXPECT_EQ(g_chapterManager.m_count, 1u);
     ASSERT_EQ(g_bookTable.count, 2u);

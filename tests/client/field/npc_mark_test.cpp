@@ -4,6 +4,7 @@
 // shows the mark of its kind from the shop-icon set.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +26,7 @@
 #include "testkit/png_writer.h"
 #include "testkit/rle_builder.h"
 #include "testkit/temp_dir.h"
+#include "tests/client/data/quest_record_at.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ protected:
     }
     // Quest `index` of the main table, given by `giver` to every job and level.
     static QuestRecord& quest(int index, const char* giver) {
-        QuestRecord& q = *g_questTables[0].record(static_cast<uint32_t>(index));
+        QuestRecord& q = questAt(0, static_cast<uint32_t>(index));
         std::snprintf(reinterpret_cast<char*>(q.b + 2), 64, "Quest %d", index);
         std::snprintf(reinterpret_cast<char*>(q.b + 602), 18, "%s", giver);
         writeU32LE(q.b + 758, 0xFFFFFFFFu);

@@ -55,6 +55,7 @@
 #include "testkit/unit_event_writers.h"
 #include "tests/client/hero/item_fixtures.h"
 #include "tests/client/net/frame_delivery.h"
+#include "tests/client/data/quest_record_at.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ cACTOR& actor(uint16_t id) { return s_actors[id]; }
 
 void nameQuest(int table, uint32_t index, const char* title) {
     g_questTables[table].allocate(4);
-    std::strcpy(reinterpret_cast<char*>(g_questTables[table].record(index)->b + 2), title);
+    std::strcpy(reinterpret_cast<char*>(questAt(table, static_cast<uint32_t>(index)).b + 2), title);
 }
 
 struct Case {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/hero/item_fixtures.h"
 #include "tests/client/net/frame_delivery.h"
+#include "tests/client/data/quest_record_at.h"
 
 namespace {
 
@@ -288,7 +290,7 @@ TEST_F(Companions, TheFillingTitleFillsEveryNamedActor) {
 // ---- Quest slots ----
 
 QuestRecord& quest(int table, uint32_t index, const char* giver) {
-    QuestRecord& q = *g_questTables[table].record(index);
+    QuestRecord& q = questAt(table, index);
     std::strcpy(reinterpret_cast<char*>(q.b + 602), giver);
     writeU32LE(q.b + 758, 0xffffffffu);  // every job
     writeU16LE(q.b + 762, 3);            // both classes

@@ -11,6 +11,7 @@
 #include "engine/core/key_material.h"
 #include "engine/core/packet_scramble.h"
 #include "net_fixture.h"
+#include "tests/client/data/quest_record_at.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(LoginTest, ServerListLoginCharacterListAndChoice) {
 TEST_F(LoginTest, TheWelcomesDateOpensTheQuestsDateWindow) {
     resetQuestTables();
     g_questTables[0].allocate(1);
-    QuestRecord& q = *g_questTables[0].record(0);
+    QuestRecord& q = questAt(0, 0u);
     std::strcpy(reinterpret_cast<char*>(q.b + 602), "Keeper");
     writeU16LE(q.b + 620, 0xffff);
     const uint16_t window[6] = {2026, 7, 10, 2026, 7, 20};

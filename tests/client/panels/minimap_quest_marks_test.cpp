@@ -25,6 +25,7 @@
 #include "platform/fs.h"
 #include "testkit/temp_dir.h"
 #include "testkit/world_map_writers.h"
+#include "tests/client/data/quest_record_at.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ protected:
     // A quest of `kind` that the NPC of that name gives to every job and level; its step 0
     // names `target` on the town.
     static QuestRecord& quest(int index, int kind, const char* giver, const char* target = nullptr) {
-        QuestRecord& q = *g_questTables[0].record(static_cast<uint32_t>(index));
+        QuestRecord& q = questAt(0, static_cast<uint32_t>(index));
         std::snprintf(reinterpret_cast<char*>(q.b + 2), 64, "Quest %d", index);
         writeU16LE(q.b + 378, static_cast<uint16_t>(kind));
         std::snprintf(reinterpret_cast<char*>(q.b + 602), 18, "%s", giver);

@@ -34,6 +34,7 @@
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/panels/drawn_texts.h"
 #include "tests/client/net/frame_delivery.h"
+#include "tests/client/data/quest_record_at.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ protected:
     // A listed quest: map 5, every job, any level, no upper level.
     static QuestRecord& quest(int table, int index, const char* name, int kind, int chapter = 0, int part = 0,
                               uint16_t flags = 0) {
-        QuestRecord& q = *g_questTables[table].record(static_cast<uint32_t>(index));
+        QuestRecord& q = questAt(table, static_cast<uint32_t>(index));
         std::snprintf(reinterpret_cast<char*>(q.b + 2), 64, "%s", name);
         writeU16LE(q.b + 378, static_cast<uint16_t>(kind));
         writeU16LE(q.b + 626, 5);
@@ -173,7 +174,7 @@ TEST_F(QuestJournalTest, TheStoryTreeEndsAtTheHerosQuest) {
     chapter(2, "Never", {"1. Hidden"});
     quest(0, 0, "First", 3, 1, 1);
     quest(0, 1, "Gated", 3, 1, 1);
-    writeU16LE(g_questTables[0].record(1)->b + 628, 1);  // stands outside the story tree
+    writeU16LE(questAt(0, 1u).b + 628, 1);  // stands outside the story tree
     quest(0, 2, "Second", 3, 1, 2);
     quest(0, 3, "Before", 3, 2, 1);
     quest(0, 4, "Present", 3, 2, 1);

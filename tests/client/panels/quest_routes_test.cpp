@@ -27,6 +27,7 @@
 #include "engine/core/byte_order.h"
 #include "testkit/temp_dir.h"
 #include "testkit/world_map_writers.h"
+#include "tests/client/data/quest_record_at.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ protected:
     }
     // Quest `index` in hero slot `slot`, its step 2 naming these target maps.
     void track(int slot, int index, const std::vector<uint16_t>& targets) {
-        g_questTables[0].record(static_cast<uint32_t>(index))->scripts[2].fields = targets;
+        questAt(0, static_cast<uint32_t>(index)).scripts[2].fields = targets;
         s_hero.m_quests[slot] = 1u | (2u << 3) | (static_cast<uint32_t>(index) << 7);
     }
     void addPortal(int slot, const char* name, uint8_t type = 0) {
@@ -123,9 +124,9 @@ protected:
     }
 
     void name(int index, const char* text, uint16_t kind = 0) {
-        QuestRecord* q = g_questTables[0].record(static_cast<uint32_t>(index));
-        std::snprintf(reinterpret_cast<char*>(q->b + 2), 64, "%s", text);
-        q->b[378] = static_cast<uint8_t>(kind);
+        QuestRecord& q = questAt(0, static_cast<uint32_t>(index));
+        std::snprintf(reinterpret_cast<char*>(q.b + 2), 64, "%s", text);
+        q.b[378] = static_cast<uint8_t>(kind);
     }
 
     testkit::TempDir dir;

@@ -37,6 +37,7 @@
 #include "testkit/world_map_writers.h"
 #include "tests/client/panels/panel_open_steps.h"
 #include "tests/client/hero/hero_net_fixture.h"
+#include "tests/client/data/quest_record_at.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ TEST_F(WorldMapPanelTest, PartyLinesAreHitWhereTheyAreDrawn) {
 // name lays more yellow pixels than the same name hovered.
 TEST_F(WorldMapPanelTest, TheSelectedQuestLineIsBold) {
     for (uint32_t i : {0u, 1u})
-        std::snprintf(reinterpret_cast<char*>(g_questTables[0].record(i)->b + 2), 64, "Errand");
+        std::snprintf(reinterpret_cast<char*>(questAt(0, static_cast<uint32_t>(i)).b + 2), 64, "Errand");
     s_hero.m_quests[0] = 1u | (1u << 3);
     s_hero.m_quests[3] = 1u | (1u << 7);
     ASSERT_EQ(openWorldMap(0, -1), 1);
@@ -341,11 +342,11 @@ TEST_F(WorldMapPanelTest, TheSelectedQuestLineIsBold) {
 }
 
 TEST_F(WorldMapPanelTest, TheInfoBoxListsDungeonsAndTheQuestsLeadingThere) {
-    QuestRecord& touching = *g_questTables[0].record(0);
+    QuestRecord& touching = questAt(0, 0u);
     std::snprintf(reinterpret_cast<char*>(touching.b + 2), 64, "Hunt");
     touching.scripts[1].fields = {kCave2};
     touching.scripts[1].monsters = {{kFar, -1, "Bat"}};
-    QuestRecord& elsewhere = *g_questTables[0].record(1);
+    QuestRecord& elsewhere = questAt(0, 1u);
     std::snprintf(reinterpret_cast<char*>(elsewhere.b + 2), 64, "Walk");
     elsewhere.scripts[0].fields = {kField};
     s_hero.m_quests[0] = 1u | (1u << 3);
@@ -367,7 +368,7 @@ TEST_F(WorldMapPanelTest, TheInfoBoxListsDungeonsAndTheQuestsLeadingThere) {
 }
 
 TEST_F(WorldMapPanelTest, QuestTargetAreasEachOnce) {
-    QuestRecord& q = *g_questTables[0].record(2);
+    QuestRecord& q = questAt(0, 2u);
     q.scripts[0].fields = {kCave2, kFar, 98, 98, kField};  // map 98 lies in no area
     s_hero.m_quests[5] = 1u | (2u << 7);
     ASSERT_EQ(openWorldMap(0, -1), 1);

@@ -233,8 +233,9 @@ TEST(SpriteGeometry, HalfScaleDropsEveryOtherColumnAndSmoothsEightBitRuns) {
         idx[i] = static_cast<uint8_t>(i + 1);
         palette[i + 1] = static_cast<uint16_t>((i * 3) << 10 | (i * 2) << 5 | i);
     }
-    std::vector<uint8_t> twoRows = idx;
-    twoRows.insert(twoRows.end(), idx.begin(), idx.end());
+    std::vector<uint8_t> twoRows;
+    for (int row = 0; row < 2; ++row)
+        for (const uint8_t v : idx) twoRows.push_back(v);
     const FrameBytes f8 = testkit::buildRleFrame8(10, 2, 0, 0, twoRows);
     SpriteBlitArgs a;
     a.frame8 = testkit::asFrame8(f8);

@@ -22,6 +22,7 @@
 #include "tools/databuild/quest_demo.h"
 #include "tools/databuild/quest_mark_art.h"
 #include "tools/databuild/steps.h"
+#include "tests/client/data/quest_record_at.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_F(DemoJournalData, BothTablesCarryEachQuestsListPlaceAndFlags) {
         ASSERT_EQ(g_questTables[t].count(), tables[t]->size());
         for (size_t i = 0; i < tables[t]->size(); ++i) {
             const databuild::DemoQuest& want = (*tables[t])[i];
-            const QuestRecord& q = *g_questTables[t].record(static_cast<uint32_t>(i));
+            const QuestRecord& q = questAt(t, static_cast<uint32_t>(i));
             SCOPED_TRACE(want.name);
             EXPECT_STREQ(q.name(), want.name.c_str());
             EXPECT_EQ(journal_quest::kind(q), want.kind);
@@ -70,7 +71,7 @@ TEST_F(DemoJournalData, BothTablesCarryEachQuestsListPlaceAndFlags) {
     // A step's client, progress line and complete title reach the script.
     const int gate = databuild::demoQuestIndex("Frost at the Gate");
     ASSERT_GE(gate, 0);
-    const QuestRecord& q = *g_questTables[0].record(static_cast<uint32_t>(gate));
+    const QuestRecord& q = questAt(0, static_cast<uint32_t>(gate));
     EXPECT_EQ(QuestScriptTable::getClientId(q, 0), 2);
     EXPECT_STREQ(QuestScriptTable::getClientText(q, 0), "Warden Brannoch sent you north.");
     EXPECT_STREQ(QuestScriptTable::getValueText(q, 0), "Wolves held back at the gate: %d");

@@ -26,6 +26,7 @@
 #include "tools/databuild/minimap_pictures.h"
 #include "tools/databuild/quest_demo.h"
 #include "tools/databuild/steps.h"
+#include "tests/client/data/quest_record_at.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(DemoMinimap, TheScenarioCarriesTheDemoQuestsStepByStep) {
     ASSERT_EQ(g_questTables[0].count(), quests.size());
     EXPECT_EQ(g_questTables[1].count(), databuild::demoSecondQuests().size());
     for (size_t i = 0; i < quests.size(); ++i) {
-        const QuestRecord& q = *g_questTables[0].record(static_cast<uint32_t>(i));
+        const QuestRecord& q = questAt(0, static_cast<uint32_t>(i));
         SCOPED_TRACE(quests[i].name);
         EXPECT_EQ(q.name(), quests[i].name);
         EXPECT_EQ(q.kind(), quests[i].kind);
