@@ -222,6 +222,7 @@ int CCountPopup::open(int x, int y, int callerA, const ItemInstance* item, int k
         const char* name = m_bHasItem ? templateName(m_item) : "";
         const int nameWidth = m_pText ? m_pText->GetWidth(name) : 0;
         const bool twoLines = nameWidth > priceWidth;
+        m_bNameTwoLines = twoLines ? 1 : 0;
         m_iNameWidth = twoLines ? std::max(priceWidth, nameWidth / 2 + 4) : priceWidth;
         const int height = 109 + (twoLines ? 15 : 0);
         m_frame[0] = m_iX;
@@ -403,8 +404,9 @@ void CCountPopup::draw() {
 void CCountPopup::drawNameLines(int x, int y) {
     if (!m_bHasItem || !m_pText) return;
     const char* name = templateName(m_item);
-    const int width = m_pText->GetWidth(name);
-    if (width <= m_iNameWidth - 44) {
+    // The name goes on two lines exactly when the frame was sized for two: a split the frame
+    // has no room for would put the second line over the price.
+    if (!m_bNameTwoLines) {
         m_pText->Print(x, y, kWhite, "%s", name);
         return;
     }
@@ -444,6 +446,7 @@ void resetCountPopup() {
     s_countPopup.m_iMaximum = 0;
     s_countPopup.m_iKind = 0;
     s_countPopup.m_bHasItem = 0;
+    s_countPopup.m_bNameTwoLines = 0;
     s_countPopup.m_pBox = nullptr;
     s_countPopup.m_iBoxIndex = 0;
     s_countPopup.m_shopUnitPriceLimit = INT64_MAX;

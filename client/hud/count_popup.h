@@ -63,6 +63,7 @@ public:
     ItemInstance m_item{};
     int32_t m_bHasItem = 0;
     int32_t m_iNameWidth = 0;
+    int32_t m_bNameTwoLines = 0;  // kind 12: the frame was sized for a name on two lines
     int32_t m_iCallerA = 0, m_iCallerB = 0;
     int32_t m_iAmount = 1;
     int32_t m_iMaximum = 0;

@@ -85,9 +85,12 @@ void drawLabel(const GroundItem& g, const TextRect& r, bool hovered) {
     const int cx = (r.left + r.right) / 2;
     if (hovered) {
         s_frameBox2.DrawFrame(r, static_cast<uint16_t>(s_packPixel(255, 255, 255)), 32, 0, 0);
-        const int32_t blink = t.m_bBlink;
+        const int32_t blink = t.m_bBlink, colourTags = t.m_bColourTags;
         t.m_bBlink = 1;
+        // Black on the white box: the label's own colour (white for a common item) would hide it.
+        t.m_bColourTags = 0;
         t.PrintCenter(cx, r.top + kTextTop, kBlackText, "<b>%s<b>", text);
+        t.m_bColourTags = colourTags;
         t.m_bBlink = blink;
     } else {
         s_frameBox.DrawFrame(r, static_cast<uint16_t>(s_packPixel(0, 0, 0)), 32, 0, 0);

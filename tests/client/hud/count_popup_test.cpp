@@ -282,6 +282,39 @@ TEST_F(CountPopupTest, AnOpenPopupHoldsTheMouseAndCountsAsAnOpenWindow) {
     EXPECT_EQ(isAnyWindowOpen(), 0);
 }
 
+// The personal shop's price popup sizes its frame for a name on one line or two, and draws
+// the name the same way: a name that fits the frame stays on one line, above the price.
+TEST_F(CountPopupTest, AShopPriceNameThatFitsTheFrameStaysOnOneLine) {
+    testkit::useCellFontSlots();
+    cTEXT text;
+    text.SetFont(0, 1);
+    resetCountPopup();
+    buildCountPopup(&text, window);
+    constexpr uint16_t kNamed = 13;
+    testkit::TemplateSpec form;
+    form.id = kNamed;
+    form.name = "Lamp oil jars";
+    form.maxStack = 200;
+    itemTemplateTable()[kNamed] = testkit::itemTemplate(form);
+    g_itemTemplateCount = kNamed + 1;
+    const int nameWidth = text.GetWidth("Lamp oil jars");
+    const ItemInstance item = stack(kNamed, 1);
+    s_countPopup.open(400, 240, 0, &item, kCountShopPriceKind, 0, 0, nullptr, nullptr);
+    const int frameWidth = s_countPopup.m_frame[2] - s_countPopup.m_frame[0];
+    // A name a little narrower than the frame, with the frame at its least width.
+    ASSERT_LE(nameWidth, frameWidth);
+    ASSERT_GT(nameWidth, frameWidth - 44);
+    EXPECT_EQ(s_countPopup.m_frame[3] - s_countPopup.m_frame[1], 109) << "the frame holds one name line";
+
+    surface->clear();
+    s_countPopup.draw();
+    const uint16_t white = testkit::uiPixel(0xFFFFFF);
+    const int nameX = s_countPopup.m_frame[0] + 40, nameY = s_countPopup.m_frame[1] + 30;
+    EXPECT_GT(surface->count(nameX, nameY, nameX + nameWidth, nameY + 13, white), 0) << "the name's line";
+    EXPECT_EQ(surface->count(nameX, nameY + 15, nameX + nameWidth, nameY + 28, white), 0)
+        << "no second name line over the price";
+}
+
 TEST(CountPopupText, DigitGroups) {
     const std::pair<int64_t, const char*> cases[] = {{0, "0"},           {999, "999"},       {1000, "1,000"},
                                                      {1234567, "1,234,567"}, {-1234, "-1,234"},

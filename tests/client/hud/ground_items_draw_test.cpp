@@ -16,8 +16,12 @@
 #include "client/field/view_globals.h"
 #include "client/hud/drop_clean_profiles.h"
 #include "client/hud/ground_items.h"
+#include "client/hud/hud_bar_draw.h"
 #include "client/state/config_record.h"
 #include "client/state/ground_items.h"
+#include "engine/display/input_device.h"
+#include "engine/ui/text.h"
+#include "platform/clock.h"
 #include "testkit/data_writers.h"
 #include "testkit/effect_sprites.h"
 #include "testkit/rle_builder.h"
@@ -68,6 +72,8 @@ protected:
     }
     void TearDown() override {
         if (HasFailure()) surface.savePng("ground_items_draw");
+        plat::useSystemClock();
+        s_mousePos = {0, 0};
         s_etcAnim.Release();
         resetDropCleanProfiles();
         setGroundItemTextWidth(nullptr);
@@ -177,6 +183,28 @@ TEST_F(GroundItemsDraw, TheHoveredItemsLoneLabelKeepsTheWidthMeasuredOnce) {
     // Row 100 / 19 x 19 - 9 = 86: the box fills 86..103, edges included.
     EXPECT_EQ(whiteInRow(87), w + 1);
     EXPECT_EQ(whiteInRow(87, 100 - w / 2, 100 - w / 2 + w + 1), w + 1);
+}
+
+// The hovered label is a white box with black text: the label's own colour tag (white for a
+// common item) does not turn the name white on the white box.
+TEST_F(GroundItemsDraw, TheHoveredLabelsNameIsBlackOnItsWhiteBox) {
+    GroundItemList& l = s_groundItems;
+    l.addItem(item(7, kArrow, 100, 100));
+    ASSERT_NE(std::strstr(groundItemLabelText(l.slots[7]), "<c:WHITE>"), nullptr);
+    s_clientConfig.flags = kConfigGroundLabels;
+    updateGroundItemLabels();
+    s_mousePos = {100, 95};
+    ASSERT_EQ(pickGroundItem(100, 95, 1), 1);
+    ASSERT_EQ(l.hovered, 7);
+    // In the shown half of the blink.
+    plat::useManualClock(0);
+    plat::advanceManualClock(static_cast<uint64_t>(hudText().m_iBlinkOff) * 1000);
+    surface.clear(kBackground);
+    drawGroundItemLabels(0, 0);
+    const int w = labelWidth(l.slots[7]);
+    // Row 86: the box fills 86..103; the name's pixels lie inside it.
+    EXPECT_GT(surface.count(100 - w / 2, 87, 100 - w / 2 + w, 103, testkit::uiPixel(0x000000)), 0)
+        << "the name shows on the white box";
 }
 
 }  // namespace
