@@ -221,10 +221,7 @@ int SkillRef::getMpCost() const {
     return r ? r->u16(72) + level * r->u16(74) : 0;
 }
 
-int SkillRef::hasMpFor(int mp) const {
-    const SkillRecord* r = recordOf(*this);
-    return r && mp >= r->u16(72) + level * r->u16(74);
-}
+int SkillRef::hasMpFor(int mp) const { return recordOf(*this) && mp >= getMpCost(); }
 
 int SkillRef::hasTierFor(int tier) const {
     const SkillRecord* r = recordOf(*this);

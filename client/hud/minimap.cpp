@@ -263,8 +263,9 @@ void carryLargeView() {
 void placeQuestRows() {
     const MinimapState& m = state();
     TrackedQuestState& t = s_trackedQuests;
-    const int w = std::max(s_interfaceSprite.getFrameWidth(17), kQuestRowWidth);
-    const int h = std::max(s_interfaceSprite.getFrameHeight(17), kQuestRowHeight);
+    // Without frame 17 (a set that lacks it) the rows keep a size of their own.
+    const int w = s_interfaceSprite.getFrameWidth(17) > 0 ? s_interfaceSprite.getFrameWidth(17) : kQuestRowWidth;
+    const int h = s_interfaceSprite.getFrameHeight(17) > 0 ? s_interfaceSprite.getFrameHeight(17) : kQuestRowHeight;
     const int headerH = std::max(s_interfaceSprite.getFrameHeight(27), h);
     int right = m.frameRect.x1, top = m.frameRect.y1 + 2;
     if (s_field.hasMinimapImage()) {

@@ -165,7 +165,9 @@ void drawTrackedQuestDetail(int row, int x, int y) {
     cTEXT* tx = text();
     const std::string detail = trackedQuestDetailText(row);
     if (!tx || detail.empty()) return;
-    const int width = std::max(s_interfaceSprite.getFrameWidth(17), 150) - 10;
+    // As wide as a row (frame 17, else the rows' own 150) less 10.
+    const int rowWidth = s_interfaceSprite.getFrameWidth(17);
+    const int width = (rowWidth > 0 ? rowWidth : 150) - 10;
     const int height = textHeight(tx, width, detail);
     // Beside the row, on its left.
     const int x0 = std::max(x - width - 12, 0), y0 = y;

@@ -204,6 +204,24 @@ TEST_F(MinimapUpdateTest, TheQuestListTakesTheMouseWhileShown) {
     s_minimapHooks = MinimapHooks{};
 }
 
+// The tracked-quest rows take the size of frame 17 of the interface set, also when it is
+// smaller than the rows' own size for a set that lacks it.
+TEST_F(MinimapUpdateTest, TheQuestRowsTakeTheSizeOfTheirFrame) {
+    testkit::TempDir dir;
+    std::vector<testkit::SolidFrame> frames(18, testkit::SolidFrame{4, 4, 0x7fff});
+    frames[17] = {120, 14, 0x7fff};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+    resetMinimap();
+    layoutMinimap();
+    const TrackedQuestState& t = s_trackedQuests;
+    for (int i = 0; i <= kTrackedQuestRows; ++i) {
+        EXPECT_EQ(t.rows[i].x1 - t.rows[i].x0 + 1, 120) << "row " << i;
+        EXPECT_EQ(t.rows[i].y1 - t.rows[i].y0 + 1, 14) << "row " << i;
+    }
+    EXPECT_EQ(t.header.x1 - t.header.x0 + 1, 120);
+    s_interfaceSprite.Release();
+}
+
 TEST_F(MinimapUpdateTest, APressOnTheMapWalksWhileTheButtonStaysDown) {
     testkit::TempDir dir;
     const std::vector<uint16_t> pixels(40 * 20, 0x1234);
