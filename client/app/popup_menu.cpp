@@ -192,7 +192,7 @@ void mapNotice() {
 
 // A single item is dropped at once, without the count popup's checks: a special or flag-27
 // item whose count byte is 0 is still one item. A stack asks how many first, and the answer
-// drops them (pollMenuDropCount).
+// drops them (the inventory's update takes every count popup result, open or closed).
 void dropMenuItem(uint16_t slot, const ItemInstance& item) {
     s_hero.setPendingDrop(slot);
     if (CCountPopup::itemMaximum(item) <= 1) {
@@ -346,18 +346,7 @@ enum : int { kMenuPressNone, kMenuPressHeld, kMenuPressLetGo };
 int s_menuPress = kMenuPressNone;
 }  // namespace
 
-void pollMenuDropCount() {
-    // The open inventory takes every count popup result itself; a second poll in one frame
-    // would feed the popup the same input twice.
-    if (isInventoryOpen()) return;
-    if (!s_countPopup.isOpen() || s_countPopup.m_iKind != kCountDropKind) return;
-    const int result = s_countPopup.update();
-    if (result == kCountDropKind) s_hero.confirmDrop(static_cast<uint32_t>(s_countPopup.m_iAmount));
-    else if (result != 0) s_hero.clearPendingDrop();
-}
-
 void handlePopupMenuChoice() {
-    pollMenuDropCount();
     if (!s_popupMenu.m_bOpen) {
         // The press that took an entry (or closed the menu) stays the menu's until it is let
         // go: the world sees neither the held button nor the release as its own.

@@ -141,6 +141,8 @@ int storage2CellY(int cell) { return s_storage2Panel.y0 + 76 + kCellPitchY * (ce
 void openStorage2(const uint8_t* entryBytes, uint16_t listId, int count) {
     // A new list for the open panel replaces the old one: the panel's own close would end the
     // list just received (and tell the server so).
+    // The inventory beside the list shows the hero's own bag and gold.
+    pointInventoryViewsAtHero();
     startPanelOpen();
     if (s_currentPanel != kPanelStorage2) closeCurrentPanel();
     s_exchangeList.set(entryBytes, count, listId);

@@ -9,6 +9,7 @@
 #include "client/app/scene_answers.h"
 #include "client/hero/item_use.h"
 #include "client/hud/count_popup.h"
+#include "client/panels/inventory_panel.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "platform/input.h"
@@ -96,8 +97,13 @@ TEST_F(DemoItemUse, MenuDropOfAStackAsksHowManyThenDropsThem) {
     ASSERT_TRUE(s_countPopup.isOpen()) << "seven tonics: how many";
     EXPECT_EQ(s_countPopup.m_iMaximum, 7);
     s_countPopup.m_iAmount = 4;
+    // The inventory is closed; its per-frame update still takes the popup's answer, and the
+    // menu's own step leaves the popup alone (one update a frame).
+    ASSERT_FALSE(isInventoryOpen());
     s_keyPressed[plat::kKeyReturn] = 1;
     handlePopupMenuChoice();
+    EXPECT_TRUE(s_countPopup.isOpen()) << "the menu's step does not answer the popup";
+    updateInventory();
     s_keyPressed[plat::kKeyReturn] = 0;
     EXPECT_FALSE(s_countPopup.isOpen());
     ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1034) == 1; }));
