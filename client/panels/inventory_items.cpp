@@ -115,10 +115,9 @@ int cellAt(int count, int x, int y, RectOf rectOf) {
     return -1;
 }
 
-// A bag slot whose item the trade offers counts as a source only while part of the stack is
-// left; one in the personal shop never does; the upgrade shop's chosen cells never do.
-bool isPickableBagSlot(int slot) {
-    if (isUpgradeShopSlotChosen(slot)) return false;
+// A bag or equipment slot whose item the trade offers counts as a source only while part of
+// the stack is left; one in the personal shop never does.
+bool isPickableSlot(int slot) {
     if (s_tradeData.active && s_tradeData.hasOwnSlot(static_cast<uint16_t>(slot))) {
         const ItemInstance* item = s_hero.getItem(slot);
         if (!item || offeredCountOfSlot(static_cast<uint16_t>(slot)) >= item->count()) return false;
@@ -126,6 +125,9 @@ bool isPickableBagSlot(int slot) {
     if (panelOpen(kPanelPersonalShop) && isItemOffered(slot)) return false;
     return true;
 }
+
+// The upgrade shop's chosen cells are no source either.
+bool isPickableBagSlot(int slot) { return !isUpgradeShopSlotChosen(slot) && isPickableSlot(slot); }
 
 // The item of a slot as the panel shows it: during a storage visit the bag and equipment
 // are the storage's copies, which the moves change before the hero's own do.
@@ -429,7 +431,7 @@ uint16_t hitTestEquipSlot(int occupiedOnly) {
         if (i == kWeaponIndex && (s_hero.m_pendingFlags & kPendingWeaponBusy)) return kNoItemSlot;
         if (i == kOffHandIndex && (s_hero.m_pendingFlags & kPendingOffHandBusy)) return kNoItemSlot;
         const int slot = kFirstEquipSlot + i;
-        if (panelOpen(kPanelPersonalShop) && isItemOffered(slot)) return kNoItemSlot;
+        if (!isPickableSlot(slot)) return kNoItemSlot;
         if (occupiedOnly && !heldItem(slot)) return kNoItemSlot;
         anchorOn(moved(r, -4));
         return static_cast<uint16_t>(i);

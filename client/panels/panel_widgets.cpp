@@ -1,6 +1,7 @@
 #include "client/panels/panel_widgets.h"
 
 #include "client/panels/inventory_panel.h"
+#include "client/panels/select_list.h"
 
 #include "client/data/sprite_registry.h"
 #include "client/field/hover_state.h"
@@ -63,6 +64,7 @@ void initPanelWidgets() {
     s_checkButtons.Release();
     s_checkButtons.Init(&s_interfaceSprite, 20, 2, 0, 0);
     initInventoryWidgets();
+    initSelectListButtons();
 }
 
 void releasePanelWidgets() {

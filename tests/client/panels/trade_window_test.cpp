@@ -8,12 +8,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor_manager.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hud/hud_bar.h"
 #include "client/hud/count_popup.h"
 #include "client/net/messages/trade_storage_messages.h"
 #include "client/panels/inventory_items.h"
@@ -171,6 +173,51 @@ TEST_F(TradeWindowTest, TheHerosMovesLeaveAnOfferedSlotAlone) {
     // Once the trade ends the slot is the hero's to move again.
     s_tradeData.clear();
     EXPECT_EQ(s_hero.getItem(0, 0, 0), &s_hero.m_bag[0]);
+}
+
+// While offered, a worn piece or a whole stack is no drag source and shows no tooltip; a stack
+// offered in part still is.
+TEST_F(TradeWindowTest, OfferedSlotsAreNoDragSourceUnlessPartOfTheStackIsLeft) {
+    s_hero.m_equip[0] = item(kBlade, 1, 72);
+    s_hero.m_bag[1] = item(kOre, 10, 71);
+    s_hero.m_bag[2] = item(kOre, 10, 73);
+    openTrade();
+    offerTradeItem(100);
+    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 1; }));
+    offerTradeItem(1);
+    s_countPopup.close();
+    tradePopupResult(4, 6);
+    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 2; }));
+    offerTradeItem(2);
+    s_countPopup.close();
+    tradePopupResult(4, 10);
+    ASSERT_TRUE(until([] { return s_tradeData.ownEntryCount() == 3; }));
+    ASSERT_EQ(isItemOffered(100), 1);
+    s_hoverOwner = kHoverNone;
+    int ox = 0, oy = 0;
+    inventoryItemsOrigin(ox, oy);
+    const auto centre = [](const ItemRect& r) { return std::pair<int, int>{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; };
+    const struct {
+        const char* what;
+        std::pair<int, int> at;
+        uint16_t bag, equipment;
+    } cases[] = {
+        {"worn piece offered", centre(equipSlotRect(ox, oy, 0)), kInventoryNoSlot, kInventoryNoSlot},
+        {"stack offered in part", centre(bagCellRect(ox, oy, 1)), 1, kInventoryNoSlot},
+        {"stack offered whole", centre(bagCellRect(ox, oy, 2)), kInventoryNoSlot, kInventoryNoSlot},
+    };
+    for (const auto& c : cases) {
+        s_mousePos = {c.at.first, c.at.second};
+        s_leftDown = s_dragDone = s_leftPressed = 0;
+        updateInventoryHover();
+        EXPECT_EQ(s_hoveredInventorySlot, c.bag) << c.what;
+        EXPECT_EQ(s_hoveredEquipSlot, c.equipment) << c.what;
+        s_leftDown = s_dragDone = 1;
+        updateInventoryItems(1);
+        EXPECT_EQ(s_draggedItemSlot, c.bag) << c.what;
+        s_draggedItemSlot = s_hoveredInventorySlot = s_hoveredEquipSlot = kInventoryNoSlot;
+        s_hoverOwner = kHoverNone;
+    }
 }
 
 TEST_F(TradeWindowTest, TheInvitationAsksUnlessAWindowIsOpen) {
