@@ -12,6 +12,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
@@ -66,6 +67,8 @@ bool groupOpen(int g) { return s_hero.m_userData.m_bGroupOpen[g] != 0; }
 
 FriendRow s_rows[kMaxRows];
 int s_rowCount = 0;
+// The pop-up comes with a right click: the release over the row the press began on.
+ClickTracker s_rightClicks;
 
 void setPanelRectFromFrames() {
     setPanelRect(s_friendList.m_x, topY(), s_screenWidth, s_friendList.m_y + h7());
@@ -144,8 +147,8 @@ void runButton(int id) {
                 const char* tail = messageText(kTextAddCommandTail);
                 if (!command) command = "";
                 std::snprintf(line, sizeof line, "@%s %s", command, tail ? tail : "");
-                // The name part is selected: typing the friend's name replaces it.
-                putPanelChatLine(line, 2 + static_cast<int>(std::strlen(command)));
+                // The command word and its blank are selected, as the party window's notice line.
+                putPanelChatLine(line, 1, 2 + static_cast<int>(std::strlen(command)));
                 break;
             }
             copyTextDbcs(s_sceneContext.targetName, selected, sizeof s_sceneContext.targetName);
@@ -181,15 +184,16 @@ void hitTestRows() {
     });
 }
 
-const FriendRow* rowUnderMouse() {
+// The index in s_rows of the row under the mouse, -1 none.
+int rowUnderMouse() {
     const FriendListWindow& w = s_friendList;
     for (int r = 0; r < s_rowCount; ++r) {
         const FriendRow& row = s_rows[r];
         if (row.friendIndex == kNoFriend ? row.group == w.m_hoverGroup && w.m_hoverFriend == kNoFriend
                                          : row.friendIndex == w.m_hoverFriend)
-            return &row;
+            return r;
     }
-    return nullptr;
+    return -1;
 }
 
 }  // namespace
@@ -258,6 +262,7 @@ void closeFriendList() {
     s_hoverOwner = kHoverNone;
     s_hudButtons.SetCheck(kHudFriendButton, 0);
     s_panelButtons.Reset();
+    s_rightClicks.forget();
 }
 
 void refreshFriendList() {
@@ -346,9 +351,8 @@ void updateFriendList() {
             refreshFriendList();
         }
     }
-    if ((s_hoverOwner == kHoverNone || s_hoverOwner == kOwnerPanel) && s_rightPressed) {
-        if (const FriendRow* row = rowUnderMouse()) openPopup(*row);
-    }
+    const int clicked = s_rightClicks.update(rowUnderMouse(), s_rightPressed, s_rightDown);
+    if ((s_hoverOwner == kHoverNone || s_hoverOwner == kOwnerPanel) && clicked >= 0) openPopup(s_rows[clicked]);
 }
 
 void installFriendList() {
@@ -359,4 +363,5 @@ void installFriendList() {
 void resetFriendList() {
     s_friendList = FriendListWindow{};
     s_rowCount = 0;
+    s_rightClicks.forget();
 }

@@ -13,6 +13,7 @@
 #include "client/field/iso_geometry.h"
 #include "client/field/open_panel.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
 #include "client/panels/npc_shop.h"
@@ -35,6 +36,10 @@
 NpcDialog s_npcDialog;
 
 namespace {
+
+// An answer is clicked when the button comes up over the answer it went down on, wherever on
+// it; a box without answers takes the release anywhere (part 0).
+ClickTracker s_answerClicks;
 
 // Pictures of the window (interface2) and the bubble's tail (interface).
 constexpr int kFrameHeader = 136, kFrameTitleLeft = 137, kFrameTitleRight = 139, kFrameCornerTopLeft = 140,
@@ -459,6 +464,7 @@ void openNpcDialog(int actor, int value) {
     d.m_value = value;
     d.m_layoutHeight = -1;
     d.m_armed = 0;
+    s_answerClicks.forget();
     d.m_hoverChoice = -1;
     switch (d.m_kind) {
         case 1:
@@ -498,6 +504,7 @@ void resetNpcDialog() {
     d.m_layoutHeight = -1;
     d.m_hoverChoice = -1;
     d.m_armed = 0;
+    s_answerClicks.forget();
     d.m_onTop = d.m_shiftX = d.m_anchorX = 0;
 }
 
@@ -548,7 +555,7 @@ void updateNpcDialog() {
         return;
     }
     if (d.m_choiceCount == 0) {
-        if (d.m_armed && s_leftClick) closeNpcDialog();
+        if (s_answerClicks.update(0, s_leftPressed, s_leftDown) >= 0 && d.m_armed) closeNpcDialog();
         return;
     }
     d.m_hoverChoice = -1;
@@ -556,7 +563,8 @@ void updateNpcDialog() {
         const NpcDialogRect r = answerRect(d, i);
         if (answerVisible(d, r) && pointIn(r, mx, my)) d.m_hoverChoice = i;
     }
-    if (d.m_armed && s_leftClick && d.m_hoverChoice >= 0) sendNpcDialogChoice(d.m_hoverChoice);
+    const int clicked = s_answerClicks.update(d.m_hoverChoice, s_leftPressed, s_leftDown);
+    if (d.m_armed && clicked >= 0) sendNpcDialogChoice(clicked);
     if (isChatInputOpen()) return;
     for (int k = 0; k < 9; ++k)
         if (s_keyPressed[kKeyDigit1 + k] && k < d.m_choiceCount) sendNpcDialogChoice(k);

@@ -18,6 +18,7 @@
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
+#include "client/panels/panel_chat_line.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_texts.h"
 #include "client/panels/party_info.h"
@@ -192,11 +193,8 @@ void openNoticeCommand() {
     const char* tail = messageText(kTextNoticeTail);
     char line[128];
     std::snprintf(line, sizeof line, "@%s %s", command ? command : "", tail ? tail : "");
-    if (!isChatInputOpen()) openChatInput(0, -1);
-    setChatInputText(line);
     // The command word and its blank are selected, so the leader types over them or keeps them.
-    const int end = 1 + static_cast<int>(std::strlen(command ? command : "")) + 1;
-    if (s_chatEditMade) s_chatEdit.SetSel(0, 1, end);
+    putPanelChatLine(line, 1, 1 + static_cast<int>(std::strlen(command ? command : "")) + 1);
 }
 
 void clickOption(int option) {

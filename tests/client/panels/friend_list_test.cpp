@@ -1,6 +1,8 @@
 // The friend list (panel 7): its rows (groups that have friends, the friends of open groups,
 // nothing for a group past the ten), the buttons a list without friends disables, a click on
-// a group header folding it, and the right-click pop-up's entries for a friend and a group.
+// a group header folding it, the right-click pop-up's entries for a friend and a group (a
+// click: the release over the row the press began on), and the add command Add puts in the
+// chat line.
 #include "client/panels/friend_list.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hero/hero.h"
+#include "client/hud/chat_input.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
@@ -29,6 +32,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/hud/real_mouse.h"
 
 namespace {
 
@@ -91,13 +95,6 @@ protected:
         for (int i = 0; i < n; ++i) v.push_back({out[i].group, out[i].friendIndex});
         return v;
     }
-    static void click(int x, int y, bool right) {
-        s_mousePos = {x, y};
-        s_leftPressed = right ? 0 : 1;
-        s_rightPressed = right ? 1 : 0;
-        updateFriendList();
-        s_leftPressed = s_rightPressed = 0;
-    }
     // The row r's band: rows are 19 pixels apart from the window's top + 8.
     static bool enabled(int id) { return s_panelButtons.m_pEntries[s_panelButtons.FindIndex(id)].m_bEnabled; }
     static int rowY(int r) { return s_friendList.m_y + 8 + 19 * r + 4; }
@@ -134,16 +131,25 @@ TEST_F(FriendListTest, WithoutFriendsAskAndWhisperAreDisabledAndOpeningToggles) 
 }
 
 TEST_F(FriendListTest, AClickOnAGroupFoldsItAndARightClickOffersTheOtherGroups) {
+    hudtest::RealMouse hand(updateFriendList);
+    ASSERT_TRUE(hand.ok());
     addFriend(0, "Ann", 2, true);
     openFriendList();
     const int x = s_friendList.m_x + 40;
-    // The shut group shows its header only; a click opens it.
-    click(x, rowY(0), false);
+    // The shut group shows its header only; the press opens it.
+    hand.click(x, rowY(0));
     EXPECT_EQ(s_hero.m_userData.m_bGroupOpen[2], 1);
     EXPECT_EQ(rows().size(), 2u);
 
+    // The right press alone offers nothing, nor a release dragged off the row.
+    hand.press(x, rowY(1), 1);
+    EXPECT_EQ(s_popupMenu.m_iCount, 0);
+    hand.releaseAt(x, rowY(1) + 60, 1);
+    EXPECT_EQ(s_popupMenu.m_iCount, 0);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+
     // The friend's row: one entry for each of the nine other groups.
-    click(x, rowY(1), true);
+    hand.click(x, rowY(1), 1);
     ASSERT_EQ(s_popupMenu.m_iCount, 9);
     for (int i = 0, g = 0; i < 9; ++i, ++g) {
         if (g == 2) ++g;
@@ -156,10 +162,38 @@ TEST_F(FriendListTest, AClickOnAGroupFoldsItAndARightClickOffersTheOtherGroups) 
 
     // The group's row: the rename entry alone.
     s_hoverOwner = kHoverNone;
-    click(x, rowY(0), true);
+    hand.click(x, rowY(0), 1);
     ASSERT_EQ(s_popupMenu.m_iCount, 1);
     EXPECT_EQ(s_popupMenu.m_pItems[0].id, kPopupFriendGroupRename);
     EXPECT_STREQ(s_friendList.m_popupGroupName, "G2");
+}
+
+// Add with no friend chosen puts the add command into the chat line with the command word and
+// its blank selected, the hint after them left to read.
+TEST_F(FriendListTest, AddWithoutAChoicePutsTheCommandWithItsWordSelected) {
+    hudtest::RealMouse hand(updateFriendList);
+    ASSERT_TRUE(hand.ok());
+    messages[1042] = const_cast<char*>("friend");
+    messages[1041] = const_cast<char*>("their name");
+    plat::WindowDesc d;
+    d.title = "chat";
+    d.clientWidth = 64;
+    d.clientHeight = 48;
+    d.proc = plat::defaultWindowProc;
+    const plat::WindowId chat = plat::createWindow(d);
+    ASSERT_NE(chat, 0u);
+    setUpChatInput(chat, nullptr);
+    openFriendList();
+    // Button 1 is the third from the right: 40 pixels wide, 2 apart, 6 from the edge.
+    const int x = s_friendList.m_x + kPanelW - 46 - 2 * 42 + 10, y = s_friendList.m_y + kPanelH - 29 + 5;
+    hand.click(x, y);
+    ASSERT_TRUE(isChatInputOpen());
+    EXPECT_STREQ(chatInputText(), "@friend their name");
+    const cEDITBOX* box = s_chatEdit.Box(0);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Caret(), 8) << "the selection ends after the command word and its blank";
+    releaseChatInput();
+    plat::destroyWindow(chat);
 }
 
 // The selected friend's line lies on the list highlight, RGB (60, 100, 200) half-blended over

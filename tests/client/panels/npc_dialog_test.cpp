@@ -26,6 +26,7 @@
 #include "engine/render/primitives.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/scroll_bar.h"
+#include "tests/client/hud/real_mouse.h"
 #include "testkit/npc_shop_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
@@ -262,6 +263,29 @@ TEST_F(NpcDialogTest, AClickNeedsTheButtonToGoDownAfterTheBoxOpened) {
     frame(-1, true, r.left + 2, r.top + 2);
     EXPECT_EQ(lastChoice(1), (Frame{14, 0, 0x40, 0x10, 0, 0, kNpc, 0, 77, 0, 1, 0, 12, 0}));
     EXPECT_EQ(choicesSent(), 1);
+}
+
+// An answer is clicked by the release over the answer the press began on, wherever on it: a
+// hand that moves a pixel still answers; a press dragged to the next answer answers nothing.
+TEST_F(NpcDialogTest, AnAnswerIsClickedByTheReleaseOverItsPress) {
+    hudtest::RealMouse hand([] {
+        drawNpcDialog();
+        updateNpcDialog();
+    });
+    ASSERT_TRUE(hand.ok());
+    talk(3, "Where to?", {"North", "South"}, 12);
+    hand.frame();
+    const NpcDialogRect a = s_npcDialog.m_choiceRects[0], b = s_npcDialog.m_choiceRects[1];
+    hand.click(a.left + 4, a.top + 2, b.left + 4, b.top + 2);
+    pumpRounds(server, 10);
+    EXPECT_EQ(choicesSent(), 0);
+    hand.click(b.left + 4, b.top + 2, b.left + 6, b.top + 3);
+    EXPECT_EQ(lastChoice(1), (Frame{14, 0, 0x40, 0x10, 0, 0, kNpc, 0, 77, 0, 1, 0, 12, 0}));
+    // Without answers the release closes the box wherever it comes.
+    talk(0, "Just news.", {});
+    hand.frame();
+    hand.click(5, 5, 9, 7);
+    EXPECT_FALSE(isNpcDialogShown());
 }
 
 TEST_F(NpcDialogTest, WhatClosesTheBox) {
