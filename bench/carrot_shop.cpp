@@ -80,11 +80,12 @@ struct CarrotShopFrame : PanelBenchFrame {
         openCarrotShop(5000);
         for (int i = 0; i < kCarrotCartSize; ++i) addToCarrotCart({0, i});
         // The drop-down: a search with results, shown.
-        // The drop-down as a typed search leaves it; the bench's edit box (no window) is set
-        // aside so the frame's update keeps the results.
+        // The drop-down as a typed search leaves it: the typed text and its results; the
+        // bench's edit box (no window) is set aside, and the frame's update keeps the text.
         s_carrotShop.searchBox.Release();
         s_carrotShop.searchBoxCreated = 0;
-        takeCarrotSearchText("good number 1");
+        std::snprintf(s_carrotShop.typedText, sizeof s_carrotShop.typedText, "%s", "good number 1");
+        takeCarrotSearchText(s_carrotShop.typedText);
         s_mousePos = {s_carrotShop.cardRects[4][4][0] + 20, s_carrotShop.cardRects[4][4][1] + 20};
         updateCarrotShop();
     }
