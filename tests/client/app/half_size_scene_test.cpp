@@ -1,13 +1,18 @@
 // The half-size view as a whole: one scene on a map drawn at half size, its camera placed by
 // the follow camera far from the map's corner, with a standing creature, a corpse, a portal
 // with its rings and a marker, a ground item and its label, a firework, a sprite of each of
-// the three pools, a chest, a building and a ground placement. The play view's world draw puts
-// each where the view puts its map point (worldToScreenX/Y), and the pickers take the actors,
-// the corpse, the marker, the chest and the ground item where they are drawn; the relevance
-// box covers the map the screen shows, and a server pan keeps the same places.
+// the three pools, a chest, a building, a ground placement, a standing and a flat trap, a sign
+// with its title, a player's plate, a speech bubble, a damage number and the map's snow. The
+// play view's world draw puts each where the view puts its map point (worldToScreenX/Y), the
+// texts at their offsets from it, and the pickers take the actors, the corpse, the marker,
+// the chest, the ground item, the traps and the sign where they are drawn; the snow moves as
+// the map points do, the relevance box covers the map the screen shows, and a server pan
+// keeps the same places.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -17,10 +22,15 @@
 #include "client/app/client_config.h"
 #include "client/app/play_frame.h"
 #include "client/data/item_model.h"
+#include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
+#include "client/field/actor_set.h"
 #include "client/field/chest_list.h"
+#include "client/field/effect_manager.h"
+#include "client/field/field_list_sprites.h"
+#include "client/field/field_object_list.h"
 #include "client/field/field_objects.h"
 #include "client/field/field_map.h"
 #include "client/field/firework_show.h"
@@ -29,12 +39,15 @@
 #include "client/field/map_object_draw.h"
 #include "client/field/map_objects.h"
 #include "client/field/sprite_effect_pool.h"
+#include "client/field/trap_list.h"
 #include "client/field/view_globals.h"
+#include "client/field/weather.h"
 #include "client/field/world_draw.h"
 #include "client/hero/hero.h"
 #include "client/hud/drop_clean_profiles.h"
 #include "client/hud/ground_items.h"
 #include "client/state/config_record.h"
+#include "client/state/game_mode_state.h"
 #include "client/state/ground_items.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
@@ -43,6 +56,7 @@
 #include "engine/core/text_log.h"
 #include "engine/display/input_device.h"
 #include "engine/render/render_target.h"
+#include "engine/ui/tooltip.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "testkit/actor_fixtures.h"
@@ -55,6 +69,7 @@
 #include "testkit/sprite_effect_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
+#include "testkit/ui_surface.h"
 #include "tests/client/hero/item_fixtures.h"
 
 namespace {
@@ -80,6 +95,17 @@ constexpr int kBuildingCol = 60, kBuildingRow = 86;
 constexpr Place kBuildingAt{kBuildingCol * 64 + 32, kBuildingRow * 32 + 16};
 constexpr uint16_t kChestColour = 0x3C0F, kBuildingColour = 0x0210, kPlacementColour = 0x2108;
 constexpr uint16_t kSortedPoolEffect = 13, kUpperPoolEffect = 14, kSortedPool = 0x1CE7, kUpperPool = 0x5294;
+// A standing trap and one lying flat, of the hero's own side; a sign of kind 4 (its title 7
+// right of its foot) with its own title; a player whose plate shows, one who speaks, and a
+// damage number on the creature.
+constexpr Place kTrapAt{3720, 3000}, kFlatTrapAt{3740, 2780}, kSignAt{4180, 3142}, kNamedAt{3760, 2980},
+    kSpeakerAt{4000, 3200};
+constexpr uint16_t kStandingTrapSkill = 201, kFlatTrapSkill = 202, kTrapEffect = 15, kFlatTrapEffect = 16;
+constexpr uint16_t kSignEffect = 17, kSignKind = 4;
+constexpr uint16_t kTrap = 0x0C63, kFlatTrap = 0x35AD, kSign = 0x2529;
+constexpr uint16_t kTitle565 = 0x841F, kTitle = 0x421F;  // (16, 32, 31) in 5-6-5, (16, 16, 31) in 5-5-5
+constexpr uint16_t kNamed = 22, kSpeaker = 23;
+constexpr uint16_t kBubbleCorner = 0x6B5A, kBubbleBand = 0x3A52, kNumber = 0x5EF7;
 
 // An object image of one colour, w x h with its anchor at (ox, oy), upright.
 testkit::Bytes solidObject(int w, int h, int ox, int oy, uint16_t colour) {
@@ -123,7 +149,7 @@ protected:
         creatureBody.reset();
         resetAll();
         setRenderTarget(nullptr, 0, 0);
-        resetRenderer();
+        testkit::resetUiState();
         plat::useSystemClock();
     }
     void resetAll() {
@@ -147,6 +173,14 @@ protected:
         resetField();
         s_itemFieldShapeSprite.Release();
         s_arcaSprite.Release();
+        s_hitTextSprite.Release();
+        s_rainAnims[0].Release();
+        resetGameModeState();
+        resetFrameBox();
+        resetTrapInstances();
+        resetFieldObjects();
+        s_effectManager.reset();
+        resetSkillTable();
         setDropCleanFolder(dir.path() + "/DC");
     }
 
@@ -248,6 +282,71 @@ protected:
         o.placements[0] = {kPlacementAt.x, kPlacementAt.y, 0, 0};
         o.groundBands[0] = {0, 0};
         o.groundBands[1] = {1 << 20, 1};
+        // The hero knows a trap skill; two traps of its side, one standing, one flat.
+        s_hero.m_skills[0] = SkillRef{kStandingTrapSkill, 1};
+        for (const auto& [skill, sprite, colour, flat] :
+             {std::tuple{kStandingTrapSkill, kTrapEffect, kTrap, false}, std::tuple{kFlatTrapSkill, kFlatTrapEffect, kFlatTrap, true}}) {
+            SkillRecord& r = skillRecords()[skill];
+            SkillRecord::setDefaults(r);
+            writeI16LE(r.b, static_cast<int16_t>(skill));
+            writeU16LE(r.b + 196, 1);  // the trap key
+            writeU16LE(r.b + 1614, sprite);
+            writeU16LE(r.b + 1564, 100);
+            writeU32LE(r.b + 1680, flat ? 0x800000u : 0u);
+            effect(sprite, testkit::shapedEffectAnimation({{1, 64, 1, {}}}, colour));
+        }
+        for (const auto& [id, skill, place] :
+             {std::tuple{5, kStandingTrapSkill, kTrapAt}, std::tuple{6, kFlatTrapSkill, kFlatTrapAt}}) {
+            TrapInstance t;
+            t.id = static_cast<uint16_t>(id);
+            t.skillId = skill;
+            t.x = place.x;
+            t.y = place.y;
+            t.radius = 12;
+            t.bits = static_cast<uint16_t>(s_hero.m_side & 7);
+            ASSERT_EQ(s_trapInstances.addIndexedRecord(t), 1);
+        }
+        // A sign with its own title.
+        effect(kSignEffect + kSignKind, testkit::shapedEffectAnimation({{2, 64, 1, {}}}, kSign));
+        writeU16LE(s_effectSpriteTable.m_header + kSignSetSlot, kSignEffect);
+        s_fieldObjects.set({static_cast<uint16_t>(40 | kSignKind << 10), kTitle565,
+                            static_cast<uint16_t>(kFieldObjectNoOwner | kFieldObjectOwnTitle),
+                            static_cast<uint16_t>(kSignAt.x), static_cast<uint16_t>(kSignAt.y)},
+                           "Shop");
+        // A player whose plate shows and one who speaks, in the shared framed box.
+        for (const auto& [id, place] : {std::pair{kNamed, kNamedAt}, std::pair{kSpeaker, kSpeakerAt}}) {
+            cACTOR& a = body(id, place, 0);
+            a.m_wJob = a.m_wMotion = kCreatureBody;
+            a.m_wLevel = 30;
+            std::snprintf(a.m_szName, sizeof a.m_szName, "Ann");
+        }
+        s_actors[kSpeaker].m_wSpeechTimer = 50;
+        std::snprintf(s_actors[kSpeaker].m_szSpeech, sizeof s_actors[kSpeaker].m_szSpeech, "Hello");
+        ASSERT_TRUE(testkit::loadSolidSprite(frameSprite, dir.file("frame.sd"),
+                                             {{4, 4, kBubbleCorner}, {300, 3, kBubbleBand}, {3, 300, kBubbleBand}}));
+        TooltipDesc desc;
+        desc.leftTop = desc.rightTop = desc.leftBottom = desc.rightBottom = 0;
+        desc.topBorder = desc.bottomBorder = 1;
+        desc.leftBorder = desc.rightBorder = 2;
+        desc.sprite = &frameSprite;
+        ASSERT_EQ(s_frameBox.init(desc), 1);
+        s_actorManager.rebuildActiveList();
+        // A damage number of 7 on the creature's head: the hit-text frames n are 1 + n / 10
+        // wide and 8 high.
+        std::vector<testkit::SolidFrame> digits;
+        for (int n = 0; n < 100; ++n) digits.push_back({1 + n / 10, 8, kNumber});
+        ASSERT_EQ(testkit::loadSolidSprite(s_hitTextSprite, dir.file("hit_text.sd"), digits), 1);
+        numberId = s_actors[kCreature].showDamageNumber(kNoEffect, 700, 3);
+        ASSERT_NE(numberId, kNoEffect);
+    }
+    // The box of the pixels of a colour: left, top, right, bottom (inclusive); left > right
+    // when there is none.
+    std::vector<int> boxOf(uint16_t colour) const {
+        int l = kWidth, t = kHeight, r = -1, b = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (at(x, y) == colour) l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+        return {l, t, r, b};
     }
     void loadImage(ObjectImageBank& bank, int n, const testkit::Bytes& file) {
         const std::string name = "obj" + std::to_string(n) + (&bank == &s_field.objects.objectImages ? "b" : "p") + ".rso";
@@ -303,6 +402,8 @@ protected:
 
     testkit::TempDir dir;
     std::unique_ptr<testkit::InstalledBody> creatureBody;
+    cSPRITE frameSprite;
+    uint16_t numberId = kNoEffect;
     std::vector<uint16_t> screen = std::vector<uint16_t>(kWidth * kHeight, 0);
 };
 
@@ -346,6 +447,25 @@ TEST_F(HalfSizeScene, EveryKindIsDrawnWhereTheViewPutsItsMapPointAndPickedThere)
             EXPECT_TRUE(std::abs(d - 90) < 5 || std::abs(d - 300) < 5) << x << "," << y;
         }
     EXPECT_GT(sparks, 0);
+    // The traps, at half their scale.
+    for (const auto& [colour, place] : {std::pair{kTrap, kTrapAt}, std::pair{kFlatTrap, kFlatTrapAt}}) {
+        EXPECT_GT(near(colour, screenX(place), screenY(place), 4), 0) << colour;
+        EXPECT_EQ(near(colour, screenX(place), screenY(place), 4), everywhere(colour)) << colour;
+        EXPECT_LE(everywhere(colour), 16) << colour;
+    }
+    // The sign at its foot (its title below, with the other texts).
+    EXPECT_GT(near(kSign, screenX(kSignAt), screenY(kSignAt), 6), 0);
+    EXPECT_EQ(near(kSign, screenX(kSignAt), screenY(kSignAt), 6), everywhere(kSign));
+    // The damage number: one digit at 280 % (just spawned), centred on the creature, its
+    // anchor's height and 40 above it.
+    const EffectPoolEntry* number = s_effectManager.entry(numberId);
+    ASSERT_NE(number, nullptr);
+    const std::vector<int> digit = boxOf(kNumber);
+    ASSERT_LE(digit[0], digit[2]) << "the damage number";
+    const int digits = static_cast<int>(std::strlen(number->text));
+    ASSERT_GT(digits, 0);
+    EXPECT_EQ(digit[0], screenX(kCreatureAt) + number->x - digits * (280 * 8 / 100) / 2);
+    EXPECT_EQ(digit[1], screenY(kCreatureAt) + number->y + number->life - 122);
 
     // The pickers, the mouse on each drawn place.
     mouseAt(screenX(kCreatureAt), screenY(kCreatureAt) - 2);
@@ -367,6 +487,10 @@ TEST_F(HalfSizeScene, EveryKindIsDrawnWhereTheViewPutsItsMapPointAndPickedThere)
     mouseAt(screenX(kItemAt), screenY(kItemAt) - 1);
     EXPECT_EQ(pickGroundItem(s_worldMouseX, s_worldMouseY, 1), 1);
     EXPECT_EQ(s_groundItems.hovered, 7);
+    for (const auto& [id, place] : {std::pair{5, kTrapAt}, std::pair{6, kFlatTrapAt}}) {
+        mouseAt(screenX(place), screenY(place) - 1);
+        EXPECT_EQ(s_trapInstances.pickTrap(s_worldMouseX, s_worldMouseY), id);
+    }
 
     // With the labels shown, the hovered item's label is drawn centred over the item and is
     // hit at its ends.
@@ -394,6 +518,84 @@ TEST_F(HalfSizeScene, EveryKindIsDrawnWhereTheViewPutsItsMapPointAndPickedThere)
         for (const int y : {0, kHeight - 1}) {
             EXPECT_TRUE(isPointInRect(box, screenToWorldX(x), screenToWorldY(y))) << x << "," << y;
         }
+}
+
+// The texts the world draws over its places, with a font: the sign's title centred 7 right of
+// its foot and 94 above it, inside the box the mouse picks (87 either side, 108 to 80 above),
+// and picked there; the plate's name centred over the player's feet, its top the body's
+// scaled height and 20 above them; the speaker's bubble from 20 left of its feet, its bottom
+// 10 over the body's scaled height.
+TEST_F(HalfSizeScene, TheTitlesPlatesAndBubblesStandAtTheirOffsetsFromTheirMapPoints) {
+    testkit::useCellFontSlots();
+    buildScene();
+    s_actorManager.updateFollowCamera();
+    ASSERT_EQ(screenX(kHeroAt), 160);
+    // Another player's plate shows while the mouse is on it.
+    mouseAt(screenX(kNamedAt), screenY(kNamedAt) - 2);
+    s_actorManager.pickHoveredActor();
+    ASSERT_EQ(s_hoveredActor, kNamed);
+    drawWorldAndHud();
+    const std::vector<int> title = boxOf(kTitle);
+    const int titleX = screenX(kSignAt) + signOffset(kSignKind), titleY = screenY(kSignAt) - 94;
+    ASSERT_LE(title[0], title[2]) << "the sign's title";
+    EXPECT_NEAR((title[0] + title[2]) / 2, titleX, 2);
+    EXPECT_NEAR((title[1] + title[3]) / 2, titleY, 4);
+    EXPECT_GE(title[1], screenY(kSignAt) - 108);
+    EXPECT_LE(title[3], screenY(kSignAt) - 80);
+    cANM_BASE* set = s_actors[kNamed].getAnimationSet();
+    ASSERT_NE(set, nullptr);
+    const int plateTop = screenY(kNamedAt) - (getBodyHeight(set) * 50 / 100 + 20);
+    const std::vector<int> plateBox = [&] {
+        int l = kWidth, t = kHeight, r = -1, b = -1;
+        for (int y = plateTop; y < plateTop + 16; ++y)
+            for (int x = screenX(kNamedAt) - 40; x <= screenX(kNamedAt) + 40; ++x)
+                if (at(x, y) == kWhite) l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+        return std::vector<int>{l, t, r, b};
+    }();
+    ASSERT_LE(plateBox[0], plateBox[2]) << "the plate's name";
+    EXPECT_NEAR((plateBox[0] + plateBox[2]) / 2, screenX(kNamedAt), 2);
+    EXPECT_GE(plateBox[1], plateTop + 2);
+    mouseAt((title[0] + title[2]) / 2, (title[1] + title[3]) / 2);
+    s_fieldObjects.update(1);
+    EXPECT_EQ(s_fieldObjects.selectedFieldObject, 40);
+    const std::vector<int> bubble = boxOf(kBubbleCorner);
+    ASSERT_LE(bubble[0], bubble[2]) << "the speech bubble";
+    EXPECT_EQ(bubble[0], screenX(kSpeakerAt) - 20);
+    const int bubbleBottom = screenY(kSpeakerAt) - (getBodyHeight(set) * 50 / 100 + 10);
+    EXPECT_NEAR(bubble[3], bubbleBottom, 4);
+}
+
+// The map's snow: as the camera follows the hero, every flake moves on the screen as the map
+// points do (besides its own fall and drift), so it stays on the world.
+TEST_F(HalfSizeScene, TheSnowMovesWithTheMapPointsAsTheCameraFollows) {
+    constexpr uint16_t kFlake = 0x2D6B;
+    testkit::writeDataFile(dir.path(), "flake.ani", testkit::shapedEffectAnimation({{1, 64, 1, {}}}, kFlake, 4, 4));
+    ASSERT_EQ(s_rainAnims[0].Load((dir.path() + "/flake.ani").c_str(), 1), 1);
+    buildScene();
+    s_gameModeState.phase = kPhaseRun;
+    s_field.fieldReady = 1;
+    s_field.weatherBits = kWeatherSnow << 1;
+    ASSERT_EQ(mapWeatherKind(s_field.weatherBits), kWeatherSnow);
+    s_actorManager.updateFollowCamera();
+    drawWorldAndHud();
+    EXPECT_GT(everywhere(kFlake), 0);
+    const std::vector<cSnow> before(std::begin(s_field.snow), std::end(s_field.snow));
+    const int x0 = screenX(kHeroAt), y0 = screenY(kHeroAt);
+    s_pPlayerActor->setPosition(kHeroAt.x + 64, kHeroAt.y + 32);
+    s_actorManager.updateFollowCamera();
+    const int dx = screenX(kHeroAt) - x0, dy = screenY(kHeroAt) - y0;
+    ASSERT_NE(dx, 0);
+    ASSERT_NE(dy, 0);
+    screen.assign(screen.size(), 0);
+    drawWorldAndHud();
+    int followed = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (!before[i].alive) continue;
+        ++followed;
+        EXPECT_FLOAT_EQ(s_field.snow[i].x, before[i].x + before[i].driftX + static_cast<float>(dx)) << i;
+        EXPECT_FLOAT_EQ(s_field.snow[i].y, before[i].y + before[i].speedY + static_cast<float>(dy)) << i;
+    }
+    EXPECT_GT(followed, 0);
 }
 
 TEST_F(HalfSizeScene, AServerPanKeepsThePlacesOfTheDrawAndThePicking) {
