@@ -80,6 +80,45 @@ os.rename(port_file + ".tmp", port_file)
 server.serve_forever()
 )";
 
+// A listening socket on a free loopback port (its number in port), or -1.
+int listenOnLoopback(int& port) {
+    const int s = loopbackSocket();
+    sockaddr_in addr = loopback(0);
+    socklen_t size = sizeof addr;
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(s, 4) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
+        if (s >= 0) close(s);
+        return -1;
+    }
+    port = ntohs(addr.sin_port);
+    return s;
+}
+
+// The next connection, its request head read and dropped; -1 when the listener was shut.
+int acceptOneRequest(int listener) {
+    const int c = accept(listener, nullptr, nullptr);
+    if (c < 0) return -1;
+    std::string request;
+    char buf[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        request.append(buf, static_cast<size_t>(n));
+    }
+    return c;
+}
+
+// Sends all of out; false when the peer went away first.
+bool sendWhole(int c, const std::string& out) {
+    size_t sent = 0;
+    while (sent < out.size()) {
+        const ssize_t n = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ChildProcess::start(const std::vector<std::string>& argv) {
@@ -262,17 +301,8 @@ struct CutConnectionServer::Thread {
 
 CutConnectionServer::CutConnectionServer(std::string body, size_t cutAfter)
     : m_body(std::move(body)), m_cutAfter(cutAfter) {
-    const int s = loopbackSocket();
-    sockaddr_in addr = loopback(0);
-    socklen_t size = sizeof addr;
-    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(s, 4) != 0 ||
-        getsockname(s, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
-        if (s >= 0) close(s);
-        return;
-    }
-    m_listener = s;
-    m_port = ntohs(addr.sin_port);
-    m_thread = new Thread{std::thread([this] { serve(); })};
+    m_listener = listenOnLoopback(m_port);
+    if (m_listener >= 0) m_thread = new Thread{std::thread([this] { serve(); })};
 }
 
 CutConnectionServer::~CutConnectionServer() {
@@ -287,24 +317,11 @@ CutConnectionServer::~CutConnectionServer() {
 std::string CutConnectionServer::url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
 
 void CutConnectionServer::serve() {
-    const int c = accept(m_listener, nullptr, nullptr);
+    const int c = acceptOneRequest(m_listener);
     if (c < 0) return;
-    std::string request;
-    char buf[4096];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, static_cast<size_t>(n));
-    }
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(m_body.size()) +
                              "\r\nContent-Type: application/octet-stream\r\n\r\n";
-    std::string out = head + m_body.substr(0, m_cutAfter);
-    size_t sent = 0;
-    while (sent < out.size()) {
-        const ssize_t n = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-    }
+    sendWhole(c, head + m_body.substr(0, m_cutAfter));
     close(c);
 }
 
@@ -315,17 +332,8 @@ struct UnannouncedLengthServer::Thread {
 UnannouncedLengthServer::UnannouncedLengthServer(std::vector<std::string> pieces,
                                                  std::function<void(size_t)> afterPiece)
     : m_pieces(std::move(pieces)), m_afterPiece(std::move(afterPiece)) {
-    const int s = loopbackSocket();
-    sockaddr_in addr = loopback(0);
-    socklen_t size = sizeof addr;
-    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(s, 4) != 0 ||
-        getsockname(s, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
-        if (s >= 0) close(s);
-        return;
-    }
-    m_listener = s;
-    m_port = ntohs(addr.sin_port);
-    m_thread = new Thread{std::thread([this] { serve(); })};
+    m_listener = listenOnLoopback(m_port);
+    if (m_listener >= 0) m_thread = new Thread{std::thread([this] { serve(); })};
 }
 
 UnannouncedLengthServer::~UnannouncedLengthServer() {
@@ -340,24 +348,9 @@ UnannouncedLengthServer::~UnannouncedLengthServer() {
 std::string UnannouncedLengthServer::url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
 
 void UnannouncedLengthServer::serve() {
-    const int c = accept(m_listener, nullptr, nullptr);
+    const int c = acceptOneRequest(m_listener);
     if (c < 0) return;
-    std::string request;
-    char buf[4096];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, static_cast<size_t>(n));
-    }
-    const auto sendAll = [c](const std::string& out) {
-        size_t sent = 0;
-        while (sent < out.size()) {
-            const ssize_t n = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            sent += static_cast<size_t>(n);
-        }
-        return true;
-    };
+    const auto sendAll = [c](const std::string& out) { return sendWhole(c, out); };
     bool ok = sendAll("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
     size_t sent = 0;
     for (size_t i = 0; ok && i < m_pieces.size(); ++i) {

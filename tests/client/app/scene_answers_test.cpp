@@ -362,11 +362,11 @@ TEST_F(SceneAnswers, TheStoragesNoticesAnswerNothing) {
     resetItemTables();
     constexpr uint16_t kOneOfAKind = 60, kFewOfAKind = 61;
     for (uint16_t t : {kOneOfAKind, kFewOfAKind}) {
-        testkit::TemplateSpec spec;
-        spec.id = t;
-        spec.name = "Charm";
-        spec.flags = t == kOneOfAKind ? kItemFlagOneInBag : kItemFlagThreeInBag;
-        itemTemplateTable()[t] = testkit::itemTemplate(spec);
+        testkit::TemplateSpec charm;
+        charm.id = t;
+        charm.name = "Charm";
+        charm.flags = t == kOneOfAKind ? kItemFlagOneInBag : kItemFlagThreeInBag;
+        itemTemplateTable()[t] = testkit::itemTemplate(charm);
     }
     s_hero.m_bagSize = 42;
     s_hero.m_bag[0] = testkit::makeItem(testkit::itemOf(kOneOfAKind, 1));
