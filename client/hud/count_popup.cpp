@@ -280,11 +280,10 @@ void CCountPopup::rebuildResult() {
         if (m_bHasItem) {
             price = getItemValue(m_item, m_iAmount);
             if (!isSpecialItem(m_item, 0)) {
-                // In 128 bits: a percentage or a per-unit limit times the amount may pass 64.
+                // The shop's percentage only: no shop message or table gives a per-unit price
+                // limit to hold the line below. In 128 bits, as the product may pass 64.
                 const __int128 byPercent = static_cast<__int128>(price) * m_iCallerValue / 100;
-                const __int128 byLimit = static_cast<__int128>(m_iAmount) * m_shopUnitPriceLimit;
-                const __int128 chosen = std::min(byPercent, byLimit);
-                price = static_cast<int64_t>(std::clamp<__int128>(chosen, INT64_MIN, INT64_MAX));
+                price = static_cast<int64_t>(std::clamp<__int128>(byPercent, INT64_MIN, INT64_MAX));
             }
         }
         formatDigitGroups(price, amount, sizeof amount);
@@ -449,7 +448,6 @@ void resetCountPopup() {
     s_countPopup.m_bNameTwoLines = 0;
     s_countPopup.m_pBox = nullptr;
     s_countPopup.m_iBoxIndex = 0;
-    s_countPopup.m_shopUnitPriceLimit = INT64_MAX;
     s_countPopup.m_pText = nullptr;
     s_countPopup.m_hParent = 0;
 }

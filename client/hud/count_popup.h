@@ -79,8 +79,6 @@ public:
     void* m_pSecond = nullptr;
     int32_t m_frame[4] = {};  // kinds 12 and 14: x0, y0, x1, y1
     int32_t m_bBuilt = 0;
-    // Set by the shop window: the most one unit may sell for in kind 3 (no limit until set).
-    int64_t m_shopUnitPriceLimit = INT64_MAX;
     cTEXT* m_pText = nullptr;
     plat::WindowId m_hParent = 0;
 

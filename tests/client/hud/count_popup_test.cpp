@@ -1,6 +1,7 @@
 // The count popup with its real buttons, slider and edit box on a headless main window: the
 // quick buttons against the maximum, typed amounts that saturate, the confirmation rules per
-// kind, the item's maximum, and the place the popup takes on the screen.
+// kind, the item's maximum, the shop sale's price line, and the place the popup takes on the
+// screen.
 #include "client/hud/count_popup.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,23 @@ TEST_F(CountPopupTest, ConfirmationAnswersByKindAndAmount) {
     s_countPopup.m_iAmount = 0;
     EXPECT_EQ(frame(0, 0, 0, 0, 1), kCountFrontEndKind);
     EXPECT_NE(callerBox.Box(0), nullptr) << "the caller's box stays the caller's";
+}
+
+// The shop sale's line: the item's value for the chosen amount at the shop's percentage, in
+// grouped digits; a special item shows its whole value.
+TEST_F(CountPopupTest, AShopSaleShowsTheShopsShareOfTheValueForTheAmount) {
+    itemTemplateTable()[kStackTemplate].setU32(kTplBaseValue, 2500);
+    itemTemplateTable()[kSpecialTemplate].setU32(kTplBaseValue, 2500);
+    const ItemInstance item = stack(kStackTemplate, 7);
+    s_countPopup.open(400, 240, 0, &item, kCountPriceKind, 40, 0, nullptr, nullptr);
+    EXPECT_NE(std::string(s_countPopup.m_szResult).find(" 1,000 G"), std::string::npos) << s_countPopup.m_szResult;
+    EXPECT_EQ(click(1004), 0);
+    EXPECT_NE(std::string(s_countPopup.m_szResult).find(" 7,000 G"), std::string::npos) << s_countPopup.m_szResult;
+    EXPECT_EQ(click(kCountOk), kCountPriceKind);
+    EXPECT_EQ(s_countPopup.m_iAmount, 7);
+    const ItemInstance special = stack(kSpecialTemplate, 1);
+    s_countPopup.open(400, 240, 0, &special, kCountPriceKind, 40, 0, nullptr, nullptr);
+    EXPECT_NE(std::string(s_countPopup.m_szResult).find(" 2,500 G"), std::string::npos) << s_countPopup.m_szResult;
 }
 
 // A front end lends one box of its own group: the popup places, limits and focuses that box

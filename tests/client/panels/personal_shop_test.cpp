@@ -1,7 +1,7 @@
 // The personal shop (panel 11) on loopback: the owner view set up by 0x1204 and held open, its
 // listing with the price limit and the refusals, the rows the server fills, moves and empties,
-// opening for business and stopping, the visitor view filled from 0x120D and its purchase, and
-// what purchases and sales do to the bag, the gold and the panel.
+// opening for business with the title as typed and stopping, the visitor view filled from
+// 0x120D and its purchase, and what purchases and sales do to the bag, the gold and the panel.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -26,6 +26,9 @@
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
+#include "engine/ui/button_group.h"
+#include "engine/ui/edit_box.h"
+#include "platform/window.h"
 #include "testkit/item_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/npc_shop_writers.h"
@@ -290,6 +293,55 @@ TEST_F(PersonalShopTest, OpeningForBusinessChecksTheTitleAndTheListThenWaitsForT
     EXPECT_EQ(readU16LE(stop.data() + 8), 0xf800);
     EXPECT_EQ(readU16LE(stop.data() + 10), 1 | 0 << 2 | 3 << 4);
     EXPECT_STREQ(reinterpret_cast<const char*>(stop.data() + 12), "Fine [wares>");
+}
+
+// A title typed into the title box and sent by the open button: the box holds 30 bytes, or 60
+// with the long-title bit; the message's field carries 59 and its end, and never the first half
+// of a double-byte character.
+TEST_F(PersonalShopTest, ATypedTitleGoesOutAsMuchAsTheBoxAndTheMessageHold) {
+    putInBag(4, kSword);
+    const std::string kana = "\x82\xa0";  // one double-byte character
+    const struct {
+        bool longTitle;
+        std::string typed, sent;
+    } cases[] = {
+        {false, std::string(40, 'a'), std::string(30, 'a')},
+        {true, std::string(70, 'b'), std::string(59, 'b')},
+        {true, std::string(57, 'c') + kana + "d", std::string(57, 'c') + kana},
+        {true, std::string(58, 'e') + kana, std::string(58, 'e')},
+    };
+    int sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        s_hero.m_pendingFlags = c.longTitle ? 0x20000u : 0u;
+        openOwner();
+        listed(1, 4, 50);
+        cEDITBOX* box = s_chatEdit.Box(0);
+        ASSERT_NE(box, nullptr);
+        box->SelectAll();
+        for (size_t i = 0; i < c.typed.size(); ++i) {
+            const auto byte = static_cast<uint8_t>(c.typed[i]);
+            // A double-byte character arrives as one character message, lead byte high.
+            const uintptr_t ch = byte >= 0x80 ? (static_cast<uintptr_t>(byte) << 8 | static_cast<uint8_t>(c.typed[++i])) : byte;
+            plat::sendMessage(box->m_hWnd, plat::kMsgChar, ch, 0);
+        }
+        // The open button, pressed and released over it while the title box takes the keys.
+        ButtonRect r{};
+        ASSERT_TRUE(s_itemPanelButtons.GetButtonRect(0, &r));
+        s_mousePos = {r.left, r.top};
+        s_leftPressed = s_leftDown = 1;
+        updatePersonalShop();
+        s_leftPressed = s_leftDown = 0;
+        updatePersonalShop();
+        const Frame f = received(0x1091, ++sent);
+        ASSERT_EQ(f.size(), 74u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data() + 12)), c.sent);
+        EXPECT_EQ(f[71], 0) << "the field keeps its end";
+        // Closed, and the chat line with it, so the next opening sets the box's limit afresh.
+        closePersonalShop();
+        applyChatInputCloseRequest();
+        ASSERT_FALSE(isChatInputOpen());
+    }
 }
 
 TEST_F(PersonalShopTest, AnotherShopsWordChangesOnlyItsSign) {
