@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -60,6 +61,62 @@ bool resizeFile(const std::string& path, int64_t size) {
     std::error_code error;
     std::filesystem::resize_file(plat::nativePath(path), static_cast<uintmax_t>(size), error);
     return !error;
+}
+
+// The temporary file of a download that is not a patch, held from the moment its name is
+// picked: the name is claimed by creating the file exclusively, so a second download that
+// picks in the same millisecond finds it taken and moves on instead of sharing it. Every
+// way out but success removes it, exactly once: a second removal could take a later
+// download's file that claimed the freed name meanwhile.
+class ClaimedTemp {
+public:
+    ClaimedTemp() = default;
+    ClaimedTemp(const ClaimedTemp&) = delete;
+    ClaimedTemp& operator=(const ClaimedTemp&) = delete;
+    ~ClaimedTemp() { discard(); }
+
+    // Creates path exclusively; true when this download now holds it. errno tells EEXIST
+    // (someone holds the name) from a file that cannot be created at all.
+    bool claim(const std::string& path) {
+        FILE* file = plat::openFile(path.c_str(), "wbx");
+        if (!file) return false;
+        m_file = file;
+        m_path = path;
+        return true;
+    }
+    bool held() const { return !m_path.empty(); }
+    // The open file, handed to the writer, who closes it; the name stays claimed.
+    FILE* takeFile() {
+        FILE* file = m_file;
+        m_file = nullptr;
+        return file;
+    }
+    void discard() {
+        if (m_file) std::fclose(m_file);
+        m_file = nullptr;
+        if (held()) plat::removeFile(m_path);
+        m_path.clear();
+    }
+    // The download succeeded: the caller reads and deletes the file.
+    void keep() { m_path.clear(); }
+
+private:
+    FILE* m_file = nullptr;
+    std::string m_path;
+};
+
+// Picks "~dvl%08X.tmp" in folder from the tick count, the next value while one is taken.
+// When the file cannot be created for another reason the name stays unclaimed and the
+// transfer's own create reports it.
+std::string claimTempName(const std::string& folder, ClaimedTemp& temp) {
+    uint32_t stamp = plat::tickCount();
+    for (;;) {
+        char name[32];
+        std::snprintf(name, sizeof name, "~dvl%08X.tmp", stamp++);
+        std::string path = folder + "\\" + name;
+        errno = 0;
+        if (temp.claim(path) || errno != EEXIST) return path;
+    }
 }
 
 }  // namespace
@@ -206,6 +263,7 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
     const bool patch = urlText.find(".nux") != std::string::npos;
     std::string finalName;
     std::string workFile;
+    ClaimedTemp temp;
     if (patch) {
         if (folder.size() + fileName.size() + 8 >= 1040) {
             fail("The install path is too long.");
@@ -218,14 +276,14 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
         }
         workFile = finalName + ".part";
     } else {
-        uint32_t stamp = plat::tickCount();
-        char name[32];
-        do {
-            std::snprintf(name, sizeof name, "~dvl%08X.tmp", stamp++);
-            finalName = folder + "\\" + name;
-        } while (plat::fileExists(finalName));
+        finalName = claimTempName(folder, temp);
         workFile = finalName;
     }
+    // A patch's work file is removed by name; a temporary file through its claim.
+    const auto removeWorkFile = [&] {
+        if (patch) plat::removeFile(workFile);
+        else temp.discard();
+    };
     if (finalName.size() >= 512) {
         fail("The download file name is too long.");
         return 0;
@@ -236,16 +294,17 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
     int64_t needed = kSpareBytes;
     if (m_expectedSize > 0) {
         if (offset > m_expectedSize) {
-            plat::removeFile(workFile);
+            removeWorkFile();
             offset = 0;
         } else if (offset == m_expectedSize) {
             char hash[65];
             if (!m_expectedSha256[0] || (sha256File(workFile.c_str(), hash, sizeof hash) &&
                                          strcasecmp(hash, m_expectedSha256) == 0)) {
                 m_received = offset;
+                temp.keep();
                 return finish(workFile, finalName, patch, offset, progress);
             }
-            plat::removeFile(workFile);
+            removeWorkFile();
             offset = 0;
         }
         if (m_expectedSize - offset > needed) needed = m_expectedSize - offset;
@@ -304,8 +363,10 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
                 std::fclose(out);
                 out = nullptr;
             }
-        } else {
+        } else if (patch) {
             out = plat::openFile(workFile.c_str(), "wb");
+        } else if (temp.held() || temp.claim(workFile)) {
+            out = temp.takeFile();
         }
         if (!out) writeFailed = true;
         return out != nullptr;
@@ -326,18 +387,18 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
 
     if (m_cancel) {
         // A quit leaves nothing half written behind, not even a patch's resumable part.
-        plat::removeFile(workFile);
+        removeWorkFile();
         m_localFile[0] = 0;
         fail(kInterrupted);
         return 0;
     }
     if (rangeRefused) {
-        plat::removeFile(workFile);
+        removeWorkFile();
         fail("The resume range is not valid (HTTP 416).");
         return 0;
     }
     if (httpError) {
-        if (!patch) plat::removeFile(workFile);
+        if (!patch) removeWorkFile();
         std::snprintf(m_errorText, sizeof m_errorText, "The patch server returned HTTP %d.", httpError);
         return 0;
     }
@@ -358,14 +419,14 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
     if (size < 0) size = offset + written;
     if (result.outcome != plat::TransferOutcome::Done || closeFailed || writeFailed) {
         if (!patch) {
-            plat::removeFile(workFile);
+            removeWorkFile();
             m_localFile[0] = 0;
         }
         fail(kInterrupted);
         return 0;
     }
     if (m_expectedSize > 0 && size != m_expectedSize) {
-        plat::removeFile(workFile);
+        removeWorkFile();
         std::snprintf(m_errorText, sizeof m_errorText, "The downloaded size is wrong (expected %lld, got %lld).",
                       static_cast<long long>(m_expectedSize), static_cast<long long>(size));
         return 0;
@@ -373,16 +434,17 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
     if (m_expectedSha256[0]) {
         char hash[65];
         if (!sha256File(workFile.c_str(), hash, sizeof hash)) {
-            plat::removeFile(workFile);
+            removeWorkFile();
             fail("Cannot calculate the patch SHA-256.");
             return 0;
         }
         if (strcasecmp(hash, m_expectedSha256) != 0) {
-            plat::removeFile(workFile);
+            removeWorkFile();
             fail("The patch SHA-256 does not match. Please try again.");
             return 0;
         }
     }
     m_received = size;
+    temp.keep();
     return finish(workFile, finalName, patch, size, progress);
 }

@@ -566,6 +566,12 @@ void preselectLastServer() {
         return;
     }
     if (!s_chosenServerName[0]) std::snprintf(s_chosenServerName, sizeof s_chosenServerName, "%s", s_lastServerName);
+    // No name to look for is no server: the rows whose names the list cleared (hidden, under
+    // maintenance) would otherwise match it, and the login would go to a server never shown.
+    if (!s_chosenServerName[0]) {
+        s_chosenServerId = -1;
+        return;
+    }
     for (int i = 0; i < s_serverCount && i < kServerListRows; ++i)
         // The chosen name keeps the first 17 characters of a row's name (the login's field): a
         // longer name is the row's when those agree.

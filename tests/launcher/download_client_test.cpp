@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -77,6 +79,80 @@ TEST_F(DownloadTest, OtherFilesGoToATemporaryFileTheCallerDeletes) {
     EXPECT_STREQ(client.LocalFile(), "");
     plat::listFolder(install.path() + "/*", after);
     EXPECT_EQ(after.size(), before.size());
+}
+
+TEST_F(DownloadTest, TwoTextsStartedInOneMillisecondGetFilesOfTheirOwn) {
+    // The clock stands still: both downloads pick their temporary name at the same tick.
+    // The first has picked its name and waits for its answer (which it gets only once the
+    // second has asked too), so the second picks while the first has not written a byte.
+    const std::string first(50000, 'f'), second(60000, 's');
+    std::atomic<bool> firstAsked{false}, secondAsked{false};
+    testkit::UnannouncedLengthServer firstServer({"", first}, [&](size_t) {
+        firstAsked = true;
+        testkit::waitUntil([&] { return secondAsked.load(); });
+    });
+    testkit::UnannouncedLengthServer secondServer({"", second}, [&](size_t) { secondAsked = true; });
+    ASSERT_TRUE(firstServer.ready() && secondServer.ready());
+    cDOWNLOADER firstClient, secondClient;
+    firstClient.SetInstallFolder(install.path());
+    secondClient.SetInstallFolder(install.path());
+    int firstResult = -1, secondResult = -1;
+    std::thread firstDownload([&] { firstResult = fetch(firstClient, firstServer.url() + "notice.txt", 0, nullptr); });
+    const bool firstWaits = testkit::waitUntil([&] { return firstAsked.load(); });
+    std::thread secondDownload(
+        [&] { secondResult = fetch(secondClient, secondServer.url() + "launcher.txt", 0, nullptr); });
+    firstDownload.join();
+    secondDownload.join();
+    ASSERT_TRUE(firstWaits);
+    ASSERT_EQ(firstResult, 1) << firstClient.ErrorText();
+    ASSERT_EQ(secondResult, 1) << secondClient.ErrorText();
+    const std::string firstFile = plat::nativePath(firstClient.LocalFile());
+    const std::string secondFile = plat::nativePath(secondClient.LocalFile());
+    EXPECT_NE(firstFile, secondFile);
+    // Whole and unmixed (compared without printing 100 KB on a failure).
+    EXPECT_TRUE(readFile(firstFile) == first) << readFile(firstFile).size() << " bytes";
+    EXPECT_TRUE(readFile(secondFile) == second) << readFile(secondFile).size() << " bytes";
+}
+
+TEST_F(DownloadTest, AFailedTextDownloadLeavesNoTemporaryFile) {
+    // A folder whose temporary names reach 512 characters.
+    std::string deep = install.path();
+    while (deep.size() < 500) deep += "/" + std::string(std::min<size_t>(100, 500 - deep.size()), 'd');
+    ASSERT_TRUE(std::filesystem::create_directories(deep));
+    // A port held by a socket that never listens: connections to it are refused.
+    const int holder = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string closedPort = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    testkit::CutConnectionServer cut(std::string(40000, 'c'), 10000);
+    ASSERT_TRUE(cut.ready());
+    struct Case {
+        const char* what;
+        std::string folder, url;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"name too long", deep, closedPort + "notice.txt", "The download file name is too long."},
+        {"bad URL", install.path(), "http://127.0.0.1:0/notice.txt", "Invalid HTTP URL."},
+        {"bad FTP URL", install.path(), "ftp://127.0.0.1", "Invalid FTP URL."},
+        {"no server", install.path(), closedPort + "notice.txt", "Cannot connect to the patch server."},
+        {"connection cut", install.path(), cut.url() + "notice.txt", "The download was interrupted."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cDOWNLOADER client;
+        client.SetInstallFolder(c.folder);
+        EXPECT_EQ(fetch(client, c.url, 0, nullptr), 0);
+        EXPECT_STREQ(client.ErrorText(), c.error);
+        EXPECT_STREQ(client.LocalFile(), "");
+        EXPECT_EQ(leftoverFiles(c.folder), std::vector<std::string>{});
+    }
+    close(holder);
 }
 
 namespace {

@@ -14,10 +14,12 @@
 #include "client/data/text_table.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
+#include "engine/core/mcu.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/text_log.h"
 #include "engine/display/input_device.h"
 #include "engine/ui/edit_box.h"
+#include "platform/fs.h"
 #include "platform/input.h"
 #include "platform/keystore.h"
 #include "platform/opener.h"
@@ -238,6 +240,91 @@ TEST_F(TitleLogin, AServerRowIsChosenByAReleaseOverTheRowItsPressBeganOn) {
     EXPECT_STREQ(s_chosenServerName, "");
     s_mousePos = {0, 0};
     s_interface2Sprite.Release();
+}
+
+// A hidden server (status bit 10) reaches the list without its name and so takes no place:
+// the server after it stands, and is chosen, in the place right below the one before it,
+// and a click where a third row would stand chooses no server the player cannot see.
+TEST_F(TitleLogin, AHiddenServerTakesNoPlaceAndCannotBeChosen) {
+    TestServer server;
+    s_loginServerPort = server.port();
+    fillList(server, {{"Dusk Vale", 1, 0, 0}, {"veiled", 0x401, 1, 0}, {"ember gate", 1, 2, 0}});
+    ASSERT_EQ(s_serverCount, 3);
+    std::vector<testkit::SolidFrame> frames(94, testkit::SolidFrame{1, 1, 0});
+    frames[93] = {40, 20, 0x0200};
+    const int pitch = 20 + 2;  // the row bar's height and two
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), frames));
+    s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
+    InputPoint first = {-1, -1};
+    bool hiddenHit = false;
+    for (int y = 80; y < 300; ++y)
+        for (int x = 0; x < 1100; ++x) {
+            const int row = hitTestServerRow(x, y);
+            if (row == 1) hiddenHit = true;
+            if (row == 0 && first.x < 0) first = {x + 4, y + 4};
+        }
+    ASSERT_GE(first.x, 0);
+    EXPECT_FALSE(hiddenHit);
+    auto click = [&](InputPoint at) {
+        s_chosenServerId = -1;
+        s_chosenServerName[0] = '\0';
+        for (const int down : {1, 0}) {
+            s_mousePos = at;
+            s_leftDown = down;
+            s_leftPressed = down;
+            s_leftClick = 0;
+            ASSERT_EQ(updateTitleMode(), 1);
+        }
+    };
+    click({first.x, first.y + pitch});
+    EXPECT_EQ(s_chosenServerId, 2);
+    EXPECT_STREQ(s_chosenServerName, "ember gate");
+    click({first.x, first.y + 2 * pitch});
+    EXPECT_STREQ(s_chosenServerName, "");
+    EXPECT_NE(s_chosenServerId, 1) << "the hidden server";
+    s_mousePos = {0, 0};
+    s_interface2Sprite.Release();
+}
+
+// With no server remembered and none clicked, a row whose name the list cleared (a hidden
+// server, one under maintenance) is not taken for the empty name: the login button says it
+// cannot log in instead of sending a login for a server the player never saw.
+TEST_F(TitleLogin, WithNoServerChosenANamelessRowIsNotLoggedInto) {
+    const std::string before = plat::currentFolder();
+    ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
+    ASSERT_EQ(initClientArenas(1 << 20, 4 << 20), 1);
+    dir.write("data/interface/keep", "");
+    cSPRITE scratch;
+    ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/title.sd"),
+                                         std::vector<testkit::SolidFrame>(16, testkit::SolidFrame{1, 1, 0x0200})));
+    scratch.Release();
+    ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/titleAnm.sd"), {{800, 600, 0}}));
+    scratch.Release();
+    s_mainWindow.m_hWnd = window;
+    s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseEnter;
+    ASSERT_EQ(updateTitleMode(), 1);
+    s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
+
+    TestServer server;
+    s_loginServerPort = server.port();
+    s_lastServerName[0] = '\0';
+    fillList(server, {{"veiled", 0x401, 0, 0}, {"Dusk Vale", 1, 1, 0}});
+    titleLoginBoxes().SetText(0, "demo");
+    titleLoginBoxes().SetText(1, "demo");
+    ASSERT_EQ(updateTitleMode(), 1);
+    EXPECT_EQ(s_chosenServerId, -1);
+    s_keyPressed[plat::kVkReturn] = 1;  // the login button's key
+    ASSERT_EQ(updateTitleMode(), 1);
+    s_keyPressed[plat::kVkReturn] = 0;
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_STREQ(s_messageBox.m_text, "cannot log in");
+    pumpRounds(server, 20);
+    EXPECT_EQ(server.countOf(0x1001), 0);
+
+    resetTitleMode();
+    s_mainWindow.m_hWnd = 0;
+    releaseClientArenas();
+    plat::setCurrentFolder(before);
 }
 
 // The chosen name keeps 17 characters, as the login's field does: a server whose name is
