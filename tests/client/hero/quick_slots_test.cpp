@@ -204,6 +204,7 @@ TEST_F(QuickSlots, AQuickSlotFollowsItsItemThroughTheServersEquip) {
     constexpr uint16_t kSword = 61;
     itemTemplateTable()[kSword] = testkit::itemTemplate(
         {.id = kSword, .name = "Sword", .itemClass = 18, .fixedOption = 1, .fixedValue = 10, .jobMask = 0x3ffffff});
+    itemTemplateTable()[kSword].setU16(146, 44);  // its icon
     s_hero.m_level = 50;
     const struct {
         const char* what;
@@ -230,6 +231,8 @@ TEST_F(QuickSlots, AQuickSlotFollowsItsItemThroughTheServersEquip) {
         EXPECT_EQ(s_hero.m_bag[2].serial(), 1u);
         EXPECT_EQ(quick(0, 3, 0), 300);
         EXPECT_EQ(quick(1, 4, 0), 202);
+        EXPECT_EQ(s_quickSlotViews[quickSlotIndex(0, 3, 0)].id, 44);
+        EXPECT_EQ(s_quickSlotViews[quickSlotIndex(1, 4, 0)].id, 44);
         EXPECT_EQ(s_hero.m_followFromEntry, 0xffff);
         EXPECT_EQ(s_hero.m_followToEntry, 0xffff);
         EXPECT_EQ(notices(2), (std::vector<Words>{notice(4, 0, 3, 0, 300), notice(4, 1, 4, 0, 202)}));
