@@ -5,8 +5,10 @@
 #include "client/hero/hero_inventory_messages.h"
 #include "client/hero/item_use_results.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "client/data/item_names.h"
@@ -183,13 +185,31 @@ void onPickUpList(const ItemListMessage& m) {
     }
 }
 
+// The equipment slot an equip put an item of this template into: the one whose record the
+// equip changed to such an item; -1 when no record changed so.
+int wornIndexAfterEquip(const ItemInstance (&before)[kEquipSlots], uint16_t templateIndex) {
+    for (int i = 0; i < kEquipSlots; ++i) {
+        const ItemInstance& now = hero().m_equip[i];
+        if (now.templateIndex() == templateIndex && std::memcmp(now.b, before[i].b, sizeof now.b) != 0) return i;
+    }
+    return -1;
+}
+
 void onEquipResult(const ItemMessage& m) {
     hero().m_quickSlotItemBusy = 0;
     switch (m.code) {
-    case 0:
+    case 0: {
+        // The answer may name no slot (0xffff: the one the item's type gives, as the
+        // inventory window asks): the quick slots follow the item to where it was worn.
+        ItemInstance before[kEquipSlots];
+        std::copy(std::begin(hero().m_equip), std::end(hero().m_equip), before);
+        const ItemInstance* item = hero().getItem(m.slot, 0, 0);
+        const uint16_t templateIndex = item ? item->templateIndex() : kNone;
         hero().equipFromSlot(m.slot, m.value);
-        hero().followEquip(m.value, m.slot);
+        const int worn = templateIndex == kNone ? -1 : wornIndexAfterEquip(before, templateIndex);
+        hero().followEquip(worn >= 0 ? worn : m.value, m.slot);
         break;
+    }
     case kOutOfStep: case 104: resync(); break;
     case 100: case 110: playerNotice(371); break;
     case 101: playerNotice(283); break;

@@ -16,6 +16,7 @@
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/net/messages/frame_reading.h"
+#include "client/net/messages/npc_quest_shop_messages.h"
 #include "client/panels/item_choice_list_widgets.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_texts.h"
@@ -284,7 +285,7 @@ void selectTextFormField(int field) {
 
 int submitTextForm() {
     const TextForm& f = s_textForm;
-    if (std::strlen(f.first) < kTextFormLeastBytes || std::strlen(f.second) < kTextFormLeastBytes) {
+    if (!itemTextsLongEnough(f.first, f.second)) {
         openNoticeBox("", panelText(kTextTooShort), -1);
         return 0;
     }

@@ -20,7 +20,6 @@ constexpr int kNameFormHoverOwner = 26;
 constexpr uint32_t kPendingNameChoice = 0x80;  // CHero::m_pendingFlags: the form's request is out
 constexpr int kTextFormFirstSize = 26, kTextFormFirstLimit = 24;
 constexpr int kTextFormSecondSize = 102, kTextFormSecondLimit = 100;
-constexpr int kTextFormLeastBytes = 5;    // each field needs more than 4 bytes to be sent
 // Items whose menu offers the text form; the first kind cuts field 0 by width.
 constexpr uint16_t kTextFormWidthKind = 215, kTextFormPlainKind = 216;
 

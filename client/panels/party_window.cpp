@@ -79,7 +79,9 @@ void addButtons(const ButtonRow (&rows)[N]) {
     }
 }
 
-// The button set of the current view, built when the view changed.
+// The button set of the current view, built when the view changed. The leader's board is
+// kept by a party member only: once the party has ended the player sees the board of one
+// outside a party, with its invitation, not the leader's buttons.
 void buildButtonsForView() {
     PartyWindow& pw = s_partyWindow;
     if (inParty() && pw.m_mode != kPartyModeLeaderBoard) {
@@ -87,13 +89,14 @@ void buildButtonsForView() {
             pw.m_mode = kPartyModeMembers;
             addButtons(kMemberButtons);
         }
-    } else if (pw.m_mode == kPartyModeLeaderBoard) {
+    } else if (inParty()) {
         if (!pw.m_mode3Built) {
             addButtons(kLeaderBoardButtons);
             pw.m_mode3Built = 1;
         }
     } else if (pw.m_mode != kPartyModeBoard) {
         pw.m_mode = kPartyModeBoard;
+        pw.m_mode3Built = 0;
         addButtons(kBoardButtons);
     }
 }

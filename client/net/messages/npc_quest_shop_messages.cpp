@@ -112,8 +112,12 @@ int CAgent::sendDeferredReply(uint16_t id) {
     return sendPacket(f, sizeof(f));
 }
 
+bool itemTextsLongEnough(const char* first, const char* second) {
+    return first && second && std::strlen(first) > 4 && std::strlen(second) > 4;
+}
+
 int CAgent::sendPanel35Text(uint16_t x, uint16_t y, uint16_t value, const char* first, const char* second) {
-    if (!first || !second || std::strlen(first) <= 4 || std::strlen(second) <= 4) return 0;
+    if (!itemTextsLongEnough(first, second)) return 0;
     uint8_t f[140] = {};
     writePacketHead(f, sizeof(f), 0x10bc);
     writeU16LE(f + 6, x);

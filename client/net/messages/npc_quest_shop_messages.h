@@ -19,6 +19,10 @@ constexpr int kFlyingEffectMax = (0xffff - 16) / 16;
 constexpr int kHeroQuestSlots = 6;
 constexpr int kIdBatchMax = 32;             // 0x10B0
 
+// 0x10BC goes out only when each of its two texts is longer than 4 bytes; the form that
+// fills it asks the same question to tell the player why nothing was sent.
+bool itemTextsLongEnough(const char* first, const char* second);
+
 // 0x115C.
 struct NpcDialogRecord {
     uint16_t npcIndex = 0;

@@ -10,10 +10,12 @@
 #include "client/field/actor.h"
 #include "client/field/field_map.h"
 #include "client/hero/hero.h"
+#include "client/hero/hero_inventory_messages.h"
 #include "client/hero/quick_slots.h"
 #include "client/state/config_record.h"
 #include "client/state/login_session.h"
 #include "engine/core/error_box.h"
+#include "testkit/item_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/user_data_writers.h"
 #include "tests/client/hero/hero_skill_fixture.h"
@@ -193,27 +195,64 @@ TEST_F(QuickSlots, RepairEmptiesWhatNamesNothingAndReportsEachChange) {
     EXPECT_TRUE(g_lines.empty());
 }
 
-TEST_F(QuickSlots, AQuickSlotFollowsItsItemThroughAnEquip) {
-    carry(5, 44);
-    s_hero.m_equip[2] = s_hero.m_bag[5];
-    quick(0, 3, 0) = 205;  // shows the bag item about to be worn
-    quick(1, 4, 0) = 302;  // shows what is worn now
-    s_hero.m_followFromEntry = s_hero.findQuickSlotOfItem(5);
-    s_hero.m_followToEntry = s_hero.findQuickSlotOfItem(102);
-    // The server wore it at index 2 and put the old piece into bag slot 5.
-    s_hero.followEquip(2, 5);
-    EXPECT_EQ(quick(0, 3, 0), 302);
-    EXPECT_EQ(quick(1, 4, 0), 205);
-    EXPECT_EQ(s_quickSlotViews[quickSlotIndex(1, 4, 0)].id, 44);
-    EXPECT_EQ(s_hero.m_followFromEntry, 0xffff);
+// The inventory window's equip asks for the slot the item's type names (0xffff); whether
+// the server's answer names the slot it chose or the same 0xffff, the quick slot that
+// showed the bag item shows the slot it was worn into, and the one that showed the old
+// piece shows the bag slot it came back to.
+TEST_F(QuickSlots, AQuickSlotFollowsItsItemThroughTheServersEquip) {
+    installItemServices();
+    constexpr uint16_t kSword = 61;
+    itemTemplateTable()[kSword] = testkit::itemTemplate(
+        {.id = kSword, .name = "Sword", .itemClass = 18, .fixedOption = 1, .fixedValue = 10, .jobMask = 0x3ffffff});
+    itemTemplateTable()[kSword].setU16(146, 44);  // its icon
+    s_hero.m_level = 50;
+    const struct {
+        const char* what;
+        uint16_t answeredIndex;
+    } cases[] = {{"the answer names the weapon slot", 0}, {"the answer names the type's own slot", 0xffff}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::ItemSpec worn = testkit::itemOf(kSword), fresh = testkit::itemOf(kSword);
+        worn.serial = 1;
+        fresh.serial = 2;
+        s_hero.m_equip[0] = testkit::makeItem(worn);
+        s_hero.m_bag[2] = testkit::makeItem(fresh);
+        quick(0, 3, 0) = 202;  // shows the bag item about to be worn
+        quick(1, 4, 0) = 300;  // shows what is worn now
+        const int sent = game.countOf(0x102d);
+        ASSERT_EQ(s_hero.useQuickSlotItem(2, 0xffff, 0), 1);
+        ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x102d) == sent + 1; }));
+        EXPECT_EQ(readU16LE(game.lastOf(0x102d)->plain.data() + 12), 0xffff);
+        game.send(0, testkit::makeEquipResult(0, 2, c.answeredIndex));
+        ASSERT_TRUE(pumpUntil(game, [] {
+            s_agent.dispatchPackets();
+            return s_hero.m_equip[0].serial() == 2;
+        }));
+        EXPECT_EQ(s_hero.m_bag[2].serial(), 1u);
+        EXPECT_EQ(quick(0, 3, 0), 300);
+        EXPECT_EQ(quick(1, 4, 0), 202);
+        EXPECT_EQ(s_quickSlotViews[quickSlotIndex(0, 3, 0)].id, 44);
+        EXPECT_EQ(s_quickSlotViews[quickSlotIndex(1, 4, 0)].id, 44);
+        EXPECT_EQ(s_hero.m_followFromEntry, 0xffff);
+        EXPECT_EQ(s_hero.m_followToEntry, 0xffff);
+        EXPECT_EQ(notices(2), (std::vector<Words>{notice(4, 0, 3, 0, 300), notice(4, 1, 4, 0, 202)}));
+    }
+    // An answer naming slots beyond the equipment and the bag moves no quick slot and ends
+    // the follow.
+    s_hero.m_bag[2] = s_hero.m_equip[0];
+    quick(0, 3, 0) = 202;
+    quick(1, 4, 0) = 300;
+    const int sent = game.countOf(0x102d);
+    ASSERT_EQ(s_hero.useQuickSlotItem(2, 0xffff, 0), 1);
+    ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x102d) == sent + 1; }));
+    game.send(0, testkit::makeEquipResult(0, 58, 23));
+    ASSERT_TRUE(pumpUntil(game, [] {
+        s_agent.dispatchPackets();
+        return s_hero.m_followFromEntry == 0xffff;
+    }));
+    EXPECT_EQ(quick(0, 3, 0), 202);
+    EXPECT_EQ(quick(1, 4, 0), 300);
     EXPECT_EQ(s_hero.m_followToEntry, 0xffff);
-    EXPECT_EQ(notices(2), (std::vector<Words>{notice(4, 0, 3, 0, 302), notice(4, 1, 4, 0, 205)}));
-    // Slots the server names beyond the equipment or the bag move nothing.
-    s_hero.m_followFromEntry = quickSlotIndex(0, 3, 0);
-    s_hero.m_followToEntry = quickSlotIndex(1, 4, 0);
-    s_hero.followEquip(23, 58);
-    EXPECT_EQ(quick(0, 3, 0), 302);
-    EXPECT_EQ(quick(1, 4, 0), 205);
 }
 
 TEST_F(QuickSlots, AnUnequipTakesItsQuickSlotToTheFirstFreeBagSlot) {

@@ -248,6 +248,27 @@ TEST_F(PartyWindowTest, EachRoleGetsItsButtons) {
     EXPECT_EQ(buttons(), "5 0 2 1 ");
 }
 
+// A leader whose window opened on the leader's board and whose party then ends is a player
+// outside a party: the next frame gives the board's buttons, the invitation among them.
+TEST_F(PartyWindowTest, ALeaderWhosePartyEndsGetsTheBoardOfAPlayerOutsideAParty) {
+    s_worldValue = 100;
+    party({"Hero", "Ann"});
+    openPartyWindow();
+    frame(0, 0, false);
+    ASSERT_EQ(s_partyWindow.m_mode, kPartyModeLeaderBoard);
+    ASSERT_EQ(buttons(), "3 4 7 6 ");
+    deliver(testkit::makePartyLeft());
+    ASSERT_EQ(g_party.m_memberCount, 0);
+    frame(0, 0, false);
+    EXPECT_EQ(s_partyWindow.m_mode, kPartyModeBoard);
+    EXPECT_EQ(buttons(), "3 4 1 ");
+    // Joining a party again while the window stays open shows the member view.
+    party({"Ann", "Hero"});
+    frame(0, 0, false);
+    EXPECT_EQ(s_partyWindow.m_mode, kPartyModeMembers);
+    EXPECT_EQ(buttons(), "-5 0 -2 -1 ");
+}
+
 TEST_F(PartyWindowTest, LeavingAsksAndTheAnswerSends0x104b) {
     party({"Ann", "Hero"});
     openPartyWindow();
