@@ -18,6 +18,7 @@
 #include "client/net/agent.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/world_input.h"
@@ -57,15 +58,14 @@ constexpr int kCaptionValue = 320;
 constexpr int kKeyDigit1 = 0x02;
 
 cTEXT& ownText(int slot) {
-    static cTEXT texts[3];
+    static cTEXT texts[2];
     cTEXT& t = texts[slot];
     if (t.m_iFontHeight == 0) t.SetFont(0, 1);
     return t;
 }
-// The window's speech, the title line, and the bubble's text.
+// The window's speech and its title line; the bubble prints with the panels' main text.
 cTEXT& dialogText() { return ownText(0); }
 cTEXT& titleText() { return ownText(1); }
-cTEXT& panelText() { return ownText(2); }
 
 bool usesWindow(const NpcDialog& d) { return d.m_kind == 3 || (d.m_kind != 2 && d.m_value == kNpcValueNone); }
 
@@ -204,7 +204,7 @@ bool bubbleAnchor(const NpcDialog& d, int* x, int* bottom) {
 }
 
 void layOutBubble(NpcDialog& d) {
-    cTEXT& t = panelText();
+    cTEXT& t = panelMainText();
     const cACTOR* a = getLiveActor(d.m_speaker);
     char caption[96];
     speakerCaption(d, a, caption, sizeof caption);
@@ -250,7 +250,7 @@ void layOut(NpcDialog& d) {
 
 // How far the bubble's content has scrolled, in pixels.
 int bubbleScrollPixels(const NpcDialog& d) {
-    return usesWindow(d) ? 0 : s_panelScrollA.m_iPosition * pitch(panelText(), d.m_textSpacing);
+    return usesWindow(d) ? 0 : s_panelScrollA.m_iPosition * pitch(panelMainText(), d.m_textSpacing);
 }
 
 NpcDialogRect answerRect(const NpcDialog& d, int i) {
@@ -321,7 +321,7 @@ void drawBubble(NpcDialog& d) {
     const TextRect frame{b.left + dx, b.top, b.right + dx - (d.m_scrolls ? 16 : 0), b.bottom};
     s_frameBox2.DrawFrame(frame, packRGB(0xEC, 0xEC, 0xEC), 32, 0, 0);
     if (d.m_tailX != -100) s_interfaceSprite.Put(d.m_tailX + dx, d.m_tailY, kFrameTail);
-    cTEXT& t = panelText();
+    cTEXT& t = panelMainText();
     const int saved = t.m_iLineSpacing;
     t.m_iLineSpacing = d.m_textSpacing;
     const int width = d.m_textRect.right - d.m_textRect.left;
