@@ -18,6 +18,7 @@
 #include "client/net/agent.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/world_input.h"
@@ -57,15 +58,14 @@ constexpr int kCaptionValue = 320;
 constexpr int kKeyDigit1 = 0x02;
 
 cTEXT& ownText(int slot) {
-    static cTEXT texts[3];
+    static cTEXT texts[2];
     cTEXT& t = texts[slot];
     if (t.m_iFontHeight == 0) t.SetFont(0, 1);
     return t;
 }
-// The window's speech, the title line, and the bubble's text.
+// The window's speech and its title line; the bubble prints with the panels' main text.
 cTEXT& dialogText() { return ownText(0); }
 cTEXT& titleText() { return ownText(1); }
-cTEXT& panelText() { return ownText(2); }
 
 bool usesWindow(const NpcDialog& d) { return d.m_kind == 3 || (d.m_kind != 2 && d.m_value == kNpcValueNone); }
 
@@ -176,6 +176,19 @@ void layOutWindow(NpcDialog& d) {
     d.m_tailX = -100;
 }
 
+// How far the bubble is drawn right of where it was laid out: its camera shift, while no panel
+// rectangle stands.
+int shiftX(const NpcDialog& d) {
+    const bool noPanel = !s_panelRect[0] && !s_panelRect[1] && !s_panelRect[2] && !s_panelRect[3];
+    return !usesWindow(d) && noPanel ? d.m_shiftX : 0;
+}
+
+// The bubble's scroll bar runs along its right edge, where the bubble is drawn.
+void placeBubbleScrollBar(const NpcDialog& d) {
+    const NpcDialogRect& b = d.m_boxRect;
+    s_panelScrollA.SetPosition(b.right - 16 + shiftX(d), b.top + 4, std::max(b.bottom - b.top - 8, 16));
+}
+
 // Where the bubble points: the speaker's screen point and the top of what it stands on.
 bool bubbleAnchor(const NpcDialog& d, int* x, int* bottom) {
     if (const MapObject* o = speakingObject(d)) {
@@ -191,7 +204,7 @@ bool bubbleAnchor(const NpcDialog& d, int* x, int* bottom) {
 }
 
 void layOutBubble(NpcDialog& d) {
-    cTEXT& t = panelText();
+    cTEXT& t = panelMainText();
     const cACTOR* a = getLiveActor(d.m_speaker);
     char caption[96];
     speakerCaption(d, a, caption, sizeof caption);
@@ -219,7 +232,7 @@ void layOutBubble(NpcDialog& d) {
     d.m_visibleHeight = d.m_textRect.bottom - d.m_textRect.top;
     d.m_scrolls = content + 12 > height ? 1 : 0;
     const int p = pitch(t, d.m_textSpacing);
-    s_panelScrollA.SetPosition(d.m_boxRect.right - 16, top + 4, std::max(height - 8, 16));
+    placeBubbleScrollBar(d);
     if (d.m_scrolls) s_panelScrollA.SetRange((content + p - 1) / p, std::max(1, d.m_visibleHeight / p));
     else s_panelScrollA.SetRange(1, 10);
     s_panelScrollA.SetScroll(0);
@@ -237,12 +250,7 @@ void layOut(NpcDialog& d) {
 
 // How far the bubble's content has scrolled, in pixels.
 int bubbleScrollPixels(const NpcDialog& d) {
-    return usesWindow(d) ? 0 : s_panelScrollA.m_iPosition * pitch(panelText(), d.m_textSpacing);
-}
-
-int shiftX(const NpcDialog& d) {
-    const bool noPanel = !s_panelRect[0] && !s_panelRect[1] && !s_panelRect[2] && !s_panelRect[3];
-    return !usesWindow(d) && noPanel ? d.m_shiftX : 0;
+    return usesWindow(d) ? 0 : s_panelScrollA.m_iPosition * pitch(panelMainText(), d.m_textSpacing);
 }
 
 NpcDialogRect answerRect(const NpcDialog& d, int i) {
@@ -313,7 +321,7 @@ void drawBubble(NpcDialog& d) {
     const TextRect frame{b.left + dx, b.top, b.right + dx - (d.m_scrolls ? 16 : 0), b.bottom};
     s_frameBox2.DrawFrame(frame, packRGB(0xEC, 0xEC, 0xEC), 32, 0, 0);
     if (d.m_tailX != -100) s_interfaceSprite.Put(d.m_tailX + dx, d.m_tailY, kFrameTail);
-    cTEXT& t = panelText();
+    cTEXT& t = panelMainText();
     const int saved = t.m_iLineSpacing;
     t.m_iLineSpacing = d.m_textSpacing;
     const int width = d.m_textRect.right - d.m_textRect.left;
@@ -347,9 +355,6 @@ void followCamera(NpcDialog& d) {
     const int hi = s_field.pixelWidth - s_screenWidth - 65;
     const int shift = std::max(64, std::min(wanted, std::max(hi, 64)));
     d.m_shiftX = 2 * s_field.viewX - d.m_anchorX - shift;
-    if (d.m_scrolls && !usesWindow(d))
-        s_panelScrollA.SetPosition(d.m_boxRect.right - 16 + d.m_shiftX, d.m_boxRect.top + 4,
-                                   std::max(d.m_boxRect.bottom - d.m_boxRect.top - 8, 16));
 }
 
 }  // namespace
@@ -494,7 +499,9 @@ void closeNpcDialog() {
     if (d.m_speaker == kNpcDialogClosed) return;
     d.m_speaker = kNpcDialogClosed;
     d.m_hoverChoice = -1;
-    setPanelRect(0, 0, 0, 0);
+    // The rectangle is the box's own only while no panel is open: a panel the server opened
+    // beside the talk stays, and keeps the world's clicks off its own place.
+    if (s_currentPanel == kPanelNone) setPanelRect(0, 0, 0, 0);
     d.m_onTop = d.m_shiftX = d.m_anchorX = 0;
 }
 
@@ -539,6 +546,8 @@ void updateNpcDialog() {
     }
     followCamera(d);
     if (d.m_layoutHeight == -1) return;
+    // Beside a panel the bubble's bar keeps to the bubble as it is drawn.
+    if (d.m_onTop && d.m_scrolls && !usesWindow(d)) placeBubbleScrollBar(d);
     const int mx = s_mousePos.x, my = s_mousePos.y;
     if (d.m_scrolls && hoverOwnerAllows(kNpcDialogScrollOwner)) {
         s_panelScrollA.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown);

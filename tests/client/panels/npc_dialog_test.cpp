@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "client/field/open_panel.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/hud_bar.h"
+#include "client/panels/game_menu.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/world_input.h"
@@ -50,7 +52,6 @@ protected:
         resetHoverState();
         resetNpcDialog();
         initPanelWidgets();
-        initPanelScrollBars();
         s_screenWidth = 800;
         s_screenHeight = 600;
         s_layoutOffsetX = s_layoutOffsetY = 0;
@@ -62,11 +63,14 @@ protected:
         messages[677] = const_cast<char*>("Close");
         std::vector<testkit::SolidFrame> frames(200, testkit::SolidFrame{1, 1, 0});
         frames[0] = frames[1] = {60, 20, 0x1111};
+        frames[7] = {270, 478, 0};  // the game menu's body, the panel the server opens beside the talk
         for (int f = 87; f <= 98; ++f) frames[f] = {12, 12, 0x2222};
         ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
         std::vector<testkit::SolidFrame> frames2(200, testkit::SolidFrame{4, 4, 0});
         frames2[136] = {328, 30, 0x3333};
         ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), frames2));
+        // The scroll bars take their arrows' size from the loaded interface pictures.
+        initPanelScrollBars();
         installPanelManager();
         std::strcpy(s_hero.m_name, "Ayla");
         cACTOR& npc = place(kNpc, 430, 300);
@@ -76,6 +80,7 @@ protected:
     }
     void TearDown() override {
         resetNpcDialog();
+        resetGameMenu();
         resetPanelManager();
         resetNpcQuestShopServices();
         s_interfaceSprite.Release();
@@ -98,15 +103,21 @@ protected:
                      uint16_t value = 0xffff, uint16_t npc = kNpc) {
         nettest::deliverFrame(testkit::makeNpcDialog(npc, value, 77, kind, text, answers));
     }
-    // One frame of input with the key or click given, then the box's update (and its first draw).
+    // A frame of input with the key given, then the box's update (and its first draw). A click
+    // is two frames, as the device reports it: the button goes down (and is held), then comes up
+    // where it went down.
     static void frame(int key = -1, bool click = false, int x = 0, int y = 0) {
         drawNpcDialog();
         std::memset(s_keyPressed, 0, sizeof s_keyPressed);
         if (key >= 0) s_keyPressed[key] = 1;
         s_mousePos = {x, y};
-        s_leftPressed = s_leftClick = click ? 1 : 0;
+        if (click) {
+            s_leftPressed = s_leftDown = 1;
+            updateNpcDialog();
+            s_leftPressed = s_leftDown = 0;
+            std::memset(s_keyPressed, 0, sizeof s_keyPressed);
+        }
         updateNpcDialog();
-        s_leftPressed = s_leftClick = 0;
     }
     int choicesSent() { return server.countOf(0x1040); }
     Frame lastChoice(int count) {
@@ -254,12 +265,16 @@ TEST_F(NpcDialogTest, AClickNeedsTheButtonToGoDownAfterTheBoxOpened) {
     // The window's answers start 37 pixels under the text area.
     EXPECT_EQ(s_npcDialog.m_choiceRects[0].top, s_npcDialog.m_textRect.bottom + 37);
     EXPECT_EQ(r.top, s_npcDialog.m_choiceRects[0].bottom);
-    // A click whose press came before the box: the release alone does not answer.
+    // A click whose press came before the box: the button held over the answer and let go
+    // there does not answer.
     s_mousePos = {r.left + 2, r.top + 2};
-    s_leftClick = 1;
+    s_leftDown = 1;
     updateNpcDialog();
-    s_leftClick = 0;
+    s_leftDown = 0;
+    updateNpcDialog();
     EXPECT_EQ(s_npcDialog.m_hoverChoice, 1);
+    pumpRounds(server, 10);
+    EXPECT_EQ(choicesSent(), 0);
     frame(-1, true, r.left + 2, r.top + 2);
     EXPECT_EQ(lastChoice(1), (Frame{14, 0, 0x40, 0x10, 0, 0, kNpc, 0, 77, 0, 1, 0, 12, 0}));
     EXPECT_EQ(choicesSent(), 1);
@@ -332,6 +347,66 @@ TEST_F(NpcDialogTest, ALongSpeechScrollsInTheWindow) {
     frame();
     EXPECT_EQ(d.m_scrolls, 0);
     EXPECT_EQ(d.m_layoutHeight, 70);
+}
+
+// A panel the server opens beside the talk stays when the talk ends, and keeps its rectangle:
+// the world takes no click or hover through it, and the camera still centres beside it.
+TEST_F(NpcDialogTest, APanelOpenedBesideTheTalkKeepsItsRectangleWhenTheTalkEnds) {
+    installGameMenu();
+    const std::function<void()> enders[] = {
+        [] { nettest::deliverFrame(testkit::makeNpcDialogClose()); },
+        [] {
+            s_pPlayerActor->setPosition(410, 300);
+            frame();
+            s_pPlayerActor->setPosition(400, 300);
+        },
+    };
+    for (const auto& end : enders) {
+        talk(0, "Have a look", {"ok"});
+        frame();
+        openPanelByType(8, 0, 0);
+        ASSERT_EQ(s_currentPanel, kPanelGameMenu);
+        const std::vector<int32_t> menu(s_panelRect, s_panelRect + 4);
+        ASSERT_EQ(menu[0], 800 - 270);
+        end();
+        EXPECT_FALSE(isNpcDialogShown());
+        EXPECT_EQ(s_currentPanel, kPanelGameMenu);
+        EXPECT_EQ(std::vector<int32_t>(s_panelRect, s_panelRect + 4), menu);
+        EXPECT_EQ(isPointInPanel(menu[0] + 10, menu[1] + 10), 1);
+        closeCurrentPanel();
+    }
+    // With no panel beside it the window's own rectangle goes with it.
+    talk(0, "Bye", {"x"});
+    ASSERT_NE(s_panelRect[2], 0);
+    nettest::deliverFrame(testkit::makeNpcDialogClose());
+    EXPECT_EQ(std::vector<int32_t>(s_panelRect, s_panelRect + 4), std::vector<int32_t>(4, 0));
+}
+
+// A long speech in a bubble scrolls; while a panel stands beside the bubble, the bar stays at
+// the bubble's right edge where the bubble is drawn, and takes the wheel there.
+TEST_F(NpcDialogTest, TheBubblesScrollBarStaysOnTheBubbleBesideAPanel) {
+    installGameMenu();
+    std::string speech;
+    for (int i = 0; i < 30; ++i) speech += "line " + std::to_string(i) + "\n";
+    talk(2, speech, {"ok"});
+    frame();
+    const NpcDialog& d = s_npcDialog;
+    ASSERT_EQ(d.m_scrolls, 1);
+    const int barX = d.m_boxRect.right - 16;
+    EXPECT_EQ(s_panelScrollA.m_iX, barX);
+    openPanelByType(8, 0, 0);
+    ASSERT_EQ(d.m_onTop, 1);
+    frame();
+    frame();
+    ASSERT_NE(d.m_shiftX, 0);  // the camera's shift is kept, the bubble drawn where it stood
+    EXPECT_EQ(s_panelScrollA.m_iX, barX);
+    // A press low on the bar, where the bubble shows it, scrolls the speech on.
+    s_mousePos = {barX + 4, s_panelScrollA.m_iY + s_panelScrollA.m_iLength - 8};
+    s_leftPressed = s_leftDown = 1;
+    updateNpcDialog();
+    s_leftPressed = s_leftDown = 0;
+    updateNpcDialog();
+    EXPECT_GT(s_panelScrollA.m_iPosition, 0);
 }
 
 }  // namespace
