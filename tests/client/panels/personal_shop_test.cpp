@@ -120,6 +120,19 @@ protected:
     void listed(uint16_t row, uint16_t slot, uint32_t price, uint8_t currency = 0) {
         deliverFrame(testkit::makePersonalShopRow(slot, row, price, currency));
     }
+    // Types `text` into the title box as the keyboard would (a double-byte character arrives as
+    // one character message, lead byte high) and lets the owner's update take it.
+    static void typeTitle(const std::string& text) {
+        cEDITBOX* box = s_chatEdit.Box(0);
+        ASSERT_NE(box, nullptr);
+        box->SelectAll();
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto byte = static_cast<uint8_t>(text[i]);
+            const uintptr_t ch = byte >= 0x80 ? (static_cast<uintptr_t>(byte) << 8 | static_cast<uint8_t>(text[++i])) : byte;
+            plat::sendMessage(box->m_hWnd, plat::kMsgChar, ch, 0);
+        }
+        updatePersonalShop();
+    }
     int freeBagSlots() const {
         int n = 0;
         for (int i = 0; i < s_hero.m_bagSize; ++i) n += s_hero.m_bag[i].templateIndex() == kNoItem;
@@ -254,10 +267,10 @@ TEST_F(PersonalShopTest, TheServersRowsFillMoveAndEmptyEntriesAndHideTheListedIt
 TEST_F(PersonalShopTest, OpeningForBusinessChecksTheTitleAndTheListThenWaitsForTheServer) {
     openOwner();
     PersonalShopState& s = s_personalShop;
-    std::strcpy(s.titleBuffer, "A");
+    typeTitle("A");
     EXPECT_EQ(openPersonalShopForBusiness(), 0);
     EXPECT_EQ(lastLine(), "#827");
-    std::strcpy(s.titleBuffer, "Fine wares");
+    typeTitle("Fine wares");
     EXPECT_EQ(openPersonalShopForBusiness(), 0);
     EXPECT_EQ(lastLine(), "#826");
     putInBag(4, kSword);
@@ -316,15 +329,7 @@ TEST_F(PersonalShopTest, ATypedTitleGoesOutAsMuchAsTheBoxAndTheMessageHold) {
         s_hero.m_pendingFlags = c.longTitle ? 0x20000u : 0u;
         openOwner();
         listed(1, 4, 50);
-        cEDITBOX* box = s_chatEdit.Box(0);
-        ASSERT_NE(box, nullptr);
-        box->SelectAll();
-        for (size_t i = 0; i < c.typed.size(); ++i) {
-            const auto byte = static_cast<uint8_t>(c.typed[i]);
-            // A double-byte character arrives as one character message, lead byte high.
-            const uintptr_t ch = byte >= 0x80 ? (static_cast<uintptr_t>(byte) << 8 | static_cast<uint8_t>(c.typed[++i])) : byte;
-            plat::sendMessage(box->m_hWnd, plat::kMsgChar, ch, 0);
-        }
+        typeTitle(c.typed);
         // The open button, pressed and released over it while the title box takes the keys.
         ButtonRect r{};
         ASSERT_TRUE(s_itemPanelButtons.GetButtonRect(0, &r));
