@@ -187,9 +187,13 @@ void updateListViews(bool click) {
     const bool filterShown = j.view != kJournalStoryTree;
     if (filterShown) {
         const int before = j.filter.m_iSelected;
+        const bool wasOpen = j.filter.m_bOpen != 0;
         j.filter.Process(s_mousePos.x, s_mousePos.y, click ? 1 : 0);
         if (j.filter.m_iSelected != before) recomputeJournalScrollRange();
         if (j.filter.m_bOpen) return;
+        // The click that picks an option (or shuts the open list) is the list's: the row of
+        // the journal under the option it covered does not take it too.
+        if (wasOpen) click = false;
     }
     const int view = s_tabButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 0);
     if (view >= 0 && view <= 2) {

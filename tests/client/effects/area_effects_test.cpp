@@ -228,7 +228,9 @@ TEST_F(AreaEffects, ChainTakesTheIdsItHasRoomForAndEndsWithItsAnimation) {
     r.setField(SkillField::trailArgs, 16, 1);
     const uint16_t slot = cast();
     SkillEffect& e = *effect(slot);
-    for (int n = 0; n < 5; ++n) tick(true);
+    // Past the caster's launch frame and the end of its cast.
+    tick(true);
+    for (int n = 0; n < 2 * kLaunchFrame; ++n) tick();
     EXPECT_TRUE(effect(slot)) << "waits for the ids of the actors reached";
     std::vector<uint16_t> ids(40, kTarget);
     ids[0] = kCaster;
@@ -255,9 +257,10 @@ protected:
         r.setField(SkillField::impactSprite, kOneAction);
         r.setField(SkillField::effectParams, kStrikeAction, 5);
         r.setField(SkillField::effectParams, 50, 7);
-        slot_ = cast();
+        // The caster's cast as the cast message starts it: the effect's slot is its pending hit.
+        slot_ = caster().startSkillCast(kTarget, SkillRef{kSkill, 1}, 0);
         ASSERT_NE(slot_, 0xffff);
-        caster().m_wPendingHit = slot_;
+        ASSERT_EQ(caster().m_wPendingHit, slot_);
     }
     static void unitEvent(uint16_t code, std::initializer_list<uint32_t> args) {
         UnitEventRecord r;
@@ -267,11 +270,14 @@ protected:
         for (uint32_t a : args) r.p[i++] = a;
         onUnitEvent(r);
     }
-    // The caster's action runs out.
+    // Frames until the caster's action shows its last frame: the next tick runs it out.
+    static void toLastCasterFrame() {
+        for (int guard = 0; guard < 64 && caster().m_iFrame < caster().m_iFrames - 1; ++guard) tick();
+    }
+    // Frames until the caster's action runs out.
     static void endCasterAction() {
-        caster().m_iFrame = caster().m_iFrames;
-        caster().m_iSubFrame = 0;
-        caster().advanceFrame();
+        toLastCasterFrame();
+        tick();
     }
     SkillEffect& e() { return *effect(slot_); }
     uint16_t slot_ = 0xffff;
@@ -301,11 +307,12 @@ TEST_F(WanderingArea, WandersRoundTheCasterHoldsTheReleasePoseAndStrikesWhenCall
     EXPECT_EQ(caster().m_iAction, kStrikeAction);
     tick();
     EXPECT_EQ(e().dataWord(wander_words::phase), wander_words::striking);
-    // The strike's own action ending does not restart the pose; the impact plays out.
-    endCasterAction();
-    EXPECT_NE(caster().m_iAction, kReleaseAction);
+    // The strike's own action ending does not restart the pose, and the area ends with it,
+    // its impact still playing.
+    toLastCasterFrame();
     ASSERT_TRUE(effect(slot_));
     tick();
+    EXPECT_NE(caster().m_iAction, kReleaseAction);
     EXPECT_FALSE(effect(slot_));
 }
 

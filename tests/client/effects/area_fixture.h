@@ -1,6 +1,6 @@
 #pragma once
 // A small field for the effects that stand at a place: a 100 x 100 map, a caster and a
-// target with a nine-action body, effect animations written by the testkit with the frame
+// target with a twelve-action body, effect animations written by the testkit with the frame
 // flags the effects wait for, and one skill record per test shaped by the test.
 #include <gtest/gtest.h>
 
@@ -30,7 +30,10 @@ namespace area {
 
 constexpr int kBody = 150;
 constexpr uint16_t kCaster = 10, kTarget = 11;
-constexpr int kCastAction = 8, kReleaseAction = 7, kStrikeAction = 6;
+// Attack actions: below 8 the actor's actions have fixed meanings (7 is the frozen pose, 6
+// death), which the actor's own tick acts on.
+constexpr int kCastAction = 8, kReleaseAction = 9, kStrikeAction = 10;
+constexpr int kLaunchFrame = 12;
 constexpr uint16_t kSkill = 300;
 // Effect animations: one action of 4 frames; two actions (3 then 2 frames); three actions of
 // 4 frames (the stalagmite's rise, hold and sink); 4 frames with the hit flag on frame 2 and
@@ -63,7 +66,15 @@ protected:
         plat::crtSrand(7);
         resetAll();
         setFieldSize(100, 100);
-        body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, testkit::uniformBodySet(9, 4));
+        // The cast: sixteen frames at one a tick with the launch frame on the thirteenth, so
+        // that a test's few updates before it wait and `tick(true)` reaches it. The strike is
+        // short: it runs out while an impact still plays.
+        testkit::BodySetLayout layout = testkit::uniformBodySet(12, 4);
+        layout.actions[kCastAction].frames = 16;
+        layout.actions[kCastAction].flags.assign(16, 0);
+        layout.actions[kCastAction].flags[kLaunchFrame] = 0x2;
+        layout.actions[kStrikeAction].frames = 2;
+        body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, layout);
         ASSERT_TRUE(body_->loaded());
         testkit::EffectAnimLayout two;
         two.actions = {{3, 64, 1, {}}, {2, 64, 1, {}}};
@@ -75,6 +86,9 @@ protected:
         ASSERT_TRUE(testkit::installEffectAnim(dir_.path(), kFlagged, flagged));
         placeActor(kCaster, 1000, 1000);
         placeActor(kTarget, 1200, 1000);
+        // The view over the caster, so that its tick runs in full.
+        s_field.viewX = 800;
+        s_field.viewY = 800;
         installSkillEffectHooks();
     }
     void TearDown() override {
@@ -111,10 +125,15 @@ protected:
     static uint16_t cast(cACTOR* to = &target(), int level = 1) {
         return s_skillManager.castSkill(&caster(), to, SkillRef{kSkill, static_cast<uint16_t>(level)}, 0);
     }
-    // One frame of the manager with the caster's launch flag as given.
+    // One frame of play: the caster's own tick (its animation and frame flags), then the
+    // effects' update. `launch`: such frames until one shows the caster's launch frame.
     static void tick(bool launch = false) {
-        caster().m_bCueFrame = launch ? 1 : 0;
-        s_skillManager.updateAll();
+        for (int guard = 0; guard < 64; ++guard) {
+            tickActor(caster());
+            s_skillManager.updateAll();
+            if (!launch || caster().m_bCueFrame) return;
+        }
+        ADD_FAILURE() << "the caster's action shows no launch frame";
     }
 
     testkit::UiSurface surface_{320, 240};  // first: the sprites load in its pixel format

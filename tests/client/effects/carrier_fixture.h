@@ -1,7 +1,8 @@
 #pragma once
 // A caster, three targets and one skill for the effects that deliver through children: the
 // families play themselves, type 40 carries each shot (its missile sprite is installed) and a
-// stand-in marker type records where markers land. Caster flags are set by the tests, the
+// stand-in marker type records where markers land. A flagged frame is reached by the
+// caster's own tick (`showFlaggedFrame`); the plain steps set the caster's flags by hand. The
 // clock is the manual one and the random sequence is seeded.
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ namespace carrier {
 
 constexpr int kBody = 150;
 constexpr uint16_t kOwner = 10, kTarget = 11, kSecond = 12, kThird = 13;
-constexpr int kCastAction = 8, kReleaseAction = 5;
+constexpr int kCastAction = 8, kReleaseAction = 5, kTwoLaunchCast = 9;
+constexpr int kFlaggedDelay = 20;
 constexpr uint16_t kSkill = 300;
 constexpr uint16_t kMissile = 5;
 constexpr int kHp = 1'000'000;
@@ -44,6 +46,10 @@ protected:
         resetAll();
         setFieldSize(100, 100);
         testkit::BodySetLayout layout = testkit::uniformBodySet(12, 4);
+        // Launch frames the caster's own tick reaches, each shown for three or four updates:
+        // the cast's frames 1, 3 and 5 of eight; a second cast's frames 3 and 5.
+        layout.actions[kCastAction] = {8, 8, kFlaggedDelay, 0, {0, 0x2, 0, 0x2, 0, 0x2, 0, 0}};
+        layout.actions[kTwoLaunchCast] = {8, 8, kFlaggedDelay, 0, {0, 0, 0, 0x2, 0, 0x2, 0, 0}};
         body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, layout);
         ASSERT_TRUE(body_->loaded());
         // Three actions: the orbs loop in action 1 after appearing in action 2.
@@ -52,6 +58,9 @@ protected:
         placeActor(kTarget, 1200, 1000);
         placeActor(kSecond, 1300, 1100);
         placeActor(kThird, 1000, 1300);
+        // The view over the caster, so that its tick runs in full.
+        s_field.viewX = 800;
+        s_field.viewY = 800;
         installSkillEffectTypes();
         SkillEffectType marker;
         marker.start = [](SkillEffect& e) {
@@ -122,14 +131,25 @@ protected:
         owner().m_bActionDone = static_cast<uint8_t>(done);
         s_skillManager.updateAll();
     }
-    // One flagged frame of the caster as its tick shows it: the flag stays up for every
-    // update the frame shows (a frame lasts several updates at the usual speeds), then the
-    // next frame, unflagged, takes it down.
-    static void showFlaggedFrame(int frame, int updates = 3) {
-        owner().m_iFrame = frame;
-        for (int i = 0; i < updates; ++i) step(1);
-        owner().m_iFrame = frame + 1;
-        step(0);
+    // One frame of play for the caster: its own tick (the animation and its frame flags),
+    // then the effects' update.
+    static void frame() {
+        tickActor(owner());
+        s_skillManager.updateAll();
+    }
+    // Frames until the caster's action shows the flagged frame, then for every update it
+    // shows it, until the next frame takes the flag down. The updates it showed: several at
+    // the flagged actions' own pace.
+    static int showFlaggedFrame(int flagged) {
+        int updates = 0;
+        for (int guard = 0; guard < 200 && !(owner().m_iFrame == flagged && owner().m_bCueFrame); ++guard) frame();
+        EXPECT_EQ(owner().m_iFrame, flagged);
+        EXPECT_TRUE(owner().m_bCueFrame) << "frame " << flagged << " is flagged";
+        for (int guard = 0; guard < 200 && owner().m_iFrame == flagged; ++guard) {
+            frame();
+            ++updates;
+        }
+        return updates;
     }
     // The live effects of a type in slot order (the shots an effect fired).
     static std::vector<SkillEffect*> liveOfType(uint16_t type) {

@@ -1,19 +1,22 @@
-// The cast-action effects on a test-controlled hit frame: when each type ends, the hit sprite
-// put on the target, the stance that waits for its step, the grab that links caster and
-// target, the carried skill, the channel that runs until its caster stops, and the channel's
-// shots arriving as the server's 0x126d and 0x129a frames.
+// The cast-action effects against the caster's launch frame, which its own tick shows: when
+// each type ends, the hit sprite put on the target, the stance that waits for its step, the
+// grab that links caster and target, the carried skill, the channel that runs until its
+// caster stops, and the channel's shots arriving as the server's 0x126d and 0x129a frames.
 #include "tests/client/effects/effects_fixture.h"
 
 #include <limits>
+#include <memory>
 
 #include "client/data/sprite_registry.h"
 #include "client/effects/cast_actions.h"
 #include "client/effects/effect_hooks_install.h"
 #include "client/field/combat_services_install.h"
 #include "client/field/effect_manager.h"
+#include "client/field/field_map.h"
 #include "client/field/skill_effect_hooks.h"
 #include "client/net/agent.h"
 #include "client/net/messages/combat_services.h"
+#include "testkit/actor_fixtures.h"
 #include "testkit/effect_anim_writers.h"
 #include "testkit/multi_hit_writers.h"
 #include "testkit/temp_dir.h"
@@ -28,6 +31,9 @@ using namespace fx;
 
 constexpr uint16_t kSkill = 300, kOtherSkill = 301;
 constexpr uint16_t kHitSprite = 9, kArea = 10;
+constexpr int kBody = 150;
+// Casts whose launch frame (of four, one an update) is the third, the second or the first.
+constexpr int kLaunchThird = 8, kLaunchSecond = 9, kLaunchFirst = 10;
 
 class CastActions : public EffectsTest {
 protected:
@@ -40,17 +46,32 @@ protected:
         registerStandIns();
         installCastActionTypes();
         ASSERT_TRUE(testkit::installEffectAnim(dir_.path(), kHitSprite, testkit::uniformEffectAnim(1, 4)));
+        // The caster's body: its own tick shows the launch frames.
+        setFieldSize(100, 100);
+        testkit::BodySetLayout layout = testkit::uniformBodySet(12, 4);
+        layout.actions[kLaunchThird].flags = {0, 0, 0x2, 0};
+        layout.actions[kLaunchSecond].flags = {0, 0x2, 0, 0};
+        layout.actions[kLaunchFirst].flags = {0x2, 0, 0, 0};
+        body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, layout);
+        ASSERT_TRUE(body_->loaded());
+        owner().m_wJob = owner().m_wMotion = kBody;
+        owner().setAction(2);
+        // The view over the caster, so that its tick runs in full.
+        s_field.viewX = owner().m_iX - 400;
+        s_field.viewY = owner().m_iY - 400;
     }
     void TearDown() override {
+        body_.reset();
+        resetField();
         resetSkillEffectHooks();
         resetCombatServices();
         s_effectManager.reset();
         resetSpriteRegistry();
         EffectsTest::TearDown();
     }
-    static SkillRecord& skill(uint16_t type, uint16_t id = kSkill) {
+    static SkillRecord& skill(uint16_t type, uint16_t id = kSkill, int castAction = kLaunchThird) {
         SkillRecord& r = defineSkill(id, type);
-        r.setField(SkillField::castAction, 8);
+        r.setField(SkillField::castAction, static_cast<uint16_t>(castAction));
         r.setField(SkillField::hitSprite, kHitSprite);
         r.setField(SkillField::hitSpriteAnchor, 1);
         r.setField(SkillField::areaSprite, kArea);
@@ -63,11 +84,18 @@ protected:
         for (uint16_t id : a.m_wEffectIds) n += id != 0xffff;
         return n;
     }
-    // The update in which the slot ended (the caster's hit frame at update hitAt), or -1.
-    static int runUntilEnd(uint16_t slotIndex, int hitAt, int limit = 8) {
+    // One frame of play: the caster's own tick, then the effects' update.
+    static void frame() {
+        tickActor(owner());
+        s_skillManager.updateAll();
+    }
+    // The update in which the slot ended, or -1; `launchAt`: the update in which the caster's
+    // own tick first showed its launch frame (0 none).
+    static int runUntilEnd(uint16_t slotIndex, int* launchAt = nullptr, int limit = 8) {
+        if (launchAt) *launchAt = 0;
         for (int n = 1; n <= limit; ++n) {
-            owner().m_bCueFrame = n == hitAt;
-            s_skillManager.updateAll();
+            frame();
+            if (launchAt && !*launchAt && owner().m_bCueFrame) *launchAt = n;
             if (!slot(slotIndex).isLive()) return n;
         }
         return -1;
@@ -75,18 +103,23 @@ protected:
 
     testkit::UiSurface surface_{64, 64};  // first: the sprites load in its pixel format
     testkit::TempDir dir_;
+    std::unique_ptr<testkit::InstalledBody> body_;
 };
 
 TEST_F(CastActions, EachTypeEndsAtItsMomentAndHitSpritesLandOnTheTarget) {
+    // When each ends: at its first update, at the caster's launch frame (the third frame of
+    // its cast, after the first update), or not by itself.
+    constexpr int kFirst = 1, kAtLaunch = 0, kNever = -1;
     struct Case {
         uint16_t type;
         bool withTarget;
-        int endsAt;       // the hit frame comes at update 3
+        int endsAt;
         bool hitSprite;
     } cases[] = {
-        {87, true, 1, false}, {83, true, 1, false}, {71, true, 1, false}, {44, true, 3, false},
-        {72, true, 3, true},  {81, true, 3, true},  {86, true, 3, true},  {72, false, 3, false},
-        {18, true, 3, false}, {51, true, -1, false}, {57, true, -1, false},
+        {87, true, kFirst, false},    {83, true, kFirst, false},   {71, true, kFirst, false},
+        {44, true, kAtLaunch, false}, {72, true, kAtLaunch, true}, {81, true, kAtLaunch, true},
+        {86, true, kAtLaunch, true},  {72, false, kAtLaunch, false}, {18, true, kAtLaunch, false},
+        {51, true, kNever, false},    {57, true, kNever, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << (c.withTarget ? "" : " without target"));
@@ -94,9 +127,18 @@ TEST_F(CastActions, EachTypeEndsAtItsMomentAndHitSpritesLandOnTheTarget) {
         s_effectManager.reset();
         for (uint16_t& id : target().m_wEffectIds) id = 0xffff;
         skill(c.type);
+        // The cast as its message starts it: the caster's last action stops first.
+        owner().stopAction(1);
         const uint16_t at = s_skillManager.castSkill(&owner(), c.withTarget ? &target() : nullptr, {kSkill, 1}, 0);
         ASSERT_NE(at, 0xffff);
-        EXPECT_EQ(runUntilEnd(at, 3), c.endsAt);
+        int launchAt = 0;
+        const int endedAt = runUntilEnd(at, &launchAt);
+        if (c.endsAt == kAtLaunch) {
+            EXPECT_GT(launchAt, 1);
+            EXPECT_EQ(endedAt, launchAt);
+        } else {
+            EXPECT_EQ(endedAt, c.endsAt);
+        }
         EXPECT_EQ(effectsOn(target()), c.hitSprite ? 1 : 0);
     }
 }
@@ -126,11 +168,14 @@ TEST_F(CastActions, AStanceEndsAfterItsHitFrameOnlyOnceTheStanceStepIsDone) {
 }
 
 TEST_F(CastActions, AGrabClosesInOnTheTargetAndLinksTheTwo) {
-    skill(18);
+    skill(18, kSkill, kLaunchSecond);
     owner().setPosition(1000, 1000);
     target().setPosition(1100, 1000);
+    s_field.viewX = s_field.viewY = 600;
     const uint16_t at = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
-    ASSERT_EQ(runUntilEnd(at, 2), 2);
+    int launchAt = 0;
+    ASSERT_EQ(runUntilEnd(at, &launchAt), 2);
+    ASSERT_EQ(launchAt, 2) << "it ends at the caster's launch frame";
     EXPECT_EQ(owner().m_iX, 1020);
     EXPECT_EQ(owner().m_iY, 1000);
     EXPECT_EQ(owner().m_wPassenger, kTarget);
@@ -150,11 +195,13 @@ TEST_F(CastActions, ACarriedSkillIsKnownToTheCasterByItsIdOnlyWithAnAreaSprite) 
 }
 
 TEST_F(CastActions, AChannelRunsUntilItsCasterStops) {
-    skill(51);
+    skill(51, kSkill, kLaunchFirst);
     const uint16_t at = owner().startSkillCast(kTarget, {kSkill, 1}, 0);
     EXPECT_EQ(at, kSelfEffectSlot);
     EXPECT_EQ(slot(at).dataWord(channel_words::running), 0);
-    EXPECT_EQ(runUntilEnd(at, 1, 20), -1);
+    int launchAt = 0;
+    EXPECT_EQ(runUntilEnd(at, &launchAt, 20), -1);
+    EXPECT_GT(launchAt, 0) << "past the caster's launch frame";
     owner().stopAction(1);
     EXPECT_FALSE(slot(at).isLive());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Casters with a body of twelve four-frame actions on a small field, effect animations loaded
 // into the effect table, and one skill record the effect families fill: the fixture of the
-// cast, strike and projectile tests, whose caster flags the tests set by hand.
+// cast, strike and projectile tests. The caster's flags come from its own tick: the cast and
+// the release show their launch frame third.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,7 +28,8 @@ namespace caster {
 
 constexpr int kBody = 150;
 constexpr uint16_t kOwner = 10, kTarget = 11, kSecond = 12, kThird = 13;
-constexpr int kCastAction = 8, kReleaseAction = 7;
+// Attack actions: below 8 the actor's actions have fixed meanings (7 is the frozen pose).
+constexpr int kCastAction = 8, kReleaseAction = 9;
 constexpr uint16_t kSkill = 300;
 constexpr uint16_t kMissile = 5, kArea = 6;
 constexpr uint32_t kMissileRadius = 8;
@@ -42,6 +44,7 @@ protected:
         setFieldSize(100, 100);
         testkit::BodySetLayout layout = testkit::uniformBodySet(12, 4);
         layout.actions[kReleaseAction].flags = {0, 0, 0x2, 0};
+        layout.actions[kCastAction].flags = {0, 0, 0x2, 0};
         body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, layout);
         ASSERT_TRUE(body_->loaded());
         testkit::EffectAnimLayout missile = testkit::uniformEffectAnim(2, 4, 64, 8);
@@ -52,6 +55,9 @@ protected:
         placeActor(kTarget, 1200, 1000);
         placeActor(kSecond, 1300, 1100);
         placeActor(kThird, 1400, 1000);
+        // The view over the caster, so that its tick runs in full.
+        s_field.viewX = 800;
+        s_field.viewY = 800;
         installSkillEffectTypes();
         // The owner is the player's actor, with room for the MP a strike gives.
         s_hero.m_actorIndex = kOwner;
@@ -111,10 +117,15 @@ protected:
     static void pendingHits(int n) {
         for (int i = 0; i < n; ++i) owner().m_hitInfo.entries[i] = {(i + 1) * 100, 0, kHitLanded, 0};
     }
+    // Frames of play (the caster's tick, then the effects' update) until one shows the caster
+    // with its launch flag as `cue` asks and, with `done`, its held action run out.
     static void step(int cue, int done) {
-        owner().m_bCueFrame = static_cast<uint8_t>(cue);
-        owner().m_bActionDone = static_cast<uint8_t>(done);
-        s_skillManager.updateAll();
+        for (int guard = 0; guard < 64; ++guard) {
+            tickActor(owner());
+            s_skillManager.updateAll();
+            if ((owner().m_bCueFrame != 0) == (cue != 0) && (!done || owner().m_bActionDone)) return;
+        }
+        ADD_FAILURE() << "no frame with cue " << cue << " done " << done;
     }
 
     testkit::UiSurface surface_{64, 64};  // first: the sprites load in its pixel format

@@ -154,7 +154,9 @@ TEST_F(Charged, ARepeatedStrikeSendsAFreeBoltUpAtEachLaunchFrame) {
 }
 
 // The caster's launch flag stays up for every update its flagged frame shows: each repeat
-// fires one bolt for the frame, not one per update.
+// fires one bolt for the frame, not one per update. The repeated cast is created with its
+// pace, so its frames show for several updates; the repeated strike's creating call gives
+// the repeat count alone.
 TEST_F(Charged, TheRepeatsFireOneBoltPerFlaggedFrameHoweverLongItShows) {
     struct Case {
         uint16_t type;
@@ -163,18 +165,23 @@ TEST_F(Charged, TheRepeatsFireOneBoltPerFlaggedFrameHoweverLongItShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         resetSkillManager();
+        placeActor(kOwner, 1000, 1000);
         SkillRecord& r = defineSkill(c.type);
+        r.setField(SkillField::castAction, kTwoLaunchCast);
         r.setField(SkillField::castActionCount, 1);
         r.setField(SkillField::effectParams, 100, 0);  // bolts aimed far enough to stay in flight
-        // The repeated hit's creating call puts the repeat count in the first word.
-        const uint16_t slot = s_skillManager.createEffectWithValue(&owner(), &target(), {kSkill, 1}, 3);
+        // The repeat count in the first word; the repeated cast's pace in the second.
+        const uint16_t slot =
+            c.type == 33 ? s_skillManager.createEffectWithValues(&owner(), &target(), {kSkill, 1}, 3, kFlaggedDelay)
+                         : s_skillManager.createEffectWithValue(&owner(), &target(), {kSkill, 1}, 3);
         ASSERT_NE(slot, 0xffff);
-        showFlaggedFrame(4);
+        const int shown = showFlaggedFrame(3);
+        if (c.type == 33) { EXPECT_GE(shown, 3); }
         EXPECT_EQ(liveOfType(c.bolt).size(), 1u) << "a frame shown for three updates fires once";
-        showFlaggedFrame(6);
+        showFlaggedFrame(5);
         EXPECT_EQ(liveOfType(c.bolt).size(), 2u) << "the next flagged frame fires again";
-        step(0, 1);
-        showFlaggedFrame(4);
+        // The action runs out; the repeat plays it again.
+        showFlaggedFrame(3);
         EXPECT_EQ(liveOfType(c.bolt).size(), 3u) << "the repeat's own flagged frame fires";
     }
 }

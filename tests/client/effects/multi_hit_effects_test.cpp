@@ -169,7 +169,7 @@ TEST_F(MultiHit, APulseFiresOneVolleyAtEachHitFrameWithinItsReach) {
     const uint16_t slot = s_skillManager.createPulseEffect(&owner(), &target(), {kSkill, 1}, 400,
                                                            list({kTarget, kSecond, kThird, 4000}, 3, 1, 0));
     ASSERT_NE(slot, 0xffff);
-    step(0);
+    frame();
     EXPECT_TRUE(liveOfType(40).empty()) << "no hit frame, no volley";
     EXPECT_EQ(s_hero.m_mp, 0);
     int doubled = 0;
@@ -326,7 +326,7 @@ TEST_F(MultiHit, AHitKindBurstLandsEveryHitAtTheHitFrame) {
     const uint16_t ids[] = {kTarget, kSecond, 5000};
     const uint16_t slot = s_skillManager.createEffectOnTargets(&owner(), &target(), {kSkill, 1}, 0, ids, 3);
     ASSERT_NE(slot, 0xffff);
-    step(0);
+    frame();
     EXPECT_EQ(lost(kTarget), 0);
     showFlaggedFrame(1);
     EXPECT_EQ(lost(kTarget), 5000);

@@ -126,8 +126,7 @@ TEST_F(Projectiles, AVolleyReleasesOneArcShotPerTargetAtItsInterval) {
     std::vector<uint16_t> targets;
     for (const Step& s : steps) {
         plat::advanceManualClock(static_cast<uint64_t>(s.advanceMs) * 1000);
-        owner().m_bCueFrame = static_cast<uint8_t>(s.cue);
-        s_skillManager.updateAll();
+        step(s.cue, 0);
         int shots = 0;
         for (int i = 0; i < kSkillEffectSlots; ++i)
             if (const SkillEffect* a = effect(static_cast<uint16_t>(i)); a && a->m_type == 97) ++shots;
@@ -237,6 +236,7 @@ TEST_F(Projectiles, ATurningBoomerangHomesOnTheDirectionItTookBeforeItsMove) {
         SCOPED_TRACE(c.what);
         s_skillManager.clearAll();
         arcSkill(28).setField(SkillField::turnRate, c.turnRate);
+        owner().stopAction(1);  // as the cast message does before it casts
         const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
         ASSERT_NE(slot, 0xffff);
         step(1, 0);

@@ -57,6 +57,7 @@ TEST_F(StrikeSeries, ASeriesShotBelongsToTheCasterOnlyWhenTheRecordSaysSo) {
         r.setField(SkillField::extraFlags, c.extraFlags);
         r.setField(SkillField::effectParams, c.param4, 4);
         pendingHits(2);
+        owner().stopAction(1);  // as the hit message does before it creates the effect
         const uint16_t slot = s_skillManager.createEffectWithValues(&owner(), &target(), {kSkill, 1}, 2, 0);
         ASSERT_NE(slot, 0xffff);
         step(1, 0);
@@ -83,6 +84,7 @@ TEST_F(StrikeSeries, AnOrbitBurstSetsTheCirclingAndHitsAllAtItsHitFrame) {
         writeU32LE(r.b + 1680, c.castFlags);
         r.setField(SkillField::turnRate, 25);
         pendingHits(4);
+        owner().stopAction(1);  // as the hit message does before it creates the effect
         const uint16_t slot = s_skillManager.createEffectWithValue(&owner(), &target(), {kSkill, 1}, 3);
         ASSERT_NE(slot, 0xffff);
         EXPECT_EQ(owner().m_wOrbitCount, 3);
@@ -100,6 +102,7 @@ TEST_F(StrikeSeries, AnOrbitBurstSetsTheCirclingAndHitsAllAtItsHitFrame) {
     defineSkill(4);
     target().m_iHP = kHp;
     pendingHits(12);
+    owner().stopAction(1);
     const uint16_t slot = s_skillManager.createEffectWithValue(&owner(), &target(), {kSkill, 1}, 500);
     step(1, 0);
     EXPECT_FALSE(effect(slot));

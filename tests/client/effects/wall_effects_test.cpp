@@ -142,7 +142,9 @@ TEST_F(Walls, ACastWallIsKeyedByTheServerAndClearedWhenItsCasterLeaves) {
     ASSERT_NE(slot, 0xffff);
     SkillEffect& wall = *effect(slot);
     EXPECT_TRUE(isUnkeyedWall(wall));
-    for (int n = 0; n < 5; ++n) tick(true);
+    // Past the caster's launch frame and the end of its cast.
+    tick(true);
+    for (int n = 0; n < 2 * kLaunchFrame; ++n) tick();
     ASSERT_TRUE(effect(slot)) << "a wall never ends by itself";
     // The server keys the cast's wall: no sprites come with the keying of a found wall.
     ASSERT_EQ(set(40, 40, 44, 40), 1);

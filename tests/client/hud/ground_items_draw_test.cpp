@@ -27,16 +27,23 @@
 #include "testkit/rle_builder.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
+#include "testkit/ui_sprites.h"
 #include "tests/client/hero/item_fixtures.h"
+#include "tests/client/hud/real_mouse.h"
 
 namespace {
 
 constexpr uint16_t kArrow = 200;
+constexpr uint16_t kArrowFrame = 3;
 constexpr uint16_t kGlint = 0x7C00;
 constexpr uint16_t kBackground = 0x0421;
 constexpr int kCharWidth = 6;
 
 int s_measured = 0;
+
+// A frame of the world under the pointer: the mouse's screen point taken to the map, and the
+// item there picked as the hovered one.
+void pickUnderPointer() { pickGroundItem(screenToWorldX(s_mousePos.x), screenToWorldY(s_mousePos.y), 1); }
 
 GroundItem item(int16_t id, uint16_t tpl, int x, int y) {
     GroundItem g;
@@ -75,6 +82,7 @@ protected:
         plat::useSystemClock();
         s_mousePos = {0, 0};
         s_etcAnim.Release();
+        s_itemFieldShapeSprite.Release();
         resetDropCleanProfiles();
         setGroundItemTextWidth(nullptr);
         resetGroundItemList();
@@ -93,6 +101,7 @@ protected:
     }
     testkit::UiSurface surface{320, 240};
     testkit::TempDir dir;
+    hudtest::RealMouse hand{pickUnderPointer};
 };
 
 TEST_F(GroundItemsDraw, TheGlintIsNotDrawnWhileLabelsAreShown) {
@@ -138,7 +147,9 @@ TEST_F(GroundItemsDraw, OnTheHalfSizeViewALabelIsCentredOnItsItemAndHitWhereItIs
     // The row's label (map 1188..1205) centred on its map centre, 1196, which the view puts
     // at screen y 98: the box fills 90..107 and, across, left..left + w, edges included.
     const int left = 100 - w / 2, top = 90;
-    l.hovered = 7;
+    ASSERT_TRUE(hand.ok());
+    hand.moveTo(left + 2, top + 2);
+    ASSERT_EQ(l.hovered, 7);
     drawGroundItemLabels(s_field.viewHalfX, s_field.viewHalfY);
     EXPECT_EQ(whiteInRow(top + 1), w + 1);
     EXPECT_EQ(whiteInRow(top + 1, left, left + w + 1), w + 1);
@@ -159,22 +170,29 @@ TEST_F(GroundItemsDraw, OnTheHalfSizeViewALabelIsCentredOnItsItemAndHitWhereItIs
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
-        l.hovered = kNoGroundItem;
-        EXPECT_EQ(pickGroundItem(screenToWorldX(c.x), screenToWorldY(c.y), 1), c.hit ? 1 : 0);
+        hand.moveTo(c.x, c.y);
         EXPECT_EQ(l.hovered, c.hit ? 7 : kNoGroundItem);
+        EXPECT_EQ(s_hoveredGroundItem, c.hit ? 7 : 0xffff);
     }
 }
 
-// Without the labels shown, the hovered item's label alone: over its item on its row, as
-// wide as its text measured once, however many frames draw it.
+// Without the labels shown, the pointer on an item's sprite hovers it and shows its label
+// alone: over its item on its row, as wide as its text measured once, however many frames
+// draw it.
 TEST_F(GroundItemsDraw, TheHoveredItemsLoneLabelKeepsTheWidthMeasuredOnce) {
+    // A small blue sprite: neither it nor its outline is the label's white.
+    std::vector<testkit::SolidFrame> frames(kArrowFrame + 1, testkit::SolidFrame{4, 4, 0x001f});
+    ASSERT_TRUE(testkit::loadSolidSprite(s_itemFieldShapeSprite, dir.file("field.sd"), frames));
+    itemTemplateTable()[kArrow].setU16(148, kArrowFrame);
     GroundItemList& l = s_groundItems;
     l.addItem(item(7, kArrow, 100, 100));
     const GroundItem& g = l.slots[7];
-    l.hovered = 7;
     const int w = labelWidth(g);
+    ASSERT_TRUE(hand.ok());
     s_measured = 0;
     for (int frame = 0; frame < 3; ++frame) {
+        hand.moveTo(101, 101);
+        ASSERT_EQ(l.hovered, 7);
         surface.clear(kBackground);
         drawGroundItemLabels(0, 0);
     }
@@ -193,8 +211,8 @@ TEST_F(GroundItemsDraw, TheHoveredLabelsNameIsBlackOnItsWhiteBox) {
     ASSERT_NE(std::strstr(groundItemLabelText(l.slots[7]), "<c:WHITE>"), nullptr);
     s_clientConfig.flags = kConfigGroundLabels;
     updateGroundItemLabels();
-    s_mousePos = {100, 95};
-    ASSERT_EQ(pickGroundItem(100, 95, 1), 1);
+    ASSERT_TRUE(hand.ok());
+    hand.moveTo(100, 95);
     ASSERT_EQ(l.hovered, 7);
     // In the shown half of the blink.
     plat::useManualClock(0);

@@ -35,6 +35,7 @@
 #include "tests/client/panels/drawn_texts.h"
 #include "tests/client/net/frame_delivery.h"
 #include "tests/client/data/quest_record_at.h"
+#include "tests/client/hud/real_mouse.h"
 
 namespace {
 
@@ -139,6 +140,52 @@ protected:
         s_leftClick = s_leftPressed = 0;
     }
 
+    // One frame of the open journal as the play frame runs it: drawn, then updated.
+    static void journalFrame() {
+        drawQuestJournal();
+        updateQuestJournal();
+    }
+    // The player's clicks on the journal, through the real pointer and buttons.
+    // A tab along the top (tabs 0 to 2).
+    static void chooseTab(hudtest::RealMouse& hand, int tab) {
+        const int t = (kW90 - 14) / 3;
+        hand.click(s_questJournal.originX + 8 + tab * (t + 2) + 5, s_questJournal.originY + 6);
+        ASSERT_EQ(s_questJournal.tab, tab);
+    }
+    // A view's button in tab 2.
+    static void chooseView(hudtest::RealMouse& hand, int view) {
+        ButtonRect r{};
+        ASSERT_EQ(s_tabButtons.GetButtonRect(view, &r), 1);
+        hand.click(r.left, r.top);
+        ASSERT_EQ(s_questJournal.view, view);
+    }
+    // The filter's row: a click on the closed box opens the list, then a click on the row
+    // (below the box for every row but the first, which the box covers) picks it.
+    static void chooseFilter(hudtest::RealMouse& hand, int filter) {
+        const cDROPDOWN& f = s_questJournal.filter;
+        hand.click(f.m_iLeft + 5, f.m_iTop + 5);
+        ASSERT_TRUE(f.m_bOpen);
+        hand.click(f.m_iLeft + 5, f.m_iTop + filter * f.Pitch() + f.Pitch() / 2);
+        ASSERT_FALSE(f.m_bOpen);
+    }
+    // A category folder clicked open or shut until it shows as wanted.
+    static void foldCategory(hudtest::RealMouse& hand, int row, int expanded) {
+        const QuestJournal& j = s_questJournal;
+        if (j.categoryExpanded[row] == expanded) return;
+        hand.frame();  // the rows where the last frame drew them
+        ASSERT_LT(static_cast<size_t>(row), j.categoryRows.size());
+        const JournalHitRect r = j.categoryRows[row];
+        hand.click(r.x0 + 2, r.y0 + 2);
+        ASSERT_EQ(j.categoryExpanded[row], expanded);
+    }
+    static void foldChapter(hudtest::RealMouse& hand, int row) {
+        const QuestJournal& j = s_questJournal;
+        hand.frame();  // the rows where the last frame drew them
+        ASSERT_LT(static_cast<size_t>(row), j.chapterRows.size());
+        const JournalHitRect r = j.chapterRows[row].rect;
+        hand.click(r.x0 + 2, r.y0 + 2);
+    }
+
     std::unique_ptr<testkit::UiSurface> surface;
     testkit::TempDir dir;
     std::vector<char*> messages;
@@ -185,14 +232,16 @@ TEST_F(QuestJournalTest, TheStoryTreeEndsAtTheHerosQuest) {
     s_hero.m_chapterProgress[0] = 1;
     s_hero.m_chapterProgress[1] = 0;
     openQuestJournal();
-    switchJournalTab(2);
+    hudtest::RealMouse hand(journalFrame);
+    ASSERT_TRUE(hand.ok());
+    chooseTab(hand, 2);
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"CHAPTER 1 Dawn", "PART 1 Arrival", "First", "PART 2 Road", "Second",
                                                     "PART 3 No blank", "CHAPTER 2 Ash", "PART 1 Start", "Before",
                                                     "Present (here)"}));
     EXPECT_EQ(s_questJournal.scroll.m_iTotal, 10);
     // A folded chapter hides its parts and quests, and the range follows.
-    s_questJournal.chapterExpanded[0] = 0;
-    recomputeJournalScrollRange();
+    foldChapter(hand, 0);
+    ASSERT_EQ(s_questJournal.chapterExpanded[0], 0);
     EXPECT_EQ(s_questJournal.scroll.m_iTotal, 5);
     // A hero outside the story shows nothing.
     s_hero.m_chapterProgress[1] = kNone;
@@ -222,8 +271,10 @@ TEST_F(QuestJournalTest, SideQuestsFollowTheTestsAndTheFilter) {
     s_hero.setQuestDone(0, 0);
     s_hero.m_quests[3] = slotWord(1, 0);
     openQuestJournal();
-    switchJournalTab(2);
-    s_questJournal.view = kJournalSideQuests;
+    hudtest::RealMouse hand(journalFrame);
+    ASSERT_TRUE(hand.ok());
+    chooseTab(hand, 2);
+    chooseView(hand, kJournalSideQuests);
     const struct {
         int filter;
         std::vector<std::string> rows;
@@ -235,8 +286,8 @@ TEST_F(QuestJournalTest, SideQuestsFollowTheTestsAndTheFilter) {
         {kJournalDone, {"Side <c:RED>(Share 33%)<n>", "Done (<c:DKGRAY>done<n>)"}, 2},
     };
     for (const auto& c : cases) {
-        s_questJournal.filter.m_iSelected = c.filter;
-        recomputeJournalScrollRange();
+        chooseFilter(hand, c.filter);
+        ASSERT_EQ(s_questJournal.filter.m_iSelected, c.filter);
         EXPECT_EQ(rowTexts(), c.rows) << c.filter;
         EXPECT_EQ(s_questJournal.scroll.m_iTotal, c.range) << c.filter;
     }
@@ -244,10 +295,12 @@ TEST_F(QuestJournalTest, SideQuestsFollowTheTestsAndTheFilter) {
 
 TEST_F(QuestJournalTest, NoSideQuestsShowsNoShareAndADoneFilterSpansOneRow) {
     openQuestJournal();
-    switchJournalTab(2);
-    s_questJournal.view = kJournalSideQuests;
-    s_questJournal.filter.m_iSelected = kJournalDone;
-    recomputeJournalScrollRange();
+    hudtest::RealMouse hand(journalFrame);
+    ASSERT_TRUE(hand.ok());
+    chooseTab(hand, 2);
+    chooseView(hand, kJournalSideQuests);
+    chooseFilter(hand, kJournalDone);
+    ASSERT_EQ(s_questJournal.filter.m_iSelected, kJournalDone);
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"Side <c:RED>(Share 0%)<n>"}));
     EXPECT_EQ(s_questJournal.scroll.m_iTotal, 1);
 }
@@ -259,18 +312,25 @@ TEST_F(QuestJournalTest, CategoryRangesByFoldAndFilter) {
     quest(0, 3, "Side", 0);
     s_hero.setQuestDone(1, 1);
     openQuestJournal();
-    switchJournalTab(2);
-    s_questJournal.view = kJournalCategories;
+    hudtest::RealMouse hand(journalFrame);
+    ASSERT_TRUE(hand.ok());
+    chooseTab(hand, 2);
+    chooseView(hand, kJournalCategories);
     const struct {
         int root, first, second, filter, range;
     } cases[] = {{1, 1, 1, kJournalAll, 6}, {0, 1, 1, kJournalAll, 3}, {1, 0, 1, kJournalAll, 4},
                  {1, 1, 1, kJournalNotDone, 5}, {1, 1, 1, kJournalDone, 4}};
     for (const auto& c : cases) {
-        s_questJournal.categoryExpanded[0] = c.root;
-        s_questJournal.categoryExpanded[1] = c.first;
-        s_questJournal.categoryExpanded[2] = c.second;
-        s_questJournal.filter.m_iSelected = c.filter;
-        recomputeJournalScrollRange();
+        // The sub-folders are reached with the root open; the root is folded last.
+        foldCategory(hand, 0, 1);
+        foldCategory(hand, 1, c.first);
+        foldCategory(hand, 2, c.second);
+        foldCategory(hand, 0, c.root);
+        chooseFilter(hand, c.filter);
+        ASSERT_EQ(s_questJournal.filter.m_iSelected, c.filter);
+        // The option's click does not reach the folder rows its list covered.
+        EXPECT_EQ(std::vector<int>(s_questJournal.categoryExpanded, s_questJournal.categoryExpanded + 3),
+                  (std::vector<int>{c.root, c.first, c.second}));
         EXPECT_EQ(s_questJournal.scroll.m_iTotal, c.range) << c.root << c.first << c.second << c.filter;
     }
     EXPECT_EQ(s_questJournal.category1Total, 2);
@@ -318,9 +378,12 @@ TEST_F(QuestJournalTest, TabTwoIsDrawnInTheBoldFaceAndTheHudKeepsItsPlainOne) {
     drawQuestJournal();
     const int plain = drawn.height("Errand");
     ASSERT_GT(plain, 0) << "tab 0 lists the slot";
-    switchJournalTab(2);
-    s_questJournal.view = kJournalSideQuests;
-    recomputeJournalScrollRange();
+    {
+        hudtest::RealMouse hand(journalFrame);
+        ASSERT_TRUE(hand.ok());
+        chooseTab(hand, 2);
+        chooseView(hand, kJournalSideQuests);
+    }
     drawn.clear();
     drawQuestJournal();
     EXPECT_GT(drawn.height("Errand"), plain) << "the side-quest row is drawn bold";
@@ -330,30 +393,42 @@ TEST_F(QuestJournalTest, TabTwoIsDrawnInTheBoldFaceAndTheHudKeepsItsPlainOne) {
 TEST_F(QuestJournalTest, TheFilterTakesTheMouseOnlyInTheViewsThatDrawIt) {
     quest(0, 0, "Errand", 0);
     openQuestJournal();
-    switchJournalTab(2);
+    hudtest::RealMouse hand(journalFrame);
+    ASSERT_TRUE(hand.ok());
+    chooseTab(hand, 2);
     const JournalHitRect d = s_questJournal.dropRect;
+    // The categories' button lies under the filter's box, so it is taken while the filter is
+    // not shown: from the story tree.
     const struct {
         int view;
         bool opens;
-    } cases[] = {{kJournalStoryTree, false}, {kJournalSideQuests, true}, {kJournalCategories, true}};
+    } cases[] = {{kJournalStoryTree, false}, {kJournalCategories, true}, {kJournalSideQuests, true}};
     for (const auto& c : cases) {
-        s_questJournal.view = c.view;
-        s_questJournal.filter.m_bOpen = 0;
-        frame(d.x0 + 5, d.y0 + 5, false);
-        frame(d.x0 + 5, d.y0 + 5, true);
+        chooseView(hand, c.view);
+        hand.click(d.x0 + 5, d.y0 + 5);
         EXPECT_EQ(s_questJournal.filter.m_bOpen != 0, c.opens) << c.view;
+        // A second click on the box shuts the list again.
+        if (s_questJournal.filter.m_bOpen) hand.click(d.x0 + 5, d.y0 + 5);
+        ASSERT_FALSE(s_questJournal.filter.m_bOpen);
     }
 }
 
 TEST_F(QuestJournalTest, TheQuestSlotMessageReopensAnOpenJournalOnTheSlot) {
+    chapter(0, "Dawn", {"1. Arrival"});
     quest(0, 0, "Errand", 0);
     quest(0, 1, "Story", 3, 1, 1);
     s_hero.m_quests[0] = slotWord(0, 0);
+    s_hero.m_chapterProgress[0] = s_hero.m_chapterProgress[1] = 0;
     nettest::deliverFrame(testkit::makeQuestSlot(3, slotWord(0, 1), 90));
     EXPECT_EQ(s_currentPanel, kPanelNone);
     openQuestJournal();
-    switchJournalTab(2);
-    s_questJournal.chapterExpanded[0] = 0;
+    {
+        hudtest::RealMouse hand(journalFrame);
+        ASSERT_TRUE(hand.ok());
+        chooseTab(hand, 2);
+        foldChapter(hand, 0);
+    }
+    ASSERT_EQ(s_questJournal.chapterExpanded[0], 0);
     nettest::deliverFrame(testkit::makeQuestSlot(3, slotWord(0, 1, 1), 60));
     ASSERT_EQ(s_currentPanel, kPanelQuestJournal);
     EXPECT_EQ(s_questJournal.chapterExpanded[0], 1);
