@@ -1,0 +1,220 @@
+// Press or click, one table over the panels: each row opens a panel through its own entry,
+// names a point on one of its buttons or rows and whether the window acts on the press (the
+// button going down there) or on a click (the release over the part the press went down on,
+// wherever on it), and reads the effect a player sees. Three gestures of a hand on the real
+// input device, with every panel's frame (`updatePanels`) run between the steps:
+//   - press on the part, release a pixel or two away on it: the effect comes either way;
+//   - press on it, release off it: only a window that acts on the press shows the effect;
+//   - press off it, release on it: no effect either way.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "client/data/sprite_registry.h"
+#include "client/field/hover_state.h"
+#include "client/field/open_panel.h"
+#include "client/panels/friend_list.h"
+#include "client/panels/guild_window.h"
+#include "client/panels/panel_manager.h"
+#include "client/panels/skill_window.h"
+#include "client/panels/skill_window_requirements.h"
+#include "client/state/guild_info.h"
+#include "client/state/hero.h"
+#include "engine/ui/button_group.h"
+#include "engine/ui/text.h"
+#include "engine/ui/tooltip.h"
+#include "tests/client/hud/real_mouse.h"
+#include "tests/client/panels/skill_window_fixture.h"
+
+namespace skillwin {
+namespace {
+
+using testkit::WindowSkill;
+
+enum class Acts { kPress, kClick };
+
+struct Point {
+    int x, y;
+};
+
+struct Row {
+    const char* panel;
+    std::function<void()> open;  // the panel's data and its opening through its entry
+    std::function<Point()> on;   // a point on the button or row (read once the panel is open)
+    std::function<Point()> off;  // a point in the window off it
+    int button;                  // 0 left, 1 right
+    Acts acts;
+    std::function<int()> effect;  // what the player sees change
+};
+
+// The skill window's fixture (hero, skill table, interface frames, loopback server) with the
+// frames and texts the other panels of the table draw and hit-test with.
+class PressOrClick : public SkillWindowTest {
+protected:
+    void SetUp() override {
+        SkillWindowTest::SetUp();
+        std::vector<testkit::SolidFrame> frames(280, testkit::SolidFrame{1, 1, 0});
+        frames[0] = frames[1] = frames[2] = {40, 20, 0x1111};
+        frames[kSkillWindowFrame] = {kWindowWidth, kWindowHeight, 0x0101};
+        frames[7] = {kPanelWidth, kWindowHeight, 0x0102};
+        frames[15] = frames[16] = {kPanelWidth, 20, 0};
+        for (int f = 135; f <= 138; ++f) frames[f] = {kButton, kButton, 0x4000};
+        for (int f = 157; f <= 162; ++f) frames[f] = {kButton, kButton, 0x4001};
+        for (int f = 29; f <= 31; ++f) frames[f] = {kButton, kButton, 0x4002};
+        for (int f : {183, 184, 185, 186}) frames[f] = {120, 24, 0x4444};
+        frames[189] = frames[190] = {46, 16, 0x5555};
+        frames[261] = frames[267] = {50, 20, 0x2222};
+        s_interfaceSprite.Release();
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface_all.sd"), frames));
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), frames));
+        initSkillWindowButtons();
+        PopupDesc menu;
+        menu.frame = &s_frameBox;
+        menu.text = &text;
+        ASSERT_EQ(s_popupMenu.Init(menu), 1);
+        for (int n : {231, 489, 526, 496, 533, 518, 497, 1387, 1606, 1607, 1608, 1609, 1610}) setMessage(n, "entry");
+        setMessage(1386, "To %s");
+        setMessage(1605, "to %s");
+        resetGuildInfo();
+        resetGuildWindow();
+        resetFriendList();
+        installPanelManager();
+    }
+    void TearDown() override {
+        closeCurrentPanel();
+        s_popupMenu.Release();
+        s_interface2Sprite.Release();
+        resetGuildWindow();
+        resetGuildInfo();
+        resetFriendList();
+        SkillWindowTest::TearDown();
+    }
+
+    // The hero in guild 9 as its master, with members {name, rank}.
+    static void joinGuild(std::vector<std::tuple<const char*, int>> members) {
+        s_hero.m_guildId = 9;
+        s_hero.m_guildRank = 6;
+        g_guild.m_wGuildId = 9;
+        std::vector<uint8_t> bytes(21 * members.size(), 0);
+        for (size_t i = 0; i < members.size(); ++i) {
+            GuildMember m{};
+            std::snprintf(m.name, sizeof m.name, "%s", std::get<0>(members[i]));
+            m.info = static_cast<uint16_t>((std::get<1>(members[i]) << 12) | 3);
+            m.state = 0x8000 | 50;
+            m.write(bytes.data() + 21 * i);
+        }
+        g_guild.addMemberChunk(0, bytes.data(), static_cast<int>(members.size()));
+        s_hero.m_pendingFlags &= ~1u;
+    }
+    static void addFriend(int n, const char* name, int group) {
+        FriendEntry& f = s_hero.m_userData.m_friends[n];
+        std::strcpy(f.m_szName, name);
+        f.m_wFlags = static_cast<uint16_t>(1 | (group << 1) | (3 << 5));
+    }
+    static Point centreOf(cBUTTONGROUP& g, int id) {
+        ButtonRect r{};
+        EXPECT_EQ(g.GetButtonRect(id, &r), 1) << id;
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    static int friendRowY(int r) { return s_friendList.m_y + 8 + 19 * r + 6; }
+
+    // Nothing open, nothing holding the mouse, no pop-up: the state every gesture starts from.
+    static void settle() {
+        closeCurrentPanel();
+        s_popupMenu.Close();
+        s_hoverOwner = kHoverNone;
+        resetButtonCapture();
+    }
+
+    std::vector<Row> rows() {
+        return {
+            {"guild window, a member row (right)",
+             [] {
+                 joinGuild({{"Mira", 6}, {"Ash", 1}, {"Bo", 3}});
+                 openGuildWindow();
+                 refreshGuildWindow(kGuildPageMembers, 0);
+             },
+             [] { return Point{s_guildWindow.m_x + 100, s_guildWindow.m_y + 80 + 18}; },
+             [] { return Point{s_guildWindow.m_x + 100, s_guildWindow.m_y + 80 + 18 * 8}; }, 1, Acts::kClick,
+             [] { return s_popupMenu.m_iCount; }},
+            {"guild window, the member page's tab",
+             [] {
+                 joinGuild({{"Mira", 6}});
+                 openGuildWindow();
+                 refreshGuildWindow(kGuildPageInfo, 0);
+             },
+             [] { return centreOf(s_guildWindow.m_tabs, kGuildPageMembers); },
+             [] { return Point{s_guildWindow.m_x + 100, s_guildWindow.m_y + 300}; }, 0, Acts::kClick,
+             [] { return s_guildWindow.m_page; }},
+            {"friend list, a friend row (right)",
+             [] {
+                 addFriend(0, "Ann", 2);
+                 s_hero.m_userData.m_bGroupOpen[2] = 1;
+                 openFriendList();
+             },
+             [] { return Point{s_friendList.m_x + 60, friendRowY(1)}; },
+             [] { return Point{s_friendList.m_x + 60, friendRowY(1) + 80}; }, 1, Acts::kClick,
+             [] { return s_popupMenu.m_iCount; }},
+            {"friend list, a group header",
+             [] {
+                 addFriend(0, "Ann", 2);
+                 s_hero.m_userData.m_bGroupOpen[2] = 0;
+                 openFriendList();
+             },
+             [] { return Point{s_friendList.m_x + 60, friendRowY(0)}; },
+             [] { return Point{s_friendList.m_x + 60, friendRowY(0) + 80}; }, 0, Acts::kPress,
+             [] { return static_cast<int>(s_hero.m_userData.m_bGroupOpen[2]); }},
+            {"skill window, the other page's tab",
+             [] { openSkillWindow(); },
+             [] { return centreOf(s_skillWindow.m_pageTabs, 1); },
+             [this] { return Point{windowX() + 150, 300}; }, 0, Acts::kClick,
+             [] { return s_skillWindow.page; }},
+            {"skill window, a skill slot (right)",
+             [this] {
+                 give(0, WindowSkill{.id = 422, .name = "Leaf", .tier = 2, .needs = {{420, 5}}}, 0);
+                 give(1, WindowSkill{.id = 420, .name = "Root", .tier = 1}, 2);
+                 openSkillWindow();
+             },
+             [this] { return Point{windowX() + 9 + 12, 48 + 12}; },
+             [this] { return Point{windowX() + 150, 400}; }, 1, Acts::kPress,
+             [] { return s_skillRequirements.rowCount; }},
+        };
+    }
+
+    cTEXT text;
+};
+
+TEST_F(PressOrClick, EachPanelActsOnThePressOrOnTheClickItsRuleNames) {
+    hudtest::RealMouse hand(updatePanels);
+    ASSERT_TRUE(hand.ok());
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.panel);
+        const auto gesture = [&](const char* what, bool onFirst, bool onLast, bool expected) {
+            SCOPED_TRACE(what);
+            settle();
+            row.open();
+            ASSERT_NE(s_currentPanel, kPanelNone) << "the panel did not open";
+            const Point on = row.on(), off = row.off();
+            const Point from = onFirst ? on : off;
+            const Point to = onLast ? Point{on.x + 2, on.y + 1} : off;
+            hand.moveTo(from.x, from.y);
+            const int before = row.effect();
+            hand.press(from.x, from.y, row.button);
+            hand.releaseAt(to.x, to.y, row.button);
+            hand.frame();
+            EXPECT_EQ(row.effect() != before, expected) << "effect " << before << " -> " << row.effect();
+        };
+        const bool press = row.acts == Acts::kPress;
+        gesture("press and release on it", true, true, true);
+        gesture("press on it, release off it", true, false, press);
+        gesture("press off it, release on it", false, true, false);
+    }
+}
+
+}  // namespace
+}  // namespace skillwin
