@@ -17,8 +17,10 @@
 
 #include "client/data/sprite_registry.h"
 #include "client/field/hover_state.h"
+#include "client/field/map_list.h"
 #include "client/field/open_panel.h"
 #include "client/panels/friend_list.h"
+#include "client/panels/guild_hall_list.h"
 #include "client/panels/guild_window.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/skill_window.h"
@@ -28,6 +30,7 @@
 #include "engine/ui/button_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tooltip.h"
+#include "testkit/guild_list_writers.h"
 #include "tests/client/hud/real_mouse.h"
 #include "tests/client/panels/skill_window_fixture.h"
 
@@ -83,6 +86,12 @@ protected:
         resetGuildInfo();
         resetGuildWindow();
         resetFriendList();
+        resetGuildHallLists();
+        resetMapList();
+        for (int m : {3, 5, 8}) {
+            s_mapList[m].id = static_cast<uint16_t>(m);
+            std::snprintf(s_mapList[m].name, sizeof s_mapList[m].name, "Map%d", m);
+        }
         installPanelManager();
     }
     void TearDown() override {
@@ -92,6 +101,8 @@ protected:
         resetGuildWindow();
         resetGuildInfo();
         resetFriendList();
+        resetGuildHallLists();
+        resetMapList();
         SkillWindowTest::TearDown();
     }
 
@@ -122,6 +133,17 @@ protected:
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     static int friendRowY(int r) { return s_friendList.m_y + 8 + 19 * r + 6; }
+    // The middle of row `row` of a list whose hit test is `rowAt`, on the column x.
+    static Point rowPoint(int x, int (*rowAt)(int, int), int row) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 600; ++y)
+            if (rowAt(x, y) == row) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        EXPECT_GE(top, 0) << "no row " << row;
+        return {x, (top + bottom) / 2};
+    }
 
     // Nothing open, nothing holding the mouse, no pop-up: the state every gesture starts from.
     static void settle() {
@@ -183,6 +205,30 @@ protected:
              [this] { return Point{windowX() + 9 + 12, 48 + 12}; },
              [this] { return Point{windowX() + 150, 400}; }, 1, Acts::kPress,
              [] { return s_skillRequirements.rowCount; }},
+            {"guild hall list, a hall row",
+             [] {
+                 const std::vector<uint8_t> list = testkit::hallListBytes({{"Amber", 3, 1, 0x0102}, {"Keep", 2, 0, 0x0304}});
+                 openGuildHallList(list.data(), static_cast<uint32_t>(list.size()), 2);
+             },
+             [] { return rowPoint(s_guildHallList.rect.x + 40, guildHallRowAt, 1); },
+             [] { return Point{s_guildHallList.rect.x + 40, s_guildHallList.rect.top + 200}; }, 0, Acts::kClick,
+             [] { return s_guildHallList.selected; }},
+            {"map choice list, a map row",
+             [] {
+                 const testkit::Frame f = testkit::makeMapChoiceList({3, 5, 8});
+                 openMapChoiceList(f.data() + 8, static_cast<uint32_t>(f.size() - 8), 3);
+             },
+             [] { return rowPoint(s_mapChoiceList.rect.x + 40, mapChoiceRowAt, 1); },
+             [] { return Point{s_mapChoiceList.rect.x + 40, s_mapChoiceList.rect.top + 300}; }, 0, Acts::kClick,
+             [] { return s_mapChoiceList.selected; }},
+            {"travel map list, a map row",
+             [] {
+                 const uint16_t maps[] = {3, 5, 8};
+                 openMapTravelList(maps, 3);
+             },
+             [] { return rowPoint(s_mapTravelList.rect.x + 40, mapTravelRowAt, 1); },
+             [] { return Point{s_mapTravelList.rect.x + 40, s_mapTravelList.rect.top + 300}; }, 0, Acts::kClick,
+             [] { return s_mapTravelList.selected; }},
         };
     }
 
