@@ -17,11 +17,15 @@
 
 #include "client/data/sprite_registry.h"
 #include "client/field/hover_state.h"
+#include "client/hero/guild_links.h"
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
 #include "client/panels/friend_list.h"
+#include "client/panels/guild_emblem_panel.h"
 #include "client/panels/guild_hall_list.h"
+#include "client/panels/guild_timetable.h"
 #include "client/panels/guild_window.h"
+#include "client/panels/name_forms.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/skill_window.h"
 #include "client/panels/skill_window_requirements.h"
@@ -61,7 +65,7 @@ class PressOrClick : public SkillWindowTest {
 protected:
     void SetUp() override {
         SkillWindowTest::SetUp();
-        std::vector<testkit::SolidFrame> frames(280, testkit::SolidFrame{1, 1, 0});
+        std::vector<testkit::SolidFrame> frames(300, testkit::SolidFrame{1, 1, 0});
         frames[0] = frames[1] = frames[2] = {40, 20, 0x1111};
         frames[kSkillWindowFrame] = {kWindowWidth, kWindowHeight, 0x0101};
         frames[7] = {kPanelWidth, kWindowHeight, 0x0102};
@@ -87,6 +91,9 @@ protected:
         resetGuildWindow();
         resetFriendList();
         resetGuildHallLists();
+        resetNameForms();
+        resetGuildTimetable();
+        resetGuildEmblemPanel();
         resetMapList();
         for (int m : {3, 5, 8}) {
             s_mapList[m].id = static_cast<uint16_t>(m);
@@ -102,6 +109,9 @@ protected:
         resetGuildInfo();
         resetFriendList();
         resetGuildHallLists();
+        resetNameForms();
+        resetGuildTimetable();
+        resetGuildEmblemPanel();
         resetMapList();
         SkillWindowTest::TearDown();
     }
@@ -229,6 +239,27 @@ protected:
              [] { return rowPoint(s_mapTravelList.rect.x + 40, mapTravelRowAt, 1); },
              [] { return Point{s_mapTravelList.rect.x + 40, s_mapTravelList.rect.top + 300}; }, 0, Acts::kClick,
              [] { return s_mapTravelList.selected; }},
+            {"name form, a name row",
+             [] {
+                 const testkit::Frame f = testkit::makeNameChoices({"", "Aldo", "Maren"});
+                 openNameChoiceForm(f.data() + 6, static_cast<uint32_t>(f.size() - 6));
+             },
+             [] { return rowPoint(s_screenWidth - 20, nameChoiceRowAt, 2); },
+             [] { return Point{s_screenWidth - 20, s_nameChoiceForm.y + 400}; }, 0, Acts::kClick,
+             [] { return static_cast<int>(s_nameChoiceForm.selected); }},
+            {"guild timetable, a block of the left column",
+             [] {
+                 openGuildTimetable(20, 0, 60, 3);
+                 s_hero.m_pendingFlags &= ~kPendingGuildRequest;  // the block's table came
+             },
+             [] { return Point{s_screenWidth / 3 + 40, 62 + 17 + 8}; },
+             [] { return Point{s_screenWidth / 3 + 40, 300}; }, 0, Acts::kClick,
+             [] { return s_guildTimetable.selectedBlock; }},
+            {"guild emblem editor, a page row",
+             [] { openGuildEmblem(); },
+             [] { return Point{s_screenWidth / 3 + 12 + 100, 258 + 19}; },
+             [] { return Point{s_screenWidth / 3 + 12 + 100, 560}; }, 0, Acts::kClick,
+             [] { return s_guildEmblemPanel.page; }},
         };
     }
 
