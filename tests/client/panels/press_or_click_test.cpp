@@ -8,6 +8,7 @@
 //   - press off it, release on it: no effect either way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -15,11 +16,14 @@
 #include <tuple>
 #include <vector>
 
+#include "client/data/book_table.h"
+#include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/hover_state.h"
 #include "client/hero/guild_links.h"
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
+#include "client/panels/book_reader.h"
 #include "client/panels/friend_list.h"
 #include "client/panels/guild_emblem_panel.h"
 #include "client/panels/guild_hall_list.h"
@@ -31,10 +35,12 @@
 #include "client/panels/skill_window_requirements.h"
 #include "client/state/guild_info.h"
 #include "client/state/hero.h"
+#include "engine/core/byte_order.h"
 #include "engine/ui/button_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tooltip.h"
 #include "testkit/guild_list_writers.h"
+#include "testkit/item_writers.h"
 #include "tests/client/hud/real_mouse.h"
 #include "tests/client/panels/skill_window_fixture.h"
 
@@ -94,6 +100,8 @@ protected:
         resetNameForms();
         resetGuildTimetable();
         resetGuildEmblemPanel();
+        resetBookReader();
+        resetBookTable();
         resetMapList();
         for (int m : {3, 5, 8}) {
             s_mapList[m].id = static_cast<uint16_t>(m);
@@ -112,6 +120,9 @@ protected:
         resetNameForms();
         resetGuildTimetable();
         resetGuildEmblemPanel();
+        resetBookReader();
+        resetBookTable();
+        s_bookSprite.Release();
         resetMapList();
         SkillWindowTest::TearDown();
     }
@@ -141,6 +152,43 @@ protected:
         ButtonRect r{};
         EXPECT_EQ(g.GetButtonRect(id, &r), 1) << id;
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    // A book of two chapters (book 1, template 7) in bag slot 3, and the reader's pictures.
+    void carryBook() {
+        std::vector<testkit::SolidFrame> frames(20, testkit::SolidFrame{20, 20, 0x0210});
+        ASSERT_TRUE(testkit::loadSolidSprite(s_bookSprite, dir.file("book.sd"), frames));
+        testkit::TemplateSpec t;
+        t.id = 7;
+        t.name = "Book";
+        t.kind = kBookItemKind;
+        t.jobMask = 0xFFFFFFFF;
+        itemTemplateTable()[7] = testkit::itemTemplate(t);
+        if (g_itemTemplateCount <= 7) g_itemTemplateCount = 8;
+        g_bookTable.count = 2;
+        BookRecord& r = g_bookTable.books[1];
+        std::memset(&r, 0, sizeof r);
+        writeU16LE(r.b, 2);
+        std::snprintf(reinterpret_cast<char*>(r.b + 4), 62, "%s", "Tides");
+        for (int c = 0; c < 2; ++c) {
+            writeU32LE(r.step(c), 3);
+            std::snprintf(reinterpret_cast<char*>(r.step(c) + 4), 88, "%s", c ? "Reef" : "Shore");
+        }
+        ItemInstance item = testkit::makeItem(testkit::itemOf(7, 1));
+        item.setWord(6, 1);
+        *s_hero.getItem(3, 0, 1) = item;
+        setUpBookReader(&text, &text, &text, &text, &text);
+    }
+    // The middle of the screen part that `partAt` gives `part` for.
+    static Point partPoint(int (*partAt)(int, int), int part) {
+        int left = 9999, top = 9999, right = -1, bottom = -1;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; x += 2)
+                if (partAt(x, y) == part) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(right, 0) << "no part " << part;
+        return {(left + right) / 2, (top + bottom) / 2};
     }
     static int friendRowY(int r) { return s_friendList.m_y + 8 + 19 * r + 6; }
     // The middle of row `row` of a list whose hit test is `rowAt`, on the column x.
@@ -260,6 +308,14 @@ protected:
              [] { return Point{s_screenWidth / 3 + 12 + 100, 258 + 19}; },
              [] { return Point{s_screenWidth / 3 + 12 + 100, 560}; }, 0, Acts::kClick,
              [] { return s_guildEmblemPanel.page; }},
+            {"book reader, a chapter row of the index",
+             [this] {
+                 carryBook();
+                 ASSERT_NE(openBookReader(3), 0);
+             },
+             [] { return partPoint([](int x, int y) { return bookIndexRowAt(2, x, y); }, 1); },
+             [] { return Point{400, 100}; }, 0, Acts::kClick,
+             [] { return s_bookReader.reading; }},
         };
     }
 
