@@ -27,6 +27,7 @@
 #include "client/panels/friend_list.h"
 #include "client/panels/guild_emblem_panel.h"
 #include "client/panels/guild_hall_list.h"
+#include "client/panels/guild_storage_panel.h"
 #include "client/panels/guild_timetable.h"
 #include "client/panels/guild_window.h"
 #include "client/panels/name_forms.h"
@@ -84,7 +85,9 @@ protected:
         frames[261] = frames[267] = {50, 20, 0x2222};
         s_interfaceSprite.Release();
         ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface_all.sd"), frames));
-        ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), frames));
+        std::vector<testkit::SolidFrame> frames2 = frames;
+        for (int f = 72; f <= 80; ++f) frames2[f] = {4, 20, 0x4208};  // the guild storage's tab pieces
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), frames2));
         initSkillWindowButtons();
         PopupDesc menu;
         menu.frame = &s_frameBox;
@@ -102,6 +105,7 @@ protected:
         resetGuildEmblemPanel();
         resetBookReader();
         resetBookTable();
+        resetGuildStoragePanel();
         resetMapList();
         for (int m : {3, 5, 8}) {
             s_mapList[m].id = static_cast<uint16_t>(m);
@@ -122,6 +126,7 @@ protected:
         resetGuildEmblemPanel();
         resetBookReader();
         resetBookTable();
+        resetGuildStoragePanel();
         s_bookSprite.Release();
         resetMapList();
         SkillWindowTest::TearDown();
@@ -316,6 +321,22 @@ protected:
              [] { return partPoint([](int x, int y) { return bookIndexRowAt(2, x, y); }, 1); },
              [] { return Point{400, 100}; }, 0, Acts::kClick,
              [] { return s_bookReader.reading; }},
+            {"guild storage, a page tab",
+             [] {
+                 s_hero.m_guildId = 9;
+                 openGuildStorage(nullptr, 0);
+             },
+             [] { return partPoint([](int x, int y) { return static_cast<int>(guildStorageTabAt(x, y)); }, 2); },
+             [] { return Point{s_guildStoragePanel.x + 100, s_guildStoragePanel.top + 300}; }, 0, Acts::kClick,
+             [] { return s_guildStoragePanel.page; }},
+            {"guild storage, a page tab (right, the master's menu)",
+             [] {
+                 joinGuild({{"Mira", 6}});
+                 openGuildStorage(nullptr, 0);
+             },
+             [] { return partPoint([](int x, int y) { return static_cast<int>(guildStorageTabAt(x, y)); }, 2); },
+             [] { return Point{s_guildStoragePanel.x + 100, s_guildStoragePanel.top + 300}; }, 1, Acts::kClick,
+             [] { return s_popupMenu.m_iCount; }},
         };
     }
 
