@@ -31,6 +31,7 @@
 #include "client/panels/guild_timetable.h"
 #include "client/panels/guild_window.h"
 #include "client/panels/name_forms.h"
+#include "client/panels/quest_journal.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/skill_window.h"
 #include "client/panels/skill_window_requirements.h"
@@ -87,6 +88,7 @@ protected:
         ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface_all.sd"), frames));
         std::vector<testkit::SolidFrame> frames2 = frames;
         for (int f = 72; f <= 80; ++f) frames2[f] = {4, 20, 0x4208};  // the guild storage's tab pieces
+        frames2[90] = {270, 440, 0x0102};                                 // the quest journal's body
         ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), frames2));
         initSkillWindowButtons();
         PopupDesc menu;
@@ -106,6 +108,7 @@ protected:
         resetBookReader();
         resetBookTable();
         resetGuildStoragePanel();
+        resetQuestJournal();
         resetMapList();
         for (int m : {3, 5, 8}) {
             s_mapList[m].id = static_cast<uint16_t>(m);
@@ -127,6 +130,7 @@ protected:
         resetBookReader();
         resetBookTable();
         resetGuildStoragePanel();
+        resetQuestJournal();
         s_bookSprite.Release();
         resetMapList();
         SkillWindowTest::TearDown();
@@ -337,6 +341,14 @@ protected:
              [] { return partPoint([](int x, int y) { return static_cast<int>(guildStorageTabAt(x, y)); }, 2); },
              [] { return Point{s_guildStoragePanel.x + 100, s_guildStoragePanel.top + 300}; }, 1, Acts::kClick,
              [] { return s_popupMenu.m_iCount; }},
+            {"quest journal, the third tab",
+             [] { openQuestJournal(); },
+             [] {
+                 const int t = (270 - 14) / 3;
+                 return Point{s_questJournal.originX + 8 + 2 * (t + 2) + t / 2, s_questJournal.originY + 4 + 10};
+             },
+             [] { return Point{s_questJournal.originX + 100, s_questJournal.originY + 300}; }, 0, Acts::kClick,
+             [] { return s_questJournal.tab; }},
         };
     }
 
