@@ -25,6 +25,7 @@
 #include "client/field/open_panel.h"
 #include "client/panels/book_reader.h"
 #include "client/panels/friend_list.h"
+#include "client/panels/game_menu.h"
 #include "client/panels/guild_emblem_panel.h"
 #include "client/panels/guild_hall_list.h"
 #include "client/panels/guild_storage_panel.h"
@@ -84,6 +85,7 @@ protected:
         for (int f : {183, 184, 185, 186}) frames[f] = {120, 24, 0x4444};
         frames[189] = frames[190] = {46, 16, 0x5555};
         frames[261] = frames[267] = {50, 20, 0x2222};
+        frames[27] = frames[28] = {16, 16, 0x7C00};  // the panels' close button
         s_interfaceSprite.Release();
         ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface_all.sd"), frames));
         std::vector<testkit::SolidFrame> frames2 = frames;
@@ -109,6 +111,7 @@ protected:
         resetBookTable();
         resetGuildStoragePanel();
         resetQuestJournal();
+        resetGameMenu();
         resetMapList();
         for (int m : {3, 5, 8}) {
             s_mapList[m].id = static_cast<uint16_t>(m);
@@ -131,6 +134,7 @@ protected:
         resetBookTable();
         resetGuildStoragePanel();
         resetQuestJournal();
+        resetGameMenu();
         s_bookSprite.Release();
         resetMapList();
         SkillWindowTest::TearDown();
@@ -349,6 +353,16 @@ protected:
              },
              [] { return Point{s_questJournal.originX + 100, s_questJournal.originY + 300}; }, 0, Acts::kClick,
              [] { return s_questJournal.tab; }},
+            {"game menu, the second tab",
+             [] { openGameMenu(); },
+             [] { return centreOf(s_tabButtons, 1); },
+             [] { return Point{s_screenWidth - 100, 560}; }, 0, Acts::kClick,
+             [] { return s_gameMenuTab; }},
+            {"the panels' close button (over the friend list)",
+             [] { openFriendList(); },
+             [] { return centreOf(s_panelCloseButton, 0); },
+             [] { return Point{s_friendList.m_x + 60, 300}; }, 0, Acts::kClick,
+             [] { return s_currentPanel == kPanelFriendList ? 1 : 0; }},
         };
     }
 
