@@ -33,6 +33,7 @@
 #include "client/panels/guild_window.h"
 #include "client/panels/name_forms.h"
 #include "client/panels/quest_journal.h"
+#include "client/panels/select_list.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/skill_window.h"
 #include "client/panels/skill_window_requirements.h"
@@ -135,6 +136,7 @@ protected:
         resetGuildStoragePanel();
         resetQuestJournal();
         resetGameMenu();
+        clearSelectList();
         s_bookSprite.Release();
         resetMapList();
         SkillWindowTest::TearDown();
@@ -363,6 +365,17 @@ protected:
              [] { return centreOf(s_panelCloseButton, 0); },
              [] { return Point{s_friendList.m_x + 60, 300}; }, 0, Acts::kClick,
              [] { return s_currentPanel == kPanelFriendList ? 1 : 0; }},
+            {"select list, a pickable row",
+             [] {
+                 clearSelectList();
+                 addSelectListRow("first", 11, -1, 0, -1);
+                 addSelectListRow("second", 12, 2, 0, -1);
+                 openSelectList(1, 0, 1);
+             },
+             // Rows 16 pixels apart below the title bar (frame 72 of the second set, 20 high) + 6.
+             [] { return Point{s_selectList.x + 40, s_selectList.y + 20 + 6 + 16 + 6}; },
+             [] { return Point{s_selectList.x + 40, s_selectList.y + 300}; }, 0, Acts::kPress,
+             [] { return getFirstSelectedRow(); }},
         };
     }
 
