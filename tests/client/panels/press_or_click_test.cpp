@@ -19,6 +19,7 @@
 #include "client/data/book_table.h"
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
+#include "client/data/text_table.h"
 #include "client/field/hover_state.h"
 #include "client/hero/guild_links.h"
 #include "client/field/map_list.h"
@@ -31,6 +32,7 @@
 #include "client/panels/guild_storage_panel.h"
 #include "client/panels/guild_timetable.h"
 #include "client/panels/guild_window.h"
+#include "client/panels/help_window.h"
 #include "client/panels/name_forms.h"
 #include "client/panels/quest_journal.h"
 #include "client/panels/select_list.h"
@@ -40,9 +42,12 @@
 #include "client/state/guild_info.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
+#include "engine/core/error_box.h"
 #include "engine/ui/button_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tooltip.h"
+#include "testkit/chapter_book_writers.h"
+#include "testkit/data_writers.h"
 #include "testkit/guild_list_writers.h"
 #include "testkit/item_writers.h"
 #include "tests/client/hud/real_mouse.h"
@@ -113,6 +118,9 @@ protected:
         resetGuildStoragePanel();
         resetQuestJournal();
         resetGameMenu();
+        resetHelpWindow();
+        std::memcpy(savedStart, s_startDir, sizeof s_startDir);
+        std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         resetMapList();
         for (int m : {3, 5, 8}) {
             s_mapList[m].id = static_cast<uint16_t>(m);
@@ -137,6 +145,10 @@ protected:
         resetQuestJournal();
         resetGameMenu();
         clearSelectList();
+        g_helpText = nullptr;
+        resetHelpWindow();
+        s_helpAnim.Release();
+        std::memcpy(s_startDir, savedStart, sizeof s_startDir);
         s_bookSprite.Release();
         resetMapList();
         SkillWindowTest::TearDown();
@@ -376,10 +388,23 @@ protected:
              [] { return Point{s_selectList.x + 40, s_selectList.y + 20 + 6 + 16 + 6}; },
              [] { return Point{s_selectList.x + 40, s_selectList.y + 300}; }, 0, Acts::kPress,
              [] { return getFirstSelectedRow(); }},
+            {"help window, the second tab",
+             [this] {
+                 testkit::writeDataFile(dir.path(), "data/interface/game/help.sad", testkit::oneFrameAnimation(20, 20, 0x001F));
+                 help = testkit::helpTabsText({{"abcdefg", "first"}, {"abcdefghij", "second"}});
+                 g_helpText = help.data();
+                 setUpHelpWindow(&text);
+                 ASSERT_EQ(openHelp(), 1);
+             },
+             [] { return centreOf(s_panelTabGroup, 1); },
+             [] { return Point{400, 300}; }, 0, Acts::kClick,
+             [] { return s_helpWindow.selectedTab; }},
         };
     }
 
     cTEXT text;
+    char savedStart[sizeof s_startDir];
+    std::string help;
 };
 
 TEST_F(PressOrClick, EachPanelActsOnThePressOrOnTheClickItsRuleNames) {
