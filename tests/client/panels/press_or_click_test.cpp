@@ -399,6 +399,21 @@ protected:
              [] { return centreOf(s_panelTabGroup, 1); },
              [] { return Point{400, 300}; }, 0, Acts::kClick,
              [] { return s_helpWindow.selectedTab; }},
+            {"skill requirement list, a row's raise button",
+             [this] {
+                 give(0, WindowSkill{.id = 420, .name = "Root", .tier = 1}, 2);
+                 give(2, WindowSkill{.id = 422, .name = "Leaf", .tier = 2, .needs = {{420, 5}}}, 0);
+                 plat::advanceManualClock(1000);  // past the gap between two raises
+                 openSkillWindow();
+                 openSkillRequirements(2);
+                 updatePanels();  // the frame that places the rows' buttons
+             },
+             [] { return centreOf(s_skillRequirements.m_raiseButtons, 0); },
+             [] { return Point{s_skillRequirements.x + 100, s_skillRequirements.y + 300}; }, 0, Acts::kClick,
+             [this] {
+                 pumpRounds(server, 10);
+                 return server.countOf(0x1037);
+             }},
         };
     }
 
