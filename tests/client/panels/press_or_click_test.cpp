@@ -20,11 +20,15 @@
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
+#include "client/field/duel_ranking.h"
 #include "client/field/hover_state.h"
 #include "client/hero/guild_links.h"
+#include "client/net/messages/unit_event_messages.h"
 #include "client/field/map_list.h"
+#include "client/field/unit_event.h"
 #include "client/field/open_panel.h"
 #include "client/panels/book_reader.h"
+#include "client/panels/duel_ranking.h"
 #include "client/panels/friend_list.h"
 #include "client/panels/game_menu.h"
 #include "client/panels/guild_emblem_panel.h"
@@ -44,6 +48,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/ui/button_group.h"
+#include "platform/fs.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tooltip.h"
 #include "testkit/chapter_book_writers.h"
@@ -119,6 +124,8 @@ protected:
         resetQuestJournal();
         resetGameMenu();
         resetHelpWindow();
+        resetDuelRanking();
+        resetDuelRankingWindow();
         std::memcpy(savedStart, s_startDir, sizeof s_startDir);
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         resetMapList();
@@ -147,6 +154,8 @@ protected:
         clearSelectList();
         g_helpText = nullptr;
         resetHelpWindow();
+        resetDuelRanking();
+        resetDuelRankingWindow();
         s_helpAnim.Release();
         std::memcpy(s_startDir, savedStart, sizeof s_startDir);
         s_bookSprite.Release();
@@ -414,6 +423,20 @@ protected:
                  pumpRounds(server, 10);
                  return server.countOf(0x1037);
              }},
+            {"duel ranking, the second tab",
+             [this] {
+                 const int32_t counts[3] = {1, 1, 0};
+                 const std::vector<testkit::DuelRowSpec> rows[3] = {{{"Aldo", 1, 1200, {}}}, {{"Maren", 3, 40, {}}}, {}};
+                 const std::vector<uint8_t> file = testkit::duelRankingFile(counts, rows);
+                 plat::makeFolder(dir.path() + "/data");
+                 ASSERT_TRUE(plat::writeFileAtomically(dir.path() + "/data/duelRanking.dat", file.data(), file.size()));
+                 UnitEventRecord e;
+                 e.subCode = 197;
+                 onUnitEvent(e);
+             },
+             [] { return centreOf(s_panelTabGroup, 1); },
+             [] { return Point{s_duelRankingWindow.x0 + 100, s_duelRankingWindow.y0 + 250}; }, 0, Acts::kClick,
+             [] { return s_duelRankingWindow.tab; }},
         };
     }
 
