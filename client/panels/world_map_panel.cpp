@@ -264,7 +264,9 @@ int updateWorldMap() {
         case kWorldMapTabQuests: updateQuestTab(); break;
         default: break;
     }
-    if (s_areaClicks.update(d.hoveredArea >= 0 ? d.hoveredArea : kNoAreaPart, s_leftPressed, s_leftDown) >= 0) {
+    // The area under the mouse now (the hover of the last frame may lie where the hand was).
+    const int area = d.hitTest(mx, my, 0, 0);
+    if (s_areaClicks.update(area >= 0 ? area : kNoAreaPart, s_leftPressed, s_leftDown) >= 0) {
         const bool wasPinned = w.pinned != 0;
         w.pinned = !w.pinned;
         if (wasPinned) {

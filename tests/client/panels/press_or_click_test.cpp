@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "client/data/book_table.h"
+#include "client/data/quest_table.h"
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
@@ -43,6 +44,8 @@
 #include "client/panels/panel_manager.h"
 #include "client/panels/skill_window.h"
 #include "client/panels/skill_window_requirements.h"
+#include "client/panels/world_map_data.h"
+#include "client/panels/world_map_panel.h"
 #include "client/state/guild_info.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
@@ -55,6 +58,8 @@
 #include "testkit/data_writers.h"
 #include "testkit/guild_list_writers.h"
 #include "testkit/item_writers.h"
+#include "testkit/wm_config_writer.h"
+#include "testkit/world_map_writers.h"
 #include "tests/client/hud/real_mouse.h"
 #include "tests/client/panels/skill_window_fixture.h"
 
@@ -126,6 +131,9 @@ protected:
         resetHelpWindow();
         resetDuelRanking();
         resetDuelRankingWindow();
+        resetWorldMapPanel();
+        resetWorldMapData();
+        resetQuestTables();
         std::memcpy(savedStart, s_startDir, sizeof s_startDir);
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         resetMapList();
@@ -156,6 +164,10 @@ protected:
         resetHelpWindow();
         resetDuelRanking();
         resetDuelRankingWindow();
+        resetWorldMapPanel();
+        resetWorldMapData();
+        resetQuestTables();
+        s_worldMapSprite.Release();
         s_helpAnim.Release();
         std::memcpy(s_startDir, savedStart, sizeof s_startDir);
         s_bookSprite.Release();
@@ -213,6 +225,23 @@ protected:
         item.setWord(6, 1);
         *s_hero.getItem(3, 0, 1) = item;
         setUpBookReader(&text, &text, &text, &text, &text);
+    }
+    // Two areas of the world map (a town, and a field at 200..301 x 10..101), its buttons'
+    // pictures and the hero in the town.
+    void writeWorldMap() {
+        std::vector<testkit::SolidFrame> frames(80, testkit::SolidFrame{4, 4, 0});
+        for (int f = 40; f <= 44; ++f) frames[f] = {60, 20, 0x1111};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_worldMapSprite, dir.file("worldMap.sd"), frames));
+        s_mapList[3].id = 3;
+        s_mapList[5].id = 5;
+        testkit::writeWorldMapFiles(dir.path(),
+                                    {{.id = 0, .map = 3, .code = "Tow", .x0 = 10, .y0 = 10, .x1 = 101, .y1 = 101},
+                                     {.id = 1, .map = 5, .code = "Fie", .x0 = 200, .y0 = 10, .x1 = 301, .y1 = 101}},
+                                    {}, {{1, 0, 1, 5, {150, 50}}});
+        testkit::writeWorldMapConfigFile(dir.path(), testkit::demoWorldMapConfig());
+        g_questTables[0].allocate(4);
+        for (uint32_t& q : s_hero.m_quests) q = 0;
+        s_hero.m_mapNumber = 3;
     }
     // The middle of the screen part that `partAt` gives `part` for.
     static Point partPoint(int (*partAt)(int, int), int part) {
@@ -437,6 +466,22 @@ protected:
              [] { return centreOf(s_panelTabGroup, 1); },
              [] { return Point{s_duelRankingWindow.x0 + 100, s_duelRankingWindow.y0 + 250}; }, 0, Acts::kClick,
              [] { return s_duelRankingWindow.tab; }},
+            {"world map, an area (the info box's pin)",
+             [this] {
+                 writeWorldMap();
+                 ASSERT_EQ(openWorldMap(0, -1), 1);
+             },
+             [] { return Point{250, 50}; },
+             [] { return Point{150, 300}; }, 0, Acts::kClick,
+             [] { return s_worldMap.pinned; }},
+            {"world map, the party tab",
+             [this] {
+                 writeWorldMap();
+                 ASSERT_EQ(openWorldMap(0, -1), 1);
+             },
+             [] { return centreOf(s_worldMap.tabs, kWorldMapTabParty); },
+             [] { return Point{150, 300}; }, 0, Acts::kClick,
+             [] { return s_worldMap.selectedTab; }},
         };
     }
 
