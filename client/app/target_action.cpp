@@ -8,6 +8,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
 #include "client/state/game_mode_state.h"
@@ -48,6 +49,18 @@ constexpr Hint kHints[] = {
 void finish() {
     s_pendingTargetAction = 0;
     s_hoverOwner = kHoverNone;
+}
+
+// The presses a release over the same place clicks: a left one acts, a right one cancels.
+ClickTracker s_leftClicks, s_rightClicks;
+
+// The place under the mouse a press and its release are compared by: the live character
+// there, else the bag slot there, else the open ground.
+constexpr int kSlotPart = 0x10000, kGroundPart = 0x20000;
+int placeUnderMouse(const cACTOR* actor) {
+    if (actor) return s_hoveredActor;
+    if (s_hoveredInventorySlot != 0xffff) return kSlotPart + s_hoveredInventorySlot;
+    return kGroundPart;
 }
 
 }  // namespace
@@ -103,13 +116,20 @@ void installPanelTargetSteps() {
 
 void runPendingTargetAction() {
     const int bits = s_pendingTargetAction;
-    if (!bits) return;
-    if (s_rightClick) {
-        finish();
+    if (!bits) {
+        // A press made before the action began (the one that chose it) is not its click.
+        s_leftClicks.forget();
+        s_rightClicks.forget();
         return;
     }
     const cACTOR* actor = getLiveActor(s_hoveredActor);
-    if (!s_leftClick || ((bits & kNeedsActor) && !actor)) return;
+    const int place = placeUnderMouse(actor);
+    const int leftClick = s_leftClicks.update(place, s_leftPressed, s_leftDown);
+    if (s_rightClicks.update(place, s_rightPressed, s_rightDown) >= 0) {
+        finish();
+        return;
+    }
+    if (leftClick < 0 || ((bits & kNeedsActor) && !actor)) return;
     const char* name = "";
     if (actor) {
         copyTextDbcs(s_sceneContext.targetName, actor->m_szName, kSceneNameSize);

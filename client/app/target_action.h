@@ -8,8 +8,9 @@
 
 // The panels read and change the pending action through s_panelSteps (start-up).
 void installPanelTargetSteps();
-// Once per play frame: completes the pending action on a left click on its target; a right
-// click cancels it.
+// Once per play frame: completes the pending action on a left click on its target (the
+// release over the character, slot or ground the press went down on); a right click there
+// cancels it.
 void runPendingTargetAction();
 // The message-table text the hint box shows for the pending bits: the first set bit of
 // 0x100, 0x01, 0x02, 0x04, 0x08/0x10, 0x20, 0x80, 0x200 decides; 0 for none.

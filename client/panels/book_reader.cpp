@@ -8,6 +8,7 @@
 #include "client/data/sprite_registry.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/hud_bar.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
@@ -20,6 +21,9 @@ BookReader s_bookReader;
 int s_indexBookOpen = 0;
 
 namespace {
+
+// The index row a press went down on, that a release over the same row clicks.
+ClickTracker s_chapterClicks;
 
 constexpr uint16_t kNoFrame = 0xFFFF;
 constexpr uint32_t kBlack = 0, kWhite = 0xFFFFFF;
@@ -225,6 +229,7 @@ int openBookReader(int bagSlot) {
     r.item = copy;
     r.book = copy.word(6);
     s_currentPanel = kPanelBookReader;
+    s_chapterClicks.forget();
     s_fullScreenPanel = 1;
     // The book covers the screen: the world under it takes no clicks.
     setPanelRect(0, 0, s_screenWidth, s_screenHeight);
@@ -261,13 +266,15 @@ int updateBookReader() {
     if (!r.reading) {
         const int chapters = bookChapterCount(r.book);
         r.hoveredChapter = bookIndexRowAt(chapters, s_mousePos.x, s_mousePos.y);
-        if (s_leftClick && r.hoveredChapter >= 0) {
-            r.page = bookChapterFirstPage(r.book, r.hoveredChapter) & ~1;
+        const int clicked = s_chapterClicks.update(r.hoveredChapter, s_leftPressed, s_leftDown);
+        if (clicked >= 0) {
+            r.page = bookChapterFirstPage(r.book, clicked) & ~1;
             r.reading = 1;
-            r.chosenChapter = r.hoveredChapter;
+            r.chosenChapter = clicked;
         }
     } else {
         r.hoveredChapter = -1;
+        s_chapterClicks.forget();
     }
     const int count = bookPageCount(r.book);
     switch (r.buttons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1)) {
@@ -319,6 +326,7 @@ void resetBookReader() {
     s_bookReader.item = ItemInstance{};
     s_bookReader.book = s_bookReader.reading = s_bookReader.page = s_bookReader.chosenChapter = 0;
     s_bookReader.hoveredChapter = -1;
+    s_chapterClicks.forget();
     s_bookReader.scaleX = s_bookReader.scaleY = 100;
     s_bookReader.offsetX = 0;
     s_indexBookOpen = 0;

@@ -14,6 +14,7 @@
 #include "client/field/center_notice.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/hud/system_log.h"
 #include "client/net/agent.h"
@@ -43,6 +44,9 @@
 CarrotShop s_carrotShop;
 
 namespace {
+
+// The compact layout's list tab a press went down on, that a release over the same tab clicks.
+ClickTracker s_tabClicks;
 
 constexpr int kPanelFrame = 7, kRuleFrame = 9, kCellFrame = 71, kStripFrame = 67;
 constexpr int kTabOther = 72, kTabCurrent = 75, kTabHovered = 78;
@@ -286,6 +290,7 @@ void updateCompact() {
     }
     s.scroll = std::max(0, s_panelScrollB.m_iPosition);
     updateInventoryHover();
+    int tabPart = -1;
     if (s_hoverOwner == kHoverNone || s_hoverOwner == kCarrotRowsOwner) {
         int visible = 0;
         s.hoveredOffer = rowUnderMouse(&visible);
@@ -311,13 +316,15 @@ void updateCompact() {
             }
         }
         if (s_leftPressed && s_buttonCapture == 0 && s.hoveredOffer != kCarrotNone) s.selectedOffer = s.hoveredOffer;
-        // A row is taken on the press, a tab only on the click (released where it went down).
-        if (s_leftClick && s.hoveredTab != kCarrotNone) {
-            s.currentList = s.hoveredTab;
-            s.selectedOffer = -1;
-            s.scroll = 0;
-            s_panelScrollB.SetScroll(0);
-        }
+        if (s.hoveredTab != kCarrotNone) tabPart = s.hoveredTab;
+    }
+    // A row is taken on the press, a tab only on the click (the release over the tab the press
+    // went down on).
+    if (const int tab = s_tabClicks.update(tabPart, s_leftPressed, s_leftDown); tab >= 0) {
+        s.currentList = tab;
+        s.selectedOffer = -1;
+        s.scroll = 0;
+        s_panelScrollB.SetScroll(0);
     }
     if (s.selectedOffer >= 0 && processItemPanelButtons(s_itemPanelButtons) == kBuyButton)
         askCarrotShopPurchase(s.currentList, s.selectedOffer, true);
@@ -390,6 +397,7 @@ void openCarrotShop(int balance) {
     closeCurrentPanel();
     pointInventoryViewsAtHero();
     s_currentPanel = kPanelCarrotShop;
+    s_tabClicks.forget();
     layoutInventory();
     s.large = s_clientConfig.gameOption33 ? 1 : 0;
     if (s.large) setupCarrotShopLarge();
@@ -522,6 +530,7 @@ void installCarrotShop() {
 }
 
 void resetCarrotShop() {
+    s_tabClicks.forget();
     CarrotShop& s = shop();
     if (s.searchBoxCreated) s.searchBox.Release();
     s.searchBoxCreated = 0;

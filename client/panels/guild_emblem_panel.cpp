@@ -10,6 +10,7 @@
 #include "client/field/open_panel.h"
 #include "client/hero/guild_links.h"
 #include "client/hero/guild_skills.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
@@ -35,6 +36,9 @@
 GuildEmblemPanel s_guildEmblemPanel;
 
 namespace {
+
+// The page tab a press went down on, that a release over the same tab clicks.
+ClickTracker s_pageClicks;
 
 constexpr int kOkButton = 0;
 constexpr int kFirstKindButton = 2;
@@ -422,6 +426,7 @@ void openGuildEmblem() {
     startPanelOpen();
     closeCurrentPanel();
     s_currentPanel = kPanelGuildEmblem;
+    s_pageClicks.forget();
     p.page = kEmblemPageBadge;
     p.badgeKind = 0;
     s_panelRect[0] = s_screenWidth - s_screenWidth / 3 - 12;
@@ -474,11 +479,14 @@ void updateGuildEmblem() {
     if (clicked == kOkButton && !pending()) submit();
     if (const ButtonEntry* e = s_panelButtons.GetHoverEntry(); e && e->m_bHover) {
         s_hoverOwner = kEmblemHoverOwner;
+        s_pageClicks.update(-1, s_leftPressed, s_leftDown);
         return;
     }
     releaseHoverOwner(kEmblemHoverOwner);
     p.hoveredPage = pageAt(s_mousePos.x, s_mousePos.y);
-    if (p.hoveredPage != kEmblemNoCell && s_leftClick && p.hoveredPage != p.page) setGuildEmblemPage(p.hoveredPage);
+    const int page =
+        s_pageClicks.update(p.hoveredPage == kEmblemNoCell ? -1 : p.hoveredPage, s_leftPressed, s_leftDown);
+    if (page >= 0 && page != p.page) setGuildEmblemPage(page);
     const int kind = p.pageButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 1);
     if (kind >= kFirstKindButton && kind < kFirstKindButton + kEmblemBadgeKinds) p.badgeKind = kind - kFirstKindButton;
     runGrid();
@@ -524,6 +532,7 @@ void installGuildEmblemPanel() {
 }
 
 void resetGuildEmblemPanel() {
+    s_pageClicks.forget();
     GuildEmblemPanel& p = E();
     p.pageButtons.Release();
     p.page = kEmblemPageBadge;

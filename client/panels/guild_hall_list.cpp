@@ -9,6 +9,7 @@
 #include "client/field/map_list.h"
 #include "client/field/form_panel_hooks.h"
 #include "client/field/open_panel.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
 #include "client/net/messages/frame_reading.h"
@@ -109,6 +110,17 @@ bool rowsTakeMouse(int* hovered) {
     return true;
 }
 
+// The row a click chose in the open list (one list is open at a time): the release over the
+// row the press went down on, wherever on it. A press and release both beside every row is a
+// click on no row (kNoRowClicked).
+ClickTracker s_rowClicks;
+constexpr int kNoRowClicked = 0x7fff;
+// Once a frame with the row under the mouse (-1 none) while the rows take the mouse: the row
+// clicked, kNoRowClicked, or -1 for no click.
+int rowClicked(int row) { return s_rowClicks.update(row >= 0 ? row : kNoRowClicked, s_leftPressed, s_leftDown); }
+// A frame in which the rows take nothing: a press begun now is no row's.
+void rowsTakeNoClick() { s_rowClicks.update(-1, s_leftPressed, s_leftDown); }
+
 bool listUpdateAllowed(int panel) { return s_currentPanel == panel && hoverOwnerAllows(kGuildListHoverOwner); }
 
 // Panel 13 shows only the maps the map table knows.
@@ -183,6 +195,7 @@ void openGuildHallList(const uint8_t* list, uint32_t size, uint16_t count) {
     resetPanelMarkers();
     closeCurrentPanel();
     s_currentPanel = kPanelGuildHallList;
+    s_rowClicks.forget();  // a press made before the list opened is not its click
     l.rect = placeColumn(topBarHeight(), 0);
     l.count = static_cast<uint16_t>(readGuildHalls(list, size, count, l.entries));
     l.selected = l.hovered = -1;
@@ -244,10 +257,14 @@ void updateGuildHallList() {
         closeGuildHallList();
         return;
     }
-    if (!rowsTakeMouse(&l.hovered)) return;
+    if (!rowsTakeMouse(&l.hovered)) {
+        rowsTakeNoClick();
+        return;
+    }
     l.hovered = guildHallRowAt(s_mousePos.x, s_mousePos.y);
     // A row takes the click; a click on no row clears the choice.
-    if (s_leftClick) l.selected = l.hovered;
+    const int clicked = rowClicked(l.hovered);
+    if (clicked >= 0) l.selected = clicked == kNoRowClicked ? -1 : clicked;
 }
 
 int enterGuildHall() {
@@ -328,6 +345,7 @@ void openMapChoiceList(const uint8_t* list, uint32_t size, uint16_t count) {
     resetPanelMarkers();
     closeCurrentPanel();
     s_currentPanel = kPanelMapChoiceList;
+    s_rowClicks.forget();  // a press made before the list opened is not its click
     l.rect = placeColumn(topBarHeight(), extraTop());
     int kept = 0;
     for (; kept < count && kept < kMapChoiceCapacity && 2u * (kept + 1) <= size; ++kept)
@@ -391,9 +409,13 @@ void updateMapChoiceList() {
         closeMapChoiceList();
         return;
     }
-    if (!rowsTakeMouse(&l.hovered)) return;
+    if (!rowsTakeMouse(&l.hovered)) {
+        rowsTakeNoClick();
+        return;
+    }
     l.hovered = mapChoiceRowAt(s_mousePos.x, s_mousePos.y);
-    if (s_leftClick) l.selected = l.hovered;
+    const int clicked = rowClicked(l.hovered);
+    if (clicked >= 0) l.selected = clicked == kNoRowClicked ? -1 : clicked;
 }
 
 int chooseMap() {
@@ -420,6 +442,7 @@ void openMapTravelList(const uint16_t* maps, int count) {
     l.selected = 0;
     l.hovered = 0xFFFF;
     s_currentPanel = kPanelMapTravelList;
+    s_rowClicks.forget();  // a press made before the list opened is not its click
     l.rect = placeColumn(extraTop() + topBarHeight(), extraTop());
     addListButtons(l.rect.x, extraTop() + 470, true);
     buildPanelCloseButton();
@@ -479,11 +502,13 @@ void updateMapTravelList() {
     int hovered = l.hovered == 0xFFFF ? -1 : l.hovered;
     if (!rowsTakeMouse(&hovered)) {
         l.hovered = hovered < 0 ? 0xFFFF : static_cast<uint16_t>(hovered);
+        rowsTakeNoClick();
         return;
     }
     hovered = mapTravelRowAt(s_mousePos.x, s_mousePos.y);
     l.hovered = hovered < 0 ? 0xFFFF : static_cast<uint16_t>(hovered);
-    if (s_leftClick && hovered >= 0) l.selected = hovered;
+    const int clicked = rowClicked(hovered);
+    if (clicked >= 0 && clicked != kNoRowClicked) l.selected = clicked;
 }
 
 void installGuildHallLists() {
@@ -505,4 +530,5 @@ void resetGuildHallLists() {
     s_rankingList = RankingList{};
     s_mapChoiceList = MapChoiceList{};
     s_mapTravelList = MapTravelList{};
+    s_rowClicks.forget();
 }

@@ -10,6 +10,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hud/chat_commands.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/count_popup.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
@@ -36,6 +37,9 @@
 GuildStoragePanel s_guildStoragePanel;
 
 namespace {
+
+// The tab a left or right press went down on, that a release over the same tab clicks.
+ClickTracker s_tabClicks, s_tabRightClicks;
 
 constexpr int kFrameBackground = 7, kFrameTitle = 20, kFrameTop = 22, kFrameHeader = 25, kFrameCell = 71;
 constexpr int kFrameLockedCell = 77, kFrameHoverFirst = 72, kHoverFrames = 5, kHoverStepFrames = 8, kFrameGold = 227;
@@ -291,6 +295,8 @@ void openGuildStorage(const uint8_t* entries, int count) {
     dropItemHandling();
     closeCurrentPanel();
     s_currentPanel = kPanelGuildStorage;
+    s_tabClicks.forget();
+    s_tabRightClicks.forget();
     placePanel();
     p.dragged = kGuildStorageNothing;
     p.hoveredSlot = kGuildStorageNothing;
@@ -334,11 +340,13 @@ void updateGuildStorage() {
     updateInventoryHover();
     updateInventoryItems(1);
     updateDrag();
-    if (p.hoveredTab != kGuildStorageNothing && s_hoverOwner == kHoverNone) {
-        // A tab takes a click (the release where the press went down), the master's menu too.
-        if (s_leftClick) p.page = p.hoveredTab;
-        else if (s_rightClick && s_hero.isGuildMaster()) openTabMenu();
-    }
+    // A tab takes a click (the release over the tab the press went down on), the master's menu
+    // a right click.
+    const int tab = p.hoveredTab != kGuildStorageNothing && s_hoverOwner == kHoverNone ? p.hoveredTab : -1;
+    const int clicked = s_tabClicks.update(tab, s_leftPressed, s_leftDown);
+    const int rightClicked = s_tabRightClicks.update(tab, s_rightPressed, s_rightDown);
+    if (clicked >= 0) p.page = static_cast<uint16_t>(clicked);
+    else if (rightClicked >= 0 && s_hero.isGuildMaster()) openTabMenu();
     showTooltip();
     updateButtons();
 }
@@ -372,4 +380,8 @@ void installGuildStoragePanel() {
     s_panelHooks.openGuildStorage = openGuildStorage;
 }
 
-void resetGuildStoragePanel() { s_guildStoragePanel = GuildStoragePanel{}; }
+void resetGuildStoragePanel() {
+    s_guildStoragePanel = GuildStoragePanel{};
+    s_tabClicks.forget();
+    s_tabRightClicks.forget();
+}

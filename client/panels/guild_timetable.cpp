@@ -9,6 +9,7 @@
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
 #include "client/hero/guild_links.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
@@ -127,20 +128,25 @@ void askAboutRow(int id) {
     s_messageBox.setButtonIds(kTimetableApplyAnswer, kAnswerNothing, -1);
 }
 
+// The block a press went down on, that a release over the same block clicks.
+ClickTracker s_blockClicks;
+
 // Step 2: the left column. 1 when a click chose another block (the frame ends).
 bool runBlockColumn() {
     GuildTimetable& t = T();
     const int x = left();
     t.hoveredBlock = kTimetableNoBlock;
-    if (s_mousePos.x < x + 17 || s_mousePos.x > x + 85) return false;
-    for (int i = 0; i < t.blockCount; ++i) {
-        if (s_mousePos.y < 62 + 17 * i || s_mousePos.y > 79 + 17 * i) continue;
-        t.hoveredBlock = i;
-        break;
-    }
-    // A block takes a click: the release where the press went down.
-    if (t.hoveredBlock == kTimetableNoBlock || !s_leftClick || t.hoveredBlock == t.selectedBlock) return false;
-    t.selectedBlock = t.hoveredBlock;
+    if (s_mousePos.x >= x + 17 && s_mousePos.x <= x + 85)
+        for (int i = 0; i < t.blockCount; ++i) {
+            if (s_mousePos.y < 62 + 17 * i || s_mousePos.y > 79 + 17 * i) continue;
+            t.hoveredBlock = i;
+            break;
+        }
+    // A block takes a click: the release over the block the press went down on.
+    const int clicked =
+        s_blockClicks.update(t.hoveredBlock == kTimetableNoBlock ? -1 : t.hoveredBlock, s_leftPressed, s_leftDown);
+    if (clicked < 0 || clicked == t.selectedBlock) return false;
+    t.selectedBlock = clicked;
     requestBlock(t.selectedBlock);
     return true;
 }
@@ -244,6 +250,7 @@ void openGuildTimetable(uint16_t startHour, uint16_t startMinute, uint16_t block
     closeCurrentPanel();
     s_panelCloseButton.Reset();
     s_currentPanel = kPanelGuildTimetable;
+    s_blockClicks.forget();
     setPanelRect(s_screenWidth - s_screenWidth / 3 - 12, 0, s_screenWidth, 0);
     requestBlock(t.selectedBlock);
     buildRowButtons();
@@ -370,5 +377,6 @@ void resetGuildTimetable() {
     t.selectedBlock = 0;
     t.hoveredBlock = kTimetableNoBlock;
     t.chosenRow = 0;
+    s_blockClicks.forget();
     t.startHour = t.startMinute = t.blockLength = t.blockCount = 0;
 }

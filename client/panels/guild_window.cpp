@@ -263,6 +263,18 @@ void openMemberPopup(int row) {
     if (s_popupMenu.m_iCount > 0) s_hoverOwner = kOwnerPopup;
 }
 
+// The member row under the point (rows of 18 pixels ending at the top + 88 + 18 k), or no row.
+int memberRowAt(int mx, int my) {
+    const GuildWindow& w = W();
+    if (mx < w.m_x + 10 || mx >= s_screenWidth - 10) return kGuildNoRow;
+    for (int k = 0; k < kGuildRowsShown; ++k) {
+        const int bottom = w.m_y + 88 + 18 * k;
+        if (my >= bottom - 18 && my < bottom && w.m_memberScroll + k < g_guild.m_wMemberCount)
+            return w.m_memberScroll + k;
+    }
+    return kGuildNoRow;
+}
+
 void updateMemberPage() {
     GuildWindow& w = W();
     processListScroll(w.m_memberScroll, false);
@@ -273,17 +285,8 @@ void updateMemberPage() {
         else releaseHoverOwner(kOwnerList);
         if (id >= 0 && id <= 3) g_guild.sortMembers(id);
     }
-    if (s_hoverOwner == kHoverNone && isNothingHovered()) {
-        w.m_hoverMember = kGuildNoRow;
-        if (mx >= w.m_x + 10 && mx < s_screenWidth - 10)
-            for (int k = 0; k < kGuildRowsShown; ++k) {
-                const int bottom = w.m_y + 88 + 18 * k;
-                if (my >= bottom - 18 && my < bottom && w.m_memberScroll + k < g_guild.m_wMemberCount) {
-                    w.m_hoverMember = w.m_memberScroll + k;
-                    break;
-                }
-            }
-    }
+    const int row = memberRowAt(mx, my);
+    if (s_hoverOwner == kHoverNone && isNothingHovered()) w.m_hoverMember = row;
     // The job icon tells the member's rank.
     if (s_hoverOwner == kHoverNone && mx >= w.m_x + 28 && mx < w.m_x + 56)
         for (int k = 0; k < kGuildRowsShown; ++k) {
@@ -294,8 +297,9 @@ void updateMemberPage() {
             s_frameBox.popupTip(&anchor, -1, -1, &panelMainText(), 0xFFFFFF, guildRankName(m->rank()), 0, -1);
             break;
         }
-    if ((s_hoverOwner == kHoverNone || s_hoverOwner == kOwnerPopup) && s_rightPressed && w.m_hoverMember != kGuildNoRow)
-        openMemberPopup(w.m_hoverMember);
+    // The pop-up comes with the right button's release over the row it went down on.
+    const int clicked = w.m_rowRightClicks.update(row == kGuildNoRow ? -1 : row, s_rightPressed, s_rightDown);
+    if ((s_hoverOwner == kHoverNone || s_hoverOwner == kOwnerPopup) && clicked >= 0) openMemberPopup(clicked);
 }
 
 void updateCommandPage() {
@@ -544,6 +548,7 @@ void openGuildWindow() {
 
 void closeGuildWindow() {
     s_hoverOwner = kHoverNone;
+    W().m_rowRightClicks.forget();
     s_hudButtons.SetCheck(kHudGuildButton, 0);
     s_panelButtons.Reset();
     clearTargetAction(kTargetGuildInvite);
@@ -566,6 +571,8 @@ void refreshGuildWindow(int page, int onlyWhenChanged) {
         return;
     }
     if (onlyWhenChanged && page == w.m_page) return;
+    // A right press on a row of the page left behind clicks nothing on the next.
+    if (turnedTo) w.m_rowRightClicks.forget();
     s_panelTabGroup.Reset();
     w.m_commands.Reset();
     const int x = w.m_x + w7() - 16, length = h7() - 61;
@@ -757,6 +764,7 @@ void resetGuildWindow() {
     w.m_skillScroll = w.m_memberScroll = 0;
     std::memset(w.m_inviterName, 0, sizeof w.m_inviterName);
     w.m_inviteValue = 0;
+    w.m_rowRightClicks.forget();
     if (w.m_tabsMade) {
         w.m_tabs.Reset();
         w.m_commands.Reset();

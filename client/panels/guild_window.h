@@ -6,6 +6,7 @@
 // guild invitation (0x11d6).
 #include <cstdint>
 
+#include "client/hud/click_tracker.h"
 #include "engine/ui/button_group.h"
 
 constexpr int kAnswerGuildInviteYes = 1028;
@@ -64,6 +65,8 @@ struct GuildWindow {
     // front-end screens' sprite set).
     cBUTTONGROUP m_commands;
     int m_tabsMade = 0;
+    // The right press on a member row that a right release over the same row clicks.
+    ClickTracker m_rowRightClicks;
 };
 extern GuildWindow s_guildWindow;
 

@@ -9,6 +9,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/hud_bar.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/panel_manager.h"
@@ -19,6 +20,11 @@
 #include "engine/ui/tooltip.h"
 
 namespace {
+
+// The slot (or the place beside every slot) a right press went down on, that a right release
+// over the same place clicks.
+ClickTracker s_rightClicks;
+constexpr int kNoSlotPlace = 0x7fff;
 
 constexpr int kMapNoSummon = 27;
 constexpr int kOwnerNameBytes = 16;
@@ -176,15 +182,19 @@ ItemMenuFacts currentItemMenuFacts(int slot) {
 }
 
 void openItemContextMenu() {
-    if (!hoverOwnerAllows(kHoverItemMenu) || s_currentPanel != kPanelInventory || !s_rightClick || s_leftDown) return;
+    const bool allowed = hoverOwnerAllows(kHoverItemMenu) && s_currentPanel == kPanelInventory && !s_leftDown;
+    const uint16_t bag = allowed ? hitTestInventorySlot() : kNoItemSlot;
+    const uint16_t equip = allowed && bag == kNoItemSlot ? hitTestEquipSlot(1) : kNoItemSlot;
+    const int place = !allowed ? -1 : bag != kNoItemSlot ? bag : equip != kNoItemSlot ? kFirstEquipSlot + equip : kNoSlotPlace;
+    // The right click: the release over the slot (or the place beside the slots) the press went
+    // down on.
+    if (s_rightClicks.update(place, s_rightPressed, s_rightDown) < 0) return;
     if (s_itemTargetMode) {
         s_itemTargetMode = 0;
         s_hoverOwner = kHoverNone;
         return;
     }
-    const uint16_t bag = hitTestInventorySlot();
     if (bag == kNoItemSlot) {
-        const uint16_t equip = hitTestEquipSlot(1);
         if (equip == kNoItemSlot) return;
         const int slot = kFirstEquipSlot + equip;
         const ItemInstance* item = s_hero.getItem(slot, 1, 0);
@@ -210,4 +220,7 @@ void openItemContextMenu() {
 
 int isItemContextMenuShown() { return s_popupMenu.m_bOpen; }
 
-void resetItemContextMenu() { s_sceneContext.menuSlot = kNoItemSlot; }
+void resetItemContextMenu() {
+    s_sceneContext.menuSlot = kNoItemSlot;
+    s_rightClicks.forget();
+}

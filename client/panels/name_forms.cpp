@@ -11,6 +11,7 @@
 #include "client/field/form_panel_hooks.h"
 #include "client/field/open_panel.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/forbidden_words.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
@@ -37,6 +38,9 @@ NameChoiceForm s_nameChoiceForm;
 TextForm s_textForm;
 
 namespace {
+
+// The name row a press went down on, that a release over the same row selects.
+ClickTracker s_nameRowClicks;
 
 constexpr int kFrameButton = 0, kFrameBody = 7, kFrameNameTop = 15, kFrameGuildStrip = 16, kFrameHead = 66;
 constexpr int kNameOkButton = 1;
@@ -126,6 +130,7 @@ void openNameChoiceForm(const uint8_t* names, uint32_t size) {
     closeCurrentPanel();
     if (isNameChoiceFormOpen()) return;
     s_currentPanel = kPanelNameChoiceForm;
+    s_nameRowClicks.forget();
     f.x = s_screenWidth - bodyWidth();
     f.y = panelTop() + interfaceFrameHeight(kFrameNameTop);
     setPanelRect(f.x, panelTop(), s_screenWidth, f.y + bodyHeight());
@@ -211,7 +216,8 @@ void updateNameChoiceForm() {
     if (f.editMade) f.edit.Update(s_mousePos.x, s_mousePos.y, s_leftClick, s_keyPressed[plat::kKeyTab], 0);
     const int row = nameChoiceRowAt(s_mousePos.x, s_mousePos.y);
     f.hovered = row < 0 ? 0xFFFF : static_cast<uint16_t>(row);
-    if (row >= 0 && s_leftClick) f.selected = static_cast<uint16_t>(row);
+    const int clicked = s_nameRowClicks.update(row, s_leftPressed, s_leftDown);
+    if (clicked >= 0) f.selected = static_cast<uint16_t>(clicked);
     const int pressed = processItemPanelButtons(s_panelButtons);
     trackButtonHover();
     if (pressed != kNameOkButton) return;
@@ -342,6 +348,7 @@ void resetNameForms() {
     std::memset(f.names, 0, sizeof f.names);
     f.hovered = 0xFFFF;
     f.selected = 1;
+    s_nameRowClicks.forget();
     f.x = f.y = 0;
     s_textForm = TextForm{};
     s_formHost = 0;

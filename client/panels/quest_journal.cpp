@@ -11,6 +11,7 @@
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
@@ -182,13 +183,37 @@ int hoveredIn(const std::vector<Row>& rows) {
     return -1;
 }
 
-void updateListViews(bool click) {
+// The journal's part a press went down on (a slot row, a tab, a row of tab 2's list), that a
+// release over the same part clicks.
+ClickTracker s_partClicks;
+constexpr int kPartTab = 1000, kPartChapter = 2000, kPartPart = 3000, kPartCategory = 4000, kPartQuest = 5000;
+
+// The part under the mouse a click acts on, -1 none.
+int clickPartUnderMouse() {
+    const QuestJournal& j = s_questJournal;
+    if (j.tab == 0 && j.hoveredSlot != kJournalNoRow) return j.hoveredSlot;
+    if (j.hoveredTab >= 0) return kPartTab + j.hoveredTab;
+    if (j.tab != 2 || (j.view != kJournalStoryTree && j.filter.m_bOpen)) return -1;
+    if (j.view == kJournalStoryTree) {
+        if (const int r = hoveredIn(j.chapterRows); r >= 0) return kPartChapter + r;
+        if (const int r = hoveredIn(j.partRows); r >= 0) return kPartPart + r;
+    } else if (j.view != kJournalSideQuests) {
+        for (size_t i = 0; i < j.categoryRows.size() && i < 3; ++i)
+            if (j.categoryRows[i].contains(s_mousePos.x, s_mousePos.y)) return kPartCategory + static_cast<int>(i);
+    }
+    if (const int r = hoveredIn(j.questRows); r >= 0) return kPartQuest + r;
+    return -1;
+}
+
+// `click`: the release over the part the press went down on; `deviceClick`: the input
+// device's own click, which the filter's drop-down takes.
+void updateListViews(bool click, bool deviceClick) {
     QuestJournal& j = s_questJournal;
     const bool filterShown = j.view != kJournalStoryTree;
     if (filterShown) {
         const int before = j.filter.m_iSelected;
         const bool wasOpen = j.filter.m_bOpen != 0;
-        j.filter.Process(s_mousePos.x, s_mousePos.y, click ? 1 : 0);
+        j.filter.Process(s_mousePos.x, s_mousePos.y, deviceClick ? 1 : 0);
         if (j.filter.m_iSelected != before) recomputeJournalScrollRange();
         if (j.filter.m_bOpen) return;
         // The click that picks an option (or shuts the open list) is the list's: the row of
@@ -281,6 +306,7 @@ void openQuestJournal() {
     startPanelOpen();
     closeCurrentPanel();
     s_currentPanel = kPanelQuestJournal;
+    s_partClicks.forget();
     s_questJournal.tab = 0;
     layOut();
 }
@@ -338,7 +364,8 @@ void updateQuestJournal() {
     }
     j.hoveredTab = tabUnderMouse();
     if (j.tab == 0) findHoveredSlot();
-    const bool click = s_leftClick != 0 && s_hoverOwner == kHoverNone;
+    const int part = s_hoverOwner == kHoverNone ? clickPartUnderMouse() : -1;
+    const bool click = s_partClicks.update(part, s_leftPressed, s_leftDown) >= 0;
     if (click) {
         if (j.tab == 0 && j.hoveredSlot != kJournalNoRow) {
             selectQuestSlot(j.hoveredSlot);
@@ -346,7 +373,7 @@ void updateQuestJournal() {
             switchJournalTab(j.hoveredTab);
         }
     }
-    if (j.tab == 2) updateListViews(click);
+    if (j.tab == 2) updateListViews(click, s_leftClick != 0 && s_hoverOwner == kHoverNone);
     updateGiveUpButton();
     if (j.selectedSlot >= 0 && j.selectedSlot < kJournalSlots && !slotActive(j.selectedSlot)) j.selectedSlot = -1;
 }
@@ -370,6 +397,7 @@ void installQuestJournal() {
 void resetQuestJournal() {
     s_questJournal.~QuestJournal();
     new (&s_questJournal) QuestJournal();
+    s_partClicks.forget();
     s_tabButtons.Release();
 }
 

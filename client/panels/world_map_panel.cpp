@@ -13,6 +13,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/map_list.h"
 #include "client/field/open_panel.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/quest_routes.h"
 #include "client/net/agent.h"
@@ -30,6 +31,11 @@ const char kWorldMapConfigFile[] = "data/interface/game/wm_config.csv";
 WorldMapPanel s_worldMap;
 
 namespace {
+
+// The area (or the ground between areas) a press went down on, that a release over the same
+// area clicks: the click that pins the info box.
+ClickTracker s_areaClicks;
+constexpr int kNoAreaPart = 0x7fff;
 
 constexpr int kConfigCells = 9;
 constexpr int kFirstCaption = 1005;
@@ -203,6 +209,7 @@ int openWorldMap(int mode, int itemSlot) {
     startPanelOpen();
     closeCurrentPanel();
     s_currentPanel = kPanelWorldMap;
+    s_areaClicks.forget();
     w.selectedTab = kWorldMapNoTab;
     w.selectedPartyLine = w.hoveredPartyLine = -1;
     w.selectedQuestLine = w.hoveredQuestLine = -1;
@@ -240,7 +247,11 @@ void closeWorldMap() {
 }
 
 int updateWorldMap() {
-    if (!isWorldMapOpen() || s_hoverOwner != kHoverNone) return 0;
+    if (!isWorldMapOpen()) return 0;
+    if (s_hoverOwner != kHoverNone) {
+        s_areaClicks.update(-1, s_leftPressed, s_leftDown);
+        return 0;
+    }
     WorldMapPanel& w = s_worldMap;
     WorldMapData& d = s_worldMapData;
     const int mx = s_mousePos.x, my = s_mousePos.y;
@@ -253,7 +264,9 @@ int updateWorldMap() {
         case kWorldMapTabQuests: updateQuestTab(); break;
         default: break;
     }
-    if (s_leftClick) {
+    // The area under the mouse now (the hover of the last frame may lie where the hand was).
+    const int area = d.hitTest(mx, my, 0, 0);
+    if (s_areaClicks.update(area >= 0 ? area : kNoAreaPart, s_leftPressed, s_leftDown) >= 0) {
         const bool wasPinned = w.pinned != 0;
         w.pinned = !w.pinned;
         if (wasPinned) {
@@ -303,6 +316,7 @@ void installWorldMapPanel() {
 }
 
 void resetWorldMapPanel() {
+    s_areaClicks.forget();
     s_worldMap.tabs.Release();
     s_worldMap.~WorldMapPanel();
     new (&s_worldMap) WorldMapPanel();

@@ -45,6 +45,7 @@
 #include "engine/ui/tooltip.h"
 #include "platform/clock.h"
 #include "testkit/net_frames.h"
+#include "tests/client/hud/real_mouse.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
@@ -198,9 +199,11 @@ TEST_F(GameKeys, ATradeAskedIsNoticed) {
     EXPECT_FALSE(bodyOf(0x1050, 1).empty());
     s_pendingTargetAction = kTargetTrade;
     s_hoveredActor = kOtherPlayer;
-    s_leftClick = 1;
-    runPendingTargetAction();
-    s_leftClick = 0;
+    {
+        hudtest::RealMouse hand(runPendingTargetAction);
+        ASSERT_TRUE(hand.ok());
+        hand.click(300, 200);
+    }
     EXPECT_FALSE(bodyOf(0x1050, 2).empty());
     EXPECT_EQ(lines, (std::vector<std::string>{"asked Ash to trade", "asked Ash to trade"}));
     server.clearReceived();
@@ -541,29 +544,44 @@ TEST_F(GameKeys, ReleasingSpaceEmptiesTheAutoLootIgnoreList) {
     EXPECT_EQ(s_hero.m_resetValue, 0u);
 }
 
+// The action's click is the release over the place the press went down on (the character
+// there, else the open ground), wherever on it; the world's picking is stood in for by Ash
+// standing left of x 400.
 TEST_F(GameKeys, APendingActionWaitsForItsCharacterAndEndsOnTheClick) {
-    // A left click with no character under the mouse keeps an invitation waiting.
+    hudtest::RealMouse hand([] {
+        s_hoveredActor = s_mousePos.x < 400 ? kOtherPlayer : 0xffff;
+        runPendingTargetAction();
+    });
+    ASSERT_TRUE(hand.ok());
+    // A click with no character under the mouse keeps an invitation waiting, as do a press on
+    // the character released off it and a press off it released on it.
     s_pendingTargetAction = kTargetGuildInvite;
-    s_hoveredActor = 0xffff;
-    s_leftClick = 1;
-    runPendingTargetAction();
+    hand.click(500, 200);
+    hand.click(300, 200, 500, 200);
+    hand.click(500, 200, 300, 200);
     EXPECT_EQ(s_pendingTargetAction, kTargetGuildInvite);
-    // On a character it is sent and ends.
-    s_hoveredActor = kOtherPlayer;
+    EXPECT_EQ(server.countOf(0x1070), 0);
+    // On the character it is sent and ends, though the hand moved a pixel.
     s_hoverOwner = kHoverActorAction;
-    runPendingTargetAction();
+    hand.click(300, 200, 301, 200);
     EXPECT_EQ(bodyOf(0x1070, 1), wordsLE({kOtherPlayer}));
     EXPECT_EQ(s_pendingTargetAction, 0);
     EXPECT_EQ(s_hoverOwner, kHoverNone);
-    // The party invitation takes the clicked character's name.
+    // The party invitation takes the clicked character's name; the press alone does nothing.
     s_pendingTargetAction = kTargetPartyInvite;
-    runPendingTargetAction();
+    hand.press(300, 200);
+    EXPECT_EQ(s_pendingTargetAction, kTargetPartyInvite);
+    hand.releaseAt(300, 200);
     EXPECT_EQ(bodyOf(0x1049, 1), withNameField(wordsLE({0}), "Ash"));
-    // A right click only cancels.
+    // A press made before the action began is not its click.
+    hand.press(300, 200);
     s_pendingTargetAction = kTargetFriend;
-    s_leftClick = 0;
-    s_rightClick = 1;
-    runPendingTargetAction();
+    hand.releaseAt(300, 200);
+    EXPECT_EQ(s_pendingTargetAction, kTargetFriend);
+    // A right click only cancels, a few pixels of drift or not; a right press alone does not.
+    hand.press(500, 200, 1);
+    EXPECT_EQ(s_pendingTargetAction, kTargetFriend);
+    hand.releaseAt(520, 210, 1);
     EXPECT_EQ(s_pendingTargetAction, 0);
     EXPECT_EQ(server.countOf(0x1067), 0);
 }

@@ -185,10 +185,7 @@ TEST_F(BookReaderTest, IndexRowsAndPageTurns) {
     ASSERT_NE(openBookReader(kBagSlot), 0);
     const int pitch = bookIndexPitch(3);
     EXPECT_EQ(pitch, 132);
-    s_mousePos = {490, pitch / 2 + 110 + 2 * pitch + 5};
-    s_leftClick = 1;
-    updateBookReader();
-    s_leftClick = 0;
+    click(490, pitch / 2 + 110 + 2 * pitch + 5);
     EXPECT_EQ(s_bookReader.reading, 1);
     EXPECT_EQ(s_bookReader.chosenChapter, 2);
     EXPECT_EQ(s_bookReader.page, 4);

@@ -442,9 +442,9 @@ TEST_F(CarrotShopPanel, TheCompactColumnSwitchesListsBySelectsRowsAndAsksByItsBu
     updateCarrotShop();
     s_leftPressed = s_leftDown = 0;
     EXPECT_EQ(s_carrotShop.currentList, 0) << "a tab switches on the click, not on the press";
-    s_leftClick = 1;
+    // Let go a pixel or two away, still on the tab.
+    s_mousePos = {gear[0] + 4, gear[1] + 3};
     updateCarrotShop();
-    s_leftClick = 0;
     EXPECT_EQ(s_carrotShop.currentList, 1);
     EXPECT_EQ(s_carrotShop.selectedOffer, -1);
     // The second row.

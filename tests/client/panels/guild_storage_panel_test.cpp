@@ -399,24 +399,21 @@ TEST_F(GuildPanelsTest, OnlyTheMastersRightClickOnATabOpensTheLimitsMenu) {
     updateGuildStorage();
     EXPECT_EQ(p.page, 0) << "a tab takes the click, not the press";
     s_leftPressed = s_leftDown = 0;
-    s_leftClick = 1;
     updateGuildStorage();
-    s_leftClick = 0;
     EXPECT_EQ(p.page, 2);
+    // The master's menu opens on the right click (the release over the tab), not the press.
+    const auto rightPressAndRelease = [] {
+        s_rightPressed = s_rightDown = 1;
+        updateGuildStorage();
+        s_rightPressed = s_rightDown = 0;
+        EXPECT_EQ(s_popupMenu.m_iCount, 0) << "the press alone opens no menu";
+        updateGuildStorage();
+    };
     s_hero.m_guildRank = 4;
-    s_rightClick = 1;
-    updateGuildStorage();
-    s_rightClick = 0;
-    EXPECT_EQ(s_popupMenu.m_iCount, 0);
+    rightPressAndRelease();
+    EXPECT_EQ(s_popupMenu.m_iCount, 0) << "not the master's";
     s_hero.m_guildRank = kGuildMasterRank;
-    // The master's menu opens on the right click (released where it went down), not the press.
-    s_rightPressed = s_rightDown = 1;
-    updateGuildStorage();
-    EXPECT_EQ(s_popupMenu.m_iCount, 0) << "the press alone opens no menu";
-    s_rightPressed = s_rightDown = 0;
-    s_rightClick = 1;
-    updateGuildStorage();
-    s_rightClick = 0;
+    rightPressAndRelease();
     ASSERT_EQ(s_popupMenu.m_iCount, 11);
     EXPECT_EQ(s_popupMenu.m_pItems[0].id, kGuildStorageMenuSizes);
     EXPECT_EQ(s_popupMenu.m_pItems[1].id, 6000);

@@ -45,6 +45,7 @@
 #include "client/state/message_box.h"
 #include "testkit/guild_message_writers.h"
 #include "tests/client/hero/hero_net_fixture.h"
+#include "tests/client/hud/real_mouse.h"
 #include "tests/client/net/frame_delivery.h"
 
 namespace {
@@ -480,10 +481,9 @@ TEST_F(GuildPagesTest, TheMemberPopUpOffersWhatTheHerosRankMayDo) {
         const int row = g_guild.findMember(c.member);
         ASSERT_NE(row, kNoMember);
         // Right click on the member's row (rows of 18 pixels ending at the top + 88 + 18 k).
-        s_mousePos = {s_guildWindow.m_x + 100, s_guildWindow.m_y + 80 + 18 * row};
-        s_rightPressed = 1;
-        updateGuildWindow();
-        s_rightPressed = 0;
+        hudtest::RealMouse hand(updateGuildWindow);
+        ASSERT_TRUE(hand.ok());
+        hand.click(s_guildWindow.m_x + 100, s_guildWindow.m_y + 80 + 18 * row, 1);
         EXPECT_EQ(popupIds(), c.expected);
         EXPECT_EQ(s_guildWindow.m_popupMember, row);
         EXPECT_STREQ(s_sceneContext.targetName, c.member);
@@ -491,6 +491,29 @@ TEST_F(GuildPagesTest, TheMemberPopUpOffersWhatTheHerosRankMayDo) {
         s_hoverOwner = kHoverNone;
         closeCurrentPanel();
     }
+}
+
+// The pop-up is a right click: the release over the row the press went down on, wherever on
+// it. The press alone, a release dragged off the row, or a press begun off it opens nothing.
+TEST_F(GuildPagesTest, TheMemberPopUpOpensOnARightClickOverTheRow) {
+    joinGuild(6, {{"Mira", 6, 0}, {"Ash", 1, 0}, {"Bo", 3, 2}});
+    openPage(kGuildPageMembers);
+    hudtest::RealMouse hand(updateGuildWindow);
+    ASSERT_TRUE(hand.ok());
+    const int x = s_guildWindow.m_x + 100, ash = s_guildWindow.m_y + 80 + 18 * g_guild.findMember("Ash");
+    const int bo = s_guildWindow.m_y + 80 + 18 * g_guild.findMember("Bo");
+    hand.press(x, ash, 1);
+    EXPECT_EQ(s_popupMenu.m_iCount, 0) << "the press alone";
+    hand.releaseAt(x, bo, 1);
+    EXPECT_EQ(s_popupMenu.m_iCount, 0) << "released over another row";
+    hand.click(x, s_guildWindow.m_y + 20, x, ash, 1);
+    EXPECT_EQ(s_popupMenu.m_iCount, 0) << "begun off the rows";
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    // A hand that drifts a few pixels along the row between press and release.
+    hand.click(x, ash - 4, x + 30, ash + 3, 1);
+    EXPECT_GT(s_popupMenu.m_iCount, 0);
+    EXPECT_EQ(s_guildWindow.m_popupMember, g_guild.findMember("Ash"));
+    EXPECT_STREQ(s_sceneContext.targetName, "Ash");
 }
 
 TEST_F(GuildPagesTest, PopUpChoicesAskWithTheNameOrSendTheMemberCommand) {

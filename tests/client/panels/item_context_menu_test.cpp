@@ -151,12 +151,21 @@ TEST_F(ItemMenu, OwnerNamesCompareWithoutCaseWithinSixteenBytes) {
     EXPECT_EQ(itemOwnerDiffers(item, "Lantern"), 0);
 }
 
+// The right button goes down where the mouse is and comes up at (x, y) (the same place when
+// not given), a frame of the menu's step each.
+void rightPressThenRelease(int x = -1, int y = -1) {
+    s_rightPressed = s_rightDown = 1;
+    openItemContextMenu();
+    s_rightPressed = s_rightDown = 0;
+    if (x >= 0) s_mousePos = {x, y};
+    openItemContextMenu();
+}
+
 TEST_F(ItemMenu, ARightClickWhileAnItemWaitsForItsTargetEndsTheWait) {
     s_currentPanel = 1;
     s_itemTargetMode = 0x8;
     s_hoverOwner = kHoverItemMenu;
-    s_rightClick = 1;
-    openItemContextMenu();
+    rightPressThenRelease();
     EXPECT_EQ(s_itemTargetMode, 0u);
     EXPECT_EQ(s_hoverOwner, kHoverNone);
     EXPECT_FALSE(isItemContextMenuShown());
@@ -173,8 +182,12 @@ TEST_F(ItemMenu, ARightClickOnABagItemOpensTheMenuForItsSlot) {
     const ItemRect r = bagCellRect(ox, oy, 4);
     s_mousePos = {r.x0, r.y0};
     s_hoveredBagSlot = 4;
-    s_rightClick = 1;
-    openItemContextMenu();
+    // Released over another slot: no menu.
+    rightPressThenRelease(bagCellRect(ox, oy, 5).x0 + 1, bagCellRect(ox, oy, 5).y0 + 1);
+    EXPECT_FALSE(isItemContextMenuShown());
+    // Released a pixel or two away on the same slot: the menu.
+    s_mousePos = {r.x0, r.y0};
+    rightPressThenRelease(r.x0 + 2, r.y0 + 1);
     EXPECT_TRUE(isItemContextMenuShown());
     EXPECT_EQ(s_sceneContext.menuSlot, 4);
     EXPECT_EQ(s_hoverOwner, kHoverItemMenu);

@@ -130,13 +130,20 @@ protected:
         updateWorldMap();
         s_leftPressed = s_leftDown = 0;
     }
-    // The mouse comes to the point first, as a player's does, then clicks.
-    void clickAt(int x, int y) {
+    // The mouse comes to the point first, as a player's does, then presses and lets go (at
+    // (toX, toY) when given).
+    void clickAt(int x, int y, int toX = -1, int toY = -1) {
         s_mousePos = {x, y};
         updateWorldMap();
-        s_leftClick = 1;
+        s_leftPressed = s_leftDown = 1;
         updateWorldMap();
-        s_leftClick = 0;
+        s_leftPressed = 0;
+        if (toX >= 0) {
+            s_mousePos = {toX, toY};
+            updateWorldMap();  // moved there with the button held
+        }
+        s_leftDown = 0;
+        updateWorldMap();
     }
     Frame received(uint16_t opcode) {
         pumpUntil(server, [&] { return server.countOf(opcode) >= 1; });
@@ -286,6 +293,13 @@ TEST_F(WorldMapPanelTest, AClickPinsTheInfoBoxAndTheNextUnpinsIt) {
     // A click on empty ground leaves it unpinned.
     clickAt(150, 300);
     EXPECT_EQ(s_worldMap.pinned, 0);
+    // The click is the release over the area the press went down on, wherever on it: a hand
+    // that moves a few pixels still pins; one released over another area does not.
+    clickAt(250, 50, 253, 52);
+    EXPECT_EQ(s_worldMap.pinned, 1);
+    EXPECT_EQ(s_worldMap.pinnedArea, 1);
+    clickAt(250, 50, 50, 50);
+    EXPECT_EQ(s_worldMap.pinned, 1) << "released over another area";
 }
 
 TEST_F(WorldMapPanelTest, PartyLinesAreHitWhereTheyAreDrawn) {
