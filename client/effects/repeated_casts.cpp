@@ -10,6 +10,7 @@
 #include "client/effects/missile_steps.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
+#include "client/field/cast_checks.h"
 #include "engine/core/fixed_math.h"
 #include "engine/core/random.h"
 
@@ -18,14 +19,27 @@ namespace {
 constexpr int kRiseHeight = 400;
 constexpr int kFallInterval = 8;
 
+constexpr uint16_t kUnsetWord = 0xFFFF;
+constexpr uint16_t kFramePerTick = 64;
+
 int16_t signedWord(uint16_t w) { return static_cast<int16_t>(w); }
+
+// The repeat's pace on its owner, after the cast's action set its own. A creating call that
+// gives the repeat count only (the repeated-hit message's) leaves the pace word unset: the
+// action keeps its own pace, as it does for 0. An owner shows at most one frame a tick, so a
+// faster pace is held to that: the rest would pile up in its sub-frame and race whatever it
+// plays next.
+void setRepeatPace(cACTOR& owner, uint16_t delay) {
+    if (delay == kUnsetWord) return;
+    cast_checks::setFrameDelay(owner, std::min(delay, kFramePerTick));
+}
 
 // The owner plays the cast again toward the aim point, held, at the repeat's pace.
 void recast(SkillEffect& e, int action, uint16_t delay) {
     cACTOR& owner = *e.m_owner;
     owner.startAction(e.m_targetX, e.m_targetY, action, 0xffff);
     owner.m_bActionHeld = 1;
-    owner.m_iFrameSpeed = delay;
+    setRepeatPace(owner, delay);
     playSkillSound(e, 0);
     attachSkillEffect(e);
 }
@@ -76,7 +90,7 @@ int startRepeatedCast(SkillEffect& e) {
     using namespace repeat_words;
     if (!e.m_owner) return 1;
     castToward(e, e.m_targetX, e.m_targetY);
-    e.m_owner->m_iFrameSpeed = e.dataWord(repeatDelay);
+    setRepeatPace(*e.m_owner, e.dataWord(repeatDelay));
     e.setDataWord(repeatsDone, 0);
     e.setDataWord(actionStep, 0);
     e.setDataWord(firedFrame, 0);
@@ -108,7 +122,7 @@ int startRepeatedStrike(SkillEffect& e) {
     using namespace strike_words;
     if (!e.m_owner) return 1;
     castToward(e, e.m_targetX, e.m_targetY);
-    e.m_owner->m_iFrameSpeed = e.dataWord(castDelay);
+    setRepeatPace(*e.m_owner, e.dataWord(castDelay));
     e.setDataWord(repeatsDone, 0);
     e.setDataWord(falling, 0);
     e.setDataWord(firedFrame, 0);
