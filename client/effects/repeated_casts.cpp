@@ -20,18 +20,15 @@ constexpr int kRiseHeight = 400;
 constexpr int kFallInterval = 8;
 
 constexpr uint16_t kUnsetWord = 0xFFFF;
-constexpr uint16_t kFramePerTick = 64;
 
 int16_t signedWord(uint16_t w) { return static_cast<int16_t>(w); }
 
 // The repeat's pace on its owner, after the cast's action set its own. A creating call that
 // gives the repeat count only (the repeated-hit message's) leaves the pace word unset: the
-// action keeps its own pace, as it does for 0. An owner shows at most one frame a tick, so a
-// faster pace is held to that: the rest would pile up in its sub-frame and race whatever it
-// plays next.
+// action keeps its own pace, as it does for 0.
 void setRepeatPace(cACTOR& owner, uint16_t delay) {
     if (delay == kUnsetWord) return;
-    cast_checks::setFrameDelay(owner, std::min(delay, kFramePerTick));
+    cast_checks::setFrameDelay(owner, delay);
 }
 
 // The owner plays the cast again toward the aim point, held, at the repeat's pace.

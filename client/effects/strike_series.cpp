@@ -11,6 +11,7 @@
 #include "client/effects/missile_steps.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
+#include "client/field/cast_checks.h"
 #include "client/field/iso_geometry.h"
 #include "client/state/hero.h"
 #include "engine/core/fixed_math.h"
@@ -21,11 +22,6 @@ constexpr uint32_t kEvenOrbit = 0x80;            // castFlags bit 7
 constexpr uint32_t kShotKeepsCaster = 1u << 24;  // extraFlags bit 24
 constexpr uint16_t kLeapMotion = 3;
 constexpr uint16_t kLeapCast = 1, kLeapTakeOff = 2, kLeapLanded = 4;
-
-// A frame delay of 0 would hold the caster on its frame for ever; it keeps the action's own.
-void setFrameDelay(cACTOR& a, uint16_t delay) {
-    if (delay) a.m_iFrameSpeed = delay;
-}
 
 IntPoint targetFeet(const SkillEffect& e) {
     return e.m_target ? IntPoint{e.m_target->m_iX, e.m_target->m_iY} : IntPoint{e.m_targetX, e.m_targetY};
@@ -43,7 +39,7 @@ void strike(SkillEffect& e, int index, int sound) {
 
 int startSeries(SkillEffect& e) {
     castToward(e, e.m_targetX, e.m_targetY);
-    setFrameDelay(*e.m_owner, e.dataWord(series_words::frameDelay));
+    cast_checks::setFrameDelay(*e.m_owner, e.dataWord(series_words::frameDelay));
     e.setDataU32(series_words::strikeIndex, 0);
     e.setDataWord(series_words::struck, 0);
     return 0;
@@ -75,7 +71,7 @@ int nextStrike(SkillEffect& e) {
     const IntPoint to = targetFeet(e);
     if (e.m_record) owner.startAction(to.x, to.y, castAction(*e.m_record) + variant, 0xffff);
     owner.m_bActionHeld = 1;  // the cast flag: the strike plays once and signals its end
-    setFrameDelay(owner, e.dataWord(series_words::frameDelay));
+    cast_checks::setFrameDelay(owner, e.dataWord(series_words::frameDelay));
     playSkillSound(e, 0);
     attachSkillEffect(e);
     return 0;

@@ -1,5 +1,7 @@
 #include "client/field/cast_checks.h"
 
+#include <algorithm>
+
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
 #include "client/field/hero_hooks.h"
@@ -54,10 +56,14 @@ void lineCheck(const cACTOR& hero, int x, int y) {
     if (s_field.isLineBlocked(hero.m_iX, hero.m_iY, x, y)) s_hero.releaseControlledUnit();
 }
 
+// The rest of a faster speed would only pile up in the sub-frame, race whatever the actor
+// plays next and in the end overflow it.
+int32_t frameSpeedShown(uint32_t speed) { return static_cast<int32_t>(std::min<uint32_t>(speed, 64)); }
+
 // The message's frame delay becomes the action's speed; 0 keeps the action's own, since a
 // speed of 0 would hold the caster on its first frame for good.
 void setFrameDelay(cACTOR& a, uint16_t delay) {
-    if (delay) a.m_iFrameSpeed = delay;
+    if (delay) a.m_iFrameSpeed = frameSpeedShown(delay);
 }
 
 }  // namespace cast_checks

@@ -24,6 +24,8 @@ void casterStep(cACTOR& a, const SkillRef& skill, uint16_t x, uint16_t y);
 void setHeroMp(int16_t mp);
 // The hero's continuous attack is dropped when the line to (x, y) is blocked.
 void lineCheck(const cACTOR& hero, int x, int y);
+// An actor shows at most one frame a tick (64 sub-frames): a faster speed is held to that.
+int32_t frameSpeedShown(uint32_t speed);
 void setFrameDelay(cACTOR& a, uint16_t delay);
 
 }  // namespace cast_checks

@@ -4,6 +4,7 @@
 
 #include "client/data/skill_table.h"
 #include "client/field/actor.h"
+#include "client/field/cast_checks.h"
 #include "client/field/combat_effects.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/skill_effect_hooks.h"
@@ -114,7 +115,7 @@ void holdPose(cACTOR& a, const UnitEventRecord& e) {
     a.startAction(x, y, static_cast<int>(e.p[3]), a.m_iAngle);
     a.setDirection(static_cast<int>(e.p[4]), 1);
     a.m_bActionHeld = 1;
-    a.m_iFrameSpeed = static_cast<int32_t>(e.p[5]);
+    a.m_iFrameSpeed = cast_checks::frameSpeedShown(e.p[5]);
 }
 
 // Any actor's pet acts; its voice and the second one are the hero's, for its own actor only.

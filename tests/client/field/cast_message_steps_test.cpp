@@ -380,7 +380,7 @@ TEST_F(CastMessageSteps, ListsLongerThanTheHitRecordKeepTwelveEntries) {
     const cACTOR& a = actor(kCaster);
     EXPECT_EQ(a.m_hitInfo.target, kTarget);
     EXPECT_EQ(a.m_hitInfo.entries[11].damage, 1200);
-    EXPECT_EQ(a.m_iFrameSpeed, 99);
+    EXPECT_EQ(a.m_iFrameSpeed, 64);  // a delay past a frame a tick shows one frame a tick
 
     TargetListCastRecord list;
     list.opcode = 0x1259, list.caster = kCaster, list.skillId = kSkill, list.level = 1, list.count = 15;

@@ -242,6 +242,13 @@ TEST_F(UnitEvents, EachSubCodeDoesItsOneThing) {
          [] { return str("%llx", actor(kSubject).m_dwFlags & 0x40); }, "40"},
         {"16 clears it", makeUnitEvent(16, {kSubject, 2}), "",
          [] { return str("%llx", actor(kSubject).m_dwFlags & 0x40); }, "0", [] { actor(kSubject).m_dwFlags |= 0x40; }},
+        {"17 holds a pose at the server's pace", makeUnitEvent(17, {kSubject, 300, 400, 1, 2, 32}), "",
+         [] { return str("%lld %lld", actor(kSubject).m_iX, actor(kSubject).m_iFrameSpeed) + str(" %lld", actor(kSubject).m_bActionHeld); },
+         "300 32 1"},
+        // Faster than a frame a tick shows no faster; the rest would pile up in the sub-frame
+        // (and a value past 2^31 would stop the pose for good).
+        {"17 with a pace past a frame a tick holds it to one", makeUnitEvent(17, {kSubject, 300, 400, 1, 2, 0xFFFFFFFFu}), "",
+         [] { return str("%lld", actor(kSubject).m_iFrameSpeed); }, "64"},
         {"18 sets the scripted pose", makeUnitEvent(18, {kSubject, 7}), "",
          [] { return str("%lld", actor(kSubject).m_wScriptedPose); }, "7"},
         // The field.
