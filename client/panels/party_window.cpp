@@ -14,6 +14,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hud/chat_input.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/hud_bar_draw.h"
 #include "client/net/agent.h"
@@ -56,6 +57,10 @@ constexpr ButtonRow kLeaderBoardButtons[] = {{kPartyButtonNextPage, 232}, {kPart
                                              {kPartyButtonLeaderInvite, 1973}, {kPartyButtonMembers, 1972}};
 
 bool inviteModeOn() { return targetActionPending(kTargetPartyInvite); }
+
+// An application row and a leader's option line take a click: the release over the row or
+// line the press began on, wherever on it.
+ClickTracker s_applicationClicks, s_optionClicks;
 
 bool inParty() { return g_party.m_memberCount != 0; }
 bool isLeader() { return isPlayerPartyLeader() != 0; }
@@ -233,23 +238,21 @@ void updateApplications() {
     list.expireOld();
     clearNewApplication();
     list.m_hover = -1;
-    if (list.m_count == 0) return;
-    if (!isLeader()) {
-        list.clear();
+    if (list.m_count == 0 || !isLeader() || !g_party.recruiting()) {
+        s_applicationClicks.forget();
+        if (!isLeader()) list.clear();
         return;
     }
-    if (!g_party.recruiting()) return;
     int32_t box[4];
     partyApplicationBox(static_cast<int>(list.m_count), box);
     const int mx = s_mousePos.x, my = s_mousePos.y;
-    if (mx < box[0] || mx > box[2] || my < box[1] || my > box[3]) return;
     const int rowTop = s_partyWindow.m_y + 21;
-    if (my < rowTop) return;
-    const int row = (my - rowTop) / 16;
-    if (row >= static_cast<int>(list.m_count)) return;
-    const int index = static_cast<int>(list.m_count) - 1 - row;  // newest first
-    list.m_hover = index;
-    if (!s_leftClick) return;
+    const int row = my < rowTop ? -1 : (my - rowTop) / 16;
+    if (mx >= box[0] && mx <= box[2] && my >= box[1] && my <= box[3] && row >= 0 &&
+        row < static_cast<int>(list.m_count))
+        list.m_hover = static_cast<int>(list.m_count) - 1 - row;  // newest first
+    const int index = s_applicationClicks.update(list.m_hover, s_leftPressed, s_leftDown);
+    if (index < 0) return;
     const char* name = list.m_entries[index].m_name;
     copyTextDbcs(list.m_chosenName, name, sizeof list.m_chosenName);
     s_popupMenu.Close();
@@ -303,6 +306,8 @@ void closePartyWindow() {
     clearTargetAction(kTargetPartyInvite);
     setPanelRect(0, 0, 0, 0);
     s_partyWindow.m_mode3Built = 0;
+    s_applicationClicks.forget();
+    s_optionClicks.forget();
     s_hudButtons.SetCheck(kHudPartyButton, 0);
     s_hoverOwner = kHoverNone;
 }
@@ -351,9 +356,9 @@ void updatePartyWindow() {
     if (g_party.m_boardHover >= g_party.m_boardCount) g_party.m_boardHover = -1;
     pw.m_hoverOption = partyOptionAt(mx, my, s_panelScrollB.m_iPosition);
     // The leader's options take a click; the rows below take the button going down.
-    if (s_leftClick && inParty() && isLeader() && pw.m_hoverOption != kPartyOptionNone &&
-        pw.m_mode == kPartyModeMembers)
-        clickOption(pw.m_hoverOption);
+    const bool optionsShown = inParty() && isLeader() && pw.m_mode == kPartyModeMembers;
+    const int option = s_optionClicks.update(optionsShown ? pw.m_hoverOption : -1, s_leftPressed, s_leftDown);
+    if (option >= 0 && option != kPartyOptionNone) clickOption(option);
     if (s_leftPressed) {
         if (!inParty()) {
             g_party.m_boardSelected = g_party.m_boardHover;

@@ -43,6 +43,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/hud/real_mouse.h"
 #include "tests/client/net/net_fixture.h"
 
 namespace {
@@ -493,6 +494,51 @@ TEST_F(PartyWindowTest, ApplicationsListNewestFirstAndExpireWhileOpen) {
     plat::advanceManualClock(1000);
     frame(0, 0, false);
     EXPECT_EQ(g_party.m_applications.m_count, 0u);
+}
+
+// A hand moves a pixel or two between press and release: the application row and the
+// leader's option line the press began on still take the click; a release on another row, or
+// a press begun elsewhere, takes none.
+TEST_F(PartyWindowTest, ApplicationRowsAndOptionLinesTakeAReleaseOverWhereThePressBegan) {
+    testkit::TestServer relay;
+    s_agent.setRelayNames("demo", "Hero");
+    ASSERT_EQ(s_agent.connectRelay("127.0.0.1", relay.port(), 9), 1);
+    ASSERT_TRUE(pumpUntil(relay, [&] { return relay.countOf(0x7001) == 1; }));
+    Frame login = testkit::makeFrame(0x7008, 12);
+    writeU16LE(login.data() + 6, 2);
+    relay.send(0, login);
+    pumpUntil(relay, [] { return s_agent.m_queue.count() > 0; });
+    s_agent.dispatchPackets();
+
+    party({"Hero", "Ann"}, true);
+    deliver(testkit::makePartyRequest(1, "Old", 2, 20));
+    deliver(testkit::makePartyRequest(1, "New", 3, 30));
+    openPartyWindow();
+    hudtest::RealMouse mouse([] { updatePartyWindow(); });
+    ASSERT_TRUE(mouse.ok());
+    int32_t box[4];
+    partyApplicationBox(2, box);
+    const int x = box[0] + 10, rowY = s_partyWindow.m_y + 21 + 4;
+    mouse.click(x, rowY, x, rowY + 16);  // released on the older row
+    EXPECT_FALSE(s_popupMenu.m_bOpen);
+    mouse.click(x, rowY + 16, x, rowY);  // begun on the older row
+    EXPECT_FALSE(s_popupMenu.m_bOpen);
+    mouse.click(x, rowY, x + 2, rowY + 2);
+    ASSERT_TRUE(s_popupMenu.m_bOpen);
+    EXPECT_STREQ(g_party.m_applications.m_chosenName, "New");
+    s_popupMenu.Close();
+    s_hoverOwner = kHoverNone;
+
+    // the leader's wanted-job cell, scrolled into the band
+    s_panelScrollB.SetScroll(60);
+    mouse.frame();
+    const int cellX = s_partyWindow.m_x + 24 + 56 * 2 + 5;
+    const int cellY = partyOptionsTop(s_panelScrollB.m_iPosition) + 88 + 5;
+    mouse.click(cellX, cellY, cellX + 56, cellY);  // released on the next cell
+    mouse.click(cellX, cellY, cellX + 1, cellY + 1);
+    pumpUntil(relay, [&] { return relay.countOf(0x700a) >= 1; });
+    ASSERT_EQ(relay.countOf(0x700a), 1);
+    EXPECT_EQ(relay.lastOf(0x700a)->wire, (Frame{14, 0, 0x0a, 0x70, 0, 0, 5, 0, 0x04, 0, 0, 0, 0x96, 0}));
 }
 
 }  // namespace
