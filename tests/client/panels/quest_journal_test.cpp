@@ -160,7 +160,7 @@ protected:
         ASSERT_EQ(s_questJournal.view, view);
     }
     // The filter's row: a click on the closed box opens the list, then a click on the row
-    // (below the box for every row but the first, which the box covers) picks it.
+    // picks it (the first row lies where the closed box was, the others below it).
     static void chooseFilter(hudtest::RealMouse& hand, int filter) {
         const cDROPDOWN& f = s_questJournal.filter;
         hand.click(f.m_iLeft + 5, f.m_iTop + 5);
@@ -284,6 +284,9 @@ TEST_F(QuestJournalTest, SideQuestsFollowTheTestsAndTheFilter) {
          {"Side <c:RED>(Share 33%)<n>", "Done (<c:DKGRAY>done<n>)", "Open (<c:WHITE>open<n>)", "Taken (<c:GREEN>here<n>)"}, 4},
         {kJournalNotDone, {"Side <c:RED>(Share 33%)<n>", "Open (<c:WHITE>open<n>)", "Taken (<c:GREEN>here<n>)"}, 3},
         {kJournalDone, {"Side <c:RED>(Share 33%)<n>", "Done (<c:DKGRAY>done<n>)"}, 2},
+        // "all" picked back by a click on its row.
+        {kJournalAll,
+         {"Side <c:RED>(Share 33%)<n>", "Done (<c:DKGRAY>done<n>)", "Open (<c:WHITE>open<n>)", "Taken (<c:GREEN>here<n>)"}, 4},
     };
     for (const auto& c : cases) {
         chooseFilter(hand, c.filter);
@@ -319,7 +322,7 @@ TEST_F(QuestJournalTest, CategoryRangesByFoldAndFilter) {
     const struct {
         int root, first, second, filter, range;
     } cases[] = {{1, 1, 1, kJournalAll, 6}, {0, 1, 1, kJournalAll, 3}, {1, 0, 1, kJournalAll, 4},
-                 {1, 1, 1, kJournalNotDone, 5}, {1, 1, 1, kJournalDone, 4}};
+                 {1, 1, 1, kJournalNotDone, 5}, {1, 1, 1, kJournalDone, 4}, {1, 1, 1, kJournalAll, 6}};
     for (const auto& c : cases) {
         // The sub-folders are reached with the root open; the root is folded last.
         foldCategory(hand, 0, 1);
