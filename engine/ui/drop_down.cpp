@@ -55,6 +55,16 @@ void cDROPDOWN::Draw() {
     }
 }
 
+int cDROPDOWN::RowAt(int mouseX, int mouseY) const {
+    // Each row takes its top and bottom lines, so neighbours share one: the lower row has it.
+    int row = -1;
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+        const int top = m_iTop + i * Pitch();
+        if (mouseX >= m_iLeft && mouseX <= m_iRight && mouseY >= top && mouseY <= top + Pitch()) row = i;
+    }
+    return row;
+}
+
 int cDROPDOWN::Process(int mouseX, int mouseY, int click) {
     const bool inBox = mouseX >= m_iLeft && mouseX <= m_iRight && mouseY >= m_iTop && mouseY <= m_iBottom;
     if (!inBox) {
@@ -64,6 +74,13 @@ int cDROPDOWN::Process(int mouseX, int mouseY, int click) {
         m_iState = 2;
         if (click && wasHover) {
             m_iState = 1;
+            if (m_bOpen) {
+                // The open list's first row lies where the closed box was: the click that shuts
+                // the list there picks the row under the pointer, or the first option could
+                // never be picked again once another was.
+                const int row = RowAt(mouseX, mouseY);
+                if (row >= 0) m_iSelected = row;
+            }
             m_bOpen = !m_bOpen;
             m_iHighlight = m_iSelected;
             if (!m_bOpen) return 0;
@@ -76,12 +93,8 @@ int cDROPDOWN::Process(int mouseX, int mouseY, int click) {
         m_iSelected = m_iHighlight;
         return 0;
     }
-    const int count = static_cast<int>(m_items.size());
-    if (count == 0) return 0;
-    // Each row takes its top and bottom lines, so neighbours share one: the lower row has it.
-    for (int i = 0; i < count; ++i) {
-        const int top = m_iTop + i * Pitch();
-        if (mouseX >= m_iLeft && mouseX <= m_iRight && mouseY >= top && mouseY <= top + Pitch()) m_iHighlight = i;
-    }
+    if (m_items.empty()) return 0;
+    const int row = RowAt(mouseX, mouseY);
+    if (row >= 0) m_iHighlight = row;
     return Pitch();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A one-choice list of texts: the closed box shows the selected text beside an arrow; a
-// click opens the list below it, the row under the mouse is highlighted, a click picks it.
+// click opens the list from it downwards (the first row where the box was), the row under the
+// mouse is highlighted, a click picks it, on the box's place too.
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,8 @@ public:
     // 0 while closed or when it closes, else the row pitch.
     int Process(int mouseX, int mouseY, int click);
     int Pitch() const { return m_iRowHeight + m_iRowGap; }
+    // The row under the mouse while open (rows from the box's top, one pitch each), -1 none.
+    int RowAt(int mouseX, int mouseY) const;
 
     int32_t m_iLeft = 0, m_iTop = 0, m_iRight = 0, m_iBottom = 0;
     cTEXT* m_pText = nullptr;

@@ -42,7 +42,10 @@ namespace {
 using journal_lists::ListRow;
 using testkit::Frame;
 
-constexpr int kW90 = 270, kH90 = 478, kH72 = 20, kH13 = 20;
+// The demo data's sizes: a window 340 wide and view-button plates of 64 x 16, which keep the
+// filter's box (80 pixels in from the right) clear of the third view button (192 in).
+constexpr int kW90 = 340, kH90 = 478, kH72 = 20, kH13 = 20;
+constexpr int kViewPlateW = 64, kViewPlateH = 16;
 constexpr uint16_t kNone = 0xFFFF;
 
 class QuestJournalTest : public herotest::HeroNetTest {
@@ -69,6 +72,7 @@ protected:
         std::vector<testkit::SolidFrame> one(260, testkit::SolidFrame{1, 1, 0});
         one[0] = one[1] = one[2] = {40, 20, 0x1111};
         one[13] = {kW90, kH13, 0};
+        one[189] = one[190] = {kViewPlateW, kViewPlateH, 0x2222};
         ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), one));
         std::vector<testkit::SolidFrame> two(200, testkit::SolidFrame{8, 8, 0});
         two[90] = {kW90, kH90, 0};
@@ -160,7 +164,7 @@ protected:
         ASSERT_EQ(s_questJournal.view, view);
     }
     // The filter's row: a click on the closed box opens the list, then a click on the row
-    // (below the box for every row but the first, which the box covers) picks it.
+    // picks it (the first row lies where the closed box was, the others below it).
     static void chooseFilter(hudtest::RealMouse& hand, int filter) {
         const cDROPDOWN& f = s_questJournal.filter;
         hand.click(f.m_iLeft + 5, f.m_iTop + 5);
@@ -284,6 +288,9 @@ TEST_F(QuestJournalTest, SideQuestsFollowTheTestsAndTheFilter) {
          {"Side <c:RED>(Share 33%)<n>", "Done (<c:DKGRAY>done<n>)", "Open (<c:WHITE>open<n>)", "Taken (<c:GREEN>here<n>)"}, 4},
         {kJournalNotDone, {"Side <c:RED>(Share 33%)<n>", "Open (<c:WHITE>open<n>)", "Taken (<c:GREEN>here<n>)"}, 3},
         {kJournalDone, {"Side <c:RED>(Share 33%)<n>", "Done (<c:DKGRAY>done<n>)"}, 2},
+        // "all" picked back by a click on its row.
+        {kJournalAll,
+         {"Side <c:RED>(Share 33%)<n>", "Done (<c:DKGRAY>done<n>)", "Open (<c:WHITE>open<n>)", "Taken (<c:GREEN>here<n>)"}, 4},
     };
     for (const auto& c : cases) {
         chooseFilter(hand, c.filter);
@@ -319,7 +326,7 @@ TEST_F(QuestJournalTest, CategoryRangesByFoldAndFilter) {
     const struct {
         int root, first, second, filter, range;
     } cases[] = {{1, 1, 1, kJournalAll, 6}, {0, 1, 1, kJournalAll, 3}, {1, 0, 1, kJournalAll, 4},
-                 {1, 1, 1, kJournalNotDone, 5}, {1, 1, 1, kJournalDone, 4}};
+                 {1, 1, 1, kJournalNotDone, 5}, {1, 1, 1, kJournalDone, 4}, {1, 1, 1, kJournalAll, 6}};
     for (const auto& c : cases) {
         // The sub-folders are reached with the root open; the root is folded last.
         foldCategory(hand, 0, 1);
@@ -397,12 +404,10 @@ TEST_F(QuestJournalTest, TheFilterTakesTheMouseOnlyInTheViewsThatDrawIt) {
     ASSERT_TRUE(hand.ok());
     chooseTab(hand, 2);
     const JournalHitRect d = s_questJournal.dropRect;
-    // The categories' button lies under the filter's box, so it is taken while the filter is
-    // not shown: from the story tree.
     const struct {
         int view;
         bool opens;
-    } cases[] = {{kJournalStoryTree, false}, {kJournalCategories, true}, {kJournalSideQuests, true}};
+    } cases[] = {{kJournalCategories, true}, {kJournalStoryTree, false}, {kJournalSideQuests, true}};
     for (const auto& c : cases) {
         chooseView(hand, c.view);
         hand.click(d.x0 + 5, d.y0 + 5);
@@ -410,6 +415,30 @@ TEST_F(QuestJournalTest, TheFilterTakesTheMouseOnlyInTheViewsThatDrawIt) {
         // A second click on the box shuts the list again.
         if (s_questJournal.filter.m_bOpen) hand.click(d.x0 + 5, d.y0 + 5);
         ASSERT_FALSE(s_questJournal.filter.m_bOpen);
+    }
+}
+
+// In the views that show the filter, each view button takes a click anywhere on it and the
+// filter stays shut: the filter's box lies beside the buttons, not over them.
+TEST_F(QuestJournalTest, TheViewButtonsTakeTheirClicksBesideTheFilter) {
+    quest(0, 0, "Errand", 0);
+    openQuestJournal();
+    hudtest::RealMouse hand(journalFrame);
+    ASSERT_TRUE(hand.ok());
+    chooseTab(hand, 2);
+    const cDROPDOWN& f = s_questJournal.filter;
+    for (int from : {kJournalSideQuests, kJournalCategories}) {
+        for (int to : {kJournalStoryTree, kJournalSideQuests, kJournalCategories}) {
+            ButtonRect r{};
+            ASSERT_EQ(s_tabButtons.GetButtonRect(to, &r), 1);
+            EXPECT_TRUE(r.right < f.m_iLeft || r.bottom < f.m_iTop || r.top > f.m_iBottom) << to;
+            for (const auto& [x, y] : {std::pair{r.left, r.top}, std::pair{r.right, r.bottom}}) {
+                chooseView(hand, from);
+                hand.click(x, y);
+                EXPECT_EQ(s_questJournal.view, to) << from << " to " << to << " at " << x;
+                EXPECT_FALSE(f.m_bOpen) << from << " to " << to << " at " << x;
+            }
+        }
     }
 }
 

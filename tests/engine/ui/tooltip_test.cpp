@@ -196,16 +196,46 @@ TEST_F(FrameTest, DropDownOpensSelectsAndCloses) {
     EXPECT_EQ(list.Process(20, 15 + 2 * 17, 1), 0);
     EXPECT_EQ(list.m_iSelected, 2);
     EXPECT_FALSE(list.m_bOpen);
-    // Open and close on the box keeps the selection.
+    // Opened again, a click back on the box's place, where the first row lies, picks the
+    // first row.
     list.Process(20, 15, 0);
     list.Process(20, 15, 1);
     list.Process(20, 15 + 17, 0);
     list.Process(20, 15, 0);
     EXPECT_EQ(list.Process(20, 15, 1), 0);
-    EXPECT_EQ(list.m_iSelected, 2);
+    EXPECT_FALSE(list.m_bOpen);
+    EXPECT_EQ(list.m_iSelected, 0);
     surface.clear();
     list.Draw();
     EXPECT_GT(surface.count(20, 14, 80, 26, testkit::uiPixel(0xFFFFFF)), 20) << "the selected text";
+}
+
+// A click on any row of the open list picks it, whatever was picked before: the first row lies
+// inside the closed box's place, the others below it.
+TEST_F(FrameTest, DropDownEveryRowIsPickedByAClickOnIt) {
+    CTooltip box;
+    ASSERT_EQ(box.init(desc), 1);
+    // The pointer rests a frame before the button acts, as a hand's does.
+    auto pick = [](cDROPDOWN& list, int row) {
+        list.Process(20, 15, 0);
+        EXPECT_EQ(list.Process(20, 15, 1), list.Pitch()) << "the box opens the list";
+        const int y = 10 + row * list.Pitch() + list.Pitch() / 2;
+        list.Process(70, y, 0);
+        EXPECT_EQ(list.Process(70, y, 1), 0);
+        EXPECT_FALSE(list.m_bOpen);
+    };
+    const struct {
+        int from, row;
+    } cases[] = {{2, 0}, {1, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {0, 0}};
+    for (const auto& c : cases) {
+        cDROPDOWN list;
+        list.Init(10, 10, 80, &text, &box, &sprite, 0, 0, 0);  // box 10..90 x 10..30, rows 17 apart
+        list.m_items = {"alpha", "beta", "gamma"};
+        if (c.from != 0) pick(list, c.from);
+        ASSERT_EQ(list.m_iSelected, c.from);
+        pick(list, c.row);
+        EXPECT_EQ(list.m_iSelected, c.row) << c.from << " to " << c.row;
+    }
 }
 
 // Two rows share the line between them; the lower row is the one under the mouse there.
