@@ -34,6 +34,8 @@ constexpr uint16_t kHitSprite = 9, kArea = 10;
 constexpr int kBody = 150;
 // Casts whose launch frame (of four, one an update) is the third, the second or the first.
 constexpr int kLaunchThird = 8, kLaunchSecond = 9, kLaunchFirst = 10;
+// A cast action with no launch frame.
+constexpr int kNoLaunch = 11;
 
 class CastActions : public EffectsTest {
 protected:
@@ -144,27 +146,42 @@ TEST_F(CastActions, EachTypeEndsAtItsMomentAndHitSpritesLandOnTheTarget) {
 }
 
 TEST_F(CastActions, AStanceEndsAfterItsHitFrameOnlyOnceTheStanceStepIsDone) {
+    // The stance's step runs the caster's cast action to its end.
     skill(48);
-    const uint16_t at = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
+    owner().stopAction(1);  // as the cast message does before it casts
+    uint16_t at = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
     ASSERT_NE(at, 0xffff);
     EXPECT_EQ(owner().m_wSkillMoveState, 1);
     EXPECT_EQ(owner().m_wMoveKind, 2);
-    // Before the hit frame a finished step does not end it.
-    owner().m_wSkillMoveState = 0;
-    s_skillManager.updateAll();
-    EXPECT_TRUE(slot(at).isLive());
-    owner().m_wSkillMoveState = 3;
-    owner().m_bCueFrame = 1;
-    s_skillManager.updateAll();
-    ASSERT_TRUE(slot(at).isLive());
+    int launchAt = 0;
+    for (int n = 1; n <= 8 && !launchAt; ++n) {
+        frame();
+        ASSERT_TRUE(slot(at).isLive()) << n;
+        if (owner().m_bCueFrame) launchAt = n;
+    }
+    ASSERT_GT(launchAt, 1);
     EXPECT_EQ(slot(at).m_subFrame, 0);
     EXPECT_EQ(owner().m_wOverlayAnim, kArea);
-    owner().m_bCueFrame = 0;
-    s_skillManager.updateAll();
+    // It lives on while the step plays the action's last frame, and ends in the frame whose
+    // tick ends the step.
+    EXPECT_EQ(owner().m_wSkillMoveState, 1);
+    frame();
     EXPECT_TRUE(slot(at).isLive());
-    owner().m_wSkillMoveState = 8;
-    s_skillManager.updateAll();
+    EXPECT_EQ(owner().m_wSkillMoveState, 1);
+    frame();
     EXPECT_FALSE(slot(at).isLive());
+    EXPECT_EQ(owner().m_wSkillMoveState, 0);
+
+    // A step that runs out before any hit frame (a cast action with none) leaves it waiting.
+    s_skillManager.clearAll();
+    skill(48, kSkill, kNoLaunch);
+    owner().stopAction(1);
+    at = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
+    ASSERT_NE(at, 0xffff);
+    EXPECT_EQ(runUntilEnd(at, &launchAt, 12), -1);
+    EXPECT_EQ(launchAt, 0);
+    EXPECT_EQ(owner().m_wSkillMoveState, 0) << "the step is done";
+    EXPECT_TRUE(slot(at).inCastPhase());
 }
 
 TEST_F(CastActions, AGrabClosesInOnTheTargetAndLinksTheTwo) {

@@ -1,32 +1,50 @@
-// Bursts at the caster or the target on test-controlled frame flags: the ring of afterimages'
-// places, the burst at the hands (its frames, its scale from the skill's value, its wait for
-// the cast to end without a sprite), the burst that follows the caster's attack speed, the
-// hit on the second marked frame, the burst and dash that strikes where the dash ends, the
-// aura that never ends, the one-shot burst's MP, the touch's sprite and the casts only.
+// Bursts at the caster or the target on the frame flags of the caster's own tick: the ring
+// of afterimages' places, the burst at the hands (its frames, its scale from the skill's
+// value, its wait for the cast to end without a sprite), the burst that follows the caster's
+// attack speed, the hit on the second marked frame, the burst and dash that strikes where the
+// server's move ends, the aura that never ends, the one-shot burst's MP, the touch's sprite
+// and the casts only.
 #include "tests/client/effects/effects_fixture.h"
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "client/data/sprite_registry.h"
 #include "client/effects/caster_bursts.h"
+#include "client/effects/effect_hooks_install.h"
 #include "client/effects/movement_attacks.h"
+#include "client/field/actor_set.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/effect_manager.h"
+#include "client/field/field_map.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/field/view_globals.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_messages.h"
+#include "client/net/messages/combat_services.h"
 #include "client/state/hero.h"
 #include "testkit/actor_fixtures.h"
+#include "testkit/combat_message_writers.h"
 #include "testkit/effect_anim_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
 using namespace fx;
+using nettest::deliverFrame;
 
 constexpr uint16_t kSkill = 330;
 constexpr uint16_t kBurst = 16, kHit = 17, kSlow = 18;
-constexpr int kCastAction = 8;
 constexpr int kBody = 151;
+// The caster's cast actions (four frames, one an update) by the flags their frames carry: the
+// launch frame, none, and the marked frames of the marked bursts. No flag sits on a first
+// frame: a cast starting on a full frame accumulator passes its first frame in the first tick.
+constexpr int kLaunch = 8, kNoLaunch = 10;
+constexpr int kMarksTwoApart = 11, kMarksInARow = 12, kMarksThreeApart = 13, kOneMark = 14;
+constexpr int kMarksThenLaunch = 15;
 constexpr int64_t kDamage = 900;
 constexpr uint16_t kColour = 0x7c00;
 
@@ -35,6 +53,11 @@ protected:
     void SetUp() override {
         EffectsTest::SetUp();
         resetViewGlobals();
+        registerPacketHandlers();
+        installCombatServices();
+        installSkillEffectHooks();
+        // Every other type stays a stand-in that records its start.
+        registerStandIns();
         installCasterBurstTypes();
         testkit::EffectAnimLayout burst = testkit::uniformEffectAnim(1, 4);
         burst.colour = kColour;
@@ -42,20 +65,42 @@ protected:
         ASSERT_TRUE(testkit::installEffectAnim(dir_.path(), kHit, testkit::uniformEffectAnim(1, 2)));
         ASSERT_TRUE(testkit::installEffectAnim(dir_.path(), kSlow, testkit::uniformEffectAnim(1, 4, 32)));
         for (uint16_t id : {kOwner, kTarget}) actor(id)->m_iSkillMoveLift = 0;
+        // The caster's body: its own tick shows the flagged frames.
+        setFieldSize(100, 100);
+        testkit::BodySetLayout layout = testkit::uniformBodySet(16, 4);
+        layout.actions[kLaunch].flags = {0, kFrameCue, 0, 0};
+        layout.actions[kMarksTwoApart].flags = {0, kFrameHit, 0, kFrameHit};
+        layout.actions[kMarksInARow].flags = {0, kFrameHit, kFrameHit, 0};
+        layout.actions[kMarksThreeApart].frames = 5;
+        layout.actions[kMarksThreeApart].flags = {0, kFrameHit, 0, 0, kFrameHit};
+        layout.actions[kOneMark].flags = {0, kFrameHit, 0, 0};
+        layout.actions[kMarksThenLaunch].frames = 5;
+        layout.actions[kMarksThenLaunch].flags = {0, kFrameHit, kFrameHit, kFrameCue, 0};
+        body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, layout);
+        ASSERT_TRUE(body_->loaded());
+        owner().m_wJob = owner().m_wMotion = kBody;
+        owner().setAction(2);
+        // In the view, so that the caster's tick runs in full.
         owner().setPosition(100, 100);
         target().setPosition(140, 100);
     }
     void TearDown() override {
         body_.reset();
+        resetField();
+        resetSkillEffectHooks();
+        resetCombatServices();
         s_effectManager.reset();
         resetSpriteRegistry();
         EffectsTest::TearDown();
     }
     static cACTOR& owner() { return *actor(kOwner); }
     static cACTOR& target() { return *actor(kTarget); }
-    static SkillRecord& skill(uint16_t type) {
+    // `held`: the record's cast flag, with which the cast action plays once and the caster
+    // stands again.
+    static SkillRecord& skill(uint16_t type, int castAction = kLaunch, bool held = true) {
         SkillRecord& r = defineSkill(kSkill, type);
-        r.setField(SkillField::castAction, kCastAction);
+        r.setField(SkillField::castAction, static_cast<uint16_t>(castAction));
+        writeU32LE(r.b + 1680, held ? 0x2 : 0);
         for (SkillField f : {SkillField::impactSprite, SkillField::areaSprite, SkillField::hitSprite,
                              SkillField::spritePalette})
             r.setField(f, 0xffff);
@@ -65,18 +110,38 @@ protected:
         writeU32LE(r.b + 208, 0x200);  // the hit counts on any actor, so it shows in the HP
         return r;
     }
-    static uint16_t cast() { return s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0); }
-    // The update in which the slot ended, the caster's cue and mark flags set by the lists
-    // (update n reads entry n - 1; past a list's end the flag is clear); -1 when it lived on.
-    static int runToEnd(uint16_t at, const std::vector<int>& cue, const std::vector<int>& mark = {}, int limit = 60) {
-        for (int n = 1; n <= limit; ++n) {
-            owner().m_bCueFrame = n <= static_cast<int>(cue.size()) && cue[n - 1];
-            owner().m_bHitFrame = n <= static_cast<int>(mark.size()) && mark[n - 1];
-            s_skillManager.updateAll();
-            if (!slot(at).isLive()) return n;
-        }
-        return -1;
+    // The cast as its message starts it: the caster's last action stops first.
+    static uint16_t cast(cACTOR* to = &target()) {
+        owner().stopAction(1);
+        return s_skillManager.castSkill(&owner(), to, {kSkill, 1}, 0);
     }
+    // One frame of play: the caster's own tick (its frame and the frame's flags), then the
+    // effects' update.
+    static void frame() {
+        tickActor(owner());
+        s_skillManager.updateAll();
+    }
+    // Frames of play from the cast: the update in which the slot ended (-1 when it lived on)
+    // and the updates whose tick showed the caster's launch frame and its marked frames.
+    struct Run {
+        int endedAt = -1;
+        std::vector<int> launches, marks;
+    };
+    static Run run(uint16_t at, int limit = 60) {
+        Run r;
+        for (int n = 1; n <= limit; ++n) {
+            tickActor(owner());
+            if (owner().m_bCueFrame) r.launches.push_back(n);
+            if (owner().m_bHitFrame) r.marks.push_back(n);
+            s_skillManager.updateAll();
+            if (!slot(at).isLive()) {
+                r.endedAt = n;
+                break;
+            }
+        }
+        return r;
+    }
+    static int runToEnd(uint16_t at, int limit = 60) { return run(at, limit).endedAt; }
 
     testkit::UiSurface surface_{200, 200};  // first: the sprites load in its pixel format
     testkit::TempDir dir_;
@@ -102,18 +167,29 @@ TEST_F(CasterBursts, BurstAtTheHandsPlaysOnItsLaunchFrameOrWaitsOutTheCast) {
     r.setField(SkillField::impactSprite, kBurst);
     uint16_t at = cast();
     ASSERT_NE(at, 0xffff);
-    // Launched at update 2, whose accumulator fills in update 3; four frames, the last passed
-    // in update 7.
-    EXPECT_EQ(runToEnd(at, {0, 1}), 7);
+    // Launched at the launch frame (update 2), whose accumulator fills in the next update;
+    // four frames, the last passed five updates after the launch.
+    Run r1 = run(at);
+    ASSERT_EQ(r1.launches, std::vector<int>{2});
+    EXPECT_EQ(r1.endedAt, 7);
 
-    r.setField(SkillField::impactSprite, 0xffff);
+    // Without a sprite it waits while the cast plays, and ends in the update whose tick plays
+    // the cast's last frame out: the launch frame is the second of four.
+    skill(10);
     at = cast();
     ASSERT_NE(at, 0xffff);
-    owner().m_iAction = kCastAction;
-    EXPECT_EQ(runToEnd(at, {1}, {}, 10), -1);
+    r1 = run(at);
+    ASSERT_EQ(r1.launches.size(), 1u);
+    EXPECT_EQ(r1.endedAt, r1.launches[0] + 3);
+    EXPECT_EQ(owner().m_iAction, 2);
+    // A cast without the cast flag plays on, and the burst waits with it.
+    skill(10, kLaunch, false);
+    at = cast();
+    ASSERT_NE(at, 0xffff);
+    r1 = run(at, 20);
+    EXPECT_EQ(r1.endedAt, -1);
+    EXPECT_FALSE(r1.launches.empty());
     EXPECT_EQ(slot(at).dataWord(hands_words::done), 1);
-    owner().m_iAction = 2;
-    EXPECT_EQ(runToEnd(at, {}), 1);
 }
 
 TEST_F(CasterBursts, BurstAtTheHandsIsSizedFromTheSkillsValue) {
@@ -135,8 +211,9 @@ TEST_F(CasterBursts, BurstAtTheHandsIsSizedFromTheSkillsValue) {
         writeU16LE(r.b + 1084, 10000);  // weapon-scaled value 100
         const uint16_t at = cast();
         ASSERT_NE(at, 0xffff);
-        owner().m_bCueFrame = 1;
-        s_skillManager.updateAll();
+        // Up to the update of the launch frame.
+        for (int guard = 0; guard < 8 && !owner().m_bCueFrame; ++guard) frame();
+        ASSERT_TRUE(owner().m_bCueFrame);
         surface_.clear();
         s_skillManager.drawAll();
         // Drawn at the aim point (the target's lifted point) in direction 0.
@@ -147,73 +224,94 @@ TEST_F(CasterBursts, BurstAtTheHandsIsSizedFromTheSkillsValue) {
 }
 
 TEST_F(CasterBursts, BurstFollowsTheCastersAttackSpeed) {
-    testkit::BodySetLayout layout = testkit::uniformBodySet(9, 4);
-    body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, layout);
-    ASSERT_TRUE(body_->loaded());
-    owner().m_wJob = owner().m_wMotion = kBody;
     struct Case {
         int frameDelay;
         int endsAt;
     } cases[] = {{64, 9}, {128, 5}};
     for (const Case& c : cases) {
         s_skillManager.clearAll();
-        SkillRecord& r = skill(11);
+        // The cast plays on at its pace while the burst follows it.
+        SkillRecord& r = skill(11, kNoLaunch, false);
         r.setField(SkillField::impactSprite, kSlow);
         const uint16_t at = cast();
         ASSERT_NE(at, 0xffff);
         owner().m_iFrameSpeed = c.frameDelay;
         // Half a frame an update at the cast action's own pace (64): four frames in nine.
-        EXPECT_EQ(runToEnd(at, {}), c.endsAt) << c.frameDelay;
+        EXPECT_EQ(runToEnd(at), c.endsAt) << c.frameDelay;
     }
     // Without its sprite there is nothing to play.
-    skill(11);
-    EXPECT_EQ(runToEnd(cast(), {}), 1);
+    skill(11, kNoLaunch);
+    EXPECT_EQ(runToEnd(cast()), 1);
 }
 
 TEST_F(CasterBursts, MarkedBurstHitsOnTheSecondMarkedFrameItSees) {
+    // The cast actions' marked frames: two, one or three frames apart; one alone.
     struct Case {
-        std::vector<int> marks;
+        int castAction;
         bool sprite;
-        int endsAt;
+        int marks;
     } cases[] = {
-        {{1, 0, 1}, true, 3},
-        {{1, 1}, true, 2},
-        {{0, 1, 0, 0, 1}, true, 5},
-        {{1}, true, -1},
-        {{1, 0, 1}, false, 3},  // no sprite to show, the hit lands all the same
+        {kMarksTwoApart, true, 2},
+        {kMarksInARow, true, 2},
+        {kMarksThreeApart, true, 2},
+        {kOneMark, true, 1},
+        {kMarksTwoApart, false, 2},  // no sprite to show, the hit lands all the same
     };
     for (const Case& c : cases) {
         s_skillManager.clearAll();
         target().m_iHP = target().m_iMaxHP;
         owner().m_hitInfo.entries[0] = {kDamage, 0, kHitLanded, 0};
-        SkillRecord& r = skill(12);
+        SkillRecord& r = skill(12, c.castAction);
         if (c.sprite) r.setField(SkillField::impactSprite, kBurst);
         const uint16_t at = cast();
         ASSERT_NE(at, 0xffff);
-        EXPECT_EQ(runToEnd(at, {}, c.marks, 20), c.endsAt);
-        EXPECT_EQ(target().m_iMaxHP - target().m_iHP, c.endsAt > 0 ? kDamage : 0);
+        const Run r1 = run(at, 20);
+        ASSERT_EQ(static_cast<int>(r1.marks.size()), c.marks) << c.castAction;
+        EXPECT_EQ(r1.endedAt, c.marks == 2 ? r1.marks[1] : -1) << c.castAction;
+        EXPECT_EQ(target().m_iMaxHP - target().m_iHP, c.marks == 2 ? kDamage : 0);
     }
 }
 
 TEST_F(CasterBursts, BurstThenDashStrikesWhereTheDashEnds) {
     owner().m_hitInfo.entries[0] = {kDamage, 0, kHitLanded, 0};
-    SkillRecord& r = skill(13);
+    SkillRecord& r = skill(13, kMarksThenLaunch);
     r.setField(SkillField::impactSprite, kBurst);
     r.setField(SkillField::areaSprite, kHit);
+    writeU16LE(r.b + 18, 640);  // the dash's pace: ten pixels a tick
     const uint16_t at = cast();
     ASSERT_NE(at, 0xffff);
     EXPECT_EQ(owner().m_wSkillMoveSkill, kSkill);
     // Two marks, then the caster's launch frame starts the dash.
-    EXPECT_EQ(runToEnd(at, {0, 0, 1}, {1, 1}, 3), -1);
+    int marks = 0, launches = 0;
+    for (int guard = 0; guard < 8 && !launches; ++guard) {
+        const Run one = run(at, 1);
+        ASSERT_EQ(one.endedAt, -1);
+        marks += static_cast<int>(one.marks.size());
+        launches += static_cast<int>(one.launches.size());
+    }
+    ASSERT_EQ(marks, 2);
+    ASSERT_EQ(launches, 1);
     EXPECT_EQ(owner().m_wMoveKind, kMoveDash);
     EXPECT_EQ(owner().m_wSkillMoveState, kDashStrike);
     EXPECT_EQ(owner().m_wMoveSubState, 0);
     EXPECT_EQ(slot(at).m_frameCount, 2);  // the dash's sprite plays now
-    owner().m_wSkillMoveState = kDashRunning;
-    EXPECT_EQ(runToEnd(at, {}, {}, 5), -1);
+    // The server's move runs the caster to the place: no hit while it runs.
+    SkillMoveRecord move;
+    move.actor = kOwner, move.x = 400, move.y = 100, move.skillId = kSkill, move.level = 1;
+    deliverFrame(testkit::makeSkillMove(move));
+    EXPECT_EQ(owner().m_wSkillMoveState, kDashRunning);
+    EXPECT_EQ(runToEnd(at, 5), -1);
     EXPECT_EQ(target().m_iHP, target().m_iMaxHP);
-    owner().m_wSkillMoveState = kDashOver;
-    EXPECT_EQ(runToEnd(at, {}), 1);
+    // The hit lands in the update whose tick ends the run, with the caster at the place.
+    for (int n = 1; n <= 60 && slot(at).isLive(); ++n) {
+        tickActor(owner());
+        const bool over = owner().m_wSkillMoveState == kDashOver;
+        s_skillManager.updateAll();
+        EXPECT_EQ(slot(at).isLive(), !over) << n;
+    }
+    EXPECT_FALSE(slot(at).isLive());
+    EXPECT_EQ(owner().m_iX, 400);
+    EXPECT_EQ(owner().m_iY, 100);
     EXPECT_EQ(target().m_iMaxHP - target().m_iHP, kDamage);
 }
 
@@ -223,11 +321,14 @@ TEST_F(CasterBursts, AuraLoopsUntilRemovedAndNeedsItsSprite) {
     r.setField(SkillField::impactSprite, kBurst);
     const uint16_t at = cast();
     ASSERT_NE(at, 0xffff);
-    EXPECT_EQ(runToEnd(at, {0, 1}, {}, 200), -1);
+    EXPECT_EQ(runToEnd(at, 200), -1);
     EXPECT_FALSE(slot(at).inCastPhase());
     s_skillManager.removeEffect(at);
     r.setField(SkillField::areaSprite, 0xffff);
-    EXPECT_EQ(runToEnd(cast(), {0, 1}), 2);
+    // Without it, over at the launch frame.
+    const Run r1 = run(cast());
+    ASSERT_FALSE(r1.launches.empty());
+    EXPECT_EQ(r1.endedAt, r1.launches[0]);
 }
 
 TEST_F(CasterBursts, OneShotBurstAndTouchGiveTheHeroMpWhateverTheRecordSays) {
@@ -246,7 +347,9 @@ TEST_F(CasterBursts, OneShotBurstAndTouchGiveTheHeroMpWhateverTheRecordSays) {
         const uint16_t at = cast();
         ASSERT_NE(at, 0xffff);
         // The burst plays its four frames from the launch frame; the touch is over at once.
-        EXPECT_EQ(runToEnd(at, {0, 1}), type == 80 ? 7 : 2);
+        const Run r1 = run(at);
+        ASSERT_FALSE(r1.launches.empty());
+        EXPECT_EQ(r1.endedAt, r1.launches[0] + (type == 80 ? 5 : 0));
         EXPECT_EQ(s_hero.m_mp, 300);
         int sprites = 0;
         for (uint16_t id : target().m_wEffectIds) sprites += id != 0xffff;
@@ -255,20 +358,24 @@ TEST_F(CasterBursts, OneShotBurstAndTouchGiveTheHeroMpWhateverTheRecordSays) {
     // A touch without a target touches nothing.
     skill(84);
     s_hero.m_mp = 0;
-    EXPECT_EQ(runToEnd(s_skillManager.castSkill(&owner(), nullptr, {kSkill, 1}, 0), {1}), 1);
+    Run r1 = run(cast(nullptr));
+    ASSERT_FALSE(r1.launches.empty());
+    EXPECT_EQ(r1.endedAt, r1.launches[0]);
     EXPECT_EQ(s_hero.m_mp, 0);
     // A one-shot burst without its sprite gives its MP and ends at its launch frame.
     skill(80);
-    EXPECT_EQ(runToEnd(cast(), {1}), 1);
+    r1 = run(cast());
+    ASSERT_FALSE(r1.launches.empty());
+    EXPECT_EQ(r1.endedAt, r1.launches[0]);
     EXPECT_EQ(s_hero.m_mp, 300);
 }
 
 TEST_F(CasterBursts, CastOnlyTypesPlayTheCastAndEndInTheirFirstUpdate) {
     for (uint16_t type : {15, 38, 47, 52}) {
-        skill(type);
+        skill(type, kNoLaunch);
         const uint16_t at = cast();
         ASSERT_NE(at, 0xffff) << type;
-        EXPECT_EQ(runToEnd(at, {}), 1) << type;
+        EXPECT_EQ(runToEnd(at), 1) << type;
     }
 }
 

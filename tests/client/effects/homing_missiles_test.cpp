@@ -1,8 +1,9 @@
-// The homing missiles on a manual clock, through the effect manager: frame stepping and the
-// lead-out guard, the homing bolt's flight to a standing target, its linger and its curve
-// (also with no distance to curve over), the delayed bolts of a hit series, the volley's
-// launch, hit, MP for the hero and self cast (also without a missile sprite), its rows of missiles drawn
-// across the flight, the aimed bolt's bead and hit, the impact bolt and the following orb.
+// The homing missiles on a manual clock, through the effect manager and the caster's own tick
+// (its launch frame): frame stepping and the lead-out guard, the homing bolt's flight to a
+// standing target, its linger and its curve (also with no distance to curve over), the delayed
+// bolts of a hit series, the volley's launch, hit, MP for the hero and self cast (also without
+// a missile sprite), its rows of missiles drawn across the flight, the aimed bolt's bead and
+// hit, the impact bolt and the following orb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,6 +86,9 @@ protected:
             testkit::installEffectSprite(dir_.path(), kOrb, testkit::shapedEffectAnimation({{2, 64}}, kColour)));
         placeActor(kOwner, 1000, 1000);
         placeActor(kTarget, 1200, 1000);
+        // The view over the caster, so that its tick runs in full.
+        s_field.viewX = 800;
+        s_field.viewY = 800;
         installSkillEffectTypes();
     }
     void TearDown() override {
@@ -114,17 +118,29 @@ protected:
     static cACTOR& owner() { return s_actors[kOwner]; }
     static cACTOR& target() { return s_actors[kTarget]; }
     static SkillEffect* effect(uint16_t slot) { return s_skillManager.liveEffect(slot); }
-    // The cast with a landed hit of kDamage waiting on the caster.
-    static uint16_t cast(cACTOR* to, uint32_t flags = kHitLanded) {
+    // The cast with a landed hit of kDamage waiting on the caster, as its message starts it:
+    // the caster's last action stops first.
+    uint16_t cast(cACTOR* to, uint32_t flags = kHitLanded) {
         owner().m_hitInfo.entries[0] = {kDamage, 0, flags, 0};
+        owner().stopAction(1);
+        fromLaunch_ = 0;
         return s_skillManager.castSkill(&owner(), to, SkillRef{kSkill, 1}, 0);
     }
-    // Frames until the slot ends (at most limit); the caster's launch frame comes at the first.
-    static int runToEnd(uint16_t slot, int limit = 400) {
-        for (int n = 1; n <= limit; ++n) {
-            owner().m_bCueFrame = n == 1;
-            s_skillManager.updateAll();
+    // One frame of play: the caster's own tick, then the effects' update. The update's number
+    // counted from the one whose tick showed the caster's launch frame (1); 0 before it.
+    int frame() {
+        tickActor(owner());
+        if (fromLaunch_ || owner().m_bCueFrame) ++fromLaunch_;
+        s_skillManager.updateAll();
+        return fromLaunch_;
+    }
+    // Frames until the slot ends: the update it ended in, counted from the launch frame's
+    // (at most limit), or -1.
+    int runToEnd(uint16_t slot, int limit = 400) {
+        for (int guard = 0; guard < limit + 8; ++guard) {
+            const int n = frame();
             if (!effect(slot)) return n;
+            if (n >= limit) break;
         }
         return -1;
     }
@@ -132,6 +148,7 @@ protected:
     testkit::UiSurface surface_{320, 240};  // first: the sprites load in its pixel format
     testkit::TempDir dir_;
     std::unique_ptr<testkit::InstalledBody> body_;
+    int fromLaunch_ = 0;
 };
 
 TEST_F(HomingMissiles, FramesStepOncePerUpdateAndEndByTheirRule) {
@@ -300,7 +317,7 @@ TEST_F(HomingMissiles, VolleyLaunchesOnTheCastersFrameAndLandsItsHit) {
         const uint16_t slot = cast(c.onSelf ? &owner() : &target(), c.flags);
         ASSERT_NE(slot, 0xffff) << c.name;
         // Nothing leaves before the caster's launch frame.
-        s_skillManager.updateAll();
+        ASSERT_EQ(frame(), 0) << c.name;
         ASSERT_TRUE(effect(slot)) << c.name;
         EXPECT_TRUE(effect(slot)->inCastPhase()) << c.name;
         const int lived = runToEnd(slot);
@@ -326,6 +343,8 @@ TEST_F(HomingMissiles, VolleyDrawsItsMissilesInARowAcrossTheFlight) {
         {3, {104, 105, 118, 119, 132, 133}},
         {4, {97, 98, 111, 112, 125, 126, 139, 140}},
     };
+    // Drawn with the view at the map's origin: world and screen points are one.
+    s_field.viewX = s_field.viewY = 0;
     for (const Case& c : cases) {
         SkillRecord& r = defineSkill(21);
         writeI16LE(r.b + 1218, static_cast<int16_t>(c.n * 100));
@@ -416,12 +435,13 @@ TEST_F(HomingMissiles, FollowingOrbRidesItsTargetOrDriftsToIt) {
     const uint16_t riding = cast(&target());
     ASSERT_NE(riding, 0xffff);
     setOrbAttached(*effect(riding), 1);
-    owner().m_bCueFrame = 0;
-    s_skillManager.updateAll();
-    EXPECT_FALSE(orbLaunched(*effect(riding)));
-    owner().m_bCueFrame = 1;
-    s_skillManager.updateAll();
-    ASSERT_TRUE(orbLaunched(*effect(riding)));
+    // Not before the caster's launch frame; at it.
+    int launchedAt = 0;
+    for (int guard = 0; guard < 8 && !launchedAt; ++guard) {
+        launchedAt = frame();
+        ASSERT_EQ(orbLaunched(*effect(riding)), launchedAt != 0);
+    }
+    ASSERT_EQ(launchedAt, 1);
     target().setPosition(1300, 1100);
     s_skillManager.updateAll();
     EXPECT_EQ(effect(riding)->m_posX, 1300);

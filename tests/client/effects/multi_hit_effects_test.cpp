@@ -1,4 +1,4 @@
-// The multi-hit types on test-set caster flags and a seeded random sequence: how the pulse and
+// The multi-hit types on the caster's flags and a seeded random sequence: how the pulse and
 // the phantom strike deal the server's totals out (kinds within the pulses, targets without
 // amounts missing every pulse, counts past the slot's room held), the hit one target takes at
 // one pulse (whole with one pulse, kinds forced on the last pulses, the spread of a tenth,
@@ -199,7 +199,21 @@ TEST_F(MultiHit, OnePulseGivesTheHeroMpForALandedEntry) {
     EXPECT_EQ(liveOfType(40)[0]->m_hitInfo.damage, 60000) << "one pulse carries the entry whole";
 }
 
-TEST_F(MultiHit, ThePhantomStrikePlacesClonesAndStrikesOnTheirSignal) {
+// The clone layers play the release actions, each with its strike signal on its third frame,
+// so that the caster's own tick raises it.
+class PhantomStrike : public MultiHit {
+protected:
+    void SetUp() override {
+        MultiHit::SetUp();
+        testkit::BodySetLayout layout = testkit::uniformBodySet(12, 4);
+        for (int a = kReleaseAction; a < kReleaseAction + 3; ++a) layout.actions[a].flags = {0, 0, 0x2, 0};
+        body_.reset();
+        body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, layout);
+        ASSERT_TRUE(body_->loaded());
+    }
+};
+
+TEST_F(PhantomStrike, ThePhantomStrikePlacesClonesAndStrikesOnTheirSignal) {
     SkillRecord& r = defineSkill(91);
     for (int k = 0; k < 2; ++k) owner().m_hitInfo.entries[k] = {90000, 0, kHitLanded, 0};
     const uint16_t slot = s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0,
@@ -217,16 +231,23 @@ TEST_F(MultiHit, ThePhantomStrikePlacesClonesAndStrikesOnTheirSignal) {
         EXPECT_LT(owner().m_trailGroupAnims[i].action, kReleaseAction + 3);
         EXPECT_EQ(owner().m_trailGroupAnims[i].frameCount, 64) << "no pace in the record: the longest run";
     }
-    ActorAnimState& layer = owner().m_trailGroupAnims[0];
-    layer.frame = 0;
-    step(0);
-    EXPECT_EQ(lost(kTarget), 0) << "no signal, no strike";
+    // Frames of play: the caster's tick runs the first clone's layer, whose signal the
+    // effect's update takes. Each run of the layer (the longest, placed again near its end)
+    // shows the signal once.
+    const ActorAnimState& layer = owner().m_trailGroupAnims[0];
+    auto signalled = [&] { return layer.flags != 0xffff && (layer.flags & 0x2); };
     int64_t before = 0;
     for (int pulse = 0; pulse < 3; ++pulse) {
-        layer.flags |= 0x2;
-        layer.frame = 0;
-        step(0);
-        EXPECT_EQ(layer.flags & 0x2, 0) << "the signal is taken";
+        int frames = 0;
+        for (; frames < 200; ++frames) {
+            tickActor(owner());
+            if (signalled()) break;
+            s_skillManager.updateAll();
+            ASSERT_EQ(lost(kTarget), before) << "no signal, no strike (pulse " << pulse << ")";
+        }
+        ASSERT_LT(frames, 200) << "pulse " << pulse << ": the layer shows its signal";
+        s_skillManager.updateAll();
+        EXPECT_FALSE(signalled()) << "the signal is taken";
         EXPECT_GT(lost(kTarget), before) << "pulse " << pulse;
         before = lost(kTarget);
         EXPECT_GT(lost(kSecond), 0);

@@ -224,34 +224,37 @@ TEST_F(Projectiles, ABoomerangHitsOnItsWayOutAndEndsBackAtItsCaster) {
 TEST_F(Projectiles, ATurningBoomerangHomesOnTheDirectionItTookBeforeItsMove) {
     struct Case {
         const char* what;
-        int dx;  // from the caster's lifted point
-        uint16_t heading, turnRate, speed;
+        int targetDx;  // the target's place from the caster, along +x
+        uint16_t turnRate;
         uint16_t want;
     } cases[] = {
-        // It snaps round and flies past its caster: the direction before the move matched.
-        {"overshoot", 10, 0, 1000, 38, kBoomerangHoming},
-        {"still turning", 300, 256, 10, 38, kBoomerangTurning},
+        // Hit beside its caster, it snaps round and flies past it in its first turning step:
+        // the direction before the move matched.
+        {"overshoot", 10, 1000, kBoomerangHoming},
+        {"still turning", 300, 10, kBoomerangTurning},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         s_skillManager.clearAll();
-        arcSkill(28).setField(SkillField::turnRate, c.turnRate);
+        target().setPosition(owner().m_iX + c.targetDx, owner().m_iY);
+        SkillRecord& r = arcSkill(28);
+        r.setField(SkillField::turnRate, c.turnRate);
+        r.setField(SkillField::missileSpeed, 38);
         owner().stopAction(1);  // as the cast message does before it casts
         const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
         ASSERT_NE(slot, 0xffff);
         step(1, 0);
         SkillEffect& e = *effect(slot);
         ASSERT_FALSE(e.inCastPhase());
-        e.setDataWord(boomerang_words::phase, kBoomerangTurning);
-        e.setDataWord(boomerang_words::speed, c.speed);
-        e.m_heading = c.heading;
-        e.m_posX = owner().m_iX + c.dx;
-        e.m_posY = owner().m_iY - owner().getLiftHeight(1);
-        e.m_auxX = e.m_posX * 65536;
-        e.m_auxY = e.m_posY * 65536;
+        // Out to the target, whose hit turns it.
+        for (int guard = 0; guard < 100 && e.dataWord(boomerang_words::phase) == kBoomerangOut; ++guard) step(0, 0);
+        ASSERT_EQ(e.dataWord(boomerang_words::phase), kBoomerangTurning);
+        const int sideBefore = e.m_posX - owner().m_iX;
         step(0, 0);
         ASSERT_TRUE(effect(slot));
         EXPECT_EQ(e.dataWord(boomerang_words::phase), c.want);
+        const int sideAfter = e.m_posX - owner().m_iX;
+        EXPECT_EQ(sideBefore > 0 && sideAfter < 0, c.want == kBoomerangHoming) << "past its caster";
     }
 }
 

@@ -1,17 +1,22 @@
-// Range shots, fans and ground waves on a test-controlled launch frame: each flies its range
-// from where it was launched and no further (past a target in its path), the fan's missiles
-// stand where the heading and the pair steps put them, the wave of bursts ends by its ring
-// count (and never divides by a spacing of 0), the ground wave moves on every fourth tick
-// only and takes its orbit sprite from the caster's weapon.
+// Range shots, fans and ground waves launched at the caster's launch frame, which its own
+// tick shows: each flies its range from where it was launched and no further (past a target
+// in its path), the fan's missiles stand where the heading and the pair steps put them, the
+// wave of bursts ends by its ring count (and never divides by a spacing of 0) or with the
+// caster's action, the ground wave moves on every fourth tick only and takes its orbit
+// sprite from the caster's weapon.
 #include "tests/client/effects/effects_fixture.h"
 
+#include <memory>
 #include <set>
 
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/effects/missile_record.h"
 #include "client/effects/range_shots.h"
+#include "client/field/actor_set.h"
+#include "client/field/field_map.h"
 #include "client/field/view_globals.h"
+#include "testkit/actor_fixtures.h"
 #include "testkit/effect_anim_writers.h"
 #include "testkit/effect_sprites.h"
 #include "testkit/rle_builder.h"
@@ -26,6 +31,10 @@ using namespace fx;
 constexpr uint16_t kSkill = 310;
 constexpr uint16_t kMissile = 12, kImpact = 13, kOrbit = 14;
 constexpr uint16_t kColour = 0x7c00;
+constexpr int kBody = 152;
+constexpr int kCastAction = 8;
+// The body's radius: a shot leads out past it.
+constexpr int kBodyRadius = 10;
 
 class RangeShots : public EffectsTest {
 protected:
@@ -40,12 +49,25 @@ protected:
         const testkit::Bytes picture = testkit::buildRleFrame16(4, 4, 2, 4, std::vector<uint16_t>(16, kColour));
         ASSERT_TRUE(testkit::installEffectSprite(
             dir_.path(), kOrbit, testkit::effectAnimationFile({{picture, picture, picture}}, 64, false)));
-        // Bodiless actors on one row, standing on the ground: every distance is along +x.
-        for (uint16_t id : {kOwner, kTarget}) actor(id)->m_iSkillMoveLift = 0;
-        owner().setPosition(1000, 1000);
-        target().setPosition(1050, 1000);
+        // Actors on one row, standing on the ground and in the view (so that the caster's tick
+        // runs in full): every distance is along +x. The cast shows its launch frame second.
+        setFieldSize(100, 100);
+        testkit::BodySetLayout layout = testkit::uniformBodySet(12, 4);
+        layout.radius = kBodyRadius;
+        layout.actions[kCastAction].flags = {0, kFrameCue, 0, 0};
+        body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, layout);
+        ASSERT_TRUE(body_->loaded());
+        for (uint16_t id : {kOwner, kTarget}) {
+            actor(id)->m_iSkillMoveLift = 0;
+            actor(id)->m_wJob = actor(id)->m_wMotion = kBody;
+            actor(id)->setAction(2);
+        }
+        owner().setPosition(100, 100);
+        target().setPosition(150, 100);
     }
     void TearDown() override {
+        body_.reset();
+        resetField();
         resetSpriteRegistry();
         resetItemTables();
         EffectsTest::TearDown();
@@ -54,7 +76,7 @@ protected:
     static cACTOR& target() { return *actor(kTarget); }
     static SkillRecord& skill(uint16_t type) {
         SkillRecord& r = defineSkill(kSkill, type);
-        r.setField(SkillField::castAction, 8);
+        r.setField(SkillField::castAction, kCastAction);
         r.setField(SkillField::missileSpeed, 10);
         for (SkillField f : {SkillField::sparkSprite, SkillField::altSprite, SkillField::impactSprite,
                              SkillField::areaSprite, SkillField::trailSprite})
@@ -63,19 +85,34 @@ protected:
         r.setField(SkillField::spriteScale, 100);
         return r;
     }
-    static uint16_t cast(uint16_t range) { return s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, range); }
-    // The update in which the slot ended (the caster's launch frame at the first), or -1.
-    static int runToEnd(uint16_t at, int limit = 100) {
-        for (int n = 1; n <= limit; ++n) {
-            owner().m_bCueFrame = n == 1;
-            s_skillManager.updateAll();
+    // The cast as its message starts it: the caster's last action stops first.
+    uint16_t cast(uint16_t range) {
+        owner().stopAction(1);
+        fromLaunch_ = 0;
+        return s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, range);
+    }
+    // One frame of play: the caster's own tick, then the effects' update. The update's number
+    // counted from the one whose tick showed the caster's launch frame (1); 0 before it.
+    int frame() {
+        tickActor(owner());
+        if (fromLaunch_ || owner().m_bCueFrame) ++fromLaunch_;
+        s_skillManager.updateAll();
+        return fromLaunch_;
+    }
+    // The update in which the slot ended, counted from the launch frame's, or -1.
+    int runToEnd(uint16_t at, int limit = 100) {
+        for (int guard = 0; guard < limit + 8; ++guard) {
+            const int n = frame();
             if (!slot(at).isLive()) return n;
+            if (n >= limit) break;
         }
         return -1;
     }
 
     testkit::UiSurface surface_{240, 240};  // first: the sprites load in its pixel format
     testkit::TempDir dir_;
+    std::unique_ptr<testkit::InstalledBody> body_;
+    int fromLaunch_ = 0;
 };
 
 TEST_F(RangeShots, ShotsFlyTheirRangeFromWhereTheyLeftAndPassATargetInTheWay) {
@@ -86,14 +123,15 @@ TEST_F(RangeShots, ShotsFlyTheirRangeFromWhereTheyLeftAndPassATargetInTheWay) {
         bool beam;
         int endsAt;
     } cases[] = {
-        // Led out 30 pixels, then ten an update up to 200 from the caster: the target at 50
-        // does not stop it; the update whose step would reach the range ends it.
-        {"single shot", 29, true, false, 18},
-        {"straight shot", 24, true, false, 18},
+        // Led out 30 pixels past the caster's radius (40), then ten an update up to 200 from
+        // the caster: the target at 50 does not stop it; the update whose step would reach
+        // the range ends it.
+        {"single shot", 29, true, false, 17},
+        {"straight shot", 24, true, false, 17},
         // A beam ends one step short, when the end point is within a step.
-        {"beam", 24, true, true, 17},
+        {"beam", 24, true, true, 16},
         // Unseen, the single shot flies the same course.
-        {"unseen single shot", 29, false, false, 18},
+        {"unseen single shot", 29, false, false, 17},
         // Without its missile the straight shot never leaves.
         {"unseen straight shot", 24, false, false, -1},
     };
@@ -107,11 +145,11 @@ TEST_F(RangeShots, ShotsFlyTheirRangeFromWhereTheyLeftAndPassATargetInTheWay) {
         ASSERT_NE(at, 0xffff);
         int farthest = 0;
         int endsAt = -1;
-        for (int n = 1; n <= 60 && endsAt < 0; ++n) {
-            owner().m_bCueFrame = n == 1;
-            s_skillManager.updateAll();
+        for (int guard = 0; guard < 68 && endsAt < 0; ++guard) {
+            const int n = frame();
             if (!slot(at).isLive()) endsAt = n;
-            else farthest = std::max(farthest, slot(at).m_posX - 1000);
+            else if (n > 0) farthest = std::max(farthest, slot(at).m_posX - owner().m_iX);
+            if (n >= 60) break;
         }
         EXPECT_EQ(endsAt, c.endsAt);
         if (c.endsAt > 0) EXPECT_LT(farthest, 200);
@@ -202,24 +240,33 @@ TEST_F(RangeShots, WaveOfBurstsEndsWhenItsRingsHaveRunTheirFrames) {
         const uint16_t at = cast(c.range);
         ASSERT_NE(at, 0xffff);
         int endsAt = -1;
-        for (int n = 1; n <= 40 && endsAt < 0; ++n) {
-            owner().m_bCueFrame = n == 1;
-            s_skillManager.updateAll();
+        for (int guard = 0; guard < 48 && endsAt < 0; ++guard) {
+            const int n = frame();
             s_skillManager.drawAll();
             if (!slot(at).isLive()) endsAt = n;
+            if (n >= 40) break;
         }
         EXPECT_EQ(endsAt, c.endsAt);
     }
-    // The attached form lasts as long as the caster's action.
+    // The attached form lasts as long as the caster's action: a cast that plays on keeps it,
+    // a cast with the cast flag ends it in the update whose tick plays the cast out.
     s_skillManager.clearAll();
     SkillRecord& r = skill(32);
     r.setField(SkillField::impactSprite, kImpact);
     r.setField(SkillField::effectParams, 1, 1);
+    writeU32LE(r.b + 1680, 0);  // no cast flag
+    EXPECT_EQ(runToEnd(cast(100), 20), -1);
+    s_skillManager.clearAll();
+    writeU32LE(r.b + 1680, 0x2);
     const uint16_t at = cast(100);
-    EXPECT_EQ(runToEnd(at, 10), -1);
-    owner().m_bActionDone = 1;
-    s_skillManager.updateAll();
-    EXPECT_FALSE(slot(at).isLive());
+    int done = 0;
+    for (int n = 1; n <= 10 && !done; ++n) {
+        tickActor(owner());
+        done = owner().m_bActionDone;
+        s_skillManager.updateAll();
+        EXPECT_EQ(slot(at).isLive(), !done) << n;
+    }
+    EXPECT_TRUE(done);
 }
 
 TEST_F(RangeShots, GroundWaveMovesOnEveryFourthTickAndStopsAtItsTravel) {
@@ -230,15 +277,15 @@ TEST_F(RangeShots, GroundWaveMovesOnEveryFourthTickAndStopsAtItsTravel) {
     ASSERT_NE(at, 0xffff);
     std::vector<int> moves;
     int last = 0, endsAt = -1;
-    for (int n = 1; n <= 40 && endsAt < 0; ++n) {
-        owner().m_bCueFrame = n == 1;
-        s_skillManager.updateAll();
+    for (int guard = 0; guard < 48 && endsAt < 0; ++guard) {
+        const int n = frame();
         if (!slot(at).isLive()) {
             endsAt = n;
             break;
         }
         if (n > 1 && slot(at).m_posX != last) moves.push_back(n - 1);
         last = slot(at).m_posX;
+        if (n >= 40) break;
     }
     // Ticks 4 and 8 move it; tick 12 takes it to its 30 pixels and ends it.
     EXPECT_EQ(moves, (std::vector<int>{4, 8}));

@@ -13,10 +13,12 @@
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
 #include "client/field/view_globals.h"
+#include "client/hero/hero.h"
 #include "client/hud/drop_clean_profiles.h"
 #include "client/hud/ground_items.h"
 #include "client/state/config_record.h"
 #include "client/state/ground_items.h"
+#include "engine/display/input_device.h"
 #include "platform/fs.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
@@ -47,6 +49,7 @@ protected:
         resetItemTables();
         resetGroundItemList();
         resetHoverState();
+        resetHero();
         s_hoveredActor = 0xffff;
         setDropCleanFolder(dir.path() + "/DC");
         s_charWidth = 6;
@@ -74,8 +77,22 @@ protected:
         setGroundItemTextWidth(nullptr);
         resetGroundItemList();
         resetItemTables();
+        s_itemFieldShapeSprite.Release();
     }
     void writeFile(const std::string& rel, const std::string& bytes) { dir.write(rel, bytes); }
+    // The item sprites the mouse hits: 10 x 10 frames.
+    void loadItemSprites() {
+        std::vector<testkit::SolidFrame> frames(25, testkit::SolidFrame{10, 10, 0x7fff});
+        ASSERT_TRUE(testkit::loadSolidSprite(s_itemFieldShapeSprite, dir.file("field.sd"), frames));
+    }
+    // The left button goes down over (x, y) of the world: the pick hovers what is there and
+    // the hero's pick-up takes it as the chosen item; then the button is let go.
+    static void pressOn(int x, int y) {
+        pickGroundItem(x, y, 1);
+        s_leftDown = 1;
+        s_hero.pickUpGroundItem();
+        s_leftDown = 0;
+    }
     testkit::TempDir dir;
     std::vector<char*> texts;
 };
@@ -96,7 +113,11 @@ TEST_F(GroundItemsTest, ServerIdsFillTheirSlotsOnce) {
     EXPECT_EQ(l.slots[5].amount, 65535);
     l.setAmount(6, 3);  // a free slot stays free
     EXPECT_FALSE(l.slots[6].live());
-    l.hovered = l.selected = 5;
+    testkit::UiSurface surface(64, 64);  // first: the sprites load in its pixel format
+    loadItemSprites();
+    pressOn(102, 202);
+    ASSERT_EQ(l.hovered, 5);
+    ASSERT_EQ(l.selected, 5);
     l.removeGroundItem(5);
     EXPECT_EQ(l.liveCount, 0);
     EXPECT_EQ(l.hovered, kNoGroundItem);
@@ -170,8 +191,7 @@ TEST_F(GroundItemsTest, LabelsSitOnRowsAndStepAsideFromEarlierOnes) {
 
 TEST_F(GroundItemsTest, PickTakesTheFirstShownItemInSlotOrder) {
     testkit::UiSurface surface(64, 64);
-    std::vector<testkit::SolidFrame> frames(25, testkit::SolidFrame{10, 10, 0x7fff});
-    ASSERT_TRUE(testkit::loadSolidSprite(s_itemFieldShapeSprite, dir.file("field.sd"), frames));
+    loadItemSprites();
     GroundItemList& l = s_groundItems;
     l.addItem(item(7, kArrow, 100, 100));
     l.addItem(item(3, 0, 100, 100, 50));
@@ -191,7 +211,6 @@ TEST_F(GroundItemsTest, PickTakesTheFirstShownItemInSlotOrder) {
     for (const auto& c : cases) {
         l.hideTable[kArrow] = c.hideArrows;
         l.hideTable[0] = c.hideGold;
-        l.hovered = kNoGroundItem;
         EXPECT_EQ(pickGroundItem(c.x, c.y, c.search), c.hovered != kNoGroundItem) << c.what;
         EXPECT_EQ(l.hovered, c.hovered) << c.what;
         EXPECT_EQ(s_hoveredGroundItem, c.hovered) << c.what;
@@ -210,15 +229,15 @@ TEST_F(GroundItemsTest, PickTakesTheFirstShownItemInSlotOrder) {
     s_hoveredMapObject = 4;
     EXPECT_FALSE(pickGroundItem(102, 102, 1));
     s_hoveredMapObject = 0xffff;
-    // A selected live item answers at once; a selection that is gone is dropped.
-    l.selected = 9;
+    // An item chosen by a press answers at once wherever the mouse is; taken off the ground,
+    // the choice goes with it and the empty ground answers nothing.
+    pressOn(402, 102);
+    ASSERT_EQ(l.selected, 9);
     EXPECT_TRUE(pickGroundItem(250, 250, 1));
     l.removeGroundItem(9);
-    l.selected = 9;
-    s_hoverOwner = kHoverGroundItem;
-    EXPECT_FALSE(pickGroundItem(250, 250, 1));
     EXPECT_EQ(l.selected, kNoGroundItem);
-    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    EXPECT_FALSE(pickGroundItem(250, 250, 1));
+    EXPECT_EQ(l.hovered, kNoGroundItem);
     // With labels shown the label rectangle is what the mouse hits.
     s_clientConfig.flags = 0x2000;
     updateGroundItemLabels();
