@@ -122,9 +122,12 @@ protected:
         s_leftDown = s_leftPressed = 1;
         updateBookReader();
         s_leftDown = s_leftPressed = 0;
-        s_leftClick = 1;
         updateBookReader();
-        s_leftClick = 0;
+    }
+    // A click on chapter row `row` of the index of a book of `chapters` chapters.
+    static void chooseChapter(int chapters, int row) {
+        const int pitch = bookIndexPitch(chapters);
+        click(490, pitch / 2 + 110 + row * pitch + 5);
     }
     static void next() { click(785, 570); }
     static void previous() { click(5, 570); }
@@ -183,9 +186,8 @@ TEST_F(BookReaderTest, IndexRowsAndPageTurns) {
     // Three chapters of 3, 2 and 4 pages: the third opens pages 4/5 (5 rounded down).
     carryBook(kBagSlot, 1, {});
     ASSERT_NE(openBookReader(kBagSlot), 0);
-    const int pitch = bookIndexPitch(3);
-    EXPECT_EQ(pitch, 132);
-    click(490, pitch / 2 + 110 + 2 * pitch + 5);
+    EXPECT_EQ(bookIndexPitch(3), 132);
+    chooseChapter(3, 2);
     EXPECT_EQ(s_bookReader.reading, 1);
     EXPECT_EQ(s_bookReader.chosenChapter, 2);
     EXPECT_EQ(s_bookReader.page, 4);
@@ -229,8 +231,8 @@ TEST_F(BookReaderTest, APageViewDrawsTheSideTitleUpwardsAndSealsWhatCannotBeRead
     // Pages 4/5: page 4 (Reef, position 1) sealed, page 5 (the third chapter's title page) open.
     carryBook(kBagSlot, 1, {0x00, 0x00, 0x00});
     ASSERT_NE(openBookReader(kBagSlot), 0);
-    s_bookReader.reading = 1;
-    s_bookReader.page = 4;
+    chooseChapter(3, 2);
+    ASSERT_EQ(s_bookReader.page, 4);
     surface->clear();
     drawBookReader();
     EXPECT_EQ(surface->at(80 + 15, 157 + 15) != 0, true) << "the sealed page";
@@ -239,8 +241,9 @@ TEST_F(BookReaderTest, APageViewDrawsTheSideTitleUpwardsAndSealsWhatCannotBeRead
     carryBook(kBagSlot, 1, {0xFF, 0xFF, 0xFF});
     closeCurrentPanel();
     ASSERT_NE(openBookReader(kBagSlot), 0);
-    s_bookReader.reading = 1;
-    s_bookReader.page = 6;
+    chooseChapter(3, 2);
+    next();
+    ASSERT_EQ(s_bookReader.page, 6);
     g_texts.clear();
     plat::observeDrawnText([](const plat::DrawnText& d) {
         g_drawn.push_back(d);

@@ -88,12 +88,10 @@ protected:
         s_leftPressed = s_leftDown = 1;
         updateGuildEmblem();
     }
-    // Let go where the press went down: the input reports the click in this frame.
+    // Let go over the place the press went down on: the click.
     void release() {
         s_leftPressed = s_leftDown = 0;
-        s_leftClick = 1;
         updateGuildEmblem();
-        s_leftClick = 0;
     }
     void clickOk() {
         const int x = (800 / 3 + 7 + 800 - 6) / 2 - 30 + 5;

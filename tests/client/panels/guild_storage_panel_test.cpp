@@ -143,6 +143,28 @@ protected:
         s_leftPressed = pressed;
         s_leftDown = down;
     }
+    // A point on page tab `page`, as the panel places its four tabs.
+    static void tabPoint(int page, int& x, int& y) {
+        const GuildStoragePanel& p = s_guildStoragePanel;
+        x = p.x + 13 + page * ((272 - 46) / 4 + 8) + 5;
+        y = p.bottom - 27 + 5;
+    }
+    // The pointer over page tab `page`, one update of the panel: the tab is hovered.
+    void hoverTab(int page) {
+        int x, y;
+        tabPoint(page, x, y);
+        mouse(x, y, false, false);
+        updateGuildStorage();
+    }
+    // A press and release over page tab `page`, an update each: the page turns to it.
+    void clickTab(int page) {
+        int x, y;
+        tabPoint(page, x, y);
+        mouse(x, y, true, true);
+        updateGuildStorage();
+        mouse(x, y, false, false);
+        updateGuildStorage();
+    }
     // The requests 0x10bf the server got, check words zeroed.
     std::vector<testkit::Frame> requests(size_t atLeast) {
         pumpUntil(server, [&] { return server.countOf(0x10bf) >= static_cast<int>(atLeast); });
@@ -278,7 +300,8 @@ TEST_F(GuildPanelsTest, BagDropsGoIntoFreeCellsOnlyAndTheGoldSplitsIntoWords) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().first, "That cell is taken.");
     // Page 3 has 10 cells: its eleventh is no cell at all, and a drop there goes nowhere.
-    s_guildStoragePanel.page = 3;
+    clickTab(3);
+    ASSERT_EQ(s_guildStoragePanel.page, 3);
     cellPoint(10, x, y);
     mouse(x, y, false, false);
     putItemIntoGuildStorage(3);
@@ -373,7 +396,8 @@ TEST_F(GuildPanelsTest, TheLimitsBoxHeadsStandInThePanelsGrey) {
     paneltest::DrawnTexts drawn;
     for (int rank : {kGuildMasterRank, 2}) {
         s_hero.m_guildRank = static_cast<uint16_t>(rank);
-        s_guildStoragePanel.hoveredTab = 1;
+        hoverTab(1);
+        ASSERT_EQ(s_guildStoragePanel.hoveredTab, 1);
         surface.clear();
         drawn.clear();
         drawGuildStorage();
@@ -393,7 +417,8 @@ TEST_F(GuildPanelsTest, OnlyTheMastersRightClickOnATabOpensTheLimitsMenu) {
     ASSERT_EQ(s_popupMenu.Init(menu), 1);
     openStorage();
     const GuildStoragePanel& p = s_guildStoragePanel;
-    const int tabX = p.x + 13 + 2 * ((272 - 46) / 4 + 8) + 5, tabY = p.bottom - 27 + 5;
+    int tabX, tabY;
+    tabPoint(2, tabX, tabY);
     s_mousePos = {tabX, tabY};
     s_leftPressed = s_leftDown = 1;
     updateGuildStorage();

@@ -125,15 +125,12 @@ protected:
         nettest::deliverFrame(testkit::makeGuildTimetable(r));
     }
     // One press and release of the left button at a point, each an update of the panel.
-    // Let go at the press's point: the input reports the click in that frame.
     void click(int x, int y) {
         s_mousePos = {x, y};
         s_leftPressed = s_leftDown = 1;
         updateGuildTimetable();
         s_leftPressed = s_leftDown = 0;
-        s_leftClick = 1;
         updateGuildTimetable();
-        s_leftClick = 0;
     }
     bool visible(int id) { return s_guildTimetable.rowButtons.IsVisible(id) != 0; }
     bool pending() const { return (s_hero.m_pendingFlags & kPendingGuildRequest) != 0; }
@@ -260,7 +257,8 @@ TEST_F(TimetableTest, SlotTimesFollowTheBlockAndCrossMidnightOnTheCalendar) {
 
     // Block 2, row 5 starts at 24:00: the box names the next day, which here is a new year.
     table(0, {});
-    s_guildTimetable.selectedBlock = 2;
+    click(800 / 3 + 40, 62 + 17 * 2 + 5);  // block 2 of the left column
+    ASSERT_EQ(s_guildTimetable.selectedBlock, 2);
     const cDATETIME when = timetableSlotDate(cDATETIME(), 5);
     EXPECT_EQ(when.m_wYear, 2027);
     EXPECT_EQ(when.m_wMonth, 1);
@@ -294,7 +292,11 @@ TEST_F(TimetableTest, RowButtonsShowForFreePlacesWithoutAHallAndForWithdrawalWit
     for (const Case& c : cases) {
         g_guild.m_hall[2] = c.hall ? 3 : 0xFF;
         g_guild.m_hall[3] = c.hall ? 0 : 0xFF;
-        s_guildTimetable.rows[4] = row(c.a, c.b, 1);
+        GuildTimetableRowRecord one;
+        one.block = 0;
+        one.row = 4;
+        one.entry = row(c.a, c.b, 1);
+        nettest::deliverFrame(testkit::makeGuildTimetableRow(one));
         if (c.pending) s_hero.m_pendingFlags |= kPendingGuildRequest;
         else s_hero.m_pendingFlags &= ~kPendingGuildRequest;
         showTimetableRowButtons();
@@ -339,8 +341,8 @@ TEST_F(TimetableTest, ClicksAskAndTheAnswersSendTheChosenRowOfTheSelectedBlock) 
     std::vector<TimetableRow> rows(10, row(kFree, kFree, 1));
     rows[5] = row(kOther, kFree, 1, "Owls");
     table(2, rows);
+    ASSERT_FALSE(pending()) << "the block's table came";
     // Row 5's second place: message 681 with guild A's name, answers 1075 and 1019.
-    s_hero.m_pendingFlags &= ~kPendingGuildRequest;
     click(X - 29 + 418 + 5, 81 + 39 * 5 + 5);
     ASSERT_EQ(s_messageBox.m_bActive, 1);
     EXPECT_STREQ(s_messageBox.m_text, "2027-1-1 0:00 against Owls?");
