@@ -154,14 +154,15 @@ bool matchesGround(const PickUpEntry& e) {
 
 void onPickUpList(const ItemListMessage& m) {
     hero().clearAutoLootPending();
+    // The overall code only adds its line (and 28 asks for the whole inventory): the entries
+    // still say what the server did with each item, which ground items are gone and which
+    // the automatic pick-up must not ask for again.
     if (m.code == kOutOfStep) {
         line(kRed, 121);
         resync();
-        return;
+    } else if (m.code == 74) {
+        line(kRed, 1118);
     }
-    // Any other overall code only adds its line: the entries still say what the server did
-    // with each item, which is already in the bag on its side.
-    if (m.code == 74) line(kRed, 1118);
     for (int i = 0; i < m.count; ++i) {
         const PickUpEntry e = readPickUpEntry(m, i);
         switch (e.code) {

@@ -211,9 +211,9 @@ TEST_F(HeroItemMessages, ManyPickUpsStopAtTheFirstItemThatCannotBeStored) {
     EXPECT_EQ(resyncs(), 1);
 }
 
-// An overall code other than 28 adds its line and leaves the entries to be applied: the
-// items the server stored arrive in the bag.
-TEST_F(HeroItemMessages, ManyPickUpsApplyTheirEntriesWhateverTheOverallCodeBut28) {
+// An overall code other than 28 adds its line, if any, and leaves the entries to be applied:
+// the items the server stored arrive in the bag.
+TEST_F(HeroItemMessages, ManyPickUpsApplyTheirEntriesWhateverTheOverallCode) {
     int slot = 0;
     for (const uint16_t overall : {uint16_t{74}, uint16_t{5}}) {
         SCOPED_TRACE(overall);
@@ -223,6 +223,33 @@ TEST_F(HeroItemMessages, ManyPickUpsApplyTheirEntriesWhateverTheOverallCodeBut28
         EXPECT_EQ(s_hero.m_bag[slot++].templateIndex(), kSword);
         EXPECT_EQ(resyncs(), 0);
     }
+}
+
+// Out of step (28) asks for the whole inventory, and the entries still say what the server
+// did with each item: the one it gave is announced, the one that is gone leaves the ground,
+// the one it refused is not asked for again by the automatic pick-up.
+TEST_F(HeroItemMessages, ManyPickUpsOutOfStepStillApplyTheirEntries) {
+    receive(testkit::makeGroundItem(testkit::packGroundItem(5, kArrow, 0), 3, 100, 200));
+    ASSERT_NE(s_groundItems.find(5), nullptr);
+    testkit::PickUpEntrySpec gone, refused, given;
+    gone.code = 63;
+    gone.groundId = 5;
+    gone.templateIndex = kArrow;
+    gone.x = 100;
+    gone.y = 200;
+    refused.code = 70;
+    refused.groundId = 9;
+    given.item = itemOf(kSword);
+    receive(testkit::makePickUpResults(28, {gone, refused, given}));
+    EXPECT_EQ(resyncs(), 1);
+    EXPECT_EQ(s_groundItems.find(5), nullptr);
+    ASSERT_EQ(s_hero.m_resetValue, 1u);
+    EXPECT_EQ(s_hero.m_autoLootIgnore[0], 9);
+    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kSword);
+    ASSERT_FALSE(s_lines.empty());
+    EXPECT_EQ(s_lines.front(), "out of step");
+    EXPECT_EQ(s_lines.back().rfind("picked up ", 0), 0u) << s_lines.back();
+    EXPECT_NE(s_lines.back().find("Sword"), std::string::npos) << s_lines.back();
 }
 
 TEST_F(HeroItemMessages, ResultCode28AsksForTheWholeInventoryAgain) {
