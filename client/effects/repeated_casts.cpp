@@ -41,11 +41,19 @@ void recast(SkillEffect& e, int action, uint16_t delay) {
     attachSkillEffect(e);
 }
 
+// The repeats the creating call asked for. A call that writes its words past the count (the
+// shifted repeated-hit message's) leaves it unset: the cast plays once, as for 0, instead of
+// holding the caster through 65535 casts.
+int repeatTotal(const SkillEffect& e, int countWord) {
+    const uint16_t n = e.dataWord(countWord);
+    return n == kUnsetWord ? 0 : n;
+}
+
 // 1 when the repeats are done: the owner's action is stopped then.
 int countRepeat(SkillEffect& e, int doneWord, int countWord) {
     const int done = e.dataWord(doneWord) + 1;
     e.setDataWord(doneWord, static_cast<uint16_t>(done));
-    if (done < e.dataWord(countWord)) return 0;
+    if (done < repeatTotal(e, countWord)) return 0;
     e.m_owner->stopAction(0);
     return 1;
 }

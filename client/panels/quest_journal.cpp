@@ -279,6 +279,12 @@ void updateListViews(bool click, bool deviceClick) {
 }
 
 void updateGiveUpButton() {
+    // The button stands under the step of tabs 0 and 1; tab 2 draws its detail box over the
+    // place, where a button unseen would ask to give up a quest the tab does not show.
+    if (s_questJournal.tab == 2) {
+        releaseHoverOwner(kOwnerButtons);
+        return;
+    }
     const QuestRecord* q = slotQuest(s_questJournal.selectedSlot);
     if (!q || !journal_quest::mayGiveUp(*q) || !hoverOwnerAllows(kOwnerButtons)) return;
     const int id = s_panelButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 0);

@@ -483,6 +483,31 @@ TEST_F(QuestJournalTest, TheGiveUpButtonLetsTheMouseGoOnceThePointerLeavesIt) {
     EXPECT_EQ(s_hoverOwner, kHoverNone);
 }
 
+// The give-up button is drawn under the step of tabs 0 and 1 only: in tab 2 the detail box
+// covers its place, and a click there neither holds the mouse nor asks to give up the quest
+// of the slot the tab does not show.
+TEST_F(QuestJournalTest, TheGiveUpButtonActsOnlyInTheTabsThatDrawIt) {
+    quest(0, 9, "Droppable", 0, 0, 0, 0x04);
+    s_hero.m_quests[2] = slotWord(0, 9, 3);
+    openQuestJournal();
+    hudtest::RealMouse hand(journalFrame);
+    ASSERT_TRUE(hand.ok());
+    hand.frame();
+    ASSERT_EQ(s_questJournal.selectedSlot, 2);
+    ButtonRect giveUp{};
+    ASSERT_EQ(s_panelButtons.GetButtonRect(1, &giveUp), 1);
+    const int bx = giveUp.left + 2, by = giveUp.top + 2;
+    chooseTab(hand, 2);
+    hand.moveTo(bx, by);
+    EXPECT_EQ(s_hoverOwner, kHoverNone);
+    hand.click(bx, by);
+    EXPECT_EQ(s_messageBox.m_bActive, 0) << "a click in tab 2's detail box asked to give up a quest";
+    chooseTab(hand, 0);
+    hand.click(bx, by);
+    EXPECT_NE(s_messageBox.m_bActive, 0);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1025);
+}
+
 TEST_F(QuestJournalTest, GivingUpAsksAndSendsTheSlotAndQuest) {
     quest(1, 2, "Sticky", 0);
     quest(0, 9, "Droppable", 0, 0, 0, 0x04);
