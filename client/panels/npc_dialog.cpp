@@ -460,7 +460,9 @@ void openNpcDialog(int actor, int value) {
     if (a->m_wKind != 0 && s_pPlayerActor) a->setDirection(a->directionTo(s_pPlayerActor->m_iX, s_pPlayerActor->m_iY, 0), 0);
     s_panelScrollA.SetScroll(0);
     // The hero's recent-slot table has four entries (0..3): there is no entry 5 to clear.
-    closeNpcShop();
+    // The shop closes as the talk begins; another open panel is closeCurrentPanel's to close
+    // (or to keep: one that refuses, or one the server opened beside the talk).
+    if (isNpcShopOpen()) closeNpcShop();
     startPanelOpen();
     closeCurrentPanel();
     d.m_playerX = s_pPlayerActor ? s_pPlayerActor->m_iX : 0;
