@@ -421,6 +421,41 @@ TEST_F(NpcDialogTest, ATalkClosesTheShopButNotAPanelThatStays) {
     EXPECT_TRUE(isNameChoiceFormOpen());
 }
 
+// The name form refuses to close, so a talk begun while it is open stands over it with the
+// window's own rectangle. When the talk ends, by the server or by walking away, the form gets
+// its rectangle back: the world takes clicks beside the form again and none through it. A
+// second talk that replaces the first gives back the same.
+TEST_F(NpcDialogTest, APanelUnderTheTalkGetsItsRectangleBackWhenTheTalkEnds) {
+    const std::function<void()> enders[] = {
+        [] { nettest::deliverFrame(testkit::makeNpcDialogClose()); },
+        [] {
+            s_pPlayerActor->setPosition(410, 300);
+            frame();
+            s_pPlayerActor->setPosition(400, 300);
+        },
+    };
+    installGuildServices();
+    nettest::deliverFrame(testkit::makeNameChoices({"", "Aldo", "Maren"}));
+    ASSERT_TRUE(isNameChoiceFormOpen());
+    const std::vector<int32_t> form(s_panelRect, s_panelRect + 4);
+    ASSERT_EQ(form[0], 800 - 270);
+    for (int talks = 1; talks <= 2; ++talks)
+        for (const auto& end : enders) {
+            for (int t = 0; t < talks; ++t) {
+                talk(0, "Choose well", {"ok"});
+                frame();
+            }
+            ASSERT_TRUE(isNpcDialogShown());
+            ASSERT_EQ(s_panelRect[0], 800 - 471);  // the window's own
+            end();
+            EXPECT_FALSE(isNpcDialogShown());
+            ASSERT_TRUE(isNameChoiceFormOpen());
+            EXPECT_EQ(std::vector<int32_t>(s_panelRect, s_panelRect + 4), form);
+            EXPECT_EQ(isPointInPanel(form[0] - 100, 300), 0);
+            EXPECT_EQ(isPointInPanel(form[0] + 10, 300), 1);
+        }
+}
+
 // A long speech in a bubble scrolls; while a panel stands beside the bubble, the bar stays at
 // the bubble's right edge where the bubble is drawn, and takes the wheel there.
 TEST_F(NpcDialogTest, TheBubblesScrollBarStaysOnTheBubbleBesideAPanel) {
