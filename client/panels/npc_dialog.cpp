@@ -42,6 +42,37 @@ namespace {
 // it; a box without answers takes the release anywhere (part 0).
 ClickTracker s_answerClicks;
 
+// The window's panel rectangle and the one it replaced: a panel that refuses to close stays open
+// under the talk, and gets its own rectangle back when the talk ends.
+struct TakenRect {
+    bool taken = false;
+    int32_t before[4] = {}, own[4] = {};
+};
+TakenRect s_takenRect;
+
+bool panelRectIsTaken() {
+    return s_takenRect.taken && std::memcmp(s_panelRect, s_takenRect.own, sizeof s_takenRect.own) == 0;
+}
+
+// A talk that replaces a shown one keeps what the first took the rectangle from.
+void takePanelRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (!panelRectIsTaken()) std::memcpy(s_takenRect.before, s_panelRect, sizeof s_takenRect.before);
+    setPanelRect(x0, y0, x1, y1);
+    std::memcpy(s_takenRect.own, s_panelRect, sizeof s_takenRect.own);
+    s_takenRect.taken = true;
+}
+
+// With no panel open the rectangle goes with the talk. An open panel keeps the rectangle it set
+// beside the talk; one whose rectangle the window took gets it back.
+void givePanelRectBack() {
+    if (s_currentPanel == kPanelNone) setPanelRect(0, 0, 0, 0);
+    else if (panelRectIsTaken()) {
+        const int32_t* b = s_takenRect.before;
+        setPanelRect(b[0], b[1], b[2], b[3]);
+    }
+    s_takenRect = TakenRect{};
+}
+
 // Pictures of the window (interface2) and the bubble's tail (interface).
 constexpr int kFrameHeader = 136, kFrameTitleLeft = 137, kFrameTitleRight = 139, kFrameCornerTopLeft = 140,
               kFrameCornerTopRight = 141, kFrameCornerBottomLeft = 142, kFrameCornerBottomRight = 143,
@@ -460,7 +491,9 @@ void openNpcDialog(int actor, int value) {
     if (a->m_wKind != 0 && s_pPlayerActor) a->setDirection(a->directionTo(s_pPlayerActor->m_iX, s_pPlayerActor->m_iY, 0), 0);
     s_panelScrollA.SetScroll(0);
     // The hero's recent-slot table has four entries (0..3): there is no entry 5 to clear.
-    closeNpcShop();
+    // The shop closes as the talk begins; another open panel is closeCurrentPanel's to close
+    // (or to keep: one that refuses, or one the server opened beside the talk).
+    if (isNpcShopOpen()) closeNpcShop();
     startPanelOpen();
     closeCurrentPanel();
     d.m_playerX = s_pPlayerActor ? s_pPlayerActor->m_iX : 0;
@@ -489,8 +522,8 @@ void openNpcDialog(int actor, int value) {
     d.m_choiceGap = 4;
     if (value != kNpcValueNone && d.m_kind != 3) d.m_boxX = 300, d.m_boxY = 160;
     if ((d.m_kind != 2 && value == kNpcValueNone) || d.m_kind == 3) {
-        if (s_layoutOffsetX != 0) setPanelRect(0, 0, 0, 0);
-        else setPanelRect(s_screenWidth - s_layoutOffsetX - 471, 0, s_screenWidth, s_screenHeight);
+        if (s_layoutOffsetX != 0) takePanelRect(0, 0, 0, 0);
+        else takePanelRect(s_screenWidth - s_layoutOffsetX - 471, 0, s_screenWidth, s_screenHeight);
     }
 }
 
@@ -499,9 +532,9 @@ void closeNpcDialog() {
     if (d.m_speaker == kNpcDialogClosed) return;
     d.m_speaker = kNpcDialogClosed;
     d.m_hoverChoice = -1;
-    // The rectangle is the box's own only while no panel is open: a panel the server opened
-    // beside the talk stays, and keeps the world's clicks off its own place.
-    if (s_currentPanel == kPanelNone) setPanelRect(0, 0, 0, 0);
+    // A panel the server opened beside the talk stays, and keeps the world's clicks off its own
+    // place.
+    givePanelRectBack();
     d.m_onTop = d.m_shiftX = d.m_anchorX = 0;
 }
 
@@ -512,6 +545,7 @@ void resetNpcDialog() {
     d.m_hoverChoice = -1;
     d.m_armed = 0;
     s_answerClicks.forget();
+    s_takenRect = TakenRect{};
     d.m_onTop = d.m_shiftX = d.m_anchorX = 0;
 }
 

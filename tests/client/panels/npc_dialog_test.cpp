@@ -20,6 +20,9 @@
 #include "client/hud/chat_input.h"
 #include "client/hud/hud_bar.h"
 #include "client/panels/game_menu.h"
+#include "client/panels/name_forms.h"
+#include "client/hero/guild_links.h"
+#include "client/net/messages/guild_messages.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "client/state/world_input.h"
@@ -29,6 +32,7 @@
 #include "engine/sprite/sprite.h"
 #include "engine/ui/scroll_bar.h"
 #include "tests/client/hud/real_mouse.h"
+#include "testkit/guild_list_writers.h"
 #include "testkit/npc_shop_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
@@ -81,6 +85,8 @@ protected:
     void TearDown() override {
         resetNpcDialog();
         resetGameMenu();
+        resetNameForms();
+        resetGuildServices();
         resetPanelManager();
         resetNpcQuestShopServices();
         s_interfaceSprite.Release();
@@ -380,6 +386,74 @@ TEST_F(NpcDialogTest, APanelOpenedBesideTheTalkKeepsItsRectangleWhenTheTalkEnds)
     ASSERT_NE(s_panelRect[2], 0);
     nettest::deliverFrame(testkit::makeNpcDialogClose());
     EXPECT_EQ(std::vector<int32_t>(s_panelRect, s_panelRect + 4), std::vector<int32_t>(4, 0));
+}
+
+// A talk closes the NPC shop, and whatever panel closeCurrentPanel closes; a panel that
+// refuses to close (the name form) and one the server opened beside a shown talk stay open,
+// their own steps never skipped.
+TEST_F(NpcDialogTest, ATalkClosesTheShopButNotAPanelThatStays) {
+    testkit::NpcShopWriter shop;
+    shop.rows = {testkit::shopItem(1, 1, 7)};
+    nettest::deliverFrame(testkit::makeNpcShop(shop));
+    ASSERT_EQ(s_currentPanel, kPanelNpcShop);
+    talk(0, "Come back soon", {"ok"});
+    EXPECT_TRUE(isNpcDialogShown());
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+    nettest::deliverFrame(testkit::makeNpcDialogClose());
+
+    installGameMenu();
+    talk(0, "Have a look", {"ok"});
+    frame();
+    openPanelByType(8, 0, 0);
+    ASSERT_EQ(s_currentPanel, kPanelGameMenu);
+    talk(0, "And another thing", {"ok"});
+    EXPECT_TRUE(isNpcDialogShown());
+    EXPECT_EQ(s_currentPanel, kPanelGameMenu);
+    nettest::deliverFrame(testkit::makeNpcDialogClose());
+    closeCurrentPanel();
+
+    installGuildServices();
+    nettest::deliverFrame(testkit::makeNameChoices({"", "Aldo", "Maren"}));
+    ASSERT_TRUE(isNameChoiceFormOpen());
+    talk(0, "Choose well", {"ok"});
+    frame();
+    EXPECT_TRUE(isNpcDialogShown());
+    EXPECT_TRUE(isNameChoiceFormOpen());
+}
+
+// The name form refuses to close, so a talk begun while it is open stands over it with the
+// window's own rectangle. When the talk ends, by the server or by walking away, the form gets
+// its rectangle back: the world takes clicks beside the form again and none through it. A
+// second talk that replaces the first gives back the same.
+TEST_F(NpcDialogTest, APanelUnderTheTalkGetsItsRectangleBackWhenTheTalkEnds) {
+    const std::function<void()> enders[] = {
+        [] { nettest::deliverFrame(testkit::makeNpcDialogClose()); },
+        [] {
+            s_pPlayerActor->setPosition(410, 300);
+            frame();
+            s_pPlayerActor->setPosition(400, 300);
+        },
+    };
+    installGuildServices();
+    nettest::deliverFrame(testkit::makeNameChoices({"", "Aldo", "Maren"}));
+    ASSERT_TRUE(isNameChoiceFormOpen());
+    const std::vector<int32_t> form(s_panelRect, s_panelRect + 4);
+    ASSERT_EQ(form[0], 800 - 270);
+    for (int talks = 1; talks <= 2; ++talks)
+        for (const auto& end : enders) {
+            for (int t = 0; t < talks; ++t) {
+                talk(0, "Choose well", {"ok"});
+                frame();
+            }
+            ASSERT_TRUE(isNpcDialogShown());
+            ASSERT_EQ(s_panelRect[0], 800 - 471);  // the window's own
+            end();
+            EXPECT_FALSE(isNpcDialogShown());
+            ASSERT_TRUE(isNameChoiceFormOpen());
+            EXPECT_EQ(std::vector<int32_t>(s_panelRect, s_panelRect + 4), form);
+            EXPECT_EQ(isPointInPanel(form[0] - 100, 300), 0);
+            EXPECT_EQ(isPointInPanel(form[0] + 10, 300), 1);
+        }
 }
 
 // A long speech in a bubble scrolls; while a panel stands beside the bubble, the bar stays at
