@@ -207,8 +207,7 @@ protected:
         MultiHit::SetUp();
         testkit::BodySetLayout layout = testkit::uniformBodySet(12, 4);
         for (int a = kReleaseAction; a < kReleaseAction + 3; ++a) layout.actions[a].flags = {0, 0, 0x2, 0};
-        body_.reset();
-        body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, layout);
+        installBody(layout);
         ASSERT_TRUE(body_->loaded());
     }
 };
@@ -288,7 +287,9 @@ TEST_F(MultiHit, APhantomCastWithoutStrikePlaysTheCasterAndWaits) {
     const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
     ASSERT_NE(slot, 0xffff);
     EXPECT_EQ(owner().m_iAction, kCastAction);
-    for (int i = 0; i < 5; ++i) step(1);
+    // Its launch frames come and go; nothing but an interrupt ends it.
+    for (int i = 0; i < 3; ++i) ASSERT_GT(toLaunch(), 0);
+    for (int i = 0; i < 20; ++i) frame();
     EXPECT_NE(effect(slot), nullptr) << "only an interrupt ends it";
 }
 
@@ -372,7 +373,7 @@ TEST_F(MultiHit, AGliderThrowsAStraightShotAndPairsFromBothSides) {
         const SkillEffect& glider = *effect(slot);
         const int x = glider.m_posX, y = glider.m_posY;
         const int h = owner().getLiftHeight(1) + 2 * owner().getHeight(1) / 3;
-        step(1);
+        ASSERT_GT(toLaunch(), 0);
         const std::vector<SkillEffect*> shots = liveOfType(40);
         ASSERT_EQ(shots.size(), static_cast<size_t>(c.shots));
         // The target stands along +x: the owned shots leave up the screen, the others down.
