@@ -10,14 +10,23 @@
 #include <cmath>
 #include <vector>
 
+#include "client/effects/effect_hooks_install.h"
 #include "client/effects/missile_steps.h"
 #include "client/effects/multi_hit_effects.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/skill_effect_hooks.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_messages.h"
+#include "client/net/messages/combat_services.h"
+#include "testkit/combat_message_writers.h"
 #include "tests/client/effects/carrier_fixture.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
 using namespace carrier;
+using nettest::deliverFrame;
 
 class MultiHit : public CarrierTest {
 protected:
@@ -200,7 +209,8 @@ TEST_F(MultiHit, OnePulseGivesTheHeroMpForALandedEntry) {
 }
 
 // The clone layers play the release actions, each with its strike signal on its third frame,
-// so that the caster's own tick raises it.
+// so that the caster's own tick raises it. The server's messages reach the field through the
+// dispatch.
 class PhantomStrike : public MultiHit {
 protected:
     void SetUp() override {
@@ -209,17 +219,54 @@ protected:
         for (int a = kReleaseAction; a < kReleaseAction + 3; ++a) layout.actions[a].flags = {0, 0, 0x2, 0};
         installBody(layout);
         ASSERT_TRUE(body_->loaded());
+        registerPacketHandlers();
+        installCombatServices();
+        installSkillEffectHooks();
+    }
+    void TearDown() override {
+        resetSkillEffectHooks();
+        resetCombatServices();
+        MultiHit::TearDown();
+    }
+    // The server's target list for the skill: each target's amount in whole units, the
+    // pulses and no kinds. The slot the caster keeps.
+    static uint16_t castList(const std::vector<uint16_t>& ids, int64_t amount, uint16_t pulses) {
+        TargetListCastRecord m;
+        m.opcode = 0x1259;
+        m.caster = kOwner;
+        m.skillId = kSkill;
+        m.level = 1;
+        m.count = m.announced = static_cast<uint16_t>(ids.size());
+        m.params[0] = pulses;
+        m.casterX = static_cast<uint16_t>(owner().m_iX);
+        m.casterY = static_cast<uint16_t>(owner().m_iY);
+        for (size_t k = 0; k < ids.size(); ++k) m.entries[k] = {ids[k], amount, 0, kHitLanded, 0};
+        deliverFrame(testkit::makeTargetListCast(m));
+        return owner().m_wPendingHit;
     }
 };
 
 TEST_F(PhantomStrike, ThePhantomStrikePlacesClonesAndStrikesOnTheirSignal) {
     SkillRecord& r = defineSkill(91);
-    for (int k = 0; k < 2; ++k) owner().m_hitInfo.entries[k] = {90000, 0, kHitLanded, 0};
-    const uint16_t slot = s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0,
-                                                             list({kTarget, kSecond}, 3, 0, 0));
-    ASSERT_NE(slot, 0xffff);
-    // The strike reads its copy: a result arriving meanwhile leaves it alone.
-    owner().m_hitInfo.entries[0].damage = 5;
+    const uint16_t slot = castList({kTarget, kSecond}, 900, 3);
+    ASSERT_NE(effect(slot), nullptr);
+    ASSERT_EQ(effect(slot)->m_type, 91);
+    // The strike reads its copy: a result arriving meanwhile leaves it alone. A continuous
+    // skill's result rewrites the caster's pending entries, even for a target not yet met.
+    constexpr uint16_t kContinuous = 301, kUnmet = 20;
+    SkillRecord& other = skillRecords()[kContinuous];
+    SkillRecord::setDefaults(other);
+    writeI16LE(other.b, static_cast<int16_t>(kContinuous));
+    writeU16LE(other.b + 4, 94);
+    HitResultsRecord later;
+    later.caster = kOwner;
+    later.skillId = kContinuous;
+    later.level = 1;
+    later.heroMp = 0x7fff;
+    later.count = later.announced = 1;
+    later.entries[0] = {kUnmet, 5, 0, kHitLanded, 0};
+    deliverFrame(testkit::makeHitResults(later));
+    ASSERT_EQ(owner().m_hitInfo.entries[0].damage, 500) << "the result reached the caster's entries";
     EXPECT_EQ(owner().m_wTrailImageCount, 2);
     for (int i = 0; i < 2; ++i) {
         cACTOR& t = actor(i ? kSecond : kTarget);
@@ -257,8 +304,7 @@ TEST_F(PhantomStrike, ThePhantomStrikePlacesClonesAndStrikesOnTheirSignal) {
     EXPECT_EQ(effect(slot), nullptr);
     r.setField(SkillField::effectParams, 50, 1);  // two runs of the 4-frame action
     resetSkillManager();
-    ASSERT_NE(s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0, list({kTarget}, 2, 0, 0)),
-              0xffff);
+    ASSERT_NE(effect(castList({kTarget}, 900, 2)), nullptr);
     EXPECT_EQ(owner().m_trailGroupAnims[0].frameCount, 8);
 }
 
