@@ -13,25 +13,35 @@
 
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
+#include "client/effects/effect_hooks_install.h"
 #include "client/effects/effect_record.h"
 #include "client/effects/homing_missiles.h"
 #include "client/effects/missile_record.h"
 #include "client/effects/missile_steps.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/field_map.h"
 #include "client/field/hero_hooks.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/field/sprite_effect_pool.h"
 #include "client/field/view_globals.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_services.h"
+#include "client/net/messages/multi_hit_messages.h"
 #include "engine/core/byte_order.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "testkit/actor_fixtures.h"
+#include "testkit/multi_hit_writers.h"
 #include "testkit/sprite_effect_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 constexpr int kBody = 150;
 constexpr uint16_t kOwner = 10, kTarget = 11;
@@ -97,6 +107,8 @@ protected:
         plat::useSystemClock();
     }
     static void resetAll() {
+        resetSkillEffectHooks();
+        resetCombatServices();
         resetSkillManager();
         resetSkillEffectTypes();
         resetHeroHooks();
@@ -125,6 +137,12 @@ protected:
         owner().stopAction(1);
         fromLaunch_ = 0;
         return s_skillManager.castSkill(&owner(), to, SkillRef{kSkill, 1}, 0);
+    }
+    // The homing bolt as the effects that carry one hit launch it, from its caster's feet.
+    static uint16_t launchBolt() {
+        const HitEntry hit{kDamage, 0, kHitLanded, 0};
+        return s_skillManager.launchHitEffect(&owner(), &target(), owner().m_iX, owner().m_iY, &hit,
+                                              SkillRef{kSkill, 1});
     }
     // One frame of play: the caster's own tick, then the effects' update. The update's number
     // counted from the one whose tick showed the caster's launch frame (1); 0 before it.
@@ -201,10 +219,9 @@ TEST_F(HomingMissiles, HomingBoltFliesToAStandingTargetHitsOnceAndLingers) {
         target().m_iHP = kHp;
         SkillRecord& r = defineSkill(40);
         r.setField(SkillField::effectParams, c.linger, 0);
-        const uint16_t slot = cast(&target());
+        const uint16_t slot = launchBolt();
         ASSERT_NE(slot, 0xffff);
         SkillEffect& e = *effect(slot);
-        e.m_hitInfo = {kDamage, 0, kHitLanded, 0};
         // Raised to two thirds of the caster's 40-pixel body, aimed as high on the target.
         EXPECT_EQ(e.m_posY, 1000 - 26);
         EXPECT_EQ(e.m_targetY, 1000 - 26);
@@ -238,10 +255,9 @@ TEST_F(HomingMissiles, CurvedBoltSwingsOutHalfWayAndIsStraightAtBothEnds) {
     r.setField(SkillField::effectParams, 1, 3);   // curved
     r.setField(SkillField::effectParams, 40, 4);  // amplitude 40 .. 40
     r.setField(SkillField::effectParams, 40, 5);
-    const uint16_t slot = cast(&target());
+    const uint16_t slot = launchBolt();
     ASSERT_NE(slot, 0xffff);
     SkillEffect& e = *effect(slot);
-    e.m_hitInfo = {kDamage, 0, kHitLanded, 0};
     std::vector<int> offsets;
     while (effect(slot) && offsets.size() < 100) {
         s_skillManager.updateAll();
@@ -371,15 +387,29 @@ TEST_F(HomingMissiles, VolleyDrawsItsMissilesInARowAcrossTheFlight) {
 TEST_F(HomingMissiles, AimedBoltTakesItsBeadThenFliesAndClearsTheCastersAim) {
     SkillRecord& r = defineSkill(39);
     writeU32LE(r.b + 1708, kAimVariant);
+    registerPacketHandlers();
+    installCombatServices();
+    installSkillEffectHooks();
+    // The server's hit on the linked skill starts the bolt with the hit it carries (in whole
+    // units); the slot it took, or 0xffff.
+    auto linkedHit = [](uint16_t to) {
+        LinkedHitRecord m;
+        m.caster = kOwner;
+        m.skillId = kSkill;
+        m.entry = {to, kDamage / 100, 0, kHitLanded, 0};
+        deliverFrame(testkit::makeLinkedHit(m));
+        for (const SkillEffect& e : s_skillManager.m_effects)
+            if (e.isLive() && e.m_type == 39) return e.m_slot;
+        return uint16_t{0xffff};
+    };
     // Without its aiming sprite the aimed variant has nothing to play.
-    EXPECT_EQ(cast(&target()), 0xffff);
+    EXPECT_EQ(linkedHit(kTarget), 0xffff);
     r.setField(SkillField::altSprite, kAlt);
     // Without a target there is nothing to aim at and nobody to hit.
-    EXPECT_EQ(cast(nullptr), 0xffff);
-    const uint16_t slot = cast(&target());
+    EXPECT_EQ(s_skillManager.createEffect39(&owner(), nullptr, {kDamage, 0, kHitLanded, 0}, kSkill, 0), 0xffff);
+    const uint16_t slot = linkedHit(kTarget);
     ASSERT_NE(slot, 0xffff);
     SkillEffect& e = *effect(slot);
-    e.m_hitInfo = {kDamage, 0, kHitLanded, 0};
     EXPECT_EQ(owner().m_wAimAngle, e.m_angle);
     std::vector<int> frames;
     while (!e.dataWord(aimed_words::flying) && frames.size() < 10) {
