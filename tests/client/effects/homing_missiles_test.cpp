@@ -353,34 +353,37 @@ TEST_F(HomingMissiles, VolleyLaunchesOnTheCastersFrameAndLandsItsHit) {
 TEST_F(HomingMissiles, VolleyDrawsItsMissilesInARowAcrossTheFlight) {
     struct Case {
         int n;
-        std::set<int> rows;  // screen rows of the 2 x 2 missiles' pixels at the centre column
+        std::set<int> rows;  // screen rows of the 2 x 2 missiles' pixels at the centre column,
+                             // from the missile's own row
     } cases[] = {
-        {1, {118, 119}},
-        {3, {104, 105, 118, 119, 132, 133}},
-        {4, {97, 98, 111, 112, 125, 126, 139, 140}},
+        {1, {-2, -1}},
+        {3, {-16, -15, -2, -1, 12, 13}},
+        {4, {-23, -22, -9, -8, 5, 6, 19, 20}},
     };
-    // Drawn with the view at the map's origin: world and screen points are one.
-    s_field.viewX = s_field.viewY = 0;
+    // The target stands so that the volley's aim point is level with its launch point (its
+    // chest 13 up, the caster's 26 up): the flight runs along +x and the row stands up and down
+    // the screen.
+    target().setPosition(1200, 1000 - 13);
     for (const Case& c : cases) {
         SkillRecord& r = defineSkill(21);
         writeI16LE(r.b + 1218, static_cast<int16_t>(c.n * 100));
-        SkillEffect e{};
-        e.m_record = &r;
-        e.m_skill = {kSkill, 1};
-        e.m_type = 21;
-        e.m_subFrame = 0;
-        e.m_frameCount = 4;
-        e.m_posX = 100;
-        e.m_posY = 120;
-        e.m_targetX = 250;  // along +x: the row stands up and down the screen
-        e.m_targetY = 120;
+        const uint16_t slot = cast(&target());
+        ASSERT_NE(slot, 0xffff) << c.n;
+        for (int guard = 0; guard < 20 && frame() == 0; ++guard) {
+        }
+        ASSERT_TRUE(effect(slot)) << c.n;
+        const SkillEffect& e = *effect(slot);
+        ASSERT_FALSE(e.inCastPhase()) << c.n;
+        ASSERT_EQ(e.m_posY, e.m_targetY) << "a level flight";
         surface_.clear();
-        drawSkillEffect(e);
+        drawSkillEffect(*effect(slot));
+        const int x = e.m_posX - s_field.viewX, y = e.m_posY - s_field.viewY;
         std::set<int> rows;
-        for (int y = 0; y < surface_.height(); ++y)
-            if (surface_.at(100, y) == kColour) rows.insert(y);
+        for (int row = 0; row < surface_.height(); ++row)
+            if (surface_.at(x, row) == kColour) rows.insert(row - y);
         EXPECT_EQ(rows, c.rows) << c.n;
         if (rows != c.rows) surface_.savePng("volley_rows");
+        s_skillManager.clearAll();
     }
 }
 
