@@ -1,8 +1,8 @@
-// The charged, repeated and scattered attacks on the caster's own tick and a seeded random
-// sequence: the orbs' shares of the charge, the charge's orbs shown, released and fired five
-// updates apart; the repeated cast's action cycle and the reach of its bolts; the falling
-// strike's pulses eight updates apart and their parts; the rising bolt and the rain of
-// markers round the aim point.
+// The charged, repeated and scattered attacks on the server's casts, the caster's own tick
+// and a seeded random sequence: the orbs' shares of the charge, the charge's orbs shown,
+// released and fired five updates apart; the repeated cast's action cycle and the reach of
+// its bolts; the falling strike's pulses eight updates apart and their parts; the rising bolt
+// and the rain of markers round the aim point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,13 +10,22 @@
 #include <vector>
 
 #include "client/effects/charged_attacks.h"
+#include "client/effects/effect_hooks_install.h"
 #include "client/effects/missile_steps.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/skill_effect_hooks.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_messages.h"
+#include "client/net/messages/combat_services.h"
+#include "testkit/combat_message_writers.h"
 #include "tests/client/effects/carrier_fixture.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
 using namespace carrier;
+using nettest::deliverFrame;
 
 class Charged : public CarrierTest {
 protected:
@@ -27,6 +36,38 @@ protected:
         writeI16LE(r.b + 1224, 1000);
         writeI16LE(r.b + 1226, 300);
         return r;
+    }
+};
+
+// The server's messages reach the field through the dispatch.
+class ChargedCast : public Charged {
+protected:
+    void SetUp() override {
+        Charged::SetUp();
+        registerPacketHandlers();
+        installCombatServices();
+        installSkillEffectHooks();
+    }
+    void TearDown() override {
+        resetSkillEffectHooks();
+        resetCombatServices();
+        Charged::TearDown();
+    }
+    // The server's cast of the skill on the target (0x1125) with its hit: the amount in whole
+    // units and the hit's flag word. The slot the caster keeps.
+    static uint16_t castOnTarget(int64_t amount, uint32_t flags) {
+        SkillOnTargetRecord m;
+        m.opcode = 0x1125;
+        m.caster = kOwner;
+        m.target = kTarget;
+        m.skillId = kSkill;
+        m.level = 1;
+        m.castParam = 0;
+        m.casterX = static_cast<uint16_t>(owner().m_iX);
+        m.casterY = static_cast<uint16_t>(owner().m_iY);
+        m.entry = {kTarget, amount, 0, flags, 0};
+        deliverFrame(testkit::makeSkillOnTarget(m));
+        return owner().m_wPendingHit;
     }
 };
 
@@ -53,12 +94,11 @@ TEST_F(Charged, AnOrbCarriesItsShareLessUpToATenthInStepsOfAHundred) {
     }
 }
 
-TEST_F(Charged, TheChargeShowsItsOrbsThenReleasesAndFiresThemFiveUpdatesApart) {
+TEST_F(ChargedCast, TheChargeShowsItsOrbsThenReleasesAndFiresThemFiveUpdatesApart) {
     orbSkill(kReleaseAction);
     // Three ticks in the flag word's low bits: a charge of 12 updates, one orb per 4.
-    owner().m_hitInfo.entries[0] = {90000, 0, 3, 0};
-    const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
-    ASSERT_NE(slot, 0xffff);
+    const uint16_t slot = castOnTarget(900, 3);
+    ASSERT_NE(effect(slot), nullptr);
     SkillEffect& e = *effect(slot);
     EXPECT_EQ(owner().m_bCharging, 1);
     EXPECT_EQ(e.dataWord(orb_words::orbCount), 3);
@@ -100,10 +140,10 @@ TEST_F(Charged, TheChargeShowsItsOrbsThenReleasesAndFiresThemFiveUpdatesApart) {
     }
 }
 
-TEST_F(Charged, AReleaseThatIsTheCastFiresAtOnceWhenTheChargeCompletes) {
+TEST_F(ChargedCast, AReleaseThatIsTheCastFiresAtOnceWhenTheChargeCompletes) {
     orbSkill(kCastAction);
-    owner().m_hitInfo.entries[0] = {90000, 0, 1, 0};  // 4 updates of charge
-    const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
+    const uint16_t slot = castOnTarget(900, 1);  // 4 updates of charge
+    ASSERT_NE(effect(slot), nullptr);
     ASSERT_GT(toLaunch(), 0);
     for (int k = 0; k < 3; ++k) frame();
     EXPECT_TRUE(liveOfType(40).empty());
