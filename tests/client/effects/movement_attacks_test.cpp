@@ -178,9 +178,10 @@ TEST_F(MovementAttacks, AfterimagesOfADashStandOnBothSidesOfTheFacing) {
     EXPECT_EQ(dashAfterimageOffset(0, 350, flags).x, want.x);
 }
 
-// The dash's run is the caster's: the server's move message starts it and the caster's own
-// tick runs it to the place.
-class DashRun : public MovementAttacks {
+// The caster's own moves: the server's move message starts a dash's run, and the caster's own
+// tick runs it to the place and takes a leap off on its cast's launch frame (the second of
+// four) and flies it.
+class CasterMoves : public MovementAttacks {
 protected:
     static constexpr int kBody = 152;
     void SetUp() override {
@@ -190,7 +191,9 @@ protected:
         installCombatServices();
         installSkillEffectHooks();
         setFieldSize(100, 100);
-        body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, testkit::uniformBodySet(12, 4));
+        testkit::BodySetLayout layout = testkit::uniformBodySet(12, 4);
+        layout.actions[8].flags = {0, kFrameCue, 0, 0};
+        body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, layout);
         ASSERT_TRUE(body_->loaded());
         owner().m_wJob = owner().m_wMotion = kBody;
         owner().setAction(2);
@@ -209,7 +212,7 @@ protected:
     std::unique_ptr<testkit::InstalledBody> body_;
 };
 
-TEST_F(DashRun, DashWaitsForTheCastersRunAndEndsWhenItIsOver) {
+TEST_F(CasterMoves, DashWaitsForTheCastersRunAndEndsWhenItIsOver) {
     struct Case {
         uint16_t type;
         uint32_t variant;
@@ -270,7 +273,7 @@ TEST_F(DashRun, DashWaitsForTheCastersRunAndEndsWhenItIsOver) {
     }
 }
 
-TEST_F(MovementAttacks, LeapTakesOffOnItsCueAndTheStrikingLeapHitsWhereItLands) {
+TEST_F(CasterMoves, LeapTakesOffOnItsCueAndTheStrikingLeapHitsWhereItLands) {
     struct Case {
         uint16_t type;
         int64_t loss;
@@ -280,7 +283,11 @@ TEST_F(MovementAttacks, LeapTakesOffOnItsCueAndTheStrikingLeapHitsWhereItLands) 
         s_skillManager.clearAll();
         target().m_iHP = target().m_iMaxHP;
         owner().m_hitInfo.entries[0] = {kDamage, 0, kHitLanded, 0};
-        skill(c.type);
+        SkillRecord& r = skill(c.type);
+        writeU16LE(r.b + 18, 640);  // the leap's pace: ten pixels a tick
+        owner().setPosition(100, 100);
+        target().setPosition(200, 100);
+        owner().stopAction(1);  // as a cast does before its effect starts
         const uint16_t at = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
         ASSERT_NE(at, 0xffff);
         const SkillEffect& e = slot(at);
@@ -290,20 +297,33 @@ TEST_F(MovementAttacks, LeapTakesOffOnItsCueAndTheStrikingLeapHitsWhereItLands) 
         EXPECT_EQ(owner().m_wLeapDistance, 100);
         s_skillManager.updateAll();
         EXPECT_TRUE(e.inCastPhase());
-        owner().m_wLeapState = kLeapTakeOff;
+        // The caster's tick reaches the cast's launch frame: the take-off.
+        int frames = 0;
+        for (; frames < 20 && owner().m_wLeapState != kLeapTakeOff; ++frames) {
+            tickActor(owner());
+            if (owner().m_wLeapState != kLeapTakeOff) s_skillManager.updateAll();
+            EXPECT_TRUE(e.inCastPhase());
+        }
+        ASSERT_EQ(owner().m_wLeapState, kLeapTakeOff);
         s_skillManager.updateAll();
         EXPECT_FALSE(e.inCastPhase());
         EXPECT_EQ(owner().m_wLeapState, kLeapInAir);  // the actor flies it now
-        s_skillManager.updateAll();
-        EXPECT_TRUE(e.isLive());
-        owner().m_wLeapState = kLeapLanded;
-        s_skillManager.updateAll();
+        // It lives while the caster flies and ends in the update whose tick lands it.
+        int updates = 0;
+        for (; updates < 100 && e.isLive(); ++updates) {
+            tickActor(owner());
+            const bool landed = owner().m_wLeapState == kLeapLanded;
+            s_skillManager.updateAll();
+            EXPECT_EQ(e.isLive(), !landed) << updates;
+        }
+        EXPECT_GT(updates, 5) << "the flight takes its time";
         EXPECT_FALSE(e.isLive());
+        EXPECT_EQ(owner().m_iX, 200);
         EXPECT_EQ(target().m_iMaxHP - target().m_iHP, c.loss);
     }
     // Cast at a target standing on the caster: a length of 1, never 0.
     s_skillManager.clearAll();
-    target().setPosition(1000, 1000);
+    target().setPosition(owner().m_iX, owner().m_iY);
     const uint16_t at = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
     ASSERT_NE(at, 0xffff);
     EXPECT_EQ(slot(at).m_param, 1);
