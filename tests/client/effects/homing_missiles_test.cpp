@@ -1,5 +1,5 @@
-// The homing missiles on a manual clock, through the effect manager and the caster's own tick
-// (its launch frame): frame stepping and the lead-out guard, the homing bolt's flight to a
+// The homing missiles on a manual clock, from the server's casts through the dispatch and the
+// caster's own tick (its launch frame): frame stepping and the lead-out guard, the homing bolt's flight to a
 // standing target, its linger and its curve (also with no distance to curve over), the delayed
 // bolts of a hit series, the volley's launch, hit, MP for the hero and self cast (also without
 // a missile sprite), its rows of missiles drawn across the flight, the aimed bolt's bead and
@@ -27,12 +27,14 @@
 #include "client/field/sprite_effect_pool.h"
 #include "client/field/view_globals.h"
 #include "client/net/agent.h"
+#include "client/net/messages/combat_messages.h"
 #include "client/net/messages/combat_services.h"
 #include "client/net/messages/multi_hit_messages.h"
 #include "engine/core/byte_order.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "testkit/actor_fixtures.h"
+#include "testkit/combat_message_writers.h"
 #include "testkit/multi_hit_writers.h"
 #include "testkit/sprite_effect_writers.h"
 #include "testkit/temp_dir.h"
@@ -81,6 +83,8 @@ protected:
         plat::useManualClock(1'000'000);
         plat::crtSrand(7);
         resetAll();
+        registerPacketHandlers();
+        installCombatServices();
         setFieldSize(100, 100);
         testkit::BodySetLayout layout = testkit::uniformBodySet(9, 4);
         layout.actions[kCastAction].flags = {0, 0, 0x2, 0};
@@ -99,7 +103,7 @@ protected:
         // The view over the caster, so that its tick runs in full.
         s_field.viewX = 800;
         s_field.viewY = 800;
-        installSkillEffectTypes();
+        installSkillEffectHooks();  // the types with them
     }
     void TearDown() override {
         body_.reset();
@@ -130,13 +134,22 @@ protected:
     static cACTOR& owner() { return s_actors[kOwner]; }
     static cACTOR& target() { return s_actors[kTarget]; }
     static SkillEffect* effect(uint16_t slot) { return s_skillManager.liveEffect(slot); }
-    // The cast with a landed hit of kDamage waiting on the caster, as its message starts it:
-    // the caster's last action stops first.
-    uint16_t cast(cACTOR* to, uint32_t flags = kHitLanded) {
-        owner().m_hitInfo.entries[0] = {kDamage, 0, flags, 0};
-        owner().stopAction(1);
+    // The server's cast of the skill (0x1125) on `to` with a hit of kDamage and the hit's
+    // flags, through the dispatch: the slot the caster keeps.
+    uint16_t cast(cACTOR& to, uint32_t flags = kHitLanded) {
+        SkillOnTargetRecord m;
+        m.opcode = 0x1125;
+        m.caster = kOwner;
+        m.target = to.m_wId;
+        m.skillId = kSkill;
+        m.level = 1;
+        m.castParam = 0;
+        m.casterX = static_cast<uint16_t>(owner().m_iX);
+        m.casterY = static_cast<uint16_t>(owner().m_iY);
+        m.entry = {to.m_wId, kDamage / 100, 0, flags, 0};
         fromLaunch_ = 0;
-        return s_skillManager.castSkill(&owner(), to, SkillRef{kSkill, 1}, 0);
+        deliverFrame(testkit::makeSkillOnTarget(m));
+        return owner().m_wPendingHit;
     }
     // The homing bolt as the effects that carry one hit launch it, from its caster's feet.
     static uint16_t launchBolt() {
@@ -330,7 +343,7 @@ TEST_F(HomingMissiles, VolleyLaunchesOnTheCastersFrameAndLandsItsHit) {
         SkillRecord& r = defineSkill(c.type);
         r.setField(SkillField::mpGainBase, 300);
         if (!c.sprite) r.setField(SkillField::missileSprite, 0xffff);
-        const uint16_t slot = cast(c.onSelf ? &owner() : &target(), c.flags);
+        const uint16_t slot = cast(c.onSelf ? owner() : target(), c.flags);
         ASSERT_NE(slot, 0xffff) << c.name;
         // Nothing leaves before the caster's launch frame.
         ASSERT_EQ(frame(), 0) << c.name;
@@ -347,7 +360,7 @@ TEST_F(HomingMissiles, VolleyLaunchesOnTheCastersFrameAndLandsItsHit) {
     }
     // Neither actor may be missing.
     defineSkill(21);
-    EXPECT_EQ(cast(nullptr), 0xffff);
+    EXPECT_EQ(s_skillManager.castSkill(&owner(), nullptr, SkillRef{kSkill, 1}, 0), 0xffff);
 }
 
 TEST_F(HomingMissiles, VolleyDrawsItsMissilesInARowAcrossTheFlight) {
@@ -367,7 +380,7 @@ TEST_F(HomingMissiles, VolleyDrawsItsMissilesInARowAcrossTheFlight) {
     for (const Case& c : cases) {
         SkillRecord& r = defineSkill(21);
         writeI16LE(r.b + 1218, static_cast<int16_t>(c.n * 100));
-        const uint16_t slot = cast(&target());
+        const uint16_t slot = cast(target());
         ASSERT_NE(slot, 0xffff) << c.n;
         for (int guard = 0; guard < 20 && frame() == 0; ++guard) {
         }
@@ -390,9 +403,6 @@ TEST_F(HomingMissiles, VolleyDrawsItsMissilesInARowAcrossTheFlight) {
 TEST_F(HomingMissiles, AimedBoltTakesItsBeadThenFliesAndClearsTheCastersAim) {
     SkillRecord& r = defineSkill(39);
     writeU32LE(r.b + 1708, kAimVariant);
-    registerPacketHandlers();
-    installCombatServices();
-    installSkillEffectHooks();
     // The server's hit on the linked skill starts the bolt with the hit it carries (in whole
     // units); the slot it took, or 0xffff.
     auto linkedHit = [](uint16_t to) {
@@ -441,7 +451,7 @@ TEST_F(HomingMissiles, ImpactBoltPlaysItsImpactWhereItLandsAndFliesUnseenWithout
         SkillRecord& r = defineSkill(23);
         if (!c.missile) r.setField(SkillField::missileSprite, 0xffff);
         if (c.impact) r.setField(SkillField::impactSprite, kImpact);
-        const uint16_t slot = cast(&target());
+        const uint16_t slot = cast(target());
         ASSERT_NE(slot, 0xffff);
         // Launched from the caster's lifted point, led out by radius + 30, toward the target
         // at 200 pixels: 160 left at 10 an update. The impact's three frames take one update
@@ -465,7 +475,7 @@ TEST_F(HomingMissiles, ImpactBoltPlaysItsImpactWhereItLandsAndFliesUnseenWithout
 TEST_F(HomingMissiles, FollowingOrbRidesItsTargetOrDriftsToIt) {
     SkillRecord& r = defineSkill(102);
     r.setField(SkillField::areaSprite, kOrb);
-    const uint16_t riding = cast(&target());
+    const uint16_t riding = cast(target());
     ASSERT_NE(riding, 0xffff);
     setOrbAttached(*effect(riding), 1);
     // Not before the caster's launch frame; at it.
@@ -484,7 +494,7 @@ TEST_F(HomingMissiles, FollowingOrbRidesItsTargetOrDriftsToIt) {
     EXPECT_FALSE(effect(riding));
 
     target().setPosition(1200, 1000);
-    const uint16_t drifting = cast(&target());
+    const uint16_t drifting = cast(target());
     ASSERT_NE(drifting, 0xffff);
     const int lived = runToEnd(drifting);
     // From the chest (26 up) to the feet 200 pixels on, in steps of ten that the slant
