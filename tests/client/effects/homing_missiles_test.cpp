@@ -1,9 +1,9 @@
 // The homing missiles on a manual clock, from the server's casts through the dispatch and the
-// caster's own tick (its launch frame): frame stepping and the lead-out guard, the homing bolt's flight to a
-// standing target, its linger and its curve (also with no distance to curve over), the delayed
-// bolts of a hit series, the volley's launch, hit, MP for the hero and self cast (also without
-// a missile sprite), its rows of missiles drawn across the flight, the aimed bolt's bead and
-// hit, the impact bolt and the following orb.
+// caster's own tick (its launch frame): frame stepping and the lead-out guard, the homing
+// bolt's flight to a standing target, its linger and its curve (also with no distance to curve
+// over), the delayed bolts of a hit series, the volley's launch, hit, MP for the hero and self
+// cast (also without a missile sprite), its rows of missiles drawn across the flight, the
+// aimed bolt's bead and hit, the impact bolt and the following orb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
