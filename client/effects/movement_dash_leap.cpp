@@ -96,6 +96,9 @@ int updateDash(SkillEffect& e) {
     const uint16_t state = e.m_owner->m_wSkillMoveState;
     if (e.inCastPhase()) {
         if (state == kDashRunning) setUpDash(e);
+        // A move that never passes the plain run (an arc flight, or a move that finds the
+        // caster already there) ends the dash too, or its slot would wait for good.
+        else if (dashOver(state)) return 1;
         return 0;
     }
     if (dashOver(state)) return 1;

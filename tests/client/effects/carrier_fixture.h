@@ -1,9 +1,8 @@
 #pragma once
 // A caster, three targets and one skill for the effects that deliver through children: the
 // families play themselves, type 40 carries each shot (its missile sprite is installed) and a
-// stand-in marker type records where markers land. A flagged frame is reached by the
-// caster's own tick (`showFlaggedFrame`); the plain steps set the caster's flags by hand. The
-// clock is the manual one and the random sequence is seeded.
+// stand-in marker type records where markers land. The caster's own tick raises its frame
+// flags. The clock is the manual one and the random sequence is seeded.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,12 +44,7 @@ protected:
         plat::crtSrand(11);
         resetAll();
         setFieldSize(100, 100);
-        testkit::BodySetLayout layout = testkit::uniformBodySet(12, 4);
-        // Launch frames the caster's own tick reaches, each shown for three or four updates:
-        // the cast's frames 1, 3 and 5 of eight; a second cast's frames 3 and 5.
-        layout.actions[kCastAction] = {8, 8, kFlaggedDelay, 0, {0, 0x2, 0, 0x2, 0, 0x2, 0, 0}};
-        layout.actions[kTwoLaunchCast] = {8, 8, kFlaggedDelay, 0, {0, 0, 0, 0x2, 0, 0x2, 0, 0}};
-        body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, layout);
+        installBody(casterLayout());
         ASSERT_TRUE(body_->loaded());
         // Three actions: the orbs loop in action 1 after appearing in action 2.
         ASSERT_TRUE(testkit::installEffectAnim(dir_.path(), kMissile, testkit::uniformEffectAnim(3, 4, 64, 8)));
@@ -77,6 +71,20 @@ protected:
         body_.reset();
         resetAll();
         plat::useSystemClock();
+    }
+    // Launch frames the caster's own tick reaches, each shown for three or four updates: the
+    // cast's frames 1, 3 and 5 of eight; a second cast's frames 3 and 5. The release action
+    // (four frames, one an update) launches on its third.
+    static testkit::BodySetLayout casterLayout() {
+        testkit::BodySetLayout layout = testkit::uniformBodySet(12, 4);
+        layout.actions[kCastAction] = {8, 8, kFlaggedDelay, 0, {0, 0x2, 0, 0x2, 0, 0x2, 0, 0}};
+        layout.actions[kTwoLaunchCast] = {8, 8, kFlaggedDelay, 0, {0, 0, 0, 0x2, 0, 0x2, 0, 0}};
+        layout.actions[kReleaseAction].flags = {0, 0, 0x2, 0};
+        return layout;
+    }
+    void installBody(const testkit::BodySetLayout& layout) {
+        body_.reset();
+        body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, layout);
     }
     static void resetAll() {
         resetSkillManager();
@@ -126,16 +134,40 @@ protected:
     static cACTOR& target() { return s_actors[kTarget]; }
     static SkillEffect* effect(uint16_t slot) { return s_skillManager.liveEffect(slot); }
     static int64_t lost(uint16_t id) { return kHp - s_actors[id].m_iHP; }
-    static void step(int cue, int done = 0) {
-        owner().m_bCueFrame = static_cast<uint8_t>(cue);
-        owner().m_bActionDone = static_cast<uint8_t>(done);
-        s_skillManager.updateAll();
-    }
     // One frame of play for the caster: its own tick (the animation and its frame flags),
     // then the effects' update.
     static void frame() {
         tickActor(owner());
         s_skillManager.updateAll();
+    }
+    // Frames until the caster's tick raises its launch flag, that frame's update included:
+    // the frames it took (-1 when none came).
+    static int toLaunch(int limit = 200) {
+        for (int n = 1; n <= limit; ++n) {
+            frame();
+            if (owner().m_bCueFrame) return n;
+        }
+        ADD_FAILURE() << "no launch frame in " << limit << " frames";
+        return -1;
+    }
+    // Frames until the caster's tick ends its held action, that update included.
+    static int toActionEnd(int limit = 200) {
+        for (int n = 1; n <= limit; ++n) {
+            frame();
+            if (owner().m_bActionDone) return n;
+        }
+        ADD_FAILURE() << "the action did not end in " << limit << " frames";
+        return -1;
+    }
+    // Frames while the caster's tick keeps its launch flag up: the frame shown for several
+    // updates at its action's pace. The updates it took.
+    static int pastLaunch(int limit = 200) {
+        int n = 0;
+        while (n < limit && owner().m_bCueFrame) {
+            frame();
+            ++n;
+        }
+        return n;
     }
     // Frames until the caster's action shows the flagged frame, then for every update it
     // shows it, until the next frame takes the flag down. The updates it showed: several at

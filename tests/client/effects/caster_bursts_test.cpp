@@ -115,6 +115,22 @@ protected:
         owner().stopAction(1);
         return s_skillManager.castSkill(&owner(), to, {kSkill, 1}, 0);
     }
+    // The server's cast on the target (0x1125) with a landed hit of kDamage, through the
+    // dispatch, which fills the caster's pending hit: the slot the caster keeps.
+    static uint16_t castWithHit() {
+        SkillOnTargetRecord m;
+        m.opcode = 0x1125;
+        m.caster = kOwner;
+        m.target = kTarget;
+        m.skillId = kSkill;
+        m.level = 1;
+        m.castParam = 0;
+        m.casterX = static_cast<uint16_t>(owner().m_iX);
+        m.casterY = static_cast<uint16_t>(owner().m_iY);
+        m.entry = {kTarget, kDamage / 100, 0, kHitLanded, 0};
+        deliverFrame(testkit::makeSkillOnTarget(m));
+        return owner().m_wPendingHit;
+    }
     // One frame of play: the caster's own tick (its frame and the frame's flags), then the
     // effects' update.
     static void frame() {
@@ -260,10 +276,9 @@ TEST_F(CasterBursts, MarkedBurstHitsOnTheSecondMarkedFrameItSees) {
     for (const Case& c : cases) {
         s_skillManager.clearAll();
         target().m_iHP = target().m_iMaxHP;
-        owner().m_hitInfo.entries[0] = {kDamage, 0, kHitLanded, 0};
         SkillRecord& r = skill(12, c.castAction);
         if (c.sprite) r.setField(SkillField::impactSprite, kBurst);
-        const uint16_t at = cast();
+        const uint16_t at = castWithHit();
         ASSERT_NE(at, 0xffff);
         const Run r1 = run(at, 20);
         ASSERT_EQ(static_cast<int>(r1.marks.size()), c.marks) << c.castAction;

@@ -1,8 +1,8 @@
-// The charged, repeated and scattered attacks on test-set caster flags and a seeded random
-// sequence: the orbs' shares of the charge, the charge's orbs shown, released and fired five
-// updates apart; the repeated cast's action cycle and the reach of its bolts; the falling
-// strike's pulses eight updates apart and their parts; the rising bolt and the rain of
-// markers round the aim point.
+// The charged, repeated and scattered attacks on the server's casts, the caster's own tick
+// and a seeded random sequence: the orbs' shares of the charge, the charge's orbs shown,
+// released and fired five updates apart; the repeated cast's action cycle and the reach of
+// its bolts; the falling strike's pulses eight updates apart and their parts; the rising bolt
+// and the rain of markers round the aim point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,13 +10,22 @@
 #include <vector>
 
 #include "client/effects/charged_attacks.h"
+#include "client/effects/effect_hooks_install.h"
 #include "client/effects/missile_steps.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/skill_effect_hooks.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_messages.h"
+#include "client/net/messages/combat_services.h"
+#include "testkit/combat_message_writers.h"
 #include "tests/client/effects/carrier_fixture.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
 using namespace carrier;
+using nettest::deliverFrame;
 
 class Charged : public CarrierTest {
 protected:
@@ -27,6 +36,38 @@ protected:
         writeI16LE(r.b + 1224, 1000);
         writeI16LE(r.b + 1226, 300);
         return r;
+    }
+};
+
+// The server's messages reach the field through the dispatch.
+class ChargedCast : public Charged {
+protected:
+    void SetUp() override {
+        Charged::SetUp();
+        registerPacketHandlers();
+        installCombatServices();
+        installSkillEffectHooks();
+    }
+    void TearDown() override {
+        resetSkillEffectHooks();
+        resetCombatServices();
+        Charged::TearDown();
+    }
+    // The server's cast of the skill on the target (0x1125) with its hit: the amount in whole
+    // units and the hit's flag word. The slot the caster keeps.
+    static uint16_t castOnTarget(int64_t amount, uint32_t flags) {
+        SkillOnTargetRecord m;
+        m.opcode = 0x1125;
+        m.caster = kOwner;
+        m.target = kTarget;
+        m.skillId = kSkill;
+        m.level = 1;
+        m.castParam = 0;
+        m.casterX = static_cast<uint16_t>(owner().m_iX);
+        m.casterY = static_cast<uint16_t>(owner().m_iY);
+        m.entry = {kTarget, amount, 0, flags, 0};
+        deliverFrame(testkit::makeSkillOnTarget(m));
+        return owner().m_wPendingHit;
     }
 };
 
@@ -53,36 +94,37 @@ TEST_F(Charged, AnOrbCarriesItsShareLessUpToATenthInStepsOfAHundred) {
     }
 }
 
-TEST_F(Charged, TheChargeShowsItsOrbsThenReleasesAndFiresThemFiveUpdatesApart) {
+TEST_F(ChargedCast, TheChargeShowsItsOrbsThenReleasesAndFiresThemFiveUpdatesApart) {
     orbSkill(kReleaseAction);
     // Three ticks in the flag word's low bits: a charge of 12 updates, one orb per 4.
-    owner().m_hitInfo.entries[0] = {90000, 0, 3, 0};
-    const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
-    ASSERT_NE(slot, 0xffff);
+    const uint16_t slot = castOnTarget(900, 3);
+    ASSERT_NE(effect(slot), nullptr);
     SkillEffect& e = *effect(slot);
     EXPECT_EQ(owner().m_bCharging, 1);
     EXPECT_EQ(e.dataWord(orb_words::orbCount), 3);
     EXPECT_EQ(e.dataWord(orb_words::chargeTicks), 12);
-    step(0);
+    frame();
+    ASSERT_FALSE(owner().m_bCueFrame);
     EXPECT_EQ(e.m_subFrame, kEffectWaiting) << "the charge waits for the launch frame";
-    step(1);
+    ASSERT_GT(toLaunch(), 0);
     std::vector<int> shown;
     for (int k = 1; k <= 12; ++k) {
-        step(0);
+        frame();
         shown.push_back(e.dataWord(orb_words::orbsShown));
     }
     EXPECT_EQ(shown, (std::vector<int>{1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3}));
     EXPECT_EQ(e.dataWord(orb_words::phase), orb_words::releasing);
     EXPECT_EQ(owner().m_bCharging, 0);
     EXPECT_EQ(owner().m_iAction, kReleaseAction);
-    step(0);
+    frame();
+    ASSERT_FALSE(owner().m_bCueFrame);
     EXPECT_TRUE(liveOfType(40).empty()) << "the release waits for its launch frame";
-    step(1);
+    ASSERT_GT(toLaunch(), 0);
     EXPECT_EQ(liveOfType(40).size(), 1u);
     EXPECT_EQ(s_hero.m_mp, kMpBase) << "the first orb gives the hero MP";
     std::vector<int> fired;
     for (int k = 0; k < 12 && effect(slot); ++k) {
-        step(0);
+        frame();
         fired.push_back(static_cast<int>(liveOfType(40).size()));
     }
     // The second orb 6 updates after the first, the third 6 after that, then the effect ends.
@@ -98,19 +140,24 @@ TEST_F(Charged, TheChargeShowsItsOrbsThenReleasesAndFiresThemFiveUpdatesApart) {
     }
 }
 
-TEST_F(Charged, AReleaseThatIsTheCastFiresAtOnceWhenTheChargeCompletes) {
+TEST_F(ChargedCast, AReleaseThatIsTheCastFiresAtOnceWhenTheChargeCompletes) {
     orbSkill(kCastAction);
-    owner().m_hitInfo.entries[0] = {90000, 0, 1, 0};  // 4 updates of charge
-    const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
-    step(1);
-    for (int k = 0; k < 3; ++k) step(0);
+    const uint16_t slot = castOnTarget(900, 1);  // 4 updates of charge
+    ASSERT_NE(effect(slot), nullptr);
+    ASSERT_GT(toLaunch(), 0);
+    for (int k = 0; k < 3; ++k) frame();
     EXPECT_TRUE(liveOfType(40).empty());
-    step(0);
+    frame();
     EXPECT_EQ(effect(slot)->dataWord(orb_words::phase), orb_words::firing);
     EXPECT_EQ(liveOfType(40).size(), 1u);
 }
 
 TEST_F(Charged, ARepeatedCastCyclesItsActionsAndFiresFartherEachTime) {
+    // Three cast actions of four frames, each launching on its second.
+    testkit::BodySetLayout layout = casterLayout();
+    for (int a = kCastAction; a < kCastAction + 3; ++a) layout.actions[a] = {4, 8, 64, 0, {0, 0x2, 0, 0}};
+    installBody(layout);
+    ASSERT_TRUE(body_->loaded());
     SkillRecord& r = defineSkill(33);
     r.setField(SkillField::castActionCount, 3);
     r.setField(SkillField::effectParams, 10, 0);
@@ -121,19 +168,19 @@ TEST_F(Charged, ARepeatedCastCyclesItsActionsAndFiresFartherEachTime) {
     const IntPoint from{e.m_posX, e.m_posY};
     std::vector<int> actions;
     for (int k = 0; k < 3; ++k) {
-        step(1);  // the launch frame: a bolt
+        ASSERT_GT(toLaunch(), 0) << "repeat " << k;  // the launch frame: a bolt
         const std::vector<SkillEffect*> bolts = liveOfType(23);
         ASSERT_EQ(bolts.size(), 1u) << "repeat " << k;
         EXPECT_EQ(bolts[0]->m_target, nullptr);
         // The k-th bolt aims k x word 0 toward the aim point.
         EXPECT_NEAR(std::hypot(bolts[0]->m_targetX - from.x, bolts[0]->m_targetY - from.y), 10.0 * (k + 1), 1.0);
         s_skillManager.removeEffect(bolts[0]->m_slot);
-        step(0, 1);  // the action ends: the next repeat
+        ASSERT_GT(toActionEnd(), 0) << "repeat " << k;  // the action ends: the next repeat
         actions.push_back(owner().m_iAction - kCastAction);
         EXPECT_EQ(owner().m_bActionHeld, 1);
     }
     EXPECT_EQ(actions, (std::vector<int>{1, 2, 0}));
-    step(0, 1);
+    toActionEnd();
     EXPECT_EQ(effect(slot), nullptr) << "over at the fourth end of action";
 }
 
@@ -142,14 +189,14 @@ TEST_F(Charged, ARepeatedStrikeSendsAFreeBoltUpAtEachLaunchFrame) {
     // The repeated hit's creating call puts the repeat count in the first word.
     const uint16_t slot = s_skillManager.createEffectWithValue(&owner(), &target(), {kSkill, 1}, 2);
     ASSERT_NE(slot, 0xffff);
-    step(1);
+    ASSERT_GT(toLaunch(), 0);
     const std::vector<SkillEffect*> bolts = liveOfType(40);
     ASSERT_EQ(bolts.size(), 1u);
     EXPECT_EQ(bolts[0]->m_owner, nullptr);
     EXPECT_EQ(bolts[0]->m_targetY, bolts[0]->m_originY - 400);
-    step(0, 1);
+    ASSERT_GT(toActionEnd(), 0);
     EXPECT_NE(effect(slot), nullptr);
-    step(0, 1);
+    ASSERT_GT(toActionEnd(), 0);
     EXPECT_EQ(effect(slot), nullptr);
 }
 
@@ -204,7 +251,7 @@ TEST_F(Charged, AFallingStrikeDropsEqualPartsEightUpdatesApart) {
         size_t seen = 0;
         int ended = 0;
         for (int u = 1; u <= 40 && !ended; ++u) {
-            step(0);
+            frame();
             if (liveOfType(40).size() > seen) at.push_back(u);
             seen = liveOfType(40).size();
             if (!effect(slot)) ended = u;
@@ -233,9 +280,10 @@ TEST_F(Charged, MarkersRainRoundTheAimPointInSectorsThenAtRandom) {
     const uint16_t slot = s_skillManager.createEffectAtPoint(&owner(), 1500, 1500, {kSkill, 1}, 0);
     ASSERT_NE(slot, 0xffff);
     EXPECT_EQ(owner().m_iAction, kCastAction);
-    step(0);
+    frame();
+    ASSERT_FALSE(owner().m_bCueFrame);
     EXPECT_TRUE(markers().empty());
-    step(1);
+    ASSERT_GT(toLaunch(), 0);
     ASSERT_EQ(markers().size(), 6u) << "six sectors when the record names none";
     std::vector<int> angles;
     for (const IntPoint& m : markers()) {
@@ -251,7 +299,7 @@ TEST_F(Charged, MarkersRainRoundTheAimPointInSectorsThenAtRandom) {
     EXPECT_EQ(s_screenShakePool.liveCount(), 1);
     int updates = 0;
     while (effect(slot) && updates < 100) {
-        step(0);
+        frame();
         ++updates;
     }
     EXPECT_EQ(updates, 65) << "64 updates of rain, then the end";
@@ -271,9 +319,9 @@ TEST_F(Charged, TheHerosRainScattersAsFarAsItsWornWeaponReaches) {
     r.setField(SkillField::timedEffectDuration, 500);
     r.setField(SkillField::effectParams, 1, 2);  // a marker every update
     ASSERT_NE(s_skillManager.createEffectAtPoint(&owner(), 1500, 1500, {kSkill, 1}, 0), 0xffff);
-    step(1);
+    ASSERT_GT(toLaunch(), 0);
     ASSERT_EQ(markers().size(), 6u);
-    for (int n = 0; n < 20; ++n) step(0);
+    for (int n = 0; n < 20; ++n) frame();
     int beyondHalf = 0;
     for (size_t i = 0; i < markers().size(); ++i) {
         const IntPoint& m = markers()[i];
@@ -294,13 +342,13 @@ TEST_F(Charged, WithoutScatterABoltRisesAndTheRainWaitsForTheDelay) {
     writeU16LE(r.b + 1086, 80);
     writeU16LE(r.b + 1240, 100);
     s_skillManager.createEffectAtPoint(&owner(), 1500, 1500, {kSkill, 1}, 0);
-    step(1);
+    ASSERT_GT(toLaunch(), 0);
     ASSERT_EQ(liveOfType(40).size(), 1u) << "the rising bolt";
     EXPECT_EQ(liveOfType(40)[0]->m_targetY, liveOfType(40)[0]->m_originY - 400);
-    step(0);
-    step(0);
+    frame();
+    frame();
     EXPECT_TRUE(markers().empty());
-    step(0);
+    frame();
     EXPECT_EQ(markers().size(), 6u) << "three updates of delay";
 }
 

@@ -1,9 +1,9 @@
-// The homing missiles on a manual clock, through the effect manager and the caster's own tick
-// (its launch frame): frame stepping and the lead-out guard, the homing bolt's flight to a
-// standing target, its linger and its curve (also with no distance to curve over), the delayed
-// bolts of a hit series, the volley's launch, hit, MP for the hero and self cast (also without
-// a missile sprite), its rows of missiles drawn across the flight, the aimed bolt's bead and
-// hit, the impact bolt and the following orb.
+// The homing missiles on a manual clock, from the server's casts through the dispatch and the
+// caster's own tick (its launch frame): frame stepping and the lead-out guard, the homing
+// bolt's flight to a standing target, its linger and its curve (also with no distance to curve
+// over), the delayed bolts of a hit series, the volley's launch, hit, MP for the hero and self
+// cast (also without a missile sprite), its rows of missiles drawn across the flight, the
+// aimed bolt's bead and hit, the impact bolt and the following orb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,25 +13,37 @@
 
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
+#include "client/effects/effect_hooks_install.h"
 #include "client/effects/effect_record.h"
 #include "client/effects/homing_missiles.h"
 #include "client/effects/missile_record.h"
 #include "client/effects/missile_steps.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/field_map.h"
 #include "client/field/hero_hooks.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/field/sprite_effect_pool.h"
 #include "client/field/view_globals.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_messages.h"
+#include "client/net/messages/combat_services.h"
+#include "client/net/messages/multi_hit_messages.h"
 #include "engine/core/byte_order.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "testkit/actor_fixtures.h"
+#include "testkit/combat_message_writers.h"
+#include "testkit/multi_hit_writers.h"
 #include "testkit/sprite_effect_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
+
+using nettest::deliverFrame;
 
 constexpr int kBody = 150;
 constexpr uint16_t kOwner = 10, kTarget = 11;
@@ -71,6 +83,8 @@ protected:
         plat::useManualClock(1'000'000);
         plat::crtSrand(7);
         resetAll();
+        registerPacketHandlers();
+        installCombatServices();
         setFieldSize(100, 100);
         testkit::BodySetLayout layout = testkit::uniformBodySet(9, 4);
         layout.actions[kCastAction].flags = {0, 0, 0x2, 0};
@@ -89,7 +103,7 @@ protected:
         // The view over the caster, so that its tick runs in full.
         s_field.viewX = 800;
         s_field.viewY = 800;
-        installSkillEffectTypes();
+        installSkillEffectHooks();  // the types with them
     }
     void TearDown() override {
         body_.reset();
@@ -97,6 +111,8 @@ protected:
         plat::useSystemClock();
     }
     static void resetAll() {
+        resetSkillEffectHooks();
+        resetCombatServices();
         resetSkillManager();
         resetSkillEffectTypes();
         resetHeroHooks();
@@ -118,13 +134,28 @@ protected:
     static cACTOR& owner() { return s_actors[kOwner]; }
     static cACTOR& target() { return s_actors[kTarget]; }
     static SkillEffect* effect(uint16_t slot) { return s_skillManager.liveEffect(slot); }
-    // The cast with a landed hit of kDamage waiting on the caster, as its message starts it:
-    // the caster's last action stops first.
-    uint16_t cast(cACTOR* to, uint32_t flags = kHitLanded) {
-        owner().m_hitInfo.entries[0] = {kDamage, 0, flags, 0};
-        owner().stopAction(1);
+    // The server's cast of the skill (0x1125) on `to` with a hit of kDamage and the hit's
+    // flags, through the dispatch: the slot the caster keeps.
+    uint16_t cast(cACTOR& to, uint32_t flags = kHitLanded) {
+        SkillOnTargetRecord m;
+        m.opcode = 0x1125;
+        m.caster = kOwner;
+        m.target = to.m_wId;
+        m.skillId = kSkill;
+        m.level = 1;
+        m.castParam = 0;
+        m.casterX = static_cast<uint16_t>(owner().m_iX);
+        m.casterY = static_cast<uint16_t>(owner().m_iY);
+        m.entry = {to.m_wId, kDamage / 100, 0, flags, 0};
         fromLaunch_ = 0;
-        return s_skillManager.castSkill(&owner(), to, SkillRef{kSkill, 1}, 0);
+        deliverFrame(testkit::makeSkillOnTarget(m));
+        return owner().m_wPendingHit;
+    }
+    // The homing bolt as the effects that carry one hit launch it, from its caster's feet.
+    static uint16_t launchBolt() {
+        const HitEntry hit{kDamage, 0, kHitLanded, 0};
+        return s_skillManager.launchHitEffect(&owner(), &target(), owner().m_iX, owner().m_iY, &hit,
+                                              SkillRef{kSkill, 1});
     }
     // One frame of play: the caster's own tick, then the effects' update. The update's number
     // counted from the one whose tick showed the caster's launch frame (1); 0 before it.
@@ -201,10 +232,9 @@ TEST_F(HomingMissiles, HomingBoltFliesToAStandingTargetHitsOnceAndLingers) {
         target().m_iHP = kHp;
         SkillRecord& r = defineSkill(40);
         r.setField(SkillField::effectParams, c.linger, 0);
-        const uint16_t slot = cast(&target());
+        const uint16_t slot = launchBolt();
         ASSERT_NE(slot, 0xffff);
         SkillEffect& e = *effect(slot);
-        e.m_hitInfo = {kDamage, 0, kHitLanded, 0};
         // Raised to two thirds of the caster's 40-pixel body, aimed as high on the target.
         EXPECT_EQ(e.m_posY, 1000 - 26);
         EXPECT_EQ(e.m_targetY, 1000 - 26);
@@ -238,10 +268,9 @@ TEST_F(HomingMissiles, CurvedBoltSwingsOutHalfWayAndIsStraightAtBothEnds) {
     r.setField(SkillField::effectParams, 1, 3);   // curved
     r.setField(SkillField::effectParams, 40, 4);  // amplitude 40 .. 40
     r.setField(SkillField::effectParams, 40, 5);
-    const uint16_t slot = cast(&target());
+    const uint16_t slot = launchBolt();
     ASSERT_NE(slot, 0xffff);
     SkillEffect& e = *effect(slot);
-    e.m_hitInfo = {kDamage, 0, kHitLanded, 0};
     std::vector<int> offsets;
     while (effect(slot) && offsets.size() < 100) {
         s_skillManager.updateAll();
@@ -314,7 +343,7 @@ TEST_F(HomingMissiles, VolleyLaunchesOnTheCastersFrameAndLandsItsHit) {
         SkillRecord& r = defineSkill(c.type);
         r.setField(SkillField::mpGainBase, 300);
         if (!c.sprite) r.setField(SkillField::missileSprite, 0xffff);
-        const uint16_t slot = cast(c.onSelf ? &owner() : &target(), c.flags);
+        const uint16_t slot = cast(c.onSelf ? owner() : target(), c.flags);
         ASSERT_NE(slot, 0xffff) << c.name;
         // Nothing leaves before the caster's launch frame.
         ASSERT_EQ(frame(), 0) << c.name;
@@ -331,55 +360,69 @@ TEST_F(HomingMissiles, VolleyLaunchesOnTheCastersFrameAndLandsItsHit) {
     }
     // Neither actor may be missing.
     defineSkill(21);
-    EXPECT_EQ(cast(nullptr), 0xffff);
+    EXPECT_EQ(s_skillManager.castSkill(&owner(), nullptr, SkillRef{kSkill, 1}, 0), 0xffff);
 }
 
 TEST_F(HomingMissiles, VolleyDrawsItsMissilesInARowAcrossTheFlight) {
     struct Case {
         int n;
-        std::set<int> rows;  // screen rows of the 2 x 2 missiles' pixels at the centre column
+        std::set<int> rows;  // screen rows of the 2 x 2 missiles' pixels at the centre column,
+                             // from the missile's own row
     } cases[] = {
-        {1, {118, 119}},
-        {3, {104, 105, 118, 119, 132, 133}},
-        {4, {97, 98, 111, 112, 125, 126, 139, 140}},
+        {1, {-2, -1}},
+        {3, {-16, -15, -2, -1, 12, 13}},
+        {4, {-23, -22, -9, -8, 5, 6, 19, 20}},
     };
-    // Drawn with the view at the map's origin: world and screen points are one.
-    s_field.viewX = s_field.viewY = 0;
+    // The target stands so that the volley's aim point is level with its launch point (its
+    // chest 13 up, the caster's 26 up): the flight runs along +x and the row stands up and down
+    // the screen.
+    target().setPosition(1200, 1000 - 13);
     for (const Case& c : cases) {
         SkillRecord& r = defineSkill(21);
         writeI16LE(r.b + 1218, static_cast<int16_t>(c.n * 100));
-        SkillEffect e{};
-        e.m_record = &r;
-        e.m_skill = {kSkill, 1};
-        e.m_type = 21;
-        e.m_subFrame = 0;
-        e.m_frameCount = 4;
-        e.m_posX = 100;
-        e.m_posY = 120;
-        e.m_targetX = 250;  // along +x: the row stands up and down the screen
-        e.m_targetY = 120;
+        const uint16_t slot = cast(target());
+        ASSERT_NE(slot, 0xffff) << c.n;
+        for (int guard = 0; guard < 20 && frame() == 0; ++guard) {
+        }
+        ASSERT_TRUE(effect(slot)) << c.n;
+        const SkillEffect& e = *effect(slot);
+        ASSERT_FALSE(e.inCastPhase()) << c.n;
+        ASSERT_EQ(e.m_posY, e.m_targetY) << "a level flight";
         surface_.clear();
-        drawSkillEffect(e);
+        drawSkillEffect(*effect(slot));
+        const int x = e.m_posX - s_field.viewX, y = e.m_posY - s_field.viewY;
         std::set<int> rows;
-        for (int y = 0; y < surface_.height(); ++y)
-            if (surface_.at(100, y) == kColour) rows.insert(y);
+        for (int row = 0; row < surface_.height(); ++row)
+            if (surface_.at(x, row) == kColour) rows.insert(row - y);
         EXPECT_EQ(rows, c.rows) << c.n;
         if (rows != c.rows) surface_.savePng("volley_rows");
+        s_skillManager.clearAll();
     }
 }
 
 TEST_F(HomingMissiles, AimedBoltTakesItsBeadThenFliesAndClearsTheCastersAim) {
     SkillRecord& r = defineSkill(39);
     writeU32LE(r.b + 1708, kAimVariant);
+    // The server's hit on the linked skill starts the bolt with the hit it carries (in whole
+    // units); the slot it took, or 0xffff.
+    auto linkedHit = [](uint16_t to) {
+        LinkedHitRecord m;
+        m.caster = kOwner;
+        m.skillId = kSkill;
+        m.entry = {to, kDamage / 100, 0, kHitLanded, 0};
+        deliverFrame(testkit::makeLinkedHit(m));
+        for (const SkillEffect& e : s_skillManager.m_effects)
+            if (e.isLive() && e.m_type == 39) return e.m_slot;
+        return uint16_t{0xffff};
+    };
     // Without its aiming sprite the aimed variant has nothing to play.
-    EXPECT_EQ(cast(&target()), 0xffff);
+    EXPECT_EQ(linkedHit(kTarget), 0xffff);
     r.setField(SkillField::altSprite, kAlt);
     // Without a target there is nothing to aim at and nobody to hit.
-    EXPECT_EQ(cast(nullptr), 0xffff);
-    const uint16_t slot = cast(&target());
+    EXPECT_EQ(s_skillManager.createEffect39(&owner(), nullptr, {kDamage, 0, kHitLanded, 0}, kSkill, 0), 0xffff);
+    const uint16_t slot = linkedHit(kTarget);
     ASSERT_NE(slot, 0xffff);
     SkillEffect& e = *effect(slot);
-    e.m_hitInfo = {kDamage, 0, kHitLanded, 0};
     EXPECT_EQ(owner().m_wAimAngle, e.m_angle);
     std::vector<int> frames;
     while (!e.dataWord(aimed_words::flying) && frames.size() < 10) {
@@ -408,7 +451,7 @@ TEST_F(HomingMissiles, ImpactBoltPlaysItsImpactWhereItLandsAndFliesUnseenWithout
         SkillRecord& r = defineSkill(23);
         if (!c.missile) r.setField(SkillField::missileSprite, 0xffff);
         if (c.impact) r.setField(SkillField::impactSprite, kImpact);
-        const uint16_t slot = cast(&target());
+        const uint16_t slot = cast(target());
         ASSERT_NE(slot, 0xffff);
         // Launched from the caster's lifted point, led out by radius + 30, toward the target
         // at 200 pixels: 160 left at 10 an update. The impact's three frames take one update
@@ -432,7 +475,7 @@ TEST_F(HomingMissiles, ImpactBoltPlaysItsImpactWhereItLandsAndFliesUnseenWithout
 TEST_F(HomingMissiles, FollowingOrbRidesItsTargetOrDriftsToIt) {
     SkillRecord& r = defineSkill(102);
     r.setField(SkillField::areaSprite, kOrb);
-    const uint16_t riding = cast(&target());
+    const uint16_t riding = cast(target());
     ASSERT_NE(riding, 0xffff);
     setOrbAttached(*effect(riding), 1);
     // Not before the caster's launch frame; at it.
@@ -451,7 +494,7 @@ TEST_F(HomingMissiles, FollowingOrbRidesItsTargetOrDriftsToIt) {
     EXPECT_FALSE(effect(riding));
 
     target().setPosition(1200, 1000);
-    const uint16_t drifting = cast(&target());
+    const uint16_t drifting = cast(target());
     ASSERT_NE(drifting, 0xffff);
     const int lived = runToEnd(drifting);
     // From the chest (26 up) to the feet 200 pixels on, in steps of ten that the slant

@@ -1,20 +1,36 @@
-// Movement attacks on test-controlled actor states: the whirl's turn steps, strike points,
+// Movement attacks: the whirl's turn steps, strike points,
 // strike cap, shrinking radius and return (also for a caster that follows a leader), its
-// refusals; the dash's states, afterimage places and end; the leaps' take-off, landing hit,
+// refusals; the dash's states, afterimage places and its end with the run the server's
+// move starts; the leaps' take-off, landing hit,
 // smallest length and time-outs.
 #include "tests/client/effects/effects_fixture.h"
 
+#include <memory>
+
 #include "client/data/sprite_registry.h"
+#include "client/effects/effect_hooks_install.h"
 #include "client/effects/movement_attacks.h"
+#include "client/field/actor_set.h"
+#include "client/field/combat_services_install.h"
+#include "client/field/field_map.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/skill_effect_hooks.h"
+#include "client/field/view_globals.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_messages.h"
+#include "client/net/messages/combat_services.h"
 #include "client/state/hero.h"
+#include "testkit/actor_fixtures.h"
+#include "testkit/combat_message_writers.h"
 #include "testkit/effect_anim_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
 using namespace fx;
+using nettest::deliverFrame;
 
 constexpr uint16_t kSkill = 320;
 constexpr uint16_t kArea = 15;
@@ -162,18 +178,55 @@ TEST_F(MovementAttacks, AfterimagesOfADashStandOnBothSidesOfTheFacing) {
     EXPECT_EQ(dashAfterimageOffset(0, 350, flags).x, want.x);
 }
 
-TEST_F(MovementAttacks, DashWaitsForTheCastersRunAndEndsWhenItIsOver) {
+// The caster's own moves: the server's move message starts a dash's run, and the caster's own
+// tick runs it to the place and takes a leap off on its cast's launch frame (the second of
+// four) and flies it.
+class CasterMoves : public MovementAttacks {
+protected:
+    static constexpr int kBody = 152;
+    void SetUp() override {
+        MovementAttacks::SetUp();
+        resetViewGlobals();
+        registerPacketHandlers();
+        installCombatServices();
+        installSkillEffectHooks();
+        setFieldSize(100, 100);
+        testkit::BodySetLayout layout = testkit::uniformBodySet(12, 4);
+        layout.actions[8].flags = {0, kFrameCue, 0, 0};
+        body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, layout);
+        ASSERT_TRUE(body_->loaded());
+        owner().m_wJob = owner().m_wMotion = kBody;
+        owner().setAction(2);
+        // In the view, so that the caster's tick runs in full.
+        owner().setPosition(100, 100);
+        target().setPosition(140, 100);
+    }
+    void TearDown() override {
+        body_.reset();
+        resetField();
+        resetSkillEffectHooks();
+        resetCombatServices();
+        MovementAttacks::TearDown();
+    }
+
+    std::unique_ptr<testkit::InstalledBody> body_;
+};
+
+TEST_F(CasterMoves, DashWaitsForTheCastersRunAndEndsWhenItIsOver) {
     struct Case {
         uint16_t type;
         uint32_t variant;
         uint16_t param0;
         uint16_t startState;
         bool spriteAtOnce;
+        // The caster's state in its run: the looping dash plays its action over; the dash
+        // with arc words flies an arc, a run the sprite does not play in.
+        uint16_t runState;
     } cases[] = {
-        {6, 0, 0, kDashCast, false},
-        {6, 0, 5, kDashCastWithParams, false},
-        {6, 0x10, 0, kDashSpriteRuns, true},
-        {62, 0, 0, kDashSpriteRuns, true},
+        {6, 0, 0, kDashCast, false, kDashRunning},
+        {6, 0, 5, kDashCastWithParams, false, 9},
+        {6, 0x10, 0, kDashSpriteRuns, true, kDashRunning},
+        {62, 0, 0, kDashSpriteRuns, true, kDashRunningLoop},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " variant " << c.variant << " word 0 " << c.param0);
@@ -184,6 +237,8 @@ TEST_F(MovementAttacks, DashWaitsForTheCastersRunAndEndsWhenItIsOver) {
         r.setField(SkillField::variantFlags, c.variant);
         r.setField(SkillField::effectParams, c.param0, 0);
         r.setField(SkillField::effectParams, 9, 6);
+        writeU16LE(r.b + 18, 640);  // the dash's pace: ten pixels a tick
+        owner().setPosition(100, 100);
         const uint16_t at = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
         ASSERT_NE(at, 0xffff);
         const SkillEffect& e = slot(at);
@@ -195,21 +250,30 @@ TEST_F(MovementAttacks, DashWaitsForTheCastersRunAndEndsWhenItIsOver) {
         EXPECT_EQ(e.inCastPhase(), !c.spriteAtOnce);
         s_skillManager.updateAll();
         EXPECT_EQ(e.inCastPhase(), !c.spriteAtOnce);
-        owner().m_wSkillMoveState = kDashRunning;
+        SkillMoveRecord move;
+        move.actor = kOwner, move.x = 400, move.y = 100, move.skillId = kSkill, move.level = 1;
+        deliverFrame(testkit::makeSkillMove(move));
+        EXPECT_EQ(owner().m_wSkillMoveState, c.runState);
         s_skillManager.updateAll();
-        EXPECT_FALSE(e.inCastPhase());
-        EXPECT_EQ(e.m_frameCount, 4);
+        const bool arc = c.param0 != 0;
+        EXPECT_EQ(e.inCastPhase(), arc);
+        if (!arc) { EXPECT_EQ(e.m_frameCount, 4); }
         s_skillManager.drawAll();
-        owner().m_wSkillMoveState = kDashRunningLoop;
-        s_skillManager.updateAll();
-        EXPECT_TRUE(e.isLive());
-        owner().m_wSkillMoveState = kDashOver;
-        s_skillManager.updateAll();
+        // It lives while the caster runs and ends in the update whose tick ends the run.
+        int updates = 0;
+        for (; updates < 200 && e.isLive(); ++updates) {
+            tickActor(owner());
+            const bool over = owner().m_wSkillMoveState == kDashOver;
+            s_skillManager.updateAll();
+            EXPECT_EQ(e.isLive(), !over) << updates;
+        }
+        EXPECT_GT(updates, 10) << "the run takes its time";
         EXPECT_FALSE(e.isLive());
+        EXPECT_EQ(owner().m_iX, 400);
     }
 }
 
-TEST_F(MovementAttacks, LeapTakesOffOnItsCueAndTheStrikingLeapHitsWhereItLands) {
+TEST_F(CasterMoves, LeapTakesOffOnItsCueAndTheStrikingLeapHitsWhereItLands) {
     struct Case {
         uint16_t type;
         int64_t loss;
@@ -219,7 +283,11 @@ TEST_F(MovementAttacks, LeapTakesOffOnItsCueAndTheStrikingLeapHitsWhereItLands) 
         s_skillManager.clearAll();
         target().m_iHP = target().m_iMaxHP;
         owner().m_hitInfo.entries[0] = {kDamage, 0, kHitLanded, 0};
-        skill(c.type);
+        SkillRecord& r = skill(c.type);
+        writeU16LE(r.b + 18, 640);  // the leap's pace: ten pixels a tick
+        owner().setPosition(100, 100);
+        target().setPosition(200, 100);
+        owner().stopAction(1);  // as a cast does before its effect starts
         const uint16_t at = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
         ASSERT_NE(at, 0xffff);
         const SkillEffect& e = slot(at);
@@ -229,20 +297,33 @@ TEST_F(MovementAttacks, LeapTakesOffOnItsCueAndTheStrikingLeapHitsWhereItLands) 
         EXPECT_EQ(owner().m_wLeapDistance, 100);
         s_skillManager.updateAll();
         EXPECT_TRUE(e.inCastPhase());
-        owner().m_wLeapState = kLeapTakeOff;
+        // The caster's tick reaches the cast's launch frame: the take-off.
+        int frames = 0;
+        for (; frames < 20 && owner().m_wLeapState != kLeapTakeOff; ++frames) {
+            tickActor(owner());
+            if (owner().m_wLeapState != kLeapTakeOff) s_skillManager.updateAll();
+            EXPECT_TRUE(e.inCastPhase());
+        }
+        ASSERT_EQ(owner().m_wLeapState, kLeapTakeOff);
         s_skillManager.updateAll();
         EXPECT_FALSE(e.inCastPhase());
         EXPECT_EQ(owner().m_wLeapState, kLeapInAir);  // the actor flies it now
-        s_skillManager.updateAll();
-        EXPECT_TRUE(e.isLive());
-        owner().m_wLeapState = kLeapLanded;
-        s_skillManager.updateAll();
+        // It lives while the caster flies and ends in the update whose tick lands it.
+        int updates = 0;
+        for (; updates < 100 && e.isLive(); ++updates) {
+            tickActor(owner());
+            const bool landed = owner().m_wLeapState == kLeapLanded;
+            s_skillManager.updateAll();
+            EXPECT_EQ(e.isLive(), !landed) << updates;
+        }
+        EXPECT_GT(updates, 5) << "the flight takes its time";
         EXPECT_FALSE(e.isLive());
+        EXPECT_EQ(owner().m_iX, 200);
         EXPECT_EQ(target().m_iMaxHP - target().m_iHP, c.loss);
     }
     // Cast at a target standing on the caster: a length of 1, never 0.
     s_skillManager.clearAll();
-    target().setPosition(1000, 1000);
+    target().setPosition(owner().m_iX, owner().m_iY);
     const uint16_t at = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
     ASSERT_NE(at, 0xffff);
     EXPECT_EQ(slot(at).m_param, 1);

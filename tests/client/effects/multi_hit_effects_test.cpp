@@ -1,5 +1,5 @@
-// The multi-hit types on the caster's flags and a seeded random sequence: how the pulse and
-// the phantom strike deal the server's totals out (kinds within the pulses, targets without
+// The multi-hit types started by the server's target lists, on the caster's own tick and a
+// seeded random sequence: how the pulse and the phantom strike deal the server's totals out (kinds within the pulses, targets without
 // amounts missing every pulse, counts past the slot's room held), the hit one target takes at
 // one pulse (whole with one pulse, kinds forced on the last pulses, the spread of a tenth,
 // the largest shown hit), the volleys and clone strikes in the field, the hit-kind burst's
@@ -10,17 +10,68 @@
 #include <cmath>
 #include <vector>
 
+#include "client/effects/effect_hooks_install.h"
 #include "client/effects/missile_steps.h"
 #include "client/effects/multi_hit_effects.h"
+#include "client/field/combat_services_install.h"
 #include "client/field/iso_geometry.h"
+#include "client/field/skill_effect_hooks.h"
+#include "client/net/agent.h"
+#include "client/net/messages/combat_messages.h"
+#include "client/net/messages/combat_services.h"
+#include "testkit/combat_message_writers.h"
 #include "tests/client/effects/carrier_fixture.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
 using namespace carrier;
+using nettest::deliverFrame;
 
+// The server's messages reach the field through the dispatch.
 class MultiHit : public CarrierTest {
 protected:
+    void SetUp() override {
+        CarrierTest::SetUp();
+        registerPacketHandlers();
+        installCombatServices();
+        installSkillEffectHooks();
+    }
+    void TearDown() override {
+        resetSkillEffectHooks();
+        resetCombatServices();
+        CarrierTest::TearDown();
+    }
+    // What the server's target list (0x1259, or 0x129d when `wide`) for the skill carries.
+    struct ListCast {
+        std::vector<uint16_t> ids;
+        std::vector<int64_t> amounts;  // hundredths, a multiple of 100; no second amount
+        uint16_t pulses = 0, doubled = 0, misses = 0, quadrupled = 0, tripled = 0;
+        uint16_t value = 0;
+        std::vector<uint32_t> extras = {};  // 0x129d: each entry's extra word
+        bool wide = false;
+    };
+    // The list delivered; the slot the caster keeps.
+    static uint16_t castList(const ListCast& c) {
+        TargetListCastRecord m;
+        m.opcode = c.wide ? 0x129d : 0x1259;
+        m.caster = kOwner;
+        m.skillId = kSkill;
+        m.level = 1;
+        m.count = m.announced = static_cast<uint16_t>(c.ids.size());
+        // The wire's order: pulses, misses, doubled, quadrupled, tripled.
+        const uint16_t params[5] = {c.pulses, c.misses, c.doubled, c.quadrupled, c.tripled};
+        for (int i = 0; i < 5; ++i) m.params[i] = params[i];
+        m.casterX = static_cast<uint16_t>(owner().m_iX);
+        m.casterY = static_cast<uint16_t>(owner().m_iY);
+        m.castParam = c.value;
+        for (size_t k = 0; k < c.ids.size(); ++k) {
+            const int64_t amount = k < c.amounts.size() ? c.amounts[k] : 0;
+            m.entries[k] = {c.ids[k], amount / 100, 0, kHitLanded, k < c.extras.size() ? c.extras[k] : 0};
+        }
+        deliverFrame(testkit::makeTargetListCast(m));
+        return owner().m_wPendingHit;
+    }
     static EffectTargetList list(const std::vector<uint16_t>& ids, int pulses, int doubled, int misses,
                                  int quadrupled = 0, int tripled = 0) {
         static std::vector<uint16_t> kept;
@@ -34,10 +85,6 @@ protected:
         l.totals[kTotalQuadrupled] = quadrupled;
         l.totals[kTotalTripled] = tripled;
         return l;
-    }
-    static void entries(std::initializer_list<int64_t> damages) {
-        int k = 0;
-        for (int64_t d : damages) owner().m_hitInfo.entries[k++] = {d, d / 10, kHitLanded, 0};
     }
     static int sumOf(SkillEffect& e, HitKind kind, int n, bool phantom) {
         int sum = 0;
@@ -67,7 +114,7 @@ TEST_F(MultiHit, TheSetUpsDealTheTotalsWithinEachTargetsPulses) {
         {"kinds within room", 3, 2, 1, 1, 1, {9000, 9000, 9000}, 3, 2, 1, 1, 1},
         {"a target without amounts misses every pulse", 4, 0, 5, 0, 0, {9000, 0, 9000}, 4, 0, 5, 0, 0, true},
         {"more kinds than the pulses hold", 2, 10, 0, 0, 0, {9000, 9000, 9000}, 2, 6, 0, 0, 0},
-        {"pulses held to the wire's seven bits", 200, 0, 0, 0, 0, {9000}, kMaxPulses, 0, 0, 0, 0},
+        {"the wire's most pulses", 127, 0, 0, 0, 0, {9000}, kMaxPulses, 0, 0, 0, 0},
     };
     defineSkill(45);
     for (const bool phantom : {false, true}) {
@@ -76,15 +123,15 @@ TEST_F(MultiHit, TheSetUpsDealTheTotalsWithinEachTargetsPulses) {
             SCOPED_TRACE(std::string(c.name) + (phantom ? " (phantom)" : " (pulse)"));
             resetSkillManager();
             defineSkill(phantom ? 91 : 45);
-            int k = 0;
-            for (int64_t d : c.damages) owner().m_hitInfo.entries[k++] = {d, 0, kHitLanded, 0};
             const std::vector<uint16_t> ids{kTarget, kSecond, kThird};
             const int n = static_cast<int>(c.damages.size());
-            const EffectTargetList l = list({ids.begin(), ids.begin() + n}, c.pulses, c.doubled, c.misses,
-                                            c.quadrupled, c.tripled);
-            const uint16_t slot = phantom ? s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0, l)
-                                          : s_skillManager.createPulseEffect(&owner(), &target(), {kSkill, 1}, 0, l);
-            ASSERT_NE(slot, 0xffff);
+            ListCast cast{{ids.begin(), ids.begin() + n}, c.damages, static_cast<uint16_t>(c.pulses)};
+            cast.doubled = static_cast<uint16_t>(c.doubled);
+            cast.misses = static_cast<uint16_t>(c.misses);
+            cast.quadrupled = static_cast<uint16_t>(c.quadrupled);
+            cast.tripled = static_cast<uint16_t>(c.tripled);
+            const uint16_t slot = castList(cast);
+            ASSERT_NE(effect(slot), nullptr);
             SkillEffect& e = *effect(slot);
             EXPECT_EQ(phantom ? PhantomData(e).pulseCount() : PulseData(e).pulseCount(), c.expectPulses);
             EXPECT_EQ(sumOf(e, HitKind::doubled, n, phantom), c.doubledSum);
@@ -100,6 +147,16 @@ TEST_F(MultiHit, TheSetUpsDealTheTotalsWithinEachTargetsPulses) {
             const HitEntry& first = phantom ? owner().m_receivedHit.entries[0] : owner().m_hitInfo.entries[0];
             EXPECT_EQ(first.flags, c.expectPulses == 1 ? kHitLanded : 0u);
         }
+    }
+    // A list handed over from elsewhere than the wire is held to its seven bits too.
+    for (const bool phantom : {false, true}) {
+        resetSkillManager();
+        defineSkill(phantom ? 91 : 45);
+        const EffectTargetList l = list({kTarget}, 200, 0, 0);
+        const uint16_t slot = phantom ? s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0, l)
+                                      : s_skillManager.createPulseEffect(&owner(), &target(), {kSkill, 1}, 0, l);
+        ASSERT_NE(slot, 0xffff);
+        EXPECT_EQ(phantom ? PhantomData(*effect(slot)).pulseCount() : PulseData(*effect(slot)).pulseCount(), kMaxPulses);
     }
 }
 
@@ -124,7 +181,7 @@ TEST_F(MultiHit, APulseHitFollowsItsCounts) {
         int64_t low, high;  // the damage shown
         uint32_t flags;
     } cases[] = {
-        {"one pulse uses the entry whole", 1, 0, 0, 0, 0, 0, 123456, 123456, 123456, kHitLanded},
+        {"one pulse uses the entry whole", 1, 0, 0, 0, 0, 0, 123400, 123400, 123400, kHitLanded},
         {"an entry without amounts is empty", 3, 0, 0, 0, 0, 0, 0, 0, 0, 0},
         {"a miss on the last pulse it has left", 2, 1, 1, 0, 0, 0, 100000, 0, 0, 0},
         {"a doubled hit forced on the last pulse", 2, 1, 0, 1, 0, 0, 100000, 2 * 30100, 2 * 36600, kHitLanded | kHitCritical},
@@ -142,10 +199,8 @@ TEST_F(MultiHit, APulseHitFollowsItsCounts) {
         SCOPED_TRACE(c.name);
         for (int draw = 0; draw < 20; ++draw) {
             resetSkillManager();
-            owner().m_hitInfo.entries[0] = {c.damage, 0, kHitLanded, 0};
-            const uint16_t slot =
-                s_skillManager.createPulseEffect(&owner(), &target(), {kSkill, 1}, 0, list({kTarget}, c.pulses, 0, 0));
-            ASSERT_NE(slot, 0xffff);
+            const uint16_t slot = castList({{kTarget}, {c.damage}, static_cast<uint16_t>(c.pulses)});
+            ASSERT_NE(effect(slot), nullptr);
             SkillEffect& e = *effect(slot);
             PulseData d(e);
             d.setPulseIndex(c.index);
@@ -165,10 +220,11 @@ TEST_F(MultiHit, APulseHitFollowsItsCounts) {
 TEST_F(MultiHit, APulseFiresOneVolleyAtEachHitFrameWithinItsReach) {
     defineSkill(45);
     actor(kThird).setPosition(3000, 3000);     // beyond the pulse's reach
-    entries({60000, 60000, 60000});
-    const uint16_t slot = s_skillManager.createPulseEffect(&owner(), &target(), {kSkill, 1}, 400,
-                                                           list({kTarget, kSecond, kThird, 4000}, 3, 1, 0));
-    ASSERT_NE(slot, 0xffff);
+    ListCast c{{kTarget, kSecond, kThird, 2000}, {60000, 60000, 60000}, 3};
+    c.doubled = 1;
+    c.value = 400;
+    const uint16_t slot = castList(c);
+    ASSERT_NE(effect(slot), nullptr);
     frame();
     EXPECT_TRUE(liveOfType(40).empty()) << "no hit frame, no volley";
     EXPECT_EQ(s_hero.m_mp, 0);
@@ -191,8 +247,9 @@ TEST_F(MultiHit, APulseFiresOneVolleyAtEachHitFrameWithinItsReach) {
 
 TEST_F(MultiHit, OnePulseGivesTheHeroMpForALandedEntry) {
     defineSkill(45);
-    entries({60000});
-    s_skillManager.createPulseEffect(&owner(), &target(), {kSkill, 1}, 400, list({kTarget}, 1, 0, 0));
+    ListCast c{{kTarget}, {60000}, 1};
+    c.value = 400;
+    ASSERT_NE(effect(castList(c)), nullptr);
     showFlaggedFrame(1);
     EXPECT_EQ(s_hero.m_mp, kMpBase);
     ASSERT_EQ(liveOfType(40).size(), 1u);
@@ -207,20 +264,32 @@ protected:
         MultiHit::SetUp();
         testkit::BodySetLayout layout = testkit::uniformBodySet(12, 4);
         for (int a = kReleaseAction; a < kReleaseAction + 3; ++a) layout.actions[a].flags = {0, 0, 0x2, 0};
-        body_.reset();
-        body_ = std::make_unique<testkit::InstalledBody>(dir_, kBody, layout);
+        installBody(layout);
         ASSERT_TRUE(body_->loaded());
     }
 };
 
 TEST_F(PhantomStrike, ThePhantomStrikePlacesClonesAndStrikesOnTheirSignal) {
     SkillRecord& r = defineSkill(91);
-    for (int k = 0; k < 2; ++k) owner().m_hitInfo.entries[k] = {90000, 0, kHitLanded, 0};
-    const uint16_t slot = s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0,
-                                                             list({kTarget, kSecond}, 3, 0, 0));
-    ASSERT_NE(slot, 0xffff);
-    // The strike reads its copy: a result arriving meanwhile leaves it alone.
-    owner().m_hitInfo.entries[0].damage = 5;
+    const uint16_t slot = castList({{kTarget, kSecond}, {90000, 90000}, 3});
+    ASSERT_NE(effect(slot), nullptr);
+    ASSERT_EQ(effect(slot)->m_type, 91);
+    // The strike reads its copy: a result arriving meanwhile leaves it alone. A continuous
+    // skill's result rewrites the caster's pending entries, even for a target not yet met.
+    constexpr uint16_t kContinuous = 301, kUnmet = 20;
+    SkillRecord& other = skillRecords()[kContinuous];
+    SkillRecord::setDefaults(other);
+    writeI16LE(other.b, static_cast<int16_t>(kContinuous));
+    writeU16LE(other.b + 4, 94);
+    HitResultsRecord later;
+    later.caster = kOwner;
+    later.skillId = kContinuous;
+    later.level = 1;
+    later.heroMp = 0x7fff;
+    later.count = later.announced = 1;
+    later.entries[0] = {kUnmet, 5, 0, kHitLanded, 0};
+    deliverFrame(testkit::makeHitResults(later));
+    ASSERT_EQ(owner().m_hitInfo.entries[0].damage, 500) << "the result reached the caster's entries";
     EXPECT_EQ(owner().m_wTrailImageCount, 2);
     for (int i = 0; i < 2; ++i) {
         cACTOR& t = actor(i ? kSecond : kTarget);
@@ -258,17 +327,14 @@ TEST_F(PhantomStrike, ThePhantomStrikePlacesClonesAndStrikesOnTheirSignal) {
     EXPECT_EQ(effect(slot), nullptr);
     r.setField(SkillField::effectParams, 50, 1);  // two runs of the 4-frame action
     resetSkillManager();
-    ASSERT_NE(s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0, list({kTarget}, 2, 0, 0)),
-              0xffff);
+    ASSERT_NE(effect(castList({{kTarget}, {90000}, 2})), nullptr);
     EXPECT_EQ(owner().m_trailGroupAnims[0].frameCount, 8);
 }
 
 TEST_F(MultiHit, TheClonesLayersAdvanceInTheCastersTickAndFreeTheirImagesAtTheEnd) {
     SkillRecord& r = defineSkill(91);
     r.setField(SkillField::effectParams, 100, 1);  // one run of the 4-frame action
-    owner().m_hitInfo.entries[0] = {90000, 0, kHitLanded, 0};
-    ASSERT_NE(s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0, list({kTarget}, 2, 0, 0)),
-              0xffff);
+    ASSERT_NE(effect(castList({{kTarget}, {90000}, 2})), nullptr);
     ActorAnimState& layer = owner().m_trailGroupAnims[0];
     ASSERT_EQ(layer.frameCount, 4);
     ASSERT_NE(owner().m_wTrailGroupId[0], 0xffff);
@@ -288,15 +354,16 @@ TEST_F(MultiHit, APhantomCastWithoutStrikePlaysTheCasterAndWaits) {
     const uint16_t slot = s_skillManager.castSkill(&owner(), &target(), {kSkill, 1}, 0);
     ASSERT_NE(slot, 0xffff);
     EXPECT_EQ(owner().m_iAction, kCastAction);
-    for (int i = 0; i < 5; ++i) step(1);
+    // Its launch frames come and go; nothing but an interrupt ends it.
+    for (int i = 0; i < 3; ++i) ASSERT_GT(toLaunch(), 0);
+    for (int i = 0; i < 20; ++i) frame();
     EXPECT_NE(effect(slot), nullptr) << "only an interrupt ends it";
 }
 
 TEST_F(MultiHit, APhantomHitForcesItsKindsOnTheLastPulses) {
     defineSkill(91);
-    owner().m_hitInfo.entries[0] = {120000, 0, kHitLanded, 0};
-    const uint16_t slot =
-        s_skillManager.createPhantomStrike(&owner(), &target(), {kSkill, 1}, 0, list({kTarget}, 2, 0, 0));
+    const uint16_t slot = castList({{kTarget}, {120000}, 2});
+    ASSERT_NE(effect(slot), nullptr);
     SkillEffect& e = *effect(slot);
     PhantomData d(e);
     d.setPulseIndex(1);
@@ -342,11 +409,11 @@ TEST_F(MultiHit, AHitKindBurstSplitsAnEntryIntoItsCountedHits) {
 
 TEST_F(MultiHit, AHitKindBurstLandsEveryHitAtTheHitFrame) {
     defineSkill(93);
-    owner().m_hitInfo.entries[0] = {5000, 0, kHitLanded, 4 | 1 << 12};
-    owner().m_hitInfo.entries[1] = {3000, 0, kHitLanded, 3};
-    const uint16_t ids[] = {kTarget, kSecond, 5000};
-    const uint16_t slot = s_skillManager.createEffectOnTargets(&owner(), &target(), {kSkill, 1}, 0, ids, 3);
-    ASSERT_NE(slot, 0xffff);
+    ListCast c{{kTarget, kSecond, 2000}, {5000, 3000}};
+    c.extras = {4 | 1 << 12, 3};
+    c.wide = true;
+    const uint16_t slot = castList(c);
+    ASSERT_NE(effect(slot), nullptr);
     frame();
     EXPECT_EQ(lost(kTarget), 0);
     showFlaggedFrame(1);
@@ -372,7 +439,7 @@ TEST_F(MultiHit, AGliderThrowsAStraightShotAndPairsFromBothSides) {
         const SkillEffect& glider = *effect(slot);
         const int x = glider.m_posX, y = glider.m_posY;
         const int h = owner().getLiftHeight(1) + 2 * owner().getHeight(1) / 3;
-        step(1);
+        ASSERT_GT(toLaunch(), 0);
         const std::vector<SkillEffect*> shots = liveOfType(40);
         ASSERT_EQ(shots.size(), static_cast<size_t>(c.shots));
         // The target stands along +x: the owned shots leave up the screen, the others down.

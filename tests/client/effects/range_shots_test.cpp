@@ -15,6 +15,7 @@
 #include "client/effects/range_shots.h"
 #include "client/field/actor_set.h"
 #include "client/field/field_map.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
 #include "testkit/actor_fixtures.h"
 #include "testkit/effect_anim_writers.h"
@@ -171,20 +172,19 @@ TEST_F(RangeShots, FanPutsItsMissilesAroundTheHeadingInPairs) {
     };
     for (const Case& c : cases) EXPECT_EQ(fanAngles(c.n, c.b), c.angles) << c.n << " at " << c.b;
 
-    // Four missiles 100 pixels out along +x: each drawn where its own heading puts it.
+    // Four missiles 100 pixels out along +x (the target stands on the caster's row), ten at the
+    // launch and ten an update: each drawn where its own heading puts it.
     SkillRecord& r = skill(26);
     writeI16LE(r.b + 1634, 2000);  // a fan counts its missiles in fifths of a hundred
-    SkillEffect e{};
-    e.m_record = &r;
-    e.m_skill = {kSkill, 1};
-    e.m_type = 26;
-    e.m_subFrame = 0;
-    e.m_frameCount = 4;
-    e.m_bestDistSq = 100;
-    e.m_posX = 20;
-    e.m_posY = 120;
-    e.m_targetX = 200;
-    e.m_targetY = 120;
+    owner().setPosition(40, 100);  // the fan drawn whole on the surface
+    target().setPosition(90, 100);
+    const uint16_t at = cast(200);
+    ASSERT_NE(at, 0xffff);
+    for (int guard = 0; guard < 30 && frame() < 10; ++guard) {
+    }
+    ASSERT_TRUE(slot(at).isLive());
+    SkillEffect& e = slot(at);
+    ASSERT_EQ(e.m_posY, e.m_targetY) << "along +x";
     surface_.clear();
     drawSkillEffect(e);
     std::set<std::pair<int, int>> drawn;
@@ -193,8 +193,9 @@ TEST_F(RangeShots, FanPutsItsMissilesAroundTheHeadingInPairs) {
             if (surface_.at(x, y) == kColour) drawn.insert({x, y});
     std::set<std::pair<int, int>> expected;
     for (int a : {2, 357, 7, 352}) {
-        IntPoint p{20, 120};
+        IntPoint p{e.m_posX, e.m_posY};
         moveByDirection(&p, a, 100);
+        p = {worldToScreenX(p.x), worldToScreenY(p.y) - e.m_liftY};
         // A 2 x 2 frame stands on its foot at the bottom centre.
         for (int dx : {-1, 0})
             for (int dy : {-2, -1}) expected.insert({p.x + dx, p.y + dy});

@@ -112,6 +112,7 @@ TEST_F(StrikeSeries, AnOrbitBurstSetsTheCirclingAndHitsAllAtItsHitFrame) {
 TEST_F(StrikeSeries, ALeapStrikesAfterLandingAtItsHitInterval) {
     SkillRecord& r = defineSkill(9);
     r.setField(SkillField::hitInterval, 5);
+    writeU16LE(r.b + 18, 640);  // the leap's pace: ten pixels a tick
     pendingHits(2);
     const uint16_t slot = s_skillManager.createEffect(&owner(), &target(), {kSkill, 1}, 2);
     ASSERT_NE(slot, 0xffff);
@@ -120,24 +121,38 @@ TEST_F(StrikeSeries, ALeapStrikesAfterLandingAtItsHitInterval) {
     EXPECT_EQ(owner().m_wMoveKind, 3);
     EXPECT_EQ(e.m_param, 200);  // from the caster's feet to the target's
     EXPECT_EQ(owner().m_wSkillMoveDistance, 200);
-    step(0, 0);
-    EXPECT_TRUE(e.inCastPhase());
-    owner().m_wLeapState = 2;  // the take-off frame
-    step(0, 0);
+    // The caster's tick reaches its cast's launch frame: the take-off frame.
+    for (int guard = 0; guard < 40 && owner().m_wLeapState != 2; ++guard) {
+        tickActor(owner());
+        if (owner().m_wLeapState == 2) break;
+        s_skillManager.updateAll();
+        EXPECT_TRUE(e.inCastPhase());
+    }
+    ASSERT_EQ(owner().m_wLeapState, 2);
+    s_skillManager.updateAll();
     EXPECT_FALSE(e.inCastPhase());
     EXPECT_EQ(owner().m_wLeapState, 3);
     EXPECT_TRUE(owner().m_bMoving);
     EXPECT_EQ(e.m_frameCount, 3);  // the area sprite's animation runs
-    step(0, 0);
-    EXPECT_EQ(s_hero.m_mp, 0);
-    owner().m_wLeapState = 4;  // landed
-    step(0, 0);
+    // The flight lands it: no MP before the landing.
+    int flight = 0;
+    for (; flight < 200 && owner().m_wLeapState != 4; ++flight) {
+        tickActor(owner());
+        if (owner().m_wLeapState == 4) break;
+        s_skillManager.updateAll();
+        EXPECT_EQ(s_hero.m_mp, 0);
+    }
+    ASSERT_EQ(owner().m_wLeapState, 4);
+    EXPECT_GT(flight, 0);
+    s_skillManager.updateAll();
     EXPECT_EQ(s_hero.m_mp, kMpBase);
     std::vector<int> hitsAt;
     int endAt = 0;
     for (int n = 1; n <= 12 && !endAt; ++n) {
         const int64_t before = lost(kTarget);
-        step(0, 0);
+        // The landing pose holds its last frame: each update is one frame of play.
+        tickActor(owner());
+        s_skillManager.updateAll();
         if (lost(kTarget) != before) hitsAt.push_back(n);
         if (!effect(slot)) endAt = n;
     }
