@@ -52,7 +52,7 @@ void drawInGame() { drawInGameScene(); }
 
 // The title mode: while it runs, the next in-game frame starts the seconds in the field anew.
 int titleUpdate() {
-    s_inGameSecondsStarted = 0;
+    resetInGameSeconds();
     return updateTitleMode();
 }
 
