@@ -10,7 +10,6 @@
 #include "client/app/client_cursors.h"
 #include "client/app/command_line.h"
 #include "client/app/game_mode.h"
-#include "client/app/in_game_scene.h"
 #include "client/app/name_checks.h"
 #include "client/app/scene_utils.h"
 #include "client/app/startup.h"
@@ -266,8 +265,6 @@ void stepSecondPassword() {
 namespace {
 
 int enterTitleMode() {
-    // A world entry abandoned before its map reset does not carry its first-join work over.
-    s_firstJoinAfterSelect = 0;
     cINPDEV::ReleaseDevices();
     s_titleLight.init(0, 0, s_screenWidth - 200, s_screenHeight - 1, 0.01f);
     s_titleLight.step();
