@@ -205,7 +205,7 @@ int cACTOR::moveStep() {
         if (m_wMoveKind >= 3 && m_wMoveKind <= 5)
             m_bMoving = 0;
         else
-            stopAction(1);
+            stopAction(0);
     }
     return 1;
 }

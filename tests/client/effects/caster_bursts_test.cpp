@@ -288,12 +288,11 @@ TEST_F(CasterBursts, MarkedBurstHitsOnTheSecondMarkedFrameItSees) {
 }
 
 TEST_F(CasterBursts, BurstThenDashStrikesWhereTheDashEnds) {
-    owner().m_hitInfo.entries[0] = {kDamage, 0, kHitLanded, 0};
     SkillRecord& r = skill(13, kMarksThenLaunch);
     r.setField(SkillField::impactSprite, kBurst);
     r.setField(SkillField::areaSprite, kHit);
     writeU16LE(r.b + 18, 640);  // the dash's pace: ten pixels a tick
-    const uint16_t at = cast();
+    const uint16_t at = castWithHit();
     ASSERT_NE(at, 0xffff);
     EXPECT_EQ(owner().m_wSkillMoveSkill, kSkill);
     // Two marks, then the caster's launch frame starts the dash.
