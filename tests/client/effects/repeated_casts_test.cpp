@@ -82,6 +82,18 @@ protected:
         m.counts.totalA = 100 * 100 * hits;
         deliverFrame(testkit::makeMultiHit(m));
     }
+    // 0x11ae, the shifted repeated hit: its creating call writes the hit count and the effect
+    // value after the words where the repeats count, so the repeat count is left unset.
+    static void sendShiftedRepeatedHit(int hits) {
+        MultiHitRecord m;
+        m.opcode = 0x11ae;
+        m.caster = kOwner, m.target = kTarget, m.level = 1, m.skillId = kSkill;
+        m.casterX = static_cast<uint16_t>(owner().m_iX), m.casterY = static_cast<uint16_t>(owner().m_iY);
+        m.counts.hits = static_cast<uint16_t>(hits);
+        m.counts.totalA = 100 * hits;
+        m.value = 7;
+        deliverFrame(testkit::makeMultiHit(m));
+    }
     // 0x11b4: the caster casts at a point with two byte parameters, the repeat count and pace.
     static void sendPointCast(uint8_t repeats, uint8_t pace) {
         ParamCastRecord m;
@@ -174,6 +186,32 @@ TEST_F(RepeatedCasts, APointCastsRepeatsPlayAtTheGivenPaceUpToAFrameATick) {
         EXPECT_GE(ticks, repeatTicks - c.ticksPerFrame);
         EXPECT_LE(ticks, repeatTicks + c.ticksPerFrame);
         expectStandingPace();
+    }
+}
+
+// A repeat count no creating call set casts once and frees the caster, instead of repeating
+// the cast 65535 times.
+TEST_F(RepeatedCasts, AnUnsetRepeatCountCastsOnce) {
+    constexpr int kHits = 3, kCastTicks = kFrames * kTicksPerFrame;
+    // One cast's ticks: type 33 at the cast action's own pace (the pace word is unset too);
+    // type 34 at the pace its word holds, which this message fills with the hit count.
+    const struct {
+        uint16_t type;
+        int castTicks;
+    } cases[] = {{33, kCastTicks}, {34, kFrames * 64 / kHits}};
+    for (const auto& [type, castTicks] : cases) {
+        SCOPED_TRACE(type);
+        s_skillManager.clearAll();
+        owner().stopAction(1);
+        defineRepeat(type);
+        sendShiftedRepeatedHit(kHits);
+        const uint16_t slot = owner().m_wPendingHit;
+        ASSERT_LT(slot, kSkillEffectSlots);
+        ASSERT_EQ(s_skillManager.m_effects[slot].m_type, type);
+        EXPECT_EQ(s_skillManager.m_effects[slot].dataWord(0), 0xFFFF) << "the message leaves the count unset";
+        const int ticks = ticksUntilEnd(20 * castTicks);
+        EXPECT_LE(ticks, castTicks * 3 / 2) << "more than one cast";
+        EXPECT_EQ(owner().m_bActionHeld, 0);
     }
 }
 
