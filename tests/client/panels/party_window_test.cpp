@@ -198,6 +198,17 @@ protected:
         f[4] = f[5] = 0;
         return f;
     }
+    // The agent logged in at a loopback relay as "Hero", as the board and the options need.
+    void logInToRelay(testkit::TestServer& relay) {
+        s_agent.setRelayNames("demo", "Hero");
+        ASSERT_EQ(s_agent.connectRelay("127.0.0.1", relay.port(), 9), 1);
+        ASSERT_TRUE(pumpUntil(relay, [&] { return relay.countOf(0x7001) == 1; }));
+        Frame login = testkit::makeFrame(0x7008, 12);
+        writeU16LE(login.data() + 6, 2);
+        relay.send(0, login);
+        pumpUntil(relay, [] { return s_agent.m_queue.count() > 0; });
+        s_agent.dispatchPackets();
+    }
     std::vector<int> popupIds() const {
         std::vector<int> ids;
         for (int i = 0; i < s_popupMenu.m_iCount; ++i) ids.push_back(s_popupMenu.m_pItems[i].id);
@@ -426,14 +437,7 @@ TEST_F(PartyWindowTest, TheBoardViewShowsTheChosenEntry) {
 
 TEST_F(PartyWindowTest, ThePageButtonsAskTheRelay) {
     testkit::TestServer relay;
-    s_agent.setRelayNames("demo", "Hero");
-    ASSERT_EQ(s_agent.connectRelay("127.0.0.1", relay.port(), 9), 1);
-    ASSERT_TRUE(pumpUntil(relay, [&] { return relay.countOf(0x7001) == 1; }));
-    Frame login = testkit::makeFrame(0x7008, 12);
-    writeU16LE(login.data() + 6, 2);
-    relay.send(0, login);
-    pumpUntil(relay, [] { return s_agent.m_queue.count() > 0; });
-    s_agent.dispatchPackets();
+    ASSERT_NO_FATAL_FAILURE(logInToRelay(relay));
 
     openPartyWindow();
     testkit::BoardEntryFields a;
@@ -501,14 +505,7 @@ TEST_F(PartyWindowTest, ApplicationsListNewestFirstAndExpireWhileOpen) {
 // a press begun elsewhere, takes none.
 TEST_F(PartyWindowTest, ApplicationRowsAndOptionLinesTakeAReleaseOverWhereThePressBegan) {
     testkit::TestServer relay;
-    s_agent.setRelayNames("demo", "Hero");
-    ASSERT_EQ(s_agent.connectRelay("127.0.0.1", relay.port(), 9), 1);
-    ASSERT_TRUE(pumpUntil(relay, [&] { return relay.countOf(0x7001) == 1; }));
-    Frame login = testkit::makeFrame(0x7008, 12);
-    writeU16LE(login.data() + 6, 2);
-    relay.send(0, login);
-    pumpUntil(relay, [] { return s_agent.m_queue.count() > 0; });
-    s_agent.dispatchPackets();
+    ASSERT_NO_FATAL_FAILURE(logInToRelay(relay));
 
     party({"Hero", "Ann"}, true);
     deliver(testkit::makePartyRequest(1, "Old", 2, 20));
