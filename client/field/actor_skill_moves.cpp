@@ -11,6 +11,7 @@
 #include "client/field/heal_effects.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/screen_shake.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/field/sprite_effect_pool.h"
 #include "client/state/hero.h"
 #include "engine/core/fixed_math.h"
@@ -109,9 +110,14 @@ void stopPlayerMove(const cACTOR& a) {
 }
 
 // The walk of a charge or an arc has ended: the player stands, the landing may shake, and
-// what is left of the action plays out.
+// what is left of the action plays out. The hero's stop ends its walk only: the skill effect
+// that started the charge waits for this end to strike (its arrival kept it), so the stop
+// does not end that effect with the walk.
 void finishChargeWalk(cACTOR& a, uint16_t shake) {
+    const uint16_t effect = a.m_wPendingHit < kEffectSlotLimit ? a.m_wPendingHit : kNoPendingHit;
+    if (effect != kNoPendingHit) a.m_wPendingHit = kNoPendingHit;
     stopPlayerMove(a);
+    if (effect != kNoPendingHit) a.m_wPendingHit = effect;
     if (shake) shakeAt(a);
     a.m_wSkillMoveState = kChargeFinish;
 }
