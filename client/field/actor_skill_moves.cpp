@@ -140,9 +140,15 @@ void endLeap(cACTOR& a) {
 void runLeap(cACTOR& a) {
     switch (a.m_wLeapState) {
     case kLeapLanding:
-        // The landing pose holds its last frame until the skill ends the move.
-        if (a.m_iFrame + 1 < a.m_iFrames) ++a.m_iFrame;
-        break;
+        // The landing pose plays on a frame a tick; past its last frame the move ends as the
+        // cast's does. The leap's effects take the idle state for landed too, and none of them
+        // ends the move: held here, the actor would keep the pose and walk no more.
+        if (a.m_iFrame + 1 < a.m_iFrames) {
+            ++a.m_iFrame;
+            break;
+        }
+        endLeap(a);
+        return;
     case kLeapAction:
     case kLeapCue:
         if (stepSubFrame(a)) {

@@ -15,6 +15,9 @@
 #include "client/data/sprite_registry.h"
 #include "client/effects/caster_bursts.h"
 #include "client/effects/effect_hooks_install.h"
+#include "client/effects/movement_attacks.h"
+#include "testkit/actor_message_writers.h"
+#include "client/hero/net_links.h"
 #include "client/effects/skill_effect.h"
 #include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
@@ -151,12 +154,18 @@ TEST_F(SkillMoves, ALeapRisesWithItsLengthUpToHalfOfThreeHundredTwentyAndLands) 
         EXPECT_EQ(a.m_iX, 1000 + c.length);
         EXPECT_EQ(a.m_wLeapState, 4);
         EXPECT_EQ(a.m_wMoveKind, 3);
-        // Landing: the frame steps once a tick and holds on the last.
+        // Landing: the frame steps once a tick to the last; past it the move ends.
         const int frame = a.m_iFrame;
+        ASSERT_LT(frame, 3);
+        for (int f = frame + 1; f <= 3; ++f) {
+            tick();
+            EXPECT_EQ(a.m_iFrame, f);
+            EXPECT_EQ(a.m_wMoveKind, 3);
+        }
         tick();
-        EXPECT_EQ(a.m_iFrame, std::min(frame + 1, 3));
-        for (int i = 0; i < 5; ++i) tick();
-        EXPECT_EQ(a.m_iFrame, 3);
+        EXPECT_EQ(a.m_wMoveKind, 0);
+        EXPECT_EQ(a.m_wLeapState, 0);
+        EXPECT_EQ(g_stopMoves, std::vector<int>{1}) << "the player's walk stops with the move";
     }
 }
 
@@ -573,6 +582,84 @@ TEST_F(SkillMoves, ABurstThenDashStrikesWhereTheServersMoveEndsForEveryCaster) {
         EXPECT_EQ(caster.m_iX, 360);
         EXPECT_EQ(target.m_iMaxHP - target.m_iHP, kDamage);
         EXPECT_EQ(caster.m_wPendingHit, kNoPendingHit);
+    }
+}
+
+// A striking leap the server casts on a target lands, strikes, and leaves its caster free:
+// the landing pose plays out and the server's next move walks the caster, the player's actor
+// as any other.
+TEST_F(SkillMoves, AfterAStrikingLeapLandsTheServersNextMoveWalksTheCaster) {
+    constexpr int kLeapBody = 152, kLeapAction = 10;
+    constexpr uint16_t kLeapSkill = 322, kTarget = 5, kOther = 6;
+    testkit::BodySetLayout layout = testkit::uniformBodySet(11, 4);
+    layout.actions[kLeapAction].flags = {0, kFrameCue, 0, 0};
+    testkit::InstalledBody body(dir_, kLeapBody, layout);
+    ASSERT_TRUE(body.loaded());
+    registerPacketHandlers();
+    installCombatServices();
+    installWorldNetServices();
+    installSkillEffectHooks();
+    installMovementAttackTypes();
+    installHeroHooks();
+    defineMoveSkill(kLeapSkill, 640, 0, 7);  // ten pixels a tick
+    SkillRecord& r = skillRecords()[kLeapSkill];
+    r.setField(SkillField::castAction, kLeapAction);
+    r.setField(SkillField::areaSprite, 0xffff);
+    writeU32LE(r.b + 1680, 0x2);  // the cast action plays once
+    writeU32LE(r.b + 208, 0x200);  // the hit counts on any actor, so it shows in the HP
+
+    for (const uint16_t casterId : {kOther, kActor}) {
+        SCOPED_TRACE(casterId == kActor ? "the player's actor" : "another character");
+        cACTOR& caster = s_actors[casterId];
+        cACTOR& target = s_actors[kTarget];
+        for (cACTOR* a : {&caster, &target}) {
+            a->m_wId = a == &caster ? casterId : kTarget;
+            a->m_wKind = a == &caster ? 0 : 2;
+            a->m_wJob = a->m_wMotion = kLeapBody;
+            a->m_iHP = a->m_iMaxHP = 100000;
+            a->stopAction(1);
+        }
+        // In the view, so that every caster's tick runs in full.
+        caster.setPosition(200, 200);
+        target.setPosition(300, 200);
+        s_actorManager.rebuildActiveList();
+
+        SkillOnTargetRecord cast;
+        cast.opcode = 0x1125;
+        cast.caster = casterId;
+        cast.target = kTarget;
+        cast.skillId = kLeapSkill;
+        cast.level = 1;
+        cast.castParam = 0;
+        cast.casterX = 200;
+        cast.casterY = 200;
+        cast.entry = {kTarget, 9, 0, kHitLanded, 0};
+        nettest::deliverFrame(testkit::makeSkillOnTarget(cast));
+        const uint16_t at = caster.m_wPendingHit;
+        ASSERT_LT(at, kSkillEffectSlots);
+        SkillEffect& leap = s_skillManager.m_effects[at];
+        for (int n = 0; n < 60 && leap.isLive(); ++n) {
+            ASSERT_EQ(tickActor(caster), 1);
+            s_skillManager.updateAll();
+        }
+        ASSERT_FALSE(leap.isLive());
+        ASSERT_EQ(caster.m_iX, 300);
+        EXPECT_EQ(target.m_iMaxHP - target.m_iHP, 900);
+        // The landing plays out within the frames of the action.
+        for (int n = 0; n < 4; ++n) ASSERT_EQ(tickActor(caster), 1);
+        EXPECT_EQ(caster.m_wMoveKind, 0);
+        EXPECT_EQ(caster.m_wLeapState, 0);
+
+        testkit::UnitMoveMessage move;
+        move.actorId = casterId;
+        move.fromX = 300;
+        move.fromY = 200;
+        move.toX = 200;
+        move.toY = 200;
+        move.speed = 640;
+        nettest::deliverFrame(testkit::makeUnitMoveMessage(move));
+        for (int n = 0; n < 20 && caster.m_bMoving; ++n) ASSERT_EQ(tickActor(caster), 1);
+        EXPECT_EQ(caster.m_iX, 200);
     }
 }
 
