@@ -114,10 +114,11 @@ void stopPlayerMove(const cACTOR& a) {
 // that started the charge waits for this end to strike (its arrival kept it), so the stop
 // does not end that effect with the walk.
 void finishChargeWalk(cACTOR& a, uint16_t shake) {
-    const uint16_t effect = a.m_wPendingHit < kEffectSlotLimit ? a.m_wPendingHit : kNoPendingHit;
-    if (effect != kNoPendingHit) a.m_wPendingHit = kNoPendingHit;
+    const uint16_t pending = a.m_wPendingHit;
+    const bool keepsEffect = pending < kEffectSlotLimit;
+    if (keepsEffect) a.m_wPendingHit = kNoPendingHit;
     stopPlayerMove(a);
-    if (effect != kNoPendingHit) a.m_wPendingHit = effect;
+    if (keepsEffect) a.m_wPendingHit = pending;
     if (shake) shakeAt(a);
     a.m_wSkillMoveState = kChargeFinish;
 }
