@@ -11,6 +11,7 @@
 #include "client/field/heal_effects.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/screen_shake.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/field/sprite_effect_pool.h"
 #include "client/state/hero.h"
 #include "engine/core/fixed_math.h"
@@ -109,9 +110,15 @@ void stopPlayerMove(const cACTOR& a) {
 }
 
 // The walk of a charge or an arc has ended: the player stands, the landing may shake, and
-// what is left of the action plays out.
+// what is left of the action plays out. The hero's stop ends its walk only: the skill effect
+// that started the charge waits for this end to strike (its arrival kept it), so the stop
+// does not end that effect with the walk.
 void finishChargeWalk(cACTOR& a, uint16_t shake) {
+    const uint16_t pending = a.m_wPendingHit;
+    const bool keepsEffect = pending < kEffectSlotLimit;
+    if (keepsEffect) a.m_wPendingHit = kNoPendingHit;
     stopPlayerMove(a);
+    if (keepsEffect) a.m_wPendingHit = pending;
     if (shake) shakeAt(a);
     a.m_wSkillMoveState = kChargeFinish;
 }
@@ -134,9 +141,15 @@ void endLeap(cACTOR& a) {
 void runLeap(cACTOR& a) {
     switch (a.m_wLeapState) {
     case kLeapLanding:
-        // The landing pose holds its last frame until the skill ends the move.
-        if (a.m_iFrame + 1 < a.m_iFrames) ++a.m_iFrame;
-        break;
+        // The landing pose plays on a frame a tick; past its last frame the move ends as the
+        // cast's does. The leap's effects take the idle state for landed too, and none of them
+        // ends the move: held here, the actor would keep the pose and walk no more.
+        if (a.m_iFrame + 1 < a.m_iFrames) {
+            ++a.m_iFrame;
+            break;
+        }
+        endLeap(a);
+        return;
     case kLeapAction:
     case kLeapCue:
         if (stepSubFrame(a)) {

@@ -141,9 +141,8 @@ void stepStage() {
             g_maxLift = corvin.m_iSkillMoveLift;
             if (g_maxLift >= 120) g_show.pictureOnce(5);
         }
-        // Landed: the leaping skill's effect ends the move there.
-        if (corvin.m_wLeapState != 4) return;
-        corvin.endSkillMove();
+        // Landed: the landing pose plays out and ends the move.
+        if (corvin.m_wMoveKind == 3) return;
         std::fprintf(stderr, "the leap rose to %d pixels\n", g_maxLift);
         if (g_maxLift < 120 || g_maxLift > 160) return g_show.fail("the leap's lift is not its arc");
         if (g_show.attack()) g_show.next(kShow);

@@ -1,7 +1,8 @@
 // Skill moves run by the actor tick on a manual clock: the leap's lift over its flight and
 // its states, the charge's states (the walk that cannot start, the landing shake, the held
-// and counted states, the orb and looping forms, arcs), the looping and walking kinds, and
-// the revival burst's refill at the end of its action.
+// and counted states, the orb and looping forms, arcs), the looping and walking kinds, the
+// revival burst's refill at the end of its action, and the burst-then-dash whose strike lands
+// where the server's move ends, for the player's actor as for others.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,13 @@
 
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
+#include "client/effects/caster_bursts.h"
+#include "client/effects/effect_hooks_install.h"
+#include "client/effects/movement_attacks.h"
+#include "testkit/actor_message_writers.h"
+#include "client/hero/net_links.h"
+#include "client/effects/skill_effect.h"
+#include "client/effects/skill_manager.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
@@ -20,6 +28,7 @@
 #include "client/field/field_map.h"
 #include "client/field/hero_hooks.h"
 #include "client/field/screen_shake.h"
+#include "client/field/skill_effect_hooks.h"
 #include "client/field/sprite_effect_pool.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
@@ -32,6 +41,7 @@
 #include "testkit/actor_fixtures.h"
 #include "testkit/combat_message_writers.h"
 #include "testkit/temp_dir.h"
+#include "tests/client/net/frame_delivery.h"
 
 namespace {
 
@@ -95,6 +105,10 @@ protected:
         resetViewGlobals();
         resetHero();
         resetHeroHooks();
+        resetSkillEffectHooks();
+        resetSkillManager();
+        resetSkillEffectTypes();
+        resetCombatServices();
         resetSpriteEffectPools();
         s_screenShakePool.reset();
         s_effectManager.reset();
@@ -140,12 +154,18 @@ TEST_F(SkillMoves, ALeapRisesWithItsLengthUpToHalfOfThreeHundredTwentyAndLands) 
         EXPECT_EQ(a.m_iX, 1000 + c.length);
         EXPECT_EQ(a.m_wLeapState, 4);
         EXPECT_EQ(a.m_wMoveKind, 3);
-        // Landing: the frame steps once a tick and holds on the last.
+        // Landing: the frame steps once a tick to the last; past it the move ends.
         const int frame = a.m_iFrame;
+        ASSERT_LT(frame, 3);
+        for (int f = frame + 1; f <= 3; ++f) {
+            tick();
+            EXPECT_EQ(a.m_iFrame, f);
+            EXPECT_EQ(a.m_wMoveKind, 3);
+        }
         tick();
-        EXPECT_EQ(a.m_iFrame, std::min(frame + 1, 3));
-        for (int i = 0; i < 5; ++i) tick();
-        EXPECT_EQ(a.m_iFrame, 3);
+        EXPECT_EQ(a.m_wMoveKind, 0);
+        EXPECT_EQ(a.m_wLeapState, 0);
+        EXPECT_EQ(g_stopMoves, std::vector<int>{1}) << "the player's walk stops with the move";
     }
 }
 
@@ -488,6 +508,159 @@ TEST_F(SkillMoves, TheSkillMoveMessageStartsTheChargeWithItsShakeAndFrame) {
     EXPECT_EQ(other.m_wSkillMoveShake, 1);
     EXPECT_EQ(other.m_bMoving, 1);
     resetCombatServices();
+}
+
+// A burst-then-dash the server casts on a target: the caster's second marked frame and its
+// launch frame start the dash, the server's skill move runs it, and the hit lands where the
+// run ends. The player's own dash ends the hero's walk there as well; its strike still lands.
+TEST_F(SkillMoves, ABurstThenDashStrikesWhereTheServersMoveEndsForEveryCaster) {
+    constexpr int kDashBody = 152, kMarksThenLaunch = 10;
+    constexpr uint16_t kDashSkill = 321, kTarget = 5, kOther = 6;
+    constexpr int64_t kDamage = 900;
+    testkit::BodySetLayout layout = testkit::uniformBodySet(11, 4);
+    layout.actions[kMarksThenLaunch].frames = 5;
+    layout.actions[kMarksThenLaunch].flags = {0, kFrameHit, kFrameHit, kFrameCue, 0};
+    testkit::InstalledBody body(dir_, kDashBody, layout);
+    ASSERT_TRUE(body.loaded());
+    registerPacketHandlers();
+    installCombatServices();
+    installSkillEffectHooks();
+    installCasterBurstTypes();
+    installHeroHooks();
+    defineMoveSkill(kDashSkill, 640, 0, 13);  // ten pixels a tick
+    SkillRecord& r = skillRecords()[kDashSkill];
+    r.setField(SkillField::castAction, kMarksThenLaunch);
+    for (SkillField f : {SkillField::impactSprite, SkillField::areaSprite, SkillField::hitSprite})
+        r.setField(f, 0xffff);
+    writeU32LE(r.b + 1680, 0x2);  // the cast action plays once
+    writeU32LE(r.b + 208, 0x200);  // the hit counts on any actor, so it shows in the HP
+
+    for (const uint16_t casterId : {kOther, kActor}) {
+        SCOPED_TRACE(casterId == kActor ? "the player's actor" : "another character");
+        cACTOR& caster = s_actors[casterId];
+        cACTOR& target = s_actors[kTarget];
+        for (cACTOR* a : {&caster, &target}) {
+            a->m_wId = a == &caster ? casterId : kTarget;
+            a->m_wKind = a == &caster ? 0 : 2;
+            a->m_wJob = a->m_wMotion = kDashBody;
+            a->m_iHP = a->m_iMaxHP = 100000;
+            a->stopAction(1);
+        }
+        // In the view, so that every caster's tick runs in full.
+        caster.setPosition(200, 200);
+        target.setPosition(240, 200);
+        s_actorManager.rebuildActiveList();
+
+        SkillOnTargetRecord cast;
+        cast.opcode = 0x1125;
+        cast.caster = casterId;
+        cast.target = kTarget;
+        cast.skillId = kDashSkill;
+        cast.level = 1;
+        cast.castParam = 0;
+        cast.casterX = 200;
+        cast.casterY = 200;
+        cast.entry = {kTarget, kDamage / 100, 0, kHitLanded, 0};
+        nettest::deliverFrame(testkit::makeSkillOnTarget(cast));
+        const uint16_t at = caster.m_wPendingHit;
+        ASSERT_LT(at, kSkillEffectSlots);
+        SkillEffect& dash = s_skillManager.m_effects[at];
+        // Two marks, then the launch frame: the caster waits for the server's move.
+        for (int n = 0; n < 8 && caster.m_wMoveKind != 2; ++n) {
+            ASSERT_EQ(tickActor(caster), 1);
+            s_skillManager.updateAll();
+        }
+        ASSERT_EQ(caster.m_wMoveKind, 2);
+        ASSERT_TRUE(dash.isLive());
+        nettest::deliverFrame(testkit::makeSkillMove({casterId, 360, 200, kDashSkill, 1, 0, 0}));
+        ASSERT_EQ(caster.m_bMoving, 1);
+        for (int n = 0; n < 80 && dash.isLive(); ++n) {
+            ASSERT_EQ(tickActor(caster), 1);
+            s_skillManager.updateAll();
+        }
+        EXPECT_FALSE(dash.isLive());
+        EXPECT_EQ(caster.m_iX, 360);
+        EXPECT_EQ(target.m_iMaxHP - target.m_iHP, kDamage);
+        EXPECT_EQ(caster.m_wPendingHit, kNoPendingHit);
+    }
+}
+
+// A striking leap the server casts on a target lands, strikes, and leaves its caster free:
+// the landing pose plays out and the server's next move walks the caster, the player's actor
+// as any other.
+TEST_F(SkillMoves, AfterAStrikingLeapLandsTheServersNextMoveWalksTheCaster) {
+    constexpr int kLeapBody = 152, kLeapAction = 10;
+    constexpr uint16_t kLeapSkill = 322, kTarget = 5, kOther = 6;
+    testkit::BodySetLayout layout = testkit::uniformBodySet(11, 4);
+    layout.actions[kLeapAction].flags = {0, kFrameCue, 0, 0};
+    testkit::InstalledBody body(dir_, kLeapBody, layout);
+    ASSERT_TRUE(body.loaded());
+    registerPacketHandlers();
+    installCombatServices();
+    installWorldNetServices();
+    installSkillEffectHooks();
+    installMovementAttackTypes();
+    installHeroHooks();
+    defineMoveSkill(kLeapSkill, 640, 0, 7);  // ten pixels a tick
+    SkillRecord& r = skillRecords()[kLeapSkill];
+    r.setField(SkillField::castAction, kLeapAction);
+    r.setField(SkillField::areaSprite, 0xffff);
+    writeU32LE(r.b + 1680, 0x2);  // the cast action plays once
+    writeU32LE(r.b + 208, 0x200);  // the hit counts on any actor, so it shows in the HP
+
+    for (const uint16_t casterId : {kOther, kActor}) {
+        SCOPED_TRACE(casterId == kActor ? "the player's actor" : "another character");
+        cACTOR& caster = s_actors[casterId];
+        cACTOR& target = s_actors[kTarget];
+        for (cACTOR* a : {&caster, &target}) {
+            a->m_wId = a == &caster ? casterId : kTarget;
+            a->m_wKind = a == &caster ? 0 : 2;
+            a->m_wJob = a->m_wMotion = kLeapBody;
+            a->m_iHP = a->m_iMaxHP = 100000;
+            a->stopAction(1);
+        }
+        // In the view, so that every caster's tick runs in full.
+        caster.setPosition(200, 200);
+        target.setPosition(300, 200);
+        s_actorManager.rebuildActiveList();
+
+        SkillOnTargetRecord cast;
+        cast.opcode = 0x1125;
+        cast.caster = casterId;
+        cast.target = kTarget;
+        cast.skillId = kLeapSkill;
+        cast.level = 1;
+        cast.castParam = 0;
+        cast.casterX = 200;
+        cast.casterY = 200;
+        cast.entry = {kTarget, 9, 0, kHitLanded, 0};
+        nettest::deliverFrame(testkit::makeSkillOnTarget(cast));
+        const uint16_t at = caster.m_wPendingHit;
+        ASSERT_LT(at, kSkillEffectSlots);
+        SkillEffect& leap = s_skillManager.m_effects[at];
+        for (int n = 0; n < 60 && leap.isLive(); ++n) {
+            ASSERT_EQ(tickActor(caster), 1);
+            s_skillManager.updateAll();
+        }
+        ASSERT_FALSE(leap.isLive());
+        ASSERT_EQ(caster.m_iX, 300);
+        EXPECT_EQ(target.m_iMaxHP - target.m_iHP, 900);
+        // The landing plays out within the frames of the action.
+        for (int n = 0; n < 4; ++n) ASSERT_EQ(tickActor(caster), 1);
+        EXPECT_EQ(caster.m_wMoveKind, 0);
+        EXPECT_EQ(caster.m_wLeapState, 0);
+
+        testkit::UnitMoveMessage move;
+        move.actorId = casterId;
+        move.fromX = 300;
+        move.fromY = 200;
+        move.toX = 200;
+        move.toY = 200;
+        move.speed = 640;
+        nettest::deliverFrame(testkit::makeUnitMoveMessage(move));
+        for (int n = 0; n < 20 && caster.m_bMoving; ++n) ASSERT_EQ(tickActor(caster), 1);
+        EXPECT_EQ(caster.m_iX, 200);
+    }
 }
 
 }  // namespace
