@@ -20,6 +20,7 @@
 #include "client/hero/net_links.h"
 #include "client/effects/skill_effect.h"
 #include "client/effects/skill_manager.h"
+#include "client/effects/strike_series.h"
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
@@ -40,6 +41,7 @@
 #include "platform/clock.h"
 #include "testkit/actor_fixtures.h"
 #include "testkit/combat_message_writers.h"
+#include "testkit/multi_hit_writers.h"
 #include "testkit/temp_dir.h"
 #include "tests/client/net/frame_delivery.h"
 
@@ -660,6 +662,77 @@ TEST_F(SkillMoves, AfterAStrikingLeapLandsTheServersNextMoveWalksTheCaster) {
         nettest::deliverFrame(testkit::makeUnitMoveMessage(move));
         for (int n = 0; n < 20 && caster.m_bMoving; ++n) ASSERT_EQ(tickActor(caster), 1);
         EXPECT_EQ(caster.m_iX, 200);
+    }
+}
+
+// A leap strike the server casts by its repeated hit: the caster leaps onto the target,
+// the landing pose plays out and ends the move, and the strikes go on at their interval
+// until every hit has landed, for the player's actor as for another character: the hero's
+// stop at the move's end ends its walk, not the strikes.
+TEST_F(SkillMoves, ALeapStrikeLandsEveryHitAfterItsLandingEndsTheMove) {
+    constexpr int kLeapBody = 152, kLeapAction = 10;
+    constexpr uint16_t kLeapSkill = 323, kTarget = 5, kOther = 6;
+    testkit::BodySetLayout layout = testkit::uniformBodySet(11, 4);
+    layout.actions[kLeapAction].flags = {0, kFrameCue, 0, 0};
+    testkit::InstalledBody body(dir_, kLeapBody, layout);
+    ASSERT_TRUE(body.loaded());
+    registerPacketHandlers();
+    installCombatServices();
+    installWorldNetServices();
+    installSkillEffectHooks();
+    installStrikeTypes();
+    installHeroHooks();
+    defineMoveSkill(kLeapSkill, 640, 0, 9);  // ten pixels a tick
+    SkillRecord& r = skillRecords()[kLeapSkill];
+    r.setField(SkillField::castAction, kLeapAction);
+    r.setField(SkillField::areaSprite, 0xffff);
+    r.setField(SkillField::hitInterval, 8);  // well past the landing pose's last frame
+    writeU32LE(r.b + 1680, 0x2);  // the cast action plays once
+    writeU32LE(r.b + 208, 0x200);  // the hit counts on any actor, so it shows in the HP
+
+    for (const uint16_t casterId : {kOther, kActor}) {
+        SCOPED_TRACE(casterId == kActor ? "the player's actor" : "another character");
+        cACTOR& caster = s_actors[casterId];
+        cACTOR& target = s_actors[kTarget];
+        for (cACTOR* a : {&caster, &target}) {
+            a->m_wId = a == &caster ? casterId : kTarget;
+            a->m_wKind = a == &caster ? 0 : 2;
+            a->m_wJob = a->m_wMotion = kLeapBody;
+            a->m_iHP = a->m_iMaxHP = 100000;
+            a->stopAction(1);
+        }
+        caster.setPosition(200, 200);
+        target.setPosition(300, 200);
+        s_actorManager.rebuildActiveList();
+
+        MultiHitRecord m;
+        m.opcode = 0x1188;
+        m.caster = casterId;
+        m.target = kTarget;
+        m.level = 1;
+        m.skillId = kLeapSkill;
+        m.casterX = 200;
+        m.casterY = 200;
+        m.counts.hits = 3;
+        m.counts.totalA = 300;
+        nettest::deliverFrame(testkit::makeMultiHit(m));
+        // The three hits as the message split them (each varies a little around a third).
+        int64_t struck = 0;
+        for (int k = 0; k < 3; ++k) struck += caster.m_hitInfo.entries[k].damage;
+        ASSERT_GT(caster.m_hitInfo.entries[2].damage, 0);
+        const uint16_t at = caster.m_wPendingHit;
+        ASSERT_LT(at, kSkillEffectSlots);
+        SkillEffect& leap = s_skillManager.m_effects[at];
+        bool moveEnded = false;
+        for (int n = 0; n < 120 && leap.isLive(); ++n) {
+            ASSERT_EQ(tickActor(caster), 1);
+            s_skillManager.updateAll();
+            moveEnded = moveEnded || (caster.m_wMoveKind == 0 && caster.m_iX == 300);
+        }
+        EXPECT_TRUE(moveEnded) << "the landing ended the move while the strikes went on";
+        EXPECT_FALSE(leap.isLive());
+        EXPECT_EQ(caster.m_iX, 300);
+        EXPECT_EQ(target.m_iMaxHP - target.m_iHP, struck) << "every hit of the strike landed";
     }
 }
 
