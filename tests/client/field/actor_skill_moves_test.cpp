@@ -121,6 +121,63 @@ protected:
     // The tick as the world runs it; the player's actor is never parked.
     static void tick() { ASSERT_EQ(tickActor(actor()), 1); }
 
+    // What a server's cast reaches: the dispatch, the combat services, the effects' hooks and
+    // the real hero (whose stop clears the cast).
+    static void installServerCasts() {
+        registerPacketHandlers();
+        installCombatServices();
+        installSkillEffectHooks();
+        installHeroHooks();
+    }
+    // A move skill of the given effect type as the server casts it: its cast action plays
+    // once, and its hit counts on any actor, so it shows in the HP.
+    static SkillRecord& defineServerCastSkill(uint16_t id, uint16_t effectType, int castAction) {
+        defineMoveSkill(id, 640, 0, effectType);  // ten pixels a tick
+        SkillRecord& r = skillRecords()[id];
+        r.setField(SkillField::castAction, castAction);
+        writeU32LE(r.b + 1680, 0x2);
+        writeU32LE(r.b + 208, 0x200);
+        return r;
+    }
+    // The caster (a character) and its target (a creature), fresh and standing in the view,
+    // the caster at (200, 200) and the target at (targetX, 200).
+    static void readyCasterAndTarget(uint16_t casterId, uint16_t targetId, int body, int targetX) {
+        for (const uint16_t id : {casterId, targetId}) {
+            cACTOR& a = s_actors[id];
+            a.m_wId = id;
+            a.m_wKind = id == casterId ? 0 : 2;
+            a.m_wJob = a.m_wMotion = static_cast<uint16_t>(body);
+            a.m_iHP = a.m_iMaxHP = 100000;
+            a.stopAction(1);
+        }
+        s_actors[casterId].setPosition(200, 200);
+        s_actors[targetId].setPosition(targetX, 200);
+        s_actorManager.rebuildActiveList();
+    }
+    // The server's cast on the target (0x1125) from (200, 200), with one landed hit of
+    // `damage` whole units.
+    static void castOnTarget(uint16_t casterId, uint16_t targetId, uint16_t skill, uint16_t damage) {
+        SkillOnTargetRecord cast;
+        cast.opcode = 0x1125;
+        cast.caster = casterId;
+        cast.target = targetId;
+        cast.skillId = skill;
+        cast.level = 1;
+        cast.castParam = 0;
+        cast.casterX = 200;
+        cast.casterY = 200;
+        cast.entry = {targetId, damage, 0, kHitLanded, 0};
+        nettest::deliverFrame(testkit::makeSkillOnTarget(cast));
+    }
+    // Frames of play (the caster's tick, then the effects' update) while the effect lives,
+    // at most `limit`.
+    static void playWhileLive(cACTOR& caster, const SkillEffect& effect, int limit) {
+        for (int n = 0; n < limit && effect.isLive(); ++n) {
+            ASSERT_EQ(tickActor(caster), 1);
+            s_skillManager.updateAll();
+        }
+    }
+
     testkit::TempDir dir_;
     std::unique_ptr<testkit::InstalledBody> body_;
 };
@@ -524,46 +581,18 @@ TEST_F(SkillMoves, ABurstThenDashStrikesWhereTheServersMoveEndsForEveryCaster) {
     layout.actions[kMarksThenLaunch].flags = {0, kFrameHit, kFrameHit, kFrameCue, 0};
     testkit::InstalledBody body(dir_, kDashBody, layout);
     ASSERT_TRUE(body.loaded());
-    registerPacketHandlers();
-    installCombatServices();
-    installSkillEffectHooks();
+    installServerCasts();
     installCasterBurstTypes();
-    installHeroHooks();
-    defineMoveSkill(kDashSkill, 640, 0, 13);  // ten pixels a tick
-    SkillRecord& r = skillRecords()[kDashSkill];
-    r.setField(SkillField::castAction, kMarksThenLaunch);
+    SkillRecord& r = defineServerCastSkill(kDashSkill, 13, kMarksThenLaunch);
     for (SkillField f : {SkillField::impactSprite, SkillField::areaSprite, SkillField::hitSprite})
         r.setField(f, 0xffff);
-    writeU32LE(r.b + 1680, 0x2);  // the cast action plays once
-    writeU32LE(r.b + 208, 0x200);  // the hit counts on any actor, so it shows in the HP
 
     for (const uint16_t casterId : {kOther, kActor}) {
         SCOPED_TRACE(casterId == kActor ? "the player's actor" : "another character");
         cACTOR& caster = s_actors[casterId];
         cACTOR& target = s_actors[kTarget];
-        for (cACTOR* a : {&caster, &target}) {
-            a->m_wId = a == &caster ? casterId : kTarget;
-            a->m_wKind = a == &caster ? 0 : 2;
-            a->m_wJob = a->m_wMotion = kDashBody;
-            a->m_iHP = a->m_iMaxHP = 100000;
-            a->stopAction(1);
-        }
-        // In the view, so that every caster's tick runs in full.
-        caster.setPosition(200, 200);
-        target.setPosition(240, 200);
-        s_actorManager.rebuildActiveList();
-
-        SkillOnTargetRecord cast;
-        cast.opcode = 0x1125;
-        cast.caster = casterId;
-        cast.target = kTarget;
-        cast.skillId = kDashSkill;
-        cast.level = 1;
-        cast.castParam = 0;
-        cast.casterX = 200;
-        cast.casterY = 200;
-        cast.entry = {kTarget, kDamage / 100, 0, kHitLanded, 0};
-        nettest::deliverFrame(testkit::makeSkillOnTarget(cast));
+        readyCasterAndTarget(casterId, kTarget, kDashBody, 240);
+        castOnTarget(casterId, kTarget, kDashSkill, kDamage / 100);
         const uint16_t at = caster.m_wPendingHit;
         ASSERT_LT(at, kSkillEffectSlots);
         SkillEffect& dash = s_skillManager.m_effects[at];
@@ -576,10 +605,7 @@ TEST_F(SkillMoves, ABurstThenDashStrikesWhereTheServersMoveEndsForEveryCaster) {
         ASSERT_TRUE(dash.isLive());
         nettest::deliverFrame(testkit::makeSkillMove({casterId, 360, 200, kDashSkill, 1, 0, 0}));
         ASSERT_EQ(caster.m_bMoving, 1);
-        for (int n = 0; n < 80 && dash.isLive(); ++n) {
-            ASSERT_EQ(tickActor(caster), 1);
-            s_skillManager.updateAll();
-        }
+        playWhileLive(caster, dash, 80);
         EXPECT_FALSE(dash.isLive());
         EXPECT_EQ(caster.m_iX, 360);
         EXPECT_EQ(target.m_iMaxHP - target.m_iHP, kDamage);
@@ -597,53 +623,21 @@ TEST_F(SkillMoves, AfterAStrikingLeapLandsTheServersNextMoveWalksTheCaster) {
     layout.actions[kLeapAction].flags = {0, kFrameCue, 0, 0};
     testkit::InstalledBody body(dir_, kLeapBody, layout);
     ASSERT_TRUE(body.loaded());
-    registerPacketHandlers();
-    installCombatServices();
+    installServerCasts();
     installWorldNetServices();
-    installSkillEffectHooks();
     installMovementAttackTypes();
-    installHeroHooks();
-    defineMoveSkill(kLeapSkill, 640, 0, 7);  // ten pixels a tick
-    SkillRecord& r = skillRecords()[kLeapSkill];
-    r.setField(SkillField::castAction, kLeapAction);
-    r.setField(SkillField::areaSprite, 0xffff);
-    writeU32LE(r.b + 1680, 0x2);  // the cast action plays once
-    writeU32LE(r.b + 208, 0x200);  // the hit counts on any actor, so it shows in the HP
+    defineServerCastSkill(kLeapSkill, 7, kLeapAction).setField(SkillField::areaSprite, 0xffff);
 
     for (const uint16_t casterId : {kOther, kActor}) {
         SCOPED_TRACE(casterId == kActor ? "the player's actor" : "another character");
         cACTOR& caster = s_actors[casterId];
         cACTOR& target = s_actors[kTarget];
-        for (cACTOR* a : {&caster, &target}) {
-            a->m_wId = a == &caster ? casterId : kTarget;
-            a->m_wKind = a == &caster ? 0 : 2;
-            a->m_wJob = a->m_wMotion = kLeapBody;
-            a->m_iHP = a->m_iMaxHP = 100000;
-            a->stopAction(1);
-        }
-        // In the view, so that every caster's tick runs in full.
-        caster.setPosition(200, 200);
-        target.setPosition(300, 200);
-        s_actorManager.rebuildActiveList();
-
-        SkillOnTargetRecord cast;
-        cast.opcode = 0x1125;
-        cast.caster = casterId;
-        cast.target = kTarget;
-        cast.skillId = kLeapSkill;
-        cast.level = 1;
-        cast.castParam = 0;
-        cast.casterX = 200;
-        cast.casterY = 200;
-        cast.entry = {kTarget, 9, 0, kHitLanded, 0};
-        nettest::deliverFrame(testkit::makeSkillOnTarget(cast));
+        readyCasterAndTarget(casterId, kTarget, kLeapBody, 300);
+        castOnTarget(casterId, kTarget, kLeapSkill, 9);
         const uint16_t at = caster.m_wPendingHit;
         ASSERT_LT(at, kSkillEffectSlots);
         SkillEffect& leap = s_skillManager.m_effects[at];
-        for (int n = 0; n < 60 && leap.isLive(); ++n) {
-            ASSERT_EQ(tickActor(caster), 1);
-            s_skillManager.updateAll();
-        }
+        playWhileLive(caster, leap, 60);
         ASSERT_FALSE(leap.isLive());
         ASSERT_EQ(caster.m_iX, 300);
         EXPECT_EQ(target.m_iMaxHP - target.m_iHP, 900);
@@ -676,34 +670,18 @@ TEST_F(SkillMoves, ALeapStrikeLandsEveryHitAfterItsLandingEndsTheMove) {
     layout.actions[kLeapAction].flags = {0, kFrameCue, 0, 0};
     testkit::InstalledBody body(dir_, kLeapBody, layout);
     ASSERT_TRUE(body.loaded());
-    registerPacketHandlers();
-    installCombatServices();
+    installServerCasts();
     installWorldNetServices();
-    installSkillEffectHooks();
     installStrikeTypes();
-    installHeroHooks();
-    defineMoveSkill(kLeapSkill, 640, 0, 9);  // ten pixels a tick
-    SkillRecord& r = skillRecords()[kLeapSkill];
-    r.setField(SkillField::castAction, kLeapAction);
+    SkillRecord& r = defineServerCastSkill(kLeapSkill, 9, kLeapAction);
     r.setField(SkillField::areaSprite, 0xffff);
     r.setField(SkillField::hitInterval, 8);  // well past the landing pose's last frame
-    writeU32LE(r.b + 1680, 0x2);  // the cast action plays once
-    writeU32LE(r.b + 208, 0x200);  // the hit counts on any actor, so it shows in the HP
 
     for (const uint16_t casterId : {kOther, kActor}) {
         SCOPED_TRACE(casterId == kActor ? "the player's actor" : "another character");
         cACTOR& caster = s_actors[casterId];
         cACTOR& target = s_actors[kTarget];
-        for (cACTOR* a : {&caster, &target}) {
-            a->m_wId = a == &caster ? casterId : kTarget;
-            a->m_wKind = a == &caster ? 0 : 2;
-            a->m_wJob = a->m_wMotion = kLeapBody;
-            a->m_iHP = a->m_iMaxHP = 100000;
-            a->stopAction(1);
-        }
-        caster.setPosition(200, 200);
-        target.setPosition(300, 200);
-        s_actorManager.rebuildActiveList();
+        readyCasterAndTarget(casterId, kTarget, kLeapBody, 300);
 
         MultiHitRecord m;
         m.opcode = 0x1188;
