@@ -116,24 +116,7 @@ protected:
         for (int n : {231, 489, 526, 496, 533, 518, 497, 1387, 1606, 1607, 1608, 1609, 1610}) setMessage(n, "entry");
         setMessage(1386, "To %s");
         setMessage(1605, "to %s");
-        resetGuildInfo();
-        resetGuildWindow();
-        resetFriendList();
-        resetGuildHallLists();
-        resetNameForms();
-        resetGuildTimetable();
-        resetGuildEmblemPanel();
-        resetBookReader();
-        resetBookTable();
-        resetGuildStoragePanel();
-        resetQuestJournal();
-        resetGameMenu();
-        resetHelpWindow();
-        resetDuelRanking();
-        resetDuelRankingWindow();
-        resetWorldMapPanel();
-        resetWorldMapData();
-        resetQuestTables();
+        resetTablePanels();
         std::memcpy(savedStart, s_startDir, sizeof s_startDir);
         std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
         resetMapList();
@@ -143,12 +126,10 @@ protected:
         }
         installPanelManager();
     }
-    void TearDown() override {
-        closeCurrentPanel();
-        s_popupMenu.Release();
-        s_interface2Sprite.Release();
-        resetGuildWindow();
+    // Every panel of the table and the data they read, as a fresh client has them.
+    static void resetTablePanels() {
         resetGuildInfo();
+        resetGuildWindow();
         resetFriendList();
         resetGuildHallLists();
         resetNameForms();
@@ -159,14 +140,20 @@ protected:
         resetGuildStoragePanel();
         resetQuestJournal();
         resetGameMenu();
-        clearSelectList();
-        g_helpText = nullptr;
         resetHelpWindow();
         resetDuelRanking();
         resetDuelRankingWindow();
         resetWorldMapPanel();
         resetWorldMapData();
         resetQuestTables();
+    }
+    void TearDown() override {
+        closeCurrentPanel();
+        s_popupMenu.Release();
+        s_interface2Sprite.Release();
+        resetTablePanels();
+        clearSelectList();
+        g_helpText = nullptr;
         s_worldMapSprite.Release();
         s_helpAnim.Release();
         std::memcpy(s_startDir, savedStart, sizeof s_startDir);
