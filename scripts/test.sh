@@ -40,7 +40,7 @@ stage build
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DDV_SANITIZE=ON -DDV_FUZZ=ON
+  -DDV_SANITIZE=ON -DDV_FUZZ=ON -DDV_WERROR=ON
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}

@@ -34,7 +34,7 @@ int32_t scaled(int32_t value, int percent) {
 // The first three bytes of a file name, the part that area codes are compared with.
 void codeOf(const char* fileName, char out[4]) {
     std::memset(out, 0, 4);
-    if (fileName) std::strncpy(out, fileName, 3);
+    for (int i = 0; fileName && i < 3 && fileName[i] != 0; ++i) out[i] = fileName[i];
 }
 
 bool sameCode(const WorldMapArea& area, const char code[4]) {
