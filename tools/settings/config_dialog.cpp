@@ -88,6 +88,9 @@ void storeDialogIntoConfig(const ConfigDialogState& state, ClientConfig& r) {
     r.musicOn = state.isChecked(kIdSound) ? 1 : 0;
     r.soundEffectsOn = state.isChecked(kIdSoundEffects) ? 1 : 0;
     r.exclusiveMode = state.isChecked(kIdExclusive) ? 1 : 0;
-    r.version = kSettingsRecordVersion;
+    // A record the client wrote carries its newer version and keeps it: the client's load
+    // takes every record below its own version for one that never held its newer options
+    // and turns them back to their defaults, undoing choices this dialog never showed.
+    if (r.version < kSettingsRecordVersion) r.version = kSettingsRecordVersion;
     bit(kConfigLargeLayout, state.isChecked(kIdLargeLayout));
 }

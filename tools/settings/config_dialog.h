@@ -50,5 +50,5 @@ struct ConfigDialogState {
 // the others of its group, a check box toggles. Other controls change nothing.
 void clickDialogControl(ConfigDialogState& state, int id);
 void loadConfigIntoDialog(const ClientConfig& record, ConfigDialogState& state);
-// The OK button: the record takes the dialog's choices and the version 4.
+// The OK button: the record takes the dialog's choices and at least the version 4.
 void storeDialogIntoConfig(const ConfigDialogState& state, ClientConfig& record);

@@ -7,7 +7,11 @@
 #include "launcher/framework/draw.h"
 #include "launcher/framework/text_output.h"
 #include "platform/clock.h"
+#include "platform/fs.h"
+#include "platform/msgbox.h"
+#include "platform/native_paths.h"
 #include "platform/push_button.h"
+#include "platform/text_encoding.h"
 #include "platform/window.h"
 
 namespace {
@@ -33,6 +37,15 @@ intptr_t dialogProc(plat::WindowId w, uint32_t msg, uintptr_t wp, intptr_t lp) {
         return 0;
     }
     return plat::defaultWindowProc(w, msg, wp, lp);
+}
+
+// A box over the dialog naming the file and the reason. The dialog's texts are Shift-JIS,
+// and the file's name becomes that too.
+void tellFileFailure(const char* what, const char* failed, const std::string& path, int error) {
+    const std::string text = std::string(failed) + " " + plat::fromUtf8(plat::nativePath(path), plat::kCodePageJapanese) +
+                             " (error " + std::to_string(error) + ": " + plat::errorText(error) + ")\n" + what;
+    plat::messageBox(text.c_str(), kConfigDialogCaption, plat::kBoxOk | plat::kBoxIconStop,
+                     plat::kCodePageJapanese);
 }
 
 const DialogControl* findControl(int id) {
@@ -68,7 +81,11 @@ plat::WindowId ConfigDialogWindow::window() const { return s_canvas ? s_canvas->
 
 bool ConfigDialogWindow::open(const std::string& folder) {
     folder_ = folder;
-    loadSettingsFile(folder_ + "/" + kSettingsFileName, file_);
+    const std::string path = folder_ + "/" + kSettingsFileName;
+    int readError = 0;
+    loadSettingsFile(path, file_, &readError);
+    if (readError)
+        tellFileFailure("The dialog shows the start values; OK replaces the file.", "cannot read", path, readError);
     loadConfigIntoDialog(file_.record, state_);
     result_ = 0;
     wasDown_ = false;
@@ -100,8 +117,14 @@ bool ConfigDialogWindow::open(const std::string& folder) {
 void ConfigDialogWindow::command(int id) {
     if (id == kIdOk) {
         storeDialogIntoConfig(state_, file_.record);
-        // A file that cannot be written leaves the old one as it was.
-        storeSettingsFile(folder_ + "/" + kSettingsFileName, file_);
+        // A file that cannot be written leaves the old one as it was; the player hears why
+        // and the dialog stays, to try again or to cancel.
+        const std::string path = folder_ + "/" + kSettingsFileName;
+        int error = 0;
+        if (!storeSettingsFile(path, file_, &error)) {
+            tellFileFailure("The settings were not saved.", "cannot write", path, error);
+            return;
+        }
         result_ = kConfigSaved;
     } else if (id == kIdCancel) {
         result_ = kConfigCancelled;

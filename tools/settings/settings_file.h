@@ -20,7 +20,9 @@ struct SettingsFile {
 ClientConfig initialSettingsRecord();
 // Reads the file; a missing one gives the start values, a short one is completed with them.
 // The graphics mode is brought into 0..2 and the window-mode bit cleared for an old record.
-void loadSettingsFile(const std::string& path, SettingsFile& out);
+// A file that is there but cannot be read gives the start values too; readError, when
+// given, gets its error number (0 when the file was read or is missing).
+void loadSettingsFile(const std::string& path, SettingsFile& out, int* readError = nullptr);
 // Puts the record over the start of the bytes and replaces the file whole; false when it
-// could not be written (the old file then stays as it was).
-bool storeSettingsFile(const std::string& path, SettingsFile& file);
+// could not be written (the old file then stays as it was), error then getting the reason.
+bool storeSettingsFile(const std::string& path, SettingsFile& file, int* error = nullptr);

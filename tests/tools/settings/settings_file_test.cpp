@@ -96,7 +96,7 @@ TEST(SettingsFile, OkChangesOnlyTheDialogFieldsAndKeepsTheTail) {
     ASSERT_EQ(b.size(), original.size());
     for (size_t i = 0; i < b.size(); ++i)
         if (!isDialogField(i)) { EXPECT_EQ(b[i], original[i]) << "byte " << i; }
-    EXPECT_EQ(readU32LE(&b[4]), 4u);
+    EXPECT_EQ(readU32LE(&b[4]), 5u) << "the client's newer version stays";
     EXPECT_EQ(readU32LE(&b[122]), 0u);
     EXPECT_EQ(readU32LE(&b[102]), 0u);
     EXPECT_EQ(readU32LE(&b[62]), static_cast<uint32_t>(c.flags));
