@@ -1,8 +1,11 @@
 #pragma once
 // Deleting a folder tree without ever leaving it: links are removed as links, never
-// followed; folders on another file system (a mount inside the tree) are not entered; a
-// folder whose permissions forbid removing its entries is made writable first. The walk
-// goes on after a failure and keeps the first one. Native paths, as given (no case-folding).
+// followed; mount points inside the tree (another file system, or a folder bound in from
+// elsewhere) are neither entered nor removed, and count as a failure; a folder of the tree
+// whose permissions forbid removing its entries is made writable first, and nothing
+// outside the tree is changed (an entry its outside folder refuses to give up stays, and
+// is the failure). The walk goes on after a failure and keeps the first one. Native paths,
+// as given (no case-folding).
 #include <string>
 
 namespace plat {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,9 +17,14 @@ namespace plat {
 namespace {
 
 // A file held open elsewhere can be removed on this system at once; the retries are for
-// the permission repairs and short-lived refusals (a busy mount point).
+// short-lived refusals (a busy entry). A refusal by permissions, a read-only file system or
+// an immutable entry does not pass by waiting, and the folder that holds the entry is
+// never changed to let it go: that folder may lie outside what is being removed (the
+// install folder's parent, the desktop).
 constexpr int kTries = 20;
 constexpr uint32_t kRetryPauseMs = 100;
+
+bool passesByWaiting(int error) { return error == EBUSY || error == ETXTBSY || error == EAGAIN || error == EINTR; }
 
 bool unlinkRetry(int dirFd, const char* name, int flags, int& error) {
     for (int i = 0; i < kTries; ++i) {
@@ -27,14 +33,39 @@ bool unlinkRetry(int dirFd, const char* name, int flags, int& error) {
             return true;
         }
         error = errno;
-        if (error == EISDIR || error == ENOTDIR || error == ENOTEMPTY || error == EEXIST) return false;
-        // The folder's permissions are what keeps an entry; make it writable and try again.
-        struct stat st;
-        if (fstat(dirFd, &st) == 0) fchmod(dirFd, st.st_mode | S_IRWXU);
+        if (!passesByWaiting(error)) return false;
         if (i + 1 < kTries) sleepMs(kRetryPauseMs);
     }
     return false;
 }
+
+// The mount an entry belongs to. Its own mount (a bind mount of a folder of the same file
+// system too) makes it a mount point; the device number alone tells only another file
+// system apart, and is all there is where the kernel gives no mount id (before 5.8).
+struct MountOf {
+    bool known = false;
+    uint64_t id = 0;
+    dev_t device = 0;
+};
+
+MountOf mountOf(int dirFd, const char* name, int flags) {
+    MountOf m;
+    struct statx sx;
+    if (statx(dirFd, name, flags | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MNT_ID, &sx) == 0) {
+        m.known = true;
+        m.id = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
+        m.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+        return m;
+    }
+    struct stat st;
+    if (fstatat(dirFd, name, &st, flags | AT_NO_AUTOMOUNT) == 0) {
+        m.known = true;
+        m.device = st.st_dev;
+    }
+    return m;
+}
+
+bool sameMount(const MountOf& a, const MountOf& b) { return a.known && b.known && a.id == b.id && a.device == b.device; }
 
 std::vector<std::string> listNames(int dirFd) {
     std::vector<std::string> names;
@@ -51,9 +82,11 @@ std::vector<std::string> listNames(int dirFd) {
     return names;
 }
 
-void removeBelow(int dirFd, const std::string& dirPath, dev_t device, RemovalFailure& failure) {
+void removeBelow(int dirFd, const std::string& dirPath, RemovalFailure& failure) {
+    // The folder being emptied is part of what goes: it may be made writable for that.
     struct stat self;
     if (fstat(dirFd, &self) == 0 && (self.st_mode & S_IRWXU) != S_IRWXU) fchmod(dirFd, self.st_mode | S_IRWXU);
+    const MountOf here = mountOf(dirFd, "", AT_EMPTY_PATH);
     for (const std::string& name : listNames(dirFd)) {
         const std::string childPath = dirPath + "/" + name;
         struct stat st;
@@ -63,8 +96,10 @@ void removeBelow(int dirFd, const std::string& dirPath, dev_t device, RemovalFai
         }
         int error = 0;
         if (S_ISDIR(st.st_mode)) {
-            if (st.st_dev != device) {
-                failure.record(childPath, EXDEV);
+            // A mount point stays as it is, entered by nothing: what is mounted there (a
+            // folder from elsewhere bound in, another file system) is not the installation's.
+            if (!sameMount(mountOf(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW), here)) {
+                failure.record(childPath, EBUSY);
                 continue;
             }
             const int sub = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -72,7 +107,13 @@ void removeBelow(int dirFd, const std::string& dirPath, dev_t device, RemovalFai
                 failure.record(childPath, errno);
                 continue;
             }
-            removeBelow(sub, childPath, device, failure);
+            // Checked again on the folder opened, in case a mount came in between.
+            if (!sameMount(mountOf(sub, "", AT_EMPTY_PATH), here)) {
+                close(sub);
+                failure.record(childPath, EBUSY);
+                continue;
+            }
+            removeBelow(sub, childPath, failure);
             close(sub);
             if (!unlinkRetry(dirFd, name.c_str(), AT_REMOVEDIR, error)) failure.record(childPath, error);
         } else if (!unlinkRetry(dirFd, name.c_str(), 0, error)) {
@@ -109,7 +150,7 @@ void removeTreeNoFollow(const std::string& path, RemovalFailure& failure) {
         if (fd < 0) {
             failure.record(path, errno);
         } else {
-            removeBelow(fd, path, st.st_dev, failure);
+            removeBelow(fd, path, failure);
             close(fd);
             if (!unlinkRetry(parentFd, name.c_str(), AT_REMOVEDIR, error)) failure.record(path, error);
         }

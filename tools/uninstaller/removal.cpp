@@ -62,24 +62,34 @@ bool isUnsafeFolded(const std::string& path) {
     return false;
 }
 
-void removeShortcutFile(const std::string& path) {
+// The tail of a failure text: the system's error number and its text.
+std::string errorPart(int error) { return " (error " + std::to_string(error) + ": " + plat::errorText(error) + ")"; }
+
+std::string cannotDelete(const std::string& path, int error) {
+    return "cannot delete " + path.substr(0, 2047) + errorPart(error);
+}
+
+// A shortcut file the installation made; message names it when it stays.
+bool removeShortcutFile(const std::string& path, std::string& message) {
     const plat::EntryKind k = plat::entryKind(path);
-    if (k != plat::EntryKind::File && k != plat::EntryKind::Link) return;
+    if (k != plat::EntryKind::File && k != plat::EntryKind::Link) return true;
     int error = 0;
-    plat::removeFileRetry(path, error);
+    if (plat::removeFileRetry(path, error)) return true;
+    message = cannotDelete(path, error);
+    return false;
 }
 
 // The program-menu entry named like the title: a folder of entries or a single file.
-bool removeMenuEntry(const std::string& path) {
+bool removeMenuEntry(const std::string& path, std::string& message) {
     const plat::EntryKind k = plat::entryKind(path);
     if (k == plat::EntryKind::Missing) return true;
     if (k == plat::EntryKind::Folder) {
         plat::RemovalFailure failure;
         deleteTree(stripTrailingSeparators(plat::absoluteNativePath(path)), failure);
+        if (!failure.none) message = cannotDelete(failure.path, failure.error);
         return failure.none;
     }
-    int error = 0;
-    return plat::removeFileRetry(path, error);
+    return removeShortcutFile(path, message);
 }
 
 }  // namespace
@@ -98,18 +108,24 @@ int isUnsafePath(const std::string& path) {
 
 void deleteTree(const std::string& path, plat::RemovalFailure& failure) { plat::removeTreeNoFollow(path, failure); }
 
-int removeShortcuts(const std::string& title) {
+int removeShortcuts(const std::string& title, std::string* message) {
     std::string name = title.empty() ? kDefaultTitle : title;
     if (name.find_first_of("\\/:") != std::string::npos || name == "." || name == "..") name = kDefaultTitle;
     int ok = 1;
+    // A shortcut that stays behind is a failure too, the desktop's as well as the menus':
+    // the player would be told the game is gone while its icon still starts nothing.
+    const auto keep = [&](bool removed, const std::string& why) {
+        if (removed) return;
+        if (ok && message) *message = why;
+        ok = 0;
+    };
     for (plat::ShellFolder f : {plat::ShellFolder::Desktop, plat::ShellFolder::CommonDesktop,
                                 plat::ShellFolder::Programs, plat::ShellFolder::CommonPrograms}) {
-        std::string folder;
+        std::string folder, why;
         if (!plat::shellFolderPath(f, folder)) continue;
-        removeShortcutFile(folder + "/" + name + plat::kShortcutExtension);
-        if ((f == plat::ShellFolder::Programs || f == plat::ShellFolder::CommonPrograms) &&
-            !removeMenuEntry(folder + "/" + name))
-            ok = 0;
+        keep(removeShortcutFile(folder + "/" + name + plat::kShortcutExtension, why), why);
+        if (f == plat::ShellFolder::Programs || f == plat::ShellFolder::CommonPrograms)
+            keep(removeMenuEntry(folder + "/" + name, why), why);
     }
     return ok;
 }
@@ -122,9 +138,6 @@ int deleteRegistryKeyAllViews(plat::KeyRoot root, const std::string& key) {
 }
 
 namespace {
-
-// The tail of a failure text: the system's error number and its text.
-std::string errorPart(int error) { return " (error " + std::to_string(error) + ": " + plat::errorText(error) + ")"; }
 
 // Why the folder must not be deleted, or empty when it may be (a missing folder may).
 // folded gets the folder as it will be acted on.
@@ -168,7 +181,7 @@ int safeDeleteFolder(const std::string& given, std::string& message) {
     deleteTree(path, failure);
     if (failure.none && plat::entryKind(path) == plat::EntryKind::Missing) return 1;
     if (failure.none) failure.record(path, error);
-    message = "cannot delete " + failure.path.substr(0, 2047) + errorPart(failure.error);
+    message = cannotDelete(failure.path, failure.error);
     return 0;
 }
 
@@ -178,7 +191,7 @@ int removeEverything(const std::string& installFolder, const std::string& produc
     // Every step is tried whatever the others did; the message names the first refusal or
     // failure. Keys come from the command line or from files of the folder being removed:
     // a key outside the product is refused (and left alone), the rest still goes.
-    int ok = removeShortcuts(title);
+    int ok = removeShortcuts(title, &message);
     auto removeKey = [&](const std::string& key, bool allowed, plat::KeyRoot first, plat::KeyRoot second) {
         if (key.empty()) return;
         if (!allowed) {

@@ -10,8 +10,9 @@
 // 1 when everything was removed; otherwise message says what failed first.
 int removeEverything(const std::string& installFolder, const std::string& productKey,
                      const std::string& uninstallKey, const std::string& title, std::string& message);
-// 1 unless a program-menu entry could not be removed.
-int removeShortcuts(const std::string& title);
+// 1 when every shortcut and program-menu entry of the title is gone; otherwise message,
+// when given, names the first that stayed.
+int removeShortcuts(const std::string& title, std::string* message = nullptr);
 // 1 when the key and every key below it are gone (or were never there).
 int deleteRegistryKeyAllViews(plat::KeyRoot root, const std::string& key);
 // 1 when the folder is gone (or was never there); message says why not.

@@ -1,5 +1,6 @@
 #include "tools/uninstaller/uninstaller_app.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/fs.h"
@@ -81,12 +82,17 @@ int runSilentRemoval(std::string& message) {
                             message);
 }
 
-void writeStatusFile(int success, const std::string& message) {
+bool writeStatusFile(int success, const std::string& message) {
     const std::string& path = s_uninstallOptions.statusFile;
-    if (path.empty()) return;
+    if (path.empty()) return true;
     std::string text = std::string(success ? "OK" : "FAIL") + "\r\n" + message + "\r\n";
     if (text.size() > 2047) text.resize(2047);
-    plat::writeFileAtomically(path, text.data(), text.size());
+    errno = 0;
+    if (plat::writeFileAtomically(path, text.data(), text.size())) return true;
+    const int error = errno ? errno : EIO;
+    std::fprintf(stderr, "Sweepaway: cannot write %s (error %d: %s)\n", path.c_str(), error,
+                 plat::errorText(error).c_str());
+    return false;
 }
 
 // There is no delete-at-reboot to mark the copy with; a running program's file can be
@@ -128,9 +134,10 @@ int UninstallerMain(const std::vector<std::string>& args) {
     if (o.silent) {
         std::string message;
         const int ok = runSilentRemoval(message);
-        writeStatusFile(ok, message);
+        // Whoever asked for the status file waits for it: without it the run failed them.
+        const bool told = writeStatusFile(ok, message);
         if (o.selfCopy) scheduleSelfDelete();
-        return ok ? 0 : 1;
+        return ok && told ? 0 : 1;
     }
     const int code = runUninstallerWindow();
     if (o.selfCopy) scheduleSelfDelete();

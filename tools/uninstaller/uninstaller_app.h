@@ -32,8 +32,9 @@ std::vector<std::string> buildSelfCopyArguments(const UninstallOptions& options,
                                                 uint32_t ownPid);
 // 1 on success; message says what failed.
 int runSilentRemoval(std::string& message);
-// Only with "--status": "OK" or "FAIL" and the message, each line ended by CR LF.
-void writeStatusFile(int success, const std::string& message);
+// Only with "--status": "OK" or "FAIL" and the message, each line ended by CR LF. False
+// when the status file was asked for and could not be written (said on stderr).
+bool writeStatusFile(int success, const std::string& message);
 // The copy removes its own file (the system keeps running it) and its private folder once
 // empty; only a copy living in such a folder does.
 void scheduleSelfDelete();

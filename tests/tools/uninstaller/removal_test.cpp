@@ -2,13 +2,21 @@
 // refuses whatever the key store or the command line says.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/keystore.h"
+#include "platform/native_paths.h"
 #include "tools/uninstaller/product_registry.h"
 #include "tools/uninstaller/removal.h"
+#include "testkit/file_modes.h"
 #include "testkit/uninstall_install.h"
 
 namespace {
@@ -202,6 +210,113 @@ TEST_F(Removal, TheProductIsFoundThroughTheCommandLineTheDatFileOrTheDefaults) {
     o.target = box.path("elsewhere");
     lookupProductRegistry(o, "", game, game, p);
     EXPECT_EQ(p.installFolder, o.target);
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::string errorPart(int error) {
+    return " (error " + std::to_string(error) + ": " + std::strerror(error) + ")";
+}
+
+// An entry the removal may delete but whose folder outside the installation refuses to
+// give it up stays, and is reported; that folder keeps its mode. The installation's own
+// read-only items go.
+TEST_F(Removal, NothingOutsideTheInstallationIsChangedToLetAnEntryGo) {
+    const std::string shortcut = box.desktop() + "/DUSK VALE.desktop";
+    const struct {
+        const char* name;
+        std::string readOnly;  // made read-only before the removal
+        int result;
+        std::string message;
+        bool folderGone, shortcutGone;
+    } cases[] = {
+        {"the installation's parent", box.path("games"), 0, "cannot delete " + game + errorPart(EACCES), false, true},
+        {"the desktop", box.desktop(), 0, "cannot delete " + shortcut + errorPart(EACCES), true, false},
+        {"the shortcut itself", shortcut, 1, "", true, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        box.makeInstallFolder(game);
+        box.registerInstallation(game);
+        const bool folder = plat::entryKind(k.readOnly) == plat::EntryKind::Folder;
+        ASSERT_EQ(chmod(k.readOnly.c_str(), folder ? 0555 : 0444), 0);
+        const std::string outside[] = {box.path("games"), box.desktop(), box.programs(), box.commonPrograms(),
+                                       box.path("home/.config/duskvale"), shortcut};
+        std::vector<mode_t> before;
+        for (const std::string& p : outside) before.push_back(modeOf(p));
+        std::string message;
+        {
+            testkit::ModesApply modes;
+            EXPECT_EQ(removeEverything(game, kSandboxProductKey, kSandboxUninstallKey, "DUSK VALE", message),
+                      k.result);
+        }
+        EXPECT_EQ(message, k.message);
+        for (size_t i = 0; i < std::size(outside); ++i)
+            if (access(outside[i].c_str(), F_OK) == 0) EXPECT_EQ(modeOf(outside[i]), before[i]) << outside[i];
+        EXPECT_EQ(access(game.c_str(), F_OK) != 0, k.folderGone);
+        EXPECT_EQ(access(shortcut.c_str(), F_OK) != 0, k.shortcutGone);
+        EXPECT_FALSE(plat::keyExists(plat::kRootCurrentUser, kSandboxProductKey));
+        chmod(k.readOnly.c_str(), folder ? 0755 : 0644);
+        plat::RemovalFailure cleanup;
+        deleteTree(game, cleanup);
+    }
+}
+
+// A folder bound into the installation from elsewhere (the same file system) is a mount
+// point: the removal neither enters it nor empties it, and names it as what stayed. The
+// mount is made in a mount namespace of a child process of its own, so nothing of it
+// outlives the test.
+TEST_F(Removal, AFolderMountedInsideTheInstallationIsLeftAsItIs) {
+    box.makeInstallFolder(game);
+    box.write("elsewhere/saves/slot1.sav", "precious");
+    const std::string mountPoint = game + "/saves";
+    ASSERT_EQ(mkdir(mountPoint.c_str(), 0755), 0);
+    const auto before = listTree(box.path("elsewhere"));
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(report[0]);
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        // Root mounts in a namespace of its own; another user in a user namespace, as itself.
+        bool ready = unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) == 0;
+        const auto put = [](const char* file, const std::string& text) {
+            const int fd = open(file, O_WRONLY);
+            const bool ok = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            if (fd >= 0) close(fd);
+            return ok;
+        };
+        if (ready && uid != 0)
+            ready = put("/proc/self/setgroups", "deny") && put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+                    put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+        ready = ready && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                mount(box.path("elsewhere").c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (!ready) _exit(10);
+        std::string message;
+        const int result = safeDeleteFolder(game, message);
+        const std::string text = std::to_string(result) + "\n" + message;
+        if (write(report[1], text.data(), text.size()) < 0) _exit(11);
+        _exit(0);
+    }
+    close(report[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 10) GTEST_SKIP() << "no mount namespace can be made here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(text, "0\ncannot delete " + mountPoint + errorPart(EBUSY));
+    EXPECT_EQ(listTree(box.path("elsewhere")), before);
+    // The installation's own files went; only the mount point's folder is left of it.
+    EXPECT_EQ(listTree(game), (std::vector<std::string>{". dir", "saves dir"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // removal with its status file, in place and through its copy in the temporary folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sys/wait.h>
@@ -91,6 +92,21 @@ TEST_F(SweepawayProgram, SilentRemovalOfAHomeFolderWritesFailAndLeavesTheFolder)
     expected.push_back("status.txt file " + std::to_string(readFile(status).size()));
     std::sort(expected.begin() + 1, expected.end());
     EXPECT_EQ(after, expected);
+}
+
+// A status file asked for but not written leaves its reader with nothing: the run says so
+// on stderr and ends with 1, even though the removal itself went through.
+TEST_F(SweepawayProgram, AStatusFileThatCannotBeWrittenIsSaidOnStderrAndFailsTheRun) {
+    box.makeInstallFolder(game);
+    box.registerInstallation(game);
+    ASSERT_EQ(mkdir(status.c_str(), 0755), 0);  // a folder where the file would go
+    const std::string errors = box.path("stderr.txt");
+    const int result = std::system(("../Sweepaway --silent --no-selfcopy --status " + shellQuoted(status) + " 2>" +
+                                    shellQuoted(errors) + " >/dev/null")
+                                       .c_str());
+    EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 1);
+    EXPECT_EQ(readFile(errors), "Sweepaway: cannot write " + status + " (error 21: Is a directory)\n");
+    EXPECT_EQ(access(game.c_str(), F_OK), -1);
 }
 
 TEST_F(SweepawayProgram, TheCopyInThePrivateTemporaryFolderDoesTheRemovalAndRemovesItself) {

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/engine_flavour.h"
@@ -22,6 +24,7 @@
 #include "platform/keystore.h"
 #include "platform/msgbox.h"
 #include "platform/text_encoding.h"
+#include "testkit/file_modes.h"
 #include "testkit/uninstall_install.h"
 #include "tools/uninstaller/product_registry.h"
 #include "tools/uninstaller/uninstall_pages.h"
@@ -171,6 +174,44 @@ TEST_F(UninstallPages, ARefusedFolderIsReportedWithTheRemovalsMessage) {
     EXPECT_EQ(testkit::withoutShortcutsAndKeys(listTree(box.root())), testkit::withoutShortcutsAndKeys(before));
     EXPECT_EQ(listTree(box.desktop()), (std::vector<std::string>{". dir"}));
     EXPECT_FALSE(plat::keyExists(plat::kRootCurrentUser, testkit::kSandboxProductKey));
+}
+
+// What the player is told when a part of the removal stays: the result box under text 3
+// names the first item that stayed and why, whichever step it was.
+TEST_F(UninstallPages, EachPartThatStaysIsNamedInTheResultBox) {
+    const auto denied = [](const std::string& path) {
+        return "cannot delete " + path + " (error " + std::to_string(EACCES) + ": " + std::strerror(EACCES) + ")";
+    };
+    const struct {
+        const char* name;
+        std::string readOnly;  // a folder made read-only before the removal
+        std::string text;
+    } cases[] = {
+        {"the installation's parent", box.path("games"), denied(game)},
+        {"the desktop", box.desktop(), denied(box.desktop() + "/DUSK VALE.desktop")},
+        {"the program menu", box.programs(), denied(box.programs() + "/DUSK VALE.desktop")},
+        {"the key store's folder", box.path("home/.config/duskvale"), "could not remove every registry key or shortcut"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        box.makeInstallFolder(game);
+        box.registerInstallation(game);
+        resetRemovalState();
+        plat::clearRecordedMessageBoxes();
+        ASSERT_EQ(chmod(k.readOnly.c_str(), 0555), 0);
+        {
+            testkit::ModesApply modes;  // the removal's thread, started inside, inherits it
+            ASSERT_TRUE(openUninstallerWindow());
+            clickButton(530);
+            s_uninstallDataPage.WaitForRemoval();
+            EXPECT_FALSE(uninstallerWindowStep());
+        }
+        ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
+        EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, uninstallText(3));
+        EXPECT_EQ(plat::recordedMessageBoxes()[0].text, k.text);
+        closeUninstallerWindow();
+        chmod(k.readOnly.c_str(), 0755);
+    }
 }
 
 // The folder's name is a file-system name (UTF-8); the box shows game text, so the name
