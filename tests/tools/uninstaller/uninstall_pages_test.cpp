@@ -67,6 +67,14 @@ protected:
         plat::injectMouseButton(uninstallerWindow(), 0, false);
         uninstallerWindowStep();
     }
+    // The window opened, "next" clicked, the removal waited for and its result box shown:
+    // true when that box ended the program.
+    bool removeThroughThePages() {
+        if (!openUninstallerWindow()) return false;
+        clickButton(530);
+        s_uninstallDataPage.WaitForRemoval();
+        return !uninstallerWindowStep();
+    }
 
     testkit::UninstallSandbox box;
     std::string game = box.path("games/Dusk Vale");
@@ -163,10 +171,7 @@ TEST_F(UninstallPages, ARefusedFolderIsReportedWithTheRemovalsMessage) {
     box.write("home/version.ini", "[Version]\n");
     s_uninstallOptions.target = box.home();
     const auto before = listTree(box.root());
-    ASSERT_TRUE(openUninstallerWindow());
-    clickButton(530);
-    s_uninstallDataPage.WaitForRemoval();
-    EXPECT_FALSE(uninstallerWindowStep());
+    ASSERT_TRUE(removeThroughThePages());
     ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, uninstallText(3));
     EXPECT_EQ(plat::recordedMessageBoxes()[0].text, "refusing to delete unsafe path: " + box.home());
@@ -201,10 +206,7 @@ TEST_F(UninstallPages, EachPartThatStaysIsNamedInTheResultBox) {
         ASSERT_EQ(chmod(k.readOnly.c_str(), 0555), 0);
         {
             testkit::ModesApply modes;  // the removal's thread, started inside, inherits it
-            ASSERT_TRUE(openUninstallerWindow());
-            clickButton(530);
-            s_uninstallDataPage.WaitForRemoval();
-            EXPECT_FALSE(uninstallerWindowStep());
+            ASSERT_TRUE(removeThroughThePages());
         }
         ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
         EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, uninstallText(3));
