@@ -231,9 +231,11 @@ TEST_F(ConfigWindow, AFileThatCannotBeReadOrWrittenIsToldAndAFailedSaveKeepsTheD
         // As it was where the save failed; the player's choice where it was saved.
         chmod(dir.path().c_str(), 0755);
         chmod(path.c_str(), 0644);
-        if (k.writeError == EACCES) EXPECT_EQ(file(), original);
-        if (!k.writeError) EXPECT_EQ(readU32LE(&file()[62]) & 0x40u, 0x40u);
+        if (!k.writeError) {
+            EXPECT_EQ(readU32LE(&file()[62]) & 0x40u, 0x40u);
+        }
         if (k.writeError == EACCES) {
+            EXPECT_EQ(file(), original);
             click(kIdOk);  // the folder writable again: the same choices are saved
             EXPECT_EQ(dialog.result(), kConfigSaved);
             EXPECT_EQ(readU32LE(&file()[62]) & 0x40u, 0x40u);

@@ -255,7 +255,9 @@ TEST_F(Removal, NothingOutsideTheInstallationIsChangedToLetAnEntryGo) {
         }
         EXPECT_EQ(message, k.message);
         for (size_t i = 0; i < std::size(outside); ++i)
-            if (access(outside[i].c_str(), F_OK) == 0) EXPECT_EQ(modeOf(outside[i]), before[i]) << outside[i];
+            if (access(outside[i].c_str(), F_OK) == 0) {
+                EXPECT_EQ(modeOf(outside[i]), before[i]) << outside[i];
+            }
         EXPECT_EQ(access(game.c_str(), F_OK) != 0, k.folderGone);
         EXPECT_EQ(access(shortcut.c_str(), F_OK) != 0, k.shortcutGone);
         EXPECT_FALSE(plat::keyExists(plat::kRootCurrentUser, kSandboxProductKey));
