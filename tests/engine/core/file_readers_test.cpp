@@ -1,6 +1,6 @@
 // The engine's file readers and writers given a file that opens but does not read whole, or
-// a device that takes no byte: each answers the failure and tells it, never a load or a
-// save made of whatever the buffer held.
+// a device that takes no byte: each answers the failure and tells it, never a load made of
+// whatever the buffer held or a save that did not reach the disk.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,7 +14,9 @@
 #include "engine/core/strings.h"
 #include "engine/core/text_log.h"
 #include "engine/core/tokenizer.h"
+#include "engine/core/file.h"
 #include "engine/sprite/sprite.h"
+#include "engine/sprite/tga.h"
 #include "engine/ui/font_slots.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
@@ -90,17 +92,36 @@ TEST_F(FileReaders, FileThatDoesNotReadWholeIsRefusedAndTold) {
     EXPECT_STREQ(launcher.GetWord(), "kept");
 }
 
-// A save to a device that takes no byte (a full disk) answers 0 and keeps the lines.
+// Saves to a device that takes no byte (a full disk): the bytes wait in the file's buffer
+// until the close, whose failure is the save's.
 TEST_F(FileReaders, SaveThatDoesNotReachTheDiskIsAFailure) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    ASSERT_EQ(symlink("/dev/full", dir.file("full.txt").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", dir.file("full").c_str()), 0);
+    const std::string full = dir.file("full");
     const std::string startFolder = s_startDir;
     std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());  // as the start-up sets it
     LineBuffer lines;
     ASSERT_EQ(lines.init(64), 1);
     ASSERT_EQ(lines.add("a line"), 1);
-    EXPECT_EQ(lines.save("full.txt", 1), 0);
-    EXPECT_STREQ(lines.text(), "a line\r\n");
+    const uint16_t pixels[4] = {1, 2, 3, 4};
+    struct Row {
+        const char* name;
+        std::function<int()> save;
+        std::string told;
+    };
+    const Row rows[] = {
+        {"line buffer", [&] { return lines.save("full", 1); }, ""},
+        {"picture", [&] { return cTGA::Save(full.c_str(), pixels, 2, 2, 1); },
+         "Error in cTGA::Save - '" + full + "' file write error!!"},
+        {"bytes", [&] { return writeFileBytes(full.c_str(), "bytes", 5) ? 1 : 0; }, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        EXPECT_EQ(row.save(), 0);
+        EXPECT_EQ(told(), row.told);
+    }
+    EXPECT_STREQ(lines.text(), "a line\r\n");  // a failed save keeps the lines
     EXPECT_EQ(lines.save("saved.txt", 1), 1);
     EXPECT_EQ(dir.read("saved.txt"), "a line\r\n");
     EXPECT_STREQ(lines.text(), "");
