@@ -32,11 +32,11 @@ class FileReaders : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::setHeadless(true);
-        plat::clearRecordedMessageBoxes();
-        resetErrorBox();
-        resetTextLogs();
+        forgetMessages();
     }
-    void TearDown() override {
+    void TearDown() override { forgetMessages(); }
+    // Each row starts with no box and no log record.
+    static void forgetMessages() {
         plat::clearRecordedMessageBoxes();
         resetErrorBox();
         resetTextLogs();
@@ -80,7 +80,7 @@ TEST_F(FileReaders, FileThatDoesNotReadWholeIsRefusedAndTold) {
         SCOPED_TRACE(row.name);
         const std::string link = dir.file(std::string(row.name) + ".dat");
         ASSERT_EQ(symlink(kShortReadingFile, link.c_str()), 0);
-        SetUp();
+        forgetMessages();
         EXPECT_EQ(row.load(link.c_str()), 0);
         std::string expected = row.told;
         if (const size_t at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, link);
@@ -117,7 +117,7 @@ TEST_F(FileReaders, SaveThatDoesNotReachTheDiskIsAFailure) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        SetUp();
+        forgetMessages();
         EXPECT_EQ(row.save(), 0);
         EXPECT_EQ(told(), row.told);
     }
