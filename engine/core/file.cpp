@@ -116,12 +116,14 @@ int cFILE::Close() {
     }
     if (m_stream == nullptr) return 0;
     // A window forgets the archive's stream without closing it, so that a closed window
-    // can never reach a stream the archive has closed since.
-    if (m_isWindow == 0) std::fclose(m_stream);
+    // can never reach a stream the archive has closed since. The close of a written file
+    // writes its last buffered bytes: when that fails the file is short, and the answer
+    // is 0.
+    const bool closed = m_isWindow != 0 || std::fclose(m_stream) == 0;
     m_stream = nullptr;
     m_isWindow = 0;
     clearPlace();
-    return 1;
+    return closed ? 1 : 0;
 }
 
 int cFILE::readStream(void* destination, size_t n) {

@@ -40,6 +40,7 @@ struct WriterState {
     std::vector<NUX_ENTRY> directory;
     cLH5ENCODER* encoder = nullptr;
     uint64_t inputSize = 0;  // file being pressed
+    bool givenUp = false;    // an abort stopped a compression and deleted the archive
 };
 WriterState s_writer;
 
@@ -118,6 +119,7 @@ bool startArchive(const char* path, bool append, bool press, int storeOnly) {
         return false;
     }
     s_nuxModule.abort = 0;
+    s_writer.givenUp = false;
     if (!press) s_writer.foldersMerged = false;
     s_writer.append = append;
     if (press) s_writer.storeOnly = storeOnly != 0;
@@ -186,19 +188,22 @@ bool startArchive(const char* path, bool append, bool press, int storeOnly) {
     return writeAll(zeros, sizeof zeros);
 }
 
-// Moves a finished new archive over its path.
-void finishTemp(const char* title) {
-    if (s_writer.append || s_writer.tempPath.empty()) return;
-    if (!plat::renameFile(s_writer.tempPath, s_writer.archivePath)) {
+// Moves a finished new archive over its path; false when it could not be moved, and the
+// finished archive is then lost, which the caller must hear.
+bool finishTemp(const char* title) {
+    if (s_writer.append || s_writer.tempPath.empty()) return true;
+    const bool moved = plat::renameFile(s_writer.tempPath, s_writer.archivePath);
+    if (!moved) {
         plat::removeFile(s_writer.tempPath);
         showErrorMessage(title, "'%s' File Replace Error!!", s_writer.archivePath.c_str());
     }
     s_writer.tempPath.clear();
+    return moved;
 }
 
 // Ends an archive whose body went out (`ok`): the header at its place, the file closed,
 // and a new archive moved over its path. On any failure the archive is given up with the
-// read/write box under `title`.
+// read/write box (or the replace box) under `title`, and the answer is false.
 bool closeWithHeader(bool ok, const uint8_t* header, size_t size, const char* title);
 
 // Gives up the archive being written: a new one's temporary file is deleted, and an
@@ -226,8 +231,7 @@ bool closeWithHeader(bool ok, const uint8_t* header, size_t size, const char* ti
         showErrorMessage(title, "'%s' File Read/Write Error", s_writer.archivePath.c_str());
         return false;
     }
-    finishTemp(title);
-    return true;
+    return finishTemp(title);
 }
 
 // ---- presser I/O
@@ -352,30 +356,36 @@ int cNUX::mergeFolder(const char* relativePath) {
 
 namespace {
 
+// Adds the files of one folder; false once an abort has given the archive up, as nothing
+// more may be written.
+bool addFilesOf(const std::string& folder, int (*addFile)(const char*)) {
+    for (const std::string& f : filesOf(folder)) {
+        if (s_nuxModule.abort != 0) return false;
+        addFile(f.c_str());
+    }
+    return s_nuxModule.abort == 0;
+}
+
 // The folder walk both writers share: addFolder records a folder entry or record, addFile
-// adds one file.
+// adds one file. An abort ends the walk with 0: a running compression it stopped has
+// already closed and deleted the archive.
 int walkFolder(const char* pathText, int withName, int recursive, int (*addFolder)(const char*),
                int (*addFile)(const char*)) {
     if (!plat::folderExists(gameForm(pathText))) return 0;
     const std::string path = fullFolder(gameForm(pathText));
     if (!recursive) {
         if (withName && !addFolder(lastComponent(path).c_str())) return 0;
-        for (const std::string& f : filesOf(path)) addFile(f.c_str());
-        return 1;
+        return addFilesOf(path, addFile) ? 1 : 0;
     }
     cSTRLIST* tree = buildFolderTree(path.c_str());
     if (tree == nullptr) return 1;
     const std::string prefix = (withName ? folderOf(path) : path) + "\\";
-    if (!withName)
-        for (const std::string& f : filesOf(path)) addFile(f.c_str());
-    int result = 1;
+    int result = withName || addFilesOf(path, addFile) ? 1 : 0;
     for (int i = 0; i < tree->count() && result; ++i) {
         const std::string folder = tree->getTextAt(i);
         if (!withName && folder == path) continue;
         const std::string rel = folder.compare(0, prefix.size(), prefix) == 0 ? folder.substr(prefix.size()) : folder;
-        if (!addFolder(rel.c_str())) result = 0;
-        else
-            for (const std::string& f : filesOf(folder)) addFile(f.c_str());
+        if (!addFolder(rel.c_str()) || !addFilesOf(folder, addFile)) result = 0;
     }
     delete tree;
     return result;
@@ -494,10 +504,11 @@ int cNUX::PressFile(const char* pathText) {
         if (s_writer.encoder == nullptr) s_writer.encoder = new cLH5ENCODER;
         InputFile src{in};
         if (!s_writer.encoder->encode(readInputFile, &src, writeOutput, nullptr, pressProgress, nullptr)) {
-            // Stopped by Abort: the archive is given up.
+            // Stopped by Abort: the archive is given up, and the close only answers the total.
             std::fclose(in);
             closer.f = nullptr;
             discardTemp();
+            s_writer.givenUp = true;
             return 0;
         }
         if (s_writer.encoder->writeFailed()) return writeFailed();
@@ -544,6 +555,7 @@ int cNUX::PressFile(const char* pathText) {
 namespace {
 
 int pressFolderRecord(const char* relativePath) {
+    if (s_nuxModule.abort != 0 || s_nuxModule.output == nullptr) return 0;
     const std::string rel = relativePath != nullptr ? relativePath : "";
     if (rel.size() > 255) {
         showErrorMessage(kPressFileTitle, "V1 NUX path is too long (max 255): %s", rel.c_str());
@@ -563,6 +575,10 @@ int cNUX::PressFolder(const char* path, int withName, int recursive) {
 }
 
 uint64_t cNUX::PressClose() {
+    if (s_writer.givenUp) {
+        s_writer.givenUp = false;
+        return s_nuxModule.totalBytes;
+    }
     if (s_nuxModule.output == nullptr) {
         showErrorMessage(kCloseTitle, "Achive File not Created!!");
         return 0;

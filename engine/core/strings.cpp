@@ -285,8 +285,10 @@ int LineBuffer::save(const char* fileName, int reset) {
     snprintf(path, sizeof path, "%s/%s", s_startDir, fileName);
     FILE* f = plat::openFile(path, "wb");
     if (f == nullptr) return 0;
-    if (m_iUsed > 0) fwrite(m_pText, 1, static_cast<size_t>(m_iUsed), f);
-    fclose(f);
+    // Lines that did not all reach the disk are kept, and the caller hears it.
+    bool written = m_iUsed <= 0 || fwrite(m_pText, 1, static_cast<size_t>(m_iUsed), f) == static_cast<size_t>(m_iUsed);
+    written = fclose(f) == 0 && written;
+    if (!written) return 0;
     if (reset && m_pText != nullptr) {
         m_iUsed = 0;
         m_pText[0] = '\0';

@@ -130,11 +130,15 @@ DecoderText::LoadResult DecoderText::loadFile(const char* path, const KeywordEnt
     cFILE file;
     if (!path || !file.Open(path, "rb")) return LoadResult::NotFound;
     const long size = file.size();
-    if (size < 0 || size >= INT32_MAX) return LoadResult::TooLarge;
+    if (size < 0 || size >= INT32_MAX) return LoadResult::Unreadable;
     char* text = static_cast<char*>(std::calloc(static_cast<size_t>(size) + 1, 1));
     if (!text) return LoadResult::NoMemory;
-    // A short read leaves zeros where the missing bytes would be.
-    if (size > 0) file.Read(text, static_cast<size_t>(size), 1);
+    // A file that does not read whole is refused as the one that cannot be opened is: its
+    // callers would otherwise take a text cut short, or an empty one, as the file.
+    if (size > 0 && !file.Read(text, static_cast<size_t>(size), 1)) {
+        std::free(text);
+        return LoadResult::Unreadable;
+    }
     file.Close();
     clearText();
     m_keywords = keywords;
@@ -305,7 +309,7 @@ int CDecoder::Upload(const char* path, const KeywordEntry* keywords) {
         case LoadResult::NotFound:
             writeLog("Error in CDecoder::Upload - can not find '%s' file", path ? path : "");
             return 0;
-        case LoadResult::TooLarge: writeLog("Error in CDecoder::Upload - can not read '%s' file", path); return 0;
+        case LoadResult::Unreadable: writeLog("Error in CDecoder::Upload - can not read '%s' file", path); return 0;
         case LoadResult::NoMemory: writeLog("Error in CDecoder::Upload - no memory for '%s' file", path); return 0;
     }
     return 0;

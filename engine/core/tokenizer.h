@@ -77,7 +77,8 @@ protected:
     DecoderText() = default;
     ~DecoderText() { clearText(); }
 
-    enum class LoadResult { Loaded, NotFound, TooLarge, NoMemory };
+    // Unreadable: too long for a 32-bit length, or the read did not bring the whole file.
+    enum class LoadResult { Loaded, NotFound, Unreadable, NoMemory };
     // On anything but Loaded the object is unchanged.
     LoadResult loadFile(const char* path, const KeywordEntry* keywords);
     void loadText(const char* text, const KeywordEntry* keywords);

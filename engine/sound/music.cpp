@@ -40,10 +40,11 @@ int cMUSIC::Init(plat::WindowId window, cSOUND* sound, int bufferFrames, int ref
     m_timerId = timerId;
     m_sound = sound;
     m_state = kMusicArmed;
+    // Without a device the player stays armed and the window keeps its own procedure.
+    if (!sound->hasDevice()) return kSoundNoDevice;
     m_previousProc = plat::windowProc(window);
     plat::setWindowProc(window, &cMUSIC::windowProc);
     subclassingPlayers().push_back(this);
-    if (!sound->hasDevice()) return kSoundNoDevice;
     m_bufferFrames = uint32_t(std::max(bufferFrames, 1));
     m_refillThreshold = uint32_t(std::max(refillThreshold, 0));
     m_framesPerRefill = uint32_t(std::max(framesPerRefill, 1));

@@ -73,7 +73,9 @@ void renameOldMusicFiles(const MusicRename* table) {
     for (const MusicRename* r = table; r->oldName && compareTextNoCase(r->oldName, "end") != 0; ++r) {
         // A move never replaces a file: once renamed, a later start finds nothing to do.
         if (!plat::fileExists(r->oldName) || plat::fileExists(r->newName)) continue;
-        plat::renameFile(r->oldName, r->newName);
+        // A track left under its old name is not found by the maps that play it.
+        if (!plat::renameFile(r->oldName, r->newName))
+            writeLog("data/Bgm/%s cannot be renamed to \"%s\"", r->oldName, r->newName);
     }
 }
 

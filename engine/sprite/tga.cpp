@@ -201,5 +201,7 @@ int cTGA::Save(const char* path, const uint16_t* pixels, int width, int height, 
     uint8_t* p = out.data() + TGA_HEADER_SIZE;
     for (int y = height - 1; y >= 0; --y)
         for (int x = 0; x < width; ++x, p += 2) writeU16LE(p, pixels[static_cast<size_t>(y) * width + x]);
-    return f.Write(out.data(), out.size(), 1) ? 1 : 0;
+    const bool written = f.Write(out.data(), out.size(), 1) != 0;
+    if (!f.Close() || !written) return writeLog("Error in cTGA::Save - '%s' file write error!!", path);
+    return 1;
 }

@@ -1,7 +1,11 @@
 // The merger and the presser: limits, directory order, append mode and abort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -27,6 +31,12 @@ protected:
     std::string lastBox() const {
         const auto& boxes = plat::recordedMessageBoxes();
         return boxes.empty() ? std::string() : boxes.back().caption + " | " + boxes.back().text;
+    }
+    // The writer's temporary files beside the archives, with their sizes on disk.
+    std::vector<plat::DirEntry> temporaryFiles() const {
+        std::vector<plat::DirEntry> left;
+        plat::listFolder(dir.path() + "/nux*", left);
+        return left;
     }
     uint32_t magicOf(const std::string& name) const {
         const std::string b = dir.read(name);
@@ -169,10 +179,66 @@ TEST_F(ArchiveWriter, AbortGivesUpTheNewArchive) {
     EXPECT_EQ(cNUX::PressFile(dir.file("big.txt").c_str()), 0);
     EXPECT_EQ(cNUX::PressClose(), 0u);
     EXPECT_EQ(dir.read("old.nux"), "previous archive");
-    std::vector<plat::DirEntry> left;
-    plat::listFolder(dir.path() + "/nux*", left);
-    EXPECT_TRUE(left.empty());
+    EXPECT_TRUE(temporaryFiles().empty());
     EXPECT_TRUE(plat::recordedMessageBoxes().empty()) << lastBox();
+}
+
+// The user's Abort arrives while a file of the first of two folders is being compressed
+// (the press runs on a worker, as behind a tool's progress window): the compression gives
+// the archive up, the walk writes nothing more, and the close only answers the total of
+// the files done.
+TEST_F(ArchiveWriter, AbortDuringAFileOfAnEarlierFolderEndsTheWalk) {
+    dir.write("src/a/0.txt", "pressed before the abort");
+    dir.write("src/a/big.txt", testkit::makeTextData(8u << 20));
+    dir.write("src/late.txt", "never reached");  // the given folder comes after its sub-folders
+    dir.write("old.nux", "previous archive");
+    ASSERT_EQ(cNUX::PressCreate(dir.file("old.nux").c_str(), 0), 1);
+    std::atomic<int> pressed{-1};
+    std::thread worker([&] { pressed = cNUX::PressFolder(dir.file("src").c_str(), 1, 1); });
+    // The temporary archive grows past its first record only while big.txt is compressed.
+    for (;;) {
+        const std::vector<plat::DirEntry> temp = temporaryFiles();
+        if (pressed != -1 || (temp.size() == 1 && temp[0].size > 65536)) break;
+        std::this_thread::yield();
+    }
+    cNUX::Abort();
+    worker.join();
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(cNUX::PressClose(), std::string("pressed before the abort").size());
+    EXPECT_EQ(dir.read("old.nux"), "previous archive");
+    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_TRUE(plat::recordedMessageBoxes().empty()) << lastBox();
+}
+
+// A finished archive that cannot be moved over its path (a folder holds that name) is
+// lost: the close says so, in the box and in its answer, and leaves no temporary file.
+TEST_F(ArchiveWriter, CloseWhoseMoveFailsIsAFailure) {
+    struct Case {
+        bool press;
+        const char* box;
+    };
+    const Case cases[] = {{false, "Merge Error!!"}, {true, "Compress Error!!"}};
+    dir.write("a.txt", "content");
+    dir.write("taken.nux/inside.txt", "a folder where the archive should go");
+    const std::string archive = dir.file("taken.nux");
+    std::string shown = archive;  // the writer names the path in the game's form
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        plat::clearRecordedMessageBoxes();
+        if (c.press) {
+            ASSERT_EQ(cNUX::PressCreate(archive.c_str(), 0), 1);
+            ASSERT_EQ(cNUX::PressFile(dir.file("a.txt").c_str()), 1);
+            EXPECT_EQ(cNUX::PressClose(), 0u);
+        } else {
+            ASSERT_EQ(cNUX::MergeCreate(archive.c_str()), 1);
+            ASSERT_EQ(cNUX::MergeFile(dir.file("a.txt").c_str()), 1);
+            EXPECT_EQ(cNUX::MergeClose(), 0);
+        }
+        EXPECT_EQ(lastBox(), std::string(c.box) + " | '" + shown + "' File Replace Error!!");
+        EXPECT_TRUE(temporaryFiles().empty());
+        EXPECT_EQ(dir.read("taken.nux/inside.txt"), "a folder where the archive should go");
+    }
 }
 
 }  // namespace

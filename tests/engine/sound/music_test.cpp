@@ -337,6 +337,7 @@ TEST_F(MusicTest, InitChecksItsArgumentsAndReleaseGivesTheWindowBack) {
     cMUSIC idle;
     EXPECT_EQ(idle.Init(window_, &silent, kRate, 1, 1, 3), kSoundNoDevice);
     EXPECT_EQ(idle.m_state, kMusicArmed);
+    EXPECT_EQ(plat::windowProc(window_), &mainProc);  // not taken over without a device
     EXPECT_EQ(idle.Play("data/bgm/a.wav", -1), 0);
     EXPECT_EQ(idle.SetVolume(100, 1), kSoundNoDevice);
     idle.Release();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/random.h"
+#include "engine/core/text_log.h"
 #include "platform/crt_random.h"
 #include "sound_fixture.h"
 
@@ -42,6 +43,19 @@ TEST_F(SoundFxTest, OldMusicNamesAreRenamedOnceAtStart) {
     EXPECT_EQ(s_soundFx.Init(), 1);
     EXPECT_EQ(dir_.read("data/Bgm/01 Title-Legend of Dusk Vale.ogg"), "t1");
     EXPECT_EQ(dir_.read("data/Bgm/Theme.ogg"), "t2");
+}
+
+// A rename the file system refuses (a folder holds the new name) leaves the track under its
+// old name, which no map plays: the log says which.
+TEST_F(SoundFxTest, RenameThatFailsIsLogged) {
+    resetTextLogs();
+    put("data/Bgm/Theme.ogg", {'t'});
+    put("data/Bgm/01 Title-Legend of Dusk Vale.ogg/inside", {'x'});
+    EXPECT_EQ(s_soundFx.Init(), 1);
+    EXPECT_EQ(dir_.read("data/Bgm/Theme.ogg"), "t");
+    ASSERT_EQ(logRecordCount(), 1);
+    EXPECT_STREQ(getLogRecord(0), "data/Bgm/Theme.ogg cannot be renamed to \"01 Title-Legend of Dusk Vale.ogg\"");
+    resetTextLogs();
 }
 
 TEST_F(SoundFxTest, RenamingStopsAtTheOldNameEnd) {
