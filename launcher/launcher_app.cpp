@@ -72,9 +72,12 @@ void bindPatchLink() {
             page.m_patchStep = s.patchStep.load();
             page.updateProgressTexts(progress);
         };
-        // A worker that cannot start ends the run at once: the page would otherwise show a
-        // patch run, its clock running, that nothing carries on.
-        if (!page.m_patchThread.start(patchWorkerThread, &session)) failPatchRun(session);
+        // A worker that cannot start ends the run at once, said to the player: the page
+        // would otherwise show a patch run, its clock running, that nothing carries on.
+        if (!page.m_patchThread.start(patchWorkerThread, &session)) {
+            session.reportError("Could not start the update.");
+            failPatchRun(session);
+        }
     };
     s_patchLink.downloadFile = [](const std::string& url, std::string& file, std::string& error) {
         cDOWNLOADER client;

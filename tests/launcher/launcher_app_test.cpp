@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/opener.h"
 #include "testkit/patch_server.h"
+#include "testkit/thread_starts.h"
 
 namespace {
 
@@ -209,6 +210,45 @@ TEST_F(LauncherAppTest, TheUnpackingProgressOfTheWorkerIsShownOnThePage) {
     EXPECT_EQ(pixel(203 + 99, 307), overallBar);
     EXPECT_NE(pixel(203 + 101, 307), overallBar);
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
+}
+
+TEST_F(LauncherAppTest, APatchRunWhoseWorkerCannotStartIsShownAsAFailedRun) {
+    testkit::writeLauncherIni(program, "127.0.0.1", server.port());
+    testkit::servePatchQuery(server, testkit::buildPatchReply(103, 0, "http://127.0.0.1:1/", ""));
+    ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", folder()), 1);
+    {
+        testkit::RefusedThreadStarts refused;
+        ASSERT_TRUE(refused.active());
+        ASSERT_TRUE(pumpUntil(&server, [] {
+            s_launcherCanvas.Idle();
+            return s_launcherPage.m_latestVersion == 103;
+        }));
+        EXPECT_EQ(s_launcherPage.m_patchThread.m_hThread, nullptr);
+    }
+    tick();
+    EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherIdle);
+    EXPECT_EQ(s_launcherPage.m_updateFailed, 1) << "the idle line says the update failed";
+    EXPECT_FALSE(s_launcherPage.m_buttons.IsEnabled(kButtonStart));
+    // No clock runs on the page.
+    const std::string elapsed = s_launcherPage.m_elapsedLine;
+    plat::advanceManualClock(5'000'000);
+    tick();
+    EXPECT_EQ(s_launcherPage.m_elapsedLine, elapsed);
+    // Exit leaves without asking whether to cancel a run.
+    const plat::WindowId w = s_launcherCanvas.m_hWnd;
+    plat::injectMouseMove(w, 670, 355);
+    tick();
+    plat::injectMouseButton(w, 0, true);
+    tick();
+    plat::injectMouseButton(w, 0, false);
+    plat::Message m;
+    while (plat::peekMessage(m)) plat::dispatchMessage(m);
+    EXPECT_EQ(s_launcherCanvas.Idle(), 0);
+    EXPECT_EQ(boxesWith(launcherText(3)), 0);
+    ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].text, "Could not start the update.");
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, launcherText(0));
+    plat::destroyWindow(w);
 }
 
 TEST_F(LauncherAppTest, AMissingSpriteSetEndsStartUpWithItsPath) {
