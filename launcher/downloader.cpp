@@ -311,7 +311,9 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
     }
     if (patch) {
         const int64_t space = plat::freeDiskSpace(folder);
-        if (space >= 0 && space < needed + kSpareBytes) {
+        // Compared without adding to needed: an expected size from a file near the
+        // largest number would pass 64 bits.
+        if (space >= 0 && space - kSpareBytes < needed) {
             fail("Not enough free disk space for the patch.");
             return 0;
         }

@@ -286,12 +286,21 @@ TEST_F(DownloadTest, BadPatchesAreDeletedAndReported) {
 TEST_F(DownloadTest, TooLittleDiskSpaceStopsBeforeAnyTransfer) {
     testkit::publishPatches(published.path(), {105});
     START_WEB_OR_SKIP();
-    plat::overrideFreeDiskSpace(2 * 268435456LL - 1);
-    cDOWNLOADER client;
-    client.SetInstallFolder(install.path());
-    EXPECT_EQ(fetch(client, web->httpUrl() + "0105.nux", 100, nullptr), 0);
-    EXPECT_STREQ(client.ErrorText(), "Not enough free disk space for the patch.");
-    EXPECT_TRUE(web->requests().empty());
+    struct Case {
+        int64_t freeSpace, expectedSize;
+    } cases[] = {
+        {2 * 268435456LL - 1, 100},
+        {INT64_MAX, INT64_MAX},  // a size no disk holds, as a hostile description may name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expectedSize);
+        plat::overrideFreeDiskSpace(c.freeSpace);
+        cDOWNLOADER client;
+        client.SetInstallFolder(install.path());
+        EXPECT_EQ(fetch(client, web->httpUrl() + "0105.nux", c.expectedSize, nullptr), 0);
+        EXPECT_STREQ(client.ErrorText(), "Not enough free disk space for the patch.");
+        EXPECT_TRUE(web->requests().empty());
+    }
 }
 
 TEST(DownloadUrls, RefusedBeforeAnyConnection) {
