@@ -349,7 +349,9 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
                 rangeRefused = true;
                 return false;
             }
-            if (start.status >= 400) {
+            // A redirect that is still the answer once the transfer has followed what it
+            // may names no place to go: its body is no file.
+            if (start.status >= 300) {
                 httpError = start.status;
                 return false;
             }
@@ -414,6 +416,12 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
         fail(ftp ? "Cannot open the FTP file." : "Cannot connect to the patch server.");
         return 0;
     case plat::TransferOutcome::FtpFile: fail("Cannot open the FTP file."); return 0;
+    case plat::TransferOutcome::TooManyRedirects:
+        fail("The patch server redirected the download too many times.");
+        return 0;
+    case plat::TransferOutcome::RedirectRefused:
+        fail("The patch server redirected the download to an address that is not http or https.");
+        return 0;
     default: break;
     }
 

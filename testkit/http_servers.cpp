@@ -94,8 +94,9 @@ int listenOnLoopback(int& port) {
     return s;
 }
 
-// The next connection, its request head read and dropped; -1 when the listener was shut.
-int acceptOneRequest(int listener) {
+// The next connection, its request head read (into head when given); -1 when the
+// listener was shut.
+int acceptOneRequest(int listener, std::string* head = nullptr) {
     const int c = accept(listener, nullptr, nullptr);
     if (c < 0) return -1;
     std::string request;
@@ -105,6 +106,7 @@ int acceptOneRequest(int listener) {
         if (n <= 0) break;
         request.append(buf, static_cast<size_t>(n));
     }
+    if (head) *head = request;
     return c;
 }
 
@@ -359,6 +361,45 @@ void UnannouncedLengthServer::serve() {
         if (ok && i + 1 < m_pieces.size() && m_afterPiece) m_afterPiece(sent);
     }
     close(c);
+}
+
+struct RedirectServer::Thread {
+    std::thread thread;
+};
+
+RedirectServer::RedirectServer(std::function<std::string(const std::string&)> locationFor)
+    : m_locationFor(std::move(locationFor)) {
+    m_listener = listenOnLoopback(m_port);
+    if (m_listener >= 0) m_thread = new Thread{std::thread([this] { serve(); })};
+}
+
+RedirectServer::~RedirectServer() {
+    if (m_listener >= 0) shutdown(m_listener, SHUT_RDWR);
+    if (m_thread) {
+        m_thread->thread.join();
+        delete m_thread;
+    }
+    if (m_listener >= 0) close(m_listener);
+}
+
+std::string RedirectServer::url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+void RedirectServer::serve() {
+    for (;;) {
+        std::string head;
+        const int c = acceptOneRequest(m_listener, &head);
+        if (c < 0) return;
+        // "GET /path HTTP/1.1": the path between the first two spaces.
+        const size_t from = head.find(' ') + 1;
+        const size_t to = head.find(' ', from);
+        const std::string path = from > 0 && to != std::string::npos ? head.substr(from, to - from) : "/";
+        const std::string body = "moved elsewhere\n";
+        const std::string location = m_locationFor(path);
+        sendWhole(c, "HTTP/1.1 302 Found\r\n" + (location.empty() ? "" : "Location: " + location + "\r\n") +
+                         "Content-Length: " + std::to_string(body.size()) +
+                         "\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + body);
+        close(c);
+    }
 }
 
 }  // namespace testkit

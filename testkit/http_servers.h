@@ -138,4 +138,26 @@ private:
     Thread* m_thread = nullptr;
 };
 
+// HTTP answers on loopback that send every request elsewhere: "302 Found" to
+// locationFor(path) (a whole address, or a path on this server; empty: no Location at
+// all), with a small body of its own that a client that does not follow would keep. Serves one request after another on
+// a thread until the object goes.
+class RedirectServer {
+public:
+    explicit RedirectServer(std::function<std::string(const std::string& path)> locationFor);
+    ~RedirectServer();
+    RedirectServer(const RedirectServer&) = delete;
+    RedirectServer& operator=(const RedirectServer&) = delete;
+    std::string url() const;  // "http://127.0.0.1:PORT/"
+    bool ready() const { return m_listener >= 0; }
+
+private:
+    void serve();
+    std::function<std::string(const std::string&)> m_locationFor;
+    int m_listener = -1;
+    int m_port = 0;
+    struct Thread;
+    Thread* m_thread = nullptr;
+};
+
 }  // namespace testkit
