@@ -300,7 +300,8 @@ int cLauncher::Update() {
     switch (clicked) {
     case kButtonHomepage: {
         const std::string address = homepageAddress();
-        if (!address.empty()) plat::openWebPage(address);
+        if (!address.empty() && !plat::openWebPage(address))
+            showErrorMessage(launcherText(0), "Could not open the homepage.\n%s", address.c_str());
         break;
     }
     case kButtonExit:
@@ -309,10 +310,19 @@ int cLauncher::Update() {
     case kButtonStart:
         if (StartGameClient(*this)) plat::sleepMs(500);
         break;
-    case kButtonFolder: plat::openFolder(plat::nativePath(s_installFolder)); break;
-    case kButtonSettings:
-        plat::startProgram(std::string(s_installFolder) + "\\Tunebench.exe", {}, s_installFolder);
+    case kButtonFolder: {
+        const std::string folder = plat::nativePath(s_installFolder);
+        if (!plat::openFolder(folder))
+            showErrorMessage(launcherText(0), "Could not open the install folder.\n%s", folder.c_str());
         break;
+    }
+    case kButtonSettings: {
+        const std::string settings = std::string(s_installFolder) + "\\Tunebench.exe";
+        if (!plat::startProgram(settings, {}, s_installFolder))
+            showErrorMessage(launcherText(0), "Could not start the settings program.\n%s",
+                             plat::nativePath(settings).c_str());
+        break;
+    }
     default: break;
     }
     return 1;

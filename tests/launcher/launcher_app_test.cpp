@@ -187,6 +187,45 @@ TEST_F(LauncherAppTest, TheHomepageButtonOpensTheConfiguredPageWithTheDesktopsOp
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
 }
 
+TEST_F(LauncherAppTest, EveryStepThatFailsIsShownInItsBox) {
+    // An installation without its programs and a desktop whose opener cannot be started.
+    const std::string noOpener = dir.file("no-opener");
+    plat::useDesktopOpener(noOpener);
+    std::ofstream(program + "/launcher.ini", std::ios::binary)
+        << "[Server]\r\nHost=127.0.0.1\r\nPort=" << server.port()
+        << "\r\n[Launcher]\r\nHomepage=http://127.0.0.1:9/home.html\r\n";
+    testkit::servePatchQuery(server, testkit::buildPatchReply(100, 0, "", ""));
+    ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", folder()), 1);
+    ASSERT_TRUE(pumpUntil(&server, [] {
+        s_launcherCanvas.Idle();
+        return s_launcherPage.m_buttons.IsEnabled(kButtonStart);
+    }));
+    const std::string native = plat::nativePath(install);
+    struct Case {
+        const char* step;
+        int x, y;
+        std::string box;
+    } cases[] = {
+        {"start the game", 526, 355, "Could not start the game.\n" + native + "/Dusk Vale.exe"},
+        {"start the settings program", 463, 378, "Could not start the settings program.\n" + native + "/Tunebench.exe"},
+        {"open the install folder", 463, 355, "Could not open the install folder.\n" + native},
+        {"open the homepage", 200, 355, "Could not open the homepage.\nhttp://127.0.0.1:9/home.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        plat::clearRecordedMessageBoxes();
+        click(c.x, c.y);
+        std::vector<std::string> shown;
+        for (const plat::RecordedBox& b : plat::recordedMessageBoxes()) {
+            shown.push_back(b.text);
+            EXPECT_EQ(b.caption, launcherText(0));
+        }
+        EXPECT_EQ(shown, std::vector<std::string>{c.box});
+    }
+    plat::useDesktopOpener("");
+    plat::destroyWindow(s_launcherCanvas.m_hWnd);
+}
+
 TEST_F(LauncherAppTest, TheUnpackingProgressOfTheWorkerIsShownOnThePage) {
     startIdle("notice");
     // What the worker publishes while it unpacks the first of two archives, half done.
