@@ -97,8 +97,21 @@ void bindPatchLink() {
     s_patchLink.applySelfUpdate = [](cLauncher& page) {
         // The worker staged the launcher as its last act; the swap must not overlap it.
         page.joinPatchWorker();
-        page.m_patch.installFolder = s_installFolder;
-        const bool started = applySelfUpdate(page.m_patch, s_launcherArgs) == 1;
+        PatchSession& session = page.m_patch;
+        session.installFolder = s_installFolder;
+        const bool started = applySelfUpdate(session, s_launcherArgs) == 1;
+        // The run that staged the launcher ended without its closing state, leaving the rest
+        // to the swap: a swap that does not happen ends that run as a failed one, said to
+        // the player, or the page would show a patch run that nothing carries on.
+        if (!started && page.m_patchRunBegun && session.launcherState == kLauncherPatching) {
+            bool reported = false;
+            {
+                std::lock_guard<std::mutex> lock(session.textLock);
+                reported = session.errorPending;
+            }
+            if (!reported) session.reportError("The launcher update could not be applied.");
+            failPatchRun(session);
+        }
         page.takePatchMessages();
         return started;
     };

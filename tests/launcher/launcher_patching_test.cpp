@@ -93,4 +93,35 @@ TEST_F(LauncherPatchingTest, QuittingWhileAnArchiveDownloadsEndsAtOnceAndKeepsTh
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
 }
 
+TEST_F(LauncherPatchingTest, ARunWhoseStagedLauncherCannotBeAppliedEndsAsAFailedOne) {
+    // A new launcher is published; the installed one is there but cannot be run, so the
+    // helper that would swap them cannot start.
+    std::vector<uint8_t> newLauncher;
+    ASSERT_TRUE(plat::readWholeFile("/usr/bin/touch", newLauncher));
+    testkit::publishLauncher(published.path(), std::string(newLauncher.begin(), newLauncher.end()));
+    testkit::writeManifest(published.path(), testkit::publishPatches(published.path(), {101}));
+    std::vector<uint8_t> oldLauncher;
+    ASSERT_TRUE(plat::readWholeFile("/bin/true", oldLauncher));
+    ASSERT_TRUE(plat::writeFileAtomically(install + "/Startgate.exe", oldLauncher.data(), oldLauncher.size()));
+    testkit::WebServer web(published.path());
+    if (!web.installed()) GTEST_SKIP() << "no local web server: " << web.missing();
+    ASSERT_TRUE(web.ready()) << web.missing();
+    testkit::TestServer server;
+    testkit::writeLauncherIni(program, "127.0.0.1", server.port());
+    testkit::servePatchQuery(server, testkit::buildPatchReply(101, 0, web.httpUrl(), ""));
+
+    ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", program + "/"), 1);
+    s_launcherPage.m_patch.launcherPath = install + "/Startgate.exe";  // the launcher runs from the installation
+    ASSERT_TRUE(pumpUntil(&server, [this] {
+        s_launcherCanvas.Idle();
+        return boxesWith("Could not start the launcher update helper.") == 1;
+    })) << "state " << s_launcherPage.m_launcherState << ", boxes: " << shownBoxes();
+    s_launcherCanvas.Idle();
+    EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherIdle);
+    EXPECT_EQ(s_launcherPage.m_updateFailed, 1);
+    EXPECT_FALSE(s_launcherPage.m_buttons.IsEnabled(kButtonStart));
+    EXPECT_EQ(readInstalledVersion(install, 0), 100);
+    plat::destroyWindow(s_launcherCanvas.m_hWnd);
+}
+
 }  // namespace
