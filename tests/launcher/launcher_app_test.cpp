@@ -226,6 +226,42 @@ TEST_F(LauncherAppTest, EveryStepThatFailsIsShownInItsBox) {
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
 }
 
+TEST_F(LauncherAppTest, WhileTheMouseButtonIsHeldOnlyTheButtonPressedLightsUp) {
+    startIdle("notice");
+    ASSERT_TRUE(pumpUntil(&server, [] {
+        s_launcherCanvas.Idle();
+        return s_launcherPage.m_buttons.IsEnabled(kButtonStart);
+    }));
+    const plat::WindowId w = s_launcherCanvas.m_hWnd;
+    const auto startButton = [] {
+        for (const fw::PageButton& b : s_launcherPage.m_buttons.buttons())
+            if (b.id == kButtonStart) return b;
+        return fw::PageButton{};
+    };
+    struct Case {
+        const char* where;
+        int x, y;  // where the press begins
+    } cases[] = {{"on the folder button", 463, 355}, {"outside every button", 300, 385}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        plat::injectMouseMove(w, c.x, c.y);
+        tick();
+        plat::injectMouseButton(w, 0, true);
+        tick();
+        plat::injectMouseMove(w, 526, 355);  // held, over the start button
+        tick();
+        EXPECT_FALSE(startButton().isHover);
+        EXPECT_FALSE(startButton().isPressed);
+        plat::injectMouseButton(w, 0, false);
+        tick();
+        EXPECT_TRUE(startButton().isHover) << "once let go, the button under the mouse lights up";
+        plat::injectMouseMove(w, c.x, c.y);
+        tick();
+    }
+    EXPECT_TRUE(plat::recordedMessageBoxes().empty()) << "no press ended in a click";
+    plat::destroyWindow(w);
+}
+
 TEST_F(LauncherAppTest, TheUnpackingProgressOfTheWorkerIsShownOnThePage) {
     startIdle("notice");
     // What the worker publishes while it unpacks the first of two archives, half done.
