@@ -348,10 +348,10 @@ void RedirectServer::serve(int listener) {
         // "GET /path HTTP/1.1": the path between the first two spaces.
         const size_t from = head.find(' ') + 1;
         const size_t to = head.find(' ', from);
-        const std::string path = from > 0 && to != std::string::npos ? head.substr(from, to - from) : "/";
+        const std::string path = from > 0 && to != std::string::npos ? head.substr(from, to - from) : std::string("/");
         const std::string body = "moved elsewhere\n";
         const std::string location = m_locationFor(path);
-        sendWhole(c, "HTTP/1.1 302 Found\r\n" + (location.empty() ? "" : "Location: " + location + "\r\n") +
+        sendWhole(c, "HTTP/1.1 302 Found\r\n" + (location.empty() ? std::string() : "Location: " + location + "\r\n") +
                          "Content-Length: " + std::to_string(body.size()) +
                          "\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + body);
         close(c);
