@@ -311,7 +311,9 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
     }
     if (patch) {
         const int64_t space = plat::freeDiskSpace(folder);
-        if (space >= 0 && space < needed + kSpareBytes) {
+        // Compared without adding to needed: an expected size from a file near the
+        // largest number would pass 64 bits.
+        if (space >= 0 && space - kSpareBytes < needed) {
             fail("Not enough free disk space for the patch.");
             return 0;
         }
@@ -347,7 +349,9 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
                 rangeRefused = true;
                 return false;
             }
-            if (start.status >= 400) {
+            // A redirect that is still the answer once the transfer has followed what it
+            // may names no place to go: its body is no file.
+            if (start.status >= 300) {
                 httpError = start.status;
                 return false;
             }
@@ -412,6 +416,12 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
         fail(ftp ? "Cannot open the FTP file." : "Cannot connect to the patch server.");
         return 0;
     case plat::TransferOutcome::FtpFile: fail("Cannot open the FTP file."); return 0;
+    case plat::TransferOutcome::TooManyRedirects:
+        fail("The patch server redirected the download too many times.");
+        return 0;
+    case plat::TransferOutcome::RedirectRefused:
+        fail("The patch server redirected the download to an address that is not http or https.");
+        return 0;
     default: break;
     }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/error_box.h"
 #include "engine/core/input_snapshot.h"
 #include "launcher/launcher_globals.h"
 #include "launcher/page.h"
@@ -114,10 +115,11 @@ int StartGameClient(cLauncher& page) {
     if (launch.portalMode) s_portalMode = launch.portalMode;
     const std::string program = std::string(s_installFolder) + "\\" +
                                 clientProgramName(s_input.keyDown[kKeyShift] != 0, s_testMode != 0);
-    // The client refuses to start without its marker, so a missing program is the only
-    // failure left, and the player sees it as the client not appearing. It is started as a
-    // plain program: Linux has no "runas" verb to start it elevated.
-    plat::startProgram(program, splitParameters(launch.parameters), s_installFolder);
+    // Started as a plain program: Linux has no "runas" verb to start it elevated. A client
+    // that cannot be started (missing, not executable) is said, not left for the player to
+    // wait for.
+    const bool started = plat::startProgram(program, splitParameters(launch.parameters), s_installFolder);
     plat::setCurrentFolder(s_installFolder);
-    return 1;
+    if (!started) showErrorMessage(launcherText(0), "Could not start the game.\n%s", plat::nativePath(program).c_str());
+    return started ? 1 : 0;
 }

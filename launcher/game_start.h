@@ -23,5 +23,6 @@ const char* clientProgramName(bool shiftHeld, bool testMode);
 std::vector<std::string> splitParameters(const std::string& parameters);
 
 class cLauncher;
-// 0 when refused (no-patch mode); 1 when a start was attempted.
+// 1 when the client was started; 0 when refused (no-patch mode) or when it could not be
+// started (then the error box says so).
 int StartGameClient(cLauncher& page);

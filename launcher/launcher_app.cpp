@@ -72,9 +72,12 @@ void bindPatchLink() {
             page.m_patchStep = s.patchStep.load();
             page.updateProgressTexts(progress);
         };
-        // A worker that cannot start ends the run at once: the page would otherwise show a
-        // patch run, its clock running, that nothing carries on.
-        if (!page.m_patchThread.start(patchWorkerThread, &session)) failPatchRun(session);
+        // A worker that cannot start ends the run at once, said to the player: the page
+        // would otherwise show a patch run, its clock running, that nothing carries on.
+        if (!page.m_patchThread.start(patchWorkerThread, &session)) {
+            session.reportError("Could not start the update.");
+            failPatchRun(session);
+        }
     };
     s_patchLink.downloadFile = [](const std::string& url, std::string& file, std::string& error) {
         cDOWNLOADER client;
@@ -94,8 +97,21 @@ void bindPatchLink() {
     s_patchLink.applySelfUpdate = [](cLauncher& page) {
         // The worker staged the launcher as its last act; the swap must not overlap it.
         page.joinPatchWorker();
-        page.m_patch.installFolder = s_installFolder;
-        const bool started = applySelfUpdate(page.m_patch, s_launcherArgs) == 1;
+        PatchSession& session = page.m_patch;
+        session.installFolder = s_installFolder;
+        const bool started = applySelfUpdate(session, s_launcherArgs) == 1;
+        // The run that staged the launcher ended without its closing state, leaving the rest
+        // to the swap: a swap that does not happen ends that run as a failed one, said to
+        // the player, or the page would show a patch run that nothing carries on.
+        if (!started && page.m_patchRunBegun && session.launcherState == kLauncherPatching) {
+            bool reported = false;
+            {
+                std::lock_guard<std::mutex> lock(session.textLock);
+                reported = session.errorPending;
+            }
+            if (!reported) session.reportError("The launcher update could not be applied.");
+            failPatchRun(session);
+        }
         page.takePatchMessages();
         return started;
     };

@@ -66,6 +66,7 @@ void receiveReply(void* canvas, const uint8_t* message) { static_cast<fw::cDIBCA
 void cLauncher::clearFields() {
     joinPatchWorker();
     m_patch.resetSession();
+    m_patchRunBegun = false;
     std::lock_guard<std::mutex> hold(m_textLock);
     m_launcherState = kLauncherAsking;
     m_statusLine[0] = m_elapsedLine[0] = m_filesLine[0] = m_currentFileLine[0] = m_speedLine[0] = 0;
@@ -221,8 +222,8 @@ void cLauncher::SocketEvent(uintptr_t wParam, intptr_t lParam) {
 }
 
 void cLauncher::OnPacket(const void* message) {
-    // A worker already runs on the session; a late second reply must not change its inputs.
-    if (m_patchThread.m_hThread) return;
+    // One run per start: a late second reply must not change the inputs of the run begun.
+    if (m_patchRunBegun) return;
     PatchReply reply;
     const auto* bytes = static_cast<const uint8_t*>(message);
     if (!readPatchReply(bytes, readU16LE(bytes), reply)) return;
@@ -249,7 +250,9 @@ void cLauncher::OnPacket(const void* message) {
     if ((m_noPatch || count > 0) && m_startControl) m_startControl->Disable();
     m_replyTime = plat::tickCount();
     m_agent.Disconnect();
-    if (s_patchLink.startWorker) s_patchLink.startWorker(*this);
+    if (!s_patchLink.startWorker) return;
+    m_patchRunBegun = true;
+    s_patchLink.startWorker(*this);
 }
 
 std::string cLauncher::homepageAddress() const {
@@ -272,7 +275,7 @@ void cLauncher::reportError(const char* format, ...) {
 
 
 int cLauncher::Update() {
-    if (m_patchThread.m_hThread) takeWorkerState();
+    if (m_patchRunBegun) takeWorkerState();
     if (m_errorPending.exchange(0)) {
         char text[sizeof m_errorText];
         {
@@ -297,7 +300,8 @@ int cLauncher::Update() {
     switch (clicked) {
     case kButtonHomepage: {
         const std::string address = homepageAddress();
-        if (!address.empty()) plat::openWebPage(address);
+        if (!address.empty() && !plat::openWebPage(address))
+            showErrorMessage(launcherText(0), "Could not open the homepage.\n%s", address.c_str());
         break;
     }
     case kButtonExit:
@@ -306,10 +310,19 @@ int cLauncher::Update() {
     case kButtonStart:
         if (StartGameClient(*this)) plat::sleepMs(500);
         break;
-    case kButtonFolder: plat::openFolder(plat::nativePath(s_installFolder)); break;
-    case kButtonSettings:
-        plat::startProgram(std::string(s_installFolder) + "\\Tunebench.exe", {}, s_installFolder);
+    case kButtonFolder: {
+        const std::string folder = plat::nativePath(s_installFolder);
+        if (!plat::openFolder(folder))
+            showErrorMessage(launcherText(0), "Could not open the install folder.\n%s", folder.c_str());
         break;
+    }
+    case kButtonSettings: {
+        const std::string settings = std::string(s_installFolder) + "\\Tunebench.exe";
+        if (!plat::startProgram(settings, {}, s_installFolder))
+            showErrorMessage(launcherText(0), "Could not start the settings program.\n%s",
+                             plat::nativePath(settings).c_str());
+        break;
+    }
     default: break;
     }
     return 1;
@@ -409,6 +422,7 @@ void cLauncher::Draw() {
 void resetLauncherPage() {
     s_launcherPage.joinPatchWorker();
     s_launcherPage.m_patch.resetSession();
+    s_launcherPage.m_patchRunBegun = false;
     s_launcherPage.m_agent.Reset();
     s_launcherPage.m_buttons.Init(nullptr, 20, 0);
     s_launcherPage.m_state = 0;

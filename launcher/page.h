@@ -6,7 +6,7 @@
 // Threads: Init, Update, Draw, OnPacket and SocketEvent run on the window thread. The patch
 // worker writes only m_patch (and the download line texts under m_textLock through
 // updateProgressTexts); Update copies the worker's state into the page's fields on every
-// tick while a worker was started, so drawing and the buttons see one consistent picture.
+// tick once a run was begun, so drawing and the buttons see one consistent picture.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -141,6 +141,9 @@ public:
     // The patch run's shared state and its thread (started by s_patchLink.startWorker).
     PatchSession m_patch;
     cTHREAD m_patchThread;
+    // A run was handed to the patching half: from then on the page shows the session's
+    // state, also when no thread could be started and the run ended at once as failed.
+    bool m_patchRunBegun = false;
 
 private:
     void clearFields();

@@ -15,6 +15,7 @@ constexpr int64_t kSpareBytes = 268435456;  // 256 MB
 constexpr int kDownloadAttempts = 3;
 constexpr uint32_t kRetryWaitMs = 2000;
 constexpr size_t kMaxBaseUrl = 576;
+constexpr const char* kInvalidManifest = "The patch manifest is empty or invalid.";
 
 // The extractor reports to a plain function; the session it belongs to is the one whose
 // worker is running (one per launcher run).
@@ -172,7 +173,7 @@ int readManifest(PatchSession& session) {
         return 0;
     }
     if (parseManifest(reinterpret_cast<const char*>(text.data()), text.size(), session.manifest) == 0) {
-        session.reportError("The patch manifest is empty or invalid.");
+        session.reportError(kInvalidManifest);
         return 0;
     }
     return 1;
@@ -238,6 +239,12 @@ void PatchWorker(PatchSession& session) {
                 char text[96];
                 std::snprintf(text, sizeof text, "The patch manifest does not contain version %d.", current + i);
                 session.reportError(text);
+                failRun(session);
+                return;
+            }
+            // Bounded sizes keep the sum and the space asked for below inside 64 bits.
+            if (entry->size > kMaxPatchBytes) {
+                session.reportError(kInvalidManifest);
                 failRun(session);
                 return;
             }

@@ -95,8 +95,9 @@ void setLauncherState(PatchSession& session, int state);
 void onDownloadProgress(cDOWNLOADER* client);
 // The whole run, on the worker thread.
 void PatchWorker(PatchSession& session);
-// Ends the run as a failed one (state 5, the failed-run line, the start button enabled):
-// what the worker does when a step fails, and what the page does when no worker starts.
+// Ends the run as a failed one (state 5, the failed-run line, the start button left off
+// for the rest of the run): what the worker does when a step fails, and what the page
+// does when no worker starts.
 void failPatchRun(PatchSession& session);
 
 // Unregisters the worker from the extractor (done by every run's end; for tests).

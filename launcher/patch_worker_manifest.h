@@ -6,6 +6,11 @@
 #include <cstdint>
 
 constexpr int kMaxManifestEntries = 256;
+// The largest archive a manifest may name (1 TB): far beyond any patch, and small enough
+// that the sizes of a whole manifest, doubled with spare room, stay far inside 64 bits.
+// A larger size marks a broken or hostile manifest.
+constexpr int64_t kMaxPatchBytes = int64_t{1} << 40;
+static_assert(kMaxManifestEntries * kMaxPatchBytes < INT64_MAX / 4, "a manifest's sum must not overflow");
 
 struct ManifestEntry {
     int version;

@@ -1,7 +1,8 @@
 #pragma once
 // One HTTP, HTTPS or FTP transfer through libcurl. Certificates and host names are always
 // verified; tests add their own certificate authority with addTrustedCertificateFile.
-// Connect and idle time-outs are 20 seconds each. The caller owns the file: the body
+// Connect and idle time-outs are 20 seconds each. An HTTP(S) redirect is followed, at most
+// kMaxRedirects in a row and only to http or https. The caller owns the file: the body
 // arrives through the sink in blocks as the network delivers it.
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <string>
 
 namespace plat {
+
+constexpr long kMaxRedirects = 5;
 
 struct TransferStart {
     int status;             // HTTP status code; for FTP the server's reply code (0 unknown)
@@ -37,6 +40,8 @@ enum class TransferOutcome {
     FtpFile,      // the FTP server refused login or the file
     Interrupted,  // the connection broke or timed out during the body
     Cancelled,    // the request's cancelled() said so
+    TooManyRedirects,   // more than kMaxRedirects in a row (a loop, most likely)
+    RedirectRefused,    // a redirect to a scheme other than http or https
 };
 
 struct TransferResult {

@@ -69,9 +69,18 @@ std::string trustBundle(CURL* curl) {
     return bundle;
 }
 
+// The last answer was a redirect: an address the transfer then could not use came from
+// the server, not from the caller.
+bool lastAnswerRedirected(CURL* curl) {
+    long status = 0;
+    return curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status >= 300 && status < 400;
+}
+
 TransferOutcome classify(CURLcode code, const Transfer& t) {
     if (t.refused) return TransferOutcome::Refused;
     if (t.stopped) return TransferOutcome::Stopped;
+    if (code == CURLE_TOO_MANY_REDIRECTS) return TransferOutcome::TooManyRedirects;
+    if (code == CURLE_UNSUPPORTED_PROTOCOL && lastAnswerRedirected(t.curl)) return TransferOutcome::RedirectRefused;
     switch (code) {
     case CURLE_OK: return TransferOutcome::Done;
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -148,6 +157,11 @@ TransferResult runTransfer(const TransferRequest& request) {
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    // A patch host may sit behind a redirect (to https, to a mirror). A server may not
+    // send the launcher to a local file or another protocol, nor round in circles.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "DuskValeLauncher");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 20000L);

@@ -94,8 +94,9 @@ int listenOnLoopback(int& port) {
     return s;
 }
 
-// The next connection, its request head read and dropped; -1 when the listener was shut.
-int acceptOneRequest(int listener) {
+// The next connection, its request head read (into head when given); -1 when the
+// listener was shut.
+int acceptOneRequest(int listener, std::string* head = nullptr) {
     const int c = accept(listener, nullptr, nullptr);
     if (c < 0) return -1;
     std::string request;
@@ -105,6 +106,7 @@ int acceptOneRequest(int listener) {
         if (n <= 0) break;
         request.append(buf, static_cast<size_t>(n));
     }
+    if (head) *head = request;
     return c;
 }
 
@@ -295,29 +297,28 @@ FtpServer::FtpServer(const std::string& root, const std::string& user, const std
 
 std::string FtpServer::url() const { return "ftp://127.0.0.1:" + std::to_string(m_port) + "/"; }
 
-struct CutConnectionServer::Thread {
+struct LoopbackListener::Thread {
     std::thread thread;
 };
 
-CutConnectionServer::CutConnectionServer(std::string body, size_t cutAfter)
-    : m_body(std::move(body)), m_cutAfter(cutAfter) {
-    m_listener = listenOnLoopback(m_port);
-    if (m_listener >= 0) m_thread = new Thread{std::thread([this] { serve(); })};
+LoopbackListener::LoopbackListener(std::function<void(int)> serve) {
+    m_socket = listenOnLoopback(m_port);
+    if (m_socket >= 0) m_thread = new Thread{std::thread([this, serve = std::move(serve)] { serve(m_socket); })};
 }
 
-CutConnectionServer::~CutConnectionServer() {
-    if (m_listener >= 0) shutdown(m_listener, SHUT_RDWR);
+LoopbackListener::~LoopbackListener() {
+    if (m_socket >= 0) shutdown(m_socket, SHUT_RDWR);
     if (m_thread) {
         m_thread->thread.join();
         delete m_thread;
     }
-    if (m_listener >= 0) close(m_listener);
+    if (m_socket >= 0) close(m_socket);
 }
 
-std::string CutConnectionServer::url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+std::string LoopbackListener::url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
 
-void CutConnectionServer::serve() {
-    const int c = acceptOneRequest(m_listener);
+void CutConnectionServer::serve(int listener) {
+    const int c = acceptOneRequest(listener);
     if (c < 0) return;
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(m_body.size()) +
                              "\r\nContent-Type: application/octet-stream\r\n\r\n";
@@ -325,30 +326,8 @@ void CutConnectionServer::serve() {
     close(c);
 }
 
-struct UnannouncedLengthServer::Thread {
-    std::thread thread;
-};
-
-UnannouncedLengthServer::UnannouncedLengthServer(std::vector<std::string> pieces,
-                                                 std::function<void(size_t)> afterPiece)
-    : m_pieces(std::move(pieces)), m_afterPiece(std::move(afterPiece)) {
-    m_listener = listenOnLoopback(m_port);
-    if (m_listener >= 0) m_thread = new Thread{std::thread([this] { serve(); })};
-}
-
-UnannouncedLengthServer::~UnannouncedLengthServer() {
-    if (m_listener >= 0) shutdown(m_listener, SHUT_RDWR);
-    if (m_thread) {
-        m_thread->thread.join();
-        delete m_thread;
-    }
-    if (m_listener >= 0) close(m_listener);
-}
-
-std::string UnannouncedLengthServer::url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
-
-void UnannouncedLengthServer::serve() {
-    const int c = acceptOneRequest(m_listener);
+void UnannouncedLengthServer::serve(int listener) {
+    const int c = acceptOneRequest(listener);
     if (c < 0) return;
     const auto sendAll = [c](const std::string& out) { return sendWhole(c, out); };
     bool ok = sendAll("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
@@ -359,6 +338,24 @@ void UnannouncedLengthServer::serve() {
         if (ok && i + 1 < m_pieces.size() && m_afterPiece) m_afterPiece(sent);
     }
     close(c);
+}
+
+void RedirectServer::serve(int listener) {
+    for (;;) {
+        std::string head;
+        const int c = acceptOneRequest(listener, &head);
+        if (c < 0) return;
+        // "GET /path HTTP/1.1": the path between the first two spaces.
+        const size_t from = head.find(' ') + 1;
+        const size_t to = head.find(' ', from);
+        const std::string path = from > 0 && to != std::string::npos ? head.substr(from, to - from) : std::string("/");
+        const std::string body = "moved elsewhere\n";
+        const std::string location = m_locationFor(path);
+        sendWhole(c, "HTTP/1.1 302 Found\r\n" + (location.empty() ? std::string() : "Location: " + location + "\r\n") +
+                         "Content-Length: " + std::to_string(body.size()) +
+                         "\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + body);
+        close(c);
+    }
 }
 
 }  // namespace testkit

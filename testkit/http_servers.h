@@ -94,25 +94,39 @@ private:
     std::string m_missing;
 };
 
-// One HTTP answer on loopback that announces the whole body but closes the connection
-// after cutAfter bytes of it: a connection cut mid-file. Serves one request on a thread.
-class CutConnectionServer {
+// A listening socket on a free loopback port whose connections a thread of its own serves
+// (serve gets the listener). The thread ends when the object goes: the listener is shut,
+// which ends a waiting accept. A server keeps it as its last member, so that it goes
+// first, while what serve reads is still there.
+class LoopbackListener {
 public:
-    CutConnectionServer(std::string body, size_t cutAfter);
-    ~CutConnectionServer();
-    CutConnectionServer(const CutConnectionServer&) = delete;
-    CutConnectionServer& operator=(const CutConnectionServer&) = delete;
+    explicit LoopbackListener(std::function<void(int listener)> serve);
+    ~LoopbackListener();
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+    bool ready() const { return m_socket >= 0; }
     std::string url() const;  // "http://127.0.0.1:PORT/"
-    bool ready() const { return m_listener >= 0; }
 
 private:
-    void serve();
-    std::string m_body;
-    size_t m_cutAfter;
-    int m_listener = -1;
+    int m_socket = -1;
     int m_port = 0;
     struct Thread;
     Thread* m_thread = nullptr;
+};
+
+// One HTTP answer on loopback that announces the whole body but closes the connection
+// after cutAfter bytes of it: a connection cut mid-file. Serves one request.
+class CutConnectionServer {
+public:
+    CutConnectionServer(std::string body, size_t cutAfter) : m_body(std::move(body)), m_cutAfter(cutAfter) {}
+    std::string url() const { return m_listener.url(); }
+    bool ready() const { return m_listener.ready(); }
+
+private:
+    void serve(int listener);
+    std::string m_body;
+    size_t m_cutAfter;
+    LoopbackListener m_listener{[this](int listener) { serve(listener); }};
 };
 
 // One HTTP answer on loopback that announces no length: the body is the pieces sent one
@@ -121,21 +135,33 @@ private:
 // them, so that each piece reaches the client as a read of its own).
 class UnannouncedLengthServer {
 public:
-    UnannouncedLengthServer(std::vector<std::string> pieces, std::function<void(size_t sent)> afterPiece);
-    ~UnannouncedLengthServer();
-    UnannouncedLengthServer(const UnannouncedLengthServer&) = delete;
-    UnannouncedLengthServer& operator=(const UnannouncedLengthServer&) = delete;
-    std::string url() const;  // "http://127.0.0.1:PORT/"
-    bool ready() const { return m_listener >= 0; }
+    UnannouncedLengthServer(std::vector<std::string> pieces, std::function<void(size_t sent)> afterPiece)
+        : m_pieces(std::move(pieces)), m_afterPiece(std::move(afterPiece)) {}
+    std::string url() const { return m_listener.url(); }
+    bool ready() const { return m_listener.ready(); }
 
 private:
-    void serve();
+    void serve(int listener);
     std::vector<std::string> m_pieces;
     std::function<void(size_t)> m_afterPiece;
-    int m_listener = -1;
-    int m_port = 0;
-    struct Thread;
-    Thread* m_thread = nullptr;
+    LoopbackListener m_listener{[this](int listener) { serve(listener); }};
+};
+
+// HTTP answers on loopback that send every request elsewhere: "302 Found" to
+// locationFor(path) (a whole address, or a path on this server; empty: no Location at
+// all), with a small body of its own that a client that does not follow would keep.
+// Serves one request after another until the object goes.
+class RedirectServer {
+public:
+    explicit RedirectServer(std::function<std::string(const std::string& path)> locationFor)
+        : m_locationFor(std::move(locationFor)) {}
+    std::string url() const { return m_listener.url(); }
+    bool ready() const { return m_listener.ready(); }
+
+private:
+    void serve(int listener);
+    std::function<std::string(const std::string&)> m_locationFor;
+    LoopbackListener m_listener{[this](int listener) { serve(listener); }};
 };
 
 }  // namespace testkit

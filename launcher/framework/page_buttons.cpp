@@ -86,9 +86,15 @@ int cBUTTONGROUP::Process(int mouseX, int mouseY, int leftWentDown, int leftHeld
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         PageButton& b = m_buttons[i];
         const bool over = mouseX >= b.x && mouseX < b.x + b.width && mouseY >= b.y && mouseY < b.y + b.height;
-        b.isHover = b.enabled && over;
-        if (!b.enabled) continue;
+        if (!b.enabled) {
+            b.isHover = false;
+            continue;
+        }
         if (leftWentDown && over) m_captured = static_cast<int>(i);
+        // While the button is held only the entry the press began on answers the mouse: no
+        // other entry lights up under a press of another, or of nothing.
+        const bool mine = !leftHeld || m_captured == static_cast<int>(i);
+        b.isHover = over && mine;
         b.isPressed = leftHeld && over && m_captured == static_cast<int>(i);
         if (!leftHeld && m_captured == static_cast<int>(i)) {
             if (over) clicked = b.id;

@@ -58,6 +58,64 @@ TEST_F(DownloadTest, PatchArrivesOverHttpHttpsAndFtpCheckedAndRenamed) {
     }
 }
 
+TEST_F(DownloadTest, RedirectsAreFollowedAFewTimesAndOnlyToHttpOrHttps) {
+    const auto patches = testkit::publishPatches(published.path(), {101}, 5000);
+    START_WEB_OR_SKIP();
+    testkit::FtpServer ftp(published.path());
+    // "/KIND/NAME": "http" and "https" send NAME to the web server, "chainN" to "chainN-1"
+    // on this server ("chain0" is "http"), "loop" to itself, "ftp" to the FTP server and
+    // "file" to the published file itself; the archive is there at every end. "nowhere"
+    // names no place to go.
+    testkit::RedirectServer redirect([&](const std::string& path) -> std::string {
+        const size_t slash = path.find('/', 1);
+        const std::string kind = path.substr(1, slash - 1), name = path.substr(slash + 1);
+        if (kind == "https") return web->httpsUrl() + name;
+        if (kind == "loop") return path;
+        if (kind == "ftp") return ftp.url() + name;
+        if (kind == "file") return "file://" + published.file(name);
+        if (kind == "nowhere") return "";
+        if (kind.rfind("chain", 0) == 0 && kind != "chain0") return "/chain" + std::to_string(std::stoi(kind.substr(5)) - 1) + "/" + name;
+        return web->httpUrl() + name;
+    });
+    ASSERT_TRUE(redirect.ready());
+    const char* refused = "The patch server redirected the download to an address that is not http or https.";
+    struct Case {
+        const char* kind;
+        const char* error;  // null: the archive arrives
+    } cases[] = {
+        {"http", nullptr},
+        {"https", nullptr},
+        {"chain4", nullptr},  // five redirects in a row
+        {"chain5", "The patch server redirected the download too many times."},
+        {"loop", "The patch server redirected the download too many times."},
+        {"ftp", refused},
+        {"file", refused},
+        {"nowhere", "The patch server returned HTTP 302."},
+    };
+    const int64_t size = static_cast<int64_t>(patches[0].archive.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        testkit::TempDir folder;
+        cDOWNLOADER client;
+        client.SetInstallFolder(folder.path());
+        const std::string at = redirect.url() + c.kind + "/";
+        const int fetched = fetch(client, at + "0101.nux", size, patches[0].sha256.c_str());
+        if (!c.error) {
+            ASSERT_EQ(fetched, 1) << client.ErrorText();
+            EXPECT_EQ(readFile(folder.file("0101.nux")), patches[0].archive);
+            continue;
+        }
+        EXPECT_EQ(fetched, 0);
+        EXPECT_STREQ(client.ErrorText(), c.error);
+        EXPECT_FALSE(plat::fileExists(folder.file("0101.nux")));
+        // A text download, whose size nothing checks, keeps nothing either.
+        EXPECT_EQ(fetch(client, at + "notice.txt", 0, nullptr), 0);
+        EXPECT_STREQ(client.ErrorText(), c.error);
+        EXPECT_EQ(leftoverFiles(folder.path()), std::vector<std::string>{});
+    }
+    if (!ftp.ready()) ADD_FAILURE() << "the FTP target was not served: " << ftp.missing();
+}
+
 TEST_F(DownloadTest, OtherFilesGoToATemporaryFileTheCallerDeletes) {
     published.write("manifest.txt", "101 5 abc\r\n");
     START_WEB_OR_SKIP();
@@ -286,12 +344,21 @@ TEST_F(DownloadTest, BadPatchesAreDeletedAndReported) {
 TEST_F(DownloadTest, TooLittleDiskSpaceStopsBeforeAnyTransfer) {
     testkit::publishPatches(published.path(), {105});
     START_WEB_OR_SKIP();
-    plat::overrideFreeDiskSpace(2 * 268435456LL - 1);
-    cDOWNLOADER client;
-    client.SetInstallFolder(install.path());
-    EXPECT_EQ(fetch(client, web->httpUrl() + "0105.nux", 100, nullptr), 0);
-    EXPECT_STREQ(client.ErrorText(), "Not enough free disk space for the patch.");
-    EXPECT_TRUE(web->requests().empty());
+    struct Case {
+        int64_t freeSpace, expectedSize;
+    } cases[] = {
+        {2 * 268435456LL - 1, 100},
+        {INT64_MAX, INT64_MAX},  // a size no disk holds, as a hostile description may name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expectedSize);
+        plat::overrideFreeDiskSpace(c.freeSpace);
+        cDOWNLOADER client;
+        client.SetInstallFolder(install.path());
+        EXPECT_EQ(fetch(client, web->httpUrl() + "0105.nux", c.expectedSize, nullptr), 0);
+        EXPECT_STREQ(client.ErrorText(), "Not enough free disk space for the patch.");
+        EXPECT_TRUE(web->requests().empty());
+    }
 }
 
 TEST(DownloadUrls, RefusedBeforeAnyConnection) {

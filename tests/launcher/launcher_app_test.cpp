@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/opener.h"
 #include "testkit/patch_server.h"
+#include "testkit/thread_starts.h"
 
 namespace {
 
@@ -186,6 +187,81 @@ TEST_F(LauncherAppTest, TheHomepageButtonOpensTheConfiguredPageWithTheDesktopsOp
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
 }
 
+TEST_F(LauncherAppTest, EveryStepThatFailsIsShownInItsBox) {
+    // An installation without its programs and a desktop whose opener cannot be started.
+    const std::string noOpener = dir.file("no-opener");
+    plat::useDesktopOpener(noOpener);
+    std::ofstream(program + "/launcher.ini", std::ios::binary)
+        << "[Server]\r\nHost=127.0.0.1\r\nPort=" << server.port()
+        << "\r\n[Launcher]\r\nHomepage=http://127.0.0.1:9/home.html\r\n";
+    testkit::servePatchQuery(server, testkit::buildPatchReply(100, 0, "", ""));
+    ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", folder()), 1);
+    ASSERT_TRUE(pumpUntil(&server, [] {
+        s_launcherCanvas.Idle();
+        return s_launcherPage.m_buttons.IsEnabled(kButtonStart);
+    }));
+    const std::string native = plat::nativePath(install);
+    struct Case {
+        const char* step;
+        int x, y;
+        std::string box;
+    } cases[] = {
+        {"start the game", 526, 355, "Could not start the game.\n" + native + "/Dusk Vale.exe"},
+        {"start the settings program", 463, 378, "Could not start the settings program.\n" + native + "/Tunebench.exe"},
+        {"open the install folder", 463, 355, "Could not open the install folder.\n" + native},
+        {"open the homepage", 200, 355, "Could not open the homepage.\nhttp://127.0.0.1:9/home.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        plat::clearRecordedMessageBoxes();
+        click(c.x, c.y);
+        std::vector<std::string> shown;
+        for (const plat::RecordedBox& b : plat::recordedMessageBoxes()) {
+            shown.push_back(b.text);
+            EXPECT_EQ(b.caption, launcherText(0));
+        }
+        EXPECT_EQ(shown, std::vector<std::string>{c.box});
+    }
+    plat::useDesktopOpener("");
+    plat::destroyWindow(s_launcherCanvas.m_hWnd);
+}
+
+TEST_F(LauncherAppTest, WhileTheMouseButtonIsHeldOnlyTheButtonPressedLightsUp) {
+    startIdle("notice");
+    ASSERT_TRUE(pumpUntil(&server, [] {
+        s_launcherCanvas.Idle();
+        return s_launcherPage.m_buttons.IsEnabled(kButtonStart);
+    }));
+    const plat::WindowId w = s_launcherCanvas.m_hWnd;
+    const auto startButton = [] {
+        for (const fw::PageButton& b : s_launcherPage.m_buttons.buttons())
+            if (b.id == kButtonStart) return b;
+        return fw::PageButton{};
+    };
+    struct Case {
+        const char* where;
+        int x, y;  // where the press begins
+    } cases[] = {{"on the folder button", 463, 355}, {"outside every button", 300, 385}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        plat::injectMouseMove(w, c.x, c.y);
+        tick();
+        plat::injectMouseButton(w, 0, true);
+        tick();
+        plat::injectMouseMove(w, 526, 355);  // held, over the start button
+        tick();
+        EXPECT_FALSE(startButton().isHover);
+        EXPECT_FALSE(startButton().isPressed);
+        plat::injectMouseButton(w, 0, false);
+        tick();
+        EXPECT_TRUE(startButton().isHover) << "once let go, the button under the mouse lights up";
+        plat::injectMouseMove(w, c.x, c.y);
+        tick();
+    }
+    EXPECT_TRUE(plat::recordedMessageBoxes().empty()) << "no press ended in a click";
+    plat::destroyWindow(w);
+}
+
 TEST_F(LauncherAppTest, TheUnpackingProgressOfTheWorkerIsShownOnThePage) {
     startIdle("notice");
     // What the worker publishes while it unpacks the first of two archives, half done.
@@ -209,6 +285,45 @@ TEST_F(LauncherAppTest, TheUnpackingProgressOfTheWorkerIsShownOnThePage) {
     EXPECT_EQ(pixel(203 + 99, 307), overallBar);
     EXPECT_NE(pixel(203 + 101, 307), overallBar);
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
+}
+
+TEST_F(LauncherAppTest, APatchRunWhoseWorkerCannotStartIsShownAsAFailedRun) {
+    testkit::writeLauncherIni(program, "127.0.0.1", server.port());
+    testkit::servePatchQuery(server, testkit::buildPatchReply(103, 0, "http://127.0.0.1:1/", ""));
+    ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", folder()), 1);
+    {
+        testkit::RefusedThreadStarts refused;
+        ASSERT_TRUE(refused.active());
+        ASSERT_TRUE(pumpUntil(&server, [] {
+            s_launcherCanvas.Idle();
+            return s_launcherPage.m_latestVersion == 103;
+        }));
+        EXPECT_EQ(s_launcherPage.m_patchThread.m_hThread, nullptr);
+    }
+    tick();
+    EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherIdle);
+    EXPECT_EQ(s_launcherPage.m_updateFailed, 1) << "the idle line says the update failed";
+    EXPECT_FALSE(s_launcherPage.m_buttons.IsEnabled(kButtonStart));
+    // No clock runs on the page.
+    const std::string elapsed = s_launcherPage.m_elapsedLine;
+    plat::advanceManualClock(5'000'000);
+    tick();
+    EXPECT_EQ(s_launcherPage.m_elapsedLine, elapsed);
+    // Exit leaves without asking whether to cancel a run.
+    const plat::WindowId w = s_launcherCanvas.m_hWnd;
+    plat::injectMouseMove(w, 670, 355);
+    tick();
+    plat::injectMouseButton(w, 0, true);
+    tick();
+    plat::injectMouseButton(w, 0, false);
+    plat::Message m;
+    while (plat::peekMessage(m)) plat::dispatchMessage(m);
+    EXPECT_EQ(s_launcherCanvas.Idle(), 0);
+    EXPECT_EQ(boxesWith(launcherText(3)), 0);
+    ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].text, "Could not start the update.");
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, launcherText(0));
+    plat::destroyWindow(w);
 }
 
 TEST_F(LauncherAppTest, AMissingSpriteSetEndsStartUpWithItsPath) {

@@ -22,22 +22,30 @@ protected:
         testkit::writeLauncherSprites(program);
         testkit::registerInstallFolder(kTestProductKey, install);
     }
+    // nginx over the published folder (no faster than bytesPerSecond when given) and the
+    // patch server answering with latest and its address; false (the caller skips) when
+    // nginx is not installed.
+    bool startServers(int latest, int bytesPerSecond = 0) {
+        web = std::make_unique<testkit::WebServer>(published.path(), bytesPerSecond);
+        if (!web->installed()) return false;
+        testkit::writeLauncherIni(program, "127.0.0.1", server.port());
+        testkit::servePatchQuery(server, testkit::buildPatchReply(static_cast<uint16_t>(latest), 0, web->httpUrl(), ""));
+        return true;
+    }
     static std::string shownBoxes() {
         std::string texts;
         for (const plat::RecordedBox& b : plat::recordedMessageBoxes()) texts += "[" + b.text + "]";
         return texts;
     }
     testkit::TempDir published;
+    std::unique_ptr<testkit::WebServer> web;
+    testkit::TestServer server;
 };
 
 TEST_F(LauncherPatchingTest, PatchesFrom100To103AndEnablesTheStartButton) {
     testkit::writeManifest(published.path(), testkit::publishPatches(published.path(), {101, 102, 103}, 3000));
-    testkit::WebServer web(published.path());
-    if (!web.installed()) GTEST_SKIP() << "no local web server: " << web.missing();
-    ASSERT_TRUE(web.ready()) << web.missing();
-    testkit::TestServer server;
-    testkit::writeLauncherIni(program, "127.0.0.1", server.port());
-    testkit::servePatchQuery(server, testkit::buildPatchReply(103, 0, web.httpUrl(), ""));
+    if (!startServers(103)) GTEST_SKIP() << "no local web server: " << web->missing();
+    ASSERT_TRUE(web->ready()) << web->missing();
 
     ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", program + "/"), 1);
     // Ended by the page's own state: the worker runs at its own pace.
@@ -52,7 +60,7 @@ TEST_F(LauncherPatchingTest, PatchesFrom100To103AndEnablesTheStartButton) {
     EXPECT_EQ(dir.read("game/data/v.txt"), "103");
     EXPECT_FALSE(plat::fileExists(install + "/patch_progress.ini"));
     std::vector<std::string> archives;
-    for (const std::string& r : web.requests())
+    for (const std::string& r : web->requests())
         if (r.find(".nux") != std::string::npos) archives.push_back(r);
     EXPECT_EQ(archives, (std::vector<std::string>{"GET /0101.nux 200", "GET /0102.nux 200", "GET /0103.nux 200"}));
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
@@ -61,12 +69,8 @@ TEST_F(LauncherPatchingTest, PatchesFrom100To103AndEnablesTheStartButton) {
 TEST_F(LauncherPatchingTest, QuittingWhileAnArchiveDownloadsEndsAtOnceAndKeepsTheOldVersion) {
     // Four megabytes at 64 KB a second: a minute unless the quit stops it.
     testkit::writeManifest(published.path(), testkit::publishPatches(published.path(), {101, 102}, 4 << 20, 'Q'));
-    testkit::WebServer web(published.path(), 65536);
-    if (!web.installed()) GTEST_SKIP() << "no local web server: " << web.missing();
-    ASSERT_TRUE(web.ready()) << web.missing();
-    testkit::TestServer server;
-    testkit::writeLauncherIni(program, "127.0.0.1", server.port());
-    testkit::servePatchQuery(server, testkit::buildPatchReply(102, 0, web.httpUrl(), ""));
+    if (!startServers(102, 65536)) GTEST_SKIP() << "no local web server: " << web->missing();
+    ASSERT_TRUE(web->ready()) << web->missing();
 
     ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", program + "/"), 1);
     ASSERT_TRUE(pumpUntil(&server, [] {
@@ -90,6 +94,33 @@ TEST_F(LauncherPatchingTest, QuittingWhileAnArchiveDownloadsEndsAtOnceAndKeepsTh
     EXPECT_FALSE(plat::fileExists(install + "/patch_progress.ini"));
     EXPECT_EQ(leftoverFiles(install), std::vector<std::string>{});
     EXPECT_TRUE(plat::recordedMessageBoxes().empty());
+    plat::destroyWindow(s_launcherCanvas.m_hWnd);
+}
+
+TEST_F(LauncherPatchingTest, ARunWhoseStagedLauncherCannotBeAppliedEndsAsAFailedOne) {
+    // A new launcher is published; the installed one is there but cannot be run, so the
+    // helper that would swap them cannot start.
+    std::vector<uint8_t> newLauncher;
+    ASSERT_TRUE(plat::readWholeFile("/usr/bin/touch", newLauncher));
+    testkit::publishLauncher(published.path(), std::string(newLauncher.begin(), newLauncher.end()));
+    testkit::writeManifest(published.path(), testkit::publishPatches(published.path(), {101}));
+    std::vector<uint8_t> oldLauncher;
+    ASSERT_TRUE(plat::readWholeFile("/bin/true", oldLauncher));
+    ASSERT_TRUE(plat::writeFileAtomically(install + "/Startgate.exe", oldLauncher.data(), oldLauncher.size()));
+    if (!startServers(101)) GTEST_SKIP() << "no local web server: " << web->missing();
+    ASSERT_TRUE(web->ready()) << web->missing();
+
+    ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", program + "/"), 1);
+    s_launcherPage.m_patch.launcherPath = install + "/Startgate.exe";  // the launcher runs from the installation
+    ASSERT_TRUE(pumpUntil(&server, [this] {
+        s_launcherCanvas.Idle();
+        return boxesWith("Could not start the launcher update helper.") == 1;
+    })) << "state " << s_launcherPage.m_launcherState << ", boxes: " << shownBoxes();
+    s_launcherCanvas.Idle();
+    EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherIdle);
+    EXPECT_EQ(s_launcherPage.m_updateFailed, 1);
+    EXPECT_FALSE(s_launcherPage.m_buttons.IsEnabled(kButtonStart));
+    EXPECT_EQ(readInstalledVersion(install, 0), 100);
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
 }
 

@@ -196,6 +196,38 @@ TEST_F(PatchWorkerTest, FailuresStopTheRunWithTheirTextAndKeepWhatWasApplied) {
     }
 }
 
+TEST_F(PatchWorkerTest, AManifestWithSizesBeyondReasonIsRefusedBeforeAnyDownload) {
+    const std::string h(64, 'a');
+    const std::string maxSize = std::to_string(INT64_MAX);
+    struct Case {
+        const char* name;
+        std::string manifest;
+        int latest;
+    };
+    const Case cases[] = {
+        {"the largest size", "101 " + maxSize + " " + h + "\r\n", 101},
+        {"sizes whose sum passes 64 bits", "101 4611686018427387904 " + h + "\r\n102 4611686018427387904 " + h + "\r\n",
+         102},
+        {"just past a terabyte", "101 1099511627777 " + h + "\r\n", 101},
+    };
+    START_WEB_OR_SKIP();
+    // A disk with room for anything: only the manifest's sizes decide.
+    plat::overrideFreeDiskSpace(INT64_MAX);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        published.write("manifest.txt", c.manifest);
+        installVersion(100);
+        auto s = session(100, c.latest);
+        PatchWorker(*s);
+        EXPECT_EQ(pendingError(*s), "The patch manifest is empty or invalid.");
+        EXPECT_EQ(s->launcherState, 5);
+        EXPECT_EQ(s->runFailed, 1);
+        EXPECT_EQ(s->startEnabled, 0);
+        EXPECT_EQ(archiveRequests(), std::vector<std::string>{});
+        EXPECT_EQ(readInstalledVersion(install.path(), 0), 100);
+    }
+}
+
 TEST_F(PatchWorkerTest, TheGameRunningFromTheInstallFolderBlocksPatching) {
     testkit::writeManifest(published.path(), testkit::publishPatches(published.path(), {101}));
     START_WEB_OR_SKIP();

@@ -146,7 +146,9 @@ TEST_F(SelfUpdateTest, ANewLauncherThatDoesNotStayUpIsReplacedByTheOldOneAndItsE
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string old = readFile("/bin/sleep");
-        install.write("Startgate.exe", old);
+        // Put in place by a rename: the previous case's restored launcher may still run
+        // from the old file, which cannot be opened for writing while it does.
+        ASSERT_TRUE(plat::writeFileAtomically(install.file("Startgate.exe"), old.data(), old.size()));
         std::filesystem::permissions(install.file("Startgate.exe"), std::filesystem::perms::owner_all);
         install.write("Startgate.new.exe", c.program);
         install.write("Startgate.new.sha256", plat::sha256Hex(c.program.data(), c.program.size()) + "\r\n");
