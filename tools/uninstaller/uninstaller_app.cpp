@@ -123,7 +123,15 @@ int UninstallerMain(const std::vector<std::string>& args) {
     if (!o.selfCopy && !o.noSelfCopy) {
         std::string copy, folder;
         if (makeSelfCopy(copy, folder)) {
-            if (plat::startProgram(copy, buildSelfCopyArguments(o, s_uninstallerPlace.firstFolder, plat::processId()),
+            // The copy works in its private folder: every path this process would read or
+            // write there ("uninstall.dat", found here or given relative, the target and the
+            // status file) travels whole.
+            UninstallOptions forCopy = o;
+            forCopy.uninstallDat = uninstallDatPath(o, s_uninstallerPlace.startFolder);
+            for (std::string* path : {&forCopy.uninstallDat, &forCopy.target, &forCopy.statusFile})
+                if (!path->empty()) *path = plat::absoluteNativePath(*path);
+            if (plat::startProgram(copy,
+                                   buildSelfCopyArguments(forCopy, s_uninstallerPlace.firstFolder, plat::processId()),
                                    folder))
                 return 0;
             int error = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -120,6 +121,47 @@ TEST_F(SweepawayProgram, TheCopyInThePrivateTemporaryFolderDoesTheRemovalAndRemo
     // The copy's file goes at its end, after the status file.
     testkit::waitUntil([&] { return listTree(box.path("tmp")).size() <= 1; });
     EXPECT_EQ(listTree(box.path("tmp")), (std::vector<std::string>{". dir"}));
+}
+
+// The copy runs in its own temporary folder: the "uninstall.dat" the first process finds in
+// its folder, or is given by a relative path, still names the product the copy removes.
+TEST_F(SweepawayProgram, TheCopyRemovesTheProductThatUninstallDatNames) {
+    const std::string key = "software\\Fenwick Softworks\\Dusk Vale Umber2";
+    std::string dat = "installer data";
+    const auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) dat.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    const uint32_t at = static_cast<uint32_t>(dat.size());
+    u32(static_cast<uint32_t>(key.size()));
+    dat += key;
+    u32(at);
+    // Run from a folder of the sandbox: a copy that found no product would fall back to the
+    // folder its program lies in.
+    const std::string program = box.path("bin/Sweepaway");
+    box.write("bin/Sweepaway", readFile("../Sweepaway"));
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    struct Case {
+        const char* name;
+        std::string datArgument;  // empty: found in the folder it starts in
+    } cases[] = {{"found in the start folder", ""}, {"given by a relative path", "uninstall.dat"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.makeInstallFolder(game);
+        box.write("games/Dusk Vale/uninstall.dat", dat);
+        plat::writeString(plat::kRootCurrentUser, key, "Path", game);
+        plat::writeString(plat::kRootCurrentUser, key, "Title", "DV Two");
+        box.write("home/Desktop/DV Two.desktop", "[Desktop Entry]\n");
+        std::remove(status.c_str());
+        const std::string command = "cd " + shellQuoted(game) + " && " + shellQuoted(program) + " --silent " +
+                                    c.datArgument + " --status " + shellQuoted(status) + " >/dev/null 2>&1";
+        const int result = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0);
+        testkit::waitUntil([&] { return !readFile(status).empty(); });
+        EXPECT_EQ(readFile(status), "OK\r\n\r\n");
+        EXPECT_EQ(access(game.c_str(), F_OK), -1);
+        EXPECT_FALSE(plat::keyExists(plat::kRootCurrentUser, key));
+        EXPECT_EQ(access(box.path("home/Desktop/DV Two.desktop").c_str(), F_OK), -1);
+    }
 }
 
 }  // namespace
