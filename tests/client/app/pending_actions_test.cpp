@@ -2,7 +2,7 @@
 // frame steps on the real input device and the test server on loopback: an item that waits
 // for its target, chosen from the bag (a double click), the belt of quick slots or the item
 // menu, then finished on a character (the use request), on a bag item (the item-on-item
-// question), or ended by a right click or Escape, which give the mouse back.
+// question and its answer), or ended by a right click or Escape, which give the mouse back.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "client/app/game_keys.h"
 #include "client/app/play_frame.h"
 #include "client/app/popup_menu.h"
+#include "client/app/scene_answers.h"
 #include "client/app/target_action.h"
 #include "client/data/equip_slot.h"
 #include "client/data/sprite_registry.h"
@@ -213,6 +214,15 @@ TEST_F(PendingActions, AnItemThatWaitsForItsTargetIsFinishedByTheClickOrEnded) {
             EXPECT_EQ(server.countOf(0x102f), 0);
         }
         EXPECT_EQ(s_messageBox.m_bActive ? s_messageBox.m_buttonIds[0] : 0, row.question);
+        if (row.question) {
+            // Yes: the use of the one item on the other, as the question named them.
+            runSceneAnswer(row.question);
+            ASSERT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1066) == 1; }));
+            const testkit::ReceivedFrame* f = server.lastOf(0x1066);
+            EXPECT_EQ(readU16LE(f->plain.data() + 8), kOil);
+            EXPECT_EQ(f->plain[10], slot);
+            EXPECT_EQ(f->plain[11], kTargetSlot);
+        }
     }
 }
 
