@@ -159,9 +159,8 @@ void recallNames() {
 // Escape: the first thing that is open or pending ends.
 void escape() {
     clearFieldMarkers();
-    if (s_pendingTargetAction) {
-        s_pendingTargetAction = 0;
-        s_hoverOwner = kHoverNone;
+    if (pendingTargetBits()) {
+        cancelPendingTarget();
         return;
     }
     if (s_pPlayerActor && s_pPlayerActor->m_wSpeechTimer) {

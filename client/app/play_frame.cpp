@@ -401,7 +401,8 @@ int updatePlayFrame() {
     }
     computeWorldMouse();
     if (s_messageBox.m_bActive) {
-        s_pendingTargetAction = 0;
+        // The box holds the mouse itself: only an action that waits gives it up.
+        if (pendingTargetBits()) cancelPendingTarget();
         closePopupMenu();
     }
     // The hero's notice lines are not printed here: no word of the hero is known to carry
@@ -565,7 +566,7 @@ void resetPlayFrame() {
     resetWorldInput();
     // What the scene's boxes and menus are about, and the keys' own state.
     resetSceneContext();
-    s_pendingTargetAction = 0;
+    cancelPendingTarget();
     s_hideChatInputPending = 0;
     s_cursorName = nullptr;
     clearFieldMarkers();

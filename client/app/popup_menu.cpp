@@ -52,7 +52,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kPlayerMenuFirst = 22;
 constexpr int kPlayerMenuTexts[6] = {313, 231, 352, 380, 425, 955};
 constexpr int kWrapperNameSize = 16;
-constexpr uint32_t kTplFlagNoDrop = 1u << 13;  // the template forbids dropping
+constexpr uint32_t kTplFlagNoDrop = 1u << 0;  // the template forbids dropping (as the drop answer reads it)
 constexpr int kCountDropKind = 2;               // the count popup asking how many to drop
 constexpr int kMapWithoutTravel = 27;           // the world map opens nothing there
 

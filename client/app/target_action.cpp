@@ -8,6 +8,7 @@
 #include "client/field/hover_state.h"
 #include "client/field/view_globals.h"
 #include "client/hero/hero.h"
+#include "client/hero/item_use.h"
 #include "client/hud/click_tracker.h"
 #include "client/hud/chat_input_links.h"
 #include "client/net/agent.h"
@@ -46,10 +47,6 @@ constexpr Hint kHints[] = {
     {kTargetGuildInvite, 475},   {kTargetItemOnActor, 1004}, {kTargetItemOnActor2, 2166},
 };
 
-void finish() {
-    s_pendingTargetAction = 0;
-    s_hoverOwner = kHoverNone;
-}
 
 // The presses a release over the same place clicks: a left one acts, a right one cancels.
 ClickTracker s_leftClicks, s_rightClicks;
@@ -89,6 +86,16 @@ void inviteAsFriend(const char* name) {
     s_agent.sendNameInvite(name, 0, 0, 0);
 }
 
+int pendingTargetBits() {
+    return s_pendingTargetAction | static_cast<int>(s_itemTargetMode & kItemUseTargetBits);
+}
+
+void cancelPendingTarget() {
+    s_pendingTargetAction = 0;
+    s_itemTargetMode &= ~kItemUseTargetBits;
+    s_hoverOwner = kHoverNone;
+}
+
 int targetHintMessage(int bits) {
     for (const Hint& h : kHints)
         if (bits & h.bits) return h.text;
@@ -98,7 +105,7 @@ int targetHintMessage(int bits) {
 int targetHintBlue(uint32_t frame) { return sceneSine(static_cast<int>((2 * frame) % 180)) * 255 / 256; }
 
 void drawTargetHint() {
-    const int number = targetHintMessage(s_pendingTargetAction);
+    const int number = targetHintMessage(pendingTargetBits());
     const char* hint = number ? messageText(number) : nullptr;
     if (!hint || !hint[0] || !s_frameBox.m_desc.text) return;
     cTEXT* t = s_frameBox.m_desc.text;
@@ -110,12 +117,16 @@ void drawTargetHint() {
 }
 
 void installPanelTargetSteps() {
-    s_panelSteps.targetAction = [] { return s_pendingTargetAction; };
-    s_panelSteps.setTargetAction = [](int bits) { s_pendingTargetAction = bits; };
+    s_panelSteps.targetAction = pendingTargetBits;
+    s_panelSteps.setTargetAction = [](int bits) {
+        const uint32_t itemBits = static_cast<uint32_t>(bits) & kItemUseTargetBits;
+        s_pendingTargetAction = bits & ~static_cast<int>(kItemUseTargetBits);
+        s_itemTargetMode = (s_itemTargetMode & ~kItemUseTargetBits) | itemBits;
+    };
 }
 
 void runPendingTargetAction() {
-    const int bits = s_pendingTargetAction;
+    const int bits = pendingTargetBits();
     if (!bits) {
         // A press made before the action began (the one that chose it) is not its click.
         s_leftClicks.forget();
@@ -126,7 +137,7 @@ void runPendingTargetAction() {
     const int place = placeUnderMouse(actor);
     const int leftClick = s_leftClicks.update(place, s_leftPressed, s_leftDown);
     if (s_rightClicks.update(place, s_rightPressed, s_rightDown) >= 0) {
-        finish();
+        cancelPendingTarget();
         return;
     }
     if (leftClick < 0 || ((bits & kNeedsActor) && !actor)) return;
@@ -146,5 +157,5 @@ void runPendingTargetAction() {
     if ((bits & kItemOnActor) && actor) s_hero.useItemOnActor(s_sceneContext.targetUseSlot, actor->m_wId);
     if ((bits & kTargetItemOnSlot) && s_hoveredInventorySlot != 0xffff)
         s_hero.useItemOnItem(s_sceneContext.targetUseSlot, s_hoveredInventorySlot);
-    finish();
+    cancelPendingTarget();
 }

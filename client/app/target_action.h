@@ -6,6 +6,13 @@
 
 #include "client/panels/target_mode.h"
 
+// The pending action: the scene's own bits (s_pendingTargetAction) with the bits of an item
+// that waits for its target (kItemUseTargetBits of s_itemTargetMode, where the item's use,
+// the world's picking and the inventory keep them). 0 when nothing waits.
+int pendingTargetBits();
+// Ends whatever waits (Escape, a right click, a message box, the scene's reset): both parts
+// cleared and the mouse free again.
+void cancelPendingTarget();
 // The panels read and change the pending action through s_panelSteps (start-up).
 void installPanelTargetSteps();
 // Once per play frame: completes the pending action on a left click on its target (the

@@ -10,8 +10,6 @@
 #include "engine/core/strings.h"
 #include "engine/core/text_bytes.h"
 
-int g_tooltipSummonValue = -1;
-
 namespace {
 
 cSTRING s_tooltip;
@@ -285,7 +283,6 @@ void appendElementSection(SkillTooltipHero& hero, const SkillRef& skill, const S
 
 void resetSkillTooltip() {
     s_tooltip.clear();
-    g_tooltipSummonValue = -1;
 }
 
 int formatShortText(char* out, const char* format, const char* conversions, ...) {
@@ -652,14 +649,11 @@ const char* buildTooltip(SkillTooltipHero& hero, SkillRef skill, int bonusLevels
 
     if (r.i32(88) < 0) {
         const uint32_t flags = r.castFlags();
-        const int value = hero.summonValue(static_cast<int>((flags >> 18) & 3), static_cast<int>((flags >> 16) & 3));
-        state.noSummon = value < 0;
-        g_tooltipSummonValue = value < 0 ? -2 : value;
+        state.noSummon = !hero.describeSummon(static_cast<int>((flags >> 18) & 3), static_cast<int>((flags >> 16) & 3));
     }
 
     if (r.effectType() == 86 && r.u16(1696) != 0xffff) {
         if (depth >= kMaxLinkDepth || !getSkillRecord(r.u16(1696))) {
-            g_tooltipSummonValue = -1;
             return nullptr;
         }
         SkillRecord& linked = skillRecords()[r.u16(1696)];
@@ -668,7 +662,6 @@ const char* buildTooltip(SkillTooltipHero& hero, SkillRef skill, int bonusLevels
         linked.b[17] = r.b[17];
         const char* result = buildTooltip(hero, SkillRef{r.u16(1696), skill.level}, bonusLevels, b, c, depth + 1);
         writeU16LE(linked.b + 16, kept);
-        g_tooltipSummonValue = -1;
         return result;
     }
 
@@ -798,13 +791,14 @@ const char* buildTooltip(SkillTooltipHero& hero, SkillRef skill, int bonusLevels
     if (state.highRequirement) text.appendf("<c:LTRED> !!! %s<n>\n\n", msg(285));
     if ((r.u16(226) & (1u << 10)) && !hero.areaPermission()) text.appendf("<c:LTRED> !!! %s<n>\n\n", msg(369));
     if (state.noSummon) text.appendf("<c:LTRED> !!! %s<n>\n\n", msg(968));
-
-    g_tooltipSummonValue = -1;
     return text.text() ? text.text() : "";
 }
 
 }  // namespace
 
 const char* buildSkillTooltip(SkillTooltipHero& hero, SkillRef skill, int bonusLevels, int b, int c) {
-    return buildTooltip(hero, skill, bonusLevels, b, c, 0);
+    const char* text = buildTooltip(hero, skill, bonusLevels, b, c, 0);
+    // A summon's words stand in for the hero's only while its tooltip is built.
+    hero.describeHero();
+    return text;
 }

@@ -25,8 +25,10 @@ public:
     virtual int baseValueExtra() = 0;
     virtual int skillGroupLevel(const SkillRef& skill) = 0;
     virtual int splitPerHit(int value, const SkillRecord& record) = 0;
-    // The value of the hero's summoned unit of a kind and grade; -1 when there is none.
-    virtual int summonValue(int kind, int grade) = 0;
+    // From here until describeHero, the hero's Strength and Knowledge are those of its
+    // summoned unit of a kind and grade; 0 when it has none (both then read as 0).
+    virtual int describeSummon(int kind, int grade) = 0;
+    virtual void describeHero() = 0;
     // The weapon's value into *value; 0 without a weapon.
     virtual int weaponValue(int* value) = 0;
     virtual int knowledge() = 0;
@@ -57,9 +59,6 @@ public:
     // The hero's permission for skills usable only where allowed.
     virtual int areaPermission() = 0;
 };
-
-// The companion value published while a tooltip is built (-1 otherwise).
-extern int g_tooltipSummonValue;
 
 // The tooltip of skill at its level, of which `bonusLevels` come from bonuses; b and c go to
 // SkillRef::getValueWithBonus. Null for an invalid skill.

@@ -8,6 +8,7 @@
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
+#include "client/field/actor_off_hand.h"
 #include "client/field/actor_overlays.h"
 #include "client/field/actor_set.h"
 #include "client/field/behind_body.h"
@@ -32,7 +33,6 @@ constexpr uint16_t kStatusMaskColour = 0xFE90;
 
 // Jobs whose heroes carry a weapon animation (not 3, 7 and 14) and an off-hand (0 and 4).
 constexpr bool kCarriesWeapon[kJobRows] = {1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-constexpr bool kCarriesOffHand[kJobRows] = {1, 0, 0, 0, 1};
 
 // The equipment column an item's look code names, or -1 for none or one beyond the table.
 int equipmentColumn(uint16_t item) {
@@ -131,7 +131,7 @@ void cACTOR::drawEquipmentLayers(int x, int y, int behind, int blend, int alpha)
 cANM* cACTOR::getOffHandSprite() { return offHandSprite(*this); }
 
 int cACTOR::hasOffHand() {
-    return m_wJob < kJobRows && kCarriesOffHand[m_wJob] && m_wLookItem1 != kNone && !m_wOffHandHidden &&
+    return jobCarriesOffHand(m_wJob) && m_wLookItem1 != kNone && !m_wOffHandHidden &&
            !m_wOffHandAway;
 }
 

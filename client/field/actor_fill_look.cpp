@@ -5,6 +5,7 @@
 
 #include "client/data/item_model.h"
 #include "client/field/actor_fill.h"
+#include "client/field/actor_off_hand.h"
 #include "client/field/actor_manager.h"
 #include "client/field/actor_set.h"
 #include "client/field/hero_hooks.h"
@@ -27,8 +28,6 @@ constexpr uint32_t kHeroHitPointScale = 10000;
 constexpr uint8_t kLookByteNone = 0xFF;
 // The hero's equipment slots that show on its actor.
 constexpr int kEquipBody = 0, kEquipOffHand = 1, kEquipWeapon = 2, kEquipAltBody = 17;
-constexpr uint16_t kShieldClass = 19;
-constexpr bool kCarriesOffHand[kJobCount] = {1, 0, 0, 0, 1};
 
 enum PendingLook { kPendingItem0, kPendingEffect, kPendingItem1, kPendingSpare, kPendingItem2, kPendingGrade, kPendingJob };
 
@@ -141,10 +140,7 @@ void cACTOR::fillFromHero(CHero& hero) {
     // Only the jobs that carry an off-hand show a shield in look slot 1.
     const ItemInstance& offHand = hero.m_equip[kEquipOffHand];
     const ItemTemplate* offHandTemplate = getItemTemplate(offHand, 0);
-    const bool carriesOffHand = hero.m_job < kJobCount && kCarriesOffHand[hero.m_job];
-    m_wLookItem1 = carriesOffHand && offHandTemplate && offHandTemplate->itemClass() == kShieldClass
-                       ? shownTemplate(offHand, 0)
-                       : 0xffff;
+    m_wLookItem1 = showsOffHand(hero.m_job, offHandTemplate) ? shownTemplate(offHand, 0) : 0xffff;
     m_wLookItem2 = shownTemplate(hero.m_equip[kEquipWeapon], 0);
     m_wLookSpare = m_wLookGrade = 0xffff;
     takeName(*this, hero.m_name);

@@ -20,11 +20,12 @@ void fillHits(cACTOR& a, const MultiHitRecord& m, const SkillRef& skill, bool wh
 
 // The slot of the repeated-hit effect is kept like a cast's. A skill whose effect does not
 // play (a type without behaviour) still shows the caster's action toward its target, with
-// nothing pending.
-uint16_t keepRepeatedHitEffect(cACTOR& a, uint16_t target, const SkillRef& skill, uint16_t slot) {
+// nothing pending, unless the message starts nothing for the skill's type.
+uint16_t keepRepeatedHitEffect(cACTOR& a, uint16_t target, const SkillRef& skill, uint16_t slot,
+                               bool actsWithoutEffect = true) {
     a.m_castSkill = skill;
     a.m_castTarget[0] = target;
-    if (slot == kNoEffectSlot) {
+    if (slot == kNoEffectSlot && actsWithoutEffect) {
         if (const SkillRecord* r = skill.getRecord()) {
             const cACTOR* t = getLiveActor(target);
             a.startAction(t ? t->m_iX : a.m_iX, t ? t->m_iY : a.m_iY,
@@ -63,15 +64,16 @@ uint16_t cACTOR::startMultiHitCast2(const MultiHitRecord& m) {
     const SkillRecord* r = skill.getRecord();
     cACTOR* target = getLiveActor(m.target);
     uint16_t slot = kNoEffectSlot;
+    bool starts = true;
     switch (r ? r->effectType() : 0) {
     case 2:
     case 22:
     case 27: slot = s_skillEffectHooks.createEffectWithValues(this, target, skill, m.counts.hits, m.value); break;
     // The strike of type 9 keeps one word: the hit count, which its steps count down.
     case 9: slot = s_skillEffectHooks.createEffect(this, target, skill, m.counts.hits); break;
-    default: break;  // the hits are filled without an effect
+    default: starts = false; break;  // the hits are filled, and neither an effect nor an action starts
     }
-    return keepRepeatedHitEffect(*this, m.target, skill, slot);
+    return keepRepeatedHitEffect(*this, m.target, skill, slot, starts);
 }
 
 uint16_t cACTOR::startMultiHitCast3(const MultiHitRecord& m) {

@@ -222,3 +222,12 @@ void CHero::onUnitStatus(int slot, uint32_t hpPercent, uint32_t maxHp, const uin
         c.setValueC(valueC);
     }
 }
+
+int describeSummonStats(int kind, int minGrade) {
+    const SummonSlot* summon = s_hero.findSummonByKind(kind, minGrade);
+    // A source past the two slots reads as no unit: both words answer 0.
+    s_hero.m_summonStatSource = summon ? static_cast<uint32_t>(summon - s_hero.m_summons) : kSummonSlots;
+    return summon != nullptr;
+}
+
+void describeHeroStats() { s_hero.m_summonStatSource = 0xffff; }

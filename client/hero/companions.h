@@ -11,6 +11,12 @@ void installCompanionServices();
 // One decoded companion, summon, ride, unit-release or title-skill message applied.
 void applyCompanionMessage(const CompanionMessage& m);
 
+// While the skill tooltip describes a summon's skill, the hero's Strength and Knowledge
+// getters answer that summon's words: the summon of the kind and grade (findSummonByKind), or
+// 0 for both when there is none (then 0 is returned). describeHeroStats ends it.
+int describeSummonStats(int kind, int minGrade);
+void describeHeroStats();
+
 // Message-table texts these steps print.
 constexpr int kCompanionSpawnText = 908;
 constexpr int kCompanionGoneText = 910;

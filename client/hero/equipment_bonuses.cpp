@@ -180,6 +180,8 @@ int CHero::applyItemBonus(int position, const ItemInstance* item) {
 
 void CHero::applyCarriedBonuses() {
     m_serverFlags &= ~2u;
+    // The two run bits are the carried flag-27 items' alone: an item put away takes its bit along.
+    m_stateBits = static_cast<uint16_t>(m_stateBits & ~3u);
     m_levelAllowance = m_levelAllowanceAdd = m_carriedBonusMax = 0;
     ItemInstance* failed[kBagSlots + kExtraBagSlots];
     int failedCount = 0;

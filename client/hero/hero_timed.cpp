@@ -40,9 +40,9 @@ int32_t addPending(int32_t pending, int64_t amount) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{pending} + amount, INT32_MIN, INT32_MAX));
 }
 
-// The actor record keeps no mode word (nothing describes one), so it reads as 0: the drain
-// and the resting recovery never take the mode's way.
-int playerModeWord() { return 0; }
+// The player actor's movement mode (its run bit): the carried items that spare the run's
+// MP drain or let the hero recover as at rest do so while it is on.
+int playerModeWord() { return s_pPlayerActor ? s_pPlayerActor->m_bRunMode : 0; }
 
 }  // namespace
 

@@ -27,6 +27,10 @@ enum : int {
 
 // The s_hoverOwner word while an item waits for its target.
 constexpr int kHoverItemTarget = 24;
+// The bits of s_itemTargetMode an item's use sets while it waits for the character or bag
+// item it is used on (0x08 a bag item, 0x10/0x80/0x200 a character). They are the scene's
+// pending target action for that item: the scene reads and clears them there, never a copy.
+constexpr uint32_t kItemUseTargetBits = 0x08 | 0x10 | 0x80 | 0x200;
 
 // The inventory window's mini-pet tab: the pets chosen (in the order chosen) and the one
 // under the cursor. The tab fills it; the item use reads it.

@@ -160,7 +160,8 @@ int CHero::useItem(int slot) {
     if (hasItemOption(*item, 263)) return openStatRefundList(slot), 0;
     if (hasItemOption(*item, 262)) return openSkillRefundList(slot), 0;
     if (const uint32_t mode = targetModeOf(*t)) {
-        s_itemTargetMode |= mode;
+        // One item waits at a time: the use slot below is the new item's.
+        s_itemTargetMode = (s_itemTargetMode & ~kItemUseTargetBits) | mode;
         s_hoverOwner = kHoverItemTarget;
         s_sceneContext.targetUseSlot = static_cast<uint16_t>(slot);
         return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "client/field/actor.h"
+#include "client/field/actor_off_hand.h"
 #include "client/hero/hero.h"
 #include "client/hero/item_use_results.h"
 #include "client/hero/mini_pet.h"
@@ -16,7 +17,6 @@ constexpr int kArmourIndex = 2;
 constexpr int kAltWeaponIndex = 17;
 constexpr uint32_t kWeaponWaitBit = 0x2;     // m_pendingFlags: index 0 waits for the server
 constexpr uint32_t kAltWeaponWaitBit = 0x4;  // index 17
-constexpr uint16_t kShieldType = 19;
 constexpr uint16_t kLinkedKind = 232;
 constexpr uint16_t kLinkedAura = 200;
 constexpr uint16_t kNoAura = 0xffff;
@@ -86,7 +86,7 @@ void CHero::updateWeaponLook() {
     actor->m_wLookItem1 = actor->m_wLookSpare = 0xffff;
     const ItemInstance& shield = m_equip[kShieldIndex];
     const ItemTemplate* shieldTemplate = shield.templateIndex() == kNoItem ? nullptr : getItemTemplate(shield, 1);
-    if ((m_job == 0 || m_job == 4) && shieldTemplate && shieldTemplate->itemClass() == kShieldType)
+    if (showsOffHand(m_job, shieldTemplate))
         actor->m_wLookItem1 = shield.templateIndex();
     const ItemInstance& armour = m_equip[kArmourIndex];
     const bool hasArmour = armour.templateIndex() != kNoItem;

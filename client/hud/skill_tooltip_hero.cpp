@@ -1,5 +1,6 @@
 #include "client/hud/skill_tooltip_hero.h"
 
+#include "client/hero/companions.h"
 #include "client/hero/mini_pet.h"
 #include "client/state/hero.h"
 #include "engine/core/byte_order.h"
@@ -31,10 +32,9 @@ int HeroSkillTooltip::skillGroupLevel(const SkillRef& skill) { return s_hero.get
 
 int HeroSkillTooltip::splitPerHit(int value, const SkillRecord& record) { return s_hero.splitPerHit(value, record); }
 
-int HeroSkillTooltip::summonValue(int kind, int grade) {
-    const SummonSlot* summon = s_hero.findSummonByKind(kind, grade);
-    return summon ? summon->value(0) : -1;
-}
+int HeroSkillTooltip::describeSummon(int kind, int grade) { return describeSummonStats(kind, grade); }
+
+void HeroSkillTooltip::describeHero() { describeHeroStats(); }
 
 int HeroSkillTooltip::weaponValue(int* value) {
     // A weapon's value in the skill formulas is its first rolled value.

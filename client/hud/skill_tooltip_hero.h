@@ -11,7 +11,8 @@ public:
     int baseValueExtra() override;
     int skillGroupLevel(const SkillRef& skill) override;
     int splitPerHit(int value, const SkillRecord& record) override;
-    int summonValue(int kind, int grade) override;
+    int describeSummon(int kind, int grade) override;
+    void describeHero() override;
     int weaponValue(int* value) override;
     int knowledge() override;
     float knowledgeRate(const SkillRecord& record) override;

@@ -262,7 +262,7 @@ void CHero::pinnedSkillDefense(int* value, int* percent) {
         if (!r || r->u16(58) != 1) continue;
         const int v = r->i16(314) + s.level * r->i16(316), p = r->i16(318) + s.level * r->i16(320);
         if (v == 0 && p == 0) continue;
-        if (r->i16(72) + s.level * r->i16(74) > m_mp) continue;
+        if (s.getMpCost() > m_mp) continue;
         add(*r, s.level);
         break;
     }

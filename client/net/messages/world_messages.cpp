@@ -363,7 +363,6 @@ void onMapChange(const uint8_t* frame) {
             else s_guildHallName[0] = 0;
             s_mapChangeWorldValue = hall >> 4;
             if (sv().updateHeroWeaponLook) sv().updateHeroWeaponLook();
-            if (sv().clearSnow) sv().clearSnow();
         } else {
             char text[64];
             readText(text, sizeof(text), frame + 24, 64);
@@ -377,6 +376,8 @@ void onMapChange(const uint8_t* frame) {
             s_mapText[kept] = 0;
             s_guildHallFlag = s_mapText[0] == 'G' && s_mapText[1] == 'H';
         }
+        // Either way the scene leaves this map: no weather until it enters the next one.
+        if (sv().clearSnow) sv().clearSnow();
         return;
     }
     int text = 0;

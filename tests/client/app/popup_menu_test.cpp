@@ -93,6 +93,31 @@ TEST_F(PopupMenu, TheDropEntryDropsASingleItemAtOnce) {
     }
 }
 
+// The drop entry is refused for a template with flag bit 0, as the drop question's answer is;
+// bit 13 is the drop question's own refusal and does not stop the menu's drop.
+TEST_F(PopupMenu, TheDropEntryIsRefusedByTemplateFlagBitZero) {
+    const struct {
+        uint32_t flags;
+        bool dropped;
+    } cases[] = {{1u << 0, false}, {1u << 13, true}, {0, true}};
+    constexpr uint16_t kStone = 42;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        itemTemplateTable()[kStone] = testkit::itemTemplate({.id = kStone, .name = "Stone", .flags = c.flags});
+        s_hero.m_bag[6] = testkit::makeItem({.templateIndex = kStone, .count = 1});
+        s_sceneContext.menuSlot = 6;
+        server.clearReceived();
+        s_agent.setItemRequestPending(0);
+        runPopupMenuChoice(kDropEntry);
+        if (c.dropped) {
+            EXPECT_TRUE(pumpUntil(server, [&] { return server.countOf(0x1034) == 1; }));
+        } else {
+            pumpRounds(server, 10);
+            EXPECT_EQ(server.countOf(0x1034), 0);
+        }
+    }
+}
+
 }  // namespace
 
 // The menu under the real input device and drawn on a picture, as a frame of play runs it:

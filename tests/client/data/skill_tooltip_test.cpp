@@ -31,7 +31,12 @@ public:
     int baseValueExtra() override { return 0; }
     int skillGroupLevel(const SkillRef&) override { return group; }
     int splitPerHit(int value, const SkillRecord&) override { return value / 2; }
-    int summonValue(int, int) override { return summon; }
+    int describing = 0;  // a summon's words stand in for the hero's
+    int describeSummon(int, int) override {
+        describing = 1;
+        return summon >= 0;
+    }
+    void describeHero() override { describing = 0; }
     int weaponValue(int* value) override {
         *value = weapon;
         return weapon != 0;
@@ -392,7 +397,7 @@ TEST_F(SkillTooltip, LinkedSkillsAndSummonWarnings) {
     const std::string warning = "<c:LTRED> !!! No creature to command<n>\n\n";
     ASSERT_GT(warned.size(), warning.size());
     EXPECT_EQ(warned.substr(warned.size() - warning.size()), warning);
-    EXPECT_EQ(g_tooltipSummonValue, -1);
+    EXPECT_EQ(hero.describing, 0) << "the hero's own words once the tooltip is built";
 }
 
 }  // namespace

@@ -363,6 +363,23 @@ TEST_F(MultiHitSteps, ADrainLowersTheLosersBarsAndNeverWrapsIntoAHeal) {
     EXPECT_TRUE(queued(1700));
 }
 
+// 0x1188 starts nothing for an effect type outside its two families (2, 22, 27 and 9): the
+// hits are filled and the caster stands as the message put it, with no cast action.
+TEST_F(MultiHitSteps, TheRepeatedHitOfAnotherTypeStartsNoCastAction) {
+    constexpr uint16_t kOtherTypeSkill = 303;
+    defineSkill(kOtherTypeSkill, 40);
+    for (uint16_t id : {kSkill, kOtherTypeSkill}) {
+        SCOPED_TRACE(id);
+        actor(kCaster).stopAction(1);
+        MultiHitRecord m = multiHit(0x1188, 300, 0);
+        m.skillId = id;
+        deliverFrame(testkit::makeMultiHit(m));
+        EXPECT_NE(actor(kCaster).m_iAction, kActionFirstAttack);
+        EXPECT_EQ(actor(kCaster).m_castSkill.id, id);
+        EXPECT_EQ(actor(kCaster).m_hitInfo.skill.id, id);
+    }
+}
+
 TEST_F(MultiHitSteps, TargetsAreNeededWhereTheEffectAimsAtThem) {
     // 0x1188 with a type that does not aim: the hits are filled without the target.
     MultiHitRecord m = multiHit(0x1188, 300, 0);

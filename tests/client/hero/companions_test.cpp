@@ -221,9 +221,10 @@ TEST_F(Companions, UnitStatusSetsTheActorsHpAndTheSlotsValues) {
     EXPECT_EQ(s_hero.m_companions[0].value(1), 2);
     EXPECT_EQ(s_hero.m_companions[0].valueC(), 9u);
     // The hero's Strength and Knowledge are the summon's while its tooltip is built.
-    s_hero.m_summonStatSource = 1;
+    ASSERT_EQ(describeSummonStats(2, 0), 1);
     EXPECT_EQ(s_hero.getStrength(0, 0), 40);
     EXPECT_EQ(s_hero.getKnowledge(0, 0), 55);
+    describeHeroStats();
 }
 
 TEST_F(Companions, TheUnitsActorsAreLiveOnesOnly) {

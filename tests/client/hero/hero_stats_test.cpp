@@ -4,10 +4,12 @@
 
 #include <cstring>
 
+#include "client/data/item_model.h"
 #include "client/field/actor.h"
 #include "client/field/center_notice.h"
 #include "client/field/field_map.h"
 #include "client/field/view_globals.h"
+#include "client/hero/companions.h"
 #include "client/hero/hero.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
@@ -16,7 +18,9 @@
 #include "client/state/hero_tables.h"
 #include "engine/core/byte_order.h"
 #include "testkit/data_writers.h"
+#include "testkit/item_writers.h"
 #include "testkit/world_writers.h"
+#include "tests/client/hero/hero_skill_fixture.h"
 
 namespace {
 
@@ -244,19 +248,45 @@ TEST_F(HeroStats, AStatus147SkillDealsItsLowFormForBothBounds) {
 }
 
 // While the skill tooltip describes a summon, its Strength word stands in at least 1; its
-// Knowledge word stands in as it is.
+// Knowledge word stands in as it is; a summon the hero lacks stands in with 0 for both.
 TEST_F(HeroStats, ASummonsStatWordsStandInWithStrengthAtLeastOne) {
     s_hero.recomputeStats(1, 0, 1);
-    s_hero.m_summons[0].setStrength(0);
-    s_hero.m_summons[0].setKnowledge(0);
-    s_hero.m_summonStatSource = 0;
+    SummonSlot& summon = s_hero.m_summons[0];
+    summon.setFlags(1);
+    summon.setKindWord(2 | (1 << 3));  // kind 2, grade 1
+    summon.setStrength(0);
+    summon.setKnowledge(0);
+    ASSERT_EQ(describeSummonStats(2, 2), 1);
     EXPECT_EQ(s_hero.getStrength(0, 0), 1);
     EXPECT_EQ(s_hero.getKnowledge(0, 0), 0);
-    s_hero.m_summons[0].setStrength(37);
+    summon.setStrength(37);
     EXPECT_EQ(s_hero.getStrength(0, 0), 37);
-    s_hero.m_summonStatSource = 2;
+    EXPECT_EQ(describeSummonStats(2, 3), 0) << "grade 1 is below what the skill asks";
     EXPECT_EQ(s_hero.getStrength(0, 0), 0);
-    s_hero.m_summonStatSource = 0xffff;
+    EXPECT_EQ(s_hero.getKnowledge(0, 0), 0);
+    describeHeroStats();
+    EXPECT_EQ(s_hero.getStrength(0, 0), 20);
+}
+
+// A pinned skill lends its defence only while the hero's MP covers its cost; the cost words
+// are unsigned, so a cost past 32767 is a large one, never a negative one.
+TEST_F(HeroStats, APinnedSkillDefendsOnlyWhenItsMpCostIsCovered) {
+    SkillRecord& guard = herotest::defineSkill(60);
+    writeU16LE(guard.b + 58, 1);      // used by pinning
+    writeU16LE(guard.b + 314, 500);   // defence value
+    writeU16LE(guard.b + 1298, 100);  // it counts
+    s_hero.m_skills[3] = {60, 1};
+    s_hero.m_userData.m_wPinnedSkills[s_hero.form()][0] = 3;
+    s_hero.m_mp = 1000;
+    const struct {
+        uint16_t cost;
+        int defends;
+    } cases[] = {{1000, 1}, {1001, 0}, {40000, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cost);
+        writeU16LE(guard.b + 72, c.cost);
+        EXPECT_EQ(s_hero.hasDefenseBuff(), c.defends);
+    }
 }
 
 TEST_F(HeroStats, StatusCodesFromASkillRecord) {
@@ -385,6 +415,48 @@ TEST_F(HeroStats, RecoveryEveryFourthFrameAndTheRunDrain) {
     s_hero.m_mp = 0;
     s_hero.addMP(100);
     EXPECT_EQ(s_hero.m_mp, 150);
+    s_pPlayerActor = nullptr;
+}
+
+// A carried flag-27 item spares the run's MP drain (count bit 4) or lets the hero recover as
+// at rest (count bit 2), each only while the hero's actor runs; put away, it takes its bit along.
+TEST_F(HeroStats, CarriedRunItemsActWhileTheActorRuns) {
+    cACTOR& actor = s_actors[5];
+    actor = cACTOR();
+    s_pPlayerActor = &actor;
+    constexpr uint16_t kBoots = 600;
+    itemTemplateTable()[kBoots] = testkit::itemTemplate({.id = kBoots, .name = "Boots", .flags = (1u << 20) | (1u << 27)});
+    s_hero.m_bagSize = 30;
+    s_hero.m_hpPerHealth = 1000;
+    s_hero.m_moveFlag = 1;
+    struct Case {
+        const char* what;
+        int count;  // -1: nothing carried
+        uint16_t speedWord;
+        bool drained, rested;
+    };
+    const Case cases[] = {
+        {"nothing carried, running", -1, 1, true, false},
+        {"drain item, running", 4, 1, false, false},
+        {"rest item, running", 2, 1, true, true},
+        {"both, running", 6, 1, false, true},
+        {"both, walking", 6, 0, false, false},
+        {"put away, running", -1, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.count < 0) s_hero.getItem(0, 0, 1)->clear();
+        else *s_hero.getItem(0, 0, 1) = testkit::makeItem(testkit::itemOf(kBoots, static_cast<uint8_t>(c.count)));
+        s_hero.recomputeStats(1, 0, 1);
+        s_hero.applySpeedWord(c.speedWord);
+        s_hero.m_hp = 100;
+        s_hero.m_mp = 1000;
+        s_frameCounter += 4 - (s_frameCounter & 3);
+        s_hero.update();
+        EXPECT_EQ(s_hero.m_mp < 1000, c.drained);
+        EXPECT_EQ(s_hero.m_hp > 100, c.rested);
+    }
+    resetItemTables();
     s_pPlayerActor = nullptr;
 }
 

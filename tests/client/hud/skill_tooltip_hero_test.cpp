@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "client/data/pet_skills.h"
+#include "client/data/text_table.h"
 #include "client/hero/hero.h"
 #include "client/hero/mini_pet.h"
 #include "engine/core/byte_order.h"
@@ -68,6 +71,42 @@ TEST_F(HeroSkillTooltipPet, ElementDamageTakesTheGroupsCoefficientsAndThePetsLev
     EXPECT_EQ(hero.miniPetElementDamage(skill, group + 1, ElementSide::maximum), 0) << "a group without values";
     EXPECT_EQ(hero.miniPetElementDamage(skill, 0, ElementSide::maximum), 0);
     EXPECT_EQ(hero.miniPetElementDamage(skill, 7, ElementSide::maximum), 0);
+}
+
+// A summon's skill is described with the summon's Knowledge in place of the hero's: its value
+// line grows by the summon's, and the hero's own Knowledge is back once the tooltip is built.
+TEST(HeroSkillTooltipSummon, ASummonSkillsLineTakesTheSummonsKnowledge) {
+    resetHero();
+    resetSkillTable();
+    std::vector<char*> texts(1000, nullptr);
+    texts[891] = const_cast<char*>("[%d.%02d/%d]");
+    g_textTables[kMessageSlot] = texts.data();
+    s_loadTextData.m_counts[kMessageSlot] = static_cast<int>(texts.size());
+    s_hero.resetSession(1);
+    for (int i = 0; i < kBaseStatCount; ++i) s_hero.m_baseStats[i] = 20;
+    s_hero.m_level = 1;
+    s_hero.recomputeStats(1, 0, 1);
+    const int ownKnowledge = s_hero.getKnowledge(0, 0);
+    constexpr uint16_t kCall = 50;
+    SkillRecord& call = defineSkill(kCall);
+    writeU32LE(call.b + 88, 0xffffffffu);           // a summon's skill
+    writeU32LE(call.b + 1680, (2u << 18) | (1u << 16));  // of kind 2, grade 1
+    uint8_t* entry = const_cast<uint8_t*>(call.statusEntry(0));
+    writeU16LE(entry, 76);
+    writeU32LE(entry + 12, 10000);  // 100.00
+    SummonSlot& summon = s_hero.m_summons[1];
+    summon.setFlags(1);
+    summon.setKindWord(2 | (1 << 3));
+    summon.setKnowledge(200);
+    char text[4096];
+    ASSERT_GT(heroSkillTooltip(SkillRef{kCall, 1}, text, sizeof text), 0);
+    // 10000 + Knowledge x 10000 x 0.005.
+    EXPECT_NE(std::string(text).find("[200.00/0]"), std::string::npos) << text;
+    EXPECT_EQ(s_hero.getKnowledge(0, 0), ownKnowledge) << "the hero's own once the tooltip is built";
+    g_textTables[kMessageSlot] = nullptr;
+    s_loadTextData.m_counts[kMessageSlot] = 0;
+    resetHero();
+    resetSkillTable();
 }
 
 }  // namespace

@@ -583,6 +583,27 @@ TEST_F(WorldMessagesTest, MapChangeStoresTheNextMapOrShowsItsRefusal) {
     EXPECT_EQ(s_guildHallFlag, 0);
 }
 
+// Every map change the server grants, to a named map or an expansion map, holds the weather
+// and clears the flakes until the scene enters the new map; a refusal changes neither.
+TEST_F(WorldMessagesTest, AGrantedMapChangeHoldsTheWeatherUntilTheNewMap) {
+    installFieldNetServices();
+    const struct {
+        uint16_t result;
+        int ready;
+    } cases[] = {{1, 0}, {9, 0}, {4, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        s_field.fieldReady = 1;
+        s_field.snow[7].spawn(800, 600);
+        testkit::MapChange change;
+        change.result = c.result;
+        change.mapText = "reef";
+        deliver({testkit::makeMapChange(change)});
+        EXPECT_EQ(s_field.fieldReady, c.ready);
+        EXPECT_EQ(s_field.snow[7].alive == 0, c.ready == 0);
+    }
+}
+
 // The next map is the field's to keep (the in-game scene only reads it), in order: the map
 // text with the server the next world is on; a refusal keeps what was stored; an expansion
 // map has its path built and no server.
