@@ -294,6 +294,7 @@ void openGuildStorage(const uint8_t* entries, int count) {
     startPanelOpen();
     dropItemHandling();
     closeCurrentPanel();
+    pointInventoryViewsAtHero();
     s_currentPanel = kPanelGuildStorage;
     s_tabClicks.forget();
     s_tabRightClicks.forget();
