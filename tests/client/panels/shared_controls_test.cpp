@@ -1,9 +1,10 @@
 // The panels share one set of controls: the scroll bars, the button groups and the panel
 // rectangle. A message that refreshes or closes one panel arrives whenever the server sends it,
-// so the table runs each such message through the real dispatch while the guild window is open
-// (its member list scrolled down, or its skill page with the master's raise buttons) and reads
-// the open window's controls before and after: they stay as they were, and the message still
-// did its own part.
+// so the table runs each such message through the real dispatch while another window is open:
+// the guild window (its member list scrolled down, or its skill page with the master's raise
+// buttons), or for the guild's own messages the friend list scrolled down. It reads the open
+// window's controls before and after: they stay as they were, and the message still did its
+// own part.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/tooltip.h"
 #include "testkit/chat_message_writers.h"
+#include "testkit/guild_message_writers.h"
 #include "testkit/guild_title_file_writers.h"
 #include "testkit/item_use_writers.h"
 #include "testkit/mini_pet_writers.h"
@@ -39,7 +41,7 @@
 namespace skillwin {
 namespace {
 
-enum class Page { kMembersScrolled, kSkills };
+enum class Page { kMembersScrolled, kSkills, kFriendsScrolled };
 
 struct Row {
     const char* message;
@@ -113,7 +115,20 @@ protected:
         g_guild.addMemberChunk(0, bytes.data(), 30);
         s_hero.m_pendingFlags &= ~1u;
     }
-    void openGuildOn(Page page) {
+    void openOn(Page page) {
+        if (page == Page::kFriendsScrolled) {
+            // Thirty friends in the open first group, scrolled down with the wheel.
+            for (int i = 0; i < 30; ++i) {
+                FriendEntry& f = s_hero.m_userData.m_friends[i];
+                std::snprintf(f.m_szName, sizeof f.m_szName, "F%d", i);
+                f.m_wFlags = static_cast<uint16_t>(1 | (3 << 5));
+            }
+            s_hero.m_userData.m_bGroupOpen[0] = 1;
+            openFriendList();
+            ASSERT_TRUE(isFriendListOpen());
+            scrollDown(updateFriendList);
+            return;
+        }
         openGuildWindow();
         ASSERT_TRUE(isGuildWindowOpen());
         if (page == Page::kSkills) {
@@ -122,11 +137,14 @@ protected:
             return;
         }
         refreshGuildWindow(kGuildPageMembers, 0);
-        // Scrolled down with the wheel over the window.
+        scrollDown(updateGuildWindow);
+    }
+    // Six turns of the wheel over the open window, each in the window's own frame.
+    static void scrollDown(void (*update)()) {
         for (int i = 0; i < 6; ++i) {
             s_mousePos = {s_panelRect[0] + 40, s_panelRect[1] + 120};
             s_wheel = -1;
-            updateGuildWindow();
+            update();
             s_wheel = 0;
         }
         ASSERT_GT(s_panelScrollA.m_iPosition, 0);
@@ -197,6 +215,14 @@ TEST_F(SharedControls, AMessageForAnotherPanelLeavesTheOpenWindowsControlsAsThey
          [] { return true; }},
         {"the price list's end (0x1218 code 123), the priced list", Page::kMembersScrolled, [] {},
          [] { return testkit::makeItemPriceListResult(123); }, [] { return true; }},
+        {"a guild member list (0x1202), the guild window's members", Page::kFriendsScrolled, [] {},
+         [] {
+             return testkit::makeGuildMemberChunk(
+                 false, {testkit::makeGuildMember("Ada", 1, 20, 3), testkit::makeGuildMember("Bo", 1, 20, 3)});
+         },
+         [] { return g_guild.m_wMemberCount == 2; }},
+        {"a guild skill raised (0x11ea), the guild window's raise buttons", Page::kFriendsScrolled, [] {},
+         [] { return testkit::makeGuildSkillChange({1, 1, 4}); }, [] { return g_guild.m_bSkillLevel[1] == 1; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
@@ -209,9 +235,10 @@ TEST_F(SharedControls, AMessageForAnotherPanelLeavesTheOpenWindowsControlsAsThey
         std::memset(s_hero.m_miniPets, 0, sizeof s_hero.m_miniPets);
         s_hero.m_activePet = s_hero.m_activePet2 = 16;
         std::memset(&s_hero.m_userData.m_friends, 0, sizeof s_hero.m_userData.m_friends);
+        s_hero.m_userData.m_bGroupOpen[0] = 0;
         joinGuild();
         row.before();
-        openGuildOn(row.page);
+        openOn(row.page);
         const std::string was = controls();
         nettest::deliverFrame(row.frame());
         EXPECT_TRUE(row.applied());
