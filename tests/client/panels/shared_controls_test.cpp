@@ -20,6 +20,8 @@
 #include "client/hero/item_use_steps.h"
 #include "client/hero/mini_pet.h"
 #include "client/hero/net_links.h"
+#include "client/net/agent.h"
+#include "client/net/messages/login_messages.h"
 #include "client/panels/friend_list.h"
 #include "client/panels/guild_window.h"
 #include "client/panels/mini_pet_tab.h"
@@ -34,6 +36,8 @@
 #include "testkit/guild_title_file_writers.h"
 #include "testkit/item_use_writers.h"
 #include "testkit/mini_pet_writers.h"
+#include "testkit/net_frames.h"
+#include "testkit/test_server_relay.h"
 #include "testkit/trade_storage_writers.h"
 #include "tests/client/net/frame_delivery.h"
 #include "tests/client/panels/skill_window_fixture.h"
@@ -150,6 +154,22 @@ protected:
         ASSERT_GT(s_panelScrollA.m_iPosition, 0);
     }
 
+    // The relay up, as the game server names it: the friend list it brings, and the notices a
+    // removal sends it.
+    void relayUp() {
+        std::snprintf(s_hero.m_name, sizeof s_hero.m_name, "Wanderer");
+        testkit::serveDemoRelay(relay, testkit::demoRelay());
+        s_agent.setRelayNames("demo", "Wanderer");
+        s_relayServerPort = relay.port();
+        server.send(0, testkit::makeRelayServer(12, "127.0.0.1"));
+        ASSERT_TRUE(pumpUntil(server, [] { return s_agent.m_queue.count() >= 1; }));
+        s_agent.dispatchPackets();
+        ASSERT_TRUE(pumpUntil(relay, [] { return s_agent.m_queue.count() >= 2; }));
+        s_agent.dispatchPackets();
+        ASSERT_EQ(s_agent.m_relayUp, 1);
+        ASSERT_NE(s_hero.findFriend("Lantern"), nullptr);
+    }
+
     static std::string bar(const cSCROLLBAR& b) {
         char s[160];
         std::snprintf(s, sizeof s, "bar %d %d %d pos %d of %d/%d; ", b.m_iX, b.m_iY, b.m_iLength, b.m_iPosition,
@@ -183,6 +203,8 @@ protected:
         const testkit::Bytes b = testkit::writeMiniPetRecord(f);
         std::memcpy(s_hero.m_miniPets[place], b.data(), b.size());
     }
+    testkit::TestServer relay;
+
     static testkit::Frame petUpdate(uint16_t code, int level) {
         testkit::MiniPetFields f{.level = level, .kind = 1, .name = "Rex"};
         f.endYear = 30;
@@ -215,6 +237,8 @@ TEST_F(SharedControls, AMessageForAnotherPanelLeavesTheOpenWindowsControlsAsThey
          [] { return true; }},
         {"the price list's end (0x1218 code 123), the priced list", Page::kMembersScrolled, [] {},
          [] { return testkit::makeItemPriceListResult(123); }, [] { return true; }},
+        {"a friend removed (0x1244), the friend list's rows", Page::kMembersScrolled, [&] { relayUp(); },
+         [] { return testkit::makeFriendRemoved("Lantern"); }, [] { return s_hero.findFriend("Lantern") == nullptr; }},
         {"a guild member list (0x1202), the guild window's members", Page::kFriendsScrolled, [] {},
          [] {
              return testkit::makeGuildMemberChunk(
