@@ -70,11 +70,6 @@ void box(const char* text, int answerId = kNoAnswer) {
 
 void clearPending(uint32_t bits) { s_hero.m_pendingFlags &= ~bits; }
 
-const char* rankName(int rank) {
-    const char* name = tableText(kRankNameSlot, rank);
-    return name ? name : "";
-}
-
 void recompute() { s_hero.recomputeStats(1, 0, 1); }
 
 // The open guild window's raise buttons follow the record the message changed.
@@ -203,7 +198,7 @@ void onRankChanged(uint16_t rank) {
     // The whole recompute, not the guild-skill step alone: that step adds onto the stats it
     // is given, so running it by itself would count the guild skills twice.
     recompute();
-    systemLine(formatted(kTextRankChanged, "s", rankName(rank)), kYellow);
+    systemLine(formatted(kTextRankChanged, "s", guildRankName(rank)), kYellow);
 }
 
 void onMark(const GuildMarkRecord& r) {
@@ -306,7 +301,7 @@ void onMemberResult(const GuildMemberResultRecord& r) {
         systemLine(netText(1673), kYellow);
     } else if (r.code >= 27 && r.code <= 30) {
         static const int kNamed[] = {903, 1284, 1285, 1286};
-        systemLine(formatted(kNamed[r.code - 27], "ss", r.name, rankName(r.valueA)), r.code == 27 ? kWhite : kYellow);
+        systemLine(formatted(kNamed[r.code - 27], "ss", r.name, guildRankName(r.valueA)), r.code == 27 ? kWhite : kYellow);
     } else if (r.code < sizeof kLines / sizeof kLines[0]) {
         systemLine(netText(kLines[r.code]), kYellow);
     }
@@ -440,6 +435,11 @@ void onInvitation(const GuildInvitationRecord& r) {
 }
 
 }  // namespace
+
+const char* guildRankName(int rank) {
+    const char* name = tableText(kRankNameSlot, rank);
+    return name ? name : "";
+}
 
 void installGuildServices() {
     GuildServices& g = s_guildServices;

@@ -7,6 +7,10 @@
 
 void installGuildServices();
 
+// A member's rank name (text slot 4): the guild window, the guild storage and the rank lines
+// of the guild messages show it; empty past the table.
+const char* guildRankName(int rank);
+
 // Bits of CHero::m_pendingFlags the guild requests set and their answers clear.
 constexpr uint32_t kPendingGuildData = 0x1;
 constexpr uint32_t kPendingGuildRequest = 0x80;

@@ -265,7 +265,10 @@ void closeFriendList() {
     s_rightClicks.forget();
 }
 
+// The friend messages call this whatever panel is open: the scroll bar and buttons it sets are
+// the panels' shared ones, so it waits for the list's own opening, which counts the rows again.
 void refreshFriendList() {
+    if (!isFriendListOpen()) return;
     FriendListWindow& w = s_friendList;
     w.m_visibleRows = (h7() - 8) / kFriendRowPitch - 1;
     s_panelScrollA.SetRange(1, 2);

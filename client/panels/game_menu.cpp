@@ -14,6 +14,7 @@
 #include "client/hud/hud_bar.h"
 #include "client/net/agent.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/state/config_record.h"
 #include "client/state/event_channels.h"
 #include "client/state/hero.h"
@@ -97,12 +98,6 @@ constexpr CheckRow kChecks[] = {
 const char* text(int n) {
     const char* t = messageText(n);
     return t ? t : "";
-}
-
-cTEXT& menuText() {
-    static cTEXT t;
-    if (t.m_iFontHeight == 0) t.SetFont(0, 1);
-    return t;
 }
 
 bool heroDead() { return s_pPlayerActor && s_pPlayerActor->isDead(); }
@@ -406,7 +401,7 @@ void drawGameMenu() {
     const uint16_t line = packRGB(0x7B, 0x7B, 0x84);
     drawLine(line, x + 29, y + 165, x + 259, y + 165);
     drawLine(line, x + 29, y + 166, x + 259, y + 166);
-    if (s_gameMenuTab == 0) menuText().Print(x + 36, s_gameMenu.m_radioCaptionY, kWhite, "%s", text(kTextRadioCaption));
+    if (s_gameMenuTab == 0) panelMainText().Print(x + 36, s_gameMenu.m_radioCaptionY, kWhite, "%s", text(kTextRadioCaption));
 }
 
 void requestLeaveGame(int kind, int confirmed, int immediate) {

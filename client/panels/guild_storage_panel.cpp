@@ -9,6 +9,7 @@
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
+#include "client/hero/guild_links.h"
 #include "client/hud/chat_commands.h"
 #include "client/hud/click_tracker.h"
 #include "client/hud/count_popup.h"
@@ -294,6 +295,7 @@ void openGuildStorage(const uint8_t* entries, int count) {
     startPanelOpen();
     dropItemHandling();
     closeCurrentPanel();
+    pointInventoryViewsAtHero();
     s_currentPanel = kPanelGuildStorage;
     s_tabClicks.forget();
     s_tabRightClicks.forget();

@@ -140,6 +140,7 @@ void openGuildTrackPanel() {
     }
     startPanelOpen();
     closeCurrentPanel();
+    pointInventoryViewsAtHero();
     const int w7 = frameW(kFrameBackground);
     setPanelRect(s_screenWidth - w7, s_panelRect[1], s_screenWidth, s_panelRect[3]);
     s_currentPanel = kPanelGuildTrackPanel;

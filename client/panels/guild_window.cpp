@@ -332,7 +332,7 @@ void updateNoGuildView() {
     else releaseHoverOwner(kOwnerTabs);
     if (id == kNoGuildButton) {
         // A new player (below level 10, no rebirth) cannot found or recruit yet.
-        if (s_hero.getLevel(0) < 10 && ((s_hero.m_statUpgrades >> 24) & 0xf) == 0) {
+        if (s_hero.getLevel(0) < 10 && s_hero.rebirthCount() == 0) {
             tell(kTextTooLow);
             return;
         }
@@ -467,11 +467,6 @@ const char* guildJobName(int job) {
     // The job icons and names stop at 26; a job past them has no name to show.
     if (job < 0 || job >= kJobIconCount) return "";
     const char* name = tableText(kJobNameSlot, job);
-    return name ? name : "";
-}
-
-const char* guildRankName(int rank) {
-    const char* name = tableText(kRankNameSlot, rank);
     return name ? name : "";
 }
 

@@ -97,8 +97,6 @@ void showGuildInvitation(const char* name, uint16_t value, uint16_t level, uint1
 void answerGuildInvitation(int answerId);
 // The job's name as the guild texts show it; empty for a job past the table.
 const char* guildJobName(int job);
-// A member's rank name (text slot 4); empty past the table.
-const char* guildRankName(int rank);
 
 // Saturday or Sunday while a level track is short of its weekly points: the information page
 // shows its reminder box.

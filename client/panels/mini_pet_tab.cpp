@@ -19,6 +19,7 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/panels/inventory_items.h"
+#include "client/panels/inventory_panel.h"
 #include "client/panels/mini_pet_tab_layout.h"
 #include "client/panels/panel_texts.h"
 #include "client/panels/panel_widgets.h"
@@ -448,13 +449,13 @@ void updateMiniPetTab() {
 
 void onMiniPetTabUpdate(int code, int hadPetsBefore) {
     if (code == 3) T().raisePending = 0;
-    if (hadPetsBefore) {
-        // The record under the selection may have changed: its pointer is read again.
-        publishSelection();
-        buildMiniPetSkillButtons();
-    } else {
-        buildMiniPetTab();
-    }
+    // The record under the selection may have changed: its pointer is read again.
+    if (hadPetsBefore) publishSelection();
+    // The tab's buttons are the panels' shared groups: with another panel open they are that
+    // panel's, and the inventory's opening builds the tab whole.
+    if (!isInventoryOpen()) return;
+    if (hadPetsBefore) buildMiniPetSkillButtons();
+    else buildMiniPetTab();
 }
 
 void installMiniPetTab() {

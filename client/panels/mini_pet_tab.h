@@ -79,5 +79,6 @@ int miniPetTabRect(int* x0, int* y0, int* x1, int* y1);
 void onMiniPetTabUpdate(int code, int hadPetsBefore);
 // Start-up: the tab's hooks into the inventory and the hero.
 void installMiniPetTab();
-// Tests: the tab back to program start.
+// The tab back to program start, for the way back to the title after a lost connection or a
+// leave: no raise waiting for its answer, no pet selected, the selection list empty.
 void resetMiniPetTab();

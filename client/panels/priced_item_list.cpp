@@ -116,7 +116,10 @@ void installPricedItemList() {
     registerPanel(kPanelPricedItemList,
                   {nullptr, closePricedItemList, drawPricedItemList, updatePricedItemList, isPricedItemListOpen});
     s_itemUseServices.openPricedItemList = [](int value) { openPricedItemList(value); };
-    s_panelHooks.closePricedItemList = closePricedItemList;
+    // The item result closes the list only: any other open panel is not its to close.
+    s_panelHooks.closePricedItemList = [] {
+        if (isPricedItemListOpen()) closePricedItemList();
+    };
 }
 
 void resetPricedItemList() { s_panel12 = PricedItemList{}; }

@@ -472,6 +472,7 @@ void installTradeWindow() {
     sv.ownCountChanged = ownCountChanged;
     sv.partnerCountChanged = partnerCountChanged;
     sv.tradeCompleted = onTradeCompleted;
+    sv.tradeWindowOpen = isTradeWindowOpen;
     sv.closeTradeWindow = closeTradeWindow;
 }
 

@@ -258,6 +258,7 @@ void layoutUpgradeShop() {
 void openUpgradeShop() {
     resetPanelMarkers();
     closeCurrentPanel();
+    pointInventoryViewsAtHero();
     s_currentPanel = kPanelUpgradeShop;
     layoutUpgradeShop();
     layoutInventory();

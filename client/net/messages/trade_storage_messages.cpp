@@ -258,8 +258,10 @@ void onTradeCompleted(const uint8_t* frame) {
     if (decodeTradeCompleted(frame, r) && sv().tradeCompleted) sv().tradeCompleted(r);
 }
 
+// The server also answers the player's own cancel this way, after the window has closed and
+// perhaps another panel has opened: only an open trade window is closed.
 void closeTradeThenNotice(int text) {
-    if (sv().closeTradeWindow) sv().closeTradeWindow();
+    if (sv().closeTradeWindow && sv().tradeWindowOpen && sv().tradeWindowOpen()) sv().closeTradeWindow();
     heroNotice(text);
 }
 

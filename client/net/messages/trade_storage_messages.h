@@ -117,6 +117,8 @@ struct TradeStorageServices {
     int (*ownCountChanged)(const TradeOwnCountRecord&) = nullptr;
     int (*partnerCountChanged)(const TradePartnerItemRecord&) = nullptr;
     void (*tradeCompleted)(const TradeCompletedRecord&) = nullptr;  // onTradeCompleted
+    // 1 while the trade window is the open panel.
+    int (*tradeWindowOpen)() = nullptr;
     void (*closeTradeWindow)() = nullptr;
     // The warehouse and the storage panel.
     void (*openStorage)(const StorageOpenRecord&) = nullptr;

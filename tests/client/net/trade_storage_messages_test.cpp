@@ -86,6 +86,7 @@ void installRecorders() {
         s_completed = r;
         record("completed");
     };
+    sv.tradeWindowOpen = [] { return 1; };
     sv.closeTradeWindow = [] { record("close trade"); };
     sv.openStorage = [](const StorageOpenRecord& r) {
         record("storage " + num(r.sessionId) + " " + num(r.slotCount) + " " + num(r.feeRate));

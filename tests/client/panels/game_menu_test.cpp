@@ -22,6 +22,7 @@
 #include "client/hud/hud_bar.h"
 #include "client/net/messages/unit_event_messages.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_texts.h"
 #include "client/state/config_record.h"
 #include "client/state/event_channels.h"
 #include "client/state/login_session.h"
@@ -30,11 +31,13 @@
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
 #include "engine/ui/button_group.h"
+#include "engine/ui/text.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/hero/item_fixtures.h"
+#include "tests/client/panels/drawn_texts.h"
 
 namespace {
 
@@ -330,6 +333,21 @@ TEST_F(GameMenuTest, AnOrdinaryMapLeavesAtOnce) {
     requestLeaveGame(kLeaveToServerSelect, 1, 0);
     EXPECT_EQ(received(0x1065, 1), (Frame{8, 0, 0x65, 0x10, 0, 0, 0, 0}));
     EXPECT_TRUE(s_modeRequests.empty());
+}
+
+// The radio caption is a panel text: it prints with the main text object start-up hands the
+// panels, whatever face that object has.
+TEST_F(GameMenuTest, TheRadioCaptionPrintsWithThePanelsMainText) {
+    messages[277] = const_cast<char*>("RadioCaption");
+    cTEXT main;
+    main.SetFont(2, 1);
+    setUpPanelTexts(&main, &main);
+    openGameMenu();
+    ASSERT_EQ(s_gameMenuTab, 0);
+    paneltest::DrawnTexts drawn;
+    drawGameMenu();
+    EXPECT_EQ(drawn.height("RadioCaption"), 11) << "the main text's face, 11 pixels";
+    setUpPanelTexts(nullptr, nullptr);
 }
 
 }  // namespace

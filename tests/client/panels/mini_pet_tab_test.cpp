@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "client/data/pet_skills.h"
+#include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/field/hover_state.h"
@@ -18,6 +20,7 @@
 #include "client/hero/item_use_steps.h"
 #include "client/hero/mini_pet.h"
 #include "client/hud/hud_bar.h"
+#include "client/panels/inventory_panel.h"
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
@@ -35,6 +38,7 @@
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_net_fixture.h"
+#include "tests/client/hero/hero_skill_fixture.h"
 #include "tests/client/hero/item_fixtures.h"
 #include "tests/client/net/frame_delivery.h"
 
@@ -335,3 +339,47 @@ TEST_F(MiniPetTabTest, WithoutAChosenPetTheButtonsAreNotDrawn) {
 }
 
 }  // namespace
+
+// The tab's buttons are the panels' shared groups: the pet update builds them only beside the
+// open inventory (what another open panel keeps is the shared controls table's), and there the
+// first pet arriving builds the whole tab.
+TEST_F(MiniPetTabTest, TheFirstPetBuildsTheTabBesideTheOpenInventory) {
+    openInventory();
+    ASSERT_EQ(isInventoryOpen(), 1);
+    ASSERT_EQ(s_panelListButtons.m_uCount, 0) << "no pet, no tab";
+    const testkit::Bytes record = testkit::writeMiniPetRecord(withTerm({.level = 2, .kind = 1, .name = "Rex"}, 30));
+    nettest::deliverFrame(testkit::makeMiniPetRecord(record.data(), 0, 0, 0, 0, 16, 0));
+    EXPECT_EQ(s_panelListButtons.m_uCount, kMiniPetSkillWords);
+    EXPECT_EQ(s_itemPanelButtons.IsVisible(kPetButtonSummon), 1);
+    EXPECT_EQ(s_miniPetTab.selectedPet, 0);
+    closeCurrentPanel();
+}
+
+// A raise waits for its answer; the answer lost with the connection is the reset's to forget,
+// so the next session's raise goes out.
+TEST_F(MiniPetTabTest, AResetForgetsTheRaiseWaitingForItsAnswer) {
+    SkillRecord& skill = herotest::defineSkill(40);
+    writeU32LE(skill.b + 1708, (1u << kPetKindShift) | (static_cast<uint32_t>(kPetClassStat) << kPetClassShift));
+    pet(0, {.level = 3, .kind = 1, .unspentPoints = 5, .name = "Rex", .skills = {{40, 0, false}}});
+    const auto raiseOnce = [&] {
+        ASSERT_EQ(buildMiniPetTab(), 1);
+        ASSERT_EQ(s_panelListButtons.IsVisible(0), 1);
+        ButtonRect r{};
+        ASSERT_TRUE(s_panelListButtons.GetButtonRect(0, &r));
+        click(r.left + 2, r.top + 2);
+    };
+    raiseOnce();
+    EXPECT_EQ(command(request(0x10bf, 1))[0], kPetCommandRaiseSkill);
+    raiseOnce();
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x10bf), 1) << "the first raise still waits";
+    selectMiniPet(0, 0);
+    ASSERT_EQ(s_miniPetSelection.count, 1);
+
+    resetMiniPetTab();
+    EXPECT_EQ(s_miniPetSelection.count, 0);
+    EXPECT_EQ(s_miniPetTab.selected, nullptr);
+    raiseOnce();
+    EXPECT_EQ(command(request(0x10bf, 2))[0], kPetCommandRaiseSkill);
+    resetSkillTable();
+}

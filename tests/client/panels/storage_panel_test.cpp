@@ -12,10 +12,13 @@
 #include "client/field/open_panel.h"
 #include "client/hud/count_popup.h"
 #include "client/net/messages/trade_storage_messages.h"
+#include "client/panels/guild_storage_panel.h"
+#include "client/panels/guild_track_panel.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_widgets.h"
+#include "client/panels/upgrade_shop.h"
 #include "client/panels/warehouse.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
@@ -263,6 +266,37 @@ TEST_F(StoragePanelTest, WhatWasTakenOutGoesBackByDragDuringTheVisit) {
     EXPECT_EQ(s_countPopup.m_iMaximum, 200);
     s_countPopup.close();
     s_interfaceSprite.Release();
+}
+
+// The panels drawn beside the inventory show the hero's own items: one that opens while the
+// storage's confirm holds the visit open (its close refused) does not show the storage's copies.
+TEST_F(StoragePanelTest, APanelBesideTheInventoryOpenedDuringTheConfirmShowsTheHerosOwnItems) {
+    static const uint8_t noEntries[30] = {};
+    const struct {
+        const char* panel;
+        int id;
+        std::function<void()> open;
+    } rows[] = {
+        {"guild level tracks", 22, [] { openGuildTrackPanel(); }},
+        {"guild storage", 25, [] { openGuildStorage(noEntries, 0); }},
+        {"upgrade shop", 42, [] { openUpgradeShop(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.panel);
+        resetPanelState();
+        openVisit();
+        ASSERT_EQ(s_inventory.bagView, s_warehouse.bag) << "the visit shows the storage's copies";
+        pressStorageConfirm();
+        ASSERT_EQ(s_storagePanel.confirmPending, 1);
+        row.open();
+        EXPECT_EQ(s_currentPanel, row.id);
+        EXPECT_EQ(s_inventory.equipView, s_hero.m_equip);
+        EXPECT_EQ(s_inventory.bagView, s_hero.m_bag);
+        EXPECT_EQ(s_inventory.goldView, &s_hero.m_gold);
+        resetStoragePanel();
+    }
+    resetGuildStoragePanel();
+    resetGuildTrackPanel();
 }
 
 TEST_F(StoragePanelTest, ClosingDuringTheVisitSendsTheCloseOnce) {
