@@ -204,11 +204,11 @@ void resetSmallDataFiles() {
 int loadPigeonPostShop() {
     cFILE file;
     if (!file.Open(installFile("data/pigeionPostShop.dat").c_str(), "rb")) return 0;
+    // A file cut short is refused as a missing one is: the loader stops and logs it.
     uint8_t bytes[1204];
-    if (file.Read(bytes, sizeof bytes, 1)) {
-        g_pigeonPostShop.count = readU32LE(bytes);
-        std::memcpy(g_pigeonPostShop.entries, bytes + 4, 1200);
-    }
+    if (!file.Read(bytes, sizeof bytes, 1)) return 0;
+    g_pigeonPostShop.count = readU32LE(bytes);
+    std::memcpy(g_pigeonPostShop.entries, bytes + 4, 1200);
     return 1;
 }
 
@@ -216,10 +216,11 @@ int loadJobDataForJapan() {
     cFILE file;
     if (!file.Open(installFile("data/jobDataForJapan.dat").c_str(), "rb")) return 0;
     uint8_t bytes[676];
-    if (file.Read(bytes, sizeof bytes, 1)) std::memcpy(g_jobDataForJapan.records, bytes, sizeof bytes);
+    const bool whole = file.Read(bytes, sizeof bytes, 1);
+    if (whole) std::memcpy(g_jobDataForJapan.records, bytes, sizeof bytes);
     file.Close();
     plat::setCurrentFolder(s_startDir);
-    return 1;
+    return whole ? 1 : 0;
 }
 
 int loadCloseQuestList(CloseQuestList& list) {

@@ -64,6 +64,8 @@ struct JobDataForJapan {
 };
 extern JobDataForJapan g_jobDataForJapan;
 void resetSmallDataFiles();
+// "data/pigeionPostShop.dat" and "data/jobDataForJapan.dat": 0 when the file is missing or
+// shorter than its table, which then keeps its start values.
 int loadPigeonPostShop();
 int loadJobDataForJapan();
 struct CloseQuestList {

@@ -16,6 +16,7 @@
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
 #include "engine/core/table_scramble.h"
+#include "engine/core/text_log.h"
 
 SkillTableState g_skillTable;
 int g_skillAreaPermission = 1;
@@ -538,8 +539,12 @@ int loadFighterData() {
         return 0;
     }
     uint8_t bytes[kFighterDataFileSize];
-    // The content is not checked, but a file shorter than the table leaves the table as it was.
-    if (!file.Read(bytes, sizeof bytes, 1)) return 1;
+    // The content is not checked, but a file shorter than the table is refused as a missing
+    // one is: the loader stops, and the table keeps what it held.
+    if (!file.Read(bytes, sizeof bytes, 1)) {
+        writeLog("'data/fighterData.dat' is shorter than the %d bytes of its table", kFighterDataFileSize);
+        return 0;
+    }
     g_fighterData.count = readU32LE(bytes);
     for (int i = 0; i < 100; ++i) {
         const uint8_t* p = bytes + 4 + 12 * i;

@@ -251,7 +251,7 @@ int CLoadTextData::load() {
         StartFolderGuard back;
         if (enterDataFolder() && s_languageTable.load(kLanguageFile)) {
             s_languageTable.applyToTextTables();
-            if (s_textDictionary.load("textData2.dat")) s_textDictionary.applyLanguage(kLanguageFile);
+            if (s_textDictionary.load("textData2.dat")) s_textDictionary.applyLanguage(s_languageTable);
             if (s_guideTable.load("guideSystemLevelQuest.dat")) {
                 s_guideTable.loadFieldInfo("fieldInfo.dat");
                 s_guideTable.applyLanguage(s_languageTable);
@@ -419,21 +419,20 @@ const char* TextDictionary::find(const char* key) const {
     return nullptr;
 }
 
-int TextDictionary::applyLanguage(const char* languagePath) {
-    std::vector<uint8_t> file;
-    if (m_count == 0 || !readLanguageFile(languagePath, file)) return 0;
+int TextDictionary::applyLanguage(const LanguageTable& language) {
     m_replaced = 0;
-    walkLanguageFile(
-        file,
-        [](const LanguageEntry& e, void* context) {
+    if (m_count == 0) return 0;
+    language.forEachEntry(
+        [](uint32_t category, int64_t index, const char* text, size_t textLength, const char* key, size_t keyLength,
+           void* context) {
             auto* self = static_cast<TextDictionary*>(context);
-            if (e.category != 1 || e.form == 0 || !e.key || e.textLength <= 1) return;
-            const std::string key(e.key, strnlen(e.key, e.keyLength < 511 ? e.keyLength : 511));
+            if (category != 1 || index >= 0 || !key || textLength <= 1) return;
+            const std::string wanted(key, strnlen(key, keyLength < 511 ? keyLength : 511));
             for (int i = 0; i < self->m_count; ++i) {
-                if (key != self->m_keys[i]) continue;
-                const size_t n = strnlen(e.text, e.textLength);
+                if (wanted != self->m_keys[i]) continue;
+                const size_t n = strnlen(text, textLength);
                 char* value = new char[n + 1];
-                std::memcpy(value, e.text, n);
+                std::memcpy(value, text, n);
                 value[n] = 0;
                 delete[] self->m_values[i];
                 self->m_values[i] = value;

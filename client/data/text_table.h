@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class LanguageTable;
 class TextFileReader;
 
 constexpr int kTextCountSlots = 26;
@@ -103,8 +104,9 @@ public:
     ~TextDictionary() { clear(); }
     int load(const char* path);
     const char* find(const char* key) const;
-    // Keyed language entries of category 1 replace the values of their keys.
-    int applyLanguage(const char* languagePath);
+    // Keyed language entries of category 1 replace the values of their keys: the main file's,
+    // then the custom file's, so that the custom text wins.
+    int applyLanguage(const LanguageTable& language);
     void clear();
 
     char** m_keys = nullptr;

@@ -28,7 +28,6 @@ struct MinimapState {
     int32_t largeLevel = 20;  // 20 of 32, 32 while carried
     int32_t largeCarried = 0, largeHold = 0, grabX = 0, grabY = 0;
     int32_t minimapCommand = -1;  // set by the key handler for the next update
-    int32_t rememberedSize = 0;   // the size a collapsed minimap comes back to
     int32_t allowedSizes = 6;     // sizes the hero may use on this map (title 25)
     int32_t accessAllowed = 1;    // the hero's access level reaches the map's requirement
 

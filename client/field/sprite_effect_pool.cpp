@@ -4,7 +4,7 @@
 
 #include "client/data/sprite_registry.h"
 #include "client/field/actor_set.h"
-#include "client/field/field_map.h"
+#include "client/field/iso_geometry.h"
 #include "client/field/view_globals.h"
 #include "client/net/messages/combat_services.h"
 #include "client/net/messages/sprite_effect_messages.h"
@@ -19,12 +19,9 @@ void screenPoint(const SpriteEffect& e, int* x, int* y) {
     if (e.screenFixed) {
         *x = s_halfScaleView ? e.x / 2 : e.x;
         *y = s_halfScaleView ? e.y / 2 : e.y;
-    } else if (s_halfScaleView) {
-        *x = (e.x - 2 * s_field.viewHalfX) / 2;
-        *y = (e.y - 2 * s_field.viewHalfY) / 2;
     } else {
-        *x = e.x - s_field.viewX;
-        *y = e.y - s_field.viewY;
+        *x = worldToScreenX(e.x);
+        *y = worldToScreenY(e.y);
     }
 }
 

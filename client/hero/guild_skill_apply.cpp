@@ -17,7 +17,7 @@ GuildSkillTotals totalsOf(const GuildInfo& g) {
     t.limit3 = g.m_wLimit3;
     t.limit4 = g.m_wLimit4;
     t.limit5 = g.m_wLimit5;
-    for (int i = 0; i < kGuildAccumulatorKinds; ++i) t.accumulators[i] = g.effectSum(kGuildAccumulatorKind[i]);
+    for (int i = 0; i < kGuildEffectKindCount; ++i) t.accumulators[i] = g.m_skillEffects[i];
     return t;
 }
 
@@ -27,8 +27,7 @@ void store(GuildInfo& g, const GuildSkillTotals& t) {
     g.m_wLimit3 = t.limit3;
     g.m_wLimit4 = t.limit4;
     g.m_wLimit5 = t.limit5;
-    for (int i = 0; i < kGuildAccumulatorKinds; ++i)
-        if (int16_t* slot = g.effectSlot(kGuildAccumulatorKind[i])) *slot = t.accumulators[i];
+    for (int i = 0; i < kGuildEffectKindCount; ++i) g.m_skillEffects[i] = t.accumulators[i];
 }
 
 }  // namespace

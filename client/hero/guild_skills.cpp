@@ -10,8 +10,6 @@
 
 CGuildSkillManager s_guildSkills;
 
-const uint16_t kGuildAccumulatorKind[kGuildAccumulatorKinds] = {40, 43, 45, 47, 60, 61, 62, 63, 74};
-
 namespace {
 
 constexpr const char* kGuildSkillFile = "data/guildSkill.dat";
@@ -56,22 +54,21 @@ uint32_t GuildSkillRecord::flags() const { return readU32LE(b + 936); }
 namespace {
 
 void logTableFileSize(const char* relative, size_t size, size_t expected) {
-    writeLog("'%s' holds %zu bytes, not the %zu of its table; the rest of the table is left empty", relative, size,
-             expected);
+    writeLog("'%s' holds %zu bytes, not the %zu of its table; the file is refused", relative, size, expected);
 }
 
 }  // namespace
 
 int readCountedRecords(const char* relative, const uint8_t* data, size_t size, void* records, size_t recordSize,
                        size_t capacity, uint32_t& count) {
-    if (size >= 4) count = readU32LE(data);
-    const size_t body = size >= 4 ? size - 4 : 0;
-    const size_t whole = std::min(body / recordSize, capacity);
-    if (whole) std::memcpy(records, data + 4, whole * recordSize);
     const size_t expected = 4 + capacity * recordSize;
-    if (size >= expected) return 1;
-    logTableFileSize(relative, size, expected);
-    return 0;
+    if (size < expected) {
+        logTableFileSize(relative, size, expected);
+        return 0;
+    }
+    count = readU32LE(data);
+    std::memcpy(records, data + 4, capacity * recordSize);
+    return 1;
 }
 
 // ---- The manager ----
@@ -100,8 +97,7 @@ int CGuildSkillManager::loadData() {
         fatalError("error in CGuildSkillManager::loadData", "can not find 'data/guildSkill.dat' file.");
         return 0;
     }
-    loadBytes(bytes.data(), bytes.size());
-    return 1;
+    return loadBytes(bytes.data(), bytes.size());
 }
 
 const GuildSkillRecord* CGuildSkillManager::getSkill(int n) const {
@@ -177,8 +173,8 @@ int guildSkillCanRaise(const GuildSkillView& guild, const GuildRaiseRights& righ
 // ---- Guild-side values ----
 
 int guildAccumulatorIndex(int kind) {
-    for (int i = 0; i < kGuildAccumulatorKinds; ++i)
-        if (kGuildAccumulatorKind[i] == kind) return i;
+    for (int i = 0; i < kGuildEffectKindCount; ++i)
+        if (kGuildEffectKinds[i] == kind) return i;
     return -1;
 }
 
@@ -229,21 +225,22 @@ int GuildMarkTable::classOf(int table, int element) const {
 }
 
 int parseGuildMarkInfo(GuildMarkTable& table, const uint8_t* data, size_t size) {
-    // A range the file does not reach holds no element (first above last).
+    // A refused file leaves every range without an element (first above last).
     for (auto& row : table.ranges)
         for (GuildMarkRange& r : row) r = {0xffff, 0};
-    const size_t words = std::min<size_t>(size, kGuildMarkFileSize) / 4;
-    for (size_t i = 0; i < words; ++i) {
+    if (size < kGuildMarkFileSize) return 0;
+    for (size_t i = 0; i < kGuildMarkFileSize / 4; ++i) {
         GuildMarkRange& r = table.ranges[i / kGuildMarkRanges][i % kGuildMarkRanges];
         r = {readU16LE(data + 4 * i), readU16LE(data + 4 * i + 2)};
     }
-    return size >= kGuildMarkFileSize;
+    return 1;
 }
 
 int readGuildMarkInfo(GuildMarkTable& table) {
     constexpr const char* kFile = "data/guildMarkInfo.dat";
     std::vector<uint8_t> bytes;
     if (!readInstallFile(kFile, bytes)) return 0;
-    if (!parseGuildMarkInfo(table, bytes.data(), bytes.size())) logTableFileSize(kFile, bytes.size(), kGuildMarkFileSize);
-    return 1;
+    if (parseGuildMarkInfo(table, bytes.data(), bytes.size())) return 1;
+    logTableFileSize(kFile, bytes.size(), kGuildMarkFileSize);
+    return 0;
 }

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-struct GuildInfo;
+#include "client/state/guild_info.h"
 
 constexpr int kGuildSkillCount = 150;
 constexpr int kGuildSkillRecordSize = 940;
@@ -65,11 +65,10 @@ static_assert(sizeof(GuildSkillRecord) == kGuildSkillRecordSize);
 class CGuildSkillManager {
 public:
     // "data/guildSkill.dat" below the install folder. A missing file is the fatal error box
-    // and 0 (the loader then stops); a short one is logged and read as far as it goes.
+    // and 0 (the loader then stops); a short one is logged and refused the same way.
     int loadData();
-    // The file's bytes: the count and as many records as they hold; the records they do
-    // not reach are left undefined (a partial record too). 1 when the whole table was
-    // there; the other sizes are logged and give 0.
+    // The file's bytes: the count and the whole table, 1; a file shorter than the table is
+    // logged, leaves every record undefined and gives 0.
     int loadBytes(const uint8_t* data, size_t size);
     // Record n (0..149) when it is defined; else null (a number outside the table is logged).
     const GuildSkillRecord* getSkill(int n) const;
@@ -113,15 +112,13 @@ struct GuildRaiseRights {
 // 1 when the guild may raise skill n now (every rule of the raise button holds).
 int guildSkillCanRaise(const GuildSkillView& guild, const GuildRaiseRights& rights, int n);
 
-// The guild-side values the learned skills derive.
-constexpr int kGuildAccumulatorKinds = 9;
-// 40, 43, 45, 47, 60, 61, 62, 63, 74 in this order.
-extern const uint16_t kGuildAccumulatorKind[kGuildAccumulatorKinds];
-// The index of a kind in kGuildAccumulatorKind, -1 for a kind without an accumulator.
+// The guild-side values the learned skills derive, one accumulator for each of the guild
+// record's kGuildEffectKinds in its order.
+// The index of a kind in kGuildEffectKinds, -1 for a kind without an accumulator.
 int guildAccumulatorIndex(int kind);
 struct GuildSkillTotals {
     uint16_t limit1 = 10, limit2 = 1, limit3 = 0, limit4 = 1, limit5 = 0;
-    int16_t accumulators[kGuildAccumulatorKinds] = {};
+    int16_t accumulators[kGuildEffectKindCount] = {};
 };
 // Applies the first `entries` entries of skill n at `level` (nothing beyond 149, for an
 // undefined skill or when its maximum is below the level).
@@ -161,14 +158,15 @@ struct GuildMarkTable {
 };
 static_assert(sizeof(GuildMarkTable) == kGuildMarkFileSize);
 extern GuildMarkTable s_guildMarkTable;
-// "data/guildMarkInfo.dat" into the table: 1; 0 when it does not open (the loader stops).
-// A short file is logged and the ranges it does not reach hold no element.
+// "data/guildMarkInfo.dat" into the table: 1; 0 when it does not open or is shorter than the
+// table (logged), and the loader stops.
 int readGuildMarkInfo(GuildMarkTable& table);
-// The bytes of the file into the table (as readGuildMarkInfo reads them); 1 when whole.
+// The bytes of the file into the table (as readGuildMarkInfo reads them); 1 when whole, else
+// 0 with every range empty.
 int parseGuildMarkInfo(GuildMarkTable& table, const uint8_t* data, size_t size);
 
-// A table file's bytes into its records: the count at the start and as many whole records as
-// the bytes hold, up to the table's capacity; a record cut by the file's end is not taken.
-// 1 when the file holds the whole table; else its size is logged and 0.
+// A table file's bytes into its records: the count at the start, then the whole table. A
+// file shorter than that is refused as a missing one is: its size is logged, nothing is
+// taken, and 0.
 int readCountedRecords(const char* relative, const uint8_t* data, size_t size, void* records, size_t recordSize,
                        size_t capacity, uint32_t& count);

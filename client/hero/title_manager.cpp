@@ -89,8 +89,7 @@ int CTitleManager::loadData() {
         fatalError("error in CTitleManager::loadData", "can not find 'data/title.dat' file.");
         return 0;
     }
-    loadBytes(bytes.data(), bytes.size());
-    return 1;
+    return loadBytes(bytes.data(), bytes.size());
 }
 
 const TitleRecord* CTitleManager::getTitle(int id) const {

@@ -53,11 +53,10 @@ static_assert(sizeof(TitleRecord) == kTitleRecordSize);
 class CTitleManager {
 public:
     // "data/title.dat" below the install folder. A missing file is the fatal error box and
-    // 0 (the loader then stops); a short one is logged and read as far as it goes.
+    // 0 (the loader then stops); a short one is logged and refused the same way.
     int loadData();
-    // The file's bytes: the count and as many records as they hold; the records they do
-    // not reach are left undefined (a partial record too). 1 when the whole table was
-    // there; the other sizes are logged and give 0.
+    // The file's bytes: the count and the whole table, 1; a file shorter than the table is
+    // logged, leaves every record undefined and gives 0.
     int loadBytes(const uint8_t* data, size_t size);
     // Record id when it is defined; else null.
     const TitleRecord* getTitle(int id) const;

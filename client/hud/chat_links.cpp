@@ -16,10 +16,10 @@ constexpr int kTextItemShown = 1021, kTextItemTextShown = 1037;
 constexpr int kItemTextColour = 0x00ffff;
 constexpr int kChatItemSeconds = 30;
 
-// A live line whose name or text is longer than the pane keeps is dropped whole rather than
-// shown cut: a cut name would be taken for another character's.
+// The record keeps the texts cut to the pane's lengths; the pane's rule is asked of the
+// lengths the message carried.
 void onChatLine(const ChatLineRecord& r) {
-    if (r.nameLength > kChatNameMax || r.textLength > kChatTextMax) {
+    if (!liveChatLineFits(r.nameLength, r.textLength)) {
         writeLog("chat line: name of %u or text of %u bytes is too long", unsigned{r.nameLength}, unsigned{r.textLength});
         return;
     }

@@ -149,6 +149,10 @@ void addChatLine(uint32_t colour, const char* text, const char* name) {
     s_chatScrollBar.SetScroll(s_chatLog.m_iPosition);
 }
 
+bool liveChatLineFits(size_t nameLength, size_t textLength) {
+    return nameLength <= kChatSpeakerMax && textLength <= kChatLineTextMax;
+}
+
 void onChatMessage(uint32_t word, const char* name, const char* text, int replaying) {
     if (!name) name = "";
     if (!text) text = "";
@@ -156,7 +160,7 @@ void onChatMessage(uint32_t word, const char* name, const char* text, int replay
 
     char body[kChatCleanSize];
     if (!replaying) {
-        if (strnlen(name, kChatPaneNameSize) > kChatSpeakerMax || strnlen(text, kChatCleanSize) > kChatLineTextMax) return;
+        if (!liveChatLineFits(strnlen(name, kChatPaneNameSize), strnlen(text, kChatCleanSize))) return;
         char raw[kChatCleanSize];
         copyTextDbcs(raw, text, sizeof raw);
         disarmTags(raw, sizeof raw);

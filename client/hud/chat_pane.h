@@ -2,6 +2,7 @@
 // The chat pane at the bottom left of the play view: incoming chat lines and whisper
 // results, four tabs with unread marks, seven sizes and a hide switch, and the store the
 // pane is rebuilt from whenever its tab changes.
+#include <cstddef>
 #include <cstdint>
 
 #include "client/state/hud_flags.h"
@@ -101,6 +102,10 @@ void storeChatLine(const char* name, const char* text, int tab, int type, int re
 // type bits 22-27), then the speaker's name and the text. `replaying` 1 when the pane is
 // rebuilt from its store.
 void onChatMessage(uint32_t word, const char* name, const char* text, int replaying);
+// A live line whose speaker's name or text is longer than the pane keeps is dropped whole
+// rather than shown cut: a cut name would be taken for another character's. The link asks
+// it of the lengths the message carried, before its record cuts them.
+bool liveChatLineFits(size_t nameLength, size_t textLength);
 // Message 0x1176 as decoded: result kind, the addressee and the text.
 void onWhisperResult(int result, const char* name, const char* text, int replaying);
 

@@ -120,7 +120,6 @@ void setSizeValue(int v) { s_clientConfig.minimapMode = v; }
 // A size change takes effect at the next layout.
 void changeSize(int v) {
     MinimapState& m = state();
-    if (v < kMinimapCollapsed) m.rememberedSize = v;
     if (v != minimapSizeValue()) {
         setSizeValue(v);
         m.minimapRect.x0 = kMinimapNotLaidOut;
@@ -190,16 +189,16 @@ void runCommand(int command) {
     switch (command) {
         case kMinimapGrow: {
             int refused = 0;
-            changeSize(growMinimapSize(v, m.rememberedSize, m.allowedSizes, &refused));
+            changeSize(growMinimapSize(v, m.allowedSizes, &refused));
             if (refused) {
                 const char* t = messageText(kTextMinimapTooLarge);
                 openNoticeBox("", t ? t : "", -1);
             }
             break;
         }
-        case kMinimapShrink: changeSize(shrinkMinimapSize(v, m.rememberedSize, m.allowedSizes)); break;
+        case kMinimapShrink: changeSize(shrinkMinimapSize(v, m.allowedSizes)); break;
         case kMinimapCollapse:
-            changeSize(v >= kMinimapCollapsed ? clampMinimapSize(m.rememberedSize, m.allowedSizes) : v + kMinimapCollapsed);
+            changeSize(v >= kMinimapCollapsed ? expandMinimapSize(v, m.allowedSizes) : v + kMinimapCollapsed);
             break;
         case kMinimapMapName: {
             char title[128];  // the longer of the hall line and the map name
@@ -336,7 +335,6 @@ void resetMinimap() {
     m = MinimapState{};
     m.minimapCommand = keepCommand;
     if (minimapSizeValue() >= kMinimapSizeCount || minimapSizeValue() < 0) setSizeValue(0);
-    m.rememberedSize = minimapSizeValue();
     s_walkHeld = 0;
     s_questRowClicks.forget();
     resetTrackedQuests();

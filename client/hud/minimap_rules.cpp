@@ -46,9 +46,13 @@ int clampMinimapSize(int sizeValue, int allowed) {
     return collapsed ? v + kMinimapCollapsed : v;
 }
 
-int growMinimapSize(int sizeValue, int remembered, int allowed, int* refused) {
+int expandMinimapSize(int sizeValue, int allowed) {
+    return sizeValue >= kMinimapCollapsed ? clampMinimapSize(sizeValue - kMinimapCollapsed, allowed) : sizeValue;
+}
+
+int growMinimapSize(int sizeValue, int allowed, int* refused) {
     if (refused) *refused = 0;
-    if (sizeValue >= kMinimapCollapsed) return clampMinimapSize(remembered, allowed);
+    if (sizeValue >= kMinimapCollapsed) return expandMinimapSize(sizeValue, allowed);
     int next = sizeValue + 1 >= kMinimapSizeCount ? 0 : sizeValue + 1;
     if (next >= allowed) {
         next = std::max(allowed - 1, 0);
@@ -57,8 +61,8 @@ int growMinimapSize(int sizeValue, int remembered, int allowed, int* refused) {
     return next;
 }
 
-int shrinkMinimapSize(int sizeValue, int remembered, int allowed) {
-    if (sizeValue >= kMinimapCollapsed) return clampMinimapSize(remembered, allowed);
+int shrinkMinimapSize(int sizeValue, int allowed) {
+    if (sizeValue >= kMinimapCollapsed) return expandMinimapSize(sizeValue, allowed);
     // With no size allowed there is no largest one to wrap to: the size stays at 0.
     if (sizeValue <= 0) return allowed <= 0 ? 0 : allowed - 1;
     return std::min(sizeValue - 1, std::max(allowed - 1, 0));

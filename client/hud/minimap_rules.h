@@ -31,9 +31,11 @@ int clampMinimapSize(int sizeValue, int allowed);
 // The grow and shrink buttons. Grow wraps 5 to 0; reaching the allowed count keeps the
 // largest allowed size and sets *refused (the caller shows the box). Shrink wraps 0 to the
 // largest allowed size; with no size allowed it stays at 0. While collapsed both first
-// expand to the remembered size.
-int growMinimapSize(int sizeValue, int remembered, int allowed, int* refused);
-int shrinkMinimapSize(int sizeValue, int remembered, int allowed);
+// expand: the size a collapsed value keeps under its 100, within the allowed count.
+int growMinimapSize(int sizeValue, int allowed, int* refused);
+int shrinkMinimapSize(int sizeValue, int allowed);
+// The size a collapsed value comes back at (the value itself when not collapsed).
+int expandMinimapSize(int sizeValue, int allowed);
 
 // The marker an actor shows on the minimap (0 none): by its type, whether it has an NPC
 // script, the NPC's quest state for the hero (20 a quest to take, 21 one to complete, else

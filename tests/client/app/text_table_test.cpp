@@ -71,6 +71,22 @@ TEST_F(TextTables, TheLabelsShowTheLanguageFilesTexts) {
     EXPECT_STREQ(g_attributeCaptions[31], "message 1872");
 }
 
+// The dictionary takes the keyed texts of both language files, the custom file's last so
+// that they win; a key only the custom file names is translated too.
+TEST_F(TextTables, TheDictionaryTakesTheCustomLanguageFilesTexts) {
+    write();
+    testkit::writeDataFile(dir.path(), "data/textData2.dat",
+                           testkit::writeTextDictionary({{"warrior", "W"}, {"mage", "M"}, {"rogue", "R"}}));
+    testkit::writeDataFile(dir.path(), "data/language/japanese.llt",
+                           testkit::writeLanguageFile({{{1, true, {{0, "Krieger", "warrior"}, {0, "Magier", "mage"}}}}}));
+    testkit::writeDataFile(dir.path(), "data/language/japanese_custom.llt",
+                           testkit::writeLanguageFile({{{1, true, {{0, "Zauberer", "mage"}, {0, "Schurke", "rogue"}}}}}));
+    ASSERT_EQ(s_loadTextData.load(), 1);
+    EXPECT_STREQ(s_textDictionary.find("warrior"), "Krieger");
+    EXPECT_STREQ(s_textDictionary.find("mage"), "Zauberer");
+    EXPECT_STREQ(s_textDictionary.find("rogue"), "Schurke");
+}
+
 TEST_F(TextTables, ALooseHelpFileReplacesTheStoredHelpText) {
     write();
     dir.write("data/help_japan.dat", "a much longer help page from a loose file");

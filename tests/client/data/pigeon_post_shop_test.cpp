@@ -44,10 +44,10 @@ TEST_F(PigeonPostShopFile, IsReadFromTheInstallFolderWhateverFolderIsCurrent) {
     EXPECT_EQ(readI32LE(g_pigeonPostShop.entries[1]), -1);
 }
 
-TEST_F(PigeonPostShopFile, AMissingFileFailsAndAShortOneLeavesTheStartValues) {
+TEST_F(PigeonPostShopFile, AMissingFileFailsAndSoDoesAShortOne) {
     EXPECT_EQ(loadPigeonPostShop(), 0);
     testkit::writeDataFile(dir.path(), "data/pigeionPostShop.dat", testkit::Bytes(1203, 0));
-    EXPECT_EQ(loadPigeonPostShop(), 1);  // it opened
+    EXPECT_EQ(loadPigeonPostShop(), 0);
     EXPECT_EQ(g_pigeonPostShop.count, 0u);
     EXPECT_EQ(readI32LE(g_pigeonPostShop.entries[0]), -1);
 }

@@ -57,14 +57,15 @@ TEST_F(GuildSkills, LoadsFromTheWriterAndFailsWithoutTheFile) {
     std::snprintf(s_startDir, sizeof s_startDir, "%s", saved.c_str());
 }
 
-TEST_F(GuildSkills, AShortFileKeepsOnlyItsWholeRecords) {
+TEST_F(GuildSkills, AShortFileIsRefusedWhole) {
     const testkit::Bytes full = testkit::writeGuildSkillFile({{.number = 0, .name = "A"}, {.number = 1, .name = "B"}});
-    // The file ends inside record 1: record 0 is read, record 1 and every later one undefined.
+    // The file ends inside record 1: not even the whole record 0 before it is taken.
     EXPECT_EQ(s_guildSkills.loadBytes(full.data(), 4 + kGuildSkillRecordSize + 10), 0);
-    EXPECT_NE(s_guildSkills.getSkill(0), nullptr);
+    EXPECT_EQ(s_guildSkills.getSkill(0), nullptr);
     EXPECT_EQ(s_guildSkills.getSkill(1), nullptr);
-    EXPECT_EQ(s_guildSkills.m_mainCount, 1u);
+    EXPECT_EQ(s_guildSkills.m_mainCount, 0u);
     // A stale table from an earlier load does not survive a shorter file.
+    ASSERT_EQ(s_guildSkills.loadBytes(full.data(), full.size()), 1);
     EXPECT_EQ(s_guildSkills.loadBytes(full.data(), 2), 0);
     EXPECT_EQ(s_guildSkills.getSkill(0), nullptr);
     EXPECT_EQ(s_guildSkills.m_count, 0u);
@@ -188,9 +189,9 @@ TEST_F(GuildSkills, MarkFileClasses) {
     } cases[] = {{0, 0, 0}, {0, 9, 0}, {0, 10, 1}, {0, 25, 2}, {0, 40, 3}, {0, 41, 4},
                  {6, 150, 3}, {6, 99, 4},  {7, 0, 4},  {-1, 0, 4}};
     for (const auto& c : cases) EXPECT_EQ(table.classOf(c.table, c.element), c.cls) << c.table << "/" << c.element;
-    // A short file leaves the ranges it does not reach empty.
+    // A short file is refused whole: no range holds an element.
     ASSERT_EQ(parseGuildMarkInfo(table, f.data(), 20), 0);
-    EXPECT_EQ(table.classOf(0, 40), 3);
+    EXPECT_EQ(table.classOf(0, 0), 4);
     EXPECT_EQ(table.classOf(1, 0xffff), 4);
     EXPECT_EQ(table.classOf(6, 150), 4);
 

@@ -51,10 +51,10 @@ TEST_F(Titles, LoadsFromTheWriterAndFailsWithoutTheFile) {
     std::snprintf(s_startDir, sizeof s_startDir, "%s", saved.c_str());
 }
 
-TEST_F(Titles, AShortFileKeepsOnlyItsWholeRecords) {
+TEST_F(Titles, AShortFileIsRefusedWhole) {
     const testkit::Bytes f = testkit::writeTitleFile({{.id = 0, .name = "A"}, {.id = 1, .name = "B"}});
     EXPECT_EQ(s_titleManager.loadBytes(f.data(), 4 + kTitleRecordSize + 100), 0);
-    EXPECT_NE(s_titleManager.getTitle(0), nullptr);
+    EXPECT_EQ(s_titleManager.getTitle(0), nullptr);
     EXPECT_EQ(s_titleManager.getTitle(1), nullptr);
 }
 

@@ -57,24 +57,23 @@ TEST_F(MinimapRules, GrowAndShrinkWrapWithinTheAllowedSizes) {
     struct Case {
         const char* what;
         bool grow;
-        int size, remembered, allowed, result, refused;
+        int size, allowed, result, refused;
     };
     const Case cases[] = {
-        {"grow", true, 2, 2, 6, 3, 0},
-        {"grow wraps 5 to 0", true, 5, 5, 6, 0, 0},
-        {"grow from the largest allowed is refused", true, 2, 2, 3, 2, 1},
-        {"grow with nothing allowed stays at 0", true, 0, 0, 0, 0, 1},
-        {"shrink", false, 3, 3, 6, 2, 0},
-        {"shrink from 0 goes to the largest allowed", false, 0, 0, 4, 3, 0},
-        {"shrink from 0 with nothing allowed stays at 0", false, 0, 0, 0, 0, 0},
-        {"grow while collapsed expands first", true, 102, 4, 6, 4, 0},
-        {"shrink while collapsed expands first", false, 100, 1, 6, 1, 0},
-        {"expanding keeps inside the allowed sizes", false, 105, 5, 2, 1, 0},
+        {"grow", true, 2, 6, 3, 0},
+        {"grow wraps 5 to 0", true, 5, 6, 0, 0},
+        {"grow from the largest allowed is refused", true, 2, 3, 2, 1},
+        {"grow with nothing allowed stays at 0", true, 0, 0, 0, 1},
+        {"shrink", false, 3, 6, 2, 0},
+        {"shrink from 0 goes to the largest allowed", false, 0, 4, 3, 0},
+        {"shrink from 0 with nothing allowed stays at 0", false, 0, 0, 0, 0},
+        {"grow while collapsed expands first", true, 104, 6, 4, 0},
+        {"shrink while collapsed expands first", false, 101, 6, 1, 0},
+        {"expanding keeps inside the allowed sizes", false, 105, 2, 1, 0},
     };
     for (const Case& c : cases) {
         int refused = -1;
-        const int r = c.grow ? growMinimapSize(c.size, c.remembered, c.allowed, &refused)
-                             : shrinkMinimapSize(c.size, c.remembered, c.allowed);
+        const int r = c.grow ? growMinimapSize(c.size, c.allowed, &refused) : shrinkMinimapSize(c.size, c.allowed);
         EXPECT_EQ(r, c.result) << c.what;
         if (c.grow) { EXPECT_EQ(refused, c.refused) << c.what; }
     }

@@ -33,7 +33,9 @@
 #include "client/state/login_session.h"
 #include "engine/display/input_device.h"
 #include "client/hud/minimap_rules.h"
+#include "client/hero/title_manager.h"
 #include "engine/sprite/tga.h"
+#include "testkit/guild_title_file_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
@@ -110,6 +112,31 @@ TEST_F(MinimapUpdateTest, APressOnAButtonWithoutPictureActsInItsCell) {
     ASSERT_TRUE(s_minimapSizeButtons.GetButtonRect(kMinimapCollapse, &r));
     clickAt(r.left, r.bottom);
     EXPECT_EQ(s_clientConfig.minimapMode, kMinimapCollapsed);
+}
+
+// On a map that asks for the access title, the size a collapsed minimap keeps is held to the
+// sizes the title allows, and the expand takes that size: the largest one allowed.
+TEST_F(MinimapUpdateTest, ACollapsedMinimapOnAGuardedMapComesBackAtTheLargestAllowedSize) {
+    const testkit::Bytes titles = testkit::writeTitleFile(
+        {{.id = kMinimapAccessTitle, .name = "Cartographer", .bonuses = {{0, {{0, 3, 0, 0, 0, 0, 0, 0, 0, 0}}}}}});
+    ASSERT_EQ(s_titleManager.loadBytes(titles.data(), titles.size()), 1);
+    const TitleEntry kept = s_hero.m_titles[0];
+    s_hero.m_titles[0] = TitleEntry{kMinimapAccessTitle, 1};
+    s_joinResult.flags = 1u << 3;  // the map asks level 1 of the title
+    s_clientConfig.minimapMode = 1;
+    resetMinimap();
+    layoutMinimap();
+    ButtonRect r{};
+    ASSERT_TRUE(s_minimapSizeButtons.GetButtonRect(kMinimapCollapse, &r));
+    clickAt(r.left, r.bottom);
+    updateMinimap();
+    EXPECT_EQ(s_clientConfig.minimapMode, kMinimapCollapsed + 2) << "collapsed, held to the largest of three sizes";
+    ASSERT_TRUE(s_minimapSizeButtons.GetButtonRect(kMinimapCollapse, &r));
+    clickAt(r.left, r.bottom);
+    EXPECT_EQ(s_clientConfig.minimapMode, 2);
+    s_joinResult.flags = 0;
+    s_hero.m_titles[0] = kept;
+    s_titleManager.clear();
 }
 
 TEST_F(MinimapUpdateTest, TheMapNameButtonNamesTheMapOrTheGuildHall) {
