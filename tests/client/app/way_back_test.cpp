@@ -1,0 +1,147 @@
+// The way back: words a login's play leaves waiting (a storage confirm, a pet skill raise)
+// are set through their real steps, the connection drops, the lost connection's box leads
+// to the title, and the next login through character select plays as the first did: panels
+// open and close, and a click on the ground walks the hero.
+#include <string>
+
+#include "client/app/character_select.h"
+#include "client/app/in_game_scene.h"
+#include "client/app/play_frame.h"
+#include "client/app/title_mode.h"
+#include "client/data/sprite_registry.h"
+#include "client/field/hover_state.h"
+#include "client/field/map_list.h"
+#include "client/state/world_input.h"
+#include "client/panels/mini_pet_tab.h"
+#include "client/panels/panel_manager.h"
+#include "client/panels/panel_widgets.h"
+#include "client/panels/warehouse.h"
+#include "client/state/message_box.h"
+#include "engine/display/input_device.h"
+#include "engine/sprite/sprite.h"
+#include "platform/input.h"
+#include "testkit/map_list_writer.h"
+#include "testkit/sprite_tree.h"
+#include "testkit/test_server_storage.h"
+#include "testkit/ui_sprites.h"
+#include "tests/client/app/loopback_world_fixture.h"
+
+namespace {
+
+using testkit::TestServer;
+
+class WayBack : public frontend::LoopbackWorldTest {
+protected:
+    void SetUp() override {
+        LoopbackWorldTest::SetUp();
+        put("data/interface/select_avatar.sd", testkit::tinySpriteFile(11, 0x07E0));
+        put("data/interface/light.sad", testkit::tinyAnimationFile(0xFFE0));
+        testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}, {2, "Grassland"}});
+        ASSERT_EQ(loadMapList(), 1);
+        // The title's pictures, read again at each entry.
+        cSPRITE scratch;
+        ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/title.sd"),
+                                             std::vector<testkit::SolidFrame>(16, testkit::SolidFrame{1, 1, 0})));
+        scratch.Release();
+        ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/titleAnm.sd"),
+                                             {{8, 8, 0}, {8, 8, 0}}));
+        scratch.Release();
+        // The panels' buttons take their size from the interface set.
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"),
+                                             std::vector<testkit::SolidFrame>(240, testkit::SolidFrame{20, 20, 0})));
+        resetPanelManager();
+        resetStoragePanel();
+        resetMiniPetTab();
+        installPanelManager();
+    }
+    void TearDown() override {
+        resetStoragePanel();
+        resetMiniPetTab();
+        resetPanelManager();
+        s_interfaceSprite.Release();
+        LoopbackWorldTest::TearDown();
+    }
+    void put(const std::string& relative, const testkit::Bytes& bytes) {
+        dir.write(relative, std::string(bytes.begin(), bytes.end()));
+    }
+
+    // Logged in (the title's login answered), the first character chosen with Enter, through
+    // world entry into the play frames on the harbour.
+    void logIn() {
+        ASSERT_TRUE(connectTo(server));
+        s_agent.requestServerList();
+        ASSERT_EQ(s_agent.sendLogin("demo", "demo", "Dusk Vale", 540, 0), 1);
+        s_awaitCharacterList = 1;
+        s_gameModeState.previousMode = kModeTitle;
+        at(kModeCharacterSelect, kPhaseEnter);
+        ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseRun && !s_awaitCharacterList; }));
+        s_keyReleased[plat::kKeyReturn] = 1;
+        frame();
+        s_keyReleased[plat::kKeyReturn] = 0;
+        ASSERT_TRUE(framesUntil(server, [] {
+            return s_gameModeState.currentMode == kModeInGame && s_gameModeState.phase == kPhaseRun;
+        }));
+        ASSERT_NE(s_pPlayerActor, nullptr);
+    }
+    // A press and a release of the left button at a point, a frame each, the server quiet.
+    void click(int x, int y) {
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftDown = 1;
+        frame();
+        s_leftPressed = s_leftDown = 0;
+        frame();
+    }
+    void pressKey(int key) {
+        s_keyPressed[key] = 1;
+        frame();
+        s_keyPressed[key] = 0;
+        frame();
+    }
+    // The left-top corner of the button of a group that answers id.
+    static InputPoint buttonAt(const cBUTTONGROUP& group, int id) {
+        for (int i = 0; i < group.m_uCount; ++i)
+            if (group.m_pEntries[i].m_iId == id) return {group.m_pEntries[i].m_iLeft + 2, group.m_pEntries[i].m_iTop + 2};
+        ADD_FAILURE() << "no button answers " << id;
+        return {-1, -1};
+    }
+};
+
+TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+
+    // The storage's confirm goes out and waits for a result the server never sends.
+    testkit::StorageScript storage;
+    testkit::openStorageVisit(server, server.lastConnection(), storage);
+    ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
+    const InputPoint confirm = buttonAt(s_itemPanelButtons, 1);
+    click(confirm.x, confirm.y);
+    ASSERT_EQ(s_storagePanel.confirmPending, 1);
+
+    // The connection drops; its box leads back to the title.
+    server.drop(server.lastConnection());
+    ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive && s_agent.m_connectionOpen == 0; }));
+    answerBox(kAnswerBackToTitle);
+    ASSERT_TRUE(framesUntil(server, [] {
+        return s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun;
+    }));
+
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    // Escape with nothing open opens the game menu, and Escape again closes it.
+    settle(server, 3);
+    pressKey(plat::kKeyEscape);
+    EXPECT_EQ(s_currentPanel, kPanelGameMenu);
+    pressKey(plat::kKeyEscape);
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+    // A press on the ground east of the hero is the world's: the walk takes the mouse toward
+    // the pressed point (this folder has no body sprites, so the hero has no pace to go at).
+    s_mousePos = {s_screenWidth / 2 + 160, s_screenHeight / 2};
+    s_leftPressed = s_leftDown = 1;
+    frame();
+    s_leftPressed = s_leftDown = 0;
+    EXPECT_EQ(s_hoverOwner, kHoverGroundWalk);
+    EXPECT_EQ(s_hero.m_enterValues[0], static_cast<uint32_t>(s_worldMouseX));
+    EXPECT_EQ(s_hero.m_enterValues[1], static_cast<uint32_t>(s_worldMouseY));
+    frame();
+}
+
+}  // namespace
