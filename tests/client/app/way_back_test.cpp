@@ -3,23 +3,31 @@
 // to the title, and the next login through character select plays as the first did: panels
 // open and close, and a click on the ground walks the hero.
 #include <string>
+#include <vector>
 
 #include "client/app/character_select.h"
 #include "client/app/in_game_scene.h"
 #include "client/app/play_frame.h"
 #include "client/app/title_mode.h"
+#include "client/app/client_config.h"
+#include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/hover_state.h"
+#include "client/hud/hud_keys.h"
 #include "client/field/map_list.h"
 #include "client/state/world_input.h"
+#include "client/panels/inventory_panel.h"
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_widgets.h"
 #include "client/panels/warehouse.h"
+#include "engine/core/byte_order.h"
 #include "client/state/message_box.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
 #include "platform/input.h"
+#include "testkit/data_writers.h"
+#include "testkit/demo_mini_pets.h"
 #include "testkit/map_list_writer.h"
 #include "testkit/sprite_tree.h"
 #include "testkit/test_server_storage.h"
@@ -46,18 +54,36 @@ protected:
         ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/titleAnm.sd"),
                                              {{8, 8, 0}, {8, 8, 0}}));
         scratch.Release();
-        // The panels' buttons take their size from the interface set.
-        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"),
-                                             std::vector<testkit::SolidFrame>(240, testkit::SolidFrame{20, 20, 0})));
+        // The panels' buttons take their size from the interface set, the panels their
+        // rectangle from its background (frame 7).
+        std::vector<testkit::SolidFrame> frames(240, testkit::SolidFrame{20, 20, 0});
+        frames[7] = {262, 480, 0};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+        // The skill table read at start-up holds the demo pets' skills.
+        testkit::RawSkillFile skills;
+        for (const testkit::Bytes& image : testkit::demoPetSkillImages()) {
+            const uint16_t id = readU16LE(image.data());
+            if (skills.records.size() <= id) skills.records.resize(id + 1u, testkit::Bytes(kSkillRecordSize, 0));
+            skills.records[id] = image;
+            skills.records[id].resize(kSkillRecordSize, 0);
+            ++skills.recordCount;
+        }
+        testkit::writeDataFile(dir.path(), "data/skill2.dat", testkit::writeRawSkillFile(skills));
+        ASSERT_EQ(loadSkillTable(dir.file("data/skill2.dat").c_str()), 1);
+        // The settings show the pet tab beside the inventory.
+        s_clientConfig.flags |= kConfigMiniPetTab;
         resetPanelManager();
         resetStoragePanel();
         resetMiniPetTab();
         installPanelManager();
+        installInventoryPanel();
+        installMiniPetTab();
     }
     void TearDown() override {
         resetStoragePanel();
         resetMiniPetTab();
         resetPanelManager();
+        resetSkillTable();
         s_interfaceSprite.Release();
         LoopbackWorldTest::TearDown();
     }
@@ -97,6 +123,20 @@ protected:
         s_keyPressed[key] = 0;
         frame();
     }
+    // The pet skill raises (command 37 of request 0x10bf) the server has read.
+    int raises() const {
+        int n = 0;
+        for (const testkit::ReceivedFrame& r : server.received())
+            if (r.opcode == 0x10bf && r.plain.size() >= 8 && readU16LE(r.plain.data() + 6) == kPetCommandRaiseSkill) ++n;
+        return n;
+    }
+    // F3 opens the inventory with the pet tab; a click on the first pet skill's raise.
+    void raiseFirstPetSkill() {
+        pressKey(kKeyF2 + 1);  // the key after the status window's
+        ASSERT_EQ(s_currentPanel, kPanelInventory);
+        const InputPoint raise = buttonAt(s_panelListButtons, 0);
+        click(raise.x, raise.y);
+    }
     // The left-top corner of the button of a group that answers id.
     static InputPoint buttonAt(const cBUTTONGROUP& group, int id) {
         for (int i = 0; i < group.m_uCount; ++i)
@@ -108,6 +148,17 @@ protected:
 
 TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
     ASSERT_NO_FATAL_FAILURE(logIn());
+    settle(server, 3);
+
+    // A pet skill raise goes out and waits for the pet update that ends it, which this
+    // server never sends.
+    const TestServer::Handler commands = server.handlerFor(0x10bf);
+    server.on(0x10bf, [commands](TestServer& s, const testkit::ReceivedFrame& r) {
+        if (r.plain.size() >= 8 && readU16LE(r.plain.data() + 6) == kPetCommandRaiseSkill) return;
+        if (commands) commands(s, r);
+    });
+    ASSERT_NO_FATAL_FAILURE(raiseFirstPetSkill());
+    ASSERT_EQ(s_miniPetTab.raisePending, 1);
 
     // The storage's confirm goes out and waits for a result the server never sends.
     testkit::StorageScript storage;
@@ -117,7 +168,8 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
     click(confirm.x, confirm.y);
     ASSERT_EQ(s_storagePanel.confirmPending, 1);
 
-    // The connection drops; its box leads back to the title.
+    // Both still wait as the connection drops; its box leads back to the title.
+    ASSERT_EQ(s_miniPetTab.raisePending, 1);
     server.drop(server.lastConnection());
     ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive && s_agent.m_connectionOpen == 0; }));
     answerBox(kAnswerBackToTitle);
@@ -130,6 +182,14 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
     settle(server, 3);
     pressKey(plat::kKeyEscape);
     EXPECT_EQ(s_currentPanel, kPanelGameMenu);
+    pressKey(plat::kKeyEscape);
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+    // The pet tab raises again.
+    settle(server, 3);
+    const int before = raises();
+    ASSERT_NO_FATAL_FAILURE(raiseFirstPetSkill());
+    settle(server, 3);
+    EXPECT_EQ(raises(), before + 1);
     pressKey(plat::kKeyEscape);
     EXPECT_EQ(s_currentPanel, kPanelNone);
     // A press on the ground east of the hero is the world's: the walk takes the mouse toward
