@@ -1,5 +1,6 @@
 #include "client/app/way_back.h"
 
+#include "client/hud/count_popup.h"
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/party_info.h"
 #include "client/panels/warehouse.h"
@@ -12,4 +13,7 @@ void resetForNextLogin() {
     resetStoragePanel();
     // The pet tab's raise waiting for its answer, and the pets chosen for an item use.
     resetMiniPetTab();
+    // A count popup a panel opened: the title lends the popup out for its second password,
+    // and one left from the play would stand over the title and take its clicks and keys.
+    s_countPopup.close();
 }

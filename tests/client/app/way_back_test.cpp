@@ -1,7 +1,7 @@
-// The way back: words a login's play leaves waiting (a storage confirm, a pet skill raise)
-// are set through their real steps, the connection drops, the lost connection's box leads
-// to the title, and the next login through character select plays as the first did: panels
-// open and close, and a click on the ground walks the hero.
+// The way back: what a login's play leaves waiting (a storage confirm, a pet skill raise, a
+// count popup) is set through its real steps, the connection drops, the lost connection's box
+// leads to the title, and the next login through character select plays as the first did:
+// panels open and close, the pet tab raises again and a press on the ground is the world's.
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/hover_state.h"
+#include "client/hud/count_popup.h"
 #include "client/hud/hud_keys.h"
 #include "client/field/map_list.h"
 #include "client/state/world_input.h"
@@ -137,6 +138,15 @@ protected:
         const InputPoint raise = buttonAt(s_panelListButtons, 0);
         click(raise.x, raise.y);
     }
+    // Back to the title through the lost connection's box.
+    void loseTheConnection() {
+        server.drop(server.lastConnection());
+        ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive && s_agent.m_connectionOpen == 0; }));
+        answerBox(kAnswerBackToTitle);
+        ASSERT_TRUE(framesUntil(server, [] {
+            return s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun;
+        }));
+    }
     // The left-top corner of the button of a group that answers id.
     static InputPoint buttonAt(const cBUTTONGROUP& group, int id) {
         for (int i = 0; i < group.m_uCount; ++i)
@@ -170,12 +180,7 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
 
     // Both still wait as the connection drops; its box leads back to the title.
     ASSERT_EQ(s_miniPetTab.raisePending, 1);
-    server.drop(server.lastConnection());
-    ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive && s_agent.m_connectionOpen == 0; }));
-    answerBox(kAnswerBackToTitle);
-    ASSERT_TRUE(framesUntil(server, [] {
-        return s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun;
-    }));
+    ASSERT_NO_FATAL_FAILURE(loseTheConnection());
 
     ASSERT_NO_FATAL_FAILURE(logIn());
     // Escape with nothing open opens the game menu, and Escape again closes it.
@@ -202,6 +207,23 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
     EXPECT_EQ(s_hero.m_enterValues[0], static_cast<uint32_t>(s_worldMouseX));
     EXPECT_EQ(s_hero.m_enterValues[1], static_cast<uint32_t>(s_worldMouseY));
     frame();
+
+    // A count popup open as the connection drops: the stored gold dragged onto the bag asks
+    // how much. The title lends the popup out only for its second password.
+    testkit::openStorageVisit(server, server.lastConnection(), storage);
+    ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
+    const StoragePanel& p = s_storagePanel;
+    s_mousePos = {p.x0 + 20, p.y1 - 30};
+    s_leftPressed = s_leftDown = 1;
+    frame();
+    s_leftPressed = 0;
+    s_mousePos = {p.x1 + 100, p.y0 + 300};
+    frame();
+    s_leftDown = 0;
+    frame();
+    ASSERT_TRUE(s_countPopup.isOpen());
+    ASSERT_NO_FATAL_FAILURE(loseTheConnection());
+    EXPECT_FALSE(s_countPopup.isOpen());
 }
 
 }  // namespace
