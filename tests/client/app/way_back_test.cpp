@@ -88,20 +88,11 @@ protected:
         s_interfaceSprite.Release();
         LoopbackWorldTest::TearDown();
     }
-    void put(const std::string& relative, const testkit::Bytes& bytes) {
-        dir.write(relative, std::string(bytes.begin(), bytes.end()));
-    }
 
     // Logged in (the title's login answered), the first character chosen with Enter, through
     // world entry into the play frames on the harbour.
     void logIn() {
-        ASSERT_TRUE(connectTo(server));
-        s_agent.requestServerList();
-        ASSERT_EQ(s_agent.sendLogin("demo", "demo", "Dusk Vale", 540, 0), 1);
-        s_awaitCharacterList = 1;
-        s_gameModeState.previousMode = kModeTitle;
-        at(kModeCharacterSelect, kPhaseEnter);
-        ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseRun && !s_awaitCharacterList; }));
+        ASSERT_NO_FATAL_FAILURE(enterSelect(server));
         s_keyReleased[plat::kKeyReturn] = 1;
         frame();
         s_keyReleased[plat::kKeyReturn] = 0;
@@ -109,14 +100,6 @@ protected:
             return s_gameModeState.currentMode == kModeInGame && s_gameModeState.phase == kPhaseRun;
         }));
         ASSERT_NE(s_pPlayerActor, nullptr);
-    }
-    // A press and a release of the left button at a point, a frame each, the server quiet.
-    void click(int x, int y) {
-        s_mousePos = {x, y};
-        s_leftPressed = s_leftDown = 1;
-        frame();
-        s_leftPressed = s_leftDown = 0;
-        frame();
     }
     void pressKey(int key) {
         s_keyPressed[key] = 1;
