@@ -14,6 +14,7 @@
 #include "client/app/scene_utils.h"
 #include "client/app/startup.h"
 #include "client/app/text_objects.h"
+#include "client/app/way_back.h"
 #include "client/data/sprite_registry.h"
 #include "client/data/text_table.h"
 #include "client/hud/click_tracker.h"
@@ -21,7 +22,6 @@
 #include "client/net/agent.h"
 #include "client/net/messages/login_messages.h"
 #include "client/net/packet.h"
-#include "client/panels/party_info.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/core/mcu.h"
@@ -269,7 +269,7 @@ int enterTitleMode() {
     s_titleLight.init(0, 0, s_screenWidth - 200, s_screenHeight - 1, 0.01f);
     s_titleLight.step();
     s_agent.reset();
-    resetPartyInfo();
+    resetForNextLogin();
     setCursorOnce(clientCursor("NORMAL_CURSOR"));
 
     s_mcuData.clear();

@@ -59,7 +59,9 @@ void updateDuel(uint32_t nowMs) {
         s_messageBox.rect.top = kDuelBoxTop;
         s_messageBox.rect.bottom = kDuelBoxTop + height;
         s_messageBox.resize(0, height);
-    } else {
+    } else if (s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == kAnswerDuelBox) {
+        // Only the duel's own box takes the line: a box that took its place (an invitation,
+        // a question) keeps its text, and a duel box the player closed stays closed.
         copyTextDbcs(s_messageBox.m_text, d.line, sizeof s_messageBox.m_text);
     }
 }

@@ -91,6 +91,8 @@ int PartyBoardEntry::getAverageLevel() const {
 // ---- Record operations ----
 
 void resetParty() {
+    // A party that ends is gone: the next one the server names is new, on this map or the next.
+    g_party.m_hadPartyBeforeMapLoad = 0;
     g_party.m_memberCount = 0;
     g_party.m_selectedMember = kPartyNone;
     g_party.m_relayPartyId = kPartyNone;
@@ -318,6 +320,8 @@ int sendBoardPageRequest(uint16_t entryId, int next) {
 
 void onPartyInfo(const PartyInfoRecord& r) {
     const int newParty = g_party.m_memberCount == 0 && g_party.m_hadPartyBeforeMapLoad == 0;
+    // Only the resend that follows the map change is the kept party.
+    g_party.m_hadPartyBeforeMapLoad = 0;
     g_party.m_memberCount = r.memberCount;
     g_party.m_updateRequested = 0;
     g_party.m_instanceMap = r.instanceMap;
@@ -526,8 +530,9 @@ void setPartyInstance(uint16_t instanceId, uint16_t instanceMap) {
 }
 
 void resetPartyForMap() {
-    g_party.m_hadPartyBeforeMapLoad = g_party.m_memberCount != 0 ? 1 : 0;
+    const uint32_t had = g_party.m_memberCount != 0 ? 1 : 0;
     resetParty();
+    g_party.m_hadPartyBeforeMapLoad = had;
 }
 
 void requestPartyStateIfOutside() {

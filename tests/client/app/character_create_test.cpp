@@ -62,9 +62,6 @@ protected:
                 {49, "name in use"}, {50, "no room"},       {51, "creating"},   {350, "hint"},
                 {361, "bad word"},   {774, "Job"},          {775, "Name"},      {996, "cannot connect"}};
     }
-    void put(const std::string& relative, const testkit::Bytes& bytes) {
-        dir.write(relative, std::string(bytes.begin(), bytes.end()));
-    }
     void writeFlags(const std::array<uint16_t, 26>& flags) {
         put("data/jobDataForJapan.dat", testkit::jobDataForJapanFile(flags));
         ASSERT_EQ(loadJobDataForJapan(), 1);

@@ -40,32 +40,10 @@ protected:
         for (testkit::DemoCharacter& c : world.characters) c.slot = c.slot == 0 ? 0 : static_cast<uint16_t>(c.slot + 1);
         testkit::serveDemoWorld(server, world);
     }
-    void put(const std::string& relative, const testkit::Bytes& bytes) {
-        dir.write(relative, std::string(bytes.begin(), bytes.end()));
-    }
-    // Logged in from the title: the list is stale until the server's list arrives in
-    // character select.
-    void enterSelect() {
-        ASSERT_TRUE(connectTo(server));
-        s_agent.requestServerList();
-        ASSERT_EQ(s_agent.sendLogin("demo", "demo", "Dusk Vale", 540, 0), 1);
-        s_awaitCharacterList = 1;
-        s_gameModeState.previousMode = kModeTitle;
-        at(kModeCharacterSelect, kPhaseEnter);
-        ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseRun && !s_awaitCharacterList; }));
-        settle(server, 5);
-    }
     void releaseKey(int key) {
         s_keyReleased[key] = 1;
         frame();
         s_keyReleased[key] = 0;
-    }
-    void click(int x, int y) {
-        s_mousePos = {x, y};
-        s_leftPressed = s_leftDown = 1;
-        frame();
-        s_leftPressed = s_leftDown = 0;
-        frame();
     }
     // The 30-byte character request as the client must build it for a name.
     std::vector<uint8_t> characterRequest(uint16_t opcode, const char* name) const {
@@ -93,7 +71,7 @@ TEST_F(CharacterSelect, TheServerListFillsTheSlotsWithPreviewsAndTheFirstIsChose
     // The camera of the last map played is forgotten.
     s_field.viewX = 700;
     s_field.viewY = 300;
-    enterSelect();
+    enterSelect(server);
     EXPECT_EQ(s_field.viewX, 0);
     EXPECT_EQ(s_field.viewY, 0);
     const int used[] = {1, 0, 1, 1, 1, 0};
@@ -123,7 +101,7 @@ TEST_F(CharacterSelect, TheServerListFillsTheSlotsWithPreviewsAndTheFirstIsChose
 TEST_F(CharacterSelect, ASlotWithoutAPreviewIsNotChosenFirst) {
     world.characters[0].looks[0] = 20000;  // no such item template
     testkit::serveDemoWorld(server, world);
-    enterSelect();
+    enterSelect(server);
     EXPECT_TRUE(slotIsUsed(0));
     EXPECT_EQ(s_previewActors[0].m_wJob, 0xffff);
     EXPECT_EQ(s_lastCharacterSlot, 2);
@@ -150,7 +128,7 @@ TEST_F(CharacterSelect, TheAccountsFileNamesTheCharacterChosenFirst) {
     } buttons[] = {{22, s_layoutOffsetY + 528, "delete Bramble?"}, {characterListX() + 535, s_layoutOffsetY + 464, "starting"}};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.box);
-        enterSelect();
+        enterSelect(server);
         EXPECT_STREQ(s_lastPlayedName, "Bramble");
         EXPECT_STREQ(s_hero.m_accountName, "demo");
         EXPECT_EQ(s_lastCharacterSlot, 3);
@@ -167,7 +145,7 @@ TEST_F(CharacterSelect, TheAccountsFileNamesTheCharacterChosenFirst) {
 }
 
 TEST_F(CharacterSelect, UpAndDownStepOverEmptySlotsAndStopAtTheEnds) {
-    enterSelect();
+    enterSelect(server);
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {
         releaseKey(plat::kKeyDown);
@@ -191,7 +169,7 @@ std::vector<std::string> s_listStrings;
 TEST_F(CharacterSelect, EmptySlotsGetNoRowSoTheCreateButtonCoversNone) {
     testkit::UiSurface surface(800, 600);
     testkit::useCellFontSlots();
-    enterSelect();  // slots 0, 2, 3 and 4 used; 1 and 5 empty
+    enterSelect(server);  // slots 0, 2, 3 and 4 used; 1 and 5 empty
     s_listTexts.clear();
     s_listStrings.clear();
     plat::observeDrawnText([](const plat::DrawnText& d) {
@@ -229,7 +207,7 @@ TEST_F(CharacterSelect, EmptySlotsGetNoRowSoTheCreateButtonCoversNone) {
 TEST_F(CharacterSelect, TheListSlidesInFromTheRightDuringTheFade) {
     testkit::UiSurface surface(800, 600);
     testkit::useCellFontSlots();
-    enterSelect();
+    enterSelect(server);
     for (const int level : {16, 32}) {
         SCOPED_TRACE(level);
         s_canvas.m_layer.m_fade.mode = 1;
@@ -253,7 +231,7 @@ TEST_F(CharacterSelect, TheListSlidesInFromTheRightDuringTheFade) {
 }
 
 TEST_F(CharacterSelect, EnterStartsTheChosenCharacterAndTheAnswerLeadsToWorldEntry) {
-    enterSelect();
+    enterSelect(server);
     releaseKey(plat::kKeyDown);
     ASSERT_EQ(s_lastCharacterSlot, 2);
     releaseKey(plat::kKeyReturn);
@@ -278,7 +256,7 @@ TEST_F(CharacterSelect, ARefusedStartShowsWhyAndLeadsBackToTheTitle) {
         server.on(0x1006, [result = result, this](TestServer& s, const testkit::ReceivedFrame& r) {
             s.send(r.connection, testkit::makeCharacterChosen(world.loginSeed, result));
         });
-        enterSelect();
+        enterSelect(server);
         releaseKey(plat::kKeyReturn);
         ASSERT_TRUE(framesUntil(server, [&] { return boxText() == box; }));
         EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerSelectToTitle);
@@ -292,7 +270,7 @@ TEST_F(CharacterSelect, ARefusedStartShowsWhyAndLeadsBackToTheTitle) {
 }
 
 TEST_F(CharacterSelect, DeletingAsksFirstAndTheAnswerRebuildsTheSlots) {
-    enterSelect();
+    enterSelect(server);
     releaseKey(plat::kKeyDown);
     ASSERT_EQ(s_lastCharacterSlot, 2);
     click(22, s_layoutOffsetY + 528);
@@ -317,7 +295,7 @@ TEST_F(CharacterSelect, LoginAnswersInTheListShowTheirBoxes) {
         const uint32_t result = c.first;
         const std::string box = c.second;
         SCOPED_TRACE(result);
-        enterSelect();
+        enterSelect(server);
         server.send(server.lastConnection(), testkit::makeLoginResult(result, 1, world.loginSeed, "maintenance"));
         ASSERT_TRUE(framesUntil(server, [&] { return s_messageBox.m_bActive; }));
         EXPECT_EQ(boxText(), box);
@@ -340,7 +318,7 @@ TEST_F(CharacterSelect, LeavingForCreateKeepsTheListAndLeavingForTheTitleMarksIt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        enterSelect();
+        enterSelect(server);
         s_gameModes[kModeTitle] = {[] { return 1; }, [] {}};
         s_gameModes[kModeCharacterCreate] = {[] { return 1; }, [] {}};  // only the way there is looked at
         click(c.x, c.y);
@@ -359,7 +337,7 @@ TEST_F(CharacterSelect, SixCharactersLeaveNoRoomToCreate) {
     world.characters.push_back({1, "Thistle", 1, "127.0.0.1", 9, {100, 0xffff, 0xffff}, 2});
     world.characters.push_back({5, "Ember", 3, "127.0.0.1", 4, {101, 0xffff, 0xffff}, 3});
     testkit::serveDemoWorld(server, world);
-    enterSelect();
+    enterSelect(server);
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(slotIsUsed(i)) << i;
     click(characterListX() + 551, kRowHeight * 6 + 181);
     EXPECT_EQ(s_gameModeState.nextMode, kModeCharacterSelect);
@@ -368,7 +346,7 @@ TEST_F(CharacterSelect, SixCharactersLeaveNoRoomToCreate) {
 TEST_F(CharacterSelect, AnswersForNoChosenSlotTouchNoSlot) {
     world.characters.clear();
     testkit::serveDemoWorld(server, world);
-    enterSelect();
+    enterSelect(server);
     EXPECT_EQ(s_lastCharacterSlot, kNoSlot);
     auto listBytes = [] {
         std::vector<uint8_t> all;

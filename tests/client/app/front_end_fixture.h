@@ -131,6 +131,30 @@ protected:
         s_mousePos = {0, 0};
     }
     std::string boxText() const { return s_messageBox.m_bActive ? s_messageBox.m_text : "<no box>"; }
+    // A file of the game folder.
+    void put(const std::string& relative, const testkit::Bytes& bytes) {
+        dir.write(relative, std::string(bytes.begin(), bytes.end()));
+    }
+    // A press and a release of the left button at a point, a frame each.
+    void click(int x, int y) {
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftDown = 1;
+        frame();
+        s_leftPressed = s_leftDown = 0;
+        frame();
+    }
+    // Logged in from the title: the list is stale until the server's list arrives in
+    // character select.
+    void enterSelect(testkit::TestServer& server) {
+        ASSERT_TRUE(connectTo(server));
+        s_agent.requestServerList();
+        ASSERT_EQ(s_agent.sendLogin("demo", "demo", "Dusk Vale", 540, 0), 1);
+        s_awaitCharacterList = 1;
+        s_gameModeState.previousMode = kModeTitle;
+        at(kModeCharacterSelect, kPhaseEnter);
+        ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase == kPhaseRun && !s_awaitCharacterList; }));
+        settle(server, 5);
+    }
 
     testkit::TempDir dir;
     testkit::DemoWorld world;

@@ -576,6 +576,29 @@ TEST_F(FieldLists, DuelClockLines) {
     EXPECT_EQ(s_duelTimer.countdownStartMs, 0u);
 }
 
+// The duel's line goes into the duel's own box only: a box that took its place keeps its
+// text, and once the player has closed the duel box no frame writes into a box again.
+TEST_F(FieldLists, TheDuelLineWritesOnlyTheDuelsBox) {
+    setDuelScore(0, 3, 1000);
+    updateFieldListsInput(2000, 0);
+    ASSERT_EQ(s_messageBox.m_buttonIds[0], kAnswerDuelBox);
+    EXPECT_STREQ(s_messageBox.m_text, "m1957 3 0:01");
+
+    openQuestionBox("", "join the party?", 1012);
+    updateFieldListsInput(5000, 1);
+    EXPECT_STREQ(s_messageBox.m_text, "join the party?");
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], 1012);
+
+    s_messageBox.close();
+    updateFieldListsInput(7000, 2);
+    EXPECT_EQ(s_messageBox.m_bActive, 0);
+    openNoticeBox("", "a notice", 19);
+    updateFieldListsInput(9000, 3);
+    EXPECT_STREQ(s_messageBox.m_text, "a notice");
+    // The clock itself runs on.
+    EXPECT_STREQ(s_duelTimer.line, "m1957 3 0:08");
+}
+
 TEST_F(FieldLists, DuelRankingFileWrittenWhole) {
     std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
     plat::makeFolder(dir.path() + "/data");

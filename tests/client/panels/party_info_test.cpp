@@ -525,17 +525,44 @@ TEST_F(PartyInfoTest, JoinsLeavesAndTheLeadOverTheHandlerTable) {
     EXPECT_EQ(lines(), "T216;");
 }
 
-TEST_F(PartyInfoTest, AfterAMapChangeTheResentPartyKeepsItsHealthAndSaysNothing) {
-    party({"Hero", "Ann"});
-    g_party.m_members[1].m_hpPercent = 40;
+// Only the server's resend after the map change is the kept party: a party that ends and a
+// party formed later on the same map is new again.
+TEST_F(PartyInfoTest, AfterAMapChangeOnlyTheResentPartyKeepsItsHealthAndSaysNothing) {
+    struct Case {
+        const char* name;
+        bool leaveFirst;  // the resent party ends before the next one forms
+        Frame (*leave)();
+    };
+    const Case cases[] = {
+        {"the resend", false, nullptr},
+        {"left by 0x1185", true, [] { return testkit::makePartyLeft(); }},
+        {"the hero's own entry leaving", true, [] { return testkit::makePartyMemberChanged(0, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetPartyInfo();
+        party({"Hero", "Ann"});
+        g_party.m_members[1].m_hpPercent = 40;
+        resetPartyForMap();
+        EXPECT_EQ(g_party.m_memberCount, 0);
+        lines();
+        party({"Hero", "Ann"});
+        EXPECT_EQ(lines(), "");
+        // setPartyMember writes only what the message holds, so the kept percentage stays
+        EXPECT_EQ(g_party.m_members[1].m_hpPercent, 40);
+        if (!c.leaveFirst) continue;
+        deliver(c.leave());
+        ASSERT_EQ(g_party.m_memberCount, 0);
+        lines();
+        party({"Hero", "Ann"}, 6);
+        EXPECT_EQ(lines(), "Party Lanterns formed;");
+        EXPECT_EQ(g_party.m_members[1].m_hpPercent, 100);
+    }
+    // A party first formed on the map after the change is new as well, after the resend.
+    resetPartyInfo();
     resetPartyForMap();
-    EXPECT_EQ(g_party.m_memberCount, 0);
-    EXPECT_EQ(g_party.m_hadPartyBeforeMapLoad, 1u);
-    lines();
-    party({"Hero", "Ann"});
-    EXPECT_EQ(lines(), "");
-    // setPartyMember writes only what the message holds, so the kept percentage stays
-    EXPECT_EQ(g_party.m_members[1].m_hpPercent, 40);
+    party({"Hero", "Bo"});
+    EXPECT_EQ(lines(), "Party Lanterns formed;");
 }
 
 // A join application makes the HUD's party button blink (its hover frame over it in the

@@ -1,0 +1,212 @@
+// The way back: what a login's play leaves waiting (a storage confirm, a pet skill raise, a
+// count popup) is set through its real steps, the connection drops, the lost connection's box
+// leads to the title, and the next login through character select plays as the first did:
+// panels open and close, the pet tab raises again and a press on the ground is the world's.
+#include <string>
+#include <vector>
+
+#include "client/app/character_select.h"
+#include "client/app/in_game_scene.h"
+#include "client/app/play_frame.h"
+#include "client/app/title_mode.h"
+#include "client/app/client_config.h"
+#include "client/data/skill_table.h"
+#include "client/data/sprite_registry.h"
+#include "client/field/hover_state.h"
+#include "client/hud/count_popup.h"
+#include "client/hud/hud_keys.h"
+#include "client/field/map_list.h"
+#include "client/state/world_input.h"
+#include "client/panels/inventory_panel.h"
+#include "client/panels/mini_pet_tab.h"
+#include "client/panels/panel_manager.h"
+#include "client/panels/panel_widgets.h"
+#include "client/panels/warehouse.h"
+#include "engine/core/byte_order.h"
+#include "client/state/message_box.h"
+#include "engine/display/input_device.h"
+#include "engine/sprite/sprite.h"
+#include "platform/input.h"
+#include "testkit/data_writers.h"
+#include "testkit/demo_mini_pets.h"
+#include "testkit/map_list_writer.h"
+#include "testkit/sprite_tree.h"
+#include "testkit/test_server_storage.h"
+#include "testkit/ui_sprites.h"
+#include "tests/client/app/loopback_world_fixture.h"
+
+namespace {
+
+using testkit::TestServer;
+
+class WayBack : public frontend::LoopbackWorldTest {
+protected:
+    void SetUp() override {
+        LoopbackWorldTest::SetUp();
+        put("data/interface/select_avatar.sd", testkit::tinySpriteFile(11, 0x07E0));
+        put("data/interface/light.sad", testkit::tinyAnimationFile(0xFFE0));
+        testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}, {2, "Grassland"}});
+        ASSERT_EQ(loadMapList(), 1);
+        // The title's pictures, read again at each entry.
+        cSPRITE scratch;
+        ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/title.sd"),
+                                             std::vector<testkit::SolidFrame>(16, testkit::SolidFrame{1, 1, 0})));
+        scratch.Release();
+        ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/titleAnm.sd"),
+                                             {{8, 8, 0}, {8, 8, 0}}));
+        scratch.Release();
+        // The panels' buttons take their size from the interface set, the panels their
+        // rectangle from its background (frame 7).
+        std::vector<testkit::SolidFrame> frames(240, testkit::SolidFrame{20, 20, 0});
+        frames[7] = {262, 480, 0};
+        ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("interface.sd"), frames));
+        // The skill table read at start-up holds the demo pets' skills.
+        testkit::RawSkillFile skills;
+        for (const testkit::Bytes& image : testkit::demoPetSkillImages()) {
+            const uint16_t id = readU16LE(image.data());
+            if (skills.records.size() <= id) skills.records.resize(id + 1u, testkit::Bytes(kSkillRecordSize, 0));
+            skills.records[id] = image;
+            skills.records[id].resize(kSkillRecordSize, 0);
+            ++skills.recordCount;
+        }
+        testkit::writeDataFile(dir.path(), "data/skill2.dat", testkit::writeRawSkillFile(skills));
+        ASSERT_EQ(loadSkillTable(dir.file("data/skill2.dat").c_str()), 1);
+        // The settings show the pet tab beside the inventory.
+        s_clientConfig.flags |= kConfigMiniPetTab;
+        resetPanelManager();
+        resetStoragePanel();
+        resetMiniPetTab();
+        installPanelManager();
+        installInventoryPanel();
+        installMiniPetTab();
+    }
+    void TearDown() override {
+        resetStoragePanel();
+        resetMiniPetTab();
+        resetPanelManager();
+        resetSkillTable();
+        s_interfaceSprite.Release();
+        LoopbackWorldTest::TearDown();
+    }
+
+    // Logged in (the title's login answered), the first character chosen with Enter, through
+    // world entry into the play frames on the harbour.
+    void logIn() {
+        ASSERT_NO_FATAL_FAILURE(enterSelect(server));
+        s_keyReleased[plat::kKeyReturn] = 1;
+        frame();
+        s_keyReleased[plat::kKeyReturn] = 0;
+        ASSERT_TRUE(framesUntil(server, [] {
+            return s_gameModeState.currentMode == kModeInGame && s_gameModeState.phase == kPhaseRun;
+        }));
+        ASSERT_NE(s_pPlayerActor, nullptr);
+    }
+    void pressKey(int key) {
+        s_keyPressed[key] = 1;
+        frame();
+        s_keyPressed[key] = 0;
+        frame();
+    }
+    // The pet skill raises (command 37 of request 0x10bf) the server has read.
+    int raises() const {
+        int n = 0;
+        for (const testkit::ReceivedFrame& r : server.received())
+            if (r.opcode == 0x10bf && r.plain.size() >= 8 && readU16LE(r.plain.data() + 6) == kPetCommandRaiseSkill) ++n;
+        return n;
+    }
+    // F3 opens the inventory with the pet tab; a click on the first pet skill's raise.
+    void raiseFirstPetSkill() {
+        pressKey(kKeyF2 + 1);  // the key after the status window's
+        ASSERT_EQ(s_currentPanel, kPanelInventory);
+        const InputPoint raise = buttonAt(s_panelListButtons, 0);
+        click(raise.x, raise.y);
+    }
+    // Back to the title through the lost connection's box.
+    void loseTheConnection() {
+        server.drop(server.lastConnection());
+        ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive && s_agent.m_connectionOpen == 0; }));
+        answerBox(kAnswerBackToTitle);
+        ASSERT_TRUE(framesUntil(server, [] {
+            return s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun;
+        }));
+    }
+    // The left-top corner of the button of a group that answers id.
+    static InputPoint buttonAt(const cBUTTONGROUP& group, int id) {
+        for (int i = 0; i < group.m_uCount; ++i)
+            if (group.m_pEntries[i].m_iId == id) return {group.m_pEntries[i].m_iLeft + 2, group.m_pEntries[i].m_iTop + 2};
+        ADD_FAILURE() << "no button answers " << id;
+        return {-1, -1};
+    }
+};
+
+TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    settle(server, 3);
+
+    // A pet skill raise goes out and waits for the pet update that ends it, which this
+    // server never sends.
+    const TestServer::Handler commands = server.handlerFor(0x10bf);
+    server.on(0x10bf, [commands](TestServer& s, const testkit::ReceivedFrame& r) {
+        if (r.plain.size() >= 8 && readU16LE(r.plain.data() + 6) == kPetCommandRaiseSkill) return;
+        if (commands) commands(s, r);
+    });
+    ASSERT_NO_FATAL_FAILURE(raiseFirstPetSkill());
+    ASSERT_EQ(s_miniPetTab.raisePending, 1);
+
+    // The storage's confirm goes out and waits for a result the server never sends.
+    testkit::StorageScript storage;
+    testkit::openStorageVisit(server, server.lastConnection(), storage);
+    ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
+    const InputPoint confirm = buttonAt(s_itemPanelButtons, 1);
+    click(confirm.x, confirm.y);
+    ASSERT_EQ(s_storagePanel.confirmPending, 1);
+
+    // Both still wait as the connection drops; its box leads back to the title.
+    ASSERT_EQ(s_miniPetTab.raisePending, 1);
+    ASSERT_NO_FATAL_FAILURE(loseTheConnection());
+
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    // Escape with nothing open opens the game menu, and Escape again closes it.
+    settle(server, 3);
+    pressKey(plat::kKeyEscape);
+    EXPECT_EQ(s_currentPanel, kPanelGameMenu);
+    pressKey(plat::kKeyEscape);
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+    // The pet tab raises again.
+    settle(server, 3);
+    const int before = raises();
+    ASSERT_NO_FATAL_FAILURE(raiseFirstPetSkill());
+    settle(server, 3);
+    EXPECT_EQ(raises(), before + 1);
+    pressKey(plat::kKeyEscape);
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+    // A press on the ground east of the hero is the world's: the walk takes the mouse toward
+    // the pressed point (this folder has no body sprites, so the hero has no pace to go at).
+    s_mousePos = {s_screenWidth / 2 + 160, s_screenHeight / 2};
+    s_leftPressed = s_leftDown = 1;
+    frame();
+    s_leftPressed = s_leftDown = 0;
+    EXPECT_EQ(s_hoverOwner, kHoverGroundWalk);
+    EXPECT_EQ(s_hero.m_enterValues[0], static_cast<uint32_t>(s_worldMouseX));
+    EXPECT_EQ(s_hero.m_enterValues[1], static_cast<uint32_t>(s_worldMouseY));
+    frame();
+
+    // A count popup open as the connection drops: the stored gold dragged onto the bag asks
+    // how much. The title lends the popup out only for its second password.
+    testkit::openStorageVisit(server, server.lastConnection(), storage);
+    ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
+    const StoragePanel& p = s_storagePanel;
+    s_mousePos = {p.x0 + 20, p.y1 - 30};
+    s_leftPressed = s_leftDown = 1;
+    frame();
+    s_leftPressed = 0;
+    s_mousePos = {p.x1 + 100, p.y0 + 300};
+    frame();
+    s_leftDown = 0;
+    frame();
+    ASSERT_TRUE(s_countPopup.isOpen());
+    ASSERT_NO_FATAL_FAILURE(loseTheConnection());
+    EXPECT_FALSE(s_countPopup.isOpen());
+}
+
+}  // namespace
