@@ -3,6 +3,7 @@
 #include "client/data/text_table.h"
 #include "client/effects/boss_event.h"
 #include "client/field/hover_state.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/costume_shop.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/hud/guide_window.h"
@@ -26,7 +27,6 @@
 #include "client/panels/skill_window.h"
 // The personal shop (panel 11)
 #include "client/panels/personal_shop.h"
-#include "engine/display/input_device.h"
 #include "engine/ui/button_group.h"
 // The item-service panels (31-34, 36, 40, 42, 43)
 #include "client/panels/item_service_panels.h"
@@ -90,38 +90,6 @@ void runUpdate(int id) {
     if (s_panels[id].update) s_panels[id].update();
 }
 
-// The mouse buttons as the panels see them: not at all while the message box or the popup menu
-// holds the mouse (each takes it earlier in the frame). The press that answers the box, picks a
-// menu entry or closes the menu is then no press of a panel part under it, and its release no
-// click there. The device's words come back once the panels are done.
-class OverlayPress {
-public:
-    OverlayPress() : withheld_(s_hoverOwner == kHoverMessageBox || s_hoverOwner == kHoverPopupMenu) {
-        if (!withheld_) return;
-        for (size_t i = 0; i < kWords; ++i) {
-            saved_[i] = *words()[i];
-            *words()[i] = 0;
-        }
-    }
-    ~OverlayPress() {
-        if (!withheld_) return;
-        for (size_t i = 0; i < kWords; ++i) *words()[i] = saved_[i];
-    }
-    OverlayPress(const OverlayPress&) = delete;
-    OverlayPress& operator=(const OverlayPress&) = delete;
-
-private:
-    static constexpr size_t kWords = 9;
-    static int32_t* const* words() {
-        static int32_t* const list[kWords] = {&s_leftPressed, &s_leftDown,       &s_leftClick,
-                                              &s_rightPressed, &s_rightDown,     &s_rightClick,
-                                              &s_leftDoubleClick, &s_rightDoubleClick, &s_wheel};
-        return list;
-    }
-    bool withheld_;
-    int32_t saved_[kWords] = {};
-};
-
 void openFromHud(int panel) {
     const PanelEntryPoints& p = panelEntryPoints(panel);
     if (p.open) p.open();
@@ -171,7 +139,8 @@ void openPanelByType(int type, int close, int lock) {
 }
 
 void updatePanels() {
-    const OverlayPress press;
+    // A press that the message box or the popup menu holds is no panel's.
+    const PressUnderOverlay press;
     if (s_currentPanel == kPanelNone && s_panelSteps.itemViewsToHero) s_panelSteps.itemViewsToHero();
     if (deadHeroHoldsGameMenu()) {
         if (s_currentPanel != kPanelGameMenu && s_panels[kPanelGameMenu].open) s_panels[kPanelGameMenu].open();
