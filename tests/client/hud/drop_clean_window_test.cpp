@@ -110,6 +110,13 @@ protected:
         ASSERT_NE(window, 0u);
         setUpDropCleanWindow(window, text, nullptr);
     }
+    // The window opened on its host, its hooks in place.
+    static void openOnAHost() {
+        ASSERT_NO_FATAL_FAILURE(setUpHostWindow());
+        installDropCleanHooks();
+        openDropCleanWindow();
+        ASSERT_TRUE(isDropCleanWindowOpen());
+    }
     // One frame of the window with a click (press edge) at the point.
     static void clickAt(int x, int y) {
         s_mousePos = {x, y};
@@ -248,10 +255,7 @@ TEST_F(DropCleanWindowTest, TheWindowByClicksTogglesARowSwitchesProfileAndCloses
 // The close button and the rows act on a click with the real hand: a press dragged onto
 // another row or off the button does nothing; the release a pixel away on the pressed one acts.
 TEST_F(DropCleanWindowTest, RowsAndTheCloseButtonActOnAReleaseOverThePressedOne) {
-    ASSERT_NO_FATAL_FAILURE(setUpHostWindow());
-    installDropCleanHooks();
-    openDropCleanWindow();
-    ASSERT_TRUE(isDropCleanWindowOpen());
+    ASSERT_NO_FATAL_FAILURE(openOnAHost());
     const DropCleanWindow& w = s_dropCleanWindow;
     hudtest::RealMouse hand(updateDropCleanWindow);
     ASSERT_TRUE(hand.ok());
@@ -272,10 +276,7 @@ TEST_F(DropCleanWindowTest, RowsAndTheCloseButtonActOnAReleaseOverThePressedOne)
 // or row under it, though the hand lets go over that part: the list picks its entry and the
 // result its template, and nothing else happens.
 TEST_F(DropCleanWindowTest, APressTheListsOrResultsTakeClicksNothingUnderThem) {
-    ASSERT_NO_FATAL_FAILURE(setUpHostWindow());
-    installDropCleanHooks();
-    openDropCleanWindow();
-    ASSERT_TRUE(isDropCleanWindowOpen());
+    ASSERT_NO_FATAL_FAILURE(openOnAHost());
     const DropCleanWindow& w = s_dropCleanWindow;
     hudtest::RealMouse hand(updateDropCleanWindow);
     ASSERT_TRUE(hand.ok());
