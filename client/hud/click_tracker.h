@@ -47,7 +47,6 @@ public:
     }
     PressUnderOverlay(const PressUnderOverlay&) = delete;
     PressUnderOverlay& operator=(const PressUnderOverlay&) = delete;
-    bool withheld() const { return withheld_; }
 
 private:
     static constexpr size_t kWords = 9;
