@@ -149,6 +149,9 @@ void updateChatPane() {
         s_closeChatInput = 1;
         return;
     }
+    // A press on a menu entry (or a box's button) over the pane is no press of its lines, tabs
+    // or buttons.
+    const PressUnderOverlay press;
     if (!isChatPaneHidden()) handleLineUnderMouse();
     if (isChatInputOpen() && shiftHeld()) {
         if (s_keyPressed[plat::kKeyUp] && !chatKeyEndsComposition()) recallChatInput(1);

@@ -1,4 +1,10 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "client/field/hover_state.h"
+#include "engine/display/input_device.h"
+
 // A click on a window's own parts, as a button group takes it: the press picks the part under
 // the pointer, and the click comes when the button goes up over that same part, wherever on
 // it. A press that leaves the part and comes back still clicks; one released elsewhere, or a
@@ -19,4 +25,37 @@ struct ClickTracker {
     // The part the press began on while the button is held over it (drawn pressed), else -1.
     int heldOn(int part, int held) const { return held && pressed >= 0 && pressed == part ? part : -1; }
     void forget() { pressed = -1; }
+};
+
+// The mouse buttons as the windows under the message box and the popup menu see them: not at
+// all while one of the two holds the mouse (each takes it before the windows in the frame, and
+// the menu keeps it until the press that took an entry or closed it is let go). The press that
+// answers the box or picks an entry is then no press of a part under it, and its release no
+// click there. Held for the windows' turn; the device's words come back when it ends.
+class PressUnderOverlay {
+public:
+    PressUnderOverlay() : withheld_(s_hoverOwner == kHoverMessageBox || s_hoverOwner == kHoverPopupMenu) {
+        if (!withheld_) return;
+        for (size_t i = 0; i < kWords; ++i) {
+            saved_[i] = *words()[i];
+            *words()[i] = 0;
+        }
+    }
+    ~PressUnderOverlay() {
+        if (!withheld_) return;
+        for (size_t i = 0; i < kWords; ++i) *words()[i] = saved_[i];
+    }
+    PressUnderOverlay(const PressUnderOverlay&) = delete;
+    PressUnderOverlay& operator=(const PressUnderOverlay&) = delete;
+
+private:
+    static constexpr size_t kWords = 9;
+    static int32_t* const* words() {
+        static int32_t* const list[kWords] = {&s_leftPressed,      &s_leftDown,        &s_leftClick,
+                                              &s_rightPressed,     &s_rightDown,       &s_rightClick,
+                                              &s_leftDoubleClick,  &s_rightDoubleClick, &s_wheel};
+        return list;
+    }
+    bool withheld_;
+    int32_t saved_[kWords] = {};
 };

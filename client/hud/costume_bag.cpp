@@ -75,8 +75,8 @@ void refreshHeroCostume() {
     if (!a) return;
     a->m_wCostume = s_hero.m_costumeLook;
     a->m_bCostumeArg = s_hero.m_costumeSlot;
+    // The body's set follows the look; what the body is doing (a walk, an attack) goes on.
     a->computeMotion();
-    a->setAction(kActionStand);
 }
 
 void onCostumeBag(const uint8_t* frame) {

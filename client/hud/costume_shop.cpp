@@ -6,6 +6,7 @@
 #include "client/data/item_model.h"
 #include "client/data/text_table.h"
 #include "client/field/actor_set.h"
+#include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hud/costume_bag.h"
 #include "client/hud/costume_data.h"
@@ -307,9 +308,16 @@ void leftClick(CostumeShop& s, int part) {
 
 void updateCostumeShopInput(int mx, int my, int leftPressed, int leftDown, int wheel, int itemDragged) {
     CostumeShop& s = s_costumeShop;
-    if (!s.open) return;
+    // A shop whose panel another took without closing it is gone: it takes no click unseen.
+    if (!isCostumeShopOpen()) {
+        s.clicks.forget();
+        return;
+    }
     s.referenceView = s.job != heroShopJob() ? 1 : 0;
-    if (itemDragged) {
+    // While its buy question (or any box or menu) holds the mouse, no press of it is the
+    // shop's: a row picked meanwhile would change what Yes buys, and the press on Yes would
+    // also pick the row under it.
+    if (itemDragged || s_hoverOwner != kHoverNone) {
         s.clicks.forget();
         return;
     }

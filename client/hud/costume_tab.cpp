@@ -5,6 +5,7 @@
 
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
+#include "client/field/hover_state.h"
 #include "client/hud/costume_bag.h"
 #include "client/hud/costume_data.h"
 #include "client/hud/costume_texts.h"
@@ -145,6 +146,13 @@ void drawCostumeTab() {
 void updateCostumeTab() {
     if (!isCostumeTabOpen()) return;
     CostumeTab& tab = s_costumeTab;
+    // A mouse that a message box, a menu or another window holds is theirs: none of its
+    // presses puts on or takes off a costume under them. Only a carried item leaves it free.
+    if (s_hoverOwner != kHoverNone && !itemDragged()) {
+        tab.leftClicks.forget();
+        tab.rightClicks.forget();
+        return;
+    }
     const int mx = s_mousePos.x, my = s_mousePos.y;
     // The part under the pointer: a take-off button (while nothing is dragged) or a grid slot;
     // the host's caption over the tab is the host's.

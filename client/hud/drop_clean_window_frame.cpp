@@ -246,7 +246,8 @@ bool updateSearch(int mx, int my, int clicked) {
 }
 
 // The parts a click acts on: the close button always, the open dialog's two buttons, or the
-// bulk buttons and the listed rows.
+// bulk buttons and the listed rows. An open list takes every press and the shown results take
+// the presses on them: a part under them gets no press, so their release clicks nothing.
 enum : int { kPartClose = 0, kPartDialogOk = 1, kPartDialogCancel = 2, kPartFirstBulk = 10, kPartFirstRow = 100 };
 
 int partAt(int mx, int my) {
@@ -256,6 +257,7 @@ int partAt(int mx, int my) {
         if (dialogButton(0).contains(mx, my)) return kPartDialogOk;
         return dialogButton(1).contains(mx, my) ? kPartDialogCancel : -1;
     }
+    if (w.profileList.m_bOpen || w.categoryList.m_bOpen || (w.resultsShown && resultsBox().contains(mx, my))) return -1;
     for (int i = 0; i < 4; ++i)
         if (bulkButton(i).contains(mx, my)) return kPartFirstBulk + i;
     const Box rows = rowsBox();

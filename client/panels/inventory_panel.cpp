@@ -232,8 +232,8 @@ void takeCountPopupResult() {
         case 8: if (isStorageOpen()) depositStorageGold(static_cast<uint32_t>(amount)); break;
         case 10: if (isStorageOpen()) withdrawStorageGold(static_cast<uint32_t>(amount)); break;
         // The guild storage's gold, while its panel is open.
-        case 9: if (s_currentPanel == kPanelGuildStorage) depositGuildGold(static_cast<uint32_t>(amount)); break;
-        case 11: if (s_currentPanel == kPanelGuildStorage) withdrawGuildGold(static_cast<uint32_t>(amount)); break;
+        case 9: if (isGuildStorageOpen()) depositGuildGold(static_cast<uint32_t>(amount)); break;
+        case 11: if (isGuildStorageOpen()) withdrawGuildGold(static_cast<uint32_t>(amount)); break;
         case 12:
             // The personal shop's price: the popup's option is the currency flag.
             if (s_currentPanel == kPanelPersonalShop) listPersonalShopItem(s_countPopup.m_iCallerA, amount, s_countPopup.m_option);

@@ -3,6 +3,7 @@
 #include "client/data/text_table.h"
 #include "client/effects/boss_event.h"
 #include "client/field/hover_state.h"
+#include "client/hud/click_tracker.h"
 #include "client/hud/costume_shop.h"
 #include "client/hud/drop_clean_window.h"
 #include "client/hud/guide_window.h"
@@ -138,6 +139,8 @@ void openPanelByType(int type, int close, int lock) {
 }
 
 void updatePanels() {
+    // A press that the message box or the popup menu holds is no panel's.
+    const PressUnderOverlay press;
     if (s_currentPanel == kPanelNone && s_panelSteps.itemViewsToHero) s_panelSteps.itemViewsToHero();
     if (deadHeroHoldsGameMenu()) {
         if (s_currentPanel != kPanelGameMenu && s_panels[kPanelGameMenu].open) s_panels[kPanelGameMenu].open();

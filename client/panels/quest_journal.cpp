@@ -286,7 +286,13 @@ void updateGiveUpButton() {
         return;
     }
     const QuestRecord* q = slotQuest(s_questJournal.selectedSlot);
-    if (!q || !journal_quest::mayGiveUp(*q) || !hoverOwnerAllows(kOwnerButtons)) return;
+    // A quest that ended (or one that may not be given up) takes the button away, and with it
+    // the hold the pointer resting on the button had.
+    if (!q || !journal_quest::mayGiveUp(*q)) {
+        releaseHoverOwner(kOwnerButtons);
+        return;
+    }
+    if (!hoverOwnerAllows(kOwnerButtons)) return;
     const int id = s_panelButtons.Process(s_mousePos.x, s_mousePos.y, s_keyPressed, s_leftPressed, s_leftDown, 0);
     // The group keeps its last hovered entry; only one hovered now holds the mouse.
     const ButtonEntry* hovered = s_panelButtons.GetHoverEntry();

@@ -95,10 +95,13 @@ uint32_t hoveredRowColour(int quest, int table, int selected, int selectedTable,
     return plain;
 }
 
+// The state in the journal's own colour, as a tag of its three parts: the mark-up's named
+// GREEN and DKGRAY are darker than the journal's.
 std::string stateText(const QuestRecord& q, int table, int index) {
-    if (s_hero.isQuestActive(table, index)) return format("%s (<c:GREEN>%s<n>)", q.name(), msg(kTextInSlot));
-    if (s_hero.isQuestDone(table, index)) return format("%s (<c:DKGRAY>%s<n>)", q.name(), msg(kTextDone));
-    return format("%s (<c:WHITE>%s<n>)", q.name(), msg(kTextNotDone));
+    const bool inSlot = s_hero.isQuestActive(table, index), done = !inSlot && s_hero.isQuestDone(table, index);
+    const uint32_t c = inSlot ? kGreen : done ? kDkGray : kWhite;
+    return format("%s (<c:%u,%u,%u>%s<n>)", q.name(), c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF,
+                  msg(inSlot ? kTextInSlot : done ? kTextDone : kTextNotDone));
 }
 
 bool commonTests(const QuestRecord& q) {

@@ -19,6 +19,8 @@
 #include "engine/ui/tooltip.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hud/real_mouse.h"
+#include "client/app/popup_menu.h"
+#include "engine/ui/tooltip.h"
 
 namespace {
 
@@ -541,6 +543,45 @@ TEST_F(ChatPaneTest, AShiftClickOnASendersLineActsOnTheReleaseOverThatLine) {
     plat::injectKey(plat::kKeyLeftShift, false);
     hand.frame();
     s_popupMenu.Close();
+}
+
+// A popup menu over the pane (the sender menu opens on the lines) holds the mouse: a press on
+// its entry over a sender's line, Shift held, is the menu's (the right button closes it), and
+// its release over the line offers that sender nothing.
+TEST_F(ChatPaneTest, APressAMenuTakesIsNoClickOnTheLineUnderIt) {
+    onChatMessage(chatWord(kChatNormal), "Ann", "hi", 0);
+    const int x = s_chatTextRect.left + 20;
+    int annY = -1;
+    for (int y = s_chatTextRect.top; y <= s_chatTextRect.bottom && annY < 0; ++y) {
+        const int line = s_chatLog.HitTest(x, y);
+        if (line >= 0 && std::string(s_chatLog.GetColumn(line, 1)) == "Ann") annY = y;
+    }
+    ASSERT_GE(annY, 0);
+    PopupDesc menu;
+    menu.frame = &s_frameBox;
+    menu.text = &s_chatText;
+    ASSERT_EQ(s_popupMenu.Init(menu), 1);
+    // The play frame's order: the chat pane, then the menu's choice.
+    hudtest::RealMouse hand([] {
+        updateChatPane();
+        handlePopupMenuChoice();
+    });
+    ASSERT_TRUE(hand.ok());
+    plat::injectKey(plat::kKeyLeftShift, true);
+    hand.frame();
+    s_chatMenuName[0] = '\0';
+    s_popupMenu.Open(x - 2, annY - s_chatText.m_iFontHeight / 2);
+    s_popupMenu.AddItem(3000, "an entry that does nothing");
+    s_popupMenu.Draw();
+    hand.moveTo(x, annY);
+    hand.press(x, annY, 1);
+    EXPECT_FALSE(s_popupMenu.m_bOpen) << "the menu took the press";
+    hand.releaseAt(x, annY + 1, 1);
+    hand.frame();
+    EXPECT_STREQ(s_chatMenuName, "") << "the release over the line offered its sender";
+    plat::injectKey(plat::kKeyLeftShift, false);
+    hand.frame();
+    s_popupMenu.Release();
 }
 
 TEST_F(ChatPaneTest, AHiddenPaneKeepsItsLinesWhereNoSmallBoxStands) {

@@ -23,6 +23,7 @@
 #include "testkit/costume_writers.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_net_fixture.h"
+#include "tests/client/hud/box_over_window.h"
 #include "tests/client/hud/real_mouse.h"
 #include "tests/client/net/frame_delivery.h"
 
@@ -137,7 +138,9 @@ TEST_F(CostumeBagTest, ShownCostumeAndSlotByWornItems) {
 }
 
 TEST_F(CostumeBagTest, BagMessageFillsTheBagAndDressesTheHeroActor) {
-    hero().m_iAction = 0;
+    // A walking hero: the new look changes the body, not what the body is doing.
+    hero().m_iAction = kActionWalk;
+    hero().m_iFrame = 3;
     bag(kCoat, kGuard);
     EXPECT_EQ(s_costumeBag.count, 2);
     EXPECT_EQ(s_costumeBag.getItem(1), kGuard);
@@ -146,7 +149,8 @@ TEST_F(CostumeBagTest, BagMessageFillsTheBagAndDressesTheHeroActor) {
     EXPECT_EQ(s_hero.m_costumeSlot, 9);
     EXPECT_EQ(hero().m_wCostume, 2);
     EXPECT_EQ(hero().m_bCostumeArg, 9);
-    EXPECT_EQ(hero().m_iAction, kActionStand);
+    EXPECT_EQ(hero().m_iAction, kActionWalk) << "the walk was cut into a stand";
+    EXPECT_EQ(hero().m_iFrame, 3);
     // The actor wears the guard's body.
     EXPECT_EQ(hero().getAnimationSet(), s_costumeManager.getBodyAnimation(1, 0));
 
@@ -167,8 +171,11 @@ TEST_F(CostumeBagTest, BagMessageFillsTheBagAndDressesTheHeroActor) {
 TEST_F(CostumeBagTest, WearResultsSwitchTheShownCostume) {
     bag(kCoat, 0xffff, 4, 0);
     ASSERT_EQ(s_hero.m_costumeLook, 1);
+    hero().m_iAction = kActionWalk;
     deliverFrame(testkit::makeCostumeWear(1, 1, kGuard, 7));
     EXPECT_EQ(s_hero.m_costumeLook, 2);
+    EXPECT_EQ(hero().m_iAction, kActionWalk) << "the walk was cut into a stand";
+    EXPECT_EQ(hero().getAnimationSet(), s_costumeManager.getBodyAnimation(1, 0));
     EXPECT_EQ(hero().m_bCostumeArg, 7);
     // Taking the appearance costume off shows the main one again.
     deliverFrame(testkit::makeCostumeWear(1, 1, 0xffff, 0));
@@ -270,6 +277,49 @@ TEST_F(CostumeBagTest, TabSlotsAndButtonsActOnAReleaseOverThePressedOne) {
     expectWearRequest(1, 1, 1);
     hand.click(b.x0 + 1, b.y0 + 1, b.x0 + 2, b.y0 + 1);
     expectWearRequest(255, 0, 2);
+}
+
+// A message box over the tab holds the mouse: the press that answers it, on a button that lies
+// over a slot, puts on no costume (no 0x10cd), whatever the box asked.
+TEST_F(CostumeBagTest, APressTheMessageBoxTakesPutsOnNoCostumeUnderIt) {
+    bag(kCoat, kGuard);
+    hudtest::BoxOverWindow box(dir);
+    ASSERT_TRUE(box.ok());
+    openQuestionBox("", "Sure?", 1019);
+    s_costumeTabHost = {.inventoryOpen = 1, .x = 600, .y = 100};
+    openCostumeTab();
+    bool found = false;
+    int dx = 0, dy = 0;  // slot 0 from the host's corner
+    for (int y = s_costumeTab.y; y < s_costumeTab.y + s_costumeTab.height && !found; ++y)
+        for (int x = s_costumeTab.x; x < s_costumeTab.x + s_costumeTab.width && !found; ++x)
+            if (costumeTabSlotAt(x, y) == 0) {
+                found = true;
+                dx = x - 600;
+                dy = y - 100;
+            }
+    ASSERT_TRUE(found);
+    for (int b = 0; b < 2; ++b) {
+        SCOPED_TRACE(b ? "No" : "Yes");
+        if (!s_messageBox.m_bActive) openQuestionBox("", "Sure?", 1019);
+        const auto [bx, by] = hudtest::BoxOverWindow::button(b);
+        // Slot 0 (holding the coat) under the button.
+        s_costumeTabHost.x = bx - 5 - dx;
+        s_costumeTabHost.y = by - 5 - dy;
+        openCostumeTab();
+        ASSERT_EQ(costumeTabSlotAt(bx, by), 0);
+        hudtest::RealMouse hand([] {
+            hudtest::BoxOverWindow::steps();
+            updateCostumeTab();
+        });
+        ASSERT_TRUE(hand.ok());
+        hand.moveTo(bx, by);
+        hand.click(bx, by, bx + 1, by + 1);
+        EXPECT_EQ(s_messageBox.m_bActive, 0) << "the box took its answer";
+        hand.frame();
+        pumpRounds(server, 20);
+        EXPECT_EQ(server.countOf(0x10cd), 0);
+        EXPECT_EQ(s_costumeTab.selected, -1);
+    }
 }
 
 // The tab stands left of the extra bag and the mini-pet tab and below the inventory's caption

@@ -17,6 +17,7 @@
 #include "client/hud/costume_texts.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/system_log.h"
+#include "client/panels/trade_window.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/world_input.h"
@@ -26,6 +27,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_net_fixture.h"
+#include "tests/client/hud/box_over_window.h"
 #include "tests/client/hud/real_mouse.h"
 #include "tests/client/net/frame_delivery.h"
 
@@ -246,6 +248,58 @@ TEST_F(CostumeShopTest, PartsActOnAReleaseOverThePressedOne) {
     EXPECT_TRUE(isCostumeShopOpen()) << "dragged off the close button";
     hand.click(c.x0, c.y0, c.x0 + 1, c.y0);
     EXPECT_FALSE(isCostumeShopOpen());
+}
+
+// The buy question holds the mouse: a row clicked while it is up is not picked (so Yes buys
+// the row it asked about), and the press on Yes picks no row under it.
+TEST_F(CostumeShopTest, TheBuyQuestionHoldsTheMouseUntilItIsAnswered) {
+    openWithList(5000, {kCoat, kGuard, kGale, kGuard, kGale, kGuard, kGale, kGuard, kGale});
+    hudtest::BoxOverWindow box(dir);
+    ASSERT_TRUE(box.ok());
+    hudtest::RealMouse hand([] {
+        hudtest::BoxOverWindow::steps();
+        updateCostumeShop();
+    });
+    ASSERT_TRUE(hand.ok());
+    const ShopRect& l = s_costumeShop.listBox;
+    const ShopRect& b = s_costumeShop.buy;
+    hand.click((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+    ASSERT_TRUE(s_messageBox.m_bActive) << "the question about the first row (the coat)";
+    // A row beside the box: the third.
+    const int row2 = l.y0 + 2 + 2 * kCostumeShopRowHeight + 5;
+    ASSERT_FALSE(s_messageBox.rect.left <= l.x0 + 5 && l.x0 + 5 <= s_messageBox.rect.right &&
+                 s_messageBox.rect.top <= row2 && row2 <= s_messageBox.rect.bottom);
+    hand.click(l.x0 + 5, row2);
+    EXPECT_EQ(s_costumeShop.selected, 0) << "a row was picked under the question";
+    // Yes, over a row other than the first.
+    const auto [yesX, yesY] = hudtest::BoxOverWindow::button(0);
+    ASSERT_TRUE(l.contains(yesX, yesY));
+    const int rowUnderYes = (yesY - l.y0 - 2) / kCostumeShopRowHeight;
+    ASSERT_GT(rowUnderYes, 0);
+    ASSERT_LT(rowUnderYes, s_costumeShop.length);
+    hand.click(yesX, yesY, yesX + 1, yesY + 1);
+    EXPECT_FALSE(s_messageBox.m_bActive);
+    hand.frame();
+    const testkit::ReceivedFrame* r = request(0x10cb, 1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(readU16LE(r->plain.data() + 6), kCoat);
+    EXPECT_EQ(s_costumeShop.selected, 0) << "the press on Yes picked the row under it";
+}
+
+// A shop whose panel was taken without its close (the trade's close sets the panel to none)
+// takes no press on its job box, buy area or close button.
+TEST_F(CostumeShopTest, AShopWhosePanelWasTakenTakesNoClicks) {
+    openWithList(5000);
+    hudtest::RealMouse hand(updateCostumeShop);
+    ASSERT_TRUE(hand.ok());
+    closeTradeWindow();
+    ASSERT_EQ(s_currentPanel, kPanelNone);
+    for (const ShopRect* r : {&s_costumeShop.jobBox, &s_costumeShop.buy, &s_costumeShop.close}) {
+        hand.click((r->x0 + r->x1) / 2, (r->y0 + r->y1) / 2);
+        EXPECT_EQ(s_costumeShop.jobMenuOpen, 0);
+        EXPECT_FALSE(s_messageBox.m_bActive);
+    }
+    EXPECT_EQ(s_currentPanel, kPanelNone);
 }
 
 TEST_F(CostumeShopTest, PreviewDrawsBodyPalettesWingsAndTurns) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,13 @@ protected:
         const plat::WindowId window = plat::createWindow(d);
         ASSERT_NE(window, 0u);
         setUpDropCleanWindow(window, text, nullptr);
+    }
+    // The window opened on its host, its hooks in place.
+    static void openOnAHost() {
+        ASSERT_NO_FATAL_FAILURE(setUpHostWindow());
+        installDropCleanHooks();
+        openDropCleanWindow();
+        ASSERT_TRUE(isDropCleanWindowOpen());
     }
     // One frame of the window with a click (press edge) at the point.
     static void clickAt(int x, int y) {
@@ -233,6 +241,7 @@ TEST_F(DropCleanWindowTest, TheWindowByClicksTogglesARowSwitchesProfileAndCloses
     ASSERT_TRUE(list.m_bOpen);
     clickAt(list.m_iX + 10, list.m_iY + kDropDownRowHeight * 3 + 5);
     EXPECT_STREQ(s_dropCleanProfiles.m_current, "Farm");
+    EXPECT_EQ(w.confirmation, -1) << "the press that picked Farm clicked the bulk button under it";
     EXPECT_EQ(dir.read("DC/active.txt"), "Farm");
     EXPECT_EQ(s_dropCleanProfiles.m_flags[0], 1) << "Farm's flags are loaded";
     EXPECT_STREQ(w.status, "Profile Farm: 2 items listed");
@@ -246,10 +255,7 @@ TEST_F(DropCleanWindowTest, TheWindowByClicksTogglesARowSwitchesProfileAndCloses
 // The close button and the rows act on a click with the real hand: a press dragged onto
 // another row or off the button does nothing; the release a pixel away on the pressed one acts.
 TEST_F(DropCleanWindowTest, RowsAndTheCloseButtonActOnAReleaseOverThePressedOne) {
-    ASSERT_NO_FATAL_FAILURE(setUpHostWindow());
-    installDropCleanHooks();
-    openDropCleanWindow();
-    ASSERT_TRUE(isDropCleanWindowOpen());
+    ASSERT_NO_FATAL_FAILURE(openOnAHost());
     const DropCleanWindow& w = s_dropCleanWindow;
     hudtest::RealMouse hand(updateDropCleanWindow);
     ASSERT_TRUE(hand.ok());
@@ -264,6 +270,64 @@ TEST_F(DropCleanWindowTest, RowsAndTheCloseButtonActOnAReleaseOverThePressedOne)
     EXPECT_EQ(s_dropCleanProfiles.m_flags[1], 1) << "the second row's template hidden";
     hand.click(closeX, closeY, closeX - 1, closeY + 1);
     EXPECT_FALSE(isDropCleanWindowOpen());
+}
+
+// A press that an open list or the shown search results take is no click on the bulk button
+// or row under it, though the hand lets go over that part: the list picks its entry and the
+// result its template, and nothing else happens.
+TEST_F(DropCleanWindowTest, APressTheListsOrResultsTakeClicksNothingUnderThem) {
+    ASSERT_NO_FATAL_FAILURE(openOnAHost());
+    const DropCleanWindow& w = s_dropCleanWindow;
+    hudtest::RealMouse hand(updateDropCleanWindow);
+    ASSERT_TRUE(hand.ok());
+    const int top = w.y + w.titleHeight;
+    // Bulk button 0 (120 wide without its picture) and the first listed row.
+    const int bulkX = w.x + (w.width - (4 * 120 + 3 * 8)) / 2 + 20, bulkY = top + 52 + 8;
+    const int rowX = w.x + 420, rowY = top + 102 + 8;
+    struct Case {
+        const char* what;
+        std::function<void()> openOverlay;
+        int x, y;
+        std::function<bool()> overlayTook;
+    };
+    const Case cases[] = {
+        {"the open category list over bulk button 0",
+         [&] {
+             hand.click(w.categoryList.m_iX + 10, w.categoryList.m_iY + 5);
+             ASSERT_TRUE(w.categoryList.m_bOpen);
+         },
+         bulkX, bulkY, [&] { return !w.categoryList.m_bOpen; }},
+        {"the open profile list over bulk button 0",
+         [&] {
+             hand.click(w.profileList.m_iX + 10, w.profileList.m_iY + 5);
+             ASSERT_TRUE(w.profileList.m_bOpen);
+         },
+         bulkX, bulkY, [&] { return !w.profileList.m_bOpen; }},
+        // Six names hold an "o": the fourth result lies over the first row.
+        {"the search results over the first row",
+         [&] {
+             cEDITBOX* box = s_dropCleanWindow.searchBox.Box(0);
+             ASSERT_NE(box, nullptr);
+             plat::sendMessage(box->m_hWnd, plat::kMsgChar, 'o', 0);
+             hand.frame();
+             ASSERT_EQ(w.resultCount, 6);
+         },
+         rowX, rowY, [&] { return w.highlighted == 3 && !w.resultsShown; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeDropCleanWindow();
+        openDropCleanWindow();
+        hand.moveTo(c.x, c.y);
+        ASSERT_NO_FATAL_FAILURE(c.openOverlay());
+        const std::vector<uint8_t> flags(s_dropCleanProfiles.m_flags, s_dropCleanProfiles.m_flags + kCount);
+        hand.press(c.x, c.y);
+        EXPECT_TRUE(c.overlayTook());
+        hand.releaseAt(c.x + 1, c.y + 1);
+        EXPECT_EQ(w.confirmation, -1) << "a bulk confirmation opened";
+        EXPECT_EQ(std::vector<uint8_t>(s_dropCleanProfiles.m_flags, s_dropCleanProfiles.m_flags + kCount), flags)
+            << "a row's template was toggled";
+    }
 }
 
 // What the bulk buttons' captions were drawn as: the text and its line height (a shadow

@@ -6,6 +6,11 @@
 //   - press on the part, release a pixel or two away on it: the effect comes either way;
 //   - press on it, release off it: only a window that acts on the press shows the effect;
 //   - press off it, release on it: no effect either way.
+// The overlay column names what can lie over the part: a popup menu opens where the pointer
+// is (a right click in a window or in the world beside it), so one can cover any part. The
+// fourth gesture opens it with its entry over the part and presses there: the menu takes the
+// press, and its release over the part is no press or click of the window under it.
+// The hand's frame is the play frame's order: the menu's choice, then every panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "client/app/popup_menu.h"
 #include "client/data/book_table.h"
 #include "client/data/item_model.h"
 #include "client/data/quest_table.h"
@@ -69,6 +75,9 @@ namespace {
 using testkit::WindowSkill;
 
 enum class Acts { kPress, kClick };
+enum class Overlay { kNone, kPopupMenu };
+// A menu entry whose choice does nothing.
+constexpr int kInertMenuEntry = 3000;
 
 struct Point {
     int x, y;
@@ -82,6 +91,7 @@ struct Row {
     int button;                  // 0 left, 1 right
     Acts acts;
     std::function<int()> effect;  // what the player sees change
+    Overlay overlay = Overlay::kPopupMenu;  // what can lie over the part
 };
 
 // The skill window's fixture (hero, skill table, interface frames, loopback server) with the
@@ -478,7 +488,10 @@ protected:
 };
 
 TEST_F(PressOrClick, EachPanelActsOnThePressOrOnTheClickItsRuleNames) {
-    hudtest::RealMouse hand(updatePanels);
+    hudtest::RealMouse hand([] {
+        handlePopupMenuChoice();
+        updatePanels();
+    });
     ASSERT_TRUE(hand.ok());
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.panel);
@@ -501,6 +514,24 @@ TEST_F(PressOrClick, EachPanelActsOnThePressOrOnTheClickItsRuleNames) {
         gesture("press and release on it", true, true, true);
         gesture("press on it, release off it", true, false, press);
         gesture("press off it, release on it", false, true, false);
+        if (row.overlay != Overlay::kPopupMenu) continue;
+        SCOPED_TRACE("a popup menu's entry over it takes the press, the release is on it");
+        settle();
+        row.open();
+        ASSERT_NE(s_currentPanel, kPanelNone) << "the panel did not open";
+        const Point on = row.on();
+        const int before = row.effect();
+        // The entry's row is the text's height; the menu is as wide as its widest entry.
+        s_popupMenu.Open(on.x - 2, on.y - text.m_iFontHeight / 2);
+        s_popupMenu.AddItem(kInertMenuEntry, "entry over the part");
+        s_popupMenu.Draw();
+        ASSERT_TRUE(on.x <= s_popupMenu.m_iRight && on.y >= s_popupMenu.m_iTop && on.y <= s_popupMenu.m_iBottom);
+        hand.moveTo(on.x, on.y);
+        hand.press(on.x, on.y, row.button);
+        EXPECT_FALSE(s_popupMenu.m_bOpen) << "the menu did not take the press";
+        hand.releaseAt(on.x + 2, on.y + 1, row.button);
+        hand.frame();
+        EXPECT_EQ(row.effect(), before) << "the window under the menu acted";
     }
 }
 

@@ -17,7 +17,9 @@
 #include "client/field/hover_state.h"
 #include "client/field/open_panel.h"
 #include "client/hud/hud_bar_draw.h"
+#include "client/hero/party_links.h"
 #include "client/net/messages/npc_quest_shop_messages.h"
+#include "client/net/messages/party_messages.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/quest_journal_lists.h"
 #include "client/state/config_record.h"
@@ -27,8 +29,10 @@
 #include "engine/sprite/sprite.h"
 #include "engine/ui/button_group.h"
 #include "engine/ui/text.h"
+#include "testkit/chat_message_writers.h"
 #include "testkit/npc_shop_writers.h"
 #include "testkit/temp_dir.h"
+#include "testkit/test_server_minimap.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_net_fixture.h"
@@ -285,12 +289,12 @@ TEST_F(QuestJournalTest, SideQuestsFollowTheTestsAndTheFilter) {
         int range;
     } cases[] = {
         {kJournalAll,
-         {"Side <c:RED>(Share 33%)<n>", "Done (<c:DKGRAY>done<n>)", "Open (<c:WHITE>open<n>)", "Taken (<c:GREEN>here<n>)"}, 4},
-        {kJournalNotDone, {"Side <c:RED>(Share 33%)<n>", "Open (<c:WHITE>open<n>)", "Taken (<c:GREEN>here<n>)"}, 3},
-        {kJournalDone, {"Side <c:RED>(Share 33%)<n>", "Done (<c:DKGRAY>done<n>)"}, 2},
+         {"Side <c:RED>(Share 33%)<n>", "Done (<c:128,128,128>done<n>)", "Open (<c:255,255,255>open<n>)", "Taken (<c:0,255,0>here<n>)"}, 4},
+        {kJournalNotDone, {"Side <c:RED>(Share 33%)<n>", "Open (<c:255,255,255>open<n>)", "Taken (<c:0,255,0>here<n>)"}, 3},
+        {kJournalDone, {"Side <c:RED>(Share 33%)<n>", "Done (<c:128,128,128>done<n>)"}, 2},
         // "all" picked back by a click on its row.
         {kJournalAll,
-         {"Side <c:RED>(Share 33%)<n>", "Done (<c:DKGRAY>done<n>)", "Open (<c:WHITE>open<n>)", "Taken (<c:GREEN>here<n>)"}, 4},
+         {"Side <c:RED>(Share 33%)<n>", "Done (<c:128,128,128>done<n>)", "Open (<c:255,255,255>open<n>)", "Taken (<c:0,255,0>here<n>)"}, 4},
     };
     for (const auto& c : cases) {
         chooseFilter(hand, c.filter);
@@ -481,6 +485,43 @@ TEST_F(QuestJournalTest, TheGiveUpButtonLetsTheMouseGoOnceThePointerLeavesIt) {
     s_mousePos = {giveUp.left - 40, giveUp.top - 40};
     updateQuestJournal();
     EXPECT_EQ(s_hoverOwner, kHoverNone);
+}
+
+// The quest under the give-up button ends while the pointer rests on the button (the server's
+// quest end, or all six slots sent again): the button goes with the quest and so does its
+// hold on the mouse, and the journal's tabs take clicks again.
+TEST_F(QuestJournalTest, AQuestEndedUnderThePointerLetsTheGiveUpButtonsHoldGo) {
+    installPartyLinks();
+    quest(1, 2, "Sticky", 0);
+    quest(0, 9, "Droppable", 0, 0, 0, 0x04);
+    const struct {
+        const char* what;
+        Frame ending;
+    } cases[] = {
+        {"the quest's end (0x11cc)", testkit::makeQuestEnd(2, 0)},
+        {"the six slots (0x11a0)", testkit::makeQuestSlots({slotWord(1, 2), 0, 0, 0, 0, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_hero.m_quests[0] = slotWord(1, 2);
+        s_hero.m_quests[2] = slotWord(0, 9, 3);
+        closeCurrentPanel();
+        openQuestJournal();
+        hudtest::RealMouse hand(journalFrame);
+        ASSERT_TRUE(hand.ok());
+        chooseTab(hand, 0);
+        selectQuestSlot(2);
+        ButtonRect giveUp{};
+        ASSERT_EQ(s_panelButtons.GetButtonRect(1, &giveUp), 1);
+        hand.moveTo(giveUp.left + 2, giveUp.top + 2);
+        ASSERT_NE(s_hoverOwner, kHoverNone) << "the button holds the mouse under the pointer";
+        nettest::deliverFrame(c.ending);
+        ASSERT_EQ(s_hero.m_quests[2] & 1, 0u);
+        hand.frame();
+        EXPECT_EQ(s_hoverOwner, kHoverNone);
+        chooseTab(hand, 2);
+    }
+    resetPartyServices();
 }
 
 // The give-up button is drawn under the step of tabs 0 and 1 only: in tab 2 the detail box
