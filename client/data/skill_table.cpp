@@ -540,9 +540,10 @@ int loadFighterData() {
     }
     uint8_t bytes[kFighterDataFileSize];
     // The content is not checked, but a file shorter than the table is refused as a missing
-    // one is: the loader stops, and the table keeps what it held.
+    // one is, with its box: the loader stops, and the table keeps what it held.
     if (!file.Read(bytes, sizeof bytes, 1)) {
-        writeLog("'data/fighterData.dat' is shorter than the %d bytes of its table", kFighterDataFileSize);
+        showErrorMessage("error!!", "can not read 'data/fighterData.dat' file (shorter than its %d bytes)",
+                         kFighterDataFileSize);
         return 0;
     }
     g_fighterData.count = readU32LE(bytes);

@@ -97,7 +97,10 @@ int CGuildSkillManager::loadData() {
         fatalError("error in CGuildSkillManager::loadData", "can not find 'data/guildSkill.dat' file.");
         return 0;
     }
-    return loadBytes(bytes.data(), bytes.size());
+    // A file cut short stops the start-up as a missing one does.
+    if (loadBytes(bytes.data(), bytes.size())) return 1;
+    fatalError("error in CGuildSkillManager::loadData", "can not read 'data/guildSkill.dat' file: it is cut short.");
+    return 0;
 }
 
 const GuildSkillRecord* CGuildSkillManager::getSkill(int n) const {

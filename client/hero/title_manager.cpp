@@ -89,7 +89,10 @@ int CTitleManager::loadData() {
         fatalError("error in CTitleManager::loadData", "can not find 'data/title.dat' file.");
         return 0;
     }
-    return loadBytes(bytes.data(), bytes.size());
+    // A file cut short stops the start-up as a missing one does.
+    if (loadBytes(bytes.data(), bytes.size())) return 1;
+    fatalError("error in CTitleManager::loadData", "can not read 'data/title.dat' file: it is cut short.");
+    return 0;
 }
 
 const TitleRecord* CTitleManager::getTitle(int id) const {

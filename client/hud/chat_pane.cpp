@@ -13,6 +13,7 @@
 #include "client/hud/forbidden_words.h"
 #include "client/hud/notice_banner.h"
 #include "client/hud/server_notice.h"
+#include "client/net/messages/chat_messages.h"
 #include "client/state/config_record.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/hero.h"
@@ -150,7 +151,7 @@ void addChatLine(uint32_t colour, const char* text, const char* name) {
 }
 
 bool liveChatLineFits(size_t nameLength, size_t textLength) {
-    return nameLength <= kChatSpeakerMax && textLength <= kChatLineTextMax;
+    return nameLength <= kChatNameMax && textLength <= kChatTextMax;
 }
 
 void onChatMessage(uint32_t word, const char* name, const char* text, int replaying) {

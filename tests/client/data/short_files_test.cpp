@@ -72,9 +72,14 @@ TEST_F(ShortDataFiles, AFileOneByteShortIsRefusedAsAMissingOneIs) {
         testkit::Bytes cut = c.whole;
         cut.pop_back();
         testkit::writeDataFile(dir.path(), c.file, cut);
+        const int boxesBefore = s_errorCount;
         EXPECT_EQ(c.load(), 0) << "one byte short";
+        const int boxesForShort = s_errorCount - boxesBefore;
         std::remove(dir.file(c.file).c_str());
         EXPECT_EQ(c.load(), 0) << "missing";
+        // Where a missing file stops the start-up with a box (and the client's exit code), a
+        // short one does too.
+        EXPECT_EQ(boxesForShort, s_errorCount - boxesBefore - boxesForShort);
     }
 }
 
