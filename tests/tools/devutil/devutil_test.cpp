@@ -152,8 +152,9 @@ TEST_F(DevUtil, AFileThatCannotBeWrittenWholeIsAFailure) {
             plat::makeFolder(blocked);
         }
         EXPECT_EQ(buildTravelLists(folder.path()), c.written);
-        for (int t = 0; t < 4; ++t)
+        for (int t = 0; t < 4; ++t) {
             if (t != c.town) EXPECT_EQ(plat::fileExists(folder.path() + "/" + towns[t] + "list.txt"), t < c.town) << t;
+        }
         if (c.box) {
             ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
             EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, "\xbe\xf8\xbe\xee!!");
