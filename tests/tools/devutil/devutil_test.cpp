@@ -153,7 +153,8 @@ TEST_F(DevUtil, AFileThatCannotBeWrittenWholeIsAFailure) {
         }
         EXPECT_EQ(buildTravelLists(folder.path()), c.written);
         for (int t = 0; t < 4; ++t) {
-            if (t != c.town) EXPECT_EQ(plat::fileExists(folder.path() + "/" + towns[t] + "list.txt"), t < c.town) << t;
+            if (t == c.town) continue;
+            EXPECT_EQ(plat::fileExists(folder.path() + "/" + towns[t] + "list.txt"), t < c.town) << t;
         }
         if (c.box) {
             ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
