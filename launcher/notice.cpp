@@ -23,14 +23,19 @@ bool looksLikeWebPage(const char* text, size_t size) {
 }
 
 namespace {
+// Reads at most the notice's limit: a server's copy of any other size is refused by its size
+// before a byte is read (a hostile one could be gigabytes), a longer local copy is cut.
 bool readNoticeFile(const std::string& path, std::string& out, bool cutLonger) {
-    std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(path, bytes) || bytes.empty()) return false;
-    if (bytes.size() > static_cast<size_t>(kMaxNoticeBytes)) {
-        if (!cutLonger) return false;
-        bytes.resize(kMaxNoticeBytes);
-    }
-    out.assign(bytes.begin(), bytes.end());
+    const int64_t size = plat::fileSize(path);
+    if (size <= 0 || (!cutLonger && size > kMaxNoticeBytes)) return false;
+    FILE* f = plat::openFile(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    std::vector<char> bytes(static_cast<size_t>(kMaxNoticeBytes));
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed || got == 0) return false;
+    out.assign(bytes.data(), got);
     // The text ends at its first NUL, as a C string would.
     out.resize(std::strlen(out.c_str()));
     return true;

@@ -52,15 +52,37 @@ void appendResultLine(const char* caption, const char* text) {
     if (n > 0) appendToResultFile(line, strlen(line));
 }
 
-// Cuts a last path component equal to word (any case) off s_startDir.
-void cutLastComponent(const char* word) {
-    char* slash = const_cast<char*>(findLastBackslash(s_startDir));
+// Cuts a last path component equal to word (any case) off folder.
+void cutLastComponent(char* folder, const char* word) {
+    char* slash = const_cast<char*>(findLastBackslash(folder));
     if (slash == nullptr || compareTextNoCase(slash + 1, word) != 0) return;
-    if (slash == s_startDir) {
+    if (slash == folder) {
         slash[1] = '\0';  // keep the root
     } else {
         *slash = '\0';
     }
+}
+
+void cutBuildFolder(char* folder) {
+    cutLastComponent(folder, "debug");
+    cutLastComponent(folder, "release");
+}
+
+// Whether the start folder is the running program's own (its folder, less the same build
+// folder): the older programs may be started from any folder, a home folder among them, and
+// a "result.txt" there is the user's, not theirs.
+bool startedInOwnFolder() {
+    char own[kStartDirSize];
+    snprintf(own, sizeof own, "%s", plat::executablePath().c_str());
+    char* slash = const_cast<char*>(findLastBackslash(own));
+    if (slash == nullptr) return false;
+    if (slash == own) {
+        slash[1] = '\0';
+    } else {
+        *slash = '\0';
+    }
+    cutBuildFolder(own);
+    return strcmp(own, s_startDir) == 0;
 }
 
 void setResultPath() { snprintf(s_resultPath, sizeof s_resultPath, "%s\\result.txt", s_startDir); }
@@ -91,14 +113,14 @@ void initCore() {
     s_coreStarted = true;
     plat::crtSrand(static_cast<unsigned>(plat::calendarTime()));
     snprintf(s_startDir, sizeof s_startDir, "%s", plat::currentFolder().c_str());
-    cutLastComponent("debug");
-    cutLastComponent("release");
+    cutBuildFolder(s_startDir);
     plat::setCurrentFolder(s_startDir);
     startTextLogs();
     if (isLegacyEngine()) {
         // The older build starts its result file here and never looks for a debug window.
+        // It never writes the file, so clearing one is only tidying its own folder.
         setResultPath();
-        plat::removeFile(s_resultPath);
+        if (startedInOwnFolder()) plat::removeFile(s_resultPath);
     }
 }
 

@@ -497,8 +497,8 @@ int cLH5ENCODER::makeTree(int n, uint32_t* freq, uint8_t* len, uint16_t* code) {
     for (int i = 16; i > 0; --i)
         for (int c = t.lenCount[i]; c > 0; --c) len[t.sorted[s++]] = static_cast<uint8_t>(i);
 
-    uint32_t start[18];
-    start[1] = 0;
+    // Entry 0 serves the symbols of length 0: they get a code that is never written.
+    uint32_t start[18] = {};
     for (int i = 1; i <= 16; ++i) start[i + 1] = (start[i] + static_cast<uint32_t>(t.lenCount[i])) << 1;
     for (int i = 0; i < n; ++i) code[i] = static_cast<uint16_t>(start[len[i]]++);
     return k;

@@ -44,8 +44,8 @@ namespace {
 
 // The program itself: while this test holds the claim, a started Startgate must ask it to
 // come forward and end at once. Before that, the core's start-up has made the start folder
-// (the one it was started in, less a last "Release") current and started "result.txt"
-// there afresh.
+// (the one it was started in, less a last "Release") current; that folder is not the
+// program's own, so a "result.txt" there is the user's and stays.
 TEST(StartgateProgram, ASecondStartAsksTheRunningLauncherToComeForwardAndEnds) {
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -73,7 +73,7 @@ TEST(StartgateProgram, ASecondStartAsksTheRunningLauncherToComeForwardAndEnds) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(first.takeRaiseRequest());
-    EXPECT_FALSE(plat::fileExists(dir.file("result.txt")));
+    EXPECT_EQ(dir.read("result.txt"), "an earlier run's errors");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Developer utilities: tools the client's developers ran from test builds. Nothing in the
 // programs calls them; each is told by what it reads and writes.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,13 @@ struct MonsterSheetEntry {
 // 800 x 600 pixels.
 int renderMonsterSheets(const std::vector<MonsterSheetEntry>& monsters, const std::string& outFolder = "");
 
+// Closes a file a tool wrote; false when a write or the close failed (the file is not whole).
+bool closeWrittenFile(FILE* f);
+
 // ---- Skill table to skill script.
 // Reads the tab-separated table (default "dev data/skill.txt") and writes the script
 // (default "dev data/exportSkill.txt"). Returns the number of skills written, -1 when the
-// table cannot be read or the script cannot be created.
+// table cannot be read or the script cannot be created or written whole.
 int exportSkillScript(const char* tablePath = "dev data/skill.txt", const char* scriptPath = "dev data/exportSkill.txt");
 
 // ---- Travel time lists from town logs.
@@ -71,7 +75,8 @@ struct TravelTable {
 };
 uint64_t travelTimeKey(const TravelRecord& r);
 // Reads the four town logs in folder and writes their lists; stops with the error box at
-// the first log that is missing. Returns the number of lists written.
+// the first log that is missing or list that cannot be created, and stops at the first list
+// that cannot be written whole. Returns the number of lists written whole.
 int buildTravelLists(const std::string& folder = "");
 
 // ---- A text log that throws when it cannot be opened.

@@ -88,6 +88,5 @@ int exportSkillScript(const char* tablePath, const char* scriptPath) {
         std::fputs(" \n", out);
         ++count;
     }
-    std::fclose(out);
-    return count;
+    return closeWrittenFile(out) ? count : -1;
 }

@@ -88,7 +88,10 @@ int buildTravelLists(const std::string& folder) {
             table.add(first.c_str(), second.c_str(), r);
         }
         FILE* out = plat::openFile(inFolder(folder, kTownLists[town]).c_str(), "wb");
-        if (out == nullptr) continue;
+        if (out == nullptr) {
+            showErrorMessage("\xbe\xf8\xbe\xee!!", "%s", kTownLists[town]);  // "없어!!"
+            return written;
+        }
         for (const TravelEntry& e : table.entries) {
             std::fputs("---------------------------------------\n", out);
             std::fprintf(out, "[%s/%s]\n", e.first, e.second);
@@ -102,7 +105,7 @@ int buildTravelLists(const std::string& folder) {
             }
             std::fputs("\n", out);
         }
-        std::fclose(out);
+        if (!closeWrittenFile(out)) return written;
         ++written;
     }
     return written;

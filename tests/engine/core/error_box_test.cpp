@@ -10,6 +10,7 @@
 #include "platform/crt_random.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
+#include "platform/system_info.h"
 #include "platform/window.h"
 #include "testkit/temp_dir.h"
 
@@ -250,16 +251,51 @@ TEST_F(ErrorBox, TheOlderProgramsStartTheResultFileButNeverWriteIt) {
     dir.write("result.txt", "old");
     testkit::ScopedCurrentDir in(dir.path());
     initCore();
-    EXPECT_FALSE(plat::fileExists(dir.file("result.txt")));
+    // A folder that is not the program's own (a home folder, say) keeps its "result.txt".
+    EXPECT_EQ(dir.read("result.txt"), "old");
     EXPECT_STRNE(resultFilePath(), "");
     showErrorMessage("Lost", nullptr);
     EXPECT_EQ(boxes()[0].caption, "Error Message!!");
     EXPECT_EQ(boxes()[0].text, "Lost");
     showErrorMessage("Caption", "text %d", 1);
     EXPECT_EQ(debugPrint("debug"), 0);
-    EXPECT_FALSE(plat::fileExists(dir.file("result.txt")));
+    EXPECT_EQ(dir.read("result.txt"), "old");
     EXPECT_EQ(s_errorCount, 2);
     shutdownCore();
+}
+
+TEST_F(ErrorBox, TheOlderProgramsClearTheResultFileOfTheirOwnFolderOnly) {
+    const std::string exe = plat::nativePath(plat::executablePath());
+    const std::string own = exe.substr(0, exe.rfind('/'));
+    const std::string ownResult = own + "/result.txt";
+    const std::string sub = dir.file("Release");
+    plat::makeFolder(sub);
+    struct Case {
+        std::string current;  // the folder the program is started in
+        std::string file;     // the "result.txt" placed beforehand
+        bool removed;
+    };
+    const Case cases[] = {
+        {own, ownResult, true},
+        {dir.path(), dir.file("result.txt"), false},
+        {sub, dir.file("result.txt"), false},  // its start folder, less "Release"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        resetErrorBox();
+        setEngineFlavour(EngineFlavour::Legacy);
+        FILE* f = std::fopen(c.file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("old", f);
+        std::fclose(f);
+        {
+            testkit::ScopedCurrentDir in(c.current);
+            initCore();
+            shutdownCore();
+        }
+        EXPECT_EQ(plat::fileExists(c.file), !c.removed);
+        std::remove(c.file.c_str());
+    }
 }
 
 TEST_F(ErrorBox, TheSettingsProgramCountsWithoutAResultFile) {

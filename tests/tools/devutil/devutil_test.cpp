@@ -2,6 +2,7 @@
 #include "tools/devutil/devutil.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <string>
@@ -117,6 +118,52 @@ TEST_F(DevUtil, TravelListsOrderRecordsAndCountSeconds) {
     EXPECT_EQ(buildTravelLists(dir.path()), 1);
     ASSERT_FALSE(plat::recordedMessageBoxes().empty());
     EXPECT_EQ(plat::recordedMessageBoxes().back().caption, "\xbe\xf8\xbe\xee!!");
+}
+
+// A script or list the disk refused is no written file: the skill script answers -1, and the
+// travel lists stop at the first list that cannot be made (with the box naming it) or written.
+TEST_F(DevUtil, AFileThatCannotBeWrittenWholeIsAFailure) {
+    dir.write("skill.txt", "7\t\"Fire Ball\r\n\tBurns\tsplash\tmagic\t3\ta\tb\tc\t2.5+0.25L\t1+0.5L\trest\n");
+    EXPECT_EQ(exportSkillScript(dir.file("skill.txt").c_str(), "/dev/full"), -1);
+
+    const char* towns[4] = {"\xb5\xbf\xc2\xca\xb8\xb6\xc0\xbb", "\xbc\xad\xc2\xca\xb8\xb6\xc0\xbb",
+                            "\xb3\xb2\xc2\xca\xb8\xb6\xc0\xbb", "\xba\xcf\xc2\xca\xb8\xb6\xc0\xbb"};
+    struct Case {
+        int town;          // the list in the way
+        bool full;         // a list on a full disk, else a folder where the list would be
+        int written;
+        bool box;
+    };
+    const Case cases[] = {{0, true, 0, false}, {1, true, 1, false}, {1, false, 1, true}, {3, false, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.town * 2 + (c.full ? 1 : 0));
+        testkit::TempDir folder;
+        plat::clearRecordedMessageBoxes();
+        for (const char* town : towns) {
+            FILE* f = plat::openFile((folder.path() + "/" + town + ".txt").c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs("2024 3 9 10 0 30 \"Ann\" \"Bob\" 5\n", f);
+            std::fclose(f);
+        }
+        const std::string blocked = folder.path() + "/" + towns[c.town] + "list.txt";
+        if (c.full) {
+            ASSERT_EQ(symlink("/dev/full", plat::nativePath(blocked).c_str()), 0);
+        } else {
+            plat::makeFolder(blocked);
+        }
+        EXPECT_EQ(buildTravelLists(folder.path()), c.written);
+        for (int t = 0; t < 4; ++t) {
+            if (t == c.town) continue;
+            EXPECT_EQ(plat::fileExists(folder.path() + "/" + towns[t] + "list.txt"), t < c.town) << t;
+        }
+        if (c.box) {
+            ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
+            EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, "\xbe\xf8\xbe\xee!!");
+            EXPECT_EQ(plat::recordedMessageBoxes()[0].text, std::string(towns[c.town]) + "list.txt");
+        } else {
+            EXPECT_TRUE(plat::recordedMessageBoxes().empty());
+        }
+    }
 }
 
 TEST_F(DevUtil, MonsterPhotographsAreWrittenPerPartAndVariant) {

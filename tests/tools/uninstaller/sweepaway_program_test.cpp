@@ -60,21 +60,32 @@ TEST_F(SweepawayProgram, SilentRemovalInPlaceWritesOk) {
     EXPECT_EQ(listTree(box.desktop()), (std::vector<std::string>{". dir"}));
 }
 
-TEST_F(SweepawayProgram, StartsWithTheCoresStartUpInItsStartFolderLessRelease) {
-    box.makeInstallFolder(game);
-    box.registerInstallation(game);
-    box.write("start/result.txt", "an earlier run's errors");
-    box.write("start/Release/kept.txt", "");
-    char program[4096];
-    ASSERT_NE(realpath("../Sweepaway", program), nullptr);
-    const std::string command = "cd " + shellQuoted(box.path("start/Release")) + " && " + shellQuoted(program) +
-                                " --silent --no-selfcopy --status " + shellQuoted(status) + " >/dev/null 2>&1";
-    const int result = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0);
-    EXPECT_EQ(readFile(status), "OK\r\n\r\n");
-    // "result.txt" of the start folder (the folder it was started in, less "Release") was
-    // started afresh.
-    EXPECT_EQ(access(box.path("start/result.txt").c_str(), F_OK), -1);
+// Started in "<start>/Release", the start folder is "<start>". Its "result.txt" is started afresh
+// only when the program lives there (its own folder, less "Release"); run from any other
+// folder, a home folder say, the user's file of that name stays.
+TEST_F(SweepawayProgram, ClearsTheResultFileOfItsOwnStartFolderOnly) {
+    char built[4096];
+    ASSERT_NE(realpath("../Sweepaway", built), nullptr);
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "a copy in the start folder" : "the program elsewhere");
+        const std::string start = own ? "own" : "elsewhere";
+        box.makeInstallFolder(game);
+        box.registerInstallation(game);
+        box.write(start + "/result.txt", "an earlier run's errors");
+        box.write(start + "/Release/kept.txt", "");
+        std::string program = built;
+        if (own) {
+            program = box.path(start + "/Release/Sweepaway");
+            ASSERT_EQ(std::system(("cp " + shellQuoted(built) + " " + shellQuoted(program)).c_str()), 0);
+        }
+        const std::string command = "cd " + shellQuoted(box.path(start + "/Release")) + " && " + shellQuoted(program) +
+                                    " --silent --no-selfcopy --status " + shellQuoted(status) + " >/dev/null 2>&1";
+        const int result = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0);
+        EXPECT_EQ(readFile(status), "OK\r\n\r\n");
+        EXPECT_EQ(access(box.path(start + "/result.txt").c_str(), F_OK), own ? -1 : 0);
+        EXPECT_EQ(access(box.path(start + "/Release/kept.txt").c_str(), F_OK), 0);
+    }
 }
 
 TEST_F(SweepawayProgram, SilentRemovalOfAHomeFolderWritesFailAndLeavesTheFolder) {
