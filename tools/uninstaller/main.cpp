@@ -10,7 +10,8 @@
 int main(int argc, char** argv) {
     setEngineFlavour(EngineFlavour::Legacy);
     // The core's start-up: the generator's seed, the start folder (less a last "debug" or
-    // "release") made current, and "result.txt" there started afresh.
+    // "release") made current, and "result.txt" there started afresh when that folder is the
+    // program's own.
     initCore();
     useUninstallerErrorBox();
     std::vector<std::string> args(argv + 1, argv + argc);
