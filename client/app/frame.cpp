@@ -72,7 +72,12 @@ void commit() {
 void takeScreenshot() {
     const char* folder = messageText(kScreenshotFolderText);
     char lastName[64] = {};
-    writeScreenshot(folder ? folder : "", lastName, sizeof lastName);
+    // The line names a file only when one was written: a name tried and refused (all 1000
+    // of the day taken, a full disk) would tell the player of a picture that is not there.
+    if (!writeScreenshot(folder ? folder : "", lastName, sizeof lastName)) {
+        writeLog("screenshot not written (folder '%s', last name tried '%s')", folder ? folder : "", lastName);
+        lastName[0] = 0;
+    }
     if (s_gameModeState.currentMode == kModeInGame)
         printSystemMessage(kScreenshotLineColour, "<c:WHITE>%s/<n>%s", folder ? folder : "", lastName);
 }

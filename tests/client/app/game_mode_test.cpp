@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "client/data/text_table.h"
+#include "client/hud/system_log.h"
 #include "client/state/ime_state.h"
 #include "client/state/message_box.h"
 #include "engine/core/error_box.h"
 #include "engine/render/render_target.h"
 #include "platform/fs.h"
 #include "platform/window.h"
+#include "testkit/app_writers.h"
 #include "testkit/temp_dir.h"
 #include "engine/display/canvas.h"
 #include "engine/display/input_device.h"
@@ -283,6 +286,42 @@ TEST_F(GameModes, ScreenshotsTakeTheNextFreeIndexOfTheDayInsideTheInstallFolder)
     EXPECT_EQ(writeScreenshot("../outside", name, sizeof name), 0);
     EXPECT_EQ(plat::nativePath(plat::currentFolder()), dir.path());
     setRenderTarget(nullptr, 0, 0);
+    plat::setCurrentFolder(previous);
+}
+
+// F12 in play announces the picture in the chat's system lines; a picture that could not be
+// written (every name of the day taken) is never named as if it were there.
+TEST_F(GameModes, TheScreenshotLineNamesOnlyAPictureThatWasWritten) {
+    testkit::TempDir dir;
+    const std::string previous = plat::currentFolder();
+    std::snprintf(s_startDir, sizeof s_startDir, "%s", dir.path().c_str());
+    resetTextTables();
+    testkit::TextDataContent content;
+    content.tables[0] = testkit::messageTable(600, {{575, "Shots"}});
+    testkit::writeTextDataFolder(dir.path(), content);
+    ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
+    ASSERT_EQ(s_loadTextData.load(), 1);
+    cTEXT text;
+    setUpSystemLog(&text);
+    std::vector<uint16_t> pixels(8 * 4, 0x1234);
+    setRenderTarget(pixels.data(), 8, 4);
+    plat::setManualCalendar({2026, 3, 9, 10, 0, 0, 1, 0});
+    const auto shoot = [&] {
+        at(kModeInGame, kPhaseRun);
+        s_frameSteps.pollInput = [] { s_keyPressed[0x58] = 1; };
+        frames(1);
+        return std::string(s_systemLog.m_iCount ? s_systemLog.GetColumn(s_systemLog.m_iCount - 1, 0) : "");
+    };
+    EXPECT_EQ(shoot(), "<c:WHITE>Shots/<n>DuskVale 26.03.09[00].bmp");
+    for (int i = 0; i < 1000; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Shots/DuskVale 26.03.09[%02d].bmp", i);
+        dir.write(name, "");
+    }
+    EXPECT_EQ(shoot(), "<c:WHITE>Shots/<n>");
+    setRenderTarget(nullptr, 0, 0);
+    resetSystemLog();
+    resetTextTables();
     plat::setCurrentFolder(previous);
 }
 
