@@ -41,6 +41,7 @@ struct WriterState {
     cLH5ENCODER* encoder = nullptr;
     uint64_t inputSize = 0;  // file being pressed
     bool givenUp = false;    // an abort stopped a compression and deleted the archive
+    bool appendPending = false;  // an appended archive not yet ended: giving it up cuts the file back
 };
 WriterState s_writer;
 
@@ -181,6 +182,7 @@ bool startArchive(const char* path, bool append, bool press, int storeOnly) {
         s_nuxModule.output = f;
         s_writer.tempPath.clear();
         s_writer.headerPos = static_cast<uint64_t>(end);
+        s_writer.appendPending = true;
     }
     s_nuxModule.totalBytes = s_nuxModule.entryCount = s_nuxModule.processedBytes = 0;
     s_nuxModule.filePercent = 0;
@@ -210,13 +212,14 @@ bool closeWithHeader(bool ok, const uint8_t* header, size_t size, const char* ti
 // appended one is cut off again so that the file ends as it did (and an archive it held
 // before stays visible).
 void discardTemp() {
-    const bool hadOutput = s_nuxModule.output != nullptr;
     closeOutput();
     if (!s_writer.append && !s_writer.tempPath.empty()) plat::removeFile(s_writer.tempPath);
-    if (s_writer.append && hadOutput) {
+    // Keyed to the archive, not to the output: a close that failed has already closed it.
+    if (s_writer.append && s_writer.appendPending) {
         std::error_code ec;
         std::filesystem::resize_file(plat::nativePath(s_writer.archivePath), s_writer.headerPos, ec);
     }
+    s_writer.appendPending = false;
     s_writer.tempPath.clear();
 }
 
@@ -231,6 +234,7 @@ bool closeWithHeader(bool ok, const uint8_t* header, size_t size, const char* ti
         showErrorMessage(title, "'%s' File Read/Write Error", s_writer.archivePath.c_str());
         return false;
     }
+    s_writer.appendPending = false;
     return finishTemp(title);
 }
 

@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/core/byte_order.h"
@@ -238,6 +242,41 @@ TEST_F(ArchiveWriter, CloseWhoseMoveFailsIsAFailure) {
         EXPECT_EQ(lastBox(), std::string(c.box) + " | '" + shown + "' File Replace Error!!");
         EXPECT_TRUE(temporaryFiles().empty());
         EXPECT_EQ(dir.read("taken.nux/inside.txt"), "a folder where the archive should go");
+    }
+}
+
+// The disk takes only a few bytes more than the program already holds (a file size limit
+// stands in for a full disk): the appended archive's bytes fail at the close, and the
+// given-up archive leaves the program byte for byte as it was.
+TEST_F(ArchiveWriter, AppendedArchiveWhoseCloseFailsIsCutBack) {
+    dir.write("a.txt", "content that will not fit");
+    const std::string before(5000, 'p');
+    for (const bool press : {false, true}) {
+        SCOPED_TRACE(press ? "press" : "merge");
+        dir.write("base.bin", before);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+            const rlimit limit{before.size() + 72, before.size() + 72};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+            const std::string base = dir.file("base.bin");
+            const std::string file = dir.file("a.txt");
+            bool failed;
+            if (press) {
+                if (cNUX::PressAppend(base.c_str(), 1) != 1 || cNUX::PressFile(file.c_str()) != 1) _exit(2);
+                failed = cNUX::PressClose() == 0;
+            } else {
+                if (cNUX::MergeAppend(base.c_str()) != 1 || cNUX::MergeFile(file.c_str()) != 1) _exit(2);
+                failed = cNUX::MergeClose() == 0;
+            }
+            _exit(failed ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the close answered success";
+        EXPECT_TRUE(dir.read("base.bin") == before) << dir.read("base.bin").size() << " bytes";
     }
 }
 
