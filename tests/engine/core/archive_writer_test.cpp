@@ -280,4 +280,35 @@ TEST_F(ArchiveWriter, AppendedArchiveWhoseCloseFailsIsCutBack) {
     }
 }
 
+// A folder walk that left a file out (its name is too long for either writer) is no whole
+// copy: it answers 0, after adding the files it could; and a path the presser cannot
+// read is named in a box, as the merger does.
+TEST_F(ArchiveWriter, WalkThatLeftAFileOutAnswersZero) {
+    dir.write("src/ok.txt", "kept");
+    dir.write("src/sub/" + std::string(231, 'n'), "left out");
+    struct Case {
+        bool press;
+        int recursive;
+    };
+    for (const Case c : {Case{false, 0}, Case{false, 1}, Case{true, 0}, Case{true, 1}}) {
+        SCOPED_TRACE(std::string(c.press ? "press" : "merge") + (c.recursive ? " recursive" : ""));
+        const std::string folder = dir.file(c.recursive ? "src" : "src/sub");
+        const std::string archive = dir.file("out.nux");
+        if (c.press) {
+            ASSERT_EQ(cNUX::PressCreate(archive.c_str(), 1), 1);
+            EXPECT_EQ(cNUX::PressFolder(folder.c_str(), 0, c.recursive), 0);
+            EXPECT_EQ(cNUX::PressClose(), c.recursive ? 4u : 0u);
+        } else {
+            ASSERT_EQ(cNUX::MergeCreate(archive.c_str()), 1);
+            EXPECT_EQ(cNUX::MergeFolder(folder.c_str(), 0, c.recursive), 0);
+            EXPECT_EQ(cNUX::MergeClose(), 1);
+        }
+    }
+    ASSERT_EQ(cNUX::PressCreate(dir.file("out.nux").c_str(), 1), 1);
+    plat::clearRecordedMessageBoxes();
+    EXPECT_EQ(cNUX::PressFile(dir.file("missing.txt").c_str()), 0);
+    EXPECT_EQ(lastBox(), "Error!! in cNUX::PressFile | '" + dir.file("missing.txt") + "' File not found!!");
+    EXPECT_EQ(cNUX::PressClose(), 0u);
+}
+
 }  // namespace
