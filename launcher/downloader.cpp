@@ -320,8 +320,9 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
     }
 
     const bool ftp = startsWithNoCase(url, "ftp://");
+    char user[128] = "", password[128] = "";
     if (ftp) {
-        char host[256], user[128], password[128], path[1024];
+        char host[256], path[1024];
         int port = 0;
         if (!parseFtpUrl(url, host, sizeof host, &port, user, sizeof user, password, sizeof password, path,
                          sizeof path)) {
@@ -342,6 +343,10 @@ int cDOWNLOADER::Download(const char* url, DownloadProgressCallback progress, in
     plat::TransferRequest request;
     request.url = url;
     request.rangeFrom = offset;
+    if (ftp) {
+        request.user = user;
+        request.password = password;
+    }
     request.cancelled = [this] { return m_cancel != 0; };
     request.onStart = [&](const plat::TransferStart& start) {
         if (!ftp) {

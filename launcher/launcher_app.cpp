@@ -49,6 +49,8 @@ unsigned long patchWorkerThread(void* session) {
 
 // The arguments a swapped-in launcher is started with: this launcher's own.
 std::vector<std::string> s_launcherArgs;
+// The running launcher's own file; empty: this program's path.
+std::string s_launcherProgram;
 
 void bindPatchLink() {
     s_patchLink.startWorker = [](cLauncher& page) {
@@ -59,6 +61,7 @@ void bindPatchLink() {
         // The page already shows idle when there is nothing to patch; the worker starts
         // from what the page shows so that the first tick does not flicker to patching.
         session.launcherState = page.m_launcherState.load();
+        session.launcherPath = s_launcherProgram;
         session.checkSelfUpdate = checkSelfUpdate;
         session.onDownloadProgress = [&page](PatchSession& s) {
             const cDOWNLOADER& client = s.patchClient;
@@ -91,6 +94,7 @@ void bindPatchLink() {
     };
     s_patchLink.cleanUpSelfUpdate = [](cLauncher& page) {
         page.m_patch.installFolder = s_installFolder;
+        page.m_patch.launcherPath = s_launcherProgram;
         cleanUpSelfUpdate(page.m_patch);
         page.takePatchMessages();
     };
@@ -99,18 +103,24 @@ void bindPatchLink() {
         page.joinPatchWorker();
         PatchSession& session = page.m_patch;
         session.installFolder = s_installFolder;
+        session.launcherPath = s_launcherProgram;
         const bool started = applySelfUpdate(session, s_launcherArgs) == 1;
-        // The run that staged the launcher ended without its closing state, leaving the rest
-        // to the swap: a swap that does not happen ends that run as a failed one, said to
-        // the player, or the page would show a patch run that nothing carries on.
-        if (!started && page.m_patchRunBegun && session.launcherState == kLauncherPatching) {
+        // A swap that does not happen is said to the player (the apply's own reason when it
+        // gave one), and the launcher goes on as if nothing had been staged: a start that
+        // held its patch query back for the swap asks the server now, and a run that left
+        // the rest to the swap (patches waiting, or nothing to patch) ends as a failed one,
+        // or the page would show a run that nothing carries on and a start that stays off.
+        if (!started) {
             bool reported = false;
             {
                 std::lock_guard<std::mutex> lock(session.textLock);
                 reported = session.errorPending;
             }
             if (!reported) session.reportError("The launcher update could not be applied.");
-            failPatchRun(session);
+            if (!page.m_patchRunBegun)
+                page.queryPatchServer();
+            else if (!session.runFailed && !session.updateSucceeded)
+                failPatchRun(session);
         }
         page.takePatchMessages();
         return started;
@@ -124,6 +134,8 @@ bool loadSpriteSet(fw::cSPRITE& sprite, const std::string& folder, const char* n
     return false;
 }
 }  // namespace
+
+void setLauncherProgram(const std::string& path) { s_launcherProgram = path; }
 
 std::string joinLauncherCommandLine(int argc, char** argv) {
     std::string line = "\"" + std::string(argc > 0 && argv[0] ? argv[0] : "") + "\"";
@@ -250,4 +262,5 @@ void resetLauncherApp() {
     s_launcherCanvas.m_pPage = nullptr;
     s_launcherCanvas.m_pBackgroundSprite = s_launcherCanvas.m_pInterfaceSprite = nullptr;
     s_launcherArgs.clear();
+    s_launcherProgram.clear();
 }

@@ -25,6 +25,9 @@ std::string joinLauncherCommandLine(int argc, char** argv);
 // programFolder: where "Launcher\\*.sd" and "launcher.ini" are looked for (trailing
 // separator). 1 when the window and the page are ready.
 int launcherAppInit(const char* commandLine, const std::string& programFolder);
+// The running launcher's own file, which the launcher update checks, replaces and starts
+// again; empty (the default): this program's path. Tests name one inside their installation.
+void setLauncherProgram(const std::string& path);
 intptr_t launcherWndProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // The message loop until the page or the player ends it; the quit code.
 int runLauncherLoop();

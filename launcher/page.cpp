@@ -299,9 +299,12 @@ int cLauncher::Update() {
     }
     switch (clicked) {
     case kButtonHomepage: {
+        // No address (none configured, or a page of the server's site asked for before the
+        // server answered) is told like an opener that failed, with the text configured.
         const std::string address = homepageAddress();
-        if (!address.empty() && !plat::openWebPage(address))
-            showErrorMessage(launcherText(0), "Could not open the homepage.\n%s", address.c_str());
+        if (address.empty() || !plat::openWebPage(address))
+            showErrorMessage(launcherText(0), "Could not open the homepage.\n%s",
+                             address.empty() ? m_homepageUrl.c_str() : address.c_str());
         break;
     }
     case kButtonExit:

@@ -62,7 +62,6 @@ public:
     void loadNotice();
     void reportError(const char* format, ...);
     void updateProgressTexts(const DownloadProgress& progress);
-    void setLauncherState(int state) { m_launcherState = state; }
     void drawProgress();
     // The parts of Draw: the box with the newest version, the server's message and the
     // notice; and the state line of the idle (5) and the asking (7) state.

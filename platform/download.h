@@ -21,6 +21,10 @@ struct TransferStart {
 struct TransferRequest {
     std::string url;           // http://, https:// or ftp://
     int64_t rangeFrom = 0;     // > 0: HTTP asks for the bytes from here on (Range)
+    // FTP: the login, always given (a URL without one logs in as "anonymous" with an empty
+    // password, never the transfer library's own stand-in password).
+    std::string user = "anonymous";
+    std::string password;
     // Called once before the first body byte (or at the end of a transfer without a
     // body) with the status; returning false ends the transfer without taking the body.
     std::function<bool(const TransferStart&)> onStart;

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/byte_order.h"
+#include "engine/core/error_box.h"
 #include "engine/core/nux.h"
 #include "engine/core/nux_codec.h"
 #include "platform/fs.h"
@@ -77,7 +79,19 @@ void makeWriterArchive(char layout, const std::string& sourceFolder, const std::
         case 'P':
         case 'Q':
             ok = cNUX::PressCreate(archivePath.c_str(), layout == 'Q') == 1 && cNUX::PressFolder(gameBase.c_str(), 0, 1) == 1;
-            cNUX::PressClose();
+            if (ok) {
+                // The close answers the total of the files' sizes, and 0 when it failed, which
+                // is also the total of empty files: the error box it shows tells the two apart.
+                uint64_t expected = 0;
+                for (const ArchiveFile& f : files) expected += f.data.size();
+                const int errorsBefore = s_errorCount;
+                const uint64_t total = cNUX::PressClose();
+                if (total != expected || s_errorCount != errorsBefore)
+                    throw std::runtime_error("archive writer could not close " + archivePath + " (answered " +
+                                             std::to_string(total) + ", expected " + std::to_string(expected) + ")");
+            } else {
+                cNUX::PressClose();
+            }
             break;
         default:
             break;

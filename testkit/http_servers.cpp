@@ -66,14 +66,19 @@ const char* const kFtpScript = R"(import os, sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
-root, port_file = sys.argv[1], sys.argv[2]
+root, port_file, pass_file = sys.argv[1], sys.argv[2], sys.argv[3]
 authorizer = DummyAuthorizer()
-if len(sys.argv) > 4:
-    authorizer.add_user(sys.argv[3], sys.argv[4], root)
+if len(sys.argv) > 5:
+    authorizer.add_user(sys.argv[4], sys.argv[5], root)
 else:
     authorizer.add_anonymous(root)
-FTPHandler.authorizer = authorizer
-server = FTPServer(("127.0.0.1", 0), FTPHandler)
+class Handler(FTPHandler):
+    def ftp_PASS(self, line):
+        with open(pass_file, "a") as f:
+            f.write(line + "\n")
+        return FTPHandler.ftp_PASS(self, line)
+Handler.authorizer = authorizer
+server = FTPServer(("127.0.0.1", 0), Handler)
 with open(port_file + ".tmp", "w") as f:
     f.write(str(server.address[1]))
 os.rename(port_file + ".tmp", port_file)
@@ -278,7 +283,7 @@ FtpServer::FtpServer(const std::string& root, const std::string& user, const std
         return;
     }
     const std::string portFile = m_dir.file("port");
-    std::vector<std::string> argv = {kPython, "-c", kFtpScript, root, portFile};
+    std::vector<std::string> argv = {kPython, "-c", kFtpScript, root, portFile, m_dir.file("passwords")};
     if (!user.empty()) argv.insert(argv.end(), {user, password});
     if (m_process.start(argv)) {
         waitUntil([&] {
@@ -296,6 +301,18 @@ FtpServer::FtpServer(const std::string& root, const std::string& user, const std
 }
 
 std::string FtpServer::url() const { return "ftp://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+std::vector<std::string> FtpServer::passwords() const {
+    std::vector<std::string> lines;
+    const std::string all = m_dir.read("passwords");
+    for (size_t from = 0; from < all.size();) {
+        const size_t end = all.find('\n', from);
+        if (end == std::string::npos) break;
+        lines.push_back(all.substr(from, end - from));
+        from = end + 1;
+    }
+    return lines;
+}
 
 struct LoopbackListener::Thread {
     std::thread thread;

@@ -85,6 +85,8 @@ public:
     const std::string& missing() const { return m_missing; }
     int port() const { return m_port; }
     std::string url() const;  // "ftp://127.0.0.1:PORT/"
+    // The password of every login so far, in order, as the server received it.
+    std::vector<std::string> passwords() const;
 
 private:
     TempDir m_dir;

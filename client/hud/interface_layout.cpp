@@ -294,5 +294,7 @@ bool UILayout::dump(const char* path) const {
     add(std::snprintf(line, sizeof line, "INDEX %d\n", indexCount));
     cFILE file;
     if (!path || !file.Open(path, "w")) return false;
-    return out.empty() || file.Write(out.data(), out.size(), 1) != 0;
+    // The close writes what the buffer holds, so a full disk may show only there.
+    const bool written = out.empty() || file.Write(out.data(), out.size(), 1) != 0;
+    return file.Close() != 0 && written;
 }

@@ -41,6 +41,7 @@ struct WriterState {
     cLH5ENCODER* encoder = nullptr;
     uint64_t inputSize = 0;  // file being pressed
     bool givenUp = false;    // an abort stopped a compression and deleted the archive
+    bool appendPending = false;  // an appended archive not yet ended: giving it up cuts the file back
 };
 WriterState s_writer;
 
@@ -181,6 +182,7 @@ bool startArchive(const char* path, bool append, bool press, int storeOnly) {
         s_nuxModule.output = f;
         s_writer.tempPath.clear();
         s_writer.headerPos = static_cast<uint64_t>(end);
+        s_writer.appendPending = true;
     }
     s_nuxModule.totalBytes = s_nuxModule.entryCount = s_nuxModule.processedBytes = 0;
     s_nuxModule.filePercent = 0;
@@ -210,13 +212,14 @@ bool closeWithHeader(bool ok, const uint8_t* header, size_t size, const char* ti
 // appended one is cut off again so that the file ends as it did (and an archive it held
 // before stays visible).
 void discardTemp() {
-    const bool hadOutput = s_nuxModule.output != nullptr;
     closeOutput();
     if (!s_writer.append && !s_writer.tempPath.empty()) plat::removeFile(s_writer.tempPath);
-    if (s_writer.append && hadOutput) {
+    // Keyed to the archive, not to the output: a close that failed has already closed it.
+    if (s_writer.append && s_writer.appendPending) {
         std::error_code ec;
         std::filesystem::resize_file(plat::nativePath(s_writer.archivePath), s_writer.headerPos, ec);
     }
+    s_writer.appendPending = false;
     s_writer.tempPath.clear();
 }
 
@@ -231,6 +234,7 @@ bool closeWithHeader(bool ok, const uint8_t* header, size_t size, const char* ti
         showErrorMessage(title, "'%s' File Read/Write Error", s_writer.archivePath.c_str());
         return false;
     }
+    s_writer.appendPending = false;
     return finishTemp(title);
 }
 
@@ -356,39 +360,42 @@ int cNUX::mergeFolder(const char* relativePath) {
 
 namespace {
 
-// Adds the files of one folder; false once an abort has given the archive up, as nothing
-// more may be written.
-bool addFilesOf(const std::string& folder, int (*addFile)(const char*)) {
+// Adds the files of one folder; a file that could not be added (its writer showed why)
+// clears `allAdded` and the rest are still added. False once an abort has given the archive
+// up, as nothing more may be written.
+bool addFilesOf(const std::string& folder, int (*addFile)(const char*), bool& allAdded) {
     for (const std::string& f : filesOf(folder)) {
         if (s_nuxModule.abort != 0) return false;
-        addFile(f.c_str());
+        if (addFile(f.c_str()) == 0) allAdded = false;
     }
     return s_nuxModule.abort == 0;
 }
 
 // The folder walk both writers share: addFolder records a folder entry or record, addFile
-// adds one file. An abort ends the walk with 0: a running compression it stopped has
-// already closed and deleted the archive.
+// adds one file. The answer is 1 only when every folder and file went in: a walk that
+// left a file out is no whole copy of the folder. An abort ends the walk with 0: a running
+// compression it stopped has already closed and deleted the archive.
 int walkFolder(const char* pathText, int withName, int recursive, int (*addFolder)(const char*),
                int (*addFile)(const char*)) {
     if (!plat::folderExists(gameForm(pathText))) return 0;
     const std::string path = fullFolder(gameForm(pathText));
+    bool allAdded = true;
     if (!recursive) {
         if (withName && !addFolder(lastComponent(path).c_str())) return 0;
-        return addFilesOf(path, addFile) ? 1 : 0;
+        return addFilesOf(path, addFile, allAdded) && allAdded ? 1 : 0;
     }
     cSTRLIST* tree = buildFolderTree(path.c_str());
     if (tree == nullptr) return 1;
     const std::string prefix = (withName ? folderOf(path) : path) + "\\";
-    int result = withName || addFilesOf(path, addFile) ? 1 : 0;
-    for (int i = 0; i < tree->count() && result; ++i) {
+    bool going = withName || addFilesOf(path, addFile, allAdded);
+    for (int i = 0; i < tree->count() && going; ++i) {
         const std::string folder = tree->getTextAt(i);
         if (!withName && folder == path) continue;
         const std::string rel = folder.compare(0, prefix.size(), prefix) == 0 ? folder.substr(prefix.size()) : folder;
-        if (!addFolder(rel.c_str()) || !addFilesOf(folder, addFile)) result = 0;
+        if (!addFolder(rel.c_str()) || !addFilesOf(folder, addFile, allAdded)) going = false;
     }
     delete tree;
-    return result;
+    return going && allAdded ? 1 : 0;
 }
 
 }  // namespace
@@ -457,7 +464,11 @@ int cNUX::PressFile(const char* pathText) {
     }
     if (plat::folderExists(path)) return PressFolder(path.c_str(), 1, 1);
     FILE* in = plat::openFile(path.c_str(), "rb");
-    if (in == nullptr) return PressFolder(path.c_str(), 1, 1);
+    if (in == nullptr) {
+        // Not a folder (that was pressed above) and not readable: the file is left out.
+        showErrorMessage(kPressFileTitle, "'%s' File not found!!", shown);
+        return 0;
+    }
     struct Closer {
         FILE* f;
         ~Closer() {

@@ -422,6 +422,19 @@ TEST_F(DownloadTest, FtpUserAndPasswordReachTheServer) {
     EXPECT_EQ(readFile(install.file("0106.nux")), patches[0].archive);
 }
 
+// A URL without a user logs in as "anonymous" with an empty password, not the transfer
+// library's own stand-in.
+TEST_F(DownloadTest, AnFtpUrlWithoutAUserLogsInAnonymouslyWithAnEmptyPassword) {
+    const auto patches = testkit::publishPatches(published.path(), {106});
+    testkit::FtpServer ftp(published.path());
+    if (!ftp.ready()) GTEST_SKIP() << "no local FTP server: " << ftp.missing();
+    cDOWNLOADER client;
+    client.SetInstallFolder(install.path());
+    ASSERT_EQ(client.Download((ftp.url() + "0106.nux").c_str(), nullptr, 0, 0, 0, nullptr), 1) << client.ErrorText();
+    EXPECT_EQ(readFile(install.file("0106.nux")), patches[0].archive);
+    EXPECT_EQ(ftp.passwords(), std::vector<std::string>{""});
+}
+
 TEST_F(DownloadTest, ACancelEndsTheDownloadAtOnceAndLeavesNothingHalfWritten) {
     // Four megabytes at 64 KB a second: a minute unless cancelled.
     const size_t size = 4 << 20;

@@ -187,6 +187,26 @@ TEST_F(LauncherAppTest, TheHomepageButtonOpensTheConfiguredPageWithTheDesktopsOp
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
 }
 
+// A page beside the patches, pressed while the server has not told where they lie (here:
+// a server that takes the query and never answers): there is no address to open, and the
+// player is told so instead of nothing happening.
+TEST_F(LauncherAppTest, AHomepageWithoutItsAddressYetIsShownInTheBox) {
+    std::ofstream(program + "/launcher.ini", std::ios::binary)
+        << "[Server]\r\nHost=127.0.0.1\r\nPort=" << server.port() << "\r\n[Launcher]\r\nHomepage=homepage.html\r\n";
+    ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", folder()), 1);
+    ASSERT_TRUE(pumpUntil(&server, [&] {
+        s_launcherCanvas.Idle();
+        return server.connectionCount() == 1;
+    }));
+    plat::clearRecordedMessageBoxes();
+    click(200, 355);
+    EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherAsking);
+    ASSERT_EQ(plat::recordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].caption, launcherText(0));
+    EXPECT_EQ(plat::recordedMessageBoxes()[0].text, "Could not open the homepage.\nhomepage.html");
+    plat::destroyWindow(s_launcherCanvas.m_hWnd);
+}
+
 TEST_F(LauncherAppTest, EveryStepThatFailsIsShownInItsBox) {
     // An installation without its programs and a desktop whose opener cannot be started.
     const std::string noOpener = dir.file("no-opener");

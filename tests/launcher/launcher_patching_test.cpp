@@ -2,6 +2,7 @@
 // worker through the patch link, the page follows it on its ticks, and the start button
 // opens once the install folder holds the newest version.
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "tests/launcher/download_fixture.h"
 #include "launcher_fixture.h"
 #include "platform/fs.h"
+#include "platform/sha256.h"
 #include "testkit/http_servers.h"
 #include "testkit/patch_publisher.h"
 #include "testkit/patch_server.h"
@@ -110,8 +112,8 @@ TEST_F(LauncherPatchingTest, ARunWhoseStagedLauncherCannotBeAppliedEndsAsAFailed
     if (!startServers(101)) GTEST_SKIP() << "no local web server: " << web->missing();
     ASSERT_TRUE(web->ready()) << web->missing();
 
+    setLauncherProgram(install + "/Startgate.exe");  // the launcher runs from the installation
     ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", program + "/"), 1);
-    s_launcherPage.m_patch.launcherPath = install + "/Startgate.exe";  // the launcher runs from the installation
     ASSERT_TRUE(pumpUntil(&server, [this] {
         s_launcherCanvas.Idle();
         return boxesWith("Could not start the launcher update helper.") == 1;
@@ -122,6 +124,54 @@ TEST_F(LauncherPatchingTest, ARunWhoseStagedLauncherCannotBeAppliedEndsAsAFailed
     EXPECT_FALSE(s_launcherPage.m_buttons.IsEnabled(kButtonStart));
     EXPECT_EQ(readInstalledVersion(install, 0), 100);
     plat::destroyWindow(s_launcherCanvas.m_hWnd);
+}
+
+// Another launcher's swap holds the update lock (taken just now), so a staged launcher
+// cannot be swapped in: one staged by an earlier run and found at the start, or one a run
+// with nothing to patch staged. Either way the player is told and the launcher goes on as
+// if nothing had been staged: the start asks the patch server it held back (and nothing
+// is left to patch), or the run ends as a failed one.
+TEST_F(LauncherPatchingTest, AStagedLauncherThatCannotBeSwappedInIsToldAndTheLauncherGoesOn) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::readWholeFile("/usr/bin/touch", bytes));
+    const std::string newLauncher(bytes.begin(), bytes.end());
+    ASSERT_TRUE(plat::readWholeFile("/bin/true", bytes));
+    dir.write("game/Startgate.exe", std::string(bytes.begin(), bytes.end()));
+    if (!startServers(100)) GTEST_SKIP() << "no local web server: " << web->missing();
+    ASSERT_TRUE(web->ready()) << web->missing();
+    for (const bool stagedBefore : {true, false}) {
+        SCOPED_TRACE(stagedBefore ? "staged before the start" : "staged by a run with nothing to patch");
+        if (stagedBefore) {
+            dir.write("game/Startgate.new.exe", newLauncher);
+            dir.write("game/Startgate.new.sha256", plat::sha256Hex(newLauncher.data(), newLauncher.size()) + "\r\n");
+        } else {
+            plat::removeFile(install + "/Startgate.new.exe");
+            plat::removeFile(install + "/Startgate.new.sha256");
+            testkit::publishLauncher(published.path(), newLauncher);
+        }
+        dir.write("game/~dv_upd.lock", "");
+        std::filesystem::last_write_time(install + "/~dv_upd.lock",
+                                         std::chrono::file_clock::from_sys(std::chrono::sys_seconds(
+                                             std::chrono::seconds(plat::calendarTime()))));
+        plat::clearRecordedMessageBoxes();
+        server.clearReceived();
+        setLauncherProgram(install + "/Startgate.exe");
+        ASSERT_EQ(launcherAppInit("\"/opt/Startgate\"", program + "/"), 1);
+        ASSERT_TRUE(pumpUntil(&server, [] {
+            s_launcherCanvas.Idle();
+            return s_launcherPage.m_updateFailed || s_launcherPage.m_buttons.IsEnabled(kButtonStart);
+        })) << "state " << s_launcherPage.m_launcherState << ", boxes: " << shownBoxes();
+        s_launcherCanvas.Idle();
+        EXPECT_EQ(shownBoxes(), "[The launcher update could not be applied.]");
+        EXPECT_EQ(server.countOf(0x1007), 1) << "the patch server was asked";
+        EXPECT_EQ(s_launcherPage.m_launcherState, kLauncherIdle);
+        EXPECT_EQ(s_launcherPage.m_updateFailed, stagedBefore ? 0 : 1);
+        EXPECT_EQ(s_launcherPage.m_buttons.IsEnabled(kButtonStart), stagedBefore);
+        EXPECT_EQ(readInstalledVersion(install, 0), 100);
+        plat::destroyWindow(s_launcherCanvas.m_hWnd);
+        resetLauncherPage();
+        resetLauncherApp();
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/fs.h"
 #include "testkit/layout_writers.h"
 #include "testkit/temp_dir.h"
 
@@ -242,6 +243,9 @@ TEST(InterfaceLayout, LoadsFromAFileReleasesAndDumps) {
     EXPECT_NE(text.find("align=2 color=0000FF\n"), std::string::npos);
     EXPECT_NE(text.find("  child[0] x= 346 y=   1 state=19,20,65535,21\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 8), "INDEX 7\n");
+    // A disk that takes no byte: the dump's bytes wait in the buffer until the close, which
+    // fails, and so does the dump.
+    if (plat::fileExists("/dev/full")) EXPECT_FALSE(l.dump("/dev/full"));
     l.release();
     EXPECT_EQ(l.loaded, 0);
     EXPECT_EQ(l.textCount, 0);

@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/core/byte_order.h"
@@ -239,6 +243,72 @@ TEST_F(ArchiveWriter, CloseWhoseMoveFailsIsAFailure) {
         EXPECT_TRUE(temporaryFiles().empty());
         EXPECT_EQ(dir.read("taken.nux/inside.txt"), "a folder where the archive should go");
     }
+}
+
+// The disk takes only a few bytes more than the program already holds (a file size limit
+// stands in for a full disk): the appended archive's bytes fail at the close, and the
+// given-up archive leaves the program byte for byte as it was.
+TEST_F(ArchiveWriter, AppendedArchiveWhoseCloseFailsIsCutBack) {
+    dir.write("a.txt", "content that will not fit");
+    const std::string before(5000, 'p');
+    for (const bool press : {false, true}) {
+        SCOPED_TRACE(press ? "press" : "merge");
+        dir.write("base.bin", before);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+            const rlimit limit{before.size() + 72, before.size() + 72};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+            const std::string base = dir.file("base.bin");
+            const std::string file = dir.file("a.txt");
+            bool failed;
+            if (press) {
+                if (cNUX::PressAppend(base.c_str(), 1) != 1 || cNUX::PressFile(file.c_str()) != 1) _exit(2);
+                failed = cNUX::PressClose() == 0;
+            } else {
+                if (cNUX::MergeAppend(base.c_str()) != 1 || cNUX::MergeFile(file.c_str()) != 1) _exit(2);
+                failed = cNUX::MergeClose() == 0;
+            }
+            _exit(failed ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the close answered success";
+        EXPECT_TRUE(dir.read("base.bin") == before) << dir.read("base.bin").size() << " bytes";
+    }
+}
+
+// A folder walk that left a file out (its name is too long for either writer) is no whole
+// copy: it answers 0, after adding the files it could; and a path the presser cannot
+// read is named in a box, as the merger does.
+TEST_F(ArchiveWriter, WalkThatLeftAFileOutAnswersZero) {
+    dir.write("src/ok.txt", "kept");
+    dir.write("src/sub/" + std::string(231, 'n'), "left out");
+    struct Case {
+        bool press;
+        int recursive;
+    };
+    for (const Case c : {Case{false, 0}, Case{false, 1}, Case{true, 0}, Case{true, 1}}) {
+        SCOPED_TRACE(std::string(c.press ? "press" : "merge") + (c.recursive ? " recursive" : ""));
+        const std::string folder = dir.file(c.recursive ? "src" : "src/sub");
+        const std::string archive = dir.file("out.nux");
+        if (c.press) {
+            ASSERT_EQ(cNUX::PressCreate(archive.c_str(), 1), 1);
+            EXPECT_EQ(cNUX::PressFolder(folder.c_str(), 0, c.recursive), 0);
+            EXPECT_EQ(cNUX::PressClose(), c.recursive ? 4u : 0u);
+        } else {
+            ASSERT_EQ(cNUX::MergeCreate(archive.c_str()), 1);
+            EXPECT_EQ(cNUX::MergeFolder(folder.c_str(), 0, c.recursive), 0);
+            EXPECT_EQ(cNUX::MergeClose(), 1);
+        }
+    }
+    ASSERT_EQ(cNUX::PressCreate(dir.file("out.nux").c_str(), 1), 1);
+    plat::clearRecordedMessageBoxes();
+    EXPECT_EQ(cNUX::PressFile(dir.file("missing.txt").c_str()), 0);
+    EXPECT_EQ(lastBox(), "Error!! in cNUX::PressFile | '" + dir.file("missing.txt") + "' File not found!!");
+    EXPECT_EQ(cNUX::PressClose(), 0u);
 }
 
 }  // namespace
