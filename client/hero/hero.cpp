@@ -83,6 +83,8 @@ int CHero::applyCharacterData(const uint8_t* frame) {
 }
 
 void CHero::applyJoinResult(const JoinResult& join) {
+    // The clear comes first, so that it can touch nothing the join then stores.
+    if (join.levelWord & (1u << 11)) clearStatusEffects();
     // The index is followed into the actor table by everyone who reads it.
     if (join.actorIndex >= kActorCount) writeLog("join result: hero actor index %u is outside the actor table", join.actorIndex);
     m_actorIndex = join.actorIndex < kActorCount ? join.actorIndex : kNoActor;
@@ -105,7 +107,6 @@ void CHero::applyJoinResult(const JoinResult& join) {
     applyLockedMode(join.flags);
     // the whole word for the leave procedure and the game menu's revive and escape buttons
     m_joinMapFlags = join.flags;
-    if (join.levelWord & (1u << 11)) clearStatusEffects();
     std::memcpy(m_joinBlock, join.joinBlock, sizeof(m_joinBlock));
     for (int i = 0; i < kGroupCooldowns; ++i) m_groupCooldowns[i] = join.skillGroups[i];
     m_pendingHeal = 0;
