@@ -18,6 +18,7 @@
 #include "client/hud/chat_input_links.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/keyed_text.h"
+#include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
@@ -31,6 +32,7 @@
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/hud/box_over_window.h"
 #include "tests/client/hud/real_mouse.h"
 #include "tests/client/panels/panel_open_steps.h"
 
@@ -330,6 +332,38 @@ TEST_F(DropCleanWindowTest, APressTheListsOrResultsTakeClicksNothingUnderThem) {
         EXPECT_EQ(std::vector<uint8_t>(s_dropCleanProfiles.m_flags, s_dropCleanProfiles.m_flags + kCount), flags)
             << "a row's template was toggled";
     }
+}
+
+// A press still held on a row when a message box opens is the box's: neither the frames under
+// the box nor the release after it click the row. Each frame is the play frame's: the box's
+// steps, then the panels' update.
+TEST_F(DropCleanWindowTest, APressHeldWhenABoxOpensClicksNothingUnderIt) {
+    ASSERT_TRUE(testkit::writeProfileFile(dc, "Default", Bytes(kCount, 0)));
+    ASSERT_TRUE(testkit::writeActiveProfile(dc, "Default"));
+    installPanelManager();
+    ASSERT_NO_FATAL_FAILURE(openOnAHost());
+    hudtest::BoxOverWindow box(dir);
+    ASSERT_TRUE(box.ok());
+    hudtest::RealMouse hand([] {
+        hudtest::BoxOverWindow::steps();
+        updatePanels();
+    });
+    ASSERT_TRUE(hand.ok());
+    const DropCleanWindow& w = s_dropCleanWindow;
+    const int rowX = w.x + 40, rowY = w.y + w.titleHeight + 102 + 5 + kDropCleanRowHeight;
+    hand.press(rowX, rowY);
+    openNoticeBox("", "a notice", -1);
+    for (int i = 0; i < 3; ++i) hand.frame();
+    hand.releaseAt(rowX + 1, rowY + 1);
+    const auto [okX, okY] = hudtest::BoxOverWindow::button(0);
+    hand.click(okX, okY);
+    EXPECT_FALSE(s_messageBox.m_bActive);
+    hand.frame();
+    EXPECT_TRUE(isDropCleanWindowOpen());
+    EXPECT_EQ(std::vector<uint8_t>(s_dropCleanProfiles.m_flags, s_dropCleanProfiles.m_flags + kCount),
+              Bytes(kCount, 0));
+    EXPECT_EQ(profileFile("Default"), Bytes(kCount, 0));
+    resetPanelManager();
 }
 
 // A change the profile's files do not take is not shown as saved: with "DC" and its profile
