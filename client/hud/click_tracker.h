@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "client/field/hover_state.h"
+#include "client/state/game_mode_state.h"
 #include "engine/display/input_device.h"
 
 // Nonzero while a PressUnderOverlay (below) keeps the mouse buttons from the windows under an
@@ -44,7 +45,11 @@ struct ClickTracker {
 // click there. Held for the windows' turn; the device's words come back when it ends.
 class PressUnderOverlay {
 public:
-    PressUnderOverlay() : withheld_(s_hoverOwner == kHoverMessageBox || s_hoverOwner == kHoverPopupMenu) {
+    // The box holds the mouse in every frame it took the input, from the frame's first step:
+    // also before the answer step takes the owner word for it (the chat pane runs first), and
+    // after a panel's opening in the frame let the word go.
+    PressUnderOverlay()
+        : withheld_(s_boxWasActive || s_hoverOwner == kHoverMessageBox || s_hoverOwner == kHoverPopupMenu) {
         if (!withheld_) return;
         ++s_pressWithheld;
         for (size_t i = 0; i < kWords; ++i) {
