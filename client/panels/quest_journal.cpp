@@ -358,9 +358,13 @@ void switchJournalTab(int tab) {
 
 void reopenQuestJournalOnSlot(int slot) {
     if (!isQuestJournalOpen()) return;
+    // Built again under an open box or menu, the journal leaves the mouse with it: the press
+    // that answers the box is no press of the journal, the dialogue or the world.
+    const int owner = s_hoverOwner;
     openQuestJournal();
     openQuestJournal();
     selectQuestSlot(slot);
+    if (owner == kHoverMessageBox || owner == kHoverPopupMenu) s_hoverOwner = owner;
 }
 
 int sendJournalGiveUp() {

@@ -589,7 +589,8 @@ TEST_F(QuestJournalTest, GivingUpAsksAndSendsTheSlotAndQuest) {
 
 // Yes gives up the quest the question asked about, answered through the box with the real
 // hand: a quest-slot message that selects another slot while the question is up changes
-// nothing, and one that puts another quest into the asked slot makes Yes send nothing.
+// nothing, and one that puts another quest into the asked slot makes Yes send nothing. The
+// journal built again under the box leaves the mouse with the box.
 TEST_F(QuestJournalTest, YesGivesUpTheQuestTheQuestionAskedAbout) {
     quest(0, 3, "Also droppable", 0, 0, 0, 0x04);
     quest(0, 9, "Droppable", 0, 0, 0, 0x04);
@@ -620,7 +621,10 @@ TEST_F(QuestJournalTest, YesGivesUpTheQuestTheQuestionAskedAbout) {
         ASSERT_EQ(s_panelButtons.GetButtonRect(1, &giveUp), 1);
         hand.click(giveUp.left + 2, giveUp.top + 2);
         ASSERT_TRUE(s_messageBox.m_bActive);
+        hand.frame();
+        ASSERT_EQ(s_hoverOwner, kHoverMessageBox);
         nettest::deliverFrame(c.message);
+        EXPECT_EQ(s_hoverOwner, kHoverMessageBox) << "the journal built again took the mouse from the box";
         const auto [yesX, yesY] = hudtest::BoxOverWindow::button(0);
         hand.click(yesX, yesY);
         ASSERT_FALSE(s_messageBox.m_bActive);
