@@ -43,6 +43,7 @@ const KeyedTexts& demoDropCleanTexts() {
         {"NOTE_CHECK", "Ticked items are not shown on the ground. Changes are saved at once."},
         {"SAVED_CAT", "Saved for the listed items."},
         {"SAVED_ALL", "Saved for all items."},
+        {"SAVE_FAILED", "Could not save: the change is undone."},
         {"BULK_VISIBLE_OFF", "Hide list"},
         {"BULK_VISIBLE_ON", "Show list"},
         {"BULK_ALL_OFF", "Hide all"},

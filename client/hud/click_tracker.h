@@ -3,7 +3,12 @@
 #include <cstdint>
 
 #include "client/field/hover_state.h"
+#include "client/state/game_mode_state.h"
 #include "engine/display/input_device.h"
+
+// Nonzero while a PressUnderOverlay (below) keeps the mouse buttons from the windows under an
+// overlay.
+inline int s_pressWithheld = 0;
 
 // A click on a window's own parts, as a button group takes it: the press picks the part under
 // the pointer, and the click comes when the button goes up over that same part, wherever on
@@ -14,8 +19,14 @@ struct ClickTracker {
     int pressed = -1;  // the part the held press began on, -1 none
 
     // Once a frame with the part under the pointer (-1 none) and the button's went-down and
-    // held flags: the part clicked this frame, or -1.
+    // held flags: the part clicked this frame, or -1. While the buttons are withheld for an
+    // overlay the press is forgotten, not let go: a press held when a box opened is the box's,
+    // and its release then or later no click.
     int update(int part, int wentDown, int held) {
+        if (s_pressWithheld) {
+            pressed = -1;
+            return -1;
+        }
         if (wentDown) pressed = part;
         if (held) return -1;
         const int began = pressed;
@@ -34,8 +45,13 @@ struct ClickTracker {
 // click there. Held for the windows' turn; the device's words come back when it ends.
 class PressUnderOverlay {
 public:
-    PressUnderOverlay() : withheld_(s_hoverOwner == kHoverMessageBox || s_hoverOwner == kHoverPopupMenu) {
+    // The box holds the mouse in every frame it took the input, from the frame's first step:
+    // also before the answer step takes the owner word for it (the chat pane runs first), and
+    // after a panel's opening in the frame let the word go.
+    PressUnderOverlay()
+        : withheld_(s_boxWasActive || s_hoverOwner == kHoverMessageBox || s_hoverOwner == kHoverPopupMenu) {
         if (!withheld_) return;
+        ++s_pressWithheld;
         for (size_t i = 0; i < kWords; ++i) {
             saved_[i] = *words()[i];
             *words()[i] = 0;
@@ -43,6 +59,7 @@ public:
     }
     ~PressUnderOverlay() {
         if (!withheld_) return;
+        --s_pressWithheld;
         for (size_t i = 0; i < kWords; ++i) *words()[i] = saved_[i];
     }
     PressUnderOverlay(const PressUnderOverlay&) = delete;

@@ -40,6 +40,8 @@ const std::vector<CategoryGroup>& categoryGroups() {
     return groups;
 }
 
+constexpr int kSaveStatusTicks = 192;
+
 // Listing texts are cut to this many characters before the bracket test.
 constexpr int kListingNameSize = 50;
 
@@ -143,17 +145,20 @@ int applyBulkAction(int action) {
     DropCleanWindow& w = s_dropCleanWindow;
     DropCleanProfiles& p = s_dropCleanProfiles;
     const int count = dropCleanTemplateCount();
-    switch (action) {
-    case kBulkListedOff:
-    case kBulkListedOn:
+    if (action < kBulkListedOff || action > kBulkAllOn) return -1;
+    // The window keeps no unsaved change: what the file did not take is undone.
+    const std::vector<uint8_t> before(p.m_flags, p.m_flags + count);
+    if (action <= kBulkListedOn) {
         for (int i = 0; i < w.rowCount; ++i) p.m_flags[w.rows[i]] = action == kBulkListedOff ? 1 : 0;
-        break;
-    case kBulkAllOff:
-    case kBulkAllOn: std::memset(p.m_flags, action == kBulkAllOff ? 1 : 0, count); break;
-    default: return -1;
+    } else {
+        std::memset(p.m_flags, action == kBulkAllOff ? 1 : 0, count);
     }
-    p.saveProfileFlags(p.m_current, count);
-    showDropCleanStatus(findDropCleanText(action <= kBulkListedOn ? "SAVED_CAT" : "SAVED_ALL"), 192);
+    if (!p.saveProfileFlags(p.m_current, count)) {
+        std::copy(before.begin(), before.end(), p.m_flags);
+        showDropCleanStatus(findDropCleanText(kSaveFailedKey), kSaveStatusTicks);
+        return 0;
+    }
+    showDropCleanStatus(findDropCleanText(action <= kBulkListedOn ? "SAVED_CAT" : "SAVED_ALL"), kSaveStatusTicks);
     return 1;
 }
 
@@ -162,8 +167,10 @@ int toggleTemplateFlag(int templateIndex) {
     if (templateIndex < 0 || templateIndex >= count) return 0;
     DropCleanProfiles& p = s_dropCleanProfiles;
     p.m_flags[templateIndex] = p.m_flags[templateIndex] ? 0 : 1;
-    p.saveProfileFlags(p.m_current, count);
-    return 1;
+    if (p.saveProfileFlags(p.m_current, count)) return 1;
+    p.m_flags[templateIndex] = p.m_flags[templateIndex] ? 0 : 1;
+    showDropCleanStatus(findDropCleanText(kSaveFailedKey), kSaveStatusTicks);
+    return 0;
 }
 
 int searchTemplates(const char* text, uint16_t* out, int capacity) {

@@ -69,9 +69,13 @@ int isListableItem(const char* name);
 void buildCategoryList(DropDownList& list);
 // The rows for the category filter (all types for -1), in template order.
 void rebuildDropCleanRows();
-// Bulk action 0..3 on the listed rows or all templates, saved at once; -1 outside 0..3.
+// The status a change that "DC.dat" did not take shows (the change is undone).
+constexpr const char* kSaveFailedKey = "SAVE_FAILED";
+// Bulk action 0..3 on the listed rows or all templates, saved at once; -1 outside 0..3; 0 when
+// the file could not be written (the flags are as they were).
 int applyBulkAction(int action);
-// Inverts a template's flag and saves the profile; 0 for an index outside the table.
+// Inverts a template's flag and saves the profile; 0 for an index outside the table, and when
+// the file could not be written (the flag is as it was).
 int toggleTemplateFlag(int templateIndex);
 // Up to 10 listable templates whose names contain the text (ASCII letters without case).
 int searchTemplates(const char* text, uint16_t* out, int capacity);

@@ -163,7 +163,12 @@ void switchProfile(int entry) {
     if (index < 0 || index >= p.m_iProfileCount) return;
     char name[kProfileNameSize];
     std::memcpy(name, p.m_names[index], sizeof name);
-    p.setActiveProfile(name);
+    if (!p.setActiveProfile(name)) {
+        // "DC\\active.txt" did not take the name: the list goes back to the profile in use.
+        fillProfileList();
+        showDropCleanStatus(T(kSaveFailedKey), kStatusTicks);
+        return;
+    }
     p.loadProfileFlags(p.m_current, dropCleanTemplateCount());
     rebuildDropCleanRows();
     scrollToTop();

@@ -301,6 +301,10 @@ void updateGiveUpButton() {
     else if (s_hoverOwner == kOwnerButtons)
         s_hoverOwner = kHoverNone;
     if (id == kGiveUpButton) {
+        // The answer comes frames later, when a quest-slot message may have selected another
+        // slot: Yes gives up the quest asked about.
+        s_questJournal.giveUpSlot = s_questJournal.selectedSlot;
+        s_questJournal.giveUpQuest = q;
         openQuestionBox("", msg(kTextGiveUpAsk), kAnswerGiveUp);
         s_messageBox.setButtonIds(kAnswerGiveUp, kAnswerKeep, -1);
     }
@@ -354,14 +358,23 @@ void switchJournalTab(int tab) {
 
 void reopenQuestJournalOnSlot(int slot) {
     if (!isQuestJournalOpen()) return;
+    // Built again under an open box or menu, the journal leaves the mouse with it: the press
+    // that answers the box is no press of the journal, the dialogue or the world.
+    const int owner = s_hoverOwner;
     openQuestJournal();
     openQuestJournal();
     selectQuestSlot(slot);
+    if (owner == kHoverMessageBox || owner == kHoverPopupMenu) s_hoverOwner = owner;
 }
 
 int sendJournalGiveUp() {
-    const int slot = s_questJournal.selectedSlot;
-    if (!slotQuest(slot)) return 0;
+    QuestJournal& j = s_questJournal;
+    const int slot = j.giveUpSlot;
+    const QuestRecord* asked = j.giveUpQuest;
+    j.giveUpSlot = -1;
+    j.giveUpQuest = nullptr;
+    const QuestRecord* q = slotActive(slot) ? slotQuest(slot) : nullptr;
+    if (!q || q != asked || !journal_quest::mayGiveUp(*q)) return 0;
     const QuestSlot s = s_hero.getQuestSlot(slot);
     return s_agent.sendQuestJournalAnswer(static_cast<uint16_t>(slot), static_cast<uint16_t>(s.index()));
 }

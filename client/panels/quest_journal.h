@@ -67,6 +67,9 @@ struct QuestJournal {
     int selectedCategoryQuest = -1, selectedCategoryTable = -1;
     JournalHitRect dropRect;
     cDROPDOWN filter;
+    // The slot and quest the open give-up question asks about (-1 and null: none).
+    int giveUpSlot = -1;
+    const QuestRecord* giveUpQuest = nullptr;
 };
 extern QuestJournal s_questJournal;
 
@@ -107,8 +110,8 @@ void updateQuestJournal();
 // The quest-slot message (0x11bd) while the journal is open: closed, opened again and the
 // changed slot selected.
 void reopenQuestJournalOnSlot(int slot);
-// The give-up question's yes (answer 1025): 0x106a for the selected slot, nothing when the slot
-// holds no quest.
+// The give-up question's yes (answer 1025): 0x106a for the slot and quest the question asked
+// about, nothing when that slot no longer holds that quest or it may not be given up.
 int sendJournalGiveUp();
 
 // Registers panel 4 and the quest-slot message's reopen.

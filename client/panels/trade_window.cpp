@@ -424,6 +424,8 @@ void onTradeCompleted(const TradeCompletedRecord& done) {
     }
     s_hero.recomputeStats(1, 0, 1);
     s_tradeData.clear();
+    // The window a player opened since the trade closed (a cancel crossing the exchange) stays.
+    if (!isTradeWindowOpen()) return;
     s_hoverOwner = kHoverNone;
     closeInventory();
     s_currentPanel = 0;

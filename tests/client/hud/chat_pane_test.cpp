@@ -18,6 +18,7 @@
 #include "hud_text_fixture.h"
 #include "engine/ui/tooltip.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/hud/box_over_window.h"
 #include "tests/client/hud/real_mouse.h"
 #include "client/app/popup_menu.h"
 #include "engine/ui/tooltip.h"
@@ -582,6 +583,41 @@ TEST_F(ChatPaneTest, APressAMenuTakesIsNoClickOnTheLineUnderIt) {
     plat::injectKey(plat::kKeyLeftShift, false);
     hand.frame();
     s_popupMenu.Release();
+}
+
+// A box that a message opens holds the mouse from its first frame, in which the chat pane runs
+// before the box's answer step: a press on a chat tab in that frame is the box's, and neither
+// the frames under the box nor the release switch the tab.
+TEST_F(ChatPaneTest, APressInTheFirstFrameOfABoxIsNoPressOfThePane) {
+    hudtest::BoxOverWindow box(dir);
+    ASSERT_TRUE(box.ok());
+    static bool s_openBox = false;
+    // The play frame's order: the frame's box step, the chat pane, the answer step, then the
+    // dispatch (where a message opens the box).
+    hudtest::RealMouse hand([] {
+        updateFrame();
+        updateChatPane();
+        handleMessageBoxAnswer();
+        if (s_openBox) openNoticeBox("", "a notice", -1);
+        s_openBox = false;
+    });
+    ASSERT_TRUE(hand.ok());
+    ButtonRect tab{};
+    ASSERT_EQ(s_chatTabs.GetButtonRect(s_chatTabs.m_pEntries[2].m_iId, &tab), 1);
+    const int x = (tab.left + tab.right) / 2, y = (tab.top + tab.bottom) / 2;
+    const int mode = s_chatMode;
+    ASSERT_NE(s_chatTabs.m_pEntries[2].m_iId, mode);
+    hand.moveTo(x, y);
+    s_openBox = true;
+    hand.press(x, y);
+    ASSERT_TRUE(s_messageBox.m_bActive);
+    hand.frame();
+    hand.releaseAt(x, y);
+    const auto [okX, okY] = hudtest::BoxOverWindow::button(0);
+    hand.click(okX, okY);
+    EXPECT_FALSE(s_messageBox.m_bActive);
+    for (int i = 0; i < 3; ++i) hand.frame();
+    EXPECT_EQ(s_chatMode, mode) << "the press in the box's first frame switched the chat tab";
 }
 
 TEST_F(ChatPaneTest, AHiddenPaneKeepsItsLinesWhereNoSmallBoxStands) {

@@ -4,6 +4,7 @@
 #include "client/hud/drop_clean_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "client/hud/chat_input_links.h"
 #include "client/hud/hud_bar.h"
 #include "client/hud/keyed_text.h"
+#include "client/panels/panel_manager.h"
 #include "client/state/config_record.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
@@ -25,10 +27,12 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "testkit/drop_clean_writers.h"
+#include "testkit/file_modes.h"
 #include "testkit/item_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
+#include "tests/client/hud/box_over_window.h"
 #include "tests/client/hud/real_mouse.h"
 #include "tests/client/panels/panel_open_steps.h"
 
@@ -328,6 +332,94 @@ TEST_F(DropCleanWindowTest, APressTheListsOrResultsTakeClicksNothingUnderThem) {
         EXPECT_EQ(std::vector<uint8_t>(s_dropCleanProfiles.m_flags, s_dropCleanProfiles.m_flags + kCount), flags)
             << "a row's template was toggled";
     }
+}
+
+// A press still held on a row when a message box opens is the box's: neither the frames under
+// the box nor the release after it click the row. Each frame is the play frame's: the box's
+// steps, then the panels' update.
+TEST_F(DropCleanWindowTest, APressHeldWhenABoxOpensClicksNothingUnderIt) {
+    ASSERT_TRUE(testkit::writeProfileFile(dc, "Default", Bytes(kCount, 0)));
+    ASSERT_TRUE(testkit::writeActiveProfile(dc, "Default"));
+    installPanelManager();
+    ASSERT_NO_FATAL_FAILURE(openOnAHost());
+    hudtest::BoxOverWindow box(dir);
+    ASSERT_TRUE(box.ok());
+    hudtest::RealMouse hand([] {
+        hudtest::BoxOverWindow::steps();
+        updatePanels();
+    });
+    ASSERT_TRUE(hand.ok());
+    const DropCleanWindow& w = s_dropCleanWindow;
+    const int rowX = w.x + 40, rowY = w.y + w.titleHeight + 102 + 5 + kDropCleanRowHeight;
+    hand.press(rowX, rowY);
+    openNoticeBox("", "a notice", -1);
+    for (int i = 0; i < 3; ++i) hand.frame();
+    hand.releaseAt(rowX + 1, rowY + 1);
+    const auto [okX, okY] = hudtest::BoxOverWindow::button(0);
+    hand.click(okX, okY);
+    EXPECT_FALSE(s_messageBox.m_bActive);
+    hand.frame();
+    EXPECT_TRUE(isDropCleanWindowOpen());
+    EXPECT_EQ(std::vector<uint8_t>(s_dropCleanProfiles.m_flags, s_dropCleanProfiles.m_flags + kCount),
+              Bytes(kCount, 0));
+    EXPECT_EQ(profileFile("Default"), Bytes(kCount, 0));
+    resetPanelManager();
+}
+
+// A change the profile's files do not take is not shown as saved: with "DC" and its profile
+// folders read-only, a row's click, a bulk action's OK and a profile picked from the list
+// leave the flags, "DC.dat" and the profile in use as they were, and the status says so.
+TEST_F(DropCleanWindowTest, AChangeTheFilesDoNotTakeIsUndoneAndNotShownAsSaved) {
+    ASSERT_TRUE(testkit::writeProfileFile(dc, "Default", Bytes(kCount, 0)));
+    ASSERT_TRUE(testkit::writeProfileFile(dc, "Farm", Bytes(kCount, 1)));
+    ASSERT_TRUE(testkit::writeActiveProfile(dc, "Default"));
+    ASSERT_NO_FATAL_FAILURE(openOnAHost());
+    const DropCleanWindow& w = s_dropCleanWindow;
+    hudtest::RealMouse hand(updateDropCleanWindow);
+    ASSERT_TRUE(hand.ok());
+    const int top = w.y + w.titleHeight;
+    const int rowX = w.x + 40, rowY = top + 102 + 5 + kDropCleanRowHeight;
+    const int bulkX = w.x + (w.width - (4 * 120 + 3 * 8)) / 2 + 20, bulkY = top + 52 + 8;
+    // The confirmation's OK: 560 x 124 in the middle, 80 x 20 left of the centre, 10 above the foot.
+    const int okX = w.x + w.width / 2 - 8 - 40, okY = w.y + (w.height - 124) / 2 + 124 - 1 - 20;
+    const DropDownList& list = w.profileList;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a row's click", [&] { hand.click(rowX, rowY); }},
+        {"bulk button 0 and OK",
+         [&] {
+             hand.click(bulkX, bulkY);
+             ASSERT_EQ(w.confirmation, kBulkListedOff);
+             hand.click(okX, okY);
+             EXPECT_EQ(w.confirmation, -1);
+         }},
+        {"Farm picked from the profile list",
+         [&] {
+             hand.click(list.m_iX + 10, list.m_iY + 5);
+             ASSERT_TRUE(list.m_bOpen);
+             hand.click(list.m_iX + 10, list.m_iY + kDropDownRowHeight * 3 + 5);
+         }},
+    };
+    for (const std::string& folder : {dc, dc + "/Default", dc + "/Farm"}) ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_dropCleanWindow.status[0] = '\0';
+        {
+            testkit::ModesApply modes;
+            ASSERT_NO_FATAL_FAILURE(c.act());
+        }
+        EXPECT_STREQ(w.status, "Could not save: the change is undone.");
+        EXPECT_EQ(std::vector<uint8_t>(s_dropCleanProfiles.m_flags, s_dropCleanProfiles.m_flags + kCount),
+                  Bytes(kCount, 0));
+        EXPECT_EQ(profileFile("Default"), Bytes(kCount, 0));
+        EXPECT_STREQ(s_dropCleanProfiles.m_current, "Default");
+        EXPECT_STREQ(list.selectedText(), "Default") << "the list shows the profile in use";
+        EXPECT_EQ(dir.read("DC/active.txt"), "Default");
+    }
+    for (const std::string& folder : {dc, dc + "/Default", dc + "/Farm"}) chmod(folder.c_str(), 0755);
 }
 
 // What the bulk buttons' captions were drawn as: the text and its line height (a shadow

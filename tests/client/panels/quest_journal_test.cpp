@@ -39,6 +39,7 @@
 #include "tests/client/panels/drawn_texts.h"
 #include "tests/client/net/frame_delivery.h"
 #include "tests/client/data/quest_record_at.h"
+#include "tests/client/hud/box_over_window.h"
 #include "tests/client/hud/real_mouse.h"
 
 namespace {
@@ -584,6 +585,58 @@ TEST_F(QuestJournalTest, GivingUpAsksAndSendsTheSlotAndQuest) {
     // An emptied slot sends nothing.
     s_hero.m_quests[2] = 0;
     EXPECT_EQ(sendJournalGiveUp(), 0);
+}
+
+// Yes gives up the quest the question asked about, answered through the box with the real
+// hand: a quest-slot message that selects another slot while the question is up changes
+// nothing, and one that puts another quest into the asked slot makes Yes send nothing. The
+// journal built again under the box leaves the mouse with the box.
+TEST_F(QuestJournalTest, YesGivesUpTheQuestTheQuestionAskedAbout) {
+    quest(0, 3, "Also droppable", 0, 0, 0, 0x04);
+    quest(0, 9, "Droppable", 0, 0, 0, 0x04);
+    hudtest::BoxOverWindow box(dir);
+    ASSERT_TRUE(box.ok());
+    hudtest::RealMouse hand([] {
+        hudtest::BoxOverWindow::steps();
+        updatePanels();
+    });
+    ASSERT_TRUE(hand.ok());
+    struct Case {
+        const char* what;
+        Frame message;  // delivered while the question is up
+        int sent;       // 0x106a requests after Yes
+    };
+    const Case cases[] = {
+        {"slot 0 changes its step and is selected", testkit::makeQuestSlot(0, slotWord(0, 3, 1), 0), 1},
+        {"slot 2 gets another quest", testkit::makeQuestSlot(2, slotWord(0, 3), 0), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = server.countOf(0x106a);
+        s_hero.m_quests[0] = slotWord(0, 3);
+        s_hero.m_quests[2] = slotWord(0, 9, 3);
+        if (!isQuestJournalOpen()) openQuestJournal();
+        selectQuestSlot(2);
+        ButtonRect giveUp{};
+        ASSERT_EQ(s_panelButtons.GetButtonRect(1, &giveUp), 1);
+        hand.click(giveUp.left + 2, giveUp.top + 2);
+        ASSERT_TRUE(s_messageBox.m_bActive);
+        hand.frame();
+        ASSERT_EQ(s_hoverOwner, kHoverMessageBox);
+        nettest::deliverFrame(c.message);
+        EXPECT_EQ(s_hoverOwner, kHoverMessageBox) << "the journal built again took the mouse from the box";
+        const auto [yesX, yesY] = hudtest::BoxOverWindow::button(0);
+        hand.click(yesX, yesY);
+        ASSERT_FALSE(s_messageBox.m_bActive);
+        // The box's buttons give the mouse back within three frames.
+        for (int i = 0; i < 3; ++i) hand.frame();
+        pumpRounds(server, 20);
+        ASSERT_EQ(server.countOf(0x106a), before + c.sent);
+        if (c.sent == 0) continue;
+        Frame plain = server.lastOf(0x106a)->plain;
+        plain[4] = plain[5] = 0;
+        EXPECT_EQ(plain, (Frame{10, 0, 0x6a, 0x10, 0, 0, 2, 0, 9, 0})) << "slot 2 and its quest 9";
+    }
 }
 
 }  // namespace

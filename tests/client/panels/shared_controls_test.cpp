@@ -233,6 +233,14 @@ TEST_F(SharedControls, AMessageForAnotherPanelLeavesTheOpenWindowsControlsAsThey
          [&] { return level() == 2; }},
         {"the partner's cancel (0x119a code 13), the trade window", Page::kMembersScrolled, [] {},
          [] { return testkit::makeTradeCode(0x119a, 13); }, [] { return true; }},
+        {"a trade completed (0x1199), the inventory opened in the trade window's place", Page::kMembersScrolled,
+         [] { s_hero.m_gold = 100; },
+         [] {
+             testkit::TradeCompletedWriter w;
+             w.goldReceived = 50;
+             return testkit::makeTradeCompleted(w);
+         },
+         [] { return s_hero.m_gold == 150u; }},
         {"a trade refused (0x119a code 16)", Page::kSkills, [] {}, [] { return testkit::makeTradeCode(0x119a, 16); },
          [] { return true; }},
         {"the price list's end (0x1218 code 123), the priced list", Page::kMembersScrolled, [] {},
