@@ -435,6 +435,9 @@ int loginAllowed(const char* account, const char* password) {
 void sendTitleLogin(int force) {
     char password[80] = {};
     if (s_portalLogin) {
+        // A portal login has no boxes: its account is the one the command line brought, and
+        // the accepted login copies the login's account back over it.
+        std::snprintf(s_loginAccount, sizeof s_loginAccount, "%s", s_accountName);
         char secret[kPortalSecretSize];
         revealPortalSecret(secret);
         std::snprintf(password, sizeof password, "%.*s", kPortalSecretSize - 1, secret);
