@@ -476,8 +476,9 @@ void pollServerList() {
     if (s_listPolling || now - s_lastPollTime < interval) return;
     s_lastPollTime = now;
     if (agentConnected()) {
+        // A refresh on the open connection asks once and waits for no connect: the connect's
+        // poll, and the time-out it counts from the connect, ended when the connection was made.
         s_agent.requestServerList();
-        s_listPolling = 1;
     } else if (s_agent.connect(s_serverHost, s_loginServerPort, kLoginConnectSeconds, 0)) {
         s_listPolling = 1;
     } else {

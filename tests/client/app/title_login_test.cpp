@@ -142,10 +142,17 @@ TEST_F(TitleLogin, ABusyServerKeepsTheTenSecondRefresh) {
     advance(9999);
     settle();
     EXPECT_EQ(server.countOf(0x1007), 1);
-    advance(1);
-    ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1007) == 2; }));
-    advance(10000);
-    ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1007) == 3; }));
+    // One request a refresh, on the connection of the first list, well past the 20 seconds a
+    // connect may take.
+    for (int requests = 2; requests <= 5; ++requests) {
+        SCOPED_TRACE(requests);
+        advance(requests == 2 ? 1 : 10000);
+        settle();
+        EXPECT_EQ(server.countOf(0x1007), requests);
+        EXPECT_EQ(s_serverCount, 2);
+        EXPECT_EQ(server.connectionCount(), 1);
+        EXPECT_TRUE(server.isOpen(0));
+    }
 }
 
 TEST_F(TitleLogin, AnUnreachableServerIsTriedAgainFiveSecondsAfterEachTry) {
