@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/error_box.h"
 #include "engine/core/text_log.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -51,7 +52,7 @@ int startLauncherInstead(const char* executablePath) {
 }
 
 int applyLauncherReplacement(const char* commandLine) {
-    if (!plat::fileExists(kReplacement)) return 0;
+    if (!plat::fileExists(kReplacement)) return kNoReplacement;
     if (plat::fileExists(kLauncher)) {
         for (int i = 0; i < kRemoveTries; ++i) {
             plat::setReadOnly(kLauncher, false);
@@ -63,6 +64,11 @@ int applyLauncherReplacement(const char* commandLine) {
     const char* from = std::strstr(commandLine, "portal_duskvaleID");
     if (!from) from = std::strstr(commandLine, "duskvaleID");
     const std::vector<std::string> args = from ? splitArguments(from) : std::vector<std::string>{};
-    if (!plat::startProgram(kLauncher, args, std::string())) writeLog("can not start %s", kLauncher);
-    return 1;
+    if (!plat::startProgram(kLauncher, args, std::string())) {
+        writeLog("can not start %s", kLauncher);
+        // Nothing runs after the client ends: the player is told, and the exit says so.
+        showErrorMessage("Dusk vale start Error!!", "Can not start %s!", kLauncher);
+        return kLauncherNotStarted;
+    }
+    return kLauncherStarted;
 }

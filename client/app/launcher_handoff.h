@@ -9,6 +9,7 @@ int startedByLauncher(const char* commandLine);
 // "Startgate.exe not found. Please reinstall.". Always 0: the client then ends.
 int startLauncherInstead(const char* executablePath);
 // In the working folder: when "Launcher.exe_" exists, it replaces "Launcher.exe", which
-// is then started with the command line from the account token on. 1 when that was done
-// (the client ends), 0 when there was nothing to apply.
+// is then started with the command line from the account token on. Either way but
+// kNoReplacement the client ends; a launcher that could not be started gets an error box.
+enum LauncherReplacement { kNoReplacement = 0, kLauncherStarted = 1, kLauncherNotStarted = 2 };
 int applyLauncherReplacement(const char* commandLine);

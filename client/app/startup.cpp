@@ -292,8 +292,11 @@ int clientStartup(int argc, char** argv) {
     // The install's "version.ini" may name another data version than the one built in.
     formatVersionLine(header, sizeof header);
     setLogHeader(header);
-    if (applyLauncherReplacement(line)) {
-        s_launcherHandedOver = 1;
+    const int handOff = applyLauncherReplacement(line);
+    if (handOff != kNoReplacement) {
+        // Only a launcher that runs takes over; one that could not be started leaves a
+        // failed start behind.
+        s_launcherHandedOver = handOff == kLauncherStarted ? 1 : 0;
         return 0;
     }
     parseLaunchCommandLine(line, upperTail);

@@ -435,6 +435,9 @@ int loginAllowed(const char* account, const char* password) {
 void sendTitleLogin(int force) {
     char password[80] = {};
     if (s_portalLogin) {
+        // A portal login has no boxes: its account is the one the command line brought, and
+        // the accepted login copies the login's account back over it.
+        std::snprintf(s_loginAccount, sizeof s_loginAccount, "%s", s_accountName);
         char secret[kPortalSecretSize];
         revealPortalSecret(secret);
         std::snprintf(password, sizeof password, "%.*s", kPortalSecretSize - 1, secret);
@@ -473,8 +476,9 @@ void pollServerList() {
     if (s_listPolling || now - s_lastPollTime < interval) return;
     s_lastPollTime = now;
     if (agentConnected()) {
+        // A refresh on the open connection asks once and waits for no connect: the connect's
+        // poll, and the time-out it counts from the connect, ended when the connection was made.
         s_agent.requestServerList();
-        s_listPolling = 1;
     } else if (s_agent.connect(s_serverHost, s_loginServerPort, kLoginConnectSeconds, 0)) {
         s_listPolling = 1;
     } else {

@@ -79,6 +79,8 @@ struct StartResult {
     int devPc = -1;
     int version = -1;
     int emptySlots = -1;  // character-list entries marked empty
+    int boxes = -1;       // message boxes shown, the closing ones too
+    char firstBox[64] = {};
 };
 
 // One start-up in a process of its own, in `folder`, with the key store in `folder`.
@@ -90,6 +92,7 @@ StartResult startIn(const testkit::TempDir& dir, const std::string& commandTail 
         close(pipeFds[0]);
         if (chdir(dir.path().c_str()) != 0) _exit(100);
         plat::setKeyStorePath(dir.file("registry.txt"));
+        plat::clearRecordedMessageBoxes();
         std::string line = "DuskVale --from-launcher" + commandTail;
         std::vector<std::string> words;
         size_t at = 0;
@@ -111,6 +114,8 @@ StartResult startIn(const testkit::TempDir& dir, const std::string& commandTail 
         for (const CharacterEntry& e : s_characterList) r.emptySlots += readU16LE(e.bytes + 20) == 0xFFFF;
         shutdownClient(0);
         clientShutdown();
+        r.boxes = static_cast<int>(plat::recordedMessageBoxes().size());
+        if (r.boxes > 0) snprintf(r.firstBox, sizeof r.firstBox, "%s", plat::recordedMessageBoxes()[0].text.c_str());
         ssize_t n = write(pipeFds[1], &r, sizeof r);
         _exit(n == sizeof r ? 0 : 1);
     }
@@ -202,10 +207,25 @@ TEST_F(InstallFolder, ALeftBehindLauncherReplacementIsSwappedInAndStarted) {
     EXPECT_EQ(r.started, 0);
     EXPECT_EQ(r.handedOver, 1);
     EXPECT_EQ(r.windowMade, 0);
+    EXPECT_EQ(r.boxes, 0);
     EXPECT_EQ(waitForReport(dir), realPath(dir.path()) + "\nduskvaleID005alice008s3cr3t!!\nQuillock12345\n");
     EXPECT_FALSE(plat::fileExists(dir.file("Launcher.exe_")));
     EXPECT_NE(dir.read("Launcher.exe"), "old launcher");
     EXPECT_FALSE(plat::fileExists(dir.file("Dusk Vale(forTest).exe")));
+}
+
+// A replacement that cannot be run is no hand-over: the start fails (main then ends with 1)
+// and the player is told, where the client used to end silently as if the launcher ran.
+TEST_F(InstallFolder, ALauncherReplacementThatCannotBeStartedIsAFailedStart) {
+    setPath(kPrimaryKey, dir.path());
+    dir.write("Launcher.exe_", "not a program");
+    const StartResult r = startIn(dir, " x duskvaleID005alice008s3cr3t!!");
+    EXPECT_EQ(r.started, 0);
+    EXPECT_EQ(r.handedOver, 0);
+    EXPECT_EQ(r.windowMade, 0);
+    EXPECT_EQ(r.boxes, 1);
+    EXPECT_STREQ(r.firstBox, "Can not start Launcher.exe!");
+    EXPECT_NE(dir.read("result.txt").find("Can not start Launcher.exe!"), std::string::npos);
 }
 
 TEST_F(InstallFolder, APortalTokenTakesPrecedenceAndNoTokenPassesNoArguments) {

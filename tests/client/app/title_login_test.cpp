@@ -82,6 +82,30 @@ protected:
         ASSERT_TRUE(pumpTitle(server, [] { return s_serverCount > 0; }));
     }
 
+    // The title screen entered and running, its pictures in the test folder: the login
+    // button is 40 x 20.
+    void enterTitleScreen() {
+        ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
+        ASSERT_EQ(initClientArenas(1 << 20, 4 << 20), 1);
+        dir.write("data/interface/keep", "");
+        cSPRITE scratch;
+        ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/title.sd"),
+                                             std::vector<testkit::SolidFrame>(16, testkit::SolidFrame{40, 20, 0x0200})));
+        scratch.Release();
+        ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/titleAnm.sd"), {{800, 600, 0}}));
+        scratch.Release();
+        s_mainWindow.m_hWnd = window;
+        s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseEnter;
+        ASSERT_EQ(updateTitleMode(), 1);
+        s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
+    }
+    void leaveTitleScreen(const std::string& folder) {
+        resetTitleMode();
+        s_mainWindow.m_hWnd = 0;
+        releaseClientArenas();
+        plat::setCurrentFolder(folder);
+    }
+
     testkit::TempDir dir;
     testkit::DemoWorld world;
 };
@@ -118,10 +142,17 @@ TEST_F(TitleLogin, ABusyServerKeepsTheTenSecondRefresh) {
     advance(9999);
     settle();
     EXPECT_EQ(server.countOf(0x1007), 1);
-    advance(1);
-    ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1007) == 2; }));
-    advance(10000);
-    ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1007) == 3; }));
+    // One request a refresh, on the connection of the first list, well past the 20 seconds a
+    // connect may take.
+    for (int requests = 2; requests <= 5; ++requests) {
+        SCOPED_TRACE(requests);
+        advance(requests == 2 ? 1 : 10000);
+        settle();
+        EXPECT_EQ(server.countOf(0x1007), requests);
+        EXPECT_EQ(s_serverCount, 2);
+        EXPECT_EQ(server.connectionCount(), 1);
+        EXPECT_TRUE(server.isOpen(0));
+    }
 }
 
 TEST_F(TitleLogin, AnUnreachableServerIsTriedAgainFiveSecondsAfterEachTry) {
@@ -291,19 +322,7 @@ TEST_F(TitleLogin, AHiddenServerTakesNoPlaceAndCannotBeChosen) {
 // cannot log in instead of sending a login for a server the player never saw.
 TEST_F(TitleLogin, WithNoServerChosenANamelessRowIsNotLoggedInto) {
     const std::string before = plat::currentFolder();
-    ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
-    ASSERT_EQ(initClientArenas(1 << 20, 4 << 20), 1);
-    dir.write("data/interface/keep", "");
-    cSPRITE scratch;
-    ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/title.sd"),
-                                         std::vector<testkit::SolidFrame>(16, testkit::SolidFrame{1, 1, 0x0200})));
-    scratch.Release();
-    ASSERT_TRUE(testkit::loadSolidSprite(scratch, dir.file("data/interface/titleAnm.sd"), {{800, 600, 0}}));
-    scratch.Release();
-    s_mainWindow.m_hWnd = window;
-    s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseEnter;
-    ASSERT_EQ(updateTitleMode(), 1);
-    s_gameModeState.phase = s_gameModeState.nextPhase = kPhaseRun;
+    ASSERT_NO_FATAL_FAILURE(enterTitleScreen());
 
     TestServer server;
     s_loginServerPort = server.port();
@@ -321,10 +340,44 @@ TEST_F(TitleLogin, WithNoServerChosenANamelessRowIsNotLoggedInto) {
     pumpRounds(server, 20);
     EXPECT_EQ(server.countOf(0x1001), 0);
 
-    resetTitleMode();
-    s_mainWindow.m_hWnd = 0;
-    releaseClientArenas();
-    plat::setCurrentFolder(before);
+    leaveTitleScreen(before);
+}
+
+// A portal login makes no login boxes: the account the login sends, and the one kept once
+// it is accepted, is the one the command line brought.
+TEST_F(TitleLogin, APortalLoginSendsTheCommandLinesAccount) {
+    world.account = "alice";
+    world.password = "s3cr3t!!";
+    parseLaunchCommandLine("DuskVale.exe portal_duskvaleID005alice008s3cr3t!! --from-launcher",
+                           "DUSKVALE.EXE PORTAL_DUSKVALEID005ALICE008S3CR3T!! --FROM-LAUNCHER");
+    ASSERT_EQ(s_portalLogin, 1);
+    const std::string before = plat::currentFolder();
+    ASSERT_NO_FATAL_FAILURE(enterTitleScreen());
+
+    TestServer server;
+    s_loginServerPort = server.port();
+    std::snprintf(s_lastServerName, sizeof s_lastServerName, "Dusk Vale");
+    fillList(server, world.servers);
+    ASSERT_EQ(updateTitleMode(), 1);
+    // The login button stands at (534, 461) of the layout; a press and a release on it.
+    const InputPoint onLogin = {s_layoutOffsetX + 534 + 5, s_layoutOffsetY + 461 + 5};
+    for (const int down : {1, 0}) {
+        s_mousePos = onLogin;
+        s_leftDown = s_leftPressed = down;
+        s_leftClick = 0;
+        ASSERT_EQ(updateTitleMode(), 1);
+    }
+    s_mousePos = {0, 0};
+    ASSERT_TRUE(pumpTitle(server, [&] { return server.countOf(0x1001) == 1; }));
+    const testkit::LoginFields sent = testkit::readLoginFields(server.lastOf(0x1001)->plain);
+    EXPECT_EQ(sent.account, "alice");
+    EXPECT_EQ(sent.password, "s3cr3t!!");
+    ASSERT_TRUE(pumpTitle(server, [] { return s_gameModeState.nextMode == kModeCharacterSelect || s_messageBox.m_bActive; }));
+    EXPECT_EQ(s_gameModeState.nextMode, kModeCharacterSelect) << s_messageBox.m_text;
+    EXPECT_STREQ(s_accountName, "alice");
+
+    leaveTitleScreen(before);
+    resetCommandLine();
 }
 
 // The chosen name keeps 17 characters, as the login's field does: a server whose name is
