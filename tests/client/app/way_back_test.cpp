@@ -1,5 +1,5 @@
-// The way back: what a login's play leaves waiting (a storage confirm, a pet skill raise, a
-// count popup) is set through its real steps, the connection drops, the lost connection's box
+// The way back: what a login's play leaves waiting (a storage confirm, a pet skill raise, an
+// item waiting for its target, a count popup) is set through its real steps, the connection drops, the lost connection's box
 // leads to the title, and the next login through character select plays as the first did:
 // panels open and close, the pet tab raises again and a press on the ground is the world's.
 #include <string>
@@ -8,8 +8,11 @@
 #include "client/app/character_select.h"
 #include "client/app/in_game_scene.h"
 #include "client/app/play_frame.h"
+#include "client/app/popup_menu.h"
+#include "client/app/target_action.h"
 #include "client/app/title_mode.h"
 #include "client/app/client_config.h"
+#include "client/data/item_model.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/hover_state.h"
@@ -24,11 +27,13 @@
 #include "client/panels/warehouse.h"
 #include "engine/core/byte_order.h"
 #include "client/state/message_box.h"
+#include "client/state/scene_context.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
 #include "platform/input.h"
 #include "testkit/data_writers.h"
 #include "testkit/demo_mini_pets.h"
+#include "testkit/item_writers.h"
 #include "testkit/map_list_writer.h"
 #include "testkit/sprite_tree.h"
 #include "testkit/test_server_storage.h"
@@ -39,10 +44,19 @@ namespace {
 
 using testkit::TestServer;
 
+// A salve used on a character: its use waits for the click on one.
+constexpr uint16_t kSalve = 600, kSalveSlot = 10;
+
 class WayBack : public frontend::LoopbackWorldTest {
 protected:
+    WayBack() {
+        for (testkit::DemoCarried& c : world.carried)
+            if (c.character == "Wanderer") c.items.push_back({kSalveSlot, testkit::itemOf(kSalve, 1)});
+    }
     void SetUp() override {
         LoopbackWorldTest::SetUp();
+        resetItemTables();
+        testkit::putItemTemplate(kSalve, {.id = kSalve, .name = "Salve", .flags = 1u << 6, .jobMask = 0xFFFFFFFF});
         put("data/interface/select_avatar.sd", testkit::tinySpriteFile(11, 0x07E0));
         put("data/interface/light.sad", testkit::tinyAnimationFile(0xFFE0));
         testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}, {2, "Grassland"}});
@@ -81,6 +95,7 @@ protected:
         installMiniPetTab();
     }
     void TearDown() override {
+        resetItemTables();
         resetStoragePanel();
         resetMiniPetTab();
         resetPanelManager();
@@ -161,9 +176,19 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
     click(confirm.x, confirm.y);
     ASSERT_EQ(s_storagePanel.confirmPending, 1);
 
-    // Both still wait as the connection drops; its box leads back to the title.
+    // The salve chosen from the item menu waits for the character it is used on.
+    ASSERT_TRUE(framesUntil(server, [] {
+        const ItemInstance* item = s_hero.getItem(kSalveSlot, 0, 1);
+        return item && item->templateIndex() == kSalve;
+    }));
+    s_sceneContext.menuSlot = kSalveSlot;
+    runPopupMenuChoice(1);
+    ASSERT_NE(pendingTargetBits(), 0);
+
+    // All still wait as the connection drops; its box leads back to the title.
     ASSERT_EQ(s_miniPetTab.raisePending, 1);
     ASSERT_NO_FATAL_FAILURE(loseTheConnection());
+    EXPECT_EQ(pendingTargetBits(), 0) << "no item waits for its target at the title";
 
     ASSERT_NO_FATAL_FAILURE(logIn());
     // Escape with nothing open opens the game menu, and Escape again closes it.
