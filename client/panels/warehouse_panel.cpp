@@ -370,5 +370,7 @@ void installStoragePanel() {
 
 void resetStoragePanel() {
     s_warehouse = cWarehouse{};
+    // the visit's own end too: the upgrade count its unit event keeps for the answer
+    s_warehouse.reset();
     s_storagePanel = StoragePanel{};
 }

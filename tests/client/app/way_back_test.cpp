@@ -234,4 +234,29 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
     EXPECT_FALSE(s_countPopup.isOpen());
 }
 
+// A map change while the storage's confirm waits: the map ends the visit with its confirm, and
+// the panels open and close again on the new map.
+TEST_F(WayBack, AMapChangeDuringAStorageConfirmLeavesThePanelsFreeToClose) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    settle(server, 3);
+    testkit::StorageScript storage;
+    testkit::openStorageVisit(server, server.lastConnection(), storage);
+    ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
+    const InputPoint confirm = buttonAt(s_itemPanelButtons, 1);
+    click(confirm.x, confirm.y);
+    ASSERT_EQ(s_storagePanel.confirmPending, 1);
+
+    ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
+    ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase != kPhaseRun; }));
+    ASSERT_TRUE(framesUntil(server, [] {
+        return s_gameModeState.currentMode == kModeInGame && s_gameModeState.phase == kPhaseRun;
+    }));
+    settle(server, 3);
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+    pressKey(plat::kKeyEscape);
+    EXPECT_EQ(s_currentPanel, kPanelGameMenu);
+    pressKey(plat::kKeyEscape);
+    EXPECT_EQ(s_currentPanel, kPanelNone) << "the game menu closes";
+}
+
 }  // namespace
