@@ -136,6 +136,15 @@ protected:
         const InputPoint raise = buttonAt(s_panelListButtons, 0);
         click(raise.x, raise.y);
     }
+    // A storage visit opened by the server, and a click on its confirm, which waits for a
+    // result the server never sends.
+    void confirmStorageVisit(testkit::StorageScript& storage) {
+        testkit::openStorageVisit(server, server.lastConnection(), storage);
+        ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
+        const InputPoint confirm = buttonAt(s_itemPanelButtons, 1);
+        click(confirm.x, confirm.y);
+        ASSERT_EQ(s_storagePanel.confirmPending, 1);
+    }
     // Back to the title through the lost connection's box.
     void loseTheConnection() {
         server.drop(server.lastConnection());
@@ -170,11 +179,7 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
 
     // The storage's confirm goes out and waits for a result the server never sends.
     testkit::StorageScript storage;
-    testkit::openStorageVisit(server, server.lastConnection(), storage);
-    ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
-    const InputPoint confirm = buttonAt(s_itemPanelButtons, 1);
-    click(confirm.x, confirm.y);
-    ASSERT_EQ(s_storagePanel.confirmPending, 1);
+    ASSERT_NO_FATAL_FAILURE(confirmStorageVisit(storage));
 
     // The salve chosen from the item menu waits for the character it is used on.
     ASSERT_TRUE(framesUntil(server, [] {
@@ -240,11 +245,7 @@ TEST_F(WayBack, AMapChangeDuringAStorageConfirmLeavesThePanelsFreeToClose) {
     ASSERT_NO_FATAL_FAILURE(logIn());
     settle(server, 3);
     testkit::StorageScript storage;
-    testkit::openStorageVisit(server, server.lastConnection(), storage);
-    ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
-    const InputPoint confirm = buttonAt(s_itemPanelButtons, 1);
-    click(confirm.x, confirm.y);
-    ASSERT_EQ(s_storagePanel.confirmPending, 1);
+    ASSERT_NO_FATAL_FAILURE(confirmStorageVisit(storage));
 
     ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
     ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase != kPhaseRun; }));

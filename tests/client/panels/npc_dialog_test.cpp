@@ -42,6 +42,7 @@
 #include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/net/frame_delivery.h"
+#include "tests/client/panels/many_friends.h"
 
 namespace {
 
@@ -492,13 +493,7 @@ TEST_F(NpcDialogTest, TheBubblesScrollBarStaysOnTheBubbleBesideAPanel) {
 // and keeps its place for its next opening; the storage, waiting for its confirm's result,
 // refuses to close and keeps its own buttons, and no talk is laid out over it.
 TEST_F(NpcDialogTest, ATalkLeavesTheOpenPanelsControlsToThatPanel) {
-    // Thirty friends in the open first group.
-    for (int i = 0; i < 30; ++i) {
-        FriendEntry& f = s_hero.m_userData.m_friends[i];
-        std::snprintf(f.m_szName, sizeof f.m_szName, "F%d", i);
-        f.m_wFlags = static_cast<uint16_t>(1 | (3 << 5));
-    }
-    s_hero.m_userData.m_bGroupOpen[0] = 1;
+    paneltest::carryFriendsInOpenGroup(30);
     openFriendList();
     ASSERT_TRUE(isFriendListOpen());
     for (int i = 0; i < 6; ++i) {
