@@ -14,6 +14,7 @@
 #include "client/app/scene_answers.h"
 #include "client/app/scene_utils.h"
 #include "client/app/startup.h"
+#include "client/app/target_action.h"
 #include "client/app/text_objects.h"
 #include "client/app/title_mode.h"
 #include "client/app/world_entry.h"
@@ -404,7 +405,8 @@ void resetMapScene() {
     resetHoverState();
     s_trapInstances.clear();
     s_frameCounter = 0;
-    s_pendingTargetAction = 0;
+    // An item still waiting for its target ends with the scene's own two-step action.
+    cancelPendingTarget();
     s_inputBlocked = 0;
     s_mapTitleBanner.state = kBannerIdle;
     s_secondBanner.state = kBannerIdle;

@@ -202,6 +202,17 @@ void dropMenuItem(uint16_t slot, const ItemInstance& item) {
     s_countPopup.open(s_mousePos.x, s_mousePos.y, slot, &item, kCountDropKind, 0, 0, nullptr, nullptr);
 }
 
+}  // namespace
+
+int refuseDropByTemplate(const ItemInstance& item) {
+    const ItemTemplate* t = getItemTemplate(item, 0);
+    if (!t || !(t->flags() & kTplFlagNoDrop)) return 0;
+    fieldLog(fieldText(kTextNoDrop), kWhite);
+    return 1;
+}
+
+namespace {
+
 // The ids 0-82 of the item, party, guild and player menus.
 void runTableChoice(int id) {
     const SceneContext& c = s_sceneContext;
@@ -209,11 +220,7 @@ void runTableChoice(int id) {
         case 0: {
             const ItemInstance* item = heroItemAt(c.menuSlot);
             if (!item) break;
-            const ItemTemplate* t = getItemTemplate(*item, 0);
-            if (t && (t->flags() & kTplFlagNoDrop)) {
-                fieldLog(fieldText(kTextNoDrop), kWhite);
-                break;
-            }
+            if (refuseDropByTemplate(*item)) break;
             dropMenuItem(c.menuSlot, *item);
             break;
         }

@@ -2,6 +2,8 @@
 // The shared popup menu in play: its look (set up by the start-up loader), the menu on
 // another player, and what each chosen entry does.
 
+struct ItemInstance;
+
 // The popup menu's look: the interface set's frame, the main text, white text. 1 when set.
 int setUpPopupMenu();
 // Opens the menu on another player at the mouse with the entries 22-27; the name becomes
@@ -19,6 +21,9 @@ void runPopupMenuChoice(int id);
 void drawPopupMenu();
 int isPopupMenuOpen();
 void closePopupMenu();
+// The item's template forbids dropping it (flag bit 0): notice 1039 shown, answers 1. The menu's
+// drop and the drop question's answer both ask it.
+int refuseDropByTemplate(const ItemInstance& item);
 // The bag, extra-bag or equipment slot of the hero's item whose template is the title id the
 // title page remembered for its menu and its box (66, 1107); -1 when the hero owns none.
 int rememberedTitleItemSlot();

@@ -247,6 +247,10 @@ int runSceneAnswer(int answer) {
         case kAnswerDiscardItem: {
             const int slot = s_pendingDiscardSlot;
             if (slot < 0 || slot > 0xffff) break;
+            // The question refused flag bit 13 and locked items; the answer refuses the bit the
+            // menu's drop refuses.
+            if (const ItemInstance* item = heroItemAt(static_cast<uint16_t>(slot)); item && refuseDropByTemplate(*item))
+                break;
             // Only a request that went out changes the quick slots.
             if (s_agent.sendItemConfirm(static_cast<uint16_t>(slot))) s_hero.clearItemQuickSlot(slot);
             break;

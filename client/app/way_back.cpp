@@ -1,5 +1,6 @@
 #include "client/app/way_back.h"
 
+#include "client/app/target_action.h"
 #include "client/hud/count_popup.h"
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/party_info.h"
@@ -16,4 +17,7 @@ void resetForNextLogin() {
     // A count popup a panel opened: the title lends the popup out for its second password,
     // and one left from the play would stand over the title and take its clicks and keys.
     s_countPopup.close();
+    // An item waiting for its target. The lost connection's box ends it already; the way
+    // back does not lean on every road to the title passing through a box.
+    cancelPendingTarget();
 }

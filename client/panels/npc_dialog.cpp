@@ -98,6 +98,19 @@ cTEXT& ownText(int slot) {
 cTEXT& dialogText() { return ownText(0); }
 cTEXT& titleText() { return ownText(1); }
 
+// The panels whose own controls the talk's layout writes: the item panels' buttons (the
+// talk's close button) and the first shared scroll bar (the talk's scrolling speech).
+bool holdsTalkControls(int panel) {
+    switch (panel) {
+        case kPanelNpcShop: case kPanelPersonalShop: case kPanelTradeWindow: case kPanelStorage:
+        case kPanelStorage2: case kPanelCarrotShop: case kPanelItemChoiceList: case kPanelItemFusion:
+        case kPanelSelectList: case kPanelUpgradeShop:
+        case kPanelSkillWindow: case kPanelGuildWindow: case kPanelFriendList: case kPanelPricedItemList:
+        case kPanelHelp: case kPanelMarkedItemList: case kPanelDuelRanking: return true;
+        default: return false;
+    }
+}
+
 bool usesWindow(const NpcDialog& d) { return d.m_kind == 3 || (d.m_kind != 2 && d.m_value == kNpcValueNone); }
 
 // A map object that speaks: its slot when the value names one that is placed.
@@ -489,13 +502,17 @@ void openNpcDialog(int actor, int value) {
         return;
     }
     if (a->m_wKind != 0 && s_pPlayerActor) a->setDirection(a->directionTo(s_pPlayerActor->m_iX, s_pPlayerActor->m_iY, 0), 0);
-    s_panelScrollA.SetScroll(0);
     // The hero's recent-slot table has four entries (0..3): there is no entry 5 to clear.
     // The shop closes as the talk begins; another open panel is closeCurrentPanel's to close
     // (or to keep: one that refuses, or one the server opened beside the talk).
     if (isNpcShopOpen()) closeNpcShop();
     startPanelOpen();
-    closeCurrentPanel();
+    // A panel that refused to close (the storage waiting for its confirm's result, the owner's
+    // shop) keeps the screen when its controls are the ones the talk lays out; a panel the
+    // talk's close kept beside it (0) is the server's, and the talk stands beside it.
+    if (closeCurrentPanel() != 0 && holdsTalkControls(s_currentPanel)) return;
+    // After the close: a panel that saves its place on closing saves its own.
+    s_panelScrollA.SetScroll(0);
     d.m_playerX = s_pPlayerActor ? s_pPlayerActor->m_iX : 0;
     d.m_playerY = s_pPlayerActor ? s_pPlayerActor->m_iY : 0;
     d.m_speaker = actor;

@@ -179,8 +179,9 @@ void resetPanelsForMap() {
     s_hoverOwner = kHoverNone;
     s_panelInputLock = 0;
     s_fullScreenPanel = 0;
-    // The storage visit and the trade end with the map.
-    s_warehouse.reset();
+    // The storage visit and the trade end with the map; the storage's confirm with its visit,
+    // or it would refuse every panel close on the new map.
+    resetStoragePanel();
     s_tradeData.clear();
     // the second storage's list ends with the map
     s_exchangeList.clear();

@@ -95,6 +95,6 @@ int applyStorageEcho(const StorageMoveRecord& move);
 
 // Start-up: panel 15 in the panel manager, the storage messages' steps.
 void installStoragePanel();
-// The way back to the title (a visit and its confirm end with the connection) and tests: the
-// warehouse and the panel back to program start.
+// The map reset and the way back to the title (a visit and its confirm end with the map and
+// with the connection): the warehouse and the panel back to program start.
 void resetStoragePanel();

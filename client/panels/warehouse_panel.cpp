@@ -244,7 +244,9 @@ void endStorageSession() {
     if (s_netServices.printSystemMessage) s_netServices.printSystemMessage(netText(kTextSessionLost), kWhite);
     s_warehouse.endSession();
     s_agent.sendStorageClose();
-    closeSteps();
+    // An echo may come late, after the player closed the storage and opened another panel:
+    // that panel and its controls stay.
+    if (s_currentPanel == kPanelStorage) closeSteps();
 }
 
 int isStorageOpen() { return s_warehouse.sessionId != kNoStorageSession ? 1 : 0; }
@@ -368,5 +370,7 @@ void installStoragePanel() {
 
 void resetStoragePanel() {
     s_warehouse = cWarehouse{};
+    // the visit's own end too: the upgrade count its unit event keeps for the answer
+    s_warehouse.reset();
     s_storagePanel = StoragePanel{};
 }

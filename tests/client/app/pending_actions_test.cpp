@@ -2,7 +2,8 @@
 // frame steps on the real input device and the test server on loopback: an item that waits
 // for its target, chosen from the bag (a double click), the belt of quick slots or the item
 // menu, then finished on a character (the use request), on a bag item (the item-on-item
-// question and its answer), or ended by a right click or Escape, which give the mouse back.
+// question and its answer), or ended by a right click, Escape or a map change, which give the
+// mouse back.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "client/app/game_keys.h"
+#include "client/app/in_game_scene.h"
 #include "client/app/play_frame.h"
 #include "client/app/popup_menu.h"
 #include "client/app/scene_answers.h"
@@ -51,7 +53,7 @@ constexpr int kQuickKey = 1;
 constexpr int kMateX = 60, kMateY = 500;  // where the world's picking finds the mate
 
 enum Start { kDoubleClick, kQuickSlot, kMenuUse };
-enum Finish { kOnMate, kOnBagItem, kRightClick, kEscape };
+enum Finish { kOnMate, kOnBagItem, kRightClick, kEscape, kMapChange };
 
 class PendingActions : public herotest::HeroNetTest {
 protected:
@@ -158,6 +160,8 @@ TEST_F(PendingActions, AnItemThatWaitsForItsTargetIsFinishedByTheClickOrEnded) {
         {"bag salve, a right click", kDoubleClick, kRightClick, kSalveSlot, 1004, 0, 0},
         {"bag oil, Escape", kDoubleClick, kEscape, kOilSlot, 407, 0, 0},
         {"menu elixir, Escape", kMenuUse, kEscape, kElixirSlot, 2166, 0, 0},
+        // Last: the map's reset closes the inventory the rows above click in.
+        {"bag oil, a map change", kDoubleClick, kMapChange, kOilSlot, 407, 0, 0},
     };
     hudtest::RealMouse hand(sceneFrame);
     ASSERT_TRUE(hand.ok());
@@ -199,6 +203,10 @@ TEST_F(PendingActions, AnItemThatWaitsForItsTargetIsFinishedByTheClickOrEnded) {
                 plat::injectKey(plat::kKeyEscape, true);
                 hand.frame();
                 plat::injectKey(plat::kKeyEscape, false);
+                hand.frame();
+                break;
+            case kMapChange:
+                resetMapScene();
                 hand.frame();
                 break;
         }

@@ -258,6 +258,40 @@ TEST_F(SceneAnswers, TheDiscardAnswerClearsTheQuickSlotOnlyWhenSent) {
     EXPECT_NE(s_hero.findQuickSlotOfItem(0), 0xffff);
 }
 
+// The discard question asked of a bag item (its drag onto the world): Yes sends 0x1082, unless
+// the item's template forbids dropping it (flag bit 0), which the answer refuses with notice 1039
+// as the menu's drop does.
+TEST_F(SceneAnswers, TheDiscardAnswerIsRefusedByTheTemplatesNoDropBit) {
+    static std::string notice;
+    s_netServices.printSystemMessage = [](const char* text, uint32_t) { notice = text ? text : ""; };
+    constexpr uint16_t kStone = 42;
+    const struct {
+        uint32_t flags;
+        bool sent;
+    } cases[] = {{1u << 0, false}, {0, true}};
+    s_hero.m_bagSize = 30;  // as every stats recompute sets it
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        testkit::putItemTemplate(kStone, {.id = kStone, .name = "Stone", .flags = c.flags});
+        s_hero.m_bag[6] = testkit::makeItem({.templateIndex = kStone, .count = 1});
+        server.clearReceived();
+        notice.clear();
+        ASSERT_EQ(askDiscardItem(6), 1);
+        ASSERT_EQ(s_messageBox.m_buttonIds[0], kAnswerDiscardItem);
+        answer(kAnswerDiscardItem);
+        if (c.sent) {
+            EXPECT_EQ(bodyOf(0x1082, 1, 8), wordsLE({6}));
+            EXPECT_NE(notice, "#1039");
+        } else {
+            pumpRounds(server, 10);
+            EXPECT_EQ(server.countOf(0x1082), 0);
+            EXPECT_EQ(notice, "#1039");
+        }
+    }
+    resetItemTables();
+    s_netServices.printSystemMessage = nullptr;
+}
+
 TEST_F(SceneAnswers, AnswersThatChangeTheModeOrOpenTheNextBox) {
     // Back to the title at once (1010), leaving (1011, 1060), given up (1093).
     for (const auto& [id, phase, abandoned] : {std::tuple{1010, kPhaseFadeOut, 0}, std::tuple{1011, kPhaseLeave, 0},

@@ -1,5 +1,5 @@
-// The way back: what a login's play leaves waiting (a storage confirm, a pet skill raise, a
-// count popup) is set through its real steps, the connection drops, the lost connection's box
+// The way back: what a login's play leaves waiting (a storage confirm, a pet skill raise, an
+// item waiting for its target, a count popup) is set through its real steps, the connection drops, the lost connection's box
 // leads to the title, and the next login through character select plays as the first did:
 // panels open and close, the pet tab raises again and a press on the ground is the world's.
 #include <string>
@@ -8,8 +8,11 @@
 #include "client/app/character_select.h"
 #include "client/app/in_game_scene.h"
 #include "client/app/play_frame.h"
+#include "client/app/popup_menu.h"
+#include "client/app/target_action.h"
 #include "client/app/title_mode.h"
 #include "client/app/client_config.h"
+#include "client/data/item_model.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/hover_state.h"
@@ -24,11 +27,13 @@
 #include "client/panels/warehouse.h"
 #include "engine/core/byte_order.h"
 #include "client/state/message_box.h"
+#include "client/state/scene_context.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
 #include "platform/input.h"
 #include "testkit/data_writers.h"
 #include "testkit/demo_mini_pets.h"
+#include "testkit/item_writers.h"
 #include "testkit/map_list_writer.h"
 #include "testkit/sprite_tree.h"
 #include "testkit/test_server_storage.h"
@@ -39,10 +44,19 @@ namespace {
 
 using testkit::TestServer;
 
+// A salve used on a character: its use waits for the click on one.
+constexpr uint16_t kSalve = 600, kSalveSlot = 10;
+
 class WayBack : public frontend::LoopbackWorldTest {
 protected:
+    WayBack() {
+        for (testkit::DemoCarried& c : world.carried)
+            if (c.character == "Wanderer") c.items.push_back({kSalveSlot, testkit::itemOf(kSalve, 1)});
+    }
     void SetUp() override {
         LoopbackWorldTest::SetUp();
+        resetItemTables();
+        testkit::putItemTemplate(kSalve, {.id = kSalve, .name = "Salve", .flags = 1u << 6, .jobMask = 0xFFFFFFFF});
         put("data/interface/select_avatar.sd", testkit::tinySpriteFile(11, 0x07E0));
         put("data/interface/light.sad", testkit::tinyAnimationFile(0xFFE0));
         testkit::writeMapListFiles(dir.path(), {{1, "Oldharbor"}, {2, "Grassland"}});
@@ -81,6 +95,7 @@ protected:
         installMiniPetTab();
     }
     void TearDown() override {
+        resetItemTables();
         resetStoragePanel();
         resetMiniPetTab();
         resetPanelManager();
@@ -121,6 +136,15 @@ protected:
         const InputPoint raise = buttonAt(s_panelListButtons, 0);
         click(raise.x, raise.y);
     }
+    // A storage visit opened by the server, and a click on its confirm, which waits for a
+    // result the server never sends.
+    void confirmStorageVisit(testkit::StorageScript& storage) {
+        testkit::openStorageVisit(server, server.lastConnection(), storage);
+        ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
+        const InputPoint confirm = buttonAt(s_itemPanelButtons, 1);
+        click(confirm.x, confirm.y);
+        ASSERT_EQ(s_storagePanel.confirmPending, 1);
+    }
     // Back to the title through the lost connection's box.
     void loseTheConnection() {
         server.drop(server.lastConnection());
@@ -155,15 +179,21 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
 
     // The storage's confirm goes out and waits for a result the server never sends.
     testkit::StorageScript storage;
-    testkit::openStorageVisit(server, server.lastConnection(), storage);
-    ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
-    const InputPoint confirm = buttonAt(s_itemPanelButtons, 1);
-    click(confirm.x, confirm.y);
-    ASSERT_EQ(s_storagePanel.confirmPending, 1);
+    ASSERT_NO_FATAL_FAILURE(confirmStorageVisit(storage));
 
-    // Both still wait as the connection drops; its box leads back to the title.
+    // The salve chosen from the item menu waits for the character it is used on.
+    ASSERT_TRUE(framesUntil(server, [] {
+        const ItemInstance* item = s_hero.getItem(kSalveSlot, 0, 1);
+        return item && item->templateIndex() == kSalve;
+    }));
+    s_sceneContext.menuSlot = kSalveSlot;
+    runPopupMenuChoice(1);
+    ASSERT_NE(pendingTargetBits(), 0);
+
+    // All still wait as the connection drops; its box leads back to the title.
     ASSERT_EQ(s_miniPetTab.raisePending, 1);
     ASSERT_NO_FATAL_FAILURE(loseTheConnection());
+    EXPECT_EQ(pendingTargetBits(), 0) << "no item waits for its target at the title";
 
     ASSERT_NO_FATAL_FAILURE(logIn());
     // Escape with nothing open opens the game menu, and Escape again closes it.
@@ -207,6 +237,27 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
     ASSERT_TRUE(s_countPopup.isOpen());
     ASSERT_NO_FATAL_FAILURE(loseTheConnection());
     EXPECT_FALSE(s_countPopup.isOpen());
+}
+
+// A map change while the storage's confirm waits: the map ends the visit with its confirm, and
+// the panels open and close again on the new map.
+TEST_F(WayBack, AMapChangeDuringAStorageConfirmLeavesThePanelsFreeToClose) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    settle(server, 3);
+    testkit::StorageScript storage;
+    ASSERT_NO_FATAL_FAILURE(confirmStorageVisit(storage));
+
+    ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
+    ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase != kPhaseRun; }));
+    ASSERT_TRUE(framesUntil(server, [] {
+        return s_gameModeState.currentMode == kModeInGame && s_gameModeState.phase == kPhaseRun;
+    }));
+    settle(server, 3);
+    EXPECT_EQ(s_currentPanel, kPanelNone);
+    pressKey(plat::kKeyEscape);
+    EXPECT_EQ(s_currentPanel, kPanelGameMenu);
+    pressKey(plat::kKeyEscape);
+    EXPECT_EQ(s_currentPanel, kPanelNone) << "the game menu closes";
 }
 
 }  // namespace

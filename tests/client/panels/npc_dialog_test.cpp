@@ -19,11 +19,14 @@
 #include "client/field/open_panel.h"
 #include "client/hud/chat_input.h"
 #include "client/hud/hud_bar.h"
+#include "client/panels/friend_list.h"
 #include "client/panels/game_menu.h"
 #include "client/panels/name_forms.h"
 #include "client/hero/guild_links.h"
 #include "client/net/messages/guild_messages.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/panel_widgets.h"
+#include "client/panels/warehouse.h"
 #include "client/state/config_record.h"
 #include "client/state/world_input.h"
 #include "engine/core/byte_order.h"
@@ -39,6 +42,7 @@
 #include "testkit/ui_surface.h"
 #include "tests/client/hero/hero_net_fixture.h"
 #include "tests/client/net/frame_delivery.h"
+#include "tests/client/panels/many_friends.h"
 
 namespace {
 
@@ -84,6 +88,8 @@ protected:
     }
     void TearDown() override {
         resetNpcDialog();
+        resetStoragePanel();
+        resetFriendList();
         resetGameMenu();
         resetNameForms();
         resetGuildServices();
@@ -481,6 +487,48 @@ TEST_F(NpcDialogTest, TheBubblesScrollBarStaysOnTheBubbleBesideAPanel) {
     s_leftPressed = s_leftDown = 0;
     updateNpcDialog();
     EXPECT_GT(s_panelScrollA.m_iPosition, 0);
+}
+
+// What a talk does to the panel open when it begins: the friend list, scrolled down, closes
+// and keeps its place for its next opening; the storage, waiting for its confirm's result,
+// refuses to close and keeps its own buttons, and no talk is laid out over it.
+TEST_F(NpcDialogTest, ATalkLeavesTheOpenPanelsControlsToThatPanel) {
+    paneltest::carryFriendsInOpenGroup(30);
+    openFriendList();
+    ASSERT_TRUE(isFriendListOpen());
+    for (int i = 0; i < 6; ++i) {
+        s_mousePos = {s_panelRect[0] + 40, s_panelRect[1] + 120};
+        s_wheel = -1;
+        updateFriendList();
+        s_wheel = 0;
+    }
+    const int scrolled = s_panelScrollA.m_iPosition;
+    ASSERT_GT(scrolled, 0);
+    talk(0, "Welcome", {"ok"});
+    frame();
+    EXPECT_TRUE(isNpcDialogShown());
+    EXPECT_FALSE(isFriendListOpen());
+    nettest::deliverFrame(testkit::makeNpcDialogClose());
+    openFriendList();
+    EXPECT_EQ(s_panelScrollA.m_iPosition, scrolled) << "the friend list opens where it was left";
+    closeCurrentPanel();
+
+    installStoragePanel();
+    const uint8_t record[kStorageRecordBytes] = {};
+    openStorage(record, 0x0a0b, 66, 0);
+    ASSERT_EQ(s_currentPanel, kPanelStorage);
+    pressStorageConfirm();
+    ASSERT_EQ(s_storagePanel.confirmPending, 1);
+    const int buttons = s_itemPanelButtons.m_uCount;
+    const int confirmId = buttons ? s_itemPanelButtons.m_pEntries[0].m_iId : -1;
+    const int confirmX = buttons ? s_itemPanelButtons.m_pEntries[0].m_iX : -1;
+    talk(0, "Welcome", {"ok"});
+    frame();
+    EXPECT_EQ(s_currentPanel, kPanelStorage);
+    EXPECT_FALSE(isNpcDialogShown());
+    ASSERT_EQ(s_itemPanelButtons.m_uCount, buttons);
+    EXPECT_EQ(s_itemPanelButtons.m_pEntries[0].m_iId, confirmId);
+    EXPECT_EQ(s_itemPanelButtons.m_pEntries[0].m_iX, confirmX);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "testkit/test_server_relay.h"
 #include "testkit/trade_storage_writers.h"
 #include "tests/client/net/frame_delivery.h"
+#include "tests/client/panels/many_friends.h"
 #include "tests/client/panels/skill_window_fixture.h"
 
 namespace skillwin {
@@ -122,12 +123,7 @@ protected:
     void openOn(Page page) {
         if (page == Page::kFriendsScrolled) {
             // Thirty friends in the open first group, scrolled down with the wheel.
-            for (int i = 0; i < 30; ++i) {
-                FriendEntry& f = s_hero.m_userData.m_friends[i];
-                std::snprintf(f.m_szName, sizeof f.m_szName, "F%d", i);
-                f.m_wFlags = static_cast<uint16_t>(1 | (3 << 5));
-            }
-            s_hero.m_userData.m_bGroupOpen[0] = 1;
+            paneltest::carryFriendsInOpenGroup(30);
             openFriendList();
             ASSERT_TRUE(isFriendListOpen());
             scrollDown(updateFriendList);

@@ -1,6 +1,6 @@
 // The storage panel on loopback against the test server's storekeeper: moves go out byte for
-// byte with the checksum and apply on the echo, a wrong echo ends the visit (401, 0x1064) even
-// while another panel is open, the confirm asks the fee and result 4 commits into the hero.
+// byte with the checksum and apply on the echo, a wrong echo ends the visit (401, 0x1064) and
+// closes the storage but no panel opened after it, the confirm asks the fee and result 4 commits into the hero.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -125,25 +125,49 @@ TEST_F(StoragePanelTest, AGoldDepositGoesOutWithTheChecksumAndAppliesOnTheEcho) 
     EXPECT_EQ(server.countOf(0x105e), 1);
 }
 
-TEST_F(StoragePanelTest, AWrongEchoEndsTheVisitWhicheverPanelIsOpen) {
-    s_hero.m_bag[0] = item(kOre, 3, 1);
-    script->wrongChecksum = true;
-    openVisit();
-    s_mousePos = {storageCellX(4) + 5, storageCellY(4) + 5};
-    // Another panel has taken the screen meanwhile.
-    s_currentPanel = kPanelIntegratedStatus;
-    dropOnStorage(0);
-    const testkit::Frame f = request(0x105d);
-    ASSERT_EQ(f.size(), 20u);
-    EXPECT_EQ(readU16LE(f.data() + 12), 0);
-    EXPECT_EQ(readU16LE(f.data() + 14), 4);
-    ASSERT_TRUE(until([&] { return server.countOf(0x1064) == 1; }));
-    EXPECT_EQ(s_currentPanel, 0);
-    EXPECT_EQ(isStorageOpen(), 0);
-    EXPECT_EQ(s_warehouse.storageItem(4)->templateIndex(), kNoItem);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().first, "#401");
-    EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kOre);
+TEST_F(StoragePanelTest, AWrongEchoEndsTheVisitAndClosesOnlyTheStorage) {
+    struct Row {
+        const char* what;
+        bool lateAfterClose;  // the player closed the storage and opened the inventory first
+        int panel;            // the panel open after the echo
+        int closes;           // the 0x1064 the server has read
+    };
+    const Row rows[] = {
+        {"a wrong echo while the storage is open", false, kPanelNone, 1},
+        {"a late echo, the storage closed and the inventory opened", true, kPanelInventory, 2},
+    };
+    installInventoryPanel();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        server.clearReceived();
+        lines.clear();
+        s_hero.m_bag[0] = item(kOre, 3, 1);
+        script->wrongChecksum = true;
+        openVisit();
+        s_mousePos = {storageCellX(4) + 5, storageCellY(4) + 5};
+        dropOnStorage(0);
+        if (row.lateAfterClose) {
+            // Before the echo arrives: Escape's close, then the inventory's key.
+            ASSERT_EQ(closeCurrentPanel(), 1);
+            openInventory();
+            ASSERT_EQ(s_currentPanel, kPanelInventory);
+        }
+        const testkit::Frame f = request(0x105d);
+        ASSERT_EQ(f.size(), 20u);
+        EXPECT_EQ(readU16LE(f.data() + 12), 0);
+        EXPECT_EQ(readU16LE(f.data() + 14), 4);
+        ASSERT_TRUE(until([&] { return server.countOf(0x1064) == row.closes; }));
+        pumpRounds(server, 5);
+        s_agent.dispatchPackets();
+        EXPECT_EQ(s_currentPanel, row.panel);
+        EXPECT_EQ(isInventoryOpen(), row.lateAfterClose ? 1 : 0);
+        EXPECT_EQ(isStorageOpen(), 0);
+        EXPECT_EQ(s_warehouse.storageItem(4)->templateIndex(), kNoItem);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().first, "#401");
+        EXPECT_EQ(s_hero.m_bag[0].templateIndex(), kOre);
+        closeCurrentPanel();
+    }
 }
 
 TEST_F(StoragePanelTest, TheFeeIsAskedAndResultFourCommits) {
