@@ -293,6 +293,21 @@ TEST_F(ItemNames, APieceIsDescribedAsTheItemItMakes) {
     EXPECT_NE(text.find("- Attack <c:LTYELLOW>+60<n>\n"), std::string::npos) << text;
 }
 
+// A linked item is described from the template it really is, yet its own bytes at 10..15 and
+// its word at 16 still give their lines: only the nonzero ones.
+TEST_F(ItemNames, ALinkedItemShowsItsOwnLinesUnderTheItemItIs) {
+    ItemInstance linked = item(kLink);
+    linked.setWord(6, kSword);
+    std::memset(linked.b + 10, 0, 8);
+    linked.b[10] = 7;
+    linked.setWord(16, 300);
+    const std::string text = getItemDescriptionText(linked, -1, 0, 0);
+    EXPECT_EQ(text.rfind("<c:LTPINK>m1350<n> <c:GOLDYELLOW>Sword<n>\n", 0), 0u) << text;
+    EXPECT_NE(text.find("a7\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("g300\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("m1352"), std::string::npos) << text;
+}
+
 TEST_F(ItemNames, TextsStayInsideTheirBuffersCutOnACharacterBoundary) {
     // A name of double-byte characters longer than the 49 kept: the cut keeps whole ones.
     std::string wide;
