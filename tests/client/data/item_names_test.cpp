@@ -60,6 +60,14 @@ protected:
 TEST_F(ItemNames, NamesAndColoursByTheRuleThatHolds) {
     ItemInstance linked = item(kLink);
     linked.setWord(6, kSword);
+    // A link takes the colour of the template it names: one that never stacks, one of kind 212.
+    constexpr uint16_t kCloak = 7, kLetter = 8;
+    put(kCloak, {.id = 7, .name = "Cloak", .requiredLevel = 0, .jobMask = 0xffffffff}, "");
+    itemTemplateTable()[kCloak].setU32(kTplFlags2, 0x10000000);
+    put(kLetter, {.id = 8, .name = "Letter", .kind = 212, .requiredLevel = 0, .jobMask = 0xffffffff}, "");
+    ItemInstance linkedCloak = item(kLink), linkedLetter = item(kLink);
+    linkedCloak.setWord(6, kCloak);
+    linkedLetter.setWord(6, kLetter);
     struct Case {
         const char* what;
         ItemInstance instance;
@@ -81,6 +89,8 @@ TEST_F(ItemNames, NamesAndColoursByTheRuleThatHolds) {
         {"extended and marked", item(kRing, {11}, 0x22), "m1158", "m1158", 0xFFA050},
         {"no extended data", item(kPotion), "<c:CTBLUE>Potion<n>", "", 0xFFFFFF},
         {"linked", linked, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Sword<n>", "m1350 Sword", 0xFFFFFF},
+        {"linked, never stacks", linkedCloak, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Cloak<n>", "m1350 Cloak", 0x99CDED},
+        {"linked, kind 212", linkedLetter, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Letter<n>", "m1350 Letter", 0xFFB4B4},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(name(c.instance, 1), c.coloured) << c.what;
