@@ -148,9 +148,7 @@ void resetItemTables() {
     g_itemListing = ItemListingTable{};
     g_itemSetRecords.clear();
     g_itemSetCount = 0;
-    g_itemPieceRecords.clear();
-    g_itemPieceCount = 0;
-    g_itemPieceTable = ItemPieceTable{};
+    g_itemPieceTable.release();
     resetScratchGoldItem();
     clearItemVariantNames();
 }

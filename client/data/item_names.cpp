@@ -156,7 +156,8 @@ void addOrdinaryName(const ItemInstance& item, const ItemTemplate& t, const char
 }  // namespace
 
 uint32_t getItemNameColor(const ItemInstance& item) {
-    const ItemTemplate* t = namedTemplate(item);
+    // A linked item wears the colour of the item it stands for.
+    const ItemTemplate* t = getItemTemplate(item, 1);
     if (!t || t->noExtendedData()) return 0xFFFFFF;
     const uint16_t kind = t->kind();
     if (kind == 212 || kind == 231 || kind == 230) return 0xFFB4B4;

@@ -387,12 +387,11 @@ void describe(ItemInstance& item, const ItemTemplate* t, int a, int b, ItemTextO
     t = addProperties(item, t, out);
     bool showedDescription = false;
     for (int e = 0; e < 4 && t->optionCode(e) != 0xffff; ++e) addOptionLine(item, *t, e, out, showedDescription);
-    if (t->kind() == 232) {
-        if (const ItemInstance* linked = asLinkedItem(item)) {
-            for (int i = 0; i < 6; ++i)
-                if (linked->b[10 + i]) out.addMessage(1351 + i, "d", linked->b[10 + i]);
-            if (linked->word(16)) out.addMessage(1357, "d", linked->word(16));
-        }
+    // t is the template the linked item really is; the link's own lines follow the item's kind.
+    if (const ItemInstance* linked = asLinkedItem(item)) {
+        for (int i = 0; i < 6; ++i)
+            if (linked->b[10 + i]) out.addMessage(1351 + i, "d", linked->b[10 + i]);
+        if (linked->word(16)) out.addMessage(1357, "d", linked->word(16));
     }
     if (s_itemNameHero.miniPetCount && s_itemNameHero.miniPetCount() > 0) {
         const uint16_t kind = t->kind();

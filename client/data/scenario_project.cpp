@@ -40,6 +40,8 @@ bool fits(cFILE& file, uint64_t bytes) {
     return here >= 0 && bytes <= static_cast<uint64_t>(file.size() - here);
 }
 
+// Every refusal shows a box: the loader goes on after a project that does not load, and only
+// the counted error stops the client before it plays without the scenario's tables.
 bool damaged() {
     showErrorMessage(dataMessageText(2), "%s", dataMessageText(4));
     return false;
@@ -206,7 +208,7 @@ void resetScenarioProject() {
 int readProjectContainer(char* title, cFILE& file) {
     if (!title) return 0;
     PackedProjectData project;
-    if (!file.Seek(0, 0) || !project.load(&file)) return 0;
+    if (!file.Seek(0, 0) || !project.load(&file)) return damaged();
     std::memcpy(title, project.title(), kProjectTitleSize);
     title[kProjectTitleSize - 1] = 0;
     if (!loadItemDatabase(title)) return 0;
@@ -248,12 +250,12 @@ int loadScenarioProject(char* title, const char* name, cNUX* archive) {
     if (!opened) return 0;
     cFILE& file = *opened;
     uint8_t header[kProjectFileHeaderSize];
-    if (!file.Read(header, sizeof header, 1)) return 0;
+    if (!file.Read(header, sizeof header, 1)) return damaged();
     char versionText[61];
     std::memcpy(versionText, header + 4, 60);
     versionText[60] = 0;
     const int version = findProjectVersion(versionText);
-    if (version < 0) return 0;
+    if (version < 0) return damaged();
     std::memcpy(title, header + 64, 128);
     title[127] = 0;
     setTableCode(1);
@@ -275,5 +277,6 @@ int loadScenarioProject(char* title, const char* name, cNUX* archive) {
     probeCheckTable(plat::currentFolder().c_str());
     const int jobs = loadJobTableFromFile();
     enterInstallFolder();
+    if (!jobs) showErrorMessage(dataMessageText(2), "%s\n\n%s", dataMessageText(4), "job2.dat");
     return jobs;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -135,6 +136,42 @@ TEST_F(LoadingMode, AMissingScenarioShowsItsBoxAndTheLoaderGoesOn) {
     EXPECT_EQ(s_loadingStatus.load(), kLoadingDone);
     EXPECT_EQ(s_errorCount, 1);
     EXPECT_EQ(s_scenarioTitle[0], '\0');
+}
+
+// A scenario that opens and still does not load counts its error like a missing one, so the
+// next mode's check ends the client instead of a start without the scenario's tables.
+TEST_F(LoadingMode, AScenarioThatDoesNotLoadCountsItsErrorLikeAMissingOne) {
+    testkit::writeSpriteTree(dir.path());
+    const std::string project = "data/scenario/dusk vale.rpd", jobs = "data/scenario/Dusk Vale/job2.dat";
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(plat::readWholeFile(plat::nativePath(dir.path() + "/" + project), whole));
+    std::vector<uint8_t> unknownVersion = whole;
+    std::memcpy(unknownVersion.data() + 4, "No Such Version", 16);
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<uint8_t> bytes;  // empty: the file is removed
+    } cases[] = {
+        {"project shorter than its header", project, std::vector<uint8_t>(whole.begin(), whole.begin() + 100)},
+        {"version not in the table", project, unknownVersion},
+        {"unit kinds missing", jobs, {}},
+        {"unit kinds damaged", jobs, {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::writeStartFiles(dir.path(), "Dusk Vale");
+        if (c.bytes.empty()) ASSERT_TRUE(plat::removeFile(plat::nativePath(dir.path() + "/" + c.file)));
+        else testkit::writeDataFile(dir.path(), c.file, c.bytes);
+        resetErrorBox();
+        plat::clearRecordedMessageBoxes();
+        resetLoadingMode();
+        resetGameModes();
+        resetScenarioProject();
+        ASSERT_EQ(runUntilLeaving(), 1);
+        EXPECT_EQ(s_loadingStatus.load(), kLoadingDone);
+        EXPECT_EQ(s_errorCount, 1);
+        EXPECT_EQ(plat::recordedMessageBoxes().size(), 1u);
+    }
 }
 
 TEST_F(LoadingMode, TheConversionRunsOnlyWhileItsMarkerIsMissing) {

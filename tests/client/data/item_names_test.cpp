@@ -60,6 +60,14 @@ protected:
 TEST_F(ItemNames, NamesAndColoursByTheRuleThatHolds) {
     ItemInstance linked = item(kLink);
     linked.setWord(6, kSword);
+    // A link takes the colour of the template it names: one that never stacks, one of kind 212.
+    constexpr uint16_t kCloak = 7, kLetter = 8;
+    put(kCloak, {.id = 7, .name = "Cloak", .requiredLevel = 0, .jobMask = 0xffffffff}, "");
+    itemTemplateTable()[kCloak].setU32(kTplFlags2, 0x10000000);
+    put(kLetter, {.id = 8, .name = "Letter", .kind = 212, .requiredLevel = 0, .jobMask = 0xffffffff}, "");
+    ItemInstance linkedCloak = item(kLink), linkedLetter = item(kLink);
+    linkedCloak.setWord(6, kCloak);
+    linkedLetter.setWord(6, kLetter);
     struct Case {
         const char* what;
         ItemInstance instance;
@@ -81,6 +89,8 @@ TEST_F(ItemNames, NamesAndColoursByTheRuleThatHolds) {
         {"extended and marked", item(kRing, {11}, 0x22), "m1158", "m1158", 0xFFA050},
         {"no extended data", item(kPotion), "<c:CTBLUE>Potion<n>", "", 0xFFFFFF},
         {"linked", linked, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Sword<n>", "m1350 Sword", 0xFFFFFF},
+        {"linked, never stacks", linkedCloak, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Cloak<n>", "m1350 Cloak", 0x99CDED},
+        {"linked, kind 212", linkedLetter, "<c:LTPINK>m1350<n> <c:GOLDYELLOW>Letter<n>", "m1350 Letter", 0xFFB4B4},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(name(c.instance, 1), c.coloured) << c.what;
@@ -291,6 +301,21 @@ TEST_F(ItemNames, APieceIsDescribedAsTheItemItMakes) {
     const std::string text = buildItemDescription(piece, -1, 0, 0);
     EXPECT_EQ(text.rfind("<c:GOLDYELLOW>Sword<n>\n\n<c:LTPINK>m1160 No. 3<n>\nof 5\n", 0), 0u) << text;
     EXPECT_NE(text.find("- Attack <c:LTYELLOW>+60<n>\n"), std::string::npos) << text;
+}
+
+// A linked item is described from the template it really is, yet its own bytes at 10..15 and
+// its word at 16 still give their lines: only the nonzero ones.
+TEST_F(ItemNames, ALinkedItemShowsItsOwnLinesUnderTheItemItIs) {
+    ItemInstance linked = item(kLink);
+    linked.setWord(6, kSword);
+    std::memset(linked.b + 10, 0, 8);
+    linked.b[10] = 7;
+    linked.setWord(16, 300);
+    const std::string text = getItemDescriptionText(linked, -1, 0, 0);
+    EXPECT_EQ(text.rfind("<c:LTPINK>m1350<n> <c:GOLDYELLOW>Sword<n>\n", 0), 0u) << text;
+    EXPECT_NE(text.find("a7\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("g300\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("m1352"), std::string::npos) << text;
 }
 
 TEST_F(ItemNames, TextsStayInsideTheirBuffersCutOnACharacterBoundary) {
