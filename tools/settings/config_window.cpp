@@ -71,7 +71,7 @@ int ConfigDialogWindow::toggleControlAt(int px, int py) {
         const DialogControl& c = kConfigDialogControls[i];
         if (c.kind != ControlKind::Radio && c.kind != ControlKind::CheckBox) continue;
         int x, y, w, h;
-        controlRect(c.id, x, y, w, h);
+        if (!controlRect(c.id, x, y, w, h)) continue;
         if (px >= x && px < x + w && py >= y && py < y + h) return c.id;
     }
     return -1;
@@ -105,7 +105,7 @@ bool ConfigDialogWindow::open(const std::string& folder) {
     }
     for (int id : {kIdOk, kIdCancel}) {
         int x, y, w, h;
-        controlRect(id, x, y, w, h);
+        if (!controlRect(id, x, y, w, h)) continue;
         plat::createPushButton(s_canvas->m_hWnd, id, findControl(id)->text, x, y, w, h);
     }
     initInput(s_canvas->m_hWnd);
