@@ -234,7 +234,7 @@ void appendDamageLabelLines(SkillTooltipHero& hero, const SkillRef& skill, const
     }
     if (r.useKind() == 2) return;
     const int g = skill.getMinimumScaled();
-    if (g == 0 || (r.castFlags() & (1u << 22))) {
+    if (g == 0 || SkillRecord::hasCastFlag22(r)) {
         const int p = skill.getPercentPlus100();
         const bool anyKind = SkillRecord::matchesWeapon(r, 7) != 0;
         if (p != 100) {
@@ -329,7 +329,7 @@ void appendElementDamageLines(SkillTooltipHero& hero, const SkillRef& skill, cST
     const uint16_t elements = r->u16(60);
     if (elements & 1) appendRangeLine(skill, text, msg(226), a, b);
     if (flag) hero.holdTemporaryBonuses(1);
-    const bool noBoost = (r->castFlags() & (1u << 22)) != 0;
+    const bool noBoost = SkillRecord::hasCastFlag22(*r) != 0;
     for (int n = 1; n <= 6; ++n) {
         if (!((elements >> n) & 1)) continue;
         int lo, hi;
