@@ -605,9 +605,10 @@ void updateNpcDialog() {
         if (s_panelScrollA.m_bDragging) s_hoverOwner = kNpcDialogScrollOwner;
         else releaseHoverOwner(kNpcDialogScrollOwner);
     }
+    // A box or menu over the talk takes the wheel with the rest of the mouse.
+    if (s_hoverOwner != kHoverNone) return;
     if (d.m_scrolls && s_wheel != 0 && pointIn(d.m_boxRect, mx - shiftX(d), my))
         s_panelScrollA.SetScroll(s_panelScrollA.m_iPosition + (s_wheel < 0 ? 10 : -10));
-    if (s_hoverOwner != kHoverNone) return;
     if (s_leftPressed) d.m_armed = 1;
     if (usesWindow(d) &&
         s_itemPanelButtons.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 0) == kCloseButton) {

@@ -361,6 +361,26 @@ TEST_F(NpcDialogTest, ALongSpeechScrollsInTheWindow) {
     EXPECT_EQ(d.m_layoutHeight, 70);
 }
 
+// The wheel over the window scrolls the speech, but not while a box or a menu holds the mouse.
+TEST_F(NpcDialogTest, TheWheelScrollsTheSpeechOnlyWhenNothingHoldsTheMouse) {
+    std::string speech;
+    for (int i = 0; i < 40; ++i) speech += "line " + std::to_string(i) + "\n";
+    talk(0, speech, {"ok"});
+    frame();
+    ASSERT_EQ(s_npcDialog.m_scrolls, 1);
+    const NpcDialog& d = s_npcDialog;
+    for (const int owner : {static_cast<int>(kHoverMessageBox), static_cast<int>(kHoverPopupMenu), static_cast<int>(kHoverNone)}) {
+        SCOPED_TRACE(owner);
+        s_panelScrollA.SetScroll(0);
+        s_hoverOwner = owner;
+        s_mousePos = {d.m_boxRect.left + 40, d.m_boxRect.top + 60};
+        s_wheel = -1;
+        updateNpcDialog();
+        s_wheel = 0;
+        EXPECT_EQ(s_panelScrollA.m_iPosition > 0, owner == kHoverNone);
+    }
+}
+
 // A panel the server opens beside the talk stays when the talk ends, and keeps its rectangle:
 // the world takes no click or hover through it, and the camera still centres beside it.
 TEST_F(NpcDialogTest, APanelOpenedBesideTheTalkKeepsItsRectangleWhenTheTalkEnds) {
