@@ -87,6 +87,14 @@ protected:
         return f;
     }
     void openShop(testkit::NpcShopWriter w) { nettest::deliverFrame(testkit::makeNpcShop(w)); }
+    // A press and release at (x, y), the shop's update after each.
+    static void clickAt(int x, int y) {
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftDown = 1;
+        updateNpcShop();
+        s_leftPressed = s_leftDown = 0;
+        updateNpcShop();
+    }
     testkit::TempDir dir;
 };
 
@@ -288,11 +296,7 @@ TEST_F(NpcShopTest, APostShopAnswerAfterTheShopWasLeftBuysNothingAndClosesNothin
     post.p[1] = 1;
     onUnitEvent(post);
     ASSERT_EQ(s_npcShop.mode, kNpcShopModePost);
-    s_mousePos = {s_npcShop.x0 + 20, s_npcShop.y0 + 7 + 10};
-    s_leftPressed = s_leftDown = 1;
-    updateNpcShop();
-    s_leftPressed = s_leftDown = 0;
-    updateNpcShop();
+    clickAt(s_npcShop.x0 + 20, s_npcShop.y0 + 7 + 10);
     ASSERT_EQ(s_npcShop.selectedRow, 0);
     s_hero.m_gold = 1000;
     ASSERT_EQ(buyFromNpcShop(), 1);
@@ -318,11 +322,7 @@ TEST_F(NpcShopTest, TheSelectedRowIsBlueAndTheFrameOpaque) {
     testkit::NpcShopWriter w;
     w.rows = {testkit::shopItem(kSword, 1, 100), testkit::shopItem(kHerb, 1, 5)};
     openShop(w);
-    s_mousePos = {s_npcShop.x0 + 20, s_npcShop.y0 + 7 + 40 + 10};
-    s_leftPressed = s_leftDown = 1;
-    updateNpcShop();
-    s_leftPressed = s_leftDown = 0;
-    updateNpcShop();
+    clickAt(s_npcShop.x0 + 20, s_npcShop.y0 + 7 + 40 + 10);
     ASSERT_EQ(s_npcShop.selectedRow, 1);
     s_clientConfig.translucentPanels = 1;
     surface.clear(0);
@@ -334,27 +334,20 @@ TEST_F(NpcShopTest, TheSelectedRowIsBlueAndTheFrameOpaque) {
 }
 
 TEST_F(NpcShopTest, APressSelectsARowOrNoneAndAViewOnlyShopRefusesSelectionAndSale) {
-    const auto pressAt = [](int x, int y) {
-        s_mousePos = {x, y};
-        s_leftPressed = s_leftDown = 1;
-        updateNpcShop();
-        s_leftPressed = s_leftDown = 0;
-        updateNpcShop();
-    };
     testkit::NpcShopWriter w;
     w.rows = {testkit::shopItem(kSword, 1, 100), testkit::shopItem(kHerb, 1, 5)};
     openShop(w);
     ASSERT_EQ(s_npcShop.viewOnly, 0);
     const int rowX = s_npcShop.x0 + 20, secondRowY = s_npcShop.y0 + 7 + 40 + 10;
-    pressAt(rowX, secondRowY);
+    clickAt(rowX, secondRowY);
     EXPECT_EQ(s_npcShop.selectedRow, 1);
-    pressAt(10, 300);
+    clickAt(10, 300);
     EXPECT_EQ(s_npcShop.selectedRow, -1) << "a press outside the list";
 
     w.viewOnly = true;
     openShop(w);
     ASSERT_EQ(s_npcShop.viewOnly, 1);
-    pressAt(rowX, secondRowY);
+    clickAt(rowX, secondRowY);
     EXPECT_EQ(s_npcShop.selectedRow, -1);
     s_hero.m_gold = 1000000;
     s_npcShop.selectedRow = 1;
