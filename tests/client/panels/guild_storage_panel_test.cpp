@@ -366,7 +366,7 @@ TEST_F(GuildPanelsTest, ButtonsAnotherPanelLeftDoNotHoldTheStorageCells) {
     const testkit::Bytes pet = testkit::writeMiniPetRecord({.level = 3, .kind = 1, .endYear = 30, .endMonth = 1, .endDay = 1, .name = "Rex"});
     std::memcpy(s_hero.m_miniPets[0], pet.data(), pet.size());
     openInventory();
-    ASSERT_GT(s_itemPanelButtons.m_uCount, 0u);
+    ASSERT_GT(s_itemPanelButtons.m_uCount, 0);
     std::vector<std::pair<int, int>> petButtons;
     for (unsigned i = 0; i < s_itemPanelButtons.m_uCount; ++i) {
         const ButtonEntry& b = s_itemPanelButtons.m_pEntries[i];
