@@ -2,6 +2,7 @@
 // relevance box, the death and removal countdowns, the action's frames and one walking step.
 #include <algorithm>
 
+#include "client/data/sprite_registry.h"
 #include "client/field/actor.h"
 #include "client/field/combat_effects.h"
 #include "client/field/actor_manager.h"
@@ -330,8 +331,11 @@ void cACTOR::updateContinuousDamage() {
     // A duration of 0 ends a pass every tick.
     c.clock = c.duration ? c.clock + frames * (1.0f / 64) * 1000 / c.duration : static_cast<float>(frames);
     int hitPoint = static_cast<int>(frames * 0.6);
+    // The hit frame is the motion's own body's, whatever look (a costume, a transformation)
+    // the actor wears now.
+    const cANM_BASE* body = getMonsterSprite(m_wMotion);
     for (int f = 0; f < frames; ++f) {
-        if (getFrameFlags(set, c.action, f) & kFrameHit) {
+        if (getFrameFlags(body, c.action, f) & kFrameHit) {
             hitPoint = f;
             break;
         }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "client/data/sprite_registry.h"
@@ -139,12 +140,16 @@ void loadDuelRanking() {
     // Tabs another panel left must not show over this window.
     s_panelTabGroup.Reset();
     std::vector<uint8_t> bytes;
-    if (!plat::readWholeFile(plat::nativePath(installFile(kRankingFile)), bytes)) {
+    // A file cut short is no file: the rows kept so far stay, and the server's answer fills
+    // the tab, as when the file is missing.
+    auto read = std::make_unique<DuelRankingData>();
+    const bool whole = plat::readWholeFile(plat::nativePath(installFile(kRankingFile)), bytes);
+    if (!whole || !readDuelRankingFile(bytes.data(), bytes.size(), *read)) {
+        if (whole) writeLog("duel ranking file: %zu bytes, %d expected; refused", bytes.size(), kDuelRankingFileBytes);
         askForTab(d.tab);
         return;
     }
-    if (!readDuelRankingFile(bytes.data(), bytes.size(), s_duelRanking))
-        writeLog("duel ranking file: %zu bytes, %d expected; read as empty", bytes.size(), kDuelRankingFileBytes);
+    s_duelRanking = *read;
     s_duelRanking.counts[d.tab] = 0;
     askForTab(d.tab);
     buildTabs();

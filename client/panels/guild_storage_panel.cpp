@@ -302,6 +302,9 @@ void openGuildStorage(const uint8_t* entries, int count) {
     placePanel();
     p.dragged = kGuildStorageNothing;
     p.hoveredSlot = kGuildStorageNothing;
+    // The panel hit-tests the item panels' buttons and has none of its own: what another panel
+    // (the mini-pet tab, the talk's close) left there would hold the mouse over the cells.
+    s_itemPanelButtons.Reset();
     const int w7 = frameW(kFrameBackground);
     s_panelScrollB.SetPosition(p.x + w7 - 16, p.top + 24, frameH(kFrameBackground) - 62);
     s_panelScrollB.SetRange(kGuildStorageRows, kGuildStorageVisibleRows);

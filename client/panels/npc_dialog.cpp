@@ -94,12 +94,21 @@ cTEXT& ownText(int slot) {
     if (t.m_iFontHeight == 0) t.SetFont(0, 1);
     return t;
 }
+// The window's close button keeps a group of its own: a panel the server opened beside the
+// talk (the inventory with its mini-pet tab) keeps the item panels' buttons, whose ids the
+// talk's would share.
+cBUTTONGROUP& talkButtons() {
+    static cBUTTONGROUP group;
+    if (!group.m_pEntries) group.Init(&s_interfaceSprite, 1, 0, 0, 0);
+    return group;
+}
 // The window's speech and its title line; the bubble prints with the panels' main text.
 cTEXT& dialogText() { return ownText(0); }
 cTEXT& titleText() { return ownText(1); }
 
-// The panels whose own controls the talk's layout writes: the item panels' buttons (the
-// talk's close button) and the first shared scroll bar (the talk's scrolling speech).
+// The panels the talk may not stand over when they refuse to close: the item panels, whose
+// buttons lie under the talk's window and would take its presses too, and the panels of the
+// first shared scroll bar, which the talk's scrolling speech writes.
 bool holdsTalkControls(int panel) {
     switch (panel) {
         case kPanelNpcShop: case kPanelPersonalShop: case kPanelTradeWindow: case kPanelStorage:
@@ -210,13 +219,13 @@ void layOutWindow(NpcDialog& d) {
     d.m_textRect.bottom = d.m_textRect.top + d.m_visibleHeight;
     layOutAnswers(d, t, d.m_textRect.left + 12, d.m_textRect.right, d.m_textRect.bottom + 37,
                   d.m_textRect.right - d.m_textRect.left - 12 - 11);
-    s_itemPanelButtons.Reset();
+    cBUTTONGROUP& buttons = talkButtons();
+    buttons.Reset();
     const char* caption = messageText(kTextCloseButton);
     const int bw = s_interfaceSprite.getFrameWidth(0);
     const int bx = (d.m_textRect.left + d.m_textRect.right) / 2 - bw / 2;
-    s_itemPanelButtons.AddButton(caption ? caption : "", kCloseButton, bx, top + 466, 0, 1, 1, kNoFrame, kNoFrame,
-                                 nullptr);
-    s_itemPanelButtons.SetButtonPressOffsets(kCloseButton, 1, 1);
+    buttons.AddButton(caption ? caption : "", kCloseButton, bx, top + 466, 0, 1, 1, kNoFrame, kNoFrame, nullptr);
+    buttons.SetButtonPressOffsets(kCloseButton, 1, 1);
     d.m_tailX = -100;
 }
 
@@ -356,7 +365,7 @@ void drawWindow(NpcDialog& d) {
                    answerBody(s_answers[i].text));
     }
     t.m_iLineSpacing = saved;
-    s_itemPanelButtons.Draw();
+    talkButtons().Draw();
 }
 
 void drawBubble(NpcDialog& d) {
@@ -549,6 +558,8 @@ void closeNpcDialog() {
     if (d.m_speaker == kNpcDialogClosed) return;
     d.m_speaker = kNpcDialogClosed;
     d.m_hoverChoice = -1;
+    // The close button goes with the talk, and the mouse it held under the pointer with it.
+    talkButtons().Reset();
     // A panel the server opened beside the talk stays, and keeps the world's clicks off its own
     // place.
     givePanelRectBack();
@@ -563,6 +574,7 @@ void resetNpcDialog() {
     d.m_armed = 0;
     s_answerClicks.forget();
     s_takenRect = TakenRect{};
+    talkButtons().Reset();
     d.m_onTop = d.m_shiftX = d.m_anchorX = 0;
 }
 
@@ -605,12 +617,13 @@ void updateNpcDialog() {
         if (s_panelScrollA.m_bDragging) s_hoverOwner = kNpcDialogScrollOwner;
         else releaseHoverOwner(kNpcDialogScrollOwner);
     }
+    // A box or menu over the talk takes the wheel with the rest of the mouse.
+    if (s_hoverOwner != kHoverNone) return;
     if (d.m_scrolls && s_wheel != 0 && pointIn(d.m_boxRect, mx - shiftX(d), my))
         s_panelScrollA.SetScroll(s_panelScrollA.m_iPosition + (s_wheel < 0 ? 10 : -10));
-    if (s_hoverOwner != kHoverNone) return;
     if (s_leftPressed) d.m_armed = 1;
     if (usesWindow(d) &&
-        s_itemPanelButtons.Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 0) == kCloseButton) {
+        talkButtons().Process(mx, my, s_keyPressed, s_leftPressed, s_leftDown, 0) == kCloseButton) {
         closeNpcDialog();
         return;
     }

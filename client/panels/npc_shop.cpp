@@ -248,6 +248,9 @@ int buyFromNpcShop() {
 }
 
 void confirmPostShopPurchase() {
+    // The question can outlive the shop: a panel opened over it is not this shop to close,
+    // and its selected row no longer names a post-shop entry.
+    if (!isNpcShopOpen() || s_npcShop.mode != kNpcShopModePost) return;
     s_agent.sendCommand(kPostShopBuyCommand, static_cast<uint16_t>(s_npcShop.selectedRow));
     closeNpcShop();
 }

@@ -107,6 +107,9 @@ void closeStorage2WithNotice() {
 int isStorage2Open() { return s_exchangeList.listId != kNoExchangeList ? 1 : 0; }
 
 void takeStorage2Entry(int noBagCheck) {
+    // The extra-bag question can outlive its list (the server ended it while the box was up):
+    // a take for no list would only raise the lock with nothing to answer it.
+    if (s_exchangeList.listId == kNoExchangeList) return;
     const int i = s_storage2Panel.taking;
     const ItemExchangeEntry* e = s_exchangeList.getEntry(i);
     if (!e || e->listing() == -1) return;

@@ -543,13 +543,21 @@ TEST_F(ActorTick, ContinuousDamageShowsOneNumberPerPassOfItsAction) {
     layout.actions[7].frames = 10;  // no hit frame: the number comes at 0.6 of the frames
     testkit::InstalledBody body(dir, kBody, layout);
     ASSERT_TRUE(body.loaded());
+    // A look the status puts on (set 162) marks another frame: the motion's own body still
+    // places the number.
+    testkit::BodySetLayout other = testkit::uniformBodySet(9, 4);
+    other.actions[8].flags = {kFrameHit, 0, 0, 0};
+    testkit::InstalledBody look(dir, 162, other);
+    ASSERT_TRUE(look.loaded());
     struct Case {
         uint16_t action;
+        uint32_t status3;
         int hitTick;   // a pass of 64 ticks at 1000 per duration of 1000
         int passTicks;
-    } cases[] = {{8, 32, 64}, {7, 39, 64}};
+    } cases[] = {{8, 0, 32, 64}, {7, 0, 39, 64}, {8, 0x400, 32, 64}};
     for (const Case& c : cases) {
         cACTOR& a = actor(5, 600, 500);
+        a.m_dwStatus[3] = c.status3;
         a.m_continuousDamage = {3, 25, 1000, 0, c.action, 0};
         std::vector<int> shownAt;
         for (int tick = 1; tick <= 4 * c.passTicks; ++tick) {
@@ -558,7 +566,7 @@ TEST_F(ActorTick, ContinuousDamageShowsOneNumberPerPassOfItsAction) {
             if (!before && a.m_continuousDamage.shown) shownAt.push_back(tick);
         }
         EXPECT_EQ(shownAt, (std::vector<int>{c.hitTick, c.passTicks + c.hitTick, 2 * c.passTicks + c.hitTick}))
-            << c.action;
+            << c.action << " status " << c.status3;
         EXPECT_EQ(a.m_continuousDamage.remaining, 0);
         EXPECT_EQ(a.m_continuousDamage.clock, 0.0f);
         a.resetActor();

@@ -740,12 +740,28 @@ TEST_F(DuelRankingPanel, ColumnHeadersAreInTheSecondTextObject) {
     setUpPanelTexts(nullptr, nullptr);
 }
 
+// A file one byte short is no file: the rows the last whole file gave stay, and no tabs show.
 TEST_F(DuelRankingPanel, WithoutTheFileOnlyTheRequestGoesOutAndNoTabsAreShown) {
-    s_panelTabGroup.AddButton("left over", 5, 0, 0, 189, 189, 189, 190, kNoFrame, nullptr);
-    openDuelRanking(0, "Duel ranking", 400, 10, 380, 450);
-    ASSERT_TRUE(isDuelRankingOpen());
-    EXPECT_EQ(lastCommand(), (Words{55, 0}));
-    EXPECT_EQ(s_panelTabGroup.m_uCount, 0);
+    const std::string path = dir.path() + "/data/duelRanking.dat";
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "short file" : "no file");
+        s_duelRanking.counts[1] = 7;
+        if (present) {
+            const int32_t counts[3] = {2, 1, 0};
+            const std::vector<testkit::DuelRowSpec> rows[3] = {{{"Aldo", 1, 1200, {}}}, {{"Maren", 3, 40, {}}}, {}};
+            const Bytes file = testkit::duelRankingFile(counts, rows);
+            ASSERT_EQ(file.size(), static_cast<size_t>(kDuelRankingFileBytes));
+            ASSERT_TRUE(plat::writeFileAtomically(path, file.data(), file.size() - 1));
+        }
+        game.clearReceived();
+        s_panelTabGroup.AddButton("left over", 5, 0, 0, 189, 189, 189, 190, kNoFrame, nullptr);
+        openDuelRanking(0, "Duel ranking", 400, 10, 380, 450);
+        ASSERT_TRUE(isDuelRankingOpen());
+        EXPECT_EQ(lastCommand(), (Words{55, 0}));
+        EXPECT_EQ(s_panelTabGroup.m_uCount, 0);
+        EXPECT_EQ(s_duelRanking.counts[1], 7);
+        closeCurrentPanel();
+    }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "testkit/guild_message_writers.h"
 #include "testkit/guild_storage_writers.h"
 #include "testkit/item_writers.h"
+#include "testkit/mini_pet_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
@@ -357,6 +358,40 @@ TEST_F(GuildPanelsTest, DragsInsideTheStorageMoveOnlyOntoACell) {
     ASSERT_EQ(server.countOf(0x10bf), 2);
     EXPECT_EQ(got[0], command(21, 0, 7));
     EXPECT_EQ(got[1], command(21, 0xfffe, 7));
+}
+
+// The inventory of a hero with a mini-pet lays the pet tab's buttons out where the storage
+// stands; the storage's own open clears them, so a cell beneath one still starts a drag.
+TEST_F(GuildPanelsTest, ButtonsAnotherPanelLeftDoNotHoldTheStorageCells) {
+    const testkit::Bytes pet = testkit::writeMiniPetRecord({.level = 3, .kind = 1, .endYear = 30, .endMonth = 1, .endDay = 1, .name = "Rex"});
+    std::memcpy(s_hero.m_miniPets[0], pet.data(), pet.size());
+    openInventory();
+    ASSERT_GT(s_itemPanelButtons.m_uCount, 0);
+    std::vector<std::pair<int, int>> petButtons;
+    for (unsigned i = 0; i < s_itemPanelButtons.m_uCount; ++i) {
+        const ButtonEntry& b = s_itemPanelButtons.m_pEntries[i];
+        if (b.Usable()) petButtons.emplace_back(b.m_iX, b.m_iY);
+    }
+    openStorage();
+    // A storage cell beneath a shown pet button, and the ore moved into it.
+    int x = -1, y = -1;
+    uint16_t slot = kGuildStorageNothing;
+    for (const auto& [bx, by] : petButtons) {
+        slot = guildStorageSlotAt(bx, by);
+        if (slot < kGuildStorageSlots) {
+            x = bx;
+            y = by;
+            break;
+        }
+    }
+    ASSERT_LT(slot, kGuildStorageSlots);
+    nettest::deliverFrame(testkit::makeGuildStorage(testkit::guildStorageHeader({40, 30, 20, 10}, 0), {{item(kOre, 5), slot}}));
+    ASSERT_EQ(s_currentPanel, kPanelGuildStorage);
+    mouse(x, y, false, false);
+    updateGuildStorage();
+    mouse(x, y, true, true);
+    updateGuildStorage();
+    EXPECT_EQ(s_guildStoragePanel.dragged, slot);
 }
 
 TEST_F(GuildPanelsTest, DragsOntoTheBagTakeAnItemOrAskAtMostTheCapOfGold) {

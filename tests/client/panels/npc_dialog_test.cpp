@@ -21,6 +21,9 @@
 #include "client/hud/hud_bar.h"
 #include "client/panels/friend_list.h"
 #include "client/panels/game_menu.h"
+#include "client/panels/inventory_items.h"
+#include "client/panels/inventory_panel.h"
+#include "client/panels/mini_pet_tab.h"
 #include "client/panels/name_forms.h"
 #include "client/hero/guild_links.h"
 #include "client/net/messages/guild_messages.h"
@@ -37,6 +40,7 @@
 #include "tests/client/hud/real_mouse.h"
 #include "testkit/guild_list_writers.h"
 #include "testkit/npc_shop_writers.h"
+#include "testkit/mini_pet_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
@@ -361,6 +365,26 @@ TEST_F(NpcDialogTest, ALongSpeechScrollsInTheWindow) {
     EXPECT_EQ(d.m_layoutHeight, 70);
 }
 
+// The wheel over the window scrolls the speech, but not while a box or a menu holds the mouse.
+TEST_F(NpcDialogTest, TheWheelScrollsTheSpeechOnlyWhenNothingHoldsTheMouse) {
+    std::string speech;
+    for (int i = 0; i < 40; ++i) speech += "line " + std::to_string(i) + "\n";
+    talk(0, speech, {"ok"});
+    frame();
+    ASSERT_EQ(s_npcDialog.m_scrolls, 1);
+    const NpcDialog& d = s_npcDialog;
+    for (const int owner : {static_cast<int>(kHoverMessageBox), static_cast<int>(kHoverPopupMenu), static_cast<int>(kHoverNone)}) {
+        SCOPED_TRACE(owner);
+        s_panelScrollA.SetScroll(0);
+        s_hoverOwner = owner;
+        s_mousePos = {d.m_boxRect.left + 40, d.m_boxRect.top + 60};
+        s_wheel = -1;
+        updateNpcDialog();
+        s_wheel = 0;
+        EXPECT_EQ(s_panelScrollA.m_iPosition > 0, owner == kHoverNone);
+    }
+}
+
 // A panel the server opens beside the talk stays when the talk ends, and keeps its rectangle:
 // the world takes no click or hover through it, and the camera still centres beside it.
 TEST_F(NpcDialogTest, APanelOpenedBesideTheTalkKeepsItsRectangleWhenTheTalkEnds) {
@@ -529,6 +553,37 @@ TEST_F(NpcDialogTest, ATalkLeavesTheOpenPanelsControlsToThatPanel) {
     ASSERT_EQ(s_itemPanelButtons.m_uCount, buttons);
     EXPECT_EQ(s_itemPanelButtons.m_pEntries[0].m_iId, confirmId);
     EXPECT_EQ(s_itemPanelButtons.m_pEntries[0].m_iX, confirmX);
+}
+
+// The server opens the inventory beside a shown talk, and the mini-pet tab lays its buttons
+// out; the talk's next line lays out its own close button without taking those, and that
+// close button still ends the talk.
+TEST_F(NpcDialogTest, TheTalksCloseButtonLeavesThePanelBesideItsButtons) {
+    const testkit::Bytes pet = testkit::writeMiniPetRecord({.level = 3, .kind = 1, .endYear = 30, .endMonth = 1, .endDay = 1, .name = "Rex"});
+    std::memcpy(s_hero.m_miniPets[0], pet.data(), pet.size());
+    installInventoryPanel();
+    talk(0, "Show me your bag", {"ok"});
+    frame();
+    openPanelByType(kPanelInventory, 0, 0);
+    ASSERT_EQ(s_currentPanel, kPanelInventory);
+    ButtonRect rename{};
+    ASSERT_EQ(s_itemPanelButtons.GetButtonRect(kPetButtonRename, &rename), 1);
+    talk(0, "Thank you", {});
+    frame();
+    ASSERT_TRUE(isNpcDialogShown());
+    ASSERT_EQ(s_currentPanel, kPanelInventory);
+    ButtonRect after{};
+    ASSERT_EQ(s_itemPanelButtons.GetButtonRect(kPetButtonRename, &after), 1);
+    EXPECT_EQ(after.left, rename.left);
+    EXPECT_EQ(after.top, rename.top);
+    // The close button stands centred under the text, 466 below the window's top.
+    const NpcDialog& d = s_npcDialog;
+    frame(-1, true, (d.m_textRect.left + d.m_textRect.right) / 2, d.m_boxRect.top + 466 + 5);
+    EXPECT_FALSE(isNpcDialogShown());
+    EXPECT_EQ(s_currentPanel, kPanelInventory);
+    resetMiniPetTab();
+    resetInventoryPanel();
+    resetInventoryItems();
 }
 
 }  // namespace

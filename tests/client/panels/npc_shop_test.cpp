@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "client/app/scene_answers.h"
 #include "client/data/job_table.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/center_notice.h"
@@ -20,12 +21,14 @@
 #include "client/panels/inventory_panel.h"
 #include "client/panels/npc_shop.h"
 #include "client/panels/panel_manager.h"
+#include "client/panels/storage2_panel.h"
 #include "client/state/config_record.h"
 #include "client/state/message_box.h"
 #include "engine/core/byte_order.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
 #include "testkit/npc_shop_writers.h"
+#include "testkit/shop_message_writers.h"
 #include "testkit/temp_dir.h"
 #include "testkit/ui_sprites.h"
 #include "testkit/ui_surface.h"
@@ -84,6 +87,14 @@ protected:
         return f;
     }
     void openShop(testkit::NpcShopWriter w) { nettest::deliverFrame(testkit::makeNpcShop(w)); }
+    // A press and release at (x, y), the shop's update after each.
+    static void clickAt(int x, int y) {
+        s_mousePos = {x, y};
+        s_leftPressed = s_leftDown = 1;
+        updateNpcShop();
+        s_leftPressed = s_leftDown = 0;
+        updateNpcShop();
+    }
     testkit::TempDir dir;
 };
 
@@ -274,6 +285,33 @@ TEST_F(NpcShopTest, SellingAsksHowManyAndRefusesLockedItems) {
 // view-only shop selects no row, buys nothing and takes no item dropped on it.
 // The selected row's band is blue (red 0, green 100, blue 200) in the client's pixel form, and
 // the window's frame 7 stays opaque with translucent windows on, as every panel draws it.
+TEST_F(NpcShopTest, APostShopAnswerAfterTheShopWasLeftBuysNothingAndClosesNothing) {
+    g_pigeonPostShop.count = 1;
+    std::memset(g_pigeonPostShop.entries, 0, sizeof g_pigeonPostShop.entries);
+    writeU16LE(g_pigeonPostShop.entries[0], kHerb);
+    g_pigeonPostShop.entries[0][2] = 1;
+    writeU32LE(g_pigeonPostShop.entries[0] + 4, 10);
+    UnitEventRecord post;
+    post.subCode = 68;
+    post.p[1] = 1;
+    onUnitEvent(post);
+    ASSERT_EQ(s_npcShop.mode, kNpcShopModePost);
+    clickAt(s_npcShop.x0 + 20, s_npcShop.y0 + 7 + 10);
+    ASSERT_EQ(s_npcShop.selectedRow, 0);
+    s_hero.m_gold = 1000;
+    ASSERT_EQ(buyFromNpcShop(), 1);
+    ASSERT_EQ(s_messageBox.m_buttonIds[0], kAnswerPostShopBuy);
+    // The second storage opens over the shop while the question waits.
+    const std::vector<uint8_t> entry(12, 0);
+    nettest::deliverFrame(testkit::makeStorage2Open(3, 1, entry));
+    ASSERT_EQ(s_currentPanel, kPanelStorage2);
+    runSceneAnswer(kAnswerPostShopBuy);
+    EXPECT_EQ(s_currentPanel, kPanelStorage2);
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x10bf), 0);
+    resetStorage2Panel();
+}
+
 TEST_F(NpcShopTest, TheSelectedRowIsBlueAndTheFrameOpaque) {
     testkit::UiSurface surface(800, 600);
     constexpr uint16_t kFrameInk = 0x0C63;
@@ -284,11 +322,7 @@ TEST_F(NpcShopTest, TheSelectedRowIsBlueAndTheFrameOpaque) {
     testkit::NpcShopWriter w;
     w.rows = {testkit::shopItem(kSword, 1, 100), testkit::shopItem(kHerb, 1, 5)};
     openShop(w);
-    s_mousePos = {s_npcShop.x0 + 20, s_npcShop.y0 + 7 + 40 + 10};
-    s_leftPressed = s_leftDown = 1;
-    updateNpcShop();
-    s_leftPressed = s_leftDown = 0;
-    updateNpcShop();
+    clickAt(s_npcShop.x0 + 20, s_npcShop.y0 + 7 + 40 + 10);
     ASSERT_EQ(s_npcShop.selectedRow, 1);
     s_clientConfig.translucentPanels = 1;
     surface.clear(0);
@@ -300,27 +334,20 @@ TEST_F(NpcShopTest, TheSelectedRowIsBlueAndTheFrameOpaque) {
 }
 
 TEST_F(NpcShopTest, APressSelectsARowOrNoneAndAViewOnlyShopRefusesSelectionAndSale) {
-    const auto pressAt = [](int x, int y) {
-        s_mousePos = {x, y};
-        s_leftPressed = s_leftDown = 1;
-        updateNpcShop();
-        s_leftPressed = s_leftDown = 0;
-        updateNpcShop();
-    };
     testkit::NpcShopWriter w;
     w.rows = {testkit::shopItem(kSword, 1, 100), testkit::shopItem(kHerb, 1, 5)};
     openShop(w);
     ASSERT_EQ(s_npcShop.viewOnly, 0);
     const int rowX = s_npcShop.x0 + 20, secondRowY = s_npcShop.y0 + 7 + 40 + 10;
-    pressAt(rowX, secondRowY);
+    clickAt(rowX, secondRowY);
     EXPECT_EQ(s_npcShop.selectedRow, 1);
-    pressAt(10, 300);
+    clickAt(10, 300);
     EXPECT_EQ(s_npcShop.selectedRow, -1) << "a press outside the list";
 
     w.viewOnly = true;
     openShop(w);
     ASSERT_EQ(s_npcShop.viewOnly, 1);
-    pressAt(rowX, secondRowY);
+    clickAt(rowX, secondRowY);
     EXPECT_EQ(s_npcShop.selectedRow, -1);
     s_hero.m_gold = 1000000;
     s_npcShop.selectedRow = 1;

@@ -18,6 +18,7 @@
 #include "client/hud/count_popup.h"
 #include "client/panels/inventory_items.h"
 #include "client/panels/inventory_panel.h"
+#include "client/panels/npc_dialog.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/personal_shop.h"
 #include "client/state/config_record.h"
@@ -164,6 +165,29 @@ TEST_F(PersonalShopTest, TheOwnerViewOpensWithItsSignAndTitleBoxAndRefusesToClos
     EXPECT_EQ(closeCurrentPanel(), 1);
     EXPECT_EQ(s_currentPanel, kPanelPersonalShop);
     EXPECT_EQ(server.countOf(0x1095), 0);
+}
+
+// A talk begun while the owner's shop is open is refused with the shop's close and lays out
+// nothing over it: the shop keeps its buttons, and its leave button still asks.
+TEST_F(PersonalShopTest, ATalkBegunOverTheOwnersShopLeavesItsButtonsToIt) {
+    openOwner();
+    cACTOR& npc = place(40, 430, 300);
+    npc.m_wKind = 1;
+    deliverFrame(testkit::makeNpcDialog(40, 0xffff, 77, 0, "Welcome", {"ok"}));
+    drawNpcDialog();
+    updateNpcDialog();
+    EXPECT_FALSE(isNpcDialogShown());
+    ASSERT_EQ(s_currentPanel, kPanelPersonalShop);
+    ButtonRect r{};
+    ASSERT_EQ(s_itemPanelButtons.GetButtonRect(2, &r), 1);
+    s_mousePos = {r.left + 1, r.top + 1};
+    s_leftPressed = s_leftDown = 1;
+    updatePersonalShop();
+    s_leftPressed = s_leftDown = 0;
+    updatePersonalShop();
+    EXPECT_TRUE(s_messageBox.m_bActive);
+    EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerPersonalShopLeave);
+    resetNpcDialog();
 }
 
 TEST_F(PersonalShopTest, ALongTitleNeedsItsBit) {

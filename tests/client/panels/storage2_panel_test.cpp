@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "client/app/scene_answers.h"
 #include "client/data/item_model.h"
 #include "client/data/sprite_registry.h"
 #include "client/field/hover_state.h"
@@ -303,6 +304,19 @@ TEST_F(Storage2PanelTest, AnExtraBagExtensionIsAskedAboutAndNeedsNoBagCell) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().first, "#1027");
     EXPECT_EQ(lines.front().second, 0x00FF00u);
+}
+
+TEST_F(Storage2PanelTest, AnExtraBagAnswerAfterTheListEndedTakesNothing) {
+    openList({{0, 0}, {2, 0}});
+    dragToBag(1, 4);
+    ASSERT_EQ(s_messageBox.m_buttonIds[0], kAnswerStorage2ExtraBag);
+    server.send(server.lastConnection(), testkit::makeStorage2Result(0));
+    ASSERT_TRUE(until([] { return isStorage2Open() == 0; }));
+    // The question outlived its list: Yes has nothing to take from.
+    runSceneAnswer(kAnswerStorage2ExtraBag);
+    pumpRounds(server, 10);
+    EXPECT_EQ(server.countOf(0x107c), 0);
+    EXPECT_FALSE(s_hero.m_pendingFlags & kStorage2Lock);
 }
 
 TEST_F(Storage2PanelTest, TheServersEndOfTheListClosesThePanelAndOnlyIt) {
