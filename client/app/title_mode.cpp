@@ -332,6 +332,9 @@ void runTitleMode() {
 
     handleLoginReplies();
     pollServerList();
+    // A press held on a row when a box came up is the box's: its release once the box is
+    // gone chooses no server.
+    if (s_boxWasActive) s_rowClick.forget();
     if (handleTitleBoxAnswers() || s_countPopup.isOpen()) return;
 
     preselectLastServer();

@@ -6,35 +6,35 @@
 #include "client/state/game_mode_state.h"
 #include "engine/display/input_device.h"
 
-// Nonzero while a PressUnderOverlay (below) keeps the mouse buttons from the windows under an
-// overlay.
-inline int s_pressWithheld = 0;
-
 // A click on a window's own parts, as a button group takes it: the press picks the part under
 // the pointer, and the click comes when the button goes up over that same part, wherever on
 // it. A press that leaves the part and comes back still clicks; one released elsewhere, or a
 // press begun outside every part, clicks nothing. Windows that hit-test their own boxes
 // (rather than a button group) keep one tracker per mouse button.
 struct ClickTracker {
-    int pressed = -1;  // the part the held press began on, -1 none
+    int pressed = -1;       // the part the held press began on, -1 none
+    uint32_t withheld = 0;  // s_buttonsWithheld when it began
 
     // Once a frame with the part under the pointer (-1 none) and the button's went-down and
-    // held flags: the part clicked this frame, or -1. While the buttons are withheld for an
+    // held flags: the part clicked this frame, or -1. Once the buttons were withheld for an
     // overlay the press is forgotten, not let go: a press held when a box opened is the box's,
-    // and its release then or later no click.
+    // and its release then or later no click, also where the window skipped its update under
+    // the box.
     int update(int part, int wentDown, int held) {
-        if (s_pressWithheld) {
-            pressed = -1;
-            return -1;
+        if (withheld != s_buttonsWithheld) pressed = -1;
+        if (wentDown) {
+            pressed = part;
+            withheld = s_buttonsWithheld;
         }
-        if (wentDown) pressed = part;
         if (held) return -1;
         const int began = pressed;
         pressed = -1;
         return began >= 0 && began == part ? began : -1;
     }
     // The part the press began on while the button is held over it (drawn pressed), else -1.
-    int heldOn(int part, int held) const { return held && pressed >= 0 && pressed == part ? part : -1; }
+    int heldOn(int part, int held) const {
+        return held && pressed >= 0 && pressed == part && withheld == s_buttonsWithheld ? part : -1;
+    }
     void forget() { pressed = -1; }
 };
 
@@ -50,8 +50,11 @@ public:
     // after a panel's opening in the frame let the word go.
     PressUnderOverlay()
         : withheld_(s_boxWasActive || s_hoverOwner == kHoverMessageBox || s_hoverOwner == kHoverPopupMenu) {
+        // Counted once for each spell of overlay, not each frame of it: the box's own buttons
+        // take their press and release under one count.
+        if (withheld_ && !spell()) ++s_buttonsWithheld;
+        spell() = withheld_;
         if (!withheld_) return;
-        ++s_pressWithheld;
         for (size_t i = 0; i < kWords; ++i) {
             saved_[i] = *words()[i];
             *words()[i] = 0;
@@ -59,13 +62,16 @@ public:
     }
     ~PressUnderOverlay() {
         if (!withheld_) return;
-        --s_pressWithheld;
         for (size_t i = 0; i < kWords; ++i) *words()[i] = saved_[i];
     }
     PressUnderOverlay(const PressUnderOverlay&) = delete;
     PressUnderOverlay& operator=(const PressUnderOverlay&) = delete;
 
 private:
+    static bool& spell() {
+        static bool withholding = false;  // the last scope withheld the buttons
+        return withholding;
+    }
     static constexpr size_t kWords = 9;
     static int32_t* const* words() {
         static int32_t* const list[kWords] = {&s_leftPressed,      &s_leftDown,        &s_leftClick,

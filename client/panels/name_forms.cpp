@@ -243,14 +243,17 @@ void openTextForm(int slot) {
     closeCurrentPanel();
     if (isTextFormOpen()) return;
     s_currentPanel = kPanelTextForm;
+    // Placed from the layout's top, as every panel is: the head's close cross then stands
+    // where the shared close button takes its press.
+    const int y0 = panelTop();
     f.x = s_screenWidth - bodyWidth();
-    f.top = interfaceFrameHeight(kFrameNameTop);
-    setPanelRect(f.x, 0, s_screenWidth, f.top + bodyHeight());
+    f.top = y0 + interfaceFrameHeight(kFrameNameTop);
+    setPanelRect(f.x, y0, s_screenWidth, f.top + bodyHeight());
     s_panelButtons.Reset();
-    addFormButton(kFirstButton, kTextEdit, f.x + 186, 100);
-    addFormButton(kSecondButton, kTextEdit, f.x + 186, 190);
-    addFormButton(kSendButton, kTextSend, f.x + 130, 470);
-    addFormButton(kCloseButton, kTextClose, f.x + 195, 470);
+    addFormButton(kFirstButton, kTextEdit, f.x + 186, y0 + 100);
+    addFormButton(kSecondButton, kTextEdit, f.x + 186, y0 + 190);
+    addFormButton(kSendButton, kTextSend, f.x + 130, y0 + 470);
+    addFormButton(kCloseButton, kTextClose, f.x + 195, y0 + 470);
     s_panelButtons.SetPressOffset(1, 1);
     s_panelButtons.SetTextStyle(0, 0);
     buildPanelCloseButton();
@@ -303,18 +306,18 @@ int submitTextForm() {
 void drawTextForm() {
     if (!isTextFormOpen()) return;
     const TextForm& f = s_textForm;
-    const int x = f.x, top = f.top;
+    const int x = f.x, top = f.top, y0 = panelTop();
     drawPanelBacking(x + 8, top + 6, x + 262, top + 474);
     s_interfaceSprite.Put(x, top, kFrameBody);
-    s_interfaceSprite.Put(x, 0, kFrameHead);
+    s_interfaceSprite.Put(x, y0, kFrameHead);
     cTEXT& text = panelMainText();
     const uint32_t phase = plat::tickCount() % 1000;
-    if (!(f.field == 0 && phase < 200)) text.PrintPlain(x + 16, 104, kWhite, "%s", panelText(kTextFirstLabel));
-    halfFillRect(packRGB(30, 40, 70), x + 32, 124, s_screenWidth - 20, 142);
-    text.PrintPlain(x + 36, 127, kYellow, "%s", f.first);
-    if (!(f.field == 1 && phase < 300)) text.PrintPlain(x + 16, 194, kWhite, "%s", panelText(kTextSecondLabel));
-    halfFillRect(packRGB(30, 40, 70), x + 32, 214, s_screenWidth - 20, 374);
-    text.PrintClip(x + 36, 217, s_screenWidth - x - 60, 150, 0, kYellow, "%s", f.second);
+    if (!(f.field == 0 && phase < 200)) text.PrintPlain(x + 16, y0 + 104, kWhite, "%s", panelText(kTextFirstLabel));
+    halfFillRect(packRGB(30, 40, 70), x + 32, y0 + 124, s_screenWidth - 20, y0 + 142);
+    text.PrintPlain(x + 36, y0 + 127, kYellow, "%s", f.first);
+    if (!(f.field == 1 && phase < 300)) text.PrintPlain(x + 16, y0 + 194, kWhite, "%s", panelText(kTextSecondLabel));
+    halfFillRect(packRGB(30, 40, 70), x + 32, y0 + 214, s_screenWidth - 20, y0 + 374);
+    text.PrintClip(x + 36, y0 + 217, s_screenWidth - x - 60, 150, 0, kYellow, "%s", f.second);
     s_panelButtons.Draw();
 }
 

@@ -28,6 +28,7 @@ int32_t s_mouseMoved;
 int32_t s_anyInput;
 int32_t s_wheel;
 int32_t s_wheelPending;
+uint32_t s_buttonsWithheld;
 
 namespace {
 // The devices: both present once Init has run for a live window.

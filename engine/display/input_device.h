@@ -34,6 +34,12 @@ extern int32_t s_mouseMoved;
 extern int32_t s_anyInput;
 extern int32_t s_wheel;
 extern int32_t s_wheelPending;  // written by the main window procedure
+// How many times an overlay (a message box, a popup menu) has begun to keep the mouse
+// buttons from the windows under it. A press a window took is that window's only while the
+// count is the one it saw at the press: once an overlay held the buttons, the press is the
+// overlay's, and its release, whenever the window next looks, no click. Only ever counted up
+// (wrapping).
+extern uint32_t s_buttonsWithheld;
 
 constexpr uint32_t kDoubleClickMs = 600;
 

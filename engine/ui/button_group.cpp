@@ -11,6 +11,7 @@
 #include "engine/sprite/pixel_convert.h"
 #include "engine/sprite/sprite.h"
 #include "engine/core/text_bytes.h"
+#include "engine/display/input_device.h"
 
 cTEXT s_buttonText;
 int32_t s_buttonCapture = 0;
@@ -450,6 +451,9 @@ int cBUTTONGROUP::Process(int mouseX, int mouseY, const uint8_t* keys, int press
             return e.m_iId;
         }
     }
+    // A press held while an overlay took the buttons is the overlay's, whether or not this
+    // group was fed in those frames: the withheld button is no release of it.
+    if (m_uPressWithheld != s_buttonsWithheld) m_iPressedId = -1;
     if (buttonDown && !pressedNow && s_buttonCapture == 0) return -1;
     if (s_buttonCapture == 0) {
         s_buttonCaptureBeat = 0;
@@ -494,6 +498,7 @@ int cBUTTONGROUP::Process(int mouseX, int mouseY, const uint8_t* keys, int press
                 m_iPressX = mouseX;
                 m_iPressY = mouseY;
                 m_iPressedId = e.m_iId;
+                m_uPressWithheld = s_buttonsWithheld;
             }
         } else if (!buttonDown) {
             if (e.m_iId == m_iPressedId) {

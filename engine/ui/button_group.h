@@ -141,6 +141,7 @@ public:
     uint16_t m_uCaptionAlign = 0;
     int32_t m_iPressedId = -1;
     int32_t m_iPressX = 0, m_iPressY = 0;
+    uint32_t m_uPressWithheld = 0;  // s_buttonsWithheld when the press was taken
     cSPRITE* m_pSprite = nullptr;
     ButtonEntry* m_pEntries = nullptr;
     int32_t m_iScaleX = 100, m_iScaleY = 100;

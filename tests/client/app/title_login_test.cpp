@@ -273,6 +273,60 @@ TEST_F(TitleLogin, AServerRowIsChosenByAReleaseOverTheRowItsPressBeganOn) {
     s_interface2Sprite.Release();
 }
 
+// A press held on a server row when a box comes up is the box's: the frames under the box
+// skip the rows, and the release over the row once the box is gone (a wait closed by its
+// reply) chooses nothing. Each frame is the client's own, the title its mode.
+TEST_F(TitleLogin, APressHeldWhenABoxOpensChoosesNoServer) {
+    const std::string before = plat::currentFolder();
+    ASSERT_NO_FATAL_FAILURE(enterTitleScreen());
+    TestServer server;
+    s_loginServerPort = server.port();
+    s_lastServerName[0] = '\0';
+    fillList(server, {{"Dusk Vale", 1, 0, 0}, {"ember gate", 1, 1, 0}});
+    std::vector<testkit::SolidFrame> frames(94, testkit::SolidFrame{1, 1, 0});
+    frames[93] = {40, 20, 0x0200};
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interface2Sprite, dir.file("interface2.sd"), frames));
+    InputPoint ember = {-1, -1};
+    for (int y = 80; y < 300 && ember.x < 0; ++y)
+        for (int x = 0; x < 1100 && ember.x < 0; ++x)
+            if (hitTestServerRow(x, y) == 1) ember = {x + 4, y + 4};
+    ASSERT_GE(ember.x, 0);
+    static bool replied;
+    replied = false;
+    const FrameSteps saved = s_frameSteps;
+    s_frameSteps.pollInput = [] {};
+    s_frameSteps.tickKeepAlive = [] {};
+    s_frameSteps.checkTooltip = [](int, int) {};
+    s_frameSteps.pace = [] { return 1; };
+    s_frameSteps.receiveQueueHolds = [](int) { return replied ? 1 : 0; };
+    s_gameModeState.currentMode = s_gameModeState.nextMode = kModeTitle;
+    auto frame = [&](InputPoint at, int down, int pressed) {
+        s_mousePos = at;
+        s_leftDown = down;
+        s_leftPressed = pressed;
+        s_leftClick = 0;
+        ASSERT_EQ(updateFrame(), 1);
+    };
+
+    frame(ember, 1, 1);
+    openWaitBox("", "waiting", -1);
+    s_messageBox.awaitedMessage = 0x7777;
+    frame(ember, 1, 0);
+    frame(ember, 1, 0);
+    replied = true;
+    frame(ember, 1, 0);
+    replied = false;
+    EXPECT_FALSE(s_messageBox.m_bActive);
+    frame({ember.x + 3, ember.y}, 0, 0);
+    EXPECT_EQ(s_chosenServerId, -1);
+    EXPECT_STREQ(s_chosenServerName, "");
+
+    s_frameSteps = saved;
+    s_mousePos = {0, 0};
+    s_interface2Sprite.Release();
+    leaveTitleScreen(before);
+}
+
 // A hidden server (status bit 10) reaches the list without its name and so takes no place:
 // the server after it stands, and is chosen, in the place right below the one before it,
 // and a click where a third row would stand chooses no server the player cannot see.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/app/name_checks.h"
+#include "client/app/popup_menu.h"
 #include "client/app/scene_answers.h"
 #include "client/data/item_model.h"
 #include "client/data/skill_table.h"
@@ -34,6 +35,7 @@
 #include "client/state/config_record.h"
 #include "client/state/hero.h"
 #include "client/state/message_box.h"
+#include "client/state/scene_context.h"
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/display/input_device.h"
@@ -607,6 +609,43 @@ TEST_F(GuildLists, FieldZeroOfTheWidthKindKeepsFortyEightUnits) {
         copyTextFormFirst(out, c.text, c.kind);
         EXPECT_STREQ(out, c.kept) << c.text;
     }
+}
+
+// Opened from the item menu's entry on the large layout, the form stands at the layout's top
+// as the other panels do: its head, whose corner shows the close cross, is drawn where the
+// shared close button takes its press, so a press and release on the drawn cross close it.
+TEST_F(GuildLists, TheTextFormsDrawnCloseCrossClosesItOnTheLargeLayout) {
+    testkit::UiSurface surface(1219, 897);
+    std::vector<testkit::SolidFrame> frames(200, testkit::SolidFrame{1, 1, 0});
+    frames[7] = {272, 480, 0x0C63};
+    frames[15] = {272, 20, 0x1084};
+    frames[27] = frames[28] = {16, 16, 0x7C00};
+    frames[66] = {272, 20, 0x03E0};  // the head, its cross in the top right corner
+    s_interfaceSprite.Release();
+    ASSERT_TRUE(testkit::loadSolidSprite(s_interfaceSprite, dir.file("head.sd"), frames));
+    setScreenLayout(true);
+    ASSERT_GT(s_layoutOffsetY, 0);
+    putTemplate(kNote, kTextFormWidthKind);
+    *s_hero.getItem(7, 0, 1) = testkit::makeItem(testkit::itemOf(kNote, 3));
+    s_sceneContext.menuSlot = 7;  // the item menu opened on bag slot 7
+    runPopupMenuChoice(3);
+    ASSERT_TRUE(isTextFormOpen());
+    surface.clear(0);
+    drawTextForm();
+    const int crossX = s_screenWidth - 8;
+    int headTop = -1;
+    for (int y = 0; y < 897 && headTop < 0; ++y)
+        if (surface.at(crossX, y) == 0x03E0) headTop = y;
+    ASSERT_GE(headTop, 0) << surface.savePng("text_form_head");
+    const int crossY = headTop + 8;
+    for (const auto& [down, pressed] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{0, 0}}) {
+        s_mousePos = {crossX, crossY};
+        s_leftDown = down;
+        s_leftPressed = pressed;
+        updatePanels();
+    }
+    EXPECT_FALSE(isTextFormOpen()) << "the head drawn from y " << headTop;
+    setScreenLayout(false);
 }
 
 TEST_F(GuildLists, TextFormTakesBothFieldsFromTheChatLineAndSendsThemWithTheSlot) {

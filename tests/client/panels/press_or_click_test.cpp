@@ -10,7 +10,11 @@
 // is (a right click in a window or in the world beside it), so one can cover any part. The
 // fourth gesture opens it with its entry over the part and presses there: the menu takes the
 // press, and its release over the part is no press or click of the window under it.
-// The hand's frame is the play frame's order: the menu's choice, then every panel.
+// A message box can open over any window at any time (a notice from the server), and the
+// fifth gesture opens one while the press is held on the part: the press is the box's from
+// then on, so neither its release nor the press that answers the box acts under it.
+// The hand's frame is the play frame's order: the box's steps, the menu's choice, then every
+// panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +70,7 @@
 #include "testkit/item_writers.h"
 #include "testkit/wm_config_writer.h"
 #include "testkit/world_map_writers.h"
+#include "tests/client/hud/box_over_window.h"
 #include "tests/client/hud/real_mouse.h"
 #include "tests/client/panels/skill_window_fixture.h"
 
@@ -488,7 +493,10 @@ protected:
 };
 
 TEST_F(PressOrClick, EachPanelActsOnThePressOrOnTheClickItsRuleNames) {
+    hudtest::BoxOverWindow box(dir);
+    ASSERT_TRUE(box.ok());
     hudtest::RealMouse hand([] {
+        hudtest::BoxOverWindow::steps();
         handlePopupMenuChoice();
         updatePanels();
     });
@@ -514,6 +522,25 @@ TEST_F(PressOrClick, EachPanelActsOnThePressOrOnTheClickItsRuleNames) {
         gesture("press and release on it", true, true, true);
         gesture("press on it, release off it", true, false, press);
         gesture("press off it, release on it", false, true, false);
+        {
+            SCOPED_TRACE("a box opens while the press is held, the release is on it");
+            settle();
+            row.open();
+            ASSERT_NE(s_currentPanel, kPanelNone) << "the panel did not open";
+            const Point on = row.on();
+            hand.moveTo(on.x, on.y);
+            hand.press(on.x, on.y, row.button);
+            const int pressed = row.effect();  // a window that acts on the press has acted
+            openNoticeBox("", "a notice", -1);
+            for (int i = 0; i < 3; ++i) hand.frame();
+            hand.releaseAt(on.x + 2, on.y + 1, row.button);
+            const auto [okX, okY] = hudtest::BoxOverWindow::button(0);
+            hand.click(okX, okY);
+            ASSERT_FALSE(s_messageBox.m_bActive) << "the box was not answered";
+            hand.moveTo(on.x, on.y);
+            hand.frame();
+            EXPECT_EQ(row.effect(), pressed) << "the window under the box acted";
+        }
         if (row.overlay != Overlay::kPopupMenu) continue;
         SCOPED_TRACE("a popup menu's entry over it takes the press, the release is on it");
         settle();
