@@ -1,7 +1,8 @@
 // The units of the demo world live while the player plays: the test server walks and stops
 // the Marsh Rat, the client's field follows it tick by tick, parks it out of the view and
 // asks for it again when it comes back; the server keeps a door open for the player and
-// answers the hero's own walks. All through the real frame, on loopback, manual clock.
+// answers the hero's own walks, which go on while the pointer rests on the HUD bar. All
+// through the real frame, on loopback, manual clock.
 #include <condition_variable>
 #include <cstring>
 #include <mutex>

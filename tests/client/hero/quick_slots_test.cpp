@@ -301,6 +301,7 @@ TEST_F(QuickSlots, ARefusedOrUnsentEquipLeavesTheNextAnswersQuickSlotsAlone) {
         EXPECT_EQ(quick(0, 3, 0), 202);
     }
     s_pPlayerActor = nullptr;
+    resetActorTable();
 }
 
 TEST_F(QuickSlots, AnUnequipTakesItsQuickSlotToTheFirstFreeBagSlot) {
