@@ -72,8 +72,10 @@ void cActorManager::updateHoverAndClicks() {
     // The drop-clean window covers the world: nothing under it is hovered or clicked.
     if (s_hudCoverHooks.dropCleanWindowOpen && s_hudCoverHooks.dropCleanWindowOpen()) return;
     // The world input's block is the only input lock: the actor record keeps none.
-    // The HUD bar holds the mouse: the world takes no hover and no click this frame.
-    if (s_hoverOwner == kHoverHudBar) return;
+    // A press on the HUD bar is the bar's: the world takes no hover and no click this frame.
+    // The pointer merely resting there blocks nothing; the walk's continuation and its stop
+    // still run, and every picker and click below waits for its own owner word.
+    if (s_hoverOwner == kHoverHudBar && (s_leftPressed || s_leftDown)) return;
     if (s_panActive) return;
     if (!isAnyWindowOpen() && !s_observerView) {
         pickHoveredActor();

@@ -17,6 +17,7 @@
 #include "client/field/center_notice.h"
 #include "client/field/hover_state.h"
 #include "client/hero/auto_loot.h"
+#include "client/hero/quick_slots.h"
 #include "client/net/agent.h"
 #include "client/net/messages/item_messages.h"
 #include "client/net/net_services.h"
@@ -198,6 +199,8 @@ int wornIndexAfterEquip(const ItemInstance (&before)[kEquipSlots], uint16_t temp
 
 void onEquipResult(const ItemMessage& m) {
     hero().m_quickSlotItemBusy = 0;
+    // A refusal moves no item, so the quick slots that waited for it stop following.
+    if (m.code != 0) endQuickSlotFollow(hero());
     switch (m.code) {
     case 0: {
         // The answer may name no slot (0xffff: the one the item's type gives, as the
@@ -229,6 +232,8 @@ void onEquipResult(const ItemMessage& m) {
 
 void onUnequipResult(const ItemMessage& m) {
     hero().m_quickSlotItemBusy = 0;
+    // A refusal moves no item, so the quick slots that waited for it stop following.
+    if (m.code != 0) endQuickSlotFollow(hero());
     switch (m.code) {
     case 0:
         hero().onUnequipped(m.slot);

@@ -74,9 +74,12 @@ void CHero::setSkillLevel(uint16_t slot, uint16_t level, uint32_t skillPoints) {
 
 int CHero::canSwitchForm() const {
     if (m_job >= kJobCount) return 1;
-    const uint32_t cut = m_optionBytes2[6] * 32u / 100u;
-    const uint32_t now = static_cast<uint32_t>(s_frameCounter);
-    if (now < m_formSwitchTick + 128 - cut || now < m_lastActionTick + 16 - cut) return 2;
+    // The cut reaches 64 at byte 200, past the 16-frame action wait: counted in unsigned
+    // frames the wait would wrap round whenever the last action lies near frame 0 (every
+    // map's start) and keep the switch refused.
+    const int64_t cut = m_optionBytes2[6] * 32 / 100;
+    const int64_t now = static_cast<uint32_t>(s_frameCounter);
+    if (now < int64_t{m_formSwitchTick} + 128 - cut || now < int64_t{m_lastActionTick} + 16 - cut) return 2;
     // Action 7 is the still pose the actor sits in while it rests.
     if (s_pPlayerActor && s_pPlayerActor->m_iAction == kActionFrozen) return 3;
     if (!kSwitchWithoutMp[m_job] && m_mp < kSwitchMpSteps[1]) return 4;

@@ -36,19 +36,19 @@ int firstEmptyBagSlot(CHero& hero, bool bagFirst) {
 // Bit 11 of the second template flags (the u16 at 374): usable only when worn.
 constexpr uint16_t kSecondFlagUseWhenWorn = 1u << 11;
 
-void endFollow(CHero& hero) { hero.m_followFromEntry = hero.m_followToEntry = hero.m_followBagSlot = kNoFollow; }
-
 }  // namespace
+
+void endQuickSlotFollow(CHero& hero) { hero.m_followFromEntry = hero.m_followToEntry = hero.m_followBagSlot = kNoFollow; }
 
 void CHero::followEquip(int equipIndex, int bagSlot) {
     if (equipIndex >= 0 && equipIndex < kEquipSlots) moveEntry(*this, m_followFromEntry, kFirstEquipSlot + equipIndex);
     if (bagSlot >= 0 && bagSlot < kFirstExtraBagSlot + kExtraBagSlots) moveEntry(*this, m_followToEntry, bagSlot);
-    endFollow(*this);
+    endQuickSlotFollow(*this);
 }
 
 void CHero::followUnequip() {
     moveEntry(*this, m_followToEntry, m_followBagSlot);
-    endFollow(*this);
+    endQuickSlotFollow(*this);
 }
 
 void CHero::unequipFollowingQuickSlot(int equipmentSlot) {
@@ -59,7 +59,7 @@ void CHero::unequipFollowingQuickSlot(int equipmentSlot) {
         // No request went out (another item request is still awaited): no answer will end
         // the follow, so it ends here.
         m_quickSlotItemBusy = 0;
-        endFollow(*this);
+        endQuickSlotFollow(*this);
         return;
     }
     m_followBagSlot = firstEmptyBagSlot(*this, m_followToEntry != kNoFollow);
@@ -100,5 +100,9 @@ int CHero::useQuickSlotItem(int inventorySlot, int n, int fromQuickSlot) {
             return 0;
         }
     }
-    return requestEquip(inventorySlot, target, 0) ? 1 : 0;
+    if (requestEquip(inventorySlot, target, 0)) return 1;
+    // Nothing went out (the hero cannot wear it, or another item request is awaited): no
+    // answer will end the follow, and a later equip's answer would move these quick slots.
+    endQuickSlotFollow(*this);
+    return 0;
 }

@@ -31,5 +31,9 @@ struct ItemInstance;
 // The record of a quick slot that shows an item: its icon and the flags drawn over it.
 void fillItemView(CHero& hero, QuickSlotView& view, ItemInstance& item);
 
+// Ends a quick slot's following of an equip or unequip: its request was refused or never
+// went out, so no answer will move the quick slots.
+void endQuickSlotFollow(CHero& hero);
+
 // Tests: every record empty.
 void resetQuickSlotViews();

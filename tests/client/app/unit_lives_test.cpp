@@ -1,7 +1,8 @@
 // The units of the demo world live while the player plays: the test server walks and stops
 // the Marsh Rat, the client's field follows it tick by tick, parks it out of the view and
 // asks for it again when it comes back; the server keeps a door open for the player and
-// answers the hero's own walks. All through the real frame, on loopback, manual clock.
+// answers the hero's own walks, which go on while the pointer rests on the HUD bar. All
+// through the real frame, on loopback, manual clock.
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -13,10 +14,15 @@
 #include "client/field/actor.h"
 #include "client/field/actor_manager.h"
 #include "client/field/field_map.h"
+#include "client/field/hover_state.h"
 #include "client/hero/hero.h"
 #include "client/hero/net_links.h"
 #include "client/net/messages/world_messages.h"
+#include "client/panels/panel_manager.h"
+#include "client/state/config_record.h"
+#include "client/state/world_input.h"
 #include "engine/core/byte_order.h"
+#include "engine/display/input_device.h"
 #include "engine/render/render_target.h"
 #include "testkit/map_writer.h"
 #include "tests/client/app/loopback_world_fixture.h"
@@ -204,6 +210,43 @@ TEST_F(UnitLives, TheHerosWalksAreAnsweredSoItMayWalkOn) {
     EXPECT_EQ(session().walks.back().opcode, 0x1023);
     EXPECT_EQ(session().walks.back().at, stood);
     EXPECT_EQ(s_errorCount, 0);
+}
+
+TEST_F(UnitLives, AWalkGoesOnAndEndsWhileThePointerRestsOnTheHudBar) {
+    world.heroWalkSpeed = 128;
+    testkit::serveDemoWorld(server, world);
+    resetPanelManager();
+    installPanelManager();  // the HUD bar's input runs with the panels'
+    joinToPlay();
+    cACTOR& hero = *s_pPlayerActor;
+    hero.m_iWalkSpeed = 128;
+    ASSERT_TRUE(framesUntil(server, [&] {
+        return s_fourthFrame && static_cast<uint32_t>(s_frameCounter) - s_hero.m_moveRequestTick >=
+                                    static_cast<uint32_t>(s_moveInterval) &&
+               s_frameCounter >= 32;
+    }));
+    const size_t before = session().walks.size();
+    // Pressed on the ground far to the right, held until a walk frame takes it, released.
+    s_mousePos = {s_screenWidth / 2 + 250, s_playfieldHeight / 2 + 40};
+    s_leftPressed = s_leftDown = 1;
+    frame();
+    s_leftPressed = 0;
+    ASSERT_TRUE(framesUntil(server, [] { return s_hero.m_moveFlag == 1; }));
+    s_leftDown = 0;
+    frame();
+    ASSERT_TRUE(framesUntil(server, [&] { return session().walks.size() == before + 1; }));
+    EXPECT_EQ(session().walks.back().opcode, 0x1023);
+    const MapPoint target = session().walks.back().to;
+
+    // Resting on the bar, no button held: the walk goes on, then stops where it ends.
+    s_mousePos = {s_screenWidth / 2, s_playfieldHeight + 20};
+    ASSERT_TRUE(framesUntil(server, [&] { return session().walks.size() == before + 2; }));
+    EXPECT_EQ(s_hoverOwner, kHoverHudBar);
+    EXPECT_EQ(session().walks.back().opcode, 0x1023);
+    EXPECT_EQ(session().walks.back().to, target);
+    ASSERT_TRUE(framesUntil(server, [&] { return session().walks.back().opcode == 0x1024; }));
+    EXPECT_EQ(session().walks.back().at, target);
+    resetPanelManager();
 }
 
 }  // namespace

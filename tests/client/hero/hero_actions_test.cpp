@@ -4,6 +4,7 @@
 // every refusal is checked by what did not reach the server and by the notice shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -507,6 +508,23 @@ TEST_F(HeroActions, RestAndFormSwitchAreRefusedWhileBlockedHeldOrTooSoon) {
             }
         }
     }
+}
+
+TEST_F(HeroActions, AWaitCutBeyondTheActionWaitLetsTheFormSwitchGoEarlyInTheMap) {
+    // The map starts at frame 0 with no action yet; an item cuts the waits by 32 frames.
+    s_frameCounter = 0;
+    s_hero.enterWorld();
+    s_hero.applyEffect(106, 100, 0, 0, 0);
+    s_hero.m_mp = 100000;
+    herotest::setJob(skillRecords()[kAttackSkill], static_cast<uint16_t>(s_hero.otherFormJob()));
+    s_frameCounter = 200;
+    server.clearReceived();
+    EXPECT_EQ(s_hero.canSwitchForm(), 0);
+    EXPECT_EQ(s_hero.requestFormSwitch(), 1);
+    pumpRounds(server, 8);
+    std::vector<uint16_t> ops;
+    for (const testkit::ReceivedFrame& f : server.received()) ops.push_back(f.opcode);
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), uint16_t{0x103a}), 1);
 }
 
 // A door object with its state word, lock and trap levels and holder.

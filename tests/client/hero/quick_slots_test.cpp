@@ -255,6 +255,55 @@ TEST_F(QuickSlots, AQuickSlotFollowsItsItemThroughTheServersEquip) {
     EXPECT_EQ(s_hero.m_followToEntry, 0xffff);
 }
 
+// A quick-slot equip that never goes out or that the server refuses, then a belt drop the
+// server takes: the belt's answer must not move the quick slot of the item never worn.
+TEST_F(QuickSlots, ARefusedOrUnsentEquipLeavesTheNextAnswersQuickSlotsAlone) {
+    installItemServices();
+    constexpr uint16_t kRobe = 62, kTonic = 63;
+    constexpr int kBeltSlot = 18;
+    itemTemplateTable()[kTonic] = testkit::itemTemplate({.id = kTonic, .name = "Tonic", .maxStack = 5, .flags = 0x80, .jobMask = 0x3ffffff});
+    s_hero.m_level = 50;
+    s_hero.m_optionWord2 = 5;  // the belt holds five of a kind
+    s_actors[5].m_wId = 5;
+    s_actors[5].m_wState = kActorActive;
+    s_pPlayerActor = &s_actors[5];
+    const struct {
+        const char* what;
+        uint32_t robeJobs;
+        int refusal;  // the server's answer to the robe's request; -1: none went out
+    } cases[] = {{"neither form wears the robe", 1u << 5, -1}, {"the server refuses the robe", 0x3ffffff, 101}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        itemTemplateTable()[kRobe] = testkit::itemTemplate(
+            {.id = kRobe, .name = "Robe", .itemClass = 18, .fixedOption = 1, .fixedValue = 10, .jobMask = c.robeJobs});
+        s_hero.m_bag[2] = testkit::makeItem(testkit::itemOf(kRobe));
+        s_hero.m_bag[4] = testkit::makeItem(testkit::itemOf(kTonic, 3));
+        s_hero.m_equip[kBeltSlot].clear();
+        quick(0, 3, 0) = 202;  // shows the robe
+        int sent = game.countOf(0x102d);
+        EXPECT_EQ(s_hero.useQuickSlot(3), c.refusal < 0 ? 0 : 1);
+        if (c.refusal >= 0) {
+            ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x102d) == sent + 1; }));
+            game.send(0, testkit::makeEquipResult(static_cast<uint16_t>(c.refusal), 2, 0xffff));
+            ASSERT_TRUE(pumpUntil(game, [] {
+                s_agent.dispatchPackets();
+                return s_hero.m_quickSlotItemBusy == 0;
+            }));
+        }
+        sent = game.countOf(0x102d);
+        ASSERT_EQ(s_hero.requestEquip(4, kBeltSlot, 1), 1);
+        ASSERT_TRUE(pumpUntil(game, [&] { return game.countOf(0x102d) == sent + 1; }));
+        game.send(0, testkit::makeEquipResult(0, 4, kBeltSlot));
+        ASSERT_TRUE(pumpUntil(game, [] {
+            s_agent.dispatchPackets();
+            return s_hero.m_equip[kBeltSlot].templateIndex() == kTonic;
+        }));
+        EXPECT_EQ(quick(0, 3, 0), 202);
+    }
+    s_pPlayerActor = nullptr;
+    resetActorTable();
+}
+
 TEST_F(QuickSlots, AnUnequipTakesItsQuickSlotToTheFirstFreeBagSlot) {
     carry(0, 44);
     s_hero.m_equip[3] = s_hero.m_bag[0];
