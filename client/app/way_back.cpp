@@ -1,6 +1,7 @@
 #include "client/app/way_back.h"
 
 #include "client/app/target_action.h"
+#include "client/field/duel_timer.h"
 #include "client/hud/count_popup.h"
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/party_info.h"
@@ -20,4 +21,7 @@ void resetForNextLogin() {
     // An item waiting for its target. The lost connection's box ends it already; the way
     // back does not lean on every road to the title passing through a box.
     cancelPendingTarget();
+    // A duel cut off by the connection never gets its end: the next duel would count from
+    // the old start and open no clock box of its own.
+    resetDuelTimer();
 }
