@@ -6,6 +6,7 @@
 #include "client/panels/mini_pet_tab.h"
 #include "client/panels/party_info.h"
 #include "client/panels/warehouse.h"
+#include "client/state/boost_seconds.h"
 
 void resetForNextLogin() {
     // The party, its board, the pending invitation's inviter and the instance.
@@ -24,4 +25,6 @@ void resetForNextLogin() {
     // A duel cut off by the connection never gets its end: the next duel would count from
     // the old start and open no clock box of its own.
     resetDuelTimer();
+    // The server's boost seconds belong to the login that received them.
+    resetBoostSeconds();
 }
