@@ -181,6 +181,8 @@ void leaveScene() {
     const bool save = !s_sceneAbandoned || s_worldJoined;
     s_worldJoined = 0;
     if (save) s_hero.saveUserData();
+    // The name form refuses the close below, and its edit box would stay on the screen.
+    closeNameChoiceForm();
     closeCurrentPanel();
     s_hoverOwner = kHoverNone;
     s_joinStep = kJoinStart;
