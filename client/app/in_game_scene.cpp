@@ -53,6 +53,7 @@
 #include "client/net/messages/login_messages.h"
 #include "client/net/net_services.h"
 #include "client/panels/carrot_shop.h"
+#include "client/panels/guild_storage_panel.h"
 #include "client/panels/name_forms.h"
 #include "client/panels/panel_manager.h"
 // what the mouse may carry: an item, a skill, the trade window's own entry
@@ -60,6 +61,7 @@
 #include "client/panels/skill_window.h"
 #include "client/panels/trade_data.h"
 #include "client/panels/trade_window.h"
+#include "client/panels/warehouse.h"
 #include "client/panels/party_info.h"
 #include "client/state/event_channels.h"
 #include "client/state/ground_items.h"
@@ -181,6 +183,8 @@ void leaveScene() {
     const bool save = !s_sceneAbandoned || s_worldJoined;
     s_worldJoined = 0;
     if (save) s_hero.saveUserData();
+    // The name form refuses the close below, and its edit box would stay on the screen.
+    closeNameChoiceForm();
     closeCurrentPanel();
     s_hoverOwner = kHoverNone;
     s_joinStep = kJoinStart;
@@ -294,12 +298,15 @@ void joinCompleted() {
 }
 
 // Nothing stays on the mouse: the inventory's item (a bag, equipment or gold slot, also one
-// taken from a quick slot), the skill and the trade window's own entry.
+// taken from a quick slot), the skill, the trade window's own entry and the storages' grabs.
 void dropHeldItems() {
     s_draggedItemSlot = kInventoryNoSlot;
     s_dragFromQuickSlot = 0;
     s_draggedSkill = kNoSkillSlot;
     s_tradeWindow.grabbed = kTradeNoEntry;
+    // The storages' grabs: a grab left held drops where the answer's press went down.
+    s_storagePanel.grabbed = kStorageGrabNone;
+    s_guildStoragePanel.dragged = kGuildStorageNothing;
 }
 
 void heroEntryAnswered() {

@@ -43,6 +43,11 @@ void cActorManager::reset() {
     resetOwnState();
     // The pointer is the one mark of the player's actor here; the hero keeps its index.
     s_pPlayerActor = nullptr;
+    // The carrier is a slot released below: the player would be moved to where it stood.
+    s_pCarrierActor = nullptr;
+    // A pan of the old map or login owns the view and the world's mouse until it runs out.
+    s_panActive = 0;
+    m_pan.frames = m_pan.hold = 0;
     for (cACTOR& a : s_actors) a.releaseSlot();
 }
 

@@ -92,7 +92,8 @@ public:
     void followActor(int id);
     void clearCameraFocus();
     void startCameraGlide(int x, int y, int tenths);
-    void startCameraPan(int on, int cellX, int cellY, int frames, int hold);
+    // 1 when the pan was taken (a player actor stands to start it from).
+    int startCameraPan(int on, int cellX, int cellY, int frames, int hold);
     // One count of a running pan: frames first, then the hold.
     void countDownPan();
     void updateFollowCamera();

@@ -95,10 +95,10 @@ void cActorManager::startCameraGlide(int x, int y, int tenths) {
     m_cameraGlide.start(m_lastFocus[0], m_lastFocus[1], x, y, tenths);
 }
 
-void cActorManager::startCameraPan(int on, int cellX, int cellY, int frames, int hold) {
+int cActorManager::startCameraPan(int on, int cellX, int cellY, int frames, int hold) {
     if (!s_pPlayerActor) {
         writeLog("camera pan to cell %d,%d without a player actor: ignored", cellX, cellY);
-        return;
+        return 0;
     }
     const int W = s_renderTarget.width, H = s_renderTarget.height;
     int x = s_pPlayerActor->m_iX;
@@ -128,6 +128,7 @@ void cActorManager::startCameraPan(int on, int cellX, int cellY, int frames, int
         s_panEndX = m_pan.x;
         s_panEndY = m_pan.y;
     }
+    return 1;
 }
 
 void cActorManager::countDownPan() {

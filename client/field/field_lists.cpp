@@ -16,7 +16,8 @@ void resetFieldLists() {
     s_mapMarkers.clear();
     clearTrapInstances();
     s_arcaList.clear();
-    s_floatingLabels.clear();
+    // With the labels their click's wait: the first click of the next map asks at once.
+    resetFloatingLabels();
     s_guardianPosts.clear();
     setDuelName(" ");
 }

@@ -5,9 +5,11 @@
 
 #include "client/data/sprite_registry.h"
 #include "client/field/actor_manager.h"
+#include "client/field/hover_state.h"
 #include "client/field/iso_geometry.h"
 #include "client/field/world_draw.h"
 #include "client/net/agent.h"
+#include "client/state/game_mode_state.h"
 #include "client/state/world_input.h"
 #include "engine/core/fixed_math.h"
 #include "engine/core/text_bytes.h"
@@ -228,6 +230,9 @@ void FloatingLabelList::draw(int entry, int x, int y, uint32_t nowMs) const {
 
 void FloatingLabelList::updateLabels(uint32_t nowMs) {
     if (isAnyWindowOpen()) return;
+    // The press that answers a box or takes a menu entry (the menu keeps the mouse until it
+    // is let go) is no click on a label under it.
+    if (s_boxWasActive || s_hoverOwner == kHoverMessageBox || s_hoverOwner == kHoverPopupMenu) return;
     selectedLabel = 0xffff;
     for (const FloatingLabel& l : entries) {
         if (l.id != -1 && hitLabel(l, s_worldMouseX, s_worldMouseY)) {

@@ -59,4 +59,5 @@ extern FloatingLabelList s_floatingLabels;
 // At most 24 bytes of text into out (25 bytes), a space counting one width unit and any other
 // character two, up to 48, never splitting a double-byte character.
 void fitTitle(char* out, const char* text);
+// The labels and their click's wait (the map reset, tests).
 void resetFloatingLabels();

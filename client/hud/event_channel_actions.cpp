@@ -219,8 +219,8 @@ void onEventList(const EventListRecord& m) {
 
 void onCameraPan(const CameraPanRecord& m) {
     closeCurrentPanel();
-    s_panActive = 1;
-    s_actorManager.startCameraPan(1, m.tileX, m.tileY, m.steps, m.hold);
+    // A pan refused (no player actor yet) would hold the world's mouse with nothing to end it.
+    if (s_actorManager.startCameraPan(1, m.tileX, m.tileY, m.steps, m.hold)) s_panActive = 1;
 }
 
 void onCarrotPurchase(const CarrotPurchaseRecord& m) {

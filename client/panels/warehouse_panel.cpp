@@ -333,6 +333,9 @@ void withdrawStorageGold(uint32_t amount) {
 }
 
 void confirmStorage() {
+    // An answer after the visit ended has no session: its confirm would wait for ever and
+    // refuse every panel close.
+    if (!isStorageOpen()) return;
     s_storagePanel.confirmPending = 1;
     s_agent.sendStorageConfirm(s_warehouse.sessionId, check());
 }

@@ -8,5 +8,5 @@ extern int s_boostSeconds[2];
 
 // One second passed: each nonzero counter goes down by one.
 void tickBoostSeconds();
-// Tests and a new session: both at 0.
+// The way back to the title (and tests): both at 0.
 void resetBoostSeconds();

@@ -14,6 +14,8 @@ namespace {
 
 // Record offsets of the fields after the fixed stat block.
 constexpr uint32_t kEquipAt = 92;
+// The record block's two flags of m_objectActionFlags: asked for, arrived.
+constexpr uint32_t kRecordBlockFlags = 0x200 | 0x400;
 constexpr uint32_t kBagAt = 713;
 constexpr uint32_t kAccountAt = 1847;
 constexpr uint32_t kNameAt = 1867;
@@ -225,6 +227,13 @@ void CHero::resetSession(int full) {
         m_pendingFlags |= 0x100u;
         m_statPenalty = 0;
         m_stateBits = static_cast<uint16_t>(m_stateBits & ~0x600u);
+        // The record block is the character's: the next one asks for its own (battle
+        // record, second balance), and an ask whose answer the connection lost asks again.
+        std::memset(m_recordBlock, 0, sizeof m_recordBlock);
+        std::memset(m_recordBlockText, 0, sizeof m_recordBlockText);
+        m_recordTextIndex = 0;
+        for (uint16_t& place : m_recordPlaces) place = 0xffff;
+        m_objectActionFlags &= ~kRecordBlockFlags;
     }
     m_otherMark = 0xffff;
     for (uint32_t& t : m_resetTimes) t = 0xffffffffu;

@@ -1,5 +1,6 @@
 // The way back: what a login's play leaves waiting (a storage confirm, a pet skill raise, an
-// item waiting for its target, a count popup) is set through its real steps, the connection drops, the lost connection's box
+// item waiting for its target, a count popup, a duel's clock, the server's boost seconds, the
+// record block, a held camera pan, the actor carrying the player) is set through its real steps, the connection drops, the lost connection's box
 // leads to the title, and the next login through character select plays as the first did:
 // panels open and close, the pet tab raises again and a press on the ground is the world's.
 #include <string>
@@ -15,28 +16,50 @@
 #include "client/data/item_model.h"
 #include "client/data/skill_table.h"
 #include "client/data/sprite_registry.h"
+#include "client/field/combat_services_install.h"
+#include "client/field/duel_timer.h"
+#include "client/field/field_list_links.h"
+#include "client/field/floating_labels.h"
+#include "client/field/iso_geometry.h"
+#include "client/field/view_globals.h"
 #include "client/field/hover_state.h"
+#include "client/hud/boost_timers.h"
 #include "client/hud/count_popup.h"
+#include "client/hud/event_channel_actions.h"
+#include "client/hero/party_links.h"
+#include "client/net/messages/combat_services.h"
+#include "client/net/messages/event_channel_messages.h"
+#include "client/net/messages/field_list_messages.h"
 #include "client/hud/hud_keys.h"
 #include "client/field/map_list.h"
 #include "client/state/world_input.h"
 #include "client/panels/inventory_panel.h"
 #include "client/panels/mini_pet_tab.h"
+#include "client/panels/name_forms.h"
 #include "client/panels/panel_manager.h"
 #include "client/panels/panel_widgets.h"
 #include "client/panels/warehouse.h"
 #include "engine/core/byte_order.h"
+#include "client/state/boost_seconds.h"
 #include "client/state/message_box.h"
 #include "client/state/scene_context.h"
 #include "engine/display/input_device.h"
 #include "engine/sprite/sprite.h"
 #include "platform/input.h"
+#include "testkit/chat_message_writers.h"
 #include "testkit/data_writers.h"
 #include "testkit/demo_mini_pets.h"
+#include "testkit/actor_state_writers.h"
+#include "testkit/event_channel_writers.h"
+#include "testkit/field_list_writers.h"
 #include "testkit/item_writers.h"
 #include "testkit/map_list_writer.h"
 #include "testkit/sprite_tree.h"
+#include "testkit/net_frames.h"
+#include "testkit/test_server_shop.h"
+#include "testkit/ui_edit_session.h"
 #include "testkit/test_server_storage.h"
+#include "testkit/unit_event_writers.h"
 #include "testkit/ui_sprites.h"
 #include "tests/client/app/loopback_world_fixture.h"
 
@@ -93,8 +116,18 @@ protected:
         installPanelManager();
         installInventoryPanel();
         installMiniPetTab();
+        // The unit events, the camera pan and the floating labels reach the field and the HUD.
+        installCombatServices();
+        installEventChannelActions();
+        installFieldListServices();
     }
     void TearDown() override {
+        resetCombatServices();
+        resetEventChannelServices();
+        resetFieldListServices();
+        resetFloatingLabels();
+        resetDuelTimer();
+        resetBoostSeconds();
         resetItemTables();
         resetStoragePanel();
         resetMiniPetTab();
@@ -154,6 +187,25 @@ protected:
             return s_gameModeState.currentMode == kModeTitle && s_gameModeState.phase == kPhaseRun;
         }));
     }
+    // The label requests (0x10bd) the server has read.
+    int labelRequests() const {
+        int n = 0;
+        for (const testkit::ReceivedFrame& r : server.received()) n += r.opcode == 0x10bd ? 1 : 0;
+        return n;
+    }
+    // A floating label four tiles east of the hero, and a click on its foot.
+    void clickALabelBesideTheHero() {
+        const int x = s_pPlayerActor->m_iX + 256, y = s_pPlayerActor->m_iY;
+        server.send(server.lastConnection(), testkit::makeLabel({.id = 5, .x = static_cast<uint16_t>(x),
+                                                                 .y = static_cast<uint16_t>(y), .title = ""}));
+        ASSERT_TRUE(framesUntil(server, [] {
+            for (const FloatingLabel& l : s_floatingLabels.entries)
+                if (l.id == 5) return true;
+            return false;
+        }));
+        click(worldToScreenX(x), worldToScreenY(y) - 5);
+        settle(server, 3);
+    }
     // The left-top corner of the button of a group that answers id.
     static InputPoint buttonAt(const cBUTTONGROUP& group, int id) {
         for (int i = 0; i < group.m_uCount; ++i)
@@ -190,12 +242,31 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
     runPopupMenuChoice(1);
     ASSERT_NE(pendingTargetBits(), 0);
 
+    // The server's boost seconds, the character's record block (battle record and second
+    // balance) and a camera pan held far longer than the way back takes.
+    server.send(server.lastConnection(), testkit::makeUnitEvent(49, {300}));
+    server.send(server.lastConnection(), testkit::makeDemoRecordBlock());
+    server.send(server.lastConnection(), testkit::makeCameraPan(12, 20, 30, 60000));
+    ASSERT_TRUE(framesUntil(server, [] { return boostSecondsLeft(kBoost200) > 0 && s_hero.secondBalance() != 0; }));
+    // The hero rides one of the others.
+    server.send(server.lastConnection(), testkit::makeActorLink(1, world.others[0].index));
+    ASSERT_TRUE(framesUntil(server, [this] { return s_pPlayerActor->m_iX != world.heroX; }));
+    // A duel's clock opens its box and counts.
+    server.send(server.lastConnection(), testkit::makeUnitEvent(193, {0, 3}));
+    ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == kAnswerDuelBox; }));
+
     // All still wait as the connection drops; its box leads back to the title.
     ASSERT_EQ(s_miniPetTab.raisePending, 1);
     ASSERT_NO_FATAL_FAILURE(loseTheConnection());
     EXPECT_EQ(pendingTargetBits(), 0) << "no item waits for its target at the title";
 
     ASSERT_NO_FATAL_FAILURE(logIn());
+    EXPECT_EQ(boostSecondsLeft(kBoost200), 0) << "the boost was the last login's";
+    EXPECT_EQ(s_hero.secondBalance(), 0u) << "the record block was the last character's";
+    EXPECT_EQ(s_hero.requestRecordBlock(), 1) << "the new character asks for its own record block";
+    settle(server, 3);
+    EXPECT_EQ(s_pPlayerActor->m_iX, world.heroX) << "the hero stands where it entered, carried by no one";
+    EXPECT_EQ(s_pPlayerActor->m_iY, world.heroY);
     // Escape with nothing open opens the game menu, and Escape again closes it.
     settle(server, 3);
     pressKey(plat::kKeyEscape);
@@ -237,6 +308,78 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
     ASSERT_TRUE(s_countPopup.isOpen());
     ASSERT_NO_FATAL_FAILURE(loseTheConnection());
     EXPECT_FALSE(s_countPopup.isOpen());
+
+    // The guild name form open as the connection drops: its edit box goes with the scene.
+    // Its edit box needs a main window, which this folder's frames do not open.
+    std::unique_ptr<testkit::EditSession> edits = testkit::openHeadlessEditSession();
+    ASSERT_TRUE(edits->ok());
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    settle(server, 3);
+    // The duel cut off by the first drop never ended: a duel of a later login opens its own
+    // clock box.
+    server.send(server.lastConnection(), testkit::makeUnitEvent(193, {0, 3}));
+    ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive && s_messageBox.m_buttonIds[0] == kAnswerDuelBox; }));
+    answerBox(kAnswerDuelBox);
+    // The scene's entry put the form in the main window; here it lives in the headless one.
+    setUpNameChoiceForm(edits->main(), &edits->font);
+    server.send(server.lastConnection(), testkit::makeFrame(0x11ca, 6 + 2 * kNameChoiceNameSize));
+    ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelNameChoiceForm; }));
+    ASSERT_NE(s_nameChoiceForm.edit.m_bVisible, 0);
+    ASSERT_NO_FATAL_FAILURE(loseTheConnection());
+    EXPECT_EQ(s_nameChoiceForm.edit.m_bVisible, 0) << "no edit box of the play stands on the title";
+    resetNameForms();
+    testkit::closeHeadlessEditSession(edits);
+}
+
+// A map change ends what waited on the map it leaves: the floating label's click wait (the
+// first label click of the new map asks at once) and a held camera pan (the new map's world
+// takes a press on the ground).
+TEST_F(WayBack, AMapChangeEndsTheLabelWaitAndTheCameraPanOfTheMapItLeaves) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    settle(server, 3);
+    ASSERT_NO_FATAL_FAILURE(clickALabelBesideTheHero());
+    ASSERT_EQ(labelRequests(), 1);
+    server.send(server.lastConnection(), testkit::makeCameraPan(12, 20, 30, 60000));
+    ASSERT_TRUE(framesUntil(server, [] { return s_panActive != 0; }));
+
+    ASSERT_TRUE(testkit::sendDemoMapChange(server, server.lastConnection(), world, 1));
+    ASSERT_TRUE(framesUntil(server, [] { return s_gameModeState.phase != kPhaseRun; }));
+    ASSERT_TRUE(framesUntil(server, [] {
+        return s_gameModeState.currentMode == kModeInGame && s_gameModeState.phase == kPhaseRun;
+    }));
+    settle(server, 3);
+    ASSERT_NO_FATAL_FAILURE(clickALabelBesideTheHero());
+    EXPECT_EQ(labelRequests(), 2) << "the first label click of the new map asks for its text";
+    s_mousePos = {s_screenWidth / 2 + 160, s_screenHeight / 2};
+    s_leftPressed = s_leftDown = 1;
+    frame();
+    s_leftPressed = s_leftDown = 0;
+    EXPECT_EQ(s_hoverOwner, kHoverGroundWalk) << "no pan of the old map holds the world";
+    frame();
+}
+
+// A box drops what the mouse held: the stored gold held as a friend's invitation comes up is
+// let go, so the press and release that answer the box take no gold where its button stands.
+TEST_F(WayBack, ABoxLetsGoOfTheStorageGrab) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    settle(server, 3);
+    testkit::StorageScript storage;
+    testkit::openStorageVisit(server, server.lastConnection(), storage);
+    ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
+    const StoragePanel& p = s_storagePanel;
+    s_mousePos = {p.x0 + 20, p.y1 - 30};
+    s_leftPressed = s_leftDown = 1;
+    frame();
+    s_leftPressed = 0;  // still held
+    ASSERT_NE(p.grabbed, kStorageGrabNone);
+    server.send(server.lastConnection(), testkit::makeFriendInvitation("Bram"));
+    ASSERT_TRUE(framesUntil(server, [] { return s_messageBox.m_bActive; }));
+    frame();
+    EXPECT_EQ(p.grabbed, kStorageGrabNone) << "the box let go of the held gold";
+    s_leftDown = 0;
+    answerBox(kAnswerFriendInviteRefuse);
+    settle(server, 3);
+    EXPECT_FALSE(s_countPopup.isOpen()) << "the answer's release asked how much gold to take";
 }
 
 // A map change while the storage's confirm waits: the map ends the visit with its confirm, and

@@ -197,6 +197,12 @@ TEST_F(StoragePanelTest, TheFeeIsAskedAndResultFourCommits) {
     EXPECT_EQ(s_currentPanel, 0);
     pumpRounds(server, 10);
     EXPECT_EQ(server.countOf(0x1064), 0);
+    // A second fee box answered after the visit ended has no visit to confirm: nothing goes
+    // out and no confirm holds the panels.
+    confirmStorage();
+    EXPECT_EQ(s_storagePanel.confirmPending, 0);
+    pumpRounds(server, 5);
+    EXPECT_EQ(server.countOf(0x1063), 1);
 }
 
 TEST_F(StoragePanelTest, AFeeAboveTheCarriedGoldOnlyTellsIt) {
@@ -308,7 +314,11 @@ TEST_F(StoragePanelTest, APanelBesideTheInventoryOpenedDuringTheConfirmShowsTheH
     for (const auto& row : rows) {
         SCOPED_TRACE(row.panel);
         resetPanelState();
+        // The last row's visit ends first, so that this row's confirm has a visit of its own.
+        pumpRounds(server, 5);
+        s_agent.dispatchPackets();
         openVisit();
+        ASSERT_EQ(isStorageOpen(), 1);
         ASSERT_EQ(s_inventory.bagView, s_warehouse.bag) << "the visit shows the storage's copies";
         pressStorageConfirm();
         ASSERT_EQ(s_storagePanel.confirmPending, 1);
