@@ -232,7 +232,7 @@ void FloatingLabelList::updateLabels(uint32_t nowMs) {
     if (isAnyWindowOpen()) return;
     // The press that answers a box or takes a menu entry (the menu keeps the mouse until it
     // is let go) is no click on a label under it.
-    if (s_boxWasActive || s_hoverOwner == kHoverMessageBox || s_hoverOwner == kHoverPopupMenu) return;
+    if (overlayHoldsMouse()) return;
     selectedLabel = 0xffff;
     for (const FloatingLabel& l : entries) {
         if (l.id != -1 && hitLabel(l, s_worldMouseX, s_worldMouseY)) {

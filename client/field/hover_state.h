@@ -4,6 +4,8 @@
 // map pixels is s_worldMouseX / s_worldMouseY (play_frame.h).
 #include <cstdint>
 
+#include "client/state/game_mode_state.h"
+
 // The part that holds the mouse: each handler acts only while the word is kHoverNone or its
 // own value, takes it when it starts acting and gives it back when it stops.
 enum : int {
@@ -33,6 +35,11 @@ extern int s_attackStarted;
 int isAnythingHovered();
 // 1 while the owner word is free or holds `owner`.
 inline int hoverOwnerAllows(int owner) { return s_hoverOwner == kHoverNone || s_hoverOwner == owner; }
+// 1 while the message box (from the first step of every frame it took the input) or the popup
+// menu holds the mouse: no window under them takes a press then.
+inline int overlayHoldsMouse() {
+    return s_boxWasActive || s_hoverOwner == kHoverMessageBox || s_hoverOwner == kHoverPopupMenu;
+}
 // Gives the word back when `owner` holds it.
 inline void releaseHoverOwner(int owner) {
     if (s_hoverOwner == owner) s_hoverOwner = kHoverNone;

@@ -49,7 +49,7 @@ public:
     // also before the answer step takes the owner word for it (the chat pane runs first), and
     // after a panel's opening in the frame let the word go.
     PressUnderOverlay()
-        : withheld_(s_boxWasActive || s_hoverOwner == kHoverMessageBox || s_hoverOwner == kHoverPopupMenu) {
+        : withheld_(overlayHoldsMouse() != 0) {
         // Counted once for each spell of overlay, not each frame of it: the box's own buttons
         // take their press and release under one count.
         if (withheld_ && !spell()) ++s_buttonsWithheld;

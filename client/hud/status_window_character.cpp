@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kKeyLeftAlt = 0x38, kKeyLeftCtrl = 0x1D, kKeyLeftShift = 0x2A;
 constexpr int kStatNameTable = 2, kJobNameTable = 5, kCompanionTable = 17, kStatLineTable = 25;
-constexpr uint32_t kBattleRecordArrived = 0x400;
 constexpr uint16_t kNoRank = 0xFFFF;
 
 // Stats in the page's order (Strength, Agility, Health, Luck, Knowledge, Wisdom, Charisma).
@@ -253,7 +252,7 @@ std::string alignmentTip() {
 
 std::string battleRecordTip() {
     CHero& h = hero();
-    if (!(h.m_objectActionFlags & kBattleRecordArrived)) return "";
+    if (!(h.m_objectActionFlags & kRecordBlockArrived)) return "";
     std::string s = printf_("<c:LTYELLOW>%s<n>\n\n", msg(1905));
     if (recordValue(2) == 0) return s + printf_("<c:GRAY>%s<n>", msg(1936));
     s += printf_("<c:LTCYAN><%s><n>\n", msg(1935));

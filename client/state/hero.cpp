@@ -14,8 +14,6 @@ namespace {
 
 // Record offsets of the fields after the fixed stat block.
 constexpr uint32_t kEquipAt = 92;
-// The record block's two flags of m_objectActionFlags: asked for, arrived.
-constexpr uint32_t kRecordBlockFlags = 0x200 | 0x400;
 constexpr uint32_t kBagAt = 713;
 constexpr uint32_t kAccountAt = 1847;
 constexpr uint32_t kNameAt = 1867;
@@ -233,7 +231,7 @@ void CHero::resetSession(int full) {
         std::memset(m_recordBlockText, 0, sizeof m_recordBlockText);
         m_recordTextIndex = 0;
         for (uint16_t& place : m_recordPlaces) place = 0xffff;
-        m_objectActionFlags &= ~kRecordBlockFlags;
+        m_objectActionFlags &= ~(kRecordBlockAsked | kRecordBlockArrived);
     }
     m_otherMark = 0xffff;
     for (uint32_t& t : m_resetTimes) t = 0xffffffffu;

@@ -39,6 +39,9 @@ class cDATETIME;
 struct QuestRecord;
 
 constexpr uint32_t kCharacterRecordSize = 2288;
+// The record block's two flags of CHero::m_objectActionFlags.
+constexpr uint32_t kRecordBlockAsked = 0x200;
+constexpr uint32_t kRecordBlockArrived = 0x400;
 constexpr int kEquipSlots = 23;
 constexpr int kBagSlots = 42;
 constexpr int kFirstExtraBagSlot = 42;
