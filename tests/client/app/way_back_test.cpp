@@ -169,6 +169,15 @@ protected:
         const InputPoint raise = buttonAt(s_panelListButtons, 0);
         click(raise.x, raise.y);
     }
+    // A storage visit opened by the server, and a press held on its stored gold.
+    void holdStoredGold(testkit::StorageScript& storage) {
+        testkit::openStorageVisit(server, server.lastConnection(), storage);
+        ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
+        const StoragePanel& p = s_storagePanel;
+        s_mousePos = {p.x0 + 20, p.y1 - 30};
+        s_leftPressed = s_leftDown = 1;
+        frame();
+    }
     // A storage visit opened by the server, and a click on its confirm, which waits for a
     // result the server never sends.
     void confirmStorageVisit(testkit::StorageScript& storage) {
@@ -294,12 +303,8 @@ TEST_F(WayBack, WordsLeftWaitingByALostConnectionDoNotHoldTheNextLogin) {
 
     // A count popup open as the connection drops: the stored gold dragged onto the bag asks
     // how much. The title lends the popup out only for its second password.
-    testkit::openStorageVisit(server, server.lastConnection(), storage);
-    ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
+    ASSERT_NO_FATAL_FAILURE(holdStoredGold(storage));
     const StoragePanel& p = s_storagePanel;
-    s_mousePos = {p.x0 + 20, p.y1 - 30};
-    s_leftPressed = s_leftDown = 1;
-    frame();
     s_leftPressed = 0;
     s_mousePos = {p.x1 + 100, p.y0 + 300};
     frame();
@@ -364,12 +369,8 @@ TEST_F(WayBack, ABoxLetsGoOfTheStorageGrab) {
     ASSERT_NO_FATAL_FAILURE(logIn());
     settle(server, 3);
     testkit::StorageScript storage;
-    testkit::openStorageVisit(server, server.lastConnection(), storage);
-    ASSERT_TRUE(framesUntil(server, [] { return s_currentPanel == kPanelStorage; }));
+    ASSERT_NO_FATAL_FAILURE(holdStoredGold(storage));
     const StoragePanel& p = s_storagePanel;
-    s_mousePos = {p.x0 + 20, p.y1 - 30};
-    s_leftPressed = s_leftDown = 1;
-    frame();
     s_leftPressed = 0;  // still held
     ASSERT_NE(p.grabbed, kStorageGrabNone);
     server.send(server.lastConnection(), testkit::makeFriendInvitation("Bram"));

@@ -11,6 +11,7 @@
 #include "client/app/game_mode.h"
 #include "client/app/play_frame.h"
 #include "client/hud/message_box_style.h"
+#include "client/panels/panel_manager.h"
 #include "client/state/game_mode_state.h"
 #include "client/state/message_box.h"
 #include "engine/sprite/sprite.h"
@@ -51,6 +52,11 @@ public:
     static void steps() {
         updateFrame();
         handleMessageBoxAnswer();
+    }
+    // The frame's steps, then the panels' turn.
+    static void stepsThenPanels() {
+        steps();
+        updatePanels();
     }
     // The middle of the open box's button `i` (0 the first).
     static std::pair<int, int> button(int i) {

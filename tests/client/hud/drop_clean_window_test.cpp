@@ -344,10 +344,7 @@ TEST_F(DropCleanWindowTest, APressHeldWhenABoxOpensClicksNothingUnderIt) {
     ASSERT_NO_FATAL_FAILURE(openOnAHost());
     hudtest::BoxOverWindow box(dir);
     ASSERT_TRUE(box.ok());
-    hudtest::RealMouse hand([] {
-        hudtest::BoxOverWindow::steps();
-        updatePanels();
-    });
+    hudtest::RealMouse hand(hudtest::BoxOverWindow::stepsThenPanels);
     ASSERT_TRUE(hand.ok());
     const DropCleanWindow& w = s_dropCleanWindow;
     const int rowX = w.x + 40, rowY = w.y + w.titleHeight + 102 + 5 + kDropCleanRowHeight;

@@ -596,10 +596,7 @@ TEST_F(QuestJournalTest, YesGivesUpTheQuestTheQuestionAskedAbout) {
     quest(0, 9, "Droppable", 0, 0, 0, 0x04);
     hudtest::BoxOverWindow box(dir);
     ASSERT_TRUE(box.ok());
-    hudtest::RealMouse hand([] {
-        hudtest::BoxOverWindow::steps();
-        updatePanels();
-    });
+    hudtest::RealMouse hand(hudtest::BoxOverWindow::stepsThenPanels);
     ASSERT_TRUE(hand.ok());
     struct Case {
         const char* what;
