@@ -160,8 +160,11 @@ TEST_F(LoadingMode, AScenarioThatDoesNotLoadCountsItsErrorLikeAMissingOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testkit::writeStartFiles(dir.path(), "Dusk Vale");
-        if (c.bytes.empty()) ASSERT_TRUE(plat::removeFile(plat::nativePath(dir.path() + "/" + c.file)));
-        else testkit::writeDataFile(dir.path(), c.file, c.bytes);
+        if (c.bytes.empty()) {
+            ASSERT_TRUE(plat::removeFile(plat::nativePath(dir.path() + "/" + c.file)));
+        } else {
+            testkit::writeDataFile(dir.path(), c.file, c.bytes);
+        }
         resetErrorBox();
         plat::clearRecordedMessageBoxes();
         resetLoadingMode();

@@ -538,8 +538,11 @@ TEST_F(PlayFrame, APanelInPlaceOfTheWorldStillEndsTheFrameWithTheChatBoxAndTheNo
         s_currentPanel = c.panel;
         s_fullScreenPanel = c.fullScreen;
         ASSERT_EQ(openChatInput(1, -1), 0);
-        if (c.byEnter) EXPECT_EQ(enterChatLine(""), 1);
-        else s_hideChatInputPending = 1;
+        if (c.byEnter) {
+            EXPECT_EQ(enterChatLine(""), 1);
+        } else {
+            s_hideChatInputPending = 1;
+        }
         showCenterNotice("wait 12 seconds");
         drawn.clear();
         drawInGameScene();

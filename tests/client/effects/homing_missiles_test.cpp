@@ -350,8 +350,11 @@ TEST_F(HomingMissiles, VolleyLaunchesOnTheCastersFrameAndLandsItsHit) {
         ASSERT_TRUE(effect(slot)) << c.name;
         EXPECT_TRUE(effect(slot)->inCastPhase()) << c.name;
         const int lived = runToEnd(slot);
-        if (c.onSelf) EXPECT_EQ(lived, 1) << c.name;
-        else EXPECT_GT(lived, 10) << c.name;
+        if (c.onSelf) {
+            EXPECT_EQ(lived, 1) << c.name;
+        } else {
+            EXPECT_GT(lived, 10) << c.name;
+        }
         // Either way a cast on the caster flies nothing; a marked multi-hit entry it applies
         // to itself leaves the bars to the multi-hit messages.
         EXPECT_EQ(kHp - target().m_iHP, c.targetLoss) << c.name;

@@ -153,8 +153,11 @@ TEST_F(RangeShots, ShotsFlyTheirRangeFromWhereTheyLeftAndPassATargetInTheWay) {
             if (n >= 60) break;
         }
         EXPECT_EQ(endsAt, c.endsAt);
-        if (c.endsAt > 0) EXPECT_LT(farthest, 200);
-        else EXPECT_TRUE(slot(at).inCastPhase());
+        if (c.endsAt > 0) {
+            EXPECT_LT(farthest, 200);
+        } else {
+            EXPECT_TRUE(slot(at).inCastPhase());
+        }
     }
 }
 

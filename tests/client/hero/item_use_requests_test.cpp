@@ -678,8 +678,11 @@ TEST_F(ItemUse, PetExperienceItemsTakeOffTheLevelsUpToTheHeros) {
         pet->setName("Drop");
         resetMessageBox();
         EXPECT_EQ(s_hero.useItem(0), c.asked ? 1 : 0);
-        if (c.asked) EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerPetExperience);
-        else EXPECT_STREQ(s_messageBox.m_text, "#286");
+        if (c.asked) {
+            EXPECT_EQ(s_messageBox.m_buttonIds[0], kAnswerPetExperience);
+        } else {
+            EXPECT_STREQ(s_messageBox.m_text, "#286");
+        }
     }
 }
 

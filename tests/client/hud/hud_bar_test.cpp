@@ -228,8 +228,11 @@ TEST_F(HudBar, TheFollowUpKeysBlinkInTheNoticeStripGreenWhenOn) {
         s_hero.m_followUpV = r.v;
         s_hero.m_followUpB = r.b;
         const char* text = followUpKeysText();
-        if (r.text) EXPECT_STREQ(text, r.text);
-        else EXPECT_EQ(text, nullptr);
+        if (r.text) {
+            EXPECT_STREQ(text, r.text);
+        } else {
+            EXPECT_EQ(text, nullptr);
+        }
     }
 
     // The keys show in the strip for the last 106 frames of every 128.

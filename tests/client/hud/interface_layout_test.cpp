@@ -245,7 +245,9 @@ TEST(InterfaceLayout, LoadsFromAFileReleasesAndDumps) {
     EXPECT_EQ(text.substr(text.size() - 8), "INDEX 7\n");
     // A disk that takes no byte: the dump's bytes wait in the buffer until the close, which
     // fails, and so does the dump.
-    if (plat::fileExists("/dev/full")) EXPECT_FALSE(l.dump("/dev/full"));
+    if (plat::fileExists("/dev/full")) {
+        EXPECT_FALSE(l.dump("/dev/full"));
+    }
     l.release();
     EXPECT_EQ(l.loaded, 0);
     EXPECT_EQ(l.textCount, 0);

@@ -71,8 +71,11 @@ void expectSame(const CompanionMessage& got, const CompanionMessage& want, const
     EXPECT_EQ(got.itemSlot, want.itemSlot);
     EXPECT_EQ(got.title, want.title);
     EXPECT_EQ(got.count, want.count);
-    if (blockAt < 0) EXPECT_EQ(got.block, nullptr);
-    else EXPECT_EQ(got.block, f.data() + blockAt);
+    if (blockAt < 0) {
+        EXPECT_EQ(got.block, nullptr);
+    } else {
+        EXPECT_EQ(got.block, f.data() + blockAt);
+    }
 }
 
 TEST_F(CompanionMessages, EveryLayoutDecodes) {
