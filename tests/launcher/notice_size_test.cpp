@@ -87,9 +87,11 @@ TEST_F(NoticeSize, AHugeNoticeIsNeverReadWhole) {
             {
                 boundMemory();
                 s_launcherPage.loadNotice();
-                if (s_launcherPage.m_hasNotice && s_launcherPage.m_noticeText == c.expected) std::exit(0);
+                // The child ends at once: what the libraries it shares with the test program keep
+                // for the process (the font cache) is no leak of the load under test.
+                if (s_launcherPage.m_hasNotice && s_launcherPage.m_noticeText == c.expected) std::_Exit(0);
                 std::fprintf(stderr, "notice shown: \"%.40s\"\n", s_launcherPage.m_noticeText.c_str());
-                std::exit(1);
+                std::_Exit(1);
             },
             ::testing::ExitedWithCode(0), "");
         EXPECT_EQ(plat::fileSize(local), c.served ? 12 : kHugeBytes);
