@@ -148,7 +148,9 @@ int cLauncher::Init(plat::WindowId window) {
     clearFields();
     if (!plat::keyExists(s_registryRoot, s_productKey)) return errorBox(launcherText(14));
     std::string path;
-    if (!plat::readString(s_registryRoot, s_productKey, "Path", path) || path.empty())
+    // A value too long for the folder buffer is refused: cut short it would name another folder.
+    if (!plat::readString(s_registryRoot, s_productKey, "Path", path) || path.empty() ||
+        path.size() >= sizeof s_installFolder)
         return errorBox(launcherText(14));
     std::snprintf(s_installFolder, sizeof s_installFolder, "%s", path.c_str());
     if (!plat::setCurrentFolder(s_installFolder)) return errorBox(launcherText(15));

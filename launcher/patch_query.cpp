@@ -136,7 +136,10 @@ void cAGENT::Reset() {
     m_socket.close();
 }
 
-void cAGENT::Shutdown() { Reset(); }
+void cAGENT::Shutdown() {
+    Reset();
+    cSOCKET::cleanup();
+}
 
 int cAGENT::Send(const void* data, uint32_t length) { return m_socket.send(data, length); }
 

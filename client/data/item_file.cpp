@@ -16,6 +16,7 @@
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
 #include "engine/core/table_scramble.h"
+#include "engine/core/text_log.h"
 #include "platform/fs.h"
 
 namespace {
@@ -143,7 +144,12 @@ bool loadNewForm(cFILE& file) {
     g_itemOptionCount = prefixes;
     if (prefixes > 0) applyItemPrefixNames(prefixes);
     ItemTailDirectory dir;
-    if (!readItemTail(file, end, static_cast<uint64_t>(file.size()), dir, nullptr, 0)) return true;
+    char reason[256] = {};
+    if (!readItemTail(file, end, static_cast<uint64_t>(file.size()), dir, reason, sizeof reason)) {
+        // The items themselves are whole, so the file still loads: one line says what it lacks.
+        writeLog("item.dat: listings, sets and pieces left out (%s)", reason);
+        return true;
+    }
     if (dir.setCount >= 1) {
         allocateItemSetRecords(static_cast<int>(dir.setCount));
         readItemSetSection(file, dir.d2End);

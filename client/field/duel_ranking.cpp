@@ -40,7 +40,7 @@ int storeDuelRanking(int list, int count, const uint8_t* entries) {
     std::memset(s_duelRanking.entries[list], 0, sizeof s_duelRanking.entries[list]);
     if (count) std::memcpy(s_duelRanking.entries[list], entries, size_t(count) * kDuelRankingEntryBytes);
     const cDATETIME& d = s_gameClock.now;
-    const uint16_t stamp[7] = {d.m_wYear, d.m_wMonth, d.m_wDay, d.m_wHour, d.m_wMinute, d.m_wSecond, 0};
+    const uint16_t stamp[7] = {d.m_wYear, d.m_wMonth, d.m_wDay, d.m_wHour, d.m_wMinute, d.m_wSecond, d.m_wWeekday};
     std::memcpy(s_duelRanking.stamps[list], stamp, sizeof stamp);
     uint8_t image[sizeof(DuelRankingData)] = {};
     encodeDuelRanking(s_duelRanking, image);

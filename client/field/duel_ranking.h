@@ -10,7 +10,7 @@ constexpr int kDuelRankingEntryBytes = 32;
 
 struct DuelRankingData {
     int32_t counts[kDuelRankingLists];
-    uint16_t stamps[kDuelRankingLists][7];  // year, month, day, hour, minute, second, spare
+    uint16_t stamps[kDuelRankingLists][7];  // year, month, day, hour, minute, second, weekday
     uint8_t spare[2];
     uint8_t entries[kDuelRankingLists][kDuelRankingCapacity][kDuelRankingEntryBytes];
 };

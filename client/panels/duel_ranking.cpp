@@ -88,8 +88,8 @@ bool readDuelRankingFile(const uint8_t* data, size_t size, DuelRankingData& out)
         out.counts[t] = n < 0 || n > kDuelRankingCapacity ? 0 : n;
         for (int k = 0; k < 7; ++k) out.stamps[t][k] = readU16LE(data + 12 + 14 * t + 2 * k);
     }
-    out.spare[0] = data[52];
-    out.spare[1] = data[53];
+    out.spare[0] = data[54];
+    out.spare[1] = data[55];
     std::memcpy(out.entries, data + kDuelRankingRowsAt, sizeof out.entries);
     return true;
 }

@@ -504,15 +504,19 @@ int cNUX::PressFile(const char* pathText) {
         showErrorMessage(kPressFileTitle, "'%s' File Read/Write Error", shown);
         return 0;
     };
+    bool store = s_writer.storeOnly;
+    if (!store) {
+        if (s_writer.encoder == nullptr) s_writer.encoder = new cLH5ENCODER;
+        // Without its buffers only this file fails: nothing of it has reached the archive.
+        if (!s_writer.encoder->makeBuffers()) return 0;
+    }
     if (!writeRecordHeader(h, 0)) return writeFailed();
     const uint64_t dataStart = outputPos();
 
     uint16_t crc = 0;
     uint64_t compSize = 0;
-    bool store = s_writer.storeOnly;
     s_writer.inputSize = size;
     if (!store) {
-        if (s_writer.encoder == nullptr) s_writer.encoder = new cLH5ENCODER;
         InputFile src{in};
         if (!s_writer.encoder->encode(readInputFile, &src, writeOutput, nullptr, pressProgress, nullptr)) {
             // Stopped by Abort: the archive is given up, and the close only answers the total.

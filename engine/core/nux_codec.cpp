@@ -324,6 +324,8 @@ constexpr int kMaxChain = 48;
 constexpr int kNiceMatch = 128;  // long enough: stop looking further
 constexpr size_t kItemBufferSize = 16384;
 
+bool s_refuseBuffers = false;
+
 }  // namespace
 
 struct cLH5ENCODER::Tables {
@@ -684,6 +686,29 @@ void cLH5ENCODER::insertAndMatch(int pos, int limit) {
     if (m_matchLen < kLh5Threshold) m_matchLen = 0;
 }
 
+bool cLH5ENCODER::makeBuffers() {
+    if (m_t != nullptr) return true;
+    m_t = s_refuseBuffers ? nullptr : new (std::nothrow) Tables;
+    if (m_t == nullptr) {
+        showErrorMessage("Decode Error!!", "Out of memory.");
+        return false;
+    }
+    size_t size = kItemBufferSize;
+    while ((m_t->items = new (std::nothrow) uint8_t[size]) == nullptr) {
+        size = size / 10 * 9;
+        if (size < 4096) {
+            delete m_t;
+            m_t = nullptr;
+            showErrorMessage("Decode Error!!", "Out of memory.");
+            return false;
+        }
+    }
+    m_bufSize = size;
+    return true;
+}
+
+void refuseLh5EncoderBuffers(bool refuse) { s_refuseBuffers = refuse; }
+
 int cLH5ENCODER::encode(NuxByteSource source, void* sourceContext, NuxByteSink sink, void* sinkContext,
                         Progress progress, void* progressContext) {
     m_source = source;
@@ -697,25 +722,7 @@ int cLH5ENCODER::encode(NuxByteSource source, void* sourceContext, NuxByteSink s
     m_subBitBuf = 0;
     m_bitCount = 8;
 
-    // Buffers are made once and kept for later files.
-    if (m_t == nullptr) {
-        m_t = new (std::nothrow) Tables;
-        if (m_t == nullptr) {
-            showErrorMessage("Decode Error!!", "Out of memory.");
-            return 0;
-        }
-        size_t size = kItemBufferSize;
-        while ((m_t->items = new (std::nothrow) uint8_t[size]) == nullptr) {
-            size = size / 10 * 9;
-            if (size < 4096) {
-                delete m_t;
-                m_t = nullptr;
-                showErrorMessage("Decode Error!!", "Out of memory.");
-                return 0;
-            }
-        }
-        m_bufSize = size;
-    }
+    if (!makeBuffers()) return 0;
     Tables& t = *m_t;
     std::memset(t.cFreq, 0, sizeof t.cFreq);
     std::memset(t.pFreq, 0, sizeof t.pFreq);

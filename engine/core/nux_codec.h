@@ -103,8 +103,12 @@ public:
     // encoding (encode then returns 0).
     using Progress = bool (*)(void* context, uint64_t bytesRead);
 
+    // The buffers, made on first use and kept for later inputs. False when they cannot be
+    // had, after "Out of memory." under "Decode Error!!"; a caller that must not leave a
+    // half-made record behind asks before it writes one.
+    bool makeBuffers();
     // 1 when the input was consumed (look at unpackable()), 0 when stopped by progress or
-    // when the buffers could not be had ("Out of memory." under "Decode Error!!").
+    // when makeBuffers failed.
     int encode(NuxByteSource source, void* sourceContext, NuxByteSink sink, void* sinkContext,
                Progress progress = nullptr, void* progressContext = nullptr);
     bool unpackable() const { return m_unpackable; }
@@ -142,6 +146,9 @@ private:
     unsigned m_outputMask = 0;
     int m_matchLen = 0, m_matchPos = 0;
 };
+
+// Tests: while set, the encoder's buffers cannot be had, as when memory runs out.
+void refuseLh5EncoderBuffers(bool refuse);
 
 // Compressed record header: S, the header sum, then the S header bytes. Values are
 // little-endian at offsets counted from the first of the S bytes.

@@ -45,6 +45,25 @@ TEST_F(LauncherPageTest, StartUpRefusesMissingKeyFolderOrVersionWithItsBox) {
     EXPECT_EQ(plat::recordedMessageBoxes().back().caption, launcherText(0));
 }
 
+// The key store's "Path" fills a 1024-byte folder buffer: a value with no room for its end
+// is refused with the key's box, never cut into another folder and entered.
+TEST_F(LauncherPageTest, StartUpRefusesAPathTooLongForTheFolderBuffer) {
+    struct Case {
+        size_t length;
+        int box;
+    } cases[] = {{1023, 15}, {1024, 14}, {1500, 14}};
+    for (const Case& c : cases) {
+        plat::clearRecordedMessageBoxes();
+        std::snprintf(s_installFolder, sizeof s_installFolder, "%s", install.c_str());
+        const std::string path = install + "/" + std::string(c.length - install.size() - 1, 'p');
+        testkit::registerInstallFolder(kTestProductKey, path);
+        EXPECT_EQ(s_launcherPage.Init(0), 0) << c.length;
+        EXPECT_EQ(boxesWith(launcherText(c.box)), 1) << c.length;
+        EXPECT_EQ(plat::recordedMessageBoxes().size(), 1u) << c.length;
+        EXPECT_EQ(std::string(s_installFolder), c.box == 15 ? path : install) << c.length;
+    }
+}
+
 TEST_F(LauncherPageTest, StartUpKeepsAResumePointOnlyForTheInstalledVersion) {
     testkit::registerInstallFolder(kTestProductKey, install);
     testkit::TestServer server;

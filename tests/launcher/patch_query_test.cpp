@@ -108,6 +108,23 @@ TEST_F(PatchQueryTest, NoAnswerWithinTwentySecondsEndsTheLauncherWithTheCannotCo
     EXPECT_EQ(plat::recordedMessageBoxes().back().caption, launcherText(10));
 }
 
+// The agent's end: the connection goes, and so does the socket layer's event window, which
+// the next Init binds again.
+TEST_F(PatchQueryTest, ShutdownClosesTheConnectionAndEndsTheSocketLayer) {
+    testkit::TestServer server;  // accepts, never answers
+    pointAt(server);
+    const plat::WindowId window = makeWindow();
+    ASSERT_EQ(s_launcherPage.Init(window), 1);
+    ASSERT_TRUE(pumpUntil(&server, [] { return s_launcherPage.m_agent.m_socket.m_connected != 0; }));
+    ASSERT_EQ(cSOCKET::notifyWindow(), window);
+    s_launcherPage.m_agent.Shutdown();
+    EXPECT_EQ(s_launcherPage.m_agent.m_socket.m_connected, 0);
+    EXPECT_EQ(s_launcherPage.m_agent.m_socket.m_socket, plat::kNoSocket);
+    EXPECT_EQ(cSOCKET::notifyWindow(), plat::WindowId{0});
+    EXPECT_EQ(s_launcherPage.m_agent.Init(window), 1);
+    EXPECT_EQ(cSOCKET::notifyWindow(), window);
+}
+
 TEST_F(PatchQueryTest, LauncherIniPortRules) {
     struct Case {
         const char* text;

@@ -12,6 +12,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/core/file.h"
+#include "engine/core/text_log.h"
 #include "platform/msgbox.h"
 #include "testkit/data_writers.h"
 #include "testkit/item_writers.h"
@@ -210,6 +211,27 @@ TEST_F(ItemFile, TailThatDoesNotEndExactlyLeavesOutTheLaterSections) {
                                         std::to_string(file.size() - 255) + ")");
     EXPECT_EQ(readItemTail(file, end + 8, static_cast<uint64_t>(file.size()), d, message, sizeof message), 0);
     EXPECT_EQ(std::string(message).rfind("item.dat tail mismatch at offset 0 (prefix", 0), 0u) << message;
+}
+
+// A file cut inside its last record's text or anywhere after it keeps its items: it loads,
+// goes without listings, sets and pieces, and the log says so once.
+TEST_F(ItemFile, FileCutAfterItsRecordsLoadsWithoutTheLaterSectionsAndLogsIt) {
+    const Bytes whole = testkit::writeNewItemFile(newFile());
+    const size_t lastText = 84 + 5 + 2 * (534 + 4);  // "A plain blade." of the second record
+    for (size_t size : {lastText + 5, lastText + 14 + 8, whole.size() - 1}) {
+        resetItemTables();
+        resetTextLogs();
+        install(Bytes(whole.begin(), whole.begin() + static_cast<long>(size)));
+        ASSERT_EQ(load(), 1) << size;
+        EXPECT_EQ(s_errorCount, 0) << size;
+        EXPECT_EQ(g_itemTemplateCount, 2) << size;
+        EXPECT_EQ(g_itemListing.count, 0) << size;
+        EXPECT_EQ(g_itemPieceCount, 0) << size;
+        EXPECT_EQ(g_itemSetCount, 0) << size;
+        ASSERT_EQ(logRecordCount(), 1) << size;
+        const std::string line = getLogRecord(0);
+        EXPECT_EQ(line.rfind("item.dat: listings, sets and pieces left out (", 0), 0u) << line;
+    }
 }
 
 TEST_F(ItemFile, RecordsReadIntoWiderRowsMatchTheTemplateTable) {

@@ -604,6 +604,7 @@ TEST_F(FieldLists, DuelRankingFileWrittenWhole) {
     plat::makeFolder(dir.path() + "/data");
     s_gameClock.now.m_wYear = 2026;
     s_gameClock.now.m_wSecond = 59;
+    s_gameClock.now.m_wWeekday = 4;
     uint8_t entries[2][32] = {};
     entries[1][31] = 0x5a;
     ASSERT_EQ(storeDuelRanking(2, 2, &entries[0][0]), 1);
@@ -613,6 +614,7 @@ TEST_F(FieldLists, DuelRankingFileWrittenWhole) {
     EXPECT_EQ(readI32LE(file.data() + 8), 2);        // list 2's count
     EXPECT_EQ(readU16LE(file.data() + 12 + 28), 2026);  // list 2's stamp: year
     EXPECT_EQ(readU16LE(file.data() + 12 + 28 + 10), 59);
+    EXPECT_EQ(readU16LE(file.data() + 12 + 28 + 12), 4) << "the seventh word is the clock's weekday";
     EXPECT_EQ(file[56 + 2 * 3200 + 32 + 31], 0x5a);
 
     // A fourth list or more than 100 entries: refused, the file as it was.

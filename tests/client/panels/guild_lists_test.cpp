@@ -704,7 +704,10 @@ TEST_F(DuelRankingPanel, TheFileIsReadWholeAndCountsOutsideTheTabGiveAnEmptyTab)
     const std::vector<testkit::DuelRowSpec> rows[3] = {{{"Aldo", 1, 1200, {3, 1, 0, 9}}, {std::string(18, 'q'), 2, -5, {}}},
                                                        {{"Maren", 3, 40, {}}},
                                                        {}};
-    const Bytes file = testkit::duelRankingFile(counts, rows);
+    Bytes file = testkit::duelRankingFile(counts, rows);
+    writeU16LE(file.data() + 12 + 28 + 12, 3);  // tab 2's seventh stamp word, just before the spare bytes
+    file[54] = 0xa1;
+    file[55] = 0xb2;
     DuelRankingData data;
     ASSERT_TRUE(readDuelRankingFile(file.data(), file.size(), data));
     EXPECT_EQ(data.counts[0], 2);
@@ -712,6 +715,9 @@ TEST_F(DuelRankingPanel, TheFileIsReadWholeAndCountsOutsideTheTabGiveAnEmptyTab)
     EXPECT_EQ(data.counts[2], 0);
     EXPECT_EQ(data.stamps[2][0], 2026);
     EXPECT_EQ(data.stamps[2][5], 2);
+    EXPECT_EQ(data.stamps[2][6], 3);
+    EXPECT_EQ(data.spare[0], 0xa1) << "the spare bytes follow the third stamp";
+    EXPECT_EQ(data.spare[1], 0xb2);
     s_duelRanking = data;
     const DuelRankingRow a = duelRankingRow(0, 0), q = duelRankingRow(0, 1);
     EXPECT_STREQ(a.name, "Aldo");

@@ -16,6 +16,7 @@
 #include "engine/core/byte_order.h"
 #include "engine/core/error_box.h"
 #include "engine/core/nux.h"
+#include "engine/core/nux_codec.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "testkit/archive_fixtures.h"
@@ -156,6 +157,35 @@ TEST_F(ArchiveWriter, CompressedRecordThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(lastBox(), "Error!! in cNUX::PressFile | '" + dir.file("big.txt") + "' File Read/Write Error");
     EXPECT_EQ(cNUX::PressClose(), 0u);
     EXPECT_EQ(lastBox(), "Compress Error!! | '\\dev\\full' File Read/Write Error");
+}
+
+// The encoder cannot have its buffers: that file is left out with the codec's box, and the
+// archive goes on and closes whole, with only the files pressed counted.
+TEST_F(ArchiveWriter, AFileThatFindsNoMemoryToCompressIsLeftOutAlone) {
+    dir.write("a.txt", testkit::makeTextData(5000));
+    dir.write("b.txt", "pressed after the failure");
+    ASSERT_EQ(cNUX::PressCreate(dir.file("one.nux").c_str(), 0), 1);
+    refuseLh5EncoderBuffers(true);
+    EXPECT_EQ(cNUX::PressFile(dir.file("a.txt").c_str()), 0);
+    refuseLh5EncoderBuffers(false);
+    EXPECT_EQ(lastBox(), "Decode Error!! | Out of memory.");
+    EXPECT_EQ(cNUX::PressFile(dir.file("b.txt").c_str()), 1);
+    EXPECT_EQ(cNUX::PressClose(), 25u);
+    EXPECT_EQ(plat::recordedMessageBoxes().size(), 1u) << lastBox();
+    EXPECT_EQ(cNUX::Extract(dir.file("one.nux").c_str(), dir.file("out").c_str(), nullptr, nullptr), 1);
+    EXPECT_EQ(dir.read("out/b.txt"), "pressed after the failure");
+    EXPECT_FALSE(plat::fileExists(dir.file("out/a.txt")));
+
+    // The last file fails: no part of its record stays behind the archive's end mark.
+    resetNuxArchives();
+    ASSERT_EQ(cNUX::PressCreate(dir.file("two.nux").c_str(), 0), 1);
+    refuseLh5EncoderBuffers(true);
+    EXPECT_EQ(cNUX::PressFile(dir.file("a.txt").c_str()), 0);
+    refuseLh5EncoderBuffers(false);
+    EXPECT_EQ(cNUX::PressClose(), 0u);
+    EXPECT_EQ(magicOf("two.nux"), kNuxV1Magic);
+    EXPECT_EQ(cNUX::Extract(dir.file("two.nux").c_str(), dir.file("out2").c_str(), nullptr, nullptr), 1);
+    EXPECT_TRUE(temporaryFiles().empty());
 }
 
 TEST_F(ArchiveWriter, AbortedAppendLeavesTheFileAsItWas) {
